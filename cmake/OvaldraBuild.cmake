@@ -1,0 +1,38 @@
+# Build settings shared by every target of the project.
+
+find_program(OVALDRA_CCACHE ccache)
+if(OVALDRA_CCACHE)
+    set(CMAKE_C_COMPILER_LAUNCHER "${OVALDRA_CCACHE}")
+    set(CMAKE_CXX_COMPILER_LAUNCHER "${OVALDRA_CCACHE}")
+endif()
+
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+    set(CMAKE_BUILD_TYPE Release CACHE STRING "Build type" FORCE)
+endif()
+
+add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+
+if(OVALDRA_SANITIZE)
+    # Any sanitizer report ends the process with an error, so that a test that triggers one fails.
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+# ovaldra_add_library(name SOURCES ... LIBS ...): one library per subsystem folder; its public
+# headers sit in src/ and are reached by file name by everything that links it.
+function(ovaldra_add_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+endfunction()
+
+# ovaldra_add_tests(name SOURCES ... LIBS ...): one GoogleTest executable per library, its cases
+# discovered by CTest when the tests run (not at build time) so they run in parallel.
+function(ovaldra_add_tests name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds every library and test (Debug, AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs all tests. CTest's summary is the last thing printed.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$root/tools/install-deps.sh"
+
+build="$root/build/test"
+jobs=$(nproc)
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=1
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DOVALDRA_SANITIZE=ON -DOVALDRA_BUILD_TESTS=ON >/dev/null
+cmake --build "$build" --parallel "$jobs"
+
+# A sanitizer report ends the test with an error; leaks count as failures too.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp"
+export QT_QPA_PLATFORM=offscreen
+
+cd "$build"
+# Tests that need a display (OpenGL) run under a virtual X server with Mesa's software renderer.
+run=(ctest --parallel "$jobs" --output-on-failure --timeout 600)
+if command -v xvfb-run >/dev/null 2>&1; then
+    export LIBGL_ALWAYS_SOFTWARE=1
+    xvfb-run -a -s "-screen 0 1280x1024x24" "${run[@]}"
+else
+    "${run[@]}"
+fi
