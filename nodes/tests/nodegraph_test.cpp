@@ -1,0 +1,647 @@
+#include "testnodes.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include <memory>
+
+using namespace NodesTest;
+using LTNodes::NodeGraphLoadCallback;
+using LTNodes::NodeGraphStoreCallback;
+
+namespace {
+
+using Event = NodeSubscriber::Event;
+
+TestNode *scalarNode(const QString &name)
+{
+    auto *n = new TestNode(name);
+    n->addInput(QStringLiteral("in"), 2);
+    n->addOutput(QStringLiteral("out"), 3);
+    return n;
+}
+
+int link(Node *from, Node *to)
+{
+    return from->connect(QStringLiteral("out"), to, QStringLiteral("in"));
+}
+
+QList<Terminal *> exposed(const NodeGraph *graph)
+{
+    QList<Terminal *> terminals;
+    for (int i = 0; Terminal *t = graph->terminal(i); ++i)
+        terminals.append(t);
+    return terminals;
+}
+
+// A top-level graph that creates nodes from the test types, with a listener.
+class Registry : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        top.useDescriptors(&types);
+        events.subscribe(&top);
+    }
+
+    QList<const NodeDescriptor *> types {
+        &TestTypes::node(), &TestTypes::other(), &TestTypes::noCreate(), &TestTypes::graph()};
+    TestGraph top;
+    Recorder events;
+};
+
+// top holds z and g; g holds a -> b -> c and h; h holds n. A listener on top.
+class NestedGraphs : public Registry
+{
+protected:
+    void SetUp() override
+    {
+        Registry::SetUp();
+        z = static_cast<TestNode *>(top.addNode(scalarNode("Z"), -1));
+        g = top.addSubGraph(-1);
+        a = static_cast<TestNode *>(g->addNode(scalarNode("A"), -1));
+        b = static_cast<TestNode *>(g->addNode(scalarNode("B"), -1));
+        c = static_cast<TestNode *>(g->addNode(scalarNode("C"), -1));
+        h = g->addSubGraph(-1);
+        n = static_cast<TestNode *>(h->addNode(scalarNode("N"), -1));
+        ASSERT_EQ(link(a, b), 0);
+        ASSERT_EQ(link(b, c), 0);
+        events.heard.clear();
+    }
+
+    TestNode *z = nullptr;
+    NodeGraph *g = nullptr;
+    NodeGraph *h = nullptr;
+    TestNode *a = nullptr;
+    TestNode *b = nullptr;
+    TestNode *c = nullptr;
+    TestNode *n = nullptr;
+};
+
+} // namespace
+
+// --- Uids and creation by type -------------------------------------------------------------------
+
+TEST_F(Registry, UidsComeFromTheTopLevelCounter)
+{
+    EXPECT_EQ(top.getUid(), 1);
+    EXPECT_EQ(top.getUid(), 2);
+    NodeGraph *sub = top.addSubGraph(-1);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->graphUid(), 3);
+    EXPECT_EQ(sub->getUid(), 4);
+    EXPECT_EQ(top.getUid(), 5);
+    sub->setUid(20);
+    EXPECT_EQ(top.getUid(), 20);
+    EXPECT_EQ(top.graphUid(), 0);
+    EXPECT_EQ(top.findNode(0, false), &top);
+    EXPECT_EQ(sub->findNode(0, false), nullptr) << "0 names only the top-level graph";
+    EXPECT_EQ(top.findNode(3, false), sub);
+}
+
+TEST_F(Registry, AddNodeByTypeNameOrUuid)
+{
+    Node *byPath = top.addNode(QStringLiteral("test.node"), -1);
+    ASSERT_NE(byPath, nullptr);
+    EXPECT_EQ(byPath->descriptor(), &TestTypes::node());
+    EXPECT_EQ(byPath->graphUid(), 1);
+
+    Node *byUuid = top.addNode(TestTypes::other().uuid.toString(), 7);
+    ASSERT_NE(byUuid, nullptr);
+    EXPECT_EQ(byUuid->descriptor(), &TestTypes::other());
+    EXPECT_EQ(byUuid->graphUid(), 7);
+    EXPECT_EQ(byUuid->parentGraph(), &top);
+
+    EXPECT_EQ(top.addNode(QStringLiteral("test.unknown"), -1), nullptr);
+    EXPECT_EQ(top.getUid(), 3) << "the failed creation drew uid 2";
+    EXPECT_EQ(top.addNode(QStringLiteral("test.nocreate"), -1), nullptr)
+        << "a type without create function creates nothing";
+    EXPECT_EQ(top.numNodes(), 2);
+}
+
+TEST_F(Registry, DescriptorsWithoutCreateFunctionArePassedOver)
+{
+    const NodeDescriptor fixedTwin(
+        QStringLiteral("test.node"), QUuid(), QStringLiteral("Fixed"), QString(), nullptr);
+    types.prepend(&fixedTwin);
+    Node *created = top.addNode(QStringLiteral("test.node"), -1);
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->descriptor(), &TestTypes::node());
+    EXPECT_EQ(top.availableNode(0), &fixedTwin);
+    EXPECT_EQ(top.availableNode(types.size()), nullptr);
+    EXPECT_EQ(top.availableNode(-1), nullptr);
+}
+
+TEST(NodeGraph, WithoutDescriptorListNothingIsCreatedByType)
+{
+    TestGraph graph;
+    EXPECT_EQ(graph.addNode(QStringLiteral("test.node"), -1), nullptr);
+    EXPECT_EQ(graph.availableNode(0), nullptr);
+}
+
+TEST(NodeGraph, SubGraphNeedsACreateFunctionThatMakesAGraph)
+{
+    TestGraph graph;
+    graph.type = &TestTypes::graphWithoutCreate();
+    EXPECT_EQ(graph.addSubGraph(-1), nullptr);
+
+    const NodeDescriptor makesPlainNodes(QStringLiteral("test.graph.wrong"), QUuid(),
+        QStringLiteral("Wrong"), QString(), [](int) -> Node * { return new TestNode(); });
+    graph.type = &makesPlainNodes;
+    EXPECT_EQ(graph.addSubGraph(-1), nullptr);
+    EXPECT_EQ(graph.numNodes(), 0);
+}
+
+// --- Adding, removing, clearing ------------------------------------------------------------------
+
+TEST_F(Registry, AddNodeSetsUpTheNodeAndAnnouncesIt)
+{
+    top.renew();
+    ASSERT_FALSE(top.isDirty());
+    TestNode *node = scalarNode("N");
+    EXPECT_EQ(top.addNode(node, 12), node);
+    EXPECT_EQ(node->graphUid(), 12);
+    EXPECT_EQ(node->parentGraph(), &top);
+    EXPECT_EQ(node->updates, 1);
+    EXPECT_TRUE(top.isDirty());
+    ASSERT_EQ(events.heard.size(), 1);
+    EXPECT_EQ(events.heard[0].node, node);
+    EXPECT_EQ(events.heard[0].event, NodeSubscriber::NodeAdded);
+    EXPECT_EQ(top.lastNode(), node);
+    EXPECT_EQ(top.node(0), node);
+    EXPECT_EQ(top.node(1), nullptr);
+
+    EXPECT_EQ(top.addNode(static_cast<Node *>(nullptr), -1), nullptr);
+    EXPECT_EQ(top.addNode(&top, -1), nullptr) << "a graph cannot hold itself";
+    NodeGraph *sub = top.addSubGraph(-1);
+    EXPECT_EQ(sub->addNode(&top, -1), nullptr) << "nor a graph that encloses it";
+    EXPECT_EQ(top.parentGraph(), nullptr);
+}
+
+TEST_F(NestedGraphs, EventsClimbWithTheInnermostNode)
+{
+    TestNode *m = static_cast<TestNode *>(h->addNode(scalarNode("M"), -1));
+    events.heard.clear();
+    ASSERT_EQ(link(n, m), 0);
+    ASSERT_EQ(events.heard.size(), 2);
+    // Asked on m's input, so m's host reports first.
+    EXPECT_EQ(events.heard[0].node, m);
+    EXPECT_EQ(events.heard[0].event, NodeSubscriber::NodeConnected);
+    EXPECT_EQ(events.heard[1].node, n);
+    EXPECT_EQ(events.heard[1].event, NodeSubscriber::NodeConnected);
+}
+
+TEST_F(NestedGraphs, RemoveNodeReportsUnlinksAndDeletes)
+{
+    TestGraph stranger;
+    TestNode *outsider = scalarNode("O");
+    stranger.addNode(outsider, -1);
+    EXPECT_EQ(g->removeNode(outsider), -1);
+    EXPECT_EQ(g->removeNode(nullptr), -1);
+
+    EXPECT_EQ(g->removeNode(b), 0);
+    EXPECT_EQ(events.events(),
+        QList<Event>({NodeSubscriber::NodeRemoved, NodeSubscriber::NodeDisconnected,
+            NodeSubscriber::NodeDisconnected, NodeSubscriber::NodeDisconnected,
+            NodeSubscriber::NodeDisconnected, NodeSubscriber::NodeDestroyed}));
+    EXPECT_EQ(events.heard.first().node, b);
+    EXPECT_EQ(events.heard.last().node, b);
+    EXPECT_FALSE(a->isConnectedTo(c));
+    EXPECT_EQ(a->getTerminal(QStringLiteral("out"))->numConnections(), 0);
+    EXPECT_EQ(g->numNodes(), 3);
+    EXPECT_FALSE(g->containsNode(b, false));
+    // The exposed terminals are refilled at once: all nodes are on level 0 now, so the free
+    // outputs of a, c and (through h) n.
+    EXPECT_EQ(g->terminalList().size(), 3);
+}
+
+TEST_F(NestedGraphs, RemoveNodesKeepsStaticNodesAndTheirSubGraphs)
+{
+    TestNode *keepTop = static_cast<TestNode *>(top.addNode(scalarNode("K"), -1));
+    keepTop->staticNode = true;
+    TestNode *keepInner = static_cast<TestNode *>(h->addNode(scalarNode("KI"), -1));
+    keepInner->staticNode = true;
+    ASSERT_EQ(link(keepTop, keepInner), 0);
+    ASSERT_EQ(link(z, keepTop), 0);
+    ASSERT_EQ(link(keepInner, a), 0);
+    events.heard.clear();
+
+    top.removeNodes(false);
+    EXPECT_EQ(top.nodeList(), QList<Node *>({g, keepTop}));
+    EXPECT_EQ(g->nodeList(), QList<Node *>({h}));
+    EXPECT_EQ(h->nodeList(), QList<Node *>({keepInner}));
+    EXPECT_TRUE(keepTop->isConnectedTo(keepInner)) << "links among kept nodes stay";
+    EXPECT_EQ(keepTop->getSubNodes(false), QList<Node *>()) << "the link from z is gone";
+    EXPECT_EQ(keepInner->getTerminal(QStringLiteral("in"))->numConnections(), 1);
+    EXPECT_EQ(keepInner->getTerminal(QStringLiteral("out"))->numConnections(), 0)
+        << "the link to a deleted node is gone";
+    EXPECT_EQ(events.count(NodeSubscriber::NodeDisconnected), 0) << "links were cut silently";
+    EXPECT_EQ(events.count(NodeSubscriber::NodeRemoved), 5); // z, a, b, c, n
+
+    top.removeNodes(true);
+    EXPECT_EQ(top.numNodes(), 0);
+    EXPECT_EQ(events.count(NodeSubscriber::NodeRemoved), 9); // then keepTop, keepInner, h, g
+}
+
+TEST_F(NestedGraphs, UnloadTakesEachNodeOffTheListBeforeDeletingIt)
+{
+    // A listener that looks at the graph while nodes die must find only living nodes there.
+    class Inspector : public NodeSubscriber
+    {
+    public:
+        explicit Inspector(NodeGraph *graph)
+            : graph(graph)
+        { }
+        void notify(Node *, Event event) override
+        {
+            if (event == NodeDestroyed)
+                ++destroyed;
+            for (const Node *listed : graph->nodeList()) {
+                if (!isAlive(listed))
+                    ++deadListed;
+            }
+        }
+        NodeGraph *graph;
+        int destroyed = 0;
+        int deadListed = 0;
+    } inspector(g);
+    inspector.subscribe(&top);
+    ASSERT_EQ(link(z, a), 0);
+    events.heard.clear();
+
+    g->unload();
+    EXPECT_EQ(inspector.deadListed, 0);
+    EXPECT_EQ(inspector.destroyed, 5); // a, b, c, n, h
+    EXPECT_EQ(events.count(NodeSubscriber::NodeRemoved), 1) << "only n, removed as h dies";
+    EXPECT_EQ(g->numNodes(), 0);
+    EXPECT_EQ(z->getTerminal(QStringLiteral("out"))->numConnections(), 0);
+    EXPECT_TRUE(g->terminalList().isEmpty());
+
+    inspector.unsubscribe(&top); // it inspects g, which goes now
+    top.unload();
+    EXPECT_EQ(top.numNodes(), 0);
+    EXPECT_EQ(top.getUid(), 1) << "the counter starts again";
+}
+
+TEST(NodeGraph, DestroyingATopLevelGraphCutsLinksSilently)
+{
+    auto graph = std::make_unique<TestGraph>();
+    TestNode *x = scalarNode("X");
+    TestNode *y = scalarNode("Y");
+    graph->addNode(x, -1);
+    graph->addNode(y, -1);
+    ASSERT_EQ(link(x, y), 0);
+    Recorder events;
+    events.subscribe(graph.get());
+    graph.reset();
+    EXPECT_EQ(events.count(NodeSubscriber::NodeDisconnected), 0);
+    EXPECT_EQ(events.count(NodeSubscriber::NodeRemoved), 2);
+    EXPECT_EQ(events.count(NodeSubscriber::NodeDestroyed), 3) << "both nodes and the graph";
+}
+
+// --- Levels, order, exposed terminals ------------------------------------------------------------
+
+TEST(NodeGraph, EmptyGraph)
+{
+    TestGraph graph;
+    EXPECT_EQ(graph.getLevel(true), 0);
+    EXPECT_EQ(graph.getLevel(false), 0);
+    EXPECT_EQ(graph.numTerminals(), 0);
+    EXPECT_EQ(graph.sortNodes(), nullptr);
+    EXPECT_EQ(graph.lastNode(), nullptr);
+    EXPECT_EQ(graph.totalNumNodes(), 0);
+}
+
+TEST(NodeGraph, SortingPutsFeedersFirstAndUpdatesInThatOrder)
+{
+    QStringList journal;
+    TestGraph graph;
+    TestNode *a = scalarNode("A");
+    TestNode *b = scalarNode("B");
+    TestNode *c = scalarNode("C");
+    TestNode *loose = scalarNode("L");
+    for (TestNode *node : {c, loose, b, a})
+        graph.addNode(node, -1);
+    ASSERT_EQ(link(a, b), 0);
+    ASSERT_EQ(link(b, c), 0);
+    for (TestNode *node : {a, b, c, loose})
+        node->journal = &journal;
+
+    EXPECT_EQ(graph.sortNodes(), c);
+    EXPECT_EQ(graph.nodeList(), QList<Node *>({loose, a, b, c}))
+        << "level 0 nodes keep their order";
+    graph.update();
+    EXPECT_EQ(journal, QStringList({"update L", "update A", "update B", "update C"}));
+    EXPECT_TRUE(LTNodes::nodeLessThan(a, b));
+    EXPECT_FALSE(LTNodes::nodeLessThan(b, a));
+    EXPECT_TRUE(*a < *c);
+}
+
+TEST_F(NestedGraphs, RenewalIsLazyAndDirtinessClimbs)
+{
+    h->renew();
+    g->renew();
+    top.renew();
+    EXPECT_FALSE(top.isDirty());
+    EXPECT_FALSE(g->isDirty());
+    EXPECT_FALSE(h->isDirty());
+    h->setDirty();
+    EXPECT_TRUE(h->isDirty());
+    EXPECT_TRUE(g->isDirty());
+    EXPECT_TRUE(top.isDirty());
+    h->numTerminals();
+    EXPECT_FALSE(h->isDirty());
+    EXPECT_TRUE(g->isDirty()) << "renewing h leaves the enclosing graphs to their own renewal";
+
+    g->renew();
+    top.renew();
+    g->disconnectAllTerminals(true);
+    EXPECT_TRUE(g->isDirty());
+    EXPECT_FALSE(top.isDirty()) << "only the graph itself";
+    EXPECT_FALSE(a->isConnectedTo(b)) << "links between inner nodes are cut as well";
+}
+
+TEST_F(Registry, ExposedTerminalsAreResultsAndLinksCrossingTheBoundary)
+{
+    NodeGraph *g = top.addSubGraph(-1);
+    TestNode *b = scalarNode("B");
+    TestNode *a = scalarNode("A");
+    Terminal *spare = a->addOutput(QStringLiteral("spare"), 3);
+    g->addNode(b, -1);
+    g->addNode(a, -1);
+    ASSERT_EQ(link(a, b), 0);
+    Terminal *bOut = b->getTerminal(QStringLiteral("out"));
+    Terminal *aIn = a->getTerminal(QStringLiteral("in"));
+
+    EXPECT_EQ(exposed(g), QList<Terminal *>({bOut}));
+    EXPECT_FALSE(exposed(g).contains(spare)) << "a is not on the highest level";
+
+    TestNode *z = scalarNode("Z");
+    top.addNode(z, -1);
+    ASSERT_EQ(link(z, a), 0);
+    EXPECT_EQ(exposed(g), QList<Terminal *>({aIn, bOut})) << "sorted by level: a before b";
+    EXPECT_EQ(g->getTerminal(QStringLiteral("in")), aIn);
+
+    // The graph links like a node, through its exposed terminals.
+    TestNode *w = scalarNode("W");
+    top.addNode(w, -1);
+    EXPECT_EQ(w->connect(QStringLiteral("in"), g, QStringLiteral("out")), 0);
+    EXPECT_TRUE(w->isConnectedTo(b));
+    EXPECT_EQ(g->getSubNodes(false), QList<Node *>({z}));
+    EXPECT_EQ(w->getLevel(true), 3);
+}
+
+TEST_F(NestedGraphs, ExposedTerminalsNeverOutliveTheirNodes)
+{
+    ASSERT_EQ(link(z, a), 0);
+    ASSERT_EQ(g->numTerminals(), 2); // a's input and c's output
+    ASSERT_EQ(top.numTerminals(), 1); // c's output, through g
+    h->dropNode(n);
+    g->dropNode(c);
+    EXPECT_FALSE(g->terminalList().contains(c->getTerminal(QStringLiteral("out"))));
+    delete n;
+    delete c;
+    EXPECT_EQ(g->numTerminals(), 2) << "a's input and b's free output";
+}
+
+// --- Nesting -------------------------------------------------------------------------------------
+
+TEST_F(NestedGraphs, CollapseMovesTheNodeIntoANewSubGraph)
+{
+    const int uid = c->graphUid();
+    NodeGraph *sub = g->collapse(c, 30);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->graphUid(), 30);
+    EXPECT_EQ(sub->parentGraph(), g);
+    EXPECT_EQ(c->parentGraph(), sub);
+    EXPECT_EQ(c->graphUid(), uid);
+    EXPECT_TRUE(b->isConnectedTo(c));
+    EXPECT_EQ(exposed(sub).size(), 2) << "c's linked input and its free output";
+    EXPECT_EQ(g->collapse(z, -1), nullptr) << "z is not in g";
+}
+
+TEST_F(NestedGraphs, ExpandMovesTheNodesUpAndDeletesTheSubGraph)
+{
+    TestGraph stranger;
+    EXPECT_EQ(g->expand(&stranger), -1);
+    EXPECT_EQ(top.expand(h), -1) << "h is not a node of top";
+
+    const int uid = n->graphUid();
+    EXPECT_EQ(g->expand(h), 0);
+    EXPECT_EQ(n->parentGraph(), g);
+    EXPECT_EQ(n->graphUid(), uid);
+    EXPECT_EQ(g->numNodes(), 4);
+    EXPECT_EQ(events.count(NodeSubscriber::NodeRemoved), 1);
+    EXPECT_EQ(events.count(NodeSubscriber::NodeDestroyed), 1);
+    EXPECT_EQ(top.totalNumNodes(), 6);
+    n->getTerminal(QStringLiteral("out"))->connect(z->getTerminal(QStringLiteral("in")));
+    EXPECT_EQ(events.count(n, NodeSubscriber::NodeConnected), 1) << "g listens to n now";
+}
+
+TEST_F(NestedGraphs, AttachRefusesImpossibleTargets)
+{
+    EXPECT_EQ(g->attach(a, g), -1) << "into its own graph";
+    EXPECT_EQ(top.attach(g, g), -1) << "into itself";
+    EXPECT_EQ(top.attach(g, h), -1) << "into a graph inside it";
+    EXPECT_EQ(g->attach(z, h), -1) << "z is not in g";
+    EXPECT_EQ(g->attach(a, nullptr), -1);
+    EXPECT_EQ(g->parentGraph(), &top);
+    EXPECT_EQ(top.numNodes(), 2);
+    EXPECT_EQ(g->numNodes(), 4);
+    EXPECT_TRUE(events.heard.isEmpty());
+}
+
+TEST_F(NestedGraphs, AttachMovesNodesKeepingUids)
+{
+    const int uid = a->graphUid();
+    EXPECT_EQ(g->attach(a, h), 0);
+    EXPECT_EQ(a->parentGraph(), h);
+    EXPECT_EQ(a->graphUid(), uid);
+    EXPECT_TRUE(a->isConnectedTo(b));
+    EXPECT_EQ(events.events(),
+        QList<Event>({NodeSubscriber::ParentGraphChanged, NodeSubscriber::NodeAdded}));
+
+    // A list: the refused node does not stop the others.
+    EXPECT_EQ(g->attach(QList<Node *>({b, z, c}), h), -1);
+    EXPECT_EQ(b->parentGraph(), h);
+    EXPECT_EQ(c->parentGraph(), h);
+    EXPECT_EQ(z->parentGraph(), &top);
+    EXPECT_EQ(g->attach(QList<Node *>(), h), 0);
+}
+
+// --- Finding -------------------------------------------------------------------------------------
+
+TEST_F(NestedGraphs, FindingSearchesOwnListFirstThenSubGraphs)
+{
+    EXPECT_EQ(top.findNode(n->graphUid(), true), n);
+    EXPECT_EQ(top.findNode(n->graphUid(), false), nullptr);
+    EXPECT_EQ(top.findNode(99, true), nullptr);
+    EXPECT_EQ(top.totalNumNodes(), 7);
+
+    c->type = &TestTypes::other();
+    QList<Node *> found;
+    EXPECT_EQ(top.findNode(QStringLiteral("test.node"), &found, true), 4);
+    EXPECT_EQ(found, QList<Node *>({z, a, b, n}));
+    EXPECT_EQ(top.findNode(QStringLiteral("test.node"), nullptr, false), 1);
+    EXPECT_EQ(top.findNode(TestTypes::graph().uuid.toString(), nullptr, true), 2);
+    EXPECT_EQ(top.findFirstNode(TestTypes::other().uuid, true), c);
+    EXPECT_EQ(top.findFirstNode(TestTypes::other().uuid, false), nullptr);
+    EXPECT_EQ(top.findFirstNode(TestTypes::graph().uuid, true), g);
+
+    Node *first = nullptr;
+    Node *second = nullptr;
+    EXPECT_TRUE(top.findNodes(n->graphUid(), z->graphUid(), &first, &second, true));
+    EXPECT_EQ(first, n);
+    EXPECT_EQ(second, z);
+    first = second = nullptr;
+    EXPECT_FALSE(top.findNodes(a->graphUid(), a->graphUid(), &first, &second, true));
+    EXPECT_EQ(first, a);
+    first = second = nullptr;
+    EXPECT_FALSE(top.findNodes(a->graphUid(), 99, &first, &second, true));
+
+    EXPECT_TRUE(top.containsNode(n, true));
+    EXPECT_FALSE(top.containsNode(n, false));
+    QList<TestGraph *> graphs;
+    top.findNodesWithType(graphs);
+    EXPECT_EQ(
+        graphs, QList<TestGraph *>({static_cast<TestGraph *>(g), static_cast<TestGraph *>(h)}));
+    QList<TestNode *> plain;
+    top.findNodesWithType(plain);
+    EXPECT_EQ(plain, QList<TestNode *>({z, a, b, c, n}));
+}
+
+// --- Keyframes -----------------------------------------------------------------------------------
+
+TEST(NodeGraphKeyframes, ContainerChecksFramesAndKeepsTheListSorted)
+{
+    TestGraph graph;
+    VAZevir::IParameterContainer *keys = graph.paramContainer();
+    ASSERT_EQ(keys->numFrames(), 100);
+    EXPECT_EQ(keys->name(), QStringLiteral("graph"));
+
+    struct Step
+    {
+        const char *what;
+        int (*apply)(VAZevir::IParameterContainer *);
+        int result;
+        QList<int> after;
+    };
+    const Step steps[] = {
+        {"beyond the last frame", [](auto *k) { return k->setKeyframeAt(100); }, -1, {}},
+        {"last frame", [](auto *k) { return k->setKeyframeAt(99); }, 0, {99}},
+        {"twice", [](auto *k) { return k->setKeyframeAt(99); }, -1, {99}},
+        {"negative", [](auto *k) { return k->setKeyframeAt(-1); }, -1, {99}},
+        {"inserted in order", [](auto *k) { return k->setKeyframeAt(5); }, 0, {5, 99}},
+        {"again", [](auto *k) { return k->setKeyframeAt(7); }, 0, {5, 7, 99}},
+        {"move onto itself", [](auto *k) { return k->moveKeyframe(5, 5); }, -1, {5, 7, 99}},
+        {"move a non-key", [](auto *k) { return k->moveKeyframe(6, 8); }, -1, {5, 7, 99}},
+        {"move beyond the range", [](auto *k) { return k->moveKeyframe(5, 100); }, -1, {5, 7, 99}},
+        {"move below the range", [](auto *k) { return k->moveKeyframe(5, -3); }, -1, {5, 7, 99}},
+        {"move onto a key merges", [](auto *k) { return k->moveKeyframe(5, 7); }, 0, {7, 99}},
+        {"move keeps order", [](auto *k) { return k->moveKeyframe(99, 3); }, 0, {3, 7}},
+        {"delete a non-key", [](auto *k) { return k->deleteKeyframe(50); }, -1, {3, 7}},
+        {"delete out of range", [](auto *k) { return k->deleteKeyframe(100); }, -1, {3, 7}},
+        {"delete", [](auto *k) { return k->deleteKeyframe(3); }, 0, {7}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        EXPECT_EQ(step.apply(keys), step.result);
+        EXPECT_EQ(keys->keyframes(), step.after);
+    }
+    EXPECT_TRUE(keys->isKeyframe(7));
+    EXPECT_FALSE(keys->isKeyframe(3));
+    keys->removeAllKeyframes();
+    EXPECT_TRUE(keys->keyframes().isEmpty());
+    EXPECT_EQ(keys->deleteKeyframe(7), -1) << "empty list";
+    EXPECT_EQ(keys->moveKeyframe(7, 8), -1) << "empty list";
+}
+
+TEST_F(NestedGraphs, KeyframeChangesReachEveryNodeAtAnyDepth)
+{
+    VAZevir::NumGroupParameter<float> *aValue = a->addValueParameter();
+    VAZevir::NumGroupParameter<float> *nValue = n->addValueParameter();
+    VAZevir::IParameterContainer *keys = top.paramContainer();
+
+    ASSERT_EQ(keys->setKeyframeAt(10), 0);
+    EXPECT_TRUE(aValue->isKeyframe(10));
+    EXPECT_TRUE(nValue->isKeyframe(10));
+    EXPECT_EQ(g->paramContainer()->keyframes(), QList<int>({10}));
+    EXPECT_EQ(h->paramContainer()->keyframes(), QList<int>({10}));
+
+    ASSERT_EQ(keys->moveKeyframe(10, 20), 0);
+    EXPECT_EQ(nValue->keyframes(), QList<int>({20}));
+    EXPECT_EQ(h->paramContainer()->keyframes(), QList<int>({20}));
+
+    ASSERT_EQ(keys->setCurrentFrame(30), 0);
+    EXPECT_EQ(keys->currentFrame(), 30);
+    EXPECT_EQ(h->paramContainer()->currentFrame(), 30);
+    EXPECT_EQ(nValue->currentFrame(), 30);
+    EXPECT_EQ(a->container.currentFrame(), 30);
+
+    ASSERT_EQ(keys->deleteKeyframe(20), 0);
+    EXPECT_TRUE(aValue->keyframes().isEmpty());
+    EXPECT_TRUE(h->paramContainer()->keyframes().isEmpty());
+
+    keys->setKeyframeAt(40);
+    top.removeAllKeyframes();
+    EXPECT_TRUE(nValue->keyframes().isEmpty());
+    EXPECT_TRUE(g->paramContainer()->keyframes().isEmpty());
+    EXPECT_EQ(keys->keyframes(), QList<int>({40})) << "the graph's own list is its container's";
+}
+
+// --- Odds and ends -------------------------------------------------------------------------------
+
+TEST(NodeGraphCallbacks, EitherSideMayGoFirst)
+{
+    const auto store
+        = [](const NodeGraph *, const Node *, QDomDocument &, QDomElement &, void *) {};
+    const auto load = [](NodeGraph *, Node *, const QDomElement &, void *) {};
+    {
+        TestGraph graph;
+        auto callback = std::make_unique<NodeGraphStoreCallback>(&graph, store, nullptr);
+        EXPECT_EQ(callback->graph(), &graph);
+        callback.reset(); // the graph must not call back into it when it dies
+    }
+    auto storeCallback = std::make_unique<NodeGraphStoreCallback>(nullptr, store, nullptr);
+    std::unique_ptr<NodeGraphLoadCallback> loadCallback;
+    std::unique_ptr<NodeGraphLoadCallback> replaced;
+    {
+        TestGraph graph;
+        storeCallback = std::make_unique<NodeGraphStoreCallback>(&graph, store, nullptr);
+        replaced = std::make_unique<NodeGraphLoadCallback>(&graph, load, nullptr);
+        loadCallback = std::make_unique<NodeGraphLoadCallback>(&graph, load, nullptr);
+        EXPECT_EQ(replaced->graph(), nullptr) << "no longer registered";
+    }
+    EXPECT_EQ(storeCallback->graph(), nullptr);
+    EXPECT_EQ(loadCallback->graph(), nullptr);
+    // Destroying the callbacks now must not touch the dead graph.
+    storeCallback.reset();
+    loadCallback.reset();
+    replaced.reset();
+}
+
+TEST(NodeGraph, NodesPathMustBeADirectory)
+{
+    NodeGraph::setNodesPath(QDir::tempPath());
+    EXPECT_EQ(TestGraph::nodesPath(), QDir::tempPath());
+    NodeGraph::setNodesPath(QDir::tempPath() + QStringLiteral("/no-such-folder-here"));
+    EXPECT_TRUE(TestGraph::nodesPath().isEmpty());
+}
+
+TEST(NodeGraph, PlainAccessors)
+{
+    TestGraph graph;
+    int object = 0;
+    int stack = 0;
+    graph.setNGObjectPtr(&object);
+    graph.setNGUndoStackPtr(&stack);
+    graph.graphAuxData().insert(QStringLiteral("k"), 3);
+    EXPECT_EQ(graph.ngObjectPtr(), &object);
+    EXPECT_EQ(graph.ngUndoStackPtr(), &stack);
+    EXPECT_EQ(graph.graphAuxData().value(QStringLiteral("k")).toInt(), 3);
+    EXPECT_EQ(graph.objectPtr(), static_cast<void *>(static_cast<NodeGraph *>(&graph)));
+    EXPECT_EQ(graph.toNodeGraph(), &graph);
+    EXPECT_EQ(graph.paramContainer()->owner(), static_cast<void *>(static_cast<Node *>(&graph)));
+    EXPECT_EQ(graph.enumerateNodes(QDir::tempPath()), 0);
+}
