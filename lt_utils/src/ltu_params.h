@@ -8,3 +8,4 @@
 #include "ltu_params_color.h"
 #include "ltu_params_choice.h"
 #include "ltu_params_container.h"
+#include "ltu_params_xml.h"

@@ -1,0 +1,520 @@
+#include "ltu_params_base.h"
+
+#include "ltu_color.h"
+
+#include <QDebug>
+#include <QMessageLogger>
+#include <QReadLocker>
+#include <QWriteLocker>
+
+#include <utility>
+
+namespace VAZevir {
+
+namespace {
+
+// Display flags keep only the three defined bits (active, hidden, important).
+const int DisplayFlagBits = 0x7;
+
+// Per-thread state of NotificationDeferral: how many deferrals are open and which parameters
+// notified meanwhile, in order.
+struct DeferredNotifications
+{
+    int depth = 0;
+    QList<Parameter *> pending;
+};
+
+thread_local DeferredNotifications deferredNotifications;
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Help records
+
+HelpLink::HelpLink(const QString &name, const QUrl &url)
+    : m_name(name)
+    , m_url(url)
+{ }
+
+HelpItem::HelpItem() { }
+
+HelpItem::HelpItem(const QString &title, const QString &body)
+    : m_title(title)
+    , m_body(body)
+{ }
+
+void HelpItem::setTitle(const QString &title)
+{
+    m_title = title;
+}
+
+void HelpItem::setBody(const QString &body)
+{
+    m_body = body;
+}
+
+void HelpItem::addLink(const HelpLink &link)
+{
+    m_links.append(link);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Notification deferral
+
+NotificationDeferral::NotificationDeferral()
+{
+    ++deferredNotifications.depth;
+}
+
+NotificationDeferral::~NotificationDeferral()
+{
+    DeferredNotifications &state = deferredNotifications;
+    if (--state.depth > 0)
+        return;
+    // Take the record first: listeners run with no deferral open, so whatever they change is
+    // delivered at once, and a deferral they open themselves starts from an empty record.
+    const QList<Parameter *> pending = std::move(state.pending);
+    state.pending.clear();
+    for (Parameter *parameter : pending)
+        parameter->notifyUpdate();
+}
+
+bool NotificationDeferral::record(Parameter *parameter)
+{
+    DeferredNotifications &state = deferredNotifications;
+    if (state.depth <= 0)
+        return false;
+    state.pending.append(parameter);
+    return true;
+}
+
+void NotificationDeferral::forget(Parameter *parameter)
+{
+    DeferredNotifications &state = deferredNotifications;
+    if (!state.pending.isEmpty())
+        state.pending.removeAll(parameter);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parameter
+
+Parameter::Parameter(
+    const QString &name, const QString &text, IParameterContainer *container, int displayFlags)
+    : m_currentFrame(0)
+    , m_name(name)
+    , m_text(text)
+    , m_container(container)
+    , m_displayFlags(displayFlags)
+{ }
+
+Parameter::~Parameter()
+{
+    // dereferenceParam() leaves this parameter's records alone, so the list is stable here.
+    const QList<IParameterContainer *> refContainers = m_refContainers;
+    for (IParameterContainer *container : refContainers) {
+        if (!container) {
+            warnNullRefContainer("VAZevir::Parameter::~Parameter");
+            continue;
+        }
+        container->dereferenceParam(this);
+    }
+    NotificationDeferral::forget(this);
+}
+
+Parameter::operator GroupBoxParameter *()
+{
+    return nullptr;
+}
+
+Parameter::operator const GroupBoxParameter *() const
+{
+    return nullptr;
+}
+
+Parameter::operator NumGroupParameter<int> *()
+{
+    return nullptr;
+}
+
+Parameter::operator const NumGroupParameter<int> *() const
+{
+    return nullptr;
+}
+
+Parameter::operator NumGroupParameter<float> *()
+{
+    return nullptr;
+}
+
+Parameter::operator const NumGroupParameter<float> *() const
+{
+    return nullptr;
+}
+
+Parameter::operator ColorParameter *()
+{
+    return nullptr;
+}
+
+Parameter::operator const ColorParameter *() const
+{
+    return nullptr;
+}
+
+Parameter::operator ListParameter *()
+{
+    return nullptr;
+}
+
+Parameter::operator const ListParameter *() const
+{
+    return nullptr;
+}
+
+Parameter::operator StringParameter *()
+{
+    return nullptr;
+}
+
+Parameter::operator const StringParameter *() const
+{
+    return nullptr;
+}
+
+Parameter::operator ImageParameter *()
+{
+    return nullptr;
+}
+
+Parameter::operator const ImageParameter *() const
+{
+    return nullptr;
+}
+
+Parameter::operator ButtonGroupParameter *()
+{
+    return nullptr;
+}
+
+Parameter::operator const ButtonGroupParameter *() const
+{
+    return nullptr;
+}
+
+bool Parameter::supportsDefaults() const
+{
+    return false;
+}
+
+int Parameter::resetToDefaults(bool silent)
+{
+    Q_UNUSED(silent)
+    return 0;
+}
+
+Parameter *Parameter::clone(IParameterContainer *container, void *storage, bool defaultValue) const
+{
+    Q_UNUSED(container)
+    Q_UNUSED(storage)
+    Q_UNUSED(defaultValue)
+    return nullptr;
+}
+
+bool Parameter::supportsKeyframes() const
+{
+    return false;
+}
+
+bool Parameter::isKeyframe(int frame) const
+{
+    Q_UNUSED(frame)
+    return false;
+}
+
+QList<int> Parameter::keyframes() const
+{
+    return QList<int>();
+}
+
+int Parameter::setKeyframeAt(int frame)
+{
+    Q_UNUSED(frame)
+    return 0;
+}
+
+int Parameter::deleteKeyframe(int frame)
+{
+    Q_UNUSED(frame)
+    return 0;
+}
+
+int Parameter::moveKeyframe(int from, int to)
+{
+    Q_UNUSED(from)
+    Q_UNUSED(to)
+    return 0;
+}
+
+int Parameter::setCurrentFrame(int frame)
+{
+    QWriteLocker locker(&m_lock);
+    m_currentFrame = frame;
+    return 0;
+}
+
+void Parameter::removeAllKeyframes() { }
+
+void Parameter::setUserDescription(const QString &description)
+{
+    m_userDescription = description;
+}
+
+void Parameter::setHelpItem(const HelpItem &item)
+{
+    m_helpItem = item;
+}
+
+void Parameter::setContainer(IParameterContainer *container)
+{
+    m_container = container;
+}
+
+void Parameter::addRefContainer(IParameterContainer *container)
+{
+    m_refContainers.append(container);
+}
+
+void Parameter::removeRefContainer(IParameterContainer *container)
+{
+    m_refContainers.removeOne(container);
+}
+
+int Parameter::currentFrame() const
+{
+    QReadLocker locker(&m_lock);
+    return m_currentFrame;
+}
+
+int Parameter::displayFlags() const
+{
+    QReadLocker locker(&m_lock);
+    return m_displayFlags;
+}
+
+int Parameter::setDisplayFlags(int flags)
+{
+    flags &= DisplayFlagBits;
+    bool changed = false;
+    {
+        QWriteLocker locker(&m_lock);
+        if (m_displayFlags != flags) {
+            m_displayFlags = flags;
+            changed = true;
+        }
+    }
+    if (changed)
+        notifyUpdate();
+    // What was stored, without reading the field again after the lock was released.
+    return flags;
+}
+
+void Parameter::setDisplayFlagOne(int mask)
+{
+    mask &= DisplayFlagBits;
+    bool changed = false;
+    {
+        QWriteLocker locker(&m_lock);
+        if (mask != 0 && (m_displayFlags & mask) == 0) {
+            m_displayFlags |= mask;
+            changed = true;
+        }
+    }
+    if (changed)
+        notifyUpdate();
+}
+
+void Parameter::setDisplayFlagZero(int mask)
+{
+    mask &= DisplayFlagBits;
+    bool changed = false;
+    {
+        QWriteLocker locker(&m_lock);
+        if ((m_displayFlags & mask) != 0) {
+            m_displayFlags &= ~mask;
+            changed = true;
+        }
+    }
+    if (changed)
+        notifyUpdate();
+}
+
+void Parameter::notifyUpdate()
+{
+    if (NotificationDeferral::record(this))
+        return;
+
+    if (IParameterContainer *owning = m_container)
+        notifyContainer(owning);
+
+    // By position over the live list: a listener may delete a reference copy (which unregisters
+    // itself here), and a copy of the list would then hold a dangling pointer.
+    for (int i = 0; i < m_refContainers.size(); ++i) {
+        IParameterContainer *container = m_refContainers.at(i);
+        if (!container) {
+            warnNullRefContainer("VAZevir::Parameter::notifyUpdate");
+            continue;
+        }
+        notifyContainer(container);
+    }
+}
+
+void Parameter::notifyContainer(IParameterContainer *container)
+{
+    container->parameterUpdated(this);
+    // Re-read the list and its length at every step: listeners may register further listeners
+    // (they are called in the same walk) or unregister themselves.
+    for (int i = 0; i < container->paramCallbacks().size(); ++i) {
+        const ParameterCallback callback = container->paramCallbacks().at(i);
+        if (callback.function)
+            callback.function(container, this, callback.userData);
+    }
+}
+
+void Parameter::warnNullRefContainer(const char *function) const
+{
+    QMessageLogger("lt_utils/src/ltu_params", __LINE__, function).warning()
+        << "Parameter" << m_name << "has NULL referencing container";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parameter lists and free functions
+
+void ParameterList::moveToContainer(IParameterContainer *c) const
+{
+    c->paramLists().append(*this);
+    for (Parameter *parameter : parameters)
+        parameter->setContainer(c);
+}
+
+Parameter *getParamByName(const QList<Parameter *> &params, const QString &name)
+{
+    for (Parameter *parameter : params) {
+        if (parameter->name() == name)
+            return parameter;
+    }
+    for (Parameter *parameter : params) {
+        if (parameter->name().startsWith(name, Qt::CaseSensitive))
+            return parameter;
+    }
+    return nullptr;
+}
+
+Parameter *getParamByName(const QList<ParameterList> &lists, const QString &name)
+{
+    for (const ParameterList &list : lists) {
+        for (Parameter *parameter : list.parameters) {
+            if (parameter->name() == name)
+                return parameter;
+        }
+    }
+    for (const ParameterList &list : lists) {
+        for (Parameter *parameter : list.parameters) {
+            if (parameter->name().startsWith(name, Qt::CaseSensitive))
+                return parameter;
+        }
+    }
+    return nullptr;
+}
+
+void extractContainersToNotify(Parameter *p, QList<IParameterContainer *> &out)
+{
+    if (IParameterContainer *owning = p->container()) {
+        if (!out.contains(owning))
+            out.append(owning);
+    }
+    for (IParameterContainer *container : p->refContainers()) {
+        if (container && !out.contains(container))
+            out.append(container);
+    }
+}
+
+void injectParam(ParameterList &list, Parameter *p, IParameterContainer *c)
+{
+    list.parameters.append(p);
+    p->addRefContainer(c);
+}
+
+// ---------------------------------------------------------------------------------------------
+// ParameterContainerInstance
+
+int ParameterContainerInstance::groupParamSize(const QString &name) const
+{
+    return paramContainer()->groupParamSize(name);
+}
+
+void ParameterContainerInstance::parameterUpdated(Parameter *p)
+{
+    Q_UNUSED(p)
+}
+
+int ParameterContainerInstance::getIntParam(const QString &name, int index) const
+{
+    return paramContainer()->getIntParam(name, index);
+}
+
+int ParameterContainerInstance::setIntParam(const QString &name, int value, int index)
+{
+    return paramContainer()->setIntParam(name, value, index);
+}
+
+float ParameterContainerInstance::getFloatParam(const QString &name, int index) const
+{
+    return paramContainer()->getFloatParam(name, index);
+}
+
+int ParameterContainerInstance::setFloatParam(const QString &name, float value, int index)
+{
+    return paramContainer()->setFloatParam(name, value, index);
+}
+
+const float *ParameterContainerInstance::getFloatGroupParam(const QString &name) const
+{
+    return paramContainer()->getFloatGroupParam(name);
+}
+
+int ParameterContainerInstance::setFloatGroupParam(const QString &name, const float *values)
+{
+    return paramContainer()->setFloatGroupParam(name, values);
+}
+
+Color ParameterContainerInstance::getColorParam(const QString &name) const
+{
+    return paramContainer()->getColorParam(name);
+}
+
+int ParameterContainerInstance::setColorParam(const QString &name, const Color &c)
+{
+    return paramContainer()->setColorParam(name, c);
+}
+
+QString ParameterContainerInstance::getStringParam(const QString &name) const
+{
+    return paramContainer()->getStringParam(name);
+}
+
+int ParameterContainerInstance::setStringParam(const QString &name, const QString &s)
+{
+    return paramContainer()->setStringParam(name, s);
+}
+
+int ParameterContainerInstance::setListParam(const QString &name, int id)
+{
+    return paramContainer()->setListParam(name, id);
+}
+
+const ListItem *ParameterContainerInstance::getListParam(const QString &name) const
+{
+    return paramContainer()->getListParam(name);
+}
+
+} // namespace VAZevir
