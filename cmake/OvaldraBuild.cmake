@@ -18,12 +18,16 @@ if(OVALDRA_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
-# ovaldra_add_library(name SOURCES ... LIBS ...): one library per subsystem folder; its public
-# headers sit in src/ and are reached by file name by everything that links it.
+# ovaldra_add_library(name [HEADER_DIR dir] SOURCES ... LIBS ...): one library per subsystem
+# folder; its public headers sit in HEADER_DIR (default src/) and are reached by file name by
+# everything that links it.
 function(ovaldra_add_library name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "HEADER_DIR" "SOURCES;LIBS" ${ARGN})
+    if(NOT ARG_HEADER_DIR)
+        set(ARG_HEADER_DIR src)
+    endif()
     add_library(${name} STATIC ${ARG_SOURCES})
-    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_HEADER_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 

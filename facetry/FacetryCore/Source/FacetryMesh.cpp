@@ -1,0 +1,371 @@
+#include "FacetryMesh.h"
+
+#include "FacetryMeshImpl.h"
+
+#include <algorithm>
+#include <cfloat>
+
+namespace Facetry {
+
+namespace {
+
+// Kernel status bits that StatusInfo carries; everything else (the kernel's own bookkeeping bits)
+// is left as it is by the status setters.
+constexpr unsigned int statusInfoBits = OpenMesh::Attributes::DELETED | OpenMesh::Attributes::LOCKED
+    | OpenMesh::Attributes::SELECTED | OpenMesh::Attributes::HIDDEN | OpenMesh::Attributes::FEATURE
+    | OpenMesh::Attributes::TAGGED | OpenMesh::Attributes::TAGGED2;
+
+// The status word a status setter writes: the flags of `requested`, but the element's own
+// deleted bit and the bits StatusInfo cannot carry. Only deletion and garbage collection change
+// whether an element is deleted; a status built from nothing must not revive one.
+void mergeStatus(OpenMesh::Attributes::StatusInfo &word, const StatusInfo &requested)
+{
+    const unsigned int kept = word.bits() & (~statusInfoBits | OpenMesh::Attributes::DELETED);
+    const unsigned int taken = cvt(requested).bits() & statusInfoBits
+        & ~static_cast<unsigned int>(OpenMesh::Attributes::DELETED);
+    word.set_bits(kept | taken);
+}
+
+} // namespace
+
+Mesh::Impl::Impl()
+{
+    kernel.add_property(vertexIds, MeshPropertyName::vertexIds);
+    kernel.add_property(faceIds, MeshPropertyName::faceIds);
+    kernel.add_property(edgeIds, MeshPropertyName::edgeIds);
+    kernel.add_property(smoothShadingAngle, MeshPropertyName::smoothShadingAngle);
+    kernel.property(smoothShadingAngle) = 0.0f;
+    kernel.add_property(uvs, MeshPropertyName::uvCoordinates);
+    kernel.add_property(faceTextures, MeshPropertyName::faceTextures);
+    kernel.add_property(meshTextures, MeshPropertyName::meshTextures);
+    kernel.property(meshTextures) = MeshTextureData();
+}
+
+Mesh::Impl::~Impl()
+{
+    kernel.remove_property(meshTextures);
+    kernel.remove_property(faceTextures);
+    kernel.remove_property(uvs);
+    kernel.remove_property(smoothShadingAngle);
+    kernel.remove_property(vertexIds);
+    kernel.remove_property(faceIds);
+    kernel.remove_property(edgeIds);
+}
+
+void Mesh::Impl::assign(const Impl &other)
+{
+    kernel = other.kernel;
+    tangents = other.tangents;
+    sharpness = other.sharpness;
+    vertexIds = other.vertexIds;
+    faceIds = other.faceIds;
+    edgeIds = other.edgeIds;
+    idGenerator = other.idGenerator;
+    smoothShadingAngle = other.smoothShadingAngle;
+    uvs = other.uvs;
+    faceTextures = other.faceTextures;
+    meshTextures = other.meshTextures;
+}
+
+Mesh::Mesh()
+    : RefCountedItem()
+    , d(new Impl)
+{ }
+
+Mesh::Mesh(const Mesh &other)
+    : RefCountedItem()
+    , d(new Impl)
+{
+    d->assign(*other.d);
+}
+
+Mesh &Mesh::operator=(const Mesh &other)
+{
+    if (this != &other)
+        d->assign(*other.d);
+    return *this;
+}
+
+Mesh::~Mesh() = default;
+
+void Mesh::clear()
+{
+    d->kernel.clear();
+}
+
+void Mesh::collectGarbage()
+{
+    d->kernel.garbage_collection(true, true, true);
+}
+
+MeshDataWrapper Mesh::getMeshData() const
+{
+    return MeshDataWrapper(d->kernel);
+}
+
+int Mesh::vertexCount() const
+{
+    return static_cast<int>(d->kernel.n_vertices());
+}
+
+int Mesh::faceCount() const
+{
+    return static_cast<int>(d->kernel.n_faces());
+}
+
+int Mesh::edgeCount() const
+{
+    return static_cast<int>(d->kernel.n_edges());
+}
+
+// --- vertices
+
+VertexHandle Mesh::addVertex(const Vec3 &p)
+{
+    const OpenMesh::VertexHandle vertex = d->kernel.add_vertex(cvt(p));
+    // The kernel leaves the normal of a new element unset; tangents, where present, start at 0.
+    d->kernel.set_normal(vertex, OpenMesh::Vec3f(0.0f, 0.0f, 0.0f));
+    if (d->tangents.is_valid())
+        d->kernel.property(d->tangents, vertex) = OpenMesh::Vec3f(0.0f, 0.0f, 0.0f);
+    return cvt(vertex);
+}
+
+void Mesh::setVertex(const VertexHandle &vertex, const Vec3 &p)
+{
+    d->kernel.set_point(cvt(vertex), cvt(p));
+}
+
+Vec3 Mesh::vertex(const VertexHandle &vertex) const
+{
+    return cvt(d->kernel.point(cvt(vertex)));
+}
+
+Vec3 Mesh::vertex(int index) const
+{
+    return vertex(VertexHandle(index));
+}
+
+void Mesh::deleteVertex(const VertexHandle &vertex, bool deleteIsolatedVertices)
+{
+    d->kernel.delete_vertex(cvt(vertex), deleteIsolatedVertices);
+}
+
+Vec3 Mesh::vertexNormal(const VertexHandle &vertex) const
+{
+    return cvt(d->kernel.normal(cvt(vertex)));
+}
+
+Vec3 Mesh::vertexNormal(int index) const
+{
+    return vertexNormal(VertexHandle(index));
+}
+
+void Mesh::setVertexNormal(const VertexHandle &vertex, const Vec3 &normal)
+{
+    d->kernel.set_normal(cvt(vertex), cvt(normal));
+}
+
+StatusInfo Mesh::vertexStatus(const VertexHandle &vertex) const
+{
+    return cvt(d->kernel.status(cvt(vertex)));
+}
+
+StatusInfo Mesh::vertexStatus(int index) const
+{
+    return vertexStatus(VertexHandle(index));
+}
+
+void Mesh::setVertexStatus(const VertexHandle &vertex, const StatusInfo &status)
+{
+    mergeStatus(d->kernel.status(cvt(vertex)), status);
+}
+
+void Mesh::setVertexStatus(int index, const StatusInfo &status)
+{
+    setVertexStatus(VertexHandle(index), status);
+}
+
+void Mesh::facesForVertex(const VertexHandle &vertex, std::vector<FaceHandle> &out) const
+{
+    for (auto it = d->kernel.cvf_cwiter(cvt(vertex)); it.is_valid(); ++it)
+        out.push_back(cvt(*it));
+}
+
+void Mesh::edgesForVertex(const VertexHandle &vertex, std::vector<EdgeHandle> &out) const
+{
+    for (auto it = d->kernel.cve_cwiter(cvt(vertex)); it.is_valid(); ++it)
+        out.push_back(cvt(*it));
+}
+
+void Mesh::verticesForVertex(const VertexHandle &vertex, std::vector<VertexHandle> &out) const
+{
+    for (auto it = d->kernel.cvv_cwiter(cvt(vertex)); it.is_valid(); ++it)
+        out.push_back(cvt(*it));
+}
+
+// --- faces
+
+FaceHandle Mesh::addFace(std::vector<VertexHandle> corners)
+{
+    return addFace(corners.data(), static_cast<unsigned int>(corners.size()));
+}
+
+FaceHandle Mesh::addFace(const VertexHandle *corners, unsigned int count)
+{
+    std::vector<OpenMesh::VertexHandle> kernelCorners;
+    kernelCorners.reserve(count);
+    for (unsigned int i = 0; i < count; ++i)
+        kernelCorners.push_back(cvt(corners[i]));
+
+    // The kernel refuses a face that runs against the winding of its present neighbours; the
+    // same corners in reverse order then fit.
+    OpenMesh::FaceHandle face = d->kernel.add_face(kernelCorners);
+    if (face.idx() < 0) {
+        std::reverse(kernelCorners.begin(), kernelCorners.end());
+        face = d->kernel.add_face(kernelCorners);
+    }
+    if (face.idx() < 0)
+        return FaceHandle();
+
+    // The kernel leaves the values of new entries unset: start the face normal and the corner
+    // UVs at zero.
+    d->kernel.set_normal(face, OpenMesh::Vec3f(0.0f, 0.0f, 0.0f));
+    for (auto it = d->kernel.fh_ccwiter(face); it.is_valid(); ++it)
+        d->kernel.property(d->uvs, *it) = OpenMesh::Vec2f(0.0f, 0.0f);
+    return cvt(face);
+}
+
+void Mesh::deleteFace(const FaceHandle &face, bool deleteIsolatedVertices)
+{
+    d->kernel.delete_face(cvt(face), deleteIsolatedVertices);
+}
+
+FaceT<VertexHandle> Mesh::face(const FaceHandle &face) const
+{
+    std::vector<VertexHandle> corners;
+    for (auto it = d->kernel.cfv_ccwiter(cvt(face)); it.is_valid(); ++it)
+        corners.push_back(cvt(*it));
+    FaceT<VertexHandle> result(corners);
+    result.setHandle(face);
+    return result;
+}
+
+FaceT<VertexHandle> Mesh::face(int index) const
+{
+    return face(FaceHandle(index));
+}
+
+Vec3 Mesh::faceNormal(const FaceHandle &face) const
+{
+    return cvt(d->kernel.normal(cvt(face)));
+}
+
+Vec3 Mesh::faceNormal(int index) const
+{
+    return faceNormal(FaceHandle(index));
+}
+
+void Mesh::setFaceNormal(const FaceHandle &face, const Vec3 &normal)
+{
+    d->kernel.set_normal(cvt(face), cvt(normal));
+}
+
+StatusInfo Mesh::faceStatus(const FaceHandle &face) const
+{
+    return cvt(d->kernel.status(cvt(face)));
+}
+
+StatusInfo Mesh::faceStatus(int index) const
+{
+    return faceStatus(FaceHandle(index));
+}
+
+void Mesh::setFaceStatus(const FaceHandle &face, const StatusInfo &status)
+{
+    mergeStatus(d->kernel.status(cvt(face)), status);
+}
+
+void Mesh::setFaceStatus(int index, const StatusInfo &status)
+{
+    setFaceStatus(FaceHandle(index), status);
+}
+
+// --- edges
+
+void Mesh::deleteEdge(const EdgeHandle &edge, bool deleteIsolatedVertices)
+{
+    d->kernel.delete_edge(cvt(edge), deleteIsolatedVertices);
+}
+
+Edge Mesh::edge(const EdgeHandle &edge) const
+{
+    const OpenMesh::HalfedgeHandle first = d->kernel.halfedge_handle(cvt(edge), 0);
+    return Edge(cvt(d->kernel.from_vertex_handle(first)), cvt(d->kernel.to_vertex_handle(first)));
+}
+
+Edge Mesh::edge(int index) const
+{
+    return edge(EdgeHandle(index));
+}
+
+StatusInfo Mesh::edgeStatus(const EdgeHandle &edge) const
+{
+    return cvt(d->kernel.status(cvt(edge)));
+}
+
+StatusInfo Mesh::edgeStatus(int index) const
+{
+    return edgeStatus(EdgeHandle(index));
+}
+
+void Mesh::setEdgeStatus(const EdgeHandle &edge, const StatusInfo &status)
+{
+    mergeStatus(d->kernel.status(cvt(edge)), status);
+}
+
+void Mesh::setEdgeStatus(int index, const StatusInfo &status)
+{
+    setEdgeStatus(EdgeHandle(index), status);
+}
+
+// --- whole mesh
+
+void Mesh::computeAABoundingBox(Vec3 &min, Vec3 &max) const
+{
+    min = Vec3(FLT_MIN, FLT_MIN, FLT_MIN);
+    max = min;
+
+    // Vertices marked deleted are no longer part of the shape and take no part in the box.
+    const MeshKernel &kernel = d->kernel;
+    const int count = vertexCount();
+    bool first = true;
+    for (int i = 0; i < count; ++i) {
+        const OpenMesh::VertexHandle vertex(i);
+        if (kernel.status(vertex).deleted())
+            continue;
+        const OpenMesh::Vec3f &p = kernel.point(vertex);
+        if (first) {
+            min = cvt(p);
+            max = min;
+            first = false;
+            continue;
+        }
+        for (int axis = 0; axis < 3; ++axis) {
+            min[axis] = std::min(min[axis], p[axis]);
+            max[axis] = std::max(max[axis], p[axis]);
+        }
+    }
+}
+
+void Mesh::deleteIsolatedVertices()
+{
+    MeshKernel &kernel = d->kernel;
+    const int count = vertexCount();
+    for (int i = 0; i < count; ++i) {
+        const OpenMesh::VertexHandle vertex(i);
+        if (kernel.is_isolated(vertex))
+            kernel.status(vertex).set_deleted(true);
+    }
+}
+
+} // namespace Facetry

@@ -1,0 +1,279 @@
+// Element ids of the mesh (issued lazily, looked up singly and in bulk) and the element snapshots
+// that undo and copying are built on.
+
+#include "FacetryMesh.h"
+
+#include "FacetryMeshImpl.h"
+
+#include <map>
+
+namespace Facetry {
+
+namespace {
+
+// Walks every slot of one element kind in index order, issuing ids as it goes, and returns the
+// first element whose id is `id`.
+template<typename KernelHandle, typename DynHandle>
+KernelHandle findById(Mesh::Impl &impl, int count, const DynHandle &id)
+{
+    for (int i = 0; i < count; ++i) {
+        const KernelHandle element(i);
+        if (impl.dynamicHandle(element, true) == id)
+            return element;
+    }
+    return KernelHandle();
+}
+
+// One pass over the element slots without issuing ids: out[i] becomes the element whose id is
+// ids[i], or stays invalid. The invalid id matches nothing (elements without an id read as it).
+template<typename KernelHandle, typename DynHandle, typename Handle>
+void findAllById(
+    Mesh::Impl &impl, int count, const std::vector<DynHandle> &ids, std::vector<Handle> &out)
+{
+    out.assign(ids.size(), Handle());
+
+    std::multimap<std::int64_t, size_t> positions;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (ids[i].isValid())
+            positions.emplace(ids[i].idx(), i);
+    }
+
+    size_t assigned = 0;
+    const size_t wanted = positions.size();
+    for (int i = 0; i < count && assigned < wanted; ++i) {
+        const KernelHandle element(i);
+        const DynHandle id = impl.dynamicHandle(element, false);
+        if (!id.isValid())
+            continue;
+        const auto range = positions.equal_range(id.idx());
+        for (auto it = range.first; it != range.second; ++it) {
+            out[it->second] = Handle(i);
+            ++assigned;
+        }
+    }
+}
+
+} // namespace
+
+// --- private part
+
+VertexDynHandle Mesh::Impl::vertexDynHandle(OpenMesh::VertexHandle vertex, bool create)
+{
+    VertexDynHandle &id = kernel.property(vertexIds, vertex);
+    if (!id.isValid() && create)
+        id = VertexDynHandle(idGenerator.next());
+    return id;
+}
+
+EdgeDynHandle Mesh::Impl::edgeDynHandle(OpenMesh::EdgeHandle edge, bool create)
+{
+    EdgeDynHandle &id = kernel.property(edgeIds, edge);
+    if (!id.isValid() && create)
+        id = EdgeDynHandle(idGenerator.next());
+    return id;
+}
+
+FaceDynHandle Mesh::Impl::faceDynHandle(OpenMesh::FaceHandle face, bool create)
+{
+    FaceDynHandle &id = kernel.property(faceIds, face);
+    if (!id.isValid() && create)
+        id = FaceDynHandle(idGenerator.next());
+    return id;
+}
+
+void Mesh::Impl::setVertexDynHandle(OpenMesh::VertexHandle vertex, const VertexDynHandle &id)
+{
+    kernel.property(vertexIds, vertex) = id;
+}
+
+void Mesh::Impl::setFaceDynHandle(OpenMesh::FaceHandle face, const FaceDynHandle &id)
+{
+    kernel.property(faceIds, face) = id;
+}
+
+void Mesh::Impl::setEdgeDynHandle(OpenMesh::EdgeHandle edge, const EdgeDynHandle &id)
+{
+    kernel.property(edgeIds, edge) = id;
+}
+
+// --- ids
+
+VertexDynHandle Mesh::vertexDynHandle(const VertexHandle &vertex) const
+{
+    return d->vertexDynHandle(cvt(vertex), true);
+}
+
+EdgeDynHandle Mesh::edgeDynHandle(const EdgeHandle &edge) const
+{
+    return d->edgeDynHandle(cvt(edge), true);
+}
+
+FaceDynHandle Mesh::faceDynHandle(const FaceHandle &face) const
+{
+    return d->faceDynHandle(cvt(face), true);
+}
+
+void Mesh::resetDynHandle(const FaceHandle &face)
+{
+    d->setFaceDynHandle(cvt(face), FaceDynHandle());
+}
+
+void Mesh::resetDynHandle(const VertexHandle &vertex)
+{
+    d->setVertexDynHandle(cvt(vertex), VertexDynHandle());
+}
+
+long long Mesh::dynid() const
+{
+    return d->idGenerator.next();
+}
+
+void Mesh::setDynid(long long nextId)
+{
+    d->idGenerator.setNext(nextId);
+}
+
+// --- lookups
+
+VertexHandle Mesh::getVertexHandle(const VertexDynHandle &id) const
+{
+    return cvt(findById<OpenMesh::VertexHandle>(*d, vertexCount(), id));
+}
+
+FaceHandle Mesh::getFaceHandle(const FaceDynHandle &id) const
+{
+    return cvt(findById<OpenMesh::FaceHandle>(*d, faceCount(), id));
+}
+
+EdgeHandle Mesh::getEdgeHandle(const EdgeDynHandle &id) const
+{
+    return cvt(findById<OpenMesh::EdgeHandle>(*d, edgeCount(), id));
+}
+
+void Mesh::getVertexHandles(
+    const std::vector<VertexDynHandle> &ids, std::vector<VertexHandle> &out) const
+{
+    findAllById<OpenMesh::VertexHandle>(*d, vertexCount(), ids, out);
+}
+
+void Mesh::getFaceHandles(const std::vector<FaceDynHandle> &ids, std::vector<FaceHandle> &out) const
+{
+    findAllById<OpenMesh::FaceHandle>(*d, faceCount(), ids, out);
+}
+
+void Mesh::getEdgeHandles(const std::vector<EdgeDynHandle> &ids, std::vector<EdgeHandle> &out) const
+{
+    findAllById<OpenMesh::EdgeHandle>(*d, edgeCount(), ids, out);
+}
+
+// --- id faces
+
+FaceT<VertexDynHandle> Mesh::dynamicFace(const FaceHandle &face) const
+{
+    std::vector<VertexDynHandle> corners;
+    for (auto it = d->kernel.cfv_ccwiter(cvt(face)); it.is_valid(); ++it)
+        corners.push_back(d->vertexDynHandle(*it, true));
+    return FaceT<VertexDynHandle>(corners);
+}
+
+void Mesh::convertDynamicFaces(
+    const std::vector<FaceT<VertexDynHandle>> &in, std::vector<FaceT<VertexHandle>> &out) const
+{
+    std::vector<VertexDynHandle> ids;
+    for (const FaceT<VertexDynHandle> &face : in) {
+        for (int i = 0; i < face.vertexCount(); ++i)
+            ids.push_back(face.v(i));
+    }
+
+    std::vector<VertexHandle> handles;
+    getVertexHandles(ids, handles);
+
+    out.clear();
+    out.reserve(in.size());
+    auto next = handles.begin();
+    for (const FaceT<VertexDynHandle> &face : in) {
+        const auto end = next + face.vertexCount();
+        out.emplace_back(std::vector<VertexHandle>(next, end));
+        next = end;
+    }
+}
+
+FaceT<VertexHandle> Mesh::convertDynFace(const FaceT<VertexDynHandle> &face) const
+{
+    std::vector<FaceT<VertexHandle>> converted;
+    convertDynamicFaces({face}, converted);
+    return converted.front();
+}
+
+// --- snapshots
+
+VertexState Mesh::vertexState(const VertexHandle &vertex) const
+{
+    const OpenMesh::VertexHandle v = cvt(vertex);
+    VertexState state;
+    VertexState::Impl &s = state.impl();
+    s.setPosition(d->kernel.point(v));
+    s.setNormal(d->kernel.normal(v));
+    s.setStatusInfo(d->kernel.status(v));
+    s.setDynHandle(d->vertexDynHandle(v, true));
+    if (d->findTangents())
+        s.setTangent(d->kernel.property(d->tangents, v));
+    return state;
+}
+
+void Mesh::setVertexState(const VertexHandle &vertex, const VertexState &state)
+{
+    const OpenMesh::VertexHandle v = cvt(vertex);
+    const VertexState::Impl &s = state.impl();
+    d->kernel.set_point(v, s.position());
+    d->kernel.set_normal(v, s.normal());
+    d->kernel.status(v) = s.statusInfo();
+    d->setVertexDynHandle(v, s.dynamicHandle());
+    // A record taken on a mesh without tangents carries none: the vertex keeps its own.
+    if (s.hasTangent() && d->findTangents())
+        d->kernel.property(d->tangents, v) = s.tangent();
+}
+
+FaceState Mesh::faceState(const FaceHandle &face) const
+{
+    const OpenMesh::FaceHandle f = cvt(face);
+    FaceState state;
+    FaceState::Impl &s = state.impl();
+    s.setNormal(d->kernel.normal(f));
+    s.setStatusInfo(d->kernel.status(f));
+    s.setDynHandle(d->faceDynHandle(f, true));
+    return state;
+}
+
+void Mesh::setFaceState(const FaceHandle &face, const FaceState &state)
+{
+    const OpenMesh::FaceHandle f = cvt(face);
+    const FaceState::Impl &s = state.impl();
+    d->kernel.set_normal(f, s.normal());
+    d->kernel.status(f) = s.statusInfo();
+    d->setFaceDynHandle(f, s.dynamicHandle());
+}
+
+EdgeState Mesh::edgeState(const EdgeHandle &edge) const
+{
+    const OpenMesh::EdgeHandle e = cvt(edge);
+    EdgeState state;
+    EdgeState::Impl &s = state.impl();
+    s.setDynHandle(d->edgeDynHandle(e, true));
+    s.setStatusInfo(d->kernel.status(e));
+    if (d->findSharpness())
+        s.setEdgeSharpness(d->kernel.property(d->sharpness, e).value);
+    return state;
+}
+
+void Mesh::setEdgeState(const EdgeHandle &edge, const EdgeState &state)
+{
+    const OpenMesh::EdgeHandle e = cvt(edge);
+    const EdgeState::Impl &s = state.impl();
+    d->setEdgeDynHandle(e, s.dynamicHandle());
+    d->kernel.status(e) = s.statusInfo();
+    if (d->findSharpness())
+        d->kernel.property(d->sharpness, e).value = s.edgeShapess();
+}
+
+} // namespace Facetry

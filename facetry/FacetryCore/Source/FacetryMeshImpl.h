@@ -1,0 +1,133 @@
+#pragma once
+
+// The kernel under Facetry::Mesh: its traits, the value types of the library's named kernel
+// properties, and the mesh's private part. Code that reaches the kernel through
+// Mesh::getMeshData finds the properties by the names below; names and value types are an
+// interface shared with the subdivision, lofting, UV and file code.
+
+#include "FacetryMesh.h"
+
+#include <OpenMesh/Core/Mesh/PolyMesh_ArrayKernelT.hh>
+#include <OpenMesh/Core/Mesh/Traits.hh>
+
+#include <cstdint>
+
+namespace Facetry {
+
+// Kernel traits: float points and normals; vertex normal and status, halfedge normal, edge status,
+// face normal and status. The previous-halfedge link is kept as in OpenMesh's default traits.
+// No standard colours or texture coordinates: UVs are the library's own halfedge property.
+struct Traits : public OpenMesh::DefaultTraits
+{
+    typedef OpenMesh::Vec3f Point;
+    typedef OpenMesh::Vec3f Normal;
+
+    VertexAttributes(OpenMesh::Attributes::Normal | OpenMesh::Attributes::Status);
+    HalfedgeAttributes(OpenMesh::Attributes::Normal | OpenMesh::Attributes::PrevHalfedge);
+    EdgeAttributes(OpenMesh::Attributes::Status);
+    FaceAttributes(OpenMesh::Attributes::Normal | OpenMesh::Attributes::Status);
+};
+
+// Value of the face property "texture_ids": the face's material id and texture id (-1: none).
+struct FaceTextureData
+{
+    std::int32_t materialId = 0;
+    std::int32_t textureId = -1;
+};
+
+// Value of the mesh property "texture_max_ids": the numbers of material and texture ids in use.
+struct MeshTextureData
+{
+    std::int32_t materialsNum = 1;
+    std::int32_t texturesNum = 0;
+};
+
+// Hands out a mesh's element ids: one counter, the next id to issue.
+class DynamicIdGenerator
+{
+public:
+    explicit DynamicIdGenerator(long long start = 0)
+        : m_next(start)
+    { }
+
+    long long next() { return m_next++; }
+    void setNext(long long next) { m_next = next; }
+
+private:
+    long long m_next;
+};
+
+// Names of the library's kernel properties.
+namespace MeshPropertyName {
+constexpr const char *vertexIds = "vert_dynamic_ids";
+constexpr const char *faceIds = "face_dynamic_ids";
+constexpr const char *edgeIds = "edge_dynamic_ids";
+constexpr const char *smoothShadingAngle = "smooth_shading_angle";
+constexpr const char *uvCoordinates = "texture_uv_coordinates";
+constexpr const char *faceTextures = "texture_ids";
+constexpr const char *meshTextures = "texture_max_ids";
+constexpr const char *vertexTangents = "vertex_tangents";
+constexpr const char *edgeSharpness = "edge_sharpness";
+} // namespace MeshPropertyName
+
+// The private part of a mesh: the kernel, the handles of the named properties and the id
+// generator. The two optional properties (tangents, creases) are found by name on demand and their
+// handles stay cached once valid.
+class Mesh::Impl
+{
+public:
+    Impl();
+    Impl(const Impl &) = delete;
+    Impl &operator=(const Impl &) = delete;
+    ~Impl();
+
+    // Copies the other kernel (every property) and the other part's handles and generator.
+    void assign(const Impl &other);
+
+    // Ids: the stored id, issued now when it is -1 and `create` is set.
+    VertexDynHandle vertexDynHandle(OpenMesh::VertexHandle vertex, bool create);
+    EdgeDynHandle edgeDynHandle(OpenMesh::EdgeHandle edge, bool create);
+    FaceDynHandle faceDynHandle(OpenMesh::FaceHandle face, bool create);
+    VertexDynHandle dynamicHandle(OpenMesh::VertexHandle vertex, bool create)
+    {
+        return vertexDynHandle(vertex, create);
+    }
+    EdgeDynHandle dynamicHandle(OpenMesh::EdgeHandle edge, bool create)
+    {
+        return edgeDynHandle(edge, create);
+    }
+    FaceDynHandle dynamicHandle(OpenMesh::FaceHandle face, bool create)
+    {
+        return faceDynHandle(face, create);
+    }
+    void setVertexDynHandle(OpenMesh::VertexHandle vertex, const VertexDynHandle &id);
+    void setFaceDynHandle(OpenMesh::FaceHandle face, const FaceDynHandle &id);
+    void setEdgeDynHandle(OpenMesh::EdgeHandle edge, const EdgeDynHandle &id);
+
+    // Optional properties: `find` looks the property up by name (never creating it) while the
+    // cached handle is invalid; `ensure` creates it when still missing. Both tell whether the
+    // handle is valid afterwards.
+    bool findTangents();
+    bool ensureTangents();
+    bool findSharpness();
+    bool ensureSharpness();
+
+    // Sets one face's normal from its first three corners, negated when !keepWinding.
+    void calculateNormalForFace(OpenMesh::FaceHandle face, bool keepWinding);
+    // Recomputes every halfedge normal with the current smooth-shading angle.
+    void updateHalfedgeNormals();
+
+    MeshKernel kernel;
+    OpenMesh::VPropHandleT<OpenMesh::Vec3f> tangents;
+    OpenMesh::EPropHandleT<InitializedBool> sharpness;
+    OpenMesh::VPropHandleT<VertexDynHandle> vertexIds;
+    OpenMesh::FPropHandleT<FaceDynHandle> faceIds;
+    OpenMesh::EPropHandleT<EdgeDynHandle> edgeIds;
+    DynamicIdGenerator idGenerator;
+    OpenMesh::MPropHandleT<float> smoothShadingAngle;
+    OpenMesh::HPropHandleT<OpenMesh::Vec2f> uvs;
+    OpenMesh::FPropHandleT<FaceTextureData> faceTextures;
+    OpenMesh::MPropHandleT<MeshTextureData> meshTextures;
+};
+
+} // namespace Facetry

@@ -1,0 +1,413 @@
+// The polygon mesh: kernel set-up and named properties, life cycle, element API, face adding with
+// its reversed retry, status words, neighbourhoods and the bounding box.
+
+#include "FacetryMesh.h"
+#include "FacetryMeshImpl.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <string>
+
+using namespace Facetry;
+
+namespace {
+
+// A unit quad in the z = 0 plane, counter-clockwise seen from +z: vertices 0..3, face 0.
+void buildQuad(Mesh &mesh)
+{
+    const VertexHandle v0 = mesh.addVertex(Vec3(0, 0, 0));
+    const VertexHandle v1 = mesh.addVertex(Vec3(1, 0, 0));
+    const VertexHandle v2 = mesh.addVertex(Vec3(1, 1, 0));
+    const VertexHandle v3 = mesh.addVertex(Vec3(0, 1, 0));
+    mesh.addFace({v0, v1, v2, v3});
+}
+
+// A 2 x 2 grid of unit quads in the z = 0 plane, counter-clockwise seen from +z. Vertex
+// 3 * row + column (after those already in the mesh) sits at (column, row, 0); faces 0..3 are
+// (bottom left, bottom right, top left, top right).
+void buildGrid(Mesh &mesh)
+{
+    const int base = mesh.vertexCount();
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column)
+            mesh.addVertex(Vec3(float(column), float(row), 0.0f));
+    }
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 2; ++column) {
+            const int v = base + 3 * row + column;
+            mesh.addFace(
+                {VertexHandle(v), VertexHandle(v + 1), VertexHandle(v + 4), VertexHandle(v + 3)});
+        }
+    }
+}
+
+std::vector<int> cornerIndices(const FaceT<VertexHandle> &face)
+{
+    std::vector<int> corners;
+    for (int i = 0; i < face.vertexCount(); ++i)
+        corners.push_back(face.v(i).idx());
+    return corners;
+}
+
+// Whether `cycle` is `expected` read from some starting corner.
+bool sameCycle(const std::vector<int> &cycle, std::vector<int> expected)
+{
+    for (size_t i = 0; i < expected.size(); ++i) {
+        if (cycle == expected)
+            return true;
+        std::rotate(expected.begin(), expected.begin() + 1, expected.end());
+    }
+    return false;
+}
+
+template<typename Handle>
+bool hasProperty(MeshKernel &kernel, const char *name)
+{
+    Handle handle;
+    return kernel.get_property_handle(handle, name);
+}
+
+} // namespace
+
+TEST(MeshTest, NewMeshHasTheNamedPropertiesWithTheirDefaults)
+{
+    Mesh mesh;
+    MeshKernel &kernel = mesh.getMeshData().data();
+
+    EXPECT_EQ(mesh.vertexCount(), 0);
+    EXPECT_EQ(mesh.faceCount(), 0);
+    EXPECT_EQ(mesh.edgeCount(), 0);
+    EXPECT_TRUE(mesh.hasFaceNormals());
+    EXPECT_TRUE(mesh.hasVertexNormals());
+    EXPECT_TRUE(kernel.has_halfedge_normals());
+    EXPECT_TRUE(kernel.has_vertex_status());
+    EXPECT_TRUE(kernel.has_edge_status());
+    EXPECT_TRUE(kernel.has_face_status());
+
+    // Other code finds these by name and value type.
+    EXPECT_TRUE(hasProperty<OpenMesh::VPropHandleT<VertexDynHandle>>(kernel, "vert_dynamic_ids"));
+    EXPECT_TRUE(hasProperty<OpenMesh::FPropHandleT<FaceDynHandle>>(kernel, "face_dynamic_ids"));
+    EXPECT_TRUE(hasProperty<OpenMesh::EPropHandleT<EdgeDynHandle>>(kernel, "edge_dynamic_ids"));
+    EXPECT_TRUE(
+        hasProperty<OpenMesh::HPropHandleT<OpenMesh::Vec2f>>(kernel, "texture_uv_coordinates"));
+    EXPECT_TRUE(hasProperty<OpenMesh::FPropHandleT<FaceTextureData>>(kernel, "texture_ids"));
+    EXPECT_FALSE(hasProperty<OpenMesh::VPropHandleT<OpenMesh::Vec3f>>(kernel, "vertex_tangents"));
+    EXPECT_FALSE(hasProperty<OpenMesh::EPropHandleT<InitializedBool>>(kernel, "edge_sharpness"));
+
+    OpenMesh::MPropHandleT<float> angle;
+    ASSERT_TRUE(kernel.get_property_handle(angle, "smooth_shading_angle"));
+    EXPECT_EQ(kernel.property(angle), 0.0f);
+    OpenMesh::MPropHandleT<MeshTextureData> counts;
+    ASSERT_TRUE(kernel.get_property_handle(counts, "texture_max_ids"));
+    EXPECT_EQ(kernel.property(counts).materialsNum, 1);
+    EXPECT_EQ(kernel.property(counts).texturesNum, 0);
+    EXPECT_EQ(mesh.materialsNum(), 1);
+    EXPECT_EQ(mesh.texturesNum(), 0);
+}
+
+TEST(MeshTest, FaceAddedThroughTheKernelGetsTheNewElementValues)
+{
+    Mesh mesh;
+    MeshKernel &kernel = mesh.getMeshData();
+    const auto a = kernel.add_vertex(OpenMesh::Vec3f(0, 0, 0));
+    const auto b = kernel.add_vertex(OpenMesh::Vec3f(1, 0, 0));
+    const auto c = kernel.add_vertex(OpenMesh::Vec3f(0, 1, 0));
+    const auto face = kernel.add_face(a, b, c);
+
+    OpenMesh::FPropHandleT<FaceDynHandle> faceIds;
+    OpenMesh::VPropHandleT<VertexDynHandle> vertexIds;
+    OpenMesh::EPropHandleT<EdgeDynHandle> edgeIds;
+    ASSERT_TRUE(kernel.get_property_handle(faceIds, "face_dynamic_ids"));
+    ASSERT_TRUE(kernel.get_property_handle(vertexIds, "vert_dynamic_ids"));
+    ASSERT_TRUE(kernel.get_property_handle(edgeIds, "edge_dynamic_ids"));
+    EXPECT_FALSE(kernel.property(faceIds, face).isValid());
+    EXPECT_FALSE(kernel.property(vertexIds, a).isValid());
+    EXPECT_FALSE(kernel.property(edgeIds, OpenMesh::EdgeHandle(0)).isValid());
+    EXPECT_EQ(mesh.materialId(face.idx()), 0);
+    EXPECT_EQ(mesh.textureId(face.idx()), -1);
+}
+
+TEST(MeshTest, CopiesAreDeepAndCarryIdsSurfaceDataAndTheGenerator)
+{
+    Mesh source;
+    buildGrid(source);
+    source.setMaterialId(1, 2);
+    source.setTextureId(3, 0);
+    source.setVertexTexCoord(4, 0, Vec3(0.25f, 0.75f, 0.0f));
+    const VertexDynHandle id = source.vertexDynHandle(VertexHandle(4));
+    source.setSmoothShadingAngle(45.0f);
+
+    Mesh copy(source);
+    Mesh assigned;
+    buildQuad(assigned);
+    assigned = source;
+
+    for (Mesh *mesh : {&copy, &assigned}) {
+        EXPECT_EQ(mesh->vertexCount(), 9);
+        EXPECT_EQ(mesh->faceCount(), 4);
+        EXPECT_EQ(mesh->getRefCount(), 0);
+        EXPECT_EQ(mesh->vertexDynHandle(VertexHandle(4)), id);
+        EXPECT_EQ(mesh->materialId(1), 2);
+        EXPECT_EQ(mesh->materialsNum(), 3);
+        EXPECT_EQ(mesh->textureId(3), 0);
+        EXPECT_EQ(mesh->texturesNum(), 1);
+        EXPECT_EQ(mesh->vertexTexCoord(4, 0), Vec3(0.25f, 0.75f, 0.0f));
+        OpenMesh::MPropHandleT<float> angle;
+        ASSERT_TRUE(mesh->getMeshData().data().get_property_handle(angle, "smooth_shading_angle"));
+        EXPECT_EQ(mesh->getMeshData().data().property(angle), 45.0f);
+    }
+
+    // The copies share nothing with the source, and all three go on issuing the same ids.
+    source.setVertex(VertexHandle(0), Vec3(5, 5, 5));
+    source.setMaterialId(0, 6);
+    EXPECT_EQ(copy.vertex(0), Vec3(0, 0, 0));
+    EXPECT_EQ(copy.materialId(0), 0);
+    const long long next = source.dynid();
+    EXPECT_EQ(copy.dynid(), next);
+    EXPECT_EQ(assigned.dynid(), next);
+}
+
+TEST(MeshTest, ClearKeepsMeshWideValuesAndTheIdGenerator)
+{
+    Mesh mesh;
+    buildGrid(mesh);
+    mesh.setMaterialId(0, 3);
+    mesh.newTexture({1});
+    mesh.setSmoothShadingAngle(30.0f);
+    mesh.vertexDynHandle(VertexHandle(0));
+    mesh.vertexDynHandle(VertexHandle(1));
+
+    mesh.clear();
+
+    EXPECT_EQ(mesh.vertexCount(), 0);
+    EXPECT_EQ(mesh.faceCount(), 0);
+    EXPECT_EQ(mesh.edgeCount(), 0);
+    EXPECT_EQ(mesh.materialsNum(), 4);
+    EXPECT_EQ(mesh.texturesNum(), 1);
+    OpenMesh::MPropHandleT<float> angle;
+    ASSERT_TRUE(mesh.getMeshData().data().get_property_handle(angle, "smooth_shading_angle"));
+    EXPECT_EQ(mesh.getMeshData().data().property(angle), 30.0f);
+    const VertexHandle v = mesh.addVertex(Vec3(0, 0, 0));
+    EXPECT_EQ(mesh.vertexDynHandle(v).idx(), 2);
+}
+
+TEST(MeshTest, FaceListsCornersFromTheTargetOfItsStoredHalfedge)
+{
+    Mesh mesh;
+    buildGrid(mesh);
+    const MeshKernel &kernel = mesh.getMeshData();
+    for (int f = 0; f < mesh.faceCount(); ++f) {
+        const FaceT<VertexHandle> face = mesh.face(f);
+        EXPECT_EQ(face.handle().idx(), f);
+        ASSERT_EQ(face.vertexCount(), 4);
+        const auto stored = kernel.halfedge_handle(OpenMesh::FaceHandle(f));
+        EXPECT_EQ(face.v(0).idx(), kernel.to_vertex_handle(stored).idx());
+    }
+    const int v = 3 * 1 + 1; // face 3's bottom-left corner
+    EXPECT_TRUE(sameCycle(cornerIndices(mesh.face(FaceHandle(3))), {v, v + 1, v + 4, v + 3}));
+
+    const Edge edge = mesh.edge(EdgeHandle(0));
+    const auto first = kernel.halfedge_handle(OpenMesh::EdgeHandle(0), 0);
+    EXPECT_EQ(edge.v1().idx(), kernel.from_vertex_handle(first).idx());
+    EXPECT_EQ(edge.v2().idx(), kernel.to_vertex_handle(first).idx());
+}
+
+TEST(MeshTest, FaceAgainstItsNeighboursWindingIsAddedReversed)
+{
+    Mesh mesh;
+    // The existing face uses the edge a -> b; so does the new quad (a, b, c, d).
+    const VertexHandle a = mesh.addVertex(Vec3(0, 0, 0));
+    const VertexHandle b = mesh.addVertex(Vec3(1, 0, 0));
+    const VertexHandle e = mesh.addVertex(Vec3(0.5f, 1, 0));
+    const VertexHandle c = mesh.addVertex(Vec3(1, -1, 0));
+    const VertexHandle d = mesh.addVertex(Vec3(0, -1, 0));
+    ASSERT_TRUE(mesh.addFace({a, b, e}).isValid());
+
+    const FaceHandle quad = mesh.addFace({a, b, c, d});
+
+    ASSERT_TRUE(quad.isValid());
+    EXPECT_EQ(mesh.faceCount(), 2);
+    EXPECT_TRUE(sameCycle(cornerIndices(mesh.face(quad)), {d.idx(), c.idx(), b.idx(), a.idx()}));
+}
+
+TEST(MeshTest, FaceRefusedInBothOrdersGivesTheInvalidHandle)
+{
+    Mesh mesh;
+    buildGrid(mesh);
+    // The centre vertex 4 is surrounded by faces: no further face may use it.
+    const VertexHandle p = mesh.addVertex(Vec3(5, 5, 0));
+    const VertexHandle q = mesh.addVertex(Vec3(6, 5, 0));
+    const VertexHandle corners[] = {VertexHandle(4), p, q};
+
+    const FaceHandle face = mesh.addFace(corners, 3);
+
+    EXPECT_FALSE(face.isValid());
+    EXPECT_EQ(face.idx(), -1);
+    EXPECT_EQ(mesh.faceCount(), 4);
+}
+
+TEST(MeshTest, DeletionOnlyMarksUntilGarbageCollection)
+{
+    Mesh mesh;
+    buildGrid(mesh);
+    const Vec3 lastCorner = mesh.vertex(8);
+
+    mesh.deleteFace(FaceHandle(3), true);
+
+    EXPECT_EQ(mesh.vertexCount(), 9);
+    EXPECT_EQ(mesh.faceCount(), 4);
+    EXPECT_EQ(mesh.edgeCount(), 12);
+    EXPECT_TRUE(mesh.faceStatus(3).deleted());
+    EXPECT_TRUE(mesh.vertexStatus(8).deleted());
+
+    mesh.collectGarbage();
+
+    // Vertex 8 and the two outer edges of face 3 go; vertex 8's slot is gone entirely.
+    EXPECT_EQ(mesh.vertexCount(), 8);
+    EXPECT_EQ(mesh.faceCount(), 3);
+    EXPECT_EQ(mesh.edgeCount(), 10);
+    for (int v = 0; v < mesh.vertexCount(); ++v)
+        EXPECT_NE(mesh.vertex(v), lastCorner);
+}
+
+TEST(MeshTest, DeleteIsolatedVerticesMarksOnlyVerticesWithoutEdges)
+{
+    Mesh mesh;
+    buildQuad(mesh);
+    const VertexHandle lone = mesh.addVertex(Vec3(3, 3, 3));
+
+    mesh.deleteIsolatedVertices();
+
+    EXPECT_TRUE(mesh.vertexStatus(lone).deleted());
+    for (int v = 0; v < 4; ++v)
+        EXPECT_FALSE(mesh.vertexStatus(v).deleted());
+}
+
+TEST(MeshTest, StatusSettersReplaceFlagsButNeverTheDeletedBit)
+{
+    Mesh mesh;
+    buildGrid(mesh);
+    MeshKernel &kernel = mesh.getMeshData();
+    const OpenMesh::FaceHandle live(0);
+    kernel.status(live).set_locked(true);
+    kernel.status(live).set_hidden(true);
+    kernel.status(live).set_fixed_nonmanifold(true);
+    mesh.deleteFace(FaceHandle(1), false);
+
+    const StatusInfo selectedOnly(StatusInfo::Selected);
+    mesh.setFaceStatus(FaceHandle(0), selectedOnly);
+    mesh.setFaceStatus(1, selectedOnly);
+
+    // The flags StatusInfo carries are replaced; the kernel's own bit stays.
+    EXPECT_TRUE(kernel.status(live).selected());
+    EXPECT_FALSE(kernel.status(live).locked());
+    EXPECT_FALSE(kernel.status(live).hidden());
+    EXPECT_TRUE(kernel.status(live).fixed_nonmanifold());
+    // A status built from nothing does not revive a deleted face ...
+    EXPECT_TRUE(mesh.faceStatus(1).deleted());
+    EXPECT_TRUE(mesh.faceStatus(1).selected());
+    // ... and a status with the deleted flag does not delete a live element.
+    StatusInfo deleted(StatusInfo::Deleted);
+    mesh.setVertexStatus(VertexHandle(0), deleted);
+    mesh.setEdgeStatus(0, deleted);
+    EXPECT_FALSE(mesh.vertexStatus(0).deleted());
+    EXPECT_FALSE(mesh.edgeStatus(EdgeHandle(0)).deleted());
+
+    StatusInfo locked(StatusInfo::Locked);
+    mesh.setVertexStatus(4, locked);
+    mesh.setEdgeStatus(EdgeHandle(2), locked);
+    EXPECT_TRUE(mesh.vertexStatus(VertexHandle(4)).locked());
+    EXPECT_TRUE(mesh.edgeStatus(2).locked());
+}
+
+TEST(MeshTest, NeighbourhoodsAppendInClockwiseOrder)
+{
+    Mesh mesh;
+    buildGrid(mesh);
+    // Vertex 1 (bottom middle) lies on the boundary: its stored outgoing halfedge is the boundary
+    // halfedge 1 -> 0; turning clockwise passes 1 -> 4 (face 0) and 1 -> 2 (face 1).
+    std::vector<FaceHandle> faces {FaceHandle(7)};
+    mesh.facesForVertex(VertexHandle(1), faces);
+    ASSERT_EQ(faces.size(), 3u);
+    EXPECT_EQ(faces[0].idx(), 7);
+    EXPECT_EQ(faces[1].idx(), 0);
+    EXPECT_EQ(faces[2].idx(), 1);
+
+    std::vector<VertexHandle> vertices {VertexHandle(7)};
+    mesh.verticesForVertex(VertexHandle(1), vertices);
+    std::vector<int> vertexIndices;
+    for (const VertexHandle &v : vertices)
+        vertexIndices.push_back(v.idx());
+    EXPECT_EQ(vertexIndices, (std::vector<int> {7, 0, 4, 2}));
+
+    std::vector<EdgeHandle> edges;
+    mesh.edgesForVertex(VertexHandle(1), edges);
+    ASSERT_EQ(edges.size(), 3u);
+    const int far[] = {0, 4, 2};
+    for (int i = 0; i < 3; ++i) {
+        const Edge edge = mesh.edge(edges[i]);
+        const int other = edge.v1().idx() == 1 ? edge.v2().idx() : edge.v1().idx();
+        EXPECT_EQ(other, far[i]);
+    }
+}
+
+TEST(MeshTest, BoundingBoxCoversTheLiveVertices)
+{
+    Mesh mesh;
+    Vec3 min(7, 7, 7);
+    Vec3 max(7, 7, 7);
+    mesh.computeAABoundingBox(min, max);
+    EXPECT_EQ(min, Vec3(1.17549435e-38f, 1.17549435e-38f, 1.17549435e-38f));
+    EXPECT_EQ(max, Vec3(1.17549435e-38f, 1.17549435e-38f, 1.17549435e-38f));
+
+    const VertexHandle far = mesh.addVertex(Vec3(-2, 3, 9));
+    mesh.computeAABoundingBox(min, max);
+    EXPECT_EQ(min, Vec3(-2, 3, 9));
+    EXPECT_EQ(max, Vec3(-2, 3, 9));
+
+    buildGrid(mesh);
+    mesh.computeAABoundingBox(min, max);
+    EXPECT_EQ(min, Vec3(-2, 0, 0));
+    EXPECT_EQ(max, Vec3(2, 3, 9));
+
+    // A vertex marked deleted (slot 0 included) no longer widens the box.
+    mesh.deleteVertex(far, false);
+    mesh.computeAABoundingBox(min, max);
+    EXPECT_EQ(min, Vec3(0, 0, 0));
+    EXPECT_EQ(max, Vec3(2, 2, 0));
+
+    // With every vertex deleted the box is the empty mesh's.
+    Mesh single;
+    const VertexHandle v = single.addVertex(Vec3(4, 4, 4));
+    single.deleteVertex(v, false);
+    single.computeAABoundingBox(min, max);
+    EXPECT_EQ(min, Vec3(FLT_MIN, FLT_MIN, FLT_MIN));
+    EXPECT_EQ(max, Vec3(FLT_MIN, FLT_MIN, FLT_MIN));
+}
+
+TEST(MeshTest, StoredNormalsArePlainData)
+{
+    Mesh mesh;
+    buildQuad(mesh);
+    mesh.setVertexNormal(VertexHandle(2), Vec3(0, 1, 0));
+    mesh.setFaceNormal(FaceHandle(0), Vec3(1, 0, 0));
+    mesh.setVertex(VertexHandle(2), Vec3(1, 1, 5));
+
+    EXPECT_EQ(mesh.vertex(VertexHandle(2)), Vec3(1, 1, 5));
+    EXPECT_EQ(mesh.vertexNormal(2), Vec3(0, 1, 0));
+    EXPECT_EQ(mesh.vertexNormal(VertexHandle(2)), Vec3(0, 1, 0));
+    EXPECT_EQ(mesh.faceNormal(0), Vec3(1, 0, 0));
+    EXPECT_EQ(mesh.faceNormal(FaceHandle(0)), Vec3(1, 0, 0));
+}
+
+TEST(MeshTest, SharedPointerDestroysTheMesh)
+{
+    SharedPointer<Mesh> mesh(new Mesh);
+    buildGrid(mesh.reference());
+    SharedPointer<Mesh> other = mesh;
+    EXPECT_EQ(mesh->getRefCount(), 2);
+    other = SharedPointer<Mesh>();
+    EXPECT_EQ(mesh->getRefCount(), 1);
+}
