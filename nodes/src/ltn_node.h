@@ -10,6 +10,8 @@
 #include <QUuid>
 
 QT_BEGIN_NAMESPACE
+class QDomDocument;
+class QDomElement;
 class QImage;
 QT_END_NAMESPACE
 
@@ -93,6 +95,29 @@ public:
     // Steps from this node up to graph: 0 for the node itself, 1 for its parent graph, and so on;
     // -1 when graph is null or does not enclose the node.
     virtual int howDeepIn(const NodeGraph *graph) const;
+
+    // The node's part of a stored graph (the node-graph XML format, written and read by
+    // NodeGraph::store and NodeGraph::load). storeState appends the node's element to parent
+    // through the container's storeState (callbacks and embed are handed on; embed asks file and
+    // image parameters to embed their data), then lets the node kind add its specific state to
+    // that element. -1 when the node has no container (nothing is written: without a container
+    // there is no element to write into) or a step fails.
+    virtual int storeState(
+        QDomDocument &document, QDomElement &parent, bool callbacks, bool embed) const;
+    // Reads the node's own element back: the container's state, then the specific state; -1 when
+    // either fails.
+    virtual int loadState(const QDomElement &element);
+    // What a node kind writes into, and reads back from, its own element; nothing and 0 here.
+    virtual int storeStateSpecific(QDomDocument &document, QDomElement &element, bool embed) const;
+    virtual int loadStateSpecific(const QDomElement &element);
+    // Appends one "connection" element to connections for each link of this node that qualifies:
+    // with bothEnds, both nodes are among nodes (or inside a graph of nodes); without, at least
+    // one is. A link is written only by its end with the smaller uid, so each is written once.
+    virtual int storeConnections(QDomDocument &document, QDomElement &connections,
+        const QList<Node *> &nodes, bool bothEnds) const;
+    // Links the own terminal ownName with otherName of other (the first terminal of each name),
+    // asked on the own terminal; -1, with a debug message, when either terminal is missing.
+    virtual int loadConnection(Node *other, const QString &ownName, const QString &otherName);
 
     // A static node survives the graph's ordinary clearing; false here.
     virtual bool isStatic() const;
@@ -247,6 +272,9 @@ public:
     void parameterUpdated(VAZevir::Parameter *p) override;
     // The owner node (a Node*).
     void *owner() const override;
+    // The node's element: tag = the container's name, with the owner's "name" (encoded text),
+    // "uid" and type "uuid" (braced form).
+    QDomElement createXmlSection(QDomDocument &document, bool callbacks, bool embed) const override;
 
 private:
     Node *m_owner;

@@ -19,6 +19,27 @@ class NodeGraph;
 class NodeGraphStoreCallback;
 class NodeGraphLoadCallback;
 
+// Which links NodeGraph::store writes into "connections".
+enum storeConnFlag {
+    // No "connections" element.
+    StoreNoConnections = 0,
+    // The links with at least one end among the stored nodes.
+    StoreConnectionsTouching = 1,
+    // The links with both ends among the stored nodes.
+    StoreConnectionsInside = 2,
+};
+
+// Which stored links NodeGraph::load makes.
+enum loadConnFlag {
+    LoadNoConnections = 0,
+    // Only links whose two ends are both nodes loaded by the call (paste, templates, redo).
+    LoadConnectionsInside = 1,
+    // Every link whose two ends can be found, also links to nodes that were already there
+    // (opening a scene, undo of a deletion). 2 and 3 behave the same.
+    LoadConnectionsFound = 2,
+    LoadAllConnections = 3,
+};
+
 // The parameter container of a graph. Besides the graph's own parameters it holds the graph's
 // keyframe list (frames in ascending order) and spreads every keyframe change, after its own
 // tests, over the containers of the graph's nodes. The graph is its owner; it owns nothing more
@@ -46,7 +67,24 @@ public:
     // Empties the list, then the graph's removeAllKeyframes.
     void removeAllKeyframes() override;
 
+    // Reads the graph's keyframe list from the first "keyframes" element among the descendants
+    // of element (entries "f0", "f1", ... up to the first missing one, at most numFrames()), then
+    // the base container's state (which sets the current frame). Returns the base's result.
+    int loadState(const QDomElement &element) override;
+    // The graph's element: tag = the container's name ("graph"), with the graph's "name" (encoded
+    // text) and "uid", its own "keyframes" when it has any, then all its nodes (without links;
+    // the enclosing store writes those) written with the callbacks and embed flags given.
+    QDomElement createXmlSection(QDomDocument &document, bool callbacks, bool embed) const override;
+
 private:
+    friend class NodeGraph;
+
+    // Appends the graph's own "keyframes" element ("curr_frame", "f0", "f1", ...) to element.
+    void appendKeyframes(QDomDocument &document, QDomElement &element) const;
+    // The container's state read into a graph that keeps its keyframe list and current frame (a
+    // load that adds nodes to a graph already holding some).
+    int loadStateKeepingFrames(const QDomElement &element);
+
     NodeGraph *m_graph;
     QList<int> m_keyframes;
 };
@@ -216,6 +254,49 @@ public:
     void setStoreCallback(NodeGraphStoreCallback *callback);
     void setLoadCallback(NodeGraphLoadCallback *callback);
 
+    // --- XML form -------------------------------------------------------------------------------
+    // Documents have the type "LathmereGraphNode" and the root "graph" (with "num_nodes", the
+    // total node count, when this graph has no parent), holding "nodes", "graphAux" when the aux
+    // map is not empty, and "connections" when links are written. Every node element is its
+    // container's section; a nested graph is a "graph" element holding its own nodes.
+
+    // A new document, owned by the caller, holding nodes (callbacks: call the store callbacks;
+    // embed: parameters embed their files and images) with the links that touch them, or with
+    // bothEnds only the links among them. Selections, the clipboard and undo snapshots.
+    QDomDocument *store(
+        const QList<Node *> &nodes, bool callbacks, bool embed, bool bothEnds) const;
+    // A new document, owned by the caller, holding the whole graph with its links, callbacks on.
+    // A graph without parent also writes its own "keyframes" as the first child of the root, so
+    // that a reloaded scene keeps its keyframe list and current frame.
+    QDomDocument *store(bool embed) const;
+    // Writes all nodes, or the nodes given, into element: "nodes", the aux map, the graph-level
+    // store callbacks, then the links that connFlag asks for. Returns 0.
+    int store(QDomDocument &document, QDomElement &element, storeConnFlag connFlag, bool callbacks,
+        bool embed) const;
+    int store(const QList<Node *> &nodes, QDomDocument &document, QDomElement &element,
+        storeConnFlag connFlag, bool callbacks, bool embed) const;
+    // Appends "connections" to element with the links of every node of this graph, at any
+    // depth, that touch nodes (bothEnds: that lie among nodes). Returns 0.
+    int storeConnections(const QList<Node *> &nodes, QDomDocument &document, QDomElement &element,
+        bool bothEnds) const;
+    // The graph as a node: the links of each of its nodes, written into element.
+    int storeConnections(QDomDocument &document, QDomElement &element, const QList<Node *> &nodes,
+        bool bothEnds) const override;
+    // Reads a root or graph element into this graph, adding to what it holds. keepUid keeps the
+    // stored uids (one that is not positive, above INT_MAX / 2 or already used in the tree is
+    // replaced by a new one); otherwise every node gets a new one. connFlag says which links are
+    // made; a link whose nodes cannot be found is skipped with a warning. The loaded nodes are
+    // appended to loaded and stored uid -> new uid recorded in uidMap, each when given; links
+    // follow the map. A load into a graph that already held nodes keeps the graph's keyframe
+    // list and current frame. Graph elements nested deeper than 64 are refused. -1 when a node
+    // cannot be read (what was read before stays); loaded then names only living nodes.
+    int load(const QDomElement &element, bool keepUid, loadConnFlag connFlag, QList<Node *> *loaded,
+        QMap<int, int> *uidMap);
+    // The node read from one node or graph element into this graph (a graph element with all
+    // its nodes); null when it cannot be read.
+    Node *addNode(
+        const QDomElement &element, bool keepUid, QMap<int, int> *uidMap, QList<Node *> *loaded);
+
 protected:
     // Concrete graphs point every graph of a tree at the list the root created.
     void setAvailableNodeList(QList<const NodeDescriptor *> *list) { m_availableNodes = list; }
@@ -227,6 +308,27 @@ private:
     // Takes the terminals of node, and of every node inside it, out of the exposed terminals of
     // this graph and of every enclosing graph.
     void forgetTerminalsInside(const Node *node);
+
+    // Graph elements nested deeper than this in a document are refused.
+    static constexpr int MaxGraphNesting = 64;
+    // load and addNode from an element, depth being the nesting of this graph's element.
+    int loadAtDepth(const QDomElement &element, bool keepUid, loadConnFlag connFlag,
+        QList<Node *> *loaded, QMap<int, int> *uidMap, int depth);
+    Node *addNodeAtDepth(const QDomElement &element, bool keepUid, QMap<int, int> *uidMap,
+        QList<Node *> *loaded, int depth);
+    // A graph of this graph's own kind, from its descriptor's create function, inserted with uid.
+    NodeGraph *createSubGraphForLoad(int uid);
+    // A uid for a node being read: the stored one when it is to be kept, is positive and is not
+    // used in the tree; else the next free one.
+    int uidForLoad(int storedUid, bool keepUid);
+    // The store or load callbacks of this graph and of each enclosing graph, nearest first, each
+    // called with this graph and the user data of its own graph. node is null for graph-level
+    // calls.
+    void callStoreCallbacks(const Node *node, QDomDocument &document, QDomElement &element) const;
+    void callLoadCallbacks(Node *node, const QDomElement &element);
+    // The document frame of the document forms of store.
+    QDomDocument *newDocument(const QList<Node *> &nodes, bool callbacks, bool embed,
+        storeConnFlag connFlag, bool ownKeyframes) const;
 
     NodeGraphParameterContainer m_paramContainer;
     // Order is a cache (sorted by level on renewal).

@@ -1,0 +1,570 @@
+// The node-graph XML format: how nodes, nested graphs, their links and the graph's aux map are
+// written into a DOM tree and read back. The parameters inside every node element are the
+// parameter containers' sections (ltu_params_xml).
+//
+// Document: type "LathmereGraphNode", root "graph".
+//   graph    [num_nodes]             root; "keyframes" (whole-graph documents only), "nodes",
+//                                    "graphAux", "connections"
+//   nodes                            one node element or "graph" element per node
+//   <node>   name uid uuid           tag = the node container's name; the container's section
+//   graph    name uid                a nested graph: own "keyframes", "nodes", "graphAux", its
+//                                    container's section; never "connections"
+//   keyframes curr_frame f0 f1 ...   a graph's keyframe list
+//   graphAux data                    the aux map: QDataStream (version 15), qCompress, Base64
+//   connections / connection node_uid1 node_uid2 terminal1 terminal2
+// Names are encoded text (Base64 of UTF-16LE with a byte-order mark), numbers decimal text.
+
+#include "ltn_nodegraph.h"
+#include "ltn_terminal.h"
+
+#include "ltu_params_xml.h"
+
+#include <QByteArray>
+#include <QDataStream>
+#include <QDebug>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QSet>
+
+#include <limits>
+
+namespace LTNodes {
+
+namespace {
+
+const QString tagGraph = QStringLiteral("graph");
+const QString tagNodes = QStringLiteral("nodes");
+const QString tagKeyframes = QStringLiteral("keyframes");
+const QString tagGraphAux = QStringLiteral("graphAux");
+const QString tagConnections = QStringLiteral("connections");
+const QString tagConnection = QStringLiteral("connection");
+
+const QString attrName = QStringLiteral("name");
+const QString attrUid = QStringLiteral("uid");
+const QString attrUuid = QStringLiteral("uuid");
+const QString attrNumNodes = QStringLiteral("num_nodes");
+const QString attrCurrFrame = QStringLiteral("curr_frame");
+const QString attrData = QStringLiteral("data");
+const QString attrNodeUid1 = QStringLiteral("node_uid1");
+const QString attrNodeUid2 = QStringLiteral("node_uid2");
+const QString attrTerminal1 = QStringLiteral("terminal1");
+const QString attrTerminal2 = QStringLiteral("terminal2");
+
+const QString documentType = QStringLiteral("LathmereGraphNode");
+
+// Both sides of the aux map use the stream format of Qt 5.2.
+constexpr int auxStreamVersion = QDataStream::Qt_5_2;
+
+void setIntAttribute(QDomElement &element, const QString &name, int value)
+{
+    element.setAttribute(name, QString::number(value));
+}
+
+// The first element named tag among the descendants of element, in document order. Walks the
+// tree without recursion: documents come from outside and may nest deeply.
+QDomElement firstDescendant(const QDomElement &element, const QString &tag)
+{
+    QDomElement current = element.firstChildElement();
+    while (!current.isNull()) {
+        if (current.tagName() == tag)
+            return current;
+        QDomElement next = current.firstChildElement();
+        while (next.isNull() && current != element) {
+            next = current.nextSiblingElement();
+            if (next.isNull())
+                current = current.parentNode().toElement();
+        }
+        if (next.isNull())
+            break;
+        current = next;
+    }
+    return QDomElement();
+}
+
+QString encodeAuxData(const QMap<QString, QVariant> &aux)
+{
+    QByteArray bytes;
+    {
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        stream.setVersion(auxStreamVersion);
+        stream << aux;
+    }
+    return QString::fromLatin1(qCompress(bytes, -1).toBase64());
+}
+
+// Empties aux, then fills it from the encoded text; a damaged block or stream leaves it empty.
+void decodeAuxData(const QString &text, QMap<QString, QVariant> &aux)
+{
+    aux.clear();
+    bool inflated = false;
+    const QByteArray bytes = VAZevir::uncompressBounded(
+        QByteArray::fromBase64(text.toUtf8()), VAZevir::MaxUncompressedSize, &inflated);
+    if (!inflated)
+        return;
+    QDataStream stream(bytes);
+    stream.setVersion(auxStreamVersion);
+    QMap<QString, QVariant> read;
+    stream >> read;
+    if (stream.status() == QDataStream::Ok)
+        aux = read;
+}
+
+Terminal *firstTerminalNamed(const Node *node, const QString &name)
+{
+    for (Terminal *t : node->terminalList()) {
+        if (t->named(name))
+            return t;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// --- Node ----------------------------------------------------------------------------------------
+
+int Node::storeState(QDomDocument &document, QDomElement &parent, bool callbacks, bool embed) const
+{
+    const VAZevir::IParameterContainer *container = paramContainer();
+    if (!container)
+        return -1;
+    if (container->storeState(document, parent, callbacks, embed) < 0)
+        return -1;
+    QDomElement element = parent.lastChildElement();
+    return storeStateSpecific(document, element, embed);
+}
+
+int Node::loadState(const QDomElement &element)
+{
+    VAZevir::IParameterContainer *container = paramContainer();
+    if (container && container->loadState(element) < 0)
+        return -1;
+    return loadStateSpecific(element) < 0 ? -1 : 0;
+}
+
+int Node::storeStateSpecific(QDomDocument &document, QDomElement &element, bool embed) const
+{
+    Q_UNUSED(document)
+    Q_UNUSED(element)
+    Q_UNUSED(embed)
+    return 0;
+}
+
+int Node::loadStateSpecific(const QDomElement &element)
+{
+    Q_UNUSED(element)
+    return 0;
+}
+
+int Node::storeConnections(QDomDocument &document, QDomElement &connections,
+    const QList<Node *> &nodes, bool bothEnds) const
+{
+    const bool listed = isInList(nodes);
+    for (int i = 0; Terminal *t = terminal(i); ++i) {
+        for (int j = 0; Terminal *partner = t->connectedTo(j); ++j) {
+            const Node *host = partner->hostNode();
+            // Each link is written once, by its end with the smaller uid.
+            if (!host || graphUid() >= host->graphUid())
+                continue;
+            const bool hostListed = host->isInList(nodes);
+            if (bothEnds ? !(listed && hostListed) : !(listed || hostListed))
+                continue;
+            QDomElement link = document.createElement(tagConnection);
+            setIntAttribute(link, attrNodeUid1, graphUid());
+            setIntAttribute(link, attrNodeUid2, host->graphUid());
+            link.setAttribute(attrTerminal1, t->name());
+            link.setAttribute(attrTerminal2, partner->name());
+            connections.appendChild(link);
+        }
+    }
+    return 0;
+}
+
+int Node::loadConnection(Node *other, const QString &ownName, const QString &otherName)
+{
+    if (!other)
+        return -1;
+    Terminal *own = firstTerminalNamed(this, ownName);
+    Terminal *theirs = own ? firstTerminalNamed(other, otherName) : nullptr;
+    if (!theirs) {
+        qDebug() << "Connection load error: terminal" << (own ? otherName : ownName)
+                 << "not found (" << name() << ":" << ownName << "->" << other->name() << ":"
+                 << otherName << ")";
+        return -1;
+    }
+    return own->connect(theirs);
+}
+
+QDomElement NodeParameterContainer::createXmlSection(
+    QDomDocument &document, bool callbacks, bool embed) const
+{
+    QDomElement element = VAZevir::ParameterContainer::createXmlSection(document, callbacks, embed);
+    if (!m_owner)
+        return element;
+    element.setAttribute(attrName, VAZevir::toBase64(m_owner->name()));
+    setIntAttribute(element, attrUid, m_owner->graphUid());
+    if (const NodeDescriptor *type = m_owner->descriptor())
+        element.setAttribute(attrUuid, type->uuid.toString());
+    return element;
+}
+
+// --- NodeGraphParameterContainer -----------------------------------------------------------------
+
+void NodeGraphParameterContainer::appendKeyframes(
+    QDomDocument &document, QDomElement &element) const
+{
+    QDomElement keyframes = document.createElement(tagKeyframes);
+    setIntAttribute(keyframes, attrCurrFrame, currentFrame());
+    for (int i = 0; i < m_keyframes.size(); ++i)
+        setIntAttribute(keyframes, QStringLiteral("f") + QString::number(i), m_keyframes.at(i));
+    element.appendChild(keyframes);
+}
+
+QDomElement NodeGraphParameterContainer::createXmlSection(
+    QDomDocument &document, bool callbacks, bool embed) const
+{
+    QDomElement element = document.createElement(name());
+    if (!m_graph)
+        return element;
+    element.setAttribute(attrName, VAZevir::toBase64(m_graph->name()));
+    setIntAttribute(element, attrUid, m_graph->graphUid());
+    if (!m_keyframes.isEmpty())
+        appendKeyframes(document, element);
+    m_graph->store(document, element, StoreNoConnections, callbacks, embed);
+    return element;
+}
+
+int NodeGraphParameterContainer::loadState(const QDomElement &element)
+{
+    m_keyframes.clear();
+    const QDomElement keyframes = firstDescendant(element, tagKeyframes);
+    if (!keyframes.isNull()) {
+        const int frames = numFrames();
+        for (int i = 0; i < frames; ++i) {
+            const QString entry = keyframes.attribute(QStringLiteral("f") + QString::number(i));
+            if (entry.isEmpty())
+                break;
+            m_keyframes.append(VAZevir::intFromText(entry));
+        }
+    }
+    return VAZevir::ParameterContainer::loadState(element);
+}
+
+int NodeGraphParameterContainer::loadStateKeepingFrames(const QDomElement &element)
+{
+    const QList<int> keyframes = m_keyframes;
+    const int frame = currentFrame();
+    const int result = VAZevir::ParameterContainer::loadState(element);
+    m_keyframes = keyframes;
+    // The base read reset the current frame; the graph's own parameters go back to it (the nodes
+    // are at it already).
+    if (currentFrame() != frame)
+        VAZevir::ParameterContainer::setCurrentFrame(frame);
+    return result;
+}
+
+// --- NodeGraph: writing --------------------------------------------------------------------------
+
+void NodeGraph::callStoreCallbacks(
+    const Node *node, QDomDocument &document, QDomElement &element) const
+{
+    for (const NodeGraph *g = this; g; g = g->parentGraph()) {
+        const NodeGraphStoreCallback *callback = g->m_storeCallback;
+        if (callback && callback->m_function)
+            callback->m_function(this, node, document, element, callback->m_userData);
+    }
+}
+
+QDomDocument *NodeGraph::newDocument(const QList<Node *> &nodes, bool callbacks, bool embed,
+    storeConnFlag connFlag, bool ownKeyframes) const
+{
+    auto *document = new QDomDocument(documentType);
+    QDomElement root = document->createElement(tagGraph);
+    if (!parentGraph())
+        setIntAttribute(root, attrNumNodes, totalNumNodes());
+    document->appendChild(root);
+    if (ownKeyframes)
+        m_paramContainer.appendKeyframes(*document, root);
+    store(nodes, *document, root, connFlag, callbacks, embed);
+    return document;
+}
+
+QDomDocument *NodeGraph::store(
+    const QList<Node *> &nodes, bool callbacks, bool embed, bool bothEnds) const
+{
+    return newDocument(nodes, callbacks, embed,
+        bothEnds ? StoreConnectionsInside : StoreConnectionsTouching, false);
+}
+
+QDomDocument *NodeGraph::store(bool embed) const
+{
+    return newDocument(m_nodes, true, embed, StoreConnectionsTouching, !parentGraph());
+}
+
+int NodeGraph::store(QDomDocument &document, QDomElement &element, storeConnFlag connFlag,
+    bool callbacks, bool embed) const
+{
+    return store(m_nodes, document, element, connFlag, callbacks, embed);
+}
+
+int NodeGraph::store(const QList<Node *> &nodes, QDomDocument &document, QDomElement &element,
+    storeConnFlag connFlag, bool callbacks, bool embed) const
+{
+    QDomElement nodesElement = document.createElement(tagNodes);
+    element.appendChild(nodesElement);
+    // A copy: storing must not be disturbed by anything that reorders the list.
+    const QList<Node *> list = nodes;
+    for (const Node *node : list) {
+        if (!node)
+            continue;
+        const QDomElement before = nodesElement.lastChildElement();
+        node->storeState(document, nodesElement, callbacks, embed);
+        if (!callbacks)
+            continue;
+        // The per-node calls get the node's own element, never one written before it.
+        QDomElement written = nodesElement.lastChildElement();
+        if (!written.isNull() && written != before)
+            callStoreCallbacks(node, document, written);
+    }
+
+    if (!m_auxData.isEmpty()) {
+        QDomElement aux = document.createElement(tagGraphAux);
+        aux.setAttribute(attrData, encodeAuxData(m_auxData));
+        element.appendChild(aux);
+    }
+    if (callbacks)
+        callStoreCallbacks(nullptr, document, element);
+    if (connFlag != StoreNoConnections)
+        storeConnections(list, document, element, connFlag == StoreConnectionsInside);
+    return 0;
+}
+
+int NodeGraph::storeConnections(
+    const QList<Node *> &nodes, QDomDocument &document, QDomElement &element, bool bothEnds) const
+{
+    QDomElement connections = document.createElement(tagConnections);
+    element.appendChild(connections);
+    for (const Node *node : m_nodes)
+        node->storeConnections(document, connections, nodes, bothEnds);
+    return 0;
+}
+
+int NodeGraph::storeConnections(
+    QDomDocument &document, QDomElement &element, const QList<Node *> &nodes, bool bothEnds) const
+{
+    for (const Node *node : m_nodes)
+        node->storeConnections(document, element, nodes, bothEnds);
+    return 0;
+}
+
+// --- NodeGraph: reading --------------------------------------------------------------------------
+
+void NodeGraph::callLoadCallbacks(Node *node, const QDomElement &element)
+{
+    for (NodeGraph *g = this; g; g = g->parentGraph()) {
+        const NodeGraphLoadCallback *callback = g->m_loadCallback;
+        if (callback && callback->m_function)
+            callback->m_function(this, node, element, callback->m_userData);
+    }
+}
+
+int NodeGraph::load(const QDomElement &element, bool keepUid, loadConnFlag connFlag,
+    QList<Node *> *loaded, QMap<int, int> *uidMap)
+{
+    return loadAtDepth(element, keepUid, connFlag, loaded, uidMap, 0);
+}
+
+Node *NodeGraph::addNode(
+    const QDomElement &element, bool keepUid, QMap<int, int> *uidMap, QList<Node *> *loaded)
+{
+    return addNodeAtDepth(element, keepUid, uidMap, loaded, 0);
+}
+
+int NodeGraph::loadAtDepth(const QDomElement &element, bool keepUid, loadConnFlag connFlag,
+    QList<Node *> *loaded, QMap<int, int> *uidMap, int depth)
+{
+    // Nodes added to a graph that holds some already (a paste, an undo snapshot) must not take
+    // the graph's keyframes and current frame away.
+    const bool additive = !m_nodes.isEmpty();
+
+    const QString name = element.attribute(attrName);
+    if (!name.isEmpty())
+        setName(VAZevir::fromBase64(name));
+
+    callLoadCallbacks(nullptr, element);
+    bool treeHasKeyframes = false;
+    for (const NodeGraph *g = parentGraph(); g; g = g->parentGraph()) {
+        if (!g->m_paramContainer.keyframes().isEmpty())
+            treeHasKeyframes = true;
+    }
+
+    if (additive)
+        m_paramContainer.loadStateKeepingFrames(element);
+    else
+        m_paramContainer.loadState(element);
+    if (!treeHasKeyframes)
+        treeHasKeyframes = !m_paramContainer.keyframes().isEmpty();
+
+    const QDomElement aux = element.firstChildElement(tagGraphAux);
+    if (!aux.isNull()) {
+        const QString data = aux.attribute(attrData);
+        if (!data.isEmpty())
+            decodeAuxData(data, m_auxData);
+    }
+
+    const QDomElement nodesElement = element.firstChildElement(tagNodes);
+    if (nodesElement.isNull())
+        return 0;
+
+    QList<Node *> ownList;
+    QMap<int, int> ownMap;
+    QList<Node *> &list = loaded ? *loaded : ownList;
+    QMap<int, int> &map = uidMap ? *uidMap : ownMap;
+
+    for (QDomNode child = nodesElement.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (!child.isElement())
+            return -1;
+        Node *node = addNodeAtDepth(child.toElement(), keepUid, &map, &list, depth);
+        if (!node)
+            return -1;
+        if (!treeHasKeyframes && !node->toNodeGraph()) {
+            if (VAZevir::IParameterContainer *container = node->paramContainer())
+                container->removeAllKeyframes();
+        }
+        list.append(node);
+        node->update();
+    }
+
+    const QDomElement connections = element.firstChildElement(tagConnections);
+    if (connFlag != LoadNoConnections && !connections.isNull()) {
+        // With LoadConnectionsInside, links that leave the loaded nodes are expected (a pasted
+        // node linked to one that was not copied): they are skipped before any look-up.
+        QSet<int> loadedUids;
+        if (connFlag == LoadConnectionsInside) {
+            for (const Node *node : list)
+                loadedUids.insert(node->graphUid());
+        }
+        for (QDomNode child = connections.firstChild(); !child.isNull();
+             child = child.nextSibling()) {
+            const QDomElement link = child.toElement();
+            if (link.isNull() || link.tagName() != tagConnection)
+                continue;
+            if (!link.hasAttribute(attrNodeUid1) || !link.hasAttribute(attrNodeUid2)
+                || !link.hasAttribute(attrTerminal1) || !link.hasAttribute(attrTerminal2))
+                return -1;
+            int uid1 = VAZevir::intFromText(link.attribute(attrNodeUid1));
+            int uid2 = VAZevir::intFromText(link.attribute(attrNodeUid2));
+            uid1 = map.value(uid1, uid1);
+            uid2 = map.value(uid2, uid2);
+            if (connFlag == LoadConnectionsInside
+                && (!loadedUids.contains(uid1) || !loadedUids.contains(uid2)))
+                continue;
+
+            Node *node1 = nullptr;
+            Node *node2 = nullptr;
+            if (!findNodes(uid1, uid2, &node1, &node2, true)) {
+                // A neighbour that no longer exists (undo of a deletion): the other links still
+                // come back.
+                qWarning().noquote().nospace() << "Graph loading error: link between nodes " << uid1
+                                               << " and " << uid2 << " skipped, node not found\n";
+                continue;
+            }
+            if (connFlag == LoadConnectionsInside
+                && (!list.contains(node1) || !list.contains(node2)))
+                continue;
+            node1->loadConnection(
+                node2, link.attribute(attrTerminal1), link.attribute(attrTerminal2));
+        }
+    }
+
+    update();
+    return 0;
+}
+
+int NodeGraph::uidForLoad(int storedUid, bool keepUid)
+{
+    // Uids are unique in the tree and 0 names the top-level graph. A kept uid also leaves the
+    // counter, which moves past it, room to count on.
+    constexpr int maxKeptUid = std::numeric_limits<int>::max() / 2;
+    const NodeGraph *top = topLevelGraph();
+    int uid = -1;
+    if (keepUid && storedUid > 0 && storedUid <= maxKeptUid && !top->findNode(storedUid, true))
+        uid = storedUid;
+    while (uid <= 0 || top->findNode(uid, true))
+        uid = getUid();
+    return uid;
+}
+
+NodeGraph *NodeGraph::createSubGraphForLoad(int uid)
+{
+    const NodeDescriptor *type = descriptor();
+    if (!type || !type->create)
+        return nullptr;
+    Node *created = type->create(0);
+    if (!created)
+        return nullptr;
+    NodeGraph *graph = created->toNodeGraph();
+    if (!graph || !addNode(graph, uid)) {
+        delete created;
+        return nullptr;
+    }
+    return graph;
+}
+
+Node *NodeGraph::addNodeAtDepth(const QDomElement &element, bool keepUid, QMap<int, int> *uidMap,
+    QList<Node *> *loaded, int depth)
+{
+    const int storedUid
+        = element.hasAttribute(attrUid) ? VAZevir::intFromText(element.attribute(attrUid)) : -1;
+
+    Node *node = nullptr;
+    if (element.tagName() == tagGraph) {
+        if (depth >= MaxGraphNesting) {
+            qWarning().noquote().nospace()
+                << "Graph loading error: graphs nested deeper than " << MaxGraphNesting << "\n";
+            return nullptr;
+        }
+        NodeGraph *graph = createSubGraphForLoad(uidForLoad(storedUid, keepUid));
+        if (!graph)
+            return nullptr;
+        const int listSize = loaded ? loaded->size() : 0;
+        const QMap<int, int> mapBefore = uidMap ? *uidMap : QMap<int, int>();
+        if (graph->loadAtDepth(element, keepUid, LoadConnectionsFound, loaded, uidMap, depth + 1)
+            < 0) {
+            // The nodes read into the graph go with it: the caller's list and map must not
+            // name them.
+            if (loaded)
+                loaded->erase(loaded->begin() + listSize, loaded->end());
+            if (uidMap)
+                *uidMap = mapBefore;
+            if (NodeGraph *parent = graph->parentGraph())
+                parent->removeNode(graph);
+            else
+                delete graph;
+            return nullptr;
+        }
+        node = graph;
+    } else {
+        if (!element.hasAttribute(attrUuid)) {
+            qWarning().noquote().nospace()
+                << "Graph loading error: can not find node's attribute \"name\"\n";
+            return nullptr;
+        }
+        node = addNode(element.attribute(attrUuid), uidForLoad(storedUid, keepUid));
+        if (!node) {
+            qWarning().noquote().nospace()
+                << "Graph loading error: unknown node \"" << element.tagName() << "\"\n";
+            return nullptr;
+        }
+        node->loadState(element);
+        callLoadCallbacks(node, element);
+    }
+
+    node->setName(VAZevir::fromBase64(element.attribute(attrName)));
+    if (uidMap)
+        uidMap->insert(storedUid, node->graphUid());
+    if (getUid() < node->graphUid())
+        setUid(node->graphUid() + 1);
+    return node;
+}
+
+} // namespace LTNodes
