@@ -1,0 +1,53 @@
+#pragma once
+
+// The lofting object: a control polyline network and the settings of its lofted surface.
+
+#include "FacetryPolylineNetwork.h"
+#include "FacetryShared.h"
+
+#include <memory>
+
+namespace Facetry {
+
+class Mesh;
+
+// The persistent form of a lofted surface: the control polyline network, the lofting settings
+// (subdivision level count, flipped normals, pushing to the limit surface and that evaluation's
+// grid resolution) and the lofted mesh made from them. Shared through
+// SharedPointer<LoftingObject>; not copyable.
+//
+// Ownership: the network is the object's own copy and handed out as a copy; the lofted mesh is
+// the object's own, handed out shared, and replaced by a new mesh object whenever the surface is
+// rebuilt. Setters only store; nothing is recomputed until the next lofting. The geometry file
+// stores the network and the level count only.
+class LoftingObject : public RefCountedItem
+{
+public:
+    // Empty network, no lofted mesh, 2 levels, no flip, no pushing, grid resolution 1.
+    LoftingObject();
+    // The defaults with a copy of the network and a new empty lofted mesh.
+    explicit LoftingObject(const PolylineNetwork &network);
+    ~LoftingObject() override;
+
+    LoftingObject(const LoftingObject &) = delete;
+    LoftingObject &operator=(const LoftingObject &) = delete;
+
+    void setControlPolylineNetwork(const PolylineNetwork &network);
+    PolylineNetwork controlPolylineNetwork() const;
+    SharedPointer<Mesh> loftedMesh() const;
+
+    void setSubdivInterCount(unsigned int count);
+    unsigned int subdivInterCount() const;
+    void setFlipNormals(bool flip);
+    bool flipNormals() const;
+    void setPushVerticesToLimit(bool push);
+    bool pushVerticesToLimit() const;
+    void setLimitSurfaceGridResolution(unsigned int resolution);
+    unsigned int limitSurfaceGridResolution() const;
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace Facetry

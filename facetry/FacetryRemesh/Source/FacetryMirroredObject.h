@@ -1,0 +1,83 @@
+#pragma once
+
+// The mirrored object: a mesh and the settings that make it mirror-symmetric.
+
+#include "FacetryShared.h"
+#include "FacetryTypes.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace Facetry {
+
+class Mesh;
+
+// Turns a mesh into a mirror-symmetric one about a plane perpendicular to a coordinate axis, and
+// keeps the settings and intermediate meshes of that between runs. Shared through
+// SharedPointer<MirroredObject>; not copyable.
+//
+// Ownership: the source mesh is the caller's mesh, shared and not copied (a mirror run displaces
+// it by the mirror shift, and originalMesh hands out an undisplaced copy); the kept half, the
+// reflected half and the final mesh are the object's own and handed out shared.
+//
+// Setters only store their value, in any order and with any value; nothing is recomputed until
+// the next mirror run. The geometry file stores the axis, weld, flip, show-original and offset
+// settings and the unmirrored mesh.
+class MirroredObject : public RefCountedItem
+{
+public:
+    // The coordinate the mirror plane is perpendicular to. Stored as a 32-bit value that the
+    // geometry file carries as unsigned; values outside 0 to 2 are kept as given (see planePos).
+    enum MirrorAxis : std::int32_t { AxisX = 0, AxisY = 1, AxisZ = 2 };
+
+    // No meshes; axis x, weld and flip off, show-original on, offset 0, tolerance 1e-4.
+    MirroredObject();
+    // As setOriginalMesh after the defaults.
+    explicit MirroredObject(SharedPointer<Mesh> mesh);
+    ~MirroredObject() override;
+
+    MirroredObject(const MirroredObject &) = delete;
+    MirroredObject &operator=(const MirroredObject &) = delete;
+
+    // Takes the mesh as source (shared) and a copy of it as kept half; a null mesh leaves both
+    // null. The other state stays.
+    void setOriginalMesh(SharedPointer<Mesh> mesh);
+    // A new mesh: the source as it was before the last mirror run displaced it (null without a
+    // source).
+    SharedPointer<Mesh> originalMesh() const;
+    // The source mesh itself, displaced by the last mirror shift.
+    SharedPointer<Mesh> originalMeshWithOffset() const;
+    // The reflected half and the final mirrored mesh of the last run; null before the first.
+    SharedPointer<Mesh> reflectedMesh() const;
+    SharedPointer<Mesh> mirroredFinalMesh() const;
+
+    void setMirrorAxis(MirrorAxis axis);
+    MirrorAxis mirrorAxis() const;
+    void enableWeld(bool enable);
+    bool weldEnabled() const;
+    // Flip keeps the side above the plane instead of the side below it.
+    void enableFlip(bool enable);
+    bool flipEnabled() const;
+    // Stored and reported only.
+    void showOriginal(bool show);
+    bool originalVisible() const;
+    // The mirror plane's position on the axis, in the mesh's own coordinates.
+    void setOffset(double offset);
+    double offset() const;
+
+    // Distance tolerance of clipping and welding: 10 to the power -n.
+    void setTolerance(int n);
+    // The exponent n last set.
+    int tolerance() const;
+
+    // A point on the mirror plane level with the centre of the source mesh's box, as of the last
+    // run ((0, 0, 0) before the first): that centre with the offset on the mirror axis. With an
+    // axis outside 0 to 2 the centre is written unchanged.
+    void planePos(Vec3 &point) const;
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace Facetry
