@@ -1,0 +1,123 @@
+#pragma once
+
+#include "lton_ovnode.h"
+
+#include "ltu_vector.h"
+
+#include <QString>
+
+QT_BEGIN_NAMESPACE
+class QDomDocument;
+class QDomElement;
+class QImage;
+QT_END_NAMESPACE
+
+namespace LTOVNodes {
+
+// Arguments shared by the sampling operations below: p is the hit point in the object's texture
+// space, uv its texture coordinates; footprint, when not null, points to two vectors (the extent
+// of the sample along u and along v) for antialiasing, and null asks for a point sample.
+
+// The scalar sample interface of procedural material inputs (noise, waves, masks): one number per
+// point. Material nodes and other generators pull samples through the links of the graph during
+// a render, so implementations must allow concurrent calls.
+class Base1DGenerator
+{
+public:
+    virtual ~Base1DGenerator() = default;
+
+    virtual float getSample(
+        const VAZevir::Point &p, const float (&uv)[2], const VAZevir::Vector *footprint) const = 0;
+    // Derivatives along the two footprint vectors by central differences of point samples:
+    // out[0] along u, out[1] along v. Without a footprint, or with a footprint vector of zero
+    // length, there is no direction to differentiate along and both are 0.
+    virtual void getDerivatives(const VAZevir::Point &p, const float (&uv)[2], float *out,
+        const VAZevir::Vector *footprint) const;
+    // Fills every pixel of image (a 32-bit format, of the size the caller wants) with the
+    // gamma-encoded grey of the sample at the pixel's centre over the unit square; a NaN sample
+    // counts as 0. Draws nothing on a null image. Returns 0.
+    virtual int getPreview1D(QImage *image) const;
+};
+
+// The colour sample interface of procedural material inputs (textures, colour mixes). The same
+// threading rule as for Base1DGenerator applies.
+class Base3DGenerator
+{
+public:
+    virtual ~Base3DGenerator() = default;
+
+    // Writes red, green and blue (the first three floats of a VAZevir::Color) to colour.
+    virtual void getSample3(const VAZevir::Point &p, const float (&uv)[2], float *colour,
+        const VAZevir::Vector *footprint) const = 0;
+    // As getPreview1D, with the sampled colour.
+    virtual int getPreview3D(QImage *image) const;
+};
+
+// Base of generator nodes with at most one input and one output terminal, whose sample kind
+// (scalar or colour) settles itself from what is linked. The kind is kept in the terminal masks:
+// open (input 6, output 7) until a link decides it, then colour (input 4 while unlinked, output
+// 5) or scalar (input 2 while unlinked, output 3), and open again once the last link is gone. The
+// masks are stored with the node (see storeStateSpecific), so a loaded graph is in the state it
+// was saved in before its links are made again.
+//
+// The terminals belong to the node; the interfaces of the linked source belong to the upstream
+// node. Concrete generators supply the sampling and construct LTNodes::Node themselves.
+class BaseGeneratorNode : public OVNode, public Base1DGenerator, public Base3DGenerator
+{
+public:
+    // Creates the input terminal (masks 6 in, 0 out) unless inName is empty, then the output
+    // terminal (0 in, 7 out) unless outName is empty.
+    BaseGeneratorNode(int id, const QString &inName, const QString &outName);
+    ~BaseGeneratorNode() override;
+
+    // This node as a scalar (colour) source when the input's in-mask and the output's out-mask
+    // both include the scalar (colour) bit; a missing terminal counts as all bits.
+    const Base1DGenerator *toBase1DGenerator() const override;
+    const Base3DGenerator *toBase3DGenerator() const override;
+
+    // The colour preview when no scalar source is linked and the node leans to colour (a colour
+    // source linked, or the colour bit on the input's in-mask or the output's out-mask); else the
+    // scalar preview. Draws nothing on a null image. Returns 0.
+    int getPreview(QImage *image) const override;
+    // A source linked to the input fixes the kind from what it offers (colour first) and is
+    // refused (-1) when it offers neither; a consumer linked to the output fixes the kind from
+    // its input mask and narrows an unlinked input to match.
+    int onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
+    // Forgets the source when the input's link goes; returns to open once neither side is
+    // linked.
+    void onDisconnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
+
+    // The node's part of its element in the node-graph XML: a child element "termflags" with
+    // the decimal attributes "in" (the input's in-mask) and "out" (the output's out-mask), each
+    // for an existing terminal; nothing for a node without terminals. embed is not used.
+    // Returns 0.
+    int storeStateSpecific(QDomDocument &document, QDomElement &element, bool embed) const override;
+    // Reads the first "termflags" child back. A mask read from a file is limited to the bits the
+    // terminal may hold (in: 6, out: 7); an absent, empty or unreadable attribute leaves the mask
+    // as it is. Returns 0.
+    int loadStateSpecific(const QDomElement &element) override;
+
+    OVTerminal *inputTerminal() const { return m_input; }
+    OVTerminal *outputTerminal() const { return m_output; }
+
+protected:
+    // The interfaces of the source linked to the input; at most one is set.
+    const Base1DGenerator *m_inputScalar;
+    const Base3DGenerator *m_inputColor;
+
+private:
+    // Input 6 and output 7, for the terminals that exist.
+    void resetMasks();
+
+    OVTerminal *m_input;
+    OVTerminal *m_output;
+};
+
+// The sample interfaces behind a terminal: the terminal's own (colour before scalar), else its
+// host node's (colour before scalar). Both outputs are null for a null terminal; a terminal or
+// host of another kind offers nothing of its own. When a colour interface is found, scalar is
+// left as it was.
+void getGeneratorInterfaces(const LTNodes::Terminal *terminal, const Base1DGenerator **scalar,
+    const Base3DGenerator **colour);
+
+} // namespace LTOVNodes

@@ -1,0 +1,168 @@
+#pragma once
+
+#include "lton_descriptors.h"
+#include "lton_ovnode.h"
+#include "lton_visibilityflags.h"
+
+#include "ltn_nodegraph.h"
+#include "ltu_vector.h"
+
+#include <QCoreApplication>
+#include <QFlags>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+QT_BEGIN_NAMESPACE
+class QDomElement;
+QT_END_NAMESPACE
+
+namespace LTOVNodes {
+
+class NodeGraphDrawer;
+class UvPainter;
+class UvPainterFactory;
+struct TransformPath;
+
+// The node graph of the 3D scene. One instance without a parent is the root scene graph of a
+// scene: the application core creates it per main window (and per background core), hands it to
+// the tracer and keeps it. Every scene object is another OVNodeGraph nested in the root, and
+// object graphs may nest further.
+//
+// As the root it owns the registries of the scene: the list of node descriptors through which
+// the generic graph code creates nodes by type (the 47 built-in types in their fixed order, then
+// those of plug-in libraries), the list of tool descriptors collected from their tool tables, and
+// the list of transformation paths. A graph created under a parent refers to the lists of its
+// top-level graph and never frees them; whether a graph owns its lists is fixed when it is built,
+// so a sub-graph taken out of the root before it is deleted leaves the root's lists alone. The
+// descriptor and tool records themselves are static and never freed by a graph.
+//
+// As an object graph it carries the object's visibility flags, its placement orientation, its UV
+// painter factory (not owned) and the list of its object nodes (owned by the graphs).
+//
+// No locks: a graph is built, changed and notified on the thread that edits the scene.
+class OVNodeGraph : public OVNode, public LTNodes::NodeGraph
+{
+    Q_DECLARE_TR_FUNCTIONS(LTOVNodes::OVNodeGraph)
+
+public:
+    // The graph type's own record: no type name, a null uuid, OVNodeGraph::create as create
+    // function, no tools. Not in any descriptor list.
+    static const OVNodeDescriptor m_descriptor;
+
+    // Without a parent: a root with registries of its own (built-in types, then the plug-ins of
+    // m_nodes_path when it is set, then their tools). With a parent: an object graph that shares
+    // the registries of the parent's top-level graph. The factory is not owned.
+    OVNodeGraph(OVNodeGraph *parent, UvPainterFactory *factory);
+    // A root (a graph without a parent) first tells its subscribers that it is removed and
+    // destroyed, so that drawers forget it; the nodes then go with the generic graph.
+    ~OVNodeGraph() override;
+
+    // The create function of the graph type: a new root with its own registries; id is not used.
+    static LTNodes::Node *create(int id);
+
+    // Calls onTraceStart of every node in order (sub-graphs recurse); at the first negative
+    // result warns, stops and returns -1. The nodes before it stay prepared.
+    int onTraceStart() override;
+    void onTraceStop() override;
+    const OVNodeDescriptor *descriptor() const override;
+
+    // The generic top-level graph as a 3D graph; null when it is another kind of graph.
+    OVNodeGraph *topLevelGraph() const override;
+    void *objectPtr() override;
+    // Loads the plug-in node libraries of folder and appends their descriptors; returns how many
+    // were appended. Only an absolute path of an existing folder is searched (an empty or
+    // relative one loads nothing), and each library is loaded and initialised once per process
+    // (see PluginNodeLibraries). Root only: a sub-graph warns and returns -1.
+    int enumerateNodes(const QString &folder) override;
+    // When the graph is marked as changed: the generic renewal, then fillObjectList.
+    void renew() const override;
+    // The generic re-parenting; the graph then takes the new parent's UV painter factory (none
+    // when the new parent is not a 3D graph).
+    void setParentGraph(LTNodes::NodeGraph *parent) override;
+    // The generic operations; each first marks the transformation paths for a full rebuild.
+    OVNode *addNode(LTNodes::Node *node, int id) override;
+    int removeNode(LTNodes::Node *node) override;
+    void removeNodes(bool all) override;
+    // Passes the event on to the graph's subscribers, then keeps the material dispatcher's
+    // painter list up to date when an image texture node or the dispatcher itself joins or
+    // leaves this graph.
+    void notify(LTNodes::Node *node, LTNodes::NodeSubscriber::Event event) override;
+    // A new object graph under this one, with this graph's UV painter factory, added under id.
+    OVNodeGraph *addSubGraph(int id) override;
+    // Keeps the visibility buttons' enabled word in step with the active bit, and the
+    // orientation a unit vector ((0, -1, 0) when it has no length). A null parameter (a whole
+    // state was loaded) does both.
+    void paramChanged(VAZevir::Parameter *p) override;
+
+    // The i-th node as a 3D node; null past the end or for a node of another kind.
+    OVNode *node(int i) const;
+    // The generic creation by type name or uuid text; null when no registered type matches.
+    OVNode *addNode(const QString &typeName, int id);
+    // The generic reading of one node or graph element of the node-graph XML into this graph;
+    // the 3D nodes read are appended to created when given. Null when no 3D node was read.
+    OVNode *addNode(
+        const QDomElement &element, bool keepUid, QMap<int, int> *idMap, QList<OVNode *> *created);
+
+    // The object nodes of this graph and, flattened, of its sub-graphs: the nodes with an
+    // unlinked geometry output (not counting the coordinate outputs of transforms), sorted by
+    // uid. Renews the graph first; the reference is valid until the next change.
+    const QList<OVNode *> &objectList() const;
+    void fillObjectList() const;
+
+    // The shared registries (see the class comment).
+    QList<const OVNodeDescriptor *> *availableNodeList() const;
+    QList<const ToolDescriptor *> *availableToolList() const;
+    QList<TransformPath> *transPathList() const;
+    // The rows of tool's sub-tool table, in order up to the end row; empty without one.
+    QList<const ToolDescriptor *> availableSubToolList(const ToolDescriptor *tool) const;
+    // Appends the tool tables of all listed descriptors to the tool list and returns its size.
+    // Root only: a sub-graph warns and returns -1. The root calls it once, when it is built.
+    int enumerateTools();
+
+    // The visibility word. The setters change this graph (and, when recursive, every object
+    // graph below it first) and send a visibility event from each graph whose word changed.
+    QFlags<VisibilityFlags> visibilityFlags() const;
+    void setVisibilityFlags(QFlags<VisibilityFlags> flags, bool recursive);
+    void setVisibilityFlag(VisibilityFlags flag, bool recursive);
+    void unsetVisibilityFlag(VisibilityFlags flag, bool recursive);
+
+    // The painters of the first material dispatcher directly in this graph; empty without one.
+    QList<UvPainter *> uvPainters() const;
+    UvPainterFactory *uvPainterFactory() const { return m_uvPainterFactory; }
+
+    // The tracer that renders the scene (not owned); kept by the root, other graphs forward.
+    void *getTracer() const;
+    void setTracer(void *tracer);
+
+    // The drawer that currently draws this graph; set by the drawer itself.
+    NodeGraphDrawer *drawer() const { return m_drawer; }
+    void setDrawer(NodeGraphDrawer *drawer) { m_drawer = drawer; }
+
+private:
+    struct Registries;
+
+    void createParameters();
+    void appendDescriptor(const OVNodeDescriptor *descriptor);
+    // Changes the word, sending the visibility event when it changed.
+    void storeVisibilityFlags(unsigned flags);
+    template<typename Change>
+    void changeVisibilityFlags(const Change &change, bool recursive);
+
+    // Transformation-path upkeep: true while the paths are complete and only recorded changes
+    // are outstanding; false when the next update must rebuild everything.
+    bool m_incrementalUpdate;
+    // Placement direction of the object, a unit vector; bound to "orientation".
+    VAZevir::Vector m_orientation;
+    mutable QList<OVNode *> m_objectList;
+    NodeGraphDrawer *m_drawer;
+    // The visibility word, bound to "visibilityFlags" and "visibilityFlagsBtn".
+    unsigned m_visibilityFlags;
+    UvPainterFactory *m_uvPainterFactory;
+    void *m_tracer;
+    Registries *m_registries;
+    // Fixed at construction: only a graph built without a parent frees the registries.
+    bool m_ownsRegistries;
+};
+
+} // namespace LTOVNodes

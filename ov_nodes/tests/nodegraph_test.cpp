@@ -1,0 +1,326 @@
+#include "ovtestnodes.h"
+
+#include "lton_nodegraph.h"
+#include "lton_nodetypes.h"
+#include "lton_transformpath.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <memory>
+
+using namespace OVNodesTest;
+
+namespace {
+
+LTOVNodes::UvPainterFactory *fakeFactory(int i)
+{
+    return reinterpret_cast<LTOVNodes::UvPainterFactory *>(quintptr(0x1000 * i));
+}
+
+TestNode *addGeometry(OVNodeGraph *graph, const QString &name, int uid = -1)
+{
+    TestNode *n = geometryNode(name);
+    graph->addNode(n, uid);
+    return n;
+}
+
+void setOrientation(OVNodeGraph &graph, float x, float y, float z)
+{
+    const float values[3] = {x, y, z};
+    graph.setFloatGroupParam(QStringLiteral("orientation"), values);
+}
+
+} // namespace
+
+// --- Registries ----------------------------------------------------------------------------------
+
+TEST(RootSceneGraph, AFreshRootHoldsTheBuiltinRegistries)
+{
+    OVNodeGraph root(nullptr, nullptr);
+    ASSERT_NE(root.availableNodeList(), nullptr);
+    EXPECT_EQ(*root.availableNodeList(), LTOVNodes::BuiltinNodeTypes::list());
+    EXPECT_EQ(root.availableToolList()->size(), 40);
+    EXPECT_TRUE(root.transPathList()->isEmpty());
+    EXPECT_TRUE(root.objectList().isEmpty());
+    EXPECT_EQ(root.visibilityFlags(), QFlags<LTOVNodes::VisibilityFlags>(0xfffff));
+    EXPECT_EQ(root.descriptor(), &OVNodeGraph::m_descriptor);
+    EXPECT_TRUE(root.descriptor()->uuid.isNull());
+    EXPECT_TRUE(root.descriptor()->path.isEmpty());
+    EXPECT_EQ(root.descriptor()->toolTable, nullptr);
+    EXPECT_EQ(root.name(), QStringLiteral("Graph"));
+    // The generic graph code sees the same types.
+    EXPECT_EQ(root.LTNodes::NodeGraph::availableNodeList()->size(), 47);
+}
+
+TEST(RootSceneGraph, SubGraphsShareTheRootListsAndFactory)
+{
+    OVNodeGraph root(nullptr, fakeFactory(1));
+    OVNodeGraph *object = root.addSubGraph(-1);
+    ASSERT_NE(object, nullptr);
+    OVNodeGraph *part = object->addSubGraph(-1);
+    for (const OVNodeGraph *graph : {object, part}) {
+        EXPECT_EQ(graph->availableNodeList(), root.availableNodeList());
+        EXPECT_EQ(graph->availableToolList(), root.availableToolList());
+        EXPECT_EQ(graph->transPathList(), root.transPathList());
+        EXPECT_EQ(graph->uvPainterFactory(), fakeFactory(1));
+        EXPECT_EQ(graph->topLevelGraph(), &root);
+    }
+    EXPECT_EQ(part->parentGraph(), object);
+    EXPECT_EQ(object->parentGraph(), &root);
+    EXPECT_EQ(root.parentGraph(), nullptr);
+    EXPECT_EQ(root.node(0), object);
+}
+
+TEST(RootSceneGraph, CreateBuildsAnIndependentRoot)
+{
+    OVNodeGraph root(nullptr, nullptr);
+    std::unique_ptr<LTNodes::Node> created(OVNodeGraph::create(5));
+    auto *graph = dynamic_cast<OVNodeGraph *>(created.get());
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->LTNodes::Node::parentGraph(), nullptr);
+    EXPECT_EQ(graph->graphUid(), 0);
+    EXPECT_NE(graph->availableNodeList(), root.availableNodeList());
+    EXPECT_EQ(graph->availableNodeList()->size(), 47);
+    EXPECT_EQ(graph->availableToolList()->size(), 40);
+}
+
+TEST(RootSceneGraph, OnlyTheGraphThatBuiltTheRegistriesFreesThem)
+{
+    OVNodeGraph root(nullptr, nullptr);
+    QList<const OVNodeDescriptor *> *types = root.availableNodeList();
+
+    // A sub-graph taken out of the root before it is deleted has no parent when it dies; it must
+    // leave the root's lists alone.
+    OVNodeGraph *object = root.addSubGraph(-1);
+    root.dropNode(object);
+    ASSERT_EQ(object->LTNodes::Node::parentGraph(), nullptr);
+    delete object;
+    EXPECT_EQ(root.availableNodeList(), types);
+    EXPECT_EQ(types->size(), 47);
+    EXPECT_EQ(root.availableToolList()->size(), 40);
+    EXPECT_NE(root.addSubGraph(-1), nullptr);
+
+    // A graph built as a root and placed under another keeps its own lists and frees them when
+    // it goes with its new parent (a leak would fail the leak check).
+    auto *adopted = dynamic_cast<OVNodeGraph *>(OVNodeGraph::create(0));
+    root.addNode(adopted, -1);
+    EXPECT_NE(adopted->availableNodeList(), types);
+}
+
+TEST(RootSceneGraph, RootOnlyOperationsRefuseOnASubGraph)
+{
+    OVNodeGraph root(nullptr, nullptr);
+    OVNodeGraph *object = root.addSubGraph(-1);
+    EXPECT_EQ(object->enumerateNodes(QStringLiteral("/")), -1);
+    EXPECT_EQ(object->enumerateTools(), -1);
+    EXPECT_EQ(root.availableNodeList()->size(), 47);
+    EXPECT_EQ(root.availableToolList()->size(), 40);
+}
+
+TEST(RootSceneGraph, ReparentingTakesTheNewParentsFactory)
+{
+    OVNodeGraph root(nullptr, fakeFactory(2));
+    auto *graph = dynamic_cast<OVNodeGraph *>(OVNodeGraph::create(0));
+    EXPECT_EQ(graph->uvPainterFactory(), nullptr);
+    root.addNode(graph, -1);
+    EXPECT_EQ(graph->uvPainterFactory(), fakeFactory(2));
+    root.dropNode(graph);
+    EXPECT_EQ(graph->uvPainterFactory(), nullptr);
+    delete graph;
+}
+
+// --- Object list ---------------------------------------------------------------------------------
+
+TEST(RootSceneGraph, TheTopOfAGeometryChainIsTheObject)
+{
+    OVNodeGraph root(nullptr, nullptr);
+    OVNodeGraph *object = root.addSubGraph(-1);
+    TestNode *shape = addGeometry(object, QStringLiteral("shape"));
+    TestNode *transform = addGeometry(object, QStringLiteral("transform"));
+    OVTerminal *posX = transform->output(QStringLiteral("posX"), 0x28);
+    ASSERT_EQ(linkGeometry(shape, transform), 0);
+    EXPECT_EQ(object->objectList(), QList<OVNode *>({transform}));
+
+    // The coordinate outputs never make a node an object, linked or not.
+    TestNode *consumer = new TestNode(QStringLiteral("consumer"));
+    OVTerminal *in = consumer->input(QStringLiteral("in"), 0x20);
+    object->addNode(consumer, -1);
+    ASSERT_EQ(posX->connect(in), 0);
+    EXPECT_EQ(object->objectList(), QList<OVNode *>({transform}));
+    EXPECT_EQ(root.objectList(), QList<OVNode *>({transform}));
+}
+
+TEST(RootSceneGraph, ObjectsOfAllSubGraphsAreSortedByUid)
+{
+    OVNodeGraph root(nullptr, nullptr);
+    OVNodeGraph *first = root.addSubGraph(10);
+    OVNodeGraph *second = root.addSubGraph(11);
+    TestNode *three = addGeometry(first, QStringLiteral("three"), 3);
+    TestNode *one = addGeometry(second, QStringLiteral("one"), 1);
+    TestNode *two = addGeometry(&root, QStringLiteral("two"), 2);
+    EXPECT_EQ(root.objectList(), QList<OVNode *>({one, two, three}));
+
+    // Removing a node renews the list.
+    root.removeNode(two);
+    EXPECT_EQ(root.objectList(), QList<OVNode *>({one, three}));
+}
+
+// --- Material dispatcher upkeep ------------------------------------------------------------------
+
+TEST(RootSceneGraph, TheDispatcherHearsOfImageTexturesInItsGraph)
+{
+    QStringList calls;
+    OVNodeGraph root(nullptr, nullptr);
+    OVNodeGraph *object = root.addSubGraph(-1);
+    auto *dispatcher = new FakeDispatcher(&calls);
+    object->addNode(dispatcher, -1);
+    EXPECT_EQ(calls, QStringList({QStringLiteral("populate")}));
+
+    calls.clear();
+    TestNode *texture = imageTexture(QStringLiteral("tex"));
+    object->addNode(texture, -1);
+    EXPECT_EQ(calls, QStringList({QStringLiteral("added tex")}));
+
+    // A texture in a graph below is not the dispatcher's, nor one in another object.
+    calls.clear();
+    OVNodeGraph *inner = object->addSubGraph(-1);
+    inner->addNode(imageTexture(QStringLiteral("inner")), -1);
+    OVNodeGraph *other = root.addSubGraph(-1);
+    other->addNode(imageTexture(QStringLiteral("other")), -1);
+    EXPECT_TRUE(calls.isEmpty());
+
+    // Moving the texture away tells the dispatcher it left.
+    texture->move(other, false);
+    EXPECT_EQ(calls, QStringList({QStringLiteral("deleted tex")}));
+
+    calls.clear();
+    TestNode *second = imageTexture(QStringLiteral("second"));
+    object->addNode(second, -1);
+    object->removeNode(second);
+    EXPECT_EQ(
+        calls, QStringList({QStringLiteral("added second"), QStringLiteral("deleted second")}));
+
+    calls.clear();
+    object->removeNode(dispatcher);
+    EXPECT_EQ(calls, QStringList({QStringLiteral("flush")}));
+}
+
+TEST(RootSceneGraph, UvPaintersComeFromTheGraphsOwnDispatcher)
+{
+    QStringList calls;
+    OVNodeGraph root(nullptr, nullptr);
+    OVNodeGraph *object = root.addSubGraph(-1);
+    EXPECT_TRUE(object->uvPainters().isEmpty());
+
+    auto *dispatcher = new FakeDispatcher(&calls);
+    dispatcher->painters = {reinterpret_cast<LTOVNodes::UvPainter *>(quintptr(0x10))};
+    object->addNode(dispatcher, -1);
+    EXPECT_EQ(object->uvPainters(), dispatcher->painters);
+    EXPECT_TRUE(root.uvPainters().isEmpty());
+}
+
+// --- Tracing -------------------------------------------------------------------------------------
+
+TEST(RootSceneGraph, TraceStartStopsAtTheFirstNodeThatFails)
+{
+    QStringList journal;
+    OVNodeGraph root(nullptr, nullptr);
+    OVNodeGraph *object = root.addSubGraph(-1);
+    TestNode *inner = addGeometry(object, QStringLiteral("inner"));
+    TestNode *failing = addGeometry(&root, QStringLiteral("failing"));
+    TestNode *after = addGeometry(&root, QStringLiteral("after"));
+    for (TestNode *n : {inner, failing, after})
+        n->journal = &journal;
+
+    failing->traceStartResult = -1;
+    EXPECT_EQ(root.onTraceStart(), -1);
+    EXPECT_EQ(
+        journal, QStringList({QStringLiteral("start inner"), QStringLiteral("start failing")}));
+    EXPECT_EQ(after->traceStarts, 0);
+
+    journal.clear();
+    failing->traceStartResult = 0;
+    EXPECT_EQ(root.onTraceStart(), 0);
+    root.onTraceStop();
+    EXPECT_EQ(journal,
+        QStringList({QStringLiteral("start inner"), QStringLiteral("start failing"),
+            QStringLiteral("start after"), QStringLiteral("stop inner"),
+            QStringLiteral("stop failing"), QStringLiteral("stop after")}));
+}
+
+TEST(RootSceneGraph, TheTracerIsKeptByTheRoot)
+{
+    int tracer = 0;
+    int other = 0;
+    OVNodeGraph root(nullptr, nullptr);
+    OVNodeGraph *object = root.addSubGraph(-1);
+    root.setTracer(&tracer);
+    EXPECT_EQ(object->getTracer(), &tracer);
+    object->setTracer(&other);
+    EXPECT_EQ(root.getTracer(), &other);
+}
+
+// --- Parameters ----------------------------------------------------------------------------------
+
+TEST(RootSceneGraph, TheOrientationStaysAUnitVector)
+{
+    OVNodeGraph graph(nullptr, nullptr);
+    const struct
+    {
+        float in[3];
+        float out[3];
+    } cases[] = {
+        {{0.0f, 0.0f, 2.0f}, {0.0f, 0.0f, 1.0f}},
+        {{0.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}},
+        {{3.0f, 0.0f, 4.0f}, {0.6f, 0.0f, 0.8f}},
+        {{0.0f, 1e-30f, 0.0f}, {0.0f, -1.0f, 0.0f}},
+    };
+    for (const auto &c : cases) {
+        setOrientation(graph, c.in[0], c.in[1], c.in[2]);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FLOAT_EQ(graph.getFloatParam(QStringLiteral("orientation"), i), c.out[i]);
+    }
+}
+
+TEST(RootSceneGraph, ObjectStateParametersInOrder)
+{
+    OVNodeGraph graph(nullptr, nullptr);
+    const QList<VAZevir::ParameterList> &lists = graph.paramContainer()->paramLists();
+    ASSERT_EQ(lists.size(), 1);
+    EXPECT_EQ(lists.first().name, QStringLiteral("Object State"));
+    EXPECT_TRUE(lists.first().active);
+    QStringList names;
+    for (const VAZevir::Parameter *p : lists.first().parameters)
+        names.append(p->name());
+    EXPECT_EQ(names,
+        QStringList({QStringLiteral("visibilityFlags"), QStringLiteral("visibilityFlagsBtn"),
+            QStringLiteral("visibility"), QStringLiteral("orientation")}));
+    EXPECT_EQ(graph.getIntParam(QStringLiteral("visibilityFlags")), 0xfffff);
+    EXPECT_FLOAT_EQ(graph.getFloatParam(QStringLiteral("orientation"), 1), -1.0f);
+}
+
+// --- Lifetime ------------------------------------------------------------------------------------
+
+TEST(RootSceneGraph, ARootAnnouncesItsEndToItsSubscribers)
+{
+    Recorder recorder;
+    auto *root = new OVNodeGraph(nullptr, nullptr);
+    Recorder objectRecorder;
+    OVNodeGraph *object = root->addSubGraph(-1);
+    recorder.subscribe(root);
+    objectRecorder.subscribe(object);
+    // The root as the listener names it, taken while it is alive.
+    const LTNodes::Node *rootNode = root;
+    delete root;
+    ASSERT_GE(recorder.heard.size(), 2);
+    EXPECT_EQ(recorder.heard.at(0).event, NodeSubscriber::NodeRemoved);
+    EXPECT_EQ(recorder.heard.at(0).node, rootNode);
+    EXPECT_EQ(recorder.heard.at(1).event, NodeSubscriber::NodeDestroyed);
+    EXPECT_EQ(recorder.heard.at(1).node, rootNode);
+    // The object graph is removed by its parent; it announces no end of its own beforehand.
+    ASSERT_FALSE(objectRecorder.heard.isEmpty());
+    EXPECT_EQ(objectRecorder.heard.first().event, NodeSubscriber::NodeRemoved);
+    EXPECT_EQ(objectRecorder.nodesFor(NodeSubscriber::NodeRemoved).size(), 1);
+}
