@@ -196,6 +196,11 @@ Node *NodeGraph::addNode(Node *node, int uid)
 
 NodeGraph *NodeGraph::addSubGraph(int uid)
 {
+    return createSubGraphOfOwnKind(uid);
+}
+
+NodeGraph *NodeGraph::createSubGraphOfOwnKind(int uid)
+{
     const NodeDescriptor *type = descriptor();
     if (!type || !type->create)
         return nullptr;

@@ -316,8 +316,10 @@ private:
         QList<Node *> *loaded, QMap<int, int> *uidMap, int depth);
     Node *addNodeAtDepth(const QDomElement &element, bool keepUid, QMap<int, int> *uidMap,
         QList<Node *> *loaded, int depth);
-    // A graph of this graph's own kind, from its descriptor's create function, inserted with uid.
-    NodeGraph *createSubGraphForLoad(int uid);
+    // A graph of this graph's own kind, from its descriptor's create function, inserted with the
+    // virtual addNode and uid; null when the create function gives no graph. The reader uses it
+    // directly, so overrides of addSubGraph do not change what a document creates.
+    NodeGraph *createSubGraphOfOwnKind(int uid);
     // A uid for a node being read: the stored one when it is to be kept, is positive and is not
     // used in the tree; else the next free one.
     int uidForLoad(int storedUid, bool keepUid);

@@ -494,22 +494,6 @@ int NodeGraph::uidForLoad(int storedUid, bool keepUid)
     return uid;
 }
 
-NodeGraph *NodeGraph::createSubGraphForLoad(int uid)
-{
-    const NodeDescriptor *type = descriptor();
-    if (!type || !type->create)
-        return nullptr;
-    Node *created = type->create(0);
-    if (!created)
-        return nullptr;
-    NodeGraph *graph = created->toNodeGraph();
-    if (!graph || !addNode(graph, uid)) {
-        delete created;
-        return nullptr;
-    }
-    return graph;
-}
-
 Node *NodeGraph::addNodeAtDepth(const QDomElement &element, bool keepUid, QMap<int, int> *uidMap,
     QList<Node *> *loaded, int depth)
 {
@@ -523,7 +507,7 @@ Node *NodeGraph::addNodeAtDepth(const QDomElement &element, bool keepUid, QMap<i
                 << "Graph loading error: graphs nested deeper than " << MaxGraphNesting << "\n";
             return nullptr;
         }
-        NodeGraph *graph = createSubGraphForLoad(uidForLoad(storedUid, keepUid));
+        NodeGraph *graph = createSubGraphOfOwnKind(uidForLoad(storedUid, keepUid));
         if (!graph)
             return nullptr;
         const int listSize = loaded ? loaded->size() : 0;
