@@ -1,0 +1,189 @@
+#include "FacetryReplaceMeshCmd.h"
+
+#include "FacetryTypes.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace Facetry {
+
+// --- ReplaceMeshCmd
+
+ReplaceMeshCmd::ReplaceMeshCmd(SharedPointer<Mesh> mesh, const std::string &text)
+    : Command(text)
+    , m_mesh(mesh)
+{
+    m_before = m_mesh.reference();
+}
+
+ReplaceMeshCmd::~ReplaceMeshCmd() = default;
+
+void ReplaceMeshCmd::execute(VAZevir::StatusObserver *observer)
+{
+    doOperation(observer);
+    m_after = m_mesh.reference();
+}
+
+void ReplaceMeshCmd::undo(VAZevir::StatusObserver *)
+{
+    m_after = m_mesh.reference();
+    m_mesh.reference() = m_before;
+}
+
+void ReplaceMeshCmd::redo(VAZevir::StatusObserver *)
+{
+    m_mesh.reference() = m_after;
+}
+
+bool ReplaceMeshCmd::isUndoAble() const
+{
+    return true;
+}
+
+void ReplaceMeshCmd::setMeshPtr(SharedPointer<Mesh> mesh)
+{
+    m_mesh = mesh;
+}
+
+SharedPointer<Mesh> ReplaceMeshCmd::destMesh() const
+{
+    return m_mesh;
+}
+
+// --- ReplaceMeshNormalsCmd
+
+namespace {
+
+// Normals by element id. Element indices do not identify elements across the history: every
+// command that deletes collects garbage, which moves elements into the freed slots, and undo
+// re-creates elements in new slots. Recording issues ids to elements that have none.
+using NormalRecord = std::map<std::int64_t, Vec3>;
+
+void recordFaceNormals(const Mesh &mesh, NormalRecord &record)
+{
+    record.clear();
+    const int count = mesh.faceCount();
+    for (int i = 0; i < count; ++i)
+        record[mesh.faceDynHandle(FaceHandle(i)).idx()] = mesh.faceNormal(i);
+}
+
+void recordVertexNormals(const Mesh &mesh, NormalRecord &record)
+{
+    record.clear();
+    const int count = mesh.vertexCount();
+    for (int i = 0; i < count; ++i)
+        record[mesh.vertexDynHandle(VertexHandle(i)).idx()] = mesh.vertexNormal(i);
+}
+
+// Elements without a record (added after execute) keep their normals.
+void applyFaceNormals(Mesh &mesh, const NormalRecord &record)
+{
+    std::vector<FaceDynHandle> ids;
+    ids.reserve(record.size());
+    for (const auto &entry : record)
+        ids.emplace_back(entry.first);
+    std::vector<FaceHandle> faces;
+    mesh.getFaceHandles(ids, faces);
+
+    auto normal = record.begin();
+    for (const FaceHandle &face : faces) {
+        if (face.isValid())
+            mesh.setFaceNormal(face, normal->second);
+        ++normal;
+    }
+}
+
+void applyVertexNormals(Mesh &mesh, const NormalRecord &record)
+{
+    std::vector<VertexDynHandle> ids;
+    ids.reserve(record.size());
+    for (const auto &entry : record)
+        ids.emplace_back(entry.first);
+    std::vector<VertexHandle> vertices;
+    mesh.getVertexHandles(ids, vertices);
+
+    auto normal = record.begin();
+    for (const VertexHandle &vertex : vertices) {
+        if (vertex.isValid())
+            mesh.setVertexNormal(vertex, normal->second);
+        ++normal;
+    }
+}
+
+} // namespace
+
+class ReplaceMeshNormalsCmd::Impl
+{
+public:
+    NormalRecord vertexNormalsAfter;
+    NormalRecord vertexNormalsBefore;
+    NormalRecord faceNormalsAfter;
+    NormalRecord faceNormalsBefore;
+    SharedPointer<Mesh> mesh;
+    bool faceNormals = false;
+    bool vertexNormals = false;
+};
+
+ReplaceMeshNormalsCmd::ReplaceMeshNormalsCmd(
+    SharedPointer<Mesh> mesh, bool faceNormals, bool vertexNormals, const std::string &text)
+    : Command(text)
+    , m_impl(new Impl)
+{
+    m_impl->mesh = mesh;
+    m_impl->faceNormals = faceNormals;
+    m_impl->vertexNormals = vertexNormals;
+}
+
+ReplaceMeshNormalsCmd::~ReplaceMeshNormalsCmd() = default;
+
+void ReplaceMeshNormalsCmd::execute(VAZevir::StatusObserver *)
+{
+    Impl &d = *m_impl;
+    if (d.faceNormals)
+        recordFaceNormals(d.mesh.reference(), d.faceNormalsBefore);
+    if (d.vertexNormals)
+        recordVertexNormals(d.mesh.reference(), d.vertexNormalsBefore);
+
+    doOperation(nullptr);
+
+    if (d.faceNormals)
+        recordFaceNormals(d.mesh.reference(), d.faceNormalsAfter);
+    if (d.vertexNormals)
+        recordVertexNormals(d.mesh.reference(), d.vertexNormalsAfter);
+}
+
+void ReplaceMeshNormalsCmd::undo(VAZevir::StatusObserver *)
+{
+    Impl &d = *m_impl;
+    if (d.faceNormals)
+        applyFaceNormals(d.mesh.reference(), d.faceNormalsBefore);
+    if (d.vertexNormals)
+        applyVertexNormals(d.mesh.reference(), d.vertexNormalsBefore);
+}
+
+void ReplaceMeshNormalsCmd::redo(VAZevir::StatusObserver *)
+{
+    Impl &d = *m_impl;
+    if (d.faceNormals)
+        applyFaceNormals(d.mesh.reference(), d.faceNormalsAfter);
+    if (d.vertexNormals)
+        applyVertexNormals(d.mesh.reference(), d.vertexNormalsAfter);
+}
+
+bool ReplaceMeshNormalsCmd::isUndoAble() const
+{
+    return true;
+}
+
+void ReplaceMeshNormalsCmd::setMeshPtr(SharedPointer<Mesh> mesh)
+{
+    m_impl->mesh = mesh;
+}
+
+SharedPointer<Mesh> ReplaceMeshNormalsCmd::destMesh() const
+{
+    return m_impl->mesh;
+}
+
+} // namespace Facetry

@@ -1,0 +1,77 @@
+#pragma once
+
+// Undo bases for mesh operations that do not record their own changes: one keeps whole copies of
+// the mesh, the other only the normals. Both edit the shared mesh object in place, so every
+// holder of a pointer to it sees each execute, undo and redo.
+
+#include "FacetryCommand.h"
+#include "FacetryMesh.h"
+
+#include <memory>
+#include <string>
+
+namespace Facetry {
+
+// Base of commands that rebuild or reshape a mesh as a whole. The command owns two whole copies
+// of the mesh: the state before (taken at construction, so the command is built right before it
+// is executed) and the state after (taken when execute finishes and again at the start of every
+// undo). Undo and redo assign one of them into the target object. A subclass supplies only
+// doOperation, whose result must end up in the target object.
+class ReplaceMeshCmd : public Command
+{
+public:
+    ReplaceMeshCmd(SharedPointer<Mesh> mesh, const std::string &text);
+    ~ReplaceMeshCmd() override;
+
+    void execute(VAZevir::StatusObserver *observer) override;
+    void undo(VAZevir::StatusObserver *observer) override;
+    void redo(VAZevir::StatusObserver *observer) override;
+    bool isUndoAble() const override;
+    // Replaces the target; the copies stay as they are.
+    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+
+protected:
+    // The subclass's operation on the target, with the observer given to execute.
+    virtual void doOperation(VAZevir::StatusObserver *observer) = 0;
+
+    SharedPointer<Mesh> destMesh() const;
+
+private:
+    SharedPointer<Mesh> m_mesh;
+    Mesh m_before;
+    Mesh m_after;
+};
+
+// Base of commands that change only normals. Just before and just after doOperation it records
+// the face normals and/or the vertex normals (as the two flags say) of every element, keyed by
+// element id so that the records survive the renumbering by other commands in the history; undo
+// and redo write one of the records back, leaving elements without a record as they are.
+// doOperation must add or remove no elements, and the flags must cover every kind of normal it
+// changes.
+class ReplaceMeshNormalsCmd : public Command
+{
+public:
+    ReplaceMeshNormalsCmd(
+        SharedPointer<Mesh> mesh, bool faceNormals, bool vertexNormals, const std::string &text);
+    ~ReplaceMeshNormalsCmd() override;
+
+    // Records, runs doOperation (always without observer) and records again.
+    void execute(VAZevir::StatusObserver *observer) override;
+    void undo(VAZevir::StatusObserver *observer) override;
+    void redo(VAZevir::StatusObserver *observer) override;
+    bool isUndoAble() const override;
+    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+
+    // The target, for subclasses.
+    SharedPointer<Mesh> destMesh() const;
+
+protected:
+    // The subclass's change of normals; called with a null observer.
+    virtual void doOperation(VAZevir::StatusObserver *observer) = 0;
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace Facetry

@@ -1,0 +1,252 @@
+#include "commandtestsupport.h"
+
+#include "FacetryMeshImpl.h"
+
+#include <algorithm>
+#include <sstream>
+
+using namespace Facetry;
+
+namespace CommandTest {
+
+SharedPointer<Mesh> makeGrid()
+{
+    SharedPointer<Mesh> mesh(new Mesh);
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column)
+            mesh->addVertex(Vec3(float(column), float(row), 0.0f));
+    }
+    mesh->addVertex(Vec3(5.0f, 5.0f, 5.0f));
+
+    for (int f = 0; f < 4; ++f) {
+        const int v = 3 * (f / 2) + f % 2;
+        const FaceHandle face = mesh->addFace(
+            {VertexHandle(v), VertexHandle(v + 1), VertexHandle(v + 4), VertexHandle(v + 3)});
+        mesh->setMaterialId(face.idx(), f);
+        mesh->setTextureId(face.idx(), f - 1);
+        for (int corner : {v, v + 1, v + 4, v + 3}) {
+            const Vec3 p = mesh->vertex(corner);
+            mesh->setVertexTexCoord(
+                corner, face.idx(), Vec3(p.x() / 4 + 0.03f * f, p.y() / 4 + 0.05f * f, 0.0f));
+        }
+        mesh->setFaceNormal(face, Vec3(f / 100.0f, 0.0f, 1.0f));
+    }
+    for (int v = 0; v < mesh->vertexCount(); ++v)
+        mesh->setVertexNormal(VertexHandle(v), Vec3(0.0f, v / 100.0f, 1.0f));
+
+    for (int v = 0; v < mesh->vertexCount(); ++v)
+        mesh->vertexDynHandle(VertexHandle(v));
+    for (int f = 0; f < mesh->faceCount(); ++f)
+        mesh->faceDynHandle(FaceHandle(f));
+    for (int e = 0; e < mesh->edgeCount(); ++e)
+        mesh->edgeDynHandle(EdgeHandle(e));
+    return mesh;
+}
+
+EdgeHandle edgeBetween(const Mesh &mesh, int a, int b)
+{
+    for (int e = 0; e < mesh.edgeCount(); ++e) {
+        const Edge edge = mesh.edge(e);
+        if (mesh.edgeStatus(e).deleted())
+            continue;
+        if ((edge.v1().idx() == a && edge.v2().idx() == b)
+            || (edge.v1().idx() == b && edge.v2().idx() == a))
+            return EdgeHandle(e);
+    }
+    return EdgeHandle();
+}
+
+namespace {
+
+template<typename PropertyHandle, typename KernelHandle>
+std::int64_t readId(const Mesh &mesh, const char *name, KernelHandle element)
+{
+    const MeshKernel &kernel = mesh.getMeshData();
+    PropertyHandle ids;
+    kernel.get_property_handle(ids, name);
+    return kernel.property(ids, element).idx();
+}
+
+} // namespace
+
+std::int64_t storedId(const Mesh &mesh, const VertexHandle &vertex)
+{
+    return readId<OpenMesh::VPropHandleT<VertexDynHandle>>(
+        mesh, MeshPropertyName::vertexIds, cvt(vertex));
+}
+
+std::int64_t storedId(const Mesh &mesh, const FaceHandle &face)
+{
+    return readId<OpenMesh::FPropHandleT<FaceDynHandle>>(
+        mesh, MeshPropertyName::faceIds, cvt(face));
+}
+
+std::int64_t storedId(const Mesh &mesh, const EdgeHandle &edge)
+{
+    return readId<OpenMesh::EPropHandleT<EdgeDynHandle>>(
+        mesh, MeshPropertyName::edgeIds, cvt(edge));
+}
+
+MeshDescription describe(const Mesh &mesh)
+{
+    const MeshKernel &kernel = mesh.getMeshData();
+    MeshDescription d;
+    for (int v = 0; v < mesh.vertexCount(); ++v) {
+        const VertexHandle vertex(v);
+        if (kernel.status(cvt(vertex)).deleted())
+            continue;
+        ++d.liveVertices;
+        VertexRecord &r = d.vertices[storedId(mesh, vertex)];
+        r.position = mesh.vertex(vertex);
+        r.normal = mesh.vertexNormal(vertex);
+        r.status = kernel.status(cvt(vertex)).bits();
+    }
+    for (int f = 0; f < mesh.faceCount(); ++f) {
+        const FaceHandle face(f);
+        if (kernel.status(cvt(face)).deleted())
+            continue;
+        ++d.liveFaces;
+        FaceRecord &r = d.faces[storedId(mesh, face)];
+        const FaceT<VertexHandle> corners = mesh.face(face);
+        std::vector<std::int64_t> ids;
+        std::vector<Vec3> uvs;
+        for (int c = 0; c < corners.vertexCount(); ++c) {
+            ids.push_back(storedId(mesh, corners.v(c)));
+            uvs.push_back(mesh.vertexTexCoord(corners.v(c).idx(), f));
+        }
+        const auto first = std::min_element(ids.begin(), ids.end()) - ids.begin();
+        std::rotate(ids.begin(), ids.begin() + first, ids.end());
+        std::rotate(uvs.begin(), uvs.begin() + first, uvs.end());
+        r.corners = ids;
+        r.uvs = uvs;
+        r.normal = mesh.faceNormal(face);
+        r.status = kernel.status(cvt(face)).bits();
+        r.material = mesh.materialId(f);
+        r.texture = mesh.textureId(f);
+    }
+    const bool creases = mesh.hasEdgeSharpnessParameter();
+    for (int e = 0; e < mesh.edgeCount(); ++e) {
+        const EdgeHandle edge(e);
+        if (kernel.status(cvt(edge)).deleted())
+            continue;
+        const Edge ends = mesh.edge(edge);
+        std::int64_t a = storedId(mesh, ends.v1());
+        std::int64_t b = storedId(mesh, ends.v2());
+        if (b < a)
+            std::swap(a, b);
+        EdgeRecord &r = d.edges[{a, b}];
+        r.id = storedId(mesh, edge);
+        r.status = kernel.status(cvt(edge)).bits();
+        r.sharp = creases && mesh.edgeSharpness(edge);
+    }
+    d.materialsNum = mesh.materialsNum();
+    d.texturesNum = mesh.texturesNum();
+    return d;
+}
+
+namespace {
+
+std::ostream &operator<<(std::ostream &out, const Vec3 &v)
+{
+    return out << "(" << v.x() << ", " << v.y() << ", " << v.z() << ")";
+}
+
+template<typename T>
+std::ostream &operator<<(std::ostream &out, const std::vector<T> &values)
+{
+    out << "[";
+    for (size_t i = 0; i < values.size(); ++i)
+        out << (i ? " " : "") << values[i];
+    return out << "]";
+}
+
+} // namespace
+
+std::string difference(const MeshDescription &expected, const MeshDescription &actual)
+{
+    std::ostringstream out;
+    if (expected.liveVertices != actual.liveVertices)
+        out << "live vertices " << expected.liveVertices << " vs " << actual.liveVertices << "\n";
+    if (expected.liveFaces != actual.liveFaces)
+        out << "live faces " << expected.liveFaces << " vs " << actual.liveFaces << "\n";
+    if (expected.materialsNum != actual.materialsNum)
+        out << "materialsNum " << expected.materialsNum << " vs " << actual.materialsNum << "\n";
+    if (expected.texturesNum != actual.texturesNum)
+        out << "texturesNum " << expected.texturesNum << " vs " << actual.texturesNum << "\n";
+
+    for (const auto &entry : expected.vertices) {
+        const auto found = actual.vertices.find(entry.first);
+        if (found == actual.vertices.end()) {
+            out << "vertex " << entry.first << " missing\n";
+            continue;
+        }
+        const VertexRecord &e = entry.second;
+        const VertexRecord &a = found->second;
+        if (!(e.position == a.position))
+            out << "vertex " << entry.first << " position " << e.position << " vs " << a.position
+                << "\n";
+        if (!(e.normal == a.normal))
+            out << "vertex " << entry.first << " normal " << e.normal << " vs " << a.normal << "\n";
+        if (e.status != a.status)
+            out << "vertex " << entry.first << " status " << e.status << " vs " << a.status << "\n";
+    }
+    for (const auto &entry : actual.vertices) {
+        if (!expected.vertices.count(entry.first))
+            out << "vertex " << entry.first << " unexpected\n";
+    }
+
+    for (const auto &entry : expected.faces) {
+        const auto found = actual.faces.find(entry.first);
+        if (found == actual.faces.end()) {
+            out << "face " << entry.first << " missing\n";
+            continue;
+        }
+        const FaceRecord &e = entry.second;
+        const FaceRecord &a = found->second;
+        if (e.corners != a.corners)
+            out << "face " << entry.first << " corners " << e.corners << " vs " << a.corners
+                << "\n";
+        if (!(e.uvs == a.uvs))
+            out << "face " << entry.first << " uvs " << e.uvs << " vs " << a.uvs << "\n";
+        if (!(e.normal == a.normal))
+            out << "face " << entry.first << " normal " << e.normal << " vs " << a.normal << "\n";
+        if (e.status != a.status)
+            out << "face " << entry.first << " status " << e.status << " vs " << a.status << "\n";
+        if (e.material != a.material)
+            out << "face " << entry.first << " material " << e.material << " vs " << a.material
+                << "\n";
+        if (e.texture != a.texture)
+            out << "face " << entry.first << " texture " << e.texture << " vs " << a.texture
+                << "\n";
+    }
+    for (const auto &entry : actual.faces) {
+        if (!expected.faces.count(entry.first))
+            out << "face " << entry.first << " unexpected\n";
+    }
+
+    for (const auto &entry : expected.edges) {
+        const auto found = actual.edges.find(entry.first);
+        const std::string name = "edge " + std::to_string(entry.first.first) + "-"
+            + std::to_string(entry.first.second);
+        if (found == actual.edges.end()) {
+            out << name << " missing\n";
+            continue;
+        }
+        const EdgeRecord &e = entry.second;
+        const EdgeRecord &a = found->second;
+        // Ids are issued on demand: an edge that had none may have been given one since.
+        if (e.id != a.id && e.id != -1)
+            out << name << " id " << e.id << " vs " << a.id << "\n";
+        if (e.status != a.status)
+            out << name << " status " << e.status << " vs " << a.status << "\n";
+        if (e.sharp != a.sharp)
+            out << name << " sharp " << e.sharp << " vs " << a.sharp << "\n";
+    }
+    for (const auto &entry : actual.edges) {
+        if (!expected.edges.count(entry.first))
+            out << "edge " << entry.first.first << "-" << entry.first.second << " unexpected\n";
+    }
+    return out.str();
+}
+
+} // namespace CommandTest
