@@ -1,0 +1,229 @@
+#include "gltestsupport.h"
+
+#include "FacetryMesh.h"
+
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QSurfaceFormat>
+
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace GlTest {
+
+namespace {
+
+// The application, surface, context and render target, made once per test process on first use
+// and never destroyed: Qt's offscreen platform leaks its screen object when the application
+// object goes, which LeakSanitizer would report, while objects kept to the end are reachable.
+struct GlState
+{
+    QGuiApplication *application = nullptr;
+    QOpenGLContext *context = nullptr;
+    QOffscreenSurface *surface = nullptr;
+    QOpenGLFramebufferObject *target = nullptr;
+    bool ready = false;
+    std::string failure;
+};
+
+GlState &state()
+{
+    static GlState *instance = new GlState;
+    return *instance;
+}
+
+int applicationArgc = 1;
+char applicationName[] = "facetry_graphics_tests";
+char *applicationArgv[] = {applicationName, nullptr};
+
+// Draws one triangle so that Mesa sets up its per-context drawing state. Mesa's software renderer
+// keeps two small blocks from its first draw call without a reference LeakSanitizer can see, and
+// its code has no frame pointers, so the report cannot be suppressed by library name; the
+// blocks are allocated here, with leak checking off for this thread, instead.
+void warmUpRenderer()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler leaksNotTracked;
+#endif
+    glBegin(GL_TRIANGLES);
+    glVertex2f(-1.0f, -1.0f);
+    glVertex2f(0.0f, -1.0f);
+    glVertex2f(-1.0f, 0.0f);
+    glEnd();
+    glFinish();
+}
+
+bool makeState()
+{
+    GlState &gl = state();
+    if (gl.ready)
+        return true;
+    if (!gl.failure.empty())
+        return false;
+    // Qt's offscreen platform opens GLX contexts on the X display in DISPLAY. (The xcb platform
+    // would do as well, but its keyboard set-up trips AddressSanitizer's strict string checks.)
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    gl.application = new QGuiApplication(applicationArgc, applicationArgv);
+    QSurfaceFormat format;
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setVersion(2, 1);
+    QOpenGLContext *context = gl.context = new QOpenGLContext;
+    context->setFormat(format);
+    if (!context->create()) {
+        gl.failure = "no OpenGL context could be created";
+        return false;
+    }
+    gl.surface = new QOffscreenSurface;
+    gl.surface->setFormat(context->format());
+    gl.surface->create();
+    if (!context->makeCurrent(gl.surface)) {
+        gl.failure = "the OpenGL context cannot be made current";
+        return false;
+    }
+    gl.target = new QOpenGLFramebufferObject(
+        targetSize, targetSize, QOpenGLFramebufferObject::CombinedDepthStencil);
+    if (!gl.target->isValid()) {
+        gl.failure = "no framebuffer object to render into";
+        return false;
+    }
+    warmUpRenderer();
+    gl.ready = true;
+    return true;
+}
+
+std::mutex logMutex;
+std::vector<std::string> *capturedLines = nullptr;
+QtMessageHandler previousHandler = nullptr;
+
+void captureMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    const std::string line = message.toStdString();
+    {
+        std::lock_guard<std::mutex> lock(logMutex);
+        if (capturedLines && line.rfind("Facetry", 0) == 0) {
+            capturedLines->push_back(line);
+            return;
+        }
+    }
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+std::vector<std::string> capturedStorage;
+
+} // namespace
+
+void GlFixture::SetUp()
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display to open an OpenGL context on";
+    ASSERT_TRUE(makeState()) << state().failure;
+    makeContextCurrent();
+    glViewport(0, 0, targetSize, targetSize);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1.0, 3.0, -1.0, 3.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    while (glGetError() != GL_NO_ERROR) { }
+}
+
+void GlFixture::TearDown()
+{
+    if (!state().ready)
+        return;
+    makeContextCurrent();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "a test left an OpenGL error behind";
+}
+
+void GlFixture::releaseContext()
+{
+    state().context->doneCurrent();
+}
+
+void GlFixture::makeContextCurrent()
+{
+    GlState &gl = state();
+    ASSERT_TRUE(gl.context->makeCurrent(gl.surface));
+    ASSERT_TRUE(gl.target->bind());
+}
+
+unsigned GlFixture::samplesPassed(const std::function<void()> &draw)
+{
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_SAMPLES_PASSED, query);
+    draw();
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint samples = 0;
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
+    glDeleteQueries(1, &query);
+    return samples;
+}
+
+std::vector<int> GlFixture::pixel(int x, int y)
+{
+    unsigned char rgba[4] = {0, 0, 0, 0};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return {rgba[0], rgba[1], rgba[2], rgba[3]};
+}
+
+GLuint GlFixture::boundBuffer(GLenum binding)
+{
+    GLint name = 0;
+    glGetIntegerv(binding, &name);
+    return GLuint(name);
+}
+
+LogCapture::LogCapture()
+{
+    std::lock_guard<std::mutex> lock(logMutex);
+    capturedStorage.clear();
+    capturedLines = &capturedStorage;
+    previousHandler = qInstallMessageHandler(captureMessage);
+}
+
+LogCapture::~LogCapture()
+{
+    qInstallMessageHandler(previousHandler);
+    std::lock_guard<std::mutex> lock(logMutex);
+    capturedLines = nullptr;
+}
+
+const std::vector<std::string> &LogCapture::lines() const
+{
+    return capturedStorage;
+}
+
+Facetry::SharedPointer<Facetry::Mesh> makeGrid()
+{
+    using namespace Facetry;
+    SharedPointer<Mesh> mesh = new Mesh;
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 3; ++x)
+            mesh->addVertex(Vec3(float(x), float(y), 0.0f));
+    }
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 2; ++x) {
+            const int v = y * 3 + x;
+            mesh->addFace(
+                {VertexHandle(v), VertexHandle(v + 1), VertexHandle(v + 4), VertexHandle(v + 3)});
+        }
+    }
+    mesh->updateNormals(true, true);
+    return mesh;
+}
+
+} // namespace GlTest
