@@ -2,6 +2,7 @@
 
 #include "lton_graphutils.h"
 #include "lton_materialdispatcher.h"
+#include "lton_nodegraphdrawer.h"
 #include "lton_nodetypes.h"
 #include "lton_pluginloader.h"
 #include "lton_transformpath.h"
@@ -44,11 +45,11 @@ struct OVNodeGraph::Registries
     QList<const OVNodeDescriptor *> nodes;
     QList<const LTNodes::NodeDescriptor *> genericNodes;
     QList<const ToolDescriptor *> tools;
-    QList<TransformPath> paths;
+    TransformPathList paths;
 };
 
-const OVNodeDescriptor OVNodeGraph::m_descriptor(
-    QString(), QUuid(), QString(), QString(), &OVNodeGraph::create, nullptr, nullptr);
+const OVNodeDescriptor OVNodeGraph::m_descriptor(QString(), QUuid(), QString(), QString(),
+    &OVNodeGraph::create, &NodeGraphDrawer::create, nullptr);
 
 // --- Construction --------------------------------------------------------------------------------
 
@@ -58,6 +59,8 @@ OVNodeGraph::OVNodeGraph(OVNodeGraph *parent, UvPainterFactory *factory)
     , OVNode(0, QStringLiteral("Graph"), parent)
     , LTNodes::NodeGraph(parent)
     , m_incrementalUpdate(false)
+    , m_trackedNode(nullptr)
+    , m_visibilityUnchanged(true)
     , m_orientation(0.0f, -1.0f, 0.0f)
     , m_drawer(nullptr)
     , m_visibilityFlags(DefaultVisibilityFlags)
@@ -165,7 +168,7 @@ QList<const ToolDescriptor *> *OVNodeGraph::availableToolList() const
     return m_registries ? &m_registries->tools : nullptr;
 }
 
-QList<TransformPath> *OVNodeGraph::transPathList() const
+TransformPathList *OVNodeGraph::transPathList() const
 {
     return m_registries ? &m_registries->paths : nullptr;
 }
@@ -264,27 +267,30 @@ void OVNodeGraph::notify(LTNodes::Node *node, LTNodes::NodeSubscriber::Event eve
     const bool joinsOrLeaves = event == LTNodes::NodeSubscriber::NodeRemoved
         || event == LTNodes::NodeSubscriber::NodeAdded
         || event == LTNodes::NodeSubscriber::ParentGraphChanged;
-    if (!joinsOrLeaves || !node || node->LTNodes::Node::parentGraph() != this)
-        return;
-    const LTNodes::NodeDescriptor *type = node->descriptor();
-    if (!type)
-        return;
-    const bool added = event == LTNodes::NodeSubscriber::NodeAdded;
-    if (type->uuid == ImageTextureType) {
-        if (IMaterialDispatcher *dispatcher = GraphUtils::findMaterialDispatcher(this)) {
-            if (added)
-                dispatcher->imageNodeAdded(node);
-            else
-                dispatcher->imageNodeDeleted(node);
-        }
-    } else if (type->uuid == MaterialDispatcherType) {
-        if (auto *dispatcher = dynamic_cast<IMaterialDispatcher *>(node)) {
-            if (added)
-                dispatcher->populatePainterList();
-            else
-                dispatcher->flushPainterList();
+    const LTNodes::NodeDescriptor *type
+        = joinsOrLeaves && node && node->LTNodes::Node::parentGraph() == this ? node->descriptor()
+                                                                              : nullptr;
+    if (type) {
+        const bool added = event == LTNodes::NodeSubscriber::NodeAdded;
+        if (type->uuid == ImageTextureType) {
+            if (IMaterialDispatcher *dispatcher = GraphUtils::findMaterialDispatcher(this)) {
+                if (added)
+                    dispatcher->imageNodeAdded(node);
+                else
+                    dispatcher->imageNodeDeleted(node);
+            }
+        } else if (type->uuid == MaterialDispatcherType) {
+            if (auto *dispatcher = dynamic_cast<IMaterialDispatcher *>(node)) {
+                if (added)
+                    dispatcher->populatePainterList();
+                else
+                    dispatcher->flushPainterList();
+            }
         }
     }
+
+    if (!LTNodes::Node::parentGraph())
+        recordTransPathEvent(node, event);
 }
 
 // --- Object list ---------------------------------------------------------------------------------

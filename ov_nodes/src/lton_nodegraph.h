@@ -2,6 +2,7 @@
 
 #include "lton_descriptors.h"
 #include "lton_ovnode.h"
+#include "lton_transformpath.h"
 #include "lton_visibilityflags.h"
 
 #include "ltn_nodegraph.h"
@@ -22,7 +23,6 @@ namespace LTOVNodes {
 class NodeGraphDrawer;
 class UvPainter;
 class UvPainterFactory;
-struct TransformPath;
 
 // The node graph of the 3D scene. One instance without a parent is the root scene graph of a
 // scene: the application core creates it per main window (and per background core), hands it to
@@ -61,6 +61,12 @@ public:
     // The create function of the graph type: a new root with its own registries; id is not used.
     static LTNodes::Node *create(int id);
 
+    // Tells the nodes that the transformation paths changed: the nodes of every object graph below
+    // first (each graph in node order, depth first), then this graph's own nodes in order, and
+    // its terrain generators last. Stops with -1 at the first node that returns a negative
+    // result; 0 otherwise.
+    int transPathsUpdated() override;
+
     // Calls onTraceStart of every node in order (sub-graphs recurse); at the first negative
     // result warns, stops and returns -1. The nodes before it stay prepared.
     int onTraceStart() override;
@@ -86,7 +92,7 @@ public:
     void removeNodes(bool all) override;
     // Passes the event on to the graph's subscribers, then keeps the material dispatcher's
     // painter list up to date when an image texture node or the dispatcher itself joins or
-    // leaves this graph.
+    // leaves this graph. The root also notes what the event means for its next path update.
     void notify(LTNodes::Node *node, LTNodes::NodeSubscriber::Event event) override;
     // A new object graph under this one, with this graph's UV painter factory, added under id.
     OVNodeGraph *addSubGraph(int id) override;
@@ -113,7 +119,7 @@ public:
     // The shared registries (see the class comment).
     QList<const OVNodeDescriptor *> *availableNodeList() const;
     QList<const ToolDescriptor *> *availableToolList() const;
-    QList<TransformPath> *transPathList() const;
+    TransformPathList *transPathList() const;
     // The rows of tool's sub-tool table, in order up to the end row; empty without one.
     QList<const ToolDescriptor *> availableSubToolList(const ToolDescriptor *tool) const;
     // Appends the tool tables of all listed descriptors to the tool list and returns its size.
@@ -130,6 +136,17 @@ public:
     // The painters of the first material dispatcher directly in this graph; empty without one.
     QList<UvPainter *> uvPainters() const;
     UvPainterFactory *uvPainterFactory() const { return m_uvPainterFactory; }
+
+    // Brings the root's transformation paths up to date with the least work that the node events
+    // recorded since the last update need: nothing, the paths through the one node that moved, a
+    // new evaluation of every path's visibility flags, or a full rebuild. Then, unless only the
+    // camera moved, tells the nodes (transPathsUpdated). Runs on the caller's thread; does
+    // nothing on a graph that has a parent.
+    void updateTransPaths();
+    // Empties the path references of every geometric node of this graph and the graphs below.
+    void clearTransPathRefs();
+    // Recomputes the world box of every geometric node of this graph and the graphs below.
+    void recalcWorldBoxes();
 
     // The tracer that renders the scene (not owned); kept by the root, other graphs forward.
     void *getTracer() const;
@@ -148,10 +165,21 @@ private:
     void storeVisibilityFlags(unsigned flags);
     template<typename Change>
     void changeVisibilityFlags(const Change &change, bool recursive);
+    // Notes at the root what a node event means for the next path update.
+    void recordTransPathEvent(LTNodes::Node *node, LTNodes::NodeSubscriber::Event event);
+    void rebuildTransPaths();
+    // False when it had to rebuild all paths instead.
+    bool updateTrackedTransPaths();
+    void updateTransPathVisibility();
 
     // Transformation-path upkeep: true while the paths are complete and only recorded changes
     // are outstanding; false when the next update must rebuild everything.
     bool m_incrementalUpdate;
+    // The one node whose geometry or transform changed since the last update, when exactly one
+    // did; only compared and asked while the incremental flag holds (no structural change since).
+    LTNodes::Node *m_trackedNode;
+    // False after a visibility word changed since the last update.
+    bool m_visibilityUnchanged;
     // Placement direction of the object, a unit vector; bound to "orientation".
     VAZevir::Vector m_orientation;
     mutable QList<OVNode *> m_objectList;

@@ -1,5 +1,11 @@
 #pragma once
 
+// Transformation paths: the placements of the scene's shapes, the per-node references to them,
+// the root's list of them, and their computation.
+//
+// Locks (the computation only): a bins lock over the work bins and a references lock over the
+// nodes' path-reference lists; no thread ever holds both.
+
 #include "lton_visibilityflags.h"
 
 #include "ltu_boundingbox.h"
@@ -9,6 +15,12 @@
 #include <QList>
 #include <QtGlobal>
 
+#include <deque>
+
+QT_BEGIN_NAMESPACE
+class QMutex;
+QT_END_NAMESPACE
+
 namespace LTTracer {
 class BaseGeometricNode;
 class BaseShape;
@@ -16,6 +28,8 @@ class MaterialProvider;
 } // namespace LTTracer
 
 namespace LTOVNodes {
+
+class OVNode;
 
 // One node on a transformation path. A plain value; the node is not owned.
 struct TransformPathKnot
@@ -68,5 +82,130 @@ struct TransPathRef
     // The transform of this node's knot.
     const VAZevir::AffineTransform *ownTransform = nullptr;
 };
+
+// The list of all transformation paths of a scene, kept by the root scene graph. Paths keep their
+// addresses while the list grows, because path references (and the workers that compute paths)
+// point into it; the list is therefore not copyable: readers hold the root's list itself. Clearing
+// it invalidates every reference, so the root clears the nodes' references first.
+class TransformPathList
+{
+public:
+    using iterator = std::deque<TransformPath>::iterator;
+    using const_iterator = std::deque<TransformPath>::const_iterator;
+
+    TransformPathList() = default;
+    TransformPathList(const TransformPathList &) = delete;
+    TransformPathList &operator=(const TransformPathList &) = delete;
+
+    int size() const { return int(m_paths.size()); }
+    bool isEmpty() const { return m_paths.empty(); }
+    TransformPath &operator[](int i) { return m_paths[std::size_t(i)]; }
+    const TransformPath &operator[](int i) const { return m_paths[std::size_t(i)]; }
+    const TransformPath &at(int i) const { return m_paths[std::size_t(i)]; }
+
+    // Appends a copy of path; the new element, like every other, keeps its address until clear.
+    TransformPath &append(const TransformPath &path)
+    {
+        m_paths.push_back(path);
+        return m_paths.back();
+    }
+    void clear() { m_paths.clear(); }
+
+    iterator begin() { return m_paths.begin(); }
+    iterator end() { return m_paths.end(); }
+    const_iterator begin() const { return m_paths.begin(); }
+    const_iterator end() const { return m_paths.end(); }
+
+private:
+    std::deque<TransformPath> m_paths;
+};
+
+// Computation of transformation paths. A path is built on the calling thread by walking the
+// geometry links down from an object's top node; finished paths are handed to worker runnables
+// that accumulate their transforms, identity hash, flags, box and area and attach the path
+// references to the nodes.
+namespace GraphUtils {
+
+// The link data of one knot while a path is computed: the link's local transform and its three
+// per-axis reference nodes (see LTTracer::TransConnection); the identity and no references for
+// the top knot.
+struct TransformPathKnotEx
+{
+    VAZevir::AffineTransform transform;
+    const LTTracer::BaseGeometricNode *references[3] = {nullptr, nullptr, nullptr};
+};
+
+// The link data of a whole path, parallel to its knots; hasReferences is true when any knot has
+// a reference on some axis.
+struct TransformPathEx
+{
+    bool hasReferences = false;
+    QList<TransformPathKnotEx> knots;
+};
+
+class TransPathThreadManager;
+
+// Appends to paths every path that starts at the top node, in depth-first order (links in
+// transConnections() order at every level), each fully computed, and gives every node on them one
+// reference per path. Returns when all are done. Nothing happens when top is not a geometric node.
+void calculateTransPaths(TransformPathList &paths, OVNode *top);
+
+// Recomputes the transforms, shape, flags, material provider, box and area of a path from the
+// current link transforms, keeping its knots, references and identity hash. The links of the
+// graph must be those the path was built from; when a link recorded in the path is gone, the path
+// is left as it is and false is returned.
+bool recalculateTransPath(TransformPath &path);
+
+// Walks the geometry links down from node, the first knot of path (ex is its link data), and adds
+// every complete path to paths: through the manager when one is given, else computed here. A link
+// back to a node already on the route would close a cycle and is not followed.
+void populateTransPaths(const TransformPath &path, TransformPathList &paths,
+    LTTracer::BaseGeometricNode *node, const TransformPathEx &ex, TransPathThreadManager *manager);
+
+// Computes a path from its knots and link data: material provider and coordinate mode, visibility
+// flags, accumulated inverse transforms (and, with reference ranges, the transforms), box and
+// area. Unless recompute is set it also computes the identity hash and appends the path's
+// references to its nodes, under lock when one is given.
+void updateTransPath(
+    TransformPath &path, const TransformPathEx &ex, bool recompute, QMutex *lock = nullptr);
+
+// Sets the path's visibility flags from the object graph of its end node, reduced to the bits
+// that still matter when the path cannot be rendered (no shape or no material provider) or places
+// a camera. A path marked as a spot path stays marked.
+void refreshTransPathFlags(TransformPath &path);
+
+// Hands complete paths to worker runnables for updateTransPath. Up to 64 paths wait in work
+// bins; the workers, min(QThread::idealThreadCount(), 64) of them, run on Qt's global thread
+// pool, and the calling thread processes waiting paths itself whenever no bin is free and when it
+// finishes, so the computation never depends on free pool threads (the pool may be busy, or the
+// caller may itself be a pool thread). The destructor returns when every path handed in is
+// updated; it waits for the manager's own workers only, never for the whole pool.
+//
+// Locks: a bins lock over the bin states and the stop flag, and a references lock over the
+// nodes' path-reference lists while paths are updated; no thread holds both. The manager itself
+// is used from one thread.
+class TransPathThreadManager
+{
+public:
+    explicit TransPathThreadManager(bool recompute);
+    virtual ~TransPathThreadManager();
+
+    TransPathThreadManager(const TransPathThreadManager &) = delete;
+    TransPathThreadManager &operator=(const TransPathThreadManager &) = delete;
+
+    // Queues path (not owned; it must keep its address until the manager is destroyed) with its
+    // link data. Waits while every bin is busy, processing waiting paths meanwhile. A spot path
+    // gets SpotPathFlag once it is updated.
+    void addTransPath(TransformPath *path, const TransformPathEx &ex, bool spot);
+
+private:
+    struct PathBins;
+    class TransPathThread;
+
+    PathBins *m_bins;
+    QList<TransPathThread *> m_workers;
+};
+
+} // namespace GraphUtils
 
 } // namespace LTOVNodes

@@ -176,3 +176,199 @@ public:
 };
 
 } // namespace OVNodesTest
+
+// --- Geometric nodes ----------------------------------------------------------------------------
+// A shape, transform, instancer, camera or spot of the transformation-path tests: a geometric node
+// whose geometry links, shape and material-provider role the test sets up by hand.
+
+#include "lton_geometricnode.h"
+
+#include "ltu_boundingbox.h"
+
+#include <atomic>
+
+namespace OVNodesTest {
+
+inline const OVNodeDescriptor &geometricTestType()
+{
+    static const OVNodeDescriptor type(QStringLiteral("test.geometric"),
+        QUuid(QStringLiteral("{0b0b0b0b-1111-2222-3333-444444444444}")),
+        QStringLiteral("Geometric Test Node"), QString(), nullptr, nullptr, nullptr);
+    return type;
+}
+
+// The node types that the path computation and its upkeep tell apart.
+inline const OVNodeDescriptor &cameraType()
+{
+    static const OVNodeDescriptor type(QStringLiteral("aux.camera"), LTOVNodes::NodeTypes::camera(),
+        QStringLiteral("Camera"), QString(), nullptr, nullptr, nullptr);
+    return type;
+}
+
+inline const OVNodeDescriptor &spotType()
+{
+    static const OVNodeDescriptor type(QStringLiteral("material.operator.spot"),
+        LTOVNodes::NodeTypes::spot(), QStringLiteral("Spot"), QString(), nullptr, nullptr, nullptr);
+    return type;
+}
+
+inline const OVNodeDescriptor &terrainType()
+{
+    static const OVNodeDescriptor type(QStringLiteral("geometry.generator.terrain"),
+        LTOVNodes::NodeTypes::terrainGenerator(), QStringLiteral("Terrain Generator"), QString(),
+        nullptr, nullptr, nullptr);
+    return type;
+}
+
+// A box-shaped shape: its box under a transform is the box of its eight transformed corners, its
+// area the given area times the transform's x scale squared. Counts the boxes it computed
+// (workers may ask from several threads).
+class BoxShape : public LTTracer::BaseShape
+{
+public:
+    explicit BoxShape(float size = 1.0f, float area = 6.0f)
+    {
+        box.set(VAZevir::Point(-size, -size, -size), VAZevir::Point(size, size, size));
+        this->area = area;
+    }
+
+    void calcBox(VAZevir::BoundingBox &out, const VAZevir::AffineTransform *t) const override
+    {
+        ++boxCalls;
+        out.reset();
+        for (int corner = 0; corner < 8; ++corner) {
+            const VAZevir::Point p(
+                box[corner & 1].x(), box[(corner >> 1) & 1].y(), box[(corner >> 2) & 1].z());
+            out += t->toWorld(p);
+        }
+    }
+    float surfaceArea(const VAZevir::AffineTransform *t) const override
+    {
+        return area * t->scale[0] * t->scale[0];
+    }
+
+    VAZevir::BoundingBox box;
+    float area;
+    mutable std::atomic<int> boxCalls {0};
+};
+
+// A pure translation with its inverse.
+inline VAZevir::AffineTransform translation(float x, float y, float z)
+{
+    VAZevir::TransformMatrix m;
+    VAZevir::TransformMatrix inverse;
+    const float t[3] = {x, y, z};
+    for (int j = 0; j < 3; ++j) {
+        m.values[j][3] = t[j];
+        inverse.values[j][3] = -t[j];
+    }
+    return VAZevir::AffineTransform(m, inverse);
+}
+
+// The records of a geometric test node, whatever its node class.
+class GeometricTestRecord
+{
+public:
+    virtual ~GeometricTestRecord() = default;
+    virtual LTTracer::BaseGeometricNode *geometric() = 0;
+
+    int worldBoxCalls = 0;
+    int pathUpdates = 0;
+    int pathUpdateResult = 0;
+    QStringList *journal = nullptr;
+};
+
+// A geometric node with a geometry input "in" (9: several links) and a geometry output "out"
+// (9). Its geometry links are set up by the test (link); it can carry a shape, act as material
+// provider, pose as another node type, and records its hooks.
+template<typename Base>
+class GeometricTestNodeT : public Base,
+                           public LTTracer::MaterialProvider,
+                           public GeometricTestRecord
+{
+public:
+    explicit GeometricTestNodeT(const QString &name)
+        : LTNodes::NodePublisher(this)
+        , LTNodes::Node(0, name, nullptr)
+        , Base(0, name, nullptr)
+        , container(this, QStringLiteral("geometrictestnode"), QString())
+    {
+        this->addTerminal(QStringLiteral("in"), 9, 0, VAZevir::HelpItem());
+        this->addTerminal(QStringLiteral("out"), 0, 9, VAZevir::HelpItem());
+    }
+    ~GeometricTestNodeT() override { qDeleteAll(links); }
+
+    // Geometry links and shape.
+    const QList<LTTracer::TransConnection *> &transConnections() const override { return links; }
+    LTTracer::BaseShape *shape() const override { return ownShape; }
+    void recalcWorldBox() override { ++worldBoxCalls; }
+
+    // Material provider, when provider is set.
+    operator LTTracer::MaterialProvider *() override { return provider ? this : nullptr; }
+    operator const LTTracer::MaterialProvider *() const override
+    {
+        return provider ? this : nullptr;
+    }
+    int coordMode() const override { return mode; }
+
+    int transPathsUpdated() override
+    {
+        ++pathUpdates;
+        if (journal)
+            journal->append(this->name());
+        return pathUpdateResult;
+    }
+    LTTracer::BaseGeometricNode *geometric() override { return this; }
+
+    VAZevir::IParameterContainer *paramContainer() override { return &container; }
+    const VAZevir::IParameterContainer *paramContainer() const override { return &container; }
+    void *objectPtr() override { return this; }
+    const OVNodeDescriptor *descriptor() const override { return type; }
+
+    LTNodes::NodeParameterContainer container;
+    const OVNodeDescriptor *type = &geometricTestType();
+    QList<LTTracer::TransConnection *> links;
+    LTTracer::BaseShape *ownShape = nullptr;
+    bool provider = false;
+    int mode = 0;
+};
+
+using GeometricTestNode = GeometricTestNodeT<LTTracer::BaseGeometricNode>;
+
+// A camera that counts the times it was told that its path changed.
+class CameraTestNode : public GeometricTestNodeT<LTTracer::NodeCamera>
+{
+public:
+    explicit CameraTestNode(const QString &name)
+        : LTNodes::NodePublisher(this)
+        , LTNodes::Node(0, name, nullptr)
+        , GeometricTestNodeT<LTTracer::NodeCamera>(name)
+    {
+        type = &cameraType();
+    }
+
+    void pathsUpdated() override { ++cameraUpdates; }
+
+    int cameraUpdates = 0;
+};
+
+// Feeds child into parent: links child's "out" to parent's "in" (once) and adds a geometry link
+// with the given transform to parent. Returns the new link, owned by parent.
+template<typename Parent>
+LTTracer::TransConnection *link(LTTracer::BaseGeometricNode *child, Parent *parent,
+    const VAZevir::AffineTransform &transform = VAZevir::AffineTransform())
+{
+    LTNodes::Terminal *out = child->getTerminal(QStringLiteral("out"));
+    LTNodes::Terminal *in = parent->getTerminal(QStringLiteral("in"));
+    bool linked = false;
+    for (int i = 0; i < out->numConnections(); ++i)
+        linked = linked || out->connectedTo(i) == in;
+    if (!linked)
+        out->connect(in);
+    auto *connection = new LTTracer::TransConnection(child);
+    connection->transform = transform;
+    parent->links.append(connection);
+    return connection;
+}
+
+} // namespace OVNodesTest

@@ -1,0 +1,382 @@
+#include "ovtestnodes.h"
+
+#include "lton_geometricnode.h"
+#include "lton_nodegraph.h"
+#include "lton_transformpath.h"
+
+#include <gtest/gtest.h>
+
+#include <QMap>
+
+#include <functional>
+
+using namespace OVNodesTest;
+using LTNodes::NodeSubscriber;
+using LTOVNodes::TransformPath;
+using LTOVNodes::TransformPathList;
+
+namespace {
+
+// A scene of three objects, each a transform over one node: object A (transform TA over the
+// shape SA), object B (TB over SB) and the camera object (TC over the camera). The transforms
+// provide the material. Two scalar test nodes in object A can be linked without touching any
+// geometry. The first path update has run.
+struct Scene
+{
+    Scene()
+    {
+        objectA = root.addSubGraph(10);
+        objectB = root.addSubGraph(11);
+        cameraObject = root.addSubGraph(12);
+        ta = add(objectA, QStringLiteral("TA"), 1);
+        sa = add(objectA, QStringLiteral("SA"), 2);
+        tb = add(objectB, QStringLiteral("TB"), 3);
+        sb = add(objectB, QStringLiteral("SB"), 4);
+        tc = add(cameraObject, QStringLiteral("TC"), 5);
+        camera = new CameraTestNode(QStringLiteral("camera"));
+        cameraObject->addNode(camera, 6);
+        sa->ownShape = &shapeA;
+        sb->ownShape = &shapeB;
+        ta->provider = tb->provider = true;
+        link(sa, ta, translation(1, 0, 0));
+        link(sb, tb, translation(0, 1, 0));
+        link(camera, tc, translation(0, 0, 1));
+
+        scalarOut = new TestNode(QStringLiteral("scalarOut"));
+        scalarOut->output(QStringLiteral("out"), 2);
+        scalarIn = new TestNode(QStringLiteral("scalarIn"));
+        scalarIn->input(QStringLiteral("in"), 2);
+        objectA->addNode(scalarOut, 7);
+        objectA->addNode(scalarIn, 8);
+
+        root.updateTransPaths();
+    }
+
+    GeometricTestNode *add(OVNodeGraph *graph, const QString &name, int uid)
+    {
+        auto *node = new GeometricTestNode(name);
+        graph->addNode(node, uid);
+        return node;
+    }
+
+    QList<GeometricTestRecord *> geometricNodes() const { return {ta, sa, tb, sb, tc, camera}; }
+
+    const TransformPathList &paths() const { return *root.transPathList(); }
+
+    // What one update did: boxes computed per shape (one per recomputed path), camera told, and
+    // whether the nodes heard of new paths.
+    struct Work
+    {
+        int pathsOfA;
+        int pathsOfB;
+        int cameraUpdates;
+        int told;
+
+        bool operator==(const Work &o) const
+        {
+            return pathsOfA == o.pathsOfA && pathsOfB == o.pathsOfB
+                && cameraUpdates == o.cameraUpdates && told == o.told;
+        }
+    };
+
+    Work update()
+    {
+        const Work before {
+            shapeA.boxCalls, shapeB.boxCalls, camera->cameraUpdates, ta->pathUpdates};
+        root.updateTransPaths();
+        return Work {shapeA.boxCalls - before.pathsOfA, shapeB.boxCalls - before.pathsOfB,
+            camera->cameraUpdates - before.cameraUpdates, ta->pathUpdates - before.told};
+    }
+
+    BoxShape shapeA;
+    BoxShape shapeB;
+    OVNodeGraph root {nullptr, nullptr};
+    OVNodeGraph *objectA = nullptr;
+    OVNodeGraph *objectB = nullptr;
+    OVNodeGraph *cameraObject = nullptr;
+    GeometricTestNode *ta = nullptr;
+    GeometricTestNode *sa = nullptr;
+    GeometricTestNode *tb = nullptr;
+    GeometricTestNode *sb = nullptr;
+    GeometricTestNode *tc = nullptr;
+    CameraTestNode *camera = nullptr;
+    TestNode *scalarOut = nullptr;
+    TestNode *scalarIn = nullptr;
+};
+
+void PrintTo(const Scene::Work &w, std::ostream *os)
+{
+    *os << "{A " << w.pathsOfA << ", B " << w.pathsOfB << ", camera " << w.cameraUpdates
+        << ", told " << w.told << "}";
+}
+
+void moved(LTNodes::Node *node)
+{
+    node->sendNotification(NodeSubscriber::ContentChanged);
+}
+
+TEST(PathUpkeepTest, FirstUpdateRebuildsEverythingAndASecondDoesNothing)
+{
+    Scene scene;
+
+    ASSERT_EQ(scene.paths().size(), 3);
+    EXPECT_EQ(scene.paths().at(0).knots.at(0).node, scene.sa);
+    EXPECT_EQ(scene.paths().at(1).knots.at(0).node, scene.sb);
+    EXPECT_EQ(scene.paths().at(2).knots.at(0).node, scene.camera);
+    EXPECT_EQ(scene.camera->cameraUpdates, 1);
+    for (GeometricTestRecord *node : scene.geometricNodes()) {
+        SCOPED_TRACE(node->geometric()->name().toStdString());
+        EXPECT_EQ(node->geometric()->transPathRefs().size(), 1);
+        EXPECT_EQ(node->worldBoxCalls, 1);
+        EXPECT_EQ(node->pathUpdates, 1);
+    }
+
+    EXPECT_EQ(scene.update(), (Scene::Work {0, 0, 0, 0}));
+    for (GeometricTestRecord *node : scene.geometricNodes())
+        EXPECT_EQ(node->worldBoxCalls, 1);
+}
+
+// Each case records some events after a complete update and checks which update the next call
+// chooses: a full rebuild recomputes every path and tells the camera; a tracked update recomputes
+// the paths through the moved node only; a visibility update recomputes no path.
+TEST(PathUpkeepTest, UpdatePicksTheCheapestWorkForTheRecordedEvents)
+{
+    using Work = Scene::Work;
+    const Work none {0, 0, 0, 0};
+    const Work full {1, 1, 1, 1};
+    const Work movedA {1, 0, 0, 1};
+    const Work visibility {0, 0, 0, 1};
+    struct Case
+    {
+        const char *name;
+        std::function<void(Scene &)> events;
+        Work expected;
+    };
+    const Case cases[] = {
+        {"nothing", [](Scene &) {}, none},
+        {"value change", [](Scene &s) { s.ta->sendNotification(NodeSubscriber::ValuesChanged); },
+            none},
+        {"one node moved", [](Scene &s) { moved(s.ta); }, movedA},
+        {"the shape moved", [](Scene &s) { moved(s.sa); }, movedA},
+        {"the same node moved twice",
+            [](Scene &s) {
+                moved(s.ta);
+                moved(s.ta);
+            },
+            movedA},
+        {"two nodes moved",
+            [](Scene &s) {
+                moved(s.ta);
+                moved(s.tb);
+            },
+            full},
+        {"a change without a node",
+            [](Scene &s) { s.root.notify(nullptr, NodeSubscriber::ContentChanged); }, full},
+        {"the camera moved", [](Scene &s) { moved(s.camera); }, Work {0, 0, 1, 0}},
+        {"visibility changed",
+            [](Scene &s) { s.objectB->unsetVisibilityFlag(LTOVNodes::CastsShadows, false); },
+            visibility},
+        // A pending visibility change is dropped by the tracked update.
+        {"moved, then visibility changed",
+            [](Scene &s) {
+                moved(s.ta);
+                s.objectB->unsetVisibilityFlag(LTOVNodes::CastsShadows, false);
+            },
+            movedA},
+        {"visibility changed, then moved",
+            [](Scene &s) {
+                s.objectB->unsetVisibilityFlag(LTOVNodes::CastsShadows, false);
+                moved(s.ta);
+            },
+            movedA},
+        {"node added",
+            [](Scene &s) { s.objectB->addNode(new TestNode(QStringLiteral("new")), 20); }, full},
+        {"node removed", [](Scene &s) { s.objectA->removeNode(s.scalarIn); }, full},
+        // Object B's paths are gone with its nodes.
+        {"all nodes removed", [](Scene &s) { s.objectB->removeNodes(true); }, Work {1, 0, 1, 1}},
+        {"link made",
+            [](Scene &s) {
+                s.scalarOut->connect(QStringLiteral("out"), s.scalarIn, QStringLiteral("in"));
+            },
+            full},
+        {"moved, then a structural change",
+            [](Scene &s) {
+                moved(s.ta);
+                s.objectB->addNode(new TestNode(QStringLiteral("new")), 20);
+            },
+            full},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        c.events(scene);
+        EXPECT_EQ(scene.update(), c.expected);
+        // Every update ends clean.
+        EXPECT_EQ(scene.update(), none);
+    }
+}
+
+TEST(PathUpkeepTest, LinkRemovedIsRebuiltAtTheNextUpdate)
+{
+    Scene scene;
+    scene.scalarOut->connect(QStringLiteral("out"), scene.scalarIn, QStringLiteral("in"));
+    scene.update();
+    scene.scalarOut->disconnect(scene.scalarIn);
+    EXPECT_EQ(scene.update(), (Scene::Work {1, 1, 1, 1}));
+}
+
+TEST(PathUpkeepTest, MovingOneObjectRecomputesItsPathsInPlace)
+{
+    Scene scene;
+    const TransformPath *pathA = &scene.paths().at(0);
+    const quint32 hash = pathA->identityHash;
+    scene.ta->links.at(0)->transform = translation(5, 0, 0);
+
+    moved(scene.ta);
+    scene.update();
+
+    ASSERT_EQ(scene.paths().size(), 3);
+    EXPECT_EQ(&scene.paths().at(0), pathA);
+    EXPECT_EQ(pathA->identityHash, hash);
+    EXPECT_FLOAT_EQ(pathA->knots.at(0).transform.matrix.values[0][3], 5.0f);
+    EXPECT_FLOAT_EQ(pathA->worldBox.min.x(), 4.0f);
+    // Only the moved object's graph recomputes its boxes; every node hears of the change.
+    EXPECT_EQ(scene.ta->worldBoxCalls, 2);
+    EXPECT_EQ(scene.sa->worldBoxCalls, 2);
+    EXPECT_EQ(scene.tb->worldBoxCalls, 1);
+    EXPECT_EQ(scene.camera->worldBoxCalls, 1);
+    for (GeometricTestRecord *node : scene.geometricNodes()) {
+        EXPECT_EQ(node->pathUpdates, 2);
+        EXPECT_EQ(node->geometric()->transPathRefs().size(), 1);
+    }
+}
+
+// A geometry link taken away without any event: the tracked update cannot find the path's link
+// again and rebuilds instead of leaving stale transforms.
+TEST(PathUpkeepTest, TrackedUpdateRebuildsWhenALinkVanishedSilently)
+{
+    Scene scene;
+    qDeleteAll(scene.ta->links);
+    scene.ta->links.clear();
+
+    moved(scene.ta);
+    EXPECT_EQ(scene.update(), (Scene::Work {0, 1, 1, 1}));
+    ASSERT_EQ(scene.paths().size(), 3);
+    EXPECT_EQ(scene.paths().at(0).knots.size(), 1);
+    EXPECT_EQ(scene.paths().at(0).knots.at(0).node, scene.ta);
+}
+
+TEST(PathUpkeepTest, VisibilityChangeCopiesFlagsIntoThePaths)
+{
+    Scene scene;
+    scene.objectA->unsetVisibilityFlag(LTOVNodes::VisibilityActive, false);
+    scene.cameraObject->setVisibilityFlags(QFlags<LTOVNodes::VisibilityFlags>(0x1fffff), false);
+
+    EXPECT_EQ(scene.update(), (Scene::Work {0, 0, 0, 1}));
+
+    EXPECT_EQ(unsigned(scene.paths().at(0).visibilityFlags), 0xffffeu);
+    EXPECT_EQ(unsigned(scene.paths().at(1).visibilityFlags), 0xfffffu);
+    // The camera's path keeps active, scene views, unlocked and light emission only.
+    EXPECT_EQ(unsigned(scene.paths().at(2).visibilityFlags), 0x101003u);
+    // The active bit changed: every world box follows.
+    for (GeometricTestRecord *node : scene.geometricNodes())
+        EXPECT_EQ(node->worldBoxCalls, 2);
+
+    // A bit other than the active one changes no box.
+    scene.objectA->unsetVisibilityFlag(LTOVNodes::CastsShadows, false);
+    EXPECT_EQ(scene.update(), (Scene::Work {0, 0, 0, 1}));
+    EXPECT_EQ(unsigned(scene.paths().at(0).visibilityFlags), 0xfffdeu);
+    for (GeometricTestRecord *node : scene.geometricNodes())
+        EXPECT_EQ(node->worldBoxCalls, 2);
+}
+
+// Incremental updates leave a spot path marked, as a rebuild does.
+TEST(PathUpkeepTest, SpotPathsStayMarkedThroughIncrementalUpdates)
+{
+    Scene scene;
+    scene.sa->type = &spotType();
+    scene.root.notify(nullptr, NodeSubscriber::ContentChanged);
+    scene.update();
+    const TransformPath &path = scene.paths().at(0);
+    ASSERT_TRUE(path.visibilityFlags.testFlag(LTOVNodes::SpotPathFlag));
+
+    moved(scene.ta);
+    EXPECT_EQ(scene.update(), (Scene::Work {1, 0, 0, 1}));
+    EXPECT_TRUE(path.visibilityFlags.testFlag(LTOVNodes::SpotPathFlag));
+
+    scene.objectA->unsetVisibilityFlag(LTOVNodes::CastsShadows, false);
+    EXPECT_EQ(scene.update(), (Scene::Work {0, 0, 0, 1}));
+    EXPECT_TRUE(path.visibilityFlags.testFlag(LTOVNodes::SpotPathFlag));
+}
+
+TEST(PathUpkeepTest, SubGraphDoesNotUpdate)
+{
+    Scene scene;
+    moved(scene.ta);
+    const int boxes = scene.shapeA.boxCalls;
+    scene.objectA->updateTransPaths();
+    EXPECT_EQ(scene.shapeA.boxCalls, boxes);
+    EXPECT_EQ(scene.update(), (Scene::Work {1, 0, 0, 1}));
+}
+
+TEST(PathUpkeepTest, ClearingReferencesEmptiesEveryNodeBelow)
+{
+    Scene scene;
+    scene.root.clearTransPathRefs();
+    for (GeometricTestRecord *node : scene.geometricNodes())
+        EXPECT_TRUE(node->geometric()->transPathRefs().isEmpty());
+}
+
+// --- Telling the nodes ---------------------------------------------------------------------------
+
+// A root holding an object graph with an inner graph, plain nodes and two terrain generators,
+// and one node of its own. Every node writes its name into the journal when told.
+class PathsUpdatedTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        OVNodeGraph *object = root.addSubGraph(10);
+        add(object, "N1", 1);
+        add(object, "T1", 2)->type = &terrainType();
+        OVNodeGraph *inner = object->addSubGraph(3);
+        add(inner, "I1", 4);
+        add(object, "N2", 5);
+        add(object, "T2", 6)->type = &terrainType();
+        add(&root, "R1", 7);
+    }
+
+    GeometricTestNode *add(OVNodeGraph *graph, const char *name, int uid)
+    {
+        auto *node = new GeometricTestNode(QString::fromLatin1(name));
+        node->journal = &journal;
+        graph->addNode(node, uid);
+        nodes.insert(QString::fromLatin1(name), node);
+        return node;
+    }
+
+    OVNodeGraph root {nullptr, nullptr};
+    QStringList journal;
+    QMap<QString, GeometricTestNode *> nodes;
+};
+
+TEST_F(PathsUpdatedTest, InnerGraphsFirstAndTerrainGeneratorsLast)
+{
+    EXPECT_EQ(root.transPathsUpdated(), 0);
+    EXPECT_EQ(journal, QStringList({"I1", "N1", "N2", "T1", "T2", "R1"}));
+}
+
+TEST_F(PathsUpdatedTest, FailureStopsTheNodesAfterIt)
+{
+    nodes.value("N1")->pathUpdateResult = -1;
+    EXPECT_EQ(root.transPathsUpdated(), -1);
+    EXPECT_EQ(journal, QStringList({"I1", "N1"}));
+
+    journal.clear();
+    nodes.value("N1")->pathUpdateResult = 0;
+    nodes.value("T1")->pathUpdateResult = -1;
+    EXPECT_EQ(root.transPathsUpdated(), -1);
+    EXPECT_EQ(journal, QStringList({"I1", "N1", "N2", "T1"}));
+}
+
+} // namespace
