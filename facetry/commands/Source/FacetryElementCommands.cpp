@@ -38,6 +38,19 @@ std::vector<VertexHandle> verticesWithoutFaces(
     return result;
 }
 
+// Deletes the vertices among `corners` that deleted faces left without faces, recording their
+// snapshots in `removed` first. Other isolated vertices of the mesh are the user's and stay.
+void deleteOrphanedCorners(
+    Mesh &mesh, const std::vector<VertexHandle> &corners, std::vector<VertexState> &removed)
+{
+    removed.clear();
+    const std::vector<VertexHandle> isolated = verticesWithoutFaces(mesh, corners);
+    for (const VertexHandle &vertex : isolated)
+        removed.push_back(mesh.vertexState(vertex));
+    for (const VertexHandle &vertex : isolated)
+        mesh.deleteVertex(vertex, false);
+}
+
 std::vector<VertexHandle> cornerList(const FaceT<VertexHandle> &face)
 {
     std::vector<VertexHandle> corners;
@@ -183,15 +196,8 @@ void AddFaceCmd::undo(VAZevir::StatusObserver *)
     appendFaceEdges(mesh, face, m_faceEdges);
     mesh.deleteFace(face, false);
 
-    if (m_deleteIsolatedVertices) {
-        // Only the corners that this face alone held go; other isolated vertices stay.
-        m_removedVertices.clear();
-        const std::vector<VertexHandle> isolated = verticesWithoutFaces(mesh, corners);
-        for (const VertexHandle &vertex : isolated)
-            m_removedVertices.push_back(mesh.vertexState(vertex));
-        for (const VertexHandle &vertex : isolated)
-            mesh.deleteVertex(vertex, false);
-    }
+    if (m_deleteIsolatedVertices)
+        deleteOrphanedCorners(mesh, corners, m_removedVertices);
     mesh.collectGarbage();
 }
 
@@ -475,15 +481,8 @@ void DeleteFaceCmd::execute(VAZevir::StatusObserver *)
     for (const FaceHandle &face : deleted)
         mesh.deleteFace(face, false);
 
-    if (m_deleteIsolatedVertices) {
-        // Only the corners that these faces alone held go; other isolated vertices stay.
-        m_removedVertices.clear();
-        const std::vector<VertexHandle> isolated = verticesWithoutFaces(mesh, corners);
-        for (const VertexHandle &vertex : isolated)
-            m_removedVertices.push_back(mesh.vertexState(vertex));
-        for (const VertexHandle &vertex : isolated)
-            mesh.deleteVertex(vertex, false);
-    }
+    if (m_deleteIsolatedVertices)
+        deleteOrphanedCorners(mesh, corners, m_removedVertices);
     mesh.collectGarbage();
 }
 
