@@ -14,8 +14,8 @@ add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 
 if(OVALDRA_SANITIZE)
     # Any sanitizer report ends the process with an error, so that a test that triggers one fails.
-    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-    add_link_options(-fsanitize=address,undefined)
+    add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 # ovaldra_add_library(name [HEADER_DIR dir] SOURCES ... LIBS ...): one library per subsystem
