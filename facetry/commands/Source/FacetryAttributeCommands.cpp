@@ -10,22 +10,6 @@ namespace {
 // Resolves an element id and hands the handle to `write`; nothing happens when the id no longer
 // names an element.
 template<typename Write>
-void withVertex(Mesh &mesh, const VertexDynHandle &id, Write write)
-{
-    const VertexHandle vertex = mesh.getVertexHandle(id);
-    if (vertex.isValid())
-        write(vertex);
-}
-
-template<typename Write>
-void withFace(Mesh &mesh, const FaceDynHandle &id, Write write)
-{
-    const FaceHandle face = mesh.getFaceHandle(id);
-    if (face.isValid())
-        write(face);
-}
-
-template<typename Write>
 void withEdge(Mesh &mesh, const EdgeDynHandle &id, Write write)
 {
     const EdgeHandle edge = mesh.getEdgeHandle(id);
@@ -35,47 +19,126 @@ void withEdge(Mesh &mesh, const EdgeDynHandle &id, Write write)
 
 } // namespace
 
-// --- SetVertexCmd
+// --- element values
 
-SetVertexCmd::SetVertexCmd(SharedPointer<Mesh> mesh, const VertexHandle &vertex,
-    const Vec3 &position, const std::string &text)
+VertexAccess::Id VertexAccess::id(Mesh &mesh, const Handle &vertex)
+{
+    return mesh.vertexDynHandle(vertex);
+}
+
+VertexAccess::Handle VertexAccess::resolve(Mesh &mesh, const Id &id)
+{
+    return mesh.getVertexHandle(id);
+}
+
+FaceAccess::Id FaceAccess::id(Mesh &mesh, const Handle &face)
+{
+    return mesh.faceDynHandle(face);
+}
+
+FaceAccess::Handle FaceAccess::resolve(Mesh &mesh, const Id &id)
+{
+    return mesh.getFaceHandle(id);
+}
+
+EdgeAccess::Id EdgeAccess::id(Mesh &mesh, const Handle &edge)
+{
+    return mesh.edgeDynHandle(edge);
+}
+
+EdgeAccess::Handle EdgeAccess::resolve(Mesh &mesh, const Id &id)
+{
+    return mesh.getEdgeHandle(id);
+}
+
+#define FACETRY_ELEMENT_VALUE_ACCESS(Name, getter, setter)                                         \
+    Name::Value Name::get(Mesh &mesh, const Handle &element)                                       \
+    {                                                                                              \
+        return mesh.getter(element);                                                               \
+    }                                                                                              \
+    void Name::set(Mesh &mesh, const Handle &element, const Value &value)                          \
+    {                                                                                              \
+        mesh.setter(element, value);                                                               \
+    }
+
+FACETRY_ELEMENT_VALUE_ACCESS(VertexPositionAccess, vertex, setVertex)
+FACETRY_ELEMENT_VALUE_ACCESS(VertexNormalAccess, vertexNormal, setVertexNormal)
+FACETRY_ELEMENT_VALUE_ACCESS(VertexTangentAccess, vertexTangent, setVertexTangent)
+FACETRY_ELEMENT_VALUE_ACCESS(VertexStateAccess, vertexState, setVertexState)
+FACETRY_ELEMENT_VALUE_ACCESS(VertexStatusAccess, vertexStatus, setVertexStatus)
+FACETRY_ELEMENT_VALUE_ACCESS(FaceNormalAccess, faceNormal, setFaceNormal)
+FACETRY_ELEMENT_VALUE_ACCESS(FaceStateAccess, faceState, setFaceState)
+FACETRY_ELEMENT_VALUE_ACCESS(FaceStatusAccess, faceStatus, setFaceStatus)
+FACETRY_ELEMENT_VALUE_ACCESS(EdgeStateAccess, edgeState, setEdgeState)
+FACETRY_ELEMENT_VALUE_ACCESS(EdgeStatusAccess, edgeStatus, setEdgeStatus)
+
+#undef FACETRY_ELEMENT_VALUE_ACCESS
+
+template<typename Access>
+SetElementValueCmd<Access>::SetElementValueCmd(
+    SharedPointer<Mesh> mesh, const Handle &element, const Value &value, const std::string &text)
     : Command(text)
     , m_mesh(mesh)
-    , m_newPosition(position)
+    , m_newValue(value)
 {
-    m_oldPosition = m_mesh->vertex(vertex);
-    m_vertex = m_mesh->vertexDynHandle(vertex);
+    // The value is read before the id is taken: taking an id may issue one, and the snapshot
+    // commands must restore the element as it was.
+    m_oldValue = Access::get(m_mesh.reference(), element);
+    m_element = Access::id(m_mesh.reference(), element);
 }
 
-SetVertexCmd::~SetVertexCmd() = default;
+template<typename Access>
+SetElementValueCmd<Access>::~SetElementValueCmd() = default;
 
-void SetVertexCmd::execute(VAZevir::StatusObserver *)
-{
-    Mesh &mesh = m_mesh.reference();
-    withVertex(mesh, m_vertex, [&](const VertexHandle &v) { mesh.setVertex(v, m_newPosition); });
-}
-
-void SetVertexCmd::undo(VAZevir::StatusObserver *)
+template<typename Access>
+void SetElementValueCmd<Access>::write(const Value &value)
 {
     Mesh &mesh = m_mesh.reference();
-    withVertex(mesh, m_vertex, [&](const VertexHandle &v) { mesh.setVertex(v, m_oldPosition); });
+    const Handle element = Access::resolve(mesh, m_element);
+    if (element.isValid())
+        Access::set(mesh, element, value);
 }
 
-void SetVertexCmd::redo(VAZevir::StatusObserver *)
+template<typename Access>
+void SetElementValueCmd<Access>::execute(VAZevir::StatusObserver *)
 {
-    Mesh &mesh = m_mesh.reference();
-    withVertex(mesh, m_vertex, [&](const VertexHandle &v) { mesh.setVertex(v, m_newPosition); });
+    write(m_newValue);
 }
 
-bool SetVertexCmd::isUndoAble() const
+template<typename Access>
+void SetElementValueCmd<Access>::undo(VAZevir::StatusObserver *)
+{
+    write(m_oldValue);
+}
+
+template<typename Access>
+void SetElementValueCmd<Access>::redo(VAZevir::StatusObserver *)
+{
+    write(m_newValue);
+}
+
+template<typename Access>
+bool SetElementValueCmd<Access>::isUndoAble() const
 {
     return true;
 }
 
-void SetVertexCmd::setMeshPtr(SharedPointer<Mesh> mesh)
+template<typename Access>
+void SetElementValueCmd<Access>::setMeshPtr(SharedPointer<Mesh> mesh)
 {
     m_mesh = mesh;
 }
+
+template class SetElementValueCmd<VertexPositionAccess>;
+template class SetElementValueCmd<VertexNormalAccess>;
+template class SetElementValueCmd<VertexTangentAccess>;
+template class SetElementValueCmd<VertexStateAccess>;
+template class SetElementValueCmd<VertexStatusAccess>;
+template class SetElementValueCmd<FaceNormalAccess>;
+template class SetElementValueCmd<FaceStateAccess>;
+template class SetElementValueCmd<FaceStatusAccess>;
+template class SetElementValueCmd<EdgeStateAccess>;
+template class SetElementValueCmd<EdgeStatusAccess>;
 
 // --- SetEdgeSharpnessCmd
 
@@ -134,393 +197,6 @@ bool SetEdgeSharpnessCmd::isUndoAble() const
 void SetEdgeSharpnessCmd::setMeshPtr(SharedPointer<Mesh> mesh)
 {
     m_impl->mesh = mesh;
-}
-
-// --- SetVertexNormalCmd
-
-SetVertexNormalCmd::SetVertexNormalCmd(SharedPointer<Mesh> mesh, const VertexHandle &vertex,
-    const Vec3 &normal, const std::string &text)
-    : Command(text)
-    , m_mesh(mesh)
-    , m_newNormal(normal)
-{
-    m_oldNormal = m_mesh->vertexNormal(vertex);
-    m_vertex = m_mesh->vertexDynHandle(vertex);
-}
-
-SetVertexNormalCmd::~SetVertexNormalCmd() = default;
-
-void SetVertexNormalCmd::execute(VAZevir::StatusObserver *)
-{
-    Mesh &mesh = m_mesh.reference();
-    withVertex(
-        mesh, m_vertex, [&](const VertexHandle &v) { mesh.setVertexNormal(v, m_newNormal); });
-}
-
-void SetVertexNormalCmd::undo(VAZevir::StatusObserver *)
-{
-    Mesh &mesh = m_mesh.reference();
-    withVertex(
-        mesh, m_vertex, [&](const VertexHandle &v) { mesh.setVertexNormal(v, m_oldNormal); });
-}
-
-void SetVertexNormalCmd::redo(VAZevir::StatusObserver *)
-{
-    Mesh &mesh = m_mesh.reference();
-    withVertex(
-        mesh, m_vertex, [&](const VertexHandle &v) { mesh.setVertexNormal(v, m_newNormal); });
-}
-
-bool SetVertexNormalCmd::isUndoAble() const
-{
-    return true;
-}
-
-void SetVertexNormalCmd::setMeshPtr(SharedPointer<Mesh> mesh)
-{
-    m_mesh = mesh;
-}
-
-// --- SetVertexTangentCmd
-
-SetVertexTangentCmd::SetVertexTangentCmd(SharedPointer<Mesh> mesh, const VertexHandle &vertex,
-    const Vec3 &tangent, const std::string &text)
-    : Command(text)
-    , m_mesh(mesh)
-    , m_newTangent(tangent)
-{
-    m_oldTangent = m_mesh->vertexTangent(vertex);
-    m_vertex = m_mesh->vertexDynHandle(vertex);
-}
-
-SetVertexTangentCmd::~SetVertexTangentCmd() = default;
-
-void SetVertexTangentCmd::execute(VAZevir::StatusObserver *)
-{
-    Mesh &mesh = m_mesh.reference();
-    withVertex(
-        mesh, m_vertex, [&](const VertexHandle &v) { mesh.setVertexTangent(v, m_newTangent); });
-}
-
-void SetVertexTangentCmd::undo(VAZevir::StatusObserver *)
-{
-    Mesh &mesh = m_mesh.reference();
-    withVertex(
-        mesh, m_vertex, [&](const VertexHandle &v) { mesh.setVertexTangent(v, m_oldTangent); });
-}
-
-void SetVertexTangentCmd::redo(VAZevir::StatusObserver *)
-{
-    Mesh &mesh = m_mesh.reference();
-    withVertex(
-        mesh, m_vertex, [&](const VertexHandle &v) { mesh.setVertexTangent(v, m_newTangent); });
-}
-
-bool SetVertexTangentCmd::isUndoAble() const
-{
-    return true;
-}
-
-void SetVertexTangentCmd::setMeshPtr(SharedPointer<Mesh> mesh)
-{
-    m_mesh = mesh;
-}
-
-// --- SetVertexStateCmd
-
-SetVertexStateCmd::SetVertexStateCmd(SharedPointer<Mesh> mesh, const VertexHandle &vertex,
-    const VertexState &state, const std::string &text)
-    : Command(text)
-    , m_mesh(mesh)
-    , m_newState(state)
-{
-    m_oldState = m_mesh->vertexState(vertex);
-    m_vertex = m_mesh->vertexDynHandle(vertex);
-}
-
-SetVertexStateCmd::~SetVertexStateCmd() = default;
-
-void SetVertexStateCmd::execute(VAZevir::StatusObserver *)
-{
-    Mesh &mesh = m_mesh.reference();
-    withVertex(mesh, m_vertex, [&](const VertexHandle &v) { mesh.setVertexState(v, m_newState); });
-}
-
-void SetVertexStateCmd::undo(VAZevir::StatusObserver *)
-{
-    Mesh &mesh = m_mesh.reference();
-    withVertex(mesh, m_vertex, [&](const VertexHandle &v) { mesh.setVertexState(v, m_oldState); });
-}
-
-void SetVertexStateCmd::redo(VAZevir::StatusObserver *)
-{
-    Mesh &mesh = m_mesh.reference();
-    withVertex(mesh, m_vertex, [&](const VertexHandle &v) { mesh.setVertexState(v, m_newState); });
-}
-
-bool SetVertexStateCmd::isUndoAble() const
-{
-    return true;
-}
-
-void SetVertexStateCmd::setMeshPtr(SharedPointer<Mesh> mesh)
-{
-    m_mesh = mesh;
-}
-
-// --- SetVertexStatusCmd
-
-SetVertexStatusCmd::SetVertexStatusCmd(SharedPointer<Mesh> mesh, const VertexHandle &vertex,
-    const StatusInfo &status, const std::string &text)
-    : Command(text)
-    , m_mesh(mesh)
-    , m_newStatus(status)
-{
-    m_oldStatus = m_mesh->vertexStatus(vertex);
-    m_vertex = m_mesh->vertexDynHandle(vertex);
-}
-
-SetVertexStatusCmd::~SetVertexStatusCmd() = default;
-
-void SetVertexStatusCmd::execute(VAZevir::StatusObserver *)
-{
-    Mesh &mesh = m_mesh.reference();
-    withVertex(
-        mesh, m_vertex, [&](const VertexHandle &v) { mesh.setVertexStatus(v, m_newStatus); });
-}
-
-void SetVertexStatusCmd::undo(VAZevir::StatusObserver *)
-{
-    Mesh &mesh = m_mesh.reference();
-    withVertex(
-        mesh, m_vertex, [&](const VertexHandle &v) { mesh.setVertexStatus(v, m_oldStatus); });
-}
-
-void SetVertexStatusCmd::redo(VAZevir::StatusObserver *)
-{
-    Mesh &mesh = m_mesh.reference();
-    withVertex(
-        mesh, m_vertex, [&](const VertexHandle &v) { mesh.setVertexStatus(v, m_newStatus); });
-}
-
-bool SetVertexStatusCmd::isUndoAble() const
-{
-    return true;
-}
-
-void SetVertexStatusCmd::setMeshPtr(SharedPointer<Mesh> mesh)
-{
-    m_mesh = mesh;
-}
-
-// --- SetFaceNormalCmd
-
-SetFaceNormalCmd::SetFaceNormalCmd(
-    SharedPointer<Mesh> mesh, const FaceHandle &face, const Vec3 &normal, const std::string &text)
-    : Command(text)
-    , m_mesh(mesh)
-    , m_newNormal(normal)
-{
-    m_oldNormal = m_mesh->faceNormal(face);
-    m_face = m_mesh->faceDynHandle(face);
-}
-
-SetFaceNormalCmd::~SetFaceNormalCmd() = default;
-
-void SetFaceNormalCmd::execute(VAZevir::StatusObserver *)
-{
-    Mesh &mesh = m_mesh.reference();
-    withFace(mesh, m_face, [&](const FaceHandle &f) { mesh.setFaceNormal(f, m_newNormal); });
-}
-
-void SetFaceNormalCmd::undo(VAZevir::StatusObserver *)
-{
-    Mesh &mesh = m_mesh.reference();
-    withFace(mesh, m_face, [&](const FaceHandle &f) { mesh.setFaceNormal(f, m_oldNormal); });
-}
-
-void SetFaceNormalCmd::redo(VAZevir::StatusObserver *)
-{
-    Mesh &mesh = m_mesh.reference();
-    withFace(mesh, m_face, [&](const FaceHandle &f) { mesh.setFaceNormal(f, m_newNormal); });
-}
-
-bool SetFaceNormalCmd::isUndoAble() const
-{
-    return true;
-}
-
-void SetFaceNormalCmd::setMeshPtr(SharedPointer<Mesh> mesh)
-{
-    m_mesh = mesh;
-}
-
-// --- SetFaceStateCmd
-
-SetFaceStateCmd::SetFaceStateCmd(SharedPointer<Mesh> mesh, const FaceHandle &face,
-    const FaceState &state, const std::string &text)
-    : Command(text)
-    , m_mesh(mesh)
-    , m_newState(state)
-{
-    m_oldState = m_mesh->faceState(face);
-    m_face = m_mesh->faceDynHandle(face);
-}
-
-SetFaceStateCmd::~SetFaceStateCmd() = default;
-
-void SetFaceStateCmd::execute(VAZevir::StatusObserver *)
-{
-    Mesh &mesh = m_mesh.reference();
-    withFace(mesh, m_face, [&](const FaceHandle &f) { mesh.setFaceState(f, m_newState); });
-}
-
-void SetFaceStateCmd::undo(VAZevir::StatusObserver *)
-{
-    Mesh &mesh = m_mesh.reference();
-    withFace(mesh, m_face, [&](const FaceHandle &f) { mesh.setFaceState(f, m_oldState); });
-}
-
-void SetFaceStateCmd::redo(VAZevir::StatusObserver *)
-{
-    Mesh &mesh = m_mesh.reference();
-    withFace(mesh, m_face, [&](const FaceHandle &f) { mesh.setFaceState(f, m_newState); });
-}
-
-bool SetFaceStateCmd::isUndoAble() const
-{
-    return true;
-}
-
-void SetFaceStateCmd::setMeshPtr(SharedPointer<Mesh> mesh)
-{
-    m_mesh = mesh;
-}
-
-// --- SetFaceStatusCmd
-
-SetFaceStatusCmd::SetFaceStatusCmd(SharedPointer<Mesh> mesh, const FaceHandle &face,
-    const StatusInfo &status, const std::string &text)
-    : Command(text)
-    , m_mesh(mesh)
-    , m_newStatus(status)
-{
-    m_oldStatus = m_mesh->faceStatus(face);
-    m_face = m_mesh->faceDynHandle(face);
-}
-
-SetFaceStatusCmd::~SetFaceStatusCmd() = default;
-
-void SetFaceStatusCmd::execute(VAZevir::StatusObserver *)
-{
-    Mesh &mesh = m_mesh.reference();
-    withFace(mesh, m_face, [&](const FaceHandle &f) { mesh.setFaceStatus(f, m_newStatus); });
-}
-
-void SetFaceStatusCmd::undo(VAZevir::StatusObserver *)
-{
-    Mesh &mesh = m_mesh.reference();
-    withFace(mesh, m_face, [&](const FaceHandle &f) { mesh.setFaceStatus(f, m_oldStatus); });
-}
-
-void SetFaceStatusCmd::redo(VAZevir::StatusObserver *)
-{
-    Mesh &mesh = m_mesh.reference();
-    withFace(mesh, m_face, [&](const FaceHandle &f) { mesh.setFaceStatus(f, m_newStatus); });
-}
-
-bool SetFaceStatusCmd::isUndoAble() const
-{
-    return true;
-}
-
-void SetFaceStatusCmd::setMeshPtr(SharedPointer<Mesh> mesh)
-{
-    m_mesh = mesh;
-}
-
-// --- SetEdgeStateCmd
-
-SetEdgeStateCmd::SetEdgeStateCmd(SharedPointer<Mesh> mesh, const EdgeHandle &edge,
-    const EdgeState &state, const std::string &text)
-    : Command(text)
-    , m_mesh(mesh)
-    , m_newState(state)
-{
-    m_oldState = m_mesh->edgeState(edge);
-    m_edge = m_mesh->edgeDynHandle(edge);
-}
-
-SetEdgeStateCmd::~SetEdgeStateCmd() = default;
-
-void SetEdgeStateCmd::execute(VAZevir::StatusObserver *)
-{
-    Mesh &mesh = m_mesh.reference();
-    withEdge(mesh, m_edge, [&](const EdgeHandle &e) { mesh.setEdgeState(e, m_newState); });
-}
-
-void SetEdgeStateCmd::undo(VAZevir::StatusObserver *)
-{
-    Mesh &mesh = m_mesh.reference();
-    withEdge(mesh, m_edge, [&](const EdgeHandle &e) { mesh.setEdgeState(e, m_oldState); });
-}
-
-void SetEdgeStateCmd::redo(VAZevir::StatusObserver *)
-{
-    Mesh &mesh = m_mesh.reference();
-    withEdge(mesh, m_edge, [&](const EdgeHandle &e) { mesh.setEdgeState(e, m_newState); });
-}
-
-bool SetEdgeStateCmd::isUndoAble() const
-{
-    return true;
-}
-
-void SetEdgeStateCmd::setMeshPtr(SharedPointer<Mesh> mesh)
-{
-    m_mesh = mesh;
-}
-
-// --- SetEdgeStatusCmd
-
-SetEdgeStatusCmd::SetEdgeStatusCmd(SharedPointer<Mesh> mesh, const EdgeHandle &edge,
-    const StatusInfo &status, const std::string &text)
-    : Command(text)
-    , m_mesh(mesh)
-    , m_newStatus(status)
-{
-    m_oldStatus = m_mesh->edgeStatus(edge);
-    m_edge = m_mesh->edgeDynHandle(edge);
-}
-
-SetEdgeStatusCmd::~SetEdgeStatusCmd() = default;
-
-void SetEdgeStatusCmd::execute(VAZevir::StatusObserver *)
-{
-    Mesh &mesh = m_mesh.reference();
-    withEdge(mesh, m_edge, [&](const EdgeHandle &e) { mesh.setEdgeStatus(e, m_newStatus); });
-}
-
-void SetEdgeStatusCmd::undo(VAZevir::StatusObserver *)
-{
-    Mesh &mesh = m_mesh.reference();
-    withEdge(mesh, m_edge, [&](const EdgeHandle &e) { mesh.setEdgeStatus(e, m_oldStatus); });
-}
-
-void SetEdgeStatusCmd::redo(VAZevir::StatusObserver *)
-{
-    Mesh &mesh = m_mesh.reference();
-    withEdge(mesh, m_edge, [&](const EdgeHandle &e) { mesh.setEdgeStatus(e, m_newStatus); });
-}
-
-bool SetEdgeStatusCmd::isUndoAble() const
-{
-    return true;
-}
-
-void SetEdgeStatusCmd::setMeshPtr(SharedPointer<Mesh> mesh)
-{
-    m_mesh = mesh;
 }
 
 // --- selection commands

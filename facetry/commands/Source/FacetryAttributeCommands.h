@@ -17,14 +17,65 @@
 
 namespace Facetry {
 
-// Moves a vertex: execute and redo write the new position, undo the position the vertex had at
-// construction. Normals are not recomputed.
-class SetVertexCmd : public Command
+// Accessors of one value of one kind of mesh element, for SetElementValueCmd: the element kind's
+// handle and id types, how an id is taken and resolved, and the value's getter and setter.
+struct VertexAccess
+{
+    using Handle = VertexHandle;
+    using Id = VertexDynHandle;
+    static Id id(Mesh &mesh, const Handle &vertex);
+    static Handle resolve(Mesh &mesh, const Id &id);
+};
+
+struct FaceAccess
+{
+    using Handle = FaceHandle;
+    using Id = FaceDynHandle;
+    static Id id(Mesh &mesh, const Handle &face);
+    static Handle resolve(Mesh &mesh, const Id &id);
+};
+
+struct EdgeAccess
+{
+    using Handle = EdgeHandle;
+    using Id = EdgeDynHandle;
+    static Id id(Mesh &mesh, const Handle &edge);
+    static Handle resolve(Mesh &mesh, const Id &id);
+};
+
+#define FACETRY_ELEMENT_VALUE_ACCESS(Name, Kind, ValueType)                                        \
+    struct Name : Kind                                                                             \
+    {                                                                                              \
+        using Value = ValueType;                                                                   \
+        static Value get(Mesh &mesh, const Handle &element);                                       \
+        static void set(Mesh &mesh, const Handle &element, const Value &value);                    \
+    };
+
+FACETRY_ELEMENT_VALUE_ACCESS(VertexPositionAccess, VertexAccess, Vec3)
+FACETRY_ELEMENT_VALUE_ACCESS(VertexNormalAccess, VertexAccess, Vec3)
+FACETRY_ELEMENT_VALUE_ACCESS(VertexTangentAccess, VertexAccess, Vec3)
+FACETRY_ELEMENT_VALUE_ACCESS(VertexStateAccess, VertexAccess, VertexState)
+FACETRY_ELEMENT_VALUE_ACCESS(VertexStatusAccess, VertexAccess, StatusInfo)
+FACETRY_ELEMENT_VALUE_ACCESS(FaceNormalAccess, FaceAccess, Vec3)
+FACETRY_ELEMENT_VALUE_ACCESS(FaceStateAccess, FaceAccess, FaceState)
+FACETRY_ELEMENT_VALUE_ACCESS(FaceStatusAccess, FaceAccess, StatusInfo)
+FACETRY_ELEMENT_VALUE_ACCESS(EdgeStateAccess, EdgeAccess, EdgeState)
+FACETRY_ELEMENT_VALUE_ACCESS(EdgeStatusAccess, EdgeAccess, StatusInfo)
+
+#undef FACETRY_ELEMENT_VALUE_ACCESS
+
+// Sets one value of one mesh element: execute and redo write the given value, undo the value the
+// element had at construction. Instantiated for the accessors above only.
+template<typename Access>
+class SetElementValueCmd : public Command
 {
 public:
-    SetVertexCmd(SharedPointer<Mesh> mesh, const VertexHandle &vertex, const Vec3 &position,
+    using Handle = typename Access::Handle;
+    using Value = typename Access::Value;
+
+    SetElementValueCmd(SharedPointer<Mesh> mesh, const Handle &element, const Value &value,
         const std::string &text);
-    ~SetVertexCmd() override;
+    ~SetElementValueCmd() override;
 
     void execute(VAZevir::StatusObserver *observer) override;
     void undo(VAZevir::StatusObserver *observer) override;
@@ -33,10 +84,86 @@ public:
     void setMeshPtr(SharedPointer<Mesh> mesh) override;
 
 private:
+    void write(const Value &value);
+
     SharedPointer<Mesh> m_mesh;
-    VertexDynHandle m_vertex;
-    Vec3 m_oldPosition;
-    Vec3 m_newPosition;
+    typename Access::Id m_element;
+    Value m_oldValue;
+    Value m_newValue;
+};
+
+extern template class SetElementValueCmd<VertexPositionAccess>;
+extern template class SetElementValueCmd<VertexNormalAccess>;
+extern template class SetElementValueCmd<VertexTangentAccess>;
+extern template class SetElementValueCmd<VertexStateAccess>;
+extern template class SetElementValueCmd<VertexStatusAccess>;
+extern template class SetElementValueCmd<FaceNormalAccess>;
+extern template class SetElementValueCmd<FaceStateAccess>;
+extern template class SetElementValueCmd<FaceStatusAccess>;
+extern template class SetElementValueCmd<EdgeStateAccess>;
+extern template class SetElementValueCmd<EdgeStatusAccess>;
+
+// Moves a vertex. Normals are not recomputed.
+class SetVertexCmd : public SetElementValueCmd<VertexPositionAccess>
+{
+public:
+    using SetElementValueCmd::SetElementValueCmd;
+};
+
+class SetVertexNormalCmd : public SetElementValueCmd<VertexNormalAccess>
+{
+public:
+    using SetElementValueCmd::SetElementValueCmd;
+};
+
+class SetVertexTangentCmd : public SetElementValueCmd<VertexTangentAccess>
+{
+public:
+    using SetElementValueCmd::SetElementValueCmd;
+};
+
+// Applying a snapshot also gives the element the snapshot's id; the state commands find their
+// element under the id it had at construction, so the given snapshot should carry that id.
+class SetVertexStateCmd : public SetElementValueCmd<VertexStateAccess>
+{
+public:
+    using SetElementValueCmd::SetElementValueCmd;
+};
+
+class SetVertexStatusCmd : public SetElementValueCmd<VertexStatusAccess>
+{
+public:
+    using SetElementValueCmd::SetElementValueCmd;
+};
+
+class SetFaceNormalCmd : public SetElementValueCmd<FaceNormalAccess>
+{
+public:
+    using SetElementValueCmd::SetElementValueCmd;
+};
+
+class SetFaceStateCmd : public SetElementValueCmd<FaceStateAccess>
+{
+public:
+    using SetElementValueCmd::SetElementValueCmd;
+};
+
+class SetFaceStatusCmd : public SetElementValueCmd<FaceStatusAccess>
+{
+public:
+    using SetElementValueCmd::SetElementValueCmd;
+};
+
+class SetEdgeStateCmd : public SetElementValueCmd<EdgeStateAccess>
+{
+public:
+    using SetElementValueCmd::SetElementValueCmd;
+};
+
+class SetEdgeStatusCmd : public SetElementValueCmd<EdgeStatusAccess>
+{
+public:
+    using SetElementValueCmd::SetElementValueCmd;
 };
 
 // Marks an edge sharp or smooth. Every run writes the value it holds and keeps the value it
@@ -59,195 +186,6 @@ public:
 private:
     class Impl;
     std::unique_ptr<Impl> m_impl;
-};
-
-// The commands below follow SetVertexCmd: the value read at construction is written back by
-// undo, the given value by execute and redo.
-
-class SetVertexNormalCmd : public Command
-{
-public:
-    SetVertexNormalCmd(SharedPointer<Mesh> mesh, const VertexHandle &vertex, const Vec3 &normal,
-        const std::string &text);
-    ~SetVertexNormalCmd() override;
-
-    void execute(VAZevir::StatusObserver *observer) override;
-    void undo(VAZevir::StatusObserver *observer) override;
-    void redo(VAZevir::StatusObserver *observer) override;
-    bool isUndoAble() const override;
-    void setMeshPtr(SharedPointer<Mesh> mesh) override;
-
-private:
-    SharedPointer<Mesh> m_mesh;
-    VertexDynHandle m_vertex;
-    Vec3 m_oldNormal;
-    Vec3 m_newNormal;
-};
-
-class SetVertexTangentCmd : public Command
-{
-public:
-    SetVertexTangentCmd(SharedPointer<Mesh> mesh, const VertexHandle &vertex, const Vec3 &tangent,
-        const std::string &text);
-    ~SetVertexTangentCmd() override;
-
-    void execute(VAZevir::StatusObserver *observer) override;
-    void undo(VAZevir::StatusObserver *observer) override;
-    void redo(VAZevir::StatusObserver *observer) override;
-    bool isUndoAble() const override;
-    void setMeshPtr(SharedPointer<Mesh> mesh) override;
-
-private:
-    SharedPointer<Mesh> m_mesh;
-    VertexDynHandle m_vertex;
-    Vec3 m_oldTangent;
-    Vec3 m_newTangent;
-};
-
-// Applying a snapshot also gives the vertex the snapshot's id; the command finds the vertex under
-// the id it had at construction, so the given snapshot should carry that id.
-class SetVertexStateCmd : public Command
-{
-public:
-    SetVertexStateCmd(SharedPointer<Mesh> mesh, const VertexHandle &vertex,
-        const VertexState &state, const std::string &text);
-    ~SetVertexStateCmd() override;
-
-    void execute(VAZevir::StatusObserver *observer) override;
-    void undo(VAZevir::StatusObserver *observer) override;
-    void redo(VAZevir::StatusObserver *observer) override;
-    bool isUndoAble() const override;
-    void setMeshPtr(SharedPointer<Mesh> mesh) override;
-
-private:
-    SharedPointer<Mesh> m_mesh;
-    VertexDynHandle m_vertex;
-    VertexState m_oldState;
-    VertexState m_newState;
-};
-
-class SetVertexStatusCmd : public Command
-{
-public:
-    SetVertexStatusCmd(SharedPointer<Mesh> mesh, const VertexHandle &vertex,
-        const StatusInfo &status, const std::string &text);
-    ~SetVertexStatusCmd() override;
-
-    void execute(VAZevir::StatusObserver *observer) override;
-    void undo(VAZevir::StatusObserver *observer) override;
-    void redo(VAZevir::StatusObserver *observer) override;
-    bool isUndoAble() const override;
-    void setMeshPtr(SharedPointer<Mesh> mesh) override;
-
-private:
-    SharedPointer<Mesh> m_mesh;
-    VertexDynHandle m_vertex;
-    StatusInfo m_oldStatus;
-    StatusInfo m_newStatus;
-};
-
-class SetFaceNormalCmd : public Command
-{
-public:
-    SetFaceNormalCmd(SharedPointer<Mesh> mesh, const FaceHandle &face, const Vec3 &normal,
-        const std::string &text);
-    ~SetFaceNormalCmd() override;
-
-    void execute(VAZevir::StatusObserver *observer) override;
-    void undo(VAZevir::StatusObserver *observer) override;
-    void redo(VAZevir::StatusObserver *observer) override;
-    bool isUndoAble() const override;
-    void setMeshPtr(SharedPointer<Mesh> mesh) override;
-
-private:
-    SharedPointer<Mesh> m_mesh;
-    FaceDynHandle m_face;
-    Vec3 m_oldNormal;
-    Vec3 m_newNormal;
-};
-
-// Applying a snapshot also gives the face the snapshot's id; the command finds the face under the
-// id it had at construction, so the given snapshot should carry that id.
-class SetFaceStateCmd : public Command
-{
-public:
-    SetFaceStateCmd(SharedPointer<Mesh> mesh, const FaceHandle &face, const FaceState &state,
-        const std::string &text);
-    ~SetFaceStateCmd() override;
-
-    void execute(VAZevir::StatusObserver *observer) override;
-    void undo(VAZevir::StatusObserver *observer) override;
-    void redo(VAZevir::StatusObserver *observer) override;
-    bool isUndoAble() const override;
-    void setMeshPtr(SharedPointer<Mesh> mesh) override;
-
-private:
-    SharedPointer<Mesh> m_mesh;
-    FaceDynHandle m_face;
-    FaceState m_oldState;
-    FaceState m_newState;
-};
-
-class SetFaceStatusCmd : public Command
-{
-public:
-    SetFaceStatusCmd(SharedPointer<Mesh> mesh, const FaceHandle &face, const StatusInfo &status,
-        const std::string &text);
-    ~SetFaceStatusCmd() override;
-
-    void execute(VAZevir::StatusObserver *observer) override;
-    void undo(VAZevir::StatusObserver *observer) override;
-    void redo(VAZevir::StatusObserver *observer) override;
-    bool isUndoAble() const override;
-    void setMeshPtr(SharedPointer<Mesh> mesh) override;
-
-private:
-    SharedPointer<Mesh> m_mesh;
-    FaceDynHandle m_face;
-    StatusInfo m_oldStatus;
-    StatusInfo m_newStatus;
-};
-
-// Applying a snapshot also gives the edge the snapshot's id; the command finds the edge under the
-// id it had at construction, so the given snapshot should carry that id.
-class SetEdgeStateCmd : public Command
-{
-public:
-    SetEdgeStateCmd(SharedPointer<Mesh> mesh, const EdgeHandle &edge, const EdgeState &state,
-        const std::string &text);
-    ~SetEdgeStateCmd() override;
-
-    void execute(VAZevir::StatusObserver *observer) override;
-    void undo(VAZevir::StatusObserver *observer) override;
-    void redo(VAZevir::StatusObserver *observer) override;
-    bool isUndoAble() const override;
-    void setMeshPtr(SharedPointer<Mesh> mesh) override;
-
-private:
-    SharedPointer<Mesh> m_mesh;
-    EdgeDynHandle m_edge;
-    EdgeState m_oldState;
-    EdgeState m_newState;
-};
-
-class SetEdgeStatusCmd : public Command
-{
-public:
-    SetEdgeStatusCmd(SharedPointer<Mesh> mesh, const EdgeHandle &edge, const StatusInfo &status,
-        const std::string &text);
-    ~SetEdgeStatusCmd() override;
-
-    void execute(VAZevir::StatusObserver *observer) override;
-    void undo(VAZevir::StatusObserver *observer) override;
-    void redo(VAZevir::StatusObserver *observer) override;
-    bool isUndoAble() const override;
-    void setMeshPtr(SharedPointer<Mesh> mesh) override;
-
-private:
-    SharedPointer<Mesh> m_mesh;
-    EdgeDynHandle m_edge;
-    StatusInfo m_oldStatus;
-    StatusInfo m_newStatus;
 };
 
 // Selection of every element of one kind: execute and redo select or deselect all of them; undo
