@@ -18,6 +18,20 @@ if(OVALDRA_SANITIZE)
     add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
+if(OVALDRA_FUZZ)
+    # Everything gets libFuzzer's coverage hooks and both sanitizers; only the fuzz targets link
+    # libFuzzer itself (fuzz/CMakeLists.txt), the other programs keep their own main().
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "OVALDRA_FUZZ needs clang (configure with CC=clang CXX=clang++)")
+    endif()
+    if(OVALDRA_SANITIZE)
+        message(FATAL_ERROR "OVALDRA_FUZZ brings its own sanitizers; leave OVALDRA_SANITIZE off")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+        -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
 # ovaldra_add_library(name [HEADER_DIR dir] SOURCES ... LIBS ...): one library per subsystem
 # folder; its public headers sit in HEADER_DIR (default src/) and are reached by file name by
 # everything that links it.

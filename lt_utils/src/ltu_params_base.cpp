@@ -16,15 +16,103 @@ namespace {
 // Display flags keep only the three defined bits (active, hidden, important).
 const int DisplayFlagBits = 0x7;
 
-// Per-thread state of NotificationDeferral: how many deferrals are open and which parameters
-// notified meanwhile, in order.
+// Per-thread state of NotificationDeferral: how many deferrals are open, which parameters
+// notified meanwhile, in order, and the records being delivered now (innermost last: a listener
+// may end a deferral of its own while an outer record is delivered). A parameter destroyed
+// before its turn is taken out of all of them.
 struct DeferredNotifications
 {
     int depth = 0;
     QList<Parameter *> pending;
+    QList<QList<Parameter *> *> delivering;
 };
 
 thread_local DeferredNotifications deferredNotifications;
+
+// One notifyUpdate in progress on this thread: the parameter, the container being served and
+// the containers served so far (a container listed twice appears twice). Parameter and container
+// destructors mark the walks they end, so a listener may delete either.
+struct NotificationWalk
+{
+    const Parameter *parameter;
+    const IParameterContainer *container;
+    bool parameterGone;
+    bool containerGone;
+    QList<const IParameterContainer *> served;
+    NotificationWalk *outer;
+};
+
+// The innermost walk of this thread; listeners may start further walks from inside one.
+thread_local NotificationWalk *activeWalks = nullptr;
+
+// Registers a walk for its lifetime, also when a listener throws.
+class WalkRegistration
+{
+public:
+    explicit WalkRegistration(NotificationWalk &walk)
+        : m_walk(walk)
+    {
+        m_walk.outer = activeWalks;
+        activeWalks = &m_walk;
+    }
+    ~WalkRegistration() { activeWalks = m_walk.outer; }
+    WalkRegistration(const WalkRegistration &) = delete;
+    WalkRegistration &operator=(const WalkRegistration &) = delete;
+
+private:
+    NotificationWalk &m_walk;
+};
+
+// Registers a record being delivered for its lifetime, also when a listener throws.
+class DeliveryRegistration
+{
+public:
+    explicit DeliveryRegistration(QList<Parameter *> &batch)
+    {
+        deferredNotifications.delivering.append(&batch);
+    }
+    ~DeliveryRegistration() { deferredNotifications.delivering.removeLast(); }
+    DeliveryRegistration(const DeliveryRegistration &) = delete;
+    DeliveryRegistration &operator=(const DeliveryRegistration &) = delete;
+};
+
+// The next referencing container a walk must serve: the first entry of the live list beyond as
+// many entries of its container as were served already. Sets found to false when none is left.
+IParameterContainer *nextUnserved(
+    const QList<IParameterContainer *> &refContainers, const NotificationWalk &walk, bool &found)
+{
+    QList<const IParameterContainer *> seen;
+    for (IParameterContainer *container : refContainers) {
+        seen.append(container);
+        if (seen.count(container) > walk.served.count(container)) {
+            found = true;
+            return container;
+        }
+    }
+    found = false;
+    return nullptr;
+}
+
+// Tells one container of the parameter's change: parameterUpdated, then its listeners. False
+// when a listener deleted the parameter: the walk must then end without touching it.
+bool notifyContainer(Parameter *parameter, IParameterContainer *container, NotificationWalk &walk)
+{
+    walk.container = container;
+    walk.containerGone = false;
+    container->parameterUpdated(parameter);
+    // Re-read the list and its length at every step: listeners may register further listeners
+    // (they are called in the same walk) or unregister themselves. Nothing of a container, or of
+    // this parameter, is touched again once a listener has deleted it.
+    for (int i = 0;
+         !walk.parameterGone && !walk.containerGone && i < container->paramCallbacks().size();
+         ++i) {
+        const ParameterCallback callback = container->paramCallbacks().at(i);
+        if (callback.function)
+            callback.function(container, parameter, callback.userData);
+    }
+    walk.container = nullptr;
+    return !walk.parameterGone;
+}
 
 } // namespace
 
@@ -72,11 +160,13 @@ NotificationDeferral::~NotificationDeferral()
     if (--state.depth > 0)
         return;
     // Take the record first: listeners run with no deferral open, so whatever they change is
-    // delivered at once, and a deferral they open themselves starts from an empty record.
-    const QList<Parameter *> pending = std::move(state.pending);
+    // delivered at once, and a deferral they open themselves starts from an empty record. The
+    // taken record stays reachable to forget(): a listener may delete a parameter still waiting.
+    QList<Parameter *> batch = std::move(state.pending);
     state.pending.clear();
-    for (Parameter *parameter : pending)
-        parameter->notifyUpdate();
+    const DeliveryRegistration registration(batch);
+    while (!batch.isEmpty())
+        batch.takeFirst()->notifyUpdate();
 }
 
 bool NotificationDeferral::record(Parameter *parameter)
@@ -93,6 +183,8 @@ void NotificationDeferral::forget(Parameter *parameter)
     DeferredNotifications &state = deferredNotifications;
     if (!state.pending.isEmpty())
         state.pending.removeAll(parameter);
+    for (QList<Parameter *> *batch : qAsConst(state.delivering))
+        batch->removeAll(parameter);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -119,6 +211,10 @@ Parameter::~Parameter()
         container->dereferenceParam(this);
     }
     NotificationDeferral::forget(this);
+    for (NotificationWalk *walk = activeWalks; walk; walk = walk->outer) {
+        if (walk->parameter == this)
+            walk->parameterGone = true;
+    }
 }
 
 Parameter::operator GroupBoxParameter *()
@@ -353,30 +449,29 @@ void Parameter::notifyUpdate()
     if (NotificationDeferral::record(this))
         return;
 
-    if (IParameterContainer *owning = m_container)
-        notifyContainer(owning);
+    NotificationWalk walk {this, nullptr, false, false, {}, nullptr};
+    const WalkRegistration registration(walk);
 
-    // By position over the live list: a listener may delete a reference copy (which unregisters
-    // itself here), and a copy of the list would then hold a dangling pointer.
-    for (int i = 0; i < m_refContainers.size(); ++i) {
-        IParameterContainer *container = m_refContainers.at(i);
+    if (IParameterContainer *owning = m_container) {
+        if (!notifyContainer(this, owning, walk))
+            return;
+    }
+
+    // Over the live list, never a copy: a listener may delete a reference copy (which
+    // unregisters itself here, shifting the entries after it) or make a new one. Each step
+    // serves the first entry not served yet, so every living entry is served once.
+    for (;;) {
+        bool found = false;
+        IParameterContainer *container = nextUnserved(m_refContainers, walk, found);
+        if (!found)
+            return;
+        walk.served.append(container);
         if (!container) {
             warnNullRefContainer("VAZevir::Parameter::notifyUpdate");
             continue;
         }
-        notifyContainer(container);
-    }
-}
-
-void Parameter::notifyContainer(IParameterContainer *container)
-{
-    container->parameterUpdated(this);
-    // Re-read the list and its length at every step: listeners may register further listeners
-    // (they are called in the same walk) or unregister themselves.
-    for (int i = 0; i < container->paramCallbacks().size(); ++i) {
-        const ParameterCallback callback = container->paramCallbacks().at(i);
-        if (callback.function)
-            callback.function(container, this, callback.userData);
+        if (!notifyContainer(this, container, walk))
+            return;
     }
 }
 
@@ -384,6 +479,19 @@ void Parameter::warnNullRefContainer(const char *function) const
 {
     QMessageLogger("lt_utils/src/ltu_params", __LINE__, function).warning()
         << "Parameter" << m_name << "has NULL referencing container";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parameter container interface
+
+IParameterContainer::~IParameterContainer()
+{
+    // A listener may delete the container that is calling it, or one already served.
+    for (NotificationWalk *walk = activeWalks; walk; walk = walk->outer) {
+        if (walk->container == this)
+            walk->containerGone = true;
+        walk->served.removeAll(this);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -216,6 +216,11 @@ public:
     // parameterUpdated(this), then its paramCallbacks() are called in order. Runs synchronously
     // on the calling thread and takes no lock; must not be called while holding the parameter's
     // lock. Held back while a NotificationDeferral is open on this thread.
+    //
+    // Listeners may delete containers and the parameter itself: every referencing container
+    // still alive when its turn comes is served once per entry (one listed twice, twice), a
+    // container deleted by its own listeners is not served further, and the walk ends when the
+    // parameter is deleted.
     void notifyUpdate();
 
 protected:
@@ -225,7 +230,6 @@ protected:
     int m_currentFrame;
 
 private:
-    void notifyContainer(IParameterContainer *container);
     void warnNullRefContainer(const char *function) const;
 
     QString m_name;
@@ -245,7 +249,8 @@ private:
 // A container opens one before taking its own lock for an operation that makes parameters
 // notify (the keyframe walks), and lets it end after releasing the lock, so listeners run
 // without the container's lock held. A parameter destroyed while recorded is dropped from the
-// record.
+// record, also while the record is being delivered (a listener may delete a parameter whose
+// turn has not come yet).
 class NotificationDeferral
 {
 public:
@@ -320,7 +325,9 @@ struct StoreXmlCallback
 class IParameterContainer
 {
 public:
-    virtual ~IParameterContainer() { }
+    // Ends the change notifications that are serving this container on this thread (a listener
+    // may delete the container that calls it).
+    virtual ~IParameterContainer();
 
     virtual const QString &name() const = 0;
     virtual const QString &text() const = 0;

@@ -4,6 +4,8 @@
 #include <QWriteLocker>
 #include <QtAlgorithms>
 
+#include <cmath>
+
 namespace VAZevir {
 
 ColorParameter::ColorParameter(const QString &name, const QString &text,
@@ -43,6 +45,10 @@ int ColorParameter::setValue(const Color &c, bool silent)
         QWriteLocker locker(&m_lock);
         if (c == *m_value)
             return 0;
+        // Every range test is false for NaN: a non-finite channel is refused on its own.
+        if (!std::isfinite(c.r) || !std::isfinite(c.g) || !std::isfinite(c.b)
+            || !std::isfinite(c.a))
+            return -1;
         if (c.a < 0.0f || c.a > 1.0f)
             return -1;
         if (c.r < 0.0f || c.g < 0.0f || c.b < 0.0f)

@@ -59,7 +59,8 @@ public:
     // A copy of the edited colour, taken under the read lock.
     Color value() const;
     // Sets the colour: 0 when set or already equal (equal notifies nothing), -1 when rejected
-    // (alpha outside 0..1 or a negative colour channel; no upper bound on the colour channels).
+    // (a channel that is NaN or infinite, alpha outside 0..1 or a negative colour channel; no
+    // finite upper bound on the colour channels).
     // Also writes the current key. Notifies after releasing the lock unless silent.
     int setValue(const Color &c, bool silent = false);
     // Sets the colour from gamma-encoded bytes (red, green, blue, alpha) decoded with

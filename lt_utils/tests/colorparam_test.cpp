@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <thread>
 
 using VAZevir::Color;
@@ -129,6 +130,8 @@ TEST_F(ColorParameterTest, OwnerStorageIsEditedInPlace)
 
 TEST_F(ColorParameterTest, RejectsInvalidColours)
 {
+    const float NaN = std::numeric_limits<float>::quiet_NaN();
+    const float Infinity = std::numeric_limits<float>::infinity();
     struct Case
     {
         Color colour;
@@ -144,6 +147,14 @@ TEST_F(ColorParameterTest, RejectsInvalidColours)
         {Color(-1.0f, 0.0f, 0.0f, 1.0f), -1},
         {Color(0.0f, 0.0f, -1.0f, 1.0f), -1},
         {Color(0.0f, 0.0f, 0.0f, 0.5f), 0},
+        // Every range test is false for NaN, and an infinite channel is no colour either.
+        {Color(NaN, 0.5f, 0.5f, 1.0f), -1},
+        {Color(0.5f, NaN, 0.5f, 1.0f), -1},
+        {Color(0.5f, 0.5f, NaN, 1.0f), -1},
+        {Color(0.5f, 0.5f, 0.5f, NaN), -1},
+        {Color(Infinity, 0.5f, 0.5f, 1.0f), -1},
+        {Color(0.5f, 0.5f, Infinity, 1.0f), -1},
+        {Color(0.5f, -Infinity, 0.5f, 1.0f), -1},
     };
     ColorParameter *p = makeParam();
     for (const Case &c : cases) {

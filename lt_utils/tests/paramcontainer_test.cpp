@@ -922,6 +922,46 @@ TEST(ContainerListeners, MayChangeTheFrameFromInsideAFrameChange)
         EXPECT_EQ(s->observations[i].currentFrame, 10);
 }
 
+// Two keyed groups at frame 5; the listener, hearing of a, deletes b, whose held-back
+// notification is still waiting its turn: it must be dropped, not delivered to freed memory.
+TEST(ContainerListeners, MayDeleteAParameterWhoseNotificationIsStillHeldBack)
+{
+    QStringList log;
+    ParameterContainer container(QStringLiteral("Anim"), QString());
+    addList(container);
+    NumGroupParameter<float> *a = addFloat(container, QStringLiteral("a"));
+    NumGroupParameter<float> *b = addFloat(container, QStringLiteral("b"));
+    const float zero = 0.0f, ten = 10.0f;
+    for (NumGroupParameter<float> *p : {a, b}) {
+        ASSERT_EQ(p->setKeyframeAt(0, &zero), 0);
+        ASSERT_EQ(p->setKeyframeAt(10, &ten), 0);
+    }
+
+    struct Deleter
+    {
+        ParameterContainer *container;
+        Parameter *first;
+        Parameter *doomed;
+        QStringList *log;
+        void paramChanged(Parameter *p)
+        {
+            log->append(p->name());
+            if (p == first && doomed) {
+                container->paramLists()[0].parameters.removeOne(doomed);
+                delete doomed;
+                doomed = nullptr;
+            }
+        }
+    } deleter {&container, a, b, &log};
+    container.paramCallbacks().append(ParameterCallback {&paramChangeCallback<Deleter>, &deleter});
+
+    // Frame 5 lies halfway between the keys: both groups change to 5 and both notify.
+    EXPECT_EQ(container.setCurrentFrame(5), 0);
+    EXPECT_EQ(log, QStringList({"a"}));
+    EXPECT_EQ(a->value(0), 5.0f);
+    EXPECT_EQ(container.paramLists()[0].parameters, QList<Parameter *>({a}));
+}
+
 TEST(ParameterContainer, DereferenceParamRemovesTheFirstOccurrenceOnly)
 {
     // Declared first: the containers unregister from them when destroyed.

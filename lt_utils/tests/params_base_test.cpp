@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <memory>
 #include <thread>
 
 using namespace VAZevir;
@@ -301,6 +302,85 @@ TEST(ParameterBase, ListenerAddedDuringTheWalkIsCalledInTheSameWalk)
 
     p.notifyUpdate();
     EXPECT_EQ(log, QStringList({"early:p", "late:p"}));
+}
+
+// Three reference copies A, B, C of the owner hear of p in that order. On one copy a listener,
+// called before that copy's logging listener, deletes a copy or the parameter itself. The walk
+// must not touch what died, must not go on inside a copy that died, and must still reach every
+// living copy exactly once.
+TEST(ParameterBase, ListenerMayDeleteAReferencingContainerOrTheParameter)
+{
+    const int TheParameter = 3;
+    struct Case
+    {
+        const char *name;
+        int host; // the copy whose listener deletes
+        int victim; // 0..2 a copy, 3 the parameter
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"the copy it listens on", 0, 0, {"owner.updated:p", "A.kill:p", "B:p", "C:p"}},
+        // Deleting A shifts B and C down one place in p's list while B is being served.
+        {"an earlier copy", 1, 0, {"owner.updated:p", "A:p", "B.kill:p", "B:p", "C:p"}},
+        {"a later copy", 0, 1, {"owner.updated:p", "A.kill:p", "A:p", "C:p"}},
+        {"a later copy, from the middle", 1, 2, {"owner.updated:p", "A:p", "B.kill:p", "B:p"}},
+        {"the parameter", 1, TheParameter, {"owner.updated:p", "A:p", "B.kill:p"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList log;
+        SpyContainer owner(QStringLiteral("owner"), &log);
+        owner.paramLists().append(ParameterList(QStringLiteral("main"), true));
+        auto *p = new ProbeParameter(QStringLiteral("p"), &owner);
+        owner.paramLists().last().parameters.append(p);
+
+        IParameterContainer *copies[3];
+        std::unique_ptr<Listener> loggers[3];
+        const char *const tags[3] = {"A", "B", "C"};
+        for (int i = 0; i < 3; ++i)
+            copies[i] = owner.referenceCopy();
+
+        struct Killer : Listener
+        {
+            Killer(const QString &tag, QStringList *log, ParameterContainer *owner,
+                IParameterContainer **copy, Parameter **parameter)
+                : Listener(tag, log)
+                , m_owner(owner)
+                , m_copy(copy)
+                , m_parameter(parameter)
+            { }
+            void paramChanged(Parameter *p) override
+            {
+                m_log->append(m_tag + QStringLiteral(".kill:") + p->name());
+                if (m_copy) {
+                    delete *m_copy;
+                    *m_copy = nullptr;
+                } else {
+                    m_owner->paramLists()[0].parameters.removeOne(*m_parameter);
+                    delete *m_parameter;
+                    *m_parameter = nullptr;
+                }
+            }
+            ParameterContainer *m_owner;
+            IParameterContainer **m_copy;
+            Parameter **m_parameter;
+        };
+        Parameter *parameter = p;
+        Killer killer(QLatin1String(tags[c.host]), &log, &owner,
+            c.victim == TheParameter ? nullptr : &copies[c.victim], &parameter);
+        for (int i = 0; i < 3; ++i) {
+            if (i == c.host)
+                killer.listenTo(copies[i]);
+            loggers[i] = std::make_unique<Listener>(QLatin1String(tags[i]), &log);
+            loggers[i]->listenTo(copies[i]);
+        }
+
+        p->notifyUpdate();
+        EXPECT_EQ(log, c.expected);
+
+        for (IParameterContainer *copy : copies)
+            delete copy;
+    }
 }
 
 TEST(ParameterBase, NullReferencingContainerIsSkippedWithAWarning)

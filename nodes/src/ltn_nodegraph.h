@@ -169,8 +169,9 @@ public:
     int getUid();
     void setUid(int uid);
 
-    // The descriptor list shared by the tree; null until the concrete graph sets it.
-    QList<const NodeDescriptor *> *availableNodeList() const { return m_availableNodes; }
+    // The descriptor list shared by the tree; null until the concrete graph sets it. Read-only:
+    // the concrete graph that owns the list decides how types join it.
+    const QList<const NodeDescriptor *> *availableNodeList() const { return m_availableNodes; }
     // Sets the folder node plug-ins are loaded from; empty when folder is no directory.
     static void setNodesPath(const QString &folder);
 
@@ -299,7 +300,10 @@ public:
 
 protected:
     // Concrete graphs point every graph of a tree at the list the root created.
-    void setAvailableNodeList(QList<const NodeDescriptor *> *list) { m_availableNodes = list; }
+    void setAvailableNodeList(const QList<const NodeDescriptor *> *list)
+    {
+        m_availableNodes = list;
+    }
 
     // The folder from which the concrete root graphs load node plug-ins.
     static QString m_nodes_path;
@@ -335,7 +339,7 @@ private:
     NodeGraphParameterContainer m_paramContainer;
     // Order is a cache (sorted by level on renewal).
     mutable QList<Node *> m_nodes;
-    QList<const NodeDescriptor *> *m_availableNodes;
+    const QList<const NodeDescriptor *> *m_availableNodes;
     int m_uidCounter;
     NodeGraphStoreCallback *m_storeCallback;
     NodeGraphLoadCallback *m_loadCallback;

@@ -36,6 +36,11 @@ const unsigned CoordinateOutput = 0x20;
 const unsigned AllButtonsEnabled = 0x1fffff;
 const unsigned OnlyActiveButtonEnabled = 0x1;
 
+unsigned enabledButtonsFor(unsigned visibilityFlags)
+{
+    return (visibilityFlags & VisibilityActive) ? AllButtonsEnabled : OnlyActiveButtonEnabled;
+}
+
 } // namespace
 
 // The lists that a root owns and its sub-graphs share. The generic graph code reads the node
@@ -114,9 +119,13 @@ void OVNodeGraph::createParameters()
     list.parameters.append(new VAZevir::NumGroupParameter<int>(QStringLiteral("visibilityFlags"),
         tr("Visibility Flags"), container, reinterpret_cast<int *>(&m_visibilityFlags), 1, 0,
         int(AllVisibilityFlags), int(DefaultVisibilityFlags), false, 1));
-    list.parameters.append(new VAZevir::ButtonGroupParameter(QStringLiteral("visibilityFlagsBtn"),
+    auto *buttons = new VAZevir::ButtonGroupParameter(QStringLiteral("visibilityFlagsBtn"),
         tr("Visibility Flags"), container, &m_visibilityFlags, nullptr, createVisibilityButtons(),
-        VAZevir::ButtonGroupParameter::Momentary, 1));
+        VAZevir::ButtonGroupParameter::Momentary, 1);
+    // The enabled word follows the active bit from the start, as paramChanged keeps it later, so
+    // a new graph stores the same word before its first change as after a load.
+    *buttons->enabledFlags() = enabledButtonsFor(m_visibilityFlags);
+    list.parameters.append(buttons);
     list.parameters.append(new OldVisibilityParameter(container, &m_visibilityFlags));
     list.parameters.append(new VAZevir::NumGroupParameter<float>(QStringLiteral("orientation"),
         tr("Orientation:"), container, m_orientation.data(),
@@ -130,6 +139,12 @@ void OVNodeGraph::appendDescriptor(const OVNodeDescriptor *descriptor)
 {
     m_registries->nodes.append(descriptor);
     m_registries->genericNodes.append(descriptor);
+}
+
+void OVNodeGraph::appendTools(const OVNodeDescriptor *descriptor)
+{
+    for (const ToolDescriptor *row = descriptor->toolTable; row && row->create; ++row)
+        m_registries->tools.append(row);
 }
 
 // --- Identity ------------------------------------------------------------------------------------
@@ -158,7 +173,7 @@ void OVNodeGraph::setParentGraph(LTNodes::NodeGraph *parent)
 
 // --- Registries ----------------------------------------------------------------------------------
 
-QList<const OVNodeDescriptor *> *OVNodeGraph::availableNodeList() const
+const QList<const OVNodeDescriptor *> *OVNodeGraph::availableNodeList() const
 {
     return m_registries ? &m_registries->nodes : nullptr;
 }
@@ -191,11 +206,27 @@ int OVNodeGraph::enumerateTools()
         qWarning() << "Tool enumeration can be called from root graph only.";
         return -1;
     }
-    for (const OVNodeDescriptor *descriptor : qAsConst(m_registries->nodes)) {
-        for (const ToolDescriptor *row = descriptor->toolTable; row && row->create; ++row)
-            m_registries->tools.append(row);
-    }
+    for (const OVNodeDescriptor *descriptor : qAsConst(m_registries->nodes))
+        appendTools(descriptor);
     return m_registries->tools.size();
+}
+
+bool OVNodeGraph::addNodeType(const OVNodeDescriptor *descriptor)
+{
+    if (LTNodes::Node::parentGraph()) {
+        qWarning() << "Node types can be added to the root graph only.";
+        return false;
+    }
+    if (!descriptor)
+        return false;
+    for (const OVNodeDescriptor *listed : qAsConst(m_registries->nodes)) {
+        if (listed == descriptor
+            || (!descriptor->uuid.isNull() && listed->uuid == descriptor->uuid))
+            return false;
+    }
+    appendDescriptor(descriptor);
+    appendTools(descriptor);
+    return true;
 }
 
 QList<const ToolDescriptor *> OVNodeGraph::availableSubToolList(const ToolDescriptor *tool) const
@@ -341,7 +372,7 @@ int OVNodeGraph::onTraceStart()
     for (int i = 0; LTNodes::Node *n = LTNodes::NodeGraph::node(i); ++i) {
         auto *node = dynamic_cast<OVNode *>(n);
         if (node && node->onTraceStart() < 0) {
-            qWarning() << "Node" << node->name() << "failed to initialize on trace start";
+            qWarning().noquote() << "Node" << node->name() << "failed to initialize on trace start";
             return -1;
         }
     }
@@ -435,9 +466,7 @@ void OVNodeGraph::paramChanged(VAZevir::Parameter *p)
             = parameter ? static_cast<VAZevir::ButtonGroupParameter *>(*parameter) : nullptr;
         if (buttons && buttons->enabledFlags()) {
             unsigned *enabled = buttons->enabledFlags();
-            const unsigned wanted = (m_visibilityFlags & VisibilityActive)
-                ? AllButtonsEnabled
-                : OnlyActiveButtonEnabled;
+            const unsigned wanted = enabledButtonsFor(m_visibilityFlags);
             if (*enabled != wanted) {
                 *enabled = wanted;
                 buttons->notifyUpdate();

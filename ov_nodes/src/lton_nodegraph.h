@@ -31,11 +31,12 @@ class UvPainterFactory;
 //
 // As the root it owns the registries of the scene: the list of node descriptors through which
 // the generic graph code creates nodes by type (the 47 built-in types in their fixed order, then
-// those of plug-in libraries), the list of tool descriptors collected from their tool tables, and
-// the list of transformation paths. A graph created under a parent refers to the lists of its
-// top-level graph and never frees them; whether a graph owns its lists is fixed when it is built,
-// so a sub-graph taken out of the root before it is deleted leaves the root's lists alone. The
-// descriptor and tool records themselves are static and never freed by a graph.
+// those of plug-in libraries, then those offered later with addNodeType), the list of tool
+// descriptors collected from their tool tables, and the list of transformation paths. A graph
+// created under a parent refers to the lists of its top-level graph and never frees them; whether a
+// graph owns its lists is fixed when it is built, so a sub-graph taken out of the root before it is
+// deleted leaves the root's lists alone. The descriptor and tool records themselves are static and
+// never freed by a graph.
 //
 // As an object graph it carries the object's visibility flags, its placement orientation, its UV
 // painter factory (not owned) and the list of its object nodes (owned by the graphs).
@@ -116,8 +117,10 @@ public:
     const QList<OVNode *> &objectList() const;
     void fillObjectList() const;
 
-    // The shared registries (see the class comment).
-    QList<const OVNodeDescriptor *> *availableNodeList() const;
+    // The shared registries (see the class comment). The node types are read-only: a type is
+    // offered through addNodeType, which keeps the list the editors read and the list through
+    // which the graphs create nodes by type in step.
+    const QList<const OVNodeDescriptor *> *availableNodeList() const;
     QList<const ToolDescriptor *> *availableToolList() const;
     TransformPathList *transPathList() const;
     // The rows of tool's sub-tool table, in order up to the end row; empty without one.
@@ -125,6 +128,11 @@ public:
     // Appends the tool tables of all listed descriptors to the tool list and returns its size.
     // Root only: a sub-graph warns and returns -1. The root calls it once, when it is built.
     int enumerateTools();
+    // Offers one more node type: appends the descriptor to the node types (so every graph of the
+    // tree lists it and creates it by type name or uuid) and its tool table to the tool list.
+    // False, with nothing changed, for null or a type listed already (the same record or uuid).
+    // Root only: a sub-graph warns and returns false.
+    bool addNodeType(const OVNodeDescriptor *descriptor);
 
     // The visibility word. The setters change this graph (and, when recursive, every object
     // graph below it first) and send a visibility event from each graph whose word changed.
@@ -160,7 +168,10 @@ private:
     struct Registries;
 
     void createParameters();
+    // The two views of the node types always change together, here.
     void appendDescriptor(const OVNodeDescriptor *descriptor);
+    // Appends the rows of the type's tool table, up to its end row.
+    void appendTools(const OVNodeDescriptor *descriptor);
     // Changes the word, sending the visibility event when it changed.
     void storeVisibilityFlags(unsigned flags);
     template<typename Change>

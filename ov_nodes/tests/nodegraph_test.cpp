@@ -4,8 +4,11 @@
 #include "lton_nodetypes.h"
 #include "lton_transformpath.h"
 
+#include "ltu_params.h"
+
 #include <gtest/gtest.h>
 
+#include <QDomDocument>
 #include <QStringList>
 
 #include <memory>
@@ -89,7 +92,7 @@ TEST(RootSceneGraph, CreateBuildsAnIndependentRoot)
 TEST(RootSceneGraph, OnlyTheGraphThatBuiltTheRegistriesFreesThem)
 {
     OVNodeGraph root(nullptr, nullptr);
-    QList<const OVNodeDescriptor *> *types = root.availableNodeList();
+    const QList<const OVNodeDescriptor *> *types = root.availableNodeList();
 
     // A sub-graph taken out of the root before it is deleted has no parent when it dies; it must
     // leave the root's lists alone.
@@ -250,6 +253,30 @@ TEST(RootSceneGraph, TraceStartStopsAtTheFirstNodeThatFails)
             QStringLiteral("stop failing"), QStringLiteral("stop after")}));
 }
 
+// The failing node is named in one warning: "Node", its name, "failed to initialize on trace
+// start".
+TEST(RootSceneGraph, TraceStartWarnsAboutTheNodeThatFailed)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type == QtWarningMsg)
+                warnings.append(text);
+        });
+
+    OVNodeGraph root(nullptr, nullptr);
+    addGeometry(&root, QStringLiteral("fine"));
+    TestNode *failing = addGeometry(&root, QStringLiteral("lamp 7"));
+    failing->traceStartResult = -3;
+    const int result = root.onTraceStart();
+    qInstallMessageHandler(previous);
+
+    EXPECT_EQ(result, -1);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_EQ(warnings.first(), QStringLiteral("Node lamp 7 failed to initialize on trace start"));
+}
+
 TEST(RootSceneGraph, TheTracerIsKeptByTheRoot)
 {
     int tracer = 0;
@@ -260,6 +287,9 @@ TEST(RootSceneGraph, TheTracerIsKeptByTheRoot)
     EXPECT_EQ(object->getTracer(), &tracer);
     object->setTracer(&other);
     EXPECT_EQ(root.getTracer(), &other);
+    object->setTracer(nullptr); // detaches
+    EXPECT_EQ(root.getTracer(), nullptr);
+    EXPECT_EQ(object->getTracer(), nullptr);
 }
 
 // --- Parameters ----------------------------------------------------------------------------------
@@ -299,6 +329,48 @@ TEST(RootSceneGraph, ObjectStateParametersInOrder)
             QStringLiteral("visibility"), QStringLiteral("orientation")}));
     EXPECT_EQ(graph.getIntParam(QStringLiteral("visibilityFlags")), 0xfffff);
     EXPECT_FLOAT_EQ(graph.getFloatParam(QStringLiteral("orientation"), 1), -1.0f);
+}
+
+namespace {
+
+// The enabled word of the visibility buttons as the graph's stored state writes it.
+QString storedEnabledWord(OVNodeGraph &graph)
+{
+    QDomDocument document;
+    QDomElement parent = document.createElement(QStringLiteral("node"));
+    document.appendChild(parent);
+    graph.paramContainer()->storeState(document, parent, false, false);
+    const QDomNodeList params = document.elementsByTagName(QStringLiteral("param"));
+    for (int i = 0; i < params.size(); ++i) {
+        const QDomElement param = params.at(i).toElement();
+        if (param.attribute(QStringLiteral("name")) == QLatin1String("visibilityFlagsBtn"))
+            return param.attribute(QStringLiteral("enabled"));
+    }
+    return QStringLiteral("missing");
+}
+
+} // namespace
+
+// The enabled word follows the active bit from the start, so a new object stores the same word
+// before its first change as after a load: 0x1fffff = 2097151 (all 21 buttons) while active.
+TEST(RootSceneGraph, AFreshGraphStoresTheEnabledWordItKeepsAfterALoad)
+{
+    OVNodeGraph root(nullptr, nullptr);
+    OVNodeGraph *object = root.addSubGraph(-1);
+    const auto *buttons = static_cast<const VAZevir::ButtonGroupParameter *>(
+        *object->paramContainer()->getParamByName(QStringLiteral("visibilityFlagsBtn")));
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_EQ(*buttons->enabledFlags(), 0x1fffffu);
+    EXPECT_EQ(storedEnabledWord(*object), QStringLiteral("2097151"));
+    EXPECT_EQ(storedEnabledWord(root), QStringLiteral("2097151"));
+
+    QDomDocument document;
+    QDomElement parent = document.createElement(QStringLiteral("node"));
+    document.appendChild(parent);
+    object->paramContainer()->storeState(document, parent, false, false);
+    OVNodeGraph *loaded = root.addSubGraph(-1);
+    ASSERT_EQ(loaded->paramContainer()->loadState(parent.firstChildElement()), 0);
+    EXPECT_EQ(storedEnabledWord(*loaded), QStringLiteral("2097151"));
 }
 
 // --- Lifetime ------------------------------------------------------------------------------------

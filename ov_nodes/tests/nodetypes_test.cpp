@@ -232,3 +232,43 @@ TEST(BuiltinNodeTypes, TypeNamesAndUuidsAreUnique)
     EXPECT_EQ(names.size(), 47);
     EXPECT_EQ(uuids.size(), 47);
 }
+
+// A type that roots do not offer, such as the lofted object, is offered by listing its
+// descriptor: from then on every graph of the tree lists it and creates it, and the tool list
+// carries the one row of its tool table (the lofter tool; its eight line tools are sub-tools).
+TEST(BuiltinNodeTypes, AnAddedTypeIsListedCreatedAndItsToolsCollected)
+{
+    ASSERT_TRUE(BuiltinNodeTypes::registerNodeType(
+        QUuid(QLatin1String(LoftingType)), createTestNode, nullptr));
+    const OVNodeDescriptor *lofter = BuiltinNodeTypes::find(QUuid(QLatin1String(LoftingType)));
+    ASSERT_NE(lofter, nullptr);
+    OVNodeGraph root(nullptr, nullptr);
+    OVNodeGraph *object = root.addSubGraph(-1);
+    EXPECT_EQ(root.addNode(QStringLiteral("geometry.lofting"), -1), nullptr);
+
+    EXPECT_FALSE(object->addNodeType(lofter)); // root only
+    EXPECT_TRUE(root.addNodeType(lofter));
+    ASSERT_EQ(root.availableNodeList()->size(), 48);
+    EXPECT_EQ(root.availableNodeList()->last(), lofter);
+    EXPECT_EQ(object->LTNodes::NodeGraph::availableNodeList()->last(), lofter);
+    ASSERT_EQ(root.availableToolList()->size(), 41);
+    EXPECT_EQ(root.availableToolList()->last(), BuiltinTools::table(BuiltinTools::NodeLofter));
+
+    OVNode *byName = root.addNode(QStringLiteral("geometry.lofting"), -1);
+    ASSERT_NE(byName, nullptr);
+    EXPECT_EQ(byName->LTNodes::Node::parentGraph(), &root);
+    EXPECT_NE(object->addNode(QLatin1String(LoftingType), -1), nullptr);
+
+    // Listed once: the same record, another record of the same uuid, or none are refused.
+    const OVNodeDescriptor twin(QStringLiteral("geometry.lofting.twin"), lofter->uuid,
+        QStringLiteral("Twin"), QString(), createTestNode, nullptr, nullptr);
+    EXPECT_FALSE(root.addNodeType(lofter));
+    EXPECT_FALSE(root.addNodeType(&twin));
+    EXPECT_FALSE(root.addNodeType(nullptr));
+    EXPECT_EQ(root.availableNodeList()->size(), 48);
+    EXPECT_EQ(root.availableToolList()->size(), 41);
+
+    // Another root offers only its own types.
+    OVNodeGraph other(nullptr, nullptr);
+    EXPECT_EQ(other.availableNodeList()->size(), 47);
+}

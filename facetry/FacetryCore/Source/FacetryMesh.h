@@ -147,7 +147,7 @@ public:
 
     // Finding elements by id. The single forms issue ids to the elements they pass; the bulk forms
     // issue none and give one handle per input id (invalid where nothing matches, and always for
-    // the invalid id).
+    // the invalid id). Where several elements carry one id, both forms find the lowest index.
     VertexHandle getVertexHandle(const VertexDynHandle &id) const;
     FaceHandle getFaceHandle(const FaceDynHandle &id) const;
     EdgeHandle getEdgeHandle(const EdgeDynHandle &id) const;

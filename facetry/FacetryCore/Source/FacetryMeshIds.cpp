@@ -26,30 +26,30 @@ KernelHandle findById(Mesh::Impl &impl, int count, const DynHandle &id)
 
 // One pass over the element slots without issuing ids: out[i] becomes the element whose id is
 // ids[i], or stays invalid. The invalid id matches nothing (elements without an id read as it).
+// Where several elements carry one id, the one with the lowest index wins, as in findById.
 template<typename KernelHandle, typename DynHandle, typename Handle>
 void findAllById(
     Mesh::Impl &impl, int count, const std::vector<DynHandle> &ids, std::vector<Handle> &out)
 {
     out.assign(ids.size(), Handle());
 
+    // The positions still to fill, by the id wanted there; a filled position leaves the map, so
+    // a later element with the same id neither overwrites it nor counts as a find.
     std::multimap<std::int64_t, size_t> positions;
     for (size_t i = 0; i < ids.size(); ++i) {
         if (ids[i].isValid())
             positions.emplace(ids[i].idx(), i);
     }
 
-    size_t assigned = 0;
-    const size_t wanted = positions.size();
-    for (int i = 0; i < count && assigned < wanted; ++i) {
+    for (int i = 0; i < count && !positions.empty(); ++i) {
         const KernelHandle element(i);
         const DynHandle id = impl.dynamicHandle(element, false);
         if (!id.isValid())
             continue;
         const auto range = positions.equal_range(id.idx());
-        for (auto it = range.first; it != range.second; ++it) {
+        for (auto it = range.first; it != range.second; ++it)
             out[it->second] = Handle(i);
-            ++assigned;
-        }
+        positions.erase(range.first, range.second);
     }
 }
 

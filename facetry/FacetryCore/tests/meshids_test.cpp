@@ -157,6 +157,43 @@ TEST(MeshIdsTest, BulkLookupIssuesNoIdsAndNeverMatchesTheInvalidId)
     EXPECT_EQ(edges[0].idx(), 4);
 }
 
+// Two elements may carry one id (a snapshot applied to a second element copies its id). The bulk
+// lookup then answers as the single one does, with the lowest index, and the duplicate uses up
+// none of the later ids.
+TEST(MeshIdsTest, BulkLookupOfADuplicatedIdTakesTheLowestIndexAndFindsTheRest)
+{
+    Mesh mesh;
+    buildQuad(mesh);
+    for (int v = 0; v < 4; ++v)
+        mesh.vertexDynHandle(VertexHandle(v)); // vertex v gets id v
+    // Vertex 1 takes vertex 0's id: ids by index are now 0, 0, 2, 3.
+    mesh.setVertexState(VertexHandle(1), mesh.vertexState(VertexHandle(0)));
+    ASSERT_EQ(storedVertexId(mesh, 1).idx(), 0);
+
+    struct Case
+    {
+        std::vector<VertexDynHandle> ids;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {{VertexDynHandle(0), VertexDynHandle(2)}, {0, 2}},
+        {{VertexDynHandle(2), VertexDynHandle(0), VertexDynHandle(3)}, {2, 0, 3}},
+        {{VertexDynHandle(0), VertexDynHandle(0), VertexDynHandle(3)}, {0, 0, 3}},
+        {{VertexDynHandle(0), VertexDynHandle(1), VertexDynHandle(3)}, {0, -1, 3}},
+    };
+    for (const Case &c : cases) {
+        std::vector<VertexHandle> found;
+        mesh.getVertexHandles(c.ids, found);
+        EXPECT_EQ(indices(found), c.expected);
+    }
+    EXPECT_EQ(mesh.getVertexHandle(VertexDynHandle(0)).idx(), 0);
+
+    // A face rebuilt from its ids keeps all its corners.
+    const FaceT<VertexDynHandle> triangle(
+        VertexDynHandle(0), VertexDynHandle(2), VertexDynHandle(3));
+    EXPECT_EQ(corners(mesh.convertDynFace(triangle)), (std::vector<int> {0, 2, 3}));
+}
+
 TEST(MeshIdsTest, IdsSurviveGarbageCollection)
 {
     Mesh mesh;

@@ -62,6 +62,7 @@ public:
     bool addSubdivisionObject(SharedPointer<SubdivisionObject> object);
     bool addCurveOnPlane(SharedPointer<CurveOnPlane> curveOnPlane);
     bool addLoftingObject(SharedPointer<LoftingObject> object);
+    // Also refuses a mirrored object without its mesh.
     bool addMirroredObject(SharedPointer<MirroredObject> object);
 
     // Each getter empties the vector, then appends, in blob order, every entry of its kind that

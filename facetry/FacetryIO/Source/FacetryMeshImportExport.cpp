@@ -3,16 +3,244 @@
 
 #include "FacetryMeshImportExport.h"
 
+#include "FacetryImportCheck.h"
+#include "FacetryLog.h"
 #include "FacetryMesh.h"
 #include "FacetryMeshImpl.h"
 #include "FacetryMeshTriangulator.h"
 
+#include <OpenMesh/Core/IO/importer/ImporterT.hh>
+
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace Facetry {
 
 namespace {
+
+// OpenMesh's importer with every element handle a reader passes checked first. The readers
+// pass on handles taken from the file (OM's connectivity, OBJ's corners) or the invalid handle
+// of a face the kernel refused (then its colour or normal), and OpenMesh's importer writes
+// through them unchecked, out of bounds in a release build. Calls naming an element the kernel
+// does not have are dropped; links stored without a check are checked after the read. Float
+// colours are clamped to [0, 1] (NaN to 0) before OpenMesh turns them into bytes, which it does
+// without a range check. Lives for one read, on its thread.
+class CheckedImporter : public OpenMesh::IO::ImporterT<MeshKernel>
+{
+public:
+    using Base = OpenMesh::IO::ImporterT<MeshKernel>;
+    using VertexHandle = OpenMesh::VertexHandle;
+    using HalfedgeHandle = OpenMesh::HalfedgeHandle;
+    using EdgeHandle = OpenMesh::EdgeHandle;
+    using FaceHandle = OpenMesh::FaceHandle;
+    using StatusInfo = OpenMesh::Attributes::StatusInfo;
+
+    explicit CheckedImporter(MeshKernel &kernel)
+        : Base(kernel)
+        , m_kernel(kernel)
+    { }
+
+    HalfedgeHandle add_edge(VertexHandle from, VertexHandle to) override
+    {
+        return has(from) && has(to) ? Base::add_edge(from, to) : HalfedgeHandle();
+    }
+    FaceHandle add_face(HalfedgeHandle halfedge) override
+    {
+        return has(halfedge) ? Base::add_face(halfedge) : FaceHandle();
+    }
+    void add_face_texcoords(FaceHandle face, VertexHandle vertex,
+        const std::vector<OpenMesh::Vec2f> &coordinates) override
+    {
+        if (has(face))
+            Base::add_face_texcoords(face, vertex, coordinates);
+    }
+    void add_face_texcoords(FaceHandle face, VertexHandle vertex,
+        const std::vector<OpenMesh::Vec3f> &coordinates) override
+    {
+        if (has(face))
+            Base::add_face_texcoords(face, vertex, coordinates);
+    }
+    void set_face_texindex(FaceHandle face, int texture) override
+    {
+        if (has(face))
+            Base::set_face_texindex(face, texture);
+    }
+
+    void set_point(VertexHandle vertex, const OpenMesh::Vec3f &point) override
+    {
+        if (has(vertex))
+            Base::set_point(vertex, point);
+    }
+    void set_halfedge(VertexHandle vertex, HalfedgeHandle halfedge) override
+    {
+        if (has(vertex) && (has(halfedge) || !halfedge.is_valid()))
+            Base::set_halfedge(vertex, halfedge);
+    }
+    void set_normal(VertexHandle vertex, const OpenMesh::Vec3f &normal) override
+    {
+        if (has(vertex))
+            Base::set_normal(vertex, normal);
+    }
+    void set_normal(VertexHandle vertex, const OpenMesh::Vec3d &normal) override
+    {
+        if (has(vertex))
+            Base::set_normal(vertex, normal);
+    }
+    void set_color(VertexHandle vertex, const OpenMesh::Vec3uc &colour) override
+    {
+        if (has(vertex))
+            Base::set_color(vertex, colour);
+    }
+    void set_color(VertexHandle vertex, const OpenMesh::Vec4uc &colour) override
+    {
+        if (has(vertex))
+            Base::set_color(vertex, colour);
+    }
+    void set_color(VertexHandle vertex, const OpenMesh::Vec3f &colour) override
+    {
+        if (has(vertex))
+            Base::set_color(vertex, clamped(colour));
+    }
+    void set_color(VertexHandle vertex, const OpenMesh::Vec4f &colour) override
+    {
+        if (has(vertex))
+            Base::set_color(vertex, clamped(colour));
+    }
+    void set_texcoord(VertexHandle vertex, const OpenMesh::Vec2f &coordinate) override
+    {
+        if (has(vertex))
+            Base::set_texcoord(vertex, coordinate);
+    }
+    void set_texcoord(VertexHandle vertex, const OpenMesh::Vec3f &coordinate) override
+    {
+        if (has(vertex))
+            Base::set_texcoord(vertex, coordinate);
+    }
+    void set_status(VertexHandle vertex, const StatusInfo &status) override
+    {
+        if (has(vertex))
+            Base::set_status(vertex, status);
+    }
+
+    void set_next(HalfedgeHandle halfedge, HalfedgeHandle next) override
+    {
+        if (has(halfedge) && has(next))
+            Base::set_next(halfedge, next);
+    }
+    // The OM reader links halfedges to faces before it adds the faces: the face is stored as
+    // given and checked with the rest of the connectivity once the file is read.
+    void set_face(HalfedgeHandle halfedge, FaceHandle face) override
+    {
+        if (has(halfedge))
+            Base::set_face(halfedge, face);
+    }
+    void set_texcoord(HalfedgeHandle halfedge, const OpenMesh::Vec2f &coordinate) override
+    {
+        if (has(halfedge))
+            Base::set_texcoord(halfedge, coordinate);
+    }
+    void set_texcoord(HalfedgeHandle halfedge, const OpenMesh::Vec3f &coordinate) override
+    {
+        if (has(halfedge))
+            Base::set_texcoord(halfedge, coordinate);
+    }
+    void set_status(HalfedgeHandle halfedge, const StatusInfo &status) override
+    {
+        if (has(halfedge))
+            Base::set_status(halfedge, status);
+    }
+
+    void set_color(EdgeHandle edge, const OpenMesh::Vec3uc &colour) override
+    {
+        if (has(edge))
+            Base::set_color(edge, colour);
+    }
+    void set_color(EdgeHandle edge, const OpenMesh::Vec4uc &colour) override
+    {
+        if (has(edge))
+            Base::set_color(edge, colour);
+    }
+    void set_color(EdgeHandle edge, const OpenMesh::Vec3f &colour) override
+    {
+        if (has(edge))
+            Base::set_color(edge, clamped(colour));
+    }
+    void set_color(EdgeHandle edge, const OpenMesh::Vec4f &colour) override
+    {
+        if (has(edge))
+            Base::set_color(edge, clamped(colour));
+    }
+    void set_status(EdgeHandle edge, const StatusInfo &status) override
+    {
+        if (has(edge))
+            Base::set_status(edge, status);
+    }
+
+    void set_normal(FaceHandle face, const OpenMesh::Vec3f &normal) override
+    {
+        if (has(face))
+            Base::set_normal(face, normal);
+    }
+    void set_normal(FaceHandle face, const OpenMesh::Vec3d &normal) override
+    {
+        if (has(face))
+            Base::set_normal(face, normal);
+    }
+    void set_color(FaceHandle face, const OpenMesh::Vec3uc &colour) override
+    {
+        if (has(face))
+            Base::set_color(face, colour);
+    }
+    void set_color(FaceHandle face, const OpenMesh::Vec4uc &colour) override
+    {
+        if (has(face))
+            Base::set_color(face, colour);
+    }
+    void set_color(FaceHandle face, const OpenMesh::Vec3f &colour) override
+    {
+        if (has(face))
+            Base::set_color(face, clamped(colour));
+    }
+    void set_color(FaceHandle face, const OpenMesh::Vec4f &colour) override
+    {
+        if (has(face))
+            Base::set_color(face, clamped(colour));
+    }
+    void set_status(FaceHandle face, const StatusInfo &status) override
+    {
+        if (has(face))
+            Base::set_status(face, status);
+    }
+
+private:
+    bool has(VertexHandle vertex) const
+    {
+        return vertex.is_valid() && static_cast<size_t>(vertex.idx()) < m_kernel.n_vertices();
+    }
+    bool has(HalfedgeHandle halfedge) const
+    {
+        return halfedge.is_valid() && static_cast<size_t>(halfedge.idx()) < m_kernel.n_halfedges();
+    }
+    bool has(EdgeHandle edge) const
+    {
+        return edge.is_valid() && static_cast<size_t>(edge.idx()) < m_kernel.n_edges();
+    }
+    bool has(FaceHandle face) const
+    {
+        return face.is_valid() && static_cast<size_t>(face.idx()) < m_kernel.n_faces();
+    }
+
+    template<typename Vector>
+    static Vector clamped(Vector colour)
+    {
+        for (auto &channel : colour)
+            channel = std::isnan(channel) ? 0.0f : std::min(std::max(channel, 0.0f), 1.0f);
+        return colour;
+    }
+
+    MeshKernel &m_kernel;
+};
 
 OpenMesh::IO::Options toOpenMesh(const ImportExportOptions &options)
 {
@@ -40,6 +268,50 @@ OpenMesh::IO::Options toOpenMesh(const ImportExportOptions &options)
     return result;
 }
 
+// Whether every link of the kernel's connectivity names an element it has, the next links form
+// cycles (each halfedge is the next of exactly one), a cycle stays on one face and runs end to
+// start, and every face and vertex names a halfedge of its own. The readers that add faces by
+// their corners always leave it so; OM files store the links themselves, and walking a face or
+// a vertex of a mesh whose links are not whole would never end.
+bool connectivityIsWhole(const MeshKernel &kernel)
+{
+    const int halfedges = static_cast<int>(kernel.n_halfedges());
+    const int faces = static_cast<int>(kernel.n_faces());
+    const int vertices = static_cast<int>(kernel.n_vertices());
+    const auto isVertex = [&](OpenMesh::VertexHandle vertex) {
+        return vertex.idx() >= 0 && vertex.idx() < vertices;
+    };
+    const auto isHalfedge = [&](OpenMesh::HalfedgeHandle halfedge) {
+        return halfedge.idx() >= 0 && halfedge.idx() < halfedges;
+    };
+    for (int i = 0; i < halfedges; ++i) {
+        const OpenMesh::HalfedgeHandle halfedge(i);
+        const OpenMesh::HalfedgeHandle next = kernel.next_halfedge_handle(halfedge);
+        const OpenMesh::FaceHandle face = kernel.face_handle(halfedge);
+        if (!isHalfedge(next) || kernel.prev_halfedge_handle(next) != halfedge
+            || !isVertex(kernel.to_vertex_handle(halfedge))
+            || (face.idx() != -1 && (face.idx() < 0 || face.idx() >= faces))
+            || kernel.face_handle(next) != face
+            || kernel.from_vertex_handle(next) != kernel.to_vertex_handle(halfedge)) {
+            return false;
+        }
+    }
+    for (int i = 0; i < faces; ++i) {
+        const OpenMesh::HalfedgeHandle halfedge = kernel.halfedge_handle(OpenMesh::FaceHandle(i));
+        if (!isHalfedge(halfedge) || kernel.face_handle(halfedge) != OpenMesh::FaceHandle(i))
+            return false;
+    }
+    for (int i = 0; i < vertices; ++i) {
+        const OpenMesh::HalfedgeHandle halfedge = kernel.halfedge_handle(OpenMesh::VertexHandle(i));
+        if (halfedge.idx() != -1
+            && (!isHalfedge(halfedge)
+                || kernel.from_vertex_handle(halfedge) != OpenMesh::VertexHandle(i))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool isStlFileName(const std::string &fileName)
 {
     const size_t dot = fileName.find_last_of('.');
@@ -65,18 +337,37 @@ bool hasPolygons(const MeshKernel &kernel)
 SharedPointer<Mesh> MeshImportExport::read(
     const std::string &fileName, ImportExportOptions &options)
 {
-    SharedPointer<Mesh> mesh(new Mesh);
-    MeshKernel &kernel = mesh->getMeshData().data();
-    kernel.request_face_normals();
-    kernel.request_vertex_normals();
-    kernel.request_vertex_colors();
-    kernel.request_vertex_texcoords2D();
-    kernel.request_edge_colors();
-    kernel.request_face_colors();
+    const auto emptyMesh = [] {
+        SharedPointer<Mesh> mesh(new Mesh);
+        MeshKernel &kernel = mesh->getMeshData().data();
+        kernel.request_face_normals();
+        kernel.request_vertex_normals();
+        kernel.request_vertex_colors();
+        kernel.request_vertex_texcoords2D();
+        kernel.request_edge_colors();
+        kernel.request_face_colors();
+        return mesh;
+    };
+    const auto refuse = [&](const std::string &reason) {
+        LogProvider::log().warning() << "Mesh file '" << fileName << "' was not read: " << reason;
+        return emptyMesh();
+    };
 
+    // OpenMesh's readers trust what a file declares and hang, crash or exhaust memory on
+    // malformed files: a file reaches them only after the check of its format.
+    const std::string refusal = ImportCheck::checkFile(fileName, options);
+    if (!refusal.empty())
+        return refuse(refusal);
+
+    SharedPointer<Mesh> mesh = emptyMesh();
+    MeshKernel &kernel = mesh->getMeshData().data();
     // The reader reports through the options what it read; the caller's options stay as given.
     OpenMesh::IO::Options found = toOpenMesh(options);
-    OpenMesh::IO::read_mesh(kernel, fileName, found, true);
+    kernel.clear();
+    CheckedImporter importer(kernel);
+    OpenMesh::IO::IOManager().read(fileName, importer, found);
+    if (!connectivityIsWhole(kernel))
+        return refuse("the connectivity it stores is broken");
 
     // Elements added by the reader carry unset values in the library's corner UVs, and in the
     // normals the file did not supply: give them the values of elements the mesh adds itself.

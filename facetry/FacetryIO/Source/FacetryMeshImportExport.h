@@ -51,12 +51,15 @@ private:
 class MeshImportExport
 {
 public:
-    // A new mesh with what the reader found in the file, never null: a file that is missing,
-    // has no reader for its extension or is malformed gives a mesh with no elements (or those
-    // read before the reader stopped). The mesh keeps OpenMesh's standard normals, vertex colours
-    // and texture coordinates, edge and face colours. Normals that the file does not supply (or
-    // the options do not ask for) and the library's corner UVs start at zero. The options are not
-    // changed.
+    // A new mesh with what the reader found in the file, never null. A file passes
+    // ImportCheck before it reaches the reader: one that is missing, has no reader for its
+    // extension or is refused by the check, and one whose stored connectivity the reader left
+    // broken, gives a mesh with no elements and one warning in the library's log naming the file
+    // and the reason. A file the reader stops in gives the elements read before. Attributes the
+    // reader hands to elements the kernel does not have are dropped. The mesh keeps OpenMesh's
+    // standard normals, vertex colours and texture coordinates, edge and face colours. Normals
+    // that the file does not supply (or the options do not ask for) and the library's corner UVs
+    // start at zero. The options are not changed.
     static SharedPointer<Mesh> read(const std::string &fileName, ImportExportOptions &options);
     // True when the writer wrote the file; false for an empty name, an extension without writer
     // or an output error. STL files hold triangles only: polygons are written triangulated.

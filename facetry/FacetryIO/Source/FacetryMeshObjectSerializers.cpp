@@ -51,7 +51,8 @@ SharedPointer<SubdivisionObject> SubdivisionObjectSerializer::read(
 bool MirroredObjectSerializer::write(
     SharedPointer<MirroredObject> object, FacetryProto::MirroredgObject *message) const
 {
-    if (!object || !message)
+    // The mesh is a required part of the entry: an object without one writes nothing.
+    if (!object || !message || !object->originalMesh())
         return false;
     message->set_mirroraxis(static_cast<unsigned int>(object->mirrorAxis()));
     message->set_weldenabled(object->weldEnabled());
@@ -65,7 +66,8 @@ bool MirroredObjectSerializer::write(
 SharedPointer<MirroredObject> MirroredObjectSerializer::read(
     const FacetryProto::MirroredgObject *message) const
 {
-    if (!message)
+    // The axis selects a coordinate of every point: only x, y and z exist.
+    if (!message || message->mirroraxis() > static_cast<unsigned int>(MirroredObject::AxisZ))
         return SharedPointer<MirroredObject>();
     SharedPointer<MirroredObject> object(
         new MirroredObject(MeshSerializer().read(&message->originalmesh())));

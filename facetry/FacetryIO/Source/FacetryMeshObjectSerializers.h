@@ -36,9 +36,12 @@ public:
 class MirroredObjectSerializer
 {
 public:
+    // Also false, with nothing touched, for an object without its unmirrored mesh (a required
+    // part of the entry).
     bool write(SharedPointer<MirroredObject> object, FacetryProto::MirroredgObject *message) const;
     // A new object on the stored mesh with axis, weld, flip, show-original and offset set in
-    // this order; null for a missing message. Nothing is mirrored yet.
+    // this order; null for a missing message or a stored axis outside 0..2 (x, y, z). Nothing is
+    // mirrored yet.
     SharedPointer<MirroredObject> read(const FacetryProto::MirroredgObject *message) const;
 };
 

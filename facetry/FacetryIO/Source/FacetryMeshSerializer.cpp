@@ -137,11 +137,12 @@ bool storedCorners(
 }
 
 // Puts UV l on the face's halfedge that points to corner l. The kernel keeps the given corner
-// order, so the walk starts at the halfedge into corner 0 and follows the next links; the check
-// of every target vertex keeps a UV off a halfedge that is not its own.
+// order, so the walk starts at the halfedge into corner 0 and follows the next links, or the
+// previous links for a face added with its corners reversed; the check of every target vertex
+// keeps a UV off a halfedge that is not its own.
 bool placeUvs(MeshKernel &kernel, OpenMesh::HPropHandleT<OpenMesh::Vec2f> uvs,
     OpenMesh::FaceHandle face, const std::vector<OpenMesh::VertexHandle> &corners,
-    const FacetryProto::Face &stored)
+    const FacetryProto::Face &stored, bool reversed)
 {
     OpenMesh::HalfedgeHandle start;
     for (auto it = kernel.fh_ccwiter(face); it.is_valid(); ++it) {
@@ -158,9 +159,24 @@ bool placeUvs(MeshKernel &kernel, OpenMesh::HPropHandleT<OpenMesh::Vec2f> uvs,
             return false;
         const FacetryProto::Vec2 &uv = stored.uv_coord(static_cast<int>(l));
         kernel.property(uvs, halfedge) = OpenMesh::Vec2f(uv.x(), uv.y());
-        halfedge = kernel.next_halfedge_handle(halfedge);
+        halfedge = reversed ? kernel.prev_halfedge_handle(halfedge)
+                            : kernel.next_halfedge_handle(halfedge);
     }
     return true;
+}
+
+// Adds the face through the corners as stored; a face the kernel refuses in that order (it runs
+// against the winding of a neighbour already there) is retried with its corners reversed, as
+// Mesh::addFace does. reversed tells which order was taken.
+OpenMesh::FaceHandle addStoredFace(
+    MeshKernel &kernel, const std::vector<OpenMesh::VertexHandle> &corners, bool &reversed)
+{
+    reversed = false;
+    OpenMesh::FaceHandle face = kernel.add_face(corners);
+    if (face.is_valid())
+        return face;
+    reversed = true;
+    return kernel.add_face(std::vector<OpenMesh::VertexHandle>(corners.rbegin(), corners.rend()));
 }
 
 int boundedMaterialId(int id)
@@ -307,7 +323,8 @@ SharedPointer<Mesh> MeshSerializer::read(const FacetryProto::Mesh *message) cons
             ++skipped;
             continue;
         }
-        const OpenMesh::FaceHandle face = kernel.add_face(corners);
+        bool reversed = false;
+        const OpenMesh::FaceHandle face = addStoredFace(kernel, corners, reversed);
         if (!face.is_valid()) {
             ++skipped;
             continue;
@@ -326,7 +343,7 @@ SharedPointer<Mesh> MeshSerializer::read(const FacetryProto::Mesh *message) cons
         if (stored.uv_coord_size() == 0)
             continue;
         if (static_cast<size_t>(stored.uv_coord_size()) != corners.size()
-            || !placeUvs(kernel, uvs, face, corners, stored))
+            || !placeUvs(kernel, uvs, face, corners, stored, reversed))
             ++skipped;
     }
 

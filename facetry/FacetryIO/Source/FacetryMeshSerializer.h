@@ -26,9 +26,11 @@ public:
     // write advances the mesh's counter by one.
     bool write(SharedPointer<Mesh> mesh, FacetryProto::Mesh *message) const;
     // A new mesh built from the message; null for a missing message. Data that breaks the
-    // message's limits (counts, indices, faces the kernel refuses, material or texture ids out of
-    // bounds) is skipped and logged, keeping every face's own data with its face; the rest loads.
-    // The id counter is set above every stored id, whatever the message claims.
+    // message's limits (counts, indices, faces the kernel refuses in both corner orders, material
+    // or texture ids out of bounds) is skipped and logged, keeping every face's own data with its
+    // face; the rest loads. A face refused as stored is added with its corners reversed, as
+    // Mesh::addFace does, and its UVs stay on the halfedges into their own corners. The id
+    // counter is set above every stored id, whatever the message claims.
     SharedPointer<Mesh> read(const FacetryProto::Mesh *message) const;
 };
 

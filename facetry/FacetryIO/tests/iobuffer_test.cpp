@@ -101,6 +101,8 @@ TEST(IOBuffer, NullObjectsAreRefused)
     EXPECT_FALSE(buffer.addCurveOnPlane(SharedPointer<CurveOnPlane>()));
     EXPECT_FALSE(buffer.addLoftingObject(SharedPointer<LoftingObject>()));
     EXPECT_FALSE(buffer.addMirroredObject(SharedPointer<MirroredObject>()));
+    // A mirrored object without its mesh cannot be stored either.
+    EXPECT_FALSE(buffer.addMirroredObject(SharedPointer<MirroredObject>(new MirroredObject)));
 
     // Only the format version is written: the bytes 08 01.
     EXPECT_EQ(bytesOf(buffer), std::string("\x08\x01", 2));

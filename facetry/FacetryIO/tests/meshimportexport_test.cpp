@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -53,6 +54,75 @@ float signedArea(const Mesh &mesh)
     }
     return area;
 }
+
+void writeFile(const std::string &fileName, const std::string &bytes)
+{
+    std::ofstream file(fileName, std::ios::binary);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A value of the machine's byte order, as the binary OFF and STL readers take them (the
+// machines we build for are little endian), or big endian.
+template<typename T>
+std::string bytesOf(T value)
+{
+    return std::string(reinterpret_cast<const char *>(&value), sizeof value);
+}
+
+std::string bigEndianBytesOf(float value)
+{
+    std::string bytes = bytesOf(value);
+    std::reverse(bytes.begin(), bytes.end());
+    return bytes;
+}
+
+// A triangle in OpenMesh's format (version 2.2): the header, the positions, each edge's two
+// halfedges as next halfedge, end vertex and face (-1 on the border), each vertex's outgoing
+// halfedge, the face's halfedge and the end mark. Halfedges 0, 2, 4 run 0 -> 1 -> 2 -> 0 around
+// the face. With `brokenNext` halfedge 4 leads to halfedge 2 instead of 0, so that two
+// halfedges lead to 2 and the face's loop never comes back to its start.
+std::string omTriangle(bool brokenNext = false)
+{
+    std::string bytes = std::string("OMP\x42") + bytesOf<uint32_t>(3) + bytesOf<uint32_t>(1)
+        + bytesOf<uint32_t>(3);
+    bytes += bytesOf<uint16_t>(0x1600);
+    for (float value : {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f})
+        bytes += bytesOf(value);
+    bytes += bytesOf<uint16_t>(0x16f8);
+    for (int value : {2, 1, 0, 5, 0, -1, brokenNext ? 2 : 4, 2, 0, 1, 1, -1, 0, 0, 0, 3, 2, -1})
+        bytes += static_cast<char>(value);
+    bytes += bytesOf<uint16_t>(0x06e0) + "\5\1\3";
+    bytes += bytesOf<uint16_t>(0x06e8) + std::string(1, '\0');
+    return bytes + bytesOf<uint16_t>(0x001c);
+}
+
+// Collects the messages of the Qt log while alive.
+class MessageCatcher
+{
+public:
+    MessageCatcher()
+    {
+        messages().clear();
+        m_previous = qInstallMessageHandler(&MessageCatcher::handler);
+    }
+    ~MessageCatcher() { qInstallMessageHandler(m_previous); }
+    MessageCatcher(const MessageCatcher &) = delete;
+    MessageCatcher &operator=(const MessageCatcher &) = delete;
+
+    static QStringList &messages()
+    {
+        static QStringList list;
+        return list;
+    }
+
+private:
+    static void handler(QtMsgType, const QMessageLogContext &, const QString &text)
+    {
+        messages().append(text);
+    }
+
+    QtMessageHandler m_previous = nullptr;
+};
 
 std::string fileStart(const std::string &fileName, size_t count)
 {
@@ -215,4 +285,188 @@ TEST(MeshImportExport, FailuresGiveEmptyMeshesAndFalse)
     EXPECT_FALSE(QFile::exists(QString::fromStdString(directory.file("mesh.xyz"))));
     EXPECT_FALSE(MeshImportExport::write(grid, directory.file("no/folder/mesh.obj"), options));
     EXPECT_FALSE(MeshImportExport::write(SharedPointer<Mesh>(), directory.file("m.obj"), options));
+}
+
+// Files that hung, crashed or exhausted memory in OpenMesh's readers: each now gives the empty
+// mesh and one warning naming the file and the reason, and never reaches the reader.
+TEST(MeshImportExport, MalformedFilesAreRefusedWithAMessage)
+{
+    struct Case
+    {
+        const char *fileName;
+        std::string bytes;
+        const char *reason;
+    };
+    const std::string vertices = "element vertex 3\nproperty float x\nproperty float y\n"
+                                 "property float z\n";
+    const Case cases[] = {
+        // The PLY reader looped for ever at the end of a header without end_header...
+        {"endless.ply", "ply\nformat ascii 1.0\n" + vertices, "no end_header"},
+        // ... and crashed on a property after a mangled element keyword.
+        {"mangled.ply",
+            "ply\nformat ascii 1.0\neleMent vertex 3\nproperty float x\n"
+            "property float y\nproperty float z\nend_header\n0 0 0\n1 0 0\n0 1 0\n",
+            "unknown keyword 'eleMent'"},
+        // The OFF reader ran for minutes over counts far beyond the file...
+        {"overflow.off", "OFF\n4 66666666666666666662 4\n", "three counts"},
+        {"far.off", "OFF\n4 666666662 4\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n", "666666662 faces"},
+        {"corners.off", "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n4000000000 0 1 2\n", "ends in face 1"},
+        // ... and exhausted memory on 9 bytes whose counts read as 2^32 - 1.
+        {"nine.off", "OFF\n-1 -1", "three counts"},
+        // The STL reader took the count of a text file forced binary on trust.
+        {"text.stlb", "solid x\nendsolid x\n" + std::string(80, ' '), "triangle count"},
+        // The OBJ reader failed on a corner without a vertex index.
+        {"corner.obj", "v 0 0 0\nvt 0 0\nf /1 1/1 1/1\n", "face corner '/1'"},
+        // Walking the face of an OM file whose links do not close never ended.
+        {"loop.om", omTriangle(true), "connectivity it stores is broken"},
+    };
+    FacetryTest::TemporaryDirectory directory;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fileName);
+        const std::string fileName = directory.file(c.fileName);
+        writeFile(fileName, c.bytes);
+        ImportExportOptions options;
+        SharedPointer<Mesh> read;
+        QStringList messages;
+        {
+            MessageCatcher catcher;
+            read = MeshImportExport::read(fileName, options);
+            messages = MessageCatcher::messages();
+        }
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->vertexCount(), 0);
+        EXPECT_EQ(read->faceCount(), 0);
+        ASSERT_EQ(messages.size(), 1);
+        const std::string message = messages.front().toStdString();
+        EXPECT_NE(message.find("'" + fileName + "' was not read"), std::string::npos) << message;
+        EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    }
+}
+
+// Hand-written files in the forms the check must let through read as they always did: a
+// triangle (or a quad) in every format, text and binary.
+TEST(MeshImportExport, HandWrittenFilesOfEveryFormatStillRead)
+{
+    const std::string triangleText = "0 0 0\n1 0 0\n0 1 0\n";
+    std::string binaryOff
+        = "OFF BINARY\n" + bytesOf<uint32_t>(3) + bytesOf<uint32_t>(1) + bytesOf<uint32_t>(0);
+    for (float value : {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f})
+        binaryOff += bytesOf(value);
+    for (uint32_t value : {3u, 0u, 1u, 2u})
+        binaryOff += bytesOf(value);
+
+    const std::string plyHeader = "element vertex 3\nproperty float x\nproperty float y\n"
+                                  "property float z\nelement face 1\n"
+                                  "property list uchar int vertex_indices\nend_header\n";
+    std::string littleEndianPly = "ply\nformat binary_little_endian 1.0\n" + plyHeader;
+    std::string bigEndianPly = "ply\nformat binary_big_endian 1.0\n" + plyHeader;
+    for (float value : {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f}) {
+        littleEndianPly += bytesOf(value);
+        bigEndianPly += bigEndianBytesOf(value);
+    }
+    littleEndianPly
+        += std::string("\3") + bytesOf<int32_t>(0) + bytesOf<int32_t>(1) + bytesOf<int32_t>(2);
+    bigEndianPly += std::string("\3") + std::string("\0\0\0\0\0\0\0\1\0\0\0\2", 12);
+
+    // An 80-byte header, the count, then per triangle a normal, three corners and 2 spare bytes.
+    std::string binaryStl = std::string(80, ' ') + bytesOf<uint32_t>(1);
+    for (float value : {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f})
+        binaryStl += bytesOf(value);
+    binaryStl += std::string(2, '\0');
+    const std::string textStl = "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\n"
+                                "vertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\nendsolid t\n";
+
+    struct Case
+    {
+        const char *fileName;
+        std::string bytes;
+        int vertices;
+        int faces;
+    };
+    const Case cases[] = {
+        {"triangle.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", 3, 1},
+        {"quad.off", "OFF\n4 1 0\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n4 0 1 2 3\n", 4, 1},
+        {"crlf.off", "OFF\r\n3 1 0\r\n0 0 0\r\n1 0 0\r\n0 1 0\r\n3 0 1 2\r\n", 3, 1},
+        {"colours.off", "COFF\n3 1 0\n0 0 0 1 0 0\n1 0 0 0 1 0\n0 1 0 0 0 1\n3 0 1 2 1 1 1\n", 3,
+            1},
+        {"normals.off", "NOFF\n3 1 0\n0 0 0 0 0 1\n1 0 0 0 0 1\n0 1 0 0 0 1\n3 0 1 2\n", 3, 1},
+        {"binary.off", binaryOff, 3, 1},
+        {"text.ply",
+            "ply\nformat ascii 1.0\ncomment by hand\nobj_info test\n" + plyHeader + triangleText
+                + "3 0 1 2\n",
+            3, 1},
+        {"little.ply", littleEndianPly, 3, 1},
+        {"big.ply", bigEndianPly, 3, 1},
+        {"text.stl", textStl, 3, 1},
+        {"text.stla", textStl, 3, 1},
+        {"binary.stl", binaryStl, 3, 1},
+        {"binary.stlb", binaryStl, 3, 1},
+        {"triangle.om", omTriangle(), 3, 1},
+    };
+    FacetryTest::TemporaryDirectory directory;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fileName);
+        const std::string fileName = directory.file(c.fileName);
+        writeFile(fileName, c.bytes);
+        ImportExportOptions options;
+        MessageCatcher catcher;
+        const SharedPointer<Mesh> read = MeshImportExport::read(fileName, options);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->vertexCount(), c.vertices);
+        EXPECT_EQ(read->faceCount(), c.faces);
+        for (const QString &message : MessageCatcher::messages())
+            EXPECT_FALSE(message.contains("was not read")) << message.toStdString();
+    }
+}
+
+// Attributes the options ask for go to the elements the reader names: a face the kernel refused
+// (index out of range, a corner twice), a vertex an OBJ corner names beyond the file's vertices,
+// float colours beyond 1. OpenMesh wrote them through invalid handles (an assertion, or memory
+// out of bounds) and converted the colours to bytes out of range.
+TEST(MeshImportExport, AttributesOfElementsTheKernelRefusedAreDropped)
+{
+    ImportExportOptions colours;
+    colours.set(ImportExportOptions::VertexColor);
+    colours.set(ImportExportOptions::FaceColor);
+    ImportExportOptions coordinates;
+    coordinates.set(ImportExportOptions::VertexTexCoord);
+    coordinates.set(ImportExportOptions::VertexNormal);
+    struct Case
+    {
+        const char *fileName;
+        std::string bytes;
+        ImportExportOptions options;
+        int vertices;
+        int faces;
+    };
+    const Case cases[] = {
+        // Faces 2 and 3 are refused; their colours have nowhere to go. The vertex colours and
+        // the first face's are floats beyond 1.
+        {"colours.off",
+            "COFF\n3 3 0\n0 0 0 3.0 0 0 1\n1 0 0 0 2.5 0\n0 1 0 0 0 1\n3 0 1 2 1.5 0 0\n"
+            "3 0 1 9 0 1 0\n3 0 0 1 0 0 1\n",
+            colours, 3, 1},
+        {"colours.ply",
+            "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+            "property float z\nelement face 2\nproperty list uchar int vertex_indices\n"
+            "property uchar red\nproperty uchar green\nproperty uchar blue\nend_header\n"
+            "0 0 0\n1 0 0\n0 1 0\n3 0 1 2 255 0 0\n3 0 1 7 0 255 0\n",
+            colours, 3, 1},
+        // Corner 5 names no vertex; its texture coordinate and normal are dropped.
+        {"coordinates.obj",
+            "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\nf 1/1/1 2/1/1 3/1/1\n"
+            "f 1/1/1 2/1/1 5/1/1\n",
+            coordinates, 3, 1},
+    };
+    FacetryTest::TemporaryDirectory directory;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fileName);
+        const std::string fileName = directory.file(c.fileName);
+        writeFile(fileName, c.bytes);
+        ImportExportOptions options = c.options;
+        const SharedPointer<Mesh> read = MeshImportExport::read(fileName, options);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->vertexCount(), c.vertices);
+        EXPECT_EQ(read->faceCount(), c.faces);
+    }
 }

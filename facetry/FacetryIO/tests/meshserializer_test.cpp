@@ -341,6 +341,55 @@ TEST(MeshSerializer, UvsLandOnTheHalfedgeOfTheirCorner)
     }
 }
 
+// Two triangles over the edge 0-1 with opposite windings: both run from 0 to 1, so the kernel
+// refuses the second as stored, as it does in a face added to a mesh. Reversed it fits, and its
+// UVs still land on the halfedges that point to their own corners.
+TEST(MeshSerializer, FaceRefusedAsStoredIsAddedReversedWithItsUvs)
+{
+    FacetryProto::Mesh message;
+    const float positions[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, -1}};
+    for (const auto &position : positions) {
+        FacetryProto::Vec3 *p = message.mutable_vertex_buffer()->add_vertex();
+        p->set_x(position[0]);
+        p->set_y(position[1]);
+        p->set_z(0.0f);
+        FacetryProto::Vec3 *n = message.mutable_normal_buffer()->add_vertex();
+        n->set_x(0.0f);
+        n->set_y(0.0f);
+        n->set_z(1.0f);
+    }
+    // Stored face f gives the corner at vertex v the UV (v / 10, f).
+    const std::vector<std::vector<int>> faces = {{0, 1, 2}, {0, 1, 3}};
+    for (size_t f = 0; f < faces.size(); ++f) {
+        FacetryProto::Face *face = message.add_face();
+        for (int vertex : faces[f]) {
+            face->add_v_idx(vertex);
+            FacetryProto::Vec2 *uv = face->add_uv_coord();
+            uv->set_x(0.1f * static_cast<float>(vertex));
+            uv->set_y(static_cast<float>(f));
+        }
+        face->set_material_id(static_cast<int>(f));
+        message.mutable_facedyn_prop()->add_idx(40 + static_cast<std::int64_t>(f));
+    }
+    message.set_materials_num(2);
+
+    const SharedPointer<Mesh> read = MeshSerializer().read(&message);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->faceCount(), 2);
+    // The second face runs 3, 1, 0: from 1 to 0 along the shared edge.
+    EXPECT_EQ(FacetryTest::faceCorners(*read, 1),
+        (std::vector<Vec3> {Vec3(0, 0, 0), Vec3(1, -1, 0), Vec3(1, 0, 0)}));
+    EXPECT_EQ(read->materialId(1), 1);
+    EXPECT_EQ(rawFaceId(*read, 1), 41);
+    for (size_t f = 0; f < faces.size(); ++f) {
+        for (int vertex : faces[f]) {
+            EXPECT_EQ(read->vertexTexCoord(vertex, static_cast<int>(f)),
+                Vec3(0.1f * static_cast<float>(vertex), static_cast<float>(f), 0.0f))
+                << "face " << f << ", vertex " << vertex;
+        }
+    }
+}
+
 TEST(MeshSerializer, AbsentOptionalFieldsReadAsTheirDefaults)
 {
     FacetryProto::Mesh message = written(quadGrid());

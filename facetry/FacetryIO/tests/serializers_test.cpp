@@ -395,6 +395,43 @@ TEST(MirroredObjectSerializer, RoundTrip)
     EXPECT_EQ(read->originalMesh()->vertex(8), Vec3(2, 2, 0));
 }
 
+// The axis picks a coordinate of every point (0 x, 1 y, 2 z); any other stored number is refused
+// with the entry.
+TEST(MirroredObjectSerializer, AxisOutsideTheThreeAxesIsRefused)
+{
+    FacetryProto::MirroredgObject message;
+    ASSERT_TRUE(MirroredObjectSerializer().write(
+        SharedPointer<MirroredObject>(new MirroredObject(FacetryTest::quadGrid())), &message));
+    struct Case
+    {
+        unsigned int axis;
+        bool accepted;
+    };
+    const Case cases[] = {{0, true}, {1, true}, {2, true}, {3, false}, {7, false},
+        {0x80000000u, false}, {0xffffffffu, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.axis);
+        message.set_mirroraxis(c.axis);
+        const SharedPointer<MirroredObject> read = MirroredObjectSerializer().read(&message);
+        EXPECT_EQ(static_cast<bool>(read), c.accepted);
+        if (read) {
+            EXPECT_EQ(static_cast<unsigned int>(read->mirrorAxis()), c.axis);
+        }
+    }
+}
+
+// The mesh is a required part of the entry: without one there is nothing to store.
+TEST(MirroredObjectSerializer, ObjectWithoutMeshIsRefusedAndWritesNothing)
+{
+    const SharedPointer<MirroredObject> object(new MirroredObject);
+    object->setMirrorAxis(MirroredObject::AxisY);
+    FacetryProto::MirroredgObject message;
+    EXPECT_FALSE(MirroredObjectSerializer().write(object, &message));
+    EXPECT_EQ(message.ByteSizeLong(), 0u);
+    EXPECT_FALSE(message.has_originalmesh());
+    EXPECT_FALSE(message.has_mirroraxis());
+}
+
 TEST(Serializers, MissingObjectsAndMessagesAreRefused)
 {
     EXPECT_FALSE(PlaneSerializer().write(PlaneT<float>(), nullptr));

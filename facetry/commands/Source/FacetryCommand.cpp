@@ -31,6 +31,15 @@ public:
     std::uint32_t maxStackDepth = 100;
     std::int32_t cursor = -1;
     bool executing = false;
+
+    // Whether the command still stands at that place of the history. A command may clear the
+    // history of its own manager while it is undone or redone; the cursor then stays as the
+    // clearing left it instead of stepping past the shortened history.
+    bool holdsAt(std::int32_t place, const SharedPointer<Command> &command) const
+    {
+        return place >= 0 && static_cast<size_t>(place) < history.size()
+            && history[static_cast<size_t>(place)].ptr() == command.ptr();
+    }
 };
 
 namespace {
@@ -98,10 +107,12 @@ bool CommandManager::undo(VAZevir::StatusObserver *observer)
         return false;
     // The history holds the command; a copy of the pointer keeps it alive should the command
     // clear the history while it runs.
-    const SharedPointer<Command> command = m_impl->history[static_cast<size_t>(m_impl->cursor)];
+    const std::int32_t place = m_impl->cursor;
+    const SharedPointer<Command> command = m_impl->history[static_cast<size_t>(place)];
     ExecutingGuard guard(m_impl->executing);
     command->undo(observer);
-    --m_impl->cursor;
+    if (m_impl->holdsAt(place, command))
+        m_impl->cursor = place - 1;
     return true;
 }
 
@@ -109,10 +120,12 @@ bool CommandManager::redo(VAZevir::StatusObserver *observer)
 {
     if (!canRedo())
         return false;
-    const SharedPointer<Command> command = m_impl->history[static_cast<size_t>(m_impl->cursor + 1)];
+    const std::int32_t place = m_impl->cursor + 1;
+    const SharedPointer<Command> command = m_impl->history[static_cast<size_t>(place)];
     ExecutingGuard guard(m_impl->executing);
     command->redo(observer);
-    ++m_impl->cursor;
+    if (m_impl->holdsAt(place, command))
+        m_impl->cursor = place;
     return true;
 }
 

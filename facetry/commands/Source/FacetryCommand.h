@@ -62,7 +62,9 @@ public:
 
     // False, with nothing changed, for a null command or a call from inside a running command.
     bool execute(SharedPointer<Command> command, VAZevir::StatusObserver *observer);
-    // False, with nothing called, when there is nothing to undo or redo.
+    // False, with nothing called, when there is nothing to undo or redo. The cursor steps over
+    // the command only when the history still holds it where it stood: a command that clears
+    // its own manager while it runs leaves the cleared state.
     bool undo(VAZevir::StatusObserver *observer);
     bool redo(VAZevir::StatusObserver *observer);
 

@@ -179,6 +179,81 @@ TEST(CommandManager, HistoryArithmetic)
     }
 }
 
+// A command may clear the history of its own manager while it is undone or redone. The cursor
+// then steps only when the command still stands where it stood; otherwise the cleared state
+// stays, and no later call reads outside the history.
+TEST(CommandManager, CommandThatClearsItsManagerWhileRunningLeavesASoundHistory)
+{
+    struct Case
+    {
+        const char *name;
+        // Executed commands c1..cn, then this many undos before the one that is watched.
+        int executed;
+        int undoneBefore;
+        // The watched call: 'u' undo or 'r' redo; the command it runs calls `clearing`.
+        char call;
+        char clearing; // 'X' clear, 'U' clearUndo, 'R' clearRedo
+        unsigned int count;
+        unsigned int undoCount;
+        unsigned int redoCount;
+        std::string undoText;
+        std::string redoText;
+    };
+    const Case cases[] = {
+        {"clear while undoing", 2, 0, 'u', 'X', 0, 0, 0, "", ""},
+        {"clear while redoing", 2, 1, 'r', 'X', 0, 0, 0, "", ""},
+        // c2 is undone; clearUndo drops c1 and c2 and leaves c3 to redo.
+        {"clearUndo while undoing", 3, 1, 'u', 'U', 1, 0, 1, "", "c3"},
+        // c2 stays where it was: the cursor steps as usual.
+        {"clearRedo while undoing", 3, 1, 'u', 'R', 2, 1, 1, "c1", "c2"},
+        // While c2 is redone the cursor still counts it as undone: clearRedo drops c2 and c3.
+        {"clearRedo while redoing", 3, 2, 'r', 'R', 1, 1, 0, "c1", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> journal;
+        int live = 0;
+        {
+            CommandManager manager(100);
+            std::vector<FakeCommand *> commands;
+            for (int i = 1; i <= c.executed; ++i) {
+                commands.push_back(new FakeCommand("c" + std::to_string(i), journal, &live));
+                ASSERT_TRUE(manager.execute(commands.back(), nullptr));
+            }
+            for (int i = 0; i < c.undoneBefore; ++i)
+                ASSERT_TRUE(manager.undo(nullptr));
+
+            // The command the watched call runs: the next to undo, or the next to redo.
+            const int cursor = c.executed - c.undoneBefore - 1;
+            FakeCommand *watched
+                = commands[static_cast<size_t>(c.call == 'u' ? cursor : cursor + 1)];
+            const std::function<void()> clearing = [&manager, &c] {
+                if (c.clearing == 'X')
+                    manager.clear();
+                else if (c.clearing == 'U')
+                    manager.clearUndo();
+                else
+                    manager.clearRedo();
+            };
+            (c.call == 'u' ? watched->onUndo : watched->onRedo) = clearing;
+            EXPECT_TRUE(c.call == 'u' ? manager.undo(nullptr) : manager.redo(nullptr));
+
+            EXPECT_EQ(c.count, manager.commandsCount());
+            EXPECT_EQ(c.undoCount, manager.undoCommandsCount());
+            EXPECT_EQ(c.redoCount, manager.redoCommandsCount());
+            EXPECT_EQ(c.undoText, manager.undoText());
+            EXPECT_EQ(c.redoText, manager.redoText());
+            EXPECT_EQ(static_cast<int>(c.count), live);
+
+            // Undo and redo keep to what is left: each answers as the counts say.
+            EXPECT_EQ(c.undoCount > 0, manager.undo(nullptr));
+            EXPECT_EQ(c.undoCount > 0 || c.redoCount > 0, manager.redo(nullptr));
+            EXPECT_FALSE(manager.isExecuting());
+        }
+        EXPECT_EQ(0, live);
+    }
+}
+
 TEST(CommandManager, NullCommandIsRefused)
 {
     std::vector<std::string> journal;

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets of fuzz/ with clang's libFuzzer, AddressSanitizer and UBSan in
+# build/fuzz and runs one target, or every target in turn, for the given seconds each.
+#
+#   tools/fuzz.sh [target|all] [seconds]      e.g. tools/fuzz.sh nodegraph 600
+#
+# Each target runs on its working corpus build/fuzz/corpus/<target>, which starts as a copy of
+# fuzz/corpus/<target> and keeps what earlier runs found; the repository's corpus is never
+# written. An input that crashes, hangs (10 s) or takes more than 2 GB is left in
+# build/fuzz/artifacts/<target>/: copy it into fuzz/corpus/<target>/ once the reader is mended.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$root/tools/install-deps.sh"
+
+targets=(jsonvalue params_section create_parameter nodegraph geometry_blob mesh_import)
+which=${1:-all}
+seconds=${2:-60}
+if [ "$which" = all ]; then
+    run=("${targets[@]}")
+elif [[ " ${targets[*]} " == *" $which "* ]]; then
+    run=("$which")
+else
+    echo "unknown fuzz target '$which'; one of: ${targets[*]} all" >&2
+    exit 2
+fi
+
+build="$root/build/fuzz"
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=1
+# -O1 with assertions on: fast enough to explore, and an assertion that fails is a finding.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DOVALDRA_FUZZ=ON -DOVALDRA_SANITIZE=OFF -DOVALDRA_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" --parallel "$(nproc)" --target "${run[@]/#/fuzz_}"
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp"
+export QT_QPA_PLATFORM=offscreen
+
+status=0
+for target in "${run[@]}"; do
+    corpus="$build/corpus/$target"
+    artifacts="$build/artifacts/$target"
+    mkdir -p "$corpus" "$artifacts"
+    cp -n "$root/fuzz/corpus/$target/"* "$corpus/"
+    echo "== fuzz_$target for $seconds s (corpus $corpus)"
+    "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" || status=1
+done
+exit $status
