@@ -217,6 +217,10 @@ inline Color interpolateLinear<int>(const Color &c1, const Color &c2, int w1, in
         (c1.b * f1 + c2.b * f2) * inverse, c1.a);
 }
 
+// Linear value of each gamma-2.2 encoded byte: entry i is (i / 255)^2.2 to five decimal places.
+// Constant data; any thread may read it.
+extern const float pow_22_tab[256];
+
 } // namespace VAZevir
 
 #endif // LTU_COLOR_H

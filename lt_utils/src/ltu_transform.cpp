@@ -141,8 +141,18 @@ void matrixToComposedTrans(const float (&m)[3][4], ComposedTransform &t)
         t.rotation[i] = angles[0][i] * RadiansToDegrees;
 }
 
-int extractRotationAngles(const float (&m)[3][4], float (*out)[3])
+int extractRotationAngles(const float (&matrix)[3][4], float (*out)[3])
 {
+    // The rotation of a scaled matrix: its columns brought to unit length (a zero column stays).
+    float m[3][3];
+    for (int j = 0; j < 3; ++j) {
+        const float length = std::sqrt(matrix[0][j] * matrix[0][j] + matrix[1][j] * matrix[1][j]
+            + matrix[2][j] * matrix[2][j]);
+        const float factor = length > 0.0f ? 1.0f / length : 1.0f;
+        for (int i = 0; i < 3; ++i)
+            m[i][j] = matrix[i][j] * factor;
+    }
+
     if (-0.99999f < m[2][0] && m[2][0] < 0.99999f) {
         out[0][1] = std::asin(-m[2][0]);
         out[1][1] = 3.1415927f - out[0][1];

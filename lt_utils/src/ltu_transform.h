@@ -118,8 +118,9 @@ void composedTransToMatrix(float (&m)[3][4], const ComposedTransform &t);
 void composedTransToMatrixInv(float (&m)[3][4], const ComposedTransform &t);
 // Writes translation, scale and rotation of t from m; mirror, shear and pivot stay as they are.
 void matrixToComposedTrans(const float (&m)[3][4], ComposedTransform &t);
-// The Euler-angle solutions (radians, for R = Rz * Ry * Rx) of the rotation m into out[0] and
-// out[1]; returns their number. In gimbal lock only out[0] is written and the z angle the caller
+// The Euler-angle solutions (radians, for R = Rz * Ry * Rx) of the rotation of m (its columns
+// normalised first, so scaled matrices give their rotation) into out[0] and out[1]; returns their
+// number. In gimbal lock only out[0] is written and the z angle the caller
 // preset in out[0][2] is kept.
 int extractRotationAngles(const float (&m)[3][4], float (*out)[3]);
 // b = the inverse affine map of a; no test for a singular matrix is made.

@@ -316,6 +316,26 @@ TEST_F(StringParameterTest, SetValueNotifiesOnlyOnChange)
     EXPECT_EQ(notifications(), 2);
 }
 
+// The embedded bytes belong to the file the parameter names: a new file name drops them, the same
+// name keeps them.
+TEST_F(StringParameterTest, NewFileNameDropsTheEmbeddedBytes)
+{
+    QString path = "a.png";
+    StringParameter *file = add(new StringParameter("f", "F", &container, &path, true, 1));
+    ASSERT_NE(file->embeddedData(), nullptr);
+    EXPECT_TRUE(file->embeddedData()->isEmpty());
+
+    *file->embeddedData() = QByteArray("PNG BYTES");
+    file->setValue("a.png");
+    EXPECT_EQ(*file->embeddedData(), QByteArray("PNG BYTES"));
+    EXPECT_EQ(notifications(), 0);
+
+    file->setValue("b.png", true);
+    EXPECT_EQ(path, QString("b.png"));
+    EXPECT_TRUE(file->embeddedData()->isEmpty());
+    EXPECT_EQ(notifications(), 0);
+}
+
 TEST_F(StringParameterTest, OwnStringStartsEmptyWhateverTheDefault)
 {
     StringParameter text("t", "T", nullptr, nullptr, "dflt", false, 1);

@@ -363,3 +363,30 @@ TEST(Color, WeightingAndInterpolation)
     expectColor(VAZevir::interpolateLinear(from, to, 0, 5), 1.0f, 2.0f, 4.0f, 0.25f);
     expectColor(VAZevir::interpolateLinear(from, to, 5, 0), 0.0f, 0.0f, 0.0f, 0.25f);
 }
+
+// The gamma-2.2 decoding table: entry i is (i / 255)^2.2 rounded to five decimals.
+TEST(Color, GammaTableDecodesBytes)
+{
+    struct Case
+    {
+        int byte;
+        float expected;
+    };
+    const Case cases[] = {
+        {0, 0.0f},
+        {1, 0.00001f}, // (1/255)^2.2 = 5.1e-6
+        {64, 0.04778f}, // 0.25098^2.2 = exp(2.2 * -1.38238) = 0.047776
+        {128, 0.21952f}, // 0.50196^2.2 = exp(2.2 * -0.68923) = 0.219520
+        {255, 1.0f},
+    };
+    for (const Case &c : cases)
+        EXPECT_FLOAT_EQ(VAZevir::pow_22_tab[c.byte], c.expected) << c.byte;
+
+    for (int i = 0; i < 256; ++i) {
+        const double exact = std::pow(i / 255.0, 2.2);
+        EXPECT_NEAR(VAZevir::pow_22_tab[i], exact, 0.000005 + 1e-7) << i;
+        if (i > 0) {
+            EXPECT_LE(VAZevir::pow_22_tab[i - 1], VAZevir::pow_22_tab[i]) << i;
+        }
+    }
+}

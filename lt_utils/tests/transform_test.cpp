@@ -318,6 +318,36 @@ TEST(TransformDecomposition, GimbalLockKeepsThePresetZ)
     }
 }
 
+// The angles describe the rotation alone: scale and mirror-free stretch of the columns do not
+// change them, on either side of the gimbal lock.
+TEST(TransformDecomposition, ScaledMatricesGiveTheirRotation)
+{
+    struct Case
+    {
+        float ax, ay, az;
+        float sx, sy, sz;
+        int solutions;
+    };
+    const Case cases[] = {
+        {10.0f, 20.0f, 30.0f, 2.0f, 3.0f, 4.0f, 2}, {-35.0f, 50.0f, 120.0f, 0.25f, 1.0f, 7.0f, 2},
+        {30.0f, 90.0f, 0.0f, 5.0f, 0.5f, 2.0f, 1}, // locked: x comes back with the preset z 0
+    };
+    for (const Case &c : cases) {
+        ComposedTransform t = rotationOnly(c.ax, c.ay, c.az);
+        t.scale[0] = c.sx;
+        t.scale[1] = c.sy;
+        t.scale[2] = c.sz;
+        t.translation[0] = 9.0f;
+        float m[3][4];
+        composedTransToMatrix(m, t);
+        float out[2][3] = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
+        ASSERT_EQ(extractRotationAngles(m, out), c.solutions) << c.ax << " " << c.ay;
+        EXPECT_NEAR(out[0][0], c.ax * DegreesToRadians, 1e-4f) << c.ax << " " << c.ay;
+        EXPECT_NEAR(out[0][1], c.ay * DegreesToRadians, 1e-4f) << c.ax << " " << c.ay;
+        EXPECT_NEAR(out[0][2], c.az * DegreesToRadians, 1e-4f) << c.ax << " " << c.ay;
+    }
+}
+
 TEST(TransformDecomposition, MatrixBackToComponents)
 {
     ComposedTransform original = rotationOnly(10.0f, 20.0f, 30.0f);

@@ -29,6 +29,23 @@ enum TransformCenter {
     MousePositionCenter = 3
 };
 
+// The bits of the host's snap settings (IEventDispatcher::snapFlags); tools hand them on to the
+// host's and the tracer's snapping.
+enum SnapFlag {
+    SnapEnabled = 0x01, // snapping on
+    SnapToGrid = 0x02,
+    SnapToCorners = 0x04, // corners of other objects' boxes (their faces in align mode)
+    SnapToCenters = 0x08, // centres of other objects' boxes
+    SnapAlign = 0x10, // each axis snapped by itself
+    SnapToPoints = 0x20 // the registered snap points, such as nearby mesh vertices
+};
+
+// Combines two snap bits into a flag set.
+inline QFlags<SnapFlag> operator|(SnapFlag a, SnapFlag b)
+{
+    return QFlags<SnapFlag>(a) | b;
+}
+
 // The host side of the tool protocol as tools and manipulators see it: the application core
 // implements it, turns viewport input into events for its subscribers, and answers questions
 // about the manipulator mode, snapping and the scene. Tools receive it at creation (null when a
@@ -54,7 +71,7 @@ public:
     virtual void unsubscribe(IEventSubscriber *subscriber) = 0;
     virtual ToolMode toolMode() const = 0;
     virtual TransformCenter transformCenter() const = 0;
-    // The active snap modes.
+    // The active snap modes, SnapFlag bits.
     virtual int snapFlags() const = 0;
     // Whether the manipulators work in world space.
     virtual bool worldSpaceTrans() const = 0;

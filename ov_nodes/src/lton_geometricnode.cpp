@@ -4,43 +4,119 @@
 
 namespace LTTracer {
 
-TransConnection::~TransConnection() = default;
+namespace {
 
-BaseShape::~BaseShape() = default;
+// Output flag of position outputs (a transform node's "posX", "posY", "posZ"): they carry values,
+// not geometry, and never make a transform connection.
+const unsigned PositionOutputFlag = 0x20;
 
-bool BaseShape::deltaLight() const
-{
-    return false;
-}
+} // namespace
 
 MaterialProvider::~MaterialProvider() = default;
 
-BaseGeometricNode::BaseGeometricNode(int id, const QString &name, LTOVNodes::OVNodeGraph *parent)
-    : LTNodes::NodePublisher(this)
-    , LTNodes::Node(id, name, parent)
-    , OVNode(id, name, parent)
-{ }
+void MaterialProvider::transformMatCoords(
+    VAZevir::Point &point, float (&uv)[2], VAZevir::Vector *vectors) const
+{
+    Q_UNUSED(point)
+    Q_UNUSED(uv)
+    Q_UNUSED(vectors)
+}
 
-BaseGeometricNode::~BaseGeometricNode() = default;
+BaseGeometricNode::BaseGeometricNode(const QString &name, int uid)
+    : LTNodes::NodePublisher(this)
+    , LTNodes::Node(uid, QString(), nullptr)
+    , OVNode(uid, QString(), nullptr)
+    , m_params(this, name, QString())
+{
+    m_worldBox.reset();
+}
+
+BaseGeometricNode::~BaseGeometricNode()
+{
+    removeAllTerminals();
+}
 
 BaseShape *BaseGeometricNode::shape() const
 {
     return nullptr;
 }
 
-const QList<TransConnection *> &BaseGeometricNode::transConnections() const
+void BaseGeometricNode::modifyHitRecord(
+    const SolidRay &objectRay, const SolidRay &ray, HitRecord &hit) const
 {
-    static const QList<TransConnection *> none;
-    return none;
+    Q_UNUSED(objectRay)
+    Q_UNUSED(ray)
+    Q_UNUSED(hit)
 }
 
-NodeCamera::NodeCamera(int id, const QString &name, LTOVNodes::OVNodeGraph *parent)
+const QList<TransConnection> &BaseGeometricNode::transConnections() const
+{
+    return m_transConnections;
+}
+
+VAZevir::AffineTransform BaseGeometricNode::dynamicConnectionTrans(int index, float time) const
+{
+    Q_UNUSED(index)
+    Q_UNUSED(time)
+    return VAZevir::AffineTransform();
+}
+
+BaseGeometricNode *BaseGeometricNode::connectionSource(
+    const LTNodes::Terminal *own, const LTNodes::Terminal *other) const
+{
+    if (!own || !other || own != geometryTerminal())
+        return nullptr;
+    if (other->outConnectFlags() & PositionOutputFlag)
+        return nullptr;
+    auto *scene = dynamic_cast<LTOVNodes::OVNode *>(other->hostNode());
+    return scene ? static_cast<BaseGeometricNode *>(*scene) : nullptr;
+}
+
+int BaseGeometricNode::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
+{
+    if (LTNodes::Node::onConnect(own, other) < 0)
+        return -1;
+    if (BaseGeometricNode *source = connectionSource(own, other))
+        m_transConnections.append(TransConnection(source));
+    return 0;
+}
+
+void BaseGeometricNode::onDisconnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
+{
+    LTNodes::Node::onDisconnect(own, other);
+    BaseGeometricNode *source = connectionSource(own, other);
+    if (!source)
+        return;
+    for (int i = 0; i < m_transConnections.size(); ++i) {
+        if (m_transConnections.at(i).node == source) {
+            m_transConnections.removeAt(i);
+            return;
+        }
+    }
+}
+
+LTNodes::Terminal *BaseGeometricNode::geometryTerminal() const
+{
+    return getTerminal(QStringLiteral("in"));
+}
+
+void BaseGeometricNode::recalcWorldBox()
+{
+    m_worldBox.reset();
+    for (int i = m_transPathRefs.size() - 1; i >= 0; --i) {
+        const LTOVNodes::TransformPath *path = m_transPathRefs.at(i).path;
+        if (path && path->visibilityFlags.testFlag(LTOVNodes::VisibilityActive))
+            m_worldBox += path->worldBox;
+    }
+}
+
+BaseGeometricPrimitive::BaseGeometricPrimitive(const QString &name, int uid)
     : LTNodes::NodePublisher(this)
-    , LTNodes::Node(id, name, parent)
-    , BaseGeometricNode(id, name, parent)
+    , LTNodes::Node(uid, QString(), nullptr)
+    , BaseGeometricNode(name, uid)
 { }
 
-NodeCamera::~NodeCamera() = default;
+BaseGeometricPrimitive::~BaseGeometricPrimitive() = default;
 
 } // namespace LTTracer
 

@@ -200,11 +200,11 @@ bool isLight(const LTNodes::NodeGraph *graph, int maxDepth)
     return false;
 }
 
-LTTracer::NodeCamera *findCamera(const LTNodes::NodeGraph *graph)
+OVNode *findCamera(const LTNodes::NodeGraph *graph)
 {
     if (!graph)
         return nullptr;
-    return dynamic_cast<LTTracer::NodeCamera *>(graph->findFirstNode(NodeTypes::camera(), true));
+    return dynamic_cast<OVNode *>(graph->findFirstNode(NodeTypes::camera(), true));
 }
 
 IMaterialDispatcher *findMaterialDispatcher(const LTNodes::NodeGraph *graph)

@@ -9,7 +9,6 @@
 
 namespace LTTracer {
 class BaseGeometricNode;
-class NodeCamera;
 } // namespace LTTracer
 
 namespace VAZevir {
@@ -50,9 +49,10 @@ bool isCamera(const LTNodes::NodeGraph *graph);
 // its "out" terminal, a node that lies at most maxDepth graphs inside graph (a node outside the
 // graph counts, its depth being -1).
 bool isLight(const LTNodes::NodeGraph *graph, int maxDepth);
-// The first camera node at any depth; null for a null graph, when there is none, or when the node
-// of the camera type is not a camera.
-LTTracer::NodeCamera *findCamera(const LTNodes::NodeGraph *graph);
+// The first node of the camera type (NodeTypes::camera()) at any depth, as a scene node; null for
+// a null graph, when there is none, or when that node is not a scene node. Callers that need the
+// camera interface cast it (LTOVNodes::ISceneCamera, or the tracer's camera node class).
+OVNode *findCamera(const LTNodes::NodeGraph *graph);
 // The material dispatcher among the graph's own nodes (sub-graphs are not searched): the first
 // node of the dispatcher type, as the dispatcher interface. Null for a null graph, when there is
 // none, or when the node of that type does not implement the interface.

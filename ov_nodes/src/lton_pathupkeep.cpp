@@ -4,6 +4,7 @@
 #include "lton_geometricnode.h"
 #include "lton_graphutils.h"
 #include "lton_nodegraph.h"
+#include "lton_scenecamera.h"
 #include "lton_transformpath.h"
 
 #include <QSet>
@@ -82,11 +83,13 @@ int notifyOwnNodes(const OVNodeGraph *graph)
     return 0;
 }
 
+// Tells node that its paths changed when it is a node of the camera type that implements the
+// camera interface; any other node, or a camera-typed node without it, is left alone.
 void tellCamera(LTNodes::Node *node)
 {
     if (!NodeTypes::isOfType(node, NodeTypes::camera()))
         return;
-    if (auto *camera = dynamic_cast<LTTracer::NodeCamera *>(node))
+    if (auto *camera = dynamic_cast<ISceneCamera *>(node))
         camera->pathsUpdated();
 }
 
@@ -156,8 +159,7 @@ void OVNodeGraph::rebuildTransPaths()
     for (OVNode *object : objects)
         GraphUtils::calculateTransPaths(paths, object);
     // The scene camera: the first camera node of the scene, object graphs included.
-    if (LTTracer::NodeCamera *camera = GraphUtils::findCamera(this))
-        camera->pathsUpdated();
+    tellCamera(GraphUtils::findCamera(this));
     recalcWorldBoxes();
 }
 

@@ -60,7 +60,7 @@ struct ReferenceRanges
             if (start[j] < 0)
                 continue;
             const LTTracer::BaseGeometricNode *reference = ex.knots.at(start[j]).references[j];
-            if (reference == LTTracer::TransConnection::worldReference()) {
+            if (reference == LTTracer::TransConnection::worldParent()) {
                 end[j] = n;
                 active = true;
                 continue;
@@ -343,7 +343,7 @@ void populateTransPaths(const TransformPath &path, TransformPathList &paths,
     while (!levels.empty()) {
         Level &level = levels.back();
         LTTracer::BaseGeometricNode *current = route.back().node;
-        const QList<LTTracer::TransConnection *> &links = current->transConnections();
+        const QList<LTTracer::TransConnection> &links = current->transConnections();
 
         if (links.isEmpty()) {
             // A complete path: built in place in the list, so its knots are never shared.
@@ -367,14 +367,14 @@ void populateTransPaths(const TransformPath &path, TransformPathList &paths,
         }
 
         // The next link to follow, skipping empty links and links that lead back onto the route.
-        LTTracer::TransConnection *link = nullptr;
+        const LTTracer::TransConnection *link = nullptr;
         int linkIndex = -1;
         while (level.nextLink < links.size()) {
             const int i = level.nextLink++;
-            LTTracer::TransConnection *candidate = links.at(i);
-            if (!candidate || !candidate->child)
+            const LTTracer::TransConnection *candidate = &links.at(i);
+            if (!candidate->node)
                 continue;
-            if (onRoute.contains(candidate->child)) {
+            if (onRoute.contains(candidate->node)) {
                 qWarning() << "Transformation paths: a geometry link of" << current->name()
                            << "closes a cycle and is not followed";
                 continue;
@@ -392,7 +392,7 @@ void populateTransPaths(const TransformPath &path, TransformPathList &paths,
         }
 
         TransformPathKnot knot;
-        knot.node = link->child;
+        knot.node = link->node;
         knot.linkIndex = linkIndex;
         knot.transform.matrix = route.back().transform.matrix * link->transform.matrix;
         knot.transform.inverse = link->transform.inverse;
@@ -400,8 +400,8 @@ void populateTransPaths(const TransformPath &path, TransformPathList &paths,
         knotEx.transform = link->transform;
         bool references = level.hasReferences;
         for (int j = 0; j < 3; ++j) {
-            knotEx.references[j] = link->references[j];
-            references = references || link->references[j];
+            knotEx.references[j] = link->parents[j];
+            references = references || link->parents[j];
         }
         const LTTracer::BaseShape *shapeAbove = level.shape;
         route.push_back(knot);
@@ -505,13 +505,13 @@ bool recalculateTransPath(TransformPath &path)
     std::vector<const LTTracer::TransConnection *> links(std::size_t(n - 1), nullptr);
     for (int idx = n - 2; idx >= 0; --idx) {
         const TransformPathKnot &knot = path.knots.at(idx);
-        const QList<LTTracer::TransConnection *> &parentLinks
+        const QList<LTTracer::TransConnection> &parentLinks
             = path.knots.at(idx + 1).node->transConnections();
         const LTTracer::TransConnection *link
             = knot.linkIndex >= 0 && knot.linkIndex < parentLinks.size()
-            ? parentLinks.at(knot.linkIndex)
+            ? &parentLinks.at(knot.linkIndex)
             : nullptr;
-        if (!link || link->child != knot.node)
+        if (!link || link->node != knot.node)
             return false;
         links[std::size_t(idx)] = link;
     }
@@ -533,8 +533,8 @@ bool recalculateTransPath(TransformPath &path)
         TransformPathKnotEx knotEx;
         knotEx.transform = link->transform;
         for (int j = 0; j < 3; ++j) {
-            knotEx.references[j] = link->references[j];
-            if (link->references[j])
+            knotEx.references[j] = link->parents[j];
+            if (link->parents[j])
                 ex.hasReferences = true;
         }
         ex.knots.prepend(knotEx);

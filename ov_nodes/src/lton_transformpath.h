@@ -63,9 +63,13 @@ struct TransformPath
     // until computed.
     VAZevir::BoundingBox worldBox;
     float surfaceArea = 0.0f;
+    // The power of the light the path's shape emits, written by the tracer's scene update; 0
+    // until then. The path computation leaves it alone.
+    float power = 0.0f;
     // Hash of the node uids and link indices along the path; all bits set until computed.
     quint32 identityHash = 0xffffffffu;
-    // Copied with the path; its meaning lies with its readers.
+    // The highlight flag: the geometric drawer draws a highlighted path in the palette's highlight
+    // colour (the object transform tool sets it on the paths it snaps to). Copied with the path.
     bool flag = false;
 };
 
@@ -126,9 +130,9 @@ private:
 // references to the nodes.
 namespace GraphUtils {
 
-// The link data of one knot while a path is computed: the link's local transform and its three
-// per-axis reference nodes (see LTTracer::TransConnection); the identity and no references for
-// the top knot.
+// The link data of one knot while a path is computed: the connection's local transform and its
+// three per-axis parents as reference nodes (see LTTracer::TransConnection); the identity and no
+// references for the top knot.
 struct TransformPathKnotEx
 {
     VAZevir::AffineTransform transform;

@@ -6,8 +6,8 @@ namespace LTOVNodes {
 
 // The bits of an object graph's visibility word: whether the object takes part in the scene at
 // all, where it is seen, how it takes light and shadow, whether it emits light and whether it is
-// locked. The bits 0x800 and 0x2000 to 0x80000 have no meaning but are set in the default word
-// like all others below 0x100000.
+// locked. The bits 0x2000 to 0x80000 have no meaning but are set in the default word like all
+// others below 0x100000.
 enum VisibilityFlags : unsigned {
     VisibilityActive = 0x1, // takes part in the scene at all
     VisibleInSceneViews = 0x2,
@@ -20,6 +20,8 @@ enum VisibilityFlags : unsigned {
     ReceivesDirectLight = 0x100,
     ReceivesIndirectLight = 0x200,
     ReceivesCausticLight = 0x400,
+    // Rays leaving the object's surfaces gather light from the environment when they miss.
+    ReceivesEnvironmentLight = 0x800,
     // Cleared when the user locks the object: tools leave it alone, views draw it apart.
     VisibilityUnlocked = 0x1000,
     EmitsLight = 0x100000,

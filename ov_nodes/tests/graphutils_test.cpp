@@ -143,7 +143,9 @@ TestNode *materialConsumer(const QString &name)
 class PointLightShape : public BoxShape
 {
 public:
-    bool deltaLight() const override { return true; }
+    const VAZevir::Color *deltaLight() const override { return &colour; }
+
+    VAZevir::Color colour = VAZevir::Color::white();
 };
 
 // A node type of the tests by uuid, with terminals "in" (8) and "out" (9) unless a type says
@@ -245,10 +247,8 @@ struct Scene
     Scene()
     {
         for (const OVNodeDescriptor *type :
-            {&passThroughType(), &colourSourceType(), &beforeDispatcherType()}) {
-            root.availableNodeList()->append(type);
-            root.LTNodes::NodeGraph::availableNodeList()->append(type);
-        }
+            {&passThroughType(), &colourSourceType(), &beforeDispatcherType()})
+            root.addNodeType(type);
         object = root.addSubGraph(-1);
     }
 
@@ -779,10 +779,11 @@ public:
     {
         VAZevir::ParameterList list(QStringLiteral("Transform"), true);
         for (const char *group : {"scale", "rotation", "position"}) {
-            list.parameters.append(new VAZevir::NumGroupParameter<float>(QLatin1String(group),
-                QLatin1String(group), &container, nullptr, 3, -1000.0f, 1000.0f, 7.0f, false, 0));
+            list.parameters.append(
+                new VAZevir::NumGroupParameter<float>(QLatin1String(group), QLatin1String(group),
+                    paramContainer(), nullptr, 3, -1000.0f, 1000.0f, 7.0f, false, 0));
         }
-        container.paramLists().append(list);
+        paramContainer()->paramLists().append(list);
     }
 
     std::array<float, 3> group(const char *name) const

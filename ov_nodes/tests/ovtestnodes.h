@@ -182,6 +182,9 @@ public:
 // whose geometry links, shape and material-provider role the test sets up by hand.
 
 #include "lton_geometricnode.h"
+#include "lton_scenecamera.h"
+
+#include "FacetryMesh.h"
 
 #include "ltu_boundingbox.h"
 
@@ -222,7 +225,8 @@ inline const OVNodeDescriptor &terrainType()
 
 // A box-shaped shape: its box under a transform is the box of its eight transformed corners, its
 // area the given area times the transform's x scale squared. Counts the boxes it computed
-// (workers may ask from several threads).
+// (workers may ask from several threads). The scene graph never traces it: it has no parameters,
+// is never hit and hands out no mesh.
 class BoxShape : public LTTracer::BaseShape
 {
 public:
@@ -231,6 +235,12 @@ public:
         box.set(VAZevir::Point(-size, -size, -size), VAZevir::Point(size, size, size));
         this->area = area;
     }
+
+    VAZevir::IParameterContainer *paramContainer() override { return nullptr; }
+    const VAZevir::IParameterContainer *paramContainer() const override { return nullptr; }
+    int hit(const VAZevir::Ray &, LTTracer::HitRecord &, int) const override { return 0; }
+    int refineHit(const LTTracer::SolidRay &, LTTracer::HitRecord &) const override { return 0; }
+    Facetry::SharedPointer<Facetry::Mesh> mesh() const override { return {}; }
 
     void calcBox(VAZevir::BoundingBox &out, const VAZevir::AffineTransform *t) const override
     {
@@ -290,18 +300,20 @@ public:
     explicit GeometricTestNodeT(const QString &name)
         : LTNodes::NodePublisher(this)
         , LTNodes::Node(0, name, nullptr)
-        , Base(0, name, nullptr)
-        , container(this, QStringLiteral("geometrictestnode"), QString())
+        , Base(QStringLiteral("geometrictestnode"), 0)
     {
         this->addTerminal(QStringLiteral("in"), 9, 0, VAZevir::HelpItem());
         this->addTerminal(QStringLiteral("out"), 0, 9, VAZevir::HelpItem());
     }
-    ~GeometricTestNodeT() override { qDeleteAll(links); }
 
-    // Geometry links and shape.
-    const QList<LTTracer::TransConnection *> &transConnections() const override { return links; }
+    // Geometry links (set by the test instead of the ones the links of "in" record) and shape.
+    const QList<LTTracer::TransConnection> &transConnections() const override { return links; }
     LTTracer::BaseShape *shape() const override { return ownShape; }
-    void recalcWorldBox() override { ++worldBoxCalls; }
+    void recalcWorldBox() override
+    {
+        ++worldBoxCalls;
+        Base::recalcWorldBox();
+    }
 
     // Material provider, when provider is set.
     operator LTTracer::MaterialProvider *() override { return provider ? this : nullptr; }
@@ -310,6 +322,16 @@ public:
         return provider ? this : nullptr;
     }
     int coordMode() const override { return mode; }
+    // The shading side of the provider is not exercised by the scene graph's tests.
+    bool generateUvTexture(int, int, unsigned char *) const override { return false; }
+    QList<VAZevir::Color> getAvgMaterialColors() const override { return {}; }
+    void getLocalProps2(LTTracer::LocalScatterProps &, LTTracer::HitRecord &, bool) const override
+    { }
+    VAZevir::Color getEmittedLight(const LTTracer::HitRecord &) const override
+    {
+        return VAZevir::Color::black();
+    }
+    VAZevir::Color getAverageEmission() const override { return VAZevir::Color::black(); }
 
     int transPathsUpdated() override
     {
@@ -320,14 +342,11 @@ public:
     }
     LTTracer::BaseGeometricNode *geometric() override { return this; }
 
-    VAZevir::IParameterContainer *paramContainer() override { return &container; }
-    const VAZevir::IParameterContainer *paramContainer() const override { return &container; }
     void *objectPtr() override { return this; }
     const OVNodeDescriptor *descriptor() const override { return type; }
 
-    LTNodes::NodeParameterContainer container;
     const OVNodeDescriptor *type = &geometricTestType();
-    QList<LTTracer::TransConnection *> links;
+    QList<LTTracer::TransConnection> links;
     LTTracer::BaseShape *ownShape = nullptr;
     bool provider = false;
     int mode = 0;
@@ -336,13 +355,14 @@ public:
 using GeometricTestNode = GeometricTestNodeT<LTTracer::BaseGeometricNode>;
 
 // A camera that counts the times it was told that its path changed.
-class CameraTestNode : public GeometricTestNodeT<LTTracer::NodeCamera>
+class CameraTestNode : public GeometricTestNodeT<LTTracer::BaseGeometricPrimitive>,
+                       public LTOVNodes::ISceneCamera
 {
 public:
     explicit CameraTestNode(const QString &name)
         : LTNodes::NodePublisher(this)
         , LTNodes::Node(0, name, nullptr)
-        , GeometricTestNodeT<LTTracer::NodeCamera>(name)
+        , GeometricTestNodeT<LTTracer::BaseGeometricPrimitive>(name)
     {
         type = &cameraType();
     }
@@ -353,9 +373,9 @@ public:
 };
 
 // Feeds child into parent: links child's "out" to parent's "in" (once) and adds a geometry link
-// with the given transform to parent. Returns the new link, owned by parent.
+// with the given transform to parent. Returns the new link's index in parent->links.
 template<typename Parent>
-LTTracer::TransConnection *link(LTTracer::BaseGeometricNode *child, Parent *parent,
+int link(LTTracer::BaseGeometricNode *child, Parent *parent,
     const VAZevir::AffineTransform &transform = VAZevir::AffineTransform())
 {
     LTNodes::Terminal *out = child->getTerminal(QStringLiteral("out"));
@@ -365,10 +385,8 @@ LTTracer::TransConnection *link(LTTracer::BaseGeometricNode *child, Parent *pare
         linked = linked || out->connectedTo(i) == in;
     if (!linked)
         out->connect(in);
-    auto *connection = new LTTracer::TransConnection(child);
-    connection->transform = transform;
-    parent->links.append(connection);
-    return connection;
+    parent->links.append(LTTracer::TransConnection(child, transform));
+    return parent->links.size() - 1;
 }
 
 } // namespace OVNodesTest

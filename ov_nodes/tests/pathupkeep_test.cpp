@@ -230,7 +230,7 @@ TEST(PathUpkeepTest, MovingOneObjectRecomputesItsPathsInPlace)
     Scene scene;
     const TransformPath *pathA = &scene.paths().at(0);
     const quint32 hash = pathA->identityHash;
-    scene.ta->links.at(0)->transform = translation(5, 0, 0);
+    scene.ta->links[0].transform = translation(5, 0, 0);
 
     moved(scene.ta);
     scene.update();
@@ -256,7 +256,6 @@ TEST(PathUpkeepTest, MovingOneObjectRecomputesItsPathsInPlace)
 TEST(PathUpkeepTest, TrackedUpdateRebuildsWhenALinkVanishedSilently)
 {
     Scene scene;
-    qDeleteAll(scene.ta->links);
     scene.ta->links.clear();
 
     moved(scene.ta);

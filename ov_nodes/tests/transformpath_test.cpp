@@ -124,6 +124,25 @@ TEST_F(TransformPathTest, TopThatIsNotGeometricGivesNoPaths)
     EXPECT_TRUE(paths.isEmpty());
 }
 
+TEST(TransformPathRecord, NewPathIsEmptyUnlitAndNotHighlighted)
+{
+    TransformPath path;
+    EXPECT_TRUE(path.knots.isEmpty());
+    EXPECT_EQ(path.shape, nullptr);
+    EXPECT_EQ(path.materialProvider, nullptr);
+    EXPECT_EQ(path.worldBox.span(0), 0.0f);
+    EXPECT_EQ(path.worldBox.volume(), 0.0f);
+    EXPECT_EQ(path.surfaceArea, 0.0f);
+    EXPECT_EQ(path.power, 0.0f);
+    EXPECT_FALSE(path.flag);
+
+    path.power = 2.5f;
+    path.flag = true;
+    const TransformPath copy(path);
+    EXPECT_EQ(copy.power, 2.5f);
+    EXPECT_TRUE(copy.flag);
+}
+
 TEST_F(TransformPathTest, LoneShapeHasOnePathInObjectSpace)
 {
     GeometricTestNode *s = shapeNode(QStringLiteral("s"), 5, &shape1);
@@ -349,10 +368,10 @@ TEST_F(TransformPathTest, IdentityHashDependsOnUidsAndLinksOnly)
     GeometricTestNode *top = add(QStringLiteral("top"), 7);
     GeometricTestNode *s = shapeNode(QStringLiteral("s"), 8, &shape1);
     link(s, top, translation(0, 0, 0));
-    TransConnection *moving = link(s, top, translation(1, 2, 3));
+    const int moving = link(s, top, translation(1, 2, 3));
 
     GraphUtils::calculateTransPaths(paths, top);
-    moving->transform = translation(-5, 4, 9);
+    top->links[moving].transform = translation(-5, 4, 9);
     TransformPathList again;
     GraphUtils::calculateTransPaths(again, top);
 
@@ -404,8 +423,9 @@ protected:
     GeometricTestNode *top = nullptr;
     GeometricTestNode *middle = nullptr;
     GeometricTestNode *s = nullptr;
-    TransConnection *toMiddle = nullptr;
-    TransConnection *toShape = nullptr;
+    // Indices of the two links in top->links and middle->links.
+    int toMiddle = -1;
+    int toShape = -1;
 };
 
 TEST_F(RecalculationTest, FollowsMovedLinksAndKeepsReferencesAndHash)
@@ -415,7 +435,7 @@ TEST_F(RecalculationTest, FollowsMovedLinksAndKeepsReferencesAndHash)
     const TransPathRef before = refTo(middle, path);
     const int boxes = shape1.boxCalls;
 
-    toMiddle->transform = translation(0, 20, 0);
+    top->links[toMiddle].transform = translation(0, 20, 0);
     EXPECT_TRUE(GraphUtils::recalculateTransPath(path));
 
     expectTranslation(path.knots.at(0).transform.matrix, 1, 20, 0);
@@ -445,8 +465,7 @@ TEST_F(RecalculationTest, LeavesThePathAloneWhenItsLinkIsGone)
 {
     TransformPath &path = paths[0];
     middle->links.clear();
-    delete toShape;
-    toMiddle->transform = translation(0, 20, 0);
+    top->links[toMiddle].transform = translation(0, 20, 0);
 
     EXPECT_FALSE(GraphUtils::recalculateTransPath(path));
     expectTranslation(path.knots.at(0).transform.matrix, 1, 10, 0);
@@ -458,7 +477,7 @@ TEST_F(RecalculationTest, ReferencesFollowTheListsPathWhenACopySharesItsKnots)
 {
     TransformPath &path = paths[0];
     const TransformPath copy = path;
-    toMiddle->transform = translation(0, 20, 0);
+    top->links[toMiddle].transform = translation(0, 20, 0);
 
     EXPECT_TRUE(GraphUtils::recalculateTransPath(path));
 
@@ -507,17 +526,17 @@ TEST_F(TransformPathTest, ReferenceRangesDropTranslationsBetweenReferenceAndNode
         GeometricTestNode *outside = add(QStringLiteral("outside"), uid++);
         chain.at(0)->ownShape = &shape1;
         chain.at(4)->provider = true;
-        QList<TransConnection *> links;
         for (int i = 0; i < 4; ++i) {
-            links.append(link(chain.at(i), chain.at(i + 1),
-                translation(offsets[i][0], offsets[i][1], offsets[i][2])));
+            link(chain.at(i), chain.at(i + 1),
+                translation(offsets[i][0], offsets[i][1], offsets[i][2]));
         }
-        const LTTracer::BaseGeometricNode *reference = c.reference == World
-            ? TransConnection::worldReference()
+        LTTracer::BaseGeometricNode *reference = c.reference == World
+            ? TransConnection::worldParent()
             : c.reference == NodeC ? chain.at(3)
             : c.reference == NodeB ? chain.at(2)
                                    : outside;
-        links.at(c.linkWithReference)->references[c.axis] = reference;
+        // Link i is the only link of node i + 1.
+        chain.at(c.linkWithReference + 1)->links[0].parents[c.axis] = reference;
 
         TransformPathList list;
         GraphUtils::calculateTransPaths(list, chain.at(4));
@@ -549,7 +568,7 @@ TEST_F(TransformPathTest, CyclesInGeometryLinksAreNotFollowed)
     GeometricTestNode *top = add(QStringLiteral("top"), 3);
     GeometricTestNode *s = shapeNode(QStringLiteral("s"), 4, &shape1);
     link(s, top);
-    top->links.append(new TransConnection(top));
+    top->links.append(TransConnection(top));
     GraphUtils::calculateTransPaths(paths, top);
     ASSERT_EQ(paths.size(), 1);
     EXPECT_EQ(knotNodes(paths.at(0)), (QList<const LTTracer::BaseGeometricNode *> {s, top}));
@@ -563,7 +582,7 @@ TEST(TransformPathDepthTest, LongChainIsWalkedWithoutTheThreadStack)
     for (int i = 0; i < length; ++i) {
         chain.push_back(std::make_unique<GeometricTestNode>(QStringLiteral("n")));
         if (i > 0)
-            chain.back()->links.append(new TransConnection(chain.at(std::size_t(i - 1)).get()));
+            chain.back()->links.append(TransConnection(chain.at(std::size_t(i - 1)).get()));
     }
     TransformPathList paths;
     QThread *thread

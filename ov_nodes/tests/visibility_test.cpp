@@ -94,6 +94,22 @@ TEST_F(GroupOfObjects, SettingWhatIsAlreadySetSendsNothing)
     EXPECT_EQ(visibilityEvents(), QList<LTNodes::Node *>({first}));
 }
 
+// The bits without a button keep their stored values; a new object receives environment light,
+// is unlocked, and is not a spot path.
+TEST(VisibilityFlags, BitsWithoutButtons)
+{
+    EXPECT_EQ(unsigned(LTOVNodes::ReceivesEnvironmentLight), 2048u);
+    EXPECT_EQ(unsigned(LTOVNodes::VisibilityUnlocked), 4096u);
+    EXPECT_EQ(unsigned(LTOVNodes::SpotPathFlag), 16777216u);
+
+    OVNodeGraph graph(nullptr, nullptr);
+    const Flags flags = graph.visibilityFlags();
+    EXPECT_TRUE(flags.testFlag(LTOVNodes::ReceivesEnvironmentLight));
+    EXPECT_TRUE(flags.testFlag(LTOVNodes::VisibilityUnlocked));
+    EXPECT_FALSE(flags.testFlag(LTOVNodes::SpotPathFlag));
+    EXPECT_FALSE(flags.testFlag(LTOVNodes::EmitsLight));
+}
+
 TEST(VisibilityFlags, ButtonsInTheirOrder)
 {
     const struct

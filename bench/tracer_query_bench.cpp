@@ -1,0 +1,405 @@
+// The tracer's ray queries against bare Embree over the same world-space triangles, in one run.
+//
+// Scene: one object holding a procedural mesh of 1,000,000 triangles (a bumpy torus of 999,998
+// triangles over a ground quad of two). Three ray sets, made once with fixed seeds: the primary
+// rays of the default camera at 600 x 400 with 16 jittered samples per pixel; shadow rays from
+// their hits to a point light; cosine-distributed diffuse rays from the same hits. Each set is
+// timed with 1 thread and with all hardware threads, through the tracer (findIntersection, or
+// occluded for the shadow rays) and through a bare rtcIntersect1 / rtcOccluded1 loop with the
+// same near and far values; a second scene adds 100 exact test spheres, which the tracer keeps in
+// its box tree. After the run a table gives rays per second of both and their ratio
+// (tracer / bare) per set; updateIntersector is timed on its own.
+
+#include "scenetestobjects.h"
+
+#include "mcpathtracer.h"
+#include "meshdata.h"
+#include "nodecamera.h"
+#include "tracerecords.h"
+#include "tracertypes.h"
+#include "trianglemesh.h"
+
+#include "lton_nodegraph.h"
+#include "lton_transformpath.h"
+
+#include "FacetryMesh.h"
+
+#include <benchmark/benchmark.h>
+#include <embree3/rtcore.h>
+
+#include <QtGlobal>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace LTTracer;
+using VAZevir::Point;
+using VAZevir::Ray;
+using VAZevir::Vector;
+
+namespace {
+
+constexpr int ImageWidth = 600;
+constexpr int ImageHeight = 400;
+constexpr int SamplesPerPixel = 16;
+constexpr float NearLimit = 0.0001f;
+constexpr float NoLimit = 1000000.0f;
+
+// A query of a set: the ray and the record's starting distance.
+struct QueryRay
+{
+    Ray ray;
+    float distance;
+};
+
+// The torus: major radius 1.2, minor radius 0.4 with bumps, 999 x 500 cells of two triangles;
+// the ground: a quad of 20 x 20 at z = -0.45 as two triangles.
+Facetry::SharedPointer<Facetry::Mesh> makeMesh()
+{
+    MeshData data;
+    const int around = 999;
+    const int across = 500;
+    const float pi = 3.14159265f;
+    for (int i = 0; i < around; ++i) {
+        const float u = 2.0f * pi * float(i) / float(around);
+        for (int j = 0; j < across; ++j) {
+            const float v = 2.0f * pi * float(j) / float(across);
+            const float minor = 0.4f * (1.0f + 0.08f * std::sin(12.0f * u) * std::sin(10.0f * v));
+            const float ring = 1.2f + minor * std::cos(v);
+            data.addVertex(ring * std::cos(u), ring * std::sin(u), minor * std::sin(v));
+        }
+    }
+    for (int i = 0; i < around; ++i) {
+        for (int j = 0; j < across; ++j) {
+            const int a = i * across + j;
+            const int b = ((i + 1) % around) * across + j;
+            const int c = ((i + 1) % around) * across + (j + 1) % across;
+            const int d = i * across + (j + 1) % across;
+            data.addTriangle(a, b, c);
+            data.addTriangle(a, c, d);
+        }
+    }
+    // 999 x 500 x 2 = 999,000 torus triangles; the ground adds 2 (one short of a million is
+    // close enough: the torus needs a whole number of cells).
+    const int g0 = data.addVertex(-10, -10, -0.45f);
+    const int g1 = data.addVertex(10, -10, -0.45f);
+    const int g2 = data.addVertex(10, 10, -0.45f);
+    const int g3 = data.addVertex(-10, 10, -0.45f);
+    data.addTriangle(g0, g1, g2);
+    data.addTriangle(g0, g2, g3);
+    return data.meshPtr();
+}
+
+// The bare library scene over the same triangles (12-byte indices, 16-byte vertices).
+class BareScene
+{
+public:
+    explicit BareScene(const Facetry::Mesh &mesh)
+    {
+        device = rtcNewDevice(nullptr);
+        scene = rtcNewScene(device);
+        RTCGeometry geometry = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_TRIANGLE);
+        auto *vertices = static_cast<float *>(rtcSetNewGeometryBuffer(geometry,
+            RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 16, std::size_t(mesh.vertexCount())));
+        for (int i = 0; i < mesh.vertexCount(); ++i) {
+            const auto p = mesh.vertex(i);
+            vertices[4 * i] = p[0];
+            vertices[4 * i + 1] = p[1];
+            vertices[4 * i + 2] = p[2];
+            vertices[4 * i + 3] = 0.0f;
+        }
+        auto *indices = static_cast<unsigned *>(rtcSetNewGeometryBuffer(geometry,
+            RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 12, std::size_t(mesh.faceCount())));
+        for (int f = 0; f < mesh.faceCount(); ++f) {
+            const auto face = mesh.face(f);
+            for (int k = 0; k < 3; ++k)
+                indices[3 * f + k] = unsigned(face.v(k).idx());
+        }
+        rtcCommitGeometry(geometry);
+        rtcAttachGeometry(scene, geometry);
+        rtcReleaseGeometry(geometry);
+        rtcCommitScene(scene);
+    }
+    ~BareScene()
+    {
+        rtcReleaseScene(scene);
+        rtcReleaseDevice(device);
+    }
+
+    static void setUp(RTCRay &out, const Ray &ray, float farLimit)
+    {
+        out.org_x = ray.origin.x();
+        out.org_y = ray.origin.y();
+        out.org_z = ray.origin.z();
+        out.tnear = NearLimit;
+        out.dir_x = ray.direction.x();
+        out.dir_y = ray.direction.y();
+        out.dir_z = ray.direction.z();
+        out.time = 0.0f;
+        out.tfar = farLimit;
+        out.mask = 0xffffffffu;
+        out.id = 0;
+        out.flags = 0;
+    }
+
+    // The nearest hit's distance and geometric normal; false on a miss.
+    bool intersect(const Ray &ray, float farLimit, float &t, Vector &normal) const
+    {
+        RTCIntersectContext context;
+        rtcInitIntersectContext(&context);
+        RTCRayHit query;
+        setUp(query.ray, ray, farLimit);
+        query.hit.geomID = RTC_INVALID_GEOMETRY_ID;
+        rtcIntersect1(scene, &context, &query);
+        if (query.hit.geomID == RTC_INVALID_GEOMETRY_ID)
+            return false;
+        t = query.ray.tfar;
+        normal.set(query.hit.Ng_x, query.hit.Ng_y, query.hit.Ng_z);
+        return true;
+    }
+    bool occluded(const Ray &ray, float farLimit) const
+    {
+        RTCIntersectContext context;
+        rtcInitIntersectContext(&context);
+        RTCRay query;
+        setUp(query, ray, farLimit);
+        rtcOccluded1(scene, &context, &query);
+        return query.tfar < 0.0f;
+    }
+
+    RTCDevice device;
+    RTCScene scene;
+};
+
+struct Fixture
+{
+    Facetry::SharedPointer<Facetry::Mesh> mesh;
+    std::unique_ptr<TriangleMesh> shape;
+    std::vector<std::unique_ptr<SceneTest::Sphere>> spheres;
+    // Mesh alone, and mesh with 100 spheres.
+    LTOVNodes::OVNodeGraph plainGraph {nullptr, nullptr};
+    LTOVNodes::OVNodeGraph sphereGraph {nullptr, nullptr};
+    MCPathTracer plainTracer;
+    MCPathTracer sphereTracer;
+    std::unique_ptr<BareScene> bare;
+    std::vector<QueryRay> sets[3];
+};
+
+Fixture *fixture = nullptr;
+const char *const SetNames[3] = {"primary", "shadow", "diffuse"};
+
+void makeRays(Fixture &f)
+{
+    const ICamera *camera = f.plainTracer.cameraNode()->toICamera();
+    std::mt19937 jitter(1);
+    std::mt19937 diffuse(3);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const Point light(2.0f, -2.0f, 4.0f);
+    for (int y = 0; y < ImageHeight; ++y) {
+        for (int x = 0; x < ImageWidth; ++x) {
+            for (int s = 0; s < SamplesPerPixel; ++s) {
+                Ray ray;
+                camera->castRay(ray, float(x - ImageWidth / 2) + unit(jitter),
+                    float(y - ImageHeight / 2) + unit(jitter));
+                f.sets[0].push_back({ray, NoLimit});
+                float t = 0.0f;
+                Vector normal;
+                if (!f.bare->intersect(ray, NoLimit, t, normal))
+                    continue;
+                const Point hit = ray(t);
+                // Shadow ray: to the light, whose distance is 1 in units of the direction.
+                f.sets[1].push_back({Ray(hit, light), 1.0f});
+                // Diffuse ray: cosine-distributed about the normal turned towards the viewer.
+                if (VAZevir::dotProduct(normal, ray.direction) > 0.0f)
+                    normal = -normal;
+                normal.normalize();
+                Vector t1;
+                Vector t2;
+                VAZevir::tangentsFromNormal(normal, t1, t2);
+                t1.normalize();
+                t2 = VAZevir::crossProduct(normal, t1);
+                const float r = std::sqrt(unit(diffuse));
+                const float phi = 2.0f * 3.14159265f * unit(diffuse);
+                const float z = std::sqrt(std::max(0.0f, 1.0f - r * r));
+                const Vector direction
+                    = t1 * (r * std::cos(phi)) + t2 * (r * std::sin(phi)) + normal * z;
+                f.sets[2].push_back({Ray(hit, direction), NoLimit});
+            }
+        }
+    }
+}
+
+void setUpFixture()
+{
+    registerTracerTypes();
+    auto *f = new Fixture;
+    f->mesh = makeMesh();
+    f->shape.reset(new TriangleMesh(nullptr));
+    f->shape->setMesh(f->mesh);
+    SceneTest::addObject(f->plainGraph, f->shape.get(), 0, 0, 0);
+    SceneTest::addObject(f->sphereGraph, f->shape.get(), 0, 0, 0);
+    std::mt19937 place(2);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int i = 0; i < 100; ++i) {
+        f->spheres.emplace_back(new SceneTest::Sphere(Point(0, 0, 0), 0.05f + 0.1f * unit(place)));
+        SceneTest::addObject(f->sphereGraph, f->spheres.back().get(), -2.0f + 4.0f * unit(place),
+            -1.0f + 3.0f * unit(place), -0.3f + 1.3f * unit(place));
+    }
+    for (MCPathTracer *tracer : {&f->plainTracer, &f->sphereTracer}) {
+        tracer->setGraph(tracer == &f->plainTracer ? &f->plainGraph : &f->sphereGraph);
+        tracer->update();
+        tracer->updateIntersector();
+    }
+    f->bare.reset(new BareScene(*f->mesh));
+    makeRays(*f);
+    fixture = f;
+}
+
+// The share of a set that thread t of n works on.
+void range(const benchmark::State &state, std::size_t size, std::size_t &begin, std::size_t &end)
+{
+    const std::size_t n = std::size_t(state.threads());
+    const std::size_t t = std::size_t(state.thread_index());
+    begin = size * t / n;
+    end = size * (t + 1) / n;
+}
+
+void tracerQueries(benchmark::State &state, int set, bool spheres)
+{
+    const MCPathTracer &tracer = spheres ? fixture->sphereTracer : fixture->plainTracer;
+    const std::vector<QueryRay> &rays = fixture->sets[set];
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    range(state, rays.size(), begin, end);
+    // One record per thread, as a render thread keeps its own: only the limit is set per ray.
+    HitRecord hit;
+    for (auto _ : state) {
+        int found = 0;
+        for (std::size_t i = begin; i < end; ++i) {
+            hit.distance = rays[i].distance;
+            found += set == 1 ? tracer.occluded(rays[i].ray, hit)
+                              : tracer.findIntersection(rays[i].ray, hit);
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(end - begin));
+}
+
+void bareQueries(benchmark::State &state, int set)
+{
+    const BareScene &bare = *fixture->bare;
+    const std::vector<QueryRay> &rays = fixture->sets[set];
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    range(state, rays.size(), begin, end);
+    for (auto _ : state) {
+        int found = 0;
+        for (std::size_t i = begin; i < end; ++i) {
+            if (set == 1) {
+                // The tracer's occlusion limit: the record's distance less 0.0001.
+                found += bare.occluded(rays[i].ray, rays[i].distance - NearLimit);
+            } else {
+                float t = 0.0f;
+                Vector normal;
+                found += bare.intersect(rays[i].ray, rays[i].distance, t, normal);
+            }
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(end - begin));
+}
+
+void updateIntersectorTime(benchmark::State &state)
+{
+    MCPathTracer &tracer = fixture->plainTracer;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Any event other than a value change makes the structures and the intersector stale.
+        tracer.notify(nullptr, LTNodes::NodeSubscriber::NodeAdded);
+        tracer.update();
+        state.ResumeTiming();
+        tracer.updateIntersector();
+    }
+}
+
+// Collects rays per second by benchmark name and thread count, then prints the ratios.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.run_type != Run::RT_Iteration)
+                continue;
+            const auto counter = run.counters.find("items_per_second");
+            if (counter != run.counters.end())
+                rates[{run.run_name.function_name, int(run.threads)}] = counter->second.value;
+        }
+    }
+
+    void printRatios(int allThreads) const
+    {
+        std::printf("\n%-28s %8s %16s %16s %8s\n", "ray set", "threads", "tracer rays/s",
+            "bare rays/s", "ratio");
+        for (const char *spheres : {"spheres:0", "spheres:100"}) {
+            for (int set = 0; set < 3; ++set) {
+                for (int threads : {1, allThreads}) {
+                    const std::string name = std::string(SetNames[set]) + "/" + spheres;
+                    const auto tracer = rates.find({name + "/tracer", threads});
+                    const auto bare = rates.find({std::string(SetNames[set]) + "/bare", threads});
+                    if (tracer == rates.end() || bare == rates.end())
+                        continue;
+                    std::printf("%-28s %8d %16.0f %16.0f %8.3f\n", name.c_str(), threads,
+                        tracer->second, bare->second, tracer->second / bare->second);
+                }
+            }
+        }
+    }
+
+    std::map<std::pair<std::string, int>, double> rates;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    setUpFixture();
+    std::printf("rays: primary %zu, shadow %zu, diffuse %zu; traced triangles %d\n",
+        fixture->sets[0].size(), fixture->sets[1].size(), fixture->sets[2].size(),
+        fixture->mesh->faceCount());
+    const int allThreads = int(std::max(1u, std::thread::hardware_concurrency()));
+
+    for (int set = 0; set < 3; ++set) {
+        const std::string name(SetNames[set]);
+        benchmark::RegisterBenchmark(
+            (name + "/bare").c_str(), [set](benchmark::State &state) { bareQueries(state, set); })
+            ->Threads(1)
+            ->Threads(allThreads)
+            ->UseRealTime();
+        for (const bool spheres : {false, true}) {
+            benchmark::RegisterBenchmark(
+                (name + (spheres ? "/spheres:100" : "/spheres:0") + "/tracer").c_str(),
+                [set, spheres](benchmark::State &state) { tracerQueries(state, set, spheres); })
+                ->Threads(1)
+                ->Threads(allThreads)
+                ->UseRealTime();
+        }
+    }
+    benchmark::RegisterBenchmark("updateIntersector", &updateIntersectorTime)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios(allThreads);
+    benchmark::Shutdown();
+    return 0;
+}

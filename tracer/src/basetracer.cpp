@@ -1,0 +1,319 @@
+#include "basetracer.h"
+
+#include "environmentlight.h"
+#include "ground.h"
+#include "lightprobe.h"
+#include "nodecamera.h"
+#include "skylight.h"
+#include "tracerecords.h"
+
+#include "lton_geometricnode.h"
+#include "lton_graphutils.h"
+#include "lton_nodegraph.h"
+
+#include <QMutexLocker>
+#include <QReadLocker>
+#include <QWriteLocker>
+
+namespace LTTracer {
+
+ITracer::~ITracer() = default;
+
+unsigned char *ITracer::envLightTexture(int width, int height, int rowStride) const
+{
+    Q_UNUSED(width)
+    Q_UNUSED(height)
+    Q_UNUSED(rowStride)
+    return nullptr;
+}
+
+const QImage *ITracer::backgroundImage() const
+{
+    return nullptr;
+}
+
+BaseTracer::BaseTracer()
+    : m_threadCount(-1)
+    , m_traceSamples(0)
+    , m_backImageAlpha(0.3f)
+    , m_container(this)
+    , m_aborted(false)
+    , m_callback(nullptr)
+    , m_ownsCallback(false)
+    , m_createDefaultCallback(true)
+    , m_graph(nullptr)
+    , m_cameraNode(nullptr)
+    , m_graphNode(nullptr)
+    , m_cameraNodeNode(nullptr)
+    , m_structuresCurrent(false)
+    , m_intersectorCurrent(false)
+    , m_libraryUsable(false)
+    , m_trianglePaths(nullptr)
+    , m_lightCount(0)
+    , m_allCastShadows(true)
+    , m_lightProbe(nullptr)
+    , m_skyLight(nullptr)
+    , m_ground(nullptr)
+    , m_probeFirstList(-1)
+    , m_probeLastList(-1)
+    , m_skyFirstList(-1)
+    , m_skyLastList(-1)
+    , m_environmentLight(nullptr)
+    , m_rendQualityParam(nullptr)
+    , m_enablePhotonMapParam(nullptr)
+    , m_photonMapSizeParam(nullptr)
+    , m_nearPhotonsParam(nullptr)
+    , m_photonDistParam(nullptr)
+    , m_photonFinalGatherParam(nullptr)
+    , m_photonFinalGatherRaysParam(nullptr)
+    , m_envLightModeParam(nullptr)
+    , m_envLightRotParam(nullptr)
+    , m_envLightVisCamParam(nullptr)
+    , m_envLightVisReflParam(nullptr)
+    , m_envLightVisRefrParam(nullptr)
+    , m_enableAmbLightParam(nullptr)
+    , m_ambientLightParam(nullptr)
+    , m_backImageFileNameParam(nullptr)
+    // The default air material comes with the material nodes; until then there is none.
+    , m_air(nullptr)
+    , m_sceneTime {0.0f, 0.0f}
+    , m_loading(false)
+    , m_loadRefreshed(false)
+{
+    m_sceneBox.reset();
+    // No parameter, light or callback exists yet: only the live record takes the defaults.
+    setDefaults();
+
+    m_libraryUsable = CpuInfo().supportsTriangleLibrary();
+
+    // The list order is the stored format's.
+    createRenderSettings();
+    createWorldSettings();
+    m_probeFirstList = m_container.paramLists().size();
+    m_lightProbe = new LightProbe(&m_container);
+    m_probeLastList = m_container.paramLists().size() - 1;
+    m_skyFirstList = m_container.paramLists().size();
+    m_skyLight = new SkyLight(&m_container);
+    m_skyLastList = m_container.paramLists().size() - 1;
+    createBackgroundSettings();
+    m_ground = new Ground(&m_container);
+    createAnimationSettings();
+
+    m_container.helpItem() = VAZevir::HelpItem(tr("Render Settings"),
+        tr("Various Parameters which affect the quality of the rendered image including "
+           "animation and world settings."));
+    m_container.paramCallbacks().append(
+        VAZevir::ParameterCallback {&VAZevir::paramChangeCallback<BaseTracer>, this});
+    paramChanged(nullptr);
+}
+
+BaseTracer::~BaseTracer()
+{
+    deleteOwnedCallback();
+    m_container.removeFromParamCallbacks(this);
+    // The world objects take their callbacks out of the container; their parameters stay in it
+    // until it dies with the tracer.
+    delete m_lightProbe;
+    m_lightProbe = nullptr;
+    delete m_skyLight;
+    m_skyLight = nullptr;
+    delete m_ground;
+    m_ground = nullptr;
+    m_environmentLight = nullptr;
+    if (m_graph && m_graph->getTracer() == static_cast<ITracer *>(this))
+        m_graph->setTracer(nullptr);
+}
+
+VAZevir::IParameterContainer *BaseTracer::paramContainer()
+{
+    return &m_container;
+}
+
+const VAZevir::IParameterContainer *BaseTracer::paramContainer() const
+{
+    return &m_container;
+}
+
+int BaseTracer::setCallback(ITracerCallback *cb)
+{
+    deleteOwnedCallback();
+    m_callback = cb;
+    m_createDefaultCallback = false;
+    return 0;
+}
+
+void BaseTracer::adoptDefaultCallback()
+{
+    if (m_createDefaultCallback && !m_callback) {
+        m_callback = new DefaultCallback;
+        m_ownsCallback = true;
+    }
+}
+
+void BaseTracer::deleteOwnedCallback()
+{
+    if (m_ownsCallback)
+        delete m_callback;
+    m_callback = nullptr;
+    m_ownsCallback = false;
+}
+
+int BaseTracer::setAir(const BaseMaterial *m)
+{
+    m_air = m;
+    return 0;
+}
+
+int BaseTracer::setSceneTime(float a, float b)
+{
+    m_sceneTime[0] = a;
+    m_sceneTime[1] = b;
+    return 0;
+}
+
+int BaseTracer::trace(
+    unsigned char *buffer, ColorSpace cs, int rowStride, RenderQuality q, const ICamera *camera)
+{
+    Q_UNUSED(buffer)
+    Q_UNUSED(cs)
+    Q_UNUSED(rowStride)
+    Q_UNUSED(q)
+    if (!m_graph) {
+        qDebug("NodeGraph not set, there's nothing to render");
+        return -1;
+    }
+    if (!m_cameraNode && !camera) {
+        qDebug("There is no camera in the node graph");
+        return -1;
+    }
+    return -1;
+}
+
+void BaseTracer::abortTrace()
+{
+    QMutexLocker locker(&m_abortMutex);
+    m_aborted = true;
+}
+
+bool BaseTracer::isAborted() const
+{
+    QMutexLocker locker(&m_abortMutex);
+    return m_aborted;
+}
+
+LTOVNodes::OVNodeGraph *BaseTracer::graph() const
+{
+    return m_graph;
+}
+
+int BaseTracer::setGraph(LTOVNodes::OVNodeGraph *graph)
+{
+    QWriteLocker locker(&m_sceneLock);
+    // Nothing may keep pointing into the paths of the graph that goes.
+    clearStructures();
+    if (m_graph) {
+        m_graph->setTracer(nullptr);
+        unsubscribe(m_graph);
+    }
+    m_graph = graph;
+    m_graphNode = graph;
+    m_cameraNode = nullptr;
+    m_cameraNodeNode = nullptr;
+    m_structuresCurrent = false;
+    m_intersectorCurrent = false;
+
+    if (graph) {
+        graph->setName(QStringLiteral("Root"));
+        graph->setTracer(static_cast<ITracer *>(this));
+        m_cameraNode = dynamic_cast<NodeCamera *>(LTOVNodes::GraphUtils::findCamera(graph));
+        if (!m_cameraNode) {
+            LTOVNodes::OVNodeGraph *cameraGraph = graph->addSubGraph(-1);
+            if (cameraGraph) {
+                cameraGraph->setName(tr("Camera"));
+                LTOVNodes::OVNode *node
+                    = cameraGraph->addNode(LTOVNodes::NodeTypes::camera().toString(), -1);
+                m_cameraNode = dynamic_cast<NodeCamera *>(node);
+            }
+        }
+        m_cameraNodeNode = m_cameraNode;
+        graph->updateTransPaths();
+        subscribe(graph);
+    }
+    if (m_ground)
+        m_ground->setGraph(graph);
+    locker.unlock();
+    return update();
+}
+
+VAZevir::BoundingBox BaseTracer::sceneBox() const
+{
+    QReadLocker locker(&m_sceneLock);
+    return m_sceneBox;
+}
+
+bool BaseTracer::envLightDirections(VAZevir::Vector &first, VAZevir::Vector &second) const
+{
+    if (!m_environmentLight || !m_environmentLight->lightDirections(first, second))
+        return false;
+    const float *rotation = m_params.envLightRot;
+    if (qAbs(rotation[0]) > 0.0001f || qAbs(rotation[1]) > 0.0001f || qAbs(rotation[2]) > 0.0001f) {
+        first.rotate(rotation[0], rotation[1], rotation[2]);
+        second.rotate(rotation[0], rotation[1], rotation[2]);
+    }
+    return true;
+}
+
+bool BaseTracer::envLightColors(VAZevir::Color &first, VAZevir::Color &second)
+{
+    VAZevir::Vector firstDirection(0.0f, 0.0f, 1.0f);
+    VAZevir::Vector secondDirection(0.0f, 0.0f, 1.0f);
+    envLightDirections(firstDirection, secondDirection);
+    SolidRay ray;
+    ray.origin = VAZevir::Point(0.0f, 0.0f, 0.0f);
+    ray.direction = firstDirection;
+    first = m_skyLight->color(ray);
+    ray.direction = secondDirection;
+    second = m_skyLight->color(ray);
+    return true;
+}
+
+const QImage *BaseTracer::backgroundImage() const
+{
+    return &m_backgroundImage;
+}
+
+void BaseTracer::notify(LTNodes::Node *node, LTNodes::NodeSubscriber::Event event)
+{
+    if (event == LTNodes::NodeSubscriber::ValuesChanged)
+        return;
+    m_structuresCurrent = false;
+    m_intersectorCurrent = false;
+    if (event != LTNodes::NodeSubscriber::NodeDestroyed || !node)
+        return;
+    // Forget what dies, so that no pointer into a destroyed graph is kept.
+    if (m_cameraNodeNode && node == m_cameraNodeNode) {
+        m_cameraNode = nullptr;
+        m_cameraNodeNode = nullptr;
+    }
+    if (m_graphNode && node == m_graphNode) {
+        // The paths die with the graph; no render may run now, and no lock is taken here since
+        // notifications also arrive while an update holds the scene lock.
+        clearStructures();
+        m_graph = nullptr;
+        m_graphNode = nullptr;
+        m_cameraNode = nullptr;
+        m_cameraNodeNode = nullptr;
+        if (m_ground)
+            m_ground->setGraph(nullptr);
+    }
+}
+
+void BaseTracer::setLibraryUsable(bool usable)
+{
+    QWriteLocker locker(&m_sceneLock);
+    if (usable != m_libraryUsable)
+        m_intersectorCurrent = false;
+    m_libraryUsable = usable;
+}
+
+} // namespace LTTracer

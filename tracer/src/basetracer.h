@@ -1,0 +1,355 @@
+#pragma once
+
+// The tracer's interface, its settings and their owner: the header through which the rest of
+// the system reaches the tracer.
+
+#include "boxtree.h"
+#include "bvh.h"
+#include "cpuinfo.h"
+#include "itracer.h"
+#include "rendersettings.h"
+#include "tracercallback.h"
+#include "triangleintersector.h"
+
+#include "ltn_nodepublisher.h"
+#include "ltu_params.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QMutex>
+#include <QReadWriteLock>
+#include <QString>
+#include <QVector>
+
+#include <atomic>
+
+class Ground;
+
+namespace LTTracer {
+
+class IEnvironmentLight;
+class LightProbe;
+class NodeCamera;
+class SkyLight;
+
+// The tracer's settings, world objects and scene attachment, shared by every tracing method.
+//
+// Ownership: the tracer owns its "basetracer" container (whose parameters write the fields of
+// the live RenderParams record directly), the light probe, the procedural sky and the ground,
+// which add their lists to that container, the background image, and the DefaultCallback it
+// creates while it is marked to (until setCallback is called). The attached graph, a callback
+// given by setCallback and the air material are not owned. The attached root graph holds the
+// tracer as its ITracer pointer (OVNodeGraph::setTracer) until another graph is attached or the
+// tracer dies.
+//
+// The scene structures (the object trees, the spot tree, the traced-shape tree, the triangle
+// intersector and the light and volume lists) are derived from the attached graph's
+// transformation paths and point into them; they are current after update and updateIntersector
+// until setGraph or a graph notification makes them stale.
+//
+// Threads: settings, the graph and the world objects change on the interface thread between
+// traces (numeric parameters guard their values with their own locks); render threads only read
+// them. The abort flag is guarded by its own lock and may be set from any thread; the progress
+// record has its own mutex.
+//
+// The scene lock (a read-write lock) keeps rebuilds from running under queries: a trace holds it
+// for writing while it brings the paths and structures up to date, then for reading until its
+// render threads end; update, updateIntersector, setGraph and the tree rebuild of findBoxes take
+// it for writing. Picks and snaps (findClosestObject, findBoxes, the snapping operations) never
+// wait for it: when a render holds it they answer from the structures as they are if these are
+// current, without updating the graph's paths or rebuilding, and otherwise find nothing; while an
+// update holds it they find nothing. The render threads' queries (findIntersection, occluded,
+// occludedByShadowCastingObject) take no lock: they run only under the trace's read lock.
+// Lock order: the scene lock before the abort lock; no other lock is ever held with another.
+//
+// The trace driver is not built yet: trace reports that it cannot start (-1).
+class BaseTracer : public ITracer, public LTNodes::NodeSubscriber
+{
+    Q_DECLARE_TR_FUNCTIONS(LTTracer::BaseTracer)
+
+public:
+    BaseTracer();
+    ~BaseTracer() override;
+
+    BaseTracer(const BaseTracer &) = delete;
+    BaseTracer &operator=(const BaseTracer &) = delete;
+
+    // ITracer.
+    VAZevir::IParameterContainer *paramContainer() override;
+    const VAZevir::IParameterContainer *paramContainer() const override;
+    // Writes the defaults into the live record without notifications, resets the light probe and
+    // the sky, tells every listener of the container that everything changed, and empties the
+    // background file name (which drops the background image). The background transparency and
+    // the ground keep their values.
+    int setDefaults() override;
+    // Ends the tracer's ownership of a callback for good: a DefaultCallback it created is
+    // deleted, and it never creates one again.
+    int setCallback(ITracerCallback *cb) override;
+    int setAir(const BaseMaterial *m) override;
+    int setSceneTime(float a, float b) override;
+    // -1 without a graph, without a camera (neither the graph's nor the argument), and for now
+    // in every other case too: the trace driver is not built yet. Changes nothing.
+    int trace(unsigned char *buffer, ColorSpace cs, int rowStride, RenderQuality q,
+        const ICamera *camera) override;
+    void abortTrace() override;
+    // When the structures are stale and a graph is attached: brings the graph's paths up to
+    // date, writes each light's power into its path, rebuilds the light and volume lists, the
+    // scene-view tree (flags "S"), the render tree (flags "R", whose box becomes the scene box)
+    // and the spot tree, and marks the structures current. Without a graph the lists are emptied
+    // and the structures stay stale. Does not wait: while a render or another update holds the
+    // scene lock it changes nothing. Always 0.
+    int update() override;
+    // The pick: with one record, the nearest hit over the scene-view tree (flags holding "S"),
+    // the render tree ("R") and the spot tree (the spot flag), as far as the structures are
+    // current; value has no effect. Does not update (callers call update first). 0 without a
+    // graph, with stale structures or while an update holds the scene lock.
+    int findClosestObject(const VAZevir::Ray &ray, HitRecord &hit,
+        QFlags<LTOVNodes::VisibilityFlags> flags, float value) const override;
+    // Snaps p1 to the corners or centres of the boxes near p0 + delta (point mode) or each
+    // stepped axis to a face or centre plane of such a box (align mode, SnapAlign), as far as
+    // steps, the capture tolerance of a quarter step and radius allow. Objects of the ignored
+    // graphs, locked objects and cameras are never targets. Returns p1 unchanged, outputs
+    // untouched, without a graph or when nothing qualifies.
+    VAZevir::Point snapToObjects(const VAZevir::Point &p0, const VAZevir::Point &p1,
+        const VAZevir::Vector &delta, QFlags<LTOVNodes::SnapFlag> flags, const float *steps,
+        float radius, float *snapped, LTOVNodes::TransformPath **paths,
+        const QList<LTOVNodes::OVNodeGraph *> *ignore) const override;
+    // The same for a move of fixed direction: t (the correction, in units of delta, of the move
+    // p0 + (1 + t) * delta; 1000000 when nothing snapped yet) becomes the correction that puts
+    // the moved point on the nearest target. Axes moved off an earlier snap are released.
+    void snapToObjectsAlongDelta(const VAZevir::Point &p0, float &t, const VAZevir::Vector &delta,
+        QFlags<LTOVNodes::SnapFlag> flags, const float *steps, float radius, float *snapped,
+        LTOVNodes::TransformPath **paths,
+        const QList<LTOVNodes::OVNodeGraph *> *ignore) const override;
+    LTOVNodes::OVNodeGraph *graph() const override;
+    // Detaches the previous graph (clears its tracer pointer, stops listening to it), attaches
+    // graph: names it "Root", gives it this tracer, finds its camera node or adds a sub-graph
+    // "Camera" with a new one, updates its transformation paths and listens to it. Then hands the
+    // graph to the ground and returns update().
+    int setGraph(LTOVNodes::OVNodeGraph *graph) override;
+    // The render tree's box of the last update; takes the scene lock for reading (a trace that
+    // holds it reads the box as it prepares).
+    VAZevir::BoundingBox sceneBox() const override;
+    bool envLightDirections(VAZevir::Vector &first, VAZevir::Vector &second) const override;
+    bool envLightColors(VAZevir::Color &first, VAZevir::Color &second) override;
+    const QImage *backgroundImage() const override;
+
+    // NodeSubscriber: every event but ValuesChanged makes the scene structures stale. The
+    // destruction of the attached graph or of its camera node makes the tracer forget it (a
+    // graph must not die while a trace runs). Takes no lock.
+    void notify(LTNodes::Node *node, LTNodes::NodeSubscriber::Event event) override;
+
+    // When stale: rebuilds what the renderer traces against from the paths that are active,
+    // seen in renders, reflections or refractions or cast shadows, and have a shape. With the
+    // triangle-intersection library, meshes go into it as world-space triangles (faces of more
+    // than four corners as their first quad) and analytic shapes into the traced-shape tree by
+    // their boxes; without it (or when the library fails, with a warning) every such path goes
+    // into that tree. Also decides allCastShadows. Waits for a running render to end. Expects
+    // current paths (update first).
+    void updateIntersector();
+
+    // The nearest hit closer than hit.distance over everything traced; the record gets
+    // distance, path, and for triangles face, quadHalf, baryU, baryV and the object-frame point
+    // (the shape's own fields are left to its refinement). On equal distances an analytic
+    // shape's hit stays. False, record untouched, without a hit.
+    bool findIntersection(const VAZevir::Ray &ray, HitRecord &hit) const;
+    // The nearest hit within hit.distance on an object whose flags hold all of flags, objects
+    // without them being passed through; the distance is measured from the ray's origin.
+    bool findIntersection(
+        const VAZevir::Ray &ray, HitRecord &hit, QFlags<LTOVNodes::VisibilityFlags> flags) const;
+    // Whether a blocker lies closer than hit.distance (triangles: closer than hit.distance -
+    // 0.0001); the record then holds that blocker's distance and path.
+    bool occluded(const VAZevir::Ray &ray, HitRecord &hit) const;
+    // Whether a blocker carrying "CS" lies within hit.distance; the record then holds its
+    // distance (from the ray's origin) and path.
+    bool occludedByShadowCastingObject(const VAZevir::Ray &ray, HitRecord &hit) const;
+    // Appends the scene-view boxes of objects with a corner within radius of point, cameras and
+    // the objects of the ignored graphs (may be null) left out. Brings the graph's paths up to
+    // date and rebuilds the scene-view tree when the structures are stale (they stay stale),
+    // unless a render holds the scene lock (see the class comment). The pointers stay valid until
+    // the next rebuild.
+    void findBoxes(const VAZevir::Point &point, float radius, QVector<const BvhBox *> &out,
+        const QList<LTOVNodes::OVNodeGraph *> *ignore = nullptr) const;
+
+    // The light-emitting objects of the last update (each with its power in its path), their
+    // number, and the objects that scatter in their volume. Read by the render threads.
+    const QList<const LTOVNodes::TransformPath *> &lights() const { return m_lights; }
+    int lightCount() const { return m_lightCount; }
+    const QList<const LTOVNodes::TransformPath *> &volumes() const { return m_volumes; }
+    // Whether every traced object casts shadows, as of the last updateIntersector.
+    bool allCastShadows() const { return m_allCastShadows; }
+    bool structuresCurrent() const { return m_structuresCurrent; }
+    bool intersectorCurrent() const { return m_intersectorCurrent; }
+
+    // Reacts to a changed parameter of the container (any list's, the light probe's, the sky's and
+    // the ground's included), or re-applies every derived state when p is null: the quality
+    // preset, the active states of the photon, environment and ambient parameters and of the
+    // probe's and sky's lists, the current environment light, the ground, the background image.
+    void paramChanged(VAZevir::Parameter *p);
+
+    // The live settings record.
+    const RenderParams &renderParams() const { return m_params; }
+    // Whether a trace has been asked to stop; takes the abort lock.
+    bool isAborted() const;
+    // The progress record.
+    const TraceStat &traceStat() const { return m_traceStat; }
+    // The callback progress goes to; null when none.
+    ITracerCallback *callback() const { return m_callback; }
+    // Whether that callback is a DefaultCallback the tracer created and owns.
+    bool ownsCallback() const { return m_ownsCallback; }
+    const BaseMaterial *air() const { return m_air; }
+    float sceneTime(int index) const { return m_sceneTime[index == 0 ? 0 : 1]; }
+    // Whether meshes are traced through the triangle-intersection library. Set at construction
+    // from the processor's features; tests and callers may switch the library off (or on again),
+    // which makes the intersector stale.
+    bool libraryUsable() const { return m_libraryUsable; }
+    void setLibraryUsable(bool usable);
+    // The environment light chosen by "envLightMode": none, the light probe or the sky.
+    IEnvironmentLight *environmentLight() const { return m_environmentLight; }
+    LightProbe *lightProbe() const { return m_lightProbe; }
+    SkyLight *skyLight() const { return m_skyLight; }
+    Ground *ground() const { return m_ground; }
+    // The background transparency, read by the application, not by tracing.
+    float backImageAlpha() const { return m_backImageAlpha; }
+    // The graph's camera node; null when there is none.
+    NodeCamera *cameraNode() const { return m_cameraNode; }
+
+protected:
+    // Called once per trace, before the render threads start, to prepare the tracing method's
+    // per-trace data; the result is not used.
+    virtual int onTraceStart() = 0;
+
+    // The first step of preparing a trace: a tracer still marked to create its default callback,
+    // and without one, creates a DefaultCallback and owns it.
+    void adoptDefaultCallback();
+
+    // The scene lock (see the class comment). A trace locks it for writing, brings the graph's
+    // paths and the structures up to date with the two operations below, then holds it for
+    // reading until its render threads end.
+    QReadWriteLock &sceneLock() const { return m_sceneLock; }
+    // update and updateIntersector for a caller that holds the scene lock for writing.
+    int updateWithLockHeld();
+    void updateIntersectorWithLockHeld();
+
+    // Trace state: the thread count the render threads were made for (-1 before the first
+    // trace) and the sample setting captured at the start of the current trace.
+    int m_threadCount;
+    int m_traceSamples;
+
+private:
+    // The "basetracer" container. Loading a stored state brackets the load so that stored values
+    // win over the preset of the stored quality, and brings the derived states up to date
+    // afterwards whether or not the load notified.
+    class SettingsContainer : public VAZevir::ParameterContainer
+    {
+    public:
+        explicit SettingsContainer(BaseTracer *tracer);
+        int loadState(const QDomElement &section) override;
+
+    private:
+        BaseTracer *m_tracer;
+    };
+
+    void createRenderSettings();
+    void createWorldSettings();
+    void createBackgroundSettings();
+    void createAnimationSettings();
+    // Sets the container's values of a quality level's preset row; nothing outside 0..5.
+    void applyQualityPreset(int level);
+    void switchEnvironmentLists();
+    void updateBackgroundImage(VAZevir::Parameter *p);
+    void deleteOwnedCallback();
+
+    // Empties every scene structure and list, so that nothing points into a graph that is gone.
+    // Called with the scene lock held for writing (or while nothing can query).
+    void clearStructures();
+    // findBoxes for a caller holding the scene lock: exclusive when for writing (then the paths
+    // may be updated and the scene-view tree rebuilt).
+    void findBoxesWithLockHeld(const VAZevir::Point &point, float radius,
+        QVector<const BvhBox *> &out, const QList<LTOVNodes::OVNodeGraph *> *ignore,
+        bool exclusive) const;
+
+    // Declared before the container, whose parameters write into it, so that it outlives them.
+    RenderParams m_params;
+    // The copy the quality override of a trace restores.
+    RenderParams m_savedParams;
+    QString m_backImageFileName;
+    float m_backImageAlpha;
+    SettingsContainer m_container;
+
+    TraceStat m_traceStat;
+    mutable QMutex m_abortMutex;
+    bool m_aborted;
+
+    ITracerCallback *m_callback;
+    bool m_ownsCallback;
+    // True until setCallback: the first trace then creates a DefaultCallback.
+    bool m_createDefaultCallback;
+
+    LTOVNodes::OVNodeGraph *m_graph;
+    NodeCamera *m_cameraNode;
+    // The same two as generic nodes, compared with the node of a destruction event, which is
+    // sent when only the generic part of the node is left.
+    LTNodes::Node *m_graphNode;
+    LTNodes::Node *m_cameraNodeNode;
+    // Whether the scene structures and the intersector reflect the graph; cleared by
+    // notifications, which take no lock.
+    std::atomic<bool> m_structuresCurrent;
+    std::atomic<bool> m_intersectorCurrent;
+    VAZevir::BoundingBox m_sceneBox;
+    bool m_libraryUsable;
+
+    mutable QReadWriteLock m_sceneLock;
+    // Objects seen in scene views and not locked (mutable: findBoxes rebuilds it when stale),
+    // objects seen in renders, placement spots, and the analytic shapes (every traced shape
+    // without the library) that the renderer traces.
+    mutable BvhTree m_sceneViewTree;
+    BvhTree m_renderTree;
+    BoxTree m_spotTree;
+    BvhTree m_tracedShapeTree;
+    TriangleIntersector m_triangles;
+    // The path list the triangles' path indices refer to.
+    const LTOVNodes::TransformPathList *m_trianglePaths;
+    QList<const LTOVNodes::TransformPath *> m_lights;
+    int m_lightCount;
+    QList<const LTOVNodes::TransformPath *> m_volumes;
+    bool m_allCastShadows;
+
+    LightProbe *m_lightProbe;
+    SkyLight *m_skyLight;
+    Ground *m_ground;
+    // The container's list indices of the probe's and the sky's lists, switched as blocks.
+    int m_probeFirstList;
+    int m_probeLastList;
+    int m_skyFirstList;
+    int m_skyLastList;
+    IEnvironmentLight *m_environmentLight;
+
+    // Parameters the tracer reacts to or switches; owned by the container.
+    VAZevir::Parameter *m_rendQualityParam;
+    VAZevir::Parameter *m_enablePhotonMapParam;
+    VAZevir::Parameter *m_photonMapSizeParam;
+    VAZevir::Parameter *m_nearPhotonsParam;
+    VAZevir::Parameter *m_photonDistParam;
+    VAZevir::Parameter *m_photonFinalGatherParam;
+    VAZevir::Parameter *m_photonFinalGatherRaysParam;
+    VAZevir::Parameter *m_envLightModeParam;
+    VAZevir::Parameter *m_envLightRotParam;
+    VAZevir::Parameter *m_envLightVisCamParam;
+    VAZevir::Parameter *m_envLightVisReflParam;
+    VAZevir::Parameter *m_envLightVisRefrParam;
+    VAZevir::Parameter *m_enableAmbLightParam;
+    VAZevir::Parameter *m_ambientLightParam;
+    VAZevir::StringParameter *m_backImageFileNameParam;
+
+    QImage m_backgroundImage;
+    const BaseMaterial *m_air;
+    float m_sceneTime[2];
+
+    // Set while the container loads a stored state; m_loadRefreshed records that the load's own
+    // notification re-applied the derived states.
+    bool m_loading;
+    bool m_loadRefreshed;
+};
+
+} // namespace LTTracer

@@ -1,0 +1,413 @@
+// The tracer's scene structures and ray queries: update, updateIntersector, the render threads'
+// nearest-hit and occlusion queries, the pick and the box search of snapping.
+
+#include "basetracer.h"
+#include "tracerecords.h"
+
+#include "lton_baseshape.h"
+#include "lton_geometricnode.h"
+#include "lton_nodegraph.h"
+#include "lton_transformpath.h"
+
+#include "ltu_color.h"
+
+#include <QReadLocker>
+#include <QWriteLocker>
+#include <QtDebug>
+
+namespace LTTracer {
+
+using LTOVNodes::TransformPath;
+using LTOVNodes::TransformPathList;
+using LTOVNodes::VisibilityFlags;
+
+namespace {
+
+// Ray parameter by which searches step past an object they skip.
+const float SkipStep = 0.0001f;
+
+bool isBlack(const VAZevir::Color &c)
+{
+    return c.r < 0.0001f && c.g < 0.0001f && c.b < 0.0001f;
+}
+
+BvhBox pathBox(const TransformPath &path)
+{
+    BvhBox box(path.worldBox);
+    box.path = &path;
+    box.face = -1;
+    return box;
+}
+
+// Whether the renderer traces the path: active, seen by some kind of ray or casting shadows,
+// with a shape.
+bool isTraced(const TransformPath &path)
+{
+    const QFlags<VisibilityFlags> seen = LTOVNodes::VisibleInRenders
+        | LTOVNodes::VisibleInReflections | LTOVNodes::VisibleInRefractions
+        | LTOVNodes::CastsShadows;
+    return path.visibilityFlags.testFlag(LTOVNodes::VisibilityActive)
+        && (path.visibilityFlags & seen) && path.shape;
+}
+
+// Appends the world-space triangles of one mesh: each face of three corners as one triangle,
+// each larger face as the two triangles (0, 1, 2) and (0, 2, 3) of its first quad; faces of
+// fewer corners or naming vertices the mesh lacks are left out.
+void appendMesh(const Facetry::Mesh &mesh, const VAZevir::AffineTransform &toWorld,
+    quint32 pathIndex, std::vector<TriangleIntersector::Triangle> &triangles,
+    std::vector<TriangleIntersector::Vertex> &vertices)
+{
+    const quint32 first = quint32(vertices.size());
+    const int vertexCount = mesh.vertexCount();
+    for (int i = 0; i < vertexCount; ++i) {
+        const auto position = mesh.vertex(i);
+        const VAZevir::Point world
+            = toWorld.toWorld(VAZevir::Point(position[0], position[1], position[2]));
+        vertices.push_back({world.x(), world.y(), world.z(), 0.0f});
+    }
+    const int faceCount = mesh.faceCount();
+    for (int f = 0; f < faceCount; ++f) {
+        const auto face = mesh.face(f);
+        const int corners = face.vertexCount();
+        if (corners < 3)
+            continue;
+        quint32 v[4];
+        bool valid = true;
+        for (int j = 0; j < 4 && j < corners; ++j) {
+            const int index = face.v(j).idx();
+            valid = valid && index >= 0 && index < vertexCount;
+            v[j] = first + quint32(index);
+        }
+        if (!valid)
+            continue;
+        triangles.push_back({{v[0], v[1], v[2]}, pathIndex, quint32(f)});
+        if (corners > 3) {
+            triangles.push_back(
+                {{v[0], v[2], v[3]}, pathIndex, quint32(f) | TriangleIntersector::SecondHalfBit});
+        }
+    }
+}
+
+} // namespace
+
+// --- Scene update --------------------------------------------------------------------------------
+
+int BaseTracer::update()
+{
+    // A pick's update never waits for a render: the pick then answers from what is there.
+    if (!m_sceneLock.tryLockForWrite())
+        return 0;
+    const int result = updateWithLockHeld();
+    m_sceneLock.unlock();
+    return result;
+}
+
+int BaseTracer::updateWithLockHeld()
+{
+    if (m_structuresCurrent)
+        return 0;
+    m_lights.clear();
+    m_lightCount = 0;
+    m_volumes.clear();
+    if (!m_graph)
+        return 0;
+
+    m_graph->renew();
+    m_graph->updateTransPaths();
+    TransformPathList &paths = *m_graph->transPathList();
+
+    QVector<BvhBox> spotBoxes;
+    for (int i = paths.size() - 1; i >= 0; --i) {
+        TransformPath &path = paths[i];
+        if (!path.visibilityFlags.testFlag(LTOVNodes::VisibilityActive))
+            continue;
+        if (path.visibilityFlags.testFlag(LTOVNodes::SpotPathFlag)) {
+            spotBoxes.append(pathBox(path));
+            continue;
+        }
+        if (path.shape && path.shape->volumeScatterer() && path.worldBox.volume() > 0.0f) {
+            m_volumes.append(&path);
+            continue;
+        }
+        if (!path.visibilityFlags.testFlag(LTOVNodes::EmitsLight))
+            continue;
+        if (path.materialProvider) {
+            const VAZevir::Color emission = path.materialProvider->getAverageEmission();
+            if (isBlack(emission))
+                continue;
+            path.power = path.surfaceArea * emission.Y();
+        } else if (path.shape && path.shape->deltaLight()) {
+            const VAZevir::Color &emission = *path.shape->deltaLight();
+            if (isBlack(emission))
+                continue;
+            path.power = emission.Y();
+        } else {
+            continue;
+        }
+        m_lights.append(&path);
+        ++m_lightCount;
+    }
+
+    m_sceneViewTree.buildTree(paths, LTOVNodes::VisibleInSceneViews);
+    m_sceneBox = m_renderTree.buildTree(paths, LTOVNodes::VisibleInRenders);
+    m_spotTree.buildTree(spotBoxes);
+    m_structuresCurrent = true;
+    return 0;
+}
+
+void BaseTracer::updateIntersector()
+{
+    QWriteLocker locker(&m_sceneLock);
+    updateIntersectorWithLockHeld();
+}
+
+void BaseTracer::updateIntersectorWithLockHeld()
+{
+    if (m_intersectorCurrent)
+        return;
+    m_allCastShadows = true;
+    QVector<BvhBox> boxes;
+    if (!m_graph) {
+        m_triangles.clear();
+        m_trianglePaths = nullptr;
+        m_tracedShapeTree.buildTree(boxes);
+        return;
+    }
+    const TransformPathList &paths = *m_graph->transPathList();
+
+    std::vector<TriangleIntersector::Triangle> triangles;
+    std::vector<TriangleIntersector::Vertex> vertices;
+    bool meshesTraced = m_libraryUsable;
+    if (meshesTraced) {
+        // The meshes of the traced paths, each asked for once, with their path index.
+        struct MeshEntry
+        {
+            int pathIndex;
+            Facetry::SharedPointer<Facetry::Mesh> mesh;
+        };
+        std::vector<MeshEntry> meshes;
+        std::size_t vertexTotal = 0;
+        std::size_t triangleTotal = 0;
+        for (int i = paths.size() - 1; i >= 0; --i) {
+            const TransformPath &path = paths.at(i);
+            if (!isTraced(path))
+                continue;
+            if (!path.visibilityFlags.testFlag(LTOVNodes::CastsShadows))
+                m_allCastShadows = false;
+            if (path.shape->isAnalyticalShape()) {
+                boxes.append(pathBox(path));
+                continue;
+            }
+            Facetry::SharedPointer<Facetry::Mesh> mesh = path.shape->mesh();
+            if (!mesh)
+                continue;
+            vertexTotal += std::size_t(mesh->vertexCount());
+            // One triangle per face at least; quads add their second half as they come.
+            triangleTotal += std::size_t(mesh->faceCount());
+            meshes.push_back({i, mesh});
+        }
+        triangles.reserve(triangleTotal);
+        vertices.reserve(vertexTotal);
+        for (const MeshEntry &entry : meshes) {
+            appendMesh(*entry.mesh, paths.at(entry.pathIndex).knots.at(0).transform,
+                quint32(entry.pathIndex), triangles, vertices);
+        }
+        if (!m_triangles.build(std::move(triangles), std::move(vertices))) {
+            qWarning("Meshes are traced without the triangle-intersection library");
+            meshesTraced = false;
+        }
+    }
+    if (!meshesTraced) {
+        m_triangles.clear();
+        boxes.clear();
+        m_allCastShadows = true;
+        for (int i = paths.size() - 1; i >= 0; --i) {
+            const TransformPath &path = paths.at(i);
+            if (!isTraced(path))
+                continue;
+            if (!path.visibilityFlags.testFlag(LTOVNodes::CastsShadows))
+                m_allCastShadows = false;
+            boxes.append(pathBox(path));
+        }
+    }
+    m_trianglePaths = m_triangles.hasScene() ? &paths : nullptr;
+    m_tracedShapeTree.buildTree(boxes);
+    m_intersectorCurrent = true;
+}
+
+void BaseTracer::clearStructures()
+{
+    const QVector<BvhBox> none;
+    m_sceneViewTree.buildTree(none);
+    m_renderTree.buildTree(none);
+    m_spotTree.buildTree(none);
+    m_tracedShapeTree.buildTree(none);
+    m_triangles.clear();
+    m_trianglePaths = nullptr;
+    m_lights.clear();
+    m_lightCount = 0;
+    m_volumes.clear();
+    m_allCastShadows = true;
+    m_sceneBox.reset();
+    m_structuresCurrent = false;
+    m_intersectorCurrent = false;
+}
+
+// --- Render queries ------------------------------------------------------------------------------
+
+bool BaseTracer::findIntersection(const VAZevir::Ray &ray, HitRecord &hit) const
+{
+    // Without analytic shapes the ray's inverse direction is not worth computing.
+    const bool shapeHit
+        = !m_tracedShapeTree.isEmpty() && m_tracedShapeTree.hit(BvhRay(ray), hit, nullptr) != 0;
+    TriangleIntersector::Hit triangleHit;
+    if (!m_triangles.intersect(ray, hit.distance, triangleHit)
+        || !(triangleHit.distance < hit.distance))
+        return shapeHit;
+    const TriangleIntersector::Triangle &triangle = *triangleHit.triangle;
+    const TransformPath &path = m_trianglePaths->at(int(triangle.pathIndex));
+    hit.distance = triangleHit.distance;
+    hit.baryU = triangleHit.u;
+    hit.baryV = triangleHit.v;
+    hit.path = &path;
+    hit.face = int(triangle.face & ~TriangleIntersector::SecondHalfBit);
+    hit.quadHalf = (triangle.face & TriangleIntersector::SecondHalfBit) ? 1 : 0;
+    hit.point = path.knots.at(0).transform.toObject(ray(triangleHit.distance));
+    return true;
+}
+
+bool BaseTracer::findIntersection(
+    const VAZevir::Ray &ray, HitRecord &hit, QFlags<VisibilityFlags> flags) const
+{
+    // The caller's limit holds for the whole search: each object passed through shortens it.
+    VAZevir::Ray stretch = ray;
+    float offset = 0.0f;
+    for (;;) {
+        HitRecord candidate = hit;
+        candidate.distance = hit.distance - offset;
+        if (!(candidate.distance > 0.0f) || !findIntersection(stretch, candidate))
+            return false;
+        if ((candidate.path->visibilityFlags & flags) == flags) {
+            hit = candidate;
+            hit.distance = candidate.distance + offset;
+            return true;
+        }
+        offset += candidate.distance + SkipStep;
+        stretch.origin = ray(offset);
+    }
+}
+
+bool BaseTracer::occluded(const VAZevir::Ray &ray, HitRecord &hit) const
+{
+    if (!m_tracedShapeTree.isEmpty() && m_tracedShapeTree.occluded(BvhRay(ray), hit))
+        return true;
+    TriangleIntersector::Hit blocker;
+    if (!m_triangles.occluded(ray, hit.distance - SkipStep, blocker))
+        return false;
+    hit.distance = blocker.distance;
+    hit.path = &m_trianglePaths->at(int(blocker.triangle->pathIndex));
+    return true;
+}
+
+bool BaseTracer::occludedByShadowCastingObject(const VAZevir::Ray &ray, HitRecord &hit) const
+{
+    // Blockers that cast no shadow are passed: first the stretch in front of one is searched,
+    // then the search goes on from just behind it.
+    VAZevir::Ray stretch = ray;
+    float offset = 0.0f;
+    for (;;) {
+        HitRecord blocker = hit;
+        blocker.distance = hit.distance - offset;
+        if (!(blocker.distance > 0.0f) || !occluded(stretch, blocker))
+            return false;
+        if (!blocker.path->visibilityFlags.testFlag(LTOVNodes::CastsShadows)) {
+            HitRecord inFront = blocker;
+            if (occludedByShadowCastingObject(stretch, inFront))
+                blocker = inFront;
+        }
+        if (blocker.path->visibilityFlags.testFlag(LTOVNodes::CastsShadows)) {
+            hit = blocker;
+            hit.distance = blocker.distance + offset;
+            return true;
+        }
+        offset += blocker.distance + SkipStep;
+        stretch.origin = ray(offset);
+    }
+}
+
+// --- Interface queries ---------------------------------------------------------------------------
+
+int BaseTracer::findClosestObject(
+    const VAZevir::Ray &ray, HitRecord &hit, QFlags<VisibilityFlags> flags, float value) const
+{
+    Q_UNUSED(value)
+    if (!m_sceneLock.tryLockForRead())
+        return 0;
+    int found = 0;
+    if (m_graph && m_structuresCurrent) {
+        const BvhRay bvhRay(ray);
+        if (flags.testFlag(LTOVNodes::VisibleInSceneViews))
+            found |= m_sceneViewTree.hit(bvhRay, hit, nullptr);
+        if (flags.testFlag(LTOVNodes::VisibleInRenders))
+            found |= m_renderTree.hit(bvhRay, hit, nullptr);
+        if (flags.testFlag(LTOVNodes::SpotPathFlag))
+            found |= m_spotTree.hit(bvhRay, hit);
+    }
+    m_sceneLock.unlock();
+    return found;
+}
+
+void BaseTracer::findBoxes(const VAZevir::Point &point, float radius, QVector<const BvhBox *> &out,
+    const QList<LTOVNodes::OVNodeGraph *> *ignore) const
+{
+    if (m_sceneLock.tryLockForWrite()) {
+        findBoxesWithLockHeld(point, radius, out, ignore, true);
+        m_sceneLock.unlock();
+    } else if (m_sceneLock.tryLockForRead()) {
+        findBoxesWithLockHeld(point, radius, out, ignore, false);
+        m_sceneLock.unlock();
+    }
+}
+
+void BaseTracer::findBoxesWithLockHeld(const VAZevir::Point &point, float radius,
+    QVector<const BvhBox *> &out, const QList<LTOVNodes::OVNodeGraph *> *ignore,
+    bool exclusive) const
+{
+    if (!m_graph)
+        return;
+    if (exclusive) {
+        m_graph->updateTransPaths();
+        // The other structures stay stale, so that the next update still rebuilds them all.
+        if (!m_structuresCurrent)
+            m_sceneViewTree.buildTree(*m_graph->transPathList(), LTOVNodes::VisibleInSceneViews);
+    } else if (!m_structuresCurrent) {
+        // A render holds the paths: a stale tree may point into paths that are gone.
+        return;
+    }
+
+    QVector<const BvhBox *> found;
+    m_sceneViewTree.findBoxesNearby(point, radius, found);
+    for (int i = found.size() - 1; i >= 0; --i) {
+        const TransformPath *path = found.at(i)->path;
+        bool drop = LTOVNodes::NodeTypes::isOfType(
+            path->knots.at(0).node, LTOVNodes::NodeTypes::camera());
+        if (!drop && ignore) {
+            for (int g = ignore->size() - 1; g >= 0 && !drop; --g) {
+                const LTNodes::Node *last = ignore->at(g) ? ignore->at(g)->lastNode() : nullptr;
+                if (!last)
+                    continue;
+                for (const LTOVNodes::TransformPathKnot &knot : path->knots) {
+                    if (static_cast<const LTNodes::Node *>(knot.node) == last) {
+                        drop = true;
+                        break;
+                    }
+                }
+            }
+        }
+        if (drop)
+            found.remove(i);
+    }
+    out += found;
+}
+
+} // namespace LTTracer

@@ -1,0 +1,24 @@
+#include "environmentlight.h"
+
+#include <QtGlobal>
+
+namespace LTTracer {
+
+int IEnvironmentLight::onTraceStart()
+{
+    return 0;
+}
+
+float IEnvironmentLight::softShadowFactor() const
+{
+    return 0.0f;
+}
+
+bool IEnvironmentLight::lightDirections(VAZevir::Vector &first, VAZevir::Vector &second) const
+{
+    Q_UNUSED(first)
+    Q_UNUSED(second)
+    return false;
+}
+
+} // namespace LTTracer

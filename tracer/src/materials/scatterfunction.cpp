@@ -1,0 +1,7 @@
+#include "scatterfunction.h"
+
+namespace LTTracer {
+
+ScatterFunction::~ScatterFunction() = default;
+
+} // namespace LTTracer

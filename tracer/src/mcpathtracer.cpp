@@ -1,0 +1,49 @@
+#include "mcpathtracer.h"
+
+#include "tracerecords.h"
+
+#include "ltu_color.h"
+
+namespace LTTracer {
+
+ITracer *createTracer()
+{
+    return new MCPathTracer;
+}
+
+MCPathTracer::MCPathTracer()
+    : m_samplePoints(nullptr)
+    , m_sampleColors(nullptr)
+    , m_lightSamples(nullptr)
+{ }
+
+MCPathTracer::~MCPathTracer()
+{
+    freeScratch();
+}
+
+void MCPathTracer::freeScratch()
+{
+    delete[] m_samplePoints;
+    m_samplePoints = nullptr;
+    delete[] m_sampleColors;
+    m_sampleColors = nullptr;
+    delete[] m_lightSamples;
+    m_lightSamples = nullptr;
+}
+
+int MCPathTracer::onTraceStart()
+{
+    const int threads = m_threadCount > 0 ? m_threadCount : 0;
+    const int samples = m_traceSamples > 0 ? m_traceSamples : 0;
+    const int shadowRays = renderParams().shadowRays;
+
+    freeScratch();
+    m_samplePoints = new float[2 * samples * threads];
+    m_sampleColors = new VAZevir::Color[samples * threads];
+    if (shadowRays > 0)
+        m_lightSamples = new DirShapeSample[shadowRays * threads];
+    return 0;
+}
+
+} // namespace LTTracer

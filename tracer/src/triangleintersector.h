@@ -1,0 +1,102 @@
+#pragma once
+
+// The world-space triangles of the scene's meshes as the triangle-intersection library (Embree 3)
+// traces them: one device, one scene with one triangle geometry over arrays this class owns, the
+// nearest-hit query and an occlusion query that also tells the blocker.
+
+#include "ltu_vector.h"
+
+#include <embree3/rtcore.h>
+
+#include <QtGlobal>
+
+#include <vector>
+
+namespace LTTracer {
+
+// Owns one library device (created on the first build, errors go to the Qt warning log), the
+// current scene and the vertex and triangle arrays the scene reads. A build hands in new arrays
+// and makes a new scene over them; the previous scene and its arrays are released only after the
+// new one is committed, so a failed build never leaves a half-built scene behind.
+//
+// Threads: build and clear change everything and must not overlap a query (the tracer's scene
+// lock sees to that); intersect and occluded only read and may run from any number of threads at
+// once, each with the caller's own records.
+class TriangleIntersector
+{
+public:
+    // One traced triangle: three vertex numbers and its two ids, the index of its transformation
+    // path in the root graph's path list and the face number, bit 31 set on the second triangle of
+    // a quad. 20 bytes, read by the library as an index buffer of that stride.
+    struct Triangle
+    {
+        quint32 vertices[3];
+        quint32 pathIndex;
+        quint32 face;
+    };
+    // One world-space vertex, padded to 16 bytes.
+    struct Vertex
+    {
+        float x;
+        float y;
+        float z;
+        float padding;
+    };
+
+    static constexpr quint32 SecondHalfBit = 0x80000000u;
+    // Both queries ignore hits nearer than this ray parameter.
+    static constexpr float NearLimit = 0.0001f;
+
+    // What a query found: the ray parameter, the barycentric coordinates (nearest hit only) and the
+    // triangle's record.
+    struct Hit
+    {
+        float distance = 0.0f;
+        float u = 0.0f;
+        float v = 0.0f;
+        const Triangle *triangle = nullptr;
+    };
+
+    TriangleIntersector();
+    ~TriangleIntersector();
+
+    TriangleIntersector(const TriangleIntersector &) = delete;
+    TriangleIntersector &operator=(const TriangleIntersector &) = delete;
+
+    // Takes the arrays and builds a new scene over them. Vertex numbers must lie below the vertex
+    // count. An empty triangle list leaves no scene. False when the library could not be set up or
+    // failed to build (a warning says why); there is no scene then either.
+    bool build(std::vector<Triangle> &&triangles, std::vector<Vertex> &&vertices);
+    // Releases the scene and the arrays; the device stays.
+    void clear();
+    // Whether a scene exists to be queried.
+    bool hasScene() const { return m_scene != nullptr; }
+    int triangleCount() const { return int(m_triangles.size()); }
+
+    // The nearest triangle hit in (NearLimit, farLimit]; false (hit untouched) without one or
+    // without a scene.
+    bool intersect(const VAZevir::Ray &ray, float farLimit, Hit &hit) const;
+    // Whether some triangle lies in (NearLimit, farLimit]; when one does, hit receives that
+    // blocker's distance and record (any blocker, not necessarily the nearest; u and v are not
+    // set).
+    bool occluded(const VAZevir::Ray &ray, float farLimit, Hit &hit) const;
+
+    // Whether the device was made and runs filter functions, so that the blocker of an occlusion
+    // query is recorded while the library walks its tree.
+    bool recordsBlockers() const { return m_recordsBlockers; }
+
+private:
+    bool ensureDevice();
+    void releaseScene();
+
+    RTCDevice m_device;
+    RTCScene m_scene;
+    bool m_recordsBlockers;
+    std::vector<Triangle> m_triangles;
+    std::vector<Vertex> m_vertices;
+};
+
+static_assert(sizeof(TriangleIntersector::Triangle) == 20, "the library reads 20-byte triangles");
+static_assert(sizeof(TriangleIntersector::Vertex) == 16, "the library reads 16-byte vertices");
+
+} // namespace LTTracer

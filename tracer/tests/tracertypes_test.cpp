@@ -1,0 +1,48 @@
+#include "nodecamera.h"
+#include "tracertypes.h"
+
+#include "lton_nodegraph.h"
+#include "lton_nodetypes.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace LTTracer;
+
+TEST(TracerTypesTest, CameraTypeCreatesCameraNodes)
+{
+    registerTracerTypes();
+    // Registering again changes nothing.
+    registerTracerTypes();
+
+    const LTOVNodes::OVNodeDescriptor *type
+        = LTOVNodes::BuiltinNodeTypes::find(LTOVNodes::NodeTypes::camera());
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->path, QStringLiteral("aux.camera"));
+    ASSERT_NE(type->create, nullptr);
+    // Drawers of the tracer's types come later.
+    EXPECT_EQ(type->drawerFactory, nullptr);
+
+    // The factory makes a camera node with the uid asked for, whose type is the registered one.
+    std::unique_ptr<LTNodes::Node> node(type->create(12));
+    auto *camera = dynamic_cast<NodeCamera *>(node.get());
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->graphUid(), 12);
+    EXPECT_EQ(camera->descriptor(), type);
+    EXPECT_TRUE(LTOVNodes::NodeTypes::isOfType(camera, LTOVNodes::NodeTypes::camera()));
+}
+
+TEST(TracerTypesTest, GraphsCreateCamerasByTypeNameAndUuid)
+{
+    registerTracerTypes();
+    LTOVNodes::OVNodeGraph root(nullptr, nullptr);
+    LTOVNodes::OVNode *byName = root.addNode(QStringLiteral("aux.camera"), -1);
+    LTOVNodes::OVNode *byUuid = root.addNode(LTOVNodes::NodeTypes::camera().toString(), -1);
+    EXPECT_NE(dynamic_cast<NodeCamera *>(byName), nullptr);
+    EXPECT_NE(dynamic_cast<NodeCamera *>(byUuid), nullptr);
+    EXPECT_NE(byName, byUuid);
+    // The scene graph reaches it as a geometric primitive, and as its scene camera.
+    EXPECT_NE(static_cast<BaseGeometricPrimitive *>(*byName), nullptr);
+    EXPECT_NE(dynamic_cast<LTOVNodes::ISceneCamera *>(byName), nullptr);
+}
