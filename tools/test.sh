@@ -26,6 +26,9 @@ cd "$build"
 run=(ctest --parallel "$jobs" --output-on-failure --timeout 600)
 if command -v xvfb-run >/dev/null 2>&1; then
     export LIBGL_ALWAYS_SOFTWARE=1
+    # Mesa's software renderer draws on the calling thread alone: its worker threads made the leak
+    # checker's stop-the-world pass at exit fail now and then on a busy machine.
+    export LP_NUM_THREADS=0
     xvfb-run -a -s "-screen 0 1280x1024x24" "${run[@]}"
 else
     "${run[@]}"
