@@ -129,6 +129,12 @@ const QUuid &camera()
     return type;
 }
 
+const QUuid &path()
+{
+    static const QUuid type(QStringLiteral("d52b07a7-6765-495d-b10e-e171ca7ce2d7"));
+    return type;
+}
+
 const QUuid &spot()
 {
     static const QUuid type(QStringLiteral("0d5d54c9-23b9-4680-a699-b309c497d0bf"));

@@ -162,6 +162,8 @@ namespace NodeTypes {
 
 // The camera node of the tracer library, "aux.camera".
 const QUuid &camera();
+// The motion path node, "geometry.path": a transform node binds the path of such a node.
+const QUuid &path();
 // The spot material operator, "material.operator.spot": paths that end in it are marked.
 const QUuid &spot();
 // LTOVNodes::NodeTerrain2, "geometry.generator.terrain": told of new paths after its graph.

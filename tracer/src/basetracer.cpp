@@ -4,6 +4,8 @@
 #include "ground.h"
 #include "lightprobe.h"
 #include "nodecamera.h"
+#include "pixelfilter.h"
+#include "renderthread.h"
 #include "skylight.h"
 #include "tracerecords.h"
 
@@ -35,6 +37,38 @@ const QImage *ITracer::backgroundImage() const
 BaseTracer::BaseTracer()
     : m_threadCount(-1)
     , m_traceSamples(0)
+    , m_traceReflections(0)
+    , m_exposure(1.0f)
+    , m_width(-1)
+    , m_height(-1)
+    , m_camera(nullptr)
+    , m_cameraTransform(nullptr)
+    , m_hasRenderRegion(false)
+    , m_renderRegion {0, 0, 0, 0}
+    , m_pixelsToRender(0)
+    , m_pixelsFinished(0)
+    , m_outBuffer(nullptr)
+    , m_outRowStride(0)
+    , m_outBytesPerPixel(4)
+    , m_outBlueFirst(true)
+    , m_outCoverageAlpha(false)
+    , m_filter(nullptr)
+    , m_colorBuffer(nullptr)
+    , m_colorOrigin(nullptr)
+    , m_filterExtent(1)
+    , m_binsPerPixel(1)
+    , m_colorRowStride(0)
+    , m_tileMap(nullptr)
+    , m_tilesX(0)
+    , m_tilesY(0)
+    , m_tileCursor {0, 0}
+    , m_tilesHandedOut(0)
+    , m_statSum {0.0f, 0.0f, 0.0f}
+    , m_statMin {0.0f, 0.0f, 0.0f}
+    , m_statMax {0.0f, 0.0f, 0.0f}
+    , m_statByteSum {0, 0, 0}
+    , m_statByteMin {0, 0, 0}
+    , m_statByteMax {0, 0, 0}
     , m_backImageAlpha(0.3f)
     , m_container(this)
     , m_aborted(false)
@@ -77,6 +111,7 @@ BaseTracer::BaseTracer()
     // The default air material comes with the material nodes; until then there is none.
     , m_air(nullptr)
     , m_sceneTime {0.0f, 0.0f}
+    , m_renderThreads(nullptr)
     , m_loading(false)
     , m_loadRefreshed(false)
 {
@@ -109,6 +144,13 @@ BaseTracer::BaseTracer()
 
 BaseTracer::~BaseTracer()
 {
+    m_threadPool.waitForDone();
+    freeRenderThreads();
+    delete m_filter;
+    m_filter = nullptr;
+    freeColorBuffer();
+    delete[] m_tileMap;
+    m_tileMap = nullptr;
     deleteOwnedCallback();
     m_container.removeFromParamCallbacks(this);
     // The world objects take their callbacks out of the container; their parameters stay in it
@@ -169,24 +211,6 @@ int BaseTracer::setSceneTime(float a, float b)
     m_sceneTime[0] = a;
     m_sceneTime[1] = b;
     return 0;
-}
-
-int BaseTracer::trace(
-    unsigned char *buffer, ColorSpace cs, int rowStride, RenderQuality q, const ICamera *camera)
-{
-    Q_UNUSED(buffer)
-    Q_UNUSED(cs)
-    Q_UNUSED(rowStride)
-    Q_UNUSED(q)
-    if (!m_graph) {
-        qDebug("NodeGraph not set, there's nothing to render");
-        return -1;
-    }
-    if (!m_cameraNode && !camera) {
-        qDebug("There is no camera in the node graph");
-        return -1;
-    }
-    return -1;
 }
 
 void BaseTracer::abortTrace()

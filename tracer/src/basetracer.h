@@ -13,12 +13,14 @@
 
 #include "ltn_nodepublisher.h"
 #include "ltu_params.h"
+#include "ltu_transform.h"
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QMutex>
 #include <QReadWriteLock>
 #include <QString>
+#include <QThreadPool>
 #include <QVector>
 
 #include <atomic>
@@ -27,10 +29,21 @@ class Ground;
 
 namespace LTTracer {
 
+class Filter;
 class IEnvironmentLight;
 class LightProbe;
 class NodeCamera;
+class RenderThread;
 class SkyLight;
+
+// Moves the tile cursor (cx, cy) one step of the spiral from the grid's centre: to the
+// neighbour nearest the centre that is neither handed out nor synthesized (right, up, left, down
+// win ties in that order), or, when there is none, to the tile mirrored through the centre.
+void next_tile(const unsigned char *map, int *cx, int *cy, int tilesX, int tilesY);
+// Offers tile (x, y) as the next step: it replaces the best so far when it lies in the grid, is
+// free and is strictly nearer the centre (squared integer distance).
+void check_pos(const unsigned char *map, int x, int y, int tilesX, int tilesY, int *bestDistance,
+    int *bestX, int *bestY);
 
 // The tracer's settings, world objects and scene attachment, shared by every tracing method.
 //
@@ -60,12 +73,15 @@ class SkyLight;
 // current, without updating the graph's paths or rebuilding, and otherwise find nothing; while an
 // update holds it they find nothing. The render threads' queries (findIntersection, occluded,
 // occludedByShadowCastingObject) take no lock: they run only under the trace's read lock.
-// Lock order: the scene lock before the abort lock; no other lock is ever held with another.
 //
-// The trace driver is not built yet: trace reports that it cannot start (-1).
+// A trace renders in tiles on the tracer's own thread pool (see trace). One trace per tracer at
+// a time. Lock order: the scene lock, then the abort lock, the tile lock or the statistics lock
+// (never two of these), then the progress record's mutex.
 class BaseTracer : public ITracer, public LTNodes::NodeSubscriber
 {
     Q_DECLARE_TR_FUNCTIONS(LTTracer::BaseTracer)
+    // The render threads read the image size of the trace.
+    friend class RenderThread;
 
 public:
     BaseTracer();
@@ -87,10 +103,19 @@ public:
     int setCallback(ITracerCallback *cb) override;
     int setAir(const BaseMaterial *m) override;
     int setSceneTime(float a, float b) override;
-    // -1 without a graph, without a camera (neither the graph's nor the argument), and for now
-    // in every other case too: the trace driver is not built yet. Changes nothing.
+    // Renders the attached graph through camera (or the camera node's model) into buffer in the
+    // layout cs; q other than -1 and the current quality renders with that level's preset on the
+    // trace's own copy of the settings (the live settings are never written). 0 after the
+    // render, also when aborted (unsynthesized tiles keep their previous output). -1, nothing
+    // changed, without a graph, without a camera, without a buffer, for a camera smaller than
+    // 1 x 1 pixel or a cs outside 0..3; -1 after the graph's onTraceStop when its onTraceStart
+    // fails. Holds the scene lock for writing while it updates the structures, then for reading
+    // until the render ends.
     int trace(unsigned char *buffer, ColorSpace cs, int rowStride, RenderQuality q,
         const ICamera *camera) override;
+    // Asks a running trace to stop: the render threads take no further tile and tile tracing
+    // stops within a row; trace then returns 0. Any thread; takes the abort lock. A flag set
+    // before a trace has no effect (trace clears it).
     void abortTrace() override;
     // When the structures are stale and a graph is attached: brings the graph's paths up to
     // date, writes each light's power into its path, rebuilds the light and volume lists, the
@@ -189,6 +214,29 @@ public:
 
     // The live settings record.
     const RenderParams &renderParams() const { return m_params; }
+    // The settings of the current (or last) trace.
+    const RenderParams &traceParams() const { return m_traceParams; }
+    // The clipped render region of the current trace, or null when the whole image is rendered.
+    const int *renderRegion() const { return m_hasRenderRegion ? m_renderRegion : nullptr; }
+
+    // The allocations of one trace for an image of width x height: the default callback when
+    // marked, a new filter for "filteringMode", the colour buffer (anew when missing or the
+    // filter's extent changed), the tile map and the render threads when missing. Expects the
+    // trace's settings, tile grid and thread count to be set. Always 0.
+    int initTracer(int width, int height);
+    // Traces the w x h pixels at (x, y) into their blocks of the colour buffer (and the alpha
+    // bytes of the output) with render thread index's scratch slice. Negative stops the thread.
+    virtual int traceTile(int x, int y, int w, int h, int index) = 0;
+    // Builds the w x h output pixels at (x, y) from the colour buffer, merges the statistics
+    // and reports progress. 0.
+    virtual int synthesizeTile(int x, int y, int w, int h);
+    // Hands out the next tile of the spiral: 0 with its pixel rectangle, -1 when every tile of
+    // the trace has been handed out. Takes the tile lock.
+    int getNextTile(int *x, int *y, int *w, int *h);
+    // Counts the traced tile at (x, y) into the readiness counters of its neighbourhood (after
+    // the border copies of an edge tile) and writes the pixel origins of the tiles that became
+    // ready into ready (room for 25 pairs); returns their number. Takes the tile lock.
+    int onTileTraced(int x, int y, int w, int h, int *ready);
     // Whether a trace has been asked to stop; takes the abort lock.
     bool isAborted() const;
     // The progress record.
@@ -231,10 +279,73 @@ protected:
     int updateWithLockHeld();
     void updateIntersectorWithLockHeld();
 
-    // Trace state: the thread count the render threads were made for (-1 before the first
-    // trace) and the sample setting captured at the start of the current trace.
+    // Trace state, written by trace() before the render threads start and only read by them
+    // (except where a lock is named). The thread count the render threads were made for (-1
+    // before the first trace) and the sample and depth settings captured at the trace's start.
     int m_threadCount;
     int m_traceSamples;
+    int m_traceReflections;
+    // The trace's own copy of the settings, with the quality override applied; tile tracing and
+    // synthesis read this one, never the live record, so a render sees one set of settings.
+    RenderParams m_traceParams;
+    // 2^brightness of the trace.
+    float m_exposure;
+    // Image size of the last trace (-1 x -1 before the first); camera of the current trace and
+    // the camera node's world transform (null for a caller's camera).
+    int m_width;
+    int m_height;
+    const ICamera *m_camera;
+    const VAZevir::AffineTransform *m_cameraTransform;
+    // The crop rectangle clipped to the image (left, top, right, bottom, inclusive), when set.
+    bool m_hasRenderRegion;
+    int m_renderRegion[4];
+    // Pixels of the image or of the region; pixels of the synthesized tiles (statistics lock).
+    int m_pixelsToRender;
+    int m_pixelsFinished;
+    // Output: row y starts at m_outBuffer + y * m_outRowStride (bytes, may be negative).
+    unsigned char *m_outBuffer;
+    int m_outRowStride;
+    int m_outBytesPerPixel;
+    bool m_outBlueFirst;
+    bool m_outCoverageAlpha;
+    // The pixel filter of the trace (owned, made anew by initTracer) and the colour buffer of
+    // its bins: E x E bins per pixel over the image and a border of E div 2 pixels on every side;
+    // m_colorOrigin is the block of image pixel (0, 0). Zeroed when allocated and before every
+    // trace with a render region. Render threads write only their own tiles' blocks; border
+    // copies are made under the tile lock.
+    Filter *m_filter;
+    VAZevir::Color *m_colorBuffer;
+    VAZevir::Color *m_colorOrigin;
+    int m_filterExtent;
+    int m_binsPerPixel;
+    int m_colorRowStride;
+    // Tile scheduling, all under m_tileMutex: the tile map (one byte per tile, row-major; bits
+    // 0-5 readiness counter, 0x40 handed out, 0xC0 synthesized), the grid, the cursor and the
+    // count of tiles handed out.
+    unsigned char *m_tileMap;
+    int m_tilesX;
+    int m_tilesY;
+    int m_tileCursor[2];
+    int m_tilesHandedOut;
+    QMutex m_tileMutex;
+    // Statistics of the trace, merged by tile synthesis under m_statMutex, which also serializes
+    // the progress record's update and the callback (m_statMutex before TraceStat::mutex). Colour
+    // figures are r, g, b of the exposed colour; byte figures are by output byte position.
+    QMutex m_statMutex;
+    float m_statSum[3];
+    float m_statMin[3];
+    float m_statMax[3];
+    qint64 m_statByteSum[3];
+    int m_statByteMin[3];
+    int m_statByteMax[3];
+
+    // The block of bins of pixel (x, y); x and y may reach E div 2 pixels beyond the image.
+    VAZevir::Color *colorBlock(int x, int y) const
+    {
+        return m_colorOrigin + y * m_colorRowStride + x * m_binsPerPixel;
+    }
+    // The progress record, written by tile synthesis under m_statMutex.
+    TraceStat &traceStatRecord() { return m_traceStat; }
 
 private:
     // The "basetracer" container. Loading a stored state brackets the load so that stored values
@@ -259,6 +370,14 @@ private:
     void switchEnvironmentLists();
     void updateBackgroundImage(VAZevir::Parameter *p);
     void deleteOwnedCallback();
+
+    // Copies the blocks of a traced edge tile's outer pixels into the colour buffer's border
+    // and reports the edge passes of each axis ([loX, hiX], [loY, hiY]). Tile lock held.
+    void extendOverEdges(int x, int y, int w, int h, int *loX, int *hiX, int *loY, int *hiY);
+    // Logs the statistics of the finished trace (four warning lines).
+    void logStatistics() const;
+    void freeColorBuffer();
+    void freeRenderThreads();
 
     // Empties every scene structure and list, so that nothing points into a graph that is gone.
     // Called with the scene lock held for writing (or while nothing can query).
@@ -345,6 +464,13 @@ private:
     QImage m_backgroundImage;
     const BaseMaterial *m_air;
     float m_sceneTime[2];
+
+    // The render threads' own pool and the m_threadCount thread objects it runs (owned).
+    QThreadPool m_threadPool;
+    RenderThread *m_renderThreads;
+
+    // Held by trace from start to end: one trace per tracer at a time.
+    QMutex m_traceMutex;
 
     // Set while the container loads a stored state; m_loadRefreshed records that the load's own
     // notification re-applied the derived states.

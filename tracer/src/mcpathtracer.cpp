@@ -15,6 +15,7 @@ MCPathTracer::MCPathTracer()
     : m_samplePoints(nullptr)
     , m_sampleColors(nullptr)
     , m_lightSamples(nullptr)
+    , m_lightSampleCount(0)
 { }
 
 MCPathTracer::~MCPathTracer()
@@ -36,13 +37,14 @@ int MCPathTracer::onTraceStart()
 {
     const int threads = m_threadCount > 0 ? m_threadCount : 0;
     const int samples = m_traceSamples > 0 ? m_traceSamples : 0;
-    const int shadowRays = renderParams().shadowRays;
+    const int shadowRays = traceParams().shadowRays;
 
     freeScratch();
     m_samplePoints = new float[2 * samples * threads];
     m_sampleColors = new VAZevir::Color[samples * threads];
     if (shadowRays > 0)
         m_lightSamples = new DirShapeSample[shadowRays * threads];
+    m_lightSampleCount = shadowRays > 0 ? shadowRays : 0;
     return 0;
 }
 

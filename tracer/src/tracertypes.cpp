@@ -1,17 +1,26 @@
 #include "tracertypes.h"
 
+#include "cameratool.h"
 #include "nodecamera.h"
+#include "nodecameradrawer.h"
+#include "nodetransform.h"
 
 #include "lton_nodetypes.h"
+#include "lton_tooltables.h"
 
 namespace LTTracer {
 
 void registerTracerTypes()
 {
-    // Drawers of the tracer's node types come with the drawing code; until then the types are
-    // registered without one.
     LTOVNodes::BuiltinNodeTypes::registerNodeType(
-        LTOVNodes::NodeTypes::camera(), &NodeCamera::create, nullptr);
+        LTOVNodes::NodeTypes::camera(), &NodeCamera::create, &NodeCameraDrawer::create);
+    LTOVNodes::BuiltinTools::registerTool(
+        QUuid(QStringLiteral("cbc94bac-4f70-4177-8d3f-c6db9a41e46a")), &CameraTool::create,
+        &CameraTool::status);
+    // The transform node draws nothing itself.
+    LTOVNodes::BuiltinNodeTypes::registerNodeType(
+        QUuid(QStringLiteral("e6c96b40-8b7d-47d2-8213-6831dd0ab941")), &NodeTransform::create,
+        nullptr);
 }
 
 } // namespace LTTracer

@@ -31,10 +31,13 @@ class PreparingTracer : public MCPathTracer
 public:
     using BaseTracer::adoptDefaultCallback;
 
+    // What a trace sets before it calls onTraceStart: the thread count, the captured sample
+    // count and its own copy of the settings.
     void setTraceState(int threads, int samples)
     {
         m_threadCount = threads;
         m_traceSamples = samples;
+        m_traceParams = renderParams();
     }
 };
 
@@ -284,6 +287,7 @@ TEST(BaseTracerTest, ScratchArraysAreNullUntilATraceStarts)
 
     // Without shadow rays there is no light-sample array.
     tracer.paramContainer()->setIntParam(QStringLiteral("shadowRays"), 0);
+    tracer.setTraceState(2, 5);
     EXPECT_EQ(tracer.onTraceStart(), 0);
     EXPECT_EQ(tracer.lightSamples(), nullptr);
 }

@@ -402,6 +402,11 @@ TEST(TriangleMesh, TreeHitMatchesBruteForceOverFaces)
     std::uniform_real_distribution<float> height(-3.0f, 5.0f);
     std::uniform_real_distribution<float> direction(-1.0f, 1.0f);
     std::uniform_real_distribution<float> limit(0.5f, 20.0f);
+    // The sub-triangles of every face, gathered once: the mesh builds each face's corner list
+    // anew on every call.
+    std::vector<std::vector<SubTriangle>> faceTriangles;
+    for (int f = 0; f < faceCount; ++f)
+        faceTriangles.push_back(subTriangles(*shape.mesh(), f));
     int hits = 0;
     int secondHalves = 0;
     for (int i = 0; i < 4000; ++i) {
@@ -425,7 +430,7 @@ TEST(TriangleMesh, TreeHitMatchesBruteForceOverFaces)
         // Every sub-triangle of the mesh on its own: the same nearest surface.
         float nearestTriangle = start;
         for (int f = 0; f < faceCount; ++f) {
-            for (const SubTriangle &sub : subTriangles(*shape.mesh(), f)) {
+            for (const SubTriangle &sub : faceTriangles[std::size_t(f)]) {
                 float t = 0.0f;
                 float beta;
                 float gamma;
