@@ -4,7 +4,7 @@
 // entry is put where it lies farthest from every entry before it, distances measured on the unit
 // torus. A distance field on a regular grid finds the farthest region; a hill climb on the grid of
 // five-decimal values then refines the point, so that the printed literals are the values the
-// spacing check measured. The first entries are fixed (the published start of each sequence, which
+// spacing check measured. The first entries are fixed (the established start of each sequence, which
 // other parts of the system and stored scenes rely on), and entry 511 of the 3D table is fixed as
 // well: it is kept as an obstacle from the start, so every later choice keeps its distance from it.
 //

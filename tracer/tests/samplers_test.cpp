@@ -43,8 +43,8 @@ double tightestSpacing(const float *table, int size, int dimensions, Required re
 
 } // namespace
 
-// The published start of each sequence, read through the plain readers.
-TEST(SampleTablesTest, FirstEntriesAreThePublishedOnes)
+// The fixed start of each sequence, read through the plain readers.
+TEST(SampleTablesTest, FirstEntriesAreTheFixedOnes)
 {
     const float first1D[8]
         = {0.01114f, 0.4825f, 0.2328f, 0.3737f, 0.72622f, 0.88272f, 0.58617f, 0.14838f};
