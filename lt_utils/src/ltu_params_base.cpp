@@ -45,6 +45,9 @@ struct NotificationWalk
 // The innermost walk of this thread; listeners may start further walks from inside one.
 thread_local NotificationWalk *activeWalks = nullptr;
 
+// The innermost replay of a blocked container on this thread (see NotificationReplay).
+thread_local NotificationReplay *activeReplays = nullptr;
+
 // Registers a walk for its lifetime, also when a listener throws.
 class WalkRegistration
 {
@@ -187,6 +190,40 @@ void NotificationDeferral::forget(Parameter *parameter)
         batch->removeAll(parameter);
 }
 
+NotificationReplay::NotificationReplay(
+    const IParameterContainer *container, QList<Parameter *> &parameters)
+    : m_container(container)
+    , m_parameters(parameters)
+    , m_containerGone(false)
+    , m_outer(activeReplays)
+{
+    activeReplays = this;
+}
+
+NotificationReplay::~NotificationReplay()
+{
+    activeReplays = m_outer;
+}
+
+void NotificationReplay::forgetParameter(const Parameter *parameter)
+{
+    // Null, not removed: the replay walks its list once per listener by position.
+    for (NotificationReplay *replay = activeReplays; replay; replay = replay->m_outer) {
+        for (int i = 0; i < replay->m_parameters.size(); ++i) {
+            if (replay->m_parameters.at(i) == parameter)
+                replay->m_parameters[i] = nullptr;
+        }
+    }
+}
+
+void NotificationReplay::forgetContainer(const IParameterContainer *container)
+{
+    for (NotificationReplay *replay = activeReplays; replay; replay = replay->m_outer) {
+        if (replay->m_container == container)
+            replay->m_containerGone = true;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Parameter
 
@@ -211,6 +248,7 @@ Parameter::~Parameter()
         container->dereferenceParam(this);
     }
     NotificationDeferral::forget(this);
+    NotificationReplay::forgetParameter(this);
     for (NotificationWalk *walk = activeWalks; walk; walk = walk->outer) {
         if (walk->parameter == this)
             walk->parameterGone = true;
@@ -492,6 +530,7 @@ IParameterContainer::~IParameterContainer()
             walk->containerGone = true;
         walk->served.removeAll(this);
     }
+    NotificationReplay::forgetContainer(this);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -267,6 +267,35 @@ private:
     static void forget(Parameter *parameter);
 };
 
+// Registers, on the current thread and for its lifetime, a container's replay of the changes it
+// recorded while blocked (ParameterContainer::blockSignals), so its listeners may delete what the
+// replay has yet to touch: a parameter destroyed meanwhile is set to null in the registered list
+// (the replay skips it), and containerGone() turns true once the container is destroyed (the
+// replay must then stop without touching it). Replays may nest: a listener may block and unblock
+// a container itself.
+class NotificationReplay
+{
+public:
+    NotificationReplay(const IParameterContainer *container, QList<Parameter *> &parameters);
+    ~NotificationReplay();
+
+    NotificationReplay(const NotificationReplay &) = delete;
+    NotificationReplay &operator=(const NotificationReplay &) = delete;
+
+    bool containerGone() const { return m_containerGone; }
+
+private:
+    friend class Parameter;
+    friend class IParameterContainer;
+    static void forgetParameter(const Parameter *parameter);
+    static void forgetContainer(const IParameterContainer *container);
+
+    const IParameterContainer *m_container;
+    QList<Parameter *> &m_parameters;
+    bool m_containerGone;
+    NotificationReplay *m_outer;
+};
+
 // A named group of parameters that editors show as one section, switched on and off by the
 // active flag. The list does not own its parameters: each belongs to its owning container.
 class ParameterList

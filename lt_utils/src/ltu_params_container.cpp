@@ -279,16 +279,27 @@ void ParameterContainer::blockSignals(bool block)
 
     // Replay over the lists as they stand now: listeners added or removed meanwhile do not
     // change this replay. Listener-major: each listener hears of every changed parameter before
-    // the next one hears of any.
-    const QList<Parameter *> changed = m_changedParams;
-    for (Parameter *parameter : changed)
-        parameterUpdated(parameter);
+    // the next one hears of any. Listeners may delete parameters and this container: the
+    // registered copy loses a parameter destroyed before its turn (a null entry, skipped), and
+    // once the container is gone nothing of it is touched again.
+    QList<Parameter *> changed = m_changedParams;
+    const NotificationReplay replay(this, changed);
+    for (int i = 0; i < changed.size(); ++i) {
+        if (Parameter *parameter = changed.at(i))
+            parameterUpdated(parameter);
+        if (replay.containerGone())
+            return;
+    }
     const QList<ParameterCallback> callbacks = m_callbacks;
     for (const ParameterCallback &callback : callbacks) {
         if (!callback.function)
             continue;
-        for (Parameter *parameter : changed)
-            callback.function(this, parameter, callback.userData);
+        for (int i = 0; i < changed.size(); ++i) {
+            if (Parameter *parameter = changed.at(i))
+                callback.function(this, parameter, callback.userData);
+            if (replay.containerGone())
+                return;
+        }
     }
 }
 

@@ -92,7 +92,9 @@ public:
     const ListItem *getListParam(const QString &name) const override;
 
     // While blocked, listeners are not called: changed parameters are recorded (each once) and
-    // replayed to every listener when unblocked. Calls do not nest.
+    // replayed to every listener when unblocked. Calls do not nest. A parameter that a listener
+    // destroys before its turn in the replay is skipped; a listener may destroy the container,
+    // which ends the replay.
     void blockSignals(bool block) override;
     // Copies the record; null clears it. One undo listener per container.
     void setUndoBlockCallback(const UndoBlockCallback *cb) override;

@@ -597,6 +597,71 @@ TEST_F(BlockedContainer, ParamListStateReachesTheRealListenersEvenWhileBlocked)
     EXPECT_TRUE(log.isEmpty());
 }
 
+// Both parameters changed while blocked; a listener ahead of the others, hearing of a, deletes
+// b, whose turn in the replay has not come yet: b must be skipped, not passed on freed.
+TEST_F(BlockedContainer, ReplaySkipsAParameterDeletedBeforeItsTurn)
+{
+    struct Deleter
+    {
+        IParameterContainer *container;
+        Parameter *first;
+        Parameter *doomed;
+        QStringList *log;
+        void paramChanged(Parameter *p)
+        {
+            log->append(QStringLiteral("deleter:") + p->name());
+            if (p == first && doomed) {
+                container->paramLists()[0].parameters.removeOne(doomed);
+                delete doomed;
+                doomed = nullptr;
+            }
+        }
+    } deleter {&container, a, b, &log};
+    container.paramCallbacks().prepend(ParameterCallback {&paramChangeCallback<Deleter>, &deleter});
+
+    container.blockSignals(true);
+    a->setValue(1.0f, 0);
+    b->setValue(1.0f, 0);
+    log.clear();
+    container.blockSignals(false);
+    EXPECT_EQ(log,
+        QStringList({"C.updated:a", "C.updated:b", "deleter:a", "first:a", "second:a"}));
+    EXPECT_EQ(container.paramLists()[0].parameters, QList<Parameter *>({a}));
+}
+
+// A listener that deletes the container (and with it its parameters) ends the replay: no later
+// parameter or listener is served from the dead container.
+TEST(ContainerListeners, MayDeleteTheContainerDuringTheReplay)
+{
+    QStringList log;
+    auto *container = new SpyContainer(QStringLiteral("C"), &log);
+    addList(*container);
+    NumGroupParameter<float> *a = addFloat(*container, QStringLiteral("a"));
+    NumGroupParameter<float> *b = addFloat(*container, QStringLiteral("b"));
+    struct Killer
+    {
+        IParameterContainer *container;
+        QStringList *log;
+        void paramChanged(Parameter *p)
+        {
+            log->append(QStringLiteral("killer:") + p->name());
+            delete container;
+            container = nullptr;
+        }
+    } killer {container, &log};
+    Listener after(QStringLiteral("after"), &log);
+    container->paramCallbacks().append(ParameterCallback {&paramChangeCallback<Killer>, &killer});
+    after.listenTo(container);
+
+    container->blockSignals(true);
+    a->setValue(1.0f, 0);
+    b->setValue(1.0f, 0);
+    log.clear();
+    container->blockSignals(false);
+    EXPECT_EQ(killer.container, nullptr);
+    EXPECT_EQ(log, QStringList({"C.updated:a", "C.updated:b", "killer:a"}));
+}
+
 TEST(ParameterContainer, UndoBlocksCommitAnOpenBlockBeforeANewOne)
 {
     QStringList log;
