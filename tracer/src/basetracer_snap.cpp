@@ -80,6 +80,14 @@ int boxPoints(const BvhBox &box, bool corners, bool centres, VAZevir::Point (&po
     return n;
 }
 
+// A drag never waits for a render: the lock is taken for writing when free, else for reading, and
+// the structures are then used as they are. False when neither is free.
+bool tryLockForSnap(QReadWriteLock &lock, bool &exclusive)
+{
+    exclusive = lock.tryLockForWrite();
+    return exclusive || lock.tryLockForRead();
+}
+
 TransformPath *targetPath(const BvhBox &box)
 {
     // The caller receives the graph's own paths, which it may mark.
@@ -93,14 +101,9 @@ VAZevir::Point BaseTracer::snapToObjects(const VAZevir::Point &p0, const VAZevir
     float radius, float *snapped, LTOVNodes::TransformPath **paths,
     const QList<LTOVNodes::OVNodeGraph *> *ignore) const
 {
-    // A drag never waits for a render: with the lock held for reading the structures are used as
-    // they are.
-    bool exclusive = true;
-    if (!m_sceneLock.tryLockForWrite()) {
-        exclusive = false;
-        if (!m_sceneLock.tryLockForRead())
-            return p1;
-    }
+    bool exclusive = false;
+    if (!tryLockForSnap(m_sceneLock, exclusive))
+        return p1;
     VAZevir::Point result = p1;
     if (!m_graph) {
         m_sceneLock.unlock();
@@ -190,12 +193,9 @@ void BaseTracer::snapToObjectsAlongDelta(const VAZevir::Point &p0, float &t,
     float radius, float *snapped, LTOVNodes::TransformPath **paths,
     const QList<LTOVNodes::OVNodeGraph *> *ignore) const
 {
-    bool exclusive = true;
-    if (!m_sceneLock.tryLockForWrite()) {
-        exclusive = false;
-        if (!m_sceneLock.tryLockForRead())
-            return;
-    }
+    bool exclusive = false;
+    if (!tryLockForSnap(m_sceneLock, exclusive))
+        return;
     if (!m_graph) {
         m_sceneLock.unlock();
         return;

@@ -32,6 +32,45 @@ float binOffset(float position, int half, int index)
     return position - (float(half) + 0.5f) + float(index);
 }
 
+// Shared pass of the 3x3 filters: each sample adds weight(dx, dy) of its colour to every bin
+// whose pixel lies within one pixel of it; each bin is then normalised to its reference share,
+// and a bin no sample reached borrows the centre's colour at its own share.
+template <typename Weight>
+void filter3x3(const float (*positions)[2], const VAZevir::Color *colours, int count,
+    VAZevir::Color *block, const float (&referenceWeights)[3][3], float centreShare, Weight weight)
+{
+    float sums[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+    clearBins(block, 9);
+    for (int s = 0; s < count; ++s) {
+        for (int r = 0; r < 3; ++r) {
+            const float dy = binOffset(positions[s][1], 1, r);
+            if (!(std::fabs(dy) < 1.0f))
+                continue;
+            for (int q = 0; q < 3; ++q) {
+                const float dx = binOffset(positions[s][0], 1, q);
+                if (!(std::fabs(dx) < 1.0f))
+                    continue;
+                const float w = weight(dx, dy);
+                addScaled(block[r * 3 + q], colours[s], w);
+                sums[r * 3 + q] += w;
+            }
+        }
+    }
+    VAZevir::Color &centre = block[4];
+    scale(centre, centreShare / sums[4]);
+    for (int i = 0; i < 9; ++i) {
+        if (i == 4)
+            continue;
+        const float reference = referenceWeights[i / 3][i % 3];
+        if (sums[i] > 0.0f) {
+            scale(block[i], reference / sums[i]);
+        } else {
+            block[i] = centre;
+            scale(block[i], reference / centreShare);
+        }
+    }
+}
+
 } // namespace
 
 Filter::~Filter() = default;
@@ -78,35 +117,8 @@ const float BoxFilter::referenceWeights[3][3] = {
 void BoxFilter::filterSamples(const float (*positions)[2], const VAZevir::Color *colours, int count,
     VAZevir::Color *block) const
 {
-    int counters[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
-    clearBins(block, 9);
-    for (int s = 0; s < count; ++s) {
-        for (int r = 0; r < 3; ++r) {
-            const float dy = binOffset(positions[s][1], 1, r);
-            if (!(std::fabs(dy) < 1.0f))
-                continue;
-            for (int q = 0; q < 3; ++q) {
-                const float dx = binOffset(positions[s][0], 1, q);
-                if (!(std::fabs(dx) < 1.0f))
-                    continue;
-                addScaled(block[r * 3 + q], colours[s], 1.0f);
-                ++counters[r * 3 + q];
-            }
-        }
-    }
-    VAZevir::Color &centre = block[4];
-    scale(centre, 0.25f / float(counters[4]));
-    for (int i = 0; i < 9; ++i) {
-        if (i == 4)
-            continue;
-        const float reference = referenceWeights[i / 3][i % 3];
-        if (counters[i] > 0) {
-            scale(block[i], reference / float(counters[i]));
-        } else {
-            block[i] = centre;
-            scale(block[i], reference / 0.25f);
-        }
-    }
+    filter3x3(positions, colours, count, block, referenceWeights, 0.25f,
+        [](float, float) { return 1.0f; });
 }
 
 int BoxFilter::getExtent() const
@@ -123,36 +135,8 @@ const float TentFilter::referenceWeights[3][3] = {
 void TentFilter::filterSamples(const float (*positions)[2], const VAZevir::Color *colours,
     int count, VAZevir::Color *block) const
 {
-    float sums[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
-    clearBins(block, 9);
-    for (int s = 0; s < count; ++s) {
-        for (int r = 0; r < 3; ++r) {
-            const float dy = binOffset(positions[s][1], 1, r);
-            if (!(std::fabs(dy) < 1.0f))
-                continue;
-            for (int q = 0; q < 3; ++q) {
-                const float dx = binOffset(positions[s][0], 1, q);
-                if (!(std::fabs(dx) < 1.0f))
-                    continue;
-                const float w = (1.0f - std::fabs(dx)) * (1.0f - std::fabs(dy));
-                addScaled(block[r * 3 + q], colours[s], w);
-                sums[r * 3 + q] += w;
-            }
-        }
-    }
-    VAZevir::Color &centre = block[4];
-    scale(centre, 0.5625f / sums[4]);
-    for (int i = 0; i < 9; ++i) {
-        if (i == 4)
-            continue;
-        const float reference = referenceWeights[i / 3][i % 3];
-        if (sums[i] > 0.0f) {
-            scale(block[i], reference / sums[i]);
-        } else {
-            block[i] = centre;
-            scale(block[i], reference / 0.5625f);
-        }
-    }
+    filter3x3(positions, colours, count, block, referenceWeights, 0.5625f,
+        [](float dx, float dy) { return (1.0f - std::fabs(dx)) * (1.0f - std::fabs(dy)); });
 }
 
 int TentFilter::getExtent() const

@@ -9,6 +9,8 @@
 
 #include <QUndoStack>
 
+#include "tracertestutil.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -19,24 +21,12 @@ using LTOVNodes::IEventDispatcher;
 using LTOVNodes::IEventSubscriber;
 using VAZevir::Point;
 using VAZevir::Vector;
+using TracerTest::expectPoint;
+using TracerTest::expectVector;
 
 namespace {
 
 constexpr float Tolerance = 1e-4f;
-
-void expectPoint(const Point &actual, const Point &expected)
-{
-    EXPECT_NEAR(actual.x(), expected.x(), Tolerance);
-    EXPECT_NEAR(actual.y(), expected.y(), Tolerance);
-    EXPECT_NEAR(actual.z(), expected.z(), Tolerance);
-}
-
-void expectVector(const Vector &actual, const Vector &expected)
-{
-    EXPECT_NEAR(actual.x(), expected.x(), Tolerance);
-    EXPECT_NEAR(actual.y(), expected.y(), Tolerance);
-    EXPECT_NEAR(actual.z(), expected.z(), Tolerance);
-}
 
 void expectState(const CameraTool::State &actual, const CameraTool::State &expected)
 {

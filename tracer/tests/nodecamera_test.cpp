@@ -14,6 +14,8 @@
 #include <QDomDocument>
 #include <QStringList>
 
+#include "tracertestutil.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,26 +25,15 @@ using namespace LTTracer;
 using LTNodes::NodeSubscriber;
 using VAZevir::Point;
 using VAZevir::Vector;
+using TracerTest::expectPoint;
+using TracerTest::expectVector;
+using TracerTest::Recorder;
 
 namespace {
 
 // tan(65 / 2 degrees): the half height of the image at unit distance.
 constexpr float TanHalfAngle = 0.63707026f;
 constexpr float Tolerance = 1e-4f;
-
-void expectPoint(const Point &actual, const Point &expected, float tolerance = Tolerance)
-{
-    EXPECT_NEAR(actual.x(), expected.x(), tolerance);
-    EXPECT_NEAR(actual.y(), expected.y(), tolerance);
-    EXPECT_NEAR(actual.z(), expected.z(), tolerance);
-}
-
-void expectVector(const Vector &actual, const Vector &expected, float tolerance = Tolerance)
-{
-    EXPECT_NEAR(actual.x(), expected.x(), tolerance);
-    EXPECT_NEAR(actual.y(), expected.y(), tolerance);
-    EXPECT_NEAR(actual.z(), expected.z(), tolerance);
-}
 
 // Column c of the linear part of a transform.
 Vector column(const VAZevir::AffineTransform &t, int c)
@@ -70,14 +61,6 @@ void expectScreenFrame(const NodeCamera &camera, const Point &lookAt, const Vect
             camera.screenFrame()[i], lookAt + right * (signs[i][0] * hw) + up * (signs[i][1] * hh));
     }
 }
-
-// Records the events a node sends.
-class Recorder : public NodeSubscriber
-{
-public:
-    void notify(LTNodes::Node *, Event event) override { events.append(event); }
-    QList<Event> events;
-};
 
 // A geometric node above the camera (an object the camera is attached to) whose connection to
 // the camera carries a transform the test chooses.

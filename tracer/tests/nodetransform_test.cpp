@@ -10,6 +10,8 @@
 
 #include <QDomDocument>
 
+#include "tracertestutil.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,17 +22,12 @@ using namespace LTTracer;
 using LTNodes::NodeSubscriber;
 using VAZevir::Point;
 using VAZevir::Vector;
+using TracerTest::expectPoint;
+using TracerTest::Recorder;
 
 namespace {
 
 constexpr float Tolerance = 1e-4f;
-
-void expectPoint(const Point &actual, const Point &expected, float tolerance = Tolerance)
-{
-    EXPECT_NEAR(actual.x(), expected.x(), tolerance);
-    EXPECT_NEAR(actual.y(), expected.y(), tolerance);
-    EXPECT_NEAR(actual.z(), expected.z(), tolerance);
-}
 
 void expectTriple(const float *actual, const Point &expected, float tolerance = Tolerance)
 {
@@ -52,14 +49,6 @@ VAZevir::NumGroupParameter<float> *positionParameter(NodeTransform &node)
     VAZevir::Parameter *p = node.paramContainer()->getParamByName(QStringLiteral("position"));
     return p ? static_cast<VAZevir::NumGroupParameter<float> *>(*p) : nullptr;
 }
-
-// Records the events a node sends.
-class Recorder : public NodeSubscriber
-{
-public:
-    void notify(LTNodes::Node *, Event event) override { events.append(event); }
-    QList<Event> events;
-};
 
 // A stand-in for the path node of the modelling layer: a geometric node of the path type with a
 // trajectory and a geometry output.

@@ -785,8 +785,7 @@ int64_t plyBinaryCount(const char *bytes, const PlyType &type, bool bigEndian)
     case 2:
         return int64_t(b[0]) | int64_t(b[1]) << 8;
     default:
-        return static_cast<int32_t>(
-            uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+        return static_cast<int32_t>(littleEndianUint32(reinterpret_cast<const char *>(b)));
     }
 }
 

@@ -16,11 +16,6 @@ struct PendingBox
     float tFar;
 };
 
-inline bool entered(float tNear, float tFar)
-{
-    return tNear <= tFar && tFar > 0.0f;
-}
-
 // A leaf box as the object itself: hit at its entry when the ray starts outside, at its exit
 // when the ray starts inside and leaves it within the record's distance.
 int hitLeafBox(const BvhNode &leaf, float tNear, float tFar, HitRecord &record)
@@ -105,8 +100,7 @@ int BoxTree::hit(const BvhRay &ray, HitRecord &record) const
         return 0;
     float tNear;
     float tFar;
-    m_root.calcOverlap(ray, tNear, tFar);
-    if (!entered(tNear, tFar) || !(tNear < record.distance))
+    if (!m_root.overlapsBefore(ray, record.distance, tNear, tFar))
         return 0;
     if (m_root.isLeaf())
         return hitLeafBox(m_root, tNear, tFar, record);

@@ -59,13 +59,6 @@ struct PendingNode
     float tNear;
 };
 
-// The box passes apart from the record's distance: it is entered before it is left, and left in
-// front of the origin's far side.
-inline bool entered(float tNear, float tFar)
-{
-    return tNear <= tFar && tFar > 0.0f;
-}
-
 // A leaf of an object or face tree: the path's shape in the object's frame, or the given shape
 // with the leaf's face.
 int hitLeaf(const BvhNode &leaf, const BvhRay &ray, HitRecord &record, const BaseShape *shape)
@@ -106,9 +99,9 @@ int closestHitBelow(
             node->child[1]->calcOverlap(ray, tNear[1], tFar[1]);
             const int first = tFar[1] < tFar[0] ? 1 : 0;
             const int second = 1 - first;
-            if (entered(tNear[second], tFar[second]))
+            if (BvhNode::entered(tNear[second], tFar[second]))
                 pending.push({node->child[second], tNear[second]});
-            if (entered(tNear[first], tFar[first]) && tNear[first] < record.distance) {
+            if (BvhNode::entered(tNear[first], tFar[first]) && tNear[first] < record.distance) {
                 node = node->child[first];
                 continue;
             }
@@ -454,8 +447,7 @@ int BvhTree::hit(const BvhRay &ray, HitRecord &record, const BaseShape *shape) c
         return 0;
     float tNear;
     float tFar;
-    m_root.calcOverlap(ray, tNear, tFar);
-    if (!entered(tNear, tFar) || !(tNear < record.distance))
+    if (!m_root.overlapsBefore(ray, record.distance, tNear, tFar))
         return 0;
     return m_root.hit(ray, record, shape);
 }
@@ -466,8 +458,7 @@ int BvhTree::occluded(const BvhRay &ray, HitRecord &record) const
         return 0;
     float tNear;
     float tFar;
-    m_root.calcOverlap(ray, tNear, tFar);
-    if (!entered(tNear, tFar) || !(tNear < record.distance))
+    if (!m_root.overlapsBefore(ray, record.distance, tNear, tFar))
         return 0;
     return m_root.occluded(ray, record);
 }

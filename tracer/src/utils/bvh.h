@@ -109,6 +109,18 @@ public:
     // The ray's entry and exit parameters of this node's box (slab test).
     void calcOverlap(const BvhRay &ray, float &tNear, float &tFar) const;
 
+    // The box passes apart from the record's distance: it is entered before it is left, and left
+    // in front of the origin's far side.
+    static bool entered(float tNear, float tFar) { return tNear <= tFar && tFar > 0.0f; }
+
+    // The slab test of a tree's root: sets the entry and exit parameters and tells whether the
+    // box is entered, and entered before the given distance.
+    bool overlapsBefore(const BvhRay &ray, float distance, float &tNear, float &tFar) const
+    {
+        calcOverlap(ray, tNear, tFar);
+        return entered(tNear, tFar) && tNear < distance;
+    }
+
     BvhNode *child[2] = {nullptr, nullptr};
     BvhBox box;
 };
