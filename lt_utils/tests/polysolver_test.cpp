@@ -153,6 +153,10 @@ TEST(PolySolverTest, SolveQuarticFindsRealRoots)
         // x (x - 1)(x - 2)(x + 3) = x^4 - 7x^2 + 6x: the root 0 sits at the mean of the roots, so
         // the shifted form has no constant term.
         {{0, 6, -7, 0, 1}, {0, 1, 2, -3}},
+        // A leading coefficient other than 1 divides every coefficient: 2 (x - 1)(x - 2)(x - 3)
+        // (x - 5) and -0.5 (x^2 - 9)(x^2 - 1).
+        {{60, -122, 82, -22, 2}, {1, 2, 3, 5}},
+        {{-4.5, 0, 5, 0, -0.5}, {-3, -1, 1, 3}},
         // Zero leading coefficient: the cubic (x - 1)(x - 2)(x - 3).
         {{-6, 11, -6, 1, 0}, {1, 2, 3}},
         {{0, 0, 0, 0, 0}, {}},

@@ -284,6 +284,68 @@ TEST(VectorFrames, BuildBasisIsOrthonormalAndRightHanded)
     }
 }
 
+TEST(VectorFrames, BuildBasisFirstVectorByTheLargerOfXAndY)
+{
+    struct Case
+    {
+        Vector axis;
+        Vector first;
+        Vector second;
+    };
+    // w = the unit axis. |w.x| >= |w.y|: first = (-w.z, 0, w.x) / sqrt(w.x^2 + w.z^2); otherwise
+    // first = (0, w.z, -w.y) / sqrt(w.y^2 + w.z^2); second = w x first.
+    // (0, 0, 3): w = (0, 0, 1), tie -> first (-1, 0, 0), second (0, 0, 1) x (-1, 0, 0) = (0, -1,
+    // 0). (0, 2, 0): w = (0, 1, 0) -> first (0, 0, -1), second (0, 1, 0) x (0, 0, -1) = (-1, 0, 0).
+    // (3, 0, 4): w = (0.6, 0, 0.8) -> first (-0.8, 0, 0.6), second = (0, -1, 0).
+    // (0, 3, -4): w = (0, 0.6, -0.8) -> first (0, -0.8, -0.6), second = (-1, 0, 0).
+    const Case cases[] = {{Vector(0, 0, 3), Vector(-1, 0, 0), Vector(0, -1, 0)},
+        {Vector(0, 2, 0), Vector(0, 0, -1), Vector(-1, 0, 0)},
+        {Vector(3, 0, 4), Vector(-0.8f, 0, 0.6f), Vector(0, -1, 0)},
+        {Vector(0, 3, -4), Vector(0, -0.8f, -0.6f), Vector(-1, 0, 0)}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.axis.x() << " " << c.axis.y() << " " << c.axis.z());
+        Vector basis[3];
+        buildBasis(basis, c.axis);
+        expectNear(basis[0], c.first.x(), c.first.y(), c.first.z());
+        expectNear(basis[1], c.second.x(), c.second.y(), c.second.z());
+        const Vector w = c.axis / c.axis.magnitude();
+        expectNear(basis[2], w.x(), w.y(), w.z());
+        // a * first + b * second + c * axis.
+        const Vector v = buildVectorFromBasis(basis, 2.0f, -1.0f, 0.5f);
+        const Vector expected = c.first * 2.0f - c.second + w * 0.5f;
+        expectNear(v, expected.x(), expected.y(), expected.z());
+    }
+}
+
+TEST(VectorSampling, PowerCosineDirectionAboutAnAxis)
+{
+    struct Case
+    {
+        float exponent;
+        float a;
+        float b;
+        bool withReference;
+        Vector expected;
+    };
+    // Axis (0, 0, 2): basis (-1, 0, 0), (0, -1, 0), (0, 0, 1). c = max(b, 0.0001)^p,
+    // s = sqrt(1 - c^2), phi = 2 pi a; result s cos(phi) first + s sin(phi) second + c axis.
+    // p 2, a 0.25, b 0.5: c = 0.25, s = sqrt(0.9375) = 0.968246: (0, -0.968246, 0.25); the
+    // reference (0, 1, 0) lies on its negative side, so the tangential part is negated:
+    // (0, 0.968246, 0.25). p 0.5, a 0, b 0 (clamped to 0.0001): c = 0.01, s = 0.99995:
+    // (-0.99995, 0, 0.01). p 1, a 0.5, b 0.6: c = 0.6, s = 0.8: (0.8, 0, 0.6) (cos pi = -1).
+    const Case cases[] = {{2.0f, 0.25f, 0.5f, false, Vector(0, -0.968246f, 0.25f)},
+        {2.0f, 0.25f, 0.5f, true, Vector(0, 0.968246f, 0.25f)},
+        {0.5f, 0.0f, 0.0f, false, Vector(-0.99995f, 0, 0.01f)},
+        {1.0f, 0.5f, 0.6f, false, Vector(0.8f, 0, 0.6f)}};
+    const Vector reference(0, 1, 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.exponent << " " << c.a << " " << c.b);
+        const Vector v = genNCosineDistVec(
+            Vector(0, 0, 2), c.exponent, c.a, c.b, c.withReference ? &reference : nullptr);
+        expectNear(v, c.expected.x(), c.expected.y(), c.expected.z());
+    }
+}
+
 TEST(VectorSampling, CosineDirectionsAboutZ)
 {
     expectNear(genCosineDistVec(0.0f, 0.0f), std::sqrt(0.9999f), 0.0f, 0.01f);

@@ -113,7 +113,15 @@ public:
         m_paths.push_back(path);
         return m_paths.back();
     }
-    void clear() { m_paths.clear(); }
+    // Empties the list and counts one more rebuild.
+    void clear()
+    {
+        m_paths.clear();
+        ++m_rebuilds;
+    }
+    // How often the list has been emptied: a pointer into the list taken while this count had
+    // some value is valid only while the count still has it.
+    quint64 rebuildCount() const { return m_rebuilds; }
 
     iterator begin() { return m_paths.begin(); }
     iterator end() { return m_paths.end(); }
@@ -122,6 +130,7 @@ public:
 
 private:
     std::deque<TransformPath> m_paths;
+    quint64 m_rebuilds = 0;
 };
 
 // Computation of transformation paths. A path is built on the calling thread by walking the

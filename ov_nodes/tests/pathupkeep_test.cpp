@@ -251,6 +251,33 @@ TEST(PathUpkeepTest, MovingOneObjectRecomputesItsPathsInPlace)
     }
 }
 
+// The rebuild count tells holders of path pointers whether their pointers still hold: it grows
+// with every full rebuild and stays through in-place updates and updates that do nothing.
+TEST(PathUpkeepTest, RebuildCountGrowsOnlyWithFullRebuilds)
+{
+    Scene scene;
+    // The first update of the scene rebuilt once.
+    const quint64 first = scene.paths().rebuildCount();
+    EXPECT_EQ(first, 1u);
+
+    scene.update();
+    EXPECT_EQ(scene.paths().rebuildCount(), first);
+    moved(scene.ta);
+    scene.update();
+    EXPECT_EQ(scene.paths().rebuildCount(), first);
+    // Two objects moved: a full rebuild.
+    moved(scene.ta);
+    moved(scene.tb);
+    scene.update();
+    EXPECT_EQ(scene.paths().rebuildCount(), first + 1);
+
+    TransformPathList list;
+    EXPECT_EQ(list.rebuildCount(), 0u);
+    list.clear();
+    list.clear();
+    EXPECT_EQ(list.rebuildCount(), 2u);
+}
+
 // A geometry link taken away without any event: the tracked update cannot find the path's link
 // again and rebuilds instead of leaving stale transforms.
 TEST(PathUpkeepTest, TrackedUpdateRebuildsWhenALinkVanishedSilently)

@@ -43,6 +43,10 @@ BaseTracer::BaseTracer()
     , m_height(-1)
     , m_camera(nullptr)
     , m_cameraTransform(nullptr)
+    , m_environmentPower(0.0f)
+    , m_environmentPhotonPower(0.0f)
+    , m_softShadowExponent(0.0f)
+    , m_environmentLight(nullptr)
     , m_hasRenderRegion(false)
     , m_renderRegion {0, 0, 0, 0}
     , m_pixelsToRender(0)
@@ -92,7 +96,6 @@ BaseTracer::BaseTracer()
     , m_probeLastList(-1)
     , m_skyFirstList(-1)
     , m_skyLastList(-1)
-    , m_environmentLight(nullptr)
     , m_rendQualityParam(nullptr)
     , m_enablePhotonMapParam(nullptr)
     , m_photonMapSizeParam(nullptr)
@@ -112,6 +115,8 @@ BaseTracer::BaseTracer()
     , m_air(nullptr)
     , m_sceneTime {0.0f, 0.0f}
     , m_renderThreads(nullptr)
+    , m_photonShootThreads(nullptr)
+    , m_photonMap(nullptr)
     , m_loading(false)
     , m_loadRefreshed(false)
 {
@@ -146,6 +151,8 @@ BaseTracer::~BaseTracer()
 {
     m_threadPool.waitForDone();
     freeRenderThreads();
+    freePhotonShootThreads();
+    deletePhotonMap();
     delete m_filter;
     m_filter = nullptr;
     freeColorBuffer();
@@ -273,32 +280,6 @@ VAZevir::BoundingBox BaseTracer::sceneBox() const
 {
     QReadLocker locker(&m_sceneLock);
     return m_sceneBox;
-}
-
-bool BaseTracer::envLightDirections(VAZevir::Vector &first, VAZevir::Vector &second) const
-{
-    if (!m_environmentLight || !m_environmentLight->lightDirections(first, second))
-        return false;
-    const float *rotation = m_params.envLightRot;
-    if (qAbs(rotation[0]) > 0.0001f || qAbs(rotation[1]) > 0.0001f || qAbs(rotation[2]) > 0.0001f) {
-        first.rotate(rotation[0], rotation[1], rotation[2]);
-        second.rotate(rotation[0], rotation[1], rotation[2]);
-    }
-    return true;
-}
-
-bool BaseTracer::envLightColors(VAZevir::Color &first, VAZevir::Color &second)
-{
-    VAZevir::Vector firstDirection(0.0f, 0.0f, 1.0f);
-    VAZevir::Vector secondDirection(0.0f, 0.0f, 1.0f);
-    envLightDirections(firstDirection, secondDirection);
-    SolidRay ray;
-    ray.origin = VAZevir::Point(0.0f, 0.0f, 0.0f);
-    ray.direction = firstDirection;
-    first = m_skyLight->color(ray);
-    ray.direction = secondDirection;
-    second = m_skyLight->color(ray);
-    return true;
 }
 
 const QImage *BaseTracer::backgroundImage() const

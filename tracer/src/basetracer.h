@@ -32,9 +32,14 @@ namespace LTTracer {
 class Filter;
 class IEnvironmentLight;
 class LightProbe;
+class LocalScatterProps;
 class NodeCamera;
+class PhotonContext;
+class PhotonMap;
+class PhotonShootThread;
 class RenderThread;
 class SkyLight;
+class TraceContext;
 
 // Moves the tile cursor (cx, cy) one step of the spiral from the grid's centre: to the
 // neighbour nearest the centre that is neither handed out nor synthesized (right, up, left, down
@@ -82,6 +87,8 @@ class BaseTracer : public ITracer, public LTNodes::NodeSubscriber
     Q_DECLARE_TR_FUNCTIONS(LTTracer::BaseTracer)
     // The render threads read the image size of the trace.
     friend class RenderThread;
+    // The shooting threads fill the tracer's photon map.
+    friend class PhotonShootThread;
 
 public:
     BaseTracer();
@@ -155,9 +162,27 @@ public:
     // The render tree's box of the last update; takes the scene lock for reading (a trace that
     // holds it reads the box as it prepares).
     VAZevir::BoundingBox sceneBox() const override;
+    // The current environment light's two light directions, turned by "envLightRot" when an
+    // angle is not (nearly) zero; false, vectors untouched, without a light or directions.
     bool envLightDirections(VAZevir::Vector &first, VAZevir::Vector &second) const override;
+    // A latitude-longitude picture of the current environment light (row 0 looks along -z, the
+    // last row along +z; column 0 at azimuth pi, falling across the row), gamma 1 / 2.2, in a
+    // new array the caller releases with delete[]. Prepares the light's data first (onTraceStart),
+    // so it is refused, null, while a trace runs; a trace that starts meanwhile waits for it.
+    // Null without a light or for a width or height below 1.
+    unsigned char *envLightTexture(int width, int height, int rowStride) const override;
+    // The sky's colours along the two light directions of envLightDirections. False, both colours
+    // untouched, when there are no light directions to look along.
     bool envLightColors(VAZevir::Color &first, VAZevir::Color &second) override;
     const QImage *backgroundImage() const override;
+
+    // The background image seen by a ray that left the scene: when an image is loaded, adds its
+    // pixel under the ray's screen position (the camera's inverse projection, or ctx.pixel when
+    // the camera cannot invert rays), linearised by the 2.2 table and times ctx.weight, and
+    // returns true. The image is stretched over the frame, centre on centre, and mirrored beyond
+    // its edges. False, nothing added, without an image. Only reads; render threads call it at
+    // once.
+    bool backgroundImageHit(const VAZevir::Ray &ray, TraceContext &ctx) const;
 
     // NodeSubscriber: every event but ValuesChanged makes the scene structures stale. The
     // destruction of the attached graph or of its camera node makes the tracer forget it (a
@@ -219,6 +244,36 @@ public:
     // The clipped render region of the current trace, or null when the whole image is rendered.
     const int *renderRegion() const { return m_hasRenderRegion ? m_renderRegion : nullptr; }
 
+    // Photon shooting. buildPhotonMap builds the photon map of the trace from the light list on
+    // the calling thread's behalf: it sizes the map from the image size and "photonMapSize",
+    // reuses the map's memory when the sizes and the thread count are unchanged, runs one
+    // shooting thread per render thread on the tracer's own pool (idle while it shoots, with room
+    // for all of them) and waits for them. A build that does not complete (aborted) deletes the
+    // map, and so does an empty light list. Always 0. Called by trace with the scene lock held
+    // for reading.
+    int buildPhotonMap();
+    // The complete photon map of the trace, or null (none built, photon maps off, build aborted
+    // or no light). Only read while the render threads run.
+    const PhotonMap *photonMap() const { return m_photonMap; }
+    // Follows one photon path from the world ray: deposits it at its non-specular hits, stages
+    // radiance positions at one in eight deposits (unless radianceFull), and scatters it on
+    // through copies of ctx with Russian roulette. 0 when the path ended, -1 as soon as a staging
+    // buffer of ctx is full (the caller hands the buffers over). scale is the emission scale of
+    // the path's light.
+    int tracePhoton(
+        const VAZevir::Ray &ray, PhotonContext &ctx, float scale, bool radianceFull) const;
+    // Sets ctx.power to the emission of the light at ctx's emission ray, times scale; black when
+    // the light's own shape is not hit again there or has no material provider.
+    void calculatePhotonColor(PhotonContext &ctx, float scale) const;
+    // Appends a photon to staging array map (0 to 2) of ctx; true when that array is then full
+    // (nothing is written to a full array).
+    static bool storePhoton(PhotonContext &ctx, int map, const VAZevir::Point &point,
+        const VAZevir::Color &power, const VAZevir::Vector &direction);
+    // Appends a radiance position with the summed total scatter factors of props' reflecting
+    // (reflectance) and other (transmittance) entries; true when the radiance buffer is then full.
+    static bool storeRadiancePhoton(PhotonContext &ctx, const VAZevir::Point &point,
+        const VAZevir::Vector &normal, const LocalScatterProps &props);
+
     // The allocations of one trace for an image of width x height: the default callback when
     // marked, a new filter for "filteringMode", the colour buffer (anew when missing or the
     // filter's extent changed), the tile map and the render threads when missing. Expects the
@@ -252,8 +307,15 @@ public:
     // which makes the intersector stale.
     bool libraryUsable() const { return m_libraryUsable; }
     void setLibraryUsable(bool usable);
-    // The environment light chosen by "envLightMode": none, the light probe or the sky.
+    // The current environment light: the one chosen by "envLightMode" (none, the light probe or
+    // the sky), dropped by a trace whose start the light refuses.
     IEnvironmentLight *environmentLight() const { return m_environmentLight; }
+    // The environment values of the current (or last) trace: 4 pi times the luminance of the
+    // light's average (0 without a light), the soft-shadow exponent, and the rotation that takes
+    // directions from the light's frame to the world.
+    float environmentPower() const { return m_environmentPower; }
+    float softShadowExponent() const { return m_softShadowExponent; }
+    const VAZevir::AffineTransform &environmentRotation() const { return m_environmentRotation; }
     LightProbe *lightProbe() const { return m_lightProbe; }
     SkyLight *skyLight() const { return m_skyLight; }
     Ground *ground() const { return m_ground; }
@@ -296,6 +358,15 @@ protected:
     int m_height;
     const ICamera *m_camera;
     const VAZevir::AffineTransform *m_cameraTransform;
+    // The environment values of the trace (see environmentPower); the photon power of the
+    // environment is the photon map's to set.
+    float m_environmentPower;
+    float m_environmentPhotonPower;
+    float m_softShadowExponent;
+    VAZevir::AffineTransform m_environmentRotation;
+    // See environmentLight(). Set by the settings and by a trace's start; only read while the
+    // render threads run.
+    IEnvironmentLight *m_environmentLight;
     // The crop rectangle clipped to the image (left, top, right, bottom, inclusive), when set.
     bool m_hasRenderRegion;
     int m_renderRegion[4];
@@ -378,6 +449,8 @@ private:
     void logStatistics() const;
     void freeColorBuffer();
     void freeRenderThreads();
+    void freePhotonShootThreads();
+    void deletePhotonMap();
 
     // Empties every scene structure and list, so that nothing points into a graph that is gone.
     // Called with the scene lock held for writing (or while nothing can query).
@@ -442,7 +515,6 @@ private:
     int m_probeLastList;
     int m_skyFirstList;
     int m_skyLastList;
-    IEnvironmentLight *m_environmentLight;
 
     // Parameters the tracer reacts to or switches; owned by the container.
     VAZevir::Parameter *m_rendQualityParam;
@@ -468,9 +540,15 @@ private:
     // The render threads' own pool and the m_threadCount thread objects it runs (owned).
     QThreadPool m_threadPool;
     RenderThread *m_renderThreads;
+    // One photon-shooting task per render thread (owned), run on the same pool before the render
+    // threads, and the photon map they build (owned; null when there is no complete map). Kept
+    // between traces while the thread count, respectively the image size, stays the same.
+    PhotonShootThread *m_photonShootThreads;
+    PhotonMap *m_photonMap;
 
-    // Held by trace from start to end: one trace per tracer at a time.
-    QMutex m_traceMutex;
+    // Held by trace from start to end: one trace per tracer at a time. envLightTexture holds it
+    // too, and refuses to wait for it.
+    mutable QMutex m_traceMutex;
 
     // Set while the container loads a stored state; m_loadRefreshed records that the load's own
     // notification re-applied the derived states.

@@ -3,8 +3,11 @@
 
 #include "basetracer.h"
 
+#include "environmentlight.h"
 #include "icamera.h"
 #include "nodecamera.h"
+#include "photonmap.h"
+#include "photonshootthread.h"
 #include "pixelfilter.h"
 #include "renderthread.h"
 
@@ -94,7 +97,27 @@ int BaseTracer::trace(
     // Queries of the render threads run under this read lock; rebuilds wait for its end.
     m_sceneLock.lockForRead();
 
-    // The environment light and the photon map join the render with their own subsystems.
+    // The environment light: its power, soft shadows and data for this render, its power
+    // estimate for the sharing of shadow rays, and its rotation. A light that cannot prepare
+    // itself is left out of this render and of later ones until "envLightMode" is applied again.
+    m_environmentPower = 0.0f;
+    m_environmentPhotonPower = 0.0f;
+    m_softShadowExponent = 0.0f;
+    m_environmentRotation.reset();
+    if (m_traceParams.envLightMode > 0 && m_environmentLight) {
+        m_environmentLight->setLightPower(m_traceParams.lightBright);
+        m_softShadowExponent
+            = m_traceParams.samples > 7 ? 0.01f * m_environmentLight->softShadowFactor() : 0.0f;
+        if (m_environmentLight->onTraceStart() >= 0) {
+            m_environmentPower = 4.0f * 3.14159265f * m_environmentLight->average().Y();
+            VAZevir::ComposedTransform rotation;
+            for (int i = 0; i < 3; ++i)
+                rotation.rotation[i] = m_traceParams.envLightRot[i];
+            m_environmentRotation.set(rotation);
+        } else {
+            m_environmentLight = nullptr;
+        }
+    }
 
     const int width = m_camera->pixWidth();
     const int height = m_camera->pixHeight();
@@ -102,6 +125,10 @@ int BaseTracer::trace(
         freeColorBuffer();
         delete[] m_tileMap;
         m_tileMap = nullptr;
+        // The map was sized for the camera node's image; a caller's camera (the scene view's
+        // overlay) renders with it as it is.
+        if (!camera)
+            deletePhotonMap();
         m_width = width;
         m_height = height;
     }
@@ -132,6 +159,7 @@ int BaseTracer::trace(
     m_threadPool.setMaxThreadCount(threadCount);
     if (threadCount != m_threadCount) {
         freeRenderThreads();
+        freePhotonShootThreads();
         m_threadCount = threadCount;
     }
 
@@ -183,6 +211,14 @@ int BaseTracer::trace(
 
     onTraceStart();
 
+    // The photon map: built for every trace with photon maps on, except that a trace for a
+    // caller's camera (the scene view's overlay) reuses a complete map as it is. Without a light
+    // no map lights the render, and with photon maps off none is kept.
+    if (!m_traceParams.enablePhotonMap || lightCount() <= 0)
+        deletePhotonMap();
+    else if (!camera || !m_photonMap)
+        buildPhotonMap();
+
     for (int i = 0; i < m_threadCount; ++i)
         m_threadPool.start(&m_renderThreads[i], 0);
     m_threadPool.waitForDone();
@@ -225,6 +261,9 @@ int BaseTracer::initTracer(int width, int height)
         for (int i = 0; i < m_threadCount; ++i)
             m_renderThreads[i].init(i, this);
     }
+
+    if (m_traceParams.enablePhotonMap && !m_photonShootThreads)
+        m_photonShootThreads = new PhotonShootThread[m_threadCount];
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "mcpathtracer.h"
 
+#include "photonmap.h"
 #include "tracerecords.h"
 
 #include "ltu_color.h"
@@ -16,6 +17,8 @@ MCPathTracer::MCPathTracer()
     , m_sampleColors(nullptr)
     , m_lightSamples(nullptr)
     , m_lightSampleCount(0)
+    , m_nearPhotons(nullptr)
+    , m_nearPhotonCount(0)
 { }
 
 MCPathTracer::~MCPathTracer()
@@ -31,6 +34,9 @@ void MCPathTracer::freeScratch()
     m_sampleColors = nullptr;
     delete[] m_lightSamples;
     m_lightSamples = nullptr;
+    delete[] m_nearPhotons;
+    m_nearPhotons = nullptr;
+    m_nearPhotonCount = 0;
 }
 
 int MCPathTracer::onTraceStart()
@@ -45,6 +51,11 @@ int MCPathTracer::onTraceStart()
     if (shadowRays > 0)
         m_lightSamples = new DirShapeSample[shadowRays * threads];
     m_lightSampleCount = shadowRays > 0 ? shadowRays : 0;
+    const int nearPhotons = traceParams().nearPhotons;
+    if (traceParams().enablePhotonMap && nearPhotons > 0) {
+        m_nearPhotons = new NearPhoton[std::size_t(nearPhotons) * std::size_t(threads)];
+        m_nearPhotonCount = nearPhotons;
+    }
     return 0;
 }
 

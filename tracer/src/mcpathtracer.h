@@ -6,21 +6,34 @@
 
 namespace VAZevir {
 class Color;
+class Ray;
+class Vector;
 } // namespace VAZevir
 
 namespace LTTracer {
 
 class DirShapeSample;
+class HitRecord;
+class LocalScatterProps;
+class NearPhoton;
 class SolidRay;
 class TraceContext;
+
+// How well a corner point is seen from a surface point: ray holds the point and its normal; with
+// v = (x, y, z) - ray.origin and c = ray.direction . v, c / |v| when c > 0, else 0.
+float calcVisibility(const VAZevir::Ray &ray, float x, float y, float z);
+// Whether a surface lets light through for shadow purposes: some entry (searched from the last)
+// refracts with a weight above 0.1.
+bool transparent(const LocalScatterProps &props);
 
 // The path-tracing implementation of the tracer. Besides its BaseTracer part it owns per-trace
 // scratch arrays, one slice per render thread (thread i uses the slice that starts at i times the
 // per-thread count): sample points (two floats per primary ray), sample colours (one per primary
 // ray) and light-direction samples (one per shadow ray; none when there are no shadow rays).
 // Each is null until the first trace start, made anew by every trace start and freed by the
-// destructor. Render thread i only touches slice i, so the arrays need no lock. The near-photon
-// lists join them with the photon map.
+// destructor. Render thread i only touches slice i, so the arrays need no lock. With photon maps
+// on, a fourth array holds "nearPhotons" near-photon entries per render thread, the result
+// buffer of the caustic searches.
 class MCPathTracer : public BaseTracer
 {
 public:
@@ -43,9 +56,54 @@ public:
     // structures, so render threads call it at once on their own contexts.
     void traceRay(const SolidRay &ray, TraceContext &ctx, float *alpha) const;
 
+    // Adds to ctx.radiance, times ctx.weight, the light that reaches the hit straight from the
+    // environment light and from the scene's light sources, tested with shadow rays from the one
+    // "shadowRays" budget. Only the diffuse and glossy reflecting entries of props take part; with
+    // none, nothing is added and no random number is drawn. hit holds the world-space point, its
+    // tangents and shading normal; wo points towards the viewer in the shading frame. Overwrites
+    // ctx.sampleBuffer (room for "shadowRays" samples) and draws from both generators.
+    void calculateDirectLighting(const LocalScatterProps &props, const HitRecord &hit,
+        const VAZevir::Vector &wo, TraceContext &ctx) const;
+
+    // The environment light seen by a ray that left the scene: adds its colour, times
+    // ctx.weight, when a current environment light exists, ctx.noEnvironment is false and the
+    // visibility switches allow the kind of ray ("envLightVisCam" for rays neither reflected nor
+    // refracted, "envLightVisRefl" for reflected, "envLightVisRefr" for refracted ones). The
+    // ray's direction (and its neighbours') go into the environment's frame by the inverse of the
+    // environment rotation.
+    void addEnvironmentLight(const SolidRay &ray, TraceContext &ctx) const;
+
+    // Applies the scene's volume objects to the part [0, tMax] of ray: each one whose world box
+    // the part crosses dims ctx.weight by the light its medium absorbs there and adds the light
+    // it scatters into the ray (the environment light's average over pi squared, or "ambientLight"
+    // without an environment light, times the medium's colour, its strongest absorption and
+    // ctx.weight before the dimming). With any volume object in the scene ctx.refracted becomes
+    // true, crossed or not; without one nothing changes. Draws from ctx.random1 through the media.
+    void calculateVolumeScattering(const VAZevir::Ray &ray, float tMax, TraceContext &ctx) const;
+
+    // How much of the light reaching the hit point is not blocked, per channel: the unblocked
+    // over the total light from the environment (whose shadows fade with the occluder's distance
+    // at the rate of "ambientBrightness") and the light sources, estimated with "shadowRays"
+    // shadow rays; 1 unshadowed, near 0 in full shadow, white when no light reaches the point.
+    // hit holds the world-space point, tangents and shading normal. Overwrites ctx.sampleBuffer
+    // and draws from both generators.
+    VAZevir::Color calculateShadowFactor(const HitRecord &hit, TraceContext &ctx) const;
+
+    // Adds to ctx.radiance, times ctx.weight, the light the photon map knows about at the hit:
+    // caustic light from the "nearPhotons" caustic photons nearest the point within
+    // "photonDist" (a squared radius), when the object hit receives caustic light, and with
+    // "photonFinalGather" the indirect light that gather rays find at the radiance photons where
+    // they land, when it receives indirect light. Only the diffuse and glossy entries of props
+    // take part. hit holds the world-space point, tangents and shading normal; wo points towards
+    // the viewer in the shading frame. Needs the complete photon map; without one nothing is
+    // added. Overwrites ctx.nearPhotonBuffer and draws from ctx.random2.
+    void calculatePhotonLighting(const LocalScatterProps &props, const HitRecord &hit,
+        const VAZevir::Vector &wo, TraceContext &ctx) const;
+
     const float *samplePoints() const { return m_samplePoints; }
     const VAZevir::Color *sampleColors() const { return m_sampleColors; }
     const DirShapeSample *lightSamples() const { return m_lightSamples; }
+    const NearPhoton *nearPhotons() const { return m_nearPhotons; }
 
 private:
     void freeScratch();
@@ -55,6 +113,10 @@ private:
     DirShapeSample *m_lightSamples;
     // Light-direction samples per render thread (the trace's "shadowRays"; 0 without).
     int m_lightSampleCount;
+    // Near-photon entries, m_nearPhotonCount per render thread (the trace's "nearPhotons" with
+    // photon maps on; null and 0 without).
+    NearPhoton *m_nearPhotons;
+    int m_nearPhotonCount;
 };
 
 } // namespace LTTracer

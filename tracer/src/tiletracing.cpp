@@ -5,6 +5,7 @@
 
 #include "icamera.h"
 #include "mcpathtracer.h"
+#include "photonmap.h"
 #include "pixelfilter.h"
 #include "tracerecords.h"
 
@@ -57,6 +58,8 @@ int MCPathTracer::traceTile(int x, int y, int w, int h, int index)
     ctx.random2.reset(seed);
     if (m_lightSamples && m_lightSampleCount > 0)
         ctx.sampleBuffer = m_lightSamples + qptrdiff(index) * m_lightSampleCount;
+    if (m_nearPhotons && m_nearPhotonCount > 0)
+        ctx.nearPhotonBuffer = m_nearPhotons + qptrdiff(index) * m_nearPhotonCount;
 
     float(*positions)[2]
         = reinterpret_cast<float(*)[2]>(m_samplePoints + qptrdiff(2) * samples * index);

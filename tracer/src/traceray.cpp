@@ -1,14 +1,18 @@
-// Light transport of one ray of the path tracer: the nearest hit, the coverage alpha of a miss,
-// the medium's absorption, the refinement of the hit, the material provider and the emission
-// seen at the hit.
+// Light transport of one ray of the path tracer: the nearest hit, the volumes and the medium
+// along the way, what a miss sees (background image or environment light), and at a hit its
+// emission, the shading frame, direct lighting, the ambient term and the continuation rays of its
+// scattering functions, each traced by a recursive call on a copy of the path state.
 //
 // Coverage alpha: a camera ray starts at 1; a path that never reflected and leaves the scene
 // turns it to 0, or to 1 - Y(path weight) when it was refracted; reflected paths leave it alone;
-// a hit keeps it.
+// a hit keeps it; a shadow-catching surface makes it (1 - alpha behind it) * (1 - Y(shadow)).
 
 #include "mcpathtracer.h"
 
 #include "hitmaterial.h"
+#include "localscatterprops.h"
+#include "scatterfunction.h"
+#include "shadingbasis.h"
 #include "tracerecords.h"
 
 #include "lton_baseshape.h"
@@ -23,6 +27,15 @@ namespace LTTracer {
 
 namespace {
 
+// Scatter samples asked for at once; continuation rays go out in batches of this size.
+constexpr int SampleBatch = 16;
+// Entries with a smaller weight add nothing and send nothing.
+constexpr float MinimumEntryWeight = 0.001f;
+// Shares of 1 or closer than this to it leave no light for the entries after them.
+constexpr float MinimumRemainingShare = 1e-6f;
+// How far behind a shadow-catching surface the ray that looks at the background starts.
+constexpr float BeyondScene = 1000000.0f;
+
 bool isFiniteVector(const VAZevir::Vector &v)
 {
     for (int i = 0; i < 3; ++i) {
@@ -32,6 +45,20 @@ bool isFiniteVector(const VAZevir::Vector &v)
     return true;
 }
 
+void addWeighted(
+    VAZevir::Color &radiance, const VAZevir::Color &colour, const VAZevir::Color &weight)
+{
+    radiance.r += colour.r * weight.r;
+    radiance.g += colour.g * weight.g;
+    radiance.b += colour.b * weight.b;
+}
+
+// A direction of the shading frame (x along T1, y along T2, z along N) in world space.
+VAZevir::Vector toWorld(const HitRecord &hit, const VAZevir::Vector &s)
+{
+    return hit.tangents[0] * s.x() + hit.tangents[1] * s.y() + hit.normal * s.z();
+}
+
 } // namespace
 
 void MCPathTracer::traceRay(const SolidRay &ray, TraceContext &ctx, float *alpha) const
@@ -39,6 +66,11 @@ void MCPathTracer::traceRay(const SolidRay &ray, TraceContext &ctx, float *alpha
     const VAZevir::Vector &d = ray.direction;
     if (std::isnan(d[0]) || std::isnan(d[1]) || std::isnan(d[2]))
         return;
+
+    const RenderParams &settings = m_traceParams;
+    const bool lightsOrEnvironment = lightCount() > 0 || environmentPower() > 0.0001f;
+    const bool directLighting = settings.shadowRays > 0 && lightsOrEnvironment && ctx.outside;
+    const bool photonLighting = photonMap() && lightsOrEnvironment;
 
     // The objects this ray may see: camera rays those visible in renders, and paths that
     // reflected or refracted only those visible that way too.
@@ -52,8 +84,13 @@ void MCPathTracer::traceRay(const SolidRay &ray, TraceContext &ctx, float *alpha
 
     HitRecord hit;
     if (!findIntersection(ray, hit, flags) || !hit.path) {
-        if (!ctx.reflected)
+        calculateVolumeScattering(ray, 1000000.0f, ctx);
+        if (!ctx.reflected) {
             *alpha = ctx.refracted ? 1.0f - ctx.weight.Y() : 0.0f;
+            if (backgroundImageHit(ray, ctx))
+                return;
+        }
+        addEnvironmentLight(ray, ctx);
         return;
     }
 
@@ -64,6 +101,7 @@ void MCPathTracer::traceRay(const SolidRay &ray, TraceContext &ctx, float *alpha
         ctx.weight.g *= std::pow(ctx.absorption.g, length);
         ctx.weight.b *= std::pow(ctx.absorption.b, length);
     }
+    calculateVolumeScattering(ray, hit.distance, ctx);
 
     const LTOVNodes::TransformPath &path = *hit.path;
     const VAZevir::AffineTransform identity;
@@ -79,12 +117,8 @@ void MCPathTracer::traceRay(const SolidRay &ray, TraceContext &ctx, float *alpha
     if (!provider)
         return;
 
-    if (ctx.addEmission) {
-        const VAZevir::Color emitted = provider->getEmittedLight(hit);
-        ctx.radiance.r += emitted.r * ctx.weight.r;
-        ctx.radiance.g += emitted.g * ctx.weight.g;
-        ctx.radiance.b += emitted.b * ctx.weight.b;
-    }
+    if (ctx.addEmission)
+        addWeighted(ctx.radiance, provider->getEmittedLight(hit), ctx.weight);
 
     ctx.depth += 1;
     if (ctx.depth > m_traceReflections)
@@ -95,8 +129,169 @@ void MCPathTracer::traceRay(const SolidRay &ray, TraceContext &ctx, float *alpha
             node->modifyHitRecord(objectRay, ray, hit);
     }
 
-    // The shading of the hit (local properties, direct and photon light, ambient light and
-    // continuation rays) is not built yet: a hit within the depth limit adds its emission only.
+    // Local properties and the shading frame; point and tangents are in world space from here.
+    LocalScatterProps props;
+    provider->getLocalProps2(props, hit, ray.hasNeighbours);
+    props.outerIor = ctx.ior;
+    if (!ctx.outside)
+        props.ior = 1.0f;
+    calculateShadingBasis(props, d, hit, ctx.random1);
+    const VAZevir::Vector wo = VAZevir::Vector(-VAZevir::dotProduct(hit.tangents[0], d),
+        -VAZevir::dotProduct(hit.tangents[1], d), -VAZevir::dotProduct(hit.normal, d))
+                                   .normalized();
+    // A viewer below the shading hemisphere (or a degenerate frame) sees nothing more here.
+    if (!(wo.z() > 0.0f))
+        return;
+    if (props.fresnel > 0.0f)
+        props.fresnel = std::pow(1.0f - wo.z(), 6.0f);
+
+    const QFlags<LTOVNodes::VisibilityFlags> objectFlags = path.visibilityFlags;
+    if (directLighting && objectFlags.testFlag(LTOVNodes::ReceivesDirectLight))
+        calculateDirectLighting(props, hit, wo, ctx);
+    if (photonLighting)
+        calculatePhotonLighting(props, hit, wo, ctx);
+
+    // Continuation: rays start at the hit point; fewer of them the deeper the path.
+    const int sampleCount = ctx.depth < 31 ? settings.samples >> ctx.depth : 0;
+    const int raysPerHit = sampleCount > 1 ? sampleCount : 1;
+    const int entryCount = int(props.functions.size());
+    float remaining = 1.0f;
+    ScatterDirSample samples[SampleBatch];
+
+    for (const ScatterFunctionEntry &entry : props.functions) {
+        const ScatterFunction *function = entry.function;
+        if (!function)
+            continue;
+        const float w = entry.weight;
+        const int type = function->type();
+
+        if (type == ShadowCatch) {
+            // The reflection of the catcher (when it does not catch all of the light), then what
+            // lies behind it, darkened by its shadow; no later entry is visited.
+            samples[0] = ScatterDirSample();
+            const int got = function->sample(props, wo, 2, samples, ctx.random1);
+            float keep = 1.0f;
+            if (w < 1.0f && got > 0) {
+                const ScatterDirSample &s0 = samples[0];
+                SolidRay reflection;
+                reflection.origin = hit.point;
+                reflection.direction = toWorld(hit, s0.direction);
+                TraceContext c = ctx;
+                c.weight = c.weight * s0.color;
+                c.radiance = VAZevir::Color::black();
+                c.reflected = true;
+                c.addEmission = true;
+                c.noEnvironment = true;
+                traceRay(reflection, c, alpha);
+                ctx.random1 = c.random1;
+                ctx.random2 = c.random2;
+                if (c.depth > ctx.depth) {
+                    keep = w;
+                    ctx.radiance += c.radiance * (1.0f - w);
+                }
+            }
+            if (keep >= 0.001f) {
+                SolidRay behind;
+                behind.origin = hit.point + d * BeyondScene;
+                behind.direction = d;
+                TraceContext c3 = ctx;
+                c3.radiance = VAZevir::Color::black();
+                c3.addEmission = true;
+                c3.noEnvironment = true;
+                VAZevir::Color shadow = VAZevir::Color::white();
+                float opacity = -1.0f;
+                if (w >= MinimumEntryWeight) {
+                    shadow = calculateShadowFactor(hit, c3);
+                    opacity = 1.0f - shadow.Y();
+                    if (w < 1.0f)
+                        shadow = shadow * w + VAZevir::Color::white() * (1.0f - w);
+                }
+                c3.refracted = true;
+                traceRay(behind, c3, alpha);
+                if (opacity > 0.0f)
+                    *alpha = (1.0f - *alpha) * opacity;
+                ctx.random1 = c3.random1;
+                ctx.random2 = c3.random2;
+                ctx.radiance += (c3.radiance * shadow) * keep;
+            }
+            break;
+        }
+
+        if (!(w >= MinimumEntryWeight))
+            continue;
+        const float wk = w * remaining;
+        const int spread = function->spread();
+
+        if (settings.enableAmbLight && ctx.outside
+            && objectFlags.testFlag(LTOVNodes::ReceivesAmbientLight) && type == Reflection
+            && spread != Specular) {
+            const float f = VAZevir::cosVectors2(d, hit.normal) + 0.2f;
+            VAZevir::Color ambient = function->totalScatterFactor(props) * (wk * f);
+            if (spread == Glossy)
+                ambient = ambient * 0.8f;
+            for (int c = 0; c < 3; ++c) {
+                ctx.radiance[c]
+                    += settings.ambientLight[c] * ambient[c] * ctx.weight[c] * settings.lightBright;
+            }
+        }
+
+        // While shadow rays are on, diffuse and glossy light comes from the lighting steps alone.
+        if (spread != Specular && settings.shadowRays > 0)
+            continue;
+
+        int rays = int(float(raysPerHit) * ctx.random2.get() / float(entryCount));
+        if (rays < 1)
+            rays = 1;
+        VAZevir::Color sum = VAZevir::Color::black();
+        int total = 0;
+        while (rays > 0) {
+            const int batch = rays < SampleBatch ? rays : SampleBatch;
+            rays -= batch;
+            const int got = function->sample(props, wo, batch, samples, ctx.random1);
+            if (got <= 0) {
+                // The light this function cannot scatter goes to the entries after it. A share of
+                // (nearly) all the light leaves no finite factor, so the factor then stays.
+                const float rest = 1.0f - wk;
+                if (rest > MinimumRemainingShare)
+                    remaining = 1.0f / rest;
+                break;
+            }
+            const int used = got < batch ? got : batch;
+            total += used;
+            for (int i = 0; i < used; ++i) {
+                const ScatterDirSample &s = samples[i];
+                if (!(s.weight > 0.0f))
+                    continue;
+                SolidRay next;
+                next.origin = hit.point;
+                next.direction = toWorld(hit, s.direction);
+                TraceContext c = ctx;
+                c.weight = c.weight * (s.color * (s.weight * std::fabs(s.direction.z())));
+                c.radiance = VAZevir::Color::black();
+                if (type == Transmission) {
+                    c.outside = !ctx.outside;
+                    c.refracted = true;
+                    if (c.outside) {
+                        c.absorption = VAZevir::Color::white();
+                        c.ior = 1.0f;
+                    } else {
+                        c.absorption = props.transmissionColor;
+                        c.ior = props.ior;
+                    }
+                } else {
+                    c.reflected = true;
+                }
+                c.addEmission = spread == Specular || !directLighting;
+                c.noEnvironment = !objectFlags.testFlag(LTOVNodes::ReceivesEnvironmentLight);
+                traceRay(next, c, alpha);
+                sum += c.radiance;
+                ctx.random1 = c.random1;
+                ctx.random2 = c.random2;
+            }
+        }
+        if (total > 0)
+            ctx.radiance += sum * (wk / float(total));
+    }
 }
 
 } // namespace LTTracer

@@ -127,7 +127,7 @@ inline const LTOVNodes::OVNodeDescriptor &spotNodeType()
 
 // A geometric node with a geometry input "in" and output "out" whose geometry links the test
 // sets (links), with an optional shape (not owned) and, when provider is set, a material provider
-// emitting emission on average.
+// emitting emission on average, or passing the shading of its hits on to another provider.
 class ObjectNode : public LTTracer::BaseGeometricPrimitive, public LTTracer::MaterialProvider
 {
 public:
@@ -151,10 +151,22 @@ public:
     int coordMode() const override { return 0; }
     bool generateUvTexture(int, int, unsigned char *) const override { return false; }
     QList<VAZevir::Color> getAvgMaterialColors() const override { return {}; }
-    void getLocalProps2(LTTracer::LocalScatterProps &, LTTracer::HitRecord &, bool) const override
-    { }
-    VAZevir::Color getEmittedLight(const LTTracer::HitRecord &) const override { return emission; }
-    VAZevir::Color getAverageEmission() const override { return emission; }
+    // The shading of the hit comes from the shading provider when one is set; otherwise the
+    // properties stay empty and the emission is emission.
+    void getLocalProps2(LTTracer::LocalScatterProps &props, LTTracer::HitRecord &hit,
+        bool neighbours) const override
+    {
+        if (shading)
+            shading->getLocalProps2(props, hit, neighbours);
+    }
+    VAZevir::Color getEmittedLight(const LTTracer::HitRecord &hit) const override
+    {
+        return shading ? shading->getEmittedLight(hit) : emission;
+    }
+    VAZevir::Color getAverageEmission() const override
+    {
+        return shading ? shading->getAverageEmission() : emission;
+    }
 
     void *objectPtr() override { return this; }
     const LTOVNodes::OVNodeDescriptor *descriptor() const override { return type; }
@@ -164,6 +176,8 @@ public:
     LTTracer::BaseShape *ownShape = nullptr;
     bool provider = true;
     VAZevir::Color emission {0.0f, 0.0f, 0.0f, 1.0f};
+    // The provider this node's material answers for (not owned); null: none.
+    const LTTracer::MaterialProvider *shading = nullptr;
 };
 
 // A pure translation with its inverse.

@@ -374,12 +374,15 @@ TEST_F(TraceDriverTest, TilesGoOutInTheSpiralFromTheCentreOneReportEach)
             EXPECT_EQ(r.tilesTotal, int(c.order.size()));
             EXPECT_EQ(r.thread, callback.reports.front().thread);
             EXPECT_NE(r.thread, QThread::currentThreadId());
-            if (!c.percents.empty())
+            if (!c.percents.empty()) {
                 EXPECT_EQ(r.percent, c.percents[k]) << k;
-            if (k + 1 < callback.reports.size())
+            }
+            if (k + 1 < callback.reports.size()) {
                 EXPECT_LT(r.percent, 100);
-            if (k > 0)
+            }
+            if (k > 0) {
                 EXPECT_GE(r.percent, callback.reports[k - 1].percent);
+            }
         }
         EXPECT_EQ(callback.reports.back().percent, 100);
         EXPECT_EQ(tracer.traceStat().tilesDone, int(c.order.size()));

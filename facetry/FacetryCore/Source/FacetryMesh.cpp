@@ -81,21 +81,36 @@ Mesh::Mesh(const Mesh &other)
 
 Mesh &Mesh::operator=(const Mesh &other)
 {
-    if (this != &other)
+    if (this != &other) {
         d->assign(*other.d);
+        d->edited();
+    }
     return *this;
 }
 
 Mesh::~Mesh() = default;
 
+unsigned long long Mesh::editGeneration() const
+{
+    return d->editGeneration;
+}
+
+void Mesh::markEdited()
+{
+    d->edited();
+}
+
 void Mesh::clear()
 {
     d->kernel.clear();
+    d->edited();
 }
 
 void Mesh::collectGarbage()
 {
+    // Compacting renumbers faces and vertices: whatever was indexed by them is stale.
     d->kernel.garbage_collection(true, true, true);
+    d->edited();
 }
 
 MeshDataWrapper Mesh::getMeshData() const
@@ -127,12 +142,14 @@ VertexHandle Mesh::addVertex(const Vec3 &p)
     d->kernel.set_normal(vertex, OpenMesh::Vec3f(0.0f, 0.0f, 0.0f));
     if (d->tangents.is_valid())
         d->kernel.property(d->tangents, vertex) = OpenMesh::Vec3f(0.0f, 0.0f, 0.0f);
+    d->edited();
     return cvt(vertex);
 }
 
 void Mesh::setVertex(const VertexHandle &vertex, const Vec3 &p)
 {
     d->kernel.set_point(cvt(vertex), cvt(p));
+    d->edited();
 }
 
 Vec3 Mesh::vertex(const VertexHandle &vertex) const
@@ -148,6 +165,7 @@ Vec3 Mesh::vertex(int index) const
 void Mesh::deleteVertex(const VertexHandle &vertex, bool deleteIsolatedVertices)
 {
     d->kernel.delete_vertex(cvt(vertex), deleteIsolatedVertices);
+    d->edited();
 }
 
 Vec3 Mesh::vertexNormal(const VertexHandle &vertex) const
@@ -232,12 +250,14 @@ FaceHandle Mesh::addFace(const VertexHandle *corners, unsigned int count)
     d->kernel.set_normal(face, OpenMesh::Vec3f(0.0f, 0.0f, 0.0f));
     for (auto it = d->kernel.fh_ccwiter(face); it.is_valid(); ++it)
         d->kernel.property(d->uvs, *it) = OpenMesh::Vec2f(0.0f, 0.0f);
+    d->edited();
     return cvt(face);
 }
 
 void Mesh::deleteFace(const FaceHandle &face, bool deleteIsolatedVertices)
 {
     d->kernel.delete_face(cvt(face), deleteIsolatedVertices);
+    d->edited();
 }
 
 FaceT<VertexHandle> Mesh::face(const FaceHandle &face) const
@@ -295,6 +315,7 @@ void Mesh::setFaceStatus(int index, const StatusInfo &status)
 void Mesh::deleteEdge(const EdgeHandle &edge, bool deleteIsolatedVertices)
 {
     d->kernel.delete_edge(cvt(edge), deleteIsolatedVertices);
+    d->edited();
 }
 
 Edge Mesh::edge(const EdgeHandle &edge) const
@@ -366,6 +387,7 @@ void Mesh::deleteIsolatedVertices()
         if (kernel.is_isolated(vertex))
             kernel.status(vertex).set_deleted(true);
     }
+    d->edited();
 }
 
 } // namespace Facetry

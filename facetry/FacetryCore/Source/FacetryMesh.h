@@ -74,6 +74,15 @@ public:
     Mesh &operator=(const Mesh &other);
     ~Mesh() override;
 
+    // Edit generation: a counter that every change of faces or vertex positions made through this
+    // interface raises (adding, deleting, moving, restoring snapshots, transforming, clearing,
+    // compacting, assigning). Holders of data derived from the faces (a face tree) compare it with
+    // the value they built from; the number itself means nothing else. A new mesh and a copy start
+    // at 0. Code that edits the kernel directly through getMeshData calls markEdited() after its
+    // edit, since the mesh cannot see such changes.
+    unsigned long long editGeneration() const;
+    void markEdited();
+
     // Removes every element and per-element value; mesh-wide values and the id generator stay.
     void clear();
     // Compacts away deleted vertices, edges and faces; surviving indices change, ids do not.

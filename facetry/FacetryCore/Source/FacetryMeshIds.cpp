@@ -232,6 +232,8 @@ void Mesh::setVertexState(const VertexHandle &vertex, const VertexState &state)
     // A record taken on a mesh without tangents carries none: the vertex keeps its own.
     if (s.hasTangent() && d->findTangents())
         d->kernel.property(d->tangents, v) = s.tangent();
+    // The position, and with the status word whether the vertex is deleted, may have changed.
+    d->edited();
 }
 
 FaceState Mesh::faceState(const FaceHandle &face) const
@@ -252,6 +254,8 @@ void Mesh::setFaceState(const FaceHandle &face, const FaceState &state)
     d->kernel.set_normal(f, s.normal());
     d->kernel.status(f) = s.statusInfo();
     d->setFaceDynHandle(f, s.dynamicHandle());
+    // The status word may delete or revive the face.
+    d->edited();
 }
 
 EdgeState Mesh::edgeState(const EdgeHandle &edge) const
@@ -274,6 +278,7 @@ void Mesh::setEdgeState(const EdgeHandle &edge, const EdgeState &state)
     d->kernel.status(e) = s.statusInfo();
     if (d->findSharpness())
         d->kernel.property(d->sharpness, e).value = s.edgeShapess();
+    d->edited();
 }
 
 } // namespace Facetry

@@ -81,7 +81,8 @@ public:
     Impl &operator=(const Impl &) = delete;
     ~Impl();
 
-    // Copies the other kernel (every property) and the other part's handles and generator.
+    // Copies the other kernel (every property) and the other part's handles and id generator; the
+    // edit generation stays this part's own.
     void assign(const Impl &other);
 
     // Ids: the stored id, issued now when it is -1 and `create` is set.
@@ -117,7 +118,11 @@ public:
     // Recomputes every halfedge normal with the current smooth-shading angle.
     void updateHalfedgeNormals();
 
+    // Raised by every face or position edit (Mesh::editGeneration); never copied by assign.
+    void edited() { ++editGeneration; }
+
     MeshKernel kernel;
+    unsigned long long editGeneration = 0;
     OpenMesh::VPropHandleT<OpenMesh::Vec3f> tangents;
     OpenMesh::EPropHandleT<InitializedBool> sharpness;
     OpenMesh::VPropHandleT<VertexDynHandle> vertexIds;

@@ -228,6 +228,7 @@ void Mesh::transform(const MatrixT<float, 4> &m)
         const Vec3 p = cvt(kernel.point(vertex));
         kernel.set_point(vertex, cvt(Vec3(MatrixUtilsT<float>::transformPoint3D(m, p))));
     }
+    d->edited();
 }
 
 } // namespace Facetry

@@ -1,6 +1,7 @@
 // The polygon mesh: kernel set-up and named properties, life cycle, element API, face adding with
 // its reversed retry, status words, neighbourhoods and the bounding box.
 
+#include "FacetryMatrix.h"
 #include "FacetryMesh.h"
 #include "FacetryMeshImpl.h"
 
@@ -410,4 +411,114 @@ TEST(MeshTest, SharedPointerDestroysTheMesh)
     EXPECT_EQ(mesh->getRefCount(), 2);
     other = SharedPointer<Mesh>();
     EXPECT_EQ(mesh->getRefCount(), 1);
+}
+
+// Every edit of faces or positions through the interface raises the edit generation, so that a
+// holder of a face tree sees even edits that keep every count (a moved vertex, a face deleted and
+// added again with its corners reversed). Reads and normal or flag changes leave it alone.
+TEST(MeshTest, EditGenerationRisesWithEveryFaceOrPositionEdit)
+{
+    struct Case
+    {
+        const char *edit;
+        bool raises;
+        void (*apply)(Mesh &mesh);
+    };
+    const Case cases[] = {
+        {"addVertex", true, [](Mesh &m) { m.addVertex(Vec3(5, 5, 5)); }},
+        {"setVertex by a tiny step", true,
+            [](Mesh &m) { m.setVertex(VertexHandle(1), Vec3(1.00001f, 0, 0)); }},
+        {"setVertex to the same place", true,
+            [](Mesh &m) { m.setVertex(VertexHandle(1), Vec3(1, 0, 0)); }},
+        {"addFace", true,
+            [](Mesh &m) {
+                const VertexHandle extra = m.addVertex(Vec3(2, 0, 0));
+                const unsigned long long before = m.editGeneration();
+                m.addFace({VertexHandle(1), extra, VertexHandle(2)});
+                // The corners' own edits were counted already; the face counts again.
+                EXPECT_GT(m.editGeneration(), before);
+            }},
+        {"deleteFace", true, [](Mesh &m) { m.deleteFace(FaceHandle(0), false); }},
+        {"deleteEdge", true, [](Mesh &m) { m.deleteEdge(EdgeHandle(0), false); }},
+        {"deleteVertex", true, [](Mesh &m) { m.deleteVertex(VertexHandle(0), false); }},
+        {"deleteIsolatedVertices", true, [](Mesh &m) { m.deleteIsolatedVertices(); }},
+        {"collectGarbage", true, [](Mesh &m) { m.collectGarbage(); }},
+        {"clear", true, [](Mesh &m) { m.clear(); }},
+        {"assign", true,
+            [](Mesh &m) {
+                Mesh other;
+                buildQuad(other);
+                m = other;
+            }},
+        {"transform", true, [](Mesh &m) { m.transform(MatrixT<float, 4>::identity()); }},
+        {"setVertexState", true,
+            [](Mesh &m) { m.setVertexState(VertexHandle(0), m.vertexState(VertexHandle(2))); }},
+        {"setFaceState", true,
+            [](Mesh &m) { m.setFaceState(FaceHandle(0), m.faceState(FaceHandle(0))); }},
+        {"markEdited", true, [](Mesh &m) { m.markEdited(); }},
+        // Reads, normals, UVs, materials and flags change no face and no position.
+        {"reads", false,
+            [](Mesh &m) {
+                (void)m.vertex(0);
+                (void)m.face(0);
+                (void)m.faceDynHandle(FaceHandle(0));
+                Vec3 lo;
+                Vec3 hi;
+                m.computeAABoundingBox(lo, hi);
+            }},
+        {"normals", false,
+            [](Mesh &m) {
+                m.updateNormals(true, true);
+                m.setSmoothShadingAngle(30.0f);
+                m.invertNormals(true, true);
+                m.setVertexNormal(VertexHandle(0), Vec3(0, 0, 1));
+            }},
+        {"surface data", false,
+            [](Mesh &m) {
+                m.setVertexTexCoord(0, 0, Vec3(0.5f, 0.5f, 0));
+                m.setMaterialId(0, 2);
+                m.setTextureId(0, 1);
+            }},
+        {"flags", false,
+            [](Mesh &m) {
+                m.setFacesSelection(true);
+                m.setLocked(true);
+                m.setVertexStatus(0, m.vertexStatus(0));
+            }},
+    };
+    for (const Case &c : cases) {
+        Mesh mesh;
+        buildQuad(mesh);
+        const unsigned long long before = mesh.editGeneration();
+        c.apply(mesh);
+        EXPECT_EQ(mesh.editGeneration() != before, c.raises) << c.edit;
+    }
+}
+
+TEST(MeshTest, EditGenerationStartsAtZeroAndIsNotCopied)
+{
+    Mesh mesh;
+    EXPECT_EQ(mesh.editGeneration(), 0u);
+    buildQuad(mesh);
+    // Four vertices and one face, each one edit.
+    EXPECT_EQ(mesh.editGeneration(), 5u);
+
+    // A copy is a new mesh: its holders have built nothing from it yet.
+    const Mesh copy(mesh);
+    EXPECT_EQ(copy.editGeneration(), 0u);
+
+    // Assigning raises the target's own count; the source keeps its own.
+    Mesh target;
+    target = mesh;
+    EXPECT_EQ(target.editGeneration(), 1u);
+    EXPECT_EQ(mesh.editGeneration(), 5u);
+
+    // A refused face is no edit: the grid's centre vertex 4 is surrounded by faces already.
+    Mesh grid;
+    buildGrid(grid);
+    const VertexHandle p = grid.addVertex(Vec3(5, 5, 0));
+    const VertexHandle q = grid.addVertex(Vec3(6, 5, 0));
+    const unsigned long long before = grid.editGeneration();
+    EXPECT_FALSE(grid.addFace({VertexHandle(4), p, q}).isValid());
+    EXPECT_EQ(grid.editGeneration(), before);
 }

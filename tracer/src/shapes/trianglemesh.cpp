@@ -1,10 +1,17 @@
 #include "trianglemesh.h"
 
+#include "samplers.h"
 #include "tracerecords.h"
 
+#include "FacetryMeshImpl.h"
+
+#include "ltu_params.h"
+#include "ltu_random.h"
 #include "ltu_transform.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 namespace LTTracer {
 
@@ -12,6 +19,82 @@ namespace {
 
 // Hits nearer than this ray parameter belong to the surface the ray starts from.
 const float NearLimit = 1e-4f;
+
+// The 32-bit hash of the vertex positions quantised to 1/25000 unit, in wrapping unsigned
+// arithmetic. A scaled coordinate outside the int range (or not a number) counts as INT_MIN.
+int vertexHash(const Facetry::Mesh &mesh)
+{
+    std::uint32_t h = 0;
+    const int count = mesh.vertexCount();
+    for (int i = 0; i < count; ++i) {
+        const Facetry::Vec3 p = mesh.vertex(i);
+        const std::uint32_t k = 177u * std::uint32_t(i);
+        for (std::uint32_t j = 0; j < 3; ++j) {
+            const float scaled = p[int(j)] * 25000.0f;
+            const std::int32_t quantised = scaled >= -2147483648.0f && scaled < 2147483648.0f
+                ? std::int32_t(scaled)
+                : INT32_MIN;
+            h = (std::uint32_t(quantised) ^ (h + 2028571480u + j + k)) * 987654323u;
+        }
+    }
+    return std::int32_t(h);
+}
+
+bool isUsable(const VAZevir::Vector &n)
+{
+    const float length2 = n.magnitude2();
+    return length2 > 0.0f && std::isfinite(length2);
+}
+
+// The normal at x of a quad with corners p and corner normals n by mean-value weights: a corner's
+// normal within 1e-4 of it, the inverse-distance mix of the two ends on an edge, else
+// sum(w_i n_i) / sum(w_i) with w_i = (tan(a_(i-1) / 2) + tan(a_i / 2)) / r_i, a_i the angle at x
+// between corners i and i + 1.
+VAZevir::Vector quadNormal(
+    const VAZevir::Point &x, const VAZevir::Point (&p)[4], const VAZevir::Vector (&n)[4])
+{
+    VAZevir::Vector s[4];
+    float r[4];
+    for (int i = 0; i < 4; ++i) {
+        s[i] = VAZevir::Vector(p[i], x);
+        r[i] = s[i].magnitude();
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (r[i] < 1e-4f)
+            return n[i];
+    }
+    float area[4];
+    for (int i = 0; i < 4; ++i)
+        area[i] = VAZevir::crossProduct(s[i], s[(i + 1) % 4]).magnitude();
+    for (int i = 0; i < 4; ++i) {
+        if (area[i] < 1e-8f) {
+            const int j = (i + 1) % 4;
+            const float wi = float(1.0 / double(r[i]));
+            const float wj = float(1.0 / double(r[j]));
+            const float sum = wi + wj;
+            return VAZevir::Vector((n[i][0] * wi + n[j][0] * wj) / sum,
+                (n[i][1] * wi + n[j][1] * wj) / sum, (n[i][2] * wi + n[j][2] * wj) / sum);
+        }
+    }
+    float tanHalf[4];
+    for (int i = 0; i < 4; ++i) {
+        const int j = (i + 1) % 4;
+        tanHalf[i] = (r[i] * r[j] - VAZevir::dotProduct(s[i], s[j])) / area[i];
+    }
+    VAZevir::Vector sum(0.0f, 0.0f, 0.0f);
+    float weights = 0.0f;
+    for (int i = 0; i < 4; ++i) {
+        const float w = (tanHalf[(i + 3) % 4] + tanHalf[i]) / r[i];
+        sum += n[i] * w;
+        weights += w;
+    }
+    return VAZevir::Vector(sum[0] / weights, sum[1] / weights, sum[2] / weights);
+}
+
+VAZevir::Vector toVector(const OpenMesh::Vec3f &v)
+{
+    return VAZevir::Vector(v[0], v[1], v[2]);
+}
 
 } // namespace
 
@@ -67,28 +150,100 @@ int rayQuadHit(const VAZevir::Point &p0, const VAZevir::Point &p1, const VAZevir
 TriangleMesh::TriangleMesh(VAZevir::IParameterContainer *host)
     : m_params(QStringLiteral("TriangleMeshParams"), QString())
     , m_hostContainer(host)
-    , m_sharedMesh(new Facetry::Mesh)
+    , m_smoothShading(1)
+    , m_edgeSmoothingAngle(45.0f)
     , m_faceTree(new BvhTree)
+    , m_cachedMesh(nullptr)
+    , m_cachedGeneration(0)
+    , m_cachedVertexCount(-1)
+    , m_cachedEdgeCount(-1)
+    , m_cachedFaceCount(-1)
+    , m_cachedHash(-1)
+    , m_faceDataProperty(-1)
 {
-    rebuildFaces();
+    VAZevir::IParameterContainer *listing = listingContainer();
+    VAZevir::ParameterList list(QStringLiteral("mesh"), true);
+    m_ownParameters.append(
+        new VAZevir::GroupBoxParameter(QStringLiteral("meshBox"), tr("Mesh"), listing, 1, false));
+    m_ownParameters.append(new VAZevir::NumGroupParameter<int>(QStringLiteral("smoothShading"),
+        tr("Smooth Shading:"), listing, &m_smoothShading, 1, 0, 1, 1, false, 5));
+    m_ownParameters.append(
+        new VAZevir::NumGroupParameter<float>(QStringLiteral("edgeSmoothingAngle"), tr("Angle:"),
+            listing, &m_edgeSmoothingAngle, 1, 0.0f, 180.0f, 45.0f, true, 5));
+    list.parameters = m_ownParameters;
+    listing->paramLists().append(list);
+    listing->paramCallbacks().append(
+        VAZevir::ParameterCallback {&VAZevir::paramChangeCallback<TriangleMesh>, this});
+
+    stubMeshGenerate();
 }
 
-TriangleMesh::~TriangleMesh() = default;
+TriangleMesh::~TriangleMesh()
+{
+    VAZevir::IParameterContainer *listing = listingContainer();
+    listing->removeFromParamCallbacks(this);
+    // The own container deletes the parameters with itself. A host keeps its lists: take ours out
+    // of it, with the parameters bound to this shape's members, so no later change, read or
+    // stored state of the host reaches them.
+    if (!m_hostContainer)
+        return;
+    QList<VAZevir::ParameterList> &lists = listing->paramLists();
+    for (int i = lists.size() - 1; i >= 0; --i) {
+        const VAZevir::ParameterList &list = lists.at(i);
+        if (list.name == QLatin1String("mesh") && !m_ownParameters.isEmpty()
+            && list.parameters.contains(m_ownParameters.first())) {
+            lists.removeAt(i);
+            break;
+        }
+    }
+    for (VAZevir::Parameter *p : qAsConst(m_ownParameters)) {
+        listing->dereferenceParam(p);
+        for (VAZevir::ParameterList &list : lists)
+            list.parameters.removeAll(p);
+    }
+    // A parameter another container took over (a list moved there) is that container's.
+    for (VAZevir::Parameter *p : qAsConst(m_ownParameters)) {
+        if (p->container() == listing)
+            delete p;
+    }
+}
+
+VAZevir::IParameterContainer *TriangleMesh::listingContainer() const
+{
+    return m_hostContainer ? m_hostContainer : const_cast<VAZevir::ParameterContainer *>(&m_params);
+}
 
 VAZevir::IParameterContainer *TriangleMesh::paramContainer()
 {
-    return m_hostContainer ? m_hostContainer : &m_params;
+    return listingContainer();
 }
 
 const VAZevir::IParameterContainer *TriangleMesh::paramContainer() const
 {
-    return m_hostContainer ? m_hostContainer : &m_params;
+    return listingContainer();
+}
+
+void TriangleMesh::paramChanged(VAZevir::Parameter *parameter)
+{
+    if (!parameter || parameter->named(QStringLiteral("edgeSmoothingAngle")))
+        m_sharedMesh->setSmoothShadingAngle(m_edgeSmoothingAngle);
 }
 
 void TriangleMesh::setMesh(const Facetry::SharedPointer<Facetry::Mesh> &mesh)
 {
+    if (!mesh) {
+        stubMeshGenerate();
+        return;
+    }
     m_sharedMesh = mesh;
-    rebuildFaces();
+    update();
+}
+
+void TriangleMesh::stubMeshGenerate()
+{
+    m_sharedMesh = Facetry::SharedPointer<Facetry::Mesh>(new Facetry::Mesh);
+    m_sharedMesh->setSmoothShadingAngle(m_edgeSmoothingAngle);
+    update();
 }
 
 Facetry::SharedPointer<Facetry::Mesh> TriangleMesh::mesh() const
@@ -101,35 +256,61 @@ bool TriangleMesh::isAnalyticalShape() const
     return false;
 }
 
-void TriangleMesh::rebuildFaces()
+void TriangleMesh::update() const
+{
+    const Facetry::Mesh *mesh = m_sharedMesh;
+    const int vertexCount = mesh->vertexCount();
+    const int edgeCount = mesh->edgeCount();
+    const int faceCount = mesh->faceCount();
+    const unsigned long long generation = mesh->editGeneration();
+    const int hash = vertexHash(*mesh);
+    if (mesh == m_cachedMesh && generation == m_cachedGeneration
+        && vertexCount == m_cachedVertexCount && edgeCount == m_cachedEdgeCount
+        && faceCount == m_cachedFaceCount && hash == m_cachedHash)
+        return;
+    m_cachedMesh = mesh;
+    m_cachedGeneration = generation;
+    m_cachedVertexCount = vertexCount;
+    m_cachedEdgeCount = edgeCount;
+    m_cachedFaceCount = faceCount;
+    m_cachedHash = hash;
+    rebuildFaces();
+}
+
+void TriangleMesh::rebuildFaces() const
 {
     m_faceCorners.clear();
     m_faceCornerCounts.clear();
     m_positions.clear();
     const Facetry::Mesh *mesh = m_sharedMesh;
-    if (mesh) {
-        const int vertexCount = mesh->vertexCount();
-        m_positions.reserve(std::size_t(std::max(vertexCount, 0)));
-        for (int i = 0; i < vertexCount; ++i) {
-            const Facetry::Vec3 p = mesh->vertex(i);
-            m_positions.push_back(VAZevir::Point(p.x(), p.y(), p.z()));
-        }
-        const int faceCount = mesh->faceCount();
-        m_faceCorners.assign(std::size_t(std::max(faceCount, 0)) * 4, -1);
-        m_faceCornerCounts.assign(std::size_t(std::max(faceCount, 0)), 0);
-        for (int f = 0; f < faceCount; ++f) {
-            const Facetry::FaceT<Facetry::VertexHandle> face = mesh->face(f);
-            // Only the first four corners are traced.
-            const int corners = std::min(face.vertexCount(), 4);
-            bool valid = true;
-            for (int c = 0; c < corners; ++c) {
-                const int index = face.v(c).idx();
-                valid = valid && index >= 0 && index < vertexCount;
-                m_faceCorners[std::size_t(f) * 4 + std::size_t(c)] = index;
-            }
-            m_faceCornerCounts[std::size_t(f)] = valid ? static_cast<unsigned char>(corners) : 0;
-        }
+    const int vertexCount = mesh->vertexCount();
+    m_positions.reserve(std::size_t(std::max(vertexCount, 0)));
+    for (int i = 0; i < vertexCount; ++i) {
+        const Facetry::Vec3 p = mesh->vertex(i);
+        m_positions.push_back(VAZevir::Point(p.x(), p.y(), p.z()));
     }
+    const int faceCount = mesh->faceCount();
+    m_faceCorners.assign(std::size_t(std::max(faceCount, 0)) * 4, -1);
+    m_faceCornerCounts.assign(std::size_t(std::max(faceCount, 0)), 0);
+    for (int f = 0; f < faceCount; ++f) {
+        const Facetry::FaceT<Facetry::VertexHandle> face = mesh->face(f);
+        // Only the first four corners are traced.
+        const int corners = std::min(face.vertexCount(), 4);
+        bool valid = true;
+        for (int c = 0; c < corners; ++c) {
+            const int index = face.v(c).idx();
+            valid = valid && index >= 0 && index < vertexCount;
+            m_faceCorners[std::size_t(f) * 4 + std::size_t(c)] = index;
+        }
+        m_faceCornerCounts[std::size_t(f)] = valid ? static_cast<unsigned char>(corners) : 0;
+    }
+    // Shading reads the faces' material and texture ids from the kernel property itself: the
+    // mesh's own material reader may raise the material count, a write no render thread may do.
+    OpenMesh::FPropHandleT<Facetry::FaceTextureData> faceData;
+    m_faceDataProperty = mesh->getMeshData().data().get_property_handle(
+                             faceData, Facetry::MeshPropertyName::faceTextures)
+        ? faceData.idx()
+        : -1;
     m_faceTree->buildTree(m_sharedMesh);
 }
 
@@ -197,19 +378,92 @@ int TriangleMesh::hit(const VAZevir::Ray &ray, HitRecord &record, int part) cons
 
 int TriangleMesh::refineHit(const SolidRay &ray, HitRecord &record) const
 {
+    const Facetry::Mesh *mesh = m_sharedMesh;
+    const Facetry::MeshKernel &kernel = mesh->getMeshData().data();
     const int part = record.face;
-    if (part < 0 || part >= int(m_faceCornerCounts.size())
-        || m_faceCornerCounts[std::size_t(part)] < 3)
+    if (part < 0 || part >= int(kernel.n_faces()))
         return 0;
-    const int *index = &m_faceCorners[std::size_t(part) * 4];
-    const bool secondHalf = m_faceCornerCounts[std::size_t(part)] > 3 && record.quadHalf > 0;
-    const VAZevir::Point &a = m_positions[std::size_t(index[0])];
-    const VAZevir::Point &b = m_positions[std::size_t(index[secondHalf ? 2 : 1])];
-    const VAZevir::Point &c = m_positions[std::size_t(index[secondHalf ? 3 : 2])];
-    VAZevir::Vector n = VAZevir::crossProduct(VAZevir::Vector(a, b), VAZevir::Vector(a, c));
-    if (VAZevir::dotProduct(n, ray.direction) > 0.0f)
-        n = -n;
-    VAZevir::tangentsFromNormal(n, record.tangents[0], record.tangents[1]);
+    const OpenMesh::FaceHandle face(part);
+    if (!kernel.halfedge_handle(face).is_valid())
+        return 0;
+
+    // The first four corners at most, in the face's corner order: each half-edge with the vertex
+    // it points to. Larger faces are shaded as the quad of their first four corners, as they are
+    // traced.
+    OpenMesh::HalfedgeHandle halfedges[4];
+    VAZevir::Point positions[4];
+    OpenMesh::VertexHandle vertices[4];
+    int corners = 0;
+    for (auto it = kernel.cfh_ccwiter(face); it.is_valid() && corners < 4; ++it) {
+        halfedges[corners] = *it;
+        vertices[corners] = kernel.to_vertex_handle(*it);
+        const OpenMesh::Vec3f &p = kernel.point(vertices[corners]);
+        positions[corners].set(p[0], p[1], p[2]);
+        ++corners;
+    }
+    if (corners < 3)
+        return 0;
+
+    const float b = record.baryU;
+    const float g = record.baryV;
+    const bool secondHalf = corners == 4 && record.quadHalf > 0;
+    const int second = secondHalf ? 2 : 1;
+    const int third = secondHalf ? 3 : 2;
+
+    // Texture coordinates of the sub-triangle's corners.
+    const Facetry::Vec3 uv0 = mesh->halfedgeTexCoord(halfedges[0].idx());
+    const Facetry::Vec3 uv1 = mesh->halfedgeTexCoord(halfedges[second].idx());
+    const Facetry::Vec3 uv2 = mesh->halfedgeTexCoord(halfedges[third].idx());
+    const float u = uv0[0] * (1.0f - (b + g)) + uv1[0] * b + uv2[0] * g;
+    const float v = uv0[1] * (1.0f - (b + g)) + uv1[1] * b + uv2[1] * g;
+    record.u = std::isnan(u) ? 0.0f : u;
+    record.v = std::isnan(v) ? 0.0f : v;
+
+    if (m_faceDataProperty >= 0) {
+        const Facetry::FaceTextureData &ids = kernel.property(
+            OpenMesh::FPropHandleT<Facetry::FaceTextureData>(m_faceDataProperty), face);
+        record.materialIndex = ids.materialId;
+        record.textureIndex = ids.textureId;
+    }
+
+    VAZevir::Vector n(0.0f, 0.0f, 0.0f);
+    if (!m_smoothShading) {
+        n = toVector(kernel.normal(face));
+    } else {
+        VAZevir::Vector cornerNormals[4];
+        for (int k = 0; k < corners; ++k) {
+            cornerNormals[k] = m_edgeSmoothingAngle == 0.0f ? toVector(kernel.normal(vertices[k]))
+                                                            : toVector(kernel.normal(halfedges[k]));
+        }
+        if (corners == 3) {
+            n = cornerNormals[0] * (1.0f - b - g) + cornerNormals[1] * b + cornerNormals[2] * g;
+        } else {
+            n = quadNormal(record.point, positions, cornerNormals);
+        }
+    }
+    // Normals the mesh never computed (zero) or that cancel out: the plane of the sub-triangle.
+    if (!isUsable(n)) {
+        n = VAZevir::crossProduct(VAZevir::Vector(positions[0], positions[second]),
+            VAZevir::Vector(positions[0], positions[third]));
+    }
+
+    const VAZevir::Point &x = record.point;
+    if (ray.hasNeighbours) {
+        for (int k = 0; k < 2; ++k) {
+            const VAZevir::Ray &neighbour = ray.neighbours[k];
+            const float t = VAZevir::dotProduct(n, VAZevir::Vector(neighbour.origin, x))
+                / VAZevir::dotProduct(n, neighbour.direction);
+            record.tangents[k] = VAZevir::Vector(x, neighbour(t));
+        }
+        if (VAZevir::dotProduct(
+                VAZevir::crossProduct(record.tangents[0], record.tangents[1]), ray.direction)
+            > 0.0f)
+            record.tangents[0] = -record.tangents[0];
+    } else {
+        if (VAZevir::dotProduct(n, ray.direction) > 0.0f)
+            n = -n;
+        VAZevir::tangentsFromNormal(n, record.tangents[0], record.tangents[1]);
+    }
     return 0;
 }
 
@@ -227,6 +481,99 @@ void TriangleMesh::calcBox(
     box.set(place(m_positions[0]), place(m_positions[1]));
     for (std::size_t i = 2; i < count; ++i)
         box += place(m_positions[i]);
+}
+
+int TriangleMesh::sampleDirectional(const VAZevir::Ray &ray, int count, DirShapeSample *samples,
+    VAZevir::UniformRandomGen &random) const
+{
+    // The pick needs a vertex: a mesh without any sends no light.
+    const int vertexCount = int(m_positions.size());
+    if (count <= 0 || vertexCount == 0)
+        return 0;
+    const VAZevir::Point &p = ray.origin;
+    const VAZevir::Vector &normal = ray.direction;
+    const int allowedMisses = std::max(count + 4, 2 * count);
+    int found = 0;
+    int misses = 0;
+    while (found < count && misses < allowedMisses) {
+        const int k
+            = std::min(std::max(int(random.get() * float(vertexCount)), 0), vertexCount - 1);
+        const VAZevir::Vector direction(p, m_positions[std::size_t(k)]);
+        if (VAZevir::dotProduct(direction, normal) > 0.0f
+            && VAZevir::cosVectors2(direction, normal) > 0.01f) {
+            HitRecord record;
+            if (hit(VAZevir::Ray(p, direction), record, -1) && record.point.distTo2(p) > 0.003f) {
+                DirShapeSample &sample = samples[found];
+                sample.direction = direction;
+                sample.weight = 1.0f;
+                sample.distance = record.distance;
+                ++found;
+                continue;
+            }
+        }
+        ++misses;
+    }
+    if (found == 0)
+        return 0;
+
+    // The area the samples stand for: the box's projection seen from p, each face of the box
+    // weighted by how far p lies off it along its axis.
+    const BvhBox &box = m_faceTree->box();
+    const VAZevir::Point centre = box.centroid();
+    const float vx = std::fabs(centre[0] - p[0]);
+    const float vy = std::fabs(centre[1] - p[1]);
+    const float vz = std::fabs(centre[2] - p[2]);
+    const float sx = box.span(0);
+    const float sy = box.span(1);
+    const float sz = box.span(2);
+    float area = (sx * sy * vz + sx * sz * vy + sy * sz * vx) / (vx + vy + vz);
+    // At the box centre the projection has no direction: the samples carry no weight rather than
+    // a weight that is not a number.
+    if (!std::isfinite(area))
+        area = 0.0f;
+    const float weight = area * float(found) / float(count);
+    for (int i = 0; i < found; ++i)
+        samples[i].weight = weight;
+    return found;
+}
+
+int TriangleMesh::sample(int count, VAZevir::Ray *rays, VAZevir::UniformRandomGen &random) const
+{
+    const int vertexCount = int(m_positions.size());
+    if (count <= 0 || vertexCount == 0)
+        return 0;
+    float radius = 0.0f;
+    const VAZevir::Point centre = m_faceTree->box().boundingSphere(radius);
+    const float probeRadius = 1.1f * radius;
+    const float offsetU = random.get();
+    const float offsetV = random.get();
+    const Facetry::Mesh *mesh = m_sharedMesh;
+    for (int i = 0; i < count; ++i) {
+        float s[1][2];
+        Sampler2D::getSamples(s, i, i, offsetU, offsetV);
+        const float z = 1.0f - 2.0f * s[0][0];
+        const float rho = probeRadius * std::sqrt(std::max(0.0f, 1.0f - z * z));
+        const float phi = 6.2831855f * s[0][1];
+        const VAZevir::Point probe(centre[0] + rho * std::cos(phi), centre[1] + rho * std::sin(phi),
+            centre[2] + probeRadius * z);
+        SolidRay toCentre;
+        toCentre.origin = probe;
+        toCentre.direction = VAZevir::Vector(probe, centre);
+        HitRecord record;
+        if (hit(toCentre, record, -1)) {
+            refineHit(toCentre, record);
+            rays[i] = VAZevir::Ray(
+                record.point, VAZevir::crossProduct(record.tangents[0], record.tangents[1]));
+            continue;
+        }
+        const int k = std::min(
+            std::max(int((s[0][0] + s[0][1]) * 0.5f * float(vertexCount)), 0), vertexCount - 1);
+        const VAZevir::Vector normal = k < mesh->vertexCount()
+            ? VAZevir::Vector(mesh->vertexNormal(k))
+            : VAZevir::Vector(0.0f, 0.0f, 0.0f);
+        rays[i] = VAZevir::Ray(m_positions[std::size_t(k)], normal);
+    }
+    return count;
 }
 
 } // namespace LTTracer

@@ -12,6 +12,9 @@
 #include "ltu_params_container.h"
 #include "ltu_vector.h"
 
+#include <QCoreApplication>
+#include <QList>
+
 #include <memory>
 #include <vector>
 
@@ -33,20 +36,26 @@ int rayQuadHit(const VAZevir::Point &p0, const VAZevir::Point &p1, const VAZevir
     const VAZevir::Point &p3, const VAZevir::Ray &ray, float *t, float *beta, float *gamma,
     int *half);
 
-// A shape over a shared mesh of triangles and quads (faces of more corners are traced as their
-// first four). It keeps a tree over the faces for its own hits and a copy of the corner positions
-// the tree was built from, so that hits always answer against the faces as they were at the last
-// rebuild, and render threads never read the mesh itself.
+// A shape over a shared mesh of triangles and quads (faces of more corners are traced and shaded
+// as their first four). It keeps a tree over the faces for its own hits and a copy of the corner
+// positions the tree was built from, so that hits answer against the faces as they were at the
+// last rebuild; shading reads the mesh's normals, texture coordinates and face ids.
 //
 // Ownership: the mesh is shared with the nodes, tools and drawers that edit or draw it, never
-// copied; the face tree and the face copy belong to the shape.
-// Threads: hit, refineHit, calcBox and the other const operations run from the render threads at
-// once and read only the shape; setMesh runs on the interface thread while no render runs.
+// copied; the shape always holds one (an empty mesh in place of none). The face tree and the face
+// copy belong to the shape. The parameters of the list "mesh" belong to the listing container
+// (the host when given) but are bound to the shape's members: the destructor takes its change
+// handler, its list and those parameters out of the host again. The host must outlive the shape.
+// Threads: hit, refineHit, calcBox, sampleDirectional and sample run from the render threads at
+// once and only read; setMesh, update, stubMeshGenerate, parameter changes and every edit of the
+// mesh run on the interface thread while no render runs.
 class TriangleMesh : public BaseShape
 {
+    Q_DECLARE_TR_FUNCTIONS(LTTracer::TriangleMesh)
+
 public:
-    // host: the container the shape's parameters go to, may be null (then its own container).
-    // The new shape holds an empty mesh and an empty face tree.
+    // host: the container that lists the shape's parameters, may be null (then its own container).
+    // The new shape holds an empty mesh (smoothing angle 45 degrees) and an empty face tree.
     explicit TriangleMesh(VAZevir::IParameterContainer *host);
     ~TriangleMesh() override;
 
@@ -66,41 +75,86 @@ public:
     // quadHalf and (baryU, baryV) = (beta, gamma) and 1 is returned. A face that does not exist
     // (or has fewer than three corners) is never hit.
     int hit(const VAZevir::Ray &ray, HitRecord &record, int part) const override;
-    // Flat refinement: tangents from the plane of the sub-triangle hit, oriented so that their
-    // cross product faces the incoming ray. The hit point, texture coordinates and material slots
-    // are left as they are, and no smoothed normal is interpolated. Returns 0.
+    // Shading data of a hit on face record.face: texture coordinates interpolated from the face's
+    // corner coordinates (0 for a value that is not a number), the face's material and texture
+    // ids, and tangents around a normal that is the face normal without smooth shading, else the
+    // corner normals (vertex normals at smoothing angle 0, the half-edge normals otherwise)
+    // interpolated barycentrically on a triangle and by mean values over a quad (the corner's
+    // normal within 1e-4 of a corner, an inverse-distance mix on an edge). A zero or non-finite
+    // normal falls back to the plane of the sub-triangle hit. With neighbour rays the tangents run
+    // to where they meet the tangent plane; else they come from tangentsFromNormal. Either way
+    // tangent 1 x tangent 2 faces the incoming ray. A face that does not exist leaves the record
+    // as it is. Returns 0.
     int refineHit(const SolidRay &ray, HitRecord &record) const override;
-    // The box of the vertices (taken to world space first when transform is given); fewer than two
-    // vertices give the point box at the origin (its world image under transform).
+    // The box of the vertices (taken to world space first when transform is given), gathered in
+    // pairs; fewer than two vertices give the point box at the origin (its world image).
     void calcBox(
         VAZevir::BoundingBox &box, const VAZevir::AffineTransform *transform) const override;
-    // The shared mesh (may be null after setMesh(null)).
+    // The shared mesh; never null.
     Facetry::SharedPointer<Facetry::Mesh> mesh() const override;
+    // Light samples toward ray.origin with receiving normal ray.direction, aimed at randomly picked
+    // vertices the shape itself hits, weighted by the projected area of the face tree's box. At
+    // most count samples; 0 for a mesh without vertices or when no vertex was usable within
+    // max(count + 4, 2 count) tries.
+    int sampleDirectional(const VAZevir::Ray &ray, int count, DirShapeSample *samples,
+        VAZevir::UniformRandomGen &random) const override;
+    // Emission rays: count probes from a sphere around the face tree's box toward its centre; a
+    // probe that hits gives the hit point and the refined normal, one that misses a vertex and its
+    // normal. Returns count, or 0 for a mesh without vertices or a count below 1.
+    int sample(int count, VAZevir::Ray *rays, VAZevir::UniformRandomGen &random) const override;
     // False: the tracer intersects mesh() itself when it can.
     bool isAnalyticalShape() const override;
+    // The change handler of the listing container: null or "edgeSmoothingAngle" hands the angle
+    // (degrees) to the mesh, which recomputes its half-edge normals; the rest is ignored.
+    virtual void paramChanged(VAZevir::Parameter *parameter);
 
-    // Takes the mesh (shared, not copied) and rebuilds the face tree and the face copy over it.
+    // Takes the mesh (shared, not copied; null installs a new empty mesh) and brings the face tree
+    // in line with it.
     void setMesh(const Facetry::SharedPointer<Facetry::Mesh> &mesh);
+    // Replaces the mesh by a new, empty one with the shape's smoothing angle, and updates.
+    void stubMeshGenerate();
+    // Rebuilds the face tree and the face copy when the mesh differs from the one they were built
+    // from: another mesh object, another edit generation, another vertex, edge or face count or
+    // another vertexHash. Run it after every in-place edit of the mesh.
+    void update() const;
 
     // The tree over the faces; its box is the box of the faces.
     const BvhTree &faceTree() const { return *m_faceTree; }
+    // Bound values of "smoothShading" and "edgeSmoothingAngle" (degrees).
+    int smoothShading() const { return m_smoothShading; }
+    float edgeSmoothingAngle() const { return m_edgeSmoothingAngle; }
 
 private:
+    VAZevir::IParameterContainer *listingContainer() const;
     // Copies the corners of every face and rebuilds the face tree over the current mesh.
-    void rebuildFaces();
+    void rebuildFaces() const;
     // The ray against face part alone (part in range); writes t, beta, gamma and the sub-triangle.
     int hitFace(const VAZevir::Ray &ray, int part, float &t, float &beta, float &gamma,
         int &subTriangle) const;
 
     VAZevir::ParameterContainer m_params;
     VAZevir::IParameterContainer *m_hostContainer;
+    int m_smoothShading;
+    float m_edgeSmoothingAngle;
+    // The parameters created for the list "mesh" (owned by the listing container).
+    QList<VAZevir::Parameter *> m_ownParameters;
     Facetry::SharedPointer<Facetry::Mesh> m_sharedMesh;
     std::unique_ptr<BvhTree> m_faceTree;
+    // What the tree was built from (null and -1 before the first build).
+    mutable const Facetry::Mesh *m_cachedMesh;
+    mutable unsigned long long m_cachedGeneration;
+    mutable int m_cachedVertexCount;
+    mutable int m_cachedEdgeCount;
+    mutable int m_cachedFaceCount;
+    mutable int m_cachedHash;
     // Per face: up to four corner numbers into m_positions (-1 where unused) and the corner count
-    // (capped at four); the vertex positions at the last rebuild.
-    std::vector<int> m_faceCorners;
-    std::vector<unsigned char> m_faceCornerCounts;
-    std::vector<VAZevir::Point> m_positions;
+    // (capped at four; 0 for a face with a corner out of range); the vertex positions at the last
+    // rebuild.
+    mutable std::vector<int> m_faceCorners;
+    mutable std::vector<unsigned char> m_faceCornerCounts;
+    mutable std::vector<VAZevir::Point> m_positions;
+    // Index of the mesh's face property of material and texture ids, -1 when it has none.
+    mutable int m_faceDataProperty;
 };
 
 } // namespace LTTracer

@@ -1,0 +1,394 @@
+// Direct lighting of a surface hit: the light that arrives straight from the environment light
+// and from the scene's light sources (point lights and light-emitting objects), tested for
+// shadows with shadow rays.
+//
+// The hit's "shadowRays" budget is shared: the environment takes a share in proportion to its
+// power estimate against the summed weights of the lights, and the lights share the rest in
+// proportion to weights estimated without rays (power over squared distance, times how well the
+// corners of the light's box are seen from the point). Only the diffuse and glossy reflecting
+// functions of the surface take part; the others receive their light through continuation rays.
+
+#include "mcpathtracer.h"
+
+#include "environmentlight.h"
+#include "hitmaterial.h"
+#include "localscatterprops.h"
+#include "tracerecords.h"
+
+#include "lton_baseshape.h"
+#include "lton_geometricnode.h"
+#include "lton_transformpath.h"
+#include "lton_visibilityflags.h"
+
+#include "ltu_boundingbox.h"
+#include "ltu_color.h"
+#include "ltu_vector.h"
+
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace LTTracer {
+
+// How many shadow rays one light receives at a hit, and the weight that decided it.
+struct light_stat
+{
+    float weight = 0.0f;
+    int rays = 0;
+};
+
+namespace {
+
+// A walk through the objects between a point and the environment ends after this many passed
+// surfaces, so that a surface met again and again at distance 0 cannot hold a render thread.
+const int MaximumShadowWalkSteps = 256;
+
+// The transform of a path's first knot; the identity for a path without knots.
+const VAZevir::AffineTransform &firstKnotTransform(const LTOVNodes::TransformPath &path)
+{
+    static const VAZevir::AffineTransform identity;
+    return path.knots.isEmpty() ? identity : path.knots.at(0).transform;
+}
+
+// A vector taken from an object frame to the world, leaving the argument alone.
+VAZevir::Vector worldVector(const VAZevir::AffineTransform &transform, VAZevir::Vector v)
+{
+    transform.toWorld(v);
+    return v;
+}
+
+// The scattering of the selected entries for the world direction d, seen from wo.
+class SelectedScatter
+{
+public:
+    SelectedScatter(const LocalScatterProps &props, const HitRecord &hit, const VAZevir::Vector &wo)
+        : m_props(props)
+        , m_hit(hit)
+        , m_wo(wo)
+    {
+        // Collected from the last entry to the first, applied in the order of the entries.
+        for (int i = int(props.functions.size()) - 1; i >= 0; --i) {
+            const ScatterFunctionEntry &entry = props.functions[std::size_t(i)];
+            const ScatterFunction *function = entry.function;
+            if (function && function->type() == Reflection && function->spread() != Specular)
+                m_selected.append(&entry);
+        }
+    }
+
+    bool isEmpty() const { return m_selected.isEmpty(); }
+
+    VAZevir::Color operator()(const VAZevir::Vector &d) const
+    {
+        VAZevir::Vector wi(VAZevir::dotProduct(m_hit.tangents[0], d),
+            VAZevir::dotProduct(m_hit.tangents[1], d), VAZevir::dotProduct(m_hit.normal, d));
+        wi.normalize();
+        VAZevir::Color sum(0.0f, 0.0f, 0.0f, 1.0f);
+        for (int i = m_selected.size() - 1; i >= 0; --i) {
+            const ScatterFunctionEntry *entry = m_selected.at(i);
+            sum += entry->function->bxdf(m_props, m_wo, wi) * entry->weight;
+        }
+        return sum;
+    }
+
+private:
+    const LocalScatterProps &m_props;
+    const HitRecord &m_hit;
+    const VAZevir::Vector &m_wo;
+    QVarLengthArray<const ScatterFunctionEntry *, 2> m_selected;
+};
+
+void addWeighted(TraceContext &ctx, const VAZevir::Color &sum, int n)
+{
+    const float scale = 1.0f / float(n);
+    ctx.radiance.r += sum.r * scale * ctx.weight.r;
+    ctx.radiance.g += sum.g * scale * ctx.weight.g;
+    ctx.radiance.b += sum.b * scale * ctx.weight.b;
+}
+
+} // namespace
+
+float calcVisibility(const VAZevir::Ray &ray, float x, float y, float z)
+{
+    const VAZevir::Vector v(x - ray.origin.x(), y - ray.origin.y(), z - ray.origin.z());
+    const float c = VAZevir::dotProduct(ray.direction, v);
+    if (!(c > 0.0f))
+        return 0.0f;
+    return c / std::sqrt(VAZevir::dotProduct(v, v));
+}
+
+bool transparent(const LocalScatterProps &props)
+{
+    for (int i = int(props.functions.size()) - 1; i >= 0; --i) {
+        const ScatterFunctionEntry &entry = props.functions[std::size_t(i)];
+        if (entry.function && entry.function->type() == Transmission && entry.weight > 0.1f)
+            return true;
+    }
+    return false;
+}
+
+void MCPathTracer::calculateDirectLighting(const LocalScatterProps &props, const HitRecord &hit,
+    const VAZevir::Vector &wo, TraceContext &ctx) const
+{
+    const SelectedScatter bsdf(props, hit, wo);
+    if (bsdf.isEmpty())
+        return;
+
+    const RenderParams &params = m_traceParams;
+    const int shadowRays = params.shadowRays;
+    DirShapeSample *buffer = ctx.sampleBuffer;
+    if (shadowRays <= 0 || !buffer)
+        return;
+
+    const VAZevir::Point &p = hit.point;
+    const VAZevir::Vector &n = hit.normal;
+    const QFlags<LTOVNodes::VisibilityFlags> hitFlags = hit.path
+        ? hit.path->visibilityFlags
+        : QFlags<LTOVNodes::VisibilityFlags>(LTOVNodes::DefaultVisibilityFlags);
+    const bool receivesShadows = hitFlags.testFlag(LTOVNodes::ReceivesShadows);
+
+    // Light weights, estimated without rays.
+    const QList<const LTOVNodes::TransformPath *> &lightPaths = lights();
+    const int count = std::min(lightCount(), lightPaths.size());
+    QVarLengthArray<light_stat, 8> stats(std::max(count, 0));
+    const VAZevir::Ray normalRay(p, n);
+    float totalWeight = 0.0f;
+    for (int i = 0; i < count; ++i) {
+        const LTOVNodes::TransformPath *light = lightPaths.at(i);
+        light_stat &stat = stats[i];
+        stat.rays = 0;
+        stat.weight = 0.0f;
+        if (light == hit.path)
+            continue;
+        const VAZevir::BoundingBox &box = light->worldBox;
+        const VAZevir::Vector toCentre(0.5f * (box.min.x() + box.max.x()) - p.x(),
+            0.5f * (box.min.y() + box.max.y()) - p.y(), 0.5f * (box.min.z() + box.max.z()) - p.z());
+        // A point at the very centre of a light's box would divide by zero.
+        const float distance2 = std::max(VAZevir::dotProduct(toCentre, toCentre), 1e-12f);
+        float visibility = 0.0f;
+        for (int corner = 0; corner < 8; ++corner) {
+            visibility += calcVisibility(normalRay, (corner & 1) ? box.max.x() : box.min.x(),
+                (corner & 2) ? box.max.y() : box.min.y(), (corner & 4) ? box.max.z() : box.min.z());
+        }
+        stat.weight = light->power / distance2 * visibility;
+        totalWeight += stat.weight;
+    }
+
+    // The environment's share of the budget.
+    int remaining = shadowRays;
+    int environmentRays = 0;
+    const IEnvironmentLight *environment = m_environmentLight;
+    if (environment && m_environmentPower > 0.0001f
+        && hitFlags.testFlag(LTOVNodes::ReceivesEnvironmentLight)) {
+        if (totalWeight < 0.0001f) {
+            environmentRays = shadowRays;
+        } else {
+            const float share
+                = float(shadowRays) * m_environmentPower / totalWeight + ctx.random2.get();
+            environmentRays = share >= float(shadowRays) ? shadowRays : std::max(int(share), 1);
+        }
+    }
+
+    if (environmentRays > 0) {
+        const VAZevir::AffineTransform &rotation = m_environmentRotation;
+        const VAZevir::Vector localNormal = rotation.toObject(n);
+        const int got = std::min(
+            environment->sample(VAZevir::Ray(p, localNormal), environmentRays, buffer, ctx.random2),
+            environmentRays);
+        const int samples = std::max(got, 0);
+        remaining -= samples;
+        const VAZevir::Point start = hit.face >= 0 ? p + n * 0.01f : p;
+        const float ambientBrightness = float(params.ambientBrightness);
+        VAZevir::Color sum(0.0f, 0.0f, 0.0f, 1.0f);
+        for (int j = 0; j < samples; ++j) {
+            const DirShapeSample &sample = buffer[j];
+            if (sample.weight == 0.0f)
+                continue;
+            const VAZevir::Vector &dj = sample.direction;
+            // The first sample is jittered about its direction when soft shadows are on.
+            VAZevir::Vector jittered = dj;
+            if (j == 0 && m_softShadowExponent > 0.0f) {
+                const float u1 = ctx.random2.get();
+                const float u2 = ctx.random2.get();
+                jittered = VAZevir::genNCosineDistVec(dj, m_softShadowExponent, u1, u2, nullptr);
+            }
+            const float cosine = VAZevir::dotProduct(dj, localNormal);
+            const VAZevir::Vector d = worldVector(rotation, jittered);
+
+            // Walk towards the environment through everything that does not stop light: the
+            // first shadow caster met sets how far away the shadow is; an opaque one ends the
+            // walk and passes light in proportion to that distance.
+            float pass = 1.0f;
+            float firstCaster = -1.0f;
+            HitRecord blocker;
+            if (receivesShadows && occluded(VAZevir::Ray(start, d), blocker)) {
+                VAZevir::Point from = start;
+                float offset = 0.0f;
+                for (int step = 0; step < MaximumShadowWalkSteps; ++step) {
+                    HitRecord next;
+                    next.distance = 1000000.0f;
+                    const VAZevir::Ray walk(from, d);
+                    if (!findIntersection(walk, next) || !next.path)
+                        break;
+                    const float t = next.distance;
+                    const LTOVNodes::TransformPath &caster = *next.path;
+                    if (caster.visibilityFlags.testFlag(LTOVNodes::CastsShadows)) {
+                        if (firstCaster < 0.0f)
+                            firstCaster = VAZevir::dotProduct(d, d) * (t + offset) * (t + offset);
+                        SolidRay walkRay;
+                        walkRay.origin = from;
+                        walkRay.direction = d;
+                        if (caster.shape)
+                            caster.shape->refineHit(
+                                walkRay.inObject(firstKnotTransform(caster)), next);
+                        LocalScatterProps casterProps;
+                        if (const MaterialProvider *provider = hitPointMaterial(next))
+                            provider->getLocalProps2(casterProps, next, false);
+                        if (!transparent(casterProps)) {
+                            pass = std::min(
+                                1.0f, 0.01f * ambientBrightness * std::sqrt(firstCaster));
+                            break;
+                        }
+                    }
+                    from = walk(1.001f * t);
+                    offset += 1.001f * t;
+                }
+            }
+            if (firstCaster < 0.0f || pass > 0.00001f) {
+                const VAZevir::Color c = environment->colorFast(dj) * pass;
+                const float g = sample.weight * cosine;
+                sum += c * (bsdf(d) * g);
+            }
+        }
+        if (samples > 0)
+            addWeighted(ctx, sum, samples);
+    }
+
+    // The rest of the budget goes to the lights, in proportion to their weights: each ray draws
+    // a number in [0, W) and goes to the light whose share of the running sum holds it.
+    if (count >= 1 && remaining >= 1) {
+        if (count == 1) {
+            stats[0].rays = remaining;
+        } else {
+            // A counted number is marked so that no later (larger) running sum counts it again.
+            const float counted = std::numeric_limits<float>::infinity();
+            for (int k = 0; k < remaining; ++k)
+                buffer[k].distance = ctx.random2.get() * totalWeight;
+            int given = 0;
+            float runningSum = 0.0f;
+            for (int i = 0; i < count - 1; ++i) {
+                runningSum += stats[i].weight;
+                int rays = 0;
+                for (int k = 0; k < remaining; ++k) {
+                    if (buffer[k].distance <= runningSum) {
+                        ++rays;
+                        buffer[k].distance = counted;
+                    }
+                }
+                stats[i].rays = rays;
+                given += rays;
+            }
+            stats[count - 1].rays = remaining - given;
+        }
+    }
+
+    const VAZevir::AffineTransform identity;
+    for (int i = 0; i < count; ++i) {
+        const int rays = stats[i].rays;
+        if (rays < 1)
+            continue;
+        const LTOVNodes::TransformPath &light = *lightPaths.at(i);
+        const BaseShape *shape = light.shape;
+        if (!shape)
+            continue;
+        const VAZevir::AffineTransform &lightTransform = firstKnotTransform(light);
+        const VAZevir::Point localPoint = lightTransform.toObject(p);
+        VAZevir::Vector localNormal = VAZevir::crossProduct(
+            lightTransform.toObject(hit.tangents[0]), lightTransform.toObject(hit.tangents[1]));
+        localNormal.normalize();
+        const int got = std::min(shape->sampleDirectional(VAZevir::Ray(localPoint, localNormal),
+                                     rays, buffer, ctx.random1),
+            rays);
+        if (got < 1)
+            continue;
+
+        const VAZevir::Color *pointLight = shape->deltaLight();
+        VAZevir::Color sum(0.0f, 0.0f, 0.0f, 1.0f);
+        for (int j = 0; j < got; ++j) {
+            DirShapeSample &sample = buffer[j];
+            if (!(sample.weight > 0.0f))
+                continue;
+            const VAZevir::Vector dw = worldVector(lightTransform, sample.direction);
+            const float distance = sample.distance;
+            const VAZevir::Ray shadowRay(p, dw);
+
+            bool blocked = false;
+            if (receivesShadows) {
+                HitRecord blocker;
+                blocker.distance = pointLight ? distance : 0.9999f * distance;
+                blocked = occluded(shadowRay, blocker);
+                if (blocked && !allCastShadows()) {
+                    HitRecord caster;
+                    caster.distance = 0.9999f * distance;
+                    blocked = occludedByShadowCastingObject(shadowRay, caster);
+                }
+            }
+            if (blocked)
+                continue;
+
+            const float dw2 = VAZevir::dotProduct(dw, dw);
+            if (pointLight) {
+                const float cosine = VAZevir::cosVectors(dw, n);
+                if (cosine > 0.0f) {
+                    const float g = cosine * sample.weight / (distance * distance * dw2);
+                    sum += *pointLight * (bsdf(dw) * g);
+                }
+                continue;
+            }
+
+            // An emitting object: find the sampled point on it and take its emission there.
+            HitRecord onLight;
+            onLight.distance = 1.01f * distance;
+            onLight.path = &light;
+            const VAZevir::Ray localRay(localPoint, sample.direction);
+            if (!shape->hit(localRay, onLight, -1))
+                continue;
+            const float t = onLight.distance;
+            if (t < 0.999f * distance)
+                continue;
+            SolidRay refineRay;
+            refineRay.origin = localRay.origin;
+            refineRay.direction = localRay.direction;
+            shape->refineHit(refineRay, onLight);
+            float area = 0.0f;
+            if (lightTransform.scaled) {
+                const VAZevir::Vector c
+                    = VAZevir::crossProduct(onLight.tangents[0], onLight.tangents[1]);
+                area = VAZevir::dotProduct(c, c);
+            }
+            const MaterialProvider *provider = hitPointMaterial(onLight);
+            if (!provider)
+                continue;
+            const VAZevir::Color emitted = provider->getEmittedLight(onLight);
+            const int knot = onLight.knotIndex;
+            const VAZevir::AffineTransform &knotTransform = (knot >= 0 && knot < light.knots.size())
+                ? light.knots.at(knot).transform
+                : identity;
+            const VAZevir::Vector nw
+                = VAZevir::crossProduct(worldVector(knotTransform, onLight.tangents[0]),
+                    worldVector(knotTransform, onLight.tangents[1]));
+            const float nw2 = VAZevir::dotProduct(nw, nw);
+            if (lightTransform.scaled && area > 0.0f)
+                sample.weight *= std::sqrt(nw2 / area);
+            const float g0 = VAZevir::dotProduct(dw, n) * -VAZevir::dotProduct(dw, nw);
+            if (g0 > 0.0f) {
+                const float g = g0 * sample.weight / (t * t * dw2 * dw2 * std::sqrt(nw2));
+                sum += emitted * (bsdf(dw) * g);
+            }
+        }
+        addWeighted(ctx, sum, got);
+    }
+}
+
+} // namespace LTTracer

@@ -1,0 +1,46 @@
+#pragma once
+
+// The local scattering properties of a surface point: what a material provider fills for a hit
+// and the tracer reads while shading it.
+
+#include "ltu_color.h"
+#include "scatterfunction.h"
+
+#include <vector>
+
+namespace LTTracer {
+
+// The scattering properties of one surface point. The material provider's getLocalProps2 fills
+// them; the tracer then sets outerIor, ior and fresnel for the ray at hand. A value owned by the
+// caller of a shading step (one per hit, on that thread's stack); copies copy the list. A
+// default-constructed value has an empty list and every other field unset until it is filled.
+class LocalScatterProps
+{
+public:
+    // Overall scale of the scattered light, 0 to 1.
+    float reflectance;
+    // Diffuse colour at the point (texture colour, alpha 1).
+    VAZevir::Color diffuseColor;
+    // Colour of specular reflection and refraction.
+    VAZevir::Color specularColor;
+    // Glossy exponents of the reflecting functions along the two tangents.
+    float exponentU;
+    float exponentV;
+    // Transmittance per unit of ray parameter inside the object; the medium colour of a ray that
+    // enters it.
+    VAZevir::Color transmissionColor;
+    // Refractive index on the side the ray comes from (set by the tracer).
+    float outerIor;
+    // Refractive index of the material; the tracer sets 1 for a ray that leaves the object.
+    float ior;
+    // Glossy refraction exponent.
+    float refractionExponent;
+    // The Fresnel switch: 0 off; the tracer replaces a positive value by (1 - cos theta)^6.
+    float fresnel;
+    // Bump gradient along the first and second tangent; (0, 0) without bump.
+    float bump[2];
+    // The scattering functions of the point, in order.
+    std::vector<ScatterFunctionEntry> functions;
+};
+
+} // namespace LTTracer

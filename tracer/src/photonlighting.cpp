@@ -1,0 +1,146 @@
+// Photon lighting of a surface hit: the caustic light of the nearest caustic photons (a
+// k-nearest density estimate with a smooth kernel) and final gathering, in which rays sampled
+// by the surface's own scatter functions look up the radiance photon where they land.
+
+#include "mcpathtracer.h"
+
+#include "localscatterprops.h"
+#include "photonmap.h"
+#include "scatterfunction.h"
+#include "tracerecords.h"
+
+#include "lton_transformpath.h"
+#include "lton_visibilityflags.h"
+
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cmath>
+
+namespace LTTracer {
+
+namespace {
+
+// Entries with a smaller weight gather nothing.
+constexpr float MinimumEntryWeight = 0.001f;
+// Gather directions are sampled this many at a time.
+constexpr int GatherChunk = 64;
+// The radiance-photon search radius of a gather ray, squared, per squared hit distance: a
+// radius of about 17 % of the distance.
+constexpr float GatherRadiusFactor = 0.03f;
+
+void addWeighted(TraceContext &ctx, const VAZevir::Color &colour)
+{
+    ctx.radiance.r += colour.r * ctx.weight.r;
+    ctx.radiance.g += colour.g * ctx.weight.g;
+    ctx.radiance.b += colour.b * ctx.weight.b;
+}
+
+} // namespace
+
+void MCPathTracer::calculatePhotonLighting(const LocalScatterProps &props, const HitRecord &hit,
+    const VAZevir::Vector &wo, TraceContext &ctx) const
+{
+    const PhotonMap *map = photonMap();
+    if (!map)
+        return;
+
+    QVarLengthArray<const ScatterFunctionEntry *, 2> entries;
+    for (const ScatterFunctionEntry &entry : props.functions) {
+        if (entry.function && entry.function->spread() != Specular)
+            entries.append(&entry);
+    }
+    if (entries.isEmpty())
+        return;
+
+    const RenderParams &params = traceParams();
+    const QFlags<LTOVNodes::VisibilityFlags> flags = hit.path
+        ? hit.path->visibilityFlags
+        : QFlags<LTOVNodes::VisibilityFlags>(LTOVNodes::DefaultVisibilityFlags);
+    const VAZevir::Point &p = hit.point;
+    const VAZevir::Vector &t1 = hit.tangents[0];
+    const VAZevir::Vector &t2 = hit.tangents[1];
+    const VAZevir::Vector &n = hit.normal;
+
+    // Caustics from the k nearest caustic photons, each with its kernel-weighted colour.
+    const int k = std::min(params.nearPhotons, m_nearPhotonCount);
+    if (flags.testFlag(LTOVNodes::ReceivesCausticLight) && ctx.nearPhotonBuffer && k > 0) {
+        float r2 = params.photonDist;
+        const int found
+            = map->findNearestPhotons(ctx.nearPhotonBuffer, k, p, r2, PhotonMap::Caustic, &n, true);
+        for (int i = 0; i < found; ++i) {
+            const NearPhoton &near = ctx.nearPhotonBuffer[i];
+            const VAZevir::Vector &d = near.photon->direction;
+            VAZevir::Vector wi(-VAZevir::dotProduct(t1, d), -VAZevir::dotProduct(t2, d),
+                -VAZevir::dotProduct(n, d));
+            wi.normalize();
+            for (const ScatterFunctionEntry *entry : entries) {
+                const VAZevir::Color f = entry->function->bxdf(props, wo, wi) * entry->weight;
+                addWeighted(ctx, near.color * f * std::fabs(wi.z()));
+            }
+        }
+    }
+
+    if (!params.photonFinalGather || !flags.testFlag(LTOVNodes::ReceivesIndirectLight))
+        return;
+
+    // Final gathering: per entry, rays sampled by its function find the radiance photon nearest
+    // to where they land; one seen from p and facing it adds its power.
+    ScatterDirSample samples[GatherChunk];
+    const VAZevir::AffineTransform identity;
+    for (const ScatterFunctionEntry *entry : entries) {
+        const float weight = entry->weight;
+        if (!(weight >= MinimumEntryWeight))
+            continue;
+        const float clamped = std::min(std::max(weight, 0.15f), 1.0f);
+        int rays = int(float(params.photonFinalGatherRays) * clamped);
+        if (rays < 1)
+            rays = 1;
+        VAZevir::Color gathered(0.0f, 0.0f, 0.0f, 1.0f);
+        int sampleCount = 0;
+        while (rays > 0) {
+            const int chunk = std::min(rays, GatherChunk);
+            rays -= chunk;
+            const int got
+                = std::min(entry->function->sample(props, wo, chunk, samples, ctx.random2), chunk);
+            if (got <= 0)
+                continue;
+            sampleCount += got;
+            for (int i = 0; i < got; ++i) {
+                const ScatterDirSample &s = samples[i];
+                if (!(s.weight > 0.0f))
+                    continue;
+                const VAZevir::Vector direction
+                    = t1 * s.direction.x() + t2 * s.direction.y() + n * s.direction.z();
+                const VAZevir::Ray gatherRay(p, direction);
+                HitRecord landing;
+                if (!findIntersection(gatherRay, landing) || !landing.path)
+                    continue;
+                const LTOVNodes::TransformPath &path = *landing.path;
+                const VAZevir::AffineTransform &frame
+                    = path.knots.isEmpty() ? identity : path.knots.at(0).transform;
+                const VAZevir::Point q = frame.toWorld(VAZevir::Point(landing.point));
+                const float t = landing.distance;
+                float r2 = VAZevir::dotProduct(direction, direction) * t * t * GatherRadiusFactor;
+                NearPhoton near;
+                if (!map->findRadiancePhoton(near, q, &direction, r2) || !near.photon)
+                    continue;
+                const Photon &photon = *near.photon;
+                const VAZevir::Vector v(p, photon.position);
+                const float c1 = VAZevir::cosVectors(photon.direction, -v);
+                const float c2 = VAZevir::cosVectors(n, v);
+                if (!(c1 > 0.0f) || !(c2 > 0.0f))
+                    continue;
+                HitRecord blocker;
+                blocker.distance = 0.999f;
+                if (occluded(VAZevir::Ray(p, v), blocker))
+                    continue;
+                gathered += photon.power * s.color * (s.weight * c2 * c1);
+            }
+        }
+        if (sampleCount > 0)
+            addWeighted(ctx, gathered * (weight / float(sampleCount)));
+    }
+}
+
+} // namespace LTTracer

@@ -1,0 +1,241 @@
+// Photon lighting end to end through trace: the caustic of a glass ball on a diffuse floor, and
+// final gathering on a ceiling that the light reaches only by way of the floor.
+
+#include "photondoubles.h"
+#include "scenetestobjects.h"
+#include "shadingdoubles.h"
+
+#include "photonmap.h"
+#include "pinhole.h"
+#include "tracertypes.h"
+
+#include "lton_nodegraph.h"
+#include "lton_visibilityflags.h"
+
+#include "ltu_params.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using VAZevir::Color;
+using VAZevir::Point;
+using VAZevir::Vector;
+
+namespace {
+
+const unsigned LightFlags = LTOVNodes::DefaultVisibilityFlags | LTOVNodes::EmitsLight;
+const int Size = 41;
+const int Centre = Size / 2;
+
+class PhotonLighting : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { LTTracer::registerTracerTypes(); }
+    PhotonLighting()
+    {
+        white.add(&diffuse, 1.0f);
+        setInt("threads", 2);
+        setInt("enableAmbLight", 0);
+        setInt("photonMapSize", 20);
+        setInt("reflections", 4);
+        setInt("samples", 4);
+        setInt("shadowRays", 4);
+    }
+    ~PhotonLighting() override { tracer.setGraph(nullptr); }
+
+    void setInt(const char *name, int value)
+    {
+        tracer.paramContainer()->setIntParam(QString::fromLatin1(name), value);
+    }
+    // The red, green and blue bytes of the centre pixel of a Size x Size render from eye
+    // towards target, summed.
+    int centreBrightness(const Point &eye, const Point &target)
+    {
+        tracer.setGraph(nullptr);
+        tracer.setGraph(&root);
+        LTTracer::PinholeCamera camera;
+        camera.setUp(Size, Size, eye, target, Vector(0, 0, 1), 40.0f, true, nullptr);
+        std::vector<unsigned char> bytes(std::size_t(Size * Size * 4), 0);
+        EXPECT_EQ(tracer.trace(bytes.data(), LTTracer::Bgra32, Size * 4,
+                      LTTracer::RenderQuality(-1), &camera),
+            0);
+        const unsigned char *pixel = bytes.data() + std::size_t((Centre * Size + Centre) * 4);
+        return pixel[0] + pixel[1] + pixel[2];
+    }
+
+    LTOVNodes::OVNodeGraph root {nullptr, nullptr};
+    LTTracer::MCPathTracer tracer;
+    ShadingTest::Lambert diffuse;
+    ShadingTest::Refractor refractor;
+    ShadingTest::Material white;
+};
+
+} // namespace
+
+TEST_F(PhotonLighting, GlassBallFocusesACausticIntoItsShadow)
+{
+    // A square light (half side 0.25, emission 400) at height 5 shines down on a white floor
+    // at z = 0 past a glass ball (radius 1, index 1.5) centred at height 2.5. The ball's shadow
+    // on the floor reaches about 5 * tan(asin(1 / 2.5)) = 2.2 from the axis, so no direct light
+    // reaches the floor under the ball; the ball focuses the light it bends (focal length
+    // 1.5 from its centre, image of the light 3.75 below the centre) into a spot of radius
+    // about 0.3 there. Seen from the side under the ball, the floor's centre is bright only
+    // through caustic photons: with photon maps, when the floor receives caustic light.
+    PhotonTest::PhotonEmitter emitter(0.25f);
+    SceneTest::Object lamp = SceneTest::addObject(root, &emitter, 0, 0, 5, LightFlags);
+    lamp.shapeNode->emission = Color(400.0f, 400.0f, 400.0f, 1.0f);
+    ShadingTest::ShadedSphere ball(Point(0, 0, 0), 1.0f);
+    ShadingTest::Material glass;
+    glass.add(&refractor, 1.0f);
+    glass.surface.ior = 1.5f;
+    SceneTest::addObject(root, &ball, 0, 0, 2.5f).shapeNode->shading = &glass;
+    ShadingTest::Quad floor(Point(0, 0, 0), Vector(20, 0, 0), Vector(0, 20, 0));
+    SceneTest::Object floorObject = SceneTest::addObject(root, &floor, 0, 0, 0);
+    floorObject.shapeNode->shading = &white;
+    setInt("photonFinalGather", 0);
+
+    struct Case
+    {
+        const char *name;
+        bool photonMaps;
+        bool receivesCaustics;
+        bool bright;
+    };
+    const Case cases[] = {
+        {"photon maps on", true, true, true},
+        {"photon maps off", false, true, false},
+        {"floor without caustic light", true, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setInt("enablePhotonMap", c.photonMaps ? 1 : 0);
+        unsigned flags = LTOVNodes::DefaultVisibilityFlags;
+        if (!c.receivesCaustics)
+            flags &= ~unsigned(LTOVNodes::ReceivesCausticLight);
+        floorObject.graph->setVisibilityFlags(QFlags<LTOVNodes::VisibilityFlags>(flags), false);
+        const int brightness = centreBrightness(Point(0, -10, 1), Point(0, 0, 0));
+        if (c.photonMaps) {
+            ASSERT_NE(tracer.photonMap(), nullptr);
+            EXPECT_GT(tracer.photonMap()->count(LTTracer::PhotonMap::Caustic), 50);
+        } else {
+            EXPECT_EQ(tracer.photonMap(), nullptr);
+        }
+        if (c.bright)
+            EXPECT_GT(brightness, 150);
+        else
+            EXPECT_EQ(brightness, 0);
+    }
+}
+
+TEST_F(PhotonLighting, FinalGatheringLightsASurfaceLitOnlyIndirectly)
+{
+    // A square light (half side 0.25, emission 1000) at height 5 shines down on a white floor;
+    // an opaque white shade of half side 1 just above it (z = 5.2) hides it from a white ceiling
+    // at z = 8 (every ceiling point within 3 * 1 / 0.2 = 15 of the axis). The ceiling receives
+    // no direct light, and no caustic (every path reaches it after a diffuse bounce): only final
+    // gathering, whose rays find the radiance photons of the lit floor, brightens it.
+    PhotonTest::PhotonEmitter emitter(0.25f);
+    SceneTest::Object lamp = SceneTest::addObject(root, &emitter, 0, 0, 5, LightFlags);
+    lamp.shapeNode->emission = Color(1000.0f, 1000.0f, 1000.0f, 1.0f);
+    ShadingTest::Quad shade(Point(0, 0, 0), Vector(1, 0, 0), Vector(0, 1, 0));
+    SceneTest::addObject(root, &shade, 0, 0, 5.2f).shapeNode->shading = &white;
+    ShadingTest::Quad floor(Point(0, 0, 0), Vector(10, 0, 0), Vector(0, 10, 0));
+    SceneTest::addObject(root, &floor, 0, 0, 0).shapeNode->shading = &white;
+    ShadingTest::Quad ceiling(Point(0, 0, 0), Vector(10, 0, 0), Vector(0, 10, 0));
+    SceneTest::Object ceilingObject = SceneTest::addObject(root, &ceiling, 0, 0, 8);
+    ceilingObject.shapeNode->shading = &white;
+
+    struct Case
+    {
+        const char *name;
+        bool finalGather;
+        bool receivesIndirect;
+        bool bright;
+    };
+    const Case cases[] = {
+        {"final gathering on", true, true, true},
+        {"final gathering off", false, true, false},
+        {"ceiling without indirect light", true, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setInt("photonFinalGather", c.finalGather ? 1 : 0);
+        unsigned flags = LTOVNodes::DefaultVisibilityFlags;
+        if (!c.receivesIndirect)
+            flags &= ~unsigned(LTOVNodes::ReceivesIndirectLight);
+        ceilingObject.graph->setVisibilityFlags(QFlags<LTOVNodes::VisibilityFlags>(flags), false);
+        // From below and beside the shade, looking up at the ceiling above the light.
+        const int brightness = centreBrightness(Point(0, -6, 3), Point(0, 0, 8));
+        ASSERT_NE(tracer.photonMap(), nullptr);
+        EXPECT_GT(tracer.photonMap()->count(LTTracer::PhotonMap::Radiance), 0);
+        if (c.bright)
+            EXPECT_GT(brightness, 30);
+        else
+            EXPECT_EQ(brightness, 0);
+    }
+}
+
+namespace {
+
+// A Lambert reflector that records how many directions each sample call asked for.
+class RecordingLambert : public ShadingTest::Lambert
+{
+public:
+    int sample(const LTTracer::LocalScatterProps &props, const Vector &wo, int count,
+        LTTracer::ScatterDirSample *samples, VAZevir::UniformRandomGen &gen) const override
+    {
+        asked.push_back(count);
+        return ShadingTest::Lambert::sample(props, wo, count, samples, gen);
+    }
+    mutable std::vector<int> asked;
+};
+
+} // namespace
+
+TEST_F(PhotonLighting, GatherRaysFollowTheEntryWeightInChunksOf64)
+{
+    // After a trace that built a map, one hit of a flat surface at the origin is lit by hand with
+    // a single diffuse entry: "photonFinalGatherRays" x the weight clamped to 0.15 .. 1 rays, at
+    // least one, asked for at most 64 at a time; entries below 0.001 gather nothing.
+    PhotonTest::PhotonEmitter emitter(0.25f);
+    SceneTest::Object lamp = SceneTest::addObject(root, &emitter, 0, 0, 5, LightFlags);
+    lamp.shapeNode->emission = Color(100.0f, 100.0f, 100.0f, 1.0f);
+    ShadingTest::Quad floor(Point(0, 0, 0), Vector(10, 0, 0), Vector(0, 10, 0));
+    SceneTest::Object floorObject = SceneTest::addObject(root, &floor, 0, 0, 0);
+    floorObject.shapeNode->shading = &white;
+    struct Case
+    {
+        int gatherRays;
+        float weight;
+        std::vector<int> asked;
+    };
+    const Case cases[] = {
+        {10, 0.1f, {1}}, // 10 x 0.15 = 1.5
+        {10, 0.5f, {5}},
+        {5, 0.15f, {1}}, // 0.75 -> at least one
+        {150, 1.0f, {64, 64, 22}},
+        {150, 2.0f, {64, 64, 22}}, // the weight counts as 1
+        {10, 0.0005f, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.gatherRays << " rays, weight " << c.weight);
+        setInt("photonFinalGatherRays", c.gatherRays);
+        centreBrightness(Point(0, -10, 3), Point(0, 0, 0));
+        ASSERT_NE(tracer.photonMap(), nullptr);
+
+        RecordingLambert recording;
+        LTTracer::LocalScatterProps props = white.surface;
+        props.functions.clear();
+        props.functions.push_back(LTTracer::ScatterFunctionEntry(&recording, c.weight));
+        LTTracer::HitRecord hit;
+        hit.path = tracer.lights().at(0);
+        hit.point = Point(0, 0, 0.001f);
+        hit.tangents[0] = Vector(1, 0, 0);
+        hit.tangents[1] = Vector(0, 1, 0);
+        hit.normal = Vector(0, 0, 1);
+        LTTracer::TraceContext ctx;
+        tracer.calculatePhotonLighting(props, hit, Vector(0, 0, 1), ctx);
+        EXPECT_EQ(recording.asked, c.asked);
+    }
+}

@@ -1,0 +1,536 @@
+// Photon shooting: the sizes of a build, the rules a single photon path follows (deposits,
+// bounce limit, media, Russian roulette, radiance positions), the emission of a path, and when a
+// trace builds, reuses or drops the photon map.
+
+#include "lightdoubles.h"
+#include "photondoubles.h"
+#include "rendertestscene.h"
+#include "scenetestobjects.h"
+#include "shadingdoubles.h"
+
+#include "nodecamera.h"
+#include "photoncontext.h"
+#include "photonmap.h"
+#include "photonshootthread.h"
+#include "tracertypes.h"
+
+#include "lton_nodegraph.h"
+#include "lton_transformpath.h"
+#include "lton_visibilityflags.h"
+
+#include "ltu_params.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using RenderTest::CountingCamera;
+using VAZevir::Color;
+using VAZevir::Point;
+using VAZevir::Ray;
+using VAZevir::Vector;
+
+TEST(PhotonSizing, CapacityBatchAndPassesFollowImageSizeAndThreads)
+{
+    struct Case
+    {
+        int width, height, size, threads;
+        int maxPhotons, batch, passes;
+    };
+    const Case cases[] = {
+        // 307200 * 3 / 4 = 230400; 230400 / (8 * 16) = 1800; 230400 / (8 * 1800 * 2) = 8.
+        {640, 480, 3, 8, 230400, 1800, 8},
+        // 100 / 4 = 25; 25 / 64 = 0 -> 256; 25 / (4 * 256 * 2) = 0 -> 1.
+        {10, 10, 1, 4, 25, 256, 1},
+        // 4 / 4 = 1 -> at least 10.
+        {2, 2, 1, 1, 10, 256, 1},
+        // 2073600 * 20 / 4 = 10368000 -> at most 500000; 500000 / 16 = 31250; 500000 / 62500 = 8.
+        {1920, 1080, 20, 1, 500000, 31250, 8},
+        // 500000 / 32 = 15625; 500000 / (2 * 15625 * 2) = 8.
+        {1920, 1080, 5, 2, 500000, 15625, 8},
+        // 76800 * 3 / 4 = 57600; 57600 / 256 = 225 -> 256; 57600 / (16 * 256 * 2) = 7.
+        {320, 240, 3, 16, 57600, 256, 7},
+        // 480000 / 4 = 120000; 120000 / 1024 = 117 -> 256; 120000 / 32768 = 3.
+        {800, 600, 1, 64, 120000, 256, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message()
+            << c.width << "x" << c.height << " size " << c.size << " threads " << c.threads);
+        const int maxPhotons = LTTracer::photonMapCapacity(c.width, c.height, c.size);
+        EXPECT_EQ(maxPhotons, c.maxPhotons);
+        const int batch = LTTracer::photonBatch(maxPhotons, c.threads);
+        EXPECT_EQ(batch, c.batch);
+        EXPECT_EQ(LTTracer::photonPasses(maxPhotons, c.threads, batch), c.passes);
+    }
+}
+
+TEST(PhotonSizing, LightsShareTheBatchByPower)
+{
+    struct Case
+    {
+        int batch;
+        float power, totalPower;
+        int paths;
+    };
+    const Case cases[] = {
+        {1800, 1.0f, 4.0f, 450}, // 450 + 0.5
+        {1800, 3.0f, 4.0f, 1350}, // 1350 + 0.5
+        {256, 1.0f, 1.0f, 256}, // the only light takes the whole batch
+        {256, 0.001f, 1.0f, 0}, // 0.256 + 0.5 < 1: the light emits nothing
+        {256, 0.002f, 1.0f, 1}, // 0.512 + 0.5
+        {256, 1.0f, 0.0f, 0}, // no power at all
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.batch << " " << c.power << "/" << c.totalPower);
+        EXPECT_EQ(LTTracer::photonsForLight(c.batch, c.power, c.totalPower), c.paths);
+    }
+}
+
+namespace {
+
+const unsigned LightFlags = LTOVNodes::DefaultVisibilityFlags | LTOVNodes::EmitsLight;
+
+// Single photon paths followed by hand, outside a trace, in a scene of large squares.
+class PhotonPaths : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { LTTracer::registerTracerTypes(); }
+    PhotonPaths()
+    {
+        ctx.allocate(64);
+        ctx.random.reset(7);
+    }
+    ~PhotonPaths() override
+    {
+        ctx.deallocate();
+        tracer.setGraph(nullptr);
+    }
+
+    // A square of side 2000 in the plane z = height with the material.
+    void addPlane(float height, const ShadingTest::Material &material)
+    {
+        planes.emplace_back(
+            new ShadingTest::Quad(Point(0, 0, 0), Vector(1000, 0, 0), Vector(0, 1000, 0)));
+        SceneTest::addObject(root, planes.back().get(), 0, 0, height).shapeNode->shading
+            = &material;
+    }
+    void prepare(int reflections)
+    {
+        tracer.setGraph(&root);
+        tracer.updateIntersector();
+        tracer.setTraceReflections(reflections);
+    }
+    // Starts a new path of power white going straight down from (0, 0, 5).
+    int shootDown(bool radianceFull = false)
+    {
+        ctx.power = Color::white();
+        ctx.depth = 0;
+        ctx.causticPath = true;
+        ctx.outside = true;
+        return tracer.tracePhoton(Ray(Point(0, 0, 5), Vector(0, 0, -1)), ctx, 1.0f, radianceFull);
+    }
+    void clearFill()
+    {
+        for (int i = 0; i < 4; ++i)
+            ctx.fill[i] = 0;
+    }
+
+    LTOVNodes::OVNodeGraph root {nullptr, nullptr};
+    PhotonTest::ShootingTracer tracer;
+    LTTracer::PhotonContext ctx;
+    std::vector<std::unique_ptr<ShadingTest::Quad>> planes;
+    ShadingTest::Lambert diffuse;
+    ShadingTest::Mirror mirror;
+};
+
+} // namespace
+
+TEST_F(PhotonPaths, MirrorFirstThenCausticThenIndirect)
+{
+    // Down onto a mirror at z = 0, back up to a white diffuse ceiling at z = 10: nothing is left
+    // on the mirror, the ceiling takes the caustic photon; the ceiling's four diffuse branches
+    // (each surviving: albedo 1 gives m = 1) go down to the mirror and up again and leave four
+    // indirect photons on the ceiling, which end them.
+    ShadingTest::Material mirrorMaterial;
+    mirrorMaterial.add(&mirror, 1.0f);
+    ShadingTest::Material ceiling;
+    ceiling.add(&diffuse, 1.0f);
+    addPlane(0, mirrorMaterial);
+    addPlane(10, ceiling);
+    prepare(8);
+
+    EXPECT_EQ(shootDown(), 0);
+    EXPECT_EQ(ctx.fill[LTTracer::PhotonMap::Direct], 0);
+    ASSERT_EQ(ctx.fill[LTTracer::PhotonMap::Caustic], 1);
+    const LTTracer::Photon &caustic = ctx.buffers[LTTracer::PhotonMap::Caustic][0];
+    EXPECT_NEAR(caustic.position.z(), 10.0f, 1e-4f);
+    EXPECT_NEAR(caustic.position.x(), 0.0f, 1e-4f);
+    EXPECT_NEAR(caustic.direction.z(), 1.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(caustic.power.r, 1.0f);
+    ASSERT_EQ(ctx.fill[LTTracer::PhotonMap::Indirect], 4);
+    for (int i = 0; i < 4; ++i) {
+        const LTTracer::Photon &photon = ctx.buffers[LTTracer::PhotonMap::Indirect][i];
+        EXPECT_NEAR(photon.position.z(), 10.0f, 1e-3f);
+        EXPECT_GT(photon.direction.z(), 0.0f);
+        EXPECT_NEAR(photon.power.g, 1.0f, 1e-5f);
+    }
+}
+
+TEST_F(PhotonPaths, BounceLimitEndsThePath)
+{
+    // A diffuse floor at z = 0 and a diffuse ceiling at z = 10. One bounce allowed: the photon
+    // stays where it first lands. Two: the floor's four branches land on the ceiling as indirect
+    // photons.
+    ShadingTest::Material white;
+    white.add(&diffuse, 1.0f);
+    addPlane(0, white);
+    addPlane(10, white);
+    struct Case
+    {
+        int reflections;
+        int direct, indirect, caustic;
+    };
+    const Case cases[] = {{1, 1, 0, 0}, {2, 1, 4, 0}, {5, 1, 4, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reflections);
+        prepare(c.reflections);
+        clearFill();
+        EXPECT_EQ(shootDown(), 0);
+        EXPECT_EQ(ctx.fill[LTTracer::PhotonMap::Direct], c.direct);
+        EXPECT_EQ(ctx.fill[LTTracer::PhotonMap::Indirect], c.indirect);
+        EXPECT_EQ(ctx.fill[LTTracer::PhotonMap::Caustic], c.caustic);
+    }
+}
+
+TEST_F(PhotonPaths, MediumTintsTheContinuedPathsOnly)
+{
+    // The photon travels 5 units through a medium passing (0.5, 1, 1) per unit: the photon left
+    // at the floor keeps white, the continued ones carry (0.5^5, 1, 1) = (0.03125, 1, 1).
+    ShadingTest::Material white;
+    white.add(&diffuse, 1.0f);
+    addPlane(0, white);
+    addPlane(10, white);
+    prepare(2);
+    ctx.absorption = Color(0.5f, 1.0f, 1.0f, 1.0f);
+    EXPECT_EQ(shootDown(), 0);
+    ASSERT_EQ(ctx.fill[LTTracer::PhotonMap::Direct], 1);
+    const LTTracer::Photon &direct = ctx.buffers[LTTracer::PhotonMap::Direct][0];
+    EXPECT_FLOAT_EQ(direct.power.r, 1.0f);
+    ASSERT_GT(ctx.fill[LTTracer::PhotonMap::Indirect], 0);
+    for (int i = 0; i < ctx.fill[LTTracer::PhotonMap::Indirect]; ++i) {
+        const LTTracer::Photon &photon = ctx.buffers[LTTracer::PhotonMap::Indirect][i];
+        EXPECT_NEAR(photon.power.r, 0.03125f, 1e-5f);
+        EXPECT_NEAR(photon.power.g, 1.0f, 1e-5f);
+    }
+}
+
+TEST_F(PhotonPaths, RadiancePositionsCarryTheScatterFactorsAndStopWhenFull)
+{
+    // A floor of diffuse colour (0.5, 0.25, 1): the positions it stages have that reflectance,
+    // no transmittance and the normal (0, 0, 1). About one deposit in eight stages one; none is
+    // staged once the map's positions are full.
+    ShadingTest::Material coloured;
+    coloured.surface.diffuseColor = Color(0.5f, 0.25f, 1.0f, 1.0f);
+    coloured.add(&diffuse, 1.0f);
+    addPlane(0, coloured);
+    prepare(1);
+    for (int i = 0; i < 40; ++i)
+        ASSERT_EQ(shootDown(), 0);
+    EXPECT_EQ(ctx.fill[LTTracer::PhotonMap::Direct], 40);
+    ASSERT_GT(ctx.fill[3], 0);
+    EXPECT_LT(ctx.fill[3], 16);
+    for (int i = 0; i < ctx.fill[3]; ++i) {
+        const LTTracer::RadPhotonPos &position = ctx.radianceBuffer[i];
+        EXPECT_FLOAT_EQ(position.reflectance.r, 0.5f);
+        EXPECT_FLOAT_EQ(position.reflectance.g, 0.25f);
+        EXPECT_FLOAT_EQ(position.reflectance.b, 1.0f);
+        EXPECT_FLOAT_EQ(position.transmittance.Y(), 0.0f);
+        EXPECT_NEAR(position.normal.z(), 1.0f, 1e-5f);
+    }
+
+    clearFill();
+    for (int i = 0; i < 40; ++i)
+        ASSERT_EQ(shootDown(true), 0);
+    EXPECT_EQ(ctx.fill[LTTracer::PhotonMap::Direct], 40);
+    EXPECT_EQ(ctx.fill[3], 0);
+}
+
+TEST_F(PhotonPaths, AFullStagingArrayAbandonsThePath)
+{
+    // Capacity 64: the 64th deposit fills the direct array and the path reports -1.
+    ShadingTest::Material white;
+    white.add(&diffuse, 1.0f);
+    addPlane(0, white);
+    prepare(1);
+    for (int i = 0; i < 63; ++i)
+        ASSERT_EQ(shootDown(true), 0) << i;
+    EXPECT_EQ(shootDown(true), -1);
+    EXPECT_EQ(ctx.fill[LTTracer::PhotonMap::Direct], 64);
+}
+
+TEST_F(PhotonPaths, BarrenEntryWithTheWholeShareLeavesLaterEntriesFinite)
+{
+    // The floor's first entry (weight 1) never scatters: its share 1 - p is 0, so the factor
+    // for the later entries stays 1 instead of becoming infinite. The Lambert entry of weight
+    // 0.5 then has p = 0.5, c = 0.5 and m = 0.5: a surviving branch carries c / m = 1, so each
+    // photon on the ceiling has power exactly white.
+    ShadingTest::Barren barren(LTTracer::Reflection, LTTracer::Diffuse);
+    ShadingTest::Material floor;
+    floor.add(&barren, 1.0f);
+    floor.add(&diffuse, 0.5f);
+    ShadingTest::Material white;
+    white.add(&diffuse, 1.0f);
+    addPlane(0, floor);
+    addPlane(10, white);
+    prepare(2);
+    for (int i = 0; i < 16; ++i)
+        ASSERT_EQ(shootDown(true), 0);
+    EXPECT_EQ(ctx.fill[LTTracer::PhotonMap::Direct], 16);
+    const int indirect = ctx.fill[LTTracer::PhotonMap::Indirect];
+    ASSERT_GT(indirect, 0);
+    EXPECT_LT(indirect, 64);
+    for (int i = 0; i < indirect; ++i) {
+        const Color &power = ctx.buffers[LTTracer::PhotonMap::Indirect][i].power;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(power[c], 1.0f, 1e-5f) << i;
+    }
+}
+
+TEST_F(PhotonPaths, EmissionIsLookedUpOnTheLightsOwnShape)
+{
+    // A square light of emission (2, 4, 6): a ray that starts on it finds it again one
+    // direction length back and takes its emission times the scale; one starting beside it
+    // (x = 0.9 > half 0.5) finds nothing and is black.
+    PhotonTest::PhotonEmitter emitter(0.5f);
+    SceneTest::Object lamp = SceneTest::addObject(root, &emitter, 0, 0, 4, LightFlags);
+    lamp.shapeNode->emission = Color(2.0f, 4.0f, 6.0f, 1.0f);
+    prepare(2);
+    ASSERT_EQ(tracer.lightCount(), 1);
+    struct Case
+    {
+        Point origin;
+        float scale;
+        Color power;
+    };
+    const Case cases[] = {
+        {Point(0.1f, 0.2f, 0.0f), 3.0f, Color(6.0f, 12.0f, 18.0f, 1.0f)},
+        {Point(-0.4f, 0.4f, 0.0f), 0.5f, Color(1.0f, 2.0f, 3.0f, 1.0f)},
+        {Point(0.9f, 0.0f, 0.0f), 3.0f, Color(0.0f, 0.0f, 0.0f, 1.0f)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.origin.x());
+        const Ray emission(c.origin, Vector(0, 0, -1));
+        ctx.lightPath = tracer.lights().at(0);
+        ctx.lightShape = &emitter;
+        ctx.emissionRay = &emission;
+        ctx.power = Color(-100.0f, 0.0f, 0.0f, 1.0f);
+        tracer.calculatePhotonColor(ctx, c.scale);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_FLOAT_EQ(ctx.power[k], c.power[k]) << k;
+    }
+}
+
+namespace {
+
+// Whole traces with photon maps: two square lights side by side emitting downwards, power 1
+// (left) and 3 (right), over an optional diffuse floor.
+class PhotonTraces : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { LTTracer::registerTracerTypes(); }
+    PhotonTraces()
+    {
+        SceneTest::Object a = SceneTest::addObject(root, &weak, -5, 0, 5, LightFlags);
+        a.shapeNode->emission = Color(1.0f, 1.0f, 1.0f, 1.0f);
+        weakLamp = a.shapeNode;
+        SceneTest::Object b = SceneTest::addObject(root, &strong, 5, 0, 5, LightFlags);
+        b.shapeNode->emission = Color(3.0f, 3.0f, 3.0f, 1.0f);
+        strongLamp = b.shapeNode;
+        white.add(&diffuse, 1.0f);
+    }
+    ~PhotonTraces() override { tracer.setGraph(nullptr); }
+
+    void addFloor() { SceneTest::addObject(root, &floor, 0, 0, 0).shapeNode->shading = &white; }
+    void setInt(const char *name, int value)
+    {
+        tracer.paramContainer()->setIntParam(QString::fromLatin1(name), value);
+    }
+    int render(int width, int height, int quality = -1)
+    {
+        tracer.setGraph(&root);
+        CountingCamera camera;
+        camera.setUpImage(width, height);
+        std::vector<unsigned char> bytes(std::size_t(width * height * 4), 0);
+        return tracer.trace(
+            bytes.data(), LTTracer::Bgra32, width * 4, LTTracer::RenderQuality(quality), &camera);
+    }
+
+    LTOVNodes::OVNodeGraph root {nullptr, nullptr};
+    LTTracer::MCPathTracer tracer;
+    PhotonTest::PhotonEmitter weak {0.5f};
+    PhotonTest::PhotonEmitter strong {0.5f};
+    SceneTest::ObjectNode *weakLamp = nullptr;
+    SceneTest::ObjectNode *strongLamp = nullptr;
+    ShadingTest::Quad floor {Point(0, 0, 0), Vector(100, 0, 0), Vector(0, 100, 0)};
+    ShadingTest::Lambert diffuse;
+    ShadingTest::Material white;
+};
+
+} // namespace
+
+TEST_F(PhotonTraces, MapSizesAndEmittedPathsFollowImageQualityAndThreads)
+{
+    // Nothing below the lights, so no array fills up and every emitted path counts. Per pass
+    // and thread the lights share the batch 1 : 3 (power 1 and 3 of area 1).
+    struct Case
+    {
+        int width, height, quality, threads;
+        int maxPhotons, paths, weakRays, strongRays;
+    };
+    const Case cases[] = {
+        // Preview (size 1): 768 / 4 = 192; batch 256, 1 pass; 64 + 192 rays per thread.
+        {32, 24, 0, 2, 192, 512, 128, 384},
+        // High (size 10): 7680 / 4 = 1920; 1920 / 32 = 60 -> 256; 1920 / 1024 = 1 pass.
+        {32, 24, 3, 2, 1920, 512, 128, 384},
+        // Highest (size 20): 15360 / 4 = 3840; 3840 / 16 = 240 -> 256; 3840 / 512 = 7 passes.
+        {32, 24, 4, 1, 3840, 1792, 448, 1344},
+        // High: 30720 / 4 = 7680; batch 7680 / 16 = 480; 7680 / 960 = 8 passes; 120 + 360 rays.
+        {64, 48, 3, 1, 7680, 3840, 960, 2880},
+        // Fast (size 3): 2304 / 4 = 576; batch 256; 576 / 1536 = 0 -> 1 pass; three threads.
+        {32, 24, 1, 3, 576, 768, 192, 576},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message()
+            << c.width << "x" << c.height << " quality " << c.quality << " threads " << c.threads);
+        // A caller's camera would reuse the map of the previous case: each case starts without.
+        setInt("enablePhotonMap", 0);
+        ASSERT_EQ(render(4, 4), 0);
+        ASSERT_EQ(tracer.photonMap(), nullptr);
+        setInt("enablePhotonMap", 1);
+        setInt("threads", c.threads);
+        weak.emissionAsked = 0;
+        strong.emissionAsked = 0;
+        ASSERT_EQ(render(c.width, c.height, c.quality), 0);
+        const LTTracer::PhotonMap *map = tracer.photonMap();
+        ASSERT_NE(map, nullptr);
+        EXPECT_TRUE(map->isComplete());
+        EXPECT_EQ(map->maxPhotons(), c.maxPhotons);
+        EXPECT_EQ(map->numThreads(), c.threads);
+        EXPECT_EQ(map->count(4), c.paths);
+        EXPECT_EQ(weak.emissionAsked, c.weakRays);
+        EXPECT_EQ(strong.emissionAsked, c.strongRays);
+    }
+}
+
+TEST_F(PhotonTraces, ExplicitCameraReusesACompleteMapAndOffDropsIt)
+{
+    addFloor();
+    setInt("threads", 2);
+    ASSERT_EQ(render(16, 12), 0);
+    const LTTracer::PhotonMap *first = tracer.photonMap();
+    ASSERT_NE(first, nullptr);
+    EXPECT_GT(first->count(LTTracer::PhotonMap::Radiance), 0);
+    const int calls = weak.emissionCalls + strong.emissionCalls;
+
+    // A caller's camera renders with the map as it is: nothing is shot.
+    ASSERT_EQ(render(16, 12), 0);
+    EXPECT_EQ(tracer.photonMap(), first);
+    EXPECT_EQ(weak.emissionCalls + strong.emissionCalls, calls);
+
+    setInt("enablePhotonMap", 0);
+    ASSERT_EQ(render(16, 12), 0);
+    EXPECT_EQ(tracer.photonMap(), nullptr);
+}
+
+TEST_F(PhotonTraces, AbortedBuildIsDroppedAndTheNextTraceBuildsAnew)
+{
+    // The first emission request aborts the trace: shooting stops, sorting and the radiance
+    // pass are skipped, and the incomplete map must go. The next trace, for a caller's camera
+    // too, shoots a new map instead of using the incomplete one.
+    addFloor();
+    setInt("threads", 3);
+    strong.onSample = [this] { tracer.abortTrace(); };
+    ASSERT_EQ(render(16, 12), 0);
+    EXPECT_GT(strong.emissionCalls, 0);
+    EXPECT_EQ(tracer.photonMap(), nullptr);
+
+    strong.onSample = nullptr;
+    const int calls = strong.emissionCalls;
+    ASSERT_EQ(render(16, 12), 0);
+    EXPECT_GT(strong.emissionCalls, calls);
+    const LTTracer::PhotonMap *map = tracer.photonMap();
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->isComplete());
+    EXPECT_GT(map->count(4), 0);
+}
+
+TEST_F(PhotonTraces, RemovingTheLastLightDropsTheMap)
+{
+    addFloor();
+    setInt("threads", 2);
+    ASSERT_EQ(render(16, 12), 0);
+    ASSERT_NE(tracer.photonMap(), nullptr);
+
+    // Both lights go dark: the next trace has an empty light list. Its caller's camera would
+    // otherwise reuse the map, whose light is gone.
+    weakLamp->emission = Color::black();
+    strongLamp->emission = Color::black();
+    tracer.setGraph(nullptr);
+    ASSERT_EQ(render(16, 12), 0);
+    EXPECT_EQ(tracer.lightCount(), 0);
+    EXPECT_EQ(tracer.photonMap(), nullptr);
+
+    // A light again: a new map.
+    strongLamp->emission = Color(3.0f, 3.0f, 3.0f, 1.0f);
+    tracer.setGraph(nullptr);
+    ASSERT_EQ(render(16, 12), 0);
+    EXPECT_EQ(tracer.lightCount(), 1);
+    EXPECT_NE(tracer.photonMap(), nullptr);
+}
+
+TEST_F(PhotonTraces, CameraNodeTracesRebuildWhileCallerCamerasReuse)
+{
+    // Traces through the graph's camera node shoot a new map every time, sized from the node's
+    // image (with "photonMapSize" 3: 16 x 12 -> 144 photons, 20 x 15 -> 225); a trace for a
+    // caller's camera of another size renders with the map as it is.
+    addFloor();
+    setInt("threads", 2);
+    tracer.setGraph(&root);
+    ASSERT_NE(tracer.cameraNode(), nullptr);
+    VAZevir::IParameterContainer *cameraParams = tracer.cameraNode()->paramContainer();
+    struct Step
+    {
+        int width, height;
+        bool callerCamera;
+        bool shoots;
+        int maxPhotons;
+    };
+    const Step steps[] = {
+        {16, 12, false, true, 144},
+        {16, 12, false, true, 144},
+        {40, 30, true, false, 144},
+        {20, 15, false, true, 225},
+        {16, 12, true, false, 225},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(testing::Message()
+            << s.width << "x" << s.height << " caller camera " << s.callerCamera);
+        const int calls = strong.emissionCalls;
+        if (s.callerCamera) {
+            ASSERT_EQ(render(s.width, s.height), 0);
+        } else {
+            cameraParams->setIntParam(QStringLiteral("pixWidth"), s.width);
+            cameraParams->setIntParam(QStringLiteral("pixHeight"), s.height);
+            std::vector<unsigned char> bytes(std::size_t(s.width * s.height * 4), 0);
+            ASSERT_EQ(tracer.trace(bytes.data(), LTTracer::Bgra32, s.width * 4,
+                          LTTracer::RenderQuality(-1), nullptr),
+                0);
+        }
+        EXPECT_EQ(strong.emissionCalls > calls, s.shoots);
+        const LTTracer::PhotonMap *map = tracer.photonMap();
+        ASSERT_NE(map, nullptr);
+        EXPECT_TRUE(map->isComplete());
+        EXPECT_EQ(map->maxPhotons(), s.maxPhotons);
+    }
+}
