@@ -1,6 +1,7 @@
 #include "lton_generators.h"
 
 #include "ltu_color.h"
+#include "ltu_params_base.h"
 
 #include <QDebug>
 #include <QDomDocument>
@@ -271,6 +272,44 @@ void getGeneratorInterfaces(const LTNodes::Terminal *terminal, const Base1DGener
     *colour = host ? host->toBase3DGenerator() : nullptr;
     if (!*colour)
         *scalar = host ? host->toBase1DGenerator() : nullptr;
+}
+
+namespace {
+
+// The lookup shared by the scalar and colour forms: the terminal's own interface, then the host
+// node's; a found source deactivates the consumer's default-value parameter.
+template<typename Interface, typename OwnLookup>
+void findInterface(const Interface **out, const LTNodes::Terminal *terminal,
+    VAZevir::Parameter *defaultValue, OwnLookup lookup)
+{
+    if (!terminal) {
+        *out = nullptr;
+        return;
+    }
+    const auto *own = dynamic_cast<const OVTerminal *>(terminal);
+    *out = own ? lookup(own) : nullptr;
+    if (!*out) {
+        const auto *host = dynamic_cast<const OVNode *>(terminal->hostNode());
+        *out = host ? lookup(host) : nullptr;
+    }
+    if (defaultValue && *out)
+        defaultValue->setInactive();
+}
+
+} // namespace
+
+void getGeneratorInterface(const Base1DGenerator **scalar, const LTNodes::Terminal *terminal,
+    VAZevir::Parameter *defaultValue)
+{
+    findInterface(scalar, terminal, defaultValue,
+        [](const auto *source) { return source->toBase1DGenerator(); });
+}
+
+void getGeneratorInterface(const Base3DGenerator **colour, const LTNodes::Terminal *terminal,
+    VAZevir::Parameter *defaultValue)
+{
+    findInterface(colour, terminal, defaultValue,
+        [](const auto *source) { return source->toBase3DGenerator(); });
 }
 
 } // namespace LTOVNodes

@@ -120,4 +120,14 @@ private:
 void getGeneratorInterfaces(const LTNodes::Terminal *terminal, const Base1DGenerator **scalar,
     const Base3DGenerator **colour);
 
+// The scalar (colour) source behind terminal, the far end of a consumer's link: the terminal's
+// own interface, else its host node's; null for a null terminal or when neither offers one.
+// When a source is found and defaultValue is given, that parameter (the value the input takes
+// while unlinked) is made inactive; nothing is made active here, the caller does that when the
+// link goes.
+void getGeneratorInterface(const Base1DGenerator **scalar, const LTNodes::Terminal *terminal,
+    VAZevir::Parameter *defaultValue);
+void getGeneratorInterface(const Base3DGenerator **colour, const LTNodes::Terminal *terminal,
+    VAZevir::Parameter *defaultValue);
+
 } // namespace LTOVNodes

@@ -282,6 +282,70 @@ TEST(GeneratorNodes, InterfacesBehindATerminal)
     EXPECT_EQ(scalar, nullptr);
 }
 
+TEST(GeneratorNodes, SingleInterfaceLookupsAndTheDefaultValue)
+{
+    FixedSource scalarSource(false, 3);
+    FixedSource colourSource(true, 5);
+    TestNode plain;
+    LTOVNodes::OVTerminal *plainOut = plain.output(QStringLiteral("out"), 7);
+    auto *own = new ColourTerminal(&scalarSource);
+    scalarSource.LTNodes::Node::addTerminal(own);
+    const auto *scalarMarker = reinterpret_cast<const Base1DGenerator *>(quintptr(0x40));
+    const auto *colourMarker = reinterpret_cast<const Base3DGenerator *>(quintptr(0x80));
+
+    // Where each form finds its source: the terminal's own interface first, else the host's.
+    struct Case
+    {
+        const char *what;
+        const LTNodes::Terminal *terminal;
+        const Base1DGenerator *scalar;
+        const Base3DGenerator *colour;
+    };
+    const Case cases[] = {
+        {"null terminal", nullptr, nullptr, nullptr},
+        {"scalar host", scalarSource.terminal(0), &scalarSource, nullptr},
+        {"colour host", colourSource.terminal(0), nullptr, &colourSource},
+        // The terminal offers colour itself; its host still answers the scalar form.
+        {"colour terminal on a scalar host", own, &scalarSource, own},
+        {"plain node", plainOut, nullptr, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Base1DGenerator *scalar = scalarMarker;
+        const Base3DGenerator *colour = colourMarker;
+        LTOVNodes::getGeneratorInterface(&scalar, c.terminal, nullptr);
+        LTOVNodes::getGeneratorInterface(&colour, c.terminal, nullptr);
+        EXPECT_EQ(scalar, c.scalar);
+        EXPECT_EQ(colour, c.colour);
+    }
+
+    // The consumer's default value goes inactive only when a source was found, and nothing is
+    // made active again by a failed lookup.
+    TestGenerator consumer;
+    float value = 0.5f;
+    auto *defaultValue = new VAZevir::NumGroupParameter<float>(QStringLiteral("value"),
+        QStringLiteral("Value:"), &consumer.container, &value, 1, 0.0f, 1.0f, 0.5f, false, 1);
+    VAZevir::ParameterList list(QStringLiteral("basic"), true);
+    list.parameters.append(defaultValue);
+    consumer.container.paramLists().append(list);
+
+    const Base1DGenerator *scalar = nullptr;
+    LTOVNodes::getGeneratorInterface(&scalar, plainOut, defaultValue);
+    EXPECT_EQ(defaultValue->displayFlags() & 1, 1);
+    LTOVNodes::getGeneratorInterface(&scalar, scalarSource.terminal(0), defaultValue);
+    EXPECT_EQ(defaultValue->displayFlags() & 1, 0);
+    LTOVNodes::getGeneratorInterface(&scalar, nullptr, defaultValue);
+    EXPECT_EQ(defaultValue->displayFlags() & 1, 0);
+
+    defaultValue->setActive();
+    const Base3DGenerator *colour = nullptr;
+    LTOVNodes::getGeneratorInterface(&colour, scalarSource.terminal(0), defaultValue);
+    EXPECT_EQ(colour, nullptr);
+    EXPECT_EQ(defaultValue->displayFlags() & 1, 1);
+    LTOVNodes::getGeneratorInterface(&colour, colourSource.terminal(0), defaultValue);
+    EXPECT_EQ(defaultValue->displayFlags() & 1, 0);
+}
+
 // --- Derivatives and previews --------------------------------------------------------------------
 
 TEST(GeneratorNodes, DerivativesAlongTheFootprint)

@@ -2,8 +2,12 @@
 
 #include "basegeometricdrawer.h"
 #include "cameratool.h"
+#include "circleinstancer.h"
+#include "grouptool.h"
+#include "instancingtool.h"
 #include "nodecamera.h"
 #include "nodecameradrawer.h"
+#include "nodearrayinstancer.h"
 #include "nodegeometricprimitive.h"
 #include "nodetransform.h"
 #include "objecttransformtool.h"
@@ -23,6 +27,18 @@ void registerTracerTypes()
     LTOVNodes::BuiltinTools::registerTool(
         QUuid(QStringLiteral("dc819caa-fa29-45ae-882f-011057dce526")), &ObjectTransformTool::create,
         &ObjectTransformTool::status);
+    LTOVNodes::BuiltinTools::registerTool(
+        QUuid(QStringLiteral("15e17092-8e3e-438c-98a8-f958d75102d1")), &GroupTool::create,
+        &GroupTool::status);
+    LTOVNodes::BuiltinTools::registerTool(
+        QUuid(QStringLiteral("a3783d96-3e67-4f16-a701-282b49bbb39a")), &UngroupTool::create,
+        &UngroupTool::status);
+    LTOVNodes::BuiltinTools::registerTool(
+        QUuid(QStringLiteral("fa2281c4-4d05-4a35-8ac8-f8b61ed51b1e")),
+        &InstancingTool<NodeArrayInstancer>::create, &InstancingTool<NodeArrayInstancer>::status);
+    LTOVNodes::BuiltinTools::registerTool(
+        QUuid(QStringLiteral("a1c13086-57dd-4cca-9a0b-998e7c55305b")),
+        &InstancingTool<NodeCircleInstancer>::create, &InstancingTool<NodeCircleInstancer>::status);
     // The transform node draws nothing itself.
     LTOVNodes::BuiltinNodeTypes::registerNodeType(
         QUuid(QStringLiteral("e6c96b40-8b7d-47d2-8213-6831dd0ab941")), &NodeTransform::create,
@@ -30,6 +46,13 @@ void registerTracerTypes()
     LTOVNodes::BuiltinNodeTypes::registerNodeType(
         QUuid(QStringLiteral("19d3a33a-2e91-4de9-a1fd-9612c400bfc6")),
         &NodeGeometricPrimitive::create, &BaseGeometricDrawer::create);
+    // The instancers draw nothing themselves: the viewport draws their instances' paths.
+    LTOVNodes::BuiltinNodeTypes::registerNodeType(
+        QUuid(QStringLiteral("21fbcdd1-fc48-4ca2-a993-3253244732d0")), &NodeArrayInstancer::create,
+        nullptr);
+    LTOVNodes::BuiltinNodeTypes::registerNodeType(
+        QUuid(QStringLiteral("a5f323a3-c0c6-448c-8ab2-cadb1d151f45")),
+        &NodeCircleInstancer::create, nullptr);
 }
 
 } // namespace LTTracer
