@@ -300,29 +300,12 @@ void InstancingUndo::redoSeveral()
         instancer->connect(transform);
     LTNodes::Terminal *in = instancer ? instancer->getTerminal(QStringLiteral("in")) : nullptr;
 
-    LTNodes::Terminal *firstTarget = nullptr;
-    for (LTOVNodes::OVNodeGraph *object : qAsConst(graphs)) {
-        // A graph given twice, or one already swept in with another, moves once.
-        if (!object || object->isInsideOf(holder))
-            continue;
-        announceGraphRemoval(callback, object);
-        object->move(holder, true);
-        LTNodes::Node *last = object->lastNode();
-        LTNodes::Terminal *out = last ? last->getTerminal(QStringLiteral("out")) : nullptr;
-        if (!out)
-            continue;
-        if (!firstTarget && out->numConnections() > 0)
-            firstTarget = out->connectedTo(0);
-        storeConnections(out, connections);
-        out->disconnectAll(false);
-        if (in)
-            out->connect(in);
-    }
     LTNodes::Terminal *transformOut
         = transform ? transform->getTerminal(QStringLiteral("out")) : nullptr;
-    // A first target inside the new graph (one object fed another) would close a loop.
-    if (firstTarget && transformOut && !firstTarget->hostNode()->isInsideOf(holder))
-        firstTarget->connect(transformOut);
+    QList<LTNodes::NodeGraph *> objects;
+    for (LTOVNodes::OVNodeGraph *object : qAsConst(graphs))
+        objects.append(object);
+    gatherObjects(objects, holder, in, transformOut, callback, connections);
 }
 
 void InstancingUndo::finishRedo()

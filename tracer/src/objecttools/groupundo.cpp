@@ -41,6 +41,31 @@ void announceGraphRemoval(LTOVNodes::IToolCallback *callback, LTNodes::NodeGraph
     callback->graphIsGoingToBeRemoved(graph);
 }
 
+void gatherObjects(const QList<LTNodes::NodeGraph *> &objects, LTNodes::NodeGraph *holder,
+    LTNodes::Terminal *in, LTNodes::Terminal *transformOut, LTOVNodes::IToolCallback *callback,
+    QList<Connection> &connections)
+{
+    LTNodes::Terminal *firstTarget = nullptr;
+    for (LTNodes::NodeGraph *object : objects) {
+        if (!object || object->isInsideOf(holder))
+            continue;
+        announceGraphRemoval(callback, object);
+        object->move(holder, true);
+        LTNodes::Node *last = object->lastNode();
+        LTNodes::Terminal *out = last ? last->getTerminal(QStringLiteral("out")) : nullptr;
+        if (!out)
+            continue;
+        if (!firstTarget && out->numConnections() > 0)
+            firstTarget = out->connectedTo(0);
+        storeConnections(out, connections);
+        out->disconnectAll(false);
+        if (in)
+            out->connect(in);
+    }
+    if (firstTarget && transformOut && !firstTarget->hostNode()->isInsideOf(holder))
+        firstTarget->connect(transformOut);
+}
+
 GroupUndo::GroupUndo(
     const QList<LTOVNodes::OVNodeGraph *> &graphs, LTOVNodes::IToolCallback *callback)
     : callback(callback)
@@ -94,30 +119,9 @@ void GroupUndo::redo()
     transformUid = transform ? transform->graphUid() : -1;
     LTNodes::Terminal *in = transform ? transform->getTerminal(QStringLiteral("in")) : nullptr;
 
-    LTNodes::Terminal *firstTarget = nullptr;
-    for (LTNodes::NodeGraph *object : objects) {
-        // A graph given twice, or one already swept in with another, moves once.
-        if (object->isInsideOf(group))
-            continue;
-        announceGraphRemoval(callback, object);
-        object->move(group, true);
-        LTNodes::Node *last = object->lastNode();
-        LTNodes::Terminal *out = last ? last->getTerminal(QStringLiteral("out")) : nullptr;
-        if (!out)
-            continue;
-        if (!firstTarget && out->numConnections() > 0)
-            firstTarget = out->connectedTo(0);
-        storeConnections(out, connections);
-        out->disconnectAll(false);
-        if (in)
-            out->connect(in);
-    }
-    // A first target that now lies inside the group (one grouped object fed another) would
-    // close a loop through the group's transform; it gets its link back on undo instead.
     LTNodes::Terminal *transformOut
         = transform ? transform->getTerminal(QStringLiteral("out")) : nullptr;
-    if (firstTarget && transformOut && !firstTarget->hostNode()->isInsideOf(group))
-        firstTarget->connect(transformOut);
+    gatherObjects(objects, group, in, transformOut, callback, connections);
     if (callback)
         callback->notifyChange(nullptr);
 }

@@ -13,6 +13,7 @@
 namespace LTNodes {
 class Node;
 class NodeGraph;
+class Terminal;
 } // namespace LTNodes
 
 namespace LTOVNodes {
@@ -29,6 +30,16 @@ bool isTransformNode(const LTNodes::Node *node);
 // Tells the host that graph goes away: the host is given the outermost object graph holding
 // graph (the one directly under the top-level graph). Nothing without a callback or graph.
 void announceGraphRemoval(LTOVNodes::IToolCallback *callback, LTNodes::NodeGraph *graph);
+// Moves each object graph into holder, keeping its uid (a graph given twice, or one already
+// swept in with another, moves once), telling the host first. Each object's output is cut from
+// what it fed, the links recorded in connections, and linked to in when given. The first target
+// that the first feeding object had is then linked from transformOut, unless that target now
+// lies inside holder (one object fed another), which would close a loop; it gets its link back
+// from the recorded connections on undo instead.
+// Null entries are skipped.
+void gatherObjects(const QList<LTNodes::NodeGraph *> &objects, LTNodes::NodeGraph *holder,
+    LTNodes::Terminal *in, LTNodes::Terminal *transformOut, LTOVNodes::IToolCallback *callback,
+    QList<Connection> &connections);
 
 // Redo puts the objects, in the order given, into a new object graph "Group" beside the first of
 // them: each object keeps its uid, its output is cut from what it fed (the links are recorded)
