@@ -45,12 +45,16 @@ function(ovaldra_add_library name)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# ovaldra_add_tests(name SOURCES ... LIBS ...): one GoogleTest executable per library, its cases
-# discovered by CTest when the tests run (not at build time) so they run in parallel.
+# ovaldra_add_tests(name SOURCES ... LIBS ... [TIMEOUT seconds]): one GoogleTest executable per
+# library, its cases discovered by CTest when the tests run (not at build time) so they run in
+# parallel. TIMEOUT limits each case, for cases whose regression would hang instead of failing.
 function(ovaldra_add_tests name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    if(ARG_TIMEOUT)
+        list(APPEND properties TIMEOUT ${ARG_TIMEOUT})
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
 endfunction()
