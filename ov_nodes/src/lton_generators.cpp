@@ -136,18 +136,26 @@ BaseGeneratorNode::BaseGeneratorNode(int id, const QString &inName, const QStrin
 
 BaseGeneratorNode::~BaseGeneratorNode() = default;
 
+namespace {
+
+// True when both terminals (a missing one allows anything) still accept the kind.
+bool bothAccept(const OVTerminal *input, const OVTerminal *output, unsigned kind)
+{
+    const unsigned in = input ? input->inConnectFlags() : ~0u;
+    const unsigned out = output ? output->outConnectFlags() : ~0u;
+    return (in & out & kind) != 0;
+}
+
+} // namespace
+
 const Base1DGenerator *BaseGeneratorNode::toBase1DGenerator() const
 {
-    const unsigned in = m_input ? m_input->inConnectFlags() : ~0u;
-    const unsigned out = m_output ? m_output->outConnectFlags() : ~0u;
-    return (in & out & TerminalScalar) ? static_cast<const Base1DGenerator *>(this) : nullptr;
+    return bothAccept(m_input, m_output, TerminalScalar) ? this : nullptr;
 }
 
 const Base3DGenerator *BaseGeneratorNode::toBase3DGenerator() const
 {
-    const unsigned in = m_input ? m_input->inConnectFlags() : ~0u;
-    const unsigned out = m_output ? m_output->outConnectFlags() : ~0u;
-    return (in & out & TerminalColor) ? static_cast<const Base3DGenerator *>(this) : nullptr;
+    return bothAccept(m_input, m_output, TerminalColor) ? this : nullptr;
 }
 
 int BaseGeneratorNode::getPreview(QImage *image) const

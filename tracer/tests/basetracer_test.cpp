@@ -1,6 +1,6 @@
 // The life of a tracer: creation, the ownership of its progress callback, the default callback's
 // log line, the processor probe, the attachment of a scene graph and the answers of a tracer
-// whose trace driver and scene structures are not there yet.
+// that has no scene graph yet.
 
 #include "basetracer.h"
 #include "cpuinfo.h"
@@ -206,7 +206,7 @@ TEST(BaseTracerTest, ProcessorProbeReadsTheFeaturesEvery64BitProcessorHas)
 #endif
 
 // ---------------------------------------------------------------------------------------------
-// What a tracer without trace driver and scene structures answers
+// What a tracer without a scene graph answers
 
 TEST(BaseTracerTest, TraceCannotStartAndQueriesFindNothing)
 {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <type_traits>
 
 namespace Facetry {
 
@@ -89,23 +90,19 @@ public:
     }
     void set_color(VertexHandle vertex, const OpenMesh::Vec3uc &colour) override
     {
-        if (has(vertex))
-            Base::set_color(vertex, colour);
+        setColour(vertex, colour);
     }
     void set_color(VertexHandle vertex, const OpenMesh::Vec4uc &colour) override
     {
-        if (has(vertex))
-            Base::set_color(vertex, colour);
+        setColour(vertex, colour);
     }
     void set_color(VertexHandle vertex, const OpenMesh::Vec3f &colour) override
     {
-        if (has(vertex))
-            Base::set_color(vertex, clamped(colour));
+        setColour(vertex, colour);
     }
     void set_color(VertexHandle vertex, const OpenMesh::Vec4f &colour) override
     {
-        if (has(vertex))
-            Base::set_color(vertex, clamped(colour));
+        setColour(vertex, colour);
     }
     void set_texcoord(VertexHandle vertex, const OpenMesh::Vec2f &coordinate) override
     {
@@ -153,23 +150,19 @@ public:
 
     void set_color(EdgeHandle edge, const OpenMesh::Vec3uc &colour) override
     {
-        if (has(edge))
-            Base::set_color(edge, colour);
+        setColour(edge, colour);
     }
     void set_color(EdgeHandle edge, const OpenMesh::Vec4uc &colour) override
     {
-        if (has(edge))
-            Base::set_color(edge, colour);
+        setColour(edge, colour);
     }
     void set_color(EdgeHandle edge, const OpenMesh::Vec3f &colour) override
     {
-        if (has(edge))
-            Base::set_color(edge, clamped(colour));
+        setColour(edge, colour);
     }
     void set_color(EdgeHandle edge, const OpenMesh::Vec4f &colour) override
     {
-        if (has(edge))
-            Base::set_color(edge, clamped(colour));
+        setColour(edge, colour);
     }
     void set_status(EdgeHandle edge, const StatusInfo &status) override
     {
@@ -189,23 +182,19 @@ public:
     }
     void set_color(FaceHandle face, const OpenMesh::Vec3uc &colour) override
     {
-        if (has(face))
-            Base::set_color(face, colour);
+        setColour(face, colour);
     }
     void set_color(FaceHandle face, const OpenMesh::Vec4uc &colour) override
     {
-        if (has(face))
-            Base::set_color(face, colour);
+        setColour(face, colour);
     }
     void set_color(FaceHandle face, const OpenMesh::Vec3f &colour) override
     {
-        if (has(face))
-            Base::set_color(face, clamped(colour));
+        setColour(face, colour);
     }
     void set_color(FaceHandle face, const OpenMesh::Vec4f &colour) override
     {
-        if (has(face))
-            Base::set_color(face, clamped(colour));
+        setColour(face, colour);
     }
     void set_status(FaceHandle face, const StatusInfo &status) override
     {
@@ -231,12 +220,17 @@ private:
         return face.is_valid() && static_cast<size_t>(face.idx()) < m_kernel.n_faces();
     }
 
-    template<typename Vector>
-    static Vector clamped(Vector colour)
+    // Byte colours pass as they are; float colours are clamped first.
+    template<typename Handle, typename Colour>
+    void setColour(Handle handle, Colour colour)
     {
-        for (auto &channel : colour)
-            channel = std::isnan(channel) ? 0.0f : std::min(std::max(channel, 0.0f), 1.0f);
-        return colour;
+        if (!has(handle))
+            return;
+        if constexpr (std::is_floating_point<typename Colour::value_type>::value) {
+            for (auto &channel : colour)
+                channel = std::isnan(channel) ? 0.0f : std::min(std::max(channel, 0.0f), 1.0f);
+        }
+        Base::set_color(handle, colour);
     }
 
     MeshKernel &m_kernel;

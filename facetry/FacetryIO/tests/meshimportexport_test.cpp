@@ -1,6 +1,7 @@
 #include "FacetryMeshImportExport.h"
 
 #include "FacetryMesh.h"
+#include "FacetryMeshImpl.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
@@ -438,25 +439,26 @@ TEST(MeshImportExport, AttributesOfElementsTheKernelRefusedAreDropped)
         ImportExportOptions options;
         int vertices;
         int faces;
+        bool redFirstFace;
     };
     const Case cases[] = {
         // Faces 2 and 3 are refused; their colours have nowhere to go. The vertex colours and
-        // the first face's are floats beyond 1.
+        // the first face's are floats beyond 1: (1.5, 0, 0) clamps to (1, 0, 0), red 255.
         {"colours.off",
             "COFF\n3 3 0\n0 0 0 3.0 0 0 1\n1 0 0 0 2.5 0\n0 1 0 0 0 1\n3 0 1 2 1.5 0 0\n"
             "3 0 1 9 0 1 0\n3 0 0 1 0 0 1\n",
-            colours, 3, 1},
+            colours, 3, 1, true},
         {"colours.ply",
             "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
             "property float z\nelement face 2\nproperty list uchar int vertex_indices\n"
             "property uchar red\nproperty uchar green\nproperty uchar blue\nend_header\n"
             "0 0 0\n1 0 0\n0 1 0\n3 0 1 2 255 0 0\n3 0 1 7 0 255 0\n",
-            colours, 3, 1},
+            colours, 3, 1, true},
         // Corner 5 names no vertex; its texture coordinate and normal are dropped.
         {"coordinates.obj",
             "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\nf 1/1/1 2/1/1 3/1/1\n"
             "f 1/1/1 2/1/1 5/1/1\n",
-            coordinates, 3, 1},
+            coordinates, 3, 1, false},
     };
     FacetryTest::TemporaryDirectory directory;
     for (const Case &c : cases) {
@@ -468,5 +470,9 @@ TEST(MeshImportExport, AttributesOfElementsTheKernelRefusedAreDropped)
         ASSERT_TRUE(read);
         EXPECT_EQ(read->vertexCount(), c.vertices);
         EXPECT_EQ(read->faceCount(), c.faces);
+        if (c.redFirstFace) {
+            const MeshKernel &kernel = read->getMeshData().data();
+            EXPECT_EQ(kernel.color(OpenMesh::FaceHandle(0)), OpenMesh::Vec3uc(255, 0, 0));
+        }
     }
 }

@@ -65,44 +65,6 @@ VAZevir::Color LightProbe::average() const
     return m_averageColor;
 }
 
-VAZevir::Color LightProbe::color(const SolidRay &ray) const
-{
-    Q_UNUSED(ray)
-    return VAZevir::Color::black();
-}
-
-VAZevir::Color LightProbe::colorFast(const VAZevir::Vector &dir) const
-{
-    Q_UNUSED(dir)
-    return VAZevir::Color::black();
-}
-
-int LightProbe::sample(
-    const VAZevir::Ray &ray, int n, DirShapeSample *out, VAZevir::UniformRandomGen &gen) const
-{
-    Q_UNUSED(ray)
-    Q_UNUSED(n)
-    Q_UNUSED(out)
-    Q_UNUSED(gen)
-    return 0;
-}
-
-int LightProbe::sample(int n, VAZevir::Ray *rays, VAZevir::Color *colors, float *invPdf,
-    VAZevir::UniformRandomGen &gen) const
-{
-    Q_UNUSED(n)
-    Q_UNUSED(rays)
-    Q_UNUSED(colors)
-    Q_UNUSED(invPdf)
-    Q_UNUSED(gen)
-    return 0;
-}
-
-int LightProbe::onTraceStart()
-{
-    return -1;
-}
-
 void LightProbe::setLightPower(float power)
 {
     if (m_lightPower > 0.0f)

@@ -20,7 +20,7 @@ namespace LTTracer {
 // reports that it cannot light a render, and every look-up is black.
 //
 // Settings change on the interface thread between renders; no locks.
-class LightProbe : public IEnvironmentLight, public VAZevir::ParameterContainerInstance
+class LightProbe : public DarkEnvironmentLight, public VAZevir::ParameterContainerInstance
 {
     Q_DECLARE_TR_FUNCTIONS(LTTracer::LightProbe)
 
@@ -48,14 +48,6 @@ public:
     int height() const { return m_height; }
 
     VAZevir::Color average() const override;
-    VAZevir::Color color(const SolidRay &ray) const override;
-    VAZevir::Color colorFast(const VAZevir::Vector &dir) const override;
-    int sample(const VAZevir::Ray &ray, int n, DirShapeSample *out,
-        VAZevir::UniformRandomGen &gen) const override;
-    int sample(int n, VAZevir::Ray *rays, VAZevir::Color *colors, float *invPdf,
-        VAZevir::UniformRandomGen &gen) const override;
-    // -1: no probe image can be read yet.
-    int onTraceStart() override;
     // Rescales the average colour from the previous power to the new one.
     void setLightPower(float power) override;
 

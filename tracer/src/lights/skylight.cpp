@@ -280,44 +280,6 @@ VAZevir::Color SkyLight::average() const
     return m_averageRadiance;
 }
 
-VAZevir::Color SkyLight::color(const SolidRay &ray) const
-{
-    Q_UNUSED(ray)
-    return VAZevir::Color::black();
-}
-
-VAZevir::Color SkyLight::colorFast(const VAZevir::Vector &dir) const
-{
-    Q_UNUSED(dir)
-    return VAZevir::Color::black();
-}
-
-int SkyLight::sample(
-    const VAZevir::Ray &ray, int n, DirShapeSample *out, VAZevir::UniformRandomGen &gen) const
-{
-    Q_UNUSED(ray)
-    Q_UNUSED(n)
-    Q_UNUSED(out)
-    Q_UNUSED(gen)
-    return 0;
-}
-
-int SkyLight::sample(int n, VAZevir::Ray *rays, VAZevir::Color *colors, float *invPdf,
-    VAZevir::UniformRandomGen &gen) const
-{
-    Q_UNUSED(n)
-    Q_UNUSED(rays)
-    Q_UNUSED(colors)
-    Q_UNUSED(invPdf)
-    Q_UNUSED(gen)
-    return 0;
-}
-
-int SkyLight::onTraceStart()
-{
-    return -1;
-}
-
 void SkyLight::setLightPower(float power)
 {
     m_lightPower = power;

@@ -44,7 +44,7 @@ struct GeoLocation
 // sky cannot light a render and every look-up is black.
 //
 // Settings change on the interface thread between renders; no locks.
-class SkyLight : public IEnvironmentLight, public VAZevir::ParameterContainerInstance
+class SkyLight : public DarkEnvironmentLight, public VAZevir::ParameterContainerInstance
 {
     Q_DECLARE_TR_FUNCTIONS(LTTracer::SkyLight)
 
@@ -79,14 +79,6 @@ public:
     int lastListIndex() const { return m_weatherListIndex; }
 
     VAZevir::Color average() const override;
-    VAZevir::Color color(const SolidRay &ray) const override;
-    VAZevir::Color colorFast(const VAZevir::Vector &dir) const override;
-    int sample(const VAZevir::Ray &ray, int n, DirShapeSample *out,
-        VAZevir::UniformRandomGen &gen) const override;
-    int sample(int n, VAZevir::Ray *rays, VAZevir::Color *colors, float *invPdf,
-        VAZevir::UniformRandomGen &gen) const override;
-    // -1: the radiance model is not built yet.
-    int onTraceStart() override;
     void setLightPower(float power) override;
 
 private:

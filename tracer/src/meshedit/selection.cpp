@@ -763,23 +763,60 @@ std::vector<int> edgesAroundEnds(const Facetry::MeshKernel &k, int edge)
     return out;
 }
 
+// The members whose neighbours are all members too; onDropped sees each
+// member left out.
+template <typename Neighbours, typename OnDropped>
+QList<int> interiorOf(const QList<int> &members, Neighbours neighbours, OnDropped onDropped)
+{
+    QList<int> kept;
+    for (int m : members) {
+        bool all = true;
+        for (int n : neighbours(m))
+            all = all && members.contains(n);
+        if (all)
+            kept.append(m);
+        else
+            onDropped(m);
+    }
+    return kept;
+}
+
+// The members plus every neighbour of the original members; onAdded sees
+// each newcomer.
+template <typename Neighbours, typename OnAdded>
+QList<int> grownBy(const QList<int> &members, Neighbours neighbours, OnAdded onAdded)
+{
+    QList<int> grown = members;
+    for (int m : members) {
+        for (int n : neighbours(m)) {
+            if (add_unique(grown, n))
+                onAdded(n);
+        }
+    }
+    return grown;
+}
+
+// Extends the list in place until it holds everything reachable from it.
+template <typename Neighbours>
+void closeOver(QList<int> &list, Neighbours neighbours)
+{
+    for (int i = 0; i < list.size(); ++i) {
+        for (int n : neighbours(list[i]))
+            add_unique(list, n);
+    }
+}
+
+const auto ignoreIndex = [](int) {};
+
 } // namespace
 
 void MeshSelector::shrink_vertex_selection()
 {
     const Facetry::MeshKernel &k = kernelOf(mesh);
     Selection &sel = *selection;
-    QList<int> kept;
-    for (int v : sel.vertices) {
-        bool all = true;
-        for (int w : vertexNeighbours(k, v))
-            all = all && sel.vertices.contains(w);
-        if (all)
-            kept.append(v);
-        else
-            sel.positions.erase(v);
-    }
-    sel.vertices = kept;
+    sel.vertices = interiorOf(
+        sel.vertices, [&](int v) { return vertexNeighbours(k, v); },
+        [&](int v) { sel.positions.erase(v); });
     fill_vertices_selected();
 }
 
@@ -787,72 +824,41 @@ void MeshSelector::expand_vertex_selection()
 {
     const Facetry::MeshKernel &k = kernelOf(mesh);
     Selection &sel = *selection;
-    QList<int> grown = sel.vertices;
-    for (int v : sel.vertices) {
-        for (int w : vertexNeighbours(k, v)) {
-            if (add_unique(grown, w))
-                sel.positions[w] = mesh->vertex(w);
-        }
-    }
-    sel.vertices = grown;
+    sel.vertices = grownBy(
+        sel.vertices, [&](int v) { return vertexNeighbours(k, v); },
+        [&](int w) { sel.positions[w] = mesh->vertex(w); });
     fill_vertices_selected();
 }
 
 void MeshSelector::shrink_edge_selection()
 {
     const Facetry::MeshKernel &k = kernelOf(mesh);
-    Selection &sel = *selection;
-    QList<int> kept;
-    for (int e : sel.edges) {
-        bool all = true;
-        for (int other : edgesAroundEnds(k, e))
-            all = all && sel.edges.contains(other);
-        if (all)
-            kept.append(e);
-    }
-    sel.edges = kept;
+    selection->edges = interiorOf(
+        selection->edges, [&](int e) { return edgesAroundEnds(k, e); }, ignoreIndex);
     fill_vertices_selected();
 }
 
 void MeshSelector::expand_edge_selection()
 {
     const Facetry::MeshKernel &k = kernelOf(mesh);
-    Selection &sel = *selection;
-    QList<int> grown = sel.edges;
-    for (int e : sel.edges) {
-        for (int other : edgesAroundEnds(k, e))
-            add_unique(grown, other);
-    }
-    sel.edges = grown;
+    selection->edges = grownBy(
+        selection->edges, [&](int e) { return edgesAroundEnds(k, e); }, ignoreIndex);
     fill_vertices_selected();
 }
 
 void MeshSelector::shrink_face_selection()
 {
     const Facetry::MeshKernel &k = kernelOf(mesh);
-    Selection &sel = *selection;
-    QList<int> kept;
-    for (int f : sel.faces) {
-        bool all = true;
-        for (int g : faceNeighbours(k, f))
-            all = all && sel.faces.contains(g);
-        if (all)
-            kept.append(f);
-    }
-    sel.faces = kept;
+    selection->faces = interiorOf(
+        selection->faces, [&](int f) { return faceNeighbours(k, f); }, ignoreIndex);
     fill_vertices_selected();
 }
 
 void MeshSelector::expand_face_selection()
 {
     const Facetry::MeshKernel &k = kernelOf(mesh);
-    Selection &sel = *selection;
-    QList<int> grown = sel.faces;
-    for (int f : sel.faces) {
-        for (int g : faceNeighbours(k, f))
-            add_unique(grown, g);
-    }
-    sel.faces = grown;
+    selection->faces = grownBy(
+        selection->faces, [&](int f) { return faceNeighbours(k, f); }, ignoreIndex);
     fill_vertices_selected();
 }
 
@@ -861,19 +867,13 @@ void MeshSelector::expand_face_selection()
 void MeshSelector::add_connected_faces(QList<int> &faceList) const
 {
     const Facetry::MeshKernel &k = kernelOf(mesh);
-    for (int i = 0; i < faceList.size(); ++i) {
-        for (int g : faceNeighbours(k, faceList[i]))
-            add_unique(faceList, g);
-    }
+    closeOver(faceList, [&](int f) { return faceNeighbours(k, f); });
 }
 
 void MeshSelector::add_connected_vertices(QList<int> &vertexList) const
 {
     const Facetry::MeshKernel &k = kernelOf(mesh);
-    for (int i = 0; i < vertexList.size(); ++i) {
-        for (int w : vertexNeighbours(k, vertexList[i]))
-            add_unique(vertexList, w);
-    }
+    closeOver(vertexList, [&](int v) { return vertexNeighbours(k, v); });
 }
 
 void MeshSelector::select_by_element_face()
