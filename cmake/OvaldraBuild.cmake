@@ -45,14 +45,20 @@ function(ovaldra_add_library name)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# ovaldra_add_tests(name SOURCES ... LIBS ... [TIMEOUT seconds]): one GoogleTest executable per
-# library, its cases discovered by CTest when the tests run (not at build time) so they run in
-# parallel. TIMEOUT limits each case, for cases whose regression would hang instead of failing.
+# ovaldra_add_tests(name SOURCES ... LIBS ... [TIMEOUT seconds] [ENVIRONMENT VAR=value]): one
+# GoogleTest executable per library, its cases discovered by CTest when the tests run (not at build
+# time) so they run in parallel. TIMEOUT limits each case, for cases whose regression would hang
+# instead of failing. ENVIRONMENT sets one more variable for each case (one only: the discovered
+# cases' properties cannot carry a list, so it goes in as an environment modification).
 function(ovaldra_add_tests name)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT;ENVIRONMENT" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
     set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    if(ARG_ENVIRONMENT)
+        string(REGEX REPLACE "^([^=]*)=" "\\1=set:" modification "${ARG_ENVIRONMENT}")
+        list(APPEND properties ENVIRONMENT_MODIFICATION "${modification}")
+    endif()
     if(ARG_TIMEOUT)
         list(APPEND properties TIMEOUT ${ARG_TIMEOUT})
     endif()

@@ -1,0 +1,170 @@
+// Generator of the pictures of the default grey skin (resources/skin_gray/images/).
+//
+// Every picture is drawn from shapes only (no text, so no font of the machine enters) with the
+// skin's own greys, and written as PNG; the output is the same on every run with the same Qt.
+//
+// Build and run from the project root:
+//   g++ -std=c++17 -fPIC -o /tmp/gen_skin_gray_pictures tools/gen_skin_gray_pictures.cpp \
+//       $(pkg-config --cflags --libs Qt5Gui)
+//   QT_QPA_PLATFORM=offscreen /tmp/gen_skin_gray_pictures resources/skin_gray/images
+
+#include <QColor>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QString>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+// The greys of styles.xml's palette.
+const QColor Border(0x2b, 0x2b, 0x2b);
+const QColor BackgroundDark(0x3a, 0x3a, 0x3a);
+const QColor Background(0x4a, 0x4a, 0x4a);
+const QColor BackgroundLight(0x5a, 0x5a, 0x5a);
+const QColor Hover(0x6a, 0x6a, 0x6a);
+const QColor Pressed(0x33, 0x33, 0x33);
+const QColor Text(0xdc, 0xdc, 0xdc);
+const QColor Line(0xc8, 0xc8, 0xc8);
+
+// Title-bar buttons: background and glyph pictures of one size, the glyph drawn over it.
+const int ButtonSize = 18;
+// Arrows of the tool box and roll-out items.
+const int ArrowSize = 9;
+
+bool save(const QString &folder, const QString &name, int width, int height,
+    const std::function<void(QPainter &)> &draw)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    // Fixed resolution (72 dpi) so that nothing of the machine enters the file.
+    image.setDotsPerMeterX(2835);
+    image.setDotsPerMeterY(2835);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    draw(painter);
+    painter.end();
+    const QString path = folder + QLatin1Char('/') + name;
+    if (!image.save(path, "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+void buttonBackground(QPainter &painter, const QColor &fill, const QColor &border)
+{
+    painter.setPen(QPen(border, 1));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(0.5, 0.5, ButtonSize - 1, ButtonSize - 1), 3, 3);
+}
+
+QPen glyphPen()
+{
+    QPen pen(Text, 1.6);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    return pen;
+}
+
+void arrow(QPainter &painter, const QPolygonF &triangle)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Text);
+    painter.drawPolygon(triangle);
+}
+
+// The program's emblem: a slanted oval ring with a bright rim.
+void emblem(QPainter &painter, const QPointF &centre, double width, double height, double ring)
+{
+    painter.save();
+    painter.translate(centre);
+    painter.rotate(-20);
+    QPainterPath ringPath;
+    ringPath.addEllipse(QPointF(0, 0), width / 2, height / 2);
+    ringPath.addEllipse(QPointF(0, 0), width / 2 - ring, height / 2 - ring);
+    QLinearGradient fill(0, -height / 2, 0, height / 2);
+    fill.setColorAt(0, QColor(0xf0, 0xf0, 0xf0));
+    fill.setColorAt(1, QColor(0x9a, 0x9a, 0x9a));
+    painter.setPen(QPen(Border, 1));
+    painter.setBrush(fill);
+    painter.drawPath(ringPath);
+    painter.restore();
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    QGuiApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "cannot create %s\n", argv[1]);
+        return 1;
+    }
+
+    bool ok = true;
+    const int s = ButtonSize;
+    ok &= save(folder, "titleBarButtonNormal.png", s, s,
+        [](QPainter &p) { buttonBackground(p, Background, Border); });
+    ok &= save(folder, "titleBarButtonHover.png", s, s,
+        [](QPainter &p) { buttonBackground(p, Hover, Border); });
+    ok &= save(folder, "titleBarButtonPressed.png", s, s,
+        [](QPainter &p) { buttonBackground(p, Pressed, QColor(0x20, 0x20, 0x20)); });
+    ok &= save(folder, "titleBarMinimize.png", s, s, [](QPainter &p) {
+        p.setPen(glyphPen());
+        p.drawLine(QPointF(5, 12.5), QPointF(13, 12.5));
+    });
+    ok &= save(folder, "titleBarMaximize.png", s, s, [](QPainter &p) {
+        p.setPen(glyphPen());
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(5, 5, 8, 8));
+    });
+    ok &= save(folder, "titleBarClose.png", s, s, [](QPainter &p) {
+        p.setPen(glyphPen());
+        p.drawLine(QPointF(5, 5), QPointF(13, 13));
+        p.drawLine(QPointF(13, 5), QPointF(5, 13));
+    });
+
+    const double a = ArrowSize;
+    ok &= save(folder, "arrowDown.png", ArrowSize, ArrowSize, [a](QPainter &p) {
+        arrow(p, QPolygonF({QPointF(0.5, 2), QPointF(a - 0.5, 2), QPointF(a / 2, a - 2)}));
+    });
+    ok &= save(folder, "arrowRight.png", ArrowSize, ArrowSize, [a](QPainter &p) {
+        arrow(p, QPolygonF({QPointF(2, 0.5), QPointF(a - 2, a / 2), QPointF(2, a - 0.5)}));
+    });
+    ok &= save(folder, "arrowLeft.png", ArrowSize, ArrowSize, [a](QPainter &p) {
+        arrow(p, QPolygonF({QPointF(a - 2, 0.5), QPointF(2, a / 2), QPointF(a - 2, a - 0.5)}));
+    });
+
+    ok &= save(folder, "ovaldraMenubar.png", 22, 22,
+        [](QPainter &p) { emblem(p, QPointF(11, 11), 19, 13, 3.5); });
+
+    ok &= save(folder, "splash.png", 480, 280, [](QPainter &p) {
+        QLinearGradient background(0, 0, 0, 280);
+        background.setColorAt(0, BackgroundLight);
+        background.setColorAt(1, BackgroundDark);
+        p.setPen(QPen(Border, 1));
+        p.setBrush(background);
+        p.drawRect(QRectF(0.5, 0.5, 479, 279));
+        // A lighter band across the lower third, where the start-up messages would sit.
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xff, 0xff, 0xff, 0x14));
+        p.drawRect(QRectF(1, 200, 478, 48));
+        emblem(p, QPointF(240, 112), 200, 120, 26);
+        p.setPen(QPen(Line, 1));
+        p.drawLine(QPointF(1, 199.5), QPointF(479, 199.5));
+    });
+
+    return ok ? 0 : 1;
+}
