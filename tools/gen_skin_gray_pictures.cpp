@@ -80,6 +80,28 @@ void arrow(QPainter &painter, const QPolygonF &triangle)
     painter.drawPolygon(triangle);
 }
 
+// Double arrows of docked title bars.
+const int DoubleArrowWidth = 10;
+const int DoubleArrowHeight = 8;
+
+void doubleArrow(QPainter &painter, bool pointingLeft)
+{
+    painter.save();
+    if (pointingLeft) {
+        painter.translate(DoubleArrowWidth, 0);
+        painter.scale(-1, 1);
+    }
+    QPen pen(Text, 1.4);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const double h = DoubleArrowHeight;
+    for (const double x : {1.5, 5.5})
+        painter.drawPolyline(QPolygonF({QPointF(x, 1), QPointF(x + 3, h / 2), QPointF(x, h - 1)}));
+    painter.restore();
+}
+
 // The program's emblem: a slanted oval ring with a bright rim.
 void emblem(QPainter &painter, const QPointF &centre, double width, double height, double ring)
 {
@@ -135,6 +157,26 @@ int main(int argc, char **argv)
         p.drawLine(QPointF(5, 5), QPointF(13, 13));
         p.drawLine(QPointF(13, 5), QPointF(5, 13));
     });
+
+    ok &= save(folder, "titleBarHelp.png", s, s, [](QPainter &p) {
+        // A question mark: an open hook over a short stem, and a dot.
+        p.setPen(glyphPen());
+        p.setBrush(Qt::NoBrush);
+        QPainterPath hook;
+        hook.moveTo(6.5, 7);
+        hook.arcTo(QRectF(6.5, 4, 5, 5), 180, -270);
+        hook.lineTo(9, 11);
+        p.drawPath(hook);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Text);
+        p.drawEllipse(QPointF(9, 13.8), 1, 1);
+    });
+
+    // The double arrows of docked title bars: two chevrons pointing away from the dock's edge.
+    ok &= save(folder, "doubleArrowRight.png", DoubleArrowWidth, DoubleArrowHeight,
+        [](QPainter &p) { doubleArrow(p, false); });
+    ok &= save(folder, "doubleArrowLeft.png", DoubleArrowWidth, DoubleArrowHeight,
+        [](QPainter &p) { doubleArrow(p, true); });
 
     const double a = ArrowSize;
     ok &= save(folder, "arrowDown.png", ArrowSize, ArrowSize, [a](QPainter &p) {

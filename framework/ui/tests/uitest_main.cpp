@@ -2,7 +2,10 @@
 // made once and kept to the end (Qt's offscreen platform leaks its screen object when the
 // application goes, which LeakSanitizer would report). Without a platform named in the
 // environment (CTest's discovery run lists the cases without the test environment) the
-// offscreen platform is used, so the program never needs a display.
+// offscreen platform is used, so the program never needs a display. The library's compiled-in
+// pictures are registered as the program does it.
+#include "ltui_resources.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -14,5 +17,6 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication *application = new QApplication(argc, argv);
     Q_UNUSED(application)
+    initLtUiResources();
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,138 @@
+// Generator of the pictures of the interface library that are not part of a skin:
+//   - the help button's compiled-in pictures (framework/ui/src/images/, listed in ltui.qrc):
+//     title_bar_button_normal/pressed/hover.png and title_bar_help.png, 14 x 14;
+//   - the pictures of the library's test skin (framework/ui/tests/data/images/): solid blocks of
+//     known sizes and distinct colours, so that the tests can tell by one pixel which picture was
+//     drawn where (sizes and colours are listed in that folder's styles.xml).
+//
+// Every picture is drawn from shapes only and written as PNG; the output is the same on every run
+// with the same Qt.
+//
+// Build and run from the project root:
+//   g++ -std=c++17 -fPIC -o /tmp/gen_ltui_pictures tools/gen_ltui_pictures.cpp \
+//       $(pkg-config --cflags --libs Qt5Gui)
+//   QT_QPA_PLATFORM=offscreen /tmp/gen_ltui_pictures framework/ui/src/images \
+//       framework/ui/tests/data/images
+
+#include <QColor>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRect>
+#include <QString>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+bool save(const QString &folder, const QString &name, int width, int height,
+    const std::function<void(QPainter &)> &draw, bool antialiased)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    // Fixed resolution (72 dpi) so that nothing of the machine enters the file.
+    image.setDotsPerMeterX(2835);
+    image.setDotsPerMeterY(2835);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, antialiased);
+    draw(painter);
+    painter.end();
+    const QString path = folder + QLatin1Char('/') + name;
+    if (!image.save(path, "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+// The help button: the grey skin's button look at 14 x 14 with a question mark.
+const int HelpButtonSize = 14;
+
+void helpBackground(QPainter &painter, const QColor &fill, const QColor &border)
+{
+    painter.setPen(QPen(border, 1));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(0.5, 0.5, HelpButtonSize - 1, HelpButtonSize - 1), 3, 3);
+}
+
+bool helpButtonPictures(const QString &folder)
+{
+    const QColor border(0x2b, 0x2b, 0x2b);
+    const int s = HelpButtonSize;
+    bool ok = true;
+    ok &= save(folder, "title_bar_button_normal.png", s, s,
+        [&](QPainter &p) { helpBackground(p, QColor(0x4a, 0x4a, 0x4a), border); }, true);
+    ok &= save(folder, "title_bar_button_hover.png", s, s,
+        [&](QPainter &p) { helpBackground(p, QColor(0x6a, 0x6a, 0x6a), border); }, true);
+    ok &= save(folder, "title_bar_button_pressed.png", s, s,
+        [&](QPainter &p) { helpBackground(p, QColor(0x33, 0x33, 0x33), QColor(0x20, 0x20, 0x20)); },
+        true);
+    ok &= save(folder, "title_bar_help.png", s, s, [](QPainter &p) {
+        // A question mark: an open hook over a short stem, and a dot.
+        QPen pen(QColor(0xdc, 0xdc, 0xdc), 1.6);
+        pen.setCapStyle(Qt::RoundCap);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        QPainterPath hook;
+        hook.moveTo(4.8, 5.2);
+        hook.arcTo(QRectF(4.8, 2.8, 4.4, 4.4), 180, -270);
+        hook.lineTo(7, 8.4);
+        p.drawPath(hook);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xdc, 0xdc, 0xdc));
+        p.drawEllipse(QPointF(7, 10.8), 0.9, 0.9);
+    }, true);
+    return ok;
+}
+
+// The test skin: solid pictures, no antialiasing, so every pixel is exactly its colour.
+bool solid(const QString &folder, const QString &name, int width, int height, QRgb colour)
+{
+    return save(folder, name, width, height,
+        [&](QPainter &p) { p.fillRect(0, 0, width, height, QColor(colour)); }, false);
+}
+
+// A glyph of the test skin: transparent, with a 5 x 5 block at (4, 3).
+bool glyph(const QString &folder, const QString &name, QRgb colour)
+{
+    return save(folder, name, 13, 11,
+        [&](QPainter &p) { p.fillRect(QRect(4, 3, 5, 5), QColor(colour)); }, false);
+}
+
+bool testSkinPictures(const QString &folder)
+{
+    bool ok = true;
+    ok &= solid(folder, "titleBarButtonNormal.png", 13, 11, 0xffc00000);
+    ok &= solid(folder, "titleBarButtonHover.png", 13, 11, 0xff00c000);
+    ok &= solid(folder, "titleBarButtonPressed.png", 13, 11, 0xff0000c0);
+    ok &= glyph(folder, "titleBarClose.png", 0xffffff00);
+    ok &= glyph(folder, "titleBarMaximize.png", 0xff00ffff);
+    ok &= glyph(folder, "titleBarMinimize.png", 0xffff00ff);
+    ok &= glyph(folder, "titleBarHelp.png", 0xffff8000);
+    ok &= solid(folder, "doubleArrowRight.png", 10, 7, 0xff80ff80);
+    ok &= solid(folder, "doubleArrowLeft.png", 10, 7, 0xff8080ff);
+    return ok;
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    QGuiApplication application(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <resource picture folder> <test skin picture folder>\n",
+            argv[0]);
+        return 2;
+    }
+    const QString resources = QString::fromLocal8Bit(argv[1]);
+    const QString testSkin = QString::fromLocal8Bit(argv[2]);
+    if (!QDir().mkpath(resources) || !QDir().mkpath(testSkin)) {
+        std::fprintf(stderr, "cannot create the output folders\n");
+        return 1;
+    }
+    const bool ok = helpButtonPictures(resources) & testSkinPictures(testSkin);
+    return ok ? 0 : 1;
+}
