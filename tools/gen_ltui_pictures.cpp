@@ -114,6 +114,26 @@ bool testSkinPictures(const QString &folder)
     ok &= glyph(folder, "titleBarHelp.png", 0xffff8000);
     ok &= solid(folder, "doubleArrowRight.png", 10, 7, 0xff80ff80);
     ok &= solid(folder, "doubleArrowLeft.png", 10, 7, 0xff8080ff);
+    // Check boxes and radio buttons: 13 x 13, one colour per picture.
+    const struct {
+        const char *name;
+        QRgb colour;
+    } indicators[] = {
+        {"checkboxCheckedSelected.png", 0xff104080},
+        {"checkboxCheckedHover.png", 0xff204080},
+        {"checkboxCheckedDefault.png", 0xff304080},
+        {"checkboxUncheckedSelected.png", 0xff404080},
+        {"checkboxUncheckedHover.png", 0xff504080},
+        {"checkboxUncheckedDefault.png", 0xff604080},
+        {"radiobuttonCheckedSelected.png", 0xff108040},
+        {"radiobuttonCheckedHover.png", 0xff208040},
+        {"radiobuttonCheckedDefault.png", 0xff308040},
+        {"radiobuttonUncheckedSelected.png", 0xff408040},
+        {"radiobuttonUncheckedHover.png", 0xff508040},
+        {"radiobuttonUncheckedDefault.png", 0xff608040},
+    };
+    for (const auto &indicator : indicators)
+        ok &= solid(folder, indicator.name, 13, 13, indicator.colour);
     return ok;
 }
 

@@ -102,6 +102,51 @@ void doubleArrow(QPainter &painter, bool pointingLeft)
     painter.restore();
 }
 
+// Check boxes and radio buttons: 13 x 13, a box or a ring whose fill and rim follow the state
+// ("Default", "Hover", "Selected"), with a tick or a dot when checked.
+const int IndicatorSize = 13;
+
+struct IndicatorLook
+{
+    const char *state;
+    QColor fill;
+    QColor rim;
+};
+
+const IndicatorLook IndicatorLooks[] = {
+    {"Default", BackgroundDark, Border},
+    {"Hover", Hover, Border},
+    {"Selected", BackgroundDark, Line},
+};
+
+void checkBox(QPainter &painter, const IndicatorLook &look, bool checked)
+{
+    painter.setPen(QPen(look.rim, 1));
+    painter.setBrush(look.fill);
+    painter.drawRoundedRect(QRectF(0.5, 0.5, IndicatorSize - 1, IndicatorSize - 1), 2, 2);
+    if (checked) {
+        QPen tick(Text, 1.8);
+        tick.setCapStyle(Qt::RoundCap);
+        tick.setJoinStyle(Qt::RoundJoin);
+        painter.setPen(tick);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPolyline(QPolygonF({QPointF(3.2, 6.6), QPointF(5.6, 9), QPointF(9.8, 3.8)}));
+    }
+}
+
+void radioButton(QPainter &painter, const IndicatorLook &look, bool checked)
+{
+    const QPointF centre(IndicatorSize / 2.0, IndicatorSize / 2.0);
+    painter.setPen(QPen(look.rim, 1));
+    painter.setBrush(look.fill);
+    painter.drawEllipse(centre, IndicatorSize / 2.0 - 0.5, IndicatorSize / 2.0 - 0.5);
+    if (checked) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Text);
+        painter.drawEllipse(centre, 2.5, 2.5);
+    }
+}
+
 // The program's emblem: a slanted oval ring with a bright rim.
 void emblem(QPainter &painter, const QPointF &centre, double width, double height, double ring)
 {
@@ -188,6 +233,19 @@ int main(int argc, char **argv)
     ok &= save(folder, "arrowLeft.png", ArrowSize, ArrowSize, [a](QPainter &p) {
         arrow(p, QPolygonF({QPointF(a - 2, 0.5), QPointF(2, a / 2), QPointF(a - 2, a - 0.5)}));
     });
+
+    // Check boxes and radio buttons: "checkbox" / "radiobutton" + "Checked" or "Unchecked" +
+    // the state word.
+    for (const IndicatorLook &look : IndicatorLooks) {
+        for (const bool checked : {true, false}) {
+            const QString suffix = QLatin1String(checked ? "Checked" : "Unchecked")
+                + QLatin1String(look.state) + QLatin1String(".png");
+            ok &= save(folder, QStringLiteral("checkbox") + suffix, IndicatorSize, IndicatorSize,
+                [&](QPainter &p) { checkBox(p, look, checked); });
+            ok &= save(folder, QStringLiteral("radiobutton") + suffix, IndicatorSize,
+                IndicatorSize, [&](QPainter &p) { radioButton(p, look, checked); });
+        }
+    }
 
     ok &= save(folder, "ovaldraMenubar.png", 22, 22,
         [](QPainter &p) { emblem(p, QPointF(11, 11), 19, 13, 3.5); });

@@ -1,0 +1,243 @@
+#include "ltui_style.h"
+
+#include "ltui_styleconfig.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <QTabBar>
+#include <QToolButton>
+
+LTStyle::LTStyle(const QString &cornerPixmapKey)
+    : QProxyStyle(QStyleFactory::create(QStringLiteral("windows"))),
+      pressedAddTabBar(nullptr),
+      pressedMenuBar(nullptr),
+      menuBarPressPos(0, 0),
+      pressedTitleBarButton(0),
+      pressedBraceToolButton(nullptr),
+      menuBarPixmap(LTStyleValue<QPixmap>(cornerPixmapKey))
+{
+}
+
+// The base style goes with QProxyStyle; the picture releases itself.
+LTStyle::~LTStyle() = default;
+
+QPixmap LTStyle::cornerPixmap() const
+{
+    return menuBarPixmap;
+}
+
+void LTStyle::setCornerPixmap(const QPixmap &pixmap)
+{
+    menuBarPixmap = pixmap;
+}
+
+bool LTStyle::eventFilter(QObject *watched, QEvent *event)
+{
+    return QProxyStyle::eventFilter(watched, event);
+}
+
+void LTStyle::polish(QWidget *widget)
+{
+    QProxyStyle::polish(widget);
+}
+
+void LTStyle::unpolish(QWidget *widget)
+{
+    QProxyStyle::unpolish(widget);
+}
+
+void LTStyle::polish(QApplication *application)
+{
+    QProxyStyle::polish(application);
+}
+
+void LTStyle::unpolish(QApplication *application)
+{
+    QProxyStyle::unpolish(application);
+}
+
+void LTStyle::polish(QPalette &palette)
+{
+    QProxyStyle::polish(palette);
+}
+
+QRect LTStyle::itemTextRect(const QFontMetrics &metrics, const QRect &rect, int alignment,
+                            bool enabled, const QString &text) const
+{
+    return QProxyStyle::itemTextRect(metrics, rect, alignment, enabled, text);
+}
+
+QRect LTStyle::itemPixmapRect(const QRect &rect, int alignment, const QPixmap &pixmap) const
+{
+    return QProxyStyle::itemPixmapRect(rect, alignment, pixmap);
+}
+
+void LTStyle::drawItemText(QPainter *painter, const QRect &rect, int flags,
+                           const QPalette &palette, bool enabled, const QString &text,
+                           QPalette::ColorRole textRole) const
+{
+    QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
+}
+
+void LTStyle::drawItemPixmap(QPainter *painter, const QRect &rect, int alignment,
+                             const QPixmap &pixmap) const
+{
+    QProxyStyle::drawItemPixmap(painter, rect, alignment, pixmap);
+}
+
+QPalette LTStyle::standardPalette() const
+{
+    return QProxyStyle::standardPalette();
+}
+
+void LTStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option,
+                            QPainter *painter, const QWidget *widget) const
+{
+    if (!option || !painter)
+        return;
+
+    // Disabled elements are drawn faded, except inside menus, which grey their own entries. The
+    // opacity is left on the painter for the caller's following steps.
+    const bool disabled = !(option->state & State_Enabled);
+    painter->setOpacity(disabled && !qobject_cast<const QMenu *>(widget) ? 0.5 : 1.0);
+
+    switch (element) {
+    case PE_Frame:
+    case PE_FrameFocusRect:
+    case PE_FrameMenu:
+    case PE_PanelMenu:
+    case PE_PanelLineEdit:
+    case PE_PanelStatusBar:
+    case PE_IndicatorDockWidgetResizeHandle:
+    case PE_IndicatorToolBarSeparator:
+        drawFramePrimitive(element, option, painter, widget);
+        return;
+    case PE_PanelButtonTool:
+    case PE_IndicatorCheckBox:
+    case PE_IndicatorRadioButton:
+    case PE_IndicatorArrowDown:
+    case PE_IndicatorArrowLeft:
+    case PE_IndicatorArrowRight:
+    case PE_IndicatorArrowUp:
+    case PE_IndicatorBranch:
+    case PE_IndicatorHeaderArrow:
+        drawButtonPrimitive(element, option, painter, widget);
+        return;
+    case PE_FrameTabWidget:
+    case PE_FrameTabBarBase:
+    case PE_IndicatorTabTear:
+    case PE_IndicatorTabClose:
+        drawTabPrimitive(element, option, painter, widget);
+        return;
+    case PE_PanelItemViewItem:
+        drawItemViewPrimitive(element, option, painter, widget);
+        return;
+    default:
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+}
+
+void LTStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                          const QWidget *widget) const
+{
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+QRect LTStyle::subElementRect(SubElement element, const QStyleOption *option,
+                              const QWidget *widget) const
+{
+    return QProxyStyle::subElementRect(element, option, widget);
+}
+
+void LTStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                                 QPainter *painter, const QWidget *widget) const
+{
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
+
+QStyle::SubControl LTStyle::hitTestComplexControl(ComplexControl control,
+                                                  const QStyleOptionComplex *option,
+                                                  const QPoint &position,
+                                                  const QWidget *widget) const
+{
+    return QProxyStyle::hitTestComplexControl(control, option, position, widget);
+}
+
+QRect LTStyle::subControlRect(ComplexControl control, const QStyleOptionComplex *option,
+                              SubControl subControl, const QWidget *widget) const
+{
+    return QProxyStyle::subControlRect(control, option, subControl, widget);
+}
+
+int LTStyle::pixelMetric(PixelMetric metric, const QStyleOption *option,
+                         const QWidget *widget) const
+{
+    return QProxyStyle::pixelMetric(metric, option, widget);
+}
+
+QSize LTStyle::sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                                const QWidget *widget) const
+{
+    return QProxyStyle::sizeFromContents(type, option, size, widget);
+}
+
+int LTStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                       QStyleHintReturn *returnData) const
+{
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
+QPixmap LTStyle::standardPixmap(StandardPixmap standardPixmap, const QStyleOption *option,
+                                const QWidget *widget) const
+{
+    return QProxyStyle::standardPixmap(standardPixmap, option, widget);
+}
+
+QPixmap LTStyle::generatedIconPixmap(QIcon::Mode iconMode, const QPixmap &pixmap,
+                                     const QStyleOption *option) const
+{
+    return QProxyStyle::generatedIconPixmap(iconMode, pixmap, option);
+}
+
+void LTStyle::updateParentWidget()
+{
+    const auto *widget = qobject_cast<QWidget *>(sender());
+    if (!widget)
+        return;
+    if (QWidget *parent = widget->parentWidget())
+        parent->update();
+    widget->window()->update();
+}
+
+QRect addTabButtonRect(const QWidget *widget)
+{
+    const auto *tabBar = qobject_cast<const QTabBar *>(widget);
+    if (!tabBar || !tabBar->parentWidget()
+        || !tabBar->parentWidget()->property("addTabButtonVisible").toBool())
+        return QRect();
+
+    // The button is drawn over the right-most 24 pixels of the last tab, which the style's size
+    // computation widens by that much while the button is shown. Without tabs this is an empty
+    // rectangle of zero height.
+    QRect rect = tabBar->tabRect(tabBar->count() - 1);
+    rect.setLeft(rect.right() - 23);
+
+    const bool covered = tabBar->childAt(rect.center()) != nullptr
+        || rect.right() > tabBar->width();
+    if (covered) {
+        // Keep the button left of the scroll arrows where they are shown; arrows that the bar
+        // keeps hidden lie at stale places and would push the button off the bar.
+        int x = rect.right() + 2;
+        const auto buttons = tabBar->findChildren<QToolButton *>();
+        for (const QToolButton *button : buttons) {
+            if (button->arrowType() != Qt::NoArrow && !button->isHidden())
+                x = qMin(x, button->x());
+        }
+        rect.moveRight(x);
+    }
+    return rect;
+}

@@ -1,0 +1,180 @@
+// Buttons and small indicators of the application style: tool-button panels, check boxes and
+// radio buttons, arrows, the expand sign of tree views and the sort indicator of header sections.
+
+#include "ltui_style.h"
+
+#include "ltui_styleconfig.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygon>
+#include <QStyleOption>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QWidget>
+
+namespace {
+
+// The state words of the check-box and radio-button pictures: "Checked" or "Unchecked", then
+// "Selected" (focused), "Hover" (enabled under the mouse) or "Default".
+QString indicatorPictureKey(const char *prefix, QStyle::State state)
+{
+    const QString checkWord
+        = (state & QStyle::State_On) ? QStringLiteral("Checked") : QStringLiteral("Unchecked");
+    QString lookWord = QStringLiteral("Default");
+    if (state & QStyle::State_HasFocus)
+        lookWord = QStringLiteral("Selected");
+    else if ((state & QStyle::State_MouseOver) && (state & QStyle::State_Enabled))
+        lookWord = QStringLiteral("Hover");
+    return QString(QLatin1String(prefix) + QStringLiteral("%1%2")).arg(checkWord).arg(lookWord);
+}
+
+// Draws picture at its own size around the rectangle's centre; lowerBy shifts it down by half
+// of that many pixels (rounded), which the radio buttons use to sit a little low.
+void drawIndicatorPicture(QPainter *painter, const QRect &rect, const QPixmap &picture, int lowerBy)
+{
+    if (picture.isNull())
+        return;
+    const QPoint centre = rect.center();
+    const QPoint topLeft = centre
+        - QPoint(qRound(picture.width() / 2.0), qRound((picture.height() - lowerBy) / 2.0));
+    painter->drawPixmap(topLeft, picture);
+}
+
+// A tool button that is a tab bar's scroll button (or sits in a tab widget) is painted as a tab.
+void drawTabLikeToolButton(
+    const QStyle *style, const QStyleOption *option, QPainter *painter, const QWidget *widget)
+{
+    QStyleOptionTab tab;
+    tab.rect = option->rect.adjusted(0, 0, 2, 0);
+    tab.state = option->state;
+    painter->fillRect(tab.rect.adjusted(0, 0, 0, -2),
+        LTStyleValue<QColor>(QStringLiteral("PanelButtonTool.backgroundColor")));
+
+    // The scroll button next to the tabs overlaps them by one pixel, so that its tab edge meets
+    // the neighbouring tab's.
+    const int arrowType = widget->property("arrowType").toInt();
+    if (arrowType == Qt::LeftArrow && option->direction == Qt::LeftToRight)
+        tab.rect.adjust(1, 0, 1, 0);
+    else if (arrowType == Qt::RightArrow && option->direction == Qt::RightToLeft)
+        tab.rect.adjust(-1, 0, -1, 0);
+
+    style->drawControl(QStyle::CE_TabBarTabShape, &tab, painter, widget);
+}
+
+// Any other tool button: flat when idle; a filled box with an outline whose corner pixels stay
+// open when hovered (on the element's edge) or checked (one pixel inside it).
+void drawFlatToolButton(const QStyleOption *option, QPainter *painter)
+{
+    const QRect &r = option->rect;
+    const QStyle::State state = option->state;
+    if ((state & QStyle::State_MouseOver) && (state & QStyle::State_Enabled)) {
+        painter->fillRect(r.adjusted(1, 1, -1, -1),
+            LTStyleValue<QColor>(QStringLiteral("PanelButtonTool.stateMouseOver.backgroundColor")));
+        painter->setPen(
+            LTStyleValue<QPen>(QStringLiteral("PanelButtonTool.stateMouseOver.borderPen")));
+        painter->drawLine(r.topLeft() + QPoint(0, 1), r.bottomLeft() + QPoint(0, -1));
+        painter->drawLine(r.topLeft() + QPoint(1, 0), r.topRight() + QPoint(-1, 0));
+        painter->drawLine(r.bottomLeft() + QPoint(1, 0), r.bottomRight() + QPoint(-1, 0));
+        painter->drawLine(r.topRight() + QPoint(0, 1), r.bottomRight() + QPoint(0, -1));
+        return;
+    }
+    if (state & QStyle::State_On) {
+        painter->fillRect(r.adjusted(2, 2, -2, -2),
+            LTStyleValue<QColor>(QStringLiteral("PanelButtonTool.stateOn.backgroundColor")));
+        painter->setPen(LTStyleValue<QPen>(QStringLiteral("PanelButtonTool.stateOn.borderPen")));
+        painter->drawLine(r.topLeft() + QPoint(1, 2), r.bottomLeft() + QPoint(1, -2));
+        painter->drawLine(r.topLeft() + QPoint(2, 1), r.topRight() + QPoint(-2, 1));
+        painter->drawLine(r.bottomLeft() + QPoint(2, -1), r.bottomRight() + QPoint(-2, -1));
+        painter->drawLine(r.topRight() + QPoint(-1, 2), r.bottomRight() + QPoint(-1, -2));
+    }
+}
+
+// The expand sign of a tree item with children: a plus while collapsed, a minus while expanded,
+// in the painter's pen widened to 2 pixels (the wider pen stays). Branch lines are not drawn.
+void drawBranchSign(const QStyleOption *option, QPainter *painter)
+{
+    QPen pen = painter->pen();
+    pen.setWidth(2);
+    painter->setPen(pen);
+    if (!(option->state & QStyle::State_Children))
+        return;
+    const QPoint centre = option->rect.center();
+    if (!(option->state & QStyle::State_Open))
+        painter->drawLine(centre + QPoint(0, -2), centre + QPoint(0, 2));
+    painter->drawLine(centre + QPoint(-2, 0), centre + QPoint(2, 0));
+}
+
+// The sort indicator of a header section: a black triangle with a tip two pixels wide, filling
+// the option's rectangle, pointing down for SortUp and up for SortDown, whatever the skin.
+void drawHeaderArrow(const QStyleOption *option, QPainter *painter)
+{
+    const auto *header = qstyleoption_cast<const QStyleOptionHeader *>(option);
+    if (!header || header->sortIndicator == QStyleOptionHeader::None)
+        return;
+    const QRect &r = header->rect;
+    if (r.isEmpty())
+        return;
+
+    QPixmap picture(r.size());
+    picture.fill(Qt::transparent);
+    {
+        QPainter picturePainter(&picture);
+        picturePainter.setPen(QPen(Qt::black));
+        picturePainter.setBrush(QBrush(Qt::black, Qt::SolidPattern));
+        const int width = picture.width();
+        const int bottom = picture.height() - 1;
+        const QPoint points[4] = {QPoint(width / 2, bottom), QPoint(width / 2 - 1, bottom),
+            QPoint(0, 0), picture.rect().topRight()};
+        picturePainter.drawPolygon(points, 4, Qt::OddEvenFill);
+    }
+
+    if (header->sortIndicator == QStyleOptionHeader::SortUp) {
+        painter->drawPixmap(r, picture);
+    } else if (header->sortIndicator == QStyleOptionHeader::SortDown) {
+        // Turned about the rectangle's bottom-right corner, the picture covers the same pixels.
+        const QPoint corner = r.bottomRight();
+        painter->translate(corner);
+        painter->rotate(180);
+        painter->drawPixmap(QPointF(-1.0, -1.0), picture);
+        painter->rotate(-180);
+        painter->translate(-corner);
+    }
+}
+
+} // namespace
+
+void LTStyle::drawButtonPrimitive(PrimitiveElement element, const QStyleOption *option,
+    QPainter *painter, const QWidget *widget) const
+{
+    if (!option || !painter)
+        return;
+    switch (element) {
+    case PE_PanelButtonTool: {
+        const QWidget *parent = widget ? widget->parentWidget() : nullptr;
+        if (qobject_cast<const QTabBar *>(parent) || qobject_cast<const QTabWidget *>(parent))
+            drawTabLikeToolButton(this, option, painter, widget);
+        else
+            drawFlatToolButton(option, painter);
+        break;
+    }
+    case PE_IndicatorCheckBox:
+        drawIndicatorPicture(painter, option->rect,
+            LTStyleValue<QPixmap>(indicatorPictureKey("checkbox", option->state)), 0);
+        break;
+    case PE_IndicatorRadioButton:
+        drawIndicatorPicture(painter, option->rect,
+            LTStyleValue<QPixmap>(indicatorPictureKey("radiobutton", option->state)), 3);
+        break;
+    case PE_IndicatorBranch:
+        drawBranchSign(option, painter);
+        break;
+    case PE_IndicatorHeaderArrow:
+        drawHeaderArrow(option, painter);
+        break;
+    default:
+        // The four arrows, and anything else handed here, look as the base style draws them.
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        break;
+    }
+}
