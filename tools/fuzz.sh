@@ -12,7 +12,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/tools/install-deps.sh"
 
-targets=(jsonvalue params_section create_parameter nodegraph geometry_blob mesh_import)
+targets=(jsonvalue params_section create_parameter nodegraph geometry_blob mesh_import lightprobe)
 which=${1:-all}
 seconds=${2:-60}
 if [ "$which" = all ]; then

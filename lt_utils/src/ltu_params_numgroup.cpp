@@ -108,7 +108,10 @@ int NumGroupParameter<T>::resetToDefaults(bool silent)
         QReadLocker locker(&m_lock);
         defaults.assign(m_defaults.get(), m_defaults.get() + m_count);
     }
-    return setValues(defaults.data(), static_cast<int>(defaults.size()), silent);
+    // The defaults are values the group can hold even where they lie outside its range (a
+    // default direction of -90 degrees on a 0..360 dial), so they are written without the range
+    // test.
+    return assignValues(defaults.data(), static_cast<int>(defaults.size()), silent, false);
 }
 
 template<typename T>
@@ -430,6 +433,12 @@ int NumGroupParameter<T>::setValue(T value, int index, bool silent)
 template<typename T>
 int NumGroupParameter<T>::setValues(const T *values, int n, bool silent)
 {
+    return assignValues(values, n, silent, true);
+}
+
+template<typename T>
+int NumGroupParameter<T>::assignValues(const T *values, int n, bool silent, bool rangeTested)
+{
     if (!values)
         return 0;
     {
@@ -441,7 +450,7 @@ int NumGroupParameter<T>::setValues(const T *values, int n, bool silent)
             // A NaN never equals anything, so it always counts as a change.
             if (values[i] != m_values[i]) {
                 changed = true;
-                if (outsideRange(values[i]))
+                if (rangeTested && outsideRange(values[i]))
                     return -1;
             }
         }

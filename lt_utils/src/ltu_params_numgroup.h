@@ -158,7 +158,8 @@ public:
     operator const NumGroupParameter<T> *() const override { return this; }
 
     bool supportsDefaults() const override { return true; }
-    // setValues with the defaults; returns its result.
+    // setValues with the defaults, which are written even where they lie outside the range;
+    // returns its result.
     int resetToDefaults(bool silent) override;
     // A group with the same name, text, count, range and defaults, the slider off, display flags
     // 1 and no keys, owned by the caller. Unless defaultValue is true it then takes the source's
@@ -224,6 +225,8 @@ protected:
     int insertionIndex(int frame) const;
     // Inserts key at its insertion point. Call with the write lock held.
     void insertKey(std::unique_ptr<NumGroupKey<T>> key);
+    // setValues, with the range test only when rangeTested is true.
+    int assignValues(const T *values, int n, bool silent, bool rangeTested);
     bool outsideRange(T value) const
     {
         return m_minimum <= m_maximum && (value < m_minimum || value > m_maximum);

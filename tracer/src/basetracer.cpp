@@ -3,6 +3,7 @@
 #include "environmentlight.h"
 #include "ground.h"
 #include "lightprobe.h"
+#include "nodematerial.h"
 #include "nodecamera.h"
 #include "pixelfilter.h"
 #include "renderthread.h"
@@ -111,8 +112,8 @@ BaseTracer::BaseTracer()
     , m_enableAmbLightParam(nullptr)
     , m_ambientLightParam(nullptr)
     , m_backImageFileNameParam(nullptr)
-    // The default air material comes with the material nodes; until then there is none.
     , m_air(nullptr)
+    , m_defaultAir(new NodeMaterial(-1))
     , m_sceneTime {0.0f, 0.0f}
     , m_renderThreads(nullptr)
     , m_photonShootThreads(nullptr)
@@ -121,6 +122,7 @@ BaseTracer::BaseTracer()
     , m_loadRefreshed(false)
 {
     m_sceneBox.reset();
+    m_air = m_defaultAir;
     // No parameter, light or callback exists yet: only the live record takes the defaults.
     setDefaults();
 
@@ -168,6 +170,9 @@ BaseTracer::~BaseTracer()
     m_skyLight = nullptr;
     delete m_ground;
     m_ground = nullptr;
+    m_air = nullptr;
+    delete m_defaultAir;
+    m_defaultAir = nullptr;
     m_environmentLight = nullptr;
     if (m_graph && m_graph->getTracer() == static_cast<ITracer *>(this))
         m_graph->setTracer(nullptr);

@@ -34,6 +34,7 @@ class IEnvironmentLight;
 class LightProbe;
 class LocalScatterProps;
 class NodeCamera;
+class NodeMaterial;
 class PhotonContext;
 class PhotonMap;
 class PhotonShootThread;
@@ -54,11 +55,12 @@ void check_pos(const unsigned char *map, int x, int y, int tilesX, int tilesY, i
 //
 // Ownership: the tracer owns its "basetracer" container (whose parameters write the fields of
 // the live RenderParams record directly), the light probe, the procedural sky and the ground,
-// which add their lists to that container, the background image, and the DefaultCallback it
+// which add their lists to that container, the background image, the default air material (a
+// material node of uid -1, the air until setAir names another) and the DefaultCallback it
 // creates while it is marked to (until setCallback is called). The attached graph, a callback
-// given by setCallback and the air material are not owned. The attached root graph holds the
-// tracer as its ITracer pointer (OVNodeGraph::setTracer) until another graph is attached or the
-// tracer dies.
+// given by setCallback and an air material given by setAir are not owned. The attached root
+// graph holds the tracer as its ITracer pointer (OVNodeGraph::setTracer) until another graph is
+// attached or the tracer dies.
 //
 // The scene structures (the object trees, the spot tree, the traced-shape tree, the triangle
 // intersector and the light and volume lists) are derived from the attached graph's
@@ -535,6 +537,8 @@ private:
 
     QImage m_backgroundImage;
     const BaseMaterial *m_air;
+    // The material the tracer builds for the air (owned).
+    NodeMaterial *m_defaultAir;
     float m_sceneTime[2];
 
     // The render threads' own pool and the m_threadCount thread objects it runs (owned).

@@ -76,8 +76,12 @@ const MaterialProvider *hitPointMaterial(HitRecord &hit)
         }
     }
 
+    // The provider's UV transform applies to the hit's own texture coordinates, which the
+    // material and its textures read from here on.
     float uv[2] = {hit.u, hit.v};
     provider->transformMatCoords(hit.texturePoint, uv, nullptr);
+    hit.u = uv[0];
+    hit.v = uv[1];
     hit.knotIndex = index;
     return provider;
 }

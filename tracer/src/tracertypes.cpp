@@ -5,10 +5,15 @@
 #include "circleinstancer.h"
 #include "grouptool.h"
 #include "instancingtool.h"
+#include "materialdispatcher.h"
+#include "materialdispatcherdrawer.h"
 #include "nodecamera.h"
 #include "nodecameradrawer.h"
 #include "nodearrayinstancer.h"
 #include "nodegeometricprimitive.h"
+#include "nodeground.h"
+#include "nodematerial.h"
+#include "nodepointlight.h"
 #include "nodetransform.h"
 #include "objecttransformtool.h"
 
@@ -46,6 +51,12 @@ void registerTracerTypes()
     LTOVNodes::BuiltinNodeTypes::registerNodeType(
         QUuid(QStringLiteral("19d3a33a-2e91-4de9-a1fd-9612c400bfc6")),
         &NodeGeometricPrimitive::create, &BaseGeometricDrawer::create);
+    LTOVNodes::BuiltinNodeTypes::registerNodeType(
+        QUuid(QStringLiteral("06963e7c-6981-4c73-943b-8c4aaafb6ea3")), &NodePointLight::create,
+        &BaseGeometricDrawer::create);
+    LTOVNodes::BuiltinNodeTypes::registerNodeType(
+        QUuid(QStringLiteral("731a1d43-5a15-4159-a9b3-9cc83e271c50")), &NodeGround::create,
+        &BaseGeometricDrawer::create);
     // The instancers draw nothing themselves: the viewport draws their instances' paths.
     LTOVNodes::BuiltinNodeTypes::registerNodeType(
         QUuid(QStringLiteral("21fbcdd1-fc48-4ca2-a993-3253244732d0")), &NodeArrayInstancer::create,
@@ -53,6 +64,13 @@ void registerTracerTypes()
     LTOVNodes::BuiltinNodeTypes::registerNodeType(
         QUuid(QStringLiteral("a5f323a3-c0c6-448c-8ab2-cadb1d151f45")),
         &NodeCircleInstancer::create, nullptr);
+    // The material node draws nothing itself.
+    LTOVNodes::BuiltinNodeTypes::registerNodeType(
+        QUuid(QStringLiteral("53dc9f4f-f30d-4723-8636-bb3c99242a28")), &NodeMaterial::create,
+        nullptr);
+    LTOVNodes::BuiltinNodeTypes::registerNodeType(
+        QUuid(QStringLiteral("7b7ce68a-0f32-4178-8bb2-ed3ad4afbfd4")),
+        &NodeMaterialDispatcher::create, &MaterialDispatcherDrawer::create);
 }
 
 } // namespace LTTracer

@@ -260,7 +260,8 @@ TEST(BaseTracerTest, AbortFlagAndStoredValues)
     tracer.abortTrace();
     EXPECT_TRUE(tracer.isAborted());
 
-    EXPECT_EQ(tracer.air(), nullptr);
+    // The tracer's own default air material until setAir names another.
+    EXPECT_NE(tracer.air(), nullptr);
     const auto *material = reinterpret_cast<const BaseMaterial *>(&tracer);
     EXPECT_EQ(tracer.setAir(material), 0);
     EXPECT_EQ(tracer.air(), material);

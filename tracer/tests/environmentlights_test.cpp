@@ -83,8 +83,13 @@ TEST(EnvironmentLightsTest, LightProbeFileNameAndDefaults)
     EXPECT_EQ(probe.width(), 0);
     EXPECT_EQ(probe.height(), 0);
 
-    // No probe image can be read yet: the tracer renders without it.
+    // Neither a file nor embedded bytes: nothing to load, so the tracer renders without the
+    // probe, and the look-ups stay black.
     EXPECT_LT(probe.onTraceStart(), 0);
+    EXPECT_EQ(probe.pixels(), nullptr);
+    EXPECT_EQ(probe.colorFast(VAZevir::Vector(0, 1, 0)), VAZevir::Color::black());
+    // The interface defaults: no soft shadows, no light directions.
+    EXPECT_EQ(probe.softShadowFactor(), 0.0f);
     VAZevir::Vector first(0, 0, 1);
     VAZevir::Vector second(0, 1, 0);
     EXPECT_FALSE(probe.lightDirections(first, second));
@@ -215,8 +220,9 @@ TEST(EnvironmentLightsTest, SkyRulesKeepListsPlaceAndCloudsConsistent)
     EXPECT_EQ(c.getColorParam(QStringLiteral("sunTint")), tint);
     EXPECT_EQ(c.getIntParam(QStringLiteral("clearOvercast")), 80);
 
-    // The radiance model is not there yet: the tracer renders without the sky.
-    EXPECT_LT(sky.onTraceStart(), 0);
+    // The sky is always ready to light a render, and then lights it: its average is positive.
+    EXPECT_EQ(sky.onTraceStart(), 0);
+    EXPECT_GT(sky.average().Y(), 0.0f);
 }
 
 TEST(EnvironmentLightsTest, GeoLocationConvertsDegreesMinutesAndSeconds)

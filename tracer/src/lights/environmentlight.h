@@ -57,26 +57,4 @@ protected:
     IEnvironmentLight &operator=(const IEnvironmentLight &) = default;
 };
 
-// The part shared by the environment lights whose radiance look-ups are not built yet: every
-// look-up is black, neither sample operation writes a sample, and onTraceStart returns -1 so the
-// tracer renders without the light. Subclasses keep their own average and light power.
-class DarkEnvironmentLight : public IEnvironmentLight
-{
-public:
-    VAZevir::Color color(const SolidRay &ray) const override;
-    VAZevir::Color colorFast(const VAZevir::Vector &dir) const override;
-    int sample(const VAZevir::Ray &ray, int n, DirShapeSample *out,
-        VAZevir::UniformRandomGen &gen) const override;
-    int sample(int n, VAZevir::Ray *rays, VAZevir::Color *colors, float *invPdf,
-        VAZevir::UniformRandomGen &gen) const override;
-    // -1: the light cannot light a render yet.
-    int onTraceStart() override;
-
-protected:
-    DarkEnvironmentLight() = default;
-    ~DarkEnvironmentLight() = default;
-    DarkEnvironmentLight(const DarkEnvironmentLight &) = default;
-    DarkEnvironmentLight &operator=(const DarkEnvironmentLight &) = default;
-};
-
 } // namespace LTTracer

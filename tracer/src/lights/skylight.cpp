@@ -1,5 +1,9 @@
 #include "skylight.h"
 
+#include "ltu_cellnoise.h"
+
+#include <QUrl>
+
 #include <cstdlib>
 
 namespace LTTracer {
@@ -198,6 +202,11 @@ void SkyLight::addParameters(VAZevir::IParameterContainer *target)
     m_seedParam = intParam("seed", tr("Seed:"), &m_seed, 0, 100, true);
     weather.parameters.append(m_seedParam);
 
+    for (ParameterList *list : {&main, &angles, &geo, &weather}) {
+        for (VAZevir::Parameter *parameter : list->parameters)
+            addHelpItem(parameter);
+    }
+
     QList<ParameterList> &lists = target->paramLists();
     m_mainListIndex = lists.size();
     lists.append(main);
@@ -207,6 +216,126 @@ void SkyLight::addParameters(VAZevir::IParameterContainer *target)
     lists.append(geo);
     m_weatherListIndex = lists.size();
     lists.append(weather);
+}
+
+void SkyLight::addHelpItem(VAZevir::Parameter *parameter)
+{
+    const QString name = parameter->name();
+    VAZevir::HelpItem help;
+    QList<QString> links;
+    if (name == QLatin1String("zenithAngle")) {
+        help = VAZevir::HelpItem(tr("Zenith Angle"),
+            tr("Defines how high the sun is in the sky. The sun directly overhead corresponds to "
+               "<b>Zenith Angle</b> set to 0 and the sun on the horizon, at sunrise or sunset, to "
+               "90. Values from 90 to 180 give twilight and night. At noon in summer at mid "
+               "latitudes the angle is roughly 30 to 60."));
+        links = {QStringLiteral("Zenith"), QStringLiteral("Solar Noon")};
+    } else if (name == QLatin1String("azimAngle")) {
+        help = VAZevir::HelpItem(tr("Azimuth Angle"),
+            tr("Defines angular position of the sun in the horizontal plane specified with "
+               "<b>Zenith Angle</b>. North is aligned with positive direction of <b>Y</b> axis "
+               "(default view direction for the camera) and corresponds to <b>Azimuth Angle</b> "
+               "set to 0. East is at 90 (positive direction of <b>X</b> axis), South is at 180 "
+               "and West is at 270."));
+        links = {QStringLiteral("Azimuth"), QStringLiteral("Solar Azimuth Angle")};
+    } else if (name == QLatin1String("angSize")) {
+        help = VAZevir::HelpItem(tr("Angular Size"),
+            tr("Defines angular size of the sun as seen from the geographical location "
+               "specified. The real size is about 0.53 degrees with some very slight variation "
+               "over time."));
+        links = {QStringLiteral("Angular Size")};
+    } else if (name == QLatin1String("moonZenithAngle")) {
+        help = VAZevir::HelpItem(tr("Zenith Angle"),
+            tr("Defines how high the moon is in the sky. Directly overhead corresponds to "
+               "<b>Zenith Angle</b> set to 0, on the horizon it is 90 and values from 90 to 180 "
+               "correspond to the moon below the horizon."));
+        links = {QStringLiteral("Zenith")};
+    } else if (name == QLatin1String("moonAzimAngle")) {
+        help = VAZevir::HelpItem(tr("Azimuth Angle"),
+            tr("Defines angular position of the moon in the horizontal plane specified with "
+               "<b>Zenith Angle</b>. North is aligned with positive direction of <b>Y</b> axis "
+               "(default view direction for the camera) and corresponds to <b>Azimuth Angle</b> "
+               "set to 0. East is at 90 (positive direction of <b>X</b> axis), South is at 180 "
+               "and West is at 270."));
+        links = {QStringLiteral("Azimuth")};
+    } else if (name == QLatin1String("moonAngSize")) {
+        help = VAZevir::HelpItem(tr("Angular Size"),
+            tr("Defines angular size of the moon as seen from the geographical location "
+               "specified. The real size is about 0.5 degrees with 12% variation over time."));
+        links = {QStringLiteral("Angular Size")};
+    } else if (name == QLatin1String("day")) {
+        QString body = tr("Day of the year:")
+            + QStringLiteral("<table><tr><th>%1</th><th>%2</th><th>%3</th></tr>")
+                  .arg(tr("Month"), tr("1st"), tr("last"));
+        const QString months[12] = {tr("January"), tr("February"), tr("March"), tr("April"),
+            tr("May"), tr("June"), tr("July"), tr("August"), tr("September"), tr("October"),
+            tr("November"), tr("December")};
+        // First and last day of each month, found from the day-of-year conversion itself.
+        int firstDay[13] = {};
+        int lastDay[13] = {};
+        for (int dayOfYear = 365; dayOfYear >= 1; --dayOfYear) {
+            int d = 0;
+            int m = 0;
+            dayOfYearToDayMonth(dayOfYear, d, m);
+            firstDay[m] = dayOfYear;
+            if (lastDay[m] == 0)
+                lastDay[m] = dayOfYear;
+        }
+        for (int month = 1; month <= 12; ++month) {
+            body += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td></tr>")
+                        .arg(months[month - 1])
+                        .arg(firstDay[month])
+                        .arg(lastDay[month]);
+        }
+        body += QStringLiteral("</table>") + tr("For example, March 3rd is 62 (60 + 3 - 1).");
+        help = VAZevir::HelpItem(tr("Day"), body);
+    } else if (name == QLatin1String("hour")) {
+        help = VAZevir::HelpItem(tr("Decimal Hour"),
+            tr("Hour of the day in decimal 24-hour format, local time (6:15am is 6.25 and 9:45pm "
+               "is 21.75)."));
+    } else if (name == QLatin1String("haze")) {
+        help = VAZevir::HelpItem(tr("Haze"),
+            tr("Defines the amount of smoke and dust in the air, also called turbidity. Haze only "
+               "changes the colour of the sky, which becomes more yellowish with higher values; "
+               "light scattering in the air as in thick fog is not supported."));
+    } else if (name == QLatin1String("softShadow")) {
+        help = VAZevir::HelpItem(tr("Shadow Edge Blur"),
+            tr("Allows to control the edge of the shadow cast by objects in direct sun light. "
+               "Maximum value corresponds to overcast sky with soft shadows."));
+    } else if (name == QLatin1String("sunTint")) {
+        help = VAZevir::HelpItem(tr("Sun Tint"),
+            tr("The precalculated sun light is multiplied by this colour. A grey tint changed "
+               "only with the vertical brightness slider makes the light lighter or darker "
+               "without changing its colour balance. Default value is #aaaaaa."));
+    } else if (name == QLatin1String("skyTint")) {
+        help = VAZevir::HelpItem(tr("Sky Tint"),
+            tr("The precalculated sky light is multiplied by this colour. A grey tint changed "
+               "only with the vertical brightness slider makes the light lighter or darker "
+               "without changing its colour balance. Default value is #404040."));
+    } else if (name == QLatin1String("enableClouds")) {
+        help = VAZevir::HelpItem(tr("Clouds"), tr("Enables cloud generating algorithms."));
+    } else if (name == QLatin1String("clearOvercast")) {
+        help = VAZevir::HelpItem(tr("Clear/Overcast"),
+            tr("Defines amount of clouds in the sky, greater values correspond to overcast sky."));
+    } else if (name == QLatin1String("cloudTint")) {
+        help = VAZevir::HelpItem(tr("Cloud Tint"),
+            tr("The precalculated cloud colour is multiplied by this colour. A grey tint changed "
+               "only with the vertical brightness slider makes the clouds lighter or darker "
+               "without changing their colour balance. Default value is #404040."));
+    } else if (name == QLatin1String("basisFunc")) {
+        help = VAZevir::HelpItem(tr("Basis Function"),
+            tr("Defines the basis noise function for the cloud density generator."));
+    } else {
+        return;
+    }
+    // Each link leads to the encyclopedia article of its title.
+    for (const QString &link : links) {
+        QString article = link;
+        article.replace(QLatin1Char(' '), QLatin1Char('_'));
+        help.addLink(VAZevir::HelpLink(
+            link, QUrl(QStringLiteral("https://en.wikipedia.org/wiki/") + article)));
+    }
+    parameter->setHelpItem(help);
 }
 
 void SkyLight::setDefaultPlace()
@@ -247,6 +376,28 @@ void SkyLight::paramChanged(VAZevir::Parameter *p)
         container->setIntParam(QStringLiteral("timeZone"), static_cast<int>(place.timeZone));
     }
 
+    // Only the weather's haze and shadow blur leave the sun and moon where they are; any other
+    // change of the container, the sky's or not, places them again.
+    if (!p || (!p->named(QStringLiteral("haze")) && !p->named(QStringLiteral("softShadow"))))
+        updateSunMoonPositions();
+
+    if (!p || p->named(QStringLiteral("basisFunc"))) {
+        switch (m_basisFunc) {
+        case 1:
+            m_cloudNoise = &VAZevir::perlinNoise3D;
+            break;
+        case 2:
+            m_cloudNoise = &VAZevir::randomNoiseFiltered3D;
+            break;
+        case 3:
+            m_cloudNoise = &VAZevir::worleyF1Noise3D;
+            break;
+        default:
+            m_cloudNoise = &VAZevir::musgraveNoise3D;
+            break;
+        }
+    }
+
     if (!p || p->named(QStringLiteral("enableClouds"))) {
         for (VAZevir::Parameter *cloud :
             {m_clearOvercastParam, m_cloudTintParam, m_basisFuncParam, m_seedParam}) {
@@ -273,16 +424,6 @@ void SkyLight::setDefaults()
     m_hour = 8.0f;
     m_haze = 0.0f;
     m_softShadow = 50;
-}
-
-VAZevir::Color SkyLight::average() const
-{
-    return m_averageRadiance;
-}
-
-void SkyLight::setLightPower(float power)
-{
-    m_lightPower = power;
 }
 
 } // namespace LTTracer

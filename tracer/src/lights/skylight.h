@@ -4,12 +4,16 @@
 // city presets that place it, and its environment-light interface.
 
 #include "environmentlight.h"
+#include "pdfsampler.h"
 
+#include "ltu_noise.h"
 #include "ltu_params.h"
 
 #include <QCoreApplication>
 #include <QList>
 #include <QString>
+
+#include <memory>
 
 namespace LTTracer {
 
@@ -38,13 +42,10 @@ struct GeoLocation
 // bound to the sky's fields. The sky listens to the container through a change callback, which
 // its destructor removes.
 //
-// Built so far: the settings and the rules that keep them consistent (which of the angle and
-// place lists is active, the city presets, the cloud parameters' active state). The sun and moon
-// positions and the radiance model are not built yet: until then onTraceStart reports that the
-// sky cannot light a render and every look-up is black.
-//
-// Settings change on the interface thread between renders; no locks.
-class SkyLight : public DarkEnvironmentLight, public VAZevir::ParameterContainerInstance
+// Settings change on the interface thread between renders; onTraceStart prepares the radiance
+// model and the importance map from them on one thread before the render threads start, and the
+// render threads then only read. No locks.
+class SkyLight : public IEnvironmentLight, public VAZevir::ParameterContainerInstance
 {
     Q_DECLARE_TR_FUNCTIONS(LTTracer::SkyLight)
 
@@ -81,8 +82,73 @@ public:
     VAZevir::Color average() const override;
     void setLightPower(float power) override;
 
+    // Radiance and sampling. onTraceStart prepares the per-render state (daylight model, sun,
+    // glow, moon frame, tints, sunset tone) and the importance map, and always succeeds; it
+    // runs alone. color, colorFast, stars, moonReflection and both sample operations only read
+    // that state, so any number of render threads may call them at once. The sampling
+    // operations need a prepared sky (one onTraceStart); before it they write nothing.
+    int onTraceStart() override;
+    VAZevir::Color color(const SolidRay &ray) const override;
+    // The colour of the importance-map cell of dir, or the sun's colour for the sun sample's
+    // exact direction; black at and below the horizon.
+    VAZevir::Color colorFast(const VAZevir::Vector &dir) const override;
+    int sample(const VAZevir::Ray &ray, int n, DirShapeSample *out,
+        VAZevir::UniformRandomGen &gen) const override;
+    int sample(int n, VAZevir::Ray *rays, VAZevir::Color *colors, float *weights,
+        VAZevir::UniformRandomGen &gen) const override;
+    // The shadow blur setting, 0 to 1.
+    float softShadowFactor() const override;
+    // The sun's and the moon's directions; always true.
+    bool lightDirections(VAZevir::Vector &sun, VAZevir::Vector &moon) const override;
+    // The fixed star field's light in the unit direction dir; the same in every call and thread.
+    VAZevir::Color stars(const VAZevir::Vector &dir) const;
+    // The lit fraction of the moon where the ray meets its sphere (0 when it misses or meets the
+    // dark side), and the ray's position u, v in [0, 1] across the moon's disc.
+    float moonReflection(const VAZevir::Ray &ray, float &u, float &v) const;
+
+    // Per-render values of the last onTraceStart.
+    const VAZevir::Color &sunColor() const { return m_sunColor; }
+    const VAZevir::Color &twilightTint() const { return m_twilightTint; }
+    const VAZevir::Vector &sunUpperEdgeDir() const { return m_sunUpperEdgeDir; }
+    float sunDiscWeight() const { return m_sunDiscWeight; }
+    float sunsetGain() const { return m_sunsetGain; }
+    float sunsetGamma() const { return m_sunsetGamma; }
+    // Cell (row, column) of the importance map: zenith angles row * pi/16 to (row + 1) * pi/16,
+    // azimuths column * pi/16 - pi onwards; valid after onTraceStart.
+    const VAZevir::Color &importanceColor(int row, int column) const
+    {
+        return m_importanceColors[row * 32 + column];
+    }
+    const PdfSampler2D *importanceSampler() const { return m_importanceSampler.get(); }
+
+    // Recomputes the sun's and moon's angles, apparent radii, directions and centres from the
+    // current settings: from the four angles in mode 0, from the place, date and local time in
+    // mode 1.
+    void updateSunMoonPositions();
+
+    // Day and month (1 to 12) of a day of a 365-day year; leap years are not considered.
+    static void dayOfYearToDayMonth(int dayOfYear, int &day, int &month);
+
+    // The results of updateSunMoonPositions. Angles in radians; zenith angles from +Z, azimuths
+    // clockwise from north (+Y) towards east (+X); centres in metres from the observer.
+    float sunZenith() const { return m_sunZenith; }
+    float sunAzimuth() const { return m_sunAzimuth; }
+    float sunAngularRadius() const { return m_sunAngularRadius; }
+    const VAZevir::Vector &sunDir() const { return m_sunDir; }
+    const VAZevir::Point &sunCentre() const { return m_sunCentre; }
+    float moonZenith() const { return m_moonZenith; }
+    float moonAzimuth() const { return m_moonAzimuth; }
+    float moonAngularRadius() const { return m_moonAngularRadius; }
+    const VAZevir::Vector &moonDir() const { return m_moonDir; }
+    const VAZevir::Point &moonCentre() const { return m_moonCentre; }
+
+    // The basis noise of the clouds, chosen by "basisFunc".
+    VAZevir::NoiseFunction3D cloudNoise() const { return m_cloudNoise; }
+
 private:
     void addParameters(VAZevir::IParameterContainer *target);
+    // Gives a sky parameter its help item, when it has one.
+    static void addHelpItem(VAZevir::Parameter *parameter);
     void setDefaultPlace();
 
     // The settings, bound to the parameters of the same names without the prefix. Angles in
@@ -109,6 +175,8 @@ private:
     int m_clearOvercast = 25;
     VAZevir::Color m_cloudTint = VAZevir::Color(0.0477758f, 0.0477758f, 0.0477758f, 1.0f);
     int m_basisFunc = 0; // 0 Musgrave, 1 Perlin, 2 white noise, 3 cellular
+    // The cloud density's basis noise, chosen by basisFunc.
+    VAZevir::NoiseFunction3D m_cloudNoise = &VAZevir::musgraveNoise3D;
     int m_seed = 0;
 
     VAZevir::ParameterContainer m_ownContainer;
@@ -124,6 +192,78 @@ private:
     VAZevir::Parameter *m_seedParam = nullptr;
     VAZevir::Color m_averageRadiance;
     float m_lightPower;
+
+    // Sun and moon, derived by updateSunMoonPositions. Angles in radians, sky frame X east,
+    // Y north, Z up; centres in metres.
+    float m_sunZenith = 0.0f;
+    float m_sunAzimuth = 0.0f;
+    float m_sunAngularRadius = 0.0f;
+    VAZevir::Vector m_sunDir = VAZevir::Vector(0.0f, 0.0f, 1.0f);
+    VAZevir::Point m_sunCentre = VAZevir::Point(0.0f, 0.0f, 0.0f);
+    float m_moonZenith = 0.0f;
+    float m_moonAzimuth = 0.0f;
+    float m_moonAngularRadius = 0.0f;
+    VAZevir::Vector m_moonDir = VAZevir::Vector(0.0f, 0.0f, 1.0f);
+    VAZevir::Point m_moonCentre = VAZevir::Point(0.0f, 0.0f, 0.0f);
+
+    // ---- Radiance model and sampling (skylightradiance.cpp, skylightsampling.cpp) ----
+    // Per-render state written by onTraceStart from the settings and the sun and moon; read by
+    // the look-ups and the samplers during the render.
+    enum PerezSet { PerezLuminance = 0, PerezChromaX = 1, PerezChromaY = 2 };
+
+    // Blends the clouds into c and dims the star light behind them.
+    void addClouds(const VAZevir::Ray &ray, float sunCosine, VAZevir::Color &c,
+        VAZevir::Color &starLight) const;
+    // Renders the coarse map of the upper hemisphere and builds its importance sampler and the
+    // average radiance.
+    void calcImportanceMap();
+
+    VAZevir::Color m_sunTintScaled = VAZevir::Color(0.0f, 0.0f, 0.0f, 1.0f);
+    VAZevir::Color m_skyTintScaled = VAZevir::Color(0.0f, 0.0f, 0.0f, 1.0f);
+    VAZevir::Color m_cloudTintScaled = VAZevir::Color(0.0f, 0.0f, 0.0f, 1.0f);
+    // The sun's zenith angle limited to a right angle (the daylight model's), and the true one's
+    // cosine and sine.
+    float m_sunZenithClamped = 0.0f;
+    float m_sunZenithClampedCos = 1.0f;
+    float m_sunZenithClampedSin = 0.0f;
+    float m_sunZenithCos = 1.0f;
+    float m_sunZenithSin = 0.0f;
+    // White while the sun is up; the dimming tint of twilight otherwise.
+    VAZevir::Color m_twilightTint = VAZevir::Color(1.0f, 1.0f, 1.0f, 1.0f);
+    float m_starVisibility = 1.0f;
+    float m_sunsetGamma = 1.0f;
+    float m_sunsetGain = 1.0f;
+    float m_moonZenithCos = 1.0f;
+    float m_moonZenithSin = 0.0f;
+    // Unit axes across the moon disc, and the squared moon-to-sun distance in squared
+    // astronomical units.
+    VAZevir::Vector m_moonAxisV = VAZevir::Vector(0.0f, 1.0f, 0.0f);
+    VAZevir::Vector m_moonAxisU = VAZevir::Vector(1.0f, 0.0f, 0.0f);
+    float m_moonSunDistanceSq = 1.0f;
+    // The glow around the sun disc.
+    float m_haloRadius = 0.0f;
+    float m_haloIntensity = 0.0f;
+    float m_haloFalloff = 0.0f;
+    // Coefficients A to E of the Perez distributions of luminance and chromaticity x and y (rows
+    // of PerezSet), and the zenith values of each divided by its own distribution at the zenith.
+    float m_perezCoefficients[3][5] = {};
+    float m_zenithValues[3] = {};
+    VAZevir::Color m_sunColor = VAZevir::Color(0.0f, 0.0f, 0.0f, 1.0f);
+    VAZevir::Color m_sunExtinction = VAZevir::Color(1.0f, 1.0f, 1.0f, 1.0f);
+    // The direction of the sun disc's upper edge: the sun's sample direction.
+    VAZevir::Vector m_sunUpperEdgeDir = VAZevir::Vector(0.0f, 0.0f, 1.0f);
+    // 4 r^2 of the sun's apparent radius r: the weight of the sun sample.
+    float m_sunDiscWeight = 0.0f;
+    // 8 rows by 32 columns of sky colours (row * 32 + column), without sun disc, moon and stars;
+    // allocated by the first onTraceStart and reused.
+    std::unique_ptr<VAZevir::Color[]> m_importanceColors;
+    // Importance sampler over the map; replaced whole at every onTraceStart.
+    std::unique_ptr<PdfSampler2D> m_importanceSampler;
+    // True while onTraceStart renders the map: color leaves out the moon, the sun disc and the
+    // stars.
+    bool m_buildingImportanceMap = false;
+    // The sun is more than 81 degrees from the zenith: only then the stars show.
+    bool m_sunNearHorizon = false;
 };
 
 } // namespace LTTracer

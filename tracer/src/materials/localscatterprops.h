@@ -18,9 +18,10 @@ namespace LTTracer {
 class LocalScatterProps
 {
 public:
-    // Overall scale of the scattered light, 0 to 1.
+    // Overall scale of the scattered light: 0 absorbs everything; a material may set values
+    // above 1.
     float reflectance = 1.0f;
-    // Diffuse colour at the point (texture colour, alpha 1).
+    // Diffuse colour at the point (the texture colour; its alpha is the texture's alpha).
     VAZevir::Color diffuseColor {0.0f, 0.0f, 0.0f, 1.0f};
     // Colour of specular reflection and refraction.
     VAZevir::Color specularColor {0.0f, 0.0f, 0.0f, 1.0f};

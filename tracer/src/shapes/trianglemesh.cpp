@@ -147,6 +147,35 @@ int rayQuadHit(const VAZevir::Point &p0, const VAZevir::Point &p1, const VAZevir
     return 0;
 }
 
+int rayFaceHit(const VAZevir::Point *corners, int count, const VAZevir::Ray &ray, float *t,
+    float *beta, float *gamma, int *half)
+{
+    if (count == 3) {
+        *half = -1;
+        return rayTriangleHit(corners[0], corners[1], corners[2], ray, t, beta, gamma);
+    }
+    if (count != 4
+        || !rayQuadHit(corners[0], corners[1], corners[2], corners[3], ray, t, beta, gamma, half))
+        return 0;
+    if (*half == 0) {
+        // rayQuadHit stops at the first half the line meets. A quad that is not flat can be met in
+        // both halves, the second one nearer, or the first behind the origin; the surface the ray
+        // reaches first is the nearer half in front of the origin (half 0 on a tie, as on the
+        // diagonal of a flat quad).
+        float t1;
+        float beta1;
+        float gamma1;
+        if (rayTriangleHit(corners[0], corners[2], corners[3], ray, &t1, &beta1, &gamma1)
+            && t1 > NearLimit && (!(*t > NearLimit) || t1 < *t)) {
+            *t = t1;
+            *beta = beta1;
+            *gamma = gamma1;
+            *half = 1;
+        }
+    }
+    return 1;
+}
+
 TriangleMesh::TriangleMesh(VAZevir::IParameterContainer *host)
     : m_params(QStringLiteral("TriangleMeshParams"), QString())
     , m_hostContainer(host)
@@ -321,33 +350,10 @@ int TriangleMesh::hitFace(
     const int *index = &m_faceCorners[std::size_t(part) * 4];
     if (corners < 3)
         return 0;
-    const VAZevir::Point &c0 = m_positions[std::size_t(index[0])];
-    const VAZevir::Point &c1 = m_positions[std::size_t(index[1])];
-    const VAZevir::Point &c2 = m_positions[std::size_t(index[2])];
-    if (corners == 3) {
-        subTriangle = -1;
-        return rayTriangleHit(c0, c1, c2, ray, &t, &beta, &gamma);
-    }
-    const VAZevir::Point &c3 = m_positions[std::size_t(index[3])];
-    if (!rayQuadHit(c0, c1, c2, c3, ray, &t, &beta, &gamma, &subTriangle))
-        return 0;
-    if (subTriangle == 0) {
-        // rayQuadHit stops at the first half the line meets. A quad that is not flat can be met in
-        // both halves, the second one nearer, or the first behind the origin; the surface the ray
-        // reaches first is the nearer half in front of the origin (half 0 on a tie, as on the
-        // diagonal of a flat quad).
-        float t1;
-        float beta1;
-        float gamma1;
-        if (rayTriangleHit(c0, c2, c3, ray, &t1, &beta1, &gamma1) && t1 > NearLimit
-            && (!(t > NearLimit) || t1 < t)) {
-            t = t1;
-            beta = beta1;
-            gamma = gamma1;
-            subTriangle = 1;
-        }
-    }
-    return 1;
+    VAZevir::Point positions[4];
+    for (int c = 0; c < corners; ++c)
+        positions[c] = m_positions[std::size_t(index[c])];
+    return rayFaceHit(positions, corners, ray, &t, &beta, &gamma, &subTriangle);
 }
 
 int TriangleMesh::hit(const VAZevir::Ray &ray, HitRecord &record, int part) const

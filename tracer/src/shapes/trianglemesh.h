@@ -36,6 +36,14 @@ int rayQuadHit(const VAZevir::Point &p0, const VAZevir::Point &p1, const VAZevir
     const VAZevir::Point &p3, const VAZevir::Ray &ray, float *t, float *beta, float *gamma,
     int *half);
 
+// Ray against one face given by the positions of its first count corners (3 or 4): a triangle by
+// rayTriangleHit (*half -1), a quad by rayQuadHit. rayQuadHit stops at the first half the line
+// meets; where that is half 0, half 1 is still taken when the ray meets it beyond 1e-4 and nearer,
+// or half 0 lies within that limit (quads that are not flat, met in both halves). Writes t, beta,
+// gamma and half as rayQuadHit does; 0 for a miss or another corner count.
+int rayFaceHit(const VAZevir::Point *corners, int count, const VAZevir::Ray &ray, float *t,
+    float *beta, float *gamma, int *half);
+
 // A shape over a shared mesh of triangles and quads (faces of more corners are traced and shaded
 // as their first four). It keeps a tree over the faces for its own hits and a copy of the corner
 // positions the tree was built from, so that hits answer against the faces as they were at the

@@ -1,0 +1,34 @@
+#include "lton_uvpainter.h"
+
+namespace LTOVNodes {
+
+UvAtlas::UvAtlas(NodeMeshEditor *node)
+    : m_meshNode(node)
+    , m_activeTextureId(-1)
+{ }
+
+UvAtlas::~UvAtlas() = default;
+
+void UvAtlas::setActiveTextureId(int id)
+{
+    m_activeTextureId = id;
+}
+
+UvPainter::UvPainter()
+    : m_owner(nullptr)
+{ }
+
+UvPainter::~UvPainter() = default;
+
+void UvPainter::setOwner(UvPainterOwner *owner)
+{
+    m_owner = owner;
+}
+
+void UvPainter::activate() { }
+
+void UvPainter::atlasUpdated() { }
+
+void UvPainter::materialUpdated() { }
+
+} // namespace LTOVNodes

@@ -1,0 +1,253 @@
+// Objects built as a scene is built: a primitive shape node behind a material dispatcher with a
+// real material node, placed by a transform node, rendered end to end. A matt sphere shows its
+// material colour under a point light, a glass sphere shows the scene behind it inverted, and
+// an emitting sphere glows but lights its surroundings only when its graph's light bit is set.
+
+#include "lightdoubles.h"
+#include "rendertestscene.h"
+#include "scenetestobjects.h"
+
+#include "materialdispatcher.h"
+#include "mcpathtracer.h"
+#include "nodegeometricprimitive.h"
+#include "nodematerial.h"
+#include "tracertypes.h"
+
+#include "lton_nodegraph.h"
+#include "lton_visibilityflags.h"
+
+#include "ltn_terminal.h"
+
+#include "ltu_params.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using VAZevir::Color;
+
+namespace {
+
+const int ImageSize = 41;
+
+// One object graph: shape -> dispatcher -> transform, with a material node at "mat1". The root
+// graph owns every node.
+struct SceneObject
+{
+    LTOVNodes::OVNodeGraph *graph = nullptr;
+    LTOVNodes::OVNode *shape = nullptr;
+    LTTracer::NodeMaterialDispatcher *dispatcher = nullptr;
+    LTOVNodes::OVNode *transform = nullptr;
+    LTTracer::NodeMaterial *material = nullptr;
+};
+
+void setFloats(LTNodes::Node *node, const char *name, std::initializer_list<float> values)
+{
+    int index = 0;
+    for (float value : values)
+        ASSERT_GE(node->paramContainer()->setFloatParam(QLatin1String(name), value, index++), 0)
+            << name;
+}
+
+void setChoice(LTNodes::Node *node, const char *name, int id)
+{
+    VAZevir::Parameter *parameter = node->paramContainer()->getParamByName(QLatin1String(name));
+    ASSERT_NE(parameter, nullptr) << name;
+    if (auto *list = static_cast<VAZevir::ListParameter *>(*parameter))
+        list->setValue(id);
+    else
+        node->paramContainer()->setIntParam(QLatin1String(name), id);
+}
+
+// Adds the object at position, scaled by scale, with the primitive type given (0 sphere).
+SceneObject addObject(LTOVNodes::OVNodeGraph &root, float x, float y, float z, float scale,
+    int primitiveType = LTTracer::NodeGeometricPrimitive::SphereType,
+    unsigned flags = LTOVNodes::DefaultVisibilityFlags)
+{
+    SceneObject object;
+    object.graph = root.addSubGraph(-1);
+    object.graph->setVisibilityFlags(QFlags<LTOVNodes::VisibilityFlags>(flags), false);
+    object.shape = object.graph->addNode(QStringLiteral("geometry.shape"), -1);
+    object.dispatcher = dynamic_cast<LTTracer::NodeMaterialDispatcher *>(
+        object.graph->addNode(QStringLiteral("matdispatcher"), -1));
+    object.transform = object.graph->addNode(QStringLiteral("geometry.afftrans"), -1);
+    object.material = dynamic_cast<LTTracer::NodeMaterial *>(
+        object.graph->addNode(QStringLiteral("material.material"), -1));
+    EXPECT_TRUE(object.shape && object.dispatcher && object.transform && object.material);
+    if (!object.shape || !object.dispatcher || !object.transform || !object.material)
+        return object;
+    setChoice(object.shape, "primitiveType", primitiveType);
+    EXPECT_EQ(
+        object.shape->connect(QStringLiteral("out"), object.dispatcher, QStringLiteral("geom")), 0);
+    EXPECT_EQ(
+        object.dispatcher->connect(QStringLiteral("out"), object.transform, QStringLiteral("in")),
+        0);
+    EXPECT_EQ(
+        object.material->connect(QStringLiteral("out"), object.dispatcher, QStringLiteral("mat1")),
+        0);
+    setFloats(object.transform, "position", {x, y, z});
+    setFloats(object.transform, "scale", {scale, scale, scale});
+    return object;
+}
+
+// Traces root with a camera at the origin looking along +y into a Bgra32 image. The ambient
+// term is off, so that only the scene itself lights it.
+std::vector<unsigned char> render(LTOVNodes::OVNodeGraph &root, int samples = 4)
+{
+    LTTracer::MCPathTracer tracer;
+    tracer.paramContainer()->setIntParam(QStringLiteral("enableAmbLight"), 0);
+    tracer.paramContainer()->setIntParam(QStringLiteral("shadowRays"), 4);
+    tracer.paramContainer()->setIntParam(QStringLiteral("samples"), samples);
+    tracer.setGraph(&root);
+    RenderTest::CountingCamera camera;
+    camera.setUpImage(ImageSize, ImageSize);
+    std::vector<unsigned char> image(std::size_t(ImageSize * ImageSize * 4), 0);
+    EXPECT_EQ(tracer.trace(image.data(), LTTracer::Bgra32, ImageSize * 4,
+                  LTTracer::RenderQuality(-1), &camera),
+        0);
+    tracer.setGraph(nullptr);
+    return image;
+}
+
+// Bgra32 pixel in column x, row y (row 0 at the top).
+const unsigned char *pixel(const std::vector<unsigned char> &image, int x, int y)
+{
+    return image.data() + std::size_t((y * ImageSize + x) * 4);
+}
+
+int red(const unsigned char *p)
+{
+    return p[2];
+}
+int green(const unsigned char *p)
+{
+    return p[1];
+}
+int blue(const unsigned char *p)
+{
+    return p[0];
+}
+int brightness(const unsigned char *p)
+{
+    return p[0] + p[1] + p[2];
+}
+
+class MaterialsRender : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { LTTracer::registerTracerTypes(); }
+
+    LTOVNodes::OVNodeGraph root {nullptr, nullptr};
+};
+
+} // namespace
+
+TEST_F(MaterialsRender, MattSphereShowsItsMaterialColourUnderAPointLight)
+{
+    // The sphere (radius 0.5, scaled to 1) 5 ahead covers the middle of the image: 1 unit at
+    // distance 5 is 20.5 / (5 tan 30) = 7.1 pixels.
+    SceneObject sphere = addObject(root, 0, 5, 0, 2);
+    ASSERT_TRUE(sphere.material);
+    sphere.material->setColorParam(QStringLiteral("color"), Color(0.9f, 0.1f, 0.1f, 1));
+    // The light sits on the camera's axis, where a highlight would whiten the middle pixels.
+    setFloats(sphere.material, "specW", {0.0f});
+
+    LightTest::PointLight light(Color(4.0f, 4.0f, 4.0f, 1.0f));
+    SceneTest::Object lamp = SceneTest::addObject(
+        root, &light, 0, 2, 0, LTOVNodes::DefaultVisibilityFlags | LTOVNodes::EmitsLight);
+    lamp.shapeNode->provider = false;
+
+    const std::vector<unsigned char> image = render(root);
+    for (const auto &at : {std::pair<int, int>(20, 20), {18, 20}, {22, 20}, {20, 18}, {20, 22}}) {
+        const unsigned char *p = pixel(image, at.first, at.second);
+        EXPECT_EQ(p[3], 255) << at.first << "," << at.second;
+        EXPECT_GT(red(p), 2 * green(p)) << at.first << "," << at.second;
+        EXPECT_GT(red(p), 2 * blue(p)) << at.first << "," << at.second;
+    }
+    // Outside the sphere the camera sees nothing.
+    EXPECT_EQ(pixel(image, 2, 2)[3], 0);
+
+    // A second colour through the same dispatcher.
+    sphere.material->setColorParam(QStringLiteral("color"), Color(0.1f, 0.1f, 0.9f, 1));
+    const std::vector<unsigned char> again = render(root);
+    const unsigned char *p = pixel(again, 20, 20);
+    EXPECT_GT(blue(p), 2 * red(p));
+}
+
+TEST_F(MaterialsRender, GlassSphereShowsTheSceneBehindItInverted)
+{
+    // Behind: a red emitter on the left, a blue one on the right, 12 ahead.
+    SceneObject left = addObject(root, -3.2f, 12, 0, 6);
+    SceneObject right = addObject(root, 3.2f, 12, 0, 6);
+    ASSERT_TRUE(left.material && right.material);
+    for (auto &side : {std::make_pair(left.material, Color(1, 0, 0, 1)),
+             std::make_pair(right.material, Color(0, 0, 1, 1))}) {
+        setChoice(side.first, "emissionEnable", 1);
+        side.first->setColorParam(QStringLiteral("light"), side.second);
+        side.first->setColorParam(QStringLiteral("color"), Color(0, 0, 0, 1));
+    }
+    // Without glass the left half of the image is red and the right half blue.
+    {
+        const std::vector<unsigned char> image = render(root);
+        EXPECT_GT(red(pixel(image, 14, 20)), blue(pixel(image, 14, 20)));
+        EXPECT_GT(blue(pixel(image, 26, 20)), red(pixel(image, 26, 20)));
+    }
+
+    // A glass ball of radius 1, 3 ahead (about 12 pixels of radius), is a lens that focuses
+    // 0.75 behind its centre: what lies behind it on the left appears on its right.
+    SceneObject glass = addObject(root, 0, 3, 0, 2);
+    ASSERT_TRUE(glass.material);
+    setChoice(glass.material, "materialPreset", LTTracer::NodeMaterial::GlassWater);
+    const std::vector<unsigned char> image = render(root, 8);
+    const unsigned char *leftOfCentre = pixel(image, 14, 20);
+    const unsigned char *rightOfCentre = pixel(image, 26, 20);
+    EXPECT_GT(blue(leftOfCentre), red(leftOfCentre));
+    EXPECT_GT(red(rightOfCentre), blue(rightOfCentre));
+}
+
+TEST_F(MaterialsRender, EmittingSphereLightsTheFloorOnlyWithItsLightBit)
+{
+    // A white disk as floor below the camera's axis (a disk faces +z), and a white emitting
+    // sphere above it. A point light under the floor lights only its underside; it is there
+    // because without any light the tracer follows diffuse paths to whatever glows, which is
+    // the render of a scene without lights, not lighting by the sphere.
+    LightTest::PointLight under(Color(1.0f, 1.0f, 1.0f, 1.0f));
+    const auto build = [this, &under](unsigned lampFlags) {
+        SceneTest::Object light = SceneTest::addObject(
+            root, &under, 0, 6, -5, LTOVNodes::DefaultVisibilityFlags | LTOVNodes::EmitsLight);
+        light.shapeNode->provider = false;
+        SceneObject floor
+            = addObject(root, 0, 6, -1.0f, 8, LTTracer::NodeGeometricPrimitive::DiskType);
+        EXPECT_TRUE(floor.material);
+        if (floor.material) {
+            floor.material->setColorParam(QStringLiteral("color"), Color(1, 1, 1, 1));
+            // Purely diffuse, so that no mirror path picks up the sphere's glow.
+            setFloats(floor.material, "specW", {0.0f});
+        }
+        SceneObject lamp = addObject(root, 0, 6, 0.5f, 1, 0, lampFlags);
+        EXPECT_TRUE(lamp.material);
+        if (lamp.material) {
+            setChoice(lamp.material, "emissionEnable", 1);
+            lamp.material->setColorParam(QStringLiteral("light"), Color(1, 1, 1, 1));
+            setFloats(lamp.material, "emitInt", {3.0f});
+        }
+    };
+
+    // The sphere at (0, 6, 0.5) sits 0.5 / 6 * 20.5 / tan 30 = 3 rows above the centre row; the
+    // floor (radius 4 about (0, 6, -1)) fills the rows from 20 + 1 / 10 * 35.5 = 24 to
+    // 20 + 1 / 2 * 35.5 = 37; row r meets it at y = 35.5 / (r - 20).
+    build(LTOVNodes::DefaultVisibilityFlags);
+    const std::vector<unsigned char> dark = render(root);
+    EXPECT_GT(brightness(pixel(dark, 20, 17)), 600); // the sphere glows
+    for (int row : {28, 31, 34}) {
+        EXPECT_EQ(pixel(dark, 20, row)[3], 255) << row; // the floor is there
+        EXPECT_EQ(brightness(pixel(dark, 20, row)), 0) << row; // but unlit
+    }
+
+    root.removeNodes(true);
+    build(LTOVNodes::DefaultVisibilityFlags | LTOVNodes::EmitsLight);
+    const std::vector<unsigned char> lit = render(root);
+    EXPECT_GT(brightness(pixel(lit, 20, 17)), 600);
+    for (int row : {28, 31, 34})
+        EXPECT_GT(brightness(pixel(lit, 20, row)), 0) << row;
+}

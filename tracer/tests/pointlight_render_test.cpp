@@ -1,0 +1,158 @@
+// A point light node end to end through trace: a white Lambert plane facing the camera, lit by a
+// point light node above the view. The light lights the plane only while its object carries the
+// light-emission bit and its colour is not black; then every pixel of the plane is lit, brighter
+// where the plane comes nearer the light.
+
+#include "nodepointlight.h"
+#include "rendertestscene.h"
+#include "scenetestobjects.h"
+#include "shadingdoubles.h"
+
+#include "mcpathtracer.h"
+#include "tracertypes.h"
+
+#include "lton_nodegraph.h"
+#include "lton_visibilityflags.h"
+
+#include "ltn_terminal.h"
+
+#include "ltu_params.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using VAZevir::Color;
+using VAZevir::Point;
+using VAZevir::Vector;
+
+namespace {
+
+const int Size = 21;
+
+// Adds an object graph with the given visibility word holding a point light node created by type
+// name, placed at (x, y, z) through a placement node that provides no material.
+LTTracer::NodePointLight *addLight(
+    LTOVNodes::OVNodeGraph &root, unsigned flags, float x, float y, float z)
+{
+    LTOVNodes::OVNodeGraph *graph = root.addSubGraph(-1);
+    graph->setVisibilityFlags(QFlags<LTOVNodes::VisibilityFlags>(flags), false);
+    LTOVNodes::OVNode *node = graph->addNode(QStringLiteral("geometry.pointlight"), -1);
+    if (!node)
+        return nullptr;
+    auto *light = static_cast<LTTracer::NodePointLight *>(node->objectPtr());
+    auto *placement = new SceneTest::ObjectNode(QStringLiteral("placement"));
+    graph->addNode(placement, -1);
+    placement->provider = false;
+    light->getTerminal(QStringLiteral("out"))
+        ->connect(placement->getTerminal(QStringLiteral("in")));
+    placement->links.append(LTTracer::TransConnection(light, SceneTest::translation(x, y, z)));
+    return light;
+}
+
+// Renders the scene: the camera at the origin looks along +y over Size x Size pixels (60
+// degrees); the plane y = 5 spans x and z from -5 to 5, well beyond the view's half-width of
+// 5 tan 30 = 2.89 (and the pixel filter's reach); the light sits at (0, 3, 2.5), above the view
+// (half-height 3 tan 30 = 1.73 at y = 3, so its marker, 0.3 across, stays out of the picture).
+// The light keeps its defaults but for the intensity.
+std::vector<unsigned char> renderPlane(unsigned lightFlags, float intensity = 3.0f)
+{
+    LTTracer::registerTracerTypes();
+    LTOVNodes::OVNodeGraph root {nullptr, nullptr};
+    ShadingTest::Lambert lambert;
+    ShadingTest::Material white;
+    white.add(&lambert, 1.0f);
+    ShadingTest::Quad plane(Point(0, 0, 0), Vector(5, 0, 0), Vector(0, 0, 5));
+    SceneTest::Object wall = SceneTest::addObject(root, &plane, 0.0f, 5.0f, 0.0f);
+    wall.shapeNode->shading = &white;
+    LTTracer::NodePointLight *light = addLight(root, lightFlags, 0.0f, 3.0f, 2.5f);
+    if (!light)
+        return {};
+    light->setFloatParam(QStringLiteral("intensity"), intensity);
+
+    LTTracer::MCPathTracer tracer;
+    tracer.paramContainer()->setIntParam(QStringLiteral("shadowRays"), 4);
+    // No ambient light: whatever lights the plane comes from the point light.
+    tracer.paramContainer()->setIntParam(QStringLiteral("enableAmbLight"), 0);
+    tracer.setGraph(&root);
+    RenderTest::CountingCamera camera;
+    camera.setUpImage(Size, Size);
+    std::vector<unsigned char> image(std::size_t(Size * Size * 4), 0xAB);
+    const int result = tracer.trace(
+        image.data(), LTTracer::Bgra32, Size * 4, LTTracer::RenderQuality(-1), &camera);
+    tracer.setGraph(nullptr);
+    if (result != 0)
+        return {};
+    return image;
+}
+
+const unsigned char *pixel(const std::vector<unsigned char> &image, int x, int y)
+{
+    return image.data() + std::size_t((y * Size + x) * 4);
+}
+
+int brightness(const unsigned char *px)
+{
+    return px[0] + px[1] + px[2];
+}
+
+} // namespace
+
+TEST(PointLightRender, PlaneIsLitOnlyWhenTheLightObjectEmits)
+{
+    const std::vector<unsigned char> lit
+        = renderPlane(LTOVNodes::DefaultVisibilityFlags | LTOVNodes::EmitsLight);
+    ASSERT_EQ(lit.size(), std::size_t(Size * Size * 4));
+    // The plane covers every pixel, and every point of it faces the light with nothing between:
+    // no pixel stays dark (the light's own marker casts no shadow on what it lights).
+    for (int y = 0; y < Size; ++y) {
+        for (int x = 0; x < Size; ++x) {
+            const unsigned char *px = pixel(lit, x, y);
+            ASSERT_EQ(px[3], 255) << x << ", " << y;
+            ASSERT_GT(brightness(px), 0) << x << ", " << y;
+        }
+    }
+    // Down the centre column the plane point (0, 5, z) receives 10 cos / d^2 = 10 * 2 / d^3 with
+    // d^2 = 4 + (z - 2.5)^2, rows 0.275 apart in z: 2.5 in row 1 (z = 2.47), 0.61 in the centre
+    // row (z = 0) and 0.13 in row 19 (z = -2.47): the brightness falls from top to bottom.
+    const int centre = Size / 2;
+    EXPECT_GT(brightness(pixel(lit, centre, 1)), brightness(pixel(lit, centre, centre)));
+    EXPECT_GT(brightness(pixel(lit, centre, centre)), brightness(pixel(lit, centre, Size - 2)));
+
+    // Every face of the marker meets at the light, where the shadow rays towards it end; an
+    // object without material is not traced, so the marker shades nothing its light lights: the
+    // same light in an object that casts no shadows gives the same picture.
+    const std::vector<unsigned char> noShadows
+        = renderPlane((LTOVNodes::DefaultVisibilityFlags & ~unsigned(LTOVNodes::CastsShadows))
+            | LTOVNodes::EmitsLight);
+    ASSERT_EQ(noShadows.size(), lit.size());
+    int darker = 0;
+    for (std::size_t i = 0; i < lit.size(); ++i)
+        darker += lit[i] + 1 < noShadows[i] ? 1 : 0;
+    EXPECT_EQ(darker, 0);
+
+    // The same light in an object without the emission bit lights nothing, nor does an emitting
+    // light whose intensity is below 0.001 (black): the plane is seen but black.
+    struct Dark
+    {
+        const char *name;
+        unsigned flags;
+        float intensity;
+    };
+    const Dark darkCases[] = {
+        {"without the emission bit", LTOVNodes::DefaultVisibilityFlags, 3.0f},
+        {"intensity 0.0005", LTOVNodes::DefaultVisibilityFlags | LTOVNodes::EmitsLight, 0.0005f},
+    };
+    for (const Dark &dark : darkCases) {
+        SCOPED_TRACE(dark.name);
+        const std::vector<unsigned char> unlit = renderPlane(dark.flags, dark.intensity);
+        ASSERT_EQ(unlit.size(), std::size_t(Size * Size * 4));
+        for (int y = 0; y < Size; ++y) {
+            for (int x = 0; x < Size; ++x) {
+                const unsigned char *px = pixel(unlit, x, y);
+                ASSERT_EQ(px[3], 255) << x << ", " << y;
+                ASSERT_EQ(brightness(px), 0) << x << ", " << y;
+            }
+        }
+    }
+}
