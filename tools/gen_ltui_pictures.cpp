@@ -114,6 +114,10 @@ bool testSkinPictures(const QString &folder)
     ok &= glyph(folder, "titleBarHelp.png", 0xffff8000);
     ok &= solid(folder, "doubleArrowRight.png", 10, 7, 0xff80ff80);
     ok &= solid(folder, "doubleArrowLeft.png", 10, 7, 0xff8080ff);
+    // Tool-box tab arrows: open page 8 x 6, closed page 6 x 8 (right- and left-pointing).
+    ok &= solid(folder, "arrowDown.png", 8, 6, 0xff60c0c0);
+    ok &= solid(folder, "arrowRight.png", 6, 8, 0xff70c0c0);
+    ok &= solid(folder, "arrowLeft.png", 6, 8, 0xff80c0c0);
     // Check boxes and radio buttons: 13 x 13, one colour per picture.
     const struct {
         const char *name;
@@ -122,6 +126,7 @@ bool testSkinPictures(const QString &folder)
         {"checkboxCheckedSelected.png", 0xff104080},
         {"checkboxCheckedHover.png", 0xff204080},
         {"checkboxCheckedDefault.png", 0xff304080},
+        {"checkboxCheckedHighlighted.png", 0xff704080},
         {"checkboxUncheckedSelected.png", 0xff404080},
         {"checkboxUncheckedHover.png", 0xff504080},
         {"checkboxUncheckedDefault.png", 0xff604080},
@@ -134,6 +139,39 @@ bool testSkinPictures(const QString &folder)
     };
     for (const auto &indicator : indicators)
         ok &= solid(folder, indicator.name, 13, 13, indicator.colour);
+    // Slider handles: horizontal 8 x 14, vertical 14 x 8, one colour per state word.
+    const struct {
+        const char *name;
+        int width;
+        int height;
+        QRgb colour;
+    } sliderHandles[] = {
+        {"sliderHandleHorizontalNormal.png", 8, 14, 0xffa01010},
+        {"sliderHandleHorizontalHover.png", 8, 14, 0xffa02010},
+        {"sliderHandleHorizontalSelected.png", 8, 14, 0xffa03010},
+        {"sliderHandleVerticalNormal.png", 14, 8, 0xff10a010},
+        {"sliderHandleVerticalHover.png", 14, 8, 0xff10a020},
+        {"sliderHandleVerticalSelected.png", 14, 8, 0xff10a030},
+    };
+    for (const auto &handle : sliderHandles)
+        ok &= solid(folder, handle.name, handle.width, handle.height, handle.colour);
+
+    // Scroll-bar arrows: transparent but for the top-left pixel, so that a picture stretched over
+    // a line button shows where it went and leaves the button's own drawing visible.
+    const struct {
+        const char *name;
+        QRgb colour;
+    } scrollArrows[] = {
+        {"scrollbarArrowRight.png", 0xffa0f001},
+        {"scrollbarArrowLeft.png", 0xffa0f002},
+        {"scrollbarArrowDown.png", 0xffa0f003},
+        {"scrollbarArrowUp.png", 0xffa0f004},
+    };
+    for (const auto &scrollArrow : scrollArrows) {
+        const QColor colour = QColor::fromRgba(scrollArrow.colour);
+        ok &= save(folder, scrollArrow.name, 4, 4,
+            [colour](QPainter &p) { p.fillRect(0, 0, 1, 1, colour); }, false);
+    }
     return ok;
 }
 

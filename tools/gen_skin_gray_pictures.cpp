@@ -37,6 +37,8 @@ const QColor Line(0xc8, 0xc8, 0xc8);
 const int ButtonSize = 18;
 // Arrows of the tool box and roll-out items.
 const int ArrowSize = 9;
+// Arrows of the scroll-bar line buttons, drawn stretched over the whole button.
+const int ScrollArrowSize = 16;
 
 bool save(const QString &folder, const QString &name, int width, int height,
     const std::function<void(QPainter &)> &draw)
@@ -234,6 +236,22 @@ int main(int argc, char **argv)
         arrow(p, QPolygonF({QPointF(a - 2, 0.5), QPointF(2, a / 2), QPointF(a - 2, a - 0.5)}));
     });
 
+    // Scroll-bar line buttons: the arrow is stretched over the whole button, so it keeps a margin.
+    const int c = ScrollArrowSize;
+    const double b = ScrollArrowSize;
+    ok &= save(folder, "scrollbarArrowRight.png", c, c, [b](QPainter &p) {
+        arrow(p, QPolygonF({QPointF(5, 4), QPointF(b - 5, b / 2), QPointF(5, b - 4)}));
+    });
+    ok &= save(folder, "scrollbarArrowLeft.png", c, c, [b](QPainter &p) {
+        arrow(p, QPolygonF({QPointF(b - 5, 4), QPointF(5, b / 2), QPointF(b - 5, b - 4)}));
+    });
+    ok &= save(folder, "scrollbarArrowDown.png", c, c, [b](QPainter &p) {
+        arrow(p, QPolygonF({QPointF(4, 5), QPointF(b - 4, 5), QPointF(b / 2, b - 5)}));
+    });
+    ok &= save(folder, "scrollbarArrowUp.png", c, c, [b](QPainter &p) {
+        arrow(p, QPolygonF({QPointF(4, b - 5), QPointF(b - 4, b - 5), QPointF(b / 2, 5)}));
+    });
+
     // Check boxes and radio buttons: "checkbox" / "radiobutton" + "Checked" or "Unchecked" +
     // the state word.
     for (const IndicatorLook &look : IndicatorLooks) {
@@ -244,6 +262,35 @@ int main(int argc, char **argv)
                 [&](QPainter &p) { checkBox(p, look, checked); });
             ok &= save(folder, QStringLiteral("radiobutton") + suffix, IndicatorSize,
                 IndicatorSize, [&](QPainter &p) { radioButton(p, look, checked); });
+        }
+    }
+    // The check mark of a checked menu entry under the mouse: the hover look.
+    ok &= save(folder, "checkboxCheckedHighlighted.png", IndicatorSize, IndicatorSize,
+        [](QPainter &p) { checkBox(p, IndicatorLooks[1], true); });
+
+    // Slider handles: a rounded block, 11 x 18 across a horizontal groove and 18 x 11 across a
+    // vertical one; lighter under the mouse, with a bright rim when focused.
+    const struct {
+        const char *state;
+        QColor fill;
+        QColor rim;
+    } handleLooks[] = {
+        {"Normal", BackgroundLight, Border},
+        {"Hover", Hover, Border},
+        {"Selected", BackgroundLight, Line},
+    };
+    for (const auto &look : handleLooks) {
+        for (const bool horizontal : {true, false}) {
+            const int w = horizontal ? 11 : 18;
+            const int h = horizontal ? 18 : 11;
+            const QString name = QLatin1String(horizontal ? "sliderHandleHorizontal"
+                                                          : "sliderHandleVertical")
+                + QLatin1String(look.state) + QLatin1String(".png");
+            ok &= save(folder, name, w, h, [&](QPainter &p) {
+                p.setPen(QPen(look.rim, 1));
+                p.setBrush(look.fill);
+                p.drawRoundedRect(QRectF(0.5, 0.5, w - 1, h - 1), 2.5, 2.5);
+            });
         }
     }
 

@@ -34,36 +34,6 @@ void LTStyle::setCornerPixmap(const QPixmap &pixmap)
     menuBarPixmap = pixmap;
 }
 
-bool LTStyle::eventFilter(QObject *watched, QEvent *event)
-{
-    return QProxyStyle::eventFilter(watched, event);
-}
-
-void LTStyle::polish(QWidget *widget)
-{
-    QProxyStyle::polish(widget);
-}
-
-void LTStyle::unpolish(QWidget *widget)
-{
-    QProxyStyle::unpolish(widget);
-}
-
-void LTStyle::polish(QApplication *application)
-{
-    QProxyStyle::polish(application);
-}
-
-void LTStyle::unpolish(QApplication *application)
-{
-    QProxyStyle::unpolish(application);
-}
-
-void LTStyle::polish(QPalette &palette)
-{
-    QProxyStyle::polish(palette);
-}
-
 QRect LTStyle::itemTextRect(const QFontMetrics &metrics, const QRect &rect, int alignment,
                             bool enabled, const QString &text) const
 {
@@ -141,54 +111,12 @@ void LTStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option
     }
 }
 
-void LTStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
-                          const QWidget *widget) const
-{
-    QProxyStyle::drawControl(element, option, painter, widget);
-}
-
-QRect LTStyle::subElementRect(SubElement element, const QStyleOption *option,
-                              const QWidget *widget) const
-{
-    return QProxyStyle::subElementRect(element, option, widget);
-}
-
-void LTStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
-                                 QPainter *painter, const QWidget *widget) const
-{
-    QProxyStyle::drawComplexControl(control, option, painter, widget);
-}
-
 QStyle::SubControl LTStyle::hitTestComplexControl(ComplexControl control,
                                                   const QStyleOptionComplex *option,
                                                   const QPoint &position,
                                                   const QWidget *widget) const
 {
     return QProxyStyle::hitTestComplexControl(control, option, position, widget);
-}
-
-QRect LTStyle::subControlRect(ComplexControl control, const QStyleOptionComplex *option,
-                              SubControl subControl, const QWidget *widget) const
-{
-    return QProxyStyle::subControlRect(control, option, subControl, widget);
-}
-
-int LTStyle::pixelMetric(PixelMetric metric, const QStyleOption *option,
-                         const QWidget *widget) const
-{
-    return QProxyStyle::pixelMetric(metric, option, widget);
-}
-
-QSize LTStyle::sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
-                                const QWidget *widget) const
-{
-    return QProxyStyle::sizeFromContents(type, option, size, widget);
-}
-
-int LTStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                       QStyleHintReturn *returnData) const
-{
-    return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 
 QPixmap LTStyle::standardPixmap(StandardPixmap standardPixmap, const QStyleOption *option,

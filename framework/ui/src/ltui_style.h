@@ -9,7 +9,17 @@
 #include <QProxyStyle>
 #include <QRect>
 
+class QMainWindow;
 class QMenuBar;
+class QStyleOptionComboBox;
+class QStyleOptionHeader;
+class QStyleOptionMenuItem;
+class QStyleOptionSlider;
+class QStyleOptionSpinBox;
+class QStyleOptionToolBar;
+class QStyleOptionToolButton;
+class QStyleOptionViewItem;
+class QToolBar;
 class QToolButton;
 
 // The application's one widget style. It owns its base style (created with
@@ -22,9 +32,30 @@ class QToolButton;
 // hands each element to its group (frames and separators, buttons and indicators, tab widgets
 // and tab bars, item-view items) or to the base style.
 //
-// Polishing, the event filter, complex controls, metrics, sizes, hints, sub-element and
-// sub-control rectangles and control elements are not painted by this style yet: those overrides
-// hand the call to QProxyStyle unchanged.
+// Polishing gives each widget the skin's palette, the "Geneva" font, hover tracking and this
+// style as event filter by kind, and reshapes docks (a DockWidgetTitleBar), the main window's
+// top tool bar and left-area tool bars; everything it decides is stored on the widgets, and
+// un-polishing leaves it there.
+//
+// Complex controls: spin boxes, combo boxes, slider grooves and handles and tool buttons are
+// painted from the skin after the same opacity rule; an option of another type, a tool button
+// without its widget, scroll bars and every other complex control go to the base style.
+//
+// Event filter: paints the icon-mode list band, tool-box page tops and dock borders, runs the
+// column menu of horizontal headers, turns clicks on a tab bar's add-tab button into the tab
+// widget's addTabRequested, repaints on pointer changes, drops roll-out menus from their arrow
+// strip, and lets the menu bar move, minimize, maximize and close its window.
+//
+// Measures (metrics, hints, sizes from contents, sub-control and sub-element rectangles) come
+// from fixed values, skin picture sizes, the corner picture and the widget's parent; scroll bars
+// are laid out without arrow buttons. An option of another type, or a missing widget where a
+// rule reads one, goes to the base style; nothing is cached.
+//
+// Control elements: the same opacity rule, then a dispatch table hands each element to its group
+// (item views, headers and tool bars; tool-box and tab-bar tabs; scroll bars, buttons and
+// splitters; menus and the menu bar); the focus frame is not drawn, and every other element goes
+// to the base style. A header section or tool bar without its widget gets only the steps that
+// need no widget.
 //
 // The pointer members are not owned; they are set and cleared by the event filter as mouse
 // buttons go down and up, and the painting only reads them. Interface thread only; no locks.
@@ -105,6 +136,68 @@ private:
     // Item-view item panel.
     void drawItemViewPrimitive(PrimitiveElement element, const QStyleOption *option,
                                QPainter *painter, const QWidget *widget) const;
+
+    // One painter per control-element group; each is called by drawControl after the entry rule
+    // and receives the caller's arguments unchanged (the option not yet cast).
+    // Item-view items, header sections and tool bars.
+    void drawItemControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                         const QWidget *widget) const;
+    // Tool-box tabs and tab-bar tab shapes and labels, with the add-tab button.
+    void drawTabControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                        const QWidget *widget) const;
+    // Scroll-bar pages, line buttons and slider, push-button bevel, tool-button label, splitter.
+    void drawScrollButtonControl(ControlElement element, const QStyleOption *option,
+                                 QPainter *painter, const QWidget *widget) const;
+    // Menu items, menu-bar items and the menu bar's empty area.
+    void drawMenuControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                         const QWidget *widget) const;
+
+    // The elements of drawItemControl, the option already cast and the opacity already set.
+    void drawItemViewItem(const QStyleOptionViewItem &option, QPainter *painter,
+                          const QWidget *widget) const;
+    // Without a widget: background and outline only (no drop-down hint).
+    void drawHeaderSection(const QStyleOptionHeader &option, QPainter *painter,
+                           const QWidget *widget) const;
+    // Left-area tool bars get the title band, resize handle and body; others are painted as the
+    // menu bar's empty area. Painting a left tool bar centres its direct children and sets its
+    // layout spacing to 6.
+    void drawToolBar(const QStyleOptionToolBar &option, QPainter *painter,
+                     const QWidget *widget) const;
+
+    // Parts of the menu group (the opacity already set): a pop-up or combo-list entry, a menu-bar
+    // title, and what the menu bar's background carries besides the gradient and lines (corner
+    // picture; on a menu bar also the window buttons and the window title; widget not null).
+    void drawMenuItem(const QStyleOptionMenuItem &option, QPainter *painter,
+                      const QWidget *widget) const;
+    void drawMenuBarItem(const QStyleOptionMenuItem &option, QPainter *painter,
+                         const QWidget *widget) const;
+    void drawMenuBarDecorations(const QStyleOption *option, QPainter *painter,
+                                const QWidget *widget) const;
+
+    // Complex controls painted from the skin (the option already cast, the opacity already set).
+    void drawSpinBoxControl(const QStyleOptionSpinBox *spin, QPainter *painter,
+                            const QWidget *widget) const;
+    void drawComboBoxControl(const QStyleOptionComboBox *combo, QPainter *painter,
+                             const QWidget *widget) const;
+    void drawSliderControl(const QStyleOptionSlider *slider, QPainter *painter,
+                           const QWidget *widget) const;
+    // widget is not null: its parent widget chooses between the flat, roll-out and base looks.
+    void drawToolButtonControl(const QStyleOptionToolButton *button, QPainter *painter,
+                               const QWidget *widget) const;
+
+    // Polishing of containers: the main window's top tool bar gets icons only, a fixed height
+    // and a leading spacer sized for the corner picture; a tool bar in a main window's left area
+    // gets margins and a leading spacer.
+    void polishMainWindow(QMainWindow *mainWindow) const;
+    void polishLeftToolBar(QToolBar *toolBar) const;
+
+    // Measuring: a menu-bar item, a roll-out item ("{" text "}") as wide as the widest entry of
+    // its menu plus the arrow area; and the scroll-bar sub-controls laid out without arrow
+    // buttons (the option rectangle's own origin is not added).
+    QSize menuBarItemSize(const QStyleOptionMenuItem &option, const QSize &size,
+                          const QWidget *widget) const;
+    QRect scrollBarRect(const QStyleOptionSlider &option, SubControl subControl,
+                        const QWidget *widget) const;
 
     // The tab bar whose add-tab button is held down with the left button; null when none.
     QWidget *pressedAddTabBar;

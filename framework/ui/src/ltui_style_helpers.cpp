@@ -1,0 +1,80 @@
+#include "ltui_style_helpers.h"
+
+#include "ltui_dockwidgettitlebar.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QStyle>
+#include <QWidget>
+
+int titleBarButtonAt(const QMenuBar *bar, const QPoint &pos)
+{
+    if (!bar)
+        return 0;
+    static const int hints[] = {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
+                                Qt::WindowCloseButtonHint};
+    for (int hint : hints) {
+        if (titleBarButtonRect(bar, hint).contains(pos, false))
+            return hint;
+    }
+    return 0;
+}
+
+QAction *findAction(const QMenuBar *bar, const QString &text)
+{
+    if (!bar)
+        return nullptr;
+    const QList<QAction *> actions = bar->actions();
+    for (QAction *action : actions) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+bool actionFollowedBySeparator(const QMenuBar *bar, const QString &text)
+{
+    if (!bar)
+        return false;
+    const QList<QAction *> actions = bar->actions();
+    for (int i = 0; i < actions.size(); ++i) {
+        if (actions.at(i)->text() != text)
+            continue;
+        return i + 1 < actions.size() && actions.at(i + 1)->isSeparator();
+    }
+    return false;
+}
+
+// Resolves the "[*]" placeholders the way window captions do. The search resumes at the index
+// just after each run as counted before the run was edited, so a placeholder within three
+// characters after an edited run is passed over and stays literal.
+QString qt_setWindowTitle_helperHelper(const QString &title, const QWidget *widget)
+{
+    QString text = title;
+    if (text.isEmpty())
+        return text;
+
+    const QString placeholder = QStringLiteral("[*]");
+    const int width = placeholder.size();
+    const bool showMark = widget && widget->isWindowModified()
+        && widget->style()->styleHint(QStyle::SH_TitleBar_ModifyNotification, nullptr, widget) != 0;
+
+    int index = text.indexOf(placeholder);
+    while (index != -1) {
+        int run = 0;
+        int next = index;
+        while (text.midRef(next, width) == placeholder) {
+            ++run;
+            next += width;
+        }
+        if (run % 2 == 1) {
+            const int last = next - width;
+            if (showMark)
+                text.replace(last, width, QWidget::tr("*"));
+            else
+                text.remove(last, width);
+        }
+        index = next < text.size() ? text.indexOf(placeholder, next) : -1;
+    }
+    return text.replace(QStringLiteral("[*][*]"), placeholder);
+}
