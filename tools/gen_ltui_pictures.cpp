@@ -118,6 +118,8 @@ bool testSkinPictures(const QString &folder)
     ok &= solid(folder, "arrowDown.png", 8, 6, 0xff60c0c0);
     ok &= solid(folder, "arrowRight.png", 6, 8, 0xff70c0c0);
     ok &= solid(folder, "arrowLeft.png", 6, 8, 0xff80c0c0);
+    // The splitter crossings' cursor: an odd width and height, so its centre is a whole pixel.
+    ok &= solid(folder, "cursorSizeAll.png", 15, 11, 0xff30a0f0);
     // Check boxes and radio buttons: 13 x 13, one colour per picture.
     const struct {
         const char *name;

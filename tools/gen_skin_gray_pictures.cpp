@@ -219,6 +219,18 @@ int main(int argc, char **argv)
         p.drawEllipse(QPointF(9, 13.8), 1, 1);
     });
 
+    // The help dialog's history buttons: a filled triangle pointing back or forward.
+    ok &= save(folder, "backward.png", s, s, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Text);
+        p.drawPolygon(QPolygonF({QPointF(5, 9), QPointF(12, 4), QPointF(12, 14)}));
+    });
+    ok &= save(folder, "forward.png", s, s, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Text);
+        p.drawPolygon(QPolygonF({QPointF(13, 9), QPointF(6, 4), QPointF(6, 14)}));
+    });
+
     // The double arrows of docked title bars: two chevrons pointing away from the dock's edge.
     ok &= save(folder, "doubleArrowRight.png", DoubleArrowWidth, DoubleArrowHeight,
         [](QPainter &p) { doubleArrow(p, false); });
@@ -293,6 +305,31 @@ int main(int argc, char **argv)
             });
         }
     }
+
+    // The four-way cursor of splitter crossings: a white cross of arrows with a dark rim, 19 x 19,
+    // centred so that its hot spot (the centre) is the pixel (9, 9).
+    ok &= save(folder, "cursorSizeAll.png", 19, 19, [](QPainter &p) {
+        QPainterPath arrows;
+        const QPointF c(9.5, 9.5);
+        const QPointF tips[] = {{9.5, 1}, {18, 9.5}, {9.5, 18}, {1, 9.5}};
+        for (const QPointF &tip : tips) {
+            const QPointF along = (tip - c) / 8.5;
+            const QPointF across(-along.y(), along.x());
+            QPolygonF head;
+            head << tip << tip - along * 4 + across * 3.5 << tip - along * 4 - across * 3.5;
+            arrows.addPolygon(head);
+            arrows.closeSubpath();
+            QPolygonF shaft;
+            shaft << c + across * 1.2 << tip - along * 4 + across * 1.2
+                  << tip - along * 4 - across * 1.2 << c - across * 1.2;
+            arrows.addPolygon(shaft);
+            arrows.closeSubpath();
+        }
+        arrows.setFillRule(Qt::WindingFill);
+        p.setPen(QPen(QColor(0x20, 0x20, 0x20), 1.2));
+        p.setBrush(Qt::white);
+        p.drawPath(arrows.simplified());
+    });
 
     ok &= save(folder, "ovaldraMenubar.png", 22, 22,
         [](QPainter &p) { emblem(p, QPointF(11, 11), 19, 13, 3.5); });
