@@ -14,6 +14,8 @@
 //   QT_QPA_PLATFORM=offscreen /tmp/gen_ltui_pictures framework/ui/src/images \
 //       framework/ui/tests/data/images
 
+#include "picturefile.h"
+
 #include <QColor>
 #include <QDir>
 #include <QGuiApplication>
@@ -28,25 +30,6 @@
 
 namespace {
 
-bool save(const QString &folder, const QString &name, int width, int height,
-    const std::function<void(QPainter &)> &draw, bool antialiased)
-{
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    // Fixed resolution (72 dpi) so that nothing of the machine enters the file.
-    image.setDotsPerMeterX(2835);
-    image.setDotsPerMeterY(2835);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, antialiased);
-    draw(painter);
-    painter.end();
-    const QString path = folder + QLatin1Char('/') + name;
-    if (!image.save(path, "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    return true;
-}
 
 // The help button: the grey skin's button look at 14 x 14 with a question mark.
 const int HelpButtonSize = 14;
@@ -63,14 +46,14 @@ bool helpButtonPictures(const QString &folder)
     const QColor border(0x2b, 0x2b, 0x2b);
     const int s = HelpButtonSize;
     bool ok = true;
-    ok &= save(folder, "title_bar_button_normal.png", s, s,
+    ok &= savePicture(folder, "title_bar_button_normal.png", s, s,
         [&](QPainter &p) { helpBackground(p, QColor(0x4a, 0x4a, 0x4a), border); }, true);
-    ok &= save(folder, "title_bar_button_hover.png", s, s,
+    ok &= savePicture(folder, "title_bar_button_hover.png", s, s,
         [&](QPainter &p) { helpBackground(p, QColor(0x6a, 0x6a, 0x6a), border); }, true);
-    ok &= save(folder, "title_bar_button_pressed.png", s, s,
+    ok &= savePicture(folder, "title_bar_button_pressed.png", s, s,
         [&](QPainter &p) { helpBackground(p, QColor(0x33, 0x33, 0x33), QColor(0x20, 0x20, 0x20)); },
         true);
-    ok &= save(folder, "title_bar_help.png", s, s, [](QPainter &p) {
+    ok &= savePicture(folder, "title_bar_help.png", s, s, [](QPainter &p) {
         // A question mark: an open hook over a short stem, and a dot.
         QPen pen(QColor(0xdc, 0xdc, 0xdc), 1.6);
         pen.setCapStyle(Qt::RoundCap);
@@ -91,14 +74,14 @@ bool helpButtonPictures(const QString &folder)
 // The test skin: solid pictures, no antialiasing, so every pixel is exactly its colour.
 bool solid(const QString &folder, const QString &name, int width, int height, QRgb colour)
 {
-    return save(folder, name, width, height,
+    return savePicture(folder, name, width, height,
         [&](QPainter &p) { p.fillRect(0, 0, width, height, QColor(colour)); }, false);
 }
 
 // A glyph of the test skin: transparent, with a 5 x 5 block at (4, 3).
 bool glyph(const QString &folder, const QString &name, QRgb colour)
 {
-    return save(folder, name, 13, 11,
+    return savePicture(folder, name, 13, 11,
         [&](QPainter &p) { p.fillRect(QRect(4, 3, 5, 5), QColor(colour)); }, false);
 }
 
@@ -171,7 +154,7 @@ bool testSkinPictures(const QString &folder)
     };
     for (const auto &scrollArrow : scrollArrows) {
         const QColor colour = QColor::fromRgba(scrollArrow.colour);
-        ok &= save(folder, scrollArrow.name, 4, 4,
+        ok &= savePicture(folder, scrollArrow.name, 4, 4,
             [colour](QPainter &p) { p.fillRect(0, 0, 1, 1, colour); }, false);
     }
     return ok;

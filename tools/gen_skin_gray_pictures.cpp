@@ -8,6 +8,8 @@
 //       $(pkg-config --cflags --libs Qt5Gui)
 //   QT_QPA_PLATFORM=offscreen /tmp/gen_skin_gray_pictures resources/skin_gray/images
 
+#include "picturefile.h"
+
 #include <QColor>
 #include <QDir>
 #include <QGuiApplication>
@@ -40,25 +42,6 @@ const int ArrowSize = 9;
 // Arrows of the scroll-bar line buttons, drawn stretched over the whole button.
 const int ScrollArrowSize = 16;
 
-bool save(const QString &folder, const QString &name, int width, int height,
-    const std::function<void(QPainter &)> &draw)
-{
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    // Fixed resolution (72 dpi) so that nothing of the machine enters the file.
-    image.setDotsPerMeterX(2835);
-    image.setDotsPerMeterY(2835);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    draw(painter);
-    painter.end();
-    const QString path = folder + QLatin1Char('/') + name;
-    if (!image.save(path, "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    return true;
-}
 
 void buttonBackground(QPainter &painter, const QColor &fill, const QColor &border)
 {
@@ -184,28 +167,28 @@ int main(int argc, char **argv)
 
     bool ok = true;
     const int s = ButtonSize;
-    ok &= save(folder, "titleBarButtonNormal.png", s, s,
+    ok &= savePicture(folder, "titleBarButtonNormal.png", s, s,
         [](QPainter &p) { buttonBackground(p, Background, Border); });
-    ok &= save(folder, "titleBarButtonHover.png", s, s,
+    ok &= savePicture(folder, "titleBarButtonHover.png", s, s,
         [](QPainter &p) { buttonBackground(p, Hover, Border); });
-    ok &= save(folder, "titleBarButtonPressed.png", s, s,
+    ok &= savePicture(folder, "titleBarButtonPressed.png", s, s,
         [](QPainter &p) { buttonBackground(p, Pressed, QColor(0x20, 0x20, 0x20)); });
-    ok &= save(folder, "titleBarMinimize.png", s, s, [](QPainter &p) {
+    ok &= savePicture(folder, "titleBarMinimize.png", s, s, [](QPainter &p) {
         p.setPen(glyphPen());
         p.drawLine(QPointF(5, 12.5), QPointF(13, 12.5));
     });
-    ok &= save(folder, "titleBarMaximize.png", s, s, [](QPainter &p) {
+    ok &= savePicture(folder, "titleBarMaximize.png", s, s, [](QPainter &p) {
         p.setPen(glyphPen());
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRectF(5, 5, 8, 8));
     });
-    ok &= save(folder, "titleBarClose.png", s, s, [](QPainter &p) {
+    ok &= savePicture(folder, "titleBarClose.png", s, s, [](QPainter &p) {
         p.setPen(glyphPen());
         p.drawLine(QPointF(5, 5), QPointF(13, 13));
         p.drawLine(QPointF(13, 5), QPointF(5, 13));
     });
 
-    ok &= save(folder, "titleBarHelp.png", s, s, [](QPainter &p) {
+    ok &= savePicture(folder, "titleBarHelp.png", s, s, [](QPainter &p) {
         // A question mark: an open hook over a short stem, and a dot.
         p.setPen(glyphPen());
         p.setBrush(Qt::NoBrush);
@@ -220,47 +203,47 @@ int main(int argc, char **argv)
     });
 
     // The help dialog's history buttons: a filled triangle pointing back or forward.
-    ok &= save(folder, "backward.png", s, s, [](QPainter &p) {
+    ok &= savePicture(folder, "backward.png", s, s, [](QPainter &p) {
         p.setPen(Qt::NoPen);
         p.setBrush(Text);
         p.drawPolygon(QPolygonF({QPointF(5, 9), QPointF(12, 4), QPointF(12, 14)}));
     });
-    ok &= save(folder, "forward.png", s, s, [](QPainter &p) {
+    ok &= savePicture(folder, "forward.png", s, s, [](QPainter &p) {
         p.setPen(Qt::NoPen);
         p.setBrush(Text);
         p.drawPolygon(QPolygonF({QPointF(13, 9), QPointF(6, 4), QPointF(6, 14)}));
     });
 
     // The double arrows of docked title bars: two chevrons pointing away from the dock's edge.
-    ok &= save(folder, "doubleArrowRight.png", DoubleArrowWidth, DoubleArrowHeight,
+    ok &= savePicture(folder, "doubleArrowRight.png", DoubleArrowWidth, DoubleArrowHeight,
         [](QPainter &p) { doubleArrow(p, false); });
-    ok &= save(folder, "doubleArrowLeft.png", DoubleArrowWidth, DoubleArrowHeight,
+    ok &= savePicture(folder, "doubleArrowLeft.png", DoubleArrowWidth, DoubleArrowHeight,
         [](QPainter &p) { doubleArrow(p, true); });
 
     const double a = ArrowSize;
-    ok &= save(folder, "arrowDown.png", ArrowSize, ArrowSize, [a](QPainter &p) {
+    ok &= savePicture(folder, "arrowDown.png", ArrowSize, ArrowSize, [a](QPainter &p) {
         arrow(p, QPolygonF({QPointF(0.5, 2), QPointF(a - 0.5, 2), QPointF(a / 2, a - 2)}));
     });
-    ok &= save(folder, "arrowRight.png", ArrowSize, ArrowSize, [a](QPainter &p) {
+    ok &= savePicture(folder, "arrowRight.png", ArrowSize, ArrowSize, [a](QPainter &p) {
         arrow(p, QPolygonF({QPointF(2, 0.5), QPointF(a - 2, a / 2), QPointF(2, a - 0.5)}));
     });
-    ok &= save(folder, "arrowLeft.png", ArrowSize, ArrowSize, [a](QPainter &p) {
+    ok &= savePicture(folder, "arrowLeft.png", ArrowSize, ArrowSize, [a](QPainter &p) {
         arrow(p, QPolygonF({QPointF(a - 2, 0.5), QPointF(2, a / 2), QPointF(a - 2, a - 0.5)}));
     });
 
     // Scroll-bar line buttons: the arrow is stretched over the whole button, so it keeps a margin.
     const int c = ScrollArrowSize;
     const double b = ScrollArrowSize;
-    ok &= save(folder, "scrollbarArrowRight.png", c, c, [b](QPainter &p) {
+    ok &= savePicture(folder, "scrollbarArrowRight.png", c, c, [b](QPainter &p) {
         arrow(p, QPolygonF({QPointF(5, 4), QPointF(b - 5, b / 2), QPointF(5, b - 4)}));
     });
-    ok &= save(folder, "scrollbarArrowLeft.png", c, c, [b](QPainter &p) {
+    ok &= savePicture(folder, "scrollbarArrowLeft.png", c, c, [b](QPainter &p) {
         arrow(p, QPolygonF({QPointF(b - 5, 4), QPointF(5, b / 2), QPointF(b - 5, b - 4)}));
     });
-    ok &= save(folder, "scrollbarArrowDown.png", c, c, [b](QPainter &p) {
+    ok &= savePicture(folder, "scrollbarArrowDown.png", c, c, [b](QPainter &p) {
         arrow(p, QPolygonF({QPointF(4, 5), QPointF(b - 4, 5), QPointF(b / 2, b - 5)}));
     });
-    ok &= save(folder, "scrollbarArrowUp.png", c, c, [b](QPainter &p) {
+    ok &= savePicture(folder, "scrollbarArrowUp.png", c, c, [b](QPainter &p) {
         arrow(p, QPolygonF({QPointF(4, b - 5), QPointF(b - 4, b - 5), QPointF(b / 2, 5)}));
     });
 
@@ -270,14 +253,14 @@ int main(int argc, char **argv)
         for (const bool checked : {true, false}) {
             const QString suffix = QLatin1String(checked ? "Checked" : "Unchecked")
                 + QLatin1String(look.state) + QLatin1String(".png");
-            ok &= save(folder, QStringLiteral("checkbox") + suffix, IndicatorSize, IndicatorSize,
+            ok &= savePicture(folder, QStringLiteral("checkbox") + suffix, IndicatorSize, IndicatorSize,
                 [&](QPainter &p) { checkBox(p, look, checked); });
-            ok &= save(folder, QStringLiteral("radiobutton") + suffix, IndicatorSize,
+            ok &= savePicture(folder, QStringLiteral("radiobutton") + suffix, IndicatorSize,
                 IndicatorSize, [&](QPainter &p) { radioButton(p, look, checked); });
         }
     }
     // The check mark of a checked menu entry under the mouse: the hover look.
-    ok &= save(folder, "checkboxCheckedHighlighted.png", IndicatorSize, IndicatorSize,
+    ok &= savePicture(folder, "checkboxCheckedHighlighted.png", IndicatorSize, IndicatorSize,
         [](QPainter &p) { checkBox(p, IndicatorLooks[1], true); });
 
     // Slider handles: a rounded block, 11 x 18 across a horizontal groove and 18 x 11 across a
@@ -298,7 +281,7 @@ int main(int argc, char **argv)
             const QString name = QLatin1String(horizontal ? "sliderHandleHorizontal"
                                                           : "sliderHandleVertical")
                 + QLatin1String(look.state) + QLatin1String(".png");
-            ok &= save(folder, name, w, h, [&](QPainter &p) {
+            ok &= savePicture(folder, name, w, h, [&](QPainter &p) {
                 p.setPen(QPen(look.rim, 1));
                 p.setBrush(look.fill);
                 p.drawRoundedRect(QRectF(0.5, 0.5, w - 1, h - 1), 2.5, 2.5);
@@ -308,7 +291,7 @@ int main(int argc, char **argv)
 
     // The four-way cursor of splitter crossings: a white cross of arrows with a dark rim, 19 x 19,
     // centred so that its hot spot (the centre) is the pixel (9, 9).
-    ok &= save(folder, "cursorSizeAll.png", 19, 19, [](QPainter &p) {
+    ok &= savePicture(folder, "cursorSizeAll.png", 19, 19, [](QPainter &p) {
         QPainterPath arrows;
         const QPointF c(9.5, 9.5);
         const QPointF tips[] = {{9.5, 1}, {18, 9.5}, {9.5, 18}, {1, 9.5}};
@@ -331,10 +314,10 @@ int main(int argc, char **argv)
         p.drawPath(arrows.simplified());
     });
 
-    ok &= save(folder, "ovaldraMenubar.png", 22, 22,
+    ok &= savePicture(folder, "ovaldraMenubar.png", 22, 22,
         [](QPainter &p) { emblem(p, QPointF(11, 11), 19, 13, 3.5); });
 
-    ok &= save(folder, "splash.png", 480, 280, [](QPainter &p) {
+    ok &= savePicture(folder, "splash.png", 480, 280, [](QPainter &p) {
         QLinearGradient background(0, 0, 0, 280);
         background.setColorAt(0, BackgroundLight);
         background.setColorAt(1, BackgroundDark);

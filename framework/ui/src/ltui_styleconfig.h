@@ -56,13 +56,14 @@ public:
             qDebug().noquote() << QStringLiteral("Key '") + key + QStringLiteral("' not found");
             return QVariant().value<T>();
         }
+        // The stored variant itself needs no conversion.
+        if constexpr (std::is_same<T, QVariant>::value)
+            return *found;
         if (!found->template canConvert<T>()) {
             qDebug().noquote() << QStringLiteral("Can't convert '")
                     + QString::fromLatin1(found->typeName()) + QStringLiteral("::") + key
                     + QStringLiteral("' to requested type");
         }
-        if constexpr (std::is_same<T, QVariant>::value)
-            return *found;
         // QVariant::convert reaches the conversions of the Gui types (a colour to its name),
         // which value<T>() alone does not.
         QVariant converted = *found;
