@@ -12,8 +12,10 @@
 #include <GL/glxext.h>
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace OVGlTest {
 
@@ -54,7 +56,13 @@ bool makeState()
         return true;
     if (!gl.failure.empty())
         return false;
-    gl.display = XOpenDisplay(nullptr);
+    // With many test processes starting at once the virtual X server now and then refuses a
+    // connection; it is asked again after a pause.
+    for (int attempt = 0; attempt < 8 && !gl.display; ++attempt) {
+        gl.display = XOpenDisplay(nullptr);
+        if (!gl.display)
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
     if (!gl.display) {
         gl.failure = "the X display cannot be opened";
         return false;

@@ -8,9 +8,13 @@
 #include <QOpenGLFramebufferObject>
 #include <QSurfaceFormat>
 
+#include <X11/Xlib.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -60,6 +64,37 @@ void warmUpRenderer()
     glFinish();
 }
 
+// With many test processes starting at once, the virtual X server now and then refuses a
+// connection or a GLX context. Qt's offscreen platform keeps the connection it opened first, failed
+// or not, so the display is probed (and waited for) before Qt opens its own, and the context is
+// asked for again after a pause.
+constexpr int connectionAttempts = 8;
+constexpr std::chrono::milliseconds attemptPause(250);
+
+bool displayAnswers()
+{
+    for (int attempt = 0; attempt < connectionAttempts; ++attempt) {
+        if (Display *display = XOpenDisplay(nullptr)) {
+            XCloseDisplay(display);
+            return true;
+        }
+        std::this_thread::sleep_for(attemptPause);
+    }
+    return false;
+}
+
+QOpenGLContext *createContext(const QSurfaceFormat &format)
+{
+    for (int attempt = 0; attempt < connectionAttempts; ++attempt) {
+        auto context = std::make_unique<QOpenGLContext>();
+        context->setFormat(format);
+        if (context->create())
+            return context.release();
+        std::this_thread::sleep_for(attemptPause);
+    }
+    return nullptr;
+}
+
 bool makeState()
 {
     GlState &gl = state();
@@ -70,14 +105,17 @@ bool makeState()
     // Qt's offscreen platform opens GLX contexts on the X display in DISPLAY. (The xcb platform
     // would do as well, but its keyboard set-up trips AddressSanitizer's strict string checks.)
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!displayAnswers()) {
+        gl.failure = "the X display in DISPLAY does not answer";
+        return false;
+    }
     gl.application = new QGuiApplication(applicationArgc, applicationArgv);
     QSurfaceFormat format;
     format.setRenderableType(QSurfaceFormat::OpenGL);
     format.setProfile(QSurfaceFormat::CompatibilityProfile);
     format.setVersion(2, 1);
-    QOpenGLContext *context = gl.context = new QOpenGLContext;
-    context->setFormat(format);
-    if (!context->create()) {
+    QOpenGLContext *context = gl.context = createContext(format);
+    if (!context) {
         gl.failure = "no OpenGL context could be created";
         return false;
     }

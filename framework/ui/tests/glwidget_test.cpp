@@ -229,6 +229,8 @@ class ReadableGLWidget : public LTGLWidget
 public:
     using LTGLWidget::LTGLWidget;
     using QGLWidget::setAutoBufferSwap;
+    using LTGLWidget::paintGL;
+    using LTGLWidget::resizeGL;
 };
 
 class GLWidgetContextTest : public ::testing::Test
@@ -272,18 +274,21 @@ void expectMatrix(const std::array<GLfloat, 16> &actual, const std::array<GLfloa
         EXPECT_NEAR(actual[i], expected[i], 1e-5) << "element " << i;
 }
 
-// Disabled until found why: under Xvfb with the offscreen platform the viewport reads back as the
-// whole widget (0, 0, 300, 200), right after the resize as well as while the scene draws.
-TEST_F(GLWidgetContextTest, DISABLED_DrawsIntoTheCentredSquareAfterAResize)
+// Qt's offscreen platform sets the viewport to the whole surface each time it makes a context
+// current, also right before the widget paints, so the paint is driven here as a windowing
+// platform does it: the size change reaches resizeGL, and paintGL follows in the same current
+// context.
+TEST_F(GLWidgetContextTest, DrawsIntoTheCentredSquareAfterAResize)
 {
     GlSnapshot snapshot;
     ReadableGLWidget widget(new SnapshotScene(&snapshot));
     showAt(&widget, QSize(300, 200));
     widget.makeCurrent();
+    widget.resizeGL(300, 200);
     std::array<GLint, 4> afterResize{};
     glGetIntegerv(GL_VIEWPORT, afterResize.data());
     EXPECT_EQ(afterResize, (std::array<GLint, 4>{50, 0, 200, 200}));
-    widget.updateGL();
+    widget.paintGL();
     ASSERT_GE(snapshot.draws, 1);
 
     // side = min(300, 200) = 200; ((300 - 200) / 2, (200 - 200) / 2) = (50, 0).
