@@ -1,0 +1,402 @@
+#include "ltf_ngobject.h"
+
+#include "ltf_template.h"
+
+#include "lton_geometricnode.h"
+#include "lton_ovnode.h"
+
+#include "ltn_node.h"
+#include "ltn_nodegraph.h"
+#include "ltn_nodepublisher.h"
+
+#include <QListWidget>
+#include <QListWidgetItem>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+#include <QUuid>
+
+namespace {
+
+// The type of the Transform node ("geometry.afftrans"): a graph ending in one keeps its order and
+// takes it as the object's own transform.
+const QUuid transformTypeUuid(QStringLiteral("{e6c96b40-8b7d-47d2-8213-6831dd0ab941}"));
+
+const QString basedOnTemplateUuidKey = QStringLiteral("basedOnTemplateUuid");
+const QString projectBrowserExpandedKey = QStringLiteral("projectBrowserTreeWidgetItem_expanded");
+const QString projectBrowserIndexKey = QStringLiteral("projectBrowserTreeWidgetItem_index");
+const QString objectEditorExpandedKey = QStringLiteral("objectEditorTreeWidgetItem_expanded");
+const QString objectEditorIndexKey = QStringLiteral("objectEditorTreeWidgetItem_index");
+const QString materialEditorTreeIndexKey = QStringLiteral("materialEditorTreeWidgetItem_index");
+const QString materialEditorListIndexKey = QStringLiteral("materialEditorListWidgetItem_index");
+
+bool isTransform(const LTNodes::Node *node)
+{
+    return node && node->descriptor() && node->descriptor()->uuid == transformTypeUuid;
+}
+
+// Stores value under key, or removes the key for -1 (a row not found where it was looked for).
+void storeIndex(QMap<QString, QVariant> &aux, const QString &key, int index)
+{
+    if (index == -1)
+        aux.remove(key);
+    else
+        aux.insert(key, index);
+}
+
+void storeExpanded(QMap<QString, QVariant> &aux, const QString &key, const QTreeWidgetItem *item)
+{
+    if (item->isExpanded())
+        aux.insert(key, 1);
+    else
+        aux.remove(key);
+}
+
+} // namespace
+
+LTNGObject::LTNGObject(LTNodes::NodeGraph *graph)
+    : QObject(nullptr)
+    , m_nodeGraph(graph)
+    , m_projectBrowserTreeWidgetItem(nullptr)
+    , m_projectBrowserMaterialTreeWidgetItem(nullptr)
+    , m_objectEditorTreeWidgetItem(nullptr)
+    , m_objectEditorMaterialTreeWidgetItem(nullptr)
+    , m_materialEditorTreeWidgetItem(nullptr)
+    , m_materialEditorListWidgetItem(nullptr)
+    , m_template(nullptr)
+    , m_templateInstance(false)
+    , m_needsUpdate(false)
+    , m_canBeDeleted(true)
+    , m_materialPreviewIsDirty(false)
+    , m_generateMaterialPreviews(false)
+    , m_nlpInstantiated(false)
+    , m_localTransform(nullptr)
+    , m_masterTransform(nullptr)
+{
+    initGraphRefs();
+    m_uuid = QUuid::createUuid().toString();
+    if (!m_nodeGraph)
+        return;
+    const QMap<QString, QVariant> &aux = m_nodeGraph->paramContainer()->auxData();
+    const auto found = aux.constFind(basedOnTemplateUuidKey);
+    if (found != aux.constEnd()) {
+        m_basedOnTemplateUuid = found.value().toString();
+        m_needsUpdate = true;
+        getRootObject()->setNeedsUpdate(true);
+    }
+}
+
+LTNGObject::~LTNGObject()
+{
+    if (LTNodes::NodeGraph *graph = m_nodeGraph) {
+        graph->notify(graph, LTNodes::NodeSubscriber::NodeRemoved);
+        // From here on the graph no longer leads to this half-destroyed object: whatever the
+        // removals below announce, nobody reaches it through the graph.
+        if (graph->ngObjectPtr() == this)
+            graph->setNGObjectPtr(nullptr);
+
+        removeAllNodes(graph);
+        if (LTNodes::NodeGraph *parent = graph->parentGraph())
+            parent->removeNode(graph);
+        m_nodeGraph = nullptr;
+    }
+
+    delete m_projectBrowserTreeWidgetItem;
+    delete m_projectBrowserMaterialTreeWidgetItem;
+    delete m_objectEditorTreeWidgetItem;
+    delete m_objectEditorMaterialTreeWidgetItem;
+    delete m_materialEditorTreeWidgetItem;
+    delete m_materialEditorListWidgetItem;
+
+    if (!m_templateInstance)
+        delete m_template;
+}
+
+LTNGObject *LTNGObject::objectOf(const LTNodes::NodeGraph *graph)
+{
+    return graph ? static_cast<LTNGObject *>(graph->ngObjectPtr()) : nullptr;
+}
+
+LTNGObject *LTNGObject::objectOrNew(LTNodes::NodeGraph *subGraph)
+{
+    if (LTNGObject *object = objectOf(subGraph))
+        return object;
+    return new LTNGObject(subGraph);
+}
+
+void LTNGObject::removeAllNodes(LTNodes::NodeGraph *graph)
+{
+    while (LTNodes::Node *node = graph->node(0)) {
+        const int before = graph->numNodes();
+        LTNodes::NodeGraph *subGraph = node->toNodeGraph();
+        if (subGraph && !objectOf(subGraph)) {
+            // A sub-graph without an object: its contents go the same way (the objects nested
+            // in it with their graphs), then the sub-graph itself.
+            removeAllNodes(subGraph);
+            graph->removeNode(subGraph);
+        } else if (subGraph) {
+            // The sub-graph's object removes the sub-graph from this graph.
+            delete objectOf(subGraph);
+        } else {
+            graph->removeNode(node);
+        }
+        // Whatever an object did with its graph, the loop always moves on.
+        if (graph->numNodes() >= before && graph->node(0) == node)
+            graph->removeNode(node);
+        if (graph->numNodes() >= before)
+            break;
+    }
+}
+
+void LTNGObject::initGraphRefs()
+{
+    if (!m_nodeGraph)
+        return;
+    m_nodeGraph->setNGObjectPtr(this);
+
+    LTNodes::Node *last = m_nodeGraph->lastNode();
+    if (last && !isTransform(last))
+        m_nodeGraph->sortNodes();
+    last = m_nodeGraph->lastNode();
+    if (isTransform(last))
+        m_localTransform = last;
+
+    for (int i = 0; LTNodes::Node *node = m_nodeGraph->node(i); ++i) {
+        LTNodes::NodeGraph *subGraph = node->toNodeGraph();
+        if (!subGraph)
+            continue;
+        // An object the sub-graph already had loses its graph, so that deleting it later
+        // (from whatever list still holds it) cannot remove the graph under the new object.
+        if (LTNGObject *previous = objectOf(subGraph))
+            previous->nullifyNodeGraph();
+        new LTNGObject(subGraph);
+    }
+}
+
+void LTNGObject::changeNodeGraph(LTNodes::NodeGraph *graph)
+{
+    if (m_nodeGraph && m_nodeGraph->ngObjectPtr() == this)
+        m_nodeGraph->setNGObjectPtr(nullptr);
+    m_nodeGraph = graph;
+    initGraphRefs();
+}
+
+void LTNGObject::nullifyNodeGraph()
+{
+    m_nodeGraph = nullptr;
+}
+
+QString LTNGObject::name() const
+{
+    return m_nodeGraph ? m_nodeGraph->name() : QString();
+}
+
+void LTNGObject::setName(const QString &name)
+{
+    if (m_nodeGraph)
+        m_nodeGraph->setName(name);
+}
+
+LTNodes::Node *LTNGObject::lastNode()
+{
+    return m_nodeGraph ? m_nodeGraph->lastNode() : nullptr;
+}
+
+int LTNGObject::nodeCount()
+{
+    return m_nodeGraph ? m_nodeGraph->numNodes() : 0;
+}
+
+LTNGObject *LTNGObject::getRootObject()
+{
+    if (!m_nodeGraph || !m_nodeGraph->parentGraph())
+        return this;
+    LTNodes::NodeGraph *graph = m_nodeGraph;
+    while (graph->parentGraph()->parentGraph())
+        graph = graph->parentGraph();
+    LTNGObject *object = objectOf(graph);
+    return object ? object : this;
+}
+
+LTTemplate *LTNGObject::getValidTemplate()
+{
+    LTNGObject *object = getValidTemplateObject();
+    return object ? object->m_template : nullptr;
+}
+
+LTNGObject *LTNGObject::getValidTemplateObject()
+{
+    if (m_template)
+        return this;
+    for (LTNodes::NodeGraph *graph = m_nodeGraph; graph; graph = graph->parentGraph()) {
+        LTNGObject *object = objectOf(graph);
+        if (!object)
+            break;
+        if (object->m_template)
+            return object;
+    }
+    return nullptr;
+}
+
+QList<LTNGObject *> LTNGObject::getChildObjectList(bool recursive)
+{
+    QList<LTNGObject *> objects;
+    if (!m_nodeGraph)
+        return objects;
+    for (int i = 0; LTNodes::Node *node = m_nodeGraph->node(i); ++i) {
+        LTNodes::NodeGraph *subGraph = node->toNodeGraph();
+        if (!subGraph)
+            continue;
+        LTNGObject *object = objectOrNew(subGraph);
+        objects.append(object);
+        if (recursive)
+            objects.append(object->getChildObjectList(true));
+    }
+    return objects;
+}
+
+LTNodes::Node *LTNGObject::getSignatureNode(SignatureNodes kind)
+{
+    switch (kind) {
+    case LastNode:
+        return lastNode();
+    case NearestUpstreamNode: {
+        LTNodes::Node *last = lastNode();
+        if (!last)
+            return nullptr;
+        const QList<LTNodes::Node *> upstream = last->getNearestNode(0x10);
+        return upstream.isEmpty() ? nullptr : upstream.first();
+    }
+    case FirstSubGraph:
+        if (!m_nodeGraph)
+            return nullptr;
+        for (int i = 0; LTNodes::Node *node = m_nodeGraph->node(i); ++i) {
+            if (node->toNodeGraph())
+                return node;
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
+
+void LTNGObject::getTotalNodesCount(int &nodes, int &second)
+{
+    if (!m_nodeGraph)
+        return;
+    nodes += nodeCount();
+    for (int i = 0; LTNodes::Node *node = m_nodeGraph->node(i); ++i) {
+        if (LTNodes::NodeGraph *subGraph = node->toNodeGraph())
+            objectOrNew(subGraph)->getTotalNodesCount(nodes, second);
+    }
+}
+
+bool LTNGObject::containsNode(LTNodes::Node *node, bool flag)
+{
+    if (!m_nodeGraph || !node)
+        return false;
+    if (node == static_cast<LTNodes::Node *>(m_nodeGraph))
+        return true;
+    for (int i = 0; LTNodes::Node *inner = m_nodeGraph->node(i); ++i) {
+        if (inner == node)
+            return true;
+        if (LTNodes::NodeGraph *subGraph = inner->toNodeGraph()) {
+            if (objectOrNew(subGraph)->containsNode(node, flag))
+                return true;
+        }
+    }
+    return false;
+}
+
+VAZevir::BoundingBox LTNGObject::boundingBox()
+{
+    if (auto *sceneNode = dynamic_cast<LTOVNodes::OVNode *>(lastNode())) {
+        if (LTTracer::BaseGeometricNode *geometric = *sceneNode)
+            return geometric->worldBox();
+    }
+    VAZevir::BoundingBox box;
+    box.reset();
+    return box;
+}
+
+void LTNGObject::deleteUIItems()
+{
+    const QList<LTNGObject *> children = getChildObjectList(true);
+    for (LTNGObject *child : children)
+        child->deleteUIItems();
+
+    QMap<QString, QVariant> *aux
+        = m_nodeGraph ? &m_nodeGraph->paramContainer()->auxData() : nullptr;
+
+    if (QTreeWidgetItem *item = m_projectBrowserTreeWidgetItem) {
+        if (aux) {
+            storeExpanded(*aux, projectBrowserExpandedKey, item);
+            if (QTreeWidgetItem *parent = item->parent())
+                storeIndex(*aux, projectBrowserIndexKey, parent->indexOfChild(item));
+        }
+        delete item;
+    }
+    delete m_projectBrowserMaterialTreeWidgetItem;
+
+    if (QTreeWidgetItem *item = m_objectEditorTreeWidgetItem) {
+        if (aux) {
+            storeExpanded(*aux, objectEditorExpandedKey, item);
+            const int index
+                = item->treeWidget() ? item->treeWidget()->indexOfTopLevelItem(item) : -1;
+            storeIndex(*aux, objectEditorIndexKey, index);
+        }
+        delete item;
+    }
+    delete m_objectEditorMaterialTreeWidgetItem;
+
+    if (QTreeWidgetItem *item = m_materialEditorTreeWidgetItem) {
+        if (aux && item->treeWidget())
+            storeIndex(
+                *aux, materialEditorTreeIndexKey, item->treeWidget()->indexOfTopLevelItem(item));
+        delete item;
+    }
+
+    if (QListWidgetItem *item = m_materialEditorListWidgetItem) {
+        // The row is written as found, -1 included.
+        if (aux)
+            aux->insert(materialEditorListIndexKey,
+                item->listWidget() ? item->listWidget()->row(item) : -1);
+        delete item;
+    }
+
+    m_projectBrowserTreeWidgetItem = nullptr;
+    m_projectBrowserMaterialTreeWidgetItem = nullptr;
+    m_objectEditorTreeWidgetItem = nullptr;
+    m_objectEditorMaterialTreeWidgetItem = nullptr;
+    m_materialEditorTreeWidgetItem = nullptr;
+    m_materialEditorListWidgetItem = nullptr;
+    getRootObject()->setNeedsUpdate(true);
+}
+
+void LTNGObject::deleteNode(LTNodes::Node *node)
+{
+    if (!m_nodeGraph || !node)
+        return;
+    if (LTNodes::NodeGraph *subGraph = node->toNodeGraph()) {
+        delete objectOf(subGraph);
+        return;
+    }
+    m_nodeGraph->removeNode(node);
+}
+
+void LTNGObject::applyNewMaterialIcon(QIcon icon)
+{
+    QTreeWidgetItem *item = m_projectBrowserMaterialTreeWidgetItem;
+    if (!item)
+        return;
+    QTreeWidget *tree = item->treeWidget();
+    const bool wasBlocked = tree ? tree->blockSignals(true) : false;
+    item->setIcon(0, icon);
+    if (tree)
+        tree->blockSignals(wasBlocked);
+}
+
+void LTNGObject::setBasedOnTemplateUuid(QString uuid)
+{
+    m_basedOnTemplateUuid = uuid;
+    if (m_nodeGraph)
+        m_nodeGraph->paramContainer()->auxData().insert(basedOnTemplateUuidKey, uuid);
+}

@@ -1,0 +1,187 @@
+#pragma once
+
+#include "ltu_boundingbox.h"
+
+#include <QIcon>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QListWidgetItem;
+class QTreeWidgetItem;
+class LTTemplate;
+
+namespace LTNodes {
+class Node;
+class NodeGraph;
+} // namespace LTNodes
+
+// The scene object: one node graph seen as a thing the user selects, names, deletes, saves as a
+// template and shows in the browsers. The object and its graph point at each other (the graph
+// holds the object as its scene-object pointer); every sub-graph of the graph gets an object of
+// its own.
+//
+// Ownership: the graph belongs to its parent graph; destroying the object removes the graph from
+// its parent (which deletes it) after deleting the objects of the nested sub-graphs. A top-level
+// graph is left alone. The object owns its six browser rows and, unless it is a template-store
+// instance, its template. The transform nodes are borrowed.
+//
+// Threading: interface thread only; the material preview thread reads and writes
+// materialPreviewIsDirty and reads the graph. No lock of its own.
+class LTNGObject : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum SignatureNodes {
+        LastNode = 0,
+        NearestUpstreamNode = 1,
+        FirstSubGraph = 2,
+    };
+
+    // Takes graph, registers in it, finds the local transform and creates the objects of the
+    // nested sub-graphs. A graph whose aux data names a template ("basedOnTemplateUuid") gives
+    // that uuid and raises needsUpdate on this object and its root object.
+    explicit LTNGObject(LTNodes::NodeGraph *graph);
+    // Announces NodeRemoved for the graph, then lets go of the graph's scene-object pointer,
+    // deletes every node (sub-graphs with their objects), removes the graph from its parent, and
+    // deletes the rows and, unless a template-store instance, the template.
+    ~LTNGObject() override;
+
+    // Registers the object in its graph, sorts the graph by level unless it ends in a Transform
+    // node, takes a final Transform node as local transform and gives every sub-graph a new
+    // object. An object that a sub-graph already had is detached from it (not deleted).
+    void initGraphRefs();
+    // Clears the old graph's scene-object pointer (when it is this object), takes graph and runs
+    // initGraphRefs.
+    void changeNodeGraph(LTNodes::NodeGraph *graph);
+    // Forgets the graph without touching it (the graph is deleted elsewhere).
+    void nullifyNodeGraph();
+    LTNodes::NodeGraph *nodeGraph() { return m_nodeGraph; }
+    const LTNodes::NodeGraph *nodeGraph() const { return m_nodeGraph; }
+
+    // The graph's node name; empty without a graph.
+    QString name() const;
+    void setName(const QString &name);
+    // The graph's last node, null for an empty graph or no graph.
+    LTNodes::Node *lastNode();
+    int nodeCount();
+
+    // The object of the sub-graph that lies directly in the top-level graph above this object;
+    // this object when its graph has no parent (or that sub-graph has no object).
+    LTNGObject *getRootObject();
+    // This object's template, else that of the nearest enclosing object that has one; null when
+    // none has.
+    LTTemplate *getValidTemplate();
+    // The object that getValidTemplate takes the template from; null when none.
+    LTNGObject *getValidTemplateObject();
+    // The objects of the sub-graphs in node order (made where missing); when recursive, each
+    // followed by its own recursive list (depth-first pre-order).
+    QList<LTNGObject *> getChildObjectList(bool recursive);
+    // The last node, the first node upstream of it with output flag 0x10, or the first
+    // sub-graph; null when there is none or kind is unknown.
+    LTNodes::Node *getSignatureNode(SignatureNodes kind);
+    // Adds the number of nodes at all depths (sub-graph nodes included) to nodes; second is
+    // passed along unchanged.
+    void getTotalNodesCount(int &nodes, int &second);
+    // True when node is the graph itself or a node at any depth inside it. flag is passed down
+    // and does not change the result.
+    bool containsNode(LTNodes::Node *node, bool flag);
+    // The world box of the last node when that is a geometric scene node, else an empty box.
+    VAZevir::BoundingBox boundingBox();
+
+    // Deletes the browser and editor rows of this object and of all its descendants, keeping the
+    // expansion and position of the rows in the graph's aux data so they can be rebuilt; raises
+    // needsUpdate on the root object.
+    void deleteUIItems();
+    // A sub-graph node goes with its scene object (nothing happens when it has none); any other
+    // node is removed from the graph (NodeRemoved is announced, the node is deleted).
+    void deleteNode(LTNodes::Node *node);
+    // Sets the icon of the project-browser material row (column 0) without its tree sending
+    // signals; nothing without that row.
+    void applyNewMaterialIcon(QIcon icon);
+
+    // Stores uuid here and under "basedOnTemplateUuid" in the graph's aux data.
+    void setBasedOnTemplateUuid(QString uuid);
+    QString basedOnTemplateUuid() const { return m_basedOnTemplateUuid; }
+
+    QString uuid() const { return m_uuid; }
+    LTTemplate *getTemplate() { return m_template; }
+    // The object owns the template unless it is a template-store instance.
+    void setTemplate(LTTemplate *templ) { m_template = templ; }
+    bool templateInstance() const { return m_templateInstance; }
+    void setTemplateInstance(bool instance) { m_templateInstance = instance; }
+    bool needsUpdate() const { return m_needsUpdate; }
+    void setNeedsUpdate(bool needsUpdate) { m_needsUpdate = needsUpdate; }
+    bool canBeDeleted() { return m_canBeDeleted; }
+    void setCanBeDeleted(bool canBeDeleted) { m_canBeDeleted = canBeDeleted; }
+    bool materialPreviewIsDirty() { return m_materialPreviewIsDirty; }
+    void setMaterialPreviewIsDirty(bool dirty) { m_materialPreviewIsDirty = dirty; }
+    bool generateMaterialPreviews() const { return m_generateMaterialPreviews; }
+    void setGenerateMaterialPreviews(bool generate) { m_generateMaterialPreviews = generate; }
+    bool nlpInstantiated() const { return m_nlpInstantiated; }
+    void setNLPInstantiated(bool instantiated) { m_nlpInstantiated = instantiated; }
+    LTNodes::Node *localTransform() const { return m_localTransform; }
+    void setLocalTransform(LTNodes::Node *node) { m_localTransform = node; }
+    LTNodes::Node *masterTransform() const { return m_masterTransform; }
+    void setMasterTransform(LTNodes::Node *node) { m_masterTransform = node; }
+
+    // Row setters hand the row's ownership to the object.
+    QTreeWidgetItem *projectBrowserTreeWidgetItem() { return m_projectBrowserTreeWidgetItem; }
+    void setProjectBrowserTreeWidgetItem(QTreeWidgetItem *item)
+    {
+        m_projectBrowserTreeWidgetItem = item;
+    }
+    QTreeWidgetItem *projectBrowserMaterialTreeWidgetItem()
+    {
+        return m_projectBrowserMaterialTreeWidgetItem;
+    }
+    void setProjectBrowserMaterialTreeWidgetItem(QTreeWidgetItem *item)
+    {
+        m_projectBrowserMaterialTreeWidgetItem = item;
+    }
+    QTreeWidgetItem *objectEditorTreeWidgetItem() { return m_objectEditorTreeWidgetItem; }
+    void setObjectEditorTreeWidgetItem(QTreeWidgetItem *item)
+    {
+        m_objectEditorTreeWidgetItem = item;
+    }
+    QTreeWidgetItem *objectEditorMaterialTreeWidgetItem()
+    {
+        return m_objectEditorMaterialTreeWidgetItem;
+    }
+    void setObjectEditorMaterialTreeWidgetItem(QTreeWidgetItem *item)
+    {
+        m_objectEditorMaterialTreeWidgetItem = item;
+    }
+    QTreeWidgetItem *materialEditorTreeWidgetItem() { return m_materialEditorTreeWidgetItem; }
+    QListWidgetItem *materialEditorListWidgetItem() { return m_materialEditorListWidgetItem; }
+
+private:
+    // The scene object registered in graph, null when none.
+    static LTNGObject *objectOf(const LTNodes::NodeGraph *graph);
+    // The object of sub-graph, made when the sub-graph has none.
+    static LTNGObject *objectOrNew(LTNodes::NodeGraph *subGraph);
+    // Empties graph for the destructor: sub-graphs go with their objects, a sub-graph without
+    // one is emptied the same way and removed, every other node is removed (NodeRemoved is
+    // announced). Always makes progress.
+    static void removeAllNodes(LTNodes::NodeGraph *graph);
+
+    LTNodes::NodeGraph *m_nodeGraph;
+    QTreeWidgetItem *m_projectBrowserTreeWidgetItem;
+    QTreeWidgetItem *m_projectBrowserMaterialTreeWidgetItem;
+    QTreeWidgetItem *m_objectEditorTreeWidgetItem;
+    QTreeWidgetItem *m_objectEditorMaterialTreeWidgetItem;
+    QTreeWidgetItem *m_materialEditorTreeWidgetItem;
+    QListWidgetItem *m_materialEditorListWidgetItem;
+    QString m_uuid;
+    QString m_basedOnTemplateUuid;
+    LTTemplate *m_template;
+    bool m_templateInstance;
+    bool m_needsUpdate;
+    bool m_canBeDeleted;
+    bool m_materialPreviewIsDirty;
+    bool m_generateMaterialPreviews;
+    bool m_nlpInstantiated;
+    LTNodes::Node *m_localTransform;
+    LTNodes::Node *m_masterTransform;
+};

@@ -1,0 +1,675 @@
+#include "ltf_ngobject.h"
+#include "ltf_template.h"
+
+#include "lton_geometricnode.h"
+#include "lton_nodegraph.h"
+#include "lton_transformpath.h"
+#include "lton_visibilityflags.h"
+#include "tracertypes.h"
+
+#include "ltn_nodepublisher.h"
+
+#include <QListWidget>
+#include <QPointer>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using LTNodes::Node;
+using LTNodes::NodeGraph;
+using LTOVNodes::OVNodeGraph;
+
+namespace {
+
+const QString Shape = QStringLiteral("geometry.shape");
+const QString Transform = QStringLiteral("geometry.afftrans");
+const QString Material = QStringLiteral("material.material");
+
+class NGObjectTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { LTTracer::registerTracerTypes(); }
+
+    Node *add(NodeGraph *graph, const QString &type)
+    {
+        Node *node = graph->addNode(type, -1);
+        EXPECT_NE(node, nullptr) << qPrintable(type);
+        return node;
+    }
+    static LTNGObject *objectOf(NodeGraph *graph)
+    {
+        return static_cast<LTNGObject *>(graph->ngObjectPtr());
+    }
+    static QList<Node *> nodesOf(const NodeGraph *graph) { return graph->nodeList(); }
+
+    OVNodeGraph root {nullptr, nullptr};
+};
+
+// Records every event the graph sends on, with whether the graph still led to a scene object
+// at that moment.
+class EventRecorder : public LTNodes::NodeSubscriber
+{
+public:
+    explicit EventRecorder(NodeGraph *graph)
+        : m_graph(graph)
+        , m_graphNode(graph)
+    {
+        subscribe(graph);
+    }
+    void notify(Node *node, Event event) override
+    {
+        // The graph's own destruction is announced from its base destructor: not a graph any more.
+        if (event == NodeDestroyed && node == m_graphNode)
+            m_graph = nullptr;
+        if (m_graph)
+            records.push_back({node, event, m_graph->ngObjectPtr()});
+    }
+    struct Record
+    {
+        Node *node;
+        Event event;
+        void *object;
+    };
+    std::vector<Record> records;
+
+private:
+    NodeGraph *m_graph;
+    Node *m_graphNode;
+};
+
+} // namespace
+
+// --- Construction -----------------------------------------------------------------------------
+
+TEST_F(NGObjectTest, TemplateUuidFromAuxDataRaisesNeedsUpdateOnObjectAndRoot)
+{
+    // The outer sub-graph lies directly in the root graph, the inner one inside it.
+    struct Case
+    {
+        const char *name;
+        const char *outerUuid; // null: no key
+        const char *innerUuid;
+        bool outerNeedsUpdate;
+        bool innerNeedsUpdate;
+    };
+    const Case cases[] = {
+        {"no key anywhere", nullptr, nullptr, false, false},
+        // The inner object raises the flag on itself and on its root, the outer object.
+        {"key on the inner graph", nullptr, "{inner}", true, true},
+        {"key on the outer graph", "{outer}", nullptr, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OVNodeGraph *outer = root.addSubGraph(-1);
+        OVNodeGraph *inner = outer->addSubGraph(-1);
+        if (c.outerUuid)
+            outer->paramContainer()->auxData().insert(
+                QStringLiteral("basedOnTemplateUuid"), QString(c.outerUuid));
+        if (c.innerUuid)
+            inner->paramContainer()->auxData().insert(
+                QStringLiteral("basedOnTemplateUuid"), QString(c.innerUuid));
+
+        auto *object = new LTNGObject(outer);
+        LTNGObject *innerObject = objectOf(inner);
+        ASSERT_NE(innerObject, nullptr);
+        EXPECT_EQ(object->basedOnTemplateUuid(), QString(c.outerUuid ? c.outerUuid : ""));
+        EXPECT_EQ(innerObject->basedOnTemplateUuid(), QString(c.innerUuid ? c.innerUuid : ""));
+        EXPECT_EQ(object->needsUpdate(), c.outerNeedsUpdate);
+        EXPECT_EQ(innerObject->needsUpdate(), c.innerNeedsUpdate);
+        // Braced uuid text, different per object.
+        EXPECT_EQ(object->uuid().size(), 38);
+        EXPECT_NE(object->uuid(), innerObject->uuid());
+        delete object;
+    }
+    EXPECT_EQ(root.numNodes(), 0);
+}
+
+TEST_F(NGObjectTest, SetBasedOnTemplateUuidWritesTheGraphAuxData)
+{
+    OVNodeGraph *graph = root.addSubGraph(-1);
+    auto *object = new LTNGObject(graph);
+    object->setBasedOnTemplateUuid(QStringLiteral("{abc}"));
+    EXPECT_EQ(object->basedOnTemplateUuid(), QStringLiteral("{abc}"));
+    EXPECT_EQ(
+        graph->paramContainer()->auxData().value(QStringLiteral("basedOnTemplateUuid")).toString(),
+        QStringLiteral("{abc}"));
+    delete object;
+}
+
+TEST_F(NGObjectTest, FinalTransformKeepsOrderOtherwiseGraphIsSortedByLevel)
+{
+    // Node kinds in insertion order; link = index of the node whose "out" feeds the transform at
+    // linkTarget ("in"), -1 for none. A linked transform sits one level above its source.
+    struct Case
+    {
+        const char *name;
+        std::vector<QString> types;
+        int linkSource;
+        int linkTarget;
+        std::vector<int> expectedOrder; // insertion indices after construction
+        int expectedLocal; // insertion index, -1 for none
+    };
+    const Case cases[] = {
+        // Ends in a Transform: no sort, although sorting would move transform 0 (level 1) last.
+        {"transform last keeps order", {Transform, Shape, Transform}, 1, 0, {0, 1, 2}, 2},
+        // Ends in a shape: sorted (shape level 0, transform level 1), the transform comes last.
+        {"sorted, transform becomes last", {Transform, Shape}, 1, 0, {1, 0}, 0},
+        // Nothing linked: both level 0, the stable sort keeps the order and a shape stays last.
+        {"sorted, shape stays last", {Transform, Shape}, -1, -1, {0, 1}, -1},
+        {"empty graph", {}, -1, -1, {}, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OVNodeGraph *graph = root.addSubGraph(-1);
+        QList<Node *> inserted;
+        for (const QString &type : c.types)
+            inserted.append(add(graph, type));
+        if (c.linkSource >= 0)
+            ASSERT_EQ(inserted[c.linkSource]->connect(
+                          QStringLiteral("out"), inserted[c.linkTarget], QStringLiteral("in")),
+                0);
+        ASSERT_EQ(nodesOf(graph), inserted) << "the graph sorted itself before the object came";
+
+        auto *object = new LTNGObject(graph);
+        QList<Node *> expected;
+        for (int index : c.expectedOrder)
+            expected.append(inserted[index]);
+        EXPECT_EQ(nodesOf(graph), expected);
+        EXPECT_EQ(
+            object->localTransform(), c.expectedLocal >= 0 ? inserted[c.expectedLocal] : nullptr);
+        EXPECT_EQ(object->lastNode(), expected.isEmpty() ? nullptr : expected.last());
+        EXPECT_EQ(object->nodeCount(), expected.size());
+        delete object;
+    }
+}
+
+TEST_F(NGObjectTest, RootObjectIsTheObjectDirectlyInTheTopLevelGraph)
+{
+    OVNodeGraph *a = root.addSubGraph(-1);
+    OVNodeGraph *b = a->addSubGraph(-1);
+    OVNodeGraph *c = b->addSubGraph(-1);
+    auto *objectA = new LTNGObject(a);
+    OVNodeGraph topLevel(nullptr, nullptr);
+    auto *topObject = new LTNGObject(&topLevel);
+
+    struct Case
+    {
+        const char *name;
+        LTNGObject *object;
+        LTNGObject *expectedRoot;
+    };
+    const Case cases[] = {
+        {"graph without parent", topObject, topObject},
+        {"directly in the top-level graph", objectA, objectA},
+        {"one level down", objectOf(b), objectA},
+        {"two levels down", objectOf(c), objectA},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_NE(k.object, nullptr);
+        EXPECT_EQ(k.object->getRootObject(), k.expectedRoot);
+    }
+    delete objectA;
+    delete topObject;
+}
+
+TEST_F(NGObjectTest, ValidTemplateComesFromTheNearestEnclosingObject)
+{
+    OVNodeGraph *a = root.addSubGraph(-1);
+    OVNodeGraph *b = a->addSubGraph(-1);
+    OVNodeGraph *c = b->addSubGraph(-1);
+    auto *objectA = new LTNGObject(a);
+    LTNGObject *objectB = objectOf(b);
+    LTNGObject *objectC = objectOf(c);
+    EXPECT_EQ(objectC->getValidTemplate(), nullptr);
+    EXPECT_EQ(objectC->getValidTemplateObject(), nullptr);
+
+    auto *templ = new LTTemplate(QString());
+    objectA->setTemplate(templ);
+    EXPECT_EQ(objectC->getValidTemplate(), templ);
+    EXPECT_EQ(objectC->getValidTemplateObject(), objectA);
+    EXPECT_EQ(objectB->getValidTemplateObject(), objectA);
+    delete objectA; // owns and deletes the template
+}
+
+// --- Structure --------------------------------------------------------------------------------
+
+// The object's graph G holds [Y, S, X]; Y holds Z, Z holds a shape T. The sub-graphs are added
+// after the object, so none of them has an object yet.
+TEST_F(NGObjectTest, ChildObjectListIsDepthFirstAndCreatesMissingObjects)
+{
+    OVNodeGraph *g = root.addSubGraph(-1);
+    auto *object = new LTNGObject(g);
+    OVNodeGraph *y = g->addSubGraph(-1);
+    Node *s = add(g, Shape);
+    OVNodeGraph *x = g->addSubGraph(-1);
+    OVNodeGraph *z = y->addSubGraph(-1);
+    Node *t = add(z, Shape);
+    ASSERT_EQ(nodesOf(g), (QList<Node *> {y, s, x}));
+    ASSERT_EQ(objectOf(y), nullptr);
+
+    const QList<LTNGObject *> direct = object->getChildObjectList(false);
+    ASSERT_EQ(direct.size(), 2);
+    EXPECT_EQ(direct[0]->nodeGraph(), y);
+    EXPECT_EQ(direct[1]->nodeGraph(), x);
+    EXPECT_EQ(objectOf(y), direct[0]);
+
+    const QList<LTNGObject *> all = object->getChildObjectList(true);
+    ASSERT_EQ(all.size(), 3);
+    EXPECT_EQ(all[0], direct[0]);
+    EXPECT_EQ(all[1]->nodeGraph(), z); // right after its parent Y
+    EXPECT_EQ(all[2], direct[1]);
+
+    // G: 3 nodes, Y: 1 (Z), Z: 1 (T), X: 0.
+    int nodes = 0;
+    int second = 0;
+    object->getTotalNodesCount(nodes, second);
+    EXPECT_EQ(nodes, 5);
+    EXPECT_EQ(second, 0);
+
+    struct Case
+    {
+        const char *name;
+        Node *node;
+        bool expected;
+    };
+    OVNodeGraph *other = root.addSubGraph(-1);
+    Node *outside = add(other, Shape);
+    const Case cases[] = {
+        {"the graph itself", g, true},
+        {"a direct node", s, true},
+        {"a nested sub-graph", z, true},
+        {"a node two sub-graphs down", t, true},
+        {"a node of another graph", outside, false},
+        {"another graph", other, false},
+        {"null", nullptr, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(object->containsNode(c.node, false), c.expected);
+    }
+    delete object;
+    EXPECT_EQ(nodesOf(&root), QList<Node *> {other});
+}
+
+TEST_F(NGObjectTest, SignatureNodes)
+{
+    OVNodeGraph *empty = root.addSubGraph(-1);
+    OVNodeGraph *single = root.addSubGraph(-1);
+    Node *lone = add(single, Shape);
+    OVNodeGraph *withSubGraphs = root.addSubGraph(-1);
+    auto *emptyObject = new LTNGObject(empty);
+    auto *singleObject = new LTNGObject(single);
+    auto *subGraphObject = new LTNGObject(withSubGraphs);
+    Node *first = add(withSubGraphs, Shape);
+    OVNodeGraph *sub1 = withSubGraphs->addSubGraph(-1);
+    withSubGraphs->addSubGraph(-1);
+    Q_UNUSED(first)
+
+    struct Case
+    {
+        const char *name;
+        LTNGObject *object;
+        LTNGObject::SignatureNodes kind;
+        Node *expected;
+    };
+    const Case cases[] = {
+        {"last of empty", emptyObject, LTNGObject::LastNode, nullptr},
+        {"upstream of empty", emptyObject, LTNGObject::NearestUpstreamNode, nullptr},
+        {"sub-graph of empty", emptyObject, LTNGObject::FirstSubGraph, nullptr},
+        {"last of single", singleObject, LTNGObject::LastNode, lone},
+        {"nothing upstream", singleObject, LTNGObject::NearestUpstreamNode, nullptr},
+        {"no sub-graph", singleObject, LTNGObject::FirstSubGraph, nullptr},
+        {"first of two sub-graphs", subGraphObject, LTNGObject::FirstSubGraph, sub1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.object->getSignatureNode(c.kind), c.expected);
+    }
+    delete emptyObject;
+    delete singleObject;
+    delete subGraphObject;
+}
+
+TEST_F(NGObjectTest, BoundingBoxIsTheLastGeometricNodesWorldBoxElseEmpty)
+{
+    const VAZevir::Point low(1.0f, 2.0f, 3.0f);
+    const VAZevir::Point high(4.0f, 5.0f, 6.0f);
+    struct Case
+    {
+        const char *name;
+        QString lastType; // empty: no node
+        bool geometric;
+    };
+    const Case cases[] = {
+        {"empty graph", QString(), false},
+        {"ends in a material", Material, false},
+        {"ends in a shape", Shape, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OVNodeGraph *graph = root.addSubGraph(-1);
+        LTOVNodes::TransformPath path;
+        if (!c.lastType.isEmpty()) {
+            Node *node = add(graph, c.lastType);
+            if (c.geometric) {
+                // One active path through the node with the box (1,2,3)-(4,5,6).
+                auto *geometric = dynamic_cast<LTTracer::BaseGeometricNode *>(node);
+                ASSERT_NE(geometric, nullptr);
+                path.worldBox.set(low, high);
+                path.visibilityFlags
+                    = QFlags<LTOVNodes::VisibilityFlags>(LTOVNodes::VisibilityActive);
+                geometric->transPathRefs().append({&path, nullptr, nullptr});
+                geometric->recalcWorldBox();
+                geometric->transPathRefs().clear();
+            }
+        }
+        auto *object = new LTNGObject(graph);
+        const VAZevir::BoundingBox box = object->boundingBox();
+        for (int axis = 0; axis < 3; ++axis) {
+            if (c.geometric) {
+                EXPECT_FLOAT_EQ(box.min[axis], low[axis]);
+                EXPECT_FLOAT_EQ(box.max[axis], high[axis]);
+            } else {
+                // The empty box: +1000000 down to -1000000.
+                EXPECT_FLOAT_EQ(box.min[axis], 1000000.0f);
+                EXPECT_FLOAT_EQ(box.max[axis], -1000000.0f);
+            }
+        }
+        delete object;
+    }
+}
+
+// --- Browser rows -----------------------------------------------------------------------------
+
+TEST_F(NGObjectTest, DeleteUIItemsRemembersExpansionAndPositionOfProjectRows)
+{
+    const QString expandedKey = QStringLiteral("projectBrowserTreeWidgetItem_expanded");
+    const QString indexKey = QStringLiteral("projectBrowserTreeWidgetItem_index");
+    struct Case
+    {
+        const char *name;
+        bool topLevel; // else the third of three children of a top-level row
+        bool expanded;
+        QVariant expectedExpanded; // invalid: key absent
+        QVariant expectedIndex;
+    };
+    const Case cases[] = {
+        {"third child, expanded", false, true, 1, 2},
+        {"third child, collapsed", false, false, QVariant(), 2},
+        // A top-level row has no parent row: the old index stays as it was (7).
+        {"top-level, expanded", true, true, 1, 7},
+        {"top-level, collapsed", true, false, QVariant(), 7},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTreeWidget tree;
+        auto *parent = new QTreeWidgetItem(&tree);
+        new QTreeWidgetItem(parent);
+        new QTreeWidgetItem(parent);
+        auto *row = c.topLevel ? new QTreeWidgetItem(&tree) : new QTreeWidgetItem(parent);
+        new QTreeWidgetItem(row); // a child row, so that expansion is kept
+        parent->setExpanded(true);
+        row->setExpanded(c.expanded);
+
+        OVNodeGraph *graph = root.addSubGraph(-1);
+        QMap<QString, QVariant> &aux = graph->paramContainer()->auxData();
+        // Stale values that the rows must overwrite or remove.
+        aux.insert(expandedKey, 0);
+        aux.insert(indexKey, 7);
+        auto *object = new LTNGObject(graph);
+        object->setProjectBrowserTreeWidgetItem(row);
+        object->deleteUIItems();
+
+        EXPECT_EQ(aux.value(expandedKey), c.expectedExpanded);
+        EXPECT_EQ(aux.value(indexKey), c.expectedIndex);
+        EXPECT_EQ(object->projectBrowserTreeWidgetItem(), nullptr);
+        EXPECT_EQ(parent->childCount(), 2);
+        EXPECT_EQ(tree.topLevelItemCount(), 1);
+        EXPECT_TRUE(object->needsUpdate()); // its own root
+        delete object;
+    }
+}
+
+TEST_F(NGObjectTest, DeleteUIItemsTakesNestedRowsFirstAndKeepsObjectEditorIndex)
+{
+    const QString objectIndexKey = QStringLiteral("objectEditorTreeWidgetItem_index");
+    const QString objectExpandedKey = QStringLiteral("objectEditorTreeWidgetItem_expanded");
+    const QString projectIndexKey = QStringLiteral("projectBrowserTreeWidgetItem_index");
+
+    OVNodeGraph *outer = root.addSubGraph(-1);
+    OVNodeGraph *inner = outer->addSubGraph(-1);
+    auto *object = new LTNGObject(outer);
+    LTNGObject *innerObject = objectOf(inner);
+
+    // Project browser: the outer row is top-level, the inner row its second child.
+    QTreeWidget project;
+    auto *outerRow = new QTreeWidgetItem(&project);
+    new QTreeWidgetItem(outerRow);
+    auto *innerRow = new QTreeWidgetItem(outerRow);
+    object->setProjectBrowserTreeWidgetItem(outerRow);
+    innerObject->setProjectBrowserTreeWidgetItem(innerRow);
+    // Material rows in a project material tree.
+    QTreeWidget materials;
+    object->setProjectBrowserMaterialTreeWidgetItem(new QTreeWidgetItem(&materials));
+    // Object editor: the outer row is the second top-level row, expanded; the inner row is a
+    // child of another row, so it has no top-level index.
+    QTreeWidget editor;
+    auto *firstEditorRow = new QTreeWidgetItem(&editor);
+    auto *outerEditorRow = new QTreeWidgetItem(&editor);
+    new QTreeWidgetItem(outerEditorRow);
+    outerEditorRow->setExpanded(true);
+    object->setObjectEditorTreeWidgetItem(outerEditorRow);
+    innerObject->setObjectEditorTreeWidgetItem(new QTreeWidgetItem(firstEditorRow));
+    inner->paramContainer()->auxData().insert(objectIndexKey, 5);
+
+    object->deleteUIItems();
+
+    const QMap<QString, QVariant> &outerAux = outer->paramContainer()->auxData();
+    const QMap<QString, QVariant> &innerAux = inner->paramContainer()->auxData();
+    EXPECT_EQ(innerAux.value(projectIndexKey), QVariant(1));
+    EXPECT_FALSE(outerAux.contains(projectIndexKey));
+    EXPECT_EQ(outerAux.value(objectIndexKey), QVariant(1));
+    EXPECT_EQ(outerAux.value(objectExpandedKey), QVariant(1));
+    EXPECT_FALSE(innerAux.contains(objectIndexKey)); // not top-level: -1 removes the key
+    EXPECT_EQ(project.topLevelItemCount(), 0);
+    EXPECT_EQ(materials.topLevelItemCount(), 0);
+    EXPECT_EQ(editor.topLevelItemCount(), 1);
+    EXPECT_EQ(firstEditorRow->childCount(), 0);
+    EXPECT_EQ(innerObject->projectBrowserTreeWidgetItem(), nullptr);
+    EXPECT_EQ(object->projectBrowserMaterialTreeWidgetItem(), nullptr);
+    EXPECT_TRUE(object->needsUpdate()); // root of the inner object too
+    delete object;
+}
+
+TEST_F(NGObjectTest, ApplyNewMaterialIconSetsTheRowIconWithoutSignals)
+{
+    OVNodeGraph *graph = root.addSubGraph(-1);
+    auto *object = new LTNGObject(graph);
+    QPixmap pixmap(8, 8);
+    pixmap.fill(Qt::red);
+    object->applyNewMaterialIcon(QIcon(pixmap)); // no row: nothing happens
+
+    QTreeWidget tree;
+    auto *row = new QTreeWidgetItem(&tree);
+    object->setProjectBrowserMaterialTreeWidgetItem(row);
+    int changes = 0;
+    QObject::connect(&tree, &QTreeWidget::itemChanged, [&changes]() { ++changes; });
+    object->applyNewMaterialIcon(QIcon(pixmap));
+    EXPECT_FALSE(row->icon(0).isNull());
+    EXPECT_EQ(changes, 0);
+    EXPECT_FALSE(tree.signalsBlocked());
+    delete object; // deletes the row
+    EXPECT_EQ(tree.topLevelItemCount(), 0);
+}
+
+// --- Destruction ------------------------------------------------------------------------------
+
+TEST_F(NGObjectTest, DestroyingAnObjectRemovesItsGraphAndNestedObjects)
+{
+    Node *before = add(&root, Shape);
+    OVNodeGraph *a = root.addSubGraph(-1);
+    Node *after = add(&root, Shape);
+    add(a, Shape);
+    OVNodeGraph *b = a->addSubGraph(-1);
+    OVNodeGraph *c = b->addSubGraph(-1);
+    add(c, Transform);
+    add(a, Transform);
+    auto *object = new LTNGObject(a);
+    QPointer<LTNGObject> objectB = objectOf(b);
+    QPointer<LTNGObject> objectC = objectOf(c);
+    ASSERT_FALSE(objectB.isNull());
+    ASSERT_FALSE(objectC.isNull());
+    QTreeWidget tree;
+    object->setProjectBrowserTreeWidgetItem(new QTreeWidgetItem(&tree));
+    objectC->setProjectBrowserTreeWidgetItem(new QTreeWidgetItem(&tree));
+
+    delete object;
+    EXPECT_EQ(nodesOf(&root), (QList<Node *> {before, after}));
+    EXPECT_TRUE(objectB.isNull());
+    EXPECT_TRUE(objectC.isNull());
+    EXPECT_EQ(tree.topLevelItemCount(), 0);
+}
+
+TEST_F(NGObjectTest, DestroyingTheObjectOfATopLevelGraphEmptiesButKeepsTheGraph)
+{
+    auto graph = std::make_unique<OVNodeGraph>(nullptr, nullptr);
+    add(graph.get(), Shape);
+    OVNodeGraph *sub = graph->addSubGraph(-1);
+    add(sub, Shape);
+    auto *object = new LTNGObject(graph.get());
+    QPointer<LTNGObject> subObject = objectOf(sub);
+    delete object;
+    EXPECT_EQ(graph->numNodes(), 0);
+    EXPECT_EQ(graph->ngObjectPtr(), nullptr);
+    EXPECT_TRUE(subObject.isNull());
+}
+
+TEST_F(NGObjectTest, OnlyATemplateStoreInstanceLeavesItsTemplateAlive)
+{
+    struct Case
+    {
+        const char *name;
+        bool instance;
+        bool templateAlive;
+    };
+    const Case cases[] = {
+        {"template-store instance", true, true},
+        {"object made from a template", false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OVNodeGraph *graph = root.addSubGraph(-1);
+        auto *object = new LTNGObject(graph);
+        QPointer<LTTemplate> templ = new LTTemplate(QString());
+        object->setTemplate(templ);
+        object->setTemplateInstance(c.instance);
+        delete object;
+        EXPECT_EQ(!templ.isNull(), c.templateAlive);
+        delete templ.data();
+    }
+}
+
+TEST_F(NGObjectTest, DeleteNodeRemovesPlainNodesAndSubGraphsWithTheirObjects)
+{
+    OVNodeGraph *graph = root.addSubGraph(-1);
+    Node *shape = add(graph, Shape);
+    OVNodeGraph *sub = graph->addSubGraph(-1);
+    Node *last = add(graph, Shape);
+    auto *object = new LTNGObject(graph);
+    QPointer<LTNGObject> subObject = objectOf(sub);
+    EventRecorder recorder(graph);
+
+    object->deleteNode(shape);
+    EXPECT_EQ(nodesOf(graph), (QList<Node *> {sub, last}));
+    ASSERT_FALSE(recorder.records.empty());
+    EXPECT_EQ(recorder.records.front().event, LTNodes::NodeSubscriber::NodeRemoved);
+
+    object->deleteNode(sub);
+    EXPECT_EQ(nodesOf(graph), QList<Node *> {last});
+    EXPECT_TRUE(subObject.isNull());
+    delete object;
+}
+
+// Sub-graphs added after the object was made have no object of their own; destruction must
+// still get past them, and take the objects nested inside them along.
+TEST_F(NGObjectTest, DestructionGetsPastSubGraphsWithoutObjects)
+{
+    OVNodeGraph *graph = root.addSubGraph(-1);
+    add(graph, Shape);
+    auto *object = new LTNGObject(graph);
+    OVNodeGraph *bare = graph->addSubGraph(-1);
+    OVNodeGraph *nested = bare->addSubGraph(-1);
+    add(nested, Shape);
+    ASSERT_EQ(objectOf(bare), nullptr);
+    QPointer<LTNGObject> nestedObject = new LTNGObject(nested);
+
+    delete object;
+    EXPECT_EQ(root.numNodes(), 0);
+    // Removing the bare sub-graph directly would have left this object over a deleted graph.
+    EXPECT_TRUE(nestedObject.isNull());
+}
+
+TEST_F(NGObjectTest, EventsAfterItsOwnAnnouncementNoLongerLeadToTheDyingObject)
+{
+    OVNodeGraph *graph = root.addSubGraph(-1);
+    add(graph, Shape);
+    add(graph, Shape);
+    Node *graphNode = graph;
+    auto *object = new LTNGObject(graph);
+    EventRecorder recorder(graph);
+
+    delete object;
+    // The graph's own announcement, then for each shape its removal and destruction, then the
+    // parent's removal of the graph.
+    ASSERT_GE(recorder.records.size(), 4u);
+    EXPECT_EQ(recorder.records[0].node, graphNode);
+    EXPECT_EQ(recorder.records[0].event, LTNodes::NodeSubscriber::NodeRemoved);
+    EXPECT_EQ(recorder.records[0].object, object);
+    for (std::size_t i = 1; i < recorder.records.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(recorder.records[i].object, nullptr);
+    }
+}
+
+// A sub-graph that already had an object gets a new one; the old one must not take the graph
+// with it when it is deleted later.
+TEST_F(NGObjectTest, ReplacedSubGraphObjectIsDetachedNotDeleted)
+{
+    OVNodeGraph *graph = root.addSubGraph(-1);
+    OVNodeGraph *sub = graph->addSubGraph(-1);
+    add(sub, Shape);
+    QPointer<LTNGObject> old = new LTNGObject(sub);
+    auto *object = new LTNGObject(graph);
+
+    ASSERT_FALSE(old.isNull());
+    LTNGObject *current = objectOf(sub);
+    EXPECT_NE(current, old.data());
+    EXPECT_EQ(current->nodeGraph(), sub);
+    EXPECT_EQ(old->nodeGraph(), nullptr);
+
+    delete old.data();
+    EXPECT_EQ(nodesOf(graph), QList<Node *> {sub});
+    EXPECT_EQ(sub->numNodes(), 1);
+    EXPECT_EQ(objectOf(sub), current);
+    delete object;
+    EXPECT_EQ(root.numNodes(), 0);
+}
+
+TEST_F(NGObjectTest, ChangeNodeGraphMovesTheRegistration)
+{
+    OVNodeGraph *first = root.addSubGraph(-1);
+    OVNodeGraph *second = root.addSubGraph(-1);
+    Node *transform = add(second, Transform);
+    auto *object = new LTNGObject(first);
+    object->changeNodeGraph(second);
+    EXPECT_EQ(first->ngObjectPtr(), nullptr);
+    EXPECT_EQ(objectOf(second), object);
+    EXPECT_EQ(object->localTransform(), transform);
+    delete object;
+    EXPECT_EQ(nodesOf(&root), QList<Node *> {first});
+}
