@@ -168,10 +168,11 @@ TEST_F(NGObjectTest, FinalTransformKeepsOrderOtherwiseGraphIsSortedByLevel)
         QList<Node *> inserted;
         for (const QString &type : c.types)
             inserted.append(add(graph, type));
-        if (c.linkSource >= 0)
+        if (c.linkSource >= 0) {
             ASSERT_EQ(inserted[c.linkSource]->connect(
                           QStringLiteral("out"), inserted[c.linkTarget], QStringLiteral("in")),
                 0);
+        }
         ASSERT_EQ(nodesOf(graph), inserted) << "the graph sorted itself before the object came";
 
         auto *object = new LTNGObject(graph);

@@ -1,0 +1,469 @@
+#include "ovcore.h"
+
+#include "ovcoreaccessor.h"
+#include "ovicorehost.h"
+#include "ovimaterialpreview.h"
+#include "ovirenderwindow.h"
+#include "oviworkspacepane.h"
+#include "ovnlpextensionengine.h"
+#include "ovpainttool.h"
+#include "ovprogressdialog.h"
+#include "ovscriptengine.h"
+#include "ovwebutilities.h"
+
+#include "ltf_ngobject.h"
+#include "ltf_sceneview.h"
+#include "ltf_template.h"
+
+#include "itracer.h"
+#include "lton_graphutils.h"
+#include "lton_nodegraph.h"
+#include "ltu_params_numgroup.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGLFormat>
+#include <QGLWidget>
+#include <QMutexLocker>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QProgressBar>
+#include <QSettings>
+#include <QUndoStack>
+#include <QVector>
+
+namespace {
+
+// The settings key of the node-library folder.
+const char *const nodePluginFolderKey = "General::NodePluginFolder";
+
+} // namespace
+
+OVCore::OVCore(ICoreHost *mainWindow)
+    : m_mainWindow(mainWindow)
+    , m_tracerCallback(this)
+    , m_name(tr("Untitled"))
+    , m_snapSettings(QStringLiteral("Snap"), QString())
+{
+    // The members above come in the order of construction: flags, dialogs, lists, tool state,
+    // the snap container and the background-reference state, history, timer and copy buffers.
+    m_ownAccessor = new OVCoreAccessor;
+
+    // Node libraries come from an absolute folder, never from the working directory.
+    if (m_mainWindow)
+        LTNodes::NodeGraph::setNodesPath(nodePluginFolder());
+
+    m_tracer = LTTracer::createTracer();
+    auto *graph = new LTOVNodes::OVNodeGraph(nullptr, m_uvPainterFactory);
+    m_rootGraph = graph;
+    m_tracer->setGraph(graph);
+    m_tracer->setCallback(&m_tracerCallback);
+    subscribe(graph);
+
+    m_renderFrameRangeStart = 0;
+    m_renderFrameRangeEnd = 99;
+    m_renderFrameStep = 1;
+    m_width = 600;
+    m_height = 400;
+    initCamera(true);
+
+    m_image = new QImage(m_width, m_height, QImage::Format_ARGB32);
+    m_image->fill(0);
+
+    m_undoStack = new QUndoStack(this);
+    graph->setNGUndoStackPtr(m_undoStack);
+
+    connect(this, &OVCore::showTemporaryMessageSignal, this, &OVCore::showTemporaryMessage,
+        Qt::AutoConnection);
+
+    fillSnapSettings();
+    m_backgroundImageAlpha = 0.3f;
+    m_snapSettings.paramCallbacks().append({&OVCore::parameterCallback, this});
+    m_tracer->paramContainer()->paramCallbacks().append({&OVCore::parameterCallback, this});
+    paramChanged(nullptr);
+}
+
+OVCore::~OVCore()
+{
+    // A core is destroyed with its thread at rest; a render still running is cancelled and
+    // waited for, since a running QThread must not be destroyed.
+    if (isRunning()) {
+        m_tracer->abortTrace();
+        m_tracerCallback.setRC(-1);
+        wait();
+    }
+
+    // The undo stack goes first; the commands on it hold no node pointers.
+    if (m_rootGraph->ngUndoStackPtr() == static_cast<void *>(m_undoStack))
+        m_rootGraph->setNGUndoStackPtr(nullptr);
+    delete m_undoStack;
+    m_undoStack = nullptr;
+
+    // The sub-tool goes before the tool it belongs to.
+    deactivateCurrentTool(true, false);
+
+    qDeleteAll(m_copyBuffers);
+    m_copyBuffers.clear();
+
+    // No notification reaches the core while the scene is taken apart. While another accessor's
+    // objects are current the tracer holds their graph, which is not the core's: it is let go,
+    // and its camera no longer calls back into the core.
+    LTOVNodes::OVNodeGraph *tracerGraph = m_tracer->graph();
+    unsubscribe(tracerGraph);
+    unsubscribe(m_rootGraph);
+    if (tracerGraph && tracerGraph != m_rootGraph) {
+        if (LTOVNodes::OVNode *camera = LTOVNodes::GraphUtils::findCamera(tracerGraph))
+            camera->paramContainer()->removeFromParamCallbacks(this);
+    }
+    // The scene objects of the project go before their graphs; each takes its graph (and the
+    // objects of its sub-graphs) out of the root graph.
+    m_materialList.clear();
+    const QList<LTNGObject *> objects = m_ownAccessor->objectList();
+    m_ownAccessor->removeAllObjects();
+    for (LTNGObject *object : objects)
+        delete object;
+    m_camera = nullptr;
+    m_tracer->setGraph(nullptr);
+    delete m_rootGraph;
+    m_rootGraph = nullptr;
+
+    delete m_tracer;
+    m_tracer = nullptr;
+    delete m_image;
+    m_image = nullptr;
+
+    // The paint editor holds painters of the UV painter factory and goes before it; the core
+    // has no factory of its own yet (the root graph gets none).
+    delete m_paintTool;
+    m_paintTool = nullptr;
+
+    delete m_scriptEngine;
+    m_scriptEngine = nullptr;
+    delete m_nlpExtensionEngine;
+    m_nlpExtensionEngine = nullptr;
+    delete m_webUtilities;
+    m_webUtilities = nullptr;
+
+    releaseBackgroundTextures();
+
+    delete m_ownAccessor;
+    m_ownAccessor = nullptr;
+}
+
+QString OVCore::nodePluginFolder()
+{
+    const QString executableFolder = QCoreApplication::applicationDirPath();
+    QSettings settings;
+    QString folder = settings.contains(QLatin1String(nodePluginFolderKey))
+        ? settings.value(QLatin1String(nodePluginFolderKey)).toString()
+        : QString();
+    if (folder.isEmpty())
+        folder = executableFolder + QStringLiteral("/nodeplugins");
+    else if (QDir::isRelativePath(folder))
+        folder = QDir(executableFolder).absoluteFilePath(folder);
+    return QDir::cleanPath(folder);
+}
+
+VAZevir::StatusObserver *OVCore::globalStatusObserver() const
+{
+    return m_mainWindow ? m_mainWindow->statusObserver() : nullptr;
+}
+
+void OVCore::setName(QString path)
+{
+    const QString suffix = QFileInfo(path).completeSuffix();
+    if (!suffix.isEmpty() && path.endsWith(suffix))
+        path.chop(suffix.size());
+    if (path.endsWith(QLatin1Char('.')))
+        path.chop(1);
+    m_name = path;
+}
+
+void OVCore::setModified(bool modified)
+{
+    m_modified = modified;
+    emit modifiedStateChanged();
+}
+
+void OVCore::initCamera(bool reset)
+{
+    m_camera = LTOVNodes::GraphUtils::findCamera(m_tracer ? m_tracer->graph() : nullptr);
+    if (!m_camera)
+        return;
+    VAZevir::IParameterContainer *container = m_camera->paramContainer();
+    if (reset) {
+        const float position[3] = {0.0f, -ISceneView::DEFAULT_CAMERA_DIST, 2.0f};
+        container->setFloatGroupParam(QStringLiteral("position"), position);
+        container->setIntParam(QStringLiteral("pixWidth"), m_width);
+        container->setIntParam(QStringLiteral("pixHeight"), m_height);
+    }
+    if (m_renderDialog)
+        m_renderDialog->updateCamera();
+    QList<VAZevir::ParameterCallback> &callbacks = container->paramCallbacks();
+    for (int i = callbacks.size() - 1; i >= 0; --i) {
+        if (callbacks.at(i).userData == this)
+            return;
+    }
+    callbacks.append({&OVCore::parameterCallback, this});
+}
+
+void OVCore::parameterCallback(
+    VAZevir::IParameterContainer *container, VAZevir::Parameter *parameter, void *userData)
+{
+    Q_UNUSED(container)
+    if (userData)
+        static_cast<OVCore *>(userData)->paramChanged(parameter);
+}
+
+void OVCore::paramChanged(VAZevir::Parameter *parameter)
+{
+    const QString name = parameter ? parameter->name() : QString();
+
+    if (m_renderDialog && parameter
+        && (name == QLatin1String("pixWidth") || name == QLatin1String("pixHeight")))
+        m_renderDialog->updateCamera();
+
+    // The snap part makes parameters active or inactive, which comes back here; the guard lets
+    // those calls pass.
+    if (!m_snapUpdateGuard && (!parameter || name.startsWith(QLatin1String("snap"))))
+        snapParamChanged(parameter);
+
+    if (parameter
+        && (name.startsWith(QLatin1String("backRef")) || name == QLatin1String("frontVertOff")))
+        backRefParamChanged(parameter);
+
+    if (parameter && name.startsWith(QLatin1String("backImage"))) {
+        if (name == QLatin1String("backImageFileName")) {
+            m_backgroundImageTextureValid = false;
+        } else if (name == QLatin1String("backImageAlpha")) {
+            if (auto *alpha = dynamic_cast<VAZevir::NumGroupParameter<float> *>(parameter))
+                m_backgroundImageAlpha = alpha->value(0);
+        }
+        redrawScene();
+    }
+}
+
+void OVCore::clear()
+{
+    m_materialList.clear();
+    LTNGObject *previous = nullptr;
+    for (;;) {
+        const QList<LTNGObject *> objects = accessor()->objectList();
+        if (objects.isEmpty())
+            break;
+        LTNGObject *object = objects.first();
+        // An accessor that kept a deleted object would loop here forever; it is let go instead.
+        if (object == previous) {
+            accessor()->removeObject(object);
+            continue;
+        }
+        previous = object;
+        removeAndDeleteObject(object);
+    }
+    // The camera node may have gone with its object.
+    initCamera(false);
+}
+
+QGLFormat OVCore::getGlFormat() const
+{
+    QSettings settings;
+    QGLFormat format = QGLFormat::defaultFormat();
+    const QString samples = settings.contains(QStringLiteral("OpenGL::AliasingSamples"))
+        ? settings.value(QStringLiteral("OpenGL::AliasingSamples")).toString()
+        : QStringLiteral("16");
+    format.setSamples(samples.toInt());
+    format.setSampleBuffers(settings.contains(QStringLiteral("OpenGL::AntiAliasing"))
+            ? settings.value(QStringLiteral("OpenGL::AntiAliasing")).toBool()
+            : true);
+    format.setDepthBufferSize(24);
+    format.setStencilBufferSize(8);
+    return format;
+}
+
+VAZevir::StatusObserver *OVCore::getProgressDialog(const QString &text)
+{
+    if (!m_mainWindow)
+        return nullptr;
+    auto *dialog = new OVProgressDialog(m_mainWindow->dialogParent(), true);
+    if (!text.isEmpty())
+        dialog->setStatusLabel(text);
+    return dialog;
+}
+
+QString OVCore::getStorageLocation() const
+{
+    return LTTemplate::getStorageLocation();
+}
+
+void OVCore::removeMaterial(LTNGObject *object)
+{
+    m_materialList.removeAll(object);
+}
+
+IMaterialPreview *OVCore::materialPreview() const
+{
+    return m_mainWindow ? m_mainWindow->materialPreview() : nullptr;
+}
+
+QGLWidget *OVCore::getSharedGlWidget() const
+{
+    return m_mainWindow ? m_mainWindow->sharedGlWidget() : nullptr;
+}
+
+void OVCore::setExternalProgressBar(QProgressBar *bar)
+{
+    m_externalProgressBar = bar;
+    if (bar) {
+        bar->setMinimum(0);
+        bar->setMaximum(100);
+    }
+}
+
+const LTOVNodes::SrmControlState *OVCore::srmControlState() const
+{
+    return m_srmSubscriber ? m_srmSubscriber->srmControlState() : nullptr;
+}
+
+void OVCore::redrawScene()
+{
+    updateSceneWindows();
+}
+
+void OVCore::temporaryMessage(const QString &text)
+{
+    showTemporaryMessage(text);
+}
+
+void OVCore::updateSceneWindows()
+{
+    if (m_externalSceneView)
+        m_externalSceneView->updateGL();
+    if (m_blockSceneWindows || !m_mainWindow)
+        return;
+    const QList<IWorkspacePane *> panes = m_mainWindow->workspacePanes();
+    for (IWorkspacePane *pane : panes) {
+        const int type = pane->type();
+        if (type < 8) {
+            if (ISceneView *view = pane->sceneView())
+                view->pathsChanged();
+        } else if (type == 8) {
+            pane->updateGraph();
+        }
+        if (type <= 10)
+            pane->update();
+    }
+}
+
+void OVCore::setBlockSceneWindowsUpdate(bool block)
+{
+    if (block) {
+        ++m_blockSceneWindowsCounter;
+    } else {
+        --m_blockSceneWindowsCounter;
+        if (m_blockSceneWindowsCounter != 0)
+            return;
+    }
+    m_blockSceneWindows = block;
+    if (!m_mainWindow)
+        return;
+    const QList<IWorkspacePane *> panes = m_mainWindow->workspacePanes();
+    for (IWorkspacePane *pane : panes) {
+        const int type = pane->type();
+        if (type < 8) {
+            ISceneView *view = pane->sceneView();
+            if (!view)
+                continue;
+            if (block)
+                view->updateGL();
+            view->setDisableSceneRefresh(block);
+            if (!block)
+                view->updateGL();
+        } else if (type == 11) {
+            if (IRaytracingView *view = pane->raytracingView())
+                view->setBlockInteractiveMode(block);
+        }
+    }
+}
+
+void OVCore::addDebugText(QString text)
+{
+    if (m_mainWindow)
+        m_mainWindow->addDebugText(text);
+}
+
+void OVCore::materialPreviewNeedsUpdate(LTNGObject *object)
+{
+    if (IMaterialPreview *preview = materialPreview())
+        preview->materialNeedsUpdate(object);
+}
+
+void OVCore::deactivateCurrentTool(bool terminate, bool subToolOnly)
+{
+    if (!m_tool)
+        return;
+    if (m_subTool) {
+        if (terminate)
+            m_subTool->terminate();
+        m_subTool->activeStatus(nullptr, true);
+        delete m_subTool;
+        m_subTool = nullptr;
+        m_subToolDescriptor = nullptr;
+        if (subToolOnly) {
+            if (m_mainWindow)
+                m_mainWindow->adjustUIForTool(nullptr, nullptr);
+            return;
+        }
+    }
+    if (terminate)
+        m_tool->terminate();
+    m_tool->activeStatus(nullptr, true);
+    delete m_tool;
+    m_tool = nullptr;
+    m_toolDescriptor = nullptr;
+    m_toolObjects.clear();
+    emit noToolActive();
+}
+
+void OVCore::releaseBackgroundTextures()
+{
+    QVector<GLuint> textures;
+    for (BackgroundReference &reference : m_backgroundRefs) {
+        if (reference.textureId != 0)
+            textures.append(reference.textureId);
+        reference.textureId = 0;
+        reference.textureValid = false;
+    }
+    if (m_backgroundImageTextureId != 0)
+        textures.append(m_backgroundImageTextureId);
+    m_backgroundImageTextureId = 0;
+    m_backgroundImageTextureValid = false;
+    if (textures.isEmpty())
+        return;
+
+    // The textures belong to the share group of the host's shared widget; without a current
+    // context of that group a delete would hit another context's names or none at all.
+    QGLWidget *widget = getSharedGlWidget();
+    if (!widget || !widget->isValid())
+        return;
+    widget->makeCurrent();
+    if (QOpenGLContext *context = QOpenGLContext::currentContext())
+        context->functions()->glDeleteTextures(textures.size(), textures.constData());
+    widget->doneCurrent();
+}
+
+QList<ISceneView *> OVCore::sceneViews() const
+{
+    QList<ISceneView *> views;
+    if (!m_mainWindow)
+        return views;
+    const QList<IWorkspacePane *> panes = m_mainWindow->workspacePanes();
+    for (IWorkspacePane *pane : panes) {
+        if (pane->type() < 8) {
+            if (ISceneView *view = pane->sceneView())
+                views.append(view);
+        }
+    }
+    return views;
+}

@@ -1,0 +1,468 @@
+#pragma once
+
+// The application core: the owner of one scene. Its implementation is split by concern:
+// ovcore.cpp (construction, destruction, camera, parameter changes, naming, clearing, the GL
+// format, progress dialogs, scene-window refreshes), ovcore_objects.cpp (object list and
+// selection), ovcore_sync.cpp (keeping the objects in step with the scene graph),
+// ovcore_render.cpp (the render thread and the refreshes around renders) and ovcore_snap.cpp (the
+// snap and background-reference settings).
+
+#include "ltf_core.h"
+// Complete, so that LTNGObject pointers in the signals are known to the meta-type system
+// (queued connections and signal spies).
+#include "ltf_ngobject.h"
+#include "ltf_tracercallback.h"
+
+#include "ltn_nodepublisher.h"
+#include "lton_eventdispatcher.h"
+#include "lton_tool.h"
+#include "ltu_params_container.h"
+#include "ltu_vector.h"
+
+#include <QElapsedTimer>
+#include <QFlags>
+#include <QImage>
+#include <QList>
+#include <QMap>
+#include <QRecursiveMutex>
+#include <QString>
+
+QT_BEGIN_NAMESPACE
+class QAction;
+class QBuffer;
+class QGLFormat;
+class QGLWidget;
+class QProgressBar;
+class QUndoStack;
+class QWidget;
+QT_END_NAMESPACE
+
+class ICoreHost;
+class IMaterialPreview;
+class IRenderWindow;
+class ISceneView;
+class OVCoreAccessor;
+class OVNLPExtensionEngine;
+class OVScriptEngine;
+class OVWebUtilities;
+class PaintTool;
+
+namespace LTNodes {
+class NodeGraph;
+} // namespace LTNodes
+
+namespace LTOVNodes {
+class OVNodeGraph;
+struct ToolDescriptor;
+} // namespace LTOVNodes
+
+namespace VAZevir {
+class Parameter;
+class StatusObserver;
+} // namespace VAZevir
+
+// The core of one scene. It owns the tracer with its root scene graph, the render image, the
+// undo stack, its own objects accessor, the snap and background-reference settings, the active
+// tool and the copy buffers; it deletes the scene objects still listed when it is destroyed. The
+// main window (the host) is borrowed and outlives the core; a core without a host (a UI-less
+// core, for background renders and icons) never touches a widget. Services of later subsystems
+// (script engine, language extensions, web utilities, paint editor, UV painter factory, template
+// store) are null until they exist; every use is guarded.
+//
+// Threading: the object lives on the interface thread; its QThread runs one render per run on the
+// render thread. Progress and finish reports come back through queued signals. The recursive core
+// mutex is taken by the snap-settings update and by the viewport input handlers.
+class OVCore : public LTCore, public LTNodes::NodeSubscriber
+{
+    Q_OBJECT
+    Q_PROPERTY(int width READ width)
+    Q_PROPERTY(int height READ height)
+
+public:
+    // The values the snap parameters are bound to ("Snap" container).
+    struct SnapValues
+    {
+        int snapEnable = 0;
+        int snapToGrid = 1;
+        int snapGridStep = 0; // 0 Auto, 1 Custom
+        float snapGridStepCustom = 1.0f;
+        int snapToCorners = 1;
+        int snapToCenters = 1;
+        int snapAlign = 1;
+        float snapMaxDist = 5.0f;
+        int snapAngleStep = 0; // degrees; 0 No
+        int snapToVertices = 1;
+    };
+
+    // One background reference picture (front, top or left): its file, its placement (bound to
+    // the snap container's parameters) and its OpenGL texture (0: none).
+    struct BackgroundReference
+    {
+        QString fileName;
+        LTCore::BackgroundRefParams params;
+        bool textureValid = false;
+        unsigned textureId = 0;
+    };
+    enum BackgroundReferenceSlot { FrontReference = 0, TopReference = 1, LeftReference = 2 };
+
+    // The frames of a background instance, set by the render window before its first run.
+    struct BackgroundInstanceFrames
+    {
+        int start = 0;
+        int current = 0;
+        int end = 0;
+        int step = 0;
+        int continuousFrame = 0;
+        bool isSequence = false;
+        QString sequenceFileName;
+        int sequenceTime = 0; // ms rendered so far
+    };
+
+    // mainWindow may be null: a UI-less core.
+    explicit OVCore(ICoreHost *mainWindow);
+    ~OVCore() override;
+
+    // The folder node libraries are loaded from: the setting "General::NodePluginFolder" (a
+    // relative path is taken from the executable's folder), by default <executable
+    // folder>/nodeplugins; always absolute.
+    static QString nodePluginFolder();
+
+    ICoreHost *mainWindow() const { return m_mainWindow; }
+    // The host seen as a progress observer; null without a host.
+    VAZevir::StatusObserver *globalStatusObserver() const;
+
+    // --- Naming and state -----------------------------------------------------------------------
+    QString name() const { return m_name; }
+    // The name becomes path without its complete suffix and without one trailing dot; the folder
+    // part stays.
+    void setName(QString path);
+    bool isModified() const { return m_modified; }
+    // Stores the flag and always emits modifiedStateChanged.
+    void setModified(bool modified);
+    bool hasBeenSaved() const { return m_hasBeenSaved; }
+    void setHasBeenSaved(bool saved) { m_hasBeenSaved = saved; }
+
+    // The render size (600 x 400 at first, then the camera's pixel size).
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    void setWidth(int width) { m_width = width; }
+    void setHeight(int height) { m_height = height; }
+
+    // Finds the scene camera in the tracer's graph; with reset, puts it at (0, -5, 2) and gives
+    // it the core's render size. Registers the core's parameter callback on the camera once.
+    void initCamera(bool reset);
+    // Forgets the camera node (it went away).
+    void invalidateCamera() { m_camera = nullptr; }
+    // The core's reaction to a change of a snap, render-setting or camera parameter (null: all of
+    // the snap settings).
+    void paramChanged(VAZevir::Parameter *parameter);
+    // Empties the material list (objects not deleted) and deletes every listed object; the scene
+    // is marked modified when at least one object went.
+    void clear();
+    // The OpenGL format of the views, from the settings "OpenGL::AliasingSamples" and
+    // "OpenGL::AntiAliasing".
+    QGLFormat getGlFormat() const;
+    // A new progress dialog (bar shown) parented to the host with text as status line (when not
+    // empty); the caller owns it. Null for a UI-less core, which shows no dialog.
+    VAZevir::StatusObserver *getProgressDialog(const QString &text);
+    // The template storage folder.
+    QString getStorageLocation() const;
+
+    // --- Owned services and lists ---------------------------------------------------------------
+    OVScriptEngine *scriptEngine() const { return m_scriptEngine; }
+    OVNLPExtensionEngine *nlpExtensionEngine() const { return m_nlpExtensionEngine; }
+    PaintTool *paintTool() const { return m_paintTool; }
+    OVWebUtilities *webUtilities() const { return m_webUtilities; }
+    QMap<const LTOVNodes::ToolDescriptor *, QAction *> &getToolActions() { return m_toolActions; }
+    QList<QImage> &renderHistory() { return m_renderHistory; }
+    QList<OVCore *> &backgroundInstances() { return m_backgroundInstances; }
+    BackgroundInstanceFrames &backgroundInstanceFrames() { return m_backgroundInstanceFrames; }
+    QList<LTNGObject *> getMaterialList() const { return m_materialList; }
+    // Removes every occurrence of object from the material list.
+    void removeMaterial(LTNGObject *object);
+
+    // The host's material preview and shared OpenGL widget; null without them.
+    IMaterialPreview *materialPreview() const;
+    QGLWidget *getSharedGlWidget() const;
+
+    // --- Borrowed objects and switches ----------------------------------------------------------
+    // Another core's template store (not owned).
+    void setExternalTemplaceContainer(LTTemplateContainer *container)
+    {
+        m_templateContainer = container;
+    }
+    void setExternalSceneView(ISceneView *view) { m_externalSceneView = view; }
+    ISceneView *externalSceneView() const { return m_externalSceneView; }
+    // Takes the bar (range set to 0..100) for render progress; null lets go of it.
+    void setExternalProgressBar(QProgressBar *bar);
+    void setAlphaMode(bool alpha) { m_alphaMode = alpha; }
+    bool alphaMode() const { return m_alphaMode; }
+    void setIsolatedSelection(bool isolated) { m_isolatedSelection = isolated; }
+    bool isolatedSelection() const { return m_isolatedSelection; }
+    void setBlockFocusOutEvents(bool block) { m_blockFocusOutEvents = block; }
+    IRenderWindow *renderDialog() const { return m_renderDialog; }
+    void setRenderDialog(IRenderWindow *dialog) { m_renderDialog = dialog; }
+    QWidget *scriptEditDialog() const { return m_scriptEditDialog; }
+    void setScriptEditDialog(QWidget *dialog) { m_scriptEditDialog = dialog; }
+    QWidget *scriptShellDialog() const { return m_scriptShellDialog; }
+    void setScriptShellDialog(QWidget *dialog) { m_scriptShellDialog = dialog; }
+
+    // --- Tool state -----------------------------------------------------------------------------
+    LTOVNodes::ITool *currentTool() const override { return m_tool; }
+    LTOVNodes::ITool *currentSubTool() const override { return m_subTool; }
+    const LTOVNodes::ToolDescriptor *currentToolDescriptor() const { return m_toolDescriptor; }
+    const LTOVNodes::ToolDescriptor *currentSubToolDescriptor() const
+    {
+        return m_subToolDescriptor;
+    }
+    VAZevir::IParameterContainer *currentToolParameterContainer() const
+    {
+        return m_toolParameterContainer;
+    }
+    QString lastActiveToolUuid() const { return m_lastActiveToolUuid; }
+    bool activatingTool() const { return m_activatingTool; }
+    bool selecting() const { return m_selecting; }
+    int toolMode() const override { return m_toolMode; }
+    int transformCenter() const { return m_transformCenter; }
+    // The handle subscriber's control state; null without a handle subscriber.
+    const LTOVNodes::SrmControlState *srmControlState() const override;
+
+    // --- Snap and background-reference settings -------------------------------------------------
+    VAZevir::ParameterContainer &snapSettings() { return m_snapSettings; }
+    const SnapValues &snapValues() const { return m_snapValues; }
+    // Whether "snapEnable" is on.
+    bool snapOn() const;
+    // Derives the snap flags from the values, pushes grid and angle steps to the scene views and
+    // redraws.
+    void snapSettingsUpdated();
+    // Sets "snapEnable" (its change notification updates the flags).
+    void setSnap(bool on);
+    // The active snap modes, LTOVNodes::SnapFlag bits.
+    int snapFlags() const { return int(m_snapFlags); }
+    bool gridSnapOn() const override;
+    float getBackgroundRefAlpha(bool backgroundImage) const override;
+    const BackgroundReference &backgroundReference(BackgroundReferenceSlot slot) const
+    {
+        return m_backgroundRefs[slot];
+    }
+    bool backgroundImageTextureValid() const { return m_backgroundImageTextureValid; }
+
+    // --- Objects and selection ------------------------------------------------------------------
+    QList<LTNGObject *> objectList() const override;
+    QList<LTNGObject *> selectedObjects() const override;
+    LTNGObject *selectedObject() const override;
+    void addObject(LTNGObject *object) override;
+    void removeObject(LTNGObject *object) override;
+    void removeAllObjects() override;
+    // The current accessor (the external one when set, else the core's own) and the own one.
+    LTNGObjectsAccessor *accessor() const;
+    OVCoreAccessor *projectAccessor() const { return m_ownAccessor; }
+    // The top-level graph of the first listed object; null when the list is empty.
+    LTNodes::Node *rootGraph() const;
+
+    // --- Scene graph synchronisation ------------------------------------------------------------
+    void updateAfterChangingGraph(QList<LTNGObject *> *createdObjects) override;
+    void notify(LTNodes::Node *node, LTNodes::NodeSubscriber::Event event) override;
+    void updateUIAfterGraphOfNodeChanged(LTNodes::Node *node);
+    LTNodes::Node *findNode(int uid);
+    LTNGObject *findObjectOfUuid(QString uuid);
+    LTNGObject *findMaterialTemplateInstanceOfNode(LTNodes::Node *node);
+    LTNGObject *findObjectTemplateInstanceOfNode(LTNodes::Node *node);
+    LTNGObject *hitObject(const VAZevir::Ray &ray, QList<LTNodes::Node *> *path,
+        QFlags<LTOVNodes::VisibilityFlags> flags) override;
+
+    // --- LTCore ---------------------------------------------------------------------------------
+    LTTracer::ITracer *tracer() override { return m_tracer; }
+    LTOVNodes::OVNode *camera() override { return m_camera; }
+    QImage *image() const override { return m_image; }
+    LTTracerCallback *callback() override { return &m_tracerCallback; }
+    LTTemplateContainer *baseTemplateContainer() override { return m_templateContainer; }
+    LTTemplateContainer *templateContainer() override { return m_templateContainer; }
+    LTOVNodes::UvPainterFactory *painterCreator() override { return m_uvPainterFactory; }
+    QUndoStack *undoStack() override { return m_undoStack; }
+    // Repaints the scene windows.
+    void redrawScene() override;
+    void temporaryMessage(const QString &text) override;
+    int selectMode() const override { return m_selectMode; }
+    void setSelecting(bool selecting) override { m_selecting = selecting; }
+    void updateAndSync() override;
+    void setAsyncRenderSceneView(ISceneView *view) override;
+    ISceneView *asyncRenderSceneView() const { return m_asyncRenderSceneView; }
+
+    // LTTimelineOwner.
+    bool blockFocusOutEvents() override { return m_blockFocusOutEvents; }
+    void currentFrameChanged(int frame) override;
+
+    // --- Rendering ------------------------------------------------------------------------------
+    // Sizes the render image from the camera's "pixWidth" and "pixHeight": an image of that size
+    // keeps its format; otherwise a new one (Format_ARGB32 with alpha, else RGB32) filled with 0
+    // replaces it, keeping the "Quality" text. True when the image then has the camera's size;
+    // false, image and size unchanged, without a camera or when the new image cannot be made.
+    bool adjustImage(bool alpha);
+    // The status-bar text of a render of ms milliseconds.
+    static QString renderFinishedMessage(int ms);
+    // Scene views, node-graph view and the host's panels refresh.
+    void update();
+    int renderFrameRangeStart() const { return m_renderFrameRangeStart; }
+    int renderFrameRangeEnd() const { return m_renderFrameRangeEnd; }
+    int renderFrameStep() const { return m_renderFrameStep; }
+    void setRenderRangeStep(int start, int end, int step);
+    // Starts this core as a background instance: the render window (when set) is told on this,
+    // the interface, thread, so that it sets the instance's frame before the trace; then the
+    // thread starts with idle priority. Nothing while the thread runs.
+    void startBackgroundInstance();
+
+public slots:
+    void setSelectedObject(LTNGObject *object) override;
+    void setSelectedObjects(const QList<LTNGObject *> &objects) override;
+    void addToSelectedObjects(LTNGObject *object) override;
+    void unselectObject(LTNGObject *object) override;
+    void setAccessor(LTNGObjectsAccessor *accessor);
+    // Adds object and emits objectAdded: how a new scene object enters the scene.
+    void objectAddedToGraph(LTNGObject *object);
+    // Announces that object is going to be removed; the core tears it down itself when it still
+    // exists after the announcement.
+    void queueObjectToBeRemoved(LTNGObject *object);
+    // Takes object out of the list, deletes it and marks the scene modified; null does nothing.
+    void removeAndDeleteObject(LTNGObject *object);
+
+    void graphAboutToBeRemoved(LTNodes::NodeGraph *graph);
+    void nodeAboutToBeDeleted(LTNodes::Node *node);
+
+    void showTemporaryMessage(QString text);
+    void renderCallback(const LTTracer::TraceStat *stat);
+    // Repaints the external scene view and, unless blocked, the host's panes.
+    void updateSceneWindows();
+    void updateSceneViewRenderingState(ISceneView *view, bool rendering) override;
+    // Counted freeze of the scene views and the Raytracing pane; pairs of true and false.
+    void setBlockSceneWindowsUpdate(bool block);
+    bool blockSceneWindowsUpdate() const { return m_blockSceneWindows; }
+    void setBlockSceneRefresh(bool block);
+    void addDebugText(QString text);
+    void materialPreviewNeedsUpdate(LTNGObject *object);
+
+signals:
+    void toolSetIdChanged(int id, int state);
+    void modifiedStateChanged();
+    void objectAdded(LTNGObject *object);
+    void objectQueuedToBeRemoved(LTNGObject *object);
+    void selectedObjectChanged(LTNGObject *object);
+    void showTemporaryMessageSignal(QString text);
+    void toolHasBeenActivated(
+        const LTOVNodes::ToolDescriptor *descriptor, LTOVNodes::ITool *tool, bool asSubTool);
+    void noToolActive();
+    void backgroundInstanceFinished(OVCore *instance, int ms);
+    void backgroundInstanceProgress(OVCore *instance, int percentage);
+    void objectVisibilityFlagsChanged(LTNGObject *object);
+
+protected:
+    // One render (QThread).
+    void run() override;
+
+private:
+    // The tests reach the tool state and the material list through it: no operation of the core
+    // activates tools or registers material objects yet.
+    friend struct OVCoreTestAccess;
+
+    // The callback registered on the snap container, the render settings and the camera: calls
+    // paramChanged on the core given as user data (nothing for null).
+    static void parameterCallback(
+        VAZevir::IParameterContainer *container, VAZevir::Parameter *parameter, void *userData);
+    // The parts of paramChanged for the snap settings (parameter null or named "snap...") and for
+    // the background references ("backRef..." and "frontVertOff").
+    void snapParamChanged(VAZevir::Parameter *parameter);
+    void backRefParamChanged(VAZevir::Parameter *parameter);
+    // Fills the snap container with its parameters, bound to m_snapValues, m_backgroundRefs and
+    // m_backgroundRefAlpha, and its help item.
+    void fillSnapSettings();
+    // Ends the sub-tool (terminated first when terminate) and, unless subToolOnly, the tool.
+    void deactivateCurrentTool(bool terminate, bool subToolOnly);
+    // Deletes the OpenGL textures of the background pictures with the host's shared context
+    // current; without one they cannot be deleted and are forgotten.
+    void releaseBackgroundTextures();
+    // The scene views of the host's panes of types below 8.
+    QList<ISceneView *> sceneViews() const;
+    // Takes out of the material list the material objects of object: object itself and those
+    // whose graph lies inside object's graph.
+    void removeMaterialsOf(LTNGObject *object);
+    // Lets go of a removed graph's scene object and of the objects of its sub-graphs (each
+    // detached from its graph, which is deleted elsewhere), and deletes them from the event loop.
+    void releaseObjectOfRemovedGraph(LTNGObject *object);
+
+    ICoreHost *m_mainWindow;
+    LTTracer::ITracer *m_tracer = nullptr;
+    // The core's own root scene graph, owned. The tracer renders it except while another
+    // accessor's objects (a template's) are current; then the tracer holds that graph instead.
+    LTOVNodes::OVNodeGraph *m_rootGraph = nullptr;
+    LTOVNodes::OVNode *m_camera = nullptr;
+    LTOVNodes::UvPainterFactory *m_uvPainterFactory = nullptr;
+    int m_width = 600;
+    int m_height = 400;
+    QImage *m_image = nullptr;
+    LTTracerCallback m_tracerCallback;
+    bool m_modified = false;
+    bool m_hasBeenSaved = false;
+    QString m_name;
+    QUndoStack *m_undoStack = nullptr;
+    QProgressBar *m_externalProgressBar = nullptr;
+    IRenderWindow *m_renderDialog = nullptr;
+    QWidget *m_scriptEditDialog = nullptr;
+    QWidget *m_scriptShellDialog = nullptr;
+    LTTemplateContainer *m_templateContainer = nullptr;
+    QList<LTNGObject *> m_materialList;
+    bool m_blockFocusOutEvents = false;
+    OVWebUtilities *m_webUtilities = nullptr;
+    OVNLPExtensionEngine *m_nlpExtensionEngine = nullptr;
+    OVScriptEngine *m_scriptEngine = nullptr;
+    QMap<const LTOVNodes::ToolDescriptor *, QAction *> m_toolActions;
+    int m_toolMode = 0;
+    int m_selectMode = 0;
+    bool m_selecting = false;
+
+    // Tool state: the active tool and sub-tool are owned.
+    LTOVNodes::ITool *m_tool = nullptr;
+    LTOVNodes::ITool *m_subTool = nullptr;
+    const LTOVNodes::ToolDescriptor *m_toolDescriptor = nullptr;
+    const LTOVNodes::ToolDescriptor *m_subToolDescriptor = nullptr;
+    QString m_lastActiveToolUuid;
+    QList<LTNGObject *> m_toolObjects;
+    VAZevir::IParameterContainer *m_toolParameterContainer = nullptr;
+    LTOVNodes::IEventSubscriber *m_srmSubscriber = nullptr;
+    bool m_activatingTool = false;
+    bool m_blockSceneWindows = false;
+    int m_blockSceneWindowsCounter = 0;
+
+    ISceneView *m_asyncRenderSceneView = nullptr;
+    QRecursiveMutex m_coreMutex;
+    int m_transformCenter = 0;
+    bool m_worldSpaceTrans = false;
+
+    VAZevir::ParameterContainer m_snapSettings;
+    SnapValues m_snapValues;
+    bool m_snapUpdateGuard = false;
+    QFlags<LTOVNodes::SnapFlag> m_snapFlags;
+    BackgroundReference m_backgroundRefs[3];
+    bool m_backgroundImageTextureValid = false;
+    unsigned m_backgroundImageTextureId = 0;
+    float m_backgroundRefAlpha = 0.3f;
+    float m_backgroundImageAlpha = 0.3f;
+
+    QList<QImage> m_renderHistory;
+    QList<OVCore *> m_backgroundInstances;
+    BackgroundInstanceFrames m_backgroundInstanceFrames;
+    QElapsedTimer m_renderTimer;
+    // The last percentage reported to the interface, per core.
+    int m_lastReportedPercentage = 0;
+    ISceneView *m_externalSceneView = nullptr;
+    PaintTool *m_paintTool = nullptr;
+    bool m_alphaMode = true;
+    const LTOVNodes::OglContext *m_currentOglContext = nullptr;
+    QList<QBuffer *> m_copyBuffers;
+    QList<VAZevir::Point> m_snapPoints;
+    int m_renderFrameRangeStart = 0;
+    int m_renderFrameRangeEnd = 99;
+    int m_renderFrameStep = 1;
+    OVCoreAccessor *m_ownAccessor = nullptr;
+    LTNGObjectsAccessor *m_externalAccessor = nullptr;
+    bool m_isolatedSelection = false;
+};

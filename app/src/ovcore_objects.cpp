@@ -1,0 +1,202 @@
+// The core as objects accessor: the list and selection calls go to the current accessor, with
+// the selection signal, the repaint, the replacement of a second wrapper of one graph and the
+// deletion of objects on top.
+
+#include "ovcore.h"
+
+#include "ovcoreaccessor.h"
+#include "ovicorehost.h"
+#include "ovimaterialpreview.h"
+#include "oviworkspacepane.h"
+
+#include "ltf_ngobject.h"
+#include "ltf_sceneview.h"
+
+#include "itracer.h"
+#include "ltn_nodegraph.h"
+#include "lton_nodegraph.h"
+
+#include <QPointer>
+
+LTNGObjectsAccessor *OVCore::accessor() const
+{
+    if (m_externalAccessor)
+        return m_externalAccessor;
+    return m_ownAccessor;
+}
+
+QList<LTNGObject *> OVCore::objectList() const
+{
+    return accessor()->objectList();
+}
+
+QList<LTNGObject *> OVCore::selectedObjects() const
+{
+    return accessor()->selectedObjects();
+}
+
+LTNGObject *OVCore::selectedObject() const
+{
+    return accessor()->selectedObject();
+}
+
+void OVCore::setSelectedObject(LTNGObject *object)
+{
+    const QList<LTNGObject *> before = selectedObjects();
+    accessor()->setSelectedObject(object);
+    if (selectedObjects() != before)
+        emit selectedObjectChanged(object);
+}
+
+void OVCore::setSelectedObjects(const QList<LTNGObject *> &objects)
+{
+    const QList<LTNGObject *> before = selectedObjects();
+    accessor()->setSelectedObjects(objects);
+    if (selectedObjects() == before)
+        return;
+    emit selectedObjectChanged(selectedObject());
+    updateSceneWindows();
+}
+
+void OVCore::addToSelectedObjects(LTNGObject *object)
+{
+    const QList<LTNGObject *> before = selectedObjects();
+    accessor()->addToSelectedObjects(object);
+    if (selectedObjects() == before)
+        return;
+    emit selectedObjectChanged(object);
+    updateSceneWindows();
+}
+
+void OVCore::unselectObject(LTNGObject *object)
+{
+    const QList<LTNGObject *> before = selectedObjects();
+    accessor()->unselectObject(object);
+    if (selectedObjects() == before)
+        return;
+    emit selectedObjectChanged(selectedObject());
+    updateSceneWindows();
+}
+
+void OVCore::addObject(LTNGObject *object)
+{
+    if (!object)
+        return;
+    const QList<LTNGObject *> objects = objectList();
+    if (objects.contains(object))
+        return;
+    // A graph is wrapped by one scene object at most: an older wrapper of the same graph lets go
+    // of the graph (so that deleting it leaves the graph alone) and goes. Nothing may keep
+    // pointing at it: the material list and a tool bound to it let go of it first.
+    for (LTNGObject *previous : objects) {
+        if (!object->nodeGraph() || previous->nodeGraph() != object->nodeGraph())
+            continue;
+        if (m_toolObjects.contains(previous))
+            deactivateCurrentTool(false, false);
+        removeMaterial(previous);
+        previous->nullifyNodeGraph();
+        accessor()->removeObject(previous);
+        delete previous;
+    }
+    accessor()->addObject(object);
+}
+
+void OVCore::removeObject(LTNGObject *object)
+{
+    accessor()->removeObject(object);
+}
+
+void OVCore::removeAllObjects()
+{
+    accessor()->removeAllObjects();
+}
+
+void OVCore::objectAddedToGraph(LTNGObject *object)
+{
+    addObject(object);
+    emit objectAdded(object);
+}
+
+void OVCore::queueObjectToBeRemoved(LTNGObject *object)
+{
+    if (!object)
+        return;
+    QPointer<LTNGObject> guard(object);
+    emit objectQueuedToBeRemoved(object);
+    // The host's slot only lets go of its widgets. When the object outlives the announcement the
+    // core tears it down itself, with the material previews paused around it.
+    if (!guard)
+        return;
+    unselectObject(object);
+    IMaterialPreview *preview = materialPreview();
+    if (preview)
+        preview->removeAllAndStop();
+    // Drops the object's material objects too. A slot of the selection signal may have taken
+    // the object already.
+    if (guard)
+        removeAndDeleteObject(object);
+    if (preview)
+        preview->resumeRendering(this);
+}
+
+void OVCore::removeAndDeleteObject(LTNGObject *object)
+{
+    if (!object)
+        return;
+    accessor()->removeObject(object);
+    // The object takes the objects of its sub-graphs with it; the material list must not keep
+    // any of them (the deletion's own notifications do not reach the core while the scene
+    // windows are blocked).
+    removeMaterialsOf(object);
+    delete object;
+    setModified(true);
+}
+
+void OVCore::removeMaterialsOf(LTNGObject *object)
+{
+    const QList<LTNGObject *> materials = m_materialList;
+    for (LTNGObject *material : materials) {
+        if (material == object
+            || (material->nodeGraph() && object->containsNode(material->nodeGraph(), false)))
+            removeMaterial(material);
+    }
+}
+
+LTNodes::Node *OVCore::rootGraph() const
+{
+    const QList<LTNGObject *> objects = objectList();
+    if (objects.isEmpty())
+        return nullptr;
+    LTNodes::NodeGraph *graph = objects.first()->nodeGraph();
+    return graph ? graph->topLevelGraph() : nullptr;
+}
+
+void OVCore::setAccessor(LTNGObjectsAccessor *accessor)
+{
+    LTNGObjectsAccessor *chosen = accessor;
+    if (!chosen || chosen == this)
+        chosen = m_ownAccessor;
+    m_externalAccessor = chosen;
+
+    // The core listens to the graph its tracer renders. An accessor without objects names no
+    // graph; then the tracer keeps its graph and the core its subscription rather than leaving
+    // the scene without a graph.
+    auto *newRoot = dynamic_cast<LTOVNodes::OVNodeGraph *>(rootGraph());
+    if (newRoot) {
+        if (LTOVNodes::OVNodeGraph *oldRoot = m_tracer->graph())
+            unsubscribe(oldRoot);
+        subscribe(newRoot);
+        m_tracer->setGraph(newRoot);
+    }
+    initCamera(false);
+    setSelectedObject(chosen->selectedObject());
+
+    if (!m_mainWindow)
+        return;
+    for (IWorkspacePane *pane : m_mainWindow->workspacePanes()) {
+        if (pane->type() >= 8)
+            continue;
+        if (ISceneView *view = pane->sceneView())
+            view->setObjectsAccessor(chosen);
+    }
+}

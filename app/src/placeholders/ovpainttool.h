@@ -1,0 +1,29 @@
+#pragma once
+
+// NOT THERE YET: the paint editor. The core's pointer to it stays null until the editor exists;
+// this declaration only lets the core's guarded calls and its connection to textureCreated
+// compile. It edits nothing and never emits.
+
+#include <QObject>
+
+class PaintTool : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PaintTool(QObject *parent)
+        : QObject(parent)
+    {
+    }
+
+    // No UV painter is edited.
+    void deactivate() { }
+    // Offers or withdraws the allocation of a new texture for the current object.
+    void enableAllocation(bool enable) { (void)enable; }
+    // Suspends document handling while graphs are loaded.
+    void setLoadingMode(bool loading) { (void)loading; }
+
+signals:
+    // A texture document was allocated for a UV painter.
+    void textureCreated(int documentId);
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+// NOT THERE YET: the script engine. The core's pointer to it stays null until the engine exists;
+// this declaration only lets the core's calls that are guarded by that null pointer compile. It
+// never creates or finds a script.
+
+#include "ovscript.h"
+
+#include <QList>
+#include <QString>
+
+class OVCore;
+
+class OVScriptEngine
+{
+public:
+    explicit OVScriptEngine(OVCore *core) { (void)core; }
+
+    // The stored scripts of a type, in store order; none yet.
+    QList<OVScript *> getScriptListOfType(OVScript::ScriptType type) const
+    {
+        (void)type;
+        return {};
+    }
+    // The script with that uuid; none yet.
+    OVScript *getScriptFromUuid(const QString &uuid) const
+    {
+        (void)uuid;
+        return nullptr;
+    }
+};

@@ -1,0 +1,313 @@
+#include "coretestsupport.h"
+
+#include "ovcore.h"
+
+#include "itracer.h"
+#include "lton_graphutils.h"
+#include "lton_nodegraph.h"
+#include "tracertypes.h"
+
+#include "ltu_params.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+namespace CoreTest {
+
+VAZevir::Ray FakeSceneView::getViewRay(const QPoint &pixel) const
+{
+    Q_UNUSED(pixel)
+    VAZevir::Ray ray;
+    ray.origin = position;
+    ray.direction = direction;
+    return ray;
+}
+
+FakeWorkspacePane::FakeWorkspacePane(int paneType)
+    : m_type(paneType)
+{
+    if (paneType < 8)
+        view = std::make_unique<FakeSceneView>(paneType);
+    else if (paneType == 11)
+        imageView = std::make_unique<FakeRaytracingView>();
+}
+
+FakeCoreHost::FakeCoreHost() = default;
+
+FakeCoreHost::~FakeCoreHost()
+{
+    qDeleteAll(m_panes);
+}
+
+FakeWorkspacePane *FakeCoreHost::addPane(int type)
+{
+    auto *pane = new FakeWorkspacePane(type);
+    m_panes.append(pane);
+    return pane;
+}
+
+QList<FakeWorkspacePane *> FakeCoreHost::panesOfType(int type) const
+{
+    QList<FakeWorkspacePane *> panes;
+    for (FakeWorkspacePane *pane : m_panes) {
+        if (pane->type() == type)
+            panes.append(pane);
+    }
+    return panes;
+}
+
+int FakeCoreHost::callCount(const QString &prefix) const
+{
+    int count = 0;
+    for (const QString &call : calls) {
+        if (call.startsWith(prefix))
+            ++count;
+    }
+    return count;
+}
+
+QList<IWorkspacePane *> FakeCoreHost::workspacePanes() const
+{
+    QList<IWorkspacePane *> panes;
+    for (FakeWorkspacePane *pane : m_panes)
+        panes.append(pane);
+    return panes;
+}
+
+void FakeCoreHost::showStatusMessage(const QString &text, int ms)
+{
+    calls.append(QStringLiteral("showStatusMessage:") + text);
+    statusMessages.append({text, ms});
+}
+
+void FakeCoreHost::setRenderProgressLabel(const QString &text, bool visible)
+{
+    calls.append(QStringLiteral("setRenderProgressLabel:") + text
+        + (visible ? QStringLiteral(":shown") : QStringLiteral(":hidden")));
+}
+
+void FakeCoreHost::addDebugText(const QString &text)
+{
+    calls.append(QStringLiteral("addDebugText:") + text);
+    debugTexts.append(text);
+}
+
+void FakeCoreHost::adjustUI(LTNGObject *selected)
+{
+    calls.append(QStringLiteral("adjustUI"));
+    adjustedFor.append(selected);
+}
+
+void FakeCoreHost::resetSRMTools()
+{
+    calls.append(QStringLiteral("resetSRMTools"));
+}
+
+void FakeCoreHost::updateSceneViewCursor()
+{
+    calls.append(QStringLiteral("updateSceneViewCursor"));
+}
+
+void FakeCoreHost::setPasteActionsEnabled(bool enabled)
+{
+    calls.append(QStringLiteral("setPasteActionsEnabled:")
+        + (enabled ? QStringLiteral("true") : QStringLiteral("false")));
+}
+
+void FakeCoreHost::adjustUIForTool(
+    const LTOVNodes::ToolDescriptor *descriptor, LTOVNodes::ITool *tool)
+{
+    calls.append(QStringLiteral("adjustUIForTool:")
+        + (descriptor || tool ? QStringLiteral("tool") : QStringLiteral("none")));
+}
+
+void FakeCoreHost::updateObject(LTNGObject *object)
+{
+    calls.append(QStringLiteral("updateObject"));
+    updatedObjects.append(object);
+}
+
+void FakeCoreHost::addMaterial(LTNGObject *object)
+{
+    calls.append(QStringLiteral("addMaterial"));
+    addedMaterials.append(object);
+}
+
+void FakeCoreHost::dynamicObjectSettingsFor(LTNGObject *object)
+{
+    calls.append(QStringLiteral("dynamicObjectSettingsFor"));
+    settingsPagesFor.append(object);
+}
+
+void FakeCoreHost::updateNodeGraphView()
+{
+    calls.append(QStringLiteral("updateNodeGraphView"));
+}
+
+void FakeCoreHost::setNodeGraphEditorObject(LTNGObject *object)
+{
+    Q_UNUSED(object)
+    calls.append(QStringLiteral("setNodeGraphEditorObject"));
+}
+
+void FakeCoreHost::nodeAboutToBeDeleted(LTNodes::Node *node)
+{
+    calls.append(QStringLiteral("nodeAboutToBeDeleted"));
+    deletedNodes.append(node);
+}
+
+void FakeCoreHost::templateHasBeenAddedOrUpdated(LTTemplate *templ)
+{
+    Q_UNUSED(templ)
+    calls.append(QStringLiteral("templateHasBeenAddedOrUpdated"));
+}
+
+QMessageBox::StandardButton FakeCoreHost::question(const QString &title, const QString &text,
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    Q_UNUSED(title)
+    Q_UNUSED(buttons)
+    Q_UNUSED(defaultButton)
+    calls.append(QStringLiteral("question:") + text);
+    return questionAnswer;
+}
+
+QMessageBox::StandardButton FakeCoreHost::message(QMessageBox::Icon icon, const QString &title,
+    const QString &text, QMessageBox::StandardButtons buttons)
+{
+    Q_UNUSED(icon)
+    Q_UNUSED(title)
+    Q_UNUSED(buttons)
+    calls.append(QStringLiteral("message:") + text);
+    return messageAnswer;
+}
+
+QString FakeCoreHost::chooseFile(
+    FileChoice choice, const QString &caption, const QString &folder, const QString &filter)
+{
+    Q_UNUSED(choice)
+    Q_UNUSED(folder)
+    Q_UNUSED(filter)
+    calls.append(QStringLiteral("chooseFile:") + caption);
+    return fileAnswer;
+}
+
+void FakeRenderWindow::backgroundInstanceStarted(OVCore *instance)
+{
+    started.append(instance);
+}
+
+void FakeRenderWindow::setBackgroundInstanceProgress(OVCore *instance, int percent, int ms)
+{
+    progress.append({instance, percent, ms});
+}
+
+void FakeRenderWindow::backgroundInstanceFinished(OVCore *instance, bool last, int ms)
+{
+    Q_UNUSED(last)
+    Q_UNUSED(ms)
+    finished.append(instance);
+}
+
+void FakeRenderWindow::updateRangeStep(int start, int end, int step)
+{
+    rangeSteps.append({start, end, step});
+}
+
+void registerNodeTypes()
+{
+    static const bool registered = [] {
+        LTTracer::registerTracerTypes();
+        return true;
+    }();
+    Q_UNUSED(registered)
+}
+
+SceneObjectGraph addSphereGraph(
+    OVCore &core, const QString &name, float x, float y, float z, float radius)
+{
+    registerNodeTypes();
+    SceneObjectGraph object;
+    LTOVNodes::OVNodeGraph *root = core.tracer() ? core.tracer()->graph() : nullptr;
+    EXPECT_NE(root, nullptr);
+    if (!root)
+        return object;
+    object.graph = root->addSubGraph(-1);
+    EXPECT_NE(object.graph, nullptr);
+    if (!object.graph)
+        return object;
+    object.graph->setName(name);
+    object.shape = object.graph->addNode(QStringLiteral("geometry.shape"), -1);
+    object.transform = object.graph->addNode(QStringLiteral("geometry.afftrans"), -1);
+    EXPECT_NE(object.shape, nullptr);
+    EXPECT_NE(object.transform, nullptr);
+    if (!object.shape || !object.transform)
+        return object;
+    // Primitive type 0: the sphere.
+    object.shape->paramContainer()->setIntParam(QStringLiteral("primitiveType"), 0);
+    EXPECT_EQ(
+        object.shape->connect(QStringLiteral("out"), object.transform, QStringLiteral("in")), 0);
+    const float position[3] = {x, y, z};
+    const float scale[3] = {radius, radius, radius};
+    object.transform->paramContainer()->setFloatGroupParam(QStringLiteral("position"), position);
+    object.transform->paramContainer()->setFloatGroupParam(QStringLiteral("scale"), scale);
+    return object;
+}
+
+LTOVNodes::OVNode *sceneCamera(OVCore &core)
+{
+    return LTOVNodes::GraphUtils::findCamera(core.tracer() ? core.tracer()->graph() : nullptr);
+}
+
+SceneObjectGraph makeSmallScene(OVCore &core)
+{
+    registerNodeTypes();
+    if (LTOVNodes::OVNode *camera = sceneCamera(core)) {
+        const float origin[3] = {0.0f, 0.0f, 0.0f};
+        camera->paramContainer()->setFloatGroupParam(QStringLiteral("looksAt"), origin);
+    }
+    return addSphereGraph(core, QStringLiteral("Sphere"));
+}
+
+SettingsSandbox::SettingsSandbox()
+    : m_organization(QCoreApplication::organizationName())
+    , m_application(QCoreApplication::applicationName())
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("OvaldraTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("CoreTest"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
+    QSettings().clear();
+}
+
+SettingsSandbox::~SettingsSandbox()
+{
+    QSettings().clear();
+    QCoreApplication::setOrganizationName(m_organization);
+    QCoreApplication::setApplicationName(m_application);
+}
+
+} // namespace CoreTest
+
+void OVCoreTestAccess::setTool(
+    OVCore &core, LTOVNodes::ITool *tool, const QList<LTNGObject *> &objects)
+{
+    core.m_tool = tool;
+    core.m_toolObjects = objects;
+}
+
+void OVCoreTestAccess::setSubTool(OVCore &core, LTOVNodes::ITool *subTool)
+{
+    core.m_subTool = subTool;
+}
+
+QList<LTNGObject *> OVCoreTestAccess::toolObjects(const OVCore &core)
+{
+    return core.m_toolObjects;
+}
+
+void OVCoreTestAccess::addMaterial(OVCore &core, LTNGObject *material)
+{
+    core.m_materialList.append(material);
+}

@@ -1,0 +1,338 @@
+#pragma once
+
+// Test doubles of what surrounds the application core (the main window, its workspace panes and
+// their scene and image views, the render window and the material preview), a small scene to
+// put into a core, and a settings sandbox. The doubles record what the core asks of them and
+// answer with values the test sets.
+
+#include "ovicorehost.h"
+#include "ovimaterialpreview.h"
+#include "ovirenderwindow.h"
+#include "oviworkspacepane.h"
+
+#include "ltf_sceneview.h"
+
+#include <QImage>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class OVCore;
+class LTNGObjectsAccessor;
+
+namespace LTOVNodes {
+class ITool;
+class OVNode;
+class OVNodeGraph;
+} // namespace LTOVNodes
+
+// The core's tool state and material list as the tests set them up: no operation of the core
+// activates tools or registers material objects yet.
+struct OVCoreTestAccess
+{
+    // Makes tool the core's active tool (the core owns it from now on), bound to objects.
+    static void setTool(OVCore &core, LTOVNodes::ITool *tool, const QList<LTNGObject *> &objects);
+    static void setSubTool(OVCore &core, LTOVNodes::ITool *subTool);
+    static QList<LTNGObject *> toolObjects(const OVCore &core);
+    static void addMaterial(OVCore &core, LTNGObject *material);
+};
+
+namespace CoreTest {
+
+// A scene view that counts the core's calls and keeps the last values it was given.
+class FakeSceneView : public ISceneView
+{
+public:
+    explicit FakeSceneView(int viewType = 0)
+        : type(viewType)
+    {
+    }
+
+    void setObjectsAccessor(LTNGObjectsAccessor *value) override
+    {
+        accessor = value;
+        ++setObjectsAccessorCalls;
+    }
+    void setDisableSceneRefresh(bool disable) override
+    {
+        sceneRefreshDisabled = disable;
+        ++setDisableSceneRefreshCalls;
+    }
+    void clearTracedPicture() override { ++clearTracedPictureCalls; }
+    void pathsChanged() override { ++pathsChangedCalls; }
+    void updateGL() override { ++updateGLCalls; }
+    bool supportsViewportRender() const override { return viewportRender; }
+    void render() override { ++renderCalls; }
+    VAZevir::Ray getViewRay(const QPoint &pixel) const override;
+    VAZevir::Point viewPos() const override { return position; }
+    VAZevir::Vector viewDir() const override { return direction; }
+    bool perspective() const override { return isPerspective; }
+    int viewType() const override { return type; }
+    int dragMode() const override { return drag; }
+    bool backsideSelect() const override { return backside; }
+    LTOVNodes::OglContext *oglContext() override { return nullptr; }
+    LTOVNodes::ISrmDrawer *srmDrawer() override { return nullptr; }
+    void setToolMode(LTOVNodes::ToolMode mode) override { toolMode = mode; }
+    void setGridStep(float step) override
+    {
+        gridStep = step;
+        ++setGridStepCalls;
+    }
+    void setAngleStep(float degrees) override
+    {
+        angleStep = degrees;
+        ++setAngleStepCalls;
+    }
+    void updateOnHover(const LTOVNodes::EventContext &context, Qt::MouseButtons buttons) override
+    {
+        Q_UNUSED(context)
+        Q_UNUSED(buttons)
+        ++updateOnHoverCalls;
+    }
+    void viewChanged(bool writeCamera, bool keepGeometry) override
+    {
+        Q_UNUSED(writeCamera)
+        Q_UNUSED(keepGeometry)
+        ++viewChangedCalls;
+    }
+
+    // Answers.
+    int type;
+    bool viewportRender = true;
+    bool isPerspective = false;
+    int drag = 0;
+    bool backside = false;
+    VAZevir::Point position;
+    VAZevir::Vector direction;
+
+    // Records.
+    LTNGObjectsAccessor *accessor = nullptr;
+    bool sceneRefreshDisabled = false;
+    LTOVNodes::ToolMode toolMode = LTOVNodes::SelectMode;
+    float gridStep = -1.0f;
+    float angleStep = -1.0f;
+    int setObjectsAccessorCalls = 0;
+    int setDisableSceneRefreshCalls = 0;
+    int clearTracedPictureCalls = 0;
+    int pathsChangedCalls = 0;
+    int updateGLCalls = 0;
+    int renderCalls = 0;
+    int setGridStepCalls = 0;
+    int setAngleStepCalls = 0;
+    int updateOnHoverCalls = 0;
+    int viewChangedCalls = 0;
+};
+
+// The Raytracing pane's image view: records every progress report and image update.
+class FakeRaytracingView : public IRaytracingView
+{
+public:
+    void setRenderProgress(int qualityId, int percent) override
+    {
+        progress.append({qualityId, percent});
+    }
+    void updateImage(QImage *image) override
+    {
+        lastImage = image;
+        ++updateImageCalls;
+    }
+    void setBlockInteractiveMode(bool block) override
+    {
+        interactiveModeBlocked = block;
+        ++setBlockInteractiveModeCalls;
+    }
+
+    // (quality id, percent) in order of arrival.
+    QList<QPair<int, int>> progress;
+    QImage *lastImage = nullptr;
+    int updateImageCalls = 0;
+    bool interactiveModeBlocked = false;
+    int setBlockInteractiveModeCalls = 0;
+};
+
+// A workspace pane of any type: types below 8 carry a FakeSceneView, type 11 a
+// FakeRaytracingView; the pane owns its view.
+class FakeWorkspacePane : public IWorkspacePane
+{
+public:
+    explicit FakeWorkspacePane(int paneType);
+
+    int type() const override { return m_type; }
+    ISceneView *sceneView() override { return view.get(); }
+    IRaytracingView *raytracingView() override { return imageView.get(); }
+    void updateGraph() override { ++updateGraphCalls; }
+    void viewportRenderingStarts() override { ++viewportRenderingStartsCalls; }
+    void viewportRenderingEnds() override { ++viewportRenderingEndsCalls; }
+    void update() override { ++updateCalls; }
+
+    std::unique_ptr<FakeSceneView> view;
+    std::unique_ptr<FakeRaytracingView> imageView;
+    int updateGraphCalls = 0;
+    int viewportRenderingStartsCalls = 0;
+    int viewportRenderingEndsCalls = 0;
+    int updateCalls = 0;
+
+private:
+    int m_type;
+};
+
+// The main window: owns the panes it lists, records the calls the core makes (one line per
+// call in calls, plus typed records) and answers the prompts with preset values.
+class FakeCoreHost : public ICoreHost
+{
+public:
+    FakeCoreHost();
+    ~FakeCoreHost() override;
+
+    // Adds a pane of the type at the end of the list and returns it (owned by the host).
+    FakeWorkspacePane *addPane(int type);
+    // The panes of one type, in list order.
+    QList<FakeWorkspacePane *> panesOfType(int type) const;
+    // How many recorded calls start with prefix.
+    int callCount(const QString &prefix) const;
+
+    QWidget *dialogParent() override { return parentWidget; }
+    VAZevir::StatusObserver *statusObserver() override { return observer; }
+    QList<IWorkspacePane *> workspacePanes() const override;
+    void showStatusMessage(const QString &text, int ms) override;
+    void setRenderProgressLabel(const QString &text, bool visible) override;
+    void addDebugText(const QString &text) override;
+    void adjustUI(LTNGObject *selected) override;
+    void resetSRMTools() override;
+    void updateSceneViewCursor() override;
+    void setPasteActionsEnabled(bool enabled) override;
+    void adjustUIForTool(
+        const LTOVNodes::ToolDescriptor *descriptor, LTOVNodes::ITool *tool) override;
+    void updateObject(LTNGObject *object) override;
+    void addMaterial(LTNGObject *object) override;
+    void dynamicObjectSettingsFor(LTNGObject *object) override;
+    void updateNodeGraphView() override;
+    void setNodeGraphEditorObject(LTNGObject *object) override;
+    void nodeAboutToBeDeleted(LTNodes::Node *node) override;
+    void templateHasBeenAddedOrUpdated(LTTemplate *templ) override;
+    IMaterialPreview *materialPreview() override { return preview; }
+    QGLWidget *sharedGlWidget() override { return nullptr; }
+    QMessageBox::StandardButton question(const QString &title, const QString &text,
+        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) override;
+    QMessageBox::StandardButton message(QMessageBox::Icon icon, const QString &title,
+        const QString &text, QMessageBox::StandardButtons buttons) override;
+    QString chooseFile(FileChoice choice, const QString &caption, const QString &folder,
+        const QString &filter) override;
+
+    // Answers (not owned, may stay null).
+    QWidget *parentWidget = nullptr;
+    VAZevir::StatusObserver *observer = nullptr;
+    IMaterialPreview *preview = nullptr;
+    QMessageBox::StandardButton questionAnswer = QMessageBox::Cancel;
+    QMessageBox::StandardButton messageAnswer = QMessageBox::Ok;
+    QString fileAnswer;
+
+    // Records: one line per call, "name" or "name:argument".
+    QStringList calls;
+    // (text, ms) of every status-bar message.
+    QList<QPair<QString, int>> statusMessages;
+    QStringList debugTexts;
+    QList<LTNGObject *> adjustedFor;
+    QList<LTNGObject *> updatedObjects;
+    QList<LTNGObject *> addedMaterials;
+    QList<LTNGObject *> settingsPagesFor;
+    QList<LTNodes::Node *> deletedNodes;
+
+private:
+    QList<FakeWorkspacePane *> m_panes;
+};
+
+// The render window: records the calls of the core and its background instances.
+class FakeRenderWindow : public IRenderWindow
+{
+public:
+    void backgroundInstanceStarted(OVCore *instance) override;
+    void setBackgroundInstanceProgress(OVCore *instance, int percent, int ms) override;
+    void backgroundInstanceFinished(OVCore *instance, bool last, int ms) override;
+    void updateCamera() override { ++updateCameraCalls; }
+    void updateRangeStep(int start, int end, int step) override;
+    void setCurrentFrame(int frame) override { currentFrames.append(frame); }
+
+    QList<OVCore *> started;
+    // (instance, percent, ms) of every progress report.
+    struct Progress
+    {
+        OVCore *instance;
+        int percent;
+        int ms;
+    };
+    QList<Progress> progress;
+    QList<OVCore *> finished;
+    int updateCameraCalls = 0;
+    QList<QList<int>> rangeSteps;
+    QList<int> currentFrames;
+};
+
+// The material preview thread: counts pauses and resumes and records the materials queued.
+class FakeMaterialPreview : public IMaterialPreview
+{
+public:
+    void removeAllAndStop() override { ++stops; }
+    void resumeRendering(OVCore *core) override
+    {
+        Q_UNUSED(core)
+        ++resumes;
+    }
+    void materialNeedsUpdate(LTNGObject *object) override { queued.append(object); }
+
+    int stops = 0;
+    int resumes = 0;
+    QList<LTNGObject *> queued;
+};
+
+// One object graph of a small scene: a sphere shape node feeding a transform node.
+struct SceneObjectGraph
+{
+    LTOVNodes::OVNodeGraph *graph = nullptr;
+    LTOVNodes::OVNode *shape = nullptr;
+    LTOVNodes::OVNode *transform = nullptr;
+};
+
+// The tracer's node types and tools registered once, as the application does at start-up; every
+// helper below calls it.
+void registerNodeTypes();
+
+// Adds to the core's root graph one object graph named name with a sphere of the given radius
+// at position (x, y, z). Scene objects are not made: the caller runs
+// core.updateAfterChangingGraph. Fails the current test and returns an empty record when a
+// node type is missing.
+SceneObjectGraph addSphereGraph(OVCore &core, const QString &name, float x = 0.0f, float y = 0.0f,
+    float z = 0.0f, float radius = 1.0f);
+
+// The camera node of the core's root graph (the tracer puts one in when the graph has none);
+// null when there is none.
+LTOVNodes::OVNode *sceneCamera(OVCore &core);
+
+// Makes the small scene: the root graph's camera at its default place looking at the origin and
+// one sphere graph at the origin ("Sphere"); returns the sphere graph. Works on UI-less and
+// hosted cores alike.
+SceneObjectGraph makeSmallScene(OVCore &core);
+
+// Points QSettings at an empty temporary folder for its lifetime (organization and application
+// names of the test program are replaced and restored), so that tests read and write settings
+// without touching the user's.
+class SettingsSandbox
+{
+public:
+    SettingsSandbox();
+    ~SettingsSandbox();
+
+    SettingsSandbox(const SettingsSandbox &) = delete;
+    SettingsSandbox &operator=(const SettingsSandbox &) = delete;
+
+private:
+    QTemporaryDir m_folder;
+    QString m_organization;
+    QString m_application;
+};
+
+} // namespace CoreTest
