@@ -62,6 +62,13 @@ OVCore::OVCore(ICoreHost *mainWindow)
     m_tracer->setCallback(&m_tracerCallback);
     subscribe(graph);
 
+    // A hosted core keeps the template store; a UI-less core may be given another core's.
+    if (m_mainWindow) {
+        m_ownTemplateContainer = new OVTemplateContainer(m_mainWindow->dialogParent(), this);
+        m_templateContainer = m_ownTemplateContainer;
+        m_templateStore = m_ownTemplateContainer;
+    }
+
     m_renderFrameRangeStart = 0;
     m_renderFrameRangeEnd = 99;
     m_renderFrameStep = 1;
@@ -138,6 +145,13 @@ OVCore::~OVCore()
     // has no factory of its own yet (the root graph gets none).
     delete m_paintTool;
     m_paintTool = nullptr;
+    // The own template store goes with its templates, their graphs and undo stacks.
+    if (m_templateContainer == m_ownTemplateContainer) {
+        m_templateContainer = nullptr;
+        m_templateStore = nullptr;
+    }
+    delete m_ownTemplateContainer;
+    m_ownTemplateContainer = nullptr;
 
     delete m_scriptEngine;
     m_scriptEngine = nullptr;
@@ -353,37 +367,6 @@ void OVCore::updateSceneWindows()
         }
         if (type <= 10)
             pane->update();
-    }
-}
-
-void OVCore::setBlockSceneWindowsUpdate(bool block)
-{
-    if (block) {
-        ++m_blockSceneWindowsCounter;
-    } else {
-        --m_blockSceneWindowsCounter;
-        if (m_blockSceneWindowsCounter != 0)
-            return;
-    }
-    m_blockSceneWindows = block;
-    if (!m_mainWindow)
-        return;
-    const QList<IWorkspacePane *> panes = m_mainWindow->workspacePanes();
-    for (IWorkspacePane *pane : panes) {
-        const int type = pane->type();
-        if (type < 8) {
-            ISceneView *view = pane->sceneView();
-            if (!view)
-                continue;
-            if (block)
-                view->updateGL();
-            view->setDisableSceneRefresh(block);
-            if (!block)
-                view->updateGL();
-        } else if (type == 11) {
-            if (IRaytracingView *view = pane->raytracingView())
-                view->setBlockInteractiveMode(block);
-        }
     }
 }
 

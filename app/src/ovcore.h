@@ -4,14 +4,17 @@
 // ovcore.cpp (construction, destruction, camera, parameter changes, naming, clearing, the GL
 // format, progress dialogs, scene-window refreshes), ovcore_objects.cpp (object list and
 // selection), ovcore_sync.cpp (keeping the objects in step with the scene graph),
-// ovcore_render.cpp (the render thread and the refreshes around renders) and ovcore_snap.cpp (the
-// snap and background-reference settings).
+// ovcore_render.cpp (the render thread and the refreshes around renders), ovcore_snap.cpp (the
+// snap and background-reference settings) and ovcore_templates.cpp (template instantiation,
+// material application and the scene-windows block).
 
 #include "ltf_core.h"
 // Complete, so that LTNGObject pointers in the signals are known to the meta-type system
 // (queued connections and signal spies).
 #include "ltf_ngobject.h"
 #include "ltf_tracercallback.h"
+// Complete, so that templateContainer() can answer the store as its own type.
+#include "ovtemplatecontainer.h"
 
 #include "ltn_nodepublisher.h"
 #include "lton_eventdispatcher.h"
@@ -26,6 +29,8 @@
 #include <QMap>
 #include <QRecursiveMutex>
 #include <QString>
+
+#include <cstddef>
 
 QT_BEGIN_NAMESPACE
 class QAction;
@@ -186,10 +191,23 @@ public:
     QGLWidget *getSharedGlWidget() const;
 
     // --- Borrowed objects and switches ----------------------------------------------------------
-    // Another core's template store (not owned).
+    // Another core's template store (not owned); null lets go of it. A core keeps the store it
+    // made itself (and deletes it) whatever is set here. A plain template list serves the
+    // template lookups only: templateContainer() then answers null.
+    void setExternalTemplaceContainer(OVTemplateContainer *container)
+    {
+        m_templateContainer = container;
+        m_templateStore = container;
+    }
     void setExternalTemplaceContainer(LTTemplateContainer *container)
     {
         m_templateContainer = container;
+        m_templateStore = nullptr;
+    }
+    void setExternalTemplaceContainer(std::nullptr_t)
+    {
+        m_templateContainer = nullptr;
+        m_templateStore = nullptr;
     }
     void setExternalSceneView(ISceneView *view) { m_externalSceneView = view; }
     ISceneView *externalSceneView() const { return m_externalSceneView; }
@@ -271,13 +289,36 @@ public:
     LTNGObject *hitObject(const VAZevir::Ray &ray, QList<LTNodes::Node *> *path,
         QFlags<LTOVNodes::VisibilityFlags> flags) override;
 
+    // --- Template instantiation (ovcore_templates.cpp) ------------------------------------------
+    // Builds a copy of the object template of uuid, puts its transform at position (with onGround
+    // its z rests the object's lowest point on z = 0), records the insertion on the undo stack,
+    // selects the object and returns it. Null, with nothing left behind, when the store has no
+    // such template or nothing was built (a core without a host builds nothing).
+    LTNGObject *addTemplateObjectAt(
+        const QString &uuid, const VAZevir::Point &position, bool onGround) override;
+    // Has the host build the template's object through the text-to-scene editor; a scene
+    // template with an icon view angle also sets the scene camera. Null when nothing was built.
+    LTNGObject *instantiateNLPObject(LTTemplate *templ);
+    // Applies the material template of uuid to object: as an undoable command unless the object
+    // is a template instance (or undoable is false), else directly.
+    void applyMaterialTemplateToObject(
+        const QString &uuid, LTNGObject *object, bool undoable) override;
+    // Applies the default material adjectives named adjectiveName to object, undoably.
+    void applyMaterialDefaultAdjectiveToObject(
+        const QString &adjectiveName, LTNGObject *object) override;
+    // The code of the include script called name (or with the uuid name); the host downloads a
+    // missing one only when the user allowed it ("Scripts::DownloadMissingIncludes"). Empty when
+    // there is none. status is not used.
+    QString dynamicScriptIncludeFetch(QString name, OVNLPStatus *status) override;
+
     // --- LTCore ---------------------------------------------------------------------------------
     LTTracer::ITracer *tracer() override { return m_tracer; }
     LTOVNodes::OVNode *camera() override { return m_camera; }
     QImage *image() const override { return m_image; }
     LTTracerCallback *callback() override { return &m_tracerCallback; }
     LTTemplateContainer *baseTemplateContainer() override { return m_templateContainer; }
-    LTTemplateContainer *templateContainer() override { return m_templateContainer; }
+    // The current store as the template store; null when there is none or it is a plain list.
+    OVTemplateContainer *templateContainer() override { return m_templateStore; }
     LTOVNodes::UvPainterFactory *painterCreator() override { return m_uvPainterFactory; }
     QUndoStack *undoStack() override { return m_undoStack; }
     // Repaints the scene windows.
@@ -334,7 +375,9 @@ public slots:
     // Repaints the external scene view and, unless blocked, the host's panes.
     void updateSceneWindows();
     void updateSceneViewRenderingState(ISceneView *view, bool rendering) override;
-    // Counted freeze of the scene views and the Raytracing pane; pairs of true and false.
+    // Counted freeze of the scene views and the Raytracing pane: every true freezes (again), a
+    // false thaws only when it releases the last block. The count never goes below 0: a false
+    // without a block left is ignored with a warning.
     void setBlockSceneWindowsUpdate(bool block);
     bool blockSceneWindowsUpdate() const { return m_blockSceneWindows; }
     void setBlockSceneRefresh(bool block);
@@ -408,7 +451,12 @@ private:
     IRenderWindow *m_renderDialog = nullptr;
     QWidget *m_scriptEditDialog = nullptr;
     QWidget *m_scriptShellDialog = nullptr;
+    // The current store: the own one, or another core's after setExternalTemplaceContainer.
     LTTemplateContainer *m_templateContainer = nullptr;
+    // The current store when it is a template store.
+    OVTemplateContainer *m_templateStore = nullptr;
+    // The store a hosted core makes and deletes; null for a UI-less core.
+    OVTemplateContainer *m_ownTemplateContainer = nullptr;
     QList<LTNGObject *> m_materialList;
     bool m_blockFocusOutEvents = false;
     OVWebUtilities *m_webUtilities = nullptr;

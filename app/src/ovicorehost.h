@@ -137,6 +137,9 @@ public:
     }
     // Fetches and installs the script of that name from the web service; blocks meanwhile.
     virtual void downloadScriptByName(const QString &name) { (void)name; }
+    // Runs the online template database dialog modally; it installs what the user downloads
+    // through the template store's addUpdatedTemplate.
+    virtual void openTemplateDatabase() { }
     // A material preview was rendered; the host takes the image and deletes it.
     virtual void materialPreviewRendered(LTNGObject *object, QImage *image)
     {

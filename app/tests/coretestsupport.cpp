@@ -105,6 +105,11 @@ void FakeCoreHost::resetSRMTools()
     calls.append(QStringLiteral("resetSRMTools"));
 }
 
+void FakeCoreHost::openTemplateDatabase()
+{
+    calls.append(QStringLiteral("openTemplateDatabase"));
+}
+
 void FakeCoreHost::updateSceneViewCursor()
 {
     calls.append(QStringLiteral("updateSceneViewCursor"));

@@ -203,6 +203,7 @@ public:
     void addDebugText(const QString &text) override;
     void adjustUI(LTNGObject *selected) override;
     void resetSRMTools() override;
+    void openTemplateDatabase() override;
     void updateSceneViewCursor() override;
     void setPasteActionsEnabled(bool enabled) override;
     void adjustUIForTool(

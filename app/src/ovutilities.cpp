@@ -1,0 +1,148 @@
+// Template categories, tools by uuid and the first-use load of a template instance's graph.
+
+#include "ovutilities.h"
+
+#include "ovcore.h"
+#include "ovnodegraphiocallbacks.h"
+#include "ovpainttool.h"
+
+#include "ltf_ngobject.h"
+#include "ltf_template.h"
+
+#include "ltn_nodegraph.h"
+#include "lton_descriptors.h"
+#include "lton_nodegraph.h"
+#include "ltu_statusobserver.h"
+
+#include <QUuid>
+
+namespace {
+
+struct CategoryEntry
+{
+    const char *category;
+    QStringList subCategories;
+};
+
+// The fixed categories that have sub-categories; every other category has none.
+const QList<CategoryEntry> &categoryTable()
+{
+    static const QList<CategoryEntry> table = {
+        {"Component", {"Furniture", "General", "Outdoor", "Vehicle"}},
+        {"Light", {"Furniture", "General", "Outdoor", "Primitive"}},
+        {"Individual Part", {"General", "House"}},
+        {"Plant", {"Bush", "Flower", "General", "Palm", "Tree"}},
+    };
+    return table;
+}
+
+// The tools of the list that graph shares with its root scene graph whose uuid is the text read
+// as a uuid (braced or not). Empty for a text that is no uuid: an unset descriptor uuid must not
+// match it.
+QList<const LTOVNodes::ToolDescriptor *> toolsWithUuid(
+    const LTNodes::NodeGraph *graph, const QString &uuidText)
+{
+    QList<const LTOVNodes::ToolDescriptor *> found;
+    const auto *sceneGraph = dynamic_cast<const LTOVNodes::OVNodeGraph *>(graph);
+    const QUuid uuid(uuidText);
+    if (!sceneGraph || uuid.isNull())
+        return found;
+    const QList<const LTOVNodes::ToolDescriptor *> *tools = sceneGraph->availableToolList();
+    if (!tools)
+        return found;
+    for (const LTOVNodes::ToolDescriptor *tool : *tools) {
+        if (tool && tool->uuid == uuid)
+            found.append(tool);
+    }
+    return found;
+}
+
+} // namespace
+
+QStringList OVUtilities::getSubCategoriesForCategory(const QString &category)
+{
+    for (const CategoryEntry &entry : categoryTable()) {
+        if (category == QLatin1String(entry.category))
+            return entry.subCategories;
+    }
+    return QStringList();
+}
+
+QString OVUtilities::createCategoryText(const LTTemplate *templ)
+{
+    if (!templ)
+        return QString();
+    const QString category = templ->type();
+    if (getSubCategoriesForCategory(category).isEmpty())
+        return category;
+    const QString subCategory
+        = templ->subType().isEmpty() ? QStringLiteral("General") : templ->subType();
+    // Every category with sub-categories has at least two characters.
+    return QStringLiteral("%1%2 > %3").arg(category.at(0)).arg(category.at(1)).arg(subCategory);
+}
+
+const LTOVNodes::ToolDescriptor *OVUtilities::getToolOfUuid(
+    LTNodes::NodeGraph *sceneGraph, const QString &uuid)
+{
+    const QList<const LTOVNodes::ToolDescriptor *> tools = toolsWithUuid(sceneGraph, uuid);
+    return tools.isEmpty() ? nullptr : tools.first();
+}
+
+bool OVUtilities::isToolOfUuidAvailable(
+    LTNodes::NodeGraph *graph, const QList<LTNGObject *> &objects, const QString &uuid)
+{
+    QList<const LTOVNodes::OVNodeGraph *> graphs;
+    for (LTNGObject *object : objects) {
+        // Status functions look into every graph they are given: objects without a scene graph
+        // are left out.
+        const auto *objectGraph
+            = object ? dynamic_cast<const LTOVNodes::OVNodeGraph *>(object->nodeGraph()) : nullptr;
+        if (objectGraph)
+            graphs.append(objectGraph);
+    }
+    for (const LTOVNodes::ToolDescriptor *tool : toolsWithUuid(graph, uuid)) {
+        if (!tool->status)
+            continue;
+        const int status = tool->status(graphs, nullptr);
+        if (status == 1 || status == 2)
+            return true;
+    }
+    return false;
+}
+
+void OVUtilities::checkForValidTemplateNodeGraph(OVCore *core, LTNGObject *object)
+{
+    if (!core || !object || !object->templateInstance())
+        return;
+    LTNodes::NodeGraph *graph = object->nodeGraph();
+    if (!graph || !graph->nodeList().isEmpty())
+        return;
+
+    PaintTool *paintTool = core->paintTool();
+    if (paintTool)
+        paintTool->setLoadingMode(true);
+    VAZevir::StatusObserver *observer = core->globalStatusObserver();
+    if (observer)
+        observer->started();
+
+    LTNodes::NodeGraph *loaded = nullptr;
+    {
+        OVNodeGraphGlobalProgress progress(core);
+        LTNodes::NodeGraphLoadCallback registration(graph, &xmlLoadCallbackGlobalStatus, &progress);
+        if (LTTemplate *templ = object->getValidTemplate())
+            loaded = templ->loadNodeGraphFromFile(graph, false, false, false);
+    }
+
+    if (observer)
+        observer->completed();
+    if (paintTool)
+        paintTool->setLoadingMode(false);
+
+    // Switching to the loaded graph makes the objects of its sub-graphs. Objects made for it
+    // beforehand would be cast off by the switch and never deleted, so the sub-graph objects of
+    // the object's own graph are made here only when it stays on that graph.
+    if (loaded)
+        object->changeNodeGraph(loaded);
+    else
+        object->getChildObjectList(true);
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+// Static operations shared by the interface, the core and its undo commands. The implementation
+// is split by concern: ovutilities_buffers.cpp (objects kept as node-graph XML in byte buffers,
+// moving nodes between object graphs), ovutilities_material.cpp (applying materials to objects,
+// material adjectives) and ovutilities.cpp (template categories, tools by uuid, loading a
+// template instance's graph on first use).
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+QT_BEGIN_NAMESPACE
+class QBuffer;
+QT_END_NAMESPACE
+
+class LTNGObject;
+class LTTemplate;
+class OVCore;
+
+namespace LTNodes {
+class Node;
+class NodeGraph;
+} // namespace LTNodes
+
+namespace LTOVNodes {
+struct ToolDescriptor;
+} // namespace LTOVNodes
+
+// A class of static operations without state; nothing is owned except what a call says it hands
+// over. Interface thread only.
+class OVUtilities
+{
+public:
+    OVUtilities() = default;
+
+    // --- Objects as node-graph XML ---------------------------------------------------------------
+
+    // Writes the graph of object (with view state, and every link that touches it, also links to
+    // nodes outside it) into buffer, replacing its content. A null buffer makes a new buffer
+    // without parent, which the caller owns. Returns the buffer; a buffer that cannot be opened
+    // for writing comes back unchanged. Null core or object: the buffer (or null) unchanged.
+    static QBuffer *storeObjectToXML(OVCore *core, LTNGObject *object, QBuffer *buffer = nullptr);
+    // The same for several objects in one document, in list order, stored by the root scene
+    // graph.
+    static QBuffer *storeObjectsToXML(
+        OVCore *core, const QList<LTNGObject *> &objects, QBuffer *buffer = nullptr);
+    // Reads buffer into parentGraph as new nodes, restoring the stored links whose two ends exist
+    // afterwards. keepUids keeps the stored uids, else fresh ones are drawn. topLevel off (the
+    // parent graph belongs to an object): a scene object is made here over the last loaded graph
+    // and the parent's root object is marked for an update; on: the core makes the scene objects.
+    // UV painters get paint documents of their own. index is accepted and not used. Returns the
+    // last loaded node as a graph, null when nothing was loaded or it is no graph. The selection
+    // and transforms are not changed.
+    static LTNodes::NodeGraph *loadObjectFromBuffer(OVCore *core, LTNodes::NodeGraph *parentGraph,
+        QBuffer *buffer, int index, bool topLevel, bool keepUids);
+    // As loadObjectFromBuffer, but UV painters keep the paint document ids recorded in the buffer
+    // and none is activated.
+    static LTNodes::NodeGraph *restoreObjectFromBuffer(OVCore *core,
+        LTNodes::NodeGraph *parentGraph, QBuffer *buffer, int index, bool topLevel, bool keepUids);
+    // Moves node (usually an object's graph), keeping its uid, into the graph of the object that
+    // owns target (into target itself taken as a graph when it has no object) and marks the root
+    // objects on both sides for an update.
+    static void moveNodeToNodeGraph(OVCore *core, LTNodes::Node *node, LTNodes::Node *target);
+
+    // --- Materials -------------------------------------------------------------------------------
+
+    // Loads the material named by key (a material template uuid, else a custom-library entry)
+    // into object's graph, wraps it in a new scene object and applies it. Unless noRefresh, the
+    // core is refreshed afterwards. An unknown key changes nothing.
+    static void applyMaterialTemplateToObject(
+        OVCore *core, const QString &key, LTNGObject *object, bool noRefresh);
+    // Connects the already loaded material graph of materialObject (inside object's graph) to
+    // object's material dispatcher; false when a face selection finds no free material id.
+    static bool applyMaterialToObject(OVCore *core, LTNGObject *object, LTNGObject *materialObject);
+    // The default adjectives of a material graph (its aux entry "adjectives", split at "::").
+    static QStringList getMaterialAdjectives(LTNodes::NodeGraph *graph);
+    static void addMaterialAdjective(LTNodes::NodeGraph *graph, const QString &adjective);
+    static void removeMaterialAdjective(LTNodes::NodeGraph *graph, const QString &adjective);
+
+    // --- Templates and tools ---------------------------------------------------------------------
+
+    // The sub-categories of a template category, in their fixed order; empty for any other
+    // category (matching is exact and case-sensitive).
+    static QStringList getSubCategoriesForCategory(const QString &category);
+    // The short category text shown beside a template: the category itself when it has no
+    // sub-categories, else its first two characters, " > " and the sub-category ("General" when
+    // empty). Empty for a null template.
+    static QString createCategoryText(const LTTemplate *templ);
+    // The first tool with uuid in the tool list sceneGraph shares with its root scene graph; null
+    // when there is none (or sceneGraph is no scene graph).
+    static const LTOVNodes::ToolDescriptor *getToolOfUuid(
+        LTNodes::NodeGraph *sceneGraph, const QString &uuid);
+    // Whether some tool with uuid in graph's tool list answers applicable (1) or available (2) for
+    // the graphs of objects.
+    static bool isToolOfUuidAvailable(
+        LTNodes::NodeGraph *graph, const QList<LTNGObject *> &objects, const QString &uuid);
+    // Loads the graph of a template instance on first use: when object is a template instance
+    // whose graph has no nodes, its (or its nearest enclosing object's) template reads its file
+    // into the graph, with progress to the core's global status observer. Anything else: nothing.
+    static void checkForValidTemplateNodeGraph(OVCore *core, LTNGObject *object);
+};

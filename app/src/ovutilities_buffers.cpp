@@ -1,0 +1,215 @@
+// Scene objects kept as node-graph XML in byte buffers (copy and paste, the undo snapshots of
+// object commands) and the move of a node into another object's graph.
+
+#include "ovutilities.h"
+
+#include "ovcore.h"
+#include "ovnodegraphiocallbacks.h"
+#include "ovpainttool.h"
+
+#include "ltf_ngobject.h"
+
+#include "itracer.h"
+#include "ltn_nodegraph.h"
+#include "lton_nodegraph.h"
+#include "lton_uvpainter.h"
+
+#include <QBuffer>
+#include <QDomDocument>
+#include <QDomElement>
+
+#include <memory>
+
+namespace {
+
+// Text indent of stored documents, per level.
+constexpr int documentIndent = 4;
+
+LTNGObject *objectOfGraph(const LTNodes::NodeGraph *graph)
+{
+    return graph ? static_cast<LTNGObject *>(graph->ngObjectPtr()) : nullptr;
+}
+
+// Writes the graphs of objects into buffer (a new one when null), stored by storingGraph with
+// the view-state hooks.
+QBuffer *storeGraphs(OVCore *core, const QList<LTNGObject *> &objects,
+    LTNodes::NodeGraph *storingGraph, QBuffer *buffer)
+{
+    if (!buffer)
+        buffer = new QBuffer();
+
+    QList<LTNodes::Node *> nodes;
+    for (LTNGObject *object : objects) {
+        if (object && object->nodeGraph())
+            nodes.append(object->nodeGraph());
+    }
+
+    QByteArray text;
+    {
+        OVNodeGraphIOCallbacks callbacks(core, false, true);
+        LTNodes::NodeGraphStoreCallback registration(storingGraph, &xmlStoreCallback, &callbacks);
+        const std::unique_ptr<QDomDocument> document(storingGraph->store(nodes, true, true, false));
+        if (document)
+            text = document->toByteArray(documentIndent);
+    }
+
+    // An open buffer (or one refusing writes) keeps what it holds.
+    if (buffer->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        buffer->write(text);
+        buffer->close();
+    }
+    return buffer;
+}
+
+// Gives each UV painter of graph a paint document of its own and activates the first one.
+void renewPainters(LTNodes::NodeGraph *graph)
+{
+    auto *sceneGraph = dynamic_cast<LTOVNodes::OVNodeGraph *>(graph);
+    if (!sceneGraph)
+        return;
+    const QList<LTOVNodes::UvPainter *> painters = sceneGraph->uvPainters();
+    for (LTOVNodes::UvPainter *painter : painters)
+        painter->assignNewId();
+    if (!painters.isEmpty())
+        painters.first()->activate();
+}
+
+// The paint editor's loading mode for the lifetime of the guard, when the core has an editor.
+class LoadingModeGuard
+{
+public:
+    explicit LoadingModeGuard(OVCore *core)
+        : m_paintTool(core->paintTool())
+    {
+        if (m_paintTool)
+            m_paintTool->setLoadingMode(true);
+    }
+    ~LoadingModeGuard()
+    {
+        if (m_paintTool)
+            m_paintTool->setLoadingMode(false);
+    }
+
+    LoadingModeGuard(const LoadingModeGuard &) = delete;
+    LoadingModeGuard &operator=(const LoadingModeGuard &) = delete;
+
+private:
+    PaintTool *m_paintTool;
+};
+
+// The shared body of load and restore; renewPaintDocuments separates them.
+LTNodes::NodeGraph *readBuffer(OVCore *core, LTNodes::NodeGraph *parentGraph, QBuffer *buffer,
+    bool topLevel, bool keepUids, bool renewPaintDocuments)
+{
+    if (!core || !parentGraph || !buffer)
+        return nullptr;
+
+    QDomDocument document;
+    if (!document.setContent(buffer->data()))
+        return nullptr;
+    const QDomElement root = document.documentElement();
+    if (root.tagName() != QLatin1String("graph"))
+        return nullptr;
+
+    LTNodes::NodeGraph *result = nullptr;
+    {
+        OVNodeGraphIOCallbacks callbacks(core, false, true);
+        LTNodes::NodeGraphLoadCallback registration(parentGraph, &xmlLoadCallback, &callbacks);
+        LoadingModeGuard loadingMode(core);
+
+        QList<LTNodes::Node *> loaded;
+        QMap<int, int> uidMap;
+        // A link whose ends cannot both be found stops the links there; what was loaded stays
+        // and the operation goes on as after a full load.
+        parentGraph->load(root, keepUids, LTNodes::LoadConnectionsFound, &loaded, &uidMap);
+        if (loaded.isEmpty())
+            return nullptr;
+        result = loaded.last()->toNodeGraph();
+
+        if (!topLevel && result) {
+            LTNGObject *parentObject = core->findObjectOfNode(parentGraph);
+            if (renewPaintDocuments)
+                renewPainters(result);
+            new LTNGObject(result);
+            if (parentObject)
+                parentObject->getRootObject()->setNeedsUpdate(true);
+        }
+
+        QList<LTNGObject *> created;
+        core->updateAfterChangingGraph(&created);
+        if (topLevel && renewPaintDocuments) {
+            for (LTNGObject *object : created)
+                renewPainters(object->nodeGraph());
+        }
+    }
+    core->updateAndSync();
+    return result;
+}
+
+} // namespace
+
+QBuffer *OVUtilities::storeObjectToXML(OVCore *core, LTNGObject *object, QBuffer *buffer)
+{
+    if (!core || !object || !object->nodeGraph())
+        return buffer;
+    return storeGraphs(core, {object}, object->nodeGraph()->topLevelGraph(), buffer);
+}
+
+QBuffer *OVUtilities::storeObjectsToXML(
+    OVCore *core, const QList<LTNGObject *> &objects, QBuffer *buffer)
+{
+    LTOVNodes::OVNodeGraph *root = core && core->tracer() ? core->tracer()->graph() : nullptr;
+    if (!root)
+        return buffer;
+    return storeGraphs(core, objects, root, buffer);
+}
+
+LTNodes::NodeGraph *OVUtilities::loadObjectFromBuffer(OVCore *core, LTNodes::NodeGraph *parentGraph,
+    QBuffer *buffer, int index, bool topLevel, bool keepUids)
+{
+    Q_UNUSED(index)
+    return readBuffer(core, parentGraph, buffer, topLevel, keepUids, true);
+}
+
+LTNodes::NodeGraph *OVUtilities::restoreObjectFromBuffer(OVCore *core,
+    LTNodes::NodeGraph *parentGraph, QBuffer *buffer, int index, bool topLevel, bool keepUids)
+{
+    Q_UNUSED(index)
+    return readBuffer(core, parentGraph, buffer, topLevel, keepUids, false);
+}
+
+void OVUtilities::moveNodeToNodeGraph(OVCore *core, LTNodes::Node *node, LTNodes::Node *target)
+{
+    if (!core || !node || !target)
+        return;
+    LTNodes::NodeGraph *fromGraph = node->parentGraph();
+    if (!fromGraph)
+        return;
+
+    LTNGObject *sourceObject = core->findObjectOfNode(node);
+    LTNGObject *targetObject = core->findObjectOfNode(target);
+    LTNodes::NodeGraph *targetGraph
+        = targetObject ? targetObject->nodeGraph() : target->toNodeGraph();
+    if (!targetGraph)
+        return;
+
+    // The object the node leaves, when it lies inside another object, is rebuilt in the
+    // browsers. Taken before the move, while the node still lies there.
+    LTNGObject *enclosingRoot = nullptr;
+    if (sourceObject && sourceObject->nodeGraph()) {
+        if (LTNGObject *enclosing = objectOfGraph(sourceObject->nodeGraph()->parentGraph()))
+            enclosingRoot = enclosing->getRootObject();
+    }
+
+    // A refused move (into the node itself, into a graph inside it) changes nothing.
+    if (fromGraph->attach(node, targetGraph) < 0)
+        return;
+
+    if (enclosingRoot)
+        enclosingRoot->setNeedsUpdate(true);
+
+    if (sourceObject && sourceObject->nodeGraph() == node)
+        sourceObject->deleteUIItems();
+    if (targetObject)
+        targetObject->getRootObject()->setNeedsUpdate(true);
+}

@@ -1,0 +1,449 @@
+// The shared utilities: template categories and their short texts, tools looked up by uuid and
+// their availability, and the first-use load of a template instance's graph.
+
+#include "coretestsupport.h"
+
+#include "ovcore.h"
+#include "ovutilities.h"
+
+#include "ltf_ngobject.h"
+#include "ltf_template.h"
+
+#include "itracer.h"
+#include "ltn_nodegraph.h"
+#include "lton_descriptors.h"
+#include "lton_nodegraph.h"
+#include "ltu_statusobserver.h"
+
+#include <QBuffer>
+#include <QDomDocument>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace CoreTest;
+
+namespace {
+
+LTOVNodes::OVNodeGraph *rootOf(OVCore &core)
+{
+    return core.tracer() ? core.tracer()->graph() : nullptr;
+}
+
+LTNGObject *objectOfGraph(const LTNodes::NodeGraph *graph)
+{
+    return graph ? static_cast<LTNGObject *>(graph->ngObjectPtr()) : nullptr;
+}
+
+// --- Categories ---------------------------------------------------------------------------------
+
+struct SubCategoryCase
+{
+    const char *category;
+    QStringList expected;
+};
+
+TEST(Utilities, SubCategoriesOfEachCategory)
+{
+    const QList<SubCategoryCase> cases = {
+        {"Component", {"Furniture", "General", "Outdoor", "Vehicle"}},
+        {"Light", {"Furniture", "General", "Outdoor", "Primitive"}},
+        {"Individual Part", {"General", "House"}},
+        {"Plant", {"Bush", "Flower", "General", "Palm", "Tree"}},
+        // Matching is exact and case-sensitive; other categories have none.
+        {"plant", {}},
+        {"Plant ", {}},
+        {"Individual", {}},
+        {"Terrain", {}},
+        {"", {}},
+    };
+    for (const SubCategoryCase &c : cases) {
+        SCOPED_TRACE(c.category);
+        EXPECT_EQ(OVUtilities::getSubCategoriesForCategory(QLatin1String(c.category)), c.expected);
+    }
+}
+
+struct CategoryTextCase
+{
+    const char *category;
+    const char *subCategory;
+    const char *expected;
+};
+
+TEST(Utilities, CategoryTextOfATemplate)
+{
+    const QList<CategoryTextCase> cases = {
+        // First two characters of the category, " > ", the sub-category.
+        {"Plant", "Tree", "Pl > Tree"},
+        {"Individual Part", "House", "In > House"},
+        // An empty sub-category reads "General".
+        {"Component", "", "Co > General"},
+        {"Light", "", "Li > General"},
+        // A sub-category outside the table is shown as it is.
+        {"Light", "Lamp", "Li > Lamp"},
+        // A category without sub-categories stands alone, whatever the sub-category says.
+        {"Terrain", "", "Terrain"},
+        {"Terrain", "Hill", "Terrain"},
+        {"plant", "Tree", "plant"},
+        {"", "", ""},
+    };
+    for (const CategoryTextCase &c : cases) {
+        SCOPED_TRACE(std::string(c.category) + "/" + c.subCategory);
+        LTTemplate templ {QString()};
+        templ.setType(QLatin1String(c.category));
+        templ.setSubType(QLatin1String(c.subCategory));
+        EXPECT_EQ(OVUtilities::createCategoryText(&templ), QLatin1String(c.expected));
+    }
+    EXPECT_EQ(OVUtilities::createCategoryText(nullptr), QString());
+}
+
+// --- Tools by uuid ------------------------------------------------------------------------------
+
+// Status functions that answer fixed values and record the graphs they were given.
+QList<const LTOVNodes::OVNodeGraph *> statusGraphs;
+int statusCalls = 0;
+
+template<int Answer>
+int answerStatus(
+    const QList<const LTOVNodes::OVNodeGraph *> &graphs, VAZevir::IParameterContainer **params)
+{
+    EXPECT_EQ(params, nullptr);
+    statusGraphs = graphs;
+    ++statusCalls;
+    return Answer;
+}
+
+const QString testToolUuid = QStringLiteral("{6f1c2a3b-4d5e-4f60-8a7b-9c0d1e2f3a4b}");
+
+LTOVNodes::ToolDescriptor makeTool(const char *name, LTOVNodes::ToolStatusFunction status)
+{
+    LTOVNodes::ToolDescriptor tool;
+    tool.name = QLatin1String(name);
+    tool.uuid = QUuid(testToolUuid);
+    tool.status = status;
+    return tool;
+}
+
+// Appends tools to the core's tool list for the lifetime of the guard.
+class AddedTools
+{
+public:
+    AddedTools(OVCore &core, const QList<const LTOVNodes::ToolDescriptor *> &tools)
+        : m_list(rootOf(core)->availableToolList())
+        , m_tools(tools)
+    {
+        m_list->append(tools);
+    }
+    ~AddedTools()
+    {
+        for (const LTOVNodes::ToolDescriptor *tool : m_tools)
+            m_list->removeAll(tool);
+    }
+
+private:
+    QList<const LTOVNodes::ToolDescriptor *> *m_list;
+    QList<const LTOVNodes::ToolDescriptor *> m_tools;
+};
+
+TEST(Utilities, ToolOfUuidIsTheFirstMatchInListOrder)
+{
+    OVCore core(nullptr);
+    const SceneObjectGraph sphere = makeSmallScene(core);
+    ASSERT_NE(sphere.graph, nullptr);
+    const LTOVNodes::ToolDescriptor first = makeTool("First", &answerStatus<0>);
+    const LTOVNodes::ToolDescriptor second = makeTool("Second", &answerStatus<2>);
+    AddedTools added(core, {&first, &second});
+
+    struct Case
+    {
+        const char *name;
+        QString uuid;
+        const LTOVNodes::ToolDescriptor *expected;
+    };
+    const QList<Case> cases = {
+        {"braced", testToolUuid, &first},
+        {"without braces", testToolUuid.mid(1, 36), &first},
+        {"upper case", testToolUuid.toUpper(), &first},
+        {"unknown uuid", QStringLiteral("{00000000-0000-4000-8000-000000000001}"), nullptr},
+        // No text that fails to read as a uuid may find a descriptor whose uuid is unset.
+        {"not a uuid", QStringLiteral("Object Mode"), nullptr},
+        {"empty", QString(), nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The list is shared with the object graphs of the scene.
+        EXPECT_EQ(OVUtilities::getToolOfUuid(rootOf(core), c.uuid), c.expected);
+        EXPECT_EQ(OVUtilities::getToolOfUuid(sphere.graph, c.uuid), c.expected);
+    }
+    EXPECT_EQ(OVUtilities::getToolOfUuid(nullptr, testToolUuid), nullptr);
+}
+
+TEST(Utilities, ToolsOfTheRegisteredTablesAreFound)
+{
+    OVCore core(nullptr);
+    makeSmallScene(core);
+    const QList<const LTOVNodes::ToolDescriptor *> *tools = rootOf(core)->availableToolList();
+    ASSERT_NE(tools, nullptr);
+    ASSERT_FALSE(tools->isEmpty());
+    for (const LTOVNodes::ToolDescriptor *tool : *tools) {
+        const LTOVNodes::ToolDescriptor *found
+            = OVUtilities::getToolOfUuid(rootOf(core), tool->uuid.toString());
+        ASSERT_NE(found, nullptr) << tool->name.toStdString();
+        EXPECT_EQ(found->uuid, tool->uuid);
+    }
+}
+
+struct AvailabilityCase
+{
+    const char *name;
+    QList<LTOVNodes::ToolStatusFunction> statuses;
+    bool available;
+    // How many status functions are asked before the answer.
+    int calls;
+};
+
+TEST(Utilities, ToolAvailabilityAsksTheStatusFunctionsInOrder)
+{
+    const QList<AvailabilityCase> cases = {
+        {"inapplicable", {&answerStatus<0>}, false, 1},
+        {"applicable", {&answerStatus<1>}, true, 1},
+        {"available", {&answerStatus<2>}, true, 1},
+        {"unknown answer", {&answerStatus<3>}, false, 1},
+        {"negative answer", {&answerStatus<-1>}, false, 1},
+        // A later descriptor with the same uuid can still answer.
+        {"second of two answers", {&answerStatus<0>, &answerStatus<2>}, true, 2},
+        // The first positive answer ends the walk.
+        {"first of two answers", {&answerStatus<1>, &answerStatus<0>}, true, 1},
+        {"without status function", {nullptr}, false, 0},
+        {"no such tool", {}, false, 0},
+    };
+
+    for (const AvailabilityCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        OVCore core(nullptr);
+        const SceneObjectGraph first = makeSmallScene(core);
+        const SceneObjectGraph second = addSphereGraph(core, QStringLiteral("Second"), 3.0f);
+        core.updateAfterChangingGraph(nullptr);
+        LTNGObject *firstObject = objectOfGraph(first.graph);
+        LTNGObject *secondObject = objectOfGraph(second.graph);
+        ASSERT_NE(firstObject, nullptr);
+        ASSERT_NE(secondObject, nullptr);
+
+        std::vector<LTOVNodes::ToolDescriptor> descriptors;
+        for (LTOVNodes::ToolStatusFunction status : c.statuses)
+            descriptors.push_back(makeTool("Tool", status));
+        QList<const LTOVNodes::ToolDescriptor *> pointers;
+        for (const LTOVNodes::ToolDescriptor &descriptor : descriptors)
+            pointers.append(&descriptor);
+        AddedTools added(core, pointers);
+
+        statusCalls = 0;
+        statusGraphs.clear();
+        EXPECT_EQ(OVUtilities::isToolOfUuidAvailable(
+                      rootOf(core), {secondObject, firstObject}, testToolUuid),
+            c.available);
+        EXPECT_EQ(statusCalls, c.calls);
+        if (c.calls > 0) {
+            // The graphs of the objects, in the order given.
+            EXPECT_EQ(
+                statusGraphs, (QList<const LTOVNodes::OVNodeGraph *> {second.graph, first.graph}));
+        }
+    }
+}
+
+// --- The graph of a template instance -----------------------------------------------------------
+
+class RecordingObserver : public VAZevir::StatusObserver
+{
+public:
+    void started() override { events.append(QStringLiteral("started")); }
+    void statusChanged(const QString &text) override { events.append(text); }
+    void operationStarted(double share) override { Q_UNUSED(share) }
+    void completePercentChanged(double current, double total) override
+    {
+        Q_UNUSED(current)
+        fractions.append(total);
+    }
+    void completed() override { events.append(QStringLiteral("completed")); }
+    bool cancelationRequested() override { return false; }
+
+    QStringList events;
+    QList<double> fractions;
+};
+
+// Writes a template file holding the graph of a sphere object named "Sphere" (a shape and a
+// transform) with "num_nodes" set to 3, and returns its path.
+QString writeSphereTemplateFile(const QTemporaryDir &folder)
+{
+    OVCore source(nullptr);
+    const SceneObjectGraph sphere = makeSmallScene(source);
+    source.updateAfterChangingGraph(nullptr);
+    std::unique_ptr<QBuffer> buffer(
+        OVUtilities::storeObjectToXML(&source, objectOfGraph(sphere.graph)));
+    QDomDocument document;
+    if (!buffer || !document.setContent(buffer->data()))
+        return QString();
+    document.documentElement().setAttribute(QStringLiteral("num_nodes"), 3);
+    const QString path = folder.filePath(QStringLiteral("sphere.ovt"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(document.toByteArray(4));
+    return path;
+}
+
+enum class TemplateFile { Sphere, Missing, None };
+
+struct InstanceCase
+{
+    const char *name;
+    bool templateInstance;
+    TemplateFile file;
+    // A node put into the instance's graph beforehand.
+    bool graphHasNodes;
+    bool loads;
+    QStringList events;
+    QList<double> fractions;
+};
+
+TEST(Utilities, TemplateInstanceGraphIsLoadedOnFirstUse)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString spherePath = writeSphereTemplateFile(folder);
+    ASSERT_FALSE(spherePath.isEmpty());
+
+    const QString status = QStringLiteral("Loading Template Graph of 3 Nodes...");
+    // Hook calls: the instance graph's own element (1), the sphere graph (2), its two nodes
+    // (3, 4), each against the 3 of "num_nodes".
+    const QList<double> sphereFractions = {1.0 / 3.0, 2.0 / 3.0, 3.0 / 3.0, 4.0 / 3.0};
+    const QList<InstanceCase> cases = {
+        {"empty instance", true, TemplateFile::Sphere, false, true,
+            {"started", status, "completed"}, sphereFractions},
+        // A file that cannot be read leaves the graph empty; the observer still hears the
+        // bracket.
+        {"missing file", true, TemplateFile::Missing, false, false, {"started", "completed"}, {}},
+        {"no template at all", true, TemplateFile::None, false, false, {"started", "completed"},
+            {}},
+        {"not a template instance", false, TemplateFile::Sphere, false, false, {}, {}},
+        {"graph already has nodes", true, TemplateFile::Sphere, true, false, {}, {}},
+    };
+
+    for (const InstanceCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeCoreHost host;
+        RecordingObserver observer;
+        host.observer = &observer;
+        OVCore core(&host);
+
+        // The store's instance: an empty parentless graph, the template not owned.
+        auto *wrapper = new LTOVNodes::OVNodeGraph(nullptr, nullptr);
+        wrapper->setName(QStringLiteral("Sphere Template"));
+        if (c.graphHasNodes)
+            wrapper->addNode(QStringLiteral("geometry.shape"), -1);
+        const int nodesBefore = wrapper->numNodes();
+        auto *object = new LTNGObject(wrapper);
+        std::unique_ptr<LTTemplate> templ;
+        if (c.file != TemplateFile::None) {
+            templ = std::make_unique<LTTemplate>(c.file == TemplateFile::Sphere
+                    ? spherePath
+                    : folder.filePath(QStringLiteral("missing.ovt")));
+            object->setTemplate(templ.get());
+        }
+        object->setTemplateInstance(c.templateInstance);
+        // An object that is no store instance owns its template.
+        if (!c.templateInstance)
+            templ.release();
+
+        OVUtilities::checkForValidTemplateNodeGraph(&core, object);
+        EXPECT_EQ(observer.events, c.events);
+        EXPECT_EQ(observer.fractions.size(), c.fractions.size());
+        for (int i = 0; i < qMin(observer.fractions.size(), c.fractions.size()); ++i)
+            EXPECT_DOUBLE_EQ(observer.fractions.at(i), c.fractions.at(i)) << i;
+
+        if (c.loads) {
+            // The object now stands on the loaded sphere graph inside its instance graph.
+            LTNodes::NodeGraph *loaded = object->nodeGraph();
+            ASSERT_NE(loaded, static_cast<LTNodes::NodeGraph *>(wrapper));
+            EXPECT_EQ(loaded->parentGraph(), static_cast<LTNodes::NodeGraph *>(wrapper));
+            EXPECT_EQ(loaded->name(), QStringLiteral("Sphere"));
+            EXPECT_EQ(loaded->numNodes(), 2);
+            EXPECT_EQ(objectOfGraph(loaded), object);
+            EXPECT_EQ(wrapper->ngObjectPtr(), nullptr);
+            EXPECT_EQ(wrapper->numNodes(), 1);
+
+            // A second call finds nodes and loads nothing more.
+            observer.events.clear();
+            OVUtilities::checkForValidTemplateNodeGraph(&core, object);
+            EXPECT_EQ(object->nodeGraph(), loaded);
+            EXPECT_EQ(loaded->numNodes(), 2);
+            EXPECT_EQ(wrapper->numNodes(), 1);
+            EXPECT_TRUE(observer.events.isEmpty());
+        } else {
+            EXPECT_EQ(object->nodeGraph(), static_cast<LTNodes::NodeGraph *>(wrapper));
+            EXPECT_EQ(wrapper->numNodes(), nodesBefore);
+        }
+
+        delete object;
+        delete wrapper;
+    }
+}
+
+// The objects of the loaded graph's sub-graphs are made with it: a template whose object holds a
+// group gives the group an object under the instance.
+TEST(Utilities, TemplateInstanceMakesTheObjectsOfItsSubGraphs)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QString path;
+    {
+        OVCore source(nullptr);
+        const SceneObjectGraph sphere = makeSmallScene(source);
+        ASSERT_NE(sphere.graph, nullptr);
+        LTNodes::NodeGraph *group = sphere.graph->addSubGraph(-1);
+        group->setName(QStringLiteral("Group"));
+        group->addNode(QStringLiteral("geometry.shape"), -1);
+        source.updateAfterChangingGraph(nullptr);
+        std::unique_ptr<QBuffer> buffer(
+            OVUtilities::storeObjectToXML(&source, objectOfGraph(sphere.graph)));
+        ASSERT_TRUE(buffer);
+        path = folder.filePath(QStringLiteral("group.ovt"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(buffer->data());
+    }
+
+    OVCore core(nullptr);
+    auto *wrapper = new LTOVNodes::OVNodeGraph(nullptr, nullptr);
+    auto *object = new LTNGObject(wrapper);
+    LTTemplate templ(path);
+    object->setTemplate(&templ);
+    object->setTemplateInstance(true);
+
+    OVUtilities::checkForValidTemplateNodeGraph(&core, object);
+    LTNodes::NodeGraph *loaded = object->nodeGraph();
+    ASSERT_NE(loaded, static_cast<LTNodes::NodeGraph *>(wrapper));
+    const QList<LTNGObject *> children = object->getChildObjectList(true);
+    ASSERT_EQ(children.size(), 1);
+    EXPECT_EQ(children.first()->name(), QStringLiteral("Group"));
+    EXPECT_EQ(children.first()->nodeGraph()->parentGraph(), loaded);
+
+    delete object;
+    delete wrapper;
+}
+
+TEST(Utilities, TemplateInstanceCheckIgnoresNull)
+{
+    FakeCoreHost host;
+    RecordingObserver observer;
+    host.observer = &observer;
+    OVCore core(&host);
+    OVUtilities::checkForValidTemplateNodeGraph(&core, nullptr);
+    EXPECT_TRUE(observer.events.isEmpty());
+}
+
+} // namespace
