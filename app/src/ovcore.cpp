@@ -108,8 +108,20 @@ OVCore::~OVCore()
     delete m_undoStack;
     m_undoStack = nullptr;
 
-    // The sub-tool goes before the tool it belongs to.
+    // The sub-tool goes before the tool it belongs to; so does one started without a tool, and
+    // the tools whose deletion still waited for the event loop.
     deactivateCurrentTool(true, false);
+    if (m_subTool) {
+        LTOVNodes::ITool *subTool = m_subTool;
+        m_subTool = nullptr;
+        m_subToolDescriptor = nullptr;
+        subTool->terminate();
+        subTool->activeStatus(nullptr, true);
+        delete subTool;
+    }
+    delete m_subToolMenuManager;
+    m_subToolMenuManager = nullptr;
+    deletePendingTools();
 
     qDeleteAll(m_copyBuffers);
     m_copyBuffers.clear();
@@ -380,33 +392,6 @@ void OVCore::materialPreviewNeedsUpdate(LTNGObject *object)
 {
     if (IMaterialPreview *preview = materialPreview())
         preview->materialNeedsUpdate(object);
-}
-
-void OVCore::deactivateCurrentTool(bool terminate, bool subToolOnly)
-{
-    if (!m_tool)
-        return;
-    if (m_subTool) {
-        if (terminate)
-            m_subTool->terminate();
-        m_subTool->activeStatus(nullptr, true);
-        delete m_subTool;
-        m_subTool = nullptr;
-        m_subToolDescriptor = nullptr;
-        if (subToolOnly) {
-            if (m_mainWindow)
-                m_mainWindow->adjustUIForTool(nullptr, nullptr);
-            return;
-        }
-    }
-    if (terminate)
-        m_tool->terminate();
-    m_tool->activeStatus(nullptr, true);
-    delete m_tool;
-    m_tool = nullptr;
-    m_toolDescriptor = nullptr;
-    m_toolObjects.clear();
-    emit noToolActive();
 }
 
 void OVCore::releaseBackgroundTextures()

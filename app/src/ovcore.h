@@ -5,8 +5,11 @@
 // format, progress dialogs, scene-window refreshes), ovcore_objects.cpp (object list and
 // selection), ovcore_sync.cpp (keeping the objects in step with the scene graph),
 // ovcore_render.cpp (the render thread and the refreshes around renders), ovcore_snap.cpp (the
-// snap and background-reference settings) and ovcore_templates.cpp (template instantiation,
-// material application and the scene-windows block).
+// snap and background-reference settings), ovcore_templates.cpp (template instantiation,
+// material application and the scene-windows block), ovcore_input.cpp (viewport input dispatch,
+// subscribers, handle modes, deleting the selection), ovcore_tools.cpp (tool activation and the
+// tool callbacks), ovcore_snappoints.cpp (point snapping), ovcore_picking.cpp (picking, click
+// and brush selection) and ovcore_areaselect.cpp (rectangle and lasso selection).
 
 #include "ltf_core.h"
 // Complete, so that LTNGObject pointers in the signals are known to the meta-type system
@@ -23,18 +26,23 @@
 #include "ltu_vector.h"
 
 #include <QElapsedTimer>
+#include <QKeySequence>
 #include <QFlags>
 #include <QImage>
 #include <QList>
 #include <QMap>
 #include <QRecursiveMutex>
 #include <QString>
+#include <QVector>
 
 #include <cstddef>
 
 QT_BEGIN_NAMESPACE
 class QAction;
 class QBuffer;
+class QKeyEvent;
+class QMouseEvent;
+class QWheelEvent;
 class QGLFormat;
 class QGLWidget;
 class QProgressBar;
@@ -76,8 +84,17 @@ class StatusObserver;
 //
 // Threading: the object lives on the interface thread; its QThread runs one render per run on the
 // render thread. Progress and finish reports come back through queued signals. The recursive core
-// mutex is taken by the snap-settings update and by the viewport input handlers.
-class OVCore : public LTCore, public LTNodes::NodeSubscriber
+// mutex is taken by the snap-settings update, the viewport input handlers, the selections and the
+// handle-mode, transform-centre, world-space and selection-mode changes.
+//
+// As event dispatcher the core borrows its subscribers (they unsubscribe before they go). A
+// subscriber or tool may unsubscribe, or be ended, while the core is calling it: the dispatch
+// loops re-read the live list at every step and never call a removed record, and a tool ended
+// during a dispatch is deleted only when the outermost core entry point returns (DispatchScope).
+class OVCore : public LTCore,
+               public LTNodes::NodeSubscriber,
+               public LTOVNodes::IToolCallback,
+               public LTOVNodes::IEventDispatcher
 {
     Q_OBJECT
     Q_PROPERTY(int width READ width)
@@ -169,7 +186,7 @@ public:
     QGLFormat getGlFormat() const;
     // A new progress dialog (bar shown) parented to the host with text as status line (when not
     // empty); the caller owns it. Null for a UI-less core, which shows no dialog.
-    VAZevir::StatusObserver *getProgressDialog(const QString &text);
+    VAZevir::StatusObserver *getProgressDialog(const QString &text) override;
     // The template storage folder.
     QString getStorageLocation() const;
 
@@ -240,10 +257,120 @@ public:
     QString lastActiveToolUuid() const { return m_lastActiveToolUuid; }
     bool activatingTool() const { return m_activatingTool; }
     bool selecting() const { return m_selecting; }
-    int toolMode() const override { return m_toolMode; }
-    int transformCenter() const { return m_transformCenter; }
+    LTOVNodes::ToolMode toolMode() const override { return m_toolMode; }
+    LTOVNodes::TransformCenter transformCenter() const override { return m_transformCenter; }
+    bool worldSpaceTrans() const override { return m_worldSpaceTrans; }
+    LTOVNodes::IEventSubscriber *srmSubscriber() const override { return m_srmSubscriber; }
+    const LTOVNodes::OglContext *currentOglContext() const override
+    {
+        return m_currentOglContext;
+    }
     // The handle subscriber's control state; null without a handle subscriber.
     const LTOVNodes::SrmControlState *srmControlState() const override;
+
+    // --- Event dispatch (ovcore_input.cpp) ------------------------------------------------------
+    // A record is put at the front; a subscriber already listed keeps its place and gets the new
+    // flags. Both refresh the handle owner and the host's scene views.
+    void subscribe(LTOVNodes::IEventSubscriber *subscriber,
+        QFlags<LTOVNodes::IEventDispatcher::EventFlag> flags) override;
+    void unsubscribe(LTOVNodes::IEventSubscriber *subscriber) override;
+    // The node-graph listening of the core keeps its names.
+    using LTNodes::NodeSubscriber::subscribe;
+    using LTNodes::NodeSubscriber::unsubscribe;
+    // Recomputes the transformation paths of the tracer's root graph.
+    void updateBoxes() override;
+    // How many records have at least one of the bits.
+    int numSubscribers(QFlags<LTOVNodes::IEventDispatcher::EventFlag> flags) const;
+    // The handle modes the subscribers support together.
+    QFlags<LTOVNodes::IEventSubscriber::SrmFlag> srmToolsSubscribed() const;
+    // The handle owner becomes the first handle-capable subscriber that supports a handle mode.
+    void updateSrmControlState();
+    bool drawSrmElements() const override;
+    bool srmActive() const override;
+    bool selectingTransCenter() const override;
+    // -1, nothing sent, when mode is the current one or a left press is in progress; else 0.
+    int setToolMode(LTOVNodes::ToolMode mode);
+    void setTransformCenter(LTOVNodes::TransformCenter center);
+    void setWorldSpaceTrans(bool world);
+    void setSelectMode(LTCore::SelectMode mode, bool force) override;
+    // False as soon as one selected object cannot be deleted or is locked; true otherwise.
+    bool selectedObjectsCanBeDeleted() const;
+    // One undoable deletion of the selection, when there is one and it can be deleted.
+    void deleteSelectedObjects();
+
+    // Input entry points of the scene views.
+    void sceneViewMousePress(QMouseEvent *event, ISceneView *view) override;
+    void sceneViewMouseMove(QMouseEvent *event, ISceneView *view) override;
+    void sceneViewMouseRelease(QMouseEvent *event, ISceneView *view) override;
+    void sceneViewMouseDoubleClick(QMouseEvent *event, ISceneView *view) override;
+    bool sceneViewWheel(QWheelEvent *event, ISceneView *view) override;
+    void sceneViewContextMenu(QMouseEvent *event, ISceneView *view) override;
+    // Keys count only while the application's focus widget is a scene view.
+    void keyPress(QKeyEvent *event);
+    void keyRelease(QKeyEvent *event);
+    // Offers a common event to the subscribers and drives the handle drags; view may be null
+    // (keys). True when something consumed it.
+    bool processCommonEvent(LTOVNodes::CommonEvent event, ISceneView *view,
+        const LTOVNodes::EventContext &context);
+    // Entering (SrmActivate) or leaving (SrmDeactivate) the current handle mode.
+    void onSrmActivate(LTOVNodes::CommonEvent event);
+
+    // The mouse modifier code of events: 0 none, 1 Shift, 2 Control, 3 Shift and Control; any
+    // other combination 0.
+    static int modifierCode(Qt::KeyboardModifiers modifiers);
+
+    // --- Tools and tool callbacks (ovcore_tools.cpp) --------------------------------------------
+    // The last bool is not used.
+    void activateTool(const LTOVNodes::ToolDescriptor *descriptor, QList<LTNGObject *> objects,
+        bool asSubTool, VAZevir::IParameterContainer *container, bool unused = false);
+    // True when a tool was activated by the shortcut.
+    bool activateToolByShortcut(const QKeySequence &shortcut);
+    // Ends the sub-tool (terminated first when terminate) and, unless subToolOnly, the tool.
+    void deactivateCurrentTool(bool terminate, bool subToolOnly);
+    int showDialog(const LTOVNodes::ToolDialog &dialog) override;
+    int hideDialog(int dialog) override;
+    void notifyChange(QUndoCommand *command) override;
+    void graphIsGoingToBeRemoved(LTNodes::NodeGraph *graph) override;
+    QList<QBuffer *> &copyBuffers() override { return m_copyBuffers; }
+    void setCopyBuffers(const QList<QBuffer *> &buffers) override;
+
+    // --- Snapping (ovcore_snappoints.cpp) -------------------------------------------------------
+    VAZevir::Point snapPoint(const VAZevir::Point &point, const VAZevir::Vector &delta,
+        const float *grid, float *snapped, LTOVNodes::TransformPath **paths,
+        const QList<LTOVNodes::OVNodeGraph *> *exclude) const override;
+    VAZevir::Point snapPointAlongDelta(const VAZevir::Point &point, const VAZevir::Vector &delta,
+        const float *grid, float *snapped, LTOVNodes::TransformPath **paths,
+        const QList<LTOVNodes::OVNodeGraph *> *exclude) const override;
+    void setSnapPoints(const QList<VAZevir::Point> &points) override;
+
+    // --- Picking and click and brush selection (ovcore_picking.cpp) -----------------------------
+    bool findClosestObject(const VAZevir::Ray &ray, LTTracer::HitRecord &hit,
+        QFlags<LTOVNodes::VisibilityFlags> flags) const override;
+    bool findClosestObjectIsolatedSelection(const VAZevir::Ray &ray, LTTracer::HitRecord &hit);
+    // True when the selection changed, or an adding or removing click hit something.
+    bool onObjectSelect(const VAZevir::Ray &ray, LTOVNodes::SelectEvent event);
+    void brushSelect(ISceneView *view, QMouseEvent *event, bool start) override;
+    void brushSelectEnd(ISceneView *view, QMouseEvent *event) override;
+    // Renews the tracer's root graph, recomputes its transformation paths and updates the
+    // tracer, so that the picks that follow see the current scene.
+    void refreshForPicking() const;
+    // The object a hit path stands for: the outermost template-made object on it (its level,
+    // counted from the outermost knot, goes to level when not null), else the hit node's own
+    // object, level untouched. Null for an empty path.
+    LTNGObject *pathObject(const LTOVNodes::TransformPath *path, int *level);
+
+    // --- Rectangle and lasso selection (ovcore_areaselect.cpp) ----------------------------------
+    void rectangleSelect(const VAZevir::Ray *corners, const QPoint &start, const QPoint &end,
+        ISceneView *view, LTOVNodes::SelectEvent event) override;
+    void lassoSelect(const QList<VAZevir::Ray> &rays, const VAZevir::Ray *box,
+        const QList<QPoint> &points, const QPoint &start, const QPoint &end, ISceneView *view,
+        LTOVNodes::SelectEvent event) override;
+    void areaSelect(const VAZevir::Ray *corners, LTOVNodes::SelectEvent event, int nx, int ny,
+        bool cameraView, const char *mask);
+    // A byte per pixel of the box (0 inside, 1 outline, 2 outside), row by row; the caller
+    // frees it with delete[].
+    static char *calcLassoMap(const QList<QPoint> &points, const QPoint &topLeft,
+        const QPoint &bottomRight, int &w, int &h);
 
     // --- Snap and background-reference settings -------------------------------------------------
     VAZevir::ParameterContainer &snapSettings() { return m_snapSettings; }
@@ -256,7 +383,7 @@ public:
     // Sets "snapEnable" (its change notification updates the flags).
     void setSnap(bool on);
     // The active snap modes, LTOVNodes::SnapFlag bits.
-    int snapFlags() const { return int(m_snapFlags); }
+    int snapFlags() const override { return int(m_snapFlags); }
     bool gridSnapOn() const override;
     float getBackgroundRefAlpha(bool backgroundImage) const override;
     const BackgroundReference &backgroundReference(BackgroundReferenceSlot slot) const
@@ -383,6 +510,8 @@ public slots:
     void setBlockSceneRefresh(bool block);
     void addDebugText(QString text);
     void materialPreviewNeedsUpdate(LTNGObject *object);
+    // Ends the tools that no longer apply (ovcore_tools.cpp).
+    void checkForDeactivatingTool();
 
 signals:
     void toolSetIdChanged(int id, int state);
@@ -403,8 +532,8 @@ protected:
     void run() override;
 
 private:
-    // The tests reach the tool state and the material list through it: no operation of the core
-    // activates tools or registers material objects yet.
+    // The tests reach the tool state and the material list through it: they set up tools without
+    // descriptors, and no operation of the core registers material objects yet.
     friend struct OVCoreTestAccess;
 
     // The callback registered on the snap container, the render settings and the camera: calls
@@ -418,8 +547,6 @@ private:
     // Fills the snap container with its parameters, bound to m_snapValues, m_backgroundRefs and
     // m_backgroundRefAlpha, and its help item.
     void fillSnapSettings();
-    // Ends the sub-tool (terminated first when terminate) and, unless subToolOnly, the tool.
-    void deactivateCurrentTool(bool terminate, bool subToolOnly);
     // Deletes the OpenGL textures of the background pictures with the host's shared context
     // current; without one they cannot be deleted and are forgotten.
     void releaseBackgroundTextures();
@@ -431,6 +558,58 @@ private:
     // Lets go of a removed graph's scene object and of the objects of its sub-graphs (each
     // detached from its graph, which is deleted elsewhere), and deletes them from the event loop.
     void releaseObjectOfRemovedGraph(LTNGObject *object);
+
+public:
+    // Marks a core entry point on the stack. When the outermost one returns, the tools that were
+    // ended during the dispatch (m_toolsPendingDeletion) are deleted. Every input handler and
+    // every operation that calls into subscribers or tools opens one first.
+    class DispatchScope
+    {
+    public:
+        explicit DispatchScope(OVCore &core);
+        ~DispatchScope();
+        DispatchScope(const DispatchScope &) = delete;
+        DispatchScope &operator=(const DispatchScope &) = delete;
+
+    private:
+        OVCore &m_core;
+    };
+
+private:
+    // One subscriber record of the dispatch list.
+    struct SubscriberRecord
+    {
+        LTOVNodes::IEventSubscriber *subscriber;
+        QFlags<LTOVNodes::IEventDispatcher::EventFlag> flags;
+    };
+    // Asks the subscribers whose flags have one of bits, front to back, calling call(subscriber)
+    // until one returns true (untilConsumed) or all of them. The live list is re-read at every
+    // step: a record removed meanwhile is never called, and none is asked twice. True when one
+    // consumed it.
+    template<typename Call>
+    bool offerEvent(
+        QFlags<LTOVNodes::IEventDispatcher::EventFlag> bits, bool untilConsumed, Call call);
+    // The select-event points of a ray: origin and origin + direction, in the subscriber's
+    // object space when its control state holds a transform that is not the identity.
+    static void selectPointsFor(
+        LTOVNodes::IEventSubscriber *subscriber, const VAZevir::Ray &ray, VAZevir::Point *points);
+    // The context of a mouse event in view: pick ray, position and modifier code.
+    static LTOVNodes::EventContext mouseContext(QMouseEvent *event, ISceneView *view);
+    // offerEvent for common events.
+    bool offerCommonEvent(LTOVNodes::CommonEvent event, const LTOVNodes::EventContext &context,
+        const LTOVNodes::OglContext *ogl, bool untilConsumed);
+    // Deletes the tools ended during a dispatch; called when the outermost scope closes
+    // (ovcore_tools.cpp).
+    void deletePendingTools();
+    // Takes an ended tool out of the subscriber list and deletes it, or, during a dispatch, keeps
+    // it for deletePendingTools (ovcore_tools.cpp).
+    void disposeTool(LTOVNodes::ITool *tool);
+    // Offers a rectangle or lasso region to the subscribers (ovcore_areaselect.cpp): the first
+    // common subscriber that takes vertex 0 receives every vertex and the closing call; else the
+    // select subscribers get selectPoints until one consumes them. True when taken or consumed.
+    bool offerRegion(const QList<VAZevir::Ray> &rays, const QList<QPoint> &positions,
+        const QVector<VAZevir::Point> &selectPoints, ISceneView *view,
+        LTOVNodes::SelectEvent event);
 
     ICoreHost *m_mainWindow;
     LTTracer::ITracer *m_tracer = nullptr;
@@ -463,7 +642,7 @@ private:
     OVNLPExtensionEngine *m_nlpExtensionEngine = nullptr;
     OVScriptEngine *m_scriptEngine = nullptr;
     QMap<const LTOVNodes::ToolDescriptor *, QAction *> m_toolActions;
-    int m_toolMode = 0;
+    LTOVNodes::ToolMode m_toolMode = LTOVNodes::SelectMode;
     int m_selectMode = 0;
     bool m_selecting = false;
 
@@ -476,13 +655,40 @@ private:
     QList<LTNGObject *> m_toolObjects;
     VAZevir::IParameterContainer *m_toolParameterContainer = nullptr;
     LTOVNodes::IEventSubscriber *m_srmSubscriber = nullptr;
+    // The context-menu items of the tool and sub-tool (made by the host; owned).
+    QObject *m_toolMenuManager = nullptr;
+    QObject *m_subToolMenuManager = nullptr;
+    // Tools and sub-tools ended during a dispatch; terminated and unsubscribed already, deleted
+    // when the outermost DispatchScope closes.
+    QList<LTOVNodes::ITool *> m_toolsPendingDeletion;
+    // Core entry points on the stack (DispatchScope).
+    int m_dispatchDepth = 0;
+
+    // Event dispatch (ovcore_input.cpp). Subscribers are borrowed, most recent first.
+    QList<SubscriberRecord> m_subscribers;
+    LTOVNodes::EventContext m_pressContext;
+    bool m_leftButtonDown = false;
+    bool m_dragging = false;
+    VAZevir::Ray m_pressRay;
+    VAZevir::Ray m_lastRay;
+    VAZevir::Point m_pressCenter;
+    VAZevir::Point m_pressPlanePoint;
+    VAZevir::Point m_lastScale;
+    float m_lastAngle = 0.0f;
+    VAZevir::Vector m_lastMove;
+    bool m_lastWasDoubleClick = false;
+
+    // Click memory of the picking (ovcore_picking.cpp).
+    int m_lastClickSignature = 0;
+    int m_lastClickLevel = 0;
+    LTNGObject *m_lastClickObject = nullptr;
     bool m_activatingTool = false;
     bool m_blockSceneWindows = false;
     int m_blockSceneWindowsCounter = 0;
 
     ISceneView *m_asyncRenderSceneView = nullptr;
     QRecursiveMutex m_coreMutex;
-    int m_transformCenter = 0;
+    LTOVNodes::TransformCenter m_transformCenter = LTOVNodes::SelectionCenter;
     bool m_worldSpaceTrans = false;
 
     VAZevir::ParameterContainer m_snapSettings;
@@ -514,3 +720,36 @@ private:
     LTNGObjectsAccessor *m_externalAccessor = nullptr;
     bool m_isolatedSelection = false;
 };
+
+template<typename Call>
+bool OVCore::offerEvent(
+    QFlags<LTOVNodes::IEventDispatcher::EventFlag> bits, bool untilConsumed, Call call)
+{
+    DispatchScope scope(*this);
+    // Subscribers already asked: a record that moved (others came or went) is not asked again.
+    QList<LTOVNodes::IEventSubscriber *> asked;
+    bool consumed = false;
+    int index = 0;
+    while (index < m_subscribers.size()) {
+        const SubscriberRecord record = m_subscribers.at(index);
+        if (!(record.flags & bits) || asked.contains(record.subscriber)) {
+            ++index;
+            continue;
+        }
+        asked.append(record.subscriber);
+        if (call(record.subscriber)) {
+            consumed = true;
+            if (untilConsumed)
+                break;
+        }
+        // Go on after the record just asked, wherever it is now. When it is gone, the record
+        // that took its index comes next. The pointer is only compared, never used.
+        for (int i = 0; i < m_subscribers.size(); ++i) {
+            if (m_subscribers.at(i).subscriber == record.subscriber) {
+                index = i + 1;
+                break;
+            }
+        }
+    }
+    return consumed;
+}

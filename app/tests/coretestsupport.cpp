@@ -16,13 +16,75 @@
 
 namespace CoreTest {
 
+FakeOglElement::FakeOglElement(const LTOVNodes::ISrmDrawer *drawer, Action action, Space space)
+    : LTOVNodes::IOglElement(drawer, SceneViewPalette(0), action, space)
+{
+}
+
+VAZevir::Vector FakeOglElement::delta(const VAZevir::Ray &ray, float &angle) const
+{
+    deltaRays.append(ray);
+    angle = angleResult;
+    return deltaResult;
+}
+
+FakeSrmDrawer::FakeSrmDrawer(
+    LTOVNodes::OglContext *context, const LTOVNodes::IEventDispatcher *dispatcher)
+    : LTOVNodes::ISrmDrawer(context, dispatcher)
+{
+    m_elementCount = 1;
+    setElement(LTOVNodes::IOglElement::Move, LTOVNodes::IOglElement::SpaceX);
+}
+
+FakeSrmDrawer::~FakeSrmDrawer()
+{
+    if (m_context->activeElement == m_element)
+        m_context->activeElement = nullptr;
+    delete m_element;
+}
+
+FakeOglElement *FakeSrmDrawer::setElement(
+    LTOVNodes::IOglElement::Action action, LTOVNodes::IOglElement::Space space)
+{
+    if (m_context->activeElement == m_element)
+        m_context->activeElement = nullptr;
+    delete m_element;
+    m_element = new FakeOglElement(this, action, space);
+    m_elements[0] = m_element;
+    return m_element;
+}
+
+void FakeSrmDrawer::arm()
+{
+    m_context->activeElement = m_element;
+    m_state = 1;
+}
+
 VAZevir::Ray FakeSceneView::getViewRay(const QPoint &pixel) const
 {
-    Q_UNUSED(pixel)
+    if (rayOfPixel)
+        return rayOfPixel(pixel);
     VAZevir::Ray ray;
     ray.origin = position;
     ray.direction = direction;
     return ray;
+}
+
+void FakeSceneView::useOrthographicRays(const VAZevir::Point &topLeft,
+    const VAZevir::Vector &right, const VAZevir::Vector &up, const VAZevir::Vector &viewDirection)
+{
+    rayOfPixel = [topLeft, right, up, viewDirection](const QPoint &pixel) {
+        VAZevir::Ray ray;
+        ray.origin = topLeft + right * float(pixel.x()) - up * float(pixel.y());
+        ray.direction = viewDirection;
+        return ray;
+    };
+}
+
+FakeSrmDrawer *FakeSceneView::makeDrawer(const LTOVNodes::IEventDispatcher *dispatcher)
+{
+    drawer = std::make_unique<FakeSrmDrawer>(&ogl, dispatcher);
+    return drawer.get();
 }
 
 FakeWorkspacePane::FakeWorkspacePane(int paneType)
@@ -302,6 +364,12 @@ void OVCoreTestAccess::setTool(
     core.m_toolObjects = objects;
 }
 
+void OVCoreTestAccess::setToolDescriptor(
+    OVCore &core, const LTOVNodes::ToolDescriptor *descriptor)
+{
+    core.m_toolDescriptor = descriptor;
+}
+
 void OVCoreTestAccess::setSubTool(OVCore &core, LTOVNodes::ITool *subTool)
 {
     core.m_subTool = subTool;
@@ -315,4 +383,11 @@ QList<LTNGObject *> OVCoreTestAccess::toolObjects(const OVCore &core)
 void OVCoreTestAccess::addMaterial(OVCore &core, LTNGObject *material)
 {
     core.m_materialList.append(material);
+}
+
+void OVCoreTestAccess::setClickMemory(OVCore &core, int signature, int level, LTNGObject *object)
+{
+    core.m_lastClickSignature = signature;
+    core.m_lastClickLevel = level;
+    core.m_lastClickObject = object;
 }

@@ -12,6 +12,10 @@
 
 #include "ltf_sceneview.h"
 
+#include "lton_manipulatordrawer.h"
+#include "lton_oglcontext.h"
+#include "lton_oglelement.h"
+
 #include <QImage>
 #include <QList>
 #include <QPair>
@@ -19,6 +23,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 class OVCore;
@@ -30,18 +35,75 @@ class OVNode;
 class OVNodeGraph;
 } // namespace LTOVNodes
 
-// The core's tool state and material list as the tests set them up: no operation of the core
-// activates tools or registers material objects yet.
+// The core's tool state and material list as the tests set them up: tools without descriptors,
+// and material objects, which no operation of the core registers yet.
 struct OVCoreTestAccess
 {
     // Makes tool the core's active tool (the core owns it from now on), bound to objects.
     static void setTool(OVCore &core, LTOVNodes::ITool *tool, const QList<LTNGObject *> &objects);
     static void setSubTool(OVCore &core, LTOVNodes::ITool *subTool);
+    static void setToolDescriptor(OVCore &core, const LTOVNodes::ToolDescriptor *descriptor);
     static QList<LTNGObject *> toolObjects(const OVCore &core);
     static void addMaterial(OVCore &core, LTNGObject *material);
+    // Sets the click memory of the picking: the last replacing click's path signature, the level
+    // it chose (counted from the outermost knot) and the object of the last step.
+    static void setClickMemory(OVCore &core, int signature, int level, LTNGObject *object);
 };
 
 namespace CoreTest {
+
+// A handle element whose drag result the test sets: delta() answers deltaResult and writes
+// angleResult; every ray it gets is recorded.
+class FakeOglElement : public LTOVNodes::IOglElement
+{
+public:
+    FakeOglElement(const LTOVNodes::ISrmDrawer *drawer, Action action, Space space);
+
+    void draw(State state) const override { Q_UNUSED(state) }
+    void startDrag(const VAZevir::Ray &ray) override { startRays.append(ray); }
+    VAZevir::Vector delta(const VAZevir::Ray &ray, float &angle) const override;
+
+    VAZevir::Vector deltaResult {0.0f, 0.0f, 0.0f};
+    float angleResult = 0.0f;
+    QList<VAZevir::Ray> startRays;
+    mutable QList<VAZevir::Ray> deltaRays;
+};
+
+// A handle drawer with one element (made with the action and space given to setElement) and a
+// centre the test sets. armWith() makes the element the view's active one and puts the drawer in
+// its armed state (1), as a press on a handle does.
+class FakeSrmDrawer : public LTOVNodes::ISrmDrawer
+{
+public:
+    FakeSrmDrawer(LTOVNodes::OglContext *context, const LTOVNodes::IEventDispatcher *dispatcher);
+    ~FakeSrmDrawer() override;
+
+    LTOVNodes::IOglElement **elements() override { return m_elements; }
+    const LTOVNodes::IOglElement *const *elements() const override { return m_elements; }
+    const int *elementStates() const override { return m_states; }
+    void drawElements(const VAZevir::Ray &viewRay, bool secondPass) override
+    {
+        Q_UNUSED(viewRay)
+        Q_UNUSED(secondPass)
+    }
+    VAZevir::Point center() const override { return centre; }
+
+    // Replaces the element; the drawer owns it.
+    FakeOglElement *setElement(LTOVNodes::IOglElement::Action action,
+        LTOVNodes::IOglElement::Space space);
+    // The element becomes the context's active element and the drawer is armed.
+    void arm();
+    // Sets the drag state directly (0 idle, 1 armed, 2 dragging).
+    void setState(int state) { m_state = state; }
+    FakeOglElement *element() const { return m_element; }
+
+    VAZevir::Point centre {0.0f, 0.0f, 0.0f};
+
+private:
+    FakeOglElement *m_element = nullptr;
+    LTOVNodes::IOglElement *m_elements[1] = {nullptr};
+    int m_states[1] = {LTOVNodes::IOglElement::ElementNormal};
+};
 
 // A scene view that counts the core's calls and keeps the last values it was given.
 class FakeSceneView : public ISceneView
@@ -74,8 +136,12 @@ public:
     int viewType() const override { return type; }
     int dragMode() const override { return drag; }
     bool backsideSelect() const override { return backside; }
-    LTOVNodes::OglContext *oglContext() override { return nullptr; }
-    LTOVNodes::ISrmDrawer *srmDrawer() override { return nullptr; }
+    // The view's context record, or null when hasOglContext is false.
+    LTOVNodes::OglContext *oglContext() override { return hasOglContext ? &ogl : nullptr; }
+    LTOVNodes::ISrmDrawer *srmDrawer() override { return drawer.get(); }
+    // Gives the view a handle drawer over its context record (dispatcher may be null) and
+    // returns it; the view owns it.
+    FakeSrmDrawer *makeDrawer(const LTOVNodes::IEventDispatcher *dispatcher);
     void setToolMode(LTOVNodes::ToolMode mode) override { toolMode = mode; }
     void setGridStep(float step) override
     {
@@ -89,8 +155,8 @@ public:
     }
     void updateOnHover(const LTOVNodes::EventContext &context, Qt::MouseButtons buttons) override
     {
-        Q_UNUSED(context)
-        Q_UNUSED(buttons)
+        hoverContext = context;
+        hoverButtons = buttons;
         ++updateOnHoverCalls;
     }
     void viewChanged(bool writeCamera, bool keepGeometry) override
@@ -108,8 +174,19 @@ public:
     bool backside = false;
     VAZevir::Point position;
     VAZevir::Vector direction;
+    // The ray of a pixel; when not set, every pixel answers (position, direction).
+    std::function<VAZevir::Ray(const QPoint &)> rayOfPixel;
+    // An orthographic pixel grid: pixel (x, y) looks along direction from position + x * right
+    // - y * up (widget y points down). Sets rayOfPixel.
+    void useOrthographicRays(const VAZevir::Point &topLeft, const VAZevir::Vector &right,
+        const VAZevir::Vector &up, const VAZevir::Vector &viewDirection);
+    LTOVNodes::OglContext ogl;
+    bool hasOglContext = true;
+    std::unique_ptr<FakeSrmDrawer> drawer;
 
     // Records.
+    LTOVNodes::EventContext hoverContext;
+    Qt::MouseButtons hoverButtons;
     LTNGObjectsAccessor *accessor = nullptr;
     bool sceneRefreshDisabled = false;
     LTOVNodes::ToolMode toolMode = LTOVNodes::SelectMode;
@@ -203,6 +280,11 @@ public:
     void addDebugText(const QString &text) override;
     void adjustUI(LTNGObject *selected) override;
     void resetSRMTools() override;
+    QMenu *contextMenu() override
+    {
+        calls.append(QStringLiteral("contextMenu"));
+        return contextMenuAnswer;
+    }
     void openTemplateDatabase() override;
     void updateSceneViewCursor() override;
     void setPasteActionsEnabled(bool enabled) override;
@@ -226,6 +308,7 @@ public:
 
     // Answers (not owned, may stay null).
     QWidget *parentWidget = nullptr;
+    QMenu *contextMenuAnswer = nullptr;
     VAZevir::StatusObserver *observer = nullptr;
     IMaterialPreview *preview = nullptr;
     QMessageBox::StandardButton questionAnswer = QMessageBox::Cancel;

@@ -121,7 +121,7 @@ public:
     virtual float getBackgroundRefAlpha(bool backgroundImage) const;
     virtual void getBackgroundRefParams(int viewType, LTCore::BackgroundRefParams &params) const;
     virtual bool gridSnapOn() const { return false; }
-    virtual int toolMode() const { return 0; }
+    virtual LTOVNodes::ToolMode toolMode() const { return LTOVNodes::SelectMode; }
     virtual bool drawSrmElements() const { return false; }
     virtual bool srmActive() const { return false; }
     virtual bool selectingTransCenter() const { return false; }
