@@ -591,6 +591,8 @@ private:
         QFlags<LTOVNodes::IEventDispatcher::EventFlag> bits, bool untilConsumed, Call call);
     // The select-event points of a ray: origin and origin + direction, in the subscriber's
     // object space when its control state holds a transform that is not the identity.
+    // The view flags of select events from view (none without a view) (ovcore_input.cpp).
+    static QFlags<LTOVNodes::IEventSubscriber::ViewFlag> selectViewFlags(ISceneView *view);
     static void selectPointsFor(
         LTOVNodes::IEventSubscriber *subscriber, const VAZevir::Ray &ray, VAZevir::Point *points);
     // The context of a mouse event in view: pick ray, position and modifier code.

@@ -98,19 +98,6 @@ void drawOutlineSegment(
     }
 }
 
-// The view flags of select events from view.
-QFlags<LTOVNodes::IEventSubscriber::ViewFlag> viewFlags(ISceneView *view)
-{
-    QFlags<LTOVNodes::IEventSubscriber::ViewFlag> flags;
-    if (!view)
-        return flags;
-    if (!view->perspective())
-        flags |= LTOVNodes::IEventSubscriber::OrthographicView;
-    if (view->backsideSelect())
-        flags |= LTOVNodes::IEventSubscriber::BacksideSelect;
-    return flags;
-}
-
 // The region points as subscriber sees them: in its object space when its control state holds a
 // transform that is not the identity. The last point, the end marker, stays as it is.
 QVector<VAZevir::Point> pointsFor(
@@ -307,7 +294,7 @@ bool OVCore::offerRegion(const QList<VAZevir::Ray> &rays, const QList<QPoint> &p
 
     // The select subscribers, until one consumes the region.
     m_currentOglContext = ogl;
-    const QFlags<LTOVNodes::IEventSubscriber::ViewFlag> flags = viewFlags(view);
+    const QFlags<LTOVNodes::IEventSubscriber::ViewFlag> flags = selectViewFlags(view);
     const bool consumed = offerEvent(LTOVNodes::IEventDispatcher::SelectEvents, true,
         [&](LTOVNodes::IEventSubscriber *subscriber) {
             const QVector<VAZevir::Point> points = pointsFor(subscriber, selectPoints);

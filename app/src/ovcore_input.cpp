@@ -209,6 +209,18 @@ EventContext OVCore::mouseContext(QMouseEvent *event, ISceneView *view)
     return context;
 }
 
+QFlags<LTOVNodes::IEventSubscriber::ViewFlag> OVCore::selectViewFlags(ISceneView *view)
+{
+    QFlags<LTOVNodes::IEventSubscriber::ViewFlag> flags;
+    if (!view)
+        return flags;
+    if (!view->perspective())
+        flags |= LTOVNodes::IEventSubscriber::OrthographicView;
+    if (view->backsideSelect())
+        flags |= LTOVNodes::IEventSubscriber::BacksideSelect;
+    return flags;
+}
+
 void OVCore::selectPointsFor(
     IEventSubscriber *subscriber, const VAZevir::Ray &ray, VAZevir::Point *points)
 {
@@ -301,11 +313,7 @@ void OVCore::sceneViewMouseRelease(QMouseEvent *event, ISceneView *view)
             const LTOVNodes::SelectEvent selectEvent = LTOVNodes::SelectEvent(code);
             if (!m_subscribers.isEmpty()) {
                 m_currentOglContext = view->oglContext();
-                QFlags<IEventSubscriber::ViewFlag> viewFlags;
-                if (!view->perspective())
-                    viewFlags |= IEventSubscriber::OrthographicView;
-                if (view->backsideSelect())
-                    viewFlags |= IEventSubscriber::BacksideSelect;
+                const QFlags<IEventSubscriber::ViewFlag> viewFlags = selectViewFlags(view);
                 const bool taken = offerEvent(
                     IEventDispatcher::SelectEvents, true, [&](IEventSubscriber *subscriber) {
                         VAZevir::Point points[2];

@@ -35,19 +35,6 @@ LTNodes::Node *knotNodeAtLevel(const LTOVNodes::TransformPath &path, int level)
     return path.knots.at(path.knots.size() - 1 - level).node;
 }
 
-// The view flags of a select event from view.
-QFlags<LTOVNodes::IEventSubscriber::ViewFlag> viewFlagsOf(ISceneView *view)
-{
-    QFlags<LTOVNodes::IEventSubscriber::ViewFlag> flags;
-    if (!view)
-        return flags;
-    if (!view->perspective())
-        flags |= LTOVNodes::IEventSubscriber::OrthographicView;
-    if (view->backsideSelect())
-        flags |= LTOVNodes::IEventSubscriber::BacksideSelect;
-    return flags;
-}
-
 } // namespace
 
 void OVCore::refreshForPicking() const
@@ -216,7 +203,7 @@ void OVCore::brushSelect(ISceneView *view, QMouseEvent *event, bool start)
             selectEvent = context.modifiers == 3 ? LTOVNodes::SelectBrushSubtract
                                                  : LTOVNodes::SelectBrushAdd;
         }
-        const QFlags<LTOVNodes::IEventSubscriber::ViewFlag> flags = viewFlagsOf(view);
+        const QFlags<LTOVNodes::IEventSubscriber::ViewFlag> flags = selectViewFlags(view);
         const bool consumed = offerEvent(LTOVNodes::IEventDispatcher::SelectEvents, true,
             [&](LTOVNodes::IEventSubscriber *subscriber) {
                 VAZevir::Point points[3];
@@ -273,7 +260,7 @@ void OVCore::brushSelectEnd(ISceneView *view, QMouseEvent *event)
     if (processCommonEvent(LTOVNodes::BrushEnd, view, context))
         return;
     m_currentOglContext = view->oglContext();
-    const QFlags<LTOVNodes::IEventSubscriber::ViewFlag> flags = viewFlagsOf(view);
+    const QFlags<LTOVNodes::IEventSubscriber::ViewFlag> flags = selectViewFlags(view);
     offerEvent(LTOVNodes::IEventDispatcher::SelectEvents, true,
         [&](LTOVNodes::IEventSubscriber *subscriber) {
             VAZevir::Point points[2];
