@@ -37,10 +37,7 @@ void exercise(LightProbe &probe)
             FuzzSupport::require(usableColor(probe.pixel(x, y)), "pixel finite and not negative");
     }
 
-    const long long ratio = static_cast<long long>(probe.width()) * 1000 / probe.height();
-    if (ratio > 950 && ratio < 1053)
-        probe.convertAngularToLatLong();
-    probe.calcImportanceMap();
+    probe.prepareLoadedImage();
     FuzzSupport::require(probe.height() >= 1, "a converted image keeps a row");
 
     VAZevir::UniformRandomGen gen(7, 1.0f, 0.0f);

@@ -1,7 +1,6 @@
 #include "ltcmdapplymaterialdefaultadjective.h"
 
 #include "ovcore.h"
-#include "ovutilities.h"
 
 #include "ltf_adjective.h"
 #include "ltf_ngobject.h"

@@ -81,8 +81,7 @@ void OVCmdDeleteObject::redo()
         m_parentUids.insert(uid, parent ? parent->graphUid() : 0);
         m_rootObjects.insert(uid, object->getRootObject() == object);
         m_buffers.insert(uid, OVUtilities::storeObjectToXML(m_core, object, new QBuffer));
-        if (!toRemove.contains(uid))
-            toRemove.append(uid);
+        toRemove.append(uid);
     }
 
     // Each object is found again before it goes: removing one must not leave a stale pointer to

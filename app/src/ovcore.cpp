@@ -69,11 +69,6 @@ OVCore::OVCore(ICoreHost *mainWindow)
         m_templateStore = m_ownTemplateContainer;
     }
 
-    m_renderFrameRangeStart = 0;
-    m_renderFrameRangeEnd = 99;
-    m_renderFrameStep = 1;
-    m_width = 600;
-    m_height = 400;
     initCamera(true);
 
     m_image = new QImage(m_width, m_height, QImage::Format_ARGB32);
@@ -86,7 +81,6 @@ OVCore::OVCore(ICoreHost *mainWindow)
         Qt::AutoConnection);
 
     fillSnapSettings();
-    m_backgroundImageAlpha = 0.3f;
     m_snapSettings.paramCallbacks().append({&OVCore::parameterCallback, this});
     m_tracer->paramContainer()->paramCallbacks().append({&OVCore::parameterCallback, this});
     paramChanged(nullptr);
@@ -182,9 +176,7 @@ QString OVCore::nodePluginFolder()
 {
     const QString executableFolder = QCoreApplication::applicationDirPath();
     QSettings settings;
-    QString folder = settings.contains(QLatin1String(nodePluginFolderKey))
-        ? settings.value(QLatin1String(nodePluginFolderKey)).toString()
-        : QString();
+    QString folder = settings.value(QLatin1String(nodePluginFolderKey)).toString();
     if (folder.isEmpty())
         folder = executableFolder + QStringLiteral("/nodeplugins");
     else if (QDir::isRelativePath(folder))
@@ -296,13 +288,9 @@ QGLFormat OVCore::getGlFormat() const
 {
     QSettings settings;
     QGLFormat format = QGLFormat::defaultFormat();
-    const QString samples = settings.contains(QStringLiteral("OpenGL::AliasingSamples"))
-        ? settings.value(QStringLiteral("OpenGL::AliasingSamples")).toString()
-        : QStringLiteral("16");
-    format.setSamples(samples.toInt());
-    format.setSampleBuffers(settings.contains(QStringLiteral("OpenGL::AntiAliasing"))
-            ? settings.value(QStringLiteral("OpenGL::AntiAliasing")).toBool()
-            : true);
+    format.setSamples(
+        settings.value(QStringLiteral("OpenGL::AliasingSamples"), QStringLiteral("16")).toInt());
+    format.setSampleBuffers(settings.value(QStringLiteral("OpenGL::AntiAliasing"), true).toBool());
     format.setDepthBufferSize(24);
     format.setStencilBufferSize(8);
     return format;

@@ -606,6 +606,9 @@ private:
     // Takes an ended tool out of the subscriber list and deletes it, or, during a dispatch, keeps
     // it for deletePendingTools (ovcore_tools.cpp).
     void disposeTool(LTOVNodes::ITool *tool);
+    // Ends the sub-tool without cancelling or asking it a last time: its menu entries go, the
+    // tool state forgets it and it is disposed of (ovcore_tools.cpp).
+    void dropSubTool();
     // Offers a rectangle or lasso region to the subscribers (ovcore_areaselect.cpp): the first
     // common subscriber that takes vertex 0 receives every vertex and the closing call; else the
     // select subscribers get selectPoints until one consumes them. True when taken or consumed.

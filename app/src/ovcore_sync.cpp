@@ -31,11 +31,6 @@ bool isCameraNode(const LTNodes::Node *node)
     return descriptor && descriptor->uuid == LTOVNodes::NodeTypes::camera();
 }
 
-LTNGObject *objectOfGraph(const LTNodes::NodeGraph *graph)
-{
-    return graph ? static_cast<LTNGObject *>(graph->ngObjectPtr()) : nullptr;
-}
-
 // The scene objects of the sub-graphs of graph at any depth, each before those nested in it,
 // found through the graphs' own pointers (none is made).
 void collectNestedObjects(const LTNodes::NodeGraph *graph, QList<LTNGObject *> &objects)
@@ -44,7 +39,7 @@ void collectNestedObjects(const LTNodes::NodeGraph *graph, QList<LTNGObject *> &
         const LTNodes::NodeGraph *subGraph = node ? node->toNodeGraph() : nullptr;
         if (!subGraph)
             continue;
-        if (LTNGObject *object = objectOfGraph(subGraph))
+        if (LTNGObject *object = LTNGObject::objectOf(subGraph))
             objects.append(object);
         collectNestedObjects(subGraph, objects);
     }
@@ -89,7 +84,7 @@ void OVCore::updateAfterChangingGraph(QList<LTNGObject *> *createdObjects)
             // made, and the enclosing group would have no object.
             LTNodes::NodeGraph *outermost = graph;
             for (LTNodes::NodeGraph *up = graph->parentGraph();
-                 up && up->parentGraph() && !objectOfGraph(up); up = up->parentGraph())
+                 up && up->parentGraph() && !LTNGObject::objectOf(up); up = up->parentGraph())
                 outermost = up;
             object = new LTNGObject(outermost);
             object->setTemplate(new LTTemplate(QString()));
@@ -172,7 +167,7 @@ void OVCore::notify(LTNodes::Node *node, LTNodes::NodeSubscriber::Event event)
             delete static_cast<QObject *>(item);
         }
         LTNodes::NodeGraph *graph = node->toNodeGraph();
-        LTNGObject *object = objectOfGraph(graph);
+        LTNGObject *object = LTNGObject::objectOf(graph);
         if (!object)
             break;
         if (m_toolObjects.contains(object))
@@ -204,7 +199,7 @@ void OVCore::notify(LTNodes::Node *node, LTNodes::NodeSubscriber::Event event)
         break;
     }
     case LTNodes::NodeSubscriber::AppearanceChanged:
-        if (LTNGObject *object = objectOfGraph(node->toNodeGraph()))
+        if (LTNGObject *object = LTNGObject::objectOf(node->toNodeGraph()))
             emit objectVisibilityFlagsChanged(object);
         break;
     default:
@@ -233,7 +228,7 @@ void OVCore::releaseObjectOfRemovedGraph(LTNGObject *object)
 
 void OVCore::graphAboutToBeRemoved(LTNodes::NodeGraph *graph)
 {
-    LTNGObject *object = objectOfGraph(graph);
+    LTNGObject *object = LTNGObject::objectOf(graph);
     if (!object)
         return;
     removeMaterial(object);

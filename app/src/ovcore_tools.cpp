@@ -81,6 +81,16 @@ void OVCore::disposeTool(LTOVNodes::ITool *tool)
         delete tool;
 }
 
+void OVCore::dropSubTool()
+{
+    delete m_subToolMenuManager;
+    m_subToolMenuManager = nullptr;
+    LTOVNodes::ITool *subTool = m_subTool;
+    m_subTool = nullptr;
+    m_subToolDescriptor = nullptr;
+    disposeTool(subTool);
+}
+
 void OVCore::deletePendingTools()
 {
     // A tool's destructor may end a dispatch of its own; the list is taken first.
@@ -115,12 +125,7 @@ void OVCore::activateTool(const LTOVNodes::ToolDescriptor *descriptor, QList<LTN
     // The tool being replaced goes without being cancelled or asked a last time.
     const bool replacedTool = m_tool && !asSubTool;
     if (m_tool) {
-        delete m_subToolMenuManager;
-        m_subToolMenuManager = nullptr;
-        LTOVNodes::ITool *oldSubTool = m_subTool;
-        m_subTool = nullptr;
-        m_subToolDescriptor = nullptr;
-        disposeTool(oldSubTool);
+        dropSubTool();
         if (!asSubTool) {
             delete m_toolMenuManager;
             m_toolMenuManager = nullptr;
@@ -180,13 +185,8 @@ void OVCore::activateTool(const LTOVNodes::ToolDescriptor *descriptor, QList<LTN
             const int status = entry->status(constGraphs(selectedGraphs), &entryContainer);
             if (status != 2 || entry->autoActivate != 1)
                 continue;
-            if (asSubTool && m_subTool == newTool) {
-                delete m_subToolMenuManager;
-                m_subToolMenuManager = nullptr;
-                m_subTool = nullptr;
-                m_subToolDescriptor = nullptr;
-                disposeTool(newTool);
-            }
+            if (asSubTool && m_subTool == newTool)
+                dropSubTool();
             LTOVNodes::ITool *subTool = entry->create(selectedGraphs, this, this, entryContainer);
             m_subTool = subTool;
             m_subToolDescriptor = subTool ? entry : nullptr;
@@ -235,12 +235,7 @@ bool OVCore::activateToolByShortcut(const QKeySequence &keys)
             VAZevir::IParameterContainer *container = nullptr;
             if (entry->status(constGraphs(selectedGraphs), &container) < 1)
                 continue;
-            delete m_subToolMenuManager;
-            m_subToolMenuManager = nullptr;
-            LTOVNodes::ITool *oldSubTool = m_subTool;
-            m_subTool = nullptr;
-            m_subToolDescriptor = nullptr;
-            disposeTool(oldSubTool);
+            dropSubTool();
             DispatchScope scope(*this);
             m_subTool = entry->create(selectedGraphs, this, this, container);
             m_subToolDescriptor = m_subTool ? entry : nullptr;

@@ -83,7 +83,6 @@ bool isDirectlyInside(const QString &path, const QString &folder)
 
 OVTemplateContainer::OVTemplateContainer(QWidget *parent, OVCore *core)
     : QObject(parent)
-    , m_parentWidget(parent)
     , m_core(core)
 { }
 

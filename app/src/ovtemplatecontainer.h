@@ -144,6 +144,5 @@ private:
 
     QTreeWidget *m_objectBrowserTree = nullptr;
     QTreeWidget *m_materialBrowserTree = nullptr;
-    QWidget *m_parentWidget;
     OVCore *m_core;
 };

@@ -25,11 +25,6 @@ namespace {
 // Text indent of stored documents, per level.
 constexpr int documentIndent = 4;
 
-LTNGObject *objectOfGraph(const LTNodes::NodeGraph *graph)
-{
-    return graph ? static_cast<LTNGObject *>(graph->ngObjectPtr()) : nullptr;
-}
-
 // Writes the graphs of objects into buffer (a new one when null), stored by storingGraph with
 // the view-state hooks.
 QBuffer *storeGraphs(OVCore *core, const QList<LTNGObject *> &objects,
@@ -197,7 +192,7 @@ void OVUtilities::moveNodeToNodeGraph(OVCore *core, LTNodes::Node *node, LTNodes
     // browsers. Taken before the move, while the node still lies there.
     LTNGObject *enclosingRoot = nullptr;
     if (sourceObject && sourceObject->nodeGraph()) {
-        if (LTNGObject *enclosing = objectOfGraph(sourceObject->nodeGraph()->parentGraph()))
+        if (LTNGObject *enclosing = LTNGObject::objectOf(sourceObject->nodeGraph()->parentGraph()))
             enclosingRoot = enclosing->getRootObject();
     }
 

@@ -35,17 +35,12 @@ LTNodes::Node *materialDispatcherOf(const LTNodes::NodeGraph *graph)
     return dynamic_cast<LTNodes::Node *>(LTOVNodes::GraphUtils::findMaterialDispatcher(graph));
 }
 
-LTNGObject *objectOfGraph(const LTNodes::NodeGraph *graph)
-{
-    return graph ? static_cast<LTNGObject *>(graph->ngObjectPtr()) : nullptr;
-}
-
 // Takes a material sub-graph out of the object: through its scene object when it has one (the
 // object's deletion removes the graph from its parent together with the objects nested in it,
 // and nothing is left pointing at the deleted graph), else directly from its parent graph.
 void removeMaterialGraph(OVCore *core, LTNodes::NodeGraph *graph)
 {
-    if (LTNGObject *material = objectOfGraph(graph)) {
+    if (LTNGObject *material = LTNGObject::objectOf(graph)) {
         core->removeMaterial(material);
         delete material;
         return;
@@ -208,10 +203,8 @@ QStringList OVUtilities::getMaterialAdjectives(LTNodes::NodeGraph *graph)
 {
     if (!graph)
         return QStringList();
-    const QString text = adjectiveText(graph);
-    if (text.contains(adjectiveSeparator))
-        return text.split(adjectiveSeparator, Qt::KeepEmptyParts);
-    return QStringList(text);
+    // Text without a separator, the empty text too, is one adjective.
+    return adjectiveText(graph).split(adjectiveSeparator, Qt::KeepEmptyParts);
 }
 
 void OVUtilities::addMaterialAdjective(LTNodes::NodeGraph *graph, const QString &adjective)

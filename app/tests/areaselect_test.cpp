@@ -30,11 +30,6 @@ using namespace CoreTest;
 
 namespace {
 
-LTNGObject *objectOfGraph(const LTNodes::NodeGraph *graph)
-{
-    return graph ? static_cast<LTNGObject *>(graph->ngObjectPtr()) : nullptr;
-}
-
 VAZevir::Ray rayAt(const QPoint &pixel)
 {
     return VAZevir::Ray(VAZevir::Point(float(pixel.x()) / 10.0f, -float(pixel.y()) / 10.0f, 10.0f),
@@ -205,9 +200,9 @@ protected:
         ASSERT_NE(c.graph, nullptr);
         core.initCamera(true);
         core.updateAfterChangingGraph(nullptr);
-        objectA = objectOfGraph(a.graph);
-        objectB = objectOfGraph(b.graph);
-        objectC = objectOfGraph(c.graph);
+        objectA = LTNGObject::objectOf(a.graph);
+        objectB = LTNGObject::objectOf(b.graph);
+        objectC = LTNGObject::objectOf(c.graph);
         ASSERT_NE(objectA, nullptr);
         ASSERT_NE(objectB, nullptr);
         ASSERT_NE(objectC, nullptr);

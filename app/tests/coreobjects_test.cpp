@@ -26,36 +26,6 @@ using namespace CoreTest;
 
 namespace {
 
-// A tool that tells when it is deleted and what it heard.
-class RecordingTool : public LTOVNodes::ITool
-{
-public:
-    explicit RecordingTool(bool *deleted)
-        : m_deleted(deleted)
-    { }
-    ~RecordingTool() override { *m_deleted = true; }
-    int activeStatus(QList<LTOVNodes::OVNodeGraph *> *graphs, bool closing) const override
-    {
-        Q_UNUSED(graphs)
-        Q_UNUSED(closing)
-        return 1;
-    }
-
-private:
-    bool *m_deleted;
-};
-
-// The object a signal carried, read without touching it (it may be deleted by now).
-LTNGObject *carriedObject(const QVariant &argument)
-{
-    return *static_cast<LTNGObject *const *>(argument.constData());
-}
-
-LTNGObject *objectOfGraph(const LTNodes::NodeGraph *graph)
-{
-    return graph ? static_cast<LTNGObject *>(graph->ngObjectPtr()) : nullptr;
-}
-
 // --- The project accessor ----------------------------------------------------------------------
 
 // Three objects without graphs stand for any objects: the accessor never looks into them.
@@ -215,7 +185,7 @@ protected:
         sphere = makeSmallScene(core);
         ASSERT_NE(sphere.graph, nullptr);
         core.updateAfterChangingGraph(nullptr);
-        sphereObject = objectOfGraph(sphere.graph);
+        sphereObject = LTNGObject::objectOf(sphere.graph);
         ASSERT_NE(sphereObject, nullptr);
         ASSERT_TRUE(core.objectList().contains(sphereObject));
     }
@@ -350,7 +320,7 @@ TEST_F(CoreObjects, UiLessCoreTearsDownAQueuedObject)
     OVCore uiLess(nullptr);
     SceneObjectGraph graph = makeSmallScene(uiLess);
     uiLess.updateAfterChangingGraph(nullptr);
-    QPointer<LTNGObject> guard(objectOfGraph(graph.graph));
+    QPointer<LTNGObject> guard(LTNGObject::objectOf(graph.graph));
     ASSERT_FALSE(guard.isNull());
     uiLess.queueObjectToBeRemoved(guard.data());
     EXPECT_TRUE(guard.isNull());

@@ -30,43 +30,6 @@ using namespace CoreTest;
 
 namespace {
 
-// A tool that tells when it is deleted and counts the notifications it hears.
-class RecordingTool : public LTOVNodes::ITool
-{
-public:
-    explicit RecordingTool(bool *deleted)
-        : m_deleted(deleted)
-    { }
-    ~RecordingTool() override { *m_deleted = true; }
-    int activeStatus(QList<LTOVNodes::OVNodeGraph *> *graphs, bool closing) const override
-    {
-        Q_UNUSED(graphs)
-        Q_UNUSED(closing)
-        return 1;
-    }
-    void nodeGraphNotification(LTNodes::Node *node, LTNodes::NodeSubscriber::Event event) override
-    {
-        Q_UNUSED(node)
-        Q_UNUSED(event)
-        ++notifications;
-    }
-
-    int notifications = 0;
-
-private:
-    bool *m_deleted;
-};
-
-LTNGObject *objectOfGraph(const LTNodes::NodeGraph *graph)
-{
-    return graph ? static_cast<LTNGObject *>(graph->ngObjectPtr()) : nullptr;
-}
-
-LTNGObject *carriedObject(const QVariant &argument)
-{
-    return *static_cast<LTNGObject *const *>(argument.constData());
-}
-
 void deleteDeferred()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -109,7 +72,7 @@ protected:
         sphere = makeSmallScene(core);
         ASSERT_NE(sphere.graph, nullptr);
         core.updateAfterChangingGraph(nullptr);
-        sphereObject = objectOfGraph(sphere.graph);
+        sphereObject = LTNGObject::objectOf(sphere.graph);
         ASSERT_NE(sphereObject, nullptr);
         ASSERT_TRUE(core.objectList().contains(sphereObject));
     }
@@ -153,7 +116,7 @@ TEST_F(CoreSync, NewObjectGraphsGetObjectsInOutputUidOrder)
     core.updateAfterChangingGraph(&created);
 
     const QList<LTNGObject *> expected
-        = {objectOfGraph(third), objectOfGraph(second), objectOfGraph(first)};
+        = {LTNGObject::objectOf(third), LTNGObject::objectOf(second), LTNGObject::objectOf(first)};
     ASSERT_FALSE(expected.contains(nullptr));
     EXPECT_EQ(created, expected);
     ASSERT_EQ(added.count(), 3);
@@ -178,8 +141,8 @@ TEST_F(CoreSync, NestedGraphGetsItsObjectThroughItsGroup)
     QList<LTNGObject *> created;
     core.updateAfterChangingGraph(&created);
 
-    LTNGObject *groupObject = objectOfGraph(group);
-    LTNGObject *innerObject = objectOfGraph(inner);
+    LTNGObject *groupObject = LTNGObject::objectOf(group);
+    LTNGObject *innerObject = LTNGObject::objectOf(inner);
     ASSERT_NE(groupObject, nullptr);
     ASSERT_NE(innerObject, nullptr);
     EXPECT_EQ(created, QList<LTNGObject *>({groupObject}));
@@ -256,7 +219,7 @@ TEST_F(CoreSync, MovedGraphLeavesTheObjectList)
         SCOPED_TRACE(blocked ? "blocked" : "not blocked");
         SceneObjectGraph moved = addSphereGraph(core, QStringLiteral("Moved"), 4.0f);
         core.updateAfterChangingGraph(nullptr);
-        QPointer<LTNGObject> movedObject(objectOfGraph(moved.graph));
+        QPointer<LTNGObject> movedObject(LTNGObject::objectOf(moved.graph));
         ASSERT_FALSE(movedObject.isNull());
         ASSERT_TRUE(core.objectList().contains(movedObject.data()));
 
@@ -281,7 +244,7 @@ TEST_F(CoreSyncHosted, ChildSelectedAgainAfterItsRootIsRefreshed)
     LTOVNodes::OVNodeGraph *inner = sphere.graph->addSubGraph(-1);
     inner->addNode(QStringLiteral("geometry.shape"), -1);
     core.updateAfterChangingGraph(nullptr);
-    LTNGObject *child = objectOfGraph(inner);
+    LTNGObject *child = LTNGObject::objectOf(inner);
     ASSERT_NE(child, nullptr);
     EXPECT_FALSE(core.objectList().contains(child));
     ASSERT_EQ(child->getRootObject(), sphereObject);
@@ -457,8 +420,8 @@ TEST_F(CoreSync, DirectlyRemovedGraphReleasesItsObjects)
         LTOVNodes::OVNodeGraph *inner = doomed.graph->addSubGraph(-1);
         inner->addNode(QStringLiteral("geometry.shape"), -1);
         core.updateAfterChangingGraph(nullptr);
-        QPointer<LTNGObject> object(objectOfGraph(doomed.graph));
-        QPointer<LTNGObject> child(objectOfGraph(inner));
+        QPointer<LTNGObject> object(LTNGObject::objectOf(doomed.graph));
+        QPointer<LTNGObject> child(LTNGObject::objectOf(inner));
         ASSERT_FALSE(object.isNull());
         ASSERT_FALSE(child.isNull());
         core.setSelectedObjects({object.data(), child.data()});
@@ -498,9 +461,9 @@ TEST_F(CoreSync, DeletedObjectIsNotReleasedAgain)
     LTOVNodes::OVNodeGraph *inner = other.graph->addSubGraph(-1);
     inner->addNode(QStringLiteral("geometry.shape"), -1);
     core.updateAfterChangingGraph(nullptr);
-    LTNGObject *object = objectOfGraph(other.graph);
+    LTNGObject *object = LTNGObject::objectOf(other.graph);
     ASSERT_NE(object, nullptr);
-    QPointer<LTNGObject> child(objectOfGraph(inner));
+    QPointer<LTNGObject> child(LTNGObject::objectOf(inner));
     ASSERT_FALSE(child.isNull());
     core.setSelectedObject(object);
     const int uid = other.graph->graphUid();
@@ -523,7 +486,7 @@ TEST_F(CoreSync, GraphAboutToBeRemovedDeletesObjectsAndLeavesTheGraph)
     inner->addNode(QStringLiteral("geometry.shape"), -1);
     core.updateAfterChangingGraph(nullptr);
     QPointer<LTNGObject> object(sphereObject);
-    QPointer<LTNGObject> child(objectOfGraph(inner));
+    QPointer<LTNGObject> child(LTNGObject::objectOf(inner));
     ASSERT_FALSE(child.isNull());
     OVCoreTestAccess::addMaterial(core, child.data());
     OVCoreTestAccess::addMaterial(core, sphereObject);
@@ -570,7 +533,7 @@ TEST_F(CoreSync, FindObjectOfUuidFindsTopLevelAndChildObjects)
     LTOVNodes::OVNodeGraph *inner = sphere.graph->addSubGraph(-1);
     inner->addNode(QStringLiteral("geometry.shape"), -1);
     core.updateAfterChangingGraph(nullptr);
-    LTNGObject *child = objectOfGraph(inner);
+    LTNGObject *child = LTNGObject::objectOf(inner);
     ASSERT_NE(child, nullptr);
     ASSERT_FALSE(core.objectList().contains(child));
     // Object uuids are written in lower-case hexadecimal.

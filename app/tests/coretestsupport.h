@@ -15,12 +15,14 @@
 #include "lton_manipulatordrawer.h"
 #include "lton_oglcontext.h"
 #include "lton_oglelement.h"
+#include "lton_tool.h"
 
 #include <QImage>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -372,6 +374,39 @@ public:
     int resumes = 0;
     QList<LTNGObject *> queued;
 };
+
+// A tool that tells when it is deleted and counts the notifications it hears.
+class RecordingTool : public LTOVNodes::ITool
+{
+public:
+    explicit RecordingTool(bool *deleted)
+        : m_deleted(deleted)
+    { }
+    ~RecordingTool() override { *m_deleted = true; }
+    int activeStatus(QList<LTOVNodes::OVNodeGraph *> *graphs, bool closing) const override
+    {
+        Q_UNUSED(graphs)
+        Q_UNUSED(closing)
+        return 1;
+    }
+    void nodeGraphNotification(LTNodes::Node *node, LTNodes::NodeSubscriber::Event event) override
+    {
+        Q_UNUSED(node)
+        Q_UNUSED(event)
+        ++notifications;
+    }
+
+    int notifications = 0;
+
+private:
+    bool *m_deleted;
+};
+
+// The object a signal carried, read without touching it (it may be deleted by now).
+inline LTNGObject *carriedObject(const QVariant &argument)
+{
+    return *static_cast<LTNGObject *const *>(argument.constData());
+}
 
 // One object graph of a small scene: a sphere shape node feeding a transform node.
 struct SceneObjectGraph

@@ -71,11 +71,6 @@ void recordingApplier(LTNodes::NodeGraph *graph, LTAdjective *adjective, LTNodes
     graph->setName(graph->name() + QStringLiteral("+") + adjective->name());
 }
 
-LTNGObject *objectOfGraph(const LTNodes::NodeGraph *graph)
-{
-    return graph ? static_cast<LTNGObject *>(graph->ngObjectPtr()) : nullptr;
-}
-
 // The object's graph as node-graph XML, stored by its top-level graph with every link that
 // touches it: equal texts mean equal nodes, uids, parameters and links.
 QString objectXml(LTNodes::NodeGraph *graph)
@@ -181,7 +176,7 @@ public:
         ballUid = graph->graphUid();
         dispatcherType = dispatcher->descriptor()->uuid;
         core->updateAfterChangingGraph(nullptr);
-        ball = objectOfGraph(graph);
+        ball = LTNGObject::objectOf(graph);
         ASSERT_NE(ball, nullptr);
     }
 
@@ -320,7 +315,7 @@ TEST_F(MaterialApply, WholeObjectMaterialEndsUpAloneOnMat1)
         }
         ASSERT_NE(brick, nullptr);
         // The sub-graph is wrapped in a scene object that owns a copy of the template.
-        LTNGObject *material = objectOfGraph(brick);
+        LTNGObject *material = LTNGObject::objectOf(brick);
         ASSERT_NE(material, nullptr);
         ASSERT_NE(material->getTemplate(), nullptr);
         EXPECT_NE(material->getTemplate(), shelf.materialTemplates().first());
@@ -347,7 +342,7 @@ TEST_F(MaterialApply, ReplacedMaterialObjectIsDeletedWithItsGraph)
     OVUtilities::applyMaterialTemplateToObject(core.get(), brickUuid, ball, false);
     LTNodes::Node *first = linkedTo(ballDispatcher(), QStringLiteral("mat1"));
     ASSERT_NE(first, nullptr);
-    QPointer<LTNGObject> firstMaterial = objectOfGraph(first->parentGraph());
+    QPointer<LTNGObject> firstMaterial = LTNGObject::objectOf(first->parentGraph());
     ASSERT_FALSE(firstMaterial.isNull());
     OVCoreTestAccess::addMaterial(*core, firstMaterial);
 
@@ -458,7 +453,7 @@ TEST_F(MaterialApply, CustomLibraryMaterialFromSettings)
     ASSERT_NE(marble, nullptr);
     EXPECT_EQ(marble->name(), QStringLiteral("Marble"));
     EXPECT_EQ(marble->parentGraph(), ballGraph());
-    LTNGObject *material = objectOfGraph(marble);
+    LTNGObject *material = LTNGObject::objectOf(marble);
     ASSERT_NE(material, nullptr);
     ASSERT_NE(material->getTemplate(), nullptr);
     EXPECT_TRUE(material->getTemplate()->name().isEmpty());
@@ -677,7 +672,7 @@ TEST_F(MaterialApply, MaterialCommandOnSubObjectRestoresTheRootObject)
         innerShape->connect(QStringLiteral("out"), innerDispatcher, QStringLiteral("geom")), 0);
     const int innerUid = inner->graphUid();
     core->updateAfterChangingGraph(nullptr);
-    LTNGObject *innerObject = objectOfGraph(inner);
+    LTNGObject *innerObject = LTNGObject::objectOf(inner);
     ASSERT_NE(innerObject, nullptr);
     const QString before = objectXml(ballGraph());
 
@@ -695,7 +690,7 @@ TEST_F(MaterialApply, MaterialCommandOnSubObjectRestoresTheRootObject)
 
     EXPECT_EQ(objectXml(ballGraph()), before);
     ASSERT_NE(core->findNode(innerUid), nullptr);
-    EXPECT_NE(objectOfGraph(core->findNode(innerUid)->toNodeGraph()), nullptr);
+    EXPECT_NE(LTNGObject::objectOf(core->findNode(innerUid)->toNodeGraph()), nullptr);
 }
 
 // The default-adjective command takes the last material template named "Default" and applies

@@ -31,11 +31,6 @@ LTOVNodes::OVNodeGraph *rootOf(OVCore &core)
     return core.tracer() ? core.tracer()->graph() : nullptr;
 }
 
-LTNGObject *objectOfGraph(const LTNodes::NodeGraph *graph)
-{
-    return graph ? static_cast<LTNGObject *>(graph->ngObjectPtr()) : nullptr;
-}
-
 using ReadFunction
     = LTNodes::NodeGraph *(*)(OVCore *, LTNodes::NodeGraph *, QBuffer *, int, bool, bool);
 
@@ -75,7 +70,7 @@ LinkedScene makeLinkedScene(OVCore &core)
                   QStringLiteral("posX"), scene.outside, QStringLiteral("in")),
         0);
     core.updateAfterChangingGraph(nullptr);
-    scene.object = objectOfGraph(scene.sphere.graph);
+    scene.object = LTNGObject::objectOf(scene.sphere.graph);
     return scene;
 }
 
@@ -128,7 +123,7 @@ TEST(ObjectBuffers, DeletedObjectComesBackWithItsUidsAndOutsideLinks)
         EXPECT_EQ(in->connectedToHost(0), shape);
 
         // The core made a new scene object over the graph.
-        LTNGObject *object = objectOfGraph(result);
+        LTNGObject *object = LTNGObject::objectOf(result);
         ASSERT_NE(object, nullptr);
         EXPECT_TRUE(core.objectList().contains(object));
         EXPECT_EQ(core.objectList().size(), objectsAfterDelete + 1);
@@ -141,7 +136,7 @@ TEST(ObjectBuffers, PasteWithNewUidsKeepsTheOriginalAndTheViewState)
     OVCore core(nullptr);
     const SceneObjectGraph sphere = makeSmallScene(core);
     core.updateAfterChangingGraph(nullptr);
-    LTNGObject *original = objectOfGraph(sphere.graph);
+    LTNGObject *original = LTNGObject::objectOf(sphere.graph);
     ASSERT_NE(original, nullptr);
     sphere.shape->paramContainer()->auxData().insert(QStringLiteral("posX"), 33.0);
     sphere.shape->paramContainer()->auxData().insert(
@@ -158,9 +153,9 @@ TEST(ObjectBuffers, PasteWithNewUidsKeepsTheOriginalAndTheViewState)
     EXPECT_EQ(copy->numNodes(), 2);
     // The original is untouched.
     EXPECT_EQ(root->findNode(sphere.graph->graphUid(), true), sphere.graph);
-    EXPECT_EQ(objectOfGraph(sphere.graph), original);
+    EXPECT_EQ(LTNGObject::objectOf(sphere.graph), original);
 
-    LTNGObject *copyObject = objectOfGraph(copy);
+    LTNGObject *copyObject = LTNGObject::objectOf(copy);
     ASSERT_NE(copyObject, nullptr);
     EXPECT_EQ(core.objectList().size(), objectsBefore + 1);
     EXPECT_NE(copyObject->uuid(), original->uuid());
@@ -193,8 +188,8 @@ TEST(ObjectBuffers, ReadIntoAnObjectGraphMakesANestedObject)
         const SceneObjectGraph sphere = makeSmallScene(core);
         const SceneObjectGraph holder = addSphereGraph(core, QStringLiteral("Holder"), 3.0f);
         core.updateAfterChangingGraph(nullptr);
-        LTNGObject *sphereObject = objectOfGraph(sphere.graph);
-        LTNGObject *holderObject = objectOfGraph(holder.graph);
+        LTNGObject *sphereObject = LTNGObject::objectOf(sphere.graph);
+        LTNGObject *holderObject = LTNGObject::objectOf(holder.graph);
         ASSERT_NE(sphereObject, nullptr);
         ASSERT_NE(holderObject, nullptr);
         holderObject->setNeedsUpdate(false);
@@ -207,7 +202,7 @@ TEST(ObjectBuffers, ReadIntoAnObjectGraphMakesANestedObject)
             = operation.read(&core, holder.graph, buffer.get(), -1, false, false);
         ASSERT_NE(result, nullptr);
         EXPECT_EQ(result->parentGraph(), static_cast<LTNodes::NodeGraph *>(holder.graph));
-        LTNGObject *nested = objectOfGraph(result);
+        LTNGObject *nested = LTNGObject::objectOf(result);
         ASSERT_NE(nested, nullptr);
         EXPECT_EQ(nested->getRootObject(), holderObject);
         EXPECT_EQ(host.updatedObjects, QList<LTNGObject *> {holderObject});
@@ -273,7 +268,7 @@ TEST(ObjectBuffers, StoreReplacesTheBufferContent)
     OVCore core(nullptr);
     const SceneObjectGraph sphere = makeSmallScene(core);
     core.updateAfterChangingGraph(nullptr);
-    LTNGObject *object = objectOfGraph(sphere.graph);
+    LTNGObject *object = LTNGObject::objectOf(sphere.graph);
     ASSERT_NE(object, nullptr);
 
     std::unique_ptr<QBuffer> fresh(OVUtilities::storeObjectToXML(&core, object));
@@ -301,8 +296,8 @@ TEST(ObjectBuffers, SeveralObjectsAreStoredInListOrder)
     const SceneObjectGraph first = makeSmallScene(core);
     const SceneObjectGraph second = addSphereGraph(core, QStringLiteral("Second"), 2.0f);
     core.updateAfterChangingGraph(nullptr);
-    LTNGObject *firstObject = objectOfGraph(first.graph);
-    LTNGObject *secondObject = objectOfGraph(second.graph);
+    LTNGObject *firstObject = LTNGObject::objectOf(first.graph);
+    LTNGObject *secondObject = LTNGObject::objectOf(second.graph);
     ASSERT_NE(firstObject, nullptr);
     ASSERT_NE(secondObject, nullptr);
 
@@ -364,8 +359,8 @@ TEST(ObjectBuffers, MoveNodeToNodeGraphMarksTheRootsOnBothSides)
         const SceneObjectGraph alpha = addSphereGraph(core, QStringLiteral("Alpha"));
         const SceneObjectGraph beta = addSphereGraph(core, QStringLiteral("Beta"), 4.0f);
         core.updateAfterChangingGraph(nullptr);
-        LTNGObject *alphaObject = objectOfGraph(alpha.graph);
-        LTNGObject *betaObject = objectOfGraph(beta.graph);
+        LTNGObject *alphaObject = LTNGObject::objectOf(alpha.graph);
+        LTNGObject *betaObject = LTNGObject::objectOf(beta.graph);
         ASSERT_NE(alphaObject, nullptr);
         ASSERT_NE(betaObject, nullptr);
         LTOVNodes::OVNodeGraph *root = rootOf(core);

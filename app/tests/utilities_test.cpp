@@ -34,11 +34,6 @@ LTOVNodes::OVNodeGraph *rootOf(OVCore &core)
     return core.tracer() ? core.tracer()->graph() : nullptr;
 }
 
-LTNGObject *objectOfGraph(const LTNodes::NodeGraph *graph)
-{
-    return graph ? static_cast<LTNGObject *>(graph->ngObjectPtr()) : nullptr;
-}
-
 // --- Categories ---------------------------------------------------------------------------------
 
 struct SubCategoryCase
@@ -228,8 +223,8 @@ TEST(Utilities, ToolAvailabilityAsksTheStatusFunctionsInOrder)
         const SceneObjectGraph first = makeSmallScene(core);
         const SceneObjectGraph second = addSphereGraph(core, QStringLiteral("Second"), 3.0f);
         core.updateAfterChangingGraph(nullptr);
-        LTNGObject *firstObject = objectOfGraph(first.graph);
-        LTNGObject *secondObject = objectOfGraph(second.graph);
+        LTNGObject *firstObject = LTNGObject::objectOf(first.graph);
+        LTNGObject *secondObject = LTNGObject::objectOf(second.graph);
         ASSERT_NE(firstObject, nullptr);
         ASSERT_NE(secondObject, nullptr);
 
@@ -283,7 +278,7 @@ QString writeSphereTemplateFile(const QTemporaryDir &folder)
     const SceneObjectGraph sphere = makeSmallScene(source);
     source.updateAfterChangingGraph(nullptr);
     std::unique_ptr<QBuffer> buffer(
-        OVUtilities::storeObjectToXML(&source, objectOfGraph(sphere.graph)));
+        OVUtilities::storeObjectToXML(&source, LTNGObject::objectOf(sphere.graph)));
     QDomDocument document;
     if (!buffer || !document.setContent(buffer->data()))
         return QString();
@@ -372,7 +367,7 @@ TEST(Utilities, TemplateInstanceGraphIsLoadedOnFirstUse)
             EXPECT_EQ(loaded->parentGraph(), static_cast<LTNodes::NodeGraph *>(wrapper));
             EXPECT_EQ(loaded->name(), QStringLiteral("Sphere"));
             EXPECT_EQ(loaded->numNodes(), 2);
-            EXPECT_EQ(objectOfGraph(loaded), object);
+            EXPECT_EQ(LTNGObject::objectOf(loaded), object);
             EXPECT_EQ(wrapper->ngObjectPtr(), nullptr);
             EXPECT_EQ(wrapper->numNodes(), 1);
 
@@ -409,7 +404,7 @@ TEST(Utilities, TemplateInstanceMakesTheObjectsOfItsSubGraphs)
         group->addNode(QStringLiteral("geometry.shape"), -1);
         source.updateAfterChangingGraph(nullptr);
         std::unique_ptr<QBuffer> buffer(
-            OVUtilities::storeObjectToXML(&source, objectOfGraph(sphere.graph)));
+            OVUtilities::storeObjectToXML(&source, LTNGObject::objectOf(sphere.graph)));
         ASSERT_TRUE(buffer);
         path = folder.filePath(QStringLiteral("group.ovt"));
         QFile file(path);

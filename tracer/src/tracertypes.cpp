@@ -52,11 +52,9 @@ void registerTracerTypes()
         QUuid(QStringLiteral("19d3a33a-2e91-4de9-a1fd-9612c400bfc6")),
         &NodeGeometricPrimitive::create, &BaseGeometricDrawer::create);
     LTOVNodes::BuiltinNodeTypes::registerNodeType(
-        QUuid(QStringLiteral("06963e7c-6981-4c73-943b-8c4aaafb6ea3")), &NodePointLight::create,
-        &BaseGeometricDrawer::create);
+        NodePointLight::typeId(), &NodePointLight::create, &BaseGeometricDrawer::create);
     LTOVNodes::BuiltinNodeTypes::registerNodeType(
-        QUuid(QStringLiteral("731a1d43-5a15-4159-a9b3-9cc83e271c50")), &NodeGround::create,
-        &BaseGeometricDrawer::create);
+        NodeGround::typeId(), &NodeGround::create, &BaseGeometricDrawer::create);
     // The instancers draw nothing themselves: the viewport draws their instances' paths.
     LTOVNodes::BuiltinNodeTypes::registerNodeType(
         QUuid(QStringLiteral("21fbcdd1-fc48-4ca2-a993-3253244732d0")), &NodeArrayInstancer::create,

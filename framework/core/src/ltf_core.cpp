@@ -29,9 +29,7 @@ LTNGObject *LTCore::findObjectOfNode(LTNodes::Node *node)
     LTNodes::NodeGraph *graph = node->toNodeGraph();
     if (!graph)
         graph = node->parentGraph();
-    if (!graph)
-        return nullptr;
-    return static_cast<LTNGObject *>(graph->ngObjectPtr());
+    return LTNGObject::objectOf(graph);
 }
 
 void LTCore::dynamicObjectFetch(LTTemplate *templ, OVNLPStatus *status)

@@ -48,6 +48,9 @@ public:
     // deletes the rows and, unless a template-store instance, the template.
     ~LTNGObject() override;
 
+    // The scene object registered in graph, null for a null graph or one without object.
+    static LTNGObject *objectOf(const LTNodes::NodeGraph *graph);
+
     // Registers the object in its graph, sorts the graph by level unless it ends in a Transform
     // node, takes a final Transform node as local transform and gives every sub-graph a new
     // object. An object that a sub-graph already had is detached from it (not deleted).
@@ -157,8 +160,6 @@ public:
     QListWidgetItem *materialEditorListWidgetItem() { return m_materialEditorListWidgetItem; }
 
 private:
-    // The scene object registered in graph, null when none.
-    static LTNGObject *objectOf(const LTNodes::NodeGraph *graph);
     // The object of sub-graph, made when the sub-graph has none.
     static LTNGObject *objectOrNew(LTNodes::NodeGraph *subGraph);
     // Empties graph for the destructor: sub-graphs go with their objects, a sub-graph without

@@ -310,22 +310,7 @@ void LTDocumentEditorTitleBar::comboBoxChanged()
 
 void LTDocumentEditorTitleBar::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    const QRect r = rect();
-
-    painter.setPen(LTStyleValue<QPen>(QStringLiteral("LTDocumentEditorTitleBar.borderTopPen")));
-    painter.drawLine(r.topLeft(), r.topRight());
-
-    QLinearGradient gradient = LTStyleValue<QLinearGradient>(
-        QStringLiteral("LTDocumentEditorTitleBar.backgroundGradient"));
-    gradient.setStart(r.topLeft() + QPoint(0, 1));
-    gradient.setFinalStop(r.bottomLeft() + QPoint(0, -2));
-    painter.fillRect(r.adjusted(0, 1, 0, -2), gradient);
-
-    painter.setPen(
-        LTStyleValue<QPen>(QStringLiteral("LTDocumentEditorTitleBar.borderBottomPen")));
-    painter.drawLine(r.bottomLeft() + QPoint(0, -1), r.bottomRight() + QPoint(0, -1));
-    painter.drawLine(r.bottomLeft(), r.bottomRight());
+    ltPaintTitleBarStrip(this, QStringLiteral("LTDocumentEditorTitleBar"));
 }
 
 void LTDocumentEditorTitleBar::resizeEvent(QResizeEvent *event)

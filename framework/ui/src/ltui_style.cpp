@@ -1,8 +1,8 @@
 #include "ltui_style.h"
 
+#include "ltui_style_helpers.h"
 #include "ltui_styleconfig.h"
 
-#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QStyleFactory>
@@ -71,8 +71,7 @@ void LTStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option
 
     // Disabled elements are drawn faded, except inside menus, which grey their own entries. The
     // opacity is left on the painter for the caller's following steps.
-    const bool disabled = !(option->state & State_Enabled);
-    painter->setOpacity(disabled && !qobject_cast<const QMenu *>(widget) ? 0.5 : 1.0);
+    applyEntryOpacity(painter, option, widget);
 
     switch (element) {
     case PE_Frame:
@@ -141,18 +140,24 @@ void LTStyle::updateParentWidget()
     widget->window()->update();
 }
 
-QRect addTabButtonRect(const QWidget *widget)
+bool addTabButtonShown(const QWidget *widget)
 {
     const auto *tabBar = qobject_cast<const QTabBar *>(widget);
-    if (!tabBar || !tabBar->parentWidget()
-        || !tabBar->parentWidget()->property("addTabButtonVisible").toBool())
-        return QRect();
+    return tabBar && tabBar->parentWidget()
+        && tabBar->parentWidget()->property("addTabButtonVisible").toBool();
+}
 
-    // The button is drawn over the right-most 24 pixels of the last tab, which the style's size
-    // computation widens by that much while the button is shown. Without tabs this is an empty
-    // rectangle of zero height.
+QRect addTabButtonRect(const QWidget *widget)
+{
+    if (!addTabButtonShown(widget))
+        return QRect();
+    const auto *tabBar = static_cast<const QTabBar *>(widget);
+
+    // The button is drawn over the right-most AddTabButtonWidth pixels of the last tab, which the
+    // style's size computation widens by that much while the button is shown. Without tabs this
+    // is an empty rectangle of zero height.
     QRect rect = tabBar->tabRect(tabBar->count() - 1);
-    rect.setLeft(rect.right() - 23);
+    rect.setLeft(rect.right() - (AddTabButtonWidth - 1));
 
     const bool covered = tabBar->childAt(rect.center()) != nullptr
         || rect.right() > tabBar->width();

@@ -213,6 +213,14 @@ private:
     QPixmap menuBarPixmap;
 };
 
+// The width of a tab bar's add-tab button; the size computation widens the last tab by as much
+// while the button is shown.
+constexpr int AddTabButtonWidth = 24;
+
+// True when widget is a QTabBar with a parent widget whose dynamic property
+// "addTabButtonVisible" reads true.
+bool addTabButtonShown(const QWidget *widget);
+
 // The rectangle of the add-tab button of a tab bar, in the tab bar's coordinates: the right-most
 // 24 pixels of the last tab, moved left of the scroll buttons (or 2 pixels right) when something
 // covers it. A null QRect when widget is not a QTabBar, has no parent widget, or the parent's

@@ -5,6 +5,7 @@
 
 #include "ltui_style.h"
 
+#include "ltui_style_helpers.h"
 #include "ltui_styleconfig.h"
 
 #include <QBrush>
@@ -109,17 +110,13 @@ void drawPushButtonBevel(const QStyleOption *option, QPainter *painter, const QW
 
     if (option->state & QStyle::State_HasFocus) {
         painter->setPen(LTStyleValue<QPen>(QStringLiteral("PushButtonBevel.focusBorderPen")));
-        painter->drawRoundedRect(
-            QRectF(r).adjusted(0.5, 0.5, -1.0, -1.0), 2.5, 2.5, Qt::AbsoluteSize);
+        drawFocusOutline(painter, r);
     }
 
     painter->setPen(
         LTStyleValue<QPen>(isDefault ? QStringLiteral("PushButtonBevel.defaultBorderPen")
                                      : QStringLiteral("PushButtonBevel.borderPen")));
-    painter->drawLine(r.topLeft() + QPoint(1, 2), r.bottomLeft() + QPoint(1, -2));
-    painter->drawLine(r.topLeft() + QPoint(2, 1), r.topRight() + QPoint(-2, 1));
-    painter->drawLine(r.bottomLeft() + QPoint(2, -1), r.bottomRight() + QPoint(-2, -1));
-    painter->drawLine(r.topRight() + QPoint(-1, 2), r.bottomRight() + QPoint(-1, -2));
+    drawOpenCornerOutline(painter, r, 1);
 
     // The base style draws the label from the palette, so the colour reaches it through the
     // button's palette (from its next paint on). Without a button there is nothing to change.

@@ -3,6 +3,7 @@
 
 #include "ltui_style.h"
 
+#include "ltui_style_helpers.h"
 #include "ltui_styleconfig.h"
 
 #include <QPainter>
@@ -73,20 +74,14 @@ void drawFlatToolButton(const QStyleOption *option, QPainter *painter)
             LTStyleValue<QColor>(QStringLiteral("PanelButtonTool.stateMouseOver.backgroundColor")));
         painter->setPen(
             LTStyleValue<QPen>(QStringLiteral("PanelButtonTool.stateMouseOver.borderPen")));
-        painter->drawLine(r.topLeft() + QPoint(0, 1), r.bottomLeft() + QPoint(0, -1));
-        painter->drawLine(r.topLeft() + QPoint(1, 0), r.topRight() + QPoint(-1, 0));
-        painter->drawLine(r.bottomLeft() + QPoint(1, 0), r.bottomRight() + QPoint(-1, 0));
-        painter->drawLine(r.topRight() + QPoint(0, 1), r.bottomRight() + QPoint(0, -1));
+        drawOpenCornerOutline(painter, r, 0);
         return;
     }
     if (state & QStyle::State_On) {
         painter->fillRect(r.adjusted(2, 2, -2, -2),
             LTStyleValue<QColor>(QStringLiteral("PanelButtonTool.stateOn.backgroundColor")));
         painter->setPen(LTStyleValue<QPen>(QStringLiteral("PanelButtonTool.stateOn.borderPen")));
-        painter->drawLine(r.topLeft() + QPoint(1, 2), r.bottomLeft() + QPoint(1, -2));
-        painter->drawLine(r.topLeft() + QPoint(2, 1), r.topRight() + QPoint(-2, 1));
-        painter->drawLine(r.bottomLeft() + QPoint(2, -1), r.bottomRight() + QPoint(-2, -1));
-        painter->drawLine(r.topRight() + QPoint(-1, 2), r.bottomRight() + QPoint(-1, -2));
+        drawOpenCornerOutline(painter, r, 1);
     }
 }
 

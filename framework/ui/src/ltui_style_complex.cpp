@@ -6,6 +6,7 @@
 
 #include "ltui_style.h"
 
+#include "ltui_style_helpers.h"
 #include "ltui_styleconfig.h"
 
 #include <QLinearGradient>
@@ -35,14 +36,11 @@ void drawFieldFrame(QPainter *painter, const QRect &r, QStyle::State state, cons
     if (state & QStyle::State_HasFocus) {
         painter->setPen(focusPen);
         painter->setBrush(focusBrush);
-        painter->drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -1, -1), 2.5, 2.5, Qt::AbsoluteSize);
+        drawFocusOutline(painter, r);
     }
 
     painter->setPen(LTStyleValue<QPen>(borderKey));
-    painter->drawLine(r.topLeft() + QPoint(1, 2), r.bottomLeft() + QPoint(1, -2));
-    painter->drawLine(r.topLeft() + QPoint(2, 1), r.topRight() + QPoint(-2, 1));
-    painter->drawLine(r.bottomLeft() + QPoint(2, -1), r.bottomRight() + QPoint(-2, -1));
-    painter->drawLine(r.topRight() + QPoint(-1, 2), r.bottomRight() + QPoint(-1, -2));
+    drawOpenCornerOutline(painter, r, 1);
 
     QLinearGradient gradient = LTStyleValue<QLinearGradient>(gradientKey);
     gradient.setStart(r.topLeft() + QPoint(2, 2));
@@ -83,8 +81,7 @@ void LTStyle::drawComplexControl(ComplexControl control, const QStyleOptionCompl
         return;
 
     // Disabled controls are drawn faded, except inside menus. The opacity stays on the painter.
-    const bool disabled = !(option->state & State_Enabled);
-    painter->setOpacity(disabled && !qobject_cast<const QMenu *>(widget) ? 0.5 : 1.0);
+    applyEntryOpacity(painter, option, widget);
 
     // Each painter below takes its option as its own type; an option of another type (or a tool
     // button painted without its widget, whose parent decides the look) goes to the base style.
@@ -150,8 +147,7 @@ void LTStyle::drawSpinBoxControl(
         QPoint(up.left() + 1, up.top() + 1), QPoint(up.left() + 1, r.bottom() - up.top() - 1));
 
     if (spin->subControls & SC_SpinBoxUp) {
-        const QRect upRect = subControlRect(CC_SpinBox, spin, SC_SpinBoxUp, widget);
-        const QStyleOption arrow = spinArrowOption(spin, SC_SpinBoxUp, upRect.adjusted(4, 3, 1, 2),
+        const QStyleOption arrow = spinArrowOption(spin, SC_SpinBoxUp, up.adjusted(4, 3, 1, 2),
             QStringLiteral("SpinBox.arrowUpColor"), QStringLiteral("SpinBox.arrowUpDisabledColor"));
         drawPrimitive(PE_IndicatorArrowUp, &arrow, painter, widget);
     }
@@ -312,7 +308,7 @@ void LTStyle::drawToolButtonControl(
     }
 
     const QString &text = button->text;
-    if (text.startsWith(QLatin1Char('{')) && text.endsWith(QLatin1Char('}'))) {
+    if (isRollOutText(text)) {
         // A roll-out button looks like a roll-out item of the menu bar it stands in for.
         QStyleOptionMenuItem item;
         item.text = text;

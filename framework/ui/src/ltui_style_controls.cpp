@@ -3,6 +3,7 @@
 
 #include "ltui_style.h"
 
+#include "ltui_style_helpers.h"
 #include "ltui_styleconfig.h"
 
 #include <QCursor>
@@ -43,8 +44,7 @@ void LTStyle::drawControl(ControlElement element, const QStyleOption *option, QP
 
     // Disabled elements are drawn faded, except inside menus, which grey their own entries. The
     // opacity is left on the painter for the caller's following steps.
-    const bool disabled = !(option->state & State_Enabled);
-    painter->setOpacity(disabled && !qobject_cast<const QMenu *>(widget) ? 0.5 : 1.0);
+    applyEntryOpacity(painter, option, widget);
 
     switch (element) {
     case CE_ItemViewItem:

@@ -29,11 +29,6 @@
 
 namespace {
 
-bool isBraced(const QString &text)
-{
-    return text.startsWith(QLatin1Char('{')) && text.endsWith(QLatin1Char('}'));
-}
-
 // The geometry of the screen holding point, the primary screen's when the point lies on none.
 QRect screenGeometryAt(const QPoint &point)
 {
@@ -41,14 +36,6 @@ QRect screenGeometryAt(const QPoint &point)
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry() : QRect();
-}
-
-QLinearGradient gradientBetween(const QString &key, const QPointF &start, const QPointF &finalStop)
-{
-    QLinearGradient gradient = LTStyleValue<QLinearGradient>(key);
-    gradient.setStart(start);
-    gradient.setFinalStop(finalStop);
-    return gradient;
 }
 
 // Places a roll-out menu below the arrow strip at the right end of its item (or above it when
@@ -212,7 +199,7 @@ bool LTStyle::eventFilter(QObject *watched, QEvent *event)
     // Roll-out menus drop from the arrow strip of their item.
     if (auto *menu = qobject_cast<QMenu *>(watched)) {
         QMenuBar *bar = qobject_cast<QMenuBar *>(menu->parentWidget());
-        const bool rollOut = pressedBraceToolButton || (bar && isBraced(menu->title()));
+        const bool rollOut = pressedBraceToolButton || (bar && isRollOutText(menu->title()));
         if (rollOut && type == QEvent::Show)
             placeRollOutMenu(menu, bar, pressedBraceToolButton);
     }
@@ -273,7 +260,7 @@ bool LTStyle::eventFilter(QObject *watched, QEvent *event)
     }
 
     if (auto *button = qobject_cast<QToolButton *>(watched)) {
-        const bool rollOut = isBraced(button->text());
+        const bool rollOut = isRollOutText(button->text());
         if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
             pressedBraceToolButton = rollOut ? button : nullptr;
         } else if (type == QEvent::ToolTip && rollOut) {

@@ -3,6 +3,7 @@
 
 #include "ltui_style.h"
 
+#include "ltui_style_helpers.h"
 #include "ltui_styleconfig.h"
 
 #include <QAbstractSpinBox>
@@ -28,8 +29,7 @@ void drawLineEditPanel(const QStyleOption *option, QPainter *painter, const QWid
     if (option->state & QStyle::State_HasFocus) {
         painter->setPen(LTStyleValue<QPen>(QStringLiteral("PanelLineEdit.hasFocus.borderPen")));
         painter->setBrush(QBrush(Qt::transparent));
-        painter->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -1.0, -1.0), 2.5, 2.5,
-                                 Qt::AbsoluteSize);
+        drawFocusOutline(painter, rect);
     }
 
     // Other parts of the interface give single line edits a border colour of their own.
@@ -39,14 +39,7 @@ void drawLineEditPanel(const QStyleOption *option, QPainter *painter, const QWid
         ? QPen(QBrush(customColor.value<QColor>()), 1)
         : LTStyleValue<QPen>(QStringLiteral("PanelLineEdit.borderPen"));
     painter->setPen(borderPen);
-    const QPoint topLeft = rect.topLeft();
-    const QPoint topRight = rect.topRight();
-    const QPoint bottomLeft = rect.bottomLeft();
-    const QPoint bottomRight = rect.bottomRight();
-    painter->drawLine(topLeft + QPoint(1, 2), bottomLeft + QPoint(1, -2));
-    painter->drawLine(topLeft + QPoint(2, 1), topRight + QPoint(-2, 1));
-    painter->drawLine(bottomLeft + QPoint(2, -1), bottomRight + QPoint(-2, -1));
-    painter->drawLine(topRight + QPoint(-1, 2), bottomRight + QPoint(-1, -2));
+    drawOpenCornerOutline(painter, rect, 1);
 
     painter->setPen(LTStyleValue<QPen>(QStringLiteral("PanelLineEdit.borderPen2")));
     painter->drawRect(rect.adjusted(2, 2, -3, -3));

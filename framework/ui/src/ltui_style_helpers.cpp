@@ -1,10 +1,15 @@
 #include "ltui_style_helpers.h"
 
 #include "ltui_dockwidgettitlebar.h"
+#include "ltui_styleconfig.h"
 
 #include <QAction>
+#include <QLinearGradient>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QStyle>
+#include <QStyleOption>
 #include <QWidget>
 
 int titleBarButtonAt(const QMenuBar *bar, const QPoint &pos)
@@ -77,4 +82,39 @@ QString qt_setWindowTitle_helperHelper(const QString &title, const QWidget *widg
         index = next < text.size() ? text.indexOf(placeholder, next) : -1;
     }
     return text.replace(QStringLiteral("[*][*]"), placeholder);
+}
+
+void applyEntryOpacity(QPainter *painter, const QStyleOption *option, const QWidget *widget)
+{
+    const bool disabled = !(option->state & QStyle::State_Enabled);
+    painter->setOpacity(disabled && !qobject_cast<const QMenu *>(widget) ? 0.5 : 1.0);
+}
+
+void drawFocusOutline(QPainter *painter, const QRect &rect)
+{
+    painter->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -1.0, -1.0), 2.5, 2.5,
+                             Qt::AbsoluteSize);
+}
+
+void drawOpenCornerOutline(QPainter *painter, const QRect &rect, int inset)
+{
+    const int i = inset;
+    const int j = inset + 1;
+    painter->drawLine(rect.topLeft() + QPoint(i, j), rect.bottomLeft() + QPoint(i, -j));
+    painter->drawLine(rect.topLeft() + QPoint(j, i), rect.topRight() + QPoint(-j, i));
+    painter->drawLine(rect.bottomLeft() + QPoint(j, -i), rect.bottomRight() + QPoint(-j, -i));
+    painter->drawLine(rect.topRight() + QPoint(-i, j), rect.bottomRight() + QPoint(-i, -j));
+}
+
+bool isRollOutText(const QString &text)
+{
+    return text.startsWith(QLatin1Char('{')) && text.endsWith(QLatin1Char('}'));
+}
+
+QLinearGradient gradientBetween(const QString &key, const QPointF &start, const QPointF &finalStop)
+{
+    QLinearGradient gradient = LTStyleValue<QLinearGradient>(key);
+    gradient.setStart(start);
+    gradient.setFinalStop(finalStop);
+    return gradient;
 }

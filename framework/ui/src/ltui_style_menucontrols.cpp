@@ -24,22 +24,13 @@
 
 namespace {
 
-// The skin gradient under key, running from start to finalStop.
-QLinearGradient gradientFromTo(const QString &key, const QPointF &start, const QPointF &finalStop)
-{
-    QLinearGradient gradient = LTStyleValue<QLinearGradient>(key);
-    gradient.setStart(start);
-    gradient.setFinalStop(finalStop);
-    return gradient;
-}
-
 // Fills rect (left, top, width x height) as a rounded box with the given outline and gradient
 // fill; the outline lies on the rectangle's last column and row.
 void drawRoundedBox(QPainter *painter, const QRect &rect, const QString &penKey,
                     const QString &gradientKey)
 {
     painter->setPen(LTStyleValue<QPen>(penKey));
-    painter->setBrush(gradientFromTo(gradientKey, rect.topLeft(), rect.bottomLeft()));
+    painter->setBrush(gradientBetween(gradientKey, rect.topLeft(), rect.bottomLeft()));
     painter->drawRoundedRect(rect.adjusted(0, 0, -1, -1), 2, 2, Qt::AbsoluteSize);
 }
 
@@ -73,8 +64,8 @@ void LTStyle::drawMenuControl(ControlElement element, const QStyleOption *option
     if (element == CE_MenuBarEmptyArea) {
         // The background alone needs no particular option type.
         const QRect &r = option->rect;
-        painter->fillRect(r, gradientFromTo(QStringLiteral("MenuBarEmptyArea.backgroundGradient"),
-                                            QPointF(0, 0), QPointF(0, r.bottom())));
+        painter->fillRect(r, gradientBetween(QStringLiteral("MenuBarEmptyArea.backgroundGradient"),
+                                             QPointF(0, 0), QPointF(0, r.bottom())));
         // The lines run from the widget's left edge whatever part of it is painted.
         painter->setPen(LTStyleValue<QPen>(QStringLiteral("MenuBarEmptyArea.borderTopPen")));
         painter->drawLine(QPoint(0, 0), QPoint(r.right(), 0));
@@ -175,8 +166,7 @@ void LTStyle::drawMenuBarItem(const QStyleOptionMenuItem &option, QPainter *pain
     const auto *menuBar = qobject_cast<const QMenuBar *>(widget);
     // Judged on the full text: the bar's action carries the braces.
     const bool followed = actionFollowedBySeparator(menuBar, option.text);
-    const bool rollout = option.text.startsWith(QLatin1Char('{'))
-        && option.text.endsWith(QLatin1Char('}')) && option.text.size() >= 2;
+    const bool rollout = isRollOutText(option.text);
 
     QStyleOptionMenuItem item = option;
     if (rollout)

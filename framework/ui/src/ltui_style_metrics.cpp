@@ -32,16 +32,6 @@
 
 namespace {
 
-// Room that a tab widget's add-tab button takes after the last tab.
-const int AddTabButtonWidth = 24;
-
-// Text in braces marks a roll-out item (a menu-bar menu or a tool button with a drop-down menu);
-// the test is case-sensitive and on the text as given, braces included.
-bool isRollOutText(const QString &text)
-{
-    return text.startsWith(QLatin1Char('{')) && text.endsWith(QLatin1Char('}'));
-}
-
 // The width and height of a skin picture; a picture the skin lacks measures 0 x 0.
 QSize skinPictureSize(const char *key)
 {

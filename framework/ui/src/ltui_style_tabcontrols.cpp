@@ -5,6 +5,7 @@
 
 #include "ltui_style.h"
 
+#include "ltui_style_helpers.h"
 #include "ltui_styleconfig.h"
 
 #include <QCursor>
@@ -24,27 +25,6 @@ namespace {
 // The text of the pseudo tab that carries the add-tab button's background; a tab with this text
 // never gets a button of its own, which ends the recursion of the shape painting.
 const QString addButtonMarker = QStringLiteral("dontdrawmeimtheaddbutton");
-
-// The width the size computation adds to the last tab while the add-tab button is shown.
-const int addButtonWidth = 24;
-
-// The skin gradient under key, running from start to finalStop.
-QLinearGradient gradientBetween(const QString &key, const QPointF &start, const QPointF &finalStop)
-{
-    QLinearGradient gradient = LTStyleValue<QLinearGradient>(key);
-    gradient.setStart(start);
-    gradient.setFinalStop(finalStop);
-    return gradient;
-}
-
-// True when widget is a tab bar whose parent widget asks for the add-tab button. A tab bar
-// without a parent widget has nowhere to read the request from and shows no button.
-bool addButtonShown(const QWidget *widget)
-{
-    const auto *tabBar = qobject_cast<const QTabBar *>(widget);
-    return tabBar && tabBar->parentWidget()
-        && tabBar->parentWidget()->property("addTabButtonVisible").toBool();
-}
 
 bool isLastTab(const QStyleOptionTab &tab)
 {
@@ -195,7 +175,7 @@ void LTStyle::drawTabControl(ControlElement element, const QStyleOption *option,
         QProxyStyle::drawControl(element, option, painter, widget);
         return;
     }
-    const bool shortened = addButtonShown(widget) && isLastTab(*tab);
+    const bool shortened = addTabButtonShown(widget) && isLastTab(*tab);
     const QRect addButton = addButtonRectFor(*tab, widget);
 
     if (element == CE_TabBarTabLabel) {
@@ -205,7 +185,7 @@ void LTStyle::drawTabControl(ControlElement element, const QStyleOption *option,
                     ? QStringLiteral("TabBarTabLabel.selected.textColor")
                     : QStringLiteral("TabBarTabLabel.textColor")));
         if (shortened)
-            label.rect.setWidth(label.rect.width() - addButtonWidth);
+            label.rect.setWidth(label.rect.width() - AddTabButtonWidth);
         // The label never paints into the add-tab button or the 2-pixel gap left of it.
         QRegion clip(label.rect);
         if (!addButton.isNull())
@@ -220,7 +200,7 @@ void LTStyle::drawTabControl(ControlElement element, const QStyleOption *option,
     // CE_TabBarTabShape: every shape but north is painted with the base edge at the top.
     QRect r = tab->rect.adjusted(0, 0, -2, 0);
     if (shortened)
-        r.setWidth(r.width() - addButtonWidth);
+        r.setWidth(r.width() - AddTabButtonWidth);
     const bool north = tab->shape == QTabBar::RoundedNorth;
     if (tab->state & State_Selected)
         drawSelectedTab(r, north, painter);

@@ -99,73 +99,53 @@ void LTTabWidget::closeTab()
 
 // Both frames: background, a one-pixel border in its own colour per edge, and at the tab side a
 // 3-pixel band, a line and an 8-pixel gradient band, drawn inward from the edge the tabs sit on.
-// The south frame is the north frame mirrored top to bottom, pixel for pixel.
-
-void TabBarHelper::peFrameTabWidgetNorth(QPainter *painter, const QStyleOption *option)
+// The south frame is the north frame mirrored top to bottom, pixel for pixel: every row is
+// given as a distance from the tab edge and mapped to the frame's own row here.
+static void paintFrameTabWidget(QPainter *painter, const QStyleOption *option, bool south)
 {
     const QRect r = option->rect;
-    const QPoint tl = r.topLeft();
-    const QPoint tr = r.topRight();
-    const QPoint bl = r.bottomLeft();
-    const QPoint br = r.bottomRight();
+    // The pixel row `inset` rows in from the tab edge, and the pixel edge `inset` rows in from it.
+    const auto row = [&](int inset) { return south ? r.bottom() - inset : r.top() + inset; };
+    const auto edge = [&](int inset) { return south ? r.bottom() + 1 - inset : r.top() + inset; };
+    // The rows `first` to `first + count - 1` in from the tab edge, from left + 1 over `width`.
+    const auto band = [&](int first, int count, int width) {
+        return QRect(r.left() + 1, qMin(row(first), row(first + count - 1)), width, count);
+    };
+    const int far = r.height() - 1;
 
     painter->fillRect(r, LTStyleValue<QColor>(QStringLiteral("FrameTabWidget.backgroundColor")));
     painter->setPen(LTStyleValue<QColor>(QStringLiteral("FrameTabWidget.borderLeftColor")));
-    painter->drawLine(tl, bl);
+    painter->drawLine(r.topLeft(), r.bottomLeft());
     painter->setPen(LTStyleValue<QColor>(QStringLiteral("FrameTabWidget.borderTopColor")));
-    painter->drawLine(tl, tr);
+    painter->drawLine(r.left(), row(0), r.right(), row(0));
     painter->setPen(LTStyleValue<QColor>(QStringLiteral("FrameTabWidget.borderBottomColor")));
-    painter->drawLine(bl, br);
+    painter->drawLine(r.left(), row(far), r.right(), row(far));
     painter->setPen(LTStyleValue<QColor>(QStringLiteral("FrameTabWidget.borderRightColor")));
-    painter->drawLine(br, tr + QPoint(0, 7));
-    painter->drawLine(tl + QPoint(1, 1), tr + QPoint(0, 1));
-    painter->fillRect(QRect(tl + QPoint(1, 2), QSize(r.width() - 1, 3)),
+    painter->drawLine(r.right(), row(far), r.right(), row(7));
+    painter->drawLine(r.left() + 1, row(1), r.right(), row(1));
+    painter->fillRect(band(2, 3, r.width() - 1),
                       LTStyleValue<QColor>(QStringLiteral("FrameTabWidget.topBackgroundColor")));
     // Still the right-border pen.
-    painter->drawLine(tl + QPoint(1, 1), tl + QPoint(1, 4));
+    painter->drawLine(r.left() + 1, row(1), r.left() + 1, row(4));
     painter->setPen(LTStyleValue<QColor>(QStringLiteral("FrameTabWidget.borderTopColor2")));
-    painter->drawLine(tl + QPoint(1, 5), tr + QPoint(-1, 5));
+    painter->drawLine(r.left() + 1, row(5), r.right() - 1, row(5));
 
+    // The gradient runs from the tab side inward; its ends lie on pixel edges.
     QLinearGradient gradient =
             LTStyleValue<QLinearGradient>(QStringLiteral("FrameTabWidget.topBackgroundGradient"));
-    gradient.setStart(0, r.top() + 6);
-    gradient.setFinalStop(0, r.top() + 14);
-    painter->fillRect(QRect(tl + QPoint(1, 6), QSize(r.width() - 2, 8)), gradient);
+    gradient.setStart(0, edge(6));
+    gradient.setFinalStop(0, edge(14));
+    painter->fillRect(band(6, 8, r.width() - 2), gradient);
+}
+
+void TabBarHelper::peFrameTabWidgetNorth(QPainter *painter, const QStyleOption *option)
+{
+    paintFrameTabWidget(painter, option, false);
 }
 
 void TabBarHelper::peFrameTabWidgetSouth(QPainter *painter, const QStyleOption *option)
 {
-    const QRect r = option->rect;
-    const QPoint tl = r.topLeft();
-    const QPoint tr = r.topRight();
-    const QPoint bl = r.bottomLeft();
-    const QPoint br = r.bottomRight();
-
-    painter->fillRect(r, LTStyleValue<QColor>(QStringLiteral("FrameTabWidget.backgroundColor")));
-    painter->setPen(LTStyleValue<QColor>(QStringLiteral("FrameTabWidget.borderLeftColor")));
-    painter->drawLine(tl, bl);
-    painter->setPen(LTStyleValue<QColor>(QStringLiteral("FrameTabWidget.borderTopColor")));
-    painter->drawLine(bl, br);
-    painter->setPen(LTStyleValue<QColor>(QStringLiteral("FrameTabWidget.borderBottomColor")));
-    painter->drawLine(tl, tr);
-    painter->setPen(LTStyleValue<QColor>(QStringLiteral("FrameTabWidget.borderRightColor")));
-    painter->drawLine(br - QPoint(0, 7), tr);
-    painter->drawLine(bl + QPoint(1, -1), br + QPoint(0, -1));
-    painter->fillRect(QRect(bl + QPoint(1, -4), QSize(r.width() - 1, 3)),
-                      LTStyleValue<QColor>(QStringLiteral("FrameTabWidget.topBackgroundColor")));
-    // Still the right-border pen.
-    painter->drawLine(bl + QPoint(1, -1), bl + QPoint(1, -4));
-    painter->setPen(LTStyleValue<QColor>(QStringLiteral("FrameTabWidget.borderTopColor2")));
-    painter->drawLine(bl + QPoint(1, -5), br + QPoint(-1, -5));
-
-    // The mirror of the north band: rows bottom - 13 to bottom - 6, right against the line
-    // above, and the gradient runs from the tab side inward as it does in the north frame. The
-    // gradient's ends lie on pixel edges, so bottom + 1 - 6 mirrors top + 6.
-    QLinearGradient gradient =
-            LTStyleValue<QLinearGradient>(QStringLiteral("FrameTabWidget.topBackgroundGradient"));
-    gradient.setStart(0, r.bottom() + 1 - 6);
-    gradient.setFinalStop(0, r.bottom() + 1 - 14);
-    painter->fillRect(QRect(bl + QPoint(1, -13), QSize(r.width() - 2, 8)), gradient);
+    paintFrameTabWidget(painter, option, true);
 }
 
 void TabBarHelper::peFrameTabWidget(QPainter *painter, const QStyleOption *option)

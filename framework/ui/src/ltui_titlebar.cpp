@@ -204,25 +204,30 @@ QSize LTTitleBar::minimumSizeHint() const
 
 void LTTitleBar::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    const QRect r = rect();
-
-    painter.setPen(LTStyleValue<QPen>(QStringLiteral("LTTitleBar.borderTopPen")));
-    painter.drawLine(r.topLeft(), r.topRight());
-
-    QLinearGradient gradient =
-            LTStyleValue<QLinearGradient>(QStringLiteral("LTTitleBar.backgroundGradient"));
-    gradient.setStart(r.topLeft() + QPoint(0, 1));
-    gradient.setFinalStop(r.bottomLeft() - QPoint(0, 2));
-    painter.fillRect(r.adjusted(0, 1, 0, -2), gradient);
-
-    painter.setPen(LTStyleValue<QPen>(QStringLiteral("LTTitleBar.borderBottomPen")));
-    painter.drawLine(r.bottomLeft() - QPoint(0, 1), r.bottomRight() - QPoint(0, 1));
-    painter.drawLine(r.bottomLeft(), r.bottomRight());
+    ltPaintTitleBarStrip(this, QStringLiteral("LTTitleBar"));
 }
 
 void LTTitleBar::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placeHelpButton();
+}
+
+void ltPaintTitleBarStrip(QWidget *widget, const QString &prefix)
+{
+    QPainter painter(widget);
+    const QRect r = widget->rect();
+
+    painter.setPen(LTStyleValue<QPen>(prefix + QStringLiteral(".borderTopPen")));
+    painter.drawLine(r.topLeft(), r.topRight());
+
+    QLinearGradient gradient =
+            LTStyleValue<QLinearGradient>(prefix + QStringLiteral(".backgroundGradient"));
+    gradient.setStart(r.topLeft() + QPoint(0, 1));
+    gradient.setFinalStop(r.bottomLeft() - QPoint(0, 2));
+    painter.fillRect(r.adjusted(0, 1, 0, -2), gradient);
+
+    painter.setPen(LTStyleValue<QPen>(prefix + QStringLiteral(".borderBottomPen")));
+    painter.drawLine(r.bottomLeft() - QPoint(0, 1), r.bottomRight() - QPoint(0, 1));
+    painter.drawLine(r.bottomLeft(), r.bottomRight());
 }

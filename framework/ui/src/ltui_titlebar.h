@@ -114,3 +114,8 @@ private:
     LTTitleBarButton *m_helpButton = nullptr;
     QString m_helpTag;
 };
+
+// The title bar strip painted over widget from the skin keys prefix + ".borderTopPen",
+// ".backgroundGradient" (between the top line and the two bottom lines) and ".borderBottomPen"
+// (the two bottom rows). Shared by the panel title bar and the pane title bar.
+void ltPaintTitleBarStrip(QWidget *widget, const QString &prefix);

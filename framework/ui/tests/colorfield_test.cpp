@@ -43,21 +43,6 @@ QImage paintOnly(QWidget *widget)
     return image;
 }
 
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 void settle()
 {
     for (int round = 0; round < 3; ++round) {
@@ -138,7 +123,7 @@ TEST_F(ColorFieldTest, SetColorEmitsAndRepaintsOnlyOnARealChange)
         field.resize(24, 16);
         if (c.start.isValid())
             field.setColor(c.start);
-        PaintCounter counter;
+        PaintEventCounter counter;
         field.installEventFilter(&counter);
         field.show();
         settle();

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QEvent>
 #include <QImage>
+#include <QObject>
 #include <QPoint>
 
 class QWidget;
@@ -26,3 +27,18 @@ QColor pixelColour(const QImage &image, const QPoint &point);
 // for a move), buttons those held after the event.
 bool sendMouse(QWidget *widget, QEvent::Type type, const QPoint &pos, Qt::MouseButton button,
     Qt::MouseButtons buttons);
+
+// Counts the paint events a widget receives.
+class PaintEventCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};

@@ -30,21 +30,6 @@ void click(QWidget *widget, const QPoint &pos = QPoint(2, 2))
     sendMouse(widget, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
 }
 
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 }
 
 TEST_F(TitleBarTest, HelpButtonReportsTheNewestTagOncePerClick)
@@ -224,7 +209,7 @@ TEST_F(TitleBarTest, SetButtonRepaintsWithTheNewGlyph)
     // The button on screen is painted once it is shown; after that only a repaint request paints
     // it again.
     LTTitleBarButton button(QStringLiteral("titleBarClose"));
-    PaintCounter counter;
+    PaintEventCounter counter;
     button.installEventFilter(&counter);
     button.resize(13, 11);
     button.show();

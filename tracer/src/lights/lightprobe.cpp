@@ -183,14 +183,20 @@ int LightProbe::loadFrom(QIODevice &source)
     if (result < 0 || !m_pixels)
         return -1;
     m_loadedFileName = m_fileName;
+    prepareLoadedImage();
+    return result;
+}
 
+void LightProbe::prepareLoadedImage()
+{
+    if (!m_pixels)
+        return;
     const long long ratio = static_cast<long long>(m_width) * 1000 / m_height;
     if (ratio > 950 && ratio < 1053)
         convertAngularToLatLong();
     else if (ratio > 713 && ratio < 789)
         convertCrossToLatLong();
     calcImportanceMap();
-    return result;
 }
 
 int LightProbe::loadExr(QIODevice &dev)

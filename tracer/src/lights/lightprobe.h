@@ -115,6 +115,10 @@ public:
     // Rebuilds the average colour (the plain pixel mean times the light power) and the importance
     // map (luminance times the sine of each row's zenith angle).
     void calcImportanceMap();
+    // What a load does with the image it read: a square one (aspect 0.95 .. 1.053) is converted
+    // by convertAngularToLatLong, a vertical cross (0.713 .. 0.789) by convertCrossToLatLong, and
+    // then calcImportanceMap runs.
+    void prepareLoadedImage();
     // Bilinear look-up at continuous pixel position (u, v): columns wrap round, rows are clamped.
     // Black while no image is loaded.
     VAZevir::Color interpolate(float u, float v) const;

@@ -16,15 +16,15 @@ namespace LTTracer {
 
 namespace {
 
-const QUuid &pointLightType()
+const float DegreesToRadians = 3.14159265358979f / 180.0f;
+
+} // namespace
+
+const QUuid &NodePointLight::typeId()
 {
     static const QUuid uuid(QStringLiteral("06963e7c-6981-4c73-943b-8c4aaafb6ea3"));
     return uuid;
 }
-
-const float DegreesToRadians = 3.14159265358979f / 180.0f;
-
-} // namespace
 
 LTNodes::Node *NodePointLight::create(int uid)
 {
@@ -79,7 +79,7 @@ NodePointLight::~NodePointLight()
 
 const LTOVNodes::OVNodeDescriptor *NodePointLight::descriptor() const
 {
-    return LTOVNodes::BuiltinNodeTypes::find(pointLightType());
+    return LTOVNodes::BuiltinNodeTypes::find(typeId());
 }
 
 BaseShape *NodePointLight::shape() const

@@ -16,6 +16,7 @@
 #include "ltu_color.h"
 
 #include <QCoreApplication>
+#include <QUuid>
 
 #include <memory>
 
@@ -43,6 +44,8 @@ public:
 
     // The node factory of "geometry.pointlight": a new light with that uid.
     static LTNodes::Node *create(int uid);
+    // The node type id under which create is registered.
+    static const QUuid &typeId();
 
     // A white point light of intensity 3: terminal "out" (input flags 0, output flags 9), the
     // list "Point Light Settings", the marker of a point light.

@@ -18,11 +18,6 @@ namespace LTTracer {
 
 namespace {
 
-VAZevir::Color black()
-{
-    return VAZevir::Color(0.0f, 0.0f, 0.0f, 1.0f);
-}
-
 float mix(float a, float b, float t)
 {
     return a * t + b * (1.0f - t);
@@ -68,7 +63,7 @@ void NodeMaterialDispatcher::applyTexture(const HitRecord &hit, VAZevir::Color &
     if (slot < 0 || slot >= MaxTextures || !m_textures[slot])
         return;
     const float uv[2] = {hit.u, hit.v};
-    VAZevir::Color texture(0.0f, 0.0f, 0.0f, 1.0f);
+    VAZevir::Color texture = VAZevir::Color::black();
     m_textures[slot]->getSample3(hit.texturePoint, uv, &texture.r, nullptr);
     const float alpha
         = m_alphas[slot] ? m_alphas[slot]->getSample(hit.texturePoint, uv, nullptr) : 1.0f;
@@ -108,13 +103,13 @@ VAZevir::Color NodeMaterialDispatcher::getEmittedLight(const HitRecord &hit) con
 {
     const BaseMaterial *material = m_materials[materialSlot(hit)];
     if (!material)
-        return black();
+        return VAZevir::Color::black();
     const float uv[2] = {hit.u, hit.v};
-    VAZevir::Color base = black();
-    VAZevir::Color light = black();
+    VAZevir::Color base = VAZevir::Color::black();
+    VAZevir::Color light = VAZevir::Color::black();
     float scale = 0.0f;
     if (!material->getTextureEmission(hit.texturePoint, uv, base, scale, light))
-        return black();
+        return VAZevir::Color::black();
     applyTexture(hit, base);
     return VAZevir::Color(
         light.r + base.r * scale, light.g + base.g * scale, light.b + base.b * scale, light.a);
@@ -122,7 +117,7 @@ VAZevir::Color NodeMaterialDispatcher::getEmittedLight(const HitRecord &hit) con
 
 VAZevir::Color NodeMaterialDispatcher::getAverageEmission() const
 {
-    VAZevir::Color sum = black();
+    VAZevir::Color sum = VAZevir::Color::black();
     int count = 0;
     for (const BaseMaterial *material : m_materials) {
         if (!material)
@@ -134,7 +129,7 @@ VAZevir::Color NodeMaterialDispatcher::getAverageEmission() const
         ++count;
     }
     if (count == 0)
-        return black();
+        return VAZevir::Color::black();
     return VAZevir::Color(sum.r / float(count), sum.g / float(count), sum.b / float(count), 1.0f);
 }
 

@@ -28,9 +28,6 @@ namespace LTTracer {
 
 namespace {
 
-// The material node type, "material.material".
-const char MaterialNodeType[] = "53dc9f4f-f30d-4723-8636-bb3c99242a28";
-
 const int FullTextureSize = 256;
 // A probe faster than this is followed by the full-size texture.
 const qint64 ProbeLimitMilliseconds = 15;
@@ -146,7 +143,7 @@ QList<LTNodes::Node *> MaterialDispatcherDrawer::materialCandidates() const
         return {};
     QList<LTNodes::Node *> candidates = m_dispatcherNode->connectedNodes(16, 0);
     if (!candidates.isEmpty() && !dynamic_cast<NodeMaterial *>(candidates.first()))
-        candidates = candidates.first()->getNearestNode(QLatin1String(MaterialNodeType));
+        candidates = candidates.first()->getNearestNode(NodeMaterial::nodeType().toString());
     return candidates;
 }
 

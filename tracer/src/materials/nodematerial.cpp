@@ -16,12 +16,6 @@ namespace LTTracer {
 
 namespace {
 
-const QUuid &materialType()
-{
-    static const QUuid type(QStringLiteral("53dc9f4f-f30d-4723-8636-bb3c99242a28"));
-    return type;
-}
-
 // Terminal names, by input.
 const char *const InputNames[NodeMaterial::InputCount]
     = {"alpha", "reflect", "color", "specW", "gloss", "gloss2", "specColor", "light", "emitInt",
@@ -33,6 +27,17 @@ bool isColorInput(int input)
     return input == NodeMaterial::InputColor || input == NodeMaterial::InputSpecColor
         || input == NodeMaterial::InputLight || input == NodeMaterial::InputFiltColor
         || input == NodeMaterial::InputDeform;
+}
+
+// The input that the terminal own feeds, by its name; -1 for none.
+int inputOf(const LTNodes::Terminal *own)
+{
+    const QString name = own ? own->name() : QString();
+    for (int i = 0; i < NodeMaterial::InputCount; ++i) {
+        if (name == QLatin1String(InputNames[i]))
+            return i;
+    }
+    return -1;
 }
 
 const unsigned ScalarMask = LTOVNodes::TerminalScalar;
@@ -112,6 +117,12 @@ VAZevir::Color getAvgColor(const LTOVNodes::Base3DGenerator *source)
     }
     sum /= 10.0f;
     return sum;
+}
+
+const QUuid &NodeMaterial::nodeType()
+{
+    static const QUuid type(QStringLiteral("53dc9f4f-f30d-4723-8636-bb3c99242a28"));
+    return type;
 }
 
 LTNodes::Node *NodeMaterial::create(int id)
@@ -331,7 +342,7 @@ NodeMaterial::~NodeMaterial()
 
 const LTOVNodes::OVNodeDescriptor *NodeMaterial::descriptor() const
 {
-    return LTOVNodes::BuiltinNodeTypes::find(materialType());
+    return LTOVNodes::BuiltinNodeTypes::find(nodeType());
 }
 
 VAZevir::Parameter *NodeMaterial::addFloat(VAZevir::ParameterList &list, const char *name,
@@ -516,65 +527,48 @@ void NodeMaterial::updateTransparencyParamStates()
 
 int NodeMaterial::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
 {
-    const QString name = own ? own->name() : QString();
-    int input = -1;
-    for (int i = 0; i < InputCount; ++i) {
-        if (name == QLatin1String(InputNames[i])) {
-            input = i;
-            break;
-        }
+    const int input = inputOf(own);
+
+    if (input >= 0) {
+        // Only the inputs whose parameter stands for the unlinked value hand it over to be made
+        // inactive; the others' parameters follow from the update calls below.
+        VAZevir::Parameter *unlinkedValue = input == InputAlpha ? m_alphaParam
+            : input == InputReflect                             ? m_reflectParam
+            : input == InputColor                               ? m_colorParam
+                                                                : nullptr;
+        if (isColorInput(input))
+            LTOVNodes::getGeneratorInterface(&m_colorSources[input], other, unlinkedValue);
+        else
+            LTOVNodes::getGeneratorInterface(&m_scalarSources[input], other, unlinkedValue);
     }
 
     switch (input) {
-    case InputAlpha:
-        LTOVNodes::getGeneratorInterface(&m_scalarSources[input], other, m_alphaParam);
-        break;
-    case InputReflect:
-        LTOVNodes::getGeneratorInterface(&m_scalarSources[input], other, m_reflectParam);
-        break;
     case InputColor:
-        LTOVNodes::getGeneratorInterface(&m_colorSources[input], other, m_colorParam);
         // The parameter shows the texture's mean colour, which also stands for the texture in
         // the average emission.
         if (m_colorSources[input])
             m_params.setColorParam(QStringLiteral("color"), getAvgColor(m_colorSources[input]));
         break;
     case InputSpecColor:
-        LTOVNodes::getGeneratorInterface(&m_colorSources[input], other, nullptr);
-        updateSpecularParamStates();
-        break;
     case InputSpecW:
     case InputGloss:
     case InputGloss2:
-        LTOVNodes::getGeneratorInterface(&m_scalarSources[input], other, nullptr);
         updateSpecularParamStates();
         break;
     case InputTexLight:
     case InputEmitInt:
-        LTOVNodes::getGeneratorInterface(&m_scalarSources[input], other, nullptr);
-        updateEmissionParamStates();
-        break;
     case InputLight:
-        LTOVNodes::getGeneratorInterface(&m_colorSources[input], other, nullptr);
         updateEmissionParamStates();
         break;
     case InputTransp:
     case InputRefrIdx:
     case InputRefrGloss:
-        LTOVNodes::getGeneratorInterface(&m_scalarSources[input], other, nullptr);
-        updateTransparencyParamStates();
-        break;
     case InputFiltColor:
-        LTOVNodes::getGeneratorInterface(&m_colorSources[input], other, nullptr);
         updateTransparencyParamStates();
         break;
     case InputBumps:
-        LTOVNodes::getGeneratorInterface(&m_scalarSources[input], other, nullptr);
         if (m_scalarSources[input])
             m_bumpScaleParam->setActive();
-        break;
-    case InputDeform:
-        LTOVNodes::getGeneratorInterface(&m_colorSources[input], other, nullptr);
         break;
     default:
         break;
@@ -584,14 +578,7 @@ int NodeMaterial::onConnect(const LTNodes::Terminal *own, const LTNodes::Termina
 
 void NodeMaterial::onDisconnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
 {
-    const QString name = own ? own->name() : QString();
-    int input = -1;
-    for (int i = 0; i < InputCount; ++i) {
-        if (name == QLatin1String(InputNames[i])) {
-            input = i;
-            break;
-        }
-    }
+    const int input = inputOf(own);
     if (input >= 0) {
         m_scalarSources[input] = nullptr;
         m_colorSources[input] = nullptr;

@@ -15,6 +15,7 @@
 #include "ltu_vector.h"
 
 #include <QCoreApplication>
+#include <QUuid>
 
 namespace LTOVNodes {
 class Base1DGenerator;
@@ -87,6 +88,8 @@ public:
 
     // The node factory of the material type: a new material node with that uid.
     static LTNodes::Node *create(int id);
+    // The node type's uuid, "material.material".
+    static const QUuid &nodeType();
 
     // Builds the parameters and terminals, applies "Matt Paint" and computes every state.
     explicit NodeMaterial(int id);

@@ -233,13 +233,9 @@ bool NodeMaterial::getTextureEmission(const VAZevir::Point &point, const float (
     float coords[2] = {uv[0], uv[1]};
     applyMappingAndDeform(p, coords, nullptr);
 
-    if (const LTOVNodes::Base3DGenerator *lightSource = m_colorSources[InputLight]) {
-        light = m_light;
-        lightSource->getSample3(p, coords, &light.r, nullptr);
+    light = colorInput(InputLight, m_light, p, coords);
+    if (m_colorSources[InputLight])
         light.clipNegative();
-    } else {
-        light = m_light;
-    }
 
     if (const LTOVNodes::Base1DGenerator *intensity = m_scalarSources[InputEmitInt])
         light *= std::max(intensity->getSample(p, coords, nullptr), 0.0f);

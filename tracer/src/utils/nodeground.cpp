@@ -26,12 +26,6 @@ namespace LTTracer {
 
 namespace {
 
-const QUuid &groundType()
-{
-    static const QUuid uuid(QStringLiteral("731a1d43-5a15-4159-a9b3-9cc83e271c50"));
-    return uuid;
-}
-
 // The viewport grid: vertices per side, and the half width of the square it covers.
 const int GridSide = 21;
 const int GridHalf = 10;
@@ -62,6 +56,12 @@ int addTriangle(Facetry::Mesh &mesh, int a, int b, int c)
 }
 
 } // namespace
+
+const QUuid &NodeGround::typeId()
+{
+    static const QUuid uuid(QStringLiteral("731a1d43-5a15-4159-a9b3-9cc83e271c50"));
+    return uuid;
+}
 
 LTNodes::Node *NodeGround::create(int uid)
 {
@@ -128,7 +128,7 @@ NodeGround::~NodeGround()
 
 const LTOVNodes::OVNodeDescriptor *NodeGround::descriptor() const
 {
-    return LTOVNodes::BuiltinNodeTypes::find(groundType());
+    return LTOVNodes::BuiltinNodeTypes::find(typeId());
 }
 
 BaseShape *NodeGround::shape() const

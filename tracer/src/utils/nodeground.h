@@ -19,6 +19,7 @@
 #include "ltu_vector.h"
 
 #include <QCoreApplication>
+#include <QUuid>
 
 namespace LTOVNodes {
 class Base1DGenerator;
@@ -57,6 +58,8 @@ public:
 
     // The node factory of "geometry.ground": a new ground node with that uid.
     static LTNodes::Node *create(int uid);
+    // The node type id under which create is registered.
+    static const QUuid &typeId();
 
     // Terminals "relief" (input 2: one scalar source) and "out" (output 9), the list "ground", a
     // flat viewport mesh (smooth shading, 45 degrees) and an empty trace mesh (smooth shading, 15
