@@ -314,6 +314,23 @@ int main(int argc, char **argv)
         p.drawPath(arrows.simplified());
     });
 
+    // The stand-in icon of tools without a picture of their own: a framed landscape (a sun over
+    // two hills), as large as the left tool bar's icons.
+    ok &= savePicture(folder, "previewpic.png", 32, 32, [](QPainter &p) {
+        p.setPen(QPen(Border, 1));
+        p.setBrush(BackgroundDark);
+        p.drawRoundedRect(QRectF(2.5, 4.5, 27, 23), 2, 2);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Line);
+        p.drawEllipse(QPointF(21, 11), 2.5, 2.5);
+        p.setBrush(Hover);
+        p.drawPolygon(QPolygonF({QPointF(3, 27), QPointF(12, 14), QPointF(19, 24),
+            QPointF(22, 20), QPointF(29, 27)}));
+        p.setPen(QPen(Text, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(2.5, 4.5, 27, 23), 2, 2);
+    });
+
     ok &= savePicture(folder, "ovaldraMenubar.png", 22, 22,
         [](QPainter &p) { emblem(p, QPointF(11, 11), 19, 13, 3.5); });
 

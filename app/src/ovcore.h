@@ -9,7 +9,10 @@
 // material application and the scene-windows block), ovcore_input.cpp (viewport input dispatch,
 // subscribers, handle modes, deleting the selection), ovcore_tools.cpp (tool activation and the
 // tool callbacks), ovcore_snappoints.cpp (point snapping), ovcore_picking.cpp (picking, click
-// and brush selection) and ovcore_areaselect.cpp (rectangle and lasso selection).
+// and brush selection) and ovcore_areaselect.cpp (rectangle and lasso selection),
+// ovcore_background.cpp (the queue of background instances and the dialogs the core points to),
+// ovcore_imagesave.cpp (saving render images, the frame stamp), ovcore_backref.cpp (the textures
+// and placement of the views' background pictures).
 
 #include "ltf_core.h"
 // Complete, so that LTNGObject pointers in the signals are known to the meta-type system
@@ -385,12 +388,28 @@ public:
     // The active snap modes, LTOVNodes::SnapFlag bits.
     int snapFlags() const override { return int(m_snapFlags); }
     bool gridSnapOn() const override;
-    float getBackgroundRefAlpha(bool backgroundImage) const override;
     const BackgroundReference &backgroundReference(BackgroundReferenceSlot slot) const
     {
         return m_backgroundRefs[slot];
     }
     bool backgroundImageTextureValid() const { return m_backgroundImageTextureValid; }
+
+    // --- Background pictures of the scene views (ovcore_backref.cpp) ----------------------------
+    // The texture of the picture behind a view: types 0 and 1 the front reference, 2 and 3 the
+    // top, 4 and 5 the left, 7 (camera) the tracer's background image; 0 for other types and when
+    // there is no picture. A valid slot answers its texture; otherwise the old texture is deleted
+    // and the picture loaded again (a reference picture records its size in the slot). A picture
+    // that cannot be read leaves the slot invalid, so the next draw tries again. Runs with the
+    // drawing view's OpenGL context current.
+    int getBackgroundRefTextureId(int viewType) override;
+    // The placement of a view type's reference: 0 and 1 front, 2 and 3 top, any other type left.
+    void getBackgroundRefParams(int viewType, LTCore::BackgroundRefParams &params) const override;
+    // "backImageAlpha" for the camera view's picture (true), else "backRefAlpha".
+    float getBackgroundRefAlpha(bool backgroundImage) const override;
+    // Resets the three reference pictures through the snap container (file names empty, scales
+    // and aspects 1, offsets 0, "backRefAlpha" 0.3); the file-name changes invalidate the
+    // textures. The main window calls it when it clears the scene.
+    void clearBackgroundRefParams();
 
     // --- Objects and selection ------------------------------------------------------------------
     QList<LTNGObject *> objectList() const override;
@@ -480,6 +499,26 @@ public:
     // thread starts with idle priority. Nothing while the thread runs.
     void startBackgroundInstance();
 
+    // --- Render image saving and frame stamp (ovcore_imagesave.cpp) -----------------------------
+    // Asks the host for a file name and a layer ("Image", "Image + Alpha" or "Alpha") and writes
+    // that layer of image there (writeRenderImage). Nothing when no name is chosen.
+    void saveImage(QImage &image);
+    // Writes the layer of image named by layer (the chosen filter: "Image + Alpha" keeps the
+    // alpha channel, "Image" drops it, "Alpha" is the 8-bit alpha channel) to fileName in the
+    // format of the settings "General::DefaultImageFormat" (the first format the writer knows
+    // when it knows not that one) at "General::DefaultImageFormatQuality". The format's
+    // extension is appended unless the name already ends in it. On success the name is stored
+    // as "LastSavedImageLocation"; a failure is shown as a warning (with the writer's reason)
+    // and leaves the setting alone. True when the file was written.
+    bool writeRenderImage(const QImage &image, const QString &fileName, const QString &layer);
+    // Burns the caption of a render of ms milliseconds (name, time, primary rays) into a black
+    // band over the bottom 16 rows of the render image. Called on the render thread by run()
+    // when "frameStamp" is on.
+    void drawFrameStamp(int ms);
+    // The duration as "1h 2m 3s", "1m 0s" or "59s": hours only when there are any, minutes when
+    // there are minutes or hours; milliseconds are dropped.
+    static QString msToShortString(int ms);
+
 public slots:
     void setSelectedObject(LTNGObject *object) override;
     void setSelectedObjects(const QList<LTNGObject *> &objects) override;
@@ -512,6 +551,39 @@ public slots:
     void materialPreviewNeedsUpdate(LTNGObject *object);
     // Ends the tools that no longer apply (ovcore_tools.cpp).
     void checkForDeactivatingTool();
+
+    // --- Background instances (ovcore_background.cpp) -------------------------------------------
+    // The frames of this core as a background instance (BackgroundInstanceFrames).
+    int backgroundInstanceStartFrame() const;
+    void setBackgroundInstanceStartFrame(int frame);
+    int backgroundInstanceCurrentFrame() const;
+    void setBackgroundInstanceCurrentFrame(int frame);
+    int backgroundInstanceEndFrame() const;
+    void setBackgroundInstanceEndFrame(int frame);
+    int backgroundInstanceStepFrame() const;
+    void setBackgroundInstanceStepFrame(int step);
+    int backgroundInstanceContinuousFrame() const;
+    void setBackgroundInstanceContinuousFrame(int frame);
+    bool backgroundInstanceIsSequence() const;
+    void setBackgroundInstanceIsSequence(bool isSequence);
+    QString backgroundInstanceSequenceFileName() const;
+    void setBackgroundInstanceSequenceFileName(QString fileName);
+    int backgroundInstanceSequenceTime() const;
+    void setBackgroundInstanceSequenceTime(int ms);
+    // On the main core, when a listed instance ended a run of ms milliseconds: a job with frames
+    // left (and a step of at least 1) that was not cancelled goes on with its next frame;
+    // otherwise the job ends, the instance is deleted and the next one in the queue starts. The
+    // image of every run that was not cancelled goes into the render history. Reports of
+    // instances that are not listed are ignored.
+    void finishedBackgroundInstance(OVCore *instance, int ms);
+    // On the main core: shows "Render (1/<queued instances>): <percentage>%" on the host's
+    // background-render label. The instance is not dereferenced.
+    void progressBackgroundInstance(OVCore *instance, int percentage);
+    // Forget the dialog (and, for the render window, make the background instances forget it
+    // too), then delete it.
+    void deleteRenderWindow();
+    void deleteScriptEditWindow();
+    void deleteScriptShellWindow();
 
 signals:
     void toolSetIdChanged(int id, int state);

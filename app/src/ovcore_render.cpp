@@ -68,7 +68,10 @@ void OVCore::run()
     }
     const int ms = int(m_renderTimer.elapsed());
 
-    // The frame stamp ("frameStamp") is drawn by the image-saving code, not here.
+    // The caption goes into the image that was rendered, before anybody is told of the finish.
+    if (imageFits && m_camera && m_image
+        && m_tracer->paramContainer()->getIntParam(QStringLiteral("frameStamp")) != 0)
+        drawFrameStamp(ms);
 
     const QString message = renderFinishedMessage(ms);
     if (m_mainWindow) {

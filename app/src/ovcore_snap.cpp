@@ -228,8 +228,3 @@ bool OVCore::gridSnapOn() const
     return m_snapFlags.testFlag(LTOVNodes::SnapEnabled)
         && m_snapFlags.testFlag(LTOVNodes::SnapToGrid);
 }
-
-float OVCore::getBackgroundRefAlpha(bool backgroundImage) const
-{
-    return backgroundImage ? m_backgroundImageAlpha : m_backgroundRefAlpha;
-}

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 QT_BEGIN_NAMESPACE
 class QAbstractButton;
@@ -178,6 +179,19 @@ public:
         (void)caption;
         (void)folder;
         (void)filter;
+        return QString();
+    }
+    // The save dialog of render images: a file name to save under, starting at folder (a folder
+    // or a file), with the file-type list filters labelled fileTypeLabel. The filter the user
+    // chose goes to selectedFilter. Empty: nothing chosen (selectedFilter untouched).
+    virtual QString chooseImageFile(const QString &caption, const QString &folder,
+        const QStringList &filters, const QString &fileTypeLabel, QString *selectedFilter)
+    {
+        (void)caption;
+        (void)folder;
+        (void)filters;
+        (void)fileTypeLabel;
+        (void)selectedFilter;
         return QString();
     }
 };

@@ -261,6 +261,16 @@ QString FakeCoreHost::chooseFile(
     return fileAnswer;
 }
 
+QString FakeCoreHost::chooseImageFile(const QString &caption, const QString &folder,
+    const QStringList &filters, const QString &fileTypeLabel, QString *selectedFilter)
+{
+    calls.append(QStringLiteral("chooseImageFile:") + caption);
+    lastImageFileRequest = {caption, folder, filters, fileTypeLabel};
+    if (!imageFileAnswer.isEmpty() && selectedFilter)
+        *selectedFilter = imageFilterAnswer;
+    return imageFileAnswer;
+}
+
 void FakeRenderWindow::backgroundInstanceStarted(OVCore *instance)
 {
     started.append(instance);
@@ -336,6 +346,21 @@ SceneObjectGraph makeSmallScene(OVCore &core)
         camera->paramContainer()->setFloatGroupParam(QStringLiteral("looksAt"), origin);
     }
     return addSphereGraph(core, QStringLiteral("Sphere"));
+}
+
+void addPlainMaterial(const SceneObjectGraph &object)
+{
+    ASSERT_NE(object.graph, nullptr);
+    ASSERT_NE(object.shape, nullptr);
+    LTOVNodes::OVNode *dispatcher = object.graph->addNode(QStringLiteral("matdispatcher"), -1);
+    LTOVNodes::OVNode *material = object.graph->addNode(QStringLiteral("material.material"), -1);
+    ASSERT_NE(dispatcher, nullptr);
+    ASSERT_NE(material, nullptr);
+    object.shape->disconnect(object.transform);
+    EXPECT_EQ(object.shape->connect(QStringLiteral("out"), dispatcher, QStringLiteral("geom")), 0);
+    EXPECT_EQ(
+        dispatcher->connect(QStringLiteral("out"), object.transform, QStringLiteral("in")), 0);
+    EXPECT_EQ(material->connect(QStringLiteral("out"), dispatcher, QStringLiteral("mat1")), 0);
 }
 
 SettingsSandbox::SettingsSandbox()

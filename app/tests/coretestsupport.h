@@ -307,6 +307,11 @@ public:
         const QString &text, QMessageBox::StandardButtons buttons) override;
     QString chooseFile(FileChoice choice, const QString &caption, const QString &folder,
         const QString &filter) override;
+    // Answers imageFileAnswer with imageFilterAnswer as the chosen filter (left alone when the
+    // answer is empty) and keeps what it was asked in lastImageFileRequest.
+    QString chooseImageFile(const QString &caption, const QString &folder,
+        const QStringList &filters, const QString &fileTypeLabel,
+        QString *selectedFilter) override;
 
     // Answers (not owned, may stay null).
     QWidget *parentWidget = nullptr;
@@ -316,6 +321,16 @@ public:
     QMessageBox::StandardButton questionAnswer = QMessageBox::Cancel;
     QMessageBox::StandardButton messageAnswer = QMessageBox::Ok;
     QString fileAnswer;
+    QString imageFileAnswer;
+    QString imageFilterAnswer;
+    struct ImageFileRequest
+    {
+        QString caption;
+        QString folder;
+        QStringList filters;
+        QString fileTypeLabel;
+    };
+    ImageFileRequest lastImageFileRequest;
 
     // Records: one line per call, "name" or "name:argument".
     QStringList calls;
@@ -435,6 +450,10 @@ LTOVNodes::OVNode *sceneCamera(OVCore &core);
 // one sphere graph at the origin ("Sphere"); returns the sphere graph. Works on UI-less and
 // hosted cores alike.
 SceneObjectGraph makeSmallScene(OVCore &core);
+
+// Puts a material dispatcher with a plain material between the object's shape and its transform,
+// as the objects of a real scene have, so that renders show the object.
+void addPlainMaterial(const SceneObjectGraph &object);
 
 // Points QSettings at an empty temporary folder for its lifetime (organization and application
 // names of the test program are replaced and restored), so that tests read and write settings

@@ -1,0 +1,61 @@
+#include "ltcmdaddnode.h"
+
+#include "ovcore.h"
+#include "ovnodecommandsupport.h"
+
+#include "ltf_ngobject.h"
+
+#include "ltn_nodegraph.h"
+
+#include <QBuffer>
+
+LTCmdAddNode::LTCmdAddNode(OVCore *core, LTNodes::NodeGraph *graph, LTNodes::Node *node)
+    : m_core(core)
+    , m_graph(graph)
+    , m_buffer(new QBuffer)
+{
+    if (node) {
+        m_uid = node->graphUid();
+        if (const LTNodes::NodeGraph *parent = node->parentGraph())
+            m_parentUid = parent->graphUid();
+    }
+    setText(tr("Insert") + QLatin1Char(' ') + (node ? node->name() : QString()));
+}
+
+LTCmdAddNode::~LTCmdAddNode()
+{
+    delete m_buffer;
+}
+
+void LTCmdAddNode::redo()
+{
+    LTNodes::NodeGraph *parent = OVNodeCommandSupport::findGraph(m_graph, m_parentUid);
+    if (!m_firstRedo && parent && m_removed) {
+        QList<LTNodes::Node *> loaded;
+        OVNodeCommandSupport::loadSnapshot(
+            parent, m_buffer, LTNodes::LoadConnectionsInside, &loaded);
+        m_removed = false;
+        LTNGObject *object = m_core ? m_core->findObjectOfNode(parent) : nullptr;
+        if (!loaded.isEmpty() && object) {
+            if (LTNGObject *rootObject = object->getRootObject())
+                rootObject->setNeedsUpdate(true);
+        }
+    }
+    if (parent && m_core)
+        m_core->updateUIAfterGraphOfNodeChanged(parent);
+    m_firstRedo = false;
+}
+
+void LTCmdAddNode::undo()
+{
+    LTNodes::NodeGraph *parent = OVNodeCommandSupport::findGraph(m_graph, m_parentUid);
+    if (!parent)
+        return;
+    LTNodes::Node *node = m_graph->findNode(m_uid, true);
+    if (node && node->parentGraph() && OVNodeCommandSupport::storeSnapshot(node, m_buffer)) {
+        OVNodeCommandSupport::removeNode(m_core, node);
+        m_removed = true;
+    }
+    if (m_core)
+        m_core->updateUIAfterGraphOfNodeChanged(parent);
+}

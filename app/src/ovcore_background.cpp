@@ -1,0 +1,165 @@
+// The main core's queue of background instances (UI-less cores that render the render window's
+// jobs one after the other, frame by frame), the frame state of an instance, and the closing of
+// the dialogs the core points to. Everything here runs on the interface thread; the instances'
+// reports arrive queued from their render threads.
+
+#include "ovcore.h"
+
+#include "ovicorehost.h"
+#include "ovirenderwindow.h"
+
+#include <QWidget>
+
+int OVCore::backgroundInstanceStartFrame() const
+{
+    return m_backgroundInstanceFrames.start;
+}
+
+void OVCore::setBackgroundInstanceStartFrame(int frame)
+{
+    m_backgroundInstanceFrames.start = frame;
+}
+
+int OVCore::backgroundInstanceCurrentFrame() const
+{
+    return m_backgroundInstanceFrames.current;
+}
+
+void OVCore::setBackgroundInstanceCurrentFrame(int frame)
+{
+    m_backgroundInstanceFrames.current = frame;
+}
+
+int OVCore::backgroundInstanceEndFrame() const
+{
+    return m_backgroundInstanceFrames.end;
+}
+
+void OVCore::setBackgroundInstanceEndFrame(int frame)
+{
+    m_backgroundInstanceFrames.end = frame;
+}
+
+int OVCore::backgroundInstanceStepFrame() const
+{
+    return m_backgroundInstanceFrames.step;
+}
+
+void OVCore::setBackgroundInstanceStepFrame(int step)
+{
+    m_backgroundInstanceFrames.step = step;
+}
+
+int OVCore::backgroundInstanceContinuousFrame() const
+{
+    return m_backgroundInstanceFrames.continuousFrame;
+}
+
+void OVCore::setBackgroundInstanceContinuousFrame(int frame)
+{
+    m_backgroundInstanceFrames.continuousFrame = frame;
+}
+
+bool OVCore::backgroundInstanceIsSequence() const
+{
+    return m_backgroundInstanceFrames.isSequence;
+}
+
+void OVCore::setBackgroundInstanceIsSequence(bool isSequence)
+{
+    m_backgroundInstanceFrames.isSequence = isSequence;
+}
+
+QString OVCore::backgroundInstanceSequenceFileName() const
+{
+    return m_backgroundInstanceFrames.sequenceFileName;
+}
+
+void OVCore::setBackgroundInstanceSequenceFileName(QString fileName)
+{
+    m_backgroundInstanceFrames.sequenceFileName = fileName;
+}
+
+int OVCore::backgroundInstanceSequenceTime() const
+{
+    return m_backgroundInstanceFrames.sequenceTime;
+}
+
+void OVCore::setBackgroundInstanceSequenceTime(int ms)
+{
+    m_backgroundInstanceFrames.sequenceTime = ms;
+}
+
+void OVCore::finishedBackgroundInstance(OVCore *instance, int ms)
+{
+    // Only the instances of the queue are the core's to restart and delete; a second report of
+    // an instance already ended (and deleted) is not looked at.
+    if (!instance || !m_backgroundInstances.contains(instance))
+        return;
+    BackgroundInstanceFrames &frames = instance->m_backgroundInstanceFrames;
+
+    // A step below 1 would never carry the frame past the end: such a job ends after the frame
+    // it rendered instead of rendering that frame until it is cancelled.
+    const bool framesLeft = frames.current < frames.end && frames.step >= 1;
+    if (framesLeft && instance->callback()->rc() != -1) {
+        frames.current += frames.step;
+        if (m_renderDialog)
+            m_renderDialog->backgroundInstanceFinished(instance, false, ms);
+        // The window may have cancelled the job meanwhile.
+        if (instance->callback()->rc() != -1 && instance->image())
+            m_renderHistory.append(instance->image()->copy());
+        // The report can arrive while the thread is still winding down.
+        instance->wait();
+        instance->startBackgroundInstance();
+        return;
+    }
+
+    if (frames.isSequence)
+        frames.current += frames.step;
+    if (m_renderDialog)
+        m_renderDialog->backgroundInstanceFinished(instance, true, ms);
+    if (instance->callback()->rc() != -1 && instance->image())
+        m_renderHistory.append(instance->image()->copy());
+    m_backgroundInstances.removeAll(instance);
+    instance->wait();
+    delete instance;
+
+    if (!m_backgroundInstances.isEmpty() && !m_backgroundInstances.first()->isRunning())
+        m_backgroundInstances.first()->startBackgroundInstance();
+    if (m_mainWindow)
+        m_mainWindow->setRenderProgressLabel(QString(), false);
+}
+
+void OVCore::progressBackgroundInstance(OVCore *instance, int percentage)
+{
+    // The report may come from an instance deleted since: only the queue length counts.
+    Q_UNUSED(instance)
+    if (!m_mainWindow)
+        return;
+    m_mainWindow->setRenderProgressLabel(
+        tr("Render (1/%1): %2%").arg(m_backgroundInstances.size()).arg(percentage), true);
+}
+
+void OVCore::deleteRenderWindow()
+{
+    IRenderWindow *dialog = m_renderDialog;
+    m_renderDialog = nullptr;
+    // Instances still queued render on and report through their signals only.
+    for (OVCore *instance : qAsConst(m_backgroundInstances))
+        instance->setRenderDialog(nullptr);
+    delete dialog;
+}
+
+void OVCore::deleteScriptEditWindow()
+{
+    QWidget *dialog = m_scriptEditDialog;
+    m_scriptEditDialog = nullptr;
+    delete dialog;
+}
+
+void OVCore::deleteScriptShellWindow()
+{
+    QWidget *dialog = m_scriptShellDialog;
+    m_scriptShellDialog = nullptr;
+    delete dialog;
+}

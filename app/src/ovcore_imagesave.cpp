@@ -1,0 +1,164 @@
+// Saving render images (the Save Image dialog and the writer behind it, with the image format
+// and quality of the preferences) and the frame stamp burnt into renders.
+
+#include "ovcore.h"
+
+#include "ovicorehost.h"
+
+#include "itracer.h"
+
+#include <QFont>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSettings>
+#include <QtGlobal>
+
+namespace {
+
+const char *const lastSavedImageLocationKey = "LastSavedImageLocation";
+const char *const defaultImageFormatKey = "General::DefaultImageFormat";
+const char *const defaultImageFormatQualityKey = "General::DefaultImageFormatQuality";
+
+// The height of the frame stamp's band, in pixel rows.
+constexpr int FrameStampBandHeight = 16;
+
+// A setting read as "contains(key) ? value(key) : default".
+QVariant setting(const QSettings &settings, const char *key, const QVariant &defaultValue)
+{
+    const QString name = QLatin1String(key);
+    return settings.contains(name) ? settings.value(name) : defaultValue;
+}
+
+// The format the writer uses: the supported format that equals the settings' format ignoring
+// case (the last such entry), else the first supported format. Empty when the writer supports
+// none at all.
+QByteArray writerFormat(const QSettings &settings)
+{
+    const QList<QByteArray> formats = QImageWriter::supportedImageFormats();
+    if (formats.isEmpty())
+        return QByteArray();
+    const QString wanted
+        = setting(settings, defaultImageFormatKey, QStringLiteral("PNG")).toString();
+    int index = 0;
+    for (int i = 0; i < formats.size(); ++i) {
+        if (QString::fromLatin1(formats.at(i)).compare(wanted, Qt::CaseInsensitive) == 0)
+            index = i;
+    }
+    return formats.at(index);
+}
+
+// The alpha channel of image as an 8-bit grey picture (alpha 255 white, 0 black).
+QImage alphaChannel(const QImage &image)
+{
+    const QImage alpha = image.convertToFormat(QImage::Format_Alpha8);
+    if (alpha.isNull())
+        return QImage();
+    // The same bytes read as grey levels.
+    return QImage(alpha.constBits(), alpha.width(), alpha.height(), alpha.bytesPerLine(),
+        QImage::Format_Grayscale8)
+        .copy();
+}
+
+} // namespace
+
+void OVCore::saveImage(QImage &image)
+{
+    if (!m_mainWindow)
+        return;
+    const QSettings settings;
+    const QString lastLocation = setting(settings, lastSavedImageLocationKey, QString()).toString();
+    const QString extension = QString::fromLatin1(writerFormat(settings)).toLower();
+    const QStringList filters = {tr("Image (*.%1)").arg(extension),
+        tr("Image + Alpha (*.%1)").arg(extension), tr("Alpha (*.%1)").arg(extension)};
+
+    QString selectedFilter;
+    const QString name = m_mainWindow->chooseImageFile(
+        tr("Save Image"), lastLocation, filters, tr("Layer:"), &selectedFilter);
+    if (name.isEmpty())
+        return;
+    writeRenderImage(image, name, selectedFilter);
+}
+
+bool OVCore::writeRenderImage(const QImage &image, const QString &fileName, const QString &layer)
+{
+    QSettings settings;
+    const QByteArray format = writerFormat(settings);
+    const int quality = setting(settings, defaultImageFormatQualityKey, 100).toInt();
+
+    // The layer, by the chosen filter's text; the longer name is tested first.
+    QImage layerImage;
+    if (layer.contains(tr("Image + Alpha")))
+        layerImage = image;
+    else if (layer.contains(tr("Image")))
+        layerImage = image.convertToFormat(QImage::Format_RGB32);
+    else if (layer.contains(tr("Alpha")))
+        layerImage = alphaChannel(image);
+
+    // The extension is the one of the format actually written, so that a format the writer
+    // lacks never leaves a file whose extension names another format. A name that ends in the
+    // format's letters (with or without a dot) gets none.
+    QString name = fileName;
+    const QString extension = QString::fromLatin1(format).toLower();
+    if (!name.endsWith(extension, Qt::CaseInsensitive))
+        name += QLatin1Char('.') + extension;
+
+    QImageWriter writer;
+    writer.setFormat(format);
+    writer.setFileName(name);
+    if (writer.supportsOption(QImageIOHandler::Quality))
+        writer.setQuality(quality);
+    if (layerImage.isNull() || !writer.write(layerImage)) {
+        const QString reason
+            = layerImage.isNull() ? tr("There is no image to write.") : writer.errorString();
+        const QString text = tr("The image could not be saved as %1: %2").arg(name, reason);
+        if (m_mainWindow)
+            m_mainWindow->message(QMessageBox::Warning, tr("Save Image"), text, QMessageBox::Ok);
+        else
+            qWarning("%s", qPrintable(text));
+        return false;
+    }
+    settings.setValue(QLatin1String(lastSavedImageLocationKey), name);
+    return true;
+}
+
+void OVCore::drawFrameStamp(int ms)
+{
+    if (!m_image)
+        return;
+    QPainter painter;
+    if (!painter.begin(m_image))
+        return;
+
+    QFont font;
+    font.setPixelSize(13);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.setBrush(QBrush(Qt::black, Qt::SolidPattern));
+    painter.drawRect(
+        QRect(0, m_image->height() - FrameStampBandHeight, m_image->width(), FrameStampBandHeight));
+
+    const int samples = m_tracer->paramContainer()->getIntParam(QStringLiteral("samples"));
+    const QString caption
+        = tr("Ovaldra 3D v%1 | %2 | Render Time %3 | %4 Primary %5")
+              .arg(QStringLiteral("1.6"), m_name, msToShortString(ms), QString::number(samples),
+                  samples == 1 ? tr("Ray") : tr("Rays"));
+    painter.setPen(Qt::white);
+    painter.drawText(
+        m_image->rect().adjusted(5, 0, 0, -1), Qt::AlignBottom | Qt::AlignLeft, caption);
+    painter.end();
+}
+
+QString OVCore::msToShortString(int ms)
+{
+    const int hours = ms / 3600000;
+    const int rest = ms % 3600000;
+    const int minutes = rest / 60000;
+    const int seconds = (rest % 60000) / 1000;
+    QString text;
+    if (hours != 0)
+        text += tr("%1h ").arg(hours);
+    if (minutes != 0 || hours != 0)
+        text += tr("%1m ").arg(minutes);
+    text += tr("%1s").arg(seconds);
+    return text;
+}
