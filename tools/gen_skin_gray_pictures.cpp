@@ -18,7 +18,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QRadialGradient>
 #include <QString>
+#include <QTransform>
 
 #include <cstdio>
 #include <functional>
@@ -130,6 +132,282 @@ void radioButton(QPainter &painter, const IndicatorLook &look, bool checked)
         painter.setBrush(Text);
         painter.drawEllipse(centre, 2.5, 2.5);
     }
+}
+
+// Icons of the workspace panes' title-bar tools, 21 x 21.
+const int PaneIconSize = 21;
+
+QPen outlinePen(const QColor &colour, double width = 1.2)
+{
+    QPen pen(colour, width);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    return pen;
+}
+
+// The corners of an isometric cube filling the icon: the top face (back, right, front, left),
+// and the bottom corners below left, front and right.
+const QPointF CubeBack(10.5, 2.5);
+const QPointF CubeRight(18.5, 6.5);
+const QPointF CubeFront(10.5, 10.5);
+const QPointF CubeLeft(2.5, 6.5);
+const QPointF CubeBottomLeft(2.5, 14.5);
+const QPointF CubeBottomFront(10.5, 18.5);
+const QPointF CubeBottomRight(18.5, 14.5);
+
+// A cube with the three visible faces filled (NoBrush colours leave a face open) and its edges
+// drawn when edges is valid.
+void cube(QPainter &p, const QColor &top, const QColor &left, const QColor &right,
+    const QColor &edges)
+{
+    const QPolygonF topFace({CubeBack, CubeRight, CubeFront, CubeLeft});
+    const QPolygonF leftFace({CubeLeft, CubeFront, CubeBottomFront, CubeBottomLeft});
+    const QPolygonF rightFace({CubeFront, CubeRight, CubeBottomRight, CubeBottomFront});
+    p.setPen(Qt::NoPen);
+    for (const auto &face : {qMakePair(topFace, top), qMakePair(leftFace, left),
+             qMakePair(rightFace, right)}) {
+        if (face.second.isValid()) {
+            p.setBrush(face.second);
+            p.drawPolygon(face.first);
+        }
+    }
+    if (edges.isValid()) {
+        p.setPen(outlinePen(edges, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolygon(QPolygonF({CubeBack, CubeRight, CubeBottomRight, CubeBottomFront,
+            CubeBottomLeft, CubeLeft}));
+        p.drawPolyline(QPolygonF({CubeLeft, CubeFront, CubeRight}));
+        p.drawLine(CubeFront, CubeBottomFront);
+    }
+}
+
+// A sphere lit from the upper left.
+void sphere(QPainter &p, const QPointF &centre, double radius)
+{
+    QRadialGradient shade(centre - QPointF(radius * 0.4, radius * 0.4), radius * 1.6);
+    shade.setColorAt(0, Text);
+    shade.setColorAt(0.6, Hover);
+    shade.setColorAt(1, BackgroundDark);
+    p.setPen(outlinePen(Border, 1));
+    p.setBrush(shade);
+    p.drawEllipse(centre, radius, radius);
+}
+
+// A page with text lines.
+void page(QPainter &p)
+{
+    p.setPen(outlinePen(Border, 1));
+    p.setBrush(Line);
+    p.drawPolygon(QPolygonF({QPointF(4.5, 2.5), QPointF(13.5, 2.5), QPointF(16.5, 5.5),
+        QPointF(16.5, 18.5), QPointF(4.5, 18.5)}));
+    p.setPen(outlinePen(BackgroundDark, 1));
+    for (const double y : {6.5, 9.5, 12.5, 15.5})
+        p.drawLine(QPointF(6.5, y), QPointF(14.5, y));
+}
+
+// A magnifying glass; the lens is left for the caller's mark at (8, 8).
+void magnifier(QPainter &p)
+{
+    p.setPen(outlinePen(Text, 3));
+    p.drawLine(QPointF(13, 13), QPointF(18.5, 18.5));
+    p.setPen(outlinePen(Text, 1.6));
+    p.setBrush(BackgroundDark);
+    p.drawEllipse(QPointF(8, 8), 6, 6);
+}
+
+bool paneToolIcons(const QString &folder)
+{
+    const int n = PaneIconSize;
+    bool ok = true;
+    const QColor none;
+
+    // A floppy disk.
+    ok &= savePicture(folder, "saveImage.png", n, n, [](QPainter &p) {
+        p.setPen(outlinePen(Border, 1));
+        p.setBrush(Line);
+        p.drawPolygon(QPolygonF({QPointF(2.5, 2.5), QPointF(16, 2.5), QPointF(18.5, 5),
+            QPointF(18.5, 18.5), QPointF(2.5, 18.5)}));
+        p.setBrush(BackgroundDark);
+        p.drawRect(QRectF(5.5, 2.5, 9, 5));
+        p.setBrush(Text);
+        p.drawRect(QRectF(5.5, 11.5, 10, 7));
+    });
+    // A lit sphere: render.
+    ok &= savePicture(folder, "render.png", n, n,
+        [](QPainter &p) { sphere(p, QPointF(10.5, 10.5), 8); });
+    // A sphere crossed out: cancel the render.
+    ok &= savePicture(folder, "cancelrender.png", n, n, [](QPainter &p) {
+        sphere(p, QPointF(10.5, 10.5), 8);
+        p.setPen(outlinePen(QColor(0xd0, 0x50, 0x40), 2.6));
+        p.drawLine(QPointF(5, 5), QPointF(16, 16));
+        p.drawLine(QPointF(16, 5), QPointF(5, 16));
+    });
+    // Three overlapping discs in red, green and blue.
+    ok &= savePicture(folder, "rgbChannel.png", n, n, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setCompositionMode(QPainter::CompositionMode_Plus);
+        p.setBrush(QColor(0xc0, 0x30, 0x30));
+        p.drawEllipse(QPointF(10.5, 7.5), 5.5, 5.5);
+        p.setBrush(QColor(0x30, 0xb0, 0x30));
+        p.drawEllipse(QPointF(7.5, 13), 5.5, 5.5);
+        p.setBrush(QColor(0x30, 0x50, 0xd0));
+        p.drawEllipse(QPointF(13.5, 13), 5.5, 5.5);
+    });
+    // A checkerboard fading from opaque to clear.
+    ok &= savePicture(folder, "alphaChannel.png", n, n, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        for (int row = 0; row < 4; ++row) {
+            for (int column = 0; column < 4; ++column) {
+                p.setBrush((row + column) % 2 ? Text : Hover);
+                p.drawRect(QRectF(2.5 + column * 4, 2.5 + row * 4, 4, 4));
+            }
+        }
+        p.setPen(outlinePen(Border, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(2.5, 2.5, 16, 16));
+    });
+    // A page of text lines.
+    ok &= savePicture(folder, "textlog.png", n, n, [](QPainter &p) { page(p); });
+    // A page with a warning sign over its corner.
+    ok &= savePicture(folder, "texterror.png", n, n, [](QPainter &p) {
+        page(p);
+        p.setPen(outlinePen(Border, 1));
+        p.setBrush(QColor(0xd0, 0x50, 0x40));
+        p.drawEllipse(QPointF(14.5, 14.5), 5, 5);
+        p.setPen(outlinePen(Text, 1.8));
+        p.drawLine(QPointF(14.5, 11.8), QPointF(14.5, 15));
+        p.drawPoint(QPointF(14.5, 17.3));
+    });
+    // A circular arrow: back to the start.
+    ok &= savePicture(folder, "ResetTransformsIcon.png", n, n, [](QPainter &p) {
+        p.setPen(outlinePen(Text, 1.8));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(3.5, 3.5, 14, 14), 100 * 16, 290 * 16);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Text);
+        p.drawPolygon(QPolygonF({QPointF(9, 0.5), QPointF(13.5, 3.6), QPointF(9, 6.7)}));
+    });
+    // A disc with an "i" drawn from a dot and a bar.
+    ok &= savePicture(folder, "info.png", n, n, [](QPainter &p) {
+        p.setPen(outlinePen(Border, 1));
+        p.setBrush(QColor(0x40, 0x70, 0xb0));
+        p.drawEllipse(QPointF(10.5, 10.5), 8, 8);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Text);
+        p.drawEllipse(QPointF(10.5, 6.5), 1.4, 1.4);
+        p.drawRect(QRectF(9.5, 9, 2, 6.5));
+    });
+    // A light bulb.
+    ok &= savePicture(folder, "sceneLightsOnOff.png", n, n, [](QPainter &p) {
+        p.setPen(outlinePen(Border, 1));
+        p.setBrush(QColor(0xe8, 0xd8, 0x80));
+        p.drawEllipse(QPointF(10.5, 8), 6, 6);
+        p.setBrush(Line);
+        p.drawRect(QRectF(8, 13.5, 5, 5));
+        p.setPen(outlinePen(BackgroundDark, 1));
+        p.drawLine(QPointF(8, 16), QPointF(13, 16));
+    });
+    // A grid of three by three cells.
+    ok &= savePicture(folder, "gridOnOff.png", n, n, [](QPainter &p) {
+        p.setPen(outlinePen(Text, 1));
+        for (const double v : {2.5, 7.83, 13.17, 18.5}) {
+            p.drawLine(QPointF(v, 2.5), QPointF(v, 18.5));
+            p.drawLine(QPointF(2.5, v), QPointF(18.5, v));
+        }
+    });
+    // Two faces: the front-facing one drawn, the back-facing one only a dashed outline.
+    ok &= savePicture(folder, "backfaceCullingOnOff.png", n, n, [](QPainter &p) {
+        p.setPen(outlinePen(Text, 1));
+        p.setBrush(Hover);
+        p.drawPolygon(QPolygonF({QPointF(1.5, 17.5), QPointF(6, 3.5), QPointF(10.5, 17.5)}));
+        QPen dash = outlinePen(Line, 1);
+        dash.setDashPattern({1.5, 1.5});
+        p.setPen(dash);
+        p.setBrush(Qt::NoBrush);
+        p.drawPolygon(QPolygonF({QPointF(10.5, 3.5), QPointF(19.5, 3.5), QPointF(15, 17.5)}));
+    });
+    // A framed landscape: the background picture.
+    ok &= savePicture(folder, "backgroundOnOff.png", n, n, [](QPainter &p) {
+        p.setPen(outlinePen(Border, 1));
+        p.setBrush(QColor(0x50, 0x68, 0x88));
+        p.drawRect(QRectF(1.5, 3.5, 18, 14));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xe8, 0xd8, 0x80));
+        p.drawEllipse(QPointF(14.5, 7.5), 2, 2);
+        p.setBrush(Hover);
+        p.drawPolygon(QPolygonF({QPointF(2, 17), QPointF(8, 9), QPointF(12.5, 14.5),
+            QPointF(14.5, 12), QPointF(19, 17)}));
+    });
+    // The six shading modes, each on the same cube (or sphere for the smooth ones).
+    ok &= savePicture(folder, "wireframe.png", n, n, [none](QPainter &p) {
+        p.setPen(outlinePen(Hover, 1));
+        const QPointF hiddenCorner = CubeBack + QPointF(0, 8);
+        p.drawLine(CubeBack, hiddenCorner);
+        p.drawLine(CubeBottomLeft, hiddenCorner);
+        p.drawLine(hiddenCorner, CubeBottomRight);
+        cube(p, none, none, none, Text);
+    });
+    ok &= savePicture(folder, "flatShadedShadedWireframe.png", n, n,
+        [](QPainter &p) { cube(p, Line, Hover, Background, Border); });
+    ok &= savePicture(folder, "flatShaded.png", n, n,
+        [none](QPainter &p) { cube(p, Line, Hover, Background, none); });
+    ok &= savePicture(folder, "smoothShadedColor.png", n, n, [](QPainter &p) {
+        QRadialGradient shade(QPointF(7, 7), 13);
+        shade.setColorAt(0, QColor(0xf0, 0xa0, 0x80));
+        shade.setColorAt(1, QColor(0x80, 0x30, 0x20));
+        p.setPen(outlinePen(Border, 1));
+        p.setBrush(shade);
+        p.drawEllipse(QPointF(10.5, 10.5), 8, 8);
+    });
+    ok &= savePicture(folder, "smoothShadedWireframe.png", n, n, [](QPainter &p) {
+        sphere(p, QPointF(10.5, 10.5), 8);
+        p.setPen(outlinePen(Border, 0.8));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(10.5, 10.5), 4, 8);
+        p.drawEllipse(QPointF(10.5, 10.5), 8, 3);
+        p.drawLine(QPointF(10.5, 2.5), QPointF(10.5, 18.5));
+    });
+    ok &= savePicture(folder, "texturesOnOff.png", n, n, [](QPainter &p) {
+        cube(p, Line, Hover, Background, QColor());
+        // A checker pattern on the top face, drawn in the face's own coordinates.
+        p.save();
+        // (u, v) in 0..4 onto the top face: u along back-right, v along back-left.
+        p.setTransform(QTransform(2.0, 1.0, -2.0, 1.0, 10.5, 2.5));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xc0, 0x60, 0x40));
+        for (int u = 0; u < 4; ++u) {
+            for (int v = 0; v < 4; ++v) {
+                if ((u + v) % 2 == 0)
+                    p.drawRect(QRectF(u, v, 1, 1));
+            }
+        }
+        p.restore();
+        p.setPen(outlinePen(Border, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolygon(QPolygonF({CubeBack, CubeRight, CubeBottomRight, CubeBottomFront,
+            CubeBottomLeft, CubeLeft}));
+    });
+    // Zoom to the selection: a small framed box in the lens.
+    ok &= savePicture(folder, "zoomSelected.png", n, n, [](QPainter &p) {
+        magnifier(p);
+        p.setPen(outlinePen(QColor(0xe8, 0xa0, 0x40), 1.2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(5.5, 5.5, 5, 5));
+    });
+    // Zoom to everything: four corner brackets in the lens.
+    ok &= savePicture(folder, "zoomAll.png", n, n, [](QPainter &p) {
+        magnifier(p);
+        p.setPen(outlinePen(Text, 1.1));
+        p.setBrush(Qt::NoBrush);
+        const double a = 4.5;
+        const double b = 11.5;
+        for (const auto &corner : {QPointF(a, a), QPointF(b, a), QPointF(a, b), QPointF(b, b)}) {
+            const double dx = corner.x() == a ? 2 : -2;
+            const double dy = corner.y() == a ? 2 : -2;
+            p.drawPolyline(QPolygonF({corner + QPointF(0, dy), corner, corner + QPointF(dx, 0)}));
+        }
+    });
+    return ok;
 }
 
 // The program's emblem: a slanted oval ring with a bright rim.
@@ -314,6 +592,24 @@ int main(int argc, char **argv)
         p.drawPath(arrows.simplified());
     });
 
+    // The cursor of a scene view choosing its viewport-render area: a white arrow with a dark rim
+    // whose tip is the hot spot (0, 0), beside a dashed frame, 24 x 24.
+    ok &= savePicture(folder, "sceneViewCursorRenderRect.png", 24, 24, [](QPainter &p) {
+        QPolygonF arrow;
+        arrow << QPointF(0.5, 0.5) << QPointF(0.5, 12) << QPointF(3.5, 9) << QPointF(6, 14)
+              << QPointF(8, 13) << QPointF(5.5, 8) << QPointF(9.5, 8);
+        p.setPen(QPen(QColor(0x20, 0x20, 0x20), 1));
+        p.setBrush(Qt::white);
+        p.drawPolygon(arrow);
+        QPen dash(Qt::white, 1, Qt::DashLine);
+        dash.setDashPattern({2, 2});
+        p.setPen(QPen(QColor(0x20, 0x20, 0x20), 3));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(11.5, 11.5, 11, 11));
+        p.setPen(dash);
+        p.drawRect(QRectF(11.5, 11.5, 11, 11));
+    });
+
     // The stand-in icon of tools without a picture of their own: a framed landscape (a sun over
     // two hills), as large as the left tool bar's icons.
     ok &= savePicture(folder, "previewpic.png", 32, 32, [](QPainter &p) {
@@ -330,6 +626,10 @@ int main(int argc, char **argv)
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(2.5, 4.5, 27, 23), 2, 2);
     });
+
+    // The workspace panes' title-bar tools: 21 x 21 icons (render, save, layers, text log, shell,
+    // the viewport's display switches, shading modes and zoom).
+    ok &= paneToolIcons(folder);
 
     ok &= savePicture(folder, "ovaldraMenubar.png", 22, 22,
         [](QPainter &p) { emblem(p, QPointF(11, 11), 19, 13, 3.5); });

@@ -2,8 +2,11 @@
 
 // NOT THERE YET: the paint editor. The core's pointer to it stays null until the editor exists;
 // this declaration only lets the core's guarded calls and its connection to textureCreated
-// compile. It edits nothing and never emits.
+// compile. It edits nothing, has no tools and never emits.
 
+#include "tool.h"
+
+#include <QList>
 #include <QObject>
 
 class PaintTool : public QObject
@@ -22,8 +25,12 @@ public:
     void enableAllocation(bool enable) { (void)enable; }
     // Suspends document handling while graphs are loaded.
     void setLoadingMode(bool loading) { (void)loading; }
+    // Every paint tool of the editor, for the UV Paint pane's quick settings; none yet.
+    QList<Tool *> toolPlainList() const { return {}; }
 
 signals:
     // A texture document was allocated for a UV painter.
     void textureCreated(int documentId);
+    // The user allocated a texture for UV painting.
+    void textureAllocatedByUser();
 };

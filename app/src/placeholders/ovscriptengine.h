@@ -2,8 +2,9 @@
 
 // NOT THERE YET: the script engine. The core's pointer to it stays null until the engine exists;
 // this declaration only lets the core's calls that are guarded by that null pointer compile. It
-// never creates or finds a script.
+// never creates or finds a script and has no current graph.
 
+#include "ngnodegraph.h"
 #include "ovscript.h"
 
 #include <QList>
@@ -28,4 +29,7 @@ public:
         (void)uuid;
         return nullptr;
     }
+    // The shell's current node graph; the stand-in has none (a wrapper of no graph, whose name
+    // is empty).
+    VEDoriro::NGNodeGraph current() const { return VEDoriro::NGNodeGraph(); }
 };

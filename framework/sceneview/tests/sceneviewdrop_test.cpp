@@ -1,0 +1,249 @@
+// Drops of browser items on the scene view. The browsers' item models hand their items over as
+// "application/x-qabstractitemmodeldatalist": per item a row, a column and a map of role to value,
+// the command in role 256 and its payload in role 257. The front view is 400 x 300 pixels, one
+// pixel 0.0212357 world units at the looks-at depth (see the input tests).
+
+#include "sceneviewinputsupport.h"
+
+#include "ltf_ngobject.h"
+
+#include <QDataStream>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMap>
+#include <QMimeData>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+using namespace SceneViewTest;
+
+namespace {
+
+const char *const ItemListType = "application/x-qabstractitemmodeldatalist";
+
+struct Item
+{
+    QString command;
+    QVariant data;
+};
+
+// The item model's drag data for the items, one row each.
+QByteArray encodeItems(const QList<Item> &items)
+{
+    QByteArray encoded;
+    QDataStream stream(&encoded, QIODevice::WriteOnly);
+    int row = 0;
+    for (const Item &item : items) {
+        QMap<int, QVariant> roles;
+        roles.insert(Qt::DisplayRole, item.command + QStringLiteral(" item"));
+        roles.insert(256, item.command);
+        roles.insert(257, item.data);
+        stream << row++ << 0 << roles;
+    }
+    return encoded;
+}
+
+// Offers the data in a drag over the view at position and drops it there. Returns whether the
+// view accepted the drag.
+bool dragAndDrop(InputView &view, const QString &format, const QByteArray &data,
+    const QPoint &position)
+{
+    QMimeData mime;
+    mime.setData(format, data);
+    QDragEnterEvent enter(position, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    enter.ignore();
+    view.dragEnterEvent(&enter);
+    const bool accepted = enter.isAccepted();
+    QDropEvent drop(QPointF(position), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    view.dropEvent(&drop);
+    return accepted;
+}
+
+class SceneViewDrop : public ::testing::Test
+{
+protected:
+    SettingsSandbox m_settings;
+};
+
+struct DropCase
+{
+    const char *name;
+    QList<Item> items;
+    bool objectUnderCursor;
+    // Settings of the custom library: key_data present, key_isMaterial.
+    bool libraryData;
+    bool libraryIsMaterial;
+    // Expected: the one call made (empty: none) and its text.
+    const char *call;
+    const char *text;
+};
+
+class Drops : public ::testing::TestWithParam<DropCase>
+{
+protected:
+    SettingsSandbox m_settings;
+};
+
+TEST_P(Drops, reachTheCore)
+{
+    const DropCase &c = GetParam();
+    QSettings settings;
+    if (c.libraryData)
+        settings.setValue(QStringLiteral("lib-7_data"), QByteArray("<graph/>"));
+    settings.setValue(QStringLiteral("lib-7_isMaterial"), c.libraryIsMaterial);
+    settings.sync();
+
+    FakeCore core;
+    LTNGObject target(nullptr);
+    core.hitResult = c.objectUnderCursor ? &target : nullptr;
+    InputView view(&core);
+    EXPECT_TRUE(dragAndDrop(view, QLatin1String(ItemListType), encodeItems(c.items),
+        QPoint(300, 75)));
+
+    const QStringList applying = {QStringLiteral("addTemplateObjectAt"),
+        QStringLiteral("applyMaterialTemplateToObject"),
+        QStringLiteral("applyMaterialDefaultAdjectiveToObject")};
+    QList<CoreCall> made;
+    for (const QString &name : applying)
+        made += core.calls(name);
+    if (!c.call[0]) {
+        EXPECT_TRUE(made.isEmpty()) << made.first().name.toStdString();
+        return;
+    }
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(made.first().name, QLatin1String(c.call));
+    EXPECT_EQ(made.first().text, QLatin1String(c.text));
+    if (made.first().name == QLatin1String("addTemplateObjectAt")) {
+        // The point under (300, 75) at the looks-at depth: (100, 0, 75) pixels from the origin,
+        // not selected.
+        EXPECT_NEAR(made.first().point.x(), 2.12357f, 1e-4f);
+        EXPECT_NEAR(made.first().point.y(), 0.0f, 1e-4f);
+        EXPECT_NEAR(made.first().point.z(), 1.59268f, 1e-4f);
+        EXPECT_EQ(made.first().value, 0);
+    } else {
+        EXPECT_EQ(made.first().object, &target);
+        if (made.first().name == QLatin1String("applyMaterialTemplateToObject")) {
+            EXPECT_EQ(made.first().value, 1) << "applied without refresh";
+        }
+        // The object is picked among those visible in scene views (flag 2).
+        const QList<CoreCall> hits = core.calls(QStringLiteral("hitObject"));
+        ASSERT_EQ(hits.size(), 1);
+        EXPECT_EQ(hits.first().value, 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SceneViewDrop, Drops,
+    ::testing::Values(
+        DropCase {"ObjectTemplate",
+            {{QStringLiteral("Insert:TemplateObject"), QStringLiteral("tmpl-1")}}, false, false,
+            false, "addTemplateObjectAt", "tmpl-1"},
+        DropCase {"ObjectTemplateOverAnObject",
+            {{QStringLiteral("Insert:TemplateObject"), QStringLiteral("tmpl-1")}}, true, false,
+            false, "addTemplateObjectAt", "tmpl-1"},
+        DropCase {"Material", {{QStringLiteral("Insert:TemplateMaterial"), QStringLiteral("mat-2")}},
+            true, false, false, "applyMaterialTemplateToObject", "mat-2"},
+        DropCase {"MaterialOnEmptySpace",
+            {{QStringLiteral("Insert:TemplateMaterial"), QStringLiteral("mat-2")}}, false, false,
+            false, "", ""},
+        DropCase {"DefaultAdjective",
+            {{QStringLiteral("Insert:DefaultMaterialAdjective"), QStringLiteral("glossy")}}, true,
+            false, false, "applyMaterialDefaultAdjectiveToObject", "glossy"},
+        DropCase {"DefaultAdjectiveOnEmptySpace",
+            {{QStringLiteral("Insert:DefaultMaterialAdjective"), QStringLiteral("glossy")}}, false,
+            false, false, "", ""},
+        DropCase {"LibraryMaterial",
+            {{QStringLiteral("Insert:CustomLibraryItem"), QStringLiteral("lib-7")}}, true, true,
+            true, "applyMaterialTemplateToObject", "lib-7"},
+        DropCase {"LibraryMaterialWithoutData",
+            {{QStringLiteral("Insert:CustomLibraryItem"), QStringLiteral("lib-7")}}, true, false,
+            true, "", ""},
+        DropCase {"LibraryObject",
+            {{QStringLiteral("Insert:CustomLibraryItem"), QStringLiteral("lib-7")}}, true, true,
+            false, "", ""},
+        DropCase {"LibraryMaterialOnEmptySpace",
+            {{QStringLiteral("Insert:CustomLibraryItem"), QStringLiteral("lib-7")}}, false, true,
+            true, "", ""},
+        DropCase {"OtherCommand", {{QStringLiteral("Insert:NodePath"), QStringLiteral("a/b")}},
+            true, false, false, "", ""},
+        // The last item wins.
+        DropCase {"LastItemWins",
+            {{QStringLiteral("Insert:TemplateMaterial"), QStringLiteral("mat-2")},
+                {QStringLiteral("Insert:TemplateObject"), QStringLiteral("tmpl-3")}},
+            true, false, false, "addTemplateObjectAt", "tmpl-3"}),
+    [](const ::testing::TestParamInfo<DropCase> &info) { return std::string(info.param.name); });
+
+TEST_F(SceneViewDrop, objectTemplateLandsAtTheLooksAtDepth)
+{
+    // Isometric view: the drop point under any pixel lies on the plane through looksAt
+    // perpendicular to the view direction (1, -1, 1) / sqrt(3); under the centre it is looksAt.
+    FakeCore core;
+    InputView view(&core);
+    view.setViewType(LTSceneView::IsometricView);
+    const QByteArray items
+        = encodeItems({{QStringLiteral("Insert:TemplateObject"), QStringLiteral("t")}});
+    dragAndDrop(view, QLatin1String(ItemListType), items, QPoint(200, 150));
+    dragAndDrop(view, QLatin1String(ItemListType), items, QPoint(40, 260));
+    const QList<CoreCall> added = core.calls(QStringLiteral("addTemplateObjectAt"));
+    ASSERT_EQ(added.size(), 2);
+    EXPECT_NEAR(added.at(0).point.x(), 0.0f, 1e-3f);
+    EXPECT_NEAR(added.at(0).point.y(), 0.0f, 1e-3f);
+    EXPECT_NEAR(added.at(0).point.z(), 0.0f, 1e-3f);
+    const VAZevir::Point p = added.at(1).point;
+    EXPECT_NEAR((p.x() - p.y() + p.z()) / std::sqrt(3.0f), 0.0f, 1e-3f);
+    EXPECT_GT(p.distTo(), 1.0f);
+}
+
+TEST_F(SceneViewDrop, truncatedPayloadDropsNothing)
+{
+    FakeCore core;
+    InputView view(&core);
+    const QByteArray whole = encodeItems(
+        {{QStringLiteral("Insert:TemplateObject"), QStringLiteral("tmpl-1")},
+            {QStringLiteral("Insert:TemplateObject"), QStringLiteral("tmpl-2")}});
+    const QByteArray firstItem
+        = encodeItems({{QStringLiteral("Insert:TemplateObject"), QStringLiteral("tmpl-1")}});
+
+    // Cut inside the second item's map, inside its column, and inside the first item's map.
+    const int cuts[] = {whole.size() - 3, firstItem.size() + 6, firstItem.size() - 5, 3};
+    for (int cut : cuts) {
+        SCOPED_TRACE(cut);
+        EXPECT_FALSE(dragAndDrop(view, QLatin1String(ItemListType), whole.left(cut),
+            QPoint(300, 75)));
+        EXPECT_TRUE(core.calls(QStringLiteral("addTemplateObjectAt")).isEmpty());
+    }
+
+    // A sound drag is dropped; a cut one after it does not drop the earlier command again.
+    EXPECT_TRUE(dragAndDrop(view, QLatin1String(ItemListType), whole, QPoint(300, 75)));
+    ASSERT_EQ(core.calls(QStringLiteral("addTemplateObjectAt")).size(), 1);
+    EXPECT_EQ(core.calls(QStringLiteral("addTemplateObjectAt")).first().text, "tmpl-2");
+    EXPECT_FALSE(dragAndDrop(view, QLatin1String(ItemListType), whole.left(whole.size() - 3),
+        QPoint(300, 75)));
+    EXPECT_EQ(core.calls(QStringLiteral("addTemplateObjectAt")).size(), 1);
+}
+
+TEST_F(SceneViewDrop, refusedDrags)
+{
+    FakeCore core;
+    InputView view(&core);
+    const QByteArray items
+        = encodeItems({{QStringLiteral("Insert:TemplateObject"), QStringLiteral("tmpl-1")}});
+    // Another type of data.
+    EXPECT_FALSE(dragAndDrop(view, QStringLiteral("text/plain"), QByteArray("tmpl-1"),
+        QPoint(300, 75)));
+    // Refresh disabled.
+    view.setDisableSceneRefresh(true);
+    EXPECT_FALSE(dragAndDrop(view, QLatin1String(ItemListType), items, QPoint(300, 75)));
+    view.setDisableSceneRefresh(false);
+    EXPECT_TRUE(core.calls(QStringLiteral("addTemplateObjectAt")).isEmpty());
+
+    // An empty item list is a sound drag that drops nothing.
+    EXPECT_TRUE(dragAndDrop(view, QLatin1String(ItemListType), QByteArray(), QPoint(300, 75)));
+    EXPECT_TRUE(core.calls(QStringLiteral("addTemplateObjectAt")).isEmpty());
+
+    // A view without a core takes the drag but has nobody to place the object.
+    InputView lone(nullptr);
+    EXPECT_TRUE(dragAndDrop(lone, QLatin1String(ItemListType), items, QPoint(300, 75)));
+}
+
+} // namespace
