@@ -12,14 +12,11 @@
 LTCmdAddNode::LTCmdAddNode(OVCore *core, LTNodes::NodeGraph *graph, LTNodes::Node *node)
     : m_core(core)
     , m_graph(graph)
+    , m_uid(OVNodeCommandSupport::uidOf(node))
+    , m_parentUid(OVNodeCommandSupport::parentUidOf(node))
     , m_buffer(new QBuffer)
 {
-    if (node) {
-        m_uid = node->graphUid();
-        if (const LTNodes::NodeGraph *parent = node->parentGraph())
-            m_parentUid = parent->graphUid();
-    }
-    setText(tr("Insert") + QLatin1Char(' ') + (node ? node->name() : QString()));
+    setText(OVNodeCommandSupport::commandText(tr("Insert"), node));
 }
 
 LTCmdAddNode::~LTCmdAddNode()

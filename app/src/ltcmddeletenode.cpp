@@ -10,14 +10,11 @@
 LTCmdDeleteNode::LTCmdDeleteNode(OVCore *core, LTNodes::NodeGraph *graph, LTNodes::Node *node)
     : m_core(core)
     , m_graph(graph)
+    , m_uid(OVNodeCommandSupport::uidOf(node))
+    , m_parentUid(OVNodeCommandSupport::parentUidOf(node))
     , m_buffer(new QBuffer)
 {
-    if (node) {
-        m_uid = node->graphUid();
-        if (const LTNodes::NodeGraph *parent = node->parentGraph())
-            m_parentUid = parent->graphUid();
-    }
-    setText(tr("Delete") + QLatin1Char(' ') + (node ? node->name() : QString()));
+    setText(OVNodeCommandSupport::commandText(tr("Delete"), node));
 }
 
 LTCmdDeleteNode::~LTCmdDeleteNode()

@@ -18,10 +18,9 @@ const QString posYKey = QStringLiteral("posY");
 OVCmdCollapse::OVCmdCollapse(OVCore *core, LTNodes::NodeGraph *graph, LTNodes::Node *node)
     : m_core(core)
     , m_graph(graph)
+    , m_uid(OVNodeCommandSupport::uidOf(node))
 {
-    if (node)
-        m_uid = node->graphUid();
-    setText(tr("Collapse") + QLatin1Char(' ') + (node ? node->name() : QString()));
+    setText(OVNodeCommandSupport::commandText(tr("Collapse"), node));
 }
 
 void OVCmdCollapse::redo()

@@ -14,15 +14,11 @@ OVCmdNodeDragAndDrop::OVCmdNodeDragAndDrop(
     OVCore *core, LTNodes::NodeGraph *graph, LTNodes::Node *node, LTNodes::Node *target)
     : m_core(core)
     , m_graph(graph)
+    , m_uid(OVNodeCommandSupport::uidOf(node))
+    , m_targetUid(OVNodeCommandSupport::uidOf(target))
+    , m_formerParentUid(OVNodeCommandSupport::parentUidOf(node))
 {
-    if (node) {
-        m_uid = node->graphUid();
-        if (const LTNodes::NodeGraph *parent = node->parentGraph())
-            m_formerParentUid = parent->graphUid();
-    }
-    if (target)
-        m_targetUid = target->graphUid();
-    setText(tr("Drag and Drop") + QLatin1Char(' ') + (node ? node->name() : QString()));
+    setText(OVNodeCommandSupport::commandText(tr("Drag and Drop"), node));
 }
 
 void OVCmdNodeDragAndDrop::redo()

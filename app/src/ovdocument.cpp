@@ -1,11 +1,11 @@
 #include "ovdocument.h"
 
+#include "ltngnodegraphview.h"
 #include "ovcore.h"
 #include "ovscenerender.h"
 #include "ovscriptengine.h"
 #include "ovscriptshellwidget.h"
 #include "ovuvquicksettingscontainer.h"
-#include "ltngnodegraphview.h"
 
 #include "ltf_sceneview.h"
 #include "ltui_styleconfig.h"
@@ -36,8 +36,8 @@ OVDocument::OVDocument(OVCore *core)
     , m_core(core)
 {
     m_qualityComboBox = new QComboBox;
-    m_qualityComboBox->addItems({tr("Preview"), tr("Fast"), tr("Normal"), tr("High"),
-        tr("Highest"), tr("Ultra")});
+    m_qualityComboBox->addItems(
+        {tr("Preview"), tr("Fast"), tr("Normal"), tr("High"), tr("Highest"), tr("Ultra")});
     m_qualityComboBox->setCurrentIndex(1);
     m_qualityLabel = new QLabel(tr("Q:"));
     m_ownWidgets << m_qualityComboBox << m_qualityLabel;
@@ -47,12 +47,12 @@ OVDocument::OVDocument(OVCore *core)
            "Preferences. Default is PNG."));
     connect(m_saveImageButton, &QToolButton::clicked, this, [this] { emit saveImage(); });
 
-    m_renderButton = makeButton(QStringLiteral("render"), tr("Render Image"),
-        tr("Renders the Scene."));
+    m_renderButton
+        = makeButton(QStringLiteral("render"), tr("Render Image"), tr("Renders the Scene."));
     connect(m_renderButton, &QToolButton::clicked, this, [this] { renderButtonClicked(); });
 
-    m_imageLayerButton = makeButton(QStringLiteral("rgbChannel"), tr("Show Image Layer"),
-        tr("Shows the composited Image."));
+    m_imageLayerButton = makeButton(
+        QStringLiteral("rgbChannel"), tr("Show Image Layer"), tr("Shows the composited Image."));
     m_imageLayerButton->setCheckable(true);
     m_imageLayerButton->setAutoExclusive(true);
     m_imageLayerButton->setChecked(true);
@@ -75,19 +75,19 @@ OVDocument::OVDocument(OVCore *core)
     m_textErrorsButton->setText(QStringLiteral("Show Text Errors"));
     connect(m_textErrorsButton, &QToolButton::clicked, this, &OVDocument::showTextErrorsClicked);
 
-    m_sceneLightsButton = makeButton(QStringLiteral("sceneLightsOnOff"),
-        tr("Scene Lights On / Off"), QString());
+    m_sceneLightsButton
+        = makeButton(QStringLiteral("sceneLightsOnOff"), tr("Scene Lights On / Off"), QString());
     m_sceneLightsButton->setCheckable(true);
     m_sceneLightsButton->setChecked(true);
 
-    m_gridButton = makeButton(QStringLiteral("gridOnOff"), tr("Grid On / Off"),
-        tr("Show/Hide Grid Lines in Viewport."));
+    m_gridButton = makeButton(
+        QStringLiteral("gridOnOff"), tr("Grid On / Off"), tr("Show/Hide Grid Lines in Viewport."));
     m_gridButton->setCheckable(true);
     m_gridButton->setChecked(true);
 
-    m_backfaceCullingButton = makeButton(QStringLiteral("backfaceCullingOnOff"),
-        tr("Backface Culling On / Off"),
-        tr("If on, Backfaces of Polygons are not displayed and cannot be selected."));
+    m_backfaceCullingButton
+        = makeButton(QStringLiteral("backfaceCullingOnOff"), tr("Backface Culling On / Off"),
+            tr("If on, Backfaces of Polygons are not displayed and cannot be selected."));
     m_backfaceCullingButton->setCheckable(true);
 
     m_backgroundButton = makeButton(QStringLiteral("backgroundOnOff"), tr("Background On / Off"),
@@ -104,14 +104,14 @@ OVDocument::OVDocument(OVCore *core)
     m_flatShadedButton = makeButton(QStringLiteral("flatShaded"), tr("Flat Shaded"),
         tr("Objects are displayed Flat Shaded. No Wire Mesh is visible. Only Front Elements of "
            "Mesh can be be selected."));
-    m_smoothShadedColorButton = makeButton(QStringLiteral("smoothShadedColor"),
-        tr("Smooth Shaded Color"),
-        tr("Objects are displayed Smooth Shaded. No Wire Mesh is visible. Only Front Elements "
-           "of Mesh can be selected."));
-    m_smoothShadedWireframeButton = makeButton(QStringLiteral("smoothShadedWireframe"),
-        tr("Smooth Shaded Wireframe"),
-        tr("Objects are displayed Smooth Shaded. Wire Mesh is shown on top of Object. Only "
-           "Front Elements of Mesh can be selected."));
+    m_smoothShadedColorButton
+        = makeButton(QStringLiteral("smoothShadedColor"), tr("Smooth Shaded Color"),
+            tr("Objects are displayed Smooth Shaded. No Wire Mesh is visible. Only Front Elements "
+               "of Mesh can be selected."));
+    m_smoothShadedWireframeButton
+        = makeButton(QStringLiteral("smoothShadedWireframe"), tr("Smooth Shaded Wireframe"),
+            tr("Objects are displayed Smooth Shaded. Wire Mesh is shown on top of Object. Only "
+               "Front Elements of Mesh can be selected."));
     m_texturePreviewButton = makeButton(QStringLiteral("texturesOnOff"), tr("Texture Preview"),
         tr("Objects are displayed Smooth Shaded with Textures and Materials. No Wire Mesh is "
            "shown. Only Front Elements of Mesh can be selected."));
@@ -119,18 +119,16 @@ OVDocument::OVDocument(OVCore *core)
     // Exactly one shading mode is checked: the six buttons form one exclusive group.
     m_drawModeGroup = new QButtonGroup(this);
     m_drawModeGroup->setExclusive(true);
-    for (QToolButton *button : {m_wireframeButton, m_flatShadedWireframeButton,
-             m_flatShadedButton, m_smoothShadedColorButton, m_smoothShadedWireframeButton,
-             m_texturePreviewButton}) {
+    for (QToolButton *button : {m_wireframeButton, m_flatShadedWireframeButton, m_flatShadedButton,
+             m_smoothShadedColorButton, m_smoothShadedWireframeButton, m_texturePreviewButton}) {
         button->setCheckable(true);
         m_drawModeGroup->addButton(button);
     }
     m_smoothShadedWireframeButton->setChecked(true);
 
     for (QToolButton *button : {m_sceneLightsButton, m_gridButton, m_backfaceCullingButton,
-             m_backgroundButton, m_wireframeButton, m_flatShadedWireframeButton,
-             m_flatShadedButton, m_smoothShadedColorButton, m_smoothShadedWireframeButton,
-             m_texturePreviewButton}) {
+             m_backgroundButton, m_wireframeButton, m_flatShadedWireframeButton, m_flatShadedButton,
+             m_smoothShadedColorButton, m_smoothShadedWireframeButton, m_texturePreviewButton}) {
         connect(button, &QToolButton::clicked, this, [this] { oglDrawModeChanged(); });
     }
 
@@ -189,8 +187,8 @@ OVDocument::~OVDocument()
         delete m_trailingSpacer;
 }
 
-QToolButton *OVDocument::makeButton(const QString &skinKey, const QString &toolTip,
-    const QString &statusTip)
+QToolButton *OVDocument::makeButton(
+    const QString &skinKey, const QString &toolTip, const QString &statusTip)
 {
     auto *button = new QToolButton;
     button->setIcon(skinIcon(skinKey));

@@ -181,8 +181,8 @@ signals:
     void oglDrawModeFlagsChanged(int drawModeFlags, int mask);
 
 private:
-    QToolButton *makeButton(const QString &skinKey, const QString &toolTip,
-        const QString &statusTip);
+    QToolButton *makeButton(
+        const QString &skinKey, const QString &toolTip, const QString &statusTip);
     void fillTitleBar();
     void showTools();
     // The title bar's pane-type combo; null without an editor.

@@ -97,6 +97,22 @@ bool loadSnapshot(LTNodes::NodeGraph *graph, QBuffer *buffer, LTNodes::loadConnF
     return true;
 }
 
+int uidOf(const LTNodes::Node *node)
+{
+    return node ? node->graphUid() : -1;
+}
+
+int parentUidOf(const LTNodes::Node *node)
+{
+    const LTNodes::NodeGraph *parent = node ? node->parentGraph() : nullptr;
+    return parent ? parent->graphUid() : -1;
+}
+
+QString commandText(const QString &action, const LTNodes::Node *node)
+{
+    return action + QLatin1Char(' ') + (node ? node->name() : QString());
+}
+
 LTNodes::NodeGraph *findGraph(LTNodes::NodeGraph *topLevel, int uid)
 {
     LTNodes::Node *node = topLevel ? topLevel->findNode(uid, true) : nullptr;

@@ -7,6 +7,7 @@
 #include "ltn_nodegraph.h"
 
 #include <QList>
+#include <QString>
 
 QT_BEGIN_NAMESPACE
 class QBuffer;
@@ -32,6 +33,16 @@ bool storeSnapshot(LTNodes::Node *node, QBuffer *buffer);
 // buffer holds no readable document or nothing could be read.
 bool loadSnapshot(LTNodes::NodeGraph *graph, QBuffer *buffer, LTNodes::loadConnFlag connections,
     QList<LTNodes::Node *> *loaded = nullptr);
+
+// The uid of node, the command's way of finding it again; -1 for no node.
+int uidOf(const LTNodes::Node *node);
+
+// The uid of the graph node lies in; -1 for no node or one in no graph.
+int parentUidOf(const LTNodes::Node *node);
+
+// The text of an undo command acting on node: action, a space and the node's name (nothing after
+// the space for no node).
+QString commandText(const QString &action, const LTNodes::Node *node);
 
 // The node of uid in topLevel (0: topLevel itself) as a graph; null when it is gone or no graph.
 LTNodes::NodeGraph *findGraph(LTNodes::NodeGraph *topLevel, int uid);

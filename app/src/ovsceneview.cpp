@@ -12,8 +12,7 @@
 OVSceneView::OVSceneView(OVCore *core, const QGLFormat &format, QGLWidget *shareWidget)
     : LTSceneView(core, format, shareWidget, nullptr)
     , m_core(core)
-{
-}
+{ }
 
 void OVSceneView::viewportRenderCallback(const LTTracer::TraceStat *stat)
 {
@@ -24,8 +23,7 @@ void OVSceneView::viewportRenderCallback(const LTTracer::TraceStat *stat)
             percent = stat->percent;
         }
         if (auto *window = dynamic_cast<QMainWindow *>(m_core->mainWindow())) {
-            window->statusBar()->showMessage(
-                tr("Viewport Rendering: %1%").arg(percent), 2000);
+            window->statusBar()->showMessage(tr("Viewport Rendering: %1%").arg(percent), 2000);
         }
     }
     update();

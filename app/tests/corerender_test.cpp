@@ -45,23 +45,6 @@ void setQuality(OVCore &core, int qualityId)
     ASSERT_EQ(list->setValue(qualityId), 0);
 }
 
-// Puts a material dispatcher with a plain material between the sphere and its transform, as the
-// objects of a real scene have.
-void giveMaterial(const CoreTest::SceneObjectGraph &sphere)
-{
-    ASSERT_NE(sphere.graph, nullptr);
-    ASSERT_NE(sphere.shape, nullptr);
-    LTOVNodes::OVNode *dispatcher = sphere.graph->addNode(QStringLiteral("matdispatcher"), -1);
-    LTOVNodes::OVNode *material = sphere.graph->addNode(QStringLiteral("material.material"), -1);
-    ASSERT_NE(dispatcher, nullptr);
-    ASSERT_NE(material, nullptr);
-    sphere.shape->disconnect(sphere.transform);
-    EXPECT_EQ(sphere.shape->connect(QStringLiteral("out"), dispatcher, QStringLiteral("geom")), 0);
-    EXPECT_EQ(
-        dispatcher->connect(QStringLiteral("out"), sphere.transform, QStringLiteral("in")), 0);
-    EXPECT_EQ(material->connect(QStringLiteral("out"), dispatcher, QStringLiteral("mat1")), 0);
-}
-
 // A core (hosted when host is given) holding the small scene: a sphere at the origin seen by the
 // camera at (0, -5, 2), rendered at width x height in preview quality.
 std::unique_ptr<OVCore> makeRenderCore(ICoreHost *host, int width, int height)
@@ -69,7 +52,7 @@ std::unique_ptr<OVCore> makeRenderCore(ICoreHost *host, int width, int height)
     CoreTest::registerNodeTypes();
     auto core = std::make_unique<OVCore>(host);
     const CoreTest::SceneObjectGraph sphere = CoreTest::makeSmallScene(*core);
-    giveMaterial(sphere);
+    CoreTest::addPlainMaterial(sphere);
     core->initCamera(true);
     EXPECT_NE(core->camera(), nullptr);
     setCameraSize(*core, width, height);

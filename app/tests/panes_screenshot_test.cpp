@@ -7,6 +7,7 @@
 // program's last test: the grey skin's values stay in the store afterwards.
 
 #include "coretestsupport.h"
+#include "greyskin.h"
 #include "ovcore.h"
 #include "ovdocument.h"
 #include "ovscenerender.h"
@@ -15,15 +16,12 @@
 #include "ltui_document.h"
 #include "ltui_paths.h"
 #include "ltui_style.h"
-#include "ltui_styleconfig.h"
-#include "ltui_styleparser.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QPainter>
@@ -31,20 +29,6 @@
 #include <QRadialGradient>
 
 namespace {
-
-// Loads the grey skin from the resources folder; false when it is not there.
-bool useGreySkin()
-{
-    const QString folder = resourcesPath() + QStringLiteral("/skin_gray");
-    if (!QFileInfo::exists(folder + QStringLiteral("/styles.xml")))
-        return false;
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(folder);
-    LTStyleParser parser;
-    const bool loaded = LTStyleConfig::initialize(QStringLiteral("styles.xml"), &parser, false);
-    QDir::setCurrent(previous);
-    return loaded;
-}
 
 // A picture that looks like a finished render: a sky over a floor with a lit ball.
 QImage renderLikeImage()

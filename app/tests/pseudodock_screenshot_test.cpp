@@ -6,14 +6,13 @@
 // the program's resources folder holds the grey skin; the test skin and the "windows" style are
 // put back after.
 
+#include "greyskin.h"
 #include "ovpseudodockwidget.h"
 #include "ovsrmcontainerwidget.h"
 
 #include "ltu_params.h"
 #include "ltui_paths.h"
 #include "ltui_style.h"
-#include "ltui_styleconfig.h"
-#include "ltui_styleparser.h"
 #include "panelstestskin.h"
 
 #include <gtest/gtest.h>
@@ -26,20 +25,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Loads the grey skin from the resources folder; false when it is not there.
-bool useGreySkin()
-{
-    const QString folder = resourcesPath() + QStringLiteral("/skin_gray");
-    if (!QFileInfo::exists(folder + QStringLiteral("/styles.xml")))
-        return false;
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(folder);
-    LTStyleParser parser;
-    const bool loaded = LTStyleConfig::initialize(QStringLiteral("styles.xml"), &parser, false);
-    QDir::setCurrent(previous);
-    return loaded;
-}
 
 // The settings of the move manipulator as a transform tool hands them out: one active list
 // whose last parameter is the position.

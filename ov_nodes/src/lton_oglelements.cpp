@@ -181,6 +181,24 @@ bool foreshortened(const OglContext &context, const Vector &axis, IOglElement::S
     return pixelUnitDivisor(context) > 3.0f * r;
 }
 
+AxisPlane planeAcross(int normalAxis)
+{
+    if (normalAxis == 0)
+        return {Vector(0.0f, 1.0f, 0.0f), Vector(0.0f, 0.0f, 1.0f), Vector(1.0f, 0.0f, 0.0f)};
+    if (normalAxis == 1)
+        return {Vector(1.0f, 0.0f, 0.0f), Vector(0.0f, 0.0f, 1.0f), Vector(0.0f, 1.0f, 0.0f)};
+    return {Vector(1.0f, 0.0f, 0.0f), Vector(0.0f, 1.0f, 0.0f), Vector(0.0f, 0.0f, 1.0f)};
+}
+
+int planeNormalAxis(IOglElement::Space space)
+{
+    if (space == IOglElement::SpaceXZ)
+        return 1;
+    if (space == IOglElement::SpaceYZ)
+        return 0;
+    return 2;
+}
+
 void setStateColour(const VAZevir::Color *palette, SceneViewPalette own, IOglElement::State state,
     float alphaFactor)
 {
@@ -460,19 +478,10 @@ OglPlaneMove::OglPlaneMove(const ISrmDrawer *drawer, SceneViewPalette entry, Spa
     : IOglElement(drawer, entry, Move, space)
     , m_grab(0.0f, 0.0f, 0.0f)
 {
-    if (space == SpaceXZ) {
-        m_axis1.set(1.0f, 0.0f, 0.0f);
-        m_axis2.set(0.0f, 0.0f, 1.0f);
-        m_normal.set(0.0f, 1.0f, 0.0f);
-    } else if (space == SpaceYZ) {
-        m_axis1.set(0.0f, 1.0f, 0.0f);
-        m_axis2.set(0.0f, 0.0f, 1.0f);
-        m_normal.set(1.0f, 0.0f, 0.0f);
-    } else {
-        m_axis1.set(1.0f, 0.0f, 0.0f);
-        m_axis2.set(0.0f, 1.0f, 0.0f);
-        m_normal.set(0.0f, 0.0f, 1.0f);
-    }
+    const AxisPlane plane = planeAcross(planeNormalAxis(space));
+    m_axis1 = plane.axis1;
+    m_axis2 = plane.axis2;
+    m_normal = plane.normal;
 }
 
 void OglPlaneMove::draw(State state) const

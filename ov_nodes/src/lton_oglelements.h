@@ -94,6 +94,18 @@ VAZevir::Point sizeVector(const OglContext &context);
 // on-screen length (axis . axisPixelLength) is below a third of the longest axis.
 bool foreshortened(
     const OglContext &context, const VAZevir::Vector &axis, IOglElement::State state);
+// The unit frame of the plane across one axis of the manipulator frame (normalAxis 0 x, 1 y,
+// 2 z): in-plane axes y and z across x, x and z across y, x and y across z.
+struct AxisPlane
+{
+    VAZevir::Vector axis1;
+    VAZevir::Vector axis2;
+    VAZevir::Vector normal;
+};
+AxisPlane planeAcross(int normalAxis);
+// The normal axis of a plane handle's space: 1 (y) for SpaceXZ, 0 (x) for SpaceYZ, 2 (z)
+// otherwise.
+int planeNormalAxis(IOglElement::Space space);
 // Sets the current GL colour for the state: the element's own entry for ElementNormal, the
 // state's table entry otherwise, with the state's alpha times alphaFactor.
 void setStateColour(const VAZevir::Color *palette, SceneViewPalette own, IOglElement::State state,

@@ -212,19 +212,10 @@ OglPlaneScale::OglPlaneScale(const ISrmDrawer *drawer, SceneViewPalette entry, S
     : IOglElement(drawer, entry, Scale, space)
     , m_grabDist2(0.0f)
 {
-    if (space == SpaceXZ) {
-        m_axis1.set(1.0f, 0.0f, 0.0f);
-        m_axis2.set(0.0f, 0.0f, 1.0f);
-        m_normal.set(0.0f, 1.0f, 0.0f);
-    } else if (space == SpaceYZ) {
-        m_axis1.set(0.0f, 1.0f, 0.0f);
-        m_axis2.set(0.0f, 0.0f, 1.0f);
-        m_normal.set(1.0f, 0.0f, 0.0f);
-    } else {
-        m_axis1.set(1.0f, 0.0f, 0.0f);
-        m_axis2.set(0.0f, 1.0f, 0.0f);
-        m_normal.set(0.0f, 0.0f, 1.0f);
-    }
+    const AxisPlane plane = planeAcross(planeNormalAxis(space));
+    m_axis1 = plane.axis1;
+    m_axis2 = plane.axis2;
+    m_normal = plane.normal;
 }
 
 void OglPlaneScale::draw(State state) const
@@ -274,7 +265,7 @@ VAZevir::Vector OglPlaneScale::delta(const VAZevir::Ray &ray, float &angle) cons
 {
     Q_UNUSED(angle)
     // The component of the plane's normal axis stays 1.
-    const int normalComponent = m_space == SpaceXZ ? 1 : (m_space == SpaceYZ ? 0 : 2);
+    const int normalComponent = planeNormalAxis(m_space);
 
     // A grab at the centre has no distance to compare with: the size stays.
     const OglContext &context = *m_drawer->oglContext();
@@ -366,19 +357,11 @@ OglAxisRotate::OglAxisRotate(const ISrmDrawer *drawer, SceneViewPalette entry, S
     : IOglElement(drawer, entry, Rotate, space)
     , m_grabVector(0.0f, 0.0f, 0.0f)
 {
-    if (space == SpaceY) {
-        m_ringU.set(1.0f, 0.0f, 0.0f);
-        m_ringV.set(0.0f, 0.0f, 1.0f);
-        m_ringAxis.set(0.0f, 1.0f, 0.0f);
-    } else if (space == SpaceZ) {
-        m_ringU.set(1.0f, 0.0f, 0.0f);
-        m_ringV.set(0.0f, 1.0f, 0.0f);
-        m_ringAxis.set(0.0f, 0.0f, 1.0f);
-    } else {
-        m_ringU.set(0.0f, 1.0f, 0.0f);
-        m_ringV.set(0.0f, 0.0f, 1.0f);
-        m_ringAxis.set(1.0f, 0.0f, 0.0f);
-    }
+    // The ring lies in the plane across its axis: y for SpaceY, z for SpaceZ, x otherwise.
+    const AxisPlane plane = planeAcross(space == SpaceY ? 1 : (space == SpaceZ ? 2 : 0));
+    m_ringU = plane.axis1;
+    m_ringV = plane.axis2;
+    m_ringAxis = plane.normal;
 }
 
 void OglAxisRotate::draw(State state) const

@@ -25,6 +25,7 @@ using LTOVNodes::OglContext;
 using SrmTestSupport::FakeDispatcher;
 using SrmTestSupport::FakeSubscriber;
 using SrmTestSupport::PlainDrawer;
+using SrmTestSupport::transformOf;
 using VAZevir::Point;
 using VAZevir::Ray;
 using VAZevir::Vector;
@@ -50,18 +51,6 @@ void expectNear(const Vector &actual, const Vector &expected, float within = tol
 bool finite(const Vector &v)
 {
     return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
-}
-
-VAZevir::AffineTransform makeTransform(
-    const Vector &scale, const Vector &rotation, const Vector &translation)
-{
-    VAZevir::ComposedTransform composed;
-    for (int i = 0; i < 3; ++i) {
-        composed.scale[i] = scale[i];
-        composed.rotation[i] = rotation[i];
-        composed.translation[i] = translation[i];
-    }
-    return VAZevir::AffineTransform(composed);
 }
 
 // A front view ray: from 50 units in front of the XZ plane at (x, z), looking along +Y.
@@ -128,7 +117,7 @@ TEST(ToLocalSpace, CentreAndRayInTheManipulatorFrame)
     const Vector quarterTurnZ(0.0f, 0.0f, 90.0f);
     // Scale 2 then a move by (10, 0, 0): object = (world - (10, 0, 0)) / 2.
     const VAZevir::AffineTransform scaled
-        = makeTransform(Vector(2, 2, 2), Vector(0, 0, 0), Vector(10, 0, 0));
+        = transformOf(Vector(2, 2, 2), Vector(0, 0, 0), Vector(10, 0, 0));
 
     struct Case
     {
@@ -269,7 +258,7 @@ protected:
 TEST_F(MoveDrag, AxisArrowBackToItsStartGivesZero)
 {
     const VAZevir::AffineTransform transform
-        = makeTransform(Vector(2, 0.5f, 3), Vector(10, 20, 30), Vector(1, -2, 4));
+        = transformOf(Vector(2, 0.5f, 3), Vector(10, 20, 30), Vector(1, -2, 4));
     const Vector offset(0.3f, -0.2f, 0.1f);
     const Vector rotation(0, 15, 40);
     struct Case
@@ -312,7 +301,7 @@ TEST_F(MoveDrag, LocalArrowDisplacementInObjectCoordinates)
     // Scale 2, then a quarter turn about z: the object's y axis points along world -X. Object
     // coordinates of a world point are (wy, -wx, wz) / 2.
     const VAZevir::AffineTransform transform
-        = makeTransform(Vector(2, 2, 2), Vector(0, 0, 90), Vector(0, 0, 0));
+        = transformOf(Vector(2, 2, 2), Vector(0, 0, 90), Vector(0, 0, 0));
     state().transform = &transform;
     LTOVNodes::OglAxisMove arrow(&drawer, yAxisColor, IOglElement::SpaceY);
     // The ray at world x = -2 runs at object y = 1; the one at x = -5 (and z = 0.7) at
@@ -324,7 +313,7 @@ TEST_F(MoveDrag, LocalArrowDisplacementInObjectCoordinates)
 TEST_F(MoveDrag, LocalArrowDisplacementsStayOnTheirAxis)
 {
     const VAZevir::AffineTransform transform
-        = makeTransform(Vector(1, 3, 0.5f), Vector(10, 20, 30), Vector(2, 0, -1));
+        = transformOf(Vector(1, 3, 0.5f), Vector(10, 20, 30), Vector(2, 0, -1));
     const Vector offset(1, 1, 1);
     const Vector rotation(0, 0, 45);
     state().transform = &transform;
@@ -364,7 +353,7 @@ TEST_F(MoveDrag, WorldArrowOnARotatedObjectGivesObjectCoordinates)
 {
     // A quarter turn about z and a move to (5, 0, 0): world X is the object's -y.
     const VAZevir::AffineTransform transform
-        = makeTransform(Vector(1, 1, 1), Vector(0, 0, 90), Vector(5, 0, 0));
+        = transformOf(Vector(1, 1, 1), Vector(0, 0, 90), Vector(5, 0, 0));
     state().transform = &transform;
     dispatcher.worldSpace = true;
     LTOVNodes::OglAxisMove arrow(&drawer, xAxisColor, IOglElement::SpaceX);
@@ -394,7 +383,7 @@ TEST_F(MoveDrag, ArrowRayTurningParallelToTheAxisStaysFinite)
 TEST_F(MoveDrag, PlaneHandleDisplacement)
 {
     const VAZevir::AffineTransform doubled
-        = makeTransform(Vector(2, 2, 2), Vector(0, 0, 0), Vector(0, 0, 0));
+        = transformOf(Vector(2, 2, 2), Vector(0, 0, 0), Vector(0, 0, 0));
     const Vector offset(0, 5, 0);
     struct Case
     {
@@ -456,7 +445,7 @@ TEST_F(MoveDrag, BoxCornerDragAndSnapPoint)
 {
     state().box = VAZevir::BoundingBox(Point(0, 0, 0), Point(2, 4, 6));
     const VAZevir::AffineTransform doubled
-        = makeTransform(Vector(2, 2, 2), Vector(0, 0, 0), Vector(0, 0, 0));
+        = transformOf(Vector(2, 2, 2), Vector(0, 0, 0), Vector(0, 0, 0));
     struct Case
     {
         const char *name;

@@ -21,6 +21,7 @@ using LTOVNodes::RotateToolDrawer;
 using LTOVNodes::ScaleToolDrawer;
 using SrmTestSupport::FakeDispatcher;
 using SrmTestSupport::FakeSubscriber;
+using SrmTestSupport::transformOf;
 using VAZevir::Point;
 using VAZevir::Vector;
 
@@ -86,19 +87,6 @@ protected:
     FakeSubscriber subscriber;
     FakeDispatcher dispatcher;
 };
-
-// A transform of the given scale, then rotation (degrees), then translation.
-VAZevir::AffineTransform transformOf(const Vector &scale, const Vector &rotation,
-    const Vector &translation = Vector(0.0f, 0.0f, 0.0f))
-{
-    VAZevir::ComposedTransform composed;
-    for (int i = 0; i < 3; ++i) {
-        composed.scale[i] = scale[i];
-        composed.rotation[i] = rotation[i];
-        composed.translation[i] = translation[i];
-    }
-    return VAZevir::AffineTransform(composed);
-}
 
 void expectNear(const Vector &actual, const Vector &expected, const char *what)
 {

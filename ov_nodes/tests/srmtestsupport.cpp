@@ -75,6 +75,18 @@ LTOVNodes::OglContext frontContext(float pixelsPerUnit, int width, int height)
         Point(0.0f, 0.0f, 0.0f), width, height);
 }
 
+VAZevir::AffineTransform transformOf(
+    const Vector &scale, const Vector &rotation, const Vector &translation)
+{
+    VAZevir::ComposedTransform composed;
+    for (int i = 0; i < 3; ++i) {
+        composed.scale[i] = scale[i];
+        composed.rotation[i] = rotation[i];
+        composed.translation[i] = translation[i];
+    }
+    return VAZevir::AffineTransform(composed);
+}
+
 VAZevir::Ray pixelRay(const LTOVNodes::OglContext &context, float x, float y)
 {
     // The orthographic projection maps width / pixelsPerUnit world units onto the viewport.

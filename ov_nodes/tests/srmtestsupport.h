@@ -9,13 +9,15 @@
 // - FakeDispatcher: an event dispatcher that answers with the test's subscriber, world-space
 //   switch, snap flags and tool mode;
 // - PlainDrawer: a drawer without elements whose centre the test places, for handing to
-//   elements under test.
+//   elements under test;
+// - transformOf: an object transform from its scale, rotation and translation.
 
 #include "lton_eventdispatcher.h"
 #include "lton_manipulatordrawer.h"
 #include "lton_oglcontext.h"
 #include "lton_tool.h"
 
+#include "ltu_transform.h"
 #include "ltu_vector.h"
 
 namespace SrmTestSupport {
@@ -34,6 +36,10 @@ LTOVNodes::OglContext frontContext(float pixelsPerUnit, int width = 64, int heig
 // of an orthographic context: it starts 50 units in front of the target plane and runs along
 // -screenNormal with unit length.
 VAZevir::Ray pixelRay(const LTOVNodes::OglContext &context, float x, float y);
+
+// A transform of the given scale, then rotation (degrees about x, y, z), then translation.
+VAZevir::AffineTransform transformOf(const VAZevir::Vector &scale, const VAZevir::Vector &rotation,
+    const VAZevir::Vector &translation = VAZevir::Vector(0.0f, 0.0f, 0.0f));
 
 class FakeSubscriber : public LTOVNodes::IEventSubscriber
 {

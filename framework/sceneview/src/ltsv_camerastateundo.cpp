@@ -4,8 +4,8 @@
 
 CameraStateUndo::CameraStateUndo(LTSceneView *view, const LTSceneView::CameraState &before,
     const LTSceneView::CameraState &after, const QString &text)
-    : QUndoCommand(text.isEmpty() ? QCoreApplication::translate("LTSceneView", "Camera Adjustment")
-                                  : text)
+    : QUndoCommand(
+        text.isEmpty() ? QCoreApplication::translate("LTSceneView", "Camera Adjustment") : text)
     , m_view(view)
     , m_before(before)
     , m_after(after)

@@ -56,8 +56,8 @@ void changeCallback(VAZevir::IParameterContainer *, VAZevir::Parameter *paramete
 bool sameState(const LTSceneView::CameraState &a, const LTSceneView::CameraState &b)
 {
     // A NaN angle compares unequal and so counts as a change.
-    return !(a.position != b.position) && !(a.looksAt != b.looksAt) && a.upDirection == b.upDirection
-        && a.viewAngle == b.viewAngle;
+    return !(a.position != b.position) && !(a.looksAt != b.looksAt)
+        && a.upDirection == b.upDirection && a.viewAngle == b.viewAngle;
 }
 
 VAZevir::Vector toVector(const Facetry::Vec3 &v)
@@ -109,7 +109,7 @@ LTSceneView::LTSceneView(
     , m_selectionReversed(false)
     , m_params(QStringLiteral("SceneView"), QString())
     , m_cameraChanged(false)
-    , m_traceRect{0, 0, 4096, 4096}
+    , m_traceRect {0, 0, 4096, 4096}
     , m_traceAreaSelection(false)
     , m_renderQuality(LTTracer::RenderQuality(-1))
     , m_renderWholeView(false)
@@ -169,14 +169,14 @@ LTSceneView::LTSceneView(
     list.parameters.append(new VAZevir::NumGroupParameter<int>(QStringLiteral("perspective"),
         tr("Perspective:"), &m_params, &m_perspective, 1, 0, 1, 0, false, DisplayActive));
     list.parameters.append(new VAZevir::NumGroupParameter<float>(QStringLiteral("viewAngle"),
-        tr("View Angle:"), &m_params, &m_cameraState.viewAngle, 1, 0.1f, 179.9f,
-        m_defaultViewAngle, false, DisplayActive));
+        tr("View Angle:"), &m_params, &m_cameraState.viewAngle, 1, 0.1f, 179.9f, m_defaultViewAngle,
+        false, DisplayActive));
     list.parameters.append(new VAZevir::NumGroupParameter<float>(QStringLiteral("position"),
         tr("Position:"), &m_params, &m_cameraState.position[0], 3, -1000.0f, 1000.0f, 0.0f, false,
         DisplayActive));
-    list.parameters.append(new VAZevir::NumGroupParameter<float>(QStringLiteral("looksAt"),
-        tr("Looks At:"), &m_params, &m_cameraState.looksAt[0], 3, -1000.0f, 1000.0f, 0.0f, false,
-        DisplayActive));
+    list.parameters.append(
+        new VAZevir::NumGroupParameter<float>(QStringLiteral("looksAt"), tr("Looks At:"), &m_params,
+            &m_cameraState.looksAt[0], 3, -1000.0f, 1000.0f, 0.0f, false, DisplayActive));
     list.parameters.append(new VAZevir::NumGroupParameter<float>(QStringLiteral("upDirection"),
         tr("Up Direction:"), &m_params, &m_cameraState.upDirection[0], 3, -1000.0f, 1000.0f, 0.0f,
         false, DisplayActive));
@@ -363,8 +363,8 @@ void LTSceneView::computeViewMatrices(double *modelview, double *projection) con
     modelview[2] = -forward.x();
     modelview[6] = -forward.y();
     modelview[10] = -forward.z();
-    modelview[12] = -(double(side.x()) * eye.x() + double(side.y()) * eye.y()
-        + double(side.z()) * eye.z());
+    modelview[12]
+        = -(double(side.x()) * eye.x() + double(side.y()) * eye.y() + double(side.z()) * eye.z());
     modelview[13]
         = -(double(up.x()) * eye.x() + double(up.y()) * eye.y() + double(up.z()) * eye.z());
     modelview[14] = double(forward.x()) * eye.x() + double(forward.y()) * eye.y()
@@ -447,8 +447,8 @@ void LTSceneView::viewChanged(bool writeCamera, bool keepView)
 
     // The manipulator centre and axes.
     VAZevir::Point centre = m_cameraState.looksAt;
-    VAZevir::Vector axes[3] = {VAZevir::Vector(1.0f, 0.0f, 0.0f),
-        VAZevir::Vector(0.0f, 1.0f, 0.0f), VAZevir::Vector(0.0f, 0.0f, 1.0f)};
+    VAZevir::Vector axes[3] = {VAZevir::Vector(1.0f, 0.0f, 0.0f), VAZevir::Vector(0.0f, 1.0f, 0.0f),
+        VAZevir::Vector(0.0f, 0.0f, 1.0f)};
     const LTOVNodes::SrmControlState *control = m_core->srmControlState();
     if (m_srmDrawer && m_core->toolMode() != LTOVNodes::SelectMode && control) {
         centre = m_srmDrawer->center();
@@ -563,6 +563,13 @@ void LTSceneView::openCameraAdjustment()
     }
 }
 
+void LTSceneView::beginCameraMove()
+{
+    clearTracedPicture();
+    resetTraceRect();
+    openCameraAdjustment();
+}
+
 void LTSceneView::closeCameraAdjustment(const QString &text)
 {
     if (!m_core || !m_core->storeCameraUndos() || !m_cameraChanged)
@@ -584,9 +591,7 @@ void LTSceneView::rotateScene(int dx, int dy, bool horizontalOnly)
 {
     if (viewIsLocked())
         return;
-    clearTracedPicture();
-    resetTraceRect();
-    openCameraAdjustment();
+    beginCameraMove();
 
     VAZevir::Vector dir = m_viewDir;
     VAZevir::Vector &up = m_cameraState.upDirection;
@@ -616,9 +621,7 @@ void LTSceneView::panScene(const VAZevir::Vector &v)
 {
     if (viewIsLocked())
         return;
-    clearTracedPicture();
-    resetTraceRect();
-    openCameraAdjustment();
+    beginCameraMove();
     m_cameraState.position -= v;
     m_cameraState.looksAt -= v;
     viewChanged(true, false);
@@ -638,9 +641,7 @@ void LTSceneView::zoomCameraDist(int delta)
     if (d >= d0 && d >= 0.9f * FarPlane)
         return;
 
-    clearTracedPicture();
-    resetTraceRect();
-    openCameraAdjustment();
+    beginCameraMove();
     m_cameraState.position = m_cameraState.looksAt - m_viewDir * d;
     if (d > 0.1f) {
         m_cameraDistance = d;
@@ -661,9 +662,7 @@ void LTSceneView::zoomFov(int delta)
     const float a = m_cameraState.viewAngle * std::pow(1.25f, -0.02f * float(delta));
     if (!(a >= 2.0f && a <= 150.0f))
         return;
-    clearTracedPicture();
-    resetTraceRect();
-    openCameraAdjustment();
+    beginCameraMove();
     m_cameraState.viewAngle = a;
     viewChanged(true, false);
     closeCameraAdjustment(tr("Camera Zoom"));
@@ -674,9 +673,7 @@ void LTSceneView::zoomCameraDolly(int delta)
 {
     if (viewIsLocked())
         return;
-    clearTracedPicture();
-    resetTraceRect();
-    openCameraAdjustment();
+    beginCameraMove();
     const VAZevir::Vector step = m_viewDir * (m_cameraDistance * float(delta) * 0.01f);
     m_cameraState.looksAt += step;
     m_cameraState.position += step;

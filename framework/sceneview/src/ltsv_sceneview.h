@@ -65,9 +65,7 @@ struct TraceStat;
 // its render thread and which touches only the traced picture, the camera values it reads and
 // m_rendering (the interface thread aborts and waits for that render before changing the camera
 // or dropping the picture).
-class LTSceneView : public QGLWidget,
-                    public VAZevir::ParameterContainerInstance,
-                    public ISceneView
+class LTSceneView : public QGLWidget, public VAZevir::ParameterContainerInstance, public ISceneView
 {
     Q_OBJECT
 
@@ -189,8 +187,7 @@ public:
     void enableDrawFlags(int bits);
     void disableDrawFlags(int bits);
     bool backsideSelect() const override;
-    void updateOnHover(
-        const LTOVNodes::EventContext &context, Qt::MouseButtons buttons) override;
+    void updateOnHover(const LTOVNodes::EventContext &context, Qt::MouseButtons buttons) override;
 
     // ---- ltsv_sceneview_render.cpp: viewport render ----
 
@@ -276,6 +273,9 @@ protected:
     VAZevir::Point eyePosition() const;
     // Opens a camera adjustment in the camera view (keeps the state at its start).
     void openCameraAdjustment();
+    // The start of an interactive camera move: drops the traced picture and the trace rectangle
+    // and opens a camera adjustment.
+    void beginCameraMove();
     // Pushes the open camera adjustment as one undo command named text.
     void closeCameraAdjustment(const QString &text);
     // The camera view repaints every view of the scene; the others only themselves.

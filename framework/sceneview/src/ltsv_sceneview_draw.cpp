@@ -91,12 +91,22 @@ void drawGizmoDisc(const VAZevir::Color *palette)
     glEnd();
 }
 
+// The line on the sun and moon gizmo from the disc's centre towards a body drawn at (0.8 x, 0.8 y),
+// ending halfway, at (0.5 x, 0.5 y).
+void drawGizmoStalk(float x, float y)
+{
+    glBegin(GL_LINES);
+    glVertex2f(0.0f, 0.0f);
+    glVertex2f(0.5f * x, 0.5f * y);
+    glEnd();
+}
+
 // One batch of grid lines across axis a (at a's coordinates c[a] + k step, k = -n .. n), each
 // running along axis b from c[b] - half to c[b] + half, in the plane at planeOffset on axis w.
 // Draws the lines whose global index k + base is (major) or is not (minor) a multiple of 5; the
 // major line through the world origin stops at the origin, where the coloured axis begins.
-void drawGridLines(int a, int b, int w, const float *c, double base, int n, float step,
-    float half, float planeOffset, bool major)
+void drawGridLines(int a, int b, int w, const float *c, double base, int n, float step, float half,
+    float planeOffset, bool major)
 {
     float coordinate = c[a] - float(n) * step;
     for (int k = -n; k <= n; ++k, coordinate += step) {
@@ -202,8 +212,8 @@ void LTSceneView::setupOglView()
     const VAZevir::Point eye = eyePosition();
     const VAZevir::Point &target = m_cameraState.looksAt;
     const VAZevir::Vector &up = m_cameraState.upDirection;
-    gluLookAt(eye.x(), eye.y(), eye.z(), target.x(), target.y(), target.z(), up.x(), up.y(),
-        up.z());
+    gluLookAt(
+        eye.x(), eye.y(), eye.z(), target.x(), target.y(), target.z(), up.x(), up.y(), up.z());
 }
 
 void LTSceneView::paintGL()
@@ -262,8 +272,8 @@ void LTSceneView::paintGL()
                 palette);
             break;
         default:
-            drawGrid(VAZevir::AxisX, VAZevir::AxisY, 0.0f, target, gridStep, 30.0f, snapOn,
-                palette);
+            drawGrid(
+                VAZevir::AxisX, VAZevir::AxisY, 0.0f, target, gridStep, 30.0f, snapOn, palette);
             break;
         }
     }
@@ -384,8 +394,8 @@ void LTSceneView::drawTracedPicture()
     blendOver();
     glRasterPos2i(0, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glDrawPixels(picture->width(), picture->height(), GL_BGRA, GL_UNSIGNED_BYTE,
-        picture->constBits());
+    glDrawPixels(
+        picture->width(), picture->height(), GL_BGRA, GL_UNSIGNED_BYTE, picture->constBits());
     setupOglView();
 }
 
@@ -606,10 +616,7 @@ void LTSceneView::drawDirectionGizmo()
             glColor4f(1.0f, 0.2f, 0.0f, 1.0f);
         else
             glColor4f(0.3f, 0.3f, 0.3f, 1.0f);
-        glBegin(GL_LINES);
-        glVertex2f(0.0f, 0.0f);
-        glVertex2f(0.5f * x, 0.5f * y);
-        glEnd();
+        drawGizmoStalk(x, y);
         glPointSize(8.5f);
         glBegin(GL_POINTS);
         glVertex2f(0.8f * x, 0.8f * y);
@@ -617,7 +624,8 @@ void LTSceneView::drawDirectionGizmo()
         glPointSize(1.0f);
         glBegin(GL_POINTS);
         for (int j = 0; j < VAZevir::SineTableSize; j += 8)
-            glVertex2f(0.8f * x + 0.18f * VAZevir::sin_lut[j], 0.8f * y + 0.18f * VAZevir::cos_lut[j]);
+            glVertex2f(
+                0.8f * x + 0.18f * VAZevir::sin_lut[j], 0.8f * y + 0.18f * VAZevir::cos_lut[j]);
         glEnd();
 
         // The moon as a crescent on the side where the sine is negative.
@@ -627,10 +635,7 @@ void LTSceneView::drawDirectionGizmo()
             glColor4f(0.7f, 0.7f, 0.5f, 1.0f);
         else
             glColor4f(0.3f, 0.3f, 0.3f, 1.0f);
-        glBegin(GL_LINES);
-        glVertex2f(0.0f, 0.0f);
-        glVertex2f(0.5f * x, 0.5f * y);
-        glEnd();
+        drawGizmoStalk(x, y);
         const float cx = 0.8f * x;
         const float cy = 0.8f * y;
         glBegin(GL_QUAD_STRIP);
@@ -819,6 +824,7 @@ void reloadSceneViewPalette()
         if (!color.isValid())
             continue;
         // Gamma 1: the skin's bytes are linear.
-        palette[slot] = VAZevir::Color(color.red(), color.green(), color.blue(), color.alpha(), 1.0f);
+        palette[slot]
+            = VAZevir::Color(color.red(), color.green(), color.blue(), color.alpha(), 1.0f);
     }
 }

@@ -41,8 +41,8 @@ namespace {
 // The modifiers that choose a drag; the keypad flag and the like play no part.
 Qt::KeyboardModifiers dragModifiers(Qt::KeyboardModifiers modifiers)
 {
-    return modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier
-                           | Qt::MetaModifier);
+    return modifiers
+        & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
 }
 
 const char *const itemModelMimeType = "application/x-qabstractitemmodeldatalist";
@@ -110,7 +110,8 @@ bool isLassoDrag(int mode)
 // group of three, one more when the shape was reversed.
 LTOVNodes::SelectEvent selectEventOf(int mode, int firstModeOfGroup, bool reversed)
 {
-    const int event = LTOVNodes::SelectAreaWindow + 2 * (mode - firstModeOfGroup) + (reversed ? 1 : 0);
+    const int event
+        = LTOVNodes::SelectAreaWindow + 2 * (mode - firstModeOfGroup) + (reversed ? 1 : 0);
     return static_cast<LTOVNodes::SelectEvent>(event);
 }
 
@@ -178,10 +179,8 @@ void unprojectWindowPoint(const LTOVNodes::OglContext &context, double x, double
     double fx = 0.0;
     double fy = 0.0;
     double fz = 0.0;
-    gluUnProject(
-        x, y, 0.0, context.modelview, context.projection, context.viewport, &nx, &ny, &nz);
-    gluUnProject(
-        x, y, 1.0, context.modelview, context.projection, context.viewport, &fx, &fy, &fz);
+    gluUnProject(x, y, 0.0, context.modelview, context.projection, context.viewport, &nx, &ny, &nz);
+    gluUnProject(x, y, 1.0, context.modelview, context.projection, context.viewport, &fx, &fy, &fz);
     nearPoint.set(float(nx), float(ny), float(nz));
     farPoint.set(float(fx), float(fy), float(fz));
 }
@@ -336,8 +335,7 @@ void LTSceneView::mousePressEvent(QMouseEvent *event)
             else if (modifiers == Qt::ShiftModifier && allowed)
                 m_dragMode = selectionDrag(DragRectAdd, DragBrushAdd, DragLassoAdd);
             else if (modifiers == (Qt::ShiftModifier | Qt::ControlModifier) && allowed)
-                m_dragMode
-                    = selectionDrag(DragRectSubtract, DragBrushSubtract, DragLassoSubtract);
+                m_dragMode = selectionDrag(DragRectSubtract, DragBrushSubtract, DragLassoSubtract);
             else if (modifiers == Qt::ControlModifier)
                 m_dragMode = DragPan;
             else if (modifiers == Qt::AltModifier)
@@ -368,7 +366,8 @@ void LTSceneView::mousePressEvent(QMouseEvent *event)
             m_core->sceneAboutToChange();
         emit cameraAdjustStart();
     }
-    if (m_core && (isRectangleDrag(m_dragMode) || isBrushDrag(m_dragMode) || isLassoDrag(m_dragMode))) {
+    if (m_core
+        && (isRectangleDrag(m_dragMode) || isBrushDrag(m_dragMode) || isLassoDrag(m_dragMode))) {
         m_savedSelectMode = m_core->selectMode();
         m_core->setSelecting(true);
         const LTCore::SelectMode mode = isRectangleDrag(m_dragMode)
@@ -445,9 +444,11 @@ void LTSceneView::mouseMoveEvent(QMouseEvent *event)
         m_selectionCornerRays[2] = ray;
         m_selectionPoints[2] = point;
         m_selectionCornerRays[1] = getViewRay(QPoint(m_selectionStart.x(), position.y()));
-        m_selectionPoints[1] = VAZevir::intersectionPlane(m_selectionCornerRays[1], m_cameraState.looksAt);
+        m_selectionPoints[1]
+            = VAZevir::intersectionPlane(m_selectionCornerRays[1], m_cameraState.looksAt);
         m_selectionCornerRays[3] = getViewRay(QPoint(position.x(), m_selectionStart.y()));
-        m_selectionPoints[3] = VAZevir::intersectionPlane(m_selectionCornerRays[3], m_cameraState.looksAt);
+        m_selectionPoints[3]
+            = VAZevir::intersectionPlane(m_selectionCornerRays[3], m_cameraState.looksAt);
         m_selectionReversed = position.x() < m_selectionStart.x();
         update();
         break;
@@ -500,9 +501,9 @@ void LTSceneView::mouseReleaseEvent(QMouseEvent *event)
 
     if (isCameraDrag(mode)) {
         handled = true;
-        static const char *const cameraOperationNames[] = {QT_TR_NOOP("Camera Orbit"),
-            QT_TR_NOOP("Camera Orbit"), QT_TR_NOOP("Camera Pan"), QT_TR_NOOP("Camera Zoom"),
-            QT_TR_NOOP("Camera Dolly")};
+        static const char *const cameraOperationNames[]
+            = {QT_TR_NOOP("Camera Orbit"), QT_TR_NOOP("Camera Orbit"), QT_TR_NOOP("Camera Pan"),
+                QT_TR_NOOP("Camera Zoom"), QT_TR_NOOP("Camera Dolly")};
         closeCameraAdjustment(tr(cameraOperationNames[mode - DragOrbit]));
         if (m_core)
             m_core->sceneChangeFinished();

@@ -22,6 +22,8 @@
 #include <cstdlib>
 #include <functional>
 
+using SceneViewTest::expectPoint;
+using SceneViewTest::expectVector;
 using SceneViewTest::FakeCore;
 using SceneViewTest::SettingsSandbox;
 using SceneViewTest::TestView;
@@ -30,20 +32,6 @@ namespace {
 
 // tan(32.5 degrees), half of the default view angle of 65.
 const float Tan32_5 = 0.6370703f;
-
-void expectPoint(const VAZevir::Point &p, float x, float y, float z, float tolerance = 1e-4f)
-{
-    EXPECT_NEAR(p.x(), x, tolerance);
-    EXPECT_NEAR(p.y(), y, tolerance);
-    EXPECT_NEAR(p.z(), z, tolerance);
-}
-
-void expectVector(const VAZevir::Vector &v, float x, float y, float z, float tolerance = 1e-4f)
-{
-    EXPECT_NEAR(v.x(), x, tolerance);
-    EXPECT_NEAR(v.y(), y, tolerance);
-    EXPECT_NEAR(v.z(), z, tolerance);
-}
 
 // Puts the camera at position (looking at looksAt) and recomputes the view.
 void placeCamera(TestView &view, const VAZevir::Point &position, const VAZevir::Point &looksAt)
@@ -467,9 +455,9 @@ TEST_F(SceneViewCameraTest, ParameterContainerHoldsTheCamera)
     ASSERT_EQ(view.m_params.paramLists().size(), 1);
     const VAZevir::ParameterList &list = view.m_params.paramLists().first();
     EXPECT_EQ(list.name, QStringLiteral("SceneView Settings"));
-    const QStringList expectedNames = {QStringLiteral("generalBox"),
-        QStringLiteral("perspective"), QStringLiteral("viewAngle"), QStringLiteral("position"),
-        QStringLiteral("looksAt"), QStringLiteral("upDirection")};
+    const QStringList expectedNames
+        = {QStringLiteral("generalBox"), QStringLiteral("perspective"), QStringLiteral("viewAngle"),
+            QStringLiteral("position"), QStringLiteral("looksAt"), QStringLiteral("upDirection")};
     QStringList names;
     for (const VAZevir::Parameter *p : list.parameters)
         names.append(p->name());
@@ -500,8 +488,8 @@ protected:
     {
         camera = core.cameraNode();
         ASSERT_NE(camera, nullptr);
-        camera->applySettings(VAZevir::Point(0.0f, -8.0f, 2.0f),
-            VAZevir::Point(0.0f, 0.0f, 2.0f), VAZevir::Vector(0.0f, 0.0f, 1.0f), 40.0f);
+        camera->applySettings(VAZevir::Point(0.0f, -8.0f, 2.0f), VAZevir::Point(0.0f, 0.0f, 2.0f),
+            VAZevir::Vector(0.0f, 0.0f, 1.0f), 40.0f);
         setLocked(false);
     }
 
@@ -718,9 +706,8 @@ TEST_F(SceneViewCameraTest, CameraChangesDropTheTracedPictureAndItsRectangle)
         view.m_traceRect[3] = 150;
     };
     auto dropped = [&view] {
-        return view.m_tracedPicture.isNull() && view.m_traceRect[0] == 0
-            && view.m_traceRect[1] == 0 && view.m_traceRect[2] == 4096
-            && view.m_traceRect[3] == 4096;
+        return view.m_tracedPicture.isNull() && view.m_traceRect[0] == 0 && view.m_traceRect[1] == 0
+            && view.m_traceRect[2] == 4096 && view.m_traceRect[3] == 4096;
     };
     struct Case
     {
@@ -737,18 +724,20 @@ TEST_F(SceneViewCameraTest, CameraChangesDropTheTracedPictureAndItsRectangle)
         {"orbit", [&view] { view.rotateScene(3, 4, false); }, true},
         {"pan", [&view] { view.panScene(VAZevir::Vector(0.1f, 0.0f, 0.0f)); }, true},
         {"dolly", [&view] { view.zoomCameraDolly(5); }, true},
-        {"framing", [&view] {
-             VAZevir::BoundingBox b;
-             b.min.set(0.0f, 0.0f, 0.0f);
-             b.max.set(1.0f, 1.0f, 1.0f);
-             view.zoomToBox(b, QString(), nullptr);
-         },
+        {"framing",
+            [&view] {
+                VAZevir::BoundingBox b;
+                b.min.set(0.0f, 0.0f, 0.0f);
+                b.max.set(1.0f, 1.0f, 1.0f);
+                view.zoomToBox(b, QString(), nullptr);
+            },
             true},
         // A refused angle zoom (beyond 150 degrees) changes nothing.
-        {"refused angle zoom", [&view] {
-             view.m_cameraState.viewAngle = 149.9f;
-             view.zoomFov(-15);
-         },
+        {"refused angle zoom",
+            [&view] {
+                view.m_cameraState.viewAngle = 149.9f;
+                view.zoomFov(-15);
+            },
             false},
     };
     for (const Case &c : cases) {

@@ -82,8 +82,8 @@ const QColor overlayBox(0, 0, 255);
 
 QColor skinColor(const VAZevir::Color &c)
 {
-    return QColor(qRound(c.r * 255.0f), qRound(c.g * 255.0f), qRound(c.b * 255.0f),
-        qRound(c.a * 255.0f));
+    return QColor(
+        qRound(c.r * 255.0f), qRound(c.g * 255.0f), qRound(c.b * 255.0f), qRound(c.a * 255.0f));
 }
 
 // A painted frame, rows from the bottom (GL window coordinates).
@@ -435,7 +435,8 @@ TEST_F(SceneViewDraw, GridLineCountPerStepAndExtent)
             const FeedbackLine &l = lines[i];
             EXPECT_NEAR(l.a[w], c.planeW, 1e-3f);
             EXPECT_NEAR(l.b[w], c.planeW, 1e-3f);
-            const VAZevir::Color &expected = sceneViewPalette()[c.snapOn ? gridSnapColor : gridColor];
+            const VAZevir::Color &expected
+                = sceneViewPalette()[c.snapOn ? gridSnapColor : gridColor];
             EXPECT_NEAR(l.color[0], expected.r, 1e-3f);
             EXPECT_NEAR(l.color[1], expected.g, 1e-3f);
             if (std::fabs(l.a[c.u] - l.b[c.u]) < 1e-4f) {
@@ -785,8 +786,8 @@ TEST_F(SceneViewDraw, LockedCameraRefusesNavigationWithAMessage)
 TEST_F(SceneViewDraw, FourViewsScreenshot)
 {
     FakeCore core;
-    const int types[4] = {LTSceneView::FrontView, LTSceneView::TopView,
-        LTSceneView::IsometricView, LTSceneView::CameraView};
+    const int types[4] = {LTSceneView::FrontView, LTSceneView::TopView, LTSceneView::IsometricView,
+        LTSceneView::CameraView};
     const int w = 320;
     const int h = 240;
     QImage sheet(2 * w, 2 * h, QImage::Format_RGBA8888);

@@ -46,8 +46,8 @@ QByteArray encodeItems(const QList<Item> &items)
 
 // Offers the data in a drag over the view at position and drops it there. Returns whether the
 // view accepted the drag.
-bool dragAndDrop(InputView &view, const QString &format, const QByteArray &data,
-    const QPoint &position)
+bool dragAndDrop(
+    InputView &view, const QString &format, const QByteArray &data, const QPoint &position)
 {
     QMimeData mime;
     mime.setData(format, data);
@@ -79,11 +79,7 @@ struct DropCase
     const char *text;
 };
 
-class Drops : public ::testing::TestWithParam<DropCase>
-{
-protected:
-    SettingsSandbox m_settings;
-};
+using Drops = SandboxedTestWithParam<DropCase>;
 
 TEST_P(Drops, reachTheCore)
 {
@@ -98,12 +94,12 @@ TEST_P(Drops, reachTheCore)
     LTNGObject target(nullptr);
     core.hitResult = c.objectUnderCursor ? &target : nullptr;
     InputView view(&core);
-    EXPECT_TRUE(dragAndDrop(view, QLatin1String(ItemListType), encodeItems(c.items),
-        QPoint(300, 75)));
+    EXPECT_TRUE(
+        dragAndDrop(view, QLatin1String(ItemListType), encodeItems(c.items), QPoint(300, 75)));
 
-    const QStringList applying = {QStringLiteral("addTemplateObjectAt"),
-        QStringLiteral("applyMaterialTemplateToObject"),
-        QStringLiteral("applyMaterialDefaultAdjectiveToObject")};
+    const QStringList applying
+        = {QStringLiteral("addTemplateObjectAt"), QStringLiteral("applyMaterialTemplateToObject"),
+            QStringLiteral("applyMaterialDefaultAdjectiveToObject")};
     QList<CoreCall> made;
     for (const QString &name : applying)
         made += core.calls(name);
@@ -134,15 +130,15 @@ TEST_P(Drops, reachTheCore)
 }
 
 INSTANTIATE_TEST_SUITE_P(SceneViewDrop, Drops,
-    ::testing::Values(
-        DropCase {"ObjectTemplate",
-            {{QStringLiteral("Insert:TemplateObject"), QStringLiteral("tmpl-1")}}, false, false,
-            false, "addTemplateObjectAt", "tmpl-1"},
+    ::testing::Values(DropCase {"ObjectTemplate",
+                          {{QStringLiteral("Insert:TemplateObject"), QStringLiteral("tmpl-1")}},
+                          false, false, false, "addTemplateObjectAt", "tmpl-1"},
         DropCase {"ObjectTemplateOverAnObject",
             {{QStringLiteral("Insert:TemplateObject"), QStringLiteral("tmpl-1")}}, true, false,
             false, "addTemplateObjectAt", "tmpl-1"},
-        DropCase {"Material", {{QStringLiteral("Insert:TemplateMaterial"), QStringLiteral("mat-2")}},
-            true, false, false, "applyMaterialTemplateToObject", "mat-2"},
+        DropCase {"Material",
+            {{QStringLiteral("Insert:TemplateMaterial"), QStringLiteral("mat-2")}}, true, false,
+            false, "applyMaterialTemplateToObject", "mat-2"},
         DropCase {"MaterialOnEmptySpace",
             {{QStringLiteral("Insert:TemplateMaterial"), QStringLiteral("mat-2")}}, false, false,
             false, "", ""},
@@ -198,8 +194,8 @@ TEST_F(SceneViewDrop, truncatedPayloadDropsNothing)
 {
     FakeCore core;
     InputView view(&core);
-    const QByteArray whole = encodeItems(
-        {{QStringLiteral("Insert:TemplateObject"), QStringLiteral("tmpl-1")},
+    const QByteArray whole
+        = encodeItems({{QStringLiteral("Insert:TemplateObject"), QStringLiteral("tmpl-1")},
             {QStringLiteral("Insert:TemplateObject"), QStringLiteral("tmpl-2")}});
     const QByteArray firstItem
         = encodeItems({{QStringLiteral("Insert:TemplateObject"), QStringLiteral("tmpl-1")}});
@@ -208,8 +204,8 @@ TEST_F(SceneViewDrop, truncatedPayloadDropsNothing)
     const int cuts[] = {whole.size() - 3, firstItem.size() + 6, firstItem.size() - 5, 3};
     for (int cut : cuts) {
         SCOPED_TRACE(cut);
-        EXPECT_FALSE(dragAndDrop(view, QLatin1String(ItemListType), whole.left(cut),
-            QPoint(300, 75)));
+        EXPECT_FALSE(
+            dragAndDrop(view, QLatin1String(ItemListType), whole.left(cut), QPoint(300, 75)));
         EXPECT_TRUE(core.calls(QStringLiteral("addTemplateObjectAt")).isEmpty());
     }
 
@@ -217,8 +213,8 @@ TEST_F(SceneViewDrop, truncatedPayloadDropsNothing)
     EXPECT_TRUE(dragAndDrop(view, QLatin1String(ItemListType), whole, QPoint(300, 75)));
     ASSERT_EQ(core.calls(QStringLiteral("addTemplateObjectAt")).size(), 1);
     EXPECT_EQ(core.calls(QStringLiteral("addTemplateObjectAt")).first().text, "tmpl-2");
-    EXPECT_FALSE(dragAndDrop(view, QLatin1String(ItemListType), whole.left(whole.size() - 3),
-        QPoint(300, 75)));
+    EXPECT_FALSE(dragAndDrop(
+        view, QLatin1String(ItemListType), whole.left(whole.size() - 3), QPoint(300, 75)));
     EXPECT_EQ(core.calls(QStringLiteral("addTemplateObjectAt")).size(), 1);
 }
 
@@ -229,8 +225,8 @@ TEST_F(SceneViewDrop, refusedDrags)
     const QByteArray items
         = encodeItems({{QStringLiteral("Insert:TemplateObject"), QStringLiteral("tmpl-1")}});
     // Another type of data.
-    EXPECT_FALSE(dragAndDrop(view, QStringLiteral("text/plain"), QByteArray("tmpl-1"),
-        QPoint(300, 75)));
+    EXPECT_FALSE(
+        dragAndDrop(view, QStringLiteral("text/plain"), QByteArray("tmpl-1"), QPoint(300, 75)));
     // Refresh disabled.
     view.setDisableSceneRefresh(true);
     EXPECT_FALSE(dragAndDrop(view, QLatin1String(ItemListType), items, QPoint(300, 75)));

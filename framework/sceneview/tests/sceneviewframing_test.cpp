@@ -14,6 +14,8 @@
 #include <cmath>
 #include <vector>
 
+using SceneViewTest::expectPoint;
+using SceneViewTest::expectVector;
 using SceneViewTest::FakeCore;
 using SceneViewTest::SettingsSandbox;
 using SceneViewTest::TestView;
@@ -23,20 +25,6 @@ namespace {
 // tan(32.5 degrees): a 400 x 400 front view at distance 5 has half extents 5 x 0.63707 = 3.18535.
 const float Tan32_5 = 0.6370703f;
 const float FrontHalf = 5.0f * Tan32_5;
-
-void expectPoint(const VAZevir::Point &p, float x, float y, float z, float tolerance = 1e-4f)
-{
-    EXPECT_NEAR(p.x(), x, tolerance);
-    EXPECT_NEAR(p.y(), y, tolerance);
-    EXPECT_NEAR(p.z(), z, tolerance);
-}
-
-void expectVector(const VAZevir::Vector &v, float x, float y, float z, float tolerance = 1e-4f)
-{
-    EXPECT_NEAR(v.x(), x, tolerance);
-    EXPECT_NEAR(v.y(), y, tolerance);
-    EXPECT_NEAR(v.z(), z, tolerance);
-}
 
 VAZevir::BoundingBox box(float x0, float y0, float z0, float x1, float y1, float z1)
 {
@@ -78,10 +66,7 @@ public:
     QVector<int> verticesSelected() const override { return vertices; }
     const LTOVNodes::SrmControlState *srmControlState() const override { return nullptr; }
     int selectedFaceCount(const LTNodes::NodeGraph *) const override { return faces.size(); }
-    int selectedVertexCount(const LTNodes::NodeGraph *) const override
-    {
-        return vertices.size();
-    }
+    int selectedVertexCount(const LTNodes::NodeGraph *) const override { return vertices.size(); }
     int selectedEdgeCount(const LTNodes::NodeGraph *) const override { return edges.size(); }
 
     QVector<int> faces;
@@ -283,8 +268,8 @@ TEST_F(ZoomSelectedTest, FacesTurnTheIsometricViewAgainstTheirMeanNormal)
     expectVector(view.viewDir(), r3, r3, -r3);
     expectPoint(view.m_cameraState.looksAt, 0.5f, 0.5f, 0.5f);
     EXPECT_NEAR(view.m_cameraDistance, 7.132185f, 1e-3f);
-    expectPoint(view.viewPos(), 0.5f - 7.132185f * r3, 0.5f - 7.132185f * r3,
-        0.5f + 7.132185f * r3, 1e-3f);
+    expectPoint(
+        view.viewPos(), 0.5f - 7.132185f * r3, 0.5f - 7.132185f * r3, 0.5f + 7.132185f * r3, 1e-3f);
 }
 
 TEST_F(ZoomSelectedTest, ElementKindsAndSpans)

@@ -9,9 +9,9 @@
 #include "ltf_ngobject.h"
 
 #include "lton_manipulatordrawer.h"
-#include "lton_ovnode.h"
 #include "lton_nodegraphdrawer.h"
 #include "lton_oglelement.h"
+#include "lton_ovnode.h"
 #include "lton_srmdrawers.h"
 
 #include "ltu_vector.h"
@@ -39,13 +39,6 @@ const Qt::KeyboardModifiers Alt = Qt::AltModifier;
 const Qt::KeyboardModifiers ShiftCtrl = Qt::ShiftModifier | Qt::ControlModifier;
 const Qt::KeyboardModifiers ShiftAlt = Qt::ShiftModifier | Qt::AltModifier;
 const Qt::KeyboardModifiers CtrlAlt = Qt::ControlModifier | Qt::AltModifier;
-
-void expectPoint(const VAZevir::Point &actual, float x, float y, float z, float tolerance = 1e-4f)
-{
-    EXPECT_NEAR(actual.x(), x, tolerance);
-    EXPECT_NEAR(actual.y(), y, tolerance);
-    EXPECT_NEAR(actual.z(), z, tolerance);
-}
 
 // A move drawer whose hovered element the test chooses, as a hover test would have found it.
 class HoveredMoveDrawer : public LTOVNodes::MoveToolDrawer
@@ -76,11 +69,7 @@ struct PressCase
     int selectModeDuringDrag; // -1: the select mode is not touched
 };
 
-class PressModes : public ::testing::TestWithParam<PressCase>
-{
-protected:
-    SettingsSandbox m_settings;
-};
+using PressModes = SandboxedTestWithParam<PressCase>;
 
 TEST_P(PressModes, chooseTheDragAndRestoreTheSelectMode)
 {
@@ -196,11 +185,7 @@ struct GrabCase
     int dragMode;
 };
 
-class GrabbedHandles : public ::testing::TestWithParam<GrabCase>
-{
-protected:
-    SettingsSandbox m_settings;
-};
+using GrabbedHandles = SandboxedTestWithParam<GrabCase>;
 
 TEST_P(GrabbedHandles, decideWhetherALeftDragSelects)
 {
@@ -252,11 +237,7 @@ struct RectangleCase
     bool releaseToCore;
 };
 
-class RectangleDrags : public ::testing::TestWithParam<RectangleCase>
-{
-protected:
-    SettingsSandbox m_settings;
-};
+using RectangleDrags = SandboxedTestWithParam<RectangleCase>;
 
 TEST_P(RectangleDrags, reportTheirEvent)
 {
@@ -289,8 +270,8 @@ INSTANTIATE_TEST_SUITE_P(SceneViewInput, RectangleDrags,
         RectangleCase {"Add", Shift, QPoint(100, 100), QPoint(200, 180), 13, false},
         RectangleCase {"AddLeftwards", Shift, QPoint(200, 100), QPoint(100, 180), 14, false},
         RectangleCase {"Subtract", ShiftCtrl, QPoint(100, 180), QPoint(200, 100), 15, false},
-        RectangleCase {"SubtractLeftwards", ShiftCtrl, QPoint(200, 100), QPoint(120, 20), 16,
-            false},
+        RectangleCase {
+            "SubtractLeftwards", ShiftCtrl, QPoint(200, 100), QPoint(120, 20), 16, false},
         // A line selects nothing; a click goes to the core as a release.
         RectangleCase {"ZeroWidth", None, QPoint(100, 100), QPoint(100, 180), 0, false},
         RectangleCase {"ZeroHeight", Shift, QPoint(100, 100), QPoint(180, 100), 0, false},
@@ -329,11 +310,7 @@ struct LassoCase
     bool releaseToCore;
 };
 
-class LassoDrags : public ::testing::TestWithParam<LassoCase>
-{
-protected:
-    SettingsSandbox m_settings;
-};
+using LassoDrags = SandboxedTestWithParam<LassoCase>;
 
 TEST_P(LassoDrags, reportTheirEventAndBox)
 {
@@ -361,17 +338,17 @@ TEST_P(LassoDrags, reportTheirEventAndBox)
 }
 
 // Clockwise on screen (y down): right, down, left. Its signed sum in y-down pixels is positive.
-const QList<QPoint> Clockwise = {QPoint(100, 100), QPoint(200, 100), QPoint(200, 200),
-    QPoint(100, 200)};
-const QList<QPoint> CounterClockwise = {QPoint(100, 100), QPoint(100, 200), QPoint(200, 200),
-    QPoint(200, 100)};
+const QList<QPoint> Clockwise
+    = {QPoint(100, 100), QPoint(200, 100), QPoint(200, 200), QPoint(100, 200)};
+const QList<QPoint> CounterClockwise
+    = {QPoint(100, 100), QPoint(100, 200), QPoint(200, 200), QPoint(200, 100)};
 
 INSTANTIATE_TEST_SUITE_P(SceneViewInput, LassoDrags,
     ::testing::Values(LassoCase {"Clockwise", Qt::LeftButton, None, Clockwise, 12, false},
         LassoCase {"CounterClockwise", Qt::LeftButton, None, CounterClockwise, 11, false},
         LassoCase {"AddClockwise", Qt::LeftButton, Shift, Clockwise, 14, false},
-        LassoCase {"SubtractCounterClockwise", Qt::LeftButton, ShiftCtrl, CounterClockwise, 15,
-            false},
+        LassoCase {
+            "SubtractCounterClockwise", Qt::LeftButton, ShiftCtrl, CounterClockwise, 15, false},
         LassoCase {"RightButtonClockwise", Qt::RightButton, None, Clockwise, 12, false},
         LassoCase {"RightButtonAdd", Qt::RightButton, Shift, CounterClockwise, 13, false},
         // One point selects nothing; with the left button the release goes to the core.
@@ -442,8 +419,8 @@ TEST_F(SceneViewInput, eventDragsGoToTheCoreDispatcher)
     ASSERT_EQ(core.calls(QStringLiteral("sceneViewMouseRelease")).size(), 1);
     EXPECT_EQ(core.calls(QStringLiteral("sceneViewMouseRelease")).first().first, QPoint(30, 20));
 
-    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPoint(5, 6), QPoint(5, 6),
-        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPoint(5, 6), QPoint(5, 6), Qt::LeftButton,
+        Qt::LeftButton, Qt::NoModifier);
     view.mouseDoubleClickEvent(&doubleClick);
     ASSERT_EQ(core.calls(QStringLiteral("sceneViewMouseDoubleClick")).size(), 1);
     EXPECT_EQ(core.calls(QStringLiteral("sceneViewMouseDoubleClick")).first().first, QPoint(5, 6));
@@ -462,15 +439,16 @@ TEST_F(SceneViewInput, inputIsDroppedWhileRefreshIsDisabled)
     EXPECT_EQ(view.dragMode(), LTSceneView::DragNone);
     move(view, Qt::NoButton, None, QPoint(120, 100));
     release(view, Qt::LeftButton, None, QPoint(120, 100));
-    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPoint(5, 6), QPoint(5, 6),
-        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPoint(5, 6), QPoint(5, 6), Qt::LeftButton,
+        Qt::LeftButton, Qt::NoModifier);
     view.mouseDoubleClickEvent(&doubleClick);
     wheel(view, 120, None);
     key(view, Qt::Key_P, None);
     QEvent enter(QEvent::Enter);
     view.enterEvent(&enter);
 
-    EXPECT_TRUE(core.callNames().isEmpty()) << core.callNames().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(core.callNames().isEmpty())
+        << core.callNames().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(view.perspective(), perspective);
     EXPECT_FLOAT_EQ(view.cameraDistance(), distance);
 
@@ -519,8 +497,8 @@ TEST_F(SceneViewInput, viewRaysOfThePerspectiveView)
     // starts on the near plane, 0.01 from the eye.
     const VAZevir::Ray centre = view.getViewRay(Centre);
     const float k = 0.57735f; // 1 / sqrt(3)
-    expectPoint(centre.origin, 14.43375f - 0.01f * k, -14.43375f + 0.01f * k,
-        14.43375f - 0.01f * k, 1e-3f);
+    expectPoint(
+        centre.origin, 14.43375f - 0.01f * k, -14.43375f + 0.01f * k, 14.43375f - 0.01f * k, 1e-3f);
     VAZevir::Vector direction = centre.direction;
     direction.normalize();
     expectPoint(VAZevir::Point(direction.x(), direction.y(), direction.z()), -k, k, -k);
@@ -530,8 +508,8 @@ TEST_F(SceneViewInput, viewRaysOfThePerspectiveView)
     // origin perpendicular to the view direction.
     const QPoint corner(20, 30);
     const VAZevir::Point drop = view.getDropPoint(corner);
-    EXPECT_NEAR(VAZevir::dotProduct(VAZevir::Vector(drop.x(), drop.y(), drop.z()), direction),
-        0.0f, 1e-3f);
+    EXPECT_NEAR(
+        VAZevir::dotProduct(VAZevir::Vector(drop.x(), drop.y(), drop.z()), direction), 0.0f, 1e-3f);
     EXPECT_LT(distanceToRay(drop, view.getViewRay(corner)), 1e-3f);
 }
 
@@ -682,10 +660,10 @@ TEST_F(SceneViewInput, cameraViewDragsPushOneUndoCommandAtRelease)
         const VAZevir::Point nodeUndone(
             core.camera()->paramContainer()->getFloatGroupParam(QStringLiteral("position")));
         expectPoint(nodeUndone, nodeBefore.x(), nodeBefore.y(), nodeBefore.z());
-        expectPoint(view.camera().position, before.position.x(), before.position.y(),
-            before.position.z());
-        expectPoint(view.camera().looksAt, before.looksAt.x(), before.looksAt.y(),
-            before.looksAt.z());
+        expectPoint(
+            view.camera().position, before.position.x(), before.position.y(), before.position.z());
+        expectPoint(
+            view.camera().looksAt, before.looksAt.x(), before.looksAt.y(), before.looksAt.z());
     }
 }
 
@@ -702,11 +680,7 @@ struct WheelCase
     bool adjusted; // the camera-adjust signals and scene-change calls bracket the step
 };
 
-class WheelSteps : public ::testing::TestWithParam<WheelCase>
-{
-protected:
-    SettingsSandbox m_settings;
-};
+using WheelSteps = SandboxedTestWithParam<WheelCase>;
 
 TEST_P(WheelSteps, zoomDollyOrPassToTheCore)
 {
@@ -732,8 +706,8 @@ TEST_P(WheelSteps, zoomDollyOrPassToTheCore)
     EXPECT_EQ(ends.size(), c.adjusted ? 1 : 0);
     EXPECT_EQ(core.calls(QStringLiteral("sceneAboutToChange")).size(), c.adjusted ? 1 : 0);
     EXPECT_EQ(core.calls(QStringLiteral("sceneChangeFinished")).size(), c.adjusted ? 1 : 0);
-    EXPECT_EQ(core.calls(QStringLiteral("sceneViewWheel")).size(),
-        c.modifiers == Qt::NoModifier ? 1 : 0);
+    EXPECT_EQ(
+        core.calls(QStringLiteral("sceneViewWheel")).size(), c.modifiers == Qt::NoModifier ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(SceneViewInput, WheelSteps,
@@ -867,11 +841,7 @@ struct DrawModeCase
     bool backside;
 };
 
-class DrawModes : public ::testing::TestWithParam<DrawModeCase>
-{
-protected:
-    SettingsSandbox m_settings;
-};
+using DrawModes = SandboxedTestWithParam<DrawModeCase>;
 
 TEST_P(DrawModes, setTheDrawerModes)
 {
@@ -897,9 +867,8 @@ TEST_P(DrawModes, setTheDrawerModes)
 // The shading buttons of the pane send one of 0x008-0x100 with the mask 0x1f8; from 0x7c23 that
 // keeps 0x7c03 and adds the button.
 INSTANTIATE_TEST_SUITE_P(SceneViewInput, DrawModes,
-    ::testing::Values(
-        DrawModeCase {"Flat", 0x010, 0x1f8, 0x7c13, 0x1300000, false, false, true, false, false,
-            false, false},
+    ::testing::Values(DrawModeCase {"Flat", 0x010, 0x1f8, 0x7c13, 0x1300000, false, false, true,
+                          false, false, false, false},
         DrawModeCase {"FlatWithWireframe", 0x008, 0x1f8, 0x7c0b, 0x1b00000, true, false, true,
             false, false, false, false},
         DrawModeCase {"Smooth", 0x040, 0x1f8, 0x7c43, 0x2300000, false, true, false, false, false,
@@ -909,8 +878,8 @@ INSTANTIATE_TEST_SUITE_P(SceneViewInput, DrawModes,
         DrawModeCase {"Wireframe", 0x100, 0x1f8, 0x7d03, 0xb00000, true, false, false, false, false,
             false, true},
         // Unchanged bits: nothing changes.
-        DrawModeCase {"SameAgain", 0x020, 0x1f8, 0x7c23, 0x2b00000, true, true, false, false,
-            false, false, false},
+        DrawModeCase {"SameAgain", 0x020, 0x1f8, 0x7c23, 0x2b00000, true, true, false, false, false,
+            false, false},
         DrawModeCase {"BackFaceCulling", 0x200, 0x200, 0x7e23, 0x2b20000, true, true, false, false,
             false, false, false},
         DrawModeCase {"IsolateSelection", 0x8000, 0x8000, 0xfc23, 0x2b40000, true, true, false,
@@ -1006,8 +975,7 @@ TEST_F(SceneViewInput, toolModeMakesTheDrawerOfItsMode)
         const QString type = QString::fromLatin1(c.type);
         EXPECT_EQ(dynamic_cast<LTOVNodes::MoveToolDrawer *>(drawer) != nullptr, type == "move");
         EXPECT_EQ(dynamic_cast<LTOVNodes::ScaleToolDrawer *>(drawer) != nullptr, type == "scale");
-        EXPECT_EQ(
-            dynamic_cast<LTOVNodes::RotateToolDrawer *>(drawer) != nullptr, type == "rotate");
+        EXPECT_EQ(dynamic_cast<LTOVNodes::RotateToolDrawer *>(drawer) != nullptr, type == "rotate");
         EXPECT_EQ(dynamic_cast<LTOVNodes::PivotToolDrawer *>(drawer) != nullptr, type == "pivot");
         if (drawer) {
             EXPECT_EQ(drawer->core(), static_cast<const LTOVNodes::IEventDispatcher *>(&core));

@@ -33,16 +33,16 @@ void InputView::paintGL()
 void press(InputView &view, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
     const QPoint &position)
 {
-    QMouseEvent event(QEvent::MouseButtonPress, position, view.mapToGlobal(position), button,
-        button, modifiers);
+    QMouseEvent event(
+        QEvent::MouseButtonPress, position, view.mapToGlobal(position), button, button, modifiers);
     view.mousePressEvent(&event);
 }
 
 void move(InputView &view, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
     const QPoint &position)
 {
-    QMouseEvent event(QEvent::MouseMove, position, view.mapToGlobal(position), Qt::NoButton,
-        buttons, modifiers);
+    QMouseEvent event(
+        QEvent::MouseMove, position, view.mapToGlobal(position), Qt::NoButton, buttons, modifiers);
     view.mouseMoveEvent(&event);
 }
 

@@ -136,8 +136,8 @@ void FakeCore::setSelectMode(LTCore::SelectMode mode, bool update)
     record(QStringLiteral("setSelectMode"), mode);
 }
 
-LTNGObject *FakeCore::hitObject(const VAZevir::Ray &ray, QList<LTNodes::Node *> *path,
-    QFlags<LTOVNodes::VisibilityFlags> flags)
+LTNGObject *FakeCore::hitObject(
+    const VAZevir::Ray &ray, QList<LTNodes::Node *> *path, QFlags<LTOVNodes::VisibilityFlags> flags)
 {
     Q_UNUSED(ray)
     Q_UNUSED(path)
@@ -155,8 +155,8 @@ void FakeCore::setSelecting(bool selecting)
     record(QStringLiteral("setSelecting"), selecting ? 1 : 0);
 }
 
-void FakeCore::rectangleSelect(const VAZevir::Ray *corners, const QPoint &start,
-    const QPoint &end, ISceneView *view, LTOVNodes::SelectEvent event)
+void FakeCore::rectangleSelect(const VAZevir::Ray *corners, const QPoint &start, const QPoint &end,
+    ISceneView *view, LTOVNodes::SelectEvent event)
 {
     Q_UNUSED(corners)
     Q_UNUSED(view)
@@ -205,51 +205,31 @@ void FakeCore::lassoSelect(const QList<VAZevir::Ray> &rays, const VAZevir::Ray *
 void FakeCore::sceneViewContextMenu(QMouseEvent *event, ISceneView *view)
 {
     Q_UNUSED(view)
-    CoreCall call;
-    call.name = QStringLiteral("sceneViewContextMenu");
-    if (event)
-        call.first = event->pos();
-    m_calls.append(call);
+    recordMouse(QStringLiteral("sceneViewContextMenu"), event);
 }
 
 void FakeCore::sceneViewMousePress(QMouseEvent *event, ISceneView *view)
 {
     Q_UNUSED(view)
-    CoreCall call;
-    call.name = QStringLiteral("sceneViewMousePress");
-    if (event)
-        call.first = event->pos();
-    m_calls.append(call);
+    recordMouse(QStringLiteral("sceneViewMousePress"), event);
 }
 
 void FakeCore::sceneViewMouseRelease(QMouseEvent *event, ISceneView *view)
 {
     Q_UNUSED(view)
-    CoreCall call;
-    call.name = QStringLiteral("sceneViewMouseRelease");
-    if (event)
-        call.first = event->pos();
-    m_calls.append(call);
+    recordMouse(QStringLiteral("sceneViewMouseRelease"), event);
 }
 
 void FakeCore::sceneViewMouseMove(QMouseEvent *event, ISceneView *view)
 {
     Q_UNUSED(view)
-    CoreCall call;
-    call.name = QStringLiteral("sceneViewMouseMove");
-    if (event)
-        call.first = event->pos();
-    m_calls.append(call);
+    recordMouse(QStringLiteral("sceneViewMouseMove"), event);
 }
 
 void FakeCore::sceneViewMouseDoubleClick(QMouseEvent *event, ISceneView *view)
 {
     Q_UNUSED(view)
-    CoreCall call;
-    call.name = QStringLiteral("sceneViewMouseDoubleClick");
-    if (event)
-        call.first = event->pos();
-    m_calls.append(call);
+    recordMouse(QStringLiteral("sceneViewMouseDoubleClick"), event);
 }
 
 bool FakeCore::sceneViewWheel(QWheelEvent *event, ISceneView *view)
@@ -277,6 +257,15 @@ void FakeCore::run()
     // Only the thread-safe part: the view's own render. Calls are not recorded from here.
     if (ISceneView *view = asyncView.load())
         view->render();
+}
+
+void FakeCore::recordMouse(const QString &name, const QMouseEvent *event)
+{
+    CoreCall call;
+    call.name = name;
+    if (event)
+        call.first = event->pos();
+    m_calls.append(call);
 }
 
 void FakeCore::record(const QString &name, int value, const QString &text)
@@ -325,6 +314,20 @@ SettingsSandbox::~SettingsSandbox()
     QSettings().clear();
     QCoreApplication::setOrganizationName(m_organization);
     QCoreApplication::setApplicationName(m_application);
+}
+
+void expectPoint(const VAZevir::Point &actual, float x, float y, float z, float tolerance)
+{
+    EXPECT_NEAR(actual.x(), x, tolerance);
+    EXPECT_NEAR(actual.y(), y, tolerance);
+    EXPECT_NEAR(actual.z(), z, tolerance);
+}
+
+void expectVector(const VAZevir::Vector &actual, float x, float y, float z, float tolerance)
+{
+    EXPECT_NEAR(actual.x(), x, tolerance);
+    EXPECT_NEAR(actual.y(), y, tolerance);
+    EXPECT_NEAR(actual.z(), z, tolerance);
 }
 
 } // namespace SceneViewTest

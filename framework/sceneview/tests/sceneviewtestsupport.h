@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QUndoStack>
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <memory>
 
@@ -143,6 +145,8 @@ protected:
 
 private:
     void record(const QString &name, int value = 0, const QString &text = QString());
+    // Records a mouse call with the event's position (none for a null event).
+    void recordMouse(const QString &name, const QMouseEvent *event);
 
     std::unique_ptr<LTTracer::ITracer> m_tracer;
     LTOVNodes::OVNodeGraph *m_root = nullptr;
@@ -215,5 +219,18 @@ private:
     QString m_organization;
     QString m_application;
 };
+
+// The fixture of a table of cases whose views read only what the case writes to the settings.
+template<typename Case>
+class SandboxedTestWithParam : public ::testing::TestWithParam<Case>
+{
+protected:
+    SettingsSandbox m_settings;
+};
+
+// Expects each coordinate within tolerance of (x, y, z).
+void expectPoint(const VAZevir::Point &actual, float x, float y, float z, float tolerance = 1e-4f);
+void expectVector(
+    const VAZevir::Vector &actual, float x, float y, float z, float tolerance = 1e-4f);
 
 } // namespace SceneViewTest
