@@ -5,6 +5,8 @@
 
 #include "ltsv_sceneview.h"
 
+#include "ltsv_dropdata.h"
+
 #include "ltf_core.h"
 #include "ltf_ngobject.h"
 
@@ -20,12 +22,10 @@
 #include "itracer.h"
 
 #include <QApplication>
-#include <QDataStream>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMap>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QSettings>
@@ -44,11 +44,6 @@ Qt::KeyboardModifiers dragModifiers(Qt::KeyboardModifiers modifiers)
     return modifiers
         & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
 }
-
-const char *const itemModelMimeType = "application/x-qabstractitemmodeldatalist";
-// Roles of the browsers' items that carry the drop command and its payload.
-const int dropCommandRole = 256;
-const int dropDataRole = 257;
 
 // Pane draw-mode bits and the drawer and selection bits each sets.
 struct DrawModeBit
@@ -113,26 +108,6 @@ LTOVNodes::SelectEvent selectEventOf(int mode, int firstModeOfGroup, bool revers
     const int event
         = LTOVNodes::SelectAreaWindow + 2 * (mode - firstModeOfGroup) + (reversed ? 1 : 0);
     return static_cast<LTOVNodes::SelectEvent>(event);
-}
-
-// The command and payload of the item-model drag data: per item a row, a column and a map of
-// role to value; the last item wins. False when the stream ends or fails inside an item.
-bool readDropItems(const QByteArray &encoded, QString &command, QVariant &data)
-{
-    QDataStream stream(encoded);
-    while (!stream.atEnd()) {
-        int row = 0;
-        int column = 0;
-        QMap<int, QVariant> roles;
-        stream >> row >> column >> roles;
-        if (stream.status() != QDataStream::Ok)
-            return false;
-        if (roles.contains(dropCommandRole))
-            command = roles.value(dropCommandRole).toString();
-        if (roles.contains(dropDataRole))
-            data = roles.value(dropDataRole);
-    }
-    return true;
 }
 
 // The draw flags that a set of pane draw-mode bits gives.
@@ -752,13 +727,15 @@ void LTSceneView::dragEnterEvent(QDragEnterEvent *event)
     m_dropCommand.clear();
     m_dropData = QVariant();
     const QMimeData *mime = event->mimeData();
-    if (!m_sceneRefreshEnabled || !mime || !mime->hasFormat(QLatin1String(itemModelMimeType))) {
+    if (!m_sceneRefreshEnabled || !mime
+        || !mime->hasFormat(QLatin1String(LTSceneViewDrop::itemModelMimeType))) {
         event->ignore();
         return;
     }
     QString command;
     QVariant data;
-    if (!readDropItems(mime->data(QLatin1String(itemModelMimeType)), command, data)) {
+    if (!LTSceneViewDrop::readDropItems(
+            mime->data(QLatin1String(LTSceneViewDrop::itemModelMimeType)), command, data)) {
         // A payload cut short drops nothing.
         event->ignore();
         return;

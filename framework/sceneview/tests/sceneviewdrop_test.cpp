@@ -7,11 +7,14 @@
 
 #include "ltf_ngobject.h"
 
+#include <QColor>
 #include <QDataStream>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMap>
 #include <QMimeData>
+#include <QPen>
+#include <QPixmap>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -216,6 +219,45 @@ TEST_F(SceneViewDrop, truncatedPayloadDropsNothing)
     EXPECT_FALSE(dragAndDrop(
         view, QLatin1String(ItemListType), whole.left(whole.size() - 3), QPoint(300, 75)));
     EXPECT_EQ(core.calls(QStringLiteral("addTemplateObjectAt")).size(), 1);
+}
+
+// Items carry more roles than the two the view reads: texts, icons and colours are read past;
+// a value of a type that browser items do not carry (a pen, whose reader trusts the lengths in
+// the stream) refuses the whole drag before it is decoded.
+TEST_F(SceneViewDrop, otherRolesOfTheItem)
+{
+    struct Case
+    {
+        const char *name;
+        QVariant decoration;
+        bool dropped;
+    };
+    QPixmap icon(4, 4);
+    icon.fill(Qt::red);
+    const Case cases[] = {
+        {"icon", QVariant(icon), true},
+        {"colour", QVariant(QColor(10, 20, 30)), true},
+        {"number", QVariant(7), true},
+        {"pen", QVariant(QPen(Qt::blue)), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeCore core;
+        InputView view(&core);
+        QByteArray encoded;
+        {
+            QDataStream stream(&encoded, QIODevice::WriteOnly);
+            QMap<int, QVariant> roles;
+            roles.insert(Qt::DisplayRole, QStringLiteral("Chair"));
+            roles.insert(Qt::DecorationRole, c.decoration);
+            roles.insert(256, QStringLiteral("Insert:TemplateObject"));
+            roles.insert(257, QStringLiteral("tmpl-1"));
+            stream << 0 << 0 << roles;
+        }
+        EXPECT_EQ(
+            dragAndDrop(view, QLatin1String(ItemListType), encoded, QPoint(300, 75)), c.dropped);
+        EXPECT_EQ(core.calls(QStringLiteral("addTemplateObjectAt")).size(), c.dropped ? 1 : 0);
+    }
 }
 
 TEST_F(SceneViewDrop, refusedDrags)
