@@ -27,7 +27,8 @@ LTCmdAddNode::~LTCmdAddNode()
 void LTCmdAddNode::redo()
 {
     LTNodes::NodeGraph *parent = OVNodeCommandSupport::findGraph(m_graph, m_parentUid);
-    if (!m_firstRedo && parent && m_removed) {
+    // The first redo finds nothing removed: the view inserted the node before it made the command.
+    if (parent && m_removed) {
         QList<LTNodes::Node *> loaded;
         OVNodeCommandSupport::loadSnapshot(
             parent, m_buffer, LTNodes::LoadConnectionsInside, &loaded);
@@ -40,7 +41,6 @@ void LTCmdAddNode::redo()
     }
     if (parent && m_core)
         m_core->updateUIAfterGraphOfNodeChanged(parent);
-    m_firstRedo = false;
 }
 
 void LTCmdAddNode::undo()

@@ -41,7 +41,6 @@ private:
     int m_uid = -1;
     int m_parentUid = -1;
     QBuffer *m_buffer;
-    bool m_firstRedo = true;
     // Whether the last undo took the node away (and the buffer holds it).
     bool m_removed = false;
 };

@@ -4,6 +4,7 @@
 #include "ovcore.h"
 
 #include "ovicorehost.h"
+#include "ovutilities.h"
 
 #include "itracer.h"
 
@@ -47,18 +48,6 @@ QByteArray writerFormat(const QSettings &settings)
     return formats.at(index);
 }
 
-// The alpha channel of image as an 8-bit grey picture (alpha 255 white, 0 black).
-QImage alphaChannel(const QImage &image)
-{
-    const QImage alpha = image.convertToFormat(QImage::Format_Alpha8);
-    if (alpha.isNull())
-        return QImage();
-    // The same bytes read as grey levels.
-    return QImage(alpha.constBits(), alpha.width(), alpha.height(), alpha.bytesPerLine(),
-        QImage::Format_Grayscale8)
-        .copy();
-}
-
 } // namespace
 
 void OVCore::saveImage(QImage &image)
@@ -92,7 +81,7 @@ bool OVCore::writeRenderImage(const QImage &image, const QString &fileName, cons
     else if (layer.contains(tr("Image")))
         layerImage = image.convertToFormat(QImage::Format_RGB32);
     else if (layer.contains(tr("Alpha")))
-        layerImage = alphaChannel(image);
+        layerImage = OVUtilities::alphaChannelImage(image);
 
     // The extension is the one of the format actually written, so that a format the writer
     // lacks never leaves a file whose extension names another format. A name that ends in the

@@ -1,6 +1,7 @@
 #include "ovrenderview.h"
 
 #include "ovcore.h"
+#include "ovutilities.h"
 
 #include "ltf_adjective.h"
 #include "ltf_ngobject.h"
@@ -50,12 +51,8 @@ void OVRenderView::updateImage(QImage *image)
         m_image = *image;
         break;
     case AlphaChannel: {
-        // The alpha channel as a grey image: the Alpha8 bytes read as grey levels (an image
-        // without alpha gives white).
-        const QImage alpha = image->convertToFormat(QImage::Format_Alpha8);
-        m_image = QImage(alpha.constBits(), alpha.width(), alpha.height(), alpha.bytesPerLine(),
-            QImage::Format_Grayscale8)
-                      .copy();
+        // An image without alpha gives white.
+        m_image = OVUtilities::alphaChannelImage(*image);
         break;
     }
     }

@@ -14,6 +14,7 @@
 #include "lton_nodegraph.h"
 #include "ltu_statusobserver.h"
 
+#include <QImage>
 #include <QUuid>
 
 namespace {
@@ -145,4 +146,15 @@ void OVUtilities::checkForValidTemplateNodeGraph(OVCore *core, LTNGObject *objec
         object->changeNodeGraph(loaded);
     else
         object->getChildObjectList(true);
+}
+
+QImage OVUtilities::alphaChannelImage(const QImage &image)
+{
+    const QImage alpha = image.convertToFormat(QImage::Format_Alpha8);
+    if (alpha.isNull())
+        return QImage();
+    // The same bytes read as grey levels.
+    return QImage(alpha.constBits(), alpha.width(), alpha.height(), alpha.bytesPerLine(),
+        QImage::Format_Grayscale8)
+        .copy();
 }

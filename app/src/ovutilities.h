@@ -12,6 +12,7 @@
 
 QT_BEGIN_NAMESPACE
 class QBuffer;
+class QImage;
 QT_END_NAMESPACE
 
 class LTNGObject;
@@ -99,4 +100,10 @@ public:
     // whose graph has no nodes, its (or its nearest enclosing object's) template reads its file
     // into the graph, with progress to the core's global status observer. Anything else: nothing.
     static void checkForValidTemplateNodeGraph(OVCore *core, LTNGObject *object);
+
+    // --- Images ----------------------------------------------------------------------------------
+
+    // The alpha channel of image as an 8-bit grey picture (alpha 255 white, 0 black); an image
+    // without alpha gives white, a null image a null one.
+    static QImage alphaChannelImage(const QImage &image);
 };
