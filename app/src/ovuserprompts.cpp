@@ -1,0 +1,150 @@
+#include "ovuserprompts.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+
+namespace {
+
+OVPromptResponder *currentResponder = nullptr;
+
+} // namespace
+
+namespace OVUserPrompts {
+
+OVPromptResponder *setResponder(OVPromptResponder *responder)
+{
+    OVPromptResponder *previous = currentResponder;
+    currentResponder = responder;
+    return previous;
+}
+
+OVPromptResponder *responder()
+{
+    return currentResponder;
+}
+
+QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    if (currentResponder) {
+        OVPrompt prompt;
+        prompt.kind = OVPrompt::Question;
+        prompt.parent = parent;
+        prompt.icon = QMessageBox::Question;
+        prompt.title = title;
+        prompt.text = text;
+        prompt.buttons = buttons;
+        prompt.defaultButton = defaultButton;
+        return currentResponder->answer(prompt).button;
+    }
+    return QMessageBox::question(parent, title, text, buttons, defaultButton);
+}
+
+QMessageBox::StandardButton message(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+    const QString &text, QMessageBox::StandardButtons buttons)
+{
+    if (currentResponder) {
+        OVPrompt prompt;
+        prompt.kind = OVPrompt::Message;
+        prompt.parent = parent;
+        prompt.icon = icon;
+        prompt.title = title;
+        prompt.text = text;
+        prompt.buttons = buttons;
+        return currentResponder->answer(prompt).button;
+    }
+    switch (icon) {
+    case QMessageBox::Critical:
+        return QMessageBox::critical(parent, title, text, buttons);
+    case QMessageBox::Warning:
+        return QMessageBox::warning(parent, title, text, buttons);
+    case QMessageBox::Question:
+        return QMessageBox::question(parent, title, text, buttons);
+    default:
+        return QMessageBox::information(parent, title, text, buttons);
+    }
+}
+
+namespace {
+
+QString askForFile(OVPrompt::Kind kind, QWidget *parent, const QString &caption,
+    const QString &folder, const QString &filter, QString *selectedFilter)
+{
+    OVPrompt prompt;
+    prompt.kind = kind;
+    prompt.parent = parent;
+    prompt.title = caption;
+    prompt.folder = folder;
+    prompt.filter = filter;
+    const OVPromptAnswer answer = currentResponder->answer(prompt);
+    if (!answer.text.isEmpty() && selectedFilter && !answer.selectedFilter.isEmpty())
+        *selectedFilter = answer.selectedFilter;
+    return answer.text;
+}
+
+} // namespace
+
+QString openFileName(QWidget *parent, const QString &caption, const QString &folder,
+    const QString &filter, QString *selectedFilter)
+{
+    if (currentResponder)
+        return askForFile(OVPrompt::OpenFile, parent, caption, folder, filter, selectedFilter);
+    return QFileDialog::getOpenFileName(parent, caption, folder, filter, selectedFilter);
+}
+
+QString saveFileName(QWidget *parent, const QString &caption, const QString &folder,
+    const QString &filter, QString *selectedFilter)
+{
+    if (currentResponder)
+        return askForFile(OVPrompt::SaveFile, parent, caption, folder, filter, selectedFilter);
+    return QFileDialog::getSaveFileName(parent, caption, folder, filter, selectedFilter);
+}
+
+QString existingDirectory(QWidget *parent, const QString &caption, const QString &folder)
+{
+    if (currentResponder)
+        return askForFile(OVPrompt::Directory, parent, caption, folder, QString(), nullptr);
+    return QFileDialog::getExistingDirectory(parent, caption, folder);
+}
+
+QString text(QWidget *parent, const QString &title, const QString &label, const QString &proposed,
+    bool *accepted)
+{
+    if (currentResponder) {
+        OVPrompt prompt;
+        prompt.kind = OVPrompt::Text;
+        prompt.parent = parent;
+        prompt.title = title;
+        prompt.text = label;
+        prompt.folder = proposed;
+        const OVPromptAnswer answer = currentResponder->answer(prompt);
+        if (accepted)
+            *accepted = answer.accepted;
+        return answer.accepted ? answer.text : QString();
+    }
+    bool ok = false;
+    const QString entered
+        = QInputDialog::getText(parent, title, label, QLineEdit::Normal, proposed, &ok);
+    if (accepted)
+        *accepted = ok;
+    return ok ? entered : QString();
+}
+
+int execDialog(QDialog *dialog)
+{
+    if (!dialog)
+        return QDialog::Rejected;
+    if (currentResponder) {
+        OVPrompt prompt;
+        prompt.kind = OVPrompt::Dialog;
+        prompt.parent = dialog->parentWidget();
+        prompt.title = dialog->windowTitle();
+        prompt.dialog = dialog;
+        return currentResponder->answer(prompt).dialogResult;
+    }
+    return dialog->exec();
+}
+
+} // namespace OVUserPrompts
