@@ -20,8 +20,17 @@ const int DisplayFlagBits = 0x7;
 // notified meanwhile, in order, and the records being delivered now (innermost last: a listener
 // may end a deferral of its own while an outer record is delivered). A parameter destroyed
 // before its turn is taken out of all of them.
+//
+// A thread's objects with thread or static storage may outlive this record (thread-local objects
+// go in the reverse order of their making, exit handlers run after the main thread's records):
+// a parameter destroyed then finds the record gone and has nothing to be taken out of. The flag
+// is trivially destructible, so it stays readable until the thread's storage itself goes.
+thread_local bool deferredNotificationsGone = false;
+
 struct DeferredNotifications
 {
+    ~DeferredNotifications() { deferredNotificationsGone = true; }
+
     int depth = 0;
     QList<Parameter *> pending;
     QList<QList<Parameter *> *> delivering;
@@ -154,11 +163,14 @@ void HelpItem::addLink(const HelpLink &link)
 
 NotificationDeferral::NotificationDeferral()
 {
-    ++deferredNotifications.depth;
+    if (!deferredNotificationsGone)
+        ++deferredNotifications.depth;
 }
 
 NotificationDeferral::~NotificationDeferral()
 {
+    if (deferredNotificationsGone)
+        return;
     DeferredNotifications &state = deferredNotifications;
     if (--state.depth > 0)
         return;
@@ -174,6 +186,8 @@ NotificationDeferral::~NotificationDeferral()
 
 bool NotificationDeferral::record(Parameter *parameter)
 {
+    if (deferredNotificationsGone)
+        return false;
     DeferredNotifications &state = deferredNotifications;
     if (state.depth <= 0)
         return false;
@@ -183,6 +197,8 @@ bool NotificationDeferral::record(Parameter *parameter)
 
 void NotificationDeferral::forget(Parameter *parameter)
 {
+    if (deferredNotificationsGone)
+        return;
     DeferredNotifications &state = deferredNotifications;
     if (!state.pending.isEmpty())
         state.pending.removeAll(parameter);

@@ -515,6 +515,28 @@ TEST(NotificationDeferral, OnlyAffectsItsOwnThread)
     EXPECT_EQ(log, QStringList({"C.updated:p"}));
 }
 
+// A parameter that lives in storage of its thread made before the thread's first deferral goes
+// after the deferral record at the thread's end (thread-local objects go in the reverse order of
+// their making; exit handlers of the main thread run later still). Its destruction must not reach
+// into the record that is already gone.
+TEST(NotificationDeferral, ParametersOutlivingTheirThreadsRecordAreDestroyedCleanly)
+{
+    int destroyed = 0;
+    std::thread worker([&destroyed] {
+        struct Holder
+        {
+            std::unique_ptr<ProbeParameter> parameter;
+        };
+        thread_local Holder holder;
+        holder.parameter
+            = std::make_unique<ProbeParameter>(QStringLiteral("late"), nullptr, 1, &destroyed);
+        NotificationDeferral deferral; // makes this thread's record, after the holder
+        holder.parameter->notifyUpdate();
+    });
+    worker.join();
+    EXPECT_EQ(destroyed, 1);
+}
+
 TEST(HelpRecords, HoldTitleBodyAndLinksByValue)
 {
     HelpItem item(QStringLiteral("Cube"), QStringLiteral("<b>Size</b><br>edge length"));
