@@ -9,6 +9,7 @@
 //   QT_QPA_PLATFORM=offscreen /tmp/gen_skin_gray_pictures resources/skin_gray/images
 
 #include "picturefile.h"
+#include "skingraypalette.h"
 
 #include <QColor>
 #include <QDir>
@@ -27,15 +28,12 @@
 
 namespace {
 
-// The greys of styles.xml's palette.
-const QColor Border(0x2b, 0x2b, 0x2b);
-const QColor BackgroundDark(0x3a, 0x3a, 0x3a);
-const QColor Background(0x4a, 0x4a, 0x4a);
+using namespace SkinGray;
+
+// The button-state greys of styles.xml's palette besides the shared ones.
 const QColor BackgroundLight(0x5a, 0x5a, 0x5a);
 const QColor Hover(0x6a, 0x6a, 0x6a);
 const QColor Pressed(0x33, 0x33, 0x33);
-const QColor Text(0xdc, 0xdc, 0xdc);
-const QColor Line(0xc8, 0xc8, 0xc8);
 
 // Title-bar buttons: background and glyph pictures of one size, the glyph drawn over it.
 const int ButtonSize = 18;
@@ -43,7 +41,6 @@ const int ButtonSize = 18;
 const int ArrowSize = 9;
 // Arrows of the scroll-bar line buttons, drawn stretched over the whole button.
 const int ScrollArrowSize = 16;
-
 
 void buttonBackground(QPainter &painter, const QColor &fill, const QColor &border)
 {
@@ -54,10 +51,7 @@ void buttonBackground(QPainter &painter, const QColor &fill, const QColor &borde
 
 QPen glyphPen()
 {
-    QPen pen(Text, 1.6);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    return pen;
+    return roundPen(Text, 1.6);
 }
 
 void arrow(QPainter &painter, const QPolygonF &triangle)
@@ -139,10 +133,7 @@ const int PaneIconSize = 21;
 
 QPen outlinePen(const QColor &colour, double width = 1.2)
 {
-    QPen pen(colour, width);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    return pen;
+    return roundPen(colour, width);
 }
 
 // The corners of an isometric cube filling the icon: the top face (back, right, front, left),
@@ -157,15 +148,15 @@ const QPointF CubeBottomRight(18.5, 14.5);
 
 // A cube with the three visible faces filled (NoBrush colours leave a face open) and its edges
 // drawn when edges is valid.
-void cube(QPainter &p, const QColor &top, const QColor &left, const QColor &right,
-    const QColor &edges)
+void cube(
+    QPainter &p, const QColor &top, const QColor &left, const QColor &right, const QColor &edges)
 {
     const QPolygonF topFace({CubeBack, CubeRight, CubeFront, CubeLeft});
     const QPolygonF leftFace({CubeLeft, CubeFront, CubeBottomFront, CubeBottomLeft});
     const QPolygonF rightFace({CubeFront, CubeRight, CubeBottomRight, CubeBottomFront});
     p.setPen(Qt::NoPen);
-    for (const auto &face : {qMakePair(topFace, top), qMakePair(leftFace, left),
-             qMakePair(rightFace, right)}) {
+    for (const auto &face :
+        {qMakePair(topFace, top), qMakePair(leftFace, left), qMakePair(rightFace, right)}) {
         if (face.second.isValid()) {
             p.setBrush(face.second);
             p.drawPolygon(face.first);
@@ -174,8 +165,8 @@ void cube(QPainter &p, const QColor &top, const QColor &left, const QColor &righ
     if (edges.isValid()) {
         p.setPen(outlinePen(edges, 1));
         p.setBrush(Qt::NoBrush);
-        p.drawPolygon(QPolygonF({CubeBack, CubeRight, CubeBottomRight, CubeBottomFront,
-            CubeBottomLeft, CubeLeft}));
+        p.drawPolygon(QPolygonF(
+            {CubeBack, CubeRight, CubeBottomRight, CubeBottomFront, CubeBottomLeft, CubeLeft}));
         p.drawPolyline(QPolygonF({CubeLeft, CubeFront, CubeRight}));
         p.drawLine(CubeFront, CubeBottomFront);
     }
@@ -215,6 +206,32 @@ void magnifier(QPainter &p)
     p.drawEllipse(QPointF(8, 8), 6, 6);
 }
 
+// The render window's own tools: 21 x 21 icons like the panes' (render sequence, remove image).
+bool renderWindowIcons(const QString &folder)
+{
+    const int n = PaneIconSize;
+    bool ok = true;
+    // Three frames stacked back to front, a lit sphere on the front one: render a sequence.
+    ok &= savePicture(folder, "saveSequence.png", n, n, [](QPainter &p) {
+        for (const double offset : {8.0, 5.0}) {
+            p.setPen(outlinePen(Line, 1));
+            p.setBrush(BackgroundDark);
+            p.drawRect(QRectF(offset - 0.5, 10.5 - offset, 10, 10));
+        }
+        p.setPen(outlinePen(Text, 1));
+        p.setBrush(Background);
+        p.drawRect(QRectF(2.5, 8.5, 10, 10));
+        sphere(p, QPointF(7.5, 13.5), 3.5);
+    });
+    // A red cross: remove the image.
+    ok &= savePicture(folder, "renderDelete.png", n, n, [](QPainter &p) {
+        p.setPen(outlinePen(QColor(0xd0, 0x50, 0x40), 2.6));
+        p.drawLine(QPointF(5, 5), QPointF(16, 16));
+        p.drawLine(QPointF(16, 5), QPointF(5, 16));
+    });
+    return ok;
+}
+
 bool paneToolIcons(const QString &folder)
 {
     const int n = PaneIconSize;
@@ -233,8 +250,8 @@ bool paneToolIcons(const QString &folder)
         p.drawRect(QRectF(5.5, 11.5, 10, 7));
     });
     // A lit sphere: render.
-    ok &= savePicture(folder, "render.png", n, n,
-        [](QPainter &p) { sphere(p, QPointF(10.5, 10.5), 8); });
+    ok &= savePicture(
+        folder, "render.png", n, n, [](QPainter &p) { sphere(p, QPointF(10.5, 10.5), 8); });
     // A sphere crossed out: cancel the render.
     ok &= savePicture(folder, "cancelrender.png", n, n, [](QPainter &p) {
         sphere(p, QPointF(10.5, 10.5), 8);
@@ -384,8 +401,8 @@ bool paneToolIcons(const QString &folder)
         p.restore();
         p.setPen(outlinePen(Border, 1));
         p.setBrush(Qt::NoBrush);
-        p.drawPolygon(QPolygonF({CubeBack, CubeRight, CubeBottomRight, CubeBottomFront,
-            CubeBottomLeft, CubeLeft}));
+        p.drawPolygon(QPolygonF(
+            {CubeBack, CubeRight, CubeBottomRight, CubeBottomFront, CubeBottomLeft, CubeLeft}));
     });
     // Zoom to the selection: a small framed box in the lens.
     ok &= savePicture(folder, "zoomSelected.png", n, n, [](QPainter &p) {
@@ -428,7 +445,7 @@ void emblem(QPainter &painter, const QPointF &centre, double width, double heigh
     painter.restore();
 }
 
-}
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -531,8 +548,8 @@ int main(int argc, char **argv)
         for (const bool checked : {true, false}) {
             const QString suffix = QLatin1String(checked ? "Checked" : "Unchecked")
                 + QLatin1String(look.state) + QLatin1String(".png");
-            ok &= savePicture(folder, QStringLiteral("checkbox") + suffix, IndicatorSize, IndicatorSize,
-                [&](QPainter &p) { checkBox(p, look, checked); });
+            ok &= savePicture(folder, QStringLiteral("checkbox") + suffix, IndicatorSize,
+                IndicatorSize, [&](QPainter &p) { checkBox(p, look, checked); });
             ok &= savePicture(folder, QStringLiteral("radiobutton") + suffix, IndicatorSize,
                 IndicatorSize, [&](QPainter &p) { radioButton(p, look, checked); });
         }
@@ -543,7 +560,8 @@ int main(int argc, char **argv)
 
     // Slider handles: a rounded block, 11 x 18 across a horizontal groove and 18 x 11 across a
     // vertical one; lighter under the mouse, with a bright rim when focused.
-    const struct {
+    const struct
+    {
         const char *state;
         QColor fill;
         QColor rim;
@@ -556,8 +574,8 @@ int main(int argc, char **argv)
         for (const bool horizontal : {true, false}) {
             const int w = horizontal ? 11 : 18;
             const int h = horizontal ? 18 : 11;
-            const QString name = QLatin1String(horizontal ? "sliderHandleHorizontal"
-                                                          : "sliderHandleVertical")
+            const QString name
+                = QLatin1String(horizontal ? "sliderHandleHorizontal" : "sliderHandleVertical")
                 + QLatin1String(look.state) + QLatin1String(".png");
             ok &= savePicture(folder, name, w, h, [&](QPainter &p) {
                 p.setPen(QPen(look.rim, 1));
@@ -620,8 +638,8 @@ int main(int argc, char **argv)
         p.setBrush(Line);
         p.drawEllipse(QPointF(21, 11), 2.5, 2.5);
         p.setBrush(Hover);
-        p.drawPolygon(QPolygonF({QPointF(3, 27), QPointF(12, 14), QPointF(19, 24),
-            QPointF(22, 20), QPointF(29, 27)}));
+        p.drawPolygon(QPolygonF(
+            {QPointF(3, 27), QPointF(12, 14), QPointF(19, 24), QPointF(22, 20), QPointF(29, 27)}));
         p.setPen(QPen(Text, 1));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(2.5, 4.5, 27, 23), 2, 2);
@@ -630,6 +648,7 @@ int main(int argc, char **argv)
     // The workspace panes' title-bar tools: 21 x 21 icons (render, save, layers, text log, shell,
     // the viewport's display switches, shading modes and zoom).
     ok &= paneToolIcons(folder);
+    ok &= renderWindowIcons(folder);
 
     ok &= savePicture(folder, "ovaldraMenubar.png", 22, 22,
         [](QPainter &p) { emblem(p, QPointF(11, 11), 19, 13, 3.5); });
@@ -649,6 +668,10 @@ int main(int argc, char **argv)
         p.setPen(QPen(Line, 1));
         p.drawLine(QPointF(1, 199.5), QPointF(479, 199.5));
     });
+
+    // The maker's logo, centred on the main window's empty page while the workspace is rebuilt.
+    ok &= savePicture(folder, "ltlogo.png", 200, 120,
+        [](QPainter &p) { emblem(p, QPointF(100, 60), 160, 96, 21); });
 
     return ok ? 0 : 1;
 }

@@ -29,9 +29,9 @@
 #include "ltu_vector.h"
 
 #include <QElapsedTimer>
-#include <QKeySequence>
 #include <QFlags>
 #include <QImage>
+#include <QKeySequence>
 #include <QList>
 #include <QMap>
 #include <QRecursiveMutex>
@@ -141,6 +141,11 @@ public:
         bool isSequence = false;
         QString sequenceFileName;
         int sequenceTime = 0; // ms rendered so far
+        // How the frames of a sequence are written, fixed when the job is queued: the layer
+        // ("Image", "Image + Alpha" or "Alpha"), the writer format and its quality.
+        QString sequenceLayer;
+        QByteArray imageFormat;
+        int imageQuality = 100;
     };
 
     // mainWindow may be null: a UI-less core.
@@ -264,10 +269,7 @@ public:
     LTOVNodes::TransformCenter transformCenter() const override { return m_transformCenter; }
     bool worldSpaceTrans() const override { return m_worldSpaceTrans; }
     LTOVNodes::IEventSubscriber *srmSubscriber() const override { return m_srmSubscriber; }
-    const LTOVNodes::OglContext *currentOglContext() const override
-    {
-        return m_currentOglContext;
-    }
+    const LTOVNodes::OglContext *currentOglContext() const override { return m_currentOglContext; }
     // The handle subscriber's control state; null without a handle subscriber.
     const LTOVNodes::SrmControlState *srmControlState() const override;
 
@@ -313,8 +315,8 @@ public:
     void keyRelease(QKeyEvent *event);
     // Offers a common event to the subscribers and drives the handle drags; view may be null
     // (keys). True when something consumed it.
-    bool processCommonEvent(LTOVNodes::CommonEvent event, ISceneView *view,
-        const LTOVNodes::EventContext &context);
+    bool processCommonEvent(
+        LTOVNodes::CommonEvent event, ISceneView *view, const LTOVNodes::EventContext &context);
     // Entering (SrmActivate) or leaving (SrmDeactivate) the current handle mode.
     void onSrmActivate(LTOVNodes::CommonEvent event);
 
@@ -548,6 +550,9 @@ public slots:
     bool blockSceneWindowsUpdate() const { return m_blockSceneWindows; }
     void setBlockSceneRefresh(bool block);
     void addDebugText(QString text);
+    // Start-up steps while the splash screen is up. The splash screen shows its picture alone,
+    // so the message is not shown anywhere.
+    void showSplashScreenMessage(const QString &message) { (void)message; }
     void materialPreviewNeedsUpdate(LTNGObject *object);
     // Ends the tools that no longer apply (ovcore_tools.cpp).
     void checkForDeactivatingTool();
@@ -570,6 +575,11 @@ public slots:
     void setBackgroundInstanceSequenceFileName(QString fileName);
     int backgroundInstanceSequenceTime() const;
     void setBackgroundInstanceSequenceTime(int ms);
+    QString backgroundInstanceSequenceLayer() const;
+    void setBackgroundInstanceSequenceLayer(QString layer);
+    QByteArray backgroundInstanceImageFormat() const;
+    int backgroundInstanceImageQuality() const;
+    void setBackgroundInstanceImageFormat(QByteArray format, int quality);
     // On the main core, when a listed instance ended a run of ms milliseconds: a job with frames
     // left (and a step of at least 1) that was not cancelled goes on with its next frame;
     // otherwise the job ends, the instance is deleted and the next one in the queue starts. The
@@ -608,6 +618,9 @@ private:
     // descriptors, and no operation of the core registers material objects yet.
     friend struct OVCoreTestAccess;
 
+    // The end of a finished, not cancelled frame of a listed instance when no render window is
+    // open (OVRenderSequence::finishFrame); failures go to the host's status bar.
+    void finishFrameWithoutWindow(OVCore *instance, int ms);
     // The callback registered on the snap container, the render settings and the camera: calls
     // paramChanged on the core given as user data (nothing for null).
     static void parameterCallback(

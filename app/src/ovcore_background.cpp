@@ -7,6 +7,7 @@
 
 #include "ovicorehost.h"
 #include "ovirenderwindow.h"
+#include "ovrendersequence.h"
 
 #include <QWidget>
 
@@ -90,6 +91,32 @@ void OVCore::setBackgroundInstanceSequenceTime(int ms)
     m_backgroundInstanceFrames.sequenceTime = ms;
 }
 
+QString OVCore::backgroundInstanceSequenceLayer() const
+{
+    return m_backgroundInstanceFrames.sequenceLayer;
+}
+
+void OVCore::setBackgroundInstanceSequenceLayer(QString layer)
+{
+    m_backgroundInstanceFrames.sequenceLayer = layer;
+}
+
+QByteArray OVCore::backgroundInstanceImageFormat() const
+{
+    return m_backgroundInstanceFrames.imageFormat;
+}
+
+int OVCore::backgroundInstanceImageQuality() const
+{
+    return m_backgroundInstanceFrames.imageQuality;
+}
+
+void OVCore::setBackgroundInstanceImageFormat(QByteArray format, int quality)
+{
+    m_backgroundInstanceFrames.imageFormat = format;
+    m_backgroundInstanceFrames.imageQuality = quality;
+}
+
 void OVCore::finishedBackgroundInstance(OVCore *instance, int ms)
 {
     // Only the instances of the queue are the core's to restart and delete; a second report of
@@ -98,13 +125,17 @@ void OVCore::finishedBackgroundInstance(OVCore *instance, int ms)
         return;
     BackgroundInstanceFrames &frames = instance->m_backgroundInstanceFrames;
 
-    // A step below 1 would never carry the frame past the end: such a job ends after the frame
-    // it rendered instead of rendering that frame until it is cancelled.
-    const bool framesLeft = frames.current < frames.end && frames.step >= 1;
+    // The next frame is rendered when it is not after the end frame (0 to 4 in steps of 3
+    // renders 0 and 3). A step below 1 would never carry the frame past the end: such a job
+    // ends after the frame it rendered instead of rendering that frame until it is cancelled.
+    const bool framesLeft
+        = frames.step >= 1 && qint64(frames.current) + frames.step <= qint64(frames.end);
     if (framesLeft && instance->callback()->rc() != -1) {
         frames.current += frames.step;
         if (m_renderDialog)
             m_renderDialog->backgroundInstanceFinished(instance, false, ms);
+        else
+            finishFrameWithoutWindow(instance, ms);
         // The window may have cancelled the job meanwhile.
         if (instance->callback()->rc() != -1 && instance->image())
             m_renderHistory.append(instance->image()->copy());
@@ -118,6 +149,8 @@ void OVCore::finishedBackgroundInstance(OVCore *instance, int ms)
         frames.current += frames.step;
     if (m_renderDialog)
         m_renderDialog->backgroundInstanceFinished(instance, true, ms);
+    else if (instance->callback()->rc() != -1)
+        finishFrameWithoutWindow(instance, ms);
     if (instance->callback()->rc() != -1 && instance->image())
         m_renderHistory.append(instance->image()->copy());
     m_backgroundInstances.removeAll(instance);
@@ -128,6 +161,19 @@ void OVCore::finishedBackgroundInstance(OVCore *instance, int ms)
         m_backgroundInstances.first()->startBackgroundInstance();
     if (m_mainWindow)
         m_mainWindow->setRenderProgressLabel(QString(), false);
+}
+
+void OVCore::finishFrameWithoutWindow(OVCore *instance, int ms)
+{
+    // Without a render window the frame is still stamped with its time and, for a sequence,
+    // written to its file; a failed write goes to the main window's status bar.
+    const QString failure = OVRenderSequence::finishFrame(instance, ms);
+    if (failure.isEmpty())
+        return;
+    if (m_mainWindow)
+        m_mainWindow->showStatusMessage(failure, 0); // kept until the next message
+    else
+        qWarning("%s", qPrintable(failure));
 }
 
 void OVCore::progressBackgroundInstance(OVCore *instance, int percentage)

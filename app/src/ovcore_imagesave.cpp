@@ -4,6 +4,8 @@
 #include "ovcore.h"
 
 #include "ovicorehost.h"
+#include "ovrendersequence.h"
+#include "ovrendertext.h"
 #include "ovutilities.h"
 
 #include "itracer.h"
@@ -35,17 +37,8 @@ QVariant setting(const QSettings &settings, const char *key, const QVariant &def
 // none at all.
 QByteArray writerFormat(const QSettings &settings)
 {
-    const QList<QByteArray> formats = QImageWriter::supportedImageFormats();
-    if (formats.isEmpty())
-        return QByteArray();
-    const QString wanted
-        = setting(settings, defaultImageFormatKey, QStringLiteral("PNG")).toString();
-    int index = 0;
-    for (int i = 0; i < formats.size(); ++i) {
-        if (QString::fromLatin1(formats.at(i)).compare(wanted, Qt::CaseInsensitive) == 0)
-            index = i;
-    }
-    return formats.at(index);
+    return OVRenderSequence::writerFormat(
+        setting(settings, defaultImageFormatKey, QStringLiteral("PNG")).toString());
 }
 
 } // namespace
@@ -74,14 +67,8 @@ bool OVCore::writeRenderImage(const QImage &image, const QString &fileName, cons
     const QByteArray format = writerFormat(settings);
     const int quality = setting(settings, defaultImageFormatQualityKey, 100).toInt();
 
-    // The layer, by the chosen filter's text; the longer name is tested first.
-    QImage layerImage;
-    if (layer.contains(tr("Image + Alpha")))
-        layerImage = image;
-    else if (layer.contains(tr("Image")))
-        layerImage = image.convertToFormat(QImage::Format_RGB32);
-    else if (layer.contains(tr("Alpha")))
-        layerImage = OVUtilities::alphaChannelImage(image);
+    // The layer, by the chosen filter's text.
+    const QImage layerImage = OVRenderSequence::layerImage(image, layer);
 
     // The extension is the one of the format actually written, so that a format the writer
     // lacks never leaves a file whose extension names another format. A name that ends in the
@@ -139,15 +126,5 @@ void OVCore::drawFrameStamp(int ms)
 
 QString OVCore::msToShortString(int ms)
 {
-    const int hours = ms / 3600000;
-    const int rest = ms % 3600000;
-    const int minutes = rest / 60000;
-    const int seconds = (rest % 60000) / 1000;
-    QString text;
-    if (hours != 0)
-        text += tr("%1h ").arg(hours);
-    if (minutes != 0 || hours != 0)
-        text += tr("%1m ").arg(minutes);
-    text += tr("%1s").arg(seconds);
-    return text;
+    return OVRenderText::msToShortString(ms);
 }

@@ -25,19 +25,32 @@ OVPromptResponder *responder()
     return currentResponder;
 }
 
+namespace {
+
+// The button the responder answers a question or message box with.
+QMessageBox::StandardButton answerBox(OVPrompt::Kind kind, QWidget *parent, QMessageBox::Icon icon,
+    const QString &title, const QString &text, QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton defaultButton)
+{
+    OVPrompt prompt;
+    prompt.kind = kind;
+    prompt.parent = parent;
+    prompt.icon = icon;
+    prompt.title = title;
+    prompt.text = text;
+    prompt.buttons = buttons;
+    prompt.defaultButton = defaultButton;
+    return currentResponder->answer(prompt).button;
+}
+
+} // namespace
+
 QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
 {
     if (currentResponder) {
-        OVPrompt prompt;
-        prompt.kind = OVPrompt::Question;
-        prompt.parent = parent;
-        prompt.icon = QMessageBox::Question;
-        prompt.title = title;
-        prompt.text = text;
-        prompt.buttons = buttons;
-        prompt.defaultButton = defaultButton;
-        return currentResponder->answer(prompt).button;
+        return answerBox(
+            OVPrompt::Question, parent, QMessageBox::Question, title, text, buttons, defaultButton);
     }
     return QMessageBox::question(parent, title, text, buttons, defaultButton);
 }
@@ -46,14 +59,8 @@ QMessageBox::StandardButton message(QWidget *parent, QMessageBox::Icon icon, con
     const QString &text, QMessageBox::StandardButtons buttons)
 {
     if (currentResponder) {
-        OVPrompt prompt;
-        prompt.kind = OVPrompt::Message;
-        prompt.parent = parent;
-        prompt.icon = icon;
-        prompt.title = title;
-        prompt.text = text;
-        prompt.buttons = buttons;
-        return currentResponder->answer(prompt).button;
+        return answerBox(
+            OVPrompt::Message, parent, icon, title, text, buttons, QMessageBox::NoButton);
     }
     switch (icon) {
     case QMessageBox::Critical:

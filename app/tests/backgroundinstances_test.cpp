@@ -251,10 +251,12 @@ TEST(BackgroundInstances, JobsRenderTheirFramesAndEnd)
         QList<int> framesAfter; // the frame at each finish report
     };
     const Case cases[] = {
-        // 0 < 10: 5; 5 < 10: 10; 10 is not below 10: the job ends, 10 + 5 = 15.
+        // 0 + 5 <= 10: 5; 5 + 5 <= 10: 10; 10 + 5 > 10: the job ends, 10 + 5 = 15.
         {"sequence 0..10 step 5", 0, 10, 5, true, {0, 5, 10}, {5, 10, 15}},
-        // 10 is the first frame not below 9.
-        {"sequence 0..9 step 5", 0, 9, 5, true, {0, 5, 10}, {5, 10, 15}},
+        // 5 + 5 = 10 lies after 9: frame 10 is not rendered; the job ends at 5 + 5 = 10.
+        {"sequence 0..9 step 5", 0, 9, 5, true, {0, 5}, {5, 10}},
+        // A last frame before the first: the first frame only, 50 + 1 = 51.
+        {"sequence 50..10 step 1", 50, 10, 1, true, {50}, {51}},
         // A still: current = end, rendered once; its frame does not move.
         {"still at frame 7", 7, 7, 1, false, {7}, {7}},
         // A one-frame sequence still raises its frame at the end: 4 + 2.

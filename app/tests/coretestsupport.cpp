@@ -5,9 +5,11 @@
 #include "itracer.h"
 #include "lton_graphutils.h"
 #include "lton_nodegraph.h"
+#include "lton_ovnode.h"
 #include "tracertypes.h"
 
 #include "ltu_params.h"
+#include "ltu_params_choice.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -18,8 +20,7 @@ namespace CoreTest {
 
 FakeOglElement::FakeOglElement(const LTOVNodes::ISrmDrawer *drawer, Action action, Space space)
     : LTOVNodes::IOglElement(drawer, SceneViewPalette(0), action, space)
-{
-}
+{ }
 
 VAZevir::Vector FakeOglElement::delta(const VAZevir::Ray &ray, float &angle) const
 {
@@ -70,8 +71,8 @@ VAZevir::Ray FakeSceneView::getViewRay(const QPoint &pixel) const
     return ray;
 }
 
-void FakeSceneView::useOrthographicRays(const VAZevir::Point &topLeft,
-    const VAZevir::Vector &right, const VAZevir::Vector &up, const VAZevir::Vector &viewDirection)
+void FakeSceneView::useOrthographicRays(const VAZevir::Point &topLeft, const VAZevir::Vector &right,
+    const VAZevir::Vector &up, const VAZevir::Vector &viewDirection)
 {
     rayOfPixel = [topLeft, right, up, viewDirection](const QPoint &pixel) {
         VAZevir::Ray ray;
@@ -363,6 +364,54 @@ void addPlainMaterial(const SceneObjectGraph &object)
     EXPECT_EQ(material->connect(QStringLiteral("out"), dispatcher, QStringLiteral("mat1")), 0);
 }
 
+namespace {
+
+VAZevir::ListParameter *renderQualityList(OVCore &core)
+{
+    if (!core.tracer() || !core.tracer()->paramContainer())
+        return nullptr;
+    VAZevir::Parameter *parameter = core.tracer()->paramContainer()->getParamByName(
+        QStringLiteral("rendQuality"), VAZevir::ParamListBox);
+    if (!parameter)
+        return nullptr;
+    VAZevir::ListParameter *list = *parameter;
+    return list;
+}
+
+} // namespace
+
+void setRenderQuality(OVCore &core, int quality)
+{
+    VAZevir::ListParameter *list = renderQualityList(core);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->setValue(quality), 0);
+}
+
+int renderQualityId(OVCore &core)
+{
+    const VAZevir::ListParameter *list = renderQualityList(core);
+    return list && list->value() ? list->value()->id : -1;
+}
+
+void setCameraSize(OVCore &core, int width, int height)
+{
+    LTOVNodes::OVNode *camera = sceneCamera(core);
+    ASSERT_NE(camera, nullptr);
+    camera->paramContainer()->setIntParam(QStringLiteral("pixWidth"), width);
+    camera->paramContainer()->setIntParam(QStringLiteral("pixHeight"), height);
+}
+
+OVCore *makeRenderJob(int width, int height, int quality)
+{
+    registerNodeTypes();
+    auto *job = new OVCore(nullptr);
+    addPlainMaterial(makeSmallScene(*job));
+    job->initCamera(true);
+    setCameraSize(*job, width, height);
+    setRenderQuality(*job, quality);
+    return job;
+}
+
 SettingsSandbox::SettingsSandbox()
     : m_organization(QCoreApplication::organizationName())
     , m_application(QCoreApplication::applicationName())
@@ -389,8 +438,7 @@ void OVCoreTestAccess::setTool(
     core.m_toolObjects = objects;
 }
 
-void OVCoreTestAccess::setToolDescriptor(
-    OVCore &core, const LTOVNodes::ToolDescriptor *descriptor)
+void OVCoreTestAccess::setToolDescriptor(OVCore &core, const LTOVNodes::ToolDescriptor *descriptor)
 {
     core.m_toolDescriptor = descriptor;
 }

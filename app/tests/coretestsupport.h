@@ -22,8 +22,8 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 #include <QTemporaryDir>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -91,8 +91,8 @@ public:
     VAZevir::Point center() const override { return centre; }
 
     // Replaces the element; the drawer owns it.
-    FakeOglElement *setElement(LTOVNodes::IOglElement::Action action,
-        LTOVNodes::IOglElement::Space space);
+    FakeOglElement *setElement(
+        LTOVNodes::IOglElement::Action action, LTOVNodes::IOglElement::Space space);
     // The element becomes the context's active element and the drawer is armed.
     void arm();
     // Sets the drag state directly (0 idle, 1 armed, 2 dragging).
@@ -113,8 +113,7 @@ class FakeSceneView : public ISceneView
 public:
     explicit FakeSceneView(int viewType = 0)
         : type(viewType)
-    {
-    }
+    { }
 
     void setObjectsAccessor(LTNGObjectsAccessor *value) override
     {
@@ -310,8 +309,7 @@ public:
     // Answers imageFileAnswer with imageFilterAnswer as the chosen filter (left alone when the
     // answer is empty) and keeps what it was asked in lastImageFileRequest.
     QString chooseImageFile(const QString &caption, const QString &folder,
-        const QStringList &filters, const QString &fileTypeLabel,
-        QString *selectedFilter) override;
+        const QStringList &filters, const QString &fileTypeLabel, QString *selectedFilter) override;
 
     // Answers (not owned, may stay null).
     QWidget *parentWidget = nullptr;
@@ -454,6 +452,21 @@ SceneObjectGraph makeSmallScene(OVCore &core);
 // Puts a material dispatcher with a plain material between the object's shape and its transform,
 // as the objects of a real scene have, so that renders show the object.
 void addPlainMaterial(const SceneObjectGraph &object);
+
+// Sets the core tracer's "rendQuality" list to the id (0 Preview to 5 Ultra); fails the current
+// test when the list is missing or refuses the id.
+void setRenderQuality(OVCore &core, int quality);
+
+// The id of the core tracer's "rendQuality" list; -1 when the list or its value is missing.
+int renderQualityId(OVCore &core);
+
+// Sets "pixWidth" and "pixHeight" of the camera of the core's root graph; fails the current
+// test when there is no camera.
+void setCameraSize(OVCore &core, int width, int height);
+
+// A UI-less core to queue as a background render job: the small scene with a plain material, its
+// camera at width x height and the quality id. The caller owns it.
+OVCore *makeRenderJob(int width = 16, int height = 16, int quality = 0);
 
 // Points QSettings at an empty temporary folder for its lifetime (organization and application
 // names of the test program are replaced and restored), so that tests read and write settings

@@ -23,34 +23,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHBoxLayout>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
-#include <QRadialGradient>
 
 namespace {
-
-// A picture that looks like a finished render: a sky over a floor with a lit ball.
-QImage renderLikeImage()
-{
-    QImage image(600, 400, QImage::Format_ARGB32);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient sky(0, 0, 0, 260);
-    sky.setColorAt(0, QColor(70, 110, 170));
-    sky.setColorAt(1, QColor(190, 210, 230));
-    painter.fillRect(0, 0, 600, 260, sky);
-    painter.fillRect(0, 260, 600, 140, QColor(120, 110, 100));
-    painter.setBrush(QColor(40, 35, 30, 120));
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(QPointF(320, 300), 110, 22);
-    QRadialGradient ball(QPointF(270, 180), 140);
-    ball.setColorAt(0, QColor(250, 200, 170));
-    ball.setColorAt(1, QColor(140, 40, 20));
-    painter.setBrush(ball);
-    painter.drawEllipse(QPointF(300, 210), 95, 95);
-    return image;
-}
 
 // A pane as the workspace makes it: the document in its editor, the type combo holding the pane
 // types, the content widget (if any yet) and then the type.
@@ -99,7 +75,7 @@ TEST(PanesScreenshot, StoresAPictureOfARaytracingPaneAndAViewPane)
         layout->setSpacing(4);
 
         auto *sceneRender = new OVSceneRender(nullptr, &core);
-        QImage image = renderLikeImage();
+        QImage image = renderLikePicture(QSize(600, 400), QColor(200, 70, 40));
         LTDocumentEditor *raytracingPane = makePane(&core, sceneRender, OVDocument::Raytracing);
         sceneRender->updateImage(&image);
         sceneRender->setRenderProgress(2, 55);

@@ -6,9 +6,9 @@
 namespace VAZevir {
 
 // The utility library's exception: an integer code and a message, copied by value. The
-// application's event dispatch catches it and ends the event loop with exit code 0, so code that
-// runs inside event handling can end the main loop cleanly by throwing one. The dispatch reads
-// neither field; the code's meaning is up to the thrower (0 when none is given).
+// application's event dispatch catches it, logs its message and ends the event loop with exit
+// code 1, so code that runs inside event handling can end the main loop by throwing one. The
+// code's meaning is up to the thrower (0 when none is given).
 class LTException
 {
 public:

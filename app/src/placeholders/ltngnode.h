@@ -30,6 +30,10 @@ public:
     // A request to lay the graph out again; without a view it is only recorded.
     void setGraphShouldBeReordered(bool reorder) { m_graphShouldBeReordered = reorder; }
     bool graphShouldBeReordered() const { return m_graphShouldBeReordered; }
+    // The item's preview is never expanded, as there is no picture to expand; so there is no
+    // pixmap to repaint either.
+    bool previewIsExpanded() const { return false; }
+    void updatePixmap() { }
 
     void notify(LTNodes::Node *node, LTNodes::NodeSubscriber::Event event) override;
 

@@ -2,14 +2,17 @@
 
 // NOT THERE YET: the node-graph editor's view. This stand-in is hosted by the Node Graph pane
 // until the editor exists: it remembers the graph it was given and says plainly that the editor
-// is not there yet; it draws no graph and never emits.
+// is not there yet; it draws no graph and never emits (its signals are those the real view
+// sends, so that receivers can be wired and tested).
 
 #include <QWidget>
 
 class LTNGNode;
 
 namespace LTNodes {
+class Node;
 class NodeGraph;
+class Terminal;
 } // namespace LTNodes
 
 // The view of one node graph, which it borrows. Interface thread only.
@@ -34,6 +37,26 @@ public:
 signals:
     void selectedNodeChanged(LTNGNode *node);
     void objectGraphChanged();
+    // The user picked a node (selectedNodeChanged also follows programmatic changes).
+    void userSelectedNodeChanged(LTNGNode *node);
+    // A material template, a custom-library material or a default material adjective was dropped
+    // on the view; the text names it.
+    void addMaterialToGraphView(LTNGNodeGraphView *view, QString uuid);
+    void addCustomLibraryMaterialToGraphView(LTNGNodeGraphView *view, QString data);
+    void addMaterialDefaultAdjectiveToGraphView(LTNGNodeGraphView *view, QString name);
+    // The user's edits of the graph; the view leaves the undo record to the receiver. connect
+    // tells a new link from a cut one; for a drag, node moves into the graph target.
+    void addNodeToGraphView(LTNGNodeGraphView *view, LTNodes::Node *node);
+    void deleteNodeFromGraphView(LTNGNodeGraphView *view, LTNodes::Node *node);
+    void nodeConnectionChangedInGraphView(
+        LTNGNodeGraphView *view, LTNodes::Terminal *from, LTNodes::Terminal *to, bool connect);
+    void nodeParameterChanged(LTNGNodeGraphView *view, LTNodes::Node *node);
+    void collapseNodeInGraph(LTNGNodeGraphView *view, LTNodes::Node *node);
+    void expandNodeInGraph(LTNGNodeGraphView *view, LTNodes::Node *node);
+    void nodeDragAndDrop(LTNGNodeGraphView *view, LTNodes::Node *node, LTNodes::Node *target);
+    // The user stored nodes in the custom library; data is their node-graph XML.
+    void addToCustomLibrary(
+        QString name, QString path, int nodeCount, QByteArray data, bool isMaterial);
 
 private:
     GraphType m_graphType = TopLevelGraph;

@@ -16,6 +16,22 @@ LTParam::LTParam(VAZevir::IParameterContainer *container, QWidget *parent)
     layout->addWidget(new QLabel(tr("Parameter panels are not available yet."), this));
 }
 
+LTParam::LTParam(
+    VAZevir::IParameterContainer *container, int first, int end, bool flag, QWidget *parent)
+    : LTParam(container, parent)
+{
+    (void)flag;
+    m_first = first;
+    m_end = end;
+}
+
+QString LTParam::name() const
+{
+    if (!m_container || m_first < 0 || m_first >= m_container->paramLists().size())
+        return QString();
+    return m_container->paramLists().at(m_first).name;
+}
+
 QBuffer *LTParam::storeParamState()
 {
     if (!m_container)

@@ -4,6 +4,7 @@
 // state operations that the undo commands of parameter edits use, over a parameter container,
 // until the real panels exist; as a widget it only says that they are not there yet.
 
+#include <QString>
 #include <QWidget>
 
 QT_BEGIN_NAMESPACE
@@ -22,8 +23,16 @@ class LTParam : public QWidget
 
 public:
     explicit LTParam(VAZevir::IParameterContainer *container, QWidget *parent = nullptr);
+    // A panel over the container's parameter lists from first up to, not including, end (-1: all
+    // lists). The flag is kept for the real panels; the stand-in has no use for it.
+    LTParam(VAZevir::IParameterContainer *container, int first, int end, bool flag,
+        QWidget *parent = nullptr);
 
     VAZevir::IParameterContainer *parameterContainer() const { return m_container; }
+    int firstList() const { return m_first; }
+    int endList() const { return m_end; }
+    // The name of the panel's first parameter list; empty when the container has no such list.
+    QString name() const;
     // A new buffer, owned by the caller, holding the container's stored state (node-graph XML).
     // Null without a container.
     QBuffer *storeParamState();
@@ -33,6 +42,13 @@ public:
     // The stand-in has no controls to show the state in.
     void applyParamStateToUI() { }
 
+signals:
+    // Before an edit: the panel and a snapshot of its state (storeParamState), for undo. The
+    // stand-in has no controls, so nothing is edited through it and it never emits.
+    void addParamUndo(LTParam *panel, QBuffer *before);
+
 private:
     VAZevir::IParameterContainer *m_container;
+    int m_first = 0;
+    int m_end = -1;
 };

@@ -7,6 +7,7 @@
 #include "tool.h"
 
 #include <QList>
+#include <QMap>
 #include <QObject>
 
 class PaintTool : public QObject
@@ -16,8 +17,7 @@ class PaintTool : public QObject
 public:
     explicit PaintTool(QObject *parent)
         : QObject(parent)
-    {
-    }
+    { }
 
     // No UV painter is edited.
     void deactivate() { }
@@ -27,6 +27,14 @@ public:
     void setLoadingMode(bool loading) { (void)loading; }
     // Every paint tool of the editor, for the UV Paint pane's quick settings; none yet.
     QList<Tool *> toolPlainList() const { return {}; }
+    // Every paint tool of the editor under its uuid; none yet.
+    QMap<QString, Tool *> toolsMap() const { return {}; }
+    // Whether a texture document is allocated for the UV painter's document id; none is.
+    bool isAllocated(int documentId) const
+    {
+        (void)documentId;
+        return false;
+    }
 
 signals:
     // A texture document was allocated for a UV painter.

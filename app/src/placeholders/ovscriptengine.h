@@ -2,7 +2,7 @@
 
 // NOT THERE YET: the script engine. The core's pointer to it stays null until the engine exists;
 // this declaration only lets the core's calls that are guarded by that null pointer compile. It
-// never creates or finds a script and has no current graph.
+// never creates, reads or finds a script and has no current graph.
 
 #include "ngnodegraph.h"
 #include "ovscript.h"
@@ -16,6 +16,15 @@ class OVScriptEngine
 {
 public:
     explicit OVScriptEngine(OVCore *core) { (void)core; }
+    virtual ~OVScriptEngine() = default;
+
+    // Would read the script file at path into the store, replacing an older version with the
+    // same uuid; the stand-in has no store, so it reads nothing.
+    virtual void addUpdatedScript(const QString &uuid, const QString &path)
+    {
+        (void)uuid;
+        (void)path;
+    }
 
     // The stored scripts of a type, in store order; none yet.
     QList<OVScript *> getScriptListOfType(OVScript::ScriptType type) const

@@ -1,0 +1,264 @@
+#include "ovmainwindow.h"
+
+#include "lttimeline.h"
+#include "ovapplication.h"
+#include "ovattributeswidget.h"
+#include "ovbuilderedit.h"
+#include "ovcore.h"
+#include "ovmaterialbrowser.h"
+#include "ovobjectbrowser.h"
+#include "ovpainttool.h"
+#include "ovpreferencesdialog.h"
+#include "ovprogressdialog.h"
+#include "ovpseudodockwidget.h"
+#include "ovscriptbrowser.h"
+#include "ovscriptedit.h"
+#include "ovtemplatecontainer.h"
+#include "ovtemplateiconedit.h"
+#include "ovwordstage.h"
+#include "ovwordstageedit.h"
+#include "qactiongroupex.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QDockWidget>
+#include <QGLWidget>
+#include <QSettings>
+#include <QSplashScreen>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+// Viewport pane types taken when "SceneView::View1" .. "SceneView::View4" is absent or holds no
+// pane type: top, front, camera and right view.
+const int kDefaultViewTypes[4] = {2, 0, 7, 5};
+// Pane types run from 0 (front view) to 11 (Raytracing).
+const int kLastPaneType = 11;
+
+} // namespace
+
+QString OVMainWindow::webBaseAddress()
+{
+    const QString host = QSettings().value(QStringLiteral("Web::BaseAddress")).toString().trimmed();
+    if (host.isEmpty())
+        return QString();
+    QString address = host;
+    while (address.endsWith(QLatin1Char('/')))
+        address.chop(1);
+    return address + QStringLiteral("/api/");
+}
+
+OVMainWindow::OVMainWindow(QSplashScreen *splashScreen, OVApplication *application)
+    : QMainWindow(nullptr, Qt::WindowFlags())
+    , undoGroup(nullptr)
+    , splash(splashScreen)
+    , viewportMenu(this)
+    , apiInteractor(webBaseAddress(), false, nullptr)
+    , productVersionRequest(nullptr)
+    , scriptListRequest(nullptr)
+    , scriptContentRequest(nullptr)
+{
+    leftToolBarGroup = new QActionGroupEx(this);
+    viewMenuGroup = new QActionGroup(this);
+
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    core = new OVCore(this);
+    sharedGLWidget = new QGLWidget(core->getGlFormat(), nullptr, nullptr, Qt::WindowFlags());
+
+    // The material preview thread joins here once it exists; until then materialPreview() is
+    // null and nothing renders previews.
+
+    setupLeftToolBars();
+
+    ui.setupUi(this);
+    ui.menuFile->insertAction(ui.actionSaveAs, ui.actionSaveInc);
+    if (ui.timeline)
+        ui.timeline->setOwner(core);
+    centralFirstWidget = ui.centralSplitter->widget(0);
+
+    setupTransformTools();
+    setupImportExportMenus();
+    setupUndoRedo();
+    setupWorkModes();
+
+    setDockNestingEnabled(true);
+    setDockOptions(dockOptions() & ~QMainWindow::AllowTabbedDocks);
+
+    settingsDock = new OVPseudoDockWidget(nullptr, QString());
+    settingsDock->setWindowTitle(tr("Settings"));
+    ui.pseudoDock->addDockWidget(Qt::RightDockWidgetArea, settingsDock, Qt::Horizontal);
+    connect(settingsDock, &OVPseudoDockWidget::activeHelpTag, this, &OVMainWindow::activateHelpTag);
+
+    rightDock = new QDockWidget(nullptr, Qt::WindowFlags());
+    rightDock->setProperty("doubleArrowOnRightSide", true);
+    rightDock->setWindowTitle(tr(""));
+    addDockWidget(Qt::RightDockWidgetArea, rightDock, Qt::Horizontal);
+
+    wordstageBrowser = new OVWordstage(this, core);
+    wordstageBrowser->setWindowTitle(tr("Wordstage.com Browser"));
+    wordstageBrowser->hide();
+
+    debugDock = new OVPseudoDockWidget(nullptr, QString());
+    debugDock->setWindowTitle(tr("Debug Window"));
+
+    setupProjectBrowser();
+    setupObjectBrowser();
+    setupMaterialBrowser();
+    setupToolBrowser();
+    setupWidgets();
+    setupStorageLocations();
+    setupSettingSelectors();
+
+    setupMainToolBar();
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    if (transformToolBar)
+        addToolBar(Qt::LeftToolBarArea, transformToolBar);
+    if (toolsToolBar)
+        addToolBar(Qt::LeftToolBarArea, toolsToolBar);
+
+    QAction *const formRecentFiles[5] = {ui.actionRecentFile1, ui.actionRecentFile2,
+        ui.actionRecentFile3, ui.actionRecentFile4, ui.actionRecentFile5};
+    for (int i = 0; i < 5; ++i) {
+        recentFileActions[i] = formRecentFiles[i];
+        recentFileActions[i]->setVisible(false);
+        connect(recentFileActions[i], &QAction::triggered, this, &OVMainWindow::openRecentFile);
+    }
+    updateRecentFileActions();
+
+    connect(ui.actionNewWindow, &QAction::triggered, this, &OVMainWindow::openNewDocument);
+    connect(ui.actionSaveImage, &QAction::triggered, this, &OVMainWindow::saveImage);
+    connect(core, &QThread::finished, this, &OVMainWindow::renderingFinished);
+    connect(core, &OVCore::modifiedStateChanged, this, &OVMainWindow::modifiedStateChanged);
+    connect(core, &OVCore::objectAdded, this, &OVMainWindow::initObject);
+    connect(core, &OVCore::objectQueuedToBeRemoved, this, &OVMainWindow::deinitObject);
+    connect(core, &OVCore::selectedObjectChanged, this, &OVMainWindow::selectedObjectChanged);
+    connect(&scriptContentRequest, &AbstractApiMethod::finished, this,
+        &OVMainWindow::scriptDownloadReceived);
+
+    core->updateAfterChangingGraph(nullptr);
+
+    setupActionTipsAndIcons();
+    setupViewportMenu();
+
+    OVTemplateContainer *store = core->templateContainer();
+    if (store) {
+        if (splash)
+            core->showSplashScreenMessage(tr("Loading material templates ..."));
+        store->loadMaterialTemplates();
+        if (splash)
+            core->showSplashScreenMessage(tr("Loading object templates ..."));
+        store->loadObjectTemplates();
+        if (objectBrowser)
+            store->setObjectBrowserTreeWidget(objectBrowser->objectBrowserTreeWidget());
+        if (materialBrowser)
+            store->setMaterialBrowserTreeWidget(materialBrowser->materialBrowserTreeWidget());
+        if (objectBrowser)
+            objectBrowser->applyFilter();
+        if (materialBrowser)
+            materialBrowser->addDefaultAdjectives();
+        connect(store,
+            QOverload<bool, LTTemplate *>::of(&OVTemplateContainer::templateHasBeenAddedOrUpdated),
+            this, QOverload<bool, LTTemplate *>::of(&OVMainWindow::templateHasBeenAddedOrUpdated));
+        connect(store, &OVTemplateContainer::updateDefaultMaterialAdjectives, this,
+            &OVMainWindow::updateDefaultMaterialAdjectives);
+        if (scriptBrowser)
+            scriptBrowser->updateTemplateList();
+    }
+
+    setupTextureActions();
+    if (PaintTool *paintTool = core->paintTool())
+        connect(paintTool, &PaintTool::textureAllocatedByUser, this,
+            &OVMainWindow::textureHasBeenAllocated, Qt::QueuedConnection);
+
+    core->setModified(false);
+
+    workspaceWindowCount = 4;
+    readViewTypes();
+
+    viewModeChanged();
+
+    core->addDebugText(QStringLiteral("Startup Completed."));
+    if (splash)
+        core->showSplashScreenMessage(tr("Startup Completed."));
+
+    QTimer::singleShot(2000, this, &OVMainWindow::finishSplashScreen);
+
+    if (application) {
+        const QString pendingFile = application->pendingOpenFile;
+        if (!pendingFile.isEmpty())
+            openAndSetupProject(pendingFile);
+    }
+
+    ui.wordstageEditor->setCore(core, scriptBrowser);
+    connect(
+        ui.wordstageEditor, &OVWordstageEdit::activateUIItem, this, &OVMainWindow::activateUIItem);
+    ui.scriptEditor->setCore(core, scriptBrowser);
+    ui.templateAdjectiveEditor->setCore(core);
+    ui.templateBuilderEditor->setCore(core);
+    ui.templateIconEditor->setCore(core);
+    connect(ui.templateAdjectiveEditor, &OVAttributesWidget::templateHasBeenAddedOrUpdated, this,
+        QOverload<LTTemplate *>::of(&OVMainWindow::templateHasBeenAddedOrUpdated));
+    connect(ui.templateIconEditor, &OVTemplateIconEdit::templateHasBeenAddedOrUpdated, this,
+        QOverload<LTTemplate *>::of(&OVMainWindow::templateHasBeenAddedOrUpdated));
+    connect(ui.templateBuilderEditor, &OVBuilderEdit::templateHasBeenAddedOrUpdated, this,
+        QOverload<LTTemplate *>::of(&OVMainWindow::templateHasBeenAddedOrUpdated));
+
+    updateSceneViewCursor();
+
+    ui.tabWidget->removeTab(ui.tabWidget->indexOf(ui.templateAdjectiveEditor));
+    ui.tabWidget->removeTab(ui.tabWidget->indexOf(ui.templateBuilderEditor));
+    ui.tabWidget->removeTab(ui.tabWidget->indexOf(ui.templateIconEditor));
+    ui.tabWidget->setCurrentIndex(0);
+
+    connect(viewMenuGroup, &QActionGroup::triggered, this, &OVMainWindow::viewMenuActionTriggered);
+    setupViewMenu();
+
+    if (settingsSelectorGroup && !settingsSelectorGroup->buttons().isEmpty())
+        settingsSelectorGroup->buttons().first()->click();
+
+    OVPreferencesDialog::setProxy();
+}
+
+OVMainWindow::~OVMainWindow()
+{
+    // The core calls back into the window while it goes, so it goes first, while every panel
+    // it may reach still exists; the shared OpenGL widget outlives it because the core's
+    // textures live in that context.
+    delete core;
+    core = nullptr;
+    delete sharedGLWidget;
+    sharedGLWidget = nullptr;
+    // The side panels are owned here whether or not an area holds them at the moment.
+    delete debugDock;
+    debugDock = nullptr;
+    delete settingsDock;
+    settingsDock = nullptr;
+}
+
+bool OVMainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void OVMainWindow::readViewTypes()
+{
+    QSettings settings;
+    viewTypes.clear();
+    for (int i = 0; i < 4; ++i) {
+        const QString key = QStringLiteral("SceneView::View%1").arg(i + 1);
+        int type = kDefaultViewTypes[i];
+        if (settings.contains(key)) {
+            bool isNumber = false;
+            const int stored = settings.value(key).toInt(&isNumber);
+            // A value that names no pane type would leave the viewport without a pane; the
+            // viewport keeps its default then.
+            if (isNumber && stored >= 0 && stored <= kLastPaneType)
+                type = stored;
+        }
+        viewTypes.insert(i, type);
+    }
+}

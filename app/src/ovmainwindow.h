@@ -1,0 +1,576 @@
+#pragma once
+
+// The one main window of the program: it owns the application core of the scene, the form with
+// its editor tabs and panels, the docks and browsers, the web-service client and its requests,
+// and wires them together at construction. The core talks back to the window through ICoreHost,
+// whose user prompts all go through OVUserPrompts. Long operations that are not renders report
+// to the window as their status observer; it forwards every report to its progress dialog.
+//
+// The members of the window are spread over one source file per concern: ovmainwindow.cpp
+// (construction and destruction), ovmainwindow_startup.cpp (the work done two seconds after
+// construction), ovmainwindow_status.cpp (status observer), ovmainwindow_corehost.cpp (what the
+// core asks of the window), ovmainwindow_panels.cpp (browsers, storage folders and settings
+// panels), ovmainwindow_modes.cpp (project and template modes), ovmainwindow_selection.cpp
+// (scene objects, selection and window state) and ovmainwindow_pending.cpp
+// (operations of parts of the window that do not exist yet).
+//
+// Ownership: the core, the shared OpenGL widget and everything without a Qt parent are owned by
+// the window and deleted by its destructor; widgets and QObjects with the window (or one of its
+// widgets) as parent are owned through Qt. The splash screen and the application object are
+// borrowed from main. Interface thread only.
+
+#include "ovicorehost.h"
+#include "ovtemplateaccessor.h"
+#include "ui_ovmainwindow.h"
+
+#include "apiinteractor.h"
+#include "downloadovscriptlistmethod.h"
+#include "downloadovscriptxmlcontentmethod.h"
+#include "wdsgproductversion.h"
+
+#include "ltu_statusobserver.h"
+
+#include <QBuffer>
+#include <QList>
+#include <QMainWindow>
+#include <QMap>
+#include <QMenu>
+#include <QStringList>
+#include <QUndoGroup>
+
+QT_BEGIN_NAMESPACE
+class QAbstractButton;
+class QAction;
+class QActionGroup;
+class QButtonGroup;
+class QCloseEvent;
+class QDockWidget;
+class QGLWidget;
+class QKeyEvent;
+class QLabel;
+class QScrollArea;
+class QSplashScreen;
+class QToolBar;
+class QToolButton;
+class QUndoView;
+QT_END_NAMESPACE
+
+class LTDocumentEditor;
+class LTParam;
+class LTNGNode;
+class LTNGObject;
+class LTTemplate;
+class OVApplication;
+class OVCore;
+class OVDebugWindow;
+class OVMaterialBrowser;
+class OVNodeGraphEditorDock;
+class OVObjectBrowser;
+class OVProgressDialog;
+class OVProjectBrowser;
+class OVPseudoDockWidget;
+class OVScriptBrowser;
+class OVToolBrowser;
+class OVUVPaintDock;
+class OVWordstage;
+class Tool;
+class QActionGroupEx;
+
+namespace LTOVNodes {
+class ITool;
+struct ToolDescriptor;
+} // namespace LTOVNodes
+
+// Tool activation and the left tool bar
+namespace LTNodes {
+class NodeGraph;
+} // namespace LTNodes
+
+// Removes each listed action from the tool bar (the actions themselves stay).
+void _removeActions(QToolBar *toolBar, const QList<QAction *> &actions);
+// True when the first action's text sorts before the second's, comparing case-sensitively (so
+// upper-case letters come before lower-case ones).
+bool sortActions(const QAction *first, const QAction *second);
+// End of tool activation and the left tool bar
+
+// Graph-view edits as undo commands and custom library
+class LTNGNodeGraphView;
+class OVCustomBrowser;
+namespace LTNodes {
+class Node;
+class Terminal;
+} // namespace LTNodes
+// End of graph-view edits as undo commands and custom library
+
+// Render results, text log and script hooks
+class AbstractSearchMethod;
+class OVSceneRender;
+class OVScriptEngine;
+// End of render results, text log and script hooks
+
+class OVMainWindow : public QMainWindow, public VAZevir::StatusObserver, public ICoreHost
+{
+    Q_OBJECT
+
+public:
+    // Builds the whole window (the splash screen may be null: no start-up messages). The
+    // application object, when given, is read once for the file the desktop asked to open
+    // before the window existed. The window shows itself, maximised, once the event loop runs.
+    OVMainWindow(QSplashScreen *splash, OVApplication *application);
+    ~OVMainWindow() override;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // The web base address the client was made with: the setting "Web::BaseAddress" followed by
+    // "/api/", or empty when the setting is empty (offline: no request is ever sent).
+    static QString webBaseAddress();
+
+    // Paths handed to openAndSetupProject, in order; the project-file code appends each one, so
+    // callers can tell that a file was asked for exactly once.
+    const QStringList &projectOpenRequests() const { return m_projectOpenRequests; }
+
+    // Project files (opens fileName into the root scene graph).
+    void openAndSetupProject(const QString &fileName);
+
+    // Workspace panes: a copy of the open pane editors in pane order.
+    QList<LTDocumentEditor *> documentEditors() const { return documentEditorList; }
+    void adjustWorkspaceWindows(int count, QMap<int, int> *paneTypes);
+    void deleteWorkspaceEyeViews();
+    void storeWorkspaceEyeViews(QMap<int, QBuffer *> *views);
+    void loadWorkspaceEyeViews(QMap<int, QBuffer *> *views);
+    void adjustUIForRendering(bool rendering);
+
+    // Recent files.
+    void updateRecentFileActions();
+
+    // Transform modes: 0 select, 1 scale, 2 rotate, 3 move, 4 pivot.
+    void onToolShortcutKey(int toolMode);
+
+    // ICoreHost.
+    QWidget *dialogParent() override;
+    VAZevir::StatusObserver *statusObserver() override;
+    void showStatusMessage(const QString &text, int ms) override;
+    void addDebugText(const QString &text) override;
+    void resetSRMTools() override;
+    void updateSceneViewCursor() override;
+    void settingsSelectorClicked(QAbstractButton *button) override;
+    QAbstractButton *toolsSettingsSelector() override;
+    void setPasteActionsEnabled(bool enabled) override;
+    void templateHasBeenAddedOrUpdated(LTTemplate *templ) override;
+    void templateHasBeenAddedOrUpdated(bool objects, LTTemplate *templ) override;
+    IMaterialPreview *materialPreview() override;
+    QGLWidget *sharedGlWidget() override;
+    QMessageBox::StandardButton question(const QString &title, const QString &text,
+        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) override;
+    QMessageBox::StandardButton message(QMessageBox::Icon icon, const QString &title,
+        const QString &text, QMessageBox::StandardButtons buttons) override;
+    QString chooseFile(FileChoice choice, const QString &caption, const QString &folder,
+        const QString &filter) override;
+    QString chooseImageFile(const QString &caption, const QString &folder,
+        const QStringList &filters, const QString &fileTypeLabel, QString *selectedFilter) override;
+
+public slots:
+    // Status observer: forwarded to the progress dialog when there is one. operationStarted does
+    // nothing; these operations cannot be cancelled.
+    void started() override;
+    void statusChanged(const QString &text) override;
+    void operationStarted(double operationPercentShare) override;
+    void completePercentChanged(double currentOperationPercent, double totalPercent) override;
+    void completed() override;
+    bool cancelationRequested() override;
+
+    // Start-up completion, two seconds after construction: closes the splash screen, installs
+    // missing basic content and asks the web service for the newest version and the scripts.
+    void finishSplashScreen();
+    void productVersionRetrieved();
+    void getScriptList();
+
+    // Form actions bound by name.
+    bool on_actionNew_triggered();
+    void on_actionOpen_triggered();
+    void on_actionSave_triggered();
+    void on_actionSaveInc_triggered();
+    void on_actionSaveAs_triggered();
+    void on_actionExit_triggered();
+    void on_actionCut_triggered();
+    void on_actionCopy_triggered();
+    void on_actionPaste_triggered();
+    void on_actionPasteAsNew_triggered();
+    void on_actionDelete_triggered();
+    void on_actionMakeEditable_triggered();
+    void on_actionGroup_triggered();
+    void on_actionUngroup_triggered();
+    void on_actionRender_triggered();
+    void on_actionRenderPreviewQuality_triggered();
+    void on_actionRenderFastQuality_triggered();
+    void on_actionRenderNormalQuality_triggered();
+    void on_actionRenderHighQuality_triggered();
+    void on_actionRenderHighestQuality_triggered();
+    void on_actionScriptSlot1_triggered();
+    void on_actionScriptSlot2_triggered();
+    void on_actionScriptSlot3_triggered();
+    void on_actionScriptSlot4_triggered();
+    void on_actionScriptSlot5_triggered();
+    void on_actionShowScriptEditDialog_triggered();
+    void on_actionShowScriptShellDialog_triggered();
+    void on_actionScriptDownload_triggered();
+    void on_actionHelp_triggered();
+    void on_actionNLPArtistGuide_triggered();
+    void on_actionNLPUserGuide_triggered();
+    void on_actionScriptReference_triggered();
+    void on_actionQuickStartGuide_triggered();
+    void on_actionTutorial_triggered();
+    void on_actionAbout_triggered();
+    void on_actionCheckForTemplates_triggered();
+    void on_actionPreferences_triggered();
+    void on_actionWorkspace1_triggered();
+    void on_actionWorkspace2_triggered();
+    void on_actionWorkspace3_triggered();
+    void on_actionWorkspace4_triggered();
+    void on_menuObject_aboutToShow();
+    void on_menuScript_aboutToShow();
+
+    // Handlers connected at construction.
+    void actionLeftToolBarTriggered(QAction *action);
+    void toolHasBeenActivated(
+        const LTOVNodes::ToolDescriptor *descriptor, LTOVNodes::ITool *tool, bool isSubTool);
+    void noToolActive();
+    void srm_buttonClicked(QAction *action);
+    void actionImportOBJ_triggered();
+    void actionExportOBJ_triggered();
+    void actionExportJson_triggered();
+    void actionExportFBX_triggered();
+    void actionExportSTL_triggered();
+    void workmode_actionTriggered(QAction *action);
+    void activateHelpTag(const QString &tag);
+    void openRecentFile();
+    void openNewDocument();
+    void saveImage();
+    void renderingFinished();
+    void modifiedStateChanged();
+    void initObject(LTNGObject *object);
+    void deinitObject(LTNGObject *object);
+    void selectedObjectChanged(LTNGObject *object);
+    void scriptDownloadReceived();
+    void updateDefaultMaterialAdjectives();
+    void textureHasBeenAllocated();
+
+    // Renders.
+    void startRendering();
+    void renderTriggeredFromDocumentWindow(int quality);
+    void cancelRender();
+
+    // Browsers, storage folders and settings panels
+public:
+    void setupProjectBrowser();
+    void setupObjectBrowser();
+    void setupMaterialBrowser();
+    void setupToolBrowser();
+    void setupWidgets();
+    void setupStorageLocations();
+    void setupSettingSelectors();
+    void setupViewMenu();
+    // End of browsers, storage folders and settings panels
+
+    // Project and template modes
+public slots:
+    void projectMode();
+    void templateMode();
+    void templateHasBeenSelected(LTTemplate *templ);
+    void activateUIItem(int item);
+    void resetWorkMode();
+    void viewModeChanged();
+    void on_tabWidget_currentChanged(int index);
+    void viewMenuActionTriggered(QAction *action);
+
+public:
+    // The objects the core works on in template mode once a template is chosen: that
+    // template's instance only.
+    OVTemplateAccessor templateAccessor;
+    // End of project and template modes
+
+    // Scene objects, selection and window state
+public slots:
+    // The project browser moved object under newParent: one undoable drag and drop of the
+    // object's graph into the new parent's graph, through the central node-graph editor's view.
+    void moveObject(LTNGObject *object, LTNGObject *newParent);
+    // A node-graph view's current node (null: none) goes to the node dock, to the project
+    // browser for a focused Node Graph pane and to the timeline. Ignored while the core blocks
+    // the scene windows or focus-out events.
+    void selectedNodeChanged(LTNGNode *node);
+    // The user picked a node: the "Nodes" page of the settings selector comes up.
+    void userSelectedNodeChanged(LTNGNode *node);
+    // The panels and the timeline let go of a node that is about to be deleted.
+    void nodeAboutToBeDeleted(LTNodes::Node *node) override;
+    // Work modes, transform actions, Node Graph panes, the tool browser and the left tool bar
+    // follow the selected object (null: none); the selection label follows 50 ms later, by a
+    // timer of this call's own.
+    void adjustUI(LTNGObject *object) override;
+    // The status bar's selection text ("Selection: None", "Selection: Camera" or "Selection:
+    // <count> <word>") and the enabled state of Cut, Copy and Delete.
+    void updateSelectionLabel();
+
+public:
+    // The scene-view context menu's "Show Normals" and "Isolate Selection": draw flag 0x10000,
+    // or the core's isolate flag and draw flag 0x8000, on the scene views of the view panes
+    // (types 0 to 7) only.
+    void setShowNormals(bool on);
+    void setIsolateSelection(bool on);
+    // "Ovaldra 3D v1.6 - " + the base name of sceneName (no folder, nothing from the first dot
+    // of the file name on) + "[*]", the place of the modified mark.
+    static QString windowTitleFor(const QString &sceneName);
+
+private:
+    // Move, Rotate, Scale and Pivot follow the handle kinds of the subscribed tools (Pivot also
+    // with rotate handles); all four are off when nothing can be transformed.
+    void enableTransformActions(bool transformable);
+    // End of scene objects, selection and window state
+
+    // Graph-view edits as undo commands and custom library
+public:
+    // Connects the edit signals of a node-graph view (node added, deleted, linked, collapsed,
+    // expanded, dragged, parameter changed, custom-library addition) to the slots below; the
+    // connections live as long as the view.
+    void applyGraphViewConnections(LTNGNodeGraphView *view);
+
+public slots:
+    // Each node edit becomes one command on the undo stack of the node's top-level graph (the
+    // scene's stack for scene objects, a template graph's own stack in template mode); a
+    // top-level graph that is not a scene graph or holds no stack falls back to the core's
+    // scene stack. A node in no graph is ignored. view is used only by the connection command.
+    void addNodeToGraphView(LTNGNodeGraphView *view, LTNodes::Node *node);
+    // An object's graph, or the only node of an object's graph, goes as one object deletion;
+    // any other node (also a sub-graph node without object) as one node deletion. The material
+    // previews pause around it.
+    void deleteNodeFromGraphView(LTNGNodeGraphView *view, LTNodes::Node *node);
+    void nodeConnectionChangedInGraphView(
+        LTNGNodeGraphView *view, LTNodes::Terminal *from, LTNodes::Terminal *to, bool connect);
+    void collapseNodeInGraphView(LTNGNodeGraphView *view, LTNodes::Node *node);
+    // Nothing for a node that is not a graph (there is nothing to expand).
+    void expandNodeInGraphView(LTNGNodeGraphView *view, LTNodes::Node *node);
+    // node moves into the graph target; moveObject calls it directly.
+    void nodeDragAndDrop(LTNGNodeGraphView *view, LTNodes::Node *node, LTNodes::Node *target);
+    // A node's parameters changed: its graph and the scene views update, a material template's
+    // preview is marked dirty, the scene is marked modified.
+    void nodeParameterChanged(LTNGNodeGraphView *view, LTNodes::Node *node);
+    // A parameter panel's edit (buffer: the panel's state before it, taken over by the command)
+    // on the core's scene stack.
+    void addParamUndo(LTParam *param, QBuffer *buffer);
+    // A dropped material template or default adjective applies to the selected object when it
+    // can be deleted (not the camera); otherwise it is ignored.
+    void addMaterialToGraphView(LTNGNodeGraphView *view, QString materialUuid);
+    void addMaterialDefaultAdjectiveToGraphView(LTNGNodeGraphView *view, QString adjName);
+    // The Node Graph panes rebuild, the core follows the changed graph, the scene is modified.
+    void globalGraphChanged();
+    void objectGraphChanged();
+    void materialGraphChanged();
+    // Appends one entry to the custom library in the settings ("customList" and the entry's
+    // five keys) and flushes them.
+    void addToCustomLibrary(
+        QString name, QString path, int nodeCount, QByteArray data, bool isMaterial);
+    // Nothing to do: the custom library browsers read the settings themselves.
+    void customLibraryNeedsSync(OVCustomBrowser *origin);
+    // End of graph-view edits as undo commands and custom library
+
+    // Tool bars, transform tools and work modes
+public:
+    // Adds to group one checkable action (parent parent) for every descriptor of tools whose
+    // category starts with a work-mode prefix, in the order vertex, edge, face, object, pivot
+    // and within one prefix in list order: text and status tip the descriptor's name, data its
+    // uuid with braces, the mode's skin icon; the object-mode actions start checked.
+    static void addWorkModeActions(QActionGroup *group, QObject *parent,
+        const QList<const LTOVNodes::ToolDescriptor *> &tools);
+    // Appends the texture allocator's actions, found in the paint editor's tools under
+    // TextureAllocatorTool::UUID, to the Object menu with their status tips; nothing when that
+    // tool is absent. The actions stay owned by, and connected to, their tool.
+    void addTextureActions(const QMap<QString, Tool *> &paintTools);
+
+    // The sub-menus of the form's Import and Export actions; owned by the window.
+    QMenu *importMenu = nullptr;
+    QMenu *exportMenu = nullptr;
+    // The tool bar along the top of the window.
+    QToolBar *mainToolBar = nullptr;
+    // End of tool bars, transform tools and work modes
+
+    // Tool activation and the left tool bar
+public slots:
+    // Refills the "Tools" tool bar with the tools of the graph's tool list that apply to the
+    // selected objects (to the graph itself when nothing is selected), sorted by text; each tool
+    // keeps one action for the window's lifetime in the core's tool-action map. A null graph
+    // empties the bar.
+    void displayLeftToolBarTools(LTNodes::NodeGraph *toolGraph);
+
+private:
+    // Owns the parameter containers that tool status functions made for the tools this window
+    // started; a child made after the form, so it goes after every panel that may show one.
+    QObject *toolContainerKeeper = nullptr;
+    // Set while noToolActive starts a tool: when the core drops that tool at once and reports
+    // again that no tool is active, nothing is started a second time.
+    bool startingToolByItself = false;
+    // End of tool activation and the left tool bar
+
+    // Render results, text log and script hooks
+public slots:
+    // Every Raytracing pane shows the core's image (view mode 0) or its alpha channel (view
+    // mode 2), without rendering anew.
+    void imageLayerSelected();
+    void alphaLayerSelected();
+    // A finished material preview goes to the project browser and the node-graph editor, which
+    // copy what they keep; the image is the window's from the signal on and is deleted here.
+    void materialPreviewRendered(LTNGObject *material, QImage *image) override;
+    // One text line of a Raytracing pane into the current scene through the text-to-scene
+    // editor, which answers the pane when done.
+    void executeIncrementalNLPText(OVSceneRender *pane, QString text);
+    // Appends an accepted line to the text log (which only grows) and gives every Raytracing
+    // pane the whole log.
+    void appendToTextLog(QString text);
+    // Every Script Shell pane shows the name of the script engine's current graph again.
+    void shellScriptExecuted();
+
+public:
+    // The object the text-to-scene editor builds from the template; null when none was made.
+    LTNGObject *createNLPObject(LTTemplate *templ) override;
+    // Fetches the script of that name from the web service and installs it, blocking the caller
+    // meanwhile. Sends nothing and returns at once unless the web client has a base address and
+    // "Scripts::DownloadMissingIncludes" is true, and while another download waits or its
+    // request has not finished. Each of the two requests (search, then download) is waited for
+    // by a local event loop that excludes user input and ends when the request finishes or after
+    // scriptRequestWaitLimitMs; a close request that arrives meanwhile is carried out once the
+    // wait is over.
+    void downloadScriptByName(const QString &name) override;
+    // True while downloadScriptByName waits.
+    bool scriptDownloadWaiting() const { return scriptDownloadInProgress; }
+    // Writes bytes unchanged to the storage location + "/scripts/" + uuid (replacing an older
+    // file) and then tells the script engine. Refused, with a warning and nothing written or
+    // told, unless uuid is a braced uuid (isScriptFileUuid); a failed write warns and tells
+    // nobody. True when the script was stored and the engine (if any) told.
+    bool installDownloadedScript(const QString &uuid, const QByteArray &bytes);
+    // True for a non-null uuid in the braced 38-character form ("{8-4-4-4-12}", hex digits of
+    // either case): the only server values that become script file names.
+    static bool isScriptFileUuid(const QString &uuid);
+    // The uuid of the first hit of a finished search whose name equals name exactly; empty
+    // when no hit does. Leaves the search's cursor at the end or on that hit.
+    static QString exactMatchUuid(AbstractSearchMethod &search, const QString &name);
+    // The engine told of downloaded scripts (borrowed); null, the default, tells the core's.
+    void setDownloadedScriptEngine(OVScriptEngine *engine) { downloadedScriptEngine = engine; }
+
+    // The longest wait for one web request of a script download.
+    int scriptRequestWaitLimitMs = 60000;
+
+private:
+    // Runs a local event loop (user input excluded) until request emits finished() or the wait
+    // limit passes; true when it finished.
+    bool waitForScriptRequest(AbstractApiMethod *request);
+
+    // Cleared when a download starts, set by scriptDownloadReceived.
+    bool scriptDownloadDone = true;
+    bool scriptDownloadInProgress = false;
+    OVScriptEngine *downloadedScriptEngine = nullptr;
+    // End of render results, text log and script hooks
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // Construction steps built by the tool-bar code: the two left tool bars and their groups,
+    // the transform tools, the Import and Export sub-menus, undo and redo, the work-mode
+    // actions, the main tool bar, the tips and icons of the form's actions, the viewport
+    // context menu and the paint editor's texture actions.
+    void setupLeftToolBars();
+    void setupTransformTools();
+    void setupImportExportMenus();
+    void setupUndoRedo();
+    void setupWorkModes();
+    void setupMainToolBar();
+    void setupActionTipsAndIcons();
+    void setupViewportMenu();
+    void setupTextureActions();
+
+    // The viewport layout from the settings "SceneView::View1" .. "SceneView::View4".
+    void readViewTypes();
+
+public:
+    // The form of the window (actions, menus, the central area).
+    Ui_OVMainWindow ui;
+
+    // Browsers, storage folders and settings panels
+    OVProjectBrowser *projectBrowser = nullptr;
+    OVToolBrowser *toolBrowser = nullptr;
+    OVObjectBrowser *objectBrowser = nullptr;
+    OVMaterialBrowser *materialBrowser = nullptr;
+    OVScriptBrowser *scriptBrowser = nullptr;
+    QWidget *componentBrowser = nullptr; // never created
+    OVDebugWindow *debugWindow = nullptr;
+    OVProgressDialog *statusProgressDialog = nullptr;
+    QButtonGroup *settingsSelectorGroup = nullptr;
+    QToolButton *toolsSelectorButton = nullptr;
+    OVUVPaintDock *uvPaintDock = nullptr;
+    LTParam *renderSettingsPanel = nullptr;
+    LTParam *animationSettingsPanel = nullptr;
+    LTParam *worldSettingsPanel = nullptr;
+    OVNodeGraphEditorDock *nodeGraphEditorDock = nullptr;
+    QLabel *activeToolLabel = nullptr;
+    QLabel *selectionLabel = nullptr;
+    // The selector bar (the content of rightDock) and its mode row's "P" and "T" buttons.
+    QWidget *settingsSelectorWidget = nullptr;
+    QToolButton *projectModeButton = nullptr;
+    QToolButton *templateModeButton = nullptr;
+    LTParam *snapSettingsPanel = nullptr;
+    QUndoView *historyView = nullptr;
+    // The content of settingsDock; its widget's layout holds the shown panel.
+    QScrollArea *settingsScrollArea = nullptr;
+    // The panel shown in the side panel, or null.
+    QWidget *currentSettingsPanel = nullptr;
+    // The View menu's Skin sub-menu; each rebuild of the View menu replaces it.
+    QMenu *viewSkinMenu = nullptr;
+    // End of browsers, storage folders and settings panels
+
+    OVPseudoDockWidget *debugDock = nullptr;
+    QWidget *centralFirstWidget = nullptr;
+    LTDocumentEditor *maximizedEditor = nullptr;
+    QList<LTDocumentEditor *> documentEditorList;
+    int workspaceWindowCount = 4;
+    QMap<int, int> viewTypes;
+    QMap<int, QBuffer *> workspaceEyeViews;
+
+    OVCore *core = nullptr;
+    // The material preview thread; null until the preview exists.
+    IMaterialPreview *materialPreviewThread = nullptr;
+    QDockWidget *rightDock = nullptr;
+    OVPseudoDockWidget *settingsDock = nullptr;
+    QUndoGroup undoGroup;
+
+    QToolBar *transformToolBar = nullptr;
+    QToolBar *toolsToolBar = nullptr;
+    QActionGroup *transformToolGroup = nullptr;
+    QActionGroupEx *leftToolBarGroup = nullptr;
+    QAction *selectAction = nullptr;
+    QAction *moveAction = nullptr;
+    QAction *rotateAction = nullptr;
+    QAction *scaleAction = nullptr;
+    QAction *pivotAction = nullptr;
+    QActionGroup *workModeGroup = nullptr;
+    QAction *recentFileActions[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+
+    QSplashScreen *splash = nullptr;
+    QGLWidget *sharedGLWidget = nullptr;
+    QStringList textLog;
+    OVWordstage *wordstageBrowser = nullptr;
+    QMenu viewportMenu;
+    QAction *undoAction = nullptr;
+    QAction *redoAction = nullptr;
+    bool templateModeActive = false;
+    QActionGroup *viewMenuGroup = nullptr;
+    int cursorModifierMode = 0;
+
+    ApiInteractor apiInteractor;
+    WDSGProductVersion productVersionRequest;
+    DownloadOVScriptListMethod scriptListRequest;
+    DownloadOVScriptXMLContentMethod scriptContentRequest;
+    bool previewMeshesEnabled = false;
+
+private:
+    QStringList m_projectOpenRequests;
+};

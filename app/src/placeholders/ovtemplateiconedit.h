@@ -1,0 +1,33 @@
+#pragma once
+
+// NOT THERE YET: the template icon tab of the main window (template mode). This stand-in
+// remembers its core and the template object it was told to show and says plainly that the icon
+// editor is not there yet; it renders no icon and never emits.
+
+#include <QWidget>
+
+class LTNGObject;
+class LTTemplate;
+class OVCore;
+
+// The icon editor of a template object, bound to a core it borrows. Interface thread only.
+class OVTemplateIconEdit : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit OVTemplateIconEdit(QWidget *parent = nullptr);
+
+    void setCore(OVCore *core) { m_core = core; }
+    OVCore *core() const { return m_core; }
+    // The template object whose icon camera settings would be shown (null clears).
+    void adjustUI(LTNGObject *object) { m_object = object; }
+    LTNGObject *object() const { return m_object; }
+
+signals:
+    void templateHasBeenAddedOrUpdated(LTTemplate *templ);
+
+private:
+    OVCore *m_core = nullptr;
+    LTNGObject *m_object = nullptr;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+// NOT THERE YET: the paint editor's texture allocator, the tool that allocates a texture for the
+// selection or loads one from a file and UV maps it. Only its identity exists here: the uuid
+// under which the paint editor lists it. It has no actions until the allocator exists, so the
+// Object menu gets none of its entries.
+
+#include "tool.h"
+
+#include <QString>
+
+// Owned by the paint editor, listed in its tools map under UUID. Interface thread only.
+class TextureAllocatorTool : public Tool
+{
+    Q_OBJECT
+
+public:
+    // The key of the allocator in the paint editor's tools map.
+    static inline const QString UUID = QStringLiteral("{5c1e7a52-93d4-4f0b-a6e8-2b7f0d3c9e41}");
+
+    explicit TextureAllocatorTool(QObject *parent = nullptr)
+        : Tool(parent)
+    { }
+};

@@ -1,0 +1,650 @@
+// The render window's queue of background renders: real UI-less jobs of a small scene rendered
+// at 16 x 16 in Preview quality, queued through the window, waited for on the queue with a time
+// limit. A window subclass records what the window shows at each frame end. Settings live in a
+// sandbox, frame files in a temporary folder; the prompts are scripted.
+
+#include "coretestsupport.h"
+#include "greyskin.h"
+#include "scriptedprompts.h"
+
+#include "ovcore.h"
+#include "ovrenderdialog.h"
+#include "ui_ovrenderdialog.h"
+
+#include "itracer.h"
+#include "lton_graphutils.h"
+#include "lton_nodegraph.h"
+#include "lton_ovnode.h"
+#include "ltu_params_choice.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QProgressBar>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using CoreTest::FakeCoreHost;
+using CoreTest::SettingsSandbox;
+
+// Upper bound of every wait for a queue; a queue that needs longer has hung.
+constexpr int QueueWaitMs = 120000;
+
+// What the window showed when a frame ended, read just before and after its own handling.
+struct FrameEnd
+{
+    int sceneFrame; // the frame just rendered: current frame minus step
+    bool jobEnds;
+    int returnCode;
+    int sequenceBar; // before the window resets it
+    QString lastFrameRendered; // after
+};
+
+// The render window with a record of every frame end and of the sequence bar's values.
+class RecordingRenderDialog : public OVRenderDialog
+{
+public:
+    RecordingRenderDialog(OVCore *core, int quality)
+        : OVRenderDialog(nullptr, core, quality)
+    { }
+
+    void backgroundInstanceStarted(OVCore *job) override
+    {
+        OVRenderDialog::backgroundInstanceStarted(job);
+        QStringList texts;
+        QTreeWidget *list = form()->bgRendererTreeWidget;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            texts.append(list->topLevelItem(i)->text(0));
+        queueTextsAtStart.append(texts);
+    }
+    void setBackgroundInstanceProgress(OVCore *job, int percent, int elapsedMs) override
+    {
+        OVRenderDialog::setBackgroundInstanceProgress(job, percent, elapsedMs);
+        sequenceBarValues.append(form()->sequenceProgressBar->value());
+        if (onProgress)
+            onProgress();
+    }
+    void backgroundInstanceFinished(OVCore *job, bool jobEnds, int ms) override
+    {
+        FrameEnd end;
+        end.sceneFrame = job->backgroundInstanceIsSequence()
+            ? job->backgroundInstanceCurrentFrame() - job->backgroundInstanceStepFrame()
+            : job->backgroundInstanceCurrentFrame();
+        end.jobEnds = jobEnds;
+        end.returnCode = job->callback()->rc();
+        end.sequenceBar = form()->sequenceProgressBar->value();
+        OVRenderDialog::backgroundInstanceFinished(job, jobEnds, ms);
+        end.lastFrameRendered = form()->lastFrameRenderedLabel->text();
+        frameEnds.append(end);
+        historyCurrentAfterEnd.append(form()->treeWidget->currentItem()
+            == form()->treeWidget->topLevelItem(form()->treeWidget->topLevelItemCount() - 1));
+    }
+
+    // The texts of the queue entries as each frame began.
+    QList<QStringList> queueTextsAtStart;
+    QList<FrameEnd> frameEnds;
+    QList<bool> historyCurrentAfterEnd;
+    QList<int> sequenceBarValues;
+    std::function<void()> onProgress;
+};
+
+QSize cameraSize(OVCore &core)
+{
+    const LTOVNodes::OVNode *camera = LTOVNodes::GraphUtils::findCamera(core.tracer()->graph());
+    if (!camera)
+        return QSize();
+    return QSize(camera->paramContainer()->getIntParam(QStringLiteral("pixWidth")),
+        camera->paramContainer()->getIntParam(QStringLiteral("pixHeight")));
+}
+
+// A hosted main core with the small scene (camera 16 x 16, Preview) and its render window,
+// opened with quality -1. At the end every job left is stopped and the window is deleted the
+// way the core deletes it.
+struct QueueFixture
+{
+    SettingsSandbox settings;
+    QTemporaryDir folder;
+    FakeCoreHost host;
+    OVCore main {&host};
+    RecordingRenderDialog *window = nullptr;
+    ScriptedPrompts prompts;
+
+    QueueFixture()
+    {
+        CoreTest::registerNodeTypes();
+        CoreTest::addPlainMaterial(CoreTest::makeSmallScene(main));
+        main.initCamera(true);
+        CoreTest::setCameraSize(main, 16, 16);
+        CoreTest::setRenderQuality(main, int(LTTracer::Preview));
+        window = new RecordingRenderDialog(&main, -1);
+        main.setRenderDialog(window);
+    }
+    ~QueueFixture()
+    {
+        for (OVCore *job : main.backgroundInstances()) {
+            job->tracer()->abortTrace();
+            job->callback()->setRC(-1);
+        }
+        const bool emptied
+            = QTest::qWaitFor([this] { return main.backgroundInstances().isEmpty(); }, QueueWaitMs);
+        EXPECT_TRUE(emptied) << "the queue did not end";
+        for (OVCore *job : main.backgroundInstances()) {
+            job->wait();
+            delete job;
+        }
+        main.backgroundInstances().clear();
+        main.deleteRenderWindow();
+    }
+
+    Ui_OVRenderDialog *ui() const { return window->form(); }
+    QTreeWidget *queueList() const { return ui()->bgRendererTreeWidget; }
+    QTreeWidget *history() const { return ui()->treeWidget; }
+
+    bool waitUntilEmpty()
+    {
+        return QTest::qWaitFor(
+            [this] { return main.backgroundInstances().isEmpty(); }, QueueWaitMs);
+    }
+    // Queues a sequence of start..end by step through the sequence dialog, with base name
+    // <folder>/base and the layer.
+    void queueSequence(int start, int end, int step,
+        const QString &base = QStringLiteral("sequence_"),
+        const QString &layer = QStringLiteral("Image"))
+    {
+        main.setRenderRangeStep(start, end, step);
+        prompts.chooseFile(folder.filePath(base), layer);
+        window->renderSequenceButton->click();
+    }
+    QStringList files() const { return QDir(folder.path()).entryList(QDir::Files, QDir::Name); }
+    QStringList historyTexts() const
+    {
+        QStringList texts;
+        for (int i = 0; i < history()->topLevelItemCount(); ++i)
+            texts.append(history()->topLevelItem(i)->text(0));
+        return texts;
+    }
+};
+
+// Runs "Remove from Queue" on entry through the list's context menu: the menu that opens is
+// answered by triggering its action and closing it.
+void removeFromQueue(QTreeWidget *list, QTreeWidgetItem *entry)
+{
+    const QPoint pos = list->visualItemRect(entry).center();
+    bool answered = false;
+    QTimer::singleShot(0, [&answered] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            const QList<QAction *> actions = menu->actions();
+            EXPECT_EQ(actions.size(), 1);
+            EXPECT_EQ(menu->title(), QStringLiteral("Context menu"));
+            if (!actions.isEmpty()) {
+                EXPECT_EQ(actions.first()->text(), QStringLiteral("Remove from Queue"));
+                actions.first()->trigger();
+            }
+            answered = true;
+            menu->close();
+        }
+    });
+    // Should the menu not show as the active popup, it is closed all the same.
+    QTimer::singleShot(5000, [] {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    emit list->customContextMenuRequested(pos);
+    EXPECT_TRUE(answered);
+}
+
+} // namespace
+
+TEST(RenderQueue, TwoStillsRunOneAfterTheOther)
+{
+    QueueFixture queue;
+    EXPECT_EQ(queue.window->qualityComboBox->currentText(), QStringLiteral("Preview"));
+    queue.window->setupRendering(false);
+    queue.window->setupRendering(false);
+    ASSERT_EQ(queue.main.backgroundInstances().size(), 2);
+    ASSERT_EQ(queue.queueList()->topLevelItemCount(), 2);
+    // Before their first frame the jobs still have the image of a new core, 600 x 400.
+    EXPECT_EQ(queue.queueList()->topLevelItem(0)->text(0),
+        QStringLiteral("600x400, Preview Quality, Waiting"));
+    EXPECT_EQ(queue.queueList()->topLevelItem(1)->text(0),
+        QStringLiteral("600x400, Preview Quality, Waiting"));
+    EXPECT_EQ(
+        queue.ui()->statusLabel->text(), QStringLiteral("Added graph to the rendering queue"));
+
+    ASSERT_TRUE(queue.waitUntilEmpty());
+    // As each frame began: the first entry shows the camera's size and "Running" while the
+    // second waits; the second runs once the first has ended and gone.
+    const QList<QStringList> atStart = {{QStringLiteral("16x16, Preview Quality, Running"),
+                                            QStringLiteral("600x400, Preview Quality, Waiting")},
+        {QStringLiteral("16x16, Preview Quality, Running")}};
+    EXPECT_EQ(queue.window->queueTextsAtStart, atStart);
+    EXPECT_EQ(queue.queueList()->topLevelItemCount(), 0);
+    ASSERT_EQ(queue.window->frameEnds.size(), 2);
+    // Each finished still became the current history entry.
+    const QList<bool> current = {true, true};
+    EXPECT_EQ(queue.window->historyCurrentAfterEnd, current);
+    EXPECT_EQ(queue.history()->topLevelItemCount(), 2);
+    ASSERT_EQ(queue.main.renderHistory().size(), 2);
+    // A still is listed with its image and can be saved.
+    QTreeWidgetItem *last = queue.history()->topLevelItem(1);
+    EXPECT_FALSE(last->data(0, Qt::UserRole).value<QImage>().isNull());
+    EXPECT_TRUE(last->text(0).startsWith(QStringLiteral("16x16\nPreview Quality\n")))
+        << qPrintable(last->text(0));
+    EXPECT_TRUE(queue.window->saveImageButton->isEnabled());
+    // The labels are back to their "-" texts.
+    EXPECT_EQ(
+        queue.ui()->frameRangeLabel->text(), QStringLiteral("Frame Range: - to -. Frame Step: -"));
+    EXPECT_EQ(queue.ui()->currentFrameLabel->text(), QStringLiteral("Rendering Frame: -"));
+    EXPECT_TRUE(queue.window->rgbChannelButton->isEnabled());
+    EXPECT_FALSE(queue.ui()->frameProgressBar->isEnabled());
+}
+
+TEST(RenderQueue, SequencesNumberTheirFilesFromTheFirstFrame)
+{
+    struct Case
+    {
+        const char *name;
+        int start;
+        int end;
+        int step;
+        QList<int> sceneFrames; // rendered, in order
+        QStringList files;
+    };
+    const Case cases[] = {
+        // 0, 2, 4: numbers count by one whatever the step.
+        {"0..4 step 2", 0, 4, 2, {0, 2, 4},
+            {"sequence_00000.png", "sequence_00001.png", "sequence_00002.png"}},
+        {"10..12 step 1", 10, 12, 1, {10, 11, 12},
+            {"sequence_00010.png", "sequence_00011.png", "sequence_00012.png"}},
+        // 3 + 3 = 6 lies after 4: frames 0 and 3 only.
+        {"0..4 step 3", 0, 4, 3, {0, 3}, {"sequence_00000.png", "sequence_00001.png"}},
+        // A last frame before the first: the first frame only, numbered with it.
+        {"50..10 step 1", 50, 10, 1, {50}, {"sequence_00050.png"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QueueFixture queue;
+        queue.queueSequence(c.start, c.end, c.step);
+        ASSERT_EQ(queue.main.backgroundInstances().size(), 1);
+        EXPECT_EQ(queue.ui()->frameRangeLabel->text(),
+            QStringLiteral("Frame Range: %1 to %2. Frame Step: %3")
+                .arg(c.start)
+                .arg(c.end)
+                .arg(c.step));
+        ASSERT_TRUE(queue.waitUntilEmpty());
+
+        EXPECT_EQ(queue.files(), c.files);
+        const QList<FrameEnd> &ends = queue.window->frameEnds;
+        ASSERT_EQ(ends.size(), c.sceneFrames.size());
+        for (int i = 0; i < ends.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(ends.at(i).sceneFrame, c.sceneFrames.at(i));
+            EXPECT_EQ(ends.at(i).jobEnds, i == ends.size() - 1);
+            // The last frame resets the labels.
+            EXPECT_EQ(ends.at(i).lastFrameRendered,
+                i == ends.size() - 1
+                    ? QStringLiteral("Last Frame Rendered: -")
+                    : QStringLiteral("Last Frame Rendered: %1").arg(c.sceneFrames.at(i)));
+        }
+        // The bar reached 100 at the end of the last frame, and never passed it.
+        EXPECT_EQ(ends.last().sequenceBar, 100);
+        for (int value : queue.window->sequenceBarValues) {
+            EXPECT_GE(value, 0);
+            EXPECT_LE(value, 100);
+        }
+        // One history entry per frame with its file number; none can be saved.
+        ASSERT_EQ(queue.history()->topLevelItemCount(), c.files.size());
+        for (int i = 0; i < c.files.size(); ++i) {
+            QTreeWidgetItem *item = queue.history()->topLevelItem(i);
+            const QStringList lines = item->text(0).split(QLatin1Char('\n'));
+            ASSERT_EQ(lines.size(), 4) << qPrintable(item->text(0));
+            EXPECT_EQ(lines.at(0), QStringLiteral("16x16"));
+            EXPECT_EQ(lines.at(1), QStringLiteral("Preview Quality"));
+            EXPECT_EQ(lines.at(2), QStringLiteral("Frame %1").arg(c.start + i));
+            EXPECT_TRUE(item->data(0, Qt::UserRole).value<QImage>().isNull());
+        }
+        EXPECT_FALSE(queue.window->saveImageButton->isEnabled());
+        EXPECT_EQ(queue.main.renderHistory().size(), c.files.size());
+    }
+}
+
+TEST(RenderQueue, TheSequenceDialogAsksForBaseNameAndLayer)
+{
+    QueueFixture queue;
+    queue.main.setRenderRangeStep(0, 0, 1);
+    // Cancelled: nothing is queued and nothing remembered.
+    queue.prompts.chooseFile(QString());
+    queue.window->renderSequenceButton->click();
+    EXPECT_TRUE(queue.main.backgroundInstances().isEmpty());
+    ASSERT_EQ(queue.prompts.prompts().size(), 1);
+    const OVPrompt &first = queue.prompts.prompts().first();
+    EXPECT_EQ(first.kind, OVPrompt::SaveFile);
+    EXPECT_EQ(first.title, QStringLiteral("Enter Sequence Base Name"));
+    EXPECT_EQ(first.folder, QStringLiteral("sequence_"));
+    EXPECT_EQ(first.filter, QStringLiteral("Image;;Image + Alpha;;Alpha"));
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("LastSequenceFileName")));
+
+    // The alpha layer: the files hold the alpha channel as grey; the name is remembered and
+    // proposed next time.
+    const QString base = queue.folder.filePath(QStringLiteral("shot_"));
+    queue.prompts.chooseFile(base, QStringLiteral("Alpha"));
+    queue.window->renderSequenceButton->click();
+    EXPECT_EQ(queue.window->sequenceLayer, QStringLiteral("Alpha"));
+    EXPECT_EQ(QSettings().value(QStringLiteral("LastSequenceFileName")).toString(), base);
+    ASSERT_TRUE(queue.waitUntilEmpty());
+    const QImage alpha(base + QStringLiteral("00000.png"));
+    ASSERT_FALSE(alpha.isNull());
+    // The sphere fills the middle, the corner is background: alpha 255 and 0.
+    EXPECT_EQ(qGray(alpha.pixel(8, 8)), 255);
+    EXPECT_EQ(qGray(alpha.pixel(0, 0)), 0);
+
+    queue.prompts.chooseFile(QString());
+    queue.window->renderSequenceButton->click();
+    ASSERT_EQ(queue.prompts.prompts().size(), 3);
+    EXPECT_EQ(queue.prompts.prompts().last().folder, base);
+}
+
+TEST(RenderQueue, FramesUseTheFormatAndQualityOfTheSettings)
+{
+    if (!QImageWriter::supportedImageFormats().contains("jpg"))
+        GTEST_SKIP() << "the image writer has no jpg";
+    QueueFixture queue;
+    QSettings settings;
+    settings.setValue(QStringLiteral("General::DefaultImageFormat"), QStringLiteral("jpg"));
+    settings.setValue(QStringLiteral("General::DefaultImageFormatQuality"), 75);
+    queue.queueSequence(0, 0, 1);
+    ASSERT_TRUE(queue.waitUntilEmpty());
+    EXPECT_EQ(queue.files(), QStringList {QStringLiteral("sequence_00000.jpg")});
+
+    // The file is the rendered image without alpha, encoded as jpg at 75.
+    ASSERT_EQ(queue.main.renderHistory().size(), 1);
+    QByteArray expected;
+    QBuffer buffer(&expected);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpg");
+    writer.setQuality(75);
+    ASSERT_TRUE(
+        writer.write(queue.main.renderHistory().first().convertToFormat(QImage::Format_RGB32)));
+    QFile file(queue.folder.filePath(QStringLiteral("sequence_00000.jpg")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), expected);
+}
+
+TEST(RenderQueue, TheFormatIsTheOneOfTheMomentTheSequenceWasQueued)
+{
+    QueueFixture queue;
+    queue.queueSequence(0, 0, 1, QStringLiteral("first_"));
+    // Changed after queuing: the queued job keeps PNG.
+    QSettings().setValue(QStringLiteral("General::DefaultImageFormat"), QStringLiteral("bmp"));
+    ASSERT_TRUE(queue.waitUntilEmpty());
+    EXPECT_EQ(queue.files(), QStringList {QStringLiteral("first_00000.png")});
+}
+
+TEST(RenderQueue, AJobIsSizedWithoutTouchingTheMainCamera)
+{
+    QueueFixture queue;
+    queue.window->widthSpinBox->setValue(1920);
+    queue.window->heightSpinBox->setValue(1080);
+    queue.window->qualityComboBox->setCurrentIndex(1);
+    queue.window->setupRendering(false);
+    ASSERT_EQ(queue.main.backgroundInstances().size(), 1);
+    OVCore *job = queue.main.backgroundInstances().first();
+    EXPECT_EQ(cameraSize(*job), QSize(1920, 1080));
+    EXPECT_EQ(cameraSize(queue.main), QSize(16, 16));
+    // The quality went into the job's tracer only.
+    EXPECT_EQ(CoreTest::renderQualityId(*job), 1);
+    EXPECT_EQ(CoreTest::renderQualityId(queue.main), 0);
+    EXPECT_EQ(queue.queueList()->topLevelItem(0)->text(0),
+        QStringLiteral("600x400, Fast Quality, Waiting"));
+    // At its frame start the entry shows the size it renders at.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !queue.window->queueTextsAtStart.isEmpty(); }, QueueWaitMs));
+    EXPECT_EQ(queue.window->queueTextsAtStart.first(),
+        QStringList {QStringLiteral("1920x1080, Fast Quality, Running")});
+    // Stopped by the fixture once the trace runs (an abort before the trace begins is not seen).
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !queue.window->sequenceBarValues.isEmpty(); }, QueueWaitMs));
+}
+
+TEST(RenderQueue, RemoveFromQueueDeletesAWaitingJobAndStopsTheRunningOne)
+{
+    QueueFixture queue;
+    // The first is large and slow enough to be still running when it is removed.
+    queue.window->widthSpinBox->setValue(1024);
+    queue.window->heightSpinBox->setValue(768);
+    queue.window->qualityComboBox->setCurrentIndex(4);
+    queue.queueSequence(0, 5, 1, QStringLiteral("slow_"));
+    queue.window->widthSpinBox->setValue(16);
+    queue.window->heightSpinBox->setValue(16);
+    queue.window->qualityComboBox->setCurrentIndex(0);
+    queue.window->setupRendering(false);
+    queue.window->setupRendering(false);
+    ASSERT_EQ(queue.main.backgroundInstances().size(), 3);
+    OVCore *running = queue.main.backgroundInstances().at(0);
+    OVCore *waiting = queue.main.backgroundInstances().at(1);
+    OVCore *third = queue.main.backgroundInstances().at(2);
+    QPointer<OVCore> watchedWaiting(waiting);
+    QPointer<OVCore> watchedRunning(running);
+
+    // Wait for the first job's progress.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !queue.window->sequenceBarValues.isEmpty(); }, QueueWaitMs));
+    ASSERT_TRUE(running->isRunning());
+
+    // The waiting job goes at once; the order of the others stays.
+    removeFromQueue(queue.queueList(), queue.queueList()->topLevelItem(1));
+    EXPECT_TRUE(watchedWaiting.isNull());
+    const QList<OVCore *> left = {running, third};
+    EXPECT_EQ(queue.main.backgroundInstances(), left);
+    ASSERT_EQ(queue.queueList()->topLevelItemCount(), 2);
+    EXPECT_EQ(queue.queueList()->topLevelItem(1)->data(0, Qt::UserRole).value<void *>(),
+        static_cast<void *>(third));
+
+    // The running one ends early: no history entry, no file; the next job starts and renders.
+    removeFromQueue(queue.queueList(), queue.queueList()->topLevelItem(0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watchedRunning.isNull(); }, QueueWaitMs));
+    ASSERT_FALSE(queue.window->frameEnds.isEmpty());
+    EXPECT_EQ(queue.window->frameEnds.first().returnCode, -1);
+    EXPECT_TRUE(queue.window->frameEnds.first().jobEnds);
+    EXPECT_EQ(queue.history()->topLevelItemCount(), 0);
+    EXPECT_TRUE(queue.files().isEmpty());
+
+    ASSERT_TRUE(queue.waitUntilEmpty());
+    EXPECT_EQ(queue.history()->topLevelItemCount(), 1);
+    EXPECT_EQ(queue.main.renderHistory().size(), 1);
+    EXPECT_TRUE(queue.files().isEmpty());
+}
+
+TEST(RenderQueue, FramesAreWrittenAfterTheWindowWasClosed)
+{
+    QueueFixture queue;
+    queue.queueSequence(3, 4, 1, QStringLiteral("late_"), QStringLiteral("Image + Alpha"));
+    // The window goes (Ok in the closing question); the job renders on.
+    queue.main.deleteRenderWindow();
+    queue.window = nullptr;
+    ASSERT_TRUE(queue.waitUntilEmpty());
+    const QStringList expected
+        = {QStringLiteral("late_00003.png"), QStringLiteral("late_00004.png")};
+    EXPECT_EQ(QDir(queue.folder.path()).entryList(QDir::Files, QDir::Name), expected);
+    // Written with alpha, as chosen when queued.
+    const QImage frame(queue.folder.filePath(QStringLiteral("late_00003.png")));
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_TRUE(frame.hasAlphaChannel());
+    // The history images carry their time and file number for a window opened later.
+    ASSERT_EQ(queue.main.renderHistory().size(), 2);
+    EXPECT_EQ(
+        queue.main.renderHistory().at(1).text(QStringLiteral("Frame")), QStringLiteral("Frame 4"));
+    EXPECT_FALSE(queue.main.renderHistory().at(1).text(QStringLiteral("Time")).isEmpty());
+}
+
+TEST(RenderQueue, AWindowOpenedLaterWritesTheFramesOfAnEarlierSequence)
+{
+    QueueFixture queue;
+    queue.queueSequence(0, 1, 1, QStringLiteral("again_"), QStringLiteral("Image"));
+    queue.main.deleteRenderWindow();
+    // A new window, as the Render command opens it: registered with the core and every job.
+    queue.window = new RecordingRenderDialog(&queue.main, -1);
+    queue.main.setRenderDialog(queue.window);
+    for (OVCore *job : queue.main.backgroundInstances())
+        job->setRenderDialog(queue.window);
+    EXPECT_TRUE(queue.window->sequenceLayer.isEmpty());
+    ASSERT_EQ(queue.queueList()->topLevelItemCount(), 1);
+    ASSERT_TRUE(queue.waitUntilEmpty());
+    const QStringList expected
+        = {QStringLiteral("again_00000.png"), QStringLiteral("again_00001.png")};
+    EXPECT_EQ(queue.files(), expected);
+    EXPECT_EQ(queue.history()->topLevelItemCount(), 2);
+}
+
+TEST(RenderQueue, ATemporaryFileThatCannotBeOpenedIsReported)
+{
+#ifndef Q_OS_LINUX
+    GTEST_SKIP() << "needs a temporary folder that nobody may write to (/proc)";
+#else
+    QueueFixture queue;
+    // No file can be made in /proc, not even by the superuser.
+    const QByteArray saved = qgetenv("TMPDIR");
+    qputenv("TMPDIR", "/proc");
+    queue.window->setupRendering(false);
+    if (saved.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", saved);
+    EXPECT_TRUE(queue.main.backgroundInstances().isEmpty());
+    EXPECT_EQ(queue.queueList()->topLevelItemCount(), 0);
+    EXPECT_EQ(queue.ui()->statusLabel->text(),
+        QStringLiteral("Could not store the scene for rendering."));
+#endif
+}
+
+TEST(RenderQueue, AFrameFileThatCannotBeWrittenIsReportedAndNumbersGoOn)
+{
+    QueueFixture queue;
+    queue.queueSequence(0, 1, 1, QStringLiteral("missing/seq_"));
+    ASSERT_TRUE(queue.waitUntilEmpty());
+    // The last failure is in the status line, with its path; the second frame had its own
+    // number.
+    const QString status = queue.ui()->statusLabel->text();
+    EXPECT_TRUE(status.contains(queue.folder.filePath(QStringLiteral("missing/seq_00001.png"))))
+        << qPrintable(status);
+    ASSERT_EQ(queue.history()->topLevelItemCount(), 2);
+    EXPECT_TRUE(queue.history()->topLevelItem(1)->text(0).contains(QStringLiteral("Frame 1")));
+}
+
+TEST(RenderQueue, ProgressShowsTheShareOfTheSequenceAndTheTimeLeft)
+{
+    struct Case
+    {
+        const char *name;
+        int start, end, step, current;
+        int percent;
+        int sequenceTime, elapsedMs;
+        int sequenceBar;
+        const char *elapsed;
+        const char *remaining; // null: the label keeps "Sequence Time Remaining: -"
+    };
+    const Case cases[] = {
+        // Second of three frames at 50 %: (100 * 1 + 50) / 3 = 50 %; elapsed 30000 ms, so
+        // 100 * 30000 / 50 - 30000 = 30000 ms remain (above 10000: no decimals).
+        {"second of three, 30 s", 0, 2, 1, 1, 50, 20000, 10000, 50, "30.0 seconds", "30 seconds"},
+        // Elapsed 9500 ms at 50 %: 9500 ms remain, with one decimal.
+        {"second of three, 9.5 s", 0, 2, 1, 1, 50, 5000, 4500, 50, "9.5 seconds", "9.5 seconds"},
+        // 0..4 step 3: frames = 4 / 3 + 1 = 2; frame 3 is the second: (100 + 50) / 2 = 75 %;
+        // 100 * 3000 / 75 - 3000 = 1000 ms.
+        {"0..4 step 3 at frame 3", 0, 4, 3, 3, 50, 2000, 1000, 75, "3.0 seconds", "1.0 seconds"},
+        {"0..4 step 3 done", 0, 4, 3, 3, 100, 2000, 1000, 100, "3.0 seconds", nullptr},
+        // A last frame before the first counts as one frame: 40 %; 100 * 6000 / 40 - 6000 =
+        // 9000 ms.
+        {"50..10 at 40 %", 50, 10, 1, 50, 40, 0, 6000, 40, "6.0 seconds", "9.0 seconds"},
+        {"50..10 done", 50, 10, 1, 50, 100, 0, 6000, 100, "6.0 seconds", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QueueFixture queue;
+        queue.window->setupRendering(false);
+        ASSERT_EQ(queue.main.backgroundInstances().size(), 1);
+        OVCore *job = queue.main.backgroundInstances().first();
+        job->setBackgroundInstanceStartFrame(c.start);
+        job->setBackgroundInstanceEndFrame(c.end);
+        job->setBackgroundInstanceStepFrame(c.step);
+        job->setBackgroundInstanceCurrentFrame(c.current);
+        job->setBackgroundInstanceSequenceTime(c.sequenceTime);
+        queue.window->setBackgroundInstanceProgress(job, c.percent, c.elapsedMs);
+
+        EXPECT_EQ(queue.ui()->sequenceProgressBar->value(), c.sequenceBar);
+        EXPECT_EQ(queue.ui()->frameProgressBar->value(), c.percent);
+        EXPECT_EQ(queue.ui()->elapsedTimeLabel->text(),
+            QStringLiteral("Elapsed Time: %1").arg(QLatin1String(c.elapsed)));
+        EXPECT_EQ(queue.ui()->sequenceTimeRemainingLabel->text(),
+            c.remaining
+                ? QStringLiteral("Sequence Time Remaining: %1").arg(QLatin1String(c.remaining))
+                : QStringLiteral("Sequence Time Remaining: -"));
+        // Taken out (before it starts, or stopped); the fixture waits for the rest.
+        removeFromQueue(queue.queueList(), queue.queueList()->topLevelItem(0));
+    }
+}
+
+TEST(RenderQueue, ProgressLeavesTheDisplayAloneWhileAHistoryEntryIsSelected)
+{
+    QueueFixture queue;
+    queue.window->setupRendering(false);
+    OVCore *job = queue.main.backgroundInstances().first();
+    // A history entry selected by the user.
+    auto *entry = new QTreeWidgetItem(0);
+    entry->setText(0, QStringLiteral("old"));
+    queue.history()->addTopLevelItem(entry);
+    queue.history()->setCurrentItem(entry);
+    queue.window->setBackgroundInstanceProgress(job, 50, 1000);
+    EXPECT_EQ(queue.ui()->frameProgressBar->value(), 0);
+    EXPECT_EQ(queue.ui()->elapsedTimeLabel->text(), QStringLiteral("Elapsed Time: -"));
+
+    // Selecting the job's entry clears the history selection; progress shows again.
+    queue.queueList()->setCurrentItem(nullptr);
+    queue.queueList()->setCurrentItem(queue.queueList()->topLevelItem(0));
+    EXPECT_EQ(queue.history()->currentItem(), nullptr);
+    queue.window->setBackgroundInstanceProgress(job, 50, 1000);
+    EXPECT_EQ(queue.ui()->frameProgressBar->value(), 50);
+    removeFromQueue(queue.queueList(), queue.queueList()->topLevelItem(0));
+}
+
+TEST(RenderQueue, StoresAPictureDuringASequence)
+{
+    const QString target = qEnvironmentVariable("OVALDRA_SCREENSHOT_DIR");
+    if (target.isEmpty())
+        GTEST_SKIP() << "OVALDRA_SCREENSHOT_DIR is not set";
+    useGreySkin();
+    QueueFixture queue;
+    CoreTest::setCameraSize(queue.main, 320, 240);
+    queue.window->widthSpinBox->setValue(320);
+    queue.window->heightSpinBox->setValue(240);
+    queue.window->qualityComboBox->setCurrentIndex(2);
+    queue.window->show();
+    QImage picture;
+    queue.window->onProgress = [&] {
+        if (picture.isNull() && queue.window->frameEnds.size() == 1
+            && queue.ui()->frameProgressBar->value() >= 30)
+            picture = queue.window->grab().toImage();
+    };
+    queue.queueSequence(0, 2, 1, QStringLiteral("shot_"));
+    ASSERT_TRUE(queue.waitUntilEmpty());
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_TRUE(picture.save(QDir(target).filePath(QStringLiteral("rendersequence.png"))));
+}

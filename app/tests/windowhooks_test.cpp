@@ -1,0 +1,737 @@
+// The main window's hooks between the core, the workspace panes, the browsers, the text-to-scene
+// editor and the script engine: the end of a render and the image layers on Raytracing panes the
+// case builds, saving the image, material previews, template updates, the text log, the script
+// shell title, and the download of a missing script with its file writing. The web requests are
+// the stand-ins that never answer by themselves: the cases make them emit finished() from a
+// timer while the window waits, and cap every wait at a few seconds.
+
+#include "windowtestsupport.h"
+
+#include "ovcore.h"
+#include "ovdocument.h"
+#include "ovscenerender.h"
+
+#include "ltf_ngobject.h"
+#include "ltf_template.h"
+#include "ltui_document.h"
+
+#include "ovmaterialbrowser.h"
+#include "ovobjectbrowser.h"
+#include "ovprojectbrowser.h"
+#include "ovscriptengine.h"
+#include "searchovscriptmethod.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+// The Raytracing pane's inner widgets, for the checks of what it shows.
+class OVSceneRenderTestAccess
+{
+public:
+    static QLineEdit *textLine(OVSceneRender &pane) { return pane.m_textLine; }
+    static QStackedWidget *bottomStack(OVSceneRender &pane) { return pane.m_bottomStack; }
+    static QPlainTextEdit *textHistory(OVSceneRender &pane) { return pane.m_textHistory; }
+    static QTextEdit *textErrors(OVSceneRender &pane) { return pane.m_textErrors; }
+};
+
+namespace {
+
+using Access = OVSceneRenderTestAccess;
+
+// A script engine that only records what it is told.
+class FakeScriptEngine : public OVScriptEngine
+{
+public:
+    FakeScriptEngine()
+        : OVScriptEngine(nullptr)
+    { }
+    void addUpdatedScript(const QString &uuid, const QString &path) override
+    {
+        told.append(QStringList {uuid, path});
+    }
+    QList<QStringList> told;
+};
+
+// A finished search whose reply held the given hits (name, uuid pairs), in order.
+class AnsweredSearch : public SearchOVScriptMethod
+{
+public:
+    explicit AnsweredSearch(const QList<QPair<QString, QString>> &pairs)
+    {
+        for (const auto &pair : pairs)
+            m_hits.append(QVariantMap {{QStringLiteral("name"), pair.first},
+                {QStringLiteral("uuid"), pair.second}, {QStringLiteral("version"), QString()}});
+    }
+
+protected:
+    QVariantList hits() const override { return m_hits; }
+
+private:
+    QVariantList m_hits;
+};
+
+// Warnings of the message log while the capture lives.
+class WarningCapture
+{
+public:
+    WarningCapture()
+    {
+        warnings().clear();
+        m_previous = qInstallMessageHandler(&WarningCapture::handle);
+    }
+    ~WarningCapture() { qInstallMessageHandler(m_previous); }
+    static QStringList &warnings()
+    {
+        static QStringList list;
+        return list;
+    }
+    // The warnings about scripts (the platform adds its own now and then).
+    static QStringList scriptWarnings()
+    {
+        return warnings().filter(QStringLiteral("script"), Qt::CaseInsensitive);
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &, const QString &text)
+    {
+        if (type == QtWarningMsg)
+            warnings().append(text);
+    }
+    QtMessageHandler m_previous = nullptr;
+};
+
+// Every file below folder, as paths relative to it, sorted.
+QStringList filesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(folder).relativeFilePath(it.next()));
+    files.sort();
+    return files;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
+const QString ValidUuid = QStringLiteral("{6f9619ff-8b86-d011-b42d-00c04fc964ff}");
+
+class WindowHooksTest : public WindowTest
+{
+protected:
+    void TearDown() override
+    {
+        if (window)
+            window->documentEditorList.clear();
+        panes.clear();
+        WindowTest::TearDown();
+    }
+
+    // A pane as the workspace makes it (the document in its editor, its content, then its
+    // type), listed among the window's panes; a Raytracing pane gets an image view wired to the
+    // window as the workspace wires it.
+    LTDocumentEditor *addPane(OVDocument::Type type)
+    {
+        auto *document = new OVDocument(window->core);
+        auto editor = std::make_unique<LTDocumentEditor>(document);
+        QComboBox *combo = editor->titleBar()->comboBox();
+        combo->blockSignals(true);
+        combo->clear();
+        combo->addItems(OVDocument::docTypeNamelist());
+        combo->setCurrentIndex(type);
+        combo->blockSignals(false);
+        if (type == OVDocument::Raytracing) {
+            auto *view = new OVSceneRender(nullptr, window->core);
+            document->setWidget(view);
+            QObject::connect(view, &OVSceneRender::executeIncrementalNLPText, window.get(),
+                &OVMainWindow::executeIncrementalNLPText);
+            QObject::connect(view, &OVSceneRender::appendToTextLog, window.get(),
+                &OVMainWindow::appendToTextLog);
+        }
+        document->setType(type);
+        LTDocumentEditor *pane = editor.get();
+        panes.push_back(std::move(editor));
+        window->documentEditorList.append(pane);
+        return pane;
+    }
+
+    static OVDocument *documentOf(LTDocumentEditor *pane)
+    {
+        return qobject_cast<OVDocument *>(pane->document());
+    }
+    static OVSceneRender *imageViewOf(LTDocumentEditor *pane)
+    {
+        return qobject_cast<OVSceneRender *>(documentOf(pane)->widget());
+    }
+
+    // Settings that let a script download run, then the window.
+    void buildOnlineWindow()
+    {
+        QSettings settings;
+        settings.setValue(QStringLiteral("Web::BaseAddress"), QStringLiteral("http://web.invalid"));
+        settings.setValue(QStringLiteral("Scripts::DownloadMissingIncludes"), true);
+        settings.sync();
+        buildWindow();
+        // A wait that a fault leaves without an answer must not hold the run for a minute.
+        window->scriptRequestWaitLimitMs = 3000;
+        window->setDownloadedScriptEngine(&engine);
+    }
+
+    // The search and download requests the window's web client was handed, in order (the
+    // start-up requests of a slow run left out).
+    QStringList scriptRequests() const
+    {
+        QStringList requests;
+        for (const QString &method : window->apiInteractor.executedMethods()) {
+            if (method == QLatin1String("search_ov_scripts")
+                || method == QLatin1String("download_ov_script_xml_content"))
+                requests.append(method);
+        }
+        return requests;
+    }
+
+    QString scriptPath(const QString &uuid) const
+    {
+        return WindowTestEnvironment::storageRoot() + QStringLiteral("/scripts/") + uuid;
+    }
+
+    std::vector<std::unique_ptr<LTDocumentEditor>> panes;
+    FakeScriptEngine engine;
+};
+
+// --- Renders and image layers ----------------------------------------------------------------
+
+TEST_F(WindowHooksTest, RenderEndShowsTheFinalImageInEveryRaytracingPaneAndFreesThePanes)
+{
+    buildWindow();
+    LTDocumentEditor *first = addPane(OVDocument::Raytracing);
+    LTDocumentEditor *front = addPane(OVDocument::Front);
+    LTDocumentEditor *second = addPane(OVDocument::Raytracing);
+    for (LTDocumentEditor *pane : {first, front, second}) {
+        documentOf(pane)->renderingStarts();
+        if (OVSceneRender *view = imageViewOf(pane))
+            view->renderingStarts();
+    }
+    window->core->image()->fill(qRgba(10, 20, 30, 255));
+
+    window->renderingFinished();
+
+    for (LTDocumentEditor *pane : {first, front, second})
+        EXPECT_TRUE(pane->titleBar()->comboBox()->isEnabled());
+    for (LTDocumentEditor *pane : {first, second}) {
+        OVSceneRender *view = imageViewOf(pane);
+        ASSERT_NE(view, nullptr);
+        const QImage &shown = view->renderView()->image();
+        ASSERT_EQ(shown.size(), window->core->image()->size());
+        EXPECT_EQ(shown.pixel(0, 0), qRgb(10, 20, 30));
+        EXPECT_EQ(Access::bottomStack(*view)->currentWidget(), Access::textLine(*view));
+        EXPECT_FALSE(view->renderView()->blockInteractiveMode());
+    }
+}
+
+TEST_F(WindowHooksTest, LayerChoiceSwitchesEveryRaytracingPaneWithoutRendering)
+{
+    buildWindow();
+    LTDocumentEditor *first = addPane(OVDocument::Raytracing);
+    addPane(OVDocument::Top);
+    LTDocumentEditor *second = addPane(OVDocument::Raytracing);
+    // Straight (not premultiplied) ARGB: colour (200, 100, 50), alpha 64.
+    window->core->image()->fill(qRgba(200, 100, 50, 64));
+
+    window->alphaLayerSelected();
+    for (LTDocumentEditor *pane : {first, second}) {
+        OVRenderView *view = imageViewOf(pane)->renderView();
+        EXPECT_EQ(view->viewMode(), OVRenderView::AlphaChannel);
+        // The alpha channel as grey: 64 in every colour channel.
+        EXPECT_EQ(qRed(view->image().pixel(3, 3)), 64);
+        EXPECT_EQ(qGreen(view->image().pixel(3, 3)), 64);
+        EXPECT_EQ(qBlue(view->image().pixel(3, 3)), 64);
+    }
+
+    window->imageLayerSelected();
+    for (LTDocumentEditor *pane : {first, second}) {
+        OVRenderView *view = imageViewOf(pane)->renderView();
+        EXPECT_EQ(view->viewMode(), OVRenderView::ImageRgb);
+        // The colour, alpha dropped.
+        EXPECT_EQ(view->image().pixel(3, 3), qRgb(200, 100, 50));
+    }
+}
+
+TEST_F(WindowHooksTest, SaveImageWritesTheRenderImageWhereTheUserChose)
+{
+    buildWindow();
+    window->core->image()->fill(qRgba(0, 255, 0, 255));
+    const QString path = WindowTestEnvironment::storageRoot() + QStringLiteral("/saved.png");
+    prompts->chooseFile(path, QStringLiteral("Image (*.png)"));
+
+    window->saveImage();
+
+    EXPECT_EQ(prompts->prompts().size(), 1);
+    const QImage saved(path);
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.size(), window->core->image()->size());
+    EXPECT_EQ(saved.pixel(0, 0) & 0xFFFFFF, qRgb(0, 255, 0) & 0xFFFFFF);
+}
+
+// --- Material previews and templates -----------------------------------------------------------
+
+TEST_F(WindowHooksTest, MaterialPreviewReachesTheProjectBrowserAndTheImageIsDeleted)
+{
+    buildWindow();
+    window->projectBrowser->clearCalls();
+    LTNGObject material(nullptr);
+    // Leak detection fails the run if the window keeps or leaks the image it was handed.
+    auto *image = new QImage(8, 8, QImage::Format_ARGB32);
+    image->fill(0);
+
+    window->materialPreviewRendered(&material, image);
+
+    EXPECT_EQ(
+        window->projectBrowser->calls(), QStringList {QStringLiteral("materialPreviewRendered")});
+}
+
+TEST_F(WindowHooksTest, StoreTemplateUpdatesRefreshTheFilterOrOnlyTheDefaultAdjectives)
+{
+    struct Case
+    {
+        bool objects;
+        const char *name;
+        QStringList objectBrowserCalls;
+        QStringList materialBrowserCalls;
+    };
+    const QStringList filter {QStringLiteral("applyFilter")};
+    const QStringList adjectives {QStringLiteral("addDefaultAdjectives")};
+    const Case cases[] = {
+        {true, "Default", filter, {}},
+        {true, "Chair", filter, {}},
+        {false, "Default", {}, adjectives},
+        // The name is compared exactly: case and spaces count.
+        {false, "default", {}, {}},
+        {false, "DEFAULT", {}, {}},
+        {false, "Default ", {}, {}},
+        {false, "Wood", {}, {}},
+    };
+    buildWindow();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.objects ? " (object)" : " (material)"));
+        LTTemplate templ(QString {});
+        templ.setName(QString::fromLatin1(c.name));
+        window->objectBrowser->clearCalls();
+        window->materialBrowser->clearCalls();
+
+        window->templateHasBeenAddedOrUpdated(c.objects, &templ);
+
+        EXPECT_EQ(window->objectBrowser->calls(), c.objectBrowserCalls);
+        EXPECT_EQ(window->materialBrowser->calls(), c.materialBrowserCalls);
+    }
+
+    window->materialBrowser->clearCalls();
+    window->updateDefaultMaterialAdjectives();
+    EXPECT_EQ(window->materialBrowser->calls(), adjectives);
+}
+
+TEST_F(WindowHooksTest, EditedTemplateGoesToItsBrowserAndTheProjectBrowser)
+{
+    buildWindow();
+    const QStringList refreshed {QStringLiteral("templateHasBeenAddedOrUpdated")};
+    const QStringList followed {QStringLiteral("templateHasBeenAddedOrUpdatedSlot")};
+    LTNGObject instance(nullptr);
+
+    for (const bool hasObjectInstance : {true, false}) {
+        SCOPED_TRACE(hasObjectInstance ? "object template" : "material template");
+        LTTemplate templ(QString {});
+        templ.setName(QStringLiteral("Chair"));
+        templ.setObjectInstance(hasObjectInstance ? &instance : nullptr);
+        window->objectBrowser->clearCalls();
+        window->materialBrowser->clearCalls();
+        window->projectBrowser->clearCalls();
+
+        window->templateHasBeenAddedOrUpdated(&templ);
+
+        EXPECT_EQ(window->objectBrowser->calls(), hasObjectInstance ? refreshed : QStringList {});
+        EXPECT_EQ(window->materialBrowser->calls(), hasObjectInstance ? QStringList {} : refreshed);
+        EXPECT_EQ(window->projectBrowser->calls(), followed);
+        templ.setObjectInstance(nullptr);
+    }
+}
+
+// --- Text lines and the text log ---------------------------------------------------------------
+
+TEST_F(WindowHooksTest, ThreeAcceptedLinesLeaveALogOfThreeShownByEveryRaytracingPane)
+{
+    buildWindow();
+    LTDocumentEditor *first = addPane(OVDocument::Raytracing);
+    addPane(OVDocument::NodeGraph);
+    LTDocumentEditor *second = addPane(OVDocument::Raytracing);
+    const QStringList lines {QStringLiteral("a red ball"), QStringLiteral("a floor below it"),
+        QStringLiteral("the sun from the left")};
+
+    // Each line accepted by the first pane, as the end of its processing reports it.
+    OVSceneRender *view = imageViewOf(first);
+    for (const QString &line : lines) {
+        Access::textLine(*view)->setText(line);
+        view->incrementalTextProcessingFinished(QStringList {});
+    }
+
+    EXPECT_EQ(window->textLog, lines);
+    for (LTDocumentEditor *pane : {first, second}) {
+        EXPECT_EQ(Access::textHistory(*imageViewOf(pane))->toPlainText(),
+            QStringLiteral("a red ball\na floor below it\nthe sun from the left"));
+    }
+
+    // The log only grows: a fourth line keeps the first three in place.
+    window->appendToTextLog(QStringLiteral("a blue sky"));
+    EXPECT_EQ(window->textLog, lines + QStringList {QStringLiteral("a blue sky")});
+}
+
+TEST_F(WindowHooksTest, TextLineIsAnsweredAtOnceAndTheLineIsEnabledAgain)
+{
+    buildWindow();
+    LTDocumentEditor *pane = addPane(OVDocument::Raytracing);
+    OVSceneRender *view = imageViewOf(pane);
+    Access::textLine(*view)->setText(QStringLiteral("a red ball"));
+
+    // Return in the line: the pane disables it and hands it to the window.
+    Access::textLine(*view)->setEnabled(false);
+    emit view->executeIncrementalNLPText(view, QStringLiteral("a red ball"));
+
+    QLineEdit *line = Access::textLine(*view);
+    EXPECT_TRUE(line->isEnabled());
+    // Not applied: the text stays for the user, the reason is shown, nothing is logged.
+    EXPECT_EQ(line->text(), QStringLiteral("a red ball"));
+    EXPECT_TRUE(Access::textErrors(*view)->toPlainText().contains(QStringLiteral("not there yet")));
+    EXPECT_TRUE(window->textLog.isEmpty());
+}
+
+TEST_F(WindowHooksTest, ShellScriptExecutedRenamesOnlyScriptShellPanes)
+{
+    buildWindow();
+    LTDocumentEditor *shell = addPane(OVDocument::ScriptShell);
+    LTDocumentEditor *raytracing = addPane(OVDocument::Raytracing);
+    documentOf(shell)->currentGraphField()->setText(QStringLiteral("stale"));
+    documentOf(raytracing)->currentGraphField()->setText(QStringLiteral("untouched"));
+
+    window->shellScriptExecuted();
+
+    // Without a script engine the current graph has no name.
+    EXPECT_EQ(documentOf(shell)->currentGraphField()->text(), QString());
+    EXPECT_EQ(documentOf(raytracing)->currentGraphField()->text(), QStringLiteral("untouched"));
+}
+
+// --- Script files ------------------------------------------------------------------------------
+
+TEST(ScriptSearchTest, OnlyAnExactNameGivesTheUuidOfItsFirstHit)
+{
+    using Hits = QList<QPair<QString, QString>>;
+    struct Case
+    {
+        const char *label;
+        Hits hits;
+        const char *name;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"single exact hit", {{"Noise", "{A}"}}, "Noise", "{A}"},
+        {"first of two exact hits", {{"Noise", "{A}"}, {"Noise", "{B}"}}, "Noise", "{A}"},
+        {"case differs, later hit exact", {{"noise", "{A}"}, {"Noise", "{B}"}}, "Noise", "{B}"},
+        {"longer name only", {{"Noise Helpers", "{A}"}}, "Noise", ""},
+        {"trailing space", {{"Noise ", "{A}"}}, "Noise", ""},
+        {"no hits", {}, "Noise", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        AnsweredSearch search(c.hits);
+        EXPECT_EQ(OVMainWindow::exactMatchUuid(search, QString::fromLatin1(c.name)),
+            QString::fromLatin1(c.expected));
+    }
+    // The stand-in search is never answered: no hits, no uuid.
+    SearchOVScriptMethod unanswered;
+    EXPECT_EQ(OVMainWindow::exactMatchUuid(unanswered, QStringLiteral("Noise")), QString());
+}
+
+TEST(ScriptFileNameTest, OnlyABracedNonNullUuidNamesAScriptFile)
+{
+    struct Case
+    {
+        const char *uuid;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"{6f9619ff-8b86-d011-b42d-00c04fc964ff}", true},
+        {"{6F9619FF-8B86-D011-B42D-00C04FC964FF}", true},
+        {"6f9619ff-8b86-d011-b42d-00c04fc964ff", false}, // no braces
+        {"{00000000-0000-0000-0000-000000000000}", false}, // the null uuid
+        {"{6f9619ff-8b86-d011-b42d-00c04fc964ff}/../y", false},
+        {"{6f9619ff-8b86-d011-b42d-00c04fc964f}/", false}, // 38 characters, not a uuid
+        {"{6f9619ff-8b86-d011-b42d-00c04fc964fg}", false}, // "g" is no hex digit
+        {"{6f9619ff8b86-d011-b42d-00c04fc964ff-}", false}, // dash misplaced
+        {"../x", false},
+        {"/etc/passwd", false},
+        {"", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.uuid);
+        EXPECT_EQ(OVMainWindow::isScriptFileUuid(QString::fromLatin1(c.uuid)), c.accepted);
+    }
+}
+
+TEST_F(WindowHooksTest, DownloadedScriptIsStoredByteForByteAndThenTheEngineIsTold)
+{
+    buildWindow();
+    window->setDownloadedScriptEngine(&engine);
+    // Line ends, a zero byte and a byte that is no UTF-8 must come through unchanged.
+    const QByteArray bytes("<script>\r\nnoise();\n\0\xff</script>", 31);
+    ASSERT_EQ(bytes.size(), 31);
+
+    EXPECT_TRUE(window->installDownloadedScript(ValidUuid, bytes));
+
+    EXPECT_EQ(readAll(scriptPath(ValidUuid)), bytes);
+    ASSERT_EQ(engine.told.size(), 1);
+    EXPECT_EQ(engine.told.at(0), (QStringList {ValidUuid, scriptPath(ValidUuid)}));
+
+    // A newer version replaces the older, longer one completely.
+    EXPECT_TRUE(window->installDownloadedScript(ValidUuid, QByteArray("v2")));
+    EXPECT_EQ(readAll(scriptPath(ValidUuid)), QByteArray("v2"));
+    EXPECT_EQ(engine.told.size(), 2);
+}
+
+TEST_F(WindowHooksTest, HostileUuidsWriteNothingAndTellNobody)
+{
+    buildWindow();
+    window->setDownloadedScriptEngine(&engine);
+    const QString root = WindowTestEnvironment::storageRoot();
+    const QStringList before = filesBelow(root);
+    // "../../outside" from the scripts folder would land beside the storage root.
+    const QString outside = QDir(root).absoluteFilePath(QStringLiteral("../outside"));
+    const bool outsideExisted = QFileInfo::exists(outside);
+    const char *hostile[] = {"../x", "{6f9619ff-8b86-d011-b42d-00c04fc964ff}/../y", "",
+        "6f9619ff-8b86-d011-b42d-00c04fc964ff", "../../outside",
+        "{6f9619ff-8b86-d011-b42d-00c04fc964ff}.xml"};
+    for (const char *uuid : hostile) {
+        SCOPED_TRACE(uuid);
+        WarningCapture capture;
+        EXPECT_FALSE(window->installDownloadedScript(QString::fromLatin1(uuid), "code"));
+        EXPECT_EQ(WarningCapture::scriptWarnings().size(), 1);
+    }
+    EXPECT_EQ(filesBelow(root), before);
+    EXPECT_EQ(QFileInfo::exists(outside), outsideExisted);
+    EXPECT_TRUE(engine.told.isEmpty());
+}
+
+TEST_F(WindowHooksTest, FailedWriteWarnsAndTellsNobody)
+{
+    buildWindow();
+    window->setDownloadedScriptEngine(&engine);
+    // A folder where the file should go: the file cannot be written.
+    ASSERT_TRUE(QDir().mkpath(scriptPath(ValidUuid)));
+    WarningCapture capture;
+
+    EXPECT_FALSE(window->installDownloadedScript(ValidUuid, "code"));
+
+    EXPECT_EQ(WarningCapture::scriptWarnings().size(), 1);
+    EXPECT_TRUE(QFileInfo(scriptPath(ValidUuid)).isDir());
+    EXPECT_TRUE(engine.told.isEmpty());
+}
+
+// --- Script download ---------------------------------------------------------------------------
+
+TEST_F(WindowHooksTest, DownloadSearchesThenDownloadsAndStoresBeforeReturning)
+{
+    buildOnlineWindow();
+    QString keyword;
+    bool waitingDuringDownload = false;
+    int methodsAfterSecondCall = -1;
+    QTimer::singleShot(10, window.get(), [&]() {
+        auto *search = window->findChild<SearchOVScriptMethod *>();
+        ASSERT_NE(search, nullptr);
+        keyword = search->fields().value(QStringLiteral("keyword")).toString();
+        QTimer::singleShot(10, window.get(), [&]() {
+            waitingDuringDownload = window->scriptDownloadWaiting();
+            // A second download while this one waits is refused at once.
+            window->downloadScriptByName(QStringLiteral("Other"));
+            methodsAfterSecondCall = scriptRequests().size();
+            // The service's answer arrives: the script is stored, then the request finishes.
+            window->installDownloadedScript(ValidUuid, "code of Noise");
+            emit window->scriptContentRequest.finished();
+        });
+        emit search->finished();
+    });
+
+    window->downloadScriptByName(QStringLiteral("Noise"));
+
+    EXPECT_EQ(keyword, QStringLiteral("Noise"));
+    EXPECT_EQ(scriptRequests(),
+        (QStringList {QStringLiteral("search_ov_scripts"),
+            QStringLiteral("download_ov_script_xml_content")}));
+    EXPECT_TRUE(waitingDuringDownload);
+    EXPECT_EQ(methodsAfterSecondCall, 2);
+    // The stand-in search has no hits: the download asks with an empty uuid.
+    EXPECT_EQ(
+        window->scriptContentRequest.fields().value(QStringLiteral("uuid")).toString(), QString());
+    EXPECT_EQ(readAll(scriptPath(ValidUuid)), QByteArray("code of Noise"));
+    EXPECT_EQ(engine.told.size(), 1);
+    EXPECT_FALSE(window->scriptDownloadWaiting());
+    // The search request went once it had finished.
+    EXPECT_EQ(window->findChild<SearchOVScriptMethod *>(), nullptr);
+}
+
+TEST_F(WindowHooksTest, FailedDownloadEndsTheWaitWithoutWritingOrTelling)
+{
+    buildOnlineWindow();
+    QTimer::singleShot(10, window.get(), [&]() {
+        QTimer::singleShot(
+            10, window.get(), [&]() { emit window->scriptContentRequest.finished(); });
+        emit window->findChild<SearchOVScriptMethod *>()->finished();
+    });
+
+    window->downloadScriptByName(QStringLiteral("Noise"));
+
+    // The stand-in download never succeeds.
+    EXPECT_FALSE(window->scriptContentRequest.isSuccess());
+    EXPECT_TRUE(
+        filesBelow(WindowTestEnvironment::storageRoot() + QStringLiteral("/scripts")).isEmpty());
+    EXPECT_TRUE(engine.told.isEmpty());
+    EXPECT_FALSE(window->scriptDownloadWaiting());
+}
+
+TEST_F(WindowHooksTest, OfflineOrWithoutOptInNothingIsSentAndTheCallReturnsAtOnce)
+{
+    struct Case
+    {
+        const char *label;
+        const char *baseAddress; // null: not set
+        const char *optIn; // null: not set
+    };
+    const Case cases[] = {
+        {"no web address", nullptr, "true"},
+        {"empty web address", "", "true"},
+        {"opt-in not set", "http://web.invalid", nullptr},
+        {"opt-in off", "http://web.invalid", "false"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        {
+            QSettings settings;
+            settings.clear();
+            if (c.baseAddress)
+                settings.setValue(QStringLiteral("Web::BaseAddress"), c.baseAddress);
+            if (c.optIn)
+                settings.setValue(QStringLiteral("Scripts::DownloadMissingIncludes"), c.optIn);
+            settings.sync();
+        }
+        buildWindow();
+        window->scriptRequestWaitLimitMs = 2000;
+
+        window->downloadScriptByName(QStringLiteral("Noise"));
+
+        EXPECT_TRUE(scriptRequests().isEmpty());
+        EXPECT_EQ(window->findChild<SearchOVScriptMethod *>(), nullptr);
+        destroyWindow();
+    }
+}
+
+TEST_F(WindowHooksTest, UnansweredSearchEndsTheWaitAtTheLimitAndALateAnswerFreesIt)
+{
+    buildOnlineWindow();
+    window->scriptRequestWaitLimitMs = 100;
+    {
+        WarningCapture capture;
+        window->downloadScriptByName(QStringLiteral("Noise"));
+        EXPECT_EQ(WarningCapture::scriptWarnings().size(), 1);
+    }
+
+    // No download was asked for without a search result.
+    EXPECT_EQ(scriptRequests(), QStringList {QStringLiteral("search_ov_scripts")});
+    EXPECT_FALSE(window->scriptDownloadWaiting());
+    // The client may still answer the search: it stays alive until it does.
+    auto *search = window->findChild<SearchOVScriptMethod *>();
+    ASSERT_NE(search, nullptr);
+    emit search->finished();
+    runPendingEvents();
+    EXPECT_EQ(window->findChild<SearchOVScriptMethod *>(), nullptr);
+
+    // The window is free for the next download.
+    {
+        WarningCapture capture;
+        window->downloadScriptByName(QStringLiteral("Noise"));
+    }
+    EXPECT_EQ(scriptRequests().size(), 2);
+}
+
+TEST_F(WindowHooksTest, UnansweredDownloadKeepsItsRequestUntilItFinishes)
+{
+    buildOnlineWindow();
+    window->scriptRequestWaitLimitMs = 100;
+    QTimer::singleShot(
+        10, window.get(), [&]() { emit window->findChild<SearchOVScriptMethod *>()->finished(); });
+    {
+        WarningCapture capture;
+        window->downloadScriptByName(QStringLiteral("Noise"));
+        EXPECT_EQ(WarningCapture::scriptWarnings().size(), 1);
+    }
+    EXPECT_EQ(scriptRequests().size(), 2);
+    EXPECT_FALSE(window->scriptDownloadWaiting());
+
+    // The download request is still under way: a new download must not reuse it.
+    window->downloadScriptByName(QStringLiteral("Other"));
+    EXPECT_EQ(scriptRequests().size(), 2);
+
+    // Its late answer frees the window for the next download.
+    emit window->scriptContentRequest.finished();
+    {
+        WarningCapture capture;
+        window->downloadScriptByName(QStringLiteral("Other"));
+    }
+    EXPECT_EQ(scriptRequests(),
+        (QStringList {QStringLiteral("search_ov_scripts"),
+            QStringLiteral("download_ov_script_xml_content"),
+            QStringLiteral("search_ov_scripts")}));
+}
+
+TEST_F(WindowHooksTest, CloseRequestDuringTheWaitIsCarriedOutAfterIt)
+{
+    buildOnlineWindow();
+    window->show();
+    runPendingEvents();
+    ASSERT_TRUE(window->isVisible());
+    bool closedDuringWait = true;
+    bool visibleDuringWait = false;
+    QTimer::singleShot(10, window.get(), [&]() {
+        closedDuringWait = window->close();
+        visibleDuringWait = window->isVisible();
+        QTimer::singleShot(
+            10, window.get(), [&]() { emit window->scriptContentRequest.finished(); });
+        emit window->findChild<SearchOVScriptMethod *>()->finished();
+    });
+
+    window->downloadScriptByName(QStringLiteral("Noise"));
+
+    EXPECT_FALSE(closedDuringWait);
+    EXPECT_TRUE(visibleDuringWait);
+    // The download request still ran after the close request: the caller was not cut short.
+    EXPECT_EQ(scriptRequests().size(), 2);
+    EXPECT_TRUE(window->isVisible());
+    runPendingEvents();
+    EXPECT_FALSE(window->isVisible());
+}
+
+} // namespace

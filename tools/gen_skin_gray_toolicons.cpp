@@ -1,0 +1,450 @@
+// Generator of the grey skin's tool icons (resources/skin_gray/images/): the main window's
+// transform tools, work modes, main tool bar and form actions, and one picture for every icon id
+// of the built-in tool tables.
+//
+// The actions the window shows all the time get a drawn glyph of their own. The tools of the
+// tables get a badge: a rounded tile in one of eight hues with one of ten shapes on it; the tile
+// and shape follow from the id's place in the list below, so no two ids share a picture. Drawn
+// from shapes only (no text, no font of the machine) and written as PNG, 28 x 28 like the tool
+// bars' icon size; the output is the same on every run with the same Qt.
+//
+// Build and run from the project root:
+//   g++ -std=c++17 -fPIC -Itools -o /tmp/gen_skin_gray_toolicons tools/gen_skin_gray_toolicons.cpp
+//   \
+//       $(pkg-config --cflags --libs Qt5Gui)
+//   QT_QPA_PLATFORM=offscreen /tmp/gen_skin_gray_toolicons resources/skin_gray/images
+
+#include "picturefile.h"
+#include "skingraypalette.h"
+
+#include <QColor>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QString>
+#include <QtMath>
+
+#include <cstdio>
+
+namespace {
+
+using namespace SkinGray;
+
+// The accent beside the skin's greys.
+const QColor Accent(0xe0, 0xa0, 0x40);
+
+const int Size = 28;
+
+QPen pen(const QColor &colour, double width = 1.6)
+{
+    return roundPen(colour, width);
+}
+
+// A filled arrow head at tip pointing along angle (degrees, 0 = right, counter-clockwise).
+void arrowHead(QPainter &p, const QPointF &tip, double angle, double length = 5)
+{
+    const double a = qDegreesToRadians(angle);
+    const QPointF back(-std::cos(a) * length, std::sin(a) * length);
+    const QPointF side(-std::sin(a) * length * 0.6, -std::cos(a) * length * 0.6);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Text);
+    p.drawPolygon(QPolygonF({tip, tip + back + side, tip + back - side}));
+}
+
+// A bent arrow: an arc over the top, head at the left (undo) or the right (redo).
+void turnArrow(QPainter &p, bool pointingLeft)
+{
+    p.setPen(pen(Text, 2.2));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath arc;
+    if (pointingLeft) {
+        arc.moveTo(21, 21);
+        arc.cubicTo(24, 10, 14, 6, 7, 11);
+    } else {
+        arc.moveTo(7, 21);
+        arc.cubicTo(4, 10, 14, 6, 21, 11);
+    }
+    p.drawPath(arc);
+    arrowHead(p, pointingLeft ? QPointF(5, 12.5) : QPointF(23, 12.5), pointingLeft ? 215 : -35, 6);
+}
+
+void folder(QPainter &p)
+{
+    p.setPen(pen(Border, 1));
+    p.setBrush(Accent.darker(130));
+    p.drawPolygon(QPolygonF({QPointF(3.5, 7.5), QPointF(10.5, 7.5), QPointF(12.5, 9.5),
+        QPointF(24.5, 9.5), QPointF(24.5, 22.5), QPointF(3.5, 22.5)}));
+    p.setBrush(Accent);
+    p.drawPolygon(QPolygonF(
+        {QPointF(3.5, 22.5), QPointF(7.5, 12.5), QPointF(26.5, 12.5), QPointF(22.5, 22.5)}));
+}
+
+void disk(QPainter &p, double scale)
+{
+    p.save();
+    p.scale(scale, scale);
+    p.setPen(pen(Border, 1));
+    p.setBrush(Line);
+    p.drawPolygon(QPolygonF({QPointF(4.5, 4.5), QPointF(20.5, 4.5), QPointF(23.5, 7.5),
+        QPointF(23.5, 23.5), QPointF(4.5, 23.5)}));
+    p.setBrush(BackgroundDark);
+    p.drawRect(QRectF(8.5, 4.5, 10, 6));
+    p.setBrush(Text);
+    p.drawRect(QRectF(8.5, 14.5, 11, 9));
+    p.restore();
+}
+
+void pageShape(QPainter &p, const QRectF &r, const QColor &fill)
+{
+    p.setPen(pen(Border, 1));
+    p.setBrush(fill);
+    p.drawRect(r);
+    p.setPen(pen(BackgroundDark, 1));
+    for (double y = r.top() + 3.5; y < r.bottom() - 2; y += 3)
+        p.drawLine(QPointF(r.left() + 2.5, y), QPointF(r.right() - 2.5, y));
+}
+
+void clipboard(QPainter &p)
+{
+    p.setPen(pen(Border, 1));
+    p.setBrush(Accent.darker(140));
+    p.drawRoundedRect(QRectF(5.5, 4.5, 15, 20), 2, 2);
+    p.setBrush(Line);
+    p.drawRect(QRectF(9.5, 2.5, 7, 4));
+    pageShape(p, QRectF(8.5, 8.5, 9, 13), Text);
+}
+
+// A window frame split into panes: columns side by side, rows where given.
+void workspace(QPainter &p, int columns, int rowsInLast)
+{
+    const QRectF frame(3.5, 5.5, 21, 17);
+    p.setPen(pen(Line, 1.2));
+    p.setBrush(BackgroundDark);
+    p.drawRect(frame);
+    for (int c = 1; c < columns; ++c) {
+        const double x = frame.left() + frame.width() * c / columns;
+        p.drawLine(QPointF(x, frame.top()), QPointF(x, frame.bottom()));
+    }
+    if (rowsInLast > 1) {
+        const double left
+            = columns > 1 ? frame.left() + frame.width() * (columns - 1) / columns : frame.left();
+        for (int r = 1; r < rowsInLast; ++r) {
+            const double y = frame.top() + frame.height() * r / rowsInLast;
+            p.drawLine(QPointF(left, y), QPointF(frame.right(), y));
+        }
+    }
+}
+
+// An outlined cube seen from above a corner; the corners as points.
+const QPointF CubeTop(14, 4), CubeLeft(5, 8.5), CubeRight(23, 8.5), CubeFront(14, 13);
+const QPointF CubeBottomLeft(5, 19.5), CubeBottomRight(23, 19.5), CubeBottomFront(14, 24);
+
+void cube(QPainter &p, const QColor &faces)
+{
+    p.setPen(pen(Line, 1.2));
+    p.setBrush(faces.lighter(130));
+    p.drawPolygon(QPolygonF({CubeTop, CubeRight, CubeFront, CubeLeft}));
+    p.setBrush(faces);
+    p.drawPolygon(QPolygonF({CubeLeft, CubeFront, CubeBottomFront, CubeBottomLeft}));
+    p.setBrush(faces.darker(130));
+    p.drawPolygon(QPolygonF({CubeFront, CubeRight, CubeBottomRight, CubeBottomFront}));
+}
+
+void crosshair(QPainter &p)
+{
+    p.setPen(pen(Text, 1.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(14, 14), 6, 6);
+    p.drawLine(QPointF(14, 3), QPointF(14, 9));
+    p.drawLine(QPointF(14, 19), QPointF(14, 25));
+    p.drawLine(QPointF(3, 14), QPointF(9, 14));
+    p.drawLine(QPointF(19, 14), QPointF(25, 14));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Accent);
+    p.drawEllipse(QPointF(14, 14), 2.2, 2.2);
+}
+
+// The ten shapes of the tool badges, centred on the tile.
+void badgeShape(QPainter &p, int shape)
+{
+    const QPointF c(14, 14);
+    p.setPen(pen(Text, 1.8));
+    p.setBrush(Text);
+    switch (shape) {
+    case 0: // disc
+        p.drawEllipse(c, 5.5, 5.5);
+        break;
+    case 1: // triangle
+        p.drawPolygon(QPolygonF({QPointF(14, 7.5), QPointF(20.5, 19.5), QPointF(7.5, 19.5)}));
+        break;
+    case 2: // square
+        p.drawRect(QRectF(9, 9, 10, 10));
+        break;
+    case 3: // diamond
+        p.drawPolygon(
+            QPolygonF({QPointF(14, 7), QPointF(21, 14), QPointF(14, 21), QPointF(7, 14)}));
+        break;
+    case 4: // plus
+        p.setPen(pen(Text, 3));
+        p.drawLine(QPointF(14, 7.5), QPointF(14, 20.5));
+        p.drawLine(QPointF(7.5, 14), QPointF(20.5, 14));
+        break;
+    case 5: // cross
+        p.setPen(pen(Text, 3));
+        p.drawLine(QPointF(9, 9), QPointF(19, 19));
+        p.drawLine(QPointF(19, 9), QPointF(9, 19));
+        break;
+    case 6: // ring
+        p.setBrush(Qt::NoBrush);
+        p.setPen(pen(Text, 2.4));
+        p.drawEllipse(c, 6, 6);
+        break;
+    case 7: // three bars
+        p.setPen(Qt::NoPen);
+        for (int i = 0; i < 3; ++i)
+            p.drawRect(QRectF(8 + i * 4.5, 18 - i * 4, 3, 3 + i * 4));
+        break;
+    case 8: { // five-pointed star
+        QPolygonF star;
+        for (int i = 0; i < 10; ++i) {
+            const double r = (i % 2) ? 3 : 7.5;
+            const double a = qDegreesToRadians(-90.0 + i * 36.0);
+            star << c + QPointF(std::cos(a) * r, std::sin(a) * r);
+        }
+        p.setPen(Qt::NoPen);
+        p.drawPolygon(star);
+        break;
+    }
+    default: { // hexagon outline
+        QPolygonF hexagon;
+        for (int i = 0; i < 6; ++i) {
+            const double a = qDegreesToRadians(30.0 + i * 60.0);
+            hexagon << c + QPointF(std::cos(a) * 7, std::sin(a) * 7);
+        }
+        p.setBrush(Qt::NoBrush);
+        p.setPen(pen(Text, 2));
+        p.drawPolygon(hexagon);
+        break;
+    }
+    }
+}
+
+// Badge number index: hue index % 8 of the tile, shape (index / 8) % 10 on it.
+void badge(QPainter &p, int index)
+{
+    const QColor tile = QColor::fromHsv((index % 8) * 45, 110, 150);
+    p.setPen(pen(Border, 1));
+    p.setBrush(tile);
+    p.drawRoundedRect(QRectF(2.5, 2.5, 23, 23), 4, 4);
+    badgeShape(p, (index / 8) % 10);
+}
+
+// The icon ids of the built-in tool tables that get a badge, in a fixed order (a new id goes at
+// the end so that the others keep their pictures). The work-mode ids and the ids the form's
+// actions also use are drawn as glyphs below; "ResetTransformsIcon" is drawn with the pane icons.
+const char *const BadgeIds[] = {"AddFaceIcon", "AlignVerticesIcon", "ArrayInstancingIcon",
+    "BendIcon", "BinExportIcon", "BindPathIcon", "BooleanIcon", "BridgeIcon", "CCSubdivisionIcon",
+    "CameraToolIcon", "CenterObjectIcon", "CircleInstancingIcon", "CopyIcon", "CopyLineIcon",
+    "CreateExtrusionObjectIcon", "CreateFaceIcon", "CreateLatheObjectIcon",
+    "CreateLoftingObjectIcon", "CreateObjectIcon", "CreateTextObjectIcon", "CutIcon",
+    "DeleteEdgeIcon", "DeleteFaceIcon", "DeleteLineIcon", "DeleteVertexIcon", "DetachIcon",
+    "EdgeLoopIcon", "EdgeglueIcon", "EditLineIcon", "ExpandSelectionIcon", "ExtrudeEdgeIcon",
+    "ExtrudeFaceIcon", "FbxExportIcon", "FillHolesIcon", "FlipNormalsIcon", "GlobalRemeshIcon",
+    "InvertSelectionIcon", "JoinIcon", "MeasureDistanceIcon", "MeshTriangulateIcon",
+    "MirrorMeshIcon", "ObjExportIcon", "ObjImportIcon", "PasteIcon", "PathToolIcon",
+    "RemeshFaceIcon", "RemoveTextureIcon", "RestGroundIcon", "SelectByMaterialIcon",
+    "SelectLoopIcon", "SelectbyElementIcon", "ShellIcon", "ShrinkSelectionIcon", "SlideToolIcon",
+    "SplitLineIcon", "StlExportIcon", "SubdivisionCollapseIcon", "SwitchSharpnessIcon",
+    "SwitchSmoothnessIcon", "TriangulateFaceIcon", "UVMappingIcon", "UpdateNormalsIcon",
+    "VertexConnectionIcon", "WeldByThresholdIcon", "WeldLineIcon", "WeldVertexIcon"};
+
+bool save(const QString &folder, const char *id, const std::function<void(QPainter &)> &draw)
+{
+    return savePicture(folder, QLatin1String(id) + QStringLiteral(".png"), Size, Size, draw);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    if (!QDir().mkpath(out)) {
+        std::fprintf(stderr, "cannot create %s\n", argv[1]);
+        return 1;
+    }
+    static_assert(sizeof(BadgeIds) / sizeof(BadgeIds[0]) <= 80, "8 hues x 10 shapes");
+
+    bool ok = true;
+    int index = 0;
+    for (const char *id : BadgeIds) {
+        const int number = index++;
+        ok &= save(out, id, [number](QPainter &p) { badge(p, number); });
+    }
+
+    // Transform tools.
+    ok &= save(out, "selectionTool", [](QPainter &p) {
+        p.setPen(pen(Border, 1));
+        p.setBrush(Text);
+        p.drawPolygon(QPolygonF({QPointF(8, 3.5), QPointF(8, 21), QPointF(12, 17), QPointF(15, 24),
+            QPointF(18, 22.5), QPointF(15, 16), QPointF(20.5, 16)}));
+    });
+    ok &= save(out, "moveTool", [](QPainter &p) {
+        p.setPen(pen(Text, 2));
+        p.drawLine(QPointF(14, 6), QPointF(14, 22));
+        p.drawLine(QPointF(6, 14), QPointF(22, 14));
+        arrowHead(p, QPointF(14, 3), 90);
+        arrowHead(p, QPointF(14, 25), -90);
+        arrowHead(p, QPointF(3, 14), 180);
+        arrowHead(p, QPointF(25, 14), 0);
+    });
+    ok &= save(out, "rotateTool", [](QPainter &p) {
+        p.setPen(pen(Text, 2.2));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(5, 5, 18, 18), 30 * 16, 280 * 16);
+        arrowHead(p, QPointF(22.5, 8.5), 80, 6);
+    });
+    ok &= save(out, "scaleTool", [](QPainter &p) {
+        p.setPen(pen(Line, 1.2));
+        p.setBrush(BackgroundDark);
+        p.drawRect(QRectF(4.5, 4.5, 19, 19));
+        p.setBrush(Text);
+        p.drawRect(QRectF(4.5, 14.5, 9, 9));
+        p.setPen(pen(Text, 1.8));
+        p.drawLine(QPointF(14, 14), QPointF(20, 8));
+        arrowHead(p, QPointF(21.5, 6.5), 45);
+    });
+    ok &= save(out, "pivotTool", [](QPainter &p) { crosshair(p); });
+
+    // Work modes.
+    ok &= save(out, "ObjectModeIcon", [](QPainter &p) { cube(p, Background); });
+    ok &= save(out, "EditVerticesIcon", [](QPainter &p) {
+        cube(p, BackgroundDark);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Accent);
+        for (const QPointF &corner : {CubeTop, CubeLeft, CubeRight, CubeFront, CubeBottomLeft,
+                 CubeBottomRight, CubeBottomFront})
+            p.drawEllipse(corner, 2.2, 2.2);
+    });
+    ok &= save(out, "EditEdgeIcon", [](QPainter &p) {
+        cube(p, BackgroundDark);
+        p.setPen(pen(Accent, 2.6));
+        p.drawLine(CubeFront, CubeBottomFront);
+        p.drawLine(CubeLeft, CubeTop);
+    });
+    ok &= save(out, "EditFacesIcon", [](QPainter &p) {
+        cube(p, BackgroundDark);
+        p.setPen(pen(Line, 1.2));
+        p.setBrush(Accent);
+        p.drawPolygon(QPolygonF({CubeFront, CubeRight, CubeBottomRight, CubeBottomFront}));
+    });
+    ok &= save(out, "workmodePivot", [](QPainter &p) {
+        p.setPen(pen(Line, 1));
+        p.setBrush(BackgroundDark);
+        p.drawRect(QRectF(2.5, 2.5, 23, 23));
+        crosshair(p);
+    });
+
+    // Main tool bar and form actions.
+    ok &= save(out, "undo", [](QPainter &p) { turnArrow(p, true); });
+    ok &= save(out, "redo", [](QPainter &p) { turnArrow(p, false); });
+    ok &= save(out, "open", [](QPainter &p) { folder(p); });
+    ok &= save(out, "save", [](QPainter &p) { disk(p, 1.0); });
+    ok &= save(out, "saveas", [](QPainter &p) {
+        disk(p, 0.85);
+        p.setPen(pen(Accent, 3));
+        p.drawLine(QPointF(14, 25), QPointF(25, 14));
+        p.setPen(pen(Border, 1));
+        p.setBrush(Text);
+        p.drawPolygon(QPolygonF({QPointF(12, 27), QPointF(13, 23.5), QPointF(15.5, 26)}));
+    });
+    ok &= save(out, "cut", [](QPainter &p) {
+        p.setPen(pen(Text, 1.8));
+        p.drawLine(QPointF(9, 3.5), QPointF(18, 18));
+        p.drawLine(QPointF(19, 3.5), QPointF(10, 18));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(8.5, 21), 3.5, 3.5);
+        p.drawEllipse(QPointF(19.5, 21), 3.5, 3.5);
+    });
+    ok &= save(out, "copy", [](QPainter &p) {
+        pageShape(p, QRectF(4.5, 3.5, 12, 15), Line);
+        pageShape(p, QRectF(11.5, 9.5, 12, 15), Text);
+    });
+    ok &= save(out, "paste", [](QPainter &p) { clipboard(p); });
+    ok &= save(out, "pasteasnew", [](QPainter &p) {
+        clipboard(p);
+        p.setPen(pen(Accent, 3));
+        p.drawLine(QPointF(22, 17), QPointF(22, 26));
+        p.drawLine(QPointF(17.5, 21.5), QPointF(26.5, 21.5));
+    });
+    ok &= save(out, "delete2", [](QPainter &p) {
+        p.setPen(pen(QColor(0xd0, 0x50, 0x40), 3.2));
+        p.drawLine(QPointF(7, 7), QPointF(21, 21));
+        p.drawLine(QPointF(21, 7), QPointF(7, 21));
+    });
+    ok &= save(out, "workspace1", [](QPainter &p) { workspace(p, 1, 1); });
+    ok &= save(out, "workspace2", [](QPainter &p) { workspace(p, 2, 1); });
+    ok &= save(out, "workspace3", [](QPainter &p) { workspace(p, 2, 2); });
+    ok &= save(out, "workspace2x2", [](QPainter &p) {
+        workspace(p, 2, 1);
+        p.drawLine(QPointF(3.5, 14), QPointF(24.5, 14));
+    });
+    ok &= save(out, "download", [](QPainter &p) {
+        p.setPen(pen(Line, 1.8));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(
+            QPolygonF({QPointF(4, 17), QPointF(4, 23.5), QPointF(24, 23.5), QPointF(24, 17)}));
+        p.setPen(pen(Accent, 3));
+        p.drawLine(QPointF(14, 3.5), QPointF(14, 14));
+        p.setPen(Qt::NoPen);
+        p.setBrush(Accent);
+        p.drawPolygon(QPolygonF({QPointF(14, 20.5), QPointF(8, 13), QPointF(20, 13)}));
+    });
+    ok &= save(out, "preferences", [](QPainter &p) {
+        // A cog: eight teeth around a ring.
+        p.setPen(Qt::NoPen);
+        p.setBrush(Line);
+        for (int i = 0; i < 8; ++i) {
+            p.save();
+            p.translate(14, 14);
+            p.rotate(i * 45);
+            p.drawRect(QRectF(-2, -11, 4, 5));
+            p.restore();
+        }
+        p.setPen(pen(Line, 4));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(14, 14), 6.5, 6.5);
+    });
+    // MakeEditableIcon, GroupIcon and UngroupIcon: tool ids also shown in the Object menu.
+    ok &= save(out, "MakeEditableIcon", [](QPainter &p) {
+        cube(p, Background);
+        p.setPen(pen(Line, 1));
+        p.drawLine(CubeLeft, CubeRight);
+        p.drawLine(CubeTop, CubeFront);
+        p.drawLine((CubeLeft + CubeBottomLeft) / 2, (CubeFront + CubeBottomFront) / 2);
+        p.drawLine((CubeFront + CubeBottomFront) / 2, (CubeRight + CubeBottomRight) / 2);
+    });
+    ok &= save(out, "GroupIcon", [](QPainter &p) {
+        p.setPen(pen(Line, 1.2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(2.5, 2.5, 23, 23), 3, 3);
+        p.setBrush(Text);
+        p.drawRect(QRectF(6.5, 6.5, 7, 7));
+        p.drawEllipse(QPointF(18, 18), 4, 4);
+    });
+    ok &= save(out, "UngroupIcon", [](QPainter &p) {
+        p.setPen(pen(Line, 1.2));
+        p.setBrush(Text);
+        p.drawRect(QRectF(3.5, 3.5, 8, 8));
+        p.drawEllipse(QPointF(20, 20), 4.5, 4.5);
+        p.setPen(pen(Accent, 1.6));
+        p.drawLine(QPointF(13, 15), QPointF(15, 13));
+    });
+    return ok ? 0 : 1;
+}
