@@ -28,7 +28,13 @@ void OVCoreAccessor::setSelectedObject(LTNGObject *object)
 
 void OVCoreAccessor::setSelectedObjects(const QList<LTNGObject *> &objects)
 {
-    m_selectedObjects = objects;
+    // A null entry would make selectedObject() answer null for a non-empty selection, and every
+    // caller that walks the selection would have to test each entry.
+    m_selectedObjects.clear();
+    for (LTNGObject *object : objects) {
+        if (object)
+            m_selectedObjects.append(object);
+    }
 }
 
 void OVCoreAccessor::addToSelectedObjects(LTNGObject *object)

@@ -63,6 +63,11 @@ TEST(CoreAccessor, ListAndSelectionOperations)
                 acc.setSelectedObjects({o[2], o[0], o[2]});
             },
             {}, {2, 0, 2}},
+        {"setSelectedObjects drops null entries", {}, {1},
+            [](OVCoreAccessor &acc, LTNGObject *const *o) {
+                acc.setSelectedObjects({nullptr, o[2], nullptr, o[0]});
+            },
+            {}, {2, 0}},
         {"addToSelectedObjects appends", {}, {0},
             [](OVCoreAccessor &acc, LTNGObject *const *o) { acc.addToSelectedObjects(o[1]); }, {},
             {0, 1}},
