@@ -458,9 +458,9 @@ public:
     int scriptRequestWaitLimitMs = 60000;
 
 private:
-    // Runs a local event loop (user input excluded) until request emits finished() or the wait
-    // limit passes; true when it finished.
-    bool waitForScriptRequest(AbstractApiMethod *request);
+    // Sends request through the web client and runs a local event loop (user input excluded)
+    // until it emits finished() or the wait limit passes; true when it finished.
+    bool sendScriptRequestAndWait(AbstractApiMethod *request);
 
     // Cleared when a download starts, set by scriptDownloadReceived.
     bool scriptDownloadDone = true;

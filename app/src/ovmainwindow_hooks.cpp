@@ -211,20 +211,25 @@ LTNGObject *OVMainWindow::createNLPObject(LTTemplate *templ)
     return ui.wordstageEditor ? ui.wordstageEditor->createNLPObject(templ) : nullptr;
 }
 
-bool OVMainWindow::waitForScriptRequest(AbstractApiMethod *request)
+bool OVMainWindow::sendScriptRequestAndWait(AbstractApiMethod *request)
 {
+    // Listening starts before the request goes out, so an answer that comes at once still ends
+    // the wait (no wait at all then).
     QEventLoop loop;
-    QTimer limit;
-    limit.setSingleShot(true);
     bool finished = false;
     const QMetaObject::Connection onFinished
         = connect(request, &AbstractApiMethod::finished, &loop, [&finished, &loop]() {
               finished = true;
               loop.quit();
           });
-    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    limit.start(qMax(0, scriptRequestWaitLimitMs));
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    apiInteractor.executeMethod(request);
+    if (!finished) {
+        QTimer limit;
+        limit.setSingleShot(true);
+        connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+        limit.start(qMax(0, scriptRequestWaitLimitMs));
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
     disconnect(onFinished);
     return finished;
 }
@@ -258,17 +263,14 @@ void OVMainWindow::downloadScriptByName(const QString &name)
     // then stays alive, as a child of the window, until its late answer.
     auto *search = new SearchOVScriptMethod(this);
     search->setKeyWord(name);
-    apiInteractor.executeMethod(search);
-    if (waitForScriptRequest(search)) {
+    if (sendScriptRequestAndWait(search)) {
         const QString uuid = exactMatchUuid(*search, name);
         delete search;
         // Without a match the download still runs, with an empty uuid: the service's answer
         // decides, and only a reply with a valid uuid is ever written.
         scriptDownloadDone = false;
         scriptContentRequest.setUuid(uuid);
-        apiInteractor.executeMethod(&scriptContentRequest);
-        if (!scriptDownloadDone)
-            waitForScriptRequest(&scriptContentRequest);
+        sendScriptRequestAndWait(&scriptContentRequest);
         if (!scriptDownloadDone)
             qWarning("The script \"%s\" was not downloaded in time.", qPrintable(name));
     } else {
