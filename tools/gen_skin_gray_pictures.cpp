@@ -427,6 +427,76 @@ bool paneToolIcons(const QString &folder)
     return ok;
 }
 
+// The scene views' selection cursors, 32 x 32: a white arrow with a dark rim whose tip is the
+// hot spot (0, 0), the select mode's mark below right of it (a frame, a brush disc or a lasso
+// loop) and, when the selection adds or subtracts, a "+" or "-" above right.
+enum class SelectCursorMark { Rectangle, Brush, Lasso };
+const QColor CursorRim(0x20, 0x20, 0x20);
+
+// Draws path white over a wider dark line, so it shows on light and dark views alike.
+void rimmedStroke(QPainter &p, const QPainterPath &path, double width = 1.2)
+{
+    p.setBrush(Qt::NoBrush);
+    p.setPen(roundPen(CursorRim, width + 2));
+    p.drawPath(path);
+    p.setPen(roundPen(Qt::white, width));
+    p.drawPath(path);
+}
+
+void selectCursor(QPainter &p, SelectCursorMark mark, int sign)
+{
+    QPolygonF arrow;
+    arrow << QPointF(0.5, 0.5) << QPointF(0.5, 14) << QPointF(4, 10.5) << QPointF(7, 16.5)
+          << QPointF(9.5, 15.5) << QPointF(6.5, 9.5) << QPointF(11.5, 9.5);
+    p.setPen(QPen(CursorRim, 1));
+    p.setBrush(Qt::white);
+    p.drawPolygon(arrow);
+
+    QPainterPath path;
+    switch (mark) {
+    case SelectCursorMark::Rectangle: {
+        // A dashed frame: dark under white dashes.
+        const QRectF frame(13.5, 15.5, 16, 13);
+        p.setPen(QPen(CursorRim, 3));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(frame);
+        QPen dash(Qt::white, 1);
+        dash.setDashPattern({2, 2});
+        p.setPen(dash);
+        p.drawRect(frame);
+        break;
+    }
+    case SelectCursorMark::Brush:
+        // The brush's reach as a ring round a solid dot.
+        path.addEllipse(QPointF(21.5, 22.5), 7.5, 7.5);
+        rimmedStroke(p, path);
+        p.setPen(QPen(CursorRim, 1));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(21.5, 22.5), 2.5, 2.5);
+        break;
+    case SelectCursorMark::Lasso:
+        // A loose loop whose rope trails off to the lower left.
+        path.moveTo(17, 27);
+        path.cubicTo(11, 24, 13, 15, 21, 15);
+        path.cubicTo(28, 15, 31, 20, 28, 24);
+        path.cubicTo(26, 27, 20, 27.5, 17, 25.5);
+        path.quadTo(15, 28.5, 13, 30.5);
+        rimmedStroke(p, path);
+        break;
+    }
+
+    if (sign != 0) {
+        QPainterPath glyph;
+        glyph.moveTo(22.5, 5.5);
+        glyph.lineTo(29.5, 5.5);
+        if (sign > 0) {
+            glyph.moveTo(26, 2);
+            glyph.lineTo(26, 9);
+        }
+        rimmedStroke(p, glyph, 1.8);
+    }
+}
+
 // The program's emblem: a slanted oval ring with a bright rim.
 void emblem(QPainter &painter, const QPointF &centre, double width, double height, double ring)
 {
@@ -628,6 +698,31 @@ int main(int argc, char **argv)
         p.drawRect(QRectF(11.5, 11.5, 11, 11));
     });
 
+    // The selection cursors of the scene views, for each select mode plain, adding and
+    // subtracting: "sceneViewCursor" + "Rect", "Brush" or "Lasso" + "Select" + "", "Add" or "Sub".
+    const struct
+    {
+        const char *name;
+        SelectCursorMark mark;
+    } selectCursors[] = {
+        {"Rect", SelectCursorMark::Rectangle},
+        {"Brush", SelectCursorMark::Brush},
+        {"Lasso", SelectCursorMark::Lasso},
+    };
+    const struct
+    {
+        const char *suffix;
+        int sign;
+    } selectCursorSigns[] = {{"", 0}, {"Add", 1}, {"Sub", -1}};
+    for (const auto &cursor : selectCursors) {
+        for (const auto &sign : selectCursorSigns) {
+            const QString name = QLatin1String("sceneViewCursor") + QLatin1String(cursor.name)
+                + QLatin1String("Select") + QLatin1String(sign.suffix) + QLatin1String(".png");
+            ok &= savePicture(folder, name, 32, 32,
+                [&](QPainter &p) { selectCursor(p, cursor.mark, sign.sign); });
+        }
+    }
+
     // The stand-in icon of tools without a picture of their own: a framed landscape (a sun over
     // two hills), as large as the left tool bar's icons.
     ok &= savePicture(folder, "previewpic.png", 32, 32, [](QPainter &p) {
@@ -672,6 +767,10 @@ int main(int argc, char **argv)
     // The maker's logo, centred on the main window's empty page while the workspace is rebuilt.
     ok &= savePicture(folder, "ltlogo.png", 200, 120,
         [](QPainter &p) { emblem(p, QPointF(100, 60), 160, 96, 21); });
+
+    // The program's logo beside its name and version in the about box.
+    ok &= savePicture(
+        folder, "logo.png", 128, 128, [](QPainter &p) { emblem(p, QPointF(64, 64), 112, 72, 15); });
 
     return ok ? 0 : 1;
 }

@@ -539,6 +539,9 @@ void OVCore::keyPress(QKeyEvent *event)
     if (!dynamic_cast<ISceneView *>(QApplication::focusWidget()))
         return;
     bool reset = false;
+    // Objects are deleted after the dispatch: a tool that the deletion ends is only parked while
+    // a dispatch runs, and it may still reach into the graphs of the objects that go.
+    bool deleteObjects = false;
     {
         DispatchScope scope(*this);
         QMutexLocker locker(&m_coreMutex);
@@ -549,9 +552,8 @@ void OVCore::keyPress(QKeyEvent *event)
         switch (event->key()) {
         case Qt::Key_Delete:
         case Qt::Key_Backspace:
-            if (!processCommonEvent(LTOVNodes::DeleteKey, nullptr, context)
-                && selectedObjectsCanBeDeleted())
-                deleteSelectedObjects();
+            deleteObjects = !processCommonEvent(LTOVNodes::DeleteKey, nullptr, context)
+                && selectedObjectsCanBeDeleted();
             reset = true;
             break;
         case Qt::Key_Escape:
@@ -588,6 +590,8 @@ void OVCore::keyPress(QKeyEvent *event)
             break;
         }
     }
+    if (deleteObjects)
+        deleteSelectedObjects();
     if (reset && m_mainWindow)
         m_mainWindow->resetSRMTools();
 }

@@ -129,7 +129,8 @@ OVMainWindow::OVMainWindow(QSplashScreen *splashScreen, OVApplication *applicati
     }
     updateRecentFileActions();
 
-    connect(ui.actionNewWindow, &QAction::triggered, this, &OVMainWindow::openNewDocument);
+    connect(ui.actionNewWindow, &QAction::triggered, this,
+        QOverload<>::of(&OVMainWindow::openNewDocument));
     connect(ui.actionSaveImage, &QAction::triggered, this, &OVMainWindow::saveImage);
     connect(core, &QThread::finished, this, &OVMainWindow::renderingFinished);
     connect(core, &OVCore::modifiedStateChanged, this, &OVMainWindow::modifiedStateChanged);
@@ -221,22 +222,6 @@ OVMainWindow::OVMainWindow(QSplashScreen *splashScreen, OVApplication *applicati
         settingsSelectorGroup->buttons().first()->click();
 
     OVPreferencesDialog::setProxy();
-}
-
-OVMainWindow::~OVMainWindow()
-{
-    // The core calls back into the window while it goes, so it goes first, while every panel
-    // it may reach still exists; the shared OpenGL widget outlives it because the core's
-    // textures live in that context.
-    delete core;
-    core = nullptr;
-    delete sharedGLWidget;
-    sharedGLWidget = nullptr;
-    // The side panels are owned here whether or not an area holds them at the moment.
-    delete debugDock;
-    debugDock = nullptr;
-    delete settingsDock;
-    settingsDock = nullptr;
 }
 
 bool OVMainWindow::eventFilter(QObject *watched, QEvent *event)

@@ -7,12 +7,23 @@
 // to the window as their status observer; it forwards every report to its progress dialog.
 //
 // The members of the window are spread over one source file per concern: ovmainwindow.cpp
-// (construction and destruction), ovmainwindow_startup.cpp (the work done two seconds after
-// construction), ovmainwindow_status.cpp (status observer), ovmainwindow_corehost.cpp (what the
-// core asks of the window), ovmainwindow_panels.cpp (browsers, storage folders and settings
-// panels), ovmainwindow_modes.cpp (project and template modes), ovmainwindow_selection.cpp
-// (scene objects, selection and window state) and ovmainwindow_pending.cpp
-// (operations of parts of the window that do not exist yet).
+// (construction), ovmainwindow_startup.cpp (the work done two seconds after construction),
+// ovmainwindow_status.cpp (status observer), ovmainwindow_corehost.cpp (what the core asks of
+// the window), ovmainwindow_panels.cpp (browsers, storage folders and settings panels),
+// ovmainwindow_modes.cpp (project and template modes), ovmainwindow_selection.cpp (scene
+// objects, selection and window state), ovmainwindow_graphedits.cpp (graph-view edits as undo
+// commands), ovmainwindow_hooks.cpp (render results, text log, script hooks),
+// ovmainwindow_toolbars.cpp (tool bars, transform tools, work modes), ovmainwindow_tools.cpp
+// (tool activation and the left tool bar), ovmainwindow_workspace.cpp (workspace panes and
+// their layout), ovmainwindow_render.cpp (final renders, the render lock and the render
+// windows), ovmainwindow_project.cpp (project files, the save question and the recent files),
+// ovmainwindow_commands.cpp (the File menu's commands, model import and export),
+// ovmainwindow_clipboard.cpp (clipboard and delete), ovmainwindow_keys.cpp (keys, work modes
+// and transform-tool switching), ovmainwindow_viewportmenu.cpp and ovmainwindow_toolmenu.cpp
+// (the scene-view context menu and the active tool's entries in it), ovmainwindow_help.cpp
+// (help, skins, the Script menu, version and script-list replies), ovmainwindow_sequence.cpp
+// (the image sequence dialog) and ovmainwindow_shutdown.cpp (scene reset, closing and
+// destruction).
 //
 // Ownership: the core, the shared OpenGL widget and everything without a Qt parent are owned by
 // the window and deleted by its destructor; widgets and QObjects with the window (or one of its
@@ -71,6 +82,7 @@ class OVProjectBrowser;
 class OVPseudoDockWidget;
 class OVScriptBrowser;
 class OVToolBrowser;
+class OVToolContainerKeeper;
 class OVUVPaintDock;
 class OVWordstage;
 class Tool;
@@ -107,6 +119,34 @@ class AbstractSearchMethod;
 class OVSceneRender;
 class OVScriptEngine;
 // End of render results, text log and script hooks
+
+// Scene-view context menu
+class IsolateMenuAction;
+class NormalsMenuAction;
+class RenderMenu;
+class SelectModeMenuAction;
+class SnapMenuAction;
+class TransCenterMenuAction;
+class VisibilityFlagsMenu;
+class WorldTransMenuAction;
+// End of scene-view context menu
+
+// Workspace panes
+class LTDocument;
+QT_BEGIN_NAMESPACE
+class QSplitter;
+QT_END_NAMESPACE
+// End of workspace panes
+
+// Project files and recent files
+namespace LTOVNodes {
+class OVNodeGraph;
+} // namespace LTOVNodes
+// End of project files and recent files
+
+// Help, skins and the Script menu
+class OVScript;
+// End of help, skins and the Script menu
 
 class OVMainWindow : public QMainWindow, public VAZevir::StatusObserver, public ICoreHost
 {
@@ -403,7 +443,7 @@ public slots:
 private:
     // Owns the parameter containers that tool status functions made for the tools this window
     // started; a child made after the form, so it goes after every panel that may show one.
-    QObject *toolContainerKeeper = nullptr;
+    OVToolContainerKeeper *toolContainerKeeper = nullptr;
     // Set while noToolActive starts a tool: when the core drops that tool at once and reports
     // again that no tool is active, nothing is started a second time.
     bool startingToolByItself = false;
@@ -467,6 +507,252 @@ private:
     bool scriptDownloadInProgress = false;
     OVScriptEngine *downloadedScriptEngine = nullptr;
     // End of render results, text log and script hooks
+
+    // Scene-view context menu
+public:
+    // The menu brought up to date with the core: "Make Editable" appended at the end while the
+    // Object menu enables it (and taken out while it does not), the select modes, transform
+    // centres (shown only while a transform tool is active), snapping, world space and the
+    // visibility flags refreshed, the render submenu bound to the focused scene view (if any).
+    // The window keeps the menu; the core pops it up.
+    QMenu *contextMenu() override;
+
+    // The entries of viewportMenu that mirror the core's and the window's state; all owned by
+    // the window through Qt parents.
+    SelectModeMenuAction *selectModeActions[3] = {nullptr, nullptr, nullptr};
+    QAction *transformCenterSection = nullptr;
+    TransCenterMenuAction *transformCenterActions[4] = {nullptr, nullptr, nullptr, nullptr};
+    SnapMenuAction *snapAction = nullptr;
+    WorldTransMenuAction *worldTransformAction = nullptr;
+    VisibilityFlagsMenu *visibilityFlagsMenu = nullptr;
+    RenderMenu *renderMenu = nullptr;
+    NormalsMenuAction *normalsAction = nullptr;
+    IsolateMenuAction *isolateAction = nullptr;
+    // End of scene-view context menu
+
+    // Tool options in the context menu
+public:
+    // A new ToolMenuManager that puts the container's check boxes, choice lists and group boxes at
+    // the top of viewportMenu, with this window as parent of its actions; null for a null
+    // container. The caller (the core) owns it and deletes it before the container goes.
+    QObject *insertToolMenuItems(VAZevir::IParameterContainer *container) override;
+    // End of tool options in the context menu
+
+    // Render commands
+public slots:
+    // "Ultra" opens a modal render window that renders at once at quality 5, as "Preview" to
+    // "Highest" do at 0 to 4.
+    void on_actionRenderUltraQuality_triggered();
+
+private:
+    // A modal render window that renders at quality at once, registered with the core in place
+    // of the window registered before (the background renders are not told). The core's
+    // deleteRenderWindow unregisters and deletes it once it is closed.
+    void runQualityRenderWindow(int quality);
+    // End of render commands
+
+    // Clipboard and delete commands
+public slots:
+    // Runs the tool with that uuid (text, braces optional) from the root scene graph's tool list
+    // on the selected objects, as a sub-tool when isSubTool is true, with the tool's own
+    // parameters. Nothing when nothing is selected or no tool has the uuid.
+    void applyToolOfUuid(QString toolName, bool isSubTool);
+    void applyToolOfUuid(QString toolName);
+
+public:
+    // Pastes every copy buffer as new objects ("Copy of " + name), into the group of the selected
+    // object when it sits in one, else at the top level, and selects them; one undo step when
+    // something was pasted. Buffers that do not load are skipped.
+    void internalPaste();
+    // End of clipboard and delete commands
+
+    // Workspace panes
+    // The workspace is a grid of panes (LTDocumentEditor around an OVDocument) in splitters
+    // inside ui.centralSplitter. A pane's position is its index in documentEditorList; the type
+    // and the eye view recorded per position live in viewTypes and workspaceEyeViews. Content
+    // widgets are pooled per kind and move between panes; panes that close wait in closedEditors
+    // for reuse. Pane types are OVDocument::Type values passed as int.
+public:
+    // ICoreHost: the documents of the open panes, in pane order.
+    QList<IWorkspacePane *> workspacePanes() const override;
+    // A content widget for the type nobody holds, the first free one of its pool in creation
+    // order, else a new one; null for a type outside 0 ... 11.
+    QWidget *getAvailableDocumentWidget(int type);
+    // A new content widget of the type's kind, wired to the window and appended to its pool;
+    // parentless (the pane's document adopts it). Null for a type outside 0 ... 11.
+    QWidget *createNewDocumentWidget(int type);
+    // Appends a pane of the type (a closed pane is reused, oldest first), moves a maximization
+    // to it and, with relayOut, lays the panes out again. The type is not recorded.
+    void openNewDocument(int type, bool relayOut);
+    // Gives the pane the type: a widget of the right kind stays (a scene view only changes its
+    // view type), any other is swapped for a free one of the kind. Unless dontLogTypeChanges,
+    // the type is recorded for the pane's position.
+    void typeChangeRequested(LTDocumentEditor *editor, int type, bool dontLogTypeChanges);
+    // Closes the open pane showing document (kept for reuse with its content); positions
+    // behind it move down, the records are not renumbered.
+    void closeDocument(LTDocument *document, bool relayOut);
+    // Lays the open panes out: a maximized pane alone, else 1, 2 stacked, 3 as one over two,
+    // 4 and more in columns of synchronised rows; the empty-workspace widget when none is open.
+    void relayoutEditors();
+    // Every widget of the splitter gets the same share of max(widget count, sum of sizes).
+    void balanceSplitter(QSplitter *splitter);
+    void balanceSplitters(const QList<QSplitter *> &splitters);
+    // Pointers to the workspace's pane count and position records.
+    void getCurrentViewAttributes(int **windows, QMap<int, int> **sceneTypes);
+    // The sizes of every splitter of the layout, top level first, each followed by its own
+    // splitter children, under keys 0, 1, 2 ...
+    void storeDocumentSplitterSizeList(QMap<int, QList<int>> *documentSplitters);
+    // Deletes every buffer of the map and empties it; the no-argument form does so for the
+    // window's own eye views.
+    void deleteWorkspaceEyeViews(QMap<int, QBuffer *> *views);
+    // Deletes every pane the workspace made (open, closed or hidden behind a maximized pane)
+    // with the content widgets they hold, and the empty-workspace widget while it is out of the
+    // layout. The destructor calls it while the core still exists, since scene views need it.
+    void deleteWorkspacePanes();
+
+public slots:
+    // The user chose a type in the type combo of the pane that sent the signal.
+    void documentComboBoxChanged(int index);
+    // The title-bar buttons of the pane that sent the signal.
+    void helpRequestedFromSendingEditor();
+    void maximizeSendingEditor();
+    void closeSendingEditor();
+
+private:
+    // The workspace with count panes, the count kept for later mode changes.
+    void switchWorkspace(int count);
+
+public:
+    // Content widgets per kind, in creation order; they never shrink. Each widget is a child of
+    // the pane that last held it.
+    QList<QWidget *> sceneViewPool;
+    QList<QWidget *> nodeGraphPool;
+    QList<QWidget *> uvPaintPool;
+    QList<QWidget *> raytracingPool;
+    QList<QWidget *> scriptShellPool;
+    // Closed panes waiting for reuse, oldest first; parentless.
+    QList<LTDocumentEditor *> closedEditors;
+    // Content widgets held by a pane's document (also by a closed pane's).
+    QList<QWidget *> widgetsInUse;
+
+private:
+    // Every pane the workspace made, for deleteWorkspacePanes.
+    QList<LTDocumentEditor *> workspacePanesMade;
+    // End of workspace panes
+
+    // Keys, work modes and transform-tool switching
+public slots:
+    // Space: the next enabled work mode after the checked one, wrapping round to the first; the
+    // checked one is never triggered again. Nothing while no work mode is checked.
+    void workmode_toggle();
+    // Locking a selected object ends the running tool and turns the manipulator off; unlocking it
+    // starts Object Mode again on that object when its last node is a transform node. Objects
+    // that are not selected change nothing.
+    void objectLockStatusChanged(bool locked, LTNGObject *object);
+    // A new object from the template at the origin, resting on the ground; ignored in template
+    // mode.
+    void instantiateObjectTemplateAtCenter(LTTemplate *templ);
+    // True while the tool panel shows a tool in progress: Undo and Redo are off. False gives each
+    // back exactly when the undo group can undo, respectively redo.
+    void disableUndoRedo(bool disable);
+
+private:
+    // Owns the parameter containers handed out for the work-mode and Object Mode tools started
+    // here, until neither the core nor the tool browser refers to them; made on first use, after
+    // the form, so it goes after every panel that may show one.
+    OVToolContainerKeeper *workModeContainerKeeper = nullptr;
+    // End of keys, work modes and transform-tool switching
+
+    // Project and interchange commands
+public:
+    // ICoreHost: runs the online template database dialog modally (Update Templates...).
+    void openTemplateDatabase() override;
+    // A row of the table of model exports (ovmainwindow_commands.cpp).
+    struct InterchangeExport;
+
+private:
+    // One model export of the File menu's Export sub-menu, as its row of the export table says.
+    void runExport(const InterchangeExport &row);
+    // Owns the parameter containers that the status functions of the import and export tools
+    // hand out, until the core no longer runs a tool with them; made on first use, after the
+    // form, so it goes after the core and every panel.
+    OVToolContainerKeeper *interchangeContainerKeeper = nullptr;
+    // End of project and interchange commands
+
+    // Project files and recent files
+public slots:
+    // Writes the root scene graph with the tracer and snap settings and the render range to
+    // fileName (".ovg" appended unless it ends so in any case), compressed unless
+    // "General::DontCompressProjectFiles" is true. An empty fileName asks for a file. True when
+    // the file was written whole: the scene is then named after it, marked unmodified and saved,
+    // and the file heads the recent list. A failed write warns and returns false with the file,
+    // the scene's name and flags, the recent list and the undo history as they were.
+    bool saveNodeGraph(LTOVNodes::OVNodeGraph *graph, QString fileName);
+    // Reads fileName (an empty one asks for a file) and, only when it reads, decodes and parses,
+    // resets the scene (clear(true): it may ask to save) and loads the file into graph. A file
+    // that cannot be read warns, with the reason, and leaves the scene untouched.
+    void openNodeGraph(LTOVNodes::OVNodeGraph *graph, QString fileName);
+    // Asks whether to save the modified scene: true to go on (saved, or discarded), false to stop
+    // (Cancel, or the save did not happen).
+    bool maybeSaveNodeGraph();
+    // Puts fileName at the head of the setting "recentFileList" (no duplicates, at most five)
+    // and renews the recent-file actions.
+    void addFileToRecentFileList(const QString &fileName);
+    // End of project files and recent files
+
+    // Scene reset and shutdown
+public slots:
+    // Empties the scene before a new scene or a project is loaded: switches to project mode,
+    // asks to save a modified scene, then takes the objects, materials, nodes, keyframes, traced
+    // pictures, background references and tracer settings back to an empty scene. closeOV false
+    // (a new scene) also resets the render range to 0 .. 99 step 1; true keeps it. False, with
+    // only the switch to project mode done, when the user keeps the scene (Cancel) or the save
+    // asked for fails. The scene's name and its modified and saved flags are the caller's.
+    bool clear(bool closeOV = false);
+
+public:
+    // The slice of the close's waits for renders: each round sets the cancel code again and waits
+    // this long on the core's render thread, or runs events this long while background renders
+    // are still listed.
+    static constexpr int shutdownWaitSliceMs = 20;
+
+private:
+    // Cancels the core's own render and waits until its thread has ended.
+    void abortCoreRenderAndWait();
+    // End of scene reset and shutdown
+
+    // Image sequence dialog
+private slots:
+    // Runs the image sequence dialog over the main core, modally (no menu holds the action).
+    void on_actionSaveSequence_triggered();
+    // End of image sequence dialog
+
+    // Help, skins and the Script menu
+public slots:
+    // Stores the triggering skin action's folder name under "General::CurrentTheme" and says that
+    // the skin changes at the next start; the running window keeps its skin.
+    void viewMenuActionSkinTriggered();
+    // Runs the script's own dialog modally, then brings the interface up to date with the scene;
+    // nothing for a null script.
+    void executeScript(OVScript *script);
+    // The script-list request finished: counts its new or updated scripts into the status bar.
+    void scriptListReceived();
+    // The scene context menu, brought up to date, runs at globalPos.
+    void showContextMenu(QPoint globalPos);
+
+public:
+    // What the two start-up replies lead to: the new-version notice when the reply's version is
+    // newer than this program's, and the status-bar count of new or updated scripts (none for an
+    // empty reply). The request slots hand their requests' replies here.
+    void handleProductVersionReply(const QVariantMap &reply);
+    void handleScriptListReply(const QVariantMap &reply);
+
+private:
+    // A new help window over the collection, opened at the page of startIdentifier; each call
+    // opens one more, deleted when it is closed.
+    void openHelpWindow(
+        const QString &title, const char *collectionFile, const QString &startIdentifier);
+    // End of help, skins and the Script menu
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -71,12 +71,18 @@ void OVMainWindow::setupProjectBrowser()
     connect(projectBrowser, &OVProjectBrowser::templateHasBeenAddedOrUpdated, this,
         qOverload<LTTemplate *>(&OVMainWindow::templateHasBeenAddedOrUpdated));
     connect(projectBrowser, &OVProjectBrowser::moveObject, this, &OVMainWindow::moveObject);
+    connect(
+        projectBrowser, &OVProjectBrowser::showContextMenu, this, &OVMainWindow::showContextMenu);
+    connect(projectBrowser, &OVProjectBrowser::objectLockStatusChanged, this,
+        &OVMainWindow::objectLockStatusChanged);
 }
 
 void OVMainWindow::setupObjectBrowser()
 {
     objectBrowser = new OVObjectBrowser(this, core);
     objectBrowser->hide();
+    connect(objectBrowser, &OVObjectBrowser::instantiateObjectTemplateAtCenter, this,
+        &OVMainWindow::instantiateObjectTemplateAtCenter);
 
     uvPaintDock = new OVUVPaintDock(this, core);
     uvPaintDock->hide();
@@ -94,6 +100,7 @@ void OVMainWindow::setupToolBrowser()
     toolBrowser = new OVToolBrowser(this, core);
     toolBrowser->hide();
     connect(toolBrowser, &OVToolBrowser::activateHelpTag, this, &OVMainWindow::activateHelpTag);
+    connect(toolBrowser, &OVToolBrowser::disableUndoRedo, this, &OVMainWindow::disableUndoRedo);
 }
 
 void OVMainWindow::setupWidgets()
@@ -357,5 +364,7 @@ void OVMainWindow::setupViewMenu()
     gray->setData(QStringLiteral("skin_gray"));
     QAction *black = viewSkinMenu->addAction(tr("Black"));
     black->setData(QStringLiteral("skin_black"));
+    connect(gray, &QAction::triggered, this, &OVMainWindow::viewMenuActionSkinTriggered);
+    connect(black, &QAction::triggered, this, &OVMainWindow::viewMenuActionSkinTriggered);
     ui.menuView->addMenu(viewSkinMenu);
 }

@@ -33,8 +33,3 @@ void OVMainWindow::finishSplashScreen()
 
     QTimer::singleShot(2000, this, &OVMainWindow::getScriptList);
 }
-
-void OVMainWindow::getScriptList()
-{
-    apiInteractor.executeMethod(&scriptListRequest);
-}

@@ -17,6 +17,7 @@
 #include "ovpainttool.h"
 #include "ovsrmcontainerwidget.h"
 #include "ovtoolbrowser.h"
+#include "ovtoolcontainerkeeper.h"
 #include "ovutilities.h"
 #include "qactionfactory.h"
 #include "qactiongroupex.h"
@@ -47,40 +48,6 @@ const QUuid removeTextureToolUuid(QStringLiteral("fcde7dca-82d2-4331-8f52-ffa784
 const QUuid cameraToolUuid(QStringLiteral("{cbc94bac-4f70-4177-8d3f-c6db9a41e46a}"));
 // The UV mapping tool, whose start may open the tool settings page.
 const QUuid uvMappingToolUuid(QStringLiteral("8189724a-8b68-4ca1-b9a0-8efefe5c18e2"));
-
-// Owns parameter containers that tools were started with (see the file comment).
-class ToolContainerKeeper : public QObject
-{
-public:
-    explicit ToolContainerKeeper(QObject *parent)
-        : QObject(parent)
-    { }
-    ~ToolContainerKeeper() override { qDeleteAll(m_containers); }
-
-    ToolContainerKeeper(const ToolContainerKeeper &) = delete;
-    ToolContainerKeeper &operator=(const ToolContainerKeeper &) = delete;
-
-    void keep(VAZevir::IParameterContainer *container)
-    {
-        if (container && !m_containers.contains(container))
-            m_containers.append(container);
-    }
-    // Deletes every kept container that is neither of the two still in use.
-    void release(
-        const VAZevir::IParameterContainer *inUse1, const VAZevir::IParameterContainer *inUse2)
-    {
-        for (int i = m_containers.size() - 1; i >= 0; --i) {
-            VAZevir::IParameterContainer *container = m_containers.at(i);
-            if (container == inUse1 || container == inUse2)
-                continue;
-            m_containers.removeAt(i);
-            delete container;
-        }
-    }
-
-private:
-    QList<VAZevir::IParameterContainer *> m_containers;
-};
 
 // Whether the tool's status function hands its caller a container of its own: every tool but
 // the camera tool, whose container belongs to the camera node.
@@ -235,10 +202,9 @@ void OVMainWindow::actionLeftToolBarTriggered(QAction *action)
     }
 
     if (!toolContainerKeeper)
-        toolContainerKeeper = new ToolContainerKeeper(this);
-    auto *keeper = static_cast<ToolContainerKeeper *>(toolContainerKeeper);
+        toolContainerKeeper = new OVToolContainerKeeper(this);
     if (handsOverContainer(descriptor))
-        keeper->keep(container);
+        toolContainerKeeper->keep(container);
 
     LTParam *panel = toolBrowser ? toolBrowser->showParameterContainer(container) : nullptr;
     core->activateTool(
@@ -256,7 +222,7 @@ void OVMainWindow::actionLeftToolBarTriggered(QAction *action)
 
     // The containers of tools replaced by this one are no longer shown or used.
     LTParam *shown = toolBrowser ? toolBrowser->parameterPanel() : nullptr;
-    keeper->release(
+    toolContainerKeeper->release(
         core->currentToolParameterContainer(), shown ? shown->parameterContainer() : nullptr);
 }
 
@@ -430,12 +396,11 @@ void OVMainWindow::noToolActive()
     VAZevir::IParameterContainer *container = nullptr;
     toolStatus(best, graphs, &container);
     if (!toolContainerKeeper)
-        toolContainerKeeper = new ToolContainerKeeper(this);
-    auto *keeper = static_cast<ToolContainerKeeper *>(toolContainerKeeper);
+        toolContainerKeeper = new OVToolContainerKeeper(this);
     // This may run inside one of the core's event dispatches, where the tool it replaces is
     // deleted only afterwards; older containers are therefore let go at the next button press.
     if (handsOverContainer(best))
-        keeper->keep(container);
+        toolContainerKeeper->keep(container);
     startingToolByItself = true;
     core->activateTool(best, selected, false, container, false);
     startingToolByItself = false;

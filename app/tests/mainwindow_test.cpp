@@ -15,8 +15,10 @@
 #include "ovtemplateiconedit.h"
 #include "ovwordstage.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QEventLoop>
 #include <QFile>
 #include <QGLWidget>
 #include <QLabel>
@@ -51,6 +53,18 @@ QStringList menuEntries(QMenu *menu)
     for (QAction *action : menu->actions())
         entries.append(action->isSeparator() ? QStringLiteral("---") : action->objectName());
     return entries;
+}
+
+// Runs the events that are waiting, as WindowTest::runPendingEvents does, but fires no timer: the
+// window arms its two-second start-up completion when it is built, and building and showing it
+// under the sanitizers and a software GL can take longer than that on a busy machine, so a
+// timer-firing round could already have run the completion.
+void runPendingEventsWithoutTimers()
+{
+    for (int round = 0; round < 5; ++round) {
+        QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 } // namespace
@@ -205,11 +219,14 @@ TEST_F(WindowTest, AFileParkedBeforeTheWindowExistedIsOpenedOnce)
     auto *application = qobject_cast<OVApplication *>(qApp);
     ASSERT_NE(application, nullptr);
     application->pendingOpenFile = path;
+    // The file is no project the reader accepts: opening it warns once.
+    prompts->pressButton(QMessageBox::Ok);
 
     OVMainWindow *w = buildWindow();
     runPendingEvents();
 
     EXPECT_EQ(w->projectOpenRequests(), QStringList {path});
+    EXPECT_EQ(prompts->pendingAnswers(), 0);
     EXPECT_EQ(application->pendingOpenFile, path);
 }
 
@@ -283,7 +300,9 @@ TEST_F(WindowTest, OfflineStartUpCompletionOnlyClosesTheSplashScreen)
     splash.show();
     OVMainWindow *w = buildWindow(&splash);
     w->show();
-    runPendingEvents();
+    // Showing the window and its scene views leaves the splash screen up; the window's own
+    // start-up timer is kept out of this round so that the completion below is the first one.
+    runPendingEventsWithoutTimers();
     ASSERT_TRUE(splash.isVisible());
 
     w->finishSplashScreen();

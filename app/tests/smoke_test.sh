@@ -48,9 +48,11 @@ fail() {
     exit 1
 }
 
-# The offscreen platform's own warning when a shown window's size limits change (the xcb
-# platform supports them); it is Qt's, not the program's, and is the only line left out.
-platform_noise='^This plugin does not support propagateSizeHints()$'
+# The offscreen platform's own warnings for window operations it does not implement (a shown
+# window's size limits, and the native OpenGL views of the workspace being re-parented, raised
+# and lowered when the panes are laid out); they are Qt's, not the program's, and are the only
+# lines left out.
+platform_noise='^This plugin does not support \(propagateSizeHints()\|setParent!\|raise()\|lower()\)$'
 
 # Standard error without the offscreen platform's own lines.
 our_errors() {

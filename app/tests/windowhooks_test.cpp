@@ -151,25 +151,15 @@ protected:
     // window as the workspace wires it.
     LTDocumentEditor *addPane(OVDocument::Type type)
     {
-        auto *document = new OVDocument(window->core);
-        auto editor = std::make_unique<LTDocumentEditor>(document);
-        QComboBox *combo = editor->titleBar()->comboBox();
-        combo->blockSignals(true);
-        combo->clear();
-        combo->addItems(OVDocument::docTypeNamelist());
-        combo->setCurrentIndex(type);
-        combo->blockSignals(false);
+        OVSceneRender *view = nullptr;
         if (type == OVDocument::Raytracing) {
-            auto *view = new OVSceneRender(nullptr, window->core);
-            document->setWidget(view);
+            view = new OVSceneRender(nullptr, window->core);
             QObject::connect(view, &OVSceneRender::executeIncrementalNLPText, window.get(),
                 &OVMainWindow::executeIncrementalNLPText);
             QObject::connect(view, &OVSceneRender::appendToTextLog, window.get(),
                 &OVMainWindow::appendToTextLog);
         }
-        document->setType(type);
-        LTDocumentEditor *pane = editor.get();
-        panes.push_back(std::move(editor));
+        LTDocumentEditor *pane = panes.emplace_back(makePane(type, view)).get();
         window->documentEditorList.append(pane);
         return pane;
     }

@@ -202,17 +202,6 @@ protected:
         WindowTest::TearDown();
     }
 
-    // Adds an object graph under the root graph; the core makes its scene object (and the
-    // window selects it).
-    LTNGObject *addObject(const QString &name)
-    {
-        CoreTest::SceneObjectGraph added = CoreTest::addSphereGraph(*core, name);
-        if (!added.graph)
-            return nullptr;
-        core->updateAfterChangingGraph(nullptr);
-        return LTNGObject::objectOf(added.graph);
-    }
-
     // The scene's camera object, the one object that cannot be deleted.
     LTNGObject *cameraObject() const
     {
@@ -288,17 +277,6 @@ protected:
     OVCore *core = nullptr;
     OVNodeGraph *root = nullptr;
     QList<LTDocumentEditor *> ownPanes;
-};
-
-// A command that does nothing, to give the undo stacks a history.
-class NoteCommand : public QUndoCommand
-{
-public:
-    NoteCommand()
-        : QUndoCommand(QStringLiteral("note"))
-    { }
-    void redo() override { }
-    void undo() override { }
 };
 
 } // namespace

@@ -1,8 +1,17 @@
 #include "windowtestsupport.h"
 
+#include "coretestsupport.h"
+
+#include "ltui_document.h"
 #include "ovapplication.h"
+#include "ovcore.h"
 #include "ovmainwindow.h"
 
+#include "ltf_ngobject.h"
+
+#include "lton_nodegraph.h"
+
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -71,4 +80,35 @@ void WindowTest::runPendingEvents()
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+LTNGObject *WindowTest::addObject(const QString &name, float x)
+{
+    EXPECT_NE(window, nullptr);
+    if (!window)
+        return nullptr;
+    OVCore *core = window->core;
+    const CoreTest::SceneObjectGraph made = CoreTest::addSphereGraph(*core, name, x);
+    if (!made.graph)
+        return nullptr;
+    core->updateAfterChangingGraph(nullptr);
+    LTNGObject *object = LTNGObject::objectOf(made.graph);
+    EXPECT_NE(object, nullptr) << "no scene object was made for " << name.toStdString();
+    return object;
+}
+
+std::unique_ptr<LTDocumentEditor> WindowTest::makePane(OVDocument::Type type, QWidget *content)
+{
+    auto *document = new OVDocument(window->core);
+    auto editor = std::make_unique<LTDocumentEditor>(document);
+    QComboBox *combo = editor->titleBar()->comboBox();
+    combo->blockSignals(true);
+    combo->clear();
+    combo->addItems(OVDocument::docTypeNamelist());
+    combo->setCurrentIndex(type);
+    combo->blockSignals(false);
+    if (content)
+        document->setWidget(content);
+    document->setType(type);
+    return editor;
 }

@@ -5,22 +5,38 @@
 // destroys it at the end of the case. The test program's entry (windowtest_main.cpp) makes the
 // application object, the temporary folders and loads the skin.
 
+#include "ovdocument.h"
 #include "ovmainwindow.h"
 #include "scriptedprompts.h"
 
 #include <QString>
+#include <QUndoCommand>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
+class LTDocumentEditor;
+class LTNGObject;
 class QSplashScreen;
+class QWidget;
 
 // Where the test program keeps the storage root ($OVALDRA_STORAGE_DIR).
 namespace WindowTestEnvironment {
 void setStorageRoot(const QString &path);
 QString storageRoot();
 } // namespace WindowTestEnvironment
+
+// A command that does nothing ("note"), to give an undo stack a history.
+class NoteCommand : public QUndoCommand
+{
+public:
+    NoteCommand()
+        : QUndoCommand(QStringLiteral("note"))
+    { }
+    void redo() override { }
+    void undo() override { }
+};
 
 class WindowTest : public ::testing::Test
 {
@@ -37,6 +53,16 @@ protected:
     void destroyWindow();
     // Runs the events that are due now, a few rounds, without waiting for timers.
     static void runPendingEvents();
+
+    // Adds to the root graph of the window's core an object graph named name with a sphere at
+    // (x, 0, 0) and lets the core make its scene object (the core selects it, and the window
+    // follows). Null, failing the current test, when the graph or its object is not made.
+    LTNGObject *addObject(const QString &name, float x = 0.0f);
+    // A pane as the workspace makes it, for the window's core: the document in its editor, the
+    // title bar's type list filled and showing type (set without signals), content as the
+    // document's widget (none when null), then the type. The caller owns the pane, lists it among
+    // the window's panes and takes it off the list before the pane goes.
+    std::unique_ptr<LTDocumentEditor> makePane(OVDocument::Type type, QWidget *content);
 
     // Answers every prompt; a prompt with no answer queued fails the case.
     std::unique_ptr<ScriptedPrompts> prompts;

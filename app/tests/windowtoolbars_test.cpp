@@ -4,6 +4,8 @@
 // logo, the paint editor's texture actions, and the grey skin's pictures of every tool icon.
 #include "windowtestsupport.h"
 
+#include "toolrowoverrides.h"
+
 #include "itracer.h"
 #include "lton_descriptors.h"
 #include "lton_nodegraph.h"
@@ -174,11 +176,10 @@ protected:
     {
         WindowTest::SetUp();
         for (const char *uuid : SelfStarting) {
-            const ToolDescriptor *row = LTOVNodes::BuiltinTools::find(QUuid(QLatin1String(uuid)));
+            const QUuid rowUuid {QLatin1String(uuid)};
+            const ToolDescriptor *row = LTOVNodes::BuiltinTools::find(rowUuid);
             ASSERT_NE(row, nullptr) << uuid;
-            saved.append({row->uuid, row->create, row->status});
-            ASSERT_TRUE(
-                LTOVNodes::BuiltinTools::registerTool(row->uuid, row->create, &inapplicableStatus));
+            ASSERT_NE(rowOverrides.replace(rowUuid, row->create, &inapplicableStatus), nullptr);
         }
         buildWindow();
         runPendingEvents();
@@ -186,19 +187,12 @@ protected:
     void TearDown() override
     {
         WindowTest::TearDown();
-        for (const Saved &row : saved)
-            LTOVNodes::BuiltinTools::registerTool(row.uuid, row.create, row.status);
+        rowOverrides.restore();
     }
 
     static constexpr const char *SelfStarting[]
         = {"cbc94bac-4f70-4177-8d3f-c6db9a41e46a", "dc819caa-fa29-45ae-882f-011057dce526"};
-    struct Saved
-    {
-        QUuid uuid;
-        LTOVNodes::ToolCreateFunction create;
-        LTOVNodes::ToolStatusFunction status;
-    };
-    QList<Saved> saved;
+    ToolRowOverrides rowOverrides;
 };
 
 TEST_F(WindowWithoutSelfStartingTools, TransformToolsStartWithOnlyTheSelectionToolCheckedAndEnabled)
@@ -694,21 +688,13 @@ TEST_F(WindowToolBars, StoresAPictureWithBothLeftToolBarsFilled)
             "83cf2597-3282-49a0-8a4f-5177689e8eb3", "0918be61-0a3a-4092-aa8f-2c85b1ea038c",
             "9a30a954-afcb-4b64-8d58-f0a1ea0e2aa8", "54e28c0e-fb52-4ee3-bcd6-ff23c0001818",
             "46bfde44-8893-46a7-b184-a0ed541d7eb8", "c7a94280-f21c-482a-91ea-07d7d1c1c4e2"};
-    struct Restore
-    {
-        QList<ToolDescriptor> rows;
-        ~Restore()
-        {
-            for (const ToolDescriptor &row : rows)
-                LTOVNodes::BuiltinTools::registerTool(row.uuid, row.create, row.status);
-        }
-    } restore;
+    // The rows get their own functions back when the case ends.
+    ToolRowOverrides rowOverrides;
     for (const char *uuid : shownTools) {
-        const ToolDescriptor *row = LTOVNodes::BuiltinTools::find(QUuid(QLatin1String(uuid)));
-        ASSERT_NE(row, nullptr) << uuid;
-        restore.rows.append(*row);
-        ASSERT_TRUE(
-            LTOVNodes::BuiltinTools::registerTool(row->uuid, &createNothing, &applicableStatus));
+        ASSERT_NE(
+            rowOverrides.replace(QUuid(QLatin1String(uuid)), &createNothing, &applicableStatus),
+            nullptr)
+            << uuid;
     }
 
     window->displayLeftToolBarTools(window->core->tracer()->graph());

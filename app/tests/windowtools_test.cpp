@@ -11,6 +11,7 @@
 #include "windowtestsupport.h"
 
 #include "coretestsupport.h"
+#include "toolrowoverrides.h"
 
 #include "ltparam.h"
 #include "ltparamatom.h"
@@ -200,13 +201,9 @@ protected:
         CoreTest::registerNodeTypes();
         bench = Bench();
         for (int slot = 0; slot < SlotCount; ++slot) {
-            const QUuid uuid(QLatin1String(SlotUuids[slot]));
-            const ToolDescriptor *row = LTOVNodes::BuiltinTools::find(uuid);
-            ASSERT_NE(row, nullptr) << SlotUuids[slot];
-            m_saved[slot] = {row->create, row->status};
-            ASSERT_TRUE(
-                LTOVNodes::BuiltinTools::registerTool(uuid, SlotCreates[slot], SlotStatuses[slot]));
-            rows[slot] = row;
+            rows[slot] = rowOverrides.replace(
+                QUuid(QLatin1String(SlotUuids[slot])), SlotCreates[slot], SlotStatuses[slot]);
+            ASSERT_NE(rows[slot], nullptr) << SlotUuids[slot];
         }
         buildWindow();
         core = window->core;
@@ -225,11 +222,7 @@ protected:
         WindowTest::TearDown();
         EXPECT_EQ(bench.toolsAlive, 0);
         EXPECT_EQ(CountedContainer::alive, 0);
-        for (int slot = 0; slot < SlotCount; ++slot) {
-            if (m_saved[slot].create)
-                LTOVNodes::BuiltinTools::registerTool(QUuid(QLatin1String(SlotUuids[slot])),
-                    m_saved[slot].create, m_saved[slot].status);
-        }
+        rowOverrides.restore();
     }
 
     // The texts of the tool buttons on the "Tools" bar, in order (the bar may hold other
@@ -245,31 +238,12 @@ protected:
     }
     QAction *buttonOf(Slot slot) const { return core->getToolActions().value(rows[slot]); }
 
-    // A scene object made through the core, selected through the core's own accessor (so that
-    // no selection handler of the window runs).
-    LTNGObject *addObject(const QString &name)
-    {
-        CoreTest::SceneObjectGraph made = CoreTest::addSphereGraph(*core, name);
-        core->updateAfterChangingGraph(nullptr);
-        for (LTNGObject *object : core->objectList()) {
-            if (object->nodeGraph() == made.graph)
-                return object;
-        }
-        ADD_FAILURE() << "no scene object was made for " << name.toStdString();
-        return nullptr;
-    }
-
     const ToolDescriptor *rows[SlotCount] = {};
     OVCore *core = nullptr;
     OVNodeGraph *root = nullptr;
 
 private:
-    struct Saved
-    {
-        LTOVNodes::ToolCreateFunction create = nullptr;
-        LTOVNodes::ToolStatusFunction status = nullptr;
-    };
-    Saved m_saved[SlotCount];
+    ToolRowOverrides rowOverrides;
 };
 
 } // namespace

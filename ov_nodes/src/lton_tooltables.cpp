@@ -437,4 +437,10 @@ bool BuiltinTools::registerTool(
     return true;
 }
 
+bool BuiltinTools::isRegistered(const QUuid &toolUuid)
+{
+    const ToolDescriptor *row = tables().find(toolUuid);
+    return row && row->create != unregisteredCreate;
+}
+
 } // namespace LTOVNodes

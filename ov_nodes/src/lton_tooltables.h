@@ -49,6 +49,10 @@ public:
     // A second registration replaces the first.
     static bool registerTool(
         const QUuid &toolUuid, ToolCreateFunction create, ToolStatusFunction status);
+    // True when a library has supplied the functions of the row with that uuid; false for a row
+    // that still carries its placeholders and for a uuid no row has. Callers that need a working
+    // tool (not just a listed row) ask this before they use the row.
+    static bool isRegistered(const QUuid &toolUuid);
 };
 
 } // namespace LTOVNodes

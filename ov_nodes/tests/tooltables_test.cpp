@@ -528,6 +528,29 @@ TEST(BuiltinToolTables, RegistrationRefusesUnknownToolsAndNullFactories)
     EXPECT_EQ(BuiltinTools::find(QUuid()), nullptr);
 }
 
+TEST(BuiltinToolTables, IsRegisteredTellsSuppliedRowsFromPlaceholders)
+{
+    // "Copy" (a sub-tool row of the face-editing tool) is registered by no test: listed, but
+    // still a placeholder. "Extrusion Tool" is registered by the tests above and here; a row
+    // registered without a status function still counts as registered.
+    const QUuid copy(QStringLiteral("a6d48b6e-d138-454c-85dd-e2d58b48b31c"));
+    ASSERT_NE(BuiltinTools::find(copy), nullptr);
+    EXPECT_FALSE(BuiltinTools::isRegistered(copy));
+    EXPECT_FALSE(BuiltinTools::registerTool(copy, nullptr, fakeStatus));
+    EXPECT_FALSE(BuiltinTools::isRegistered(copy));
+
+    const QUuid extrusion {QLatin1String(ExtrusionTool)};
+    ASSERT_TRUE(BuiltinTools::registerTool(extrusion, fakeCreate, nullptr));
+    EXPECT_TRUE(BuiltinTools::isRegistered(extrusion));
+    ASSERT_TRUE(BuiltinTools::registerTool(extrusion, fakeCreate, fakeStatus));
+    EXPECT_TRUE(BuiltinTools::isRegistered(extrusion));
+
+    // No row at all.
+    EXPECT_FALSE(
+        BuiltinTools::isRegistered(QUuid(QStringLiteral("00000000-1111-2222-3333-444444444444"))));
+    EXPECT_FALSE(BuiltinTools::isRegistered(QUuid()));
+}
+
 TEST(BuiltinToolTables, ToolUuidsAreUnique)
 {
     QSet<QUuid> seen;

@@ -1,8 +1,9 @@
 #pragma once
 
 // NOT THERE YET: a request to the maker's web service. This stand-in keeps the request's method
-// name and fields so callers can prepare it; nothing sends it, so it never has a reply and never
-// emits finished().
+// name and fields so callers can prepare it; nothing sends it, so it has a reply and emits
+// finished() only when one is handed to receiveReply (as the web client will once it parses a
+// reply; the tests do so with hand-made replies).
 
 #include <QObject>
 #include <QString>
@@ -22,8 +23,14 @@ public:
 
     QString methodName() const { return m_methodName; }
     QVariantMap fields() const { return m_fields; }
-    // The reply's fields; always empty, as no reply is ever received.
-    QVariantMap reply() const { return QVariantMap(); }
+    // The reply's fields; empty until a reply has been received.
+    QVariantMap reply() const { return m_reply; }
+    // Keeps the parsed reply and announces it with finished().
+    void receiveReply(const QVariantMap &reply)
+    {
+        m_reply = reply;
+        emit finished();
+    }
     bool isSuccess() const { return false; }
 
 signals:
@@ -36,4 +43,5 @@ protected:
 private:
     QString m_methodName;
     QVariantMap m_fields;
+    QVariantMap m_reply;
 };

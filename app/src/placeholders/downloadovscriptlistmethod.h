@@ -14,4 +14,7 @@ public:
     explicit DownloadOVScriptListMethod(QObject *parent = nullptr)
         : AbstractApiMethod(QStringLiteral("get_ov_scripts"), parent)
     { }
+
+    // The reply: one map per online script, with at least "uuid" and "version" (text).
+    QVariantMap scripts() const { return reply(); }
 };

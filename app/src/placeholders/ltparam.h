@@ -41,6 +41,10 @@ public:
     void loadParamState(QBuffer *buffer);
     // The stand-in has no controls to show the state in.
     void applyParamStateToUI() { }
+    // From true on, parameter callbacks are to be ignored (the window is going); the stand-in
+    // registers none and only remembers the flag.
+    void setInDestruction(bool inDestruction) { m_inDestruction = inDestruction; }
+    bool inDestruction() const { return m_inDestruction; }
 
 signals:
     // Before an edit: the panel and a snapshot of its state (storeParamState), for undo. The
@@ -51,4 +55,5 @@ private:
     VAZevir::IParameterContainer *m_container;
     int m_first = 0;
     int m_end = -1;
+    bool m_inDestruction = false;
 };

@@ -13,4 +13,6 @@ public:
 
     QString name() const { return QString(); }
     QString code() const { return QString(); }
+    // The script's version text; a stored script without one is "00.000".
+    QString version() const { return QStringLiteral("00.000"); }
 };

@@ -38,6 +38,13 @@ public:
         (void)uuid;
         return nullptr;
     }
+    // The script the Script Editor assigned to the Script menu's shortcut index (0 to 4); none
+    // yet, as nothing can be assigned.
+    OVScript *scriptForShortcut(int index) const
+    {
+        (void)index;
+        return nullptr;
+    }
     // The shell's current node graph; the stand-in has none (a wrapper of no graph, whose name
     // is empty).
     VEDoriro::NGNodeGraph current() const { return VEDoriro::NGNodeGraph(); }

@@ -16,4 +16,6 @@ public:
     { }
 
     void setProductName(const QString &name) { setField(QStringLiteral("product"), name); }
+    // The reply; its "version" entry is the newest version's text.
+    QVariantMap response() const { return reply(); }
 };

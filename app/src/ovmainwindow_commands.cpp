@@ -1,0 +1,334 @@
+// The File menu's commands and their neighbours: a new scene, opening and saving projects (plain,
+// incremented, under a new name), template updates, script download, preferences, the OBJ
+// import and the four model exports. The project reader and writer decide the file format; these
+// commands decide which name they get. Import and export are done by tools found by uuid in the
+// root scene graph's tool list.
+//
+// A tool counts as missing when the list has no row with its uuid, when its row in the built-in
+// tables still waits for the library that implements it, and when its status function hands out
+// no parameter container: the command then ends before a dialog or the "fileName" parameter
+// would use the container. Every export says so ("Export tool creation failed."), also the two
+// that ask for the file first and an export whose container has no "fileName": the user chose a
+// file and nothing was written. Containers that status functions hand out belong to the window;
+// they are kept until the core no longer runs a tool with them.
+
+#include "ovmainwindow.h"
+
+#include "ltf_ngobject.h"
+#include "ltparamdialog.h"
+#include "ovcore.h"
+#include "ovdatabasedialog.h"
+#include "ovpreferencesdialog.h"
+#include "ovsaveincname.h"
+#include "ovscriptdownloaddialog.h"
+#include "ovtemplatecontainer.h"
+#include "ovtoolcontainerkeeper.h"
+#include "ovuserprompts.h"
+#include "ovutilities.h"
+#include "ovwordstage.h"
+
+#include "itracer.h"
+#include "lton_descriptors.h"
+#include "lton_nodegraph.h"
+#include "lton_tooltables.h"
+#include "ltu_params_base.h"
+#include "ltu_params_choice.h"
+
+#include <QFileInfo>
+#include <QSettings>
+#include <QUuid>
+
+// One row of the export table: the tool, the settings key that remembers the folder of the
+// last file, the file dialog's caption and filter, the message when the tool's status is not
+// "Available" (empty: the status is not checked; those exports ask for the file first) and
+// whether the tool gets every object of the scene instead of the selection.
+struct OVMainWindow::InterchangeExport
+{
+    const char *uuid;
+    const char *settingsKey;
+    const char *caption;
+    const char *filter;
+    const char *notAvailableText;
+    bool everyObject;
+};
+
+namespace {
+
+const char *const ObjImportUuid = "{ed93d437-676f-42c4-95d6-0a94369b4ee5}";
+
+// The keeper of the interchange tools' containers (see the file comment), made on first use.
+OVToolContainerKeeper *keeperOf(OVToolContainerKeeper *&member, QObject *window)
+{
+    if (!member)
+        member = new OVToolContainerKeeper(window);
+    return member;
+}
+
+// The interchange tool with that uuid in the graph's tool list, when it is there and works: a
+// row of the built-in tables counts only once its library has registered it.
+const LTOVNodes::ToolDescriptor *workingToolOfUuid(LTNodes::NodeGraph *graph, const char *uuid)
+{
+    const LTOVNodes::ToolDescriptor *tool
+        = OVUtilities::getToolOfUuid(graph, QString::fromLatin1(uuid));
+    if (!tool || !tool->create || !tool->status)
+        return nullptr;
+    if (LTOVNodes::BuiltinTools::find(tool->uuid) == tool
+        && !LTOVNodes::BuiltinTools::isRegistered(tool->uuid))
+        return nullptr;
+    return tool;
+}
+
+// The scene graphs of the objects, in order; objects without one are left out.
+QList<const LTOVNodes::OVNodeGraph *> graphsOf(const QList<LTNGObject *> &objects)
+{
+    QList<const LTOVNodes::OVNodeGraph *> graphs;
+    for (LTNGObject *object : objects) {
+        auto *graph
+            = object ? dynamic_cast<LTOVNodes::OVNodeGraph *>(object->nodeGraph()) : nullptr;
+        if (graph)
+            graphs.append(graph);
+    }
+    return graphs;
+}
+
+// The folder remembered under key, empty when there is none.
+QString rememberedFolder(const char *key)
+{
+    return QSettings().value(QLatin1String(key)).toString();
+}
+
+void rememberFolderOf(const char *key, const QString &fileName)
+{
+    QSettings().setValue(QLatin1String(key), QFileInfo(fileName).absolutePath());
+}
+
+// Sets the container's string parameter "fileName"; false when it has none.
+bool setFileNameParameter(VAZevir::IParameterContainer *container, const QString &fileName)
+{
+    VAZevir::Parameter *parameter
+        = container ? container->getParamByName(QStringLiteral("fileName")) : nullptr;
+    VAZevir::StringParameter *text
+        = parameter ? static_cast<VAZevir::StringParameter *>(*parameter) : nullptr;
+    if (!text)
+        return false;
+    text->setValue(fileName, false);
+    return true;
+}
+
+void showExportError(const QString &text)
+{
+    // The export boxes have no parent, as the system's own always had.
+    OVUserPrompts::message(
+        nullptr, QMessageBox::Warning, OVMainWindow::tr("Export Error"), text, QMessageBox::Ok);
+}
+
+QString exportToolFailedText()
+{
+    return OVMainWindow::tr("Export tool creation failed.");
+}
+
+const OVMainWindow::InterchangeExport ExportRows[] = {
+    {"{9852a101-3e63-4436-b28e-274956409cd2}", "LastSavedOBJExportLocation",
+        QT_TRANSLATE_NOOP("OVMainWindow", "OBJ Export"),
+        QT_TRANSLATE_NOOP("OVMainWindow", "OBJ Models (*.obj)"),
+        QT_TRANSLATE_NOOP("OVMainWindow",
+            "The selected object(s) cannot be exported, please apply Make Editable tool first."),
+        false},
+    {"eaca415a-7284-47c6-bbf1-444910b9a6d4", "LastSavedJsonExportLocation",
+        QT_TRANSLATE_NOOP("OVMainWindow", "Json Export"),
+        QT_TRANSLATE_NOOP("OVMainWindow", "WDSG Json geometry (*.json)"), nullptr, true},
+    {"{d714e76c-713f-4eb1-bc1b-9b6bde1f8d0b}", "LastSavedFBXExportLocation",
+        QT_TRANSLATE_NOOP("OVMainWindow", "FBX Export"),
+        QT_TRANSLATE_NOOP("OVMainWindow", "FBX Models (*.fbx)"), nullptr, false},
+    {"{3dd74b82-7482-4cac-9cdc-8ddc78f8ee76}", "LastSavedSTLExportLocation",
+        QT_TRANSLATE_NOOP("OVMainWindow", "STL Export"),
+        QT_TRANSLATE_NOOP("OVMainWindow", "STL Models (*.stl)"),
+        QT_TRANSLATE_NOOP("OVMainWindow", "The selected object(s) cannot be exported."), false},
+};
+
+const OVMainWindow::InterchangeExport *exportRow(int index)
+{
+    return &ExportRows[index];
+}
+
+} // namespace
+
+bool OVMainWindow::on_actionNew_triggered()
+{
+    if (!clear(false))
+        return false;
+    LTTracer::ITracer *tracer = core->tracer();
+    LTOVNodes::OVNodeGraph *root = tracer ? tracer->graph() : nullptr;
+    if (root) {
+        root->renew();
+        root->updateTransPaths();
+        tracer->setGraph(root);
+    }
+    core->setName(tr("Untitled"));
+    resetSRMTools();
+    core->initCamera(true);
+    core->updateAfterChangingGraph(nullptr);
+    core->setModified(false);
+    return true;
+}
+
+void OVMainWindow::on_actionOpen_triggered()
+{
+    if (core->tracer())
+        openNodeGraph(core->tracer()->graph(), QString());
+}
+
+void OVMainWindow::on_actionSave_triggered()
+{
+    if (core->tracer())
+        saveNodeGraph(core->tracer()->graph(), core->name());
+}
+
+void OVMainWindow::on_actionSaveInc_triggered()
+{
+    // The writer makes the new name the core's name, so the next Save Inc. continues from it.
+    if (core->tracer())
+        saveNodeGraph(core->tracer()->graph(), saveIncFileName(core->name()));
+}
+
+void OVMainWindow::on_actionSaveAs_triggered()
+{
+    if (core->tracer())
+        saveNodeGraph(core->tracer()->graph(), QString());
+}
+
+void OVMainWindow::on_actionCheckForTemplates_triggered()
+{
+    if (OVTemplateContainer *store = core->templateContainer())
+        store->checkForTemplateUpdatesInDatabase(false);
+}
+
+void OVMainWindow::openTemplateDatabase()
+{
+    OVDatabaseDialog dialog(this, core);
+    OVUserPrompts::execDialog(&dialog);
+}
+
+void OVMainWindow::on_actionScriptDownload_triggered()
+{
+    OVScriptDownloadDialog dialog(this, core);
+    OVUserPrompts::execDialog(&dialog);
+}
+
+void OVMainWindow::on_actionPreferences_triggered()
+{
+    OVPreferencesDialog dialog(this, core);
+    // OK is the dialog's one button of the accept role; it may have changed the interval of the
+    // account check, which then starts again.
+    if (OVUserPrompts::execDialog(&dialog) == QDialog::Accepted && wordstageBrowser)
+        wordstageBrowser->setupAccountUpdates();
+}
+
+void OVMainWindow::actionImportOBJ_triggered()
+{
+    LTOVNodes::OVNodeGraph *root = core->tracer() ? core->tracer()->graph() : nullptr;
+    const LTOVNodes::ToolDescriptor *tool = workingToolOfUuid(root, ObjImportUuid);
+    if (!tool)
+        return;
+    OVToolContainerKeeper *keeper = keeperOf(interchangeContainerKeeper, this);
+    keeper->releaseUnlessRunning(core->currentToolDescriptor());
+
+    VAZevir::IParameterContainer *container = nullptr;
+    tool->status({root}, &container);
+    if (!container)
+        return;
+    keeper->keep(container);
+
+    LTParamDialog dialog(this, container);
+    dialog.setWindowTitle(tr("OBJ Import Tool Parameters"));
+    dialog.resize(dialog.sizeHint() + QSize(200, 0));
+    if (OVUserPrompts::execDialog(&dialog) != QDialog::Accepted)
+        return;
+    core->activateTool(tool, core->selectedObjects(), false, container, false);
+    if (core->currentToolDescriptor() == tool)
+        keeper->started(tool, container);
+    core->updateAfterChangingGraph(nullptr);
+}
+
+void OVMainWindow::actionExportOBJ_triggered()
+{
+    runExport(*exportRow(0));
+}
+
+void OVMainWindow::actionExportJson_triggered()
+{
+    runExport(*exportRow(1));
+}
+
+void OVMainWindow::actionExportFBX_triggered()
+{
+    runExport(*exportRow(2));
+}
+
+void OVMainWindow::actionExportSTL_triggered()
+{
+    runExport(*exportRow(3));
+}
+
+void OVMainWindow::runExport(const InterchangeExport &row)
+{
+    LTOVNodes::OVNodeGraph *root = core->tracer() ? core->tracer()->graph() : nullptr;
+    if (!root)
+        return;
+    const QString caption = tr(row.caption);
+    const QString filter = tr(row.filter);
+    const bool checksStatus = row.notAvailableText != nullptr;
+
+    // The exports that do not check the status ask for the file first.
+    QString fileName;
+    if (!checksStatus) {
+        fileName
+            = OVUserPrompts::saveFileName(this, caption, rememberedFolder(row.settingsKey), filter);
+        if (fileName.isEmpty())
+            return;
+        rememberFolderOf(row.settingsKey, fileName);
+    }
+
+    const QList<LTNGObject *> selected = core->selectedObjects();
+    QList<const LTOVNodes::OVNodeGraph *> graphs = graphsOf(selected);
+    if (graphs.isEmpty())
+        graphs.append(root);
+    const LTOVNodes::ToolDescriptor *tool
+        = workingToolOfUuid(const_cast<LTOVNodes::OVNodeGraph *>(graphs.first()), row.uuid);
+    if (!tool) {
+        showExportError(exportToolFailedText());
+        return;
+    }
+
+    OVToolContainerKeeper *keeper = keeperOf(interchangeContainerKeeper, this);
+    keeper->releaseUnlessRunning(core->currentToolDescriptor());
+    VAZevir::IParameterContainer *container = nullptr;
+    const int status = tool->status(graphs, &container);
+    keeper->keep(container);
+    if (checksStatus && status != 2) {
+        showExportError(tr(row.notAvailableText));
+        return;
+    }
+    // A tool without parameters has nowhere to take the file name: it cannot export.
+    if (!container) {
+        showExportError(exportToolFailedText());
+        return;
+    }
+
+    if (checksStatus) {
+        fileName
+            = OVUserPrompts::saveFileName(this, caption, rememberedFolder(row.settingsKey), filter);
+        if (fileName.isEmpty())
+            return;
+        rememberFolderOf(row.settingsKey, fileName);
+    }
+
+    if (!setFileNameParameter(container, fileName)) {
+        showExportError(exportToolFailedText());
+        return;
+    }
+    core->activateTool(
+        tool, row.everyObject ? core->objectList() : selected, false, container, false);
+    if (core->currentToolDescriptor() == tool)
+        keeper->started(tool, container);
+}

@@ -1,0 +1,324 @@
+// The main window's project files: saving and opening the root scene graph, the save question
+// and the list of recently used project files. The file format itself lives in ovprojectfile.h;
+// here the scene is taken apart into a document and put together from one.
+//
+// A file is read, decoded and parsed completely before anything of the open scene is touched,
+// so a file that cannot be opened costs the user nothing but a warning. Writing goes through a
+// temporary file that replaces the target only when everything was written.
+
+#include "ovmainwindow.h"
+
+#include "ovcore.h"
+#include "ovnodegraphiocallbacks.h"
+#include "ovprogressdialog.h"
+#include "ovprojectfile.h"
+#include "ovuserprompts.h"
+
+#include "ltparam.h"
+#include "ovpainttool.h"
+
+#include "ltf_ngobject.h"
+
+#include "itracer.h"
+#include "ltn_nodegraph.h"
+#include "ltn_nodepublisher.h"
+#include "lton_nodegraph.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QDomNodeList>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <memory>
+
+namespace {
+
+const QString lastProjectLocationKey = QStringLiteral("lastProjectLocation");
+const QString recentFileListKey = QStringLiteral("recentFileList");
+// The recent-file menu shows this many entries, and the setting keeps no more.
+constexpr int maxRecentFiles = 5;
+
+// A render-range attribute as a decimal integer; missing or malformed gives 0.
+int rangeValue(const QDomElement &root, const QString &name)
+{
+    bool ok = false;
+    const int value = root.attribute(name).toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+} // namespace
+
+bool OVMainWindow::saveNodeGraph(LTOVNodes::OVNodeGraph *graph, QString fileName)
+{
+    if (!graph || !core)
+        return false;
+
+    if (fileName.isEmpty()) {
+        QSettings settings;
+        const QString location = settings.value(lastProjectLocationKey, QString()).toString();
+        // The setting holds the last project's own path; the dialog starts in its folder. An
+        // empty setting stands for the working folder; an absolute scene name wins over both.
+        QString folder = QDir::currentPath();
+        if (!location.isEmpty()) {
+            const QFileInfo info(location);
+            folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+        }
+        const QString proposed = QDir(folder).filePath(core->name() + QStringLiteral(".ovg"));
+        fileName = OVUserPrompts::saveFileName(
+            this, tr("Save Project"), proposed, tr("Ovaldra 3D Graph (*.ovg)"));
+        if (!fileName.isEmpty())
+            settings.setValue(lastProjectLocationKey, QFileInfo(fileName).absoluteFilePath());
+    }
+    if (fileName.isEmpty())
+        return false;
+    if (!fileName.endsWith(QStringLiteral(".ovg"), Qt::CaseInsensitive))
+        fileName += QStringLiteral(".ovg");
+
+    std::unique_ptr<OVProgressDialog> progress(new OVProgressDialog(this, true));
+    progress->setWindowTitle(tr("Saving Project File"));
+    progress->started();
+
+    QByteArray text;
+    {
+        OVNodeGraphIOCallbacks callbacks(core, false, true);
+        LTNodes::NodeGraphStoreCallback registration(graph, &xmlStoreCallback, &callbacks);
+
+        int nodeCount = 0;
+        int secondCount = 0;
+        for (LTNGObject *object : core->objectList())
+            object->getTotalNodesCount(nodeCount, secondCount);
+        progress->statusChanged(tr("Saving Graph of %1 Nodes...").arg(nodeCount));
+        callbacks.setProgressDialog(progress.get(), nodeCount);
+
+        const std::unique_ptr<QDomDocument> document(graph->store(true));
+        if (!document)
+            return false;
+
+        progress->statusChanged(tr("Saving Render Settings..."));
+        QDomElement root = document->lastChildElement();
+        if (LTTracer::ITracer *tracer = core->tracer())
+            tracer->paramContainer()->storeState(*document, root, false, true);
+        core->snapSettings().storeState(*document, root, false, true);
+        root.setAttribute(
+            QStringLiteral("renderRangeStart"), QString::number(core->renderFrameRangeStart()));
+        root.setAttribute(
+            QStringLiteral("renderRange"), QString::number(core->renderFrameRangeEnd()));
+        root.setAttribute(QStringLiteral("renderStep"), QString::number(core->renderFrameStep()));
+
+        progress->statusChanged(tr("Processing XML Structure..."));
+        text = OVProjectFile::documentText(*document);
+    }
+
+    const OVProjectFile::Encoding encoding = OVProjectFile::encodingFromSettings();
+    if (encoding == OVProjectFile::Compressed)
+        progress->statusChanged(tr("Compressing..."));
+    QString reason;
+    const bool written
+        = OVProjectFile::write(fileName, OVProjectFile::encode(text, encoding), &reason);
+    progress.reset();
+    if (!written) {
+        OVUserPrompts::message(this, QMessageBox::Warning, tr("Ovaldra 3D"),
+            tr("The project could not be saved to \"%1\":\n%2").arg(fileName, reason),
+            QMessageBox::Ok);
+        return false;
+    }
+
+    addFileToRecentFileList(fileName);
+    core->setName(fileName);
+    core->setModified(false);
+    core->setHasBeenSaved(true);
+    return true;
+}
+
+void OVMainWindow::openNodeGraph(LTOVNodes::OVNodeGraph *graph, QString fileName)
+{
+    if (!graph || !core)
+        return;
+
+    if (fileName.isEmpty()) {
+        QSettings settings;
+        const QString location = settings.value(lastProjectLocationKey, QString()).toString();
+        fileName = OVUserPrompts::openFileName(
+            this, tr("Open Graph"), location, tr("Ovaldra 3D Graph (*.ovg);; Wordstage (*.wdsg)"));
+        if (!fileName.isEmpty())
+            settings.setValue(lastProjectLocationKey, QFileInfo(fileName).absoluteFilePath());
+    }
+    if (fileName.isEmpty())
+        return;
+
+    // The whole file is read, decoded and parsed before the scene is reset: one that does not
+    // read leaves the open scene as it is, modified or not.
+    QDomDocument document;
+    {
+        std::unique_ptr<OVProgressDialog> progress(new OVProgressDialog(this, true));
+        progress->setWindowTitle(tr("Opening Project File"));
+        progress->started();
+        QByteArray leading;
+        QFile peek(fileName);
+        if (peek.open(QIODevice::ReadOnly))
+            leading = peek.read(10);
+        progress->statusChanged(
+            OVProjectFile::isPlainText(leading) ? tr("Reading...") : tr("Decompressing..."));
+        QString reason;
+        const bool read = OVProjectFile::read(fileName, &document, &reason);
+        progress.reset();
+        if (!read) {
+            OVUserPrompts::message(this, QMessageBox::Warning, tr("Ovaldra 3D"),
+                tr("The project \"%1\" could not be opened:\n%2").arg(fileName, reason),
+                QMessageBox::Ok);
+            return;
+        }
+    }
+
+    if (!clear(true))
+        return;
+
+    std::unique_ptr<OVProgressDialog> progress(new OVProgressDialog(this, true));
+    progress->setWindowTitle(tr("Opening Project File"));
+    progress->started();
+
+    PaintTool *paintTool = core->paintTool();
+    if (paintTool)
+        paintTool->setLoadingMode(true);
+    core->setBlockSceneWindowsUpdate(true);
+    core->invalidateCamera();
+    const QDomElement root = document.documentElement();
+
+    graph->removeNodes(true);
+    graph->unload();
+
+    {
+        OVNodeGraphIOCallbacks callbacks(core, false, true);
+        LTNodes::NodeGraphLoadCallback registration(graph, &xmlLoadCallback, &callbacks);
+        progress->statusChanged(tr("Loading..."));
+        callbacks.setProgressDialog(progress.get(), 0);
+        if (graph->load(root, true, LTNodes::LoadConnectionsFound, nullptr, nullptr) < 0) {
+            OVUserPrompts::message(this, QMessageBox::Warning, tr("Ovaldra 3D"),
+                tr("Node graph load failed"), QMessageBox::Ok);
+        }
+    }
+
+    progress->statusChanged(tr("Finishing..."));
+    progress->completePercentChanged(1.0, 1.0);
+
+    // Without the range attributes the range of the scene before stays (clear(true) kept it).
+    if (root.hasAttribute(QStringLiteral("renderRange"))
+        && root.hasAttribute(QStringLiteral("renderStep"))) {
+        core->setRenderRangeStep(rangeValue(root, QStringLiteral("renderRangeStart")),
+            rangeValue(root, QStringLiteral("renderRange")),
+            rangeValue(root, QStringLiteral("renderStep")));
+    }
+
+    graph->paramContainer()->setCurrentFrame(0);
+
+    LTTracer::ITracer *tracer = core->tracer();
+    tracer->setGraph(graph);
+    tracer->graph()->setNGUndoStackPtr(core->undoStack());
+    core->initCamera(false);
+
+    const QDomNodeList tracerSettings = root.elementsByTagName(QStringLiteral("basetracer"));
+    for (int i = 0; i < tracerSettings.count(); ++i) {
+        tracer->paramContainer()->loadState(tracerSettings.at(i).toElement());
+        for (LTParam *panel : {renderSettingsPanel, animationSettingsPanel, worldSettingsPanel}) {
+            if (panel)
+                panel->applyParamStateToUI();
+        }
+    }
+    const QDomNodeList snapSettings = root.elementsByTagName(QStringLiteral("Snap"));
+    if (!snapSettings.isEmpty()) {
+        core->snapSettings().loadState(snapSettings.at(0).toElement());
+        if (snapSettingsPanel)
+            snapSettingsPanel->applyParamStateToUI();
+    }
+
+    core->notify(nullptr, LTNodes::NodeSubscriber::GeometryRebuilt);
+
+    core->setName(fileName);
+    core->setModified(false);
+    core->setHasBeenSaved(true);
+    addFileToRecentFileList(fileName);
+
+    QList<LTNGObject *> created;
+    core->updateAfterChangingGraph(&created);
+    core->setBlockSceneWindowsUpdate(false);
+
+    // The camera's object is the one the core made undeletable.
+    for (LTNGObject *object : created) {
+        if (!object->canBeDeleted()) {
+            core->setSelectedObject(object);
+            break;
+        }
+    }
+
+    if (paintTool)
+        paintTool->setLoadingMode(false);
+    core->updateAfterChangingGraph(nullptr);
+    core->updateAndSync();
+    core->setModified(false);
+}
+
+bool OVMainWindow::maybeSaveNodeGraph()
+{
+    const QString sceneName = QFileInfo(core->name()).baseName();
+    const QMessageBox::StandardButton answer
+        = OVUserPrompts::message(this, QMessageBox::Warning, tr("Ovaldra 3D"),
+            tr("The current scene \"%1\" has been modified.\n\nDo you want to save your changes ?")
+                .arg(sceneName),
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    switch (answer) {
+    case QMessageBox::Save:
+        return saveNodeGraph(
+            core->tracer()->graph(), core->hasBeenSaved() ? core->name() : QString());
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void OVMainWindow::openAndSetupProject(const QString &fileName)
+{
+    m_projectOpenRequests.append(fileName);
+    openNodeGraph(core->tracer()->graph(), fileName);
+}
+
+void OVMainWindow::openRecentFile()
+{
+    // A recent file that is gone warns like any file that cannot be read; its entry stays.
+    if (auto *action = qobject_cast<QAction *>(sender()))
+        openNodeGraph(core->tracer()->graph(), action->data().toString());
+}
+
+void OVMainWindow::addFileToRecentFileList(const QString &fileName)
+{
+    QSettings settings;
+    QStringList files = settings.value(recentFileListKey).toStringList();
+    files.removeAll(fileName);
+    files.prepend(fileName);
+    while (files.size() > maxRecentFiles)
+        files.removeLast();
+    settings.setValue(recentFileListKey, files);
+    updateRecentFileActions();
+}
+
+void OVMainWindow::updateRecentFileActions()
+{
+    const QStringList files = QSettings().value(recentFileListKey).toStringList();
+    const int shown = qMin(files.size(), maxRecentFiles);
+    for (int i = 0; i < maxRecentFiles; ++i) {
+        QAction *action = recentFileActions[i];
+        if (!action)
+            continue;
+        if (i < shown) {
+            action->setText(tr("&%1 %2").arg(i + 1).arg(QFileInfo(files[i]).baseName()));
+            action->setData(files[i]);
+            action->setVisible(true);
+        } else {
+            action->setVisible(false);
+        }
+    }
+}

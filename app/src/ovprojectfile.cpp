@@ -1,0 +1,199 @@
+// The project file format: encoding, writing, and the checked road back from the bytes on disk to
+// a parsed document.
+
+#include "ovprojectfile.h"
+
+#include "ltu_params_xml.h"
+
+#include <QDataStream>
+#include <QDomDocument>
+#include <QFile>
+#include <QIODevice>
+#include <QSaveFile>
+#include <QSettings>
+
+namespace OVProjectFile {
+
+const int MaxProjectSize = VAZevir::MaxUncompressedSize;
+
+namespace {
+
+// Text indent of the stored document, per level.
+constexpr int documentIndent = 4;
+// The frame of the compressed form: the length prefix and the length of the text.
+constexpr int frameSize = 8;
+// How many leading bytes tell plain text from the compressed form.
+constexpr int leadingSize = 10;
+// The piece size of reading a file.
+constexpr qint64 readPieceSize = 64 * 1024;
+
+void setError(QString *errorText, const QString &text)
+{
+    if (errorText)
+        *errorText = text;
+}
+
+quint32 bigEndian32(const char *bytes)
+{
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes);
+    return (quint32(data[0]) << 24) | (quint32(data[1]) << 16) | (quint32(data[2]) << 8)
+        | quint32(data[3]);
+}
+
+} // namespace
+
+Encoding encodingFromSettings()
+{
+    const bool plain
+        = QSettings().value(QStringLiteral("General::DontCompressProjectFiles"), false).toBool();
+    return plain ? Plain : Compressed;
+}
+
+QByteArray documentText(const QDomDocument &document)
+{
+    return document.toByteArray(documentIndent);
+}
+
+QByteArray encode(const QByteArray &xmlText, Encoding encoding)
+{
+    if (encoding == Plain)
+        return xmlText;
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setByteOrder(QDataStream::BigEndian);
+    stream << qCompress(xmlText, -1);
+    return bytes;
+}
+
+bool write(const QString &fileName, const QByteArray &bytes, QString *errorText)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        setError(errorText, file.errorString());
+        return false;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        setError(errorText, file.errorString());
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        setError(errorText, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool isPlainText(const QByteArray &leadingBytes)
+{
+    return leadingBytes.left(leadingSize).toLower().startsWith("<!doctype");
+}
+
+bool decode(const QByteArray &fileBytes, QByteArray *xmlText, QString *errorText, int maxSize)
+{
+    QByteArray text;
+    if (isPlainText(fileBytes)) {
+        text = fileBytes;
+    } else {
+        if (fileBytes.size() < frameSize) {
+            setError(errorText,
+                QStringLiteral("The file is too short (%1 bytes) to hold a compressed project.")
+                    .arg(fileBytes.size()));
+            return false;
+        }
+        const quint32 prefix = bigEndian32(fileBytes.constData());
+        if (qint64(prefix) != qint64(fileBytes.size()) - 4) {
+            setError(errorText,
+                QStringLiteral("The file is damaged: its length field says %1 bytes follow, but "
+                               "%2 do.")
+                    .arg(prefix)
+                    .arg(fileBytes.size() - 4));
+            return false;
+        }
+        bool inflated = false;
+        text = VAZevir::uncompressBounded(fileBytes.mid(4), maxSize, &inflated);
+        if (!inflated) {
+            setError(errorText,
+                QStringLiteral("The compressed project is damaged or would be larger than %1 "
+                               "bytes.")
+                    .arg(maxSize));
+            return false;
+        }
+    }
+    if (text.isEmpty()) {
+        setError(errorText, QStringLiteral("The project is empty."));
+        return false;
+    }
+    if (xmlText)
+        *xmlText = text;
+    return true;
+}
+
+bool parse(const QByteArray &xmlText, QDomDocument *document, QString *errorText)
+{
+    QDomDocument parsed;
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!parsed.setContent(xmlText, &message, &line, &column)) {
+        setError(errorText,
+            QStringLiteral("The project text is not well-formed XML (line %1, column %2): %3")
+                .arg(line)
+                .arg(column)
+                .arg(message));
+        return false;
+    }
+    const QString rootName = parsed.documentElement().tagName();
+    if (rootName != QLatin1String("graph")) {
+        setError(errorText,
+            QStringLiteral("The document is not a node graph (its root element is \"%1\").")
+                .arg(rootName));
+        return false;
+    }
+    if (document)
+        *document = parsed;
+    return true;
+}
+
+bool read(const QString &fileName, QDomDocument *document, QString *errorText, int maxSize)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(errorText, file.errorString());
+        return false;
+    }
+    if (file.size() > maxSize) {
+        setError(errorText,
+            QStringLiteral("The file is larger (%1 bytes) than a project may be (%2 bytes).")
+                .arg(file.size())
+                .arg(maxSize));
+        return false;
+    }
+    // Read in pieces up to the cap: a device that reports no size (a pipe, a device file) is
+    // still refused once it goes beyond the cap, and nothing larger is ever allocated.
+    QByteArray bytes;
+    for (;;) {
+        const QByteArray piece = file.read(readPieceSize);
+        if (piece.isEmpty())
+            break;
+        if (qint64(bytes.size()) + piece.size() > maxSize) {
+            setError(errorText,
+                QStringLiteral("The file is larger than a project may be (%1 bytes).")
+                    .arg(maxSize));
+            return false;
+        }
+        bytes.append(piece);
+    }
+    if (file.error() != QFileDevice::NoError) {
+        setError(errorText, file.errorString());
+        return false;
+    }
+    file.close();
+
+    QByteArray text;
+    if (!decode(bytes, &text, errorText, maxSize))
+        return false;
+    return parse(text, document, errorText);
+}
+
+} // namespace OVProjectFile

@@ -1,0 +1,374 @@
+// The project file format without a window: the two encodings byte by byte, the setting that
+// picks one, the text of a document, writing through a temporary file, and the reader's refusals
+// of hostile files (each with its reason, none with a large allocation).
+
+#include "ovprojectfile.h"
+
+#include "coretestsupport.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QDomDocument>
+#include <QDomImplementation>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTextCodec>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// A small project text: 28 bytes of doctype ("<!DOCTYPE" 9 + blank 1 + "LathmereGraphNode" 17
+// + ">" 1), a line end, "<graph/>" (8) and a line end: 38 bytes.
+const QByteArray smallText("<!DOCTYPE LathmereGraphNode>\n<graph/>\n");
+
+quint32 bigEndianAt(const QByteArray &bytes, int offset)
+{
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData() + offset);
+    return (quint32(data[0]) << 24) | (quint32(data[1]) << 16) | (quint32(data[2]) << 8)
+        | quint32(data[3]);
+}
+
+QByteArray bigEndian(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    bytes[0] = char(value >> 24);
+    bytes[1] = char(value >> 16);
+    bytes[2] = char(value >> 8);
+    bytes[3] = char(value);
+    return bytes;
+}
+
+// Adler-32 as RFC 1950 defines it: a = 1 + sum of the bytes, b = sum of the successive values of
+// a, both modulo 65521; the checksum is b * 65536 + a.
+quint32 adler32Of(const QByteArray &bytes)
+{
+    quint32 a = 1;
+    quint32 b = 0;
+    for (char byte : bytes) {
+        a = (a + quint32(static_cast<unsigned char>(byte))) % 65521;
+        b = (b + a) % 65521;
+    }
+    return (b << 16) | a;
+}
+
+// A document as the node-graph writer makes it: doctype, root "graph" with a name attribute and
+// one empty child.
+QDomDocument namedDocument(const QString &name)
+{
+    QDomDocument document(
+        QDomImplementation().createDocumentType(QStringLiteral("LathmereGraphNode"), {}, {}));
+    QDomElement root = document.createElement(QStringLiteral("graph"));
+    root.setAttribute(QStringLiteral("name"), name);
+    root.appendChild(document.createElement(QStringLiteral("nodes")));
+    document.appendChild(root);
+    return document;
+}
+
+class ProjectFile : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+
+    QString path(const QString &name) const { return folder.filePath(name); }
+
+    // Writes bytes as they are into a file of the folder; returns its path.
+    QString fileWith(const QString &name, const QByteArray &bytes) const
+    {
+        QFile file(path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        EXPECT_EQ(file.write(bytes), bytes.size());
+        return file.fileName();
+    }
+
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+// --- Encoding -----------------------------------------------------------------------------------
+
+TEST_F(ProjectFile, CompressedFormIsTheFramedZlibBlockOfTheText)
+{
+    const QByteArray bytes = OVProjectFile::encode(smallText, OVProjectFile::Compressed);
+    // Frame 8 + zlib header 2 + at least one deflate byte + Adler-32 4.
+    ASSERT_GE(bytes.size(), 15);
+    EXPECT_EQ(bigEndianAt(bytes, 0), quint32(bytes.size() - 4));
+    EXPECT_EQ(bigEndianAt(bytes, 4), 38u);
+    // RFC 1950 header at the default level: CMF 0x78 (deflate, 32 KiB window), FLG 0x9C.
+    EXPECT_EQ(static_cast<unsigned char>(bytes[8]), 0x78);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[9]), 0x9C);
+    // The stream ends with the Adler-32 of the text, big-endian, and nothing follows it.
+    EXPECT_EQ(bigEndianAt(bytes, bytes.size() - 4), adler32Of(smallText));
+    EXPECT_EQ(qUncompress(bytes.mid(4)), smallText);
+
+    // It is the qCompress block written as a byte array through a QDataStream.
+    QByteArray framed;
+    QDataStream stream(&framed, QIODevice::WriteOnly);
+    stream << qCompress(smallText, -1);
+    EXPECT_EQ(bytes, framed);
+}
+
+TEST_F(ProjectFile, PlainFormIsTheTextAsItIs)
+{
+    EXPECT_EQ(OVProjectFile::encode(smallText, OVProjectFile::Plain), smallText);
+}
+
+TEST_F(ProjectFile, SettingPicksPlainTextOnlyWhenTrue)
+{
+    CoreTest::SettingsSandbox sandbox;
+    const QString key = QStringLiteral("General::DontCompressProjectFiles");
+    EXPECT_EQ(OVProjectFile::encodingFromSettings(), OVProjectFile::Compressed); // absent
+    QSettings().setValue(key, false);
+    EXPECT_EQ(OVProjectFile::encodingFromSettings(), OVProjectFile::Compressed);
+    QSettings().setValue(key, true);
+    EXPECT_EQ(OVProjectFile::encodingFromSettings(), OVProjectFile::Plain);
+}
+
+// The document's text is its UTF-8 bytes, whatever codec the locale has: a text stream in the
+// locale's Latin-1 would turn the snowman into "?" and "ü" into one byte.
+TEST_F(ProjectFile, DocumentTextIsUtf8IndentedByFourWithoutDeclaration)
+{
+    QTextCodec *previous = QTextCodec::codecForLocale();
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-1"));
+    const QByteArray text
+        = OVProjectFile::documentText(namedDocument(QString::fromUtf8(u8"W\u00fcrfel \u2603")));
+    QTextCodec::setCodecForLocale(previous);
+
+    const QByteArray expected("<!DOCTYPE LathmereGraphNode>\n"
+                              "<graph name=\"W\xc3\xbc"
+                              "rfel \xe2\x98\x83\">\n"
+                              "    <nodes/>\n"
+                              "</graph>\n");
+    EXPECT_EQ(text, expected);
+}
+
+// --- Telling the encodings apart ----------------------------------------------------------------
+
+TEST_F(ProjectFile, OnlyALeadingDoctypeInAnyCaseMarksPlainText)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray leading;
+        bool plain;
+    };
+    const std::vector<Case> cases = {
+        {"doctype", "<!DOCTYPE LathmereGraphNode>", true},
+        {"lower case", "<!doctype LathmereGraphNode>", true},
+        {"mixed case", "<!DocType x>", true},
+        {"exactly the nine letters", "<!DOCTYPE", true},
+        {"cut short", "<!DOCTYP", false},
+        {"XML declaration", "<?xml version=\"1.0\"?><!DOCTYPE x>", false},
+        {"byte-order mark", "\xef\xbb\xbf<!DOCTYPE LathmereGraphNode>", false},
+        {"leading blank", " <!DOCTYPE x>", false},
+        {"element", "<graph/>", false},
+        {"compressed frame", QByteArray("\x00\x00\x00\x10\x00\x00\x00\x26", 8), false},
+        {"empty", QByteArray(), false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(OVProjectFile::isPlainText(c.leading), c.plain) << c.name;
+}
+
+// --- Decoding hostile bytes ---------------------------------------------------------------------
+
+TEST_F(ProjectFile, DecodeRefusesBrokenFramesAndBlocksWithAReason)
+{
+    const QByteArray good = OVProjectFile::encode(smallText, OVProjectFile::Compressed);
+    QByteArray damagedStream = good;
+    damagedStream[12] = char(damagedStream[12] ^ 0x5a);
+    damagedStream[13] = char(damagedStream[13] ^ 0xa5);
+    // A text claiming 4 GiB behind a frame that fits the file: the inflater refuses the claim
+    // before it inflates anything.
+    const QByteArray hugeClaim = bigEndian(good.size() - 4) + bigEndian(0xffffffffu) + good.mid(8);
+    // Plain XML after a byte-order mark is taken for the compressed form: its first four bytes
+    // read as a length that does not fit the file.
+    const QByteArray withMark = QByteArray("\xef\xbb\xbf") + smallText;
+    // The block of an empty text: the frame (4, then 0) and no stream.
+    const QByteArray emptyBlock = bigEndian(4) + bigEndian(0);
+
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *reasonPart;
+    };
+    const std::vector<Case> cases = {
+        {"empty file", QByteArray(), "too short (0 bytes)"},
+        {"seven bytes", good.left(7), "too short (7 bytes)"},
+        {"truncated", good.left(good.size() - 3), "damaged"},
+        {"one byte too many", good + 'x', "damaged"},
+        {"length prefix of 4 GiB", bigEndian(0xffffffffu) + good.mid(4), "4294967295 bytes"},
+        {"text length of 4 GiB", hugeClaim, "larger than"},
+        {"damaged stream", damagedStream, "damaged"},
+        {"byte-order mark before plain XML", withMark, "damaged"},
+        {"XML declaration before plain XML", QByteArray("<?xml version=\"1.0\"?>\n") + smallText,
+            "damaged"},
+        {"random bytes", QByteArray::fromHex("9f3c01d7e25a88b4c6107e3399aa51f0"), "damaged"},
+        {"empty compressed text", emptyBlock, "empty"},
+    };
+    for (const Case &c : cases) {
+        QByteArray text("left over");
+        QString reason;
+        EXPECT_FALSE(OVProjectFile::decode(c.bytes, &text, &reason)) << c.name;
+        EXPECT_TRUE(reason.contains(QLatin1String(c.reasonPart)))
+            << c.name << ": " << qPrintable(reason);
+        EXPECT_EQ(text, QByteArray("left over")) << c.name;
+    }
+}
+
+TEST_F(ProjectFile, DecodeGivesTheTextOfBothEncodings)
+{
+    QByteArray text;
+    QString reason;
+    ASSERT_TRUE(OVProjectFile::decode(
+        OVProjectFile::encode(smallText, OVProjectFile::Compressed), &text, &reason));
+    EXPECT_EQ(text, smallText);
+    EXPECT_TRUE(reason.isEmpty());
+    ASSERT_TRUE(
+        OVProjectFile::decode(OVProjectFile::encode(smallText, OVProjectFile::Plain), &text));
+    EXPECT_EQ(text, smallText);
+}
+
+TEST_F(ProjectFile, DecodeRefusesATextBeyondTheCap)
+{
+    // 38 bytes of text under a cap of 37 and of 38.
+    const QByteArray bytes = OVProjectFile::encode(smallText, OVProjectFile::Compressed);
+    QByteArray text;
+    EXPECT_FALSE(OVProjectFile::decode(bytes, &text, nullptr, 37));
+    EXPECT_TRUE(OVProjectFile::decode(bytes, &text, nullptr, 38));
+}
+
+// --- Parsing ------------------------------------------------------------------------------------
+
+TEST_F(ProjectFile, ParseNamesLineAndColumnOfMalformedText)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray text;
+        const char *reasonPart;
+    };
+    const std::vector<Case> cases = {
+        // XML is case-sensitive: "<!doctype" is no declaration, so the first line is refused.
+        {"lower-case doctype", "<!doctype LathmereGraphNode>\n<graph/>\n", "line 1,"},
+        {"unclosed element", "<!DOCTYPE LathmereGraphNode>\n<graph>\n  <nodes>\n</graph>\n",
+            "line 4,"},
+        {"not XML", "<!DOCTYPE but then nothing", "not well-formed"},
+        {"other root", "<!DOCTYPE LathmereGraphNode>\n<scene/>\n", "\"scene\""},
+    };
+    for (const Case &c : cases) {
+        QDomDocument document;
+        QString reason;
+        EXPECT_FALSE(OVProjectFile::parse(c.text, &document, &reason)) << c.name;
+        EXPECT_TRUE(reason.contains(QLatin1String(c.reasonPart)))
+            << c.name << ": " << qPrintable(reason);
+        EXPECT_TRUE(document.isNull()) << c.name;
+    }
+
+    QDomDocument document;
+    ASSERT_TRUE(OVProjectFile::parse(smallText, &document));
+    EXPECT_EQ(document.doctype().name(), QStringLiteral("LathmereGraphNode"));
+    EXPECT_EQ(document.documentElement().tagName(), QStringLiteral("graph"));
+}
+
+// --- Files --------------------------------------------------------------------------------------
+
+TEST_F(ProjectFile, WrittenFilesReadBackInBothEncodings)
+{
+    const QDomDocument document = namedDocument(QString::fromUtf8(u8"Caf\u00e9"));
+    const QByteArray text = OVProjectFile::documentText(document);
+    for (OVProjectFile::Encoding encoding : {OVProjectFile::Compressed, OVProjectFile::Plain}) {
+        const QString file = path(QStringLiteral("scene%1.ovg").arg(int(encoding)));
+        QString reason;
+        ASSERT_TRUE(OVProjectFile::write(file, OVProjectFile::encode(text, encoding), &reason))
+            << qPrintable(reason);
+        QDomDocument read;
+        ASSERT_TRUE(OVProjectFile::read(file, &read, &reason)) << qPrintable(reason);
+        EXPECT_EQ(OVProjectFile::documentText(read), text);
+        EXPECT_EQ(read.documentElement().attribute(QStringLiteral("name")),
+            QString::fromUtf8(u8"Caf\u00e9"));
+    }
+}
+
+TEST_F(ProjectFile, WriteReplacesAWholeFileAndRefusesFoldersAndPathsBelowFiles)
+{
+    const QString target = fileWith(QStringLiteral("old.ovg"), QByteArray("old content"));
+    ASSERT_TRUE(OVProjectFile::write(target, smallText));
+    QFile written(target);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), smallText);
+
+    // A folder of that name, and a path whose folder is a regular file.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("folder.ovg")));
+    const QString plainFile = fileWith(QStringLiteral("plain"), QByteArray("keep"));
+    for (const QString &bad : {path(QStringLiteral("folder.ovg")), plainFile + "/scene.ovg"}) {
+        QString reason;
+        EXPECT_FALSE(OVProjectFile::write(bad, smallText, &reason)) << qPrintable(bad);
+        EXPECT_FALSE(reason.isEmpty()) << qPrintable(bad);
+    }
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("folder.ovg"))).isDir());
+    QFile kept(plainFile);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("keep"));
+    // Nothing is left behind in the folder but the files it had.
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList(
+            {QStringLiteral("folder.ovg"), QStringLiteral("old.ovg"), QStringLiteral("plain")}));
+}
+
+TEST_F(ProjectFile, ReadRefusesMissingFoldersAndUnparsableFilesWithAReason)
+{
+    const QString truncated = fileWith(QStringLiteral("truncated.ovg"),
+        OVProjectFile::encode(smallText, OVProjectFile::Compressed).left(12));
+    const QString notXml = fileWith(QStringLiteral("notxml.ovg"), QByteArray("<!DOCTYPE x>\n<<<"));
+    const QString empty = fileWith(QStringLiteral("empty.ovg"), QByteArray());
+    struct Case
+    {
+        const char *name;
+        QString file;
+        const char *reasonPart;
+    };
+    const std::vector<Case> cases = {
+        {"missing", path(QStringLiteral("missing.ovg")), "No such file"},
+        {"folder", folder.path(), "directory"},
+        {"truncated", truncated, "damaged"},
+        {"not XML", notXml, "line 2,"},
+        {"empty", empty, "too short"},
+    };
+    for (const Case &c : cases) {
+        QDomDocument document = namedDocument(QStringLiteral("before"));
+        QString reason;
+        EXPECT_FALSE(OVProjectFile::read(c.file, &document, &reason)) << c.name;
+        EXPECT_TRUE(reason.contains(QLatin1String(c.reasonPart), Qt::CaseInsensitive))
+            << c.name << ": " << qPrintable(reason);
+        EXPECT_EQ(
+            document.documentElement().attribute(QStringLiteral("name")), QStringLiteral("before"))
+            << c.name;
+    }
+}
+
+// A file above the cap is refused by its size before it is read: a sparse file of the cap plus
+// one byte takes no disk space and no memory. A device without a size (endless zeros) is read in
+// pieces and refused once it passes the cap.
+TEST_F(ProjectFile, ReadRefusesFilesBeyondTheCapBeforeReadingThemWhole)
+{
+    QFile sparse(path(QStringLiteral("huge.ovg")));
+    ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(sparse.resize(qint64(OVProjectFile::MaxProjectSize) + 1));
+    sparse.close();
+    QString reason;
+    QDomDocument document;
+    EXPECT_FALSE(OVProjectFile::read(sparse.fileName(), &document, &reason));
+    EXPECT_TRUE(reason.contains(QStringLiteral("larger"))) << qPrintable(reason);
+
+    reason.clear();
+    if (QFileInfo::exists(QStringLiteral("/dev/zero"))) {
+        EXPECT_FALSE(OVProjectFile::read(QStringLiteral("/dev/zero"), &document, &reason, 1 << 20));
+        EXPECT_TRUE(reason.contains(QStringLiteral("larger"))) << qPrintable(reason);
+    }
+}

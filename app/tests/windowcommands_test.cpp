@@ -1,0 +1,577 @@
+// The File menu's commands and their neighbours on the main window: the name rule of Save Inc.,
+// New, Save, Save Inc. and Save As through the project writer, the OBJ import and the four model
+// exports (captions, filters, remembered folders, messages, the objects the tools get), and the
+// dialogs of Update Templates, Script Download and Preferences.
+//
+// The interchange tools are rows of the built-in tool tables. The cases register their own
+// create and status functions for the rows they use and put the rows' placeholders back
+// afterwards, so a row a case leaves alone is "missing" (not registered by any library).
+
+#include "windowtestsupport.h"
+
+#include "coretestsupport.h"
+#include "toolrowoverrides.h"
+
+#include "ltparamdialog.h"
+#include "ovcore.h"
+#include "ovcoreaccessor.h"
+#include "ovsaveincname.h"
+
+#include "ltf_ngobject.h"
+
+#include "itracer.h"
+#include "lton_descriptors.h"
+#include "lton_nodegraph.h"
+#include "lton_tool.h"
+#include "ltu_params_choice.h"
+#include "ltu_params_container.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+using LTOVNodes::IEventDispatcher;
+using LTOVNodes::ITool;
+using LTOVNodes::OVNodeGraph;
+
+TEST(SaveIncFileName, NumbersTheNameAsTheRuleSays)
+{
+    struct Case
+    {
+        const char *name;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"/p/house.ovg", "/p/house_01.ovg"}, // "_01" appended: 'u' is not "_"
+        {"/p/house_01.ovg", "/p/house_02.ovg"}, // 1 + 1 = 2, below 10: "02"
+        {"/p/house_09.ovg", "/p/house_10.ovg"}, // 9 + 1 = 10: no leading zero
+        {"/p/house_99.ovg", "/p/house_100.ovg"}, // 99 + 1 = 100
+        {"/p/house_100.ovg", "/p/house_100_01.ovg"}, // third from the end is '1'
+        {"/p/house_v2.ovg", "/p/house_v2_01.ovg"}, // "v2" is no number
+        {"/p/a.b.ovg", "/p/a_01.b.ovg"}, // complete suffix "b.ovg" goes back on
+        {"/p/scene_9.ovg", "/p/scene_9_01.ovg"}, // third from the end is 'e'
+        {"/p/x_ab.ovg", "/p/x_ab_01.ovg"}, // "ab" is no number
+        {"/p/scene_-1.ovg", "/p/scene_00.ovg"}, // -1 + 1 = 0, below 10: "00"
+        {"/p/scene", "/p/scene_01.ovg"}, // no suffix: ".ovg"
+        {"/p/scene_41", "/p/scene_42.ovg"}, // the core's name has no suffix
+        {"/p/notes.", "/p/notes_01.ovg"}, // empty suffix, the trailing dot goes
+        {"ab.ovg", "ab_01.ovg"}, // "ab" has fewer than 4 characters
+        {"a_5.ovg", "a_5_01.ovg"}, // 3 characters: "_01" whatever they read
+        {"/d.x/scene.tar.gz", "/d.x/scene_01.tar.gz"}, // dots of folders do not count
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(saveIncFileName(QString::fromUtf8(c.name)), QString::fromUtf8(c.expected))
+            << c.name;
+}
+
+namespace {
+
+// The interchange rows the cases drive.
+enum Slot { ObjImport, ObjExport, JsonExport, FbxExport, StlExport, SlotCount };
+
+const char *const SlotUuids[SlotCount] = {
+    "{ed93d437-676f-42c4-95d6-0a94369b4ee5}", // "OBJ Import"
+    "{9852a101-3e63-4436-b28e-274956409cd2}", // "OBJ Export"
+    "{eaca415a-7284-47c6-bbf1-444910b9a6d4}", // "Json Geometry Export"
+    "{d714e76c-713f-4eb1-bc1b-9b6bde1f8d0b}", // "FBX Export"
+    "{3dd74b82-7482-4cac-9cdc-8ddc78f8ee76}", // "STL Export"
+};
+
+// What one slot's status function answers and what its calls saw.
+struct SlotRecord
+{
+    int status = 2;
+    bool handsOutContainer = true;
+    bool containerHasFileName = true;
+    int statusCalls = 0;
+    QList<const OVNodeGraph *> statusGraphs;
+    int createCalls = 0;
+    QList<OVNodeGraph *> createGraphs;
+    VAZevir::IParameterContainer *createContainer = nullptr;
+    // The "fileName" parameter at the time the tool was made (the tool writes the file then).
+    QString createFileName;
+};
+
+struct Bench
+{
+    SlotRecord records[SlotCount];
+    int toolsAlive = 0;
+    int containersAlive = 0;
+};
+Bench bench;
+
+// A tool's parameters: a string parameter "fileName" unless the slot says otherwise.
+class FakeToolParameters : public VAZevir::ParameterContainer
+{
+public:
+    explicit FakeToolParameters(bool withFileName)
+        : VAZevir::ParameterContainer(QStringLiteral("toolParams"), QString())
+    {
+        VAZevir::ParameterList list(QStringLiteral("file"), true);
+        if (withFileName)
+            list.parameters.append(new VAZevir::StringParameter(
+                QStringLiteral("fileName"), QStringLiteral("File:"), this, &fileName, true, 1));
+        paramLists().append(list);
+        ++bench.containersAlive;
+    }
+    ~FakeToolParameters() override { --bench.containersAlive; }
+    QString fileName;
+};
+
+class FakeTool : public ITool
+{
+public:
+    FakeTool() { ++bench.toolsAlive; }
+    ~FakeTool() override { --bench.toolsAlive; }
+    int activeStatus(QList<OVNodeGraph *> *graphs, bool closing) const override
+    {
+        Q_UNUSED(graphs)
+        Q_UNUSED(closing)
+        return 1;
+    }
+};
+
+template<int SlotIndex>
+ITool *fakeCreate(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
+    LTOVNodes::IToolCallback *callback, VAZevir::IParameterContainer *params)
+{
+    Q_UNUSED(dispatcher)
+    Q_UNUSED(callback)
+    SlotRecord &record = bench.records[SlotIndex];
+    ++record.createCalls;
+    record.createGraphs = graphs;
+    record.createContainer = params;
+    record.createFileName = params ? params->getStringParam(QStringLiteral("fileName")) : QString();
+    return new FakeTool;
+}
+
+template<int SlotIndex>
+int fakeStatus(const QList<const OVNodeGraph *> &graphs, VAZevir::IParameterContainer **params)
+{
+    SlotRecord &record = bench.records[SlotIndex];
+    ++record.statusCalls;
+    record.statusGraphs = graphs;
+    if (params)
+        *params = record.handsOutContainer ? new FakeToolParameters(record.containerHasFileName)
+                                           : nullptr;
+    return record.status;
+}
+
+const LTOVNodes::ToolCreateFunction SlotCreates[SlotCount]
+    = {fakeCreate<0>, fakeCreate<1>, fakeCreate<2>, fakeCreate<3>, fakeCreate<4>};
+const LTOVNodes::ToolStatusFunction SlotStatuses[SlotCount]
+    = {fakeStatus<0>, fakeStatus<1>, fakeStatus<2>, fakeStatus<3>, fakeStatus<4>};
+
+// Sees every prompt while it is shown (a dialog lives only as long as its command) and notes the
+// class of each dialog and the container of a parameter dialog; the scripted prompts answer.
+class DialogInspector : public OVPromptResponder
+{
+public:
+    DialogInspector() { m_next = OVUserPrompts::setResponder(this); }
+    ~DialogInspector() override { OVUserPrompts::setResponder(m_next); }
+    DialogInspector(const DialogInspector &) = delete;
+    DialogInspector &operator=(const DialogInspector &) = delete;
+
+    OVPromptAnswer answer(const OVPrompt &prompt) override
+    {
+        if (prompt.dialog) {
+            dialogClasses.append(QString::fromLatin1(prompt.dialog->metaObject()->className()));
+            auto *parameters = qobject_cast<LTParamDialog *>(prompt.dialog);
+            parameterContainers.append(parameters ? parameters->parameterContainer() : nullptr);
+            dialogWidths.append(prompt.dialog->width());
+            dialogHintWidths.append(prompt.dialog->sizeHint().width());
+        }
+        return m_next->answer(prompt);
+    }
+
+    QStringList dialogClasses;
+    QList<VAZevir::IParameterContainer *> parameterContainers;
+    QList<int> dialogWidths;
+    QList<int> dialogHintWidths;
+
+private:
+    OVPromptResponder *m_next = nullptr;
+};
+
+class WindowCommands : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        CoreTest::registerNodeTypes();
+        bench = Bench();
+        for (int slot = 0; slot < SlotCount; ++slot)
+            ASSERT_NE(rowOverrides.keep(QUuid(QLatin1String(SlotUuids[slot]))), nullptr)
+                << SlotUuids[slot];
+        buildWindow();
+        core = window->core;
+        ASSERT_NE(core, nullptr);
+        root = core->tracer()->graph();
+        ASSERT_NE(root, nullptr);
+        core->projectAccessor()->setSelectedObjects({});
+    }
+    void TearDown() override
+    {
+        WindowTest::TearDown();
+        EXPECT_EQ(bench.toolsAlive, 0);
+        EXPECT_EQ(bench.containersAlive, 0);
+        // The rows get their placeholders back: unregistered again.
+        rowOverrides.restore();
+    }
+
+    void registerSlot(Slot slot)
+    {
+        ASSERT_NE(rowOverrides.replace(
+                      QUuid(QLatin1String(SlotUuids[slot])), SlotCreates[slot], SlotStatuses[slot]),
+            nullptr);
+    }
+
+    static const OVNodeGraph *graphOf(LTNGObject *object)
+    {
+        return dynamic_cast<const OVNodeGraph *>(object->nodeGraph());
+    }
+
+    OVCore *core = nullptr;
+    OVNodeGraph *root = nullptr;
+
+private:
+    ToolRowOverrides rowOverrides;
+};
+
+} // namespace
+
+TEST_F(WindowCommands, ObjExportWithoutSelectionAsksForTheRootAndRemembersTheFolder)
+{
+    registerSlot(ObjExport);
+    prompts->chooseFile(QStringLiteral("/x/out/model.obj"));
+    window->actionExportOBJ_triggered();
+
+    const SlotRecord &obj = bench.records[ObjExport];
+    EXPECT_EQ(obj.statusGraphs, QList<const OVNodeGraph *>({root}));
+    ASSERT_EQ(prompts->prompts().size(), 1);
+    const OVPrompt &first = prompts->prompts().at(0);
+    EXPECT_EQ(first.kind, OVPrompt::SaveFile);
+    EXPECT_EQ(first.parent, window.get());
+    EXPECT_EQ(first.title, QStringLiteral("OBJ Export"));
+    EXPECT_EQ(first.filter, QStringLiteral("OBJ Models (*.obj)"));
+    EXPECT_TRUE(first.folder.isEmpty()); // no key yet: the dialog's own folder
+    EXPECT_EQ(QSettings().value(QStringLiteral("LastSavedOBJExportLocation")).toString(),
+        QStringLiteral("/x/out"));
+    // The tool was made with the chosen path, for the selection (none: the root alone).
+    EXPECT_EQ(obj.createCalls, 1);
+    EXPECT_EQ(obj.createFileName, QStringLiteral("/x/out/model.obj"));
+    EXPECT_EQ(obj.createGraphs, QList<OVNodeGraph *>({root}));
+
+    // The next OBJ export opens in that folder; a cancelled dialog leaves the key alone.
+    prompts->chooseFile(QString());
+    window->actionExportOBJ_triggered();
+    ASSERT_EQ(prompts->prompts().size(), 2);
+    EXPECT_EQ(prompts->prompts().at(1).folder, QStringLiteral("/x/out"));
+    EXPECT_EQ(obj.createCalls, 1);
+    EXPECT_EQ(QSettings().value(QStringLiteral("LastSavedOBJExportLocation")).toString(),
+        QStringLiteral("/x/out"));
+}
+
+TEST_F(WindowCommands, ExportsOfSelectedObjectsGiveTheToolTheSelectionInOrder)
+{
+    registerSlot(StlExport);
+    registerSlot(FbxExport);
+    LTNGObject *first = addObject(QStringLiteral("First"));
+    LTNGObject *second = addObject(QStringLiteral("Second"));
+    ASSERT_TRUE(first && second);
+    core->projectAccessor()->setSelectedObjects({second, first});
+
+    prompts->chooseFile(QStringLiteral("/y/parts/part.stl"));
+    window->actionExportSTL_triggered();
+    const SlotRecord &stl = bench.records[StlExport];
+    EXPECT_EQ(stl.statusGraphs, QList<const OVNodeGraph *>({graphOf(second), graphOf(first)}));
+    ASSERT_EQ(stl.createCalls, 1);
+    EXPECT_EQ(stl.createFileName, QStringLiteral("/y/parts/part.stl"));
+    EXPECT_EQ(stl.createGraphs.size(), 2);
+    EXPECT_EQ(prompts->prompts().at(0).title, QStringLiteral("STL Export"));
+    EXPECT_EQ(prompts->prompts().at(0).filter, QStringLiteral("STL Models (*.stl)"));
+    EXPECT_EQ(QSettings().value(QStringLiteral("LastSavedSTLExportLocation")).toString(),
+        QStringLiteral("/y/parts"));
+
+    // FBX asks for the file first and does not look at the status.
+    bench.records[FbxExport].status = 0;
+    prompts->chooseFile(QStringLiteral("/z/scene.fbx"));
+    window->actionExportFBX_triggered();
+    const SlotRecord &fbx = bench.records[FbxExport];
+    ASSERT_EQ(prompts->prompts().size(), 2);
+    EXPECT_EQ(prompts->prompts().at(1).title, QStringLiteral("FBX Export"));
+    EXPECT_EQ(prompts->prompts().at(1).filter, QStringLiteral("FBX Models (*.fbx)"));
+    ASSERT_EQ(fbx.createCalls, 1);
+    EXPECT_EQ(fbx.createFileName, QStringLiteral("/z/scene.fbx"));
+    EXPECT_EQ(fbx.createGraphs.size(), 2);
+    EXPECT_EQ(QSettings().value(QStringLiteral("LastSavedFBXExportLocation")).toString(),
+        QStringLiteral("/z"));
+}
+
+TEST_F(WindowCommands, ObjAndStlExportsThatAreNotAvailableSayWhyAndWriteNothing)
+{
+    struct Case
+    {
+        Slot slot;
+        void (OVMainWindow::*command)();
+        int status;
+        const char *text;
+    };
+    const Case cases[] = {
+        {ObjExport, &OVMainWindow::actionExportOBJ_triggered, 1,
+            "The selected object(s) cannot be exported, please apply Make Editable tool first."},
+        {ObjExport, &OVMainWindow::actionExportOBJ_triggered, 0,
+            "The selected object(s) cannot be exported, please apply Make Editable tool first."},
+        {StlExport, &OVMainWindow::actionExportSTL_triggered, 1,
+            "The selected object(s) cannot be exported."},
+        {StlExport, &OVMainWindow::actionExportSTL_triggered, 7,
+            "The selected object(s) cannot be exported."},
+    };
+    registerSlot(ObjExport);
+    registerSlot(StlExport);
+    int expectedPrompts = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.status);
+        bench.records[c.slot].status = c.status;
+        prompts->pressButton(QMessageBox::Ok);
+        (window.get()->*c.command)();
+        ASSERT_EQ(prompts->prompts().size(), ++expectedPrompts);
+        const OVPrompt &box = prompts->prompts().last();
+        EXPECT_EQ(box.kind, OVPrompt::Message); // no file dialog came
+        EXPECT_EQ(box.parent, nullptr);
+        EXPECT_EQ(box.title, QStringLiteral("Export Error"));
+        EXPECT_EQ(box.text, QString::fromUtf8(c.text));
+        EXPECT_EQ(bench.records[c.slot].createCalls, 0);
+    }
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("LastSavedOBJExportLocation")));
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("LastSavedSTLExportLocation")));
+}
+
+TEST_F(WindowCommands, JsonExportWithOneObjectSelectedAppliesToEveryObject)
+{
+    registerSlot(JsonExport);
+    LTNGObject *first = addObject(QStringLiteral("First"));
+    LTNGObject *second = addObject(QStringLiteral("Second"));
+    ASSERT_TRUE(first && second);
+    core->projectAccessor()->setSelectedObjects({first});
+
+    prompts->chooseFile(QStringLiteral("/w/geometry.json"));
+    window->actionExportJson_triggered();
+    const SlotRecord &json = bench.records[JsonExport];
+    ASSERT_EQ(prompts->prompts().size(), 1);
+    EXPECT_EQ(prompts->prompts().at(0).title, QStringLiteral("Json Export"));
+    EXPECT_EQ(prompts->prompts().at(0).filter, QStringLiteral("WDSG Json geometry (*.json)"));
+    // The status is asked for the selection, the tool made for every object of the scene.
+    EXPECT_EQ(json.statusGraphs, QList<const OVNodeGraph *>({graphOf(first)}));
+    ASSERT_EQ(json.createCalls, 1);
+    QList<OVNodeGraph *> everyGraph;
+    for (LTNGObject *object : core->objectList())
+        everyGraph.append(dynamic_cast<OVNodeGraph *>(object->nodeGraph()));
+    EXPECT_GE(everyGraph.size(), 2);
+    EXPECT_EQ(json.createGraphs, everyGraph);
+    EXPECT_TRUE(json.createGraphs.contains(const_cast<OVNodeGraph *>(graphOf(second))));
+    EXPECT_EQ(json.createFileName, QStringLiteral("/w/geometry.json"));
+    EXPECT_EQ(QSettings().value(QStringLiteral("LastSavedJsonExportLocation")).toString(),
+        QStringLiteral("/w"));
+}
+
+TEST_F(WindowCommands, MissingExportToolsSayExportToolCreationFailed)
+{
+    // No slot is registered: every row is listed but waits for its library. JSON and FBX ask for
+    // the file first and then say so too, instead of ending silently.
+    struct Case
+    {
+        void (OVMainWindow::*command)();
+        bool asksForFileFirst;
+    };
+    const Case cases[] = {
+        {&OVMainWindow::actionExportOBJ_triggered, false},
+        {&OVMainWindow::actionExportSTL_triggered, false},
+        {&OVMainWindow::actionExportJson_triggered, true},
+        {&OVMainWindow::actionExportFBX_triggered, true},
+    };
+    for (const Case &c : cases) {
+        const int before = prompts->prompts().size();
+        if (c.asksForFileFirst)
+            prompts->chooseFile(QStringLiteral("/v/out.file"));
+        prompts->pressButton(QMessageBox::Ok);
+        (window.get()->*c.command)();
+        ASSERT_EQ(prompts->prompts().size(), before + (c.asksForFileFirst ? 2 : 1));
+        const OVPrompt &box = prompts->prompts().last();
+        EXPECT_EQ(box.kind, OVPrompt::Message);
+        EXPECT_EQ(box.parent, nullptr);
+        EXPECT_EQ(box.title, QStringLiteral("Export Error"));
+        EXPECT_EQ(box.text, QStringLiteral("Export tool creation failed."));
+    }
+    for (int slot = 0; slot < SlotCount; ++slot)
+        EXPECT_EQ(bench.records[slot].statusCalls, 0);
+}
+
+TEST_F(WindowCommands, ExportToolsWithoutParametersEndBeforeTheFileIsUsed)
+{
+    registerSlot(ObjExport);
+    registerSlot(JsonExport);
+    // No container at all: the OBJ export ends before its file dialog.
+    bench.records[ObjExport].handsOutContainer = false;
+    prompts->pressButton(QMessageBox::Ok);
+    window->actionExportOBJ_triggered();
+    ASSERT_EQ(prompts->prompts().size(), 1);
+    EXPECT_EQ(prompts->prompts().at(0).kind, OVPrompt::Message);
+    EXPECT_EQ(prompts->prompts().at(0).text, QStringLiteral("Export tool creation failed."));
+    EXPECT_EQ(bench.records[ObjExport].createCalls, 0);
+
+    // A container without "fileName": the chosen file cannot reach the tool, nothing is made.
+    bench.records[JsonExport].containerHasFileName = false;
+    prompts->chooseFile(QStringLiteral("/w/geometry.json"));
+    prompts->pressButton(QMessageBox::Ok);
+    window->actionExportJson_triggered();
+    ASSERT_EQ(prompts->prompts().size(), 3);
+    EXPECT_EQ(prompts->prompts().at(2).text, QStringLiteral("Export tool creation failed."));
+    EXPECT_EQ(bench.records[JsonExport].createCalls, 0);
+}
+
+TEST_F(WindowCommands, ObjImportShowsTheToolsParametersAndRunsItWhenAccepted)
+{
+    registerSlot(ObjImport);
+    LTNGObject *object = addObject(QStringLiteral("Chair"));
+    ASSERT_NE(object, nullptr);
+    core->projectAccessor()->setSelectedObjects({object});
+
+    // Rejected: nothing is imported.
+    DialogInspector inspector;
+    prompts->finishDialog(0);
+    window->actionImportOBJ_triggered();
+    const SlotRecord &import = bench.records[ObjImport];
+    EXPECT_EQ(import.statusGraphs, QList<const OVNodeGraph *>({root})); // the root alone
+    ASSERT_EQ(prompts->prompts().size(), 1);
+    const OVPrompt &dialog = prompts->prompts().at(0);
+    EXPECT_EQ(dialog.kind, OVPrompt::Dialog);
+    EXPECT_EQ(dialog.title, QStringLiteral("OBJ Import Tool Parameters"));
+    ASSERT_EQ(inspector.dialogClasses, QStringList({QStringLiteral("LTParamDialog")}));
+    EXPECT_NE(inspector.parameterContainers.at(0), nullptr);
+    // 200 pixels wider than the dialog asks for.
+    EXPECT_EQ(inspector.dialogWidths.at(0), inspector.dialogHintWidths.at(0) + 200);
+    EXPECT_EQ(import.createCalls, 0);
+
+    // Accepted: the tool is made with the dialog's container for the selected objects.
+    prompts->finishDialog(1);
+    window->actionImportOBJ_triggered();
+    ASSERT_EQ(import.createCalls, 1);
+    // The tool gets the container the dialog showed.
+    ASSERT_EQ(inspector.parameterContainers.size(), 2);
+    EXPECT_EQ(import.createContainer, inspector.parameterContainers.at(1));
+    EXPECT_EQ(import.createGraphs,
+        QList<OVNodeGraph *>({dynamic_cast<OVNodeGraph *>(object->nodeGraph())}));
+}
+
+TEST_F(WindowCommands, ObjImportWithoutAWorkingToolShowsNoDialog)
+{
+    // The row waits for its library: no dialog, no status asked.
+    window->actionImportOBJ_triggered();
+    EXPECT_TRUE(prompts->prompts().isEmpty());
+    EXPECT_EQ(bench.records[ObjImport].statusCalls, 0);
+
+    // Registered, but its status hands out no container: no dialog over nothing.
+    registerSlot(ObjImport);
+    bench.records[ObjImport].handsOutContainer = false;
+    window->actionImportOBJ_triggered();
+    EXPECT_EQ(bench.records[ObjImport].statusCalls, 1);
+    EXPECT_TRUE(prompts->prompts().isEmpty());
+    EXPECT_EQ(bench.records[ObjImport].createCalls, 0);
+}
+
+TEST_F(WindowCommands, DialogsOfTemplatesScriptsAndPreferencesRunModallyThroughThePrompts)
+{
+    DialogInspector inspector;
+    prompts->finishDialog(0);
+    window->on_actionCheckForTemplates_triggered();
+    prompts->finishDialog(0);
+    window->on_actionScriptDownload_triggered();
+    prompts->finishDialog(1);
+    window->on_actionPreferences_triggered();
+    prompts->finishDialog(0);
+    window->on_actionPreferences_triggered();
+
+    ASSERT_EQ(prompts->prompts().size(), 4);
+    EXPECT_EQ(inspector.dialogClasses,
+        QStringList({QStringLiteral("OVDatabaseDialog"), QStringLiteral("OVScriptDownloadDialog"),
+            QStringLiteral("OVPreferencesDialog"), QStringLiteral("OVPreferencesDialog")}));
+    for (const OVPrompt &prompt : prompts->prompts()) {
+        EXPECT_EQ(prompt.kind, OVPrompt::Dialog);
+        EXPECT_EQ(prompt.parent, window.get());
+    }
+}
+
+TEST_F(WindowCommands, NewWithTheSaveQuestionCancelledChangesNothing)
+{
+    LTNGObject *object = addObject(QStringLiteral("Chair"));
+    ASSERT_NE(object, nullptr);
+    core->setName(QStringLiteral("/p/kept.ovg"));
+    core->setModified(true);
+    const int objects = core->objectList().size();
+
+    prompts->pressButton(QMessageBox::Cancel);
+    EXPECT_FALSE(window->on_actionNew_triggered());
+    EXPECT_EQ(prompts->pendingAnswers(), 0); // the question was asked
+    EXPECT_EQ(core->name(), QStringLiteral("/p/kept"));
+    EXPECT_TRUE(core->isModified());
+    EXPECT_EQ(core->objectList().size(), objects);
+    EXPECT_TRUE(core->objectList().contains(object));
+}
+
+TEST_F(WindowCommands, NewGivesAnUntitledUnmodifiedEmptyScene)
+{
+    LTNGObject *object = addObject(QStringLiteral("Chair"));
+    ASSERT_NE(object, nullptr);
+    core->setName(QStringLiteral("/p/old.ovg"));
+    core->setModified(false);
+    const int objects = core->objectList().size();
+
+    EXPECT_TRUE(window->on_actionNew_triggered());
+    EXPECT_EQ(core->name(), QStringLiteral("Untitled"));
+    EXPECT_FALSE(core->isModified());
+    EXPECT_EQ(core->objectList().size(), objects - 1); // the chair went
+    EXPECT_EQ(core->tracer()->graph(), root);
+    EXPECT_TRUE(prompts->prompts().isEmpty()); // an unmodified scene is not asked about
+}
+
+TEST_F(WindowCommands, SaveSaveIncAndSaveAsWriteUnderTheNamesTheySay)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString base = folder.path() + QStringLiteral("/house_09");
+    core->setName(base + QStringLiteral(".ovg"));
+    core->setModified(true);
+
+    // Save writes to the file the project came from.
+    window->on_actionSave_triggered();
+    EXPECT_TRUE(QFile::exists(base + QStringLiteral(".ovg")));
+
+    // Save Inc.: house_09 -> house_10 -> house_11, each becoming the scene's name.
+    window->on_actionSaveInc_triggered();
+    EXPECT_TRUE(QFile::exists(folder.path() + QStringLiteral("/house_10.ovg")));
+    EXPECT_EQ(core->name(), folder.path() + QStringLiteral("/house_10"));
+    window->on_actionSaveInc_triggered();
+    EXPECT_TRUE(QFile::exists(folder.path() + QStringLiteral("/house_11.ovg")));
+    EXPECT_EQ(core->name(), folder.path() + QStringLiteral("/house_11"));
+
+    // Save As asks for the name.
+    const QString other = folder.path() + QStringLiteral("/other.ovg");
+    prompts->chooseFile(other);
+    window->on_actionSaveAs_triggered();
+    ASSERT_EQ(prompts->prompts().size(), 1);
+    EXPECT_EQ(prompts->prompts().at(0).kind, OVPrompt::SaveFile);
+    EXPECT_TRUE(QFile::exists(other));
+    EXPECT_EQ(core->name(), folder.path() + QStringLiteral("/other"));
+
+    // Open asks for the file and makes it the scene's name.
+    prompts->chooseFile(folder.path() + QStringLiteral("/house_10.ovg"));
+    window->on_actionOpen_triggered();
+    ASSERT_EQ(prompts->prompts().size(), 2);
+    EXPECT_EQ(prompts->prompts().at(1).kind, OVPrompt::OpenFile);
+    EXPECT_EQ(core->name(), folder.path() + QStringLiteral("/house_10"));
+}

@@ -1,0 +1,575 @@
+// The main window's Help menu, skin choice, Script menu and start-up checks: the rules that read
+// the web service's version and script-list replies (hand-made reply maps, expected values worked
+// out from the rules: versions compare as doubles, text that is no number is 0), the same replies
+// arriving at the window's requests, the help windows over the shipped collections of the copied
+// resources folder and the local pages handed to the desktop (captured by a URL handler), the
+// skin choice and the next start's skin, and the Script Editor and Script Shell windows.
+
+#include "windowtestsupport.h"
+
+#include "greyskin.h"
+#include "ovcore.h"
+#include "ovnewversiondialog.h"
+#include "ovprojectbrowser.h"
+#include "ovpseudodockwidget.h"
+#include "ovscript.h"
+#include "ovscripteditdialog.h"
+#include "ovscriptshelldialog.h"
+#include "ovstartup.h"
+#include "ovwebreplies.h"
+
+#include "lton_tooltables.h"
+#include "ltui_help.h"
+#include "ltui_paths.h"
+#include "ltui_styleparser.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <QUuid>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <set>
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Reply rules
+
+TEST(ProductVersionReply, NewerOnlyWhenTheReportedNumberIsGreaterThanOwn)
+{
+    struct Case
+    {
+        const char *reported;
+        bool newer;
+    };
+    const Case cases[] = {
+        {"1.6", false}, // 1.6 > 1.6 is false
+        {"1.5", false}, // 1.5 < 1.6
+        {"1.61", true}, // 1.61 > 1.6
+        {"2", true}, // 2 > 1.6
+        {"1.60", false}, // the same number as 1.6
+        {"", false}, // no number: 0
+        {"v2", false}, // no number: 0
+        {"0", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reported);
+        EXPECT_EQ(isNewerProductVersion(
+                      QString::fromLatin1(c.reported), QString::fromLatin1(ovaldraProductVersion)),
+            c.newer);
+    }
+    EXPECT_STREQ(ovaldraProductVersion, "1.6");
+}
+
+TEST(ProductVersionReply, TheVersionIsTheReplysVersionEntryAsText)
+{
+    EXPECT_EQ(reportedProductVersion({{"version", "1.61"}}), QStringLiteral("1.61"));
+    EXPECT_EQ(reportedProductVersion({{"version", 2}}), QStringLiteral("2"));
+    EXPECT_EQ(reportedProductVersion({{"product", "ovaldra"}}), QString());
+    EXPECT_EQ(reportedProductVersion({}), QString());
+}
+
+QVariantMap scriptEntry(const char *uuid, const char *version)
+{
+    QVariantMap entry;
+    if (uuid)
+        entry.insert(QStringLiteral("uuid"), QString::fromLatin1(uuid));
+    entry.insert(QStringLiteral("version"), QString::fromLatin1(version));
+    return entry;
+}
+
+TEST(ScriptListReply, CountsScriptsThatAreNotLocalOrNewerThanTheLocalCopy)
+{
+    // Local scripts: {a} at 00.100, {b} at 00.200, {c} at 01.000.
+    const std::map<QString, QString> local
+        = {{"{a}", "00.100"}, {"{b}", "00.200"}, {"{c}", "01.000"}};
+    const LocalScriptVersion lookup = [&local](const QString &uuid) -> std::optional<QString> {
+        const auto found = local.find(uuid);
+        if (found == local.end())
+            return std::nullopt;
+        return found->second;
+    };
+
+    struct Case
+    {
+        const char *name;
+        QVariantMap reply;
+        int count;
+    };
+    const Case cases[] = {
+        // {a}: 0.1 < 0.2 counts; {x}: not local, counts.
+        {"one updated, one unknown",
+            {{"1", scriptEntry("{a}", "00.200")}, {"2", scriptEntry("{x}", "00.100")}}, 2},
+        // {a} 0.1 == 0.1, {b} 0.2 > 0.1, {c} 1.0 == 1.0: none is newer.
+        {"all local and not newer",
+            {{"1", scriptEntry("{a}", "00.100")}, {"2", scriptEntry("{b}", "00.100")},
+                {"3", scriptEntry("{c}", "1")}},
+            0},
+        {"empty reply", {}, 0},
+        // No uuid matches no local script.
+        {"entry without uuid", {{"1", scriptEntry(nullptr, "00.001")}}, 1},
+        // A version that is no number is 0, not newer than 0.1.
+        {"version no number", {{"1", scriptEntry("{a}", "new")}}, 0},
+        // 0.2 < 1.0: newer.
+        {"newer across the dot", {{"1", scriptEntry("{b}", "01.000")}}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(countNewOrUpdatedScripts(c.reply, lookup), c.count);
+    }
+    // Without local scripts every entry counts.
+    EXPECT_EQ(countNewOrUpdatedScripts(cases[0].reply, LocalScriptVersion()), 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window fixture
+
+// Answers the one new-version notice of a case and remembers what it said; every other prompt
+// goes to the scripted prompts installed before it.
+class VersionNoticeProbe : public OVPromptResponder
+{
+public:
+    VersionNoticeProbe() { m_previous = OVUserPrompts::setResponder(this); }
+    ~VersionNoticeProbe() override { OVUserPrompts::setResponder(m_previous); }
+
+    OVPromptAnswer answer(const OVPrompt &prompt) override
+    {
+        auto *notice = qobject_cast<OVNewVersionDialog *>(prompt.dialog);
+        if (!notice)
+            return m_previous->answer(prompt);
+        ++notices;
+        title = notice->windowTitle();
+        version = notice->version();
+        if (auto *label = notice->findChild<QLabel *>(QStringLiteral("textLabel")))
+            text = label->text();
+        OVPromptAnswer result;
+        result.dialogResult = QDialog::Accepted;
+        return result;
+    }
+
+    int notices = 0;
+    QString title;
+    QString version;
+    QString text;
+
+private:
+    OVPromptResponder *m_previous = nullptr;
+};
+
+// Receives the URLs handed to the desktop while it exists.
+class DesktopUrls : public QObject
+{
+    Q_OBJECT
+
+public:
+    DesktopUrls()
+    {
+        for (const char *scheme : {"file", "http", "https"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+    }
+    ~DesktopUrls() override
+    {
+        for (const char *scheme : {"file", "http", "https"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
+class WindowHelp : public WindowTest
+{
+protected:
+    // The help windows of the main window, oldest first.
+    QList<LTHelp *> helpWindows() const
+    {
+        QList<LTHelp *> found;
+        for (QObject *child : window->children()) {
+            if (auto *help = qobject_cast<LTHelp *>(child))
+                found << help;
+        }
+        return found;
+    }
+    // The text of the page a help window shows.
+    static QString shownPage(LTHelp *help)
+    {
+        auto *browser = help->findChild<LTHelpBrowser *>();
+        return browser ? browser->toPlainText() : QString();
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Version and script-list replies at the window
+
+TEST_F(WindowHelp, VersionRepliesShowTheNoticeOnlyForANewerVersion)
+{
+    QSettings().setValue(
+        QStringLiteral("Web::BaseAddress"), QStringLiteral("http://content.example"));
+    OVMainWindow *w = buildWindow();
+    w->finishSplashScreen();
+
+    struct Case
+    {
+        const char *version;
+        bool notice;
+    };
+    const Case cases[] = {{"1.6", false}, {"1.5", false}, {"1.61", true}, {"2", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.version);
+        VersionNoticeProbe probe;
+        w->productVersionRequest.receiveReply({{"version", QString::fromLatin1(c.version)}});
+        EXPECT_EQ(probe.notices, c.notice ? 1 : 0);
+        if (c.notice) {
+            EXPECT_EQ(probe.title, QStringLiteral("New Version"));
+            EXPECT_EQ(probe.version, QString::fromLatin1(c.version));
+            EXPECT_EQ(probe.text,
+                QStringLiteral("A new version of Ovaldra 3D (v%1) is available. Please update "
+                               "your local copy.")
+                    .arg(QString::fromLatin1(c.version)));
+        }
+    }
+    // A reply without a version, or no reply at all, shows nothing.
+    VersionNoticeProbe probe;
+    w->productVersionRequest.receiveReply({{"product", "ovaldra"}});
+    w->productVersionRequest.receiveReply({});
+    EXPECT_EQ(probe.notices, 0);
+    EXPECT_TRUE(prompts->prompts().isEmpty());
+}
+
+TEST_F(WindowHelp, ScriptListCountsGoToTheStatusBar)
+{
+    OVMainWindow *w = buildWindow();
+    w->getScriptList();
+    EXPECT_EQ(w->apiInteractor.executedMethods(), QStringList {"get_ov_scripts"});
+
+    // No script is stored here, so both entries count.
+    w->scriptListRequest.receiveReply(
+        {{"a", scriptEntry("{1b4e28ba-2fa1-11d2-883f-0016d3cca427}", "00.200")},
+            {"b", scriptEntry("{9a3f7c10-0000-4000-8000-000000000001}", "00.100")}});
+    EXPECT_EQ(w->statusBar()->currentMessage(),
+        QStringLiteral("There are 2 new or updated Scripts Available! Scripts extend Ovaldra. "
+                       "Please download via Menu \"Script / Script Download...\""));
+
+    // An empty reply shows nothing.
+    w->statusBar()->clearMessage();
+    w->scriptListRequest.receiveReply({});
+    EXPECT_TRUE(w->statusBar()->currentMessage().isEmpty());
+    EXPECT_TRUE(prompts->prompts().isEmpty());
+}
+
+// Asking for the list again must not handle each reply once more: a probe connected between the
+// first and the second call clears the message, so a handler connected by the second call would
+// write it again.
+TEST_F(WindowHelp, ASecondScriptListRequestHandlesTheReplyOnce)
+{
+    OVMainWindow *w = buildWindow();
+    w->getScriptList();
+    int probeCalls = 0;
+    QObject::connect(&w->scriptListRequest, &AbstractApiMethod::finished, w, [w, &probeCalls] {
+        ++probeCalls;
+        w->statusBar()->clearMessage();
+    });
+    w->getScriptList();
+    EXPECT_EQ(
+        w->apiInteractor.executedMethods(), (QStringList {"get_ov_scripts", "get_ov_scripts"}));
+
+    w->scriptListRequest.receiveReply({{"a", scriptEntry("{x}", "00.100")}});
+    EXPECT_EQ(probeCalls, 1);
+    EXPECT_TRUE(w->statusBar()->currentMessage().isEmpty())
+        << qPrintable(w->statusBar()->currentMessage());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Skins
+
+TEST_F(WindowHelp, ChoosingBlackStoresItAndAsksForARestart)
+{
+    OVMainWindow *w = buildWindow();
+    ASSERT_NE(w->viewSkinMenu, nullptr);
+    QAction *black = nullptr;
+    for (QAction *action : w->viewSkinMenu->actions()) {
+        if (action->text() == QStringLiteral("Black"))
+            black = action;
+    }
+    ASSERT_NE(black, nullptr);
+    const QPalette before = w->palette();
+
+    prompts->pressButton(QMessageBox::Ok);
+    black->trigger();
+
+    EXPECT_EQ(QSettings().value(QStringLiteral("General::CurrentTheme")).toString(),
+        QStringLiteral("skin_black"));
+    ASSERT_EQ(prompts->prompts().size(), 1);
+    const OVPrompt &shown = prompts->prompts().constFirst();
+    EXPECT_EQ(shown.kind, OVPrompt::Message);
+    EXPECT_EQ(shown.icon, QMessageBox::Warning);
+    EXPECT_EQ(shown.title, QStringLiteral("The skin has been changed"));
+    EXPECT_EQ(shown.text, QStringLiteral("Please restart to activate the new skin."));
+    EXPECT_EQ(shown.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    // The running window keeps its look.
+    EXPECT_EQ(w->palette(), before);
+
+    // The next start loads the stored skin as main does, and it is the black one, not the
+    // fallback.
+    {
+        LTStyleParser parser;
+        const QString stored
+            = QSettings().value(QStringLiteral("General::CurrentTheme")).toString();
+        EXPECT_EQ(loadProgramSkin(resourcesPath(), stored, parser), QStringLiteral("skin_black"));
+    }
+    ASSERT_TRUE(useGreySkin());
+
+    // The rebuilt View menu's Gray entry stores the grey skin.
+    w->setupViewMenu();
+    prompts->pressButton(QMessageBox::Ok);
+    w->viewSkinMenu->actions().constFirst()->trigger();
+    EXPECT_EQ(QSettings().value(QStringLiteral("General::CurrentTheme")).toString(),
+        QStringLiteral("skin_gray"));
+    EXPECT_EQ(prompts->prompts().size(), 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Script menu
+
+TEST_F(WindowHelp, ScriptSlotsReadEmptyWithoutScriptsAndRunNothing)
+{
+    OVMainWindow *w = buildWindow();
+    QAction *const slotActions[5] = {w->ui.actionScriptSlot1, w->ui.actionScriptSlot2,
+        w->ui.actionScriptSlot3, w->ui.actionScriptSlot4, w->ui.actionScriptSlot5};
+    for (QAction *slot : slotActions)
+        slot->setText(QStringLiteral("stale"));
+
+    emit w->ui.menuScript->aboutToShow();
+    for (QAction *slot : slotActions) {
+        EXPECT_EQ(slot->text(), QStringLiteral("Script: <Empty>"));
+        slot->trigger();
+    }
+    w->executeScript(nullptr);
+    EXPECT_TRUE(prompts->prompts().isEmpty());
+}
+
+// A script runs through its own modal dialog, parented to the window.
+TEST_F(WindowHelp, AScriptRunsThroughItsDialog)
+{
+    OVMainWindow *w = buildWindow();
+    OVScript script;
+    prompts->finishDialog(QDialog::Accepted);
+    w->executeScript(&script);
+    ASSERT_EQ(prompts->prompts().size(), 1);
+    EXPECT_EQ(prompts->prompts().constFirst().kind, OVPrompt::Dialog);
+    EXPECT_EQ(prompts->prompts().constFirst().parent, w);
+    EXPECT_EQ(prompts->prompts().constFirst().title, QStringLiteral("Script"));
+    EXPECT_EQ(prompts->pendingAnswers(), 0);
+}
+
+TEST_F(WindowHelp, ScriptEditorAndShellAreOneWindowEachPerCore)
+{
+    OVMainWindow *w = buildWindow();
+    ASSERT_EQ(w->core->scriptEditDialog(), nullptr);
+    ASSERT_EQ(w->core->scriptShellDialog(), nullptr);
+
+    w->ui.actionShowScriptEditDialog->trigger();
+    QWidget *editor = w->core->scriptEditDialog();
+    ASSERT_NE(qobject_cast<OVScriptEditDialog *>(editor), nullptr);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->parentWidget(), w);
+    w->ui.actionShowScriptEditDialog->trigger();
+    EXPECT_EQ(w->core->scriptEditDialog(), editor);
+    EXPECT_EQ(w->findChildren<OVScriptEditDialog *>().size(), 1);
+
+    w->ui.actionShowScriptShellDialog->trigger();
+    w->ui.actionShowScriptShellDialog->trigger();
+    QWidget *shell = w->core->scriptShellDialog();
+    ASSERT_NE(qobject_cast<OVScriptShellDialog *>(shell), nullptr);
+    EXPECT_TRUE(shell->isVisible());
+    EXPECT_EQ(w->findChildren<OVScriptShellDialog *>().size(), 1);
+    EXPECT_TRUE(prompts->prompts().isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Help
+
+TEST_F(WindowHelp, TheThreeCollectionsOpenOnTheirIntroduction)
+{
+    OVMainWindow *w = buildWindow();
+    struct Case
+    {
+        QAction *action;
+        const char *title;
+        const char *collection;
+    };
+    const Case cases[] = {
+        {w->ui.actionHelp, "Ovaldra Guide", "ovaldra_en.qhc"},
+        {w->ui.actionNLPArtistGuide, "NLP Artist Guide", "nlp_artists_guide_en.qhc"},
+        {w->ui.actionNLPUserGuide, "NLP User Guide", "nlp_user_guide_en.qhc"},
+    };
+    int opened = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        ASSERT_TRUE(QFileInfo(QDir(resourcesPath()), QString::fromLatin1(c.collection)).isFile());
+        c.action->trigger();
+        ++opened;
+        const QList<LTHelp *> windows = helpWindows();
+        ASSERT_EQ(windows.size(), opened);
+        LTHelp *help = windows.constLast();
+        EXPECT_EQ(help->windowTitle(), QString::fromLatin1(c.title));
+        EXPECT_TRUE(help->isVisible());
+        EXPECT_TRUE(shownPage(help).startsWith(QStringLiteral("Introduction")))
+            << qPrintable(shownPage(help));
+    }
+    // Every request opens one more window; a closed one goes.
+    w->ui.actionHelp->trigger();
+    EXPECT_EQ(helpWindows().size(), 4);
+    helpWindows().constLast()->close();
+    runPendingEvents();
+    EXPECT_EQ(helpWindows().size(), 3);
+}
+
+TEST_F(WindowHelp, EverySettingsPanelsHelpButtonOpensItsOwnPage)
+{
+    OVMainWindow *w = buildWindow();
+    const std::set<QString> panelNames = {"Project Browser", "Object Browser", "Material Browser",
+        "Node Browser", "Tool Browser", "Script Browser", "Component Browser", "Snap Settings",
+        "UV Paint", "Render Settings", "Animation Settings", "World Settings", "History"};
+    ASSERT_NE(w->settingsSelectorGroup, nullptr);
+    std::set<QString> headings;
+    int requests = 0;
+    for (QAbstractButton *button : w->settingsSelectorGroup->buttons()) {
+        w->settingsSelectorClicked(button);
+        w->settingsDock->helpRequested();
+        ++requests;
+        ASSERT_EQ(helpWindows().size(), requests);
+        LTHelp *help = helpWindows().constLast();
+        EXPECT_EQ(help->windowTitle(), QStringLiteral("Ovaldra Guide"));
+        const QString heading = shownPage(help).section(QLatin1Char('\n'), 0, 0);
+        EXPECT_EQ(panelNames.count(heading), 1u) << qPrintable(heading);
+        headings.insert(heading);
+    }
+    // The buttons reach every panel's page (the "Tools" button shows the Tool Browser too).
+    EXPECT_EQ(headings, panelNames);
+}
+
+// Every tag the tool buttons open (Control-click, the tool browser's help button) and the pane
+// title bars' "Viewports" has a page of its own in the guide, headed with the tool's name.
+TEST_F(WindowHelp, EveryToolsHelpTagHasAPage)
+{
+    OVMainWindow *w = buildWindow();
+    using LTOVNodes::BuiltinTools;
+    int tags = 0;
+    for (int table = BuiltinTools::NodeTransform; table <= BuiltinTools::ExtrudeObjectTool;
+         ++table) {
+        for (const LTOVNodes::ToolDescriptor *row
+             = BuiltinTools::table(static_cast<BuiltinTools::Table>(table));
+             row && row->create; ++row) {
+            SCOPED_TRACE(qPrintable(row->helpTag));
+            w->activateHelpTag(row->helpTag);
+            LTHelp *help = helpWindows().constLast();
+            EXPECT_TRUE(shownPage(help).startsWith(row->name)) << qPrintable(shownPage(help));
+            help->close();
+            runPendingEvents();
+            ++tags;
+        }
+    }
+    EXPECT_GT(tags, 80);
+
+    w->helpRequestedFromSendingEditor();
+    EXPECT_TRUE(shownPage(helpWindows().constLast()).startsWith(QStringLiteral("Viewports")));
+}
+
+// Control held: a left tool-bar button opens its tool's page and neither starts nor ends a tool.
+TEST_F(WindowHelp, ControlClickOnAToolButtonOpensItsPage)
+{
+    OVMainWindow *w = buildWindow();
+    const LTOVNodes::ToolDescriptor *group = LTOVNodes::BuiltinTools::find(
+        QUuid(QStringLiteral("{15e17092-8e3e-438c-98a8-f958d75102d1}")));
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->helpTag, QStringLiteral("Group"));
+    QAction button(QStringLiteral("Group"), w);
+    w->core->getToolActions().insert(group, &button);
+    const LTOVNodes::ToolDescriptor *running = w->core->currentToolDescriptor();
+
+    // A native window, so that key events reach the application's modifier state.
+    w->winId();
+    QWindow *handle = w->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    QTest::keyPress(handle, Qt::Key_Control, Qt::ControlModifier);
+    ASSERT_TRUE(QApplication::keyboardModifiers() & Qt::ControlModifier);
+    w->actionLeftToolBarTriggered(&button);
+    QTest::keyRelease(handle, Qt::Key_Control, Qt::NoModifier);
+    w->core->getToolActions().remove(group);
+
+    ASSERT_EQ(helpWindows().size(), 1);
+    EXPECT_EQ(helpWindows().constFirst()->windowTitle(), QStringLiteral("Ovaldra Guide"));
+    EXPECT_TRUE(shownPage(helpWindows().constFirst()).startsWith(QStringLiteral("Group")));
+    EXPECT_EQ(w->core->currentToolDescriptor(), running);
+}
+
+// The project browser's request runs the scene context menu: the menu is about to show once (a
+// popup closes at once when the test display grants it no grab, so only its start is seen) and
+// is not left open.
+TEST_F(WindowHelp, TheProjectBrowsersContextMenuRequestRunsTheSceneMenu)
+{
+    OVMainWindow *w = buildWindow();
+    int shows = 0;
+    QObject::connect(&w->viewportMenu, &QMenu::aboutToShow, [&shows] { ++shows; });
+    // Should the popup stay open, it is closed on the next pass of the event loop.
+    QTimer::singleShot(0, w, [w] { w->viewportMenu.close(); });
+    emit w->projectBrowser->showContextMenu(QPoint(40, 30));
+    EXPECT_EQ(shows, 1);
+    EXPECT_FALSE(w->viewportMenu.isVisible());
+}
+
+TEST_F(WindowHelp, AboutRunsTheAboutBoxModally)
+{
+    OVMainWindow *w = buildWindow();
+    prompts->finishDialog(QDialog::Accepted);
+    w->ui.actionAbout->trigger();
+    ASSERT_EQ(prompts->prompts().size(), 1);
+    const OVPrompt &shown = prompts->prompts().constFirst();
+    EXPECT_EQ(shown.kind, OVPrompt::Dialog);
+    EXPECT_EQ(shown.parent, w);
+    EXPECT_EQ(shown.title, QStringLiteral("About Ovaldra"));
+}
+
+TEST_F(WindowHelp, GuideAndReferenceOpenLocalPagesWithTheDesktop)
+{
+    OVMainWindow *w = buildWindow();
+    DesktopUrls desktop;
+    w->ui.actionQuickStartGuide->trigger();
+    w->ui.actionTutorial->trigger();
+    w->ui.actionScriptReference->trigger();
+
+    const QDir resources(resourcesPath());
+    const QStringList expected = {resources.absoluteFilePath(QStringLiteral("quickstart.html")),
+        resources.absoluteFilePath(QStringLiteral("tutorial.html")),
+        resources.absoluteFilePath(QStringLiteral("scriptapi_html/index.html"))};
+    ASSERT_EQ(desktop.urls.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(qPrintable(expected[i]));
+        EXPECT_TRUE(desktop.urls[i].isLocalFile());
+        EXPECT_EQ(desktop.urls[i].toLocalFile(), expected[i]);
+        EXPECT_TRUE(QFileInfo(expected[i]).isFile());
+    }
+    EXPECT_TRUE(prompts->prompts().isEmpty());
+}
+
+} // namespace
+
+#include "windowhelp_test.moc"
