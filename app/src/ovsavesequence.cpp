@@ -219,8 +219,9 @@ void OVSaveSequence::on_fileNameEdit_textEdited(const QString &text)
 
 void OVSaveSequence::on_directoryPushButton_clicked()
 {
+    // The folder is kept as the user sees it, a link by its own path.
     const QString chosen = OVUserPrompts::existingDirectory(
-        this, tr("Choose Export Directory"), ui->directoryEdit->text());
+        this, tr("Choose Export Directory"), ui->directoryEdit->text(), false);
     if (chosen.isEmpty())
         return;
     QSettings().setValue(QLatin1String(locationKey), chosen);

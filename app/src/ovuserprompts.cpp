@@ -109,11 +109,22 @@ QString saveFileName(QWidget *parent, const QString &caption, const QString &fol
     return QFileDialog::getSaveFileName(parent, caption, folder, filter, selectedFilter);
 }
 
-QString existingDirectory(QWidget *parent, const QString &caption, const QString &folder)
+QString existingDirectory(
+    QWidget *parent, const QString &caption, const QString &folder, bool resolveSymlinks)
 {
-    if (currentResponder)
-        return askForFile(OVPrompt::Directory, parent, caption, folder, QString(), nullptr);
-    return QFileDialog::getExistingDirectory(parent, caption, folder);
+    if (currentResponder) {
+        OVPrompt prompt;
+        prompt.kind = OVPrompt::Directory;
+        prompt.parent = parent;
+        prompt.title = caption;
+        prompt.folder = folder;
+        prompt.resolveSymlinks = resolveSymlinks;
+        return currentResponder->answer(prompt).text;
+    }
+    QFileDialog::Options options = QFileDialog::ShowDirsOnly;
+    if (!resolveSymlinks)
+        options |= QFileDialog::DontResolveSymlinks;
+    return QFileDialog::getExistingDirectory(parent, caption, folder, options);
 }
 
 QString text(QWidget *parent, const QString &title, const QString &label, const QString &proposed,

@@ -36,6 +36,7 @@ struct OVPrompt
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     QString folder; // start folder or file of a file dialog; the proposed text of a text query
     QString filter; // file-type filter list, ";;"-separated
+    bool resolveSymlinks = true; // a Directory prompt answers a linked folder by its target
     QDialog *dialog = nullptr; // the dialog of a Dialog prompt
 };
 
@@ -84,7 +85,9 @@ QString openFileName(QWidget *parent, const QString &caption, const QString &fol
     const QString &filter, QString *selectedFilter = nullptr);
 QString saveFileName(QWidget *parent, const QString &caption, const QString &folder,
     const QString &filter, QString *selectedFilter = nullptr);
-QString existingDirectory(QWidget *parent, const QString &caption, const QString &folder);
+// Folders only; with resolveSymlinks false a linked folder is answered by its own path.
+QString existingDirectory(
+    QWidget *parent, const QString &caption, const QString &folder, bool resolveSymlinks = true);
 
 // One line of text, proposed as text; *accepted (when given) tells OK from Cancel. Answers the
 // text entered, or an empty string after Cancel.

@@ -459,6 +459,7 @@ TEST_F(SaveSequenceTest, LocateAndTheFieldsPersistAcrossOpenings)
         EXPECT_EQ(question.kind, OVPrompt::Directory);
         EXPECT_EQ(question.title, QStringLiteral("Choose Export Directory"));
         EXPECT_EQ(question.folder, documents);
+        EXPECT_FALSE(question.resolveSymlinks);
         EXPECT_EQ(form->directoryEdit->text(), chosen);
 
         form->directoryPushButton->click();
