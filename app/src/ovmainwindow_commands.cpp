@@ -78,19 +78,6 @@ const LTOVNodes::ToolDescriptor *workingToolOfUuid(LTNodes::NodeGraph *graph, co
     return tool;
 }
 
-// The scene graphs of the objects, in order; objects without one are left out.
-QList<const LTOVNodes::OVNodeGraph *> graphsOf(const QList<LTNGObject *> &objects)
-{
-    QList<const LTOVNodes::OVNodeGraph *> graphs;
-    for (LTNGObject *object : objects) {
-        auto *graph
-            = object ? dynamic_cast<LTOVNodes::OVNodeGraph *>(object->nodeGraph()) : nullptr;
-        if (graph)
-            graphs.append(graph);
-    }
-    return graphs;
-}
-
 // The folder remembered under key, empty when there is none.
 QString rememberedFolder(const char *key)
 {
@@ -290,7 +277,7 @@ void OVMainWindow::runExport(const InterchangeExport &row)
     }
 
     const QList<LTNGObject *> selected = core->selectedObjects();
-    QList<const LTOVNodes::OVNodeGraph *> graphs = graphsOf(selected);
+    QList<const LTOVNodes::OVNodeGraph *> graphs = OVUtilities::sceneGraphsOf(selected);
     if (graphs.isEmpty())
         graphs.append(root);
     const LTOVNodes::ToolDescriptor *tool

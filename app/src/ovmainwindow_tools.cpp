@@ -56,19 +56,6 @@ bool handsOverContainer(const LTOVNodes::ToolDescriptor *descriptor)
     return descriptor && descriptor->uuid != cameraToolUuid;
 }
 
-// The scene graphs of the objects, in order; objects without one are left out.
-QList<const LTOVNodes::OVNodeGraph *> graphsOf(const QList<LTNGObject *> &objects)
-{
-    QList<const LTOVNodes::OVNodeGraph *> graphs;
-    for (LTNGObject *object : objects) {
-        auto *graph
-            = object ? dynamic_cast<LTOVNodes::OVNodeGraph *>(object->nodeGraph()) : nullptr;
-        if (graph)
-            graphs.append(graph);
-    }
-    return graphs;
-}
-
 int toolStatus(const LTOVNodes::ToolDescriptor *descriptor,
     const QList<const LTOVNodes::OVNodeGraph *> &graphs,
     VAZevir::IParameterContainer **container = nullptr)
@@ -133,7 +120,8 @@ void OVMainWindow::displayLeftToolBarTools(LTNodes::NodeGraph *toolGraph)
     const QList<const LTOVNodes::ToolDescriptor *> *tools
         = graph ? graph->availableToolList() : nullptr;
     if (tools && core) {
-        QList<const LTOVNodes::OVNodeGraph *> graphs = graphsOf(core->selectedObjects());
+        QList<const LTOVNodes::OVNodeGraph *> graphs
+            = OVUtilities::sceneGraphsOf(core->selectedObjects());
         if (graphs.isEmpty())
             graphs.append(graph);
         QMap<const LTOVNodes::ToolDescriptor *, QAction *> &toolActions = core->getToolActions();
@@ -182,7 +170,7 @@ void OVMainWindow::actionLeftToolBarTriggered(QAction *action)
         return;
 
     const QList<LTNGObject *> selected = core->selectedObjects();
-    QList<const LTOVNodes::OVNodeGraph *> graphs = graphsOf(selected);
+    QList<const LTOVNodes::OVNodeGraph *> graphs = OVUtilities::sceneGraphsOf(selected);
     if (graphs.isEmpty() && core->tracer() && core->tracer()->graph())
         graphs.append(core->tracer()->graph());
     VAZevir::IParameterContainer *container = nullptr;
@@ -375,7 +363,7 @@ void OVMainWindow::noToolActive()
         return;
 
     const QList<LTNGObject *> selected = core->selectedObjects();
-    const QList<const LTOVNodes::OVNodeGraph *> graphs = graphsOf(selected);
+    const QList<const LTOVNodes::OVNodeGraph *> graphs = OVUtilities::sceneGraphsOf(selected);
     if (graphs.isEmpty())
         return;
     const QList<const LTOVNodes::ToolDescriptor *> *tools = graphs.first()->availableToolList();

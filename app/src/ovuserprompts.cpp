@@ -77,7 +77,8 @@ QMessageBox::StandardButton message(QWidget *parent, QMessageBox::Icon icon, con
 namespace {
 
 QString askForFile(OVPrompt::Kind kind, QWidget *parent, const QString &caption,
-    const QString &folder, const QString &filter, QString *selectedFilter)
+    const QString &folder, const QString &filter, QString *selectedFilter,
+    bool resolveSymlinks = true)
 {
     OVPrompt prompt;
     prompt.kind = kind;
@@ -85,6 +86,7 @@ QString askForFile(OVPrompt::Kind kind, QWidget *parent, const QString &caption,
     prompt.title = caption;
     prompt.folder = folder;
     prompt.filter = filter;
+    prompt.resolveSymlinks = resolveSymlinks;
     const OVPromptAnswer answer = currentResponder->answer(prompt);
     if (!answer.text.isEmpty() && selectedFilter && !answer.selectedFilter.isEmpty())
         *selectedFilter = answer.selectedFilter;
@@ -113,13 +115,8 @@ QString existingDirectory(
     QWidget *parent, const QString &caption, const QString &folder, bool resolveSymlinks)
 {
     if (currentResponder) {
-        OVPrompt prompt;
-        prompt.kind = OVPrompt::Directory;
-        prompt.parent = parent;
-        prompt.title = caption;
-        prompt.folder = folder;
-        prompt.resolveSymlinks = resolveSymlinks;
-        return currentResponder->answer(prompt).text;
+        return askForFile(
+            OVPrompt::Directory, parent, caption, folder, QString(), nullptr, resolveSymlinks);
     }
     QFileDialog::Options options = QFileDialog::ShowDirsOnly;
     if (!resolveSymlinks)

@@ -89,18 +89,22 @@ const LTOVNodes::ToolDescriptor *OVUtilities::getToolOfUuid(
     return tools.isEmpty() ? nullptr : tools.first();
 }
 
-bool OVUtilities::isToolOfUuidAvailable(
-    LTNodes::NodeGraph *graph, const QList<LTNGObject *> &objects, const QString &uuid)
+QList<const LTOVNodes::OVNodeGraph *> OVUtilities::sceneGraphsOf(const QList<LTNGObject *> &objects)
 {
     QList<const LTOVNodes::OVNodeGraph *> graphs;
     for (LTNGObject *object : objects) {
-        // Status functions look into every graph they are given: objects without a scene graph
-        // are left out.
         const auto *objectGraph
             = object ? dynamic_cast<const LTOVNodes::OVNodeGraph *>(object->nodeGraph()) : nullptr;
         if (objectGraph)
             graphs.append(objectGraph);
     }
+    return graphs;
+}
+
+bool OVUtilities::isToolOfUuidAvailable(
+    LTNodes::NodeGraph *graph, const QList<LTNGObject *> &objects, const QString &uuid)
+{
+    const QList<const LTOVNodes::OVNodeGraph *> graphs = sceneGraphsOf(objects);
     for (const LTOVNodes::ToolDescriptor *tool : toolsWithUuid(graph, uuid)) {
         if (!tool->status)
             continue;

@@ -25,6 +25,7 @@ class NodeGraph;
 } // namespace LTNodes
 
 namespace LTOVNodes {
+class OVNodeGraph;
 struct ToolDescriptor;
 } // namespace LTOVNodes
 
@@ -92,6 +93,9 @@ public:
     // when there is none (or sceneGraph is no scene graph).
     static const LTOVNodes::ToolDescriptor *getToolOfUuid(
         LTNodes::NodeGraph *sceneGraph, const QString &uuid);
+    // The scene graphs of objects, in order, as tool status functions take them: objects without
+    // one (and null entries) are left out, since status functions look into every graph given.
+    static QList<const LTOVNodes::OVNodeGraph *> sceneGraphsOf(const QList<LTNGObject *> &objects);
     // Whether some tool with uuid in graph's tool list answers applicable (1) or available (2) for
     // the graphs of objects.
     static bool isToolOfUuidAvailable(
