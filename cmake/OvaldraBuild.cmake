@@ -32,6 +32,8 @@ if(OVALDRA_FUZZ)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+set(OVALDRA_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/OvaldraTestSuites.cmake)
+
 # ovaldra_add_library(name [HEADER_DIR dir] SOURCES ... LIBS ...): one library per subsystem
 # folder; its public headers sit in HEADER_DIR (default src/) and are reached by file name by
 # everything that links it.
@@ -45,22 +47,62 @@ function(ovaldra_add_library name)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# ovaldra_add_tests(name SOURCES ... LIBS ... [TIMEOUT seconds] [ENVIRONMENT VAR=value]): one
-# GoogleTest executable per library, its cases discovered by CTest when the tests run (not at build
-# time) so they run in parallel. TIMEOUT limits each case, for cases whose regression would hang
-# instead of failing. ENVIRONMENT sets one more variable for each case (one only: the discovered
-# cases' properties cannot carry a list, so it goes in as an environment modification).
+# ovaldra_add_tests(name SOURCES ... LIBS ... [TIMEOUT seconds] [ENVIRONMENT VAR=value ...]
+# [CASE_COST weight] [OPENGL_SUITES regex]): one GoogleTest executable per library. CTest runs it as one test per test
+# suite ("<name>.<Suite>", each suite's cases in one process), listed when the tests run (not at
+# build time, cmake/OvaldraTestSuites.cmake) so that the suites run in parallel. TIMEOUT limits
+# each suite's run, for suites whose regression would hang instead of failing. ENVIRONMENT sets
+# variables for every suite. CASE_COST says how much one case of the program costs against a
+# plain case (1): CTest starts the costliest suites first until it has timings of its own.
+# OPENGL_SUITES matches the suites that draw through Mesa: they run without the leak checker, whose
+# pass at exit crashed in processes that had loaded Mesa's software driver (it scanned a range of
+# the driver's thread-local storage at a bogus address, "Tracer caught signal 11", after every
+# case had passed); every other suite keeps it.
 function(ovaldra_add_tests name)
-    cmake_parse_arguments(ARG "" "TIMEOUT;ENVIRONMENT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT;CASE_COST;OPENGL_SUITES" "SOURCES;LIBS;ENVIRONMENT"
+        ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
-    set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-    if(ARG_ENVIRONMENT)
-        string(REGEX REPLACE "^([^=]*)=" "\\1=set:" modification "${ARG_ENVIRONMENT}")
-        list(APPEND properties ENVIRONMENT_MODIFICATION "${modification}")
-    endif()
+    ovaldra_add_test_suites(${name} TIMEOUT ${ARG_TIMEOUT} CASE_COST ${ARG_CASE_COST}
+        OPENGL_SUITES ${ARG_OPENGL_SUITES} ENVIRONMENT ${ARG_ENVIRONMENT})
+endfunction()
+
+# ovaldra_add_test_suites(target [TIMEOUT seconds] [ENVIRONMENT VAR=value ...] [CASE_COST n]
+# [OPENGL_SUITES regex]): registers the GoogleTest program target as one CTest test per test
+# suite (see above).
+function(ovaldra_add_test_suites name)
+    cmake_parse_arguments(ARG "" "TIMEOUT;CASE_COST;OPENGL_SUITES" "ENVIRONMENT" ${ARGN})
+    set(properties "ENVIRONMENT [==[QT_QPA_PLATFORM=offscreen]==]")
+    set(modifications "")
+    foreach(assignment IN LISTS ARG_ENVIRONMENT)
+        string(REGEX REPLACE "^([^=]*)=" "\\1=set:" modification "${assignment}")
+        list(APPEND modifications "${modification}")
+    endforeach()
     if(ARG_TIMEOUT)
-        list(APPEND properties TIMEOUT ${ARG_TIMEOUT})
+        string(APPEND properties " TIMEOUT ${ARG_TIMEOUT}")
     endif()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
+    if(NOT ARG_CASE_COST)
+        set(ARG_CASE_COST 1)
+    endif()
+    set(base ${CMAKE_CURRENT_BINARY_DIR}/${name})
+    file(GENERATE OUTPUT ${base}_suites_include.cmake CONTENT
+"set(PROGRAM [==[$<TARGET_FILE:${name}>]==])
+set(NAME [==[${name}]==])
+set(OUTPUT [==[${base}_suites.cmake]==])
+set(PROPERTIES [===[${properties}]===])
+set(MODIFICATIONS [===[${modifications}]===])
+set(OPENGL_SUITES [===[${ARG_OPENGL_SUITES}]===])
+set(CASE_COST ${ARG_CASE_COST})
+set(WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+if(NOT EXISTS \"\${PROGRAM}\")
+    add_test([==[${name}.NOT_BUILT]==] [==[${name}.NOT_BUILT]==])
+    return()
+endif()
+if(NOT EXISTS \"\${OUTPUT}\" OR NOT \"\${OUTPUT}\" IS_NEWER_THAN \"\${PROGRAM}\"
+    OR NOT \"\${OUTPUT}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")
+    include([==[${OVALDRA_TEST_SUITES_SCRIPT}]==])
+endif()
+include(\"\${OUTPUT}\")
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_suites_include.cmake)
 endfunction()

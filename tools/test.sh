@@ -15,7 +15,8 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DOVALDRA_SANITIZE=ON -DOVALDRA_BUILD_TESTS=ON >/dev/null
 cmake --build "$build" --parallel "$jobs"
 
-# A sanitizer report ends the test with an error; leaks count as failures too.
+# A sanitizer report ends the test with an error; leaks count as failures too. Each test suite runs
+# as one CTest test (all its cases in one process of its program).
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp"
@@ -26,8 +27,9 @@ cd "$build"
 run=(ctest --parallel "$jobs" --output-on-failure --timeout 600)
 if command -v xvfb-run >/dev/null 2>&1; then
     export LIBGL_ALWAYS_SOFTWARE=1
-    # Mesa's software renderer draws on the calling thread alone: its worker threads made the leak
-    # checker's stop-the-world pass at exit fail now and then on a busy machine.
+    # Mesa's software renderer draws on the calling thread alone: the tiny pictures of the tests
+    # gain nothing from its worker threads, and parallel suites would only share the cores with
+    # them. The suites that draw through Mesa run without the leak checker (see ovaldra_add_tests).
     export LP_NUM_THREADS=0
     xvfb-run -a -s "-screen 0 1280x1024x24" "${run[@]}"
 else

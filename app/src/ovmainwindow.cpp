@@ -50,7 +50,8 @@ QString OVMainWindow::webBaseAddress()
     return address + QStringLiteral("/api/");
 }
 
-OVMainWindow::OVMainWindow(QSplashScreen *splashScreen, OVApplication *application)
+OVMainWindow::OVMainWindow(
+    QSplashScreen *splashScreen, OVApplication *application, int workspacePanes)
     : QMainWindow(nullptr, Qt::WindowFlags())
     , undoGroup(nullptr)
     , splash(splashScreen)
@@ -177,7 +178,7 @@ OVMainWindow::OVMainWindow(QSplashScreen *splashScreen, OVApplication *applicati
 
     core->setModified(false);
 
-    workspaceWindowCount = 4;
+    workspaceWindowCount = qMax(workspacePanes, 0);
     readViewTypes();
 
     viewModeChanged();

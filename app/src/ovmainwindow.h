@@ -156,7 +156,12 @@ public:
     // Builds the whole window (the splash screen may be null: no start-up messages). The
     // application object, when given, is read once for the file the desktop asked to open
     // before the window existed. The window shows itself, maximised, once the event loop runs.
-    OVMainWindow(QSplashScreen *splash, OVApplication *application);
+    // The workspace opens with workspacePanes panes (the program's 2 x 2; whoever builds windows
+    // that nobody looks at, such as tests of the window's other parts, may ask for none, since
+    // the OpenGL views are most of what building a window costs).
+    static constexpr int DefaultWorkspacePanes = 4;
+    OVMainWindow(QSplashScreen *splash, OVApplication *application,
+        int workspacePanes = DefaultWorkspacePanes);
     ~OVMainWindow() override;
 
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -124,6 +124,7 @@ TEST_F(WindowTest, TheEditMenuStartsWithUndoAndRedo)
 
 TEST_F(WindowTest, ConstructionBuildsDocksPanelsAndTheHiddenSharedGlWidget)
 {
+    workspacePanes = DefaultWorkspacePanes;
     OVMainWindow *w = buildWindow();
 
     EXPECT_EQ(w->contextMenuPolicy(), Qt::NoContextMenu);

@@ -442,6 +442,7 @@ TEST_F(WindowRenderTest, RenderAfterAQualityWindowTakesUpTheModelessWindowAgain)
 
 TEST_F(WindowRenderTest, ARenderFromADefaultPaneTurnedRaytracingLocksTheOtherViews)
 {
+    workspacePanes = DefaultWorkspacePanes;
     buildRenderWindow(16, 16, 0);
     const QList<LTDocumentEditor *> editors = window->documentEditors();
     ASSERT_EQ(editors.size(), 4);

@@ -53,6 +53,8 @@ void WindowTest::SetUp()
         application->pendingOpenFile.clear();
 
     prompts = std::make_unique<ScriptedPrompts>();
+    // Pictures for people to look at show the window as the program builds it.
+    workspacePanes = qEnvironmentVariableIsEmpty("OVALDRA_SCREENSHOT_DIR") ? 0 : DefaultWorkspacePanes;
 }
 
 void WindowTest::TearDown()
@@ -63,7 +65,8 @@ void WindowTest::TearDown()
 
 OVMainWindow *WindowTest::buildWindow(QSplashScreen *splash)
 {
-    window = std::make_unique<OVMainWindow>(splash, qobject_cast<OVApplication *>(qApp));
+    window = std::make_unique<OVMainWindow>(
+        splash, qobject_cast<OVApplication *>(qApp), workspacePanes);
     return window.get();
 }
 

@@ -46,8 +46,9 @@ protected:
     // Destroys the window (when built) and runs what it left for the event loop.
     void TearDown() override;
 
-    // Builds the window as main does, after the settings a case has written. splash may be null
-    // (no splash screen, as with "--nosplash"). The application object is the test program's.
+    // Builds the window as main does, after the settings a case has written, with
+    // workspacePanes panes in its workspace. splash may be null (no splash screen, as with
+    // "--nosplash"). The application object is the test program's.
     OVMainWindow *buildWindow(QSplashScreen *splash = nullptr);
     // Destroys the window now and runs the deferred deletions it left.
     void destroyWindow();
@@ -63,6 +64,13 @@ protected:
     // document's widget (none when null), then the type. The caller owns the pane, lists it among
     // the window's panes and takes it off the list before the pane goes.
     std::unique_ptr<LTDocumentEditor> makePane(OVDocument::Type type, QWidget *content);
+
+    // The panes the workspace opens with. None unless a fixture or case asks for the program's
+    // default workspace (DefaultWorkspacePanes) before building, or the run takes pictures
+    // (OVALDRA_SCREENSHOT_DIR): the OpenGL views are nine tenths of what building a window costs,
+    // and most cases never look at them.
+    static constexpr int DefaultWorkspacePanes = OVMainWindow::DefaultWorkspacePanes;
+    int workspacePanes = 0;
 
     // Answers every prompt; a prompt with no answer queued fails the case.
     std::unique_ptr<ScriptedPrompts> prompts;

@@ -68,6 +68,13 @@ public:
 class WorkspaceTest : public WindowTest
 {
 protected:
+    // Every case here is about the workspace's panes: the window opens the program's own.
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        workspacePanes = DefaultWorkspacePanes;
+    }
+
     void TearDown() override
     {
         if (subscribed && window)

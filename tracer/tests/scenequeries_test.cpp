@@ -387,17 +387,68 @@ TEST_F(SceneQueryTest, QuadHitOnItsSecondTriangleGivesTheFaceAndHalfOne)
     }
 }
 
+// Along +y from (0.5, -5, -0.5) the pane y = 0 of half size 2 lies at 5, inside its first
+// triangle and clear of the diagonal. The triangle library's distance is only near 5: it divides
+// through reciprocal estimates and fused multiply-adds that differ between instruction sets and
+// processors. The same ray over the same triangles gives the same float each time, so the tests
+// learn it from the library first and build their ties on it.
+const Ray paneRay(Point(0.5f, -5.0f, -0.5f), Vector(0.0f, 1.0f, 0.0f));
+
+TEST_F(SceneQueryTest, AMeshHitCountsOnlyWhenStrictlyNearerThanTheCallersDistance)
+{
+    const SceneTest::Object paneObject = SceneTest::addObject(root, meshShape(pane(2.0f)), 0, 0, 0);
+    prepare(true);
+    HitRecord open;
+    ASSERT_TRUE(tracer.findIntersection(paneRay, open));
+    const float library = open.distance;
+    EXPECT_NEAR(library, 5.0f, 1e-5f);
+    EXPECT_EQ(open.path, pathOf(paneObject));
+
+    // The caller's distance is the best hit so far: a triangle hit is taken only when it is
+    // strictly nearer. At exactly the library's distance the record stays as it was, whether the
+    // library reports the hit at its limit and the tracer turns it down or the library itself
+    // already leaves it out.
+    struct Case
+    {
+        const char *name;
+        float best;
+        bool found;
+    };
+    const Case cases[] = {
+        {"best behind the pane", library + 1e-3f, true},
+        {"best at the library's distance", library, false},
+        {"best in front of the pane", library - 1e-3f, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        HitRecord hit;
+        hit.distance = c.best;
+        EXPECT_EQ(tracer.findIntersection(paneRay, hit), c.found);
+        EXPECT_EQ(hit.distance, c.found ? library : c.best);
+        EXPECT_EQ(hit.path, c.found ? pathOf(paneObject) : nullptr);
+    }
+}
+
 TEST_F(SceneQueryTest, SphereAndMeshAtTheSameDistanceKeepTheSphere)
 {
-    // The pane y = 0 and a sphere of radius 1 about (0, 1, 0) touch at the origin; the ray from
-    // (0, -5, 0) along +y meets both at exactly 5.
-    SceneTest::addObject(root, meshShape(pane(2.0f)), 0, 0, 0);
+    const SceneTest::Object paneObject = SceneTest::addObject(root, meshShape(pane(2.0f)), 0, 0, 0);
+    prepare(true);
+    HitRecord paneHit;
+    ASSERT_TRUE(tracer.findIntersection(paneRay, paneHit));
+    ASSERT_EQ(paneHit.path, pathOf(paneObject));
+    const float d = paneHit.distance;
+    ASSERT_NEAR(d, 5.0f, 1e-5f);
+
+    // A sphere of radius 1 centred d + 1 along the ray, at (0.5, d - 4, -0.5), touches the pane
+    // and meets the ray at exactly d: in its frame the ray starts at (0, -(d + 1), 0), and for
+    // d in [4, 7) every step of its hit is exact in float (b = -(d + 1), b b - (b b - 1) = 1,
+    // -b - 1 = d).
     const SceneTest::Object ball
-        = SceneTest::addObject(root, sphere(Point(0, 0, 0), 1.0f), 0, 1, 0);
+        = SceneTest::addObject(root, sphere(Point(0, 0, 0), 1.0f), 0.5f, d - 4.0f, -0.5f);
     prepare(true);
     HitRecord hit;
-    ASSERT_TRUE(tracer.findIntersection(Ray(Point(0, -5, 0), Vector(0, 1, 0)), hit));
-    EXPECT_EQ(hit.distance, 5.0f);
+    ASSERT_TRUE(tracer.findIntersection(paneRay, hit));
+    EXPECT_EQ(hit.distance, d);
     EXPECT_EQ(hit.path, pathOf(ball));
 }
 
