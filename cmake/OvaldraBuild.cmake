@@ -48,16 +48,17 @@ function(ovaldra_add_library name)
 endfunction()
 
 # ovaldra_add_tests(name SOURCES ... LIBS ... [TIMEOUT seconds] [ENVIRONMENT VAR=value ...]
-# [CASE_COST weight] [OPENGL_SUITES regex]): one GoogleTest executable per library. CTest runs it as one test per test
-# suite ("<name>.<Suite>", each suite's cases in one process), listed when the tests run (not at
-# build time, cmake/OvaldraTestSuites.cmake) so that the suites run in parallel. TIMEOUT limits
+# [CASE_COST weight] [OPENGL_SUITES regex]): one GoogleTest executable per library. CTest runs it
+# as one test per test suite ("<name>.<Suite>", each suite's cases in one process), listed when
+# the tests run (not at build time, cmake/OvaldraTestSuites.cmake) so that the suites run in
+# parallel. TIMEOUT limits
 # each suite's run, for suites whose regression would hang instead of failing. ENVIRONMENT sets
 # variables for every suite. CASE_COST says how much one case of the program costs against a
 # plain case (1): CTest starts the costliest suites first until it has timings of its own.
 # OPENGL_SUITES matches the suites that draw through Mesa: they run without the leak checker, whose
-# pass at exit crashed in processes that had loaded Mesa's software driver (it scanned a range of
-# the driver's thread-local storage at a bogus address, "Tracer caught signal 11", after every
-# case had passed); every other suite keeps it.
+# pass at exit crashed now and then in processes that had loaded Mesa's software driver, after
+# every case had passed ("Tracer caught signal 11": its scan of the process's roots met a range at
+# a bogus address); every other suite keeps it.
 function(ovaldra_add_tests name)
     cmake_parse_arguments(ARG "" "TIMEOUT;CASE_COST;OPENGL_SUITES" "SOURCES;LIBS;ENVIRONMENT"
         ${ARGN})

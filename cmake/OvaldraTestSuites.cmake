@@ -1,9 +1,8 @@
 # Run by CTest before the tests (never by the build): lists the cases of one GoogleTest program
 # and writes a CTest file with one test per test suite, which runs that suite's cases in one
 # process of the program ("<program>.<suite>", --gtest_filter=<suite>.*). One process per suite
-# instead of one per case: most of a case's cost under the sanitizers was the start of its own
-# process (and, for the window tests, its own window), while the suites still spread over the
-# machine's cores.
+# instead of one per case: much of a small case's cost under the sanitizers was the start of its
+# own process, while the suites still spread over the machine's cores.
 #
 # Expects: PROGRAM (the program's path), NAME (the program's name), OUTPUT (the file to write),
 # PROPERTIES (the tests' properties as one string of "KEY value" pairs, already quoted),
