@@ -234,6 +234,13 @@ public:
     using BaseTracer::updateWithLockHeld;
 };
 
+// Along +y from (0.5, -5, -0.5) the pane y = 0 of half size 2 lies at 5, inside its first
+// triangle and clear of the diagonal. The triangle library's distance is only near 5: it divides
+// through reciprocal estimates and fused multiply-adds that differ between instruction sets and
+// processors. The same ray over the same triangles gives the same float each time, so the tests
+// learn it from the library first and build their ties on it.
+const Ray paneRay(Point(0.5f, -5.0f, -0.5f), Vector(0.0f, 1.0f, 0.0f));
+
 class SceneQueryTest : public ::testing::Test
 {
 protected:
@@ -258,6 +265,19 @@ protected:
                 return &path;
         }
         return nullptr;
+    }
+    // Adds the pane y = 0 of half size 2, prepares the scene with the library and returns the
+    // library's own distance to it along paneRay (-1, failing the case, when the ray misses it).
+    float addPaneAndTraceIt(SceneTest::Object &paneObject)
+    {
+        paneObject = SceneTest::addObject(root, meshShape(pane(2.0f)), 0, 0, 0);
+        prepare(true);
+        HitRecord hit;
+        const bool found = tracer.findIntersection(paneRay, hit);
+        EXPECT_TRUE(found);
+        EXPECT_EQ(hit.path, found ? pathOf(paneObject) : nullptr);
+        EXPECT_NEAR(hit.distance, 5.0f, 1e-5f);
+        return found ? hit.distance : -1.0f;
     }
     // Attaches the root, updates everything with the library on or off.
     void prepare(bool library)
@@ -387,22 +407,11 @@ TEST_F(SceneQueryTest, QuadHitOnItsSecondTriangleGivesTheFaceAndHalfOne)
     }
 }
 
-// Along +y from (0.5, -5, -0.5) the pane y = 0 of half size 2 lies at 5, inside its first
-// triangle and clear of the diagonal. The triangle library's distance is only near 5: it divides
-// through reciprocal estimates and fused multiply-adds that differ between instruction sets and
-// processors. The same ray over the same triangles gives the same float each time, so the tests
-// learn it from the library first and build their ties on it.
-const Ray paneRay(Point(0.5f, -5.0f, -0.5f), Vector(0.0f, 1.0f, 0.0f));
-
 TEST_F(SceneQueryTest, AMeshHitCountsOnlyWhenStrictlyNearerThanTheCallersDistance)
 {
-    const SceneTest::Object paneObject = SceneTest::addObject(root, meshShape(pane(2.0f)), 0, 0, 0);
-    prepare(true);
-    HitRecord open;
-    ASSERT_TRUE(tracer.findIntersection(paneRay, open));
-    const float library = open.distance;
-    EXPECT_NEAR(library, 5.0f, 1e-5f);
-    EXPECT_EQ(open.path, pathOf(paneObject));
+    SceneTest::Object paneObject;
+    const float library = addPaneAndTraceIt(paneObject);
+    ASSERT_GT(library, 0.0f);
 
     // The caller's distance is the best hit so far: a triangle hit is taken only when it is
     // strictly nearer. At exactly the library's distance the record stays as it was, whether the
@@ -431,13 +440,9 @@ TEST_F(SceneQueryTest, AMeshHitCountsOnlyWhenStrictlyNearerThanTheCallersDistanc
 
 TEST_F(SceneQueryTest, SphereAndMeshAtTheSameDistanceKeepTheSphere)
 {
-    const SceneTest::Object paneObject = SceneTest::addObject(root, meshShape(pane(2.0f)), 0, 0, 0);
-    prepare(true);
-    HitRecord paneHit;
-    ASSERT_TRUE(tracer.findIntersection(paneRay, paneHit));
-    ASSERT_EQ(paneHit.path, pathOf(paneObject));
-    const float d = paneHit.distance;
-    ASSERT_NEAR(d, 5.0f, 1e-5f);
+    SceneTest::Object paneObject;
+    const float d = addPaneAndTraceIt(paneObject);
+    ASSERT_GT(d, 0.0f);
 
     // A sphere of radius 1 centred d + 1 along the ray, at (0.5, d - 4, -0.5), touches the pane
     // and meets the ray at exactly d: in its frame the ray starts at (0, -(d + 1), 0), and for

@@ -822,7 +822,7 @@ public:
     QWidget *centralFirstWidget = nullptr;
     LTDocumentEditor *maximizedEditor = nullptr;
     QList<LTDocumentEditor *> documentEditorList;
-    int workspaceWindowCount = 4;
+    int workspaceWindowCount = DefaultWorkspacePanes;
     QMap<int, int> viewTypes;
     QMap<int, QBuffer *> workspaceEyeViews;
 

@@ -54,7 +54,8 @@ void WindowTest::SetUp()
 
     prompts = std::make_unique<ScriptedPrompts>();
     // Pictures for people to look at show the window as the program builds it.
-    workspacePanes = qEnvironmentVariableIsEmpty("OVALDRA_SCREENSHOT_DIR") ? 0 : DefaultWorkspacePanes;
+    workspacePanes
+        = qEnvironmentVariableIsEmpty("OVALDRA_SCREENSHOT_DIR") ? 0 : DefaultWorkspacePanes;
 }
 
 void WindowTest::TearDown()
