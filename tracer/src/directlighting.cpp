@@ -79,7 +79,20 @@ public:
 
     bool isEmpty() const { return m_selected.isEmpty(); }
 
-    VAZevir::Color operator()(const VAZevir::Vector &d) const
+    VAZevir::Color operator()(const VAZevir::Vector &d) const { return scatter(d, -1.0f); }
+
+    // The same for an environment sample whose direction the environment draws with density
+    // environmentDensity, when glossy rays see that environment too: each glossy entry keeps the
+    // share environmentDensity / (environmentDensity + its own density) of its scattering, the
+    // share its rays do not count.
+    VAZevir::Color environment(const VAZevir::Vector &d, float environmentDensity) const
+    {
+        return scatter(d, environmentDensity);
+    }
+
+private:
+    // environmentDensity below 0: every entry in full.
+    VAZevir::Color scatter(const VAZevir::Vector &d, float environmentDensity) const
     {
         VAZevir::Vector wi(VAZevir::dotProduct(m_hit.tangents[0], d),
             VAZevir::dotProduct(m_hit.tangents[1], d), VAZevir::dotProduct(m_hit.normal, d));
@@ -87,12 +100,16 @@ public:
         VAZevir::Color sum(0.0f, 0.0f, 0.0f, 1.0f);
         for (int i = m_selected.size() - 1; i >= 0; --i) {
             const ScatterFunctionEntry *entry = m_selected.at(i);
-            sum += entry->function->bxdf(m_props, m_wo, wi) * entry->weight;
+            const ScatterFunction *function = entry->function;
+            float share = entry->weight;
+            if (environmentDensity >= 0.0f && function->spread() == Glossy)
+                share *= glossyLightShare(environmentDensity, function->inverseDensity(m_props, m_wo, wi));
+            if (share > 0.0f)
+                sum += function->bxdf(m_props, m_wo, wi) * share;
         }
         return sum;
     }
 
-private:
     const LocalScatterProps &m_props;
     const HitRecord &m_hit;
     const VAZevir::Vector &m_wo;
@@ -108,6 +125,45 @@ void addWeighted(TraceContext &ctx, const VAZevir::Color &sum, int n)
 }
 
 } // namespace
+
+// The share of the light that the environment's samples count when a glossy function samples
+// the same directions with the inverse density scatterInverse (0: never): the environment's
+// density over the sum of both (balance heuristic); all of it where only the environment finds
+// the light, none where only the glossy rays do.
+float glossyLightShare(float environmentDensity, float scatterInverse)
+{
+    const float scatterDensity = scatterInverse > 0.0f ? 1.0f / scatterInverse : 0.0f;
+    if (std::isinf(environmentDensity) || !(scatterDensity > 0.0f))
+        return 1.0f;
+    return environmentDensity / (environmentDensity + scatterDensity);
+}
+
+ShadowRayShare shareShadowRays(
+    int shadowRays, float environmentPower, float lightWeight, VAZevir::UniformRandomGen &gen)
+{
+    ShadowRayShare share;
+    if (shadowRays <= 0 || !(environmentPower > 0.0001f))
+        return share;
+    if (lightWeight < 0.0001f) {
+        share.environmentRays = shadowRays;
+        return share;
+    }
+    const float environmentPart = environmentPower / (environmentPower + lightWeight);
+    const float u = gen.get();
+    if (shadowRays == 1) {
+        share.exclusive = true;
+        if (u < environmentPart) {
+            share.environmentRays = 1;
+            share.environmentScale = 1.0f / environmentPart;
+        } else {
+            share.lightScale = 1.0f / (1.0f - environmentPart);
+        }
+        return share;
+    }
+    share.environmentRays
+        = std::clamp(int(float(shadowRays) * environmentPart + u), 1, shadowRays - 1);
+    return share;
+}
 
 float calcVisibility(const VAZevir::Ray &ray, float x, float y, float z)
 {
@@ -176,19 +232,15 @@ void MCPathTracer::calculateDirectLighting(const LocalScatterProps &props, const
     }
 
     // The environment's share of the budget.
-    int remaining = shadowRays;
-    int environmentRays = 0;
     const IEnvironmentLight *environment = m_environmentLight;
-    if (environment && m_environmentPower > 0.0001f
-        && hitFlags.testFlag(LTOVNodes::ReceivesEnvironmentLight)) {
-        if (totalWeight < 0.0001f) {
-            environmentRays = shadowRays;
-        } else {
-            const float share
-                = float(shadowRays) * m_environmentPower / totalWeight + ctx.random2.get();
-            environmentRays = share >= float(shadowRays) ? shadowRays : std::max(int(share), 1);
-        }
-    }
+    const bool environmentLights
+        = environment && hitFlags.testFlag(LTOVNodes::ReceivesEnvironmentLight);
+    const ShadowRayShare share = shareShadowRays(
+        shadowRays, environmentLights ? m_environmentPower : 0.0f, totalWeight, ctx.random2);
+    const int environmentRays = share.environmentRays;
+    int remaining = shadowRays;
+    // Glossy entries see the environment through rays of their own as well.
+    const bool glossyShared = glossyEnvironmentShared(ctx, hitFlags);
 
     if (environmentRays > 0) {
         const VAZevir::AffineTransform &rotation = m_environmentRotation;
@@ -258,12 +310,18 @@ void MCPathTracer::calculateDirectLighting(const LocalScatterProps &props, const
             if (firstCaster < 0.0f || pass > 0.00001f) {
                 const VAZevir::Color c = environment->colorFast(dj) * pass;
                 const float g = sample.weight * cosine;
-                sum += c * (bsdf(d) * g);
+                const VAZevir::Color scatter = glossyShared
+                    ? bsdf.environment(d, environment->density(localNormal, dj))
+                    : bsdf(d);
+                sum += c * (scatter * g);
             }
         }
         if (samples > 0)
-            addWeighted(ctx, sum, samples);
+            addWeighted(ctx, sum * share.environmentScale, samples);
     }
+    // A single ray taken by the environment leaves none for the lights.
+    if (share.exclusive && environmentRays > 0)
+        remaining = 0;
 
     // The rest of the budget goes to the lights, in proportion to their weights: each ray draws
     // a number in [0, W) and goes to the light whose share of the running sum holds it.
@@ -387,8 +445,34 @@ void MCPathTracer::calculateDirectLighting(const LocalScatterProps &props, const
                 sum += emitted * (bsdf(dw) * g);
             }
         }
-        addWeighted(ctx, sum, got);
+        addWeighted(ctx, sum * share.lightScale, got);
     }
+}
+
+bool MCPathTracer::glossyEnvironmentShared(
+    const TraceContext &ctx, QFlags<LTOVNodes::VisibilityFlags> flags) const
+{
+    const RenderParams &params = m_traceParams;
+    if (!m_environmentLight || !(m_environmentPower > 0.0001f) || params.shadowRays <= 0
+        || !ctx.outside)
+        return false;
+    if (!flags.testFlag(LTOVNodes::ReceivesDirectLight)
+        || !flags.testFlag(LTOVNodes::ReceivesEnvironmentLight))
+        return false;
+    // The glossy rays are reflected, and count as refracted on a refracted path or in a scene
+    // with volumes: the environment must be visible to them as such.
+    if (!params.envLightVisRefl)
+        return false;
+    return params.envLightVisRefr || !(ctx.refracted || !volumes().isEmpty());
+}
+
+float MCPathTracer::environmentDensity(
+    const VAZevir::Vector &normal, const VAZevir::Vector &dir) const
+{
+    if (!m_environmentLight)
+        return 0.0f;
+    return m_environmentLight->density(
+        m_environmentRotation.toObject(normal), m_environmentRotation.toObject(dir));
 }
 
 } // namespace LTTracer

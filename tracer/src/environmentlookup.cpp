@@ -44,7 +44,8 @@ VAZevir::AffineTransform environmentRotationOf(const float (&angles)[3])
 void MCPathTracer::addEnvironmentLight(const SolidRay &ray, TraceContext &ctx) const
 {
     const IEnvironmentLight *environment = m_environmentLight;
-    if (!environment || ctx.noEnvironment)
+    const float share = ctx.environmentWeight;
+    if (!environment || ctx.noEnvironment || !(share > 0.0f))
         return;
     const RenderParams &params = m_traceParams;
     // A ray that was neither reflected nor refracted counts as a camera ray.
@@ -61,7 +62,7 @@ void MCPathTracer::addEnvironmentLight(const SolidRay &ray, TraceContext &ctx) c
         for (VAZevir::Ray &neighbour : local.neighbours)
             m_environmentRotation.toObject(neighbour.direction);
     }
-    const VAZevir::Color c = environment->color(local);
+    const VAZevir::Color c = environment->color(local) * share;
     ctx.radiance.r += c.r * ctx.weight.r;
     ctx.radiance.g += c.g * ctx.weight.g;
     ctx.radiance.b += c.b * ctx.weight.b;

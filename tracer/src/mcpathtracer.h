@@ -7,6 +7,7 @@
 namespace VAZevir {
 class Color;
 class Ray;
+class UniformRandomGen;
 class Vector;
 } // namespace VAZevir
 
@@ -25,6 +26,32 @@ float calcVisibility(const VAZevir::Ray &ray, float x, float y, float z);
 // Whether a surface lets light through for shadow purposes: some entry (searched from the last)
 // refracts with a weight above 0.1.
 bool transparent(const LocalScatterProps &props);
+
+// The share of a glossy function's light in a direction that direct lighting counts when both
+// the environment's samples (density environmentDensity, +infinity for a dedicated sample) and
+// the function's own rays (inverse density scatterInverse, 0 where it never samples) find it:
+// the environment's density over the sum of both; the rays count the rest.
+float glossyLightShare(float environmentDensity, float scatterInverse);
+
+// How the "shadowRays" budget of a hit is split between the environment light and the light
+// sources. Each side's estimate is multiplied by its scale, the inverse of the probability that
+// it got rays at all, so that the expected sum is the light of both.
+struct ShadowRayShare
+{
+    // Rays offered to the environment.
+    int environmentRays = 0;
+    // A single ray went to one side: the other side gets none, not even what the environment
+    // left unused.
+    bool exclusive = false;
+    float environmentScale = 1.0f;
+    float lightScale = 1.0f;
+};
+// The split for environment power environmentPower (0 when the environment cannot light the
+// hit) against the summed light weights lightWeight: in proportion to the two, each side at least
+// one ray while its weight is above zero, a single ray to either side at random in that
+// proportion. Draws one number of gen when both sides have weight.
+ShadowRayShare shareShadowRays(
+    int shadowRays, float environmentPower, float lightWeight, VAZevir::UniformRandomGen &gen);
 
 // The path-tracing implementation of the tracer. Besides its BaseTracer part it owns per-trace
 // scratch arrays, one slice per render thread (thread i uses the slice that starts at i times the
@@ -70,7 +97,7 @@ public:
     // visibility switches allow the kind of ray ("envLightVisCam" for rays neither reflected nor
     // refracted, "envLightVisRefl" for reflected, "envLightVisRefr" for refracted ones). The
     // ray's direction (and its neighbours') go into the environment's frame by the inverse of the
-    // environment rotation.
+    // environment rotation. The colour is scaled by ctx.environmentWeight.
     void addEnvironmentLight(const SolidRay &ray, TraceContext &ctx) const;
 
     // Applies the scene's volume objects to the part [0, tMax] of ray: each one whose world box
@@ -99,6 +126,16 @@ public:
     // added. Overwrites ctx.nearPhotonBuffer and draws from ctx.random2.
     void calculatePhotonLighting(const LocalScatterProps &props, const HitRecord &hit,
         const VAZevir::Vector &wo, TraceContext &ctx) const;
+
+    // Whether the glossy reflection of the environment at a hit on an object with the given
+    // flags comes both from direct lighting and from the rays the glossy functions sample, so
+    // that each way counts only its share (the light route's share is density of the environment
+    // over the sum of both densities, the glossy rays' the rest).
+    bool glossyEnvironmentShared(
+        const TraceContext &ctx, QFlags<LTOVNodes::VisibilityFlags> flags) const;
+    // The environment's sampling density for the world direction dir at a surface with the world
+    // normal normal (see IEnvironmentLight::density).
+    float environmentDensity(const VAZevir::Vector &normal, const VAZevir::Vector &dir) const;
 
     const float *samplePoints() const { return m_samplePoints; }
     const VAZevir::Color *sampleColors() const { return m_sampleColors; }

@@ -96,17 +96,10 @@ VAZevir::Color MCPathTracer::calculateShadowFactor(const HitRecord &hit, TraceCo
     // The environment's share of the rays and its softened shadows.
     int remaining = shadowRays;
     const IEnvironmentLight *environment = environmentLight();
-    const float environmentShare = environmentPower();
-    if (environment && environmentShare > 0.0001f && shadowRays > 0 && buffer) {
-        int environmentRays = shadowRays;
-        if (!(weightSum < 0.0001f)) {
-            environmentRays
-                = int(float(shadowRays) * environmentShare / weightSum + ctx.random2.get());
-            if (environmentRays < 1)
-                environmentRays = 1;
-            if (environmentRays > shadowRays)
-                environmentRays = shadowRays;
-        }
+    const ShadowRayShare share = shareShadowRays(
+        buffer ? shadowRays : 0, environment ? environmentPower() : 0.0f, weightSum, ctx.random2);
+    if (share.environmentRays > 0) {
+        const int environmentRays = share.environmentRays;
         const VAZevir::AffineTransform &rotation = environmentRotation();
         const VAZevir::Vector localNormal = rotation.toObject(normal);
         VAZevir::Ray sampleRay;
@@ -180,9 +173,12 @@ VAZevir::Color MCPathTracer::calculateShadowFactor(const HitRecord &hit, TraceCo
                 if (passed > 0.00001f)
                     addColour(unblocked, colourTimes(light, passed));
             }
-            unblocked = colourTimes(unblocked, 1.0f / float(used));
-            total = colourTimes(total, 1.0f / float(used));
+            unblocked = colourTimes(unblocked, share.environmentScale / float(used));
+            total = colourTimes(total, share.environmentScale / float(used));
         }
+        // A single ray taken by the environment leaves none for the lights.
+        if (share.exclusive)
+            remaining = 0;
     }
 
     // The rest of the rays go to the lights, in proportion to their weights.
@@ -302,8 +298,8 @@ VAZevir::Color MCPathTracer::calculateShadowFactor(const HitRecord &hit, TraceCo
             if (!blocked)
                 addColour(lightUnblocked, c);
         }
-        addColour(unblocked, colourTimes(lightUnblocked, 1.0f / float(used)));
-        addColour(total, colourTimes(lightTotal, 1.0f / float(used)));
+        addColour(unblocked, colourTimes(lightUnblocked, share.lightScale / float(used)));
+        addColour(total, colourTimes(lightTotal, share.lightScale / float(used)));
     }
 
     return VAZevir::Color((unblocked.r + 0.0001f) / (total.r + 0.0001f),

@@ -94,6 +94,10 @@ void MCPathTracer::traceRay(const SolidRay &ray, TraceContext &ctx, float *alpha
         return;
     }
 
+    // Only the sampled ray itself weighs the environment against direct lighting; the rays that
+    // go on from this hit start afresh.
+    ctx.environmentWeight = 1.0f;
+
     // Transmittance of the medium the ray travels in, over the travelled length.
     if (ctx.absorption.r < 0.999f || ctx.absorption.g < 0.999f || ctx.absorption.b < 0.999f) {
         const float length = std::sqrt(VAZevir::dotProduct(d, d)) * hit.distance;
@@ -146,7 +150,8 @@ void MCPathTracer::traceRay(const SolidRay &ray, TraceContext &ctx, float *alpha
         props.fresnel = std::pow(1.0f - wo.z(), 6.0f);
 
     const QFlags<LTOVNodes::VisibilityFlags> objectFlags = path.visibilityFlags;
-    if (directLighting && objectFlags.testFlag(LTOVNodes::ReceivesDirectLight))
+    const bool lightRoute = directLighting && objectFlags.testFlag(LTOVNodes::ReceivesDirectLight);
+    if (lightRoute)
         calculateDirectLighting(props, hit, wo, ctx);
     if (photonLighting)
         calculatePhotonLighting(props, hit, wo, ctx);
@@ -235,9 +240,13 @@ void MCPathTracer::traceRay(const SolidRay &ray, TraceContext &ctx, float *alpha
             }
         }
 
-        // While shadow rays are on, diffuse and glossy light comes from the lighting steps alone.
-        if (spread != Specular && settings.shadowRays > 0)
+        // While shadow rays are on, diffuse light comes from the lighting steps alone. Glossy
+        // functions send rays along their lobe, which alone find the reflected scene and sky; what
+        // direct lighting also counts (the environment it samples, the light sources) is shared.
+        if (spread == Diffuse && settings.shadowRays > 0)
             continue;
+        const bool glossyLit = spread == Glossy && type == Reflection && lightRoute;
+        const bool environmentShared = glossyLit && glossyEnvironmentShared(ctx, objectFlags);
 
         int rays = int(float(raysPerHit) * ctx.random2.get() / float(entryCount));
         if (rays < 1)
@@ -281,8 +290,15 @@ void MCPathTracer::traceRay(const SolidRay &ray, TraceContext &ctx, float *alpha
                 } else {
                     c.reflected = true;
                 }
-                c.addEmission = spread == Specular || !directLighting;
+                // Emission counts unless direct lighting counts it: diffuse rays are only sent
+                // without it, and glossy reflections reach the light sources through it.
+                c.addEmission = !glossyLit;
                 c.noEnvironment = !objectFlags.testFlag(LTOVNodes::ReceivesEnvironmentLight);
+                if (environmentShared) {
+                    c.environmentWeight = 1.0f
+                        - glossyLightShare(
+                            environmentDensity(hit.normal, next.direction), s.weight);
+                }
                 traceRay(next, c, alpha);
                 sum += c.radiance;
                 ctx.random1 = c.random1;

@@ -142,6 +142,10 @@ public:
     bool outside = true;
     // The emission of the surface hit is counted.
     bool addEmission = true;
+    // Share of the environment light a miss adds: below 1 for a ray a glossy surface sampled
+    // while its direct lighting samples the same environment (each way counts its share once).
+    // Reset to 1 at every hit, so only the sampled ray itself carries it.
+    float environmentWeight = 1.0f;
     // The render thread's direction-sample scratch ("shadowRays" entries; not owned).
     DirShapeSample *sampleBuffer = nullptr;
     // The render thread's near-photon scratch ("nearPhotons" entries; not owned).

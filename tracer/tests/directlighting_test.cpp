@@ -400,16 +400,17 @@ TEST_F(DirectLightingSceneTest, EnvironmentShareOfTheBudget)
         int environmentRays;
         int lightRays;
     } cases[] = {
-        // P_env >= W: int(10 * 8 / 8 + u) = 10, all to the environment.
-        {"environment as strong as the lights", 8.0f, Default, true, 10, 0},
-        {"environment stronger", 80.0f, Default, true, 10, 0},
-        // A weak environment still gets one ray: int(10 * 0.001 / 8 + u) = 0, raised to 1.
+        // In proportion P_env / (P_env + W): int(10 * 8 / 16 + u) = 5.
+        {"environment as strong as the lights", 8.0f, Default, true, 5, 5},
+        // int(10 * 80 / 88 + u) is 9 or 10, and the lights keep one ray while they have weight.
+        {"environment stronger", 80.0f, Default, true, 9, 1},
+        // A weak environment still gets one ray: int(10 * 0.001 / 8.001 + u) = 0, raised to 1.
         {"weak environment", 0.001f, Default, true, 1, 9},
         {"no power estimate", 0.0f, Default, true, 0, 10},
         {"receiver without environment light", 80.0f,
             Default & ~LTOVNodes::ReceivesEnvironmentLight, true, 0, 10},
         // What the environment did not sample goes to the lights.
-        {"environment yields nothing", 80.0f, Default, false, 10, 10},
+        {"environment yields nothing", 80.0f, Default, false, 9, 10},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

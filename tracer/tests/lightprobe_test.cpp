@@ -420,15 +420,31 @@ TEST_F(LightProbeTest, DirectLightingSamplesAndBlackCandidates)
                 // Four black candidates: 0 / 0 in the weight formula; weight 0, not NaN.
                 EXPECT_EQ(s.weight, 0.0f);
             } else {
-                // White: value = 1 / cos, the best is the smallest cosine, so its weight
-                // sum / (bestCos * best) = sum of the four 1 / cos, at least 4 and at least
-                // 1 / bestCos.
+                // White: every candidate's luminance over its density is pi / cos; the weight
+                // is their mean, at least pi (cosines up to 1), and the chosen one's own ratio
+                // is part of it: at least pi / (4 cos).
                 EXPECT_TRUE(std::isfinite(s.weight));
-                EXPECT_GE(s.weight, 4.0f - 1e-4f);
-                EXPECT_GE(s.weight, 1.0f / cosine - 1e-3f);
+                EXPECT_GE(s.weight, 3.14159f - 1e-4f);
+                EXPECT_GE(s.weight, 3.14159f / (4.0f * cosine) - 1e-3f);
             }
         }
     }
+
+    // The estimate of the light a white Lambert surface receives (weight times cosine over pi,
+    // times the radiance) is, on average, the radiance of a uniform probe.
+    LightProbe probe(nullptr);
+    choose(probe, write("even.pfm", pfmImage(8, 4, std::vector<Rgb>(32, {0.5f, 0.5f, 0.5f}))));
+    ASSERT_EQ(probe.onTraceStart(), 0);
+    VAZevir::UniformRandomGen gen(21, 1.0f, 0.0f);
+    double sum = 0.0;
+    const int calls = 20000;
+    for (int call = 0; call < calls; ++call) {
+        DirShapeSample s[1];
+        ASSERT_EQ(probe.sample(ray, 1, s, gen), 1);
+        sum += probe.colorFast(s[0].direction).r * s[0].weight
+            * VAZevir::dotProduct(s[0].direction, normal) / 3.14159265;
+    }
+    EXPECT_NEAR(sum / calls, 0.5, 0.005);
 }
 
 TEST(CosineDistVecTest, CosineToTheAxisIsTheRootOfU2)

@@ -93,17 +93,13 @@ TEST(SkySamplingTest, TheSunGetsOneSampleTowardsTheUpperEdgeOfItsDisc)
     EXPECT_NEAR(sky->sunDiscWeight(), 8.18548e-5f, 1e-8f);
 
     VAZevir::UniformRandomGen gen(5, 1.0f, 0.0f);
-    DirShapeSample one[1];
-    ASSERT_EQ(sky->sample(surface(Vector(0, 0, 1)), 1, one, gen), 1);
-    EXPECT_EQ(one[0].direction, edge);
-    EXPECT_NEAR(one[0].weight, 8.18548e-5f, 1e-8f);
     // colorFast knows the sun's sample by its exact direction.
-    const Color sun = sky->colorFast(one[0].direction);
+    const Color sun = sky->colorFast(edge);
     EXPECT_EQ(sun.r, sky->sunColor().r);
     EXPECT_EQ(sun.b, sky->sunColor().b);
 
-    // Several samples facing up: the sun's weight is scaled by n / 1; every other sample is a sky
-    // sample, never mistaken for the sun.
+    // Several samples facing up: the sun's weight is scaled by n / 1, the sky's by n / (n - 1), so
+    // that the mean over all n estimates both; no sky sample is mistaken for the sun.
     DirShapeSample samples[6];
     ASSERT_EQ(sky->sample(surface(Vector(0, 0, 1)), 6, samples, gen), 6);
     EXPECT_EQ(samples[0].direction, edge);
@@ -111,6 +107,9 @@ TEST(SkySamplingTest, TheSunGetsOneSampleTowardsTheUpperEdgeOfItsDisc)
     for (int i = 1; i < 6; ++i) {
         EXPECT_FALSE(samples[i].direction == edge) << i;
         EXPECT_GT(samples[i].weight, 0.0f) << i;
+        // The sky's weight is its inverse density, times 6 / 5.
+        const double density = sky->density(Vector(0, 0, 1), samples[i].direction);
+        EXPECT_NEAR(samples[i].weight * density, 6.0 / 5.0, 1e-3) << i;
     }
 
     // A surface facing west, away from the sun: no sun sample.
@@ -166,7 +165,7 @@ TEST(SkySamplingTest, SurfaceFacingDownRejectsEverySampleAndGetsNone)
 // The irradiance of a surface estimated from the sky's samples valued by colorFast, against
 // the map integrated cell by cell (and the sun's disc): the rejection rescaling and the sun's
 // n / s must keep the estimate unbiased.
-TEST(SkySamplingTest, SamplesEstimateTheIrradianceOfTheMap)
+TEST(SkySamplingTest, SamplesEstimateTheSkyAndTheSunAtEveryCount)
 {
     struct Case
     {
@@ -204,26 +203,33 @@ TEST(SkySamplingTest, SamplesEstimateTheIrradianceOfTheMap)
             }
         }
         const Vector edge = sky->sunUpperEdgeDir();
+        Color sunPart(0.0f, 0.0f, 0.0f, 1.0f);
         if (edge.z() > 0.0f && VAZevir::dotProduct(edge, normal) > 0.0f)
-            expected
-                += sky->sunColor() * (sky->sunDiscWeight() * VAZevir::dotProduct(edge, normal));
+            sunPart = sky->sunColor() * (sky->sunDiscWeight() * VAZevir::dotProduct(edge, normal));
 
-        VAZevir::UniformRandomGen gen(11, 1.0f, 0.0f);
-        const int n = 16;
-        const int calls = 6000;
-        double sum[3] = {0.0, 0.0, 0.0};
-        for (int call = 0; call < calls; ++call) {
-            DirShapeSample samples[n];
-            const int written = sky->sample(surface(normal), n, samples, gen);
-            for (int i = 0; i < written; ++i) {
-                const float cosine = VAZevir::dotProduct(samples[i].direction, normal);
-                const Color light = sky->colorFast(samples[i].direction);
-                for (int k = 0; k < 3; ++k)
-                    sum[k] += double(light[k]) * samples[i].weight * cosine / written;
+        // The sun and the sky each keep their whole part at every sample count, one included.
+        for (const int n : {1, 3, 16}) {
+            SCOPED_TRACE(n);
+            VAZevir::UniformRandomGen gen(11, 1.0f, 0.0f);
+            const int calls = 96000 / n;
+            double skyPart[3] = {0.0, 0.0, 0.0};
+            double sunSum[3] = {0.0, 0.0, 0.0};
+            for (int call = 0; call < calls; ++call) {
+                DirShapeSample samples[16];
+                const int written = sky->sample(surface(normal), n, samples, gen);
+                for (int i = 0; i < written; ++i) {
+                    const float cosine = VAZevir::dotProduct(samples[i].direction, normal);
+                    const Color light = sky->colorFast(samples[i].direction);
+                    double *part = samples[i].direction == edge ? sunSum : skyPart;
+                    for (int k = 0; k < 3; ++k)
+                        part[k] += double(light[k]) * samples[i].weight * cosine / written;
+                }
+            }
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(skyPart[k] / calls, expected[k], 0.03 * expected[k]) << k;
+                EXPECT_NEAR(sunSum[k] / calls, sunPart[k], 0.03 * sunPart[k] + 1e-6) << k;
             }
         }
-        for (int k = 0; k < 3; ++k)
-            EXPECT_NEAR(sum[k] / calls, expected[k], 0.03 * expected[k]) << k;
     }
 }
 

@@ -14,6 +14,13 @@ float IEnvironmentLight::softShadowFactor() const
     return 0.0f;
 }
 
+float IEnvironmentLight::density(const VAZevir::Vector &normal, const VAZevir::Vector &dir) const
+{
+    Q_UNUSED(normal)
+    Q_UNUSED(dir)
+    return 0.0f;
+}
+
 bool IEnvironmentLight::lightDirections(VAZevir::Vector &first, VAZevir::Vector &second) const
 {
     Q_UNUSED(first)

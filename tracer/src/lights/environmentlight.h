@@ -35,6 +35,12 @@ public:
     // samples (direction and weight) to out and returns how many it wrote.
     virtual int sample(const VAZevir::Ray &ray, int n, DirShapeSample *out,
         VAZevir::UniformRandomGen &gen) const = 0;
+    // The density per steradian with which sample, asked for the surface normal, draws the
+    // direction dir (both in the light's frame); +infinity where a dedicated sample of its own
+    // covers dir (a light source smaller than any density could resolve). Rays sampled by a
+    // glossy surface weigh the environment they see against these samples, so that the light
+    // both reach is counted once. 0 here: such rays then carry all of the glossy reflection.
+    virtual float density(const VAZevir::Vector &normal, const VAZevir::Vector &dir) const;
     // Photon emission: writes n rays that start outside the scene and point into it, their
     // colours and inverse solid-angle densities (colors and invPdf may be null); returns how many.
     virtual int sample(int n, VAZevir::Ray *rays, VAZevir::Color *colors, float *invPdf,

@@ -340,27 +340,53 @@ int LightProbe::sample(
 {
     if (!m_pixels)
         return 0;
+    // Resampled importance: of four cosine-distributed candidates one is kept with a probability
+    // in proportion to its luminance over its density, and weighted by the mean of those ratios
+    // over its own luminance. The estimate is then unbiased wherever the probe is not black: a
+    // white Lambert surface under a uniform probe receives exactly the probe's radiance.
+    const int Candidates = 4;
     for (int k = 0; k < n; ++k) {
-        float best = -100.0f;
-        float bestCos = 1.0f;
+        VAZevir::Vector directions[Candidates];
+        float ratios[Candidates];
+        float luminances[Candidates];
         float sum = 0.0f;
-        for (int candidate = 0; candidate < 4; ++candidate) {
+        for (int candidate = 0; candidate < Candidates; ++candidate) {
             const float u1 = gen.get();
             const float u2 = gen.get();
             float cosine = 1.0f;
-            const VAZevir::Vector direction = cosineDistVec(ray.direction, u1, u2, cosine);
-            const float value = colorFast(direction).Y() / cosine;
-            sum += value;
-            if (value > best) {
-                best = value;
-                bestCos = cosine;
-                out[k].direction = direction;
-            }
+            directions[candidate] = cosineDistVec(ray.direction, u1, u2, cosine);
+            luminances[candidate] = colorFast(directions[candidate]).Y();
+            // Luminance over the candidate's density cosine / pi.
+            ratios[candidate] = cosine > 0.0f ? luminances[candidate] * pi / cosine : 0.0f;
+            sum += ratios[candidate];
         }
+        int chosen = 0;
+        if (sum > 0.0f) {
+            float pick = gen.get() * sum;
+            while (chosen < Candidates - 1 && pick >= ratios[chosen]) {
+                pick -= ratios[chosen];
+                ++chosen;
+            }
+            // Rounding may leave the walk on a candidate that cannot be chosen.
+            while (chosen > 0 && !(ratios[chosen] > 0.0f))
+                --chosen;
+        }
+        out[k].direction = directions[chosen];
         // Four black candidates carry no light: weight 0 rather than 0 / 0.
-        out[k].weight = best > 0.0f && sum > 0.0f ? 1.0f / (bestCos * (best / sum)) : 0.0f;
+        out[k].weight = sum > 0.0f && luminances[chosen] > 0.0f
+            ? sum / (static_cast<float>(Candidates) * luminances[chosen])
+            : 0.0f;
     }
     return n;
+}
+
+float LightProbe::density(const VAZevir::Vector &normal, const VAZevir::Vector &dir) const
+{
+    const float lengths = std::sqrt(normal.magnitude2() * dir.magnitude2());
+    if (!m_pixels || !(lengths > 0.0f))
+        return 0.0f;
+    const float cosine = VAZevir::dotProduct(normal, dir) / lengths;
+    return cosine > 0.0f ? cosine / 3.14159265f : 0.0f;
 }
 
 int LightProbe::sample(int n, VAZevir::Ray *rays, VAZevir::Color *colors, float *invPdf,

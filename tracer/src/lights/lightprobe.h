@@ -86,11 +86,16 @@ public:
     VAZevir::Color color(const SolidRay &ray) const override;
     // The pixel that direction dir falls on.
     VAZevir::Color colorFast(const VAZevir::Vector &dir) const override;
-    // For each sample, the brightest (luminance over cosine) of four cosine-distributed candidates
-    // about the normal; weight 1 / (cos (best / sum)), or 0 when all four are black. Writes
-    // nothing and returns 0 while no image is loaded, else returns n.
+    // For each sample, one of four cosine-distributed candidates about the normal, chosen with a
+    // probability in proportion to its luminance over its density; weight the mean of those
+    // ratios over its luminance, or 0 when all four are black. Writes nothing and returns 0 while
+    // no image is loaded, else returns n.
     int sample(const VAZevir::Ray &ray, int n, DirShapeSample *out,
         VAZevir::UniformRandomGen &gen) const override;
+    // The density of the candidates the samples are chosen from, cosine-distributed about the
+    // normal: the samples' own density for a uniform probe, near enough to it to share glossy
+    // light by for any other.
+    float density(const VAZevir::Vector &normal, const VAZevir::Vector &dir) const override;
     // Photon rays drawn from the importance map: from 100 units out towards the origin, the
     // pixel's colour and the inverse solid-angle density. Returns 0 while no image is loaded,
     // else n.

@@ -92,10 +92,18 @@ public:
     // The colour of the importance-map cell of dir, or the sun's colour for the sun sample's
     // exact direction; black at and below the horizon.
     VAZevir::Color colorFast(const VAZevir::Vector &dir) const override;
+    // Direction samples over the hemisphere of the ray's direction: the sun's own sample and
+    // importance-sampled sky samples, weighted so that their mean is an estimate of the sky's
+    // light with the sun's, whatever n. With room for one sample only, it goes to the sun or to
+    // the sky at random, in proportion to what each gives the surface, and carries the inverse
+    // probability of that choice.
     int sample(const VAZevir::Ray &ray, int n, DirShapeSample *out,
         VAZevir::UniformRandomGen &gen) const override;
     int sample(int n, VAZevir::Ray *rays, VAZevir::Color *colors, float *weights,
         VAZevir::UniformRandomGen &gen) const override;
+    // The importance map's density for dir; +infinity on the sun's disc while the sun is above
+    // the horizon of the normal (its own sample covers it); 0 at and below the horizon.
+    float density(const VAZevir::Vector &normal, const VAZevir::Vector &dir) const override;
     // The shadow blur setting, 0 to 1.
     float softShadowFactor() const override;
     // The sun's and the moon's directions; always true.
@@ -191,6 +199,9 @@ private:
     VAZevir::Parameter *m_basisFuncParam = nullptr;
     VAZevir::Parameter *m_seedParam = nullptr;
     VAZevir::Color m_averageRadiance;
+    // Mean luminance of the importance map (the sky without the sun's disc), light power not
+    // applied; decides how often a single sample goes to the sun.
+    float m_mapLuminance = 0.0f;
     float m_lightPower;
 
     // Sun and moon, derived by updateSunMoonPositions. Angles in radians, sky frame X east,

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace LTTracer {
 
@@ -29,6 +30,8 @@ const int MapColumns = 32;
 const int MapCells = MapRows * MapColumns;
 // Directions averaged per map cell.
 const int CellSamples = 8;
+// With a single sample, neither the sun nor the sky is chosen less often than this.
+const float MinimumSingleShare = 0.05f;
 
 VAZevir::Vector directionAt(float theta, float phi)
 {
@@ -77,6 +80,7 @@ void SkyLight::calcImportanceMap()
     m_buildingImportanceMap = false;
 
     m_averageRadiance /= static_cast<float>(MapCells);
+    m_mapLuminance = m_averageRadiance.Y();
     m_averageRadiance += m_sunColor * m_twilightTint * m_sunDiscWeight;
     m_averageRadiance *= m_lightPower;
 
@@ -90,28 +94,52 @@ int SkyLight::sample(
         return 0;
     const VAZevir::Vector &normal = ray.direction;
 
+    // The sun gets one sample of its own, towards the upper edge of its disc; colorFast knows it
+    // by that exact direction. With room for one sample only, the sun takes it with a probability
+    // in proportion to its share of what the surface receives, and the sky otherwise; the sample
+    // taken carries the inverse of that probability, so that neither part is lost on average.
+    const float sunCosine = VAZevir::dotProduct(m_sunUpperEdgeDir, normal);
+    const bool sunAbove = m_sunUpperEdgeDir.z() > 0.0f && sunCosine > 0.0f;
+    bool takeSun = sunAbove;
+    float sunScale = 1.0f;
+    float skyScale = 1.0f;
+    if (sunAbove && n == 1) {
+        const float sun = (m_sunColor * m_twilightTint).Y() * m_sunDiscWeight * sunCosine;
+        const float sky = m_mapLuminance * m_sunsetGain * Pi;
+        float sunShare = sun + sky > 0.0f ? sun / (sun + sky) : 0.5f;
+        sunShare = std::clamp(sunShare, MinimumSingleShare, 1.0f - MinimumSingleShare);
+        takeSun = gen.get() < sunShare;
+        if (takeSun)
+            sunScale = 1.0f / sunShare;
+        else
+            skyScale = 1.0f / (1.0f - sunShare);
+    }
+
     int sunSamples = 0;
     int written = 0;
     int rejections = 0;
-
-    // The sun gets one sample of its own, towards the upper edge of its disc; colorFast knows it
-    // by that exact direction.
-    if (m_sunUpperEdgeDir.z() > 0.0f && VAZevir::dotProduct(m_sunUpperEdgeDir, normal) > 0.0f) {
+    if (takeSun) {
         out[0].direction = m_sunUpperEdgeDir;
         out[0].weight = m_sunDiscWeight;
         sunSamples = 1;
         written = 1;
     }
 
-    // Tries below the surface are rejected, a bounded number of times.
+    // Tries below the surface are rejected, a bounded number of times. The share of tries that
+    // land above the surface scales the sky's samples; counting the tries up to one acceptance
+    // more than the samples kept makes that share unbiased, m / (tries - 1) for m + 1 acceptances
+    // (the plain m / tries overestimates it, by a third and more for a single sample).
     const int limitAfterFirst = n < 4 ? 4 : std::min(n, 20);
     const int limitBeforeFirst = n < 7 ? 7 : std::min(n, 25);
-    while (written < n) {
+    const int skyWanted = n - sunSamples;
+    int accepted = 0;
+    DirShapeSample extra;
+    while (skyWanted > 0 && accepted <= skyWanted) {
         const float u1 = gen.get();
         const float u2 = gen.get();
         float x;
         float y;
-        DirShapeSample &s = out[written];
+        DirShapeSample &s = accepted < skyWanted ? out[written] : extra;
         m_importanceSampler->sample(u1, u2, x, y, &s.weight);
         const float theta = y * CellAngle;
         VAZevir::Vector direction = directionAt(theta, x * CellAngle - Pi);
@@ -124,27 +152,51 @@ int SkyLight::sample(
             const int earlier = rejections;
             ++rejections;
             const int limit = written > 0 ? limitAfterFirst : limitBeforeFirst;
-            if (earlier > limit) {
-                n = written;
+            if (earlier > limit)
                 break;
-            }
             continue;
         }
         s.weight *= GridSolidAngleFactor * std::sin(theta);
-        ++written;
+        if (accepted < skyWanted)
+            ++written;
+        ++accepted;
     }
+    n = written;
 
-    // Rejected tries count as samples that found no light.
-    if (rejections > 0) {
-        const int skySamples = n - sunSamples;
-        const float scale
-            = static_cast<float>(skySamples) / static_cast<float>(rejections + skySamples);
+    // The caller averages over all n samples: the sky's samples estimate the sky over every try
+    // (rejected tries count as samples that found no light), the sun's sample the sun alone, each
+    // part scaled from its own count to n.
+    const int skySamples = n - sunSamples;
+    if (skySamples > 0) {
+        const float scale = skyScale * static_cast<float>(n)
+            / static_cast<float>(rejections + skySamples);
         for (int i = sunSamples; i < n; ++i)
             out[i].weight *= scale;
     }
     if (sunSamples > 0)
-        out[0].weight *= static_cast<float>(n) / static_cast<float>(sunSamples);
+        out[0].weight *= sunScale * static_cast<float>(n) / static_cast<float>(sunSamples);
     return n;
+}
+
+float SkyLight::density(const VAZevir::Vector &normal, const VAZevir::Vector &dir) const
+{
+    if (!m_importanceSampler || !(dir.z() > 0.0f))
+        return 0.0f;
+    const VAZevir::Vector d = dir.normalized();
+    if (m_sunUpperEdgeDir.z() > 0.0f && VAZevir::dotProduct(m_sunUpperEdgeDir, normal) > 0.0f
+        && VAZevir::dotProduct(d, m_sunDir) > std::cos(m_sunAngularRadius))
+        return std::numeric_limits<float>::infinity();
+    const float theta = std::acos(std::min(d.z(), 1.0f));
+    const float sinTheta = std::sin(theta);
+    if (!(sinTheta > 0.0f))
+        return 0.0f;
+    // Cell coordinates as sample maps them: column from the azimuth, row from the zenith angle.
+    int column = static_cast<int>((std::atan2(d.x(), d.y()) + Pi) / CellAngle);
+    column = std::clamp(column, 0, MapColumns - 1);
+    const int row = std::clamp(static_cast<int>(theta / CellAngle), 0, MapRows - 1);
+    const float inverse = m_importanceSampler->marginal().invPdf(row)
+        * m_importanceSampler->row(row).invPdf(column) * GridSolidAngleFactor * sinTheta;
+    return inverse > 0.0f && std::isfinite(inverse) ? 1.0f / inverse : 0.0f;
 }
 
 int SkyLight::sample(int n, VAZevir::Ray *rays, VAZevir::Color *colors, float *weights,

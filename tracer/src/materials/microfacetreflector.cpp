@@ -223,6 +223,13 @@ int MicrofacetReflector<Distribution>::sample(const LocalScatterProps &props,
 }
 
 template<class Distribution>
+float MicrofacetReflector<Distribution>::inverseDensity(
+    const LocalScatterProps &props, const VAZevir::Vector &wo, const VAZevir::Vector &wi) const
+{
+    return Distribution::ipdf(props, wo, wi);
+}
+
+template<class Distribution>
 VAZevir::Color MicrofacetReflector<Distribution>::totalScatterFactor(
     const LocalScatterProps &props) const
 {

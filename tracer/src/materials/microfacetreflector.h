@@ -66,6 +66,8 @@ public:
         const VAZevir::Vector &wi) const override;
     int sample(const LocalScatterProps &props, const VAZevir::Vector &wo, int count,
         ScatterDirSample *samples, VAZevir::UniformRandomGen &gen) const override;
+    float inverseDensity(const LocalScatterProps &props, const VAZevir::Vector &wo,
+        const VAZevir::Vector &wi) const override;
     VAZevir::Color totalScatterFactor(const LocalScatterProps &props) const override;
 };
 
