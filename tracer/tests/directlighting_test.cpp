@@ -113,6 +113,53 @@ TEST(DirectLightingTest, TransparentNeedsARefractingEntryAboveATenth)
     }
 }
 
+TEST(DirectLightingTest, ShadowRaysAreSharedInProportionEachSideKeepingItsLight)
+{
+    struct Case
+    {
+        const char *what;
+        int rays;
+        float environment, lights;
+        int fewest, most; // the environment's rays, over every random number
+    } cases[] = {
+        {"no environment", 7, 0.0f, 5.0f, 0, 0},
+        {"no light weight", 7, 5.0f, 0.0f, 7, 7},
+        {"even", 8, 5.0f, 5.0f, 4, 4}, // int(4 + u)
+        {"even, odd count", 7, 5.0f, 5.0f, 3, 4},
+        {"strong environment", 7, 1000.0f, 1.0f, 6, 6}, // the lights keep one
+        {"weak environment", 7, 0.001f, 1000.0f, 1, 1}, // the environment keeps one
+        {"one ray", 1, 5.0f, 5.0f, 0, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        VAZevir::UniformRandomGen gen(3, 1.0f, 0.0f);
+        int fewest = c.rays;
+        int most = 0;
+        double environmentExpected = 0.0;
+        double lightsExpected = 0.0;
+        const int draws = 4000;
+        for (int i = 0; i < draws; ++i) {
+            const LTTracer::ShadowRayShare share
+                = LTTracer::shareShadowRays(c.rays, c.environment, c.lights, gen);
+            fewest = std::min(fewest, share.environmentRays);
+            most = std::max(most, share.environmentRays);
+            EXPECT_EQ(share.exclusive, c.rays == 1 && c.environment > 0.0f && c.lights > 0.0f);
+            // Each side's estimate (here of a light of 1) times its scale, when it has rays.
+            if (share.environmentRays > 0)
+                environmentExpected += share.environmentScale;
+            if (share.environmentRays < c.rays)
+                lightsExpected += share.lightScale;
+        }
+        EXPECT_EQ(fewest, c.fewest);
+        EXPECT_EQ(most, c.most);
+        // Both sides count in full on average while they have weight.
+        if (c.environment > 0.0f)
+            EXPECT_NEAR(environmentExpected / draws, 1.0, 0.05);
+        if (c.lights > 0.0f)
+            EXPECT_NEAR(lightsExpected / draws, 1.0, 0.05);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Lighting a hit
 
