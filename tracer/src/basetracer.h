@@ -178,7 +178,10 @@ public:
     // Null without a light or for a width or height below 1.
     unsigned char *envLightTexture(int width, int height, int rowStride) const override;
     // The sky's colours along the two light directions of envLightDirections. False, both colours
-    // untouched, when there are no light directions to look along.
+    // untouched, when there are no light directions to look along. The sky is prepared first
+    // (its power set to "lightBright", then onTraceStart), so the colours follow its current
+    // settings even before the first trace; while a trace runs it is not touched and is read as
+    // that trace prepared it, or both colours are black when it was never prepared.
     bool envLightColors(VAZevir::Color &first, VAZevir::Color &second) override;
     const QImage *backgroundImage() const override;
 
