@@ -86,6 +86,7 @@ BaseTracer::BaseTracer()
     , m_cameraNodeNode(nullptr)
     , m_structuresCurrent(false)
     , m_intersectorCurrent(false)
+    , m_lightsCurrent(false)
     , m_libraryUsable(false)
     , m_trianglePaths(nullptr)
     , m_lightCount(0)
@@ -257,6 +258,7 @@ int BaseTracer::setGraph(LTOVNodes::OVNodeGraph *graph)
     m_cameraNodeNode = nullptr;
     m_structuresCurrent = false;
     m_intersectorCurrent = false;
+    m_lightsCurrent = false;
 
     if (graph) {
         graph->setName(QStringLiteral("Root"));
@@ -294,6 +296,9 @@ const QImage *BaseTracer::backgroundImage() const
 
 void BaseTracer::notify(LTNodes::Node *node, LTNodes::NodeSubscriber::Event event)
 {
+    // A changed value moves nothing: only a light's power (or whether it is one) may follow
+    // from it, and the light list is cheap to walk again.
+    m_lightsCurrent = false;
     if (event == LTNodes::NodeSubscriber::ValuesChanged)
         return;
     m_structuresCurrent = false;

@@ -65,7 +65,10 @@ void check_pos(const unsigned char *map, int x, int y, int tilesX, int tilesY, i
 // The scene structures (the object trees, the spot tree, the traced-shape tree, the triangle
 // intersector and the light and volume lists) are derived from the attached graph's
 // transformation paths and point into them; they are current after update and updateIntersector
-// until setGraph or a graph notification makes them stale.
+// until setGraph or a graph notification makes them stale. A values-changed notification (event
+// 6, sent when a light's colour or intensity or a material's emission changes) leaves the paths
+// and trees as they are and makes only the light list stale: update then walks the paths once
+// more for the lights and their powers.
 //
 // Threads: settings, the graph and the world objects change on the interface thread between
 // traces (numeric parameters guard their values with their own locks); render threads only read
@@ -129,9 +132,10 @@ public:
     // When the structures are stale and a graph is attached: brings the graph's paths up to
     // date, writes each light's power into its path, rebuilds the light and volume lists, the
     // scene-view tree (flags "S"), the render tree (flags "R", whose box becomes the scene box)
-    // and the spot tree, and marks the structures current. Without a graph the lists are emptied
-    // and the structures stay stale. Does not wait: while a render or another update holds the
-    // scene lock it changes nothing. Always 0.
+    // and the spot tree, and marks the structures and the light list current. When only the
+    // light list is stale, it alone is rebuilt, with the powers, over the paths as they are.
+    // Without a graph the lists are emptied and the structures stay stale. Does not wait: while
+    // a render or another update holds the scene lock it changes nothing. Always 0.
     int update() override;
     // The pick: with one record, the nearest hit over the scene-view tree (flags holding "S"),
     // the render tree ("R") and the spot tree (the spot flag), as far as the structures are
@@ -174,7 +178,10 @@ public:
     // Null without a light or for a width or height below 1.
     unsigned char *envLightTexture(int width, int height, int rowStride) const override;
     // The sky's colours along the two light directions of envLightDirections. False, both colours
-    // untouched, when there are no light directions to look along.
+    // untouched, when there are no light directions to look along. The sky is prepared first
+    // (its power set to "lightBright", then onTraceStart), so the colours follow its current
+    // settings even before the first trace; while a trace runs it is not touched and is read as
+    // that trace prepared it, or both colours are black when it was never prepared.
     bool envLightColors(VAZevir::Color &first, VAZevir::Color &second) override;
     const QImage *backgroundImage() const override;
 
@@ -186,9 +193,10 @@ public:
     // once.
     bool backgroundImageHit(const VAZevir::Ray &ray, TraceContext &ctx) const;
 
-    // NodeSubscriber: every event but ValuesChanged makes the scene structures stale. The
-    // destruction of the attached graph or of its camera node makes the tracer forget it (a
-    // graph must not die while a trace runs). Takes no lock.
+    // NodeSubscriber: ValuesChanged makes the light list stale (a light's power may have
+    // changed); every other event makes all the scene structures stale. The destruction of the
+    // attached graph or of its camera node makes the tracer forget it (a graph must not die
+    // while a trace runs). Takes no lock.
     void notify(LTNodes::Node *node, LTNodes::NodeSubscriber::Event event) override;
 
     // When stale: rebuilds what the renderer traces against from the paths that are active,
@@ -231,6 +239,8 @@ public:
     // Whether every traced object casts shadows, as of the last updateIntersector.
     bool allCastShadows() const { return m_allCastShadows; }
     bool structuresCurrent() const { return m_structuresCurrent; }
+    // Whether the light list and the lights' powers reflect the graph's values.
+    bool lightsCurrent() const { return m_lightsCurrent; }
     bool intersectorCurrent() const { return m_intersectorCurrent; }
 
     // Reacts to a changed parameter of the container (any list's, the light probe's, the sky's and
@@ -454,6 +464,9 @@ private:
     void freePhotonShootThreads();
     void deletePhotonMap();
 
+    // Rebuilds the light list over the graph's paths as they are, writing each light's power
+    // into its path. Called with the scene lock held for writing.
+    void collectLights();
     // Empties every scene structure and list, so that nothing points into a graph that is gone.
     // Called with the scene lock held for writing (or while nothing can query).
     void clearStructures();
@@ -486,10 +499,12 @@ private:
     // sent when only the generic part of the node is left.
     LTNodes::Node *m_graphNode;
     LTNodes::Node *m_cameraNodeNode;
-    // Whether the scene structures and the intersector reflect the graph; cleared by
-    // notifications, which take no lock.
+    // Whether the scene structures, the intersector and the light list reflect the graph;
+    // cleared by notifications, which take no lock. The light list is also rebuilt with the
+    // structures, so it is current whenever they are, unless a values change came since.
     std::atomic<bool> m_structuresCurrent;
     std::atomic<bool> m_intersectorCurrent;
+    std::atomic<bool> m_lightsCurrent;
     VAZevir::BoundingBox m_sceneBox;
     bool m_libraryUsable;
 

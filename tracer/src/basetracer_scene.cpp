@@ -31,6 +31,40 @@ bool isBlack(const VAZevir::Color &c)
     return c.r < 0.0001f && c.g < 0.0001f && c.b < 0.0001f;
 }
 
+// What the scene update makes of a path: nothing, a placement spot, a volume or a light.
+enum class PathRole { None, Spot, Volume, Light };
+
+// The role of a path; a light's power goes into the path. An inactive path is nothing; a spot is
+// only a spot and a volume only a volume, whatever else they carry; a light needs "L" and a
+// non-black emission: its material's average emission (power: area times luminance) or, without
+// a material, its shape's point-light colour (power: its luminance).
+PathRole roleOf(TransformPath &path)
+{
+    if (!path.visibilityFlags.testFlag(LTOVNodes::VisibilityActive))
+        return PathRole::None;
+    if (path.visibilityFlags.testFlag(LTOVNodes::SpotPathFlag))
+        return PathRole::Spot;
+    if (path.shape && path.shape->volumeScatterer() && path.worldBox.volume() > 0.0f)
+        return PathRole::Volume;
+    if (!path.visibilityFlags.testFlag(LTOVNodes::EmitsLight))
+        return PathRole::None;
+    if (path.materialProvider) {
+        const VAZevir::Color emission = path.materialProvider->getAverageEmission();
+        if (isBlack(emission))
+            return PathRole::None;
+        path.power = path.surfaceArea * emission.Y();
+        return PathRole::Light;
+    }
+    if (path.shape && path.shape->deltaLight()) {
+        const VAZevir::Color &emission = *path.shape->deltaLight();
+        if (isBlack(emission))
+            return PathRole::None;
+        path.power = emission.Y();
+        return PathRole::Light;
+    }
+    return PathRole::None;
+}
+
 BvhBox pathBox(const TransformPath &path)
 {
     BvhBox box(path.worldBox);
@@ -104,8 +138,13 @@ int BaseTracer::update()
 
 int BaseTracer::updateWithLockHeld()
 {
-    if (m_structuresCurrent)
+    if (m_structuresCurrent) {
+        // Values changed since (a light's intensity, a material's emission): the paths and the
+        // trees still hold, only the lights and their powers are looked at again.
+        if (!m_lightsCurrent && m_graph)
+            collectLights();
         return 0;
+    }
     m_lights.clear();
     m_lightCount = 0;
     m_volumes.clear();
@@ -119,40 +158,43 @@ int BaseTracer::updateWithLockHeld()
     QVector<BvhBox> spotBoxes;
     for (int i = paths.size() - 1; i >= 0; --i) {
         TransformPath &path = paths[i];
-        if (!path.visibilityFlags.testFlag(LTOVNodes::VisibilityActive))
-            continue;
-        if (path.visibilityFlags.testFlag(LTOVNodes::SpotPathFlag)) {
+        switch (roleOf(path)) {
+        case PathRole::Spot:
             spotBoxes.append(pathBox(path));
-            continue;
-        }
-        if (path.shape && path.shape->volumeScatterer() && path.worldBox.volume() > 0.0f) {
+            break;
+        case PathRole::Volume:
             m_volumes.append(&path);
-            continue;
+            break;
+        case PathRole::Light:
+            m_lights.append(&path);
+            ++m_lightCount;
+            break;
+        case PathRole::None:
+            break;
         }
-        if (!path.visibilityFlags.testFlag(LTOVNodes::EmitsLight))
-            continue;
-        if (path.materialProvider) {
-            const VAZevir::Color emission = path.materialProvider->getAverageEmission();
-            if (isBlack(emission))
-                continue;
-            path.power = path.surfaceArea * emission.Y();
-        } else if (path.shape && path.shape->deltaLight()) {
-            const VAZevir::Color &emission = *path.shape->deltaLight();
-            if (isBlack(emission))
-                continue;
-            path.power = emission.Y();
-        } else {
-            continue;
-        }
-        m_lights.append(&path);
-        ++m_lightCount;
     }
+    m_lightsCurrent = true;
 
     m_sceneViewTree.buildTree(paths, LTOVNodes::VisibleInSceneViews);
     m_sceneBox = m_renderTree.buildTree(paths, LTOVNodes::VisibleInRenders);
     m_spotTree.buildTree(spotBoxes);
     m_structuresCurrent = true;
     return 0;
+}
+
+void BaseTracer::collectLights()
+{
+    m_lights.clear();
+    m_lightCount = 0;
+    TransformPathList &paths = *m_graph->transPathList();
+    for (int i = paths.size() - 1; i >= 0; --i) {
+        TransformPath &path = paths[i];
+        if (roleOf(path) == PathRole::Light) {
+            m_lights.append(&path);
+            ++m_lightCount;
+        }
+    }
+    m_lightsCurrent = true;
 }
 
 void BaseTracer::updateIntersector()
@@ -251,6 +293,7 @@ void BaseTracer::clearStructures()
     m_sceneBox.reset();
     m_structuresCurrent = false;
     m_intersectorCurrent = false;
+    m_lightsCurrent = false;
 }
 
 // --- Render queries ------------------------------------------------------------------------------

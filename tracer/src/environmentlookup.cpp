@@ -127,6 +127,20 @@ bool BaseTracer::envLightColors(VAZevir::Color &first, VAZevir::Color &second)
     VAZevir::Vector secondDirection(0.0f, 0.0f, 0.0f);
     if (!m_skyLight || !envLightDirections(firstDirection, secondDirection))
         return false;
+
+    // The sky's colours come from the radiance model that onTraceStart prepares; unprepared, the
+    // model answers NaN. So it is prepared here from its current settings, with the power a render
+    // gives it, as a trace does. A running trace must not have it prepared anew under its render
+    // threads: the sky is then read as that trace prepared it, or, never prepared, shows black.
+    std::unique_lock<QMutex> traceGuard(m_traceMutex, std::try_to_lock);
+    if (traceGuard.owns_lock()) {
+        m_skyLight->setLightPower(m_params.lightBright);
+        m_skyLight->onTraceStart();
+    } else if (!m_skyLight->importanceSampler()) {
+        first = VAZevir::Color(0.0f, 0.0f, 0.0f, 1.0f);
+        second = VAZevir::Color(0.0f, 0.0f, 0.0f, 1.0f);
+        return true;
+    }
     SolidRay ray;
     ray.origin = VAZevir::Point(0.0f, 0.0f, 0.0f);
     ray.direction = firstDirection;

@@ -450,6 +450,114 @@ TEST(EnvironmentQueryTest, SkyColoursOnlyWithLightDirections)
     EXPECT_EQ(environment.colorCalls, 0);
 }
 
+bool isFinite(const Color &c)
+{
+    return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b);
+}
+
+TEST(EnvironmentQueryTest, SkyColoursBeforeAnyTraceAreThoseOfTheSkyATracePrepares)
+{
+    LTTracer::registerTracerTypes();
+    RenderTest::EmissiveScene scene(Color(0.5f, 0.5f, 0.5f, 1.0f), false);
+    EnvironmentTracer tracer;
+    VAZevir::IParameterContainer &c = *tracer.paramContainer();
+    c.setListParam(QStringLiteral("envLightMode"), 2);
+    // The sun placed by angles, 50 degrees from the zenith, and a render power of 2.
+    c.setListParam(QStringLiteral("sunPosMode"), 0);
+    c.setFloatParam(QStringLiteral("zenithAngle"), 50.0f);
+    c.setFloatParam(QStringLiteral("azimAngle"), 235.0f);
+    c.setFloatParam(QStringLiteral("lightBright"), 2.0f);
+
+    // No trace yet: the sky is prepared for the question, so both colours are numbers, and the
+    // sun, well above the horizon, is bright.
+    Color sun;
+    Color moon;
+    ASSERT_TRUE(tracer.envLightColors(sun, moon));
+    EXPECT_TRUE(isFinite(sun));
+    EXPECT_TRUE(isFinite(moon));
+    EXPECT_GT(sun.Y(), 0.0f);
+
+    // A trace prepares the sky with the same settings and power: looked at as the trace left it,
+    // the sky shows the colours answered before.
+    ASSERT_EQ(tracer.setGraph(&scene.root), 0);
+    RenderTest::CountingCamera camera;
+    camera.setUpImage(4, 4);
+    std::vector<unsigned char> buffer(4 * 4 * 4, 0);
+    ASSERT_EQ(
+        tracer.trace(buffer.data(), LTTracer::Bgra32, 4 * 4, LTTracer::RenderQuality(-1), &camera),
+        0);
+    ASSERT_NE(tracer.environmentLight(), nullptr);
+    Vector sunDirection;
+    Vector moonDirection;
+    ASSERT_TRUE(tracer.envLightDirections(sunDirection, moonDirection));
+    const Color sunSeen = tracer.environmentLight()->color(rayAlong(sunDirection));
+    const Color moonSeen = tracer.environmentLight()->color(rayAlong(moonDirection));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(sun[i], sunSeen[i], 1e-4f * std::fabs(sunSeen[i]) + 1e-6f) << i;
+        EXPECT_NEAR(moon[i], moonSeen[i], 1e-4f * std::fabs(moonSeen[i]) + 1e-6f) << i;
+    }
+    tracer.setGraph(nullptr);
+}
+
+// The progress callback of a render asks for the sky's colours while the render runs.
+class ColourAskingCallback : public LTTracer::ITracerCallback
+{
+public:
+    void progressInfo(const LTTracer::TraceStat *) override
+    {
+        const float nan = std::nanf("");
+        Color first(nan, nan, nan, 1.0f);
+        Color second(nan, nan, nan, 1.0f);
+        if (!tracer->envLightColors(first, second))
+            return;
+        ++answered;
+        if (!isFinite(first) || !isFinite(second) || first.r != 0.0f || first.g != 0.0f
+            || first.b != 0.0f || second.r != 0.0f || second.g != 0.0f || second.b != 0.0f)
+            ++notBlack;
+    }
+
+    LTTracer::ITracer *tracer = nullptr;
+    int answered = 0;
+    int notBlack = 0;
+};
+
+TEST(EnvironmentQueryTest, SkyNeverPreparedShowsBlackWhileATraceRuns)
+{
+    // The render's environment light has light directions but is not the sky, so nothing
+    // prepares the sky before the render; asked during the render, it may not be prepared under
+    // the render threads and answers black.
+    LTTracer::registerTracerTypes();
+    RenderTest::EmissiveScene scene(Color(0.5f, 0.5f, 0.5f, 1.0f), false);
+    ConstantEnvironment environment(Color(0.2f, 0.2f, 0.2f, 1.0f));
+    environment.hasDirections = true;
+    EnvironmentTracer tracer;
+    ASSERT_EQ(tracer.setGraph(&scene.root), 0);
+    ColourAskingCallback callback;
+    callback.tracer = &tracer;
+    tracer.setCallback(&callback);
+    tracer.paramContainer()->setIntParam(QStringLiteral("threads"), 2);
+    tracer.paramContainer()->setListParam(QStringLiteral("envLightMode"), 1);
+    tracer.setEnvironment(&environment);
+    RenderTest::CountingCamera camera;
+    camera.setUpImage(20, 20);
+    std::vector<unsigned char> buffer(20 * 20 * 4, 0);
+    ASSERT_EQ(
+        tracer.trace(buffer.data(), LTTracer::Bgra32, 20 * 4, LTTracer::RenderQuality(-1), &camera),
+        0);
+    EXPECT_GT(callback.answered, 0);
+    EXPECT_EQ(callback.notBlack, 0);
+
+    // Between renders the sky is prepared for the question: numbers again, the zenith bright
+    // (both directions of the double look straight up).
+    Color first;
+    Color second;
+    ASSERT_TRUE(tracer.envLightColors(first, second));
+    EXPECT_TRUE(isFinite(first));
+    EXPECT_GT(first.Y(), 0.0f);
+    tracer.setCallback(nullptr);
+    tracer.setGraph(nullptr);
+}
+
 TEST(EnvironmentQueryTest, TextureRowsRunFromBelowToAboveAndTheAzimuthFalls)
 {
     ConstantEnvironment environment(Color(1.0f, 1.0f, 1.0f, 1.0f));

@@ -1,7 +1,8 @@
 // Objects built as a scene is built: a primitive shape node behind a material dispatcher with a
 // real material node, placed by a transform node, rendered end to end. A matt sphere shows its
 // material colour under a point light, a glass sphere shows the scene behind it inverted, and
-// an emitting sphere glows but lights its surroundings only when its graph's light bit is set.
+// an emitting sphere glows but lights its surroundings only when its graph's light bit is set;
+// edits of its emission reach the tracer's light list before the next trace.
 
 #include "lightdoubles.h"
 #include "materialscene.h"
@@ -195,4 +196,62 @@ TEST_F(MaterialsRender, EmittingSphereLightsTheFloorOnlyWithItsLightBit)
     EXPECT_GT(brightness(pixel(lit, 20, 17)), 600);
     for (int row : {28, 31, 34})
         EXPECT_GT(brightness(pixel(lit, 20, row)), 0) << row;
+}
+
+TEST_F(MaterialsRender, EmissionEditsMakeAndUnmakeTheSphereALightBeforeTheNextTrace)
+{
+    // An emitting sphere with the light bit whose emission starts at intensity 0 (black): no
+    // light when the tracer first updates.
+    SceneObject lamp
+        = addObject(root, 0, 6, 0, 1, 0, LTOVNodes::DefaultVisibilityFlags | LTOVNodes::EmitsLight);
+    ASSERT_TRUE(lamp.material);
+    setChoice(lamp.material, "emissionEnable", 1);
+    lamp.material->setColorParam(QStringLiteral("light"), Color(1, 1, 1, 1));
+    lamp.material->setColorParam(QStringLiteral("color"), Color(0, 0, 0, 1));
+    setFloats(lamp.material, "emitInt", {0.0f});
+
+    LTTracer::MCPathTracer tracer;
+    tracer.setGraph(&root);
+    EXPECT_EQ(tracer.lightCount(), 0);
+
+    // Each edit leaves the trees current and only the light list stale; the next update takes
+    // the light up with the power area x luminance: emission 10^(emitInt - 2) times the light
+    // colour. The area is the sphere's own, so the powers are compared with one another.
+    setFloats(lamp.material, "emitInt", {2.0f});
+    EXPECT_TRUE(tracer.structuresCurrent());
+    EXPECT_FALSE(tracer.lightsCurrent());
+    tracer.update();
+    ASSERT_EQ(tracer.lightCount(), 1);
+    const float unitPower = tracer.lights().at(0)->power;
+    EXPECT_GT(unitPower, 0.0f);
+
+    struct Case
+    {
+        const char *edit;
+        float emitInt;
+        Color light;
+        float power; // in units of the power at emitInt 2 under white light
+    };
+    const Case cases[] = {
+        // 10^(3 - 2) = 10 times the emission.
+        {"intensity 3", 3.0f, Color(1, 1, 1, 1), 10.0f},
+        // A green light keeps 0.7152 of the luminance.
+        {"green light", 3.0f, Color(0, 1, 0, 1), 7.152f},
+        // Below 0.001 the emission is black: no light.
+        {"intensity 0", 0.0f, Color(0, 1, 0, 1), 0.0f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.edit);
+        setFloats(lamp.material, "emitInt", {c.emitInt});
+        lamp.material->setColorParam(QStringLiteral("light"), c.light);
+        tracer.update();
+        if (c.power == 0.0f) {
+            EXPECT_EQ(tracer.lightCount(), 0);
+            EXPECT_TRUE(tracer.lights().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(tracer.lightCount(), 1);
+        EXPECT_NEAR(tracer.lights().at(0)->power / unitPower, c.power, c.power * 1e-4f);
+    }
+    tracer.setGraph(nullptr);
 }

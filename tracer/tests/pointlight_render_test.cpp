@@ -1,7 +1,8 @@
 // A point light node end to end through trace: a white Lambert plane facing the camera, lit by a
 // point light node above the view. The light lights the plane only while its object carries the
 // light-emission bit and its colour is not black; then every pixel of the plane is lit, brighter
-// where the plane comes nearer the light.
+// where the plane comes nearer the light. Edits of the light's intensity and colour between
+// traces reach the next trace.
 
 #include "nodepointlight.h"
 #include "rendertestscene.h"
@@ -50,40 +51,60 @@ LTTracer::NodePointLight *addLight(
     return light;
 }
 
-// Renders the scene: the camera at the origin looks along +y over Size x Size pixels (60
-// degrees); the plane y = 5 spans x and z from -5 to 5, well beyond the view's half-width of
-// 5 tan 30 = 2.89 (and the pixel filter's reach); the light sits at (0, 3, 2.5), above the view
-// (half-height 3 tan 30 = 1.73 at y = 3, so its marker, 0.3 across, stays out of the picture).
-// The light keeps its defaults but for the intensity.
-std::vector<unsigned char> renderPlane(unsigned lightFlags, float intensity = 3.0f)
+const unsigned EmittingLight = LTOVNodes::DefaultVisibilityFlags | LTOVNodes::EmitsLight;
+
+// The scene with its tracer attached: the camera at the origin looks along +y over Size x Size
+// pixels (60 degrees); the plane y = 5 spans x and z from -5 to 5, well beyond the view's
+// half-width of 5 tan 30 = 2.89 (and the pixel filter's reach); the light sits at (0, 3, 2.5),
+// above the view (half-height 3 tan 30 = 1.73 at y = 3, so its marker, 0.3 across, stays out of
+// the picture). The light keeps its defaults but for the intensity, which is set before the graph
+// is attached (and so before the tracer's first update).
+struct LitPlane
 {
-    LTTracer::registerTracerTypes();
+    LitPlane(unsigned lightFlags, float intensity)
+    {
+        LTTracer::registerTracerTypes();
+        white.add(&lambert, 1.0f);
+        SceneTest::Object wall = SceneTest::addObject(root, &plane, 0.0f, 5.0f, 0.0f);
+        wall.shapeNode->shading = &white;
+        light = addLight(root, lightFlags, 0.0f, 3.0f, 2.5f);
+        if (light)
+            light->setFloatParam(QStringLiteral("intensity"), intensity);
+        tracer.paramContainer()->setIntParam(QStringLiteral("shadowRays"), 4);
+        // No ambient light: whatever lights the plane comes from the point light.
+        tracer.paramContainer()->setIntParam(QStringLiteral("enableAmbLight"), 0);
+        tracer.setGraph(&root);
+        camera.setUpImage(Size, Size);
+    }
+    ~LitPlane() { tracer.setGraph(nullptr); }
+
+    // One trace into a Bgra32 image; empty when the trace fails.
+    std::vector<unsigned char> render()
+    {
+        std::vector<unsigned char> image(std::size_t(Size * Size * 4), 0xAB);
+        const int result = tracer.trace(
+            image.data(), LTTracer::Bgra32, Size * 4, LTTracer::RenderQuality(-1), &camera);
+        if (result != 0)
+            return {};
+        return image;
+    }
+
     LTOVNodes::OVNodeGraph root {nullptr, nullptr};
     ShadingTest::Lambert lambert;
     ShadingTest::Material white;
-    white.add(&lambert, 1.0f);
-    ShadingTest::Quad plane(Point(0, 0, 0), Vector(5, 0, 0), Vector(0, 0, 5));
-    SceneTest::Object wall = SceneTest::addObject(root, &plane, 0.0f, 5.0f, 0.0f);
-    wall.shapeNode->shading = &white;
-    LTTracer::NodePointLight *light = addLight(root, lightFlags, 0.0f, 3.0f, 2.5f);
-    if (!light)
-        return {};
-    light->setFloatParam(QStringLiteral("intensity"), intensity);
-
+    ShadingTest::Quad plane {Point(0, 0, 0), Vector(5, 0, 0), Vector(0, 0, 5)};
+    LTTracer::NodePointLight *light = nullptr;
     LTTracer::MCPathTracer tracer;
-    tracer.paramContainer()->setIntParam(QStringLiteral("shadowRays"), 4);
-    // No ambient light: whatever lights the plane comes from the point light.
-    tracer.paramContainer()->setIntParam(QStringLiteral("enableAmbLight"), 0);
-    tracer.setGraph(&root);
     RenderTest::CountingCamera camera;
-    camera.setUpImage(Size, Size);
-    std::vector<unsigned char> image(std::size_t(Size * Size * 4), 0xAB);
-    const int result = tracer.trace(
-        image.data(), LTTracer::Bgra32, Size * 4, LTTracer::RenderQuality(-1), &camera);
-    tracer.setGraph(nullptr);
-    if (result != 0)
+};
+
+// One render of the scene with a light of the given flags and intensity.
+std::vector<unsigned char> renderPlane(unsigned lightFlags, float intensity = 3.0f)
+{
+    LitPlane scene(lightFlags, intensity);
+    if (!scene.light)
         return {};
-    return image;
+    return scene.render();
 }
 
 const unsigned char *pixel(const std::vector<unsigned char> &image, int x, int y)
@@ -100,8 +121,7 @@ int brightness(const unsigned char *px)
 
 TEST(PointLightRender, PlaneIsLitOnlyWhenTheLightObjectEmits)
 {
-    const std::vector<unsigned char> lit
-        = renderPlane(LTOVNodes::DefaultVisibilityFlags | LTOVNodes::EmitsLight);
+    const std::vector<unsigned char> lit = renderPlane(EmittingLight);
     ASSERT_EQ(lit.size(), std::size_t(Size * Size * 4));
     // The plane covers every pixel, and every point of it faces the light with nothing between:
     // no pixel stays dark (the light's own marker casts no shadow on what it lights).
@@ -153,6 +173,58 @@ TEST(PointLightRender, PlaneIsLitOnlyWhenTheLightObjectEmits)
                 ASSERT_EQ(px[3], 255) << x << ", " << y;
                 ASSERT_EQ(brightness(px), 0) << x << ", " << y;
             }
+        }
+    }
+}
+
+TEST(PointLightRender, IntensityAndColourEditsReachTheNextTrace)
+{
+    // Created dark and attached: the tracer's update finds no light.
+    LitPlane scene(EmittingLight, 0.0f);
+    ASSERT_NE(scene.light, nullptr);
+    EXPECT_EQ(scene.tracer.lightCount(), 0);
+
+    // Raised before the first trace. A value edit moves nothing: the trees stay current, only the
+    // light list is stale, and the trace takes the light up with its power, the luminance of its
+    // white (1, 1, 1) x 10^(3 - 2): 10.
+    ASSERT_GE(scene.light->setFloatParam(QStringLiteral("intensity"), 3.0f), 0);
+    EXPECT_TRUE(scene.tracer.structuresCurrent());
+    EXPECT_FALSE(scene.tracer.lightsCurrent());
+    const std::vector<unsigned char> raised = scene.render();
+    ASSERT_EQ(raised.size(), std::size_t(Size * Size * 4));
+    ASSERT_EQ(scene.tracer.lightCount(), 1);
+    EXPECT_NEAR(scene.tracer.lights().at(0)->power, 10.0f, 1e-4f);
+    // The picture of a light made at intensity 3 from the start.
+    const std::vector<unsigned char> madeLit = renderPlane(EmittingLight, 3.0f);
+    ASSERT_EQ(madeLit.size(), raised.size());
+    for (std::size_t i = 0; i < raised.size(); ++i)
+        ASSERT_NEAR(raised[i], madeLit[i], 2) << "byte " << i;
+
+    // A red light of the same intensity: power 0.2126 x 10 (the luminance of red), and only the
+    // red channel lit, as brightly as under the white light.
+    ASSERT_GE(scene.light->setColorParam(QStringLiteral("color"), Color(1, 0, 0, 1)), 0);
+    const std::vector<unsigned char> red = scene.render();
+    ASSERT_EQ(red.size(), raised.size());
+    ASSERT_EQ(scene.tracer.lightCount(), 1);
+    EXPECT_NEAR(scene.tracer.lights().at(0)->power, 2.126f, 1e-4f);
+    for (int y = 0; y < Size; ++y) {
+        for (int x = 0; x < Size; ++x) {
+            const unsigned char *px = pixel(red, x, y);
+            ASSERT_EQ(px[0], 0) << x << ", " << y;
+            ASSERT_EQ(px[1], 0) << x << ", " << y;
+            ASSERT_NEAR(px[2], pixel(raised, x, y)[2], 2) << x << ", " << y;
+        }
+    }
+
+    // Lowered to 0: no light any more, and the plane is seen but black.
+    ASSERT_GE(scene.light->setFloatParam(QStringLiteral("intensity"), 0.0f), 0);
+    const std::vector<unsigned char> dark = scene.render();
+    ASSERT_EQ(dark.size(), raised.size());
+    EXPECT_EQ(scene.tracer.lightCount(), 0);
+    for (int y = 0; y < Size; ++y) {
+        for (int x = 0; x < Size; ++x) {
+            ASSERT_EQ(pixel(dark, x, y)[3], 255) << x << ", " << y;
+            ASSERT_EQ(brightness(pixel(dark, x, y)), 0) << x << ", " << y;
         }
     }
 }

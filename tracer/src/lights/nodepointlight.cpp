@@ -164,6 +164,11 @@ void NodePointLight::paramChanged(VAZevir::Parameter *p)
     if (all || p->named(QStringLiteral("intensity")) || p->named(QStringLiteral("color"))) {
         m_emitted = m_intensity >= 0.001f ? m_color * std::pow(10.0f, m_intensity - 2.0f)
                                           : m_color * 0.0f;
+        // The light's power changed, or whether it is a light at all: the tracer's light list
+        // must learn of it before the next render. Nothing moves, so a values change will do
+        // (a refresh of everything sends event 8 below anyway).
+        if (!all)
+            sendNotification(LTNodes::NodeSubscriber::ValuesChanged);
     }
     if (type || angle) {
         buildMarker();

@@ -27,7 +27,9 @@ namespace LTTracer {
 // degrees), "falloff" (the sharpness of the spot's edge), "color" and "intensity". "angle" and
 // "falloff" are active only for a spot. Every change reaches paramChanged, which keeps the
 // emitted colour, the cosine of the spot angle and the marker mesh in step with the parameters;
-// a change of the type or the angle rebuilds the marker and sends node event 8.
+// a change of the type or the angle rebuilds the marker and sends node event 8; a change of the
+// colour or the intensity sends node event 6 (values changed), by which the tracer refreshes its
+// light list and the lights' powers.
 //
 // Ownership: the node owns its marker mesh (shared with the drawers that draw it) and the face
 // tree over it; the graph owns the node. Threads: parameter changes run on the thread that edits

@@ -470,6 +470,13 @@ void NodeMaterial::paramChanged(VAZevir::Parameter *p)
         updateTransparencyParamStates();
     if (p == m_emissionEnableParam)
         sendNotification(LTNodes::NodeSubscriber::AppearanceChanged, nullptr);
+    // While the material emits, its emitted colour and strengths (and the diffuse colour, which
+    // texture emission scales) decide whether its objects are lights and with what power: the
+    // tracer refreshes its light list on a values change.
+    const bool emissionValue
+        = p == m_lightParam || p == m_emitIntParam || p == m_texLightParam || p == m_colorParam;
+    if (emissionValue && m_emissionEnable != 0)
+        sendNotification(LTNodes::NodeSubscriber::ValuesChanged, nullptr);
 }
 
 void NodeMaterial::updateSpecularParamStates()

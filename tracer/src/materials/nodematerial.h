@@ -118,7 +118,10 @@ public:
     // The built-in "material.material" type.
     const LTOVNodes::OVNodeDescriptor *descriptor() const override;
     void *objectPtr() override { return this; }
-    // The reaction to a changed parameter; null means every parameter.
+    // The reaction to a changed parameter; null means every parameter. Switching emission on
+    // or off sends node event 9; while emission is on, a change of the emitted colour, the
+    // emission intensities or the diffuse colour sends event 6 (values changed), so that the
+    // tracer takes up the objects' new light power.
     void paramChanged(VAZevir::Parameter *p) override;
 
     // Active-state rules of the specular, emission and transparency groups.
