@@ -103,7 +103,8 @@ private:
             const ScatterFunction *function = entry->function;
             float share = entry->weight;
             if (environmentDensity >= 0.0f && function->spread() == Glossy)
-                share *= glossyLightShare(environmentDensity, function->inverseDensity(m_props, m_wo, wi));
+                share *= glossyLightShare(
+                    environmentDensity, function->inverseDensity(m_props, m_wo, wi));
             if (share > 0.0f)
                 sum += function->bxdf(m_props, m_wo, wi) * share;
         }

@@ -95,6 +95,16 @@ void useWhiteMatt(SceneObject &object)
     setFloats(object.material, "specW", {0.0f});
 }
 
+// A wide grey matt ground disc in the plane z = -1.
+void addGround(LTOVNodes::OVNodeGraph &root)
+{
+    SceneObject ground
+        = addObject(root, 0.0f, 0.0f, -1.0f, 200.0f, LTTracer::NodeGeometricPrimitive::DiskType);
+    useMaterial(ground, NodeMaterial::MattPaint, 1.0f);
+    ground.material->setColorParam(QStringLiteral("color"), Color(0.5f, 0.5f, 0.5f, 1));
+    setFloats(ground.material, "specW", {0.0f});
+}
+
 // A point light node at (x, y, z), its own graph flagged as emitting light.
 LTTracer::NodePointLight *addPointLight(
     LTOVNodes::OVNodeGraph &root, float x, float y, float z, float intensity)
@@ -161,8 +171,8 @@ Image render(LTOVNodes::OVNodeGraph &root, const Settings &settings)
     RenderTest::CountingCamera camera;
     camera.setUpImage(Size, Size);
     std::vector<unsigned char> bytes(std::size_t(Size * Size * 4), 0);
-    EXPECT_EQ(tracer.trace(bytes.data(), LTTracer::Bgra32, Size * 4, LTTracer::RenderQuality(-1),
-                  &camera),
+    EXPECT_EQ(tracer.trace(
+                  bytes.data(), LTTracer::Bgra32, Size * 4, LTTracer::RenderQuality(-1), &camera),
         0);
     tracer.setGraph(nullptr);
 
@@ -190,17 +200,6 @@ protected:
         file.write(ProbeTest::pfmImage(
             16, 8, std::vector<ProbeTest::Rgb>(16 * 8, {radiance, radiance, radiance})));
         return path;
-    }
-
-    // A wide grey matt ground disc in the plane z = -1.
-    SceneObject addGround(float grey = 0.5f)
-    {
-        SceneObject ground
-            = addObject(root, 0.0f, 0.0f, -1.0f, 200.0f, LTTracer::NodeGeometricPrimitive::DiskType);
-        useMaterial(ground, NodeMaterial::MattPaint, 1.0f);
-        ground.material->setColorParam(QStringLiteral("color"), Color(grey, grey, grey, 1));
-        setFloats(ground.material, "specW", {0.0f});
-        return ground;
     }
 
     LTOVNodes::OVNodeGraph root {nullptr, nullptr};
@@ -251,7 +250,7 @@ TEST_F(RenderedLight, GlossyMetalReflectsTheSkyAndTheGround)
     // A sphere resting on a grey ground under the sky, the sun ahead and high, so that neither
     // sphere shows it. The metal's reflection is the mirror's, blurred: the same light over
     // the sphere, times the metal's reflectance.
-    addGround();
+    addGround(root);
     SceneObject sphere = addObject(root, 0.0f, 3.0f, 0.0f, 2.0f);
     Settings settings;
     settings.environment = 2;
@@ -286,7 +285,7 @@ TEST_F(RenderedLight, PointLightAddsItsOwnLightToTheSky)
 {
     // The ground below a point light, seen in the lower part of the image: with the sky on, the
     // light adds its own contribution, whatever the number of shadow rays the two share.
-    addGround();
+    addGround(root);
     const auto patch = [](int x, int y) { return y > Size * 3 / 4 && x > 8 && x < Size - 8; };
     for (const int rays : {1, 3, 7}) {
         SCOPED_TRACE(rays);
@@ -300,17 +299,9 @@ TEST_F(RenderedLight, PointLightAddsItsOwnLightToTheSky)
         const double skyOnly = render(root, settings).mean(patch);
 
         LTOVNodes::OVNodeGraph lit {nullptr, nullptr};
-        LTTracer::NodePointLight *light = nullptr;
-        {
-            // The same ground with the light above it.
-            SceneObject ground = addObject(
-                lit, 0.0f, 0.0f, -1.0f, 200.0f, LTTracer::NodeGeometricPrimitive::DiskType);
-            useMaterial(ground, NodeMaterial::MattPaint, 1.0f);
-            ground.material->setColorParam(QStringLiteral("color"), Color(0.5f, 0.5f, 0.5f, 1));
-            setFloats(ground.material, "specW", {0.0f});
-            light = addPointLight(lit, 0.0f, 2.5f, 0.5f, 3.4f);
-            ASSERT_TRUE(light);
-        }
+        // The same ground with the light above it.
+        addGround(lit);
+        ASSERT_TRUE(addPointLight(lit, 0.0f, 2.5f, 0.5f, 3.4f));
         const double both = render(lit, settings).mean(patch);
         settings.environment = 0;
         const double lightOnly = render(lit, settings).mean(patch);
@@ -343,7 +334,8 @@ TEST_F(RenderedLight, SunlitSphereIsTheSameAtOneShadowRayAndAtSeven)
     const Image one = render(root, settings);
 
     // The side facing away from the sun (west, on the left), lit by the sky alone.
-    const auto skyLit = [](int x, int y) { return disc(Centre, Centre, 9.0)(x, y) && x < Centre - 5; };
+    const auto skyLit
+        = [](int x, int y) { return disc(Centre, Centre, 9.0)(x, y) && x < Centre - 5; };
     const double skyMean = seven.mean(skyLit);
     ASSERT_GT(skyMean, 0.005);
     EXPECT_NEAR(one.mean(skyLit), skyMean, 0.03 * skyMean);
@@ -355,7 +347,8 @@ TEST_F(RenderedLight, SunlitSphereIsTheSameAtOneShadowRayAndAtSeven)
         const auto window = [x](int px, int py) {
             return px >= x && px < x + 3 && py >= int(Centre) - 2 && py <= int(Centre) + 2;
         };
-        EXPECT_NEAR(one.mean(window), seven.mean(window), 0.05 * brightest + 0.1 * seven.mean(window))
+        EXPECT_NEAR(
+            one.mean(window), seven.mean(window), 0.05 * brightest + 0.1 * seven.mean(window))
             << "columns " << x << " to " << x + 2;
     }
 }

@@ -168,8 +168,8 @@ int SkyLight::sample(
     // part scaled from its own count to n.
     const int skySamples = n - sunSamples;
     if (skySamples > 0) {
-        const float scale = skyScale * static_cast<float>(n)
-            / static_cast<float>(rejections + skySamples);
+        const float scale
+            = skyScale * static_cast<float>(n) / static_cast<float>(rejections + skySamples);
         for (int i = sunSamples; i < n; ++i)
             out[i].weight *= scale;
     }

@@ -51,8 +51,8 @@ public:
     // The inverse of the density per steradian with which sample draws wi for wo, as sample
     // writes it into a sample's weight; 0 where sample never draws wi, and here, for the kinds
     // whose samples are not weighed against other ways of finding light.
-    virtual float inverseDensity(const LocalScatterProps &props, const VAZevir::Vector &wo,
-        const VAZevir::Vector &wi) const;
+    virtual float inverseDensity(
+        const LocalScatterProps &props, const VAZevir::Vector &wo, const VAZevir::Vector &wi) const;
     // The function's overall reflectance or transmittance, for the ambient estimate.
     virtual VAZevir::Color totalScatterFactor(const LocalScatterProps &props) const = 0;
 };
