@@ -256,7 +256,9 @@ public:
     // without a source of power. Always 0. Called by trace with the scene lock held for reading.
     int buildPhotonMap();
     // The complete photon map of the trace, or null (none built, photon maps off, build aborted
-    // or no light). Only read while the render threads run.
+    // or no light). A complete map may hold no photon at all (no light sent one to a surface);
+    // photon lighting then adds nothing and looks nothing up. Only read while the render threads
+    // run.
     const PhotonMap *photonMap() const { return m_photonMap; }
     // Follows one photon path from the world ray: deposits it at its non-specular hits, stages
     // radiance positions at one in eight deposits (unless radianceFull), and scatters it on
