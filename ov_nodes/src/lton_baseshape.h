@@ -80,7 +80,10 @@ public:
     virtual int sampleDirectional(const VAZevir::Ray &ray, int count, DirShapeSample *samples,
         VAZevir::UniformRandomGen &random) const;
     // Emission rays in the object frame for photon shooting: writes up to count rays and returns
-    // how many; -1 here (none).
+    // how many; -1 here (none). A shape with an area starts them on its surface along the outward
+    // normal; a point-like light (deltaLight() not null) starts them at the light in the
+    // directions it emits in, each direction's length being the ray's emission weight (the light's
+    // weight in that direction over the density it was drawn with).
     virtual int sample(int count, VAZevir::Ray *rays, VAZevir::UniformRandomGen &random) const;
     // The container of the tessellation parameters; null here.
     virtual VAZevir::ParameterContainer *meshSettings() const;

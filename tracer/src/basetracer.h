@@ -256,16 +256,19 @@ public:
     // The clipped render region of the current trace, or null when the whole image is rendered.
     const int *renderRegion() const { return m_hasRenderRegion ? m_renderRegion : nullptr; }
 
-    // Photon shooting. buildPhotonMap builds the photon map of the trace from the light list on
-    // the calling thread's behalf: it sizes the map from the image size and "photonMapSize",
-    // reuses the map's memory when the sizes and the thread count are unchanged, runs one
-    // shooting thread per render thread on the tracer's own pool (idle while it shoots, with room
-    // for all of them) and waits for them. A build that does not complete (aborted) deletes the
-    // map, and so does an empty light list. Always 0. Called by trace with the scene lock held
-    // for reading.
+    // Photon shooting. buildPhotonMap builds the photon map of the trace from the light list and
+    // the environment light on the calling thread's behalf: the environment light of the trace,
+    // when it has a power estimate and the scene a box, takes part with that power (its photon
+    // power). It sizes the map from the image size and "photonMapSize", reuses the map's memory
+    // when the sizes and the thread count are unchanged, runs one shooting thread per render
+    // thread on the tracer's own pool (idle while it shoots, with room for all of them) and waits
+    // for them. A build that does not complete (aborted) deletes the map, and so does a build
+    // without a source of power. Always 0. Called by trace with the scene lock held for reading.
     int buildPhotonMap();
     // The complete photon map of the trace, or null (none built, photon maps off, build aborted
-    // or no light). Only read while the render threads run.
+    // or no light). A complete map may hold no photon at all (no light sent one to a surface);
+    // photon lighting then adds nothing and looks nothing up. Only read while the render threads
+    // run.
     const PhotonMap *photonMap() const { return m_photonMap; }
     // Follows one photon path from the world ray: deposits it at its non-specular hits, stages
     // radiance positions at one in eight deposits (unless radianceFull), and scatters it on
@@ -371,7 +374,8 @@ protected:
     const ICamera *m_camera;
     const VAZevir::AffineTransform *m_cameraTransform;
     // The environment values of the trace (see environmentPower); the photon power of the
-    // environment is the photon map's to set.
+    // environment is the photon map's to set: the power the environment light shoots photons
+    // with in the build of this trace, 0 when it shoots none.
     float m_environmentPower;
     float m_environmentPhotonPower;
     float m_softShadowExponent;

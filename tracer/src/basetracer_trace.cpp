@@ -213,8 +213,10 @@ int BaseTracer::trace(
 
     // The photon map: built for every trace with photon maps on, except that a trace for a
     // caller's camera (the scene view's overlay) reuses a complete map as it is. Without a light
-    // no map lights the render, and with photon maps off none is kept.
-    if (!m_traceParams.enablePhotonMap || lightCount() <= 0)
+    // or an environment light no map lights the render, and with photon maps off none is kept.
+    const bool photonSources
+        = lightCount() > 0 || (m_environmentLight && m_environmentPower > 0.0001f);
+    if (!m_traceParams.enablePhotonMap || !photonSources)
         deletePhotonMap();
     else if (!camera || !m_photonMap)
         buildPhotonMap();

@@ -123,7 +123,9 @@ public:
     // they land, when it receives indirect light. Only the diffuse and glossy entries of props
     // take part. hit holds the world-space point, tangents and shading normal; wo points towards
     // the viewer in the shading frame. Needs the complete photon map; without one nothing is
-    // added. Overwrites ctx.nearPhotonBuffer and draws from ctx.random2.
+    // added. Caustics are looked up only when the map holds caustic photons, gather rays drawn
+    // only when it holds radiance photons, so a map without either changes neither the context
+    // nor its generators. Overwrites ctx.nearPhotonBuffer and draws from ctx.random2.
     void calculatePhotonLighting(const LocalScatterProps &props, const HitRecord &hit,
         const VAZevir::Vector &wo, TraceContext &ctx) const;
 

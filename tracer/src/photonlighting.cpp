@@ -41,8 +41,25 @@ void addWeighted(TraceContext &ctx, const VAZevir::Color &colour)
 void MCPathTracer::calculatePhotonLighting(const LocalScatterProps &props, const HitRecord &hit,
     const VAZevir::Vector &wo, TraceContext &ctx) const
 {
+    // Render time searches only the caustic and the radiance photons: without caustic photons
+    // there is no caustic light, without radiance photons every gather ray would find nothing.
+    // A map that holds neither (no light sent a photon to a surface) adds nothing, so nothing is
+    // looked up or gathered, and nothing is drawn from the generators: the render is the one
+    // without photon maps.
     const PhotonMap *map = photonMap();
-    if (!map)
+    if (!map || (map->count(PhotonMap::Caustic) <= 0 && map->count(PhotonMap::Radiance) <= 0))
+        return;
+
+    const RenderParams &params = traceParams();
+    const QFlags<LTOVNodes::VisibilityFlags> flags = hit.path
+        ? hit.path->visibilityFlags
+        : QFlags<LTOVNodes::VisibilityFlags>(LTOVNodes::DefaultVisibilityFlags);
+    const int k = std::min(params.nearPhotons, m_nearPhotonCount);
+    const bool caustics = map->count(PhotonMap::Caustic) > 0
+        && flags.testFlag(LTOVNodes::ReceivesCausticLight) && ctx.nearPhotonBuffer && k > 0;
+    const bool gathering = map->count(PhotonMap::Radiance) > 0 && params.photonFinalGather
+        && flags.testFlag(LTOVNodes::ReceivesIndirectLight);
+    if (!caustics && !gathering)
         return;
 
     QVarLengthArray<const ScatterFunctionEntry *, 2> entries;
@@ -53,18 +70,13 @@ void MCPathTracer::calculatePhotonLighting(const LocalScatterProps &props, const
     if (entries.isEmpty())
         return;
 
-    const RenderParams &params = traceParams();
-    const QFlags<LTOVNodes::VisibilityFlags> flags = hit.path
-        ? hit.path->visibilityFlags
-        : QFlags<LTOVNodes::VisibilityFlags>(LTOVNodes::DefaultVisibilityFlags);
     const VAZevir::Point &p = hit.point;
     const VAZevir::Vector &t1 = hit.tangents[0];
     const VAZevir::Vector &t2 = hit.tangents[1];
     const VAZevir::Vector &n = hit.normal;
 
     // Caustics from the k nearest caustic photons, each with its kernel-weighted colour.
-    const int k = std::min(params.nearPhotons, m_nearPhotonCount);
-    if (flags.testFlag(LTOVNodes::ReceivesCausticLight) && ctx.nearPhotonBuffer && k > 0) {
+    if (caustics) {
         float r2 = params.photonDist;
         const int found
             = map->findNearestPhotons(ctx.nearPhotonBuffer, k, p, r2, PhotonMap::Caustic, &n, true);
@@ -81,7 +93,7 @@ void MCPathTracer::calculatePhotonLighting(const LocalScatterProps &props, const
         }
     }
 
-    if (!params.photonFinalGather || !flags.testFlag(LTOVNodes::ReceivesIndirectLight))
+    if (!gathering)
         return;
 
     // Final gathering: per entry, rays sampled by its function find the radiance photon nearest

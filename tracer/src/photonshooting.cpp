@@ -1,11 +1,12 @@
 // Photon shooting of BaseTracer: building the photon map of a trace, following photon paths
 // through the scene and staging their deposits.
 //
-// A path starts at a light with the light's emission, looked up at its first hit. At every hit
-// with a diffuse or glossy scatter function it leaves one photon: in the direct array at the
-// first hit, in the caustic array while every bounce so far was specular, else in the indirect
-// array, which ends the path. It then scatters on into every direction its functions sample that
-// survives Russian roulette, each branch a path of its own.
+// A path starts at a light with the light's emission, looked up at its first hit (a point light
+// and the environment light give it at the start). At every hit with a diffuse or glossy scatter
+// function it leaves one photon: in the direct array at the first hit, in the caustic array while
+// every bounce so far was specular, else in the indirect array, which ends the path. It then
+// scatters on into every direction its functions sample that survives Russian roulette, each
+// branch a path of its own.
 
 #include "basetracer.h"
 
@@ -39,6 +40,8 @@ constexpr float MinimumRemainingShare = 1e-6f;
 constexpr int ScatterSamples = 4;
 // The share of deposits that also stage a radiance position.
 constexpr float RadianceShare = 0.125f;
+// An environment of no more power than this lights nothing (as in ray tracing).
+constexpr float MinimumEnvironmentPower = 0.0001f;
 
 bool isFiniteVector(const VAZevir::Vector &v)
 {
@@ -65,13 +68,22 @@ void BaseTracer::deletePhotonMap()
 
 int BaseTracer::buildPhotonMap()
 {
-    // Without lights there is nothing to shoot, and a map of lights that are gone must not
+    // The environment light of the trace shares the paths with the lights by its power estimate,
+    // when there is a scene for its photons to cross.
+    m_environmentPhotonPower = 0.0f;
+    VAZevir::Point sceneCentre;
+    float sceneRadius = 0.0f;
+    if (m_environmentLight && m_environmentPower > MinimumEnvironmentPower
+        && sceneSphere(m_sceneBox, sceneCentre, sceneRadius))
+        m_environmentPhotonPower = m_environmentPower;
+
+    // Without a source there is nothing to shoot, and a map of sources that are gone must not
     // light the render.
     const int lightTotal = std::min(m_lightCount, m_lights.size());
-    float totalPower = 0.0f;
+    float totalPower = m_environmentPhotonPower;
     for (int i = 0; i < lightTotal; ++i)
         totalPower += m_lights.at(i)->power;
-    if (lightTotal <= 0 || !(totalPower > 0.0f)) {
+    if (!(totalPower > 0.0f)) {
         deletePhotonMap();
         return 0;
     }

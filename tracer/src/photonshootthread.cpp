@@ -1,16 +1,21 @@
 #include "photonshootthread.h"
 
 #include "basetracer.h"
+#include "environmentlight.h"
 #include "photoncontext.h"
 #include "photonmap.h"
 
 #include "lton_baseshape.h"
 #include "lton_transformpath.h"
 
+#include "ltu_boundingbox.h"
+#include "ltu_color.h"
 #include "ltu_transform.h"
 #include "ltu_vector.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <memory>
 
 namespace LTTracer {
@@ -18,6 +23,15 @@ namespace LTTracer {
 namespace {
 
 const float Pi = 3.14159265f;
+
+bool isFiniteDirection(const VAZevir::Vector &v)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (!(std::fabs(v[i]) <= FLT_MAX))
+            return false;
+    }
+    return v.magnitude2() > 0.0f;
+}
 
 } // namespace
 
@@ -38,6 +52,27 @@ int photonPasses(int maxPhotons, int threads, int batch)
 {
     const long long perPass = static_cast<long long>(std::max(threads, 1)) * std::max(batch, 1) * 2;
     return std::max(int(maxPhotons / perPass), 1);
+}
+
+bool sceneSphere(const VAZevir::BoundingBox &box, VAZevir::Point &centre, float &radius)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (!(box.max[i] >= box.min[i]))
+            return false;
+    }
+    centre = box.boundingSphere(radius);
+    return radius > 0.0f && radius <= FLT_MAX;
+}
+
+VAZevir::Ray environmentPhotonRay(const VAZevir::Vector &direction, const VAZevir::Point &centre,
+    float radius, float u1, float u2)
+{
+    VAZevir::Vector basis[3];
+    VAZevir::buildBasis(basis, direction);
+    const float r = radius * std::sqrt(u1);
+    const float phi = 2.0f * Pi * u2;
+    const VAZevir::Vector across = basis[0] * (r * std::cos(phi)) + basis[1] * (r * std::sin(phi));
+    return VAZevir::Ray(centre + (across - basis[2] * (2.0f * radius)), basis[2]);
 }
 
 int photonsForLight(int batch, float power, float totalPower)
@@ -83,6 +118,43 @@ void PhotonShootThread::run()
     int emitted = 0;
     bool mapFull = false;
 
+    // The environment takes its share of the paths when the build gave it a photon power; its
+    // rays enter across the scene's bounding sphere, and their colours and inverse densities
+    // give their power.
+    const IEnvironmentLight *environment
+        = tracer.m_environmentPhotonPower > 0.0f ? tracer.environmentLight() : nullptr;
+    const float environmentPower = tracer.m_environmentPhotonPower;
+    VAZevir::Point sceneCentre;
+    float sceneRadius = 0.0f;
+    if (environment && !sceneSphere(tracer.sceneBox(), sceneCentre, sceneRadius))
+        environment = nullptr;
+    std::unique_ptr<VAZevir::Color[]> colors;
+    std::unique_ptr<float[]> inverseDensities;
+    if (environment) {
+        colors.reset(new VAZevir::Color[std::size_t(batch)]);
+        inverseDensities.reset(new float[std::size_t(batch)]);
+    }
+
+    // A new path of the given power (red below -99: looked up at its first hit).
+    const auto startPath = [&ctx](const VAZevir::Color &power) {
+        ctx.power = power;
+        ctx.absorption = VAZevir::Color::white();
+        ctx.ior = 1.0f;
+        ctx.depth = 0;
+        ctx.causticPath = true;
+        ctx.outside = true;
+    };
+    // Follows the path of emission ray j of a source. When a full staging buffer finds the map
+    // full, the source's j paths before it count as emitted and shooting ends: false.
+    const auto follow = [&](const VAZevir::Ray &ray, float scale, int j) {
+        if (tracer.tracePhoton(ray, ctx, scale, radianceFull) == -1
+            && flushPhotons(ctx, map, radianceFull, false)) {
+            emitted += j;
+            mapFull = true;
+        }
+        return !mapFull;
+    };
+
     const QList<const LTOVNodes::TransformPath *> &lights = tracer.lights();
     const int lightCount = std::min(tracer.lightCount(), lights.size());
     const VAZevir::AffineTransform identity;
@@ -102,36 +174,81 @@ void PhotonShootThread::run()
             ctx.lightShape = light->shape;
             const VAZevir::AffineTransform &transform
                 = light->knots.isEmpty() ? identity : light->knots.at(0).transform;
-            const float scale = Pi * light->surfaceArea * m_totalPower / power;
+            // A point-like light has no surface to look its emission up on: its rays leave in
+            // the directions drawn, each carrying the light's colour times the ray's emission
+            // weight (the direction's length), scaled to the light's share of the paths.
+            const VAZevir::Color *pointColor = light->shape->deltaLight();
+            const float scale = pointColor ? m_totalPower / power
+                                           : Pi * light->surfaceArea * m_totalPower / power;
             for (int j = 0; j < n; ++j) {
-                ctx.emissionRay = &rays[std::size_t(j)];
-                ctx.power = VAZevir::Color(-100.0f, 0.0f, 0.0f, 1.0f);
-                ctx.absorption = VAZevir::Color::white();
-                ctx.ior = 1.0f;
-                ctx.depth = 0;
-                ctx.causticPath = true;
-                ctx.outside = true;
-                VAZevir::Ray ray = transform.normalToWorld(rays[std::size_t(j)]);
-                VAZevir::Vector normal = ray.direction;
-                normal.normalize();
-                const float u1 = ctx.random.get();
-                const float u2 = ctx.random.get();
-                ray.direction = VAZevir::genCosineDistVec(normal, u1, u2, nullptr);
-                if (tracer.tracePhoton(ray, ctx, scale, radianceFull) == -1
-                    && flushPhotons(ctx, map, radianceFull, false)) {
-                    emitted += j;
-                    mapFull = true;
-                    break;
+                const VAZevir::Ray &emission = rays[std::size_t(j)];
+                ctx.emissionRay = &emission;
+                VAZevir::Ray ray;
+                if (pointColor) {
+                    const float weight = emission.direction.magnitude();
+                    if (!(weight > 0.0f) || !(weight <= FLT_MAX))
+                        continue;
+                    VAZevir::Color start = *pointColor * (weight * scale);
+                    start.a = 1.0f;
+                    startPath(start);
+                    ray.origin = transform.toWorld(emission.origin);
+                    ray.direction = transform.toWorld(emission.direction).normalized();
+                } else {
+                    startPath(VAZevir::Color(-100.0f, 0.0f, 0.0f, 1.0f));
+                    ray = transform.normalToWorld(emission);
+                    VAZevir::Vector normal = ray.direction;
+                    normal.normalize();
+                    const float u1 = ctx.random.get();
+                    const float u2 = ctx.random.get();
+                    ray.direction = VAZevir::genCosineDistVec(normal, u1, u2, nullptr);
                 }
+                if (!follow(ray, scale, j))
+                    break;
             }
             if (!mapFull)
                 emitted += n;
         }
+
+        if (!environment || mapFull)
+            continue;
+        int n = photonsForLight(batch, environmentPower, m_totalPower);
+        if (n > 0) {
+            n = std::min(environment->sample(
+                             n, rays.get(), colors.get(), inverseDensities.get(), ctx.random),
+                n);
+        }
+        if (n <= 0)
+            continue;
+        ctx.lightPath = nullptr;
+        ctx.lightShape = nullptr;
+        ctx.emissionRay = nullptr;
+        // Radiance over the inverse density, times the area of the disc the rays cross.
+        const float scale = Pi * sceneRadius * sceneRadius * m_totalPower / environmentPower;
+        const VAZevir::AffineTransform &rotation = tracer.environmentRotation();
+        for (int j = 0; j < n; ++j) {
+            const float inverseDensity = inverseDensities[std::size_t(j)];
+            const VAZevir::Ray &entering = rays[std::size_t(j)];
+            const VAZevir::Vector direction = rotation.toWorld(entering.direction).normalized();
+            const float u1 = ctx.random.get();
+            const float u2 = ctx.random.get();
+            if (!(inverseDensity > 0.0f) || !(inverseDensity <= FLT_MAX)
+                || !isFiniteDirection(direction))
+                continue;
+            VAZevir::Color start = colors[std::size_t(j)] * (inverseDensity * scale);
+            start.a = 1.0f;
+            startPath(start);
+            if (!follow(environmentPhotonRay(direction, sceneCentre, sceneRadius, u1, u2), 0.0f, j))
+                break;
+        }
+        if (!mapFull)
+            emitted += n;
     }
 
     flushPhotons(ctx, map, radianceFull, true);
     ctx.deallocate();
     rays.reset();
+    colors.reset();
+    inverseDensities.reset();
     map.notifyDone(emitted);
 
     if (tracer.isAborted())

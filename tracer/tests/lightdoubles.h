@@ -16,6 +16,7 @@
 #include "ltu_transform.h"
 #include "ltu_vector.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -143,7 +144,8 @@ public:
 // are cosine-distributed about the normal with weight pi / cosine, so a white Lambert surface
 // under it receives exactly the light's colour; with fixedDirection set every sample takes that
 // direction instead. It can also yield no samples, refuse the trace start and report light
-// directions.
+// directions. With emitsPhotons its photon rays come evenly from the upper hemisphere (starting
+// 100 out, pointing in), with its colour and the inverse density 2 pi.
 class ConstantEnvironment : public LTTracer::IEnvironmentLight
 {
 public:
@@ -185,10 +187,25 @@ public:
         }
         return n;
     }
-    int sample(
-        int, VAZevir::Ray *, VAZevir::Color *, float *, VAZevir::UniformRandomGen &) const override
+    int sample(int n, VAZevir::Ray *rays, VAZevir::Color *colors, float *invPdf,
+        VAZevir::UniformRandomGen &gen) const override
     {
-        return 0;
+        if (!emitsPhotons)
+            return 0;
+        // Evenly over the upper hemisphere: density 1 / (2 pi) per steradian.
+        for (int i = 0; i < n; ++i) {
+            const float z = gen.get();
+            const float phi = 6.28318531f * gen.get();
+            const float s = std::sqrt(std::max(1.0f - z * z, 0.0f));
+            const VAZevir::Vector d(s * std::cos(phi), s * std::sin(phi), z);
+            rays[i] = VAZevir::Ray(VAZevir::Point(d.x() * 100.0f, d.y() * 100.0f, d.z() * 100.0f),
+                VAZevir::Vector(-d.x(), -d.y(), -d.z()));
+            if (colors)
+                colors[i] = colorFor(d);
+            if (invPdf)
+                invPdf[i] = 6.28318531f;
+        }
+        return n;
     }
     int onTraceStart() override
     {
@@ -221,6 +238,8 @@ public:
     float power = 1.0f;
     bool byDirection = false;
     bool yieldsNothing = false;
+    // Whether the photon sample writes rays (none by default).
+    bool emitsPhotons = false;
     bool useFixedDirection = false;
     VAZevir::Vector fixedDirection {0.0f, 0.0f, 1.0f};
     int startResult = 0;

@@ -1,6 +1,7 @@
 // The point light node: a new light's parameters, emitted colour and marker; the spot switch with
 // its parameter states and cone; the spot weight at and beyond its angle; the one sample towards
-// the light; the marker's hit and box; a light read back from node-graph XML.
+// the light; the emission rays of photon shooting; the marker's hit and box; a light read back
+// from node-graph XML.
 
 #include "nodepointlight.h"
 #include "tracerecords.h"
@@ -22,6 +23,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using VAZevir::Color;
 using VAZevir::Point;
@@ -341,6 +343,95 @@ TEST(NodePointLight, SampleAimsAtTheLightFromSurfacesThatFaceIt)
         // Only one sample, however many were asked for.
         EXPECT_EQ(samples[1].weight, 0.0f);
     }
+}
+
+TEST(NodePointLight, EmissionRaysFollowTheLightsIntensity)
+{
+    // With c the cosine between the spot axis -Z and a direction, a spot's weight is 1 for c above
+    // c0 = cos(angle) and 10^((c - c0) * 2.5 * falloff) = exp(k (c - c0)), k = 2.5 falloff ln 10,
+    // below it, down to the weight 0.001 at c = c0 - 1.2 / falloff (or to c = -1). Over the
+    // sphere it integrates to E = 2 pi (cone + tail), cone = 1 - c0 and tail = (1 - exp(k (low -
+    // c0))) / k, low the tail's end. Rays drawn in proportion to the weight all have the emission
+    // weight (weight over density) E; a share cone / (cone + tail) of them lies inside the cone,
+    // and their mean weight is (cone + (1 - exp(2 k (low - c0))) / 2k) / (cone + tail).
+    struct Case
+    {
+        const char *name;
+        int type;
+        float angle;
+        int falloff;
+        float emissionWeight;
+        float insideCone;
+        float meanWeight;
+        bool wholeSphere;
+    };
+    const Case cases[] = {
+        // The whole sphere with weight 1: E = 4 pi. A spot of falloff 0 lights as much outside
+        // its cone as inside; the cone of 20 degrees holds (1 - cos 20) / 2 = 0.030154 of it.
+        {"point light", 0, 20, 30, 12.566371f, 1.0f, 1.0f, true},
+        {"spot of falloff 0", 1, 20, 0, 12.566371f, 0.030154f, 1.0f, true},
+        {"spot of angle 180", 1, 180, 30, 12.566371f, 1.0f, 1.0f, true},
+        // c0 = 0.9396926, k = 172.69388, tail to 0.8996926: cone 0.0603074, tail 0.999 / k =
+        // 0.0057848; E = 2 pi 0.0660922 = 0.415269; inside 0.91247; mean weight 0.95628.
+        {"spot 20 degrees, falloff 30", 1, 20, 30, 0.415269f, 0.91247f, 0.95628f, false},
+        // c0 = 0.5, k = 28.78231, tail to 0.26: cone 0.5, tail 0.0347088; E = 3.359675.
+        {"spot 60 degrees, falloff 5", 1, 60, 5, 3.359675f, 0.93509f, 0.96758f, false},
+        // c0 = -0.5, k = 5.75646: the tail would end at -1.7 and stops at -1 with the weight
+        // 10^-1.25; cone 1.5, tail (1 - 10^-1.25) / k = 0.1639489; E = 10.454899.
+        {"spot 120 degrees, falloff 1", 1, 120, 1, 10.454899f, 0.90147f, 0.95351f, false},
+    };
+    const int count = 4000;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LTTracer::NodePointLight light(1);
+        light.setListParam(QStringLiteral("lightType"), c.type);
+        light.setFloatParam(QStringLiteral("angle"), c.angle);
+        light.setIntParam(QStringLiteral("falloff"), c.falloff);
+        VAZevir::UniformRandomGen random(11, 1.0f, 0.0f);
+        std::vector<Ray> rays(count + 1);
+        rays[count] = Ray(Point(7, 7, 7), Vector(7, 7, 7));
+        ASSERT_EQ(light.sample(count, rays.data(), random), count);
+        // Nothing beyond the count is written.
+        EXPECT_EQ(rays[count].origin.x(), 7.0f);
+
+        int inside = 0;
+        double weightSum = 0.0;
+        double mean[3] = {0.0, 0.0, 0.0};
+        const float cosAngle = std::cos(c.angle * Pi / 180.0f);
+        for (int i = 0; i < count; ++i) {
+            const Ray &ray = rays[std::size_t(i)];
+            ASSERT_EQ(ray.origin.x(), 0.0f) << i;
+            ASSERT_EQ(ray.origin.y(), 0.0f) << i;
+            ASSERT_EQ(ray.origin.z(), 0.0f) << i;
+            const float length = ray.direction.magnitude();
+            ASSERT_NEAR(length, c.emissionWeight, 1e-4f * c.emissionWeight) << i;
+            const Vector unit = ray.direction * (1.0f / length);
+            for (int axis = 0; axis < 3; ++axis)
+                mean[axis] += unit[axis];
+            inside += (c.type == 0 || -unit.z() >= cosAngle) ? 1 : 0;
+            // Every ray leaves where the light shines: a point 3 away along it, facing the
+            // light, gets a sample of positive weight.
+            const Point lit(unit.x() * 3.0f, unit.y() * 3.0f, unit.z() * 3.0f);
+            LTTracer::DirShapeSample sample;
+            ASSERT_EQ(light.sampleDirectional(Ray(lit, unit * -1.0f), 1, &sample, random), 1) << i;
+            ASSERT_GT(sample.weight, 0.0f) << i;
+            weightSum += sample.weight;
+        }
+        EXPECT_NEAR(double(inside) / count, c.insideCone, 0.02);
+        EXPECT_NEAR(weightSum / count, c.meanWeight, 0.01);
+        // Round the axis the azimuth is uniform; a light over the whole sphere has no side.
+        EXPECT_NEAR(mean[0] / count, 0.0, 0.05);
+        EXPECT_NEAR(mean[1] / count, 0.0, 0.05);
+        if (c.wholeSphere) {
+            EXPECT_NEAR(mean[2] / count, 0.0, 0.05);
+        }
+    }
+
+    LTTracer::NodePointLight light(1);
+    VAZevir::UniformRandomGen random(11, 1.0f, 0.0f);
+    Ray untouched(Point(7, 7, 7), Vector(7, 7, 7));
+    EXPECT_EQ(light.sample(0, &untouched, random), 0);
+    EXPECT_EQ(untouched.origin.x(), 7.0f);
 }
 
 TEST(NodePointLight, MarkerIsHitAndBoxedThroughItsMesh)

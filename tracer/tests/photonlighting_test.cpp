@@ -1,6 +1,8 @@
-// Photon lighting end to end through trace: the caustic of a glass ball on a diffuse floor, and
-// final gathering on a ceiling that the light reaches only by way of the floor.
+// Photon lighting end to end through trace: the caustic of a glass ball on a diffuse floor,
+// final gathering on a ceiling that the light reaches only by way of the floor, and a scene whose
+// light sends no photons, which renders as without photon maps.
 
+#include "lightdoubles.h"
 #include "photondoubles.h"
 #include "scenetestobjects.h"
 #include "shadingdoubles.h"
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <vector>
 
 using VAZevir::Color;
@@ -48,9 +51,8 @@ protected:
     {
         tracer.paramContainer()->setIntParam(QString::fromLatin1(name), value);
     }
-    // The red, green and blue bytes of the centre pixel of a Size x Size render from eye
-    // towards target, summed.
-    int centreBrightness(const Point &eye, const Point &target)
+    // The BGRA bytes of a Size x Size render from eye towards target.
+    std::vector<unsigned char> render(const Point &eye, const Point &target)
     {
         tracer.setGraph(nullptr);
         tracer.setGraph(&root);
@@ -60,6 +62,13 @@ protected:
         EXPECT_EQ(tracer.trace(bytes.data(), LTTracer::Bgra32, Size * 4,
                       LTTracer::RenderQuality(-1), &camera),
             0);
+        return bytes;
+    }
+    // The red, green and blue bytes of the centre pixel of a Size x Size render from eye
+    // towards target, summed.
+    int centreBrightness(const Point &eye, const Point &target)
+    {
+        const std::vector<unsigned char> bytes = render(eye, target);
         const unsigned char *pixel = bytes.data() + std::size_t((Centre * Size + Centre) * 4);
         return pixel[0] + pixel[1] + pixel[2];
     }
@@ -238,4 +247,73 @@ TEST_F(PhotonLighting, GatherRaysFollowTheEntryWeightInChunksOf64)
         tracer.calculatePhotonLighting(props, hit, Vector(0, 0, 1), ctx);
         EXPECT_EQ(recording.asked, c.asked);
     }
+}
+
+namespace {
+
+// A Lambert reflector that counts the directions asked of it (render threads ask at once).
+class CountingLambert : public ShadingTest::Lambert
+{
+public:
+    int sample(const LTTracer::LocalScatterProps &props, const Vector &wo, int count,
+        LTTracer::ScatterDirSample *samples, VAZevir::UniformRandomGen &gen) const override
+    {
+        asked += count;
+        return ShadingTest::Lambert::sample(props, wo, count, samples, gen);
+    }
+    mutable std::atomic<int> asked {0};
+};
+
+// The mean of the red, green and blue bytes of an image.
+double meanBrightness(const std::vector<unsigned char> &bytes)
+{
+    double sum = 0.0;
+    for (std::size_t i = 0; i < bytes.size(); i += 4)
+        sum += bytes[i] + bytes[i + 1] + bytes[i + 2];
+    return sum / double(bytes.size() / 4);
+}
+
+} // namespace
+
+TEST_F(PhotonLighting, LightsWithoutPhotonsRenderAsWithoutPhotonMaps)
+{
+    // A square light (half side 0.5, emission 40) at height 4 whose shape has no emission
+    // sampler lights a white floor and a white ball on it. It sends no photon, so the map the
+    // trace builds is complete but empty. Every surface then renders as without photon maps:
+    // no caustic is looked up and no gather ray is drawn (final gathering would ask the floor's
+    // and the ball's Lambert function for gather directions at every hit; with shadow rays on
+    // nothing else asks it for directions), and the image is the same.
+    LightTest::EmittingSquare square(0.5f);
+    SceneTest::Object lamp = SceneTest::addObject(root, &square, 0, 0, 4, LightFlags);
+    lamp.shapeNode->emission = Color(40.0f, 40.0f, 40.0f, 1.0f);
+    CountingLambert counting;
+    ShadingTest::Material matt;
+    matt.add(&counting, 1.0f);
+    ShadingTest::Quad floor(Point(0, 0, 0), Vector(10, 0, 0), Vector(0, 10, 0));
+    SceneTest::addObject(root, &floor, 0, 0, 0).shapeNode->shading = &matt;
+    ShadingTest::ShadedSphere ball(Point(0, 0, 0), 1.0f);
+    SceneTest::addObject(root, &ball, 0, 0, 1).shapeNode->shading = &matt;
+    setInt("photonFinalGather", 1);
+    setInt("photonFinalGatherRays", 20);
+
+    setInt("enablePhotonMap", 0);
+    const std::vector<unsigned char> off = render(Point(0, -6, 3), Point(0, 0, 0.5f));
+    ASSERT_EQ(tracer.photonMap(), nullptr);
+    const int askedOff = counting.asked;
+    counting.asked = 0;
+
+    setInt("enablePhotonMap", 1);
+    const std::vector<unsigned char> on = render(Point(0, -6, 3), Point(0, 0, 0.5f));
+    const LTTracer::PhotonMap *map = tracer.photonMap();
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->isComplete());
+    EXPECT_EQ(map->count(4), 0);
+    EXPECT_EQ(map->count(LTTracer::PhotonMap::Caustic), 0);
+    EXPECT_EQ(map->count(LTTracer::PhotonMap::Radiance), 0);
+
+    const double meanOff = meanBrightness(off);
+    ASSERT_GT(meanOff, 20.0);
+    EXPECT_NEAR(meanBrightness(on), meanOff, 0.005 * meanOff);
+    EXPECT_EQ(counting.asked, askedOff);
+    EXPECT_TRUE(on == off);
 }

@@ -1,6 +1,7 @@
 // Photon shooting: the sizes of a build, the rules a single photon path follows (deposits,
-// bounce limit, media, Russian roulette, radiance positions), the emission of a path, and when a
-// trace builds, reuses or drops the photon map.
+// bounce limit, media, Russian roulette, radiance positions), the emission of a path, when a
+// trace builds, reuses or drops the photon map, and the power that paths of point lights and of
+// the environment light carry.
 
 #include "lightdoubles.h"
 #include "photondoubles.h"
@@ -9,6 +10,7 @@
 #include "shadingdoubles.h"
 
 #include "nodecamera.h"
+#include "nodepointlight.h"
 #include "photoncontext.h"
 #include "photonmap.h"
 #include "photonshootthread.h"
@@ -533,4 +535,329 @@ TEST_F(PhotonTraces, CameraNodeTracesRebuildWhileCallerCamerasReuse)
         EXPECT_TRUE(map->isComplete());
         EXPECT_EQ(map->maxPhotons(), s.maxPhotons);
     }
+}
+
+namespace {
+
+// Adds an object graph with the light-emission bit holding a point light node created by type
+// name, placed at (x, y, z) through a placement node that provides no material.
+LTTracer::NodePointLight *addPointLight(LTOVNodes::OVNodeGraph &root, float x, float y, float z)
+{
+    LTOVNodes::OVNodeGraph *graph = root.addSubGraph(-1);
+    graph->setVisibilityFlags(QFlags<LTOVNodes::VisibilityFlags>(LightFlags), false);
+    LTOVNodes::OVNode *node = graph->addNode(QStringLiteral("geometry.pointlight"), -1);
+    if (!node)
+        return nullptr;
+    auto *light = static_cast<LTTracer::NodePointLight *>(node->objectPtr());
+    auto *placement = new SceneTest::ObjectNode(QStringLiteral("placement"));
+    graph->addNode(placement, -1);
+    placement->provider = false;
+    light->getTerminal(QStringLiteral("out"))
+        ->connect(placement->getTerminal(QStringLiteral("in")));
+    placement->links.append(LTTracer::TransConnection(light, SceneTest::translation(x, y, z)));
+    return light;
+}
+
+// A path tracer whose environment light the test chooses (the settings' choice is replaced).
+class EnvironmentTracer : public LTTracer::MCPathTracer
+{
+public:
+    void useEnvironment(LTTracer::IEnvironmentLight *light) { m_environmentLight = light; }
+};
+
+// Renders width x height pixels of root through a caller's camera at the origin looking along
+// +y; the trace's result.
+int renderScene(LTTracer::MCPathTracer &tracer, LTOVNodes::OVNodeGraph &root, int width, int height)
+{
+    tracer.setGraph(nullptr);
+    tracer.setGraph(&root);
+    CountingCamera camera;
+    camera.setUpImage(width, height);
+    std::vector<unsigned char> bytes(std::size_t(width * height * 4), 0);
+    return tracer.trace(
+        bytes.data(), LTTracer::Bgra32, width * 4, LTTracer::RenderQuality(-1), &camera);
+}
+
+void setInt(LTTracer::MCPathTracer &tracer, const char *name, int value)
+{
+    tracer.paramContainer()->setIntParam(QString::fromLatin1(name), value);
+}
+
+} // namespace
+
+TEST(PhotonPointLights, PathsCarryTheirShareOfTheLightsFlux)
+{
+    // A red spot (intensity 3: emitted (10, 0, 0); angle 30, falloff 20) at (0, 0, 5) looks down
+    // on a mirror at z = 0 under a white diffuse ceiling at z = 10; a white point light of
+    // intensity 2 (emitted (1, 1, 1)) stands at (20, 0, 5). With "reflections" 2 a photon that
+    // reaches the ceiling by way of the mirror stays there as a caustic photon with the power it
+    // left its light with, and goes no further.
+    // Powers: P_spot = Y(10, 0, 0) = 2.126, P_point = 1, total 3.126. One thread; 8 x 6 pixels at
+    // "photonMapSize" 20 give 240 photons, batch 256 and one pass: the spot emits
+    // int(256 * 2.126 / 3.126 + 0.5) = 174 paths, the point light int(81.9 + 0.5) = 82.
+    // A path carries its light's colour times the light's emission weight E (its intensity
+    // integrated over the sphere) times total / P_L, so that each light's paths together carry
+    // its flux, colour * E. The spot: E = 2 pi (1 - cos 30 + (1 - 10^-3) / (50 ln 10)) =
+    // 0.896308, power (10 * 0.896308 * 3.126 / 2.126, 0, 0) = (13.17901, 0, 0). The point light:
+    // E = 4 pi, power 4 pi * 3.126 = 39.28247 in every channel.
+    LTTracer::registerTracerTypes();
+    LTOVNodes::OVNodeGraph root {nullptr, nullptr};
+    ShadingTest::Mirror mirror;
+    ShadingTest::Lambert diffuse;
+    ShadingTest::Material mirrorMaterial;
+    mirrorMaterial.add(&mirror, 1.0f);
+    ShadingTest::Material white;
+    white.add(&diffuse, 1.0f);
+    ShadingTest::Quad floor(Point(0, 0, 0), Vector(1000, 0, 0), Vector(0, 1000, 0));
+    ShadingTest::Quad ceiling(Point(0, 0, 0), Vector(1000, 0, 0), Vector(0, 1000, 0));
+    SceneTest::addObject(root, &floor, 0, 0, 0).shapeNode->shading = &mirrorMaterial;
+    SceneTest::addObject(root, &ceiling, 0, 0, 10).shapeNode->shading = &white;
+    LTTracer::NodePointLight *spot = addPointLight(root, 0, 0, 5);
+    LTTracer::NodePointLight *point = addPointLight(root, 20, 0, 5);
+    ASSERT_NE(spot, nullptr);
+    ASSERT_NE(point, nullptr);
+    spot->setListParam(QStringLiteral("lightType"), LTTracer::NodePointLight::Spot);
+    spot->setFloatParam(QStringLiteral("angle"), 30.0f);
+    spot->setIntParam(QStringLiteral("falloff"), 20);
+    spot->setColorParam(QStringLiteral("color"), Color(1.0f, 0.0f, 0.0f, 1.0f));
+    point->setFloatParam(QStringLiteral("intensity"), 2.0f);
+
+    LTTracer::MCPathTracer tracer;
+    setInt(tracer, "threads", 1);
+    setInt(tracer, "photonMapSize", 20);
+    setInt(tracer, "reflections", 2);
+    setInt(tracer, "photonFinalGather", 0);
+    setInt(tracer, "samples", 1);
+    ASSERT_EQ(renderScene(tracer, root, 8, 6), 0);
+    ASSERT_EQ(tracer.lightCount(), 2);
+    const LTTracer::PhotonMap *map = tracer.photonMap();
+    ASSERT_NE(map, nullptr);
+    EXPECT_FALSE(map->isFull());
+    EXPECT_EQ(map->count(4), 174 + 82);
+
+    // The spot's paths all come down within its cut-off, where its weight falls to 0.001: cos =
+    // cos 30 - 3 / (2.5 * 20) = 0.8060254, 36.29 degrees. After 5 down and 10 up they land within
+    // 15 tan 36.29 = 11.015 of the axis.
+    const LTTracer::Photon *caustics = map->photons(LTTracer::PhotonMap::Caustic);
+    const int count = map->count(LTTracer::PhotonMap::Caustic);
+    ASSERT_NE(caustics, nullptr);
+    int fromSpot = 0;
+    int fromPoint = 0;
+    for (int i = 0; i < count; ++i) {
+        const LTTracer::Photon &photon = caustics[i];
+        EXPECT_NEAR(photon.position.z(), 10.0f, 1e-3f) << i;
+        EXPECT_GT(photon.direction.z(), 0.0f) << i;
+        if (photon.power.g == 0.0f) {
+            ++fromSpot;
+            EXPECT_NEAR(photon.power.r, 13.17901f, 2e-3f) << i;
+            EXPECT_EQ(photon.power.b, 0.0f) << i;
+            const float radius = std::hypot(photon.position.x(), photon.position.y());
+            EXPECT_LT(radius, 11.02f) << i;
+        } else {
+            ++fromPoint;
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(photon.power[c], 39.28247f, 5e-3f) << i << " " << c;
+        }
+    }
+    // Every spot path ends as one caustic photon; about half of the point light's 82 go down.
+    EXPECT_EQ(fromSpot, 174);
+    EXPECT_GT(fromPoint, 25);
+    EXPECT_LT(fromPoint, 60);
+    tracer.setGraph(nullptr);
+}
+
+TEST(PhotonEnvironment, RaysCrossTheSceneSphereFromOutside)
+{
+    // The box (1, 2, 3) .. (3, 4, 5) has the sphere about (2, 3, 4) of radius sqrt 3; a flat box
+    // keeps its sphere; an empty one has none.
+    VAZevir::Point centre;
+    float radius = 0.0f;
+    EXPECT_TRUE(LTTracer::sceneSphere(
+        VAZevir::BoundingBox(Point(1, 2, 3), Point(3, 4, 5)), centre, radius));
+    EXPECT_NEAR(radius, std::sqrt(3.0f), 1e-6f);
+    EXPECT_FLOAT_EQ(centre.x(), 2.0f);
+    EXPECT_FLOAT_EQ(centre.y(), 3.0f);
+    EXPECT_FLOAT_EQ(centre.z(), 4.0f);
+    EXPECT_TRUE(LTTracer::sceneSphere(
+        VAZevir::BoundingBox(Point(-2, -2, 0), Point(2, 2, 0)), centre, radius));
+    EXPECT_NEAR(radius, std::sqrt(8.0f), 1e-6f);
+    VAZevir::BoundingBox empty;
+    empty.reset();
+    EXPECT_FALSE(LTTracer::sceneSphere(empty, centre, radius));
+
+    // A ray starts 2 radius back along the direction and passes the centre at radius * sqrt(u1):
+    // u1 picks the distance from the disc's centre, u2 the angle round it.
+    const Point sphereCentre(2, 3, 4);
+    const float sphereRadius = 1.5f;
+    struct Case
+    {
+        Vector direction;
+        float u1, u2;
+        float miss;
+    };
+    const float third = 1.0f / std::sqrt(3.0f);
+    const Case cases[] = {
+        {Vector(0, 0, -1), 0.0f, 0.3f, 0.0f},
+        {Vector(0, 0, -1), 0.25f, 0.0f, 0.75f},
+        {Vector(third, third, -third), 0.64f, 0.7f, 1.2f},
+        {Vector(0, 1, 0), 0.999f, 0.5f, 1.5f * std::sqrt(0.999f)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.direction.x() << " " << c.direction.y() << " "
+                                        << c.direction.z() << " u " << c.u1 << " " << c.u2);
+        const Ray ray
+            = LTTracer::environmentPhotonRay(c.direction, sphereCentre, sphereRadius, c.u1, c.u2);
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(ray.direction[axis], c.direction[axis], 1e-6f);
+        const Vector fromCentre(sphereCentre, ray.origin);
+        EXPECT_NEAR(VAZevir::dotProduct(fromCentre, c.direction), -2.0f * sphereRadius, 1e-5f);
+        const Vector across = fromCentre + c.direction * (2.0f * sphereRadius);
+        EXPECT_NEAR(across.magnitude(), c.miss, 1e-5f);
+        EXPECT_GT(fromCentre.magnitude(), sphereRadius);
+    }
+    // Over many draws the crossing points cover the disc evenly: their mean is its centre and
+    // half of them lie within radius / sqrt 2.
+    VAZevir::UniformRandomGen random(3, 1.0f, 0.0f);
+    const Vector down(0, 0, -1);
+    int inner = 0;
+    double mean[2] = {0.0, 0.0};
+    const int draws = 4000;
+    for (int i = 0; i < draws; ++i) {
+        const float u1 = random.get();
+        const float u2 = random.get();
+        const Ray ray = LTTracer::environmentPhotonRay(down, sphereCentre, sphereRadius, u1, u2);
+        const float dx = ray.origin.x() - sphereCentre.x();
+        const float dy = ray.origin.y() - sphereCentre.y();
+        mean[0] += dx;
+        mean[1] += dy;
+        inner += dx * dx + dy * dy < 0.5f * sphereRadius * sphereRadius ? 1 : 0;
+    }
+    EXPECT_NEAR(mean[0] / draws, 0.0, 0.05);
+    EXPECT_NEAR(mean[1] / draws, 0.0, 0.05);
+    EXPECT_NEAR(double(inner) / draws, 0.5, 0.03);
+}
+
+TEST(PhotonEnvironment, PhotonsOfTheEnvironmentLightAFloorWithItsIrradiance)
+{
+    // A white diffuse floor, 4 x 4 at z = 0, alone under a uniform environment of radiance 0.5
+    // whose photon rays come evenly from the upper hemisphere (inverse density 2 pi). The floor
+    // receives the irradiance pi * 0.5 = 1.5708 everywhere and, being white, sends all of it
+    // back: the power of its radiance photons (photon power per area over the emitted paths,
+    // times the reflectance) estimates 1.5708. The environment is the only source and takes the
+    // whole batch: one thread, 64 x 48 pixels at "photonMapSize" 20 give 15360 photons, batch
+    // 960 and 15360 / 1920 = 8 passes, 7680 paths. They cross the scene's sphere (radius
+    // sqrt 8): about 7680 / (2 pi 8) = 153 land per unit of floor, so each estimate takes its 30
+    // nearest photons.
+    LTTracer::registerTracerTypes();
+    LTOVNodes::OVNodeGraph root {nullptr, nullptr};
+    ShadingTest::Lambert diffuse;
+    ShadingTest::Material white;
+    white.add(&diffuse, 1.0f);
+    ShadingTest::Quad floor(Point(0, 0, 0), Vector(2, 0, 0), Vector(0, 2, 0));
+    SceneTest::addObject(root, &floor, 0, 0, 0).shapeNode->shading = &white;
+    LightTest::ConstantEnvironment environment(Color(0.5f, 0.5f, 0.5f, 1.0f));
+    environment.emitsPhotons = true;
+
+    EnvironmentTracer tracer;
+    setInt(tracer, "threads", 1);
+    setInt(tracer, "photonMapSize", 20);
+    setInt(tracer, "reflections", 1);
+    setInt(tracer, "photonFinalGather", 0);
+    setInt(tracer, "samples", 1);
+    tracer.paramContainer()->setListParam(QStringLiteral("envLightMode"), 1);
+    tracer.paramContainer()->setFloatParam(QStringLiteral("lightBright"), 1.0f);
+    tracer.useEnvironment(&environment);
+    ASSERT_EQ(renderScene(tracer, root, 64, 48), 0);
+    ASSERT_EQ(tracer.lightCount(), 0);
+    const LTTracer::PhotonMap *map = tracer.photonMap();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->count(4), 7680);
+
+    // Radiance photons away from the floor's edges, where the search disc would reach beyond
+    // the floor.
+    const LTTracer::Photon *radiance = map->photons(LTTracer::PhotonMap::Radiance);
+    ASSERT_NE(radiance, nullptr);
+    double sum = 0.0;
+    int inner = 0;
+    for (int i = 0; i < map->count(LTTracer::PhotonMap::Radiance); ++i) {
+        const LTTracer::Photon &photon = radiance[i];
+        // The photons arrived from above: the radiance photons face up.
+        EXPECT_GT(photon.direction.z(), 0.99f) << i;
+        if (std::fabs(photon.position.x()) > 1.5f || std::fabs(photon.position.y()) > 1.5f)
+            continue;
+        EXPECT_NEAR(photon.power.g, photon.power.r, 1e-5f) << i;
+        sum += photon.power.r;
+        ++inner;
+    }
+    ASSERT_GT(inner, 50);
+    EXPECT_NEAR(sum / inner, 1.5708, 0.1 * 1.5708);
+
+    // The environment turned upside down (180 degrees about x) sends its photons up from below:
+    // they reach the floor's lower side. (Traces for a caller's camera reuse a map; one without
+    // photon maps drops it.)
+    const float upsideDown[3] = {180.0f, 0.0f, 0.0f};
+    tracer.paramContainer()->setFloatGroupParam(QStringLiteral("envLightRot"), upsideDown);
+    setInt(tracer, "enablePhotonMap", 0);
+    ASSERT_EQ(renderScene(tracer, root, 64, 48), 0);
+    setInt(tracer, "enablePhotonMap", 1);
+    ASSERT_EQ(renderScene(tracer, root, 64, 48), 0);
+    map = tracer.photonMap();
+    ASSERT_NE(map, nullptr);
+    ASSERT_GT(map->count(LTTracer::PhotonMap::Radiance), 50);
+    radiance = map->photons(LTTracer::PhotonMap::Radiance);
+    for (int i = 0; i < map->count(LTTracer::PhotonMap::Radiance); ++i)
+        EXPECT_LT(radiance[i].direction.z(), -0.99f) << i;
+
+    // An environment that sends no photon rays leaves the map empty.
+    environment.emitsPhotons = false;
+    setInt(tracer, "enablePhotonMap", 0);
+    ASSERT_EQ(renderScene(tracer, root, 64, 48), 0);
+    setInt(tracer, "enablePhotonMap", 1);
+    ASSERT_EQ(renderScene(tracer, root, 64, 48), 0);
+    map = tracer.photonMap();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->count(4), 0);
+    EXPECT_EQ(map->count(LTTracer::PhotonMap::Radiance), 0);
+    tracer.setGraph(nullptr);
+}
+
+TEST(PhotonEnvironment, TheProceduralSkySendsPhotons)
+{
+    // The procedural sky with its default settings, no light: the sky alone takes every path
+    // (one thread, 32 x 24 pixels at "photonMapSize" 20: batch 256, 7 passes), and the floor
+    // under it holds radiance photons of finite, positive power.
+    LTTracer::registerTracerTypes();
+    LTOVNodes::OVNodeGraph root {nullptr, nullptr};
+    ShadingTest::Lambert diffuse;
+    ShadingTest::Material white;
+    white.add(&diffuse, 1.0f);
+    ShadingTest::Quad floor(Point(0, 0, 0), Vector(2, 0, 0), Vector(0, 2, 0));
+    SceneTest::addObject(root, &floor, 0, 0, 0).shapeNode->shading = &white;
+
+    LTTracer::MCPathTracer tracer;
+    setInt(tracer, "threads", 1);
+    setInt(tracer, "photonMapSize", 20);
+    setInt(tracer, "reflections", 1);
+    setInt(tracer, "photonFinalGather", 0);
+    setInt(tracer, "samples", 1);
+    tracer.paramContainer()->setListParam(QStringLiteral("envLightMode"), 2);
+    ASSERT_EQ(renderScene(tracer, root, 32, 24), 0);
+    ASSERT_EQ(tracer.lightCount(), 0);
+    ASSERT_GT(tracer.environmentPower(), 0.0f);
+    const LTTracer::PhotonMap *map = tracer.photonMap();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->count(4), 7 * 256);
+    const int count = map->count(LTTracer::PhotonMap::Radiance);
+    ASSERT_GT(count, 10);
+    const LTTracer::Photon *radiance = map->photons(LTTracer::PhotonMap::Radiance);
+    double sum = 0.0;
+    for (int i = 0; i < count; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            ASSERT_TRUE(std::isfinite(radiance[i].power[c])) << i;
+            ASSERT_GE(radiance[i].power[c], 0.0f) << i;
+        }
+        sum += radiance[i].power.Y();
+    }
+    EXPECT_GT(sum, 0.0);
+    tracer.setGraph(nullptr);
 }

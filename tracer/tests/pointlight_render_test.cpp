@@ -2,7 +2,8 @@
 // point light node above the view. The light lights the plane only while its object carries the
 // light-emission bit and its colour is not black; then every pixel of the plane is lit, brighter
 // where the plane comes nearer the light. Edits of the light's intensity and colour between
-// traces reach the next trace.
+// traces reach the next trace. And a spot over a glass ball, whose caustic only the photon map
+// shows.
 
 #include "nodepointlight.h"
 #include "rendertestscene.h"
@@ -10,6 +11,8 @@
 #include "shadingdoubles.h"
 
 #include "mcpathtracer.h"
+#include "photonmap.h"
+#include "pinhole.h"
 #include "tracertypes.h"
 
 #include "lton_nodegraph.h"
@@ -227,4 +230,71 @@ TEST(PointLightRender, IntensityAndColourEditsReachTheNextTrace)
             ASSERT_EQ(brightness(pixel(dark, x, y)), 0) << x << ", " << y;
         }
     }
+}
+
+TEST(PointLightRender, SpotOverAGlassBallCastsACausticWithPhotonMaps)
+{
+    // A spot (intensity 3, angle 25, falloff 30) at height 5 looks down on a white floor at z = 0
+    // past a glass ball (radius 1, index 1.5) centred at height 2. The ball's shadow reaches
+    // 5 tan(asin(1 / 3)) = 1.77 from the axis, so no direct light reaches the floor under the
+    // ball; the ball bends the light it catches (focal length 1.5 from its centre, the light's
+    // image 3 below the centre) into a bright patch round the axis. Seen from the side and below
+    // the ball, the floor's centre is dark without photon maps and lit by the caustic with them.
+    LTTracer::registerTracerTypes();
+    LTOVNodes::OVNodeGraph root {nullptr, nullptr};
+    ShadingTest::Lambert lambert;
+    ShadingTest::Material white;
+    white.add(&lambert, 1.0f);
+    ShadingTest::Refractor refractor;
+    ShadingTest::Material glass;
+    glass.add(&refractor, 1.0f);
+    glass.surface.ior = 1.5f;
+    ShadingTest::Quad floor(Point(0, 0, 0), Vector(10, 0, 0), Vector(0, 10, 0));
+    SceneTest::addObject(root, &floor, 0.0f, 0.0f, 0.0f).shapeNode->shading = &white;
+    ShadingTest::ShadedSphere ball(Point(0, 0, 0), 1.0f);
+    SceneTest::addObject(root, &ball, 0.0f, 0.0f, 2.0f).shapeNode->shading = &glass;
+    LTTracer::NodePointLight *light = addLight(
+        root, LTOVNodes::DefaultVisibilityFlags | LTOVNodes::EmitsLight, 0.0f, 0.0f, 5.0f);
+    ASSERT_NE(light, nullptr);
+    light->setListParam(QStringLiteral("lightType"), LTTracer::NodePointLight::Spot);
+    light->setFloatParam(QStringLiteral("angle"), 25.0f);
+
+    LTTracer::MCPathTracer tracer;
+    VAZevir::IParameterContainer *params = tracer.paramContainer();
+    params->setIntParam(QStringLiteral("threads"), 2);
+    params->setIntParam(QStringLiteral("enableAmbLight"), 0);
+    params->setIntParam(QStringLiteral("photonMapSize"), 20);
+    params->setIntParam(QStringLiteral("photonFinalGather"), 0);
+    params->setIntParam(QStringLiteral("reflections"), 4);
+    params->setIntParam(QStringLiteral("samples"), 4);
+    params->setIntParam(QStringLiteral("shadowRays"), 2);
+    tracer.setGraph(&root);
+
+    // The mean brightness of the 3 x 3 pixels round the centre of a render from (0, -6, 1.5)
+    // towards the floor's centre; the line of sight passes 1.85 from the ball's centre.
+    const auto centrePatch = [&](bool photonMaps) {
+        params->setIntParam(QStringLiteral("enablePhotonMap"), photonMaps ? 1 : 0);
+        LTTracer::PinholeCamera camera;
+        camera.setUp(
+            Size, Size, Point(0, -6, 1.5f), Point(0, 0, 0), Vector(0, 0, 1), 30.0f, true, nullptr);
+        std::vector<unsigned char> image(std::size_t(Size * Size * 4), 0);
+        EXPECT_EQ(tracer.trace(image.data(), LTTracer::Bgra32, Size * 4,
+                      LTTracer::RenderQuality(-1), &camera),
+            0);
+        int sum = 0;
+        const int centre = Size / 2;
+        for (int y = centre - 1; y <= centre + 1; ++y) {
+            for (int x = centre - 1; x <= centre + 1; ++x)
+                sum += brightness(pixel(image, x, y));
+        }
+        return sum / 9;
+    };
+    const int off = centrePatch(false);
+    EXPECT_EQ(tracer.photonMap(), nullptr);
+    const int on = centrePatch(true);
+    ASSERT_NE(tracer.photonMap(), nullptr);
+    EXPECT_GT(tracer.photonMap()->count(LTTracer::PhotonMap::Caustic), 100);
+    EXPECT_LT(off, 10);
+    EXPECT_GT(on, off + 80);
+    tracer.setGraph(nullptr);
 }

@@ -6,6 +6,7 @@
 #include "lton_nodetypes.h"
 
 #include "ltu_params.h"
+#include "ltu_random.h"
 
 #include <QUuid>
 
@@ -16,7 +17,44 @@ namespace LTTracer {
 
 namespace {
 
-const float DegreesToRadians = 3.14159265358979f / 180.0f;
+const float Pi = 3.14159265358979f;
+const float DegreesToRadians = Pi / 180.0f;
+
+// Outside its cone a spot's weight falls by a factor of 10 for every 1 / (2.5 * falloff) that the
+// cosine to its axis drops, and it ends at the weight 0.001, three such steps out.
+const float SpotFalloffScale = 2.5f;
+const float SpotWeightDecades = 3.0f;
+
+// How the light's weight spreads over c, the cosine between the spot axis -Z and a direction: 1
+// for c from coneLow to 1, exp(rate * (c - coneLow)) from tailLow to coneLow, 0 below tailLow.
+// The masses are the weight's integrals over c in the cone and in the tail; over the sphere the
+// weight integrates to 2 pi times their sum. A point light, and a spot that lights every
+// direction fully, is all cone: coneLow -1, mass 2, no tail.
+struct EmissionProfile
+{
+    float coneLow = -1.0f;
+    float tailLow = -1.0f;
+    float rate = 0.0f;
+    float coneMass = 2.0f;
+    float tailMass = 0.0f;
+};
+
+EmissionProfile emissionProfile(int lightType, float cosAngle, int falloff)
+{
+    EmissionProfile profile;
+    // Falloff 0 gives the weight 10^0 = 1 everywhere, angle 180 (cosine -1) a cone over the
+    // whole sphere.
+    if (lightType != NodePointLight::Spot || falloff <= 0 || !(cosAngle > -1.0f))
+        return profile;
+    const float steps = SpotFalloffScale * float(falloff);
+    profile.coneLow = std::min(cosAngle, 1.0f);
+    profile.tailLow = std::max(profile.coneLow - SpotWeightDecades / steps, -1.0f);
+    profile.rate = steps * std::log(10.0f);
+    profile.coneMass = 1.0f - profile.coneLow;
+    profile.tailMass
+        = (1.0f - std::exp(profile.rate * (profile.tailLow - profile.coneLow))) / profile.rate;
+    return profile;
+}
 
 } // namespace
 
@@ -137,6 +175,33 @@ int NodePointLight::sampleDirectional(
     samples[0].weight = weight;
     samples[0].distance = 1.0f;
     return 1;
+}
+
+int NodePointLight::sample(int count, VAZevir::Ray *rays, VAZevir::UniformRandomGen &random) const
+{
+    if (count < 1)
+        return 0;
+    const EmissionProfile profile = emissionProfile(m_lightType, m_cosAngle, m_falloff);
+    const float mass = profile.coneMass + profile.tailMass;
+    // Drawn in proportion to the weight, every ray has the same weight over density.
+    const float weight = 2.0f * Pi * mass;
+    const VAZevir::Point origin(0.0f, 0.0f, 0.0f);
+    for (int i = 0; i < count; ++i) {
+        // The cosine to the axis inverts the weight's distribution over c, taken from c = 1
+        // down: uniform through the cone, exponential through the tail.
+        const float u = random.get() * mass;
+        float c = 1.0f - u;
+        if (u >= profile.coneMass) {
+            const float tail = 1.0f - profile.rate * (u - profile.coneMass);
+            c = profile.coneLow + std::log(std::max(tail, 1e-30f)) / profile.rate;
+        }
+        c = std::min(std::max(c, profile.tailLow), 1.0f);
+        const float phi = 2.0f * Pi * random.get();
+        const float s = std::sqrt(std::max(1.0f - c * c, 0.0f)) * weight;
+        rays[i] = VAZevir::Ray(
+            origin, VAZevir::Vector(s * std::cos(phi), s * std::sin(phi), -c * weight));
+    }
+    return count;
 }
 
 const VAZevir::Color *NodePointLight::deltaLight() const

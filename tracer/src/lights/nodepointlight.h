@@ -4,9 +4,9 @@
 // transform, whose local origin is the light's position and whose local -Z axis is the spot's
 // direction. For the tracer it is a shape without area that reports its emitted colour through
 // deltaLight() and draws, for a point being lit, the one direction towards the light with the
-// spot's weight; the tracer adds the shadow test, the cosine and the inverse-square fall-off. In
-// the viewport and for picking it is a small marker mesh: a three-axis star, plus a cone for a
-// spot.
+// spot's weight; the tracer adds the shadow test, the cosine and the inverse-square fall-off. For
+// photon maps it sends emission rays from its position, spread as its light is. In the viewport
+// and for picking it is a small marker mesh: a three-axis star, plus a cone for a spot.
 
 #include "bvh.h"
 #include "meshdata.h"
@@ -34,8 +34,8 @@ namespace LTTracer {
 // Ownership: the node owns its marker mesh (shared with the drawers that draw it) and the face
 // tree over it; the graph owns the node. Threads: parameter changes run on the thread that edits
 // or loads the node and must not overlap a render, since they rebuild the marker and its tree in
-// place; hit, calcBox, surfaceArea, sampleDirectional and deltaLight only read and are called by
-// many render threads at once.
+// place; hit, calcBox, surfaceArea, sampleDirectional, sample and deltaLight only read and are
+// called by many render and photon threads at once.
 class NodePointLight : public BaseGeometricPrimitive, public BaseShape
 {
     Q_DECLARE_TR_FUNCTIONS(LTTracer::NodePointLight)
@@ -89,6 +89,17 @@ public:
     // the number of samples written, 0 or 1 (0 also for a count below 1). random is not used.
     int sampleDirectional(const VAZevir::Ray &ray, int count, DirShapeSample *samples,
         VAZevir::UniformRandomGen &random) const override;
+    // Emission rays for photon shooting, in the light's frame: count rays from the light's
+    // position (the origin), two numbers of random each. Their directions follow the light's
+    // intensity: uniform over the sphere for a point light (and for a spot that lights every
+    // direction fully: falloff 0 or angle 180); for a spot drawn in proportion to the weight that
+    // sampleDirectional gives, full inside the cone, the falloff's tail outside it down to the
+    // weight 0.001, none beyond. The length of every direction is the ray's emission weight, the
+    // weight of its direction over the density it was drawn with: the same for all rays, the
+    // integral of the weight over the sphere (4 pi for a point light). The emitted colour times
+    // that length is the light's radiant flux, which the tracer shares out among the rays.
+    // Returns count (0 for a count below 1).
+    int sample(int count, VAZevir::Ray *rays, VAZevir::UniformRandomGen &random) const override;
     // Always the emitted colour, which makes the tracer treat the shape as a point light (when its
     // object emits light and the colour is not black).
     const VAZevir::Color *deltaLight() const override;
