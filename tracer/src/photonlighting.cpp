@@ -62,9 +62,11 @@ void MCPathTracer::calculatePhotonLighting(const LocalScatterProps &props, const
     if (!caustics && !gathering)
         return;
 
+    // Diffuse entries only: glossy ones send rays along their lobes, which find the light that
+    // reaches the point over other surfaces themselves; the photons would count it twice.
     QVarLengthArray<const ScatterFunctionEntry *, 2> entries;
     for (const ScatterFunctionEntry &entry : props.functions) {
-        if (entry.function && entry.function->spread() != Specular)
+        if (entry.function && entry.function->spread() == Diffuse)
             entries.append(&entry);
     }
     if (entries.isEmpty())

@@ -191,6 +191,10 @@ namespace {
 class RecordingLambert : public ShadingTest::Lambert
 {
 public:
+    explicit RecordingLambert(int spreadKind)
+        : ShadingTest::Lambert(spreadKind)
+    { }
+
     int sample(const LTTracer::LocalScatterProps &props, const Vector &wo, int count,
         LTTracer::ScatterDirSample *samples, VAZevir::UniformRandomGen &gen) const override
     {
@@ -218,6 +222,7 @@ TEST_F(PhotonLighting, GatherRaysFollowTheEntryWeightInChunksOf64)
         int gatherRays;
         float weight;
         std::vector<int> asked;
+        int spread = LTTracer::Diffuse;
     };
     const Case cases[] = {
         {10, 0.1f, {1}}, // 10 x 0.15 = 1.5
@@ -226,14 +231,17 @@ TEST_F(PhotonLighting, GatherRaysFollowTheEntryWeightInChunksOf64)
         {150, 1.0f, {64, 64, 22}},
         {150, 2.0f, {64, 64, 22}}, // the weight counts as 1
         {10, 0.0005f, {}},
+        // A glossy entry sends rays of its own, which find this light: none is gathered for it.
+        {10, 1.0f, {}, LTTracer::Glossy},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.gatherRays << " rays, weight " << c.weight);
+        SCOPED_TRACE(testing::Message() << c.gatherRays << " rays, weight " << c.weight
+                                        << ", spread " << c.spread);
         setInt("photonFinalGatherRays", c.gatherRays);
         centreBrightness(Point(0, -10, 3), Point(0, 0, 0));
         ASSERT_NE(tracer.photonMap(), nullptr);
 
-        RecordingLambert recording;
+        RecordingLambert recording(c.spread);
         LTTracer::LocalScatterProps props = white.surface;
         props.functions.clear();
         props.functions.push_back(LTTracer::ScatterFunctionEntry(&recording, c.weight));
