@@ -291,9 +291,9 @@ TEST_F(RenderedLight, PointLightAddsItsOwnLightToTheSky)
         SCOPED_TRACE(rays);
         Settings settings;
         settings.shadowRays = rays;
-        settings.samples = 16;
+        settings.samples = 32;
         settings.photonMap = 0;
-        settings.exposure = -4.0f;
+        settings.exposure = -2.0f;
 
         settings.environment = 2;
         const double skyOnly = render(root, settings).mean(patch);
