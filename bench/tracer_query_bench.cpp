@@ -7,7 +7,8 @@
 // timed with 1 thread and with all hardware threads, through the tracer (findIntersection, or
 // occluded for the shadow rays) and through a bare rtcIntersect1 / rtcOccluded1 loop with the
 // same near and far values; a second scene adds 100 exact test spheres, which the tracer keeps in
-// its box tree. After the run a table gives rays per second of both and their ratio
+// its box tree and the bare scene holds as user geometry calling the same exact sphere test. After
+// the run a table gives rays per second of both and their ratio
 // (tracer / bare) per set; updateIntersector is timed on its own.
 
 #include "scenetestobjects.h"
@@ -31,6 +32,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <memory>
 #include <random>
@@ -96,11 +98,21 @@ Facetry::SharedPointer<Facetry::Mesh> makeMesh()
     return data.meshPtr();
 }
 
-// The bare library scene over the same triangles (12-byte indices, 16-byte vertices).
+// A test sphere placed in the world, as a path places it: moved by a translation.
+struct PlacedSphere
+{
+    const SceneTest::Sphere *sphere;
+    Vector offset;
+};
+
+// The bare library scene over the same triangles (12-byte indices, 16-byte vertices) and, when
+// given, the spheres as user geometry of the library that calls their own exact hit test: one
+// traversal serves every ray.
 class BareScene
 {
 public:
-    explicit BareScene(const Facetry::Mesh &mesh)
+    BareScene(const Facetry::Mesh &mesh, const std::vector<PlacedSphere> &placed = {})
+        : spheres(placed)
     {
         device = rtcNewDevice(nullptr);
         scene = rtcNewScene(device);
@@ -124,12 +136,85 @@ public:
         rtcCommitGeometry(geometry);
         rtcAttachGeometry(scene, geometry);
         rtcReleaseGeometry(geometry);
+        if (!spheres.empty()) {
+            RTCGeometry user = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_USER);
+            rtcSetGeometryUserPrimitiveCount(user, unsigned(spheres.size()));
+            rtcSetGeometryUserData(user, &spheres);
+            rtcSetGeometryBoundsFunction(user, &sphereBounds, nullptr);
+            rtcSetGeometryIntersectFunction(user, &sphereIntersect);
+            rtcSetGeometryOccludedFunction(user, &sphereOccluded);
+            rtcCommitGeometry(user);
+            rtcAttachGeometry(scene, user);
+            rtcReleaseGeometry(user);
+        }
         rtcCommitScene(scene);
     }
     ~BareScene()
     {
         rtcReleaseScene(scene);
         rtcReleaseDevice(device);
+    }
+    BareScene(const BareScene &) = delete;
+    BareScene &operator=(const BareScene &) = delete;
+
+    static void sphereBounds(const RTCBoundsFunctionArguments *args)
+    {
+        const auto &all = *static_cast<const std::vector<PlacedSphere> *>(args->geometryUserPtr);
+        const PlacedSphere &placed = all[args->primID];
+        const float r = placed.sphere->radius;
+        const Point c = placed.sphere->centre + placed.offset;
+        args->bounds_o->lower_x = c.x() - r;
+        args->bounds_o->lower_y = c.y() - r;
+        args->bounds_o->lower_z = c.z() - r;
+        args->bounds_o->upper_x = c.x() + r;
+        args->bounds_o->upper_y = c.y() + r;
+        args->bounds_o->upper_z = c.z() + r;
+    }
+
+    // The sphere's own test on the ray taken into its frame, within the ray's near and far
+    // values; the distance of a hit, or a negative value.
+    static float sphereHit(const PlacedSphere &placed, const RTCRay &ray)
+    {
+        const Ray objectRay(Point(ray.org_x, ray.org_y, ray.org_z) - placed.offset,
+            Vector(ray.dir_x, ray.dir_y, ray.dir_z));
+        HitRecord record;
+        record.distance = ray.tfar;
+        if (!placed.sphere->hit(objectRay, record, -1) || !(record.distance >= ray.tnear))
+            return -1.0f;
+        return record.distance;
+    }
+
+    static void sphereIntersect(const RTCIntersectFunctionNArguments *args)
+    {
+        if (!args->valid[0])
+            return;
+        const auto &all = *static_cast<const std::vector<PlacedSphere> *>(args->geometryUserPtr);
+        auto *rayHit = reinterpret_cast<RTCRayHit *>(args->rayhit);
+        const float t = sphereHit(all[args->primID], rayHit->ray);
+        if (!(t >= 0.0f))
+            return;
+        rayHit->ray.tfar = t;
+        rayHit->hit.geomID = args->geomID;
+        rayHit->hit.primID = args->primID;
+        rayHit->hit.u = 0.0f;
+        rayHit->hit.v = 0.0f;
+        const PlacedSphere &placed = all[args->primID];
+        const Point p = Point(rayHit->ray.org_x, rayHit->ray.org_y, rayHit->ray.org_z)
+            + Vector(rayHit->ray.dir_x, rayHit->ray.dir_y, rayHit->ray.dir_z) * t;
+        const Vector n(placed.sphere->centre + placed.offset, p);
+        rayHit->hit.Ng_x = n.x();
+        rayHit->hit.Ng_y = n.y();
+        rayHit->hit.Ng_z = n.z();
+    }
+
+    static void sphereOccluded(const RTCOccludedFunctionNArguments *args)
+    {
+        if (!args->valid[0])
+            return;
+        const auto &all = *static_cast<const std::vector<PlacedSphere> *>(args->geometryUserPtr);
+        auto *ray = reinterpret_cast<RTCRay *>(args->ray);
+        if (sphereHit(all[args->primID], *ray) >= 0.0f)
+            ray->tfar = -std::numeric_limits<float>::infinity();
     }
 
     static void setUp(RTCRay &out, const Ray &ray, float farLimit)
@@ -173,6 +258,7 @@ public:
         return query.tfar < 0.0f;
     }
 
+    std::vector<PlacedSphere> spheres;
     RTCDevice device;
     RTCScene scene;
 };
@@ -187,7 +273,9 @@ struct Fixture
     LTOVNodes::OVNodeGraph sphereGraph {nullptr, nullptr};
     MCPathTracer plainTracer;
     MCPathTracer sphereTracer;
+    // The bare library over the mesh, and over the mesh with the same spheres.
     std::unique_ptr<BareScene> bare;
+    std::unique_ptr<BareScene> bareSpheres;
     std::vector<QueryRay> sets[3];
 };
 
@@ -246,10 +334,14 @@ void setUpFixture()
     SceneTest::addObject(f->sphereGraph, f->shape.get(), 0, 0, 0);
     std::mt19937 place(2);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<PlacedSphere> placed;
     for (int i = 0; i < 100; ++i) {
         f->spheres.emplace_back(new SceneTest::Sphere(Point(0, 0, 0), 0.05f + 0.1f * unit(place)));
-        SceneTest::addObject(f->sphereGraph, f->spheres.back().get(), -2.0f + 4.0f * unit(place),
-            -1.0f + 3.0f * unit(place), -0.3f + 1.3f * unit(place));
+        const float x = -2.0f + 4.0f * unit(place);
+        const float y = -1.0f + 3.0f * unit(place);
+        const float z = -0.3f + 1.3f * unit(place);
+        SceneTest::addObject(f->sphereGraph, f->spheres.back().get(), x, y, z);
+        placed.push_back({f->spheres.back().get(), Vector(x, y, z)});
     }
     for (MCPathTracer *tracer : {&f->plainTracer, &f->sphereTracer}) {
         tracer->setGraph(tracer == &f->plainTracer ? &f->plainGraph : &f->sphereGraph);
@@ -257,6 +349,7 @@ void setUpFixture()
         tracer->updateIntersector();
     }
     f->bare.reset(new BareScene(*f->mesh));
+    f->bareSpheres.reset(new BareScene(*f->mesh, placed));
     makeRays(*f);
     fixture = f;
 }
@@ -291,9 +384,9 @@ void tracerQueries(benchmark::State &state, int set, bool spheres)
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(end - begin));
 }
 
-void bareQueries(benchmark::State &state, int set)
+void bareQueries(benchmark::State &state, int set, bool spheres)
 {
-    const BareScene &bare = *fixture->bare;
+    const BareScene &bare = spheres ? *fixture->bareSpheres : *fixture->bare;
     const std::vector<QueryRay> &rays = fixture->sets[set];
     std::size_t begin = 0;
     std::size_t end = 0;
@@ -353,7 +446,7 @@ public:
                 for (int threads : {1, allThreads}) {
                     const std::string name = std::string(SetNames[set]) + "/" + spheres;
                     const auto tracer = rates.find({name + "/tracer", threads});
-                    const auto bare = rates.find({std::string(SetNames[set]) + "/bare", threads});
+                    const auto bare = rates.find({name + "/bare", threads});
                     if (tracer == rates.end() || bare == rates.end())
                         continue;
                     std::printf("%-28s %8d %16.0f %16.0f %8.3f\n", name.c_str(), threads,
@@ -375,18 +468,32 @@ int main(int argc, char **argv)
     std::printf("rays: primary %zu, shadow %zu, diffuse %zu; traced triangles %d\n",
         fixture->sets[0].size(), fixture->sets[1].size(), fixture->sets[2].size(),
         fixture->mesh->faceCount());
+    // Both sides answer the same: the nearest distance of every primary ray of the sphere scene.
+    int agree = 0;
+    const std::vector<QueryRay> &primary = fixture->sets[0];
+    for (const QueryRay &query : primary) {
+        HitRecord hit;
+        hit.distance = query.distance;
+        const bool tracerHit = fixture->sphereTracer.findIntersection(query.ray, hit);
+        float t = 0.0f;
+        Vector normal;
+        const bool bareHit = fixture->bareSpheres->intersect(query.ray, query.distance, t, normal);
+        agree += tracerHit == bareHit && (!tracerHit || std::fabs(hit.distance - t) <= 1e-4f * t);
+    }
+    std::printf("sphere scene: tracer and bare agree on %d of %zu primary rays\n", agree,
+        primary.size());
     const int allThreads = int(std::max(1u, std::thread::hardware_concurrency()));
 
     for (int set = 0; set < 3; ++set) {
         const std::string name(SetNames[set]);
-        benchmark::RegisterBenchmark(
-            (name + "/bare").c_str(), [set](benchmark::State &state) { bareQueries(state, set); })
-            ->Threads(1)
-            ->Threads(allThreads)
-            ->UseRealTime();
         for (const bool spheres : {false, true}) {
-            benchmark::RegisterBenchmark(
-                (name + (spheres ? "/spheres:100" : "/spheres:0") + "/tracer").c_str(),
+            const std::string prefix = name + (spheres ? "/spheres:100" : "/spheres:0");
+            benchmark::RegisterBenchmark((prefix + "/bare").c_str(),
+                [set, spheres](benchmark::State &state) { bareQueries(state, set, spheres); })
+                ->Threads(1)
+                ->Threads(allThreads)
+                ->UseRealTime();
+            benchmark::RegisterBenchmark((prefix + "/tracer").c_str(),
                 [set, spheres](benchmark::State &state) { tracerQueries(state, set, spheres); })
                 ->Threads(1)
                 ->Threads(allThreads)
