@@ -480,8 +480,8 @@ int main(int argc, char **argv)
         const bool bareHit = fixture->bareSpheres->intersect(query.ray, query.distance, t, normal);
         agree += tracerHit == bareHit && (!tracerHit || std::fabs(hit.distance - t) <= 1e-4f * t);
     }
-    std::printf("sphere scene: tracer and bare agree on %d of %zu primary rays\n", agree,
-        primary.size());
+    std::printf(
+        "sphere scene: tracer and bare agree on %d of %zu primary rays\n", agree, primary.size());
     const int allThreads = int(std::max(1u, std::thread::hardware_concurrency()));
 
     for (int set = 0; set < 3; ++set) {
