@@ -24,6 +24,7 @@
 #include <QVector>
 
 #include <atomic>
+#include <vector>
 
 class Ground;
 
@@ -523,6 +524,14 @@ private:
     TriangleIntersector m_triangles;
     // The path list the triangles' path indices refer to.
     const LTOVNodes::TransformPathList *m_trianglePaths;
+    // Per mesh of the triangle library, by the number its hits carry: the path and the frame
+    // (its first knot's transform) that a hit on it fills in.
+    struct TracedMesh
+    {
+        const LTOVNodes::TransformPath *path;
+        const VAZevir::AffineTransform *frame;
+    };
+    std::vector<TracedMesh> m_tracedMeshes;
     QList<const LTOVNodes::TransformPath *> m_lights;
     int m_lightCount;
     QList<const LTOVNodes::TransformPath *> m_volumes;

@@ -89,8 +89,10 @@ bool isTraced(const TransformPath &path)
 // fewer corners or naming vertices the mesh lacks are left out.
 void appendMesh(const Facetry::Mesh &mesh, const VAZevir::AffineTransform &toWorld,
     quint32 pathIndex, std::vector<TriangleIntersector::Triangle> &triangles,
-    std::vector<TriangleIntersector::Vertex> &vertices)
+    std::vector<TriangleIntersector::Vertex> &vertices,
+    std::vector<TriangleIntersector::Mesh> &meshes)
 {
+    const quint32 firstTriangle = quint32(triangles.size());
     const quint32 first = quint32(vertices.size());
     const int vertexCount = mesh.vertexCount();
     for (int i = 0; i < vertexCount; ++i) {
@@ -120,6 +122,9 @@ void appendMesh(const Facetry::Mesh &mesh, const VAZevir::AffineTransform &toWor
                 {{v[0], v[2], v[3]}, pathIndex, quint32(f) | TriangleIntersector::SecondHalfBit});
         }
     }
+    const quint32 count = quint32(triangles.size()) - firstTriangle;
+    if (count > 0)
+        meshes.push_back({firstTriangle, count});
 }
 
 } // namespace
@@ -212,6 +217,7 @@ void BaseTracer::updateIntersectorWithLockHeld()
     if (!m_graph) {
         m_triangles.clear();
         m_trianglePaths = nullptr;
+        m_tracedMeshes.clear();
         m_tracedShapeTree.buildTree(boxes);
         return;
     }
@@ -219,6 +225,7 @@ void BaseTracer::updateIntersectorWithLockHeld()
 
     std::vector<TriangleIntersector::Triangle> triangles;
     std::vector<TriangleIntersector::Vertex> vertices;
+    std::vector<TriangleIntersector::Mesh> runs;
     bool meshesTraced = m_libraryUsable;
     if (meshesTraced) {
         // The meshes of the traced paths, each asked for once, with their path index.
@@ -252,9 +259,9 @@ void BaseTracer::updateIntersectorWithLockHeld()
         vertices.reserve(vertexTotal);
         for (const MeshEntry &entry : meshes) {
             appendMesh(*entry.mesh, paths.at(entry.pathIndex).knots.at(0).transform,
-                quint32(entry.pathIndex), triangles, vertices);
+                quint32(entry.pathIndex), triangles, vertices, runs);
         }
-        if (!m_triangles.build(std::move(triangles), std::move(vertices))) {
+        if (!m_triangles.build(std::move(triangles), std::move(vertices), std::move(runs))) {
             qWarning("Meshes are traced without the triangle-intersection library");
             meshesTraced = false;
         }
@@ -273,6 +280,15 @@ void BaseTracer::updateIntersectorWithLockHeld()
         }
     }
     m_trianglePaths = m_triangles.hasScene() ? &paths : nullptr;
+    // What a hit on a mesh reads: its path and that path's frame, at hand by the mesh's number.
+    m_tracedMeshes.clear();
+    if (m_trianglePaths) {
+        m_tracedMeshes.reserve(std::size_t(m_triangles.meshCount()));
+        for (int i = 0; i < m_triangles.meshCount(); ++i) {
+            const TransformPath &path = paths.at(int(m_triangles.meshPathIndex(i)));
+            m_tracedMeshes.push_back({&path, &path.knots.at(0).transform});
+        }
+    }
     m_tracedShapeTree.buildTree(boxes);
     m_intersectorCurrent = true;
 }
@@ -286,6 +302,7 @@ void BaseTracer::clearStructures()
     m_tracedShapeTree.buildTree(none);
     m_triangles.clear();
     m_trianglePaths = nullptr;
+    m_tracedMeshes.clear();
     m_lights.clear();
     m_lightCount = 0;
     m_volumes.clear();
@@ -307,15 +324,14 @@ bool BaseTracer::findIntersection(const VAZevir::Ray &ray, HitRecord &hit) const
     if (!m_triangles.intersect(ray, hit.distance, triangleHit)
         || !(triangleHit.distance < hit.distance))
         return shapeHit;
-    const TriangleIntersector::Triangle &triangle = *triangleHit.triangle;
-    const TransformPath &path = m_trianglePaths->at(int(triangle.pathIndex));
+    const TracedMesh &mesh = m_tracedMeshes[std::size_t(triangleHit.mesh)];
     hit.distance = triangleHit.distance;
     hit.baryU = triangleHit.u;
     hit.baryV = triangleHit.v;
-    hit.path = &path;
-    hit.face = int(triangle.face & ~TriangleIntersector::SecondHalfBit);
-    hit.quadHalf = (triangle.face & TriangleIntersector::SecondHalfBit) ? 1 : 0;
-    hit.point = path.knots.at(0).transform.toObject(ray(triangleHit.distance));
+    hit.path = mesh.path;
+    hit.face = int(triangleHit.face & ~TriangleIntersector::SecondHalfBit);
+    hit.quadHalf = (triangleHit.face & TriangleIntersector::SecondHalfBit) ? 1 : 0;
+    hit.point = mesh.frame->toObject(ray(triangleHit.distance));
     return true;
 }
 
@@ -348,7 +364,7 @@ bool BaseTracer::occluded(const VAZevir::Ray &ray, HitRecord &hit) const
     if (!m_triangles.occluded(ray, hit.distance - SkipStep, blocker))
         return false;
     hit.distance = blocker.distance;
-    hit.path = &m_trianglePaths->at(int(blocker.triangle->pathIndex));
+    hit.path = m_tracedMeshes[std::size_t(blocker.mesh)].path;
     return true;
 }
 

@@ -20,6 +20,7 @@ struct OcclusionContext
 {
     RTCIntersectContext context;
     float distance;
+    unsigned geometry;
     unsigned primitive;
 };
 
@@ -31,6 +32,7 @@ void recordBlocker(const RTCFilterFunctionNArguments *args)
         return;
     auto *occlusion = reinterpret_cast<OcclusionContext *>(args->context);
     occlusion->distance = RTCRayN_tfar(args->ray, args->N, 0);
+    occlusion->geometry = RTCHitN_geomID(args->hit, args->N, 0);
     occlusion->primitive = RTCHitN_primID(args->hit, args->N, 0);
 }
 
@@ -94,9 +96,11 @@ void TriangleIntersector::clear()
     releaseScene();
     std::vector<Triangle>().swap(m_triangles);
     std::vector<Vertex>().swap(m_vertices);
+    std::vector<MeshInfo>().swap(m_meshes);
 }
 
-bool TriangleIntersector::build(std::vector<Triangle> &&triangles, std::vector<Vertex> &&vertices)
+bool TriangleIntersector::build(std::vector<Triangle> &&triangles, std::vector<Vertex> &&vertices,
+    std::vector<Mesh> &&meshes)
 {
     if (triangles.empty()) {
         clear();
@@ -108,35 +112,66 @@ bool TriangleIntersector::build(std::vector<Triangle> &&triangles, std::vector<V
     }
     // Forget errors of earlier calls, so that the check below sees this build's only.
     rtcGetDeviceError(m_device);
-
     RTCScene scene = rtcNewScene(m_device);
-    RTCGeometry geometry = rtcNewGeometry(m_device, RTC_GEOMETRY_TYPE_TRIANGLE);
-    if (scene && geometry) {
+    std::vector<MeshInfo> infos;
+    infos.reserve(meshes.size());
+    bool made = scene != nullptr;
+    for (const Mesh &mesh : meshes) {
+        if (!made)
+            break;
+        if (mesh.triangleCount == 0 || mesh.firstTriangle >= triangles.size()
+            || mesh.triangleCount > triangles.size() - mesh.firstTriangle)
+            continue;
+        RTCGeometry geometry = rtcNewGeometry(m_device, RTC_GEOMETRY_TYPE_TRIANGLE);
+        if (!geometry) {
+            made = false;
+            break;
+        }
         rtcSetSharedGeometryBuffer(geometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3,
             vertices.data(), 0, sizeof(Vertex), vertices.size());
         rtcSetSharedGeometryBuffer(geometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3,
-            triangles.data(), 0, sizeof(Triangle), triangles.size());
+            triangles.data(), std::size_t(mesh.firstTriangle) * sizeof(Triangle),
+            sizeof(Triangle), mesh.triangleCount);
         if (m_recordsBlockers)
             rtcSetGeometryOccludedFilterFunction(geometry, &recordBlocker);
         rtcCommitGeometry(geometry);
-        rtcAttachGeometry(scene, geometry);
-        rtcCommitScene(scene);
-    }
-    if (geometry)
+        // Geometries are numbered in the order they are attached, from 0: the mesh's number.
+        const unsigned id = rtcAttachGeometry(scene, geometry);
         rtcReleaseGeometry(geometry);
-    if (!scene || !geometry || rtcGetDeviceError(m_device) != RTC_ERROR_NONE) {
+        if (id != unsigned(infos.size())) {
+            made = false;
+            break;
+        }
+        bool trianglesAreFaces = true;
+        for (quint32 k = 0; k < mesh.triangleCount && trianglesAreFaces; ++k)
+            trianglesAreFaces = triangles[mesh.firstTriangle + k].face == k;
+        infos.push_back(
+            {mesh.firstTriangle, triangles[mesh.firstTriangle].pathIndex, trianglesAreFaces});
+    }
+    if (made)
+        rtcCommitScene(scene);
+    if (!made || rtcGetDeviceError(m_device) != RTC_ERROR_NONE) {
         if (scene)
             rtcReleaseScene(scene);
         clear();
         return false;
     }
-
     // The new scene is complete: only now do the old scene and its arrays go.
     releaseScene();
     m_scene = scene;
     m_triangles = std::move(triangles);
     m_vertices = std::move(vertices);
+    m_meshes = std::move(infos);
     return true;
+}
+
+void TriangleIntersector::name(unsigned geometry, unsigned primitive, Hit &hit) const
+{
+    const MeshInfo &mesh = m_meshes[geometry];
+    hit.mesh = int(geometry);
+    hit.pathIndex = mesh.pathIndex;
+    hit.face = mesh.trianglesAreFaces ? quint32(primitive)
+                                      : m_triangles[mesh.firstTriangle + primitive].face;
 }
 
 bool TriangleIntersector::intersect(const VAZevir::Ray &ray, float farLimit, Hit &hit) const
@@ -156,7 +191,7 @@ bool TriangleIntersector::intersect(const VAZevir::Ray &ray, float farLimit, Hit
     hit.distance = query.ray.tfar;
     hit.u = query.hit.u;
     hit.v = query.hit.v;
-    hit.triangle = &m_triangles[query.hit.primID];
+    name(query.hit.geomID, query.hit.primID, hit);
     return true;
 }
 
@@ -171,16 +206,17 @@ bool TriangleIntersector::occluded(const VAZevir::Ray &ray, float farLimit, Hit 
     OcclusionContext occlusion;
     rtcInitIntersectContext(&occlusion.context);
     occlusion.distance = farLimit;
+    occlusion.geometry = RTC_INVALID_GEOMETRY_ID;
     occlusion.primitive = RTC_INVALID_GEOMETRY_ID;
     RTCRay query;
     setUpRay(query, ray, farLimit);
     rtcOccluded1(m_scene, &occlusion.context, &query);
     // The library marks a blocked ray with a far value of minus infinity.
     if (query.tfar != -std::numeric_limits<float>::infinity()
-        || occlusion.primitive == RTC_INVALID_GEOMETRY_ID)
+        || occlusion.geometry == RTC_INVALID_GEOMETRY_ID)
         return false;
     hit.distance = occlusion.distance;
-    hit.triangle = &m_triangles[occlusion.primitive];
+    name(occlusion.geometry, occlusion.primitive, hit);
     return true;
 }
 

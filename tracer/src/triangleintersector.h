@@ -1,8 +1,8 @@
 #pragma once
 
 // The world-space triangles of the scene's meshes as the triangle-intersection library (Embree 3)
-// traces them: one device, one scene with one triangle geometry over arrays this class owns, the
-// nearest-hit query and an occlusion query that also tells the blocker.
+// traces them: one device, one scene with one triangle geometry per mesh over arrays this class
+// owns, the nearest-hit query and an occlusion query that also tells the blocker.
 
 #include "ltu_vector.h"
 
@@ -15,7 +15,10 @@
 namespace LTTracer {
 
 // Owns one library device (created on the first build, errors go to the Qt warning log), the
-// current scene and the vertex and triangle arrays the scene reads. A build hands in new arrays
+// current scene and the vertex and triangle arrays the scene reads. Each mesh is a geometry of
+// its own over its run of the triangle array, so that a hit names its mesh by the geometry and,
+// for a mesh whose faces are all triangles, its face by the triangle's number within the mesh:
+// the common hit reads no triangle record. A build hands in new arrays
 // and makes a new scene over them; the previous scene and its arrays are released only after the
 // new one is committed, so a failed build never leaves a half-built scene behind.
 //
@@ -47,14 +50,24 @@ public:
     // Both queries ignore hits nearer than this ray parameter.
     static constexpr float NearLimit = 0.0001f;
 
-    // What a query found: the ray parameter, the barycentric coordinates (nearest hit only) and the
-    // triangle's record.
+    // One mesh: its run of triangles, which all carry the same path index.
+    struct Mesh
+    {
+        quint32 firstTriangle;
+        quint32 triangleCount;
+    };
+
+    // What a query found: the ray parameter, the barycentric coordinates (nearest hit only), the
+    // mesh's number in the build's list, and the triangle's path index and face number (bit 31
+    // set on the second triangle of a quad).
     struct Hit
     {
         float distance = 0.0f;
         float u = 0.0f;
         float v = 0.0f;
-        const Triangle *triangle = nullptr;
+        int mesh = -1;
+        quint32 pathIndex = 0;
+        quint32 face = 0;
     };
 
     TriangleIntersector();
@@ -63,15 +76,20 @@ public:
     TriangleIntersector(const TriangleIntersector &) = delete;
     TriangleIntersector &operator=(const TriangleIntersector &) = delete;
 
-    // Takes the arrays and builds a new scene over them. Vertex numbers must lie below the vertex
-    // count. An empty triangle list leaves no scene. False when the library could not be set up or
-    // failed to build (a warning says why); there is no scene then either.
-    bool build(std::vector<Triangle> &&triangles, std::vector<Vertex> &&vertices);
+    // Takes the arrays and builds a new scene over them, one geometry per mesh (the meshes cover
+    // runs of the triangle array, in order, each of triangles of one path). Vertex numbers must lie
+    // below the vertex count. An empty triangle list leaves no scene. False when the library could
+    // not be set up or failed to build (a warning says why); there is no scene then either.
+    bool build(std::vector<Triangle> &&triangles, std::vector<Vertex> &&vertices,
+        std::vector<Mesh> &&meshes);
     // Releases the scene and the arrays; the device stays.
     void clear();
     // Whether a scene exists to be queried.
     bool hasScene() const { return m_scene != nullptr; }
     int triangleCount() const { return int(m_triangles.size()); }
+    // The meshes of the scene, numbered as hits name them, and the path index of each.
+    int meshCount() const { return int(m_meshes.size()); }
+    quint32 meshPathIndex(int mesh) const { return m_meshes[std::size_t(mesh)].pathIndex; }
 
     // The nearest triangle hit in (NearLimit, farLimit]; false (hit untouched) without one or
     // without a scene.
@@ -88,12 +106,24 @@ public:
 private:
     bool ensureDevice();
     void releaseScene();
+    // Fills the mesh, path index and face of hit for triangle primitive of geometry.
+    void name(unsigned geometry, unsigned primitive, Hit &hit) const;
+
+    // What a hit reads of a mesh: where its triangles start, its path index, and whether
+    // triangle k of it is face k (every face a triangle, none left out).
+    struct MeshInfo
+    {
+        quint32 firstTriangle;
+        quint32 pathIndex;
+        bool trianglesAreFaces;
+    };
 
     RTCDevice m_device;
     RTCScene m_scene;
     bool m_recordsBlockers;
     std::vector<Triangle> m_triangles;
     std::vector<Vertex> m_vertices;
+    std::vector<MeshInfo> m_meshes;
 };
 
 static_assert(sizeof(TriangleIntersector::Triangle) == 20, "the library reads 20-byte triangles");
