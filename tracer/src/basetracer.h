@@ -524,12 +524,13 @@ private:
     TriangleIntersector m_triangles;
     // The path list the triangles' path indices refer to.
     const LTOVNodes::TransformPathList *m_trianglePaths;
-    // Per mesh of the triangle library, by the number its hits carry: the path and the frame
-    // (its first knot's transform) that a hit on it fills in.
+    // Per mesh of the triangle library, by the number its hits carry: the path a hit on it names
+    // and a copy of the world-to-object matrix of the path's frame (its first knot's transform),
+    // kept beside it so that a hit reads one small record.
     struct TracedMesh
     {
         const LTOVNodes::TransformPath *path;
-        const VAZevir::AffineTransform *frame;
+        float toObject[3][4];
     };
     std::vector<TracedMesh> m_tracedMeshes;
     QList<const LTOVNodes::TransformPath *> m_lights;

@@ -15,6 +15,8 @@
 #include <QWriteLocker>
 #include <QtDebug>
 
+#include <cstring>
+
 namespace LTTracer {
 
 using LTOVNodes::TransformPath;
@@ -286,7 +288,11 @@ void BaseTracer::updateIntersectorWithLockHeld()
         m_tracedMeshes.reserve(std::size_t(m_triangles.meshCount()));
         for (int i = 0; i < m_triangles.meshCount(); ++i) {
             const TransformPath &path = paths.at(int(m_triangles.meshPathIndex(i)));
-            m_tracedMeshes.push_back({&path, &path.knots.at(0).transform});
+            TracedMesh mesh;
+            mesh.path = &path;
+            std::memcpy(mesh.toObject, path.knots.at(0).transform.inverse.values,
+                sizeof(mesh.toObject));
+            m_tracedMeshes.push_back(mesh);
         }
     }
     m_tracedShapeTree.buildTree(boxes);
@@ -331,7 +337,11 @@ bool BaseTracer::findIntersection(const VAZevir::Ray &ray, HitRecord &hit) const
     hit.path = mesh.path;
     hit.face = int(triangleHit.face & ~TriangleIntersector::SecondHalfBit);
     hit.quadHalf = (triangleHit.face & TriangleIntersector::SecondHalfBit) ? 1 : 0;
-    hit.point = mesh.frame->toObject(ray(triangleHit.distance));
+    const VAZevir::Point p = ray(triangleHit.distance);
+    const float(&m)[3][4] = mesh.toObject;
+    hit.point.set(m[0][0] * p.x() + m[0][1] * p.y() + m[0][2] * p.z() + m[0][3],
+        m[1][0] * p.x() + m[1][1] * p.y() + m[1][2] * p.z() + m[1][3],
+        m[2][0] * p.x() + m[2][1] * p.y() + m[2][2] * p.z() + m[2][3]);
     return true;
 }
 

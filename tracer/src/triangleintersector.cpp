@@ -14,42 +14,16 @@ void warnAboutLibraryError(void *userPtr, RTCError code, const char *text)
     qWarning("Triangle intersection library error %d: %s", int(code), text ? text : "");
 }
 
-// The caller's stack record of an occlusion query: the library's context first, so that the
-// filter reaches the rest through the context pointer it is given.
-struct OcclusionContext
-{
-    RTCIntersectContext context;
-    float distance;
-    unsigned geometry;
-    unsigned primitive;
-};
 
 // Runs for the blocker the library accepts (nothing is rejected, so it runs once per query) and
-// notes its distance and triangle.
+// notes its distance and mesh.
 void recordBlocker(const RTCFilterFunctionNArguments *args)
 {
     if (!args->valid[0])
         return;
-    auto *occlusion = reinterpret_cast<OcclusionContext *>(args->context);
+    auto *occlusion = reinterpret_cast<TriangleIntersector::OcclusionContext *>(args->context);
     occlusion->distance = RTCRayN_tfar(args->ray, args->N, 0);
     occlusion->geometry = RTCHitN_geomID(args->hit, args->N, 0);
-    occlusion->primitive = RTCHitN_primID(args->hit, args->N, 0);
-}
-
-void setUpRay(RTCRay &out, const VAZevir::Ray &ray, float farLimit)
-{
-    out.org_x = ray.origin.x();
-    out.org_y = ray.origin.y();
-    out.org_z = ray.origin.z();
-    out.tnear = TriangleIntersector::NearLimit;
-    out.dir_x = ray.direction.x();
-    out.dir_y = ray.direction.y();
-    out.dir_z = ray.direction.z();
-    out.time = 0.0f;
-    out.tfar = farLimit;
-    out.mask = 0xffffffffu;
-    out.id = 0;
-    out.flags = 0;
 }
 
 } // namespace
@@ -162,61 +136,6 @@ bool TriangleIntersector::build(std::vector<Triangle> &&triangles, std::vector<V
     m_triangles = std::move(triangles);
     m_vertices = std::move(vertices);
     m_meshes = std::move(infos);
-    return true;
-}
-
-void TriangleIntersector::name(unsigned geometry, unsigned primitive, Hit &hit) const
-{
-    const MeshInfo &mesh = m_meshes[geometry];
-    hit.mesh = int(geometry);
-    hit.pathIndex = mesh.pathIndex;
-    hit.face = mesh.trianglesAreFaces ? quint32(primitive)
-                                      : m_triangles[mesh.firstTriangle + primitive].face;
-}
-
-bool TriangleIntersector::intersect(const VAZevir::Ray &ray, float farLimit, Hit &hit) const
-{
-    if (!m_scene)
-        return false;
-    RTCIntersectContext context;
-    rtcInitIntersectContext(&context);
-    RTCRayHit query;
-    setUpRay(query.ray, ray, farLimit);
-    query.hit.geomID = RTC_INVALID_GEOMETRY_ID;
-    query.hit.primID = RTC_INVALID_GEOMETRY_ID;
-    query.hit.instID[0] = RTC_INVALID_GEOMETRY_ID;
-    rtcIntersect1(m_scene, &context, &query);
-    if (query.hit.geomID == RTC_INVALID_GEOMETRY_ID)
-        return false;
-    hit.distance = query.ray.tfar;
-    hit.u = query.hit.u;
-    hit.v = query.hit.v;
-    name(query.hit.geomID, query.hit.primID, hit);
-    return true;
-}
-
-bool TriangleIntersector::occluded(const VAZevir::Ray &ray, float farLimit, Hit &hit) const
-{
-    if (!m_scene)
-        return false;
-    if (!m_recordsBlockers) {
-        // Without filter functions the nearest hit names a blocker.
-        return intersect(ray, farLimit, hit);
-    }
-    OcclusionContext occlusion;
-    rtcInitIntersectContext(&occlusion.context);
-    occlusion.distance = farLimit;
-    occlusion.geometry = RTC_INVALID_GEOMETRY_ID;
-    occlusion.primitive = RTC_INVALID_GEOMETRY_ID;
-    RTCRay query;
-    setUpRay(query, ray, farLimit);
-    rtcOccluded1(m_scene, &occlusion.context, &query);
-    // The library marks a blocked ray with a far value of minus infinity.
-    if (query.tfar != -std::numeric_limits<float>::infinity()
-        || occlusion.geometry == RTC_INVALID_GEOMETRY_ID)
-        return false;
-    hit.distance = occlusion.distance;
-    name(occlusion.geometry, occlusion.primitive, hit);
     return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include <QtGlobal>
 
+#include <limits>
 #include <vector>
 
 namespace LTTracer {
@@ -91,12 +92,21 @@ public:
     int meshCount() const { return int(m_meshes.size()); }
     quint32 meshPathIndex(int mesh) const { return m_meshes[std::size_t(mesh)].pathIndex; }
 
+    // The caller's stack record of an occlusion query: the library's context first, so that the
+    // filter that notes the blocker reaches the rest through the context pointer it is given.
+    struct OcclusionContext
+    {
+        RTCIntersectContext context;
+        float distance;
+        unsigned geometry;
+    };
+
     // The nearest triangle hit in (NearLimit, farLimit]; false (hit untouched) without one or
     // without a scene.
     bool intersect(const VAZevir::Ray &ray, float farLimit, Hit &hit) const;
     // Whether some triangle lies in (NearLimit, farLimit]; when one does, hit receives that
-    // blocker's distance and record (any blocker, not necessarily the nearest; u and v are not
-    // set).
+    // blocker's distance, mesh and path index (any blocker, not necessarily the nearest; u, v and
+    // the face are not set).
     bool occluded(const VAZevir::Ray &ray, float farLimit, Hit &hit) const;
 
     // Whether the device was made and runs filter functions, so that the blocker of an occlusion
@@ -108,6 +118,8 @@ private:
     void releaseScene();
     // Fills the mesh, path index and face of hit for triangle primitive of geometry.
     void name(unsigned geometry, unsigned primitive, Hit &hit) const;
+    // The library's ray for the query: near NearLimit, far farLimit, time 0.
+    static void setUpRay(RTCRay &out, const VAZevir::Ray &ray, float farLimit);
 
     // What a hit reads of a mesh: where its triangles start, its path index, and whether
     // triangle k of it is face k (every face a triangle, none left out).
@@ -125,6 +137,79 @@ private:
     std::vector<Vertex> m_vertices;
     std::vector<MeshInfo> m_meshes;
 };
+
+// The queries and the naming of a hit are inline: they run once per traced ray.
+
+inline void TriangleIntersector::setUpRay(RTCRay &out, const VAZevir::Ray &ray, float farLimit)
+{
+    out.org_x = ray.origin.x();
+    out.org_y = ray.origin.y();
+    out.org_z = ray.origin.z();
+    out.tnear = NearLimit;
+    out.dir_x = ray.direction.x();
+    out.dir_y = ray.direction.y();
+    out.dir_z = ray.direction.z();
+    out.time = 0.0f;
+    out.tfar = farLimit;
+    out.mask = 0xffffffffu;
+    out.id = 0;
+    out.flags = 0;
+}
+
+inline void TriangleIntersector::name(unsigned geometry, unsigned primitive, Hit &hit) const
+{
+    const MeshInfo &mesh = m_meshes[geometry];
+    hit.mesh = int(geometry);
+    hit.pathIndex = mesh.pathIndex;
+    hit.face = mesh.trianglesAreFaces ? quint32(primitive)
+                                      : m_triangles[mesh.firstTriangle + primitive].face;
+}
+
+inline bool TriangleIntersector::intersect(const VAZevir::Ray &ray, float farLimit, Hit &hit) const
+{
+    if (!m_scene)
+        return false;
+    RTCIntersectContext context;
+    rtcInitIntersectContext(&context);
+    RTCRayHit query;
+    setUpRay(query.ray, ray, farLimit);
+    query.hit.geomID = RTC_INVALID_GEOMETRY_ID;
+    query.hit.primID = RTC_INVALID_GEOMETRY_ID;
+    query.hit.instID[0] = RTC_INVALID_GEOMETRY_ID;
+    rtcIntersect1(m_scene, &context, &query);
+    if (query.hit.geomID == RTC_INVALID_GEOMETRY_ID)
+        return false;
+    hit.distance = query.ray.tfar;
+    hit.u = query.hit.u;
+    hit.v = query.hit.v;
+    name(query.hit.geomID, query.hit.primID, hit);
+    return true;
+}
+
+inline bool TriangleIntersector::occluded(const VAZevir::Ray &ray, float farLimit, Hit &hit) const
+{
+    if (!m_scene)
+        return false;
+    if (!m_recordsBlockers) {
+        // Without filter functions the nearest hit names a blocker.
+        return intersect(ray, farLimit, hit);
+    }
+    OcclusionContext occlusion;
+    rtcInitIntersectContext(&occlusion.context);
+    occlusion.distance = farLimit;
+    occlusion.geometry = RTC_INVALID_GEOMETRY_ID;
+    RTCRay query;
+    setUpRay(query, ray, farLimit);
+    rtcOccluded1(m_scene, &occlusion.context, &query);
+    // The library marks a blocked ray with a far value of minus infinity.
+    if (query.tfar != -std::numeric_limits<float>::infinity()
+        || occlusion.geometry == RTC_INVALID_GEOMETRY_ID)
+        return false;
+    hit.distance = occlusion.distance;
+    hit.mesh = int(occlusion.geometry);
+    hit.pathIndex = m_meshes[occlusion.geometry].pathIndex;
+    return true;
+}
 
 static_assert(sizeof(TriangleIntersector::Triangle) == 20, "the library reads 20-byte triangles");
 static_assert(sizeof(TriangleIntersector::Vertex) == 16, "the library reads 16-byte vertices");
