@@ -290,8 +290,8 @@ void BaseTracer::updateIntersectorWithLockHeld()
             const TransformPath &path = paths.at(int(m_triangles.meshPathIndex(i)));
             TracedMesh mesh;
             mesh.path = &path;
-            std::memcpy(mesh.toObject, path.knots.at(0).transform.inverse.values,
-                sizeof(mesh.toObject));
+            std::memcpy(
+                mesh.toObject, path.knots.at(0).transform.inverse.values, sizeof(mesh.toObject));
             m_tracedMeshes.push_back(mesh);
         }
     }

@@ -14,7 +14,6 @@ void warnAboutLibraryError(void *userPtr, RTCError code, const char *text)
     qWarning("Triangle intersection library error %d: %s", int(code), text ? text : "");
 }
 
-
 // Runs for the blocker the library accepts (nothing is rejected, so it runs once per query) and
 // notes its distance and mesh.
 void recordBlocker(const RTCFilterFunctionNArguments *args)
