@@ -522,8 +522,6 @@ private:
     BoxTree m_spotTree;
     BvhTree m_tracedShapeTree;
     TriangleIntersector m_triangles;
-    // The path list the triangles' path indices refer to.
-    const LTOVNodes::TransformPathList *m_trianglePaths;
     // Per mesh of the triangle library, by the number its hits carry: the path a hit on it names
     // and a copy of the world-to-object matrix of the path's frame (its first knot's transform),
     // kept beside it so that a hit reads one small record.

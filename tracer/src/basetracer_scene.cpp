@@ -218,7 +218,6 @@ void BaseTracer::updateIntersectorWithLockHeld()
     QVector<BvhBox> boxes;
     if (!m_graph) {
         m_triangles.clear();
-        m_trianglePaths = nullptr;
         m_tracedMeshes.clear();
         m_tracedShapeTree.buildTree(boxes);
         return;
@@ -281,10 +280,9 @@ void BaseTracer::updateIntersectorWithLockHeld()
             boxes.append(pathBox(path));
         }
     }
-    m_trianglePaths = m_triangles.hasScene() ? &paths : nullptr;
     // What a hit on a mesh reads: its path and that path's frame, at hand by the mesh's number.
     m_tracedMeshes.clear();
-    if (m_trianglePaths) {
+    if (m_triangles.hasScene()) {
         m_tracedMeshes.reserve(std::size_t(m_triangles.meshCount()));
         for (int i = 0; i < m_triangles.meshCount(); ++i) {
             const TransformPath &path = paths.at(int(m_triangles.meshPathIndex(i)));
@@ -307,7 +305,6 @@ void BaseTracer::clearStructures()
     m_spotTree.buildTree(none);
     m_tracedShapeTree.buildTree(none);
     m_triangles.clear();
-    m_trianglePaths = nullptr;
     m_tracedMeshes.clear();
     m_lights.clear();
     m_lightCount = 0;

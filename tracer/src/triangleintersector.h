@@ -19,9 +19,9 @@ namespace LTTracer {
 // current scene and the vertex and triangle arrays the scene reads. Each mesh is a geometry of
 // its own over its run of the triangle array, so that a hit names its mesh by the geometry and,
 // for a mesh whose faces are all triangles, its face by the triangle's number within the mesh:
-// the common hit reads no triangle record. A build hands in new arrays
-// and makes a new scene over them; the previous scene and its arrays are released only after the
-// new one is committed, so a failed build never leaves a half-built scene behind.
+// the common hit reads no triangle record. A build hands in new arrays and makes a new scene over
+// them; the previous scene and its arrays are released only after the new one is committed, so a
+// failed build never leaves a half-built scene behind.
 //
 // Threads: build and clear change everything and must not overlap a query (the tracer's scene
 // lock sees to that); intersect and occluded only read and may run from any number of threads at
