@@ -88,7 +88,8 @@ bool isTraced(const TransformPath &path)
 
 // Appends the world-space triangles of one mesh: each face of three corners as one triangle,
 // each larger face as the two triangles (0, 1, 2) and (0, 2, 3) of its first quad; faces of
-// fewer corners or naming vertices the mesh lacks are left out.
+// fewer corners or naming vertices the mesh lacks are left out. A mesh that gives triangles
+// adds its run of them, with its path index, to meshes.
 void appendMesh(const Facetry::Mesh &mesh, const VAZevir::AffineTransform &toWorld,
     quint32 pathIndex, std::vector<TriangleIntersector::Triangle> &triangles,
     std::vector<TriangleIntersector::Vertex> &vertices,
@@ -118,15 +119,15 @@ void appendMesh(const Facetry::Mesh &mesh, const VAZevir::AffineTransform &toWor
         }
         if (!valid)
             continue;
-        triangles.push_back({{v[0], v[1], v[2]}, pathIndex, quint32(f)});
+        triangles.push_back({{v[0], v[1], v[2]}, quint32(f)});
         if (corners > 3) {
             triangles.push_back(
-                {{v[0], v[2], v[3]}, pathIndex, quint32(f) | TriangleIntersector::SecondHalfBit});
+                {{v[0], v[2], v[3]}, quint32(f) | TriangleIntersector::SecondHalfBit});
         }
     }
     const quint32 count = quint32(triangles.size()) - firstTriangle;
     if (count > 0)
-        meshes.push_back({firstTriangle, count});
+        meshes.push_back({firstTriangle, count, pathIndex});
 }
 
 } // namespace

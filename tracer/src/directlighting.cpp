@@ -467,13 +467,4 @@ bool MCPathTracer::glossyEnvironmentShared(
     return params.envLightVisRefr || !(ctx.refracted || !volumes().isEmpty());
 }
 
-float MCPathTracer::environmentDensity(
-    const VAZevir::Vector &normal, const VAZevir::Vector &dir) const
-{
-    if (!m_environmentLight)
-        return 0.0f;
-    return m_environmentLight->density(
-        m_environmentRotation.toObject(normal), m_environmentRotation.toObject(dir));
-}
-
 } // namespace LTTracer

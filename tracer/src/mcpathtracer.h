@@ -136,9 +136,6 @@ public:
     // over the sum of both densities, the glossy rays' the rest).
     bool glossyEnvironmentShared(
         const TraceContext &ctx, QFlags<LTOVNodes::VisibilityFlags> flags) const;
-    // The environment's sampling density for the world direction dir at a surface with the world
-    // normal normal (see IEnvironmentLight::density).
-    float environmentDensity(const VAZevir::Vector &normal, const VAZevir::Vector &dir) const;
 
     const float *samplePoints() const { return m_samplePoints; }
     const VAZevir::Color *sampleColors() const { return m_sampleColors; }

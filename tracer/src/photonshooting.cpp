@@ -25,7 +25,6 @@
 #include "lton_visibilityflags.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 
 namespace LTTracer {
@@ -42,15 +41,6 @@ constexpr int ScatterSamples = 4;
 constexpr float RadianceShare = 0.125f;
 // An environment of no more power than this lights nothing (as in ray tracing).
 constexpr float MinimumEnvironmentPower = 0.0001f;
-
-bool isFiniteVector(const VAZevir::Vector &v)
-{
-    for (int i = 0; i < 3; ++i) {
-        if (!(std::fabs(v[i]) <= FLT_MAX))
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 

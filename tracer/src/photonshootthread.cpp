@@ -4,6 +4,7 @@
 #include "environmentlight.h"
 #include "photoncontext.h"
 #include "photonmap.h"
+#include "tracerecords.h"
 
 #include "lton_baseshape.h"
 #include "lton_transformpath.h"
@@ -23,15 +24,6 @@ namespace LTTracer {
 namespace {
 
 const float Pi = 3.14159265f;
-
-bool isFiniteDirection(const VAZevir::Vector &v)
-{
-    for (int i = 0; i < 3; ++i) {
-        if (!(std::fabs(v[i]) <= FLT_MAX))
-            return false;
-    }
-    return v.magnitude2() > 0.0f;
-}
 
 } // namespace
 
@@ -232,7 +224,7 @@ void PhotonShootThread::run()
             const float u1 = ctx.random.get();
             const float u2 = ctx.random.get();
             if (!(inverseDensity > 0.0f) || !(inverseDensity <= FLT_MAX)
-                || !isFiniteDirection(direction))
+                || !isFiniteVector(direction))
                 continue;
             VAZevir::Color start = colors[std::size_t(j)] * (inverseDensity * scale);
             start.a = 1.0f;

@@ -9,6 +9,7 @@
 
 #include "mcpathtracer.h"
 
+#include "environmentlight.h"
 #include "hitmaterial.h"
 #include "localscatterprops.h"
 #include "scatterfunction.h"
@@ -20,7 +21,6 @@
 #include "lton_transformpath.h"
 #include "lton_visibilityflags.h"
 
-#include <cfloat>
 #include <cmath>
 
 namespace LTTracer {
@@ -35,15 +35,6 @@ constexpr float MinimumEntryWeight = 0.001f;
 constexpr float MinimumRemainingShare = 1e-6f;
 // How far behind a shadow-catching surface the ray that looks at the background starts.
 constexpr float BeyondScene = 1000000.0f;
-
-bool isFiniteVector(const VAZevir::Vector &v)
-{
-    for (int i = 0; i < 3; ++i) {
-        if (!(std::fabs(v[i]) <= FLT_MAX))
-            return false;
-    }
-    return true;
-}
 
 void addWeighted(
     VAZevir::Color &radiance, const VAZevir::Color &colour, const VAZevir::Color &weight)
@@ -246,7 +237,12 @@ void MCPathTracer::traceRay(const SolidRay &ray, TraceContext &ctx, float *alpha
         if (spread == Diffuse && settings.shadowRays > 0)
             continue;
         const bool glossyLit = spread == Glossy && type == Reflection && lightRoute;
-        const bool environmentShared = glossyLit && glossyEnvironmentShared(ctx, objectFlags);
+        // The environment's own frame holds its sampling densities: the normal goes there once.
+        const IEnvironmentLight *sharedEnvironment
+            = glossyLit && glossyEnvironmentShared(ctx, objectFlags) ? m_environmentLight : nullptr;
+        const VAZevir::Vector &normal = hit.normal;
+        const VAZevir::Vector environmentNormal
+            = sharedEnvironment ? m_environmentRotation.toObject(normal) : normal;
 
         int rays = int(float(raysPerHit) * ctx.random2.get() / float(entryCount));
         if (rays < 1)
@@ -294,10 +290,11 @@ void MCPathTracer::traceRay(const SolidRay &ray, TraceContext &ctx, float *alpha
                 // without it, and glossy reflections reach the light sources through it.
                 c.addEmission = !glossyLit;
                 c.noEnvironment = !objectFlags.testFlag(LTOVNodes::ReceivesEnvironmentLight);
-                if (environmentShared) {
-                    c.environmentWeight = 1.0f
-                        - glossyLightShare(
-                            environmentDensity(hit.normal, next.direction), s.weight);
+                if (sharedEnvironment) {
+                    const VAZevir::Vector &direction = next.direction;
+                    const float density = sharedEnvironment->density(
+                        environmentNormal, m_environmentRotation.toObject(direction));
+                    c.environmentWeight = 1.0f - glossyLightShare(density, s.weight);
                 }
                 traceRay(next, c, alpha);
                 sum += c.radiance;

@@ -14,11 +14,19 @@
 #include "ltu_transform.h"
 #include "ltu_vector.h"
 
+#include <cmath>
+
 namespace LTOVNodes {
 struct TransformPath;
 } // namespace LTOVNodes
 
 namespace LTTracer {
+
+// Whether every component of v is a finite number (neither infinite nor NaN).
+inline bool isFiniteVector(const VAZevir::Vector &v)
+{
+    return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+}
 
 class NearPhoton;
 

@@ -119,7 +119,7 @@ bool TriangleIntersector::build(std::vector<Triangle> &&triangles, std::vector<V
         for (quint32 k = 0; k < mesh.triangleCount && trianglesAreFaces; ++k)
             trianglesAreFaces = triangles[mesh.firstTriangle + k].face == k;
         infos.push_back(
-            {mesh.firstTriangle, triangles[mesh.firstTriangle].pathIndex, trianglesAreFaces});
+            {mesh.firstTriangle, mesh.pathIndex, trianglesAreFaces});
     }
     if (made)
         rtcCommitScene(scene);

@@ -29,13 +29,12 @@ namespace LTTracer {
 class TriangleIntersector
 {
 public:
-    // One traced triangle: three vertex numbers and its two ids, the index of its transformation
-    // path in the root graph's path list and the face number, bit 31 set on the second triangle of
-    // a quad. 20 bytes, read by the library as an index buffer of that stride.
+    // One traced triangle: three vertex numbers and the face number of its mesh, bit 31 set on
+    // the second triangle of a quad. 16 bytes, read by the library as an index buffer of that
+    // stride.
     struct Triangle
     {
         quint32 vertices[3];
-        quint32 pathIndex;
         quint32 face;
     };
     // One world-space vertex, padded to 16 bytes.
@@ -51,23 +50,24 @@ public:
     // Both queries ignore hits nearer than this ray parameter.
     static constexpr float NearLimit = 0.0001f;
 
-    // One mesh: its run of triangles, which all carry the same path index.
+    // One mesh: its run of triangles and the index of its transformation path in the root
+    // graph's path list.
     struct Mesh
     {
         quint32 firstTriangle;
         quint32 triangleCount;
+        quint32 pathIndex;
     };
 
     // What a query found: the ray parameter, the barycentric coordinates (nearest hit only), the
-    // mesh's number in the build's list, and the triangle's path index and face number (bit 31
-    // set on the second triangle of a quad).
+    // mesh's number (meshPathIndex gives its path) and the triangle's face number (bit 31 set on
+    // the second triangle of a quad; nearest hit only).
     struct Hit
     {
         float distance = 0.0f;
         float u = 0.0f;
         float v = 0.0f;
         int mesh = -1;
-        quint32 pathIndex = 0;
         quint32 face = 0;
     };
 
@@ -105,7 +105,7 @@ public:
     // without a scene.
     bool intersect(const VAZevir::Ray &ray, float farLimit, Hit &hit) const;
     // Whether some triangle lies in (NearLimit, farLimit]; when one does, hit receives that
-    // blocker's distance, mesh and path index (any blocker, not necessarily the nearest; u, v and
+    // blocker's distance and mesh (any blocker, not necessarily the nearest; u, v and
     // the face are not set).
     bool occluded(const VAZevir::Ray &ray, float farLimit, Hit &hit) const;
 
@@ -116,7 +116,7 @@ public:
 private:
     bool ensureDevice();
     void releaseScene();
-    // Fills the mesh, path index and face of hit for triangle primitive of geometry.
+    // Fills the mesh and face of hit for triangle primitive of geometry.
     void name(unsigned geometry, unsigned primitive, Hit &hit) const;
     // The library's ray for the query: near NearLimit, far farLimit, time 0.
     static void setUpRay(RTCRay &out, const VAZevir::Ray &ray, float farLimit);
@@ -160,7 +160,6 @@ inline void TriangleIntersector::name(unsigned geometry, unsigned primitive, Hit
 {
     const MeshInfo &mesh = m_meshes[geometry];
     hit.mesh = int(geometry);
-    hit.pathIndex = mesh.pathIndex;
     hit.face = mesh.trianglesAreFaces ? quint32(primitive)
                                       : m_triangles[mesh.firstTriangle + primitive].face;
 }
@@ -207,11 +206,10 @@ inline bool TriangleIntersector::occluded(const VAZevir::Ray &ray, float farLimi
         return false;
     hit.distance = occlusion.distance;
     hit.mesh = int(occlusion.geometry);
-    hit.pathIndex = m_meshes[occlusion.geometry].pathIndex;
     return true;
 }
 
-static_assert(sizeof(TriangleIntersector::Triangle) == 20, "the library reads 20-byte triangles");
+static_assert(sizeof(TriangleIntersector::Triangle) == 16, "the library reads 16-byte triangles");
 static_assert(sizeof(TriangleIntersector::Vertex) == 16, "the library reads 16-byte vertices");
 
 } // namespace LTTracer

@@ -61,6 +61,22 @@ public:
         m_camera = camera;
         m_cameraTransform = cameraTransform;
     }
+    // Renders 20 x 20 pixels of the attached graph with two threads, lit by environment (in
+    // place of the light probe the mode names), while callback hears of the progress; the
+    // trace's result.
+    int renderReportingTo(
+        LTTracer::ITracerCallback &callback, LTTracer::IEnvironmentLight *environment)
+    {
+        setCallback(&callback);
+        paramContainer()->setIntParam(QStringLiteral("threads"), 2);
+        paramContainer()->setListParam(QStringLiteral("envLightMode"), 1);
+        setEnvironment(environment);
+        RenderTest::CountingCamera camera;
+        camera.setUpImage(20, 20);
+        std::vector<unsigned char> buffer(20 * 20 * 4, 0);
+        return trace(
+            buffer.data(), LTTracer::Bgra32, 20 * 4, LTTracer::RenderQuality(-1), &camera);
+    }
 };
 
 SolidRay rayAlong(const Vector &direction)
@@ -534,16 +550,7 @@ TEST(EnvironmentQueryTest, SkyNeverPreparedShowsBlackWhileATraceRuns)
     ASSERT_EQ(tracer.setGraph(&scene.root), 0);
     ColourAskingCallback callback;
     callback.tracer = &tracer;
-    tracer.setCallback(&callback);
-    tracer.paramContainer()->setIntParam(QStringLiteral("threads"), 2);
-    tracer.paramContainer()->setListParam(QStringLiteral("envLightMode"), 1);
-    tracer.setEnvironment(&environment);
-    RenderTest::CountingCamera camera;
-    camera.setUpImage(20, 20);
-    std::vector<unsigned char> buffer(20 * 20 * 4, 0);
-    ASSERT_EQ(
-        tracer.trace(buffer.data(), LTTracer::Bgra32, 20 * 4, LTTracer::RenderQuality(-1), &camera),
-        0);
+    ASSERT_EQ(tracer.renderReportingTo(callback, &environment), 0);
     EXPECT_GT(callback.answered, 0);
     EXPECT_EQ(callback.notBlack, 0);
 
@@ -646,16 +653,7 @@ TEST(EnvironmentQueryTest, TextureIsRefusedWhileATraceRunsAndAnsweredBetween)
     ASSERT_EQ(tracer.setGraph(&scene.root), 0);
     TextureAskingCallback callback;
     callback.tracer = &tracer;
-    tracer.setCallback(&callback);
-    tracer.paramContainer()->setIntParam(QStringLiteral("threads"), 2);
-    tracer.paramContainer()->setListParam(QStringLiteral("envLightMode"), 1);
-    tracer.setEnvironment(&environment);
-    RenderTest::CountingCamera camera;
-    camera.setUpImage(20, 20);
-    std::vector<unsigned char> buffer(20 * 20 * 4, 0);
-    ASSERT_EQ(
-        tracer.trace(buffer.data(), LTTracer::Bgra32, 20 * 4, LTTracer::RenderQuality(-1), &camera),
-        0);
+    ASSERT_EQ(tracer.renderReportingTo(callback, &environment), 0);
     EXPECT_GT(callback.reports, 0);
     EXPECT_EQ(callback.answered, 0);
     // One start for the render; none from the refused pictures.

@@ -539,25 +539,6 @@ TEST_F(PhotonTraces, CameraNodeTracesRebuildWhileCallerCamerasReuse)
 
 namespace {
 
-// Adds an object graph with the light-emission bit holding a point light node created by type
-// name, placed at (x, y, z) through a placement node that provides no material.
-LTTracer::NodePointLight *addPointLight(LTOVNodes::OVNodeGraph &root, float x, float y, float z)
-{
-    LTOVNodes::OVNodeGraph *graph = root.addSubGraph(-1);
-    graph->setVisibilityFlags(QFlags<LTOVNodes::VisibilityFlags>(LightFlags), false);
-    LTOVNodes::OVNode *node = graph->addNode(QStringLiteral("geometry.pointlight"), -1);
-    if (!node)
-        return nullptr;
-    auto *light = static_cast<LTTracer::NodePointLight *>(node->objectPtr());
-    auto *placement = new SceneTest::ObjectNode(QStringLiteral("placement"));
-    graph->addNode(placement, -1);
-    placement->provider = false;
-    light->getTerminal(QStringLiteral("out"))
-        ->connect(placement->getTerminal(QStringLiteral("in")));
-    placement->links.append(LTTracer::TransConnection(light, SceneTest::translation(x, y, z)));
-    return light;
-}
-
 // A path tracer whose environment light the test chooses (the settings' choice is replaced).
 class EnvironmentTracer : public LTTracer::MCPathTracer
 {
@@ -612,8 +593,8 @@ TEST(PhotonPointLights, PathsCarryTheirShareOfTheLightsFlux)
     ShadingTest::Quad ceiling(Point(0, 0, 0), Vector(1000, 0, 0), Vector(0, 1000, 0));
     SceneTest::addObject(root, &floor, 0, 0, 0).shapeNode->shading = &mirrorMaterial;
     SceneTest::addObject(root, &ceiling, 0, 0, 10).shapeNode->shading = &white;
-    LTTracer::NodePointLight *spot = addPointLight(root, 0, 0, 5);
-    LTTracer::NodePointLight *point = addPointLight(root, 20, 0, 5);
+    LTTracer::NodePointLight *spot = SceneTest::addPointLightNode(root, LightFlags, 0, 0, 5);
+    LTTracer::NodePointLight *point = SceneTest::addPointLightNode(root, LightFlags, 20, 0, 5);
     ASSERT_NE(spot, nullptr);
     ASSERT_NE(point, nullptr);
     spot->setListParam(QStringLiteral("lightType"), LTTracer::NodePointLight::Spot);

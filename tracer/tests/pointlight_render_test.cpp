@@ -34,26 +34,6 @@ namespace {
 
 const int Size = 21;
 
-// Adds an object graph with the given visibility word holding a point light node created by type
-// name, placed at (x, y, z) through a placement node that provides no material.
-LTTracer::NodePointLight *addLight(
-    LTOVNodes::OVNodeGraph &root, unsigned flags, float x, float y, float z)
-{
-    LTOVNodes::OVNodeGraph *graph = root.addSubGraph(-1);
-    graph->setVisibilityFlags(QFlags<LTOVNodes::VisibilityFlags>(flags), false);
-    LTOVNodes::OVNode *node = graph->addNode(QStringLiteral("geometry.pointlight"), -1);
-    if (!node)
-        return nullptr;
-    auto *light = static_cast<LTTracer::NodePointLight *>(node->objectPtr());
-    auto *placement = new SceneTest::ObjectNode(QStringLiteral("placement"));
-    graph->addNode(placement, -1);
-    placement->provider = false;
-    light->getTerminal(QStringLiteral("out"))
-        ->connect(placement->getTerminal(QStringLiteral("in")));
-    placement->links.append(LTTracer::TransConnection(light, SceneTest::translation(x, y, z)));
-    return light;
-}
-
 const unsigned EmittingLight = LTOVNodes::DefaultVisibilityFlags | LTOVNodes::EmitsLight;
 
 // The scene with its tracer attached: the camera at the origin looks along +y over Size x Size
@@ -70,7 +50,7 @@ struct LitPlane
         white.add(&lambert, 1.0f);
         SceneTest::Object wall = SceneTest::addObject(root, &plane, 0.0f, 5.0f, 0.0f);
         wall.shapeNode->shading = &white;
-        light = addLight(root, lightFlags, 0.0f, 3.0f, 2.5f);
+        light = SceneTest::addPointLightNode(root, lightFlags, 0.0f, 3.0f, 2.5f);
         if (light)
             light->setFloatParam(QStringLiteral("intensity"), intensity);
         tracer.paramContainer()->setIntParam(QStringLiteral("shadowRays"), 4);
@@ -253,7 +233,7 @@ TEST(PointLightRender, SpotOverAGlassBallCastsACausticWithPhotonMaps)
     SceneTest::addObject(root, &floor, 0.0f, 0.0f, 0.0f).shapeNode->shading = &white;
     ShadingTest::ShadedSphere ball(Point(0, 0, 0), 1.0f);
     SceneTest::addObject(root, &ball, 0.0f, 0.0f, 2.0f).shapeNode->shading = &glass;
-    LTTracer::NodePointLight *light = addLight(
+    LTTracer::NodePointLight *light = SceneTest::addPointLightNode(
         root, LTOVNodes::DefaultVisibilityFlags | LTOVNodes::EmitsLight, 0.0f, 0.0f, 5.0f);
     ASSERT_NE(light, nullptr);
     light->setListParam(QStringLiteral("lightType"), LTTracer::NodePointLight::Spot);

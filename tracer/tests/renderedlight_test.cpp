@@ -11,6 +11,7 @@
 #include "lightprobetestfiles.h"
 #include "materialscene.h"
 #include "rendertestscene.h"
+#include "scenetestobjects.h"
 
 #include "mcpathtracer.h"
 #include "nodematerial.h"
@@ -105,26 +106,6 @@ void addGround(LTOVNodes::OVNodeGraph &root)
     setFloats(ground.material, "specW", {0.0f});
 }
 
-// A point light node at (x, y, z), its own graph flagged as emitting light.
-LTTracer::NodePointLight *addPointLight(
-    LTOVNodes::OVNodeGraph &root, float x, float y, float z, float intensity)
-{
-    LTOVNodes::OVNodeGraph *graph = root.addSubGraph(-1);
-    graph->setVisibilityFlags(QFlags<LTOVNodes::VisibilityFlags>(
-                                  LTOVNodes::DefaultVisibilityFlags | LTOVNodes::EmitsLight),
-        false);
-    LTOVNodes::OVNode *node = graph->addNode(QStringLiteral("geometry.pointlight"), -1);
-    LTOVNodes::OVNode *transform = graph->addNode(QStringLiteral("geometry.afftrans"), -1);
-    EXPECT_TRUE(node && transform);
-    if (!node || !transform)
-        return nullptr;
-    auto *light = static_cast<LTTracer::NodePointLight *>(node->objectPtr());
-    EXPECT_EQ(node->connect(QStringLiteral("out"), transform, QStringLiteral("in")), 0);
-    setFloats(transform, "position", {x, y, z});
-    light->setFloatParam(QStringLiteral("intensity"), intensity);
-    return light;
-}
-
 // The render settings of a case: a quality level, then the values the case changes.
 struct Settings
 {
@@ -165,7 +146,6 @@ Image render(LTOVNodes::OVNodeGraph &root, const Settings &settings)
         c.setFloatParam(QStringLiteral("moonZenithAngle"), 180.0f);
         c.setIntParam(QStringLiteral("enableClouds"), 0);
     }
-    c.setIntParam(QStringLiteral("enableAmbLight"), 0);
     tracer.setGraph(&root);
     tracer.setCallback(nullptr);
     RenderTest::CountingCamera camera;
@@ -301,7 +281,10 @@ TEST_F(RenderedLight, PointLightAddsItsOwnLightToTheSky)
         LTOVNodes::OVNodeGraph lit {nullptr, nullptr};
         // The same ground with the light above it.
         addGround(lit);
-        ASSERT_TRUE(addPointLight(lit, 0.0f, 2.5f, 0.5f, 3.4f));
+        LTTracer::NodePointLight *light = SceneTest::addPointLightNode(lit,
+            LTOVNodes::DefaultVisibilityFlags | LTOVNodes::EmitsLight, 0.0f, 2.5f, 0.5f);
+        ASSERT_TRUE(light);
+        light->setFloatParam(QStringLiteral("intensity"), 3.4f);
         const double both = render(lit, settings).mean(patch);
         settings.environment = 0;
         const double lightOnly = render(lit, settings).mean(patch);

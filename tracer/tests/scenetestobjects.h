@@ -1,13 +1,15 @@
 #pragma once
 
 // Small scene pieces for the tests of the tracer's scene queries (and its query benchmark): an
-// exact sphere shape, a placed object node that carries a shape and provides a material, and a
-// helper that adds one object graph per object to a root graph.
+// exact sphere shape, a placed object node that carries a shape and provides a material, a
+// helper that adds one object graph per object to a root graph, and one that adds a point light
+// node the same way.
 //
 // Every object is an object graph holding a placement node P and a shape node S whose geometry
 // output feeds P through a link with a translation, so the object's one transformation path has
 // the knots (S, P) and S's frame is the world shifted by that translation.
 
+#include "nodepointlight.h"
 #include "tracerecords.h"
 
 #include "lton_baseshape.h"
@@ -221,6 +223,27 @@ inline Object addObject(LTOVNodes::OVNodeGraph &root, LTTracer::BaseShape *shape
     object.placement->links.append(
         LTTracer::TransConnection(object.shapeNode, translation(x, y, z)));
     return object;
+}
+
+// Adds an object graph under root with the given visibility word holding a point light node
+// created by its type name, placed at (x, y, z) through a placement node that provides no
+// material; null when the type is not registered.
+inline LTTracer::NodePointLight *addPointLightNode(LTOVNodes::OVNodeGraph &root, unsigned flags,
+    float x, float y, float z)
+{
+    LTOVNodes::OVNodeGraph *graph = root.addSubGraph(-1);
+    graph->setVisibilityFlags(QFlags<LTOVNodes::VisibilityFlags>(flags), false);
+    LTOVNodes::OVNode *node = graph->addNode(QStringLiteral("geometry.pointlight"), -1);
+    if (!node)
+        return nullptr;
+    auto *light = static_cast<LTTracer::NodePointLight *>(node->objectPtr());
+    auto *placement = new ObjectNode(QStringLiteral("placement"));
+    graph->addNode(placement, -1);
+    placement->provider = false;
+    light->getTerminal(QStringLiteral("out"))
+        ->connect(placement->getTerminal(QStringLiteral("in")));
+    placement->links.append(LTTracer::TransConnection(light, translation(x, y, z)));
+    return light;
 }
 
 } // namespace SceneTest

@@ -202,6 +202,8 @@ private:
     // Mean luminance of the importance map (the sky without the sun's disc), light power not
     // applied; decides how often a single sample goes to the sun.
     float m_mapLuminance = 0.0f;
+    // Cosine of the sun's angular radius: directions nearer the sun than that lie on its disc.
+    float m_sunDiscCosine = 1.0f;
     float m_lightPower;
 
     // Sun and moon, derived by updateSunMoonPositions. Angles in radians, sky frame X east,

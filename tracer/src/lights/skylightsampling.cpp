@@ -81,6 +81,7 @@ void SkyLight::calcImportanceMap()
 
     m_averageRadiance /= static_cast<float>(MapCells);
     m_mapLuminance = m_averageRadiance.Y();
+    m_sunDiscCosine = std::cos(m_sunAngularRadius);
     m_averageRadiance += m_sunColor * m_twilightTint * m_sunDiscWeight;
     m_averageRadiance *= m_lightPower;
 
@@ -184,7 +185,7 @@ float SkyLight::density(const VAZevir::Vector &normal, const VAZevir::Vector &di
         return 0.0f;
     const VAZevir::Vector d = dir.normalized();
     if (m_sunUpperEdgeDir.z() > 0.0f && VAZevir::dotProduct(m_sunUpperEdgeDir, normal) > 0.0f
-        && VAZevir::dotProduct(d, m_sunDir) > std::cos(m_sunAngularRadius))
+        && VAZevir::dotProduct(d, m_sunDir) > m_sunDiscCosine)
         return std::numeric_limits<float>::infinity();
     const float theta = std::acos(std::min(d.z(), 1.0f));
     const float sinTheta = std::sin(theta);
