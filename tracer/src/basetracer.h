@@ -8,8 +8,8 @@
 #include "cpuinfo.h"
 #include "itracer.h"
 #include "rendersettings.h"
+#include "sceneintersector.h"
 #include "tracercallback.h"
-#include "triangleintersector.h"
 
 #include "ltn_nodepublisher.h"
 #include "ltu_params.h"
@@ -203,10 +203,10 @@ public:
     // When stale: rebuilds what the renderer traces against from the paths that are active,
     // seen in renders, reflections or refractions or cast shadows, and have a shape. With the
     // triangle-intersection library, meshes go into it as world-space triangles (faces of more
-    // than four corners as their first quad) and analytic shapes into the traced-shape tree by
-    // their boxes; without it (or when the library fails, with a warning) every such path goes
-    // into that tree. Also decides allCastShadows. Waits for a running render to end. Expects
-    // current paths (update first).
+    // than four corners as their first quad) and analytic shapes by their world boxes (a shape
+    // whose box is not finite goes into the traced-shape tree instead); without it (or when the
+    // library fails, with a warning) every such path goes into that tree. Also decides
+    // allCastShadows. Waits for a running render to end. Expects current paths (update first).
     void updateIntersector();
 
     // The nearest hit closer than hit.distance over everything traced; the record gets
@@ -515,13 +515,13 @@ private:
 
     mutable QReadWriteLock m_sceneLock;
     // Objects seen in scene views and not locked (mutable: findBoxes rebuilds it when stale),
-    // objects seen in renders, placement spots, and the analytic shapes (every traced shape
-    // without the library) that the renderer traces.
+    // objects seen in renders, placement spots, and the traced objects the library does not hold
+    // (every one without the library; with it, analytic shapes whose box is not finite).
     mutable BvhTree m_sceneViewTree;
     BvhTree m_renderTree;
     BoxTree m_spotTree;
     BvhTree m_tracedShapeTree;
-    TriangleIntersector m_triangles;
+    SceneIntersector m_intersector;
     // Per mesh of the triangle library, by the number its hits carry: the path a hit on it names
     // and a copy of the world-to-object matrix of the path's frame (its first knot's transform),
     // kept beside it so that a hit reads one small record.
@@ -531,6 +531,8 @@ private:
         float toObject[3][4];
     };
     std::vector<TracedMesh> m_tracedMeshes;
+    // The analytic shapes in the triangle library, by the number its hits carry.
+    std::vector<const LTOVNodes::TransformPath *> m_tracedShapes;
     QList<const LTOVNodes::TransformPath *> m_lights;
     int m_lightCount;
     QList<const LTOVNodes::TransformPath *> m_volumes;

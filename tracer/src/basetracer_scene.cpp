@@ -15,7 +15,10 @@
 #include <QWriteLocker>
 #include <QtDebug>
 
+#include <cmath>
 #include <cstring>
+#include <new>
+#include <type_traits>
 
 namespace LTTracer {
 
@@ -75,6 +78,79 @@ BvhBox pathBox(const TransformPath &path)
     return box;
 }
 
+// Where an analytic shape is traced: in the library by its box, in the traced-shape tree when the
+// box is not finite (the library cannot hold it), nowhere when the box is empty (the reset box of
+// an object without extent: no ray enters it).
+enum class ShapePlace { Library, Tree, Nowhere };
+
+ShapePlace shapePlace(const TransformPath &path, SceneIntersector::ShapeBox &box)
+{
+    bool empty = false;
+    for (int axis = 0; axis < 3; ++axis) {
+        box.lower[axis] = path.worldBox.min[axis];
+        box.upper[axis] = path.worldBox.max[axis];
+        if (!std::isfinite(box.lower[axis]) || !std::isfinite(box.upper[axis]))
+            return ShapePlace::Tree;
+        empty = empty || box.lower[axis] > box.upper[axis];
+    }
+    return empty ? ShapePlace::Nowhere : ShapePlace::Library;
+}
+
+// The exact tests of the traced shapes for one query, each in its object's frame as the box tree
+// asks them: every test starts from a copy of the caller's record, made when the first shape is
+// reached, and the record of the nearest hit is kept, so that a hit carries nothing of shapes
+// met before it.
+class TracedShapeTest final : public SceneIntersector::ShapeTest
+{
+public:
+    TracedShapeTest(const VAZevir::Ray &ray, const HitRecord &start,
+        const std::vector<const TransformPath *> &shapes)
+        : m_ray(ray)
+        , m_start(start)
+        , m_shapes(shapes)
+    { }
+
+    bool hit(unsigned shape, float limit, float &distance) override
+    {
+        HitRecord *trial = record(m_trial);
+        if (!m_trialReady) {
+            trial = new (m_records[m_trial]) HitRecord(m_start);
+            m_trialReady = true;
+        }
+        const TransformPath &path = *m_shapes[shape];
+        trial->distance = limit;
+        const VAZevir::Ray objectRay
+            = path.knots.isEmpty() ? m_ray : path.knots.at(0).transform.toObject(m_ray);
+        if (!path.shape->hit(objectRay, *trial, -1))
+            return false;
+        trial->path = &path;
+        distance = trial->distance;
+        m_found = m_trial;
+        m_trial = 1 - m_trial;
+        m_trialReady = false;
+        return true;
+    }
+
+    // The record of the nearest hit; null before one.
+    const HitRecord *found() { return m_found < 0 ? nullptr : record(m_found); }
+
+private:
+    HitRecord *record(int k) { return reinterpret_cast<HitRecord *>(m_records[k]); }
+
+    const VAZevir::Ray &m_ray;
+    const HitRecord &m_start;
+    const std::vector<const TransformPath *> &m_shapes;
+    // Two records made only when needed: the one of the nearest hit and the one being tried.
+    alignas(HitRecord) unsigned char m_records[2][sizeof(HitRecord)];
+    int m_found = -1;
+    int m_trial = 0;
+    bool m_trialReady = false;
+};
+
+static_assert(std::is_trivially_destructible<HitRecord>::value
+        && std::is_trivially_copyable<HitRecord>::value,
+    "shape tests keep records in raw storage");
+
 // Whether the renderer traces the path: active, seen by some kind of ray or casting shadows,
 // with a shape.
 bool isTraced(const TransformPath &path)
@@ -91,9 +167,8 @@ bool isTraced(const TransformPath &path)
 // fewer corners or naming vertices the mesh lacks are left out. A mesh that gives triangles
 // adds its run of them, with its path index, to meshes.
 void appendMesh(const Facetry::Mesh &mesh, const VAZevir::AffineTransform &toWorld,
-    quint32 pathIndex, std::vector<TriangleIntersector::Triangle> &triangles,
-    std::vector<TriangleIntersector::Vertex> &vertices,
-    std::vector<TriangleIntersector::Mesh> &meshes)
+    quint32 pathIndex, std::vector<SceneIntersector::Triangle> &triangles,
+    std::vector<SceneIntersector::Vertex> &vertices, std::vector<SceneIntersector::Mesh> &meshes)
 {
     const quint32 firstTriangle = quint32(triangles.size());
     const quint32 first = quint32(vertices.size());
@@ -121,8 +196,7 @@ void appendMesh(const Facetry::Mesh &mesh, const VAZevir::AffineTransform &toWor
             continue;
         triangles.push_back({{v[0], v[1], v[2]}, quint32(f)});
         if (corners > 3) {
-            triangles.push_back(
-                {{v[0], v[2], v[3]}, quint32(f) | TriangleIntersector::SecondHalfBit});
+            triangles.push_back({{v[0], v[2], v[3]}, quint32(f) | SceneIntersector::SecondHalfBit});
         }
     }
     const quint32 count = quint32(triangles.size()) - firstTriangle;
@@ -218,16 +292,19 @@ void BaseTracer::updateIntersectorWithLockHeld()
     m_allCastShadows = true;
     QVector<BvhBox> boxes;
     if (!m_graph) {
-        m_triangles.clear();
+        m_intersector.clear();
         m_tracedMeshes.clear();
+        m_tracedShapes.clear();
         m_tracedShapeTree.buildTree(boxes);
         return;
     }
     const TransformPathList &paths = *m_graph->transPathList();
 
-    std::vector<TriangleIntersector::Triangle> triangles;
-    std::vector<TriangleIntersector::Vertex> vertices;
-    std::vector<TriangleIntersector::Mesh> runs;
+    std::vector<SceneIntersector::Triangle> triangles;
+    std::vector<SceneIntersector::Vertex> vertices;
+    std::vector<SceneIntersector::Mesh> runs;
+    std::vector<SceneIntersector::ShapeBox> shapeBoxes;
+    std::vector<const TransformPath *> shapes;
     bool meshesTraced = m_libraryUsable;
     if (meshesTraced) {
         // The meshes of the traced paths, each asked for once, with their path index.
@@ -246,7 +323,18 @@ void BaseTracer::updateIntersectorWithLockHeld()
             if (!path.visibilityFlags.testFlag(LTOVNodes::CastsShadows))
                 m_allCastShadows = false;
             if (path.shape->isAnalyticalShape()) {
-                boxes.append(pathBox(path));
+                SceneIntersector::ShapeBox box;
+                switch (shapePlace(path, box)) {
+                case ShapePlace::Library:
+                    shapeBoxes.push_back(box);
+                    shapes.push_back(&path);
+                    break;
+                case ShapePlace::Tree:
+                    boxes.append(pathBox(path));
+                    break;
+                case ShapePlace::Nowhere:
+                    break;
+                }
                 continue;
             }
             Facetry::SharedPointer<Facetry::Mesh> mesh = path.shape->mesh();
@@ -263,13 +351,15 @@ void BaseTracer::updateIntersectorWithLockHeld()
             appendMesh(*entry.mesh, paths.at(entry.pathIndex).knots.at(0).transform,
                 quint32(entry.pathIndex), triangles, vertices, runs);
         }
-        if (!m_triangles.build(std::move(triangles), std::move(vertices), std::move(runs))) {
+        if (!m_intersector.build(std::move(triangles), std::move(vertices), std::move(runs),
+                std::move(shapeBoxes))) {
             qWarning("Meshes are traced without the triangle-intersection library");
             meshesTraced = false;
         }
     }
     if (!meshesTraced) {
-        m_triangles.clear();
+        m_intersector.clear();
+        shapes.clear();
         boxes.clear();
         m_allCastShadows = true;
         for (int i = paths.size() - 1; i >= 0; --i) {
@@ -283,10 +373,10 @@ void BaseTracer::updateIntersectorWithLockHeld()
     }
     // What a hit on a mesh reads: its path and that path's frame, at hand by the mesh's number.
     m_tracedMeshes.clear();
-    if (m_triangles.hasScene()) {
-        m_tracedMeshes.reserve(std::size_t(m_triangles.meshCount()));
-        for (int i = 0; i < m_triangles.meshCount(); ++i) {
-            const TransformPath &path = paths.at(int(m_triangles.meshPathIndex(i)));
+    if (m_intersector.hasScene()) {
+        m_tracedMeshes.reserve(std::size_t(m_intersector.meshCount()));
+        for (int i = 0; i < m_intersector.meshCount(); ++i) {
+            const TransformPath &path = paths.at(int(m_intersector.meshPathIndex(i)));
             TracedMesh mesh;
             mesh.path = &path;
             std::memcpy(
@@ -294,6 +384,7 @@ void BaseTracer::updateIntersectorWithLockHeld()
             m_tracedMeshes.push_back(mesh);
         }
     }
+    m_tracedShapes = std::move(shapes);
     m_tracedShapeTree.buildTree(boxes);
     m_intersectorCurrent = true;
 }
@@ -305,8 +396,9 @@ void BaseTracer::clearStructures()
     m_renderTree.buildTree(none);
     m_spotTree.buildTree(none);
     m_tracedShapeTree.buildTree(none);
-    m_triangles.clear();
+    m_intersector.clear();
     m_tracedMeshes.clear();
+    m_tracedShapes.clear();
     m_lights.clear();
     m_lightCount = 0;
     m_volumes.clear();
@@ -321,21 +413,30 @@ void BaseTracer::clearStructures()
 
 bool BaseTracer::findIntersection(const VAZevir::Ray &ray, HitRecord &hit) const
 {
-    // Without analytic shapes the ray's inverse direction is not worth computing.
-    const bool shapeHit
+    // Without shapes outside the library the ray's inverse direction is not worth computing.
+    const bool treeHit
         = !m_tracedShapeTree.isEmpty() && m_tracedShapeTree.hit(BvhRay(ray), hit, nullptr) != 0;
-    TriangleIntersector::Hit triangleHit;
-    if (!m_triangles.intersect(ray, hit.distance, triangleHit)
-        || !(triangleHit.distance < hit.distance))
-        return shapeHit;
-    const TracedMesh &mesh = m_tracedMeshes[std::size_t(triangleHit.mesh)];
-    hit.distance = triangleHit.distance;
-    hit.baryU = triangleHit.u;
-    hit.baryV = triangleHit.v;
+    SceneIntersector::Hit found;
+    if (m_tracedShapes.empty()) {
+        if (!m_intersector.intersect(ray, hit.distance, found))
+            return treeHit;
+    } else {
+        TracedShapeTest shapes(ray, hit, m_tracedShapes);
+        if (!m_intersector.intersect(ray, hit.distance, found, &shapes))
+            return treeHit;
+        if (found.shape >= 0) {
+            hit = *shapes.found();
+            return true;
+        }
+    }
+    const TracedMesh &mesh = m_tracedMeshes[std::size_t(found.mesh)];
+    hit.distance = found.distance;
+    hit.baryU = found.u;
+    hit.baryV = found.v;
     hit.path = mesh.path;
-    hit.face = int(triangleHit.face & ~TriangleIntersector::SecondHalfBit);
-    hit.quadHalf = (triangleHit.face & TriangleIntersector::SecondHalfBit) ? 1 : 0;
-    const VAZevir::Point p = ray(triangleHit.distance);
+    hit.face = int(found.face & ~SceneIntersector::SecondHalfBit);
+    hit.quadHalf = (found.face & SceneIntersector::SecondHalfBit) ? 1 : 0;
+    const VAZevir::Point p = ray(found.distance);
     const float(&m)[3][4] = mesh.toObject;
     hit.point.set(m[0][0] * p.x() + m[0][1] * p.y() + m[0][2] * p.z() + m[0][3],
         m[1][0] * p.x() + m[1][1] * p.y() + m[1][2] * p.z() + m[1][3],
@@ -368,9 +469,19 @@ bool BaseTracer::occluded(const VAZevir::Ray &ray, HitRecord &hit) const
 {
     if (!m_tracedShapeTree.isEmpty() && m_tracedShapeTree.occluded(BvhRay(ray), hit))
         return true;
-    TriangleIntersector::Hit blocker;
-    if (!m_triangles.occluded(ray, hit.distance - SkipStep, blocker))
-        return false;
+    SceneIntersector::Hit blocker;
+    if (m_tracedShapes.empty()) {
+        if (!m_intersector.occluded(ray, hit.distance, blocker))
+            return false;
+    } else {
+        TracedShapeTest shapes(ray, hit, m_tracedShapes);
+        if (!m_intersector.occluded(ray, hit.distance, blocker, &shapes))
+            return false;
+        if (blocker.shape >= 0) {
+            hit = *shapes.found();
+            return true;
+        }
+    }
     hit.distance = blocker.distance;
     hit.path = m_tracedMeshes[std::size_t(blocker.mesh)].path;
     return true;

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -225,6 +226,34 @@ Reference reference(const LTOVNodes::TransformPathList &paths, const Ray &ray)
     return ref;
 }
 
+// The endless plane z = 0 of its frame, an analytic shape whose box is not finite (endless in x
+// and y; the frame only moves it).
+class Floor : public LTTracer::BaseShape
+{
+public:
+    VAZevir::IParameterContainer *paramContainer() override { return nullptr; }
+    const VAZevir::IParameterContainer *paramContainer() const override { return nullptr; }
+
+    int hit(const Ray &ray, HitRecord &record, int) const override
+    {
+        const float t = -ray.origin.z() / ray.direction.z();
+        if (!(t > 0.0001f) || !(t < record.distance))
+            return 0;
+        record.distance = t;
+        record.point = ray(t);
+        return 1;
+    }
+    int refineHit(const SolidRay &, HitRecord &) const override { return 0; }
+    void calcBox(VAZevir::BoundingBox &box, const VAZevir::AffineTransform *t) const override
+    {
+        const float endless = std::numeric_limits<float>::infinity();
+        const float z = t ? t->toWorld(Point(0, 0, 0)).z() : 0.0f;
+        box.min = Point(-endless, -endless, z);
+        box.max = Point(endless, endless, z);
+    }
+    Facetry::SharedPointer<Facetry::Mesh> mesh() const override { return {}; }
+};
+
 // A tracer whose protected scene lock and locked updates the tests reach.
 class QueryTracer : public MCPathTracer
 {
@@ -291,7 +320,80 @@ protected:
         ASSERT_TRUE(tracer.intersectorCurrent());
     }
 
+    // Casts random rays through the scene built so far, with the library and without it, and
+    // expects the nearest hit and the occlusion within a random limit of each ray to agree with
+    // the brute-force reference. Rays near an edge or a tie are left out; at least the given
+    // share of the others must hit something.
+    void expectQueriesMatchReference(bool allCastShadows, float hitShare)
+    {
+        for (const bool library : {true, false}) {
+            SCOPED_TRACE(library ? "library" : "box tree only");
+            prepare(library);
+            EXPECT_EQ(tracer.allCastShadows(), allCastShadows);
+            const LTOVNodes::TransformPathList &paths = *root.transPathList();
+
+            std::mt19937 random(20240517);
+            std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+            int hits = 0;
+            int clear = 0;
+            const int rayCount = 3000;
+            for (int n = 0; n < rayCount; ++n) {
+                const Point origin(-5.0f + 10.0f * unit(random), -5.0f + 10.0f * unit(random),
+                    -2.0f + 6.0f * unit(random));
+                const Point target(-4.0f + 8.0f * unit(random), -3.0f + 6.0f * unit(random),
+                    -1.5f + 3.5f * unit(random));
+                const Ray ray(origin, target);
+                const Reference ref = reference(paths, ray);
+                if (ref.ambiguous)
+                    continue;
+                ++clear;
+                SCOPED_TRACE(n);
+
+                HitRecord hit;
+                const bool found = tracer.findIntersection(ray, hit);
+                ASSERT_EQ(found, ref.found);
+                if (found) {
+                    ++hits;
+                    EXPECT_NEAR(hit.distance, ref.distance, 1e-4f * std::max(1.0f, ref.distance));
+                    EXPECT_EQ(hit.path, ref.path);
+                    if (ref.face >= 0) {
+                        EXPECT_EQ(hit.face, ref.face);
+                        // A triangle face has no second half: 0 or the mesh's own -1 for it.
+                        if (ref.quad)
+                            EXPECT_EQ(hit.quadHalf, ref.quadHalf);
+                        else
+                            EXPECT_LE(hit.quadHalf, 0);
+                    }
+                }
+
+                // Occlusion within a limit that lies clear of the nearest hit.
+                const float limit = 0.5f + 11.0f * unit(random);
+                if (ref.found && std::fabs(ref.distance - limit) < 1e-3f)
+                    continue;
+                HitRecord blocker;
+                blocker.distance = limit;
+                const bool blocked = tracer.occluded(ray, blocker);
+                EXPECT_EQ(blocked, ref.found && ref.distance < limit);
+                if (blocked) {
+                    // Any blocker will do, but it must be a real crossing within the limit.
+                    EXPECT_LT(blocker.distance, limit);
+                    bool real = false;
+                    for (const auto &crossing : ref.crossings) {
+                        real = real
+                            || (crossing.first == blocker.path
+                                && std::fabs(crossing.second - blocker.distance) < 1e-3f);
+                    }
+                    EXPECT_TRUE(real);
+                }
+            }
+            // The rays must exercise the queries: most are clear of edges and many hit.
+            EXPECT_GT(clear, rayCount * 9 / 10);
+            EXPECT_GT(hits, int(hitShare * float(clear)));
+        }
+    }
+
     std::vector<std::unique_ptr<TriangleMesh>> meshes;
+    std::vector<std::unique_ptr<Floor>> floors;
     std::vector<std::unique_ptr<Sphere>> spheres;
     LTOVNodes::OVNodeGraph root {nullptr, nullptr};
     QueryTracer tracer;
@@ -310,71 +412,21 @@ TEST_F(SceneQueryTest, NearestHitAndOcclusionMatchTheReferenceWithAndWithoutTheL
     SceneTest::addObject(root, sphere(Point(0, 0, 0), 1.0f), 2.0f, 2.0f, 1.0f);
     // Seen in scene views only: never traced.
     SceneTest::addObject(root, sphere(Point(0, 0, 0), 1.0f), 0.0f, 0.0f, 0.5f, NotTraced);
+    expectQueriesMatchReference(false, 1.0f / 3.0f);
+}
 
-    for (const bool library : {true, false}) {
-        SCOPED_TRACE(library ? "library" : "box tree only");
-        prepare(library);
-        EXPECT_FALSE(tracer.allCastShadows());
-        const LTOVNodes::TransformPathList &paths = *root.transPathList();
-
-        std::mt19937 random(20240517);
-        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-        int hits = 0;
-        int clear = 0;
-        const int rayCount = 3000;
-        for (int n = 0; n < rayCount; ++n) {
-            const Point origin(-5.0f + 10.0f * unit(random), -5.0f + 10.0f * unit(random),
-                -2.0f + 6.0f * unit(random));
-            const Point target(-4.0f + 8.0f * unit(random), -3.0f + 6.0f * unit(random),
-                -1.5f + 3.5f * unit(random));
-            const Ray ray(origin, target);
-            const Reference ref = reference(paths, ray);
-            if (ref.ambiguous)
-                continue;
-            ++clear;
-            SCOPED_TRACE(n);
-
-            HitRecord hit;
-            const bool found = tracer.findIntersection(ray, hit);
-            ASSERT_EQ(found, ref.found);
-            if (found) {
-                ++hits;
-                EXPECT_NEAR(hit.distance, ref.distance, 1e-4f * std::max(1.0f, ref.distance));
-                EXPECT_EQ(hit.path, ref.path);
-                if (ref.face >= 0) {
-                    EXPECT_EQ(hit.face, ref.face);
-                    // A triangle face has no second half: 0 or the mesh's own -1 for it.
-                    if (ref.quad)
-                        EXPECT_EQ(hit.quadHalf, ref.quadHalf);
-                    else
-                        EXPECT_LE(hit.quadHalf, 0);
-                }
-            }
-
-            // Occlusion within a limit that lies clear of the nearest hit.
-            const float limit = 0.5f + 11.0f * unit(random);
-            if (ref.found && std::fabs(ref.distance - limit) < 1e-3f)
-                continue;
-            HitRecord blocker;
-            blocker.distance = limit;
-            const bool blocked = tracer.occluded(ray, blocker);
-            EXPECT_EQ(blocked, ref.found && ref.distance < limit);
-            if (blocked) {
-                // Any blocker will do, but it must be a real crossing within the limit.
-                EXPECT_LT(blocker.distance, limit);
-                bool real = false;
-                for (const auto &crossing : ref.crossings) {
-                    real = real
-                        || (crossing.first == blocker.path
-                            && std::fabs(crossing.second - blocker.distance) < 1e-3f);
-                }
-                EXPECT_TRUE(real);
-            }
-        }
-        // The rays must exercise the queries: most are clear of edges and many hit.
-        EXPECT_GT(clear, rayCount * 9 / 10);
-        EXPECT_GT(hits, clear / 3);
-    }
+TEST_F(SceneQueryTest, AnalyticShapesAloneOrUnboundedMatchTheReference)
+{
+    // Only analytic shapes: the library holds a scene without triangles.
+    SceneTest::addObject(root, sphere(Point(0, 0, 0), 0.8f), 1.5f, -1.0f, 0.2f);
+    SceneTest::addObject(root, sphere(Point(0.5f, 0.5f, 0.5f), 0.6f), -1.5f, 1.5f, 0.0f);
+    SceneTest::addObject(root, sphere(Point(0, 0, 0), 1.0f), 2.0f, 2.0f, 1.0f, NoShadow);
+    expectQueriesMatchReference(false, 0.2f);
+    // An endless floor under them, whose box the library cannot hold, and a mesh in front.
+    floors.emplace_back(new Floor);
+    SceneTest::addObject(root, floors.back().get(), 0.0f, 0.0f, -1.2f);
+    SceneTest::addObject(root, meshShape(bumpyGrid(4, 2.0f)), 0.5f, 0.0f, -0.6f);
+    expectQueriesMatchReference(false, 0.5f);
 }
 
 TEST_F(SceneQueryTest, QuadHitOnItsSecondTriangleGivesTheFaceAndHalfOne)
@@ -459,6 +511,46 @@ TEST_F(SceneQueryTest, SphereAndMeshAtTheSameDistanceKeepTheSphere)
 
 // ---------------------------------------------------------------------------------------------
 // Flagged search and the shadow-casting walk
+
+TEST_F(SceneQueryTest, OcclusionLimitsOfShapesAndTriangles)
+{
+    // A shape blocks when it lies nearer than the record's distance, a triangle only when it
+    // lies at least 0.0001 nearer. The sphere of radius 1 at (10.5, 1, -0.5), clear of the pane,
+    // meets paneRay moved by 10 in x at exactly 5: in its frame the ray starts at (0, -6, 0), and
+    // -b - sqrt(b b - a c) = 6 - 1.
+    SceneTest::Object paneObject;
+    const float d = addPaneAndTraceIt(paneObject);
+    ASSERT_GT(d, 0.0f);
+    const SceneTest::Object ball
+        = SceneTest::addObject(root, sphere(Point(0, 0, 0), 1.0f), 10.5f, 1.0f, -0.5f);
+    prepare(true);
+    const Ray sphereRay(paneRay.origin + Vector(10.0f, 0.0f, 0.0f), paneRay.direction);
+    const float endless = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char *name;
+        bool sphere;
+        float limit;
+        bool blocked;
+    };
+    const Case cases[] = {
+        {"sphere at the limit", true, 5.0f, false},
+        {"sphere one step inside the limit", true, std::nextafter(5.0f, endless), true},
+        {"sphere within 0.0001 of the limit", true, 5.00005f, true},
+        {"pane within 0.0001 of the limit", false, d + 0.00005f, false},
+        {"pane 0.0002 inside the limit", false, d + 0.0002f, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        HitRecord blocker;
+        blocker.distance = c.limit;
+        ASSERT_EQ(tracer.occluded(c.sphere ? sphereRay : paneRay, blocker), c.blocked);
+        if (c.blocked) {
+            EXPECT_EQ(blocker.path, pathOf(c.sphere ? ball : paneObject));
+            EXPECT_NEAR(blocker.distance, c.sphere ? 5.0f : d, 1e-6f);
+        }
+    }
+}
 
 TEST_F(SceneQueryTest, FlaggedSearchPassesThroughObjectsWithoutTheFlags)
 {
