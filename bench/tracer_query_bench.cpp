@@ -10,12 +10,20 @@
 // its box tree and the bare scene holds as user geometry calling the same exact sphere test. After
 // the run a table gives rays per second of both and their ratio
 // (tracer / bare) per set; updateIntersector is timed on its own.
+//
+// Beside the bare query rate, a real render: the reference scene of the tracer tests at its full
+// 640 x 400 with the "Normal" preset, with 1 and with 8 render threads, each a full trace (photon
+// map build included) after one warm-up trace at that thread count that builds the intersector,
+// the thread objects and the lazily made tables. After the run a second table gives the render's
+// time, its ray queries and their rate per render thread, beside the 1-thread diffuse rates of the
+// query sets.
 
 #include "scenetestobjects.h"
 
 #include "mcpathtracer.h"
 #include "meshdata.h"
 #include "nodecamera.h"
+#include "rendersettings.h"
 #include "tracerecords.h"
 #include "tracertypes.h"
 #include "trianglemesh.h"
@@ -23,14 +31,19 @@
 #include "lton_nodegraph.h"
 #include "lton_transformpath.h"
 
+#include "ltu_params.h"
+
 #include "FacetryMesh.h"
 
 #include <benchmark/benchmark.h>
 #include <embree3/rtcore.h>
 
+#include <QDomDocument>
+#include <QFile>
 #include <QtGlobal>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <map>
@@ -421,6 +434,90 @@ void updateIntersectorTime(benchmark::State &state)
     }
 }
 
+// The reference scene opened as the application opens a project: the node graph with its stored
+// uids and links, the graph attached to the tracer, then the stored tracer settings. Renders
+// through the scene's camera node into a buffer of Qt's 32-bit RGB layout.
+class ReferenceRender
+{
+public:
+    static constexpr int Width = 640;
+    static constexpr int Height = 400;
+
+    // False, with a message, when the file cannot be read or the scene has no camera.
+    bool load()
+    {
+        QFile file(QStringLiteral(OVBENCH_REFERENCE_SCENE));
+        QDomDocument document;
+        if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file)) {
+            std::fprintf(stderr, "cannot read %s\n", OVBENCH_REFERENCE_SCENE);
+            return false;
+        }
+        const QDomElement top = document.documentElement();
+        const QDomElement settings = top.firstChildElement(QStringLiteral("basetracer"));
+        if (root.load(top, true, LTNodes::LoadAllConnections, nullptr, nullptr) < 0
+            || tracer.setGraph(&root) != 0 || settings.isNull() || !tracer.cameraNode()) {
+            std::fprintf(stderr, "cannot load the scene of %s\n", OVBENCH_REFERENCE_SCENE);
+            return false;
+        }
+        tracer.paramContainer()->loadState(settings);
+        // No progress lines in the benchmark's output.
+        tracer.setCallback(nullptr);
+        VAZevir::IParameterContainer *camera = tracer.cameraNode()->paramContainer();
+        camera->setIntParam(QStringLiteral("pixWidth"), Width);
+        camera->setIntParam(QStringLiteral("pixHeight"), Height);
+        image.assign(std::size_t(Width) * std::size_t(Height) * 4, 0);
+        return true;
+    }
+    ~ReferenceRender() { tracer.setGraph(nullptr); }
+
+    void setThreads(int threads)
+    {
+        tracer.paramContainer()->setIntParam(QStringLiteral("threads"), threads);
+    }
+    // A full trace through the camera node: the photon map is built anew every time.
+    bool render() { return tracer.trace(image.data(), Bgr32, Width * 4, Normal, nullptr) == 0; }
+
+    LTOVNodes::OVNodeGraph root {nullptr, nullptr};
+    MCPathTracer tracer;
+    std::vector<unsigned char> image;
+};
+
+ReferenceRender *referenceRender = nullptr;
+
+// Real time per full render at state.range(0) render threads, and the render's ray queries.
+void renderReference(benchmark::State &state)
+{
+    if (!referenceRender) {
+        referenceRender = new ReferenceRender;
+        if (!referenceRender->load()) {
+            delete referenceRender;
+            referenceRender = nullptr;
+            state.SkipWithError("the reference scene does not load");
+            return;
+        }
+    }
+    ReferenceRender &scene = *referenceRender;
+    const int threads = int(state.range(0));
+    scene.setThreads(threads);
+    // The warm-up trace builds the intersector (on the first trace), the moon's texture of the
+    // sky, and the render and shooting threads and the photon map's memory for this thread count.
+    if (!scene.render()) {
+        state.SkipWithError("the trace fails");
+        return;
+    }
+    std::uint64_t queries = 0;
+    for (auto _ : state) {
+        if (!scene.render()) {
+            state.SkipWithError("the trace fails");
+            return;
+        }
+        queries += scene.tracer.rayQueriesOfLastTrace();
+    }
+    state.counters["queries"]
+        = benchmark::Counter(double(queries), benchmark::Counter::kAvgIterations);
+    state.counters["threads"] = double(threads);
+}
+
 // Collects rays per second by benchmark name and thread count, then prints the ratios.
 class RatioReporter : public benchmark::ConsoleReporter
 {
@@ -431,6 +528,16 @@ public:
         for (const Run &run : runs) {
             if (run.run_type != Run::RT_Iteration)
                 continue;
+            if (run.run_name.function_name == "render/reference") {
+                const auto threads = run.counters.find("threads");
+                const auto queries = run.counters.find("queries");
+                if (run.iterations > 0 && threads != run.counters.end()
+                    && queries != run.counters.end()) {
+                    renders[int(threads->second.value)] = {
+                        run.real_accumulated_time / double(run.iterations), queries->second.value};
+                }
+                continue;
+            }
             const auto counter = run.counters.find("items_per_second");
             if (counter != run.counters.end())
                 rates[{run.run_name.function_name, int(run.threads)}] = counter->second.value;
@@ -456,7 +563,52 @@ public:
         }
     }
 
+    // The render beside the query rates: its figures at 1 and 8 threads, the 1-thread diffuse
+    // rates of both scenes, the render's rate per thread over the tracer's diffuse rate without
+    // spheres, and the speed-up of 8 threads.
+    void printRender() const
+    {
+        if (renders.empty())
+            return;
+        std::printf("\nreference scene, %d x %d, Normal\n", ReferenceRender::Width,
+            ReferenceRender::Height);
+        std::printf("%8s %12s %16s %16s %20s\n", "threads", "s/render", "ray queries", "queries/s",
+            "queries/s/thread");
+        for (const auto &entry : renders) {
+            const Render &render = entry.second;
+            const double rate = render.queries / render.seconds;
+            std::printf("%8d %12.3f %16.0f %16.0f %20.0f\n", entry.first, render.seconds,
+                render.queries, rate, rate / double(entry.first));
+        }
+        const auto diffuse = [this](const char *name) {
+            const auto rate = rates.find({std::string("diffuse/") + name, 1});
+            return rate == rates.end() ? 0.0 : rate->second;
+        };
+        const double plain = diffuse("spheres:0/tracer");
+        std::printf("diffuse rays/s at 1 thread, tracer (bare): spheres:0 %.0f (%.0f), "
+                    "spheres:100 %.0f (%.0f)\n",
+            plain, diffuse("spheres:0/bare"), diffuse("spheres:100/tracer"),
+            diffuse("spheres:100/bare"));
+        const auto one = renders.find(1);
+        if (one != renders.end() && plain > 0.0) {
+            std::printf("render queries/s/thread at 1 thread / diffuse spheres:0 tracer: %.3f\n",
+                one->second.queries / one->second.seconds / plain);
+        }
+        const auto eight = renders.find(8);
+        if (one != renders.end() && eight != renders.end()) {
+            std::printf("render speed-up at 8 threads (time 1 / time 8): %.2f\n",
+                one->second.seconds / eight->second.seconds);
+        }
+    }
+
     std::map<std::pair<std::string, int>, double> rates;
+    // Seconds per render and ray queries per render, by render thread count.
+    struct Render
+    {
+        double seconds;
+        double queries;
+    };
+    std::map<int, Render> renders;
 };
 
 } // namespace
@@ -503,10 +655,20 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("updateIntersector", &updateIntersectorTime)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
+    // A few renders are enough: one takes seconds, and each is timed whole.
+    benchmark::RegisterBenchmark("render/reference", &renderReference)
+        ->ArgName("threads")
+        ->Arg(1)
+        ->Arg(8)
+        ->Iterations(3)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios(allThreads);
+    reporter.printRender();
+    delete referenceRender;
     benchmark::Shutdown();
     return 0;
 }

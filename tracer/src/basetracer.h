@@ -24,6 +24,7 @@
 #include <QVector>
 
 #include <atomic>
+#include <cstdint>
 #include <vector>
 
 class Ground;
@@ -256,6 +257,10 @@ public:
     const RenderParams &traceParams() const { return m_traceParams; }
     // The clipped render region of the current trace, or null when the whole image is rendered.
     const int *renderRegion() const { return m_hasRenderRegion ? m_renderRegion : nullptr; }
+    // The ray queries (nearest hits and occlusions) of the render and photon-shooting threads of
+    // the last trace, photon map build included; 0 before the first trace. Each thread adds its
+    // count when its run ends, so a running trace reads the runs finished so far.
+    std::uint64_t rayQueriesOfLastTrace() const { return m_traceRayQueries.load(); }
 
     // Photon shooting. buildPhotonMap builds the photon map of the trace from the light list and
     // the environment light on the calling thread's behalf: the environment light of the trace,
@@ -462,8 +467,9 @@ private:
     // Copies the blocks of a traced edge tile's outer pixels into the colour buffer's border
     // and reports the edge passes of each axis ([loX, hiX], [loY, hiY]). Tile lock held.
     void extendOverEdges(int x, int y, int w, int h, int *loX, int *hiX, int *loY, int *hiY);
-    // Logs the statistics of the finished trace (four warning lines).
-    void logStatistics() const;
+    // Logs the statistics of the finished trace, which took elapsed nanoseconds (five warning
+    // lines).
+    void logStatistics(qint64 elapsed) const;
     void freeColorBuffer();
     void freeRenderThreads();
     void freePhotonShootThreads();
@@ -492,6 +498,8 @@ private:
     TraceStat m_traceStat;
     mutable QMutex m_abortMutex;
     bool m_aborted;
+    // See rayQueriesOfLastTrace: reset by trace, added to once per thread run.
+    std::atomic<std::uint64_t> m_traceRayQueries;
 
     ITracerCallback *m_callback;
     bool m_ownsCallback;

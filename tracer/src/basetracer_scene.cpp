@@ -2,6 +2,7 @@
 // nearest-hit and occlusion queries, the pick and the box search of snapping.
 
 #include "basetracer.h"
+#include "rayquerycount.h"
 #include "tracerecords.h"
 
 #include "lton_baseshape.h"
@@ -413,6 +414,7 @@ void BaseTracer::clearStructures()
 
 bool BaseTracer::findIntersection(const VAZevir::Ray &ray, HitRecord &hit) const
 {
+    countRayQuery();
     // Without shapes outside the library the ray's inverse direction is not worth computing.
     const bool treeHit
         = !m_tracedShapeTree.isEmpty() && m_tracedShapeTree.hit(BvhRay(ray), hit, nullptr) != 0;
@@ -467,6 +469,7 @@ bool BaseTracer::findIntersection(
 
 bool BaseTracer::occluded(const VAZevir::Ray &ray, HitRecord &hit) const
 {
+    countRayQuery();
     if (!m_tracedShapeTree.isEmpty() && m_tracedShapeTree.occluded(BvhRay(ray), hit))
         return true;
     SceneIntersector::Hit blocker;

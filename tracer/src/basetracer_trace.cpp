@@ -13,6 +13,7 @@
 
 #include "lton_nodegraph.h"
 
+#include <QElapsedTimer>
 #include <QMutexLocker>
 #include <QReadLocker>
 #include <QThread>
@@ -70,6 +71,9 @@ int BaseTracer::trace(
         QMutexLocker locker(&m_abortMutex);
         m_aborted = false;
     }
+    m_traceRayQueries = 0;
+    QElapsedTimer elapsed;
+    elapsed.start();
 
     // The render reads one set of settings from start to end: its own copy, with the preset of
     // an explicit quality level applied. The live record and the parameters stay as they are.
@@ -226,7 +230,7 @@ int BaseTracer::trace(
     m_threadPool.waitForDone();
 
     if (m_traceParams.statistics)
-        logStatistics();
+        logStatistics(elapsed.nsecsElapsed());
 
     m_sceneLock.unlock();
     m_graph->onTraceStop();
@@ -282,7 +286,7 @@ void BaseTracer::freeRenderThreads()
     m_renderThreads = nullptr;
 }
 
-void BaseTracer::logStatistics() const
+void BaseTracer::logStatistics(qint64 elapsed) const
 {
     const int n = m_width * m_height;
     const float pixels = float(n);
@@ -318,6 +322,10 @@ void BaseTracer::logStatistics() const
         int(weighted(bs[red], bs[1], bs[blue]) / n + 0.5),
         int(weighted(bmin[red], bmin[1], bmin[blue]) + 0.5),
         int(weighted(bmax[red], bmax[1], bmax[blue]) + 0.5));
+    const std::uint64_t queries = rayQueriesOfLastTrace();
+    const double seconds = double(elapsed) * 1e-9;
+    qWarning("ray queries %llu, %.0f per second", static_cast<unsigned long long>(queries),
+        seconds > 0.0 ? double(queries) / seconds : 0.0);
 }
 
 } // namespace LTTracer

@@ -4,6 +4,7 @@
 #include "environmentlight.h"
 #include "photoncontext.h"
 #include "photonmap.h"
+#include "rayquerycount.h"
 #include "tracerecords.h"
 
 #include "lton_baseshape.h"
@@ -96,6 +97,7 @@ void PhotonShootThread::run()
 {
     if (!m_tracer || !m_tracer->m_photonMap)
         return;
+    const RayQueryTally tally(m_tracer->m_traceRayQueries);
     const BaseTracer &tracer = *m_tracer;
     PhotonMap &map = *m_tracer->m_photonMap;
     const int threads = map.numThreads();

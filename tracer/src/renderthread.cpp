@@ -1,6 +1,7 @@
 #include "renderthread.h"
 
 #include "basetracer.h"
+#include "rayquerycount.h"
 
 #include <algorithm>
 
@@ -29,6 +30,7 @@ void RenderThread::run()
 {
     if (!m_tracer)
         return;
+    const RayQueryTally tally(m_tracer->m_traceRayQueries);
 #ifdef OVALDRA_HAS_SSE_CONTROL
     // Denormal arithmetic is slow and changes nothing visible in an 8-bit image. The pool's
     // threads belong to the tracer, so the mode may stay set after the run.

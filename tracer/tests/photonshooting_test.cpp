@@ -1,7 +1,7 @@
 // Photon shooting: the sizes of a build, the rules a single photon path follows (deposits,
 // bounce limit, media, Russian roulette, radiance positions), the emission of a path, when a
-// trace builds, reuses or drops the photon map, and the power that paths of point lights and of
-// the environment light carry.
+// trace builds, reuses or drops the photon map, the ray queries its paths count, and the power
+// that paths of point lights and of the environment light carry.
 
 #include "lightdoubles.h"
 #include "photondoubles.h"
@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 using RenderTest::CountingCamera;
@@ -443,6 +444,32 @@ TEST_F(PhotonTraces, ExplicitCameraReusesACompleteMapAndOffDropsIt)
     setInt("enablePhotonMap", 0);
     ASSERT_EQ(render(16, 12), 0);
     EXPECT_EQ(tracer.photonMap(), nullptr);
+}
+
+TEST_F(PhotonTraces, RayQueriesCountEveryPathOfEveryShootingThread)
+{
+    // Each emitted path asks for its first hit at least once, on the shooting thread that follows
+    // it, and the render threads add their camera rays. A caller's camera then renders with the
+    // map as it is: the same camera rays, and no path.
+    setInt("threads", 3);
+    tracer.setGraph(&root);
+    std::vector<unsigned char> bytes(32 * 24 * 4, 0);
+    CountingCamera camera;
+    camera.setUpImage(32, 24);
+    ASSERT_EQ(tracer.trace(bytes.data(), LTTracer::Bgra32, 32 * 4, LTTracer::Fast, &camera), 0);
+    const LTTracer::PhotonMap *map = tracer.photonMap();
+    ASSERT_NE(map, nullptr);
+    const std::uint64_t paths = std::uint64_t(map->count(4));
+    ASSERT_GT(paths, 0u);
+    const std::uint64_t shot = tracer.rayQueriesOfLastTrace();
+    EXPECT_GE(shot, paths + std::uint64_t(camera.total.load()));
+
+    camera.setUpImage(32, 24);
+    ASSERT_EQ(tracer.trace(bytes.data(), LTTracer::Bgra32, 32 * 4, LTTracer::Fast, &camera), 0);
+    ASSERT_EQ(tracer.photonMap(), map);
+    const std::uint64_t reused = tracer.rayQueriesOfLastTrace();
+    EXPECT_GE(reused, std::uint64_t(camera.total.load()));
+    EXPECT_LE(reused + paths, shot);
 }
 
 TEST_F(PhotonTraces, AbortedBuildIsDroppedAndTheNextTraceBuildsAnew)

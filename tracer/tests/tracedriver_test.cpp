@@ -1,6 +1,6 @@
 // The trace driver: refusals, the quality override on the trace's own settings, tile hand-out
 // order, progress reports, abort from another thread, equal output from one and many render
-// threads, and the statistics log.
+// threads, the ray queries a trace counts, and the statistics log.
 //
 // Most cases use a tracer whose tile tracing only records the tile and fills the tile's bins with
 // a known colour, so that the driver is tested apart from ray tracing; one case renders a real
@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <utility>
@@ -647,6 +648,36 @@ TEST(TraceDriverRenderTest, EmissiveSceneRendersTheSameWithOneAndManyThreads)
     tracer.setGraph(nullptr);
 }
 
+TEST(TraceDriverRenderTest, RayQueriesOfATraceCoverEveryCameraRayOfEveryThread)
+{
+    // Every camera ray is one nearest-hit query at least; the sphere in front of the camera adds
+    // the queries of its shading. Sampling does not depend on which thread takes a tile, so one
+    // and four threads make the same queries, and each trace counts only its own.
+    registerTracerTypes();
+    RenderTest::EmissiveScene scene(Color(0.8f, 0.4f, 0.2f, 1.0f), false);
+    MCPathTracer tracer;
+    ASSERT_EQ(tracer.setGraph(&scene.root), 0);
+    tracer.setCallback(nullptr);
+    EXPECT_EQ(tracer.rayQueriesOfLastTrace(), 0u);
+    std::vector<unsigned char> bytes(37 * 29 * 4, 0);
+    std::uint64_t counts[3] = {0, 0, 0};
+    const int threads[3] = {1, 4, 1};
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        tracer.paramContainer()->setIntParam(QStringLiteral("threads"), threads[run]);
+        RenderTest::CountingCamera camera;
+        camera.setUpImage(37, 29);
+        ASSERT_EQ(tracer.trace(bytes.data(), Bgra32, 37 * 4, Normal, &camera), 0);
+        counts[run] = tracer.rayQueriesOfLastTrace();
+        // At least the samples of every pixel: Normal takes several per pixel.
+        EXPECT_GE(camera.total.load(), 2 * 37 * 29);
+        EXPECT_GE(counts[run], std::uint64_t(camera.total.load()));
+    }
+    EXPECT_EQ(counts[1], counts[0]);
+    EXPECT_EQ(counts[2], counts[0]);
+    tracer.setGraph(nullptr);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Statistics log
 
@@ -702,11 +733,13 @@ TEST_F(TraceDriverTest, StatisticsLinesHaveTheLogFormat)
         const int result = render(ColorSpace(c.cs));
         qInstallMessageHandler(previous);
         ASSERT_EQ(result, 0) << c.what;
-        ASSERT_EQ(capturedWarnings.size(), 4) << c.what;
+        ASSERT_EQ(capturedWarnings.size(), 5) << c.what;
         EXPECT_EQ(capturedWarnings[0], header) << c.what;
         EXPECT_EQ(capturedWarnings[1], rule) << c.what;
         EXPECT_EQ(capturedWarnings[2], QString::fromLatin1(c.colourLine)) << c.what;
         EXPECT_EQ(capturedWarnings[3], QString::fromLatin1(c.byteLine)) << c.what;
+        // Tile tracing of this tracer asks the scene nothing.
+        EXPECT_EQ(capturedWarnings[4], QStringLiteral("ray queries 0, 0 per second")) << c.what;
     }
 }
 
