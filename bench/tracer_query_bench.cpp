@@ -11,6 +11,11 @@
 // the run a table gives rays per second of both and their ratio
 // (tracer / bare) per set; updateIntersector is timed on its own.
 //
+// The speed of a virtual machine drifts by tens of per cent within minutes. So that a ratio
+// compares the two sides under the same conditions, every benchmark runs in several repetitions,
+// interleaved at random with those of the others, and the tables take each benchmark's best
+// repetition (the highest rate, the shortest render).
+//
 // Beside the bare query rate, a real render: the reference scene of the tracer tests at its full
 // 640 x 400 with the "Normal" preset, with 1 and with 8 render threads, each a full trace (photon
 // map build included) after one warm-up trace at that thread count that builds the intersector,
@@ -42,9 +47,11 @@
 #include <QFile>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -480,6 +487,8 @@ public:
     LTOVNodes::OVNodeGraph root {nullptr, nullptr};
     MCPathTracer tracer;
     std::vector<unsigned char> image;
+    // The thread count of the last trace; 0 before the first.
+    int warmThreads = 0;
 };
 
 ReferenceRender *referenceRender = nullptr;
@@ -498,12 +507,16 @@ void renderReference(benchmark::State &state)
     }
     ReferenceRender &scene = *referenceRender;
     const int threads = int(state.range(0));
-    scene.setThreads(threads);
     // The warm-up trace builds the intersector (on the first trace), the moon's texture of the
-    // sky, and the render and shooting threads and the photon map's memory for this thread count.
-    if (!scene.render()) {
-        state.SkipWithError("the trace fails");
-        return;
+    // sky, and the render and shooting threads and the photon map's memory for this thread count;
+    // the next trace at the same count finds them made.
+    if (threads != scene.warmThreads) {
+        scene.setThreads(threads);
+        if (!scene.render()) {
+            state.SkipWithError("the trace fails");
+            return;
+        }
+        scene.warmThreads = threads;
     }
     std::uint64_t queries = 0;
     for (auto _ : state) {
@@ -533,14 +546,19 @@ public:
                 const auto queries = run.counters.find("queries");
                 if (run.iterations > 0 && threads != run.counters.end()
                     && queries != run.counters.end()) {
-                    renders[int(threads->second.value)] = {
+                    const Render render {
                         run.real_accumulated_time / double(run.iterations), queries->second.value};
+                    const auto known = renders.find(int(threads->second.value));
+                    if (known == renders.end() || render.seconds < known->second.seconds)
+                        renders[int(threads->second.value)] = render;
                 }
                 continue;
             }
             const auto counter = run.counters.find("items_per_second");
-            if (counter != run.counters.end())
-                rates[{run.run_name.function_name, int(run.threads)}] = counter->second.value;
+            if (counter != run.counters.end()) {
+                double &best = rates[{run.run_name.function_name, int(run.threads)}];
+                best = std::max(best, counter->second.value);
+            }
         }
     }
 
@@ -615,6 +633,24 @@ public:
 
 int main(int argc, char **argv)
 {
+    // Repetitions interleaved at random unless the command line says otherwise.
+    std::vector<char *> arguments(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=5";
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    bool repetitionsGiven = false;
+    bool interleavingGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        repetitionsGiven = repetitionsGiven || std::strstr(argv[i], "benchmark_repetitions");
+        interleavingGiven
+            = interleavingGiven || std::strstr(argv[i], "benchmark_enable_random_interleaving");
+    }
+    if (!repetitionsGiven)
+        arguments.insert(arguments.begin() + 1, repetitions);
+    if (!interleavingGiven)
+        arguments.insert(arguments.begin() + 1, interleaving);
+    argc = int(arguments.size());
+    arguments.push_back(nullptr);
+    argv = arguments.data();
     benchmark::Initialize(&argc, argv);
     setUpFixture();
     std::printf("rays: primary %zu, shadow %zu, diffuse %zu; traced triangles %d\n",
@@ -655,12 +691,12 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("updateIntersector", &updateIntersectorTime)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
-    // A few renders are enough: one takes seconds, and each is timed whole.
+    // One render per repetition is enough: one takes seconds, and each is timed whole.
     benchmark::RegisterBenchmark("render/reference", &renderReference)
         ->ArgName("threads")
         ->Arg(1)
         ->Arg(8)
-        ->Iterations(3)
+        ->Iterations(1)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
 

@@ -53,6 +53,16 @@ void next_tile(const unsigned char *map, int *cx, int *cy, int tilesX, int tiles
 void check_pos(const unsigned char *map, int x, int y, int tilesX, int tilesY, int *bestDistance,
     int *bestX, int *bestY);
 
+// An object the triangle library holds, as a query reads it: the path a hit on it names and a
+// copy of the world-to-object matrix of the path's frame (its first knot's transform; none for a
+// path without knots), kept beside it so that a hit reads one small record.
+struct TracedObject
+{
+    const LTOVNodes::TransformPath *path;
+    bool framed;
+    float toObject[3][4];
+};
+
 // The tracer's settings, world objects and scene attachment, shared by every tracing method.
 //
 // Ownership: the tracer owns its "basetracer" container (whose parameters write the fields of
@@ -441,6 +451,10 @@ protected:
     TraceStat &traceStatRecord() { return m_traceStat; }
 
 private:
+    // findIntersection and occluded when analytic shapes are traced.
+    bool findIntersectionWithShapes(const VAZevir::Ray &ray, HitRecord &hit) const;
+    bool occludedWithShapes(const VAZevir::Ray &ray, HitRecord &hit) const;
+
     // The "basetracer" container. Loading a stored state brackets the load so that stored values
     // win over the preset of the stored quality, and brings the derived states up to date
     // afterwards whether or not the load notified.
@@ -530,17 +544,10 @@ private:
     BoxTree m_spotTree;
     BvhTree m_tracedShapeTree;
     SceneIntersector m_intersector;
-    // Per mesh of the triangle library, by the number its hits carry: the path a hit on it names
-    // and a copy of the world-to-object matrix of the path's frame (its first knot's transform),
-    // kept beside it so that a hit reads one small record.
-    struct TracedMesh
-    {
-        const LTOVNodes::TransformPath *path;
-        float toObject[3][4];
-    };
-    std::vector<TracedMesh> m_tracedMeshes;
-    // The analytic shapes in the triangle library, by the number its hits carry.
-    std::vector<const LTOVNodes::TransformPath *> m_tracedShapes;
+    // The meshes and the analytic shapes in the triangle library, by the numbers their hits
+    // carry.
+    std::vector<TracedObject> m_tracedMeshes;
+    std::vector<TracedObject> m_tracedShapes;
     QList<const LTOVNodes::TransformPath *> m_lights;
     int m_lightCount;
     QList<const LTOVNodes::TransformPath *> m_volumes;

@@ -97,6 +97,55 @@ ShapePlace shapePlace(const TransformPath &path, SceneIntersector::ShapeBox &box
     return empty ? ShapePlace::Nowhere : ShapePlace::Library;
 }
 
+TracedObject tracedObject(const TransformPath &path)
+{
+    TracedObject object;
+    object.path = &path;
+    object.framed = !path.knots.isEmpty();
+    if (object.framed) {
+        std::memcpy(
+            object.toObject, path.knots.at(0).transform.inverse.values, sizeof(object.toObject));
+    }
+    return object;
+}
+
+// A world point or ray in the object's frame: the frame's own arithmetic, on the kept copy.
+VAZevir::Point toObject(const TracedObject &object, const VAZevir::Point &p)
+{
+    if (!object.framed)
+        return p;
+    const float(&m)[3][4] = object.toObject;
+    return VAZevir::Point(m[0][0] * p.x() + m[0][1] * p.y() + m[0][2] * p.z() + m[0][3],
+        m[1][0] * p.x() + m[1][1] * p.y() + m[1][2] * p.z() + m[1][3],
+        m[2][0] * p.x() + m[2][1] * p.y() + m[2][2] * p.z() + m[2][3]);
+}
+
+VAZevir::Ray toObject(const TracedObject &object, const VAZevir::Ray &ray)
+{
+    if (!object.framed)
+        return ray;
+    const float(&m)[3][4] = object.toObject;
+    const VAZevir::Vector &d = ray.direction;
+    return VAZevir::Ray(toObject(object, ray.origin),
+        VAZevir::Vector(m[0][0] * d.x() + m[0][1] * d.y() + m[0][2] * d.z(),
+            m[1][0] * d.x() + m[1][1] * d.y() + m[1][2] * d.z(),
+            m[2][0] * d.x() + m[2][1] * d.y() + m[2][2] * d.z()));
+}
+
+// Fills the record with a mesh hit: distance, triangle coordinates, path, face and quad half, and
+// the point in the mesh's frame.
+void takeMeshHit(const TracedObject &mesh, const VAZevir::Ray &ray,
+    const SceneIntersector::Hit &found, HitRecord &hit)
+{
+    hit.distance = found.distance;
+    hit.baryU = found.u;
+    hit.baryV = found.v;
+    hit.path = mesh.path;
+    hit.face = int(found.face & ~SceneIntersector::SecondHalfBit);
+    hit.quadHalf = (found.face & SceneIntersector::SecondHalfBit) ? 1 : 0;
+    hit.point = toObject(mesh, ray(found.distance));
+}
+
 // The exact tests of the traced shapes for one query, each in its object's frame as the box tree
 // asks them: every test starts from a copy of the caller's record, made when the first shape is
 // reached, and the record of the nearest hit is kept, so that a hit carries nothing of shapes
@@ -104,8 +153,8 @@ ShapePlace shapePlace(const TransformPath &path, SceneIntersector::ShapeBox &box
 class TracedShapeTest final : public SceneIntersector::ShapeTest
 {
 public:
-    TracedShapeTest(const VAZevir::Ray &ray, const HitRecord &start,
-        const std::vector<const TransformPath *> &shapes)
+    TracedShapeTest(
+        const VAZevir::Ray &ray, const HitRecord &start, const std::vector<TracedObject> &shapes)
         : m_ray(ray)
         , m_start(start)
         , m_shapes(shapes)
@@ -118,13 +167,11 @@ public:
             trial = new (m_records[m_trial]) HitRecord(m_start);
             m_trialReady = true;
         }
-        const TransformPath &path = *m_shapes[shape];
+        const TracedObject &object = m_shapes[shape];
         trial->distance = limit;
-        const VAZevir::Ray objectRay
-            = path.knots.isEmpty() ? m_ray : path.knots.at(0).transform.toObject(m_ray);
-        if (!path.shape->hit(objectRay, *trial, -1))
+        if (!object.path->shape->hit(toObject(object, m_ray), *trial, -1))
             return false;
-        trial->path = &path;
+        trial->path = object.path;
         distance = trial->distance;
         m_found = m_trial;
         m_trial = 1 - m_trial;
@@ -140,7 +187,7 @@ private:
 
     const VAZevir::Ray &m_ray;
     const HitRecord &m_start;
-    const std::vector<const TransformPath *> &m_shapes;
+    const std::vector<TracedObject> &m_shapes;
     // Two records made only when needed: the one of the nearest hit and the one being tried.
     alignas(HitRecord) unsigned char m_records[2][sizeof(HitRecord)];
     int m_found = -1;
@@ -372,20 +419,17 @@ void BaseTracer::updateIntersectorWithLockHeld()
             boxes.append(pathBox(path));
         }
     }
-    // What a hit on a mesh reads: its path and that path's frame, at hand by the mesh's number.
+    // What a hit reads: the path and its frame, at hand by the mesh's or shape's number.
     m_tracedMeshes.clear();
+    m_tracedShapes.clear();
     if (m_intersector.hasScene()) {
         m_tracedMeshes.reserve(std::size_t(m_intersector.meshCount()));
-        for (int i = 0; i < m_intersector.meshCount(); ++i) {
-            const TransformPath &path = paths.at(int(m_intersector.meshPathIndex(i)));
-            TracedMesh mesh;
-            mesh.path = &path;
-            std::memcpy(
-                mesh.toObject, path.knots.at(0).transform.inverse.values, sizeof(mesh.toObject));
-            m_tracedMeshes.push_back(mesh);
-        }
+        for (int i = 0; i < m_intersector.meshCount(); ++i)
+            m_tracedMeshes.push_back(tracedObject(paths.at(int(m_intersector.meshPathIndex(i)))));
+        m_tracedShapes.reserve(shapes.size());
+        for (const TransformPath *path : shapes)
+            m_tracedShapes.push_back(tracedObject(*path));
     }
-    m_tracedShapes = std::move(shapes);
     m_tracedShapeTree.buildTree(boxes);
     m_intersectorCurrent = true;
 }
@@ -415,34 +459,29 @@ void BaseTracer::clearStructures()
 bool BaseTracer::findIntersection(const VAZevir::Ray &ray, HitRecord &hit) const
 {
     countRayQuery();
+    // The common case, meshes only, on a short path; shapes take the one below.
+    if (!m_tracedShapeTree.isEmpty() || !m_tracedShapes.empty())
+        return findIntersectionWithShapes(ray, hit);
+    SceneIntersector::Hit found;
+    if (!m_intersector.intersect(ray, hit.distance, found))
+        return false;
+    takeMeshHit(m_tracedMeshes[std::size_t(found.mesh)], ray, found, hit);
+    return true;
+}
+
+bool BaseTracer::findIntersectionWithShapes(const VAZevir::Ray &ray, HitRecord &hit) const
+{
     // Without shapes outside the library the ray's inverse direction is not worth computing.
     const bool treeHit
         = !m_tracedShapeTree.isEmpty() && m_tracedShapeTree.hit(BvhRay(ray), hit, nullptr) != 0;
     SceneIntersector::Hit found;
-    if (m_tracedShapes.empty()) {
-        if (!m_intersector.intersect(ray, hit.distance, found))
-            return treeHit;
-    } else {
-        TracedShapeTest shapes(ray, hit, m_tracedShapes);
-        if (!m_intersector.intersect(ray, hit.distance, found, &shapes))
-            return treeHit;
-        if (found.shape >= 0) {
-            hit = *shapes.found();
-            return true;
-        }
-    }
-    const TracedMesh &mesh = m_tracedMeshes[std::size_t(found.mesh)];
-    hit.distance = found.distance;
-    hit.baryU = found.u;
-    hit.baryV = found.v;
-    hit.path = mesh.path;
-    hit.face = int(found.face & ~SceneIntersector::SecondHalfBit);
-    hit.quadHalf = (found.face & SceneIntersector::SecondHalfBit) ? 1 : 0;
-    const VAZevir::Point p = ray(found.distance);
-    const float(&m)[3][4] = mesh.toObject;
-    hit.point.set(m[0][0] * p.x() + m[0][1] * p.y() + m[0][2] * p.z() + m[0][3],
-        m[1][0] * p.x() + m[1][1] * p.y() + m[1][2] * p.z() + m[1][3],
-        m[2][0] * p.x() + m[2][1] * p.y() + m[2][2] * p.z() + m[2][3]);
+    TracedShapeTest shapes(ray, hit, m_tracedShapes);
+    if (!m_intersector.intersect(ray, hit.distance, found, &shapes))
+        return treeHit;
+    if (found.shape >= 0)
+        hit = *shapes.found();
+    else
+        takeMeshHit(m_tracedMeshes[std::size_t(found.mesh)], ray, found, hit);
     return true;
 }
 
@@ -470,23 +509,30 @@ bool BaseTracer::findIntersection(
 bool BaseTracer::occluded(const VAZevir::Ray &ray, HitRecord &hit) const
 {
     countRayQuery();
+    if (!m_tracedShapeTree.isEmpty() || !m_tracedShapes.empty())
+        return occludedWithShapes(ray, hit);
+    SceneIntersector::Hit blocker;
+    if (!m_intersector.occluded(ray, hit.distance, blocker))
+        return false;
+    hit.distance = blocker.distance;
+    hit.path = m_tracedMeshes[std::size_t(blocker.mesh)].path;
+    return true;
+}
+
+bool BaseTracer::occludedWithShapes(const VAZevir::Ray &ray, HitRecord &hit) const
+{
     if (!m_tracedShapeTree.isEmpty() && m_tracedShapeTree.occluded(BvhRay(ray), hit))
         return true;
     SceneIntersector::Hit blocker;
-    if (m_tracedShapes.empty()) {
-        if (!m_intersector.occluded(ray, hit.distance, blocker))
-            return false;
+    TracedShapeTest shapes(ray, hit, m_tracedShapes);
+    if (!m_intersector.occluded(ray, hit.distance, blocker, &shapes))
+        return false;
+    if (blocker.shape >= 0) {
+        hit = *shapes.found();
     } else {
-        TracedShapeTest shapes(ray, hit, m_tracedShapes);
-        if (!m_intersector.occluded(ray, hit.distance, blocker, &shapes))
-            return false;
-        if (blocker.shape >= 0) {
-            hit = *shapes.found();
-            return true;
-        }
+        hit.distance = blocker.distance;
+        hit.path = m_tracedMeshes[std::size_t(blocker.mesh)].path;
     }
-    hit.distance = blocker.distance;
-    hit.path = m_tracedMeshes[std::size_t(blocker.mesh)].path;
     return true;
 }
 

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 using VAZevir::Color;
 using VAZevir::Point;
 using VAZevir::Vector;
@@ -107,15 +111,56 @@ void splitSegment(Photon **pointers, int begin, int end)
         splitSegment(pointers, m + 1, end);
 }
 
-void checkBranch(const Photon *photons, int begin, int end, NearPhotonTank &tank,
-    const Point &point, float &r2, const Vector *normal)
+namespace {
+
+// Scans photons[begin, end) in order as the search's linear step does. With the array's
+// coordinates at hand (see m_coords), four photons at a time are picked by their squared distance,
+// in the same operations and order as the plain test, so that the photons offered and the results
+// stay those of the plain scan; each candidate then takes the whole test, against the tank's
+// radius as it has shrunk.
+void scanRange(const Photon *photons, const float *coords, int count, int begin, int end,
+    NearPhotonTank &tank, const Point &point, float &r2, const Vector *normal)
+{
+    int i = begin;
+#ifdef __SSE2__
+    if (coords) {
+        const float *xs = coords;
+        const float *ys = coords + count;
+        const float *zs = coords + 2 * std::size_t(count);
+        const __m128 px = _mm_set1_ps(point.x());
+        const __m128 py = _mm_set1_ps(point.y());
+        const __m128 pz = _mm_set1_ps(point.z());
+        for (; i + 4 <= end; i += 4) {
+            const __m128 dx = _mm_sub_ps(_mm_loadu_ps(xs + i), px);
+            const __m128 dy = _mm_sub_ps(_mm_loadu_ps(ys + i), py);
+            const __m128 dz = _mm_sub_ps(_mm_loadu_ps(zs + i), pz);
+            const __m128 d2 = _mm_add_ps(
+                _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+            int candidates = _mm_movemask_ps(_mm_cmplt_ps(d2, _mm_set1_ps(r2)));
+            while (candidates) {
+                const int k = __builtin_ctz(unsigned(candidates));
+                candidates &= candidates - 1;
+                testPhoton(photons[i + k], tank, point, r2, normal);
+            }
+        }
+    }
+#else
+    static_cast<void>(coords);
+    static_cast<void>(count);
+#endif
+    for (; i < end; ++i)
+        testPhoton(photons[i], tank, point, r2, normal);
+}
+
+// The search of checkBranch over an array of count photons, with its coordinates when given.
+void searchBranch(const Photon *photons, const float *coords, int count, int begin, int end,
+    NearPhotonTank &tank, const Point &point, float &r2, const Vector *normal)
 {
     const int m = (begin + end) / 2;
     // Short ranges are scanned; so is a range whose node carries no split axis, which only an
     // array that was never sorted has.
     if (end < begin + LinearScanLength || photons[m].axis < 0 || photons[m].axis > 2) {
-        for (int i = begin; i < end; ++i)
-            testPhoton(photons[i], tank, point, r2, normal);
+        scanRange(photons, coords, count, begin, end, tank, point, r2, normal);
         return;
     }
     const Photon &node = photons[m];
@@ -123,17 +168,25 @@ void checkBranch(const Photon *photons, int begin, int end, NearPhotonTank &tank
     const float delta = node.position[axis] - point[axis];
     if (point[axis] < node.position[axis]) {
         if (begin < m)
-            checkBranch(photons, begin, m, tank, point, r2, normal);
+            searchBranch(photons, coords, count, begin, m, tank, point, r2, normal);
         if (delta * delta < r2 && m + 1 < end)
-            checkBranch(photons, m + 1, end, tank, point, r2, normal);
+            searchBranch(photons, coords, count, m + 1, end, tank, point, r2, normal);
     } else {
         if (m + 1 < end)
-            checkBranch(photons, m + 1, end, tank, point, r2, normal);
+            searchBranch(photons, coords, count, m + 1, end, tank, point, r2, normal);
         if (delta * delta < r2 && begin < m)
-            checkBranch(photons, begin, m, tank, point, r2, normal);
+            searchBranch(photons, coords, count, begin, m, tank, point, r2, normal);
     }
     if (delta * delta < r2)
         testPhoton(node, tank, point, r2, normal);
+}
+
+} // namespace
+
+void checkBranch(const Photon *photons, int begin, int end, NearPhotonTank &tank,
+    const Point &point, float &r2, const Vector *normal)
+{
+    searchBranch(photons, nullptr, 0, begin, end, tank, point, r2, normal);
 }
 
 void PhotonMap::Permits::acquire(int n)
@@ -175,6 +228,8 @@ void PhotonMap::reset()
         m_photons[i].reset(new Photon[m_maxPhotons]);
     }
     m_photons[Radiance].reset();
+    for (std::unique_ptr<float[]> &coords : m_coords)
+        coords.reset();
     for (int &count : m_counts)
         count = 0;
     if (!m_radiancePositions)
@@ -250,6 +305,7 @@ int PhotonMap::sortTrees()
 void PhotonMap::sortTree(int i)
 {
     const int n = m_counts[i];
+    m_coords[i].reset();
     if (n <= 0 || !m_photons[i]) {
         m_photons[i].reset();
         return;
@@ -260,9 +316,15 @@ void PhotonMap::sortTree(int i)
         pointers[k] = unsorted + k;
     splitSegment(pointers.get(), 0, n);
     std::unique_ptr<Photon[]> sorted(new Photon[n]);
-    for (int k = 0; k < n; ++k)
+    const std::size_t row = std::size_t(n);
+    std::unique_ptr<float[]> coords(new float[3 * row]);
+    for (int k = 0; k < n; ++k) {
         sorted[k] = *pointers[k];
+        for (int axis = 0; axis < 3; ++axis)
+            coords[std::size_t(axis) * row + std::size_t(k)] = sorted[k].position[axis];
+    }
     m_photons[i] = std::move(sorted);
+    m_coords[i] = std::move(coords);
 }
 
 int PhotonMap::calcRadianceMap()
@@ -281,6 +343,7 @@ int PhotonMap::calcRadianceMap()
         m_workers.release(m_numThreads);
         m_radiancePositions.reset();
         m_photons[Direct].reset();
+        m_coords[Direct].reset();
         m_counts[Direct] = 0;
         sortTree(Radiance);
         m_complete = true;
@@ -297,6 +360,7 @@ int PhotonMap::calcRadianceMap()
         m_workers.acquire(m_numThreads);
         m_workers.release(m_numThreads);
         m_photons[Radiance].reset(new Photon[std::max(positions, 1)]);
+        m_coords[Radiance].reset();
         size = chunk + rest;
     } else {
         begin = rest + chunk * progress;
@@ -349,7 +413,8 @@ Color PhotonMap::radiancePhotonPower(NearPhoton *buffer, int n, const Point &poi
     NearPhotonTank tank(n, buffer);
     for (int map = Direct; map <= Caustic; ++map) {
         if (m_photons[map] && m_counts[map] > 0)
-            checkBranch(m_photons[map].get(), 0, m_counts[map], tank, point, r2, filter);
+            searchBranch(m_photons[map].get(), m_coords[map].get(), m_counts[map], 0, m_counts[map],
+                tank, point, r2, filter);
     }
     if (tank.count == 0 || m_counts[4] <= 0 || !(r2 > 0.0f))
         return black;
@@ -388,7 +453,7 @@ int PhotonMap::findNearestPhotons(NearPhoton *buffer, int n, const Point &point,
     if (!array || count <= 0)
         return 0;
     NearPhotonTank tank(n, buffer);
-    checkBranch(array, 0, count, tank, point, r2, normal);
+    searchBranch(array, m_coords[map].get(), count, 0, count, tank, point, r2, normal);
     if (tank.count == 0)
         return 0;
     if (weighted) {
@@ -419,7 +484,8 @@ int PhotonMap::findRadiancePhoton(
     if (!array || m_counts[Radiance] <= 0)
         return 0;
     NearPhotonTank tank(1, &nearPhoton);
-    checkBranch(array, 0, m_counts[Radiance], tank, point, r2, normal);
+    searchBranch(array, m_coords[Radiance].get(), m_counts[Radiance], 0, m_counts[Radiance], tank,
+        point, r2, normal);
     return tank.count;
 }
 

@@ -240,6 +240,9 @@ private:
     std::mutex m_sortLock;
     Permits m_workers;
     std::unique_ptr<Photon[]> m_photons[4];
+    // The positions of a sorted array in its order, x, y and z each in a row of count floats, for
+    // the searches' scans; null for an array not sorted since the last reset.
+    std::unique_ptr<float[]> m_coords[4];
     int m_counts[5] = {0, 0, 0, 0, 0};
     std::unique_ptr<RadPhotonPos[]> m_radiancePositions;
     int m_maxPhotons;

@@ -60,14 +60,13 @@ void intersectShape(const RTCIntersectFunctionNArguments *args)
         return;
     RTCRayN *ray = RTCRayHitN_RayN(args->rayhit, args->N);
     float &far = RTCRayN_tfar(ray, args->N, 0);
-    const float limit = std::min(
-        std::nextafter(far, std::numeric_limits<float>::infinity()), query->shapeDistance);
+    const float limit = std::min(floatAbove(far), query->shapeDistance);
     float distance = 0.0f;
     if (!query->shapes->hit(args->primID, limit, distance))
         return;
     query->shapeDistance = distance;
     query->primitive = args->primID;
-    far = std::nextafter(distance, 0.0f);
+    far = floatBelow(distance);
     RTCHitN *hit = RTCRayHitN_HitN(args->rayhit, args->N);
     RTCHitN_geomID(hit, args->N, 0) = args->geomID;
     RTCHitN_primID(hit, args->N, 0) = args->primID;

@@ -13,6 +13,7 @@
 #include <QtGlobal>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -191,6 +192,30 @@ private:
 
 // The queries and the naming of a hit are inline: they run once per traced ray.
 
+// The neighbouring floats of x towards zero and towards infinity, as std::nextafter gives them,
+// by a step of the bit pattern for a positive x (the limits and distances of the queries).
+inline float floatBelow(float x)
+{
+    if (!(x > 0.0f))
+        return std::nextafter(x, 0.0f);
+    quint32 bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    --bits;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
+}
+
+inline float floatAbove(float x)
+{
+    if (!(x > 0.0f) || x == std::numeric_limits<float>::infinity())
+        return std::nextafter(x, std::numeric_limits<float>::infinity());
+    quint32 bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    ++bits;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
+}
+
 inline void SceneIntersector::setUpRay(RTCRay &out, const VAZevir::Ray &ray, float farLimit)
 {
     out.org_x = ray.origin.x();
@@ -228,15 +253,30 @@ inline bool SceneIntersector::intersect(
 {
     if (!m_scene)
         return false;
-    QueryContext query;
-    initContext(query, shapes);
     RTCRayHit rayHit;
-    // The library takes triangle hits up to its far value inclusive: one step below the limit
-    // keeps them strictly nearer. The shapes' test reads the limit back as the step above.
-    setUpRay(rayHit.ray, ray, std::nextafter(farLimit, 0.0f));
     rayHit.hit.geomID = RTC_INVALID_GEOMETRY_ID;
     rayHit.hit.primID = RTC_INVALID_GEOMETRY_ID;
     rayHit.hit.instID[0] = RTC_INVALID_GEOMETRY_ID;
+    if (m_shapeCount == 0) {
+        // Triangles only: the plain context; a hit at the limit itself does not count.
+        RTCIntersectContext context;
+        rtcInitIntersectContext(&context);
+        setUpRay(rayHit.ray, ray, farLimit);
+        rtcIntersect1(m_scene, &context, &rayHit);
+        if (rayHit.hit.geomID == RTC_INVALID_GEOMETRY_ID || !(rayHit.ray.tfar < farLimit))
+            return false;
+        hit.distance = rayHit.ray.tfar;
+        hit.u = rayHit.hit.u;
+        hit.v = rayHit.hit.v;
+        hit.shape = -1;
+        name(rayHit.hit.geomID, rayHit.hit.primID, hit);
+        return true;
+    }
+    QueryContext query;
+    initContext(query, shapes);
+    // The library takes triangle hits up to its far value inclusive: one step below the limit
+    // keeps them strictly nearer. The shapes' test reads the limit back as the step above.
+    setUpRay(rayHit.ray, ray, floatBelow(farLimit));
     rtcIntersect1(m_scene, &query.context, &rayHit);
     const unsigned geometry = rayHit.hit.geomID;
     if (geometry == RTC_INVALID_GEOMETRY_ID)

@@ -112,6 +112,43 @@ TEST(PdfSamplerTest, ZeroWeightCellsAreNeverChosen)
     }
 }
 
+TEST(PdfSamplerTest, TheChosenCellIsTheFirstWhoseEndReachesTheKeyInRowsShortAndLong)
+{
+    // Rows short enough to be searched by counting and long enough to be searched by halving,
+    // with runs of empty cells (repeated table entries) and distinct weights elsewhere, so that a
+    // cell is known by its inverse density. Keys on table entries come from u = cdf(j) / n.
+    for (const int n : {6, 63, 64, 65, 200}) {
+        SCOPED_TRACE(n);
+        std::vector<float> weights(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+            weights[std::size_t(i)] = (i % 5 == 2 || i % 7 == 0) ? 0.0f : float(i + 1);
+        const PdfSampler sampler(weights.data(), n, nullptr);
+        const float fn = float(n);
+        std::vector<float> us;
+        for (int k = 0; k < 400; ++k)
+            us.push_back(float(k) / 400.0f);
+        for (int j = 1; j < n; ++j)
+            us.push_back(sampler.cdf(j) / fn);
+        for (const float u : us) {
+            float invPdf = 0.0f;
+            sampler.sample(u, &invPdf);
+            int cell = -1;
+            for (int i = 0; i < n; ++i) {
+                if (weights[std::size_t(i)] > 0.0f && sampler.invPdf(i) == invPdf)
+                    cell = i;
+            }
+            ASSERT_GE(cell, 0) << u;
+            const float key = u * fn;
+            if (key > 0.0f) {
+                EXPECT_LT(sampler.cdf(cell), key) << u;
+                EXPECT_GE(sampler.cdf(cell + 1), key) << u;
+            } else {
+                EXPECT_EQ(cell, 1);
+            }
+        }
+    }
+}
+
 TEST(PdfSamplerTest, DrawsFollowTheWeights)
 {
     // Weights 1 and 3: a quarter of the draws fall on cell 0.

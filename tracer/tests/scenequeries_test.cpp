@@ -8,6 +8,7 @@
 #include "mcpathtracer.h"
 #include "meshdata.h"
 #include "nodecamera.h"
+#include "sceneintersector.h"
 #include "tracerecords.h"
 #include "tracertypes.h"
 #include "trianglemesh.h"
@@ -549,6 +550,20 @@ TEST_F(SceneQueryTest, OcclusionLimitsOfShapesAndTriangles)
             EXPECT_EQ(blocker.path, pathOf(c.sphere ? ball : paneObject));
             EXPECT_NEAR(blocker.distance, c.sphere ? 5.0f : d, 1e-6f);
         }
+    }
+}
+
+TEST(SceneIntersectorSteps, NeighbouringFloatsAreThoseOfNextafter)
+{
+    const float endless = std::numeric_limits<float>::infinity();
+    const float values[] = {1.0f, 5.0f, 0.0001f, std::numeric_limits<float>::denorm_min(),
+        std::numeric_limits<float>::min(), std::numeric_limits<float>::max(), endless, 0.0f, -0.0f,
+        -1.0f};
+    for (const float x : values) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(std::signbit(floatBelow(x)), std::signbit(std::nextafter(x, 0.0f)));
+        EXPECT_EQ(floatBelow(x), std::nextafter(x, 0.0f));
+        EXPECT_EQ(floatAbove(x), std::nextafter(x, endless));
     }
 }
 

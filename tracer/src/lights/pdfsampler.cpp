@@ -6,7 +6,49 @@
 #include <cmath>
 #include <limits>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace LTTracer {
+
+namespace {
+
+// Tables up to this size are searched by counting, longer ones by halving.
+constexpr int CountedSearchLength = 64;
+
+// The index of the first of the n ascending values that is not below key (key above 0) or that
+// is above 0 (key 0); n when there is none. In a short table that is the number of values that
+// come before it, counted four at a time without a branch on the values: the sampling of every
+// light direction searches the rows of an environment's map.
+int firstAbove(const float *values, int n, float key)
+{
+    if (n > CountedSearchLength) {
+        const float *found = key > 0.0f ? std::lower_bound(values, values + n, key)
+                                        : std::upper_bound(values, values + n, 0.0f);
+        return static_cast<int>(found - values);
+    }
+    int before = 0;
+    int i = 0;
+#ifdef __SSE2__
+    // The number of bits set in each four-bit mask: the processors this runs on need not count
+    // bits in one instruction.
+    static constexpr int BitsSet[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+    const __m128 limit = _mm_set1_ps(key);
+    for (; i + 4 <= n; i += 4) {
+        const __m128 v = _mm_loadu_ps(values + i);
+        // Values below a positive key, or values not above a zero key.
+        const __m128 comesBefore
+            = key > 0.0f ? _mm_cmplt_ps(v, limit) : _mm_cmple_ps(v, _mm_setzero_ps());
+        before += BitsSet[_mm_movemask_ps(comesBefore)];
+    }
+#endif
+    for (; i < n; ++i)
+        before += key > 0.0f ? (values[i] < key ? 1 : 0) : (!(0.0f < values[i]) ? 1 : 0);
+    return before;
+}
+
+} // namespace
 
 PdfSampler::PdfSampler(const float *weights, int n, float *totalOut)
     : m_count(std::max(n, 0))
@@ -68,13 +110,9 @@ float PdfSampler::sample(float u, float *invPdfOut) const
     else if (key > fn)
         key = fn;
 
-    const float *begin = m_cdf.data();
-    const float *end = begin + m_count + 1;
     // The first entry not below key that is also above 0: for key 0 that is the end of the first
     // cell of positive weight. cdf[n] = n > 0, so one is always found, and never at index 0.
-    const float *found = key > 0.0f ? std::lower_bound(begin, end, key)
-                                    : std::upper_bound(begin, end, 0.0f);
-    const int j = std::clamp(static_cast<int>(found - begin), 1, m_count);
+    const int j = std::clamp(firstAbove(m_cdf.data(), m_count + 1, key), 1, m_count);
 
     if (invPdfOut)
         *invPdfOut = m_invPdf[static_cast<size_t>(j) - 1];
