@@ -1,8 +1,9 @@
 // Fuzz target of template files (templates come from downloads): every "template" element of the
 // input is read into one template with its icons, as the template store opens a file, and the
 // input is also read from a file through the file entry without a graph. The template is then
-// stored and the stored element read into a fresh template, which must get the same texts, the
-// same adjectives and the same attribute count of each.
+// stored and the stored element read into a fresh template, which must get the same texts (the
+// builder document too, whether the builder is on or off), the same builder switch, the same
+// adjectives and the same attribute count of each.
 
 #include "fuzz_support.h"
 
@@ -96,6 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     LTTemplate reread {QString()};
     reread.loadContent(written.documentElement().firstChildElement(QStringLiteral("template")), true);
     FuzzSupport::require(texts(reread) == texts(tmpl), "a stored template reads back its texts");
+    FuzzSupport::require(reread.useInstanceBuilderXML() == tmpl.useInstanceBuilderXML(),
+        "a stored template reads back whether its builder is used");
     requireSameAdjectives(tmpl, reread);
     FuzzSupport::require(reread.variables().keys() == tmpl.variables().keys(),
         "a stored template reads back its variables");

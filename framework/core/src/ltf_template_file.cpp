@@ -287,8 +287,12 @@ void LTTemplate::store(QDomDocument &doc, QDomElement &parent, int nodeId)
     element.setAttribute(
         QStringLiteral("instanceScriptMode"), static_cast<int>(instanceScriptMode()));
     setText(element, QStringLiteral("instanceScript"), instanceScript());
-    if (useInstanceBuilderXML()) {
-        element.setAttribute(QStringLiteral("useInstanceBuilderXML"), 1);
+    // The builder document is kept while it is switched off, so its text is written whenever
+    // there is one, and then with the flag as it stands: readers take the text only beside the
+    // flag. Nothing is written for a builder that is off and empty.
+    if (useInstanceBuilderXML() || !instanceBuilderXML().isEmpty()) {
+        element.setAttribute(
+            QStringLiteral("useInstanceBuilderXML"), useInstanceBuilderXML() ? 1 : 0);
         setText(element, QStringLiteral("instanceBuilderXML"), instanceBuilderXML());
     }
     if (!interfaces().isEmpty())
@@ -371,6 +375,8 @@ void LTTemplate::loadContent(const QDomElement &element, bool loadIcons)
     if (element.hasAttribute(QStringLiteral("instanceScript")))
         setInstanceScript(text(element, QStringLiteral("instanceScript")));
 
+    // The builder text belongs to the flag: older files write both only while the builder is on,
+    // and a text without the flag is not read.
     if (element.hasAttribute(QStringLiteral("useInstanceBuilderXML"))) {
         setUseInstanceBuilderXML(intValue(element, QStringLiteral("useInstanceBuilderXML")) != 0);
         setInstanceBuilderXML(text(element, QStringLiteral("instanceBuilderXML")));

@@ -334,14 +334,25 @@ TEST(TemplateLoadContent, MissingValuesAndOldNames)
             0.0f},
         // The new names win over the old ones.
         {"both names",
-            QStringLiteral("defaultTextScriptMode=\"2\" defaultScript=\"%1\" instanceTextMode=\"1\" "
-                           "instanceText=\"//4=\"")
+            QStringLiteral(
+                "defaultTextScriptMode=\"2\" defaultScript=\"%1\" instanceTextMode=\"1\" "
+                "instanceText=\"//4=\"")
                 .arg(abc),
             QString(), QString(), before, 1, QString(), true, QStringLiteral("keep"), 0.0f},
         {"builder off", QStringLiteral("useInstanceBuilderXML=\"0\""), QString(), QString(), before,
             0, QStringLiteral("keep"), false, QString(), 0.0f},
-        {"builder on", QStringLiteral("useInstanceBuilderXML=\"1\" instanceBuilderXML=\"%1\"").arg(abc),
+        {"builder on",
+            QStringLiteral("useInstanceBuilderXML=\"1\" instanceBuilderXML=\"%1\"").arg(abc),
             QString(), QString(), before, 0, QStringLiteral("keep"), true, QStringLiteral("abc"),
+            0.0f},
+        // A builder switched off with its document kept.
+        {"builder off with text",
+            QStringLiteral("useInstanceBuilderXML=\"0\" instanceBuilderXML=\"%1\"").arg(abc),
+            QString(), QString(), before, 0, QStringLiteral("keep"), false, QStringLiteral("abc"),
+            0.0f},
+        // Older files write the text only beside the flag; a text alone is not read.
+        {"builder text without flag", QStringLiteral("instanceBuilderXML=\"%1\"").arg(abc),
+            QString(), QString(), before, 0, QStringLiteral("keep"), true, QStringLiteral("keep"),
             0.0f},
         {"numbers", QStringLiteral("iconViewAngle=\" 12.25\""), QString(), QString(), before, 0,
             QStringLiteral("keep"), true, QStringLiteral("keep"), 12.25f},
@@ -870,6 +881,56 @@ TEST(TemplateFile, WithoutAGraphOnlyTheTemplateIsRead)
         EXPECT_EQ(tmpl.loadNodeGraphFromFile(nullptr, c.loadTemplate, false, true), nullptr);
         EXPECT_EQ(tmpl.isValid(), c.valid);
         EXPECT_EQ(tmpl.name(), c.name);
+    }
+}
+
+TEST(TemplateFile, BuilderDocumentAndItsSwitchSurviveSaveAndLoad)
+{
+    // A builder switched off keeps its document: the file must carry both as they stand.
+    struct Case
+    {
+        const char *name;
+        bool use;
+        QString builder;
+        const char *flagWritten; // nullptr: no flag attribute
+    };
+    const QString house = QStringLiteral("<house><wall/></house>");
+    const Case cases[] = {
+        {"off with a document", false, house, "0"},
+        {"on with a document", true, house, "1"},
+        {"on without a document", true, QString(), "1"},
+        {"off without a document", false, QString(), nullptr},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LTTemplate source {QString()};
+        source.setName(QStringLiteral("House"));
+        source.setUseInstanceBuilderXML(c.use);
+        source.setInstanceBuilderXML(c.builder);
+        const QDomDocument document = storedElement(source);
+        const QDomElement element = firstElement(document, QStringLiteral("template"));
+        EXPECT_EQ(element.hasAttribute(QStringLiteral("useInstanceBuilderXML")),
+            c.flagWritten != nullptr);
+        if (c.flagWritten) {
+            EXPECT_EQ(element.attribute(QStringLiteral("useInstanceBuilderXML")),
+                QString::fromLatin1(c.flagWritten));
+        }
+
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".xml"));
+        writeFile(path, document.toByteArray(1));
+        LTTemplate read(path);
+        EXPECT_EQ(read.loadNodeGraphFromFile(nullptr, true, false, false), nullptr);
+        ASSERT_TRUE(read.isValid());
+        EXPECT_EQ(read.useInstanceBuilderXML(), c.use);
+        EXPECT_EQ(read.instanceBuilderXML(), c.builder);
+
+        // Saved and loaded a second time: still the same.
+        LTTemplate again {QString()};
+        again.loadContent(firstElement(storedElement(read), QStringLiteral("template")), false);
+        EXPECT_EQ(again.useInstanceBuilderXML(), c.use);
+        EXPECT_EQ(again.instanceBuilderXML(), c.builder);
     }
 }
 
