@@ -3,6 +3,10 @@
 # build/fuzz and runs one target, or every target in turn, for the given seconds each.
 #
 #   tools/fuzz.sh [target|all] [seconds]      e.g. tools/fuzz.sh nodegraph 600
+#   tools/fuzz.sh --list                      prints the targets, one a line, and builds nothing
+#
+# The targets are those that fuzz/CMakeLists.txt declares with ovaldra_add_fuzz_target(<name> ...),
+# so a target added there is known here at once.
 #
 # Each target runs on its working corpus build/fuzz/corpus/<target>, which starts as a copy of
 # fuzz/corpus/<target> and keeps what earlier runs found; the repository's corpus is never
@@ -10,9 +14,24 @@
 # build/fuzz/artifacts/<target>/: copy it into fuzz/corpus/<target>/ once the reader is mended.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-"$root/tools/install-deps.sh"
 
-targets=(jsonvalue params_section create_parameter nodegraph geometry_blob mesh_import lightprobe)
+# The first argument of every ovaldra_add_fuzz_target call (CMake's command names ignore case; the
+# call may be indented or spread over lines), comments dropped, each name once in file order.
+fuzz_targets() {
+    sed 's/#.*//' "$root/fuzz/CMakeLists.txt" | tr '\n' ' ' \
+        | grep -oiE '(^|[^A-Za-z0-9_])ovaldra_add_fuzz_target[[:space:]]*\([[:space:]]*[A-Za-z0-9_]+' \
+        | sed -E 's/.*\([[:space:]]*//' | awk '!seen[$0]++'
+}
+mapfile -t targets < <(fuzz_targets)
+if [ ${#targets[@]} -eq 0 ]; then
+    echo "no fuzz targets found in $root/fuzz/CMakeLists.txt" >&2
+    exit 2
+fi
+if [ "${1:-}" = --list ]; then
+    printf '%s\n' "${targets[@]}"
+    exit 0
+fi
+
 which=${1:-all}
 seconds=${2:-60}
 if [ "$which" = all ]; then
@@ -23,6 +42,8 @@ else
     echo "unknown fuzz target '$which'; one of: ${targets[*]} all" >&2
     exit 2
 fi
+
+"$root/tools/install-deps.sh"
 
 build="$root/build/fuzz"
 export CCACHE_BASEDIR="$root"
