@@ -11,7 +11,6 @@
 #include "itracer.h"
 
 #include <QFont>
-#include <QImageWriter>
 #include <QPainter>
 #include <QSettings>
 #include <QtGlobal>
@@ -78,14 +77,13 @@ bool OVCore::writeRenderImage(const QImage &image, const QString &fileName, cons
     if (!name.endsWith(extension, Qt::CaseInsensitive))
         name += QLatin1Char('.') + extension;
 
-    QImageWriter writer;
-    writer.setFormat(format);
-    writer.setFileName(name);
-    if (writer.supportsOption(QImageIOHandler::Quality))
-        writer.setQuality(quality);
-    if (layerImage.isNull() || !writer.write(layerImage)) {
-        const QString reason
-            = layerImage.isNull() ? tr("There is no image to write.") : writer.errorString();
+    OVRenderSequence::ImageFormat imageFormat;
+    imageFormat.format = format;
+    imageFormat.quality = quality;
+    const QString reason = layerImage.isNull() ? tr("There is no image to write.")
+                                               : OVRenderSequence::writeImage(
+                                                   layerImage, name, imageFormat);
+    if (!reason.isEmpty()) {
         const QString text = tr("The image could not be saved as %1: %2").arg(name, reason);
         if (m_mainWindow)
             m_mainWindow->message(QMessageBox::Warning, tr("Save Image"), text, QMessageBox::Ok);

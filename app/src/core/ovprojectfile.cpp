@@ -4,12 +4,12 @@
 #include "ovprojectfile.h"
 
 #include "ltu_params_xml.h"
+#include "ltu_savefile.h"
 
 #include <QDataStream>
 #include <QDomDocument>
 #include <QFile>
 #include <QIODevice>
-#include <QSaveFile>
 #include <QSettings>
 
 namespace OVProjectFile {
@@ -67,21 +67,7 @@ QByteArray encode(const QByteArray &xmlText, Encoding encoding)
 
 bool write(const QString &fileName, const QByteArray &bytes, QString *errorText)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        setError(errorText, file.errorString());
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        setError(errorText, file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        setError(errorText, file.errorString());
-        return false;
-    }
-    return true;
+    return VAZevir::writeFileAtomically(fileName, bytes, errorText);
 }
 
 bool isPlainText(const QByteArray &leadingBytes)

@@ -9,6 +9,8 @@
 #include "ltf_ngobject.h"
 #include "ltf_template.h"
 
+#include "ltu_savefile.h"
+
 #include "ltn_nodegraph.h"
 #include "lton_nodegraph.h"
 
@@ -22,7 +24,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSettings>
 #include <QTextStream>
 #include <QTreeWidget>
@@ -489,19 +490,14 @@ bool OVTemplateContainer::saveTemplate(LTNGObject *object, bool isObject, bool a
     if (!storedNode)
         return false;
 
-    const auto failed = [&]() {
-        showMessage(QMessageBox::Critical, title,
-            tr("The template \"%1\" could not be written to the file \"%2\".")
-                .arg(object->name(), QDir::toNativeSeparators(fileName)),
-            QMessageBox::Ok);
+    const auto failed = [&](const QString &reason) {
+        QString text = tr("The template \"%1\" could not be written to the file \"%2\".")
+                           .arg(object->name(), QDir::toNativeSeparators(fileName));
+        if (!reason.isEmpty())
+            text += QStringLiteral("\n\n") + reason;
+        showMessage(QMessageBox::Critical, title, text, QMessageBox::Ok);
         return false;
     };
-
-    // The file is replaced whole when everything was written, and left as it was otherwise.
-    QDir().mkpath(templateFolder(isObject));
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed();
 
     LTNodes::NodeGraph *topLevel = storedNode->topLevelGraph();
     std::unique_ptr<QDomDocument> document;
@@ -510,19 +506,22 @@ bool OVTemplateContainer::saveTemplate(LTNGObject *object, bool isObject, bool a
         LTNodes::NodeGraphStoreCallback hook(topLevel, &xmlStoreCallback, &callbacks);
         document.reset(topLevel->store(QList<LTNodes::Node *>() << storedNode, true, true, true));
     }
-    if (!document) {
-        file.cancelWriting();
-        return failed();
+    if (!document)
+        return failed(QString());
+    // The text is made in memory (in the text stream's encoding, which the document names) and
+    // written in one piece, so that a write cut short is seen by its count.
+    QByteArray bytes;
+    {
+        QTextStream stream(&bytes, QIODevice::WriteOnly);
+        document->save(stream, 4, QDomNode::EncodingFromTextStream);
+        stream.flush();
     }
-    QTextStream stream(&file);
-    document->save(stream, 4, QDomNode::EncodingFromTextStream);
-    stream.flush();
-    if (stream.status() != QTextStream::Ok || file.error() != QFileDevice::NoError) {
-        file.cancelWriting();
-        return failed();
-    }
-    if (!file.commit())
-        return failed();
+
+    // The file is replaced whole when everything was written, and left as it was otherwise.
+    QDir().mkpath(templateFolder(isObject));
+    QString reason;
+    if (!VAZevir::writeFileAtomically(fileName, bytes, &reason))
+        return failed(reason);
 
     t->setHasUnsavedChanges(false);
     if (!t->materialInstance() && !t->objectInstance())

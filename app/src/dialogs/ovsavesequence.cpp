@@ -1,6 +1,7 @@
 #include "ovsavesequence.h"
 
 #include "ovcore.h"
+#include "ovrendersequence.h"
 #include "ovuserprompts.h"
 #include "ui_ovsavesequence.h"
 
@@ -177,7 +178,12 @@ void OVSaveSequence::renderingHasFinished()
     framesDone += 1;
     const QString path
         = frameFilePath(ui->directoryEdit->text(), ui->fileNameEdit->text(), framesDone);
-    const bool saved = image && !image->isNull() && image->save(path);
+    // The frame's file is replaced whole or not at all; a write cut short counts as not saved.
+    OVRenderSequence::ImageFormat jpeg;
+    jpeg.format = QByteArrayLiteral("jpg");
+    jpeg.quality = -1;
+    const bool saved = image && !image->isNull()
+        && OVRenderSequence::writeImage(*image, path, jpeg).isEmpty();
     QString text = tr("Frame") + QLatin1Char(' ') + QString::number(frame + 1);
     auto *item = new QListWidgetItem();
     if (image && !image->isNull())

@@ -18,6 +18,7 @@
 #include "ovscenerender.h"
 
 #include "ltf_template.h"
+#include "ltu_savefile.h"
 #include "ltui_document.h"
 
 #include "ovmaterialbrowser.h"
@@ -32,7 +33,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QPointer>
-#include <QSaveFile>
 #include <QSettings>
 #include <QTimer>
 #include <QUuid>
@@ -314,11 +314,10 @@ bool OVMainWindow::installDownloadedScript(const QString &uuid, const QByteArray
         qWarning("A downloaded script was not stored: no folder %s.", qPrintable(folder));
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        qWarning("A downloaded script was not stored in %s: %s", qPrintable(path),
-            qPrintable(file.errorString()));
-        file.cancelWriting();
+    QString reason;
+    if (!VAZevir::writeFileAtomically(path, bytes, &reason)) {
+        qWarning(
+            "A downloaded script was not stored in %s: %s", qPrintable(path), qPrintable(reason));
         return false;
     }
     OVScriptEngine *engine = downloadedScriptEngine ? downloadedScriptEngine : core->scriptEngine();

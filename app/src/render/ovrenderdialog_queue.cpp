@@ -279,8 +279,12 @@ void OVRenderDialog::setupRendering(bool sequence, QString sequenceDirectory)
     QCoreApplication::processEvents();
 
     // The scene as node-graph XML, with the render settings in the root element.
-    file.write(OVRenderJob::storeScene(core));
-    file.flush();
+    // A scene cut short (a full disk) would not read back whole: the job is not made.
+    const QByteArray scene = OVRenderJob::storeScene(core);
+    if (file.write(scene) != scene.size() || !file.flush()) {
+        setStatusLabel(tr("Could not store the scene for rendering."));
+        return;
+    }
 
     setStatusLabel(tr("Adding graph into render queue..."));
     QCoreApplication::processEvents();

@@ -6,6 +6,9 @@
 #include "ovcore.h"
 #include "ovutilities.h"
 
+#include "ltu_savefile.h"
+
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QImageWriter>
 #include <QSettings>
@@ -77,13 +80,21 @@ QString writeImage(const QImage &image, const QString &fileName, const ImageForm
         return translate("There is no image to write.");
     if (format.format.isEmpty())
         return translate("No image format can be written.");
-    QImageWriter writer;
-    writer.setFormat(format.format);
-    writer.setFileName(fileName);
+    // Encoded in memory first: the file is then replaced whole or left as it was, and a write cut
+    // short (a full disk) is seen by its count instead of leaving a truncated picture.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly))
+        return buffer.errorString();
+    QImageWriter writer(&buffer, format.format);
     if (writer.supportsOption(QImageIOHandler::Quality))
         writer.setQuality(format.quality);
     if (!writer.write(image))
         return writer.errorString();
+    buffer.close();
+    QString reason;
+    if (!VAZevir::writeFileAtomically(fileName, bytes, &reason))
+        return reason;
     return QString();
 }
 

@@ -43,8 +43,9 @@ QString frameFileName(const QString &baseName, int number, const QByteArray &for
 // matches none gives a null image.
 QImage layerImage(const QImage &image, const QString &layer);
 
-// Writes the layer image to fileName in format at quality (when the format supports quality).
-// Empty on success; otherwise the reason, ready to be shown with the file name.
+// Writes the layer image to fileName in format at quality (when the format supports quality),
+// replacing an existing file only when the whole picture was written (an older file stays as it
+// was otherwise). Empty on success; otherwise the reason, ready to be shown with the file name.
 QString writeImage(const QImage &image, const QString &fileName, const ImageFormat &format);
 
 // The end of one successful frame of a background render job (a UI-less core): sets the image

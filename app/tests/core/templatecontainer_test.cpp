@@ -4,6 +4,7 @@
 // form.
 
 #include "coretestsupport.h"
+#include "filesizelimit.h"
 
 #include "ovcore.h"
 #include "ovtemplatecontainer.h"
@@ -29,9 +30,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
-#include <signal.h>
-#include <sys/resource.h>
 
 namespace {
 
@@ -498,35 +496,60 @@ TEST_F(TemplateStoreTest, UnwritableTargetChangesNothingAndKeepsTheMark)
         << qPrintable(shown.first());
 }
 
-// The disk fills up while the new content is written (a file-size limit of 64 bytes stands in
-// for it): the old file keeps its content and the unsaved mark stays.
-TEST_F(TemplateStoreTest, FailedWriteKeepsTheOldFile)
+// The disk fills up while the new content is written (a file-size limit stands in for it, held
+// only around the save in this suite's own process): below the new file's size the old file
+// keeps its content, the unsaved mark stays and the message gives the reason; at its size the
+// save goes through. The long name puts most of the text in one piece.
+using TemplateStoreUnderSizeLimit = TemplateStoreTest;
+
+TEST_F(TemplateStoreUnderSizeLimit, ShortWriteKeepsTheOldFile)
 {
     LTTemplate *t = store->createObjectTemplate(nullptr);
-    rename(t, QStringLiteral("Bench"));
+    rename(t, QString(20000, QLatin1Char('a')));
     const QString path = objectsFolder + t->uuid();
+    ASSERT_TRUE(store->saveTemplate(t->objectInstance(), true, false));
+    const QByteArray old = fileContent(path);
+    // The same size of text with other content: the limit is measured by the old file.
+    rename(t, QString(20000, QLatin1Char('b')));
+    t->setHasUnsavedChanges(true);
+
+    struct Case
     {
-        QFile old(path);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("old content");
+        const char *name;
+        qint64 limitOffset; // the limit is the file's size + limitOffset bytes
+        bool saved;
+    };
+    const Case cases[] = {
+        {"far below", -old.size() + 64, false},
+        {"one below", -1, false},
+        {"equal", 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int messagesBefore = messages().size();
+        bool saved = false;
+        {
+            FileSizeLimit limit(rlim_t(old.size() + c.limitOffset));
+            if (!limit.isActive())
+                GTEST_SKIP() << "the file-size limit could not be set";
+            saved = store->saveTemplate(t->objectInstance(), true, false);
+        }
+        EXPECT_EQ(saved, c.saved);
+        EXPECT_EQ(t->hasUnsavedChanges(), !c.saved);
+        EXPECT_EQ(
+            QDir(objectsFolder).entryList(QDir::Files | QDir::Hidden), QStringList() << t->uuid());
+        const QByteArray now = fileContent(path);
+        if (c.saved) {
+            EXPECT_EQ(now.size(), old.size());
+            EXPECT_NE(now, old);
+            EXPECT_EQ(messages().size(), messagesBefore);
+        } else {
+            EXPECT_EQ(now, old);
+            ASSERT_EQ(messages().size(), messagesBefore + 1);
+            EXPECT_TRUE(messages().last().contains(QStringLiteral("could be written")))
+                << qPrintable(messages().last());
+        }
     }
-
-    struct rlimit previous;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    void (*previousHandler)(int) = signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = previous;
-    small.rlim_cur = 64;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved = store->saveTemplate(t->objectInstance(), true, false);
-    setrlimit(RLIMIT_FSIZE, &previous);
-    signal(SIGXFSZ, previousHandler);
-
-    EXPECT_FALSE(saved);
-    EXPECT_EQ(fileContent(path), QByteArray("old content"));
-    EXPECT_TRUE(t->hasUnsavedChanges());
-    EXPECT_EQ(messages().size(), 1);
-    EXPECT_EQ(
-        QDir(objectsFolder).entryList(QDir::Files | QDir::Hidden), QStringList() << t->uuid());
 }
 
 // Material templates: a round trip through a second core, sorted rows with the status in column

@@ -6,6 +6,7 @@
 #include "windowtestsupport.h"
 
 #include "coretestsupport.h"
+#include "filesizelimit.h"
 
 #include "ovcore.h"
 #include "ovprojectfile.h"
@@ -414,6 +415,58 @@ TEST_F(WindowProject, FailingSaveWarnsAndKeepsFileNameFlagsHistoryAndRecentList)
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("folder.ovg"))).isDir());
     EXPECT_EQ(fileBytes(regular), QByteArray("keep"));
     EXPECT_EQ(fileBytes(path(QStringLiteral("old.ovg"))), oldBytes);
+}
+
+// The disk fills up while the project is written (a file-size limit below the project's size
+// stands in for it), in both encodings: the save warns with the reason, the previous file keeps
+// its bytes and the scene keeps its name and modified mark. The limit holds in this suite's own
+// process and only around the save.
+using WindowProjectUnderSizeLimit = WindowProject;
+
+TEST_F(WindowProjectUnderSizeLimit, ShortWriteWarnsAndKeepsThePreviousFile)
+{
+    for (bool plain : {false, true}) {
+        SCOPED_TRACE(plain ? "plain" : "compressed");
+        QSettings().setValue(compressKey, plain);
+        const QString target = path(QStringLiteral("limited%1.ovg").arg(int(plain)));
+        ASSERT_TRUE(window->saveNodeGraph(root, target));
+        const QByteArray oldBytes = fileBytes(target);
+        ASSERT_GT(oldBytes.size(), 2);
+        // A larger scene than the one on disk, so that the limit is below both.
+        ASSERT_NE(addObject(QStringLiteral("Grown%1").arg(int(plain))), nullptr);
+        core->setModified(true);
+        const QString nameBefore = core->name();
+        const QStringList recentBefore = recentList();
+        const int promptsBefore = prompts->prompts().size();
+        prompts->pressButton(QMessageBox::Ok);
+
+        bool saved = true;
+        {
+            FileSizeLimit limit(rlim_t(oldBytes.size() / 2));
+            if (!limit.isActive())
+                GTEST_SKIP() << "the file-size limit could not be set";
+            saved = window->saveNodeGraph(root, target);
+        }
+
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(fileBytes(target), oldBytes);
+        ASSERT_EQ(prompts->prompts().size(), promptsBefore + 1);
+        const OVPrompt &warning = prompts->prompts().last();
+        EXPECT_EQ(warning.icon, QMessageBox::Warning);
+        EXPECT_TRUE(warning.text.startsWith(
+            QStringLiteral("The project could not be saved to \"%1\":\n").arg(target)))
+            << qPrintable(warning.text);
+        EXPECT_TRUE(warning.text.contains(QStringLiteral("could be written")))
+            << qPrintable(warning.text);
+        EXPECT_TRUE(core->isModified());
+        EXPECT_EQ(core->name(), nameBefore);
+        EXPECT_EQ(recentList(), recentBefore);
+        // Nothing but the project files is left in the folder.
+        QStringList expected;
+        for (int i = 0; i <= int(plain); ++i)
+            expected.append(QStringLiteral("limited%1.ovg").arg(i));
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), expected);
+    }
 }
 
 // The save question's Save on a scene whose save fails stops the caller.
