@@ -45,6 +45,15 @@ bool hasJpegEnd(QIODevice &device)
     return tail.contains(QByteArray("\xff\xd9", 2));
 }
 
+// The screen size of a GIF header (little-endian width and height after the 6-byte signature).
+QSize gifScreenSize(const QByteArray &header)
+{
+    if (header.size() < 10)
+        return QSize();
+    const auto *bytes = reinterpret_cast<const uchar *>(header.constData());
+    return QSize(bytes[6] | bytes[7] << 8, bytes[8] | bytes[9] << 8);
+}
+
 bool refuse(const QString &name, const QString &reason, QString *error)
 {
     qWarning().noquote() << QStringLiteral("Picture %1 not read: %2").arg(name, reason);
@@ -58,6 +67,7 @@ bool refuse(const QString &name, const QString &reason, QString *error)
 bool readPicture(QIODevice &device, const QString &nameForMessages, QImage &out, QString *error)
 {
     const bool jpegEnds = hasJpegEnd(device);
+    const QByteArray screenHeader = device.peek(10);
     QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
@@ -78,6 +88,10 @@ bool readPicture(QIODevice &device, const QString &nameForMessages, QImage &out,
         size.setHeight(-size.height());
     if (!size.isValid() || size.isEmpty())
         return refuse(nameForMessages, QStringLiteral("its size cannot be told"), error);
+    // Qt's GIF reader tells the size of the first frame but decodes into a picture of the
+    // file's whole screen, whose size is in the header ahead of it.
+    if (format == "gif")
+        size = size.expandedTo(gifScreenSize(screenHeader));
     if (!withinBounds(size)) {
         return refuse(nameForMessages,
             QStringLiteral("%1 x %2 pixels is larger than %3 a side or %4 in all")

@@ -83,6 +83,16 @@ QByteArray jpegInsideScan()
     return bytes.left((scan + bytes.size()) / 2);
 }
 
+// A GIF of one 1 x 1 frame on a screen of width x height (Qt decodes the whole screen).
+QByteArray gifScreen(quint16 width, quint16 height)
+{
+    static const char gif[] = "GIF89a\0\0\0\0\0\0\0,\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0;";
+    QByteArray bytes(gif, sizeof gif - 1);
+    qToLittleEndian(width, bytes.data() + 6);
+    qToLittleEndian(height, bytes.data() + 8);
+    return bytes;
+}
+
 class PictureTest : public ::testing::Test
 {
 protected:
@@ -175,6 +185,8 @@ TEST_F(PictureTest, HostileOrBrokenPicturesAreRefusedBeforeDecoding)
         {"JPEG cut inside its header", encoded("JPEG").left(40), "size cannot be told"},
         {"BMP of height -100000", bmpWithHeight(-100000), "larger than"},
         {"BMP of the most negative height", bmpWithHeight(INT_MIN), "cannot"},
+        {"GIF whose screen is 32256 high around a 1 x 1 frame", gifScreen(6400, 32256),
+            "larger than"},
         {"a format that is not read (PPM)", ppm, "format ppm is not read"},
         {"no bytes", QByteArray(), "not a picture"},
         {"text", QByteArray("hello, picture"), "not a picture"},
