@@ -9,6 +9,8 @@
 #include "lightprobe.h"
 #include "skylight.h"
 
+#include "ltu_picture.h"
+
 #include <QByteArray>
 #include <QUrl>
 
@@ -340,15 +342,15 @@ void BaseTracer::updateBackgroundImage(VAZevir::Parameter *p)
     if (p && p != m_backImageFileNameParam)
         return;
 
-    // The file first; the bytes the scene carried when the file cannot be read.
+    // The file first; the bytes the scene carried when the file cannot be read. Each is checked
+    // before it is decoded (readPicture warns about what it refuses).
     QImage image;
     if (!fileName.isEmpty())
-        image.load(fileName);
-    if (image.isNull() || image.width() <= 0 || image.height() <= 0) {
-        image = QImage();
+        VAZevir::readPictureFile(fileName, image);
+    if (image.isNull()) {
         const QByteArray *embedded = m_backImageFileNameParam->embeddedData();
         if (embedded && !embedded->isEmpty())
-            image.loadFromData(*embedded);
+            VAZevir::readPictureData(*embedded, image);
     }
     if (!image.isNull() && image.format() != QImage::Format_RGB32
         && image.format() != QImage::Format_ARGB32) {

@@ -10,6 +10,8 @@
 
 #include "itracer.h"
 
+#include "ltu_picture.h"
+
 #include <QImage>
 
 namespace {
@@ -40,12 +42,13 @@ OVCore::BackgroundReferenceSlot referenceSlotOf(int viewType)
 }
 
 // The picture of a reference file as the views draw it: premultiplied ARGB32. Null when the name
-// is empty or the file cannot be read.
+// is empty or the file cannot be read or is refused (readPicture warns about it).
 QImage readReferencePicture(const QString &fileName)
 {
     if (fileName.isEmpty())
         return QImage();
-    QImage picture(fileName);
+    QImage picture;
+    VAZevir::readPictureFile(fileName, picture);
     if (!picture.isNull() && picture.format() != QImage::Format_ARGB32_Premultiplied)
         picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     return picture;

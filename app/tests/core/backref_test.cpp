@@ -10,6 +10,7 @@
 #include "itracer.h"
 #include "ltu_params_container.h"
 #include "ltu_params_numgroup.h"
+#include "ltu_picture.h"
 
 #include "ovgltest.h"
 
@@ -519,9 +520,16 @@ TEST_F(BackgroundRefTextureTest, APictureWiderThanTheContextAllowsIsShrunkToFit)
     };
     const Case cases[] = {{"wide.png", maxSize + 1, 2}, {"tall.png", 2, maxSize + 1}};
     for (const Case &c : cases) {
-        ASSERT_TRUE(solidPicture(c.width, c.height, qRgb(70, 80, 90)).save(path(c.file)));
+        const QImage picture = solidPicture(c.width, c.height, qRgb(70, 80, 90));
+        ASSERT_TRUE(picture.save(path(c.file)));
         setFile("backRefFrontFileName", path(c.file));
-        const int id = core.getBackgroundRefTextureId(0);
+        const bool readable = std::max(c.width, c.height) <= VAZevir::MaxPictureSide;
+        // A context that takes pictures as large as the reader does never meets a file too large
+        // for it: the file is refused (no texture), and the texture is made of the picture itself.
+        const int id = readable ? core.getBackgroundRefTextureId(0)
+                                : int(OVBackgroundRefTexture::createTexture(picture));
+        if (!readable)
+            EXPECT_EQ(core.getBackgroundRefTextureId(0), 0) << c.file;
         ASSERT_NE(id, 0) << c.file;
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << c.file;
         const TextureContents contents = readTexture(id);
@@ -529,6 +537,10 @@ TEST_F(BackgroundRefTextureTest, APictureWiderThanTheContextAllowsIsShrunkToFit)
         EXPECT_EQ(std::max(contents.width, contents.height), maxSize) << c.file;
         EXPECT_EQ(std::min(contents.width, contents.height), 2) << c.file;
         EXPECT_EQ(firstPixel(id), (std::vector<int> {70, 80, 90})) << c.file;
+        if (!readable) {
+            OVBackgroundRefTexture::deleteTexture(unsigned(id));
+            continue;
+        }
         // The placement keeps the picture's own size.
         EXPECT_EQ(paramsOf(0).width, c.width) << c.file;
         EXPECT_EQ(paramsOf(0).height, c.height) << c.file;

@@ -4,9 +4,12 @@
 #include "ltui_styleconfig.h"
 #include "ltui_xmlstanza.h"
 
+#include "ltu_picture.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QFont>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPen>
 #include <QPixmap>
@@ -211,18 +214,28 @@ QVariant LTTagLinearGradientParser::parse(const XmlStanza &element, const LTStyl
     return QVariant::fromValue(gradient);
 }
 
+namespace {
+
+// The skin picture of the file (or resource) path as a pixmap; none when it cannot be read or is
+// refused by the checks of readPicture, which warns about it.
+QVariant pictureOf(const QString &path)
+{
+    QImage picture;
+    if (!VAZevir::readPictureFile(path, picture))
+        return QVariant();
+    return QPixmap::fromImage(picture);
+}
+
+} // namespace
+
 QVariant LTTagImageParser::parse(const XmlStanza &element, const LTStyleConfig &store) const
 {
     const QString &name = attributeText(element, "name");
     if (name.isEmpty())
         return QVariant();
     const QString &prefix = attributeText(element, "prefix");
-    if (prefix.isEmpty()) {
-        const QPixmap picture(name);
-        if (picture.isNull())
-            return QVariant();
-        return picture;
-    }
+    if (prefix.isEmpty())
+        return pictureOf(name);
     const QString folder = store.containsValue(prefix) ? store.value<QString>(prefix) : QString();
     if (folder.isEmpty()) {
         qDebug().noquote() << QStringLiteral("Parsing image ") + name + QStringLiteral(" prefix is empty");
@@ -233,10 +246,7 @@ QVariant LTTagImageParser::parse(const XmlStanza &element, const LTStyleConfig &
         qDebug().noquote() << QStringLiteral("file not found: ") + path;
         return QVariant();
     }
-    const QPixmap picture(path);
-    if (picture.isNull())
-        return QVariant();
-    return picture;
+    return pictureOf(path);
 }
 
 QVariant LTTagConnectingLineParser::parse(const XmlStanza &element, const LTStyleConfig &store) const

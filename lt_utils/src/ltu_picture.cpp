@@ -1,0 +1,137 @@
+#include "ltu_picture.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QtGlobal>
+
+#include <climits>
+
+namespace VAZevir {
+
+namespace {
+
+// The formats read, as QImageReader names them. Other formats Qt can read (SVG, ICO, XPM, the
+// PNM family) are left out: nothing the program reads is drawn in them, and each is one more
+// decoder open to outside bytes.
+bool isAcceptedFormat(const QByteArray &format)
+{
+    return format == "png" || format == "jpeg" || format == "jpg" || format == "bmp"
+        || format == "gif";
+}
+
+bool withinBounds(const QSize &size)
+{
+    return size.width() <= MaxPictureSide && size.height() <= MaxPictureSide
+        && qint64(size.width()) * size.height() <= MaxPicturePixels;
+}
+
+// Whether the last bytes of device (from its position on) hold a JPEG end-of-image marker. A
+// JPEG cut short lacks it, and Qt's decoder would fill in what is missing without telling; the
+// marker cannot occur inside the compressed data, and a little trailing data after it is allowed.
+// Sequential devices cannot be looked ahead in and pass. The position is kept.
+bool hasJpegEnd(QIODevice &device)
+{
+    if (device.isSequential())
+        return true;
+    const qint64 start = device.pos();
+    const qint64 from = qMax(start, device.size() - 4096);
+    if (!device.seek(from))
+        return false;
+    const QByteArray tail = device.read(device.size() - from);
+    device.seek(start);
+    return tail.contains(QByteArray("\xff\xd9", 2));
+}
+
+// The screen size of a GIF header (little-endian width and height after the 6-byte signature).
+QSize gifScreenSize(const QByteArray &header)
+{
+    if (header.size() < 10)
+        return QSize();
+    const auto *bytes = reinterpret_cast<const uchar *>(header.constData());
+    return QSize(bytes[6] | bytes[7] << 8, bytes[8] | bytes[9] << 8);
+}
+
+bool refuse(const QString &name, const QString &reason, QString *error)
+{
+    qWarning().noquote() << QStringLiteral("Picture %1 not read: %2").arg(name, reason);
+    if (error)
+        *error = reason;
+    return false;
+}
+
+} // namespace
+
+bool readPicture(QIODevice &device, const QString &nameForMessages, QImage &out, QString *error)
+{
+    const bool jpegEnds = hasJpegEnd(device);
+    const QByteArray screenHeader = device.peek(10);
+    QImageReader reader(&device);
+    reader.setDecideFormatFromContent(true);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    // The decoder's own bound, in MiB: the largest accepted picture at 8 bytes a pixel (16-bit
+    // channels), so that it never refuses what the size check lets through.
+    reader.setAllocationLimit(int(MaxPicturePixels * 8 / (1024 * 1024)));
+#endif
+    const QByteArray format = reader.format().toLower();
+    if (format.isEmpty())
+        return refuse(nameForMessages, QStringLiteral("not a picture of a known format"), error);
+    if (!isAcceptedFormat(format)) {
+        return refuse(nameForMessages,
+            QStringLiteral("the format %1 is not read").arg(QString::fromLatin1(format)), error);
+    }
+    QSize size = reader.size();
+    // The BMP reader tells the height as the header stores it: negative for rows stored top first.
+    if (format == "bmp" && size.height() < 0 && size.height() > INT_MIN)
+        size.setHeight(-size.height());
+    if (!size.isValid() || size.isEmpty())
+        return refuse(nameForMessages, QStringLiteral("its size cannot be told"), error);
+    // Qt's GIF reader tells the size of the first frame but decodes into a picture of the
+    // file's whole screen, whose size is in the header ahead of it.
+    if (format == "gif")
+        size = size.expandedTo(gifScreenSize(screenHeader));
+    if (!withinBounds(size)) {
+        return refuse(nameForMessages,
+            QStringLiteral("%1 x %2 pixels is larger than %3 a side or %4 in all")
+                .arg(size.width())
+                .arg(size.height())
+                .arg(MaxPictureSide)
+                .arg(MaxPicturePixels),
+            error);
+    }
+    if (format == "jpeg" && !jpegEnds)
+        return refuse(nameForMessages, QStringLiteral("it is cut short"), error);
+    QImage image;
+    if (!reader.read(&image) || image.isNull()) {
+        return refuse(nameForMessages,
+            QStringLiteral("it cannot be decoded (%1)").arg(reader.errorString()), error);
+    }
+    // A decoder that makes a picture of another size than its header told is not trusted either.
+    if (!withinBounds(image.size())) {
+        return refuse(nameForMessages,
+            QStringLiteral("it decoded to %1 x %2 pixels").arg(image.width()).arg(image.height()),
+            error);
+    }
+    out = image;
+    return true;
+}
+
+bool readPictureFile(const QString &fileName, QImage &out, QString *error)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse(fileName, file.errorString(), error);
+    return readPicture(file, fileName, out, error);
+}
+
+bool readPictureData(const QByteArray &bytes, QImage &out, QString *error)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return readPicture(buffer, QStringLiteral("embedded picture"), out, error);
+}
+
+} // namespace VAZevir

@@ -1,0 +1,42 @@
+#ifndef LTU_PICTURE_H
+#define LTU_PICTURE_H
+
+// Reading pictures that come from outside the program (files named in scenes and settings,
+// bytes embedded in scenes, skin pictures). The picture's format and size are taken from its
+// header first, and a picture is decoded only when both are acceptable, so that a small file
+// cannot make the decoder allocate gigabytes or run a decoder nobody needs.
+
+#include <QString>
+
+QT_BEGIN_NAMESPACE
+class QByteArray;
+class QIODevice;
+class QImage;
+QT_END_NAMESPACE
+
+namespace VAZevir {
+
+// The largest picture read: at most this many pixels on either side...
+constexpr int MaxPictureSide = 16384;
+// ...and at most this many pixels in all (1 GiB as 32-bit pixels).
+constexpr qint64 MaxPicturePixels = qint64(1) << 28;
+
+// Reads the picture held by device (open for reading, or openable by QImageReader) into out.
+// Accepted are PNG, JPEG, BMP and GIF, told by the content (not by a file name's suffix). Refused,
+// with nothing decoded, is a picture of another or no known format, whose size the header does
+// not tell, or whose size exceeds MaxPictureSide on a side or MaxPicturePixels in all; refused
+// too is one that fails to decode. A refusal logs a warning naming nameForMessages, puts the
+// reason into *error when error is given, leaves out as it was and answers false.
+bool readPicture(
+    QIODevice &device, const QString &nameForMessages, QImage &out, QString *error = nullptr);
+
+// readPicture of the file fileName (named so in messages); a file that cannot be opened is
+// refused the same way.
+bool readPictureFile(const QString &fileName, QImage &out, QString *error = nullptr);
+
+// readPicture of bytes embedded in a document (named "embedded picture" in messages).
+bool readPictureData(const QByteArray &bytes, QImage &out, QString *error = nullptr);
+
+} // namespace VAZevir
+
+#endif // LTU_PICTURE_H

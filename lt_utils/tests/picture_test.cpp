@@ -1,0 +1,241 @@
+#include "ltu_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <zlib.h>
+
+#include <climits>
+
+namespace VAZevir {
+namespace {
+
+// A 5 x 3 picture with a different colour in every pixel.
+QImage samplePicture()
+{
+    QImage picture(5, 3, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(40 * x, 80 * y, 200));
+    }
+    return picture;
+}
+
+QByteArray encoded(const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(samplePicture().save(&buffer, format)) << format;
+    return bytes;
+}
+
+void putBigEndian32(QByteArray &bytes, int offset, quint32 value)
+{
+    qToBigEndian(value, bytes.data() + offset);
+}
+
+// The PNG with its header chunk claiming width x height; the chunk's CRC is made to match when
+// fixCrc, else left as it was (then wrong).
+QByteArray pngClaiming(quint32 width, quint32 height, bool fixCrc)
+{
+    QByteArray bytes = encoded("PNG");
+    // Signature (8), then the IHDR chunk: length (4), type (4) at 12, data (13) at 16, CRC at 29.
+    putBigEndian32(bytes, 16, width);
+    putBigEndian32(bytes, 20, height);
+    if (fixCrc) {
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef *>(bytes.constData() + 12), 17);
+        putBigEndian32(bytes, 29, quint32(crc));
+    }
+    return bytes;
+}
+
+// The BMP with its height field (signed, at 22 after the 14-byte file header) set to height; a
+// negative height stores the rows top first.
+QByteArray bmpWithHeight(qint32 height)
+{
+    QByteArray bytes = encoded("BMP");
+    qToLittleEndian(height, bytes.data() + 22);
+    return bytes;
+}
+
+// The JPEG cut just before its scan (the size is in the frame header before it, the pixels are
+// not there).
+QByteArray jpegWithoutScan()
+{
+    const QByteArray bytes = encoded("JPEG");
+    const int scan = bytes.indexOf(QByteArray("\xff\xda", 2));
+    EXPECT_GT(scan, 0);
+    return bytes.left(scan);
+}
+
+// The JPEG cut in the middle of its compressed data: the header is whole.
+QByteArray jpegInsideScan()
+{
+    const QByteArray bytes = encoded("JPEG");
+    const int scan = bytes.indexOf(QByteArray("\xff\xda", 2));
+    return bytes.left((scan + bytes.size()) / 2);
+}
+
+// A GIF of one 1 x 1 frame on a screen of width x height (Qt decodes the whole screen).
+QByteArray gifScreen(quint16 width, quint16 height)
+{
+    static const char gif[] = "GIF89a\0\0\0\0\0\0\0,\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0;";
+    QByteArray bytes(gif, sizeof gif - 1);
+    qToLittleEndian(width, bytes.data() + 6);
+    qToLittleEndian(height, bytes.data() + 8);
+    return bytes;
+}
+
+class PictureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        warnings().clear();
+        m_previousHandler = qInstallMessageHandler(&collect);
+    }
+    void TearDown() override { qInstallMessageHandler(m_previousHandler); }
+
+    static QStringList &warnings()
+    {
+        static QStringList list;
+        return list;
+    }
+
+    // What a refused read must leave in its output.
+    static QImage untouched()
+    {
+        QImage picture(2, 2, QImage::Format_ARGB32);
+        picture.fill(qRgba(1, 2, 3, 4));
+        return picture;
+    }
+
+private:
+    static void collect(QtMsgType type, const QMessageLogContext &, const QString &text)
+    {
+        if (type == QtWarningMsg)
+            warnings().append(text);
+    }
+
+    QtMessageHandler m_previousHandler = nullptr;
+};
+
+TEST_F(PictureTest, SmallPicturesOfTheAcceptedFormatsAreRead)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        bool exact; // lossless: every pixel as written
+    };
+    const Case cases[] = {
+        {"PNG", encoded("PNG"), true},
+        {"JPEG", encoded("JPEG"), false},
+        {"BMP", encoded("BMP"), true},
+    };
+    for (const Case &c : cases) {
+        warnings().clear();
+        QImage picture;
+        QString error;
+        EXPECT_TRUE(readPictureData(c.bytes, picture, &error))
+            << c.what << ": " << qPrintable(error);
+        EXPECT_EQ(picture.size(), QSize(5, 3)) << c.what;
+        if (c.exact) {
+            EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB32), samplePicture()) << c.what;
+        }
+        EXPECT_TRUE(warnings().isEmpty()) << c.what << ": " << qPrintable(warnings().join('\n'));
+    }
+}
+
+TEST_F(PictureTest, ABmpStoredTopFirstIsReadTheRightWayUp)
+{
+    QImage picture;
+    ASSERT_TRUE(readPictureData(bmpWithHeight(-3), picture));
+    EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB32), samplePicture().mirrored());
+}
+
+TEST_F(PictureTest, HostileOrBrokenPicturesAreRefusedBeforeDecoding)
+{
+    QByteArray ppm;
+    {
+        QBuffer buffer(&ppm);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(samplePicture().save(&buffer, "PPM"));
+    }
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        const char *reason; // part of the reason given
+    };
+    const Case cases[] = {
+        {"PNG claiming 100000 x 100000", pngClaiming(100000, 100000, true), "larger than"},
+        {"PNG claiming 16385 x 1", pngClaiming(16385, 1, true), "larger than"},
+        {"PNG claiming 16384 x 16385", pngClaiming(16384, 16385, true), "larger than"},
+        {"PNG header with a wrong CRC", pngClaiming(100000, 100000, false), "size cannot be told"},
+        {"JPEG cut before its scan", jpegWithoutScan(), "size cannot be told"},
+        {"JPEG cut inside its scan", jpegInsideScan(), "cut short"},
+        {"JPEG cut inside its header", encoded("JPEG").left(40), "size cannot be told"},
+        {"BMP of height -100000", bmpWithHeight(-100000), "larger than"},
+        {"BMP of the most negative height", bmpWithHeight(INT_MIN), "cannot"},
+        {"GIF whose screen is 32256 high around a 1 x 1 frame", gifScreen(6400, 32256),
+            "larger than"},
+        {"a format that is not read (PPM)", ppm, "format ppm is not read"},
+        {"no bytes", QByteArray(), "not a picture"},
+        {"text", QByteArray("hello, picture"), "not a picture"},
+    };
+    for (const Case &c : cases) {
+        warnings().clear();
+        QImage picture = untouched();
+        QString error;
+        EXPECT_FALSE(readPictureData(c.bytes, picture, &error)) << c.what;
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << c.what << ": " << qPrintable(error);
+        EXPECT_EQ(picture, untouched()) << c.what;
+        // The decoders may warn too; the refusal's own warning comes last.
+        ASSERT_FALSE(warnings().isEmpty()) << c.what;
+        EXPECT_TRUE(warnings().last().contains(QLatin1String("embedded picture"))) << c.what;
+        EXPECT_TRUE(warnings().last().contains(error)) << c.what;
+    }
+}
+
+TEST_F(PictureTest, AFileIsToldByItsContentAndNamedInWarnings)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A PNG whatever its name says.
+    const QString named = dir.filePath(QStringLiteral("picture.jpg"));
+    {
+        QFile file(named);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(encoded("PNG"));
+    }
+    QImage picture;
+    ASSERT_TRUE(readPictureFile(named, picture));
+    EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB32), samplePicture());
+
+    const QString huge = dir.filePath(QStringLiteral("huge.png"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(pngClaiming(100000, 100000, true));
+    }
+    const QString missing = dir.filePath(QStringLiteral("missing.png"));
+    for (const QString &name : {huge, missing}) {
+        warnings().clear();
+        picture = untouched();
+        EXPECT_FALSE(readPictureFile(name, picture)) << qPrintable(name);
+        EXPECT_EQ(picture, untouched()) << qPrintable(name);
+        ASSERT_EQ(warnings().size(), 1) << qPrintable(name);
+        EXPECT_TRUE(warnings().first().contains(name)) << qPrintable(warnings().first());
+    }
+}
+
+} // namespace
+} // namespace VAZevir
