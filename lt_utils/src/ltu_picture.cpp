@@ -22,10 +22,10 @@ bool isAcceptedFormat(const QByteArray &format)
         || format == "gif";
 }
 
-bool withinBounds(const QSize &size)
+bool withinBounds(const QSize &size, qint64 maxPixels)
 {
     return size.width() <= MaxPictureSide && size.height() <= MaxPictureSide
-        && qint64(size.width()) * size.height() <= MaxPicturePixels;
+        && qint64(size.width()) * size.height() <= maxPixels;
 }
 
 // Whether the last bytes of device (from its position on) hold a JPEG end-of-image marker. A
@@ -64,8 +64,10 @@ bool refuse(const QString &name, const QString &reason, QString *error)
 
 } // namespace
 
-bool readPicture(QIODevice &device, const QString &nameForMessages, QImage &out, QString *error)
+bool readPicture(QIODevice &device, const QString &nameForMessages, QImage &out, QString *error,
+    qint64 maxPixels)
 {
+    maxPixels = qMin(maxPixels, MaxPicturePixels);
     const bool jpegEnds = hasJpegEnd(device);
     const QByteArray screenHeader = device.peek(10);
     QImageReader reader(&device);
@@ -92,13 +94,13 @@ bool readPicture(QIODevice &device, const QString &nameForMessages, QImage &out,
     // file's whole screen, whose size is in the header ahead of it.
     if (format == "gif")
         size = size.expandedTo(gifScreenSize(screenHeader));
-    if (!withinBounds(size)) {
+    if (!withinBounds(size, maxPixels)) {
         return refuse(nameForMessages,
             QStringLiteral("%1 x %2 pixels is larger than %3 a side or %4 in all")
                 .arg(size.width())
                 .arg(size.height())
                 .arg(MaxPictureSide)
-                .arg(MaxPicturePixels),
+                .arg(maxPixels),
             error);
     }
     if (format == "jpeg" && !jpegEnds)
@@ -109,7 +111,7 @@ bool readPicture(QIODevice &device, const QString &nameForMessages, QImage &out,
             QStringLiteral("it cannot be decoded (%1)").arg(reader.errorString()), error);
     }
     // A decoder that makes a picture of another size than its header told is not trusted either.
-    if (!withinBounds(image.size())) {
+    if (!withinBounds(image.size(), maxPixels)) {
         return refuse(nameForMessages,
             QStringLiteral("it decoded to %1 x %2 pixels").arg(image.width()).arg(image.height()),
             error);

@@ -1,5 +1,4 @@
-#ifndef LTU_PICTURE_H
-#define LTU_PICTURE_H
+#pragma once
 
 // Reading pictures that come from outside the program (files named in scenes and settings,
 // bytes embedded in scenes, skin pictures). The picture's format and size are taken from its
@@ -26,9 +25,10 @@ constexpr qint64 MaxPicturePixels = qint64(1) << 28;
 // with nothing decoded, is a picture of another or no known format, whose size the header does
 // not tell, or whose size exceeds MaxPictureSide on a side or MaxPicturePixels in all; refused
 // too is one that fails to decode. A refusal logs a warning naming nameForMessages, puts the
-// reason into *error when error is given, leaves out as it was and answers false.
-bool readPicture(
-    QIODevice &device, const QString &nameForMessages, QImage &out, QString *error = nullptr);
+// reason into *error when error is given, leaves out as it was and answers false. maxPixels may
+// only lower the bound in all (a fuzz run keeps its inputs quick with it).
+bool readPicture(QIODevice &device, const QString &nameForMessages, QImage &out,
+    QString *error = nullptr, qint64 maxPixels = MaxPicturePixels);
 
 // readPicture of the file fileName (named so in messages); a file that cannot be opened is
 // refused the same way.
@@ -38,5 +38,3 @@ bool readPictureFile(const QString &fileName, QImage &out, QString *error = null
 bool readPictureData(const QByteArray &bytes, QImage &out, QString *error = nullptr);
 
 } // namespace VAZevir
-
-#endif // LTU_PICTURE_H

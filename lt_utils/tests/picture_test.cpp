@@ -154,6 +154,27 @@ TEST_F(PictureTest, SmallPicturesOfTheAcceptedFormatsAreRead)
     }
 }
 
+TEST_F(PictureTest, ALowerBoundInAllRefusesWhatTheFixedOneAllows)
+{
+    // The 5 x 3 sample: 15 pixels. A caller's bound may only lower the fixed one.
+    struct Case
+    {
+        qint64 maxPixels;
+        bool read;
+    };
+    const Case cases[] = {{14, false}, {15, true}, {qint64(1) << 40, true}};
+    for (const Case &c : cases) {
+        QByteArray bytes = encoded("PNG");
+        QBuffer device(&bytes);
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        QImage picture = untouched();
+        EXPECT_EQ(
+            readPicture(device, QStringLiteral("sample"), picture, nullptr, c.maxPixels), c.read)
+            << c.maxPixels;
+        EXPECT_EQ(picture.size(), c.read ? QSize(5, 3) : QSize(2, 2)) << c.maxPixels;
+    }
+}
+
 TEST_F(PictureTest, ABmpStoredTopFirstIsReadTheRightWayUp)
 {
     QImage picture;
