@@ -28,7 +28,6 @@
 #include "lton_nodegraph.h"
 
 #include <QDebug>
-#include <QDomDocument>
 #include <QPointer>
 #include <QSettings>
 #include <QUndoStack>
@@ -59,19 +58,6 @@ OVScript *findIncludeScript(const OVScriptEngine *engine, const QString &name)
     return engine->getScriptFromUuid(name);
 }
 
-// The parameter-container state stored under the preset key: the first child element of the
-// first "nodes" element of the document the text holds. A null element when the text is no such
-// document.
-QDomElement presetState(QDomDocument &document, const QString &text)
-{
-    if (!document.setContent(text.toLatin1()))
-        return QDomElement();
-    const QDomNodeList nodes = document.elementsByTagName(QStringLiteral("nodes"));
-    if (nodes.isEmpty())
-        return QDomElement();
-    return nodes.at(0).toElement().firstChildElement();
-}
-
 // Loads the stored tessellation preset of the primitive template uuid into the shape of graph,
 // through the "Make Editable" tool's status. Nothing when the tool does not apply, gives no
 // settings, or no readable preset is stored.
@@ -94,13 +80,9 @@ void applyPrimitiveDefaults(LTNodes::NodeGraph *graph, const QString &uuid)
     QSettings settings;
     if (!settings.contains(key))
         return;
-    QDomDocument document;
-    const QDomElement state = presetState(document, settings.value(key).toString());
-    if (state.isNull()) {
-        qWarning() << "OVCore: the tessellation preset" << key << "cannot be read; skipped";
-        return;
-    }
-    container->loadState(state);
+    QString error;
+    if (!OVUtilities::loadTessellationPreset(settings.value(key).toString(), container, &error))
+        qWarning() << "OVCore: the tessellation preset" << key << "cannot be read:" << error;
 }
 
 } // namespace

@@ -12,12 +12,19 @@
 #include "ltn_nodegraph.h"
 #include "lton_descriptors.h"
 #include "lton_nodegraph.h"
+#include "ltu_params_base.h"
 #include "ltu_statusobserver.h"
 
+#include <QDomDocument>
+#include <QDomElement>
+#include <QDomNodeList>
 #include <QImage>
 #include <QUuid>
 
 namespace {
+
+// The element of a tessellation preset whose first child element is the parameter state.
+const QString presetNodesTag = QStringLiteral("nodes");
 
 struct CategoryEntry
 {
@@ -150,6 +157,53 @@ void OVUtilities::checkForValidTemplateNodeGraph(OVCore *core, LTNGObject *objec
         object->changeNodeGraph(loaded);
     else
         object->getChildObjectList(true);
+}
+
+QString OVUtilities::tessellationPresetText(const VAZevir::IParameterContainer *container)
+{
+    if (!container)
+        return QString();
+    QDomDocument document;
+    QDomElement root = document.createElement(QStringLiteral("graph"));
+    document.appendChild(root);
+    QDomElement nodes = document.createElement(presetNodesTag);
+    root.appendChild(nodes);
+    container->storeState(document, nodes, true, false);
+    return document.toString();
+}
+
+bool OVUtilities::loadTessellationPreset(
+    const QString &text, VAZevir::IParameterContainer *container, QString *error)
+{
+    const auto fail = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (!container)
+        return fail(QStringLiteral("there is no parameter container to load the preset into"));
+    // Parsed as the text it is: the settings keep it as text, and a byte form would have to
+    // drop what Latin-1 cannot hold.
+    QDomDocument document;
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!document.setContent(text, &message, &line, &column)) {
+        return fail(QStringLiteral("the preset is no XML document (line %1, column %2: %3)")
+                        .arg(line)
+                        .arg(column)
+                        .arg(message));
+    }
+    const QDomNodeList nodes = document.elementsByTagName(presetNodesTag);
+    if (nodes.isEmpty())
+        return fail(QStringLiteral("the preset has no \"%1\" element").arg(presetNodesTag));
+    const QDomElement state = nodes.at(0).toElement().firstChildElement();
+    if (state.isNull()) {
+        return fail(QStringLiteral("the preset's \"%1\" element holds no parameter state")
+                        .arg(presetNodesTag));
+    }
+    container->loadState(state);
+    return true;
 }
 
 QImage OVUtilities::alphaChannelImage(const QImage &image)

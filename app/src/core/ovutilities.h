@@ -12,6 +12,7 @@
 
 QT_BEGIN_NAMESPACE
 class QBuffer;
+class QByteArray;
 class QImage;
 QT_END_NAMESPACE
 
@@ -28,6 +29,10 @@ namespace LTOVNodes {
 class OVNodeGraph;
 struct ToolDescriptor;
 } // namespace LTOVNodes
+
+namespace VAZevir {
+class IParameterContainer;
+} // namespace VAZevir
 
 // A class of static operations without state; nothing is owned except what a call says it hands
 // over. Interface thread only.
@@ -75,6 +80,13 @@ public:
     // Connects the already loaded material graph of materialObject (inside object's graph) to
     // object's material dispatcher; false when a face selection finds no free material id.
     static bool applyMaterialToObject(OVCore *core, LTNGObject *object, LTNGObject *materialObject);
+    // Reads a material of the user's custom library as the settings keep it (data: the node-graph
+    // document of its key + "_data", name: its key + "_name") into a new sub-graph of
+    // objectGraph, named name, with the links among its own nodes. Returns the sub-graph; null,
+    // with the reason in *error when given, when data is no readable node-graph document, and
+    // objectGraph then holds just what it held before.
+    static LTNodes::NodeGraph *loadLibraryMaterial(LTNodes::NodeGraph *objectGraph,
+        const QByteArray &data, const QString &name, QString *error = nullptr);
     // The default adjectives of a material graph (its aux entry "adjectives", split at "::").
     static QStringList getMaterialAdjectives(LTNodes::NodeGraph *graph);
     static void addMaterialAdjective(LTNodes::NodeGraph *graph, const QString &adjective);
@@ -104,6 +116,14 @@ public:
     // whose graph has no nodes, its (or its nearest enclosing object's) template reads its file
     // into the graph, with progress to the core's global status observer. Anything else: nothing.
     static void checkForValidTemplateNodeGraph(OVCore *core, LTNGObject *object);
+    // A tessellation preset as the settings keep it under "PrimitiveDefaults_" and a primitive
+    // template's uuid: the text of a document whose first "nodes" element holds the state of
+    // the "Make Editable" tool's parameter container as its first child element.
+    static QString tessellationPresetText(const VAZevir::IParameterContainer *container);
+    // Loads such a preset text into container. False, with the reason in *error when given, when
+    // the text is no such document; container is then left as it was.
+    static bool loadTessellationPreset(
+        const QString &text, VAZevir::IParameterContainer *container, QString *error = nullptr);
 
     // --- Images ----------------------------------------------------------------------------------
 

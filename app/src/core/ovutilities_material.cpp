@@ -18,6 +18,7 @@
 #include "lton_materialdispatcher.h"
 #include "lton_ovnode.h"
 
+#include <QDebug>
 #include <QDomDocument>
 #include <QSet>
 #include <QSettings>
@@ -28,6 +29,7 @@ const QString adjectivesKey = QStringLiteral("adjectives");
 const QString adjectiveSeparator = QStringLiteral("::");
 const QString materialOutput = QStringLiteral("out");
 const QString firstMaterialInput = QStringLiteral("mat1");
+const QString graphTag = QStringLiteral("graph");
 
 // The material dispatcher among the graph's own nodes, as a node; null when there is none.
 LTNodes::Node *materialDispatcherOf(const LTNodes::NodeGraph *graph)
@@ -128,19 +130,14 @@ void OVUtilities::applyMaterialTemplateToObject(
         const QString dataKey = key + QStringLiteral("_data");
         if (!settings.contains(dataKey))
             return;
-        QDomDocument document;
-        if (!document.setContent(settings.value(dataKey).toByteArray()))
-            return;
-        materialGraph = objectGraph->addSubGraph(-1);
-        if (!materialGraph)
-            return;
-        if (materialGraph->load(
-                document.documentElement(), false, LTNodes::LoadConnectionsInside, nullptr, nullptr)
-            < 0) {
-            objectGraph->removeNode(materialGraph);
+        QString error;
+        materialGraph = loadLibraryMaterial(objectGraph, settings.value(dataKey).toByteArray(),
+            settings.value(key + QStringLiteral("_name")).toString(), &error);
+        if (!materialGraph) {
+            qWarning() << "OVUtilities: the custom-library material" << key
+                       << "cannot be read:" << error;
             return;
         }
-        materialGraph->setName(settings.value(key + QStringLiteral("_name")).toString());
         materialTemplate = new LTTemplate(QString());
     }
 
@@ -154,6 +151,45 @@ void OVUtilities::applyMaterialTemplateToObject(
         core->updateAfterChangingGraph(nullptr);
         core->update();
     }
+}
+
+LTNodes::NodeGraph *OVUtilities::loadLibraryMaterial(
+    LTNodes::NodeGraph *objectGraph, const QByteArray &data, const QString &name, QString *error)
+{
+    const auto fail = [error](const QString &reason) -> LTNodes::NodeGraph * {
+        if (error)
+            *error = reason;
+        return nullptr;
+    };
+    if (!objectGraph)
+        return fail(QStringLiteral("there is no graph to load the material into"));
+    QDomDocument document;
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!document.setContent(data, &message, &line, &column)) {
+        return fail(QStringLiteral("the material is no XML document (line %1, column %2: %3)")
+                        .arg(line)
+                        .arg(column)
+                        .arg(message));
+    }
+    const QDomElement root = document.documentElement();
+    if (root.tagName() != graphTag) {
+        return fail(QStringLiteral("the material document holds no node graph (its root is "
+                                   "\"%1\", not \"%2\")")
+                        .arg(root.tagName(), graphTag));
+    }
+    LTNodes::NodeGraph *materialGraph = objectGraph->addSubGraph(-1);
+    if (!materialGraph)
+        return fail(QStringLiteral("the graph cannot hold a material sub-graph"));
+    // The sub-graph takes every node the load made: removing it leaves the object's graph as it
+    // was.
+    if (materialGraph->load(root, false, LTNodes::LoadConnectionsInside, nullptr, nullptr) < 0) {
+        objectGraph->removeNode(materialGraph);
+        return fail(QStringLiteral("a node of the material cannot be read"));
+    }
+    materialGraph->setName(name);
+    return materialGraph;
 }
 
 bool OVUtilities::applyMaterialToObject(

@@ -463,6 +463,85 @@ TEST_F(MaterialApply, CustomLibraryMaterialFromSettings)
             QStringLiteral("Shape"), QStringLiteral("Transform")}));
 }
 
+// The library reader on its own: a readable entry becomes a named sub-graph holding the entry's
+// nodes and the links among them.
+TEST_F(MaterialApply, LibraryMaterialBecomesANamedSubGraph)
+{
+    const QByteArray data = scratchDocument([](LTNodes::NodeGraph *scratch) {
+        LTNodes::Node *veins
+            = addNamed(scratch, QStringLiteral("material.material"), QStringLiteral("Veins"));
+        LTNodes::Node *grain
+            = addNamed(scratch, QStringLiteral("material.material"), QStringLiteral("Grain"));
+        return QList<LTNodes::Node *> {veins, grain};
+    });
+    const int before = ballGraph()->nodeList().size();
+
+    QString error;
+    LTNodes::NodeGraph *marble
+        = OVUtilities::loadLibraryMaterial(ballGraph(), data, QStringLiteral("Marble"), &error);
+
+    ASSERT_NE(marble, nullptr) << error.toStdString();
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_EQ(marble->parentGraph(), ballGraph());
+    EXPECT_EQ(marble->name(), QStringLiteral("Marble"));
+    EXPECT_EQ(nodeNames(marble), (QStringList {QStringLiteral("Grain"), QStringLiteral("Veins")}));
+    EXPECT_EQ(ballGraph()->nodeList().size(), before + 1);
+}
+
+// An entry that cannot be read gives a reason and leaves the object's graph exactly as it was,
+// also when some of its nodes were read before the one that fails.
+TEST_F(MaterialApply, UnreadableLibraryMaterialLeavesTheGraphAsItWas)
+{
+    const QByteArray readable = scratchDocument([](LTNodes::NodeGraph *scratch) {
+        LTNodes::Node *veins
+            = addNamed(scratch, QStringLiteral("material.material"), QStringLiteral("Veins"));
+        LTNodes::Node *shape
+            = addNamed(scratch, QStringLiteral("geometry.shape"), QStringLiteral("Shape"));
+        return QList<LTNodes::Node *> {veins, shape};
+    });
+    // The same entry with a node type that no graph knows in place of the second node's.
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(readable));
+    QDomElement second = document.documentElement()
+                             .firstChildElement(QStringLiteral("nodes"))
+                             .firstChildElement()
+                             .nextSiblingElement();
+    ASSERT_FALSE(second.isNull());
+    second.setAttribute(QStringLiteral("uuid"), QUuid::createUuid().toString());
+    const QByteArray unknownSecondNode = document.toByteArray();
+
+    struct Case
+    {
+        const char *name;
+        QByteArray data;
+    };
+    const Case cases[] = {
+        {"empty", QByteArray()},
+        {"not XML", QByteArray("<graph><nodes>")},
+        {"not a node graph", QByteArray("<html><nodes/></html>")},
+        {"text among the nodes", QByteArray("<graph><nodes>loose text</nodes></graph>")},
+        {"second node of an unknown type", unknownSecondNode},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString before = objectXml(ballGraph());
+        const int totalBefore = rootGraph()->totalNumNodes();
+        QString error;
+
+        EXPECT_EQ(
+            OVUtilities::loadLibraryMaterial(ballGraph(), c.data, QStringLiteral("Broken"), &error),
+            nullptr);
+
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(objectXml(ballGraph()), before);
+        EXPECT_EQ(rootGraph()->totalNumNodes(), totalBefore);
+    }
+
+    QString error;
+    EXPECT_EQ(OVUtilities::loadLibraryMaterial(nullptr, readable, QString(), &error), nullptr);
+    EXPECT_FALSE(error.isEmpty());
+}
+
 // --- Material adjectives -----------------------------------------------------------------------
 
 TEST(MaterialAdjectives, SplitRules)

@@ -1,5 +1,6 @@
 // The shared utilities: template categories and their short texts, tools looked up by uuid and
-// their availability, and the first-use load of a template instance's graph.
+// their availability, the first-use load of a template instance's graph, and the tessellation
+// presets kept in the settings.
 
 #include "coretestsupport.h"
 
@@ -13,6 +14,7 @@
 #include "ltn_nodegraph.h"
 #include "lton_descriptors.h"
 #include "lton_nodegraph.h"
+#include "ltu_params.h"
 #include "ltu_statusobserver.h"
 
 #include <QBuffer>
@@ -439,6 +441,76 @@ TEST(Utilities, TemplateInstanceCheckIgnoresNull)
     OVCore core(&host);
     OVUtilities::checkForValidTemplateNodeGraph(&core, nullptr);
     EXPECT_TRUE(observer.events.isEmpty());
+}
+
+// --- Tessellation presets -----------------------------------------------------------------------
+
+// A parameter container of the "Make Editable" kind: a number, and a text that may hold any
+// character.
+struct PresetContainer
+{
+    PresetContainer(float subdivisionsValue, const QString &labelValue)
+    {
+        VAZevir::ParameterList list(QStringLiteral("basic"), true);
+        list.parameters.append(new VAZevir::NumGroupParameter<float>(QStringLiteral("subdivisions"),
+            QStringLiteral("Subdivisions"), &container, &subdivisions, 1, 0.0f, 100.0f, 4.0f, false,
+            1));
+        list.parameters.append(new VAZevir::StringParameter(
+            QStringLiteral("label"), QStringLiteral("Label"), &container, &label, false, 1));
+        container.paramLists().append(list);
+        container.setFloatParam(QStringLiteral("subdivisions"), subdivisionsValue);
+        container.setStringParam(QStringLiteral("label"), labelValue);
+    }
+
+    float subdivisions = 0.0f;
+    QString label;
+    VAZevir::ParameterContainer container {QStringLiteral("tessellation"), QStringLiteral("T")};
+};
+
+// What the preset writer gives, the reader loads back, texts beyond Latin-1 included.
+TEST(Utilities, TessellationPresetReadsBackWhatWasWritten)
+{
+    const QString label = QStringLiteral("Kugel \u2013 f\u00fcnf \u7403");
+    PresetContainer written(9.0f, label);
+    const QString text = OVUtilities::tessellationPresetText(&written.container);
+
+    PresetContainer read(4.0f, QString());
+    QString error;
+    EXPECT_TRUE(OVUtilities::loadTessellationPreset(text, &read.container, &error))
+        << error.toStdString();
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_FLOAT_EQ(read.subdivisions, 9.0f);
+    EXPECT_EQ(read.label, label);
+}
+
+// A preset that cannot be read gives a reason and leaves the container as it was.
+TEST(Utilities, UnreadableTessellationPresetKeepsTheContainer)
+{
+    const char *const cases[] = {
+        "",
+        "not XML",
+        "<graph><nodes>",
+        "<graph/>",
+        "<graph><nodes/></graph>",
+        "<graph><nodes>loose text</nodes></graph>",
+    };
+    for (const char *text : cases) {
+        SCOPED_TRACE(text);
+        PresetContainer kept(6.0f, QStringLiteral("kept"));
+        QString error;
+        EXPECT_FALSE(
+            OVUtilities::loadTessellationPreset(QString::fromUtf8(text), &kept.container, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FLOAT_EQ(kept.subdivisions, 6.0f);
+        EXPECT_EQ(kept.label, QStringLiteral("kept"));
+    }
+
+    PresetContainer written(9.0f, QString());
+    QString error;
+    EXPECT_FALSE(OVUtilities::loadTessellationPreset(
+        OVUtilities::tessellationPresetText(&written.container), nullptr, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(OVUtilities::tessellationPresetText(nullptr).isEmpty());
 }
 
 } // namespace
