@@ -3,12 +3,12 @@
 // the same when written again from the items it gave (row 0, column 0, the two roles), and a
 // stream cut short inside its last item must be refused.
 
+#include "fuzz_application.h"
 #include "fuzz_support.h"
 
 #include "ltsv_dropdata.h"
 
 #include <QDataStream>
-#include <QGuiApplication>
 #include <QIODevice>
 #include <QMap>
 
@@ -23,29 +23,12 @@ extern "C" const char *__asan_default_options()
     return "allocator_may_return_null=1";
 }
 
-namespace {
-
-// Payloads may hold pictures, fonts or colours, which need the application object (offscreen
-// unless a platform is named), as they have it in the scene views.
-void ensureApplication()
-{
-    static QGuiApplication *application = [] {
-        FuzzSupport::silenceQtLog();
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "fuzz_drop_payload";
-        static char *argv[] = {name, nullptr};
-        return new QGuiApplication(argc, argv);
-    }();
-    Q_UNUSED(application)
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    ensureApplication();
+    // Payloads may hold pictures, fonts or colours, which need the application object, as they
+    // have it in the scene views.
+    FuzzSupport::silenceQtLog();
+    FuzzSupport::ensureGuiApplication("fuzz_drop_payload");
     const QByteArray encoded = FuzzSupport::bytesOf(data, size);
     QString command;
     QVariant payload;

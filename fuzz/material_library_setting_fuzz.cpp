@@ -5,6 +5,7 @@
 // be a named sub-graph of the object's graph, and what it stores must read again as a material of
 // the same nodes, twice over.
 
+#include "fuzz_application.h"
 #include "fuzz_support.h"
 
 #include "ovutilities.h"
@@ -14,7 +15,6 @@
 #include "tracertypes.h"
 
 #include <QDomDocument>
-#include <QGuiApplication>
 #include <QStringList>
 
 #include <cstddef>
@@ -23,22 +23,16 @@
 
 namespace {
 
-// Node parameters may hold pictures, which need the application object (offscreen unless a
-// platform is named); the scene's node types are registered once, as the program does at
-// start-up.
+// Node parameters may hold pictures, which need the application object; the scene's node types
+// are registered once, as the program does at start-up.
 void ensureApplication()
 {
-    static QGuiApplication *application = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "fuzz_material_library_setting";
-        static char *argv[] = {name, nullptr};
-        auto *made = new QGuiApplication(argc, argv);
+    static const bool ready = [] {
+        FuzzSupport::ensureGuiApplication("fuzz_material_library_setting");
         LTTracer::registerTracerTypes();
-        return made;
+        return true;
     }();
-    Q_UNUSED(application)
+    Q_UNUSED(ready)
 }
 
 // The graph with all it holds (nodes, uids, parameters, links), as the scene stores it.

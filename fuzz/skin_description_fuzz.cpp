@@ -5,6 +5,7 @@
 // include cycle every run can try. A strict load that succeeds must succeed tolerantly too
 // (tolerance only forgives).
 
+#include "fuzz_application.h"
 #include "fuzz_support.h"
 
 #include "ltui_styleconfig.h"
@@ -12,7 +13,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <cstddef>
@@ -26,12 +26,7 @@ bool prepare()
 {
     static bool ready = [] {
         FuzzSupport::silenceQtLog();
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "fuzz_skin_description";
-        static char *argv[] = {name, nullptr};
-        new QGuiApplication(argc, argv);
+        FuzzSupport::ensureGuiApplication("fuzz_skin_description");
         static QTemporaryDir *scratch = new QTemporaryDir;
         return scratch->isValid() && QDir::setCurrent(scratch->path());
     }();

@@ -5,6 +5,7 @@
 // builder document too, whether the builder is on or off), the same builder switch, the same
 // adjectives and the same attribute count of each.
 
+#include "fuzz_application.h"
 #include "fuzz_support.h"
 
 #include "ltf_adjective.h"
@@ -13,27 +14,12 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QDomNodeList>
-#include <QGuiApplication>
 #include <QTemporaryFile>
 
 #include <cstddef>
 #include <cstdint>
 
 namespace {
-
-// Icons are pixmaps, which need the application object (offscreen unless a platform is named).
-void ensureApplication()
-{
-    static QGuiApplication *application = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "fuzz_template_element";
-        static char *argv[] = {name, nullptr};
-        return new QGuiApplication(argc, argv);
-    }();
-    Q_UNUSED(application)
-}
 
 QStringList texts(LTTemplate &tmpl)
 {
@@ -63,7 +49,8 @@ void requireSameAdjectives(const LTTemplate &a, const LTTemplate &b)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzSupport::silenceQtLog();
-    ensureApplication();
+    // Icons are pixmaps, which need the application object.
+    FuzzSupport::ensureGuiApplication("fuzz_template_element");
     QDomDocument input;
     if (!FuzzSupport::parseXml(data, size, input))
         return 0;

@@ -367,24 +367,6 @@ bool AffineTransform::identity() const
     return true;
 }
 
-namespace {
-
-inline Point applyToPoint(const float (&m)[3][4], const Point &p)
-{
-    return Point(m[0][0] * p.x() + m[0][1] * p.y() + m[0][2] * p.z() + m[0][3],
-        m[1][0] * p.x() + m[1][1] * p.y() + m[1][2] * p.z() + m[1][3],
-        m[2][0] * p.x() + m[2][1] * p.y() + m[2][2] * p.z() + m[2][3]);
-}
-
-inline Vector applyToVector(const float (&m)[3][4], const Vector &v)
-{
-    return Vector(m[0][0] * v.x() + m[0][1] * v.y() + m[0][2] * v.z(),
-        m[1][0] * v.x() + m[1][1] * v.y() + m[1][2] * v.z(),
-        m[2][0] * v.x() + m[2][1] * v.y() + m[2][2] * v.z());
-}
-
-} // namespace
-
 void AffineTransform::toWorld(Point &p) const
 {
     p = applyToPoint(matrix.values, p);

@@ -51,6 +51,22 @@ public:
     float values[3][4];
 };
 
+// A point and a vector through the 3 x 4 matrix m (the vector without the translation). Inline,
+// so that a copy of a transform's matrix kept beside other data does the same arithmetic.
+inline Point applyToPoint(const float (&m)[3][4], const Point &p)
+{
+    return Point(m[0][0] * p.x() + m[0][1] * p.y() + m[0][2] * p.z() + m[0][3],
+        m[1][0] * p.x() + m[1][1] * p.y() + m[1][2] * p.z() + m[1][3],
+        m[2][0] * p.x() + m[2][1] * p.y() + m[2][2] * p.z() + m[2][3]);
+}
+
+inline Vector applyToVector(const float (&m)[3][4], const Vector &v)
+{
+    return Vector(m[0][0] * v.x() + m[0][1] * v.y() + m[0][2] * v.z(),
+        m[1][0] * v.x() + m[1][1] * v.y() + m[1][2] * v.z(),
+        m[2][0] * v.x() + m[2][1] * v.y() + m[2][2] * v.z());
+}
+
 // An object-to-world transform with its inverse and the per-axis scale of the object (the lengths
 // of the columns of the linear part). Owners rebuild it; any number of threads then read it.
 // Invariant after update(): scaled is true exactly when a column's squared length lies outside

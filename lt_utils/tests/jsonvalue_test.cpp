@@ -1,5 +1,7 @@
 #include "ltu_jsonvalue.h"
 
+#include "warningcollectingtest.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextStream>
@@ -27,31 +29,8 @@ namespace VAZevir {
 namespace {
 
 // Collects the Qt warnings logged while a test runs.
-class JsonValueTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        warnings().clear();
-        m_previousHandler = qInstallMessageHandler(&collect);
-    }
-    void TearDown() override { qInstallMessageHandler(m_previousHandler); }
-
-    static QStringList &warnings()
-    {
-        static QStringList list;
-        return list;
-    }
-
-private:
-    static void collect(QtMsgType type, const QMessageLogContext &, const QString &text)
-    {
-        if (type == QtWarningMsg)
-            warnings().append(text);
-    }
-
-    QtMessageHandler m_previousHandler = nullptr;
-};
+class JsonValueTest : public WarningCollectingTest
+{ };
 
 // Compares kind and content recursively and names the first place where the two differ.
 ::testing::AssertionResult sameValue(const JsonValue &expected, const JsonValue &actual,

@@ -1,5 +1,7 @@
 #include "ltu_picture.h"
 
+#include "warningcollectingtest.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -93,22 +95,9 @@ QByteArray gifScreen(quint16 width, quint16 height)
     return bytes;
 }
 
-class PictureTest : public ::testing::Test
+class PictureTest : public WarningCollectingTest
 {
 protected:
-    void SetUp() override
-    {
-        warnings().clear();
-        m_previousHandler = qInstallMessageHandler(&collect);
-    }
-    void TearDown() override { qInstallMessageHandler(m_previousHandler); }
-
-    static QStringList &warnings()
-    {
-        static QStringList list;
-        return list;
-    }
-
     // What a refused read must leave in its output.
     static QImage untouched()
     {
@@ -116,15 +105,6 @@ protected:
         picture.fill(qRgba(1, 2, 3, 4));
         return picture;
     }
-
-private:
-    static void collect(QtMsgType type, const QMessageLogContext &, const QString &text)
-    {
-        if (type == QtWarningMsg)
-            warnings().append(text);
-    }
-
-    QtMessageHandler m_previousHandler = nullptr;
 };
 
 TEST_F(PictureTest, SmallPicturesOfTheAcceptedFormatsAreRead)

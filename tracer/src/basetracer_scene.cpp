@@ -112,24 +112,15 @@ TracedObject tracedObject(const TransformPath &path)
 // A world point or ray in the object's frame: the frame's own arithmetic, on the kept copy.
 VAZevir::Point toObject(const TracedObject &object, const VAZevir::Point &p)
 {
-    if (!object.framed)
-        return p;
-    const float(&m)[3][4] = object.toObject;
-    return VAZevir::Point(m[0][0] * p.x() + m[0][1] * p.y() + m[0][2] * p.z() + m[0][3],
-        m[1][0] * p.x() + m[1][1] * p.y() + m[1][2] * p.z() + m[1][3],
-        m[2][0] * p.x() + m[2][1] * p.y() + m[2][2] * p.z() + m[2][3]);
+    return object.framed ? VAZevir::applyToPoint(object.toObject, p) : p;
 }
 
 VAZevir::Ray toObject(const TracedObject &object, const VAZevir::Ray &ray)
 {
     if (!object.framed)
         return ray;
-    const float(&m)[3][4] = object.toObject;
-    const VAZevir::Vector &d = ray.direction;
-    return VAZevir::Ray(toObject(object, ray.origin),
-        VAZevir::Vector(m[0][0] * d.x() + m[0][1] * d.y() + m[0][2] * d.z(),
-            m[1][0] * d.x() + m[1][1] * d.y() + m[1][2] * d.z(),
-            m[2][0] * d.x() + m[2][1] * d.y() + m[2][2] * d.z()));
+    return VAZevir::Ray(VAZevir::applyToPoint(object.toObject, ray.origin),
+        VAZevir::applyToVector(object.toObject, ray.direction));
 }
 
 // Fills the record with a mesh hit: distance, triangle coordinates, path, face and quad half, and

@@ -101,7 +101,6 @@ SceneIntersector::SceneIntersector()
     , m_scene(nullptr)
     , m_recordsBlockers(false)
     , m_shapeGeometry(RTC_INVALID_GEOMETRY_ID)
-    , m_shapeCount(0)
 { }
 
 SceneIntersector::~SceneIntersector()
@@ -143,7 +142,6 @@ void SceneIntersector::clear()
     std::vector<MeshInfo>().swap(m_meshes);
     std::vector<ShapeBox>().swap(m_shapes);
     m_shapeGeometry = RTC_INVALID_GEOMETRY_ID;
-    m_shapeCount = 0;
 }
 
 bool SceneIntersector::build(std::vector<Triangle> &&triangles, std::vector<Vertex> &&vertices,
@@ -225,7 +223,6 @@ bool SceneIntersector::build(std::vector<Triangle> &&triangles, std::vector<Vert
     m_vertices = std::move(vertices);
     m_meshes = std::move(infos);
     m_shapeGeometry = shapeGeometry;
-    m_shapeCount = unsigned(shapes.size());
     m_shapes = std::move(shapes);
     return true;
 }

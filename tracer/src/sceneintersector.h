@@ -121,8 +121,6 @@ public:
     void clear();
     // Whether a scene exists to be queried.
     bool hasScene() const { return m_scene != nullptr; }
-    int triangleCount() const { return int(m_triangles.size()); }
-    int shapeCount() const { return int(m_shapeCount); }
     // The meshes of the scene, numbered as hits name them, and the path index of each.
     int meshCount() const { return int(m_meshes.size()); }
     quint32 meshPathIndex(int mesh) const { return m_meshes[std::size_t(mesh)].pathIndex; }
@@ -155,10 +153,6 @@ public:
     bool occluded(
         const VAZevir::Ray &ray, float farLimit, Hit &hit, ShapeTest *shapes = nullptr) const;
 
-    // Whether the device was made and runs filter functions, so that the blocker of an occlusion
-    // query is recorded while the library walks its tree.
-    bool recordsBlockers() const { return m_recordsBlockers; }
-
 private:
     bool ensureDevice();
     void releaseScene();
@@ -179,11 +173,11 @@ private:
 
     RTCDevice m_device;
     RTCScene m_scene;
+    // Whether the device runs filter functions, so that the blocker of an occlusion query is
+    // recorded while the library walks its tree.
     bool m_recordsBlockers;
-    // The shapes' geometry number (after the meshes') and their count; RTC_INVALID_GEOMETRY_ID
-    // and 0 without shapes.
+    // The shapes' geometry number (after the meshes'); RTC_INVALID_GEOMETRY_ID without shapes.
     unsigned m_shapeGeometry;
-    unsigned m_shapeCount;
     std::vector<Triangle> m_triangles;
     std::vector<Vertex> m_vertices;
     std::vector<MeshInfo> m_meshes;
@@ -257,7 +251,7 @@ inline bool SceneIntersector::intersect(
     rayHit.hit.geomID = RTC_INVALID_GEOMETRY_ID;
     rayHit.hit.primID = RTC_INVALID_GEOMETRY_ID;
     rayHit.hit.instID[0] = RTC_INVALID_GEOMETRY_ID;
-    if (m_shapeCount == 0) {
+    if (m_shapes.empty()) {
         // Triangles only: the plain context; a hit at the limit itself does not count.
         RTCIntersectContext context;
         rtcInitIntersectContext(&context);

@@ -591,6 +591,33 @@ void setInt(LTTracer::MCPathTracer &tracer, const char *name, int value)
     tracer.paramContainer()->setIntParam(QString::fromLatin1(name), value);
 }
 
+// A white diffuse floor, 4 x 4 at z = 0, alone in the root graph: where the environment's
+// photons land.
+struct WhiteFloorScene
+{
+    WhiteFloorScene()
+    {
+        LTTracer::registerTracerTypes();
+        white.add(&diffuse, 1.0f);
+        SceneTest::addObject(root, &floor, 0, 0, 0).shapeNode->shading = &white;
+    }
+
+    LTOVNodes::OVNodeGraph root {nullptr, nullptr};
+    ShadingTest::Lambert diffuse;
+    ShadingTest::Material white;
+    ShadingTest::Quad floor {Point(0, 0, 0), Vector(2, 0, 0), Vector(0, 2, 0)};
+};
+
+// Photons only, from one thread: "photonMapSize" 20, one bounce, no final gathering, one sample.
+void setUpPhotonOnlyTrace(LTTracer::MCPathTracer &tracer)
+{
+    setInt(tracer, "threads", 1);
+    setInt(tracer, "photonMapSize", 20);
+    setInt(tracer, "reflections", 1);
+    setInt(tracer, "photonFinalGather", 0);
+    setInt(tracer, "samples", 1);
+}
+
 } // namespace
 
 TEST(PhotonPointLights, PathsCarryTheirShareOfTheLightsFlux)
@@ -756,22 +783,13 @@ TEST(PhotonEnvironment, PhotonsOfTheEnvironmentLightAFloorWithItsIrradiance)
     // 960 and 15360 / 1920 = 8 passes, 7680 paths. They cross the scene's sphere (radius
     // sqrt 8): about 7680 / (2 pi 8) = 153 land per unit of floor, so each estimate takes its 30
     // nearest photons.
-    LTTracer::registerTracerTypes();
-    LTOVNodes::OVNodeGraph root {nullptr, nullptr};
-    ShadingTest::Lambert diffuse;
-    ShadingTest::Material white;
-    white.add(&diffuse, 1.0f);
-    ShadingTest::Quad floor(Point(0, 0, 0), Vector(2, 0, 0), Vector(0, 2, 0));
-    SceneTest::addObject(root, &floor, 0, 0, 0).shapeNode->shading = &white;
+    WhiteFloorScene scene;
+    LTOVNodes::OVNodeGraph &root = scene.root;
     LightTest::ConstantEnvironment environment(Color(0.5f, 0.5f, 0.5f, 1.0f));
     environment.emitsPhotons = true;
 
     EnvironmentTracer tracer;
-    setInt(tracer, "threads", 1);
-    setInt(tracer, "photonMapSize", 20);
-    setInt(tracer, "reflections", 1);
-    setInt(tracer, "photonFinalGather", 0);
-    setInt(tracer, "samples", 1);
+    setUpPhotonOnlyTrace(tracer);
     tracer.paramContainer()->setListParam(QStringLiteral("envLightMode"), 1);
     tracer.paramContainer()->setFloatParam(QStringLiteral("lightBright"), 1.0f);
     tracer.useEnvironment(&environment);
@@ -834,20 +852,11 @@ TEST(PhotonEnvironment, TheProceduralSkySendsPhotons)
     // The procedural sky with its default settings, no light: the sky alone takes every path
     // (one thread, 32 x 24 pixels at "photonMapSize" 20: batch 256, 7 passes), and the floor
     // under it holds radiance photons of finite, positive power.
-    LTTracer::registerTracerTypes();
-    LTOVNodes::OVNodeGraph root {nullptr, nullptr};
-    ShadingTest::Lambert diffuse;
-    ShadingTest::Material white;
-    white.add(&diffuse, 1.0f);
-    ShadingTest::Quad floor(Point(0, 0, 0), Vector(2, 0, 0), Vector(0, 2, 0));
-    SceneTest::addObject(root, &floor, 0, 0, 0).shapeNode->shading = &white;
+    WhiteFloorScene scene;
+    LTOVNodes::OVNodeGraph &root = scene.root;
 
     LTTracer::MCPathTracer tracer;
-    setInt(tracer, "threads", 1);
-    setInt(tracer, "photonMapSize", 20);
-    setInt(tracer, "reflections", 1);
-    setInt(tracer, "photonFinalGather", 0);
-    setInt(tracer, "samples", 1);
+    setUpPhotonOnlyTrace(tracer);
     tracer.paramContainer()->setListParam(QStringLiteral("envLightMode"), 2);
     ASSERT_EQ(renderScene(tracer, root, 32, 24), 0);
     ASSERT_EQ(tracer.lightCount(), 0);

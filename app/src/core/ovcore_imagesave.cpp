@@ -80,9 +80,7 @@ bool OVCore::writeRenderImage(const QImage &image, const QString &fileName, cons
     OVRenderSequence::ImageFormat imageFormat;
     imageFormat.format = format;
     imageFormat.quality = quality;
-    const QString reason = layerImage.isNull() ? tr("There is no image to write.")
-                                               : OVRenderSequence::writeImage(
-                                                   layerImage, name, imageFormat);
+    const QString reason = OVRenderSequence::writeImage(layerImage, name, imageFormat);
     if (!reason.isEmpty()) {
         const QString text = tr("The image could not be saved as %1: %2").arg(name, reason);
         if (m_mainWindow)

@@ -182,8 +182,7 @@ void OVSaveSequence::renderingHasFinished()
     OVRenderSequence::ImageFormat jpeg;
     jpeg.format = QByteArrayLiteral("jpg");
     jpeg.quality = -1;
-    const bool saved = image && !image->isNull()
-        && OVRenderSequence::writeImage(*image, path, jpeg).isEmpty();
+    const bool saved = image && OVRenderSequence::writeImage(*image, path, jpeg).isEmpty();
     QString text = tr("Frame") + QLatin1Char(' ') + QString::number(frame + 1);
     auto *item = new QListWidgetItem();
     if (image && !image->isNull())
