@@ -321,6 +321,44 @@ TEST(SkySamplingTest, MapIsTheSameForTheSameSkyAndColorFastReadsIt)
         const Color cell = sky->importanceColor(c.row, c.column);
         EXPECT_NEAR(fast.g, cell.g * sky->sunsetGain(), 1e-6f + 1e-5f * cell.g);
     }
+
+    // Every cell, near each of its four corners and at its centre, in every quadrant of the
+    // azimuth: colorFast reads that cell, and density agrees with the cell's sampling weight.
+    const float corners[5][2]
+        = {{0.02f, 0.02f}, {0.98f, 0.02f}, {0.02f, 0.98f}, {0.98f, 0.98f}, {0.5f, 0.5f}};
+    const double mean = meanCellWeight(*sky);
+    int mismatches = 0;
+    std::string firstMismatch;
+    for (int row = 0; row < 8; ++row) {
+        for (int column = 0; column < 32; ++column) {
+            const Color cell = sky->importanceColor(row, column);
+            for (const float(&at)[2] : corners) {
+                const double t = (row + at[0]) * Pi / 16.0;
+                const double p = (column + at[1]) * Pi / 16.0 - Pi;
+                const Vector d(float(std::sin(p) * std::sin(t)), float(std::cos(p) * std::sin(t)),
+                    float(std::cos(t)));
+                const float fast = sky->colorFast(d).g;
+                // The normal points down, so that the sun's disc is no special case.
+                const double density = sky->density(Vector(0, 0, -1), d);
+                // The sine of the zenith angle of d as stored in floats: near the zenith that of
+                // t differs by more than the tolerance.
+                const double sine
+                    = std::hypot(double(d.x()), double(d.y())) / std::sqrt(double(d.magnitude2()));
+                const double expected = cellWeight(*sky, row, column) / (mean * Pi * Pi * sine);
+                if (std::fabs(fast - cell.g * sky->sunsetGain()) <= 1e-6f + 1e-5f * cell.g
+                    && std::fabs(density - expected) <= 1e-3 * expected)
+                    continue;
+                if (mismatches++ == 0) {
+                    firstMismatch = testing::PrintToString(row) + " "
+                        + testing::PrintToString(column) + ": colour "
+                        + testing::PrintToString(fast) + ", density "
+                        + testing::PrintToString(density) + " for "
+                        + testing::PrintToString(expected);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0) << "first in cell " << firstMismatch;
 }
 
 TEST(SkySamplingTest, AveragePowerSoftShadowsAndDirections)

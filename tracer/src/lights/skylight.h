@@ -230,6 +230,10 @@ private:
     // Renders the coarse map of the upper hemisphere and builds its importance sampler and the
     // average radiance.
     void calcImportanceMap();
+    // The importance-map cell (row, column) of the unit direction d, found by comparing d with
+    // the cells' bounds instead of taking its angles: acos and atan2 cost more than the rest of
+    // a look-up, and direct lighting looks up every sky sample twice.
+    static void mapCell(const VAZevir::Vector &d, int &row, int &column);
 
     VAZevir::Color m_sunTintScaled = VAZevir::Color(0.0f, 0.0f, 0.0f, 1.0f);
     VAZevir::Color m_skyTintScaled = VAZevir::Color(0.0f, 0.0f, 0.0f, 1.0f);

@@ -705,15 +705,9 @@ VAZevir::Color SkyLight::colorFast(const VAZevir::Vector &dir) const
         sun.a = 1.0f;
         return sun;
     }
-    const VAZevir::Vector n = dir.normalized();
-    const float phi = std::atan2(n.x(), n.y());
-    const float theta = std::acos(std::min(n.z(), 1.0f));
-    int column = static_cast<int>((1.0f + phi * 0.31830987f) * 32.0f * 0.5f);
-    if (column < 0)
-        column += 32;
-    else if (column > 31)
-        column -= 32;
-    const int row = std::clamp(static_cast<int>(theta * 0.63661975f * 8.0f), 0, 7);
+    int row;
+    int column;
+    mapCell(dir.normalized(), row, column);
     VAZevir::Color c = m_importanceColors[row * 32 + column] * (m_lightPower * m_sunsetGain);
     c.a = 1.0f;
     return c;

@@ -39,7 +39,38 @@ VAZevir::Vector directionAt(float theta, float phi)
     return VAZevir::Vector(sinTheta * std::sin(phi), sinTheta * std::cos(phi), std::cos(theta));
 }
 
+// Cosines of the zenith angles k pi/16 (k = 1 .. 7) that bound the map's rows, and tangents of
+// the angles k pi/16 (k = 1 .. 3) that bound its columns within an eighth of a turn.
+const float RowBoundCosines[MapRows - 1]
+    = {0.98078528f, 0.92387953f, 0.83146961f, 0.70710678f, 0.55557023f, 0.38268343f, 0.19509032f};
+const float ColumnBoundTangents[3] = {0.19891237f, 0.41421356f, 0.66817864f};
+
 } // namespace
+
+void SkyLight::mapCell(const VAZevir::Vector &d, int &row, int &column)
+{
+    // Row floor(theta / (pi/16)) for the zenith angle theta: the number of row bounds at or
+    // above theta, that is, whose cosine is at least z.
+    const float z = d.z();
+    row = 0;
+    for (const float bound : RowBoundCosines)
+        row += z <= bound ? 1 : 0;
+    // Column floor((phi + pi) / (pi/16)) for the azimuth phi = atan2(x, y): first the cell within
+    // the quarter turn of |x|, |y|, measured from the y axis, from the tangent of the angle to
+    // the nearer axis; then the quadrant.
+    const float ax = std::fabs(d.x());
+    const float ay = std::fabs(d.y());
+    const bool nearY = ax <= ay;
+    const float ratio = nearY ? (ay > 0.0f ? ax / ay : 0.0f) : ay / ax;
+    int eighth = 0;
+    for (const float bound : ColumnBoundTangents)
+        eighth += ratio >= bound ? 1 : 0;
+    const int quarter = nearY ? eighth : 7 - eighth;
+    if (d.x() >= 0.0f)
+        column = d.y() >= 0.0f ? 16 + quarter : 31 - quarter;
+    else
+        column = d.y() >= 0.0f ? 15 - quarter : quarter;
+}
 
 void SkyLight::calcImportanceMap()
 {
@@ -187,14 +218,14 @@ float SkyLight::density(const VAZevir::Vector &normal, const VAZevir::Vector &di
     if (m_sunUpperEdgeDir.z() > 0.0f && VAZevir::dotProduct(m_sunUpperEdgeDir, normal) > 0.0f
         && VAZevir::dotProduct(d, m_sunDir) > m_sunDiscCosine)
         return std::numeric_limits<float>::infinity();
-    const float theta = std::acos(std::min(d.z(), 1.0f));
-    const float sinTheta = std::sin(theta);
+    // From x and y: near the zenith, 1 - z^2 loses most of its digits.
+    const float sinTheta = std::sqrt(d.x() * d.x() + d.y() * d.y());
     if (!(sinTheta > 0.0f))
         return 0.0f;
     // Cell coordinates as sample maps them: column from the azimuth, row from the zenith angle.
-    int column = static_cast<int>((std::atan2(d.x(), d.y()) + Pi) / CellAngle);
-    column = std::clamp(column, 0, MapColumns - 1);
-    const int row = std::clamp(static_cast<int>(theta / CellAngle), 0, MapRows - 1);
+    int row;
+    int column;
+    mapCell(d, row, column);
     const float inverse = m_importanceSampler->marginal().invPdf(row)
         * m_importanceSampler->row(row).invPdf(column) * GridSolidAngleFactor * sinTheta;
     return inverse > 0.0f && std::isfinite(inverse) ? 1.0f / inverse : 0.0f;
