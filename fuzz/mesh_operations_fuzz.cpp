@@ -409,8 +409,8 @@ void extendCommand(Context &context, ByteReader &in)
 void invertNormalsCommand(Context &context, ByteReader &in)
 {
     const uint8_t flags = in.byte();
-    runCommand(context,
-        new InvertNormalsCmd(context.mesh, flags & 1, (flags & 2) != 0, "Invert Normals"));
+    runCommand(
+        context, new InvertNormalsCmd(context.mesh, flags & 1, (flags & 2) != 0, "Invert Normals"));
 }
 
 void setOrientationCommand(Context &context, ByteReader &in)
