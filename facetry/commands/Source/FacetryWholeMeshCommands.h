@@ -1,11 +1,17 @@
 #pragma once
 
-// Commands that apply a whole-mesh operation and leave the undo bookkeeping to the replacing
-// bases.
+// Commands that apply a whole-mesh operation: those on the replacing bases leave the undo
+// bookkeeping to the base; the bridge and extend commands record what they change by element ids,
+// so that their records stay valid when indices change and when the command is pointed at another
+// mesh object holding the same elements.
 
+#include "FacetryElementState.h"
+#include "FacetryMeshRecords.h"
 #include "FacetryReplaceMeshCmd.h"
+#include "FacetryTypes.h"
 
 #include <string>
+#include <vector>
 
 namespace Facetry {
 
@@ -36,6 +42,70 @@ protected:
 private:
     bool m_faceNormals;
     bool m_vertexNormals;
+};
+
+// Bridges two face areas by a tube (MeshBridge). Undo and redo swap two sets of faces: the faces
+// given at construction and the bridge faces. Between two actions the stored set holds the faces
+// that are out of the mesh, with their corners by vertex id, states and surface data, and the
+// current set names the faces that are in it. Vertices are never deleted, so the corners of a
+// stored face are there when it comes back. When the bridge creates no face the mesh is as it
+// was, and undo and redo leave it alone.
+class MeshBridgeCmd : public Command
+{
+public:
+    // Invalid, out-of-range and deleted handles among the faces are left out.
+    MeshBridgeCmd(
+        SharedPointer<Mesh> mesh, const std::vector<FaceHandle> &faces, const std::string &text);
+    ~MeshBridgeCmd() override;
+
+    void execute(VAZevir::StatusObserver *observer) override;
+    void undo(VAZevir::StatusObserver *observer) override;
+    void redo(VAZevir::StatusObserver *observer) override;
+    bool isUndoAble() const override;
+    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+
+private:
+    // Takes the current faces out and puts the stored ones in; the two sets trade places.
+    void swapFaces();
+
+    SharedPointer<Mesh> m_mesh;
+    std::vector<FaceDynHandle> m_bridgedFaces;
+    std::vector<FaceState> m_storedFaceStates;
+    std::vector<FaceT<VertexDynHandle>> m_storedFaces;
+    std::vector<FaceDynHandle> m_currentFaces;
+    // The surface data of the stored faces (parallel to them) and the data of their edges, which
+    // the kernel drops with the last face on an edge.
+    std::vector<int> m_storedTextureIds;
+    std::vector<int> m_storedMaterialIds;
+    std::vector<std::vector<Vec3>> m_storedCornerUVs;
+    std::vector<MeshRecords::EdgeRecord> m_storedEdges;
+    // Whether execute bridged anything; undo and redo act only then.
+    bool m_bridged = false;
+};
+
+// Extends boundary edges by a direction (MeshExtender). Undo removes the created faces and
+// vertices and selects exactly the given edges; redo extends again from the given edges, which
+// gives the created elements new ids.
+class ExtendCmd : public Command
+{
+public:
+    // Invalid, out-of-range and deleted handles among the edges are left out.
+    ExtendCmd(SharedPointer<Mesh> mesh, const std::vector<EdgeHandle> &edges, const Vec3 &direction,
+        const std::string &text);
+    ~ExtendCmd() override;
+
+    void execute(VAZevir::StatusObserver *observer) override;
+    void undo(VAZevir::StatusObserver *observer) override;
+    void redo(VAZevir::StatusObserver *observer) override;
+    bool isUndoAble() const override;
+    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+
+private:
+    SharedPointer<Mesh> m_mesh;
+    std::vector<EdgeDynHandle> m_edges;
+    std::vector<FaceDynHandle> m_createdFaces;
+    std::vector<VertexDynHandle> m_createdVertices;
+    Vec3 m_direction;
 };
 
 } // namespace Facetry

@@ -1,0 +1,482 @@
+// Fuzz target of the mesh operations and their commands: the bytes build a small mesh (at most
+// 64 vertices and 64 faces; raw, or a grid, a divided cube or a tube with moved vertices), a
+// selection of faces and edges (bad handles included) and a list of operations with their
+// parameters. Each operation runs on the mesh as the previous ones left it; the commands run
+// through one command manager and are undone and redone.
+//
+// After every step: no vertex has a position that is not finite, every live face has at least
+// three distinct live corners, and the ids that a tool reports as created name live elements.
+//
+// Input layout (every read past the end gives 0):
+//   byte     shape: 0 raw, 1 grid, 2 divided cube, 3 tube (modulo 4), then the shape's bytes
+//   byte     number of vertex moves (modulo 9), each a vertex byte and three coordinate bytes
+//   byte     number of selected faces (modulo 9), each a face byte
+//   byte     number of selected edges (modulo 9), each an edge byte
+//   then     up to 12 operations: an operation byte (modulo the table size) and its bytes
+// A coordinate byte is a signed byte divided by 4; a face or edge byte names index byte - 1
+// modulo (count + 3), so -1 and indices past the end occur.
+
+#include "fuzz_support.h"
+
+#include "FacetryCommand.h"
+#include "FacetryMesh.h"
+#include "FacetryMeshBridge.h"
+#include "FacetryMeshExtender.h"
+#include "FacetryMeshImpl.h"
+#include "FacetryMeshTriangulator.h"
+#include "FacetryObjectCommands.h"
+#include "FacetryWholeMeshCommands.h"
+
+#include <OpenMesh/Core/System/omstream.hh>
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+using namespace Facetry;
+using FuzzSupport::require;
+
+namespace {
+
+const int maxElements = 64;
+const int maxOperations = 12;
+
+// The input bytes, read from the front; past the end every read gives 0.
+class ByteReader
+{
+public:
+    ByteReader(const uint8_t *data, size_t size)
+        : m_data(data)
+        , m_size(size)
+    { }
+
+    uint8_t byte() { return m_position < m_size ? m_data[m_position++] : 0; }
+    bool atEnd() const { return m_position >= m_size; }
+    // A number in 0..count-1.
+    int below(int count) { return count > 0 ? byte() % count : 0; }
+    float coordinate() { return static_cast<float>(static_cast<int8_t>(byte())) / 4.0f; }
+    Vec3 vector()
+    {
+        const float x = coordinate();
+        const float y = coordinate();
+        return Vec3(x, y, coordinate());
+    }
+    // An index in -1..count+1.
+    int index(int count) { return byte() % (count + 3) - 1; }
+
+private:
+    const uint8_t *m_data;
+    size_t m_size;
+    size_t m_position = 0;
+};
+
+// --- shapes
+
+void addQuad(Mesh &mesh, int a, int b, int c, int d)
+{
+    mesh.addFace({VertexHandle(a), VertexHandle(b), VertexHandle(c), VertexHandle(d)});
+}
+
+// Vertices with coordinate bytes, faces of 3 to 6 corners; faces through a vertex twice are not
+// made (the kernel does not check for them) and refused faces are skipped.
+void buildRaw(Mesh &mesh, ByteReader &in)
+{
+    const int vertices = 1 + in.below(maxElements);
+    for (int v = 0; v < vertices; ++v)
+        mesh.addVertex(in.vector());
+    const int faces = in.below(maxElements + 1);
+    for (int f = 0; f < faces; ++f) {
+        const int count = 3 + in.below(4);
+        std::vector<VertexHandle> corners;
+        std::set<int> distinct;
+        for (int c = 0; c < count; ++c) {
+            const int vertex = in.below(vertices);
+            corners.push_back(VertexHandle(vertex));
+            distinct.insert(vertex);
+        }
+        if (int(distinct.size()) == count)
+            mesh.addFace(corners);
+    }
+}
+
+// width x height unit quads in the plane z = 0, width and height 1..7.
+void buildGrid(Mesh &mesh, ByteReader &in)
+{
+    const int width = 1 + in.below(7);
+    const int height = 1 + in.below(7);
+    for (int y = 0; y <= height; ++y) {
+        for (int x = 0; x <= width; ++x)
+            mesh.addVertex(Vec3(float(x), float(y), 0.0f));
+    }
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int v = (width + 1) * y + x;
+            addQuad(mesh, v, v + 1, v + width + 2, v + width + 1);
+        }
+    }
+}
+
+// A closed cube of side n whose sides are split into n x n unit quads, n 1..3, facing outward.
+void buildCube(Mesh &mesh, ByteReader &in)
+{
+    const int n = 1 + in.below(3);
+    using L = std::array<int, 3>;
+    const std::array<std::array<L, 3>, 6> sides = {{
+        {L {0, 0, n}, L {1, 0, 0}, L {0, 1, 0}},
+        {L {0, 0, 0}, L {0, 1, 0}, L {1, 0, 0}},
+        {L {n, 0, 0}, L {0, 1, 0}, L {0, 0, 1}},
+        {L {0, 0, 0}, L {0, 0, 1}, L {0, 1, 0}},
+        {L {0, n, 0}, L {0, 0, 1}, L {1, 0, 0}},
+        {L {0, 0, 0}, L {1, 0, 0}, L {0, 0, 1}},
+    }};
+    std::map<L, int> lattice;
+    auto point = [&](const std::array<L, 3> &s, int a, int b) {
+        L p;
+        for (int i = 0; i < 3; ++i)
+            p[i] = s[0][i] + a * s[1][i] + b * s[2][i];
+        auto found = lattice.find(p);
+        if (found == lattice.end()) {
+            const VertexHandle v = mesh.addVertex(Vec3(float(p[0]), float(p[1]), float(p[2])));
+            found = lattice.emplace(p, v.idx()).first;
+        }
+        return found->second;
+    };
+    for (const auto &s : sides) {
+        for (int b = 0; b < n; ++b) {
+            for (int a = 0; a < n; ++a) {
+                addQuad(mesh, point(s, a, b), point(s, a + 1, b), point(s, a + 1, b + 1),
+                    point(s, a, b + 1));
+            }
+        }
+    }
+}
+
+// An open tube around the z axis, facing outward or inward: 3..16 segments, 2..4 rings.
+void buildTube(Mesh &mesh, ByteReader &in)
+{
+    const int segments = 3 + in.below(14);
+    const int rings = 2 + in.below(3);
+    const bool outward = in.byte() & 1;
+    for (int ring = 0; ring < rings && (ring + 1) * segments <= maxElements; ++ring) {
+        for (int i = 0; i < segments; ++i) {
+            const float angle = 6.2831853f * float(i) / float(segments);
+            mesh.addVertex(Vec3(std::cos(angle), std::sin(angle), float(ring)));
+        }
+    }
+    const int madeRings = mesh.vertexCount() / segments;
+    for (int ring = 0; ring + 1 < madeRings; ++ring) {
+        for (int i = 0; i < segments; ++i) {
+            const int a = ring * segments + i;
+            const int b = ring * segments + (i + 1) % segments;
+            if (outward)
+                addQuad(mesh, a, b, b + segments, a + segments);
+            else
+                addQuad(mesh, a, a + segments, b + segments, b);
+        }
+    }
+}
+
+SharedPointer<Mesh> buildMesh(ByteReader &in)
+{
+    SharedPointer<Mesh> mesh(new Mesh);
+    switch (in.below(4)) {
+    case 0:
+        buildRaw(mesh.reference(), in);
+        break;
+    case 1:
+        buildGrid(mesh.reference(), in);
+        break;
+    case 2:
+        buildCube(mesh.reference(), in);
+        break;
+    default:
+        buildTube(mesh.reference(), in);
+        break;
+    }
+    const int moves = in.below(9);
+    for (int m = 0; m < moves && mesh->vertexCount() > 0; ++m) {
+        const VertexHandle vertex(in.below(mesh->vertexCount()));
+        mesh->setVertex(vertex, mesh->vertex(vertex) + in.vector());
+    }
+    mesh->updateNormals(true, true);
+    return mesh;
+}
+
+// --- checks
+
+bool isLiveFace(const Mesh &mesh, const FaceHandle &face)
+{
+    return face.isValid() && face.idx() < mesh.faceCount() && !mesh.faceStatus(face).deleted();
+}
+
+bool isLiveVertex(const Mesh &mesh, const VertexHandle &vertex)
+{
+    return vertex.isValid() && vertex.idx() < mesh.vertexCount()
+        && !mesh.vertexStatus(vertex).deleted();
+}
+
+void checkMesh(const Mesh &mesh)
+{
+    for (int v = 0; v < mesh.vertexCount(); ++v) {
+        if (mesh.vertexStatus(v).deleted())
+            continue;
+        const Vec3 p = mesh.vertex(v);
+        require(std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]),
+            "every vertex position is finite");
+    }
+    for (int f = 0; f < mesh.faceCount(); ++f) {
+        if (mesh.faceStatus(f).deleted())
+            continue;
+        const FaceT<VertexHandle> corners = mesh.face(f);
+        std::set<int> distinct;
+        for (int c = 0; c < corners.vertexCount(); ++c) {
+            require(isLiveVertex(mesh, corners.v(c)), "every face corner is a live vertex");
+            distinct.insert(corners.v(c).idx());
+        }
+        require(corners.vertexCount() >= 3 && int(distinct.size()) == corners.vertexCount(),
+            "every face has at least three distinct corners");
+    }
+}
+
+void checkFaceIds(const Mesh &mesh, const std::vector<FaceDynHandle> &ids)
+{
+    std::vector<FaceHandle> faces;
+    mesh.getFaceHandles(ids, faces);
+    for (const FaceHandle &face : faces)
+        require(isLiveFace(mesh, face), "every created face id names a live face");
+}
+
+void checkVertexIds(const Mesh &mesh, const std::vector<VertexDynHandle> &ids)
+{
+    std::vector<VertexHandle> vertices;
+    mesh.getVertexHandles(ids, vertices);
+    for (const VertexHandle &vertex : vertices)
+        require(isLiveVertex(mesh, vertex), "every created vertex id names a live vertex");
+}
+
+// --- operations
+
+// The state the operations share: the mesh, the selection (as handles, which may have gone stale
+// since they were chosen) and the command history.
+struct Context
+{
+    SharedPointer<Mesh> mesh;
+    std::vector<FaceHandle> faces;
+    std::vector<EdgeHandle> edges;
+    CommandManager manager {100};
+};
+
+void chooseSelection(Context &context, ByteReader &in)
+{
+    const Mesh &mesh = context.mesh.reference();
+    context.faces.clear();
+    context.edges.clear();
+    const int faces = in.below(9);
+    for (int i = 0; i < faces; ++i)
+        context.faces.push_back(FaceHandle(in.index(mesh.faceCount())));
+    const int edges = in.below(9);
+    for (int i = 0; i < edges; ++i)
+        context.edges.push_back(EdgeHandle(in.index(mesh.edgeCount())));
+}
+
+void bridge(Context &context, ByteReader &)
+{
+    MeshBridge tool(context.mesh);
+    tool.bridge(context.faces);
+    checkFaceIds(context.mesh.reference(), tool.getUndoInfo());
+}
+
+void checkExtension(const Mesh &mesh, const MeshExtender &tool)
+{
+    std::vector<FaceDynHandle> faces;
+    std::vector<VertexDynHandle> vertices;
+    std::vector<VertexState> states;
+    tool.getUndoInfo(faces, vertices, states);
+    checkFaceIds(mesh, faces);
+    checkVertexIds(mesh, vertices);
+    require(states.empty(), "the extension removes nothing");
+}
+
+void extendByVector(Context &context, ByteReader &in)
+{
+    MeshExtender tool(context.mesh);
+    tool.extend(context.edges, in.vector());
+    checkExtension(context.mesh.reference(), tool);
+}
+
+void extendByDistance(Context &context, ByteReader &in)
+{
+    MeshExtender tool(context.mesh);
+    const float distance = in.coordinate();
+    tool.extend(context.edges, distance, in.coordinate());
+    checkExtension(context.mesh.reference(), tool);
+}
+
+void extendDirection(Context &context, ByteReader &in)
+{
+    const EdgeHandle edge(in.index(context.mesh->edgeCount()));
+    const Vec3 direction = MeshExtender(context.mesh).getExtendDir(edge);
+    const float length = direction.length();
+    require(std::isfinite(length), "the extension direction is finite");
+    require(length == 0.0f || std::abs(length - 1.0f) < 1e-3f,
+        "the extension direction is a unit vector or zero");
+}
+
+void triangulate(Context &context, ByteReader &in)
+{
+    const MeshTriangulator triangulator;
+    Mesh &mesh = context.mesh.reference();
+    switch (in.below(5)) {
+    case 0: {
+        std::vector<FaceT<VertexHandle>> triangles;
+        triangulator.triangulate2(context.mesh, context.faces, triangles, nullptr);
+        for (const FaceT<VertexHandle> &triangle : triangles) {
+            require(triangle.vertexCount() == 3, "a reported triangle has three corners");
+            for (int c = 0; c < 3; ++c)
+                require(isLiveVertex(mesh, triangle.v(c)), "a reported corner is live");
+        }
+        break;
+    }
+    case 1: {
+        std::vector<FaceT<VertexHandle>> triangles;
+        triangulator.triangulate2(context.mesh, triangles, nullptr);
+        break;
+    }
+    case 2: {
+        // In place without garbage collection: the next operations meet deleted faces.
+        const FaceHandle face(in.index(mesh.faceCount()));
+        triangulator.triangulate(context.mesh, face);
+        break;
+    }
+    case 3:
+        triangulator.triangulate(context.mesh, context.faces, nullptr);
+        break;
+    default: {
+        std::vector<Vec3> points;
+        const int count = in.below(9);
+        for (int i = 0; i < count; ++i)
+            points.push_back(in.vector());
+        std::vector<Vec3> triangles;
+        triangulator.triangulate3(points, triangles);
+        require(triangles.size() % 3 == 0, "the point form gives whole triangles");
+        break;
+    }
+    }
+}
+
+// Executes the command, then undoes and redoes it, checking the mesh after each step; undo must
+// give back as many live vertices and faces as there were before.
+void runCommand(Context &context, Command *command)
+{
+    const SharedPointer<Command> held(command);
+    const Mesh &mesh = context.mesh.reference();
+    auto liveCounts = [&mesh] {
+        int vertices = 0;
+        int faces = 0;
+        for (int v = 0; v < mesh.vertexCount(); ++v)
+            vertices += mesh.vertexStatus(v).deleted() ? 0 : 1;
+        for (int f = 0; f < mesh.faceCount(); ++f)
+            faces += mesh.faceStatus(f).deleted() ? 0 : 1;
+        return std::make_pair(vertices, faces);
+    };
+    const auto before = liveCounts();
+    context.manager.execute(held, nullptr);
+    checkMesh(mesh);
+    const auto after = liveCounts();
+    context.manager.undo(nullptr);
+    checkMesh(mesh);
+    require(liveCounts() == before, "undo gives back the live elements of before");
+    context.manager.redo(nullptr);
+    checkMesh(mesh);
+    require(liveCounts() == after, "redo gives back the live elements of execute");
+}
+
+void bridgeCommand(Context &context, ByteReader &)
+{
+    runCommand(context, new MeshBridgeCmd(context.mesh, context.faces, "Bridge"));
+}
+
+void extendCommand(Context &context, ByteReader &in)
+{
+    runCommand(context, new ExtendCmd(context.mesh, context.edges, in.vector(), "Extend Edge"));
+}
+
+void invertNormalsCommand(Context &context, ByteReader &in)
+{
+    const uint8_t flags = in.byte();
+    runCommand(
+        context, new InvertNormalsCmd(context.mesh, flags & 1, (flags & 2) != 0, "Invert Normals"));
+}
+
+void setOrientationCommand(Context &context, ByteReader &in)
+{
+    const FaceHandle face(in.index(context.mesh->faceCount()));
+    runCommand(context, new SetOrientationCmd(context.mesh, face, in.vector(), "Set Orientation"));
+}
+
+void undo(Context &context, ByteReader &)
+{
+    context.manager.undo(nullptr);
+}
+
+void redo(Context &context, ByteReader &)
+{
+    context.manager.redo(nullptr);
+}
+
+void reselect(Context &context, ByteReader &in)
+{
+    chooseSelection(context, in);
+}
+
+using Operation = void (*)(Context &, ByteReader &);
+
+// One entry per operation; a new operation (an extrusion, say) is one more entry here. Appending
+// keeps the seeds meaning what they meant.
+const Operation operations[] = {
+    bridge,
+    extendByVector,
+    extendByDistance,
+    extendDirection,
+    triangulate,
+    bridgeCommand,
+    extendCommand,
+    invertNormalsCommand,
+    setOrientationCommand,
+    undo,
+    redo,
+    reselect,
+};
+const int operationCount = sizeof(operations) / sizeof(operations[0]);
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzSupport::silenceQtLog();
+    // The kernel reports refused faces on its own streams.
+    static const bool silenced = [] {
+        omerr().disable();
+        omout().disable();
+        omlog().disable();
+        return true;
+    }();
+    static_cast<void>(silenced);
+
+    ByteReader in(data, size);
+    Context context;
+    context.mesh = buildMesh(in);
+    checkMesh(context.mesh.reference());
+    chooseSelection(context, in);
+
+    for (int step = 0; step < maxOperations && !in.atEnd(); ++step) {
+        operations[in.below(operationCount)](context, in);
+        checkMesh(context.mesh.reference());
+    }
+    return 0;
+}
