@@ -74,10 +74,32 @@ public:
         bool sideFlag = false;
     };
 
+    // Source vertex to lifted copy, ordered by the source vertex's index. The entries are kept
+    // in a table indexed by that index, which holds them in the same order as an ordered map
+    // and finds one without a search; an entry without a lifted copy counts as absent.
+    class VertexMap
+    {
+    public:
+        // The entry of the vertex, made fresh (no copy, sideFlag false) when absent.
+        ExtrudedVertex &operator[](const OriginalVertex &key)
+        {
+            const size_t index = static_cast<size_t>(key.handle.idx());
+            if (index >= m_entries.size())
+                m_entries.resize(index + 1);
+            return m_entries[index];
+        }
+        void reserve(size_t vertexCount) { m_entries.reserve(vertexCount); }
+
+    private:
+        std::vector<ExtrudedVertex> m_entries;
+    };
+
     explicit Impl(SharedPointer<Mesh> target)
         : kernel(target->getMeshData().data())
         , mesh(target)
-    { }
+    {
+        kernel.get_property_handle(m_uvs, MeshPropertyName::uvCoordinates);
+    }
 
     // The given faces that name live faces of the mesh, each once, in list order.
     std::vector<OpenMesh::FaceHandle> usableFaces(const std::vector<FaceHandle> &faces) const;
@@ -106,7 +128,7 @@ public:
 
     MeshKernel &kernel;
     SharedPointer<Mesh> mesh;
-    std::map<OriginalVertex, ExtrudedVertex> vertexMap;
+    VertexMap vertexMap;
     // Halfedges around the outside of the lifted region, by index, each with its visited flag.
     std::map<OpenMesh::HalfedgeHandle, bool> contourSet;
     std::vector<OpenMesh::EdgeHandle> topEdges;
@@ -117,10 +139,32 @@ public:
     std::vector<OpenMesh::VertexHandle> newVertices;
 
 private:
+    // The (u, v) stored on the face corner that the halfedge points to; (0, 0) for a mesh
+    // without the property.
+    Vec3 cornerUV(OpenMesh::HalfedgeHandle halfedge) const;
+    void setCornerUV(OpenMesh::HalfedgeHandle halfedge, const Vec3 &uv);
+
+    // The library's per-corner texture coordinates, read and written here directly (the mesh's
+    // own accessors search the face for the corner each time).
+    OpenMesh::HPropHandleT<OpenMesh::Vec2f> m_uvs;
     // Where the search for the next contour start goes on; the contour set does not change while
     // contours are traced.
     std::map<OpenMesh::HalfedgeHandle, bool>::iterator m_nextContourStart;
 };
+
+Vec3 MeshExtrusion::Impl::cornerUV(OpenMesh::HalfedgeHandle halfedge) const
+{
+    if (!m_uvs.is_valid())
+        return Vec3(0.0f, 0.0f, 0.0f);
+    const OpenMesh::Vec2f &uv = kernel.property(m_uvs, halfedge);
+    return Vec3(uv[0], uv[1], 0.0f);
+}
+
+void MeshExtrusion::Impl::setCornerUV(OpenMesh::HalfedgeHandle halfedge, const Vec3 &uv)
+{
+    if (m_uvs.is_valid())
+        kernel.property(m_uvs, halfedge) = OpenMesh::Vec2f(uv[0], uv[1]);
+}
 
 bool MeshExtrusion::Impl::isLiveFace(const FaceHandle &face) const
 {
@@ -162,6 +206,7 @@ void MeshExtrusion::Impl::prepare(const std::vector<OpenMesh::FaceHandle> &faces
     faceSet.reserve(faces.size());
     for (OpenMesh::FaceHandle face : faces)
         faceSet.insert(face.idx());
+    vertexMap.reserve(kernel.n_vertices());
 
     for (OpenMesh::FaceHandle face : faces) {
         for (auto it = kernel.cfv_ccwiter(face); it.is_valid(); ++it) {
@@ -186,13 +231,14 @@ void MeshExtrusion::Impl::doExtrude(const std::vector<OpenMesh::FaceHandle> &fac
     selected.reserve(faces.size());
     for (OpenMesh::FaceHandle face : faces) {
         Facedata data;
-        for (auto it = kernel.cfv_ccwiter(face); it.is_valid(); ++it) {
-            data.corners.push_back(*it);
-            data.cornerUVs.push_back(mesh->vertexTexCoord(it->idx(), face.idx()));
+        // Each halfedge of the face points to the corner it holds the coordinates of.
+        for (auto it = kernel.cfh_ccwiter(face); it.is_valid(); ++it) {
+            data.corners.push_back(kernel.to_vertex_handle(*it));
+            data.cornerUVs.push_back(cornerUV(*it));
         }
         data.normal = kernel.normal(face);
         faceData.push_back(std::move(data));
-        selected.push_back(mesh->faceStatus(cvt(face)).selected());
+        selected.push_back(kernel.status(face).selected());
         kernel.delete_face(face, false);
     }
 
@@ -256,11 +302,13 @@ void MeshExtrusion::Impl::doExtrude(Facedata &face, bool selected)
         if (!wall.is_valid())
             continue;
 
-        // The wall maps onto the texture segment of the source edge.
-        mesh->setVertexTexCoord(source[i].idx(), wall.idx(), face.cornerUVs[i]);
-        mesh->setVertexTexCoord(lifted[i].idx(), wall.idx(), face.cornerUVs[i]);
-        mesh->setVertexTexCoord(source[j].idx(), wall.idx(), face.cornerUVs[j]);
-        mesh->setVertexTexCoord(lifted[j].idx(), wall.idx(), face.cornerUVs[j]);
+        // The wall maps onto the texture segment of the source edge: its corners at oi and ti
+        // take corner i's coordinates, those at oj and tj corner j's.
+        for (auto it = kernel.cfh_ccwiter(wall); it.is_valid(); ++it) {
+            const OpenMesh::VertexHandle corner = kernel.to_vertex_handle(*it);
+            setCornerUV(*it,
+                corner == source[i] || corner == lifted[i] ? face.cornerUVs[i] : face.cornerUVs[j]);
+        }
 
         addedFaces.push_back(cvt(wall));
         vertexMap[OriginalVertex {source[i]}].sideFlag = true;
@@ -274,14 +322,15 @@ void MeshExtrusion::Impl::doExtrude(Facedata &face, bool selected)
     const OpenMesh::FaceHandle top = kernel.add_face(lifted);
     if (!top.is_valid())
         return;
-    for (size_t k = 0; k < n; ++k)
-        mesh->setVertexTexCoord(lifted[k].idx(), top.idx(), face.cornerUVs[k]);
-    addedFaces.push_back(cvt(top));
-    if (selected) {
-        StatusInfo status = mesh->faceStatus(cvt(top));
-        status.setSelected(true);
-        mesh->setFaceStatus(cvt(top), status);
+    // The top's halfedges run t0 to t1, t1 to t2 and so on; the one into t0 comes first.
+    OpenMesh::HalfedgeHandle corner = kernel.find_halfedge(lifted[n - 1], lifted[0]);
+    for (size_t k = 0; k < n; ++k) {
+        setCornerUV(corner, face.cornerUVs[k]);
+        corner = kernel.next_halfedge_handle(corner);
     }
+    addedFaces.push_back(cvt(top));
+    if (selected)
+        kernel.status(top).set_selected(true);
     for (auto it = kernel.cfe_ccwiter(top); it.is_valid(); ++it)
         topEdges.push_back(*it);
 }
@@ -571,7 +620,6 @@ void MeshExtrusion::extrude(const std::vector<FaceHandle> &faces, float extrusio
     const std::vector<OpenMesh::FaceHandle> usable = d.usableFaces(faces);
     d.prepare(usable, extrusion);
     d.doExtrude(usable, bevel);
-
     d.updateNormals();
     d.updateHandles();
     kernel.delete_isolated_vertices();

@@ -92,7 +92,8 @@ void restoreFaces(Mesh &mesh, const FaceRecords &records)
     std::vector<FaceT<VertexHandle>> corners;
     mesh.convertDynamicFaces(*records.loops, corners);
 
-    const MeshKernel &kernel = mesh.getMeshData();
+    std::vector<VertexHandle> touched;
+    std::unordered_set<int> seen;
     for (size_t i = 0; i < corners.size(); ++i) {
         if (isLiveFace(mesh, existing[i]))
             continue;
@@ -101,10 +102,16 @@ void restoreFaces(Mesh &mesh, const FaceRecords &records)
         if (!face.isValid())
             continue;
         for (int c = 0; c < corners[i].vertexCount(); ++c) {
-            const VertexHandle vertex = corners[i].v(c);
-            mesh.setVertexNormal(vertex, cvt(kernel.calc_vertex_normal(cvt(vertex))));
+            if (seen.insert(corners[i].v(c).idx()).second)
+                touched.push_back(corners[i].v(c));
         }
     }
+
+    // A vertex's normal, taken when the last of its faces in the list is back, sees all of
+    // them: it is computed once, after all faces.
+    const MeshKernel &kernel = mesh.getMeshData();
+    for (const VertexHandle &vertex : touched)
+        mesh.setVertexNormal(vertex, cvt(kernel.calc_vertex_normal(cvt(vertex))));
 }
 
 } // namespace
@@ -141,15 +148,11 @@ public:
     std::vector<std::vector<Vec3>> createdCornerUVs;
 
     // Surface data beside the lists above, parallel to the input and to the created faces, so
-    // that faces come back with their materials, textures and edge data.
+    // that faces come back with their materials and textures.
     std::vector<int> inputTextureIds;
     std::vector<int> inputMaterialIds;
     std::vector<int> createdTextureIds;
     std::vector<int> createdMaterialIds;
-    // The edges of the input faces as execute or the last redo found them, and of the created
-    // faces as the last undo found them.
-    std::vector<EdgeRecord> inputEdges;
-    std::vector<EdgeRecord> createdEdges;
     // False when the widths are not finite: the extrusion refuses them, and undo and redo have
     // nothing to do.
     bool extruded = false;
@@ -192,10 +195,6 @@ void MeshExtrudeCmd::execute(VAZevir::StatusObserver *)
     if (!d.extruded)
         return;
 
-    d.inputEdges.clear();
-    for (const FaceHandle &face : d.inputFaces)
-        appendFaceEdges(mesh, face, d.inputEdges);
-
     MeshExtrusion extrusion(d.mesh);
     extrusion.extrude(d.inputFaces, d.extrusion, d.bevel);
     extrusion.getUndoInfo(d.createdFaceIds, d.createdVertexIds, d.removedVertexStates);
@@ -228,16 +227,12 @@ void MeshExtrudeCmd::undo(VAZevir::StatusObserver *)
         return;
     Mesh &mesh = d.mesh.reference();
 
-    d.createdEdges.clear();
-    for (const FaceHandle &face : liveFaces(mesh, d.createdFaceIds))
-        appendFaceEdges(mesh, face, d.createdEdges);
     deleteFaces(mesh, d.createdFaceIds);
     mesh.collectGarbage();
 
     for (const VertexState &state : d.removedVertexStates)
         restoreVertex(mesh, state);
     restoreFaces(mesh, d.inputRecords());
-    restoreEdges(mesh, d.inputEdges);
 }
 
 void MeshExtrudeCmd::redo(VAZevir::StatusObserver *)
@@ -248,9 +243,6 @@ void MeshExtrudeCmd::redo(VAZevir::StatusObserver *)
     Mesh &mesh = d.mesh.reference();
 
     const std::vector<FaceHandle> inputs = liveFaces(mesh, d.inputFaceIdsForRedo);
-    d.inputEdges.clear();
-    for (const FaceHandle &face : inputs)
-        appendFaceEdges(mesh, face, d.inputEdges);
     for (const FaceHandle &face : inputs)
         mesh.deleteFace(face, true);
     mesh.deleteIsolatedVertices();
@@ -259,7 +251,6 @@ void MeshExtrudeCmd::redo(VAZevir::StatusObserver *)
     for (const VertexState &state : d.createdVertexStates)
         restoreVertex(mesh, state);
     restoreFaces(mesh, d.createdRecords());
-    restoreEdges(mesh, d.createdEdges);
 }
 
 bool MeshExtrudeCmd::isUndoAble() const

@@ -16,15 +16,16 @@ namespace Facetry {
 
 // Extrudes a set of faces along their region's vertex normals with an optional bevel (one
 // MeshExtrusion per execute). The faces are recorded at construction: id, corner ids, snapshot,
-// corner texture coordinates, texture and material ids and the data of their edges; handles that
-// name no live face, and repeated ones, are left out. Execute records what the extrusion made.
+// corner texture coordinates, texture and material ids; handles that name no live face, and
+// repeated ones, are left out. Execute records what the extrusion made in the same way.
 //
 // Undo removes the created faces and the vertices they leave without faces, re-creates the
 // vertices that only the extruded faces used and the faces themselves with their ids and data.
 // Redo removes the faces again and re-creates what execute made, with the ids execute gave it.
 // Like the extrusion, execute and redo delete every vertex of the mesh that has no face; undo
 // does not. Recorded ids that no longer resolve are skipped, and a face that exists already is
-// not added twice. With an extrusion or bevel that is not finite the command does nothing.
+// not added twice. Edges that the kernel makes anew with the faces (those inside the region) get
+// new ids. With an extrusion or bevel that is not finite the command does nothing.
 class MeshExtrudeCmd : public Command
 {
 public:
