@@ -83,20 +83,16 @@ void deleteFaces(Mesh &mesh, const std::vector<FaceDynHandle> &ids)
         mesh.deleteFace(face, true);
 }
 
-// Re-creates the recorded faces whose ids resolve to no live face and whose corners all resolve;
-// each vertex of a re-created face gets the normal of its faces so far.
+// Re-creates the recorded faces whose corners all resolve; each vertex of a re-created face then
+// gets the normal of the faces around it.
 void restoreFaces(Mesh &mesh, const FaceRecords &records)
 {
-    std::vector<FaceHandle> existing;
-    mesh.getFaceHandles(*records.ids, existing);
     std::vector<FaceT<VertexHandle>> corners;
     mesh.convertDynamicFaces(*records.loops, corners);
 
     std::vector<VertexHandle> touched;
     std::unordered_set<int> seen;
     for (size_t i = 0; i < corners.size(); ++i) {
-        if (isLiveFace(mesh, existing[i]))
-            continue;
         const FaceHandle face = restoreFace(mesh, corners[i], (*records.states)[i],
             (*records.textureIds)[i], (*records.materialIds)[i], (*records.cornerUVs)[i]);
         if (!face.isValid())

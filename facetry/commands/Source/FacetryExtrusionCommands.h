@@ -23,8 +23,8 @@ namespace Facetry {
 // vertices that only the extruded faces used and the faces themselves with their ids and data.
 // Redo removes the faces again and re-creates what execute made, with the ids execute gave it.
 // Like the extrusion, execute and redo delete every vertex of the mesh that has no face; undo
-// does not. Recorded ids that no longer resolve are skipped, and a face that exists already is
-// not added twice. Edges that the kernel makes anew with the faces (those inside the region) get
+// does not. Recorded ids that no longer resolve are skipped (a face with such a corner is not
+// re-created). Edges that the kernel makes anew with the faces (those inside the region) get
 // new ids. With an extrusion or bevel that is not finite the command does nothing.
 class MeshExtrudeCmd : public Command
 {
