@@ -1,0 +1,211 @@
+// Face extrusion on a large sheet, against the cost of one normal update of the same sheet, and
+// the extrusion command against the bare extrusion.
+//
+// Sheets: 200 x 200 unit quads with the centre block of 100 x 100 quads extruded, and an odd
+// 151 x 151 with a block of 75 x 75 (offset 38). Each extrusion lifts the block by 1 with a bevel
+// of 0.1, on a sheet built anew outside the timed part.
+//
+// - updateNormals: one Mesh::updateNormals(true, true) of the sheet (the comparison point).
+// - extrude: MeshExtrusion::extrude of the block.
+// - extrudeCmd: what the extrude tool's step costs: a MeshExtrudeCmd built on the block and run
+//   through a CommandManager by execute, undo and redo.
+//
+// After the run a table gives each benchmark's best time per iteration and the two ratios
+// (extrude / updateNormals, which should stay at most 5, and extrudeCmd / extrude, at most 3).
+// The benchmarks run in interleaved repetitions, and the table takes the best repetition, so that
+// drift of the machine's speed hits both sides of a ratio alike.
+
+#include "FacetryCommand.h"
+#include "FacetryExtrusionCommands.h"
+#include "FacetryMesh.h"
+#include "FacetryMeshExtrusion.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace Facetry;
+
+namespace {
+
+struct Size
+{
+    int sheet;
+    int block;
+};
+
+const Size Sizes[] = {{200, 100}, {151, 75}};
+
+std::string sizeName(const Size &size)
+{
+    return "sheet:" + std::to_string(size.sheet) + "/block:" + std::to_string(size.block);
+}
+
+// A flat sheet of size x size unit quads with computed normals, built element by element as a
+// mesh read from a file is (its arrays grow as they do then).
+SharedPointer<Mesh> makeSheet(int size)
+{
+    SharedPointer<Mesh> mesh(new Mesh);
+    for (int y = 0; y <= size; ++y) {
+        for (int x = 0; x <= size; ++x)
+            mesh->addVertex(Vec3(float(x), float(y), 0.0f));
+    }
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const int v = (size + 1) * y + x;
+            mesh->addFace({VertexHandle(v), VertexHandle(v + 1), VertexHandle(v + size + 2),
+                VertexHandle(v + size + 1)});
+        }
+    }
+    mesh->updateNormals(true, true);
+    return mesh;
+}
+
+// The centred block of faces.
+std::vector<FaceHandle> blockFaces(const Size &size)
+{
+    const int offset = (size.sheet - size.block + 1) / 2;
+    std::vector<FaceHandle> faces;
+    for (int y = offset; y < offset + size.block; ++y) {
+        for (int x = offset; x < offset + size.block; ++x)
+            faces.push_back(FaceHandle(size.sheet * y + x));
+    }
+    return faces;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void updateNormals(benchmark::State &state, Size size)
+{
+    SharedPointer<Mesh> mesh = makeSheet(size.sheet);
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        mesh->updateNormals(true, true);
+        state.SetIterationTime(secondsSince(start));
+    }
+}
+
+void extrude(benchmark::State &state, Size size)
+{
+    const std::vector<FaceHandle> faces = blockFaces(size);
+    for (auto _ : state) {
+        SharedPointer<Mesh> mesh = makeSheet(size.sheet);
+        const Clock::time_point start = Clock::now();
+        MeshExtrusion extrusion(mesh);
+        extrusion.extrude(faces, 1.0f, 0.1f);
+        state.SetIterationTime(secondsSince(start));
+        benchmark::DoNotOptimize(mesh->faceCount());
+    }
+}
+
+void extrudeCmd(benchmark::State &state, Size size)
+{
+    const std::vector<FaceHandle> faces = blockFaces(size);
+    for (auto _ : state) {
+        SharedPointer<Mesh> mesh = makeSheet(size.sheet);
+        CommandManager manager(100);
+        const Clock::time_point start = Clock::now();
+        manager.execute(
+            new MeshExtrudeCmd(mesh, faces, 1.0f, 0.1f, "Polygonal Extrusion"), nullptr);
+        manager.undo(nullptr);
+        manager.redo(nullptr);
+        state.SetIterationTime(secondsSince(start));
+        benchmark::DoNotOptimize(mesh->faceCount());
+    }
+}
+
+// Collects the best time per iteration by benchmark name, then prints the ratios.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
+                continue;
+            const double seconds = run.real_accumulated_time / double(run.iterations);
+            const auto known = best.find(run.run_name.function_name);
+            if (known == best.end() || seconds < known->second)
+                best[run.run_name.function_name] = seconds;
+        }
+    }
+
+    void printRatios() const
+    {
+        std::printf("\n%-24s %14s %12s %14s %16s %16s\n", "size", "normals ms", "extrude ms",
+            "command ms", "extrude/normals", "command/extrude");
+        for (const Size &size : Sizes) {
+            const std::string name = sizeName(size);
+            const auto normals = best.find("updateNormals/" + name);
+            const auto bare = best.find("extrude/" + name);
+            const auto command = best.find("extrudeCmd/" + name);
+            if (normals == best.end() || bare == best.end() || command == best.end())
+                continue;
+            std::printf("%-24s %14.3f %12.3f %14.3f %16.3f %16.3f\n", name.c_str(),
+                normals->second * 1e3, bare->second * 1e3, command->second * 1e3,
+                bare->second / normals->second, command->second / bare->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> best;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Repetitions interleaved at random unless the command line says otherwise.
+    std::vector<char *> arguments(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=5";
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    bool repetitionsGiven = false;
+    bool interleavingGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        repetitionsGiven = repetitionsGiven || std::strstr(argv[i], "benchmark_repetitions");
+        interleavingGiven
+            = interleavingGiven || std::strstr(argv[i], "benchmark_enable_random_interleaving");
+    }
+    if (!repetitionsGiven)
+        arguments.insert(arguments.begin() + 1, repetitions);
+    if (!interleavingGiven)
+        arguments.insert(arguments.begin() + 1, interleaving);
+    argc = int(arguments.size());
+    arguments.push_back(nullptr);
+    argv = arguments.data();
+    benchmark::Initialize(&argc, argv);
+
+    for (const Size &size : Sizes) {
+        const std::string name = sizeName(size);
+        benchmark::RegisterBenchmark(("updateNormals/" + name).c_str(),
+            [size](benchmark::State &state) { updateNormals(state, size); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(
+            ("extrude/" + name).c_str(), [size](benchmark::State &state) { extrude(state, size); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("extrudeCmd/" + name).c_str(),
+            [size](benchmark::State &state) { extrudeCmd(state, size); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+// Commands that wrap the extrusion operations of the mesh tools as exactly undone steps: they
+// record the faces and vertices that the operation removed and created by element id and
+// snapshot, and rebuild exactly those on undo and redo, so their records stay valid while other
+// commands of the history renumber the mesh.
+
+#include "FacetryCommand.h"
+#include "FacetryTypes.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Facetry {
+
+// Extrudes a set of faces along their region's vertex normals with an optional bevel (one
+// MeshExtrusion per execute). The faces are recorded at construction: id, corner ids, snapshot,
+// corner texture coordinates, texture and material ids; handles that name no live face, and
+// repeated ones, are left out. Execute records what the extrusion made in the same way.
+//
+// Undo removes the created faces and the vertices they leave without faces, re-creates the
+// vertices that only the extruded faces used and the faces themselves with their ids and data.
+// Redo removes the faces again and re-creates what execute made, with the ids execute gave it.
+// Like the extrusion, execute and redo delete every vertex of the mesh that has no face; undo
+// does not. Recorded ids that no longer resolve are skipped (a face with such a corner is not
+// re-created). Edges that the kernel makes anew with the faces (those inside the region) get
+// new ids. With an extrusion or bevel that is not finite the command does nothing.
+class MeshExtrudeCmd : public Command
+{
+public:
+    MeshExtrudeCmd(SharedPointer<Mesh> mesh, const std::vector<FaceHandle> &faces, float extrusion,
+        float bevel, const std::string &text);
+    ~MeshExtrudeCmd() override;
+
+    // The observer is not used.
+    void execute(VAZevir::StatusObserver *observer) override;
+    void undo(VAZevir::StatusObserver *observer) override;
+    void redo(VAZevir::StatusObserver *observer) override;
+    bool isUndoAble() const override;
+    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace Facetry
