@@ -19,9 +19,11 @@
 #include "fuzz_support.h"
 
 #include "FacetryCommand.h"
+#include "FacetryExtrusionCommands.h"
 #include "FacetryMesh.h"
 #include "FacetryMeshBridge.h"
 #include "FacetryMeshExtender.h"
+#include "FacetryMeshExtrusion.h"
 #include "FacetryMeshImpl.h"
 #include "FacetryMeshTriangulator.h"
 #include "FacetryObjectCommands.h"
@@ -33,6 +35,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <set>
 #include <utility>
@@ -370,18 +373,29 @@ void triangulate(Context &context, ByteReader &in)
 }
 
 // Executes the command, then undoes and redoes it, checking the mesh after each step; undo must
-// give back as many live vertices and faces as there were before.
-void runCommand(Context &context, Command *command)
+// give back as many live faces and live vertices as there were before, counting only vertices
+// that some face uses where the command removes loose vertices on its own (the extrusion does,
+// on execute and redo alone).
+void runCommand(Context &context, Command *command, bool countLooseVertices = true)
 {
     const SharedPointer<Command> held(command);
     const Mesh &mesh = context.mesh.reference();
-    auto liveCounts = [&mesh] {
-        int vertices = 0;
+    auto liveCounts = [&mesh, countLooseVertices] {
+        std::set<int> used;
         int faces = 0;
-        for (int v = 0; v < mesh.vertexCount(); ++v)
-            vertices += mesh.vertexStatus(v).deleted() ? 0 : 1;
-        for (int f = 0; f < mesh.faceCount(); ++f)
-            faces += mesh.faceStatus(f).deleted() ? 0 : 1;
+        for (int f = 0; f < mesh.faceCount(); ++f) {
+            if (mesh.faceStatus(f).deleted())
+                continue;
+            ++faces;
+            const FaceT<VertexHandle> corners = mesh.face(f);
+            for (int c = 0; c < corners.vertexCount(); ++c)
+                used.insert(corners.v(c).idx());
+        }
+        int vertices = 0;
+        for (int v = 0; v < mesh.vertexCount(); ++v) {
+            if (!mesh.vertexStatus(v).deleted() && (countLooseVertices || used.count(v)))
+                ++vertices;
+        }
         return std::make_pair(vertices, faces);
     };
     const auto before = liveCounts();
@@ -419,6 +433,47 @@ void setOrientationCommand(Context &context, ByteReader &in)
     runCommand(context, new SetOrientationCmd(context.mesh, face, in.vector(), "Set Orientation"));
 }
 
+// An extrusion or bevel byte: a coordinate, or one of the widths that must change nothing.
+float width(ByteReader &in)
+{
+    const uint8_t kind = in.byte();
+    switch (kind % 16) {
+    case 0:
+        return std::numeric_limits<float>::quiet_NaN();
+    case 1:
+        return std::numeric_limits<float>::infinity();
+    default:
+        return in.coordinate();
+    }
+}
+
+void extrudeFaces(Context &context, ByteReader &in)
+{
+    MeshExtrusion tool(context.mesh);
+    const float extrusion = width(in);
+    tool.extrude(context.faces, extrusion, width(in));
+    std::vector<FaceDynHandle> faces;
+    std::vector<VertexDynHandle> vertices;
+    std::vector<VertexState> states;
+    tool.getUndoInfo(faces, vertices, states);
+    checkFaceIds(context.mesh.reference(), faces);
+    checkVertexIds(context.mesh.reference(), vertices);
+}
+
+void extrudeFace(Context &context, ByteReader &in)
+{
+    const FaceHandle face(in.index(context.mesh->faceCount()));
+    const float extrusion = width(in);
+    MeshExtrusion(context.mesh).extrude(face, extrusion, width(in));
+}
+
+void extrudeCommand(Context &context, ByteReader &in)
+{
+    const float extrusion = width(in);
+    runCommand(context,
+        new MeshExtrudeCmd(context.mesh, context.faces, extrusion, width(in), "Extrude"), false);
+}
+
 void undo(Context &context, ByteReader &)
 {
     context.manager.undo(nullptr);
@@ -436,8 +491,8 @@ void reselect(Context &context, ByteReader &in)
 
 using Operation = void (*)(Context &, ByteReader &);
 
-// One entry per operation; a new operation (an extrusion, say) is one more entry here. Appending
-// keeps the seeds meaning what they meant.
+// One entry per operation; a new operation is one more entry here. Appending keeps the seeds
+// meaning what they meant.
 const Operation operations[] = {
     bridge,
     extendByVector,
@@ -451,6 +506,9 @@ const Operation operations[] = {
     undo,
     redo,
     reselect,
+    extrudeFaces,
+    extrudeFace,
+    extrudeCommand,
 };
 const int operationCount = sizeof(operations) / sizeof(operations[0]);
 
