@@ -3,6 +3,7 @@
 #include "FacetryMeshImpl.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 
 namespace Facetry {
@@ -106,10 +107,19 @@ void Mesh::clear()
     d->edited();
 }
 
+void collectKernelGarbage(MeshKernel &kernel, bool vertices, bool edges, bool faces)
+{
+    // No handles to keep track of: empty lists.
+    std::vector<OpenMesh::VertexHandle *> noVertices;
+    std::vector<OpenMesh::HalfedgeHandle *> noHalfedges;
+    std::vector<OpenMesh::FaceHandle *> noFaces;
+    kernel.garbage_collection(noVertices, noHalfedges, noFaces, vertices, edges, faces);
+}
+
 void Mesh::collectGarbage()
 {
     // Compacting renumbers faces and vertices: whatever was indexed by them is stale.
-    d->kernel.garbage_collection(true, true, true);
+    collectKernelGarbage(d->kernel, true, true, true);
     d->edited();
 }
 
@@ -230,17 +240,24 @@ FaceHandle Mesh::addFace(std::vector<VertexHandle> corners)
 
 FaceHandle Mesh::addFace(const VertexHandle *corners, unsigned int count)
 {
-    std::vector<OpenMesh::VertexHandle> kernelCorners;
-    kernelCorners.reserve(count);
+    // Faces of up to eight corners, nearly all of them, are passed on from the stack: undo and
+    // redo add faces by the ten thousand.
+    std::array<OpenMesh::VertexHandle, 8> fixed;
+    std::vector<OpenMesh::VertexHandle> grown;
+    OpenMesh::VertexHandle *kernelCorners = fixed.data();
+    if (count > fixed.size()) {
+        grown.resize(count);
+        kernelCorners = grown.data();
+    }
     for (unsigned int i = 0; i < count; ++i)
-        kernelCorners.push_back(cvt(corners[i]));
+        kernelCorners[i] = cvt(corners[i]);
 
     // The kernel refuses a face that runs against the winding of its present neighbours; the
     // same corners in reverse order then fit.
-    OpenMesh::FaceHandle face = d->kernel.add_face(kernelCorners);
+    OpenMesh::FaceHandle face = d->kernel.add_face(kernelCorners, count);
     if (face.idx() < 0) {
-        std::reverse(kernelCorners.begin(), kernelCorners.end());
-        face = d->kernel.add_face(kernelCorners);
+        std::reverse(kernelCorners, kernelCorners + count);
+        face = d->kernel.add_face(kernelCorners, count);
     }
     if (face.idx() < 0)
         return FaceHandle();

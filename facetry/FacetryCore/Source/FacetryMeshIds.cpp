@@ -5,7 +5,10 @@
 
 #include "FacetryMeshImpl.h"
 
-#include <map>
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace Facetry {
 
@@ -27,29 +30,93 @@ KernelHandle findById(Mesh::Impl &impl, int count, const DynHandle &id)
 // One pass over the element slots without issuing ids: out[i] becomes the element whose id is
 // ids[i], or stays invalid. The invalid id matches nothing (elements without an id read as it).
 // Where several elements carry one id, the one with the lowest index wins, as in findById.
+//
+// Commands look up tens of thousands of ids at once. Where the wanted ids span a small range, as
+// ids issued by one counter do, the positions wanting each id are chained in a table over that
+// range; otherwise they are sorted into runs, one per id, found by binary search. Either way a
+// filled id is done: a later element with the same id neither overwrites it nor counts as a find.
 template<typename KernelHandle, typename DynHandle, typename Handle>
 void findAllById(
     Mesh::Impl &impl, int count, const std::vector<DynHandle> &ids, std::vector<Handle> &out)
 {
     out.assign(ids.size(), Handle());
 
-    // The positions still to fill, by the id wanted there; a filled position leaves the map, so
-    // a later element with the same id neither overwrites it nor counts as a find.
-    std::multimap<std::int64_t, size_t> positions;
-    for (size_t i = 0; i < ids.size(); ++i) {
-        if (ids[i].isValid())
-            positions.emplace(ids[i].idx(), i);
-    }
-
-    for (int i = 0; i < count && !positions.empty(); ++i) {
-        const KernelHandle element(i);
-        const DynHandle id = impl.dynamicHandle(element, false);
+    std::int64_t low = 0;
+    std::int64_t high = -1;
+    size_t valid = 0;
+    for (const DynHandle &id : ids) {
         if (!id.isValid())
             continue;
-        const auto range = positions.equal_range(id.idx());
-        for (auto it = range.first; it != range.second; ++it)
-            out[it->second] = Handle(i);
-        positions.erase(range.first, range.second);
+        low = valid == 0 ? id.idx() : std::min(low, std::int64_t(id.idx()));
+        high = valid == 0 ? id.idx() : std::max(high, std::int64_t(id.idx()));
+        ++valid;
+    }
+    if (valid == 0)
+        return;
+
+    if (static_cast<std::uint64_t>(high - low) < 4 * valid + 64) {
+        // first[id - low]: a position wanting the id, then next[position] the following one; -1
+        // ends a chain, and an id found is set to -1.
+        std::vector<std::int64_t> first(static_cast<size_t>(high - low) + 1, -1);
+        std::vector<std::int64_t> next(ids.size(), -1);
+        size_t remaining = 0;
+        for (size_t i = 0; i < ids.size(); ++i) {
+            if (!ids[i].isValid())
+                continue;
+            std::int64_t &chain = first[static_cast<size_t>(ids[i].idx() - low)];
+            remaining += chain < 0 ? 1 : 0;
+            next[i] = chain;
+            chain = static_cast<std::int64_t>(i);
+        }
+        for (int i = 0; i < count && remaining > 0; ++i) {
+            const DynHandle id = impl.dynamicHandle(KernelHandle(i), false);
+            if (!id.isValid() || id.idx() < low || id.idx() > high)
+                continue;
+            std::int64_t &chain = first[static_cast<size_t>(id.idx() - low)];
+            if (chain < 0)
+                continue;
+            for (std::int64_t k = chain; k >= 0; k = next[static_cast<size_t>(k)])
+                out[static_cast<size_t>(k)] = Handle(i);
+            chain = -1;
+            --remaining;
+        }
+        return;
+    }
+
+    // Run r holds the positions wanted[runStart[r]] to wanted[runStart[r + 1] - 1], all wanting
+    // runId[r].
+    std::vector<std::pair<std::int64_t, size_t>> wanted;
+    wanted.reserve(valid);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (ids[i].isValid())
+            wanted.emplace_back(ids[i].idx(), i);
+    }
+    std::sort(wanted.begin(), wanted.end());
+    std::vector<std::int64_t> runId;
+    std::vector<size_t> runStart;
+    for (size_t k = 0; k < wanted.size(); ++k) {
+        if (k == 0 || wanted[k].first != wanted[k - 1].first) {
+            runId.push_back(wanted[k].first);
+            runStart.push_back(k);
+        }
+    }
+    runStart.push_back(wanted.size());
+    std::vector<char> done(runId.size(), 0);
+    size_t remaining = runId.size();
+    for (int i = 0; i < count && remaining > 0; ++i) {
+        const DynHandle id = impl.dynamicHandle(KernelHandle(i), false);
+        if (!id.isValid())
+            continue;
+        const auto found = std::lower_bound(runId.begin(), runId.end(), id.idx());
+        if (found == runId.end() || *found != id.idx())
+            continue;
+        const size_t run = static_cast<size_t>(found - runId.begin());
+        if (done[run])
+            continue;
+        done[run] = 1;
+        --remaining;
+        for (size_t k = runStart[run]; k < runStart[run + 1]; ++k)
+            out[wanted[k].second] = Handle(i);
     }
 }
 

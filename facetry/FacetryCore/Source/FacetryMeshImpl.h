@@ -70,6 +70,13 @@ constexpr const char *vertexTangents = "vertex_tangents";
 constexpr const char *edgeSharpness = "edge_sharpness";
 } // namespace MeshPropertyName
 
+// Compacts the kernel: removes the vertices, edges and faces marked deleted, of the kinds named,
+// and renumbers the rest, as the kernel's garbage_collection(v, e, f) does. Every compaction in
+// the library goes through here: this form of the kernel's call is compiled with the library's own
+// settings, whereas the packaged kernel's copy of the other keeps its internal checks, which cost
+// more than the compaction itself (a type check that builds strings for every element it reads).
+void collectKernelGarbage(MeshKernel &kernel, bool vertices, bool edges, bool faces);
+
 // The private part of a mesh: the kernel, the handles of the named properties and the id
 // generator. The two optional properties (tangents, creases) are found by name on demand and their
 // handles stay cached once valid.

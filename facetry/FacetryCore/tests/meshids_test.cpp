@@ -180,6 +180,9 @@ TEST(MeshIdsTest, BulkLookupOfADuplicatedIdTakesTheLowestIndexAndFindsTheRest)
         {{VertexDynHandle(2), VertexDynHandle(0), VertexDynHandle(3)}, {2, 0, 3}},
         {{VertexDynHandle(0), VertexDynHandle(0), VertexDynHandle(3)}, {0, 0, 3}},
         {{VertexDynHandle(0), VertexDynHandle(1), VertexDynHandle(3)}, {0, -1, 3}},
+        // Ids spread far apart are found the other way, with the same answers.
+        {{VertexDynHandle(3), VertexDynHandle(1000000), VertexDynHandle(0)}, {3, -1, 0}},
+        {{VertexDynHandle(0), VertexDynHandle(1000000), VertexDynHandle(0)}, {0, -1, 0}},
     };
     for (const Case &c : cases) {
         std::vector<VertexHandle> found;

@@ -379,7 +379,7 @@ void MeshBridge::Impl::doBridge(const std::vector<FaceHandle> &faces)
             restoreFace(face);
     }
 
-    kernel.garbage_collection(true, true, true);
+    collectKernelGarbage(kernel, true, true, true);
     mesh->markEdited();
 }
 

@@ -243,7 +243,7 @@ void MeshExtrusion::Impl::doExtrude(const std::vector<OpenMesh::FaceHandle> &fac
     }
 
     // Vertex handles must stay valid for the records above; edges and faces are compacted.
-    kernel.garbage_collection(false, true, true);
+    collectKernelGarbage(kernel, false, true, true);
 
     // The vertices all of whose faces went are snapshot now and swept at the end.
     std::unordered_set<int> recorded;
@@ -624,7 +624,7 @@ void MeshExtrusion::extrude(const std::vector<FaceHandle> &faces, float extrusio
     d.updateHandles();
     kernel.delete_isolated_vertices();
     d.updateNormals();
-    kernel.garbage_collection(true, true, true);
+    collectKernelGarbage(kernel, true, true, true);
     d.mesh->markEdited();
 }
 

@@ -204,7 +204,7 @@ void replaceFace(Mesh &mesh, const FaceHandle &face)
 void finishInPlace(Mesh &mesh)
 {
     MeshKernel &kernel = mesh.getMeshData();
-    kernel.garbage_collection(true, true, true);
+    collectKernelGarbage(kernel, true, true, true);
     mesh.updateNormals(true, false);
 }
 

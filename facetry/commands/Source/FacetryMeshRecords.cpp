@@ -113,7 +113,8 @@ FaceHandle restoreFace(Mesh &mesh, const FaceT<VertexHandle> &corners, const Fac
     vertices.reserve(static_cast<size_t>(corners.vertexCount()));
     for (int i = 0; i < corners.vertexCount(); ++i)
         vertices.push_back(corners.v(i));
-    const FaceHandle face = mesh.addFace(vertices);
+    const FaceHandle face
+        = mesh.addFace(vertices.data(), static_cast<unsigned int>(vertices.size()));
     if (!face.isValid())
         return face;
 
