@@ -7,11 +7,13 @@ namespace MeshRecords {
 
 std::vector<Vec3> cornerTexCoords(const Mesh &mesh, const FaceHandle &face)
 {
-    const FaceT<VertexHandle> corners = mesh.face(face);
+    // One walk around the face: each halfedge holds the coordinates of the corner it points to,
+    // and the walk meets the corners in the order Mesh::face lists them.
+    const MeshKernel &kernel = mesh.getMeshData();
     std::vector<Vec3> texCoords;
-    texCoords.reserve(static_cast<size_t>(corners.vertexCount()));
-    for (int i = 0; i < corners.vertexCount(); ++i)
-        texCoords.push_back(mesh.vertexTexCoord(corners.v(i).idx(), face.idx()));
+    texCoords.reserve(4);
+    for (auto it = kernel.cfh_ccwiter(cvt(face)); it.is_valid(); ++it)
+        texCoords.push_back(mesh.halfedgeTexCoord(it->idx()));
     return texCoords;
 }
 
