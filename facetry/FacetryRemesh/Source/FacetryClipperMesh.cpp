@@ -5,6 +5,7 @@
 #include "FacetryStatusNotifier.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstddef>
 #include <utility>
@@ -22,53 +23,19 @@ const char *const convertingStatus = "Converting mesh...";
 // The edge index that a face's closing edge sorts under: after every mesh edge.
 const int closingEdge = INT_MAX;
 
-struct CVertex
-{
-    OpenMesh::Vec3f position;
-    // Signed distance to the plane; 0 on the plane.
-    float distance = 0.0f;
-    bool valid = true;
-};
+// Edge states besides the index of the vertex made on a crossed edge.
+const int deletedEdge = -3;
+const int removedEdge = -2;
+const int wholeEdge = -1;
 
 // One corner of a face, in winding order: the face's halfedge that points to `vertex`.
 struct CCorner
 {
-    int vertex = -1;
-    int edge = -1;
-    int face = -1;
+    int vertex;
+    int edge;
     // Whether the halfedge is the edge's first one (running from vertexA to vertexB).
-    bool forward = true;
+    bool forward;
     OpenMesh::Vec2f uv;
-};
-
-struct CEdge
-{
-    int vertexA = -1;
-    int vertexB = -1;
-    // The corner (index into the corner list) of the face on the side of the edge's first and
-    // second halfedge; -1 where that side has no live face.
-    int corner[2] = {-1, -1};
-    bool live = true;
-    // Set when no end of the edge lies on the kept side.
-    bool removed = false;
-    // The vertex made where the plane crosses the edge, -1 when it does not, and its texture
-    // coordinate in the face on either side.
-    int newVertex = -1;
-    OpenMesh::Vec2f newUv[2];
-};
-
-struct CFace
-{
-    int firstCorner = 0;
-    int cornerCount = 0;
-    bool valid = true;
-    // Whether the clip took or shortened any of its edges.
-    bool touched = false;
-    // Ends of the closing edge, -1 when there is none.
-    int closingA = -1;
-    int closingB = -1;
-    int textureId = -1;
-    int materialId = 0;
 };
 
 // What is left of a face's edge: its index (closingEdge for the closing edge), its ends and
@@ -112,16 +79,19 @@ private:
 class CMesh::Impl
 {
 public:
-    std::vector<CVertex> vertices;
-    // For each appended vertex (index originalVertexCount + i), the edge it was made on.
-    std::vector<int> newVertexEdges;
-    int originalVertexCount = 0;
-    std::vector<CEdge> edges;
-    std::vector<CFace> faces;
-    std::vector<CCorner> corners;
+    explicit Impl(SharedPointer<Mesh> source)
+        : mesh(source)
+        , kernel(source->getMeshData())
+    { }
 
+    // The face's corners in winding order (bounded by the halfedge count, so that broken links
+    // cannot loop forever).
+    void faceCorners(int face, std::vector<CCorner> &out) const;
+    // The edge's ends: the mesh edge's, with the end on the removed side of a crossed edge
+    // replaced by the vertex made on it.
+    void edgeEnds(int edge, int &vertexA, int &vertexB) const;
     // The face's edges that are left (and its closing edge), in ascending index order.
-    void faceEdges(const CFace &face, std::vector<FaceEdge> &out) const;
+    void faceEdges(int face, const std::vector<CCorner> &corners, std::vector<FaceEdge> &out) const;
     // The first two ends used by only one of the edges, in edge order, each edge's vertexA first;
     // false when there are none.
     static bool getOpenPolyline(const std::vector<FaceEdge> &edges, int &first, int &second);
@@ -129,113 +99,132 @@ public:
     // each following edge the end that differs from the last one. One more entry than edges.
     static void getOrderedVertices(std::vector<FaceEdge> &edges, std::vector<int> &loop);
     // The face's texture coordinate at one of its corners, old or new.
-    OpenMesh::Vec2f cornerUv(int faceIndex, int vertex) const;
-    // Appends the face's polygon (count, then corners in winding order) and its corners' UVs.
+    OpenMesh::Vec2f cornerUv(int face, const std::vector<CCorner> &corners, int vertex) const;
+    // Appends the face's polygon (count, then corners in winding order) and its corners' UVs;
     // false, with nothing appended, for a face without edges.
-    bool orderFace(int faceIndex, std::vector<FaceEdge> &edges, std::vector<int> &loop,
-        std::vector<int> &polygons, std::vector<OpenMesh::Vec2f> *uvs) const;
+    bool orderFace(int face, std::vector<CCorner> &corners, std::vector<FaceEdge> &edges,
+        std::vector<int> &loop, std::vector<int> &polygons,
+        std::vector<OpenMesh::Vec2f> *uvs) const;
     // The polygons of all valid faces; returns their face indices.
     std::vector<int> orderFaces(std::vector<int> &polygons, std::vector<OpenMesh::Vec2f> *uvs,
         StageProgress *progress) const;
+
+    OpenMesh::Vec3f position(int vertex) const
+    {
+        return vertex < originalVertexCount
+            ? kernel.point(OpenMesh::VertexHandle(vertex))
+            : newPositions[std::size_t(vertex - originalVertexCount)];
+    }
+
+    // Connectivity, positions and texture coordinates are read from the mesh's kernel, which
+    // stays as it is until the result is written back.
+    SharedPointer<Mesh> mesh;
+    const MeshKernel &kernel;
+    int originalVertexCount = 0;
+    // Per vertex (made ones appended): signed distance to the plane (0 on it) and whether the
+    // vertex stays.
+    std::vector<float> distances;
+    std::vector<char> valid;
+    // Per made vertex: its position, its edge and its texture coordinate in the face on the side
+    // of the edge's first and second halfedge.
+    std::vector<OpenMesh::Vec3f> newPositions;
+    std::vector<int> newVertexEdges;
+    std::vector<std::array<OpenMesh::Vec2f, 2>> newUvs;
+    // Per edge: deletedEdge, removedEdge, wholeEdge or the vertex made on it.
+    std::vector<int> edgeStates;
+    // Per face: whether it is still there, and the index of its closing edge's ends in
+    // `closings` (-1 for none).
+    std::vector<char> faceValid;
+    std::vector<int> closingIndices;
+    std::vector<std::pair<int, int>> closings;
 };
 
 CMesh::CMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserver *observer)
-    : m_impl(new Impl)
+    : m_impl(new Impl(mesh ? mesh : SharedPointer<Mesh>(new Mesh)))
 {
-    if (!mesh)
-        return;
-    const MeshKernel &kernel = mesh->getMeshData();
+    Impl &d = *m_impl;
+    const MeshKernel &kernel = d.kernel;
     const std::size_t vertexCount = kernel.n_vertices();
     const std::size_t edgeCount = kernel.n_edges();
     const std::size_t faceCount = kernel.n_faces();
     StageProgress progress(observer, creatingStatus, vertexCount + edgeCount + faceCount);
     std::size_t done = 0;
 
-    Impl &d = *m_impl;
     d.originalVertexCount = int(vertexCount);
-    d.vertices.resize(vertexCount);
+    d.distances.assign(vertexCount, 0.0f);
+    d.valid.resize(vertexCount);
     for (std::size_t v = 0; v < vertexCount; ++v, ++done) {
         progress.step(done);
-        const OpenMesh::VertexHandle vertex {int(v)};
-        d.vertices[v].position = kernel.point(vertex);
-        d.vertices[v].valid = !kernel.status(vertex).deleted();
+        d.valid[v] = !kernel.status(OpenMesh::VertexHandle(int(v))).deleted();
     }
-
-    d.edges.resize(edgeCount);
+    d.edgeStates.resize(edgeCount);
     for (std::size_t e = 0; e < edgeCount; ++e, ++done) {
         progress.step(done);
-        const OpenMesh::EdgeHandle edge {int(e)};
-        CEdge &record = d.edges[e];
-        record.live = !kernel.status(edge).deleted();
-        if (!record.live)
-            continue;
-        const OpenMesh::HalfedgeHandle first = kernel.halfedge_handle(edge, 0);
-        record.vertexA = kernel.from_vertex_handle(first).idx();
-        record.vertexB = kernel.to_vertex_handle(first).idx();
+        d.edgeStates[e]
+            = kernel.status(OpenMesh::EdgeHandle(int(e))).deleted() ? deletedEdge : wholeEdge;
     }
-
-    d.faces.resize(faceCount);
-    d.corners.reserve(kernel.n_halfedges());
-    const std::size_t halfedgeCount = kernel.n_halfedges();
+    d.faceValid.resize(faceCount);
+    d.closingIndices.assign(faceCount, -1);
     for (std::size_t f = 0; f < faceCount; ++f, ++done) {
         progress.step(done);
-        const OpenMesh::FaceHandle face {int(f)};
-        CFace &record = d.faces[f];
-        record.firstCorner = int(d.corners.size());
-        if (kernel.status(face).deleted()) {
-            record.valid = false;
-            continue;
-        }
-        record.textureId = mesh->textureId(int(f));
-        record.materialId = mesh->materialId(int(f));
-        // Bounded by the halfedge count, so that broken next links cannot loop forever.
-        const OpenMesh::HalfedgeHandle start = kernel.halfedge_handle(face);
-        OpenMesh::HalfedgeHandle h = start;
-        std::size_t steps = 0;
-        do {
-            CCorner corner;
-            corner.vertex = kernel.to_vertex_handle(h).idx();
-            corner.edge = h.idx() / 2;
-            corner.face = int(f);
-            corner.forward = (h.idx() % 2) == 0;
-            const Vec3 uv = mesh->halfedgeTexCoord(h.idx());
-            corner.uv = OpenMesh::Vec2f(uv[0], uv[1]);
-            CEdge &edge = d.edges[corner.edge];
-            edge.corner[corner.forward ? 0 : 1] = int(d.corners.size());
-            d.corners.push_back(corner);
-            h = kernel.next_halfedge_handle(h);
-        } while (h != start && h.is_valid() && ++steps < halfedgeCount);
-        record.cornerCount = int(d.corners.size()) - record.firstCorner;
-        if (record.cornerCount < 3)
-            record.valid = false;
+        d.faceValid[f] = !kernel.status(OpenMesh::FaceHandle(int(f))).deleted();
     }
 }
 
 CMesh::~CMesh() = default;
 
+void CMesh::Impl::faceCorners(int face, std::vector<CCorner> &out) const
+{
+    out.clear();
+    const OpenMesh::HalfedgeHandle start = kernel.halfedge_handle(OpenMesh::FaceHandle(face));
+    const std::size_t limit = kernel.n_halfedges();
+    OpenMesh::HalfedgeHandle h = start;
+    do {
+        const Vec3 uv = mesh->halfedgeTexCoord(h.idx());
+        out.push_back({kernel.to_vertex_handle(h).idx(), h.idx() / 2, h.idx() % 2 == 0,
+            OpenMesh::Vec2f(uv[0], uv[1])});
+        h = kernel.next_halfedge_handle(h);
+    } while (h != start && h.is_valid() && out.size() < limit);
+}
+
+void CMesh::Impl::edgeEnds(int edge, int &vertexA, int &vertexB) const
+{
+    const OpenMesh::HalfedgeHandle first = kernel.halfedge_handle(OpenMesh::EdgeHandle(edge), 0);
+    vertexA = kernel.from_vertex_handle(first).idx();
+    vertexB = kernel.to_vertex_handle(first).idx();
+    const int made = edgeStates[std::size_t(edge)];
+    if (made < 0)
+        return;
+    if (distances[std::size_t(vertexA)] > 0.0f)
+        vertexB = made;
+    else
+        vertexA = made;
+}
+
 int CMesh::processVertices(
     const PlaneT<float> &plane, double tolerance, VAZevir::StatusObserver *observer)
 {
     Impl &d = *m_impl;
-    StageProgress progress(observer, verticesStatus, d.vertices.size());
+    const std::size_t count = std::size_t(d.originalVertexCount);
+    StageProgress progress(observer, verticesStatus, count);
     const Vec3 normal = plane.getNormal();
     const float constant = plane.getConstant();
     int kept = 0;
     int removed = 0;
-    for (std::size_t v = 0; v < d.vertices.size(); ++v) {
+    for (std::size_t v = 0; v < count; ++v) {
         progress.step(v);
-        CVertex &vertex = d.vertices[v];
-        if (!vertex.valid)
+        if (!d.valid[v])
             continue;
-        const OpenMesh::Vec3f &p = vertex.position;
-        vertex.distance = normal[0] * p[0] + normal[1] * p[1] + normal[2] * p[2] - constant;
-        if (double(vertex.distance) >= tolerance) {
+        const OpenMesh::Vec3f &p = d.kernel.point(OpenMesh::VertexHandle(int(v)));
+        float &distance = d.distances[v];
+        distance = normal[0] * p[0] + normal[1] * p[1] + normal[2] * p[2] - constant;
+        if (double(distance) >= tolerance) {
             ++kept;
-        } else if (double(vertex.distance) <= -tolerance) {
+        } else if (double(distance) <= -tolerance) {
             ++removed;
-            vertex.valid = false;
+            d.valid[v] = false;
         } else {
-            vertex.distance = 0.0f;
+            distance = 0.0f;
         }
     }
     if (kept == 0)
@@ -248,16 +237,20 @@ int CMesh::processVertices(
 void CMesh::processEdges(VAZevir::StatusObserver *observer)
 {
     Impl &d = *m_impl;
-    StageProgress progress(observer, edgesStatus, d.edges.size());
-    for (std::size_t e = 0; e < d.edges.size(); ++e) {
+    const MeshKernel &kernel = d.kernel;
+    StageProgress progress(observer, edgesStatus, d.edgeStates.size());
+    for (std::size_t e = 0; e < d.edgeStates.size(); ++e) {
         progress.step(e);
-        CEdge &edge = d.edges[e];
-        if (!edge.live)
+        if (d.edgeStates[e] == deletedEdge)
             continue;
-        const float a = d.vertices[edge.vertexA].distance;
-        const float b = d.vertices[edge.vertexB].distance;
+        const OpenMesh::HalfedgeHandle first
+            = kernel.halfedge_handle(OpenMesh::EdgeHandle(int(e)), 0);
+        const OpenMesh::VertexHandle vertexA = kernel.from_vertex_handle(first);
+        const OpenMesh::VertexHandle vertexB = kernel.to_vertex_handle(first);
+        const float a = d.distances[std::size_t(vertexA.idx())];
+        const float b = d.distances[std::size_t(vertexB.idx())];
         if (a <= 0.0f && b <= 0.0f) {
-            edge.removed = true;
+            d.edgeStates[e] = removedEdge;
             continue;
         }
         if (a >= 0.0f && b >= 0.0f)
@@ -265,56 +258,54 @@ void CMesh::processEdges(VAZevir::StatusObserver *observer)
 
         // One end is at least the tolerance on either side, so a - b is not 0.
         const float t = a / (a - b);
-        CVertex cut;
-        cut.position = d.vertices[edge.vertexA].position * (1.0f - t)
-            + d.vertices[edge.vertexB].position * t;
-        cut.distance = 0.0f;
-        edge.newVertex = int(d.vertices.size());
-        d.vertices.push_back(cut);
+        d.edgeStates[e] = int(d.distances.size());
+        d.distances.push_back(0.0f);
+        d.valid.push_back(true);
+        d.newPositions.push_back(kernel.point(vertexA) * (1.0f - t) + kernel.point(vertexB) * t);
         d.newVertexEdges.push_back(int(e));
-        // The face on each side blends its own coordinates of the two ends: a corner's
-        // halfedge points to its vertex and comes from the previous corner's.
+        // The face on each side blends its own coordinates of the two ends: a halfedge carries
+        // the coordinate of the corner it points to, its previous halfedge that of the corner it
+        // comes from.
+        std::array<OpenMesh::Vec2f, 2> uvs
+            = {OpenMesh::Vec2f(0.0f, 0.0f), OpenMesh::Vec2f(0.0f, 0.0f)};
         for (int side = 0; side < 2; ++side) {
-            const int corner = edge.corner[side];
-            if (corner < 0)
+            const OpenMesh::HalfedgeHandle h
+                = kernel.halfedge_handle(OpenMesh::EdgeHandle(int(e)), side);
+            const OpenMesh::FaceHandle face = kernel.face_handle(h);
+            if (!face.is_valid() || !d.faceValid[std::size_t(face.idx())])
                 continue;
-            const CFace &face = d.faces[d.corners[corner].face];
-            const int previous
-                = corner == face.firstCorner ? face.firstCorner + face.cornerCount - 1 : corner - 1;
-            const OpenMesh::Vec2f &uvTo = d.corners[corner].uv;
-            const OpenMesh::Vec2f &uvFrom = d.corners[previous].uv;
-            const bool forward = d.corners[corner].forward;
-            const OpenMesh::Vec2f &uvA = forward ? uvFrom : uvTo;
-            const OpenMesh::Vec2f &uvB = forward ? uvTo : uvFrom;
-            edge.newUv[side] = uvA * (1.0f - t) + uvB * t;
+            const Vec3 to = d.mesh->halfedgeTexCoord(h.idx());
+            const Vec3 from = d.mesh->halfedgeTexCoord(kernel.prev_halfedge_handle(h).idx());
+            const OpenMesh::Vec2f uvTo(to[0], to[1]);
+            const OpenMesh::Vec2f uvFrom(from[0], from[1]);
+            const OpenMesh::Vec2f &uvA = side == 0 ? uvFrom : uvTo;
+            const OpenMesh::Vec2f &uvB = side == 0 ? uvTo : uvFrom;
+            uvs[std::size_t(side)] = uvA * (1.0f - t) + uvB * t;
         }
-        if (a > 0.0f)
-            edge.vertexB = edge.newVertex;
-        else
-            edge.vertexA = edge.newVertex;
+        d.newUvs.push_back(uvs);
     }
 }
 
 void CMesh::processFaces(VAZevir::StatusObserver *observer)
 {
     Impl &d = *m_impl;
-    StageProgress progress(observer, facesStatus, d.faces.size());
+    StageProgress progress(observer, facesStatus, d.faceValid.size());
+    std::vector<CCorner> corners;
     std::vector<FaceEdge> edges;
-    for (std::size_t f = 0; f < d.faces.size(); ++f) {
+    for (std::size_t f = 0; f < d.faceValid.size(); ++f) {
         progress.step(f);
-        CFace &face = d.faces[f];
-        if (!face.valid)
+        if (!d.faceValid[f])
             continue;
-        for (int c = 0; c < face.cornerCount && !face.touched; ++c) {
-            const CEdge &edge = d.edges[d.corners[face.firstCorner + c].edge];
-            face.touched = edge.removed || edge.newVertex >= 0;
-        }
+        d.faceCorners(int(f), corners);
+        bool touched = false;
+        for (const CCorner &corner : corners)
+            touched = touched || d.edgeStates[std::size_t(corner.edge)] != wholeEdge;
         // A face that kept all its edges whole is still closed.
-        if (!face.touched)
+        if (!touched)
             continue;
-        d.faceEdges(face, edges);
+        d.faceEdges(int(f), corners, edges);
         if (edges.empty()) {
-            face.valid = false;
+            d.faceValid[f] = false;
             continue;
         }
         // Open ends come in pairs unless a vertex ends three or more of the edges; a lone open
@@ -322,20 +313,22 @@ void CMesh::processFaces(VAZevir::StatusObserver *observer)
         int first = -1;
         int second = -1;
         if (Impl::getOpenPolyline(edges, first, second) && second >= 0) {
-            face.closingA = first;
-            face.closingB = second;
+            d.closingIndices[f] = int(d.closings.size());
+            d.closings.emplace_back(first, second);
         }
     }
 }
 
-void CMesh::Impl::faceEdges(const CFace &face, std::vector<FaceEdge> &out) const
+void CMesh::Impl::faceEdges(
+    int face, const std::vector<CCorner> &corners, std::vector<FaceEdge> &out) const
 {
     out.clear();
-    for (int c = 0; c < face.cornerCount; ++c) {
-        const CCorner &corner = corners[face.firstCorner + c];
-        const CEdge &edge = edges[corner.edge];
-        if (!edge.removed)
-            out.push_back({corner.edge, edge.vertexA, edge.vertexB, corner.forward});
+    for (const CCorner &corner : corners) {
+        if (edgeStates[std::size_t(corner.edge)] == removedEdge)
+            continue;
+        FaceEdge edge {corner.edge, -1, -1, corner.forward};
+        edgeEnds(corner.edge, edge.vertexA, edge.vertexB);
+        out.push_back(edge);
     }
     std::sort(out.begin(), out.end(),
         [](const FaceEdge &a, const FaceEdge &b) { return a.edge < b.edge; });
@@ -343,8 +336,11 @@ void CMesh::Impl::faceEdges(const CFace &face, std::vector<FaceEdge> &out) const
     out.erase(std::unique(out.begin(), out.end(),
                   [](const FaceEdge &a, const FaceEdge &b) { return a.edge == b.edge; }),
         out.end());
-    if (face.closingA >= 0)
-        out.push_back({closingEdge, face.closingA, face.closingB, true});
+    const int closing = closingIndices[std::size_t(face)];
+    if (closing >= 0) {
+        const std::pair<int, int> &ends = closings[std::size_t(closing)];
+        out.push_back({closingEdge, ends.first, ends.second, true});
+    }
 }
 
 bool CMesh::Impl::getOpenPolyline(const std::vector<FaceEdge> &edges, int &first, int &second)
@@ -413,43 +409,45 @@ void CMesh::Impl::getOrderedVertices(std::vector<FaceEdge> &edges, std::vector<i
     }
 }
 
-OpenMesh::Vec2f CMesh::Impl::cornerUv(int faceIndex, int vertex) const
+OpenMesh::Vec2f CMesh::Impl::cornerUv(
+    int face, const std::vector<CCorner> &corners, int vertex) const
 {
     if (vertex >= originalVertexCount) {
-        const CEdge &edge = edges[newVertexEdges[vertex - originalVertexCount]];
-        for (int side = 0; side < 2; ++side) {
-            if (edge.corner[side] >= 0 && corners[edge.corner[side]].face == faceIndex)
-                return edge.newUv[side];
-        }
-        return OpenMesh::Vec2f(0.0f, 0.0f);
+        const std::size_t made = std::size_t(vertex - originalVertexCount);
+        const OpenMesh::EdgeHandle edge(newVertexEdges[made]);
+        const bool first = kernel.face_handle(kernel.halfedge_handle(edge, 0)).idx() == face;
+        return newUvs[made][first ? 0 : 1];
     }
-    const CFace &face = faces[faceIndex];
-    for (int c = 0; c < face.cornerCount; ++c) {
-        const CCorner &corner = corners[face.firstCorner + c];
+    for (const CCorner &corner : corners) {
         if (corner.vertex == vertex)
             return corner.uv;
     }
     return OpenMesh::Vec2f(0.0f, 0.0f);
 }
 
-bool CMesh::Impl::orderFace(int faceIndex, std::vector<FaceEdge> &edges, std::vector<int> &loop,
-    std::vector<int> &polygons, std::vector<OpenMesh::Vec2f> *uvs) const
+bool CMesh::Impl::orderFace(int face, std::vector<CCorner> &corners, std::vector<FaceEdge> &edges,
+    std::vector<int> &loop, std::vector<int> &polygons, std::vector<OpenMesh::Vec2f> *uvs) const
 {
-    const CFace &face = faces[faceIndex];
-    if (!face.touched) {
+    faceCorners(face, corners);
+    const int n = int(corners.size());
+    if (n < 3)
+        return false;
+    bool touched = false;
+    for (const CCorner &corner : corners)
+        touched = touched || edgeStates[std::size_t(corner.edge)] != wholeEdge;
+    if (!touched) {
         // A whole face: its corners in winding order, from where chaining its edges in index
         // order starts. The chain starts with the lowest edge from its vertexA to its vertexB;
         // against the winding it is turned round, and then starts one corner past that edge.
         int lowest = 0;
-        for (int c = 1; c < face.cornerCount; ++c) {
-            if (corners[face.firstCorner + c].edge < corners[face.firstCorner + lowest].edge)
+        for (int c = 1; c < n; ++c) {
+            if (corners[std::size_t(c)].edge < corners[std::size_t(lowest)].edge)
                 lowest = c;
         }
-        const int n = face.cornerCount;
-        const int start = corners[face.firstCorner + lowest].forward ? lowest + n - 1 : lowest + 1;
+        const int start = corners[std::size_t(lowest)].forward ? lowest + n - 1 : lowest + 1;
         polygons.push_back(n);
         for (int k = 0; k < n; ++k) {
-            const CCorner &corner = corners[face.firstCorner + (start + k) % n];
+            const CCorner &corner = corners[std::size_t((start + k) % n)];
             polygons.push_back(corner.vertex);
             if (uvs)
                 uvs->push_back(corner.uv);
@@ -457,20 +455,20 @@ bool CMesh::Impl::orderFace(int faceIndex, std::vector<FaceEdge> &edges, std::ve
         return true;
     }
 
-    faceEdges(face, edges);
+    faceEdges(face, corners, edges);
     if (edges.empty())
         return false;
     getOrderedVertices(edges, loop);
     // The chain runs from the first edge's vertexA to its vertexB; that edge is one of the face's
     // own (the closing edge sorts last), so its halfedge tells whether that is the winding.
     const bool reverse = edges[0].edge != closingEdge && !edges[0].forward;
-    const int n = int(edges.size());
-    polygons.push_back(n);
-    for (int k = 0; k < n; ++k) {
-        const int vertex = reverse ? loop[n - 1 - k] : loop[k];
+    const int count = int(edges.size());
+    polygons.push_back(count);
+    for (int k = 0; k < count; ++k) {
+        const int vertex = reverse ? loop[std::size_t(count - 1 - k)] : loop[std::size_t(k)];
         polygons.push_back(vertex);
         if (uvs)
-            uvs->push_back(cornerUv(faceIndex, vertex));
+            uvs->push_back(cornerUv(face, corners, vertex));
     }
     return true;
 }
@@ -479,12 +477,13 @@ std::vector<int> CMesh::Impl::orderFaces(
     std::vector<int> &polygons, std::vector<OpenMesh::Vec2f> *uvs, StageProgress *progress) const
 {
     std::vector<int> indices;
+    std::vector<CCorner> corners;
     std::vector<FaceEdge> edges;
     std::vector<int> loop;
-    for (std::size_t f = 0; f < faces.size(); ++f) {
+    for (std::size_t f = 0; f < faceValid.size(); ++f) {
         if (progress)
             progress->step(f);
-        if (faces[f].valid && orderFace(int(f), edges, loop, polygons, uvs))
+        if (faceValid[f] && orderFace(int(f), corners, edges, loop, polygons, uvs))
             indices.push_back(int(f));
     }
     return indices;
@@ -500,8 +499,8 @@ void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserv
     if (!mesh)
         return;
     Impl &d = *m_impl;
-    const std::size_t faceCount = d.faces.size();
-    const std::size_t vertexCount = d.vertices.size();
+    const std::size_t faceCount = d.faceValid.size();
+    const std::size_t vertexCount = d.valid.size();
     StageProgress progress(observer, convertingStatus, 2 * faceCount + vertexCount);
 
     std::vector<int> polygons;
@@ -509,14 +508,28 @@ void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserv
     polygons.reserve(faceCount * 4);
     uvs.reserve(faceCount * 3);
     const std::vector<int> faceIndices = d.orderFaces(polygons, &uvs, &progress);
+    // Everything else read from the old kernel, before it is cleared.
+    std::vector<OpenMesh::Vec3f> positions(vertexCount);
+    for (std::size_t v = 0; v < vertexCount; ++v)
+        positions[v] = d.position(int(v));
+    std::vector<std::pair<int, int>> ids(faceIndices.size());
+    for (std::size_t p = 0; p < faceIndices.size(); ++p)
+        ids[p] = {d.mesh->textureId(faceIndices[p]), d.mesh->materialId(faceIndices[p])};
 
     mesh->clear();
     mesh->collectGarbage();
+    // Room for everything at once: the kernel's arrays and properties then never grow in steps.
+    std::size_t keptVertices = 0;
+    for (std::size_t v = 0; v < vertexCount; ++v)
+        keptVertices += d.valid[v] ? 1 : 0;
+    const std::size_t cornerCount = uvs.size();
+    MeshKernel &target = mesh->getMeshData();
+    target.reserve(keptVertices, cornerCount, faceIndices.size());
     std::vector<int> newIndex(vertexCount, -1);
     for (std::size_t v = 0; v < vertexCount; ++v) {
         progress.step(faceCount + v);
-        if (d.vertices[v].valid)
-            newIndex[v] = mesh->addVertex(cvt(d.vertices[v].position)).idx();
+        if (d.valid[v])
+            newIndex[v] = mesh->addVertex(cvt(positions[v])).idx();
     }
 
     const MeshKernel &kernel = mesh->getMeshData();
@@ -560,9 +573,8 @@ void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserv
             h = kernel.next_halfedge_handle(h);
             k = (k + step) % n;
         }
-        const CFace &source = d.faces[faceIndices[p]];
-        mesh->setTextureId(face.idx(), source.textureId);
-        mesh->setMaterialId(face.idx(), source.materialId);
+        mesh->setTextureId(face.idx(), ids[p].first);
+        mesh->setMaterialId(face.idx(), ids[p].second);
     }
 
     mesh->updateNormals(true, true);

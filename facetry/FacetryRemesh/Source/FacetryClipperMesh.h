@@ -14,15 +14,16 @@ namespace Facetry {
 
 class Mesh;
 
-// The working mesh of FacetryMeshClipper: a copy of a mesh's vertices (position, signed distance
-// to the plane, whether it is kept), edges (end vertices, the face corners on either side) and
-// faces (corner vertices in winding order with their texture coordinates, texture and material
-// ids), taken from the kernel's connectivity. The clip passes edit the copy; the result is then
-// written back over the mesh. Vertex, edge and face indices are those of the mesh; vertices made
-// on crossed edges are appended.
+// The working mesh of FacetryMeshClipper: what the clip decides about a mesh's elements, kept
+// beside the mesh's own kernel, whose connectivity, positions and corner texture coordinates it
+// reads: per vertex its signed distance to the plane and whether it stays, per edge whether it is
+// whole, dropped or crossed (and the vertex made on it, with that vertex's position and texture
+// coordinate in the face on either side), per face whether it stays and its closing edge. Vertex,
+// edge and face indices are those of the mesh; vertices made on crossed edges are appended.
 //
-// The copy holds no reference into the mesh, so the mesh may change after construction; only
-// convertToFacetryMesh writes to it. Not thread-safe; used by one clipper at a time.
+// The mesh must not change from construction until convertToFacetryMesh writes the result back
+// over it; after that the working mesh describes a mesh that is gone and is only destroyed. It
+// shares ownership of the mesh. Not thread-safe; used by one clipper at a time.
 class CMesh : public NonCopyable
 {
 public:
