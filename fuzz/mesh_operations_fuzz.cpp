@@ -2,7 +2,8 @@
 // 64 vertices and 64 faces; raw, or a grid, a divided cube or a tube with moved vertices), a
 // selection of faces and edges (bad handles included) and a list of operations with their
 // parameters. Each operation runs on the mesh as the previous ones left it; the commands run
-// through one command manager and are undone and redone.
+// through one command manager and are undone and redone. The plane clipper and the mirror take
+// their plane and settings from the bytes; a mirrored result small enough replaces the mesh.
 //
 // After every step: no vertex has a position that is not finite, every live face has at least
 // three distinct live corners, and the ids that a tool reports as created name live elements.
@@ -22,10 +23,12 @@
 #include "FacetryExtrusionCommands.h"
 #include "FacetryMesh.h"
 #include "FacetryMeshBridge.h"
+#include "FacetryMeshClipper.h"
 #include "FacetryMeshExtender.h"
 #include "FacetryMeshExtrusion.h"
 #include "FacetryMeshImpl.h"
 #include "FacetryMeshTriangulator.h"
+#include "FacetryMirroredObject.h"
 #include "FacetryObjectCommands.h"
 #include "FacetryWholeMeshCommands.h"
 
@@ -489,6 +492,90 @@ void reselect(Context &context, ByteReader &in)
     chooseSelection(context, in);
 }
 
+// A plane from the bytes (a zero normal included) and a tolerance 10^-n, n 0..7.
+void clipByPlane(Context &context, ByteReader &in)
+{
+    const Vec3 normal = in.vector();
+    const Vec3 point = in.vector();
+    const double tolerance = std::pow(10.0, -double(in.below(8)));
+    Mesh &mesh = context.mesh.reference();
+    const int vertices = mesh.vertexCount();
+    const int faces = mesh.faceCount();
+    const unsigned long long generation = mesh.editGeneration();
+    const int result = FacetryMeshClipper().clipMesh(
+        context.mesh, PlaneT<float>(normal, point), tolerance, nullptr);
+    require(result >= 0 && result <= 2, "the clip result is 0, 1 or 2");
+    if (result != 0) {
+        require(mesh.vertexCount() == vertices && mesh.faceCount() == faces
+                && mesh.editGeneration() == generation,
+            "a plane that does not cut leaves the mesh unchanged");
+    }
+}
+
+// A mirrored object on the mesh with the settings from the bytes: axis 0..3 (3 is no axis),
+// offset, flip, weld and tolerance exponent 1..6.
+SharedPointer<MirroredObject> makeMirrored(Context &context, ByteReader &in)
+{
+    SharedPointer<MirroredObject> mirrored(new MirroredObject(context.mesh));
+    mirrored->setMirrorAxis(static_cast<MirroredObject::MirrorAxis>(in.below(4)));
+    mirrored->setOffset(in.coordinate());
+    const uint8_t flags = in.byte();
+    mirrored->enableFlip(flags & 1);
+    mirrored->enableWeld((flags & 2) != 0);
+    mirrored->setTolerance(1 + in.below(6));
+    return mirrored;
+}
+
+void checkMirrored(const MirroredObject &mirrored)
+{
+    for (const SharedPointer<Mesh> &mesh :
+        {mirrored.mirroredFinalMesh(), mirrored.reflectedMesh()}) {
+        if (mesh)
+            checkMesh(mesh.reference());
+    }
+}
+
+// Mirrors the mesh; a small enough result becomes the mesh, as the mirror tool's step does.
+void mirror(Context &context, ByteReader &in)
+{
+    const SharedPointer<MirroredObject> mirrored = makeMirrored(context, in);
+    mirrored->doMirror(nullptr);
+    checkMirrored(mirrored.reference());
+    const SharedPointer<Mesh> result = mirrored->mirroredFinalMesh();
+    if (result && result->faceCount() <= 4 * maxElements
+        && result->vertexCount() <= 4 * maxElements)
+        context.mesh.reference() = result.reference();
+}
+
+// One of the mirror commands on a mirrored object of the mesh, run once first.
+void mirrorCommand(Context &context, ByteReader &in)
+{
+    const SharedPointer<MirroredObject> mirrored = makeMirrored(context, in);
+    mirrored->doMirror(nullptr);
+    const uint8_t value = in.byte();
+    Command *command = nullptr;
+    switch (in.below(5)) {
+    case 0:
+        command = new EnableAxisFlipCmd(mirrored, value & 1, "Flip");
+        break;
+    case 1:
+        command = new EnableMirrorWeldCmd(mirrored, value & 1, "Weld");
+        break;
+    case 2:
+        command = new SetMirrorAxisCmd(
+            mirrored, static_cast<MirroredObject::MirrorAxis>(int(value % 5) - 1), "Axis");
+        break;
+    case 3:
+        command = new SetMirrorOffsetCmd(mirrored, double(int8_t(value)) / 4.0, "Offset");
+        break;
+    default:
+        command = new ShowOriginalMirroredObjCmd(mirrored, value & 1, "Show Original");
+        break;
+    }
+    runCommand(context, command);
+    checkMirrored(mirrored.reference());
+}
+
 using Operation = void (*)(Context &, ByteReader &);
 
 // One entry per operation; a new operation is one more entry here. Appending keeps the seeds
@@ -509,6 +596,9 @@ const Operation operations[] = {
     extrudeFaces,
     extrudeFace,
     extrudeCommand,
+    clipByPlane,
+    mirror,
+    mirrorCommand,
 };
 const int operationCount = sizeof(operations) / sizeof(operations[0]);
 

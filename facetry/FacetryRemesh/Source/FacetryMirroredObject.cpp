@@ -2,10 +2,147 @@
 
 #include "FacetryMatrix.h"
 #include "FacetryMesh.h"
+#include "FacetryMeshClipper.h"
+#include "FacetryMeshImpl.h"
+#include "FacetryStatusNotifier.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 namespace Facetry {
+
+namespace {
+
+const char *const reflectStatus = "Doing reflect...";
+
+bool isAxis(int axis)
+{
+    return axis >= 0 && axis <= 2;
+}
+
+void translate(Mesh &mesh, const Vec3 &by)
+{
+    mesh.transform(MatrixUtilsT<float>::translation3D(by[0], by[1], by[2]));
+}
+
+Vec3 boxCentre(const Mesh &mesh)
+{
+    Vec3 min;
+    Vec3 max;
+    mesh.computeAABoundingBox(min, max);
+    return (min + max) * 0.5f;
+}
+
+// Finds, for each kept vertex in index order, the first reflected vertex not matched yet whose
+// coordinates each differ by at most `reach` (bounds included): the pairs a quadratic scan in
+// index order gives. Reflected vertices are bucketed in cubes of twice the reach, so a match lies
+// in one of the 27 cubes around the kept vertex. Vertices that are not finite never match.
+class WeldGrid
+{
+public:
+    WeldGrid(const Mesh &reflected, double reach)
+        : m_reflected(reflected)
+        , m_reach(reach)
+        , m_cell(2.0 * reach)
+        , m_matched(std::size_t(reflected.vertexCount()), false)
+    {
+        for (int j = 0; j < reflected.vertexCount(); ++j) {
+            Key key;
+            if (keyOf(reflected.vertex(j), key))
+                m_cells[key].push_back(j);
+        }
+    }
+
+    // The reach must be positive and its cube size finite for the buckets to work.
+    static bool usable(double reach) { return reach > 0.0 && std::isfinite(2.0 * reach); }
+
+    // The reflected vertex the kept position absorbs, -1 for none; it counts as matched after.
+    int match(const Vec3 &p)
+    {
+        Key centre;
+        if (!keyOf(p, centre))
+            return -1;
+        int best = -1;
+        for (std::int64_t dx = -1; dx <= 1; ++dx) {
+            for (std::int64_t dy = -1; dy <= 1; ++dy) {
+                for (std::int64_t dz = -1; dz <= 1; ++dz) {
+                    const auto found
+                        = m_cells.find(Key {centre.x + dx, centre.y + dy, centre.z + dz});
+                    if (found == m_cells.end())
+                        continue;
+                    for (const int j : found->second) {
+                        if (best >= 0 && j >= best)
+                            break;
+                        if (!m_matched[std::size_t(j)] && within(p, m_reflected.vertex(j)))
+                            best = j;
+                    }
+                }
+            }
+        }
+        if (best >= 0)
+            m_matched[std::size_t(best)] = true;
+        return best;
+    }
+
+    bool matched(int j) const { return m_matched[std::size_t(j)]; }
+
+private:
+    struct Key
+    {
+        std::int64_t x;
+        std::int64_t y;
+        std::int64_t z;
+        bool operator==(const Key &other) const
+        {
+            return x == other.x && y == other.y && z == other.z;
+        }
+    };
+    struct KeyHash
+    {
+        std::size_t operator()(const Key &key) const
+        {
+            const std::uint64_t h = std::uint64_t(key.x) * 73856093u
+                ^ std::uint64_t(key.y) * 19349663u ^ std::uint64_t(key.z) * 83492791u;
+            return std::size_t(h);
+        }
+    };
+
+    bool keyOf(const Vec3 &p, Key &key) const
+    {
+        // Far coordinates share the outermost cubes; the exact test still decides.
+        const double limit = 4.0e18;
+        std::int64_t cell[3];
+        for (int i = 0; i < 3; ++i) {
+            if (!std::isfinite(p[i]))
+                return false;
+            const double scaled = std::floor(double(p[i]) / m_cell);
+            cell[i] = std::int64_t(std::max(-limit, std::min(limit, scaled)));
+        }
+        key = Key {cell[0], cell[1], cell[2]};
+        return true;
+    }
+
+    bool within(const Vec3 &a, const Vec3 &b) const
+    {
+        for (int i = 0; i < 3; ++i) {
+            if (!(std::abs(double(a[i]) - double(b[i])) <= m_reach))
+                return false;
+        }
+        return true;
+    }
+
+    const Mesh &m_reflected;
+    double m_reach;
+    double m_cell;
+    std::vector<bool> m_matched;
+    std::unordered_map<Key, std::vector<int>, KeyHash> m_cells;
+};
+
+} // namespace
 
 class MirroredObject::Impl
 {
@@ -139,6 +276,197 @@ void MirroredObject::planePos(Vec3 &point) const
     const int axis = m_impl->mirrorAxis;
     if (axis >= 0 && axis <= 2)
         point[axis] += float(m_impl->offset);
+}
+
+void MirroredObject::doMirror(VAZevir::StatusObserver *observer)
+{
+    Impl &d = *m_impl;
+    const int axis = d.mirrorAxis;
+    if (!d.sourceMesh || !isAxis(axis) || !std::isfinite(float(d.offset)))
+        return;
+
+    // The normal points to the side that stays; the plane sits a hair on that side of the offset.
+    Vec3 normal(0.0f, 0.0f, 0.0f);
+    normal[axis] = d.flip ? 1.0f : -1.0f;
+    const float height = float(double(float(d.offset)) + 2.0 * (double(normal[axis]) * 1e-10));
+    if (!std::isfinite(2.0f * height))
+        return;
+
+    Mesh &source = d.sourceMesh.reference();
+    translate(source, -d.shift);
+    d.shift = Vec3(0.0f, 0.0f, 0.0f);
+    d.keptHalf = new Mesh(source);
+    // Elements the caller deleted without collecting would shift the reflection's indices.
+    d.keptHalf->collectGarbage();
+
+    const Vec3 centre = boxCentre(source);
+    d.planeCentre = centre;
+    d.planeCentre[axis] = 0.0f;
+    Vec3 point = centre;
+    point[axis] = height;
+    const PlaneT<float> plane(normal, point);
+
+    FacetryMeshClipper clipper;
+    const int result = clipper.clipMesh(d.keptHalf, plane, d.tolerance, observer);
+    Mesh &kept = d.keptHalf.reference();
+    const int keptVertexCount = kept.vertexCount();
+    Vec3 keptMin;
+    Vec3 keptMax;
+    kept.computeAABoundingBox(keptMin, keptMax);
+    const float keptSize = keptMax[axis] - keptMin[axis];
+    const float keptCentre = (keptMin[axis] + keptMax[axis]) * 0.5f;
+
+    d.reflectedHalf = new Mesh(kept);
+    // A cut half is reflected about the side of its box that faces the plane, a whole mesh about
+    // the plane itself.
+    const float reflectionShift
+        = result == 0 ? -normal[axis] * keptSize : 2.0f * (height - keptCentre);
+
+    if (result == 1) {
+        // Nothing to mirror: the source stays where the caller put it.
+        kept.clear();
+        d.reflectedHalf->clear();
+        if (d.finalMesh)
+            d.finalMesh->clear();
+        return;
+    }
+    d.shift[axis] = result == 0 ? 2.0f * height : reflectionShift;
+    translate(source, d.shift);
+
+    reflect(d.keptHalf, d.reflectedHalf, d.mirrorAxis, reflectionShift, observer);
+
+    // Join: the kept half, then the reflected vertices that no kept vertex absorbed, then the
+    // reflected faces on the joined vertices.
+    const Mesh &reflected = d.reflectedHalf.reference();
+    SharedPointer<Mesh> joined(new Mesh(kept));
+    Mesh &joinedMesh = joined.reference();
+    const int reflectedCount = reflected.vertexCount();
+    std::vector<int> target(std::size_t(reflectedCount), -1);
+    std::vector<bool> matched(std::size_t(reflectedCount), false);
+    if (result == 0 && d.weld) {
+        const double reach = 2.0 * d.tolerance;
+        if (WeldGrid::usable(reach)) {
+            WeldGrid grid(reflected, reach);
+            for (int i = 0; i < keptVertexCount; ++i) {
+                const int j = grid.match(joinedMesh.vertex(i));
+                if (j >= 0) {
+                    target[std::size_t(j)] = i;
+                    matched[std::size_t(j)] = true;
+                }
+            }
+        } else {
+            // A reach of 0 or beyond the doubles: the plain scan.
+            for (int i = 0; i < keptVertexCount; ++i) {
+                const Vec3 p = joinedMesh.vertex(i);
+                for (int j = 0; j < reflectedCount; ++j) {
+                    const Vec3 q = reflected.vertex(j);
+                    if (!matched[std::size_t(j)] && std::abs(double(p[0]) - double(q[0])) <= reach
+                        && std::abs(double(p[1]) - double(q[1])) <= reach
+                        && std::abs(double(p[2]) - double(q[2])) <= reach) {
+                        target[std::size_t(j)] = i;
+                        matched[std::size_t(j)] = true;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    for (int j = 0; j < reflectedCount; ++j) {
+        if (!matched[std::size_t(j)])
+            target[std::size_t(j)] = joinedMesh.addVertex(reflected.vertex(j)).idx();
+    }
+
+    std::vector<VertexHandle> corners;
+    for (int f = 0; f < reflected.faceCount(); ++f) {
+        if (reflected.faceStatus(f).deleted())
+            continue;
+        const FaceT<VertexHandle> face = reflected.face(f);
+        corners.clear();
+        for (int k = 0; k < face.vertexCount(); ++k)
+            corners.push_back(VertexHandle(target[std::size_t(face.v(k).idx())]));
+        const FaceHandle added = joinedMesh.addFace(corners);
+        if (!added.isValid())
+            continue;
+        // Each corner keeps its texture coordinate, found by vertex whatever corner the joined
+        // face starts its list at.
+        for (int k = 0; k < face.vertexCount(); ++k) {
+            joinedMesh.setVertexTexCoord(corners[std::size_t(k)].idx(), added.idx(),
+                reflected.vertexTexCoord(face.v(k).idx(), f));
+        }
+        joinedMesh.setMaterialId(added.idx(), reflected.materialId(f));
+        joinedMesh.setTextureId(added.idx(), reflected.textureId(f));
+    }
+
+    kept.updateNormals(true, true);
+    d.reflectedHalf->updateNormals(true, true);
+    joinedMesh.updateNormals(true, true);
+    joinedMesh.markEdited();
+    d.finalMesh = joined;
+}
+
+void MirroredObject::reflect(SharedPointer<Mesh> source, SharedPointer<Mesh> target,
+    MirrorAxis axis, float shift, VAZevir::StatusObserver *observer)
+{
+    if (!source || !target || !isAxis(axis))
+        return;
+    StatusNotifier notifier(observer);
+    notifier.startOperation(1.0);
+    notifier.setStatus(reflectStatus);
+
+    Mesh &to = target.reference();
+    const Mesh &from = source.reference();
+    const float centre = boxCentre(from)[axis];
+    const int vertexCount = to.vertexCount();
+    const int targetFaceCount = to.faceCount();
+    const int sourceFaceCount = from.faceCount();
+    const double total = double(vertexCount) + double(targetFaceCount) + double(sourceFaceCount);
+    double done = 0.0;
+    auto report = [&notifier, &done, total] {
+        notifier.setOperationCompletePercent(done / total);
+        done += 1.0;
+    };
+
+    for (int v = 0; v < vertexCount; ++v) {
+        report();
+        Vec3 p = to.vertex(v);
+        p[axis] = centre + (centre - p[axis]) + shift;
+        to.setVertex(VertexHandle(v), p);
+    }
+    for (int f = 0; f < targetFaceCount; ++f) {
+        report();
+        if (!to.faceStatus(f).deleted())
+            to.deleteFace(FaceHandle(f), false);
+    }
+    // Edges and faces only: the vertices keep the source's indices, deleted slots included.
+    static_cast<MeshKernel &>(to.getMeshData()).garbage_collection(false, true, true);
+
+    std::vector<VertexHandle> corners;
+    for (int f = 0; f < sourceFaceCount; ++f) {
+        report();
+        if (from.faceStatus(f).deleted())
+            continue;
+        const FaceT<VertexHandle> face = from.face(f);
+        corners.clear();
+        bool usable = true;
+        for (int k = face.vertexCount() - 1; k >= 0; --k) {
+            const int vertex = face.v(k).idx();
+            usable = usable && vertex >= 0 && vertex < to.vertexCount()
+                && !to.vertexStatus(vertex).deleted();
+            corners.push_back(face.v(k));
+        }
+        if (!usable)
+            continue;
+        const FaceHandle added = to.addFace(corners);
+        if (!added.isValid())
+            continue;
+        for (const VertexHandle &corner : corners)
+            to.setVertexTexCoord(corner.idx(), added.idx(), from.vertexTexCoord(corner.idx(), f));
+        to.setTextureId(added.idx(), from.textureId(f));
+        to.setMaterialId(added.idx(), from.materialId(f));
+    }
+
+    to.updateNormals(true, true);
+    to.markEdited();
 }
 
 } // namespace Facetry

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <memory>
 
+namespace VAZevir {
+class StatusObserver;
+} // namespace VAZevir
+
 namespace Facetry {
 
 class Mesh;
@@ -74,6 +78,25 @@ public:
     // run ((0, 0, 0) before the first): that centre with the offset on the mirror axis. With an
     // axis outside 0 to 2 the centre is written unchanged.
     void planePos(Vec3 &point) const;
+
+    // The mirror run. Moves the source back by the last shift, clips a new copy of it at the
+    // plane perpendicular to the axis at the offset (flip off keeps the side below the plane, on
+    // the side above), reflects the kept half and joins both halves into a new final mesh,
+    // welding seam vertices when weld is on and the plane cut the mesh. When the whole mesh lies
+    // on the kept side it is mirrored whole without welding, and the source is shifted by the
+    // reflection. When nothing lies on the kept side the kept and reflected halves and an earlier
+    // final mesh are emptied (a first run leaves the final mesh null) and the source stays where
+    // it was. With no source, an axis outside 0 to 2 or an offset that is not finite nothing
+    // changes. The clipper and the reflection report progress to the observer (null allowed).
+    void doMirror(VAZevir::StatusObserver *observer);
+
+    // The reflection step: the target, a copy of the source (same vertex indices), gets every
+    // vertex's axis coordinate p replaced by c + (c - p) + shift, c being the centre of the
+    // source's box on the axis, and the source's faces with their corners reversed (so that they
+    // face outward), with their corner texture coordinates, texture and material ids; normals are
+    // recomputed. Status "Doing reflect...". Null meshes or an axis outside 0 to 2 change nothing.
+    void reflect(SharedPointer<Mesh> source, SharedPointer<Mesh> target, MirrorAxis axis,
+        float shift, VAZevir::StatusObserver *observer);
 
 private:
     class Impl;

@@ -65,4 +65,198 @@ void SetOrientationCmd::doOperation(VAZevir::StatusObserver *observer)
     mesh->setOrientation(live ? m_face : FaceHandle(), m_direction, observer);
 }
 
+// --- mirror commands
+
+namespace {
+
+bool isMirrorAxis(MirroredObject::MirrorAxis axis)
+{
+    return axis >= MirroredObject::AxisX && axis <= MirroredObject::AxisZ;
+}
+
+} // namespace
+
+EnableAxisFlipCmd::EnableAxisFlipCmd(
+    SharedPointer<MirroredObject> mirrored, bool enable, const std::string &text)
+    : Command(text)
+    , m_mirrored(mirrored)
+    , m_enable(enable)
+{ }
+
+EnableAxisFlipCmd::~EnableAxisFlipCmd() = default;
+
+void EnableAxisFlipCmd::execute(VAZevir::StatusObserver *observer)
+{
+    if (!m_mirrored)
+        return;
+    m_mirrored->enableFlip(m_enable);
+    m_mirrored->doMirror(observer);
+}
+
+void EnableAxisFlipCmd::undo(VAZevir::StatusObserver *observer)
+{
+    if (!m_mirrored)
+        return;
+    m_mirrored->enableFlip(!m_enable);
+    m_mirrored->doMirror(observer);
+}
+
+void EnableAxisFlipCmd::redo(VAZevir::StatusObserver *observer)
+{
+    execute(observer);
+}
+
+bool EnableAxisFlipCmd::isUndoAble() const
+{
+    return true;
+}
+
+void EnableAxisFlipCmd::setMeshPtr(SharedPointer<Mesh>) { }
+
+EnableMirrorWeldCmd::EnableMirrorWeldCmd(
+    SharedPointer<MirroredObject> mirrored, bool enable, const std::string &text)
+    : Command(text)
+    , m_mirrored(mirrored)
+    , m_enable(enable)
+{ }
+
+EnableMirrorWeldCmd::~EnableMirrorWeldCmd() = default;
+
+void EnableMirrorWeldCmd::execute(VAZevir::StatusObserver *observer)
+{
+    if (!m_mirrored)
+        return;
+    m_mirrored->enableWeld(m_enable);
+    m_mirrored->doMirror(observer);
+}
+
+void EnableMirrorWeldCmd::undo(VAZevir::StatusObserver *observer)
+{
+    if (!m_mirrored)
+        return;
+    m_mirrored->enableWeld(!m_enable);
+    m_mirrored->doMirror(observer);
+}
+
+void EnableMirrorWeldCmd::redo(VAZevir::StatusObserver *observer)
+{
+    execute(observer);
+}
+
+bool EnableMirrorWeldCmd::isUndoAble() const
+{
+    return true;
+}
+
+void EnableMirrorWeldCmd::setMeshPtr(SharedPointer<Mesh>) { }
+
+SetMirrorAxisCmd::SetMirrorAxisCmd(SharedPointer<MirroredObject> mirrored,
+    MirroredObject::MirrorAxis axis, const std::string &text)
+    : Command(text)
+    , m_mirrored(mirrored)
+    , m_oldAxis(mirrored ? mirrored->mirrorAxis() : MirroredObject::AxisX)
+    , m_newAxis(axis)
+{ }
+
+SetMirrorAxisCmd::~SetMirrorAxisCmd() = default;
+
+void SetMirrorAxisCmd::execute(VAZevir::StatusObserver *observer)
+{
+    if (!m_mirrored || !isMirrorAxis(m_newAxis))
+        return;
+    m_mirrored->setMirrorAxis(m_newAxis);
+    m_mirrored->doMirror(observer);
+}
+
+void SetMirrorAxisCmd::undo(VAZevir::StatusObserver *observer)
+{
+    if (!m_mirrored || !isMirrorAxis(m_oldAxis))
+        return;
+    m_mirrored->setMirrorAxis(m_oldAxis);
+    m_mirrored->doMirror(observer);
+}
+
+void SetMirrorAxisCmd::redo(VAZevir::StatusObserver *observer)
+{
+    execute(observer);
+}
+
+bool SetMirrorAxisCmd::isUndoAble() const
+{
+    return true;
+}
+
+void SetMirrorAxisCmd::setMeshPtr(SharedPointer<Mesh>) { }
+
+SetMirrorOffsetCmd::SetMirrorOffsetCmd(
+    SharedPointer<MirroredObject> mirrored, double offset, const std::string &text)
+    : Command(text)
+    , m_mirrored(mirrored)
+    , m_oldOffset(mirrored ? mirrored->offset() : 0.0)
+    , m_newOffset(offset)
+{ }
+
+SetMirrorOffsetCmd::~SetMirrorOffsetCmd() = default;
+
+void SetMirrorOffsetCmd::execute(VAZevir::StatusObserver *observer)
+{
+    if (!m_mirrored)
+        return;
+    m_mirrored->setOffset(m_newOffset);
+    m_mirrored->doMirror(observer);
+}
+
+void SetMirrorOffsetCmd::undo(VAZevir::StatusObserver *observer)
+{
+    if (!m_mirrored)
+        return;
+    m_mirrored->setOffset(m_oldOffset);
+    m_mirrored->doMirror(observer);
+}
+
+void SetMirrorOffsetCmd::redo(VAZevir::StatusObserver *observer)
+{
+    execute(observer);
+}
+
+bool SetMirrorOffsetCmd::isUndoAble() const
+{
+    return true;
+}
+
+void SetMirrorOffsetCmd::setMeshPtr(SharedPointer<Mesh>) { }
+
+ShowOriginalMirroredObjCmd::ShowOriginalMirroredObjCmd(
+    SharedPointer<MirroredObject> mirrored, bool show, const std::string &text)
+    : Command(text)
+    , m_mirrored(mirrored)
+    , m_show(show)
+{ }
+
+ShowOriginalMirroredObjCmd::~ShowOriginalMirroredObjCmd() = default;
+
+void ShowOriginalMirroredObjCmd::execute(VAZevir::StatusObserver *)
+{
+    if (m_mirrored)
+        m_mirrored->showOriginal(m_show);
+}
+
+void ShowOriginalMirroredObjCmd::undo(VAZevir::StatusObserver *)
+{
+    if (m_mirrored)
+        m_mirrored->showOriginal(!m_show);
+}
+
+void ShowOriginalMirroredObjCmd::redo(VAZevir::StatusObserver *observer)
+{
+    execute(observer);
+}
+
+bool ShowOriginalMirroredObjCmd::isUndoAble() const
+{
+    return true;
+}
+
+void ShowOriginalMirroredObjCmd::setMeshPtr(SharedPointer<Mesh>) { }
+
 } // namespace Facetry

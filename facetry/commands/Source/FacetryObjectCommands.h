@@ -1,9 +1,10 @@
 #pragma once
 
-// Commands that change a geometry object as a whole rather than single elements: here the
-// orientation of a mesh's normals.
+// Commands that change a geometry object as a whole rather than single elements: the orientation
+// of a mesh's normals, and the settings of a mirrored object.
 
 #include "FacetryCommand.h"
+#include "FacetryMirroredObject.h"
 #include "FacetryReplaceMeshCmd.h"
 #include "FacetryTypes.h"
 
@@ -54,6 +55,113 @@ protected:
 private:
     FaceHandle m_face;
     Vec3 m_direction;
+};
+
+// The mirror commands change one setting of a shared mirrored object; all but
+// ShowOriginalMirroredObjCmd then run the mirror again with the observer, so that the object's
+// final mesh follows. They act on no mesh: setMeshPtr does nothing, so that they can be created
+// and run through a command manager whose entries are retargeted to a node's current mesh. A null
+// object makes every action do nothing.
+
+// Switches the mirror's flip. Undo writes the opposite of the value given, not the value the
+// object had before: on an object that was flipped already, undo turns flip off.
+class EnableAxisFlipCmd : public Command
+{
+public:
+    EnableAxisFlipCmd(SharedPointer<MirroredObject> mirrored, bool enable, const std::string &text);
+    ~EnableAxisFlipCmd() override;
+
+    void execute(VAZevir::StatusObserver *observer) override;
+    void undo(VAZevir::StatusObserver *observer) override;
+    void redo(VAZevir::StatusObserver *observer) override;
+    bool isUndoAble() const override;
+    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+
+private:
+    SharedPointer<MirroredObject> m_mirrored;
+    bool m_enable;
+};
+
+// Switches the mirror's weld; undo writes the opposite of the value given.
+class EnableMirrorWeldCmd : public Command
+{
+public:
+    EnableMirrorWeldCmd(
+        SharedPointer<MirroredObject> mirrored, bool enable, const std::string &text);
+    ~EnableMirrorWeldCmd() override;
+
+    void execute(VAZevir::StatusObserver *observer) override;
+    void undo(VAZevir::StatusObserver *observer) override;
+    void redo(VAZevir::StatusObserver *observer) override;
+    bool isUndoAble() const override;
+    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+
+private:
+    SharedPointer<MirroredObject> m_mirrored;
+    bool m_enable;
+};
+
+// Sets the mirror axis; undo writes back the axis the object had when the command was built, so
+// the command is built right before it runs. An axis outside 0 to 2 is not written and nothing
+// is run: that action changes nothing.
+class SetMirrorAxisCmd : public Command
+{
+public:
+    SetMirrorAxisCmd(SharedPointer<MirroredObject> mirrored, MirroredObject::MirrorAxis axis,
+        const std::string &text);
+    ~SetMirrorAxisCmd() override;
+
+    void execute(VAZevir::StatusObserver *observer) override;
+    void undo(VAZevir::StatusObserver *observer) override;
+    void redo(VAZevir::StatusObserver *observer) override;
+    bool isUndoAble() const override;
+    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+
+private:
+    SharedPointer<MirroredObject> m_mirrored;
+    MirroredObject::MirrorAxis m_oldAxis;
+    MirroredObject::MirrorAxis m_newAxis;
+};
+
+// Sets the mirror plane's offset; undo writes back the offset the object had when the command
+// was built.
+class SetMirrorOffsetCmd : public Command
+{
+public:
+    SetMirrorOffsetCmd(
+        SharedPointer<MirroredObject> mirrored, double offset, const std::string &text);
+    ~SetMirrorOffsetCmd() override;
+
+    void execute(VAZevir::StatusObserver *observer) override;
+    void undo(VAZevir::StatusObserver *observer) override;
+    void redo(VAZevir::StatusObserver *observer) override;
+    bool isUndoAble() const override;
+    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+
+private:
+    SharedPointer<MirroredObject> m_mirrored;
+    double m_oldOffset;
+    double m_newOffset;
+};
+
+// Sets whether the unmirrored source is shown; nothing is recomputed. Undo writes the opposite of
+// the value given.
+class ShowOriginalMirroredObjCmd : public Command
+{
+public:
+    ShowOriginalMirroredObjCmd(
+        SharedPointer<MirroredObject> mirrored, bool show, const std::string &text);
+    ~ShowOriginalMirroredObjCmd() override;
+
+    void execute(VAZevir::StatusObserver *observer) override;
+    void undo(VAZevir::StatusObserver *observer) override;
+    void redo(VAZevir::StatusObserver *observer) override;
+    bool isUndoAble() const override;
+    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+
+private:
+    SharedPointer<MirroredObject> m_mirrored;
+    bool m_show;
 };
 
 } // namespace Facetry

@@ -1,15 +1,20 @@
 // The orientation commands: inverting normals (its own inverse) and turning every face towards a
 // direction (undone from records by element id), also when other commands in the history
-// renumber the elements in between.
+// renumber the elements in between; and the mirror commands, which switch a mirrored object's
+// settings and run its mirror again.
 
 #include "FacetryObjectCommands.h"
 
 #include "FacetryElementCommands.h"
+#include "FacetryMatrix.h"
 #include "FacetryMeshImpl.h"
 #include "commandtestsupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
 #include <vector>
 
 using namespace Facetry;
@@ -164,4 +169,139 @@ TEST(OrientationCommands, UndoAndRedoAfterAnotherCommandCollectedGarbage)
         manager.redo(nullptr);
         EXPECT_EQ("", difference(third, describe(*mesh)));
     }
+}
+
+// --- mirror commands
+
+namespace {
+
+// The cube [-0.5, 0.5]^3 mirrored about x = 0 with weld and flip off, tolerance 1e-4.
+SharedPointer<MirroredObject> makeMirrored()
+{
+    SharedPointer<Mesh> cube = makeCube();
+    cube->transform(MatrixUtilsT<float>::translation3D(-0.5f, -0.5f, -0.5f));
+    SharedPointer<MirroredObject> mirrored(new MirroredObject(cube));
+    mirrored->setTolerance(4);
+    mirrored->showOriginal(false);
+    mirrored->doMirror(nullptr);
+    return mirrored;
+}
+
+// The box of the reflected half on the mirror axis, as (min, max).
+std::pair<float, float> reflectedSpan(const MirroredObject &mirrored, int axis)
+{
+    Vec3 min;
+    Vec3 max;
+    mirrored.reflectedMesh()->computeAABoundingBox(min, max);
+    return {min[axis], max[axis]};
+}
+
+bool spans(const std::pair<float, float> &span, float min, float max)
+{
+    return std::abs(span.first - min) < 1e-5f && std::abs(span.second - max) < 1e-5f;
+}
+
+} // namespace
+
+TEST(MirrorCommands, FlipUndoWritesTheOppositeOfTheValueGiven)
+{
+    const SharedPointer<MirroredObject> mirrored = makeMirrored();
+    mirrored->enableFlip(true);
+    mirrored->doMirror(nullptr);
+    ASSERT_TRUE(spans(reflectedSpan(mirrored.reference(), 0), -0.5f, 0.0f));
+
+    CommandManager manager(100);
+    RecordingObserver observer;
+    ASSERT_TRUE(manager.execute(
+        SharedPointer<Command>(new EnableAxisFlipCmd(mirrored, true, "Flip")), &observer));
+    EXPECT_TRUE(mirrored->flipEnabled());
+    EXPECT_TRUE(spans(reflectedSpan(mirrored.reference(), 0), -0.5f, 0.0f));
+    EXPECT_NE(std::find(observer.calls.begin(), observer.calls.end(), "status Doing reflect..."),
+        observer.calls.end());
+
+    // Undo turns flip off although it was on before, and mirrors the other half.
+    ASSERT_TRUE(manager.undo(nullptr));
+    EXPECT_FALSE(mirrored->flipEnabled());
+    EXPECT_TRUE(spans(reflectedSpan(mirrored.reference(), 0), 0.0f, 0.5f));
+    ASSERT_TRUE(manager.redo(nullptr));
+    EXPECT_TRUE(mirrored->flipEnabled());
+    EXPECT_TRUE(spans(reflectedSpan(mirrored.reference(), 0), -0.5f, 0.0f));
+}
+
+TEST(MirrorCommands, WeldIsSwitchedAndTheMirrorRecomputed)
+{
+    const SharedPointer<MirroredObject> mirrored = makeMirrored();
+    // 4 kept corners and 4 seam vertices, with the reflected 8 (seam copies welded or not).
+    ASSERT_EQ(mirrored->mirroredFinalMesh()->vertexCount(), 16);
+    CommandManager manager(100);
+    ASSERT_TRUE(manager.execute(
+        SharedPointer<Command>(new EnableMirrorWeldCmd(mirrored, true, "Weld")), nullptr));
+    EXPECT_TRUE(mirrored->weldEnabled());
+    EXPECT_EQ(mirrored->mirroredFinalMesh()->vertexCount(), 12);
+    ASSERT_TRUE(manager.undo(nullptr));
+    EXPECT_FALSE(mirrored->weldEnabled());
+    EXPECT_EQ(mirrored->mirroredFinalMesh()->vertexCount(), 16);
+    ASSERT_TRUE(manager.redo(nullptr));
+    EXPECT_EQ(mirrored->mirroredFinalMesh()->vertexCount(), 12);
+}
+
+TEST(MirrorCommands, AxisAndOffsetUndoRestoreTheValuesReadAtConstruction)
+{
+    const SharedPointer<MirroredObject> mirrored = makeMirrored();
+    CommandManager manager(100);
+
+    ASSERT_TRUE(manager.execute(
+        SharedPointer<Command>(new SetMirrorAxisCmd(mirrored, MirroredObject::AxisY, "Axis")),
+        nullptr));
+    EXPECT_EQ(mirrored->mirrorAxis(), MirroredObject::AxisY);
+    EXPECT_TRUE(spans(reflectedSpan(mirrored.reference(), 1), 0.0f, 0.5f));
+    ASSERT_TRUE(manager.undo(nullptr));
+    EXPECT_EQ(mirrored->mirrorAxis(), MirroredObject::AxisX);
+    EXPECT_TRUE(spans(reflectedSpan(mirrored.reference(), 0), 0.0f, 0.5f));
+
+    // An axis outside 0..2 is neither stored nor mirrored.
+    const SharedPointer<Mesh> result = mirrored->mirroredFinalMesh();
+    ASSERT_TRUE(manager.execute(SharedPointer<Command>(new SetMirrorAxisCmd(
+                                    mirrored, static_cast<MirroredObject::MirrorAxis>(5), "Axis")),
+        nullptr));
+    EXPECT_EQ(mirrored->mirrorAxis(), MirroredObject::AxisX);
+    EXPECT_TRUE(mirrored->mirroredFinalMesh() == result);
+
+    // The offset read when the command is built comes back on undo, with the mirror redone.
+    mirrored->setOffset(0.25);
+    ASSERT_TRUE(manager.execute(
+        SharedPointer<Command>(new SetMirrorOffsetCmd(mirrored, 3.0, "Offset")), nullptr));
+    EXPECT_DOUBLE_EQ(mirrored->offset(), 3.0);
+    // The whole cube mirrored about x = 3.
+    EXPECT_TRUE(spans(reflectedSpan(mirrored.reference(), 0), 5.5f, 6.5f));
+    ASSERT_TRUE(manager.undo(nullptr));
+    EXPECT_DOUBLE_EQ(mirrored->offset(), 0.25);
+    // The part x <= 0.25 reflected about x = 0.25.
+    EXPECT_TRUE(spans(reflectedSpan(mirrored.reference(), 0), 0.25f, 1.0f));
+    ASSERT_TRUE(manager.redo(nullptr));
+    EXPECT_DOUBLE_EQ(mirrored->offset(), 3.0);
+}
+
+TEST(MirrorCommands, ShowOriginalRecomputesNothing)
+{
+    const SharedPointer<MirroredObject> mirrored = makeMirrored();
+    const SharedPointer<Mesh> result = mirrored->mirroredFinalMesh();
+    const unsigned long long generation = result->editGeneration();
+    CommandManager manager(100);
+    RecordingObserver observer;
+    ASSERT_TRUE(manager.execute(
+        SharedPointer<Command>(new ShowOriginalMirroredObjCmd(mirrored, true, "Show")), &observer));
+    EXPECT_TRUE(mirrored->originalVisible());
+    ASSERT_TRUE(manager.undo(&observer));
+    EXPECT_FALSE(mirrored->originalVisible());
+    ASSERT_TRUE(manager.redo(&observer));
+    EXPECT_TRUE(mirrored->originalVisible());
+    EXPECT_TRUE(mirrored->mirroredFinalMesh() == result);
+    EXPECT_EQ(result->editGeneration(), generation);
+    EXPECT_TRUE(observer.calls.empty());
+
+    // A command on no object does nothing.
+    ASSERT_TRUE(manager.execute(
+        SharedPointer<Command>(new ShowOriginalMirroredObjCmd(nullptr, true, "Show")), nullptr));
+    ASSERT_TRUE(manager.undo(nullptr));
 }

@@ -1,0 +1,584 @@
+#include "FacetryClipperMesh.h"
+
+#include "FacetryMesh.h"
+#include "FacetryMeshImpl.h"
+#include "FacetryStatusNotifier.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstddef>
+#include <utility>
+
+namespace Facetry {
+
+namespace {
+
+const char *const creatingStatus = "Creating mesh...";
+const char *const verticesStatus = "Processing vertices...";
+const char *const edgesStatus = "Processing edges...";
+const char *const facesStatus = "Processing faces...";
+const char *const convertingStatus = "Converting mesh...";
+
+// The edge index that a face's closing edge sorts under: after every mesh edge.
+const int closingEdge = INT_MAX;
+
+// Edge states besides the index of the vertex made on a crossed edge.
+const int deletedEdge = -3;
+const int removedEdge = -2;
+const int wholeEdge = -1;
+
+// One corner of a face, in winding order: the face's halfedge that points to `vertex`.
+struct CCorner
+{
+    int vertex;
+    int edge;
+    // Whether the halfedge is the edge's first one (running from vertexA to vertexB).
+    bool forward;
+    OpenMesh::Vec2f uv;
+};
+
+// What is left of a face's edge: its index (closingEdge for the closing edge), its ends and
+// whether it runs along the face's winding from vertexA to vertexB.
+struct FaceEdge
+{
+    int edge;
+    int vertexA;
+    int vertexB;
+    bool forward;
+};
+
+// Reports a stage's progress on its own notifier, about a thousand times over the loop.
+class StageProgress
+{
+public:
+    StageProgress(VAZevir::StatusObserver *observer, const char *status, std::size_t total)
+        : m_notifier(observer)
+        , m_total(total)
+        , m_stride(std::max<std::size_t>(1, total / 1000))
+    {
+        m_notifier.startOperation(1.0);
+        m_notifier.setStatus(status);
+    }
+
+    // Reports the fraction done before unit `done` (counted from 0) now and then.
+    void step(std::size_t done)
+    {
+        if (done % m_stride == 0)
+            m_notifier.setOperationCompletePercent(double(done) / double(m_total));
+    }
+
+private:
+    StatusNotifier m_notifier;
+    std::size_t m_total;
+    std::size_t m_stride;
+};
+
+} // namespace
+
+class CMesh::Impl
+{
+public:
+    explicit Impl(SharedPointer<Mesh> source)
+        : mesh(source)
+        , kernel(source->getMeshData())
+    { }
+
+    // The face's corners in winding order (bounded by the halfedge count, so that broken links
+    // cannot loop forever).
+    void faceCorners(int face, std::vector<CCorner> &out) const;
+    // The edge's ends: the mesh edge's, with the end on the removed side of a crossed edge
+    // replaced by the vertex made on it.
+    void edgeEnds(int edge, int &vertexA, int &vertexB) const;
+    // The face's edges that are left (and its closing edge), in ascending index order.
+    void faceEdges(int face, const std::vector<CCorner> &corners, std::vector<FaceEdge> &out) const;
+    // The first two ends used by only one of the edges, in edge order, each edge's vertexA first;
+    // false when there are none.
+    static bool getOpenPolyline(const std::vector<FaceEdge> &edges, int &first, int &second);
+    // Chains the edges (sorted by index) into a corner loop: the first edge's two ends, then for
+    // each following edge the end that differs from the last one. One more entry than edges.
+    static void getOrderedVertices(std::vector<FaceEdge> &edges, std::vector<int> &loop);
+    // The face's texture coordinate at one of its corners, old or new.
+    OpenMesh::Vec2f cornerUv(int face, const std::vector<CCorner> &corners, int vertex) const;
+    // Appends the face's polygon (count, then corners in winding order) and its corners' UVs;
+    // false, with nothing appended, for a face without edges.
+    bool orderFace(int face, std::vector<CCorner> &corners, std::vector<FaceEdge> &edges,
+        std::vector<int> &loop, std::vector<int> &polygons,
+        std::vector<OpenMesh::Vec2f> *uvs) const;
+    // The polygons of all valid faces; returns their face indices.
+    std::vector<int> orderFaces(std::vector<int> &polygons, std::vector<OpenMesh::Vec2f> *uvs,
+        StageProgress *progress) const;
+
+    OpenMesh::Vec3f position(int vertex) const
+    {
+        return vertex < originalVertexCount
+            ? kernel.point(OpenMesh::VertexHandle(vertex))
+            : newPositions[std::size_t(vertex - originalVertexCount)];
+    }
+
+    // Connectivity, positions and texture coordinates are read from the mesh's kernel, which
+    // stays as it is until the result is written back.
+    SharedPointer<Mesh> mesh;
+    const MeshKernel &kernel;
+    int originalVertexCount = 0;
+    // Per vertex (made ones appended): signed distance to the plane (0 on it) and whether the
+    // vertex stays.
+    std::vector<float> distances;
+    std::vector<char> valid;
+    // Per made vertex: its position, its edge and its texture coordinate in the face on the side
+    // of the edge's first and second halfedge.
+    std::vector<OpenMesh::Vec3f> newPositions;
+    std::vector<int> newVertexEdges;
+    std::vector<std::array<OpenMesh::Vec2f, 2>> newUvs;
+    // Per edge: deletedEdge, removedEdge, wholeEdge or the vertex made on it.
+    std::vector<int> edgeStates;
+    // Per face: whether it is still there, and the index of its closing edge's ends in
+    // `closings` (-1 for none).
+    std::vector<char> faceValid;
+    std::vector<int> closingIndices;
+    std::vector<std::pair<int, int>> closings;
+};
+
+CMesh::CMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserver *observer)
+    : m_impl(new Impl(mesh ? mesh : SharedPointer<Mesh>(new Mesh)))
+{
+    Impl &d = *m_impl;
+    const MeshKernel &kernel = d.kernel;
+    const std::size_t vertexCount = kernel.n_vertices();
+    const std::size_t edgeCount = kernel.n_edges();
+    const std::size_t faceCount = kernel.n_faces();
+    StageProgress progress(observer, creatingStatus, vertexCount + edgeCount + faceCount);
+    std::size_t done = 0;
+
+    d.originalVertexCount = int(vertexCount);
+    d.distances.assign(vertexCount, 0.0f);
+    d.valid.resize(vertexCount);
+    for (std::size_t v = 0; v < vertexCount; ++v, ++done) {
+        progress.step(done);
+        d.valid[v] = !kernel.status(OpenMesh::VertexHandle(int(v))).deleted();
+    }
+    d.edgeStates.resize(edgeCount);
+    for (std::size_t e = 0; e < edgeCount; ++e, ++done) {
+        progress.step(done);
+        d.edgeStates[e]
+            = kernel.status(OpenMesh::EdgeHandle(int(e))).deleted() ? deletedEdge : wholeEdge;
+    }
+    d.faceValid.resize(faceCount);
+    d.closingIndices.assign(faceCount, -1);
+    for (std::size_t f = 0; f < faceCount; ++f, ++done) {
+        progress.step(done);
+        d.faceValid[f] = !kernel.status(OpenMesh::FaceHandle(int(f))).deleted();
+    }
+}
+
+CMesh::~CMesh() = default;
+
+void CMesh::Impl::faceCorners(int face, std::vector<CCorner> &out) const
+{
+    out.clear();
+    const OpenMesh::HalfedgeHandle start = kernel.halfedge_handle(OpenMesh::FaceHandle(face));
+    const std::size_t limit = kernel.n_halfedges();
+    OpenMesh::HalfedgeHandle h = start;
+    do {
+        const Vec3 uv = mesh->halfedgeTexCoord(h.idx());
+        out.push_back({kernel.to_vertex_handle(h).idx(), h.idx() / 2, h.idx() % 2 == 0,
+            OpenMesh::Vec2f(uv[0], uv[1])});
+        h = kernel.next_halfedge_handle(h);
+    } while (h != start && h.is_valid() && out.size() < limit);
+}
+
+void CMesh::Impl::edgeEnds(int edge, int &vertexA, int &vertexB) const
+{
+    const OpenMesh::HalfedgeHandle first = kernel.halfedge_handle(OpenMesh::EdgeHandle(edge), 0);
+    vertexA = kernel.from_vertex_handle(first).idx();
+    vertexB = kernel.to_vertex_handle(first).idx();
+    const int made = edgeStates[std::size_t(edge)];
+    if (made < 0)
+        return;
+    if (distances[std::size_t(vertexA)] > 0.0f)
+        vertexB = made;
+    else
+        vertexA = made;
+}
+
+int CMesh::processVertices(
+    const PlaneT<float> &plane, double tolerance, VAZevir::StatusObserver *observer)
+{
+    Impl &d = *m_impl;
+    const std::size_t count = std::size_t(d.originalVertexCount);
+    StageProgress progress(observer, verticesStatus, count);
+    const Vec3 normal = plane.getNormal();
+    const float constant = plane.getConstant();
+    int kept = 0;
+    int removed = 0;
+    for (std::size_t v = 0; v < count; ++v) {
+        progress.step(v);
+        if (!d.valid[v])
+            continue;
+        const OpenMesh::Vec3f &p = d.kernel.point(OpenMesh::VertexHandle(int(v)));
+        float &distance = d.distances[v];
+        distance = normal[0] * p[0] + normal[1] * p[1] + normal[2] * p[2] - constant;
+        if (double(distance) >= tolerance) {
+            ++kept;
+        } else if (double(distance) <= -tolerance) {
+            ++removed;
+            d.valid[v] = false;
+        } else {
+            distance = 0.0f;
+        }
+    }
+    if (kept == 0)
+        return 1;
+    if (removed == 0)
+        return 2;
+    return 0;
+}
+
+void CMesh::processEdges(VAZevir::StatusObserver *observer)
+{
+    Impl &d = *m_impl;
+    const MeshKernel &kernel = d.kernel;
+    StageProgress progress(observer, edgesStatus, d.edgeStates.size());
+    for (std::size_t e = 0; e < d.edgeStates.size(); ++e) {
+        progress.step(e);
+        if (d.edgeStates[e] == deletedEdge)
+            continue;
+        const OpenMesh::HalfedgeHandle first
+            = kernel.halfedge_handle(OpenMesh::EdgeHandle(int(e)), 0);
+        const OpenMesh::VertexHandle vertexA = kernel.from_vertex_handle(first);
+        const OpenMesh::VertexHandle vertexB = kernel.to_vertex_handle(first);
+        const float a = d.distances[std::size_t(vertexA.idx())];
+        const float b = d.distances[std::size_t(vertexB.idx())];
+        if (a <= 0.0f && b <= 0.0f) {
+            d.edgeStates[e] = removedEdge;
+            continue;
+        }
+        if (a >= 0.0f && b >= 0.0f)
+            continue;
+
+        // One end is at least the tolerance on either side, so a - b is not 0.
+        const float t = a / (a - b);
+        d.edgeStates[e] = int(d.distances.size());
+        d.distances.push_back(0.0f);
+        d.valid.push_back(true);
+        d.newPositions.push_back(kernel.point(vertexA) * (1.0f - t) + kernel.point(vertexB) * t);
+        d.newVertexEdges.push_back(int(e));
+        // The face on each side blends its own coordinates of the two ends: a halfedge carries
+        // the coordinate of the corner it points to, its previous halfedge that of the corner it
+        // comes from.
+        std::array<OpenMesh::Vec2f, 2> uvs
+            = {OpenMesh::Vec2f(0.0f, 0.0f), OpenMesh::Vec2f(0.0f, 0.0f)};
+        for (int side = 0; side < 2; ++side) {
+            const OpenMesh::HalfedgeHandle h
+                = kernel.halfedge_handle(OpenMesh::EdgeHandle(int(e)), side);
+            const OpenMesh::FaceHandle face = kernel.face_handle(h);
+            if (!face.is_valid() || !d.faceValid[std::size_t(face.idx())])
+                continue;
+            const Vec3 to = d.mesh->halfedgeTexCoord(h.idx());
+            const Vec3 from = d.mesh->halfedgeTexCoord(kernel.prev_halfedge_handle(h).idx());
+            const OpenMesh::Vec2f uvTo(to[0], to[1]);
+            const OpenMesh::Vec2f uvFrom(from[0], from[1]);
+            const OpenMesh::Vec2f &uvA = side == 0 ? uvFrom : uvTo;
+            const OpenMesh::Vec2f &uvB = side == 0 ? uvTo : uvFrom;
+            uvs[std::size_t(side)] = uvA * (1.0f - t) + uvB * t;
+        }
+        d.newUvs.push_back(uvs);
+    }
+}
+
+void CMesh::processFaces(VAZevir::StatusObserver *observer)
+{
+    Impl &d = *m_impl;
+    StageProgress progress(observer, facesStatus, d.faceValid.size());
+    std::vector<CCorner> corners;
+    std::vector<FaceEdge> edges;
+    for (std::size_t f = 0; f < d.faceValid.size(); ++f) {
+        progress.step(f);
+        if (!d.faceValid[f])
+            continue;
+        d.faceCorners(int(f), corners);
+        bool touched = false;
+        for (const CCorner &corner : corners)
+            touched = touched || d.edgeStates[std::size_t(corner.edge)] != wholeEdge;
+        // A face that kept all its edges whole is still closed.
+        if (!touched)
+            continue;
+        d.faceEdges(int(f), corners, edges);
+        if (edges.empty()) {
+            d.faceValid[f] = false;
+            continue;
+        }
+        // Open ends come in pairs unless a vertex ends three or more of the edges; a lone open
+        // end is left open.
+        int first = -1;
+        int second = -1;
+        if (Impl::getOpenPolyline(edges, first, second) && second >= 0) {
+            d.closingIndices[f] = int(d.closings.size());
+            d.closings.emplace_back(first, second);
+        }
+    }
+}
+
+void CMesh::Impl::faceEdges(
+    int face, const std::vector<CCorner> &corners, std::vector<FaceEdge> &out) const
+{
+    out.clear();
+    for (const CCorner &corner : corners) {
+        if (edgeStates[std::size_t(corner.edge)] == removedEdge)
+            continue;
+        FaceEdge edge {corner.edge, -1, -1, corner.forward};
+        edgeEnds(corner.edge, edge.vertexA, edge.vertexB);
+        out.push_back(edge);
+    }
+    std::sort(out.begin(), out.end(),
+        [](const FaceEdge &a, const FaceEdge &b) { return a.edge < b.edge; });
+    // An edge with the face on both sides counts once.
+    out.erase(std::unique(out.begin(), out.end(),
+                  [](const FaceEdge &a, const FaceEdge &b) { return a.edge == b.edge; }),
+        out.end());
+    const int closing = closingIndices[std::size_t(face)];
+    if (closing >= 0) {
+        const std::pair<int, int> &ends = closings[std::size_t(closing)];
+        out.push_back({closingEdge, ends.first, ends.second, true});
+    }
+}
+
+bool CMesh::Impl::getOpenPolyline(const std::vector<FaceEdge> &edges, int &first, int &second)
+{
+    first = -1;
+    second = -1;
+    std::vector<int> ends;
+    ends.reserve(edges.size() * 2);
+    for (const FaceEdge &edge : edges) {
+        ends.push_back(edge.vertexA);
+        ends.push_back(edge.vertexB);
+    }
+    std::sort(ends.begin(), ends.end());
+    auto isOpenEnd = [&ends](int vertex) {
+        const auto range = std::equal_range(ends.begin(), ends.end(), vertex);
+        return range.second - range.first == 1;
+    };
+    for (const FaceEdge &edge : edges) {
+        for (const int vertex : {edge.vertexA, edge.vertexB}) {
+            if (!isOpenEnd(vertex))
+                continue;
+            if (first < 0) {
+                first = vertex;
+            } else {
+                second = vertex;
+                return true;
+            }
+        }
+    }
+    return first >= 0;
+}
+
+void CMesh::Impl::getOrderedVertices(std::vector<FaceEdge> &edges, std::vector<int> &loop)
+{
+    loop.clear();
+    if (edges.empty())
+        return;
+    // Each step moves the first later edge that touches the free end right behind the chain.
+    // Where none does (the edges are no single loop), the chain goes on with whatever edge comes
+    // next and the free end stays.
+    const std::size_t count = edges.size();
+    std::size_t i = 0;
+    std::size_t next = 1;
+    int freeEnd = edges[0].vertexB;
+    while (i + 1 < count) {
+        for (std::size_t j = next; j < count; ++j) {
+            if (edges[j].vertexA == freeEnd) {
+                freeEnd = edges[j].vertexB;
+            } else if (edges[j].vertexB == freeEnd) {
+                freeEnd = edges[j].vertexA;
+            } else {
+                continue;
+            }
+            std::swap(edges[j], edges[next]);
+            break;
+        }
+        i = next;
+        ++next;
+    }
+
+    loop.push_back(edges[0].vertexA);
+    loop.push_back(edges[0].vertexB);
+    for (std::size_t k = 1; k < count; ++k) {
+        const int last = loop.back();
+        loop.push_back(edges[k].vertexA == last ? edges[k].vertexB : edges[k].vertexA);
+    }
+}
+
+OpenMesh::Vec2f CMesh::Impl::cornerUv(
+    int face, const std::vector<CCorner> &corners, int vertex) const
+{
+    if (vertex >= originalVertexCount) {
+        const std::size_t made = std::size_t(vertex - originalVertexCount);
+        const OpenMesh::EdgeHandle edge(newVertexEdges[made]);
+        const bool first = kernel.face_handle(kernel.halfedge_handle(edge, 0)).idx() == face;
+        return newUvs[made][first ? 0 : 1];
+    }
+    for (const CCorner &corner : corners) {
+        if (corner.vertex == vertex)
+            return corner.uv;
+    }
+    return OpenMesh::Vec2f(0.0f, 0.0f);
+}
+
+bool CMesh::Impl::orderFace(int face, std::vector<CCorner> &corners, std::vector<FaceEdge> &edges,
+    std::vector<int> &loop, std::vector<int> &polygons, std::vector<OpenMesh::Vec2f> *uvs) const
+{
+    faceCorners(face, corners);
+    const int n = int(corners.size());
+    if (n < 3)
+        return false;
+    bool touched = false;
+    for (const CCorner &corner : corners)
+        touched = touched || edgeStates[std::size_t(corner.edge)] != wholeEdge;
+    if (!touched) {
+        // A whole face: its corners in winding order, from where chaining its edges in index
+        // order starts. The chain starts with the lowest edge from its vertexA to its vertexB;
+        // against the winding it is turned round, and then starts one corner past that edge.
+        int lowest = 0;
+        for (int c = 1; c < n; ++c) {
+            if (corners[std::size_t(c)].edge < corners[std::size_t(lowest)].edge)
+                lowest = c;
+        }
+        const int start = corners[std::size_t(lowest)].forward ? lowest + n - 1 : lowest + 1;
+        polygons.push_back(n);
+        for (int k = 0; k < n; ++k) {
+            const CCorner &corner = corners[std::size_t((start + k) % n)];
+            polygons.push_back(corner.vertex);
+            if (uvs)
+                uvs->push_back(corner.uv);
+        }
+        return true;
+    }
+
+    faceEdges(face, corners, edges);
+    if (edges.empty())
+        return false;
+    getOrderedVertices(edges, loop);
+    // The chain runs from the first edge's vertexA to its vertexB; that edge is one of the face's
+    // own (the closing edge sorts last), so its halfedge tells whether that is the winding.
+    const bool reverse = edges[0].edge != closingEdge && !edges[0].forward;
+    const int count = int(edges.size());
+    polygons.push_back(count);
+    for (int k = 0; k < count; ++k) {
+        const int vertex = reverse ? loop[std::size_t(count - 1 - k)] : loop[std::size_t(k)];
+        polygons.push_back(vertex);
+        if (uvs)
+            uvs->push_back(cornerUv(face, corners, vertex));
+    }
+    return true;
+}
+
+std::vector<int> CMesh::Impl::orderFaces(
+    std::vector<int> &polygons, std::vector<OpenMesh::Vec2f> *uvs, StageProgress *progress) const
+{
+    std::vector<int> indices;
+    std::vector<CCorner> corners;
+    std::vector<FaceEdge> edges;
+    std::vector<int> loop;
+    for (std::size_t f = 0; f < faceValid.size(); ++f) {
+        if (progress)
+            progress->step(f);
+        if (faceValid[f] && orderFace(int(f), corners, edges, loop, polygons, uvs))
+            indices.push_back(int(f));
+    }
+    return indices;
+}
+
+std::vector<int> CMesh::getOrderedFaces(std::vector<int> &polygons) const
+{
+    return m_impl->orderFaces(polygons, nullptr, nullptr);
+}
+
+void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserver *observer)
+{
+    if (!mesh)
+        return;
+    Impl &d = *m_impl;
+    const std::size_t faceCount = d.faceValid.size();
+    const std::size_t vertexCount = d.valid.size();
+    StageProgress progress(observer, convertingStatus, 2 * faceCount + vertexCount);
+
+    std::vector<int> polygons;
+    std::vector<OpenMesh::Vec2f> uvs;
+    polygons.reserve(faceCount * 4);
+    uvs.reserve(faceCount * 3);
+    const std::vector<int> faceIndices = d.orderFaces(polygons, &uvs, &progress);
+    // Everything else read from the old kernel, before it is cleared.
+    std::vector<OpenMesh::Vec3f> positions(vertexCount);
+    for (std::size_t v = 0; v < vertexCount; ++v)
+        positions[v] = d.position(int(v));
+    std::vector<std::pair<int, int>> ids(faceIndices.size());
+    for (std::size_t p = 0; p < faceIndices.size(); ++p)
+        ids[p] = {d.mesh->textureId(faceIndices[p]), d.mesh->materialId(faceIndices[p])};
+
+    mesh->clear();
+    mesh->collectGarbage();
+    // Room for everything at once: the kernel's arrays and properties then never grow in steps.
+    std::size_t keptVertices = 0;
+    for (std::size_t v = 0; v < vertexCount; ++v)
+        keptVertices += d.valid[v] ? 1 : 0;
+    const std::size_t cornerCount = uvs.size();
+    MeshKernel &target = mesh->getMeshData();
+    target.reserve(keptVertices, cornerCount, faceIndices.size());
+    std::vector<int> newIndex(vertexCount, -1);
+    for (std::size_t v = 0; v < vertexCount; ++v) {
+        progress.step(faceCount + v);
+        if (d.valid[v])
+            newIndex[v] = mesh->addVertex(cvt(positions[v])).idx();
+    }
+
+    const MeshKernel &kernel = mesh->getMeshData();
+    std::vector<VertexHandle> corners;
+    std::size_t position = 0;
+    std::size_t uvPosition = 0;
+    for (std::size_t p = 0; p < faceIndices.size(); ++p) {
+        progress.step(faceCount + vertexCount + std::size_t(faceIndices[p]));
+        const int n = polygons[position];
+        const int *polygon = &polygons[position + 1];
+        const OpenMesh::Vec2f *polygonUvs = &uvs[uvPosition];
+        position += std::size_t(n) + 1;
+        uvPosition += std::size_t(n);
+
+        // Fewer than three corners, or a corner twice, makes no face.
+        bool usable = n >= 3;
+        corners.clear();
+        for (int k = 0; k < n && usable; ++k) {
+            const int vertex = newIndex[polygon[k]];
+            usable = vertex >= 0
+                && std::find(corners.begin(), corners.end(), VertexHandle(vertex)) == corners.end();
+            corners.push_back(VertexHandle(vertex));
+        }
+        if (!usable)
+            continue;
+        const FaceHandle face = mesh->addFace(corners.data(), unsigned(n));
+        if (!face.isValid())
+            continue;
+
+        // The kernel keeps the corners in the order given or, when it took them reversed, in the
+        // reverse order: find the first halfedge's corner, then step along.
+        const OpenMesh::HalfedgeHandle start = kernel.halfedge_handle(cvt(face));
+        int k = int(std::find(corners.begin(), corners.end(), cvt(kernel.to_vertex_handle(start)))
+            - corners.begin());
+        const OpenMesh::HalfedgeHandle second = kernel.next_halfedge_handle(start);
+        const int step = corners[(k + 1) % n] == cvt(kernel.to_vertex_handle(second)) ? 1 : n - 1;
+        OpenMesh::HalfedgeHandle h = start;
+        for (int c = 0; c < n; ++c) {
+            const OpenMesh::Vec2f &uv = polygonUvs[k];
+            mesh->setHalfedgeTexCoord(h.idx(), Vec3(uv[0], uv[1], 0.0f));
+            h = kernel.next_halfedge_handle(h);
+            k = (k + step) % n;
+        }
+        mesh->setTextureId(face.idx(), ids[p].first);
+        mesh->setMaterialId(face.idx(), ids[p].second);
+    }
+
+    mesh->updateNormals(true, true);
+    mesh->markEdited();
+}
+
+} // namespace Facetry

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "FacetryMatrix.h"
+#include "FacetryShared.h"
+
+#include <memory>
+#include <vector>
+
+namespace VAZevir {
+class StatusObserver;
+} // namespace VAZevir
+
+namespace Facetry {
+
+class Mesh;
+
+// The working mesh of FacetryMeshClipper: what the clip decides about a mesh's elements, kept
+// beside the mesh's own kernel, whose connectivity, positions and corner texture coordinates it
+// reads: per vertex its signed distance to the plane and whether it stays, per edge whether it is
+// whole, dropped or crossed (and the vertex made on it, with that vertex's position and texture
+// coordinate in the face on either side), per face whether it stays and its closing edge. Vertex,
+// edge and face indices are those of the mesh; vertices made on crossed edges are appended.
+//
+// The mesh must not change from construction until convertToFacetryMesh writes the result back
+// over it; after that the working mesh describes a mesh that is gone and is only destroyed. It
+// shares ownership of the mesh. Not thread-safe; used by one clipper at a time.
+class CMesh : public NonCopyable
+{
+public:
+    // Copies the live (not deleted) elements of the mesh. Status "Creating mesh...".
+    CMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserver *observer);
+    ~CMesh();
+
+    // Stores every live vertex's signed distance to the plane: at least the tolerance is kept, at
+    // most minus the tolerance is removed, anything between lies on the plane (distance 0).
+    // Returns 2 when nothing is removed, 1 when nothing is kept (also when both counts are 0),
+    // else 0. Status "Processing vertices...".
+    int processVertices(
+        const PlaneT<float> &plane, double tolerance, VAZevir::StatusObserver *observer);
+    // Drops the edges that have no end on the kept side (edges lying in the plane included) and
+    // shortens every crossed edge to the plane with a new vertex, whose texture coordinate in
+    // each face of the edge is the same blend as its position. Status "Processing edges...".
+    void processEdges(VAZevir::StatusObserver *observer);
+    // Gives every face that lost edges a closing edge between the first two open ends of what is
+    // left of it (walking its edges in index order, each edge's first end before its second);
+    // faces left without edges are dropped. Status "Processing faces...".
+    void processFaces(VAZevir::StatusObserver *observer);
+
+    // The polygons of the faces that are left, in face order: appends to `polygons`, per face,
+    // the corner count and then the corner vertex indices, in the face's own winding. Returns the
+    // indices of those faces.
+    std::vector<int> getOrderedFaces(std::vector<int> &polygons) const;
+
+    // Replaces the mesh's contents by the kept vertices (in index order, also those without
+    // faces) and the polygons (a polygon the kernel refuses in either order is dropped), with
+    // their texture coordinates, texture and material ids; then recomputes face and vertex
+    // normals. Status "Converting mesh...".
+    void convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserver *observer);
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace Facetry

@@ -1,0 +1,57 @@
+#include "FacetryMeshClipper.h"
+
+#include "FacetryClipperMesh.h"
+#include "FacetryMesh.h"
+
+namespace Facetry {
+
+class FacetryMeshClipper::Impl
+{
+public:
+    Impl(SharedPointer<Mesh> target, const PlaneT<float> &cutPlane, double distanceTolerance)
+        : mesh(target)
+        , plane(cutPlane)
+        , tolerance(distanceTolerance)
+    { }
+
+    // Builds the working mesh when there is none, classifies the vertices and, when the plane
+    // cuts, clips and writes the result back.
+    int clipMesh(VAZevir::StatusObserver *observer);
+
+    SharedPointer<Mesh> mesh;
+    PlaneT<float> plane;
+    int clipResult = 0;
+    std::unique_ptr<CMesh> workingMesh;
+    double tolerance;
+};
+
+FacetryMeshClipper::FacetryMeshClipper() = default;
+
+FacetryMeshClipper::~FacetryMeshClipper() = default;
+
+int FacetryMeshClipper::clipMesh(SharedPointer<Mesh> mesh, const PlaneT<float> &plane,
+    double tolerance, VAZevir::StatusObserver *observer)
+{
+    m_impl.reset(new Impl(mesh, plane, tolerance));
+    return m_impl->clipMesh(observer);
+}
+
+int FacetryMeshClipper::Impl::clipMesh(VAZevir::StatusObserver *observer)
+{
+    // Nothing to keep in no mesh.
+    if (!mesh) {
+        clipResult = 1;
+        return clipResult;
+    }
+    if (!workingMesh)
+        workingMesh.reset(new CMesh(mesh, observer));
+    clipResult = workingMesh->processVertices(plane, tolerance, observer);
+    if (clipResult != 0)
+        return clipResult;
+    workingMesh->processEdges(observer);
+    workingMesh->processFaces(observer);
+    workingMesh->convertToFacetryMesh(mesh, observer);
+    return clipResult;
+}
+
+} // namespace Facetry

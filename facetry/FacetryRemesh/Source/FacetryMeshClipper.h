@@ -1,0 +1,49 @@
+#pragma once
+
+#include "FacetryMatrix.h"
+#include "FacetryShared.h"
+
+#include <memory>
+
+namespace VAZevir {
+class StatusObserver;
+} // namespace VAZevir
+
+namespace Facetry {
+
+class Mesh;
+
+// Cuts a mesh at a plane and keeps the part on the side the plane's normal points to. Faces the
+// plane crosses are shortened to it; the cut stays open (no cap face). A vertex within the
+// tolerance of the plane counts as lying on it: it stays, and no new vertex is made next to it.
+//
+// The result is written back into the same mesh: the kept vertices in their old order, then one
+// new vertex per crossed edge in edge order, then the faces in their old order with their old
+// winding, corner texture coordinates (blended like the positions at new corners), texture ids
+// and material ids. Everything else per element (ids, status bits, stored normals) starts afresh,
+// and face and vertex normals are recomputed. Deleted elements that were not yet collected are
+// left out.
+//
+// A clipper keeps the working mesh of its last clip (CMesh) until the next clip or its own end.
+// It runs on the caller's thread and takes no locks; nobody else may use the mesh meanwhile.
+class FacetryMeshClipper : public NonCopyable
+{
+public:
+    FacetryMeshClipper();
+    ~FacetryMeshClipper();
+
+    // Clips the mesh at the plane. Returns 0 when the plane cuts the mesh (the mesh now holds the
+    // kept part); 1 when no vertex lies at least `tolerance` on the kept side (also an empty mesh,
+    // or one within the tolerance of the plane), and 2 when none lies that far on the removed
+    // side; with 1 and 2 the mesh is unchanged. A null mesh gives 1. Each stage opens its own
+    // progress notifier on the observer (null allowed): "Creating mesh...", "Processing
+    // vertices...", "Processing edges...", "Processing faces...", "Converting mesh...".
+    int clipMesh(SharedPointer<Mesh> mesh, const PlaneT<float> &plane, double tolerance,
+        VAZevir::StatusObserver *observer);
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace Facetry

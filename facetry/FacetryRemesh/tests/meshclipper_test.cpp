@@ -1,0 +1,319 @@
+// The plane clipper: the cube cut in half, planes that miss the mesh, vertices within the
+// tolerance, faces in the plane, crossed triangles with their texture coordinates, a face crossed
+// four times, and the stages it reports.
+
+#include "FacetryMesh.h"
+#include "FacetryMeshClipper.h"
+#include "ltu_statusobserver.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace Facetry;
+
+namespace {
+
+const double tolerance = 1e-4;
+
+// The cube [-1, 1]^3 with outward quads in the order bottom, top, front (y = -1), back, left
+// (x = -1), right (x = 1); vertex v at (x, y, z) with x = -1 for v in {0, 3, 4, 7}, y = -1 for
+// v in {0, 1, 4, 5} and z = -1 for v < 4. Face f has material f and texture f + 1; the corner of
+// vertex v in face f has the UV (v / 8, f / 8).
+SharedPointer<Mesh> makeCube()
+{
+    SharedPointer<Mesh> mesh(new Mesh);
+    for (int v = 0; v < 8; ++v) {
+        const float x = (v == 1 || v == 2 || v == 5 || v == 6) ? 1.0f : -1.0f;
+        const float y = (v == 2 || v == 3 || v == 6 || v == 7) ? 1.0f : -1.0f;
+        mesh->addVertex(Vec3(x, y, v < 4 ? -1.0f : 1.0f));
+    }
+    const int faces[6][4]
+        = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 4, 7, 3}, {1, 2, 6, 5}};
+    for (int f = 0; f < 6; ++f) {
+        mesh->addFace({VertexHandle(faces[f][0]), VertexHandle(faces[f][1]),
+            VertexHandle(faces[f][2]), VertexHandle(faces[f][3])});
+        mesh->setMaterialId(f, f);
+        mesh->setTextureId(f, f + 1);
+        for (int v : faces[f])
+            mesh->setVertexTexCoord(v, f, Vec3(v / 8.0f, f / 8.0f, 0.0f));
+    }
+    mesh->updateNormals(true, true);
+    return mesh;
+}
+
+SharedPointer<Mesh> makeMesh(
+    const std::vector<Vec3> &points, const std::vector<std::vector<int>> &faces)
+{
+    SharedPointer<Mesh> mesh(new Mesh);
+    for (const Vec3 &p : points)
+        mesh->addVertex(p);
+    for (const std::vector<int> &face : faces) {
+        std::vector<VertexHandle> corners;
+        for (int v : face)
+            corners.push_back(VertexHandle(v));
+        mesh->addFace(corners);
+    }
+    mesh->updateNormals(true, true);
+    return mesh;
+}
+
+bool near(const Vec3 &a, const Vec3 &b, float within = 1e-5f)
+{
+    return std::abs(a[0] - b[0]) <= within && std::abs(a[1] - b[1]) <= within
+        && std::abs(a[2] - b[2]) <= within;
+}
+
+std::vector<Vec3> positions(const Mesh &mesh)
+{
+    std::vector<Vec3> out;
+    for (int v = 0; v < mesh.vertexCount(); ++v)
+        out.push_back(mesh.vertex(v));
+    return out;
+}
+
+// The face's corner positions in its listed order.
+std::vector<Vec3> cornerPositions(const Mesh &mesh, int face)
+{
+    std::vector<Vec3> out;
+    const FaceT<VertexHandle> corners = mesh.face(face);
+    for (int c = 0; c < corners.vertexCount(); ++c)
+        out.push_back(mesh.vertex(corners.v(c)));
+    return out;
+}
+
+// Whether `actual` is `expected` started at some corner (same cyclic order, same winding).
+bool sameLoop(const std::vector<Vec3> &actual, const std::vector<Vec3> &expected)
+{
+    if (actual.size() != expected.size())
+        return false;
+    const std::size_t n = expected.size();
+    for (std::size_t start = 0; start < n; ++start) {
+        bool all = true;
+        for (std::size_t k = 0; k < n && all; ++k)
+            all = near(actual[(start + k) % n], expected[k]);
+        if (all)
+            return true;
+    }
+    return false;
+}
+
+int clip(const SharedPointer<Mesh> &mesh, const Vec3 &normal, const Vec3 &point,
+    VAZevir::StatusObserver *observer = nullptr)
+{
+    FacetryMeshClipper clipper;
+    return clipper.clipMesh(mesh, PlaneT<float>(normal, point), tolerance, observer);
+}
+
+class StatusRecorder : public VAZevir::StatusObserver
+{
+public:
+    void started() override { }
+    void statusChanged(const QString &text) override { statuses.push_back(text.toStdString()); }
+    void operationStarted(double) override { }
+    void completePercentChanged(double current, double) override { fractions.push_back(current); }
+    void completed() override { ++completions; }
+    bool cancelationRequested() override { return false; }
+
+    std::vector<std::string> statuses;
+    std::vector<double> fractions;
+    int completions = 0;
+};
+
+} // namespace
+
+TEST(FacetryMeshClipper, CubeCutAtTheOriginKeepsTheNegativeHalf)
+{
+    const SharedPointer<Mesh> cube = makeCube();
+    const SharedPointer<Mesh> before(new Mesh(cube.reference()));
+    StatusRecorder recorder;
+    ASSERT_EQ(clip(cube, Vec3(-1, 0, 0), Vec3(0, 0, 0), &recorder), 0);
+
+    // The kept vertices in their order, then one per crossed edge in edge order, at x = 0.
+    std::vector<Vec3> expected;
+    for (int v = 0; v < 8; ++v) {
+        if (before->vertex(v)[0] < 0.0f)
+            expected.push_back(before->vertex(v));
+    }
+    for (int e = 0; e < before->edgeCount(); ++e) {
+        const Edge edge = before->edge(e);
+        const Vec3 a = before->vertex(edge.v1());
+        const Vec3 b = before->vertex(edge.v2());
+        if (a[0] * b[0] < 0.0f)
+            expected.push_back((a + b) * 0.5f);
+    }
+    ASSERT_EQ(expected.size(), 8u);
+    const std::vector<Vec3> actual = positions(cube.reference());
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t v = 0; v < expected.size(); ++v)
+        EXPECT_TRUE(near(actual[v], expected[v])) << "vertex " << v;
+
+    // Bottom, top, front and back shortened to x <= 0 (four corners each), the left side whole,
+    // the right side gone; each in its old order and facing its old way.
+    const std::vector<int> keptFaces = {0, 1, 2, 3, 4};
+    ASSERT_EQ(cube->faceCount(), 5);
+    for (int f = 0; f < 5; ++f) {
+        const int old = keptFaces[std::size_t(f)];
+        std::vector<Vec3> corners = cornerPositions(cube.reference(), f);
+        ASSERT_EQ(corners.size(), 4u) << "face " << f;
+        int onPlane = 0;
+        for (const Vec3 &p : corners) {
+            EXPECT_LE(p[0], 1e-6f);
+            onPlane += std::abs(p[0]) < 1e-6f ? 1 : 0;
+        }
+        EXPECT_EQ(onPlane, old == 4 ? 0 : 2) << "face " << f;
+        EXPECT_TRUE(near(cube->faceNormal(f), before->faceNormal(old))) << "face " << f;
+        EXPECT_EQ(cube->materialId(f), old);
+        EXPECT_EQ(cube->textureId(f), old + 1);
+    }
+    EXPECT_EQ(recorder.statuses,
+        (std::vector<std::string> {"Creating mesh...", "Processing vertices...",
+            "Processing edges...", "Processing faces...", "Converting mesh..."}));
+    EXPECT_EQ(recorder.completions, 0);
+    for (double fraction : recorder.fractions) {
+        EXPECT_GE(fraction, 0.0);
+        EXPECT_LT(fraction, 1.0);
+    }
+}
+
+TEST(FacetryMeshClipper, PlanesThatMissTheMeshLeaveItUnchanged)
+{
+    struct Case
+    {
+        const char *name;
+        Vec3 normal;
+        Vec3 point;
+        int result;
+    };
+    const Case cases[] = {
+        // Every vertex at least 4 on the kept side: nothing to remove.
+        {"all kept", Vec3(-1, 0, 0), Vec3(5, 0, 0), 2},
+        // Every vertex on the removed side: nothing to keep.
+        {"all removed", Vec3(1, 0, 0), Vec3(5, 0, 0), 1},
+        // Every vertex within the tolerance: the plane x = 1 seen from a mesh flattened onto it
+        // is tested below; here the plane z = 1 keeps the top face's corners as on the plane and
+        // removes the rest.
+        {"touching the kept side", Vec3(0, 0, 1), Vec3(0, 0, 1), 1},
+        {"touching the removed side", Vec3(0, 0, -1), Vec3(0, 0, 1), 2},
+    };
+    for (const Case &c : cases) {
+        const SharedPointer<Mesh> cube = makeCube();
+        const unsigned long long generation = cube->editGeneration();
+        StatusRecorder recorder;
+        EXPECT_EQ(clip(cube, c.normal, c.point, &recorder), c.result) << c.name;
+        EXPECT_EQ(cube->editGeneration(), generation) << c.name;
+        EXPECT_EQ(cube->faceCount(), 6) << c.name;
+        EXPECT_EQ(positions(cube.reference()), positions(makeCube().reference())) << c.name;
+        EXPECT_EQ(recorder.statuses,
+            (std::vector<std::string> {"Creating mesh...", "Processing vertices..."}))
+            << c.name;
+    }
+
+    // Nothing at all, and a mesh lying in the plane, keep nothing.
+    EXPECT_EQ(clip(SharedPointer<Mesh>(new Mesh), Vec3(1, 0, 0), Vec3(0, 0, 0)), 1);
+    EXPECT_EQ(clip(SharedPointer<Mesh>(), Vec3(1, 0, 0), Vec3(0, 0, 0)), 1);
+    const SharedPointer<Mesh> flat
+        = makeMesh({Vec3(0, 0, 0), Vec3(0, 1, 0), Vec3(0.00005f, 1, 1)}, {{0, 1, 2}});
+    EXPECT_EQ(clip(flat, Vec3(1, 0, 0), Vec3(0, 0, 0)), 1);
+    EXPECT_EQ(flat->faceCount(), 1);
+}
+
+// A strip of three quads: one on the removed side (x < 0), one within the tolerance of the
+// plane x = 0, one on the kept side.
+TEST(FacetryMeshClipper, FaceInThePlaneGoesAndItsVerticesStay)
+{
+    const float offPlane = 0.00004f;
+    const SharedPointer<Mesh> strip
+        = makeMesh({Vec3(-1, 0, 0), Vec3(-1, 1, 0), Vec3(offPlane, 0, 0), Vec3(-offPlane, 1, 0),
+                       Vec3(offPlane, 0, 1), Vec3(offPlane, 1, 1), Vec3(1, 0, 1), Vec3(1, 1, 1)},
+            {{0, 2, 3, 1}, {2, 4, 5, 3}, {4, 6, 7, 5}});
+    ASSERT_EQ(strip->faceCount(), 3);
+    ASSERT_EQ(clip(strip, Vec3(1, 0, 0), Vec3(0, 0, 0)), 0);
+
+    // No vertex is made next to the ones on the plane: the four of the middle quad stay (in
+    // their order, unmoved), two of them now without a face, and only the kept quad is left.
+    const std::vector<Vec3> expected = {Vec3(offPlane, 0, 0), Vec3(-offPlane, 1, 0),
+        Vec3(offPlane, 0, 1), Vec3(offPlane, 1, 1), Vec3(1, 0, 1), Vec3(1, 1, 1)};
+    EXPECT_EQ(positions(strip.reference()), expected);
+    ASSERT_EQ(strip->faceCount(), 1);
+    EXPECT_TRUE(sameLoop(cornerPositions(strip.reference(), 0),
+        {Vec3(offPlane, 0, 1), Vec3(1, 0, 1), Vec3(1, 1, 1), Vec3(offPlane, 1, 1)}));
+}
+
+// The square [-1, 1]^2 as two triangles split along the diagonal from (-1, -1) to (1, 1), cut
+// at x = 0 keeping x > 0: the lower triangle keeps two corners and becomes a quad, the upper one
+// keeps one and stays a triangle. The triangles carry different UVs, so the new vertex on the
+// diagonal has a UV of its own in each.
+TEST(FacetryMeshClipper, CrossedTrianglesAndTheirTextureCoordinates)
+{
+    const SharedPointer<Mesh> square = makeMesh(
+        {Vec3(-1, -1, 0), Vec3(1, -1, 0), Vec3(1, 1, 0), Vec3(-1, 1, 0)}, {{0, 1, 2}, {0, 2, 3}});
+    // UV (x, y) in the lower triangle, (x + 10, y) in the upper one.
+    for (int f = 0; f < 2; ++f) {
+        const FaceT<VertexHandle> corners = square->face(f);
+        for (int c = 0; c < 3; ++c) {
+            const Vec3 p = square->vertex(corners.v(c));
+            square->setVertexTexCoord(corners.v(c).idx(), f, Vec3(p[0] + 10.0f * f, p[1], 0));
+        }
+        square->setMaterialId(f, 3 + f);
+        square->setTextureId(f, 5 + f);
+    }
+
+    ASSERT_EQ(clip(square, Vec3(1, 0, 0), Vec3(0, 0, 0)), 0);
+    ASSERT_EQ(square->faceCount(), 2);
+    // Each corner's UV is its position's blend of the face's own layout.
+    for (int f = 0; f < 2; ++f) {
+        const FaceT<VertexHandle> corners = square->face(f);
+        for (int c = 0; c < corners.vertexCount(); ++c) {
+            const Vec3 p = square->vertex(corners.v(c));
+            EXPECT_TRUE(near(
+                square->vertexTexCoord(corners.v(c).idx(), f), Vec3(p[0] + 10.0f * f, p[1], 0)))
+                << "face " << f << " corner " << c;
+        }
+        EXPECT_TRUE(near(square->faceNormal(f), Vec3(0, 0, 1))) << "face " << f;
+        EXPECT_EQ(square->materialId(f), 3 + f);
+        EXPECT_EQ(square->textureId(f), 5 + f);
+    }
+    EXPECT_TRUE(sameLoop(cornerPositions(square.reference(), 0),
+        {Vec3(0, -1, 0), Vec3(1, -1, 0), Vec3(1, 1, 0), Vec3(0, 0, 0)}));
+    EXPECT_TRUE(sameLoop(
+        cornerPositions(square.reference(), 1), {Vec3(0, 0, 0), Vec3(1, 1, 0), Vec3(0, 1, 0)}));
+}
+
+// A U-shaped polygon open at the top, cut at y = 2 keeping the bottom: the plane crosses it four
+// times. The face is closed between the first two open ends only (on its right leg); the corner
+// on its left leg stays a vertex without a face.
+TEST(FacetryMeshClipper, FaceCrossedFourTimesIsClosedBetweenItsFirstOpenEnds)
+{
+    const SharedPointer<Mesh> u
+        = makeMesh({Vec3(0, 0, 0), Vec3(3, 0, 0), Vec3(3, 3, 0), Vec3(2, 3, 0), Vec3(2, 1, 0),
+                       Vec3(1, 1, 0), Vec3(1, 3, 0), Vec3(0, 3, 0)},
+            {{0, 1, 2, 3, 4, 5, 6, 7}});
+    ASSERT_EQ(clip(u, Vec3(0, -1, 0), Vec3(0, 2, 0)), 0);
+    const std::vector<Vec3> expected = {Vec3(0, 0, 0), Vec3(3, 0, 0), Vec3(2, 1, 0), Vec3(1, 1, 0),
+        Vec3(3, 2, 0), Vec3(2, 2, 0), Vec3(1, 2, 0), Vec3(0, 2, 0)};
+    const std::vector<Vec3> actual = positions(u.reference());
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t v = 0; v < expected.size(); ++v)
+        EXPECT_TRUE(near(actual[v], expected[v])) << "vertex " << v;
+    ASSERT_EQ(u->faceCount(), 1);
+    EXPECT_TRUE(sameLoop(cornerPositions(u.reference(), 0),
+        {Vec3(0, 0, 0), Vec3(3, 0, 0), Vec3(3, 2, 0), Vec3(2, 2, 0), Vec3(2, 1, 0), Vec3(1, 1, 0),
+            Vec3(1, 2, 0)}));
+}
+
+TEST(FacetryMeshClipper, DeletedElementsAreLeftOut)
+{
+    const SharedPointer<Mesh> cube = makeCube();
+    // The left side deleted without collecting garbage: its vertices stay with the other faces.
+    cube->deleteFace(FaceHandle(4), false);
+    ASSERT_EQ(clip(cube, Vec3(-1, 0, 0), Vec3(0, 0, 0)), 0);
+    EXPECT_EQ(cube->vertexCount(), 8);
+    ASSERT_EQ(cube->faceCount(), 4);
+    for (int f = 0; f < 4; ++f) {
+        EXPECT_FALSE(cube->faceStatus(f).deleted());
+        EXPECT_EQ(cube->materialId(f), f);
+    }
+}

@@ -1,0 +1,273 @@
+// The mirror run of MirroredObject on the cube [-1, 1]^3: cut and welded, unwelded, flipped, a
+// plane beside the cube on either side, a bad axis, the plane position, the undisplaced original
+// and the weld distance of a coarser tolerance.
+
+#include "FacetryMesh.h"
+#include "FacetryMirroredObject.h"
+#include "ltu_statusobserver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace Facetry;
+
+namespace {
+
+// The cube [-1, 1]^3 with outward quads (bottom, top, front, back, left x = -1, right x = 1);
+// the corner of vertex v in face f has the UV (v / 8, f / 8).
+SharedPointer<Mesh> makeCube(const Vec3 &centre = Vec3(0, 0, 0))
+{
+    SharedPointer<Mesh> mesh(new Mesh);
+    for (int v = 0; v < 8; ++v) {
+        const float x = (v == 1 || v == 2 || v == 5 || v == 6) ? 1.0f : -1.0f;
+        const float y = (v == 2 || v == 3 || v == 6 || v == 7) ? 1.0f : -1.0f;
+        mesh->addVertex(Vec3(x, y, v < 4 ? -1.0f : 1.0f) + centre);
+    }
+    const int faces[6][4]
+        = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 4, 7, 3}, {1, 2, 6, 5}};
+    for (int f = 0; f < 6; ++f) {
+        mesh->addFace({VertexHandle(faces[f][0]), VertexHandle(faces[f][1]),
+            VertexHandle(faces[f][2]), VertexHandle(faces[f][3])});
+        for (int v : faces[f])
+            mesh->setVertexTexCoord(v, f, Vec3(v / 8.0f, f / 8.0f, 0.0f));
+        mesh->setMaterialId(f, f);
+    }
+    mesh->updateNormals(true, true);
+    return mesh;
+}
+
+bool near(const Vec3 &a, const Vec3 &b, float within = 1e-5f)
+{
+    return std::abs(a[0] - b[0]) <= within && std::abs(a[1] - b[1]) <= within
+        && std::abs(a[2] - b[2]) <= within;
+}
+
+// How many vertices of the mesh lie at the point.
+int countAt(const Mesh &mesh, const Vec3 &p)
+{
+    int count = 0;
+    for (int v = 0; v < mesh.vertexCount(); ++v)
+        count += near(mesh.vertex(v), p) ? 1 : 0;
+    return count;
+}
+
+void box(const Mesh &mesh, Vec3 &min, Vec3 &max)
+{
+    mesh.computeAABoundingBox(min, max);
+}
+
+SharedPointer<MirroredObject> mirror(const SharedPointer<Mesh> &mesh, double offset, bool flip,
+    bool weld, VAZevir::StatusObserver *observer = nullptr)
+{
+    SharedPointer<MirroredObject> mirrored(new MirroredObject(mesh));
+    mirrored->setMirrorAxis(MirroredObject::AxisX);
+    mirrored->setOffset(offset);
+    mirrored->enableFlip(flip);
+    mirrored->enableWeld(weld);
+    mirrored->setTolerance(4);
+    mirrored->doMirror(observer);
+    return mirrored;
+}
+
+class StatusRecorder : public VAZevir::StatusObserver
+{
+public:
+    void started() override { }
+    void statusChanged(const QString &text) override { statuses.push_back(text.toStdString()); }
+    void operationStarted(double) override { }
+    void completePercentChanged(double, double) override { }
+    void completed() override { }
+    bool cancelationRequested() override { return false; }
+
+    std::vector<std::string> statuses;
+};
+
+} // namespace
+
+TEST(MirroredObjectRun, CubeCutAtTheOriginWithAndWithoutWeld)
+{
+    struct Case
+    {
+        bool flip;
+        bool weld;
+        // Kept half on x <= 0 (flip off) or x >= 0; seam vertices once when welded.
+        float keptSign;
+        int finalVertices;
+    };
+    const Case cases[] = {
+        // 4 kept corners + 4 seam vertices, and the 4 mirrored corners (+ 4 seam copies unwelded).
+        {false, true, -1.0f, 12},
+        {false, false, -1.0f, 16},
+        {true, true, 1.0f, 12},
+        {true, false, 1.0f, 16},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "flip " << c.flip << " weld " << c.weld);
+        const SharedPointer<Mesh> cube = makeCube();
+        StatusRecorder recorder;
+        const SharedPointer<MirroredObject> mirrored = mirror(cube, 0.0, c.flip, c.weld, &recorder);
+
+        ASSERT_TRUE(mirrored->mirroredFinalMesh());
+        ASSERT_TRUE(mirrored->reflectedMesh());
+        const Mesh &final = mirrored->mirroredFinalMesh().reference();
+        const Mesh &reflected = mirrored->reflectedMesh().reference();
+        EXPECT_EQ(reflected.vertexCount(), 8);
+        EXPECT_EQ(reflected.faceCount(), 5);
+        for (int v = 0; v < reflected.vertexCount(); ++v)
+            EXPECT_GE(-c.keptSign * reflected.vertex(v)[0], -1e-5f) << "reflected " << v;
+
+        EXPECT_EQ(final.vertexCount(), c.finalVertices);
+        EXPECT_EQ(final.faceCount(), 10);
+        // Symmetric about x = 0: every vertex has its mirror image, as often as itself.
+        for (int v = 0; v < final.vertexCount(); ++v) {
+            const Vec3 p = final.vertex(v);
+            EXPECT_EQ(countAt(final, Vec3(-p[0], p[1], p[2])), countAt(final, p)) << "vertex " << v;
+        }
+        const int seamCopies = c.weld ? 1 : 2;
+        for (const Vec3 &seam : {Vec3(0, -1, -1), Vec3(0, 1, -1), Vec3(0, -1, 1), Vec3(0, 1, 1)})
+            EXPECT_EQ(countAt(final, seam), seamCopies);
+        // The first vertices are the kept half's, on its side.
+        for (int v = 0; v < 8; ++v)
+            EXPECT_GE(c.keptSign * final.vertex(v)[0], -1e-5f) << "vertex " << v;
+
+        // Mirrored faces keep each corner's texture coordinate and their material.
+        const int faceOffset = 5;
+        for (int f = 0; f < 5; ++f) {
+            const FaceT<VertexHandle> corners = reflected.face(f);
+            EXPECT_EQ(final.materialId(faceOffset + f), reflected.materialId(f));
+            for (int k = 0; k < corners.vertexCount(); ++k) {
+                const Vec3 p = reflected.vertex(corners.v(k));
+                const Vec3 uv = reflected.vertexTexCoord(corners.v(k).idx(), f);
+                const FaceT<VertexHandle> joined = final.face(faceOffset + f);
+                bool found = false;
+                for (int j = 0; j < joined.vertexCount(); ++j) {
+                    if (near(final.vertex(joined.v(j)), p)) {
+                        found = true;
+                        EXPECT_TRUE(
+                            near(final.vertexTexCoord(joined.v(j).idx(), faceOffset + f), uv));
+                    }
+                }
+                EXPECT_TRUE(found);
+            }
+        }
+        EXPECT_EQ(recorder.statuses.back(), "Doing reflect...");
+        EXPECT_EQ(recorder.statuses.front(), "Creating mesh...");
+    }
+}
+
+TEST(MirroredObjectRun, PlaneBesideTheCube)
+{
+    // Offset 3: the whole cube lies on the kept side; it is mirrored whole about x = 3, unwelded,
+    // and the source is shifted by the reflection (6) while originalMesh stays where it was.
+    const SharedPointer<Mesh> cube = makeCube();
+    const SharedPointer<MirroredObject> beyond = mirror(cube, 3.0, false, true);
+    ASSERT_TRUE(beyond->mirroredFinalMesh());
+    const Mesh &final = beyond->mirroredFinalMesh().reference();
+    EXPECT_EQ(final.vertexCount(), 16);
+    EXPECT_EQ(final.faceCount(), 12);
+    Vec3 min;
+    Vec3 max;
+    box(final, min, max);
+    EXPECT_TRUE(near(min, Vec3(-1, -1, -1)));
+    EXPECT_TRUE(near(max, Vec3(7, 1, 1)));
+    for (int v = 0; v < final.vertexCount(); ++v) {
+        const Vec3 p = final.vertex(v);
+        EXPECT_EQ(countAt(final, Vec3(6.0f - p[0], p[1], p[2])), 1) << "vertex " << v;
+    }
+    box(cube.reference(), min, max);
+    EXPECT_TRUE(near(min, Vec3(5, -1, -1)));
+    const SharedPointer<Mesh> original = beyond->originalMesh();
+    for (int v = 0; v < 8; ++v)
+        EXPECT_TRUE(near(original->vertex(v), makeCube()->vertex(v))) << "vertex " << v;
+
+    // A second run starts again from the undisplaced source.
+    beyond->doMirror(nullptr);
+    box(cube.reference(), min, max);
+    EXPECT_TRUE(near(min, Vec3(5, -1, -1)));
+    box(beyond->mirroredFinalMesh().reference(), min, max);
+    EXPECT_TRUE(near(max, Vec3(7, 1, 1)));
+
+    // Offset -3: nothing on the kept side. A new object has no result, and the source is not
+    // moved.
+    const SharedPointer<Mesh> other = makeCube();
+    const SharedPointer<MirroredObject> before = mirror(other, -3.0, false, true);
+    EXPECT_FALSE(before->mirroredFinalMesh());
+    for (int v = 0; v < 8; ++v)
+        EXPECT_TRUE(other->vertex(v) == makeCube()->vertex(v)) << "vertex " << v;
+
+    // An object with a result empties it instead, and the source goes back where it was.
+    beyond->setOffset(-3.0);
+    const SharedPointer<Mesh> previous = beyond->mirroredFinalMesh();
+    beyond->doMirror(nullptr);
+    EXPECT_TRUE(beyond->mirroredFinalMesh() == previous);
+    EXPECT_EQ(previous->vertexCount(), 0);
+    for (int v = 0; v < 8; ++v)
+        EXPECT_TRUE(near(cube->vertex(v), makeCube()->vertex(v))) << "vertex " << v;
+}
+
+TEST(MirroredObjectRun, AxisOutsideTheRangeChangesNothing)
+{
+    for (int axis : {-1, 3, 7}) {
+        const SharedPointer<Mesh> cube = makeCube(Vec3(2, 0, 4));
+        const SharedPointer<MirroredObject> mirrored(new MirroredObject(cube));
+        mirrored->setMirrorAxis(static_cast<MirroredObject::MirrorAxis>(axis));
+        const unsigned long long generation = cube->editGeneration();
+        mirrored->doMirror(nullptr);
+        EXPECT_FALSE(mirrored->mirroredFinalMesh()) << axis;
+        EXPECT_FALSE(mirrored->reflectedMesh()) << axis;
+        EXPECT_EQ(cube->editGeneration(), generation) << axis;
+        Vec3 point(9, 9, 9);
+        mirrored->planePos(point);
+        EXPECT_TRUE(point == Vec3(0, 0, 0)) << axis;
+    }
+}
+
+TEST(MirroredObjectRun, PlanePositionAndToleranceOfTheWeld)
+{
+    // Axis y, offset 1.5, box centre (2, 0, 4).
+    const SharedPointer<MirroredObject> mirrored(new MirroredObject(makeCube(Vec3(2, 0, 4))));
+    mirrored->setMirrorAxis(MirroredObject::AxisY);
+    mirrored->setOffset(1.5);
+    mirrored->setTolerance(4);
+    mirrored->doMirror(nullptr);
+    Vec3 point;
+    mirrored->planePos(point);
+    EXPECT_TRUE(near(point, Vec3(2, 1.5f, 4)));
+
+    // A strip in z = 0: a quad from x = -1 to x = -0.0009 and one across the plane x = 0. With
+    // tolerance 1e-3 the corners at x = -0.0009 lie on the plane, so the cut goes through them and
+    // the crossing quad; their mirror images (at +0.0009, 0.0018 away) are welded to them, which a
+    // tolerance of 1e-4 (welding within 0.0002) does not do.
+    const float near0 = -0.0009f;
+    auto strip = [near0] {
+        SharedPointer<Mesh> mesh(new Mesh);
+        for (const Vec3 &p : {Vec3(-1, 0, 0), Vec3(near0, 0, 0), Vec3(near0, 1, 0), Vec3(-1, 1, 0),
+                 Vec3(-1, 2, 0), Vec3(1, 2, 0), Vec3(1, 3, 0), Vec3(-1, 3, 0)})
+            mesh->addVertex(p);
+        mesh->addFace({VertexHandle(0), VertexHandle(1), VertexHandle(2), VertexHandle(3)});
+        mesh->addFace({VertexHandle(4), VertexHandle(5), VertexHandle(6), VertexHandle(7)});
+        return mesh;
+    };
+    struct Case
+    {
+        int exponent;
+        int atNear0;
+        int mirroredNear0;
+    };
+    for (const Case &c : {Case {3, 1, 0}, Case {4, 1, 1}}) {
+        const SharedPointer<MirroredObject> welded(new MirroredObject(strip()));
+        welded->enableWeld(true);
+        welded->setTolerance(c.exponent);
+        welded->doMirror(nullptr);
+        ASSERT_TRUE(welded->mirroredFinalMesh());
+        const Mesh &final = welded->mirroredFinalMesh().reference();
+        EXPECT_EQ(countAt(final, Vec3(near0, 0, 0)), c.atNear0) << c.exponent;
+        EXPECT_EQ(countAt(final, Vec3(-near0, 0, 0)), c.mirroredNear0) << c.exponent;
+        // The crossing quad's cut corners are welded in both cases.
+        EXPECT_EQ(countAt(final, Vec3(0, 2, 0)), 1) << c.exponent;
+    }
+}
