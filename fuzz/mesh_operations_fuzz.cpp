@@ -27,6 +27,7 @@
 #include "FacetryMeshExtender.h"
 #include "FacetryMeshExtrusion.h"
 #include "FacetryMeshImpl.h"
+#include "FacetryMeshShell.h"
 #include "FacetryMeshTriangulator.h"
 #include "FacetryMirroredObject.h"
 #include "FacetryObjectCommands.h"
@@ -574,6 +575,88 @@ void mirrorCommand(Context &context, ByteReader &in)
     }
     runCommand(context, command);
     checkMirrored(mirrored.reference());
+// Each shell at least doubles the mesh: past this many vertices or faces the shell operations
+// do nothing, so that a run of them stays fast.
+const int maxShellElements = 4096;
+
+bool tooLargeToShell(const Mesh &mesh)
+{
+    return mesh.vertexCount() > maxShellElements || mesh.faceCount() > maxShellElements;
+}
+
+// A shell direction: mostly zero (along the normals), else a vector or one that is not finite.
+Vec3 shellDirection(ByteReader &in)
+{
+    switch (in.byte() % 8) {
+    case 0:
+        return Vec3(0.0f, 0.0f, 0.0f);
+    case 1:
+        return Vec3(0.0f, std::numeric_limits<float>::quiet_NaN(), 0.0f);
+    case 2:
+        return Vec3(0.0f, 0.0f, -std::numeric_limits<float>::infinity());
+    default:
+        return in.vector();
+    }
+}
+
+// The shell adds one copy of every vertex in a live face and at most one face per live face and
+// per boundary halfedge; with a direction or a used thickness that is not finite, or without
+// faces, it adds nothing. Vertices in no face keep their places.
+void shell(Context &context, ByteReader &in)
+{
+    Mesh &mesh = context.mesh.reference();
+    const float thickness = width(in);
+    const Vec3 direction = shellDirection(in);
+    if (tooLargeToShell(mesh))
+        return;
+
+    const MeshKernel &kernel = mesh.getMeshData();
+    std::set<int> sources;
+    int liveFaces = 0;
+    for (int f = 0; f < mesh.faceCount(); ++f) {
+        if (mesh.faceStatus(f).deleted())
+            continue;
+        ++liveFaces;
+        const FaceT<VertexHandle> corners = mesh.face(f);
+        for (int c = 0; c < corners.vertexCount(); ++c)
+            sources.insert(corners.v(c).idx());
+    }
+    int boundary = 0;
+    for (auto halfedge : kernel.halfedges())
+        boundary += kernel.is_boundary(halfedge);
+    std::map<int, Vec3> loose;
+    for (int v = 0; v < mesh.vertexCount(); ++v) {
+        if (!sources.count(v))
+            loose.emplace(v, mesh.vertex(v));
+    }
+    const int vertices = mesh.vertexCount();
+    const int faces = mesh.faceCount();
+
+    MeshShell(context.mesh).doShell(thickness, direction);
+
+    const bool zero = direction[0] == 0.0f && direction[1] == 0.0f && direction[2] == 0.0f;
+    const bool finite = std::isfinite(direction[0]) && std::isfinite(direction[1])
+        && std::isfinite(direction[2]) && (!zero || std::isfinite(thickness));
+    if (!finite || liveFaces == 0) {
+        require(mesh.vertexCount() == vertices && mesh.faceCount() == faces,
+            "a shell of nothing or by no number adds nothing");
+        return;
+    }
+    require(mesh.vertexCount() == vertices + int(sources.size()),
+        "the shell copies every vertex in a face once");
+    require(mesh.faceCount() <= faces + liveFaces + boundary,
+        "the shell adds at most one face per face and per boundary halfedge");
+    for (const auto &entry : loose)
+        require(mesh.vertex(entry.first) == entry.second, "a vertex in no face stays");
+}
+
+void shellCommand(Context &context, ByteReader &in)
+{
+    const float thickness = width(in);
+    const Vec3 direction = shellDirection(in);
+    if (tooLargeToShell(context.mesh.reference()))
+        return;
+    runCommand(context, new MeshShellCmd(context.mesh, thickness, direction, "Shell"));
 }
 
 using Operation = void (*)(Context &, ByteReader &);
@@ -599,6 +682,8 @@ const Operation operations[] = {
     clipByPlane,
     mirror,
     mirrorCommand,
+    shell,
+    shellCommand,
 };
 const int operationCount = sizeof(operations) / sizeof(operations[0]);
 

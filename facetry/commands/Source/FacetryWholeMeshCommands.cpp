@@ -2,6 +2,7 @@
 
 #include "FacetryMeshBridge.h"
 #include "FacetryMeshExtender.h"
+#include "FacetryMeshShell.h"
 #include "FacetryMeshTriangulator.h"
 
 namespace Facetry {
@@ -33,6 +34,22 @@ UpdateNormalsCmd::~UpdateNormalsCmd() = default;
 void UpdateNormalsCmd::doOperation(VAZevir::StatusObserver *)
 {
     destMesh()->updateNormals(m_faceNormals, m_vertexNormals);
+}
+
+// --- MeshShellCmd
+
+MeshShellCmd::MeshShellCmd(
+    SharedPointer<Mesh> mesh, float thickness, const Vec3 &direction, const std::string &text)
+    : ReplaceMeshCmd(mesh, text)
+    , m_thickness(thickness)
+    , m_direction(direction)
+{ }
+
+MeshShellCmd::~MeshShellCmd() = default;
+
+void MeshShellCmd::doOperation(VAZevir::StatusObserver *)
+{
+    MeshShell(destMesh()).doShell(m_thickness, m_direction);
 }
 
 // --- element checks

@@ -44,6 +44,25 @@ private:
     bool m_vertexNormals;
 };
 
+// Turns the surface into a shell (MeshShell): a reversed copy of every face, quadrilaterals along
+// the boundary, and one of the two layers moved by the thickness along the stored vertex normals
+// (zero direction) or by the direction. Undo and redo swap whole mesh copies. The observer is not
+// used.
+class MeshShellCmd : public ReplaceMeshCmd
+{
+public:
+    MeshShellCmd(
+        SharedPointer<Mesh> mesh, float thickness, const Vec3 &direction, const std::string &text);
+    ~MeshShellCmd() override;
+
+protected:
+    void doOperation(VAZevir::StatusObserver *observer) override;
+
+private:
+    float m_thickness;
+    Vec3 m_direction;
+};
+
 // Bridges two face areas by a tube (MeshBridge). Undo and redo swap two sets of faces: the faces
 // given at construction and the bridge faces. Between two actions the stored set holds the faces
 // that are out of the mesh, with their corners by vertex id, states and surface data, and the

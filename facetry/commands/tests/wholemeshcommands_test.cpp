@@ -1,5 +1,6 @@
-// Whole-mesh commands: triangulating the whole mesh with whole-copy undo, updating normals with
-// undo of the recorded kinds only, and the bridge and extend commands, which record by ids.
+// Whole-mesh commands: triangulating the whole mesh and building a shell, both with whole-copy
+// undo, updating normals with undo of the recorded kinds only, and the bridge and extend commands,
+// which record by ids.
 
 #include "FacetryWholeMeshCommands.h"
 
@@ -66,6 +67,53 @@ TEST(UpdateNormalsCmd, UndoRestoresTheKindsItRecomputed)
         EXPECT_EQ("", difference(original, describe(*mesh)));
         manager.redo(nullptr);
         EXPECT_EQ("", difference(executed, describe(*mesh)));
+    }
+}
+
+TEST(MeshShellCmd, ShellsByNormalsOrDirectionAndUndoesExactly)
+{
+    struct Case
+    {
+        const char *name;
+        float thickness;
+        Vec3 direction;
+        // Where the grid's centre vertex 4, at (1, 1, 0) with the normal (0, 0.04, 1), ends up.
+        Vec3 centre;
+    };
+    const Case cases[] = {
+        // The source layer moves by the stored normal times the thickness.
+        {"along the normals", 0.5f, Vec3(0, 0, 0), Vec3(1, 1.02f, 0.5f)},
+        // Against vertex 0's normal (0, 0, 1): the copy layer moves and the source stays.
+        {"direction", 0.2f, Vec3(0, 0, -1), Vec3(1, 1, 0)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SharedPointer<Mesh> mesh = makeGrid();
+        const MeshDescription original = describe(*mesh);
+        CommandManager manager(100);
+        manager.execute(new MeshShellCmd(mesh, c.thickness, c.direction, "Shell"), nullptr);
+        EXPECT_EQ("Shell", manager.undoText());
+
+        // Nine copies (not of the loose vertex 9), four reversed faces, eight boundary quads.
+        ASSERT_EQ(19, mesh->vertexCount());
+        ASSERT_EQ(16, mesh->faceCount());
+        const Vec3 centre = mesh->vertex(4);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(c.centre[i], centre[i], 1e-6f);
+        EXPECT_EQ(Vec3(5, 5, 5), mesh->vertex(9));
+        const MeshDescription executed = describe(*mesh);
+        std::vector<Vec3> positions;
+        for (int v = 0; v < mesh->vertexCount(); ++v)
+            positions.push_back(mesh->vertex(v));
+
+        manager.undo(nullptr);
+        EXPECT_EQ(10, mesh->vertexCount());
+        EXPECT_EQ("", difference(original, describe(*mesh)));
+        manager.redo(nullptr);
+        EXPECT_EQ("", difference(executed, describe(*mesh)));
+        ASSERT_EQ(positions.size(), size_t(mesh->vertexCount()));
+        for (int v = 0; v < mesh->vertexCount(); ++v)
+            EXPECT_EQ(positions[v], mesh->vertex(v)) << "vertex " << v;
     }
 }
 
