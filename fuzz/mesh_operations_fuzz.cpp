@@ -575,6 +575,8 @@ void mirrorCommand(Context &context, ByteReader &in)
     }
     runCommand(context, command);
     checkMirrored(mirrored.reference());
+}
+
 // Each shell at least doubles the mesh: past this many vertices or faces the shell operations
 // do nothing, so that a run of them stays fast.
 const int maxShellElements = 4096;
