@@ -241,8 +241,16 @@ void MeshHoleFiller::Impl::fillHoles(
     target = meshBackup;
     for (const Vec3 &position : positions)
         target.addVertex(position);
-    for (const std::vector<OpenMesh::VertexHandle> &corners : faces)
-        kernel.add_face(corners);
+    // The kernel leaves the corner texture coordinates of new faces unset: they start at zero.
+    OpenMesh::HPropHandleT<OpenMesh::Vec2f> uvs;
+    kernel.get_property_handle(uvs, MeshPropertyName::uvCoordinates);
+    for (const std::vector<OpenMesh::VertexHandle> &corners : faces) {
+        const OpenMesh::FaceHandle face = kernel.add_face(corners);
+        if (!face.is_valid() || !uvs.is_valid())
+            continue;
+        for (auto it = kernel.fh_iter(face); it.is_valid(); ++it)
+            kernel.property(uvs, *it) = OpenMesh::Vec2f(0.0f, 0.0f);
+    }
 
     if (smooth)
         smoothPatchMesh(observer);
