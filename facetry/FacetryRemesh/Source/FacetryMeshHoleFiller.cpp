@@ -17,6 +17,13 @@ namespace {
 
 const char *const scalePropertyName = "<vprop>";
 
+// Each pass of the refinement may triple the patch. Where the edges around a hole are far
+// shorter than the hole is wide (or of no length at all), twenty passes would make billions of
+// triangles: the refinement stops splitting once a patch has this many per squared corner count
+// (a flat round hole among even edges needs about a fifth of that), or the floor below.
+const std::size_t patchTrianglesPerSquaredCorner = 1;
+const std::size_t minPatchTriangleLimit = 1024;
+
 OpenMesh::Vec3f unitNormal(
     const OpenMesh::Vec3f &u, const OpenMesh::Vec3f &v, const OpenMesh::Vec3f &w)
 {
@@ -30,7 +37,7 @@ OpenMesh::Vec3f unitNormal(
 
 // Measured with bench/mesh_fill_bench (Release): a hole of this many corners in a plain sheet
 // fills in about two seconds, weight tables, refinement and normals included.
-const int MeshHoleFiller::maxHoleCorners = 600;
+const int MeshHoleFiller::maxHoleCorners = 540;
 
 // --- the public class
 
@@ -568,14 +575,23 @@ void MeshHoleFiller::Impl::collectNewData(std::vector<VertexHandle> &newVertices
 
 void MeshHoleFiller::Impl::refinePatchMesh()
 {
-    for (int pass = 0; pass < 20; ++pass) {
+    const std::size_t corners = boundaryVertices.size();
+    const std::size_t maxPatchTriangles
+        = std::max(minPatchTriangleLimit, patchTrianglesPerSquaredCorner * corners * corners);
+    bool capped = false;
+    for (int pass = 0; pass < 20 && !capped; ++pass) {
         // Triangles that this pass adds are refined in the next one.
         const std::size_t count = holeTriangles.size();
         bool split = false;
-        for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t i = 0; i < count && holeTriangles.size() < maxPatchTriangles; ++i)
             split = refineFace(holeTriangles[i]) || split;
         if (!split)
             return;
+        if (holeTriangles.size() >= maxPatchTriangles) {
+            LogProvider::log().warning()
+                << "hole patch refinement stopped at " << holeTriangles.size() << " triangles";
+            capped = true;
+        }
         for (int sweep = 0; sweep < 20; ++sweep) {
             bool flipped = false;
             // Relaxation may not add edges, but the length is read anew all the same.

@@ -2,8 +2,11 @@
 
 #include "FacetryElementState.h"
 #include "FacetryMesh.h"
+#include "FacetryMeshImpl.h"
 #include "FacetryMeshRecords.h"
 
+#include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace Facetry {
@@ -89,15 +92,26 @@ void FillHolesCmd::undo(VAZevir::StatusObserver *)
     if (!d.mesh || d.faces.empty())
         return;
     Mesh &mesh = d.mesh.reference();
+    MeshKernel &kernel = mesh.getMeshData();
+
+    // The ids are read as stored (none is issued on the way), from the last face back: the
+    // patch was appended to the mesh, so the search mostly ends within it.
+    OpenMesh::FPropHandleT<FaceDynHandle> ids;
     std::vector<FaceHandle> found;
-    mesh.getFaceHandles(d.faces, found);
-    std::unordered_set<int> deleted;
-    for (const FaceHandle &face : found) {
-        if (!face.isValid() || face.idx() >= mesh.faceCount() || mesh.faceStatus(face).deleted()
-            || !deleted.insert(face.idx()).second)
-            continue;
-        mesh.deleteFace(face, true);
+    if (kernel.get_property_handle(ids, MeshPropertyName::faceIds)) {
+        std::unordered_set<std::int64_t> wanted;
+        for (const FaceDynHandle &id : d.faces) {
+            if (id.isValid())
+                wanted.insert(id.idx());
+        }
+        for (int f = mesh.faceCount() - 1; f >= 0 && !wanted.empty(); --f) {
+            const OpenMesh::FaceHandle face(f);
+            if (!kernel.status(face).deleted() && wanted.erase(kernel.property(ids, face).idx()))
+                found.push_back(cvt(face));
+        }
     }
+    for (const FaceHandle &face : found)
+        mesh.deleteFace(face, true);
     mesh.collectGarbage();
 }
 
@@ -107,21 +121,47 @@ void FillHolesCmd::redo(VAZevir::StatusObserver *)
     if (!d.mesh || (d.vertexStates.empty() && d.faceCorners.empty()))
         return;
     Mesh &mesh = d.mesh.reference();
-    for (const VertexState &state : d.vertexStates)
-        MeshRecords::restoreVertex(mesh, state);
 
-    std::vector<FaceT<VertexHandle>> corners;
-    mesh.convertDynamicFaces(d.faceCorners, corners);
-    for (size_t i = 0; i < corners.size(); ++i) {
-        if (!MeshRecords::allCornersValid(corners[i]))
+    // Corner ids to vertices: the re-created vertices as they come back, the hole borders' old
+    // vertices by one search of the mesh.
+    std::unordered_map<std::int64_t, VertexHandle> vertices;
+    vertices.reserve(d.vertexStates.size());
+    for (const VertexState &state : d.vertexStates) {
+        const VertexHandle vertex = MeshRecords::restoreVertex(mesh, state);
+        vertices.emplace(mesh.vertexDynHandle(vertex).idx(), vertex);
+    }
+    std::vector<VertexDynHandle> others;
+    std::unordered_set<std::int64_t> asked;
+    for (const FaceT<VertexDynHandle> &face : d.faceCorners) {
+        for (int c = 0; c < face.vertexCount(); ++c) {
+            const std::int64_t id = face.v(c).idx();
+            if (!vertices.count(id) && asked.insert(id).second)
+                others.push_back(face.v(c));
+        }
+    }
+    std::vector<VertexHandle> found;
+    mesh.getVertexHandles(others, found);
+    for (size_t i = 0; i < others.size(); ++i) {
+        if (found[i].isValid())
+            vertices.emplace(others[i].idx(), found[i]);
+    }
+
+    std::vector<VertexHandle> corners;
+    for (size_t i = 0; i < d.faceCorners.size(); ++i) {
+        const FaceT<VertexDynHandle> &face = d.faceCorners[i];
+        corners.clear();
+        for (int c = 0; c < face.vertexCount(); ++c) {
+            const auto vertex = vertices.find(face.v(c).idx());
+            if (vertex == vertices.end())
+                break;
+            corners.push_back(vertex->second);
+        }
+        // Faces whose corners are not all found are not re-created.
+        if (corners.size() != size_t(face.vertexCount()) || corners.size() < 3)
             continue;
-        std::vector<VertexHandle> vertices;
-        vertices.reserve(static_cast<size_t>(corners[i].vertexCount()));
-        for (int c = 0; c < corners[i].vertexCount(); ++c)
-            vertices.push_back(corners[i].v(c));
-        const FaceHandle face = mesh.addFace(vertices);
-        if (face.isValid())
-            mesh.setFaceState(face, d.faceStates[i]);
+        const FaceHandle added = mesh.addFace(corners);
+        if (added.isValid())
+            mesh.setFaceState(added, d.faceStates[i]);
     }
 }
 
