@@ -33,7 +33,9 @@ class Mesh;
 // loop through one vertex more than once, edges that are invalid, deleted or not one boundary
 // loop in loop order, a border that every triangulation would join through a halfedge that
 // already carries a face, and borders of more than maxHoleCorners corners (one line in the
-// library log each). The observer of every call may be null and is not owned.
+// library log each). Refinement stops splitting once a patch has max(1024, corners^2) triangles
+// (one log line): around edges far shorter than the hole is wide it would otherwise grow without
+// bound. The observer of every call may be null and is not owned.
 class MeshHoleFiller : public NonCopyable
 {
 public:
