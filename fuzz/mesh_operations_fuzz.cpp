@@ -26,11 +26,13 @@
 #include "FacetryMeshClipper.h"
 #include "FacetryMeshExtender.h"
 #include "FacetryMeshExtrusion.h"
+#include "FacetryMeshHoleFiller.h"
 #include "FacetryMeshImpl.h"
 #include "FacetryMeshShell.h"
 #include "FacetryMeshTriangulator.h"
 #include "FacetryMirroredObject.h"
 #include "FacetryObjectCommands.h"
+#include "FacetrySubdivisionCommands.h"
 #include "FacetryWholeMeshCommands.h"
 
 #include <OpenMesh/Core/System/omstream.hh>
@@ -661,6 +663,87 @@ void shellCommand(Context &context, ByteReader &in)
     runCommand(context, new MeshShellCmd(context.mesh, thickness, direction, "Shell"));
 }
 
+// Nothing of the mesh stays locked once a filler is gone.
+void checkUnlocked(const Mesh &mesh)
+{
+    for (int v = 0; v < mesh.vertexCount(); ++v)
+        require(!mesh.vertexStatus(v).locked(), "no vertex stays locked");
+    for (int e = 0; e < mesh.edgeCount(); ++e)
+        require(!mesh.edgeStatus(e).locked(), "no edge stays locked");
+    for (int f = 0; f < mesh.faceCount(); ++f)
+        require(!mesh.faceStatus(f).locked(), "no face stays locked");
+}
+
+// The holes the filler finds, or the selected edges as one caller-given hole (which need not be
+// a boundary loop at all), or both.
+std::vector<MeshHoleFiller::Hole> chooseHoles(Context &context, uint8_t kind)
+{
+    std::vector<MeshHoleFiller::Hole> holes;
+    if (kind & 1) {
+        MeshHoleFiller finder(context.mesh);
+        finder.findHoles(holes, nullptr);
+    }
+    if (kind & 2)
+        holes.push_back(MeshHoleFiller::Hole(context.edges));
+    return holes;
+}
+
+void fillHoles(Context &context, ByteReader &in)
+{
+    const uint8_t flags = in.byte();
+    const bool smooth = flags & 1;
+    const int oldVertices = context.mesh->vertexCount();
+    const int oldFaces = context.mesh->faceCount();
+    // Found before the filler is built: a second filler on the mesh would unlock it when done.
+    const std::vector<MeshHoleFiller::Hole> holes = chooseHoles(context, flags >> 3);
+    {
+        MeshHoleFiller filler(context.mesh);
+        switch ((flags >> 1) % 4) {
+        case 0:
+            filler.fillHoles(smooth, nullptr);
+            break;
+        case 1:
+            filler.fillHoles(holes, smooth, nullptr);
+            break;
+        case 2: {
+            std::vector<VertexHandle> vertices;
+            std::vector<FaceT<VertexHandle>> faces;
+            std::vector<FaceHandle> handles;
+            filler.fillHoles(vertices, faces, handles, holes, smooth, nullptr);
+            const Mesh &mesh = context.mesh.reference();
+            require(faces.size() == handles.size(), "one corner list per new face");
+            for (const VertexHandle &vertex : vertices) {
+                require(isLiveVertex(mesh, vertex) && vertex.idx() >= oldVertices,
+                    "a reported vertex is a live new vertex");
+            }
+            for (const FaceHandle &face : handles) {
+                require(isLiveFace(mesh, face) && face.idx() >= oldFaces,
+                    "a reported face is a live new face");
+            }
+            break;
+        }
+        default:
+            for (const MeshHoleFiller::Hole &hole : holes)
+                filler.fillHole(hole, smooth);
+            break;
+        }
+    }
+    checkUnlocked(context.mesh.reference());
+}
+
+void fillHolesCommand(Context &context, ByteReader &in)
+{
+    const uint8_t flags = in.byte();
+    const bool smooth = flags & 1;
+    if (flags & 2) {
+        runCommand(context,
+            new FillHolesCmd(context.mesh, chooseHoles(context, flags >> 2), smooth, "Fill Holes"));
+    } else {
+        runCommand(context, new FillHolesCmd(context.mesh, smooth, "Fill Hole(s)"));
+    }
+    checkUnlocked(context.mesh.reference());
+}
+
 using Operation = void (*)(Context &, ByteReader &);
 
 // One entry per operation; a new operation is one more entry here. Appending keeps the seeds
@@ -686,6 +769,8 @@ const Operation operations[] = {
     mirrorCommand,
     shell,
     shellCommand,
+    fillHoles,
+    fillHolesCommand,
 };
 const int operationCount = sizeof(operations) / sizeof(operations[0]);
 

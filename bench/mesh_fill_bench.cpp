@@ -1,0 +1,233 @@
+// Hole filling: the time one hole of the filler's corner limit takes to fill, and the fill
+// command's undo and redo against one garbage collection of the filled mesh.
+//
+// Holes: the inner border of a flat ring of quads around the origin, `corners` quads round and
+// `rings` quads deep, each ring wider than the one inside it by the quads' width, so the quads
+// stay nearly square and the patch is refined to about the width of the border's edges.
+//
+// - fill: MeshHoleFiller::fillHoles on the inner hole alone, with fairing as the mesh editor's
+//   fill step asks for it, on a ring built anew outside the timed part. Sizes: the corner limit
+//   (MeshHoleFiller::maxHoleCorners, which this measures) and an odd size of about half of it.
+// - undoRedo: a FillHolesCmd (hole list form, fairing on) executed once through a
+//   CommandManager on a hole of the limit's size; each iteration undoes and redoes it.
+// - collectGarbage: Mesh::collectGarbage of a copy of the filled mesh (the copy outside the
+//   timed part), the comparison point; undo and redo should stay within twice of it.
+//
+// After the run a table gives the best time per iteration of the fills, and the ratio
+// undoRedo / collectGarbage. The benchmarks run in interleaved repetitions, and the table takes
+// the best repetition.
+
+#include "FacetryCommand.h"
+#include "FacetryMesh.h"
+#include "FacetryMeshHoleFiller.h"
+#include "FacetrySubdivisionCommands.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace Facetry;
+
+namespace {
+
+const int commandRings = 200;
+
+// The flat ring; vertex ring * corners + i at angle i / corners of a full turn.
+SharedPointer<Mesh> makeRing(int corners, int rings)
+{
+    SharedPointer<Mesh> mesh(new Mesh);
+    const float step = 1.0f + 6.2831853f / float(corners);
+    float radius = 1.0f;
+    for (int ring = 0; ring <= rings; ++ring) {
+        for (int i = 0; i < corners; ++i) {
+            const float angle = 6.2831853f * float(i) / float(corners);
+            mesh->addVertex(Vec3(radius * std::cos(angle), radius * std::sin(angle), 0.0f));
+        }
+        radius *= step;
+    }
+    for (int ring = 0; ring < rings; ++ring) {
+        for (int i = 0; i < corners; ++i) {
+            const int a = ring * corners + i;
+            const int b = ring * corners + (i + 1) % corners;
+            mesh->addFace({VertexHandle(a), VertexHandle(b), VertexHandle(b + corners),
+                VertexHandle(a + corners)});
+        }
+    }
+    mesh->updateNormals(true, true);
+    return mesh;
+}
+
+// The ring's inner hole: the loop whose first edge joins two vertices of the first ring.
+std::vector<MeshHoleFiller::Hole> innerHole(const SharedPointer<Mesh> &mesh, int corners)
+{
+    std::vector<MeshHoleFiller::Hole> holes;
+    MeshHoleFiller(mesh).findHoles(holes, nullptr);
+    for (const MeshHoleFiller::Hole &hole : holes) {
+        const Edge edge = mesh->edge(hole.edges().front());
+        if (edge.v1().idx() < corners && edge.v2().idx() < corners)
+            return {hole};
+    }
+    return {};
+}
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void fill(benchmark::State &state, int corners)
+{
+    for (auto _ : state) {
+        SharedPointer<Mesh> mesh = makeRing(corners, 20);
+        const std::vector<MeshHoleFiller::Hole> holes = innerHole(mesh, corners);
+        const int faces = mesh->faceCount();
+        const Clock::time_point start = Clock::now();
+        {
+            MeshHoleFiller filler(mesh);
+            filler.fillHoles(holes, true, nullptr);
+        }
+        state.SetIterationTime(secondsSince(start));
+        state.counters["patchFaces"] = double(mesh->faceCount() - faces);
+    }
+}
+
+// A ring with its inner hole filled through the command, and the manager that holds it.
+struct FilledRing
+{
+    SharedPointer<Mesh> mesh;
+    CommandManager manager {100};
+};
+
+// Built once, on first use.
+FilledRing &filledRing()
+{
+    static FilledRing ring;
+    if (!ring.mesh) {
+        const int corners = MeshHoleFiller::maxHoleCorners;
+        ring.mesh = makeRing(corners, commandRings);
+        ring.manager.execute(SharedPointer<Command>(new FillHolesCmd(
+                                 ring.mesh, innerHole(ring.mesh, corners), true, "Fill Hole(s)")),
+            nullptr);
+    }
+    return ring;
+}
+
+void undoRedo(benchmark::State &state)
+{
+    FilledRing &ring = filledRing();
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        ring.manager.undo(nullptr);
+        ring.manager.redo(nullptr);
+        state.SetIterationTime(secondsSince(start));
+    }
+    state.counters["faces"] = double(ring.mesh->faceCount());
+}
+
+void collectGarbage(benchmark::State &state)
+{
+    FilledRing &ring = filledRing();
+    for (auto _ : state) {
+        Mesh copy(ring.mesh.reference());
+        const Clock::time_point start = Clock::now();
+        copy.collectGarbage();
+        state.SetIterationTime(secondsSince(start));
+        benchmark::DoNotOptimize(copy.faceCount());
+    }
+}
+
+// Collects the best time per iteration by benchmark name, then prints the table.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
+                continue;
+            const double seconds = run.real_accumulated_time / double(run.iterations);
+            const auto known = best.find(run.run_name.function_name);
+            if (known == best.end() || seconds < known->second)
+                best[run.run_name.function_name] = seconds;
+        }
+    }
+
+    void printTable(const std::vector<int> &sizes) const
+    {
+        std::printf("\n%-24s %12s\n", "hole", "fill s");
+        for (int corners : sizes) {
+            const auto found = best.find("fill/corners:" + std::to_string(corners));
+            if (found != best.end())
+                std::printf("%-24s %12.3f\n", ("corners:" + std::to_string(corners)).c_str(),
+                    found->second);
+        }
+        const auto command = best.find("undoRedo");
+        const auto garbage = best.find("collectGarbage");
+        if (command != best.end() && garbage != best.end()) {
+            std::printf("\n%-24s %14s %20s %14s\n", "command hole", "undoRedo ms",
+                "collectGarbage ms", "ratio");
+            std::printf("%-24s %14.3f %20.3f %14.3f\n",
+                ("corners:" + std::to_string(MeshHoleFiller::maxHoleCorners)).c_str(),
+                command->second * 1e3, garbage->second * 1e3, command->second / garbage->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> best;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Repetitions interleaved at random unless the command line says otherwise.
+    std::vector<char *> arguments(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=3";
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    bool repetitionsGiven = false;
+    bool interleavingGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        repetitionsGiven = repetitionsGiven || std::strstr(argv[i], "benchmark_repetitions");
+        interleavingGiven
+            = interleavingGiven || std::strstr(argv[i], "benchmark_enable_random_interleaving");
+    }
+    if (!repetitionsGiven)
+        arguments.insert(arguments.begin() + 1, repetitions);
+    if (!interleavingGiven)
+        arguments.insert(arguments.begin() + 1, interleaving);
+    argc = int(arguments.size());
+    arguments.push_back(nullptr);
+    argv = arguments.data();
+    benchmark::Initialize(&argc, argv);
+
+    const std::vector<int> sizes
+        = {MeshHoleFiller::maxHoleCorners, MeshHoleFiller::maxHoleCorners / 2 + 1};
+    for (int corners : sizes) {
+        benchmark::RegisterBenchmark(("fill/corners:" + std::to_string(corners)).c_str(),
+            [corners](benchmark::State &state) { fill(state, corners); })
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("undoRedo", undoRedo)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("collectGarbage", collectGarbage)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printTable(sizes);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,178 @@
+#include "FacetrySubdivisionCommands.h"
+
+#include "FacetryElementState.h"
+#include "FacetryMesh.h"
+#include "FacetryMeshImpl.h"
+#include "FacetryMeshRecords.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace Facetry {
+
+class FillHolesCmd::Impl
+{
+public:
+    SharedPointer<Mesh> mesh;
+    // What the filler reported; plain handles, valid only until the mesh next collects garbage.
+    std::vector<VertexHandle> newVertices;
+    std::vector<FaceT<VertexHandle>> newFaceCorners;
+    std::vector<FaceHandle> newFaces;
+    // What undo and redo work from.
+    std::vector<FaceDynHandle> faces;
+    std::vector<VertexState> vertexStates;
+    std::vector<FaceState> faceStates;
+    std::vector<FaceT<VertexDynHandle>> faceCorners;
+    std::vector<MeshHoleFiller::Hole> holes;
+    bool allHoles = true;
+    bool smooth = false;
+};
+
+FillHolesCmd::FillHolesCmd(SharedPointer<Mesh> mesh, bool smooth, const std::string &text)
+    : Command(text)
+    , m_impl(new Impl)
+{
+    m_impl->mesh = mesh;
+    m_impl->smooth = smooth;
+}
+
+FillHolesCmd::FillHolesCmd(SharedPointer<Mesh> mesh, const std::vector<MeshHoleFiller::Hole> &holes,
+    bool smooth, const std::string &text)
+    : Command(text)
+    , m_impl(new Impl)
+{
+    m_impl->mesh = mesh;
+    m_impl->holes = holes;
+    m_impl->allHoles = false;
+    m_impl->smooth = smooth;
+}
+
+FillHolesCmd::~FillHolesCmd() = default;
+
+void FillHolesCmd::execute(VAZevir::StatusObserver *observer)
+{
+    Impl &d = *m_impl;
+    if (!d.mesh)
+        return;
+    d.newVertices.clear();
+    d.newFaceCorners.clear();
+    d.newFaces.clear();
+    d.faces.clear();
+    d.vertexStates.clear();
+    d.faceStates.clear();
+    d.faceCorners.clear();
+
+    Mesh &mesh = d.mesh.reference();
+    {
+        MeshHoleFiller filler(d.mesh);
+        if (d.allHoles)
+            filler.fillHoles(d.newVertices, d.newFaceCorners, d.newFaces, d.smooth, observer);
+        else
+            filler.fillHoles(
+                d.newVertices, d.newFaceCorners, d.newFaces, d.holes, d.smooth, observer);
+    }
+    // The filler is gone: the snapshots carry the status bits the elements keep.
+    d.vertexStates.reserve(d.newVertices.size());
+    for (const VertexHandle &vertex : d.newVertices)
+        d.vertexStates.push_back(mesh.vertexState(vertex));
+    d.faceCorners.reserve(d.newFaces.size());
+    d.faceStates.reserve(d.newFaces.size());
+    d.faces.reserve(d.newFaces.size());
+    for (const FaceHandle &face : d.newFaces) {
+        d.faceCorners.push_back(mesh.dynamicFace(face));
+        d.faceStates.push_back(mesh.faceState(face));
+        d.faces.push_back(mesh.faceDynHandle(face));
+    }
+}
+
+void FillHolesCmd::undo(VAZevir::StatusObserver *)
+{
+    Impl &d = *m_impl;
+    if (!d.mesh || d.faces.empty())
+        return;
+    Mesh &mesh = d.mesh.reference();
+    MeshKernel &kernel = mesh.getMeshData();
+
+    // The ids are read as stored (none is issued on the way), from the last face back: the
+    // patch was appended to the mesh, so the search mostly ends within it.
+    OpenMesh::FPropHandleT<FaceDynHandle> ids;
+    std::vector<FaceHandle> found;
+    if (kernel.get_property_handle(ids, MeshPropertyName::faceIds)) {
+        std::unordered_set<std::int64_t> wanted;
+        for (const FaceDynHandle &id : d.faces) {
+            if (id.isValid())
+                wanted.insert(id.idx());
+        }
+        for (int f = mesh.faceCount() - 1; f >= 0 && !wanted.empty(); --f) {
+            const OpenMesh::FaceHandle face(f);
+            if (!kernel.status(face).deleted() && wanted.erase(kernel.property(ids, face).idx()))
+                found.push_back(cvt(face));
+        }
+    }
+    for (const FaceHandle &face : found)
+        mesh.deleteFace(face, true);
+    mesh.collectGarbage();
+}
+
+void FillHolesCmd::redo(VAZevir::StatusObserver *)
+{
+    Impl &d = *m_impl;
+    if (!d.mesh || (d.vertexStates.empty() && d.faceCorners.empty()))
+        return;
+    Mesh &mesh = d.mesh.reference();
+
+    // Corner ids to vertices: the re-created vertices as they come back, the hole borders' old
+    // vertices by one search of the mesh.
+    std::unordered_map<std::int64_t, VertexHandle> vertices;
+    vertices.reserve(d.vertexStates.size());
+    for (const VertexState &state : d.vertexStates) {
+        const VertexHandle vertex = MeshRecords::restoreVertex(mesh, state);
+        vertices.emplace(mesh.vertexDynHandle(vertex).idx(), vertex);
+    }
+    std::vector<VertexDynHandle> others;
+    std::unordered_set<std::int64_t> asked;
+    for (const FaceT<VertexDynHandle> &face : d.faceCorners) {
+        for (int c = 0; c < face.vertexCount(); ++c) {
+            const std::int64_t id = face.v(c).idx();
+            if (!vertices.count(id) && asked.insert(id).second)
+                others.push_back(face.v(c));
+        }
+    }
+    std::vector<VertexHandle> found;
+    mesh.getVertexHandles(others, found);
+    for (size_t i = 0; i < others.size(); ++i) {
+        if (found[i].isValid())
+            vertices.emplace(others[i].idx(), found[i]);
+    }
+
+    std::vector<VertexHandle> corners;
+    for (size_t i = 0; i < d.faceCorners.size(); ++i) {
+        const FaceT<VertexDynHandle> &face = d.faceCorners[i];
+        corners.clear();
+        for (int c = 0; c < face.vertexCount(); ++c) {
+            const auto vertex = vertices.find(face.v(c).idx());
+            if (vertex == vertices.end())
+                break;
+            corners.push_back(vertex->second);
+        }
+        // Faces whose corners are not all found are not re-created.
+        if (corners.size() != size_t(face.vertexCount()) || corners.size() < 3)
+            continue;
+        const FaceHandle added = mesh.addFace(corners);
+        if (added.isValid())
+            mesh.setFaceState(added, d.faceStates[i]);
+    }
+}
+
+bool FillHolesCmd::isUndoAble() const
+{
+    return true;
+}
+
+void FillHolesCmd::setMeshPtr(SharedPointer<Mesh> mesh)
+{
+    m_impl->mesh = mesh;
+}
+
+} // namespace Facetry

@@ -1,0 +1,50 @@
+#pragma once
+
+// Commands that run a whole-mesh geometry algorithm as one undoable step. Filling holes only adds
+// elements, so its command records just those, by element id and snapshot, and removes or
+// re-creates exactly them on undo and redo; the records stay valid while other commands of the
+// history renumber the mesh.
+
+#include "FacetryCommand.h"
+#include "FacetryMeshHoleFiller.h"
+#include "FacetryTypes.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Facetry {
+
+// Fills the holes of a mesh with new faces (one MeshHoleFiller per execute), optionally fairing
+// the patches: every hole the filler finds, or the holes given at construction. Execute records
+// the created vertices (snapshots, which gives them ids) and the created faces (ids, corner ids,
+// snapshots); the filler's locking is over when execute returns.
+//
+// Undo deletes the recorded faces that still exist together with the vertices they leave without
+// faces (the patches' inner vertices; the holes' border vertices keep their old faces), then
+// collects garbage. Redo re-creates the vertices from their snapshots (smoothed positions, ids)
+// and the faces whose corners all resolve, with their snapshots. A mesh without holes records
+// nothing, and undo and redo then change nothing.
+class FillHolesCmd : public Command
+{
+public:
+    // Fills every hole.
+    FillHolesCmd(SharedPointer<Mesh> mesh, bool smooth, const std::string &text);
+    // Fills the given holes only (their edges as MeshHoleFiller::findHoles gives them).
+    FillHolesCmd(SharedPointer<Mesh> mesh, const std::vector<MeshHoleFiller::Hole> &holes,
+        bool smooth, const std::string &text);
+    ~FillHolesCmd() override;
+
+    // The observer receives the filler's progress on execute; undo and redo do not use it.
+    void execute(VAZevir::StatusObserver *observer) override;
+    void undo(VAZevir::StatusObserver *observer) override;
+    void redo(VAZevir::StatusObserver *observer) override;
+    bool isUndoAble() const override;
+    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace Facetry
