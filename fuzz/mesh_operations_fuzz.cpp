@@ -250,6 +250,26 @@ void checkMesh(const Mesh &mesh)
         require(corners.vertexCount() >= 3 && int(distinct.size()) == corners.vertexCount(),
             "every face has at least three distinct corners");
     }
+    // Commands find elements by id: no two live elements carry one (ids not issued yet read -1).
+    const MeshKernel &kernel = mesh.getMeshData();
+    OpenMesh::VPropHandleT<VertexDynHandle> vertexIds;
+    OpenMesh::FPropHandleT<FaceDynHandle> faceIds;
+    std::set<long long> seen;
+    if (kernel.get_property_handle(vertexIds, MeshPropertyName::vertexIds)) {
+        for (int v = 0; v < mesh.vertexCount(); ++v) {
+            const VertexDynHandle id = kernel.property(vertexIds, OpenMesh::VertexHandle(v));
+            if (!mesh.vertexStatus(v).deleted() && id.isValid())
+                require(seen.insert(id.idx()).second, "no two live vertices carry one id");
+        }
+    }
+    seen.clear();
+    if (kernel.get_property_handle(faceIds, MeshPropertyName::faceIds)) {
+        for (int f = 0; f < mesh.faceCount(); ++f) {
+            const FaceDynHandle id = kernel.property(faceIds, OpenMesh::FaceHandle(f));
+            if (!mesh.faceStatus(f).deleted() && id.isValid())
+                require(seen.insert(id.idx()).second, "no two live faces carry one id");
+        }
+    }
 }
 
 void checkFaceIds(const Mesh &mesh, const std::vector<FaceDynHandle> &ids)
@@ -746,31 +766,40 @@ void fillHolesCommand(Context &context, ByteReader &in)
 
 using Operation = void (*)(Context &, ByteReader &);
 
-// One entry per operation; a new operation is one more entry here. Appending keeps the seeds
-// meaning what they meant.
-const Operation operations[] = {
-    bridge,
-    extendByVector,
-    extendByDistance,
-    extendDirection,
-    triangulate,
-    bridgeCommand,
-    extendCommand,
-    invertNormalsCommand,
-    setOrientationCommand,
-    undo,
-    redo,
-    reselect,
-    extrudeFaces,
-    extrudeFace,
-    extrudeCommand,
-    clipByPlane,
-    mirror,
-    mirrorCommand,
-    shell,
-    shellCommand,
-    fillHoles,
-    fillHolesCommand,
+// One entry per operation, with whether it edits the mesh directly rather than through the command
+// manager. A direct edit starts a new history: commands record the mesh as they found it, and
+// undoing or redoing one across an edit it never saw would bring back elements that are there
+// already. A new operation is one more entry here; the operation byte is taken modulo the
+// table's size, so an entry added changes what older seeds do (they remain valid inputs).
+struct OperationEntry
+{
+    Operation run;
+    bool direct;
+};
+
+const OperationEntry operations[] = {
+    {bridge, true},
+    {extendByVector, true},
+    {extendByDistance, true},
+    {extendDirection, false},
+    {triangulate, true},
+    {bridgeCommand, false},
+    {extendCommand, false},
+    {invertNormalsCommand, false},
+    {setOrientationCommand, false},
+    {undo, false},
+    {redo, false},
+    {reselect, false},
+    {extrudeFaces, true},
+    {extrudeFace, true},
+    {extrudeCommand, false},
+    {clipByPlane, true},
+    {mirror, true},
+    {mirrorCommand, false},
+    {shell, true},
+    {shellCommand, false},
+    {fillHoles, true},
+    {fillHolesCommand, false},
 };
 const int operationCount = sizeof(operations) / sizeof(operations[0]);
 
@@ -795,7 +824,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     chooseSelection(context, in);
 
     for (int step = 0; step < maxOperations && !in.atEnd(); ++step) {
-        operations[in.below(operationCount)](context, in);
+        const OperationEntry &operation = operations[in.below(operationCount)];
+        operation.run(context, in);
+        if (operation.direct)
+            context.manager.clear();
         checkMesh(context.mesh.reference());
     }
     return 0;

@@ -254,21 +254,30 @@ FaceHandle Mesh::addFace(const VertexHandle *corners, unsigned int count)
 
     // The kernel refuses a face that runs against the winding of its present neighbours; the
     // same corners in reverse order then fit.
-    OpenMesh::FaceHandle face = d->kernel.add_face(kernelCorners, count);
+    OpenMesh::FaceHandle face = addKernelFace(d->kernel, d->uvs, kernelCorners, count);
     if (face.idx() < 0) {
         std::reverse(kernelCorners, kernelCorners + count);
-        face = d->kernel.add_face(kernelCorners, count);
+        face = addKernelFace(d->kernel, d->uvs, kernelCorners, count);
     }
     if (face.idx() < 0)
         return FaceHandle();
-
-    // The kernel leaves the values of new entries unset: start the face normal and the corner
-    // UVs at zero.
-    d->kernel.set_normal(face, OpenMesh::Vec3f(0.0f, 0.0f, 0.0f));
-    for (auto it = d->kernel.fh_ccwiter(face); it.is_valid(); ++it)
-        d->kernel.property(d->uvs, *it) = OpenMesh::Vec2f(0.0f, 0.0f);
     d->edited();
     return cvt(face);
+}
+
+OpenMesh::FaceHandle addKernelFace(MeshKernel &kernel, OpenMesh::HPropHandleT<OpenMesh::Vec2f> uvs,
+    const OpenMesh::VertexHandle *corners, size_t count)
+{
+    const OpenMesh::FaceHandle face = kernel.add_face(corners, count);
+    if (!face.is_valid())
+        return face;
+    // The kernel leaves the values of new entries unset.
+    kernel.set_normal(face, OpenMesh::Vec3f(0.0f, 0.0f, 0.0f));
+    if (uvs.is_valid()) {
+        for (auto it = kernel.fh_ccwiter(face); it.is_valid(); ++it)
+            kernel.property(uvs, *it) = OpenMesh::Vec2f(0.0f, 0.0f);
+    }
+    return face;
 }
 
 void Mesh::deleteFace(const FaceHandle &face, bool deleteIsolatedVertices)

@@ -77,6 +77,13 @@ constexpr const char *edgeSharpness = "edge_sharpness";
 // more than the compaction itself (a type check that builds strings for every element it reads).
 void collectKernelGarbage(MeshKernel &kernel, bool vertices, bool edges, bool faces);
 
+// Adds a face with its corners in the order given, as Mesh::addFace tries first: the new face's
+// normal and corner coordinates (the property uvs, when valid) start at zero. Returns an invalid
+// handle when the kernel refuses the face; never tries the reverse order. The caller marks the
+// mesh edited.
+OpenMesh::FaceHandle addKernelFace(MeshKernel &kernel, OpenMesh::HPropHandleT<OpenMesh::Vec2f> uvs,
+    const OpenMesh::VertexHandle *corners, size_t count);
+
 // The private part of a mesh: the kernel, the handles of the named properties and the id
 // generator. The two optional properties (tangents, creases) are found by name on demand and their
 // handles stay cached once valid.

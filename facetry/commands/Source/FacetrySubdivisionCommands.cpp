@@ -146,23 +146,51 @@ void FillHolesCmd::redo(VAZevir::StatusObserver *)
             vertices.emplace(others[i].idx(), found[i]);
     }
 
-    std::vector<VertexHandle> corners;
+    // Faces whose corners are not all found are not re-created.
+    std::vector<std::vector<OpenMesh::VertexHandle>> corners(d.faceCorners.size());
+    std::vector<size_t> pending;
     for (size_t i = 0; i < d.faceCorners.size(); ++i) {
         const FaceT<VertexDynHandle> &face = d.faceCorners[i];
-        corners.clear();
         for (int c = 0; c < face.vertexCount(); ++c) {
             const auto vertex = vertices.find(face.v(c).idx());
             if (vertex == vertices.end())
                 break;
-            corners.push_back(vertex->second);
+            corners[i].push_back(cvt(vertex->second));
         }
-        // Faces whose corners are not all found are not re-created.
-        if (corners.size() != size_t(face.vertexCount()) || corners.size() < 3)
-            continue;
-        const FaceHandle added = mesh.addFace(corners);
+        if (corners[i].size() == size_t(face.vertexCount()) && corners[i].size() >= 3)
+            pending.push_back(i);
+    }
+
+    // The kernel refuses a face that would meet the faces already there at a vertex it cannot
+    // link yet, which depends on the order the faces come in: faces refused in one pass are tried
+    // again after the others, as long as a pass adds any. Only what is still refused then is
+    // tried the other way round, as Mesh::addFace does.
+    MeshKernel &kernel = mesh.getMeshData();
+    OpenMesh::HPropHandleT<OpenMesh::Vec2f> uvs;
+    kernel.get_property_handle(uvs, MeshPropertyName::uvCoordinates);
+    while (!pending.empty()) {
+        std::vector<size_t> refused;
+        for (const size_t i : pending) {
+            const OpenMesh::FaceHandle added
+                = addKernelFace(kernel, uvs, corners[i].data(), corners[i].size());
+            if (added.is_valid())
+                mesh.setFaceState(cvt(added), d.faceStates[i]);
+            else
+                refused.push_back(i);
+        }
+        if (refused.size() == pending.size())
+            break;
+        pending.swap(refused);
+    }
+    for (const size_t i : pending) {
+        std::vector<VertexHandle> given;
+        for (const OpenMesh::VertexHandle corner : corners[i])
+            given.push_back(cvt(corner));
+        const FaceHandle added = mesh.addFace(given);
         if (added.isValid())
             mesh.setFaceState(added, d.faceStates[i]);
     }
+    mesh.markEdited();
 }
 
 bool FillHolesCmd::isUndoAble() const
