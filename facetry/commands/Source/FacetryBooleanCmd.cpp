@@ -3,7 +3,8 @@
 #include "FacetryBoolean.h"
 #include "FacetryMeshTriangulator.h"
 
-#include <algorithm>
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace Facetry {
