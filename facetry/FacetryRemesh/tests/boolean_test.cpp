@@ -1,0 +1,264 @@
+// Booleans of closed triangle boxes: the enclosed volume of each operation against the exact one,
+// the filter's clamping of the operation, the winding of the faces a difference takes from the
+// second box, a conversion that throws, and hard configurations that must give a closed result or
+// none.
+
+#include "FacetryBoolean.h"
+
+#include "FacetryMesh.h"
+#include "FacetryMeshImpl.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace Facetry;
+
+namespace {
+
+// The closed box [lo, hi] as 12 triangles facing out; its 8 corners are vertex
+// x + 2 y + 4 z for x, y, z in {0, 1} (0 the low, 1 the high coordinate).
+SharedPointer<Mesh> makeBox(const Vec3 &lo, const Vec3 &hi)
+{
+    SharedPointer<Mesh> mesh(new Mesh);
+    for (int v = 0; v < 8; ++v)
+        mesh->addVertex(
+            Vec3((v & 1) ? hi[0] : lo[0], (v & 2) ? hi[1] : lo[1], (v & 4) ? hi[2] : lo[2]));
+    // Each side as a quad counter-clockwise seen from outside, split along its first diagonal.
+    const int sides[6][4]
+        = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto &side : sides) {
+        mesh->addFace({VertexHandle(side[0]), VertexHandle(side[1]), VertexHandle(side[2])});
+        mesh->addFace({VertexHandle(side[0]), VertexHandle(side[2]), VertexHandle(side[3])});
+    }
+    return mesh;
+}
+
+// The signed volume enclosed by the faces (positive for outward faces): the sum over the fan
+// triangles of every face of p0 . (p1 x p2) / 6, accumulated in double.
+double enclosedVolume(const Mesh &mesh)
+{
+    double volume = 0;
+    for (int f = 0; f < mesh.faceCount(); ++f) {
+        const FaceT<VertexHandle> corners = mesh.face(f);
+        const Vec3 p0 = mesh.vertex(corners.v(0));
+        for (int c = 1; c + 1 < corners.vertexCount(); ++c) {
+            const Vec3 p1 = mesh.vertex(corners.v(c));
+            const Vec3 p2 = mesh.vertex(corners.v(c + 1));
+            const double cx = double(p1[1]) * p2[2] - double(p1[2]) * p2[1];
+            const double cy = double(p1[2]) * p2[0] - double(p1[0]) * p2[2];
+            const double cz = double(p1[0]) * p2[1] - double(p1[1]) * p2[0];
+            volume += (p0[0] * cx + p0[1] * cy + p0[2] * cz) / 6.0;
+        }
+    }
+    return volume;
+}
+
+int openEdgeCount(const Mesh &mesh)
+{
+    const MeshKernel &kernel = mesh.getMeshData().data();
+    int count = 0;
+    for (const OpenMesh::EdgeHandle edge : kernel.edges()) {
+        if (kernel.is_boundary(edge))
+            ++count;
+    }
+    return count;
+}
+
+// Positions and corner lists, to tell that a mesh did not change.
+std::vector<float> snapshot(const Mesh &mesh)
+{
+    std::vector<float> values;
+    for (int v = 0; v < mesh.vertexCount(); ++v) {
+        for (int axis = 0; axis < 3; ++axis)
+            values.push_back(mesh.vertex(v)[axis]);
+    }
+    for (int f = 0; f < mesh.faceCount(); ++f) {
+        const FaceT<VertexHandle> corners = mesh.face(f);
+        values.push_back(-1.0f);
+        for (int c = 0; c < corners.vertexCount(); ++c)
+            values.push_back(float(corners.v(c).idx()));
+    }
+    return values;
+}
+
+SharedPointer<Mesh> run(
+    SharedPointer<Mesh> first, SharedPointer<Mesh> second, int operation, bool reorient = true)
+{
+    Boolean boolean(first, second);
+    boolean.setOperation(Boolean::Operation(operation));
+    boolean.setTolerance(1e-6);
+    boolean.setReorient(reorient);
+    return boolean.perform();
+}
+
+// A = [0, 2]^3 and B = [1, 3]^3 share the unit cube [1, 2]^3; no two sides lie in one plane.
+// Volumes: A 8, B 8, A minus B 8 - 1 = 7, union 8 + 8 - 1 = 15, intersection 1.
+class OverlappingBoxes : public ::testing::Test
+{
+protected:
+    SharedPointer<Mesh> first = makeBox(Vec3(0, 0, 0), Vec3(2, 2, 2));
+    SharedPointer<Mesh> second = makeBox(Vec3(1, 1, 1), Vec3(3, 3, 3));
+};
+
+TEST_F(OverlappingBoxes, EachOperationEnclosesTheExactVolume)
+{
+    struct Case
+    {
+        int operation;
+        double volume;
+    };
+    // -1 and 5 lie outside the filter's range, which clamps them to union and difference.
+    const Case cases[] = {{0, 15.0}, {1, 1.0}, {2, 7.0}, {5, 7.0}, {-1, 15.0}};
+    const std::vector<float> firstBefore = snapshot(*first);
+    const std::vector<float> secondBefore = snapshot(*second);
+    for (const Case &c : cases) {
+        SCOPED_TRACE("operation " + std::to_string(c.operation));
+        const SharedPointer<Mesh> result = run(first, second, c.operation);
+        ASSERT_TRUE(result);
+        EXPECT_GT(result->faceCount(), 0);
+        EXPECT_EQ(openEdgeCount(*result), 0);
+        EXPECT_NEAR(enclosedVolume(*result), c.volume, 1e-4);
+    }
+    EXPECT_EQ(snapshot(*first), firstBefore);
+    EXPECT_EQ(snapshot(*second), secondBefore);
+}
+
+// Every perform makes a mesh of its own.
+TEST_F(OverlappingBoxes, PerformTwiceGivesIndependentMeshes)
+{
+    Boolean boolean(first, second);
+    boolean.setOperation(Boolean::Difference);
+    boolean.setTolerance(1e-6);
+    boolean.setReorient(true);
+    const SharedPointer<Mesh> one = boolean.perform();
+    const SharedPointer<Mesh> two = boolean.perform();
+    ASSERT_TRUE(one);
+    ASSERT_TRUE(two);
+    EXPECT_NE(one.ptr(), two.ptr());
+    EXPECT_EQ(snapshot(*one), snapshot(*two));
+    one->clear();
+    EXPECT_NEAR(enclosedVolume(*two), 7.0, 1e-4);
+}
+
+// The pocket wall that the difference takes from B's side x = 1 lies at x = 1 within A. Seen
+// from the result it must face +x (into the removed part); with reorientation off it keeps B's
+// own winding, which faces -x.
+TEST_F(OverlappingBoxes, ReorientDecidesTheWindingOfTheSecondMeshFaces)
+{
+    for (const bool reorient : {true, false}) {
+        SCOPED_TRACE(reorient ? "reorient" : "no reorient");
+        const SharedPointer<Mesh> result = run(first, second, Boolean::Difference, reorient);
+        ASSERT_TRUE(result);
+        result->updateNormals(true, false);
+        int wallFaces = 0;
+        for (int f = 0; f < result->faceCount(); ++f) {
+            const FaceT<VertexHandle> corners = result->face(f);
+            Vec3 centre(0, 0, 0);
+            for (int c = 0; c < corners.vertexCount(); ++c)
+                centre = centre + result->vertex(corners.v(c));
+            centre = centre * (1.0f / corners.vertexCount());
+            const bool onWall = std::fabs(centre[0] - 1.0f) < 1e-4f && centre[1] > 1.0f
+                && centre[1] < 2.0f && centre[2] > 1.0f && centre[2] < 2.0f;
+            if (!onWall)
+                continue;
+            ++wallFaces;
+            EXPECT_NEAR(result->faceNormal(f)[0], reorient ? 1.0f : -1.0f, 1e-4f) << f;
+        }
+        EXPECT_GT(wallFaces, 0);
+    }
+}
+
+// A face property whose values cannot be moved: compacting a kernel that holds it throws.
+struct Unmovable
+{
+    Unmovable() = default;
+    Unmovable(const Unmovable &) = default;
+    Unmovable(Unmovable &&) { throw std::runtime_error("unmovable face data"); }
+    Unmovable &operator=(const Unmovable &) = default;
+    Unmovable &operator=(Unmovable &&) { throw std::runtime_error("unmovable face data"); }
+};
+
+// A face marked deleted makes the export compact a copy of the first kernel, and that copy
+// throws: the boolean gives no mesh and both inputs are as they were.
+TEST_F(OverlappingBoxes, ConversionThatThrowsGivesNullAndLeavesInputs)
+{
+    MeshKernel &kernel = first->getMeshData().data();
+    OpenMesh::FPropHandleT<Unmovable> unmovable;
+    kernel.add_property(unmovable, "unmovable");
+    first->deleteFace(FaceHandle(0), false);
+    const std::vector<float> firstBefore = snapshot(*first);
+    const std::vector<float> secondBefore = snapshot(*second);
+
+    EXPECT_FALSE(run(first, second, Boolean::Union));
+    EXPECT_EQ(snapshot(*first), firstBefore);
+    EXPECT_TRUE(first->faceStatus(0).deleted());
+    EXPECT_EQ(snapshot(*second), secondBefore);
+}
+
+TEST(Boolean, NullMeshGivesNull)
+{
+    const SharedPointer<Mesh> box = makeBox(Vec3(0, 0, 0), Vec3(1, 1, 1));
+    EXPECT_FALSE(run(box, SharedPointer<Mesh>(), Boolean::Union));
+    EXPECT_FALSE(run(SharedPointer<Mesh>(), box, Boolean::Union));
+}
+
+// Surfaces that do not cross: the filter gives nothing for every operation. Nothing is right for
+// the intersection of disjoint boxes; for their union and for a difference it is not a result.
+TEST(Boolean, SurfacesThatDoNotCross)
+{
+    const SharedPointer<Mesh> box = makeBox(Vec3(0, 0, 0), Vec3(1, 1, 1));
+    const SharedPointer<Mesh> far = makeBox(Vec3(3, 3, 3), Vec3(4, 4, 4));
+    const SharedPointer<Mesh> intersection = run(box, far, Boolean::Intersection);
+    ASSERT_TRUE(intersection);
+    EXPECT_EQ(intersection->faceCount(), 0);
+    EXPECT_FALSE(run(box, far, Boolean::Union));
+    EXPECT_FALSE(run(box, far, Boolean::Difference));
+    // A box minus a box around it is legitimately empty.
+    const SharedPointer<Mesh> around = makeBox(Vec3(-1, -1, -1), Vec3(2, 2, 2));
+    const SharedPointer<Mesh> nothing = run(box, around, Boolean::Difference);
+    ASSERT_TRUE(nothing);
+    EXPECT_EQ(nothing->faceCount(), 0);
+    // A mesh without faces takes nothing away and adds nothing.
+    EXPECT_FALSE(run(box, SharedPointer<Mesh>(new Mesh), Boolean::Union));
+    EXPECT_FALSE(run(box, SharedPointer<Mesh>(new Mesh), Boolean::Difference));
+}
+
+// Configurations the filter handles badly or not at all. Whatever it makes of them, a result is
+// closed; a failure is a null result, never an open mesh.
+TEST(Boolean, HardCasesGiveAClosedResultOrNone)
+{
+    struct Case
+    {
+        const char *name;
+        Vec3 lo;
+        Vec3 hi;
+    };
+    // The first box is always the unit cube [0, 1]^3.
+    const Case cases[] = {
+        {"coplanar touching sides", Vec3(1, 0, 0), Vec3(2, 1, 1)},
+        {"coplanar overlapping sides", Vec3(0.5f, 0.25f, 0), Vec3(1.5f, 0.75f, 1)},
+        {"shared edge", Vec3(1, 1, 0), Vec3(2, 2, 1)},
+        {"shared corner", Vec3(1, 1, 1), Vec3(2, 2, 2)},
+        {"disjoint", Vec3(3, 3, 3), Vec3(4, 4, 4)},
+        {"nested", Vec3(0.25f, 0.25f, 0.25f), Vec3(0.75f, 0.75f, 0.75f)},
+        {"identical", Vec3(0, 0, 0), Vec3(1, 1, 1)},
+        {"no faces", Vec3(0, 0, 0), Vec3(0, 0, 0)},
+    };
+    for (const Case &c : cases) {
+        for (int operation = 0; operation < 3; ++operation) {
+            SCOPED_TRACE(std::string(c.name) + ", operation " + std::to_string(operation));
+            const bool noFaces = std::string(c.name) == "no faces";
+            const SharedPointer<Mesh> result = run(makeBox(Vec3(0, 0, 0), Vec3(1, 1, 1)),
+                noFaces ? SharedPointer<Mesh>(new Mesh) : makeBox(c.lo, c.hi), operation);
+            if (result) {
+                EXPECT_EQ(openEdgeCount(*result), 0);
+            }
+        }
+    }
+}
+
+} // namespace
