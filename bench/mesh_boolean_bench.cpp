@@ -26,6 +26,8 @@
 #include "FacetryMesh.h"
 #include "FacetryMeshConverter.h"
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <vtkBooleanOperationPolyDataFilter.h>
@@ -37,7 +39,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -172,22 +173,9 @@ void command(benchmark::State &state, Size size)
 }
 
 // Collects the best time per iteration by benchmark name, then prints the ratios.
-class RatioReporter : public benchmark::ConsoleReporter
+class RatioReporter : public BenchSupport::BestTimeReporter
 {
 public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0 || run.error_occurred)
-                continue;
-            const double seconds = run.real_accumulated_time / double(run.iterations);
-            const auto known = best.find(run.run_name.function_name);
-            if (known == best.end() || seconds < known->second)
-                best[run.run_name.function_name] = seconds;
-        }
-    }
-
     void printRatios() const
     {
         std::printf("\n%-18s %12s %12s %12s %16s %16s\n", "size", "filter ms", "perform ms",
@@ -204,9 +192,6 @@ public:
                 library->second / bare->second, undoable->second / library->second);
         }
     }
-
-private:
-    std::map<std::string, double> best;
 };
 
 } // namespace
@@ -217,25 +202,7 @@ int main(int argc, char **argv)
     vtkOutputWindow::GetInstance()->SetDisplayModeToNever();
     vtkLogger::SetStderrVerbosity(vtkLogger::VERBOSITY_OFF);
 
-    // Repetitions interleaved at random unless the command line says otherwise.
-    std::vector<char *> arguments(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=3";
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    bool repetitionsGiven = false;
-    bool interleavingGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        repetitionsGiven = repetitionsGiven || std::strstr(argv[i], "benchmark_repetitions");
-        interleavingGiven
-            = interleavingGiven || std::strstr(argv[i], "benchmark_enable_random_interleaving");
-    }
-    if (!repetitionsGiven)
-        arguments.insert(arguments.begin() + 1, repetitions);
-    if (!interleavingGiven)
-        arguments.insert(arguments.begin() + 1, interleaving);
-    argc = int(arguments.size());
-    arguments.push_back(nullptr);
-    argv = arguments.data();
-    benchmark::Initialize(&argc, argv);
+    BenchSupport::initialize(argc, argv, 3);
 
     for (const Size &size : Sizes) {
         const std::string name = sizeName(size);

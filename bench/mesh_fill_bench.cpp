@@ -22,12 +22,13 @@
 #include "FacetryMeshHoleFiller.h"
 #include "FacetrySubdivisionCommands.h"
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -145,22 +146,9 @@ void collectGarbage(benchmark::State &state)
 }
 
 // Collects the best time per iteration by benchmark name, then prints the table.
-class RatioReporter : public benchmark::ConsoleReporter
+class RatioReporter : public BenchSupport::BestTimeReporter
 {
 public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
-                continue;
-            const double seconds = run.real_accumulated_time / double(run.iterations);
-            const auto known = best.find(run.run_name.function_name);
-            if (known == best.end() || seconds < known->second)
-                best[run.run_name.function_name] = seconds;
-        }
-    }
-
     void printTable(const std::vector<int> &sizes) const
     {
         std::printf("\n%-24s %12s\n", "hole", "fill s");
@@ -180,34 +168,13 @@ public:
                 command->second * 1e3, garbage->second * 1e3, command->second / garbage->second);
         }
     }
-
-private:
-    std::map<std::string, double> best;
 };
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // Repetitions interleaved at random unless the command line says otherwise.
-    std::vector<char *> arguments(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=3";
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    bool repetitionsGiven = false;
-    bool interleavingGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        repetitionsGiven = repetitionsGiven || std::strstr(argv[i], "benchmark_repetitions");
-        interleavingGiven
-            = interleavingGiven || std::strstr(argv[i], "benchmark_enable_random_interleaving");
-    }
-    if (!repetitionsGiven)
-        arguments.insert(arguments.begin() + 1, repetitions);
-    if (!interleavingGiven)
-        arguments.insert(arguments.begin() + 1, interleaving);
-    argc = int(arguments.size());
-    arguments.push_back(nullptr);
-    argv = arguments.data();
-    benchmark::Initialize(&argc, argv);
+    BenchSupport::initialize(argc, argv, 3);
 
     const std::vector<int> sizes
         = {MeshHoleFiller::maxHoleCorners, MeshHoleFiller::maxHoleCorners / 2 + 1};

@@ -20,12 +20,13 @@
 #include "FacetryMesh.h"
 #include "FacetryMeshExtrusion.h"
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -127,22 +128,9 @@ void extrudeCmd(benchmark::State &state, Size size)
 }
 
 // Collects the best time per iteration by benchmark name, then prints the ratios.
-class RatioReporter : public benchmark::ConsoleReporter
+class RatioReporter : public BenchSupport::BestTimeReporter
 {
 public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
-                continue;
-            const double seconds = run.real_accumulated_time / double(run.iterations);
-            const auto known = best.find(run.run_name.function_name);
-            if (known == best.end() || seconds < known->second)
-                best[run.run_name.function_name] = seconds;
-        }
-    }
-
     void printRatios() const
     {
         std::printf("\n%-24s %14s %12s %14s %16s %16s\n", "size", "normals ms", "extrude ms",
@@ -159,34 +147,13 @@ public:
                 bare->second / normals->second, command->second / bare->second);
         }
     }
-
-private:
-    std::map<std::string, double> best;
 };
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // Repetitions interleaved at random unless the command line says otherwise.
-    std::vector<char *> arguments(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=5";
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    bool repetitionsGiven = false;
-    bool interleavingGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        repetitionsGiven = repetitionsGiven || std::strstr(argv[i], "benchmark_repetitions");
-        interleavingGiven
-            = interleavingGiven || std::strstr(argv[i], "benchmark_enable_random_interleaving");
-    }
-    if (!repetitionsGiven)
-        arguments.insert(arguments.begin() + 1, repetitions);
-    if (!interleavingGiven)
-        arguments.insert(arguments.begin() + 1, interleaving);
-    argc = int(arguments.size());
-    arguments.push_back(nullptr);
-    argv = arguments.data();
-    benchmark::Initialize(&argc, argv);
+    BenchSupport::initialize(argc, argv, 5);
 
     for (const Size &size : Sizes) {
         const std::string name = sizeName(size);

@@ -40,6 +40,8 @@
 
 #include "FacetryMesh.h"
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 #include <embree3/rtcore.h>
 
@@ -633,25 +635,7 @@ public:
 
 int main(int argc, char **argv)
 {
-    // Repetitions interleaved at random unless the command line says otherwise.
-    std::vector<char *> arguments(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=5";
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    bool repetitionsGiven = false;
-    bool interleavingGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        repetitionsGiven = repetitionsGiven || std::strstr(argv[i], "benchmark_repetitions");
-        interleavingGiven
-            = interleavingGiven || std::strstr(argv[i], "benchmark_enable_random_interleaving");
-    }
-    if (!repetitionsGiven)
-        arguments.insert(arguments.begin() + 1, repetitions);
-    if (!interleavingGiven)
-        arguments.insert(arguments.begin() + 1, interleaving);
-    argc = int(arguments.size());
-    arguments.push_back(nullptr);
-    argv = arguments.data();
-    benchmark::Initialize(&argc, argv);
+    BenchSupport::initialize(argc, argv, 5);
     setUpFixture();
     std::printf("rays: primary %zu, shadow %zu, diffuse %zu; traced triangles %d\n",
         fixture->sets[0].size(), fixture->sets[1].size(), fixture->sets[2].size(),
