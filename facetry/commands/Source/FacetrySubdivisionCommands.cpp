@@ -146,8 +146,10 @@ void FillHolesCmd::redo(VAZevir::StatusObserver *)
             vertices.emplace(others[i].idx(), found[i]);
     }
 
-    // Faces whose corners are not all found are not re-created.
-    std::vector<std::vector<OpenMesh::VertexHandle>> corners(d.faceCorners.size());
+    // Faces whose corners are not all found are not re-created. The corners of face i are
+    // corners[first[i]] to corners[first[i + 1] - 1].
+    std::vector<OpenMesh::VertexHandle> corners;
+    std::vector<size_t> first(1, 0);
     std::vector<size_t> pending;
     for (size_t i = 0; i < d.faceCorners.size(); ++i) {
         const FaceT<VertexDynHandle> &face = d.faceCorners[i];
@@ -155,10 +157,12 @@ void FillHolesCmd::redo(VAZevir::StatusObserver *)
             const auto vertex = vertices.find(face.v(c).idx());
             if (vertex == vertices.end())
                 break;
-            corners[i].push_back(cvt(vertex->second));
+            corners.push_back(cvt(vertex->second));
         }
-        if (corners[i].size() == size_t(face.vertexCount()) && corners[i].size() >= 3)
+        const size_t count = corners.size() - first.back();
+        if (count == size_t(face.vertexCount()) && count >= 3)
             pending.push_back(i);
+        first.push_back(corners.size());
     }
 
     // The kernel refuses a face that would meet the faces already there at a vertex it cannot
@@ -172,7 +176,7 @@ void FillHolesCmd::redo(VAZevir::StatusObserver *)
         std::vector<size_t> refused;
         for (const size_t i : pending) {
             const OpenMesh::FaceHandle added
-                = addKernelFace(kernel, uvs, corners[i].data(), corners[i].size());
+                = addKernelFace(kernel, uvs, &corners[first[i]], first[i + 1] - first[i]);
             if (added.is_valid())
                 mesh.setFaceState(cvt(added), d.faceStates[i]);
             else
@@ -184,8 +188,8 @@ void FillHolesCmd::redo(VAZevir::StatusObserver *)
     }
     for (const size_t i : pending) {
         std::vector<VertexHandle> given;
-        for (const OpenMesh::VertexHandle corner : corners[i])
-            given.push_back(cvt(corner));
+        for (size_t k = first[i]; k < first[i + 1]; ++k)
+            given.push_back(cvt(corners[k]));
         const FaceHandle added = mesh.addFace(given);
         if (added.isValid())
             mesh.setFaceState(added, d.faceStates[i]);
