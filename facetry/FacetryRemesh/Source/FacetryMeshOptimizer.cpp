@@ -27,26 +27,6 @@ void CollectBoundaryVerteces(const MeshKernel &kernel,
             out.push_back(vertex);
 }
 
-// The boundary halfedges met walking from the first listed edge along its boundary loop, as many
-// as there are listed edges.
-std::vector<OpenMesh::HalfedgeHandle> FindConflictedFaces(
-    const MeshKernel &kernel, const std::vector<OpenMesh::EdgeHandle> &edges)
-{
-    std::vector<OpenMesh::HalfedgeHandle> halfedges;
-    if (edges.empty() || !edges.front().is_valid()
-        || static_cast<size_t>(edges.front().idx()) >= kernel.n_edges()
-        || kernel.status(edges.front()).deleted())
-        return halfedges;
-    OpenMesh::HalfedgeHandle halfedge = kernel.halfedge_handle(edges.front(), 0);
-    if (!kernel.is_boundary(halfedge))
-        halfedge = kernel.opposite_halfedge_handle(halfedge);
-    for (size_t i = 0; i < edges.size() && halfedge.is_valid(); ++i) {
-        halfedges.push_back(halfedge);
-        halfedge = kernel.next_halfedge_handle(halfedge);
-    }
-    return halfedges;
-}
-
 OpenMesh::Vec3d widened(const OpenMesh::Vec3f &p)
 {
     return OpenMesh::Vec3d(p[0], p[1], p[2]);
@@ -96,6 +76,9 @@ public:
     std::vector<FaceT<VertexHandle>> deletedFaces;
     std::vector<OpenMesh::VertexHandle> newVertices;
     std::vector<OpenMesh::FaceHandle> newFaces;
+    // The hole's rim vertices that the weld put into newVertices: old vertices, whose stored
+    // normals stay as they were, so that the command's undo finds them unchanged.
+    std::set<OpenMesh::VertexHandle> weldedRim;
 };
 
 std::vector<OpenMesh::FaceHandle> MeshOptimizer::Impl::usableFaces(
@@ -226,6 +209,8 @@ void MeshOptimizer::Impl::merge(const Mesh &patch, bool weld)
     // the hole rim vertex at its place.
     std::vector<OpenMesh::VertexHandle> patchRim;
     CollectBoundaryVerteces(kernel, newVertices, patchRim);
+    if (patchRim.empty())
+        return;
     std::vector<VertexHandle> rimHandles;
     mesh->getVertexHandles(boundaryData.vertexIds, rimHandles);
     std::vector<OpenMesh::VertexHandle> holeRim;
@@ -302,6 +287,8 @@ void MeshOptimizer::Impl::mergeVertex(const std::vector<OpenMesh::VertexHandle> 
         if (kernel.is_isolated(entry.first))
             kernel.delete_vertex(entry.first, false);
     newFaces = kept;
+    for (const auto &entry : partner)
+        weldedRim.insert(entry.second);
     std::set<OpenMesh::VertexHandle> corners;
     for (const OpenMesh::FaceHandle face : newFaces)
         for (const OpenMesh::VertexHandle vertex : kernel.fv_range(face))
@@ -339,6 +326,8 @@ void MeshOptimizer::Impl::updateNormals()
     for (const OpenMesh::FaceHandle face : newFaces)
         kernel.set_normal(face, sign * kernel.calc_face_normal(face));
     for (const OpenMesh::VertexHandle vertex : newVertices) {
+        if (weldedRim.count(vertex))
+            continue;
         OpenMesh::Vec3f sum(0.0f, 0.0f, 0.0f);
         for (const OpenMesh::FaceHandle face : kernel.vf_range(vertex))
             sum += kernel.normal(face);
