@@ -28,6 +28,7 @@
 #include "FacetryMeshExtrusion.h"
 #include "FacetryMeshHoleFiller.h"
 #include "FacetryMeshImpl.h"
+#include "FacetryMeshOptimizer.h"
 #include "FacetryMeshShell.h"
 #include "FacetryMeshTriangulator.h"
 #include "FacetryMirroredObject.h"
@@ -764,6 +765,48 @@ void fillHolesCommand(Context &context, ByteReader &in)
     checkUnlocked(context.mesh.reference());
 }
 
+// Remeshing parameters from the bytes, small enough for many steps: 0 to 40 vertices (below 3
+// nothing is done), gradation 0, 1 or 2, subsampling threshold 0 to 3.
+MeshOptimizer::RemeshingParams remeshingParams(ByteReader &in)
+{
+    MeshOptimizer::RemeshingParams params;
+    params.numVerts = in.byte() % 41;
+    params.gradation = in.byte() % 3;
+    params.subsamplingThreshold = in.byte() % 4;
+    return params;
+}
+
+void remeshWhole(Context &context, ByteReader &in)
+{
+    MeshOptimizer(context.mesh).remesh(remeshingParams(in), nullptr);
+}
+
+void remeshLocal(Context &context, ByteReader &in)
+{
+    const MeshOptimizer::RemeshingParams params = remeshingParams(in);
+    MeshOptimizer optimizer(context.mesh);
+    optimizer.localRemesh(context.faces, params, in.byte() % 2 == 1, nullptr);
+    MeshOptimizer::RestoreInformation before, after;
+    optimizer.getRestoreInfo(before, after);
+    checkFaceIds(context.mesh.reference(), after.faceIds);
+}
+
+void remeshGlobalCommand(Context &context, ByteReader &in)
+{
+    runCommand(
+        context, new MeshOptimizeGlobalCmd(context.mesh, remeshingParams(in), "Global Remeshing"));
+}
+
+void remeshLocalCommand(Context &context, ByteReader &in)
+{
+    const MeshOptimizer::RemeshingParams params = remeshingParams(in);
+    // Undo and redo remove every vertex without faces.
+    runCommand(context,
+        new MeshOptimizeLocalCmd(
+            context.mesh, context.faces, params, in.byte() % 2 == 1, "Local Remeshing"),
+        false);
+}
+
 using Operation = void (*)(Context &, ByteReader &);
 
 // One entry per operation, with whether it edits the mesh directly rather than through the command
@@ -800,6 +843,10 @@ const OperationEntry operations[] = {
     {shellCommand, false},
     {fillHoles, true},
     {fillHolesCommand, false},
+    {remeshWhole, true},
+    {remeshLocal, true},
+    {remeshGlobalCommand, false},
+    {remeshLocalCommand, false},
 };
 const int operationCount = sizeof(operations) / sizeof(operations[0]);
 

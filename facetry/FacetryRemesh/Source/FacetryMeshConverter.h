@@ -1,8 +1,8 @@
 #pragma once
 
-// The one path between the mesh kernel and VTK's poly data, used by the booleans. VTK stays out
-// of this header (vtkPolyData is only declared), so code that includes it needs neither VTK's
-// headers nor its libraries.
+// The one path between the mesh kernel and VTK's poly data, used by the booleans and the remeshing.
+// VTK stays out of this header (vtkPolyData is only declared), so code that includes it needs
+// neither VTK's headers nor its libraries.
 
 #include "FacetryMesh.h"
 #include "FacetryShared.h"
@@ -11,6 +11,8 @@ class vtkPolyData;
 
 namespace Facetry {
 namespace Remesh {
+
+class Surface;
 
 // Moves a mesh between a kernel and poly data: vertex positions and polygon faces cross in both
 // directions with their indices kept, face colours only from VTK (unsigned-char cell scalars of
@@ -31,6 +33,9 @@ public:
     // Sets the poly data's points and polygons from the kernel (positions and faces only). A
     // kernel with elements marked deleted is exported from a compacted copy.
     void convertOpenMeshToVTK(const MeshKernel &kernel, vtkPolyData *polyData) const;
+    // Fills the remesher's surface from the kernel: exports into a temporary poly data as above
+    // and builds the surface from it (polygons of more than three corners become fans).
+    void convertOpenMeshToVTK(const MeshKernel &kernel, Surface *surface) const;
     // Empties the kernel (every element and per-element value; the properties stay registered),
     // then imports the poly data into it, so that vertex i is point i. Polygon cells that are not
     // faces (fewer than three ids, repeated ids or ids beyond the points) are skipped.

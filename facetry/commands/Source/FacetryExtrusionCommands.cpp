@@ -259,4 +259,97 @@ void MeshExtrudeCmd::setMeshPtr(SharedPointer<Mesh> mesh)
     m_impl->mesh = mesh;
 }
 
+MeshOptimizeGlobalCmd::MeshOptimizeGlobalCmd(
+    SharedPointer<Mesh> mesh, const MeshOptimizer::RemeshingParams &params, const std::string &text)
+    : ReplaceMeshCmd(mesh, text)
+    , m_params(params)
+{ }
+
+MeshOptimizeGlobalCmd::~MeshOptimizeGlobalCmd() = default;
+
+void MeshOptimizeGlobalCmd::doOperation(VAZevir::StatusObserver *observer)
+{
+    MeshOptimizer(destMesh()).remesh(m_params, observer);
+}
+
+class MeshOptimizeLocalCmd::Impl
+{
+public:
+    // Takes out the faces of one record and puts in those of the other.
+    void exchange(const MeshOptimizer::RestoreInformation &remove,
+        const MeshOptimizer::RestoreInformation &add);
+
+    SharedPointer<Mesh> mesh;
+    std::vector<FaceHandle> faces;
+    MeshOptimizer::RemeshingParams params;
+    MeshOptimizer::RestoreInformation before;
+    MeshOptimizer::RestoreInformation after;
+    bool merge = true;
+};
+
+void MeshOptimizeLocalCmd::Impl::exchange(
+    const MeshOptimizer::RestoreInformation &remove, const MeshOptimizer::RestoreInformation &add)
+{
+    Mesh &target = mesh.reference();
+    for (const FaceHandle &face : liveFaces(target, remove.faceIds))
+        target.deleteFace(face, false);
+    target.collectGarbage();
+
+    std::vector<VertexHandle> existing;
+    target.getVertexHandles(add.vertexIds, existing);
+    for (size_t i = 0; i < existing.size() && i < add.vertexStates.size(); ++i)
+        if (!existing[i].isValid())
+            restoreVertex(target, add.vertexStates[i]);
+
+    std::vector<FaceT<VertexHandle>> corners;
+    target.convertDynamicFaces(add.faces, corners);
+    for (size_t i = 0; i < corners.size() && i < add.faceStates.size(); ++i)
+        restoreFace(target, corners[i], add.faceStates[i], -1, 0, {});
+
+    target.deleteIsolatedVertices();
+    target.collectGarbage();
+}
+
+MeshOptimizeLocalCmd::MeshOptimizeLocalCmd(SharedPointer<Mesh> mesh,
+    const std::vector<FaceHandle> &faces, const MeshOptimizer::RemeshingParams &params, bool merge,
+    const std::string &text)
+    : Command(text)
+    , m_impl(new Impl)
+{
+    m_impl->mesh = mesh;
+    m_impl->faces = faces;
+    m_impl->params = params;
+    m_impl->merge = merge;
+}
+
+MeshOptimizeLocalCmd::~MeshOptimizeLocalCmd() = default;
+
+void MeshOptimizeLocalCmd::execute(VAZevir::StatusObserver *observer)
+{
+    Impl &d = *m_impl;
+    MeshOptimizer optimizer(d.mesh);
+    optimizer.localRemesh(d.faces, d.params, d.merge, observer);
+    optimizer.getRestoreInfo(d.before, d.after);
+}
+
+void MeshOptimizeLocalCmd::undo(VAZevir::StatusObserver *)
+{
+    m_impl->exchange(m_impl->after, m_impl->before);
+}
+
+void MeshOptimizeLocalCmd::redo(VAZevir::StatusObserver *)
+{
+    m_impl->exchange(m_impl->before, m_impl->after);
+}
+
+bool MeshOptimizeLocalCmd::isUndoAble() const
+{
+    return true;
+}
+
+void MeshOptimizeLocalCmd::setMeshPtr(SharedPointer<Mesh> mesh)
+{
+    m_impl->mesh = mesh;
+}
+
 } // namespace Facetry

@@ -6,6 +6,8 @@
 // commands of the history renumber the mesh.
 
 #include "FacetryCommand.h"
+#include "FacetryMeshOptimizer.h"
+#include "FacetryReplaceMeshCmd.h"
 #include "FacetryTypes.h"
 
 #include <memory>
@@ -35,6 +37,50 @@ public:
 
     // The observer is not used.
     void execute(VAZevir::StatusObserver *observer) override;
+    void undo(VAZevir::StatusObserver *observer) override;
+    void redo(VAZevir::StatusObserver *observer) override;
+    bool isUndoAble() const override;
+    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+// Remeshes the whole mesh (MeshOptimizer::remesh with the parameters given). Undo and redo put
+// back the whole copies that ReplaceMeshCmd keeps: the mesh as it was at construction, and as the
+// remesh left it.
+class MeshOptimizeGlobalCmd : public ReplaceMeshCmd
+{
+public:
+    MeshOptimizeGlobalCmd(SharedPointer<Mesh> mesh, const MeshOptimizer::RemeshingParams &params,
+        const std::string &text);
+    ~MeshOptimizeGlobalCmd() override;
+
+protected:
+    void doOperation(VAZevir::StatusObserver *observer) override;
+
+private:
+    MeshOptimizer::RemeshingParams m_params;
+};
+
+// Remeshes the given faces (MeshOptimizer::localRemesh, a new optimizer on every execute) and
+// keeps the optimizer's two records: the faces and vertices the remesh removed, and those it
+// created, by id and snapshot (no texture data: re-created faces get the defaults). Undo deletes
+// the created faces, re-creates the removed vertices that no longer exist and the removed faces
+// with their ids, then deletes every vertex without faces and compacts; redo does the same with
+// the records exchanged. Recorded ids that no longer resolve are skipped (a face with such a
+// corner is not re-created). With nothing remeshed (empty list, fewer than 3 vertices) undo and
+// redo only remove vertices without faces.
+class MeshOptimizeLocalCmd : public Command
+{
+public:
+    MeshOptimizeLocalCmd(SharedPointer<Mesh> mesh, const std::vector<FaceHandle> &faces,
+        const MeshOptimizer::RemeshingParams &params, bool merge, const std::string &text);
+    ~MeshOptimizeLocalCmd() override;
+
+    void execute(VAZevir::StatusObserver *observer) override;
+    // The observer is not used.
     void undo(VAZevir::StatusObserver *observer) override;
     void redo(VAZevir::StatusObserver *observer) override;
     bool isUndoAble() const override;
