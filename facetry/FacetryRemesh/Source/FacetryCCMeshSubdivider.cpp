@@ -97,6 +97,13 @@ void CCMeshSubdivider::Impl::subdivide(unsigned int levels, VAZevir::StatusObser
     kernel.add_property(creaseFlagProperty);
 
     for (unsigned int level = 0; level < levels; ++level) {
+        // Room for the level's points and children beside the old elements, so the kernel's
+        // arrays grow once: a face point per face, an edge point per edge, a corner point per
+        // vertex; one child per face corner (at most one per halfedge), each adding two edges
+        // inside its parent beside the two halves of each old edge.
+        const size_t halfedgeCount = kernel.n_halfedges();
+        kernel.reserve(kernel.n_vertices() * 2 + kernel.n_faces() + kernel.n_edges(),
+            kernel.n_edges() * 3 + halfedgeCount, kernel.n_faces() + halfedgeCount);
         computeFaceCenterPoints();
         computeEdgeCenterPoints();
         computeCornerPoints();
