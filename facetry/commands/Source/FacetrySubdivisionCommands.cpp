@@ -1,5 +1,6 @@
 #include "FacetrySubdivisionCommands.h"
 
+#include "FacetryCCMeshSubdivider.h"
 #include "FacetryElementState.h"
 #include "FacetryMesh.h"
 #include "FacetryMeshImpl.h"
@@ -10,6 +11,28 @@
 #include <unordered_set>
 
 namespace Facetry {
+
+// --- CCSubdivideMeshCmd
+
+CCSubdivideMeshCmd::CCSubdivideMeshCmd(
+    SharedPointer<Mesh> mesh, unsigned int levels, const std::string &text)
+    : ReplaceMeshCmd(mesh, text)
+    , m_levels(levels)
+{ }
+
+CCSubdivideMeshCmd::~CCSubdivideMeshCmd() = default;
+
+void CCSubdivideMeshCmd::setMeshPtr(SharedPointer<Mesh> mesh)
+{
+    ReplaceMeshCmd::setMeshPtr(mesh);
+}
+
+void CCSubdivideMeshCmd::doOperation(VAZevir::StatusObserver *observer)
+{
+    CCMeshSubdivider().subdivide(destMesh(), m_levels, observer);
+}
+
+// --- FillHolesCmd
 
 class FillHolesCmd::Impl
 {

@@ -1,12 +1,14 @@
 #pragma once
 
-// Commands that run a whole-mesh geometry algorithm as one undoable step. Filling holes only adds
-// elements, so its command records just those, by element id and snapshot, and removes or
+// Commands that run a whole-mesh geometry algorithm as one undoable step. Subdivision changes
+// every element, so its command keeps whole copies of the mesh (ReplaceMeshCmd). Filling holes
+// only adds elements, so its command records just those, by element id and snapshot, and removes or
 // re-creates exactly them on undo and redo; the records stay valid while other commands of the
 // history renumber the mesh.
 
 #include "FacetryCommand.h"
 #include "FacetryMeshHoleFiller.h"
+#include "FacetryReplaceMeshCmd.h"
 #include "FacetryTypes.h"
 
 #include <memory>
@@ -14,6 +16,25 @@
 #include <vector>
 
 namespace Facetry {
+
+// Subdivides the mesh by a number of Catmull-Clark levels (CCMeshSubdivider). The copy of the
+// mesh taken at construction is what undo restores; redo restores the copy taken after execute
+// and does not subdivide again. The observer receives the subdivider's progress on execute.
+class CCSubdivideMeshCmd : public ReplaceMeshCmd
+{
+public:
+    CCSubdivideMeshCmd(SharedPointer<Mesh> mesh, unsigned int levels, const std::string &text);
+    ~CCSubdivideMeshCmd() override;
+
+    // As the base: replaces the target, the copies stay.
+    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+
+protected:
+    void doOperation(VAZevir::StatusObserver *observer) override;
+
+private:
+    unsigned int m_levels;
+};
 
 // Fills the holes of a mesh with new faces (one MeshHoleFiller per execute), optionally fairing
 // the patches: every hole the filler finds, or the holes given at construction. Execute records

@@ -1,6 +1,7 @@
-// Filling holes as a command: fresh ids for the patch, undo that leaves the mesh as it was, redo
-// with the same faces, ids and smoothed positions, repeated cycles, the hole list form, and a
-// mesh without holes.
+// Catmull-Clark subdivision as a command: undo back to the mesh at construction, redo to the
+// subdivided copy without a second subdivision. Filling holes as a command: fresh ids for the
+// patch, undo that leaves the mesh as it was, redo with the same faces, ids and smoothed positions,
+// repeated cycles, the hole list form, and a mesh without holes.
 
 #include "FacetrySubdivisionCommands.h"
 
@@ -82,6 +83,36 @@ std::vector<MeshHoleFiller::Hole> holesOf(const SharedPointer<Mesh> &mesh)
     std::vector<MeshHoleFiller::Hole> holes;
     filler.findHoles(holes, nullptr);
     return holes;
+}
+
+TEST(CCSubdivideMeshCmdTest, UndoAndRedoSwapTheCubeAndItsSubdivision)
+{
+    const SharedPointer<Mesh> mesh = meshOf(cubePoints, cubeSides);
+    const MeshDescription before = describe(mesh.reference());
+    CommandManager manager(100);
+    RecordingObserver observer;
+    ASSERT_TRUE(manager.execute(
+        SharedPointer<Command>(new CCSubdivideMeshCmd(mesh, 2, "Subdivide")), &observer));
+    EXPECT_TRUE(std::find(observer.calls.begin(), observer.calls.end(),
+                    "status Performing Catmull-Clark subdivision...")
+        != observer.calls.end());
+    EXPECT_EQ(mesh->faceCount(), 96);
+    EXPECT_EQ(mesh->vertexCount(), 98);
+    // Describing issues ids to the new elements; a second subdivision would make elements
+    // without them.
+    const MeshDescription subdivided = describe(mesh.reference());
+
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        ASSERT_TRUE(manager.undo(nullptr));
+        EXPECT_EQ(mesh->vertexCount(), 8);
+        EXPECT_EQ(mesh->faceCount(), 6);
+        EXPECT_EQ(difference(before, describe(mesh.reference())), "") << cycle;
+        RecordingObserver redoObserver;
+        ASSERT_TRUE(manager.redo(&redoObserver));
+        EXPECT_TRUE(redoObserver.calls.empty());
+        EXPECT_EQ(mesh->faceCount(), 96);
+        EXPECT_EQ(difference(subdivided, describe(mesh.reference())), "") << cycle;
+    }
 }
 
 TEST(FillHolesCmdTest, UndoAndRedoGiveBackExactlyTheTwoStates)

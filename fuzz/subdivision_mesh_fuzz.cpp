@@ -1,0 +1,228 @@
+// Fuzz target of the mesh subdivisions: the bytes build a small mesh (at most 64 vertices; raw
+// faces of 3 to 6 corners, or a grid with moved vertices), flag some of its edges as creases,
+// may delete one face without compacting, and subdivide it by 0 to 2 Catmull-Clark levels, once
+// directly (CCMeshSubdivider) and once through CCSubdivideMeshCmd on a copy, which is then undone
+// and redone.
+//
+// Checks: every position is finite (the input's are); after one level or more every live face is
+// a quad of four distinct live corners and there are no more faces than the input's corners times
+// 4^(levels - 1); "edge_sharpness" is on the mesh; the command gives the same counts as the direct
+// call, its undo the input's counts and its redo the command's result again.
+//
+// Input layout (every read past the end gives 0):
+//   byte     shape: 0 raw, 1 grid (modulo 2), then the shape's bytes
+//            raw: vertex count - 1 (modulo 64), three coordinate bytes per vertex, face count
+//                 (modulo 65), per face a corner count - 3 (modulo 4) and a vertex byte per corner
+//            grid: width - 1 and height - 1 (modulo 7 each), then moves: a count (modulo 9), each
+//                 a vertex byte and three coordinate bytes
+//   byte     number of creases (modulo 17), each an edge byte (modulo the edge count)
+//   byte     face to delete + 1 (modulo face count + 1; 0 deletes none)
+//   byte     levels (modulo 3)
+// A coordinate byte is a signed byte divided by 4. Later operations on subdivided meshes append
+// their bytes after these.
+
+#include "fuzz_support.h"
+
+#include "FacetryCCMeshSubdivider.h"
+#include "FacetryCommand.h"
+#include "FacetryMesh.h"
+#include "FacetryMeshImpl.h"
+#include "FacetrySubdivisionCommands.h"
+
+#include <OpenMesh/Core/System/omstream.hh>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <vector>
+
+using namespace Facetry;
+using FuzzSupport::require;
+
+namespace {
+
+const int maxVertices = 64;
+
+// The input bytes, read from the front; past the end every read gives 0.
+class ByteReader
+{
+public:
+    ByteReader(const uint8_t *data, size_t size)
+        : m_data(data)
+        , m_size(size)
+    { }
+
+    uint8_t byte() { return m_position < m_size ? m_data[m_position++] : 0; }
+    // A number in 0..count-1.
+    int below(int count) { return count > 0 ? byte() % count : 0; }
+    float coordinate() { return static_cast<float>(static_cast<int8_t>(byte())) / 4.0f; }
+    Vec3 vector()
+    {
+        const float x = coordinate();
+        const float y = coordinate();
+        return Vec3(x, y, coordinate());
+    }
+
+private:
+    const uint8_t *m_data;
+    size_t m_size;
+    size_t m_position = 0;
+};
+
+void buildRaw(Mesh &mesh, ByteReader &in)
+{
+    const int vertices = 1 + in.below(maxVertices);
+    for (int v = 0; v < vertices; ++v)
+        mesh.addVertex(in.vector());
+    const int faces = in.below(maxVertices + 1);
+    for (int f = 0; f < faces; ++f) {
+        const int count = 3 + in.below(4);
+        std::vector<VertexHandle> corners;
+        std::set<int> distinct;
+        for (int c = 0; c < count; ++c) {
+            const int vertex = in.below(vertices);
+            corners.push_back(VertexHandle(vertex));
+            distinct.insert(vertex);
+        }
+        if (int(distinct.size()) == count)
+            mesh.addFace(corners);
+    }
+}
+
+// width x height unit quads in the plane z = 0 (at most 8 x 8 vertices), then moved vertices.
+void buildGrid(Mesh &mesh, ByteReader &in)
+{
+    const int width = 1 + in.below(7);
+    const int height = 1 + in.below(7);
+    for (int y = 0; y <= height; ++y) {
+        for (int x = 0; x <= width; ++x)
+            mesh.addVertex(Vec3(float(x), float(y), 0.0f));
+    }
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int v = y * (width + 1) + x;
+            mesh.addFace({VertexHandle(v), VertexHandle(v + 1), VertexHandle(v + width + 2),
+                VertexHandle(v + width + 1)});
+        }
+    }
+    const int moves = in.below(9);
+    for (int m = 0; m < moves; ++m) {
+        const VertexHandle vertex(in.below(mesh.vertexCount()));
+        mesh.setVertex(vertex, mesh.vertex(vertex) + in.vector());
+    }
+}
+
+struct Counts
+{
+    int vertices = 0;
+    int faces = 0;
+
+    bool operator==(const Counts &other) const
+    {
+        return vertices == other.vertices && faces == other.faces;
+    }
+};
+
+Counts liveCounts(const Mesh &mesh)
+{
+    Counts counts;
+    for (int v = 0; v < mesh.vertexCount(); ++v)
+        counts.vertices += mesh.vertexStatus(v).deleted() ? 0 : 1;
+    for (int f = 0; f < mesh.faceCount(); ++f)
+        counts.faces += mesh.faceStatus(f).deleted() ? 0 : 1;
+    return counts;
+}
+
+// The number of corners over the live faces: the face count after one level.
+int cornerCount(const Mesh &mesh)
+{
+    int corners = 0;
+    for (int f = 0; f < mesh.faceCount(); ++f) {
+        if (!mesh.faceStatus(f).deleted())
+            corners += mesh.face(f).vertexCount();
+    }
+    return corners;
+}
+
+void checkSubdivided(const Mesh &mesh, unsigned int levels, int inputCorners)
+{
+    for (int v = 0; v < mesh.vertexCount(); ++v) {
+        const Vec3 p = mesh.vertex(v);
+        require(std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]),
+            "every vertex position is finite");
+    }
+    require(mesh.hasEdgeSharpnessParameter(), "the mesh carries edge_sharpness");
+    if (levels == 0)
+        return;
+    long long bound = inputCorners;
+    for (unsigned int level = 1; level < levels; ++level)
+        bound *= 4;
+    require(mesh.faceCount() <= bound, "no more faces than the corners times 4^(levels - 1)");
+    for (int f = 0; f < mesh.faceCount(); ++f) {
+        require(!mesh.faceStatus(f).deleted(), "a subdivided mesh holds no deleted face");
+        const FaceT<VertexHandle> corners = mesh.face(f);
+        std::set<int> distinct;
+        for (int c = 0; c < corners.vertexCount(); ++c) {
+            const VertexHandle vertex = corners.v(c);
+            require(vertex.isValid() && vertex.idx() < mesh.vertexCount()
+                    && !mesh.vertexStatus(vertex).deleted(),
+                "every face corner is a live vertex");
+            distinct.insert(vertex.idx());
+        }
+        require(corners.vertexCount() == 4 && distinct.size() == 4,
+            "every face is a quad of four distinct corners");
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzSupport::silenceQtLog();
+    // The kernel reports refused faces on its own streams.
+    static const bool silenced = [] {
+        omerr().disable();
+        omout().disable();
+        omlog().disable();
+        return true;
+    }();
+    static_cast<void>(silenced);
+
+    ByteReader in(data, size);
+    SharedPointer<Mesh> input(new Mesh);
+    if (in.below(2) == 0)
+        buildRaw(input.reference(), in);
+    else
+        buildGrid(input.reference(), in);
+    const int creases = in.below(17);
+    for (int c = 0; c < creases && input->edgeCount() > 0; ++c)
+        input->setEdgeSharpness(in.below(input->edgeCount()), true);
+    const int deleted = in.below(input->faceCount() + 1) - 1;
+    if (deleted >= 0)
+        input->deleteFace(FaceHandle(deleted), false);
+    const unsigned int levels = static_cast<unsigned int>(in.below(3));
+    input->updateNormals(true, true);
+    const Counts inputCounts = liveCounts(input.reference());
+    const int inputCorners = cornerCount(input.reference());
+
+    SharedPointer<Mesh> direct(new Mesh(input.reference()));
+    CCMeshSubdivider().subdivide(direct, levels, nullptr);
+    checkSubdivided(direct.reference(), levels, inputCorners);
+    const Counts directCounts = liveCounts(direct.reference());
+
+    SharedPointer<Mesh> target(new Mesh(input.reference()));
+    CommandManager manager(10);
+    manager.execute(
+        SharedPointer<Command>(new CCSubdivideMeshCmd(target, levels, "Subdivide")), nullptr);
+    checkSubdivided(target.reference(), levels, inputCorners);
+    require(liveCounts(target.reference()) == directCounts,
+        "the command subdivides as the direct call does");
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        require(manager.undo(nullptr), "the command undoes");
+        require(liveCounts(target.reference()) == inputCounts, "undo gives back the input");
+        require(manager.redo(nullptr), "the command redoes");
+        require(liveCounts(target.reference()) == directCounts, "redo gives back the result");
+    }
+    return 0;
+}
