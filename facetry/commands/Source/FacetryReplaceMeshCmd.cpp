@@ -22,7 +22,6 @@ ReplaceMeshCmd::~ReplaceMeshCmd() = default;
 void ReplaceMeshCmd::execute(VAZevir::StatusObserver *observer)
 {
     doOperation(observer);
-    m_after = m_mesh.reference();
 }
 
 void ReplaceMeshCmd::undo(VAZevir::StatusObserver *)

@@ -14,8 +14,9 @@ namespace Facetry {
 
 // Base of commands that rebuild or reshape a mesh as a whole. The command owns two whole copies
 // of the mesh: the state before (taken at construction, so the command is built right before it
-// is executed) and the state after (taken when execute finishes and again at the start of every
-// undo). Undo and redo assign one of them into the target object. A subclass supplies only
+// is executed) and the state after (taken at the start of every undo: a redo always follows an
+// undo, so a copy taken when execute finishes would be replaced unread). Undo and redo assign
+// one of them into the target object. A subclass supplies only
 // doOperation, whose result must end up in the target object.
 class ReplaceMeshCmd : public Command
 {
