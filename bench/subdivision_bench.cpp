@@ -21,12 +21,13 @@
 #include "FacetryMeshImpl.h"
 #include "FacetrySubdivisionCommands.h"
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -152,22 +153,9 @@ void command(benchmark::State &state, const std::string &name, unsigned int leve
 }
 
 // Collects the best time per iteration by benchmark name, then prints the table.
-class RatioReporter : public benchmark::ConsoleReporter
+class RatioReporter : public BenchSupport::BestTimeReporter
 {
 public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
-                continue;
-            const double seconds = run.real_accumulated_time / double(run.iterations);
-            const auto known = best.find(run.run_name.function_name);
-            if (known == best.end() || seconds < known->second)
-                best[run.run_name.function_name] = seconds;
-        }
-    }
-
     void printTable(const std::vector<std::string> &keys) const
     {
         std::printf("\n%-20s %14s %12s %14s %12s %16s\n", "input", "subdivide ms", "build ms",
@@ -182,34 +170,13 @@ public:
                 b->second * 1e3, s->second / b->second, c->second * 1e3, c->second / s->second);
         }
     }
-
-private:
-    std::map<std::string, double> best;
 };
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // Repetitions interleaved at random unless the command line says otherwise.
-    std::vector<char *> arguments(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=3";
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    bool repetitionsGiven = false;
-    bool interleavingGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        repetitionsGiven = repetitionsGiven || std::strstr(argv[i], "benchmark_repetitions");
-        interleavingGiven
-            = interleavingGiven || std::strstr(argv[i], "benchmark_enable_random_interleaving");
-    }
-    if (!repetitionsGiven)
-        arguments.insert(arguments.begin() + 1, repetitions);
-    if (!interleavingGiven)
-        arguments.insert(arguments.begin() + 1, interleaving);
-    argc = int(arguments.size());
-    arguments.push_back(nullptr);
-    argv = arguments.data();
-    benchmark::Initialize(&argc, argv);
+    BenchSupport::initialize(argc, argv, 3);
 
     std::vector<std::string> keys;
     for (const std::string name : {"quads", "mixed"}) {
