@@ -3,6 +3,7 @@
 #include "FacetryDiscreteRemeshing.h"
 #include "FacetryMesh.h"
 #include "FacetryMeshImpl.h"
+#include "FacetryMeshOptimizerImpl.h"
 #include "FacetryMeshTriangulator.h"
 
 #include <algorithm>
@@ -32,54 +33,26 @@ OpenMesh::Vec3d widened(const OpenMesh::Vec3f &p)
     return OpenMesh::Vec3d(p[0], p[1], p[2]);
 }
 
-} // namespace
-
-class MeshOptimizer::Impl
+// Handles handed to the joining operations are checked here first: the kernel's own checks abort.
+bool isLive(const MeshKernel &kernel, OpenMesh::VertexHandle vertex)
 {
-public:
-    // The rim of the copied region in the mesh. The ids of the rim vertices find them again after
-    // the region's removal has renumbered the mesh.
-    struct BoundaryData
-    {
-        std::vector<OpenMesh::VertexHandle> vertices;
-        std::vector<OpenMesh::EdgeHandle> edges;
-        std::vector<VertexDynHandle> vertexIds;
-    };
+    return vertex.is_valid() && static_cast<size_t>(vertex.idx()) < kernel.n_vertices()
+        && !kernel.status(vertex).deleted();
+}
 
-    explicit Impl(SharedPointer<Mesh> target)
-        : mesh(target)
-        , kernel(target->getMeshData().data())
-    { }
+bool isLive(const MeshKernel &kernel, OpenMesh::EdgeHandle edge)
+{
+    return edge.is_valid() && static_cast<size_t>(edge.idx()) < kernel.n_edges()
+        && !kernel.status(edge).deleted();
+}
 
-    std::vector<OpenMesh::FaceHandle> usableFaces(const std::vector<FaceHandle> &faces) const;
-    SharedPointer<Mesh> copyToMesh(const std::vector<OpenMesh::FaceHandle> &faces);
-    void collectBoundaryData(const MeshKernel &patch,
-        const std::map<OpenMesh::VertexHandle, OpenMesh::VertexHandle> &map);
-    OpenMesh::EdgeHandle edgeFromVertices(OpenMesh::VertexHandle a, OpenMesh::VertexHandle b) const;
-    void deleteFaces(const std::vector<OpenMesh::FaceHandle> &faces);
-    void merge(const Mesh &patch, bool weld);
-    void copyFromMesh(const Mesh &patch);
-    void updateNormals();
-    void prepearUndoRedo();
+bool isLive(const MeshKernel &kernel, OpenMesh::HalfedgeHandle halfedge)
+{
+    return halfedge.is_valid() && static_cast<size_t>(halfedge.idx()) < kernel.n_halfedges()
+        && isLive(kernel, kernel.edge_handle(halfedge));
+}
 
-    bool isOnEdge(OpenMesh::VertexHandle vertex, OpenMesh::EdgeHandle edge) const;
-    void mergeVertex(const std::vector<OpenMesh::VertexHandle> &keep,
-        const std::vector<OpenMesh::VertexHandle> &fold);
-    void neighborFaces(const std::vector<OpenMesh::FaceHandle> &faces,
-        std::vector<OpenMesh::FaceHandle> &out) const;
-
-    SharedPointer<Mesh> mesh;
-    MeshKernel &kernel;
-    RestoreInformation before;
-    RestoreInformation after;
-    BoundaryData boundaryData;
-    std::vector<FaceT<VertexHandle>> deletedFaces;
-    std::vector<OpenMesh::VertexHandle> newVertices;
-    std::vector<OpenMesh::FaceHandle> newFaces;
-    // The hole's rim vertices that the weld put into newVertices: old vertices, whose stored
-    // normals stay as they were, so that the command's undo finds them unchanged.
-    std::set<OpenMesh::VertexHandle> weldedRim;
-};
+} // namespace
 
 std::vector<OpenMesh::FaceHandle> MeshOptimizer::Impl::usableFaces(
     const std::vector<FaceHandle> &faces) const
@@ -218,6 +191,174 @@ void MeshOptimizer::Impl::merge(const Mesh &patch, bool weld)
         if (vertex.idx() >= 0)
             holeRim.push_back(cvt(vertex));
     mergeVertex(holeRim, patchRim);
+}
+
+std::vector<OpenMesh::HalfedgeHandle> MeshOptimizer::Impl::FindConflictedFaces(
+    const MeshKernel &kernel, const std::vector<OpenMesh::EdgeHandle> &edges)
+{
+    std::vector<OpenMesh::HalfedgeHandle> loop;
+    if (edges.empty() || !isLive(kernel, edges.front()))
+        return loop;
+    OpenMesh::HalfedgeHandle halfedge = kernel.halfedge_handle(edges.front(), 0);
+    if (!kernel.is_boundary(halfedge))
+        halfedge = kernel.opposite_halfedge_handle(halfedge);
+    for (size_t i = 0; i < edges.size(); ++i) {
+        loop.push_back(halfedge);
+        halfedge = kernel.next_halfedge_handle(halfedge);
+    }
+    return loop;
+}
+
+bool MeshOptimizer::Impl::split2(
+    MeshKernel &kernel, OpenMesh::EdgeHandle edge, OpenMesh::VertexHandle vertex)
+{
+    // The vertex must be free: its outgoing halfedge is replaced, and a vertex on faces would be
+    // cut off them.
+    if (!isLive(kernel, edge) || !isLive(kernel, vertex) || !kernel.is_isolated(vertex))
+        return false;
+    const OpenMesh::HalfedgeHandle h0 = kernel.halfedge_handle(edge, 0);
+    const OpenMesh::HalfedgeHandle o0 = kernel.halfedge_handle(edge, 1);
+    const OpenMesh::VertexHandle w = kernel.to_vertex_handle(o0);
+    const OpenMesh::FaceHandle f0 = kernel.face_handle(h0);
+    const OpenMesh::FaceHandle f3 = kernel.face_handle(o0);
+    // Read every link the split changes before the first change.
+    const OpenMesh::HalfedgeHandle beforeH0 = kernel.prev_halfedge_handle(h0);
+    const OpenMesh::HalfedgeHandle afterO0 = kernel.next_halfedge_handle(o0);
+    const bool wLeftByH0 = kernel.halfedge_handle(w) == h0;
+
+    // v-w: e1 from v to w, t1 back.
+    const OpenMesh::HalfedgeHandle e1 = kernel.new_edge(vertex, w);
+    const OpenMesh::HalfedgeHandle t1 = kernel.opposite_halfedge_handle(e1);
+    kernel.set_halfedge_handle(vertex, h0);
+    kernel.set_vertex_handle(o0, vertex);
+
+    if (f0.is_valid()) {
+        const OpenMesh::HalfedgeHandle hp = beforeH0;
+        const OpenMesh::HalfedgeHandle hpp = kernel.prev_halfedge_handle(hp);
+        const OpenMesh::VertexHandle x = kernel.from_vertex_handle(hp);
+        // v-x: e0 from v to x, t0 back; f1 = (v, x, w) cut off f0.
+        const OpenMesh::HalfedgeHandle e0 = kernel.new_edge(vertex, x);
+        const OpenMesh::HalfedgeHandle t0 = kernel.opposite_halfedge_handle(e0);
+        const OpenMesh::FaceHandle f1 = kernel.new_face();
+        kernel.set_halfedge_handle(f1, e0);
+        kernel.set_next_halfedge_handle(e0, hp);
+        kernel.set_next_halfedge_handle(hp, t1);
+        kernel.set_next_halfedge_handle(t1, e0);
+        kernel.set_face_handle(e0, f1);
+        kernel.set_face_handle(hp, f1);
+        kernel.set_face_handle(t1, f1);
+        // The triangle is cut from f0 and lies in its plane.
+        kernel.set_normal(f1, kernel.normal(f0));
+        kernel.set_next_halfedge_handle(hpp, t0);
+        kernel.set_next_halfedge_handle(t0, h0);
+        kernel.set_face_handle(t0, f0);
+        kernel.set_halfedge_handle(f0, h0);
+    } else {
+        kernel.set_next_halfedge_handle(beforeH0, t1);
+        kernel.set_next_halfedge_handle(t1, h0);
+    }
+
+    if (f3.is_valid()) {
+        const OpenMesh::HalfedgeHandle on = afterO0;
+        const OpenMesh::HalfedgeHandle onn = kernel.next_halfedge_handle(on);
+        const OpenMesh::VertexHandle y = kernel.to_vertex_handle(on);
+        // y-v: e2 from y to v, t2 back; f2 = (v, w, y) cut off f3.
+        const OpenMesh::HalfedgeHandle e2 = kernel.new_edge(y, vertex);
+        const OpenMesh::HalfedgeHandle t2 = kernel.opposite_halfedge_handle(e2);
+        const OpenMesh::FaceHandle f2 = kernel.new_face();
+        kernel.set_halfedge_handle(f2, e1);
+        kernel.set_next_halfedge_handle(e1, on);
+        kernel.set_next_halfedge_handle(on, e2);
+        kernel.set_next_halfedge_handle(e2, e1);
+        kernel.set_face_handle(e1, f2);
+        kernel.set_face_handle(on, f2);
+        kernel.set_face_handle(e2, f2);
+        kernel.set_normal(f2, kernel.normal(f3));
+        kernel.set_next_halfedge_handle(o0, t2);
+        kernel.set_next_halfedge_handle(t2, onn);
+        kernel.set_face_handle(t2, f3);
+        kernel.set_halfedge_handle(f3, o0);
+    } else {
+        kernel.set_next_halfedge_handle(e1, afterO0);
+        kernel.set_next_halfedge_handle(o0, e1);
+        kernel.set_halfedge_handle(vertex, e1);
+    }
+
+    if (wLeftByH0)
+        kernel.set_halfedge_handle(w, t1);
+    return true;
+}
+
+void MeshOptimizer::Impl::splitBoundaryFaces(const std::vector<OpenMesh::VertexHandle> &vertices,
+    const std::vector<OpenMesh::EdgeHandle> &edges, std::vector<OpenMesh::VertexHandle> &out)
+{
+    out.clear();
+    // The listed edges come first; edges made by the splits are appended behind them.
+    std::vector<OpenMesh::EdgeHandle> candidates = edges;
+    std::vector<bool> split(edges.size(), false);
+    for (const OpenMesh::VertexHandle vertex : vertices) {
+        if (!isLive(kernel, vertex))
+            continue;
+        size_t index = 0;
+        while (index < candidates.size()
+            && !(isLive(kernel, candidates[index]) && isOnEdge(vertex, candidates[index])))
+            ++index;
+        if (index == candidates.size())
+            continue;
+        const OpenMesh::EdgeHandle edge = candidates[index];
+        if (index < split.size() && !split[index]) {
+            OpenMesh::HalfedgeHandle side = kernel.halfedge_handle(edge, 0);
+            if (kernel.is_boundary(side))
+                side = kernel.opposite_halfedge_handle(side);
+            const OpenMesh::FaceHandle face = kernel.face_handle(side);
+            if (face.is_valid()) {
+                before.faces.push_back(mesh->dynamicFace(cvt(face)));
+                before.faceStates.push_back(mesh->faceState(cvt(face)));
+                before.faceIds.push_back(mesh->faceDynHandle(cvt(face)));
+            }
+            split[index] = true;
+        }
+        const OpenMesh::VertexHandle added = cvt(mesh->addVertex(cvt(kernel.point(vertex))));
+        out.push_back(added);
+        split2(kernel, edge, added);
+        for (const OpenMesh::EdgeHandle around : kernel.ve_range(added))
+            if (around != edge && kernel.is_boundary(around))
+                candidates.push_back(around);
+        for (const OpenMesh::FaceHandle face : kernel.vf_range(added))
+            if (std::find(newFaces.begin(), newFaces.end(), face) == newFaces.end())
+                newFaces.push_back(face);
+    }
+    mesh->markEdited();
+}
+
+bool MeshOptimizer::Impl::adjustBoundaryEdge(OpenMesh::HalfedgeHandle halfedge,
+    const std::map<OpenMesh::VertexHandle, OpenMesh::VertexHandle> &map, OpenMesh::VertexHandle a)
+{
+    if (!isLive(kernel, halfedge) || !isLive(kernel, a))
+        return false;
+    const auto partner = map.find(kernel.from_vertex_handle(halfedge));
+    if (partner == map.end() || !isLive(kernel, partner->second))
+        return false;
+    OpenMesh::HalfedgeHandle g = kernel.find_halfedge(a, partner->second);
+    if (!g.is_valid())
+        return false;
+    if (!kernel.is_boundary(g))
+        g = kernel.opposite_halfedge_handle(g);
+    if (!kernel.is_boundary(g))
+        return false;
+    const OpenMesh::HalfedgeHandle o = kernel.opposite_halfedge_handle(halfedge);
+    const OpenMesh::FaceHandle face = kernel.face_handle(o);
+    // Without a face side there is nothing to hand over to the kept halfedge.
+    if (!face.is_valid())
+        return false;
+    kernel.set_next_halfedge_handle(kernel.prev_halfedge_handle(o), g);
+    kernel.set_next_halfedge_handle(g, kernel.next_halfedge_handle(o));
+    kernel.set_face_handle(g, face);
+    if (kernel.halfedge_handle(face) == o)
+        kernel.set_halfedge_handle(face, g);
+    kernel.status(kernel.edge_handle(o)).set_deleted(true);
+    mesh->markEdited();
+    return true;
 }
 
 bool MeshOptimizer::Impl::isOnEdge(OpenMesh::VertexHandle vertex, OpenMesh::EdgeHandle edge) const

@@ -71,6 +71,8 @@ public:
     void getRestoreInfo(RestoreInformation &before, RestoreInformation &after) const;
 
 private:
+    // The tests reach the private part (the joining operations) through this.
+    friend struct MeshOptimizerTestAccess;
     class Impl;
     std::unique_ptr<Impl> m_impl;
 };
