@@ -37,7 +37,7 @@ OpenMesh::Vec3f unitNormal(
 
 // Measured with bench/mesh_fill_bench (Release): a hole of this many corners in a plain sheet
 // fills in about two seconds, weight tables, refinement and normals included.
-const int MeshHoleFiller::maxHoleCorners = 540;
+const int MeshHoleFiller::maxHoleCorners = 700;
 
 // --- the public class
 
