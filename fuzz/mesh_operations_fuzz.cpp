@@ -2,11 +2,13 @@
 // 64 vertices and 64 faces; raw, or a grid, a divided cube or a tube with moved vertices), a
 // selection of faces and edges (bad handles included) and a list of operations with their
 // parameters. Each operation runs on the mesh as the previous ones left it; the commands run
-// through one command manager and are undone and redone. The plane clipper and the mirror take
-// their plane and settings from the bytes; a mirrored result small enough replaces the mesh.
+// through one command manager and are undone and redone, and an operation that edits the mesh
+// directly starts a new history. The plane clipper and the mirror take their plane and settings
+// from the bytes; a mirrored result small enough replaces the mesh.
 //
 // After every step: no vertex has a position that is not finite, every live face has at least
-// three distinct live corners, and the ids that a tool reports as created name live elements.
+// three distinct live corners, no two live vertices or faces carry one id, and the ids that a
+// tool reports as created name live elements.
 //
 // Input layout (every read past the end gives 0):
 //   byte     shape: 0 raw, 1 grid, 2 divided cube, 3 tube (modulo 4), then the shape's bytes
