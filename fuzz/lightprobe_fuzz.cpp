@@ -58,8 +58,8 @@ void exercise(LightProbe &probe)
     ray.origin = VAZevir::Point(0, 0, 0);
     ray.direction = VAZevir::Vector(0.0f, 0.0f, -1.0f);
     FuzzSupport::require(usableColor(probe.color(ray)), "look-up usable");
-    FuzzSupport::require(usableColor(probe.colorFast(VAZevir::Vector(1.0f, 0.5f, 0.0f))),
-        "fast look-up usable");
+    FuzzSupport::require(
+        usableColor(probe.colorFast(VAZevir::Vector(1.0f, 0.5f, 0.0f))), "fast look-up usable");
 }
 
 } // namespace
@@ -76,10 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (probe.loadPfm(device) == 0)
         exercise(probe);
     else
-        FuzzSupport::require(probe.pixels() == nullptr && probe.width() == 0, "refusal leaves no image");
+        FuzzSupport::require(
+            probe.pixels() == nullptr && probe.width() == 0, "refusal leaves no image");
     if (probe.loadHdr(device) == 0)
         exercise(probe);
     else
-        FuzzSupport::require(probe.pixels() == nullptr && probe.width() == 0, "refusal leaves no image");
+        FuzzSupport::require(
+            probe.pixels() == nullptr && probe.width() == 0, "refusal leaves no image");
     return 0;
 }

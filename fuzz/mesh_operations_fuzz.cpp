@@ -19,6 +19,7 @@
 // A coordinate byte is a signed byte divided by 4; a face or edge byte names index byte - 1
 // modulo (count + 3), so -1 and indices past the end occur.
 
+#include "fuzz_bytes.h"
 #include "fuzz_support.h"
 
 #include "FacetryCommand.h"
@@ -51,41 +52,13 @@
 #include <vector>
 
 using namespace Facetry;
+using FuzzSupport::ByteReader;
 using FuzzSupport::require;
 
 namespace {
 
 const int maxElements = 64;
 const int maxOperations = 12;
-
-// The input bytes, read from the front; past the end every read gives 0.
-class ByteReader
-{
-public:
-    ByteReader(const uint8_t *data, size_t size)
-        : m_data(data)
-        , m_size(size)
-    { }
-
-    uint8_t byte() { return m_position < m_size ? m_data[m_position++] : 0; }
-    bool atEnd() const { return m_position >= m_size; }
-    // A number in 0..count-1.
-    int below(int count) { return count > 0 ? byte() % count : 0; }
-    float coordinate() { return static_cast<float>(static_cast<int8_t>(byte())) / 4.0f; }
-    Vec3 vector()
-    {
-        const float x = coordinate();
-        const float y = coordinate();
-        return Vec3(x, y, coordinate());
-    }
-    // An index in -1..count+1.
-    int index(int count) { return byte() % (count + 3) - 1; }
-
-private:
-    const uint8_t *m_data;
-    size_t m_size;
-    size_t m_position = 0;
-};
 
 // --- shapes
 
@@ -100,7 +73,7 @@ void buildRaw(Mesh &mesh, ByteReader &in)
 {
     const int vertices = 1 + in.below(maxElements);
     for (int v = 0; v < vertices; ++v)
-        mesh.addVertex(in.vector());
+        mesh.addVertex(in.vector<Vec3>());
     const int faces = in.below(maxElements + 1);
     for (int f = 0; f < faces; ++f) {
         const int count = 3 + in.below(4);
@@ -213,7 +186,7 @@ SharedPointer<Mesh> buildMesh(ByteReader &in)
     const int moves = in.below(9);
     for (int m = 0; m < moves && mesh->vertexCount() > 0; ++m) {
         const VertexHandle vertex(in.below(mesh->vertexCount()));
-        mesh->setVertex(vertex, mesh->vertex(vertex) + in.vector());
+        mesh->setVertex(vertex, mesh->vertex(vertex) + in.vector<Vec3>());
     }
     mesh->updateNormals(true, true);
     return mesh;
@@ -337,7 +310,7 @@ void checkExtension(const Mesh &mesh, const MeshExtender &tool)
 void extendByVector(Context &context, ByteReader &in)
 {
     MeshExtender tool(context.mesh);
-    tool.extend(context.edges, in.vector());
+    tool.extend(context.edges, in.vector<Vec3>());
     checkExtension(context.mesh.reference(), tool);
 }
 
@@ -392,7 +365,7 @@ void triangulate(Context &context, ByteReader &in)
         std::vector<Vec3> points;
         const int count = in.below(9);
         for (int i = 0; i < count; ++i)
-            points.push_back(in.vector());
+            points.push_back(in.vector<Vec3>());
         std::vector<Vec3> triangles;
         triangulator.triangulate3(points, triangles);
         require(triangles.size() % 3 == 0, "the point form gives whole triangles");
@@ -446,7 +419,8 @@ void bridgeCommand(Context &context, ByteReader &)
 
 void extendCommand(Context &context, ByteReader &in)
 {
-    runCommand(context, new ExtendCmd(context.mesh, context.edges, in.vector(), "Extend Edge"));
+    runCommand(
+        context, new ExtendCmd(context.mesh, context.edges, in.vector<Vec3>(), "Extend Edge"));
 }
 
 void invertNormalsCommand(Context &context, ByteReader &in)
@@ -459,7 +433,8 @@ void invertNormalsCommand(Context &context, ByteReader &in)
 void setOrientationCommand(Context &context, ByteReader &in)
 {
     const FaceHandle face(in.index(context.mesh->faceCount()));
-    runCommand(context, new SetOrientationCmd(context.mesh, face, in.vector(), "Set Orientation"));
+    runCommand(
+        context, new SetOrientationCmd(context.mesh, face, in.vector<Vec3>(), "Set Orientation"));
 }
 
 // An extrusion or bevel byte: a coordinate, or one of the widths that must change nothing.
@@ -521,8 +496,8 @@ void reselect(Context &context, ByteReader &in)
 // A plane from the bytes (a zero normal included) and a tolerance 10^-n, n 0..7.
 void clipByPlane(Context &context, ByteReader &in)
 {
-    const Vec3 normal = in.vector();
-    const Vec3 point = in.vector();
+    const Vec3 normal = in.vector<Vec3>();
+    const Vec3 point = in.vector<Vec3>();
     const double tolerance = std::pow(10.0, -double(in.below(8)));
     Mesh &mesh = context.mesh.reference();
     const int vertices = mesh.vertexCount();
@@ -622,7 +597,7 @@ Vec3 shellDirection(ByteReader &in)
     case 2:
         return Vec3(0.0f, 0.0f, -std::numeric_limits<float>::infinity());
     default:
-        return in.vector();
+        return in.vector<Vec3>();
     }
 }
 

@@ -18,6 +18,7 @@
 //            number of ids (modulo 17) and each id as a signed 2-byte number
 //   then     with colours, three (or four) bytes for every cell, the vertex and line cells first
 
+#include "fuzz_bytes.h"
 #include "fuzz_support.h"
 
 #include "FacetryMesh.h"
@@ -44,6 +45,7 @@
 #include <vector>
 
 using namespace Facetry;
+using FuzzSupport::ByteReader;
 using FuzzSupport::require;
 
 namespace {
@@ -58,35 +60,6 @@ enum Option {
     FourComponents = 4,
     ColorKernel = 8,
     OtherCells = 16,
-};
-
-// The input bytes, read from the front; past the end every read gives 0.
-class ByteReader
-{
-public:
-    ByteReader(const uint8_t *data, size_t size)
-        : m_data(data)
-        , m_size(size)
-    { }
-
-    uint8_t byte() { return m_position < m_size ? m_data[m_position++] : 0; }
-    int word() { return byte() | (byte() << 8); }
-    int signedWord() { return int16_t(uint16_t(word())); }
-    template<typename T>
-    T raw()
-    {
-        uint8_t bytes[sizeof(T)];
-        for (uint8_t &b : bytes)
-            b = byte();
-        T value;
-        std::memcpy(&value, bytes, sizeof(T));
-        return value;
-    }
-
-private:
-    const uint8_t *m_data;
-    size_t m_size;
-    size_t m_position = 0;
 };
 
 // The float the import makes of a coordinate: beyond float's range the infinity of its sign.

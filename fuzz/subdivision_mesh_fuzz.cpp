@@ -21,6 +21,7 @@
 // A coordinate byte is a signed byte divided by 4. Later operations on subdivided meshes append
 // their bytes after these.
 
+#include "fuzz_bytes.h"
 #include "fuzz_support.h"
 
 #include "FacetryCCMeshSubdivider.h"
@@ -38,43 +39,18 @@
 #include <vector>
 
 using namespace Facetry;
+using FuzzSupport::ByteReader;
 using FuzzSupport::require;
 
 namespace {
 
 const int maxVertices = 64;
 
-// The input bytes, read from the front; past the end every read gives 0.
-class ByteReader
-{
-public:
-    ByteReader(const uint8_t *data, size_t size)
-        : m_data(data)
-        , m_size(size)
-    { }
-
-    uint8_t byte() { return m_position < m_size ? m_data[m_position++] : 0; }
-    // A number in 0..count-1.
-    int below(int count) { return count > 0 ? byte() % count : 0; }
-    float coordinate() { return static_cast<float>(static_cast<int8_t>(byte())) / 4.0f; }
-    Vec3 vector()
-    {
-        const float x = coordinate();
-        const float y = coordinate();
-        return Vec3(x, y, coordinate());
-    }
-
-private:
-    const uint8_t *m_data;
-    size_t m_size;
-    size_t m_position = 0;
-};
-
 void buildRaw(Mesh &mesh, ByteReader &in)
 {
     const int vertices = 1 + in.below(maxVertices);
     for (int v = 0; v < vertices; ++v)
-        mesh.addVertex(in.vector());
+        mesh.addVertex(in.vector<Vec3>());
     const int faces = in.below(maxVertices + 1);
     for (int f = 0; f < faces; ++f) {
         const int count = 3 + in.below(4);
@@ -109,7 +85,7 @@ void buildGrid(Mesh &mesh, ByteReader &in)
     const int moves = in.below(9);
     for (int m = 0; m < moves; ++m) {
         const VertexHandle vertex(in.below(mesh.vertexCount()));
-        mesh.setVertex(vertex, mesh.vertex(vertex) + in.vector());
+        mesh.setVertex(vertex, mesh.vertex(vertex) + in.vector<Vec3>());
     }
 }
 

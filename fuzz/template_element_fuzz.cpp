@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
 
     LTTemplate tmpl {QString()};
-    const QDomNodeList elements = input.documentElement().elementsByTagName(QStringLiteral("template"));
+    const QDomNodeList elements
+        = input.documentElement().elementsByTagName(QStringLiteral("template"));
     for (int i = 0; i < elements.count(); ++i)
         tmpl.loadContent(elements.at(i).toElement(), true);
     if (input.documentElement().tagName() == QStringLiteral("template"))
@@ -70,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         LTTemplate fromFile(file.fileName());
         FuzzSupport::require(fromFile.loadNodeGraphFromFile(nullptr, true, true, false) == nullptr,
             "a file read without a graph gives no graph");
-        FuzzSupport::require(fromFile.isValid(), "a well-formed file read without a graph is valid");
+        FuzzSupport::require(
+            fromFile.isValid(), "a well-formed file read without a graph is valid");
     }
 
     // Stored and read back.
@@ -82,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzSupport::require(
         written.setContent(stored.toString()), "a stored template is well-formed XML");
     LTTemplate reread {QString()};
-    reread.loadContent(written.documentElement().firstChildElement(QStringLiteral("template")), true);
+    reread.loadContent(
+        written.documentElement().firstChildElement(QStringLiteral("template")), true);
     FuzzSupport::require(texts(reread) == texts(tmpl), "a stored template reads back its texts");
     FuzzSupport::require(reread.useInstanceBuilderXML() == tmpl.useInstanceBuilderXML(),
         "a stored template reads back whether its builder is used");
