@@ -1,8 +1,9 @@
 #pragma once
 
-// The eigenstructures of the Catmull-Clark subdivision matrix around an interior extraordinary
-// vertex, for valences 3 to 50: the built-in data of exact limit-surface evaluation. The table is
-// generated when the library is built (program facetry_eigendata_gen), not kept in the sources.
+// The eigenstructures of the Catmull-Clark subdivision matrix around an extraordinary vertex: inside
+// the mesh for valences 3 to 50, on its boundary for 2 to 20 edges. They are the built-in data of
+// exact limit-surface evaluation, generated when the library is built (program
+// facetry_eigendata_gen), not kept in the sources.
 
 namespace Facetry {
 
@@ -40,5 +41,23 @@ constexpr int eigenDataRecordOffset(int n)
 
 static_assert(
     eigenDataRecordOffset(eigenDataMaxValence + 1) == eigenDataSize, "the records fill the table");
+
+// Boundary corners with N = 2 .. 20 edges (N - 1 faces), under Catmull-Clark rules inside and the
+// cubic B-spline curve rules on the boundary (edge point = midpoint, vertex point = (6v + p + q) /
+// 8). A patch at position l (the number of faces between it and the boundary edge at control point
+// 1) has M = 2N + 7 control points, 2N + 6 when l = 0, 9 when N = 2; positions past the middle are
+// their mirrors. The inverse eigenvector matrix is block lower triangular: a ring block (the
+// first 2N points), a mixed block per position and an outer block shared by all N of a kind. The
+// repeated ring eigenvalue of N with (N + 1) mod 4 != 0 forms a Jordan pair at index (N - 1) / 2
+// (value 0.5, when the remainder is 2) or N (value 0.25). Layout in doubles:
+// - 0: outer block of N = 2 (5 x 5, row by row); 25: outer block of position 0 (6 x 6); 61: outer
+//   block of positions 1 and more (7 x 7);
+// - 110: N = 2: 9 eigenvalues, the 4 x 4 ring block, the 5 x 4 mixed block, and for sub-patches
+//   0, 1, 2 one block of 16 per control point (grid order as in eigenData);
+// - 587: N = 3 .. 20 in turn: the eigenvalues (2N ring values, then the outer ones of the widest
+//   position), the 2N x 2N ring block; then per position l = 0 .. N/2 - 1 the mixed block and the
+//   three sub-patches' blocks.
+constexpr int boundaryEigenDataSize = 196702;
+extern const double boundaryEigenData[boundaryEigenDataSize];
 
 } // namespace Facetry

@@ -1,8 +1,8 @@
 // Computes the eigenstructures of the Catmull-Clark subdivision matrix around an interior
-// extraordinary vertex of valence N = 3 .. 50, the data of exact limit-surface evaluation, and
-// writes them in the two forms the library reads:
-// - a C++ source that defines Facetry::eigenData (layout in FacetryEigenData.h), compiled into
-//   the geometry library as its built-in table;
+// extraordinary vertex of valence N = 3 .. 50 and around a boundary corner of 2 to 20 edges, the
+// data of exact limit-surface evaluation, and writes them in the forms the library reads:
+// - a C++ source that defines Facetry::eigenData and Facetry::boundaryEigenData (layouts in
+//   FacetryEigenData.h), compiled into the geometry library as its built-in tables;
 // - the binary eigenstructure file "ccdata50NT.dat" (a little-endian 32-bit largest valence, then
 //   per valence K eigenvalues, the K x K inverse eigenvector matrix with the weight of control
 //   point j in projected point i at i + K*j, and per sub-patch the spline coefficients of
@@ -24,6 +24,12 @@
 // valence is checked (A V = V diag(lambda) and V^-1 V = I to 1e-9); the program fails otherwise,
 // and the build with it.
 //
+// A boundary patch follows the same method with the boundary's cubic B-spline rules, control nets
+// extrapolated beyond the boundary (2 * boundary point - point inside), and one difference: the
+// ring block of a boundary corner is defective for N with (N + 1) mod 4 != 0, so its repeated
+// eigenvalue gets a Jordan chain (S v1 = lambda v1 + v0) instead of two eigenvectors, checked as
+// A V = V J.
+//
 // Usage: facetry_eigendata_gen <source to write> <data file to write>
 
 #include <Eigen/Dense>
@@ -35,6 +41,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -59,34 +66,21 @@ const std::array<double, 7> outerEigenValues
     throw std::runtime_error(message.str());
 }
 
-// The control configuration of one valence: points numbered in the evaluator's order, the N
-// faces around P00 and the five regular faces beyond the quad's far side, all counter-clockwise.
-//
-// Point 0 is P00. Ring face s (s = 0 .. N-1, taken clockwise, so that the evaluated quad is face
-// 1) has the cycle P00, e(s+1), f(s), e(s), with its edge point e(s) = 2s + 1 and its face point
-// f(s) = 2s + 2 and e(N) = e(0). In the quad's lattice (u from P00 to P10 = 5, v from P00 to P01
-// = 3) the outer points 2N+1 .. 2N+7 sit at (2,2), (2,1), (2,0), (2,-1), (1,2), (0,2), (-1,2).
+// Quads around a corner over a numbered set of control points, with the edges that lie on the
+// mesh's boundary, and the weights of one Catmull-Clark step's new points over the control
+// points: Catmull-Clark rules inside, the cubic B-spline curve rules on the boundary (edge point
+// = midpoint, vertex point = (6v + p + q) / 8 with p and q its boundary neighbours).
 class Configuration
 {
 public:
-    explicit Configuration(int valence)
+    Configuration(int valence, int size)
         : n(valence)
-        , k(2 * valence + 8)
-    {
-        for (int s = 0; s < n; ++s)
-            faces.push_back({0, edgePoint(s + 1), 2 * s + 2, edgePoint(s)});
-        const int q = 2 * n; // outer point 2N + j is q + j
-        faces.push_back({5, q + 3, q + 2, 4}); // [1,2] x [0,1]
-        faces.push_back({4, q + 2, q + 1, q + 5}); // [1,2] x [1,2]
-        faces.push_back({3, 4, q + 5, q + 6}); // [0,1] x [1,2]
-        faces.push_back({6, q + 4, q + 3, 5}); // [1,2] x [-1,0]
-        faces.push_back({2, 3, q + 6, q + 7}); // [-1,0] x [1,2]
-    }
+        , k(size)
+    { }
 
-    int edgePoint(int sector) const { return 2 * (sector % n) + 1; }
+    void addFace(const std::array<int, 4> &face) { faces.push_back(face); }
+    void addBoundaryEdge(int a, int b) { boundaryEdges.push_back({a, b}); }
 
-    // Weights of a face point, an edge point and a vertex point of one Catmull-Clark step over
-    // the K control points.
     VectorXd facePoint(const std::array<int, 4> &face) const
     {
         VectorXd weights = VectorXd::Zero(k);
@@ -95,11 +89,37 @@ public:
         return weights;
     }
 
-    VectorXd facePointOf(int a, int b, int c) const { return facePoint(faceWith(a, b, c)); }
+    // The face point of the face with corners a, b and c; false when there is none.
+    bool facePointOf(int a, int b, int c, VectorXd &weights) const
+    {
+        for (const auto &face : faces) {
+            const auto has = [&face](int corner) {
+                return std::find(face.begin(), face.end(), corner) != face.end();
+            };
+            if (has(a) && has(b) && has(c)) {
+                weights = facePoint(face);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    VectorXd facePointOf(int a, int b, int c) const
+    {
+        VectorXd weights;
+        if (!facePointOf(a, b, c, weights))
+            fail(n, "no such face");
+        return weights;
+    }
 
     VectorXd edgePoint(int a, int b) const
     {
         VectorXd weights = VectorXd::Zero(k);
+        if (isBoundaryEdge(a, b)) {
+            weights[a] += 0.5;
+            weights[b] += 0.5;
+            return weights;
+        }
         weights[a] += 0.25;
         weights[b] += 0.25;
         int faceCount = 0;
@@ -110,12 +130,28 @@ public:
             }
         }
         if (faceCount != 2)
-            fail(n, "edge point of a border edge");
+            fail(n, "edge point of an edge without its two faces");
         return weights;
     }
 
     VectorXd vertexPoint(int v) const
     {
+        VectorXd weights = VectorXd::Zero(k);
+        std::vector<int> boundaryNeighbours;
+        for (const auto &edge : boundaryEdges) {
+            if (edge.first == v)
+                boundaryNeighbours.push_back(edge.second);
+            else if (edge.second == v)
+                boundaryNeighbours.push_back(edge.first);
+        }
+        if (!boundaryNeighbours.empty()) {
+            if (boundaryNeighbours.size() != 2)
+                fail(n, "boundary vertex without two boundary edges");
+            weights[v] += 0.75;
+            weights[boundaryNeighbours[0]] += 0.125;
+            weights[boundaryNeighbours[1]] += 0.125;
+            return weights;
+        }
         std::vector<int> neighbours;
         std::vector<const std::array<int, 4> *> around;
         for (const auto &face : faces) {
@@ -131,8 +167,7 @@ public:
         }
         const double valence = static_cast<double>(neighbours.size());
         if (neighbours.size() != around.size())
-            fail(n, "vertex point of a border vertex");
-        VectorXd weights = VectorXd::Zero(k);
+            fail(n, "vertex point of a vertex without all its faces");
         weights[v] += (valence - 2.0) / valence;
         for (int neighbour : neighbours)
             weights[neighbour] += 1.0 / (valence * valence);
@@ -141,8 +176,8 @@ public:
         return weights;
     }
 
-    const int n;
-    const int k;
+    int n;
+    int k;
     std::vector<std::array<int, 4>> faces;
 
 private:
@@ -157,19 +192,44 @@ private:
         return false;
     }
 
-    // The face with corners a, b and c.
-    const std::array<int, 4> &faceWith(int a, int b, int c) const
+    bool isBoundaryEdge(int a, int b) const
     {
-        for (const auto &face : faces) {
-            const auto has = [&face](int corner) {
-                return std::find(face.begin(), face.end(), corner) != face.end();
-            };
-            if (has(a) && has(b) && has(c))
-                return face;
+        for (const auto &edge : boundaryEdges) {
+            if ((edge.first == a && edge.second == b) || (edge.first == b && edge.second == a))
+                return true;
         }
-        fail(n, "no such face");
+        return false;
     }
+
+    std::vector<std::pair<int, int>> boundaryEdges;
 };
+
+// The control configuration of an interior corner of valence N: points numbered in the
+// evaluator's order, the N faces around P00 and the five regular faces beyond the quad's far
+// side, all counter-clockwise.
+//
+// Point 0 is P00. Ring face s (s = 0 .. N-1, taken clockwise, so that the evaluated quad is face
+// 1) has the cycle P00, e(s+1), f(s), e(s), with its edge point e(s) = 2s + 1 and its face point
+// f(s) = 2s + 2 and e(N) = e(0). In the quad's lattice (u from P00 to P10 = 5, v from P00 to P01
+// = 3) the outer points 2N+1 .. 2N+7 sit at (2,2), (2,1), (2,0), (2,-1), (1,2), (0,2), (-1,2).
+int interiorEdgePoint(int n, int sector)
+{
+    return 2 * (sector % n) + 1;
+}
+
+Configuration interiorConfiguration(int n)
+{
+    Configuration cfg(n, 2 * n + 8);
+    for (int s = 0; s < n; ++s)
+        cfg.addFace({0, interiorEdgePoint(n, s + 1), 2 * s + 2, interiorEdgePoint(n, s)});
+    const int q = 2 * n; // outer point 2N + j is q + j
+    cfg.addFace({5, q + 3, q + 2, 4}); // [1,2] x [0,1]
+    cfg.addFace({4, q + 2, q + 1, q + 5}); // [1,2] x [1,2]
+    cfg.addFace({3, 4, q + 5, q + 6}); // [0,1] x [1,2]
+    cfg.addFace({6, q + 4, q + 3, 5}); // [1,2] x [-1,0]
+    cfg.addFace({2, 3, q + 6, q + 7}); // [-1,0] x [1,2]
+    return cfg;
+}
 
 // The extended subdivision matrix: rows 0 .. K-1 are the K control points of the next level (the
 // subdivision matrix A), rows K .. K+8 the points beyond them that the sub-patches need, at the
@@ -220,7 +280,7 @@ int extendedRow(const Configuration &cfg, int a, int b)
     };
     const Position positions[] = {{0, 0, 0}, {1, 0, 5}, {0, 1, 3}, {1, 1, 4}, {2, 2, q + 1},
         {2, 1, q + 2}, {2, 0, q + 3}, {2, -1, q + 4}, {1, 2, q + 5}, {0, 2, q + 6}, {-1, 2, q + 7},
-        {1, -1, 6}, {0, -1, cfg.edgePoint(3)}, {-1, 0, 1}, {-1, 1, 2}};
+        {1, -1, 6}, {0, -1, interiorEdgePoint(cfg.n, 3)}, {-1, 0, 1}, {-1, 1, 2}};
     for (const Position &position : positions) {
         if (position.a == a && position.b == b)
             return position.row;
@@ -276,7 +336,7 @@ struct EigenStructure
 
 EigenStructure computeEigenStructure(int valence)
 {
-    const Configuration cfg(valence);
+    const Configuration cfg = interiorConfiguration(valence);
     const int k = cfg.k;
     const int ring = 2 * valence + 1;
     const MatrixXd extended = extendedMatrix(cfg);
@@ -371,6 +431,456 @@ EigenStructure computeEigenStructure(int valence)
     return result;
 }
 
+// --- boundary corners
+
+constexpr int minBoundaryValence = 2;
+constexpr int maxBoundaryValence = 20;
+
+// Outer eigenvalues of the boundary patches, by number of outer points: 5 for a corner vertex
+// (N = 2), 6 at position 0 (the patch's v side on the boundary), 7 at positions 1 and more.
+const std::vector<double> &boundaryOuterEigenValues(int outer)
+{
+    static const std::vector<double> corner = {1.0 / 64, 1.0 / 16, 1.0 / 8, 1.0 / 16, 1.0 / 8};
+    static const std::vector<double> edge
+        = {1.0 / 64, 1.0 / 8, 1.0 / 16, 1.0 / 32, 1.0 / 8, 1.0 / 16};
+    static const std::vector<double> inner
+        = {1.0 / 64, 1.0 / 8, 1.0 / 16, 1.0 / 32, 1.0 / 8, 1.0 / 16, 1.0 / 32};
+    return outer == 5 ? corner : outer == 6 ? edge : inner;
+}
+
+// The index of the first of the two ring eigenvalues that form a Jordan block, and their value,
+// for a boundary corner with N edges; -1 when the ring has none. The evaluation adds the block's
+// off-diagonal term at exactly this index.
+int jordanIndex(int n, double *value)
+{
+    const int r = (n + 1) % 4;
+    if (r == 0)
+        return -1;
+    *value = r == 2 ? 0.5 : 0.25;
+    return r == 2 ? (n - 1) / 2 : n;
+}
+
+// The control points of the patch at position l around a boundary corner with N edges and N - 1
+// faces. Point 0 is the corner; ring face s (s = 0 .. N-2) has the cycle corner, e(s+1), f(s),
+// e(s) with e(s) = 2s + 1 and f(s) = 2s + 2, so the ring runs from the boundary edge e(0) to the
+// boundary edge e(N-1). The patch is face l, with (0,1) = e(l), (1,1) = f(l), (1,0) = e(l+1); the
+// outer points follow at 2N, 2N + 1, ... in the order (2,2), (2,1), (2,0), (2,-1), (1,2), (0,2),
+// (-1,2), without (2,-1) when face l + 1 does not exist (N = 2) and without (-1,2) when l = 0.
+class BoundaryPatch
+{
+public:
+    BoundaryPatch(int valence, int position)
+        : n(valence)
+        , l(position)
+        , cfg(valence, 0)
+    {
+        place(0, 0, 0);
+        place(0, 1, e(l));
+        place(1, 1, f(l));
+        place(1, 0, e(l + 1));
+        if (l >= 1) {
+            place(-1, 1, f(l - 1));
+            place(-1, 0, e(l - 1));
+        }
+        if (l + 1 <= n - 2)
+            place(1, -1, f(l + 1));
+        if (l + 2 <= n - 1)
+            place(0, -1, e(l + 2));
+        m = 2 * n;
+        const std::pair<int, int> outerOrder[]
+            = {{2, 2}, {2, 1}, {2, 0}, {2, -1}, {1, 2}, {0, 2}, {-1, 2}};
+        for (const auto &position : outerOrder) {
+            if ((position == std::make_pair(2, -1) && l + 1 > n - 2)
+                || (position == std::make_pair(-1, 2) && l == 0))
+                continue;
+            outerPositions.push_back(position);
+            place(position.first, position.second, m++);
+        }
+        cfg = Configuration(n, m);
+        for (int s = 0; s <= n - 2; ++s)
+            cfg.addFace({0, e(s + 1), f(s), e(s)});
+        for (const auto &square : {std::make_pair(1, 0), std::make_pair(1, 1), std::make_pair(0, 1),
+                 std::make_pair(1, -1), std::make_pair(-1, 1)}) {
+            const int x = square.first;
+            const int y = square.second;
+            if (at(x, y) >= 0 && at(x + 1, y) >= 0 && at(x + 1, y + 1) >= 0 && at(x, y + 1) >= 0)
+                cfg.addFace({at(x, y), at(x + 1, y), at(x + 1, y + 1), at(x, y + 1)});
+        }
+        cfg.addBoundaryEdge(0, e(0));
+        cfg.addBoundaryEdge(0, e(n - 1));
+        if (l == 0)
+            cfg.addBoundaryEdge(at(0, 1), at(0, 2));
+        if (at(2, -1) < 0)
+            cfg.addBoundaryEdge(at(1, 0), at(2, 0));
+    }
+
+    // The control point at a lattice position of the patch, or -1.
+    int at(int a, int b) const
+    {
+        const auto found = lattice.find({a, b});
+        return found == lattice.end() ? -1 : found->second;
+    }
+
+    // The subdivision matrix: row i holds the next level's control point i.
+    MatrixXd subdivisionMatrix() const
+    {
+        MatrixXd a(m, m);
+        a.row(0) = cfg.vertexPoint(0);
+        for (int s = 0; s < n; ++s)
+            a.row(e(s)) = cfg.edgePoint(0, e(s));
+        for (int s = 0; s <= n - 2; ++s)
+            a.row(f(s)) = cfg.facePoint(cfg.faces[static_cast<size_t>(s)]);
+        for (const auto &position : outerPositions)
+            a.row(at(position.first, position.second)) = newPoint(position.first, position.second);
+        return a;
+    }
+
+    // The control net of sub-patch k at the next level (16 x M, row 4*vIndex + uIndex), points
+    // beyond the boundary extrapolated from the boundary row and the row inside it.
+    MatrixXd net(int subPatch) const
+    {
+        const int originA = subPatch == 2 ? -1 : 0;
+        const int originB = subPatch == 0 ? -1 : 0;
+        MatrixXd result(16, m);
+        for (int vIndex = 0; vIndex < 4; ++vIndex) {
+            for (int uIndex = 0; uIndex < 4; ++uIndex)
+                result.row(4 * vIndex + uIndex) = newPoint(originA + uIndex, originB + vIndex);
+        }
+        return result;
+    }
+
+    const int n;
+    const int l;
+    int m = 0;
+    std::vector<std::pair<int, int>> outerPositions;
+
+private:
+    int e(int s) const { return 2 * s + 1; }
+    int f(int s) const { return 2 * s + 2; }
+    void place(int a, int b, int index) { lattice[{a, b}] = index; }
+
+    // The next level's point at half-size lattice position (a, b): a vertex, edge or face point
+    // of the control points by the parity of a and b; beyond the boundary 2 * (boundary point) -
+    // (point inside), which makes the B-spline nets reproduce the boundary rules.
+    VectorXd newPoint(int a, int b) const
+    {
+        const auto half = [](int x) { return x >= 0 ? x / 2 : -((-x + 1) / 2); };
+        const bool evenA = a % 2 == 0;
+        const bool evenB = b % 2 == 0;
+        const int a0 = half(a);
+        const int b0 = half(b);
+        VectorXd weights;
+        bool found = false;
+        if (evenA && evenB) {
+            found = at(a0, b0) >= 0;
+            if (found)
+                weights = cfg.vertexPoint(at(a0, b0));
+        } else if (!evenA && evenB) {
+            found = at(a0, b0) >= 0 && at(a0 + 1, b0) >= 0 && hasSquareAlong(a0, b0, true);
+            if (found)
+                weights = cfg.edgePoint(at(a0, b0), at(a0 + 1, b0));
+        } else if (evenA && !evenB) {
+            found = at(a0, b0) >= 0 && at(a0, b0 + 1) >= 0 && hasSquareAlong(a0, b0, false);
+            if (found)
+                weights = cfg.edgePoint(at(a0, b0), at(a0, b0 + 1));
+        } else {
+            found = at(a0, b0) >= 0 && at(a0 + 1, b0) >= 0 && at(a0, b0 + 1) >= 0
+                && cfg.facePointOf(at(a0, b0), at(a0 + 1, b0), at(a0, b0 + 1), weights);
+        }
+        if (found)
+            return weights;
+        if (a == -1 && l == 0)
+            return 2.0 * newPoint(0, b) - newPoint(1, b);
+        if (b == -1 && at(2, -1) < 0)
+            return 2.0 * newPoint(a, 0) - newPoint(a, 1);
+        std::ostringstream what;
+        what << "position " << l << ": no point at (" << a << ", " << b << ")";
+        fail(n, what.str());
+    }
+
+    // Whether the edge from (a0, b0) along u (or v) has a face on at least one side in the
+    // configuration, so that its edge point can be formed.
+    bool hasSquareAlong(int a0, int b0, bool alongU) const
+    {
+        const int from = at(a0, b0);
+        const int to = alongU ? at(a0 + 1, b0) : at(a0, b0 + 1);
+        for (const auto &face : cfg.faces) {
+            const bool hasFrom = std::find(face.begin(), face.end(), from) != face.end();
+            const bool hasTo = std::find(face.begin(), face.end(), to) != face.end();
+            if (hasFrom && hasTo)
+                return true;
+        }
+        return false;
+    }
+
+    Configuration cfg;
+    std::map<std::pair<int, int>, int> lattice;
+};
+
+// Eigenvalues and eigenvectors (with the Jordan chain where the ring has one) of the ring block of
+// a boundary corner with N edges, in decreasing order of the eigenvalues.
+struct RingDecomposition
+{
+    VectorXd values;
+    MatrixXd vectors;
+    int jordan = -1;
+};
+
+RingDecomposition decomposeBoundaryRing(const MatrixXd &s, int n)
+{
+    const int size = static_cast<int>(s.rows());
+    Eigen::EigenSolver<MatrixXd> solver(s, false);
+    std::vector<double> sigma;
+    for (Eigen::Index i = 0; i < solver.eigenvalues().size(); ++i) {
+        const std::complex<double> value = solver.eigenvalues()[i];
+        if (std::abs(value.imag()) > 1e-6)
+            fail(n, "complex boundary eigenvalue");
+        sigma.push_back(value.real());
+    }
+    std::sort(sigma.begin(), sigma.end(), std::greater<double>());
+
+    double jordanValue = 0.0;
+    const int expectedJordan = jordanIndex(n, &jordanValue);
+    RingDecomposition result;
+    result.values = VectorXd(size);
+    result.vectors = MatrixXd::Zero(size, size);
+    for (int first = 0; first < size;) {
+        int last = first + 1;
+        // A defective pair is split by about the square root of the rounding error.
+        while (last < size
+            && sigma[static_cast<size_t>(first)] - sigma[static_cast<size_t>(last)] < 1e-6)
+            ++last;
+        const int multiplicity = last - first;
+        double mean = 0.0;
+        for (int i = first; i < last; ++i)
+            mean += sigma[static_cast<size_t>(i)];
+        mean /= multiplicity;
+        const bool holdsJordan = expectedJordan >= first && expectedJordan + 1 < last;
+        if (holdsJordan) {
+            if (std::abs(mean - jordanValue) > 1e-6)
+                fail(n, "the repeated boundary eigenvalue is not where the evaluation expects it");
+            mean = jordanValue;
+        }
+        const MatrixXd shifted = s - mean * MatrixXd::Identity(size, size);
+        Eigen::JacobiSVD<MatrixXd> svd(shifted, Eigen::ComputeFullV);
+        int geometric = 0;
+        for (Eigen::Index i = 0; i < svd.singularValues().size(); ++i)
+            geometric += svd.singularValues()[i] < 1e-8 ? 1 : 0;
+        if (geometric != multiplicity - (holdsJordan ? 1 : 0))
+            fail(n, "a boundary eigenvalue's eigenspace has an unexpected dimension");
+        MatrixXd eigenBasis = svd.matrixV().rightCols(geometric);
+        int column = first;
+        if (holdsJordan) {
+            // A generalized eigenvector v1 ((S - l)^2 v1 = 0, (S - l) v1 != 0) and its partner
+            // v0 = (S - l) v1, so that S v1 = l v1 + v0.
+            const MatrixXd square = shifted * shifted;
+            const MatrixXd generalized = nullSpace(square, multiplicity, n);
+            const MatrixXd outside
+                = generalized - eigenBasis * (eigenBasis.transpose() * generalized);
+            Eigen::Index best = 0;
+            outside.colwise().norm().maxCoeff(&best);
+            VectorXd v1 = outside.col(best);
+            v1 /= v1.norm();
+            VectorXd v0 = shifted * v1;
+            const double scale = v0.norm();
+            v0 /= scale;
+            v1 /= scale;
+            // The other eigenvectors of the cluster: the eigenspace without v0's direction.
+            const MatrixXd rest = eigenBasis - v0 * (v0.transpose() * eigenBasis);
+            Eigen::JacobiSVD<MatrixXd> restSvd(rest, Eigen::ComputeThinU);
+            for (int i = first; i < last; ++i)
+                result.values[i] = mean;
+            int restColumn = 0;
+            for (int i = first; i < last; ++i) {
+                if (i == expectedJordan)
+                    result.vectors.col(i) = v0;
+                else if (i == expectedJordan + 1)
+                    result.vectors.col(i) = v1;
+                else
+                    result.vectors.col(i) = restSvd.matrixU().col(restColumn++);
+            }
+            result.jordan = expectedJordan;
+            first = last;
+            continue;
+        }
+        for (; column < last; ++column) {
+            result.values[column] = mean;
+            result.vectors.col(column) = eigenBasis.col(column - first);
+            if (column > 0)
+                normalizeEigenVector(result.vectors.col(column));
+        }
+        first = last;
+    }
+    if (expectedJordan >= 0 && result.jordan != expectedJordan)
+        fail(n, "no Jordan pair where the evaluation expects it");
+    if (std::abs(result.values[0] - 1.0) > tolerance)
+        fail(n, "the dominant boundary eigenvalue is not 1");
+    result.vectors.col(0) /= result.vectors(0, 0);
+    return result;
+}
+
+// The eigenvectors of an outer block for its known eigenvalues, in the stored order.
+MatrixXd decomposeOuter(const MatrixXd &s12, int n)
+{
+    const int outer = static_cast<int>(s12.rows());
+    const std::vector<double> &values = boundaryOuterEigenValues(outer);
+    MatrixXd w = MatrixXd::Zero(outer, outer);
+    std::vector<double> distinct(values);
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    for (double value : distinct) {
+        std::vector<int> columns;
+        for (int i = 0; i < outer; ++i) {
+            if (values[static_cast<size_t>(i)] == value)
+                columns.push_back(i);
+        }
+        const MatrixXd basis = nullSpace(
+            s12 - value * MatrixXd::Identity(outer, outer), static_cast<int>(columns.size()), n);
+        for (size_t c = 0; c < columns.size(); ++c) {
+            w.col(columns[c]) = basis.col(static_cast<Eigen::Index>(c));
+            normalizeEigenVector(w.col(columns[c]));
+        }
+    }
+    return w;
+}
+
+// What one boundary position stores: the mixed block of the inverse and the eigenbasis nets.
+struct BoundaryPosition
+{
+    MatrixXd mixed; // (M - 2N) x 2N
+    std::array<MatrixXd, 3> nets; // 16 x M each
+};
+
+struct BoundaryStructure
+{
+    VectorXd eigenValues; // 2N ring values, then the outer ones of the widest position
+    MatrixXd ring; // 2N x 2N
+    std::vector<BoundaryPosition> positions;
+};
+
+// The shared outer blocks of the inverse (W^-1) by number of outer points, taken from the first
+// valence that has them; every later one must have the same outer block of the subdivision matrix.
+struct OuterBlocks
+{
+    std::map<int, MatrixXd> subdivision; // S12 by size
+    std::map<int, MatrixXd> vectors; // W by size
+    std::map<int, MatrixXd> inverse; // W^-1 by size
+};
+
+BoundaryStructure computeBoundaryStructure(int n, OuterBlocks &outerBlocks)
+{
+    BoundaryStructure result;
+    RingDecomposition ring;
+    const int positions = n == 2 ? 1 : n / 2;
+    for (int l = 0; l < positions; ++l) {
+        const BoundaryPatch patch(n, l);
+        const int m = patch.m;
+        const int ringSize = 2 * n;
+        const int outer = m - ringSize;
+        const MatrixXd a = patch.subdivisionMatrix();
+        if (a.topRightCorner(ringSize, outer).cwiseAbs().maxCoeff() != 0.0)
+            fail(n, "the boundary ring depends on outer points");
+        const MatrixXd s = a.topLeftCorner(ringSize, ringSize);
+        const MatrixXd s11 = a.bottomLeftCorner(outer, ringSize);
+        const MatrixXd s12 = a.bottomRightCorner(outer, outer);
+        if (l == 0) {
+            ring = decomposeBoundaryRing(s, n);
+            result.ring = ring.vectors.fullPivLu().inverse();
+        }
+        if (!outerBlocks.subdivision.count(outer)) {
+            outerBlocks.subdivision[outer] = s12;
+            outerBlocks.vectors[outer] = decomposeOuter(s12, n);
+            outerBlocks.inverse[outer] = outerBlocks.vectors[outer].fullPivLu().inverse();
+        } else if ((outerBlocks.subdivision[outer] - s12).cwiseAbs().maxCoeff() != 0.0) {
+            fail(n, "an outer block differs from the shared one");
+        }
+        const MatrixXd &w = outerBlocks.vectors[outer];
+        const std::vector<double> &outerValues = boundaryOuterEigenValues(outer);
+
+        // Outer parts of the ring vectors: (sigma - S12) u1 = S11 u0, and for the second vector of
+        // the Jordan pair (sigma - S12) u1' = S11 u0' - u1.
+        MatrixXd u1(outer, ringSize);
+        for (int i = 0; i < ringSize; ++i) {
+            const MatrixXd system = ring.values[i] * MatrixXd::Identity(outer, outer) - s12;
+            VectorXd rhs = s11 * ring.vectors.col(i);
+            if (i == ring.jordan + 1 && ring.jordan >= 0)
+                rhs -= u1.col(i - 1);
+            const VectorXd solution = system.completeOrthogonalDecomposition().solve(rhs);
+            if ((system * solution - rhs).cwiseAbs().maxCoeff() > tolerance)
+                fail(n, "the boundary subdivision matrix is defective beyond its Jordan pair");
+            u1.col(i) = solution;
+        }
+        MatrixXd v = MatrixXd::Zero(m, m);
+        v.topLeftCorner(ringSize, ringSize) = ring.vectors;
+        v.bottomLeftCorner(outer, ringSize) = u1;
+        v.bottomRightCorner(outer, outer) = w;
+        MatrixXd jordan = MatrixXd::Zero(m, m);
+        for (int i = 0; i < ringSize; ++i)
+            jordan(i, i) = ring.values[i];
+        for (int i = 0; i < outer; ++i)
+            jordan(ringSize + i, ringSize + i) = outerValues[static_cast<size_t>(i)];
+        if (ring.jordan >= 0)
+            jordan(ring.jordan, ring.jordan + 1) = 1.0;
+
+        BoundaryPosition stored;
+        stored.mixed = -outerBlocks.inverse[outer] * u1 * result.ring;
+        MatrixXd inverse = MatrixXd::Zero(m, m);
+        inverse.topLeftCorner(ringSize, ringSize) = result.ring;
+        inverse.bottomLeftCorner(outer, ringSize) = stored.mixed;
+        inverse.bottomRightCorner(outer, outer) = outerBlocks.inverse[outer];
+        const double eigenResidual = (a * v - v * jordan).cwiseAbs().maxCoeff();
+        const double inverseResidual
+            = (inverse * v - MatrixXd::Identity(m, m)).cwiseAbs().maxCoeff();
+        if (!(eigenResidual <= tolerance) || !(inverseResidual <= tolerance)) {
+            std::ostringstream what;
+            what << "boundary position " << l << " check failed: |A V - V J| = " << eigenResidual
+                 << ", |V^-1 V - I| = " << inverseResidual;
+            fail(n, what.str());
+        }
+        for (int subPatch = 0; subPatch < 3; ++subPatch)
+            stored.nets[static_cast<size_t>(subPatch)] = patch.net(subPatch) * v;
+        result.positions.push_back(stored);
+        if (l == positions - 1) {
+            result.eigenValues = VectorXd(m);
+            result.eigenValues.head(ringSize) = ring.values;
+            for (int i = 0; i < outer; ++i)
+                result.eigenValues[ringSize + i] = outerValues[static_cast<size_t>(i)];
+        }
+    }
+    return result;
+}
+
+// The boundary table in its stored layout: the three shared outer blocks, then per N the
+// eigenvalues, the ring block and per position the mixed block and the three nets.
+std::vector<double> boundaryTable()
+{
+    OuterBlocks outerBlocks;
+    std::vector<BoundaryStructure> structures;
+    for (int n = minBoundaryValence; n <= maxBoundaryValence; ++n)
+        structures.push_back(computeBoundaryStructure(n, outerBlocks));
+    std::vector<double> table;
+    const auto putRows = [&table](const MatrixXd &matrix) {
+        for (Eigen::Index r = 0; r < matrix.rows(); ++r) {
+            for (Eigen::Index c = 0; c < matrix.cols(); ++c)
+                table.push_back(matrix(r, c));
+        }
+    };
+    for (int outer : {5, 6, 7})
+        putRows(outerBlocks.inverse.at(outer));
+    for (const BoundaryStructure &structure : structures) {
+        for (Eigen::Index i = 0; i < structure.eigenValues.size(); ++i)
+            table.push_back(structure.eigenValues[i]);
+        putRows(structure.ring);
+        for (const BoundaryPosition &position : structure.positions) {
+            putRows(position.mixed);
+            // Per sub-patch, one block of 16 per control point.
+            for (const MatrixXd &net : position.nets)
+                putRows(net.transpose());
+        }
+    }
+    return table;
+}
+
 void writeDouble(std::ostream &out, double value)
 {
     char text[40];
@@ -432,6 +942,13 @@ int main(int argc, char **argv)
                 }
             }
         }
+        source << "};\n\nconst double boundaryEigenData[boundaryEigenDataSize] = {\n";
+        const std::vector<double> boundary = boundaryTable();
+        if (boundary.size() != 196702)
+            throw std::runtime_error("the boundary table does not have its stored size");
+        written = 0;
+        for (double value : boundary)
+            put(value);
         source << "};\n\n} // namespace Facetry\n";
         source.close();
         if (!source)
@@ -459,8 +976,9 @@ int main(int argc, char **argv)
         data.close();
         if (!data)
             throw std::runtime_error(std::string("cannot write ") + argv[2]);
-        std::cout << "eigenstructures of valences " << minValence << " to " << maxValence << ": "
-                  << written << " values\n";
+        std::cout << "eigenstructures of valences " << minValence << " to " << maxValence
+                  << " and of boundary valences " << minBoundaryValence << " to "
+                  << maxBoundaryValence << "\n";
     } catch (const std::exception &error) {
         std::cerr << "facetry_eigendata_gen: " << error.what() << '\n';
         std::remove(argv[1]);
