@@ -20,6 +20,11 @@ constexpr int eigenDataSize = 358928;
 //    0 .. K-1 in projected point i;
 // 3. for sub-patch 0, then 1, then 2: K blocks of 16, block i holding eigenbasis function i as a
 //    bicubic B-spline control net, entry 4r + c with c counting along u and r along v.
+//
+// Evaluated at a corner, the parameters are raised to a small positive value (1e-5), so a corner
+// of valence N comes out about lambda^17 from its exact limit position, lambda being the
+// subdominant eigenvalue: some 2e-7 for valence 3, 5e-6 for 5 and 3e-5 for 6 on a mesh of unit
+// size. Regular patches are exact to rounding.
 extern const double eigenData[eigenDataSize];
 
 // Offset (in doubles from the start of eigenData) of the record of valence n.
@@ -33,7 +38,7 @@ constexpr int eigenDataRecordOffset(int n)
     return offset;
 }
 
-static_assert(eigenDataRecordOffset(eigenDataMaxValence + 1) == eigenDataSize,
-    "the records fill the table");
+static_assert(
+    eigenDataRecordOffset(eigenDataMaxValence + 1) == eigenDataSize, "the records fill the table");
 
 } // namespace Facetry
