@@ -71,6 +71,27 @@ void bsplineBasis(float t, float *basis, float *derivative)
 
 } // namespace
 
+double LimitSurfaceEvaluator::Impl::eigenTerm(
+    const EigenValueStruct &record, const PatchParameters &parameters, unsigned int i, int kind)
+{
+    float basisU[4], derivativeU[4], basisV[4], derivativeV[4];
+    bsplineBasis(parameters.u, basisU, derivativeU);
+    bsplineBasis(parameters.v, basisV, derivativeV);
+    const float *factorU = kind == 1 ? derivativeU : basisU;
+    const float *factorV = kind == 2 ? derivativeV : basisV;
+    const std::vector<double> &coefficients
+        = record.splineCoefficients[static_cast<std::size_t>(parameters.subPatch)];
+    const std::size_t k = record.eigenValues.size();
+    double sum = 0.0;
+    for (std::size_t c = 0; c < 4; ++c) {
+        for (std::size_t r = 0; r < 4; ++r)
+            sum += coefficients[i + k * (4 * c + r)] * factorU[r] * factorV[c];
+    }
+    return sum
+        * powChecked(static_cast<float>(record.eigenValues[i]),
+            static_cast<float>(parameters.level - 1));
+}
+
 // --- B-spline helpers
 
 namespace Spline {
@@ -292,11 +313,11 @@ float LimitSurfaceEvaluator::Impl::log2r(float x)
 }
 
 LimitSurfaceEvaluator::Impl::PatchParameters LimitSurfaceEvaluator::Impl::patchParameters(
-    float u, float v)
+    float u, float v, float smallest)
 {
     PatchParameters result;
-    u = max(u, 0.00001f);
-    v = max(v, 0.00001f);
+    u = max(u, smallest);
+    v = max(v, smallest);
     result.level = static_cast<int>(std::floor(min(-log2r(u), -log2r(v)))) + 1;
     const float scale = powChecked(2.0f, static_cast<float>(result.level - 1));
     u *= scale;
@@ -481,30 +502,14 @@ const LimitSurfaceEvaluator::Impl::SampleWeights &LimitSurfaceEvaluator::Impl::s
         for (unsigned int b = 0; b <= res; ++b) {
             const float u = static_cast<float>(a) / static_cast<float>(res);
             const float v = static_cast<float>(b) / static_cast<float>(res);
-            const PatchParameters parameters = patchParameters(u, v);
-            float basisU[4], derivativeU[4], basisV[4], derivativeV[4];
-            bsplineBasis(parameters.u, basisU, derivativeU);
-            bsplineBasis(parameters.v, basisV, derivativeV);
-            const std::vector<double> &coefficients
-                = record.splineCoefficients[static_cast<std::size_t>(parameters.subPatch)];
-            const float exponent = static_cast<float>(parameters.level - 1);
+            // The position is taken at the corner or side itself; the derivatives, whose
+            // eigenbasis terms vanish there, a little inside as everywhere else.
+            const PatchParameters positionParameters = patchParameters(u, v, 1e-12f);
+            const PatchParameters derivativeParameters = patchParameters(u, v);
             for (unsigned int i = 0; i < k; ++i) {
-                double value = 0.0;
-                double du = 0.0;
-                double dv = 0.0;
-                for (unsigned int c = 0; c < 4; ++c) {
-                    for (unsigned int r = 0; r < 4; ++r) {
-                        const double coefficient = coefficients[i + k * (4 * c + r)];
-                        value += coefficient * basisU[r] * basisV[c];
-                        du += coefficient * derivativeU[r] * basisV[c];
-                        dv += coefficient * basisU[r] * derivativeV[c];
-                    }
-                }
-                const double power
-                    = powChecked(static_cast<float>(record.eigenValues[i]), exponent);
-                eigenTerms[3 * i] = value * power;
-                eigenTerms[3 * i + 1] = du * power;
-                eigenTerms[3 * i + 2] = dv * power;
+                eigenTerms[3 * i] = eigenTerm(record, positionParameters, i, 0);
+                eigenTerms[3 * i + 1] = eigenTerm(record, derivativeParameters, i, 1);
+                eigenTerms[3 * i + 2] = eigenTerm(record, derivativeParameters, i, 2);
             }
             float *weights = &samples.weights[std::size_t((res + 1) * a + b) * 3 * k];
             for (unsigned int j = 0; j < k; ++j) {

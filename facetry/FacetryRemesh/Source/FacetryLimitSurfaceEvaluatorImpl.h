@@ -107,7 +107,8 @@ public:
     static float log2r(float x);
 
     // The level n, the sub-patch k and the local parameters of (u, v) in the eigenbasis
-    // evaluation: (u, v) lies in the ring of level n around the corner P00.
+    // evaluation: (u, v), each raised to at least `smallest`, lies in the ring of level n around
+    // the corner P00.
     struct PatchParameters
     {
         int level = 0;
@@ -115,7 +116,11 @@ public:
         float u = 0.0f;
         float v = 0.0f;
     };
-    static PatchParameters patchParameters(float u, float v);
+    static PatchParameters patchParameters(float u, float v, float smallest = 0.00001f);
+    // Eigenbasis function i at the parameters times its eigenvalue's power, in double precision:
+    // its value (kind 0), its u-derivative (1) or its v-derivative (2).
+    static double eigenTerm(const EigenValueStruct &record, const PatchParameters &parameters,
+        unsigned int i, int kind);
 
     // --- the mesh
 

@@ -671,7 +671,9 @@ TEST_P(LimitSurfaceTableTest, FacesThatAreNotEvaluatedConnectToTheNewGrids)
 {
     // Open grid: the four inner faces are evaluated, the twelve border faces become polygons
     // through the limit vertices they share with them.
+    // The kept corners keep the normals they had.
     SharedPointer<Mesh> open = grid(4);
+    kernelOf(open).update_normals();
     LimitSurfaceEvaluator().evaluate(open, 2, nullptr);
     EXPECT_EQ(open->faceCount(), 16 + 12);
     EXPECT_EQ(open->vertexCount(), 16 + 9 + 12 + 4);
@@ -681,6 +683,7 @@ TEST_P(LimitSurfaceTableTest, FacesThatAreNotEvaluatedConnectToTheNewGrids)
     // A closed torus whose first faces are two triangles: the seven quads away from them are
     // evaluated, the rest reconnected, and the mesh stays closed.
     SharedPointer<Mesh> mixed = torus(4, true);
+    kernelOf(mixed).update_normals();
     Recorder recorder;
     LimitSurfaceEvaluator().evaluate(mixed, 2, &recorder);
     EXPECT_EQ(mixed->faceCount(), 7 * 4 + 2 + 8);
