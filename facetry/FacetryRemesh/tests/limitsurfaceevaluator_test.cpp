@@ -667,6 +667,52 @@ TEST_P(LimitSurfaceTableTest, CornersReachTheirLimitPositions)
     }
 }
 
+TEST_P(LimitSurfaceTableTest, GridAndPointEvaluationAgreeAroundExtraordinaryVertices)
+{
+    SharedPointer<Mesh> mesh = subdivided(meshOf(cubePoints, cubeSides), 1);
+    MeshKernel &kernel = kernelOf(mesh);
+    const Vec3 centre(0.5f, 0.5f, 0.5f);
+    const std::vector<Vec3> limits = vertexLimits(mesh);
+    std::vector<Vec3> inner;
+    {
+        Impl impl(mesh);
+        LimitSurfaceEvaluator evaluator;
+        for (OpenMesh::FaceHandle face : kernel.faces()) {
+            std::vector<OpenMesh::VertexHandle> controls;
+            OpenMesh::HalfedgeHandle start;
+            unsigned int valence = 0;
+            bool boundary = false;
+            ASSERT_TRUE(impl.findNeibhors(face, controls, start, valence, boundary));
+            ASSERT_EQ(valence, 3u);
+            std::vector<Vec3> projected;
+            impl.findProjectedPts(controls, 14, 0, projected);
+            for (float u : {1 / 3.0f, 2 / 3.0f}) {
+                for (float v : {1 / 3.0f, 2 / 3.0f}) {
+                    Vec3 normal;
+                    Vec3 tangent;
+                    const Vec3 p
+                        = impl.constructRefinement(u, v, projected, 14, 0, normal, tangent);
+                    inner.push_back(p);
+                    EXPECT_GT(normal * (p - centre), 0.0f);
+                }
+            }
+            // At the extraordinary corner itself the point evaluation gives its limit position,
+            // up to the small step inside the face that it takes there.
+            const OpenMesh::VertexHandle corner = controls[0];
+            Vec3 limit, normal, tangent;
+            ASSERT_TRUE(evaluator.evaluateAtPoint(
+                mesh, cvt(face), cvt(kernel.point(corner)), limit, normal, tangent));
+            EXPECT_LT((limit - limits[size_t(corner.idx())]).length(), 1e-4f);
+            EXPECT_GT(normal * (limit - centre), 0.99f * (limit - centre).length());
+            EXPECT_NEAR(tangent.length(), 1.0f, 1e-5f);
+        }
+    }
+    LimitSurfaceEvaluator().evaluate(mesh, 3, nullptr);
+    EXPECT_EQ(mesh->faceCount(), 24 * 9);
+    for (const Vec3 &p : inner)
+        EXPECT_LT(nearestDistance(mesh, p), 1e-5f) << p.x() << " " << p.y() << " " << p.z();
+}
+
 TEST_P(LimitSurfaceTableTest, FacesThatAreNotEvaluatedConnectToTheNewGrids)
 {
     // Open grid: the four inner faces are evaluated, the twelve border faces become polygons
