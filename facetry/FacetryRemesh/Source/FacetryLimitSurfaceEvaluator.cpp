@@ -583,6 +583,13 @@ void LimitSurfaceEvaluator::Impl::evaluate(
 
     const std::size_t faceCount = kernel.n_faces();
     std::size_t gathered = 0;
+    // Room for the grids beside the old elements, so the kernel's arrays grow once: per face its
+    // (res - 1)^2 inner points, per edge res - 1 and per vertex one limit point; res^2 quads per
+    // face with about two new edges each.
+    const std::size_t inner = std::size_t(res - 1) * (res - 1);
+    const std::size_t quads = std::size_t(res) * res;
+    kernel.reserve(kernel.n_vertices() * 2 + faceCount * inner + kernel.n_edges() * (res - 1),
+        kernel.n_edges() * (1 + res) + faceCount * 2 * quads, faceCount * (1 + quads));
     std::vector<OpenMesh::VertexHandle> controlVertices;
     std::vector<OpenMesh::Vec3f> points;
 
