@@ -47,8 +47,7 @@ SharedPointer<Mesh> makeTorus(int around, int across)
     };
     for (int i = 0; i < around; ++i) {
         for (int j = 0; j < across; ++j)
-            mesh->addFace(
-                {vertex(i, j), vertex(i + 1, j), vertex(i + 1, j + 1), vertex(i, j + 1)});
+            mesh->addFace({vertex(i, j), vertex(i + 1, j), vertex(i + 1, j + 1), vertex(i, j + 1)});
     }
     mesh->updateNormals(true, true);
     return mesh;
@@ -58,8 +57,8 @@ SharedPointer<Mesh> makeTorus(int around, int across)
 SharedPointer<Mesh> makeCube(unsigned int levels)
 {
     SharedPointer<Mesh> mesh(new Mesh);
-    const float points[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1},
-        {1, 1, 1}, {0, 1, 1}};
+    const float points[8][3]
+        = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
     for (const auto &p : points)
         mesh->addVertex(Vec3(p[0], p[1], p[2]));
     const int sides[6][4]
@@ -117,8 +116,8 @@ class RatioReporter : public BenchSupport::BestTimeReporter
 public:
     void printTable(const std::vector<std::string> &keys) const
     {
-        std::printf("\n%-12s %14s %14s %16s\n", "input", "evaluate ms", "subdivide ms",
-            "evaluate/subdiv");
+        std::printf(
+            "\n%-12s %14s %14s %16s\n", "input", "evaluate ms", "subdivide ms", "evaluate/subdiv");
         for (const std::string &key : keys) {
             const auto e = best.find("evaluate/" + key);
             const auto s = best.find("subdivide/" + key);
@@ -138,12 +137,12 @@ int main(int argc, char **argv)
 
     const std::vector<std::string> keys = {"torus100", "cube5"};
     for (const std::string &key : keys) {
-        benchmark::RegisterBenchmark(("evaluate/" + key).c_str(),
-            [key](benchmark::State &state) { evaluate(state, key); })
+        benchmark::RegisterBenchmark(
+            ("evaluate/" + key).c_str(), [key](benchmark::State &state) { evaluate(state, key); })
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("subdivide/" + key).c_str(),
-            [key](benchmark::State &state) { subdivide(state, key); })
+        benchmark::RegisterBenchmark(
+            ("subdivide/" + key).c_str(), [key](benchmark::State &state) { subdivide(state, key); })
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
