@@ -88,8 +88,8 @@ double LimitSurfaceEvaluator::Impl::eigenTerm(
             sum += coefficients[i + k * (4 * c + r)] * factorU[r] * factorV[c];
     }
     return sum
-        * powChecked(static_cast<float>(record.eigenValues[i]),
-            static_cast<float>(parameters.level - 1));
+        * powChecked(
+            static_cast<float>(record.eigenValues[i]), static_cast<float>(parameters.level - 1));
 }
 
 // --- B-spline helpers
