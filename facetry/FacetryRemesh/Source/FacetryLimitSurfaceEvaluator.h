@@ -32,7 +32,9 @@ public:
 
     // Replaces every quad that can be evaluated by res x res quads through limit points, each
     // vertex carrying its limit normal and its unit tangent in "vertex_tangents"; other faces are
-    // skipped and kept. Res 0 does nothing. The observer, when not null, sees started,
+    // skipped and kept, those that share corners with replaced quads reconnected to the new grids
+    // through the shared limit vertices (corners left without faces are removed). Res 0 does
+    // nothing. The observer, when not null, sees started,
     // operationStarted(1), (0, 0), "Performing Limit surface evaluation...", the fraction after
     // each evaluated face, (1, 1) after each rebuilt face, then completed.
     void evaluate(SharedPointer<Mesh> mesh, unsigned int res, VAZevir::StatusObserver *observer);
