@@ -12,11 +12,16 @@
 // - command/<mesh>/levels:<n>: a CCSubdivideMeshCmd built and executed on a copy (its copies of
 //   the mesh before and after included, its release not); it should stay within 1.3 times of the
 //   subdivision.
+// - evaluate/quads/res:4: LimitSurfaceEvaluator::evaluate at grid resolution 4 on a copy of the
+// quad
+//   torus: 16 quads of exact limit points per face, the face count of two subdivision levels; it
+//   should stay within two times of subdivide/quads/levels:2.
 //
 // After the run a table gives the best times and the ratios. The benchmarks run in interleaved
 // repetitions, and the table takes the best repetition.
 
 #include "FacetryCCMeshSubdivider.h"
+#include "FacetryLimitSurfaceEvaluator.h"
 #include "FacetryMesh.h"
 #include "FacetryMeshImpl.h"
 #include "FacetrySubdivisionCommands.h"
@@ -152,6 +157,18 @@ void command(benchmark::State &state, const std::string &name, unsigned int leve
     }
 }
 
+void evaluate(benchmark::State &state, const std::string &name, unsigned int resolution)
+{
+    Input &in = input(name);
+    for (auto _ : state) {
+        SharedPointer<Mesh> copy(new Mesh(in.mesh.reference()));
+        const Clock::time_point start = Clock::now();
+        LimitSurfaceEvaluator().evaluate(copy, resolution, nullptr);
+        state.SetIterationTime(secondsSince(start));
+        state.counters["faces"] = double(copy->faceCount());
+    }
+}
+
 // Collects the best time per iteration by benchmark name, then prints the table.
 class RatioReporter : public BenchSupport::BestTimeReporter
 {
@@ -168,6 +185,13 @@ public:
                 continue;
             std::printf("%-20s %14.3f %12.3f %14.3f %12.3f %16.3f\n", key.c_str(), s->second * 1e3,
                 b->second * 1e3, s->second / b->second, c->second * 1e3, c->second / s->second);
+        }
+        const auto e = best.find("evaluate/quads/res:4");
+        const auto s = best.find("subdivide/quads/levels:2");
+        if (e != best.end() && s != best.end()) {
+            std::printf("\nlimit evaluation at res 4: %.3f ms, two subdivision levels: %.3f ms, "
+                        "ratio %.3f\n",
+                e->second * 1e3, s->second * 1e3, e->second / s->second);
         }
     }
 };
@@ -197,6 +221,11 @@ int main(int argc, char **argv)
                 ->Unit(benchmark::kMillisecond);
         }
     }
+
+    benchmark::RegisterBenchmark(
+        "evaluate/quads/res:4", [](benchmark::State &state) { evaluate(state, "quads", 4); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

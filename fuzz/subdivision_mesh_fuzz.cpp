@@ -9,6 +9,13 @@
 // 4^(levels - 1); "edge_sharpness" is on the mesh; the command gives the same counts as the direct
 // call, its undo the input's counts and its redo the command's result again.
 //
+// Then the limit surface of the subdivided mesh: both evaluator tests answer; evaluation at grid
+// resolution 1 to 3 leaves finite positions, normals and "vertex_tangents" and faces of distinct
+// live corners, and replaces a closed mesh it accepts (valences up to 50) whole (res^2 quads per
+// face); single points over a face are either refused with their outputs untouched or finite with a
+// unit normal and tangent; and the smart subdivider on the input at resolution 1 or 2 ends with
+// finite positions, normals and tangents.
+//
 // Input layout (every read past the end gives 0):
 //   byte     shape: 0 raw, 1 grid (modulo 2), then the shape's bytes
 //            raw: vertex count - 1 (modulo 64), three coordinate bytes per vertex, face count
@@ -18,17 +25,22 @@
 //   byte     number of creases (modulo 17), each an edge byte (modulo the edge count)
 //   byte     face to delete + 1 (modulo face count + 1; 0 deletes none)
 //   byte     levels (modulo 3)
-// A coordinate byte is a signed byte divided by 4. Later operations on subdivided meshes append
-// their bytes after these.
+//   byte     evaluation grid resolution - 1 (modulo 3)
+//   byte     number of single points (modulo 5), each a face byte (modulo the face count) and
+//            three coordinate bytes of an offset from the face's first corner
+//   byte     smart subdivider resolution - 1 (modulo 2)
+// A coordinate byte is a signed byte divided by 4.
 
 #include "fuzz_bytes.h"
 #include "fuzz_support.h"
 
 #include "FacetryCCMeshSubdivider.h"
 #include "FacetryCommand.h"
+#include "FacetryLimitSurfaceEvaluator.h"
 #include "FacetryMesh.h"
 #include "FacetryMeshImpl.h"
 #include "FacetrySubdivisionCommands.h"
+#include "FacetrySubdivisionObject.h"
 
 #include <OpenMesh/Core/System/omstream.hh>
 
@@ -151,6 +163,89 @@ void checkSubdivided(const Mesh &mesh, unsigned int levels, int inputCorners)
     }
 }
 
+bool finite(const Vec3 &v)
+{
+    return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+}
+
+bool unit(const Vec3 &v)
+{
+    return std::fabs(v.length() - 1.0f) < 1e-3f;
+}
+
+// Finite positions, normals and tangents; faces of distinct live corners.
+void checkEvaluated(const Mesh &mesh)
+{
+    const MeshKernel &kernel = mesh.getMeshData().data();
+    OpenMesh::VPropHandleT<OpenMesh::Vec3f> tangents;
+    const bool hasTangents = kernel.get_property_handle(tangents, "vertex_tangents");
+    for (auto v : kernel.vertices()) {
+        require(finite(cvt(kernel.point(v))), "every evaluated position is finite");
+        if (kernel.has_vertex_normals())
+            require(finite(cvt(kernel.normal(v))), "every vertex normal is finite");
+        if (hasTangents)
+            require(finite(cvt(kernel.property(tangents, v))), "every tangent is finite");
+    }
+    for (auto f : kernel.faces()) {
+        std::set<int> distinct;
+        int corners = 0;
+        for (auto v : kernel.fv_range(f)) {
+            require(!kernel.status(v).deleted(), "every face corner is a live vertex");
+            distinct.insert(v.idx());
+            ++corners;
+        }
+        require(int(distinct.size()) == corners, "every face has distinct corners");
+    }
+}
+
+void checkLimitSurface(
+    const SharedPointer<Mesh> &subdivided, const SharedPointer<Mesh> &input, ByteReader &in)
+{
+    LimitSurfaceEvaluator evaluator;
+    const bool compatible = evaluator.isMeshCCCompatible(subdivided);
+    evaluator.isQuadrilateralMesh(subdivided);
+
+    const unsigned int res = 1 + static_cast<unsigned int>(in.below(3));
+    SharedPointer<Mesh> evaluated(new Mesh(subdivided.reference()));
+    const int faces = liveCounts(subdivided.reference()).faces;
+    evaluator.evaluate(evaluated, res, nullptr);
+    checkEvaluated(evaluated.reference());
+    // An accepted mesh without a boundary whose valences all have eigenstructures is replaced
+    // face by face.
+    bool closed = true;
+    const MeshKernel &kernel = subdivided->getMeshData().data();
+    for (auto e : kernel.edges())
+        closed = closed && !kernel.is_boundary(e);
+    for (auto v : kernel.vertices())
+        closed = closed && kernel.valence(v) <= 50;
+    if (compatible && closed && faces > 0) {
+        require(liveCounts(evaluated.reference()).faces == faces * int(res * res),
+            "a closed evaluable mesh is replaced by res^2 quads per face");
+    }
+
+    const int points = in.below(5);
+    for (int p = 0; p < points && subdivided->faceCount() > 0; ++p) {
+        const FaceHandle face(in.below(subdivided->faceCount()));
+        const FaceT<VertexHandle> corners = subdivided->face(face);
+        const Vec3 point = (corners.vertexCount() > 0 ? subdivided->vertex(corners.v(0)) : Vec3())
+            + in.vector<Vec3>();
+        const Vec3 untouched(7.0f, 8.0f, 9.0f);
+        Vec3 limitPoint = untouched, normal = untouched, tangent = untouched;
+        if (evaluator.evaluateAtPoint(subdivided, face, point, limitPoint, normal, tangent)) {
+            require(finite(limitPoint) && unit(normal) && unit(tangent),
+                "a point evaluation gives a finite point, a unit normal and a unit tangent");
+        } else {
+            require(limitPoint == untouched && normal == untouched && tangent == untouched,
+                "a refused point evaluation leaves its outputs");
+        }
+    }
+
+    const unsigned int smartRes = 1 + static_cast<unsigned int>(in.below(2));
+    SharedPointer<Mesh> smart(new Mesh(input.reference()));
+    SmartMeshSubdivider().subdivide(smart, smartRes, nullptr);
+    checkEvaluated(smart.reference());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -200,5 +295,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         require(manager.redo(nullptr), "the command redoes");
         require(liveCounts(target.reference()) == directCounts, "redo gives back the result");
     }
+
+    checkLimitSurface(direct, input, in);
     return 0;
 }

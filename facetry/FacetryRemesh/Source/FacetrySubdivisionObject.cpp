@@ -1,8 +1,30 @@
 #include "FacetrySubdivisionObject.h"
 
+#include "FacetryCCMeshSubdivider.h"
+#include "FacetryLimitSurfaceEvaluator.h"
 #include "FacetryMesh.h"
 
 namespace Facetry {
+
+namespace {
+
+// Levels a mesh may receive to become acceptable to the evaluator, counting the levels already
+// applied: after one level every face of a closed mesh is an evaluable quad, after two every face
+// whose corners are interior; faces along a boundary may never be.
+constexpr unsigned int compatibilityLevelLimit = 2;
+
+// Applies single levels while the evaluator rejects the mesh and fewer than the limit have been
+// applied; `applied` counts the levels of this call so far.
+void subdivideUntilCompatible(LimitSurfaceEvaluator &evaluator, const SharedPointer<Mesh> &mesh,
+    unsigned int applied, VAZevir::StatusObserver *observer)
+{
+    while (applied < compatibilityLevelLimit && !evaluator.isMeshCCCompatible(mesh)) {
+        CCMeshSubdivider().subdivide(mesh, 1, observer);
+        ++applied;
+    }
+}
+
+} // namespace
 
 class SubdivisionObject::Impl
 {
@@ -71,6 +93,39 @@ void SubdivisionObject::setLimitSurfaceGridResolution(unsigned int resolution)
 unsigned int SubdivisionObject::limitSurfaceGridResolution() const
 {
     return m_impl->limitSurfaceGridResolution;
+}
+
+void SubdivisionObject::subdivide(VAZevir::StatusObserver *observer)
+{
+    if (!m_impl->controlMesh)
+        return;
+    const SharedPointer<Mesh> mesh(new Mesh(m_impl->controlMesh.reference()));
+    m_impl->subdividedMesh = mesh;
+    if (!m_impl->pushVerticesToLimit) {
+        CCMeshSubdivider().subdivide(mesh, m_impl->subdivInterCount, observer);
+        return;
+    }
+    LimitSurfaceEvaluator evaluator;
+    for (unsigned int level = 0; level < m_impl->subdivInterCount; ++level)
+        CCMeshSubdivider().subdivide(mesh, 1, observer);
+    subdivideUntilCompatible(evaluator, mesh, m_impl->subdivInterCount, observer);
+    evaluator.evaluate(mesh, m_impl->limitSurfaceGridResolution, observer);
+}
+
+// --- SmartMeshSubdivider
+
+SmartMeshSubdivider::SmartMeshSubdivider() = default;
+
+SmartMeshSubdivider::~SmartMeshSubdivider() = default;
+
+void SmartMeshSubdivider::subdivide(
+    SharedPointer<Mesh> mesh, unsigned int resolution, VAZevir::StatusObserver *observer)
+{
+    if (!mesh)
+        return;
+    LimitSurfaceEvaluator evaluator;
+    subdivideUntilCompatible(evaluator, mesh, 0, observer);
+    evaluator.evaluate(mesh, resolution, observer);
 }
 
 } // namespace Facetry

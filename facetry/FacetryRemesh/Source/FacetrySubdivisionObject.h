@@ -6,6 +6,10 @@
 
 #include <memory>
 
+namespace VAZevir {
+class StatusObserver;
+} // namespace VAZevir
+
 namespace Facetry {
 
 class Mesh;
@@ -19,6 +23,12 @@ class Mesh;
 // is the object's own, handed out shared, and replaced by a new mesh object whenever it is
 // rebuilt. Setters only store; nothing is recomputed until the next subdivision. The geometry
 // file stores the control mesh and the three settings, not the subdivided mesh.
+//
+// Subdividing starts from a fresh copy of the control mesh. Without pushing it applies exactly the
+// requested Catmull-Clark levels. With pushing it applies the requested levels, then more while the
+// limit-surface evaluator does not accept the mesh, as long as fewer than two levels have been
+// applied in all (a mesh with a boundary may never be accepted; two levels make every interior
+// quad evaluable), and finally replaces the mesh by the evaluated limit surface.
 class SubdivisionObject : public RefCountedItem
 {
 public:
@@ -44,9 +54,30 @@ public:
     void setLimitSurfaceGridResolution(unsigned int resolution);
     unsigned int limitSurfaceGridResolution() const;
 
+    // Recomputes the subdivided mesh as a new mesh object from the control mesh and the settings
+    // (meshes handed out before keep their content). Each level is a separate subdivider run, and
+    // the evaluation one more, each reported to the observer, which may be null. Without a control
+    // mesh nothing happens.
+    void subdivide(VAZevir::StatusObserver *observer);
+
 private:
     class Impl;
     std::unique_ptr<Impl> m_impl;
+};
+
+// Subdivides a mesh in place one Catmull-Clark level at a time until the limit-surface evaluator
+// accepts it, at most two levels (a mesh with a boundary may never be accepted), then replaces it
+// by its limit surface evaluated at the given grid resolution. A mesh the evaluator accepts from
+// the start is only evaluated. Each level and the evaluation are separate runs for the observer.
+class SmartMeshSubdivider : public NonCopyable
+{
+public:
+    SmartMeshSubdivider();
+    ~SmartMeshSubdivider();
+
+    // A null mesh is left alone.
+    void subdivide(
+        SharedPointer<Mesh> mesh, unsigned int resolution, VAZevir::StatusObserver *observer);
 };
 
 } // namespace Facetry

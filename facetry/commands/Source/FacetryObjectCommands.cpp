@@ -259,4 +259,81 @@ bool ShowOriginalMirroredObjCmd::isUndoAble() const
 
 void ShowOriginalMirroredObjCmd::setMeshPtr(SharedPointer<Mesh>) { }
 
+// --- subdivision commands
+
+ChangeSubdivIntersCountCmd::ChangeSubdivIntersCountCmd(
+    SharedPointer<SubdivisionObject> subdivision, unsigned int count, const std::string &text)
+    : Command(text)
+    , m_subdivision(subdivision)
+    , m_oldCount(subdivision ? subdivision->subdivInterCount() : 0)
+    , m_newCount(count)
+{ }
+
+ChangeSubdivIntersCountCmd::~ChangeSubdivIntersCountCmd() = default;
+
+void ChangeSubdivIntersCountCmd::execute(VAZevir::StatusObserver *observer)
+{
+    if (!m_subdivision)
+        return;
+    m_subdivision->setSubdivInterCount(m_newCount);
+    m_subdivision->subdivide(observer);
+}
+
+void ChangeSubdivIntersCountCmd::undo(VAZevir::StatusObserver *observer)
+{
+    if (!m_subdivision)
+        return;
+    m_subdivision->setSubdivInterCount(m_oldCount);
+    m_subdivision->subdivide(observer);
+}
+
+void ChangeSubdivIntersCountCmd::redo(VAZevir::StatusObserver *observer)
+{
+    execute(observer);
+}
+
+bool ChangeSubdivIntersCountCmd::isUndoAble() const
+{
+    return true;
+}
+
+void ChangeSubdivIntersCountCmd::setMeshPtr(SharedPointer<Mesh>) { }
+
+PushSubdivVerticesToLimitCmd::PushSubdivVerticesToLimitCmd(
+    SharedPointer<SubdivisionObject> subdivision, bool push, const std::string &text)
+    : Command(text)
+    , m_subdivision(subdivision)
+    , m_push(push)
+{ }
+
+PushSubdivVerticesToLimitCmd::~PushSubdivVerticesToLimitCmd() = default;
+
+void PushSubdivVerticesToLimitCmd::execute(VAZevir::StatusObserver *observer)
+{
+    if (!m_subdivision)
+        return;
+    m_subdivision->setPushVerticesToLimit(m_push);
+    m_subdivision->subdivide(observer);
+}
+
+void PushSubdivVerticesToLimitCmd::undo(VAZevir::StatusObserver *observer)
+{
+    if (!m_subdivision)
+        return;
+    m_subdivision->setPushVerticesToLimit(!m_push);
+    m_subdivision->subdivide(observer);
+}
+
+void PushSubdivVerticesToLimitCmd::redo(VAZevir::StatusObserver *observer)
+{
+    execute(observer);
+}
+
+bool PushSubdivVerticesToLimitCmd::isUndoAble() const
+{
+    return true;
+}
+
+void PushSubdivVerticesToLimitCmd::setMeshPtr(SharedPointer<Mesh>) { }
+
 } // namespace Facetry

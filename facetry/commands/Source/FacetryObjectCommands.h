@@ -1,11 +1,12 @@
 #pragma once
 
 // Commands that change a geometry object as a whole rather than single elements: the orientation
-// of a mesh's normals, and the settings of a mirrored object.
+// of a mesh's normals, and the settings of a mirrored or a subdivision object.
 
 #include "FacetryCommand.h"
 #include "FacetryMirroredObject.h"
 #include "FacetryReplaceMeshCmd.h"
+#include "FacetrySubdivisionObject.h"
 #include "FacetryTypes.h"
 
 #include <string>
@@ -162,6 +163,52 @@ public:
 private:
     SharedPointer<MirroredObject> m_mirrored;
     bool m_show;
+};
+
+// The subdivision commands change one setting of a shared subdivision object and subdivide it
+// again with the observer. Like the mirror commands they act on no mesh (setMeshPtr does nothing),
+// and a null object makes every action do nothing.
+
+// Sets the number of subdivision levels; undo writes back the count the object had when the
+// command was built, so the command is built right before it runs.
+class ChangeSubdivIntersCountCmd : public Command
+{
+public:
+    ChangeSubdivIntersCountCmd(
+        SharedPointer<SubdivisionObject> subdivision, unsigned int count, const std::string &text);
+    ~ChangeSubdivIntersCountCmd() override;
+
+    void execute(VAZevir::StatusObserver *observer) override;
+    void undo(VAZevir::StatusObserver *observer) override;
+    void redo(VAZevir::StatusObserver *observer) override;
+    bool isUndoAble() const override;
+    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+
+private:
+    SharedPointer<SubdivisionObject> m_subdivision;
+    unsigned int m_oldCount;
+    unsigned int m_newCount;
+};
+
+// Switches pushing the subdivided vertices onto the limit surface. Undo writes the opposite of the
+// value given, not the value the object had before: on an object that pushed already, undo turns
+// pushing off.
+class PushSubdivVerticesToLimitCmd : public Command
+{
+public:
+    PushSubdivVerticesToLimitCmd(
+        SharedPointer<SubdivisionObject> subdivision, bool push, const std::string &text);
+    ~PushSubdivVerticesToLimitCmd() override;
+
+    void execute(VAZevir::StatusObserver *observer) override;
+    void undo(VAZevir::StatusObserver *observer) override;
+    void redo(VAZevir::StatusObserver *observer) override;
+    bool isUndoAble() const override;
+    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+
+private:
+    SharedPointer<SubdivisionObject> m_subdivision;
+    bool m_push;
 };
 
 } // namespace Facetry

@@ -2,9 +2,11 @@
 
 #include "FacetryCCMeshSubdivider.h"
 #include "FacetryElementState.h"
+#include "FacetryLimitSurfaceEvaluator.h"
 #include "FacetryMesh.h"
 #include "FacetryMeshImpl.h"
 #include "FacetryMeshRecords.h"
+#include "FacetrySubdivisionObject.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -30,6 +32,44 @@ void CCSubdivideMeshCmd::setMeshPtr(SharedPointer<Mesh> mesh)
 void CCSubdivideMeshCmd::doOperation(VAZevir::StatusObserver *observer)
 {
     CCMeshSubdivider().subdivide(destMesh(), m_levels, observer);
+}
+
+// --- EvaluateLimitSurfaceCmd
+
+EvaluateLimitSurfaceCmd::EvaluateLimitSurfaceCmd(
+    SharedPointer<Mesh> mesh, unsigned int resolution, const std::string &text)
+    : ReplaceMeshCmd(mesh, text)
+    , m_resolution(resolution)
+{ }
+
+EvaluateLimitSurfaceCmd::~EvaluateLimitSurfaceCmd() = default;
+
+void EvaluateLimitSurfaceCmd::doOperation(VAZevir::StatusObserver *observer)
+{
+    LimitSurfaceEvaluator().evaluate(destMesh(), m_resolution, observer);
+}
+
+// --- SmartSubdivideMeshCmd
+
+class SmartSubdivideMeshCmd::Impl
+{
+public:
+    unsigned int level = 0;
+};
+
+SmartSubdivideMeshCmd::SmartSubdivideMeshCmd(
+    SharedPointer<Mesh> mesh, unsigned int level, const std::string &text)
+    : ReplaceMeshCmd(mesh, text)
+    , m_impl(new Impl)
+{
+    m_impl->level = level;
+}
+
+SmartSubdivideMeshCmd::~SmartSubdivideMeshCmd() = default;
+
+void SmartSubdivideMeshCmd::doOperation(VAZevir::StatusObserver *observer)
+{
+    SmartMeshSubdivider().subdivide(destMesh(), m_impl->level, observer);
 }
 
 // --- FillHolesCmd

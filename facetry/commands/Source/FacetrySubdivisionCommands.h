@@ -1,10 +1,10 @@
 #pragma once
 
-// Commands that run a whole-mesh geometry algorithm as one undoable step. Subdivision changes
-// every element, so its command keeps whole copies of the mesh (ReplaceMeshCmd). Filling holes
-// only adds elements, so its command records just those, by element id and snapshot, and removes or
-// re-creates exactly them on undo and redo; the records stay valid while other commands of the
-// history renumber the mesh.
+// Commands that run a whole-mesh geometry algorithm as one undoable step. Subdivision and limit
+// evaluation change every element, so their commands keep whole copies of the mesh
+// (ReplaceMeshCmd). Filling holes only adds elements, so its command records just those, by element
+// id and snapshot, and removes or re-creates exactly them on undo and redo; the records stay valid
+// while other commands of the history renumber the mesh.
 
 #include "FacetryCommand.h"
 #include "FacetryMeshHoleFiller.h"
@@ -34,6 +34,40 @@ protected:
 
 private:
     unsigned int m_levels;
+};
+
+// Replaces the mesh by its Catmull-Clark limit surface sampled at a grid resolution per face
+// (LimitSurfaceEvaluator::evaluate). Undo restores the copy taken at construction, redo the copy
+// taken after execute. The observer receives the evaluator's progress on execute.
+class EvaluateLimitSurfaceCmd : public ReplaceMeshCmd
+{
+public:
+    EvaluateLimitSurfaceCmd(
+        SharedPointer<Mesh> mesh, unsigned int resolution, const std::string &text);
+    ~EvaluateLimitSurfaceCmd() override;
+
+protected:
+    void doOperation(VAZevir::StatusObserver *observer) override;
+
+private:
+    unsigned int m_resolution;
+};
+
+// Subdivides the mesh until the limit-surface evaluator accepts it and replaces it by its limit
+// surface at the given grid resolution (SmartMeshSubdivider). Undo restores the mesh as it was at
+// construction, however many levels the subdivider needed; redo restores the result.
+class SmartSubdivideMeshCmd : public ReplaceMeshCmd
+{
+public:
+    SmartSubdivideMeshCmd(SharedPointer<Mesh> mesh, unsigned int level, const std::string &text);
+    ~SmartSubdivideMeshCmd() override;
+
+protected:
+    void doOperation(VAZevir::StatusObserver *observer) override;
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> m_impl;
 };
 
 // Fills the holes of a mesh with new faces (one MeshHoleFiller per execute), optionally fairing

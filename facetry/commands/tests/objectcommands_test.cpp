@@ -1,7 +1,8 @@
 // The orientation commands: inverting normals (its own inverse) and turning every face towards a
 // direction (undone from records by element id), also when other commands in the history
-// renumber the elements in between; and the mirror commands, which switch a mirrored object's
-// settings and run its mirror again.
+// renumber the elements in between; the mirror commands, which switch a mirrored object's
+// settings and run its mirror again; and the subdivision commands, which do the same for a
+// subdivision object.
 
 #include "FacetryObjectCommands.h"
 
@@ -303,5 +304,58 @@ TEST(MirrorCommands, ShowOriginalRecomputesNothing)
     // A command on no object does nothing.
     ASSERT_TRUE(manager.execute(
         SharedPointer<Command>(new ShowOriginalMirroredObjCmd(nullptr, true, "Show")), nullptr));
+    ASSERT_TRUE(manager.undo(nullptr));
+}
+
+// --- subdivision commands
+
+TEST(SubdivisionCommands, LevelCountUndoRestoresTheCountReadAtConstruction)
+{
+    SharedPointer<SubdivisionObject> object(new SubdivisionObject(makeCube()));
+    object->setSubdivInterCount(1);
+    object->subdivide(nullptr);
+    CommandManager manager(100);
+    ASSERT_TRUE(manager.execute(
+        SharedPointer<Command>(new ChangeSubdivIntersCountCmd(object, 2, "Levels")), nullptr));
+    EXPECT_EQ(object->subdivInterCount(), 2u);
+    EXPECT_EQ(object->subdividedMesh()->faceCount(), 96);
+    ASSERT_TRUE(manager.undo(nullptr));
+    EXPECT_EQ(object->subdivInterCount(), 1u);
+    EXPECT_EQ(object->subdividedMesh()->faceCount(), 24);
+    ASSERT_TRUE(manager.redo(nullptr));
+    EXPECT_EQ(object->subdividedMesh()->faceCount(), 96);
+    EXPECT_EQ(object->controlMesh()->faceCount(), 6);
+}
+
+TEST(SubdivisionCommands, PushUndoWritesTheOppositeOfTheValueGiven)
+{
+    SharedPointer<SubdivisionObject> object(new SubdivisionObject(makeCube()));
+    object->setSubdivInterCount(1);
+    object->setPushVerticesToLimit(true);
+    object->setLimitSurfaceGridResolution(2);
+    object->subdivide(nullptr);
+    ASSERT_EQ(object->subdividedMesh()->faceCount(), 96);
+
+    // Pushing was on already: execute keeps it on and recomputes; undo turns it off.
+    CommandManager manager(100);
+    const SharedPointer<Mesh> before = object->subdividedMesh();
+    ASSERT_TRUE(manager.execute(
+        SharedPointer<Command>(new PushSubdivVerticesToLimitCmd(object, true, "Push")), nullptr));
+    EXPECT_TRUE(object->pushVerticesToLimit());
+    EXPECT_NE(object->subdividedMesh().ptr(), before.ptr());
+    EXPECT_EQ(object->subdividedMesh()->faceCount(), 96);
+    ASSERT_TRUE(manager.undo(nullptr));
+    EXPECT_FALSE(object->pushVerticesToLimit());
+    EXPECT_EQ(object->subdividedMesh()->faceCount(), 24);
+    ASSERT_TRUE(manager.redo(nullptr));
+    EXPECT_TRUE(object->pushVerticesToLimit());
+    EXPECT_EQ(object->subdividedMesh()->faceCount(), 96);
+
+    // Commands on no object do nothing.
+    ASSERT_TRUE(manager.execute(
+        SharedPointer<Command>(new PushSubdivVerticesToLimitCmd(nullptr, false, "Push")), nullptr));
+    ASSERT_TRUE(manager.execute(
+        SharedPointer<Command>(new ChangeSubdivIntersCountCmd(nullptr, 3, "Levels")), nullptr));
+    ASSERT_TRUE(manager.undo(nullptr));
     ASSERT_TRUE(manager.undo(nullptr));
 }

@@ -5,6 +5,7 @@
 
 #include "FacetrySubdivisionCommands.h"
 
+#include "FacetryCCMeshSubdivider.h"
 #include "FacetryCommand.h"
 #include "FacetryMeshHoleFiller.h"
 #include "commandtestsupport.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -112,6 +114,62 @@ TEST(CCSubdivideMeshCmdTest, UndoAndRedoSwapTheCubeAndItsSubdivision)
         EXPECT_TRUE(redoObserver.calls.empty());
         EXPECT_EQ(mesh->faceCount(), 96);
         EXPECT_EQ(difference(subdivided, describe(mesh.reference())), "") << cycle;
+    }
+}
+
+TEST(LimitSurfaceCommandsTest, UndoRestoresTheMeshAtConstructionWhateverTheLevels)
+{
+    struct Case
+    {
+        const char *name;
+        SharedPointer<Mesh> mesh;
+        std::function<Command *(SharedPointer<Mesh>)> make;
+        int subdivisions; // subdivider runs the command needs
+        int faces;
+    };
+    const auto subdividedCube = [] {
+        SharedPointer<Mesh> mesh = meshOf(cubePoints, cubeSides);
+        CCMeshSubdivider().subdivide(mesh, 1, nullptr);
+        return mesh;
+    };
+    const Case cases[] = {
+        {"evaluation of an evaluable mesh", subdividedCube(),
+            [](SharedPointer<Mesh> mesh) {
+                return new EvaluateLimitSurfaceCmd(mesh, 2, "Evaluate limit surface");
+            },
+            0, 96},
+        // The cube needs one level before it can be evaluated.
+        {"smart subdivision of the cube", meshOf(cubePoints, cubeSides),
+            [](SharedPointer<Mesh> mesh) {
+                return new SmartSubdivideMeshCmd(mesh, 2, "Smart subdivide");
+            },
+            1, 96},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const MeshDescription before = describe(c.mesh.reference());
+        const int vertices = c.mesh->vertexCount();
+        const int faces = c.mesh->faceCount();
+        CommandManager manager(100);
+        RecordingObserver observer;
+        ASSERT_TRUE(manager.execute(SharedPointer<Command>(c.make(c.mesh)), &observer));
+        EXPECT_EQ(std::count(observer.calls.begin(), observer.calls.end(),
+                      "status Performing Catmull-Clark subdivision..."),
+            c.subdivisions);
+        EXPECT_EQ(std::count(observer.calls.begin(), observer.calls.end(),
+                      "status Performing Limit surface evaluation..."),
+            1);
+        EXPECT_EQ(c.mesh->faceCount(), c.faces);
+        const MeshDescription result = describe(c.mesh.reference());
+
+        ASSERT_TRUE(manager.undo(nullptr));
+        EXPECT_EQ(c.mesh->vertexCount(), vertices);
+        EXPECT_EQ(c.mesh->faceCount(), faces);
+        EXPECT_EQ(difference(before, describe(c.mesh.reference())), "");
+        RecordingObserver redoObserver;
+        ASSERT_TRUE(manager.redo(&redoObserver));
+        EXPECT_TRUE(redoObserver.calls.empty());
+        EXPECT_EQ(difference(result, describe(c.mesh.reference())), "");
     }
 }
 
