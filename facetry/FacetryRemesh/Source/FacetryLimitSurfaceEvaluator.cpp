@@ -209,9 +209,15 @@ bool LimitSurfaceEvaluator::Impl::loadEigenValuesFromFile(
     std::ifstream file(fileName, std::ios::binary);
     if (!file)
         return false;
+    return loadEigenValuesFromStream(file, fileSize, table);
+}
 
+bool LimitSurfaceEvaluator::Impl::loadEigenValuesFromStream(
+    std::istream &in, std::uintmax_t size, EigenStructureTable &table)
+{
+    table.clear();
     unsigned char countBytes[4];
-    if (!file.read(reinterpret_cast<char *>(countBytes), sizeof(countBytes)))
+    if (!in.read(reinterpret_cast<char *>(countBytes), sizeof(countBytes)))
         return false;
     const std::int32_t count = static_cast<std::int32_t>(static_cast<std::uint32_t>(countBytes[0])
         | static_cast<std::uint32_t>(countBytes[1]) << 8
@@ -226,14 +232,14 @@ bool LimitSurfaceEvaluator::Impl::loadEigenValuesFromFile(
         const std::uintmax_t k = controlPointCount(static_cast<unsigned int>(valence));
         needed += sizeof(double) * k * (k + 49);
     }
-    if (fileSize < needed)
+    if (size < needed)
         return false;
 
     // The file stores little-endian doubles, as the machines this runs on do.
-    auto readValues = [&file](std::vector<double> &values, std::size_t size) {
-        values.resize(size);
-        return static_cast<bool>(file.read(
-                   reinterpret_cast<char *>(values.data()), std::streamsize(size * sizeof(double))))
+    auto readValues = [&in](std::vector<double> &values, std::size_t count) {
+        values.resize(count);
+        return static_cast<bool>(in.read(reinterpret_cast<char *>(values.data()),
+                   std::streamsize(count * sizeof(double))))
             && allFinite(values);
     };
     EigenStructureTable loaded(static_cast<std::size_t>(count - 2));

@@ -10,6 +10,8 @@
 #include "FacetryMeshImpl.h"
 
 #include <array>
+#include <cstdint>
+#include <istream>
 #include <map>
 #include <string>
 #include <vector>
@@ -88,6 +90,9 @@ public:
     // count of 3 to 255, every announced record present and every value finite. Bytes after the
     // last record are ignored.
     static bool loadEigenValuesFromFile(const std::string &fileName, EigenStructureTable &table);
+    // The same for the table's bytes in a stream that holds `size` bytes from its position on.
+    static bool loadEigenValuesFromStream(
+        std::istream &in, std::uintmax_t size, EigenStructureTable &table);
     // The built-in eigenData in the file's layout.
     static void loadBuiltInEigenValues(EigenStructureTable &table);
 
