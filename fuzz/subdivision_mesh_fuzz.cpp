@@ -225,8 +225,11 @@ void checkLimitSurface(
 
     const int points = in.below(5);
     for (int p = 0; p < points && subdivided->faceCount() > 0; ++p) {
+        // A face deleted but not collected (the input's, kept by 0 levels) is asked about too;
+        // only live faces give a corner to place the point near.
         const FaceHandle face(in.below(subdivided->faceCount()));
-        const FaceT<VertexHandle> corners = subdivided->face(face);
+        const bool live = !subdivided->faceStatus(face).deleted();
+        const FaceT<VertexHandle> corners = live ? subdivided->face(face) : FaceT<VertexHandle>();
         const Vec3 point = (corners.vertexCount() > 0 ? subdivided->vertex(corners.v(0)) : Vec3())
             + in.vector<Vec3>();
         const Vec3 untouched(7.0f, 8.0f, 9.0f);
