@@ -11,7 +11,7 @@
 //
 // Then the limit surface of the subdivided mesh: both evaluator tests answer; evaluation at grid
 // resolution 1 to 3 leaves finite positions, normals and "vertex_tangents" and faces of distinct
-// live corners, and replaces a closed mesh it accepts (valences up to 50) whole (res^2 quads per
+// live corners, and replaces a closed mesh it accepts (valences 3 to 50) whole (res^2 quads per
 // face); single points over a face are either refused with their outputs untouched or finite with a
 // unit normal and tangent; and the smart subdivider on the input at resolution 1 or 2 ends with
 // finite positions, normals and tangents.
@@ -210,14 +210,14 @@ void checkLimitSurface(
     const int faces = liveCounts(subdivided.reference()).faces;
     evaluator.evaluate(evaluated, res, nullptr);
     checkEvaluated(evaluated.reference());
-    // An accepted mesh without a boundary whose valences all have eigenstructures is replaced
-    // face by face.
+    // An accepted mesh without a boundary whose valences all have eigenstructures (3 to 50) is
+    // replaced face by face.
     bool closed = true;
     const MeshKernel &kernel = subdivided->getMeshData().data();
     for (auto e : kernel.edges())
         closed = closed && !kernel.is_boundary(e);
     for (auto v : kernel.vertices())
-        closed = closed && kernel.valence(v) <= 50;
+        closed = closed && kernel.valence(v) >= 3 && kernel.valence(v) <= 50;
     if (compatible && closed && faces > 0) {
         require(liveCounts(evaluated.reference()).faces == faces * int(res * res),
             "a closed evaluable mesh is replaced by res^2 quads per face");
