@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -511,6 +513,17 @@ TEST(ModifiedCCSubdivision, InspectionOperations)
     EXPECT_TRUE(impl.isCreasedCorner(OVertex(4)));
     EXPECT_EQ(impl.getNumControlPoints(), 3);
     EXPECT_EQ(impl.getNumCornerPoints(), 1);
+
+    // A writable path gets the mesh and no notice.
+    const std::string written = testing::TempDir() + "modifiedcc_dump.off";
+    testing::internal::CaptureStderr();
+    impl.exportMeshFile(written);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    std::ifstream dump(written);
+    std::string header;
+    dump >> header;
+    EXPECT_EQ(header, "OFF");
+    std::remove(written.c_str());
 
     // The kernel's writer may say more before; the notice ends the output.
     testing::internal::CaptureStderr();
