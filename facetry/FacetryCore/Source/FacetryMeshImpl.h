@@ -68,6 +68,13 @@ constexpr const char *faceTextures = "texture_ids";
 constexpr const char *meshTextures = "texture_max_ids";
 constexpr const char *vertexTangents = "vertex_tangents";
 constexpr const char *edgeSharpness = "edge_sharpness";
+// The marks of a lofted curve network, kept on the mesh that lofting builds and carried through its
+// subdivision: vertices on network curves, vertices where curves meet, edges along the curves, and
+// (one value for the mesh) whether the network has more than one face.
+constexpr const char *networkControl = "network_control";
+constexpr const char *networkCorner = "network_corner";
+constexpr const char *networkEdge = "network_edge";
+constexpr const char *multiFaces = "multi_faces";
 } // namespace MeshPropertyName
 
 // Compacts the kernel: removes the vertices, edges and faces marked deleted, of the kinds named,
