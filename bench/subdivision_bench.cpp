@@ -16,6 +16,11 @@
 // quad
 //   torus: 16 quads of exact limit points per face, the face count of two subdivision levels; it
 //   should stay within two times of subdivide/quads/levels:2.
+// - modified/<mode>/levels:2: ModifiedCCSubdivision by 2 levels on a copy of the quad torus, in
+//   single-patch mode (no "multi_faces") and in multi-face mode with a network: crease lines along
+//   every tenth ring of the torus (network edges, control vertices, corners where a ring meets
+//   every tenth meridian) and free network corners between them, which go through the corner
+//   update. Each should stay within 1.5 times of subdivide/quads/levels:2.
 //
 // After the run a table gives the best times and the ratios. The benchmarks run in interleaved
 // repetitions, and the table takes the best repetition.
@@ -24,6 +29,7 @@
 #include "FacetryLimitSurfaceEvaluator.h"
 #include "FacetryMesh.h"
 #include "FacetryMeshImpl.h"
+#include "FacetryModifiedCCSubdivision.h"
 #include "FacetrySubdivisionCommands.h"
 
 #include "bench_support.h"
@@ -169,6 +175,62 @@ void evaluate(benchmark::State &state, const std::string &name, unsigned int res
     }
 }
 
+// The quad torus with the marks of a lofted network (see the header).
+SharedPointer<Mesh> networkTorus(const SharedPointer<Mesh> &torus)
+{
+    SharedPointer<Mesh> mesh(new Mesh(torus.reference()));
+    MeshKernel &kernel = mesh->getMeshData().data();
+    OpenMesh::VPropHandleT<InitializedBool> control, corner;
+    OpenMesh::EPropHandleT<InitializedBool> networkEdge, sharp;
+    OpenMesh::MPropHandleT<InitializedBool> multiFaces;
+    kernel.add_property(control, MeshPropertyName::networkControl);
+    kernel.add_property(corner, MeshPropertyName::networkCorner);
+    kernel.add_property(networkEdge, MeshPropertyName::networkEdge);
+    if (!kernel.get_property_handle(sharp, MeshPropertyName::edgeSharpness))
+        kernel.add_property(sharp, MeshPropertyName::edgeSharpness);
+    kernel.add_property(multiFaces, MeshPropertyName::multiFaces);
+    kernel.property(multiFaces).value = true;
+    // Vertex (i, j) of the torus is i * 100 + j.
+    const auto ring = [](int vertex) { return vertex / 100; };
+    const auto meridian = [](int vertex) { return vertex % 100; };
+    for (auto edge : kernel.edges()) {
+        const int a = kernel.from_vertex_handle(kernel.halfedge_handle(edge, 0)).idx();
+        const int b = kernel.to_vertex_handle(kernel.halfedge_handle(edge, 0)).idx();
+        if (ring(a) == ring(b) && ring(a) % 10 == 0) {
+            kernel.property(networkEdge, edge).value = true;
+            kernel.property(sharp, edge).value = true;
+        }
+    }
+    for (auto vertex : kernel.vertices()) {
+        const int i = ring(vertex.idx());
+        const int j = meridian(vertex.idx());
+        if (i % 10 == 0) {
+            kernel.property(control, vertex).value = true;
+            kernel.property(corner, vertex).value = j % 10 == 0;
+        } else if (i % 10 == 5 && j % 10 == 5) {
+            kernel.property(control, vertex).value = true;
+            kernel.property(corner, vertex).value = true;
+        }
+    }
+    return mesh;
+}
+
+void modified(benchmark::State &state, bool multiFaces, unsigned int levels)
+{
+    Input &in = input("quads");
+    static SharedPointer<Mesh> network;
+    if (multiFaces && !network)
+        network = networkTorus(in.mesh);
+    const SharedPointer<Mesh> source = multiFaces ? network : in.mesh;
+    for (auto _ : state) {
+        SharedPointer<Mesh> copy(new Mesh(source.reference()));
+        const Clock::time_point start = Clock::now();
+        ModifiedCCSubdivision().subdivide(copy, levels, nullptr);
+        state.SetIterationTime(secondsSince(start));
+        state.counters["faces"] = double(copy->faceCount());
+    }
+}
+
 // Collects the best time per iteration by benchmark name, then prints the table.
 class RatioReporter : public BenchSupport::BestTimeReporter
 {
@@ -186,12 +248,18 @@ public:
             std::printf("%-20s %14.3f %12.3f %14.3f %12.3f %16.3f\n", key.c_str(), s->second * 1e3,
                 b->second * 1e3, s->second / b->second, c->second * 1e3, c->second / s->second);
         }
-        const auto e = best.find("evaluate/quads/res:4");
         const auto s = best.find("subdivide/quads/levels:2");
-        if (e != best.end() && s != best.end()) {
-            std::printf("\nlimit evaluation at res 4: %.3f ms, two subdivision levels: %.3f ms, "
-                        "ratio %.3f\n",
-                e->second * 1e3, s->second * 1e3, e->second / s->second);
+        if (s == best.end())
+            return;
+        std::printf(
+            "\nagainst two subdivision levels of the quad torus (%.3f ms):\n", s->second * 1e3);
+        for (const char *name :
+            {"evaluate/quads/res:4", "modified/single/levels:2", "modified/multi/levels:2"}) {
+            const auto other = best.find(name);
+            if (other != best.end()) {
+                std::printf("%-26s %12.3f ms %10.3f\n", name, other->second * 1e3,
+                    other->second / s->second);
+            }
         }
     }
 };
@@ -226,6 +294,15 @@ int main(int argc, char **argv)
         "evaluate/quads/res:4", [](benchmark::State &state) { evaluate(state, "quads", 4); })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
+
+    for (const bool multiFaces : {false, true}) {
+        const std::string name
+            = std::string("modified/") + (multiFaces ? "multi" : "single") + "/levels:2";
+        benchmark::RegisterBenchmark(
+            name.c_str(), [multiFaces](benchmark::State &state) { modified(state, multiFaces, 2); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

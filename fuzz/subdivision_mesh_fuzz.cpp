@@ -29,6 +29,11 @@
 //   byte     number of single points (modulo 5), each a face byte (modulo the face count) and
 //            three coordinate bytes of an offset from the face's first corner
 //   byte     smart subdivider resolution - 1 (modulo 2)
+//   byte     network: bit 0 "multi_faces" set (true when bit 1 is set too), then a count of
+//            network edges (modulo 17), each an edge byte and a sharp flag byte (bit 0), and a
+//            count of network vertices (modulo 17), each a vertex byte and a kind byte (bit 0
+//            control, bit 1 corner)
+//   byte     modified subdivision levels (modulo 3)
 // A coordinate byte is a signed byte divided by 4.
 
 #include "fuzz_bytes.h"
@@ -39,6 +44,7 @@
 #include "FacetryLimitSurfaceEvaluator.h"
 #include "FacetryMesh.h"
 #include "FacetryMeshImpl.h"
+#include "FacetryModifiedCCSubdivision.h"
 #include "FacetrySubdivisionCommands.h"
 #include "FacetrySubdivisionObject.h"
 
@@ -249,6 +255,66 @@ void checkLimitSurface(
     checkEvaluated(smart.reference());
 }
 
+void checkModifiedSubdivision(const SharedPointer<Mesh> &input, ByteReader &in)
+{
+    SharedPointer<Mesh> mesh(new Mesh(input.reference()));
+    MeshKernel &kernel = mesh->getMeshData().data();
+    OpenMesh::VPropHandleT<InitializedBool> control, corner;
+    OpenMesh::EPropHandleT<InitializedBool> networkEdge, sharp;
+    OpenMesh::MPropHandleT<InitializedBool> multiFaces;
+    kernel.add_property(control, MeshPropertyName::networkControl);
+    kernel.add_property(corner, MeshPropertyName::networkCorner);
+    kernel.add_property(networkEdge, MeshPropertyName::networkEdge);
+    if (!kernel.get_property_handle(sharp, MeshPropertyName::edgeSharpness))
+        kernel.add_property(sharp, MeshPropertyName::edgeSharpness);
+    const int mode = in.byte();
+    if (mode & 1) {
+        kernel.add_property(multiFaces, MeshPropertyName::multiFaces);
+        kernel.property(multiFaces).value = (mode & 2) != 0;
+    }
+    const int edges = in.below(17);
+    for (int e = 0; e < edges && kernel.n_edges() > 0; ++e) {
+        const OpenMesh::EdgeHandle edge(in.below(static_cast<int>(kernel.n_edges())));
+        kernel.property(networkEdge, edge).value = true;
+        kernel.property(sharp, edge).value = (in.byte() & 1) != 0;
+    }
+    const int vertices = in.below(17);
+    for (int v = 0; v < vertices && kernel.n_vertices() > 0; ++v) {
+        const OpenMesh::VertexHandle vertex(in.below(static_cast<int>(kernel.n_vertices())));
+        const int kind = in.byte();
+        kernel.property(control, vertex).value = (kind & 1) != 0;
+        kernel.property(corner, vertex).value = (kind & 2) != 0;
+    }
+    const unsigned int levels = static_cast<unsigned int>(in.below(3));
+    const int inputCorners = cornerCount(mesh.reference());
+    ModifiedCCSubdivision().subdivide(mesh, levels, nullptr);
+
+    for (auto v : kernel.vertices())
+        require(finite(cvt(kernel.point(v))), "every position is finite");
+    require(kernel.get_property_handle(control, MeshPropertyName::networkControl)
+            && kernel.get_property_handle(corner, MeshPropertyName::networkCorner)
+            && kernel.get_property_handle(networkEdge, MeshPropertyName::networkEdge)
+            && kernel.get_property_handle(multiFaces, MeshPropertyName::multiFaces),
+        "the network properties are on the mesh");
+    if (levels == 0)
+        return;
+    long long bound = inputCorners;
+    for (unsigned int level = 1; level < levels; ++level)
+        bound *= 4;
+    require(mesh->faceCount() <= bound, "no more faces than the corners times 4^(levels - 1)");
+    for (auto f : kernel.faces()) {
+        std::set<int> distinct;
+        int corners = 0;
+        for (auto v : kernel.fv_range(f)) {
+            require(!kernel.status(v).deleted(), "every face corner is a live vertex");
+            distinct.insert(v.idx());
+            ++corners;
+        }
+        require(
+            corners == 4 && distinct.size() == 4, "every face is a quad of four distinct corners");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -300,5 +366,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     checkLimitSurface(direct, input, in);
+    checkModifiedSubdivision(input, in);
     return 0;
 }
