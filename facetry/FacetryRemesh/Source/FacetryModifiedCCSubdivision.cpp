@@ -983,11 +983,4 @@ void ModifiedCCSubdivision::subdivide(
     work.subdivideCurvedMesh(levels, nullptr);
 }
 
-bool ModifiedCCSubdivision::evaluateAtPoint(SharedPointer<Mesh> /*mesh*/,
-    const FaceHandle & /*face*/, const Vec3 & /*point*/, Vec3 & /*limitPoint*/, Vec3 & /*normal*/,
-    Vec3 & /*tangent*/)
-{
-    return false;
-}
-
 } // namespace Facetry

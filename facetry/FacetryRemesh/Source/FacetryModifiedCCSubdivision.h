@@ -44,10 +44,14 @@ public:
     void subdivide(
         SharedPointer<Mesh> mesh, unsigned int levels, VAZevir::StatusObserver *observer);
 
-    // Exact evaluation of the limit surface over `face` at `point`: not available yet, so it
-    // returns false and leaves the results untouched.
-    bool evaluateAtPoint(SharedPointer<Mesh> mesh, const FaceHandle &face, const Vec3 &point,
-        Vec3 &limitPoint, Vec3 &normal, Vec3 &tangent);
+    // The exact limit surface over a quad `face` at (u, v) = (parameter.x, parameter.y), u running
+    // from the face's corner 0 to corner 1 and v from corner 0 to corner 3: the position and its
+    // partial derivatives in u and v. False, with the outputs untouched, when the mesh is not all
+    // quads, holds deleted elements not yet collected, the face is not one of it, (u, v) lies
+    // outside [0, 1]^2, or a corner of the face has a valence without an eigenstructure (interior
+    // corners 3 to 50 and boundary corners 2 to 20 edges have one); some of these print a notice.
+    bool evaluateAtPoint(SharedPointer<Mesh> mesh, const FaceHandle &face, const Vec3 &parameter,
+        Vec3 &position, Vec3 &derivativeU, Vec3 &derivativeV);
 
 private:
     // The tests reach the private part (its phases, rules and dumps) through this.

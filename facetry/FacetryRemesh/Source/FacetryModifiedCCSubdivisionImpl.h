@@ -66,6 +66,14 @@ public:
         Point faceSum = Point(0.0f, 0.0f, 0.0f);
         std::uint8_t valence = 0;
         bool boundary = false;
+
+        void addFacePoint(const Point &point) { faceSum += point; }
+        void addEdgePoint(const Point &point) { edgeSum += point; }
+        // The vertex's position after one level: the cubic B-spline rule on a boundary, the
+        // Catmull-Clark vertex rule inside.
+        void computeSubdivision(Point &position) const;
+        // The vertex's limit position.
+        void computeLimit(Point &position) const;
     };
 
     // An edge of the array mesh: its faces and its side number in each (-1 while there is no
@@ -76,6 +84,19 @@ public:
         std::int32_t side[2] = {-1, -1};
         std::int32_t vertex[2] = {-1, -1};
         bool boundary = true;
+    };
+
+    // Where the blocks of one boundary valence N lie in boundaryEigenData (offsets in doubles):
+    // its eigenvalues, its ring block, the outer block of position 0 and of the other positions,
+    // and per position l the mixed block and the coefficient blocks of sub-patches 0, 1, 2.
+    struct BoundedEigenStruct
+    {
+        int eigenValueOffset = 0;
+        int ringBlockOffset = 0;
+        int outerBlockOffsetEdge = 0;
+        int outerBlockOffsetInner = 0;
+        std::vector<int> mixedBlockOffsets;
+        std::vector<int> coefficientOffsets[3];
     };
 
     // A corner with more edges than this keeps its ordinary values: its dense rule would have
@@ -139,6 +160,102 @@ public:
     // Writes the six matrices to standard output.
     void printMasks(unsigned n);
 
+    // --- array mesh of the exact evaluation
+
+    // Fills positions, faceSizes, faceVertices and faceOffsets from the kernel (vertices and faces
+    // by handle index, corners in face order) and drops everything derived from earlier arrays.
+    // False, with the arrays left empty, when the kernel holds deleted elements not yet
+    // collected: their indices would not match the handles callers pass.
+    bool loadArrayMesh();
+    int nfaces() const;
+    int nverts() const;
+    int nfaceverts() const;
+    // Derives the vertex and edge records once; with quadCheck, false (nothing built) unless every
+    // face has four corners.
+    bool buildMesh(bool quadCheck);
+    void buildEdges();
+    int addEdge(int face, int side, int a, int b);
+    void markBoundaryVerts();
+    // The edge on a side of a quad, and the face and its side across it (-1 and -1 across a
+    // boundary edge).
+    int getAdjacentFace(int face, int side, int &otherFace, int &otherSide) const;
+    void getEdgeVertIds(int face, int side, int &a, int &b) const;
+    // (side + 4) mod 4; the face is not used.
+    static int facemod(int face, int side);
+    // The centroid of a face, cached in facePointCache.
+    void computeFacePoint(int face, Vec3 &point);
+    // All centroids into the vertex records (and into positions at facePointBase when storing).
+    void computeFacePoints(bool store);
+    // All edge points (when storing) and the neighbour sums of the vertex records.
+    void computeEdgePoints(bool store);
+    // The five rule weights of a valence: a zero row below 2, a shared table row up to 20, above
+    // that a row of the calling thread's own, the same pointer for every such call of the thread.
+    static const double *getWeights(int valence);
+    static void computeWeights(int valence, double *weights);
+    // Plain Catmull-Clark subdivision of the whole array mesh; faceOffsets follow the new faces.
+    void subdivide(int levels);
+    void computeSubdivisionVerts();
+    void subdivideFaces();
+    // The limit position and the limit normal of every vertex, computed on first request.
+    const Vec3 *limitverts();
+    void computeLimit();
+    void computeLimitVerts();
+    const Vec3 *normals();
+    void computeNormals();
+    // Drops the derived records, the point caches and the control caches; the arrays stay.
+    void clearMesh();
+    void clearResult();
+
+    // --- patch evaluators
+
+    // The uniform cubic B-spline basis at t and its derivatives.
+    static void bsplineCoeffs(double t, double basis[4], double derivative[4]);
+    // The bicubic patch of 16 grid points (index 4r + c at lattice (c - 1, r - 1)).
+    static void evalBspline(const Vec3 *points, double u, double v, Vec3 &position,
+        Vec3 &derivativeU, Vec3 &derivativeV);
+    // Raises u and v to 1e-6, scales them by s = 2^n into the level-n ring and picks the sub-patch
+    // (returned, 0 .. 2), leaving (u, v) in its unit square.
+    static int eigenSubPatch(double &u, double &v, int &n, int &s);
+    // The index and value of the Jordan pair of a boundary valence; -1 when it has none.
+    static int jordanIndex(int valence, double &lambda);
+    static void projectControlPoints(
+        int valence, const std::vector<Vec3> &points, std::vector<Vec3> &projected);
+    static void evalEigenBasis(const std::vector<Vec3> &projected, int valence, double u, double v,
+        Vec3 &position, Vec3 &derivativeU, Vec3 &derivativeV);
+    // Fills m_boundaryEigenIndices once per process (later calls return at once).
+    static void buildBoundaryEigenIndices(int maxValence);
+    static void projectBoundaryControlPoints(int valence, int position,
+        const std::vector<Vec3> &points, std::vector<Vec3> &projected);
+    static void evalBoundaryEigenBasis(const std::vector<Vec3> &projected, int valence,
+        int position, double u, double v, Vec3 &position3, Vec3 &derivativeU, Vec3 &derivativeV);
+
+    // Offsets into eigenData of valence N (row N - 3): eigenvalues, inverse matrix, sub-patch 0,
+    // 1, 2 blocks.
+    static const int m_eigenIndices[48][5];
+    // Entry N - 2 for boundary valences N = 2 .. 20 (entry 19 stays empty).
+    static BoundedEigenStruct m_boundaryEigenIndices[20];
+
+    // --- exact evaluation
+
+    // The limit position and its derivatives at (u, v) of a face of the array mesh.
+    bool evaluateAtPoint(int face, double u, double v, Vec3 &position, Vec3 &derivativeU,
+        Vec3 &derivativeV);
+    // (u, v) in the frame of corner k, doubled into the corner's cell.
+    static void rotateFaceUvs(int corner, double u, double v, double &a, double &b);
+    // Derivatives of a cell evaluated in the frame of corner k back to the face frame, doubled.
+    static void rotateTangents(int corner, Vec3 &derivativeU, Vec3 &derivativeV);
+    // One local Catmull-Clark step around the vertex of a corner: its new position, the faces and
+    // edges around it (their points cached), and the place of the face among them.
+    Vec3 computeFaceAndEdgePoints(int face, int corner, std::vector<int> &faces,
+        std::vector<int> &edges, int &position, bool fromBoundary);
+    Vec3 computeFaceAndEdgePoints(
+        int face, int corner, std::vector<int> &faces, std::vector<int> &edges);
+    void saveFaceControls(int face, int rotation, const std::vector<Vec3> &points);
+    void saveCellControls(int face, int corner, CellType type, int valence, int position,
+        bool mirrored, const std::vector<Vec3> &points);
+    void saveCellControls(
+        int face, int corner, CellType type, int valence, const std::vector<Vec3> &points);
+
     // --- inspection
 
     // Writes the kernel to the file (the writer follows the extension); failures go to standard
@@ -179,8 +296,8 @@ public:
     std::vector<Vec3> positions;
     std::vector<int> faceSizes;
     std::vector<int> faceVertices;
-    int facePointBase;
-    int edgePointBase;
+    int facePointBase = 0;
+    int edgePointBase = 0;
     std::vector<Vertex<Vec3>> vertices;
     std::vector<Edge> edges;
     std::vector<int> faceEdges;

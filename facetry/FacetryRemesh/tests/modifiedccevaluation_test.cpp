@@ -1,0 +1,3 @@
+#include "FacetryModifiedCCSubdivisionImpl.h"
+
+#include <gtest/gtest.h>
