@@ -203,24 +203,40 @@ TEST(ModifiedCCArrayMeshLoad, ArraysFollowTheMeshNumbering)
 
 TEST(ModifiedCCArrayMeshLoad, DeletedElementsRefuseUntilCollected)
 {
-    SharedPointer<Mesh> mesh = gridOf(2);
-    Impl impl(mesh);
-    ASSERT_TRUE(impl.loadArrayMesh());
-    ASSERT_EQ(impl.nfaces(), 4);
+    // Deleted elements keep their slots until garbage collection, so the arrays would number
+    // faces differently from the handles callers pass after compaction. A 3 x 3 grid: the inner
+    // face 4 takes no edge or vertex with it, the corner face 0 takes its two boundary edges,
+    // and the inner vertex 5 takes its four faces.
+    struct Case
+    {
+        const char *name;
+        void (*remove)(Mesh &);
+        int facesLeft;
+    };
+    const Case cases[] = {
+        {"inner face", [](Mesh &mesh) { mesh.deleteFace(FaceHandle(4), false); }, 8},
+        {"corner face", [](Mesh &mesh) { mesh.deleteFace(FaceHandle(0), false); }, 8},
+        {"inner vertex", [](Mesh &mesh) { mesh.deleteVertex(VertexHandle(5), false); }, 5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SharedPointer<Mesh> mesh = gridOf(3);
+        Impl impl(mesh);
+        ASSERT_TRUE(impl.loadArrayMesh());
+        ASSERT_EQ(impl.nfaces(), 9);
 
-    // Face 1 is marked deleted but keeps its slot: face 2 of the kernel would be face 2 of
-    // the arrays only by luck after compaction.
-    mesh->deleteFace(FaceHandle(1), false);
-    EXPECT_FALSE(impl.loadArrayMesh());
-    EXPECT_EQ(impl.nverts(), 0);
-    EXPECT_EQ(impl.nfaces(), 0);
-    EXPECT_EQ(impl.nfaceverts(), 0);
-    EXPECT_TRUE(impl.faceOffsets.empty());
+        c.remove(*mesh);
+        EXPECT_FALSE(impl.loadArrayMesh());
+        EXPECT_EQ(impl.nverts(), 0);
+        EXPECT_EQ(impl.nfaces(), 0);
+        EXPECT_EQ(impl.nfaceverts(), 0);
+        EXPECT_TRUE(impl.faceOffsets.empty());
 
-    mesh->collectGarbage();
-    ASSERT_TRUE(impl.loadArrayMesh());
-    EXPECT_EQ(impl.nfaces(), 3);
-    EXPECT_EQ(impl.nverts(), mesh->vertexCount());
+        mesh->collectGarbage();
+        ASSERT_TRUE(impl.loadArrayMesh());
+        EXPECT_EQ(impl.nfaces(), c.facesLeft);
+        EXPECT_EQ(impl.nverts(), mesh->vertexCount());
+    }
 }
 
 TEST(ModifiedCCArrayMeshLoad, ReloadDropsWhatEarlierArraysLeft)
