@@ -1,5 +1,7 @@
 #include "FacetryBSpline.h"
 
+#include "FacetryBezier.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <iostream>
@@ -13,6 +15,7 @@ const char *const knotCountError
     = "Knots vector have to contain at least one more entry than controlpoints exist.";
 const char *const parameterRangeError
     = "Evaluation of BSplineT out of the BSplineT's parameter range.";
+const char *const knotIndexError = "Knot index out of range.";
 
 } // namespace
 
@@ -301,9 +304,19 @@ void BSplineT<P>::insertKnot(double t)
     if (!(t >= m_basis.getKnot(p) && t < m_basis.getKnot(n)))
         return;
 
-    const unsigned int k = m_basis.insertKnot(t);
-    m_controlPoints.insert(m_controlPoints.begin() + k, m_controlPoints[k]);
+    insertKnotAfter(t, m_basis.searchKnotInterval(t));
+}
 
+template<typename P>
+void BSplineT<P>::insertKnotAfter(double t, unsigned int k)
+{
+    const unsigned int p = getDegree();
+    // The basis puts t after every knot <= t; with t = u[k + 1] that is the same vector as t at
+    // index k + 1.
+    m_basis.insertKnot(t);
+    m_controlPoints.insert(m_controlPoints.begin() + k, m_controlPoints.at(k));
+
+    // Downward, so that each point j - 1 is still the old one when it is used.
     const BSplineBasis &u = m_basis;
     for (unsigned int i = 0; i < p; ++i) {
         const unsigned int j = k - i;
@@ -311,8 +324,64 @@ void BSplineT<P>::insertKnot(double t)
         const double span = upper - u.getKnot(j);
         const float alpha = float((t - u.getKnot(j)) / span);
         const float beta = float((upper - t) / span);
-        m_controlPoints[j] = P(m_controlPoints[j] * alpha + m_controlPoints[j - 1] * beta);
+        m_controlPoints.at(j) = P(m_controlPoints.at(j) * alpha + m_controlPoints.at(j - 1) * beta);
     }
+}
+
+template<typename P>
+BezierCurveT<P> BSplineT<P>::toBezierCurve(unsigned int i) const
+{
+    const unsigned int n = getControlPointCount();
+    const unsigned int p = getDegree();
+    // Index n passes for a knot of the range but starts no piece: its span would end past the
+    // knots.
+    if (n == 0 || i < p || i >= n)
+        throw std::range_error(knotIndexError);
+    const double a = m_basis.getKnot(i);
+    if (!(a < getUpperBound()))
+        throw std::range_error(knotIndexError);
+    while (i > 0 && m_basis.getKnot(i - 1) == a)
+        --i;
+
+    // Raise both ends of the span to multiplicity p on a copy; its points between them are then
+    // the piece's Bezier points.
+    BSplineT copy(*this);
+    unsigned int s = copy.m_basis.getMultiplicity(i);
+    if (s < p) {
+        for (unsigned int k = s; k < p; ++k)
+            copy.insertKnot(a);
+        s = p;
+    }
+    const unsigned int e = i + s;
+    const double b = copy.m_basis.getKnot(e);
+    // Inserted into the span [a, b] from its left, so that b may also be the end of the range.
+    for (unsigned int k = copy.m_basis.getMultiplicity(e); k < p; ++k)
+        copy.insertKnotAfter(b, e - 1);
+
+    BezierCurveT<P> piece(p, RangeT<double>(a, b));
+    for (unsigned int m = 0; m <= p; ++m)
+        piece.getControlPoint(m) = copy.getControlPoint(e - 1 - p + m);
+    return piece;
+}
+
+template<typename P>
+BezierSplineT<P> BSplineT<P>::toBezierSpline() const
+{
+    const unsigned int n = getControlPointCount();
+    if (n == 0)
+        throw std::range_error(knotIndexError);
+    const double upper = getUpperBound();
+    BezierSplineT<P> spline;
+    double marker = getLowerBound() - 1.0;
+    // Every distinct knot of the range but its end starts one piece.
+    for (unsigned int i = getDegree(); i < n; ++i) {
+        const double knot = m_basis.getKnot(i);
+        if (knot == marker || !(knot < upper))
+            continue;
+        marker = knot;
+        spline.add(toBezierCurve(i));
+    }
+    return spline;
 }
 
 template<typename P>

@@ -16,6 +16,11 @@
 
 namespace Facetry {
 
+template<typename P>
+class BezierCurveT;
+template<typename P>
+class BezierSplineT;
+
 // A knot vector u[0] .. u[K-1] and the B-spline basis functions over it (Cox-de Boor). The
 // knots are kept as given; the operations expect them non-decreasing and nothing checks it. A
 // plain value. Nothing is cached: each value recomputes its recursion.
@@ -111,6 +116,17 @@ public:
     // [u[p], u[n]) changes nothing.
     void insertKnot(double t);
 
+    // The Bezier piece of degree p over the knot span that starts at knot i (a run of equal
+    // knots starts one span): the curve on [u[i], next greater knot] in Bezier form. Throws
+    // std::range_error for an index below the degree, at or past the point count, on a knot at
+    // the end of the range (which starts no piece) and on a curve without points. Needs the
+    // full declaration from FacetryBezier.h.
+    BezierCurveT<P> toBezierCurve(unsigned int i) const;
+    // The pieces of every span of the range in order, appended with BezierSplineT::add, so the
+    // spline starts at parameter 0 and each piece keeps its span's length. Throws
+    // std::range_error on a curve without points.
+    BezierSplineT<P> toBezierSpline() const;
+
     // The curve of the given degree through the points at the parameters (collocation over a
     // clamped knot vector with unit spacing). Writes a trace of the system to standard output.
     // A degree above point count - 1 is lowered to it. Throws std::runtime_error for fewer than
@@ -120,6 +136,10 @@ public:
         unsigned int degree, std::vector<P> points, std::vector<double> parameters);
 
 private:
+    // One step of Boehm's algorithm with t placed right after knot k, for u[k] <= t <= u[k+1]
+    // and p <= k < n. Unlike insertKnot it also takes t = u[k+1] at the end of the range.
+    void insertKnotAfter(double t, unsigned int k);
+
     std::vector<P> m_controlPoints;
     BSplineBasis m_basis;
     unsigned int m_degree = 0;

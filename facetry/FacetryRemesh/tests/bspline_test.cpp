@@ -1,5 +1,7 @@
 #include "FacetryBSpline.h"
 
+#include "FacetryBezier.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -332,6 +334,122 @@ TEST(BSpline, CopiesOwnTheirPointsAndKnots)
     expectExact(original.getControlPoint(0), cubicPoints[0]);
     EXPECT_EQ(knotsOf(original.getBasis()), clampedCubic);
     EXPECT_THROW(original.getControlPoint(4), std::out_of_range);
+}
+
+TEST(BSplineToBezier, CubicWithOneInnerKnotGivesTwoPieces)
+{
+    // Five points with generated knots [0,0,0,0,0.5,1,1,1,1]. Raising the knot 0.5 to
+    // multiplicity 3 (Boehm, twice) gives the points P0, P1, (P1 + P2) / 2, (P1 + 2 P2 + P3) / 4,
+    // (P2 + P3) / 2, P3, P4: the first piece takes the first four, the second the last four.
+    const std::vector<Vec3> p
+        = {Vec3(0, 0, 0), Vec3(4, 8, 0), Vec3(8, 0, 4), Vec3(12, 8, 8), Vec3(16, 0, 0)};
+    const BSpline curve(p, 3);
+    ASSERT_EQ(knotsOf(curve.getBasis()), cubicWithMiddleKnot);
+    const Vec3 joint = Vec3(Vec3(p[1] + p[2] * 2.0f + p[3]) * 0.25f); // (8, 4, 4)
+    const Vec3 expected[2][4] = {
+        {p[0], p[1], Vec3(Vec3(p[1] + p[2]) * 0.5f), joint},
+        {joint, Vec3(Vec3(p[2] + p[3]) * 0.5f), p[3], p[4]},
+    };
+    const double bounds[3] = {0.0, 0.5, 1.0};
+
+    const BezierSplineT<Vec3> spline = curve.toBezierSpline();
+    ASSERT_EQ(spline.size(), 2);
+    for (unsigned int s = 0; s < 2; ++s) {
+        SCOPED_TRACE(testing::Message() << "piece " << s);
+        const BezierCurveT<Vec3> &piece = spline.getBezierCurve(s);
+        EXPECT_EQ(piece.getDegree(), 3u);
+        EXPECT_EQ(piece.getLowerBound(), bounds[s]);
+        EXPECT_EQ(piece.getUpperBound(), bounds[s + 1]);
+        for (unsigned int m = 0; m < 4; ++m)
+            expectNear(piece.getControlPoint(m), expected[s][m]);
+    }
+    expectNear(
+        spline.getBezierCurve(0).getControlPoint(3), spline.getBezierCurve(1).getControlPoint(0));
+
+    // The piece that starts at knot 3 (the clamped start) is the first one; knot 4 starts the
+    // second.
+    for (unsigned int index : {3u, 4u}) {
+        const BezierCurveT<Vec3> piece = curve.toBezierCurve(index);
+        const unsigned int s = index - 3;
+        EXPECT_EQ(piece.getLowerBound(), bounds[s]);
+        EXPECT_EQ(piece.getUpperBound(), bounds[s + 1]);
+        for (unsigned int m = 0; m < 4; ++m)
+            expectNear(piece.getControlPoint(m), spline.getBezierCurve(s).getControlPoint(m));
+    }
+
+    // Each piece traces the B-spline over its span.
+    for (int k = 0; k <= 20; ++k) {
+        const double t = k / 20.0;
+        SCOPED_TRACE(t);
+        expectNear(spline.evaluate(t), curve.evaluate(t));
+    }
+}
+
+TEST(BSplineToBezier, PiecesTraceTheCurve)
+{
+    struct Case
+    {
+        const char *name;
+        BSpline curve;
+        std::vector<double> pieceStarts; // the knot value each piece starts at
+    };
+    const Case cases[] = {
+        {"quadratic, six points", BSpline(somePoints(6), 2), {0.0, 0.25, 0.5, 0.75}},
+        {"cubic, four points", BSpline(somePoints(4), 3), {0.0}},
+        {"linear, three points", BSpline(somePoints(3), 1), {0.0, 0.5}},
+        {"one point", BSpline(somePoints(1), 3), {0.0}},
+        // A double inner knot of a cubic: still one piece per distinct knot.
+        {"cubic, double inner knot",
+            BSpline(std::vector<double>({0, 0, 0, 0, 0.4, 0.4, 1, 1, 1, 1}), somePoints(6)),
+            {0.0, 0.4}},
+        // Unclamped uniform knots: the range [3, 6] has its ends inside the knot vector, so both
+        // ends of every span are raised by insertion, the last one at the end of the range.
+        {"cubic, unclamped knots",
+            BSpline(std::vector<double>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}), somePoints(6)),
+            {3.0, 4.0, 5.0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const unsigned int p = c.curve.getDegree();
+        const BezierSplineT<Vec3> spline = c.curve.toBezierSpline();
+        ASSERT_EQ(size_t(spline.size()), c.pieceStarts.size());
+        const double lower = c.curve.getLowerBound();
+        EXPECT_EQ(spline.getLowerBound(), 0.0);
+        EXPECT_NEAR(spline.getUpperBound(), c.curve.getUpperBound() - lower, 1e-12);
+        for (int s = 0; s < spline.size(); ++s) {
+            const BezierCurveT<Vec3> &piece = spline.getBezierCurve(unsigned(s));
+            EXPECT_EQ(piece.getDegree(), p);
+            EXPECT_NEAR(piece.getLowerBound(), c.pieceStarts[size_t(s)] - lower, 1e-12);
+        }
+        // The spline runs from 0, the curve from its lower bound.
+        for (int k = 0; k <= 24; ++k) {
+            const double t = lower + (c.curve.getUpperBound() - lower) * k / 24.0;
+            SCOPED_TRACE(t);
+            expectNear(spline.evaluate(t - lower), c.curve.evaluate(t), 1e-4f);
+        }
+    }
+}
+
+TEST(BSplineToBezier, IndicesThatStartNoPieceThrow)
+{
+    const std::string text = "Knot index out of range.";
+    // Five points, degree 3: indices 3 and 4 start pieces. Below the degree, at the point count
+    // (which would read past the knots) and above it there is none.
+    const BSpline curve(somePoints(5), 3);
+    for (unsigned int index : {0u, 2u, 5u, 6u, 100u}) {
+        SCOPED_TRACE(index);
+        expectThrowWithText<std::range_error>([&] { curve.toBezierCurve(index); }, text);
+    }
+    // A knot at the end of the range starts no piece either: here u[n - 1] = u[n] = 1.
+    const BSpline endRun(std::vector<double>({0, 0, 0, 1, 1, 1, 1}), somePoints(4));
+    expectThrowWithText<std::range_error>([&] { endRun.toBezierCurve(3); }, text);
+    EXPECT_EQ(endRun.toBezierSpline().size(), 1);
+
+    // A curve without points has no pieces.
+    const BSpline empty(3);
+    expectThrowWithText<std::range_error>([&] { empty.toBezierCurve(0); }, text);
+    expectThrowWithText<std::range_error>([&] { empty.toBezierCurve(3); }, text);
+    expectThrowWithText<std::range_error>([&] { empty.toBezierSpline(); }, text);
 }
 
 TEST(BSplineInterpolation, TwoPointsAndTheTrace)

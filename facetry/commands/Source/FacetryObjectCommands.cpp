@@ -336,4 +336,75 @@ bool PushSubdivVerticesToLimitCmd::isUndoAble() const
 
 void PushSubdivVerticesToLimitCmd::setMeshPtr(SharedPointer<Mesh>) { }
 
+// --- point commands
+
+AddPointToBSplineCmd::AddPointToBSplineCmd(
+    BSplineT<Vec3> *spline, const Vec3 &point, const std::string &text)
+    : Command(text)
+    , m_spline(spline)
+    , m_point(point)
+{ }
+
+AddPointToBSplineCmd::~AddPointToBSplineCmd() = default;
+
+void AddPointToBSplineCmd::execute(VAZevir::StatusObserver *)
+{
+    if (m_spline)
+        m_spline->addControlPoint(m_point);
+}
+
+void AddPointToBSplineCmd::undo(VAZevir::StatusObserver *)
+{
+    if (m_spline && m_spline->getControlPointCount() > 0)
+        m_spline->eraseLastControlPoint();
+}
+
+void AddPointToBSplineCmd::redo(VAZevir::StatusObserver *observer)
+{
+    execute(observer);
+}
+
+bool AddPointToBSplineCmd::isUndoAble() const
+{
+    return true;
+}
+
+void AddPointToBSplineCmd::setMeshPtr(SharedPointer<Mesh>) { }
+
+AddPointToPolylineCmd::AddPointToPolylineCmd(
+    PolylineT<Vec3> *polyline, const Vec3 &point, const std::string &text)
+    : Command(text)
+    , m_polyline(polyline)
+    , m_point(point)
+{ }
+
+AddPointToPolylineCmd::~AddPointToPolylineCmd() = default;
+
+void AddPointToPolylineCmd::execute(VAZevir::StatusObserver *)
+{
+    if (m_polyline)
+        m_polyline->pushBack(m_point);
+}
+
+void AddPointToPolylineCmd::undo(VAZevir::StatusObserver *)
+{
+    if (!m_polyline || m_polyline->size() == 0)
+        return;
+    const int last = int(m_polyline->size()) - 1;
+    if (m_polyline->getPoint(last) == m_point)
+        m_polyline->erase(last);
+}
+
+void AddPointToPolylineCmd::redo(VAZevir::StatusObserver *observer)
+{
+    execute(observer);
+}
+
+bool AddPointToPolylineCmd::isUndoAble() const
+{
+    return true;
+}
+
+void AddPointToPolylineCmd::setMeshPtr(SharedPointer<Mesh>) { }
+
 } // namespace Facetry

@@ -1,10 +1,13 @@
 #pragma once
 
 // Commands that change a geometry object as a whole rather than single elements: the orientation
-// of a mesh's normals, and the settings of a mirrored or a subdivision object.
+// of a mesh's normals, the settings of a mirrored or a subdivision object, and the points of a
+// B-spline or a polyline.
 
+#include "FacetryBSpline.h"
 #include "FacetryCommand.h"
 #include "FacetryMirroredObject.h"
+#include "FacetryPolyline.h"
 #include "FacetryReplaceMeshCmd.h"
 #include "FacetrySubdivisionObject.h"
 #include "FacetryTypes.h"
@@ -209,6 +212,48 @@ public:
 private:
     SharedPointer<SubdivisionObject> m_subdivision;
     bool m_push;
+};
+
+// The point commands append one point to a curve that their owner keeps: they hold a plain
+// pointer, neither owned nor counted, so the curve must outlive the command (a null curve makes
+// every action do nothing). Like the mirror commands they act on no mesh.
+
+// Appends a control point to a B-spline (its knot vector is regenerated, so the effective degree
+// follows the point count); undo erases the last control point when the spline has one.
+class AddPointToBSplineCmd : public Command
+{
+public:
+    AddPointToBSplineCmd(BSplineT<Vec3> *spline, const Vec3 &point, const std::string &text);
+    ~AddPointToBSplineCmd() override;
+
+    void execute(VAZevir::StatusObserver *observer) override;
+    void undo(VAZevir::StatusObserver *observer) override;
+    void redo(VAZevir::StatusObserver *observer) override;
+    bool isUndoAble() const override;
+    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+
+private:
+    BSplineT<Vec3> *m_spline;
+    Vec3 m_point;
+};
+
+// Appends a point to a polyline. Undo erases the last point only while it still equals the added
+// point exactly: a polyline whose last point was moved or removed since is left alone.
+class AddPointToPolylineCmd : public Command
+{
+public:
+    AddPointToPolylineCmd(PolylineT<Vec3> *polyline, const Vec3 &point, const std::string &text);
+    ~AddPointToPolylineCmd() override;
+
+    void execute(VAZevir::StatusObserver *observer) override;
+    void undo(VAZevir::StatusObserver *observer) override;
+    void redo(VAZevir::StatusObserver *observer) override;
+    bool isUndoAble() const override;
+    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+
+private:
+    PolylineT<Vec3> *m_polyline;
+    Vec3 m_point;
 };
 
 } // namespace Facetry

@@ -1,8 +1,8 @@
 // The orientation commands: inverting normals (its own inverse) and turning every face towards a
 // direction (undone from records by element id), also when other commands in the history
 // renumber the elements in between; the mirror commands, which switch a mirrored object's
-// settings and run its mirror again; and the subdivision commands, which do the same for a
-// subdivision object.
+// settings and run its mirror again; the subdivision commands, which do the same for a
+// subdivision object; and the point commands, which append a point to a B-spline or a polyline.
 
 #include "FacetryObjectCommands.h"
 
@@ -357,5 +357,131 @@ TEST(SubdivisionCommands, PushUndoWritesTheOppositeOfTheValueGiven)
     ASSERT_TRUE(manager.execute(
         SharedPointer<Command>(new ChangeSubdivIntersCountCmd(nullptr, 3, "Levels")), nullptr));
     ASSERT_TRUE(manager.undo(nullptr));
+    ASSERT_TRUE(manager.undo(nullptr));
+}
+
+namespace {
+
+std::vector<double> knotsOf(const BSplineT<Vec3> &spline)
+{
+    std::vector<double> knots;
+    for (unsigned int i = 0; i < spline.getBasis().getKnotCount(); ++i)
+        knots.push_back(spline.getBasis().getKnot(i));
+    return knots;
+}
+
+} // namespace
+
+TEST(PointCommands, AddPointToBSplineRegeneratesTheKnotsAndUndoErasesIt)
+{
+    struct Case
+    {
+        int pointsBefore;
+        // Generated knots for the requested degree 3 before and after the new point.
+        std::vector<double> knotsBefore;
+        std::vector<double> knotsAfter;
+    };
+    const Case cases[] = {
+        {0, {}, {0, 1}},
+        {1, {0, 1}, {0, 0, 1, 1}},
+        {4, {0, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 0, 0, 0.5, 1, 1, 1, 1}},
+    };
+    const Vec3 added(7, 8, 9);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pointsBefore << " points before");
+        BSplineT<Vec3> spline(3);
+        for (int i = 0; i < c.pointsBefore; ++i)
+            spline.addControlPoint(Vec3(float(i), 0, 0));
+        ASSERT_EQ(knotsOf(spline), c.knotsBefore);
+
+        CommandManager manager(100);
+        ASSERT_TRUE(manager.execute(
+            SharedPointer<Command>(new AddPointToBSplineCmd(&spline, added, "Add Point")),
+            nullptr));
+        EXPECT_EQ(manager.undoText(), "Add Point");
+        ASSERT_EQ(spline.getControlPointCount(), unsigned(c.pointsBefore + 1));
+        EXPECT_EQ(spline.getControlPoint(unsigned(c.pointsBefore)), added);
+        EXPECT_EQ(knotsOf(spline), c.knotsAfter);
+
+        ASSERT_TRUE(manager.undo(nullptr));
+        EXPECT_EQ(spline.getControlPointCount(), unsigned(c.pointsBefore));
+        EXPECT_EQ(knotsOf(spline), c.knotsBefore);
+
+        ASSERT_TRUE(manager.redo(nullptr));
+        ASSERT_EQ(spline.getControlPointCount(), unsigned(c.pointsBefore + 1));
+        EXPECT_EQ(spline.getControlPoint(unsigned(c.pointsBefore)), added);
+        EXPECT_EQ(knotsOf(spline), c.knotsAfter);
+    }
+}
+
+TEST(PointCommands, AddPointToBSplineUndoOnAnEmptiedSplineDoesNothing)
+{
+    BSplineT<Vec3> spline(2);
+    CommandManager manager(100);
+    ASSERT_TRUE(manager.execute(
+        SharedPointer<Command>(new AddPointToBSplineCmd(&spline, Vec3(1, 2, 3), "Add Point")),
+        nullptr));
+    // The owner removed the point meanwhile: undo finds nothing to erase.
+    spline.eraseLastControlPoint();
+    ASSERT_TRUE(manager.undo(nullptr));
+    EXPECT_EQ(spline.getControlPointCount(), 0u);
+    EXPECT_EQ(spline.getBasis().getKnotCount(), 0u);
+
+    // A command on no spline does nothing.
+    ASSERT_TRUE(manager.execute(
+        SharedPointer<Command>(new AddPointToBSplineCmd(nullptr, Vec3(1, 2, 3), "Add Point")),
+        nullptr));
+    ASSERT_TRUE(manager.undo(nullptr));
+    ASSERT_TRUE(manager.redo(nullptr));
+}
+
+TEST(PointCommands, AddPointToPolylineUndoErasesOnlyTheUnchangedPoint)
+{
+    const Vec3 first(0, 0, 0);
+    const Vec3 added(1, 2, 3);
+    struct Case
+    {
+        const char *name;
+        // What the owner does to the polyline between execute and undo.
+        void (*change)(PolylineT<Vec3> &polyline);
+        std::vector<Vec3> afterUndo;
+    };
+    const Case cases[] = {
+        {"unchanged", [](PolylineT<Vec3> &) {}, {first}},
+        {"last point moved",
+            [](PolylineT<Vec3> &polyline) { polyline.data().back() = Vec3(1, 2, 3.5f); },
+            {first, Vec3(1, 2, 3.5f)}},
+        {"last point removed", [](PolylineT<Vec3> &polyline) { polyline.erase(1); }, {first}},
+        {"emptied", [](PolylineT<Vec3> &polyline) { polyline.data().clear(); }, {}},
+        // The same point appended again by someone else is indistinguishable: it goes.
+        {"equal point appended",
+            [](PolylineT<Vec3> &polyline) { polyline.pushBack(Vec3(1, 2, 3)); },
+            {first, Vec3(1, 2, 3)}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PolylineT<Vec3> polyline;
+        polyline.pushBack(first);
+        CommandManager manager(100);
+        ASSERT_TRUE(manager.execute(
+            SharedPointer<Command>(new AddPointToPolylineCmd(&polyline, added, "Add Point")),
+            nullptr));
+        ASSERT_EQ(polyline.getData(), std::vector<Vec3>({first, added}));
+
+        c.change(polyline);
+        ASSERT_TRUE(manager.undo(nullptr));
+        EXPECT_EQ(polyline.getData(), c.afterUndo);
+
+        // Redo appends the point again.
+        std::vector<Vec3> afterRedo = c.afterUndo;
+        afterRedo.push_back(added);
+        ASSERT_TRUE(manager.redo(nullptr));
+        EXPECT_EQ(polyline.getData(), afterRedo);
+    }
+
+    // A command on no polyline does nothing.
+    CommandManager manager(100);
+    ASSERT_TRUE(manager.execute(
+        SharedPointer<Command>(new AddPointToPolylineCmd(nullptr, added, "Add Point")), nullptr));
     ASSERT_TRUE(manager.undo(nullptr));
 }
