@@ -20,14 +20,20 @@ bool isFinite(const Vec3 &v)
     return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
 }
 
-// v scaled to unit length; false when v has no usable length (zero, or so short or long that the
-// scaling is not finite).
+// v scaled to unit length; false when v is zero or not finite. A vector too short or too long
+// for its squared length to be held in a float is first divided by its largest component.
 bool unitVector(const Vec3 &v, Vec3 &unit)
 {
     const float length = v.length();
-    if (!(length > 0.0f))
+    if (length > 0.0f && std::isfinite(length)) {
+        unit = v.normalize();
+        return isFinite(unit);
+    }
+    const float largest = std::max({std::fabs(v[0]), std::fabs(v[1]), std::fabs(v[2])});
+    if (!(largest > 0.0f) || !std::isfinite(largest))
         return false;
-    unit = v.normalize();
+    const Vec3 scaled(v[0] / largest, v[1] / largest, v[2] / largest);
+    unit = scaled.normalize();
     return isFinite(unit);
 }
 

@@ -342,6 +342,26 @@ TEST(PolylineExtrusion, BevelRingsSitBeyondTheEndsAndToTheSide)
     }
 }
 
+// The chord's normal of a tiny outline has a squared length below the smallest float, and that
+// of a huge one above the largest: the ring still moves by the bevel along the diagonal.
+TEST(PolylineExtrusion, BevelDirectionHoldsAtAnyScale)
+{
+    for (float scale : {1e-25f, 1e20f}) {
+        SCOPED_TRACE(scale);
+        std::vector<Vec3> square;
+        for (const Vec3 &p : squareCCW)
+            square.push_back(p * scale);
+        PolylineExtrusion extrusion;
+        const SharedPointer<Mesh> mesh
+            = extrusion.extrude(outline(square), 2 * scale, 0.5f * scale, true, true, true);
+        ASSERT_EQ(16, mesh->vertexCount());
+        const Vec3 expected = Vec3(1 - h, h, 2.5f) * scale;
+        const Vec3 actual = mesh->vertex(8);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(expected[i] / scale, actual[i] / scale, 1e-5f) << "component " << i;
+    }
+}
+
 TEST(PolylineExtrusion, OpenOutlineIgnoresBevelAndCaps)
 {
     PolylineExtrusion extrusion;
