@@ -1,0 +1,181 @@
+// Fuzz target of polyline networks: the bytes give a face loop of up to 12 bounded polylines (the
+// sides, 1 to 16 segments each), maybe damaged, which is skinned into a new mesh once without and
+// once with flipped orientation, and may be skinned a second time into the same mesh (vertices
+// found again, faces refused).
+//
+// Checks: sides that form no cycle (a gap between two sides, after the damage) leave the mesh as
+// it was; otherwise every face has three or more distinct live corners, every position is finite,
+// and there are no more faces than T * T / 2 + 1 and no more vertices than T + T * T / 2 for T
+// boundary segments (each advance takes two segments off the boundary and adds at most one quad
+// and one point per segment of the longest side).
+//
+// Input layout (every read past the end gives 0):
+//   byte     side count - 1 (modulo 12)
+//   byte     per side: segment count - 1 (modulo 16)
+//   byte     placement (modulo 3): 0 the loop's points evenly on a circle of radius 8, 1 the same
+//            with every point moved by three coordinate bytes divided by 16, 2 every point at
+//            three coordinate bytes (few values, so points coincide)
+//   byte     damage (modulo 4): 0 none, 1 the end of side d moved by 1/4 along z (a broken
+//            chain), 2 sides d and d + 1 swapped (crossed), 3 side d reversed; then the byte d
+//            (modulo the side count)
+//   byte     second skinning into the same mesh (modulo 3): 0 none, 1 the same sides again,
+//            2 the sides with the other flip
+// A coordinate byte is a signed byte divided by 4.
+
+#include "fuzz_bytes.h"
+#include "fuzz_support.h"
+
+#include "FacetryMesh.h"
+#include "FacetryMeshImpl.h"
+#include "FacetryPolyline.h"
+#include "FacetrySkinning.h"
+
+#include <OpenMesh/Core/System/omstream.hh>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <vector>
+
+using namespace Facetry;
+using FuzzSupport::ByteReader;
+using FuzzSupport::require;
+
+namespace {
+
+using Sides = std::vector<PolylineT<Vec3>>;
+
+bool finite(const Vec3 &v)
+{
+    return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+}
+
+// Whether the sides form a cycle: two or more points each, each starting where the previous one
+// ends, the last ending where the first starts.
+bool formCycle(const Sides &sides)
+{
+    if (sides.empty())
+        return false;
+    for (const PolylineT<Vec3> &side : sides) {
+        if (side.size() < 2)
+            return false;
+    }
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+        const PolylineT<Vec3> &side = sides[i];
+        if (side.getPoint(int(side.size()) - 1) != sides[(i + 1) % sides.size()].getPoint(0))
+            return false;
+    }
+    return true;
+}
+
+void checkMesh(const Mesh &mesh, long boundarySegments)
+{
+    const MeshKernel &kernel = mesh.getMeshData().data();
+    for (auto v : kernel.vertices())
+        require(finite(cvt(kernel.point(v))), "every position is finite");
+    for (auto f : kernel.faces()) {
+        std::set<int> distinct;
+        int corners = 0;
+        for (auto v : kernel.fv_range(f)) {
+            require(!kernel.status(v).deleted(), "every face corner is a live vertex");
+            distinct.insert(v.idx());
+            ++corners;
+        }
+        require(corners >= 3 && int(distinct.size()) == corners,
+            "every face has three or more distinct corners");
+    }
+    const long t = boundarySegments;
+    require(long(kernel.n_faces()) <= t * t / 2 + 1, "no more faces than T * T / 2 + 1");
+    require(long(kernel.n_vertices()) <= t + t * t / 2, "no more vertices than T + T * T / 2");
+}
+
+void skinAndCheck(const Sides &sides, bool flip, int second, long boundarySegments)
+{
+    SharedPointer<Mesh> mesh(new Mesh);
+    Skinning skinning;
+    skinning.evaluate(mesh, sides, flip);
+    if (!formCycle(sides)) {
+        require(mesh->vertexCount() == 0 && mesh->faceCount() == 0 && mesh->editGeneration() == 0,
+            "sides that form no cycle leave the mesh unchanged");
+        return;
+    }
+    checkMesh(mesh.reference(), boundarySegments);
+    if (second == 0)
+        return;
+    const int vertices = mesh->vertexCount();
+    const int faces = mesh->faceCount();
+    skinning.evaluate(mesh, sides, second == 1 ? flip : !flip);
+    checkMesh(mesh.reference(), 2 * boundarySegments);
+    if (second == 1) {
+        // The same rows again: every point finds its vertex.
+        require(mesh->vertexCount() == vertices, "skinning twice finds every vertex again");
+    }
+    require(mesh->faceCount() >= faces, "a second skinning removes no face");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzSupport::silenceQtLog();
+    // The kernel reports refused faces on its own streams.
+    static const bool silenced = [] {
+        omerr().disable();
+        omout().disable();
+        omlog().disable();
+        return true;
+    }();
+    static_cast<void>(silenced);
+
+    ByteReader in(data, size);
+    const int count = 1 + in.below(12);
+    std::vector<int> lengths(count);
+    long total = 0;
+    for (int &length : lengths) {
+        length = 1 + in.below(16);
+        total += length;
+    }
+
+    const int placement = in.below(3);
+    std::vector<Vec3> loop;
+    for (long i = 0; i < total; ++i) {
+        const double angle = 6.283185307179586 * double(i) / double(total);
+        Vec3 point(float(8.0 * std::cos(angle)), float(8.0 * std::sin(angle)), 0.0f);
+        if (placement == 1) {
+            const Vec3 offset = in.vector<Vec3>();
+            point = point + Vec3(offset[0] / 16.0f, offset[1] / 16.0f, offset[2] / 16.0f);
+        } else if (placement == 2) {
+            point = in.vector<Vec3>();
+        }
+        loop.push_back(point);
+    }
+
+    Sides sides;
+    long start = 0;
+    for (int length : lengths) {
+        PolylineT<Vec3> side;
+        for (long i = 0; i <= length; ++i)
+            side.pushBack(loop[std::size_t((start + i) % total)]);
+        sides.push_back(side);
+        start += length;
+    }
+
+    const int damage = in.below(4);
+    const int d = in.below(count);
+    if (damage == 1) {
+        Vec3 &end = sides[std::size_t(d)].data().back();
+        end = Vec3(end[0], end[1], end[2] + 0.25f);
+    } else if (damage == 2) {
+        std::swap(sides[std::size_t(d)], sides[std::size_t((d + 1) % count)]);
+    } else if (damage == 3) {
+        std::vector<Vec3> &points = sides[std::size_t(d)].data();
+        std::reverse(points.begin(), points.end());
+    }
+    const int second = in.below(3);
+
+    skinAndCheck(sides, false, second, total);
+    skinAndCheck(sides, true, second, total);
+    return 0;
+}
