@@ -497,7 +497,7 @@ TEST(FairingSystem, SolveReportsFailure)
         Eigen::VectorXd x = Eigen::VectorXd::Constant(3, 7.0);
         EXPECT_EQ(Impl::solveLinearEq(system, rightHandSide, x), test.solved);
         if (!test.solved) {
-            EXPECT_EQ(x, Eigen::VectorXd::Constant(3, 7.0)) << "a failed solve leaves x";
+            EXPECT_TRUE(x.size() == 3 && (x.array() == 7.0).all()) << "a failed solve leaves x";
             continue;
         }
         ASSERT_EQ(x.size(), Eigen::Index(test.solution.size()));
