@@ -200,7 +200,11 @@ bool Fairing::Impl::minimizeFairnessFunction()
     if (!solveLinearEq(system, rightHandSide, solution))
         return false;
 
-    // The multipliers at the end of the solution are not used.
+    // The multipliers at the end of the solution are not used. A position beyond the range of
+    // float would become infinite: such a solution counts as a failure as well.
+    const Eigen::Index unknowns = 3 * Eigen::Index(vertexCount);
+    if (solution.head(unknowns).cwiseAbs().maxCoeff() > double(std::numeric_limits<float>::max()))
+        return false;
     for (auto vertex : kernel.vertices()) {
         const unsigned i = vertexIndex[static_cast<size_t>(vertex.idx())];
         if (i == noIndex)
@@ -219,8 +223,9 @@ void Fairing::Impl::numberVertices()
     controlIndex.assign(kernel.n_vertices(), noIndex);
     vertexCount = 0;
     controlCount = 0;
-    // The walk skips deleted vertices; a vertex without edges would have no energy and no
-    // constraint, only an empty row and column.
+    // Deleted vertices (the walk skips them) and vertices without edges take no part: the first
+    // would leave empty rows, the second have no ring, only a weight on themselves that would
+    // pull them to the origin.
     for (auto vertex : kernel.vertices()) {
         if (kernel.is_isolated(vertex))
             continue;
