@@ -116,6 +116,8 @@ void Lofting::Impl::addNetworkProperties()
         kernel->add_property(networkCornerProperty, MeshPropertyName::networkCorner);
     if (!kernel->get_property_handle(networkEdgeProperty, MeshPropertyName::networkEdge))
         kernel->add_property(networkEdgeProperty, MeshPropertyName::networkEdge);
+    if (!kernel->get_property_handle(sharpnessProperty, MeshPropertyName::edgeSharpness))
+        kernel->add_property(sharpnessProperty, MeshPropertyName::edgeSharpness);
 }
 
 std::vector<Lofting::Impl::IndexList> Lofting::Impl::cutFaceIntoSides(
@@ -191,6 +193,22 @@ void Lofting::Impl::buildSurfaceTopology()
 {
     if (!kernel)
         return;
+    skinFaces();
+    if (!kernel->has_face_normals()) {
+        kernel->request_face_normals();
+        kernel->update_face_normals();
+    }
+    if (!kernel->has_vertex_normals()) {
+        kernel->request_vertex_normals();
+        kernel->update_vertex_normals();
+    }
+    markNetwork();
+}
+
+void Lofting::Impl::skinFaces()
+{
+    if (!kernel)
+        return;
     addNetworkProperties();
     const std::vector<Vec3> points = polylineNetwork.getControlPoints();
     const PolylineNetwork::IndexLists faces = polylineNetwork.getIndexedFaces();
@@ -215,24 +233,13 @@ void Lofting::Impl::buildSurfaceTopology()
         }
         skinning.evaluate(mesh, polylines, flipNormals);
     }
-
-    if (!kernel->has_face_normals()) {
-        kernel->request_face_normals();
-        kernel->update_face_normals();
-    }
-    if (!kernel->has_vertex_normals()) {
-        kernel->request_vertex_normals();
-        kernel->update_vertex_normals();
-    }
-    if (!kernel->get_property_handle(sharpnessProperty, MeshPropertyName::edgeSharpness))
-        kernel->add_property(sharpnessProperty, MeshPropertyName::edgeSharpness);
-
-    markNetwork();
-    mesh->markEdited();
 }
 
 void Lofting::Impl::markNetwork()
 {
+    if (!kernel)
+        return;
+    addNetworkProperties();
     const std::vector<Vec3> points = polylineNetwork.getControlPoints();
     const PolylineNetwork::CornerVertexMap corners = polylineNetwork.getIndexedCornerVertices();
     const PolylineNetwork::SharpEdgeMap sharpEdges = polylineNetwork.getSharpEdges();
@@ -263,6 +270,7 @@ void Lofting::Impl::markNetwork()
             kernel->property(networkEdgeProperty, edge).value = true;
         }
     }
+    mesh->markEdited();
 }
 
 // --- conversion of a curve network

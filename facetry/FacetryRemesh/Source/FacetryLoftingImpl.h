@@ -52,6 +52,10 @@ public:
     void loftSurface(unsigned int levels, bool flip, VAZevir::StatusObserver *observer);
     // Skins every usable face of the network into the mesh and marks the network on it.
     void buildSurfaceTopology();
+    // The two halves of buildSurfaceTopology: skinning every usable face, and marking control
+    // points, corners, network edges and creases on the skinned mesh.
+    void skinFaces();
+    void markNetwork();
     // Refines the mesh as it is by further levels, reported as one operation.
     void subdivide(unsigned int levels, VAZevir::StatusObserver *observer);
 
@@ -116,10 +120,9 @@ public:
     std::map<std::pair<int, int>, PatchList> patchesByPair;
 
 private:
-    // Looks up the three per-element network marks by name, adding each that is missing.
+    // Looks up the three per-element network marks and "edge_sharpness" by name, adding each
+    // that is missing.
     void addNetworkProperties();
-    // Marks control points, corners, network edges and creases on the skinned mesh.
-    void markNetwork();
 };
 
 } // namespace Facetry
