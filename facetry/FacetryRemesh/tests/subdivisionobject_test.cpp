@@ -217,8 +217,9 @@ TEST(SmartMeshSubdivider, SubdividesUntilEvaluableThenEvaluates)
         EXPECT_EQ(countOf(observer.texts, subdivisionText), c.subdividerRuns);
         EXPECT_EQ(countOf(observer.texts, evaluationText), 1);
         EXPECT_EQ(observer.starts, observer.completions);
-        if (c.faces >= 0)
+        if (c.faces >= 0) {
             EXPECT_EQ(c.mesh->faceCount(), c.faces);
+        }
         EXPECT_GT(c.mesh->faceCount(), 0);
         EXPECT_TRUE(allFinite(c.mesh.reference()));
     }

@@ -333,8 +333,9 @@ TEST(ExtendCmd, UndoSelectsExactlyTheGivenEdgesAndRedoExtendsAgainWithNewIds)
     EXPECT_EQ(3u, extendedPositions.size());
     EXPECT_EQ(extendedPositions, redonePositions);
     for (const auto &face : extended.faces) {
-        if (!original.faces.count(face.first))
+        if (!original.faces.count(face.first)) {
             EXPECT_FALSE(redone.faces.count(face.first)) << "id " << face.first;
+        }
     }
 
     manager.undo(nullptr);
