@@ -34,6 +34,10 @@
 //            count of network vertices (modulo 17), each a vertex byte and a kind byte (bit 0
 //            control, bit 1 corner)
 //   byte     modified subdivision levels (modulo 3)
+//   byte     fairing of a copy of the input: bit 0 "multi_faces" true, bit 1 the property left
+//            out; then network edges and vertices read as for the modified subdivision. Positions
+//            stay finite; without "multi_faces" true, and for deleted vertices and vertices
+//            without edges, they stay as they were; the counts do not change.
 // A coordinate byte is a signed byte divided by 4.
 
 #include "fuzz_bytes.h"
@@ -41,6 +45,7 @@
 
 #include "FacetryCCMeshSubdivider.h"
 #include "FacetryCommand.h"
+#include "FacetryFairing.h"
 #include "FacetryLimitSurfaceEvaluator.h"
 #include "FacetryMesh.h"
 #include "FacetryMeshImpl.h"
@@ -315,6 +320,57 @@ void checkModifiedSubdivision(const SharedPointer<Mesh> &input, ByteReader &in)
     }
 }
 
+void checkFairing(const SharedPointer<Mesh> &input, ByteReader &in)
+{
+    SharedPointer<Mesh> mesh(new Mesh(input.reference()));
+    MeshKernel &kernel = mesh->getMeshData().data();
+    OpenMesh::VPropHandleT<InitializedBool> control, corner;
+    OpenMesh::EPropHandleT<InitializedBool> networkEdge, sharp;
+    OpenMesh::MPropHandleT<InitializedBool> multiFaces;
+    kernel.add_property(control, MeshPropertyName::networkControl);
+    kernel.add_property(corner, MeshPropertyName::networkCorner);
+    kernel.add_property(networkEdge, MeshPropertyName::networkEdge);
+    if (!kernel.get_property_handle(sharp, MeshPropertyName::edgeSharpness))
+        kernel.add_property(sharp, MeshPropertyName::edgeSharpness);
+    const int mode = in.byte();
+    if (!(mode & 2)) {
+        kernel.add_property(multiFaces, MeshPropertyName::multiFaces);
+        kernel.property(multiFaces).value = (mode & 1) != 0;
+    }
+    const int edges = in.below(17);
+    for (int e = 0; e < edges && kernel.n_edges() > 0; ++e) {
+        const OpenMesh::EdgeHandle edge(in.below(static_cast<int>(kernel.n_edges())));
+        kernel.property(networkEdge, edge).value = true;
+        kernel.property(sharp, edge).value = (in.byte() & 1) != 0;
+    }
+    const int vertices = in.below(17);
+    for (int v = 0; v < vertices && kernel.n_vertices() > 0; ++v) {
+        const OpenMesh::VertexHandle vertex(in.below(static_cast<int>(kernel.n_vertices())));
+        const int kind = in.byte();
+        kernel.property(control, vertex).value = (kind & 1) != 0;
+        kernel.property(corner, vertex).value = (kind & 2) != 0;
+    }
+    std::vector<OpenMesh::Vec3f> before;
+    for (size_t v = 0; v < kernel.n_vertices(); ++v)
+        before.push_back(kernel.point(OpenMesh::VertexHandle(static_cast<int>(v))));
+    const Counts counts = liveCounts(mesh.reference());
+    const bool fairs = (mode & 3) == 1;
+
+    Fairing().fairMesh(mesh);
+
+    require(kernel.n_vertices() == before.size() && liveCounts(mesh.reference()) == counts,
+        "fairing keeps the elements");
+    for (size_t v = 0; v < before.size(); ++v) {
+        const OpenMesh::VertexHandle vertex(static_cast<int>(v));
+        const OpenMesh::Vec3f point = kernel.point(vertex);
+        require(finite(cvt(point)), "every faired position is finite");
+        if (!fairs || kernel.status(vertex).deleted() || kernel.is_isolated(vertex))
+            require(point == before[v], "a vertex outside the fairing keeps its position");
+    }
+    require(kernel.get_property_handle(multiFaces, MeshPropertyName::multiFaces),
+        "fairing adds multi_faces");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -367,5 +423,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     checkLimitSurface(direct, input, in);
     checkModifiedSubdivision(input, in);
+    checkFairing(input, in);
     return 0;
 }
