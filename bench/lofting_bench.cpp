@@ -1,0 +1,237 @@
+// Lofting of polyline networks, stage by stage: what marking the network on the base mesh costs
+// against the work around it.
+//
+// Input: networks of F = 4, 16 and 64 quad faces, the square grids of 2 x 2, 4 x 4 and 8 x 8 unit
+// cells over a dome, every cell side cut into 8 segments; the curves are the grid lines and every
+// grid node is a corner; the table gives the control points and the base mesh vertices.
+//
+// - skin/<F>: the faces skinned into a new empty mesh.
+// - mark/<F>: the network marked on a copy of the skinned mesh (control points, corners, network
+//   edges and creases, found by exact position).
+// - fair/<F>: fairing of a copy of the marked base mesh.
+// - subdivide/<F>: two levels of the modified subdivision on a copy of the faired mesh.
+//
+// The table after the run gives the best times and mark / (skin + fair + subdivide), which should
+// stay at or below 0.25 at every size. The benchmarks run in interleaved repetitions, and the table
+// takes the best repetition.
+
+#include "FacetryLofting.h"
+#include "FacetryLoftingImpl.h"
+#include "FacetryMesh.h"
+#include "FacetryMeshImpl.h"
+#include "FacetryPolylineNetwork.h"
+
+#include "bench_support.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace Facetry;
+
+namespace {
+
+constexpr int segments = 8;
+constexpr unsigned levels = 2;
+
+// The grid network of n x n cells (see the top of the file), faces counterclockwise from +z.
+PolylineNetwork gridNetwork(int n)
+{
+    const int width = n * segments;
+    std::map<std::pair<int, int>, int> indexOf;
+    std::vector<Vec3> points;
+    for (int b = 0; b <= width; ++b) {
+        for (int a = 0; a <= width; ++a) {
+            if (a % segments != 0 && b % segments != 0)
+                continue;
+            const double x = double(a) / segments;
+            const double y = double(b) / segments;
+            indexOf[{a, b}] = int(points.size());
+            points.emplace_back(float(x), float(y),
+                float(0.5 * n * std::sin(M_PI * x / n) * std::sin(M_PI * y / n)));
+        }
+    }
+    PolylineNetwork::IndexLists polylines;
+    for (int k = 0; k <= n; ++k) {
+        std::vector<int> line;
+        for (int a = 0; a <= width; ++a)
+            line.push_back(indexOf.at({a, k * segments}));
+        polylines.push_back(line);
+    }
+    for (int k = 0; k <= n; ++k) {
+        std::vector<int> line;
+        for (int b = 0; b <= width; ++b)
+            line.push_back(indexOf.at({k * segments, b}));
+        polylines.push_back(line);
+    }
+    PolylineNetwork::CornerVertexMap corners;
+    for (int j = 0; j <= n; ++j) {
+        for (int i = 0; i <= n; ++i)
+            corners[indexOf.at({i * segments, j * segments})] = {j, n + 1 + i};
+    }
+    PolylineNetwork::IndexLists faces;
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+            const int a0 = i * segments, a1 = a0 + segments;
+            const int b0 = j * segments, b1 = b0 + segments;
+            std::vector<int> face;
+            for (int a = a0; a < a1; ++a)
+                face.push_back(indexOf.at({a, b0}));
+            for (int b = b0; b < b1; ++b)
+                face.push_back(indexOf.at({a1, b}));
+            for (int a = a1; a > a0; --a)
+                face.push_back(indexOf.at({a, b1}));
+            for (int b = b1; b > b0; --b)
+                face.push_back(indexOf.at({a0, b}));
+            faces.push_back(face);
+        }
+    }
+    // The boundary is a crease.
+    PolylineNetwork::SharpEdgeMap sharp;
+    for (int p = 0; p < int(polylines.size()); ++p)
+        sharp[p] = (p == 0 || p == n || p == n + 1 || p == 2 * n + 1) ? 1 : 0;
+    return PolylineNetwork(points, corners, polylines, faces, {}, sharp);
+}
+
+// Each network with its mesh after every stage, made once.
+struct Input
+{
+    PolylineNetwork network;
+    SharedPointer<Mesh> skinned;
+    SharedPointer<Mesh> marked;
+    SharedPointer<Mesh> faired;
+    std::size_t controlPoints = 0;
+    std::size_t baseVertices = 0;
+};
+
+Input &input(int faces)
+{
+    static std::map<int, Input> inputs;
+    Input &in = inputs[faces];
+    if (!in.skinned) {
+        in.network = gridNetwork(int(std::lround(std::sqrt(double(faces)))));
+        in.controlPoints = in.network.getControlPoints().size();
+        in.skinned = new Mesh;
+        Lofting::Impl impl(in.skinned);
+        impl.setPolyNets(in.network);
+        impl.skinFaces();
+        in.marked = new Mesh(in.skinned.reference());
+        Lofting::Impl marking(in.marked);
+        marking.setPolyNets(in.network);
+        marking.markNetwork();
+        in.faired = new Mesh(in.marked.reference());
+        Fairing().fairMesh(in.faired);
+        in.baseVertices = in.skinned->getMeshData().data().n_vertices();
+    }
+    return in;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void skin(benchmark::State &state, int faces)
+{
+    Input &in = input(faces);
+    for (auto _ : state) {
+        SharedPointer<Mesh> mesh(new Mesh);
+        Lofting::Impl impl(mesh);
+        impl.setPolyNets(in.network);
+        const Clock::time_point start = Clock::now();
+        impl.skinFaces();
+        state.SetIterationTime(secondsSince(start));
+    }
+}
+
+void mark(benchmark::State &state, int faces)
+{
+    Input &in = input(faces);
+    for (auto _ : state) {
+        SharedPointer<Mesh> mesh(new Mesh(in.skinned.reference()));
+        Lofting::Impl impl(mesh);
+        impl.setPolyNets(in.network);
+        const Clock::time_point start = Clock::now();
+        impl.markNetwork();
+        state.SetIterationTime(secondsSince(start));
+    }
+}
+
+void fair(benchmark::State &state, int faces)
+{
+    Input &in = input(faces);
+    for (auto _ : state) {
+        SharedPointer<Mesh> mesh(new Mesh(in.marked.reference()));
+        const Clock::time_point start = Clock::now();
+        Fairing().fairMesh(mesh);
+        state.SetIterationTime(secondsSince(start));
+    }
+}
+
+void subdivide(benchmark::State &state, int faces)
+{
+    Input &in = input(faces);
+    for (auto _ : state) {
+        SharedPointer<Mesh> mesh(new Mesh(in.faired.reference()));
+        const Clock::time_point start = Clock::now();
+        ModifiedCCSubdivision().subdivide(mesh, levels, nullptr);
+        state.SetIterationTime(secondsSince(start));
+        state.counters["faces"] = double(mesh->faceCount());
+    }
+}
+
+class RatioReporter : public BenchSupport::BestTimeReporter
+{
+public:
+    void printTable(const std::vector<int> &sizes) const
+    {
+        std::printf("\n%-4s %8s %8s %9s %9s %9s %9s %13s\n", "F", "points", "vertices", "skin ms",
+            "mark ms", "fair ms", "subdiv ms", "mark/others");
+        for (int faces : sizes) {
+            const std::string suffix = "/" + std::to_string(faces);
+            const auto s = best.find("skin" + suffix);
+            const auto m = best.find("mark" + suffix);
+            const auto f = best.find("fair" + suffix);
+            const auto d = best.find("subdivide" + suffix);
+            if (s == best.end() || m == best.end() || f == best.end() || d == best.end())
+                continue;
+            const Input &in = input(faces);
+            std::printf("%-4d %8zu %8zu %9.3f %9.3f %9.3f %9.3f %13.3f\n", faces, in.controlPoints,
+                in.baseVertices, s->second * 1e3, m->second * 1e3, f->second * 1e3, d->second * 1e3,
+                m->second / (s->second + f->second + d->second));
+        }
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    BenchSupport::initialize(argc, argv, 5);
+    const std::vector<int> sizes = {4, 16, 64};
+    const std::vector<std::pair<const char *, void (*)(benchmark::State &, int)>> stages
+        = {{"skin", skin}, {"mark", mark}, {"fair", fair}, {"subdivide", subdivide}};
+    for (int faces : sizes) {
+        for (const auto &stage : stages) {
+            const auto run = stage.second;
+            benchmark::RegisterBenchmark(
+                (std::string(stage.first) + "/" + std::to_string(faces)).c_str(),
+                [run, faces](benchmark::State &state) { run(state, faces); })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printTable(sizes);
+    benchmark::Shutdown();
+    return 0;
+}
