@@ -1,8 +1,20 @@
 #include "FacetryLoftingObject.h"
 
+#include "FacetryLimitSurfaceEvaluator.h"
+#include "FacetryLofting.h"
 #include "FacetryMesh.h"
 
 namespace Facetry {
+
+namespace {
+
+// Levels a lofted mesh may receive in one lofting, counting those of the lofting itself, while the
+// evaluator's quad test fails: after one level every face is a quad with at most one corner that
+// was a vertex before and one that was a face centre, which the test accepts; a mesh it still
+// rejects would be rejected forever, and each further level multiplies the face count by four.
+constexpr unsigned int quadTestLevelLimit = 2;
+
+} // namespace
 
 class LoftingObject::Impl
 {
@@ -41,6 +53,25 @@ PolylineNetwork LoftingObject::controlPolylineNetwork() const
 SharedPointer<Mesh> LoftingObject::loftedMesh() const
 {
     return m_impl->loftedMesh;
+}
+
+void LoftingObject::constructCCSurface(VAZevir::StatusObserver *observer)
+{
+    const SharedPointer<Mesh> mesh(new Mesh);
+    m_impl->loftedMesh = mesh;
+    Lofting lofting(mesh);
+    lofting.constructCCSurface(
+        m_impl->controlNetwork, m_impl->subdivInterCount, m_impl->flipNormals, observer);
+    if (m_impl->pushVerticesToLimit) {
+        LimitSurfaceEvaluator evaluator;
+        unsigned int applied = m_impl->subdivInterCount;
+        while (applied < quadTestLevelLimit && !evaluator.isQuadrilateralMesh(mesh)) {
+            lofting.subdivide(1, observer);
+            ++applied;
+        }
+        evaluator.evaluate(mesh, m_impl->limitSurfaceGridResolution, observer);
+    }
+    mesh->updateNormals(true, true);
 }
 
 void LoftingObject::setSubdivInterCount(unsigned int count)

@@ -7,6 +7,10 @@
 
 #include <memory>
 
+namespace VAZevir {
+class StatusObserver;
+} // namespace VAZevir
+
 namespace Facetry {
 
 class Mesh;
@@ -35,6 +39,14 @@ public:
     void setControlPolylineNetwork(const PolylineNetwork &network);
     PolylineNetwork controlPolylineNetwork() const;
     SharedPointer<Mesh> loftedMesh() const;
+
+    // Lofts the control network into a new lofted mesh (meshes handed out before keep their
+    // content): skinning, fairing and the level count of network-preserving subdivision, with the
+    // flip setting. With pushing to the limit, single levels follow while the limit-surface
+    // evaluator's quad test fails, as long as fewer than two levels have been applied in all, and
+    // the mesh is then replaced by its limit surface at the grid resolution. Face and vertex
+    // normals are recomputed at the end. The observer may be null.
+    void constructCCSurface(VAZevir::StatusObserver *observer);
 
     void setSubdivInterCount(unsigned int count);
     unsigned int subdivInterCount() const;

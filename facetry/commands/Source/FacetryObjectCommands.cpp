@@ -336,6 +336,83 @@ bool PushSubdivVerticesToLimitCmd::isUndoAble() const
 
 void PushSubdivVerticesToLimitCmd::setMeshPtr(SharedPointer<Mesh>) { }
 
+// --- lofting commands
+
+ChangeLoftingIntersCountCmd::ChangeLoftingIntersCountCmd(
+    SharedPointer<LoftingObject> lofting, unsigned int count, const std::string &text)
+    : Command(text)
+    , m_lofting(lofting)
+    , m_oldCount(lofting ? lofting->subdivInterCount() : 0)
+    , m_newCount(count)
+{ }
+
+ChangeLoftingIntersCountCmd::~ChangeLoftingIntersCountCmd() = default;
+
+void ChangeLoftingIntersCountCmd::execute(VAZevir::StatusObserver *observer)
+{
+    if (!m_lofting)
+        return;
+    m_lofting->setSubdivInterCount(m_newCount);
+    m_lofting->constructCCSurface(observer);
+}
+
+void ChangeLoftingIntersCountCmd::undo(VAZevir::StatusObserver *observer)
+{
+    if (!m_lofting)
+        return;
+    m_lofting->setSubdivInterCount(m_oldCount);
+    m_lofting->constructCCSurface(observer);
+}
+
+void ChangeLoftingIntersCountCmd::redo(VAZevir::StatusObserver *observer)
+{
+    execute(observer);
+}
+
+bool ChangeLoftingIntersCountCmd::isUndoAble() const
+{
+    return true;
+}
+
+void ChangeLoftingIntersCountCmd::setMeshPtr(SharedPointer<Mesh>) { }
+
+PushLoftVerticesToLimitCmd::PushLoftVerticesToLimitCmd(
+    SharedPointer<LoftingObject> lofting, bool push, const std::string &text)
+    : Command(text)
+    , m_lofting(lofting)
+    , m_push(push)
+{ }
+
+PushLoftVerticesToLimitCmd::~PushLoftVerticesToLimitCmd() = default;
+
+void PushLoftVerticesToLimitCmd::execute(VAZevir::StatusObserver *observer)
+{
+    if (!m_lofting)
+        return;
+    m_lofting->setPushVerticesToLimit(m_push);
+    m_lofting->constructCCSurface(observer);
+}
+
+void PushLoftVerticesToLimitCmd::undo(VAZevir::StatusObserver *observer)
+{
+    if (!m_lofting)
+        return;
+    m_lofting->setPushVerticesToLimit(!m_push);
+    m_lofting->constructCCSurface(observer);
+}
+
+void PushLoftVerticesToLimitCmd::redo(VAZevir::StatusObserver *observer)
+{
+    execute(observer);
+}
+
+bool PushLoftVerticesToLimitCmd::isUndoAble() const
+{
+    return true;
+}
+
+void PushLoftVerticesToLimitCmd::setMeshPtr(SharedPointer<Mesh>) { }
+
 // --- point commands
 
 AddPointToBSplineCmd::AddPointToBSplineCmd(

@@ -1,11 +1,12 @@
 #pragma once
 
 // Commands that change a geometry object as a whole rather than single elements: the orientation
-// of a mesh's normals, the settings of a mirrored or a subdivision object, and the points of a
-// B-spline or a polyline.
+// of a mesh's normals, the settings of a mirrored, a subdivision or a lofting object, and the
+// points of a B-spline or a polyline.
 
 #include "FacetryBSpline.h"
 #include "FacetryCommand.h"
+#include "FacetryLoftingObject.h"
 #include "FacetryMirroredObject.h"
 #include "FacetryPolyline.h"
 #include "FacetryReplaceMeshCmd.h"
@@ -211,6 +212,52 @@ public:
 
 private:
     SharedPointer<SubdivisionObject> m_subdivision;
+    bool m_push;
+};
+
+// The lofting commands change one setting of a shared lofting object and loft its network again
+// with the observer, into a new lofted mesh. Like the mirror commands they act on no mesh
+// (setMeshPtr does nothing), and a null object makes every action do nothing.
+
+// Sets the number of subdivision levels of the lofting; undo writes back the count the object had
+// when the command was built, so the command is built right before it runs.
+class ChangeLoftingIntersCountCmd : public Command
+{
+public:
+    ChangeLoftingIntersCountCmd(
+        SharedPointer<LoftingObject> lofting, unsigned int count, const std::string &text);
+    ~ChangeLoftingIntersCountCmd() override;
+
+    void execute(VAZevir::StatusObserver *observer) override;
+    void undo(VAZevir::StatusObserver *observer) override;
+    void redo(VAZevir::StatusObserver *observer) override;
+    bool isUndoAble() const override;
+    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+
+private:
+    SharedPointer<LoftingObject> m_lofting;
+    unsigned int m_oldCount;
+    unsigned int m_newCount;
+};
+
+// Switches pushing the lofted surface onto its limit surface. Undo writes the opposite of the
+// value given, not the value the object had before: on an object that pushed already, undo turns
+// pushing off.
+class PushLoftVerticesToLimitCmd : public Command
+{
+public:
+    PushLoftVerticesToLimitCmd(
+        SharedPointer<LoftingObject> lofting, bool push, const std::string &text);
+    ~PushLoftVerticesToLimitCmd() override;
+
+    void execute(VAZevir::StatusObserver *observer) override;
+    void undo(VAZevir::StatusObserver *observer) override;
+    void redo(VAZevir::StatusObserver *observer) override;
+    bool isUndoAble() const override;
+    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+
+private:
+    SharedPointer<LoftingObject> m_lofting;
     bool m_push;
 };
 

@@ -1,8 +1,9 @@
 // The orientation commands: inverting normals (its own inverse) and turning every face towards a
 // direction (undone from records by element id), also when other commands in the history
 // renumber the elements in between; the mirror commands, which switch a mirrored object's
-// settings and run its mirror again; the subdivision commands, which do the same for a
-// subdivision object; and the point commands, which append a point to a B-spline or a polyline.
+// settings and run its mirror again; the subdivision and lofting commands, which do the same for
+// a subdivision object and a lofting object; and the point commands, which append a point to a
+// B-spline or a polyline.
 
 #include "FacetryObjectCommands.h"
 
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -358,6 +360,121 @@ TEST(SubdivisionCommands, PushUndoWritesTheOppositeOfTheValueGiven)
         SharedPointer<Command>(new ChangeSubdivIntersCountCmd(nullptr, 3, "Levels")), nullptr));
     ASSERT_TRUE(manager.undo(nullptr));
     ASSERT_TRUE(manager.undo(nullptr));
+}
+
+// --- lofting commands
+
+namespace {
+
+// A lofting object over the unit cube as a network of six four-sided faces (corners only, every
+// edge a polyline of its own), lofted with the given level count.
+SharedPointer<LoftingObject> makeLoftedCube(unsigned int levels)
+{
+    std::vector<Vec3> points;
+    for (int i = 0; i < 8; ++i)
+        points.push_back(Vec3(float(i & 1), float((i >> 1) & 1), float(i >> 2)));
+    const PolylineNetwork::IndexLists faces
+        = {{4, 5, 7, 6}, {0, 2, 3, 1}, {1, 3, 7, 5}, {0, 4, 6, 2}, {2, 6, 7, 3}, {0, 1, 5, 4}};
+    PolylineNetwork::IndexLists polylines;
+    PolylineNetwork::CornerVertexMap corners;
+    PolylineNetwork::SharpEdgeMap sharp;
+    for (const std::vector<int> &face : faces) {
+        for (std::size_t k = 0; k < face.size(); ++k) {
+            const int a = std::min(face[k], face[(k + 1) % face.size()]);
+            const int b = std::max(face[k], face[(k + 1) % face.size()]);
+            if (std::find(polylines.begin(), polylines.end(), std::vector<int> {a, b})
+                != polylines.end())
+                continue;
+            const int index = static_cast<int>(polylines.size());
+            polylines.push_back({a, b});
+            corners[a].push_back(index);
+            corners[b].push_back(index);
+            sharp[index] = 0;
+        }
+    }
+    SharedPointer<LoftingObject> object(
+        new LoftingObject(PolylineNetwork(points, corners, polylines, faces, {}, sharp)));
+    object->setSubdivInterCount(levels);
+    object->constructCCSurface(nullptr);
+    return object;
+}
+
+bool sawStatus(const RecordingObserver &observer, const std::string &text)
+{
+    return std::find(observer.calls.begin(), observer.calls.end(), "status " + text)
+        != observer.calls.end();
+}
+
+} // namespace
+
+TEST(LoftingCommands, LevelCountUndoRestoresTheCountReadAtConstruction)
+{
+    const SharedPointer<LoftingObject> object = makeLoftedCube(1);
+    ASSERT_EQ(object->loftedMesh()->faceCount(), 24);
+    // Built now, the command keeps 1 as the count to return to, whatever is set later.
+    const SharedPointer<Command> command(new ChangeLoftingIntersCountCmd(object, 2, "Levels"));
+    CommandManager manager(100);
+    RecordingObserver observer;
+    ASSERT_TRUE(manager.execute(command, &observer));
+    EXPECT_EQ(object->subdivInterCount(), 2u);
+    const SharedPointer<Mesh> twoLevels = object->loftedMesh();
+    EXPECT_EQ(twoLevels->faceCount(), 96);
+    EXPECT_TRUE(sawStatus(observer, "Skinning polyline network..."));
+
+    ASSERT_TRUE(manager.undo(nullptr));
+    EXPECT_EQ(object->subdivInterCount(), 1u);
+    EXPECT_EQ(object->loftedMesh()->faceCount(), 24);
+    // Each lofting makes a new mesh; the one handed out before stays as it was.
+    EXPECT_NE(object->loftedMesh().ptr(), twoLevels.ptr());
+    EXPECT_EQ(twoLevels->faceCount(), 96);
+
+    ASSERT_TRUE(manager.redo(nullptr));
+    EXPECT_EQ(object->subdivInterCount(), 2u);
+    EXPECT_EQ(object->loftedMesh()->faceCount(), 96);
+}
+
+TEST(LoftingCommands, PushUndoWritesTheOppositeOfTheValueGiven)
+{
+    const SharedPointer<LoftingObject> object = makeLoftedCube(1);
+    object->setPushVerticesToLimit(true);
+    object->setLimitSurfaceGridResolution(2);
+    object->constructCCSurface(nullptr);
+    // 24 quads after one level, each evaluated as a 2 x 2 grid.
+    ASSERT_EQ(object->loftedMesh()->faceCount(), 96);
+
+    // Pushing was on already: execute keeps it on and lofts again; undo turns it off.
+    CommandManager manager(100);
+    RecordingObserver observer;
+    const SharedPointer<Mesh> before = object->loftedMesh();
+    ASSERT_TRUE(manager.execute(
+        SharedPointer<Command>(new PushLoftVerticesToLimitCmd(object, true, "Push")), &observer));
+    EXPECT_TRUE(object->pushVerticesToLimit());
+    EXPECT_NE(object->loftedMesh().ptr(), before.ptr());
+    EXPECT_EQ(object->loftedMesh()->faceCount(), 96);
+    EXPECT_TRUE(object->loftedMesh()->hasVertexTangents());
+    EXPECT_TRUE(sawStatus(observer, "Skinning polyline network..."));
+    EXPECT_TRUE(sawStatus(observer, "Performing Limit surface evaluation..."));
+
+    observer.calls.clear();
+    ASSERT_TRUE(manager.undo(&observer));
+    EXPECT_FALSE(object->pushVerticesToLimit());
+    EXPECT_EQ(object->loftedMesh()->faceCount(), 24);
+    EXPECT_FALSE(object->loftedMesh()->hasVertexTangents());
+    EXPECT_TRUE(sawStatus(observer, "Skinning polyline network..."));
+    EXPECT_FALSE(sawStatus(observer, "Performing Limit surface evaluation..."));
+
+    ASSERT_TRUE(manager.redo(nullptr));
+    EXPECT_TRUE(object->pushVerticesToLimit());
+    EXPECT_EQ(object->loftedMesh()->faceCount(), 96);
+
+    // Commands on no object do nothing.
+    ASSERT_TRUE(manager.execute(
+        SharedPointer<Command>(new PushLoftVerticesToLimitCmd(nullptr, false, "Push")), nullptr));
+    ASSERT_TRUE(manager.execute(
+        SharedPointer<Command>(new ChangeLoftingIntersCountCmd(nullptr, 3, "Levels")), nullptr));
+    ASSERT_TRUE(manager.undo(nullptr));
+    ASSERT_TRUE(manager.undo(nullptr));
+    ASSERT_TRUE(manager.redo(nullptr));
 }
 
 namespace {
