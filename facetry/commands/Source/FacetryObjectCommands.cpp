@@ -2,6 +2,8 @@
 
 #include "FacetryMesh.h"
 
+#include <utility>
+
 namespace Facetry {
 
 // --- InvertNormalsCmd
@@ -483,5 +485,188 @@ bool AddPointToPolylineCmd::isUndoAble() const
 }
 
 void AddPointToPolylineCmd::setMeshPtr(SharedPointer<Mesh>) { }
+
+// --- network builder commands
+
+AddTopologicalFaceCmd::AddTopologicalFaceCmd(
+    SharedPointer<PolylineNetworkBuilder> builder, std::vector<int> face, const std::string &text)
+    : Command(text)
+    , m_builder(builder)
+    , m_face(std::move(face))
+{ }
+
+AddTopologicalFaceCmd::~AddTopologicalFaceCmd() = default;
+
+void AddTopologicalFaceCmd::execute(VAZevir::StatusObserver *)
+{
+    if (m_builder)
+        m_builder->addTopologicalFace(m_face);
+}
+
+void AddTopologicalFaceCmd::undo(VAZevir::StatusObserver *)
+{
+    if (!m_builder)
+        return;
+    const std::size_t count = m_builder->faces().size();
+    if (count > 0)
+        m_builder->deleteTopologicalFace(count - 1);
+}
+
+void AddTopologicalFaceCmd::redo(VAZevir::StatusObserver *observer)
+{
+    execute(observer);
+}
+
+bool AddTopologicalFaceCmd::isUndoAble() const
+{
+    return true;
+}
+
+void AddTopologicalFaceCmd::setMeshPtr(SharedPointer<Mesh>) { }
+
+ClearAllTopologicalFacesCmd::ClearAllTopologicalFacesCmd(
+    SharedPointer<PolylineNetworkBuilder> builder, const std::string &text)
+    : Command(text)
+    , m_builder(builder)
+    , m_savedFaces(builder ? builder->faces() : std::vector<std::vector<int>>())
+{ }
+
+ClearAllTopologicalFacesCmd::~ClearAllTopologicalFacesCmd() = default;
+
+void ClearAllTopologicalFacesCmd::execute(VAZevir::StatusObserver *)
+{
+    if (m_builder)
+        m_builder->clearTopologicalFaces();
+}
+
+void ClearAllTopologicalFacesCmd::undo(VAZevir::StatusObserver *)
+{
+    if (!m_builder)
+        return;
+    for (const std::vector<int> &face : m_savedFaces)
+        m_builder->addTopologicalFace(face);
+}
+
+void ClearAllTopologicalFacesCmd::redo(VAZevir::StatusObserver *observer)
+{
+    execute(observer);
+}
+
+bool ClearAllTopologicalFacesCmd::isUndoAble() const
+{
+    return true;
+}
+
+void ClearAllTopologicalFacesCmd::setMeshPtr(SharedPointer<Mesh>) { }
+
+DeleteTopologicalFaceCmd::DeleteTopologicalFaceCmd(
+    SharedPointer<PolylineNetworkBuilder> builder, unsigned int index, const std::string &text)
+    : Command(text)
+    , m_builder(builder)
+    , m_index(index)
+    , m_savedFace(builder ? builder->getTopologicalFace(index) : std::vector<int>())
+{ }
+
+DeleteTopologicalFaceCmd::~DeleteTopologicalFaceCmd() = default;
+
+void DeleteTopologicalFaceCmd::execute(VAZevir::StatusObserver *)
+{
+    if (m_builder)
+        m_builder->deleteTopologicalFace(m_index);
+}
+
+void DeleteTopologicalFaceCmd::undo(VAZevir::StatusObserver *)
+{
+    // An empty copy means the position named no face when the command was built, so execute
+    // removed nothing of it: putting the empty list back would add a face without polylines.
+    if (!m_builder || m_savedFace.empty())
+        return;
+    std::vector<std::vector<int>> faces = m_builder->faces();
+    if (m_index > faces.size())
+        return;
+    faces.insert(faces.begin() + static_cast<std::ptrdiff_t>(m_index), m_savedFace);
+    // Adding every face again sorts each one and drops duplicates, as any added face is.
+    m_builder->clearTopologicalFaces();
+    for (const std::vector<int> &face : faces)
+        m_builder->addTopologicalFace(face);
+}
+
+void DeleteTopologicalFaceCmd::redo(VAZevir::StatusObserver *observer)
+{
+    execute(observer);
+}
+
+bool DeleteTopologicalFaceCmd::isUndoAble() const
+{
+    return true;
+}
+
+void DeleteTopologicalFaceCmd::setMeshPtr(SharedPointer<Mesh>) { }
+
+MarkPolylineAsCreasedCmd::MarkPolylineAsCreasedCmd(
+    SharedPointer<PolylineNetworkBuilder> builder, unsigned int index, const std::string &text)
+    : Command(text)
+    , m_builder(builder)
+    , m_index(index)
+{ }
+
+MarkPolylineAsCreasedCmd::~MarkPolylineAsCreasedCmd() = default;
+
+void MarkPolylineAsCreasedCmd::execute(VAZevir::StatusObserver *)
+{
+    if (m_builder)
+        m_builder->markPolylineAsCreased(m_index);
+}
+
+void MarkPolylineAsCreasedCmd::undo(VAZevir::StatusObserver *)
+{
+    if (m_builder)
+        m_builder->markPolylineAsSmooth(m_index);
+}
+
+void MarkPolylineAsCreasedCmd::redo(VAZevir::StatusObserver *observer)
+{
+    execute(observer);
+}
+
+bool MarkPolylineAsCreasedCmd::isUndoAble() const
+{
+    return true;
+}
+
+void MarkPolylineAsCreasedCmd::setMeshPtr(SharedPointer<Mesh>) { }
+
+MarkPolylineAsSmoothCmd::MarkPolylineAsSmoothCmd(
+    SharedPointer<PolylineNetworkBuilder> builder, unsigned int index, const std::string &text)
+    : Command(text)
+    , m_builder(builder)
+    , m_index(index)
+{ }
+
+MarkPolylineAsSmoothCmd::~MarkPolylineAsSmoothCmd() = default;
+
+void MarkPolylineAsSmoothCmd::execute(VAZevir::StatusObserver *)
+{
+    if (m_builder)
+        m_builder->markPolylineAsSmooth(m_index);
+}
+
+void MarkPolylineAsSmoothCmd::undo(VAZevir::StatusObserver *)
+{
+    if (m_builder)
+        m_builder->markPolylineAsCreased(m_index);
+}
+
+void MarkPolylineAsSmoothCmd::redo(VAZevir::StatusObserver *observer)
+{
+    execute(observer);
+}
+
+bool MarkPolylineAsSmoothCmd::isUndoAble() const
+{
+    return true;
+}
+
+void MarkPolylineAsSmoothCmd::setMeshPtr(SharedPointer<Mesh>) { }
 
 } // namespace Facetry

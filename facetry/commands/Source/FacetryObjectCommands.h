@@ -1,19 +1,22 @@
 #pragma once
 
 // Commands that change a geometry object as a whole rather than single elements: the orientation
-// of a mesh's normals, the settings of a mirrored, a subdivision or a lofting object, and the
-// points of a B-spline or a polyline.
+// of a mesh's normals, the settings of a mirrored, a subdivision or a lofting object, the points
+// of a B-spline or a polyline, and the topological faces and crease flags of a polyline network
+// builder.
 
 #include "FacetryBSpline.h"
 #include "FacetryCommand.h"
 #include "FacetryLoftingObject.h"
 #include "FacetryMirroredObject.h"
 #include "FacetryPolyline.h"
+#include "FacetryPolylineNetworkBuilder.h"
 #include "FacetryReplaceMeshCmd.h"
 #include "FacetrySubdivisionObject.h"
 #include "FacetryTypes.h"
 
 #include <string>
+#include <vector>
 
 namespace Facetry {
 
@@ -301,6 +304,114 @@ public:
 private:
     PolylineT<Vec3> *m_polyline;
     Vec3 m_point;
+};
+
+// The network builder commands change the topological faces or the crease flags of a shared
+// polyline network builder; nothing is recomputed (the lofted object that owns the builder makes
+// its previews and network from it when it needs them). Like the mirror commands they act on no
+// mesh (setMeshPtr does nothing), and a null builder makes every action do nothing.
+
+// Adds a face (the builder stores it in descending index order, and not at all when an equal face
+// is stored already). Undo removes the builder's last face, whichever it is now.
+class AddTopologicalFaceCmd : public Command
+{
+public:
+    AddTopologicalFaceCmd(SharedPointer<PolylineNetworkBuilder> builder, std::vector<int> face,
+        const std::string &text);
+    ~AddTopologicalFaceCmd() override;
+
+    void execute(VAZevir::StatusObserver *observer) override;
+    void undo(VAZevir::StatusObserver *observer) override;
+    void redo(VAZevir::StatusObserver *observer) override;
+    bool isUndoAble() const override;
+    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+
+private:
+    SharedPointer<PolylineNetworkBuilder> m_builder;
+    std::vector<int> m_face;
+};
+
+// Removes every face. The face list is copied when the command is built, so the command is built
+// right before it runs; undo adds the copied faces back in their order.
+class ClearAllTopologicalFacesCmd : public Command
+{
+public:
+    ClearAllTopologicalFacesCmd(
+        SharedPointer<PolylineNetworkBuilder> builder, const std::string &text);
+    ~ClearAllTopologicalFacesCmd() override;
+
+    void execute(VAZevir::StatusObserver *observer) override;
+    void undo(VAZevir::StatusObserver *observer) override;
+    void redo(VAZevir::StatusObserver *observer) override;
+    bool isUndoAble() const override;
+    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+
+private:
+    SharedPointer<PolylineNetworkBuilder> m_builder;
+    std::vector<std::vector<int>> m_savedFaces;
+};
+
+// Removes the face at a position (nothing when there is none). The face is copied when the command
+// is built. Undo puts the copy back at its position and adds the whole list to the builder again,
+// so every face comes back in descending index order and without duplicates; a position that named
+// no face at construction, or lies past the list's end by then, leaves undo with nothing to do.
+class DeleteTopologicalFaceCmd : public Command
+{
+public:
+    DeleteTopologicalFaceCmd(
+        SharedPointer<PolylineNetworkBuilder> builder, unsigned int index, const std::string &text);
+    ~DeleteTopologicalFaceCmd() override;
+
+    void execute(VAZevir::StatusObserver *observer) override;
+    void undo(VAZevir::StatusObserver *observer) override;
+    void redo(VAZevir::StatusObserver *observer) override;
+    bool isUndoAble() const override;
+    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+
+private:
+    SharedPointer<PolylineNetworkBuilder> m_builder;
+    unsigned int m_index;
+    std::vector<int> m_savedFace;
+};
+
+// Marks a polyline as creased. Undo marks it smooth, the opposite of the value written, not the
+// flag it had before: a polyline that was creased already is smooth after undo. An index past the
+// builder's flags changes nothing.
+class MarkPolylineAsCreasedCmd : public Command
+{
+public:
+    MarkPolylineAsCreasedCmd(
+        SharedPointer<PolylineNetworkBuilder> builder, unsigned int index, const std::string &text);
+    ~MarkPolylineAsCreasedCmd() override;
+
+    void execute(VAZevir::StatusObserver *observer) override;
+    void undo(VAZevir::StatusObserver *observer) override;
+    void redo(VAZevir::StatusObserver *observer) override;
+    bool isUndoAble() const override;
+    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+
+private:
+    SharedPointer<PolylineNetworkBuilder> m_builder;
+    unsigned int m_index;
+};
+
+// Marks a polyline as smooth; undo marks it creased, whatever flag it had before.
+class MarkPolylineAsSmoothCmd : public Command
+{
+public:
+    MarkPolylineAsSmoothCmd(
+        SharedPointer<PolylineNetworkBuilder> builder, unsigned int index, const std::string &text);
+    ~MarkPolylineAsSmoothCmd() override;
+
+    void execute(VAZevir::StatusObserver *observer) override;
+    void undo(VAZevir::StatusObserver *observer) override;
+    void redo(VAZevir::StatusObserver *observer) override;
+    bool isUndoAble() const override;
+    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+
+private:
+    SharedPointer<PolylineNetworkBuilder> m_builder;
+    unsigned int m_index;
 };
 
 } // namespace Facetry

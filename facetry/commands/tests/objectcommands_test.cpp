@@ -2,8 +2,9 @@
 // direction (undone from records by element id), also when other commands in the history
 // renumber the elements in between; the mirror commands, which switch a mirrored object's
 // settings and run its mirror again; the subdivision and lofting commands, which do the same for
-// a subdivision object and a lofting object; and the point commands, which append a point to a
-// B-spline or a polyline.
+// a subdivision object and a lofting object; the point commands, which append a point to a
+// B-spline or a polyline; and the network builder commands, which add, remove and clear
+// topological faces and switch crease flags.
 
 #include "FacetryObjectCommands.h"
 
@@ -601,4 +602,199 @@ TEST(PointCommands, AddPointToPolylineUndoErasesOnlyTheUnchangedPoint)
     ASSERT_TRUE(manager.execute(
         SharedPointer<Command>(new AddPointToPolylineCmd(nullptr, added, "Add Point")), nullptr));
     ASSERT_TRUE(manager.undo(nullptr));
+}
+
+// --- network builder commands
+
+namespace {
+
+using FaceList = std::vector<std::vector<int>>;
+
+// The four sides of the unit square and its diagonal from (0,0) to (1,1), all smooth, with the
+// given faces stored as they are (not sorted, not checked) and the given crease flags.
+SharedPointer<PolylineNetworkBuilder> makeBuilder(
+    const FaceList &faces, const std::vector<int> &flags = {0, 0, 0, 0, 0})
+{
+    const Vec3 corners[4] = {Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(1, 1, 0), Vec3(0, 1, 0)};
+    std::vector<PolylineT<Vec3>> polylines;
+    for (int i = 0; i < 4; ++i) {
+        PolylineT<Vec3> side;
+        side.pushBack(corners[i]);
+        side.pushBack(corners[(i + 1) % 4]);
+        polylines.push_back(side);
+    }
+    PolylineT<Vec3> diagonal;
+    diagonal.pushBack(corners[0]);
+    diagonal.pushBack(corners[2]);
+    polylines.push_back(diagonal);
+    return SharedPointer<PolylineNetworkBuilder>(
+        new PolylineNetworkBuilder(polylines, flags, faces));
+}
+
+// The lower triangle, the upper triangle and the whole square, each in descending order.
+const FaceList threeFaces = {{4, 1, 0}, {4, 3, 2}, {3, 2, 1, 0}};
+
+} // namespace
+
+TEST(NetworkBuilderCommands, AddTopologicalFaceStoresItSortedAndUndoRemovesTheLastFace)
+{
+    struct Case
+    {
+        const char *name;
+        FaceList before;
+        std::vector<int> added;
+        FaceList afterExecute;
+    };
+    const Case cases[] = {
+        {"first face", {}, {0, 4, 1}, {{4, 1, 0}}},
+        {"after two faces", {{4, 1, 0}, {4, 3, 2}}, {1, 3, 0, 2},
+            {{4, 1, 0}, {4, 3, 2}, {3, 2, 1, 0}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const SharedPointer<PolylineNetworkBuilder> builder = makeBuilder(c.before);
+        CommandManager manager(100);
+        ASSERT_TRUE(manager.execute(
+            SharedPointer<Command>(new AddTopologicalFaceCmd(builder, c.added, "Add Face")),
+            nullptr));
+        EXPECT_EQ(manager.undoText(), "Add Face");
+        EXPECT_EQ(builder->faces(), c.afterExecute);
+        ASSERT_TRUE(manager.undo(nullptr));
+        EXPECT_EQ(builder->faces(), c.before);
+        ASSERT_TRUE(manager.redo(nullptr));
+        EXPECT_EQ(builder->faces(), c.afterExecute);
+    }
+}
+
+TEST(NetworkBuilderCommands, DeleteTopologicalFaceUndoRestoresTheFaceAtItsPosition)
+{
+    struct Case
+    {
+        unsigned int index;
+        FaceList afterExecute;
+    };
+    const Case cases[] = {
+        {0, {threeFaces[1], threeFaces[2]}},
+        {1, {threeFaces[0], threeFaces[2]}},
+        {2, {threeFaces[0], threeFaces[1]}},
+        // No face at these positions: nothing is removed, and undo must not add an empty face.
+        {3, threeFaces},
+        {7, threeFaces},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "index " << c.index);
+        const SharedPointer<PolylineNetworkBuilder> builder = makeBuilder(threeFaces);
+        CommandManager manager(100);
+        ASSERT_TRUE(manager.execute(
+            SharedPointer<Command>(new DeleteTopologicalFaceCmd(builder, c.index, "Delete Face")),
+            nullptr));
+        EXPECT_EQ(builder->faces(), c.afterExecute);
+        ASSERT_TRUE(manager.undo(nullptr));
+        EXPECT_EQ(builder->faces(), threeFaces);
+        ASSERT_TRUE(manager.redo(nullptr));
+        EXPECT_EQ(builder->faces(), c.afterExecute);
+        ASSERT_TRUE(manager.undo(nullptr));
+        EXPECT_EQ(builder->faces(), threeFaces);
+    }
+}
+
+TEST(NetworkBuilderCommands, DeleteTopologicalFaceUndoAddsEveryFaceAgain)
+{
+    // A list stored as loaded, unsorted and with a duplicate: undo adds each face through the
+    // builder again, so each comes back sorted and the later copy of a face is dropped.
+    const SharedPointer<PolylineNetworkBuilder> builder
+        = makeBuilder({{0, 1, 4}, {2, 3, 4}, {4, 1, 0}});
+    CommandManager manager(100);
+    ASSERT_TRUE(manager.execute(
+        SharedPointer<Command>(new DeleteTopologicalFaceCmd(builder, 1, "Delete Face")), nullptr));
+    EXPECT_EQ(builder->faces(), FaceList({{0, 1, 4}, {4, 1, 0}}));
+    ASSERT_TRUE(manager.undo(nullptr));
+    EXPECT_EQ(builder->faces(), FaceList({{4, 1, 0}, {4, 3, 2}}));
+}
+
+TEST(NetworkBuilderCommands, ClearAllTopologicalFacesUndoAddsTheSavedFacesInOrder)
+{
+    for (const FaceList &before : {threeFaces, FaceList()}) {
+        SCOPED_TRACE(testing::Message() << before.size() << " faces");
+        const SharedPointer<PolylineNetworkBuilder> builder = makeBuilder(before);
+        CommandManager manager(100);
+        ASSERT_TRUE(manager.execute(
+            SharedPointer<Command>(new ClearAllTopologicalFacesCmd(builder, "Clear Faces")),
+            nullptr));
+        EXPECT_TRUE(builder->faces().empty());
+        ASSERT_TRUE(manager.undo(nullptr));
+        EXPECT_EQ(builder->faces(), before);
+        ASSERT_TRUE(manager.redo(nullptr));
+        EXPECT_TRUE(builder->faces().empty());
+        ASSERT_TRUE(manager.undo(nullptr));
+        EXPECT_EQ(builder->faces(), before);
+    }
+}
+
+TEST(NetworkBuilderCommands, CreaseUndoWritesTheOppositeOfTheValueGiven)
+{
+    struct Case
+    {
+        const char *name;
+        bool crease;
+        unsigned int index;
+        std::vector<int> before;
+        std::vector<int> afterExecute;
+        std::vector<int> afterUndo;
+    };
+    const Case cases[] = {
+        {"crease a smooth polyline", true, 1, {0, 0, 0, 0, 1}, {0, 1, 0, 0, 1}, {0, 0, 0, 0, 1}},
+        // Undo does not restore what was there: a creased polyline creased again ends smooth.
+        {"crease a creased polyline", true, 4, {0, 0, 0, 0, 1}, {0, 0, 0, 0, 1}, {0, 0, 0, 0, 0}},
+        {"smooth a creased polyline", false, 4, {0, 0, 0, 0, 1}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 1}},
+        {"smooth a smooth polyline", false, 0, {0, 0, 0, 0, 1}, {0, 0, 0, 0, 1}, {1, 0, 0, 0, 1}},
+        // Indices past the flags are ignored by every action, including those of polylines that
+        // have no flag.
+        {"crease past the polylines", true, 5, {0, 0, 0, 0, 1}, {0, 0, 0, 0, 1}, {0, 0, 0, 0, 1}},
+        {"smooth past the polylines", false, 4000000000u, {1, 1, 1, 1, 1}, {1, 1, 1, 1, 1},
+            {1, 1, 1, 1, 1}},
+        {"crease past the flags", true, 3, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+        {"smooth past the flags", false, 3, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const SharedPointer<PolylineNetworkBuilder> builder = makeBuilder(threeFaces, c.before);
+        SharedPointer<Command> command;
+        if (c.crease)
+            command
+                = SharedPointer<Command>(new MarkPolylineAsCreasedCmd(builder, c.index, "Crease"));
+        else
+            command
+                = SharedPointer<Command>(new MarkPolylineAsSmoothCmd(builder, c.index, "Smooth"));
+        CommandManager manager(100);
+        ASSERT_TRUE(manager.execute(command, nullptr));
+        EXPECT_EQ(builder->creasedPolylines(), c.afterExecute);
+        ASSERT_TRUE(manager.undo(nullptr));
+        EXPECT_EQ(builder->creasedPolylines(), c.afterUndo);
+        ASSERT_TRUE(manager.redo(nullptr));
+        EXPECT_EQ(builder->creasedPolylines(), c.afterExecute);
+        // The faces are not touched.
+        EXPECT_EQ(builder->faces(), threeFaces);
+    }
+}
+
+TEST(NetworkBuilderCommands, CommandsOnNoBuilderDoNothing)
+{
+    const SharedPointer<PolylineNetworkBuilder> none;
+    const SharedPointer<Command> commands[] = {
+        SharedPointer<Command>(new AddTopologicalFaceCmd(none, {0, 1}, "Add Face")),
+        SharedPointer<Command>(new ClearAllTopologicalFacesCmd(none, "Clear Faces")),
+        SharedPointer<Command>(new DeleteTopologicalFaceCmd(none, 0, "Delete Face")),
+        SharedPointer<Command>(new MarkPolylineAsCreasedCmd(none, 0, "Crease")),
+        SharedPointer<Command>(new MarkPolylineAsSmoothCmd(none, 0, "Smooth")),
+    };
+    CommandManager manager(100);
+    for (const SharedPointer<Command> &command : commands) {
+        EXPECT_TRUE(command->isUndoAble());
+        ASSERT_TRUE(manager.execute(command, nullptr));
+    }
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(manager.undo(nullptr));
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(manager.redo(nullptr));
 }
