@@ -499,17 +499,22 @@ AddTopologicalFaceCmd::~AddTopologicalFaceCmd() = default;
 
 void AddTopologicalFaceCmd::execute(VAZevir::StatusObserver *)
 {
-    if (m_builder)
-        m_builder->addTopologicalFace(m_face);
+    m_added = false;
+    if (!m_builder)
+        return;
+    const std::size_t before = m_builder->faces().size();
+    m_builder->addTopologicalFace(m_face);
+    m_added = m_builder->faces().size() > before;
 }
 
 void AddTopologicalFaceCmd::undo(VAZevir::StatusObserver *)
 {
-    if (!m_builder)
+    if (!m_builder || !m_added)
         return;
     const std::size_t count = m_builder->faces().size();
     if (count > 0)
         m_builder->deleteTopologicalFace(count - 1);
+    m_added = false;
 }
 
 void AddTopologicalFaceCmd::redo(VAZevir::StatusObserver *observer)

@@ -312,7 +312,8 @@ private:
 // mesh (setMeshPtr does nothing), and a null builder makes every action do nothing.
 
 // Adds a face (the builder stores it in descending index order, and not at all when an equal face
-// is stored already). Undo removes the builder's last face, whichever it is now.
+// is stored already). Undo removes the builder's last face when the last execute or redo added one:
+// undoing the add of a face that was there already must not delete another face.
 class AddTopologicalFaceCmd : public Command
 {
 public:
@@ -329,6 +330,8 @@ public:
 private:
     SharedPointer<PolylineNetworkBuilder> m_builder;
     std::vector<int> m_face;
+    // Whether the last execute or redo appended the face.
+    bool m_added = false;
 };
 
 // Removes every face. The face list is copied when the command is built, so the command is built

@@ -649,6 +649,9 @@ TEST(NetworkBuilderCommands, AddTopologicalFaceStoresItSortedAndUndoRemovesTheLa
         {"first face", {}, {0, 4, 1}, {{4, 1, 0}}},
         {"after two faces", {{4, 1, 0}, {4, 3, 2}}, {1, 3, 0, 2},
             {{4, 1, 0}, {4, 3, 2}, {3, 2, 1, 0}}},
+        // The builder refuses a face it holds already: undo must not remove the last face, which
+        // is another one.
+        {"a face stored already", {{4, 1, 0}, {4, 3, 2}}, {0, 1, 4}, {{4, 1, 0}, {4, 3, 2}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
