@@ -805,10 +805,11 @@ TEST(ModifiedCCEvaluationLimits, RefusedInputGivesFalseAndLeavesTheOutputs)
     }
 }
 
-TEST(ModifiedCCEvaluationLimits, OtherCellsOfAFaceWithAnUnsupportedCornerStillEvaluate)
+TEST(ModifiedCCEvaluationLimits, CellsNextToAnUnsupportedCornerStayInsideItsFan)
 {
-    // The pillow's other corners have a face across each side: their cells evaluate, the
-    // two-edge corner's does not.
+    // The pillow's corner with two edges has no eigenstructure, and the regular cell of the
+    // corner before it would need a third edge there: both refuse without a notice. The other two
+    // cells evaluate.
     SharedPointer<Mesh> mesh = pillow();
     std::unique_ptr<Impl> work = loaded(mesh);
     const int corner = cornerOf(*work, 0, 0);
@@ -818,7 +819,8 @@ TEST(ModifiedCCEvaluationLimits, OtherCellsOfAFaceWithAnUnsupportedCornerStillEv
         testing::internal::CaptureStdout();
         const Sample s = evaluate(*work, 0, uv.first, uv.second);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-        EXPECT_EQ(s.ok, c != corner) << "corner " << c;
+        const bool refused = c == corner || c == (corner + 3) % 4;
+        EXPECT_EQ(s.ok, !refused) << "corner " << c;
         if (s.ok) {
             EXPECT_TRUE(std::isfinite(s.position.length())) << "corner " << c;
         }
