@@ -386,7 +386,7 @@ bool ModifiedCCSubdivision::Impl::evaluateAtPoint(
     }
 
     // The vertex of corner c of a face (any side number, taken modulo 4).
-    const auto cornerVertex = [this](int f, int c) {
+    const auto cornerPoint = [this](int f, int c) {
         int a = -1;
         int b = -1;
         getEdgeVertIds(f, c, a, b);
@@ -412,7 +412,7 @@ bool ModifiedCCSubdivision::Impl::evaluateAtPoint(
                 return false;
             for (int i = 0; i < 4; ++i)
                 points[static_cast<std::size_t>(vertorder[slot++])]
-                    = cornerVertex(diagonal, diagonalSide + i);
+                    = cornerPoint(diagonal, diagonalSide + i);
         }
         saveFaceControls(face, -1, points);
         return evaluateFace(faceControls[face]);
@@ -427,15 +427,15 @@ bool ModifiedCCSubdivision::Impl::evaluateAtPoint(
         std::vector<Vec3> points(16, Vec3(0.0f, 0.0f, 0.0f));
         int slot = 0;
         for (int i = 0; i < 4; ++i)
-            points[static_cast<std::size_t>(vertorder[slot++])] = cornerVertex(face, b + i);
+            points[static_cast<std::size_t>(vertorder[slot++])] = cornerPoint(face, b + i);
         for (int n = 1; n <= 3; ++n) {
             int g = -1;
             int t = -1;
             getAdjacentFace(face, b + n, g, t);
             if (g < 0)
                 return false;
-            points[static_cast<std::size_t>(vertorder[slot++])] = cornerVertex(g, t + 2);
-            points[static_cast<std::size_t>(vertorder[slot++])] = cornerVertex(g, t + 3);
+            points[static_cast<std::size_t>(vertorder[slot++])] = cornerPoint(g, t + 2);
+            points[static_cast<std::size_t>(vertorder[slot++])] = cornerPoint(g, t + 3);
             // Beyond the last side the next face would lie past the boundary.
             if (n == 3)
                 break;
@@ -444,7 +444,7 @@ bool ModifiedCCSubdivision::Impl::evaluateAtPoint(
             getAdjacentFace(g, t + 3, h, t2);
             if (t2 < 0)
                 return false;
-            points[static_cast<std::size_t>(vertorder[slot++])] = cornerVertex(h, t2 + 2);
+            points[static_cast<std::size_t>(vertorder[slot++])] = cornerPoint(h, t2 + 2);
         }
         for (int c = 0; c < 4; ++c)
             points[c] = points[c + 4] * 2.0f - points[c + 8];
