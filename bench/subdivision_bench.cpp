@@ -21,6 +21,11 @@
 //   every tenth ring of the torus (network edges, control vertices, corners where a ring meets
 //   every tenth meridian) and free network corners between them, which go through the corner
 //   update. Each should stay within 1.5 times of subdivide/quads/levels:2.
+// - point/modified/faces:1000: the exact evaluation of the modified subdivision's private part
+//   (Impl::evaluateAtPoint) at 16 parameters on each of 1000 faces of the quad torus, every face
+//   regular and its 16 points already kept (warm caches). The comparison point is
+//   point/bspline/faces:1000: the bicubic patch alone (Impl::evalBspline) on the same kept points
+//   at the same parameters; the evaluation should stay within three times of it.
 //
 // After the run a table gives the best times and the ratios. The benchmarks run in interleaved
 // repetitions, and the table takes the best repetition.
@@ -30,6 +35,7 @@
 #include "FacetryMesh.h"
 #include "FacetryMeshImpl.h"
 #include "FacetryModifiedCCSubdivision.h"
+#include "FacetryModifiedCCSubdivisionImpl.h"
 #include "FacetrySubdivisionCommands.h"
 
 #include "bench_support.h"
@@ -42,7 +48,16 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+
+namespace Facetry {
+// Reaches the private part of the modified subdivision, as its tests do.
+struct ModifiedCCSubdivisionTestAccess
+{
+    using Impl = ModifiedCCSubdivision::Impl;
+};
+} // namespace Facetry
 
 using namespace Facetry;
 
@@ -231,6 +246,79 @@ void modified(benchmark::State &state, bool multiFaces, unsigned int levels)
     }
 }
 
+// Point evaluation on regular faces of the quad torus: the private part bound to the torus, the
+// faces (every tenth one), the 16 parameters of a 4 x 4 grid inside the face, and the kept points
+// of each face once every face has been evaluated.
+struct PointInput
+{
+    std::unique_ptr<ModifiedCCSubdivisionTestAccess::Impl> work;
+    std::vector<int> faces;
+    std::vector<std::pair<double, double>> parameters;
+    std::vector<const Vec3 *> controls;
+};
+
+const int pointFaces = 1000;
+
+PointInput &pointInput()
+{
+    static PointInput in;
+    if (!in.work) {
+        in.work.reset(new ModifiedCCSubdivisionTestAccess::Impl(input("quads").mesh));
+        in.work->loadArrayMesh();
+        for (int i = 0; i < pointFaces; ++i)
+            in.faces.push_back(10 * i);
+        for (int i = 0; i < 4; ++i) {
+            for (int j = 0; j < 4; ++j)
+                in.parameters.emplace_back(0.1 + 0.27 * i, 0.05 + 0.3 * j);
+        }
+        Vec3 position, du, dv;
+        for (int face : in.faces) {
+            in.work->evaluateAtPoint(face, 0.5, 0.5, position, du, dv);
+            in.controls.push_back(in.work->faceControls.at(face).controls.data());
+        }
+    }
+    return in;
+}
+
+void pointModified(benchmark::State &state)
+{
+    PointInput &in = pointInput();
+    Vec3 position, du, dv;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        for (int face : in.faces) {
+            for (const auto &uv : in.parameters) {
+                in.work->evaluateAtPoint(face, uv.first, uv.second, position, du, dv);
+                benchmark::DoNotOptimize(position);
+                benchmark::DoNotOptimize(du);
+                benchmark::DoNotOptimize(dv);
+            }
+        }
+        state.SetIterationTime(secondsSince(start));
+    }
+    state.counters["points"] = double(in.faces.size() * in.parameters.size());
+}
+
+void pointBspline(benchmark::State &state)
+{
+    PointInput &in = pointInput();
+    Vec3 position, du, dv;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        for (const Vec3 *points : in.controls) {
+            for (const auto &uv : in.parameters) {
+                ModifiedCCSubdivisionTestAccess::Impl::evalBspline(
+                    points, uv.first, uv.second, position, du, dv);
+                benchmark::DoNotOptimize(position);
+                benchmark::DoNotOptimize(du);
+                benchmark::DoNotOptimize(dv);
+            }
+        }
+        state.SetIterationTime(secondsSince(start));
+    }
+    state.counters["points"] = double(in.controls.size() * in.parameters.size());
+}
+
 // Collects the best time per iteration by benchmark name, then prints the table.
 class RatioReporter : public BenchSupport::BestTimeReporter
 {
@@ -247,6 +335,17 @@ public:
                 continue;
             std::printf("%-20s %14.3f %12.3f %14.3f %12.3f %16.3f\n", key.c_str(), s->second * 1e3,
                 b->second * 1e3, s->second / b->second, c->second * 1e3, c->second / s->second);
+        }
+        const std::string faces = "/faces:" + std::to_string(pointFaces);
+        const auto modified = best.find("point/modified" + faces);
+        const auto bspline = best.find("point/bspline" + faces);
+        if (modified != best.end() && bspline != best.end()) {
+            std::printf(
+                "\npoint evaluation on kept regular faces against the bicubic patch alone:\n");
+            std::printf("%-26s %12.3f ms\n%-26s %12.3f ms %10.3f\n",
+                ("point/bspline" + faces).c_str(), bspline->second * 1e3,
+                ("point/modified" + faces).c_str(), modified->second * 1e3,
+                modified->second / bspline->second);
         }
         const auto s = best.find("subdivide/quads/levels:2");
         if (s == best.end())
@@ -303,6 +402,14 @@ int main(int argc, char **argv)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
+
+    const std::string faces = "/faces:" + std::to_string(pointFaces);
+    benchmark::RegisterBenchmark(("point/modified" + faces).c_str(), pointModified)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("point/bspline" + faces).c_str(), pointBspline)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

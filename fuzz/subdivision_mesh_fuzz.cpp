@@ -16,6 +16,10 @@
 // unit normal and tangent; and the smart subdivider on the input at resolution 1 or 2 ends with
 // finite positions, normals and tangents.
 //
+// Last, the exact evaluation of the modified subdivision at single points of the input or the
+// subdivided mesh either refuses, leaving its outputs untouched, or gives a finite position and
+// derivatives, and then only for a live quad and parameters in [0, 1].
+//
 // Input layout (every read past the end gives 0):
 //   byte     shape: 0 raw, 1 grid (modulo 2), then the shape's bytes
 //            raw: vertex count - 1 (modulo 64), three coordinate bytes per vertex, face count
@@ -38,6 +42,10 @@
 //            out; then network edges and vertices read as for the modified subdivision. Positions
 //            stay finite; without "multi_faces" true, and for deleted vertices and vertices
 //            without edges, they stay as they were; the counts do not change.
+//   byte     number of exact point evaluations of the modified subdivision (modulo 9), each a
+//            mesh byte (bit 0: the subdivided mesh, else the input), a face byte (modulo the face
+//            count + 1, so one past the last face too) and two parameter bytes u and v (the byte
+//            divided by 250, so a little beyond 1 as well; 255 is NaN)
 // A coordinate byte is a signed byte divided by 4.
 
 #include "fuzz_bytes.h"
@@ -58,6 +66,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -371,6 +380,40 @@ void checkFairing(const SharedPointer<Mesh> &input, ByteReader &in)
         "fairing adds multi_faces");
 }
 
+float parameterOf(ByteReader &in)
+{
+    const int value = in.byte();
+    return value == 255 ? std::numeric_limits<float>::quiet_NaN() : float(value) / 250.0f;
+}
+
+void checkModifiedEvaluation(
+    const SharedPointer<Mesh> &input, const SharedPointer<Mesh> &subdivided, ByteReader &in)
+{
+    const int points = in.below(9);
+    for (int p = 0; p < points; ++p) {
+        const SharedPointer<Mesh> &mesh = (in.byte() & 1) != 0 ? subdivided : input;
+        const int face = in.below(mesh->faceCount() + 1);
+        const float u = parameterOf(in);
+        const float v = parameterOf(in);
+        const Vec3 untouched(7.0f, 8.0f, 9.0f);
+        Vec3 position = untouched, du = untouched, dv = untouched;
+        if (ModifiedCCSubdivision().evaluateAtPoint(
+                mesh, FaceHandle(face), Vec3(u, v, 0.0f), position, du, dv)) {
+            require(finite(position) && finite(du) && finite(dv),
+                "an exact point evaluation gives a finite position and derivatives");
+            require(u >= 0.0f && u <= 1.0f && v >= 0.0f && v <= 1.0f,
+                "only parameters in [0, 1] are evaluated");
+            // Mesh::face is asked only about a live face.
+            require(face < mesh->faceCount() && !mesh->faceStatus(face).deleted()
+                    && mesh->face(face).vertexCount() == 4,
+                "only a live quad is evaluated");
+        } else {
+            require(position == untouched && du == untouched && dv == untouched,
+                "a refused exact point evaluation leaves its outputs");
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -424,5 +467,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkLimitSurface(direct, input, in);
     checkModifiedSubdivision(input, in);
     checkFairing(input, in);
+    checkModifiedEvaluation(input, direct, in);
     return 0;
 }
