@@ -22,10 +22,11 @@ class Mesh;
 // operations below, which ignore indices out of range.
 //
 // Points are the same network node only when their three coordinates are exactly equal. Faces
-// come from outside (scene files, tools) and are not trusted: a face without polylines, or one
-// that names a polyline outside the list or one without points, is an unusable face, as is a face
-// of several polylines that do not chain into a closed loop. Unusable faces keep their positions:
-// an empty loop in the network (the lofting engine skips it) and a null preview.
+// come from outside (scene files, tools) and are not trusted: a face without polylines, one that
+// names a polyline outside the list, or one whose first polyline has no points, is an unusable
+// face, as is a face of several polylines that do not chain into a closed loop. Unusable faces
+// keep their positions: an empty loop in the network (the lofting engine skips it, and it turns
+// no other face) and a null preview. Any number of polylines works.
 //
 // No locks: the builder is read and edited on the caller's thread.
 class PolylineNetworkBuilder : public RefCountedItem
