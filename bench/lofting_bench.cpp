@@ -14,17 +14,29 @@
 // The table after the run gives the best times and mark / (skin + fair + subdivide), which should
 // stay at or below 0.25 at every size. The benchmarks run in interleaved repetitions, and the table
 // takes the best repetition.
+//
+// The network builder over the same kind of grid, each cell side a polyline of its own:
+//
+// - previews/64: the builder's face previews of the 8 x 8 grid (each face indexed, walked, lofted
+//   with two levels on its own and given normals).
+// - lofts/64: the 64 one-face lofts that the previews run, of networks made beforehand.
+// - network/1000: the builder's indexed network of a 22 x 22 grid cut to its first 1,000
+//   polylines (472 faces), printed for reference.
+//
+// previews / lofts should stay at or below 1.1: the builder adds little to the lofting it runs.
 
 #include "FacetryLofting.h"
 #include "FacetryLoftingImpl.h"
 #include "FacetryMesh.h"
 #include "FacetryMeshImpl.h"
 #include "FacetryPolylineNetwork.h"
+#include "FacetryPolylineNetworkBuilder.h"
 
 #include "bench_support.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -132,6 +144,84 @@ Input &input(int faces)
     return in;
 }
 
+// Dome height over the grid of n x n unit cells.
+float domeHeight(double x, double y, int n)
+{
+    return float(0.5 * n * std::sin(M_PI * x / n) * std::sin(M_PI * y / n));
+}
+
+// The builder of the n x n grid: every cell side a polyline of `segments` segments, horizontal
+// sides first (row by row), then vertical ones; each cell a face, listed bottom, right, top,
+// left. Only the first `maxPolylines` polylines are kept, and the faces over them.
+SharedPointer<PolylineNetworkBuilder> gridBuilder(int n, int maxPolylines)
+{
+    std::vector<PolylineT<Vec3>> polylines;
+    auto side = [&](int i, int j, int di, int dj) {
+        PolylineT<Vec3> line;
+        for (int s = 0; s <= segments; ++s) {
+            const double x = i + double(di * s) / segments;
+            const double y = j + double(dj * s) / segments;
+            line.pushBack(Vec3(float(x), float(y), domeHeight(x, y, n)));
+        }
+        polylines.push_back(line);
+    };
+    for (int j = 0; j <= n; ++j) {
+        for (int i = 0; i < n; ++i)
+            side(i, j, 1, 0);
+    }
+    const int vertical = int(polylines.size());
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i <= n; ++i)
+            side(i, j, 0, 1);
+    }
+    std::vector<std::vector<int>> faces;
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+            const std::vector<int> face = {j * n + i, vertical + j * (n + 1) + i + 1,
+                (j + 1) * n + i, vertical + j * (n + 1) + i};
+            if (*std::max_element(face.begin(), face.end()) < maxPolylines)
+                faces.push_back(face);
+        }
+    }
+    if (int(polylines.size()) > maxPolylines)
+        polylines.resize(std::size_t(maxPolylines));
+    return new PolylineNetworkBuilder(polylines, std::vector<int>(polylines.size(), 0), faces);
+}
+
+// The builder of the 8 x 8 grid and, made once, each face's own network as the previews loft it.
+struct BuilderInput
+{
+    SharedPointer<PolylineNetworkBuilder> builder;
+    std::vector<PolylineNetwork> faceNetworks;
+};
+
+BuilderInput &builderInput()
+{
+    static BuilderInput in;
+    if (!in.builder) {
+        in.builder = gridBuilder(8, 1 << 30);
+        const std::vector<PolylineT<Vec3>> polylines = in.builder->controlPolylines();
+        for (const std::vector<int> &face : in.builder->faces()) {
+            std::vector<PolylineT<Vec3>> own;
+            std::vector<int> local;
+            for (int polyline : face) {
+                local.push_back(int(own.size()));
+                own.push_back(polylines[std::size_t(polyline)]);
+            }
+            SharedPointer<PolylineNetworkBuilder> single(
+                new PolylineNetworkBuilder(own, std::vector<int>(own.size(), 0), {local}));
+            in.faceNetworks.push_back(single->getPolylineNetwork());
+        }
+    }
+    return in;
+}
+
+SharedPointer<PolylineNetworkBuilder> &largeBuilder()
+{
+    static SharedPointer<PolylineNetworkBuilder> builder = gridBuilder(22, 1000);
+    return builder;
+}
+
 using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start)
@@ -188,6 +278,40 @@ void subdivide(benchmark::State &state, int faces)
     }
 }
 
+void previews(benchmark::State &state)
+{
+    BuilderInput &in = builderInput();
+    for (auto _ : state) {
+        const std::vector<SharedPointer<Mesh>> meshes = in.builder->generateTopologicalFaces();
+        benchmark::DoNotOptimize(meshes.data());
+    }
+}
+
+void lofts(benchmark::State &state)
+{
+    BuilderInput &in = builderInput();
+    for (auto _ : state) {
+        // Kept until all are made, as the previews are.
+        std::vector<SharedPointer<Mesh>> meshes;
+        meshes.reserve(in.faceNetworks.size());
+        for (const PolylineNetwork &network : in.faceNetworks) {
+            SharedPointer<Mesh> mesh(new Mesh);
+            Lofting(mesh).constructCCSurface(network, levels, false, nullptr);
+            meshes.push_back(mesh);
+        }
+        benchmark::DoNotOptimize(meshes.data());
+    }
+}
+
+void network(benchmark::State &state)
+{
+    const SharedPointer<PolylineNetworkBuilder> &builder = largeBuilder();
+    for (auto _ : state) {
+        const PolylineNetwork result = builder->getPolylineNetwork();
+        benchmark::DoNotOptimize(&result);
+    }
+}
+
 class RatioReporter : public BenchSupport::BestTimeReporter
 {
 public:
@@ -207,6 +331,21 @@ public:
             std::printf("%-4d %8zu %8zu %9.3f %9.3f %9.3f %9.3f %13.3f\n", faces, in.controlPoints,
                 in.baseVertices, s->second * 1e3, m->second * 1e3, f->second * 1e3, d->second * 1e3,
                 m->second / (s->second + f->second + d->second));
+        }
+        const auto p = best.find("previews/64");
+        const auto l = best.find("lofts/64");
+        if (p != best.end() && l != best.end()) {
+            std::printf(
+                "\n%-12s %12s %12s %15s\n", "faces", "previews ms", "lofts ms", "previews/lofts");
+            std::printf("%-12zu %12.3f %12.3f %15.3f\n", builderInput().faceNetworks.size(),
+                p->second * 1e3, l->second * 1e3, p->second / l->second);
+        }
+        const auto n = best.find("network/1000");
+        if (n != best.end()) {
+            const PolylineNetwork result = largeBuilder()->getPolylineNetwork();
+            std::printf("\n%-12s %12s %12s %15s\n", "polylines", "faces", "points", "network ms");
+            std::printf("%-12zu %12zu %12zu %15.3f\n", result.getIndexedPolylines().size(),
+                result.getIndexedFaces().size(), result.getControlPoints().size(), n->second * 1e3);
         }
     }
 };
@@ -229,6 +368,9 @@ int main(int argc, char **argv)
                 ->Unit(benchmark::kMillisecond);
         }
     }
+    benchmark::RegisterBenchmark("previews/64", previews)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("lofts/64", lofts)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("network/1000", network)->Unit(benchmark::kMillisecond);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printTable(sizes);
