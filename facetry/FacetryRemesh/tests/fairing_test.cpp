@@ -7,6 +7,8 @@
 #include "FacetryMesh.h"
 #include "FacetryMeshImpl.h"
 
+#include "test_meshes.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -33,22 +35,6 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 
-SharedPointer<Mesh> meshOf(
-    const std::vector<Vec3> &points, const std::vector<std::vector<int>> &faces)
-{
-    SharedPointer<Mesh> mesh(new Mesh);
-    for (const Vec3 &p : points)
-        mesh->addVertex(p);
-    for (const std::vector<int> &face : faces) {
-        std::vector<VertexHandle> corners;
-        for (int v : face)
-            corners.push_back(VertexHandle(v));
-        EXPECT_TRUE(mesh->addFace(corners).isValid());
-    }
-    mesh->updateNormals(true, true);
-    return mesh;
-}
-
 // Heights without symmetry, so that no weight agrees with another by accident.
 float bumpy(int x, int y)
 {
@@ -70,7 +56,7 @@ SharedPointer<Mesh> gridOf(int width, int height, float (*z)(int, int) = bumpy)
             faces.push_back({v, v + 1, v + width + 2, v + width + 1});
         }
     }
-    return meshOf(points, faces);
+    return meshOf(points, faces, withNormals | everyFaceTaken);
 }
 
 // n quads around vertex 0: ring vertex j (1 + j) at angle j pi / n, the even ones on the spokes,
@@ -86,7 +72,7 @@ SharedPointer<Mesh> fanOf(int n)
     std::vector<std::vector<int>> faces;
     for (int i = 0; i < n; ++i)
         faces.push_back({0, ring(2 * i), ring(2 * i + 1), ring(2 * i + 2)});
-    return meshOf(points, faces);
+    return meshOf(points, faces, withNormals | everyFaceTaken);
 }
 
 // The fan with a second ring of quads outside it, so that every vertex has three edges or more.
@@ -107,7 +93,7 @@ SharedPointer<Mesh> polarOf(int n)
         faces.push_back({0, ring1(2 * i), ring1(2 * i + 1), ring1(2 * i + 2)});
     for (int j = 0; j < 2 * n; ++j)
         faces.push_back({ring1(j), ring2(j), ring2(j + 1), ring1(j + 1)});
-    return meshOf(points, faces);
+    return meshOf(points, faces, withNormals | everyFaceTaken);
 }
 
 MeshKernel &kernelOf(const SharedPointer<Mesh> &mesh)

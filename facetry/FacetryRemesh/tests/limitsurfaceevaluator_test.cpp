@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "test_meshes.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -92,21 +94,6 @@ private:
     QString m_oldCurrent;
 };
 
-SharedPointer<Mesh> meshOf(
-    const std::vector<Vec3> &points, const std::vector<std::vector<int>> &faces)
-{
-    SharedPointer<Mesh> mesh(new Mesh);
-    for (const Vec3 &p : points)
-        mesh->addVertex(p);
-    for (const std::vector<int> &face : faces) {
-        std::vector<VertexHandle> corners;
-        for (int v : face)
-            corners.push_back(VertexHandle(v));
-        EXPECT_TRUE(mesh->addFace(corners).isValid());
-    }
-    return mesh;
-}
-
 MeshKernel &kernelOf(const SharedPointer<Mesh> &mesh)
 {
     return mesh->getMeshData().data();
@@ -139,7 +126,7 @@ SharedPointer<Mesh> torus(int n, bool triangleFirst = false)
             faces.push_back({id(i, j), id(i + 1, j), id(i + 1, j + 1), id(i, j + 1)});
         }
     }
-    return meshOf(points, faces);
+    return meshOf(points, faces, everyFaceTaken);
 }
 
 // An open grid of n x n unit quads in the plane z = 0.
@@ -157,7 +144,7 @@ SharedPointer<Mesh> grid(int n)
             faces.push_back({v, v + 1, v + n + 2, v + n + 1});
         }
     }
-    return meshOf(points, faces);
+    return meshOf(points, faces, everyFaceTaken);
 }
 
 // A prism over a regular polygon of `sides` corners, every side a quad.
@@ -181,7 +168,7 @@ SharedPointer<Mesh> prism(int sides)
     }
     faces.push_back(bottom);
     faces.push_back(top);
-    return meshOf(points, faces);
+    return meshOf(points, faces, everyFaceTaken);
 }
 
 const std::vector<Vec3> cubePoints
@@ -460,7 +447,7 @@ TEST_F(LimitSurfaceTest, RegularPatchWalkFollowsTheLattice)
 TEST_F(LimitSurfaceTest, CompatibilityTests)
 {
     LimitSurfaceEvaluator evaluator;
-    SharedPointer<Mesh> cube = meshOf(cubePoints, cubeSides);
+    SharedPointer<Mesh> cube = meshOf(cubePoints, cubeSides, everyFaceTaken);
     EXPECT_FALSE(evaluator.isMeshCCCompatible(cube));
     EXPECT_FALSE(evaluator.isQuadrilateralMesh(cube));
     subdivided(cube, 1);
@@ -470,12 +457,12 @@ TEST_F(LimitSurfaceTest, CompatibilityTests)
     // A box without its top and one side: the bottom has two interior corners of valence 3.
     std::vector<std::vector<int>> openSides(cubeSides.begin(), cubeSides.end() - 1);
     openSides.erase(openSides.begin() + 1);
-    SharedPointer<Mesh> twoInterior = meshOf(cubePoints, openSides);
+    SharedPointer<Mesh> twoInterior = meshOf(cubePoints, openSides, everyFaceTaken);
     EXPECT_TRUE(evaluator.isQuadrilateralMesh(twoInterior));
     EXPECT_FALSE(evaluator.isMeshCCCompatible(twoInterior));
     // Without its top only: all four bottom corners are interior of valence 3.
-    SharedPointer<Mesh> fourInterior
-        = meshOf(cubePoints, std::vector<std::vector<int>>(cubeSides.begin(), cubeSides.end() - 1));
+    SharedPointer<Mesh> fourInterior = meshOf(cubePoints,
+        std::vector<std::vector<int>>(cubeSides.begin(), cubeSides.end() - 1), everyFaceTaken);
     EXPECT_FALSE(evaluator.isQuadrilateralMesh(fourInterior));
     EXPECT_FALSE(evaluator.isMeshCCCompatible(fourInterior));
 
@@ -490,7 +477,7 @@ TEST_F(LimitSurfaceTest, CompatibilityTests)
 TEST_F(LimitSurfaceTest, PointParametersOverAFace)
 {
     SharedPointer<Mesh> square
-        = meshOf({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}, {{0, 1, 2, 3}});
+        = meshOf({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}, {{0, 1, 2, 3}}, everyFaceTaken);
     Impl impl(square);
     MeshKernel &kernel = kernelOf(square);
     const OpenMesh::FaceHandle face(0);
@@ -520,8 +507,8 @@ TEST_F(LimitSurfaceTest, PointParametersOverAFace)
     }
 
     // A point on the bilinear patch of a warped quad gets its own parameters back.
-    SharedPointer<Mesh> warped
-        = meshOf({{0, 0, 0}, {3, 0, 0.5f}, {2.5f, 2, 0}, {0, 1.5f, 0.5f}}, {{0, 1, 2, 3}});
+    SharedPointer<Mesh> warped = meshOf(
+        {{0, 0, 0}, {3, 0, 0.5f}, {2.5f, 2, 0}, {0, 1.5f, 0.5f}}, {{0, 1, 2, 3}}, everyFaceTaken);
     Impl warpedImpl(warped);
     MeshKernel &warpedKernel = kernelOf(warped);
     OpenMesh::HalfedgeHandle warpedStart = warpedKernel.halfedge_handle(face);
@@ -545,7 +532,7 @@ TEST_F(LimitSurfaceTest, PointParametersOverAFace)
     for (const std::vector<Vec3> &corners :
         {std::vector<Vec3> {{1, 1, 0}, {1, 1, 0}, {1, 1, 0}, {1, 1, 0}},
             std::vector<Vec3> {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}}) {
-        SharedPointer<Mesh> degenerate = meshOf(corners, {{0, 1, 2, 3}});
+        SharedPointer<Mesh> degenerate = meshOf(corners, {{0, 1, 2, 3}}, everyFaceTaken);
         Impl degenerateImpl(degenerate);
         float u = 7.0f;
         float v = 7.0f;
@@ -651,8 +638,9 @@ TEST_P(LimitSurfaceTableTest, TorusBecomesAClosedGridOnTheBicubicSurface)
 TEST_P(LimitSurfaceTableTest, CornersReachTheirLimitPositions)
 {
     // One level on a cube gives valences 3 and 4; two on prisms give 5 and 6, each apart.
-    std::vector<SharedPointer<Mesh>> meshes = {subdivided(meshOf(cubePoints, cubeSides), 1),
-        subdivided(prism(5), 2), subdivided(prism(6), 2)};
+    std::vector<SharedPointer<Mesh>> meshes
+        = {subdivided(meshOf(cubePoints, cubeSides, everyFaceTaken), 1), subdivided(prism(5), 2),
+            subdivided(prism(6), 2)};
     for (SharedPointer<Mesh> &mesh : meshes) {
         const std::vector<Vec3> limits = vertexLimits(mesh);
         const int faces = mesh->faceCount();
@@ -669,7 +657,7 @@ TEST_P(LimitSurfaceTableTest, CornersReachTheirLimitPositions)
 
 TEST_P(LimitSurfaceTableTest, GridAndPointEvaluationAgreeAroundExtraordinaryVertices)
 {
-    SharedPointer<Mesh> mesh = subdivided(meshOf(cubePoints, cubeSides), 1);
+    SharedPointer<Mesh> mesh = subdivided(meshOf(cubePoints, cubeSides, everyFaceTaken), 1);
     MeshKernel &kernel = kernelOf(mesh);
     const Vec3 centre(0.5f, 0.5f, 0.5f);
     const std::vector<Vec3> limits = vertexLimits(mesh);

@@ -6,6 +6,8 @@
 #include "FacetryMeshClipper.h"
 #include "ltu_statusobserver.h"
 
+#include "test_meshes.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,22 +41,6 @@ SharedPointer<Mesh> makeCube()
         mesh->setTextureId(f, f + 1);
         for (int v : faces[f])
             mesh->setVertexTexCoord(v, f, Vec3(v / 8.0f, f / 8.0f, 0.0f));
-    }
-    mesh->updateNormals(true, true);
-    return mesh;
-}
-
-SharedPointer<Mesh> makeMesh(
-    const std::vector<Vec3> &points, const std::vector<std::vector<int>> &faces)
-{
-    SharedPointer<Mesh> mesh(new Mesh);
-    for (const Vec3 &p : points)
-        mesh->addVertex(p);
-    for (const std::vector<int> &face : faces) {
-        std::vector<VertexHandle> corners;
-        for (int v : face)
-            corners.push_back(VertexHandle(v));
-        mesh->addFace(corners);
     }
     mesh->updateNormals(true, true);
     return mesh;
@@ -215,7 +201,7 @@ TEST(FacetryMeshClipper, PlanesThatMissTheMeshLeaveItUnchanged)
     EXPECT_EQ(clip(SharedPointer<Mesh>(new Mesh), Vec3(1, 0, 0), Vec3(0, 0, 0)), 1);
     EXPECT_EQ(clip(SharedPointer<Mesh>(), Vec3(1, 0, 0), Vec3(0, 0, 0)), 1);
     const SharedPointer<Mesh> flat
-        = makeMesh({Vec3(0, 0, 0), Vec3(0, 1, 0), Vec3(0.00005f, 1, 1)}, {{0, 1, 2}});
+        = meshOf({Vec3(0, 0, 0), Vec3(0, 1, 0), Vec3(0.00005f, 1, 1)}, {{0, 1, 2}}, withNormals);
     EXPECT_EQ(clip(flat, Vec3(1, 0, 0), Vec3(0, 0, 0)), 1);
     EXPECT_EQ(flat->faceCount(), 1);
 }
@@ -226,9 +212,9 @@ TEST(FacetryMeshClipper, FaceInThePlaneGoesAndItsVerticesStay)
 {
     const float offPlane = 0.00004f;
     const SharedPointer<Mesh> strip
-        = makeMesh({Vec3(-1, 0, 0), Vec3(-1, 1, 0), Vec3(offPlane, 0, 0), Vec3(-offPlane, 1, 0),
-                       Vec3(offPlane, 0, 1), Vec3(offPlane, 1, 1), Vec3(1, 0, 1), Vec3(1, 1, 1)},
-            {{0, 2, 3, 1}, {2, 4, 5, 3}, {4, 6, 7, 5}});
+        = meshOf({Vec3(-1, 0, 0), Vec3(-1, 1, 0), Vec3(offPlane, 0, 0), Vec3(-offPlane, 1, 0),
+                     Vec3(offPlane, 0, 1), Vec3(offPlane, 1, 1), Vec3(1, 0, 1), Vec3(1, 1, 1)},
+            {{0, 2, 3, 1}, {2, 4, 5, 3}, {4, 6, 7, 5}}, withNormals);
     ASSERT_EQ(strip->faceCount(), 3);
     ASSERT_EQ(clip(strip, Vec3(1, 0, 0), Vec3(0, 0, 0)), 0);
 
@@ -248,8 +234,9 @@ TEST(FacetryMeshClipper, FaceInThePlaneGoesAndItsVerticesStay)
 // diagonal has a UV of its own in each.
 TEST(FacetryMeshClipper, CrossedTrianglesAndTheirTextureCoordinates)
 {
-    const SharedPointer<Mesh> square = makeMesh(
-        {Vec3(-1, -1, 0), Vec3(1, -1, 0), Vec3(1, 1, 0), Vec3(-1, 1, 0)}, {{0, 1, 2}, {0, 2, 3}});
+    const SharedPointer<Mesh> square
+        = meshOf({Vec3(-1, -1, 0), Vec3(1, -1, 0), Vec3(1, 1, 0), Vec3(-1, 1, 0)},
+            {{0, 1, 2}, {0, 2, 3}}, withNormals);
     // UV (x, y) in the lower triangle, (x + 10, y) in the upper one.
     for (int f = 0; f < 2; ++f) {
         const FaceT<VertexHandle> corners = square->face(f);
@@ -288,9 +275,9 @@ TEST(FacetryMeshClipper, CrossedTrianglesAndTheirTextureCoordinates)
 TEST(FacetryMeshClipper, FaceCrossedFourTimesIsClosedBetweenItsFirstOpenEnds)
 {
     const SharedPointer<Mesh> u
-        = makeMesh({Vec3(0, 0, 0), Vec3(3, 0, 0), Vec3(3, 3, 0), Vec3(2, 3, 0), Vec3(2, 1, 0),
-                       Vec3(1, 1, 0), Vec3(1, 3, 0), Vec3(0, 3, 0)},
-            {{0, 1, 2, 3, 4, 5, 6, 7}});
+        = meshOf({Vec3(0, 0, 0), Vec3(3, 0, 0), Vec3(3, 3, 0), Vec3(2, 3, 0), Vec3(2, 1, 0),
+                     Vec3(1, 1, 0), Vec3(1, 3, 0), Vec3(0, 3, 0)},
+            {{0, 1, 2, 3, 4, 5, 6, 7}}, withNormals);
     ASSERT_EQ(clip(u, Vec3(0, -1, 0), Vec3(0, 2, 0)), 0);
     const std::vector<Vec3> expected = {Vec3(0, 0, 0), Vec3(3, 0, 0), Vec3(2, 1, 0), Vec3(1, 1, 0),
         Vec3(3, 2, 0), Vec3(2, 2, 0), Vec3(1, 2, 0), Vec3(0, 2, 0)};

@@ -11,6 +11,8 @@
 #include "FacetryMeshSmoother.h"
 #include "ltu_statusobserver.h"
 
+#include "test_meshes.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -64,22 +66,6 @@ public:
     std::vector<std::string> calls;
 };
 
-SharedPointer<Mesh> meshOf(
-    const std::vector<Vec3> &points, const std::vector<std::vector<int>> &faces)
-{
-    SharedPointer<Mesh> mesh(new Mesh);
-    for (const Vec3 &p : points)
-        mesh->addVertex(p);
-    for (const std::vector<int> &face : faces) {
-        std::vector<VertexHandle> corners;
-        for (int v : face)
-            corners.push_back(VertexHandle(v));
-        EXPECT_TRUE(mesh->addFace(corners).isValid());
-    }
-    mesh->updateNormals(true, true);
-    return mesh;
-}
-
 const std::vector<Vec3> cubePoints
     = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
 // Outward faces of the unit cube; the top (z = 1) last.
@@ -88,14 +74,14 @@ const std::vector<std::vector<int>> cubeSides
 
 SharedPointer<Mesh> closedCube()
 {
-    return meshOf(cubePoints, cubeSides);
+    return meshOf(cubePoints, cubeSides, withNormals | everyFaceTaken);
 }
 
 // The unit cube without its top: one square hole at z = 1.
 SharedPointer<Mesh> openBox()
 {
-    return meshOf(
-        cubePoints, std::vector<std::vector<int>>(cubeSides.begin(), cubeSides.end() - 1));
+    return meshOf(cubePoints, std::vector<std::vector<int>>(cubeSides.begin(), cubeSides.end() - 1),
+        withNormals | everyFaceTaken);
 }
 
 // A flat sheet of size x size unit quads: vertex (size + 1) * y + x at (x, y, 0).
@@ -113,7 +99,7 @@ SharedPointer<Mesh> sheet(int size)
             faces.push_back({v, v + 1, v + size + 2, v + size + 1});
         }
     }
-    return meshOf(points, faces);
+    return meshOf(points, faces, withNormals | everyFaceTaken);
 }
 
 // The hole's corners as the filler numbers them: the start vertex of each edge's free halfedge.
@@ -236,8 +222,8 @@ TEST(MeshHoleFillerTest, ThreeCornerHoleStartsAsItsTriangle)
 {
     // A tetrahedron without its face (1, 2, 3): the patch is that triangle in loop order; its
     // corners are no farther from its centroid than from their neighbours, so it stays whole.
-    const SharedPointer<Mesh> mesh
-        = meshOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}});
+    const SharedPointer<Mesh> mesh = meshOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+        {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}}, withNormals | everyFaceTaken);
     const std::vector<Hole> holes = holesOf(mesh);
     ASSERT_EQ(holes.size(), 1u);
     const std::vector<int> corners = cornersOf(mesh.reference(), holes[0]);
@@ -276,7 +262,8 @@ TEST(MeshHoleFillerTest, SquareHoleTakesTheDiagonalWithTheSmallerLargestAngle)
     // diagonal's largest angle is worked out here from the definition, over the five edges.
     const std::vector<Vec3> points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0.8f}, {0.5f, -1, 0},
         {2, 0.5f, 0}, {0.5f, 2, 0}, {-1, 0.5f, 0}};
-    const SharedPointer<Mesh> mesh = meshOf(points, {{1, 0, 4}, {2, 1, 5}, {3, 2, 6}, {0, 3, 7}});
+    const SharedPointer<Mesh> mesh = meshOf(
+        points, {{1, 0, 4}, {2, 1, 5}, {3, 2, 6}, {0, 3, 7}}, withNormals | everyFaceTaken);
     const std::vector<Hole> holes = holesOf(mesh);
     ASSERT_EQ(holes.size(), 2u);
     // The inner hole has four corners; the outer border has eight.
@@ -313,8 +300,8 @@ TEST(MeshHoleFillerTest, TriangulationAvoidsHalfedgesThatCarryAFace)
 {
     // Two triangles (2, 1, 0) and (0, 3, 2) form a folded square; its other side is the hole
     // 0, 1, 2, 3. Its diagonal 0-2 carries faces on both sides, so only 1-3 can close it.
-    const SharedPointer<Mesh> mesh
-        = meshOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0.3f}, {0, 1, 0}}, {{2, 1, 0}, {0, 3, 2}});
+    const SharedPointer<Mesh> mesh = meshOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0.3f}, {0, 1, 0}},
+        {{2, 1, 0}, {0, 3, 2}}, withNormals | everyFaceTaken);
     MeshHoleFiller(mesh).fillHoles(false, nullptr);
     EXPECT_EQ(liveFaces(mesh.reference()), 4);
     EXPECT_TRUE(joined(mesh.reference(), 1, 3));
@@ -328,7 +315,7 @@ TEST(MeshHoleFillerTest, HoleWhoseEveryTriangulationNeedsAFacedHalfedgeStaysOpen
     // vertices. Every triangle of the hole needs one of those halfedges.
     const SharedPointer<Mesh> mesh
         = meshOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0.3f}, {0, 1, 0}, {0.5f, 0.5f, 2}, {0.5f, 0.5f, -2}},
-            {{2, 1, 0}, {0, 3, 2}, {1, 3, 4}, {3, 1, 5}});
+            {{2, 1, 0}, {0, 3, 2}, {1, 3, 4}, {3, 1, 5}}, withNormals | everyFaceTaken);
     const int faces = liveFaces(mesh.reference());
     const int vertices = mesh->vertexCount();
     MeshHoleFiller(mesh).fillHoles(false, nullptr);
@@ -356,7 +343,7 @@ TEST(MeshHoleFillerTest, TwoHolesReportHalfwayBeforeCompletion)
             face.push_back(v + 8);
         faces.push_back(face);
     }
-    const SharedPointer<Mesh> mesh = meshOf(points, faces);
+    const SharedPointer<Mesh> mesh = meshOf(points, faces, withNormals | everyFaceTaken);
     Recorder recorder;
     MeshHoleFiller(mesh).fillHoles(false, &recorder);
     const std::vector<std::string> expected = {"status Filling holes...",
@@ -443,8 +430,8 @@ TEST(MeshHoleFillerTest, FillKeepsTheMeshOwnElementsAndSmoothingMovesOnlyThePatc
             faces.push_back({v, v + 1, v + size + 2, v + size + 1});
         }
     }
-    const SharedPointer<Mesh> plain = meshOf(points, faces);
-    const SharedPointer<Mesh> smoothed = meshOf(points, faces);
+    const SharedPointer<Mesh> plain = meshOf(points, faces, withNormals | everyFaceTaken);
+    const SharedPointer<Mesh> smoothed = meshOf(points, faces, withNormals | everyFaceTaken);
     const Mesh before = plain.reference();
     std::vector<Hole> holes;
     for (const Hole &hole : holesOf(plain)) {
@@ -486,7 +473,7 @@ TEST(MeshHoleFillerTest, HolesThatAreNotOneBoundaryLoopStayOpen)
     // Two quads that touch at vertex 2: their border passes that vertex twice.
     const SharedPointer<Mesh> bowtie
         = meshOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 1, 0}, {2, 2, 0}, {1, 2, 0}},
-            {{0, 1, 2, 3}, {2, 4, 5, 6}});
+            {{0, 1, 2, 3}, {2, 4, 5, 6}}, withNormals | everyFaceTaken);
     const SharedPointer<Mesh> box = openBox();
     const std::vector<EdgeHandle> loop = holesOf(box)[0].edges();
     struct Case
@@ -537,7 +524,7 @@ TEST(MeshHoleFillerTest, HolesAboveTheCornerLimitStayOpen)
     }
     for (int i = 0; i < n; ++i)
         faces.push_back({i, (i + 1) % n, n + (i + 1) % n, n + i});
-    const SharedPointer<Mesh> mesh = meshOf(points, faces);
+    const SharedPointer<Mesh> mesh = meshOf(points, faces, withNormals | everyFaceTaken);
     MeshHoleFiller(mesh).fillHoles(true, nullptr);
     EXPECT_EQ(mesh->faceCount(), n);
     EXPECT_EQ(mesh->vertexCount(), 2 * n);
@@ -577,7 +564,8 @@ TEST(MeshHoleFillerPatchTest, TriangleIsSplitWhenOneCornerIsFarFromTheCentroidOn
         {{4.9f, 10, 0.1f}, true},
     };
     for (const Case &c : cases) {
-        const SharedPointer<Mesh> mesh = meshOf({{3, 4, 0}, {-3, 4, 0}, {0, -8, 0}}, {{0, 1, 2}});
+        const SharedPointer<Mesh> mesh = meshOf(
+            {{3, 4, 0}, {-3, 4, 0}, {0, -8, 0}}, {{0, 1, 2}}, withNormals | everyFaceTaken);
         MeshHoleFiller filler(mesh);
         MeshHoleFillerTestAccess::Impl &impl = MeshHoleFillerTestAccess::impl(filler);
         MeshKernel &kernel = mesh->getMeshData();
@@ -599,7 +587,7 @@ TEST(MeshHoleFillerPatchTest, TriangleIsSplitWhenOneCornerIsFarFromTheCentroidOn
         EXPECT_EQ(impl.holeEdges.size(), 3u);
     }
     // No face, no split.
-    const SharedPointer<Mesh> mesh = meshOf({{3, 4, 0}}, {});
+    const SharedPointer<Mesh> mesh = meshOf({{3, 4, 0}}, {}, withNormals | everyFaceTaken);
     MeshHoleFiller filler(mesh);
     EXPECT_FALSE(MeshHoleFillerTestAccess::impl(filler).refineFace(OpenMesh::FaceHandle()));
     EXPECT_FALSE(MeshHoleFillerTestAccess::impl(filler).refineFace(OpenMesh::FaceHandle(4)));
@@ -612,7 +600,7 @@ TEST(MeshHoleFillerPatchTest, RelaxationFlipsOnlyNewEdgesWhoseFarCornersAreNotJo
     const std::vector<Vec3> rhombus = {{-2, 0, 0}, {0, -0.5f, 0}, {2, 0, 0}, {0, 0.5f, 0}};
     const std::vector<std::vector<int>> halves = {{0, 1, 2}, {0, 2, 3}};
     for (const bool locked : {true, false}) {
-        const SharedPointer<Mesh> mesh = meshOf(rhombus, halves);
+        const SharedPointer<Mesh> mesh = meshOf(rhombus, halves, withNormals | everyFaceTaken);
         MeshHoleFiller filler(mesh);
         MeshHoleFillerTestAccess::Impl &impl = MeshHoleFillerTestAccess::impl(filler);
         if (!locked)
@@ -643,7 +631,7 @@ TEST(MeshHoleFillerPatchTest, RelaxationFlipsOnlyNewEdgesWhoseFarCornersAreNotJo
     // A flat tetrahedron: the far corners 2 and 3 of edge 0-1 are joined already.
     const SharedPointer<Mesh> tetra
         = meshOf({{-2, 0, 0}, {2, 0, 0}, {0, 0.5f, 0}, {0, -0.5f, 0.1f}},
-            {{0, 1, 2}, {1, 0, 3}, {0, 2, 3}, {1, 3, 2}});
+            {{0, 1, 2}, {1, 0, 3}, {0, 2, 3}, {1, 3, 2}}, withNormals | everyFaceTaken);
     MeshHoleFiller filler(tetra);
     tetra->setLocked(false);
     MeshHoleFillerTestAccess::Impl &impl = MeshHoleFillerTestAccess::impl(filler);

@@ -7,6 +7,8 @@
 #include "FacetryMeshImpl.h"
 #include "FacetryModifiedCCSubdivisionImpl.h"
 
+#include "test_meshes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,21 +31,6 @@ using Impl = ModifiedCCSubdivisionTestAccess::Impl;
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
-
-SharedPointer<Mesh> meshOf(
-    const std::vector<Vec3> &points, const std::vector<std::vector<int>> &faces)
-{
-    SharedPointer<Mesh> mesh(new Mesh);
-    for (const Vec3 &p : points)
-        mesh->addVertex(p);
-    for (const std::vector<int> &face : faces) {
-        std::vector<VertexHandle> corners;
-        for (int v : face)
-            corners.push_back(VertexHandle(v));
-        mesh->addFace(corners);
-    }
-    return mesh;
-}
 
 SharedPointer<Mesh> unitSquare()
 {

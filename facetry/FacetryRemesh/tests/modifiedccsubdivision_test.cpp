@@ -9,6 +9,8 @@
 #include "FacetryMeshImpl.h"
 #include "FacetryModifiedCCSubdivisionImpl.h"
 
+#include "test_meshes.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -32,25 +34,9 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 
-SharedPointer<Mesh> meshOf(
-    const std::vector<Vec3> &points, const std::vector<std::vector<int>> &faces)
-{
-    SharedPointer<Mesh> mesh(new Mesh);
-    for (const Vec3 &p : points)
-        mesh->addVertex(p);
-    for (const std::vector<int> &face : faces) {
-        std::vector<VertexHandle> corners;
-        for (int v : face)
-            corners.push_back(VertexHandle(v));
-        mesh->addFace(corners);
-    }
-    mesh->updateNormals(true, true);
-    return mesh;
-}
-
 SharedPointer<Mesh> unitSquare()
 {
-    return meshOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, 3}});
+    return meshOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, 3}}, withNormals);
 }
 
 // A grid of size x size quads over [0, size]^2; vertex (x, y) has index y * (size + 1) + x and
@@ -69,7 +55,7 @@ SharedPointer<Mesh> gridOf(int size, float (*height)(int, int))
             faces.push_back({v, v + 1, v + size + 2, v + size + 1});
         }
     }
-    return meshOf(points, faces);
+    return meshOf(points, faces, withNormals);
 }
 
 float flat(int, int)
@@ -105,7 +91,7 @@ SharedPointer<Mesh> polarOf(int n, float outerLift = 0.0f)
         faces.push_back({0, ring1(2 * i), ring1(2 * i + 1), ring1(2 * i + 2)});
     for (int j = 0; j < 2 * n; ++j)
         faces.push_back({ring1(j), ring2(j), ring2(j + 1), ring1(j + 1)});
-    return meshOf(points, faces);
+    return meshOf(points, faces, withNormals);
 }
 
 MeshKernel &kernelOf(const SharedPointer<Mesh> &mesh)
@@ -458,7 +444,7 @@ TEST(ModifiedCCSubdivision, PolygonsIsolatedAndDeletedElements)
     SharedPointer<Mesh> mesh
         = meshOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 0, 0}, {2.5f, 1, 0}, {1.5f, 2, 0},
                      {0.5f, 1.5f, 0}, {7, 7, 7}, {5, 0, 0}, {6, 0, 0}, {6, 1, 0}, {5, 1, 0}},
-            {{0, 1, 2}, {1, 3, 4, 5, 2}, {8, 9, 10, 11}});
+            {{0, 1, 2}, {1, 3, 4, 5, 2}, {8, 9, 10, 11}}, withNormals);
     MeshKernel &kernel = kernelOf(mesh);
     kernel.delete_face(OpenMesh::FaceHandle(2), true);
     subdivide(mesh, 1);
@@ -474,7 +460,7 @@ TEST(ModifiedCCSubdivision, RefusedChildrenGetNothing)
     // Two fans of triangles joined at vertex 0 only: some children at vertex 0 are refused.
     SharedPointer<Mesh> mesh = meshOf(
         {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {-1, 0, 0.5f}, {-1, -1, 0.5f}, {0, -1, 0.5f}},
-        {{0, 1, 2}, {0, 2, 3}, {0, 4, 5}, {0, 5, 6}});
+        {{0, 1, 2}, {0, 2, 3}, {0, 4, 5}, {0, 5, 6}}, withNormals);
     setMultiFaces(mesh);
     setVertexFlag(mesh, MeshPropertyName::networkCorner, OVertex(0));
     subdivide(mesh, 2);
@@ -572,7 +558,8 @@ TEST(ModifiedCCCornerUpdate, ValenceThreeTakesItsTable)
     // two-ring of quads.
     SharedPointer<Mesh> mesh = meshOf(
         {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
-        {{0, 3, 2, 1}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 4, 7, 3}, {1, 2, 6, 5}, {4, 5, 6, 7}});
+        {{0, 3, 2, 1}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 4, 7, 3}, {1, 2, 6, 5}, {4, 5, 6, 7}},
+        withNormals);
     CCMeshSubdivider().subdivide(mesh, 1, nullptr);
     MeshKernel &kernel = kernelOf(mesh);
     OVertex corner;
@@ -665,7 +652,7 @@ TEST(ModifiedCCCornerUpdate, TriangleAtTheCornerGivesItsWeightToTheCorner)
     // V of valence 4: one triangle (V, E0, E1) and three quads.
     SharedPointer<Mesh> mesh = meshOf({{0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0},
                                           {-1, 1, 0.2f}, {-1, -1, 0.4f}, {1, -1, 0.6f}},
-        {{0, 1, 2}, {0, 2, 5, 3}, {0, 3, 6, 4}, {0, 4, 7, 1}});
+        {{0, 1, 2}, {0, 2, 5, 3}, {0, 3, 6, 4}, {0, 4, 7, 1}}, withNormals);
     setVertexFlag(mesh, MeshPropertyName::networkCorner, OVertex(0));
     LevelPoints level(mesh);
     testing::internal::CaptureStdout();

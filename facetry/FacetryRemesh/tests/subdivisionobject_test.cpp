@@ -8,6 +8,8 @@
 
 #include "ltu_statusobserver.h"
 
+#include "test_meshes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,21 +20,6 @@
 using namespace Facetry;
 
 namespace {
-
-SharedPointer<Mesh> meshOf(
-    const std::vector<Vec3> &points, const std::vector<std::vector<int>> &faces)
-{
-    SharedPointer<Mesh> mesh(new Mesh);
-    for (const Vec3 &p : points)
-        mesh->addVertex(p);
-    for (const std::vector<int> &face : faces) {
-        std::vector<VertexHandle> corners;
-        for (int v : face)
-            corners.push_back(VertexHandle(v));
-        mesh->addFace(corners);
-    }
-    return mesh;
-}
 
 SharedPointer<Mesh> cube()
 {
