@@ -673,16 +673,13 @@ bool ModifiedCCSubdivision::Impl::evaluateAtPoint(
 bool ModifiedCCSubdivision::evaluateAtPoint(SharedPointer<Mesh> mesh, const FaceHandle &face,
     const Vec3 &parameter, Vec3 &position, Vec3 &derivativeU, Vec3 &derivativeV)
 {
-    if (!mesh)
+    // The cheap refusals first: loading copies the whole mesh.
+    const double u = parameter[0];
+    const double v = parameter[1];
+    if (!mesh || !inUnitInterval(u) || !inUnitInterval(v) || !face.isValid() || face.idx() < 0)
         return false;
     Impl work(mesh);
     if (!work.loadArrayMesh())
-        return false;
-    const double u = parameter[0];
-    const double v = parameter[1];
-    if (!std::isfinite(u) || !std::isfinite(v) || !inUnitInterval(u) || !inUnitInterval(v))
-        return false;
-    if (!face.isValid() || face.idx() < 0)
         return false;
     return work.evaluateAtPoint(face.idx(), u, v, position, derivativeU, derivativeV);
 }

@@ -13,6 +13,8 @@
 #include "FacetryMeshImpl.h"
 #include "FacetryModifiedCCSubdivisionImpl.h"
 
+#include "test_meshes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,21 +46,6 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 
-SharedPointer<Mesh> meshOf(
-    const std::vector<Vec3> &points, const std::vector<std::vector<int>> &faces)
-{
-    SharedPointer<Mesh> mesh(new Mesh);
-    for (const Vec3 &p : points)
-        mesh->addVertex(p);
-    for (const std::vector<int> &face : faces) {
-        std::vector<VertexHandle> corners;
-        for (int v : face)
-            corners.push_back(VertexHandle(v));
-        EXPECT_TRUE(mesh->addFace(corners).isValid());
-    }
-    return mesh;
-}
-
 // A grid of size x size quads over [0, size]^2; vertex (x, y) has index y * (size + 1) + x and
 // face (x, y) index y * size + x.
 SharedPointer<Mesh> gridOf(int size, const std::function<float(int, int)> &height)
@@ -75,7 +62,7 @@ SharedPointer<Mesh> gridOf(int size, const std::function<float(int, int)> &heigh
             faces.push_back({v, v + 1, v + size + 2, v + size + 1});
         }
     }
-    return meshOf(points, faces);
+    return meshOf(points, faces, everyFaceTaken);
 }
 
 float flat(int, int)
@@ -112,7 +99,7 @@ SharedPointer<Mesh> fanOf(int n, bool closed)
     std::vector<std::vector<int>> faces;
     for (int i = 0; i < gaps; ++i)
         faces.push_back({0, 1 + i, 1 + n + i, 1 + (i + 1) % n});
-    return meshOf(points, faces);
+    return meshOf(points, faces, everyFaceTaken);
 }
 
 // Vertex 0 with n edges inside two rings of quads. Ring 1 alternates spoke ends and the far
@@ -140,14 +127,14 @@ SharedPointer<Mesh> polarOf(int n, bool closed)
     const int between = closed ? ring : ring - 1;
     for (int j = 0; j < between; ++j)
         faces.push_back({at(1, j), at(2, j), at(2, j + 1), at(1, j + 1)});
-    return meshOf(points, faces);
+    return meshOf(points, faces, everyFaceTaken);
 }
 
 // Two quads glued along two sides: vertex 0 is interior with two edges.
 SharedPointer<Mesh> pillow()
 {
     return meshOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0.5f}, {0, 1, 0}, {1, 1, -0.5f}},
-        {{0, 1, 2, 3}, {0, 3, 4, 1}});
+        {{0, 1, 2, 3}, {0, 3, 4, 1}}, everyFaceTaken);
 }
 
 // Closed shapes: a cube and prisms over a pentagon and a hexagon, each vertex moved a little
@@ -173,7 +160,7 @@ SharedPointer<Mesh> prismOf(int n)
     }
     faces.push_back(bottom);
     faces.push_back(top);
-    return meshOf(points, faces);
+    return meshOf(points, faces, everyFaceTaken);
 }
 
 SharedPointer<Mesh> subdivided(const SharedPointer<Mesh> &mesh, unsigned int levels)
@@ -483,7 +470,8 @@ TEST(ModifiedCCEvaluationPatches, FlatGridFacesAreExactAndKeptInTheirFrames)
 TEST(ModifiedCCEvaluationPatches, HalfwayParametersBelongToTheUpperCell)
 {
     // A single quad: every corner is a corner vertex, so the face is evaluated by cells.
-    SharedPointer<Mesh> quad = meshOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, 3}});
+    SharedPointer<Mesh> quad
+        = meshOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, 3}}, everyFaceTaken);
     struct Case
     {
         double u;
@@ -516,7 +504,8 @@ TEST(ModifiedCCEvaluationPatches, ValenceThreeCornerIsAnEigenCellAtItsLimitPosit
     SharedPointer<Mesh> mesh = subdivided(
         meshOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1},
                    {0, 1, 1}},
-            {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}}),
+            {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}},
+            everyFaceTaken),
         1);
     std::unique_ptr<Impl> work = loaded(mesh);
     std::unique_ptr<Impl> limits = loaded(mesh);
@@ -559,8 +548,8 @@ TEST(ModifiedCCEvaluationPatches, SingleFaceCornersAreNinePointBoundaryCells)
     // On a lone quad every corner has one face. The boundary curves are the cubic B-splines of
     // the boundary polygon, so the surface at a corner is (4v + p + q) / 6 of that corner and its
     // two neighbours.
-    SharedPointer<Mesh> quad
-        = meshOf({{0, 0, 0}, {2, 0, 0.5f}, {2.2f, 1.5f, 0}, {-0.3f, 1, 0.2f}}, {{0, 1, 2, 3}});
+    SharedPointer<Mesh> quad = meshOf({{0, 0, 0}, {2, 0, 0.5f}, {2.2f, 1.5f, 0}, {-0.3f, 1, 0.2f}},
+        {{0, 1, 2, 3}}, everyFaceTaken);
     std::unique_ptr<Impl> work = loaded(quad);
     for (int c = 0; c < 4; ++c) {
         const auto uv = nearCorner(c, 0.0);
@@ -665,7 +654,8 @@ TEST(ModifiedCCEvaluationCaches, KeptPointsAnswerLaterEvaluations)
     ASSERT_TRUE(moved.ok);
     EXPECT_NEAR(moved.position.z() - first.position.z(), 1.0f, 1e-5f);
 
-    SharedPointer<Mesh> quad = meshOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, 3}});
+    SharedPointer<Mesh> quad
+        = meshOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, 3}}, everyFaceTaken);
     std::unique_ptr<Impl> cells = loaded(quad);
     ASSERT_TRUE(evaluate(*cells, 0, 0.1, 0.2).ok);
     // A kept cell of no known type.
@@ -764,7 +754,7 @@ TEST(ModifiedCCEvaluationLimits, RefusedInputGivesFalseAndLeavesTheOutputs)
             [] {
                 return meshOf(
                     {{0, 0, 0}, {1, 0, 0}, {2, 0.5f, 0}, {1, 1, 0}, {0, 1, 0}, {-1, 0.5f, 0}},
-                    {{0, 1, 3, 4}, {1, 2, 3}, {0, 4, 5}});
+                    {{0, 1, 3, 4}, {1, 2, 3}, {0, 4, 5}}, everyFaceTaken);
             },
             1, 0.5, 0.5,
             "ModifiedCCSubdivision::Impl::eval(): the mesh contains non-quads, aborting\n"},
@@ -772,7 +762,7 @@ TEST(ModifiedCCEvaluationLimits, RefusedInputGivesFalseAndLeavesTheOutputs)
             [] {
                 return meshOf(
                     {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {-1, 0.5f, 0}, {0.5f, -1, 0}},
-                    {{0, 1, 2, 3, 4}, {0, 5, 1}});
+                    {{0, 1, 2, 3, 4}, {0, 5, 1}}, everyFaceTaken);
             },
             0, 0.5, 0.5,
             "ModifiedCCSubdivision::Impl::eval(): the mesh contains non-quads, aborting\n"},
@@ -831,8 +821,8 @@ TEST(ModifiedCCEvaluationLimits, TriangleFaceGivesFalseWithoutNotice)
 {
     // Records built without the quad test (as a whole-mesh operation builds them) let the
     // evaluation reach a triangle.
-    SharedPointer<Mesh> mesh = meshOf(
-        {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0.5f, 0}}, {{0, 1, 2, 3}, {1, 4, 2}});
+    SharedPointer<Mesh> mesh = meshOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0.5f, 0}},
+        {{0, 1, 2, 3}, {1, 4, 2}}, everyFaceTaken);
     std::unique_ptr<Impl> work = loaded(mesh);
     ASSERT_TRUE(work->buildMesh(false));
     const Vec3 untouched(7, 8, 9);
