@@ -44,19 +44,7 @@ float bumpy(int x, int y)
 // width x height unit quads; vertex (x, y) has index y * (width + 1) + x.
 SharedPointer<Mesh> gridOf(int width, int height, float (*z)(int, int) = bumpy)
 {
-    std::vector<Vec3> points;
-    for (int y = 0; y <= height; ++y) {
-        for (int x = 0; x <= width; ++x)
-            points.emplace_back(float(x), float(y), z(x, y));
-    }
-    std::vector<std::vector<int>> faces;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const int v = y * (width + 1) + x;
-            faces.push_back({v, v + 1, v + width + 2, v + width + 1});
-        }
-    }
-    return meshOf(points, faces, withNormals | everyFaceTaken);
+    return gridMeshOf(width, height, z, withNormals | everyFaceTaken);
 }
 
 // n quads around vertex 0: ring vertex j (1 + j) at angle j pi / n, the even ones on the spokes,

@@ -132,19 +132,7 @@ SharedPointer<Mesh> torus(int n, bool triangleFirst = false)
 // An open grid of n x n unit quads in the plane z = 0.
 SharedPointer<Mesh> grid(int n)
 {
-    std::vector<Vec3> points;
-    for (int y = 0; y <= n; ++y) {
-        for (int x = 0; x <= n; ++x)
-            points.push_back(Vec3(float(x), float(y), 0.0f));
-    }
-    std::vector<std::vector<int>> faces;
-    for (int y = 0; y < n; ++y) {
-        for (int x = 0; x < n; ++x) {
-            const int v = y * (n + 1) + x;
-            faces.push_back({v, v + 1, v + n + 2, v + n + 1});
-        }
-    }
-    return meshOf(points, faces, everyFaceTaken);
+    return gridMeshOf(n, n, nullptr, everyFaceTaken);
 }
 
 // A prism over a regular polygon of `sides` corners, every side a quad.

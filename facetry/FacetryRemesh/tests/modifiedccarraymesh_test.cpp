@@ -54,21 +54,8 @@ SharedPointer<Mesh> cube()
 // (x, y, x * slope + height(x, y)). The faces run counter-clockwise seen from +z.
 SharedPointer<Mesh> gridOf(int size, float slope = 0.0f, float (*height)(int, int) = nullptr)
 {
-    std::vector<Vec3> points;
-    for (int y = 0; y <= size; ++y) {
-        for (int x = 0; x <= size; ++x) {
-            const float z = float(x) * slope + (height ? height(x, y) : 0.0f);
-            points.emplace_back(float(x), float(y), z);
-        }
-    }
-    std::vector<std::vector<int>> faces;
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            const int v = y * (size + 1) + x;
-            faces.push_back({v, v + 1, v + size + 2, v + size + 1});
-        }
-    }
-    return meshOf(points, faces);
+    return gridMeshOf(size, size,
+        [&](int x, int y) { return float(x) * slope + (height ? height(x, y) : 0.0f); });
 }
 
 // Heights without symmetry, so that no rule agrees with another by accident.

@@ -50,19 +50,7 @@ constexpr double pi = 3.14159265358979323846;
 // face (x, y) index y * size + x.
 SharedPointer<Mesh> gridOf(int size, const std::function<float(int, int)> &height)
 {
-    std::vector<Vec3> points;
-    for (int y = 0; y <= size; ++y) {
-        for (int x = 0; x <= size; ++x)
-            points.emplace_back(float(x), float(y), height(x, y));
-    }
-    std::vector<std::vector<int>> faces;
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            const int v = y * (size + 1) + x;
-            faces.push_back({v, v + 1, v + size + 2, v + size + 1});
-        }
-    }
-    return meshOf(points, faces, everyFaceTaken);
+    return gridMeshOf(size, size, height, everyFaceTaken);
 }
 
 float flat(int, int)

@@ -43,19 +43,7 @@ SharedPointer<Mesh> unitSquare()
 // height z(x, y).
 SharedPointer<Mesh> gridOf(int size, float (*height)(int, int))
 {
-    std::vector<Vec3> points;
-    for (int y = 0; y <= size; ++y) {
-        for (int x = 0; x <= size; ++x)
-            points.emplace_back(float(x), float(y), height(x, y));
-    }
-    std::vector<std::vector<int>> faces;
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            const int v = y * (size + 1) + x;
-            faces.push_back({v, v + 1, v + size + 2, v + size + 1});
-        }
-    }
-    return meshOf(points, faces, withNormals);
+    return gridMeshOf(size, size, height, withNormals);
 }
 
 float flat(int, int)

@@ -31,19 +31,7 @@ SharedPointer<Mesh> cube()
 // An open n x n grid of unit quads in the plane z = 0.
 SharedPointer<Mesh> grid(int n)
 {
-    std::vector<Vec3> points;
-    for (int y = 0; y <= n; ++y) {
-        for (int x = 0; x <= n; ++x)
-            points.push_back(Vec3(static_cast<float>(x), static_cast<float>(y), 0));
-    }
-    std::vector<std::vector<int>> faces;
-    for (int y = 0; y < n; ++y) {
-        for (int x = 0; x < n; ++x) {
-            const int v = y * (n + 1) + x;
-            faces.push_back({v, v + 1, v + n + 2, v + n + 1});
-        }
-    }
-    return meshOf(points, faces);
+    return gridMeshOf(n, n);
 }
 
 SharedPointer<Mesh> subdivided(SharedPointer<Mesh> mesh, unsigned int levels)

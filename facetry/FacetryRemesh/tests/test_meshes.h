@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace Facetry {
@@ -39,6 +40,27 @@ inline SharedPointer<Mesh> meshOf(const std::vector<Vec3> &points,
     if (build & withNormals)
         mesh->updateNormals(true, true);
     return mesh;
+}
+
+// width x height unit quads in the plane, vertex (x, y) at (x, y, z(x, y)) (z = 0 without a
+// height function) with index y * (width + 1) + x, face (x, y) with index y * width + x; the faces
+// run counter-clockwise seen from +z.
+inline SharedPointer<Mesh> gridMeshOf(int width, int height,
+    const std::function<float(int, int)> &z = nullptr, unsigned build = plainMesh)
+{
+    std::vector<Vec3> points;
+    for (int y = 0; y <= height; ++y) {
+        for (int x = 0; x <= width; ++x)
+            points.emplace_back(float(x), float(y), z ? z(x, y) : 0.0f);
+    }
+    std::vector<std::vector<int>> faces;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int v = y * (width + 1) + x;
+            faces.push_back({v, v + 1, v + width + 2, v + width + 1});
+        }
+    }
+    return meshOf(points, faces, build);
 }
 
 } // namespace Facetry
