@@ -22,9 +22,6 @@ namespace Facetry {
 
 namespace {
 
-// The largest interior and boundary valences that have an eigenstructure.
-const int maxInteriorValence = 50;
-const int maxBoundaryValence = 20;
 // The caches are emptied before a store once they hold this many entries.
 const std::size_t faceCacheBound = 5000;
 const std::size_t cellCacheBound = 1000;
@@ -33,14 +30,6 @@ bool inUnitInterval(double t)
 {
     // NaN fails both comparisons.
     return t >= 0.0 && t <= 1.0;
-}
-
-// The number of control points of a boundary corner with n edges at position l: the corner, its
-// ring of 2n - 1 points and the outer points, 5 for a corner vertex (n = 2), 6 at position 0 and 7
-// beyond.
-std::size_t boundaryPointCount(int n, int l)
-{
-    return static_cast<std::size_t>(n == 2 ? 9 : l == 0 ? 2 * n + 6 : 2 * n + 7);
 }
 
 } // namespace
@@ -322,9 +311,8 @@ bool ModifiedCCSubdivision::Impl::evaluateAtPoint(
             evalEigenBasis(cell.controls, n, a, b, point, du, dv);
             break;
         case BoundaryEigenCell:
-            if (n < 2 || n > maxBoundaryValence || cell.position < 0
-                || cell.position >= std::max(1, n / 2)
-                || count != boundaryPointCount(n, cell.position))
+            // Also refuses a valence or position without data (-1).
+            if (int(count) != boundaryPointCount(n, cell.position))
                 return false;
             if (cell.mirrored)
                 evalBoundaryEigenBasis(cell.controls, n, cell.position, b, a, point, dv, du);
@@ -606,8 +594,6 @@ bool ModifiedCCSubdivision::Impl::evaluateAtPoint(
         std::vector<Vec3> points(9, zero);
         for (int i = 0; i < 9; ++i)
             points[static_cast<std::size_t>(order[i])] = gathered[i];
-        if (m_boundaryEigenIndices[0].coefficientOffsets[0].empty())
-            buildBoundaryEigenIndices(maxBoundaryValence);
         std::vector<Vec3> projected;
         projectBoundaryControlPoints(2, 0, points, projected);
         saveCellControls(face, k, BoundaryEigenCell, 2, 0, false, projected);
@@ -630,7 +616,7 @@ bool ModifiedCCSubdivision::Impl::evaluateAtPoint(
         const CornerLists c2 = gather(2, false);
         const CornerLists c3 = gather(3, false);
         const int ring = 2 * n;
-        std::vector<Vec3> points(boundaryPointCount(n, l), zero);
+        std::vector<Vec3> points(static_cast<std::size_t>(boundaryPointCount(n, l)), zero);
         const auto at
             = [&points](int slot) -> Vec3 & { return points[static_cast<std::size_t>(slot)]; };
         at(0) = c0.vertex;
@@ -659,8 +645,6 @@ bool ModifiedCCSubdivision::Impl::evaluateAtPoint(
         }
         if (missing)
             return false;
-        if (m_boundaryEigenIndices[0].coefficientOffsets[0].empty())
-            buildBoundaryEigenIndices(maxBoundaryValence);
         std::vector<Vec3> projected;
         projectBoundaryControlPoints(n, l, points, projected);
         saveCellControls(face, k, BoundaryEigenCell, n, l, mirrored, projected);

@@ -33,18 +33,6 @@ constexpr int eigenIndex(int n, int block)
     return record + k + k * k + 16 * k * (block - 2);
 }
 
-// Control points of a boundary patch: 9 at a corner vertex, 2N + 6 at position 0 and 2N + 7 at
-// the other stored positions 1 .. N/2 - 1; -1 for a valence or position without data.
-int boundaryPointCount(int valence, int position)
-{
-    if (valence == smallestBoundaryValence)
-        return position == 0 ? 9 : -1;
-    if (valence < smallestBoundaryValence || valence > largestBoundaryValence || position < 0
-        || position > valence / 2 - 1)
-        return -1;
-    return position == 0 ? 2 * valence + 6 : 2 * valence + 7;
-}
-
 // Doubles that boundary valence n takes in boundaryEigenData: its eigenvalues, its ring block, and
 // per stored position the mixed block and the three coefficient blocks.
 constexpr int boundaryRecordSize(int n)
@@ -123,6 +111,19 @@ const int ModifiedCCSubdivision::Impl::m_eigenIndices[48][5]
 
 ModifiedCCSubdivision::Impl::BoundedEigenStruct
     ModifiedCCSubdivision::Impl::m_boundaryEigenIndices[20];
+
+int ModifiedCCSubdivision::Impl::boundaryPointCount(int valence, int position)
+{
+    static_assert(maxInteriorValence == largestInteriorValence
+            && maxBoundaryValence == largestBoundaryValence,
+        "the tables hold exactly the valences the evaluation accepts");
+    if (valence == smallestBoundaryValence)
+        return position == 0 ? 9 : -1;
+    if (valence < smallestBoundaryValence || valence > largestBoundaryValence || position < 0
+        || position > valence / 2 - 1)
+        return -1;
+    return position == 0 ? 2 * valence + 6 : 2 * valence + 7;
+}
 
 void ModifiedCCSubdivision::Impl::bsplineCoeffs(double t, double basis[4], double derivative[4])
 {

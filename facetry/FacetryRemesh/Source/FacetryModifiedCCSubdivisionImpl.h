@@ -208,6 +208,14 @@ public:
 
     // --- patch evaluators
 
+    // The largest valences with an eigenstructure: interior corners have 3 to 50 edges, boundary
+    // corners 2 to 20.
+    static constexpr int maxInteriorValence = 50;
+    static constexpr int maxBoundaryValence = 20;
+    // The control points of a boundary patch: 9 at a corner vertex, 2N + 6 at position 0 and
+    // 2N + 7 at the other stored positions 1 .. N/2 - 1; -1 for a valence or position without data.
+    static int boundaryPointCount(int valence, int position);
+
     // The uniform cubic B-spline basis at t and its derivatives.
     static void bsplineCoeffs(double t, double basis[4], double derivative[4]);
     // The bicubic patch of 16 grid points (index 4r + c at lattice (c - 1, r - 1)).
@@ -224,8 +232,8 @@ public:
         Vec3 &position, Vec3 &derivativeU, Vec3 &derivativeV);
     // Fills m_boundaryEigenIndices once per process (later calls return at once).
     static void buildBoundaryEigenIndices(int maxValence);
-    static void projectBoundaryControlPoints(int valence, int position,
-        const std::vector<Vec3> &points, std::vector<Vec3> &projected);
+    static void projectBoundaryControlPoints(
+        int valence, int position, const std::vector<Vec3> &points, std::vector<Vec3> &projected);
     static void evalBoundaryEigenBasis(const std::vector<Vec3> &projected, int valence,
         int position, double u, double v, Vec3 &position3, Vec3 &derivativeU, Vec3 &derivativeV);
 
@@ -238,8 +246,8 @@ public:
     // --- exact evaluation
 
     // The limit position and its derivatives at (u, v) of a face of the array mesh.
-    bool evaluateAtPoint(int face, double u, double v, Vec3 &position, Vec3 &derivativeU,
-        Vec3 &derivativeV);
+    bool evaluateAtPoint(
+        int face, double u, double v, Vec3 &position, Vec3 &derivativeU, Vec3 &derivativeV);
     // (u, v) in the frame of corner k, doubled into the corner's cell.
     static void rotateFaceUvs(int corner, double u, double v, double &a, double &b);
     // Derivatives of a cell evaluated in the frame of corner k back to the face frame, doubled.
