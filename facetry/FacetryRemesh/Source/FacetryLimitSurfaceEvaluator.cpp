@@ -184,16 +184,16 @@ float eval_dv(
 LimitSurfaceEvaluator::Impl::Impl(SharedPointer<Mesh> target)
     : mesh(target)
     , kernel(target->getMeshData().data())
-{
-    loadEigenValues();
-}
+    , eigenStructures(loadEigenValues())
+{ }
 
 LimitSurfaceEvaluator::Impl::~Impl() = default;
 
-void LimitSurfaceEvaluator::Impl::loadEigenValues()
+const EigenStructureTable &LimitSurfaceEvaluator::Impl::loadEigenValues()
 {
-    if (!loadEigenValuesFromFile(eigenFileName, eigenStructures))
-        loadBuiltInEigenValues(eigenStructures);
+    if (loadEigenValuesFromFile(eigenFileName, fileTable))
+        return fileTable;
+    return builtInEigenValues();
 }
 
 bool LimitSurfaceEvaluator::Impl::loadEigenValuesFromFile(
@@ -259,6 +259,11 @@ bool LimitSurfaceEvaluator::Impl::loadEigenValuesFromStream(
 
 void LimitSurfaceEvaluator::Impl::loadBuiltInEigenValues(EigenStructureTable &table)
 {
+    table = builtInEigenValues();
+}
+
+const EigenStructureTable &LimitSurfaceEvaluator::Impl::builtInEigenValues()
+{
     // eigenData keeps the inverse matrix row by row and each eigenbasis function as one block of
     // 16; the file keeps both interleaved by eigen index. The transposed table never changes, so
     // it is built once.
@@ -288,7 +293,7 @@ void LimitSurfaceEvaluator::Impl::loadBuiltInEigenValues(EigenStructureTable &ta
         }
         return records;
     }();
-    table = builtIn;
+    return builtIn;
 }
 
 // --- evaluation of one patch

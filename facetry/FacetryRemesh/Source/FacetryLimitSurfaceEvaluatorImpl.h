@@ -83,9 +83,10 @@ public:
 
     // --- the eigenstructure table
 
-    // Fills eigenStructures from "ccdata50NT.dat" in the current directory when that file holds a
-    // valid table, otherwise from the built-in eigenData.
-    void loadEigenValues();
+    // The table of this working state: "ccdata50NT.dat" in the current directory, read into
+    // fileTable, when that file holds a valid table, otherwise the built-in table (shared by every
+    // working state, never copied).
+    const EigenStructureTable &loadEigenValues();
     // Reads a table file; false, with the table empty, unless the file is a regular file with a
     // count of 3 to 255, every announced record present and every value finite. Bytes after the
     // last record are ignored.
@@ -93,7 +94,9 @@ public:
     // The same for the table's bytes in a stream that holds `size` bytes from its position on.
     static bool loadEigenValuesFromStream(
         std::istream &in, std::uintmax_t size, EigenStructureTable &table);
-    // The built-in eigenData in the file's layout.
+    // The built-in eigenData in the file's layout, built once.
+    static const EigenStructureTable &builtInEigenValues();
+    // A copy of it.
     static void loadBuiltInEigenValues(EigenStructureTable &table);
 
     // --- evaluation of one patch
@@ -156,7 +159,9 @@ public:
     SharedPointer<Mesh> mesh;
     MeshKernel &kernel;
     VAZevir::StatusObserver *observer = nullptr;
-    EigenStructureTable eigenStructures;
+    // Holds the table read from the file, when there is one.
+    EigenStructureTable fileTable;
+    const EigenStructureTable &eigenStructures;
     std::map<OpenMesh::FaceHandle, PerFaceInfo> faceInfos;
     std::map<OpenMesh::EdgeHandle, PerEdgeInfo> edgeInfos;
     std::map<OpenMesh::VertexHandle, OpenMesh::VertexHandle> cornerVertices;
