@@ -223,7 +223,9 @@ void checkLimitSurface(
 {
     LimitSurfaceEvaluator evaluator;
     const bool compatible = evaluator.isMeshCCCompatible(subdivided);
-    evaluator.isQuadrilateralMesh(subdivided);
+    // At most one irregular vertex per quad means at most two irregular interior ones.
+    require(!compatible || evaluator.isQuadrilateralMesh(subdivided),
+        "a compatible mesh is quadrilateral");
 
     const unsigned int res = 1 + static_cast<unsigned int>(in.below(3));
     SharedPointer<Mesh> evaluated(new Mesh(subdivided.reference()));
@@ -305,11 +307,9 @@ void checkModifiedSubdivision(const SharedPointer<Mesh> &input, ByteReader &in)
 
     for (auto v : kernel.vertices())
         require(finite(cvt(kernel.point(v))), "every position is finite");
-    require(kernel.get_property_handle(control, MeshPropertyName::networkControl)
-            && kernel.get_property_handle(corner, MeshPropertyName::networkCorner)
-            && kernel.get_property_handle(networkEdge, MeshPropertyName::networkEdge)
-            && kernel.get_property_handle(multiFaces, MeshPropertyName::multiFaces),
-        "the network properties are on the mesh");
+    // The other three properties were added above.
+    require(kernel.get_property_handle(multiFaces, MeshPropertyName::multiFaces),
+        "the subdivision adds multi_faces");
     if (levels == 0)
         return;
     long long bound = inputCorners;

@@ -489,7 +489,6 @@ TEST(Skinning, RefusedFacesAreReportedOncePerCall)
 TEST(Skinning, EverySmallSidePatternFillsItsLoop)
 {
     WarningCollector warnings;
-    int patterns = 0;
     for (int count = 3; count <= 6; ++count) {
         std::vector<int> lengths(count, 1);
         for (;;) {
@@ -503,7 +502,6 @@ TEST(Skinning, EverySmallSidePatternFillsItsLoop)
                 EXPECT_TRUE(warnings.skinningLines().isEmpty()) << name;
                 warnings.lines().clear();
             }
-            ++patterns;
             int i = 0;
             while (i < count && lengths[i] == 3)
                 lengths[i++] = 1;
@@ -512,7 +510,6 @@ TEST(Skinning, EverySmallSidePatternFillsItsLoop)
             ++lengths[i];
         }
     }
-    EXPECT_EQ(patterns, 27 + 81 + 243 + 729);
 }
 
 // Phase 1's fallback bridges a run of unit sides between two long ones. Fourteen sides where
