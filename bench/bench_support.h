@@ -7,12 +7,21 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace BenchSupport {
+
+// The clock of manually timed iterations, and the seconds since a point of it.
+using Clock = std::chrono::steady_clock;
+
+inline double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 // Initialises Google Benchmark with `repetitions` repetitions in random interleaving, unless the
 // command line sets either itself; argc and argv then describe the arguments as extended.

@@ -52,6 +52,12 @@ namespace {
 constexpr int segments = 8;
 constexpr unsigned levels = 2;
 
+// Dome height over the grid of n x n unit cells.
+float domeHeight(double x, double y, int n)
+{
+    return float(0.5 * n * std::sin(M_PI * x / n) * std::sin(M_PI * y / n));
+}
+
 // The grid network of n x n cells (see the top of the file), faces counterclockwise from +z.
 PolylineNetwork gridNetwork(int n)
 {
@@ -65,8 +71,7 @@ PolylineNetwork gridNetwork(int n)
             const double x = double(a) / segments;
             const double y = double(b) / segments;
             indexOf[{a, b}] = int(points.size());
-            points.emplace_back(float(x), float(y),
-                float(0.5 * n * std::sin(M_PI * x / n) * std::sin(M_PI * y / n)));
+            points.emplace_back(float(x), float(y), domeHeight(x, y, n));
         }
     }
     PolylineNetwork::IndexLists polylines;
@@ -144,12 +149,6 @@ Input &input(int faces)
     return in;
 }
 
-// Dome height over the grid of n x n unit cells.
-float domeHeight(double x, double y, int n)
-{
-    return float(0.5 * n * std::sin(M_PI * x / n) * std::sin(M_PI * y / n));
-}
-
 // The builder of the n x n grid: every cell side a polyline of `segments` segments, horizontal
 // sides first (row by row), then vertical ones; each cell a face, listed bottom, right, top,
 // left. Only the first `maxPolylines` polylines are kept, and the faces over them.
@@ -222,12 +221,8 @@ SharedPointer<PolylineNetworkBuilder> &largeBuilder()
     return builder;
 }
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using BenchSupport::Clock;
+using BenchSupport::secondsSince;
 
 void skin(benchmark::State &state, int faces)
 {

@@ -110,12 +110,8 @@ SharedPointer<Mesh> secondSphere(const Size &size)
 
 const double Tolerance = 1e-6;
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using BenchSupport::Clock;
+using BenchSupport::secondsSince;
 
 void filter(benchmark::State &state, Size size)
 {

@@ -106,12 +106,8 @@ Vec3 planePoint(const Size &size)
     return Vec3(0.5f * float(size.columns), 0.5f * float(size.rows), 0.0f);
 }
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using BenchSupport::Clock;
+using BenchSupport::secondsSince;
 
 void clipMesh(benchmark::State &state, Size size)
 {

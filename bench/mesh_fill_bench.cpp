@@ -77,12 +77,8 @@ std::vector<MeshHoleFiller::Hole> innerHole(const SharedPointer<Mesh> &mesh, int
     return {};
 }
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using BenchSupport::Clock;
+using BenchSupport::secondsSince;
 
 void fill(benchmark::State &state, int corners)
 {

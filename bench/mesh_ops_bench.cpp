@@ -80,12 +80,8 @@ std::vector<FaceHandle> blockFaces(const Size &size)
     return faces;
 }
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using BenchSupport::Clock;
+using BenchSupport::secondsSince;
 
 void updateNormals(benchmark::State &state, Size size)
 {

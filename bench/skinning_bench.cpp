@@ -74,12 +74,8 @@ Input &input(int n)
     return in;
 }
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using BenchSupport::Clock;
+using BenchSupport::secondsSince;
 
 void skin(benchmark::State &state, int n)
 {

@@ -128,12 +128,8 @@ Input &input(const std::string &name)
     return in;
 }
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using BenchSupport::Clock;
+using BenchSupport::secondsSince;
 
 void subdivide(benchmark::State &state, const std::string &name, unsigned int levels)
 {
