@@ -12,6 +12,7 @@
 // Networks whose faces would be skinned into more than a bounded number of vertices (the sum of
 // the squared face lengths) are converted but not lofted, to keep every input within the time-out.
 
+#include "fuzz_mesh.h"
 #include "fuzz_support.h"
 
 #include "FacetryCurveNetwork.h"
@@ -21,8 +22,6 @@
 #include "FacetryMeshImpl.h"
 
 #include "ltu_statusobserver.h"
-
-#include <OpenMesh/Core/System/omstream.hh>
 
 #include <cmath>
 #include <cstddef>
@@ -67,14 +66,7 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    // OpenMesh's complaints about refused faces would cost more than the lofting.
-    static const bool quiet = [] {
-        omerr().disable();
-        omout().disable();
-        omlog().disable();
-        return true;
-    }();
-    (void)quiet;
+    FuzzSupport::silenceMeshLog();
 
     CurveNetwork network;
     if (!network.constructCurveNetworkFromBytes(reinterpret_cast<const char *>(data), size))

@@ -4,13 +4,12 @@
 // which MeshImportExport::read then reads. The mesh read is walked and written into a geometry
 // blob.
 
+#include "fuzz_mesh.h"
 #include "fuzz_support.h"
 
 #include "FacetryIOBuffer.h"
 #include "FacetryMesh.h"
 #include "FacetryMeshImportExport.h"
-
-#include <OpenMesh/Core/System/omstream.hh>
 
 #include <cerrno>
 #include <cstddef>
@@ -141,13 +140,7 @@ void walk(const Mesh &mesh)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzSupport::silenceQtLog();
-    static const bool silenced = [] {
-        omerr().disable();
-        omout().disable();
-        omlog().disable();
-        return true;
-    }();
-    static_cast<void>(silenced);
+    FuzzSupport::silenceMeshLog();
     if (size < 2)
         return 0;
 

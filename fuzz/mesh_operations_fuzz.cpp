@@ -20,6 +20,7 @@
 // modulo (count + 3), so -1 and indices past the end occur.
 
 #include "fuzz_bytes.h"
+#include "fuzz_mesh.h"
 #include "fuzz_support.h"
 
 #include "FacetryCommand.h"
@@ -38,8 +39,6 @@
 #include "FacetryObjectCommands.h"
 #include "FacetrySubdivisionCommands.h"
 #include "FacetryWholeMeshCommands.h"
-
-#include <OpenMesh/Core/System/omstream.hh>
 
 #include <array>
 #include <cmath>
@@ -832,14 +831,7 @@ const int operationCount = sizeof(operations) / sizeof(operations[0]);
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzSupport::silenceQtLog();
-    // The kernel reports refused faces on its own streams.
-    static const bool silenced = [] {
-        omerr().disable();
-        omout().disable();
-        omlog().disable();
-        return true;
-    }();
-    static_cast<void>(silenced);
+    FuzzSupport::silenceMeshLog();
 
     ByteReader in(data, size);
     Context context;

@@ -19,13 +19,12 @@
 //   then     with colours, three (or four) bytes for every cell, the vertex and line cells first
 
 #include "fuzz_bytes.h"
+#include "fuzz_mesh.h"
 #include "fuzz_support.h"
 
 #include "FacetryMesh.h"
 #include "FacetryMeshConverter.h"
 #include "FacetryMeshImpl.h"
-
-#include <OpenMesh/Core/System/omstream.hh>
 
 #include <vtkCellArray.h>
 #include <vtkCellData.h>
@@ -108,14 +107,7 @@ std::vector<std::vector<int>> facesOf(const MeshKernel &kernel)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzSupport::silenceQtLog();
-    // The importer reports refused faces on the kernel's streams.
-    static const bool silenced = [] {
-        omerr().disable();
-        omout().disable();
-        omlog().disable();
-        return true;
-    }();
-    static_cast<void>(silenced);
+    FuzzSupport::silenceMeshLog();
 
     ByteReader in(data, size);
     const int options = in.byte();

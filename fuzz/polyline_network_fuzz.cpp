@@ -40,6 +40,7 @@
 // loop in the network is empty; finite positions in every mesh.
 
 #include "fuzz_bytes.h"
+#include "fuzz_mesh.h"
 #include "fuzz_support.h"
 
 #include "FacetryMesh.h"
@@ -48,8 +49,6 @@
 #include "FacetryPolylineNetwork.h"
 #include "FacetryPolylineNetworkBuilder.h"
 #include "FacetrySkinning.h"
-
-#include <OpenMesh/Core/System/omstream.hh>
 
 #include <algorithm>
 #include <cmath>
@@ -222,14 +221,7 @@ void buildAndCheck(ByteReader &in)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzSupport::silenceQtLog();
-    // The kernel reports refused faces on its own streams.
-    static const bool silenced = [] {
-        omerr().disable();
-        omout().disable();
-        omlog().disable();
-        return true;
-    }();
-    static_cast<void>(silenced);
+    FuzzSupport::silenceMeshLog();
 
     ByteReader in(data, size);
     const int count = 1 + in.below(12);

@@ -49,6 +49,7 @@
 // A coordinate byte is a signed byte divided by 4.
 
 #include "fuzz_bytes.h"
+#include "fuzz_mesh.h"
 #include "fuzz_support.h"
 
 #include "FacetryCCMeshSubdivider.h"
@@ -60,8 +61,6 @@
 #include "FacetryModifiedCCSubdivision.h"
 #include "FacetrySubdivisionCommands.h"
 #include "FacetrySubdivisionObject.h"
-
-#include <OpenMesh/Core/System/omstream.hh>
 
 #include <cmath>
 #include <cstddef>
@@ -419,14 +418,7 @@ void checkModifiedEvaluation(
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzSupport::silenceQtLog();
-    // The kernel reports refused faces on its own streams.
-    static const bool silenced = [] {
-        omerr().disable();
-        omout().disable();
-        omlog().disable();
-        return true;
-    }();
-    static_cast<void>(silenced);
+    FuzzSupport::silenceMeshLog();
 
     ByteReader in(data, size);
     SharedPointer<Mesh> input(new Mesh);
