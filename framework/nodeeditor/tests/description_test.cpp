@@ -84,7 +84,8 @@ TEST(NodeDescription, ShowsClearsAndIgnoresANullItem)
     // Markup in the title is markup: the text shows no tags.
     EXPECT_EQ(edit->toPlainText(), QStringLiteral("Noise\nMakes noise.\nLinks\nPerlin, Worley"));
     const QString html = edit->toHtml();
-    EXPECT_TRUE(html.contains(QStringLiteral("href=\"https://noise.example/perlin\""))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("href=\"https://noise.example/perlin\"")))
+        << html.toStdString();
 
     panel.displayHelpItem(nullptr);
     EXPECT_EQ(edit->toPlainText(), QStringLiteral("Noise\nMakes noise.\nLinks\nPerlin, Worley"));
