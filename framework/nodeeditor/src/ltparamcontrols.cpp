@@ -339,7 +339,10 @@ int floatSliderPosition(float value, float minimum, float maximum)
         / (double(maximum) - double(minimum));
     if (!std::isfinite(position))
         return 0;
-    return static_cast<int>(qBound(0.0, std::trunc(position), double(floatSliderSteps)));
+    // A value that a position gave, stored as a float, may lie a hair below that position;
+    // without the slack the slider would creep back one step at every refresh.
+    const double slack = 1e-3;
+    return static_cast<int>(qBound(0.0, std::trunc(position + slack), double(floatSliderSteps)));
 }
 
 float floatSliderValue(int position, float minimum, float maximum)

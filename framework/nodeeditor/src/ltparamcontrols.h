@@ -82,7 +82,9 @@ QString floatToString(float value);
 
 // Slider of a float group: range 0 to 1000. The position of value is
 // trunc((value - minimum) * 1000 / (maximum - minimum)), kept within 0..1000; a group whose
-// minimum equals its maximum, or a value that is not a number, stands at 0.
+// minimum equals its maximum, or a value that is not a number, stands at 0. A value within a
+// thousandth of a step below a position counts as that position, so that the value a position
+// gives (floatSliderValue, stored as a float) shows at the same position again.
 int floatSliderPosition(float value, float minimum, float maximum);
 // The value of a float slider position: minimum + position * (maximum - minimum) / 1000; the
 // minimum when minimum equals maximum.

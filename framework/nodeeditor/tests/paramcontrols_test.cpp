@@ -53,18 +53,6 @@ QString snapshotText(VAZevir::IParameterContainer *c)
     return QString::fromUtf8(buffer->data());
 }
 
-// The snapshot text without the line of the image parameter: a snapshot carries no pixels, so
-// loading one leaves the owner's image empty until the owner draws it again.
-std::string withoutImageLine(const QString &text)
-{
-    QStringList lines = text.split(QLatin1Char('\n'));
-    lines.erase(
-        std::remove_if(lines.begin(), lines.end(),
-            [](const QString &line) { return line.contains(QStringLiteral("name=\"picture\"")); }),
-        lines.end());
-    return lines.join(QLatin1Char('\n')).toStdString();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Snapshots
 
@@ -108,8 +96,8 @@ TEST(ParamControlsSnapshot, LoadingRestoresEveryValue)
     ASSERT_NE(snapshotText(&container), QString::fromUtf8(before->data()));
 
     EXPECT_TRUE(loadParamState(&container, before.get()));
-    EXPECT_EQ(withoutImageLine(snapshotText(&container)),
-        withoutImageLine(QString::fromUtf8(before->data())));
+    EXPECT_EQ(ParamTest::withoutImageLine(snapshotText(&container)),
+        ParamTest::withoutImageLine(QString::fromUtf8(before->data())));
     EXPECT_FLOAT_EQ(container.getFloatParam(QStringLiteral("width")), 2.5f);
     EXPECT_EQ(container.getIntParam(QStringLiteral("count")), 7);
     EXPECT_EQ(container.getListParam(QStringLiteral("mode"))->id, 20);
@@ -261,6 +249,21 @@ TEST(ParamControlsNumbers, FloatSliderMapsBothWays)
     EXPECT_FLOAT_EQ(floatSliderValue(0, 10.0f, 20.0f), 10.0f);
     EXPECT_FLOAT_EQ(floatSliderValue(1000, 10.0f, 20.0f), 20.0f);
     EXPECT_FLOAT_EQ(floatSliderValue(700, 5.0f, 5.0f), 5.0f);
+}
+
+// The value a position gives shows at that position again, so a refresh after a slider edit
+// leaves the slider where the user let it go.
+TEST(ParamControlsNumbers, FloatSliderPositionsSurviveTheRoundTrip)
+{
+    const float ranges[][2] = {{-1.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 3.0f}, {2.0f, 4.0f},
+        {-100.0f, 100.0f}, {0.0f, 360.0f}, {0.01f, 0.07f}};
+    for (const auto &range : ranges) {
+        for (int position = 0; position <= 1000; ++position) {
+            const float value = floatSliderValue(position, range[0], range[1]);
+            ASSERT_EQ(floatSliderPosition(value, range[0], range[1]), position)
+                << range[0] << ".." << range[1];
+        }
+    }
 }
 
 // A line edit as the editors make it, with a key press sent through the stepping.

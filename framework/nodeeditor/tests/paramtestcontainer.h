@@ -15,6 +15,9 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <algorithm>
+#include <string>
+
 namespace ParamTest {
 
 // The lists filled by fillEveryKind, in order:
@@ -154,5 +157,18 @@ public:
     QImage picture;
     LTNodes::NodeParameterContainer container;
 };
+
+// A snapshot text without the line of the image parameter "picture": a snapshot carries no
+// pixels, so loading one leaves the owner's image empty until the owner draws it again, and the
+// image's line differs after a round trip.
+inline std::string withoutImageLine(const QString &text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    lines.erase(
+        std::remove_if(lines.begin(), lines.end(),
+            [](const QString &line) { return line.contains(QStringLiteral("name=\"picture\"")); }),
+        lines.end());
+    return lines.join(QLatin1Char('\n')).toStdString();
+}
 
 } // namespace ParamTest
