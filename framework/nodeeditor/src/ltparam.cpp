@@ -90,6 +90,11 @@ LTParam::~LTParam()
         }
     }
     delete undoSnapshot;
+    undoSnapshot = nullptr;
+    // The controls go while the panel is whole: a control that signals as it is destroyed (an
+    // edit losing the focus) reaches a handler that returns at once.
+    delete m_toolBox;
+    m_toolBox = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
