@@ -2,7 +2,6 @@
 
 #include "ltparam.h"
 
-#include <QBuffer>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -60,10 +59,6 @@ LTParam *OVToolBrowser::showParameterContainer(VAZevir::IParameterContainer *con
     if (!container)
         return nullptr;
     m_panel = new LTParam(container, 0, -1, true, this);
-    // The browser keeps no history of tool parameters yet: the snapshot of each edit, which
-    // passes to whoever receives it, is dropped.
-    connect(
-        m_panel, &LTParam::addParamUndo, this, [](LTParam *, QBuffer *before) { delete before; });
     layout()->addWidget(m_panel);
     return m_panel;
 }

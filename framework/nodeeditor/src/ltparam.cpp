@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QMetaMethod>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -409,7 +410,7 @@ void LTParam::undoBlockEnd(VAZevir::IParameterContainer *blockContainer, bool co
     if (!snapshot)
         return;
     if (commit) {
-        emit addParamUndo(this, snapshot);
+        emitParamUndo(snapshot);
     } else {
         loadParamState(snapshot);
         delete snapshot;
@@ -569,9 +570,17 @@ void LTParam::finishEdit(const LTParamUIRef *ref, QBuffer *snapshot)
     if (ref->parameter->type() == VAZevir::ParamFloatGroup)
         updateGroupBoxHeaders();
     const QPointer<LTParam> guard(this);
-    emit addParamUndo(this, snapshot);
+    emitParamUndo(snapshot);
     if (guard)
         emit parameterChanged(container);
+}
+
+void LTParam::emitParamUndo(QBuffer *snapshot)
+{
+    if (isSignalConnected(QMetaMethod::fromSignal(&LTParam::addParamUndo)))
+        emit addParamUndo(this, snapshot);
+    else
+        delete snapshot;
 }
 
 void LTParam::floatLineEdit_editingFinished()

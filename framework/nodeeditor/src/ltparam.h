@@ -183,6 +183,10 @@ private:
     void commitEdit(QObject *control, const LTParamUIRef *ref, EditRule rule);
     // The rest of an accepted edit: the other controls of the parameter follow, then the signals.
     void finishEdit(const LTParamUIRef *ref, QBuffer *snapshot);
+    // Hands the snapshot of one undoable edit to the receivers of addParamUndo, which own it;
+    // with no receiver connected it is deleted here, so a panel nobody records undo steps for
+    // does not leak one snapshot per edit.
+    void emitParamUndo(QBuffer *snapshot);
     // Writes the parameter's values into every control that shows it.
     void refreshControlsOf(const VAZevir::Parameter *parameter);
     LTParamUIRef *addRef(VAZevir::Parameter *parameter, int index);

@@ -10,6 +10,7 @@
 #include "ltu_params.h"
 
 #include <QBuffer>
+#include <QMetaMethod>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -258,8 +259,16 @@ bool LTParamAtom::edit(QObject *control, int index, int flags)
         return false;
     }
     if (m_node)
-        emit addParamUndo(this, snapshot.release());
+        emitParamUndo(snapshot.release());
     return true;
+}
+
+void LTParamAtom::emitParamUndo(QBuffer *snapshot)
+{
+    if (isSignalConnected(QMetaMethod::fromSignal(&LTParamAtom::addParamUndo)))
+        emit addParamUndo(this, snapshot);
+    else
+        delete snapshot;
 }
 
 void LTParamAtom::floatLineEdit_editingFinished()
@@ -354,5 +363,5 @@ void LTParamAtom::fileName_clicked()
     // The chosen path shows in the row also where no change callback refreshes it.
     LTParamControls::refreshControl(line, m_parameter, 0);
     if (m_node)
-        emit addParamUndo(this, snapshot.release());
+        emitParamUndo(snapshot.release());
 }

@@ -148,6 +148,9 @@ private:
     // puts the control back (signals blocked) and records nothing. Returns whether the value was
     // written.
     bool edit(QObject *control, int index, int flags);
+    // Hands the snapshot of one undoable edit to the receivers of addParamUndo, which own it;
+    // with no receiver connected it is deleted here instead of leaking.
+    void emitParamUndo(QBuffer *snapshot);
     // Removes the change callback from the bound node's container.
     void unregister();
     // The element a sending control edits: its entry in the control map, or the slider's index.
