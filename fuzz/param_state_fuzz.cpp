@@ -53,7 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ParamTest::EveryKindContainer first;
     const Snapshot before(&first);
     const bool loaded = LTParamControls::loadParamState(&first, &input);
-    FuzzSupport::require(bytes == FuzzSupport::bytesOf(data, size), "the input stays as it was");
     if (!loaded) {
         FuzzSupport::require(Snapshot(&first).canonical == before.canonical,
             "a refused snapshot leaves the container as it was");

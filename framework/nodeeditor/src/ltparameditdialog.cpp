@@ -120,12 +120,10 @@ void LTParamEditDialog::on_treeWidget_itemClicked(QTreeWidgetItem *item, int col
     if (!parameter)
         return;
     // The view has toggled the check box (if the click hit it) before it reports the click.
-    int flags = parameter->displayFlags();
     if (item->checkState(importantColumn) == Qt::Checked)
-        flags |= importantFlag;
+        parameter->setDisplayFlagOne(importantFlag);
     else
-        flags &= ~importantFlag;
-    parameter->setDisplayFlags(flags);
+        parameter->setDisplayFlagZero(importantFlag);
 }
 
 void LTParamEditDialog::on_userDescriptionEdit_editingFinished()
