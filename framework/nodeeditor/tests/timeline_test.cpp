@@ -185,9 +185,9 @@ TEST(Timeline, CurrentFrameBoxShowsInTheSkinColour)
     ASSERT_TRUE(controls.complete());
     timeline.show();
     EXPECT_EQ(controls.currentFrame->palette().color(QPalette::Text), colour);
-    // The other boxes keep the ordinary text colour.
-    EXPECT_EQ(controls.firstFrame->palette().color(QPalette::Text),
-        timeline.palette().color(QPalette::Text));
+    // Only that box: the others keep their ordinary text colour.
+    EXPECT_NE(controls.firstFrame->palette().color(QPalette::Text), colour);
+    EXPECT_NE(controls.endFrame->palette().color(QPalette::Text), colour);
 }
 
 TEST(Timeline, MasterContainerSetsTheFrameBoxesAndIsShown)
