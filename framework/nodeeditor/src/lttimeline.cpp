@@ -7,6 +7,7 @@
 #include "ltui_styleconfig.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QIcon>
 #include <QPalette>
@@ -87,7 +88,8 @@ LTTimeline::LTTimeline(QWidget *parent)
 LTTimeline::~LTTimeline()
 {
     // The player's thread calls into the panel; it has to be gone before any part of the panel.
-    stopPlayback();
+    // The containers may be gone already: nothing here reads them.
+    haltPlayer();
     delete ui;
 }
 
@@ -320,10 +322,20 @@ void LTTimeline::playbackFinished()
 
 void LTTimeline::stopPlayback()
 {
+    haltPlayer();
+    adjustUI();
+}
+
+void LTTimeline::haltPlayer()
+{
     // Waits also for a thread that is finishing already: a thread object must not go while its
     // thread still runs. Returns at once when the player never started.
     m_player.stop();
     m_player.wait();
+    // Playback is over here: frames it queued but the interface thread has not taken yet are
+    // dropped, so none lands on a scene that the caller resets next (the window closing). The
+    // only calls queued to the panel are the player's frames and its end.
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
 }
 
 bool LTTimeline::playNextFrame(bool first)

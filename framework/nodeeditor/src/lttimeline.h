@@ -56,6 +56,7 @@ public:
     // emitted).
     bool playNextFrame(bool first);
     // Stops the player and waits until its thread has ended; returns at once when it is idle.
+    // Frames of the playback that have not reached the interface thread yet are dropped.
     void stopPlayback();
 
 public slots:
@@ -99,6 +100,8 @@ private:
     void adjustUI();
     // Copies what playback reads into the panel, then starts the player; nothing while it runs.
     void startPlayback(bool forward);
+    // Stops the player, waits for its thread and drops the frames still queued for the panel.
+    void haltPlayer();
     // Whether the owner holds back the frame boxes' edits for now.
     bool focusOutBlocked() const;
 

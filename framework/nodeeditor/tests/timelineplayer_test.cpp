@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
 
 #include <atomic>
 #include <memory>
@@ -204,20 +205,33 @@ TEST(TimelinePlayer, StopRightAfterPlayIsKept)
     }
 }
 
-// stopPlayback returns once the player's thread has ended: nothing is emitted afterwards, and the
-// panel becomes idle.
+// stopPlayback returns once the player's thread has ended: nothing is emitted afterwards, frames
+// still on their way are dropped (the scene keeps the last frame shown), and the panel is idle at
+// once.
 TEST(TimelinePlayer, StopPlaybackWaitsForThePlayer)
 {
     Playback playback;
     ASSERT_TRUE(playback.controls.complete());
+    playback.timeline->setCurrentFrame(50);
     playback.controls.playBackward->click();
-    ASSERT_TRUE(playback.waitForFrames(2));
+    ASSERT_TRUE(playback.waitForFrames(3));
+    // Without taking events, until a frame waits in the queue.
+    const int heardBefore = static_cast<int>(playback.owner.frames.size());
+    QElapsedTimer timer;
+    timer.start();
+    while (playback.emitted.load() <= heardBefore && timer.elapsed() < WaitLimitMilliseconds)
+        QThread::msleep(1);
+    ASSERT_GT(playback.emitted.load(), heardBefore);
     playback.timeline->stopPlayback();
     const int emittedAtReturn = playback.emitted.load();
-    ASSERT_TRUE(playback.waitUntilIdle());
+    const std::vector<int> heardAtReturn = playback.owner.frames;
+    EXPECT_TRUE(playback.controls.playForward->isEnabled());
+    EXPECT_FALSE(playback.controls.stop->isEnabled());
     QTest::qWait(100);
     EXPECT_EQ(playback.emitted.load(), emittedAtReturn);
-    EXPECT_EQ(static_cast<int>(playback.owner.frames.size()), emittedAtReturn);
+    EXPECT_EQ(playback.owner.frames, heardAtReturn);
+    EXPECT_EQ(playback.scene.currentFrame(), heardAtReturn.back());
+    EXPECT_EQ(playback.timeline->currentFrame(), heardAtReturn.back());
     // Calling it again, or on an idle panel, returns at once.
     playback.timeline->stopPlayback();
     LTTimeline idle;
