@@ -504,8 +504,9 @@ TEST_F(WindowModes, ViewModeChangedGivesTheTimelineTheSceneAndTheSelectedObject)
     ASSERT_EQ(window->core->selectedObject(), instance);
     window->viewModeChanged();
     EXPECT_EQ(window->ui.timeline->currentContainer(), window->ui.timeline->masterContainer());
-    if (instance->nodeGraph())
+    if (instance->nodeGraph()) {
         EXPECT_NE(window->ui.timeline->currentContainer(), instance->nodeGraph()->paramContainer());
+    }
     runPendingEvents();
 }
 
