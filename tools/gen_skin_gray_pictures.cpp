@@ -517,6 +517,178 @@ void emblem(QPainter &painter, const QPointF &centre, double width, double heigh
 
 } // namespace
 
+// The animation timeline: the pictures of the frame ruler's scroll bar (a groove tiled along the
+// track, a handle of two caps round a tiled middle) and the icons of the panel's buttons.
+const QColor KeyMarker(0xe8, 0xc0, 0x40);
+const QColor Record(0xd0, 0x50, 0x40);
+// The ruler's track is 12 pixels high, the handle 10; the panel's tool-button icons are 16 x 16.
+const int TrackHeight = 12;
+const int HandleHeight = 10;
+const int TimelineIconSize = 16;
+
+// The handle's body across its height: a dark rim above and below, a light line under the top
+// rim, a gradient between.
+void handleBody(QPainter &p, const QRectF &rectangle)
+{
+    QLinearGradient shade(0, 2, 0, HandleHeight - 1);
+    shade.setColorAt(0, Hover);
+    shade.setColorAt(1, Background);
+    p.fillRect(QRectF(rectangle.left(), 2, rectangle.width(), HandleHeight - 3), shade);
+    p.fillRect(QRectF(rectangle.left(), 1, rectangle.width(), 1), Hover.lighter(125));
+    p.fillRect(QRectF(rectangle.left(), 0, rectangle.width(), 1), Border);
+    p.fillRect(QRectF(rectangle.left(), HandleHeight - 1, rectangle.width(), 1), Border);
+}
+
+// A handle cap, 6 pixels wide: the body with a rounded outer end and a grip line; the right cap
+// is the left one mirrored.
+void handleCap(QPainter &p, bool right)
+{
+    const double w = 6;
+    if (right) {
+        p.translate(w, 0);
+        p.scale(-1, 1);
+    }
+    // The rounded rectangle runs on past the picture's edge, so only its outer end shows.
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(0, 0, w + 4, HandleHeight), 3, 3);
+    p.setClipPath(outline);
+    handleBody(p, QRectF(0, 0, w, HandleHeight));
+    p.setPen(QPen(Border, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(0.5, 0.5, w + 4, HandleHeight - 1), 2.5, 2.5);
+    p.setClipping(false);
+    p.setPen(QPen(Text, 1));
+    p.drawLine(QPointF(3.5, 3), QPointF(3.5, HandleHeight - 3));
+}
+
+// A keyframe: a diamond round centre.
+void keyDiamond(QPainter &p, const QPointF &centre, double radius)
+{
+    p.setPen(QPen(Border, 1));
+    p.setBrush(KeyMarker);
+    p.drawPolygon(QPolygonF({centre + QPointF(0, -radius), centre + QPointF(radius, 0),
+        centre + QPointF(0, radius), centre + QPointF(-radius, 0)}));
+}
+
+// A solid triangle pointing left or right, its tip at tipX, centred on y = 8.
+void playTriangle(QPainter &p, double tipX, bool pointingLeft, double length = 6)
+{
+    const double back = pointingLeft ? tipX + length : tipX - length;
+    p.setPen(Qt::NoPen);
+    p.setBrush(Text);
+    p.drawPolygon(QPolygonF({QPointF(tipX, 8), QPointF(back, 3), QPointF(back, 13)}));
+}
+
+// An arrow head at tip pointing along direction (a unit vector).
+void arrowHead(QPainter &p, const QPointF &tip, const QPointF &direction)
+{
+    const QPointF across(-direction.y(), direction.x());
+    p.setPen(Qt::NoPen);
+    p.setBrush(Text);
+    p.drawPolygon(
+        QPolygonF({tip, tip - direction * 4 + across * 3, tip - direction * 4 - across * 3}));
+}
+
+bool timelinePictures(const QString &folder)
+{
+    bool ok = true;
+    // The groove: a dark top edge, the dark body, a lighter bottom edge; every column alike, so
+    // that any piece of it tiles.
+    ok &= savePicture(
+        folder, "timelineMovebarBackground.png", 8, TrackHeight,
+        [](QPainter &p) {
+            p.fillRect(QRect(0, 0, 8, TrackHeight), BackgroundDark.darker(115));
+            p.fillRect(QRect(0, 0, 8, 1), Border);
+            p.fillRect(QRect(0, TrackHeight - 1, 8, 1), Background);
+        },
+        false);
+    ok &= savePicture(
+        folder, "timelineMovebar.png", 4, HandleHeight,
+        [](QPainter &p) { handleBody(p, QRectF(0, 0, 4, HandleHeight)); }, false);
+    ok &= savePicture(folder, "timelineLeftScalebar.png", 6, HandleHeight,
+        [](QPainter &p) { handleCap(p, false); });
+    ok &= savePicture(folder, "timelineRightScalebar.png", 6, HandleHeight,
+        [](QPainter &p) { handleCap(p, true); });
+
+    const int n = TimelineIconSize;
+    // Auto animation: a record dot.
+    ok &= savePicture(folder, "timelineAutoAnimation.png", n, n, [](QPainter &p) {
+        p.setPen(QPen(Border, 1));
+        p.setBrush(Record);
+        p.drawEllipse(QPointF(8, 8), 5.5, 5.5);
+    });
+    // Add and remove a keyframe: a key with a plus or a minus beside it.
+    for (const bool add : {true, false}) {
+        ok &= savePicture(folder, add ? "timelineAddKeyframe.png" : "timelineRemoveKeyframe.png", n,
+            n, [add](QPainter &p) {
+                keyDiamond(p, QPointF(6.5, 9.5), 5);
+                p.setPen(roundPen(Text, 1.8));
+                p.drawLine(QPointF(10.5, 4), QPointF(15, 4));
+                if (add)
+                    p.drawLine(QPointF(12.75, 1.75), QPointF(12.75, 6.25));
+            });
+    }
+    // The animation's length: a stopwatch, as large as the label that shows it.
+    ok &= savePicture(folder, "timelineDuration.png", 21, 21, [](QPainter &p) {
+        p.setPen(QPen(Border, 1));
+        p.setBrush(Text);
+        p.drawRect(QRectF(8.5, 1.5, 4, 2));
+        p.setPen(roundPen(Text, 1.4));
+        p.setBrush(BackgroundDark);
+        p.drawEllipse(QPointF(10.5, 11.5), 7, 7);
+        p.setPen(roundPen(Text, 1.2));
+        p.drawLine(QPointF(10.5, 11.5), QPointF(10.5, 7));
+        p.drawLine(QPointF(10.5, 11.5), QPointF(13.5, 13));
+    });
+    // Go to the first and the last frame: a bar and a triangle pointing at it.
+    ok &= savePicture(folder, "timelineGotoStart.png", n, n, [](QPainter &p) {
+        p.fillRect(QRectF(3, 3, 2, 10), Text);
+        playTriangle(p, 5, true, 7);
+    });
+    ok &= savePicture(folder, "timelineGotoEnd.png", n, n, [](QPainter &p) {
+        p.fillRect(QRectF(11, 3, 2, 10), Text);
+        playTriangle(p, 11, false, 7);
+    });
+    // Go to the previous and the next keyframe: a triangle pointing at a key.
+    ok &= savePicture(folder, "timelineGotoPrevKey.png", n, n, [](QPainter &p) {
+        keyDiamond(p, QPointF(5, 8), 4);
+        playTriangle(p, 9.5, true, 5);
+    });
+    ok &= savePicture(folder, "timelineGotoNextKey.png", n, n, [](QPainter &p) {
+        keyDiamond(p, QPointF(11, 8), 4);
+        playTriangle(p, 6.5, false, 5);
+    });
+    // Play backward, stop, play forward.
+    ok &= savePicture(
+        folder, "timelinePlayBackward.png", n, n, [](QPainter &p) { playTriangle(p, 4, true, 8); });
+    ok &= savePicture(folder, "timelineStop.png", n, n,
+        [](QPainter &p) { p.fillRect(QRectF(4, 4, 8, 8), Text); });
+    ok &= savePicture(folder, "timelinePlayForward.png", n, n,
+        [](QPainter &p) { playTriangle(p, 12, false, 8); });
+    // The play modes: round and round, back and forth, once to the end.
+    ok &= savePicture(folder, "timelinePlayLoop.png", n, n, [](QPainter &p) {
+        p.setPen(roundPen(Text, 1.6));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(2.5, 2.5, 11, 11), 90 * 16, 270 * 16);
+        arrowHead(p, QPointF(11.5, 2.5), QPointF(1, 0));
+    });
+    ok &= savePicture(folder, "timelinePlayPingPong.png", n, n, [](QPainter &p) {
+        p.setPen(roundPen(Text, 1.6));
+        p.drawLine(QPointF(4, 8), QPointF(12, 8));
+        arrowHead(p, QPointF(1.5, 8), QPointF(-1, 0));
+        arrowHead(p, QPointF(14.5, 8), QPointF(1, 0));
+    });
+    ok &= savePicture(folder, "timelinePlayOnce.png", n, n, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Text);
+        p.drawEllipse(QPointF(3, 8), 1.6, 1.6);
+        p.setPen(roundPen(Text, 1.6));
+        p.drawLine(QPointF(5.5, 8), QPointF(11, 8));
+        arrowHead(p, QPointF(14.5, 8), QPointF(1, 0));
+    });
+    return ok;
+}
+
 int main(int argc, char **argv)
 {
     QGuiApplication application(argc, argv);
@@ -744,6 +916,7 @@ int main(int argc, char **argv)
     // the viewport's display switches, shading modes and zoom).
     ok &= paneToolIcons(folder);
     ok &= renderWindowIcons(folder);
+    ok &= timelinePictures(folder);
 
     ok &= savePicture(folder, "ovaldraMenubar.png", 22, 22,
         [](QPainter &p) { emblem(p, QPointF(11, 11), 19, 13, 3.5); });

@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -399,7 +400,16 @@ TEST(MainWindowForm, CentralTreeHasItsParentsAndPages)
         EXPECT_EQ(layout->contentsMargins(), QMargins(0, 0, 0, 0));
     }
 
-    // Every member is found by its object name, for the window's bindings by name.
+    // Every member is found by its object name, for the window's bindings by name. The timeline
+    // panel's own form uses some of the same names inside the panel (its layouts, its ruler
+    // "timeline"); those are the panel's, not the window's.
+    const auto outsideTimeline = [&ui](const QObject *object) {
+        for (const QObject *parent = object->parent(); parent; parent = parent->parent()) {
+            if (parent == ui.timeline)
+                return false;
+        }
+        return true;
+    };
     const QStringList names = {"centralwidget", "verticalLayout", "mainStackedWidget", "workPage",
         "verticalLayout_4", "mainSplitter", "leftSplitter", "tabWidget", "modelEditor",
         "verticalLayout_5", "centralSplitter", "widget", "nodeGraphEditor", "wordstageEditor",
@@ -407,8 +417,11 @@ TEST(MainWindowForm, CentralTreeHasItsParentsAndPages)
         "layoutWidget", "verticalLayout_2", "srmContainerWidget", "pseudoDock", "timelineParent",
         "horizontalLayout_2", "horizontalLayout", "timelineControl", "timeline", "emptyPage",
         "verticalLayout_3", "logoLabel"};
-    for (const QString &name : names)
-        EXPECT_EQ(window->findChildren<QObject *>(name).size(), 1) << name.toStdString();
+    for (const QString &name : names) {
+        const QList<QObject *> found = window->findChildren<QObject *>(name);
+        EXPECT_EQ(std::count_if(found.begin(), found.end(), outsideTimeline), 1)
+            << name.toStdString();
+    }
 }
 
 TEST(MainWindowForm, PanelAndTimelineStripAreSixtyPixelsHighAndOnlyTheTabsStretch)
@@ -443,6 +456,9 @@ TEST(MainWindowForm, PanelAndTimelineStripAreSixtyPixelsHighAndOnlyTheTabsStretc
         QApplication::processEvents();
         EXPECT_EQ(ui.timelineParent->height(), 60);
         EXPECT_EQ(ui.timelineControl->width(), 0);
+        // The timeline panel is 59 pixels high and takes the strip's whole width.
+        EXPECT_EQ(ui.timeline->height(), 59);
+        EXPECT_EQ(ui.timeline->width(), ui.timelineParent->width());
         // The tab area lies above the strip, the panel column right of the tabs.
         EXPECT_LT(ui.leftSplitter->geometry().bottom(), ui.timelineParent->geometry().top());
         EXPECT_LT(ui.tabWidget->geometry().right(), ui.layoutWidget->geometry().left());

@@ -482,7 +482,7 @@ TEST_F(WindowModes, ViewModeChangedRebuildsThePanelColumnWithoutTheDebugDock)
 TEST_F(WindowModes, ViewModeChangedGivesTheTimelineTheSceneAndTheSelectedObject)
 {
     // The root scene graph's container is the master; a selected scene object's graph container
-    // is shown besides it, a template instance's is not.
+    // is shown besides it, a template instance's is not (the timeline then shows the master).
     LTOVNodes::OVNodeGraph *root = window->core->tracer()->graph();
     ASSERT_NE(root, nullptr);
     window->viewModeChanged();
@@ -503,7 +503,10 @@ TEST_F(WindowModes, ViewModeChangedGivesTheTimelineTheSceneAndTheSelectedObject)
     chooseInObjectBrowser(objectTemplate);
     ASSERT_EQ(window->core->selectedObject(), instance);
     window->viewModeChanged();
-    EXPECT_EQ(window->ui.timeline->currentContainer(), nullptr);
+    EXPECT_EQ(window->ui.timeline->currentContainer(), window->ui.timeline->masterContainer());
+    if (instance->nodeGraph()) {
+        EXPECT_NE(window->ui.timeline->currentContainer(), instance->nodeGraph()->paramContainer());
+    }
     runPendingEvents();
 }
 

@@ -1,0 +1,208 @@
+// The animation timeline in the program's main window: the strip holds the timeline panel over
+// the scene's root container and the selected object's container; a keyframe set on the selected
+// object and Play Forward move the core's current frame and redraw the scene views; closing or
+// destroying the window while it plays stops the player thread first (the sanitizers watch the
+// rest). A picture of the timeline strip (timeline.png) is written when OVALDRA_SCREENSHOT_DIR
+// names a folder. Every case runs the real window, shown with the program's default workspace,
+// over the fixture's temporary settings; the waits for frames have a generous time limit.
+
+#include "windowtestsupport.h"
+
+#include "lttimeline.h"
+#include "ovcore.h"
+#include "ovsceneview.h"
+
+#include "itracer.h"
+#include "ltf_ngobject.h"
+#include "lton_nodegraph.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QPointer>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Time limit of every wait for frames: far beyond what these cases need, even under the
+// sanitizers and a software OpenGL driver.
+constexpr int WaitLimitMilliseconds = 60000;
+
+// Counts the paint events of the widgets it watches.
+class PaintCounter : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+
+    int paints = 0;
+};
+
+class WindowTimelineTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        workspacePanes = DefaultWorkspacePanes;
+    }
+
+    // The window as the program builds it, shown so that the scene views draw.
+    void buildShownWindow()
+    {
+        buildWindow();
+        window->resize(1200, 800);
+        window->show();
+        runPendingEvents();
+    }
+
+    LTTimeline *timeline() const { return window->ui.timeline; }
+
+    template<typename T>
+    T *control(const char *name) const
+    {
+        return timeline()->findChild<T *>(QString::fromLatin1(name));
+    }
+
+    // The container of the scene's frames: the root graph's.
+    VAZevir::IParameterContainer *sceneFrames() const
+    {
+        LTTracer::ITracer *tracer = window->core->tracer();
+        return tracer && tracer->graph() ? tracer->graph()->paramContainer() : nullptr;
+    }
+
+    // Whether playback has ended and the panel's controls are back, within the limit.
+    bool waitUntilIdle() const
+    {
+        QToolButton *play = control<QToolButton>("playForwardTB");
+        return play && QTest::qWaitFor([play] { return play->isEnabled(); }, WaitLimitMilliseconds);
+    }
+
+    // A selected sphere with a keyframe at frame 0 set through the panel; the panel is playing
+    // forward and the scene has reached frame 3.
+    void playWithAKeyframedObject()
+    {
+        LTNGObject *object = addObject(QStringLiteral("Ball"));
+        ASSERT_NE(object, nullptr);
+        runPendingEvents();
+        ASSERT_NE(object->nodeGraph(), nullptr);
+        ASSERT_EQ(timeline()->currentContainer(), object->nodeGraph()->paramContainer());
+        ASSERT_NE(sceneFrames(), nullptr);
+        ASSERT_EQ(timeline()->masterContainer(), sceneFrames());
+
+        timeline()->setCurrentFrame(0);
+        control<QToolButton>("addKeyframeTB")->click();
+        ASSERT_EQ(object->nodeGraph()->paramContainer()->keyframes(), QList<int>({0}));
+
+        control<QToolButton>("playForwardTB")->click();
+        VAZevir::IParameterContainer *frames = sceneFrames();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [frames] { return frames->currentFrame() >= 3; }, WaitLimitMilliseconds));
+    }
+};
+
+bool haveDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY");
+}
+
+#define REQUIRE_DISPLAY()                                                                          \
+    if (!haveDisplay())                                                                            \
+    GTEST_SKIP() << "no display to open the scene views' OpenGL contexts on"
+
+TEST_F(WindowTimelineTest, PlayForwardAdvancesTheSceneAndRedrawsTheViews)
+{
+    REQUIRE_DISPLAY();
+    buildShownWindow();
+    EXPECT_EQ(timeline()->height(), 59);
+    const QList<OVSceneView *> views = window->findChildren<OVSceneView *>();
+    ASSERT_FALSE(views.isEmpty());
+    PaintCounter counter;
+    for (OVSceneView *view : views)
+        view->installEventFilter(&counter);
+
+    playWithAKeyframedObject();
+    // The core redraws the views for the frames as they come.
+    const int paintsAtFrame3 = counter.paints;
+    VAZevir::IParameterContainer *frames = sceneFrames();
+    ASSERT_TRUE(
+        QTest::qWaitFor([frames] { return frames->currentFrame() >= 6; }, WaitLimitMilliseconds));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&counter, paintsAtFrame3] { return counter.paints > paintsAtFrame3; },
+            WaitLimitMilliseconds));
+    EXPECT_EQ(control<QSpinBox>("currentFrameSB")->value(), frames->currentFrame());
+
+    control<QToolButton>("stopTB")->click();
+    ASSERT_TRUE(waitUntilIdle());
+    const int stoppedAt = frames->currentFrame();
+    EXPECT_GE(stoppedAt, 6);
+    EXPECT_EQ(control<QSpinBox>("currentFrameSB")->value(), stoppedAt);
+    for (OVSceneView *view : views)
+        view->removeEventFilter(&counter);
+}
+
+TEST_F(WindowTimelineTest, ClosingDuringPlaybackStopsThePlayerFirst)
+{
+    REQUIRE_DISPLAY();
+    buildShownWindow();
+    playWithAKeyframedObject();
+    window->core->setModified(false);
+
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(prompts->prompts().isEmpty()) << "an unmodified scene is not asked about";
+    // Nothing plays any more: the controls are back once the last frames have arrived, and the
+    // scene's frame stays where they left it.
+    ASSERT_TRUE(waitUntilIdle());
+    VAZevir::IParameterContainer *frames = sceneFrames();
+    ASSERT_NE(frames, nullptr);
+    const int frame = frames->currentFrame();
+    QTest::qWait(200);
+    EXPECT_EQ(frames->currentFrame(), frame);
+    destroyWindow();
+}
+
+TEST_F(WindowTimelineTest, DestroyingTheWindowDuringPlaybackIsClean)
+{
+    REQUIRE_DISPLAY();
+    buildShownWindow();
+    playWithAKeyframedObject();
+    QPointer<LTTimeline> panel(timeline());
+    window->core->setModified(false);
+    destroyWindow();
+    EXPECT_TRUE(panel.isNull());
+    // Frames that were still queued for the panel went with it.
+    QTest::qWait(100);
+}
+
+TEST_F(WindowTimelineTest, StoresAPictureOfTheTimelineStrip)
+{
+    const QString target = qEnvironmentVariable("OVALDRA_SCREENSHOT_DIR");
+    if (target.isEmpty())
+        GTEST_SKIP() << "OVALDRA_SCREENSHOT_DIR is not set";
+    REQUIRE_DISPLAY();
+    buildShownWindow();
+    LTNGObject *object = addObject(QStringLiteral("Ball"));
+    ASSERT_NE(object, nullptr);
+    runPendingEvents();
+    for (int frame : {10, 40, 65}) {
+        timeline()->setCurrentFrame(frame);
+        control<QToolButton>("addKeyframeTB")->click();
+    }
+    timeline()->setCurrentFrame(25);
+    control<QToolButton>("autoAnimationTB")->setChecked(true);
+    runPendingEvents();
+
+    const QImage picture = window->ui.timelineParent->grab().toImage();
+    ASSERT_FALSE(picture.isNull());
+    ASSERT_TRUE(QDir().mkpath(target));
+    EXPECT_TRUE(picture.save(QDir(target).filePath(QStringLiteral("timeline.png")), "PNG"));
+}
+
+} // namespace
