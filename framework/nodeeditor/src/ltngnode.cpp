@@ -187,10 +187,12 @@ QGraphicsItem *LTNGNode::allocatePixmapItem(QGraphicsScene *scene)
     if (positionValid)
         item->setPos(x, y);
     calculateUI();
-    if (scene) {
+    if (scene && !watchedScenes.contains(scene)) {
         // The items still in the scene when it goes are deleted by it and report back; the
-        // others are deleted here.
-        connect(scene, &QObject::destroyed, this, &LTNGNode::sceneDestroyed, Qt::UniqueConnection);
+        // others are deleted here. The scene's address is taken now: once it reports its end it
+        // is only a QObject.
+        watchedScenes.insert(scene);
+        connect(scene, &QObject::destroyed, this, [this, scene]() { sceneDestroyed(scene); });
     }
     pixmapItems.insert(scene, item);
     item->setData(0, QVariant::fromValue(static_cast<void *>(this)));
@@ -209,8 +211,6 @@ void LTNGNode::deallocatePixmapItem(QGraphicsScene *scene)
         return;
     storePixmapSettingsInNode(item);
     pixmapItems.remove(scene);
-    if (scene)
-        disconnect(scene, &QObject::destroyed, this, &LTNGNode::sceneDestroyed);
     if (QGraphicsScene *holder = item->scene())
         holder->removeItem(item);
     item->owner = nullptr;
@@ -227,11 +227,11 @@ void LTNGNode::forgetItem(PixmapItem *item)
     }
 }
 
-void LTNGNode::sceneDestroyed(QObject *scene)
+void LTNGNode::sceneDestroyed(QGraphicsScene *scene)
 {
     // Only the address is used: the scene is gone.
-    auto *key = static_cast<QGraphicsScene *>(scene);
-    PixmapItem *item = pixmapItems.take(key);
+    watchedScenes.remove(scene);
+    PixmapItem *item = pixmapItems.take(scene);
     if (!item)
         return;
     item->owner = nullptr;

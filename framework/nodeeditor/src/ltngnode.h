@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QPointF>
 #include <QRectF>
+#include <QSet>
 
 QT_BEGIN_NAMESPACE
 class QGraphicsItem;
@@ -126,8 +127,9 @@ private:
     PixmapItem *itemOf(QGraphicsScene *scene) const;
     // Called by an item that is deleted by anyone else than this object (its scene).
     void forgetItem(PixmapItem *item);
-    // Deletes the items that were not in their scene when it was destroyed.
-    void sceneDestroyed(QObject *scene);
+    // Deletes the item that was not in its scene when the scene was destroyed; scene is only a
+    // key by then.
+    void sceneDestroyed(QGraphicsScene *scene);
     // Reads the settings of the node's aux data.
     void restoreSettingsFromNode();
     // Draws the picture of the current state.
@@ -153,6 +155,8 @@ private:
     bool useCustomColor;
     QColor customColor;
     QMap<QGraphicsScene *, PixmapItem *> pixmapItems;
+    // The scenes whose end is watched (each once).
+    QSet<QGraphicsScene *> watchedScenes;
     bool positionValid;
     bool reorderRequested;
 };
