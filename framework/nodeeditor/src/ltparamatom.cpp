@@ -1,0 +1,358 @@
+#include "ltparamatom.h"
+
+#include "ltparamcontrols.h"
+
+#include "ltui_colorfield.h"
+#include "ltui_synchronizedformlayout.h"
+#include "ltui_userprompts.h"
+
+#include "ltn_node.h"
+#include "ltu_params.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QStandardPaths>
+
+#include <memory>
+
+namespace {
+
+const QString lastTextureLocationKey = QStringLiteral("LastSavedTextureLocation");
+
+// The label of a row: the user's own description when there is one, else the interface text.
+QString labelTextOf(const VAZevir::Parameter *parameter)
+{
+    return parameter->userDescription().isEmpty() ? parameter->text()
+                                                  : parameter->userDescription();
+}
+
+} // namespace
+
+LTParamAtom::LTParamAtom(VAZevir::Parameter *parameter, QWidget *parent)
+    : QWidget(parent)
+    , m_parameter(parameter)
+{ }
+
+LTParamAtom::LTParamAtom(const LTParamAtom &other)
+    : QWidget(other.parentWidget())
+    , m_parameter(other.m_parameter ? other.m_parameter->clone(nullptr, nullptr, false) : nullptr)
+{
+    // A kind without clone leaves the copy with the other's label and nothing to edit.
+    if (!m_parameter) {
+        m_copiedLabelText = other.m_parameter ? other.m_parameter->text() : other.m_copiedLabelText;
+    }
+    setNode(other.m_node);
+    createUI();
+}
+
+LTParamAtom::~LTParamAtom()
+{
+    m_inDestruction = true;
+    unregister();
+    if (m_ownsParameter)
+        delete m_parameter;
+}
+
+void LTParamAtom::createUI()
+{
+    if (m_built)
+        return;
+    m_built = true;
+
+    KDSynchronizedFormLayout *form = m_externalLayout;
+    if (!form)
+        form = new KDSynchronizedFormLayout(this);
+
+    if (!m_parameter) {
+        auto *label = new QLabel(m_copiedLabelText, this);
+        auto *emptyEdit = new QLineEdit(this);
+        form->addRow(label, emptyEdit);
+        m_label = label;
+        m_rowWidgets = {label, emptyEdit};
+        updateVisibilityStatus();
+        return;
+    }
+
+    LTParamControls::RowOptions options;
+    options.parent = this;
+    options.labelText = labelTextOf(m_parameter);
+    options.controlToolTip = m_parameter->helpItem().body();
+    options.receiver = this;
+    options.eventFilter = this;
+    options.groupBoxRow = true;
+    options.imageRow = true;
+    const LTParamControls::RowControls row = LTParamControls::buildRow(form, m_parameter, options);
+
+    for (int i = 0; i < row.numberEdits.size(); ++i)
+        m_controls.insert(row.numberEdits.at(i), i);
+    const QList<QObject *> singleControls
+        = {row.checkBox, row.comboBox, row.colorField, row.textEdit};
+    for (QObject *control : singleControls) {
+        if (control)
+            m_controls.insert(control, 0);
+    }
+    m_sliders = row.sliders;
+    m_colorEdit = row.colorEdit;
+    // Kinds without a row of their own show a label that is not the atom's.
+    if (!row.emptyEdit)
+        m_label = row.label;
+
+    // The whole row shows and hides with its list: besides the label and the mapped controls,
+    // the sliders, the colour edit, the "Select..." button, a group box and an empty edit.
+    QList<QWidget *> rowWidgets = {row.label, row.groupBox, row.checkBox, row.comboBox,
+        row.colorEdit, row.colorField, row.textEdit, row.fileButton, row.emptyEdit};
+    for (QLineEdit *edit : row.numberEdits)
+        rowWidgets.append(edit);
+    for (QSlider *slider : row.sliders)
+        rowWidgets.append(slider);
+    for (QWidget *widget : rowWidgets) {
+        if (widget)
+            m_rowWidgets.append(widget);
+    }
+
+    if (m_node)
+        paramChanged(m_parameter);
+}
+
+void LTParamAtom::setNode(LTNodes::Node *node)
+{
+    unregister();
+    m_node = node;
+    if (!m_node)
+        return;
+    if (VAZevir::IParameterContainer *container = m_node->paramContainer())
+        container->paramCallbacks().append(
+            {&VAZevir::paramChangeCallback<LTParamAtom>, static_cast<void *>(this)});
+}
+
+void LTParamAtom::unregister()
+{
+    if (!m_node)
+        return;
+    // Taken out of the container's own list even while the container is blocked (when
+    // paramCallbacks() answers its recording list).
+    if (VAZevir::IParameterContainer *container = m_node->paramContainer())
+        container->removeFromParamCallbacks(this);
+}
+
+void LTParamAtom::paramChanged(VAZevir::Parameter *parameter)
+{
+    if (!parameter || parameter != m_parameter || m_inDestruction)
+        return;
+    updateVisibilityStatus();
+    applyParamStateToUI();
+}
+
+void LTParamAtom::applyParamStateToUI()
+{
+    if (!m_parameter)
+        return;
+    for (auto it = m_controls.constBegin(); it != m_controls.constEnd(); ++it) {
+        LTParamControls::refreshControl(it.key(), m_parameter, it.value());
+        if (it.value() < m_sliders.size())
+            LTParamControls::refreshControl(m_sliders.at(it.value()), m_parameter, it.value());
+    }
+    if (m_colorEdit)
+        LTParamControls::refreshControl(m_colorEdit, m_parameter, 0);
+    if (m_parameter->type() == VAZevir::ParamListBox && m_node)
+        emit updateStatusForDependencies(m_node, m_parameterListOffset);
+}
+
+void LTParamAtom::updateVisibilityStatus()
+{
+    if (m_inDestruction || !m_node)
+        return;
+    VAZevir::IParameterContainer *container = m_node->paramContainer();
+    if (!container)
+        return;
+    const QList<VAZevir::ParameterList> &lists = container->paramLists();
+    if (m_parameterListOffset < 0 || m_parameterListOffset >= lists.size())
+        return;
+    const bool active = lists.at(m_parameterListOffset).active;
+    for (QWidget *widget : qAsConst(m_rowWidgets))
+        widget->setVisible(active);
+}
+
+bool LTParamAtom::isLocked() const
+{
+    return m_node && LTParamControls::isNodeLocked(m_node);
+}
+
+QBuffer *LTParamAtom::storeParamState() const
+{
+    if (!m_node)
+        return nullptr;
+    return LTParamControls::storeParamState(m_node->paramContainer());
+}
+
+void LTParamAtom::setInDestruction(bool inDestruction)
+{
+    m_inDestruction = inDestruction;
+    unregister();
+    m_node = nullptr;
+}
+
+QString LTParamAtom::floatToString(float value)
+{
+    return LTParamControls::floatToString(value);
+}
+
+bool LTParamAtom::eventFilter(QObject *watched, QEvent *event)
+{
+    // The key press travels on to the line edit; its value is applied when editing finishes.
+    LTParamControls::stepNumberLineEdit(watched, event);
+    return QWidget::eventFilter(watched, event);
+}
+
+int LTParamAtom::indexOf(QObject *control) const
+{
+    const int slider = m_sliders.indexOf(qobject_cast<QSlider *>(control));
+    if (slider >= 0)
+        return slider;
+    return m_controls.value(control, 0);
+}
+
+QLineEdit *LTParamAtom::textEdit() const
+{
+    for (auto it = m_controls.constBegin(); it != m_controls.constEnd(); ++it) {
+        if (auto *edit = qobject_cast<QLineEdit *>(it.key()))
+            return edit;
+    }
+    return nullptr;
+}
+
+bool LTParamAtom::edit(QObject *control, int index, int flags)
+{
+    if (m_inDestruction || !m_parameter || !control)
+        return false;
+    const QVariant value = LTParamControls::editValue(control, m_parameter, index);
+    if (!value.isValid()) {
+        LTParamControls::putControlBack(control, m_parameter, index);
+        return false;
+    }
+    if ((flags & SkipUnchanged)
+        && value.toFloat() == LTParamControls::currentValue(m_parameter, index).toFloat())
+        return false;
+
+    // The state from before the edit, for the undo step of a bound atom.
+    std::unique_ptr<QBuffer> snapshot(storeParamState());
+    if (isLocked()) {
+        if (!(flags & LeaveWhenLocked))
+            LTParamControls::putControlBack(control, m_parameter, index);
+        return false;
+    }
+    VAZevir::IParameterContainer *blocked
+        = (flags & BlockContainer) && m_node ? m_node->paramContainer() : nullptr;
+    if (LTParamControls::writeValue(m_parameter, index, value, blocked) < 0) {
+        // Refused: the parameter keeps its value and the control shows it again.
+        LTParamControls::putControlBack(control, m_parameter, index);
+        return false;
+    }
+    if (m_node)
+        emit addParamUndo(this, snapshot.release());
+    return true;
+}
+
+void LTParamAtom::floatLineEdit_editingFinished()
+{
+    QObject *control = sender();
+    const int index = indexOf(control);
+    if (edit(control, index, SkipUnchanged | BlockContainer) && index < m_sliders.size())
+        LTParamControls::refreshControl(m_sliders.at(index), m_parameter, index);
+}
+
+void LTParamAtom::intLineEdit_editingFinished()
+{
+    QObject *control = sender();
+    const int index = indexOf(control);
+    if (edit(control, index, NoEditFlags) && index < m_sliders.size())
+        LTParamControls::refreshControl(m_sliders.at(index), m_parameter, index);
+}
+
+void LTParamAtom::floatSlider_valueChanged(int position)
+{
+    Q_UNUSED(position)
+    QObject *control = sender();
+    edit(control, indexOf(control), LeaveWhenLocked);
+}
+
+void LTParamAtom::slider_valueChanged(int position)
+{
+    Q_UNUSED(position)
+    QObject *control = sender();
+    edit(control, indexOf(control), LeaveWhenLocked);
+}
+
+void LTParamAtom::checkBox_valueChanged(bool checked)
+{
+    Q_UNUSED(checked)
+    edit(sender(), 0, NoEditFlags);
+}
+
+void LTParamAtom::comboBox_currentIndexChanged(int index)
+{
+    Q_UNUSED(index)
+    edit(sender(), 0, NoEditFlags);
+}
+
+void LTParamAtom::colorField_colorChanged(QColor color)
+{
+    if (edit(sender(), 0, NoEditFlags) && !m_node && m_colorEdit) {
+        const QSignalBlocker blocker(m_colorEdit);
+        m_colorEdit->setText(color.name());
+    }
+}
+
+void LTParamAtom::colorEdit_editingFinished()
+{
+    if (!edit(sender(), 0, NoEditFlags) || m_node)
+        return;
+    for (auto it = m_controls.constBegin(); it != m_controls.constEnd(); ++it) {
+        if (auto *field = qobject_cast<LTColorField *>(it.key())) {
+            const QSignalBlocker blocker(field);
+            field->setColor(QColor(m_colorEdit->text()));
+        }
+    }
+}
+
+void LTParamAtom::stringEdit_editingFinished()
+{
+    edit(sender(), 0, NoEditFlags);
+}
+
+void LTParamAtom::fileName_clicked()
+{
+    if (m_inDestruction || !m_parameter)
+        return;
+    QSettings settings;
+    const QString folder = settings.contains(lastTextureLocationKey)
+        ? settings.value(lastTextureLocationKey).toString()
+        : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString path
+        = OVUserPrompts::openFileName(this, tr("Open Texture"), folder, tr("Image File (*.jpg)"));
+    if (path.isEmpty() || m_inDestruction)
+        return;
+    settings.setValue(lastTextureLocationKey, path);
+
+    std::unique_ptr<QBuffer> snapshot(storeParamState());
+    if (isLocked())
+        return;
+    QLineEdit *line = textEdit();
+    if (LTParamControls::writeValue(m_parameter, 0, path) < 0) {
+        LTParamControls::putControlBack(line, m_parameter, 0);
+        return;
+    }
+    // The chosen path shows in the row also where no change callback refreshes it.
+    LTParamControls::refreshControl(line, m_parameter, 0);
+    if (m_node)
+        emit addParamUndo(this, snapshot.release());
+}

@@ -1,0 +1,177 @@
+#pragma once
+
+// The single-parameter widget: one parameter as one form row, wherever parameters appear one at a
+// time inside other layouts (the crucial-parameter panel, template attributes, the tool strip of
+// the move, rotate and scale tools, the attribute editor).
+
+#include <QColor>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QWidget>
+
+QT_BEGIN_NAMESPACE
+class QBuffer;
+class QEvent;
+class QLabel;
+class QLineEdit;
+class QSlider;
+QT_END_NAMESPACE
+
+class KDSynchronizedFormLayout;
+
+namespace VAZevir {
+class Parameter;
+} // namespace VAZevir
+
+namespace LTNodes {
+class Node;
+} // namespace LTNodes
+
+// Edits one VAZevir::Parameter with the controls of the parameter panel (LTParam), as a single
+// form row without the panel's frame: no folding pages, no range text in tool tips, no settings
+// button and no help area. The row goes into a KDSynchronizedFormLayout of the atom's own, or into
+// an external one that a panel of several atoms shares.
+//
+// An atom may be bound to the node whose container holds the parameter (setNode). A bound atom
+// follows the container's change callbacks, refuses edits while the scene object is locked,
+// hides its row while its parameter list is switched off, and reports every edit with a snapshot
+// of the node's container taken before it (addParamUndo). An unbound atom writes the parameter
+// directly and records nothing; its owner refreshes it through paramChanged().
+//
+// Ownership: the controls belong to the atom, or to the widget that owns the external layout,
+// through Qt parents. The parameter belongs to the atom while ownsParameter() is set (the
+// default) and is deleted with it. The node and the external layout are never owned. The snapshot
+// handed on by addParamUndo belongs to the receiver. A bound atom stays in its node's callback
+// list until setInDestruction(true) or its destructor, whichever comes first; the owner calls
+// setInDestruction(true) before the node goes. Interface thread only.
+//
+// Order of creation: construct, set the options (setOwnsParameter, setParameterListOffset,
+// setExternalLayout), optionally setNode, then createUI() once.
+class LTParamAtom : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Stores the parameter; builds nothing until createUI().
+    LTParamAtom(VAZevir::Parameter *parameter, QWidget *parent);
+    // A working copy: the other atom's parent widget and node, a clone of its parameter owned by
+    // the copy (made by the parameter's clone with a null container), list offset 0 and no
+    // external layout; bound like setNode when the node is set; built. A parameter of a kind that
+    // cannot be cloned (group box, button group, image) leaves the copy without parameter: it
+    // shows the other's label text beside an empty line edit and edits nothing.
+    LTParamAtom(const LTParamAtom &other);
+    LTParamAtom &operator=(const LTParamAtom &) = delete;
+    // Removes the change callback of a still-bound atom, then deletes the parameter when owned.
+    ~LTParamAtom() override;
+
+    // Builds the row (once; a later call changes nothing). A bound atom ends with
+    // paramChanged(parameter()), which refreshes the row and tests its visibility.
+    void createUI();
+
+    void setOwnsParameter(bool owns) { m_ownsParameter = owns; }
+    bool ownsParameter() const { return m_ownsParameter; }
+    // Index, in the node's container, of the parameter list that holds the parameter.
+    void setParameterListOffset(int offset) { m_parameterListOffset = offset; }
+    int parameterListOffset() const { return m_parameterListOffset; }
+    // The form layout that receives the row instead of a layout of the atom's own (the atom then
+    // stays an empty widget). Takes effect in createUI().
+    void setExternalLayout(KDSynchronizedFormLayout *layout) { m_externalLayout = layout; }
+
+    // Binds the atom to node: appends a change callback (VAZevir::paramChangeCallback with the
+    // atom as user data) to the node's container, after removing the one of an earlier node.
+    void setNode(LTNodes::Node *node);
+    LTNodes::Node *node() const { return m_node; }
+    // The edited parameter; null for a copy over a kind that cannot be cloned.
+    VAZevir::Parameter *parameter() const { return m_parameter; }
+
+    // From the container's change callback (or the owner of an unbound atom): for this atom's
+    // own parameter, tests the visibility and refreshes the row; any other parameter, a null one
+    // and every call while in destruction change nothing.
+    void paramChanged(VAZevir::Parameter *parameter);
+    // Writes the parameter's value into every control (signals blocked) and enables them by
+    // display flag 1. A bound list row then emits updateStatusForDependencies.
+    void applyParamStateToUI();
+    // Shows or hides the row by the active flag of the parameter list at the list offset in the
+    // node's container; nothing without a node, in destruction or for an offset outside the lists.
+    void updateVisibilityStatus();
+    // Whether the scene object of the bound node is locked (bit 0x1000 of its graph's
+    // "visibilityFlags" clear); an unbound atom never is.
+    bool isLocked() const;
+    // A new snapshot of the bound node's container (see LTParamControls::storeParamState), owned
+    // by the caller; null for an unbound atom.
+    QBuffer *storeParamState() const;
+
+    // Stores the flag; also unbinds the atom (its change callback leaves the node's container and
+    // the node is forgotten), whatever the flag. While set, the edit handlers, paramChanged and
+    // updateVisibilityStatus return at once.
+    void setInDestruction(bool inDestruction);
+    bool inDestruction() const { return m_inDestruction; }
+
+    // Fixed notation with 3 decimals.
+    static QString floatToString(float value);
+
+    // Up and Down step the number line edits (LTParamControls::stepNumberLineEdit); the key
+    // press still reaches the line edit.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+signals:
+    // A bound atom changed its parameter; snapshot is the node container's state from before the
+    // change and belongs to the receiver.
+    void addParamUndo(LTParamAtom *atom, QBuffer *snapshot);
+    // A bound list row was refreshed: a list choice may switch parameter lists of the node on or
+    // off, so the other atoms of the node should test their visibility.
+    void updateStatusForDependencies(LTNodes::Node *node, int listOffset);
+
+private slots:
+    void floatLineEdit_editingFinished();
+    void intLineEdit_editingFinished();
+    void comboBox_currentIndexChanged(int index);
+    void colorField_colorChanged(QColor color);
+    void colorEdit_editingFinished();
+    void checkBox_valueChanged(bool checked);
+    void stringEdit_editingFinished();
+    void fileName_clicked();
+    void floatSlider_valueChanged(int position);
+    void slider_valueChanged(int position);
+
+private:
+    // How an edit handler differs from the common pattern.
+    enum EditFlag {
+        NoEditFlags = 0,
+        SkipUnchanged = 1, // an unchanged float is no edit (float line edits)
+        BlockContainer = 2, // the node's container is blocked around the write
+        LeaveWhenLocked = 4 // a locked object leaves the control where it is (sliders)
+    };
+    // The one edit pattern of every control: the value the control asks for, the snapshot of a
+    // bound atom, the lock, the write, and the undo step. A locked object or a refused value
+    // puts the control back (signals blocked) and records nothing. Returns whether the value was
+    // written.
+    bool edit(QObject *control, int index, int flags);
+    // Removes the change callback from the bound node's container.
+    void unregister();
+    // The element a sending control edits: its entry in the control map, or the slider's index.
+    int indexOf(QObject *control) const;
+    // The control map's entry of the string or file-name line edit.
+    QLineEdit *textEdit() const;
+
+    // Each value control and the element it edits (number line edits their element; the combo
+    // box, the colour field, the check box and the string line edit 0).
+    QMap<QObject *, int> m_controls;
+    int m_parameterListOffset = 0;
+    VAZevir::Parameter *m_parameter;
+    LTNodes::Node *m_node = nullptr;
+    // The sliders of a number group shown with sliders, one per element, in element order.
+    QList<QSlider *> m_sliders;
+    // The row label; null for a group box row and for kinds without a row of their own.
+    QLabel *m_label = nullptr;
+    QLineEdit *m_colorEdit = nullptr;
+    KDSynchronizedFormLayout *m_externalLayout = nullptr;
+    bool m_ownsParameter = true;
+    bool m_inDestruction = false;
+    bool m_built = false;
+    // Every widget of the row, shown and hidden together by updateVisibilityStatus.
+    QList<QWidget *> m_rowWidgets;
+    // The label text of a copy without parameter.
+    QString m_copiedLabelText;
+};
