@@ -6,7 +6,7 @@
 #include "ltui_connectingline.h"
 #include "ltui_styleconfig.h"
 
-#include "testnodes.h"
+#include "ngtestnodes.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -22,7 +22,12 @@
 
 #include <gtest/gtest.h>
 
-using namespace NodesTest;
+using LTNodes::Node;
+using LTNodes::NodeDescriptor;
+using LTNodes::NodeGraph;
+using LTNodes::Terminal;
+using NGTest::TestGraph;
+using NGTest::TestNode;
 
 namespace {
 
@@ -55,9 +60,9 @@ protected:
     {
         auto *node = new TestNode(name);
         for (const QString &input : inputs)
-            node->addInput(input, 2);
+            node->input(input);
         for (const QString &output : outputs)
-            node->addOutput(output, 2);
+            node->output(output);
         graph->addNode(node, -1);
         return node;
     }
@@ -93,6 +98,8 @@ protected:
 
     TestGraph graph;
     std::unique_ptr<LTNGNodeGraphView> view = std::make_unique<LTNGNodeGraphView>();
+    // Lets signal spies record node items.
+    const int nodeItemType = qRegisterMetaType<LTNGNode *>();
 };
 
 // --- Layout -----------------------------------------------------------------------------------
@@ -164,12 +171,12 @@ protected:
         ASSERT_NE(sub, nullptr);
         // N1 takes several connections (bit 0 of its mask).
         n1 = new TestNode("N1");
-        n1->addInput("in", 3);
+        n1->input("in", 3);
         sub->addNode(n1, -1);
         n0 = addNode(sub, "N0", {}, {"out"});
         n2 = addNode(sub, "N2", {"in"}, {});
         n3 = new TestNode("N3");
-        n3->addOutput("out", 3);
+        n3->output("out", 3);
         sub->addNode(n3, -1);
         f = addNode("F", {"in"}, {});
         ASSERT_EQ(linkOut(e, n1), 0);
@@ -246,11 +253,14 @@ TEST_F(NodeGraphView, StoredPositionsSurviveRebuildsUntilANodeHasNone)
     other.setObject(&graph);
     EXPECT_EQ(picture(a, &other)->pos(), QPointF(500, 60));
 
-    // One node without position lays the whole graph out again.
+    // One node without position lays the whole graph out again. C feeds nothing: its key is the
+    // highest level, 1, which A has too (it feeds B of level 1); under that key C's terminal
+    // index 0 comes before A's 1 (B's first terminal).
     TestNode *c = addNode("C", {}, {});
     view->updateGraph();
-    EXPECT_EQ(position(a), QPointF(20, 20));
-    EXPECT_EQ(position(c), QPointF(20, 20 + oneRowHeight + 20));
+    EXPECT_EQ(position(c), QPointF(20, 20));
+    EXPECT_EQ(position(a), QPointF(20, 20 + noTerminalHeight + 20));
+    EXPECT_EQ(position(b), QPointF(20 + columnStep, 20));
 }
 
 TEST_F(NodeGraphView, NodeAskingForAReorderLaysTheGraphOutOnce)
@@ -530,15 +540,7 @@ TEST_F(NodeGraphView, NoGraphMeansAnEmptySceneAndNoSelection)
 
 // --- Nodes and connections --------------------------------------------------------------------
 
-class NodeGraphViewTypes : public NodeGraphView
-{
-protected:
-    void SetUp() override { graph.useDescriptors(&types); }
-
-    QList<const NodeDescriptor *> types {&TestTypes::node()};
-};
-
-TEST_F(NodeGraphViewTypes, CreatedNodesStoreTheirPosition)
+TEST_F(NodeGraphView, CreatedNodesStoreTheirPosition)
 {
     struct Case
     {
@@ -556,7 +558,7 @@ TEST_F(NodeGraphViewTypes, CreatedNodesStoreTheirPosition)
     view->setObject(&graph);
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.point.x() << ", " << c.point.y());
-        LTNGNode *created = view->createNode("test.node", c.point);
+        LTNGNode *created = view->createNode("test.ngnode", c.point);
         ASSERT_NE(created, nullptr);
         Node *node = created->node();
         EXPECT_EQ(itemOf(node), created);
@@ -571,7 +573,7 @@ TEST_F(NodeGraphViewTypes, CreatedNodesStoreTheirPosition)
     }
 }
 
-TEST_F(NodeGraphViewTypes, CreateNodeSignalAndRefusals)
+TEST_F(NodeGraphView, CreateNodeSignalAndRefusals)
 {
     QList<QPair<LTNGNodeGraphView *, Node *>> added;
     QObject::connect(view.get(), &LTNGNodeGraphView::addNodeToGraphView,
@@ -580,18 +582,18 @@ TEST_F(NodeGraphViewTypes, CreateNodeSignalAndRefusals)
         });
 
     // No graph shown.
-    EXPECT_EQ(view->createNode("test.node", QPoint(10, 10), true), nullptr);
+    EXPECT_EQ(view->createNode("test.ngnode", QPoint(10, 10), true), nullptr);
 
     view->setObject(&graph);
     EXPECT_EQ(view->createNode("no.such.type", QPoint(10, 10), true), nullptr);
     EXPECT_EQ(graph.numNodes(), 0);
     EXPECT_EQ(added.count(), 0);
 
-    LTNGNode *quiet = view->createNode("test.node");
+    LTNGNode *quiet = view->createNode("test.ngnode");
     ASSERT_NE(quiet, nullptr);
     EXPECT_EQ(added.count(), 0);
 
-    LTNGNode *told = view->createNode("test.node", QPoint(10, 10), true);
+    LTNGNode *told = view->createNode("test.ngnode", QPoint(10, 10), true);
     ASSERT_NE(told, nullptr);
     ASSERT_EQ(added.count(), 1);
     EXPECT_EQ(added.at(0).first, view.get());
@@ -638,7 +640,7 @@ TEST_F(NodeGraphView, ValidSourceTerminals)
     TestNode *a = addNode("A", {}, {"out"});
     TestNode *b = addNode("B", {"in", "free"}, {});
     TestNode *both = new TestNode("both");
-    both->add("io", 2, 2);
+    both->terminalWith("io", 2, 2);
     graph.addNode(both, -1);
     ASSERT_EQ(linkOut(a, b), 0);
     ASSERT_EQ(both->getTerminal("io")->connect(b->getTerminal("free")), 0);
@@ -732,20 +734,27 @@ TEST_F(NodeGraphView, NodeParameterChangeIsPassedOn)
     EXPECT_EQ(changed.at(0).second, a);
 }
 
-const NodeDescriptor &materialType()
+// A node of the material type.
+class MaterialNode : public TestNode
 {
-    static const NodeDescriptor type(QStringLiteral("material.material"),
-        QUuid(QStringLiteral("{99999999-2222-3333-4444-555555555555}")), QStringLiteral("Material"),
-        QString(), nullptr);
-    return type;
-}
+public:
+    MaterialNode()
+        : LTNodes::NodePublisher(this)
+    { }
+    const NodeDescriptor *descriptor() const override
+    {
+        static const NodeDescriptor type(QStringLiteral("material.material"),
+            QUuid(QStringLiteral("{5e1a7c00-0000-4000-8000-0000000000aa}")),
+            QStringLiteral("Material"), QString(), nullptr);
+        return &type;
+    }
+};
 
 TEST_F(NodeGraphView, MaterialGraphsEndInAMaterialNode)
 {
     EXPECT_FALSE(LTNGNodeGraphView::isMaterial(nullptr));
     EXPECT_FALSE(LTNGNodeGraphView::isMaterial(&graph));
-    TestNode *material = addNode("M", {"in"}, {});
-    material->type = &materialType();
+    graph.addNode(new MaterialNode, -1);
     EXPECT_TRUE(LTNGNodeGraphView::isMaterial(&graph));
     addNode("after", {}, {});
     EXPECT_FALSE(LTNGNodeGraphView::isMaterial(&graph));
@@ -773,13 +782,14 @@ TEST_F(NodeGraphView, ClosingTheViewHandsThePicturesBack)
     auto second = std::make_unique<LTNGNodeGraphView>();
     second->setObject(&graph);
     view->setObject(&graph);
-    picture(a)->setPos(321, 123);
     // A node that left the view's graph keeps an item of the scene, out of it.
     NodeGraph *sub = graph.addSubGraph(-1);
     TestNode *inner = addNode(sub, "inner", {}, {});
     view->setObject(sub);
     view->setObject(&graph);
     ASSERT_NE(picture(inner), nullptr);
+    ASSERT_EQ(picture(inner)->scene(), nullptr);
+    picture(a)->setPos(321, 123);
     QGraphicsScene *scene = view->scene();
 
     view.reset();
@@ -819,9 +829,9 @@ TEST(NodeGraphViewLifetime, GraphGoesBeforeTheView)
     {
         TestGraph graph;
         auto *a = new TestNode("A");
-        a->addOutput("out", 2);
+        a->output("out");
         auto *b = new TestNode("B");
-        b->addInput("in", 2);
+        b->input("in");
         graph.addNode(a, -1);
         graph.addNode(b, -1);
         ASSERT_EQ(linkOut(a, b), 0);
