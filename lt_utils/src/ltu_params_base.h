@@ -398,6 +398,9 @@ public:
 
     virtual void blockSignals(bool block) = 0;
     virtual void setUndoBlockCallback(const UndoBlockCallback *cb) = 0;
+    // The undo-block listener record as last set (all null when none), so that a listener can
+    // tell whether it is still the one installed before it clears it.
+    virtual UndoBlockCallback undoBlockCallback() const = 0;
     virtual int undoBlockBegin(const QString &text, int id) = 0;
     virtual int undoBlockEnd(bool commit) = 0;
     virtual bool undoBlockActive() const = 0;

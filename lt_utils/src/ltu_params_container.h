@@ -98,6 +98,7 @@ public:
     void blockSignals(bool block) override;
     // Copies the record; null clears it. One undo listener per container.
     void setUndoBlockCallback(const UndoBlockCallback *cb) override;
+    UndoBlockCallback undoBlockCallback() const override { return m_undoBlockCallback; }
     // Ends an open block with commit first.
     int undoBlockBegin(const QString &text, int id) override;
     int undoBlockEnd(bool commit) override;

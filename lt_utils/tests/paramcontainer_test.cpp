@@ -624,8 +624,7 @@ TEST_F(BlockedContainer, ReplaySkipsAParameterDeletedBeforeItsTurn)
     b->setValue(1.0f, 0);
     log.clear();
     container.blockSignals(false);
-    EXPECT_EQ(log,
-        QStringList({"C.updated:a", "C.updated:b", "deleter:a", "first:a", "second:a"}));
+    EXPECT_EQ(log, QStringList({"C.updated:a", "C.updated:b", "deleter:a", "first:a", "second:a"}));
     EXPECT_EQ(container.paramLists()[0].parameters, QList<Parameter *>({a}));
 }
 
@@ -669,7 +668,10 @@ TEST(ParameterContainer, UndoBlocksCommitAnOpenBlockBeforeANewOne)
     Listener listener(QStringLiteral("U"), &log);
     const UndoBlockCallback callback {
         &undoBlockBeginCallback<Listener>, &undoBlockEndCallback<Listener>, &listener};
+    EXPECT_EQ(container.undoBlockCallback().userData, nullptr);
     container.setUndoBlockCallback(&callback);
+    EXPECT_EQ(container.undoBlockCallback().userData, &listener);
+    EXPECT_EQ(container.undoBlockCallback().beginFunction, callback.beginFunction);
 
     EXPECT_EQ(container.undoBlockBegin(QStringLiteral("Move"), 3), 0);
     EXPECT_TRUE(container.undoBlockActive());
@@ -684,6 +686,9 @@ TEST(ParameterContainer, UndoBlocksCommitAnOpenBlockBeforeANewOne)
 
     log.clear();
     container.setUndoBlockCallback(nullptr);
+    EXPECT_EQ(container.undoBlockCallback().beginFunction, nullptr);
+    EXPECT_EQ(container.undoBlockCallback().endFunction, nullptr);
+    EXPECT_EQ(container.undoBlockCallback().userData, nullptr);
     container.undoBlockBegin(QStringLiteral("Scale"), -1);
     EXPECT_TRUE(container.undoBlockActive());
     container.undoBlockEnd(true);

@@ -1,8 +1,8 @@
 #include "ovsavesequence.h"
 
+#include "ltui_userprompts.h"
 #include "ovcore.h"
 #include "ovrendersequence.h"
-#include "ovuserprompts.h"
 #include "ui_ovsavesequence.h"
 
 #include "itracer.h"

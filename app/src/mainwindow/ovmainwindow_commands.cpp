@@ -16,6 +16,7 @@
 
 #include "ltf_ngobject.h"
 #include "ltparamdialog.h"
+#include "ltui_userprompts.h"
 #include "ovcore.h"
 #include "ovdatabasedialog.h"
 #include "ovpreferencesdialog.h"
@@ -23,7 +24,6 @@
 #include "ovscriptdownloaddialog.h"
 #include "ovtemplatecontainer.h"
 #include "ovtoolcontainerkeeper.h"
-#include "ovuserprompts.h"
 #include "ovutilities.h"
 #include "ovwordstage.h"
 

@@ -5,7 +5,7 @@
 
 #include "ovdebugwindow.h"
 
-#include "ovuserprompts.h"
+#include "ltui_userprompts.h"
 
 #include <QStatusBar>
 #include <QToolButton>

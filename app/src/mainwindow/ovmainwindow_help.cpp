@@ -6,6 +6,7 @@
 
 #include "ltui_help.h"
 #include "ltui_paths.h"
+#include "ltui_userprompts.h"
 #include "ovabout.h"
 #include "ovcore.h"
 #include "ovnewversiondialog.h"
@@ -14,7 +15,6 @@
 #include "ovscriptengine.h"
 #include "ovscriptshelldialog.h"
 #include "ovscriptuserdialog.h"
-#include "ovuserprompts.h"
 #include "ovwebreplies.h"
 
 #include <QAction>

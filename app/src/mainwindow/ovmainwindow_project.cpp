@@ -8,11 +8,11 @@
 
 #include "ovmainwindow.h"
 
+#include "ltui_userprompts.h"
 #include "ovcore.h"
 #include "ovnodegraphiocallbacks.h"
 #include "ovprogressdialog.h"
 #include "ovprojectfile.h"
-#include "ovuserprompts.h"
 
 #include "ltparam.h"
 #include "ovpainttool.h"

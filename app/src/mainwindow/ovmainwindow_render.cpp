@@ -9,12 +9,12 @@
 
 #include "ovmainwindow.h"
 
+#include "ltui_userprompts.h"
 #include "ovcore.h"
 #include "ovdocument.h"
 #include "ovimaterialpreview.h"
 #include "ovrenderdialog.h"
 #include "ovscenerender.h"
-#include "ovuserprompts.h"
 
 #include "itracer.h"
 #include "ltparam.h"

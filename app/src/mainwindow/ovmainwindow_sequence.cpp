@@ -4,8 +4,8 @@
 
 #include "ovmainwindow.h"
 
+#include "ltui_userprompts.h"
 #include "ovsavesequence.h"
-#include "ovuserprompts.h"
 
 void OVMainWindow::on_actionSaveSequence_triggered()
 {

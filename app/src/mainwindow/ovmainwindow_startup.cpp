@@ -2,7 +2,7 @@
 
 #include "ovmainwindow.h"
 
-#include "ovuserprompts.h"
+#include "ltui_userprompts.h"
 #include "ovwelcomedialog.h"
 
 #include <QSplashScreen>

@@ -4,10 +4,10 @@
 
 #include "ovrenderdialog.h"
 
+#include "ltui_userprompts.h"
 #include "ovcore.h"
 #include "ovrendertext.h"
 #include "ovrenderview.h"
-#include "ovuserprompts.h"
 #include "ui_ovrenderdialog.h"
 
 #include "itracer.h"

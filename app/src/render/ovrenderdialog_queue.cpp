@@ -5,11 +5,11 @@
 
 #include "ovrenderdialog.h"
 
+#include "ltui_userprompts.h"
 #include "ovcore.h"
 #include "ovrenderjob.h"
 #include "ovrendersequence.h"
 #include "ovrenderview.h"
-#include "ovuserprompts.h"
 #include "ui_ovrenderdialog.h"
 
 #include "itracer.h"

@@ -5,7 +5,7 @@
 // destructor puts back the responder that was installed before. A prompt that finds the script
 // empty fails the running test and is answered with Cancel (an unexpected question never hangs).
 
-#include "ovuserprompts.h"
+#include "ltui_userprompts.h"
 
 #include <QList>
 #include <QQueue>
@@ -24,6 +24,8 @@ public:
     void enterText(const QString &text); // a Text prompt accepted with text
     void cancelText(); // a Text prompt cancelled
     void finishDialog(int result); // a Dialog prompt ends with that result code
+    // A Menu prompt chooses the action of that text (empty: the menu is closed without a choice).
+    void chooseMenuAction(const QString &text);
     void answerWith(const OVPromptAnswer &answer);
 
     // Every prompt shown so far, oldest first.

@@ -1,16 +1,20 @@
 #pragma once
 
-// The program's one road to message boxes, questions, text queries, file dialogs and modal
-// dialogs. Every window of the program asks the user through these functions; by default they
-// open Qt's dialogs, and a responder installed with setResponder answers in their place (the tests
-// script the answers this way, so no test ever waits on a modal dialog). Interface thread only.
+// The program's one road to message boxes, questions, text queries, file dialogs, modal dialogs
+// and pop-up menus. Every window of the program asks the user through these functions; by default
+// they open Qt's dialogs, and a responder installed with setResponder answers in their place (the
+// tests script the answers this way, so no test ever waits on a modal dialog). Interface thread
+// only.
 
 #include <QMessageBox>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
 QT_BEGIN_NAMESPACE
+class QAction;
 class QDialog;
+class QMenu;
 class QWidget;
 QT_END_NAMESPACE
 
@@ -24,7 +28,8 @@ struct OVPrompt
         SaveFile = 3, // a file name to save under
         Directory = 4, // an existing folder
         Text = 5, // one line of text
-        Dialog = 6 // a modal dialog of the program's own, run with exec
+        Dialog = 6, // a modal dialog of the program's own, run with exec
+        Menu = 7 // a pop-up menu to choose one action from
     };
 
     Kind kind = Message;
@@ -38,11 +43,15 @@ struct OVPrompt
     QString filter; // file-type filter list, ";;"-separated
     bool resolveSymlinks = true; // a Directory prompt answers a linked folder by its target
     QDialog *dialog = nullptr; // the dialog of a Dialog prompt
+    QMenu *menu = nullptr; // the menu of a Menu prompt
+    QPoint position; // where a Menu prompt pops up, in global coordinates
 };
 
 // A responder's answer. Which fields count depends on the prompt's kind: button for Question and
 // Message, text for the file kinds and Text (empty: nothing chosen), selectedFilter for the file
-// kinds (empty: leave the caller's untouched), accepted for Text, dialogResult for Dialog.
+// kinds (empty: leave the caller's untouched), accepted for Text, dialogResult for Dialog. A Menu
+// prompt is answered by text: the text of the chosen action exactly as the action holds it
+// (with any '&' of its shortcut letter), empty when the menu is closed without a choice.
 struct OVPromptAnswer
 {
     QMessageBox::StandardButton button = QMessageBox::Cancel;
@@ -96,5 +105,13 @@ QString text(QWidget *parent, const QString &title, const QString &label, const 
 
 // Runs one of the program's own dialogs modally (QDialog::exec) and answers its result code.
 int execDialog(QDialog *dialog);
+
+// Pops up menu at globalPos (QMenu::exec) and answers the action chosen, null when the menu was
+// closed without a choice. A responder names the action by its text; the menu and its submenus
+// are searched in order for the first enabled, visible action of that text, which is then
+// triggered as a click on it would (a name that finds none chooses nothing). The menu's
+// aboutToShow and aboutToHide are emitted around the responder's answer, so menus that fill
+// themselves when they open hold their entries when the responder looks.
+QAction *execMenu(QMenu *menu, const QPoint &globalPos);
 
 } // namespace OVUserPrompts

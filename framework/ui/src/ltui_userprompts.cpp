@@ -1,9 +1,12 @@
-#include "ovuserprompts.h"
+#include "ltui_userprompts.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 
 namespace {
 
@@ -160,6 +163,53 @@ int execDialog(QDialog *dialog)
         return currentResponder->answer(prompt).dialogResult;
     }
     return dialog->exec();
+}
+
+namespace {
+
+// The first enabled, visible action of menu or of its open-able submenus whose text is text; an
+// entry that opens a submenu is searched, never chosen itself (as a click on it only opens it).
+QAction *findMenuAction(const QMenu *menu, const QString &text)
+{
+    const QList<QAction *> actions = menu->actions();
+    for (QAction *action : actions) {
+        if (action->isSeparator() || !action->isVisible() || !action->isEnabled())
+            continue;
+        if (const QMenu *submenu = action->menu()) {
+            if (QAction *found = findMenuAction(submenu, text))
+                return found;
+        } else if (action->text() == text) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QAction *execMenu(QMenu *menu, const QPoint &globalPos)
+{
+    if (!menu)
+        return nullptr;
+    if (!currentResponder)
+        return menu->exec(globalPos);
+
+    QPointer<QMenu> guard(menu);
+    emit menu->aboutToShow();
+    OVPrompt prompt;
+    prompt.kind = OVPrompt::Menu;
+    prompt.parent = menu->parentWidget();
+    prompt.title = menu->title();
+    prompt.menu = menu;
+    prompt.position = globalPos;
+    const QString chosen = currentResponder->answer(prompt).text;
+    if (!guard)
+        return nullptr;
+    emit menu->aboutToHide();
+    QPointer<QAction> action = chosen.isEmpty() ? nullptr : findMenuAction(menu, chosen);
+    if (action)
+        action->trigger();
+    return action.data();
 }
 
 } // namespace OVUserPrompts

@@ -1,7 +1,10 @@
-#include "ovuserprompts.h"
+#include "ltui_userprompts.h"
 #include "scriptedprompts.h"
 
+#include <QAction>
 #include <QDialog>
+#include <QMenu>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -93,4 +96,96 @@ TEST(UserPrompts, ScopedRespondersNestAndRestoreTheOuterOne)
         EXPECT_EQ(OVUserPrompts::responder(), &outer);
     }
     EXPECT_EQ(OVUserPrompts::responder(), nullptr);
+}
+
+// A menu with a checkable entry, a disabled one, a hidden one, a separator and a submenu whose
+// entry shares its text with a hidden top-level entry.
+class UserPromptsMenu : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_grid = m_menu.addAction("&Grid");
+        m_grid->setCheckable(true);
+        m_disabled = m_menu.addAction("Delete");
+        m_disabled->setEnabled(false);
+        m_hidden = m_menu.addAction("Copy");
+        m_hidden->setVisible(false);
+        m_menu.addSeparator();
+        m_submenu = m_menu.addMenu("Edit");
+        m_copy = m_submenu->addAction("Copy");
+    }
+
+    QMenu m_menu {"View"};
+    QMenu *m_submenu = nullptr;
+    QAction *m_grid = nullptr;
+    QAction *m_disabled = nullptr;
+    QAction *m_hidden = nullptr;
+    QAction *m_copy = nullptr;
+};
+
+TEST_F(UserPromptsMenu, TheNamedActionIsChosenAndTriggeredAsAClickWould)
+{
+    ScriptedPrompts prompts;
+    prompts.chooseMenuAction("&Grid");
+    prompts.chooseMenuAction("Copy");
+    QSignalSpy menuTriggered(&m_menu, &QMenu::triggered);
+
+    EXPECT_EQ(OVUserPrompts::execMenu(&m_menu, QPoint(40, 30)), m_grid);
+    EXPECT_TRUE(m_grid->isChecked());
+    // The hidden top-level "Copy" is passed over for the one in the submenu, whose choice reaches
+    // the top menu as well.
+    EXPECT_EQ(OVUserPrompts::execMenu(&m_menu, QPoint()), m_copy);
+    ASSERT_EQ(menuTriggered.size(), 2);
+    EXPECT_EQ(menuTriggered.at(1).at(0).value<QAction *>(), m_copy);
+
+    ASSERT_EQ(prompts.prompts().size(), 2);
+    const OVPrompt &prompt = prompts.prompts().at(0);
+    EXPECT_EQ(prompt.kind, OVPrompt::Menu);
+    EXPECT_EQ(prompt.menu, &m_menu);
+    EXPECT_EQ(prompt.title, QString("View"));
+    EXPECT_EQ(prompt.position, QPoint(40, 30));
+}
+
+TEST_F(UserPromptsMenu, NamesThatFindNoChoosableActionChooseNothing)
+{
+    const char *const names[] = {
+        "", // closed without a choice
+        "Grid", // the text holds the shortcut letter's '&'
+        "Delete", // disabled
+        "Edit", // an entry that only opens its submenu
+        "Paste", // no such entry
+        "Copy", // hidden at the top, disabled in the submenu
+    };
+    m_copy->setEnabled(false);
+    ScriptedPrompts prompts;
+    QSignalSpy menuTriggered(&m_menu, &QMenu::triggered);
+    for (const char *name : names) {
+        SCOPED_TRACE(name);
+        prompts.chooseMenuAction(name);
+        EXPECT_EQ(OVUserPrompts::execMenu(&m_menu, QPoint()), nullptr);
+    }
+    EXPECT_TRUE(menuTriggered.isEmpty());
+    EXPECT_FALSE(m_grid->isChecked());
+    // No menu: nothing is asked.
+    EXPECT_EQ(OVUserPrompts::execMenu(nullptr, QPoint()), nullptr);
+    EXPECT_EQ(prompts.prompts().size(), 6);
+}
+
+TEST_F(UserPromptsMenu, AMenuThatFillsItselfWhenItOpensHoldsItsEntriesForTheResponder)
+{
+    QMenu recent("Recent");
+    int hidden = 0;
+    QObject::connect(&recent, &QMenu::aboutToShow, [&recent] {
+        recent.clear();
+        recent.addAction("scene.ovd");
+    });
+    QObject::connect(&recent, &QMenu::aboutToHide, [&hidden] { ++hidden; });
+
+    ScriptedPrompts prompts;
+    prompts.chooseMenuAction("scene.ovd");
+    QAction *chosen = OVUserPrompts::execMenu(&recent, QPoint());
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->text(), QString("scene.ovd"));
+    EXPECT_EQ(hidden, 1);
 }

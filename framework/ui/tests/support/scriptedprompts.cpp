@@ -47,6 +47,14 @@ void ScriptedPrompts::finishDialog(int result)
     m_answers.enqueue(answer);
 }
 
+void ScriptedPrompts::chooseMenuAction(const QString &text)
+{
+    OVPromptAnswer answer;
+    answer.text = text;
+    answer.accepted = !text.isEmpty();
+    m_answers.enqueue(answer);
+}
+
 void ScriptedPrompts::answerWith(const OVPromptAnswer &answer)
 {
     m_answers.enqueue(answer);

@@ -1,0 +1,216 @@
+#pragma once
+
+// The parameter panel: the form of controls over the parameter lists of one container, grouped
+// into folding pages, with an optional settings bar and a help area at the bottom.
+
+#include <QColor>
+#include <QMap>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+QT_BEGIN_NAMESPACE
+class QBoxLayout;
+class QBuffer;
+class QLabel;
+class QSlider;
+class QToolButton;
+QT_END_NAMESPACE
+
+class LTNodeDescription;
+class LTToolBox;
+
+namespace VAZevir {
+class IParameterContainer;
+class Parameter;
+} // namespace VAZevir
+
+// Which parameter, and which element of a number group (0 for every other kind), a control of
+// the panel edits. Owned by the panel.
+struct LTParamUIRef
+{
+    VAZevir::Parameter *parameter;
+    int index;
+};
+
+// A panel over the parameter lists firstList up to, not including, endList (-1: up to the last)
+// of one container: one form row per parameter (the controls of LTParamControls::buildRow), a
+// folding page of an LTToolBox per group-box parameter, an optional settings bar that opens the
+// parameter description dialog, and a help area that shows the help of the parameter under the
+// mouse. Rows that come before the first group box land on its page; a panel whose lists hold no
+// group box at all shows its rows on one page headed by the name of its first list. A panel over
+// the container of a node graph stays empty.
+//
+// Edits: every edit of a control is written into its parameter at once. Before the write the
+// panel takes a snapshot of the whole container (LTParamControls::storeParamState); after it,
+// it emits addParamUndo with the snapshot (the receiver owns it), then parameterChanged. An edit
+// of a locked scene object (LTParamControls::isLocked), or a value the parameter refuses, puts
+// the control back to the parameter's value with its signals blocked, emits nothing and drops
+// the snapshot. A float typed equal to the current value changes and emits nothing.
+//
+// Following the model: the panel appends a change callback to the container (every change
+// refreshes the rows and the page headers) and installs itself as the container's one undo-block
+// callback, so the panel built last over a container turns its undo blocks into single steps: a
+// committed block with a negative number emits one addParamUndo with the snapshot taken when it
+// began, a cancelled one loads that snapshot back; a committed block with a number of 0 or more
+// emits addCommandUndo.
+//
+// Ownership: the panel owns its controls (Qt children) and its LTParamUIRef records; it never
+// owns the container and keeps raw pointers to the parameters, so an owner whose container
+// changes its structure (parameters added, removed or deleted) builds a new panel. The destructor
+// removes the change callback and clears the container's undo-block callback when it is still
+// the panel's own, unless the panel is a reference panel (setIsReference), whose container may
+// already be gone. Interface thread only.
+class LTParam : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Registers the callbacks and builds the rows (createUI). The panel has no parent unless one
+    // is given; the caller places it. A null container gives an empty panel that follows nothing.
+    LTParam(VAZevir::IParameterContainer *container, int firstList, int endList, bool noSettingsBar,
+        QWidget *parent = nullptr);
+    ~LTParam() override;
+
+    LTParam(const LTParam &) = delete;
+    LTParam &operator=(const LTParam &) = delete;
+
+    // Builds the rows; called once by the constructor.
+    void createUI();
+    // Shows or hides the rows of each list of the panel by the list's active flag: the page that
+    // holds them (caption and page), or the widgets themselves when they are on no page.
+    void rethinkUI();
+    // Copies every parameter value into its controls (signals blocked), enables each control and
+    // label by display flag 1 of its parameter, refreshes the page headers and emits
+    // parameterChanged.
+    void applyParamStateToUI();
+    // Sets every page header anew from its raw header text (computeGroupBoxHeader).
+    void updateGroupBoxHeaders();
+    // The change callback: rethinkUI, then applyParamStateToUI; nothing while in destruction.
+    void paramChanged(VAZevir::Parameter *parameter);
+
+    // LTParamControls::storeParamState of the container: a new snapshot owned by the caller.
+    QBuffer *storeParamState();
+    // LTParamControls::loadParamState into the container; the buffer stays the caller's. The
+    // container's change callbacks refresh the panel.
+    void loadParamState(QBuffer *buffer);
+    // LTParamControls::isLocked of the container.
+    bool isLocked();
+
+    // Resolves the variables of a header text: each "{name:index}" becomes
+    // getTextForVariable(name, index) ("Size {width:0} m" reads "Size 2.5 m"). A missing ":" or
+    // "}" gives an empty name or index (read as 0) and drops nothing at that step.
+    QString computeGroupBoxHeader(QString header);
+    // Element index of the first float group named name in the container's list 0, in general
+    // number format; empty when there is no such group or the index lies outside it.
+    QString getTextForVariable(const QString &name, int index);
+    // The float format of the panel: fixed notation with 3 decimals.
+    static QString floatToString(float value);
+
+    // The undo-block callback (see the class comment).
+    void undoBlockBegin(VAZevir::IParameterContainer *container, const QString &name, int id);
+    void undoBlockEnd(VAZevir::IParameterContainer *container, bool commit);
+
+    // Hides or shows the help area.
+    void setHideDescription(bool hide);
+    // Removes the panel's change callback from the container.
+    void removeFromCallbacks();
+    // The name of the parameter list firstList; empty when the container has no such list.
+    QString name() const;
+    VAZevir::IParameterContainer *parameterContainer() const { return container; }
+    // The panel's vertical layout (tool box, settings bar, help area); a caller may insert its
+    // own widgets between the items. Never null.
+    QBoxLayout *layout() const { return mainLayout; }
+    // While set, every edit handler and the change callback return at once. An owner tearing
+    // down its interface sets it before late signals of the controls can arrive.
+    void setInDestruction(bool inDestruction);
+    // A reference panel leaves the container alone when it is destroyed.
+    void setIsReference(bool isReference);
+
+    // The folding tool box of the pages and the help area (null for an empty panel).
+    LTToolBox *toolBox() const { return m_toolBox; }
+    LTNodeDescription *descriptionArea() const { return description; }
+    // The editing controls of the parameter (in element order for number groups), its sliders
+    // (in element order) and its row label; empty or null when it has none in this panel.
+    QList<QWidget *> controlsOf(const VAZevir::Parameter *parameter) const;
+    QList<QSlider *> slidersOf(const VAZevir::Parameter *parameter) const;
+    QLabel *labelOf(const VAZevir::Parameter *parameter) const;
+
+    // Help on hover: a tool-tip event shows the help of the parameter whose control lies under
+    // the mouse (the container's help when its body is empty or no control is found) and travels
+    // on to the parents as not handled.
+    bool event(QEvent *event) override;
+    // Keyboard stepping of number line edits (LTParamControls::stepNumberLineEdit); the key event
+    // is always passed on.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+public slots:
+    // Runs the parameter description dialog over the container through OVUserPrompts and
+    // ignores its result.
+    void editSettings();
+
+signals:
+    // One undoable edit happened; before holds the container's state from before it and passes
+    // to the receiver.
+    void addParamUndo(LTParam *panel, QBuffer *before);
+    // The container's values changed: at the end of every refresh and after every accepted edit.
+    void parameterChanged(VAZevir::IParameterContainer *container);
+    // An undo block with a number of 0 or more was committed.
+    void addCommandUndo(LTParam *panel, QString commandName);
+
+private slots:
+    void floatLineEdit_editingFinished();
+    void intLineEdit_editingFinished();
+    void floatSlider_valueChanged(int position);
+    void slider_valueChanged(int position);
+    void checkBox_valueChanged(bool checked);
+    void comboBox_currentIndexChanged(int index);
+    void colorField_colorChanged(QColor color);
+    void colorEdit_editingFinished();
+    void stringEdit_editingFinished();
+    void fileName_clicked();
+
+private:
+    // How an edit handler treats the value of its control.
+    enum class EditRule {
+        Plain, // write it and record the edit
+        SkipUnchanged, // a value equal to the current one changes and records nothing
+    };
+    // The common path of the edit handlers: the value of the control, the lock, the write, the
+    // put-back of a refused value and the signals (see the class comment).
+    void commitEdit(QObject *control, const LTParamUIRef *ref, EditRule rule);
+    // The rest of an accepted edit: the other controls of the parameter follow, then the signals.
+    void finishEdit(const LTParamUIRef *ref, QBuffer *snapshot);
+    // Writes the parameter's values into every control that shows it.
+    void refreshControlsOf(const VAZevir::Parameter *parameter);
+    LTParamUIRef *addRef(VAZevir::Parameter *parameter, int index);
+    // The panel's range of list indexes, clamped to the container's lists.
+    int firstShownList() const;
+    int endShownList() const;
+
+    VAZevir::IParameterContainer *container;
+    int firstList;
+    int endList;
+    LTToolBox *m_toolBox = nullptr;
+    QBoxLayout *mainLayout = nullptr;
+    QMap<QObject *, LTParamUIRef *> editRefs;
+    QMap<QObject *, LTParamUIRef *> fileButtonRefs;
+    QMap<QObject *, LTParamUIRef *> sliderRefs;
+    QMap<QLabel *, VAZevir::Parameter *> labels;
+    QMap<QObject *, LTParamUIRef *> colorEditRefs;
+    QMap<int, QString> groupHeaders;
+    QMultiMap<int, QWidget *> listWidgets;
+    LTNodeDescription *description = nullptr;
+    bool inDestruction = false;
+    bool isReference = false;
+    QString undoCommandName;
+    int undoCommandId = -1;
+    QBuffer *undoSnapshot = nullptr;
+    bool noSettingsBar;
+    QWidget *settingsBar = nullptr;
+    QToolButton *settingsButton = nullptr;
+    // The records the maps point to.
+    std::vector<std::unique_ptr<LTParamUIRef>> refs;
+};
