@@ -666,8 +666,9 @@ TEST(NodeItemSettings, DamagedCoordinatesCountAsMissing)
                 << damaged << " = " << qPrintable(c.value.toString());
             EXPECT_TRUE(std::isfinite(item->pos().x()) && std::isfinite(item->pos().y()));
             EXPECT_LE(std::abs(item->pos().x()), 1e7);
-            if (!c.valid)
+            if (!c.valid) {
                 EXPECT_EQ(item->pos(), QPointF(0, 0)) << damaged;
+            }
         }
     }
 }
