@@ -427,6 +427,66 @@ bool paneToolIcons(const QString &folder)
     return ok;
 }
 
+// The node pictures of the node-graph view. The switches are small triangles: pointing down
+// while the part they fold is shown, pointing right while it is folded away (9 x 9 and 9 x 11 in
+// the title bar; 11 x 13 for the folded preview in the bottom strip). Terminal markers are 10 x 10
+// rings: open while free, lit while a dragged connection would end there, filled while connected.
+// The connection indicators of the bottom strip are 10 x 12 lamps, dark when no terminal of their
+// side is connected and lit when one is.
+const int NodeMarkerSize = 10;
+const QColor NodeLit(0xe8, 0xb8, 0x4a);
+
+void nodeMarker(QPainter &p, const QColor &fill, const QColor &rim)
+{
+    p.setPen(QPen(rim, 1.2));
+    p.setBrush(fill);
+    p.drawEllipse(QPointF(NodeMarkerSize / 2.0, NodeMarkerSize / 2.0), 3.8, 3.8);
+}
+
+void nodeLamp(QPainter &p, bool on)
+{
+    const QPointF centre(5, 6);
+    p.setPen(QPen(Border, 1));
+    p.setBrush(BackgroundDark);
+    p.drawEllipse(centre, 4.2, 4.2);
+    p.setPen(Qt::NoPen);
+    if (on) {
+        QRadialGradient glow(centre - QPointF(1, 1), 4);
+        glow.setColorAt(0, Qt::white);
+        glow.setColorAt(1, NodeLit);
+        p.setBrush(glow);
+    } else {
+        p.setBrush(Background);
+    }
+    p.drawEllipse(centre, 3, 3);
+}
+
+bool nodePictures(const QString &folder)
+{
+    bool ok = true;
+    ok &= savePicture(folder, "nodeTerminalsExpanded.png", 9, 9, [](QPainter &p) {
+        arrow(p, QPolygonF({QPointF(0.5, 2), QPointF(8.5, 2), QPointF(4.5, 7.5)}));
+    });
+    ok &= savePicture(folder, "nodeTerminalsNotExpanded.png", 9, 11, [](QPainter &p) {
+        arrow(p, QPolygonF({QPointF(2, 1.5), QPointF(7.5, 5.5), QPointF(2, 9.5)}));
+    });
+    ok &= savePicture(folder, "nodePreviewNotExpanded.png", 11, 13, [](QPainter &p) {
+        arrow(p, QPolygonF({QPointF(2.5, 2), QPointF(9.5, 6.5), QPointF(2.5, 11)}));
+    });
+    const int m = NodeMarkerSize;
+    ok &= savePicture(folder, "nodeTerminalNotConnected.png", m, m,
+        [](QPainter &p) { nodeMarker(p, BackgroundDark, Line); });
+    ok &= savePicture(folder, "nodeTerminalTempConnected.png", m, m,
+        [](QPainter &p) { nodeMarker(p, NodeLit, Text); });
+    ok &= savePicture(folder, "nodeTerminalConnected.png", m, m,
+        [](QPainter &p) { nodeMarker(p, Line, Text); });
+    ok &= savePicture(folder, "nodeConnectionIndicatorOff.png", 10, 12,
+        [](QPainter &p) { nodeLamp(p, false); });
+    ok &= savePicture(folder, "nodeConnectionIndicatorOn.png", 10, 12,
+        [](QPainter &p) { nodeLamp(p, true); });
+    return ok;
+}
+
 // The scene views' selection cursors, 32 x 32: a white arrow with a dark rim whose tip is the
 // hot spot (0, 0), the select mode's mark below right of it (a frame, a brush disc or a lasso
 // loop) and, when the selection adds or subtracts, a "+" or "-" above right.
@@ -917,6 +977,7 @@ int main(int argc, char **argv)
     ok &= paneToolIcons(folder);
     ok &= renderWindowIcons(folder);
     ok &= timelinePictures(folder);
+    ok &= nodePictures(folder);
 
     ok &= savePicture(folder, "ovaldraMenubar.png", 22, 22,
         [](QPainter &p) { emblem(p, QPointF(11, 11), 19, 13, 3.5); });
