@@ -290,7 +290,8 @@ struct EditResult
 //    else Written with the snapshot.
 // The write runs the containers' change callbacks, which may delete the caller (guard it) and the
 // control; this function touches neither after a write that went through. control may be null
-// (nothing to put back). Nothing is emitted here: the caller does what follows an edit.
+// (nothing to put back); a null parameter is Refused. Nothing is emitted here: the caller does
+// what follows an edit.
 EditResult commitEdit(QObject *control, VAZevir::Parameter *parameter, int index,
     const QVariant &value, const EditContext &context);
 
