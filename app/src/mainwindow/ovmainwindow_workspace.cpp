@@ -7,6 +7,7 @@
 
 #include "ltngnode.h"
 #include "ltngnodegraphview.h"
+#include "ltparamcontrols.h"
 #include "ovcore.h"
 #include "ovdocument.h"
 #include "ovpainttool.h"
@@ -21,10 +22,8 @@
 
 #include <QBuffer>
 #include <QComboBox>
-#include <QDomDocument>
 #include <QSignalBlocker>
 #include <QSplitter>
-#include <QTextStream>
 #include <QTimer>
 #include <QVector>
 
@@ -533,18 +532,8 @@ void OVMainWindow::storeWorkspaceEyeViews(QMap<int, QBuffer *> *views)
             auto *view = qobject_cast<OVSceneView *>(document->widget());
             if (!view)
                 continue;
-            QDomDocument xml(QStringLiteral("LathmereGraphNode"));
-            QDomElement nodes = xml.createElement(QStringLiteral("nodes"));
-            xml.appendChild(nodes);
-            view->paramContainer()->storeState(xml, nodes, false, false);
-            auto *buffer = new QBuffer;
-            buffer->open(QIODevice::WriteOnly);
-            QTextStream stream(buffer);
-            stream.setCodec("UTF-8");
-            xml.save(stream, 4);
-            stream.flush();
-            buffer->close();
-            views->insert(position, buffer);
+            // The camera is the view's parameter state, kept as a parameter snapshot.
+            views->insert(position, LTParamControls::storeParamState(view->paramContainer()));
         } else if (type == OVDocument::Raytracing) {
             delete views->take(position);
             auto *buffer = new QBuffer;
@@ -568,13 +557,9 @@ void OVMainWindow::loadWorkspaceEyeViews(QMap<int, QBuffer *> *views)
             auto *view = qobject_cast<OVSceneView *>(document->widget());
             if (!view)
                 continue;
-            QDomDocument xml;
-            if (!xml.setContent(buffer->data()))
-                continue;
-            const QDomElement nodes = xml.firstChildElement(QStringLiteral("nodes"));
-            const QDomElement section = nodes.firstChild().toElement();
-            if (!section.isNull())
-                view->paramContainer()->loadState(section);
+            // Text that is no snapshot (a Raytracing quality stored where a view now is) is
+            // reported on the message log and leaves the camera as it is.
+            LTParamControls::loadParamState(view->paramContainer(), buffer);
         } else if (type == OVDocument::Raytracing) {
             // Text that is no number (a view's camera stored where a Raytracing pane now is)
             // gives 0, the first quality.

@@ -505,6 +505,28 @@ TEST_F(WorkspaceTest, AnEyeViewGoesToWhateverPaneHoldsItsPosition)
     EXPECT_EQ(documentOf(first)->renderMode(), 0);
 }
 
+TEST_F(WorkspaceTest, AQualityStoredWhereAViewNowIsLeavesItsCamera)
+{
+    REQUIRE_DISPLAY();
+    buildShownWindow();
+    LTDocumentEditor *top = panes().at(0);
+    chooseType(top, OVDocument::Raytracing);
+    documentOf(top)->setRenderMode(2);
+    window->storeWorkspaceEyeViews(&window->workspaceEyeViews);
+    ASSERT_EQ(window->workspaceEyeViews.value(0)->data(), QByteArray("2"));
+
+    // Position 0 holds a view again; the stored text is a number, no camera.
+    chooseType(top, OVDocument::Front);
+    auto *view = qobject_cast<OVSceneView *>(contentOf(top));
+    ASSERT_NE(view, nullptr);
+    view->panScene(VAZevir::Vector(2.0f, 1.0f, 0.0f));
+    const VAZevir::Point before = view->viewPos();
+    window->loadWorkspaceEyeViews(&window->workspaceEyeViews);
+    EXPECT_FLOAT_EQ(view->viewPos().x(), before.x());
+    EXPECT_FLOAT_EQ(view->viewPos().y(), before.y());
+    EXPECT_FLOAT_EQ(view->viewPos().z(), before.z());
+}
+
 TEST_F(WorkspaceTest, ATextureAllocationTurnsTheLastPaneIntoUvPaint)
 {
     REQUIRE_DISPLAY();

@@ -14,29 +14,24 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QMetaMethod>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
-#include <QSettings>
 #include <QSlider>
 #include <QSpacerItem>
-#include <QStandardPaths>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
-
-// The settings key of the start folder of file buttons: the path chosen last.
-const char lastFileLocationKey[] = "LastSavedTextureLocation";
 
 // The element order of a number group's controls.
 QList<QWidget *> sortedByIndex(QList<QPair<int, QWidget *>> controls)
@@ -530,54 +525,51 @@ void LTParam::editSettings()
 // ---------------------------------------------------------------------------------------------
 // Edit handlers
 
-void LTParam::commitEdit(QObject *control, const LTParamUIRef *ref, EditRule rule)
+void LTParam::commitEdit(QObject *control, const LTParamUIRef *ref, int flags)
 {
-    // The snapshot comes first, from the state before the edit; every path that does not record
-    // the edit drops it.
-    std::unique_ptr<QBuffer> snapshot(storeParamState());
-    VAZevir::Parameter *parameter = ref->parameter;
-    const QVariant value = LTParamControls::editValue(control, parameter, ref->index);
+    commitValue(
+        control, ref, LTParamControls::editValue(control, ref->parameter, ref->index), flags);
+}
 
-    if (isLocked()) {
-        LTParamControls::putControlBack(control, parameter, ref->index);
-        return;
-    }
-    if (rule == EditRule::SkipUnchanged
-        && value.toFloat() == LTParamControls::currentValue(parameter, ref->index).toFloat()) {
-        // Nothing to record; the control shows the value in the panel's format again.
-        LTParamControls::putControlBack(control, parameter, ref->index);
-        return;
-    }
+void LTParam::commitValue(
+    QObject *control, const LTParamUIRef *ref, const QVariant &value, int flags)
+{
+    LTParamControls::EditContext context;
+    context.lockNode = LTParamControls::ownerNode(container);
+    context.snapshotOf = recordsUndo() ? container : nullptr;
+    // Only number groups are blocked (writeValue), so this covers the number line edits.
+    context.blockSignalsOf = qobject_cast<QLineEdit *>(control) ? container : nullptr;
+    context.flags = flags;
 
     // The container's change callbacks (this panel's among them) may run during the write.
     const QPointer<LTParam> guard(this);
-    const bool numberGroup = parameter->type() == VAZevir::ParamFloatGroup
-        || parameter->type() == VAZevir::ParamIntGroup;
-    const int result = LTParamControls::writeValue(parameter, ref->index, value,
-        numberGroup && qobject_cast<QLineEdit *>(control) ? container : nullptr);
-    if (!guard)
+    LTParamControls::EditResult result
+        = LTParamControls::commitEdit(control, ref->parameter, ref->index, value, context);
+    if (!guard || result.outcome != LTParamControls::EditOutcome::Written)
         return;
-    if (result < 0) {
-        LTParamControls::putControlBack(control, parameter, ref->index);
-        return;
-    }
-    finishEdit(ref, snapshot.release());
+    finishEdit(ref, std::move(result.snapshot));
 }
 
-void LTParam::finishEdit(const LTParamUIRef *ref, QBuffer *snapshot)
+void LTParam::finishEdit(const LTParamUIRef *ref, std::unique_ptr<QBuffer> snapshot)
 {
     refreshControlsOf(ref->parameter);
     if (ref->parameter->type() == VAZevir::ParamFloatGroup)
         updateGroupBoxHeaders();
     const QPointer<LTParam> guard(this);
-    emitParamUndo(snapshot);
+    if (snapshot)
+        emitParamUndo(snapshot.release());
     if (guard)
         emit parameterChanged(container);
 }
 
+bool LTParam::recordsUndo() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&LTParam::addParamUndo));
+}
+
 void LTParam::emitParamUndo(QBuffer *snapshot)
 {
-    if (isSignalConnected(QMetaMethod::fromSignal(&LTParam::addParamUndo)))
+    if (recordsUndo())
         emit addParamUndo(this, snapshot);
     else
         delete snapshot;
@@ -588,7 +580,7 @@ void LTParam::floatLineEdit_editingFinished()
     if (inDestruction)
         return;
     if (const LTParamUIRef *ref = editRefs.value(sender()))
-        commitEdit(sender(), ref, EditRule::SkipUnchanged);
+        commitEdit(sender(), ref, LTParamControls::SkipUnchanged);
 }
 
 void LTParam::intLineEdit_editingFinished()
@@ -596,7 +588,7 @@ void LTParam::intLineEdit_editingFinished()
     if (inDestruction)
         return;
     if (const LTParamUIRef *ref = editRefs.value(sender()))
-        commitEdit(sender(), ref, EditRule::Plain);
+        commitEdit(sender(), ref, LTParamControls::NoEditFlags);
 }
 
 void LTParam::floatSlider_valueChanged(int position)
@@ -605,7 +597,7 @@ void LTParam::floatSlider_valueChanged(int position)
     if (inDestruction)
         return;
     if (const LTParamUIRef *ref = sliderRefs.value(sender()))
-        commitEdit(sender(), ref, EditRule::Plain);
+        commitEdit(sender(), ref, LTParamControls::NoEditFlags);
 }
 
 void LTParam::slider_valueChanged(int position)
@@ -614,7 +606,7 @@ void LTParam::slider_valueChanged(int position)
     if (inDestruction)
         return;
     if (const LTParamUIRef *ref = sliderRefs.value(sender()))
-        commitEdit(sender(), ref, EditRule::Plain);
+        commitEdit(sender(), ref, LTParamControls::NoEditFlags);
 }
 
 void LTParam::checkBox_valueChanged(bool checked)
@@ -623,7 +615,7 @@ void LTParam::checkBox_valueChanged(bool checked)
     if (inDestruction)
         return;
     if (const LTParamUIRef *ref = editRefs.value(sender()))
-        commitEdit(sender(), ref, EditRule::Plain);
+        commitEdit(sender(), ref, LTParamControls::NoEditFlags);
 }
 
 void LTParam::comboBox_currentIndexChanged(int index)
@@ -632,7 +624,7 @@ void LTParam::comboBox_currentIndexChanged(int index)
     if (inDestruction)
         return;
     if (const LTParamUIRef *ref = editRefs.value(sender()))
-        commitEdit(sender(), ref, EditRule::Plain);
+        commitEdit(sender(), ref, LTParamControls::NoEditFlags);
 }
 
 void LTParam::colorField_colorChanged(QColor color)
@@ -641,7 +633,7 @@ void LTParam::colorField_colorChanged(QColor color)
     if (inDestruction)
         return;
     if (const LTParamUIRef *ref = editRefs.value(sender()))
-        commitEdit(sender(), ref, EditRule::Plain);
+        commitEdit(sender(), ref, LTParamControls::NoEditFlags);
 }
 
 void LTParam::colorEdit_editingFinished()
@@ -649,7 +641,7 @@ void LTParam::colorEdit_editingFinished()
     if (inDestruction)
         return;
     if (const LTParamUIRef *ref = colorEditRefs.value(sender()))
-        commitEdit(sender(), ref, EditRule::Plain);
+        commitEdit(sender(), ref, LTParamControls::NoEditFlags);
 }
 
 void LTParam::stringEdit_editingFinished()
@@ -657,7 +649,7 @@ void LTParam::stringEdit_editingFinished()
     if (inDestruction)
         return;
     if (const LTParamUIRef *ref = editRefs.value(sender()))
-        commitEdit(sender(), ref, EditRule::Plain);
+        commitEdit(sender(), ref, LTParamControls::NoEditFlags);
 }
 
 void LTParam::fileName_clicked()
@@ -668,22 +660,10 @@ void LTParam::fileName_clicked()
     if (!ref)
         return;
 
-    QSettings settings;
-    const QString key = QString::fromLatin1(lastFileLocationKey);
-    const QString start = settings.contains(key)
-        ? settings.value(key).toString()
-        : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QPointer<LTParam> guard(this);
-    const QString path
-        = OVUserPrompts::openFileName(this, tr("Open File"), start, tr("File (*.*)"));
+    const QString path = LTParamControls::chooseFileName(this, tr("Open File"), tr("File (*.*)"));
     if (!guard || inDestruction || path.isEmpty())
         return;
-    settings.setValue(key, path);
-
-    std::unique_ptr<QBuffer> snapshot(storeParamState());
-    if (isLocked())
-        return;
-    if (LTParamControls::writeValue(ref->parameter, 0, path) < 0 || !guard)
-        return;
-    finishEdit(ref, snapshot.release());
+    // The row's line edit is what a refused path puts back.
+    commitValue(controlsOf(ref->parameter).value(0), ref, path, LTParamControls::NoEditFlags);
 }

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QMap>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
 #include <memory>
@@ -43,12 +44,13 @@ struct LTParamUIRef
 // group box at all shows its rows on one page headed by the name of its first list. A panel over
 // the container of a node graph stays empty.
 //
-// Edits: every edit of a control is written into its parameter at once. Before the write the
-// panel takes a snapshot of the whole container (LTParamControls::storeParamState); after it,
-// it emits addParamUndo with the snapshot (the receiver owns it), then parameterChanged. An edit
-// of a locked scene object (LTParamControls::isLocked), or a value the parameter refuses, puts
-// the control back to the parameter's value with its signals blocked, emits nothing and drops
-// the snapshot. A float typed equal to the current value changes and emits nothing.
+// Edits: every edit of a control is written into its parameter at once. Just before the write
+// the panel takes a snapshot of the whole container (LTParamControls::storeParamState), when a
+// receiver is connected to addParamUndo; after it, it emits addParamUndo with the snapshot (the
+// receiver owns it), then parameterChanged. An edit of a locked scene object
+// (LTParamControls::isLocked), or a value the parameter refuses, puts the control back to the
+// parameter's value with its signals blocked and emits nothing. A float typed equal to the
+// current value changes and emits nothing; its line edit shows the value in the panel's format.
 //
 // Following the model: the panel appends a change callback to the container (every change
 // refreshes the rows and the page headers) and installs itself as the container's one undo-block
@@ -173,16 +175,18 @@ private slots:
     void fileName_clicked();
 
 private:
-    // How an edit handler treats the value of its control.
-    enum class EditRule {
-        Plain, // write it and record the edit
-        SkipUnchanged, // a value equal to the current one changes and records nothing
-    };
-    // The common path of the edit handlers: the value of the control, the lock, the write, the
-    // put-back of a refused value and the signals (see the class comment).
-    void commitEdit(QObject *control, const LTParamUIRef *ref, EditRule rule);
+    // The common path of the edit handlers: LTParamControls::commitEdit over the panel's
+    // container (lock of its owner node; a snapshot only when a receiver records it; the
+    // container blocked around the write of a number line edit), then finishEdit when the value
+    // went in. flags are LTParamControls::EditFlag values.
+    void commitEdit(QObject *control, const LTParamUIRef *ref, int flags);
+    // The same with a value that does not come from the control (the file button's path);
+    // control is the one put back when the edit is refused, or null.
+    void commitValue(QObject *control, const LTParamUIRef *ref, const QVariant &value, int flags);
     // The rest of an accepted edit: the other controls of the parameter follow, then the signals.
-    void finishEdit(const LTParamUIRef *ref, QBuffer *snapshot);
+    void finishEdit(const LTParamUIRef *ref, std::unique_ptr<QBuffer> snapshot);
+    // Whether a receiver is connected to addParamUndo, so that an edit's snapshot has a taker.
+    bool recordsUndo() const;
     // Hands the snapshot of one undoable edit to the receivers of addParamUndo, which own it;
     // with no receiver connected it is deleted here, so a panel nobody records undo steps for
     // does not leak one snapshot per edit.

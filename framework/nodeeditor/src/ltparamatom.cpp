@@ -4,30 +4,24 @@
 
 #include "ltui_colorfield.h"
 #include "ltui_synchronizedformlayout.h"
-#include "ltui_userprompts.h"
 
 #include "ltn_node.h"
 #include "ltu_params.h"
 
 #include <QBuffer>
-#include <QMetaMethod>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaMethod>
+#include <QPointer>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QStandardPaths>
-
-#include <memory>
 
 namespace {
-
-const QString lastTextureLocationKey = QStringLiteral("LastSavedTextureLocation");
 
 // The label of a row: the user's own description when there is one, else the interface text.
 QString labelTextOf(const VAZevir::Parameter *parameter)
@@ -231,36 +225,39 @@ QLineEdit *LTParamAtom::textEdit() const
     return nullptr;
 }
 
-bool LTParamAtom::edit(QObject *control, int index, int flags)
+bool LTParamAtom::edit(QObject *control, int index, int flags, bool blockContainer)
 {
     if (m_inDestruction || !m_parameter || !control)
         return false;
-    const QVariant value = LTParamControls::editValue(control, m_parameter, index);
-    if (!value.isValid()) {
-        LTParamControls::putControlBack(control, m_parameter, index);
-        return false;
-    }
-    if ((flags & SkipUnchanged)
-        && value.toFloat() == LTParamControls::currentValue(m_parameter, index).toFloat())
-        return false;
+    return commitValue(control, index, LTParamControls::editValue(control, m_parameter, index),
+        flags, blockContainer);
+}
 
-    // The state from before the edit, for the undo step of a bound atom.
-    std::unique_ptr<QBuffer> snapshot(storeParamState());
-    if (isLocked()) {
-        if (!(flags & LeaveWhenLocked))
-            LTParamControls::putControlBack(control, m_parameter, index);
+bool LTParamAtom::commitValue(
+    QObject *control, int index, const QVariant &value, int flags, bool blockContainer)
+{
+    VAZevir::IParameterContainer *nodeContainer = m_node ? m_node->paramContainer() : nullptr;
+    LTParamControls::EditContext context;
+    context.lockNode = m_node;
+    context.snapshotOf = recordsUndo() ? nodeContainer : nullptr;
+    context.blockSignalsOf = blockContainer ? nodeContainer : nullptr;
+    context.flags = flags;
+
+    // The container's change callbacks (this atom's among them) may run during the write.
+    const QPointer<LTParamAtom> guard(this);
+    LTParamControls::EditResult result
+        = LTParamControls::commitEdit(control, m_parameter, index, value, context);
+    if (!guard || result.outcome != LTParamControls::EditOutcome::Written)
         return false;
-    }
-    VAZevir::IParameterContainer *blocked
-        = (flags & BlockContainer) && m_node ? m_node->paramContainer() : nullptr;
-    if (LTParamControls::writeValue(m_parameter, index, value, blocked) < 0) {
-        // Refused: the parameter keeps its value and the control shows it again.
-        LTParamControls::putControlBack(control, m_parameter, index);
-        return false;
-    }
-    if (m_node)
-        emitParamUndo(snapshot.release());
-    return true;
+    if (result.snapshot)
+        emitParamUndo(result.snapshot.release());
+    // A receiver of the undo step may have deleted the atom.
+    return !guard.isNull();
+}
+
+bool LTParamAtom::recordsUndo() const
+{
+    return m_node && isSignalConnected(QMetaMethod::fromSignal(&LTParamAtom::addParamUndo));
 }
 
 void LTParamAtom::emitParamUndo(QBuffer *snapshot)
@@ -275,7 +272,7 @@ void LTParamAtom::floatLineEdit_editingFinished()
 {
     QObject *control = sender();
     const int index = indexOf(control);
-    if (edit(control, index, SkipUnchanged | BlockContainer) && index < m_sliders.size())
+    if (edit(control, index, LTParamControls::SkipUnchanged, true) && index < m_sliders.size())
         LTParamControls::refreshControl(m_sliders.at(index), m_parameter, index);
 }
 
@@ -283,7 +280,7 @@ void LTParamAtom::intLineEdit_editingFinished()
 {
     QObject *control = sender();
     const int index = indexOf(control);
-    if (edit(control, index, NoEditFlags) && index < m_sliders.size())
+    if (edit(control, index, LTParamControls::NoEditFlags) && index < m_sliders.size())
         LTParamControls::refreshControl(m_sliders.at(index), m_parameter, index);
 }
 
@@ -291,31 +288,31 @@ void LTParamAtom::floatSlider_valueChanged(int position)
 {
     Q_UNUSED(position)
     QObject *control = sender();
-    edit(control, indexOf(control), LeaveWhenLocked);
+    edit(control, indexOf(control), LTParamControls::LeaveWhenLocked);
 }
 
 void LTParamAtom::slider_valueChanged(int position)
 {
     Q_UNUSED(position)
     QObject *control = sender();
-    edit(control, indexOf(control), LeaveWhenLocked);
+    edit(control, indexOf(control), LTParamControls::LeaveWhenLocked);
 }
 
 void LTParamAtom::checkBox_valueChanged(bool checked)
 {
     Q_UNUSED(checked)
-    edit(sender(), 0, NoEditFlags);
+    edit(sender(), 0, LTParamControls::NoEditFlags);
 }
 
 void LTParamAtom::comboBox_currentIndexChanged(int index)
 {
     Q_UNUSED(index)
-    edit(sender(), 0, NoEditFlags);
+    edit(sender(), 0, LTParamControls::NoEditFlags);
 }
 
 void LTParamAtom::colorField_colorChanged(QColor color)
 {
-    if (edit(sender(), 0, NoEditFlags) && !m_node && m_colorEdit) {
+    if (edit(sender(), 0, LTParamControls::NoEditFlags) && !m_node && m_colorEdit) {
         const QSignalBlocker blocker(m_colorEdit);
         m_colorEdit->setText(color.name());
     }
@@ -323,7 +320,7 @@ void LTParamAtom::colorField_colorChanged(QColor color)
 
 void LTParamAtom::colorEdit_editingFinished()
 {
-    if (!edit(sender(), 0, NoEditFlags) || m_node)
+    if (!edit(sender(), 0, LTParamControls::NoEditFlags) || m_node)
         return;
     for (auto it = m_controls.constBegin(); it != m_controls.constEnd(); ++it) {
         if (auto *field = qobject_cast<LTColorField *>(it.key())) {
@@ -335,33 +332,20 @@ void LTParamAtom::colorEdit_editingFinished()
 
 void LTParamAtom::stringEdit_editingFinished()
 {
-    edit(sender(), 0, NoEditFlags);
+    edit(sender(), 0, LTParamControls::NoEditFlags);
 }
 
 void LTParamAtom::fileName_clicked()
 {
     if (m_inDestruction || !m_parameter)
         return;
-    QSettings settings;
-    const QString folder = settings.contains(lastTextureLocationKey)
-        ? settings.value(lastTextureLocationKey).toString()
-        : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QPointer<LTParamAtom> guard(this);
     const QString path
-        = OVUserPrompts::openFileName(this, tr("Open Texture"), folder, tr("Image File (*.jpg)"));
-    if (path.isEmpty() || m_inDestruction)
-        return;
-    settings.setValue(lastTextureLocationKey, path);
-
-    std::unique_ptr<QBuffer> snapshot(storeParamState());
-    if (isLocked())
+        = LTParamControls::chooseFileName(this, tr("Open Texture"), tr("Image File (*.jpg)"));
+    if (!guard || path.isEmpty() || m_inDestruction)
         return;
     QLineEdit *line = textEdit();
-    if (LTParamControls::writeValue(m_parameter, 0, path) < 0) {
-        LTParamControls::putControlBack(line, m_parameter, 0);
-        return;
-    }
     // The chosen path shows in the row also where no change callback refreshes it.
-    LTParamControls::refreshControl(line, m_parameter, 0);
-    if (m_node)
-        emitParamUndo(snapshot.release());
+    if (commitValue(line, 0, path, LTParamControls::NoEditFlags, false))
+        LTParamControls::refreshControl(line, m_parameter, 0);
 }

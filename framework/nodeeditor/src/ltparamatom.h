@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
 QT_BEGIN_NAMESPACE
@@ -36,8 +37,9 @@ class Node;
 // An atom may be bound to the node whose container holds the parameter (setNode). A bound atom
 // follows the container's change callbacks, refuses edits while the scene object is locked,
 // hides its row while its parameter list is switched off, and reports every edit with a snapshot
-// of the node's container taken before it (addParamUndo). An unbound atom writes the parameter
-// directly and records nothing; its owner refreshes it through paramChanged().
+// of the node's container taken just before it (addParamUndo; no snapshot is taken while nothing
+// is connected to it). An unbound atom writes the parameter directly and records nothing; its
+// owner refreshes it through paramChanged().
 //
 // Ownership: the controls belong to the atom, or to the widget that owns the external layout,
 // through Qt parents. The parameter belongs to the atom while ownsParameter() is set (the
@@ -136,18 +138,18 @@ private slots:
     void slider_valueChanged(int position);
 
 private:
-    // How an edit handler differs from the common pattern.
-    enum EditFlag {
-        NoEditFlags = 0,
-        SkipUnchanged = 1, // an unchanged float is no edit (float line edits)
-        BlockContainer = 2, // the node's container is blocked around the write
-        LeaveWhenLocked = 4 // a locked object leaves the control where it is (sliders)
-    };
-    // The one edit pattern of every control: the value the control asks for, the snapshot of a
-    // bound atom, the lock, the write, and the undo step. A locked object or a refused value
-    // puts the control back (signals blocked) and records nothing. Returns whether the value was
-    // written.
-    bool edit(QObject *control, int index, int flags);
+    // The one edit sequence of every control (LTParamControls::commitEdit): the lock of the bound
+    // node, the write, and the undo step of a bound atom whose addParamUndo has a receiver (its
+    // snapshot is taken only then, just before the write). A locked object or a refused value
+    // puts the control back (signals blocked; flags may leave a slider where it is) and records
+    // nothing. flags are LTParamControls::EditFlag values; blockContainer blocks the bound node's
+    // container around the write. Returns whether the value was written.
+    bool edit(QObject *control, int index, int flags, bool blockContainer = false);
+    // The same with a value that does not come from the control (the file button's path).
+    bool commitValue(
+        QObject *control, int index, const QVariant &value, int flags, bool blockContainer);
+    // Whether an edit is recorded: the atom is bound and a receiver is connected to addParamUndo.
+    bool recordsUndo() const;
     // Hands the snapshot of one undoable edit to the receivers of addParamUndo, which own it;
     // with no receiver connected it is deleted here instead of leaking.
     void emitParamUndo(QBuffer *snapshot);

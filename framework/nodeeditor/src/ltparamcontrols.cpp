@@ -9,6 +9,7 @@
 #include "ltui_colorfield.h"
 #include "ltui_styleconfig.h"
 #include "ltui_synchronizedformlayout.h"
+#include "ltui_userprompts.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -23,8 +24,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegExpValidator>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStandardPaths>
 #include <QTextStream>
 
 #include <cmath>
@@ -40,6 +43,9 @@ const float displayInverseGamma = 0.45454544f;
 
 // Full range of a float slider.
 const int floatSliderSteps = 1000;
+
+// The settings key of the start folder of file dialogs: the path chosen last.
+const char lastFileLocationKey[] = "LastSavedTextureLocation";
 
 using FloatGroup = VAZevir::NumGroupParameter<float>;
 using IntGroup = VAZevir::NumGroupParameter<int>;
@@ -318,9 +324,14 @@ bool isNodeLocked(const LTNodes::Node *node)
     return (static_cast<unsigned>(flags) & LTOVNodes::VisibilityUnlocked) == 0;
 }
 
+const LTNodes::Node *ownerNode(const VAZevir::IParameterContainer *container)
+{
+    return container ? static_cast<const LTNodes::Node *>(container->owner()) : nullptr;
+}
+
 bool isLocked(VAZevir::IParameterContainer *container)
 {
-    return container && isNodeLocked(static_cast<const LTNodes::Node *>(container->owner()));
+    return isNodeLocked(ownerNode(container));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -630,12 +641,16 @@ int writeValue(VAZevir::Parameter *parameter, int index, const QVariant &value,
         const int intValue = value.toInt();
         if (!ok)
             return -1;
-        if (blockSignalsOf)
-            blockSignalsOf->blockSignals(true);
+        // Blocking does not nest: a container the caller blocked stays blocked, and its caller's
+        // unblock reports the change.
+        VAZevir::IParameterContainer *blocked
+            = blockSignalsOf && !signalsBlocked(blockSignalsOf) ? blockSignalsOf : nullptr;
+        if (blocked)
+            blocked->blockSignals(true);
         const int result = floats ? floats->setValue(floatValue, index, false)
                                   : ints->setValue(intValue, index, false);
-        if (blockSignalsOf)
-            blockSignalsOf->blockSignals(false);
+        if (blocked)
+            blocked->blockSignals(false);
         return result;
     }
     if (VAZevir::ListParameter *list = listParameter(parameter)) {
@@ -655,6 +670,78 @@ int writeValue(VAZevir::Parameter *parameter, int index, const QVariant &value,
     if (VAZevir::StringParameter *text = stringParameter(parameter))
         return text->setValue(value.toString(), false);
     return -1;
+}
+
+bool signalsBlocked(VAZevir::IParameterContainer *container)
+{
+    auto *plain = dynamic_cast<VAZevir::ParameterContainer *>(container);
+    if (!plain)
+        return false;
+    for (const VAZevir::ParameterCallback &callback : plain->paramCallbacks()) {
+        if (callback.function == &VAZevir::ParameterContainer::paramChangeStore
+            && callback.userData == static_cast<void *>(plain)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Edits
+
+EditResult commitEdit(QObject *control, VAZevir::Parameter *parameter, int index,
+    const QVariant &value, const EditContext &context)
+{
+    EditResult result;
+    if (!parameter)
+        return result;
+
+    if (isNodeLocked(context.lockNode)) {
+        if (!(context.flags & LeaveWhenLocked))
+            putControlBack(control, parameter, index);
+        result.outcome = EditOutcome::Locked;
+        return result;
+    }
+    if (!value.isValid()) {
+        putControlBack(control, parameter, index);
+        return result;
+    }
+    if ((context.flags & SkipUnchanged)
+        && value.toFloat() == currentValue(parameter, index).toFloat()) {
+        // The text typed may differ from the value's own form ("3" for "3.000").
+        putControlBack(control, parameter, index);
+        result.outcome = EditOutcome::Unchanged;
+        return result;
+    }
+
+    // Only now, when the write follows at once: the state from before it, and only for a caller
+    // that records the edit.
+    std::unique_ptr<QBuffer> snapshot(
+        context.snapshotOf ? storeParamState(context.snapshotOf) : nullptr);
+    if (writeValue(parameter, index, value, context.blockSignalsOf) < 0) {
+        // A refused value changed nothing, so no change callback ran: the control is still there.
+        putControlBack(control, parameter, index);
+        return result;
+    }
+    result.outcome = EditOutcome::Written;
+    result.snapshot = std::move(snapshot);
+    return result;
+}
+
+QString chooseFileName(QWidget *parent, const QString &title, const QString &filter)
+{
+    const QString key = QString::fromLatin1(lastFileLocationKey);
+    QString start;
+    {
+        const QSettings settings;
+        start = settings.contains(key)
+            ? settings.value(key).toString()
+            : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    }
+    const QString path = OVUserPrompts::openFileName(parent, title, start, filter);
+    if (!path.isEmpty())
+        QSettings().setValue(key, path);
+    return path;
 }
 
 QColor displayColor(const VAZevir::ColorParameter *parameter, bool opaque)

@@ -11,12 +11,14 @@
 // control: the controls a row builder makes belong to the parent widget it is given (through Qt
 // parenthood), and each editor keeps its own record of which control edits which parameter.
 
+#include <QBuffer>
 #include <QList>
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
 QT_BEGIN_NAMESPACE
-class QBuffer;
 class QCheckBox;
 class QColor;
 class QComboBox;
@@ -70,8 +72,11 @@ bool loadParamState(VAZevir::IParameterContainer *container, QBuffer *buffer);
 // null node, or a node without parent graph, is never locked.
 bool isNodeLocked(const LTNodes::Node *node);
 
-// isNodeLocked of the container's owner (owner() read as an LTNodes::Node); a null container or
-// one without owner is never locked.
+// The container's owner read as an LTNodes::Node; null for a null container or one without owner.
+const LTNodes::Node *ownerNode(const VAZevir::IParameterContainer *container);
+
+// isNodeLocked of the container's owner (ownerNode); a null container or one without owner is
+// never locked.
 bool isLocked(VAZevir::IParameterContainer *container);
 
 // ---------------------------------------------------------------------------------------------
@@ -215,10 +220,87 @@ QVariant currentValue(VAZevir::Parameter *parameter, int index);
 // the 8-bit red, green, blue and alpha with gamma 2.2 and 0.45454544, texts and file names
 // setValue(text). When blockSignalsOf is not null its signals are blocked around the write of a
 // number group (blockSignals(true), then false), so its change callbacks arrive once, after the
-// value is in place. Returns setValue's result: 1 set, 0 nothing to change (or set, for the kinds
-// that do not tell), -1 refused; -1 also for an invalid value or a kind without a value.
+// write has reached every container that lists the parameter. A VAZevir::ParameterContainer that
+// is blocked already (a block of the caller's own) is left as it is, so that the change reaches
+// its callbacks when the caller unblocks it; other container classes cannot tell and are
+// unblocked after the write. Returns setValue's result: 1 set, 0 nothing to change (or set, for
+// the kinds that do not tell), -1 refused; -1 also for an invalid value or a kind without a value.
 int writeValue(VAZevir::Parameter *parameter, int index, const QVariant &value,
     VAZevir::IParameterContainer *blockSignalsOf = nullptr);
+
+// Whether the container's change callbacks are blocked now (blockSignals(true) without its end).
+// Only a VAZevir::ParameterContainer tells (while blocked, its paramCallbacks() is the recording
+// list that holds its own recording listener); any other container counts as not blocked.
+bool signalsBlocked(VAZevir::IParameterContainer *container);
+
+// ---------------------------------------------------------------------------------------------
+// Edits: the one sequence behind every edit handler of both editors
+
+// How an edit handler differs from the plain sequence.
+enum EditFlag {
+    NoEditFlags = 0,
+    // A value equal to the parameter's current one is no edit: nothing is written or recorded and
+    // the control shows the value again in the editors' format (float line edits; an int line edit
+    // writes and records even an unchanged value).
+    SkipUnchanged = 0x1,
+    // A locked object leaves the control where it is instead of putting it back (the sliders of
+    // the single-parameter widget).
+    LeaveWhenLocked = 0x2,
+};
+
+// Where an edit acts besides its parameter.
+struct EditContext
+{
+    // The node whose scene object's lock refuses the edit (isNodeLocked); null: never locked.
+    const LTNodes::Node *lockNode = nullptr;
+    // The container whose state the snapshot of the edit holds. Null when nothing records the
+    // edit: then no snapshot is taken.
+    VAZevir::IParameterContainer *snapshotOf = nullptr;
+    // The container blocked around the write of a number group (see writeValue); null: none.
+    VAZevir::IParameterContainer *blockSignalsOf = nullptr;
+    // EditFlag values.
+    int flags = NoEditFlags;
+};
+
+enum class EditOutcome {
+    Locked, // the object is locked: nothing written
+    Unchanged, // SkipUnchanged and the value equals the current one: nothing written
+    Refused, // no value, or the parameter refused it: nothing written
+    Written, // the value is in the parameter
+};
+
+struct EditResult
+{
+    EditOutcome outcome = EditOutcome::Refused;
+    // For Written with a container in snapshotOf: that container's state from just before the
+    // write (storeParamState), owned by the caller. Null in every other case.
+    std::unique_ptr<QBuffer> snapshot;
+};
+
+// Writes value (the value the control asks for, editValue, or one from elsewhere such as the path
+// of a file dialog) into element index of the parameter, in this order:
+// 1. a locked lockNode refuses the edit: the control is put back (putControlBack) unless flags
+//    hold LeaveWhenLocked; Locked;
+// 2. an invalid value: the control is put back; Refused;
+// 3. with SkipUnchanged, a value that equals the current one (compared as float): the control is
+//    put back; Unchanged;
+// 4. the snapshot of snapshotOf, when set, taken last before the write so that it holds the state
+//    from before it; then writeValue(parameter, index, value, blockSignalsOf);
+// 5. a value the parameter refuses: the control is put back and the snapshot dropped; Refused;
+//    else Written with the snapshot.
+// The write runs the containers' change callbacks, which may delete the caller (guard it) and the
+// control; this function touches neither after a write that went through. control may be null
+// (nothing to put back); a null parameter is Refused. Nothing is emitted here: the caller does
+// what follows an edit.
+EditResult commitEdit(QObject *control, VAZevir::Parameter *parameter, int index,
+    const QVariant &value, const EditContext &context);
+
+// The file dialog of a file-name row, through OVUserPrompts::openFileName with parent, title and
+// filter: it starts at the path chosen last in any editor (the application's settings key
+// "LastSavedTextureLocation"), or in the user's documents folder when there is none yet. A chosen
+// path is stored under that key and returned; a cancelled dialog returns an empty text and leaves
+// the key alone.
+QString chooseFileName(QWidget *parent, const QString &title, const QString &filter);
 
 // The colour as the editors show it: red, green and blue gamma-encoded to 8 bits with the power
 // 0.45454544 (1 / 2.2), alpha the parameter's as 0..255, or 255 when opaque is set.

@@ -138,17 +138,12 @@ void LTParamCrucial::buildLayout()
 
 void LTParamCrucial::checkUpdateNodeParameters(LTNodes::Node *node)
 {
-    VAZevir::IParameterContainer *container = node ? node->paramContainer() : nullptr;
-    if (!container)
+    // Atoms taken off their nodes have none; a null node names none of them.
+    if (!node)
         return;
-    const QList<VAZevir::ParameterList> lists = container->paramLists();
-    for (const VAZevir::ParameterList &list : lists) {
-        for (VAZevir::Parameter *parameter : list.parameters) {
-            for (LTParamAtom *atom : qAsConst(m_atoms)) {
-                if (atom->parameter() == parameter)
-                    atom->paramChanged(parameter);
-            }
-        }
+    for (LTParamAtom *atom : qAsConst(m_atoms)) {
+        if (atom->node() == node)
+            atom->paramChanged(atom->parameter());
     }
 }
 

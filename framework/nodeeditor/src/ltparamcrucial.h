@@ -59,8 +59,9 @@ public:
     // Collects the atoms of object's nodes and then, recursively, of its direct child objects.
     void collectAtoms(LTNGObject *object);
 
-    // Refreshes every atom whose parameter belongs to node's container. The owner calls it when
-    // it learns that the node's parameters have changed. Nothing for a null node.
+    // Refreshes every atom bound to node (each shows a parameter of node's container). The owner
+    // calls it when it learns that the node's parameters have changed. Nothing for a null node,
+    // nor after setInDestruction().
     void checkUpdateNodeParameters(LTNodes::Node *node);
     // Whether at least one atom is bound to node (always false after setInDestruction()).
     bool containsNodeParameter(LTNodes::Node *node) const;

@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDomElement>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -466,7 +467,8 @@ TEST_F(ParamPanel, RelativeFloatEditStoresShowsAndRecordsOnce)
     EXPECT_EQ(edit("width")->text(), QStringLiteral("3.000"));
     ASSERT_EQ(emitted.undos.size(), 1u);
     EXPECT_EQ(QString::fromUtf8(emitted.undos.front()->data()), before);
-    EXPECT_GE(emitted.changed, 1);
+    // Once from the refresh that the change callback runs, once for the edit itself.
+    EXPECT_EQ(emitted.changed, 2);
 
     // Typing the value it holds records nothing.
     emitted.clear();
@@ -474,6 +476,28 @@ TEST_F(ParamPanel, RelativeFloatEditStoresShowsAndRecordsOnce)
     EXPECT_TRUE(emitted.undos.empty());
     EXPECT_EQ(emitted.changed, 0);
     EXPECT_EQ(edit("width")->text(), QStringLiteral("3.000"));
+}
+
+// The snapshot of an edit is taken only for a receiver of addParamUndo.
+TEST_F(ParamPanel, AnEditTakesItsSnapshotOnlyForAReceiver)
+{
+    int snapshots = 0;
+    container.storeCallbacks().append({[](const VAZevir::IParameterContainer *, QDomElement &,
+                                           void *data) { ++*static_cast<int *>(data); },
+        &snapshots});
+    LTParam quiet(&container, 0, -1, true);
+    auto *count = qobject_cast<QLineEdit *>(quiet.controlsOf(param("count")).value(0));
+    ASSERT_NE(count, nullptr);
+    type(count, QStringLiteral("20"));
+    EXPECT_EQ(container.getIntParam(QStringLiteral("count")), 20);
+    EXPECT_EQ(snapshots, 0);
+
+    PanelSignals heard;
+    heard.listen(&quiet);
+    type(count, QStringLiteral("30"));
+    EXPECT_EQ(container.getIntParam(QStringLiteral("count")), 30);
+    EXPECT_EQ(snapshots, 1);
+    EXPECT_EQ(heard.undos.size(), 1u);
 }
 
 // An int edit records a step even when the value stays.

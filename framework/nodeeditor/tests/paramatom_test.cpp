@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDomElement>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -653,10 +654,34 @@ TEST_F(ParamAtomBound, FloatEditToTheCurrentValueRecordsNothingAndAnIntEditAlway
 
     finishEditing(one<QLineEdit>(*sizeAtom), QStringLiteral("1.500"));
     EXPECT_EQ(sizeUndo.count(), 0);
+    // The same value typed another way shows in the float format again.
+    finishEditing(one<QLineEdit>(*sizeAtom), QStringLiteral("1.5"));
+    EXPECT_EQ(sizeUndo.count(), 0);
+    EXPECT_EQ(one<QLineEdit>(*sizeAtom)->text(), QStringLiteral("1.500"));
     finishEditing(one<QLineEdit>(*stepsAtom), QStringLiteral("7"));
     ASSERT_EQ(stepsUndo.count(), 1);
     EXPECT_EQ(stepsUndo.atoms.at(0), stepsAtom);
     ASSERT_TRUE(stepsUndo.snapshots.at(0));
+}
+
+// The snapshot of an edit is taken only when a receiver records it.
+TEST_F(ParamAtomBound, AnEditTakesItsSnapshotOnlyForAReceiver)
+{
+    auto *steps = add(intGroup(1, 0, 100, 7, false));
+    LTParamAtom *atom = bind(steps);
+    int snapshots = 0;
+    container()->storeCallbacks().append({[](const VAZevir::IParameterContainer *, QDomElement &,
+                                              void *data) { ++*static_cast<int *>(data); },
+        &snapshots});
+    finishEditing(one<QLineEdit>(*atom), QStringLiteral("20"));
+    EXPECT_EQ(steps->value(0), 20);
+    EXPECT_EQ(snapshots, 0);
+
+    UndoRecorder undo(atom);
+    finishEditing(one<QLineEdit>(*atom), QStringLiteral("30"));
+    EXPECT_EQ(steps->value(0), 30);
+    EXPECT_EQ(snapshots, 1);
+    EXPECT_EQ(undo.count(), 1);
 }
 
 TEST_F(ParamAtomBound, AnEditHandsOnTheStateFromBeforeIt)

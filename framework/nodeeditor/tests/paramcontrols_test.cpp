@@ -751,30 +751,74 @@ TEST(ParamControlsWrite, WritesEveryKindAndTellsTheResult)
     EXPECT_EQ(writeValue(nullptr, 0, 1), -1);
 }
 
-// With a container to block, its callbacks hear of the change once, after the write.
-TEST(ParamControlsWrite, BlockedContainerReportsOnceAfterTheWrite)
+// A change listener that notes its name in a shared list each time it is called.
+struct NamedListener
+{
+    QString name;
+    QStringList *heard;
+
+    static void call(VAZevir::IParameterContainer *, VAZevir::Parameter *, void *data)
+    {
+        auto *listener = static_cast<NamedListener *>(data);
+        listener->heard->append(listener->name);
+    }
+};
+
+// The container blocked around the write hears of it once, after the write has reached every
+// other container that lists the parameter (here a reference copy); unblocked, it hears first.
+TEST(ParamControlsWrite, BlockedContainerHearsOfTheWriteAfterEveryOtherHolder)
+{
+    struct Case
+    {
+        bool block;
+        QStringList order;
+    };
+    const Case cases[] = {
+        {true, {QStringLiteral("copy"), QStringLiteral("container")}},
+        {false, {QStringLiteral("container"), QStringLiteral("copy")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.block ? "blocked" : "not blocked");
+        EveryKindContainer container;
+        std::unique_ptr<VAZevir::IParameterContainer> copy(container.referenceCopy());
+        QStringList heard;
+        NamedListener own {QStringLiteral("container"), &heard};
+        NamedListener other {QStringLiteral("copy"), &heard};
+        container.paramCallbacks().append({&NamedListener::call, &own});
+        copy->paramCallbacks().append({&NamedListener::call, &other});
+
+        EXPECT_EQ(
+            writeValue(param(container, "width"), 0, 4.0f, c.block ? &container : nullptr), 1);
+        EXPECT_EQ(heard, c.order);
+        EXPECT_FLOAT_EQ(container.getFloatParam(QStringLiteral("width")), 4.0f);
+        // Unblocked again afterwards: the next change reaches the container's listener at once.
+        EXPECT_FALSE(signalsBlocked(&container));
+        heard.clear();
+        numGroup<float>(container, "width")->setValue(5.0f, 0);
+        EXPECT_EQ(heard.value(0), QStringLiteral("container"));
+    }
+}
+
+// A write inside a block of the caller's own leaves that block alone: the change is told when
+// the caller unblocks, not at the end of the write.
+TEST(ParamControlsWrite, WriteInsideTheCallersBlockLeavesItBlocked)
 {
     EveryKindContainer container;
-    struct Seen
-    {
-        int calls = 0;
-        float valueSeen = 0.0f;
-        VAZevir::IParameterContainer *container = nullptr;
-    } seen;
-    seen.container = &container;
-    container.paramCallbacks().append(VAZevir::ParameterCallback {
-        [](VAZevir::IParameterContainer *, VAZevir::Parameter *, void *data) {
-            auto *s = static_cast<Seen *>(data);
-            ++s->calls;
-            s->valueSeen = s->container->getFloatParam(QStringLiteral("width"));
-        },
-        &seen});
+    QStringList heard;
+    NamedListener own {QStringLiteral("container"), &heard};
+    container.paramCallbacks().append({&NamedListener::call, &own});
+    EXPECT_FALSE(signalsBlocked(&container));
+
+    container.blockSignals(true);
+    EXPECT_TRUE(signalsBlocked(&container));
     EXPECT_EQ(writeValue(param(container, "width"), 0, 4.0f, &container), 1);
-    EXPECT_EQ(seen.calls, 1);
-    EXPECT_FLOAT_EQ(seen.valueSeen, 4.0f);
-    // Unblocked again afterwards: the next change reports at once.
-    numGroup<float>(container, "width")->setValue(5.0f, 0);
-    EXPECT_EQ(seen.calls, 2);
+    EXPECT_EQ(writeValue(param(container, "count"), 0, 9, &container), 1);
+    EXPECT_TRUE(signalsBlocked(&container));
+    EXPECT_TRUE(heard.isEmpty());
+
+    container.blockSignals(false);
+    EXPECT_EQ(heard, QStringList({QStringLiteral("container"), QStringLiteral("container")}));
+    EXPECT_FALSE(signalsBlocked(&container));
 }
 
 TEST(ParamControlsWrite, CurrentValues)
@@ -786,6 +830,155 @@ TEST(ParamControlsWrite, CurrentValues)
     EXPECT_EQ(currentValue(param(container, "label"), 0).toString(), QStringLiteral("hello"));
     EXPECT_EQ(currentValue(param(container, "tint"), 0).value<QColor>(), QColor(0xba, 0x88, 0xff));
     EXPECT_FALSE(currentValue(param(container, "picture"), 0).isValid());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The edit sequence
+
+// A node of a scene object (for the lock) with the rows of its width, count and strength, and a
+// count of the snapshots taken of its container.
+class EditBench
+{
+public:
+    EditBench()
+        : graph(new LTOVNodes::OVNodeGraph(nullptr, nullptr))
+        , node(new ParamTest::EveryKindNode)
+    {
+        graph->addNode(node, -1);
+        setLocked(false);
+        RowOptions options;
+        options.parent = &page;
+        for (const char *name : {"width", "count", "strength"})
+            rows.append(buildRow(form, parameter(name), options));
+        node->container.storeCallbacks().append(
+            {[](const VAZevir::IParameterContainer *, QDomElement &, void *data) {
+                 ++*static_cast<int *>(data);
+             },
+                &snapshots});
+    }
+    void setLocked(bool locked)
+    {
+        graph->paramContainer()->setIntParam(
+            QStringLiteral("visibilityFlags"), locked ? 0xfffff & ~0x1000 : 0xfffff);
+    }
+    VAZevir::Parameter *parameter(const char *name)
+    {
+        return node->container.getParamByName(QString::fromLatin1(name));
+    }
+    // The line edit of a row (0 width, 1 count) or the slider of strength (2).
+    QWidget *control(int row)
+    {
+        if (row == 2)
+            return rows.at(2).sliders.at(0);
+        return rows.at(row).numberEdits.at(0);
+    }
+
+    std::unique_ptr<LTOVNodes::OVNodeGraph> graph;
+    ParamTest::EveryKindNode *node; // owned by the graph
+    QWidget page;
+    KDSynchronizedFormLayout *form = new KDSynchronizedFormLayout(&page);
+    QList<RowControls> rows;
+    int snapshots = 0;
+};
+
+TEST(ParamControlsEdit, OneSequenceForEveryEdit)
+{
+    struct Case
+    {
+        const char *what;
+        int row; // 0 width (float 0..10, 2.5), 1 count (int 0..100, 7), 2 strength slider (-1..1,
+                 // 0)
+        const char *text; // typed into a line edit
+        int position; // of the slider
+        int flags;
+        bool locked;
+        bool recorded;
+        EditOutcome outcome;
+        float value; // the parameter afterwards
+        const char *shown; // line edit text afterwards
+        int shownPosition; // slider position afterwards
+    };
+    const Case cases[] = {
+        {"float edit", 0, ":*2", 0, SkipUnchanged, false, true, EditOutcome::Written, 5.0f, ":*2",
+            0},
+        {"float to its own value, shown in the float format", 0, "2.5", 0, SkipUnchanged, false,
+            true, EditOutcome::Unchanged, 2.5f, "2.500", 0},
+        {"int to its own value still counts", 1, "7", 0, NoEditFlags, false, true,
+            EditOutcome::Written, 7.0f, "7", 0},
+        {"not recorded: no snapshot", 0, "4", 0, SkipUnchanged, false, false, EditOutcome::Written,
+            4.0f, "4", 0},
+        {"locked: put back", 1, "9", 0, NoEditFlags, true, true, EditOutcome::Locked, 7.0f, "7", 0},
+        {"locked float to its own value", 0, "2.5", 0, SkipUnchanged, true, true,
+            EditOutcome::Locked, 2.5f, "2.500", 0},
+        // 0 + 100 * 2 / 1000 - 1 = -0.8 would be the value; the slider stands at 500 for 0.
+        {"locked slider put back", 2, nullptr, 100, NoEditFlags, true, true, EditOutcome::Locked,
+            0.0f, nullptr, 500},
+        {"locked slider left where it is", 2, nullptr, 100, LeaveWhenLocked, true, true,
+            EditOutcome::Locked, 0.0f, nullptr, 100},
+        // 7 * 20 = 140 lies outside 0..100.
+        {"refused", 1, ":*20", 0, NoEditFlags, false, true, EditOutcome::Refused, 7.0f, "7", 0},
+        {"slider", 2, nullptr, 250, NoEditFlags, false, true, EditOutcome::Written, -0.5f, nullptr,
+            250},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EditBench bench;
+        const char *names[] = {"width", "count", "strength"};
+        VAZevir::Parameter *parameter = bench.parameter(names[c.row]);
+        QWidget *control = bench.control(c.row);
+        if (auto *edit = qobject_cast<QLineEdit *>(control))
+            edit->setText(QString::fromLatin1(c.text));
+        else
+            static_cast<QSlider *>(control)->setValue(c.position);
+        bench.setLocked(c.locked);
+        const QString before = snapshotText(&bench.node->container);
+        bench.snapshots = 0;
+
+        EditContext context;
+        context.lockNode = bench.node;
+        context.snapshotOf = c.recorded ? &bench.node->container : nullptr;
+        context.flags = c.flags;
+        const EditResult result
+            = commitEdit(control, parameter, 0, editValue(control, parameter, 0), context);
+
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_FLOAT_EQ(currentValue(parameter, 0).toFloat(), c.value);
+        if (auto *edit = qobject_cast<QLineEdit *>(control)) {
+            EXPECT_EQ(edit->text(), QString::fromLatin1(c.shown));
+        } else {
+            EXPECT_EQ(static_cast<QSlider *>(control)->value(), c.shownPosition);
+        }
+        // A snapshot only for a recorded write, holding the state from before it; none is
+        // taken for an edit that writes nothing.
+        const bool snapshotExpected = c.recorded && c.outcome == EditOutcome::Written;
+        ASSERT_EQ(result.snapshot != nullptr, snapshotExpected);
+        if (snapshotExpected) {
+            EXPECT_EQ(QString::fromUtf8(result.snapshot->data()), before);
+            EXPECT_EQ(bench.snapshots, 1);
+        } else if (c.outcome != EditOutcome::Refused) {
+            EXPECT_EQ(bench.snapshots, 0);
+        }
+    }
+}
+
+TEST(ParamControlsEdit, ValueFromOutsideTheControl)
+{
+    EditBench bench;
+    QLineEdit *edit = bench.rows.at(1).numberEdits.at(0);
+    EditContext context;
+    context.lockNode = bench.node;
+    EXPECT_EQ(
+        commitEdit(edit, bench.parameter("count"), 0, 42, context).outcome, EditOutcome::Written);
+    EXPECT_EQ(bench.node->container.getIntParam(QStringLiteral("count")), 42);
+    // No value at all is refused like a value outside the range, and shows the model again.
+    edit->setText(QStringLiteral("13"));
+    EXPECT_EQ(commitEdit(edit, bench.parameter("count"), 0, QVariant(), context).outcome,
+        EditOutcome::Refused);
+    EXPECT_EQ(edit->text(), QStringLiteral("42"));
+    // Nothing to put back.
+    EXPECT_EQ(commitEdit(nullptr, bench.parameter("count"), 0, 200, context).outcome,
+        EditOutcome::Refused);
+    EXPECT_EQ(commitEdit(edit, nullptr, 0, 1, context).outcome, EditOutcome::Refused);
 }
 
 } // namespace
