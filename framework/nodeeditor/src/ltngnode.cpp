@@ -68,20 +68,14 @@ int floorDivide(int numerator, int denominator)
     return quotient;
 }
 
-template<typename T>
-T skinValue(const QString &key)
-{
-    return LTStyleConfig::instance()->value<T>(key);
-}
-
 QPen terminalsPen(const char *name)
 {
-    return skinValue<QPen>(QStringLiteral("LTNode.terminals") + QLatin1String(name));
+    return LTStyleValue<QPen>(QStringLiteral("LTNode.terminals") + QLatin1String(name));
 }
 
 QPen previewPen(const char *name)
 {
-    return skinValue<QPen>(QStringLiteral("LTNode.preview") + QLatin1String(name));
+    return LTStyleValue<QPen>(QStringLiteral("LTNode.preview") + QLatin1String(name));
 }
 
 void drawLine(QPainter &painter, const QPen &pen, int x1, int y1, int x2, int y2)
@@ -177,7 +171,11 @@ QGraphicsItem *LTNGNode::allocatePixmapItem(QGraphicsScene *scene)
     if (itemOf(scene))
         deallocatePixmapItem(scene);
     auto *item = new PixmapItem(this);
-    restoreSettingsFromNode();
+    // Colour and fold states are one state for every view of the node: the node's stored values
+    // are read for its first picture only, so that opening another view does not bring back
+    // values from before a toggle made in a view already open.
+    if (pixmapItems.isEmpty())
+        restoreSettingsFromNode();
     double x = 0.0;
     double y = 0.0;
     const QMap<QString, QVariant> *aux = shownNode && shownNode->paramContainer()
@@ -451,28 +449,28 @@ QPixmap LTNGNode::drawPicture()
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
 
-    QPen border = skinValue<QPen>(QStringLiteral("LTNode.borderPen"));
+    QPen border = LTStyleValue<QPen>(QStringLiteral("LTNode.borderPen"));
     if (!selected)
         border.setColor(Qt::transparent);
     painter.setPen(border);
     painter.setBrush(
-        useCustomColor ? customColor : skinValue<QColor>(QStringLiteral("LTNode.backgroundColor")));
+        useCustomColor ? customColor : LTStyleValue<QColor>(QStringLiteral("LTNode.backgroundColor")));
     if (selected)
         painter.drawRoundedRect(QRectF(1, 1, w - 3, h - 3), 5, 5, Qt::AbsoluteSize);
     else
         painter.drawRoundedRect(QRectF(2, 1, w - 4, h - 3), 5, 5, Qt::AbsoluteSize);
 
-    const QFont nameFont = skinValue<QFont>(QStringLiteral("LTNode.nameFont"));
+    const QFont nameFont = LTStyleValue<QFont>(QStringLiteral("LTNode.nameFont"));
     painter.setFont(nameFont);
-    painter.setPen(skinValue<QColor>(QStringLiteral("LTNode.titleColor")));
+    painter.setPen(LTStyleValue<QColor>(QStringLiteral("LTNode.titleColor")));
     painter.drawText(QRect(20, 1, 100, 19), Qt::AlignLeft | Qt::AlignVCenter, name());
 
-    drawLine(painter, skinValue<QPen>(QStringLiteral("LTNode.borderPen2")), 2, 18, w - 3, 18);
+    drawLine(painter, LTStyleValue<QPen>(QStringLiteral("LTNode.borderPen2")), 2, 18, w - 3, 18);
 
     if (terminalsExpanded) {
         drawTerminalBlock(painter);
     } else {
-        const QPixmap folded = skinValue<QPixmap>(QStringLiteral("nodeTerminalsNotExpanded"));
+        const QPixmap folded = LTStyleValue<QPixmap>(QStringLiteral("nodeTerminalsNotExpanded"));
         painter.drawPixmap(w - 12 - folded.width(), 4, folded);
     }
     if (previewExpanded)
@@ -486,11 +484,11 @@ void LTNGNode::drawTerminalBlock(QPainter &painter)
 {
     const int w = pictureWidth;
     const int th = terminalsHeight;
-    const QPixmap unfolded = skinValue<QPixmap>(QStringLiteral("nodeTerminalsExpanded"));
+    const QPixmap unfolded = LTStyleValue<QPixmap>(QStringLiteral("nodeTerminalsExpanded"));
     painter.drawPixmap(w - 12 - unfolded.width(), 6, unfolded);
 
     painter.fillRect(QRect(2, 19, w - 4, th),
-        skinValue<QColor>(QStringLiteral("LTNode.terminals.backgroundColor")));
+        LTStyleValue<QColor>(QStringLiteral("LTNode.terminals.backgroundColor")));
     drawLine(painter, terminalsPen(".borderLeftPen"), 2, 19, 2, th + 17);
     drawLine(painter, terminalsPen(".borderLeftPen2"), 3, 19, 3, th + 17);
     drawLine(painter, terminalsPen(".borderTopPen"), 3, 19, w - 3, 19);
@@ -499,13 +497,13 @@ void LTNGNode::drawTerminalBlock(QPainter &painter)
     drawLine(painter, terminalsPen(".borderBottomPen"), 4, th + 17, w - 4, th + 17);
     drawLine(painter, terminalsPen(".borderBottomPen2"), 2, th + 18, w - 3, th + 18);
 
-    QFont labelFont = skinValue<QFont>(QStringLiteral("LTNode.nameFont"));
+    QFont labelFont = LTStyleValue<QFont>(QStringLiteral("LTNode.nameFont"));
     labelFont.setWeight(63);
     painter.setFont(labelFont);
-    painter.setPen(skinValue<QColor>(QStringLiteral("LTNode.terminals.textColor")));
-    const QPixmap connectedMarker = skinValue<QPixmap>(QStringLiteral("nodeTerminalConnected"));
-    const QPixmap tempMarker = skinValue<QPixmap>(QStringLiteral("nodeTerminalTempConnected"));
-    const QPixmap freeMarker = skinValue<QPixmap>(QStringLiteral("nodeTerminalNotConnected"));
+    painter.setPen(LTStyleValue<QColor>(QStringLiteral("LTNode.terminals.textColor")));
+    const QPixmap connectedMarker = LTStyleValue<QPixmap>(QStringLiteral("nodeTerminalConnected"));
+    const QPixmap tempMarker = LTStyleValue<QPixmap>(QStringLiteral("nodeTerminalTempConnected"));
+    const QPixmap freeMarker = LTStyleValue<QPixmap>(QStringLiteral("nodeTerminalNotConnected"));
 
     for (int k = 0; k < inputRects.size(); ++k) {
         LTNodes::Terminal *t = terminalAt(k, false);
@@ -545,7 +543,7 @@ void LTNGNode::drawPreviewBlock(QPainter &painter)
     drawLine(painter, previewPen(".borderBottomPen"), 2, top + ph - 1, w - 3, top + ph - 1);
 
     QLinearGradient gradient
-        = skinValue<QLinearGradient>(QStringLiteral("LTNode.preview.backgroundGradient"));
+        = LTStyleValue<QLinearGradient>(QStringLiteral("LTNode.preview.backgroundGradient"));
     gradient.setStart(0, 0);
     gradient.setFinalStop(0, (ph * 4) / 3);
     const QRect inside(3, top, w - 6, ph - 1);
@@ -585,19 +583,17 @@ void LTNGNode::drawBottomStrip(QPainter &painter)
 {
     const int w = pictureWidth;
     const int y = pictureHeight - BottomStripHeight;
-    const QPixmap lampOn = skinValue<QPixmap>(QStringLiteral("nodeConnectionIndicatorOn"));
-    const QPixmap lampOff = skinValue<QPixmap>(QStringLiteral("nodeConnectionIndicatorOff"));
+    const QPixmap lampOn = LTStyleValue<QPixmap>(QStringLiteral("nodeConnectionIndicatorOn"));
+    const QPixmap lampOff = LTStyleValue<QPixmap>(QStringLiteral("nodeConnectionIndicatorOff"));
     painter.drawPixmap(5, y + 2, connected(false) ? lampOn : lampOff);
     painter.drawPixmap(w - 5 - lampOff.width(), y + 2, connected(true) ? lampOn : lampOff);
-    leftIndicatorRect = QRectF(5, y + 3, 10, 10);
-    rightIndicatorRect = QRectF(w - 15, y + 3, 10, 10);
     if (hasPreview) {
         if (previewExpanded) {
             painter.drawPixmap(
-                19, y + 4, skinValue<QPixmap>(QStringLiteral("nodeTerminalsExpanded")));
+                19, y + 4, LTStyleValue<QPixmap>(QStringLiteral("nodeTerminalsExpanded")));
         } else {
             painter.drawPixmap(
-                21, y + 2, skinValue<QPixmap>(QStringLiteral("nodePreviewNotExpanded")));
+                21, y + 2, LTStyleValue<QPixmap>(QStringLiteral("nodePreviewNotExpanded")));
         }
     }
 }

@@ -693,10 +693,26 @@ TEST(NodeItemSettings, DamagedFlagsAndColoursAreReadWithoutHarm)
     EXPECT_FALSE(ngNode.customNodeColor().isValid());
     // A list is no flag (terminals collapsed); a number other than 0 is true (preview shown).
     EXPECT_EQ(item->pixmap().size(), QSize(154, 38 + 118));
+    // Stored values are read for the node's first picture: hand this one back first.
+    ngNode.deallocatePixmapItem(&scene);
     aux.insert(QStringLiteral("customNodeColor"), 42);
     QGraphicsScene second;
     ngNode.allocatePixmapItem(&second);
     EXPECT_FALSE(ngNode.customNodeColor().isValid());
+}
+
+TEST_F(NodeItemTest, AToggleInOneViewSurvivesOpeningAnother)
+{
+    // The fold states live in the node item while views are open; another view's picture must
+    // not bring back what the node stored before the toggle.
+    QGraphicsPixmapItem *item = show(scene);
+    ASSERT_TRUE(ngNode->checkForUIActionAtPos(&scene, item->mapToScene(130, 10)));
+    const QSize collapsed = item->pixmap().size();
+    QGraphicsScene second;
+    QGraphicsPixmapItem *other = show(second);
+    EXPECT_EQ(other->pixmap().size(), collapsed);
+    ngNode->updatePixmap(item);
+    EXPECT_EQ(item->pixmap().size(), collapsed);
 }
 
 } // namespace

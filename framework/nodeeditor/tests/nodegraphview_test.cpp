@@ -684,9 +684,12 @@ TEST_F(NodeGraphView, RedrawSkipsNodesWithoutItem)
 {
     TestNode *a = addNode("A", {}, {});
     view->setObject(&graph);
-    addNode("late", {}, {});
+    TestNode *late = addNode("late", {}, {});
+    // A shown node is drawn anew; a node added after the last rebuild has no picture to draw.
+    picture(a)->setPixmap(QPixmap());
     view->redrawNodes();
     EXPECT_FALSE(picture(a)->pixmap().isNull());
+    EXPECT_EQ(picture(late), nullptr);
 }
 
 // --- Signals ----------------------------------------------------------------------------------
