@@ -541,14 +541,6 @@ void LTNGNodeGraphView::addNodeUndo(LTParam *, QBuffer *before)
     delete before;
 }
 
-void LTNGNodeGraphView::collapseAction_triggered() { }
-
-void LTNGNodeGraphView::expandAction_triggered() { }
-
-void LTNGNodeGraphView::deleteAction_triggered() { }
-
-void LTNGNodeGraphView::breakConnectionsAction_triggered() { }
-
 void LTNGNodeGraphView::copyNodeAction_triggered() { }
 
 void LTNGNodeGraphView::copyNodeToCustomAction_triggered() { }

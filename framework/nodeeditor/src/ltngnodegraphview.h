@@ -10,7 +10,12 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
 class QAction;
+class QKeyEvent;
+class QMenu;
+class QMouseEvent;
 class QPainter;
 class QPixmap;
 class QResizeEvent;
@@ -108,6 +113,21 @@ public:
     // Emits nodeParameterChanged(view, node); for the node edit command.
     void emitNodeParameterChanged(LTNGNodeGraphView *view, LTNodes::Node *node);
 
+    // --- Interaction (ltngnodegraphview_interaction.cpp) ----------------------------------------
+    // Whether the user may not edit the graph shown: bit 0x1000 of its "visibilityFlags" is clear.
+    // A view without graph is never locked. A locked view still selects nodes and shows the
+    // context menu with only the copy entries enabled, but moves, connects and toggles nothing.
+    bool isLocked() const;
+    // With a selected node: asks for its deletion (deleteNodeFromGraphView), then clears the
+    // selection (selectedNodeChanged(nullptr)) and the node under the mouse.
+    void deleteSelectedNode();
+    // The context menu of a right press at position (view coordinates), as the press shows it:
+    // over a terminal with connections only "Break Connections" (the terminal is remembered for
+    // it); over another place of a node the node is selected (with signal) and the node entries
+    // follow; over empty space the paste and reorder entries. Entries are the view's own actions,
+    // their texts and enabled states set anew. The caller owns the menu (its parent is the view).
+    QMenu *contextMenuAt(const QPoint &position);
+
 public slots:
     // Redraws the picture of every node of the graph in this scene; nodes without item are
     // skipped.
@@ -127,14 +147,29 @@ public slots:
     // snapshot is freed.
     void addNodeUndo(LTParam *panel, QBuffer *before);
 
-    // The context-menu actions; they do nothing yet.
+    // The context-menu actions.
+    // Ask to collapse the selected node into a sub-graph, or to expand the selected sub-graph
+    // node into its parent graph.
     void collapseAction_triggered();
     void expandAction_triggered();
+    // deleteSelectedNode().
     void deleteAction_triggered();
+    // Asks, one connection at a time, to break every connection of the terminal the menu was
+    // opened on. Stops as soon as a request leaves the count of connections where it was, and
+    // never asks more often than the terminal had connections at the start.
     void breakConnectionsAction_triggered();
     void copyNodeAction_triggered();
     void copyNodeToCustomAction_triggered();
     void pasteNodeAction_triggered();
+
+    // --- Interaction (ltngnodegraphview_interaction.cpp) ----------------------------------------
+    // The question whether the node released over a sub-graph node moves into that graph (a
+    // warning with Yes and No); Yes emits nodeDragAndDrop. Runs once after the release that
+    // scheduled it; nothing when either node has left the graph shown meanwhile.
+    void askUserForNodeDragAndDrop();
+    // link is the decimal uid of a node of the shown graph's tree; when that node is a sub-graph,
+    // emits objectSelected with its scene object (null when it has none). Nothing otherwise.
+    void linkActivated(const QString &link);
 
 signals:
     // The selection changed (also to null).
@@ -172,6 +207,19 @@ signals:
     void objectSelected(LTNGObject *object);
 
 protected:
+    // --- Interaction (ltngnodegraphview_interaction.cpp) ----------------------------------------
+    // Left button: select, start a connection drag at a terminal, pick an existing connection up
+    // at its input, or start moving the node. Right button: the context menu.
+    void mousePressEvent(QMouseEvent *event) override;
+    // Follows the node and terminal under the mouse; drags the connection or the node.
+    void mouseMoveEvent(QMouseEvent *event) override;
+    // Requests the dragged connection, toggles a picture's switch on a click without movement,
+    // and offers to move a node released over a sub-graph node into it.
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    // Backspace and Delete delete the selected node (not a static one, not while locked). Every
+    // key is consumed here.
+    void keyPressEvent(QKeyEvent *event) override;
+
     void resizeEvent(QResizeEvent *event) override;
     void drawBackground(QPainter *painter, const QRectF &rect) override;
 
@@ -196,4 +244,33 @@ private:
     // The node items that hold a pixmap item for this scene (whether it is in the scene or was
     // taken out by a rebuild); released when the view goes.
     QHash<LTNGNode *, QPointer<LTNGNode>> m_pixmapOwners;
+
+    // --- Interaction (ltngnodegraphview_interaction.cpp) ----------------------------------------
+    // The node item first in items() order (topmost) at position (view coordinates), or null.
+    LTNGNode *nodeItemAt(const QPoint &position) const;
+    // Whether terminal is one of the terminals that item's node shows (its own or, for a
+    // sub-graph, the inner ones it exposes); compared by address only.
+    static bool showsTerminal(LTNGNode *item, LTNodes::Terminal *terminal);
+    // Puts the dragged line away: its start item loses its marker and is redrawn; the line is
+    // deleted.
+    void discardDragConnection();
+    // The entry of the copy buffer's paste, set by the paste rule.
+    void applyPasteRule(QAction *paste) const;
+
+    // Node items are guarded: an item goes with its node, which a receiver may delete.
+    QPointer<LTNGNode> m_hoverNode;
+    QPointer<LTNGNode> m_terminalNode;
+    QPointer<LTNGNode> m_targetNode;
+    LTNodes::Terminal *m_hoverTerminal = nullptr;
+    LTNodes::Terminal *m_targetTerminal = nullptr;
+    // The line the user drags; owned.
+    std::unique_ptr<LTNGNodeConnection> m_dragConnection;
+    bool m_connecting = false;
+    QPoint m_dragOffset;
+    QPoint m_pressPos;
+    bool m_moveNode = false;
+    LTNodes::Terminal *m_breakTerminal = nullptr;
+    bool m_mouseDown = false;
+    LTNodes::Node *m_moveCandidate = nullptr;
+    LTNodes::NodeGraph *m_moveTargetGraph = nullptr;
 };
