@@ -13,23 +13,32 @@
 #include <memory>
 
 class QAction;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QKeyEvent;
 class QMenu;
 class QMouseEvent;
 class QPainter;
 class QPixmap;
 class QResizeEvent;
+class QUndoCommand;
 
 class LTNGNode;
 class LTNGNodeConnection;
 class LTNGObject;
 class LTParam;
+class LTParamAtom;
 
 namespace LTNodes {
 class Node;
 class NodeGraph;
 class Terminal;
 } // namespace LTNodes
+
+namespace VAZevir {
+class IParameterContainer;
+} // namespace VAZevir
 
 // The widget in which the user sees one node graph: every node of the graph as its node picture,
 // every connection between two shown nodes as a straight line, on a background grid. It lays the
@@ -128,6 +137,20 @@ public:
     // their texts and enabled states set anew. The caller owns the menu (its parent is the view).
     QMenu *contextMenuAt(const QPoint &position);
 
+    // --- Copy, paste, drops and undo hooks (ltngnodegraphview_clipboard.cpp) --------------------
+    // Adds a node of the type to graph (addNode(typeName, -1)) with its item, and stores its
+    // position in the node's aux data as createNode does for the shown graph: point when both
+    // coordinates are non-zero, else (300, 300). Null, and nothing created, for a null graph or
+    // when no node type matches.
+    static LTNGNode *createNodeInGraph(
+        LTNodes::NodeGraph *graph, const QString &typeName, QPoint point);
+    // A new parameter-state snapshot of the container (LTParamControls::storeParamState), owned
+    // by the caller.
+    static QBuffer *storeParamState(VAZevir::IParameterContainer *container);
+    // Loads a snapshot into the container (LTParamControls::loadParamState); the buffer stays the
+    // caller's. A snapshot that does not read leaves the container as it was.
+    static void loadParamState(VAZevir::IParameterContainer *container, QBuffer *buffer);
+
 public slots:
     // Redraws the picture of every node of the graph in this scene; nodes without item are
     // skipped.
@@ -143,9 +166,13 @@ public slots:
     void reorderNodes();
     // A rendered material preview; not used by the view.
     void materialRendered(const QPixmap &pixmap);
-    // The undo snapshot of a node panel's edit. Node edits are not undoable in the view yet: the
-    // snapshot is freed.
+    // --- Copy, paste, drops and undo hooks (ltngnodegraphview_clipboard.cpp) --------------------
+    // The undo snapshot of an edit of a node's panel (a node item) or of a single-parameter
+    // widget bound to a node: an LTCmdNodeEdit of the node, owning before, goes on the undo stack
+    // of the node's top-level graph (run once and dropped when that graph has no stack). A panel
+    // that is no node item, or no node, only frees the snapshot.
     void addNodeUndo(LTParam *panel, QBuffer *before);
+    void addNodeUndo(LTParamAtom *widget, QBuffer *before);
 
     // The context-menu actions.
     // Ask to collapse the selected node into a sub-graph, or to expand the selected sub-graph
@@ -158,8 +185,16 @@ public slots:
     // opened on. Stops as soon as a request leaves the count of connections where it was, and
     // never asks more often than the terminal had connections at the start.
     void breakConnectionsAction_triggered();
+    // --- Copy, paste, drops and undo hooks (ltngnodegraphview_clipboard.cpp) --------------------
+    // Copies the selected node (its type name and its state) or sub-graph ("NodeGraph" and its
+    // whole graph document) into the copy buffer, replacing all it held; nothing without a
+    // selected node.
     void copyNodeAction_triggered();
+    // Hands the selected node or sub-graph to the custom library (addToCustomLibrary) in the form
+    // of the copy buffer, which is left alone; nothing without a selected node.
     void copyNodeToCustomAction_triggered();
+    // Pastes the copy buffer into the shown graph at the mouse cursor through an LTCmdNodePaste
+    // on the top-level graph's undo stack; nothing while nothing was copied or no graph is shown.
     void pasteNodeAction_triggered();
 
     // --- Interaction (ltngnodegraphview_interaction.cpp) ----------------------------------------
@@ -220,6 +255,19 @@ protected:
     // key is consumed here.
     void keyPressEvent(QKeyEvent *event) override;
 
+    // --- Copy, paste, drops and undo hooks (ltngnodegraphview_clipboard.cpp) --------------------
+    // Drags from the application's browsers: item-model data whose items carry a marker, a value
+    // and an extra text (roles 256, 257, 258). Node types, material templates, default material
+    // adjectives and custom-library items are accepted (a material view refuses library items
+    // that are no single plain node); a view that is locked, or of an object or material without
+    // a graph, refuses every drag.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    // A node type is created at the drop position (addNodeToGraphView); materials, adjectives and
+    // library materials are handed on by signal; other library items are inserted through an
+    // LTCmdInsertCustomLibraryItem. Without a shown graph nothing is dropped.
+    void dropEvent(QDropEvent *event) override;
+
     void resizeEvent(QResizeEvent *event) override;
     void drawBackground(QPainter *painter, const QRectF &rect) override;
 
@@ -273,4 +321,19 @@ private:
     bool m_mouseDown = false;
     LTNodes::Node *m_moveCandidate = nullptr;
     LTNodes::NodeGraph *m_moveTargetGraph = nullptr;
+
+    // --- Copy, paste, drops and undo hooks (ltngnodegraphview_clipboard.cpp) --------------------
+    // Pushes command on the undo stack of top (a QUndoStack), which runs its first redo; a graph
+    // without stack runs the command once and deletes it.
+    static void pushOnUndoStackOf(LTNodes::NodeGraph *top, QUndoCommand *command);
+    // Whether a material view refuses the custom-library item of key: more than one node, or a
+    // sub-graph, transform, geometry or auxiliary node.
+    static bool materialViewRefusesLibraryItem(const QString &key);
+
+    // What the current drag carries; cleared at every drag enter, kept after the drop.
+    QString m_dropNodePath;
+    QString m_dropScriptUuid;
+    QString m_dropMaterialUuid;
+    QString m_dropMaterialAdjective;
+    QString m_dropCustomLibraryKey;
 };
