@@ -64,8 +64,10 @@ void deleteSceneObjects(LTNodes::NodeGraph *subGraph)
 QDomDocument parsed(const QByteArray &data)
 {
     QDomDocument document;
-    // Text that is no XML leaves the document empty: the item is made without content.
-    document.setContent(data);
+    // Text that is no XML gives an empty document, so the item is made without content: Qt keeps
+    // what it read up to the error, and half a copy must not pass for one.
+    if (!document.setContent(data))
+        return QDomDocument();
     return document;
 }
 

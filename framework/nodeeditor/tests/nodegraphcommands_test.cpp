@@ -212,10 +212,29 @@ TEST_F(NodeGraphCommands, TargetsThatAreGoneOrNoGraph)
 
 TEST_F(NodeGraphCommands, DataThatIsNoXmlStillMakesTheItem)
 {
-    stack.push(pasteInto(a, "test.sphere", QByteArray("\x01<not xml", 9)));
-    ASSERT_EQ(a->numNodes(), 1);
-    EXPECT_FLOAT_EQ(static_cast<SphereNode *>(a->node(0))->radius(), 1.0f);
-    stack.push(pasteInto(a, "NodeGraph", QByteArray("<graph><nodes>"), "Chair"));
+    // Cut after the radius element: what was read before the error does not count.
+    const QByteArray whole = sphereDocument(6.0f, 12, QStringLiteral("copied"));
+    const int cut = whole.indexOf("name=\"segments\"");
+    ASSERT_GT(cut, whole.indexOf("name=\"radius\""));
+    const QByteArray broken[] = {QByteArray("\x01<not xml", 9), whole.left(cut)};
+    for (const QByteArray &data : broken) {
+        stack.push(pasteInto(a, "test.sphere", data));
+        ASSERT_EQ(a->numNodes(), 1);
+        EXPECT_FLOAT_EQ(static_cast<SphereNode *>(a->node(0))->radius(), 1.0f);
+        EXPECT_EQ(static_cast<SphereNode *>(a->node(0))->label(), QString());
+        stack.undo();
+    }
+    stack.clear();
+    stack.push(pasteInto(a, "test.sphere", whole.left(cut)));
+    // A graph document cut inside its second node: no node of it is made.
+    ClipGraph chairSource;
+    chairSource.addSphere(QStringLiteral("Seat"));
+    chairSource.addSphere(QStringLiteral("Back"));
+    const QByteArray chairText
+        = std::unique_ptr<QDomDocument>(chairSource.store(false))->toByteArray(4);
+    const int secondNode = chairText.indexOf("<sphere", chairText.indexOf("<sphere") + 1);
+    ASSERT_GT(secondNode, 0);
+    stack.push(pasteInto(a, "NodeGraph", chairText.left(secondNode + 20), "Chair"));
     ASSERT_EQ(a->numNodes(), 2);
     NodeGraph *chair = nullptr;
     for (Node *node : a->nodeList())
