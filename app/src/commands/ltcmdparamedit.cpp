@@ -1,6 +1,7 @@
 #include "ltcmdparamedit.h"
 
 #include "ltparam.h"
+#include "ltparamcontrols.h"
 #include "ovcore.h"
 
 #include "ltu_params.h"
@@ -24,12 +25,13 @@ LTCmdParamEdit::~LTCmdParamEdit()
 
 void LTCmdParamEdit::redo()
 {
-    if (m_panel) {
+    VAZevir::IParameterContainer *container = m_panel ? m_panel->parameterContainer() : nullptr;
+    if (container) {
         if (!m_after) {
             // The panel already shows the edit.
-            m_after = m_panel->storeParamState();
+            m_after = LTParamControls::storeParamState(container);
         } else {
-            m_panel->loadParamState(m_after);
+            LTParamControls::loadParamState(container, m_after);
             m_panel->applyParamStateToUI();
         }
     }
@@ -39,8 +41,9 @@ void LTCmdParamEdit::redo()
 
 void LTCmdParamEdit::undo()
 {
-    if (m_panel && m_before) {
-        m_panel->loadParamState(m_before);
+    VAZevir::IParameterContainer *container = m_panel ? m_panel->parameterContainer() : nullptr;
+    if (container && m_before) {
+        LTParamControls::loadParamState(container, m_before);
         m_panel->applyParamStateToUI();
     }
     if (m_core)

@@ -11,8 +11,10 @@ class LTParam;
 class OVCore;
 
 // The undoable edit of a parameter panel. The edit has already been made when the command is
-// pushed: the first redo only records the panel's state after it; later redos load that state
-// and undo loads the state from before the edit.
+// pushed: the first redo only records the state of the panel's container after it; later redos
+// load that state and undo loads the state from before the edit, each time refreshing the panel.
+// Both states are parameter-state snapshots (LTParamControls::storeParamState), the form every
+// parameter editor hands out.
 //
 // Borrows the core and the panel (both outlive the command); owns both state buffers. Interface
 // thread only.

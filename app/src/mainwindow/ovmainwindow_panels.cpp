@@ -29,6 +29,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QBuffer>
 #include <QButtonGroup>
 #include <QDir>
 #include <QDockWidget>
@@ -251,6 +252,10 @@ void OVMainWindow::setupSettingSelectors()
     addSelector(tr("Snap"));
     snapSettingsPanel = new LTParam(&core->snapSettings(), 0, -1, true, this);
     snapSettingsPanel->hide();
+    // Snap settings keep no undo history: the snapshot of each edit, which passes to whoever
+    // receives it, is dropped.
+    connect(snapSettingsPanel, &LTParam::addParamUndo, this,
+        [](LTParam *, QBuffer *before) { delete before; });
     addSelector(tr("UV Paint"));
     addMinimumSizeSelector(tr("Animation"));
     addMinimumSizeSelector(tr("World"));

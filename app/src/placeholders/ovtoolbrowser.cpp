@@ -2,6 +2,7 @@
 
 #include "ltparam.h"
 
+#include <QBuffer>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -58,7 +59,11 @@ LTParam *OVToolBrowser::showParameterContainer(VAZevir::IParameterContainer *con
     m_panel = nullptr;
     if (!container)
         return nullptr;
-    m_panel = new LTParam(container, this);
+    m_panel = new LTParam(container, 0, -1, true, this);
+    // The browser keeps no history of tool parameters yet: the snapshot of each edit, which
+    // passes to whoever receives it, is dropped.
+    connect(
+        m_panel, &LTParam::addParamUndo, this, [](LTParam *, QBuffer *before) { delete before; });
     layout()->addWidget(m_panel);
     return m_panel;
 }

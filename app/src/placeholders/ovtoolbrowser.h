@@ -48,8 +48,9 @@ public:
     void setCurrentToolUuid(const QString &uuid);
     QString currentToolUuid() const { return m_currentToolUuid; }
     QString currentSubToolUuid() const { return m_currentSubToolUuid; }
-    // Shows the container in a new parameter panel and returns it; null removes the panel and
-    // returns null.
+    // Shows the container in a new parameter panel (every list, no settings bar) and returns it;
+    // null removes the panel and returns null. The panel follows the container until it is
+    // replaced, so a container must stay alive until the panel showing it is replaced.
     LTParam *showParameterContainer(VAZevir::IParameterContainer *container);
     LTParam *parameterPanel() const { return m_panel; }
 

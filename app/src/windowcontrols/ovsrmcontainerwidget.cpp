@@ -32,6 +32,9 @@ OVSRMContainerWidget::~OVSRMContainerWidget()
     unregisterCallback();
     m_container = nullptr;
     deleteAtom();
+    // Widgets whose deferred deletion has not come yet go with the panel.
+    for (const QPointer<LTParamAtom> &atom : qAsConst(m_retiredAtoms))
+        delete atom.data();
 }
 
 void OVSRMContainerWidget::unregisterCallback()
@@ -49,7 +52,18 @@ void OVSRMContainerWidget::unregisterCallback()
 
 void OVSRMContainerWidget::deleteAtom()
 {
-    delete m_atom;
+    if (m_atom) {
+        // The widget may be the sender of the edit that brought the panel here (an edit of its
+        // parameter that switched the container's active list): it stops reacting at once, leaves
+        // the panel and goes once its handler has returned.
+        m_atom->setInDestruction(true);
+        m_atom->hide();
+        m_paramLayout->removeWidget(m_atom);
+        m_atom->setParent(nullptr);
+        m_atom->deleteLater();
+        m_retiredAtoms.removeAll(QPointer<LTParamAtom>());
+        m_retiredAtoms.append(m_atom);
+    }
     m_atom = nullptr;
     m_atomShown = false;
 }

@@ -4,6 +4,8 @@
 // while the active tool's parameter container is one of manipulator settings (its name begins
 // with "SRM").
 
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class LTParamAtom;
@@ -34,7 +36,7 @@ class OVSRMContainerWidget : public QWidget
 public:
     explicit OVSRMContainerWidget(QWidget *parent);
     // Removes the panel's entry from the displayed container's callbacks, then deletes the
-    // parameter widget.
+    // parameter widgets (also those replaced whose deferred deletion has not come yet).
     ~OVSRMContainerWidget() override;
 
     OVSRMContainerWidget(const OVSRMContainerWidget &) = delete;
@@ -64,10 +66,14 @@ private:
     // Removes this panel's entry (the first whose user data is this panel) from the callbacks of
     // m_container.
     void unregisterCallback();
+    // Takes the parameter widget out of the panel and deletes it once control returns to the event
+    // loop: it may be the widget whose edit led here.
     void deleteAtom();
 
     OVCore *m_core = nullptr;
     LTParamAtom *m_atom = nullptr;
+    // Widgets taken out and waiting for their deferred deletion.
+    QList<QPointer<LTParamAtom>> m_retiredAtoms;
     VAZevir::IParameterContainer *m_container = nullptr;
     QVBoxLayout *m_paramLayout = nullptr;
     bool m_atomShown = false;

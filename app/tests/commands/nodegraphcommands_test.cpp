@@ -522,7 +522,7 @@ TEST_P(NodeGraphCommands, DragOntoTheSameObjectOrNoObjectChangesNothing)
 TEST_P(NodeGraphCommands, ParameterEditUndoesAndRedoes)
 {
     VAZevir::IParameterContainer *container = a.transform->paramContainer();
-    LTParam panel(container);
+    LTParam panel(container, 0, -1, true);
     QBuffer *before = panel.storeParamState();
     ASSERT_NE(before, nullptr);
     const float edited[3] = {3.0f, 4.0f, 5.0f};

@@ -489,7 +489,7 @@ TEST_F(WindowGraphEdits, TemplateGraphEditsUseTheirOwnStackAndPanelEditsTheScene
     EXPECT_EQ(sceneStack->count(), 0);
 
     // A panel over the first node's parameters: its state before the edit goes with the signal.
-    LTParam panel(first->paramContainer());
+    LTParam panel(first->paramContainer(), 0, -1, true);
     const float before[3] = {1.0f, 2.0f, 3.0f};
     const float after[3] = {4.0f, 5.0f, 6.0f};
     first->paramContainer()->setFloatGroupParam(QStringLiteral("position"), before);

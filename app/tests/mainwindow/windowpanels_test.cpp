@@ -1,9 +1,11 @@
 // The right-hand side of the main window: the storage folders made at start, the settings
-// selector bar and the panels it shows, the View menu and the window's progress reports.
+// selector bar and the panels it shows (a render setting edited in its panel, undone and redone),
+// the View menu and the window's progress reports.
 #include "windowtestsupport.h"
 
 #include "itracer.h"
 #include "ltparam.h"
+#include "ltu_params.h"
 #include "ovcore.h"
 #include "ovdebugwindow.h"
 #include "ovmaterialbrowser.h"
@@ -26,14 +28,18 @@
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPixmap>
 #include <QPointer>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QUndoView>
 
 #include <functional>
@@ -447,11 +453,88 @@ TEST_F(WindowPanelsTest, ParameterPanelsShowTheirContainersLists)
         SCOPED_TRACE(c.name);
         ASSERT_NE(c.panel, nullptr);
         EXPECT_EQ(c.panel->parameterContainer(), c.container);
-        EXPECT_EQ(c.panel->firstList(), c.first);
-        EXPECT_EQ(c.panel->endList(), c.end);
+        // Every parameter with a row has controls in the panel exactly when its list lies in the
+        // panel's range.
+        const QList<VAZevir::ParameterList> &lists = c.container->paramLists();
+        const int end = c.end < 0 ? lists.size() : c.end;
+        int rows = 0;
+        for (int index = 0; index < lists.size(); ++index) {
+            for (const VAZevir::Parameter *parameter : lists.at(index).parameters) {
+                if (parameter->type() == VAZevir::ParamGroupBox
+                    || parameter->type() == VAZevir::ParamImage)
+                    continue;
+                SCOPED_TRACE(parameter->name().toStdString());
+                const bool shown = index >= c.first && index < end;
+                EXPECT_EQ(!c.panel->controlsOf(parameter).isEmpty(), shown);
+                rows += shown ? 1 : 0;
+            }
+        }
+        EXPECT_GT(rows, 0);
     }
     EXPECT_EQ(tracer->name(), QStringLiteral("basetracer"));
     EXPECT_EQ(window->snapSettingsPanel->name(), QStringLiteral("Snap"));
+}
+
+// A render setting typed into its panel is one step of the scene's history: Undo and Redo put
+// each value back into the parameter and into the line edit.
+TEST_F(WindowPanelsTest, RenderSettingEditedInItsPanelIsUndoneAndRedone)
+{
+    buildWindow();
+    selector(QStringLiteral("Render"))->click();
+    ASSERT_EQ(window->currentSettingsPanel, window->renderSettingsPanel);
+    VAZevir::IParameterContainer *tracer = window->core->tracer()->paramContainer();
+    VAZevir::Parameter *gamma = tracer->getParamByName(QStringLiteral("gamma"));
+    ASSERT_NE(gamma, nullptr);
+    auto *edit = qobject_cast<QLineEdit *>(window->renderSettingsPanel->controlsOf(gamma).value(0));
+    ASSERT_NE(edit, nullptr);
+    const float before = tracer->getFloatParam(QStringLiteral("gamma"));
+    ASSERT_NE(before, 1.5f);
+    const QString beforeText = QString::number(before, 'f', 3);
+    EXPECT_EQ(edit->text(), beforeText);
+    QUndoStack *stack = window->core->undoStack();
+    const int steps = stack->count();
+    window->core->setModified(false);
+
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("1.5"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_FLOAT_EQ(tracer->getFloatParam(QStringLiteral("gamma")), 1.5f);
+    EXPECT_EQ(edit->text(), QStringLiteral("1.500"));
+    ASSERT_EQ(stack->count(), steps + 1);
+    EXPECT_TRUE(window->core->isModified());
+    ASSERT_TRUE(window->undoAction->isEnabled());
+
+    window->undoAction->trigger();
+    EXPECT_FLOAT_EQ(tracer->getFloatParam(QStringLiteral("gamma")), before);
+    EXPECT_EQ(edit->text(), beforeText);
+    ASSERT_TRUE(window->redoAction->isEnabled());
+
+    window->redoAction->trigger();
+    EXPECT_FLOAT_EQ(tracer->getFloatParam(QStringLiteral("gamma")), 1.5f);
+    EXPECT_EQ(edit->text(), QStringLiteral("1.500"));
+    // A second round gives the same values: the step keeps both states.
+    window->undoAction->trigger();
+    EXPECT_EQ(edit->text(), beforeText);
+    window->redoAction->trigger();
+    EXPECT_EQ(edit->text(), QStringLiteral("1.500"));
+}
+
+// Not a check of its own beyond the panel being shown: stores a picture of the side panel showing
+// the render settings (renderpanel.png) when OVALDRA_SCREENSHOT_DIR names a folder.
+TEST_F(WindowPanelsTest, StoresAPictureOfTheRenderSettingsPanel)
+{
+    const QString target = qEnvironmentVariable("OVALDRA_SCREENSHOT_DIR");
+    if (target.isEmpty())
+        GTEST_SKIP() << "OVALDRA_SCREENSHOT_DIR is not set";
+    buildWindow();
+    window->show();
+    selector(QStringLiteral("Render"))->click();
+    runPendingEvents();
+    ASSERT_TRUE(window->renderSettingsPanel->isVisible());
+    const QPixmap picture = window->settingsDock->grab();
+    ASSERT_FALSE(picture.isNull());
+    ASSERT_TRUE(QDir().mkpath(target));
+    EXPECT_TRUE(picture.save(QDir(target).filePath(QStringLiteral("renderpanel.png"))));
 }
 
 TEST_F(WindowPanelsTest, BrowsersAreBoundToTheCore)

@@ -33,6 +33,7 @@
 #include "ltu_params_base.h"
 
 #include <QAtomicInt>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -97,6 +98,26 @@ public:
     QAtomicInt started {0};
     QAtomicInt endedByCancel {0};
 };
+
+// Whether a control of the panel still writes into its container: the first check box among the
+// panel's controls is clicked, as a late signal of the control would arrive. A panel being torn
+// down changes nothing.
+bool takesEdits(LTParam *panel)
+{
+    for (const VAZevir::ParameterList &list : panel->parameterContainer()->paramLists()) {
+        for (VAZevir::Parameter *parameter : list.parameters) {
+            auto *box = qobject_cast<QCheckBox *>(panel->controlsOf(parameter).value(0));
+            if (parameter->type() != VAZevir::ParamCheckBox || !box)
+                continue;
+            VAZevir::NumGroupParameter<int> *group = *parameter;
+            const int before = group->value(0);
+            box->click();
+            return group->value(0) != before;
+        }
+    }
+    ADD_FAILURE() << "the panel " << panel->name().toStdString() << " has no check box";
+    return false;
+}
 
 // Prompts answered from the script, with a look at the window at the moment each is shown.
 class ObservingPrompts : public ScriptedPrompts
@@ -516,11 +537,12 @@ TEST_F(WindowShutdownTest, CloseDuringARenderEndsItBeforeTheQuestionAndCancelKee
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(core->objectList().size(), objectsWithAB);
     EXPECT_TRUE(core->isModified());
-    EXPECT_FALSE(window->renderSettingsPanel->inDestruction());
     EXPECT_FALSE(core->blockFocusOutEvents());
     // The previews stopped for the close go on rendering once it is called off.
     EXPECT_GE(preview->stops, 1);
     EXPECT_EQ(preview->stops, preview->resumes);
+    // The render settings still take edits (last: the edit is a change of the scene).
+    EXPECT_TRUE(takesEdits(window->renderSettingsPanel));
 }
 
 TEST_F(WindowShutdownTest, AcceptedCloseResetsTheSceneAndSilencesWhatStillCouldCallBack)
@@ -547,7 +569,7 @@ TEST_F(WindowShutdownTest, AcceptedCloseResetsTheSceneAndSilencesWhatStillCouldC
     EXPECT_TRUE(core->blockFocusOutEvents());
     for (LTParam *panel :
         {window->renderSettingsPanel, window->animationSettingsPanel, window->worldSettingsPanel})
-        EXPECT_TRUE(panel->inDestruction());
+        EXPECT_FALSE(takesEdits(panel)) << panel->name().toStdString();
     // The node-graph view of the pane reaches nobody any more.
     auto *graphView = qobject_cast<LTNGNodeGraphView *>(documentOf(nodeGraph)->widget());
     ASSERT_NE(graphView, nullptr);
@@ -612,7 +634,9 @@ TEST_F(WindowShutdownTest, CloseDuringAScriptDownloadIsCarriedOutWhenTheWaitEnds
     QTimer::singleShot(10, window.get(), [&]() {
         closedDuringWait = window->close();
         objectsDuringWait = core->objectList().size();
-        panelsGoingDuringWait = window->renderSettingsPanel->inDestruction();
+        panelsGoingDuringWait = !takesEdits(window->renderSettingsPanel);
+        // The probe's edit is no change for the close to ask about.
+        core->setModified(false);
         QTimer::singleShot(
             10, window.get(), [&]() { emit window->scriptContentRequest.finished(); });
         emit window->findChild<SearchOVScriptMethod *>()->finished();
@@ -630,7 +654,7 @@ TEST_F(WindowShutdownTest, CloseDuringAScriptDownloadIsCarriedOutWhenTheWaitEnds
     runPendingEvents();
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(core->objectList().isEmpty());
-    EXPECT_TRUE(window->renderSettingsPanel->inDestruction());
+    EXPECT_FALSE(takesEdits(window->renderSettingsPanel));
 }
 
 TEST_F(WindowShutdownTest, ExitClosesTheWindowThroughTheSameClose)

@@ -1,6 +1,8 @@
 // The transform tool panel: which parameter it shows for a tool's container, how it follows the
-// container through its callback entry, when it is visible, and that it lets go of a container
-// completely (no entry left, no widget on the container's parameters) before the container dies.
+// container through its callback entry, when it is visible, that its parameter widget edits the
+// tool's parameter (also when the edit switches the tool's settings), and that it lets go of a
+// container completely (no entry left, no widget on the container's parameters) before the
+// container dies.
 #include "ltnodedescriptiontitle.h"
 #include "ltparamatom.h"
 #include "ovcore.h"
@@ -8,7 +10,10 @@
 
 #include "ltu_params.h"
 
-#include <QLabel>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -62,8 +67,8 @@ private:
     void addList(const QString &listName, const QString &name, const QString &text, float *storage)
     {
         VAZevir::ParameterList list(listName, false);
-        list.parameters.append(new VAZevir::GroupBoxParameter(
-            name + QStringLiteral("Box"), text, this, 1, false));
+        list.parameters.append(
+            new VAZevir::GroupBoxParameter(name + QStringLiteral("Box"), text, this, 1, false));
         list.parameters.append(new VAZevir::NumGroupParameter<float>(
             name, text, this, storage, 3, -1000.0f, 1000.0f, 0.0f, false, 1));
         paramLists().append(list);
@@ -97,6 +102,17 @@ LTParamAtom *atomOf(const OVSRMContainerWidget &panel)
 int atomCount(const OVSRMContainerWidget &panel)
 {
     return panel.findChildren<LTParamAtom *>().size();
+}
+
+// The number line edits of a widget, in element order.
+QList<QLineEdit *> numberEdits(const LTParamAtom *atom)
+{
+    QList<QLineEdit *> edits;
+    for (QLineEdit *edit : atom->findChildren<QLineEdit *>()) {
+        if (edit->property("Double").isValid())
+            edits.append(edit);
+    }
+    return edits;
 }
 
 // A listener of someone else on the same container.
@@ -276,16 +292,18 @@ TEST_F(ToolPanelTest, TheSameContainerTwiceKeepsOneCallbackAndRefreshesTheWidget
     panel->displayContainer(&srm);
     LTParamAtom *atom = atomOf(*panel);
     ASSERT_NE(atom, nullptr);
-    EXPECT_FALSE(atom->isHidden());
+    ASSERT_EQ(numberEdits(atom).size(), 3);
+    EXPECT_EQ(numberEdits(atom).at(0)->text(), QStringLiteral("0.000"));
 
-    // The parameter turns hidden while the container holds its notifications back: only the
-    // second display can tell the widget.
+    // The value changes while the container holds its notifications back: only the second
+    // display can tell the widget.
     srm.blockSignals(true);
-    srm.values(FakeToolContainer::Move)->setDisplayFlags(1 | 2);
+    srm.setFloatParam(QStringLiteral("position"), 5.0f, 0);
+    EXPECT_EQ(numberEdits(atom).at(0)->text(), QStringLiteral("0.000"));
     panel->displayContainer(&srm);
 
     EXPECT_EQ(atomOf(*panel), atom);
-    EXPECT_TRUE(atom->isHidden());
+    EXPECT_EQ(numberEdits(atom).at(0)->text(), QStringLiteral("5.000"));
     // (While blocked the container hands out its recording list; its own list counts after.)
     srm.blockSignals(false);
     EXPECT_EQ(entriesOf(&srm, panel), 1);
@@ -462,7 +480,7 @@ TEST_F(ToolPanelTest, LetsGoOfAToolContainerBeforeTheToolDies)
     panel = nullptr;
 }
 
-// At shutdown the widget stops reacting to its parameter.
+// At shutdown the widget stops reacting to its parameter and to late signals of its controls.
 TEST_F(ToolPanelTest, InDestructionReachesTheWidget)
 {
     panel->setWidgetEnabled(true);
@@ -470,57 +488,104 @@ TEST_F(ToolPanelTest, InDestructionReachesTheWidget)
     panel->displayContainer(&srm);
     LTParamAtom *atom = atomOf(*panel);
     ASSERT_NE(atom, nullptr);
+    ASSERT_EQ(numberEdits(atom).size(), 3);
+    QLineEdit *x = numberEdits(atom).at(0);
 
     panel->setInDestruction(true);
     EXPECT_TRUE(atom->inDestruction());
-    srm.values(FakeToolContainer::Move)->setDisplayFlags(1 | 2);
+    srm.setFloatParam(QStringLiteral("position"), 5.0f, 0);
     EXPECT_EQ(atomOf(*panel), atom);
-    EXPECT_FALSE(atom->isHidden());
+    EXPECT_EQ(x->text(), QStringLiteral("0.000"));
+    x->setText(QStringLiteral("9"));
+    emit x->editingFinished();
+    EXPECT_FLOAT_EQ(srm.position[0], 5.0f);
 
     panel->setInDestruction(false);
     EXPECT_FALSE(atom->inDestruction());
-    srm.values(FakeToolContainer::Move)->setDisplayFlags(1);
-    srm.values(FakeToolContainer::Move)->setDisplayFlags(1 | 2);
-    EXPECT_TRUE(atom->isHidden());
+    srm.setFloatParam(QStringLiteral("position"), 6.0f, 0);
+    EXPECT_EQ(x->text(), QStringLiteral("6.000"));
 }
 
-// The stand-in parameter widget: the parameter's text and the note, and ownership as told.
-TEST(ParamAtomStandIn, ShowsTheTextAndANote)
+// The widget edits the tool's own parameter, which stays the container's.
+TEST_F(ToolPanelTest, EditsInTheWidgetReachTheToolsParameter)
 {
-    auto *parameter = new VAZevir::GroupBoxParameter(
-        QStringLiteral("box"), QStringLiteral("Move Settings"), nullptr, 1, false);
-    {
-        // Owns its parameter by default: the sanitizer's leak check fails if it is not deleted.
-        LTParamAtom atom(parameter, nullptr);
-        EXPECT_TRUE(atom.ownsParameter());
-        atom.createUI();
-        atom.createUI();
-        const QList<QLabel *> labels = atom.findChildren<QLabel *>();
-        ASSERT_EQ(labels.size(), 2);
-        EXPECT_EQ(labels.at(0)->text(), QStringLiteral("Move Settings"));
-        EXPECT_FALSE(labels.at(1)->text().isEmpty());
-        EXPECT_EQ(atom.parameter(), parameter);
-    }
+    panel->setWidgetEnabled(true);
+    srm.setActiveLists({FakeToolContainer::Move});
+    panel->displayContainer(&srm);
+    LTParamAtom *atom = atomOf(*panel);
+    ASSERT_NE(atom, nullptr);
+    ASSERT_EQ(numberEdits(atom).size(), 3);
 
-    VAZevir::ParameterContainer container(QStringLiteral("SRMTest"), QString());
-    auto *kept = new VAZevir::GroupBoxParameter(
-        QStringLiteral("kept"), QStringLiteral("Kept"), &container, 1, false);
-    VAZevir::ParameterList list(QStringLiteral("list"), true);
-    list.parameters.append(kept);
-    container.paramLists().append(list);
+    QLineEdit *y = numberEdits(atom).at(1);
+    y->setText(QStringLiteral("2.5"));
+    QTest::keyClick(y, Qt::Key_Return);
+    EXPECT_FLOAT_EQ(srm.position[0], 0.0f);
+    EXPECT_FLOAT_EQ(srm.position[1], 2.5f);
+    EXPECT_FLOAT_EQ(srm.position[2], 0.0f);
+    EXPECT_EQ(atomOf(*panel), atom);
+    EXPECT_EQ(y->text(), QStringLiteral("2.500"));
+    EXPECT_EQ(srm.getParamByName(QStringLiteral("position")), atom->parameter());
+}
+
+// A tool may switch its settings when one of them is edited: the panel then replaces the widget
+// from within the widget's own edit, and the widget goes only once its handler has returned.
+TEST_F(ToolPanelTest, AnEditThatSwitchesTheToolsSettingsReplacesTheWidgetSafely)
+{
+    struct Switch
     {
-        QWidget parent;
-        auto *atom = new LTParamAtom(kept, &parent);
-        atom->setOwnsParameter(false);
-        // Another parameter is ignored.
-        kept->setDisplayFlags(1 | 2);
-        atom->paramChanged(nullptr);
-        EXPECT_FALSE(atom->isHidden());
-        atom->paramChanged(kept);
-        EXPECT_TRUE(atom->isHidden());
-    }
-    // The container still owns it (deleting it twice would be reported).
-    EXPECT_EQ(container.getParamByName(QStringLiteral("kept")), kept);
+        FakeToolContainer *container;
+        bool done = false;
+    } toolSwitch {&srm};
+    const auto switchOnMove = [](IParameterContainer *, Parameter *changed, void *userData) {
+        auto *sw = static_cast<Switch *>(userData);
+        if (sw->done || changed != sw->container->values(FakeToolContainer::Move))
+            return;
+        sw->done = true;
+        sw->container->setParamListState(FakeToolContainer::Move, false, false);
+        sw->container->setParamListState(FakeToolContainer::Rotate, true, true);
+    };
+    srm.paramCallbacks().append({switchOnMove, &toolSwitch});
+    panel->setWidgetEnabled(true);
+    srm.setActiveLists({FakeToolContainer::Move});
+    panel->displayContainer(&srm);
+    QPointer<LTParamAtom> moveAtom = atomOf(*panel);
+    ASSERT_FALSE(moveAtom.isNull());
+    ASSERT_EQ(numberEdits(moveAtom).size(), 3);
+
+    QLineEdit *x = numberEdits(moveAtom).at(0);
+    x->setText(QStringLiteral("4"));
+    QTest::keyClick(x, Qt::Key_Return);
+
+    EXPECT_TRUE(toolSwitch.done);
+    EXPECT_FLOAT_EQ(srm.position[0], 4.0f);
+    ASSERT_NE(atomOf(*panel), nullptr);
+    EXPECT_EQ(atomOf(*panel)->parameter(), srm.values(FakeToolContainer::Rotate));
+    EXPECT_TRUE(panel->isVisible());
+    // The replaced widget is out of the panel and goes with the deferred deletions.
+    ASSERT_FALSE(moveAtom.isNull());
+    EXPECT_NE(moveAtom->parentWidget(), panel);
+    EXPECT_FALSE(moveAtom->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(moveAtom.isNull());
+    panel->displayContainer(nullptr);
+}
+
+// A replaced widget whose deferred deletion has not come yet goes with the panel.
+TEST_F(ToolPanelTest, DeletingThePanelTakesReplacedWidgetsAlong)
+{
+    panel->setWidgetEnabled(true);
+    srm.setActiveLists({FakeToolContainer::Move});
+    panel->displayContainer(&srm);
+    QPointer<LTParamAtom> moveAtom = atomOf(*panel);
+    ASSERT_FALSE(moveAtom.isNull());
+    srm.setParamListState(FakeToolContainer::Move, false, false);
+    srm.setParamListState(FakeToolContainer::Rotate, true, true);
+    ASSERT_FALSE(moveAtom.isNull());
+    EXPECT_NE(atomOf(*panel), moveAtom.data());
+
+    delete panel;
+    panel = nullptr;
+    EXPECT_TRUE(moveAtom.isNull());
 }
 
 } // namespace
