@@ -263,9 +263,11 @@ protected:
     // a graph, refuses every drag.
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
-    // A node type is created at the drop position (addNodeToGraphView); materials, adjectives and
-    // library materials are handed on by signal; other library items are inserted through an
-    // LTCmdInsertCustomLibraryItem. Without a shown graph nothing is dropped.
+    // A node type is created at the drop position (addNodeToGraphView); the image-effect script
+    // node type keeps the extra text under "ZEFScriptNodeUuid" in its aux data when the text is a
+    // uuid (it names a script file). Materials, adjectives and library materials are handed on by
+    // signal; other library items are inserted through an LTCmdInsertCustomLibraryItem. Without a
+    // shown graph nothing is dropped.
     void dropEvent(QDropEvent *event) override;
 
     void resizeEvent(QResizeEvent *event) override;
