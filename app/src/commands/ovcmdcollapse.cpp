@@ -1,6 +1,5 @@
 #include "ovcmdcollapse.h"
 
-#include "ltngnode.h"
 #include "ovcore.h"
 #include "ovnodecommandsupport.h"
 
@@ -32,16 +31,9 @@ void OVCmdCollapse::redo()
     if (!parent)
         return;
 
-    // The node's editor item goes when the node changes graphs: its view position is read now.
-    bool hadItem = false;
-    double posX = 0.0;
-    double posY = 0.0;
-    if (auto *item = qobject_cast<LTNGNode *>(static_cast<QObject *>(node->ngNodePtr()))) {
-        hadItem = true;
-        const QMap<QString, QVariant> &aux = item->paramContainer()->auxData();
-        posX = aux.value(posXKey).toDouble();
-        posY = aux.value(posYKey).toDouble();
-    }
+    // A node shown in a view has an item, which goes when the node changes graphs (the core
+    // deletes it) and leaves the node's place in the node's aux data.
+    const bool hadItem = node->ngNodePtr() != nullptr;
 
     LTNodes::NodeGraph *subGraph = parent->collapse(node, m_subGraphUid);
     if (!subGraph)
@@ -52,11 +44,16 @@ void OVCmdCollapse::redo()
         if (LTNGObject *rootObject = object->getRootObject())
             rootObject->setNeedsUpdate(true);
     }
-    if (hadItem) {
-        auto *item = new LTNGNode(subGraph);
-        QMap<QString, QVariant> &aux = item->paramContainer()->auxData();
-        aux.insert(posXKey, posX);
-        aux.insert(posYKey, posY);
+    // The sub-graph node takes the collapsed node's place.
+    VAZevir::IParameterContainer *nodeContainer = node->paramContainer();
+    VAZevir::IParameterContainer *subGraphContainer = subGraph->paramContainer();
+    if (hadItem && nodeContainer && subGraphContainer) {
+        const QMap<QString, QVariant> &place = nodeContainer->auxData();
+        QMap<QString, QVariant> &aux = subGraphContainer->auxData();
+        for (const QString &key : {posXKey, posYKey}) {
+            if (place.contains(key))
+                aux.insert(key, place.value(key));
+        }
     }
     if (m_core)
         m_core->updateUIAfterGraphOfNodeChanged(node);

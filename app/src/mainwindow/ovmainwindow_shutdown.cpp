@@ -91,12 +91,17 @@ bool OVMainWindow::clear(bool closeOV)
 
     LTTracer::ITracer *tracer = core->tracer();
     LTOVNodes::OVNodeGraph *root = tracer ? tracer->graph() : nullptr;
-    if (ui.timeline)
-        ui.timeline->setMasterContainer(root ? root->paramContainer() : nullptr);
 
     core->setSelectedObject(nullptr);
+    // The editor's view then shows the root graph, whose rebuild selects a node of it and so
+    // hands that node to the timeline: the timeline is set to the root's container, with no
+    // container selected, afterwards.
     if (ui.nodeGraphEditor && ui.nodeGraphEditor->graphView())
         ui.nodeGraphEditor->graphView()->setObject(nullptr);
+    if (ui.timeline) {
+        ui.timeline->setMasterContainer(root ? root->paramContainer() : nullptr);
+        ui.timeline->selectedContainerChanged(nullptr);
+    }
     if (nodeGraphEditorDock)
         nodeGraphEditorDock->deleteCrucialWidgets();
 

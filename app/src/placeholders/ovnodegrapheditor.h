@@ -1,9 +1,8 @@
 #pragma once
 
-// NOT THERE YET: the node-graph editor tab of the main window. This stand-in holds the node-graph
-// view stand-in (which says plainly that the editor is not there yet), remembers its core, its
-// dock and the object it was told to show; it builds no node list, renders no preview and never
-// emits.
+// NOT THERE YET: the node-graph editor tab of the main window. This stand-in holds a node-graph
+// view, remembers its core, its dock and the object it was told to show (without showing its
+// graph); it builds no node list, renders no preview and never emits.
 
 #include <QWidget>
 

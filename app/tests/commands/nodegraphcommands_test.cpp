@@ -9,6 +9,7 @@
 #include "ltcmddeletenode.h"
 #include "ltcmdparamedit.h"
 #include "ltngnode.h"
+#include "ltngnodegraphview.h"
 #include "ltparam.h"
 #include "ovcmdcollapse.h"
 #include "ovcmdexpand.h"
@@ -23,6 +24,7 @@
 #include "lton_nodegraph.h"
 
 #include <QBuffer>
+#include <QGraphicsPixmapItem>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -30,6 +32,12 @@
 #include <memory>
 
 namespace {
+
+// The node's item in the node-graph editor, null when none.
+LTNGNode *itemOfNode(const LTNodes::Node *node)
+{
+    return qobject_cast<LTNGNode *>(static_cast<QObject *>(node->ngNodePtr()));
+}
 
 // Whether from's terminal out is linked with to's terminal in.
 bool linked(LTNodes::Node *from, const QString &out, LTNodes::Node *to, const QString &in)
@@ -352,10 +360,10 @@ TEST_P(NodeGraphCommands, InsertOfANodeWithoutObjectUndoesAndRedoesOnce)
 TEST_P(NodeGraphCommands, CollapseUndoRedoKeepsTheSubGraphUidAndName)
 {
     const int shapeUid = bShape->graphUid();
-    // The shape's editor item sits at (12.5, -3) in the editor's view.
-    auto *item = new LTNGNode(bShape);
-    item->paramContainer()->auxData().insert(QStringLiteral("posX"), 12.5);
-    item->paramContainer()->auxData().insert(QStringLiteral("posY"), -3.0);
+    // The shape is shown (it has an editor item) at (12.5, -3).
+    new LTNGNode(bShape);
+    bShape->paramContainer()->auxData().insert(QStringLiteral("posX"), 12.5);
+    bShape->paramContainer()->auxData().insert(QStringLiteral("posY"), -3.0);
 
     auto *command = new OVCmdCollapse(core.get(), root, bShape);
     stack->push(command);
@@ -375,11 +383,10 @@ TEST_P(NodeGraphCommands, CollapseUndoRedoKeepsTheSubGraphUidAndName)
         EXPECT_NE(ownObject(sub), nullptr);
     };
     expectCollapsed();
-    auto *subItem
-        = qobject_cast<LTNGNode *>(static_cast<QObject *>(findGraph(subUid)->ngNodePtr()));
-    ASSERT_NE(subItem, nullptr);
-    EXPECT_EQ(subItem->paramContainer()->auxData().value(QStringLiteral("posX")).toDouble(), 12.5);
-    EXPECT_EQ(subItem->paramContainer()->auxData().value(QStringLiteral("posY")).toDouble(), -3.0);
+    // The sub-graph node takes the shape's place.
+    const QMap<QString, QVariant> &subAux = findGraph(subUid)->paramContainer()->auxData();
+    EXPECT_EQ(subAux.value(QStringLiteral("posX")).toDouble(), 12.5);
+    EXPECT_EQ(subAux.value(QStringLiteral("posY")).toDouble(), -3.0);
 
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
@@ -394,6 +401,28 @@ TEST_P(NodeGraphCommands, CollapseUndoRedoKeepsTheSubGraphUidAndName)
         expectCollapsed();
     }
     expectListedObjectsHaveGraphs();
+}
+
+TEST_P(NodeGraphCommands, CollapseGivesTheSubGraphThePlaceTheNodeHasInAView)
+{
+    // A view of B whose shape was moved since the last rebuild: the place is only on its picture.
+    LTNGNodeGraphView view;
+    view.setObject(b);
+    QGraphicsPixmapItem *picture = itemOfNode(bShape)->pixmapItem(view.scene());
+    ASSERT_NE(picture, nullptr);
+    picture->setPos(40, 250);
+
+    auto *command = new OVCmdCollapse(core.get(), root, bShape);
+    stack->push(command);
+
+    LTNodes::NodeGraph *sub = findGraph(command->subGraphUid());
+    ASSERT_NE(sub, nullptr);
+    const QMap<QString, QVariant> &subAux = sub->paramContainer()->auxData();
+    EXPECT_EQ(subAux.value(QStringLiteral("posX")).toDouble(), 40.0);
+    EXPECT_EQ(subAux.value(QStringLiteral("posY")).toDouble(), 250.0);
+    view.updateGraph();
+    ASSERT_NE(itemOfNode(sub), nullptr);
+    EXPECT_EQ(itemOfNode(sub)->pixmapItem(view.scene())->pos(), QPointF(40, 250));
 }
 
 TEST_P(NodeGraphCommands, ExpandThenUndoRestoresUidNameNodesAndObject)

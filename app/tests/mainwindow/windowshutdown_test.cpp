@@ -324,7 +324,8 @@ TEST_F(WindowShutdownTest, ClearEmptiesTheSceneWithThePreviewsStoppedAroundIt)
     EXPECT_TRUE(root->paramContainer()->keyframes().isEmpty());
     EXPECT_EQ(CoreTest::renderQualityId(*core), 1);
     EXPECT_FLOAT_EQ(core->snapSettings().getFloatParam(QStringLiteral("backRefAlpha")), 0.3f);
-    EXPECT_EQ(window->ui.nodeGraphEditor->graphView()->object(), nullptr);
+    // Null shows the top-level graph of the graph shown: the root, which the reset keeps.
+    EXPECT_EQ(window->ui.nodeGraphEditor->graphView()->nodeGraph(), root);
     EXPECT_TRUE(
         window->nodeGraphEditorDock->calls().contains(QStringLiteral("deleteCrucialWidgets")));
     EXPECT_EQ(window->ui.timeline->masterContainer(), root->paramContainer());
