@@ -27,7 +27,6 @@
 #include <QTimer>
 #include <QVariant>
 
-#include <cmath>
 
 namespace {
 
