@@ -10,11 +10,21 @@
 // FirstShow is a rebuild that meets nodes without items and without positions, as when a graph
 // is opened: the items are made inside it. The ratios to ConstructItems are printed; the goal for
 // Rebuild is at most 2.
+//
+// PasteSubGraph pastes a copied sub-graph of 200 nodes (the same tree with cross links) into an
+// object's graph as the user does: an LTCmdNodePaste pushed on the top-level graph's undo stack
+// (its first redo), undone and redone, with the object's view rebuilt at every graph change as the
+// application does. LoadAndShow is its comparison point: the same graph XML read from its text and
+// loaded with NodeGraph::load into a graph, and one rebuild of a view that shows it (which makes
+// the 200 node items). The goal for their ratio is at most 1.5.
 
 #include "bench_support.h"
 
+#include "ltcmdnodepaste.h"
 #include "ltngnode.h"
 #include "ltngnodegraphview.h"
+
+#include "ltf_ngobject.h"
 
 #include "ltn_node.h"
 #include "ltn_nodegraph.h"
@@ -22,7 +32,10 @@
 #include "ltu_params.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QDomDocument>
 #include <QList>
+#include <QUndoStack>
 #include <QUuid>
 
 #include <cstdio>
@@ -35,6 +48,7 @@ using BenchSupport::Clock;
 using BenchSupport::secondsSince;
 
 constexpr int nodeCount = 500;
+constexpr int pastedNodeCount = 200;
 
 QApplication *application()
 {
@@ -58,7 +72,8 @@ public:
     {
         static const LTNodes::NodeDescriptor d(QStringLiteral("bench.node"),
             QUuid(QStringLiteral("{0d7c4b1e-6a52-4f0b-9a1c-2b3e4d5f6a7b}")),
-            QStringLiteral("Bench Node"), QString(), nullptr);
+            QStringLiteral("Bench Node"), QString(),
+            [](int) -> LTNodes::Node * { return new BenchNode(0); });
         return d;
     }
 
@@ -101,30 +116,34 @@ public:
     {
         static const LTNodes::NodeDescriptor d(QStringLiteral("bench.graph"),
             QUuid(QStringLiteral("{0d7c4b1e-6a52-4f0b-9a1c-2b3e4d5f6a7c}")),
-            QStringLiteral("Bench Graph"), QString(), nullptr);
+            QStringLiteral("Bench Graph"), QString(),
+            [](int) -> LTNodes::Node * { return new BenchGraph; });
         return d;
     }
 
+    // Pasting and loading make bench nodes and sub-graphs by type.
     BenchGraph()
         : NodePublisher(this)
         , Node(0, QStringLiteral("Graph"), nullptr)
         , NodeGraph(nullptr)
-    { }
+    {
+        static const QList<const LTNodes::NodeDescriptor *> types {&BenchNode::type()};
+        setAvailableNodeList(&types);
+    }
 
     const LTNodes::NodeDescriptor *descriptor() const override { return &type(); }
 };
 
-// The tree with cross links; nodes are added leaves first, as a scene file lists them by level.
-std::unique_ptr<BenchGraph> makeGraph()
+// The tree with cross links of count nodes in graph; nodes are added leaves first, as a scene
+// file lists them by level.
+void fillGraph(LTNodes::NodeGraph *graph, int count)
 {
-    application();
-    auto graph = std::make_unique<BenchGraph>();
-    std::vector<BenchNode *> nodes(nodeCount);
-    for (int i = nodeCount - 1; i >= 0; --i) {
+    std::vector<BenchNode *> nodes(static_cast<std::size_t>(count));
+    for (int i = count - 1; i >= 0; --i) {
         nodes[std::size_t(i)] = new BenchNode(i);
         graph->addNode(nodes[std::size_t(i)], -1);
     }
-    for (int i = 1; i < nodeCount; ++i) {
+    for (int i = 1; i < count; ++i) {
         const QString input = i % 2 ? QStringLiteral("a") : QStringLiteral("b");
         nodes[std::size_t(i)]->connect(
             QStringLiteral("out"), nodes[std::size_t((i - 1) / 2)], input);
@@ -132,6 +151,13 @@ std::unique_ptr<BenchGraph> makeGraph()
             nodes[std::size_t(i)]->connect(
                 QStringLiteral("out"), nodes[std::size_t(i / 3)], QStringLiteral("x"));
     }
+}
+
+std::unique_ptr<BenchGraph> makeGraph()
+{
+    application();
+    auto graph = std::make_unique<BenchGraph>();
+    fillGraph(graph.get(), nodeCount);
     return graph;
 }
 
@@ -188,6 +214,87 @@ void FirstShow(benchmark::State &state)
     }
 }
 
+// A scene root holding the copied sub-graph ("Copied", 200 nodes) and an empty object ("Target")
+// shown by a view that is rebuilt at every graph change, with the root's undo stack; the copy
+// buffer holds the copied sub-graph as the view's copy action leaves it.
+struct PasteScene
+{
+    PasteScene()
+    {
+        root.setNGUndoStackPtr(&stack);
+        LTNodes::NodeGraph *copied = root.addSubGraph(-1);
+        copied->setName(QStringLiteral("Copied"));
+        fillGraph(copied, pastedNodeCount);
+        target = root.addSubGraph(-1);
+        target->setName(QStringLiteral("Target"));
+        targetObject = new LTNGObject(target);
+        view.resize(1200, 800);
+        view.setType(LTNGNodeGraphView::ObjectGraph);
+        QObject::connect(
+            &view, &LTNGNodeGraphView::objectGraphChanged, &view, [this] { view.updateGraph(); });
+
+        view.setObject(&root);
+        view.setSelectedNode(
+            static_cast<LTNGNode *>(static_cast<QObject *>(copied->ngNodePtr())), false);
+        view.copyNodeAction_triggered();
+        view.setObject(target);
+    }
+    ~PasteScene()
+    {
+        stack.clear();
+        target->setNGObjectPtr(nullptr);
+        targetObject->nullifyNodeGraph();
+        delete targetObject;
+    }
+
+    BenchGraph root;
+    QUndoStack stack;
+    LTNodes::NodeGraph *target = nullptr;
+    LTNGObject *targetObject = nullptr;
+    LTNGNodeGraphView view;
+};
+
+void PasteSubGraph(benchmark::State &state)
+{
+    application();
+    PasteScene scene;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        scene.stack.push(new LTCmdNodePaste(&scene.view, &scene.root, scene.target,
+            LTNGNodeGraphView::g_copyNodeName, LTNGNodeGraphView::g_copyNodePath,
+            &LTNGNodeGraphView::g_copyNodeParameter, QPoint(60, 60)));
+        scene.stack.undo();
+        scene.stack.redo();
+        state.SetIterationTime(secondsSince(start));
+        if (scene.target->totalNumNodes() != pastedNodeCount + 1)
+            state.SkipWithError("the paste did not make the copied sub-graph");
+        scene.stack.undo();
+        scene.stack.clear();
+    }
+}
+
+void LoadAndShow(benchmark::State &state)
+{
+    application();
+    PasteScene scene;
+    const QByteArray text = LTNGNodeGraphView::g_copyNodeParameter.data();
+    for (auto _ : state) {
+        BenchGraph graph;
+        LTNGNodeGraphView view;
+        view.resize(1200, 800);
+        const Clock::time_point start = Clock::now();
+        // Read from its text, as the paste reads it.
+        QDomDocument document;
+        document.setContent(text);
+        graph.load(
+            document.documentElement(), false, LTNodes::LoadConnectionsInside, nullptr, nullptr);
+        view.setObject(&graph);
+        state.SetIterationTime(secondsSince(start));
+        if (graph.numNodes() != pastedNodeCount)
+            state.SkipWithError("the graph XML did not load");
+    }
+}
+
 class RatioReporter : public BenchSupport::BestTimeReporter
 {
 public:
@@ -203,6 +310,17 @@ public:
         std::printf("%-6d %10.3f %10.3f %12.3f %14.3f %16.3f\n", nodeCount, items->second * 1e3,
             rebuild->second * 1e3, first->second * 1e3, rebuild->second / items->second,
             first->second / items->second);
+    }
+    void printPasteTable() const
+    {
+        const auto paste = best.find("PasteSubGraph");
+        const auto load = best.find("LoadAndShow");
+        if (paste == best.end() || load == best.end())
+            return;
+        std::printf("\n%-6s %24s %16s %12s\n", "nodes", "paste redo/undo/redo ms", "load+show ms",
+            "paste/load");
+        std::printf("%-6d %24.3f %16.3f %12.3f\n", pastedNodeCount, paste->second * 1e3,
+            load->second * 1e3, paste->second / load->second);
     }
 };
 
@@ -221,9 +339,16 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("FirstShow", FirstShow)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("PasteSubGraph", PasteSubGraph)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("LoadAndShow", LoadAndShow)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printTable();
+    reporter.printPasteTable();
     benchmark::Shutdown();
     return 0;
 }

@@ -403,20 +403,9 @@ LTNGNode *LTNGNodeGraphView::createNode(QString typeName, QPoint point, bool emi
 {
     if (!m_graph)
         return nullptr;
-    LTNodes::Node *node = m_graph->addNode(typeName, -1);
-    if (!node)
-        return nullptr;
-    LTNGNode *nodeItem = nodeItemOf(node);
-    if (!nodeItem)
-        nodeItem = new LTNGNode(node);
-    const bool pointGiven = point.x() != 0 && point.y() != 0;
-    const QPoint position = pointGiven ? point : QPoint(300, 300);
-    if (VAZevir::IParameterContainer *container = node->paramContainer()) {
-        container->auxData().insert(QStringLiteral("posX"), double(position.x()));
-        container->auxData().insert(QStringLiteral("posY"), double(position.y()));
-    }
-    if (emitSignalToAddNode)
-        emit addNodeToGraphView(this, node);
+    LTNGNode *nodeItem = createNodeInGraph(m_graph, typeName, point);
+    if (nodeItem && emitSignalToAddNode)
+        emit addNodeToGraphView(this, nodeItem->node());
     return nodeItem;
 }
 
@@ -535,22 +524,3 @@ void LTNGNodeGraphView::emitNodeParameterChanged(LTNGNodeGraphView *view, LTNode
 {
     emit nodeParameterChanged(view, node);
 }
-
-void LTNGNodeGraphView::addNodeUndo(LTParam *, QBuffer *before)
-{
-    delete before;
-}
-
-void LTNGNodeGraphView::collapseAction_triggered() { }
-
-void LTNGNodeGraphView::expandAction_triggered() { }
-
-void LTNGNodeGraphView::deleteAction_triggered() { }
-
-void LTNGNodeGraphView::breakConnectionsAction_triggered() { }
-
-void LTNGNodeGraphView::copyNodeAction_triggered() { }
-
-void LTNGNodeGraphView::copyNodeToCustomAction_triggered() { }
-
-void LTNGNodeGraphView::pasteNodeAction_triggered() { }

@@ -1,104 +1,24 @@
 #include "ltsv_dropdata.h"
 
-#include <QDataStream>
-#include <QIODevice>
-#include <QMetaType>
-#include <QtEndian>
+#include "ltui_itemmodeldata.h"
 
-#include <new>
+#include <QMap>
 
 namespace LTSceneViewDrop {
 
-const char *const itemModelMimeType = "application/x-qabstractitemmodeldatalist";
-
-namespace {
-
-// The value types an item of a browser carries under its roles: texts, numbers, identifiers,
-// sizes, fonts, colours and its icon or picture. Values of other types are not decoded at all:
-// Qt's readers of some of them (pens, brushes, polygons, regions) trust the lengths in the
-// stream and crash on hostile data.
-bool acceptedValueType(quint32 type)
-{
-    switch (type) {
-    case QMetaType::UnknownType:
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::QChar:
-    case QMetaType::QString:
-    case QMetaType::QStringList:
-    case QMetaType::QByteArray:
-    case QMetaType::QDate:
-    case QMetaType::QTime:
-    case QMetaType::QDateTime:
-    case QMetaType::QUrl:
-    case QMetaType::QSize:
-    case QMetaType::QUuid:
-    case QMetaType::QFont:
-    case QMetaType::QPixmap:
-    case QMetaType::QColor:
-    case QMetaType::QIcon:
-    case QMetaType::QImage:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Reads one role value; false when the stream fails or the value's type is not accepted.
-bool readValue(QDataStream &stream, QVariant &value)
-{
-    const QByteArray head = stream.device()->peek(4);
-    if (head.size() < 4)
-        return false;
-    if (!acceptedValueType(qFromBigEndian<quint32>(head.constData())))
-        return false;
-    stream >> value;
-    return stream.status() == QDataStream::Ok;
-}
-
-// Reads one item: a row, a column and its map of role to value.
-bool readItem(QDataStream &stream, QString &command, QVariant &data)
-{
-    qint32 row = 0;
-    qint32 column = 0;
-    quint32 count = 0;
-    stream >> row >> column >> count;
-    if (stream.status() != QDataStream::Ok)
-        return false;
-    for (quint32 i = 0; i < count; ++i) {
-        qint32 role = 0;
-        stream >> role;
-        QVariant value;
-        if (stream.status() != QDataStream::Ok || !readValue(stream, value))
-            return false;
-        if (role == commandRole)
-            command = value.toString();
-        else if (role == dataRole)
-            data = value;
-    }
-    return true;
-}
-
-} // namespace
+const char *const itemModelMimeType = LTItemModelData::mimeType;
 
 bool readDropItems(const QByteArray &encoded, QString &command, QVariant &data)
 {
-    QDataStream stream(encoded);
-    // A length field of the stream can ask Qt for more memory than there is; Qt then throws
-    // instead of reading on, and the drag is refused like any other broken stream.
-    try {
-        while (!stream.atEnd()) {
-            if (!readItem(stream, command, data))
-                return false;
-        }
-    } catch (const std::bad_alloc &) {
-        return false;
-    }
-    return true;
+    QMap<int, QVariant> values;
+    const bool read = LTItemModelData::readRoles(encoded, {commandRole, dataRole}, values);
+    const auto foundCommand = values.constFind(commandRole);
+    if (foundCommand != values.constEnd())
+        command = foundCommand.value().toString();
+    const auto foundData = values.constFind(dataRole);
+    if (foundData != values.constEnd())
+        data = foundData.value();
+    return read;
 }
 
 } // namespace LTSceneViewDrop

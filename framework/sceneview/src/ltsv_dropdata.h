@@ -2,7 +2,7 @@
 
 // The drag data of the browsers' item views as the scene views read it: the item-model stream
 // ("application/x-qabstractitemmodeldatalist") whose items carry a drop command and its payload
-// under two roles. The data may come from any application, so the reader checks the stream.
+// under two roles. The checked reader of the stream is lt_ui's (LTItemModelData).
 
 #include <QByteArray>
 #include <QString>
@@ -16,10 +16,9 @@ extern const char *const itemModelMimeType;
 constexpr int commandRole = 256;
 constexpr int dataRole = 257;
 
-// Reads the command and payload from the encoded items (per item a row, a column and a map of
-// role to value; the last item that has a role wins). False, with command and data possibly
-// changed, when the stream ends or fails inside an item or an item holds a value of a type that
-// browser items do not carry (see the source); the caller then drops nothing.
+// Reads the command and payload from the encoded items (the last item that has a role wins; a
+// role no item carries leaves its argument as it was). False, with command and data possibly
+// changed, when LTItemModelData::readRoles refuses the stream; the caller then drops nothing.
 bool readDropItems(const QByteArray &encoded, QString &command, QVariant &data);
 
 } // namespace LTSceneViewDrop

@@ -1,0 +1,36 @@
+#include "ltcmdinsertcustomlibraryitem.h"
+
+#include "ltcmdnodeinsertion_p.h"
+#include "ltngnodegraphview.h"
+
+#include "ltn_nodegraph.h"
+
+#include <QObject>
+
+LTCmdInsertCustomLibraryItem::LTCmdInsertCustomLibraryItem(LTNGNodeGraphView *view,
+    LTNodes::NodeGraph *graph, LTNodes::NodeGraph *targetGraph, const QString &name,
+    const QString &typePath, QBuffer *data, QPoint position)
+    : view(view)
+    , graph(graph)
+    , name(name)
+    , typePath(typePath)
+    , targetGraphUid(targetGraph ? targetGraph->graphUid() : -1)
+    , position(position)
+{
+    if (data)
+        this->data.setData(data->data());
+    setText(QObject::tr("Insert from Custom Library") + QStringLiteral(": ") + name);
+}
+
+LTCmdInsertCustomLibraryItem::~LTCmdInsertCustomLibraryItem() = default;
+
+void LTCmdInsertCustomLibraryItem::redo()
+{
+    createdUid = LTCmdNodeInsertion::insert(view, graph, targetGraphUid,
+        LTCmdNodeInsertion::Kind::LibraryItem, name, typePath, data.data(), position);
+}
+
+void LTCmdInsertCustomLibraryItem::undo()
+{
+    LTCmdNodeInsertion::remove(view, graph, createdUid);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QBuffer>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QUndoCommand>
+
+class LTNGNodeGraphView;
+
+namespace LTNodes {
+class NodeGraph;
+} // namespace LTNodes
+
+// Inserting a node or sub-graph dropped from the custom library into a graph, as an undo step.
+// Every redo creates a new item under the library item's name in the target graph (found by uid
+// from the top-level graph): a node of the item's type with the stored state, or, for the type
+// path "NodeGraph", a sub-graph placed at the position that loads the stored graph document and
+// then gets its scene object (which takes its template link and makes the objects of the nested
+// sub-graphs at once). Undo removes the item that the last redo created (found by its uid), a
+// sub-graph after its scene objects and those of every nested sub-graph. Both end with the view's
+// graph-changed signal, so that the owners rebuild.
+//
+// The command keeps uids, never nodes, and finds the graphs again at every undo and redo; a
+// target or item that is gone makes it do nothing.
+//
+// Ownership: the command owns a copy of the library item's bytes (the caller's buffer is neither
+// kept nor owned). The top-level graph and the view are borrowed; a view that is gone only takes
+// the signal away. Interface thread only.
+class LTCmdInsertCustomLibraryItem : public QUndoCommand
+{
+public:
+    // Text: tr("Insert from Custom Library") + ": " + name. Records the target graph's uid;
+    // changes nothing in the graph (the push runs the first redo).
+    LTCmdInsertCustomLibraryItem(LTNGNodeGraphView *view, LTNodes::NodeGraph *graph,
+        LTNodes::NodeGraph *targetGraph, const QString &name, const QString &typePath,
+        QBuffer *data, QPoint position);
+    ~LTCmdInsertCustomLibraryItem() override;
+
+    void undo() override;
+    void redo() override;
+
+private:
+    QPointer<LTNGNodeGraphView> view;
+    LTNodes::NodeGraph *graph;
+    QString name;
+    QString typePath;
+    QBuffer data;
+    int targetGraphUid;
+    int createdUid = -1;
+    QPoint position;
+};

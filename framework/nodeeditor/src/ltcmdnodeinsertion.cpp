@@ -1,0 +1,151 @@
+#include "ltcmdnodeinsertion_p.h"
+
+#include "ltngnode.h"
+#include "ltngnodegraphview.h"
+
+#include "ltf_ngobject.h"
+#include "ltn_node.h"
+#include "ltn_nodegraph.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QDomNodeList>
+#include <QObject>
+
+namespace LTCmdNodeInsertion {
+
+const char *const subGraphPath = "NodeGraph";
+
+namespace {
+
+// The scene object of graph lets go of the graph and is deleted; the graph stays.
+void deleteObjectKeepingGraph(LTNGObject *object, LTNodes::NodeGraph *graph)
+{
+    if (graph && graph->ngObjectPtr() == object)
+        graph->setNGObjectPtr(nullptr);
+    object->nullifyNodeGraph();
+    delete object;
+}
+
+// The objects of the sub-graphs nested in graph, at any depth, when graph itself has none to
+// list them.
+void deleteNestedObjects(LTNodes::NodeGraph *graph)
+{
+    const QList<LTNodes::Node *> nodes = graph->nodeList();
+    for (LTNodes::Node *node : nodes) {
+        LTNodes::NodeGraph *nested = node->toNodeGraph();
+        if (!nested)
+            continue;
+        if (LTNGObject *object = LTNGObject::objectOf(nested)) {
+            object->deleteUIItems();
+            deleteObjectKeepingGraph(object, nested);
+        }
+        deleteNestedObjects(nested);
+    }
+}
+
+// Deletes the scene objects of subGraph and of every sub-graph nested in it; the graphs stay.
+void deleteSceneObjects(LTNodes::NodeGraph *subGraph)
+{
+    LTNGObject *object = LTNGObject::objectOf(subGraph);
+    if (!object) {
+        deleteNestedObjects(subGraph);
+        return;
+    }
+    object->deleteUIItems();
+    // Every descendant; the objects of nested sub-graphs that have none yet are made here, and
+    // go at once.
+    const QList<LTNGObject *> children = object->getChildObjectList(true);
+    for (LTNGObject *child : children)
+        deleteObjectKeepingGraph(child, child->nodeGraph());
+    deleteObjectKeepingGraph(object, subGraph);
+}
+
+QDomDocument parsed(const QByteArray &data)
+{
+    QDomDocument document;
+    // Text that is no XML gives an empty document, so the item is made without content: Qt keeps
+    // what it read up to the error, and half a copy must not pass for one.
+    if (!document.setContent(data))
+        return QDomDocument();
+    return document;
+}
+
+LTNodes::Node *createSingleNode(LTNodes::NodeGraph *target, Kind kind, const QString &name,
+    const QString &typePath, const QByteArray &data, QPoint position)
+{
+    LTNGNode *item = LTNGNodeGraphView::createNodeInGraph(target, typePath, position);
+    LTNodes::Node *node = item ? item->node() : nullptr;
+    if (!node)
+        return nullptr;
+    node->setName(kind == Kind::Paste ? QObject::tr("Copy of ") + name : name);
+    const QDomDocument document = parsed(data);
+    const QDomElement state
+        = document.elementsByTagName(QStringLiteral("node")).item(0).firstChild().toElement();
+    node->loadState(state);
+    return node;
+}
+
+LTNodes::Node *createSubGraph(LTNodes::NodeGraph *target, Kind kind, const QString &name,
+    const QByteArray &data, QPoint position)
+{
+    const QDomDocument document = parsed(data);
+    const QDomElement content = document.documentElement();
+    LTNodes::NodeGraph *subGraph = target->addSubGraph(-1);
+    if (!subGraph)
+        return nullptr;
+    QMap<QString, QVariant> &aux = subGraph->paramContainer()->auxData();
+    aux.insert(QStringLiteral("posX"), position.x());
+    aux.insert(QStringLiteral("posY"), position.y());
+    if (kind == Kind::Paste) {
+        subGraph->setName(QObject::tr("Copy of ") + name);
+        new LTNGObject(subGraph);
+        subGraph->load(content, false, LTNodes::LoadConnectionsInside, nullptr, nullptr);
+    } else {
+        subGraph->load(content, false, LTNodes::LoadConnectionsInside, nullptr, nullptr);
+        subGraph->setName(name);
+        new LTNGObject(subGraph);
+    }
+    return subGraph;
+}
+
+} // namespace
+
+int insert(LTNGNodeGraphView *view, LTNodes::NodeGraph *topLevel, int targetUid, Kind kind,
+    const QString &name, const QString &typePath, const QByteArray &data, QPoint position)
+{
+    LTNodes::Node *targetNode = topLevel ? topLevel->findNode(targetUid, true) : nullptr;
+    if (!targetNode)
+        return -1;
+    LTNodes::NodeGraph *target = targetNode->toNodeGraph();
+    LTNodes::Node *created = nullptr;
+    if (target) {
+        // A single node goes into the target graph too, whatever graph the view shows by now.
+        created = typePath == QLatin1String(subGraphPath)
+            ? createSubGraph(target, kind, name, data, position)
+            : createSingleNode(target, kind, name, typePath, data, position);
+    }
+    if (view)
+        view->graphHasChanged();
+    return created ? created->graphUid() : -1;
+}
+
+void remove(LTNGNodeGraphView *view, LTNodes::NodeGraph *topLevel, int createdUid)
+{
+    // Uid 0 would name the top-level graph itself, which was never created here.
+    if (!topLevel || createdUid <= 0)
+        return;
+    LTNodes::Node *created = topLevel->findNode(createdUid, true);
+    LTNodes::NodeGraph *parent = created ? created->parentGraph() : nullptr;
+    if (!parent)
+        return;
+    if (LTNodes::NodeGraph *subGraph = created->toNodeGraph()) {
+        deleteSceneObjects(subGraph);
+        subGraph->removeNodes(false);
+    }
+    parent->removeNode(created);
+    if (view)
+        view->graphHasChanged();
+}
+
+} // namespace LTCmdNodeInsertion

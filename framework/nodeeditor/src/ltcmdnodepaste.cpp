@@ -1,0 +1,36 @@
+#include "ltcmdnodepaste.h"
+
+#include "ltcmdnodeinsertion_p.h"
+#include "ltngnodegraphview.h"
+
+#include "ltn_nodegraph.h"
+
+#include <QObject>
+
+LTCmdNodePaste::LTCmdNodePaste(LTNGNodeGraphView *view, LTNodes::NodeGraph *graph,
+    LTNodes::NodeGraph *targetGraph, const QString &name, const QString &typePath, QBuffer *data,
+    QPoint position)
+    : view(view)
+    , graph(graph)
+    , name(name)
+    , typePath(typePath)
+    , targetGraphUid(targetGraph ? targetGraph->graphUid() : -1)
+    , position(position)
+{
+    if (data)
+        this->data.setData(data->data());
+    setText(QObject::tr("Paste Node") + QStringLiteral(": ") + name);
+}
+
+LTCmdNodePaste::~LTCmdNodePaste() = default;
+
+void LTCmdNodePaste::redo()
+{
+    createdUid = LTCmdNodeInsertion::insert(view, graph, targetGraphUid,
+        LTCmdNodeInsertion::Kind::Paste, name, typePath, data.data(), position);
+}
+
+void LTCmdNodePaste::undo()
+{
+    LTCmdNodeInsertion::remove(view, graph, createdUid);
+}
