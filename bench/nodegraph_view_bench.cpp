@@ -189,7 +189,7 @@ void Rebuild(benchmark::State &state)
     view->resize(1200, 800);
     view->setObject(graph.get());
     for (auto _ : state) {
-        auto *item = static_cast<LTNGNode *>(static_cast<QObject *>(graph->node(0)->ngNodePtr()));
+        auto *item = LTNGNode::of(graph->node(0));
         item->setGraphShouldBeReordered(true);
         const Clock::time_point start = Clock::now();
         view->updateGraph();
@@ -235,7 +235,7 @@ struct PasteScene
 
         view.setObject(&root);
         view.setSelectedNode(
-            static_cast<LTNGNode *>(static_cast<QObject *>(copied->ngNodePtr())), false);
+            LTNGNode::of(copied), false);
         view.copyNodeAction_triggered();
         view.setObject(target);
     }

@@ -111,7 +111,7 @@ QString copiedText(LTNGNodeGraphView *view, LTNodes::Node *node)
 {
     view->updateGraph();
     view->setSelectedNode(
-        qobject_cast<LTNGNode *>(static_cast<QObject *>(node->ngNodePtr())), false);
+        LTNGNode::of(node), false);
     view->copyNodeAction_triggered();
     return QString::fromUtf8(LTNGNodeGraphView::g_copyNodeParameter.data())
         .remove(QRegularExpression(QStringLiteral(" uid=\"[0-9]+\"")));

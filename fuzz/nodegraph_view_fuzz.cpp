@@ -144,7 +144,7 @@ public:
 
 LTNGNode *itemOf(const Node *node)
 {
-    return qobject_cast<LTNGNode *>(static_cast<QObject *>(node->ngNodePtr()));
+    return LTNGNode::of(node);
 }
 
 // Loads element into graph with the view-state hook; the load's result.

@@ -48,7 +48,7 @@ void OVCmdNodeDragAndDrop::redo()
             m_connectionToUid = targetLast->graphUid();
         }
         if (moved && targetLast) {
-            auto *item = qobject_cast<LTNGNode *>(static_cast<QObject *>(targetLast->ngNodePtr()));
+            auto *item = LTNGNode::of(targetLast);
             if (!item)
                 item = new LTNGNode(targetLast);
             item->setGraphShouldBeReordered(true);

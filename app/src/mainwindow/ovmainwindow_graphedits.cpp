@@ -196,7 +196,7 @@ void OVMainWindow::nodeParameterChanged(LTNGNodeGraphView *view, LTNodes::Node *
         }
     }
 
-    auto *picture = qobject_cast<LTNGNode *>(static_cast<QObject *>(node->ngNodePtr()));
+    auto *picture = LTNGNode::of(node);
     if (picture && picture->previewIsExpanded())
         picture->updatePixmap();
 

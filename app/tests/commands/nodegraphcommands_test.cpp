@@ -36,7 +36,7 @@ namespace {
 // The node's item in the node-graph editor, null when none.
 LTNGNode *itemOfNode(const LTNodes::Node *node)
 {
-    return qobject_cast<LTNGNode *>(static_cast<QObject *>(node->ngNodePtr()));
+    return LTNGNode::of(node);
 }
 
 // Whether from's terminal out is linked with to's terminal in.
@@ -492,7 +492,7 @@ TEST_P(NodeGraphCommands, DragOntoAnotherObjectLinksTransformsAndUndoPutsItBack)
         EXPECT_EQ(linkCount(c.transform, in), 2);
         EXPECT_FALSE(core->objectList().contains(ownObject(findGraph(aUid))));
         // C's last node is marked for a new layout in the editor.
-        auto *item = qobject_cast<LTNGNode *>(static_cast<QObject *>(c.transform->ngNodePtr()));
+        auto *item = LTNGNode::of(c.transform);
         ASSERT_NE(item, nullptr);
         EXPECT_TRUE(item->graphShouldBeReordered());
 

@@ -31,7 +31,7 @@ namespace {
 
 LTNGNode *itemOf(const LTNodes::Node *node)
 {
-    return qobject_cast<LTNGNode *>(static_cast<QObject *>(node->ngNodePtr()));
+    return LTNGNode::of(node);
 }
 
 VAZevir::ListParameter *primitiveType(LTNodes::Node *shape)

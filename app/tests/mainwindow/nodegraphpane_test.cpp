@@ -38,7 +38,7 @@ namespace {
 
 LTNGNode *itemOf(const LTNodes::Node *node)
 {
-    return qobject_cast<LTNGNode *>(static_cast<QObject *>(node->ngNodePtr()));
+    return LTNGNode::of(node);
 }
 
 class NodeGraphPaneTest : public WindowTest

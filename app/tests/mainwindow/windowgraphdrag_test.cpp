@@ -42,7 +42,7 @@ void place(Node *node, double x, double y)
 // The view point at the centre of the terminal's marker in the view's scene.
 QPoint pointOf(LTNGNodeGraphView *view, Node *node, Terminal *terminal)
 {
-    auto *item = qobject_cast<LTNGNode *>(static_cast<QObject *>(node->ngNodePtr()));
+    auto *item = LTNGNode::of(node);
     if (!item)
         return QPoint(-1, -1);
     return view->mapFromScene(item->rectForTerminal(view->scene(), terminal).center());

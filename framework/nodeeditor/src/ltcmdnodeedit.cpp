@@ -34,7 +34,7 @@ LTNodes::Node *LTCmdNodeEdit::findEditedNode() const
 
 void LTCmdNodeEdit::refreshPanelOf(LTNodes::Node *node)
 {
-    if (auto *item = qobject_cast<LTNGNode *>(static_cast<QObject *>(node->ngNodePtr())))
+    if (auto *item = LTNGNode::of(node))
         item->applyParamStateToUI();
 }
 

@@ -159,6 +159,25 @@ void LTNGNode::notify(LTNodes::Node *node, LTNodes::NodeSubscriber::Event event)
     delete this;
 }
 
+LTNGNode *LTNGNode::of(const LTNodes::Node *node)
+{
+    return node ? qobject_cast<LTNGNode *>(static_cast<QObject *>(node->ngNodePtr())) : nullptr;
+}
+
+LTNGNode *LTNGNode::ofOrNew(LTNodes::Node *node)
+{
+    if (!node)
+        return nullptr;
+    if (LTNGNode *item = of(node))
+        return item;
+    return new LTNGNode(node);
+}
+
+LTNGNode *LTNGNode::fromSceneItem(const QGraphicsItem *item)
+{
+    return item ? static_cast<LTNGNode *>(item->data(0).value<void *>()) : nullptr;
+}
+
 // --- Pixmap items -------------------------------------------------------------------------------
 
 LTNGNode::PixmapItem *LTNGNode::itemOf(QGraphicsScene *scene) const
@@ -453,8 +472,9 @@ QPixmap LTNGNode::drawPicture()
     if (!selected)
         border.setColor(Qt::transparent);
     painter.setPen(border);
-    painter.setBrush(
-        useCustomColor ? customColor : LTStyleValue<QColor>(QStringLiteral("LTNode.backgroundColor")));
+    painter.setBrush(useCustomColor
+            ? customColor
+            : LTStyleValue<QColor>(QStringLiteral("LTNode.backgroundColor")));
     if (selected)
         painter.drawRoundedRect(QRectF(1, 1, w - 3, h - 3), 5, 5, Qt::AbsoluteSize);
     else

@@ -53,6 +53,13 @@ public:
     // deletes the items.
     ~LTNGNode() override;
 
+    // The item that shows the node (the node holds it as a QObject), null when it has none.
+    static LTNGNode *of(const LTNodes::Node *node);
+    // The node's item, made when it has none yet (it then belongs to the node).
+    static LTNGNode *ofOrNew(LTNodes::Node *node);
+    // The node item a scene item carries under data key 0; null for other items (lines) and null.
+    static LTNGNode *fromSceneItem(const QGraphicsItem *item);
+
     // The node; null once it was destroyed.
     LTNodes::Node *node() const { return shownNode; }
     // The node's name (its type's caption when it has none).

@@ -30,12 +30,6 @@ namespace {
 // Grid spacing of the background, in scene pixels.
 constexpr int gridStep = 46;
 
-// The node item that a scene item carries under data key 0, null for other items (lines).
-LTNGNode *nodeItemOfSceneItem(const QGraphicsItem *item)
-{
-    return static_cast<LTNGNode *>(item->data(0).value<void *>());
-}
-
 } // namespace
 
 LTNGNodeGraphView::LTNGNodeGraphView(QWidget *parent)
@@ -89,13 +83,6 @@ void LTNGNodeGraphView::releasePixmapItems()
     m_pixmapOwners.clear();
 }
 
-LTNGNode *LTNGNodeGraphView::nodeItemOf(LTNodes::Node *node)
-{
-    if (!node)
-        return nullptr;
-    return qobject_cast<LTNGNode *>(static_cast<QObject *>(node->ngNodePtr()));
-}
-
 void LTNGNodeGraphView::setObject(LTNodes::NodeGraph *graph)
 {
     if (!graph)
@@ -115,7 +102,7 @@ void LTNGNodeGraphView::updateGraph()
     // positions in their nodes.
     const QList<QGraphicsItem *> items = m_scene.items();
     for (QGraphicsItem *item : items) {
-        LTNGNode *nodeItem = nodeItemOfSceneItem(item);
+        LTNGNode *nodeItem = LTNGNode::fromSceneItem(item);
         if (!nodeItem)
             continue;
         nodeItem->storePixmapSettingsInNode(qgraphicsitem_cast<QGraphicsPixmapItem *>(item));
@@ -142,9 +129,7 @@ void LTNGNodeGraphView::updateGraph()
     LTNGNode *remembered = nullptr;
     const QList<LTNodes::Node *> nodes = m_graph->nodeList();
     for (LTNodes::Node *node : nodes) {
-        LTNGNode *nodeItem = nodeItemOf(node);
-        if (!nodeItem)
-            nodeItem = new LTNGNode(node);
+        LTNGNode *nodeItem = LTNGNode::ofOrNew(node);
         nodeItem->setTempTerminal(nullptr);
         connect(nodeItem, &LTParam::addParamUndo, this, addNodeUndoSlot, Qt::UniqueConnection);
 
@@ -175,7 +160,7 @@ void LTNGNodeGraphView::updateGraph()
 
     // One line per connection from an output of a shown node to another shown node.
     for (int i = 0; LTNodes::Node *node = m_graph->node(i); ++i) {
-        LTNGNode *source = nodeItemOf(node);
+        LTNGNode *source = LTNGNode::of(node);
         for (int j = 0; LTNodes::Terminal *terminal = node->terminal(j); ++j) {
             if (terminal->outConnectFlags() == 0)
                 continue;
@@ -193,7 +178,7 @@ void LTNGNodeGraphView::updateGraph()
 
     if (!remembered) {
         if (LTNodes::Node *last = m_graph->lastNode())
-            remembered = nodeItemOf(last);
+            remembered = LTNGNode::of(last);
     }
     if (remembered)
         setSelectedNode(remembered, remembered != m_selectedNode);
@@ -271,7 +256,7 @@ void LTNGNodeGraphView::reorderNodes()
         }
 
         for (LTNodes::Node *n : qAsConst(column)) {
-            LTNGNode *nodeItem = nodeItemOf(n);
+            LTNGNode *nodeItem = LTNGNode::of(n);
             QGraphicsPixmapItem *pixmapItem = nodeItem ? nodeItem->pixmapItem(&m_scene) : nullptr;
             // A node created since the last rebuild has no picture here yet; the rebuild that
             // shows it places it.
@@ -377,7 +362,7 @@ void LTNGNodeGraphView::redrawNodes()
         return;
     const QList<LTNodes::Node *> nodes = m_graph->nodeList();
     for (LTNodes::Node *node : nodes) {
-        if (LTNGNode *nodeItem = nodeItemOf(node))
+        if (LTNGNode *nodeItem = LTNGNode::of(node))
             nodeItem->updatePixmap(&m_scene);
     }
 }
@@ -387,7 +372,7 @@ void LTNGNodeGraphView::setSelectedNode(LTNGNode *node, bool emitSignal)
     if (m_graph) {
         const QList<LTNodes::Node *> nodes = m_graph->nodeList();
         for (LTNodes::Node *shown : nodes) {
-            LTNGNode *nodeItem = nodeItemOf(shown);
+            LTNGNode *nodeItem = LTNGNode::of(shown);
             if (nodeItem && nodeItem != node && nodeItem->isSelected())
                 nodeItem->setSelected(false);
         }
@@ -445,7 +430,7 @@ LTNGNode *LTNGNodeGraphView::nodeOfTerminal(LTNodes::Terminal *terminal) const
     for (int i = 0; LTNodes::Node *node = m_graph->node(i); ++i) {
         for (int j = 0; LTNodes::Terminal *own = node->terminal(j); ++j) {
             if (own == terminal)
-                return nodeItemOf(node);
+                return LTNGNode::of(node);
         }
     }
     return nullptr;

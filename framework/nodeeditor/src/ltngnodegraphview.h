@@ -279,8 +279,6 @@ private:
     // The position (counted from 1 over all terminals) of the first input of a node of that
     // level fed by node; 0 when node feeds no node of that level.
     static int indexForConnectionToNodeOfLevel(LTNodes::Node *node, int level);
-    // node's item as the node holds it, null when none.
-    static LTNGNode *nodeItemOf(LTNodes::Node *node);
     // Hands the pixmap items of this scene back to their node items, which delete them.
     void releasePixmapItems();
 

@@ -5,6 +5,7 @@
 
 #include "ltcmdinsertcustomlibraryitem.h"
 #include "ltcmdnodeedit.h"
+#include "ltcmdnodeinsertion_p.h"
 #include "ltcmdnodepaste.h"
 #include "ltngnode.h"
 #include "ltparam.h"
@@ -39,7 +40,7 @@ constexpr int markerRole = 256;
 constexpr int valueRole = 257;
 constexpr int extraRole = 258;
 
-const QString subGraphPath = QStringLiteral("NodeGraph");
+const QLatin1String subGraphPath(LTCmdNodeInsertion::subGraphPath);
 
 // The image-effect script node type, which keeps the dragged extra text (a uuid naming its script
 // file) in its aux data.
@@ -146,9 +147,7 @@ LTNGNode *LTNGNodeGraphView::createNodeInGraph(
     LTNodes::Node *node = graph->addNode(typeName, -1);
     if (!node)
         return nullptr;
-    LTNGNode *nodeItem = nodeItemOf(node);
-    if (!nodeItem)
-        nodeItem = new LTNGNode(node);
+    LTNGNode *nodeItem = LTNGNode::ofOrNew(node);
     const bool pointGiven = point.x() != 0 && point.y() != 0;
     const QPoint position = pointGiven ? point : QPoint(300, 300);
     if (VAZevir::IParameterContainer *container = node->paramContainer()) {

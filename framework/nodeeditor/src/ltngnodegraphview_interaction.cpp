@@ -9,6 +9,7 @@
 // node items are held through guarded pointers.
 #include "ltngnodegraphview.h"
 
+#include "ltcmdnodeinsertion_p.h"
 #include "ltngnode.h"
 #include "ltngnodeconnection.h"
 
@@ -27,27 +28,6 @@
 #include <QTimer>
 #include <QVariant>
 
-
-namespace {
-
-// The node item that a scene item carries under data key 0, null for other items (lines).
-LTNGNode *nodeItemOfSceneItem(const QGraphicsItem *item)
-{
-    return item ? static_cast<LTNGNode *>(item->data(0).value<void *>()) : nullptr;
-}
-
-// The node's item, made when it has none yet (it then belongs to the node).
-LTNGNode *nodeItemOrNew(LTNodes::Node *node)
-{
-    if (!node)
-        return nullptr;
-    if (auto *item = qobject_cast<LTNGNode *>(static_cast<QObject *>(node->ngNodePtr())))
-        return item;
-    return new LTNGNode(node);
-}
-
-} // namespace
-
 bool LTNGNodeGraphView::isLocked() const
 {
     if (!m_graph)
@@ -61,7 +41,7 @@ LTNGNode *LTNGNodeGraphView::nodeItemAt(const QPoint &position) const
 {
     const QList<QGraphicsItem *> found = items(position);
     for (QGraphicsItem *item : found) {
-        if (LTNGNode *nodeItem = nodeItemOfSceneItem(item))
+        if (LTNGNode *nodeItem = LTNGNode::fromSceneItem(item))
             return nodeItem;
     }
     return nullptr;
@@ -180,12 +160,12 @@ void LTNGNodeGraphView::mousePressEvent(QMouseEvent *event)
         emit nodeConnectionChangedInGraphView(this, source, destination, false);
         existing = nullptr;
 
-        LTNGNode *start = nodeItemOrNew(sourceHost);
+        LTNGNode *start = LTNGNode::ofOrNew(sourceHost);
         // The item that shows the input here (a sub-graph node shows inner terminals as its
         // own); the input's host's item when no node of the graph shows it any more.
         LTNGNode *end = nodeOfTerminal(destination);
         if (!end)
-            end = nodeItemOrNew(destination->hostNode());
+            end = LTNGNode::ofOrNew(destination->hostNode());
 
         m_dragConnection = std::make_unique<LTNGNodeConnection>(&m_scene, start, source);
         m_dragConnection->setDestination(end, destination);
@@ -210,7 +190,7 @@ void LTNGNodeGraphView::mouseMoveEvent(QMouseEvent *event)
 
     // Hover: a line under the mouse keeps the node that was under it.
     if (QGraphicsItem *item = itemAt(position)) {
-        if (LTNGNode *nodeItem = nodeItemOfSceneItem(item))
+        if (LTNGNode *nodeItem = LTNGNode::fromSceneItem(item))
             m_hoverNode = nodeItem;
     } else {
         m_hoverNode = nullptr;
@@ -289,7 +269,7 @@ void LTNGNodeGraphView::mouseReleaseEvent(QMouseEvent *event)
     if (m_terminalNode && m_mouseDown) {
         const QList<QGraphicsItem *> found = items(position);
         for (QGraphicsItem *item : found) {
-            LTNGNode *nodeItem = nodeItemOfSceneItem(item);
+            LTNGNode *nodeItem = LTNGNode::fromSceneItem(item);
             if (!nodeItem || nodeItem == m_terminalNode)
                 continue;
             LTNodes::Node *over = nodeItem->node();
@@ -364,7 +344,7 @@ void LTNGNodeGraphView::deleteSelectedNode()
 void LTNGNodeGraphView::applyPasteRule(QAction *paste) const
 {
     const bool graphIntoMaterial = m_type == MaterialGraph
-        && (g_copyNodePath == QLatin1String("NodeGraph")
+        && (g_copyNodePath == QLatin1String(LTCmdNodeInsertion::subGraphPath)
             || g_copyNodePath == QLatin1String("material.material"));
     if (g_copyNodePath.isEmpty() || graphIntoMaterial) {
         paste->setText(tr("Paste Node"));

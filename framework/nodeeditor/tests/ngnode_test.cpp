@@ -84,7 +84,7 @@ TEST_F(NodeItemTest, RegistersInTheNodeAsAQObject)
 {
     show();
     EXPECT_EQ(node->ngNodePtr(), static_cast<void *>(static_cast<QObject *>(ngNode.data())));
-    EXPECT_EQ(qobject_cast<LTNGNode *>(static_cast<QObject *>(node->ngNodePtr())), ngNode.data());
+    EXPECT_EQ(LTNGNode::of(node), ngNode.data());
     EXPECT_EQ(ngNode->node(), node);
     EXPECT_EQ(ngNode->name(), QStringLiteral("Node"));
     // Every pixmap item leads back to the node item.

@@ -38,7 +38,7 @@ const QString scriptUuidKey = QStringLiteral("ZEFScriptNodeUuid");
 
 LTNGNode *itemOf(const Node *node)
 {
-    return qobject_cast<LTNGNode *>(static_cast<QObject *>(node->ngNodePtr()));
+    return LTNGNode::of(node);
 }
 
 // The view with its drop handlers in reach, as the drag manager calls them.

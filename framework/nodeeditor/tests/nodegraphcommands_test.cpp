@@ -168,7 +168,7 @@ TEST_F(NodeGraphCommands, ASingleNodeGoesIntoTheTargetGraphWhateverTheViewShows)
         ASSERT_NE(created->ngNodePtr(), nullptr);
         EXPECT_EQ(created->paramContainer()->auxData().value("posX").toDouble(), 70.0);
         view->setObject(a);
-        auto *item = qobject_cast<LTNGNode *>(static_cast<QObject *>(created->ngNodePtr()));
+        auto *item = LTNGNode::of(created);
         ASSERT_NE(item->pixmapItem(view->scene()), nullptr);
         EXPECT_EQ(item->pixmapItem(view->scene())->pos(), QPointF(70, 90));
 

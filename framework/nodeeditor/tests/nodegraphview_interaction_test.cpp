@@ -36,7 +36,7 @@ const int unlockedBit = 0x1000;
 
 LTNGNode *itemOf(const Node *node)
 {
-    return qobject_cast<LTNGNode *>(static_cast<QObject *>(node->ngNodePtr()));
+    return LTNGNode::of(node);
 }
 
 // Places on a node picture standing at (x, y), in view coordinates (the view shows the scene

@@ -41,7 +41,7 @@ constexpr double columnStep = pictureWidth + 40;
 
 LTNGNode *itemOf(const Node *node)
 {
-    return qobject_cast<LTNGNode *>(static_cast<QObject *>(node->ngNodePtr()));
+    return LTNGNode::of(node);
 }
 
 int linkOut(Node *from, Node *to, const QString &input = QStringLiteral("in"))
