@@ -206,6 +206,13 @@ void LTTimelineWidget::setPercentVisible(double percent)
     m_barLength = LTTimelineScale::barLength(rulerWidth, m_percentVisible);
 }
 
+void LTTimelineWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    setPercentVisible(m_percentVisible);
+    m_barPosition = clampedBarPosition(truncated(m_barPosition));
+}
+
 void LTTimelineWidget::reset()
 {
     m_barPosition = 0;
@@ -222,7 +229,6 @@ void LTTimelineWidget::paintEvent(QPaintEvent *)
 {
     const int w = width();
     const int h = height();
-    m_rulerWidth = w - 4;
 
     QPainter painter(this);
     painter.setFont(skin<QFont>("LTTimeline.timelineFont"));
@@ -267,7 +273,6 @@ void LTTimelineWidget::paintEvent(QPaintEvent *)
         painter.drawPixmap(truncated(handleX + m_leftCapWidth + middleWidth), m_barTop, rightCap);
 
     // Ticks.
-    m_framesThatFit = (w - 7 - 2) / m_frameWidth;
     m_firstVisibleFrame = LTTimelineScale::firstVisibleFrame(m_barPosition, m_frameWidth, n, w);
     const TickLayout layout = ticks(m_firstVisibleFrame, m_frameWidth, w, n);
     const QPen linePen = skin<QPen>("LTTimeline.frameLinePen");
@@ -379,11 +384,11 @@ void LTTimelineWidget::scrub(int x)
 
 int LTTimelineWidget::clampedBarPosition(int p) const
 {
-    if (p < 0)
-        p = 0;
-    if (p + m_barLength > m_rulerWidth)
-        p = m_rulerWidth - m_barLength;
-    return p;
+    // The ruler's width of now: a resize since the last paint counts.
+    const int rulerWidth = width() - 4;
+    if (p + m_barLength > rulerWidth)
+        p = rulerWidth - m_barLength;
+    return std::max(p, 0);
 }
 
 void LTTimelineWidget::mousePressEvent(QMouseEvent *event)
