@@ -18,7 +18,6 @@
 
 #include <QDir>
 #include <QEvent>
-#include <QPointer>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -173,11 +172,13 @@ TEST_F(WindowTimelineTest, DestroyingTheWindowDuringPlaybackIsClean)
     REQUIRE_DISPLAY();
     buildShownWindow();
     playWithAKeyframedObject();
-    QPointer<LTTimeline> panel(timeline());
+    // The window goes while the player's thread is running, not after playback has ended.
+    ASSERT_TRUE(control<QToolButton>("stopTB")->isEnabled());
+    ASSERT_FALSE(control<QToolButton>("playForwardTB")->isEnabled());
     window->core->setModified(false);
+    // What follows is checked by the sanitizers alone: a player thread that outlived the panel,
+    // or a queued frame delivered to the gone panel or scene, reads freed memory.
     destroyWindow();
-    EXPECT_TRUE(panel.isNull());
-    // Frames that were still queued for the panel went with it.
     QTest::qWait(100);
 }
 

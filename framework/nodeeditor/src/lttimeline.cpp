@@ -7,8 +7,7 @@
 #include "ltui_styleconfig.h"
 
 #include <QButtonGroup>
-#include <QCoreApplication>
-#include <QEvent>
+#include <QColor>
 #include <QIcon>
 #include <QPalette>
 #include <QPixmap>
@@ -21,11 +20,6 @@ namespace {
 constexpr int MaximumFrames = 65565;
 // A fresh scene plays this many steps before playback ends.
 constexpr int DefaultDuration = 1000;
-
-QPixmap skinPicture(const char *key)
-{
-    return LTStyleConfig::instance()->value<QPixmap>(QString::fromLatin1(key));
-}
 
 } // namespace
 
@@ -43,6 +37,7 @@ LTTimeline::LTTimeline(QWidget *parent)
     , m_playEndFrame(0)
     , m_playDuration(0)
     , m_playMode(PlayMode::Loop)
+    , m_takePlayerFrames(false)
     , m_playModeGroup(new QButtonGroup(this))
     , m_player(this)
 {
@@ -69,8 +64,8 @@ LTTimeline::LTTimeline(QWidget *parent)
         {ui->playOnceTB, "timelinePlayOnce"},
     };
     for (const auto &icon : icons)
-        icon.button->setIcon(QIcon(skinPicture(icon.picture)));
-    ui->durationLabel->setPixmap(skinPicture("timelineDuration"));
+        icon.button->setIcon(QIcon(LTStyleValue<QPixmap>(QString::fromLatin1(icon.picture))));
+    ui->durationLabel->setPixmap(LTStyleValue<QPixmap>(QStringLiteral("timelineDuration")));
 
     m_playModeGroup->setExclusive(true);
     m_playModeGroup->addButton(ui->playLoopTB);
@@ -79,9 +74,13 @@ LTTimeline::LTTimeline(QWidget *parent)
 
     connect(&m_player, &QThread::finished, this, &LTTimeline::playbackFinished);
     // Automatic: an emission on the player's thread is queued to the interface thread.
-    connect(this, &LTTimeline::setCurrentFrameSignal, this, &LTTimeline::setCurrentFrame);
+    connect(this, &LTTimeline::setCurrentFrameSignal, this, &LTTimeline::playerFrame);
 
-    ui->currentFrameSB->installEventFilter(this);
+    // The skin is complete before any window is built, so the colour is read once.
+    QPalette currentFramePalette = ui->currentFrameSB->palette();
+    currentFramePalette.setColor(
+        QPalette::Text, LTStyleValue<QColor>(QStringLiteral("LTTimeline.currentFrameColor")));
+    ui->currentFrameSB->setPalette(currentFramePalette);
     adjustUI();
 }
 
@@ -114,7 +113,6 @@ void LTTimeline::setMasterContainer(VAZevir::IParameterContainer *container)
         }
     }
     selectedContainerChanged(nullptr);
-    adjustUI();
 }
 
 void LTTimeline::selectedContainerChanged(VAZevir::IParameterContainer *container)
@@ -176,7 +174,8 @@ void LTTimeline::adjustUI()
     bool atKeyframe = false;
     bool keyframeBelow = false;
     bool keyframeAbove = false;
-    if (m_currentContainer) {
+    // While playing, the keyframe buttons are off whatever the keyframes are.
+    if (idle) {
         for (int keyframe : m_currentContainer->keyframes()) {
             atKeyframe = atKeyframe || keyframe == current;
             keyframeBelow = keyframeBelow || keyframe < current;
@@ -304,6 +303,7 @@ void LTTimeline::startPlayback(bool forward)
         m_playMode = PlayMode::Once;
     else
         m_playMode = PlayMode::Loop;
+    m_takePlayerFrames = true;
     // Starting the thread publishes these values to it.
     m_player.play();
     adjustUI();
@@ -333,9 +333,15 @@ void LTTimeline::haltPlayer()
     m_player.stop();
     m_player.wait();
     // Playback is over here: frames it queued but the interface thread has not taken yet are
-    // dropped, so none lands on a scene that the caller resets next (the window closing). The
-    // only calls queued to the panel are the player's frames and its end.
-    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    // ignored when they arrive, so none lands on a scene that the caller resets next (the
+    // window closing).
+    m_takePlayerFrames = false;
+}
+
+void LTTimeline::playerFrame(int frame)
+{
+    if (m_takePlayerFrames)
+        setCurrentFrame(frame);
 }
 
 bool LTTimeline::playNextFrame(bool first)
@@ -366,19 +372,4 @@ bool LTTimeline::playNextFrame(bool first)
     ++m_tickCount;
     emit setCurrentFrameSignal(m_playFrame);
     return m_tickCount <= m_playDuration;
-}
-
-bool LTTimeline::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Show) {
-        if (auto *box = qobject_cast<QSpinBox *>(watched)) {
-            QPalette palette = box->palette();
-            palette.setColor(QPalette::Text,
-                LTStyleConfig::instance()->value<QColor>(
-                    QStringLiteral("LTTimeline.currentFrameColor")));
-            box->setPalette(palette);
-            return true;
-        }
-    }
-    return false;
 }

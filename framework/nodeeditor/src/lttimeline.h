@@ -71,12 +71,9 @@ public slots:
     void addKeyframe();
 
 signals:
-    // Each frame that playback reaches; queued to setCurrentFrame on the interface thread.
+    // Each frame that playback reaches; queued to the interface thread, where it becomes the
+    // current frame unless the player has been halted meanwhile.
     void setCurrentFrameSignal(int frame);
-
-protected:
-    // Gives the current-frame box the skin's current-frame text colour when it is shown.
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
     void on_endFrameSB_editingFinished();
@@ -91,6 +88,9 @@ private slots:
     void on_playBackwardTB_clicked();
     void on_stopTB_clicked();
     void playbackFinished();
+    // A frame from the player, queued to the interface thread: set as the current frame unless
+    // the player has been halted since.
+    void playerFrame(int frame);
 
 private:
     enum class PlayMode { Loop, PingPong, Once };
@@ -100,7 +100,8 @@ private:
     void adjustUI();
     // Copies what playback reads into the panel, then starts the player; nothing while it runs.
     void startPlayback(bool forward);
-    // Stops the player, waits for its thread and drops the frames still queued for the panel.
+    // Stops the player, waits for its thread and makes the panel ignore the frames still queued
+    // for it.
     void haltPlayer();
     // Whether the owner holds back the frame boxes' edits for now.
     bool focusOutBlocked() const;
@@ -120,6 +121,9 @@ private:
     int m_playEndFrame;
     int m_playDuration;
     PlayMode m_playMode;
+    // Whether the player's frames become the current frame: set when playback starts, cleared
+    // when the player is halted. Interface thread only.
+    bool m_takePlayerFrames;
     QButtonGroup *m_playModeGroup;
     LTTimelinePlayer m_player;
 };

@@ -171,18 +171,7 @@ void drawTiled(QPainter &painter, const QRect &rectangle, const QPixmap &pixmap)
 
 } // namespace LTTimelineScale
 
-namespace {
-
 using namespace LTTimelineScale;
-
-// Skin values of the ruler.
-template<typename T>
-T skin(const char *key)
-{
-    return LTStyleConfig::instance()->value<T>(QString::fromLatin1(key));
-}
-
-} // namespace
 
 LTTimelineWidget::LTTimelineWidget(QWidget *parent)
     : QWidget(parent)
@@ -206,6 +195,13 @@ void LTTimelineWidget::setPercentVisible(double percent)
     m_barLength = LTTimelineScale::barLength(rulerWidth, m_percentVisible);
 }
 
+void LTTimelineWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    setPercentVisible(m_percentVisible);
+    m_barPosition = clampedBarPosition(truncated(m_barPosition));
+}
+
 void LTTimelineWidget::reset()
 {
     m_barPosition = 0;
@@ -222,24 +218,23 @@ void LTTimelineWidget::paintEvent(QPaintEvent *)
 {
     const int w = width();
     const int h = height();
-    m_rulerWidth = w - 4;
 
     QPainter painter(this);
-    painter.setFont(skin<QFont>("LTTimeline.timelineFont"));
-    painter.fillRect(0, 0, w, h, skin<QColor>("LTTimeline.fillColor"));
+    painter.setFont(LTStyleValue<QFont>(QStringLiteral("LTTimeline.timelineFont")));
+    painter.fillRect(0, 0, w, h, LTStyleValue<QColor>(QStringLiteral("LTTimeline.fillColor")));
 
-    painter.setPen(skin<QPen>("LTTimeline.borderPen"));
+    painter.setPen(LTStyleValue<QPen>(QStringLiteral("LTTimeline.borderPen")));
     painter.drawLine(0, 0, w, 0);
     painter.drawLine(0, 0, 0, h - 1);
     painter.drawLine(w - 1, 0, w - 1, h - 1);
     painter.drawLine(frameOrigin, 15, w - 1, 15);
 
-    painter.setPen(skin<QPen>("LTTimeline.borderPen2"));
+    painter.setPen(LTStyleValue<QPen>(QStringLiteral("LTTimeline.borderPen2")));
     painter.drawLine(1, h - 1, w - 1, h - 1);
     painter.drawLine(1, 1, w - 2, 1);
     painter.drawLine(1, 1, 1, h - 1);
 
-    const QPixmap track = skin<QPixmap>("timelineMovebarBackground");
+    const QPixmap track = LTStyleValue<QPixmap>(QStringLiteral("timelineMovebarBackground"));
     drawTiled(painter, QRect(2, h - track.height() - 1, w - 3, track.height()), track);
 
     if (!isActive())
@@ -248,9 +243,9 @@ void LTTimelineWidget::paintEvent(QPaintEvent *)
     const int n = shown->numFrames();
 
     // The handle: left cap, tiled middle, right cap.
-    const QPixmap leftCap = skin<QPixmap>("timelineLeftScalebar");
-    const QPixmap middle = skin<QPixmap>("timelineMovebar");
-    const QPixmap rightCap = skin<QPixmap>("timelineRightScalebar");
+    const QPixmap leftCap = LTStyleValue<QPixmap>(QStringLiteral("timelineLeftScalebar"));
+    const QPixmap middle = LTStyleValue<QPixmap>(QStringLiteral("timelineMovebar"));
+    const QPixmap rightCap = LTStyleValue<QPixmap>(QStringLiteral("timelineRightScalebar"));
     m_leftCapWidth = leftCap.width();
     m_rightCapWidth = rightCap.width();
     m_capsWidth = leftCap.width() + middle.width() + rightCap.width();
@@ -267,11 +262,10 @@ void LTTimelineWidget::paintEvent(QPaintEvent *)
         painter.drawPixmap(truncated(handleX + m_leftCapWidth + middleWidth), m_barTop, rightCap);
 
     // Ticks.
-    m_framesThatFit = (w - 7 - 2) / m_frameWidth;
     m_firstVisibleFrame = LTTimelineScale::firstVisibleFrame(m_barPosition, m_frameWidth, n, w);
     const TickLayout layout = ticks(m_firstVisibleFrame, m_frameWidth, w, n);
-    const QPen linePen = skin<QPen>("LTTimeline.frameLinePen");
-    const QPen textPen = skin<QPen>("LTTimeline.textPen");
+    const QPen linePen = LTStyleValue<QPen>(QStringLiteral("LTTimeline.frameLinePen"));
+    const QPen textPen = LTStyleValue<QPen>(QStringLiteral("LTTimeline.textPen"));
     for (const Tick &tick : layout.ticks) {
         if (tick.major) {
             painter.setPen(linePen);
@@ -296,7 +290,7 @@ void LTTimelineWidget::paintEvent(QPaintEvent *)
         m_firstVisibleFrame + (middleRectangle.right() + m_rightCapWidth) / m_frameWidth);
     if (end > n)
         end = n;
-    painter.setPen(skin<QPen>("LTTimeline.textMovebarPen"));
+    painter.setPen(LTStyleValue<QPen>(QStringLiteral("LTTimeline.textMovebarPen")));
     painter.drawText(middleRectangle, Qt::AlignLeft | Qt::AlignVCenter, QString::number(start));
     painter.drawText(middleRectangle, Qt::AlignRight | Qt::AlignVCenter, QString::number(end));
 
@@ -308,13 +302,17 @@ void LTTimelineWidget::paintEvent(QPaintEvent *)
 
 void LTTimelineWidget::drawMarker(QPainter &painter, int frame, bool key, bool highlighted)
 {
-    const QColor markerBackground = skin<QColor>("LTTimeline.markerBackgroundColor");
-    const QColor currentFrameColor = skin<QColor>("LTTimeline.currentFrameColor");
+    const QColor markerBackground
+        = LTStyleValue<QColor>(QStringLiteral("LTTimeline.markerBackgroundColor"));
+    const QColor currentFrameColor
+        = LTStyleValue<QColor>(QStringLiteral("LTTimeline.currentFrameColor"));
     const QString label = QString::number(frame);
 
     if (frame >= m_firstVisibleFrame && frame <= m_lastVisibleFrame) {
         const int x = markerX(frame, m_firstVisibleFrame, m_frameWidth);
-        const QColor colour = key ? skin<QColor>("LTTimeline.keyMarkerColor") : currentFrameColor;
+        const QColor colour = key
+            ? LTStyleValue<QColor>(QStringLiteral("LTTimeline.keyMarkerColor"))
+            : currentFrameColor;
         painter.setPen(colour);
         if (!key || highlighted) {
             painter.drawLine(x, 1, x, 30);
@@ -336,7 +334,8 @@ void LTTimelineWidget::drawMarker(QPainter &painter, int frame, bool key, bool h
     // an arrow pointing back into the view.
     if (key)
         return;
-    const QColor hiddenBorder = skin<QColor>("LTTimeline.currentFrameHiddenBorderColor");
+    const QColor hiddenBorder
+        = LTStyleValue<QColor>(QStringLiteral("LTTimeline.currentFrameHiddenBorderColor"));
     const int t = painter.fontMetrics().boundingRect(label).width();
     if (frame < m_firstVisibleFrame) {
         painter.setPen(hiddenBorder);
@@ -379,11 +378,11 @@ void LTTimelineWidget::scrub(int x)
 
 int LTTimelineWidget::clampedBarPosition(int p) const
 {
-    if (p < 0)
-        p = 0;
-    if (p + m_barLength > m_rulerWidth)
-        p = m_rulerWidth - m_barLength;
-    return p;
+    // The ruler's width of now: a resize since the last paint counts.
+    const int rulerWidth = width() - 4;
+    if (p + m_barLength > rulerWidth)
+        p = rulerWidth - m_barLength;
+    return std::max(p, 0);
 }
 
 void LTTimelineWidget::mousePressEvent(QMouseEvent *event)

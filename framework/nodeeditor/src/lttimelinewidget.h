@@ -12,6 +12,7 @@ class QPaintEvent;
 class QPainter;
 class QPixmap;
 class QRect;
+class QResizeEvent;
 
 namespace LTTimelineScale {
 
@@ -107,7 +108,7 @@ public:
 
     // Keeps the percentage of the frame range that the ruler shows (at least one pixel's share
     // of the current width, at most 100) and, with a shown container, derives the frame width
-    // and the handle's length from it and the current width.
+    // and the handle's length from it and the current width. A resize applies it again.
     void setPercentVisible(double percent);
     double percentVisible() const { return m_percentVisible; }
     // Scrolls back to the start: the handle to its leftmost place, frame 0 at the left.
@@ -127,6 +128,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Derives the scale from the kept percentage and the new width, and keeps the handle inside
+    // the track.
+    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -157,7 +161,5 @@ private:
     int m_leftCapWidth = 0;
     int m_rightCapWidth = 0;
     int m_capsWidth = 0;
-    double m_framesThatFit = 0;
-    int m_rulerWidth = 0;
     int m_hoveredKeyframe = -1;
 };

@@ -496,6 +496,39 @@ TEST_F(TimelineRuler, AKeyframeIsNotDraggedBeforeFrameZeroNorHoveredAtTheCurrent
     EXPECT_EQ(container.currentFrame(), 40);
 }
 
+TEST_F(TimelineRuler, AResizeRescalesTheRulerAndKeepsTheHandleInTheTrack)
+{
+    // The whole range on 400 pixels, widened to 600: the handle still spans the track, so it
+    // cannot be dragged, and the frames spread over the new width.
+    ruler.setPercentVisible(100);
+    ruler.resize(604, 44);
+    paint();
+    EXPECT_DOUBLE_EQ(ruler.percentVisible(), 100);
+    EXPECT_EQ(ruler.barLength(), 600);
+    EXPECT_NEAR(ruler.frameWidth(), 600.0 / 101.0, 1e-12);
+    dragHandle(5000);
+    EXPECT_EQ(ruler.barPosition(), 0);
+
+    // Half of the range, scrolled to the end of 600 pixels, then narrowed to 400: the handle
+    // shrinks to 200 pixels and moves back so that it ends with the track.
+    ruler.setPercentVisible(50);
+    dragHandle(5000);
+    ASSERT_EQ(ruler.barPosition(), 300);
+    ruler.resize(404, 44);
+    paint();
+    EXPECT_EQ(ruler.barLength(), 200);
+    EXPECT_EQ(ruler.barPosition(), 200);
+    EXPECT_EQ(ruler.firstVisibleFrame(), 50);
+    // Narrowed to 200 pixels: 100 pixels, still at the end.
+    ruler.resize(204, 44);
+    paint();
+    EXPECT_EQ(ruler.barLength(), 100);
+    EXPECT_EQ(ruler.barPosition(), 100);
+    // Dragged on, the handle stops at the new end.
+    dragHandle(5000);
+    EXPECT_EQ(ruler.barPosition(), 100);
+}
+
 // Where the current frame's box lies when the frame is out of view: the x of its outline's top
 // line and of the arrow's tip (the hidden-border colour in rows 1 and 8).
 struct HiddenMarker
@@ -600,29 +633,40 @@ TEST_F(DegenerateRuler, NarrowerThanFivePixels)
 
 TEST_F(DegenerateRuler, APercentageOfZero)
 {
-    // Set while the ruler had no pixels, there was no pixel's share to keep; widened later, it
-    // still has nothing to show.
+    // Set while the ruler has no pixels, there is no pixel's share to keep: nothing to show.
     ruler.resize(3, 44);
     ruler.setPercentVisible(0);
-    ruler.resize(404, 44);
     EXPECT_EQ(ruler.percentVisible(), 0);
     expectInert(ruler, panel);
+    // Widened, the ruler takes at least one pixel's share again and works.
+    ruler.resize(404, 44);
+    paint();
+    EXPECT_DOUBLE_EQ(ruler.percentVisible(), 0.25);
+    EXPECT_EQ(ruler.barLength(), 1);
+    EXPECT_TRUE(ruler.isActive());
 }
 
 TEST_F(DegenerateRuler, NoFrameWidthYet)
 {
-    // The percentage came while the panel had no container, so no frame width was derived; the
-    // panel got its container later.
+    // The percentage and the size came while the panel had no container, so no frame width was
+    // derived; the panel got its container later. Shown, the ruler takes no further resize (a
+    // hidden one gets one with every grab).
     LTTimeline laterPanel;
     laterPanel.setOwner(&owner);
     LTTimelineWidget unscaled;
     unscaled.setTimeline(&laterPanel);
     unscaled.resize(404, 44);
     unscaled.setPercentVisible(50);
+    unscaled.show();
     laterPanel.setMasterContainer(&container);
     owner.frames.clear();
     EXPECT_EQ(unscaled.frameWidth(), 0);
     expectInert(unscaled, laterPanel);
+    // The next resize derives the scale from the kept percentage.
+    unscaled.resize(304, 44);
+    EXPECT_NEAR(unscaled.frameWidth(), 300.0 / 101.0 * 2.0, 1e-12);
+    EXPECT_EQ(unscaled.barLength(), 150);
+    EXPECT_TRUE(unscaled.isActive());
 }
 
 // Handle pictures without width: the caps no longer stop the shrinking, the percentage does.
