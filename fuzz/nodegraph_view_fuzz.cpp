@@ -10,6 +10,7 @@
 // picture where the first view did. Then the two views and graphs go, the graphs first or the
 // views first.
 
+#include "fuzz_nodes.h"
 #include "fuzz_support.h"
 
 #include "ltngnode.h"
@@ -56,96 +57,7 @@ void ensureApplication()
     Q_UNUSED(made)
 }
 
-// A node with two inputs (one that only takes several connections), an output and a parameter.
-// Its "extra" value in its element chooses its preview: none for 0, else an image of
-// (extra mod 1000) by (extra / 1000 mod 1000) pixels, which may be larger than the preview block.
-class FuzzNode : public Node
-{
-public:
-    static const NodeDescriptor &type()
-    {
-        static const NodeDescriptor d(QStringLiteral("fuzz.node"),
-            QUuid(QStringLiteral("{5a1e0c4e-0b9d-4c3f-9a57-6f1d2e3b4c5d}")),
-            QStringLiteral("Fuzz Node"), QString(),
-            [](int uid) -> Node * { return new FuzzNode(uid); });
-        return d;
-    }
-
-    explicit FuzzNode(int uid)
-        : NodePublisher(this)
-        , Node(uid, QString(), nullptr)
-        , container(this, QStringLiteral("fuzznode"), QString())
-    {
-        addTerminal(new Terminal(this, QStringLiteral("in"), 3, 0, VAZevir::HelpItem()));
-        addTerminal(new Terminal(this, QStringLiteral("aux"), 1, 0, VAZevir::HelpItem()));
-        addTerminal(new Terminal(this, QStringLiteral("out"), 0, 3, VAZevir::HelpItem()));
-        VAZevir::ParameterList main(QStringLiteral("main"), true);
-        main.parameters.append(new VAZevir::NumGroupParameter<int>(QStringLiteral("count"),
-            QStringLiteral("Count"), &container, &count, 1, -10, 10, 0, false, 1));
-        container.paramLists().append(main);
-    }
-
-    VAZevir::IParameterContainer *paramContainer() override { return &container; }
-    const VAZevir::IParameterContainer *paramContainer() const override { return &container; }
-    void *objectPtr() override { return this; }
-    const NodeDescriptor *descriptor() const override { return &type(); }
-
-    int storeStateSpecific(QDomDocument &, QDomElement &element, bool) const override
-    {
-        element.setAttribute(QStringLiteral("extra"), QString::number(extra));
-        return 0;
-    }
-    int loadStateSpecific(const QDomElement &element) override
-    {
-        extra = element.attribute(QStringLiteral("extra")).toInt();
-        return 0;
-    }
-    int getPreview(QImage *image) const override
-    {
-        if (extra == 0)
-            return -1;
-        if (image) {
-            const unsigned code = unsigned(extra);
-            *image = QImage(int(code % 1000), int(code / 1000 % 1000), QImage::Format_ARGB32);
-            image->fill(Qt::darkCyan);
-        }
-        return 0;
-    }
-
-    int count = 0;
-    int extra = 0;
-    LTNodes::NodeParameterContainer container;
-};
-
-// A concrete graph; nested graphs share the descriptor list.
-class FuzzGraph : public NodeGraph
-{
-public:
-    static const NodeDescriptor &type()
-    {
-        static const NodeDescriptor d(QStringLiteral("fuzz.graph"),
-            QUuid(QStringLiteral("{5a1e0c4e-0b9d-4c3f-9a57-6f1d2e3b4c5e}")),
-            QStringLiteral("Fuzz Graph"), QString(),
-            [](int) -> Node * { return new FuzzGraph(nullptr); });
-        return d;
-    }
-
-    explicit FuzzGraph(NodeGraph *parent)
-        : NodePublisher(this)
-        , Node(0, QStringLiteral("Graph"), parent)
-        , NodeGraph(parent)
-    {
-        static QList<const NodeDescriptor *> types {&FuzzNode::type(), &FuzzGraph::type()};
-        setAvailableNodeList(&types);
-    }
-
-    const NodeDescriptor *descriptor() const override { return &type(); }
-};
-
-LTNGNode *itemOf(const Node *node)
-{
-    return LTNGNode::of(node);
-}
+using FuzzNodes::FuzzGraph;
 
 // Loads element into graph with the view-state hook; the load's result.
 int loadWithViewState(FuzzGraph &graph, const QDomElement &element)
@@ -165,7 +77,7 @@ QHash<int, QPointF> checkPictures(LTNGNodeGraphView &view)
         std::isfinite(sceneRectangle.width()) && std::isfinite(sceneRectangle.height()),
         "the scene rectangle is finite");
     for (Node *node : view.nodeGraph()->nodeList()) {
-        LTNGNode *item = itemOf(node);
+        LTNGNode *item = LTNGNode::of(node);
         FuzzSupport::require(item != nullptr, "every shown node has an item");
         QGraphicsPixmapItem *picture = item->pixmapItem(view.scene());
         FuzzSupport::require(
@@ -197,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkPictures(*view);
     // The switches of the first picture, as a click would toggle them.
     if (Node *first = graph->node(0)) {
-        LTNGNode *item = itemOf(first);
+        LTNGNode *item = LTNGNode::of(first);
         const QPointF origin = item->pixmapItem(view->scene())->pos();
         item->checkForUIActionAtPos(view->scene(), origin + QPointF(130, 10));
         view->updateConnectionsFor(item);

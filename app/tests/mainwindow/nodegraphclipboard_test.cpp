@@ -4,7 +4,7 @@
 // the paste is one step of the scene's undo stack, undone and redone from the Edit menu. The
 // window opens without its OpenGL view panes, so the cases need no display.
 
-#include "windowtestsupport.h"
+#include "nodegraphpanesupport.h"
 
 #include "coretestsupport.h"
 #include "ltngnode.h"
@@ -29,54 +29,15 @@
 
 namespace {
 
-LTNGNode *itemOf(const LTNodes::Node *node)
-{
-    return LTNGNode::of(node);
-}
-
 VAZevir::ListParameter *primitiveType(LTNodes::Node *shape)
 {
     return static_cast<VAZevir::ListParameter *>(
         shape->paramContainer()->getParamByName(QStringLiteral("primitiveType")));
 }
 
-class NodeGraphClipboardTest : public WindowTest
+class NodeGraphClipboardTest : public NodeGraphPaneWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        CoreTest::registerNodeTypes();
-        // Node Graph panes draw without OpenGL; the workspace opens none of its view panes.
-        workspacePanes = 0;
-    }
-
-    void buildShownWindow()
-    {
-        ASSERT_NE(buildWindow(), nullptr);
-        window->resize(1200, 800);
-        window->show();
-        runPendingEvents();
-        core = window->core;
-    }
-
-    CoreTest::SceneObjectGraph addMaterialObject(const QString &name, float x)
-    {
-        CoreTest::SceneObjectGraph made = CoreTest::addSphereGraph(*core, name, x);
-        CoreTest::addPlainMaterial(made);
-        core->updateAfterChangingGraph(nullptr);
-        runPendingEvents();
-        return made;
-    }
-
-    LTNGNodeGraphView *openNodeGraphPane()
-    {
-        window->openNewDocument(OVDocument::NodeGraph, true);
-        runPendingEvents();
-        auto *document = qobject_cast<OVDocument *>(window->documentEditors().last()->document());
-        return document ? qobject_cast<LTNGNodeGraphView *>(document->widget()) : nullptr;
-    }
-
     // A right press at point of the view's viewport with the mouse cursor there; the scripted
     // prompts choose the menu entry named entry.
     void chooseFromContextMenu(LTNGNodeGraphView *view, const QPoint &point, const QString &entry)
@@ -97,8 +58,6 @@ protected:
         }
         return found;
     }
-
-    OVCore *core = nullptr;
 };
 
 TEST_F(NodeGraphClipboardTest,
@@ -120,7 +79,7 @@ TEST_F(NodeGraphClipboardTest,
     ASSERT_EQ(view->nodeGraph(), ball.graph);
 
     // Copy: the context menu over the title of the shape's picture.
-    QGraphicsPixmapItem *picture = itemOf(ball.shape)->pixmapItem(view->scene());
+    QGraphicsPixmapItem *picture = LTNGNode::of(ball.shape)->pixmapItem(view->scene());
     ASSERT_NE(picture, nullptr);
     const QPoint title
         = view->mapFromScene(picture->sceneBoundingRect().topLeft() + QPointF(40, 8));
@@ -149,8 +108,8 @@ TEST_F(NodeGraphClipboardTest,
     ASSERT_EQ(stack->count(), 1);
     EXPECT_EQ(stack->text(0), QStringLiteral("Paste Node: ") + name);
     // The pane was rebuilt with the new picture, where the mouse was.
-    ASSERT_NE(itemOf(copies.first()), nullptr);
-    QGraphicsPixmapItem *pasted = itemOf(copies.first())->pixmapItem(view->scene());
+    ASSERT_NE(LTNGNode::of(copies.first()), nullptr);
+    QGraphicsPixmapItem *pasted = LTNGNode::of(copies.first())->pixmapItem(view->scene());
     ASSERT_NE(pasted, nullptr);
     EXPECT_EQ(pasted->scene(), view->scene());
     EXPECT_EQ(pasted->pos(), view->mapToScene(empty));
@@ -167,8 +126,8 @@ TEST_F(NodeGraphClipboardTest,
     const QList<LTNodes::Node *> again = nodesNamed(box.graph, QStringLiteral("Copy of ") + name);
     ASSERT_EQ(again.size(), 1);
     EXPECT_EQ(primitiveType(again.first())->value()->id, cube);
-    ASSERT_NE(itemOf(again.first()), nullptr);
-    EXPECT_NE(itemOf(again.first())->pixmapItem(view->scene()), nullptr);
+    ASSERT_NE(LTNGNode::of(again.first()), nullptr);
+    EXPECT_NE(LTNGNode::of(again.first())->pixmapItem(view->scene()), nullptr);
     EXPECT_EQ(prompts->pendingAnswers(), 0);
 }
 

@@ -8,7 +8,7 @@
 // checker. A picture of a pane (nodegraphpane.png) is written when OVALDRA_SCREENSHOT_DIR names a
 // folder.
 
-#include "windowtestsupport.h"
+#include "nodegraphpanesupport.h"
 
 #include "coretestsupport.h"
 #include "ltngnode.h"
@@ -36,50 +36,9 @@
 
 namespace {
 
-LTNGNode *itemOf(const LTNodes::Node *node)
-{
-    return LTNGNode::of(node);
-}
-
-class NodeGraphPaneTest : public WindowTest
+class NodeGraphPaneTest : public NodeGraphPaneWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        CoreTest::registerNodeTypes();
-        // Node Graph panes draw without OpenGL; the workspace opens none of its view panes.
-        workspacePanes = 0;
-    }
-
-    void buildShownWindow()
-    {
-        ASSERT_NE(buildWindow(), nullptr);
-        window->resize(1200, 800);
-        window->show();
-        runPendingEvents();
-        core = window->core;
-    }
-
-    // A sphere with a plain material; the core makes its scene object and selects it.
-    CoreTest::SceneObjectGraph addMaterialObject(const QString &name, float x)
-    {
-        CoreTest::SceneObjectGraph made = CoreTest::addSphereGraph(*core, name, x);
-        CoreTest::addPlainMaterial(made);
-        core->updateAfterChangingGraph(nullptr);
-        runPendingEvents();
-        return made;
-    }
-
-    // A new Node Graph pane as the workspace opens it; the pane's view.
-    LTNGNodeGraphView *openNodeGraphPane()
-    {
-        window->openNewDocument(OVDocument::NodeGraph, true);
-        runPendingEvents();
-        auto *document = qobject_cast<OVDocument *>(window->documentEditors().last()->document());
-        return document ? qobject_cast<LTNGNodeGraphView *>(document->widget()) : nullptr;
-    }
-
     static int pictureCount(LTNGNodeGraphView *view)
     {
         int pictures = 0;
@@ -91,8 +50,6 @@ protected:
     {
         return view->scene()->items().size() - pictureCount(view);
     }
-
-    OVCore *core = nullptr;
 };
 
 TEST_F(NodeGraphPaneTest, ShowsTheSelectedObjectsGraphWithPicturesMarkersAndLinesOnTheGrid)
@@ -146,7 +103,7 @@ TEST_F(NodeGraphPaneTest, ShowsTheSelectedObjectsGraphWithPicturesMarkersAndLine
     int markerPixels = 0;
     for (LTNodes::Node *node : nodes) {
         SCOPED_TRACE(node->name().toStdString());
-        LTNGNode *nodeItem = itemOf(node);
+        LTNGNode *nodeItem = LTNGNode::of(node);
         ASSERT_NE(nodeItem, nullptr);
         QGraphicsPixmapItem *picture = nodeItem->pixmapItem(scene);
         ASSERT_NE(picture, nullptr);
@@ -177,7 +134,7 @@ TEST_F(NodeGraphPaneTest, ShowsTheSelectedObjectsGraphWithPicturesMarkersAndLine
     ASSERT_NE(shapeOut, nullptr);
     LTNGNodeConnection *line = view->connectionOfTerminal(shapeOut);
     ASSERT_NE(line, nullptr);
-    const QPointF start = itemOf(ball.shape)->rectForTerminal(scene, shapeOut).center();
+    const QPointF start = LTNGNode::of(ball.shape)->rectForTerminal(scene, shapeOut).center();
     const QPointF end = line->destNode()->rectForTerminal(scene, line->destTerminal()).center();
     const QPointF middle = (start + end) / 2;
     ASSERT_EQ(scene->items(middle).size(), 1) << "only the line lies half-way";
@@ -227,8 +184,8 @@ TEST_F(NodeGraphPaneTest, FollowsTheSelectionAndTheDeletionOfTheObjectItShows)
         EXPECT_EQ(pictureCount(view), 4);
     }
     // One node item serves both panes, with a picture in each.
-    EXPECT_NE(itemOf(ball.shape)->pixmapItem(first->scene()), nullptr);
-    EXPECT_NE(itemOf(ball.shape)->pixmapItem(second->scene()), nullptr);
+    EXPECT_NE(LTNGNode::of(ball.shape)->pixmapItem(first->scene()), nullptr);
+    EXPECT_NE(LTNGNode::of(ball.shape)->pixmapItem(second->scene()), nullptr);
 
     // The object goes as a whole through the pane, and comes back with undo.
     QUndoStack *stack = core->undoStack();
@@ -267,7 +224,7 @@ TEST_F(NodeGraphPaneTest, WindowClosesCleanlyWithSeveralPanesOpen)
         core->setSelectedObject(LTNGObject::objectOf(ball.graph));
         runPendingEvents();
         ASSERT_NE(openNodeGraphPane(), nullptr);
-        first->setSelectedNode(itemOf(ball.shape), true);
+        first->setSelectedNode(LTNGNode::of(ball.shape), true);
         runPendingEvents();
         ASSERT_GE(window->documentEditors().size(), 3);
 
@@ -298,7 +255,7 @@ TEST_F(NodeGraphPaneTest, StoresAPictureOfANodeGraphPane)
     pane->resize(700, 540);
     pane->show();
     view->setObject(ball.graph);
-    view->setSelectedNode(itemOf(ball.shape), true);
+    view->setSelectedNode(LTNGNode::of(ball.shape), true);
     runPendingEvents();
 
     const QImage picture = pane->grab().toImage();

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QFrame>
 #include <QGraphicsPixmapItem>
+#include <QHash>
 #include <QMultiMap>
 #include <QPainter>
 #include <QPen>
@@ -158,14 +159,23 @@ void LTNGNodeGraphView::updateGraph()
     if (!allValid)
         reorderNodes();
 
-    // One line per connection from an output of a shown node to another shown node.
+    // One line per connection from an output of a shown node to another shown node. The item
+    // that shows each terminal is looked up once for the whole rebuild (as nodeOfTerminal finds
+    // it: the first shown node whose terminal list holds it) instead of a walk per connection.
+    QHash<const LTNodes::Terminal *, LTNGNode *> shownTerminals;
+    for (int i = 0; LTNodes::Node *node = m_graph->node(i); ++i) {
+        for (int j = 0; LTNodes::Terminal *terminal = node->terminal(j); ++j) {
+            if (!shownTerminals.contains(terminal))
+                shownTerminals.insert(terminal, LTNGNode::of(node));
+        }
+    }
     for (int i = 0; LTNodes::Node *node = m_graph->node(i); ++i) {
         LTNGNode *source = LTNGNode::of(node);
         for (int j = 0; LTNodes::Terminal *terminal = node->terminal(j); ++j) {
             if (terminal->outConnectFlags() == 0)
                 continue;
             for (int k = 0; LTNodes::Terminal *other = terminal->connectedTo(k); ++k) {
-                LTNGNode *destination = nodeOfTerminal(other);
+                LTNGNode *destination = shownTerminals.value(other, nullptr);
                 if (!destination || destination == source)
                     continue;
                 auto *connection = new LTNGNodeConnection(&m_scene, source, terminal);

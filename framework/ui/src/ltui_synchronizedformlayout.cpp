@@ -66,17 +66,18 @@ void KDSynchronizedFormLayout::addRow(QWidget *label, QWidget *field)
 {
     const int row = QFormLayout::rowCount();
     QFormLayout::insertRow(row, static_cast<QWidget *>(nullptr), field);
-    if (label) {
-        addChildWidget(label);
-        QFormLayout::setItem(row, LabelRole, new LabelItem(label, this));
-    }
-    invalidate();
+    setRowLabel(row, label);
 }
 
 void KDSynchronizedFormLayout::addRow(QWidget *label, QLayout *field)
 {
     const int row = QFormLayout::rowCount();
     QFormLayout::insertRow(row, static_cast<QWidget *>(nullptr), field);
+    setRowLabel(row, label);
+}
+
+void KDSynchronizedFormLayout::setRowLabel(int row, QWidget *label)
+{
     if (label) {
         addChildWidget(label);
         QFormLayout::setItem(row, LabelRole, new LabelItem(label, this));
@@ -87,16 +88,6 @@ void KDSynchronizedFormLayout::addRow(QWidget *label, QLayout *field)
 void KDSynchronizedFormLayout::insertRow(int row, QWidget *widget)
 {
     QFormLayout::insertRow(row, widget);
-}
-
-int KDSynchronizedFormLayout::rowCount() const
-{
-    return QFormLayout::rowCount();
-}
-
-void KDSynchronizedFormLayout::addItem(QLayoutItem *item)
-{
-    QFormLayout::addItem(item);
 }
 
 void KDSynchronizedFormLayout::setSynchronizedLayouts(

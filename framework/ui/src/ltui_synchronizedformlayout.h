@@ -34,9 +34,8 @@ public:
     // Inserts a row at index row (at the end when row is out of range) whose widget spans both
     // columns; it does not take part in the label width.
     void insertRow(int row, QWidget *widget);
-    int rowCount() const;
-    // Appends a row whose field is item, as QFormLayout does; the layout takes the item.
-    void addItem(QLayoutItem *item) override;
+    // rowCount() and addItem(QLayoutItem *) are QFormLayout's: an added item is a field row
+    // without label.
 
     // Joins this layout with every layout of the list, both ways: from now on all of them share
     // the widest label. The list may hold this layout itself and null entries (ignored). Joins
@@ -51,6 +50,9 @@ public:
 private:
     class Private;
     class LabelItem;
+    // Puts label (when not null) into the label column of row, so it counts for the shared
+    // width, and relays out.
+    void setRowLabel(int row, QWidget *label);
     int widestOwnLabel() const;
     int sharedLabelWidth() const;
     kdtools::pimpl_ptr<Private> d;
