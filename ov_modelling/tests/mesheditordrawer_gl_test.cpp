@@ -99,12 +99,24 @@ protected:
     }
 
     // One frame as the scene view draws it: the normal pass with the depth test on, then the
-    // overlay pass with depth test and lighting off.
-    void drawFrame()
+    // overlay pass with depth test and lighting off. With occluded, a surface in front of the
+    // whole cube (z = 5) is in the depth buffer first, as the mesh's own surface would be in
+    // front of the elements behind it.
+    void drawFrame(bool occluded = false)
     {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
+        if (occluded) {
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            glBegin(GL_QUADS);
+            glVertex3f(-3.0f, -3.0f, 5.0f);
+            glVertex3f(3.0f, -3.0f, 5.0f);
+            glVertex3f(3.0f, 3.0f, 5.0f);
+            glVertex3f(-3.0f, 3.0f, 5.0f);
+            glEnd();
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        }
         drawer->draw(false, nullptr, false);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_LIGHTING);
@@ -171,6 +183,8 @@ TEST_F(MeshEditorDrawerGlTest, ElementOverlaysShowTheSelectionCreasesAndHighligh
         {"edges", 2, {}, {{0, 1}, {1, 3}}, {}, {}, {{0, 2}, {1, 3}},
             {{32, 16, Selected}, {16, 32, Highlighted}, {48, 32, Selected}, {32, 32, Background}}},
         {"faces", 3, {}, {}, {5}, {}, {}, {{32, 32, Selected}, {8, 8, Background}}},
+        // Face mode without selected or highlighted faces: the overlay pass draws nothing.
+        {"faces, none selected", 3, {}, {}, {}, {}, {}, {{32, 32, Background}}},
         {"highlighted faces in face mode", 3, {}, {}, {}, {5}, {}, {{32, 32, Highlighted}}},
     };
     for (const Case &c : cases) {
@@ -190,6 +204,30 @@ TEST_F(MeshEditorDrawerGlTest, ElementOverlaysShowTheSelectionCreasesAndHighligh
             EXPECT_TRUE(near(p, probe.colour)) << "(" << probe.x << ", " << probe.y << ") is "
                                                << p[0] << " " << p[1] << " " << p[2];
         }
+    }
+}
+
+TEST_F(MeshEditorDrawerGlTest, SelectedElementsShowThroughTheSurfaceTheOthersOnlyInWireframe)
+{
+    // Everything lies behind the surface in the depth buffer. Selected vertices and edges are
+    // drawn whatever the depth; the others behind the surface only in wireframe mode (mode 1), in
+    // the back colour.
+    const Rgb Back = {80, 80, 100};
+    for (bool wireframe : {false, true}) {
+        SCOPED_TRACE(wireframe ? "wireframe" : "shaded");
+        drawer->setMode(LTOVNodes::IDrawer::ModeWireframe, wireframe);
+        select(1, {7}, {}, {});
+        drawFrame(true);
+        EXPECT_TRUE(near(pixel(48, 48), Selected));
+        EXPECT_TRUE(near(pixel(16, 16), wireframe ? Back : Background));
+        EXPECT_FALSE(anywhere(Front));
+
+        node->mesh()->setEdgeSharpness(edge(0, 2), true);
+        select(2, {}, {edge(0, 1)}, {});
+        drawFrame(true);
+        EXPECT_TRUE(near(pixel(32, 16), Selected));
+        // The crease lies behind the surface as well.
+        EXPECT_TRUE(near(pixel(16, 32), Background));
     }
 }
 
