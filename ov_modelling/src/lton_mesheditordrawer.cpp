@@ -190,58 +190,68 @@ void MeshEditorDrawer::drawEditableMesh(bool overlay, const LTOVNodes::TransPath
     glPopAttrib();
 }
 
-void MeshEditorDrawer::drawVertices() const
+Facetry::SharedPointer<Facetry::Mesh> MeshEditorDrawer::editedMesh() const
 {
-    const Facetry::SharedPointer<Facetry::Mesh> mesh
-        = m_editorNode ? m_editorNode->mesh() : Facetry::SharedPointer<Facetry::Mesh>();
-    const MeshEditorShared *data = m_shared.data();
-    if (!mesh || !data)
-        return;
-    const Facetry::SharedPointer<Facetry::MeshDrawObject> object = drawObject();
-    const VAZevir::Color &front = palette[MeshEditorOverlay::paletteSlot(Element::Front)];
-    const VAZevir::Color &back = palette[MeshEditorOverlay::paletteSlot(Element::Back)];
-    const bool behind = modes[ModeWireframe];
+    return m_editorNode && m_shared.data() ? m_editorNode->mesh()
+                                           : Facetry::SharedPointer<Facetry::Mesh>();
+}
 
+void MeshEditorDrawer::drawSurfaceWireframe(
+    const Facetry::MeshDrawObject *object, unsigned offsetKind, float offsetUnits) const
+{
     // The surface fills the depth buffer only.
-    glDisable(GL_LIGHTING);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     if (object)
         object->draw(false);
 
-    // The wireframe, behind the surface (faint, in wireframe mode) and in front of it.
+    // The wireframe, behind the surface (faint, in wireframe mode) and in front of it; depth
+    // writes stay off until the caller's elements are drawn.
     glDepthMask(GL_FALSE);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glEnable(GL_POLYGON_OFFSET_POINT);
-    glPolygonOffset(0.0f, -2.0f);
-    if (behind && object) {
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    glEnable(offsetKind);
+    glPolygonOffset(0.0f, offsetUnits);
+    if (modes[ModeWireframe] && object) {
         glDepthFunc(GL_GREATER);
-        setColor(back);
+        setColor(palette[MeshEditorOverlay::paletteSlot(Element::Back)]);
         object->draw(false);
     }
     glDepthFunc(GL_LEQUAL);
-    setColor(front);
+    if (offsetKind == GL_POLYGON_OFFSET_LINE)
+        glLineWidth(2.0f);
+    setColor(palette[MeshEditorOverlay::paletteSlot(Element::Front)]);
     if (object)
         object->draw(false);
+}
 
-    // Every vertex, then the selected ones over everything.
+void MeshEditorDrawer::drawVertices() const
+{
+    const Facetry::SharedPointer<Facetry::Mesh> mesh = editedMesh();
+    if (!mesh)
+        return;
+    const QList<int> &selected = m_shared.data()->selection.vertices;
+    glDisable(GL_LIGHTING);
+    drawSurfaceWireframe(drawObject().ptr(), GL_POLYGON_OFFSET_POINT, -2.0f);
+
+    // Every vertex, behind the surface only in wireframe mode; then the selected ones over
+    // everything.
     glDisable(GL_POINT_SMOOTH);
     glPointSize(6.0f);
     const std::vector<Facetry::Vec3> points = MeshEditorOverlay::allVertexPoints(*mesh);
-    if (behind) {
+    if (modes[ModeWireframe]) {
         glDepthFunc(GL_GREATER);
-        setColor(back);
+        setColor(palette[MeshEditorOverlay::paletteSlot(Element::Back)]);
         emitVertices(GL_POINTS, points);
     }
     glDepthFunc(GL_LEQUAL);
-    setColor(front);
+    setColor(palette[MeshEditorOverlay::paletteSlot(Element::Front)]);
     emitVertices(GL_POINTS, points);
 
     glDepthFunc(GL_ALWAYS);
     setColor(palette[MeshEditorOverlay::paletteSlot(Element::Selected)]);
     glPointSize(7.0f);
-    emitVertices(GL_POINTS, MeshEditorOverlay::vertexPoints(*mesh, data->selection.vertices));
+    emitVertices(GL_POINTS, MeshEditorOverlay::vertexPoints(*mesh, selected));
 
     glEnable(GL_POINT_SMOOTH);
     glPointSize(1.0f);
@@ -252,34 +262,11 @@ void MeshEditorDrawer::drawVertices() const
 
 void MeshEditorDrawer::drawEdges() const
 {
-    const Facetry::SharedPointer<Facetry::Mesh> mesh
-        = m_editorNode ? m_editorNode->mesh() : Facetry::SharedPointer<Facetry::Mesh>();
-    const MeshEditorShared *data = m_shared.data();
-    if (!mesh || !data)
+    const Facetry::SharedPointer<Facetry::Mesh> mesh = editedMesh();
+    if (!mesh)
         return;
-    const Facetry::SharedPointer<Facetry::MeshDrawObject> object = drawObject();
-
-    // Depth of the surface only.
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    if (object)
-        object->draw(false);
-
-    glDepthMask(GL_FALSE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-    glEnable(GL_POLYGON_OFFSET_LINE);
-    glPolygonOffset(0.0f, -1.0f);
-    if (modes[ModeWireframe] && object) {
-        glDepthFunc(GL_GREATER);
-        setColor(palette[MeshEditorOverlay::paletteSlot(Element::Back)]);
-        object->draw(false);
-    }
-    glDepthFunc(GL_LEQUAL);
-    glLineWidth(2.0f);
-    setColor(palette[MeshEditorOverlay::paletteSlot(Element::Front)]);
-    if (object)
-        object->draw(false);
+    const QList<int> &selected = m_shared.data()->selection.edges;
+    drawSurfaceWireframe(drawObject().ptr(), GL_POLYGON_OFFSET_LINE, -1.0f);
 
     // Creases, drawn a little nearer than the surface so that they win its depth test.
     const std::vector<Facetry::Vec3> creases = MeshEditorOverlay::creaseSegments(*mesh);
@@ -299,7 +286,7 @@ void MeshEditorDrawer::drawEdges() const
     glDepthFunc(GL_ALWAYS);
     setColor(palette[MeshEditorOverlay::paletteSlot(Element::Selected)]);
     glLineWidth(2.0f);
-    emitVertices(GL_LINES, MeshEditorOverlay::edgeSegments(*mesh, data->selection.edges));
+    emitVertices(GL_LINES, MeshEditorOverlay::edgeSegments(*mesh, selected));
 
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
@@ -308,11 +295,10 @@ void MeshEditorDrawer::drawEdges() const
 
 void MeshEditorDrawer::drawFaces() const
 {
-    const Facetry::SharedPointer<Facetry::Mesh> mesh
-        = m_editorNode ? m_editorNode->mesh() : Facetry::SharedPointer<Facetry::Mesh>();
-    const MeshEditorShared *data = m_shared.data();
-    if (!mesh || !data)
+    const Facetry::SharedPointer<Facetry::Mesh> mesh = editedMesh();
+    if (!mesh)
         return;
+    const MeshEditorShared *data = m_shared.data();
     const bool shadedView = modes[ModeSmooth] || modes[ModeFlat];
     const VAZevir::Color &selected = palette[MeshEditorOverlay::paletteSlot(Element::Selected)];
     const VAZevir::Color &highlighted

@@ -116,6 +116,14 @@ private:
     // The shared buffers of the node's preview mesh (the smooth or the flat set, as the base
     // draws), or null before they were built.
     Facetry::SharedPointer<Facetry::MeshDrawObject> drawObject() const;
+    // The node's mesh; null without a node or shared state.
+    Facetry::SharedPointer<Facetry::Mesh> editedMesh() const;
+    // The first steps of the vertex and edge modes: the surface into the depth buffer, then the
+    // wireframe in the back colour behind it (wireframe mode only) and the front colour before
+    // it, with the polygon offset of offsetKind (points or lines) by offsetUnits; lines are 2
+    // wide. Leaves depth writes off and the depth function LEQUAL.
+    void drawSurfaceWireframe(
+        const Facetry::MeshDrawObject *object, unsigned offsetKind, float offsetUnits) const;
 
     NodeMeshEditor *m_editorNode;
     LTOVNodes::DrawerSharedData<MeshEditorShared> m_shared;

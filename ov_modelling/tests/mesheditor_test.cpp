@@ -7,6 +7,7 @@
 #include "lton_modellingtypes.h"
 
 #include "mesheditortestsupport.h"
+#include "meshsourcenodes.h"
 
 #include "nodetransform.h"
 #include "tracerecords.h"
@@ -39,6 +40,8 @@ using MeshEditorTest::EventRecorder;
 using MeshEditorTest::makeBox;
 using MeshEditorTest::makeCube;
 using MeshEditorTest::MeshPtr;
+using MeshSourceTest::FixedMeshShape;
+using MeshSourceTest::SourceNode;
 using Shared = LTOVNodes::MeshEditorDrawer::MeshEditorShared;
 using VAZevir::Point;
 
@@ -67,55 +70,6 @@ protected:
     {
         return LTOVNodes::DrawerSingleton::instance().getSharedData<Shared>(&node).data();
     }
-};
-
-// A shape over a fixed mesh.
-class FixedMeshShape : public LTTracer::BaseShape
-{
-public:
-    explicit FixedMeshShape(MeshPtr mesh)
-        : m_mesh(mesh)
-    { }
-
-    VAZevir::IParameterContainer *paramContainer() override { return nullptr; }
-    const VAZevir::IParameterContainer *paramContainer() const override { return nullptr; }
-    int hit(const VAZevir::Ray &, LTTracer::HitRecord &, int) const override { return 0; }
-    int refineHit(const LTTracer::SolidRay &, LTTracer::HitRecord &) const override { return 0; }
-    void calcBox(VAZevir::BoundingBox &box, const VAZevir::AffineTransform *) const override
-    {
-        box.reset();
-    }
-    MeshPtr mesh() const override { return m_mesh; }
-
-    MeshPtr m_mesh;
-};
-
-// A geometric node over a shape of its own, with a geometry output "out".
-class MeshSource : public LTTracer::BaseGeometricPrimitive
-{
-public:
-    explicit MeshSource(MeshPtr mesh)
-        : LTNodes::NodePublisher(this)
-        , LTNodes::Node(0, QString(), nullptr)
-        , LTTracer::BaseGeometricPrimitive(QStringLiteral("test.meshsource"), 0)
-        , m_shape(mesh)
-        , m_mesh(mesh)
-    {
-        addTerminal(QStringLiteral("out"), 0, 9, VAZevir::HelpItem());
-    }
-
-    LTTracer::BaseShape *shape() const override { return const_cast<FixedMeshShape *>(&m_shape); }
-    const LTOVNodes::OVNodeDescriptor *descriptor() const override
-    {
-        static const LTOVNodes::OVNodeDescriptor type(QStringLiteral("test.meshsource"),
-            QUuid(QStringLiteral("{5b5b5b5b-1111-2222-3333-555555555555}")),
-            QStringLiteral("Source Test Node"), QString(), nullptr, nullptr, nullptr);
-        return &type;
-    }
-    void *objectPtr() override { return this; }
-
-    FixedMeshShape m_shape;
-    MeshPtr m_mesh;
 };
 
 } // namespace
@@ -370,13 +324,15 @@ TEST_F(MeshEditorNodeTest, ClearEmptiesTheMeshAndDropsTheSubdivision)
 
 TEST_F(MeshEditorNodeTest, UnlinkingTheInputKeepsTheMeshAndRelinkingCopiesAnew)
 {
-    MeshSource source(makeCube());
+    const MeshPtr sourceMesh = makeCube();
+    FixedMeshShape shape(sourceMesh);
+    SourceNode source(&shape);
     NodeMeshEditor node(1);
     LTNodes::Terminal *in = node.getTerminal(QStringLiteral("in"));
     LTNodes::Terminal *out = source.getTerminal(QStringLiteral("out"));
     ASSERT_EQ(in->connect(out), 0);
     const MeshPtr copy = node.mesh();
-    EXPECT_NE(copy.ptr(), source.m_mesh.ptr());
+    EXPECT_NE(copy.ptr(), sourceMesh.ptr());
     EXPECT_EQ(copy->faceCount(), 6);
     EXPECT_EQ(node.sourceGeometricNode(), &source);
 
@@ -387,7 +343,7 @@ TEST_F(MeshEditorNodeTest, UnlinkingTheInputKeepsTheMeshAndRelinkingCopiesAnew)
     EXPECT_EQ(node.sourceMeshShape(), nullptr);
 
     // The source changed meanwhile: a new link takes a fresh copy of it.
-    source.m_mesh->setVertex(Facetry::VertexHandle(0), Facetry::Vec3(-5.0f, 0.0f, 0.0f));
+    sourceMesh->setVertex(Facetry::VertexHandle(0), Facetry::Vec3(-5.0f, 0.0f, 0.0f));
     ASSERT_EQ(in->connect(out), 0);
     EXPECT_NE(node.mesh().ptr(), copy.ptr());
     EXPECT_EQ(node.mesh()->vertex(0), Facetry::Vec3(-5.0f, 0.0f, 0.0f));
