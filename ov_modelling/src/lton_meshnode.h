@@ -79,12 +79,13 @@ protected:
     TransformPathList sourcePaths;
     QString inputName;
 
+    // Forgets the source and its paths (the mesh stays).
+    void clearSource();
+
 private:
     // Sets sourceNode, sourcePaths and sourceShape from the node behind other; sourceShape stays
     // null unless that node is geometric with exactly one path.
     void findSource(const LTNodes::Terminal *other);
-    // Forgets the source and its paths.
-    void clearSource();
 };
 
 } // namespace LTOVNodes

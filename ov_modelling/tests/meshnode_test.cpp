@@ -1,5 +1,7 @@
 #include "lton_meshnode.h"
 
+#include "meshsourcenodes.h"
+
 #include "basegeometricdrawer.h"
 #include "nodetransform.h"
 #include "tracerecords.h"
@@ -27,6 +29,8 @@
 
 using LTOVNodes::MeshNode;
 using LTTracer::NodeTransform;
+using MeshSourceTest::FixedMeshShape;
+using MeshSourceTest::SourceNode;
 using MeshPtr = Facetry::SharedPointer<Facetry::Mesh>;
 using VAZevir::Point;
 
@@ -37,14 +41,6 @@ const LTOVNodes::OVNodeDescriptor &meshNodeType()
     static const LTOVNodes::OVNodeDescriptor type(QStringLiteral("test.meshnode"),
         QUuid(QStringLiteral("{5a5a5a5a-1111-2222-3333-444444444444}")),
         QStringLiteral("Mesh Test Node"), QString(), nullptr, nullptr, nullptr);
-    return type;
-}
-
-const LTOVNodes::OVNodeDescriptor &sourceNodeType()
-{
-    static const LTOVNodes::OVNodeDescriptor type(QStringLiteral("test.meshsource"),
-        QUuid(QStringLiteral("{5b5b5b5b-1111-2222-3333-444444444444}")),
-        QStringLiteral("Source Test Node"), QString(), nullptr, nullptr, nullptr);
     return type;
 }
 
@@ -78,47 +74,6 @@ public:
             ->connect(source->getTerminal(QStringLiteral("out")));
     }
     LTNodes::Terminal *input() const { return getTerminal(QStringLiteral("in")); }
-};
-
-// A shape over a fixed mesh.
-class FixedMeshShape : public LTTracer::BaseShape
-{
-public:
-    explicit FixedMeshShape(MeshPtr mesh)
-        : m_mesh(mesh)
-    { }
-
-    VAZevir::IParameterContainer *paramContainer() override { return nullptr; }
-    const VAZevir::IParameterContainer *paramContainer() const override { return nullptr; }
-    int hit(const VAZevir::Ray &, LTTracer::HitRecord &, int) const override { return 0; }
-    int refineHit(const LTTracer::SolidRay &, LTTracer::HitRecord &) const override { return 0; }
-    void calcBox(VAZevir::BoundingBox &box, const VAZevir::AffineTransform *) const override
-    {
-        box.set(Point(0.0f, 0.0f, 0.0f), Point(1.0f, 1.0f, 0.0f));
-    }
-    MeshPtr mesh() const override { return m_mesh; }
-
-    MeshPtr m_mesh;
-};
-
-// A geometric node with a shape of its own (not owned) and a geometry output "out".
-class SourceNode : public LTTracer::BaseGeometricPrimitive
-{
-public:
-    explicit SourceNode(LTTracer::BaseShape *shape)
-        : LTNodes::NodePublisher(this)
-        , LTNodes::Node(0, QString(), nullptr)
-        , LTTracer::BaseGeometricPrimitive(QStringLiteral("test.meshsource"), 0)
-        , m_shape(shape)
-    {
-        addTerminal(QStringLiteral("out"), 0, 9, VAZevir::HelpItem());
-    }
-
-    LTTracer::BaseShape *shape() const override { return m_shape; }
-    const LTOVNodes::OVNodeDescriptor *descriptor() const override { return &sourceNodeType(); }
-    void *objectPtr() override { return this; }
-
-    LTTracer::BaseShape *m_shape;
 };
 
 // A scene node with a geometry output that is not geometric itself.

@@ -85,6 +85,16 @@ OVNode::operator const MeshNode *() const
     return nullptr;
 }
 
+OVNode::operator NodeMeshEditor *()
+{
+    return nullptr;
+}
+
+OVNode::operator const NodeMeshEditor *() const
+{
+    return nullptr;
+}
+
 const Base1DGenerator *OVNode::toBase1DGenerator() const
 {
     return nullptr;

@@ -24,6 +24,7 @@ class Base3DGenerator;
 class DrawerSharedDataInstance;
 class DrawerSingleton;
 class MeshNode;
+class NodeMeshEditor;
 class OVNodeGraph;
 class OVTerminal;
 
@@ -71,6 +72,10 @@ public:
     virtual operator const LTTracer::BaseMaterial *() const;
     virtual operator MeshNode *();
     virtual operator const MeshNode *() const;
+    // The editable polygon-mesh node (the modelling library's mesh editor): the material
+    // dispatcher binds its UV atlases to it.
+    virtual operator NodeMeshEditor *();
+    virtual operator const NodeMeshEditor *() const;
     // The node's scalar and colour sample interfaces; null here.
     virtual const Base1DGenerator *toBase1DGenerator() const;
     virtual const Base3DGenerator *toBase3DGenerator() const;

@@ -71,6 +71,8 @@ TEST(SceneNode, APlainNodeHasNoCapabilities)
     EXPECT_EQ(static_cast<const LTTracer::BaseMaterial *>(c), nullptr);
     EXPECT_EQ(static_cast<LTOVNodes::MeshNode *>(n), nullptr);
     EXPECT_EQ(static_cast<const LTOVNodes::MeshNode *>(c), nullptr);
+    EXPECT_EQ(static_cast<LTOVNodes::NodeMeshEditor *>(n), nullptr);
+    EXPECT_EQ(static_cast<const LTOVNodes::NodeMeshEditor *>(c), nullptr);
     EXPECT_EQ(c.toBase1DGenerator(), nullptr);
     EXPECT_EQ(c.toBase3DGenerator(), nullptr);
     EXPECT_EQ(n.OVNode::onTraceStart(), 0);

@@ -6,10 +6,28 @@
 
 #include <QByteArray>
 
+#include <cstddef>
+#include <istream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 
 namespace Facetry {
+
+namespace {
+
+// A read-only stream buffer over bytes that stay where they are.
+class ByteReader : public std::streambuf
+{
+public:
+    ByteReader(const char *data, std::size_t size)
+    {
+        char *begin = const_cast<char *>(data);
+        setg(begin, begin, begin + size);
+    }
+};
+
+} // namespace
 
 QString BlobText::encode(IOBuffer &buffer)
 {
@@ -29,8 +47,10 @@ bool BlobText::decode(const QString &text, IOBuffer &buffer, int maxSize)
         LogProvider::log().warning() << "Geometry data is damaged or too large; nothing was read";
 
     // A block that does not inflate reads as no bytes at all: the buffer ends up empty and the
-    // read reports failure.
-    std::istringstream stream(std::string(raw.constData(), static_cast<size_t>(raw.size())));
+    // read reports failure. The bytes are read where they are, not copied into a string stream:
+    // a large mesh's blob runs to tens of megabytes.
+    ByteReader bytes(raw.constData(), static_cast<std::size_t>(raw.size()));
+    std::istream stream(&bytes);
     return buffer.read(stream);
 }
 

@@ -50,12 +50,12 @@ BaseMaterial *materialOf(LTNodes::Node *node)
     return scene ? static_cast<BaseMaterial *>(*scene) : nullptr;
 }
 
-// The mesh editor node that node is. The mesh editor node class does not exist yet, so no node
-// is one: the atlases stay detached and atlasProvider() null until it does.
+// The mesh editor node that node is (through the scene node's conversion, which only the mesh
+// editor overrides); null for every other node.
 LTOVNodes::NodeMeshEditor *meshEditorOf(LTNodes::Node *node)
 {
-    Q_UNUSED(node)
-    return nullptr;
+    LTOVNodes::OVNode *scene = sceneNode(node);
+    return scene ? static_cast<LTOVNodes::NodeMeshEditor *>(*scene) : nullptr;
 }
 
 // The painter of an image texture node; null for other nodes and for image nodes without one.
@@ -96,6 +96,7 @@ NodeMaterialDispatcher::NodeMaterialDispatcher(int uid)
     , m_uvScaleParam(nullptr)
     , m_uvRotationParam(nullptr)
     , m_atlasProvider(nullptr)
+    , m_atlasProviderNode(nullptr)
     , m_geometryShape(nullptr)
 {
     std::fill(std::begin(m_materials), std::end(m_materials), nullptr);
@@ -230,6 +231,7 @@ int NodeMaterialDispatcher::onConnect(const LTNodes::Terminal *own, const LTNode
     switch (slotOf(own, &slot)) {
     case GeometrySlot: {
         m_atlasProvider = meshEditorOf(peer);
+        m_atlasProviderNode = m_atlasProvider ? peer : nullptr;
         LTOVNodes::OVNode *scene = sceneNode(peer);
         BaseGeometricNode *geometric = scene ? static_cast<BaseGeometricNode *>(*scene) : nullptr;
         m_geometryShape = geometric ? geometric->shape() : nullptr;
@@ -288,6 +290,7 @@ void NodeMaterialDispatcher::onDisconnect(
     case GeometrySlot:
         if (m_atlasProvider) {
             m_atlasProvider = nullptr;
+            m_atlasProviderNode = nullptr;
             for (int i = m_painters.size() - 1; i >= 0; --i) {
                 m_painters.at(i)->atlas().setMeshNode(nullptr);
                 m_painters.at(i)->atlasUpdated();
@@ -505,9 +508,9 @@ void NodeMaterialDispatcher::textureUpdated(LTOVNodes::UvPainter *painter)
     Q_UNUSED(painter)
     // The viewport rebuilds the texture at its next draw.
     MaterialDispatcherDrawer::invalidateTexture(this);
-    // With a mesh editor node at "geom" the event names that node; no node can be one yet (see
-    // meshEditorOf), so it names the dispatcher.
-    sendNotification(LTNodes::NodeSubscriber::ContentChanged);
+    // With a mesh editor node at "geom" the event names that node, else the dispatcher.
+    sendNotification(LTNodes::NodeSubscriber::ContentChanged,
+        m_atlasProviderNode ? m_atlasProviderNode->publisher() : nullptr);
 }
 
 } // namespace LTTracer

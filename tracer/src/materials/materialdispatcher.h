@@ -207,8 +207,9 @@ private:
     VAZevir::Parameter *m_uvPositionParam;
     VAZevir::Parameter *m_uvScaleParam;
     VAZevir::Parameter *m_uvRotationParam;
-    // Not owned.
+    // Not owned. The provider as a generic node, for the events that name it.
     LTOVNodes::NodeMeshEditor *m_atlasProvider;
+    LTNodes::Node *m_atlasProviderNode;
     BaseShape *m_geometryShape;
     QList<LTOVNodes::UvPainter *> m_painters;
 };
