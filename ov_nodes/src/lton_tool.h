@@ -39,10 +39,13 @@ namespace LTOVNodes {
 
 class OVNodeGraph;
 struct OglContext;
-// The cursor of the raw input operations, which the hosts never call; no field is read.
-struct CursorPosition;
-// A dialog a tool asks its host to show; defined with the tool framework's dialogs.
-struct ToolDialog;
+// The cursor of the raw input operations, which the hosts never call: it carries nothing.
+struct CursorPosition
+{ };
+// A dialog a tool asks its host to show. Both hosts answer -1 (no dialog shown), so it carries
+// nothing either.
+struct ToolDialog
+{ };
 
 // What a common event is about.
 enum CommonEvent {
@@ -194,6 +197,12 @@ public:
         Q_UNUSED(oglContext)
         return false;
     }
+    // points, in world space or in the object space of srmControlState()->transform when that is
+    // set and not the identity: for clicks and brush strokes the pick ray's origin, the origin
+    // plus its direction, and a point 0.1 from the second across the ray (a pick tolerance); for
+    // areas the eye, the area's four corners on the near plane, the eye plus the view direction
+    // and the end mark (1000000, 1000000, 1000000); null for SelectActivate, SelectClear and
+    // SelectDeactivate.
     virtual bool selectEvent(SelectEvent event, const VAZevir::Point *points, QFlags<ViewFlag> view)
     {
         Q_UNUSED(event)

@@ -10,8 +10,9 @@ namespace LTOVNodes {
 
 namespace {
 
-// Captions, categories and help texts are translated in this context when the tables are built.
-const char *const TranslationContext = "LTOVNodes::BuiltinTools";
+// Captions, categories and help texts are translated in this context when the tables are built:
+// the context that every tool table of the system translates its texts in.
+const char *const TranslationContext = "QObject";
 
 // What an unregistered row does: it creates nothing and is never applicable.
 ITool *unregisteredCreate(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,

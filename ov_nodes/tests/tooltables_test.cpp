@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QSet>
+#include <QTranslator>
 #include <QUuid>
 
+#include <cstdlib>
 #include <memory>
 
 using LTOVNodes::BuiltinTools;
@@ -565,4 +568,53 @@ TEST(BuiltinToolTables, ToolUuidsAreUnique)
         }
     }
     EXPECT_EQ(rows, 92);
+}
+
+namespace {
+
+// Marks every text it is asked for in the tool tables' context.
+class MarkingTranslator : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *disambiguation,
+        int n) const override
+    {
+        Q_UNUSED(disambiguation)
+        Q_UNUSED(n)
+        if (qstrcmp(context, "QObject") != 0)
+            return QString();
+        return QStringLiteral("<") + QLatin1String(sourceText) + QStringLiteral(">");
+    }
+};
+
+// Installs the translator and then builds the tables: 0 when a row's name, category and help
+// come translated and its untranslated fields stay as they are.
+int translatedRowsCheck()
+{
+    int argc = 1;
+    char name[] = "tooltables";
+    char *argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+    MarkingTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    const ToolDescriptor *row = BuiltinTools::table(BuiltinTools::NodeMeshEditor);
+    const bool translated = row->name == QLatin1String("<Make Editable>")
+        && row->category == QLatin1String("<Tool.Object.Modifier>")
+        && row->help == QLatin1String("<Tessellate a mathematical shape into a polygon mesh>")
+        && row->icon == QLatin1String("MakeEditableIcon")
+        && row->helpTag == QLatin1String("Make Editable");
+    QCoreApplication::removeTranslator(&translator);
+    return translated ? 0 : 1;
+}
+
+} // namespace
+
+// The tables translate once, when they are built, so the check runs in a process of its own in
+// which nothing has built them yet (the death-test runner starts the program again for it).
+TEST(BuiltinToolTablesDeathTest, RowTextsAreTranslatedInTheQObjectContext)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // _Exit: the check's process ends without the leak checker's pass over what Qt keeps.
+    EXPECT_EXIT(std::_Exit(translatedRowsCheck()), ::testing::ExitedWithCode(0), "");
 }

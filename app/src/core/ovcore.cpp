@@ -116,6 +116,7 @@ OVCore::~OVCore()
     delete m_subToolMenuManager;
     m_subToolMenuManager = nullptr;
     deletePendingTools();
+    deleteToolContainers();
 
     qDeleteAll(m_copyBuffers);
     m_copyBuffers.clear();

@@ -674,12 +674,14 @@ private:
     template<typename Call>
     bool offerEvent(
         QFlags<LTOVNodes::IEventDispatcher::EventFlag> bits, bool untilConsumed, Call call);
-    // The select-event points of a ray: origin and origin + direction, in the subscriber's
-    // object space when its control state holds a transform that is not the identity.
     // The view flags of select events from view (none without a view) (ovcore_input.cpp).
     static QFlags<LTOVNodes::IEventSubscriber::ViewFlag> selectViewFlags(ISceneView *view);
-    static void selectPointsFor(
-        LTOVNodes::IEventSubscriber *subscriber, const VAZevir::Ray &ray, VAZevir::Point *points);
+    // The three select-event points of a ray, for clicks and brush strokes alike: origin,
+    // origin + direction, and a point 0.1 from the second across the ray (the pick tolerance of
+    // element tools), all in the subscriber's object space when its control state holds a
+    // transform that is not the identity; the third point is placed after that change of space.
+    static void selectPointsFor(LTOVNodes::IEventSubscriber *subscriber, const VAZevir::Ray &ray,
+        VAZevir::Point (&points)[3]);
     // The context of a mouse event in view: pick ray, position and modifier code.
     static LTOVNodes::EventContext mouseContext(QMouseEvent *event, ISceneView *view);
     // offerEvent for common events.
@@ -688,6 +690,16 @@ private:
     // Deletes the tools ended during a dispatch; called when the outermost scope closes
     // (ovcore_tools.cpp).
     void deletePendingTools();
+    // The containers the core got from a row's status function (ovcore_tools.cpp): one that no
+    // tool was made with is deleted at once (unused); one a tool was made with is kept; after
+    // every start the kept ones that neither a running tool nor the current container use are
+    // deleted (released); the destructor deletes the rest (deleteToolContainers).
+    void unusedToolContainer(
+        const LTOVNodes::ToolDescriptor *row, VAZevir::IParameterContainer *container);
+    VAZevir::IParameterContainer *keepToolContainer(
+        const LTOVNodes::ToolDescriptor *row, VAZevir::IParameterContainer *container);
+    void releaseToolContainers();
+    void deleteToolContainers();
     // Takes an ended tool out of the subscriber list and deletes it, or, during a dispatch, keeps
     // it for deletePendingTools (ovcore_tools.cpp).
     void disposeTool(LTOVNodes::ITool *tool);
@@ -744,6 +756,14 @@ private:
     QString m_lastActiveToolUuid;
     QList<LTNGObject *> m_toolObjects;
     VAZevir::IParameterContainer *m_toolParameterContainer = nullptr;
+    // The containers the core asked status functions for itself (default sub-tools, shortcuts)
+    // are the core's to delete, like those the window asks for are the window's; the camera
+    // row's container belongs to its node. Owned: those the running tool and sub-tool were made
+    // with, the current one (panels may still show it), and, until the next start, those of
+    // tools that ended.
+    QList<VAZevir::IParameterContainer *> m_ownedToolContainers;
+    VAZevir::IParameterContainer *m_toolOwnedContainer = nullptr;
+    VAZevir::IParameterContainer *m_subToolOwnedContainer = nullptr;
     LTOVNodes::IEventSubscriber *m_srmSubscriber = nullptr;
     // The context-menu items of the tool and sub-tool (made by the host; owned).
     QObject *m_toolMenuManager = nullptr;

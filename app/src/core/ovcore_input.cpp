@@ -222,7 +222,7 @@ QFlags<LTOVNodes::IEventSubscriber::ViewFlag> OVCore::selectViewFlags(ISceneView
 }
 
 void OVCore::selectPointsFor(
-    IEventSubscriber *subscriber, const VAZevir::Ray &ray, VAZevir::Point *points)
+    IEventSubscriber *subscriber, const VAZevir::Ray &ray, VAZevir::Point (&points)[3])
 {
     points[0] = ray.origin;
     points[1] = ray.origin + ray.direction;
@@ -231,6 +231,12 @@ void OVCore::selectPointsFor(
         state->transform->toObject(points[0]);
         state->transform->toObject(points[1]);
     }
+    VAZevir::Vector across;
+    VAZevir::Vector unused;
+    VAZevir::tangentsFromNormal(VAZevir::Vector(points[0], points[1]), across, unused);
+    if (across.magnitude2() > 0.0f)
+        across.normalize();
+    points[2] = points[1] + across * 0.1f;
 }
 
 // --- Mouse and wheel
@@ -316,7 +322,7 @@ void OVCore::sceneViewMouseRelease(QMouseEvent *event, ISceneView *view)
                 const QFlags<IEventSubscriber::ViewFlag> viewFlags = selectViewFlags(view);
                 const bool taken = offerEvent(
                     IEventDispatcher::SelectEvents, true, [&](IEventSubscriber *subscriber) {
-                        VAZevir::Point points[2];
+                        VAZevir::Point points[3];
                         selectPointsFor(subscriber, context.ray, points);
                         return subscriber->selectEvent(selectEvent, points, viewFlags);
                     });

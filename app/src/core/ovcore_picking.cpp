@@ -208,13 +208,6 @@ void OVCore::brushSelect(ISceneView *view, QMouseEvent *event, bool start)
             [&](LTOVNodes::IEventSubscriber *subscriber) {
                 VAZevir::Point points[3];
                 selectPointsFor(subscriber, context.ray, points);
-                // The third point lies 0.1 from the second, across the ray.
-                VAZevir::Vector across;
-                VAZevir::Vector unused;
-                VAZevir::tangentsFromNormal(VAZevir::Vector(points[0], points[1]), across, unused);
-                if (across.magnitude2() > 0.0f)
-                    across.normalize();
-                points[2] = points[1] + across * 0.1f;
                 return subscriber->selectEvent(selectEvent, points, flags);
             });
         if (consumed)
@@ -263,7 +256,7 @@ void OVCore::brushSelectEnd(ISceneView *view, QMouseEvent *event)
     const QFlags<LTOVNodes::IEventSubscriber::ViewFlag> flags = selectViewFlags(view);
     offerEvent(LTOVNodes::IEventDispatcher::SelectEvents, true,
         [&](LTOVNodes::IEventSubscriber *subscriber) {
-            VAZevir::Point points[2];
+            VAZevir::Point points[3];
             selectPointsFor(subscriber, context.ray, points);
             return subscriber->selectEvent(LTOVNodes::SelectBrushEnd, points, flags);
         });

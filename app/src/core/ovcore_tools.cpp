@@ -29,6 +29,13 @@ namespace {
 // The Object Mode tool: activation on locked objects is refused without a beep.
 const char *const objectModeCategory = "WorkMode.Object";
 const char *const objectModeUuid = "dc819caa-fa29-45ae-882f-011057dce526";
+// The camera tool's status function hands out the camera node's own container.
+const char *const cameraToolUuid = "cbc94bac-4f70-4177-8d3f-c6db9a41e46a";
+
+bool handsOverContainer(const LTOVNodes::ToolDescriptor *row)
+{
+    return row && row->uuid != QUuid(QLatin1String(cameraToolUuid));
+}
 
 bool isObjectModeTool(const LTOVNodes::ToolDescriptor *descriptor)
 {
@@ -88,7 +95,50 @@ void OVCore::dropSubTool()
     LTOVNodes::ITool *subTool = m_subTool;
     m_subTool = nullptr;
     m_subToolDescriptor = nullptr;
+    m_subToolOwnedContainer = nullptr;
     disposeTool(subTool);
+}
+
+void OVCore::unusedToolContainer(
+    const LTOVNodes::ToolDescriptor *row, VAZevir::IParameterContainer *container)
+{
+    if (container && handsOverContainer(row) && !m_ownedToolContainers.contains(container))
+        delete container;
+}
+
+VAZevir::IParameterContainer *OVCore::keepToolContainer(
+    const LTOVNodes::ToolDescriptor *row, VAZevir::IParameterContainer *container)
+{
+    if (!container || !handsOverContainer(row))
+        return nullptr;
+    if (!m_ownedToolContainers.contains(container))
+        m_ownedToolContainers.append(container);
+    return container;
+}
+
+void OVCore::releaseToolContainers()
+{
+    // Tools still waiting for deletion may use theirs until they go: the next start releases.
+    if (!m_toolsPendingDeletion.isEmpty())
+        return;
+    const QList<VAZevir::IParameterContainer *> owned = m_ownedToolContainers;
+    for (VAZevir::IParameterContainer *container : owned) {
+        if (container == m_toolParameterContainer || container == m_toolOwnedContainer
+            || container == m_subToolOwnedContainer)
+            continue;
+        m_ownedToolContainers.removeOne(container);
+        delete container;
+    }
+}
+
+void OVCore::deleteToolContainers()
+{
+    if (m_toolParameterContainer && m_ownedToolContainers.contains(m_toolParameterContainer))
+        m_toolParameterContainer = nullptr;
+    m_toolOwnedContainer = nullptr;
+    m_subToolOwnedContainer = nullptr;
+    qDeleteAll(m_ownedToolContainers);
+    m_ownedToolContainers.clear();
 }
 
 void OVCore::deletePendingTools()
@@ -133,6 +183,7 @@ void OVCore::activateTool(const LTOVNodes::ToolDescriptor *descriptor, QList<LTN
             m_tool = nullptr;
             m_toolDescriptor = nullptr;
             m_toolObjects.clear();
+            m_toolOwnedContainer = nullptr;
             disposeTool(oldTool);
         }
     }
@@ -183,8 +234,10 @@ void OVCore::activateTool(const LTOVNodes::ToolDescriptor *descriptor, QList<LTN
                 collectToolGraphs({selected}, selectedGraphs);
             VAZevir::IParameterContainer *entryContainer = nullptr;
             const int status = entry->status(constGraphs(selectedGraphs), &entryContainer);
-            if (status != 2 || entry->autoActivate != 1)
+            if (status != 2 || entry->autoActivate != 1) {
+                unusedToolContainer(entry, entryContainer);
                 continue;
+            }
             if (asSubTool && m_subTool == newTool)
                 dropSubTool();
             LTOVNodes::ITool *subTool = entry->create(selectedGraphs, this, this, entryContainer);
@@ -194,6 +247,9 @@ void OVCore::activateTool(const LTOVNodes::ToolDescriptor *descriptor, QList<LTN
                 m_subToolMenuManager
                     = m_mainWindow->insertToolMenuItems(subTool->contextMenuParams());
             m_toolParameterContainer = entryContainer;
+            VAZevir::IParameterContainer *kept = keepToolContainer(entry, entryContainer);
+            if (subTool)
+                m_subToolOwnedContainer = kept;
             if (subTool) {
                 onSrmActivate(LTOVNodes::SrmActivate);
                 startedSubTool = true;
@@ -209,6 +265,8 @@ void OVCore::activateTool(const LTOVNodes::ToolDescriptor *descriptor, QList<LTN
         emit toolHasBeenActivated(descriptor, newTool, asSubTool);
     if (startedSubTool && m_subTool)
         emit toolHasBeenActivated(m_subToolDescriptor, m_subTool, true);
+    // The panels have turned to the new tool's container by now.
+    releaseToolContainers();
 }
 
 bool OVCore::activateToolByShortcut(const QKeySequence &keys)
@@ -233,19 +291,24 @@ bool OVCore::activateToolByShortcut(const QKeySequence &keys)
             if (!entry->status || entry->shortcut != keys)
                 continue;
             VAZevir::IParameterContainer *container = nullptr;
-            if (entry->status(constGraphs(selectedGraphs), &container) < 1)
+            if (entry->status(constGraphs(selectedGraphs), &container) < 1) {
+                unusedToolContainer(entry, container);
                 continue;
+            }
             dropSubTool();
             DispatchScope scope(*this);
             m_subTool = entry->create(selectedGraphs, this, this, container);
             m_subToolDescriptor = m_subTool ? entry : nullptr;
             m_toolParameterContainer = container;
+            VAZevir::IParameterContainer *kept = keepToolContainer(entry, container);
             if (!m_subTool)
                 return false;
+            m_subToolOwnedContainer = kept;
             onSrmActivate(LTOVNodes::SrmActivate);
             updateSceneWindows();
             if (m_subTool)
                 emit toolHasBeenActivated(m_subToolDescriptor, m_subTool, true);
+            releaseToolContainers();
             return true;
         }
     }
@@ -264,11 +327,18 @@ bool OVCore::activateToolByShortcut(const QKeySequence &keys)
             continue;
         VAZevir::IParameterContainer *container = nullptr;
         descriptor->status(constGraphs(selectedGraphs), &container);
-        if (descriptor == m_toolDescriptor)
+        if (descriptor == m_toolDescriptor) {
+            unusedToolContainer(descriptor, container);
             return false;
+        }
         VAZevir::IParameterContainer *panelContainer
             = m_mainWindow ? m_mainWindow->showParameterContainer(container) : nullptr;
         activateTool(descriptor, selected, false, panelContainer, false);
+        // The panel shown may stand on the status container: it lives while the tool runs.
+        VAZevir::IParameterContainer *kept = keepToolContainer(descriptor, container);
+        if (m_tool && m_toolDescriptor == descriptor)
+            m_toolOwnedContainer = kept;
+        releaseToolContainers();
         if (m_mainWindow) {
             if (QAbstractButton *selector = m_mainWindow->toolsSettingsSelector()) {
                 selector->setChecked(true);
@@ -294,6 +364,7 @@ void OVCore::deactivateCurrentTool(bool terminate, bool subToolOnly)
         if (terminate)
             subTool->terminate();
         subTool->activeStatus(nullptr, true);
+        m_subToolOwnedContainer = nullptr;
         disposeTool(subTool);
         if (subToolOnly) {
             if (m_mainWindow)
@@ -307,6 +378,7 @@ void OVCore::deactivateCurrentTool(bool terminate, bool subToolOnly)
     m_tool = nullptr;
     m_toolDescriptor = nullptr;
     m_toolObjects.clear();
+    m_toolOwnedContainer = nullptr;
     if (terminate)
         tool->terminate();
     tool->activeStatus(nullptr, true);

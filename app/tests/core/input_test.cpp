@@ -3,6 +3,7 @@
 // list while the core is calling them.
 
 #include "coretestsupport.h"
+#include "eventrecorder.h"
 
 #include "ovcore.h"
 
@@ -31,136 +32,6 @@ using LTOVNodes::IEventSubscriber;
 using LTOVNodes::IOglElement;
 
 namespace {
-
-QString vec(float x, float y, float z)
-{
-    return QStringLiteral("%1,%2,%3").arg(x).arg(y).arg(z);
-}
-
-// A subscriber that writes one line per call to a shared log ("name:kind:event[:values]") and
-// consumes what the test tells it to. hook runs inside every handler before it answers.
-class RecordingSubscriber : public IEventSubscriber
-{
-public:
-    virtual ~RecordingSubscriber() = default;
-    RecordingSubscriber(const QString &name, QStringList *log)
-        : name(name)
-        , log(log)
-    { }
-
-    bool commonEvent(LTOVNodes::CommonEvent event, const EventContext &context,
-        const LTOVNodes::OglContext *ogl) override
-    {
-        log->append(QStringLiteral("%1:common:%2").arg(name).arg(int(event)));
-        lastContext = context;
-        lastOgl = ogl;
-        return run(consumeCommon.contains(int(event)));
-    }
-    bool selectEvent(
-        LTOVNodes::SelectEvent event, const VAZevir::Point *points, QFlags<ViewFlag> view) override
-    {
-        log->append(QStringLiteral("%1:select:%2").arg(name).arg(int(event)));
-        hadPoints = points != nullptr;
-        if (points) {
-            selectPoints[0] = points[0];
-            selectPoints[1] = points[1];
-        }
-        viewFlags = view;
-        return run(consumeSelect);
-    }
-    bool scaleEvent(LTOVNodes::ScaleEvent event, const VAZevir::Point &f) override
-    {
-        log->append(
-            QStringLiteral("%1:scale:%2:%3").arg(name).arg(int(event)).arg(vec(f[0], f[1], f[2])));
-        return run(consumeHandles);
-    }
-    bool rotateEvent(
-        LTOVNodes::RotateEvent event, const VAZevir::Vector &axis, float degrees) override
-    {
-        log->append(QStringLiteral("%1:rotate:%2:%3:%4")
-                        .arg(name)
-                        .arg(int(event))
-                        .arg(vec(axis[0], axis[1], axis[2]))
-                        .arg(degrees));
-        return run(consumeHandles);
-    }
-    bool moveEvent(LTOVNodes::MoveEvent event, const VAZevir::Vector &d) override
-    {
-        log->append(
-            QStringLiteral("%1:move:%2:%3").arg(name).arg(int(event)).arg(vec(d[0], d[1], d[2])));
-        return run(consumeHandles);
-    }
-    bool pivotMoveEvent(LTOVNodes::MoveEvent event, const VAZevir::Vector &d) override
-    {
-        log->append(
-            QStringLiteral("%1:pivot:%2:%3").arg(name).arg(int(event)).arg(vec(d[0], d[1], d[2])));
-        return run(consumeHandles);
-    }
-    QFlags<SrmFlag> srmToolsSupported() const override { return supported; }
-    const LTOVNodes::SrmControlState *srmControlState() const override
-    {
-        return noControlState ? nullptr : &srmState;
-    }
-
-    QString name;
-    QStringList *log;
-    QList<int> consumeCommon;
-    bool consumeSelect = false;
-    bool consumeHandles = false;
-    QFlags<SrmFlag> supported;
-    bool noControlState = false;
-    std::function<void()> hook;
-
-    EventContext lastContext;
-    const LTOVNodes::OglContext *lastOgl = nullptr;
-    bool hadPoints = false;
-    VAZevir::Point selectPoints[2];
-    QFlags<ViewFlag> viewFlags;
-
-private:
-    bool run(bool answer)
-    {
-        // The hook may delete this subscriber: copy what is needed first.
-        const std::function<void()> call = hook;
-        if (call)
-            call();
-        return answer;
-    }
-};
-
-const QFlags<IEventDispatcher::EventFlag> AllEvents = IEventDispatcher::CommonEvents
-    | IEventDispatcher::SelectEvents | IEventDispatcher::ScaleEvents
-    | IEventDispatcher::RotateEvents | IEventDispatcher::MoveEvents;
-
-// A scene view that is also a widget, so that it can hold the keyboard focus.
-class FocusSceneView : public QWidget, public FakeSceneView
-{ };
-
-void press(OVCore &core, ISceneView *view, QPoint pos, Qt::KeyboardModifiers mods = {})
-{
-    QMouseEvent event(QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton, mods);
-    core.sceneViewMousePress(&event, view);
-}
-
-void move(OVCore &core, ISceneView *view, QPoint pos, Qt::MouseButtons held = Qt::LeftButton,
-    Qt::KeyboardModifiers mods = {})
-{
-    QMouseEvent event(QEvent::MouseMove, pos, Qt::NoButton, held, mods);
-    core.sceneViewMouseMove(&event, view);
-}
-
-void release(OVCore &core, ISceneView *view, QPoint pos, Qt::KeyboardModifiers mods = {})
-{
-    QMouseEvent event(QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton, mods);
-    core.sceneViewMouseRelease(&event, view);
-}
-
-void doubleClick(OVCore &core, ISceneView *view, QPoint pos)
-{
-    QMouseEvent event(
-        QEvent::MouseButtonDblClick, pos, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    core.sceneViewMouseDoubleClick(&event, view);
-}
 
 class CoreInput : public ::testing::Test
 {

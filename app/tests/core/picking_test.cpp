@@ -139,9 +139,8 @@ public:
         LTOVNodes::SelectEvent event, const VAZevir::Point *points, QFlags<ViewFlag> view) override
     {
         selectEvents.append(event);
-        const int count = event == LTOVNodes::SelectBrushEnd ? 2 : 3;
         QList<VAZevir::Point> copied;
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < 3; ++i)
             copied.append(points[i]);
         selectPoints.append(copied);
         viewFlags.append(int(view));

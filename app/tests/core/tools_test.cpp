@@ -50,7 +50,9 @@ struct ToolSpec
     int active = 1; // activeStatus while running
     QFlags<IEventDispatcher::EventFlag> flags; // the tool subscribes with these; none: not at all
     VAZevir::IParameterContainer *menuParams = nullptr; // contextMenuParams()
-    VAZevir::IParameterContainer *statusContainer = nullptr; // stored by the status function
+    // The status function hands out a new container of this name, the caller's to delete; none
+    // when empty.
+    QString statusContainer;
     Handler endIn = Handler::None; // the handler in which the tool ends itself (once)
     // Activated by the tool's common handler (once), replacing the tool while it runs.
     const ToolDescriptor *activateInCommon = nullptr;
@@ -199,8 +201,10 @@ int toolStatus(const QList<const OVNodeGraph *> &graphs, VAZevir::IParameterCont
 {
     bench->statusGraphs[N] = graphs;
     ++bench->statusCalls[N];
-    if (params)
-        *params = bench->specs[N].statusContainer;
+    if (params) {
+        const QString &name = bench->specs[N].statusContainer;
+        *params = name.isEmpty() ? nullptr : new VAZevir::ParameterContainer(name, QString());
+    }
     return bench->specs[N].status;
 }
 
@@ -466,7 +470,6 @@ TEST_F(Tools, ActivationOnALockedObjectChangesNothing)
 
 TEST_F(Tools, AnAutomaticSubToolStartsOnlyWhenBoundAndAllowedToStart)
 {
-    VAZevir::ParameterContainer subParams(QStringLiteral("subParams"), QString());
     struct Case
     {
         const char *name;
@@ -495,7 +498,7 @@ TEST_F(Tools, AnAutomaticSubToolStartsOnlyWhenBoundAndAllowedToStart)
         candidate.autoActivate = c.autoActivate;
         table[1] = candidate;
         benchRecord.specs[1].status = c.subStatus;
-        benchRecord.specs[1].statusContainer = &subParams;
+        benchRecord.specs[1].statusContainer = QStringLiteral("subParams");
         benchRecord.statusGraphs[1] = {rootGraph()};
         ToolDescriptor &main = describe(0, QStringLiteral("main"));
         main.subTools = table;
@@ -509,7 +512,8 @@ TEST_F(Tools, AnAutomaticSubToolStartsOnlyWhenBoundAndAllowedToStart)
         EXPECT_EQ(core->currentSubTool() != nullptr, c.started);
         if (c.started) {
             EXPECT_EQ(core->currentSubToolDescriptor(), &table[1]);
-            EXPECT_EQ(core->currentToolParameterContainer(), &subParams);
+            ASSERT_NE(core->currentToolParameterContainer(), nullptr);
+            EXPECT_EQ(core->currentToolParameterContainer()->name(), QStringLiteral("subParams"));
             EXPECT_TRUE(benchRecord.createGraphs[1].isEmpty());
             ASSERT_EQ(activations.size(), 2);
             EXPECT_EQ(activations[0].descriptor, &main);
@@ -528,13 +532,12 @@ TEST_F(Tools, AnAutomaticSubToolStartsOnlyWhenBoundAndAllowedToStart)
 
 TEST_F(Tools, ASubToolShortcutStartsTheSubToolOfTheActiveTool)
 {
-    VAZevir::ParameterContainer subParams(QStringLiteral("subParams"), QString());
     VAZevir::ParameterContainer subMenu(QStringLiteral("subMenu"), QString());
     ToolDescriptor table[2];
     table[0] = describe(1, QStringLiteral("sub"));
     table[0].shortcut = QKeySequence(Qt::Key_J);
     benchRecord.specs[1].status = 1;
-    benchRecord.specs[1].statusContainer = &subParams;
+    benchRecord.specs[1].statusContainer = QStringLiteral("subParams");
     benchRecord.specs[1].menuParams = &subMenu;
     ToolDescriptor &main = describe(0, QStringLiteral("main"));
     main.subTools = table;
@@ -547,7 +550,8 @@ TEST_F(Tools, ASubToolShortcutStartsTheSubToolOfTheActiveTool)
     EXPECT_EQ(core->currentTool(), mainTool);
     ASSERT_NE(core->currentSubTool(), nullptr);
     EXPECT_EQ(core->currentSubToolDescriptor(), &table[0]);
-    EXPECT_EQ(core->currentToolParameterContainer(), &subParams);
+    ASSERT_NE(core->currentToolParameterContainer(), nullptr);
+    EXPECT_EQ(core->currentToolParameterContainer()->name(), QStringLiteral("subParams"));
     EXPECT_TRUE(benchRecord.createGraphs[1].isEmpty());
     // No context-menu items on this path.
     EXPECT_EQ(host.managers.size(), managersBefore);
@@ -579,10 +583,9 @@ TEST_F(Tools, ASceneToolShortcutActivatesOnceAndBringsTheToolBrowserForward)
         ~RowRestore() { LTOVNodes::BuiltinTools::registerTool(uuid, create, status); }
     } restore {groupUuid, group->create, group->status};
 
-    VAZevir::ParameterContainer statusParams(QStringLiteral("status"), QString());
     VAZevir::ParameterContainer panelParams(QStringLiteral("panel"), QString());
     benchRecord.specs[3].name = QStringLiteral("group");
-    benchRecord.specs[3].statusContainer = &statusParams;
+    benchRecord.specs[3].statusContainer = QStringLiteral("status");
     host.panelContainer = &panelParams;
     ASSERT_TRUE(LTOVNodes::BuiltinTools::registerTool(groupUuid, creates[3], statuses[3]));
 
@@ -607,7 +610,8 @@ TEST_F(Tools, ASceneToolShortcutActivatesOnceAndBringsTheToolBrowserForward)
     }
     EXPECT_EQ(core->currentToolDescriptor(), group);
     // The tool browser showed the status function's container; the tool got the panel's.
-    EXPECT_EQ(host.shownContainers, (QList<VAZevir::IParameterContainer *> {&statusParams}));
+    ASSERT_EQ(host.shownContainers.size(), 1);
+    EXPECT_EQ(host.shownContainers.first()->name(), QStringLiteral("status"));
     EXPECT_EQ(core->currentToolParameterContainer(), &panelParams);
     EXPECT_TRUE(host.selector.isChecked());
     EXPECT_EQ(host.clickedSelectors, (QList<QAbstractButton *> {&host.selector}));

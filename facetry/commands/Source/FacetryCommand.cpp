@@ -196,6 +196,16 @@ std::string CommandManager::redoText() const
     return m_impl->history[static_cast<size_t>(m_impl->cursor + 1)]->text();
 }
 
+const Command *CommandManager::nextUndoCommand() const
+{
+    return canUndo() ? m_impl->history[static_cast<size_t>(m_impl->cursor)].ptr() : nullptr;
+}
+
+const Command *CommandManager::nextRedoCommand() const
+{
+    return canRedo() ? m_impl->history[static_cast<size_t>(m_impl->cursor + 1)].ptr() : nullptr;
+}
+
 bool CommandManager::isExecuting() const
 {
     return m_impl->executing;

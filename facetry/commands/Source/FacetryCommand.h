@@ -84,6 +84,10 @@ public:
     // Texts of the next entry to undo and to redo, "" when there is none.
     std::string undoText() const;
     std::string redoText() const;
+    // The commands the next undo and the next redo would run; null when there is none. Callers
+    // that keep a step of their own compare them with it before they move the manager.
+    const Command *nextUndoCommand() const;
+    const Command *nextRedoCommand() const;
     bool isExecuting() const;
 
     // Retarget the next entry to undo (or to redo) to another mesh object; nothing happens when

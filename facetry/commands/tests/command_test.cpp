@@ -170,6 +170,13 @@ TEST(CommandManager, HistoryArithmetic)
             EXPECT_EQ(c.redoCount > 0, manager.canRedo());
             EXPECT_EQ(c.undoText, manager.undoText());
             EXPECT_EQ(c.redoText, manager.redoText());
+            // The next commands are the entries those texts name.
+            const Command *nextUndo = manager.nextUndoCommand();
+            const Command *nextRedo = manager.nextRedoCommand();
+            EXPECT_EQ(c.undoCount > 0, nextUndo != nullptr);
+            EXPECT_EQ(c.redoCount > 0, nextRedo != nullptr);
+            EXPECT_EQ(c.undoText, nextUndo ? nextUndo->text() : std::string());
+            EXPECT_EQ(c.redoText, nextRedo ? nextRedo->text() : std::string());
             EXPECT_EQ(c.lastCall, journal.empty() ? std::string() : journal.back());
             EXPECT_FALSE(manager.isExecuting());
             // Only the history holds commands: dropped entries are released at once.
