@@ -1,5 +1,5 @@
 // A mesh edit on the scene undo stack against the steps it stands on. The edit sets 100,000
-// vertices of a 200,704-face sheet as one composite geometry command: pushed (its first run),
+// vertices of a 200,704-face sheet as one composite geometry command (ten parts): pushed (its first run),
 // undone and redone through the node's command manager, each run ending with the node's refresh.
 // The comparison runs the same composite's execute, undo and redo on a bare command manager, each
 // followed by the refresh a direct edit of the node asks for (meshUpdated). The ratio is printed
@@ -13,7 +13,6 @@
 #include "lton_nodegraph.h"
 #include "tracertypes.h"
 
-#include "FacetryAttributeCommands.h"
 #include "FacetryCommand.h"
 #include "FacetryMesh.h"
 
@@ -21,6 +20,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -48,17 +48,57 @@ SharedPointer<Facetry::Mesh> makeSheet()
     return mesh;
 }
 
-// Every second vertex raised by height, as one composite.
+// Sets vertices of one index range to a height, keeping their former positions for undo. By
+// index, so that the step costs what moving the vertices costs: the geometry library's own vertex
+// commands find their vertex by id, a search over the mesh that would swamp what is measured.
+class RaiseRangeCmd : public Facetry::Command
+{
+public:
+    RaiseRangeCmd(SharedPointer<Facetry::Mesh> mesh, int first, int count, float height)
+        : Facetry::Command("Raise")
+        , m_mesh(mesh)
+        , m_first(first)
+        , m_count(count)
+        , m_height(height)
+    { }
+
+    void execute(VAZevir::StatusObserver *) override
+    {
+        m_before.resize(std::size_t(m_count));
+        for (int k = 0; k < m_count; ++k) {
+            const Facetry::VertexHandle vertex(m_first + 2 * k);
+            m_before[std::size_t(k)] = m_mesh->vertex(vertex);
+            Facetry::Vec3 raised = m_before[std::size_t(k)];
+            raised[2] = m_height;
+            m_mesh->setVertex(vertex, raised);
+        }
+    }
+    void undo(VAZevir::StatusObserver *) override
+    {
+        for (int k = 0; k < m_count; ++k)
+            m_mesh->setVertex(Facetry::VertexHandle(m_first + 2 * k), m_before[std::size_t(k)]);
+    }
+    void redo(VAZevir::StatusObserver *observer) override { execute(observer); }
+    bool isUndoAble() const override { return true; }
+    void setMeshPtr(SharedPointer<Facetry::Mesh> mesh) override { m_mesh = mesh; }
+
+private:
+    SharedPointer<Facetry::Mesh> m_mesh;
+    int m_first;
+    int m_count;
+    float m_height;
+    std::vector<Facetry::Vec3> m_before;
+};
+
+// Every second vertex of the first 200,000 raised, as one composite of ten parts.
 SharedPointer<Facetry::Command> raiseVertices(const SharedPointer<Facetry::Mesh> &mesh, float height)
 {
+    const int parts = 10;
+    const int perPart = EditedVertices / parts;
     SharedPointer<Facetry::CompositeCommand> group(new Facetry::CompositeCommand(""));
-    for (int k = 0; k < EditedVertices; ++k) {
-        const int index = 2 * k;
-        Facetry::Vec3 position = mesh->vertex(index);
-        position[2] = height;
+    for (int part = 0; part < parts; ++part)
         group->add(SharedPointer<Facetry::Command>(
-            new Facetry::SetVertexCmd(mesh, Facetry::VertexHandle(index), position, "Raise")));
-    }
+            new RaiseRangeCmd(mesh, 2 * perPart * part, perPart, height)));
     return SharedPointer<Facetry::Command>(group.ptr());
 }
 
@@ -159,11 +199,14 @@ public:
 int main(int argc, char **argv)
 {
     BenchSupport::initialize(argc, argv, 5);
+    // An iteration takes about a third of a second: a few each, interleaved, keep the run short.
     benchmark::RegisterBenchmark("sceneEdit", sceneEdit)
         ->UseManualTime()
+        ->Iterations(3)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("bareSteps", bareSteps)
         ->UseManualTime()
+        ->Iterations(3)
         ->Unit(benchmark::kMillisecond);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
