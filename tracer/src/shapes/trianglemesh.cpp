@@ -340,7 +340,26 @@ void TriangleMesh::rebuildFaces() const
                              faceData, Facetry::MeshPropertyName::faceTextures)
         ? faceData.idx()
         : -1;
-    m_faceTree->buildTree(m_sharedMesh);
+    // The face boxes from the corners just gathered, in face order: the mesh is not walked a
+    // second time. A face of fewer than three traced corners gets an empty box.
+    QVector<BvhBox> boxes;
+    boxes.reserve(std::max(faceCount, 0));
+    for (int f = 0; f < faceCount; ++f) {
+        VAZevir::BoundingBox faceBox;
+        faceBox.reset();
+        const int corners = m_faceCornerCounts[std::size_t(f)];
+        if (corners >= 3) {
+            const int *index = &m_faceCorners[std::size_t(f) * 4];
+            faceBox.set(m_positions[std::size_t(index[0])], m_positions[std::size_t(index[1])]);
+            faceBox += m_positions[std::size_t(index[2])];
+            if (corners > 3)
+                faceBox += m_positions[std::size_t(index[3])];
+        }
+        BvhBox box(faceBox);
+        box.face = f;
+        boxes.append(box);
+    }
+    m_faceTree->buildTree(boxes);
 }
 
 int TriangleMesh::hitFace(
