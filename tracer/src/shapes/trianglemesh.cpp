@@ -321,16 +321,22 @@ void TriangleMesh::rebuildFaces() const
     const int faceCount = mesh->faceCount();
     m_faceCorners.assign(std::size_t(std::max(faceCount, 0)) * 4, -1);
     m_faceCornerCounts.assign(std::size_t(std::max(faceCount, 0)), 0);
+    // The corners straight from the kernel, in the order Mesh::face gives them, without the
+    // corner list that call allocates for every face.
+    const Facetry::MeshKernel &kernel = mesh->getMeshData().data();
     for (int f = 0; f < faceCount; ++f) {
-        const Facetry::FaceT<Facetry::VertexHandle> face = mesh->face(f);
         // Only the first four corners are traced.
-        const int corners = std::min(face.vertexCount(), 4);
+        int total = 0;
         bool valid = true;
-        for (int c = 0; c < corners; ++c) {
-            const int index = face.v(c).idx();
+        for (auto corner = kernel.cfv_ccwiter(OpenMesh::FaceHandle(f)); corner.is_valid();
+             ++corner, ++total) {
+            if (total >= 4)
+                continue;
+            const int index = corner->idx();
             valid = valid && index >= 0 && index < vertexCount;
-            m_faceCorners[std::size_t(f) * 4 + std::size_t(c)] = index;
+            m_faceCorners[std::size_t(f) * 4 + std::size_t(total)] = index;
         }
+        const int corners = std::min(total, 4);
         m_faceCornerCounts[std::size_t(f)] = valid ? static_cast<unsigned char>(corners) : 0;
     }
     // Shading reads the faces' material and texture ids from the kernel property itself: the
