@@ -44,14 +44,14 @@ AddTopologicalFaceTool::AddTopologicalFaceTool(const QList<OVNodeGraph *> &graph
             return;
     }
 
-    Facetry::PolylineNetworkBuilder &builder = target->networkBuilder.reference();
-    builder.addTopologicalFace(face);
+    // The face goes into the builder as the node lists it, so that the builder (which the node
+    // stores) and the node agree on the face's order: the order decides where the face's loop
+    // starts and which way it runs, and so the side the lofted surface faces.
     target->faces.push_back(face);
-    target->faceMeshes = builder.generateTopologicalFaces();
+    target->generateFaces();
     if (target->faceMeshes.empty() || !target->faceMeshes.back()) {
         target->faces.pop_back();
-        builder.deleteTopologicalFace(builder.faces().size() - 1);
-        target->faceMeshes = builder.generateTopologicalFaces();
+        target->generateFaces();
         return;
     }
     if (callback)

@@ -17,11 +17,12 @@ namespace LTOVNodes {
 // A one-shot tool of the lofter: it does its work in its constructor and is finished right away
 // (the base's activeStatus 0), after which the host deletes it.
 // In its constructor, with polylines selected: rebuilds the lofter, appends the selected
-// polylines (in selection order) as a face to the builder and to the faces and renews the face
-// previews. When the face yields no patch (the polylines do not close into a loop), it is taken
-// out again and nothing is pushed; otherwise an AddFaceCmd ("Add Face") goes to the host, whose
-// first redo leaves the face as it is. A face equal as a set to one the lofter has is not added
-// twice. The selected polylines are cleared in every case.
+// polylines (in selection order) as a face and builds the network and the face previews again,
+// so that the builder holds the face in the same order as the node. When the face yields no patch
+// (the polylines do not close into a loop), it is taken out again and nothing is pushed;
+// otherwise an AddFaceCmd ("Add Face") goes to the host, whose first redo leaves the face as it
+// is. A face equal as a set to one the lofter has is not added twice. The selected polylines are
+// cleared in every case.
 // Without a lofter in the first graph it does nothing. Ownership: the host owns the tool; the
 // graphs, the lofter, the dispatcher and the callback are borrowed. Interface thread only.
 class AddTopologicalFaceTool : public BaseTool<NodeLofter>
