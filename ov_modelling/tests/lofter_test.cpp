@@ -3,6 +3,8 @@
 #include "lton_lofter.h"
 #include "lton_lofterdrawer.h"
 
+#include "lton_graphutils.h"
+
 #include "ltn_terminal.h"
 
 #include "ltu_params_container.h"
@@ -318,4 +320,15 @@ TEST_F(LofterNodeTest, FindsALofterByUidUnderTheTopLevelGraph)
     EXPECT_EQ(NodeLofter::find(&scene.root, scene.object->graphUid()), nullptr);
     EXPECT_EQ(NodeLofter::find(&scene.root, 0), nullptr);
     EXPECT_EQ(NodeLofter::find(nullptr, uid), nullptr);
+
+    // The line tools reach the shared state through the object graph.
+    using LTOVNodes::LofterDrawer;
+    EXPECT_EQ(
+        (LTOVNodes::GraphUtils::takeSharedData<NodeLofter, LofterDrawer::LofterShared>(scene.object)
+                .data()),
+        LofterDrawer::shared(scene.lofter));
+    EXPECT_EQ(
+        (LTOVNodes::GraphUtils::takeSharedData<NodeLofter, LofterDrawer::LofterShared>(&scene.root)
+                .data()),
+        nullptr);
 }
