@@ -24,9 +24,28 @@
 //   polylines (472 faces), printed for reference.
 //
 // previews / lofts should stay at or below 1.1: the builder adds little to the lofting it runs.
+//
+// The lofted object node over the 4 x 4 grid of the builder (16 faces), two levels:
+//
+// - createMesh/16: the node's "Create Mesh" (the tool with its parameters, its command's lofting
+//   object over the builder's network, the lofted mesh given to the node with its face tree).
+// - constructCCSurface/16: LoftingObject::constructCCSurface of the same network, made
+//   beforehand.
+//
+// createMesh / constructCCSurface should stay at or below 1.1: the node adds little to the
+// lofting it stands on.
+
+#include "lton_createobjecttool.h"
+#include "lton_lofter.h"
+
+#include "lton_nodegraph.h"
+#include "lton_tool.h"
+
+#include "ltu_params_container.h"
 
 #include "FacetryLofting.h"
 #include "FacetryLoftingImpl.h"
+#include "FacetryLoftingObject.h"
 #include "FacetryMesh.h"
 #include "FacetryMeshImpl.h"
 #include "FacetryPolylineNetwork.h"
@@ -36,11 +55,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QUndoCommand>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -221,6 +243,59 @@ SharedPointer<PolylineNetworkBuilder> &largeBuilder()
     return builder;
 }
 
+// The host as a script is for a tool: commands run at once and are gone, no progress dialog.
+class RunningHost : public LTOVNodes::IToolCallback
+{
+public:
+    int showDialog(const LTOVNodes::ToolDialog &) override { return -1; }
+    int hideDialog(int) override { return -1; }
+    VAZevir::StatusObserver *getProgressDialog(const QString &) override { return nullptr; }
+    void notifyChange(QUndoCommand *command) override
+    {
+        std::unique_ptr<QUndoCommand> owned(command);
+        if (owned)
+            owned->redo();
+    }
+    void redrawScene() override { }
+    void graphIsGoingToBeRemoved(LTNodes::NodeGraph *) override { }
+    QList<QBuffer *> &copyBuffers() override { return buffers; }
+    void setCopyBuffers(const QList<QBuffer *> &) override { }
+
+    QList<QBuffer *> buffers;
+};
+
+// A scene whose one object holds a lofter over the 4 x 4 grid's lines and faces, rebuilt once;
+// the "Create Mesh" parameters asking for two levels; the same network for the bare lofting.
+struct NodeInput
+{
+    NodeInput()
+        : root(nullptr, nullptr)
+    {
+        const SharedPointer<PolylineNetworkBuilder> builder = gridBuilder(4, 1 << 30);
+        object = root.addSubGraph(-1);
+        lofter = new LTOVNodes::NodeLofter(0);
+        object->addNode(lofter, -1);
+        lofter->polylines = builder->controlPolylines();
+        lofter->faces = builder->faces();
+        lofter->rebuildNet();
+        network = lofter->networkBuilder->getPolylineNetwork();
+        LTOVNodes::CreateObjectTool::generateParams(&params, nullptr);
+        params.setIntParam(QStringLiteral("iterationNum"), int(levels));
+    }
+
+    LTOVNodes::OVNodeGraph root;
+    LTOVNodes::OVNodeGraph *object = nullptr;
+    LTOVNodes::NodeLofter *lofter = nullptr;
+    VAZevir::ParameterContainer params {QStringLiteral("createobject"), QString()};
+    PolylineNetwork network;
+};
+
+NodeInput &nodeInput()
+{
+    static NodeInput in;
+    return in;
+}
+
 using BenchSupport::Clock;
 using BenchSupport::secondsSince;
 
@@ -307,6 +382,30 @@ void network(benchmark::State &state)
     }
 }
 
+void createMesh(benchmark::State &state)
+{
+    NodeInput &in = nodeInput();
+    RunningHost host;
+    for (auto _ : state) {
+        std::unique_ptr<LTOVNodes::ITool> tool(
+            LTOVNodes::CreateObjectTool::create({in.object}, nullptr, &host, &in.params));
+        benchmark::DoNotOptimize(tool.get());
+    }
+    state.counters["faces"] = double(in.lofter->mesh()->faceCount());
+}
+
+void constructCCSurface(benchmark::State &state)
+{
+    NodeInput &in = nodeInput();
+    for (auto _ : state) {
+        SharedPointer<LoftingObject> object(new LoftingObject());
+        object->setControlPolylineNetwork(in.network);
+        object->setSubdivInterCount(levels);
+        object->constructCCSurface(nullptr);
+        benchmark::DoNotOptimize(object->loftedMesh().ptr());
+    }
+}
+
 class RatioReporter : public BenchSupport::BestTimeReporter
 {
 public:
@@ -334,6 +433,14 @@ public:
                 "\n%-12s %12s %12s %15s\n", "faces", "previews ms", "lofts ms", "previews/lofts");
             std::printf("%-12zu %12.3f %12.3f %15.3f\n", builderInput().faceNetworks.size(),
                 p->second * 1e3, l->second * 1e3, p->second / l->second);
+        }
+        const auto c = best.find("createMesh/16");
+        const auto o = best.find("constructCCSurface/16");
+        if (c != best.end() && o != best.end()) {
+            std::printf("\n%-12s %15s %22s %26s\n", "faces", "createMesh ms",
+                "constructCCSurface ms", "createMesh/constructCCSurface");
+            std::printf("%-12d %15.3f %22.3f %26.3f\n", 16, c->second * 1e3, o->second * 1e3,
+                c->second / o->second);
         }
         const auto n = best.find("network/1000");
         if (n != best.end()) {
@@ -366,6 +473,9 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("previews/64", previews)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("lofts/64", lofts)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("network/1000", network)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("createMesh/16", createMesh)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("constructCCSurface/16", constructCCSurface)
+        ->Unit(benchmark::kMillisecond);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printTable(sizes);

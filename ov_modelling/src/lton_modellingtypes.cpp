@@ -1,13 +1,25 @@
 #include "lton_modellingtypes.h"
 
+#include "lton_addtopologicalfacetool.h"
+#include "lton_copypolylinetool.h"
+#include "lton_createloftingobjecttool.h"
+#include "lton_createobjecttool.h"
+#include "lton_deletepolylinetool.h"
+#include "lton_lofter.h"
 #include "lton_mesheditor.h"
 #include "lton_mesheditordrawer.h"
 #include "lton_objimporter.h"
+#include "lton_splitpolylinetool.h"
+#include "lton_switchsmoothflagtool.h"
 #include "lton_vertexmodifier.h"
+#include "lton_weldpolylinetool.h"
 
 #include "basegeometricdrawer.h"
 
 #include "lton_nodetypes.h"
+#include "lton_tooltables.h"
+
+#include <QUuid>
 
 namespace LTOVNodes {
 
@@ -32,6 +44,26 @@ void registerModellingTypes()
         ObjImporter::typeId(), &ObjImporter::create, &LTTracer::BaseGeometricDrawer::create);
     BuiltinNodeTypes::registerNodeType(
         VertexModifier::typeId(), &VertexModifier::create, &createVertexModifierDrawer);
+    // The lofted object: not among the types a root offers (a root lists it after addNodeType).
+    // Its drawer comes with the lofter's drawer; until then the type has none. The "Edit Line"
+    // row of the creator's sub-tools keeps its placeholder until the line editor is there.
+    BuiltinNodeTypes::registerNodeType(NodeLofter::m_descriptor.uuid, &NodeLofter::create, nullptr);
+    BuiltinTools::registerTool(QUuid(QStringLiteral("34231da1-6d07-40d1-8c51-7cbedd394614")),
+        &CreateLoftingObjectTool::create, &CreateLoftingObjectTool::status);
+    BuiltinTools::registerTool(QUuid(QStringLiteral("037d5c68-6a1d-49a5-99d4-14172e70fa99")),
+        &DeletePolylineTool::create, &DeletePolylineTool::status);
+    BuiltinTools::registerTool(QUuid(QStringLiteral("0780a1f3-c6e1-4b45-bb44-46c2d8d381c4")),
+        &CopyPolylineTool::create, &CopyPolylineTool::status);
+    BuiltinTools::registerTool(QUuid(QStringLiteral("6f020995-927b-4ae3-8394-1f526f07051d")),
+        &WeldPolylineTool::create, &WeldPolylineTool::status);
+    BuiltinTools::registerTool(QUuid(QStringLiteral("46e4d1ab-1906-4d70-8170-a79debb6e332")),
+        &SplitPolylineTool::create, &SplitPolylineTool::status);
+    BuiltinTools::registerTool(QUuid(QStringLiteral("08f13e66-ef24-4f34-8935-11e809b80080")),
+        &AddTopologicalFaceTool::create, &AddTopologicalFaceTool::status);
+    BuiltinTools::registerTool(QUuid(QStringLiteral("25e6c965-41c7-4b33-8c1d-97211ec402a0")),
+        &CreateObjectTool::create, &CreateObjectTool::status);
+    BuiltinTools::registerTool(QUuid(QStringLiteral("dceb85d3-a1c0-4352-9ad1-58cc718a7bfa")),
+        &SwitchSmoothFlagTool::create, &SwitchSmoothFlagTool::status);
 }
 
 } // namespace LTOVNodes

@@ -1,13 +1,15 @@
 #pragma once
 
-// Start-up registration of the modelling library's node types with the scene graph's registry.
+// Start-up registration of the modelling library's node types and tools with the scene graph's
+// registry.
 
 namespace LTOVNodes {
 
 // Supplies the create and drawer functions of every node type this library implements (the mesh
-// editor, the OBJ importer, the height-map vertex modifier) to LTOVNodes::BuiltinNodeTypes.
-// Called once by the application after LTTracer::registerTracerTypes() (and by the tests), before
-// any scene graph is built; calling it again changes nothing.
+// editor, the OBJ importer, the height-map vertex modifier, the lofted object) to
+// BuiltinNodeTypes, and the functions of its tools to BuiltinTools. Called once by the
+// application after LTTracer::registerTracerTypes() (and by the tests), before any scene graph is
+// built; calling it again changes nothing.
 void registerModellingTypes();
 
 } // namespace LTOVNodes

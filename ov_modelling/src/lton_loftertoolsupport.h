@@ -1,0 +1,30 @@
+#pragma once
+
+// What the lofter's one-shot tools share: the lofter their status functions look at and the
+// clean-up of a selection that may name polylines the lofter no longer has.
+
+#include "lton_lofterdrawer.h"
+
+#include <QList>
+
+#include <vector>
+
+namespace LTOVNodes {
+
+class NodeLofter;
+class OVNodeGraph;
+
+namespace LofterToolSupport {
+
+// The lofter among the first graph's own nodes (not its sub-graphs); null for an empty list or
+// a graph without one.
+NodeLofter *firstLofter(const QList<const OVNodeGraph *> &graphs);
+// That lofter's shared state; null without a lofter.
+LofterDrawer::LofterShared *firstLineState(const QList<const OVNodeGraph *> &graphs);
+// The entries of indices that name one of count polylines, each once, in the order met. A
+// selection outlives the edits of other tools and the undo stack, so it may name polylines that
+// are gone.
+std::vector<int> existingPolylines(const std::vector<int> &indices, int count);
+
+} // namespace LofterToolSupport
+} // namespace LTOVNodes
