@@ -1,5 +1,6 @@
 // The program's entry: prepares Qt, loads the skin, installs the application style, shows the
 // splash screen, builds the one main window and runs the event loop.
+#include "lton_modellingtypes.h"
 #include "ltsv_sceneview.h"
 #include "ltui_paths.h"
 #include "ltui_style.h"
@@ -59,6 +60,7 @@ int main(int argc, char **argv)
         application.pendingOpenFile = fileToOpen;
 
     LTTracer::registerTracerTypes();
+    LTOVNodes::registerModellingTypes();
 
     OVMainWindow window(showSplash ? &splash : nullptr, &application);
     application.setMainWindowRef(&window);

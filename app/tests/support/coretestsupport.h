@@ -429,7 +429,7 @@ struct SceneObjectGraph
     LTOVNodes::OVNode *transform = nullptr;
 };
 
-// The tracer's node types and tools registered once, as the application does at start-up; every
+// The tracer's and the modelling library's node types and tools registered once, as the application does at start-up; every
 // helper below calls it.
 void registerNodeTypes();
 
