@@ -175,6 +175,8 @@ TEST_F(WindowMeshTools, MakeEditableThenAFaceClickedInTheFaceMode)
     EXPECT_EQ(geometrySource(), editor);
     EXPECT_EQ(core->tracer()->graph()->findNode(cubeUid, true), nullptr);
     const int editorUid = editor->graphUid();
+    // The one-shot tool has ended (the window starts its object mode again).
+    EXPECT_EQ(dynamic_cast<LTOVNodes::IMeshElementSelection *>(core->currentTool()), nullptr);
 
     // The face mode is offered now; started, nothing is selected yet.
     ASSERT_TRUE(faces->isEnabled());
