@@ -1,21 +1,35 @@
 // A mesh edit on the scene undo stack against the steps it stands on. The edit sets 100,000
-// vertices of a 200,704-face sheet as one composite geometry command (ten parts): pushed (its first run),
-// undone and redone through the node's command manager, each run ending with the node's refresh.
-// The comparison runs the same composite's execute, undo and redo on a bare command manager, each
-// followed by the refresh a direct edit of the node asks for (meshUpdated). The ratio is printed
-// after the run; the goal is at most 1.2.
+// vertices of a 200,704-face sheet as one composite geometry command (ten parts): pushed (its first
+// run), undone and redone through the node's command manager, each run ending with the node's
+// refresh. The comparison runs the same composite's execute, undo and redo on a bare command
+// manager, each followed by the refresh a direct edit of the node asks for (meshUpdated). The ratio
+// is printed after the run; the goal is at most 1.2.
+//
+// Beside it, a brush selection over the same sheet in the face work mode: one stroke of 97 points
+// across the sheet through the work-mode tool (its start, the strokes' steps and its end with the
+// selection's undo step on a real stack), against the picking of the same points through the
+// element editor alone (a cleared selection, then one addToSelection per point). The goal is at
+// most 1.5.
 
 #include "bench_support.h"
 
+#include "lton_editelementstool.h"
 #include "lton_mesh_editor_undo.h"
 #include "lton_mesheditor.h"
 #include "lton_modellingtypes.h"
 #include "lton_nodegraph.h"
+#include "meshedit.h"
 #include "tracertypes.h"
+
+#include "lton_eventdispatcher.h"
+#include "lton_tool.h"
 
 #include "FacetryCommand.h"
 #include "FacetryMesh.h"
 
+#include <QCoreApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QUndoStack>
 
 #include <cstdio>
@@ -91,7 +105,8 @@ private:
 };
 
 // Every second vertex of the first 200,000 raised, as one composite of ten parts.
-SharedPointer<Facetry::Command> raiseVertices(const SharedPointer<Facetry::Mesh> &mesh, float height)
+SharedPointer<Facetry::Command> raiseVertices(
+    const SharedPointer<Facetry::Mesh> &mesh, float height)
 {
     const int parts = 10;
     const int perPart = EditedVertices / parts;
@@ -179,18 +194,157 @@ void bareSteps(benchmark::State &state)
     }
 }
 
+// The host of the work-mode tool: steps go on a stack, nothing is drawn.
+class BenchHost : public LTOVNodes::IToolCallback
+{
+public:
+    int showDialog(const LTOVNodes::ToolDialog &) override { return -1; }
+    int hideDialog(int) override { return -1; }
+    VAZevir::StatusObserver *getProgressDialog(const QString &) override { return nullptr; }
+    void notifyChange(QUndoCommand *command) override
+    {
+        if (command)
+            stack.push(command);
+    }
+    void redrawScene() override { }
+    void graphIsGoingToBeRemoved(LTNodes::NodeGraph *) override { }
+    QList<QBuffer *> &copyBuffers() override { return buffers; }
+    void setCopyBuffers(const QList<QBuffer *> &) override { }
+
+    QUndoStack stack;
+    QList<QBuffer *> buffers;
+};
+
+// The dispatcher the tool subscribes to; the selection centre places the pivot.
+class BenchDispatcher : public LTOVNodes::IEventDispatcher
+{
+public:
+    void subscribe(LTOVNodes::IEventSubscriber *, QFlags<EventFlag>) override { }
+    void unsubscribe(LTOVNodes::IEventSubscriber *) override { }
+    LTOVNodes::ToolMode toolMode() const override { return LTOVNodes::SelectMode; }
+    LTOVNodes::TransformCenter transformCenter() const override
+    {
+        return LTOVNodes::SelectionCenter;
+    }
+    int snapFlags() const override { return 0; }
+    bool worldSpaceTrans() const override { return true; }
+    LTOVNodes::IEventSubscriber *srmSubscriber() const override { return nullptr; }
+    const LTOVNodes::OglContext *currentOglContext() const override { return nullptr; }
+    void updateBoxes() override { }
+    VAZevir::Point snapPoint(const VAZevir::Point &point, const VAZevir::Vector &delta,
+        const float *, float *, LTOVNodes::TransformPath **,
+        const QList<LTOVNodes::OVNodeGraph *> *) const override
+    {
+        return point + delta;
+    }
+    VAZevir::Point snapPointAlongDelta(const VAZevir::Point &point, const VAZevir::Vector &delta,
+        const float *, float *, LTOVNodes::TransformPath **,
+        const QList<LTOVNodes::OVNodeGraph *> *) const override
+    {
+        return point + delta;
+    }
+    void setSnapPoints(const QList<VAZevir::Point> &) override { }
+    bool findClosestObject(const VAZevir::Ray &, LTTracer::HitRecord &,
+        QFlags<LTOVNodes::VisibilityFlags>) const override
+    {
+        return false;
+    }
+};
+
+// The stroke: 97 points on the sheet's diagonal band, each a pick ray straight down with the
+// host's third point 0.1 across it.
+const int StrokePoints = 97;
+
+std::vector<VAZevir::Point> strokePoint(int k)
+{
+    const float t = (float(k) + 0.5f) / float(StrokePoints);
+    const float x = t * float(SheetQuads);
+    const float y = 0.25f * float(SheetQuads) + 0.5f * t * float(SheetQuads);
+    return {
+        VAZevir::Point(x, y, 5.0f), VAZevir::Point(x, y, 4.0f), VAZevir::Point(x + 0.1f, y, 4.0f)};
+}
+
+// The program's settings in a folder of their own, as the tool reads one on every event.
+struct SettingsFolder
+{
+    SettingsFolder()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("OvaldraBench"));
+        QCoreApplication::setApplicationName(QStringLiteral("MeshEditStep"));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+    }
+    QTemporaryDir folder;
+};
+
+void brushTool(benchmark::State &state)
+{
+    SettingsFolder settings;
+    Scene scene;
+    BenchHost host;
+    BenchDispatcher dispatcher;
+    std::vector<std::vector<VAZevir::Point>> stroke;
+    for (int k = 0; k < StrokePoints; ++k)
+        stroke.push_back(strokePoint(k));
+    const QFlags<LTOVNodes::IEventSubscriber::ViewFlag> flags;
+    LTOVNodes::EditFacesTool tool({scene.object}, &dispatcher, &host, nullptr);
+    int selected = 0;
+    for (auto _ : state) {
+        tool.meshEdit->unselect();
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        tool.selectEvent(LTOVNodes::SelectBrushStart, stroke.front().data(), flags);
+        for (int k = 1; k < StrokePoints; ++k)
+            tool.selectEvent(LTOVNodes::SelectBrushAdd, stroke[std::size_t(k)].data(), flags);
+        tool.selectEvent(LTOVNodes::SelectBrushEnd, stroke.back().data(), flags);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        selected = tool.shared.data()->selection.faces.size();
+        host.stack.clear();
+    }
+    state.counters["faces"] = selected;
+}
+
+void brushBare(benchmark::State &state)
+{
+    Scene scene;
+    LTTracer::Selection selection;
+    selection.mode = 3;
+    LTTracer::MeshEdit edit(scene.node, &selection);
+    std::vector<VAZevir::Ray> rays;
+    float tolerance = 0.0f;
+    for (int k = 0; k < StrokePoints; ++k) {
+        const std::vector<VAZevir::Point> points = strokePoint(k);
+        rays.emplace_back(points[0], points[1]);
+        tolerance = VAZevir::Vector(points[1], points[2]).magnitude();
+    }
+    const VAZevir::Point scales(1.0f, 1.0f, 1.0f);
+    for (auto _ : state) {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        edit.unselect();
+        for (const VAZevir::Ray &ray : rays)
+            edit.addToSelection(ray, tolerance, scales, false);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+    }
+    state.counters["faces"] = selection.faces.size();
+}
+
 class RatioReporter : public BenchSupport::BestTimeReporter
 {
 public:
     void printRatio() const
     {
-        const auto edit = best.find("sceneEdit");
-        const auto bare = best.find("bareSteps");
-        if (edit == best.end() || bare == best.end())
+        print("sceneEdit", "bareSteps", "mesh edit push, undo and redo / bare steps with refresh",
+            1.2);
+        print("brushTool", "brushBare", "brush selection through the tool / picking alone", 1.5);
+    }
+
+private:
+    void print(const char *measured, const char *base, const char *what, double goal) const
+    {
+        const auto a = best.find(measured);
+        const auto b = best.find(base);
+        if (a == best.end() || b == best.end())
             return;
-        std::printf("\nmesh edit push, undo and redo / bare steps with refresh: %.3f ms / %.3f ms"
-                    " = %.3f (goal <= 1.2)\n",
-            edit->second * 1e3, bare->second * 1e3, edit->second / bare->second);
+        std::printf("\n%s: %.3f ms / %.3f ms = %.3f (goal <= %.1f)\n", what, a->second * 1e3,
+            b->second * 1e3, a->second / b->second, goal);
     }
 };
 
@@ -205,6 +359,14 @@ int main(int argc, char **argv)
         ->Iterations(3)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("bareSteps", bareSteps)
+        ->UseManualTime()
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("brushTool", brushTool)
+        ->UseManualTime()
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("brushBare", brushBare)
         ->UseManualTime()
         ->Iterations(3)
         ->Unit(benchmark::kMillisecond);

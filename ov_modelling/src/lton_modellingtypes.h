@@ -7,9 +7,11 @@ namespace LTOVNodes {
 
 // Supplies the create and drawer functions of every node type this library implements (the mesh
 // editor, the OBJ importer, the height-map vertex modifier, the lofted object) to
-// BuiltinNodeTypes, and the functions of its tools to BuiltinTools. Called once by the
-// application after LTTracer::registerTracerTypes() (and by the tests), before any scene graph is
-// built; calling it again changes nothing.
+// BuiltinNodeTypes, and the create and status functions of the tool rows it implements (the
+// lofted object's creator and line tools, "Make Editable", "Edit Vertices", "Edit Edges", "Edit
+// Faces" so far) to BuiltinTools. Called once by the application after
+// LTTracer::registerTracerTypes() (and by the tests), before any scene graph is built; calling it
+// again changes nothing.
 void registerModellingTypes();
 
 } // namespace LTOVNodes

@@ -2,8 +2,9 @@
 // once and kept to the end (Qt's offscreen platform leaks its screen object when the application
 // goes, which LeakSanitizer would report). Without a platform named in the environment (CTest's
 // discovery run lists the cases without the test environment) the offscreen platform is used.
-// The tracer's node types are registered before any scene graph is built, as the application
-// does at start-up.
+// The tracer's and the modelling library's node types and tools are registered before any scene
+// graph is built, as the application does at start-up.
+#include "lton_modellingtypes.h"
 #include "tracertypes.h"
 
 #include <QApplication>
@@ -18,5 +19,6 @@ int main(int argc, char **argv)
     static QApplication *application = new QApplication(argc, argv);
     Q_UNUSED(application)
     LTTracer::registerTracerTypes();
+    LTOVNodes::registerModellingTypes();
     return RUN_ALL_TESTS();
 }

@@ -4,6 +4,7 @@
 
 #include "itracer.h"
 #include "lton_graphutils.h"
+#include "lton_modellingtypes.h"
 #include "lton_nodegraph.h"
 #include "lton_ovnode.h"
 #include "tracertypes.h"
@@ -298,6 +299,7 @@ void registerNodeTypes()
 {
     static const bool registered = [] {
         LTTracer::registerTracerTypes();
+        LTOVNodes::registerModellingTypes();
         return true;
     }();
     Q_UNUSED(registered)

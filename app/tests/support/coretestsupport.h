@@ -429,8 +429,8 @@ struct SceneObjectGraph
     LTOVNodes::OVNode *transform = nullptr;
 };
 
-// The tracer's node types and tools registered once, as the application does at start-up; every
-// helper below calls it.
+// The tracer's and the modelling library's node types and tools registered once, as the
+// application does at start-up; every helper below calls it.
 void registerNodeTypes();
 
 // Adds to the core's root graph one object graph named name with a sphere of the given radius

@@ -7,9 +7,10 @@
 // Everything the window reads or writes outside the process goes to temporary folders that live
 // as long as the program: the template storage root ($OVALDRA_STORAGE_DIR) and the settings of
 // the program's scope ("Lathmere"/"Ovaldra"). The window paints from the grey skin of the copied
-// resources folder under the program's own style, and the tracer's node types are registered,
-// as at start-up.
+// resources folder under the program's own style, and the tracer's and the modelling library's
+// node types and tools are registered, as at start-up.
 #include "greyskin.h"
+#include "lton_modellingtypes.h"
 #include "ltui_style.h"
 #include "ovapplication.h"
 #include "tracertypes.h"
@@ -45,6 +46,7 @@ int main(int argc, char **argv)
     WindowTestEnvironment::setStorageRoot(storageRoot.path());
 
     LTTracer::registerTracerTypes();
+    LTOVNodes::registerModellingTypes();
     // CTest's discovery run only lists the cases, without the test environment that names the
     // resources folder.
     if (::testing::GTEST_FLAG(list_tests))

@@ -3,8 +3,9 @@
 // screen object when the application goes, which LeakSanitizer would report). Without a platform
 // named in the environment (CTest's discovery run lists the cases without the test environment)
 // the offscreen platform is used. The panels paint from the test skin, loaded once before any
-// case runs; the tracer's node types are registered as the application does at start-up, for the
-// cases that build parameter containers of tools.
+// case runs; the tracer's and the modelling library's node types and tools are registered as the
+// application does at start-up, for the cases that build parameter containers of tools.
+#include "lton_modellingtypes.h"
 #include "panelstestskin.h"
 #include "tracertypes.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char **argv)
     static QApplication *application = new QApplication(argc, argv);
     Q_UNUSED(application)
     LTTracer::registerTracerTypes();
+    LTOVNodes::registerModellingTypes();
     if (!usePanelsTestSkin()) {
         std::fprintf(stderr, "the test skin did not load\n");
         return 1;

@@ -1,0 +1,281 @@
+// Making an object editable in the main window and selecting its faces: the Object menu's
+// "Make Editable" on a cube (one undo step named after the object, a mesh editor where the cube's
+// output was), the "Edit Faces" work mode it enables, a click on a face as the scene views deliver
+// it to the core, the selection label, undo and redo from the scene's stack; the work mode started
+// by the core directly on a shape object; and the container of Ctrl+E kept by the core while the
+// shape's nodes die with a dropped step. A picture of the window with the selected face
+// (makeeditable.png) is written when OVALDRA_SCREENSHOT_DIR names a folder.
+
+#include "windowtestsupport.h"
+
+#include "coretestsupport.h"
+
+#include "ovcore.h"
+#include "ovdocument.h"
+#include "ovmainwindow.h"
+#include "ovsceneview.h"
+
+#include "ltui_document.h"
+
+#include "ltf_ngobject.h"
+
+#include "itracer.h"
+#include "lton_descriptors.h"
+#include "lton_meshelementselection.h"
+#include "lton_nodegraph.h"
+#include "lton_tool.h"
+#include "lton_tooltables.h"
+#include "nodegeometricprimitive.h"
+
+#include "ltn_terminal.h"
+
+#include "ltu_params_choice.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTest>
+#include <QUndoStack>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QUuid MeshEditorType(QStringLiteral("6418DA0A-0742-4426-9BC6-52CCEE696555"));
+const QUuid EditFacesRow(QStringLiteral("b5b9f32d-6680-4917-a0ee-607c9f9d383b"));
+
+class WindowMeshTools : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        buildWindow();
+        ASSERT_NE(window, nullptr);
+        core = window->core;
+    }
+
+    // A unit cube named name at the origin, fed through a plain material to its transform, as a
+    // cube from the object browser is; the core selects it.
+    LTNGObject *addCube(const QString &name)
+    {
+        cube = CoreTest::addSphereGraph(*core, name);
+        EXPECT_NE(cube.shape, nullptr);
+        if (!cube.shape)
+            return nullptr;
+        VAZevir::Parameter *type
+            = cube.shape->paramContainer()->getParamByName(QStringLiteral("primitiveType"));
+        auto *list = type ? static_cast<VAZevir::ListParameter *>(*type) : nullptr;
+        EXPECT_TRUE(list && list->setValue(2, false) == 0);
+        CoreTest::addPlainMaterial(cube);
+        dispatcher = cube.shape->getTerminal(QStringLiteral("out"))->connectedToHost(0);
+        core->updateAfterChangingGraph(nullptr);
+        LTNGObject *object = LTNGObject::objectOf(cube.graph);
+        EXPECT_NE(object, nullptr);
+        core->setSelectedObject(object);
+        runPendingEvents();
+        return object;
+    }
+
+    // What feeds the material dispatcher's "geom".
+    LTNodes::Node *geometrySource() const
+    {
+        LTNodes::Terminal *geom = dispatcher->getTerminal(QStringLiteral("geom"));
+        return geom && geom->numConnections() == 1 ? geom->connectedToHost(0) : nullptr;
+    }
+
+    LTNodes::Node *editorNode() const { return cube.graph->findFirstNode(MeshEditorType, false); }
+
+    QAction *editFacesAction() const
+    {
+        for (QAction *action : window->workModeGroup->actions()) {
+            if (QUuid(action->data().toString()) == EditFacesRow)
+                return action;
+        }
+        return nullptr;
+    }
+
+    // A left click without a drag at the middle of view, as the scene view hands it to the core.
+    void clickIn(CoreTest::FakeSceneView &view)
+    {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(20.0, 20.0), Qt::LeftButton,
+            Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(20.0, 20.0), Qt::LeftButton,
+            Qt::NoButton, Qt::NoModifier);
+        core->sceneViewMousePress(&press, &view);
+        core->sceneViewMouseRelease(&release, &view);
+        runPendingEvents();
+    }
+
+    // The window shown, with the frames of its scene views laid over it (they draw into buffers
+    // of their own); the top view shows the cube's marked top face.
+    void storePicture(const QString &path)
+    {
+        window->resize(1200, 800);
+        window->show();
+        runPendingEvents();
+        QImage picture = window->grab().toImage();
+        ASSERT_FALSE(picture.isNull());
+        QPainter painter(&picture);
+        for (LTDocumentEditor *pane : window->documentEditors()) {
+            auto *document = qobject_cast<OVDocument *>(pane->document());
+            auto *view = document ? qobject_cast<OVSceneView *>(document->widget()) : nullptr;
+            if (!view)
+                continue;
+            view->updateGL();
+            const QImage frame = view->grabFrameBuffer();
+            if (!frame.isNull())
+                painter.drawImage(view->mapTo(window.get(), QPoint(0, 0)), frame);
+        }
+        painter.end();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        EXPECT_TRUE(picture.save(path, "PNG"));
+    }
+
+    OVCore *core = nullptr;
+    CoreTest::SceneObjectGraph cube;
+    LTNodes::Node *dispatcher = nullptr;
+};
+
+} // namespace
+
+TEST_F(WindowMeshTools, MakeEditableThenAFaceClickedInTheFaceMode)
+{
+    ASSERT_NE(addCube(QStringLiteral("Box")), nullptr);
+    QAction *faces = editFacesAction();
+    ASSERT_NE(faces, nullptr);
+    EXPECT_FALSE(faces->isEnabled());
+    const int cubeUid = cube.shape->graphUid();
+    const int tessellated
+        = dynamic_cast<LTTracer::BaseGeometricNode *>(cube.shape)->shape()->mesh()->vertexCount();
+
+    // The Object menu offers the command for the selected shape object, under Ctrl+E.
+    emit window->ui.menuObject->aboutToShow();
+    ASSERT_TRUE(window->ui.actionMakeEditable->isEnabled());
+    EXPECT_EQ(window->ui.actionMakeEditable->shortcut(), QKeySequence(Qt::CTRL + Qt::Key_E));
+    window->ui.actionMakeEditable->trigger();
+    runPendingEvents();
+
+    QUndoStack *stack = core->undoStack();
+    ASSERT_EQ(stack->count(), 1);
+    EXPECT_EQ(stack->text(0), QStringLiteral("Make Editable: Box"));
+    LTNodes::Node *editor = editorNode();
+    ASSERT_NE(editor, nullptr);
+    auto *editorShape = dynamic_cast<LTTracer::BaseGeometricNode *>(editor);
+    ASSERT_NE(editorShape, nullptr);
+    const Facetry::SharedPointer<Facetry::Mesh> mesh = editorShape->shape()->mesh();
+    EXPECT_EQ(mesh->vertexCount(), tessellated);
+    EXPECT_EQ(geometrySource(), editor);
+    EXPECT_EQ(core->tracer()->graph()->findNode(cubeUid, true), nullptr);
+    const int editorUid = editor->graphUid();
+    // The one-shot tool has ended (the window starts its object mode again).
+    EXPECT_EQ(dynamic_cast<LTOVNodes::IMeshElementSelection *>(core->currentTool()), nullptr);
+
+    // The face mode is offered now; started, nothing is selected yet.
+    ASSERT_TRUE(faces->isEnabled());
+    faces->trigger();
+    runPendingEvents();
+    const auto *elements
+        = dynamic_cast<const LTOVNodes::IMeshElementSelection *>(core->currentTool());
+    ASSERT_NE(elements, nullptr);
+    EXPECT_TRUE(elements->editsFaces());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window->selectionLabel->text() == QStringLiteral("Selection: None"); }, 2000))
+        << window->selectionLabel->text().toStdString();
+
+    // A click from above picks the cube's top face.
+    CoreTest::FakeSceneView view;
+    view.position = VAZevir::Point(0.1f, 0.2f, 5.0f);
+    view.direction = VAZevir::Vector(0.0f, 0.0f, -1.0f);
+    view.isPerspective = true;
+    clickIn(view);
+    // The window renews its label a moment after the change.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window->selectionLabel->text() == QStringLiteral("Selection: 1 Face"); },
+        2000))
+        << window->selectionLabel->text().toStdString();
+    const QVector<int> selected = elements->facesSelected();
+    ASSERT_EQ(selected.size(), 1);
+    const Facetry::Vec3 normal = mesh->faceNormal(selected.first());
+    EXPECT_NEAR(normal[2], 1.0f, 1e-4f);
+    EXPECT_EQ(stack->count(), 1);
+
+    const QString target = qEnvironmentVariable("OVALDRA_SCREENSHOT_DIR");
+    if (!target.isEmpty())
+        storePicture(QDir(target).filePath(QStringLiteral("makeeditable.png")));
+
+    // Undo: the cube is back with its type and its link, the editor has left the scene, and the
+    // face mode, which has nothing to edit, ends.
+    stack->undo();
+    runPendingEvents();
+    EXPECT_EQ(core->tracer()->graph()->findNode(cubeUid, true), cube.shape);
+    EXPECT_EQ(geometrySource(), cube.shape);
+    auto *primitive = dynamic_cast<LTTracer::NodeGeometricPrimitive *>(cube.shape);
+    ASSERT_NE(primitive, nullptr);
+    EXPECT_EQ(primitive->type(), LTTracer::NodeGeometricPrimitive::CubeType);
+    EXPECT_EQ(editorNode(), nullptr);
+    EXPECT_EQ(dynamic_cast<const LTOVNodes::IMeshElementSelection *>(core->currentTool()), nullptr);
+
+    // Redo: the same node with the same mesh.
+    stack->redo();
+    runPendingEvents();
+    EXPECT_EQ(editorNode(), editor);
+    EXPECT_EQ(editor->graphUid(), editorUid);
+    EXPECT_EQ(editorShape->shape()->mesh(), mesh);
+    EXPECT_EQ(geometrySource(), editor);
+}
+
+TEST_F(WindowMeshTools, TheFaceModeStartedOnAShapeMakesItEditableFirst)
+{
+    LTNGObject *object = addCube(QStringLiteral("Crate"));
+    ASSERT_NE(object, nullptr);
+    const LTOVNodes::ToolDescriptor *row = LTOVNodes::BuiltinTools::find(EditFacesRow);
+    ASSERT_NE(row, nullptr);
+    core->activateTool(row, {object}, false, nullptr, false);
+    runPendingEvents();
+
+    QUndoStack *stack = core->undoStack();
+    ASSERT_EQ(stack->count(), 1);
+    EXPECT_EQ(stack->text(0), QStringLiteral("Make Editable: Crate"));
+    EXPECT_EQ(core->currentToolDescriptor(), row);
+    EXPECT_NE(editorNode(), nullptr);
+
+    // Undone, the face mode has nothing to edit and ends (the window may start its object mode).
+    stack->undo();
+    runPendingEvents();
+    EXPECT_EQ(geometrySource(), cube.shape);
+    EXPECT_NE(core->currentToolDescriptor(), row);
+}
+
+TEST_F(WindowMeshTools, TheShortcutsContainerOutlivesTheShapeNodes)
+{
+    ASSERT_NE(addCube(QStringLiteral("Box")), nullptr);
+    QUndoStack *stack = core->undoStack();
+
+    // Undone, then dropped by a new step: the editor goes with the step.
+    ASSERT_TRUE(core->activateToolByShortcut(QKeySequence(Qt::CTRL + Qt::Key_E)));
+    runPendingEvents();
+    ASSERT_EQ(stack->count(), 1);
+    stack->undo();
+    stack->push(new NoteCommand);
+    runPendingEvents();
+    EXPECT_EQ(stack->count(), 1);
+    EXPECT_EQ(geometrySource(), cube.shape);
+
+    // Done, then dropped: the cube's nodes go with the step while the core still keeps the
+    // container that lists their tessellation settings; the window then releases it.
+    core->setSelectedObject(LTNGObject::objectOf(cube.graph));
+    ASSERT_TRUE(core->activateToolByShortcut(QKeySequence(Qt::CTRL + Qt::Key_E)));
+    runPendingEvents();
+    ASSERT_NE(editorNode(), nullptr);
+    stack->clear();
+    runPendingEvents();
+    destroyWindow();
+}

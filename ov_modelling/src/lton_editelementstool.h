@@ -1,0 +1,146 @@
+#pragma once
+
+// The work-mode tool of an editable mesh: while it runs the object's mesh editor is in an element
+// work mode (vertices, edges or faces), the drawer overlays those elements, and the user selects
+// them with clicks, brush strokes, rectangles and lassos. The three work modes are the subclasses
+// EditVerticesTool, EditEdgesTool and EditFacesTool, the rows "Edit Vertices", "Edit Edges" and
+// "Edit Faces". This file holds the class with its members, the work modes' status and parameter
+// container, construction and destruction, and the selection.
+
+#include "lton_mesheditortool.h"
+
+#include "selection.h"
+
+#include "lton_transformpath.h"
+
+#include "ltu_transform.h"
+#include "ltu_vector.h"
+
+#include <QCoreApplication>
+#include <QList>
+
+namespace LTOVNodes {
+
+// Selection in the element work modes. Every select event reads "Tools::ClearSelectionByClick"
+// from the program's settings (false when absent): while it is false, a plain brush stroke that
+// starts beside the object keeps the selection. Clicks change the selection without an undo step;
+// SelectClear, each brush stroke (from its start to its end) and each area selection end with
+// one SelectionUndo ("Selection") handed to the host. After a change the manipulator pivot moves
+// to the centre of the selection when the host's transform centre is the selection centre, the
+// "move" parameter shows the pivot's world position, the scene is redrawn and the host is told
+// (inside a brush stroke only its end tells the host).
+//
+// Events whose points are missing (null) or too few for their kind (an area list whose end mark
+// comes before the eye, three corners and the view point) change nothing and answer false.
+//
+// Ownership: as MeshEditorTool; the parameter container is borrowed from the host, and the tool's
+// change callback on it is removed again by the destructor. The destructor also puts the node's
+// work mode back to 0 (the selection lists stay). Interface thread only.
+class EditElementsTool : public MeshEditorTool
+{
+    Q_DECLARE_TR_FUNCTIONS(LTOVNodes::EditElementsTool)
+
+public:
+    // Binds as MeshEditorTool (making the object editable first when needed), subscribes to all
+    // five event kinds, registers its change callback on params and takes the object's transform
+    // from the node's first transformation path. The selection is not touched.
+    EditElementsTool(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
+        IToolCallback *callback, VAZevir::IParameterContainer *params);
+    ~EditElementsTool() override;
+
+    // The status of the three work-mode rows: MeshEditorTool's rule (2 or 0); with out given and
+    // 2 answered, *out is a new "SRM parameters" container (the caller owns it), else null.
+    static int status(const QList<const OVNodeGraph *> &graphs, VAZevir::IParameterContainer **out);
+    // The container the status hands out: the lists "SRM Move Parameters", "SRM Rotate
+    // Parameters", "SRM Scale Parameters" and "SRM Pivot Move Parameters", each inactive, holding
+    // a group box and a group of three floats. Owned by the caller.
+    static VAZevir::IParameterContainer *makeParameters();
+
+    // Writes the tool's graphs into graphs when given; always 1 (active, not modal).
+    int activeStatus(QList<OVNodeGraph *> *graphs, bool closing) const override;
+    bool selectEvent(SelectEvent kind, const VAZevir::Point *points,
+        QFlags<IEventSubscriber::ViewFlag> flags) override;
+
+    // The change callback of the container. The tool's own writes come under updatingParams and
+    // are ignored; the transform edits typed into the container are not handled here.
+    void paramChanged(VAZevir::Parameter *parameter);
+
+    VAZevir::IParameterContainer *container;
+    // The transform centre picked with the mouse (object space) and its value at a drag's start.
+    VAZevir::Point centerPick;
+    VAZevir::Point centerPickStart;
+    // The world position of pivot when a move drag started.
+    VAZevir::Point dragStart;
+    // Per axis, the transformation path the last snap went to.
+    TransformPath *snapPaths[3];
+    // Set while the tool writes its own parameters.
+    bool updatingParams;
+    // The object-to-world transform of the edited object, taken when the tool was made.
+    VAZevir::AffineTransform objectTransform;
+    // The transform centre in object space, where the manipulator handles sit, and its value at
+    // the start of a drag or after the last applied edit.
+    VAZevir::Point pivot;
+    VAZevir::Point pivotStart;
+    bool centerValid;
+    // The shared selection as it was before the current selection gesture.
+    LTTracer::Selection selectionBefore;
+    VAZevir::Vector lastRotation;
+    VAZevir::Vector lastScale;
+    // Extra snap targets (world space) and their vertex indices.
+    QList<VAZevir::Point> snapVertices;
+    QList<int> snapVertexIds;
+
+protected:
+    // The node's work mode (selection mode) becomes mode; nothing when the node is gone.
+    void setWorkMode(int mode);
+
+private:
+    // The action of one select kind; false when the event ends early (answered true at once).
+    bool applySelect(SelectEvent kind, const VAZevir::Point *points,
+        QFlags<IEventSubscriber::ViewFlag> flags, int areaEnd, bool &brushing);
+    // The closing steps after a change of the selection.
+    void finishSelect(bool brushing);
+    // The per-axis scale of the node's first transformation path, (1, 1, 1) without one.
+    VAZevir::Point axisScales() const;
+    // Hands a SelectionUndo from selectionBefore to the current selection to the host.
+    void pushSelectionStep();
+
+    bool m_callbackRegistered;
+};
+
+// The vertex work mode (1), row "Edit Vertices".
+class EditVerticesTool : public EditElementsTool
+{
+public:
+    static constexpr const char *ClassName = "EditVerticesTool";
+
+    EditVerticesTool(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
+        IToolCallback *callback, VAZevir::IParameterContainer *params);
+    ~EditVerticesTool() override;
+};
+
+// The edge work mode (2), row "Edit Edges".
+class EditEdgesTool : public EditElementsTool
+{
+public:
+    static constexpr const char *ClassName = "EditEdgesTool";
+
+    EditEdgesTool(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
+        IToolCallback *callback, VAZevir::IParameterContainer *params);
+    ~EditEdgesTool() override;
+};
+
+// The face work mode (3), row "Edit Faces"; the main window's Cut and Copy ask editsFaces.
+class EditFacesTool : public EditElementsTool
+{
+public:
+    static constexpr const char *ClassName = "EditFacesTool";
+
+    EditFacesTool(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
+        IToolCallback *callback, VAZevir::IParameterContainer *params);
+    ~EditFacesTool() override;
+
+    bool editsFaces() const override { return true; }
+};
+
+} // namespace LTOVNodes

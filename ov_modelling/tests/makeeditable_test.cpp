@@ -1,0 +1,391 @@
+// Making an object editable: the conversion step (the mesh editor in place of the shape, the
+// shape's nodes held by the step, undo and redo with the same nodes, later edits replaying across
+// them, an editor moved into a sub-graph, an editor that is gone, an object without a place for
+// one), the "Make Editable" row's status and its container, and the lifetime of that container
+// against the shape's nodes.
+
+#include "lton_editelementstool.h"
+#include "lton_makeeditable.h"
+#include "lton_mesh_editor_undo.h"
+
+#include "meshtooltestsupport.h"
+#include "scripttoolhost.h"
+
+#include "lton_baseshape.h"
+#include "lton_geometricnode.h"
+#include "lton_nodetypes.h"
+#include "lton_toolfactory.h"
+#include "lton_tooltables.h"
+
+#include "ltu_params_container.h"
+
+#include "FacetryAttributeCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <QUuid>
+
+#include <memory>
+
+using LTOVNodes::MakeEditableTool;
+using LTOVNodes::MakeEditableUndo;
+using LTOVNodes::NodeMeshEditor;
+using LTOVNodes::OVNodeGraph;
+using MeshToolTest::FakeDispatcher;
+using MeshToolTest::FakeHost;
+using MeshToolTest::ShapeObject;
+
+namespace {
+
+const QUuid MakeEditableRow(QStringLiteral("26df9804-8bef-4afc-9f65-695a82b846c8"));
+const QUuid EditFacesRow(QStringLiteral("b5b9f32d-6680-4917-a0ee-607c9f9d383b"));
+
+const LTOVNodes::ToolDescriptor &row(const QUuid &uuid)
+{
+    const LTOVNodes::ToolDescriptor *found = LTOVNodes::BuiltinTools::find(uuid);
+    EXPECT_NE(found, nullptr);
+    return *found;
+}
+
+QList<const OVNodeGraph *> constList(const QList<OVNodeGraph *> &graphs)
+{
+    return QList<const OVNodeGraph *>(graphs.begin(), graphs.end());
+}
+
+const LTTracer::BaseShape *shapeOf(LTNodes::Node *node)
+{
+    auto *geometric = dynamic_cast<LTTracer::BaseGeometricNode *>(node);
+    return geometric ? geometric->shape() : nullptr;
+}
+
+// Sets one vertex of the node's mesh: a mesh edit of the tests.
+class SetVertexEdit : public LTOVNodes::MeshEditorCommandUndo
+{
+public:
+    SetVertexEdit(NodeMeshEditor *node, LTOVNodes::IToolCallback *callback, int index,
+        const Facetry::Vec3 &to)
+        : LTOVNodes::MeshEditorCommandUndo(
+            QStringLiteral("Set"), node, node->commandManager, callback, nullptr, false)
+        , m_index(index)
+        , m_to(to)
+    { }
+
+protected:
+    void execute(NodeMeshEditor *node, Facetry::SharedPointer<Facetry::CommandManager> manager,
+        MeshToolTest::Shared *, LTOVNodes::IToolCallback *, const QDomElement &) override
+    {
+        manager->execute(Facetry::SharedPointer<Facetry::Command>(new Facetry::SetVertexCmd(
+                             node->mesh(), Facetry::VertexHandle(m_index), m_to, "Set")),
+            nullptr);
+    }
+
+private:
+    int m_index;
+    Facetry::Vec3 m_to;
+};
+
+class MakeEditableTest : public ::testing::Test
+{
+protected:
+    // Runs the "Make Editable" row as the host does: the tool is made and, being one-shot,
+    // deleted again.
+    void makeEditable(VAZevir::IParameterContainer *params = nullptr)
+    {
+        std::unique_ptr<LTOVNodes::ITool> tool(
+            row(MakeEditableRow).create({object.graph}, &dispatcher, &host, params));
+        ASSERT_NE(tool, nullptr);
+        EXPECT_EQ(tool->activeStatus(nullptr, false), 0);
+    }
+
+    ShapeObject object;
+    FakeHost host;
+    FakeDispatcher dispatcher;
+};
+
+} // namespace
+
+TEST_F(MakeEditableTest, TheEditorTakesTheShapesPlaceAndMesh)
+{
+    const Facetry::SharedPointer<Facetry::Mesh> tessellated = shapeOf(object.shape)->mesh();
+    const int vertices = tessellated->vertexCount();
+    const int faces = tessellated->faceCount();
+    ASSERT_GT(vertices, 0);
+    const int shapeUid = object.shape->graphUid();
+
+    makeEditable();
+    EXPECT_EQ(host.pushed, QStringList({QStringLiteral("Make Editable: Box")}));
+    EXPECT_EQ(host.stack.count(), 1);
+    NodeMeshEditor *editor = object.editor();
+    ASSERT_NE(editor, nullptr);
+    // Where the shape's output was, fed by nothing, with its own copy of the tessellated mesh.
+    EXPECT_EQ(object.geometrySource(), static_cast<LTNodes::Node *>(editor));
+    EXPECT_EQ(editor->getTerminal(QStringLiteral("in"))->numConnections(), 0);
+    EXPECT_NE(editor->mesh(), tessellated);
+    EXPECT_EQ(editor->mesh()->vertexCount(), vertices);
+    EXPECT_EQ(editor->mesh()->faceCount(), faces);
+    // The unit cube about the origin, corner for corner.
+    Facetry::Vec3 low;
+    Facetry::Vec3 high;
+    editor->mesh()->computeAABoundingBox(low, high);
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(low[axis], -0.5f, 1e-5f);
+        EXPECT_NEAR(high[axis], 0.5f, 1e-5f);
+    }
+    for (int v = 0; v < vertices; ++v) {
+        const Facetry::Vec3 a = editor->mesh()->vertex(v);
+        const Facetry::Vec3 b = tessellated->vertex(v);
+        EXPECT_NEAR(a[0], b[0], 1e-6f);
+        EXPECT_NEAR(a[1], b[1], 1e-6f);
+        EXPECT_NEAR(a[2], b[2], 1e-6f);
+    }
+    // The shape's nodes left the scene; the step holds them.
+    EXPECT_EQ(object.root.findNode(shapeUid, true), nullptr);
+    EXPECT_EQ(object.shape->parentGraph(), object.shape->topLevelGraph());
+    EXPECT_NE(object.shape->topLevelGraph(), &object.root);
+    EXPECT_EQ(MeshToolTest::sharedOf(editor)->selection.mode, 0);
+    EXPECT_GE(host.changes, 1);
+}
+
+TEST_F(MakeEditableTest, UndoRestoresTheShapeAndRedoTheSameEditor)
+{
+    object.shape->paramContainer()->setIntParam(QStringLiteral("cubeTesselElemPerFace"), 3);
+    makeEditable();
+    NodeMeshEditor *editor = object.editor();
+    ASSERT_NE(editor, nullptr);
+    const int editorUid = editor->graphUid();
+    const Facetry::Mesh *mesh = editor->mesh().ptr();
+
+    host.stack.undo();
+    EXPECT_EQ(object.root.findNode(object.shape->graphUid(), true), object.shape);
+    EXPECT_EQ(object.geometrySource(), object.shape);
+    EXPECT_EQ(
+        object.shape->paramContainer()->getIntParam(QStringLiteral("cubeTesselElemPerFace")), 3);
+    EXPECT_EQ(object.editor(), nullptr);
+    EXPECT_EQ(object.root.findNode(editorUid, true), nullptr);
+    EXPECT_EQ(object.dispatcher->getTerminal(QStringLiteral("out"))->connectedToHost(0),
+        static_cast<LTNodes::Node *>(object.transform));
+
+    host.stack.redo();
+    EXPECT_EQ(object.editor(), editor);
+    EXPECT_EQ(editor->graphUid(), editorUid);
+    EXPECT_EQ(editor->mesh().ptr(), mesh);
+    EXPECT_EQ(object.geometrySource(), static_cast<LTNodes::Node *>(editor));
+    EXPECT_EQ(object.root.findNode(object.shape->graphUid(), true), nullptr);
+
+    // And once more round.
+    host.stack.undo();
+    EXPECT_EQ(object.geometrySource(), object.shape);
+    host.stack.redo();
+    EXPECT_EQ(object.geometrySource(), static_cast<LTNodes::Node *>(editor));
+}
+
+TEST_F(MakeEditableTest, EditsAfterTheConversionReplayAcrossIt)
+{
+    // The work mode started on the shape object converts it first, as its own step.
+    auto faces = std::make_unique<LTOVNodes::EditFacesTool>(
+        QList<OVNodeGraph *> {object.graph}, &dispatcher, &host, nullptr);
+    EXPECT_EQ(host.pushed, QStringList({QStringLiteral("Make Editable: Box")}));
+    NodeMeshEditor *editor = object.editor();
+    ASSERT_EQ(faces->editor, editor);
+    faces.reset();
+
+    const Facetry::Vec3 before = editor->mesh()->vertex(0);
+    host.notifyChange(new SetVertexEdit(editor, &host, 0, Facetry::Vec3(5.0f, 5.0f, 5.0f)));
+    ASSERT_EQ(host.stack.count(), 2);
+
+    host.stack.undo();
+    host.stack.undo();
+    EXPECT_EQ(object.geometrySource(), object.shape);
+    host.stack.redo();
+    EXPECT_EQ(editor->mesh()->vertex(0), before);
+    host.stack.redo();
+    EXPECT_EQ(editor->mesh()->vertex(0), Facetry::Vec3(5.0f, 5.0f, 5.0f));
+    host.stack.undo();
+    EXPECT_EQ(editor->mesh()->vertex(0), before);
+}
+
+TEST_F(MakeEditableTest, UndoFindsAnEditorMovedIntoASubGraph)
+{
+    makeEditable();
+    NodeMeshEditor *editor = object.editor();
+    ASSERT_NE(editor, nullptr);
+    OVNodeGraph *inner = object.graph->addSubGraph(-1);
+    ASSERT_EQ(editor->move(inner, true), 0);
+
+    host.stack.undo();
+    EXPECT_EQ(object.geometrySource(), object.shape);
+    EXPECT_TRUE(inner->nodeList().isEmpty());
+    EXPECT_EQ(object.root.findNode(editor->graphUid(), true), nullptr);
+
+    // The redo puts it where an editor belongs.
+    host.stack.redo();
+    EXPECT_EQ(object.geometrySource(), static_cast<LTNodes::Node *>(editor));
+}
+
+TEST_F(MakeEditableTest, UndoWithoutTheEditorChangesNothing)
+{
+    makeEditable();
+    NodeMeshEditor *editor = object.editor();
+    ASSERT_NE(editor, nullptr);
+    const int shapeUid = object.shape->graphUid();
+    object.graph->removeNode(editor);
+    host.resetCounts();
+
+    host.stack.undo();
+    EXPECT_EQ(object.root.findNode(shapeUid, true), nullptr);
+    EXPECT_EQ(object.geometrySource(), nullptr);
+    EXPECT_EQ(host.changes, 0);
+    // Redo finds nothing held either.
+    host.stack.redo();
+    EXPECT_EQ(object.editor(), nullptr);
+}
+
+TEST_F(MakeEditableTest, AnObjectWithoutPlaceForAnEditorIsLeftAlone)
+{
+    // Without a material dispatcher there is no insertion point.
+    object.dispatcher->disconnect(object.shape);
+    object.dispatcher->disconnect(object.transform);
+    object.graph->removeNode(object.dispatcher);
+    object.dispatcher = nullptr;
+    ASSERT_EQ(
+        object.shape->connect(QStringLiteral("out"), object.transform, QStringLiteral("in")), 0);
+
+    LTOVNodes::EditFacesTool tool({object.graph}, &dispatcher, &host, nullptr);
+    EXPECT_EQ(host.pushed, QStringList({QStringLiteral("Make Editable: Box")}));
+    EXPECT_EQ(tool.editor, nullptr);
+    EXPECT_EQ(tool.meshEdit, nullptr);
+    EXPECT_EQ(tool.activeStatus(nullptr, false), 0);
+    EXPECT_EQ(dispatcher.subscribed, nullptr);
+    EXPECT_EQ(object.graph->findFirstNode(NodeMeshEditor::m_descriptor.uuid, true), nullptr);
+    EXPECT_EQ(object.shape->parentGraph(), object.graph);
+
+    // The empty step stays empty.
+    host.stack.undo();
+    host.stack.redo();
+    EXPECT_EQ(object.graph->findFirstNode(NodeMeshEditor::m_descriptor.uuid, true), nullptr);
+    EXPECT_EQ(object.shape->parentGraph(), object.graph);
+}
+
+TEST_F(MakeEditableTest, AScriptRunConvertsAndBindsThoughTheStepIsGone)
+{
+    // The script host runs each step once and deletes it: the shape's nodes go with it, and the
+    // work mode still binds to the new editor.
+    OVNodesTest::ScriptToolHost script;
+    EXPECT_TRUE(script.run(row(EditFacesRow), {object.graph}));
+    EXPECT_EQ(script.commandTexts, QStringList({QStringLiteral("Make Editable: Box")}));
+    NodeMeshEditor *editor = object.editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(object.geometrySource(), static_cast<LTNodes::Node *>(editor));
+    // The work mode ended with the run.
+    EXPECT_EQ(MeshToolTest::sharedOf(editor)->selection.mode, 0);
+}
+
+TEST_F(MakeEditableTest, StatusOffersTheRowForOneObjectWithOneTessellatedShape)
+{
+    // Objects of the cases, beside the box.
+    OVNodeGraph *camera = object.root.addSubGraph(-1);
+    camera->addNode(LTOVNodes::NodeTypes::camera().toString(), -1);
+    OVNodeGraph *nestedCamera = object.root.addSubGraph(-1);
+    nestedCamera->addNode(QStringLiteral("geometry.shape"), -1);
+    nestedCamera->addSubGraph(-1)->addNode(LTOVNodes::NodeTypes::camera().toString(), -1);
+    OVNodeGraph *editable = object.root.addSubGraph(-1);
+    editable->addNode(new NodeMeshEditor(0), -1);
+    OVNodeGraph *empty = object.root.addSubGraph(-1);
+    empty->addNode(QStringLiteral("geometry.afftrans"), -1);
+    OVNodeGraph *twoShapes = object.root.addSubGraph(-1);
+    twoShapes->addNode(QStringLiteral("geometry.shape"), -1);
+    twoShapes->addSubGraph(-1)->addNode(QStringLiteral("geometry.shape"), -1);
+    // A mesh editor in a sub-graph is no editor of the object's own, but it is a shape (one
+    // without tessellation settings).
+    OVNodeGraph *nestedEditor = object.root.addSubGraph(-1);
+    auto *inner = new NodeMeshEditor(0);
+    nestedEditor->addSubGraph(-1)->addNode(inner, -1);
+    inner->setMesh(MeshToolTest::makeTriangle());
+    OVNodeGraph *nestedEmpty = object.root.addSubGraph(-1);
+    nestedEmpty->addSubGraph(-1)->addNode(new NodeMeshEditor(0), -1);
+
+    struct Case
+    {
+        const char *what;
+        QList<OVNodeGraph *> graphs;
+        int expected;
+        bool container;
+    };
+    const Case cases[] = {
+        {"nothing selected: the root", {&object.root}, 0, false},
+        {"two objects", {object.graph, twoShapes}, 0, false},
+        {"a camera", {camera}, 0, false},
+        {"a camera in a sub-graph", {nestedCamera}, 0, false},
+        {"an object with its own editor", {editable}, 0, false},
+        {"an object without a shape", {empty}, 0, false},
+        {"two shapes, one nested", {twoShapes}, 0, false},
+        {"a shape whose mesh has no vertices", {nestedEmpty}, 0, false},
+        {"one tessellated shape", {object.graph}, 1, true},
+        {"one shape without tessellation settings", {nestedEditor}, 1, false},
+    };
+    for (const Case &c : cases) {
+        VAZevir::IParameterContainer *out = reinterpret_cast<VAZevir::IParameterContainer *>(1);
+        EXPECT_EQ(MakeEditableTool::status(constList(c.graphs), &out), c.expected) << c.what;
+        std::unique_ptr<VAZevir::IParameterContainer> owned(
+            out == reinterpret_cast<VAZevir::IParameterContainer *>(1) ? nullptr : out);
+        EXPECT_NE(out, reinterpret_cast<VAZevir::IParameterContainer *>(1)) << c.what;
+        EXPECT_EQ(owned != nullptr, c.container) << c.what;
+        EXPECT_EQ(MakeEditableTool::status(constList(c.graphs), nullptr), c.expected) << c.what;
+    }
+}
+
+TEST_F(MakeEditableTest, TheContainerIsTheShapesOwnTessellation)
+{
+    VAZevir::IParameterContainer *out = nullptr;
+    ASSERT_EQ(MakeEditableTool::status({object.graph}, &out), 1);
+    std::unique_ptr<VAZevir::IParameterContainer> container(out);
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(container->helpItem().title(), QStringLiteral("Make Editable Tool"));
+    EXPECT_EQ(container->helpItem().body(),
+        QStringLiteral("Converts the currently selected object to an Editable Mesh. <br /><br "
+                       "/><strong>Note</strong> - Original Object Parameters will be lost, but "
+                       "many additional editing options become available. "));
+    ASSERT_EQ(container->helpItem().links().size(), 1);
+    EXPECT_EQ(container->helpItem().links().first().name(), QStringLiteral("Polygon Mesh"));
+
+    // Editing the tool's container re-tessellates the shape, and the conversion takes that mesh:
+    // two by two elements on each of the six sides.
+    ASSERT_GT(container->setIntParam(QStringLiteral("cubeTesselElemPerFace"), 2), 0);
+    EXPECT_EQ(
+        object.shape->paramContainer()->getIntParam(QStringLiteral("cubeTesselElemPerFace")), 2);
+    const int faces = shapeOf(object.shape)->mesh()->faceCount();
+    EXPECT_EQ(faces, 24);
+    makeEditable(container.get());
+    ASSERT_NE(object.editor(), nullptr);
+    EXPECT_EQ(object.editor()->mesh()->faceCount(), faces);
+}
+
+TEST_F(MakeEditableTest, TheContainerOutlivesTheShapeNodes)
+{
+    // Undone, then dropped by a new step: the editor dies with the step; then the container goes.
+    {
+        VAZevir::IParameterContainer *out = nullptr;
+        ASSERT_EQ(MakeEditableTool::status({object.graph}, &out), 1);
+        std::unique_ptr<VAZevir::IParameterContainer> container(out);
+        makeEditable(container.get());
+        host.stack.undo();
+        host.notifyChange(new QUndoCommand(QStringLiteral("note")));
+        EXPECT_EQ(host.stack.count(), 1);
+        container->setIntParam(QStringLiteral("cubeTesselElemPerFace"), 2);
+        EXPECT_EQ(
+            object.shape->paramContainer()->getIntParam(QStringLiteral("cubeTesselElemPerFace")),
+            2);
+    }
+    host.stack.clear();
+
+    // Done, then dropped: the shape's nodes die with the step while the container still lists
+    // their parameters; the container empties and goes later.
+    VAZevir::IParameterContainer *out = nullptr;
+    ASSERT_EQ(MakeEditableTool::status({object.graph}, &out), 1);
+    std::unique_ptr<VAZevir::IParameterContainer> container(out);
+    makeEditable(container.get());
+    host.stack.clear();
+    EXPECT_EQ(container->getParamByName(QStringLiteral("cubeTesselElemPerFace")), nullptr);
+    container.reset();
+    EXPECT_NE(object.editor(), nullptr);
+}

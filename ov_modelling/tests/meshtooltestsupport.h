@@ -1,0 +1,235 @@
+#pragma once
+
+// Shared by the mesh tool tests: a host that pushes the tools' steps on a real undo stack and
+// counts what the tools ask of it, a dispatcher whose transform centre the test sets, a settings
+// sandbox, and the object graphs the tools work on (a shape object as a scene holds it, and an
+// object holding a mesh editor over a given mesh).
+
+#include "lton_mesheditor.h"
+#include "lton_mesheditordrawer.h"
+#include "lton_modellingtypes.h"
+
+#include "tracertypes.h"
+
+#include "lton_drawershareddata.h"
+#include "lton_eventdispatcher.h"
+#include "lton_nodegraph.h"
+#include "lton_tool.h"
+
+#include "ltn_terminal.h"
+
+#include "ltu_params_choice.h"
+
+#include "FacetryMesh.h"
+#include "FacetryShared.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QSettings>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+namespace MeshToolTest {
+
+using Shared = LTOVNodes::MeshEditorDrawer::MeshEditorShared;
+
+inline void registerTypes()
+{
+    static const bool registered = [] {
+        LTTracer::registerTracerTypes();
+        LTOVNodes::registerModellingTypes();
+        return true;
+    }();
+    Q_UNUSED(registered)
+}
+
+// The host: steps go on an undo stack (the push runs their redo); notifications without a step
+// and redraws are counted; the texts of the pushed steps are kept in order.
+class FakeHost : public LTOVNodes::IToolCallback
+{
+public:
+    int showDialog(const LTOVNodes::ToolDialog &) override { return -1; }
+    int hideDialog(int) override { return -1; }
+    VAZevir::StatusObserver *getProgressDialog(const QString &) override { return nullptr; }
+    void notifyChange(QUndoCommand *command) override
+    {
+        if (!command) {
+            ++changes;
+            return;
+        }
+        pushed.append(command->text());
+        stack.push(command);
+    }
+    void redrawScene() override { ++redraws; }
+    void graphIsGoingToBeRemoved(LTNodes::NodeGraph *) override { }
+    QList<QBuffer *> &copyBuffers() override { return buffers; }
+    void setCopyBuffers(const QList<QBuffer *> &) override { }
+
+    void resetCounts()
+    {
+        pushed.clear();
+        changes = 0;
+        redraws = 0;
+    }
+
+    QUndoStack stack;
+    QStringList pushed;
+    int changes = 0;
+    int redraws = 0;
+    QList<QBuffer *> buffers;
+};
+
+// The dispatcher: records the subscription; the transform centre is the test's.
+class FakeDispatcher : public LTOVNodes::IEventDispatcher
+{
+public:
+    void subscribe(LTOVNodes::IEventSubscriber *subscriber, QFlags<EventFlag> flags) override
+    {
+        subscribed = subscriber;
+        subscribedFlags = int(flags);
+    }
+    void unsubscribe(LTOVNodes::IEventSubscriber *subscriber) override
+    {
+        if (subscriber == subscribed)
+            subscribed = nullptr;
+        ++unsubscribes;
+    }
+    LTOVNodes::ToolMode toolMode() const override { return LTOVNodes::SelectMode; }
+    LTOVNodes::TransformCenter transformCenter() const override { return centre; }
+    int snapFlags() const override { return 0; }
+    bool worldSpaceTrans() const override { return true; }
+    LTOVNodes::IEventSubscriber *srmSubscriber() const override { return subscribed; }
+    const LTOVNodes::OglContext *currentOglContext() const override { return nullptr; }
+    void updateBoxes() override { }
+    VAZevir::Point snapPoint(const VAZevir::Point &point, const VAZevir::Vector &delta,
+        const float *, float *, LTOVNodes::TransformPath **,
+        const QList<LTOVNodes::OVNodeGraph *> *) const override
+    {
+        return point + delta;
+    }
+    VAZevir::Point snapPointAlongDelta(const VAZevir::Point &point, const VAZevir::Vector &delta,
+        const float *, float *, LTOVNodes::TransformPath **,
+        const QList<LTOVNodes::OVNodeGraph *> *) const override
+    {
+        return point + delta;
+    }
+    void setSnapPoints(const QList<VAZevir::Point> &) override { }
+    bool findClosestObject(const VAZevir::Ray &, LTTracer::HitRecord &,
+        QFlags<LTOVNodes::VisibilityFlags>) const override
+    {
+        return false;
+    }
+
+    LTOVNodes::TransformCenter centre = LTOVNodes::SelectionCenter;
+    LTOVNodes::IEventSubscriber *subscribed = nullptr;
+    int subscribedFlags = 0;
+    int unsubscribes = 0;
+};
+
+// Points the program's settings at an empty temporary folder for its lifetime.
+class SettingsSandbox
+{
+public:
+    SettingsSandbox()
+        : m_organization(QCoreApplication::organizationName())
+        , m_application(QCoreApplication::applicationName())
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("OvaldraTest"));
+        QCoreApplication::setApplicationName(QStringLiteral("MeshToolTest"));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
+        QSettings().clear();
+    }
+    ~SettingsSandbox()
+    {
+        QSettings().clear();
+        QCoreApplication::setOrganizationName(m_organization);
+        QCoreApplication::setApplicationName(m_application);
+    }
+
+private:
+    QTemporaryDir m_folder;
+    QString m_organization;
+    QString m_application;
+};
+
+// One triangle in the plane z = 0: (0, 0, 0), (1, 0, 0), (0, 1, 0).
+inline Facetry::SharedPointer<Facetry::Mesh> makeTriangle()
+{
+    Facetry::SharedPointer<Facetry::Mesh> mesh(new Facetry::Mesh);
+    const Facetry::VertexHandle a = mesh->addVertex(Facetry::Vec3(0.0f, 0.0f, 0.0f));
+    const Facetry::VertexHandle b = mesh->addVertex(Facetry::Vec3(1.0f, 0.0f, 0.0f));
+    const Facetry::VertexHandle c = mesh->addVertex(Facetry::Vec3(0.0f, 1.0f, 0.0f));
+    mesh->addFace({a, b, c});
+    mesh->updateNormals(true, true);
+    return mesh;
+}
+
+inline Shared *sharedOf(LTOVNodes::NodeMeshEditor *node)
+{
+    return LTOVNodes::DrawerSingleton::instance().getSharedData<Shared>(node).data();
+}
+
+// A shape object as the scene holds one: the primitive shape feeding the material dispatcher's
+// "geom", the dispatcher feeding a transform node, in an object graph under a root.
+struct ShapeObject
+{
+    explicit ShapeObject(int primitiveType = 2, const QString &name = QStringLiteral("Box"))
+        : root(nullptr, nullptr)
+    {
+        registerTypes();
+        graph = root.addSubGraph(-1);
+        graph->setName(name);
+        shape = graph->addNode(QStringLiteral("geometry.shape"), -1);
+        dispatcher = graph->addNode(QStringLiteral("matdispatcher"), -1);
+        transform = graph->addNode(QStringLiteral("geometry.afftrans"), -1);
+        VAZevir::Parameter *type
+            = shape->paramContainer()->getParamByName(QStringLiteral("primitiveType"));
+        auto *list = type ? static_cast<VAZevir::ListParameter *>(*type) : nullptr;
+        EXPECT_TRUE(list && list->setValue(primitiveType, false) == 0);
+        shape->connect(QStringLiteral("out"), dispatcher, QStringLiteral("geom"));
+        dispatcher->connect(QStringLiteral("out"), transform, QStringLiteral("in"));
+    }
+
+    // The first mesh editor among the object's own nodes; null when there is none.
+    LTOVNodes::NodeMeshEditor *editor() const
+    {
+        return dynamic_cast<LTOVNodes::NodeMeshEditor *>(
+            graph->findFirstNode(LTOVNodes::NodeMeshEditor::m_descriptor.uuid, false));
+    }
+    // What feeds the dispatcher's "geom".
+    LTNodes::Node *geometrySource() const
+    {
+        LTNodes::Terminal *geom = dispatcher->getTerminal(QStringLiteral("geom"));
+        return geom && geom->numConnections() == 1 ? geom->connectedToHost(0) : nullptr;
+    }
+
+    LTOVNodes::OVNodeGraph root;
+    LTOVNodes::OVNodeGraph *graph = nullptr;
+    LTOVNodes::OVNode *shape = nullptr;
+    LTOVNodes::OVNode *dispatcher = nullptr;
+    LTOVNodes::OVNode *transform = nullptr;
+};
+
+// An object graph holding a mesh editor over mesh, under a root.
+struct EditorObject
+{
+    explicit EditorObject(const Facetry::SharedPointer<Facetry::Mesh> &mesh)
+        : root(nullptr, nullptr)
+    {
+        registerTypes();
+        graph = root.addSubGraph(-1);
+        graph->setName(QStringLiteral("Sheet"));
+        editor = new LTOVNodes::NodeMeshEditor(0);
+        graph->addNode(editor, -1);
+        editor->setMesh(mesh);
+    }
+
+    LTOVNodes::OVNodeGraph root;
+    LTOVNodes::OVNodeGraph *graph = nullptr;
+    LTOVNodes::NodeMeshEditor *editor = nullptr;
+};
+
+} // namespace MeshToolTest
