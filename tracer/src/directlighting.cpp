@@ -352,7 +352,8 @@ void MCPathTracer::calculateDirectLighting(const LocalScatterProps &props, const
         }
     }
 
-    const VAZevir::AffineTransform identity;
+    // Made once: the hot paths ask for it at every hit.
+    static const VAZevir::AffineTransform identity;
     for (int i = 0; i < count; ++i) {
         const int rays = stats[i].rays;
         if (rays < 1)
