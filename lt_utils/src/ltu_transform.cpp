@@ -367,63 +367,6 @@ bool AffineTransform::identity() const
     return true;
 }
 
-void AffineTransform::toWorld(Point &p) const
-{
-    p = applyToPoint(matrix.values, p);
-}
-
-Point AffineTransform::toWorld(const Point &p) const
-{
-    return applyToPoint(matrix.values, p);
-}
-
-void AffineTransform::toWorld(Vector &v) const
-{
-    v = applyToVector(matrix.values, v);
-}
-
-Vector AffineTransform::toWorld(const Vector &v) const
-{
-    return applyToVector(matrix.values, v);
-}
-
-void AffineTransform::toWorld(Ray &r) const
-{
-    r.origin = applyToPoint(matrix.values, r.origin);
-    r.direction = applyToVector(matrix.values, r.direction);
-}
-
-void AffineTransform::toObject(Point &p) const
-{
-    p = applyToPoint(inverse.values, p);
-}
-
-Point AffineTransform::toObject(const Point &p) const
-{
-    return applyToPoint(inverse.values, p);
-}
-
-void AffineTransform::toObject(Vector &v) const
-{
-    v = applyToVector(inverse.values, v);
-}
-
-Vector AffineTransform::toObject(const Vector &v) const
-{
-    return applyToVector(inverse.values, v);
-}
-
-void AffineTransform::toObject(Ray &r) const
-{
-    r.origin = applyToPoint(inverse.values, r.origin);
-    r.direction = applyToVector(inverse.values, r.direction);
-}
-
-Ray AffineTransform::toObject(const Ray &r) const
-{
-    return Ray(applyToPoint(inverse.values, r.origin), applyToVector(inverse.values, r.direction));
-}
-
 void AffineTransform::normalToWorld(Vector &n) const
 {
     n = normalToWorld(static_cast<const Vector &>(n));
@@ -440,21 +383,6 @@ Vector AffineTransform::normalToWorld(const Vector &n) const
 Ray AffineTransform::normalToWorld(const Ray &r) const
 {
     return Ray(applyToPoint(matrix.values, r.origin), normalToWorld(r.direction));
-}
-
-void AffineTransform::toObjectNoScale(Point &p) const
-{
-    p = applyToPoint(inverse.values, p);
-    if (scaled)
-        p.set(scale[0] * p.x(), scale[1] * p.y(), scale[2] * p.z());
-}
-
-Vector AffineTransform::toObjectNoScale(const Vector &v) const
-{
-    const Vector object = applyToVector(inverse.values, v);
-    if (!scaled)
-        return object;
-    return Vector(scale[0] * object.x(), scale[1] * object.y(), scale[2] * object.z());
 }
 
 void AffineTransform::getGlMatrix(float *out, bool noScale) const

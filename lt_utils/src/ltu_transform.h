@@ -124,6 +124,81 @@ public:
     bool scaled;
 };
 
+// The mappings of points, vectors and rays are inline: the renderer applies them for every ray
+// and sample.
+
+inline void AffineTransform::toWorld(Point &p) const
+{
+    p = applyToPoint(matrix.values, p);
+}
+
+inline Point AffineTransform::toWorld(const Point &p) const
+{
+    return applyToPoint(matrix.values, p);
+}
+
+inline void AffineTransform::toWorld(Vector &v) const
+{
+    v = applyToVector(matrix.values, v);
+}
+
+inline Vector AffineTransform::toWorld(const Vector &v) const
+{
+    return applyToVector(matrix.values, v);
+}
+
+inline void AffineTransform::toWorld(Ray &r) const
+{
+    r.origin = applyToPoint(matrix.values, r.origin);
+    r.direction = applyToVector(matrix.values, r.direction);
+}
+
+inline void AffineTransform::toObject(Point &p) const
+{
+    p = applyToPoint(inverse.values, p);
+}
+
+inline Point AffineTransform::toObject(const Point &p) const
+{
+    return applyToPoint(inverse.values, p);
+}
+
+inline void AffineTransform::toObject(Vector &v) const
+{
+    v = applyToVector(inverse.values, v);
+}
+
+inline Vector AffineTransform::toObject(const Vector &v) const
+{
+    return applyToVector(inverse.values, v);
+}
+
+inline void AffineTransform::toObject(Ray &r) const
+{
+    r.origin = applyToPoint(inverse.values, r.origin);
+    r.direction = applyToVector(inverse.values, r.direction);
+}
+
+inline Ray AffineTransform::toObject(const Ray &r) const
+{
+    return Ray(applyToPoint(inverse.values, r.origin), applyToVector(inverse.values, r.direction));
+}
+
+inline void AffineTransform::toObjectNoScale(Point &p) const
+{
+    p = applyToPoint(inverse.values, p);
+    if (scaled)
+        p.set(scale[0] * p.x(), scale[1] * p.y(), scale[2] * p.z());
+}
+
+inline Vector AffineTransform::toObjectNoScale(const Vector &v) const
+{
+    const Vector object = applyToVector(inverse.values, v);
+    if (!scaled)
+        return object;
+    return Vector(scale[0] * object.x(), scale[1] * object.y(), scale[2] * object.z());
+}
+
 // a = a * b; b must not be a.
 void multiplyAffineMatrix(float (&a)[3][4], const float (&b)[3][4]);
 // r = a * b; r must be neither a nor b.

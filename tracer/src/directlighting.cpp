@@ -309,11 +309,14 @@ void MCPathTracer::calculateDirectLighting(const LocalScatterProps &props, const
                 }
             }
             if (firstCaster < 0.0f || pass > 0.00001f) {
-                const VAZevir::Color c = environment->colorFast(dj) * pass;
+                float density = 0.0f;
+                const VAZevir::Color c
+                    = (glossyShared ? environment->colorFastAndDensity(localNormal, dj, density)
+                                    : environment->colorFast(dj))
+                    * pass;
                 const float g = sample.weight * cosine;
-                const VAZevir::Color scatter = glossyShared
-                    ? bsdf.environment(d, environment->density(localNormal, dj))
-                    : bsdf(d);
+                const VAZevir::Color scatter
+                    = glossyShared ? bsdf.environment(d, density) : bsdf(d);
                 sum += c * (scatter * g);
             }
         }
@@ -352,7 +355,8 @@ void MCPathTracer::calculateDirectLighting(const LocalScatterProps &props, const
         }
     }
 
-    const VAZevir::AffineTransform identity;
+    // Made once: the hot paths ask for it at every hit.
+    static const VAZevir::AffineTransform identity;
     for (int i = 0; i < count; ++i) {
         const int rays = stats[i].rays;
         if (rays < 1)

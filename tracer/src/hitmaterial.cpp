@@ -28,7 +28,8 @@ const MaterialProvider *hitPointMaterial(HitRecord &hit)
     if (!path)
         return nullptr;
     const int mode = path->coordMode;
-    const VAZevir::AffineTransform identity;
+    // Made once: the hot paths ask for it at every hit.
+    static const VAZevir::AffineTransform identity;
     const VAZevir::AffineTransform &objectTransform
         = path->knots.isEmpty() ? identity : path->knots.at(0).transform;
     const VAZevir::Point p = hit.point;

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <type_traits>
 
 namespace LTTracer {
 
@@ -35,6 +37,9 @@ void addWeighted(TraceContext &ctx, const VAZevir::Color &colour)
     ctx.radiance.g += colour.g * ctx.weight.g;
     ctx.radiance.b += colour.b * ctx.weight.b;
 }
+
+static_assert(std::is_trivially_destructible<ScatterDirSample>::value,
+    "gathering keeps its samples in raw storage");
 
 } // namespace
 
@@ -100,8 +105,13 @@ void MCPathTracer::calculatePhotonLighting(const LocalScatterProps &props, const
 
     // Final gathering: per entry, rays sampled by its function find the radiance photon nearest
     // to where they land; one seen from p and facing it adds its power.
-    ScatterDirSample samples[GatherChunk];
-    const VAZevir::AffineTransform identity;
+    // The sample slots are made (as default samples) when a chunk first reaches them: entries
+    // mostly gather fewer rays than a chunk holds, and the slots of one chunk serve the next.
+    alignas(ScatterDirSample) unsigned char sampleStorage[sizeof(ScatterDirSample) * GatherChunk];
+    auto *samples = reinterpret_cast<ScatterDirSample *>(sampleStorage);
+    int madeSamples = 0;
+    // Made once: the hot paths ask for it at every hit.
+    static const VAZevir::AffineTransform identity;
     for (const ScatterFunctionEntry *entry : entries) {
         const float weight = entry->weight;
         if (!(weight >= MinimumEntryWeight))
@@ -115,6 +125,8 @@ void MCPathTracer::calculatePhotonLighting(const LocalScatterProps &props, const
         while (rays > 0) {
             const int chunk = std::min(rays, GatherChunk);
             rays -= chunk;
+            for (; madeSamples < chunk; ++madeSamples)
+                new (samples + madeSamples) ScatterDirSample;
             const int got
                 = std::min(entry->function->sample(props, wo, chunk, samples, ctx.random2), chunk);
             if (got <= 0)

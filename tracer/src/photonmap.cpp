@@ -17,7 +17,7 @@ namespace LTTracer {
 namespace {
 
 // Ranges shorter than this are scanned instead of descended.
-constexpr int LinearScanLength = 128;
+constexpr int LinearScanLength = 32;
 constexpr float Pi = 3.14159265358979f;
 // Search radius (squared) and result count of the radiance estimate at each radiance position.
 constexpr float RadianceSearchRadius2 = 0.1f;

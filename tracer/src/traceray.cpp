@@ -99,7 +99,8 @@ void MCPathTracer::traceRay(const SolidRay &ray, TraceContext &ctx, float *alpha
     calculateVolumeScattering(ray, hit.distance, ctx);
 
     const LTOVNodes::TransformPath &path = *hit.path;
-    const VAZevir::AffineTransform identity;
+    // Made once: the hot paths ask for it at every hit.
+    static const VAZevir::AffineTransform identity;
     const SolidRay objectRay
         = ray.inObject(path.knots.isEmpty() ? identity : path.knots.at(0).transform);
     if (path.shape)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -105,7 +106,8 @@ TEST(PdfSamplerTest, ZeroWeightCellsAreNeverChosen)
         const float position = sampler.sample(u, &invPdf);
         ASSERT_TRUE(std::isfinite(invPdf)) << u;
         // Cell 1 spans 1 .. 2, cell 4 spans 4 .. 5.
-        EXPECT_TRUE((position >= 1.0f && position <= 2.0f) || (position >= 4.0f && position <= 5.0f))
+        EXPECT_TRUE(
+            (position >= 1.0f && position <= 2.0f) || (position >= 4.0f && position <= 5.0f))
             << u << " -> " << position;
         // Inverse density of cell 1: mean 0.5 / 2; of cell 4: 0.5 / 1.
         EXPECT_TRUE(invPdf == 0.25f || invPdf == 0.5f) << u;
@@ -145,6 +147,60 @@ TEST(PdfSamplerTest, TheChosenCellIsTheFirstWhoseEndReachesTheKeyInRowsShortAndL
             } else {
                 EXPECT_EQ(cell, 1);
             }
+        }
+    }
+}
+
+TEST(PdfSamplerTest, PositionsAreThoseOfCountingTheTableEntriesBelowTheKey)
+{
+    // The position of every u, against a brute-force search over the whole table: cell j is the
+    // number of entries below the key (for key 0: of entries not above 0), within 1 .. n. Rows
+    // where many small cells share one unit of the table after a heavy one, rows that start and
+    // end with empty cells, long rows, and rows with a negative weight (their table does not
+    // ascend). The same float operations on both sides: the positions are equal.
+    const struct Case
+    {
+        const char *name;
+        std::vector<float> weights;
+    } cases[] = {
+        {"heavy first", {1000, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        {"heavy last", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1000}},
+        {"empty ends", {0, 0, 3, 1, 0, 2, 0, 0}},
+        {"negative weight", {2, -1, 3, 1}},
+        {"negative first", {-0.5f, 2, 2, 1}},
+        {"long, mixed",
+            [] {
+                std::vector<float> w(100);
+                for (int i = 0; i < 100; ++i)
+                    w[std::size_t(i)] = i % 9 == 4 ? 0.0f : (i % 13 == 0 ? 200.0f : float(i % 4));
+                return w;
+            }()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int n = int(c.weights.size());
+        const PdfSampler sampler(c.weights.data(), n, nullptr);
+        const float fn = float(n);
+        std::vector<float> us;
+        for (int k = 0; k <= 1000; ++k)
+            us.push_back(float(k) / 1000.0f);
+        for (int j = 0; j <= n; ++j)
+            us.push_back(sampler.cdf(j) / fn);
+        for (const float u : us) {
+            float key = u * fn;
+            key = key > 0.0f ? std::min(key, fn) : 0.0f;
+            int below = 0;
+            for (int i = 0; i <= n; ++i)
+                below += key > 0.0f ? (sampler.cdf(i) < key ? 1 : 0)
+                                    : (sampler.cdf(i) > 0.0f ? 0 : 1);
+            const int j = std::min(std::max(below, 1), n);
+            const float high = sampler.cdf(j);
+            const float low = sampler.cdf(j - 1);
+            const float expected
+                = high - low > 0.0f ? float(j) - (high - key) / (high - low) : float(j);
+            float invPdf = 0.0f;
+            EXPECT_EQ(sampler.sample(u, &invPdf), expected) << u;
+            EXPECT_EQ(invPdf, sampler.invPdf(j - 1)) << u;
         }
     }
 }
@@ -239,7 +295,8 @@ TEST(PdfSampler2DTest, RowIndexStaysInsideTheGrid)
         ASSERT_LE(y, 3.0f - 0.001f);
         ASSERT_TRUE(std::isfinite(invPdf));
         // Mean of all weights 5 / 6; weights 1 and 4.
-        EXPECT_TRUE(std::fabs(invPdf - 5.0f / 6.0f) < 1e-5f || std::fabs(invPdf - 5.0f / 24.0f) < 1e-5f)
+        EXPECT_TRUE(
+            std::fabs(invPdf - 5.0f / 6.0f) < 1e-5f || std::fabs(invPdf - 5.0f / 24.0f) < 1e-5f)
             << invPdf;
     }
 }

@@ -400,6 +400,47 @@ TEST(SkySamplingTest, AveragePowerSoftShadowsAndDirections)
     EXPECT_NEAR(moon.z(), -1.0f, 1e-6f);
 }
 
+TEST(SkySamplingTest, ColourAndDensityTogetherAreColorFastAndDensity)
+{
+    // Directions over the whole sphere (not normalised, some on the horizon and below it), the
+    // sun's sample direction and directions on its disc, with normals up, sideways and down (the
+    // sun's disc counts only while the sun is above the normal's horizon): the combined look-up
+    // gives what the two give. Both take the same steps in floats: the results are equal.
+    std::unique_ptr<SkyLight> sky = preparedSky(50.0f, 235.0f);
+    VAZevir::UniformRandomGen gen(1, 1.0f, 0.0f);
+    DirShapeSample sunSample[1];
+    ASSERT_EQ(sky->sample(surface(Vector(0, 0, 1)), 1, sunSample, gen), 1);
+    Vector sun;
+    Vector moon;
+    ASSERT_TRUE(sky->lightDirections(sun, moon));
+    std::vector<Vector> directions = {sunSample[0].direction, sun, sun * 2.5f, Vector(0, 0, 1),
+        Vector(0, 0, -1), Vector(1, 0, 0), Vector(0.3f, -0.2f, 0.0f)};
+    for (int row = 0; row <= 16; ++row) {
+        for (int column = 0; column < 36; ++column) {
+            const double t = row * Pi / 16.0 + 0.01;
+            const double p = column * Pi / 18.0;
+            directions.emplace_back(float(2.0 * std::sin(p) * std::sin(t)),
+                float(2.0 * std::cos(p) * std::sin(t)), float(2.0 * std::cos(t)));
+        }
+    }
+    const Vector normals[] = {Vector(0, 0, 1), Vector(1, 0, 0), Vector(0, 0, -1), sun};
+    for (const Vector &normal : normals) {
+        for (const Vector &d : directions) {
+            SCOPED_TRACE(testing::Message() << d.x() << " " << d.y() << " " << d.z());
+            float density = -1.0f;
+            const Color both = sky->colorFastAndDensity(normal, d, density);
+            EXPECT_EQ(both, sky->colorFast(d));
+            EXPECT_EQ(density, sky->density(normal, d));
+        }
+    }
+    // Unprepared: black and 0 like the separate look-ups.
+    SkyLight unprepared(nullptr);
+    float density = -1.0f;
+    EXPECT_EQ(unprepared.colorFastAndDensity(Vector(0, 0, 1), Vector(0, 0, 1), density),
+        Color(0.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(density, 0.0f);
+}
+
 TEST(SkySamplingTest, UnpreparedSkyWritesNoSamples)
 {
     SkyLight sky(nullptr);

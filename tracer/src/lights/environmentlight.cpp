@@ -21,6 +21,13 @@ float IEnvironmentLight::density(const VAZevir::Vector &normal, const VAZevir::V
     return 0.0f;
 }
 
+VAZevir::Color IEnvironmentLight::colorFastAndDensity(
+    const VAZevir::Vector &normal, const VAZevir::Vector &dir, float &density) const
+{
+    density = this->density(normal, dir);
+    return colorFast(dir);
+}
+
 bool IEnvironmentLight::lightDirections(VAZevir::Vector &first, VAZevir::Vector &second) const
 {
     Q_UNUSED(first)

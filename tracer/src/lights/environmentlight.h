@@ -41,6 +41,11 @@ public:
     // glossy surface weigh the environment they see against these samples, so that the light
     // both reach is counted once. 0 here: such rays then carry all of the glossy reflection.
     virtual float density(const VAZevir::Vector &normal, const VAZevir::Vector &dir) const;
+    // colorFast(dir), with density(normal, dir) written to density: direct lighting asks for
+    // both for every sample that glossy rays also see. Both calls here; a light that finds both
+    // through the same steps does them once.
+    virtual VAZevir::Color colorFastAndDensity(
+        const VAZevir::Vector &normal, const VAZevir::Vector &dir, float &density) const;
     // Photon emission: writes n rays that start outside the scene and point into it, their
     // colours and inverse solid-angle densities (colors and invPdf may be null); returns how many.
     virtual int sample(int n, VAZevir::Ray *rays, VAZevir::Color *colors, float *invPdf,

@@ -75,6 +75,7 @@ PdfSampler::PdfSampler(const float *weights, int n, float *totalOut)
             m_invPdf[static_cast<size_t>(i)] = 1.0f;
             m_cdf[static_cast<size_t>(i) + 1] = static_cast<float>(i + 1);
         }
+        makeGuide();
         return;
     }
 
@@ -83,7 +84,8 @@ PdfSampler::PdfSampler(const float *weights, int n, float *totalOut)
         const float w = weights[i];
         m_invPdf[static_cast<size_t>(i)] = w > 0.0f ? mean / w : infinity;
         if (i > 0)
-            m_cdf[static_cast<size_t>(i)] = m_cdf[static_cast<size_t>(i) - 1] + weights[i - 1] / mean;
+            m_cdf[static_cast<size_t>(i)]
+                = m_cdf[static_cast<size_t>(i) - 1] + weights[i - 1] / mean;
     }
     // Rounding can leave the last entries a little above n; they become exactly n.
     for (int i = m_count - 1; i >= 0; --i) {
@@ -92,6 +94,23 @@ PdfSampler::PdfSampler(const float *weights, int n, float *totalOut)
         m_cdf[static_cast<size_t>(i)] = fn;
     }
     m_cdf[static_cast<size_t>(m_count)] = fn;
+    makeGuide();
+}
+
+void PdfSampler::makeGuide()
+{
+    m_guide.clear();
+    for (int i = 0; i < m_count; ++i) {
+        if (!(m_cdf[static_cast<size_t>(i)] <= m_cdf[static_cast<size_t>(i) + 1]))
+            return;
+    }
+    m_guide.resize(static_cast<size_t>(m_count) + 1);
+    int below = 0;
+    for (int k = 0; k <= m_count; ++k) {
+        while (below <= m_count && m_cdf[static_cast<size_t>(below)] < static_cast<float>(k))
+            ++below;
+        m_guide[static_cast<size_t>(k)] = below;
+    }
 }
 
 PdfSampler::~PdfSampler() = default;
@@ -112,7 +131,9 @@ float PdfSampler::sample(float u, float *invPdfOut) const
 
     // The first entry not below key that is also above 0: for key 0 that is the end of the first
     // cell of positive weight. cdf[n] = n > 0, so one is always found, and never at index 0.
-    const int j = std::clamp(firstAbove(m_cdf.data(), m_count + 1, key), 1, m_count);
+    const int j = std::clamp(
+        m_guide.empty() ? firstAbove(m_cdf.data(), m_count + 1, key) : guidedFirstAbove(key), 1,
+        m_count);
 
     if (invPdfOut)
         *invPdfOut = m_invPdf[static_cast<size_t>(j) - 1];
@@ -122,6 +143,24 @@ float PdfSampler::sample(float u, float *invPdfOut) const
     if (!(step > 0.0f))
         return static_cast<float>(j);
     return static_cast<float>(j) - (high - key) / step;
+}
+
+int PdfSampler::guidedFirstAbove(float key) const
+{
+    // In an ascending table the first entry not below key (key above 0) or above 0 (key 0) is
+    // where the count of firstAbove ends; the guide skips the entries below floor(key).
+    const float *cdf = m_cdf.data();
+    const int last = m_count;
+    int j = 0;
+    if (key > 0.0f) {
+        j = m_guide[static_cast<size_t>(std::min(static_cast<int>(key), last))];
+        while (j <= last && cdf[j] < key)
+            ++j;
+    } else {
+        while (j <= last && !(0.0f < cdf[j]))
+            ++j;
+    }
+    return j;
 }
 
 int PdfSampler::sample(

@@ -49,10 +49,18 @@ public:
     int sample(float *out, int count, VAZevir::UniformRandomGen &gen, float *invPdfOut) const;
 
 private:
+    void makeGuide();
+    // The search of sample through the guide: the result of firstAbove over the table.
+    int guidedFirstAbove(float key) const;
+
     int m_count;
     bool m_uniform;
     std::vector<float> m_invPdf; // count entries
-    std::vector<float> m_cdf;    // count + 1 entries
+    std::vector<float> m_cdf; // count + 1 entries
+    // When the cumulative table ascends (weights of no negative value): entry k is the number of
+    // its entries below k (k = 0 .. count), where the search for a key of at least k may start.
+    // Empty otherwise.
+    std::vector<int> m_guide;
 };
 
 // A sampler over a grid of width x height weights stored row after row (column x of row y at

@@ -104,6 +104,9 @@ public:
     // The importance map's density for dir; +infinity on the sun's disc while the sun is above
     // the horizon of the normal (its own sample covers it); 0 at and below the horizon.
     float density(const VAZevir::Vector &normal, const VAZevir::Vector &dir) const override;
+    // Both, from one normalised direction and one look-up of its map cell.
+    VAZevir::Color colorFastAndDensity(
+        const VAZevir::Vector &normal, const VAZevir::Vector &dir, float &density) const override;
     // The shadow blur setting, 0 to 1.
     float softShadowFactor() const override;
     // The sun's and the moon's directions; always true.
@@ -232,8 +235,15 @@ private:
     void calcImportanceMap();
     // The importance-map cell (row, column) of the unit direction d, found by comparing d with
     // the cells' bounds instead of taking its angles: acos and atan2 cost more than the rest of
-    // a look-up, and direct lighting looks up every sky sample twice.
+    // a look-up, and direct lighting looks up every sky sample.
     static void mapCell(const VAZevir::Vector &d, int &row, int &column);
+    // density for the normalised direction d of map cell (row, column).
+    float cellDensity(
+        const VAZevir::Vector &normal, const VAZevir::Vector &d, int row, int column) const;
+    // What colorFast gives for the sun's sample direction, and for a direction of map cell
+    // (row, column).
+    VAZevir::Color sunSampleColor() const;
+    VAZevir::Color cellColor(int row, int column) const;
 
     VAZevir::Color m_sunTintScaled = VAZevir::Color(0.0f, 0.0f, 0.0f, 1.0f);
     VAZevir::Color m_skyTintScaled = VAZevir::Color(0.0f, 0.0f, 0.0f, 1.0f);

@@ -700,14 +700,23 @@ VAZevir::Color SkyLight::colorFast(const VAZevir::Vector &dir) const
     if (!(dir.z() > 0.0f) || !m_importanceColors)
         return VAZevir::Color(0.0f, 0.0f, 0.0f, 1.0f);
     // The sun's own sample direction, exactly as sample wrote it.
-    if (dir == m_sunUpperEdgeDir) {
-        VAZevir::Color sun = m_sunColor * m_lightPower;
-        sun.a = 1.0f;
-        return sun;
-    }
+    if (dir == m_sunUpperEdgeDir)
+        return sunSampleColor();
     int row;
     int column;
     mapCell(dir.normalized(), row, column);
+    return cellColor(row, column);
+}
+
+VAZevir::Color SkyLight::sunSampleColor() const
+{
+    VAZevir::Color sun = m_sunColor * m_lightPower;
+    sun.a = 1.0f;
+    return sun;
+}
+
+VAZevir::Color SkyLight::cellColor(int row, int column) const
+{
     VAZevir::Color c = m_importanceColors[row * 32 + column] * (m_lightPower * m_sunsetGain);
     c.a = 1.0f;
     return c;

@@ -215,6 +215,16 @@ float SkyLight::density(const VAZevir::Vector &normal, const VAZevir::Vector &di
     if (!m_importanceSampler || !(dir.z() > 0.0f))
         return 0.0f;
     const VAZevir::Vector d = dir.normalized();
+    // Cell coordinates as sample maps them: column from the azimuth, row from the zenith angle.
+    int row;
+    int column;
+    mapCell(d, row, column);
+    return cellDensity(normal, d, row, column);
+}
+
+float SkyLight::cellDensity(
+    const VAZevir::Vector &normal, const VAZevir::Vector &d, int row, int column) const
+{
     if (m_sunUpperEdgeDir.z() > 0.0f && VAZevir::dotProduct(m_sunUpperEdgeDir, normal) > 0.0f
         && VAZevir::dotProduct(d, m_sunDir) > m_sunDiscCosine)
         return std::numeric_limits<float>::infinity();
@@ -222,13 +232,26 @@ float SkyLight::density(const VAZevir::Vector &normal, const VAZevir::Vector &di
     const float sinTheta = std::sqrt(d.x() * d.x() + d.y() * d.y());
     if (!(sinTheta > 0.0f))
         return 0.0f;
-    // Cell coordinates as sample maps them: column from the azimuth, row from the zenith angle.
-    int row;
-    int column;
-    mapCell(d, row, column);
     const float inverse = m_importanceSampler->marginal().invPdf(row)
         * m_importanceSampler->row(row).invPdf(column) * GridSolidAngleFactor * sinTheta;
     return inverse > 0.0f && std::isfinite(inverse) ? 1.0f / inverse : 0.0f;
+}
+
+VAZevir::Color SkyLight::colorFastAndDensity(
+    const VAZevir::Vector &normal, const VAZevir::Vector &dir, float &density) const
+{
+    // An unprepared sky, or a direction at or below the horizon: each look-up as it is.
+    if (!m_importanceSampler || !m_importanceColors || !(dir.z() > 0.0f)) {
+        density = this->density(normal, dir);
+        return colorFast(dir);
+    }
+    // Both look-ups normalise dir and find its cell the same way: once here.
+    const VAZevir::Vector d = dir.normalized();
+    int row;
+    int column;
+    mapCell(d, row, column);
+    density = cellDensity(normal, d, row, column);
+    return dir == m_sunUpperEdgeDir ? sunSampleColor() : cellColor(row, column);
 }
 
 int SkyLight::sample(int n, VAZevir::Ray *rays, VAZevir::Color *colors, float *weights,

@@ -14,7 +14,7 @@ float microfacetShade(const VAZevir::Vector &a, const VAZevir::Vector &b, const 
     return g < 1.0f ? g : 1.0f;
 }
 
-void scatterSamplePoint(int i, float r1, float r2, float &u, float &v)
+void scatterSamplePointBeyondTable(int i, float r1, float r2, float &u, float &v)
 {
     float point[1][2];
     Sampler2D::getSamples(point, i, i, r1, r2);
