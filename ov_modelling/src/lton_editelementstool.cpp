@@ -7,11 +7,18 @@
 
 #include "lton_eventdispatcher.h"
 
+#include "lton_manipulatordrawer.h"
+#include "lton_oglcontext.h"
+
 #include "ltu_params_choice.h"
 #include "ltu_params_container.h"
 #include "ltu_params_numgroup.h"
+#include "ltu_quaternion.h"
 
+#include <QReadWriteLock>
 #include <QSettings>
+
+#include <cmath>
 
 #include <type_traits>
 
@@ -87,6 +94,20 @@ VAZevir::ParameterList srmList(VAZevir::IParameterContainer *container, const QS
     return list;
 }
 
+// Copies brought across: the transform's in-place forms would change the argument.
+template<typename T>
+T worldOf(const VAZevir::AffineTransform &transform, T value)
+{
+    transform.toWorld(value);
+    return value;
+}
+template<typename T>
+T objectOf(const VAZevir::AffineTransform &transform, T value)
+{
+    transform.toObject(value);
+    return value;
+}
+
 } // namespace
 
 EditElementsTool::EditElementsTool(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
@@ -104,6 +125,7 @@ EditElementsTool::EditElementsTool(const QList<OVNodeGraph *> &graphs, IEventDis
     , lastRotation(0.0f, 0.0f, 0.0f)
     , lastScale(1.0f, 1.0f, 1.0f)
     , m_callbackRegistered(false)
+    , m_moveDragging(false)
 {
     // A tool that found no node (the object could not be made editable) touches nothing.
     if (!editor)
@@ -131,6 +153,12 @@ EditElementsTool::EditElementsTool(const QList<OVNodeGraph *> &graphs, IEventDis
 
 EditElementsTool::~EditElementsTool()
 {
+    // A tool ended in the middle of a move drag leaves no snap marks behind.
+    if (m_moveDragging) {
+        clearSnapMarks();
+        if (dispatcher)
+            dispatcher->setSnapPoints(QList<VAZevir::Point>());
+    }
     if (m_callbackRegistered && container)
         container->removeFromParamCallbacks(this);
     setWorkMode(0);
@@ -169,13 +197,6 @@ int EditElementsTool::activeStatus(QList<OVNodeGraph *> *out, bool closing) cons
     if (out)
         *out = graphs;
     return editor ? 1 : 0;
-}
-
-void EditElementsTool::paramChanged(VAZevir::Parameter *parameter)
-{
-    // The typed transforms of the container are the transform side's; the selection side writes
-    // "move" under updatingParams and acts on nothing here.
-    Q_UNUSED(parameter)
 }
 
 void EditElementsTool::setWorkMode(int mode)
@@ -336,6 +357,511 @@ void EditElementsTool::finishSelect(bool brushing)
         if (!brushing)
             callback->notifyChange(nullptr);
     }
+}
+
+// --- The transforms -----------------------------------------------------------------------------
+
+bool EditElementsTool::editable() const
+{
+    return nodeValid() && meshEdit && shared.data();
+}
+
+void EditElementsTool::markMeshDirty()
+{
+    QWriteLocker locker(shared.data()->lock());
+    shared.data()->dirty = true;
+}
+
+void EditElementsTool::rebuildShape()
+{
+    static_cast<const LTTracer::TriangleMesh *>(editor)->update();
+}
+
+void EditElementsTool::resetTypedBases()
+{
+    lastRotation.set(0.0f, 0.0f, 0.0f);
+    lastScale.set(1.0f, 1.0f, 1.0f);
+}
+
+void EditElementsTool::writeParam(const QString &name, const float *values)
+{
+    if (!container)
+        return;
+    const bool was = updatingParams;
+    updatingParams = true;
+    container->setFloatGroupParam(name, values);
+    updatingParams = was;
+}
+
+void EditElementsTool::setListActive(int index, bool active)
+{
+    if (container)
+        container->setParamListState(index, active, true);
+}
+
+void EditElementsTool::pickCenter(const EventContext &context)
+{
+    // The tool keeps the manipulator box empty; its centre is the origin.
+    const VAZevir::Point nearest
+        = VAZevir::intersectionPlane(context.ray, VAZevir::Point(0.0f, 0.0f, 0.0f));
+    centerPick = objectOf(objectTransform, nearest);
+}
+
+void EditElementsTool::clearSnapMarks()
+{
+    for (TransformPath *&path : snapPaths) {
+        if (path)
+            path->flag = false;
+        path = nullptr;
+    }
+    const OglContext *view = dispatcher ? dispatcher->currentOglContext() : nullptr;
+    if (!view)
+        return;
+    if (view->srmDrawer)
+        view->srmDrawer->setSnappedAt(nullptr);
+    if (view->infoText)
+        view->infoText->clear();
+}
+
+void EditElementsTool::recalcSrmCenter()
+{
+    if (!editable())
+        return;
+    switch (dispatcher ? dispatcher->transformCenter() : SelectionCenter) {
+    case SelectionCenter:
+        pivot = meshEdit->center_of_selection(false);
+        break;
+    case PivotCenter:
+        pivot.set(0.0f, 0.0f, 0.0f);
+        break;
+    case OriginCenter:
+        pivot = objectOf(objectTransform, VAZevir::Point(0.0f, 0.0f, 0.0f));
+        break;
+    default:
+        pivot = centerPick;
+        break;
+    }
+}
+
+bool EditElementsTool::commonEvent(
+    CommonEvent kind, const EventContext &context, const OglContext *oglContext)
+{
+    Q_UNUSED(oglContext)
+    if (!editable())
+        return false;
+    const TransformCenter centre = dispatcher ? dispatcher->transformCenter() : SelectionCenter;
+    switch (kind) {
+    case Click:
+        if (centre != MousePositionCenter || !dispatcher || dispatcher->toolMode() == SelectMode)
+            return false;
+        pickCenter(context);
+        recalcSrmCenter();
+        editor->sendNotification(LTNodes::NodeSubscriber::ContentChanged);
+        return true;
+    case ContextMenu:
+        if (centre != MousePositionCenter)
+            pickCenter(context);
+        return true;
+    case SubToolEnded:
+        if (centre == SelectionCenter) {
+            pivot = meshEdit->center_of_selection(false);
+            pivotStart = pivot;
+        }
+        return false;
+    case SrmActivate: {
+        const QList<TransPathRef> &paths = editor->transPathRefs();
+        if (!paths.isEmpty() && paths.first().ownTransform)
+            objectTransform = *paths.first().ownTransform;
+        if (!centerValid) {
+            centerValid = true;
+            recalcSrmCenter();
+        }
+        return false;
+    }
+    case TransformCenterChanged:
+        centerValid = true;
+        recalcSrmCenter();
+        return false;
+    default:
+        return false;
+    }
+}
+
+void EditElementsTool::nodeGraphNotification(
+    LTNodes::Node *node, LTNodes::NodeSubscriber::Event event)
+{
+    if (node && node == editor
+        && (event == LTNodes::NodeSubscriber::GeometryRebuilt
+            || event == LTNodes::NodeSubscriber::ContentChanged))
+        centerValid = false;
+}
+
+QFlags<IEventSubscriber::SrmFlag> EditElementsTool::srmToolsSupported() const
+{
+    QFlags<SrmFlag> flags(SrmHandles);
+    if (!editable())
+        return flags;
+    const QFlags<SrmFlag> all = QFlags<SrmFlag>(SrmScale) | SrmRotate | SrmMove;
+    if (meshEdit->selectionCanBeRotatedScaled()) {
+        flags |= all;
+    } else if (meshEdit->selectionCanBeMoved()) {
+        const TransformCenter centre = dispatcher ? dispatcher->transformCenter() : SelectionCenter;
+        flags |= centre != SelectionCenter ? all : QFlags<SrmFlag>(SrmMove);
+    }
+    return flags;
+}
+
+bool EditElementsTool::worldTransSupported() const
+{
+    return !dispatcher || dispatcher->toolMode() != ScaleMode;
+}
+
+bool EditElementsTool::moveEvent(MoveEvent phase, const VAZevir::Vector &delta)
+{
+    if (editable()) {
+        switch (phase) {
+        case MoveActivate:
+            pivotStart = pivot;
+            if (container) {
+                setListActive(0, true);
+                writeParam(QStringLiteral("move"), worldOf(objectTransform, pivot).data());
+            }
+            break;
+        case MoveStart:
+            pivotStart = pivot;
+            centerPickStart = centerPick;
+            updatingParams = true;
+            dragStart = worldOf(objectTransform, pivot);
+            snapVertices.clear();
+            snapVertexIds.clear();
+            m_moveDragging = true;
+            break;
+        case MoveUpdate:
+            move(delta);
+            break;
+        case MoveEnd:
+            clearSnapMarks();
+            m_moveDragging = false;
+            pivotStart = pivot;
+            updatingParams = false;
+            applyCommand(QStringLiteral("Move"));
+            meshEdit->renewPositions();
+            rebuildShape();
+            if (dispatcher)
+                dispatcher->setSnapPoints(QList<VAZevir::Point>());
+            break;
+        case MoveDeactivate:
+            setListActive(0, false);
+            break;
+        }
+    }
+    resetTypedBases();
+    return true;
+}
+
+void EditElementsTool::move(const VAZevir::Vector &delta)
+{
+    if (!editable())
+        return;
+    const OglContext *view = dispatcher ? dispatcher->currentOglContext() : nullptr;
+    const int snapFlags = dispatcher ? dispatcher->snapFlags() : 0;
+    VAZevir::Vector worldDelta;
+    VAZevir::Vector objectDelta;
+    if ((snapFlags & SnapEnabled) && view && view->viewType < 6) {
+        float snapped[3] = {-1000.0f, -1000.0f, -1000.0f};
+        TransformPath *paths[3] = {nullptr, nullptr, nullptr};
+        const VAZevir::Point snappedPoint = dispatcher->snapPoint(
+            dragStart, worldOf(objectTransform, delta), view->snapStep, snapped, paths, &graphs);
+        for (int i = 0; i < 3; ++i) {
+            if (snapPaths[i])
+                snapPaths[i]->flag = false;
+            snapPaths[i] = paths[i];
+        }
+        for (TransformPath *path : snapPaths) {
+            if (path)
+                path->flag = true;
+        }
+        if (view->srmDrawer)
+            view->srmDrawer->setSnappedAt(snapped);
+        worldDelta = VAZevir::Vector(dragStart, snappedPoint);
+        objectDelta = objectOf(objectTransform, worldDelta);
+        if (snapFlags & SnapToPoints)
+            populateSnapVertices(snappedPoint);
+    } else {
+        worldDelta = worldOf(objectTransform, delta);
+        objectDelta = delta;
+    }
+
+    meshEdit->move(objectDelta);
+
+    if (view && view->infoText) {
+        auto compact = [](float value) { return VAZevir::ieeefToCompactString(value, 3); };
+        *view->infoText = QStringLiteral("@0Delta: @1%1 @2%2 @3%3 @0Length: %4")
+                              .arg(compact(worldDelta.x()), compact(worldDelta.y()),
+                                  compact(worldDelta.z()), compact(worldDelta.magnitude()));
+    }
+
+    centerPick = centerPickStart + objectDelta;
+    const TransformCenter centre = dispatcher ? dispatcher->transformCenter() : SelectionCenter;
+    if (centre == SelectionCenter || centre == MousePositionCenter)
+        pivot = pivotStart + objectDelta;
+
+    meshEdit->setPivot(pivot);
+    markMeshDirty();
+    writeParam(QStringLiteral("move"), worldOf(objectTransform, pivot).data());
+    rebuildShape();
+    if (callback)
+        callback->redrawScene();
+}
+
+void EditElementsTool::populateSnapVertices(const VAZevir::Point &point)
+{
+    const OglContext *view = dispatcher ? dispatcher->currentOglContext() : nullptr;
+    Facetry::SharedPointer<Facetry::Mesh> mesh = editable() ? editor->mesh() : nullptr;
+    if (!view || !mesh)
+        return;
+    int a1 = -1;
+    int a2 = -1;
+    int axes = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (view->objectScale[i] > 0.0001f) {
+            if (a1 < 0)
+                a1 = i;
+            a2 = i;
+            ++axes;
+        }
+    }
+    if (axes < 2)
+        return;
+    const float t1 = static_cast<float>(0.1 * view->snapStep[a1]);
+    const float t2 = static_cast<float>(0.1 * view->snapStep[a2]);
+    const VAZevir::Point q = objectOf(objectTransform, point);
+
+    bool grew = false;
+    const int count = mesh->vertexCount();
+    for (int v = 0; v < count; ++v) {
+        const Facetry::Vec3 p = mesh->vertex(v);
+        if (std::abs(p[a1] - q[a1]) >= t1 || std::abs(p[a2] - q[a2]) >= t2
+            || snapVertexIds.contains(v))
+            continue;
+        const VAZevir::Point w = worldOf(objectTransform, VAZevir::Point(p[0], p[1], p[2]));
+        bool duplicate = false;
+        for (const VAZevir::Point &known : snapVertices) {
+            if (std::abs(known[a1] - w[a1]) < 0.0001f && std::abs(known[a2] - w[a2]) < 0.0001f) {
+                duplicate = true;
+                break;
+            }
+        }
+        if (duplicate)
+            continue;
+        snapVertexIds.append(v);
+        snapVertices.append(w);
+        grew = true;
+    }
+    if (grew)
+        dispatcher->setSnapPoints(snapVertices);
+}
+
+bool EditElementsTool::scaleEvent(ScaleEvent phase, const VAZevir::Point &factors)
+{
+    if (editable()) {
+        switch (phase) {
+        case ScaleActivate:
+            if (container) {
+                setListActive(2, true);
+                const float one[3] = {1.0f, 1.0f, 1.0f};
+                writeParam(QStringLiteral("scale"), one);
+            }
+            break;
+        case ScaleStart:
+            meshEdit->setPivot(VAZevir::Point(srmState.scale.offset->data()));
+            updatingParams = true;
+            break;
+        case ScaleUpdate:
+            meshEdit->scale(VAZevir::Vector(factors.data()));
+            markMeshDirty();
+            writeParam(QStringLiteral("scale"), factors.data());
+            rebuildShape();
+            if (callback)
+                callback->redrawScene();
+            break;
+        case ScaleEnd:
+            updatingParams = false;
+            applyCommand(QStringLiteral("Scale"));
+            meshEdit->renewPositions();
+            rebuildShape();
+            break;
+        case ScaleDeactivate:
+            setListActive(2, false);
+            break;
+        }
+    }
+    resetTypedBases();
+    return true;
+}
+
+bool EditElementsTool::rotateEvent(RotateEvent phase, const VAZevir::Vector &axis, float degrees)
+{
+    const bool worldSpace = dispatcher && dispatcher->worldSpaceTrans();
+    if (editable()) {
+        switch (phase) {
+        case RotateActivate:
+            if (container) {
+                setListActive(1, true);
+                const float zero[3] = {0.0f, 0.0f, 0.0f};
+                writeParam(QStringLiteral("rotate"), zero);
+            }
+            break;
+        case RotateStart:
+            meshEdit->setPivot(VAZevir::Point(srmState.rotate.offset->data()));
+            updatingParams = true;
+            break;
+        case RotateUpdate: {
+            const float radians = degrees * 0.017453292f;
+            meshEdit->rotate(axis, radians, worldSpace ? &objectTransform : nullptr);
+            markMeshDirty();
+            float angles[3];
+            VAZevir::Quaternion(axis.normalized(), radians).getRotationAngles(angles);
+            for (float &angle : angles)
+                angle *= 57.295776f;
+            writeParam(QStringLiteral("rotate"), angles);
+            rebuildShape();
+            if (callback)
+                callback->redrawScene();
+            break;
+        }
+        case RotateEnd:
+            updatingParams = false;
+            applyCommand(QStringLiteral("Rotate"));
+            meshEdit->renewPositions();
+            rebuildShape();
+            break;
+        case RotateDeactivate:
+            setListActive(1, false);
+            break;
+        }
+    }
+    resetTypedBases();
+    return true;
+}
+
+bool EditElementsTool::pivotMoveEvent(MoveEvent phase, const VAZevir::Vector &delta)
+{
+    if (editable()) {
+        switch (phase) {
+        case MoveActivate:
+            if (container) {
+                setListActive(3, true);
+                writeParam(QStringLiteral("pivot_move"), pivot.data());
+            }
+            break;
+        case MoveStart:
+            pivotStart = pivot;
+            break;
+        case MoveUpdate:
+            updatingParams = true;
+            pivot = pivotStart + delta;
+            writeParam(QStringLiteral("pivot_move"), pivot.data());
+            if (callback)
+                callback->redrawScene();
+            break;
+        case MoveEnd:
+            updatingParams = false;
+            break;
+        case MoveDeactivate:
+            setListActive(3, false);
+            break;
+        }
+    }
+    resetTypedBases();
+    return true;
+}
+
+void EditElementsTool::paramChanged(VAZevir::Parameter *parameter)
+{
+    if (updatingParams || !parameter || !container || !editable())
+        return;
+    const QString &name = parameter->name();
+    float values[3] = {0.0f, 0.0f, 0.0f};
+    if (name == QLatin1String("move") || name == QLatin1String("scale")
+        || name == QLatin1String("rotate") || name == QLatin1String("pivot_move"))
+        container->getFloatGroupParam(name, values);
+    else
+        return;
+
+    if (name == QLatin1String("move")) {
+        const VAZevir::Point target = objectOf(objectTransform, VAZevir::Point(values));
+        const VAZevir::Vector v(pivotStart, target);
+        const TransformCenter centre = dispatcher ? dispatcher->transformCenter() : SelectionCenter;
+        if (centre == SelectionCenter || centre == MousePositionCenter)
+            pivot += v;
+        meshEdit->move(v);
+        markMeshDirty();
+        applyCommand(QStringLiteral("Move"));
+        meshEdit->renewPositions();
+        pivotStart = pivot;
+    } else if (name == QLatin1String("scale")) {
+        // A zero factor would flatten the elements for good and make the next typed value divide
+        // by it: refused.
+        if (values[0] == 0.0f || values[1] == 0.0f || values[2] == 0.0f)
+            return;
+        const VAZevir::Vector factors(
+            values[0] / lastScale.x(), values[1] / lastScale.y(), values[2] / lastScale.z());
+        // About the handles, as the typed rotation: the editor's pivot may still be a former
+        // drag's.
+        meshEdit->setPivot(pivot);
+        meshEdit->scale(factors);
+        markMeshDirty();
+        applyCommand(QStringLiteral("Scale"));
+        meshEdit->renewPositions();
+        lastScale.set(values[0], values[1], values[2]);
+    } else if (name == QLatin1String("rotate")) {
+        const VAZevir::Vector turn = VAZevir::Vector(values) - lastRotation;
+        meshEdit->setPivot(pivot);
+        const bool worldSpace = dispatcher && dispatcher->worldSpaceTrans();
+        meshEdit->rotate(turn, worldSpace ? &objectTransform : nullptr);
+        markMeshDirty();
+        applyCommand(QStringLiteral("Rotate"));
+        meshEdit->renewPositions();
+        lastRotation.set(values[0], values[1], values[2]);
+    } else {
+        pivotStart = VAZevir::Point(values);
+        pivot = pivotStart;
+    }
+}
+
+bool EditElementsTool::applyCommand(const QString &operation)
+{
+    if (!editable())
+        return true;
+    const LTTracer::Selection &selection = shared.data()->selection;
+    QString text;
+    switch (selection.mode) {
+    case 1:
+        text = (selection.vertices.size() == 1 ? QStringLiteral("Vertex ")
+                                               : QStringLiteral("Vertices "))
+            + operation;
+        break;
+    case 2:
+        text = (selection.edges.size() == 1 ? QStringLiteral("Edge ") : QStringLiteral("Edges "))
+            + operation;
+        break;
+    case 3:
+        text = (selection.faces.size() == 1 ? QStringLiteral("Face ") : QStringLiteral("Faces "))
+            + operation;
+        break;
+    default:
+        break;
+    }
+    const QByteArray source = text.toUtf8();
+    auto *command = new MoveVertexUndo(
+        tr(source.constData()), editor, editor->commandManager, shared.data(), callback, nullptr);
+    rebuildShape();
+    if (callback)
+        callback->notifyChange(command);
+    else
+        delete command;
+    return true;
 }
 
 // --- The work modes -----------------------------------------------------------------------------

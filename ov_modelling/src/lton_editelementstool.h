@@ -61,9 +61,38 @@ public:
     bool selectEvent(SelectEvent kind, const VAZevir::Point *points,
         QFlags<IEventSubscriber::ViewFlag> flags) override;
 
-    // The change callback of the container. The tool's own writes come under updatingParams and
-    // are ignored; the transform edits typed into the container are not handled here.
+    // The transform side. Drags work from the stored start positions of the selection in place
+    // (no copy, no undo step per step); each finished drag or typed value ends with one
+    // MoveVertexUndo. Every drag phase answers true; after the node went (the conversion undone
+    // while the tool runs) the phases and typed values move nothing and push no step.
+    bool commonEvent(
+        CommonEvent kind, const EventContext &context, const OglContext *oglContext) override;
+    void nodeGraphNotification(LTNodes::Node *node, LTNodes::NodeSubscriber::Event event) override;
+    QFlags<SrmFlag> srmToolsSupported() const override;
+    // False in the host's ScaleMode: scaling always works along the object's axes.
+    bool worldTransSupported() const override;
+    // 2: the host switches world-space transforms on when the tool starts.
+    int preferredTransMode() const override { return 2; }
+    bool moveEvent(MoveEvent phase, const VAZevir::Vector &delta) override;
+    bool scaleEvent(ScaleEvent phase, const VAZevir::Point &factors) override;
+    bool rotateEvent(RotateEvent phase, const VAZevir::Vector &axis, float degrees) override;
+    bool pivotMoveEvent(MoveEvent phase, const VAZevir::Vector &delta) override;
+
+    // pivot from the host's transform centre (a value other than 0, 1 and 2 counts as the mouse
+    // position); pivotStart is not touched.
+    void recalcSrmCenter();
+    // One step of a move drag; delta in object space, the total since the drag's start.
+    void move(const VAZevir::Vector &delta);
+    // Gathers the vertices near the world point (within a tenth of the view's grid step on the
+    // two test axes) as extra snap targets; the host gets the list only when it grew.
+    void populateSnapVertices(const VAZevir::Point &point);
+    // The change callback of the container: the typed "move", "rotate", "scale" and
+    // "pivot_move". The tool's own writes come under updatingParams and are ignored. A typed
+    // "scale" with a component 0 is refused (nothing moves, no step, lastScale kept).
     void paramChanged(VAZevir::Parameter *parameter);
+    // Pushes one MoveVertexUndo whose text is the work mode's element word and operation
+    // ("Vertices Move"); always true.
+    bool applyCommand(const QString &operation);
 
     VAZevir::IParameterContainer *container;
     // The transform centre picked with the mouse (object space) and its value at a drag's start.
@@ -104,8 +133,22 @@ private:
     VAZevir::Point axisScales() const;
     // Hands a SelectionUndo from selectionBefore to the current selection to the host.
     void pushSelectionStep();
+    // True when the node, its element editor and its shared state are there.
+    bool editable() const;
+    void markMeshDirty();
+    void rebuildShape();
+    void resetTypedBases();
+    // Writes three floats into the container's parameter name under updatingParams.
+    void writeParam(const QString &name, const float *values);
+    void setListActive(int index, bool active);
+    // centerPick from the pick ray: the ray's point nearest the origin, in object space.
+    void pickCenter(const EventContext &context);
+    // Clears the snap marks of a move drag, the view's snapped point and corner text.
+    void clearSnapMarks();
 
     bool m_callbackRegistered;
+    // Set from the Start to the End of a move drag.
+    bool m_moveDragging;
 };
 
 // The vertex work mode (1), row "Edit Vertices".

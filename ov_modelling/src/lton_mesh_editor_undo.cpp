@@ -1,5 +1,7 @@
 #include "lton_mesh_editor_undo.h"
 
+#include "FacetryAttributeCommands.h"
+
 #include <QDebug>
 
 namespace LTOVNodes {
@@ -23,6 +25,43 @@ void renewStoredPositions(LTTracer::Selection &selection, const Facetry::Mesh &m
 }
 
 } // namespace MeshEditUndo
+
+MoveVertexUndo::MoveVertexUndo(const QString &text, NodeMeshEditor *node,
+    Facetry::SharedPointer<Facetry::CommandManager> manager,
+    MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback, QBuffer *buffer)
+    : MeshEditorCommandUndo(text, node, manager, callback, false)
+{
+    Q_UNUSED(shared)
+    Q_UNUSED(buffer)
+}
+
+MoveVertexUndo::~MoveVertexUndo() = default;
+
+void MoveVertexUndo::execute(NodeMeshEditor *node,
+    Facetry::SharedPointer<Facetry::CommandManager> manager,
+    MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+    const QDomElement &parameters)
+{
+    Q_UNUSED(callback)
+    Q_UNUSED(parameters)
+    Facetry::SharedPointer<Facetry::Mesh> mesh = node->mesh();
+    if (!manager || !mesh || !shared)
+        return;
+    const LTTracer::Selection &selection = shared->selection;
+    const int count = mesh->vertexCount();
+    Facetry::SharedPointer<Facetry::CompositeCommand> composite(
+        new Facetry::CompositeCommand(std::string()));
+    for (int v : selection.vertices) {
+        const auto stored = selection.positions.find(v);
+        if (v < 0 || v >= count || stored == selection.positions.end())
+            continue;
+        const Facetry::Vec3 moved = mesh->vertex(v);
+        mesh->setVertex(Facetry::VertexHandle(v), stored->second);
+        composite->add(Facetry::SharedPointer<Facetry::Command>(
+            new Facetry::SetVertexCmd(mesh, Facetry::VertexHandle(v), moved, "Set Vertex")));
+    }
+    manager->execute(Facetry::SharedPointer<Facetry::Command>(composite.ptr()), nullptr);
+}
 
 SelectionUndo::SelectionUndo(
     NodeMeshEditor *node, IToolCallback *callback, const LTTracer::Selection &before)

@@ -18,6 +18,7 @@
 #include "FacetryMesh.h"
 #include "FacetryShared.h"
 
+#include <QBuffer>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QReadWriteLock>
@@ -190,6 +191,28 @@ private:
 using MeshEditorCommandUndo
     = FacetryCommandUndo<NodeMeshEditor, MeshEditorDrawer::MeshEditorShared>;
 
+// An interactive move, rotation or scaling of the selected elements, already made on the mesh
+// when the command is built, as one step. The first redo puts every vertex of the selection's
+// vertex list back to its stored start position and runs one composite of "Set Vertex" commands
+// that moves each to the position it had when the command was made; later runs go through the
+// command manager. A listed vertex without a stored start position, or not in the mesh, counts as
+// not moved. No parameters are stored and the selection is kept. The shared state and the buffer
+// are not used (the node's shared state is found again at each run). Ownership as for the mesh
+// edits; interface thread only.
+class MoveVertexUndo : public MeshEditorCommandUndo
+{
+public:
+    MoveVertexUndo(const QString &text, NodeMeshEditor *node,
+        Facetry::SharedPointer<Facetry::CommandManager> manager,
+        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback, QBuffer *buffer);
+    ~MoveVertexUndo() override;
+
+protected:
+    void execute(NodeMeshEditor *node, Facetry::SharedPointer<Facetry::CommandManager> manager,
+        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+        const QDomElement &parameters) override;
+};
+
 // A change of the element selection of one mesh editor: swaps the whole selection (work mode,
 // index lists and stored positions) between the state handed in and the one the node holds when
 // the command is made. Never touches the mesh or the command manager. Text "Selection".
@@ -199,8 +222,7 @@ class SelectionUndo : public QUndoCommand
 public:
     // after is read from the node's shared drawer state now; before is the copy the tool took
     // before it changed the selection.
-    SelectionUndo(NodeMeshEditor *node, IToolCallback *callback,
-        const LTTracer::Selection &before);
+    SelectionUndo(NodeMeshEditor *node, IToolCallback *callback, const LTTracer::Selection &before);
 
     void undo() override;
     void redo() override;

@@ -252,8 +252,11 @@ TEST_F(EditElementsToolTest, EverySelectKindOnTheSheet)
             tool->meshEdit->unselect();
             tool->meshEdit->select(c.start);
             tool->pivot = unmoved;
+            // A marker, not a typed move: written as the tool's own.
             const float blank[3] = {-1.0f, -1.0f, -1.0f};
+            tool->updatingParams = true;
             params->setFloatGroupParam(QStringLiteral("move"), blank);
+            tool->updatingParams = false;
             host.stack.clear();
             host.resetCounts();
 

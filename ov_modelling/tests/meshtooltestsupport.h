@@ -14,6 +14,7 @@
 #include "lton_drawershareddata.h"
 #include "lton_eventdispatcher.h"
 #include "lton_nodegraph.h"
+#include "lton_oglcontext.h"
 #include "lton_tool.h"
 
 #include "ltn_terminal.h"
@@ -22,6 +23,8 @@
 
 #include "FacetryMesh.h"
 #include "FacetryShared.h"
+
+#include <cmath>
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -82,7 +85,10 @@ public:
     QList<QBuffer *> buffers;
 };
 
-// The dispatcher: records the subscription; the transform centre is the test's.
+// The dispatcher: records the subscription and the snap points it is handed; the transform
+// centre, tool mode, snap flags, world-space switch and view context are the test's. Its
+// snapPoint puts every axis with a grid step on the nearest grid line, writes those values to
+// snapped and reports snapPath (may be null) as the path of the first snapped axis.
 class FakeDispatcher : public LTOVNodes::IEventDispatcher
 {
 public:
@@ -97,18 +103,30 @@ public:
             subscribed = nullptr;
         ++unsubscribes;
     }
-    LTOVNodes::ToolMode toolMode() const override { return LTOVNodes::SelectMode; }
+    LTOVNodes::ToolMode toolMode() const override { return mode; }
     LTOVNodes::TransformCenter transformCenter() const override { return centre; }
-    int snapFlags() const override { return 0; }
-    bool worldSpaceTrans() const override { return true; }
+    int snapFlags() const override { return snap; }
+    bool worldSpaceTrans() const override { return worldSpace; }
     LTOVNodes::IEventSubscriber *srmSubscriber() const override { return subscribed; }
-    const LTOVNodes::OglContext *currentOglContext() const override { return nullptr; }
+    const LTOVNodes::OglContext *currentOglContext() const override { return view; }
     void updateBoxes() override { }
     VAZevir::Point snapPoint(const VAZevir::Point &point, const VAZevir::Vector &delta,
-        const float *, float *, LTOVNodes::TransformPath **,
+        const float *grid, float *snapped, LTOVNodes::TransformPath **paths,
         const QList<LTOVNodes::OVNodeGraph *> *) const override
     {
-        return point + delta;
+        VAZevir::Point result = point + delta;
+        bool first = true;
+        for (int i = 0; grid && i < 3; ++i) {
+            if (grid[i] <= 0.0f)
+                continue;
+            result[i] = std::round(result[i] / grid[i]) * grid[i];
+            if (snapped)
+                snapped[i] = result[i];
+            if (paths && first)
+                paths[i] = snapPath;
+            first = false;
+        }
+        return result;
     }
     VAZevir::Point snapPointAlongDelta(const VAZevir::Point &point, const VAZevir::Vector &delta,
         const float *, float *, LTOVNodes::TransformPath **,
@@ -116,7 +134,10 @@ public:
     {
         return point + delta;
     }
-    void setSnapPoints(const QList<VAZevir::Point> &) override { }
+    void setSnapPoints(const QList<VAZevir::Point> &points) override
+    {
+        snapPointLists.append(points);
+    }
     bool findClosestObject(const VAZevir::Ray &, LTTracer::HitRecord &,
         QFlags<LTOVNodes::VisibilityFlags>) const override
     {
@@ -124,6 +145,12 @@ public:
     }
 
     LTOVNodes::TransformCenter centre = LTOVNodes::SelectionCenter;
+    LTOVNodes::ToolMode mode = LTOVNodes::SelectMode;
+    int snap = 0;
+    bool worldSpace = true;
+    const LTOVNodes::OglContext *view = nullptr;
+    LTOVNodes::TransformPath *snapPath = nullptr;
+    QList<QList<VAZevir::Point>> snapPointLists;
     LTOVNodes::IEventSubscriber *subscribed = nullptr;
     int subscribedFlags = 0;
     int unsubscribes = 0;

@@ -46,10 +46,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 const QUuid MeshEditorType(QStringLiteral("6418DA0A-0742-4426-9BC6-52CCEE696555"));
 const QUuid EditFacesRow(QStringLiteral("b5b9f32d-6680-4917-a0ee-607c9f9d383b"));
+const QUuid EditVerticesRow(QStringLiteral("9f05a2a4-2f12-4b50-9905-6c2236e09264"));
 
 class WindowMeshTools : public WindowTest
 {
@@ -93,10 +96,11 @@ protected:
 
     LTNodes::Node *editorNode() const { return cube.graph->findFirstNode(MeshEditorType, false); }
 
-    QAction *editFacesAction() const
+    QAction *editFacesAction() const { return workModeAction(EditFacesRow); }
+    QAction *workModeAction(const QUuid &row) const
     {
         for (QAction *action : window->workModeGroup->actions()) {
-            if (QUuid(action->data().toString()) == EditFacesRow)
+            if (QUuid(action->data().toString()) == row)
                 return action;
         }
         return nullptr;
@@ -112,6 +116,20 @@ protected:
         core->sceneViewMousePress(&press, &view);
         core->sceneViewMouseRelease(&release, &view);
         runPendingEvents();
+    }
+
+    // A left-button mouse event of kind at pixel, as the scene view hands it to the core.
+    void mouseIn(CoreTest::FakeSceneView &view, QEvent::Type kind, const QPoint &pixel)
+    {
+        const Qt::MouseButtons held
+            = kind == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(kind, QPointF(pixel), Qt::LeftButton, held, Qt::NoModifier);
+        if (kind == QEvent::MouseButtonPress)
+            core->sceneViewMousePress(&event, &view);
+        else if (kind == QEvent::MouseMove)
+            core->sceneViewMouseMove(&event, &view);
+        else
+            core->sceneViewMouseRelease(&event, &view);
     }
 
     // The window shown, with the frames of its scene views laid over it (they draw into buffers
@@ -278,4 +296,109 @@ TEST_F(WindowMeshTools, TheShortcutsContainerOutlivesTheShapeNodes)
     stack->clear();
     runPendingEvents();
     destroyWindow();
+}
+
+TEST_F(WindowMeshTools, AVertexDraggedInTheTopViewEndsOnTheGridInOneStep)
+{
+    ASSERT_NE(addCube(QStringLiteral("Box")), nullptr);
+    window->ui.actionMakeEditable->trigger();
+    runPendingEvents();
+    auto *editorShape = dynamic_cast<LTTracer::BaseGeometricNode *>(editorNode());
+    ASSERT_NE(editorShape, nullptr);
+    const Facetry::SharedPointer<Facetry::Mesh> mesh = editorShape->shape()->mesh();
+    QAction *vertices = workModeAction(EditVerticesRow);
+    ASSERT_NE(vertices, nullptr);
+    ASSERT_TRUE(vertices->isEnabled());
+    vertices->trigger();
+    runPendingEvents();
+    const auto *elements
+        = dynamic_cast<const LTOVNodes::IMeshElementSelection *>(core->currentTool());
+    ASSERT_NE(elements, nullptr);
+
+    // The corner of the cube with the largest x + y + z, picked from above.
+    int corner = 0;
+    for (int v = 1; v < mesh->vertexCount(); ++v) {
+        const Facetry::Vec3 p = mesh->vertex(v);
+        const Facetry::Vec3 q = mesh->vertex(corner);
+        if (p[0] + p[1] + p[2] > q[0] + q[1] + q[2])
+            corner = v;
+    }
+    const Facetry::Vec3 start = mesh->vertex(corner);
+    CoreTest::FakeSceneView above;
+    above.position = VAZevir::Point(start[0], start[1], start[2] + 5.0f);
+    above.direction = VAZevir::Vector(0.0f, 0.0f, -1.0f);
+    above.isPerspective = true;
+    clickIn(above);
+    ASSERT_EQ(elements->verticesSelected().size(), 1);
+    const int picked = elements->verticesSelected().first();
+    const Facetry::Vec3 before = mesh->vertex(picked);
+    QUndoStack *stack = core->undoStack();
+    const int steps = stack->count();
+
+    // Grid snapping on; the top view looks down y with a grid step of 0.3 along x and z.
+    core->snapSettings().setIntParam(QStringLiteral("snapEnable"), 1);
+    core->snapSettings().setIntParam(QStringLiteral("snapToGrid"), 1);
+    ASSERT_TRUE(core->gridSnapOn());
+    ASSERT_EQ(core->setToolMode(LTOVNodes::MoveMode), 0);
+    runPendingEvents();
+    CoreTest::FakeSceneView top(0);
+    top.ogl.viewType = 0;
+    top.ogl.perspective = false;
+    top.ogl.objectScale = VAZevir::Point(1.0f, 1.0f, 1.0f);
+    top.ogl.snapStep[0] = 0.3f;
+    top.ogl.snapStep[2] = 0.3f;
+    QString info;
+    top.ogl.infoText = &info;
+    // Pixel (x, y) looks down from (before.x + x / 100, 5, before.z + y / 100).
+    top.useOrthographicRays(VAZevir::Point(before[0], 5.0f, before[2]),
+        VAZevir::Vector(0.01f, 0.0f, 0.0f), VAZevir::Vector(0.0f, 0.0f, -0.01f),
+        VAZevir::Vector(0.0f, -1.0f, 0.0f));
+    const LTOVNodes::SrmControlState *handles = core->currentTool()->srmControlState();
+    ASSERT_NE(handles, nullptr);
+    ASSERT_NE(handles->move.offset, nullptr);
+    auto expectHandleOnVertex = [&](const char *when) {
+        const Facetry::Vec3 p = mesh->vertex(picked);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR((*handles->move.offset)[i], p[i], 1e-4f) << when << " axis " << i;
+    };
+
+    // The last step ends 0.02 past a grid line on each axis, within the snap reach.
+    auto pixelNear = [](float from) {
+        const float line = std::round((from + 0.4f) / 0.3f) * 0.3f;
+        return int(std::lround((line + 0.02f - from) * 100.0f));
+    };
+    const QPoint last(pixelNear(before[0]), pixelNear(before[2]));
+    mouseIn(top, QEvent::MouseButtonPress, QPoint(0, 0));
+    expectHandleOnVertex("pressed");
+    for (const QPoint &pixel : {QPoint(20, 10), QPoint(30, 25), last}) {
+        mouseIn(top, QEvent::MouseMove, pixel);
+        expectHandleOnVertex("dragging");
+    }
+    EXPECT_FALSE(info.isEmpty());
+    mouseIn(top, QEvent::MouseButtonRelease, last);
+    runPendingEvents();
+    expectHandleOnVertex("released");
+
+    const Facetry::Vec3 after = mesh->vertex(picked);
+    for (int axis : {0, 2}) {
+        const float onGrid = std::round(after[axis] / 0.3f) * 0.3f;
+        EXPECT_NEAR(after[axis], onGrid, 1e-4f) << "axis " << axis;
+        EXPECT_GT(std::fabs(after[axis] - before[axis]), 0.2f) << "axis " << axis;
+    }
+    EXPECT_NEAR(after[1], before[1], 1e-5f);
+    ASSERT_EQ(stack->count(), steps + 1);
+    EXPECT_EQ(stack->text(steps), QStringLiteral("Vertex Move"));
+    EXPECT_TRUE(info.isEmpty());
+
+    stack->undo();
+    runPendingEvents();
+    const Facetry::Vec3 undone = mesh->vertex(picked);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(undone[i], before[i], 1e-5f);
+    EXPECT_EQ(elements->verticesSelected(), QVector<int>({picked}));
+    stack->redo();
+    runPendingEvents();
+    const Facetry::Vec3 redone = mesh->vertex(picked);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(redone[i], after[i], 1e-5f);
 }

@@ -1,0 +1,228 @@
+// One step of an element move drag against the shape rebuild it stands on. A sheet of 316 x 316
+// quads (199,712 triangles) in the vertex work mode with 10,000 vertices selected: one move-drag
+// update through the work-mode tool in a top view with vertex snapping on (the snap query, one
+// pass over the mesh for snap vertices, the move from the stored start positions, the corner
+// text and the shape rebuild), against moving the same vertices by hand followed by one
+// TriangleMesh::update. Milliseconds per step and the ratio are printed after the run; the goal
+// is at most 1.5.
+
+#include "bench_support.h"
+
+#include "lton_editelementstool.h"
+#include "lton_mesheditor.h"
+#include "lton_modellingtypes.h"
+#include "lton_nodegraph.h"
+#include "meshedit.h"
+#include "tracertypes.h"
+
+#include "lton_eventdispatcher.h"
+#include "lton_oglcontext.h"
+#include "lton_tool.h"
+
+#include "FacetryMesh.h"
+
+#include <QUndoStack>
+
+#include <cstdio>
+
+namespace {
+
+using Facetry::SharedPointer;
+
+const int SheetQuads = 316; // 316 x 316 quads: 199,712 triangles, 100,489 vertices
+const int SelectedVertices = 10000;
+
+// The sheet lies in y = 0, seen from the top view (looking down y).
+SharedPointer<Facetry::Mesh> makeSheet()
+{
+    SharedPointer<Facetry::Mesh> mesh(new Facetry::Mesh);
+    const int n = SheetQuads;
+    for (int j = 0; j <= n; ++j) {
+        for (int i = 0; i <= n; ++i)
+            mesh->addVertex(Facetry::Vec3(float(i), 0.0f, float(j)));
+    }
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+            const int a = j * (n + 1) + i;
+            mesh->addFace({Facetry::VertexHandle(a), Facetry::VertexHandle(a + n + 1),
+                Facetry::VertexHandle(a + n + 2), Facetry::VertexHandle(a + 1)});
+        }
+    }
+    mesh->updateNormals(true, true);
+    return mesh;
+}
+
+struct Scene
+{
+    Scene()
+    {
+        LTTracer::registerTracerTypes();
+        LTOVNodes::registerModellingTypes();
+        object = root.addSubGraph(-1);
+        node = new LTOVNodes::NodeMeshEditor(0);
+        object->addNode(node, -1);
+        node->setMesh(makeSheet());
+    }
+
+    LTOVNodes::OVNodeGraph root {nullptr, nullptr};
+    LTOVNodes::OVNodeGraph *object = nullptr;
+    LTOVNodes::NodeMeshEditor *node = nullptr;
+};
+
+class BenchHost : public LTOVNodes::IToolCallback
+{
+public:
+    int showDialog(const LTOVNodes::ToolDialog &) override { return -1; }
+    int hideDialog(int) override { return -1; }
+    VAZevir::StatusObserver *getProgressDialog(const QString &) override { return nullptr; }
+    void notifyChange(QUndoCommand *command) override
+    {
+        if (command)
+            stack.push(command);
+    }
+    void redrawScene() override { }
+    void graphIsGoingToBeRemoved(LTNodes::NodeGraph *) override { }
+    QList<QBuffer *> &copyBuffers() override { return buffers; }
+    void setCopyBuffers(const QList<QBuffer *> &) override { }
+
+    QUndoStack stack;
+    QList<QBuffer *> buffers;
+};
+
+// Move mode in the top view, snapping with vertex snapping on; snapPoint adds the delta.
+class BenchDispatcher : public LTOVNodes::IEventDispatcher
+{
+public:
+    void subscribe(LTOVNodes::IEventSubscriber *, QFlags<EventFlag>) override { }
+    void unsubscribe(LTOVNodes::IEventSubscriber *) override { }
+    LTOVNodes::ToolMode toolMode() const override { return LTOVNodes::MoveMode; }
+    LTOVNodes::TransformCenter transformCenter() const override
+    {
+        return LTOVNodes::SelectionCenter;
+    }
+    int snapFlags() const override { return LTOVNodes::SnapEnabled | LTOVNodes::SnapToPoints; }
+    bool worldSpaceTrans() const override { return true; }
+    LTOVNodes::IEventSubscriber *srmSubscriber() const override { return nullptr; }
+    const LTOVNodes::OglContext *currentOglContext() const override { return view; }
+    void updateBoxes() override { }
+    VAZevir::Point snapPoint(const VAZevir::Point &point, const VAZevir::Vector &delta,
+        const float *, float *, LTOVNodes::TransformPath **,
+        const QList<LTOVNodes::OVNodeGraph *> *) const override
+    {
+        return point + delta;
+    }
+    VAZevir::Point snapPointAlongDelta(const VAZevir::Point &point, const VAZevir::Vector &delta,
+        const float *, float *, LTOVNodes::TransformPath **,
+        const QList<LTOVNodes::OVNodeGraph *> *) const override
+    {
+        return point + delta;
+    }
+    void setSnapPoints(const QList<VAZevir::Point> &) override { }
+    bool findClosestObject(const VAZevir::Ray &, LTTracer::HitRecord &,
+        QFlags<LTOVNodes::VisibilityFlags>) const override
+    {
+        return false;
+    }
+
+    const LTOVNodes::OglContext *view = nullptr;
+};
+
+// The first SelectedVertices vertices selected, with their start positions stored.
+void selectVertices(LTTracer::Selection &selection, const Facetry::Mesh &mesh)
+{
+    selection.clear();
+    selection.mode = 1;
+    for (int v = 0; v < SelectedVertices; ++v) {
+        selection.vertices.append(v);
+        selection.positions[v] = mesh.vertex(v);
+    }
+}
+
+// Alternating steps, so that every step changes the mesh.
+VAZevir::Vector stepDelta(int k)
+{
+    return VAZevir::Vector(0.25f + 0.5f * float(k % 2), 0.0f, 0.5f);
+}
+
+void dragStep(benchmark::State &state)
+{
+    Scene scene;
+    BenchHost host;
+    BenchDispatcher dispatcher;
+    LTOVNodes::OglContext view;
+    QString info;
+    view.viewType = 0;
+    view.perspective = false;
+    view.objectScale = VAZevir::Point(1.0f, 1.0f, 1.0f);
+    view.snapStep[0] = 1.0f;
+    view.snapStep[2] = 1.0f;
+    view.infoText = &info;
+    dispatcher.view = &view;
+    LTOVNodes::EditVerticesTool tool({scene.object}, &dispatcher, &host, nullptr);
+    selectVertices(tool.shared.data()->selection, *scene.node->mesh());
+    tool.moveEvent(LTOVNodes::MoveStart, VAZevir::Vector(0.0f, 0.0f, 0.0f));
+    int k = 0;
+    for (auto _ : state) {
+        const VAZevir::Vector delta = stepDelta(k++);
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        tool.moveEvent(LTOVNodes::MoveUpdate, delta);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+    }
+    state.counters["snap vertices"] = tool.snapVertices.size();
+}
+
+void moveAndUpdate(benchmark::State &state)
+{
+    Scene scene;
+    LTTracer::Selection selection;
+    selectVertices(selection, *scene.node->mesh());
+    SharedPointer<Facetry::Mesh> mesh = scene.node->mesh();
+    static_cast<const LTTracer::TriangleMesh *>(scene.node)->update();
+    int k = 0;
+    for (auto _ : state) {
+        const VAZevir::Vector delta = stepDelta(k++);
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        for (const int v : qAsConst(selection.vertices)) {
+            const Facetry::Vec3 &p = selection.positions[v];
+            mesh->setVertex(Facetry::VertexHandle(v),
+                Facetry::Vec3(p[0] + delta.x(), p[1] + delta.y(), p[2] + delta.z()));
+        }
+        static_cast<const LTTracer::TriangleMesh *>(scene.node)->update();
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+    }
+}
+
+class RatioReporter : public BenchSupport::BestTimeReporter
+{
+public:
+    void printRatio() const
+    {
+        const auto a = best.find("dragStep");
+        const auto b = best.find("moveAndUpdate");
+        if (a == best.end() || b == best.end())
+            return;
+        std::printf("\nmove-drag step / move and shape update: %.3f ms / %.3f ms = %.3f "
+                    "(goal <= 1.5)\n",
+            a->second * 1e3, b->second * 1e3, a->second / b->second);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    BenchSupport::initialize(argc, argv, 5);
+    benchmark::RegisterBenchmark("dragStep", dragStep)
+        ->UseManualTime()
+        ->Iterations(10)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("moveAndUpdate", moveAndUpdate)
+        ->UseManualTime()
+        ->Iterations(10)
+        ->Unit(benchmark::kMillisecond);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio();
+    benchmark::Shutdown();
+    return 0;
+}
