@@ -7,6 +7,7 @@
 // is at most 1.5.
 
 #include "bench_support.h"
+#include "mesh_editor_bench_support.h"
 
 #include "lton_editelementstool.h"
 #include "lton_mesheditor.h"
@@ -32,100 +33,26 @@ using Facetry::SharedPointer;
 const int SheetQuads = 316; // 316 x 316 quads: 199,712 triangles, 100,489 vertices
 const int SelectedVertices = 10000;
 
-// The sheet lies in y = 0, seen from the top view (looking down y).
-SharedPointer<Facetry::Mesh> makeSheet()
-{
-    SharedPointer<Facetry::Mesh> mesh(new Facetry::Mesh);
-    const int n = SheetQuads;
-    for (int j = 0; j <= n; ++j) {
-        for (int i = 0; i <= n; ++i)
-            mesh->addVertex(Facetry::Vec3(float(i), 0.0f, float(j)));
-    }
-    for (int j = 0; j < n; ++j) {
-        for (int i = 0; i < n; ++i) {
-            const int a = j * (n + 1) + i;
-            mesh->addFace({Facetry::VertexHandle(a), Facetry::VertexHandle(a + n + 1),
-                Facetry::VertexHandle(a + n + 2), Facetry::VertexHandle(a + 1)});
-        }
-    }
-    mesh->updateNormals(true, true);
-    return mesh;
-}
+using MeshEditorBench::BenchDispatcher;
+using MeshEditorBench::BenchHost;
 
-struct Scene
+// The sheet lies in y = 0, seen from the top view (looking down y).
+struct Scene : MeshEditorBench::EditorScene
 {
     Scene()
-    {
-        LTTracer::registerTracerTypes();
-        LTOVNodes::registerModellingTypes();
-        object = root.addSubGraph(-1);
-        node = new LTOVNodes::NodeMeshEditor(0);
-        object->addNode(node, -1);
-        node->setMesh(makeSheet());
-    }
-
-    LTOVNodes::OVNodeGraph root {nullptr, nullptr};
-    LTOVNodes::OVNodeGraph *object = nullptr;
-    LTOVNodes::NodeMeshEditor *node = nullptr;
+        : EditorScene(MeshEditorBench::makeSheet(SheetQuads, MeshEditorBench::SheetPlane::XZ))
+    { }
 };
 
-class BenchHost : public LTOVNodes::IToolCallback
+// Move mode in the top view, snapping with vertex snapping on.
+BenchDispatcher topViewDispatcher(const LTOVNodes::OglContext *view)
 {
-public:
-    int showDialog(const LTOVNodes::ToolDialog &) override { return -1; }
-    int hideDialog(int) override { return -1; }
-    VAZevir::StatusObserver *getProgressDialog(const QString &) override { return nullptr; }
-    void notifyChange(QUndoCommand *command) override
-    {
-        if (command)
-            stack.push(command);
-    }
-    void redrawScene() override { }
-    void graphIsGoingToBeRemoved(LTNodes::NodeGraph *) override { }
-    QList<QBuffer *> &copyBuffers() override { return buffers; }
-    void setCopyBuffers(const QList<QBuffer *> &) override { }
-
-    QUndoStack stack;
-    QList<QBuffer *> buffers;
-};
-
-// Move mode in the top view, snapping with vertex snapping on; snapPoint adds the delta.
-class BenchDispatcher : public LTOVNodes::IEventDispatcher
-{
-public:
-    void subscribe(LTOVNodes::IEventSubscriber *, QFlags<EventFlag>) override { }
-    void unsubscribe(LTOVNodes::IEventSubscriber *) override { }
-    LTOVNodes::ToolMode toolMode() const override { return LTOVNodes::MoveMode; }
-    LTOVNodes::TransformCenter transformCenter() const override
-    {
-        return LTOVNodes::SelectionCenter;
-    }
-    int snapFlags() const override { return LTOVNodes::SnapEnabled | LTOVNodes::SnapToPoints; }
-    bool worldSpaceTrans() const override { return true; }
-    LTOVNodes::IEventSubscriber *srmSubscriber() const override { return nullptr; }
-    const LTOVNodes::OglContext *currentOglContext() const override { return view; }
-    void updateBoxes() override { }
-    VAZevir::Point snapPoint(const VAZevir::Point &point, const VAZevir::Vector &delta,
-        const float *, float *, LTOVNodes::TransformPath **,
-        const QList<LTOVNodes::OVNodeGraph *> *) const override
-    {
-        return point + delta;
-    }
-    VAZevir::Point snapPointAlongDelta(const VAZevir::Point &point, const VAZevir::Vector &delta,
-        const float *, float *, LTOVNodes::TransformPath **,
-        const QList<LTOVNodes::OVNodeGraph *> *) const override
-    {
-        return point + delta;
-    }
-    void setSnapPoints(const QList<VAZevir::Point> &) override { }
-    bool findClosestObject(const VAZevir::Ray &, LTTracer::HitRecord &,
-        QFlags<LTOVNodes::VisibilityFlags>) const override
-    {
-        return false;
-    }
-
-    const LTOVNodes::OglContext *view = nullptr;
-};
+    BenchDispatcher dispatcher;
+    dispatcher.mode = LTOVNodes::MoveMode;
+    dispatcher.snap = LTOVNodes::SnapEnabled | LTOVNodes::SnapToPoints;
+    dispatcher.view = view;
+    return dispatcher;
+}
 
 // The first SelectedVertices vertices selected, with their start positions stored.
 void selectVertices(LTTracer::Selection &selection, const Facetry::Mesh &mesh)
@@ -148,7 +75,6 @@ void dragStep(benchmark::State &state)
 {
     Scene scene;
     BenchHost host;
-    BenchDispatcher dispatcher;
     LTOVNodes::OglContext view;
     QString info;
     view.viewType = 0;
@@ -157,7 +83,7 @@ void dragStep(benchmark::State &state)
     view.snapStep[0] = 1.0f;
     view.snapStep[2] = 1.0f;
     view.infoText = &info;
-    dispatcher.view = &view;
+    BenchDispatcher dispatcher = topViewDispatcher(&view);
     LTOVNodes::EditVerticesTool tool({scene.object}, &dispatcher, &host, nullptr);
     selectVertices(tool.shared.data()->selection, *scene.node->mesh());
     tool.moveEvent(LTOVNodes::MoveStart, VAZevir::Vector(0.0f, 0.0f, 0.0f));

@@ -12,6 +12,7 @@
 // most 1.5.
 
 #include "bench_support.h"
+#include "mesh_editor_bench_support.h"
 
 #include "lton_editelementstool.h"
 #include "lton_mesh_editor_undo.h"
@@ -43,24 +44,6 @@ using Facetry::SharedPointer;
 const int SheetQuads = 448; // 448 x 448 quads: 200,704 faces, 201,601 vertices
 const int EditedVertices = 100000;
 
-SharedPointer<Facetry::Mesh> makeSheet()
-{
-    SharedPointer<Facetry::Mesh> mesh(new Facetry::Mesh);
-    const int n = SheetQuads;
-    for (int j = 0; j <= n; ++j) {
-        for (int i = 0; i <= n; ++i)
-            mesh->addVertex(Facetry::Vec3(float(i), float(j), 0.0f));
-    }
-    for (int j = 0; j < n; ++j) {
-        for (int i = 0; i < n; ++i) {
-            const int a = j * (n + 1) + i;
-            mesh->addFace({Facetry::VertexHandle(a), Facetry::VertexHandle(a + 1),
-                Facetry::VertexHandle(a + n + 2), Facetry::VertexHandle(a + n + 1)});
-        }
-    }
-    mesh->updateNormals(true, true);
-    return mesh;
-}
 
 // Sets vertices of one index range to a height, keeping their former positions for undo. By
 // index, so that the step costs what moving the vertices costs: the geometry library's own vertex
@@ -140,21 +123,11 @@ private:
 };
 
 // One object graph holding a mesh editor over the sheet.
-struct Scene
+struct Scene : MeshEditorBench::EditorScene
 {
     Scene()
-    {
-        LTTracer::registerTracerTypes();
-        LTOVNodes::registerModellingTypes();
-        object = root.addSubGraph(-1);
-        node = new LTOVNodes::NodeMeshEditor(0);
-        object->addNode(node, -1);
-        node->setMesh(makeSheet());
-    }
-
-    LTOVNodes::OVNodeGraph root {nullptr, nullptr};
-    LTOVNodes::OVNodeGraph *object = nullptr;
-    LTOVNodes::NodeMeshEditor *node = nullptr;
+        : EditorScene(MeshEditorBench::makeSheet(SheetQuads, MeshEditorBench::SheetPlane::XY))
+    { }
 };
 
 void sceneEdit(benchmark::State &state)
@@ -194,62 +167,8 @@ void bareSteps(benchmark::State &state)
     }
 }
 
-// The host of the work-mode tool: steps go on a stack, nothing is drawn.
-class BenchHost : public LTOVNodes::IToolCallback
-{
-public:
-    int showDialog(const LTOVNodes::ToolDialog &) override { return -1; }
-    int hideDialog(int) override { return -1; }
-    VAZevir::StatusObserver *getProgressDialog(const QString &) override { return nullptr; }
-    void notifyChange(QUndoCommand *command) override
-    {
-        if (command)
-            stack.push(command);
-    }
-    void redrawScene() override { }
-    void graphIsGoingToBeRemoved(LTNodes::NodeGraph *) override { }
-    QList<QBuffer *> &copyBuffers() override { return buffers; }
-    void setCopyBuffers(const QList<QBuffer *> &) override { }
-
-    QUndoStack stack;
-    QList<QBuffer *> buffers;
-};
-
-// The dispatcher the tool subscribes to; the selection centre places the pivot.
-class BenchDispatcher : public LTOVNodes::IEventDispatcher
-{
-public:
-    void subscribe(LTOVNodes::IEventSubscriber *, QFlags<EventFlag>) override { }
-    void unsubscribe(LTOVNodes::IEventSubscriber *) override { }
-    LTOVNodes::ToolMode toolMode() const override { return LTOVNodes::SelectMode; }
-    LTOVNodes::TransformCenter transformCenter() const override
-    {
-        return LTOVNodes::SelectionCenter;
-    }
-    int snapFlags() const override { return 0; }
-    bool worldSpaceTrans() const override { return true; }
-    LTOVNodes::IEventSubscriber *srmSubscriber() const override { return nullptr; }
-    const LTOVNodes::OglContext *currentOglContext() const override { return nullptr; }
-    void updateBoxes() override { }
-    VAZevir::Point snapPoint(const VAZevir::Point &point, const VAZevir::Vector &delta,
-        const float *, float *, LTOVNodes::TransformPath **,
-        const QList<LTOVNodes::OVNodeGraph *> *) const override
-    {
-        return point + delta;
-    }
-    VAZevir::Point snapPointAlongDelta(const VAZevir::Point &point, const VAZevir::Vector &delta,
-        const float *, float *, LTOVNodes::TransformPath **,
-        const QList<LTOVNodes::OVNodeGraph *> *) const override
-    {
-        return point + delta;
-    }
-    void setSnapPoints(const QList<VAZevir::Point> &) override { }
-    bool findClosestObject(const VAZevir::Ray &, LTTracer::HitRecord &,
-        QFlags<LTOVNodes::VisibilityFlags>) const override
-    {
-        return false;
-    }
-};
+using MeshEditorBench::BenchDispatcher;
+using MeshEditorBench::BenchHost;
 
 // The stroke: 97 points on the sheet's diagonal band, each a pick ray straight down with the
 // host's third point 0.1 across it.

@@ -8,6 +8,7 @@
 #include "lton_modellingtypes.h"
 
 #include "mesheditortestsupport.h"
+#include "meshtooltestsupport.h"
 #include "warningcollectingtest.h"
 
 #include "tracertypes.h"
@@ -22,7 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QDomDocument>
 #include <QUndoStack>
 
@@ -38,39 +38,8 @@ using Shared = LTOVNodes::MeshEditorDrawer::MeshEditorShared;
 namespace {
 
 // The host as the mesh edits see it: commands go on a real undo stack; redraws are counted, and
-// each redraw notes what the node's refresh had done by then.
-class FakeHost : public LTOVNodes::IToolCallback
-{
-public:
-    int showDialog(const LTOVNodes::ToolDialog &) override { return -1; }
-    int hideDialog(int) override { return -1; }
-    VAZevir::StatusObserver *getProgressDialog(const QString &title) override
-    {
-        progressTitles.append(title);
-        return nullptr;
-    }
-    void notifyChange(QUndoCommand *command) override
-    {
-        if (command)
-            stack.push(command);
-    }
-    void redrawScene() override
-    {
-        ++redraws;
-        if (onRedraw)
-            onRedraw();
-    }
-    void graphIsGoingToBeRemoved(LTNodes::NodeGraph *graph) override { removedGraphs.append(graph); }
-    QList<QBuffer *> &copyBuffers() override { return buffers; }
-    void setCopyBuffers(const QList<QBuffer *> &) override { }
-
-    QUndoStack stack;
-    int redraws = 0;
-    std::function<void()> onRedraw;
-    QStringList progressTitles;
-    QList<LTNodes::NodeGraph *> removedGraphs;
-    QList<QBuffer *> buffers;
-};
+// a redraw hook notes what the node's refresh had done by then.
+using FakeHost = MeshToolTest::FakeHost;
 
 Shared *sharedOf(NodeMeshEditor *node)
 {
@@ -298,7 +267,6 @@ TEST_F(MeshEditUndoTest, TheNodeIsFoundByItsUidAndAGoneNodeChangesNothing)
     ASSERT_EQ(vertexCount(), 9);
 
     // Rebuilt from its element under the same uid: the older edit finds it and acts on its mesh.
-    const NodeMeshEditor *before = node;
     ASSERT_NE(rebuildNode(), nullptr);
     ASSERT_EQ(vertexCount(), 9);
     host.stack.undo();
@@ -306,7 +274,6 @@ TEST_F(MeshEditUndoTest, TheNodeIsFoundByItsUidAndAGoneNodeChangesNothing)
     host.stack.redo();
     EXPECT_EQ(vertexCount(), 9);
     EXPECT_EQ(node->mesh()->vertex(8)[0], 4.0f);
-    Q_UNUSED(before)
 
     // Gone: undo and redo change nothing and ask for no redraw; a later first run does nothing.
     const int redraws = host.redraws;

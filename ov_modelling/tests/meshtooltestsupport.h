@@ -25,6 +25,7 @@
 #include "FacetryShared.h"
 
 #include <cmath>
+#include <functional>
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -50,7 +51,8 @@ inline void registerTypes()
 }
 
 // The host: steps go on an undo stack (the push runs their redo); notifications without a step
-// and redraws are counted; the texts of the pushed steps are kept in order.
+// and redraws are counted (a hook may run in each redraw); the texts of the pushed steps are kept
+// in order.
 class FakeHost : public LTOVNodes::IToolCallback
 {
 public:
@@ -66,7 +68,12 @@ public:
         pushed.append(command->text());
         stack.push(command);
     }
-    void redrawScene() override { ++redraws; }
+    void redrawScene() override
+    {
+        ++redraws;
+        if (onRedraw)
+            onRedraw();
+    }
     void graphIsGoingToBeRemoved(LTNodes::NodeGraph *) override { }
     QList<QBuffer *> &copyBuffers() override { return buffers; }
     void setCopyBuffers(const QList<QBuffer *> &) override { }
@@ -82,6 +89,8 @@ public:
     QStringList pushed;
     int changes = 0;
     int redraws = 0;
+    // Runs inside every redraw, after it was counted.
+    std::function<void()> onRedraw;
     QList<QBuffer *> buffers;
 };
 

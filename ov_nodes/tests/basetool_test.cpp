@@ -2,6 +2,7 @@
 // parameter copy through the stored form, and the one factory shape with its warning line.
 
 #include "ovtestnodes.h"
+#include "warningcollectingtest.h"
 
 #include "lton_basetool.h"
 #include "lton_geometricnode.h"
@@ -70,31 +71,6 @@ QList<const OVNodeGraph *> constList(const QList<OVNodeGraph *> &graphs)
 {
     return QList<const OVNodeGraph *>(graphs.begin(), graphs.end());
 }
-
-// The warnings written while it lives.
-class WarningCapture
-{
-public:
-    WarningCapture()
-    {
-        captured().clear();
-        m_previous = qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext &, const QString &text) {
-                if (type == QtWarningMsg)
-                    captured().append(text);
-            });
-    }
-    ~WarningCapture() { qInstallMessageHandler(m_previous); }
-
-    static QStringList &captured()
-    {
-        static QStringList lines;
-        return lines;
-    }
-
-private:
-    QtMessageHandler m_previous;
-};
 
 struct Scene
 {
@@ -260,14 +236,15 @@ TEST(BaseTool, CopyParamsCarriesEveryValueThroughTheStoredForm)
     EXPECT_EQ(own.steps, 17);
 }
 
-TEST(ToolFactory, MakesTheToolForGraphsAndWarnsForAnEmptyList)
+using ToolFactory = WarningCollectingTest;
+
+TEST_F(ToolFactory, MakesTheToolForGraphsAndWarnsForAnEmptyList)
 {
     Scene scene;
     VAZevir::ParameterContainer params(QStringLiteral("p"), QString());
     auto *callback = reinterpret_cast<LTOVNodes::IToolCallback *>(0x10);
     auto *dispatcher = reinterpret_cast<LTOVNodes::IEventDispatcher *>(0x20);
 
-    WarningCapture warnings;
     const LTOVNodes::ToolCreateFunction create = &LTOVNodes::createTool<FactoryTool>;
     std::unique_ptr<LTOVNodes::ITool> tool(create({scene.object}, dispatcher, callback, &params));
     auto *made = dynamic_cast<FactoryTool *>(tool.get());
@@ -276,9 +253,9 @@ TEST(ToolFactory, MakesTheToolForGraphsAndWarnsForAnEmptyList)
     EXPECT_EQ(made->dispatcher, dispatcher);
     EXPECT_EQ(made->callback, callback);
     EXPECT_EQ(made->params, &params);
-    EXPECT_TRUE(WarningCapture::captured().isEmpty());
+    EXPECT_TRUE(warnings().isEmpty());
 
     EXPECT_EQ(create({}, dispatcher, callback, &params), nullptr);
-    EXPECT_EQ(WarningCapture::captured(),
+    EXPECT_EQ(warnings(),
         QStringList {QStringLiteral("FactoryTool tool creation failed: nodegraph is not specified")});
 }

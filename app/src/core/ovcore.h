@@ -330,6 +330,9 @@ public:
         bool asSubTool, VAZevir::IParameterContainer *container, bool unused = false);
     // True when a tool was activated by the shortcut.
     bool activateToolByShortcut(const QKeySequence &shortcut);
+    // Whether a row's status function hands its caller a container of its own to delete: every
+    // row but the camera tool's, whose container belongs to the camera node (ovcore_tools.cpp).
+    static bool handsOverToolContainer(const LTOVNodes::ToolDescriptor *row);
     // Ends the sub-tool (terminated first when terminate) and, unless subToolOnly, the tool.
     void deactivateCurrentTool(bool terminate, bool subToolOnly);
     int showDialog(const LTOVNodes::ToolDialog &dialog) override;

@@ -32,11 +32,6 @@ const char *const objectModeUuid = "dc819caa-fa29-45ae-882f-011057dce526";
 // The camera tool's status function hands out the camera node's own container.
 const char *const cameraToolUuid = "cbc94bac-4f70-4177-8d3f-c6db9a41e46a";
 
-bool handsOverContainer(const LTOVNodes::ToolDescriptor *row)
-{
-    return row && row->uuid != QUuid(QLatin1String(cameraToolUuid));
-}
-
 bool isObjectModeTool(const LTOVNodes::ToolDescriptor *descriptor)
 {
     return descriptor && descriptor->uuid == QUuid(QLatin1String(objectModeUuid));
@@ -76,6 +71,11 @@ LTOVNodes::OVNodeGraph *rootGraphOf(LTTracer::ITracer *tracer)
 
 } // namespace
 
+bool OVCore::handsOverToolContainer(const LTOVNodes::ToolDescriptor *row)
+{
+    return row && row->uuid != QUuid(QLatin1String(cameraToolUuid));
+}
+
 void OVCore::disposeTool(LTOVNodes::ITool *tool)
 {
     if (!tool)
@@ -102,14 +102,14 @@ void OVCore::dropSubTool()
 void OVCore::unusedToolContainer(
     const LTOVNodes::ToolDescriptor *row, VAZevir::IParameterContainer *container)
 {
-    if (container && handsOverContainer(row) && !m_ownedToolContainers.contains(container))
+    if (container && handsOverToolContainer(row) && !m_ownedToolContainers.contains(container))
         delete container;
 }
 
 VAZevir::IParameterContainer *OVCore::keepToolContainer(
     const LTOVNodes::ToolDescriptor *row, VAZevir::IParameterContainer *container)
 {
-    if (!container || !handsOverContainer(row))
+    if (!container || !handsOverToolContainer(row))
         return nullptr;
     if (!m_ownedToolContainers.contains(container))
         m_ownedToolContainers.append(container);

@@ -49,19 +49,10 @@ const char GroupToolUuid[] = "15e17092-8e3e-438c-98a8-f958d75102d1";
 const char UngroupToolUuid[] = "a3783d96-3e67-4f16-a701-282b49bbb39a";
 // The work mode that edits whole objects.
 const char ObjectModeToolUuid[] = "dc819caa-fa29-45ae-882f-011057dce526";
-// The camera tool hands out its camera node's own container, which nobody else may delete.
-const QUuid CameraToolUuid(QStringLiteral("{cbc94bac-4f70-4177-8d3f-c6db9a41e46a}"));
 
 // The event flags of the subscribers the transform actions can serve: common, scale, move and
 // rotate events (1 + 4 + 8 + 16).
 const int TransformEventMask = 29;
-
-// Whether the tool's status function hands its caller a container of its own: every tool but
-// the camera tool.
-bool handsOverContainer(const LTOVNodes::ToolDescriptor *descriptor)
-{
-    return descriptor && descriptor->uuid != CameraToolUuid;
-}
 
 // The pane types 0 to 7 are the 3D views.
 constexpr int LastViewPaneType = OVDocument::Camera;
@@ -369,7 +360,7 @@ void OVMainWindow::workmode_actionTriggered(QAction *action)
 
         if (!workModeContainerKeeper)
             workModeContainerKeeper = new OVToolContainerKeeper(this);
-        if (handsOverContainer(descriptor))
+        if (OVCore::handsOverToolContainer(descriptor))
             workModeContainerKeeper->keep(container);
 
         LTParam *panel = toolBrowser ? toolBrowser->showParameterContainer(container) : nullptr;
@@ -471,7 +462,7 @@ void OVMainWindow::objectLockStatusChanged(bool locked, LTNGObject *object)
         objectMode->status({graph}, &container);
     if (!workModeContainerKeeper)
         workModeContainerKeeper = new OVToolContainerKeeper(this);
-    if (handsOverContainer(objectMode))
+    if (OVCore::handsOverToolContainer(objectMode))
         workModeContainerKeeper->keep(container);
     core->activateTool(objectMode, {object}, false, container, false);
     LTParam *shown = toolBrowser ? toolBrowser->parameterPanel() : nullptr;

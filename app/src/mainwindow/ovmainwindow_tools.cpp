@@ -49,13 +49,6 @@ const QUuid cameraToolUuid(QStringLiteral("{cbc94bac-4f70-4177-8d3f-c6db9a41e46a
 // The UV mapping tool, whose start may open the tool settings page.
 const QUuid uvMappingToolUuid(QStringLiteral("8189724a-8b68-4ca1-b9a0-8efefe5c18e2"));
 
-// Whether the tool's status function hands its caller a container of its own: every tool but
-// the camera tool, whose container belongs to the camera node.
-bool handsOverContainer(const LTOVNodes::ToolDescriptor *descriptor)
-{
-    return descriptor && descriptor->uuid != cameraToolUuid;
-}
-
 int toolStatus(const LTOVNodes::ToolDescriptor *descriptor,
     const QList<const LTOVNodes::OVNodeGraph *> &graphs,
     VAZevir::IParameterContainer **container = nullptr)
@@ -141,7 +134,7 @@ void OVMainWindow::displayLeftToolBarTools(LTNodes::NodeGraph *toolGraph)
                         + tr("<p>For Tool Settings and Options please see the <b>Tool "
                              "Browser</b> which can be accessed via the \"Tools\" button.</p>"));
                     // Only its help was wanted.
-                    if (handsOverContainer(descriptor))
+                    if (OVCore::handsOverToolContainer(descriptor))
                         delete container;
                 }
                 toolActions.insert(descriptor, action);
@@ -179,7 +172,7 @@ void OVMainWindow::actionLeftToolBarTriggered(QAction *action)
     if (descriptor == core->currentToolDescriptor()) {
         // A second press of a pressed button ends its tool; the container is not needed. The
         // button comes up with it (an exclusive group keeps a pressed button pressed).
-        if (handsOverContainer(descriptor))
+        if (OVCore::handsOverToolContainer(descriptor))
             delete container;
         {
             const QSignalBlocker blocker(leftToolBarGroup);
@@ -191,7 +184,7 @@ void OVMainWindow::actionLeftToolBarTriggered(QAction *action)
 
     if (!toolContainerKeeper)
         toolContainerKeeper = new OVToolContainerKeeper(this);
-    if (handsOverContainer(descriptor))
+    if (OVCore::handsOverToolContainer(descriptor))
         toolContainerKeeper->keep(container);
 
     LTParam *panel = toolBrowser ? toolBrowser->showParameterContainer(container) : nullptr;
@@ -387,7 +380,7 @@ void OVMainWindow::noToolActive()
         toolContainerKeeper = new OVToolContainerKeeper(this);
     // This may run inside one of the core's event dispatches, where the tool it replaces is
     // deleted only afterwards; older containers are therefore let go at the next button press.
-    if (handsOverContainer(best))
+    if (OVCore::handsOverToolContainer(best))
         toolContainerKeeper->keep(container);
     startingToolByItself = true;
     core->activateTool(best, selected, false, container, false);

@@ -1,0 +1,133 @@
+#pragma once
+
+// What the mesh editor benchmarks share: a sheet of quads, an object graph holding a mesh editor
+// over it, and the host and dispatcher a work-mode tool runs with (steps go on an undo stack,
+// nothing is drawn, snapping only adds the delta).
+
+#include "lton_eventdispatcher.h"
+#include "lton_mesheditor.h"
+#include "lton_modellingtypes.h"
+#include "lton_nodegraph.h"
+#include "lton_oglcontext.h"
+#include "lton_tool.h"
+#include "tracertypes.h"
+
+#include "FacetryMesh.h"
+
+#include <QBuffer>
+#include <QList>
+#include <QUndoStack>
+
+namespace MeshEditorBench {
+
+// The plane a sheet lies in: z = 0 (normals +z), or y = 0 seen from the top view (normals +y).
+enum class SheetPlane { XY, XZ };
+
+// A sheet of quads x quads unit quads from the origin; vertex (i, j) is index j * (quads + 1) + i.
+inline Facetry::SharedPointer<Facetry::Mesh> makeSheet(int quads, SheetPlane plane)
+{
+    Facetry::SharedPointer<Facetry::Mesh> mesh(new Facetry::Mesh);
+    const int n = quads;
+    for (int j = 0; j <= n; ++j) {
+        for (int i = 0; i <= n; ++i) {
+            mesh->addVertex(plane == SheetPlane::XY ? Facetry::Vec3(float(i), float(j), 0.0f)
+                                                    : Facetry::Vec3(float(i), 0.0f, float(j)));
+        }
+    }
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+            const Facetry::VertexHandle a(j * (n + 1) + i);
+            const Facetry::VertexHandle right(a.idx() + 1);
+            const Facetry::VertexHandle up(a.idx() + n + 1);
+            const Facetry::VertexHandle diagonal(a.idx() + n + 2);
+            if (plane == SheetPlane::XY)
+                mesh->addFace({a, right, diagonal, up});
+            else
+                mesh->addFace({a, up, diagonal, right});
+        }
+    }
+    mesh->updateNormals(true, true);
+    return mesh;
+}
+
+// One object graph holding a mesh editor over mesh.
+struct EditorScene
+{
+    explicit EditorScene(const Facetry::SharedPointer<Facetry::Mesh> &mesh)
+    {
+        LTTracer::registerTracerTypes();
+        LTOVNodes::registerModellingTypes();
+        object = root.addSubGraph(-1);
+        node = new LTOVNodes::NodeMeshEditor(0);
+        object->addNode(node, -1);
+        node->setMesh(mesh);
+    }
+
+    LTOVNodes::OVNodeGraph root {nullptr, nullptr};
+    LTOVNodes::OVNodeGraph *object = nullptr;
+    LTOVNodes::NodeMeshEditor *node = nullptr;
+};
+
+// The host of a work-mode tool: steps go on a stack, nothing is drawn.
+class BenchHost : public LTOVNodes::IToolCallback
+{
+public:
+    int showDialog(const LTOVNodes::ToolDialog &) override { return -1; }
+    int hideDialog(int) override { return -1; }
+    VAZevir::StatusObserver *getProgressDialog(const QString &) override { return nullptr; }
+    void notifyChange(QUndoCommand *command) override
+    {
+        if (command)
+            stack.push(command);
+    }
+    void redrawScene() override { }
+    void graphIsGoingToBeRemoved(LTNodes::NodeGraph *) override { }
+    QList<QBuffer *> &copyBuffers() override { return buffers; }
+    void setCopyBuffers(const QList<QBuffer *> &) override { }
+
+    QUndoStack stack;
+    QList<QBuffer *> buffers;
+};
+
+// The dispatcher a work-mode tool subscribes to: the selection centre places the pivot; the mode,
+// the snap flags and the view are the benchmark's; snapping adds the delta.
+class BenchDispatcher : public LTOVNodes::IEventDispatcher
+{
+public:
+    void subscribe(LTOVNodes::IEventSubscriber *, QFlags<EventFlag>) override { }
+    void unsubscribe(LTOVNodes::IEventSubscriber *) override { }
+    LTOVNodes::ToolMode toolMode() const override { return mode; }
+    LTOVNodes::TransformCenter transformCenter() const override
+    {
+        return LTOVNodes::SelectionCenter;
+    }
+    int snapFlags() const override { return snap; }
+    bool worldSpaceTrans() const override { return true; }
+    LTOVNodes::IEventSubscriber *srmSubscriber() const override { return nullptr; }
+    const LTOVNodes::OglContext *currentOglContext() const override { return view; }
+    void updateBoxes() override { }
+    VAZevir::Point snapPoint(const VAZevir::Point &point, const VAZevir::Vector &delta,
+        const float *, float *, LTOVNodes::TransformPath **,
+        const QList<LTOVNodes::OVNodeGraph *> *) const override
+    {
+        return point + delta;
+    }
+    VAZevir::Point snapPointAlongDelta(const VAZevir::Point &point, const VAZevir::Vector &delta,
+        const float *, float *, LTOVNodes::TransformPath **,
+        const QList<LTOVNodes::OVNodeGraph *> *) const override
+    {
+        return point + delta;
+    }
+    void setSnapPoints(const QList<VAZevir::Point> &) override { }
+    bool findClosestObject(const VAZevir::Ray &, LTTracer::HitRecord &,
+        QFlags<LTOVNodes::VisibilityFlags>) const override
+    {
+        return false;
+    }
+
+    LTOVNodes::ToolMode mode = LTOVNodes::SelectMode;
+    int snap = 0;
+    const LTOVNodes::OglContext *view = nullptr;
+};
+
+} // namespace MeshEditorBench
