@@ -10,10 +10,16 @@
 // selection's undo step on a real stack), against the picking of the same points through the
 // element editor alone (a cleared selection, then one addToSelection per point). The goal is at
 // most 1.5.
+//
+// Last, the step a finished element drag pushes: 100,000 vertices of the same sheet, moved as a
+// drag moves them, pushed as one move step (its first run puts them back at their stored start
+// positions and moves them again through one vertex command each), undone and redone on a real
+// stack, against the node refresh each of those three runs ends with. The goal is at most 1.5.
 
 #include "bench_support.h"
 #include "mesh_editor_bench_support.h"
 
+#include "lton_drawershareddata.h"
 #include "lton_editelementstool.h"
 #include "lton_mesh_editor_undo.h"
 #include "lton_mesheditor.h"
@@ -245,6 +251,68 @@ void brushBare(benchmark::State &state)
     state.counters["faces"] = selection.faces.size();
 }
 
+// A drag's end state: every second vertex of the first 200,000 selected, stored where it stood and
+// then raised by `height`.
+void dragVertices(LTOVNodes::NodeMeshEditor *node, float height)
+{
+    LTOVNodes::DrawerSharedData<LTOVNodes::MeshEditorDrawer::MeshEditorShared> shared
+        = LTOVNodes::DrawerSingleton::instance()
+              .getSharedData<LTOVNodes::MeshEditorDrawer::MeshEditorShared>(node);
+    LTTracer::Selection &selection = shared.data()->selection;
+    Facetry::Mesh &mesh = node->mesh().reference();
+    selection.mode = 1;
+    selection.vertices.clear();
+    selection.positions.clear();
+    for (int k = 0; k < EditedVertices; ++k) {
+        const int v = 2 * k;
+        Facetry::Vec3 p = mesh.vertex(v);
+        selection.vertices.push_back(v);
+        selection.positions[v] = p;
+        p[2] = height;
+        mesh.setVertex(Facetry::VertexHandle(v), p);
+    }
+}
+
+void moveStep(benchmark::State &state)
+{
+    Scene scene;
+    LTOVNodes::DrawerSharedData<LTOVNodes::MeshEditorDrawer::MeshEditorShared> shared
+        = LTOVNodes::DrawerSingleton::instance()
+              .getSharedData<LTOVNodes::MeshEditorDrawer::MeshEditorShared>(scene.node);
+    QUndoStack stack;
+    float height = 0.0f;
+    for (auto _ : state) {
+        height += 1.0f;
+        dragVertices(scene.node, height);
+        auto *step = new LTOVNodes::MoveVertexUndo(QStringLiteral("Vertices Move"), scene.node,
+            scene.node->commandManager, shared.data(), nullptr, nullptr);
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        stack.push(step);
+        stack.undo();
+        stack.redo();
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        stack.clear();
+        scene.node->commandManager->clear();
+    }
+}
+
+void moveRefresh(benchmark::State &state)
+{
+    Scene scene;
+    float height = 0.0f;
+    for (auto _ : state) {
+        height += 1.0f;
+        dragVertices(scene.node, height);
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        // Each run of the step changes the mesh, so each refresh rebuilds what depends on it.
+        for (int run = 0; run < 3; ++run) {
+            scene.node->mesh()->markEdited();
+            scene.node->meshUpdated();
+        }
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+    }
+}
+
 class RatioReporter : public BenchSupport::BestTimeReporter
 {
 public:
@@ -253,6 +321,8 @@ public:
         print("sceneEdit", "bareSteps", "mesh edit push, undo and redo / bare steps with refresh",
             1.2);
         print("brushTool", "brushBare", "brush selection through the tool / picking alone", 1.5);
+        print("moveStep", "moveRefresh",
+            "move step push, undo and redo / the three node refreshes they end with", 1.5);
     }
 
 private:
@@ -286,6 +356,14 @@ int main(int argc, char **argv)
         ->Iterations(3)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("brushBare", brushBare)
+        ->UseManualTime()
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("moveStep", moveStep)
+        ->UseManualTime()
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("moveRefresh", moveRefresh)
         ->UseManualTime()
         ->Iterations(3)
         ->Unit(benchmark::kMillisecond);

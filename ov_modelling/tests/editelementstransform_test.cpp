@@ -1,7 +1,8 @@
 // The transform side of the element work modes on a sheet of quads: the offered manipulator
 // modes, move drags (corner text, snapping to the grid and to nearby vertices, the undo step),
 // typed moves, scales and rotations, pivot moves, rotations in world and object space, the
-// transform centre picked with the mouse, and a node that went while the tool runs.
+// transform centre picked with the mouse, a node that went while the tool runs, and a chain of
+// selections and transforms undone and redone step by step.
 
 #include "lton_editelementstool.h"
 
@@ -515,4 +516,112 @@ TEST_F(EditElementsTransformTest, AMoveStepTreatsAVertexWithoutAStartPositionAsN
     expectPoint(vertex(8), Point(3.0f, 1.0f, 2.0f), "not moved by the step");
     host.stack.redo();
     expectPoint(vertex(6), Point(1.0f, 1.0f, 2.0f), "redone");
+}
+
+TEST_F(EditElementsTransformTest, AChainOfSelectionsAndTransformsUndoesAndRedoesToEachState)
+{
+    struct State
+    {
+        std::vector<Facetry::Vec3> positions;
+        QList<int> vertices;
+    };
+    auto capture = [&] {
+        State state;
+        for (int i = 0; i < object.editor->mesh()->vertexCount(); ++i)
+            state.positions.push_back(object.editor->mesh()->vertex(i));
+        state.vertices = selection().vertices;
+        return state;
+    };
+    auto expectState = [&](const State &expected, int index, const char *way) {
+        const State now = capture();
+        EXPECT_EQ(now.positions, expected.positions) << way << " to step " << index;
+        EXPECT_EQ(now.vertices, expected.vertices) << way << " to step " << index;
+    };
+
+    auto tool = makeTool();
+    dispatcher.view = &view;
+    // Selects the vertices inside a rectangle of the sheet seen from 10 above its centre (the
+    // corners given at half the distance span half the rectangle): one step.
+    auto windowSelect = [&](float x0, float y0, float x1, float y1) {
+        const float cx = (x0 + x1) * 0.5f;
+        const float cy = (y0 + y1) * 0.5f;
+        const float hx = (x1 - x0) * 0.25f;
+        const float hy = (y1 - y0) * 0.25f;
+        const Point eye(cx, cy, 10.0f);
+        const std::vector<Point> area = {eye, Point(cx - hx, cy - hy, 5.0f),
+            Point(cx + hx, cy - hy, 5.0f), Point(cx + hx, cy + hy, 5.0f),
+            Point(cx - hx, cy + hy, 5.0f), Point(cx, cy, 9.0f),
+            Point(1000000.0f, 1000000.0f, 1000000.0f)};
+        tool->selectEvent(LTOVNodes::SelectAreaWindow, area.data(), Flags());
+    };
+    // states[k] is the state with k steps on the stack.
+    std::vector<State> states {capture()};
+    auto record = [&] { states.push_back(capture()); };
+    const Vector z(0.0f, 0.0f, 1.0f);
+    windowSelect(0.5f, 0.5f, 2.5f, 1.5f);
+    record();
+    drag(*tool, Vector(0.5f, 0.25f, 1.0f));
+    record();
+    windowSelect(1.5f, 1.5f, 3.5f, 3.5f);
+    record();
+    tool->rotateEvent(LTOVNodes::RotateStart, z, 0.0f);
+    tool->rotateEvent(LTOVNodes::RotateUpdate, z, 30.0f);
+    tool->rotateEvent(LTOVNodes::RotateEnd, z, 30.0f);
+    record();
+    windowSelect(-0.5f, 2.5f, 4.5f, 4.5f);
+    record();
+    tool->scaleEvent(LTOVNodes::ScaleStart, Point(1.0f, 1.0f, 1.0f));
+    tool->scaleEvent(LTOVNodes::ScaleUpdate, Point(2.0f, 1.0f, 1.0f));
+    tool->scaleEvent(LTOVNodes::ScaleEnd, Point(2.0f, 1.0f, 1.0f));
+    record();
+    ASSERT_EQ(host.stack.count(), 6);
+    const QStringList texts = {QStringLiteral("Selection"), QStringLiteral("Vertices Move"),
+        QStringLiteral("Selection"), QStringLiteral("Vertices Rotate"),
+        QStringLiteral("Selection"), QStringLiteral("Vertices Scale")};
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(host.stack.text(k), texts[k]);
+    // Every step changed something.
+    EXPECT_EQ(states[1].vertices, QList<int>({6, 7}));
+    EXPECT_EQ(states[3].vertices.size(), 4);
+    EXPECT_EQ(states[5].vertices.size(), 10);
+    for (int k : {2, 4, 6})
+        EXPECT_NE(states[std::size_t(k)].positions, states[std::size_t(k - 1)].positions) << k;
+
+    for (int index = host.stack.count() - 1; index >= 0; --index) {
+        host.stack.undo();
+        expectState(states[std::size_t(index)], index, "undo");
+    }
+    for (int index = 1; index <= host.stack.count(); ++index) {
+        host.stack.redo();
+        expectState(states[std::size_t(index)], index, "redo");
+    }
+}
+
+TEST_F(EditElementsTransformTest, RotatingOneFaceIsAFaceRotateThatKeepsItSelected)
+{
+    auto tool = makeTool<LTOVNodes::EditFacesTool>();
+    const std::vector<Point> points
+        = {Point(1.5f, 1.5f, 5.0f), Point(1.5f, 1.5f, 4.0f), Point(1.6f, 1.5f, 4.0f)};
+    tool->selectEvent(LTOVNodes::SelectClick, points.data(), Flags());
+    ASSERT_EQ(selection().faces.size(), 1);
+    const QList<int> face = selection().faces;
+    host.resetCounts();
+    dispatcher.view = &view;
+
+    // A quarter turn about z through the face's centre (1.5, 1.5) takes corner (1, 1) to (2, 1).
+    const Vector z(0.0f, 0.0f, 1.0f);
+    tool->rotateEvent(LTOVNodes::RotateStart, z, 0.0f);
+    tool->rotateEvent(LTOVNodes::RotateUpdate, z, 90.0f);
+    tool->rotateEvent(LTOVNodes::RotateEnd, z, 90.0f);
+    EXPECT_EQ(host.pushed, QStringList({QStringLiteral("Face Rotate")}));
+    expectPoint(vertex(6), Point(2.0f, 1.0f, 0.0f), "turned corner");
+    expectPoint(vertex(12), Point(1.0f, 2.0f, 0.0f), "opposite corner");
+    EXPECT_EQ(selection().faces, face);
+
+    host.stack.undo();
+    expectPoint(vertex(6), Point(1.0f, 1.0f, 0.0f), "undone");
+    EXPECT_EQ(selection().faces, face);
+    host.stack.redo();
+    expectPoint(vertex(6), Point(2.0f, 1.0f, 0.0f), "redone");
+    EXPECT_EQ(selection().faces, face);
 }

@@ -31,6 +31,11 @@ VertexAccess::Handle VertexAccess::resolve(Mesh &mesh, const Id &id)
     return mesh.getVertexHandle(id);
 }
 
+int VertexAccess::count(const Mesh &mesh)
+{
+    return mesh.vertexCount();
+}
+
 FaceAccess::Id FaceAccess::id(Mesh &mesh, const Handle &face)
 {
     return mesh.faceDynHandle(face);
@@ -41,6 +46,11 @@ FaceAccess::Handle FaceAccess::resolve(Mesh &mesh, const Id &id)
     return mesh.getFaceHandle(id);
 }
 
+int FaceAccess::count(const Mesh &mesh)
+{
+    return mesh.faceCount();
+}
+
 EdgeAccess::Id EdgeAccess::id(Mesh &mesh, const Handle &edge)
 {
     return mesh.edgeDynHandle(edge);
@@ -49,6 +59,11 @@ EdgeAccess::Id EdgeAccess::id(Mesh &mesh, const Handle &edge)
 EdgeAccess::Handle EdgeAccess::resolve(Mesh &mesh, const Id &id)
 {
     return mesh.getEdgeHandle(id);
+}
+
+int EdgeAccess::count(const Mesh &mesh)
+{
+    return mesh.edgeCount();
 }
 
 #define FACETRY_ELEMENT_VALUE_ACCESS(Name, getter, setter)                                         \
@@ -85,6 +100,7 @@ SetElementValueCmd<Access>::SetElementValueCmd(
     // commands must restore the element as it was.
     m_oldValue = Access::get(m_mesh.reference(), element);
     m_element = Access::id(m_mesh.reference(), element);
+    m_slot = element;
 }
 
 template<typename Access>
@@ -94,9 +110,12 @@ template<typename Access>
 void SetElementValueCmd<Access>::write(const Value &value)
 {
     Mesh &mesh = m_mesh.reference();
-    const Handle element = Access::resolve(mesh, m_element);
-    if (element.isValid())
-        Access::set(mesh, element, value);
+    const bool slotHolds = m_slot.isValid() && m_slot.idx() < Access::count(mesh)
+        && Access::id(mesh, m_slot) == m_element;
+    if (!slotHolds)
+        m_slot = Access::resolve(mesh, m_element);
+    if (m_slot.isValid())
+        Access::set(mesh, m_slot, value);
 }
 
 template<typename Access>

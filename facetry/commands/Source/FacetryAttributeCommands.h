@@ -25,6 +25,7 @@ struct VertexAccess
     using Id = VertexDynHandle;
     static Id id(Mesh &mesh, const Handle &vertex);
     static Handle resolve(Mesh &mesh, const Id &id);
+    static int count(const Mesh &mesh);
 };
 
 struct FaceAccess
@@ -33,6 +34,7 @@ struct FaceAccess
     using Id = FaceDynHandle;
     static Id id(Mesh &mesh, const Handle &face);
     static Handle resolve(Mesh &mesh, const Id &id);
+    static int count(const Mesh &mesh);
 };
 
 struct EdgeAccess
@@ -41,6 +43,7 @@ struct EdgeAccess
     using Id = EdgeDynHandle;
     static Id id(Mesh &mesh, const Handle &edge);
     static Handle resolve(Mesh &mesh, const Id &id);
+    static int count(const Mesh &mesh);
 };
 
 #define FACETRY_ELEMENT_VALUE_ACCESS(Name, Kind, ValueType)                                        \
@@ -66,6 +69,11 @@ FACETRY_ELEMENT_VALUE_ACCESS(EdgeStatusAccess, EdgeAccess, StatusInfo)
 
 // Sets one value of one mesh element: execute and redo write the given value, undo the value the
 // element had at construction. Instantiated for the accessors above only.
+//
+// Finding an element by id walks the mesh, and edits such as a vertex drag are composites of tens
+// of thousands of these commands. So each command remembers the slot its element was last found
+// in and looks there first; only when that slot no longer carries the id (the mesh was compacted
+// or retargeted) does it search.
 template<typename Access>
 class SetElementValueCmd : public Command
 {
@@ -88,6 +96,7 @@ private:
 
     SharedPointer<Mesh> m_mesh;
     typename Access::Id m_element;
+    Handle m_slot;
     Value m_oldValue;
     Value m_newValue;
 };
