@@ -232,23 +232,42 @@ void BvhNode::findBoxesNearby(const VAZevir::Point &p, float r, QVector<const Bv
     }
 }
 
-int calcRangesBoxes(
-    const BvhBox *boxes, int count, VAZevir::BoundingBox &centreBox, BvhBox &nodeBox)
-{
-    // Exactly empty boxes (rather than the system's +-1000000 box), so that coordinates beyond
-    // that range still give the true union and centre extents.
-    nodeBox.min.set(Infinity, Infinity, Infinity);
-    nodeBox.max.set(-Infinity, -Infinity, -Infinity);
-    centreBox.min = nodeBox.min;
-    centreBox.max = nodeBox.max;
-    for (int i = 0; i < count; ++i) {
-        nodeBox += boxes[i];
-        centreBox += boxes[i].center;
-    }
-    nodeBox.center = nodeBox.centroid();
-    nodeBox.path = nullptr;
-    nodeBox.face = -1;
+namespace {
 
+// The bounds a node is split by: the union of its boxes and the box of their centres, both
+// exactly empty (rather than the system's +-1000000 box) before the first box, so that
+// coordinates beyond that range still give the true union and centre extents.
+struct SplitBounds
+{
+    SplitBounds()
+    {
+        node.min.set(Infinity, Infinity, Infinity);
+        node.max.set(-Infinity, -Infinity, -Infinity);
+        centres.min = node.min;
+        centres.max = node.max;
+    }
+
+    void add(const BvhBox &box)
+    {
+        node += box;
+        centres += box.center;
+    }
+
+    // Gives the node box its midpoint and clears what only leaves carry.
+    void finish()
+    {
+        node.center = node.centroid();
+        node.path = nullptr;
+        node.face = -1;
+    }
+
+    BvhBox node;
+    VAZevir::BoundingBox centres;
+};
+
+// The axis to split on, from the extents of the centres (see calcRangesBoxes).
+int splitAxis(const VAZevir::BoundingBox &centreBox)
+{
     float extent[3];
     for (int axis = 0; axis < 3; ++axis)
         extent[axis] = centreBox.max[axis] - centreBox.min[axis];
@@ -270,15 +289,36 @@ int calcRangesBoxes(
     return widest;
 }
 
+} // namespace
+
+int calcRangesBoxes(
+    const BvhBox *boxes, int count, VAZevir::BoundingBox &centreBox, BvhBox &nodeBox)
+{
+    SplitBounds bounds;
+    for (int i = 0; i < count; ++i)
+        bounds.add(boxes[i]);
+    bounds.finish();
+    nodeBox = bounds.node;
+    centreBox = bounds.centres;
+    return splitAxis(centreBox);
+}
+
 int BvhNode::split(const BvhBox *boxes, int count, BvhNodePool &pool)
 {
     if (count <= 0)
         return 0;
 
-    // The lists of every level are ranges of one working copy, divided in place in list order.
-    std::vector<BvhBox> work(boxes, boxes + count);
-    std::vector<BvhBox> scratch(static_cast<std::size_t>(count));
+    // The lists of every level are ranges of one array of box numbers, divided in place in list
+    // order. Dividing keeps the numbers of each range ascending, so the passes over the boxes read
+    // them front to back.
+    std::vector<int> work(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        work[std::size_t(i)] = i;
+    std::vector<int> scratch(static_cast<std::size_t>(count));
 
+    // A range waiting for its node. Dividing a list gathers the bounds of both parts on the way,
+    // so that a part needs no pass of its own to find them; `known` is false where the division
+    // could not give them (the root, and parts changed after the division).
     struct Pending
     {
         BvhNode *parent; // null for this node
@@ -286,9 +326,11 @@ int BvhNode::split(const BvhBox *boxes, int count, BvhNodePool &pool)
         int begin;
         int end;
         int depth;
+        bool known;
+        SplitBounds bounds;
     };
     std::vector<Pending> pending;
-    pending.push_back({nullptr, 0, 0, count, 0});
+    pending.push_back({nullptr, 0, 0, count, 0, false, SplitBounds()});
     int maxDepth = 0;
 
     while (!pending.empty()) {
@@ -310,13 +352,27 @@ int BvhNode::split(const BvhBox *boxes, int count, BvhNodePool &pool)
         const int n = item.end - item.begin;
         maxDepth = std::max(maxDepth, item.depth);
         if (n == 1) {
-            node->box = work[std::size_t(item.begin)];
+            node->box = boxes[work[std::size_t(item.begin)]];
             continue;
         }
 
         VAZevir::BoundingBox centreBox;
-        const int axis = calcRangesBoxes(&work[std::size_t(item.begin)], n, centreBox, node->box);
+        if (item.known) {
+            node->box = item.bounds.node;
+            centreBox = item.bounds.centres;
+        } else {
+            SplitBounds bounds;
+            for (int i = item.begin; i < item.end; ++i)
+                bounds.add(boxes[work[std::size_t(i)]]);
+            bounds.finish();
+            node->box = bounds.node;
+            centreBox = bounds.centres;
+        }
+        const int axis = splitAxis(centreBox);
         int middle;
+        bool known = false;
+        SplitBounds first;
+        SplitBounds second;
         if (axis < 0) {
             // All centres coincide: no position separates them, so halve the list.
             middle = item.begin + n / 2;
@@ -325,25 +381,35 @@ int BvhNode::split(const BvhBox *boxes, int count, BvhNodePool &pool)
             int firstEnd = item.begin;
             int secondCount = 0;
             for (int i = item.begin; i < item.end; ++i) {
-                if (work[std::size_t(i)].center[axis] > mid)
-                    scratch[std::size_t(secondCount++)] = work[std::size_t(i)];
-                else
-                    work[std::size_t(firstEnd++)] = work[std::size_t(i)];
+                const int number = work[std::size_t(i)];
+                const BvhBox &box = boxes[number];
+                if (box.center[axis] > mid) {
+                    second.add(box);
+                    scratch[std::size_t(secondCount++)] = number;
+                } else {
+                    first.add(box);
+                    work[std::size_t(firstEnd++)] = number;
+                }
             }
             std::copy(scratch.begin(), scratch.begin() + secondCount, work.begin() + firstEnd);
             middle = firstEnd;
+            known = true;
             // Rounding of mid can still leave one side empty: move one box across.
             if (middle == item.begin) {
                 std::rotate(work.begin() + item.begin, work.begin() + item.end - 1,
                     work.begin() + item.end);
                 middle = item.begin + 1;
+                known = false;
             } else if (middle == item.end) {
                 middle = item.end - 1;
+                known = false;
             }
         }
+        first.finish();
+        second.finish();
         // Child 1 waits below child 0.
-        pending.push_back({node, 1, middle, item.end, item.depth + 1});
-        pending.push_back({node, 0, item.begin, middle, item.depth + 1});
+        pending.push_back({node, 1, middle, item.end, item.depth + 1, known, second});
+        pending.push_back({node, 0, item.begin, middle, item.depth + 1, known, first});
     }
     return maxDepth;
 }
