@@ -752,11 +752,13 @@ std::vector<int> vertexNeighbours(const Facetry::MeshKernel &k, int vertex)
     return out;
 }
 
+// The edges around the end that halfedge 0 points to, then those around the end that halfedge 1
+// points to (the order in which growing discovers them).
 std::vector<int> edgesAroundEnds(const Facetry::MeshKernel &k, int edge)
 {
     std::vector<int> out;
     const OpenMesh::HalfedgeHandle h = k.halfedge_handle(OpenMesh::EdgeHandle(edge), 0);
-    for (const OpenMesh::VertexHandle end : {k.from_vertex_handle(h), k.to_vertex_handle(h)}) {
+    for (const OpenMesh::VertexHandle end : {k.to_vertex_handle(h), k.from_vertex_handle(h)}) {
         for (auto it = k.cve_iter(end); it.is_valid(); ++it)
             out.push_back(it->idx());
     }
@@ -765,7 +767,7 @@ std::vector<int> edgesAroundEnds(const Facetry::MeshKernel &k, int edge)
 
 // The members whose neighbours are all members too; onDropped sees each
 // member left out.
-template <typename Neighbours, typename OnDropped>
+template<typename Neighbours, typename OnDropped>
 QList<int> interiorOf(const QList<int> &members, Neighbours neighbours, OnDropped onDropped)
 {
     QList<int> kept;
@@ -783,7 +785,7 @@ QList<int> interiorOf(const QList<int> &members, Neighbours neighbours, OnDroppe
 
 // The members plus every neighbour of the original members; onAdded sees
 // each newcomer.
-template <typename Neighbours, typename OnAdded>
+template<typename Neighbours, typename OnAdded>
 QList<int> grownBy(const QList<int> &members, Neighbours neighbours, OnAdded onAdded)
 {
     QList<int> grown = members;
@@ -797,7 +799,7 @@ QList<int> grownBy(const QList<int> &members, Neighbours neighbours, OnAdded onA
 }
 
 // Extends the list in place until it holds everything reachable from it.
-template <typename Neighbours>
+template<typename Neighbours>
 void closeOver(QList<int> &list, Neighbours neighbours)
 {
     for (int i = 0; i < list.size(); ++i) {
@@ -901,10 +903,8 @@ void MeshSelector::add_connected_edges()
         add_unique(ends, k.from_vertex_handle(k.halfedge_handle(OpenMesh::EdgeHandle(e), 0)).idx());
     }
     add_connected_vertices(ends);
-    for (int v : ends) {
-        if (!sel.vertices.contains(v))
-            sel.positions[v] = mesh->vertex(v);
-    }
+    for (int v : ends)
+        sel.positions[v] = mesh->vertex(v);
     sel.vertices = ends;
     sel.mode = 1;
     fill_vertices_selected();
