@@ -5,12 +5,15 @@
 #include "lton_createloftingobjecttool.h"
 #include "lton_createobjecttool.h"
 #include "lton_deletepolylinetool.h"
+#include "lton_edgeloop.h"
 #include "lton_editelementstool.h"
 #include "lton_lofter.h"
 #include "lton_makeeditable.h"
 #include "lton_mesheditor.h"
 #include "lton_mesheditordrawer.h"
 #include "lton_objimporter.h"
+#include "lton_selection_tool.h"
+#include "lton_slide_tool.h"
 #include "lton_splitpolylinetool.h"
 #include "lton_switchsmoothflagtool.h"
 #include "lton_vertexmodifier.h"
@@ -82,6 +85,47 @@ void registerModellingTypes()
         QUuid(QLatin1String(EditEdgesRow)), &createTool<EditEdgesTool>, &EditElementsTool::status);
     BuiltinTools::registerTool(
         QUuid(QLatin1String(EditFacesRow)), &createTool<EditFacesTool>, &EditElementsTool::status);
+
+    // The edge loop (face work mode and object table), the slide of the edge work mode and the
+    // element selection tools of the three work modes.
+    auto row = [](const char *uuid, ToolCreateFunction create, ToolStatusFunction status) {
+        BuiltinTools::registerTool(QUuid(QLatin1String(uuid)), create, status);
+    };
+    row("097508ee-f303-427a-9b9f-67408c96a27b", &EdgeLoopTool::create, &EdgeLoopTool::status);
+    row("e1430abd-0cb7-4b24-95c1-742849929ab8", &EdgeLoopTool::create, &EdgeLoopTool::status);
+    row("37b67369-e798-4f1f-abe4-b6f66bca0385", &SlideTool::create, &SlideTool::status);
+    row("7eed2697-ded0-401d-b37b-eea09f33e8d8", &ShrinkVertexSelectionTool::create,
+        &ShrinkVertexSelectionTool::status);
+    row("a12fa21a-a769-4906-a20a-b4ba4cad3ad3", &ExpandVertexSelectionTool::create,
+        &ExpandVertexSelectionTool::status);
+    row("a42322c1-4717-4e20-a964-85d2867cd078", &SelectByElementVertexTool::create,
+        &SelectByElementVertexTool::status);
+    row("783e6303-912d-4147-aa07-d2dcda83f036", &InvertSelectionVertexTool::create,
+        &InvertSelectionVertexTool::status);
+    row("747fd7b7-81a9-4c65-b118-4b47065fa56d", &SelectLoopVertexTool::create,
+        &SelectLoopVertexTool::status);
+    row("8d9409da-1f17-4aed-9eb6-b9a8d1f78851", &ShrinkEdgeSelectionTool::create,
+        &ShrinkEdgeSelectionTool::status);
+    row("72286e06-67da-44c1-a6f3-f0b5cb632001", &ExpandEdgeSelectionTool::create,
+        &ExpandEdgeSelectionTool::status);
+    row("f7a3e2a9-ea47-45c4-8217-27e9ab440f86", &SelectByElementEdgeTool::create,
+        &SelectByElementEdgeTool::status);
+    row("984e40ef-849c-460c-83cc-4673ab59df2f", &InvertSelectionEdgeTool::create,
+        &InvertSelectionEdgeTool::status);
+    row("98d4df88-4888-4480-a8f8-a7c5bcb2d1ee", &SelectLoopEdgeTool::create,
+        &SelectLoopEdgeTool::status);
+    row("561b5135-626d-4a21-b630-9f89db4f2319", &ShrinkFaceSelectionTool::create,
+        &ShrinkFaceSelectionTool::status);
+    row("00ced6c2-451c-41cf-80d3-146da8ea7ddb", &ExpandFaceSelectionTool::create,
+        &ExpandFaceSelectionTool::status);
+    row("d60c320a-1155-4772-8d8b-4e89491ecddb", &SelectLoopFaceTool::create,
+        &SelectLoopFaceTool::status);
+    row("875f63d2-2787-455b-a82a-48d2e0847861", &SelectByElementFaceTool::create,
+        &SelectByElementFaceTool::status);
+    row("1da199e9-b483-4c50-9d2f-ef08b4c7c0eb", &InvertSelectionFaceTool::create,
+        &InvertSelectionFaceTool::status);
+    row("0f957e3d-7ef9-4e91-80e4-d35747dcab04", &SameMaterialSelectionTool::create,
+        &SameMaterialSelectionTool::status);
 }
 
 } // namespace LTOVNodes

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace LTTracer {
@@ -372,25 +373,33 @@ void MeshSelector::fill_vertices_selected()
     const Facetry::MeshKernel &k = kernelOf(mesh);
     Selection &sel = *selection;
     switch (sel.mode) {
-    case 3:
+    case 3: {
         sel.vertices.clear();
+        std::unordered_set<int> listed;
         for (int f : sel.faces) {
             for (auto it = k.cfv_ccwiter(OpenMesh::FaceHandle(f)); it.is_valid(); ++it) {
-                if (add_unique(sel.vertices, it->idx()))
+                if (listed.insert(it->idx()).second) {
+                    sel.vertices.append(it->idx());
                     sel.positions[it->idx()] = mesh->vertex(it->idx());
+                }
             }
         }
         break;
-    case 2:
+    }
+    case 2: {
         sel.vertices.clear();
+        std::unordered_set<int> listed;
         for (int e : sel.edges) {
             const OpenMesh::HalfedgeHandle h = k.halfedge_handle(OpenMesh::EdgeHandle(e), 0);
             for (const int v : {k.from_vertex_handle(h).idx(), k.to_vertex_handle(h).idx()}) {
-                if (add_unique(sel.vertices, v))
+                if (listed.insert(v).second) {
+                    sel.vertices.append(v);
                     sel.positions[v] = mesh->vertex(v);
+                }
             }
         }
         break;
+    }
     case 1:
         sel.edges.clear();
         for (int j = 0; j < sel.vertices.size(); ++j) {
@@ -752,11 +761,13 @@ std::vector<int> vertexNeighbours(const Facetry::MeshKernel &k, int vertex)
     return out;
 }
 
+// The edges around the end that halfedge 0 points to, then those around the end that halfedge 1
+// points to (the order in which growing discovers them).
 std::vector<int> edgesAroundEnds(const Facetry::MeshKernel &k, int edge)
 {
     std::vector<int> out;
     const OpenMesh::HalfedgeHandle h = k.halfedge_handle(OpenMesh::EdgeHandle(edge), 0);
-    for (const OpenMesh::VertexHandle end : {k.from_vertex_handle(h), k.to_vertex_handle(h)}) {
+    for (const OpenMesh::VertexHandle end : {k.to_vertex_handle(h), k.from_vertex_handle(h)}) {
         for (auto it = k.cve_iter(end); it.is_valid(); ++it)
             out.push_back(it->idx());
     }
@@ -764,15 +775,16 @@ std::vector<int> edgesAroundEnds(const Facetry::MeshKernel &k, int edge)
 }
 
 // The members whose neighbours are all members too; onDropped sees each
-// member left out.
-template <typename Neighbours, typename OnDropped>
+// member left out. Membership is looked up in a set; the order is the list's.
+template<typename Neighbours, typename OnDropped>
 QList<int> interiorOf(const QList<int> &members, Neighbours neighbours, OnDropped onDropped)
 {
+    const std::unordered_set<int> in(members.begin(), members.end());
     QList<int> kept;
     for (int m : members) {
         bool all = true;
         for (int n : neighbours(m))
-            all = all && members.contains(n);
+            all = all && in.count(n) != 0;
         if (all)
             kept.append(m);
         else
@@ -781,28 +793,35 @@ QList<int> interiorOf(const QList<int> &members, Neighbours neighbours, OnDroppe
     return kept;
 }
 
-// The members plus every neighbour of the original members; onAdded sees
-// each newcomer.
-template <typename Neighbours, typename OnAdded>
+// The members plus every neighbour of the original members, in discovery
+// order; onAdded sees each newcomer.
+template<typename Neighbours, typename OnAdded>
 QList<int> grownBy(const QList<int> &members, Neighbours neighbours, OnAdded onAdded)
 {
     QList<int> grown = members;
+    std::unordered_set<int> in(members.begin(), members.end());
     for (int m : members) {
         for (int n : neighbours(m)) {
-            if (add_unique(grown, n))
+            if (in.insert(n).second) {
+                grown.append(n);
                 onAdded(n);
+            }
         }
     }
     return grown;
 }
 
-// Extends the list in place until it holds everything reachable from it.
-template <typename Neighbours>
+// Extends the list in place until it holds everything reachable from it,
+// breadth first from its first entry.
+template<typename Neighbours>
 void closeOver(QList<int> &list, Neighbours neighbours)
 {
+    std::unordered_set<int> in(list.begin(), list.end());
     for (int i = 0; i < list.size(); ++i) {
-        for (int n : neighbours(list[i]))
-            add_unique(list, n);
+        for (int n : neighbours(list[i])) {
+            if (in.insert(n).second)
+                list.append(n);
+        }
     }
 }
 
@@ -901,10 +920,8 @@ void MeshSelector::add_connected_edges()
         add_unique(ends, k.from_vertex_handle(k.halfedge_handle(OpenMesh::EdgeHandle(e), 0)).idx());
     }
     add_connected_vertices(ends);
-    for (int v : ends) {
-        if (!sel.vertices.contains(v))
-            sel.positions[v] = mesh->vertex(v);
-    }
+    for (int v : ends)
+        sel.positions[v] = mesh->vertex(v);
     sel.vertices = ends;
     sel.mode = 1;
     fill_vertices_selected();

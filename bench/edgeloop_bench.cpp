@@ -1,0 +1,123 @@
+// One edge loop cut against the mesh copy and compaction it stands on. A sheet of 200 x 500 quads
+// (100,000 faces) and a cut across one of its rows, a ring of 200 faces between two borders: the
+// command made (its snapshot copy of the mesh) and run through a command manager, against one
+// copy of the mesh followed by the garbage collection after the ring's 200 faces are deleted.
+// Milliseconds per step and the ratio are printed after the run; the goal is at most 2.
+
+#include "bench_support.h"
+
+#include "lton_edgeloop.h"
+
+#include "FacetryCommand.h"
+#include "FacetryMesh.h"
+#include "FacetryMeshImpl.h"
+
+#include <cstdio>
+
+namespace {
+
+using MeshPtr = Facetry::SharedPointer<Facetry::Mesh>;
+
+const int RingFaces = 200;
+const int Rows = 500;
+// The picked face: the middle of the middle row.
+const int PickedFace = (Rows / 2) * RingFaces + RingFaces / 2;
+
+MeshPtr makeSheet()
+{
+    MeshPtr mesh(new Facetry::Mesh);
+    for (int j = 0; j <= Rows; ++j) {
+        for (int i = 0; i <= RingFaces; ++i)
+            mesh->addVertex(Facetry::Vec3(float(i), float(j), 0.0f));
+    }
+    for (int j = 0; j < Rows; ++j) {
+        for (int i = 0; i < RingFaces; ++i) {
+            const int a = j * (RingFaces + 1) + i;
+            mesh->addFace({Facetry::VertexHandle(a), Facetry::VertexHandle(a + 1),
+                Facetry::VertexHandle(a + RingFaces + 2),
+                Facetry::VertexHandle(a + RingFaces + 1)});
+        }
+    }
+    mesh->updateNormals(true, true);
+    return mesh;
+}
+
+const Facetry::Mesh &sheet()
+{
+    static const MeshPtr mesh = makeSheet();
+    return *mesh;
+}
+
+// The ring runs along the row when the picked face's first side runs along y.
+bool changeDirection()
+{
+    const Facetry::MeshKernel &k = sheet().getMeshData().data();
+    const OpenMesh::HalfedgeHandle h = k.halfedge_handle(OpenMesh::FaceHandle(PickedFace));
+    return k.point(k.from_vertex_handle(h))[0] != k.point(k.to_vertex_handle(h))[0];
+}
+
+void cut(benchmark::State &state)
+{
+    const bool change = changeDirection();
+    for (auto _ : state) {
+        MeshPtr mesh(new Facetry::Mesh(sheet()));
+        Facetry::CommandManager manager(10);
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        auto *command = new LTOVNodes::EdgeLoopCmd(
+            mesh, PickedFace, VAZevir::Point(100.5f, 250.5f, 0.0f), change, 0.5f, 1, 0.5f, {});
+        manager.execute(Facetry::SharedPointer<Facetry::Command>(command), nullptr);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        if (mesh->faceCount() != RingFaces * Rows + RingFaces)
+            state.SkipWithError("the cut did not cross the row");
+    }
+}
+
+void copyAndCollect(benchmark::State &state)
+{
+    for (auto _ : state) {
+        MeshPtr mesh(new Facetry::Mesh(sheet()));
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        Facetry::Mesh copy(*mesh);
+        benchmark::DoNotOptimize(copy.faceCount());
+        for (int i = 0; i < RingFaces; ++i)
+            mesh->deleteFace(Facetry::FaceHandle(PickedFace - RingFaces / 2 + i), false);
+        mesh->collectGarbage();
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+    }
+}
+
+class RatioReporter : public BenchSupport::BestTimeReporter
+{
+public:
+    void printRatio() const
+    {
+        const auto a = best.find("cut");
+        const auto b = best.find("copyAndCollect");
+        if (a == best.end() || b == best.end())
+            return;
+        std::printf("\nedge loop cut / mesh copy and garbage collection: %.3f ms / %.3f ms = %.3f "
+                    "(goal <= 2)\n",
+            a->second * 1e3, b->second * 1e3, a->second / b->second);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    BenchSupport::initialize(argc, argv, 5);
+    sheet();
+    benchmark::RegisterBenchmark("cut", cut)
+        ->UseManualTime()
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("copyAndCollect", copyAndCollect)
+        ->UseManualTime()
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio();
+    benchmark::Shutdown();
+    return 0;
+}

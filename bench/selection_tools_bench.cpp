@@ -1,0 +1,127 @@
+// Growing a face selection against the derived-list rebuild it ends with. A sheet of 250 x 400
+// quads (100,000 faces) with a block of 20,000 faces selected (the rows 100 .. 179): one
+// expand_face_selection, as the "Expand Selection" tool runs it, against fill_vertices_selected
+// over the grown selection. Milliseconds per step and the ratio are printed after the run; the
+// goal is at most 2.
+
+#include "bench_support.h"
+#include "mesh_editor_bench_support.h"
+
+#include "meshedit.h"
+#include "selection.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const int Columns = 250;
+const int Rows = 400;
+
+Facetry::SharedPointer<Facetry::Mesh> makeSheet()
+{
+    Facetry::SharedPointer<Facetry::Mesh> mesh(new Facetry::Mesh);
+    for (int j = 0; j <= Rows; ++j) {
+        for (int i = 0; i <= Columns; ++i)
+            mesh->addVertex(Facetry::Vec3(float(i), float(j), 0.0f));
+    }
+    for (int j = 0; j < Rows; ++j) {
+        for (int i = 0; i < Columns; ++i) {
+            const int a = j * (Columns + 1) + i;
+            mesh->addFace({Facetry::VertexHandle(a), Facetry::VertexHandle(a + 1),
+                Facetry::VertexHandle(a + Columns + 2), Facetry::VertexHandle(a + Columns + 1)});
+        }
+    }
+    mesh->updateNormals(true, true);
+    return mesh;
+}
+
+struct Scene : MeshEditorBench::EditorScene
+{
+    Scene()
+        : MeshEditorBench::EditorScene(makeSheet())
+    {
+        selection.mode = 3;
+        for (int face = 100 * Columns; face < 180 * Columns; ++face)
+            selection.faces.append(face);
+        edit.reset(new LTTracer::MeshEdit(node, &selection));
+    }
+
+    LTTracer::Selection selection;
+    std::unique_ptr<LTTracer::MeshEdit> edit;
+};
+
+Scene &scene()
+{
+    static Scene instance;
+    return instance;
+}
+
+void expand(benchmark::State &state)
+{
+    Scene &s = scene();
+    const QList<int> start = s.selection.faces;
+    for (auto _ : state) {
+        s.selection.faces = start;
+        s.selection.vertices.clear();
+        s.selection.positions.clear();
+        const BenchSupport::Clock::time_point begin = BenchSupport::Clock::now();
+        s.edit->expand_face_selection();
+        state.SetIterationTime(BenchSupport::secondsSince(begin));
+        if (s.selection.faces.size() != start.size() + 2 * Columns)
+            state.SkipWithError("the selection did not grow by one ring");
+    }
+}
+
+void fill(benchmark::State &state)
+{
+    Scene &s = scene();
+    const QList<int> start = s.selection.faces;
+    s.edit->expand_face_selection();
+    const QList<int> grown = s.selection.faces;
+    for (auto _ : state) {
+        s.selection.faces = grown;
+        s.selection.vertices.clear();
+        s.selection.positions.clear();
+        const BenchSupport::Clock::time_point begin = BenchSupport::Clock::now();
+        s.edit->fill_vertices_selected();
+        state.SetIterationTime(BenchSupport::secondsSince(begin));
+    }
+    s.selection.faces = start;
+}
+
+class RatioReporter : public BenchSupport::BestTimeReporter
+{
+public:
+    void printRatio() const
+    {
+        const auto a = best.find("expand");
+        const auto b = best.find("fill");
+        if (a == best.end() || b == best.end())
+            return;
+        std::printf("\nexpand face selection / fill_vertices_selected: %.3f ms / %.3f ms = %.3f "
+                    "(goal <= 2)\n",
+            a->second * 1e3, b->second * 1e3, a->second / b->second);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    BenchSupport::initialize(argc, argv, 5);
+    scene();
+    benchmark::RegisterBenchmark("expand", expand)
+        ->UseManualTime()
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("fill", fill)
+        ->UseManualTime()
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio();
+    benchmark::Shutdown();
+    return 0;
+}
