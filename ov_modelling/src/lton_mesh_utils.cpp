@@ -686,15 +686,28 @@ public:
             return scanAll(p0, p1, p2);
 
         const VAZevir::Vector m = cross / area2;
-        m_candidates.clear();
+        // The cells' lists are in face order: walk them together, lowest index first, and stop at
+        // the first plane that holds the triangle.
+        m_ranges.clear();
         for (float sign : {1.0f, -1.0f})
             gather(m * sign, bound);
-        m_candidates.insert(m_candidates.end(), m_unsorted.begin(), m_unsorted.end());
-        std::sort(m_candidates.begin(), m_candidates.end());
-        for (int index : m_candidates) {
-            const FacePlane &plane = m_planes[std::size_t(index)];
+        if (!m_unsorted.empty())
+            m_ranges.push_back({m_unsorted.data(), m_unsorted.data() + m_unsorted.size()});
+        int last = -1;
+        for (;;) {
+            Range *next = nullptr;
+            for (Range &range : m_ranges) {
+                while (range.first != range.second && *range.first <= last)
+                    ++range.first;
+                if (range.first != range.second && (!next || *range.first < *next->first))
+                    next = &range;
+            }
+            if (!next)
+                break;
+            last = *next->first++;
+            const FacePlane &plane = m_planes[std::size_t(last)];
             if (verticesAreAllOnPlane(p0, p1, p2, plane.point, plane.normal))
-                return index;
+                return last;
         }
         return -1;
     }
@@ -724,9 +737,9 @@ private:
             for (int y = low[1]; y <= high[1]; ++y) {
                 for (int x = low[0]; x <= high[0]; ++x) {
                     const auto cell = m_cells.find(x + CellsPerAxis * (y + CellsPerAxis * z));
-                    if (cell != m_cells.end())
-                        m_candidates.insert(
-                            m_candidates.end(), cell->second.begin(), cell->second.end());
+                    if (cell != m_cells.end() && !cell->second.empty())
+                        m_ranges.push_back(
+                            {cell->second.data(), cell->second.data() + cell->second.size()});
                 }
             }
         }
@@ -745,7 +758,13 @@ private:
     const std::vector<FacePlane> &m_planes;
     std::unordered_map<int, std::vector<int>> m_cells;
     std::vector<int> m_unsorted;
-    std::vector<int> m_candidates;
+    // A cell's list still to walk.
+    struct Range
+    {
+        const int *first;
+        const int *second;
+    };
+    std::vector<Range> m_ranges;
     float m_extent = 0.0f;
 };
 
