@@ -1,6 +1,7 @@
 #include "lton_modellingtypes.h"
 
 #include "lton_addtopologicalfacetool.h"
+#include "lton_boolean_tool.h"
 #include "lton_copypolylinetool.h"
 #include "lton_createloftingobjecttool.h"
 #include "lton_createobjecttool.h"
@@ -45,6 +46,7 @@ const char MakeEditableRow[] = "26df9804-8bef-4afc-9f65-695a82b846c8";
 const char EditVerticesRow[] = "9f05a2a4-2f12-4b50-9905-6c2236e09264";
 const char EditEdgesRow[] = "06ca6b54-8ebe-4105-8af7-a49f5ad6207e";
 const char EditFacesRow[] = "b5b9f32d-6680-4917-a0ee-607c9f9d383b";
+const char BooleanRow[] = "9a30a954-afcb-4b64-8d58-f0a1ea0e2aa8";
 
 } // namespace
 
@@ -126,6 +128,8 @@ void registerModellingTypes()
         &InvertSelectionFaceTool::status);
     row("0f957e3d-7ef9-4e91-80e4-d35747dcab04", &SameMaterialSelectionTool::create,
         &SameMaterialSelectionTool::status);
+    BuiltinTools::registerTool(
+        QUuid(QLatin1String(BooleanRow)), &BooleanTool::create, &BooleanTool::status);
 }
 
 } // namespace LTOVNodes

@@ -1,0 +1,238 @@
+#include "lton_boolean_tool.h"
+
+#include "lton_mesh_utils.h"
+
+#include "lton_geometricnode.h"
+#include "lton_toolfactory.h"
+#include "lton_transformpath.h"
+
+#include "ltn_nodegraph.h"
+
+#include "ltu_params_choice.h"
+#include "ltu_params_container.h"
+#include "ltu_params_numgroup.h"
+#include "ltu_transform.h"
+#include "ltu_vector.h"
+
+#include "FacetryBooleanCmd.h"
+#include "FacetryTypes.h"
+
+#include <QUrl>
+
+namespace LTOVNodes {
+
+namespace {
+
+// The article behind the tool's help link.
+const char PolygonalModelingArticle[] = "https://en.wikipedia.org/wiki/Polygonal_modeling";
+
+NodeMeshEditor *firstEditor(const LTNodes::NodeGraph *graph)
+{
+    return graph ? dynamic_cast<NodeMeshEditor *>(
+               graph->findFirstNode(NodeMeshEditor::m_descriptor.uuid, true))
+                 : nullptr;
+}
+
+// The world transform of the editor's first path; null where it has none.
+const VAZevir::AffineTransform *firstPathTransform(NodeMeshEditor *editor)
+{
+    const QList<TransPathRef> &refs = editor->transPathRefs();
+    return refs.isEmpty() ? nullptr : refs.first().ownTransform;
+}
+
+} // namespace
+
+// --- BooleanTool --------------------------------------------------------------------------------
+
+ITool *BooleanTool::create(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
+    IToolCallback *callback, VAZevir::IParameterContainer *params)
+{
+    return createTool<BooleanTool>(graphs, dispatcher, callback, params);
+}
+
+int BooleanTool::status(
+    const QList<const OVNodeGraph *> &graphs, VAZevir::IParameterContainer **out)
+{
+    if (out)
+        *out = nullptr;
+    if (graphs.size() != 2 || !firstEditor(graphs.at(0)) || !firstEditor(graphs.at(1)))
+        return 0;
+    if (out) {
+        auto *container = new VAZevir::ParameterContainer(QStringLiteral("Boolean"), QString());
+        generateParams(container, nullptr);
+        *out = container;
+    }
+    return 2;
+}
+
+void BooleanTool::generateParams(VAZevir::IParameterContainer *container, Params *record)
+{
+    VAZevir::ParameterList list(QStringLiteral("Boolean"), true);
+    list.parameters.append(new VAZevir::GroupBoxParameter(
+        QStringLiteral("generalBox"), tr("General"), container, 1, false));
+    const VAZevir::ListItem operations[] = {
+        VAZevir::ListItem(0, QStringLiteral("Union")),
+        VAZevir::ListItem(1, QStringLiteral("Intersection")),
+        VAZevir::ListItem(2, QStringLiteral("Difference")),
+    };
+    list.parameters.append(new VAZevir::ListParameter(QStringLiteral("operation"), tr("Operation:"),
+        container, record ? &record->operation : nullptr, operations, 3, 0, 1));
+    list.parameters.append(new VAZevir::NumGroupParameter<int>(QStringLiteral("reorient"),
+        tr("Reorient:"), container, record ? &record->reorient : nullptr, 1, 0, 1, 0, false, 1));
+    list.parameters.append(new VAZevir::NumGroupParameter<float>(QStringLiteral("tolerance"),
+        tr("Tolerance:"), container, record ? &record->tolerance : nullptr, 1, 0.0001f, 10.0f,
+        0.0001f, false, 1));
+    container->paramLists().append(list);
+    VAZevir::HelpItem help(QStringLiteral("Boolean Tool"),
+        tr("Boolean mesh tool. Performs union, intersection or difference."));
+    help.addLink(
+        VAZevir::HelpLink(tr("Polygonal modeling"), QUrl(QLatin1String(PolygonalModelingArticle))));
+    container->helpItem() = help;
+}
+
+BooleanTool::BooleanTool(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
+    IToolCallback *callback, VAZevir::IParameterContainer *params)
+    : m_graphs(graphs)
+{
+    Q_UNUSED(dispatcher)
+    // The status rule offers the tool for two objects with mesh editors only; a caller that
+    // builds it otherwise gets a tool that does nothing.
+    NodeMeshEditor *editor
+        = graphs.size() == 2 && firstEditor(graphs.at(1)) ? firstEditor(graphs.first()) : nullptr;
+    if (!editor || !callback)
+        return;
+    callback->notifyChange(new BooleanUndo(
+        QStringLiteral("Boolean"), editor, graphs, editor->commandManager, callback, params));
+}
+
+BooleanTool::~BooleanTool() = default;
+
+int BooleanTool::activeStatus(QList<OVNodeGraph *> *graphs, bool closing) const
+{
+    Q_UNUSED(closing)
+    if (graphs && !m_graphs.isEmpty())
+        graphs->append(m_graphs.first());
+    return 0;
+}
+
+} // namespace LTOVNodes
+
+// --- BooleanUndo --------------------------------------------------------------------------------
+
+BooleanUndo::BooleanUndo(const QString &text, LTOVNodes::NodeMeshEditor *editor,
+    const QList<LTOVNodes::OVNodeGraph *> &graphs,
+    Facetry::SharedPointer<Facetry::CommandManager> manager, LTOVNodes::IToolCallback *callback,
+    VAZevir::IParameterContainer *params)
+    : LTOVNodes::MeshEditorCommandUndo(text, editor, manager, callback, params, true)
+    , m_holding(nullptr, nullptr)
+    , m_formerParentUid(-1)
+    , m_firstUid(graphs.size() > 0 && graphs.at(0) ? graphs.at(0)->graphUid() : -1)
+    , m_secondUid(graphs.size() > 1 && graphs.at(1) ? graphs.at(1)->graphUid() : -1)
+    , m_hasAreas(false)
+{ }
+
+// The holding graph, and with it the second object of a done step, goes with the step.
+BooleanUndo::~BooleanUndo() = default;
+
+LTNodes::NodeGraph *BooleanUndo::findGraph(int uid) const
+{
+    LTNodes::Node *found = topLevelGraph && uid >= 0 ? topLevelGraph->findNode(uid, true) : nullptr;
+    return found ? found->toNodeGraph() : nullptr;
+}
+
+void BooleanUndo::setAreas(const QMap<QString, QList<int>> &areas)
+{
+    if (LTOVNodes::NodeMeshEditor *editor = findNode())
+        editor->areas() = areas;
+}
+
+void BooleanUndo::execute(LTOVNodes::NodeMeshEditor *node,
+    Facetry::SharedPointer<Facetry::CommandManager> manager,
+    LTOVNodes::MeshEditorDrawer::MeshEditorShared *shared, LTOVNodes::IToolCallback *callback,
+    const QDomElement &parameters)
+{
+    Q_UNUSED(node)
+    Q_UNUSED(shared)
+    Q_UNUSED(callback)
+    LTOVNodes::BooleanTool::Params params;
+    VAZevir::ParameterContainer container(QStringLiteral("BooleanParams"), QString());
+    LTOVNodes::BooleanTool::generateParams(&container, &params);
+    if (!parameters.isNull())
+        container.loadState(parameters);
+
+    LTOVNodes::NodeMeshEditor *first = LTOVNodes::firstEditor(findGraph(m_firstUid));
+    LTOVNodes::NodeMeshEditor *second = LTOVNodes::firstEditor(findGraph(m_secondUid));
+    if (!first || !second || !manager)
+        return;
+
+    Facetry::SharedPointer<Facetry::Mesh> live = first->mesh();
+    const Facetry::Mesh old(live.reference());
+    Facetry::SharedPointer<Facetry::Mesh> a(new Facetry::Mesh(live.reference()));
+    Facetry::SharedPointer<Facetry::Mesh> b(new Facetry::Mesh(second->mesh().reference()));
+
+    // B into A's object space: to world by the second editor's first path, back by the first's.
+    const VAZevir::AffineTransform *toWorld = LTOVNodes::firstPathTransform(second);
+    const VAZevir::AffineTransform *toObject = LTOVNodes::firstPathTransform(first);
+    if (toWorld || toObject) {
+        const int count = b->vertexCount();
+        for (int i = 0; i < count; ++i) {
+            const Facetry::Vec3 v = b->vertex(i);
+            VAZevir::Point p(v[0], v[1], v[2]);
+            if (toWorld)
+                toWorld->toWorld(p);
+            if (toObject)
+                toObject->toObject(p);
+            b->setVertex(Facetry::VertexHandle(i), Facetry::Vec3(p.x(), p.y(), p.z()));
+        }
+    }
+
+    Facetry::SharedPointer<Facetry::BooleanCmd> command(new Facetry::BooleanCmd(
+        live, a, b, params.operation, params.reorient != 0, params.tolerance));
+    if (!manager->execute(Facetry::SharedPointer<Facetry::Command>(command.ptr()), nullptr)
+        || !command->hasResult())
+        return;
+
+    // The boolean gives geometry only: the first mesh's materials, textures and areas go to the
+    // triangles that lie where its faces lay.
+    m_areasBefore = first->areas();
+    m_areasAfter = m_areasBefore;
+    LTOVNodes::matchMaterialsTexturesAreas(old, live.reference(), m_areasAfter);
+    first->areas() = m_areasAfter;
+    m_hasAreas = true;
+}
+
+void BooleanUndo::redo()
+{
+    const bool firstTime = firstRun;
+    LTOVNodes::MeshEditorCommandUndo::redo();
+    if (!firstTime && m_hasAreas)
+        setAreas(m_areasAfter);
+
+    LTNodes::NodeGraph *second = findGraph(m_secondUid);
+    LTNodes::NodeGraph *parent = second ? second->parentGraph() : nullptr;
+    if (!second || !parent || parent == &m_holding)
+        return;
+    m_formerParentUid = parent->graphUid();
+    if (callback)
+        callback->graphIsGoingToBeRemoved(second);
+    second->move(&m_holding, true);
+    if (callback)
+        callback->notifyChange(nullptr);
+}
+
+void BooleanUndo::undo()
+{
+    LTNodes::Node *held = m_holding.node(0);
+    LTNodes::NodeGraph *parent = findGraph(m_formerParentUid);
+    // The scene's root is the top-level graph itself, which findNode does not answer.
+    if (!parent && topLevelGraph && topLevelGraph->graphUid() == m_formerParentUid)
+        parent = topLevelGraph;
+    if (held && parent) {
+        held->move(parent, true);
+        if (callback)
+            callback->notifyChange(nullptr);
+    }
+    LTOVNodes::MeshEditorCommandUndo::undo();
+    if (m_hasAreas)
+        setAreas(m_areasBefore);
+}
