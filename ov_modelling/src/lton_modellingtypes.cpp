@@ -6,6 +6,7 @@
 #include "lton_createobjecttool.h"
 #include "lton_deletepolylinetool.h"
 #include "lton_editelementstool.h"
+#include "lton_elementoperationtools.h"
 #include "lton_lofter.h"
 #include "lton_makeeditable.h"
 #include "lton_mesheditor.h"
@@ -82,6 +83,35 @@ void registerModellingTypes()
         QUuid(QLatin1String(EditEdgesRow)), &createTool<EditEdgesTool>, &EditElementsTool::status);
     BuiltinTools::registerTool(
         QUuid(QLatin1String(EditFacesRow)), &createTool<EditFacesTool>, &EditElementsTool::status);
+
+    // The one-shot element operations of the work modes' tables.
+    const struct
+    {
+        const char *uuid;
+        ToolCreateFunction create;
+        ToolStatusFunction status;
+    } elementOperations[] = {
+        // Vertex table.
+        {"34527303-8310-46ee-b801-42d06c2e836c", &FaceCreateTool::create, &FaceCreateTool::status},
+        {"4cb0469b-6559-4f7b-a91e-fdf717c49607", &VertexDeleteTool::create,
+            &VertexDeleteTool::status},
+        {"0b453dd0-0aef-41f0-9ac2-e1aa56c77016", &WeldTool::create, &WeldTool::status},
+        {"ac302b22-4c15-4ad3-8e4e-2d3f187bad9a", &VertexConnectionTool::create,
+            &VertexConnectionTool::status},
+        {"a6536a37-dd8a-4ced-9ded-daff2950cea2", &DistanceMeasurementTool::create,
+            &DistanceMeasurementTool::status},
+        // Edge table.
+        {"a3a14827-6308-4057-88fe-1e38155cd6be", &EdgeDeleteTool::create, &EdgeDeleteTool::status},
+        {"f4a56a6b-e3b5-4372-aa61-75807fb805e0", &SwitchSharpnessTool::create,
+            &SwitchSharpnessTool::status},
+        // Face table.
+        {"fff42929-6cee-4c33-b693-0a5cb0e96055", &FaceRemeshTool::create, &FaceRemeshTool::status},
+        {"f5437c8f-d660-41fb-9882-9c94d2fc7f0e", &FaceDeleteTool::create, &FaceDeleteTool::status},
+        {"d0a68dff-d42e-4bfa-aa15-88b4dd50bb5c", &FaceTriangulateTool::create,
+            &FaceTriangulateTool::status},
+    };
+    for (const auto &row : elementOperations)
+        BuiltinTools::registerTool(QUuid(QLatin1String(row.uuid)), row.create, row.status);
 }
 
 } // namespace LTOVNodes
