@@ -8,6 +8,7 @@
 
 #include "FacetryAttributeCommands.h"
 #include "FacetryElementCommands.h"
+#include "FacetryException.h"
 #include "FacetryExtrusionCommands.h"
 #include "FacetryMeshImpl.h"
 #include "FacetryTriangulateCmd.h"
@@ -469,7 +470,12 @@ void FaceRemeshUndo::execute(NodeMeshEditor *node,
             mesh, faceHandles(faces), remeshing, merge, "Local Remeshing"));
         std::unique_ptr<VAZevir::StatusObserver> observer(
             callback ? callback->getProgressDialog(text()) : nullptr);
-        manager->execute(command, observer.get());
+        // The remesher refuses a patch it cannot convert with an exception and leaves the mesh
+        // as it was; out of the undo stack's push it would end the program, so the entry stays
+        // one without a step instead.
+        try {
+            manager->execute(command, observer.get());
+        } catch (const Facetry::Exception &) { }
     }
     shared->selection.clear();
 }
