@@ -1,10 +1,12 @@
 #pragma once
 
 // The undo commands of the mesh editor that live on the scene undo stack: the base of every mesh
-// edit that runs geometry commands through a command manager, and the swap of an element
-// selection. Neither keeps a pointer to its node: each finds the node again by the top-level
-// graph and the node's graph uid at every undo and redo, so a node rebuilt under its uid (a graph
-// loaded with its uids kept) is found, and a node that is gone makes the command do nothing.
+// edit that runs geometry commands through a command manager, the swap of an element selection
+// (both in lton_mesh_editor_undo.cpp), and the one-shot element edits of the vertex, edge and
+// face work modes (lton_mesh_editor_undo_elements.cpp). None keeps a pointer to its node: each
+// finds the node again by the top-level graph and the node's graph uid at every undo and redo, so
+// a node rebuilt under its uid (a graph loaded with its uids kept) is found, and a node that is
+// gone makes the command do nothing.
 
 #include "lton_drawershareddata.h"
 #include "lton_mesheditor.h"
@@ -238,6 +240,193 @@ private:
     IToolCallback *m_callback;
     LTTracer::Selection m_after;
     LTTracer::Selection m_before;
+};
+
+// The one-shot element edits of the vertex, edge and face work modes. Each is built by its tool
+// with the tool's fixed text, the node, the node's own command manager, the node's shared state
+// (not kept: the node's state is found again at each run), the callback and the tool's container
+// (its state is stored for the first run; null: nothing stored), and only adds the first run,
+// which reads the selection as it is then and runs at most one geometry command (a composite with
+// an empty text where it needs several) through the manager. Selected indices that lie outside
+// the mesh are skipped; when nothing valid remains no geometry command is built, and the entry
+// is one without a step. Ownership and threading as for the mesh edits.
+
+// "Vertex Delete": one "Delete Vertex" per selected vertex, in selection order, in one composite
+// (each vertex goes with its faces). Clears the selection.
+class VertexDeleteUndo : public MeshEditorCommandUndo
+{
+public:
+    VertexDeleteUndo(const QString &text, NodeMeshEditor *node,
+        Facetry::SharedPointer<Facetry::CommandManager> manager,
+        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+        VAZevir::IParameterContainer *params);
+    ~VertexDeleteUndo() override;
+
+protected:
+    void execute(NodeMeshEditor *node, Facetry::SharedPointer<Facetry::CommandManager> manager,
+        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+        const QDomElement &parameters) override;
+};
+
+// "Vertices Weld": the selected vertices collapse into one new vertex, at the mean of their
+// positions when "weldToAverage" (read from the container when the command is made; 0 without
+// one) is not 0, else at the last selected vertex. Every face around a selected vertex is
+// rebuilt once: its unselected corners stay, the first selected corner becomes the new vertex and
+// further selected corners are dropped; a face left with fewer than three corners goes. A rebuilt
+// face keeps the old face's material id, texture id and the coordinate of every corner it keeps;
+// the new vertex takes in each face the coordinate of the corner it replaced. Composite: "Add
+// Vertex", one "Delete Face" over the listed faces (vertices kept), one "Add Face" per rebuilt
+// face, one "Delete Vertex" per selected vertex (found by its id; one whose id no longer resolves
+// is skipped). Clears the selection and recomputes the normals.
+class WeldUndo : public MeshEditorCommandUndo
+{
+public:
+    WeldUndo(const QString &text, NodeMeshEditor *node,
+        Facetry::SharedPointer<Facetry::CommandManager> manager,
+        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+        VAZevir::IParameterContainer *params);
+    ~WeldUndo() override;
+
+    // Appends every face around the vertex that is valid and not yet in faces, in the kernel's
+    // order around the vertex.
+    static void addFaces(const Facetry::MeshKernel &kernel, int vertex, QList<int> &faces);
+
+    int weldToAverage() const { return m_weldToAverage; }
+
+protected:
+    void execute(NodeMeshEditor *node, Facetry::SharedPointer<Facetry::CommandManager> manager,
+        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+        const QDomElement &parameters) override;
+
+private:
+    int m_weldToAverage;
+};
+
+// "Vertex Connection": splits the first face around the first selected vertex a that also lies
+// around the second b along the new edge a-b: the face goes (its vertices stay) and two faces
+// come, the corners from a to b and those from b back to a, in the old face's order, each with
+// the old face's material id, texture id and corner coordinates. Nothing when a and b are joined
+// by an edge or share no face. The selection stays.
+class VertexConnectionUndo : public MeshEditorCommandUndo
+{
+public:
+    VertexConnectionUndo(const QString &text, NodeMeshEditor *node,
+        Facetry::SharedPointer<Facetry::CommandManager> manager,
+        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+        VAZevir::IParameterContainer *params);
+    ~VertexConnectionUndo() override;
+
+protected:
+    void execute(NodeMeshEditor *node, Facetry::SharedPointer<Facetry::CommandManager> manager,
+        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+        const QDomElement &parameters) override;
+};
+
+// "Face Create": one "Add Face" over the selected vertices in selection order (which sets the
+// face's orientation) with the defaults of a new face (material 0, no texture, no coordinates),
+// unless a face already holds all of them; then nothing is built and the selection stays.
+// Otherwise the selection is cleared, also when the kernel refuses the face. The face's undo
+// removes the face alone: its corners existed before the command and stay.
+class FaceCreateUndo : public MeshEditorCommandUndo
+{
+public:
+    FaceCreateUndo(const QString &text, NodeMeshEditor *node,
+        Facetry::SharedPointer<Facetry::CommandManager> manager,
+        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+        VAZevir::IParameterContainer *params);
+    ~FaceCreateUndo() override;
+
+protected:
+    void execute(NodeMeshEditor *node, Facetry::SharedPointer<Facetry::CommandManager> manager,
+        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+        const QDomElement &parameters) override;
+};
+
+// "Edge Delete": one "Delete Edge" per selected edge, in selection order, in one composite; each
+// edge goes with its faces and the vertices left without any. Clears the selection.
+class EdgeDeleteUndo : public MeshEditorCommandUndo
+{
+public:
+    EdgeDeleteUndo(const QString &text, NodeMeshEditor *node,
+        Facetry::SharedPointer<Facetry::CommandManager> manager,
+        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+        VAZevir::IParameterContainer *params);
+    ~EdgeDeleteUndo() override;
+
+protected:
+    void execute(NodeMeshEditor *node, Facetry::SharedPointer<Facetry::CommandManager> manager,
+        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+        const QDomElement &parameters) override;
+};
+
+// "Switch Sharpness": every selected edge gets the opposite of the first selected edge's crease
+// flag, one "Set Edge Sharpness" each in one composite. The selection stays.
+class SwitchSharpnessUndo : public MeshEditorCommandUndo
+{
+public:
+    SwitchSharpnessUndo(const QString &text, NodeMeshEditor *node,
+        Facetry::SharedPointer<Facetry::CommandManager> manager,
+        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+        VAZevir::IParameterContainer *params);
+    ~SwitchSharpnessUndo() override;
+
+protected:
+    void execute(NodeMeshEditor *node, Facetry::SharedPointer<Facetry::CommandManager> manager,
+        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+        const QDomElement &parameters) override;
+};
+
+// "Face Subdivision": the selected faces remeshed locally ("Local Remeshing") with the stored
+// remesh parameters, restored through FaceRemeshTool::generateParams (merge included) in a
+// scratch container "FaceRemeshUndoParams"; "needMerge" not 0 joins the patch to the rest. The
+// run reports to a progress observer of the callback titled with the command's text (none is
+// fine), deleted afterwards. Clears the selection.
+class FaceRemeshUndo : public MeshEditorCommandUndo
+{
+public:
+    FaceRemeshUndo(const QString &text, NodeMeshEditor *node,
+        Facetry::SharedPointer<Facetry::CommandManager> manager,
+        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+        VAZevir::IParameterContainer *params);
+    ~FaceRemeshUndo() override;
+
+protected:
+    void execute(NodeMeshEditor *node, Facetry::SharedPointer<Facetry::CommandManager> manager,
+        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+        const QDomElement &parameters) override;
+};
+
+// "Face Delete": one "Delete Face" over the selected faces; the vertices they leave without any
+// face go too. Clears the selection.
+class FaceDeleteUndo : public MeshEditorCommandUndo
+{
+public:
+    FaceDeleteUndo(const QString &text, NodeMeshEditor *node,
+        Facetry::SharedPointer<Facetry::CommandManager> manager,
+        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+        VAZevir::IParameterContainer *params);
+    ~FaceDeleteUndo() override;
+
+protected:
+    void execute(NodeMeshEditor *node, Facetry::SharedPointer<Facetry::CommandManager> manager,
+        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+        const QDomElement &parameters) override;
+};
+
+// "Face Triangulate": one "Triangulate Face" over the selected faces. Clears the selection.
+class FaceTriangulateUndo : public MeshEditorCommandUndo
+{
+public:
+    FaceTriangulateUndo(const QString &text, NodeMeshEditor *node,
+        Facetry::SharedPointer<Facetry::CommandManager> manager,
+        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+        VAZevir::IParameterContainer *params);
+    ~FaceTriangulateUndo() override;
+
+protected:
+    void execute(NodeMeshEditor *node, Facetry::SharedPointer<Facetry::CommandManager> manager,
+        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+        const QDomElement &parameters) override;
 };
 
 } // namespace LTOVNodes

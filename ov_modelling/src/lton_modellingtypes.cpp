@@ -8,6 +8,7 @@
 #include "lton_deletepolylinetool.h"
 #include "lton_edgeloop.h"
 #include "lton_editelementstool.h"
+#include "lton_elementoperationtools.h"
 #include "lton_lofter.h"
 #include "lton_makeeditable.h"
 #include "lton_mesheditor.h"
@@ -88,48 +89,72 @@ void registerModellingTypes()
     BuiltinTools::registerTool(
         QUuid(QLatin1String(EditFacesRow)), &createTool<EditFacesTool>, &EditElementsTool::status);
 
-    // The edge loop (face work mode and object table), the slide of the edge work mode and the
-    // element selection tools of the three work modes.
-    auto row = [](const char *uuid, ToolCreateFunction create, ToolStatusFunction status) {
-        BuiltinTools::registerTool(QUuid(QLatin1String(uuid)), create, status);
+    // The tools of the work modes' and the mesh editor's tables, each under its row.
+    const struct
+    {
+        const char *uuid;
+        ToolCreateFunction create;
+        ToolStatusFunction status;
+    } rows[] = {
+        // One-shot element operations: vertex table.
+        {"34527303-8310-46ee-b801-42d06c2e836c", &FaceCreateTool::create, &FaceCreateTool::status},
+        {"4cb0469b-6559-4f7b-a91e-fdf717c49607", &VertexDeleteTool::create,
+            &VertexDeleteTool::status},
+        {"0b453dd0-0aef-41f0-9ac2-e1aa56c77016", &WeldTool::create, &WeldTool::status},
+        {"ac302b22-4c15-4ad3-8e4e-2d3f187bad9a", &VertexConnectionTool::create,
+            &VertexConnectionTool::status},
+        {"a6536a37-dd8a-4ced-9ded-daff2950cea2", &DistanceMeasurementTool::create,
+            &DistanceMeasurementTool::status},
+        // Edge table.
+        {"a3a14827-6308-4057-88fe-1e38155cd6be", &EdgeDeleteTool::create, &EdgeDeleteTool::status},
+        {"f4a56a6b-e3b5-4372-aa61-75807fb805e0", &SwitchSharpnessTool::create,
+            &SwitchSharpnessTool::status},
+        // Face table.
+        {"fff42929-6cee-4c33-b693-0a5cb0e96055", &FaceRemeshTool::create, &FaceRemeshTool::status},
+        {"f5437c8f-d660-41fb-9882-9c94d2fc7f0e", &FaceDeleteTool::create, &FaceDeleteTool::status},
+        {"d0a68dff-d42e-4bfa-aa15-88b4dd50bb5c", &FaceTriangulateTool::create,
+            &FaceTriangulateTool::status},
+        // Edge loops (face work mode and object table), the edge slide and the element
+        // selection tools of the three work modes.
+        {"097508ee-f303-427a-9b9f-67408c96a27b", &EdgeLoopTool::create, &EdgeLoopTool::status},
+        {"e1430abd-0cb7-4b24-95c1-742849929ab8", &EdgeLoopTool::create, &EdgeLoopTool::status},
+        {"37b67369-e798-4f1f-abe4-b6f66bca0385", &SlideTool::create, &SlideTool::status},
+        {"7eed2697-ded0-401d-b37b-eea09f33e8d8", &ShrinkVertexSelectionTool::create,
+            &ShrinkVertexSelectionTool::status},
+        {"a12fa21a-a769-4906-a20a-b4ba4cad3ad3", &ExpandVertexSelectionTool::create,
+            &ExpandVertexSelectionTool::status},
+        {"a42322c1-4717-4e20-a964-85d2867cd078", &SelectByElementVertexTool::create,
+            &SelectByElementVertexTool::status},
+        {"783e6303-912d-4147-aa07-d2dcda83f036", &InvertSelectionVertexTool::create,
+            &InvertSelectionVertexTool::status},
+        {"747fd7b7-81a9-4c65-b118-4b47065fa56d", &SelectLoopVertexTool::create,
+            &SelectLoopVertexTool::status},
+        {"8d9409da-1f17-4aed-9eb6-b9a8d1f78851", &ShrinkEdgeSelectionTool::create,
+            &ShrinkEdgeSelectionTool::status},
+        {"72286e06-67da-44c1-a6f3-f0b5cb632001", &ExpandEdgeSelectionTool::create,
+            &ExpandEdgeSelectionTool::status},
+        {"f7a3e2a9-ea47-45c4-8217-27e9ab440f86", &SelectByElementEdgeTool::create,
+            &SelectByElementEdgeTool::status},
+        {"984e40ef-849c-460c-83cc-4673ab59df2f", &InvertSelectionEdgeTool::create,
+            &InvertSelectionEdgeTool::status},
+        {"98d4df88-4888-4480-a8f8-a7c5bcb2d1ee", &SelectLoopEdgeTool::create,
+            &SelectLoopEdgeTool::status},
+        {"561b5135-626d-4a21-b630-9f89db4f2319", &ShrinkFaceSelectionTool::create,
+            &ShrinkFaceSelectionTool::status},
+        {"00ced6c2-451c-41cf-80d3-146da8ea7ddb", &ExpandFaceSelectionTool::create,
+            &ExpandFaceSelectionTool::status},
+        {"d60c320a-1155-4772-8d8b-4e89491ecddb", &SelectLoopFaceTool::create,
+            &SelectLoopFaceTool::status},
+        {"875f63d2-2787-455b-a82a-48d2e0847861", &SelectByElementFaceTool::create,
+            &SelectByElementFaceTool::status},
+        {"1da199e9-b483-4c50-9d2f-ef08b4c7c0eb", &InvertSelectionFaceTool::create,
+            &InvertSelectionFaceTool::status},
+        {"0f957e3d-7ef9-4e91-80e4-d35747dcab04", &SameMaterialSelectionTool::create,
+            &SameMaterialSelectionTool::status},
+        {BooleanRow, &BooleanTool::create, &BooleanTool::status},
     };
-    row("097508ee-f303-427a-9b9f-67408c96a27b", &EdgeLoopTool::create, &EdgeLoopTool::status);
-    row("e1430abd-0cb7-4b24-95c1-742849929ab8", &EdgeLoopTool::create, &EdgeLoopTool::status);
-    row("37b67369-e798-4f1f-abe4-b6f66bca0385", &SlideTool::create, &SlideTool::status);
-    row("7eed2697-ded0-401d-b37b-eea09f33e8d8", &ShrinkVertexSelectionTool::create,
-        &ShrinkVertexSelectionTool::status);
-    row("a12fa21a-a769-4906-a20a-b4ba4cad3ad3", &ExpandVertexSelectionTool::create,
-        &ExpandVertexSelectionTool::status);
-    row("a42322c1-4717-4e20-a964-85d2867cd078", &SelectByElementVertexTool::create,
-        &SelectByElementVertexTool::status);
-    row("783e6303-912d-4147-aa07-d2dcda83f036", &InvertSelectionVertexTool::create,
-        &InvertSelectionVertexTool::status);
-    row("747fd7b7-81a9-4c65-b118-4b47065fa56d", &SelectLoopVertexTool::create,
-        &SelectLoopVertexTool::status);
-    row("8d9409da-1f17-4aed-9eb6-b9a8d1f78851", &ShrinkEdgeSelectionTool::create,
-        &ShrinkEdgeSelectionTool::status);
-    row("72286e06-67da-44c1-a6f3-f0b5cb632001", &ExpandEdgeSelectionTool::create,
-        &ExpandEdgeSelectionTool::status);
-    row("f7a3e2a9-ea47-45c4-8217-27e9ab440f86", &SelectByElementEdgeTool::create,
-        &SelectByElementEdgeTool::status);
-    row("984e40ef-849c-460c-83cc-4673ab59df2f", &InvertSelectionEdgeTool::create,
-        &InvertSelectionEdgeTool::status);
-    row("98d4df88-4888-4480-a8f8-a7c5bcb2d1ee", &SelectLoopEdgeTool::create,
-        &SelectLoopEdgeTool::status);
-    row("561b5135-626d-4a21-b630-9f89db4f2319", &ShrinkFaceSelectionTool::create,
-        &ShrinkFaceSelectionTool::status);
-    row("00ced6c2-451c-41cf-80d3-146da8ea7ddb", &ExpandFaceSelectionTool::create,
-        &ExpandFaceSelectionTool::status);
-    row("d60c320a-1155-4772-8d8b-4e89491ecddb", &SelectLoopFaceTool::create,
-        &SelectLoopFaceTool::status);
-    row("875f63d2-2787-455b-a82a-48d2e0847861", &SelectByElementFaceTool::create,
-        &SelectByElementFaceTool::status);
-    row("1da199e9-b483-4c50-9d2f-ef08b4c7c0eb", &InvertSelectionFaceTool::create,
-        &InvertSelectionFaceTool::status);
-    row("0f957e3d-7ef9-4e91-80e4-d35747dcab04", &SameMaterialSelectionTool::create,
-        &SameMaterialSelectionTool::status);
-    BuiltinTools::registerTool(
-        QUuid(QLatin1String(BooleanRow)), &BooleanTool::create, &BooleanTool::status);
+    for (const auto &row : rows)
+        BuiltinTools::registerTool(QUuid(QLatin1String(row.uuid)), row.create, row.status);
 }
 
 } // namespace LTOVNodes

@@ -1,0 +1,545 @@
+// The one-shot element edits of the vertex, edge and face work modes (declared in
+// lton_mesh_editor_undo.h). Each first run reads the node's selection, keeps the indices that
+// name an element of the mesh as it is now, builds its geometry command from them and runs it
+// once through the command manager; later runs are the base's.
+
+#include "lton_elementoperationtools.h"
+#include "lton_mesh_editor_undo.h"
+
+#include "FacetryAttributeCommands.h"
+#include "FacetryElementCommands.h"
+#include "FacetryException.h"
+#include "FacetryExtrusionCommands.h"
+#include "FacetryMeshImpl.h"
+#include "FacetryTriangulateCmd.h"
+
+#include "ltu_params_container.h"
+#include "ltu_statusobserver.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace LTOVNodes {
+
+namespace {
+
+using Facetry::SharedPointer;
+
+// The entries of list that name an element of a mesh with count elements, in list order.
+std::vector<int> validIndices(const QList<int> &list, int count)
+{
+    std::vector<int> result;
+    result.reserve(std::size_t(list.size()));
+    for (int index : list) {
+        if (index >= 0 && index < count)
+            result.push_back(index);
+    }
+    return result;
+}
+
+std::vector<Facetry::FaceHandle> faceHandles(const std::vector<int> &faces)
+{
+    std::vector<Facetry::FaceHandle> handles;
+    handles.reserve(faces.size());
+    for (int face : faces)
+        handles.emplace_back(face);
+    return handles;
+}
+
+SharedPointer<Facetry::Command> asCommand(Facetry::Command *command)
+{
+    return SharedPointer<Facetry::Command>(command);
+}
+
+// One face to be added again in place of an old one: its corners, the coordinate of each corner
+// in the old face, and the old face's ids.
+struct RebuiltFace
+{
+    std::vector<Facetry::VertexHandle> corners;
+    std::vector<Facetry::Vec3> coordinates;
+    int textureId = -1;
+    int materialId = 0;
+};
+
+SharedPointer<Facetry::Command> addRebuiltFace(
+    const SharedPointer<Facetry::Mesh> &mesh, const RebuiltFace &face)
+{
+    return asCommand(new Facetry::AddFaceCmd(
+        mesh, face.corners, false, "Add Face", &face.coordinates, face.textureId, face.materialId));
+}
+
+// The corners of the old face from index first to index last (both included), walking on in the
+// face's own order.
+RebuiltFace cornerRun(const Facetry::Mesh &mesh, int face,
+    const Facetry::FaceT<Facetry::VertexHandle> &corners, int first, int last)
+{
+    RebuiltFace run;
+    run.textureId = mesh.textureId(face);
+    run.materialId = mesh.materialId(face);
+    const int count = corners.vertexCount();
+    for (int k = first;; k = (k + 1) % count) {
+        run.corners.push_back(corners.v(k));
+        run.coordinates.push_back(mesh.vertexTexCoord(corners.v(k).idx(), face));
+        if (k == last)
+            break;
+    }
+    return run;
+}
+
+} // namespace
+
+// --- VertexDeleteUndo -------------------------------------------------------------------------
+
+VertexDeleteUndo::VertexDeleteUndo(const QString &text, NodeMeshEditor *node,
+    Facetry::SharedPointer<Facetry::CommandManager> manager,
+    MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+    VAZevir::IParameterContainer *params)
+    : MeshEditorCommandUndo(text, node, manager, callback, params, true)
+{
+    Q_UNUSED(shared)
+}
+
+VertexDeleteUndo::~VertexDeleteUndo() = default;
+
+void VertexDeleteUndo::execute(NodeMeshEditor *node,
+    Facetry::SharedPointer<Facetry::CommandManager> manager,
+    MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+    const QDomElement &parameters)
+{
+    Q_UNUSED(callback)
+    Q_UNUSED(parameters)
+    SharedPointer<Facetry::Mesh> mesh = node->mesh();
+    if (!manager || !mesh || !shared)
+        return;
+    const std::vector<int> vertices = validIndices(shared->selection.vertices, mesh->vertexCount());
+    if (!vertices.empty()) {
+        SharedPointer<Facetry::CompositeCommand> composite(
+            new Facetry::CompositeCommand(std::string()));
+        for (int vertex : vertices)
+            composite->add(asCommand(new Facetry::DeleteVertexCmd(
+                mesh, Facetry::VertexHandle(vertex), "Delete Vertex")));
+        manager->execute(asCommand(composite.ptr()), nullptr);
+    }
+    shared->selection.clear();
+}
+
+// --- WeldUndo ---------------------------------------------------------------------------------
+
+WeldUndo::WeldUndo(const QString &text, NodeMeshEditor *node,
+    Facetry::SharedPointer<Facetry::CommandManager> manager,
+    MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+    VAZevir::IParameterContainer *params)
+    : MeshEditorCommandUndo(text, node, manager, callback, params, true)
+    , m_weldToAverage(params ? params->getIntParam(QStringLiteral("weldToAverage"), 0) : 0)
+{
+    Q_UNUSED(shared)
+}
+
+WeldUndo::~WeldUndo() = default;
+
+void WeldUndo::addFaces(const Facetry::MeshKernel &kernel, int vertex, QList<int> &faces)
+{
+    for (auto face = kernel.cvf_iter(OpenMesh::VertexHandle(vertex)); face.is_valid(); ++face)
+        LTTracer::add_unique_valid(faces, face->idx());
+}
+
+void WeldUndo::execute(NodeMeshEditor *node,
+    Facetry::SharedPointer<Facetry::CommandManager> manager,
+    MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+    const QDomElement &parameters)
+{
+    Q_UNUSED(callback)
+    Q_UNUSED(parameters)
+    SharedPointer<Facetry::Mesh> mesh = node->mesh();
+    if (!manager || !mesh || !shared)
+        return;
+    const int vertexCount = mesh->vertexCount();
+    const std::vector<int> vertices = validIndices(shared->selection.vertices, vertexCount);
+    if (vertices.empty()) {
+        shared->selection.clear();
+        return;
+    }
+
+    const Facetry::MeshKernel &kernel = mesh->getMeshData().data();
+    std::vector<char> selected(std::size_t(vertexCount), 0);
+    float sum[3] = {0.0f, 0.0f, 0.0f};
+    QList<int> faces;
+    std::vector<Facetry::VertexDynHandle> ids;
+    ids.reserve(vertices.size());
+    for (int vertex : vertices) {
+        const Facetry::Vec3 position = mesh->vertex(vertex);
+        for (int axis = 0; axis < 3; ++axis)
+            sum[axis] += position[axis];
+        addFaces(kernel, vertex, faces);
+        ids.push_back(mesh->vertexDynHandle(Facetry::VertexHandle(vertex)));
+        selected[std::size_t(vertex)] = 1;
+    }
+    const float count = float(vertices.size());
+    const Facetry::Vec3 target = m_weldToAverage != 0
+        ? Facetry::Vec3(sum[0] / count, sum[1] / count, sum[2] / count)
+        : mesh->vertex(vertices.back());
+    // The index the kernel gives the next vertex; deleting faces below keeps every vertex, so it
+    // stays right when the faces are added.
+    const Facetry::VertexHandle welded(vertexCount);
+
+    std::vector<RebuiltFace> rebuilt;
+    for (int face : faces) {
+        const Facetry::FaceT<Facetry::VertexHandle> corners = mesh->face(face);
+        RebuiltFace next;
+        next.textureId = mesh->textureId(face);
+        next.materialId = mesh->materialId(face);
+        bool replaced = false;
+        for (int k = 0; k < corners.vertexCount(); ++k) {
+            const Facetry::VertexHandle corner = corners.v(k);
+            if (selected[std::size_t(corner.idx())]) {
+                if (replaced)
+                    continue;
+                replaced = true;
+                next.corners.push_back(welded);
+            } else {
+                next.corners.push_back(corner);
+            }
+            next.coordinates.push_back(mesh->vertexTexCoord(corner.idx(), face));
+        }
+        if (next.corners.size() >= 3)
+            rebuilt.push_back(std::move(next));
+    }
+
+    std::vector<Facetry::VertexHandle> doomed;
+    mesh->getVertexHandles(ids, doomed);
+
+    SharedPointer<Facetry::CompositeCommand> composite(
+        new Facetry::CompositeCommand(std::string()));
+    composite->add(asCommand(new Facetry::AddVertexCmd(mesh, target, "Add Vertex")));
+    if (!faces.isEmpty()) {
+        std::vector<Facetry::FaceHandle> listed;
+        listed.reserve(std::size_t(faces.size()));
+        for (int face : faces)
+            listed.emplace_back(face);
+        composite->add(asCommand(new Facetry::DeleteFaceCmd(mesh, listed, false, "Delete Face")));
+    }
+    for (const RebuiltFace &face : rebuilt)
+        composite->add(addRebuiltFace(mesh, face));
+    for (const Facetry::VertexHandle &vertex : doomed) {
+        if (vertex.isValid())
+            composite->add(asCommand(new Facetry::DeleteVertexCmd(mesh, vertex, "Delete Vertex")));
+    }
+    manager->execute(asCommand(composite.ptr()), nullptr);
+    shared->selection.clear();
+    mesh->updateNormals(true, true);
+}
+
+// --- VertexConnectionUndo ---------------------------------------------------------------------
+
+VertexConnectionUndo::VertexConnectionUndo(const QString &text, NodeMeshEditor *node,
+    Facetry::SharedPointer<Facetry::CommandManager> manager,
+    MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+    VAZevir::IParameterContainer *params)
+    : MeshEditorCommandUndo(text, node, manager, callback, params, true)
+{
+    Q_UNUSED(shared)
+}
+
+VertexConnectionUndo::~VertexConnectionUndo() = default;
+
+void VertexConnectionUndo::execute(NodeMeshEditor *node,
+    Facetry::SharedPointer<Facetry::CommandManager> manager,
+    MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+    const QDomElement &parameters)
+{
+    Q_UNUSED(callback)
+    Q_UNUSED(parameters)
+    SharedPointer<Facetry::Mesh> mesh = node->mesh();
+    if (!manager || !mesh || !shared)
+        return;
+    const std::vector<int> vertices = validIndices(shared->selection.vertices, mesh->vertexCount());
+    if (vertices.size() < 2)
+        return;
+    const Facetry::VertexHandle a(vertices[0]);
+    const Facetry::VertexHandle b(vertices[1]);
+
+    std::vector<Facetry::VertexHandle> neighbours;
+    mesh->verticesForVertex(a, neighbours);
+    for (const Facetry::VertexHandle &neighbour : neighbours) {
+        if (neighbour == b)
+            return;
+    }
+
+    std::vector<Facetry::FaceHandle> facesOfA;
+    std::vector<Facetry::FaceHandle> facesOfB;
+    mesh->facesForVertex(a, facesOfA);
+    mesh->facesForVertex(b, facesOfB);
+    Facetry::FaceHandle common;
+    for (const Facetry::FaceHandle &face : facesOfA) {
+        if (std::find(facesOfB.begin(), facesOfB.end(), face) != facesOfB.end()) {
+            common = face;
+            break;
+        }
+    }
+    if (!common.isValid())
+        return;
+
+    const Facetry::FaceT<Facetry::VertexHandle> corners = mesh->face(common);
+    int atA = -1;
+    int atB = -1;
+    for (int k = 0; k < corners.vertexCount(); ++k) {
+        if (corners.v(k) == a)
+            atA = k;
+        else if (corners.v(k) == b)
+            atB = k;
+    }
+    if (atA < 0 || atB < 0)
+        return;
+    const RebuiltFace first = cornerRun(*mesh, common.idx(), corners, atA, atB);
+    const RebuiltFace second = cornerRun(*mesh, common.idx(), corners, atB, atA);
+
+    SharedPointer<Facetry::CompositeCommand> composite(
+        new Facetry::CompositeCommand(std::string()));
+    composite->add(asCommand(new Facetry::DeleteFaceCmd(mesh, {common}, false, "Delete Face")));
+    composite->add(addRebuiltFace(mesh, first));
+    composite->add(addRebuiltFace(mesh, second));
+    manager->execute(asCommand(composite.ptr()), nullptr);
+}
+
+// --- FaceCreateUndo ---------------------------------------------------------------------------
+
+FaceCreateUndo::FaceCreateUndo(const QString &text, NodeMeshEditor *node,
+    Facetry::SharedPointer<Facetry::CommandManager> manager,
+    MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+    VAZevir::IParameterContainer *params)
+    : MeshEditorCommandUndo(text, node, manager, callback, params, true)
+{
+    Q_UNUSED(shared)
+}
+
+FaceCreateUndo::~FaceCreateUndo() = default;
+
+void FaceCreateUndo::execute(NodeMeshEditor *node,
+    Facetry::SharedPointer<Facetry::CommandManager> manager,
+    MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+    const QDomElement &parameters)
+{
+    Q_UNUSED(callback)
+    Q_UNUSED(parameters)
+    SharedPointer<Facetry::Mesh> mesh = node->mesh();
+    if (!manager || !mesh || !shared)
+        return;
+    const std::vector<int> vertices = validIndices(shared->selection.vertices, mesh->vertexCount());
+    // A face needs three corners; fewer valid ones make no attempt.
+    if (vertices.size() < 3)
+        return;
+
+    // The faces that hold every selected vertex so far.
+    std::vector<Facetry::FaceHandle> common;
+    std::vector<Facetry::FaceHandle> around;
+    mesh->facesForVertex(Facetry::VertexHandle(vertices.front()), common);
+    for (std::size_t k = 1; k < vertices.size() && !common.empty(); ++k) {
+        around.clear();
+        mesh->facesForVertex(Facetry::VertexHandle(vertices[k]), around);
+        std::vector<Facetry::FaceHandle> kept;
+        for (const Facetry::FaceHandle &face : around) {
+            if (std::find(common.begin(), common.end(), face) != common.end())
+                kept.push_back(face);
+        }
+        common.swap(kept);
+    }
+    if (!common.empty())
+        return;
+
+    std::vector<Facetry::VertexHandle> corners;
+    corners.reserve(vertices.size());
+    for (int vertex : vertices)
+        corners.emplace_back(vertex);
+    // The corners were there before the face: its undo leaves them, so the mesh comes back as it
+    // was and earlier entries still find those vertices.
+    manager->execute(
+        asCommand(new Facetry::AddFaceCmd(mesh, corners, false, "Add Face", nullptr, -1, 0)),
+        nullptr);
+    shared->selection.clear();
+}
+
+// --- EdgeDeleteUndo ---------------------------------------------------------------------------
+
+EdgeDeleteUndo::EdgeDeleteUndo(const QString &text, NodeMeshEditor *node,
+    Facetry::SharedPointer<Facetry::CommandManager> manager,
+    MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+    VAZevir::IParameterContainer *params)
+    : MeshEditorCommandUndo(text, node, manager, callback, params, true)
+{
+    Q_UNUSED(shared)
+}
+
+EdgeDeleteUndo::~EdgeDeleteUndo() = default;
+
+void EdgeDeleteUndo::execute(NodeMeshEditor *node,
+    Facetry::SharedPointer<Facetry::CommandManager> manager,
+    MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+    const QDomElement &parameters)
+{
+    Q_UNUSED(callback)
+    Q_UNUSED(parameters)
+    SharedPointer<Facetry::Mesh> mesh = node->mesh();
+    if (!manager || !mesh || !shared)
+        return;
+    const std::vector<int> edges = validIndices(shared->selection.edges, mesh->edgeCount());
+    if (!edges.empty()) {
+        SharedPointer<Facetry::CompositeCommand> composite(
+            new Facetry::CompositeCommand(std::string()));
+        for (int edge : edges)
+            composite->add(asCommand(
+                new Facetry::DeleteEdgeCmd(mesh, Facetry::EdgeHandle(edge), true, "Delete Edge")));
+        manager->execute(asCommand(composite.ptr()), nullptr);
+    }
+    shared->selection.clear();
+}
+
+// --- SwitchSharpnessUndo ----------------------------------------------------------------------
+
+SwitchSharpnessUndo::SwitchSharpnessUndo(const QString &text, NodeMeshEditor *node,
+    Facetry::SharedPointer<Facetry::CommandManager> manager,
+    MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+    VAZevir::IParameterContainer *params)
+    : MeshEditorCommandUndo(text, node, manager, callback, params, true)
+{
+    Q_UNUSED(shared)
+}
+
+SwitchSharpnessUndo::~SwitchSharpnessUndo() = default;
+
+void SwitchSharpnessUndo::execute(NodeMeshEditor *node,
+    Facetry::SharedPointer<Facetry::CommandManager> manager,
+    MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+    const QDomElement &parameters)
+{
+    Q_UNUSED(callback)
+    Q_UNUSED(parameters)
+    SharedPointer<Facetry::Mesh> mesh = node->mesh();
+    if (!manager || !mesh || !shared)
+        return;
+    const std::vector<int> edges = validIndices(shared->selection.edges, mesh->edgeCount());
+    if (edges.empty())
+        return;
+    // A mesh without crease data has only smooth edges (asked first: reading the flag of such a
+    // mesh writes a warning).
+    const bool sharp = !(mesh->hasEdgeSharpnessParameter() && mesh->edgeSharpness(edges.front()));
+    SharedPointer<Facetry::CompositeCommand> composite(
+        new Facetry::CompositeCommand(std::string()));
+    for (int edge : edges)
+        composite->add(asCommand(new Facetry::SetEdgeSharpnessCmd(
+            mesh, Facetry::EdgeHandle(edge), sharp, "Set Edge Sharpness")));
+    manager->execute(asCommand(composite.ptr()), nullptr);
+}
+
+// --- FaceRemeshUndo ---------------------------------------------------------------------------
+
+FaceRemeshUndo::FaceRemeshUndo(const QString &text, NodeMeshEditor *node,
+    Facetry::SharedPointer<Facetry::CommandManager> manager,
+    MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+    VAZevir::IParameterContainer *params)
+    : MeshEditorCommandUndo(text, node, manager, callback, params, true)
+{
+    Q_UNUSED(shared)
+}
+
+FaceRemeshUndo::~FaceRemeshUndo() = default;
+
+void FaceRemeshUndo::execute(NodeMeshEditor *node,
+    Facetry::SharedPointer<Facetry::CommandManager> manager,
+    MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+    const QDomElement &parameters)
+{
+    SharedPointer<Facetry::Mesh> mesh = node->mesh();
+    if (!manager || !mesh || !shared)
+        return;
+
+    FaceRemeshTool::Params record;
+    VAZevir::ParameterContainer scratch(QStringLiteral("FaceRemeshUndoParams"), QString());
+    FaceRemeshTool::generateParams(&scratch, &record, true);
+    if (!parameters.isNull())
+        scratch.loadState(parameters);
+
+    const std::vector<int> faces = validIndices(shared->selection.faces, mesh->faceCount());
+    if (!faces.empty()) {
+        Facetry::MeshOptimizer::RemeshingParams remeshing;
+        remeshing.numVerts = record.numVerts;
+        remeshing.gradation = double(record.gradation);
+        remeshing.subsamplingThreshold = record.subsamplingThreshold;
+        const bool merge = record.needMerge != 0;
+        SharedPointer<Facetry::Command> command(new Facetry::MeshOptimizeLocalCmd(
+            mesh, faceHandles(faces), remeshing, merge, "Local Remeshing"));
+        std::unique_ptr<VAZevir::StatusObserver> observer(
+            callback ? callback->getProgressDialog(text()) : nullptr);
+        // The remesher refuses a patch it cannot convert with an exception and leaves the mesh
+        // as it was; out of the undo stack's push it would end the program, so the entry stays
+        // one without a step instead.
+        try {
+            manager->execute(command, observer.get());
+        } catch (const Facetry::Exception &) { }
+    }
+    shared->selection.clear();
+}
+
+// --- FaceDeleteUndo ---------------------------------------------------------------------------
+
+FaceDeleteUndo::FaceDeleteUndo(const QString &text, NodeMeshEditor *node,
+    Facetry::SharedPointer<Facetry::CommandManager> manager,
+    MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+    VAZevir::IParameterContainer *params)
+    : MeshEditorCommandUndo(text, node, manager, callback, params, true)
+{
+    Q_UNUSED(shared)
+}
+
+FaceDeleteUndo::~FaceDeleteUndo() = default;
+
+void FaceDeleteUndo::execute(NodeMeshEditor *node,
+    Facetry::SharedPointer<Facetry::CommandManager> manager,
+    MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+    const QDomElement &parameters)
+{
+    Q_UNUSED(callback)
+    Q_UNUSED(parameters)
+    SharedPointer<Facetry::Mesh> mesh = node->mesh();
+    if (!manager || !mesh || !shared)
+        return;
+    const std::vector<int> faces = validIndices(shared->selection.faces, mesh->faceCount());
+    if (!faces.empty())
+        manager->execute(
+            asCommand(new Facetry::DeleteFaceCmd(mesh, faceHandles(faces), true, "Delete Face")),
+            nullptr);
+    shared->selection.clear();
+}
+
+// --- FaceTriangulateUndo ----------------------------------------------------------------------
+
+FaceTriangulateUndo::FaceTriangulateUndo(const QString &text, NodeMeshEditor *node,
+    Facetry::SharedPointer<Facetry::CommandManager> manager,
+    MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+    VAZevir::IParameterContainer *params)
+    : MeshEditorCommandUndo(text, node, manager, callback, params, true)
+{
+    Q_UNUSED(shared)
+}
+
+FaceTriangulateUndo::~FaceTriangulateUndo() = default;
+
+void FaceTriangulateUndo::execute(NodeMeshEditor *node,
+    Facetry::SharedPointer<Facetry::CommandManager> manager,
+    MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+    const QDomElement &parameters)
+{
+    Q_UNUSED(callback)
+    Q_UNUSED(parameters)
+    SharedPointer<Facetry::Mesh> mesh = node->mesh();
+    if (!manager || !mesh || !shared)
+        return;
+    const std::vector<int> faces = validIndices(shared->selection.faces, mesh->faceCount());
+    if (!faces.empty())
+        manager->execute(asCommand(new Facetry::TriangulateFaceCmd(
+                             mesh, faceHandles(faces), "Triangulate Face")),
+            nullptr);
+    shared->selection.clear();
+}
+
+} // namespace LTOVNodes
