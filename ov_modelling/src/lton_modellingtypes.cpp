@@ -3,9 +3,12 @@
 #include "lton_addtopologicalfacetool.h"
 #include "lton_copypolylinetool.h"
 #include "lton_createloftingobjecttool.h"
+#include "lton_copypaste.h"
 #include "lton_createobjecttool.h"
 #include "lton_deletepolylinetool.h"
+#include "lton_detach_tool.h"
 #include "lton_editelementstool.h"
+#include "lton_join_tool.h"
 #include "lton_lofter.h"
 #include "lton_makeeditable.h"
 #include "lton_mesheditor.h"
@@ -42,6 +45,13 @@ const char MakeEditableRow[] = "26df9804-8bef-4afc-9f65-695a82b846c8";
 const char EditVerticesRow[] = "9f05a2a4-2f12-4b50-9905-6c2236e09264";
 const char EditEdgesRow[] = "06ca6b54-8ebe-4105-8af7-a49f5ad6207e";
 const char EditFacesRow[] = "b5b9f32d-6680-4917-a0ee-607c9f9d383b";
+// Moving faces between objects: join and paste of the object and mesh tools, detach, copy and cut
+// of the face work mode.
+const char JoinRow[] = "54e28c0e-fb52-4ee3-bcd6-ff23c0001818";
+const char PasteRow[] = "6254fa0c-ac43-41f4-97c7-31e1fb31ffe8";
+const char DetachRow[] = "981afa0e-1a9b-44de-bccd-834d8f2356c4";
+const char CopyRow[] = "a6d48b6e-d138-454c-85dd-e2d58b48b31c";
+const char CutRow[] = "6a2c29f8-141e-4c54-804b-88d525b7b1ed";
 
 } // namespace
 
@@ -82,6 +92,14 @@ void registerModellingTypes()
         QUuid(QLatin1String(EditEdgesRow)), &createTool<EditEdgesTool>, &EditElementsTool::status);
     BuiltinTools::registerTool(
         QUuid(QLatin1String(EditFacesRow)), &createTool<EditFacesTool>, &EditElementsTool::status);
+    BuiltinTools::registerTool(
+        QUuid(QLatin1String(JoinRow)), &JoinTool::create, &JoinTool::status);
+    BuiltinTools::registerTool(
+        QUuid(QLatin1String(PasteRow)), &PasteTool::create, &PasteTool::status);
+    BuiltinTools::registerTool(
+        QUuid(QLatin1String(DetachRow)), &DetachTool::create, &DetachTool::status);
+    BuiltinTools::registerTool(QUuid(QLatin1String(CopyRow)), &CopyTool::create, &CopyTool::status);
+    BuiltinTools::registerTool(QUuid(QLatin1String(CutRow)), &CutTool::create, &CutTool::status);
 }
 
 } // namespace LTOVNodes
