@@ -119,8 +119,8 @@ void collectInside(const LTNodes::NodeGraph *graph, QList<LTNodes::Node *> &out)
 // Moves node into destination. Recording: it keeps its uid when destination's tree has no node
 // with it, and the move is entered into the record; otherwise it takes the next free uid. Nodes
 // inside a moved graph whose uids are taken in the destination's tree take fresh ones too.
-void moveNode(LTNodes::Node *node, LTNodes::NodeGraph *destination,
-    MaterialTransfer::Record *record)
+void moveNode(
+    LTNodes::Node *node, LTNodes::NodeGraph *destination, MaterialTransfer::Record *record)
 {
     LTNodes::NodeGraph *top = destination->topLevelGraph();
     const int oldUid = node->graphUid();
@@ -146,7 +146,8 @@ void moveNode(LTNodes::Node *node, LTNodes::NodeGraph *destination,
         inner->setGraphUid(fresh);
     }
     if (record)
-        record->nodes.insert(node->graphUid(), MaterialTransfer::MovedNode {oldUid, formerParentUid});
+        record->nodes.insert(
+            node->graphUid(), MaterialTransfer::MovedNode {oldUid, formerParentUid});
 }
 
 // Moves the network of host (host and everything upstream of it) into destination: as its holder
@@ -222,8 +223,7 @@ int clipboardStatus(const QList<const OVNodeGraph *> &graphs, bool needsSelected
     if (needsSelectedFace) {
         // The selection of the first mesh editor, wherever it sits in the object.
         DrawerSharedData<MeshEditorDrawer::MeshEditorShared> shared
-            = DrawerSingleton::instance().getSharedData<MeshEditorDrawer::MeshEditorShared>(
-                editor);
+            = DrawerSingleton::instance().getSharedData<MeshEditorDrawer::MeshEditorShared>(editor);
         if (!shared.data() || shared.data()->selection.faces.isEmpty())
             return 0;
     }
@@ -400,8 +400,8 @@ bool reconnect(LTNodes::Node *destination, const QString &prefix, int number, in
 }
 
 void transfer(LTTracer::NodeMaterialDispatcher *destination,
-    LTTracer::NodeMaterialDispatcher *source, int textureOffset, int materialOffset,
-    bool textures, bool materials, IToolCallback *callback, Record *record)
+    LTTracer::NodeMaterialDispatcher *source, int textureOffset, int materialOffset, bool textures,
+    bool materials, IToolCallback *callback, Record *record)
 {
     if (!destination || !source)
         return;
@@ -483,8 +483,8 @@ const VAZevir::AffineTransform *worldTransformOf(const LTTracer::BaseGeometricNo
     return node->transPathRefs().first().ownTransform;
 }
 
-void moveBetweenSpaces(Facetry::Mesh &mesh, const VAZevir::AffineTransform *from,
-    const VAZevir::AffineTransform *to)
+void moveBetweenSpaces(
+    Facetry::Mesh &mesh, const VAZevir::AffineTransform *from, const VAZevir::AffineTransform *to)
 {
     if (!from && !to)
         return;
@@ -521,8 +521,8 @@ QBuffer *store_faces(const QList<OVNodeGraph *> &graphs, IToolCallback *callback
     scratch.load(whole->documentElement(), true, LTNodes::LoadConnectionsFound, &loaded, nullptr);
     whole.reset();
     LTNodes::Node *copy = scratch.findNode(object->graphUid(), false);
-    NodeMeshEditor *scratchEditor = dynamic_cast<NodeMeshEditor *>(
-        scratch.findNode(editor->graphUid(), true));
+    NodeMeshEditor *scratchEditor
+        = dynamic_cast<NodeMeshEditor *>(scratch.findNode(editor->graphUid(), true));
     if (!copy || !scratchEditor)
         return buffer;
 
@@ -618,8 +618,8 @@ CutTool::CutTool(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatche
     NodeMeshEditor *cutEditor = MaterialTransfer::firstMeshEditor(graphs.first());
     if (!cutEditor)
         return;
-    callback->notifyChange(new CutUndo(
-        QStringLiteral("Cut"), cutEditor, cutEditor->commandManager, callback, true));
+    callback->notifyChange(
+        new CutUndo(QStringLiteral("Cut"), cutEditor, cutEditor->commandManager, callback, true));
 }
 
 CutTool::~CutTool() = default;
@@ -686,7 +686,8 @@ PasteTool::~PasteTool() = default;
 PasteUndo::PasteUndo(const QList<OVNodeGraph *> &graphs, IToolCallback *callback)
     : QUndoCommand()
     , m_graphUid(graphs.isEmpty() || !graphs.first() ? -1 : graphs.first()->graphUid())
-    , m_topLevelGraph(graphs.isEmpty() || !graphs.first() ? nullptr : graphs.first()->topLevelGraph())
+    , m_topLevelGraph(
+          graphs.isEmpty() || !graphs.first() ? nullptr : graphs.first()->topLevelGraph())
     , m_callback(callback)
 {
     if (!callback)
@@ -711,8 +712,8 @@ OVNodeGraph *PasteUndo::targetGraph() const
     return dynamic_cast<OVNodeGraph *>(m_topLevelGraph->findNode(m_graphUid, true));
 }
 
-bool PasteUndo::reconnect(LTNodes::Node *destination, const QString &prefix, int number,
-    int offset, LTNodes::Node *source)
+bool PasteUndo::reconnect(LTNodes::Node *destination, const QString &prefix, int number, int offset,
+    LTNodes::Node *source)
 {
     return MaterialTransfer::reconnect(
         destination, prefix, number, offset, source, m_callback, nullptr);

@@ -118,8 +118,8 @@ bool reconnect(LTNodes::Node *destination, const QString &prefix, int number, in
 // unless skipped, then materials unless skipped, every existing numbered terminal visited; then
 // destination hears that its textures changed. Nothing without both dispatchers.
 void transfer(LTTracer::NodeMaterialDispatcher *destination,
-    LTTracer::NodeMaterialDispatcher *source, int textureOffset, int materialOffset,
-    bool textures, bool materials, IToolCallback *callback, Record *record);
+    LTTracer::NodeMaterialDispatcher *source, int textureOffset, int materialOffset, bool textures,
+    bool materials, IToolCallback *callback, Record *record);
 
 // The offsets for appending into the mesh coloured by dispatcher (may be null): its textures
 // count, and its materials count or 1 when that is 0 while "mat1" is connected.
@@ -134,8 +134,8 @@ LTNodes::NodeGraph *findGraph(LTNodes::NodeGraph *top, int uid);
 // The object-to-world transform of the node's first transformation path; null when it has none.
 const VAZevir::AffineTransform *worldTransformOf(const LTTracer::BaseGeometricNode *node);
 // Every vertex of mesh from the space of from into that of to (either may be null: identity).
-void moveBetweenSpaces(Facetry::Mesh &mesh, const VAZevir::AffineTransform *from,
-    const VAZevir::AffineTransform *to);
+void moveBetweenSpaces(
+    Facetry::Mesh &mesh, const VAZevir::AffineTransform *from, const VAZevir::AffineTransform *to);
 
 } // namespace MaterialTransfer
 

@@ -145,9 +145,9 @@ DetachUndo::~DetachUndo() = default;
 
 NodeMeshEditor *DetachUndo::sourceEditor() const
 {
-    return m_sceneGraph ? dynamic_cast<NodeMeshEditor *>(
-               m_sceneGraph->findNode(m_sourceEditorUid, true))
-                        : nullptr;
+    return m_sceneGraph
+        ? dynamic_cast<NodeMeshEditor *>(m_sceneGraph->findNode(m_sourceEditorUid, true))
+        : nullptr;
 }
 
 OVNodeGraph *DetachUndo::newObject() const
@@ -233,8 +233,10 @@ void DetachUndo::execute()
         VAZevir::IParameterContainer *from = sourceDispatcher->paramContainer();
         VAZevir::IParameterContainer *to = dispatcher->paramContainer();
         if (from && to) {
-            to->setIntParam(QStringLiteral("matCount"), from->getIntParam(QStringLiteral("matCount"), 0), 0);
-            to->setIntParam(QStringLiteral("texCount"), from->getIntParam(QStringLiteral("texCount"), 0), 0);
+            to->setIntParam(
+                QStringLiteral("matCount"), from->getIntParam(QStringLiteral("matCount"), 0), 0);
+            to->setIntParam(
+                QStringLiteral("texCount"), from->getIntParam(QStringLiteral("texCount"), 0), 0);
         }
 
         for (int n = 1;; ++n) {
@@ -248,8 +250,8 @@ void DetachUndo::execute()
                 continue;
             // The material's own graph is copied whole; a material that sits among the object's
             // other nodes is copied with its network alone, not with the whole object.
-            const bool ownGraph = holder != sourceObject && sourceObject
-                && holder->isInsideOf(sourceObject);
+            const bool ownGraph
+                = holder != sourceObject && sourceObject && holder->isInsideOf(sourceObject);
             std::unique_ptr<QDomDocument> document(ownGraph
                     ? holder->store(false)
                     : holder->store(networkOf(material), false, false, true));
@@ -325,9 +327,11 @@ void DetachUndo::execute()
     refresh(editor);
 }
 
-void DetachUndo::setTransformParams(LTNodes::Node *transformNode, LTTracer::BaseGeometricNode *source)
+void DetachUndo::setTransformParams(
+    LTNodes::Node *transformNode, LTTracer::BaseGeometricNode *source)
 {
-    VAZevir::IParameterContainer *params = transformNode ? transformNode->paramContainer() : nullptr;
+    VAZevir::IParameterContainer *params
+        = transformNode ? transformNode->paramContainer() : nullptr;
     const VAZevir::AffineTransform *world = MaterialTransfer::worldTransformOf(source);
     if (!params || !world)
         return;

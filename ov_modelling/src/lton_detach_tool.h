@@ -93,7 +93,8 @@ public:
     OVNodeGraph *newObject() const;
     // Position, scale and rotation of the source's first transformation path into the transform
     // node's parameters (mirror, shear and pivot are not carried over).
-    static void setTransformParams(LTNodes::Node *transformNode, LTTracer::BaseGeometricNode *source);
+    static void setTransformParams(
+        LTNodes::Node *transformNode, LTTracer::BaseGeometricNode *source);
 
     const OVNodeGraph &holdingGraph() const { return m_holding; }
     bool copies() const { return m_copy; }

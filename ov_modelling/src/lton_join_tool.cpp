@@ -99,8 +99,8 @@ JoinTool::JoinTool(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatc
         return;
     const int mixTex = params ? params->getIntParam(QStringLiteral("mixTex"), 0) : 0;
     const int mixMat = params ? params->getIntParam(QStringLiteral("mixMat"), 0) : 0;
-    callback->notifyChange(new JoinUndo(QStringLiteral("Join"), editor, graphs,
-        editor->commandManager, callback, mixTex, mixMat));
+    callback->notifyChange(new JoinUndo(
+        QStringLiteral("Join"), editor, graphs, editor->commandManager, callback, mixTex, mixMat));
 }
 
 JoinTool::~JoinTool() = default;
@@ -203,8 +203,8 @@ OVNodeGraph *JoinUndo::objectGraph(int uid) const
                          : nullptr;
 }
 
-bool JoinUndo::reconnect(LTNodes::Node *destination, const QString &prefix, int number,
-    int offset, LTNodes::Node *source)
+bool JoinUndo::reconnect(LTNodes::Node *destination, const QString &prefix, int number, int offset,
+    LTNodes::Node *source)
 {
     return MaterialTransfer::reconnect(
         destination, prefix, number, offset, source, callback, &m_record);
@@ -239,7 +239,8 @@ void JoinUndo::redo()
         callback->notifyChange(nullptr);
 }
 
-void JoinUndo::execute(NodeMeshEditor *node, Facetry::SharedPointer<Facetry::CommandManager> manager,
+void JoinUndo::execute(NodeMeshEditor *node,
+    Facetry::SharedPointer<Facetry::CommandManager> manager,
     MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
     const QDomElement &parameters)
 {
@@ -260,7 +261,8 @@ void JoinUndo::execute(NodeMeshEditor *node, Facetry::SharedPointer<Facetry::Com
 void JoinUndo::undo()
 {
     LTNodes::Node *b = m_holding.nodeList().value(0);
-    LTNodes::NodeGraph *formerParent = MaterialTransfer::findGraph(topLevelGraph, m_formerParentUid);
+    LTNodes::NodeGraph *formerParent
+        = MaterialTransfer::findGraph(topLevelGraph, m_formerParentUid);
     if (b && formerParent)
         b->move(formerParent, true);
 
@@ -298,8 +300,8 @@ void JoinUndo::undo()
             node->setGraphUid(entry.value().oldUid);
     }
     for (const QPair<int, int> &renumbered : m_record.renumbered) {
-        if (LTNodes::Node *node = topLevelGraph ? topLevelGraph->findNode(renumbered.first, true)
-                                                : nullptr)
+        if (LTNodes::Node *node
+            = topLevelGraph ? topLevelGraph->findNode(renumbered.first, true) : nullptr)
             node->setGraphUid(renumbered.second);
     }
     m_record.terminals.clear();

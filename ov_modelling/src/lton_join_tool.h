@@ -92,10 +92,7 @@ public:
     void setOffsets(int textureOffset, int materialOffset);
 
     const std::vector<Facetry::VertexDynHandle> &vertexMap() const { return m_vertexMap; }
-    const std::vector<std::pair<Facetry::FaceDynHandle, int>> &faceMap() const
-    {
-        return m_faceMap;
-    }
+    const std::vector<std::pair<Facetry::FaceDynHandle, int>> &faceMap() const { return m_faceMap; }
 
 private:
     Facetry::SharedPointer<Facetry::Mesh> m_target;

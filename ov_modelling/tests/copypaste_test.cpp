@@ -55,8 +55,8 @@ struct Clip
     {
         QDomDocument document;
         if (buffer && document.setContent(buffer->data()))
-            graph.load(document.documentElement(), true, LTNodes::LoadConnectionsFound, nullptr,
-                nullptr);
+            graph.load(
+                document.documentElement(), true, LTNodes::LoadConnectionsFound, nullptr, nullptr);
         editor = LTOVNodes::MaterialTransfer::firstMeshEditor(&graph);
     }
     LTOVNodes::OVNodeGraph graph;
@@ -121,8 +121,8 @@ TEST(CopyMeshTest, OffsetsShiftIdsAndMapsFollowSourceOrder)
     // Corner coordinates go with their corners.
     for (int k = 0; k < 4; ++k) {
         const int vertex = destination->getVertexHandle(vertices[std::size_t(k)]).idx();
-        EXPECT_TRUE(samePoint(destination->vertexTexCoord(vertex, quad),
-            Facetry::Vec3(float(k), float(2 * k), 0.0f)))
+        EXPECT_TRUE(samePoint(
+            destination->vertexTexCoord(vertex, quad), Facetry::Vec3(float(k), float(2 * k), 0.0f)))
             << k;
     }
 

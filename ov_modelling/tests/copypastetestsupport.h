@@ -114,8 +114,8 @@ public:
         registerTypes();
     }
 
-    Object add(const QString &name, const MeshPtr &mesh, float x = 0.0f, float y = 0.0f,
-        float z = 0.0f)
+    Object add(
+        const QString &name, const MeshPtr &mesh, float x = 0.0f, float y = 0.0f, float z = 0.0f)
     {
         Object object;
         object.graph = root.addSubGraph(-1);
@@ -141,8 +141,8 @@ public:
 
     // A material on the object's "mat<number>", in a sub-graph of its own or among the object's
     // nodes.
-    LTNodes::Node *addMaterial(const Object &object, int number, bool ownGraph,
-        const QString &name = QString())
+    LTNodes::Node *addMaterial(
+        const Object &object, int number, bool ownGraph, const QString &name = QString())
     {
         LTNodes::NodeGraph *holder = ownGraph ? object.graph->addSubGraph(-1) : object.graph;
         if (ownGraph)
@@ -151,8 +151,9 @@ public:
         EXPECT_NE(material, nullptr);
         if (!material)
             return nullptr;
-        EXPECT_EQ(material->getTerminal(QStringLiteral("out"))
-                      ->connect(object.dispatcher->getTerminal(QStringLiteral("mat%1").arg(number))),
+        EXPECT_EQ(
+            material->getTerminal(QStringLiteral("out"))
+                ->connect(object.dispatcher->getTerminal(QStringLiteral("mat%1").arg(number))),
             0);
         return material;
     }
@@ -163,8 +164,9 @@ public:
     {
         auto *texture = new TestTexture;
         object.graph->addNode(texture, -1);
-        EXPECT_EQ(texture->getTerminal(QStringLiteral("rgb"))
-                      ->connect(object.dispatcher->getTerminal(QStringLiteral("tex%1").arg(number))),
+        EXPECT_EQ(
+            texture->getTerminal(QStringLiteral("rgb"))
+                ->connect(object.dispatcher->getTerminal(QStringLiteral("tex%1").arg(number))),
             0);
         if (alpha)
             EXPECT_EQ(texture->getTerminal(QStringLiteral("alpha"))

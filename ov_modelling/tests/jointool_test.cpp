@@ -50,11 +50,10 @@ protected:
     void join(const Object &a, const Object &b)
     {
         int status = 0;
-        std::unique_ptr<VAZevir::IParameterContainer> page
-            = joinPage({a.graph, b.graph}, &status);
+        std::unique_ptr<VAZevir::IParameterContainer> page = joinPage({a.graph, b.graph}, &status);
         ASSERT_EQ(status, 2);
-        std::unique_ptr<LTOVNodes::ITool> tool(LTOVNodes::JoinTool::create(
-            scene.graphs({a, b}), nullptr, &scene.host, page.get()));
+        std::unique_ptr<LTOVNodes::ITool> tool(
+            LTOVNodes::JoinTool::create(scene.graphs({a, b}), nullptr, &scene.host, page.get()));
         ASSERT_NE(tool, nullptr);
         QList<LTOVNodes::OVNodeGraph *> listed;
         EXPECT_EQ(tool->activeStatus(&listed, false), 0);
@@ -71,8 +70,8 @@ TEST_F(JoinToolTest, OptionsFollowTheAllowanceRules)
         int materialsA, materialsB, texturesA, texturesB;
         int mixMat, mixTex;
     };
-    const Case cases[] = {{1, 1, 0, 0, 1, 1}, {3, 2, 0, 0, 0, 1}, {2, 2, 1, 0, 1, 0},
-        {1, 0, 0, 0, 1, 1}};
+    const Case cases[]
+        = {{1, 1, 0, 0, 1, 1}, {3, 2, 0, 0, 0, 1}, {2, 2, 1, 0, 1, 0}, {1, 0, 0, 0, 1, 1}};
     for (const Case &c : cases) {
         Scene local;
         MeshPtr meshA = cubeWithMaterials(std::max(c.materialsA, 1));
@@ -201,7 +200,8 @@ class DetachToolTest : public ::testing::Test
 protected:
     DetachToolTest()
     {
-        source = scene.add(QStringLiteral("Sheet"), MeshEditorTest::makeSheet(2), 2.0f, -1.0f, 0.5f);
+        source
+            = scene.add(QStringLiteral("Sheet"), MeshEditorTest::makeSheet(2), 2.0f, -1.0f, 0.5f);
         const float scale[3] = {2.0f, 2.0f, 2.0f};
         source.transform->paramContainer()->setFloatGroupParam(QStringLiteral("scale"), scale);
         scene.root.updateTransPaths();
@@ -343,8 +343,8 @@ TEST_F(DetachToolTest, WithoutADispatcherTheNewObjectStillGetsItsOwn)
 TEST_F(DetachToolTest, ADroppedUndoneStepDestroysTheParkedObject)
 {
     Scene::selectFaces(source.editor, {2});
-    auto *command = new LTOVNodes::DetachUndo(
-        QString(), source.editor, source.graph, nullptr, nullptr);
+    auto *command
+        = new LTOVNodes::DetachUndo(QString(), source.editor, source.graph, nullptr, nullptr);
     command->redo();
     const int uid = command->newObject()->graphUid();
     command->undo();
