@@ -2,13 +2,16 @@
 
 #include "lton_addtopologicalfacetool.h"
 #include "lton_boolean_tool.h"
+#include "lton_copypaste.h"
 #include "lton_copypolylinetool.h"
 #include "lton_createloftingobjecttool.h"
 #include "lton_createobjecttool.h"
 #include "lton_deletepolylinetool.h"
+#include "lton_detach_tool.h"
 #include "lton_edgeloop.h"
 #include "lton_editelementstool.h"
 #include "lton_elementoperationtools.h"
+#include "lton_join_tool.h"
 #include "lton_lofter.h"
 #include "lton_makeeditable.h"
 #include "lton_mesheditor.h"
@@ -48,6 +51,13 @@ const char EditVerticesRow[] = "9f05a2a4-2f12-4b50-9905-6c2236e09264";
 const char EditEdgesRow[] = "06ca6b54-8ebe-4105-8af7-a49f5ad6207e";
 const char EditFacesRow[] = "b5b9f32d-6680-4917-a0ee-607c9f9d383b";
 const char BooleanRow[] = "9a30a954-afcb-4b64-8d58-f0a1ea0e2aa8";
+// Moving faces between objects: join and paste of the object and mesh tools, detach, copy and cut
+// of the face work mode.
+const char JoinRow[] = "54e28c0e-fb52-4ee3-bcd6-ff23c0001818";
+const char PasteRow[] = "6254fa0c-ac43-41f4-97c7-31e1fb31ffe8";
+const char DetachRow[] = "981afa0e-1a9b-44de-bccd-834d8f2356c4";
+const char CopyRow[] = "a6d48b6e-d138-454c-85dd-e2d58b48b31c";
+const char CutRow[] = "6a2c29f8-141e-4c54-804b-88d525b7b1ed";
 
 } // namespace
 
@@ -152,6 +162,12 @@ void registerModellingTypes()
         {"0f957e3d-7ef9-4e91-80e4-d35747dcab04", &SameMaterialSelectionTool::create,
             &SameMaterialSelectionTool::status},
         {BooleanRow, &BooleanTool::create, &BooleanTool::status},
+        // Moving faces between objects.
+        {JoinRow, &JoinTool::create, &JoinTool::status},
+        {PasteRow, &PasteTool::create, &PasteTool::status},
+        {DetachRow, &DetachTool::create, &DetachTool::status},
+        {CopyRow, &CopyTool::create, &CopyTool::status},
+        {CutRow, &CutTool::create, &CutTool::status},
     };
     for (const auto &row : rows)
         BuiltinTools::registerTool(QUuid(QLatin1String(row.uuid)), row.create, row.status);

@@ -31,4 +31,11 @@ void UvPainter::atlasUpdated() { }
 
 void UvPainter::materialUpdated() { }
 
+UvPainterFactory::~UvPainterFactory() = default;
+
+void UvPainterFactory::setHaveToKeepId(bool keep)
+{
+    Q_UNUSED(keep)
+}
+
 } // namespace LTOVNodes

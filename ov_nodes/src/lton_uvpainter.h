@@ -85,4 +85,18 @@ private:
     UvAtlas m_atlas;
 };
 
+// Makes the UV painters of the image texture nodes that a graph loads (the paint-editor bridge of
+// the main core, the window-less factory of background cores). This base makes none; the graph
+// does not own its factory. Used on the thread that edits the graph.
+class UvPainterFactory
+{
+public:
+    virtual ~UvPainterFactory();
+
+    // While set, painters made for nodes being loaded keep the paint document ids stored with
+    // them instead of taking fresh ones (a paste of faces sets it around its load, so that the
+    // pasted textures keep painting the documents they were copied with). Does nothing here.
+    virtual void setHaveToKeepId(bool keep);
+};
+
 } // namespace LTOVNodes

@@ -1,0 +1,162 @@
+// The mesh copy of join and paste: copy_mesh of a 100k-face sheet into a 100k-face object against
+// one deep copy of the source mesh (goal: at most 2 times), and a whole join of two such objects
+// (the undo step's first redo: the copy of B's mesh taken to A's space, the geometry step through
+// the command manager, B into the holding graph, the network move and the node's refresh) against
+// that copy_mesh (goal: at most 1.5 times). Both ratios are printed.
+
+#include "bench_support.h"
+#include "mesh_editor_bench_support.h"
+
+#include "lton_copypaste.h"
+#include "lton_join_tool.h"
+
+#include "materialdispatcher.h"
+
+#include "ltn_terminal.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using MeshPtr = Facetry::SharedPointer<Facetry::Mesh>;
+
+// 317 x 317 quads: 100,489 faces.
+constexpr int SheetQuads = 317;
+
+const MeshPtr &sheet()
+{
+    static const MeshPtr mesh
+        = MeshEditorBench::makeSheet(SheetQuads, MeshEditorBench::SheetPlane::XY);
+    return mesh;
+}
+
+void deepCopy(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const auto start = BenchSupport::Clock::now();
+        MeshPtr copy(new Facetry::Mesh(*sheet()));
+        benchmark::DoNotOptimize(copy.ptr());
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+    }
+}
+
+void copyMesh(benchmark::State &state)
+{
+    for (auto _ : state) {
+        MeshPtr destination(new Facetry::Mesh(*sheet()));
+        std::vector<Facetry::VertexDynHandle> vertices;
+        std::vector<std::pair<Facetry::FaceDynHandle, int>> faces;
+        const auto start = BenchSupport::Clock::now();
+        LTOVNodes::copy_mesh(destination, sheet(), vertices, faces, 0, 1);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        state.counters["faces"] = destination->faceCount();
+    }
+}
+
+// A host whose steps run their first redo and are kept until the iteration ends.
+class Host : public LTOVNodes::IToolCallback
+{
+public:
+    int showDialog(const LTOVNodes::ToolDialog &) override { return -1; }
+    int hideDialog(int) override { return -1; }
+    VAZevir::StatusObserver *getProgressDialog(const QString &) override { return nullptr; }
+    void notifyChange(QUndoCommand *command) override
+    {
+        if (command)
+            stack.push(command);
+    }
+    void redrawScene() override { }
+    void graphIsGoingToBeRemoved(LTNodes::NodeGraph *) override { }
+    QList<QBuffer *> &copyBuffers() override { return buffers; }
+    void setCopyBuffers(const QList<QBuffer *> &) override { }
+    QUndoStack stack;
+    QList<QBuffer *> buffers;
+};
+
+LTOVNodes::OVNodeGraph *addObject(LTOVNodes::OVNodeGraph &root, float x)
+{
+    LTOVNodes::OVNodeGraph *object = root.addSubGraph(-1);
+    auto *editor = dynamic_cast<LTOVNodes::NodeMeshEditor *>(
+        object->addNode(QStringLiteral("geometry.modifier.mesheditor"), -1));
+    LTNodes::Node *dispatcher = object->addNode(QStringLiteral("matdispatcher"), -1);
+    LTNodes::Node *transform = object->addNode(QStringLiteral("geometry.afftrans"), -1);
+    LTNodes::Node *material = object->addNode(QStringLiteral("material.material"), -1);
+    editor->setMesh(MeshPtr(new Facetry::Mesh(*sheet())));
+    editor->getTerminal(QStringLiteral("out"))
+        ->connect(dispatcher->getTerminal(QStringLiteral("geom")));
+    dispatcher->getTerminal(QStringLiteral("out"))
+        ->connect(transform->getTerminal(QStringLiteral("in")));
+    material->getTerminal(QStringLiteral("out"))
+        ->connect(dispatcher->getTerminal(QStringLiteral("mat1")));
+    const float position[3] = {x, 0.0f, 0.0f};
+    transform->paramContainer()->setFloatGroupParam(QStringLiteral("position"), position);
+    return object;
+}
+
+void join(benchmark::State &state)
+{
+    LTTracer::registerTracerTypes();
+    LTOVNodes::registerModellingTypes();
+    for (auto _ : state) {
+        auto host = std::make_unique<Host>();
+        auto root = std::make_unique<LTOVNodes::OVNodeGraph>(nullptr, nullptr);
+        LTOVNodes::OVNodeGraph *a = addObject(*root, 0.0f);
+        LTOVNodes::OVNodeGraph *b = addObject(*root, 400.0f);
+        root->updateTransPaths();
+        auto *editor = LTOVNodes::MaterialTransfer::firstMeshEditor(a);
+        const auto start = BenchSupport::Clock::now();
+        host->notifyChange(new LTOVNodes::JoinUndo(
+            QStringLiteral("Join"), editor, {a, b}, editor->commandManager, host.get(), 0, 0));
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        state.counters["faces"] = editor->mesh()->faceCount();
+        host->stack.clear();
+    }
+}
+
+class RatioReporter : public BenchSupport::BestTimeReporter
+{
+public:
+    void printRatios() const
+    {
+        print("copyMesh", "deepCopy", "copy_mesh of 100k faces / one deep copy of the source", 2.0);
+        print("join", "copyMesh", "join of two 100k-face objects / copy_mesh", 1.5);
+    }
+
+private:
+    void print(const char *measured, const char *base, const char *what, double goal) const
+    {
+        const auto a = best.find(measured);
+        const auto b = best.find(base);
+        if (a == best.end() || b == best.end())
+            return;
+        std::printf("\n%s: %.3f ms / %.3f ms = %.3f (goal <= %.1f)\n", what, a->second * 1e3,
+            b->second * 1e3, a->second / b->second, goal);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    BenchSupport::initialize(argc, argv, 5);
+    sheet();
+    benchmark::RegisterBenchmark("deepCopy", deepCopy)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("copyMesh", copyMesh)
+        ->UseManualTime()
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("join", join)
+        ->UseManualTime()
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}

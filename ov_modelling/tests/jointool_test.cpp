@@ -1,0 +1,356 @@
+// "Join" and "Detach": the availability and options, the joined and detached geometry with its
+// world place, the moved and copied material and texture networks, and undo and redo.
+
+#include "copypastetestsupport.h"
+#include "mesheditortestsupport.h"
+
+#include "lton_detach_tool.h"
+#include "lton_join_tool.h"
+
+#include "ltu_params_container.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using CopyPasteTest::MeshPtr;
+using CopyPasteTest::Object;
+using CopyPasteTest::Scene;
+
+namespace {
+
+// A cube whose faces use materials 0 to count - 1 (face i material i % count).
+MeshPtr cubeWithMaterials(int count)
+{
+    MeshPtr mesh = MeshEditorTest::makeCube();
+    for (int f = 0; f < 6; ++f)
+        mesh->setMaterialId(f, f % count);
+    return mesh;
+}
+
+std::unique_ptr<VAZevir::IParameterContainer> joinPage(
+    const QList<const LTOVNodes::OVNodeGraph *> &graphs, int *status)
+{
+    VAZevir::IParameterContainer *page = nullptr;
+    *status = LTOVNodes::JoinTool::status(graphs, &page);
+    return std::unique_ptr<VAZevir::IParameterContainer>(page);
+}
+
+int flagsOf(VAZevir::IParameterContainer *page, const char *name)
+{
+    VAZevir::Parameter *parameter = page->getParamByName(QLatin1String(name));
+    return parameter ? parameter->displayFlags() & 1 : -1;
+}
+
+} // namespace
+
+class JoinToolTest : public ::testing::Test
+{
+protected:
+    void join(const Object &a, const Object &b)
+    {
+        int status = 0;
+        std::unique_ptr<VAZevir::IParameterContainer> page = joinPage({a.graph, b.graph}, &status);
+        ASSERT_EQ(status, 2);
+        std::unique_ptr<LTOVNodes::ITool> tool(
+            LTOVNodes::JoinTool::create(scene.graphs({a, b}), nullptr, &scene.host, page.get()));
+        ASSERT_NE(tool, nullptr);
+        QList<LTOVNodes::OVNodeGraph *> listed;
+        EXPECT_EQ(tool->activeStatus(&listed, false), 0);
+        EXPECT_EQ(listed, QList<LTOVNodes::OVNodeGraph *>({a.graph}));
+    }
+
+    Scene scene;
+};
+
+TEST_F(JoinToolTest, OptionsFollowTheAllowanceRules)
+{
+    struct Case
+    {
+        int materialsA, materialsB, texturesA, texturesB;
+        int mixMat, mixTex;
+    };
+    const Case cases[]
+        = {{1, 1, 0, 0, 1, 1}, {3, 2, 0, 0, 0, 1}, {2, 2, 1, 0, 1, 0}, {1, 0, 0, 0, 1, 1}};
+    for (const Case &c : cases) {
+        Scene local;
+        MeshPtr meshA = cubeWithMaterials(std::max(c.materialsA, 1));
+        MeshPtr meshB = cubeWithMaterials(std::max(c.materialsB, 1));
+        if (c.materialsB == 0)
+            meshB->removeMaterial(0);
+        if (c.texturesA > 0)
+            meshA->setTextureId(0, c.texturesA - 1);
+        const Object a = local.add(QStringLiteral("A"), meshA);
+        const Object b = local.add(QStringLiteral("B"), meshB);
+        int status = 0;
+        std::unique_ptr<VAZevir::IParameterContainer> page = joinPage({a.graph, b.graph}, &status);
+        ASSERT_EQ(status, 2);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->name(), QStringLiteral("join"));
+        EXPECT_EQ(page->getIntParam(QStringLiteral("mixMat"), 0), c.mixMat) << c.materialsA;
+        EXPECT_EQ(page->getIntParam(QStringLiteral("mixTex"), 0), c.mixTex) << c.materialsA;
+        EXPECT_EQ(flagsOf(page.get(), "mixMat"), c.mixMat);
+        EXPECT_EQ(flagsOf(page.get(), "mixTex"), c.mixTex);
+    }
+}
+
+TEST_F(JoinToolTest, NotOfferedForInstancersSubdivisionsOrOtherCounts)
+{
+    const Object a = scene.add(QStringLiteral("A"), MeshEditorTest::makeCube());
+    Object b = scene.add(QStringLiteral("B"), MeshEditorTest::makeCube());
+    const Object c = scene.add(QStringLiteral("C"), MeshEditorTest::makeCube());
+    EXPECT_EQ(LTOVNodes::JoinTool::status({a.graph}, nullptr), 0);
+    EXPECT_EQ(LTOVNodes::JoinTool::status({a.graph, b.graph, c.graph}, nullptr), 0);
+    b.editor->baseMesh = MeshEditorTest::makeCube();
+    EXPECT_EQ(LTOVNodes::JoinTool::status({a.graph, b.graph}, nullptr), 0);
+    b.editor->baseMesh = MeshPtr();
+    EXPECT_EQ(LTOVNodes::JoinTool::status({a.graph, b.graph}, nullptr), 2);
+    ASSERT_NE(b.graph->addNode(QStringLiteral("geometry.instancing.circle"), -1), nullptr);
+    EXPECT_EQ(LTOVNodes::JoinTool::status({a.graph, b.graph}, nullptr), 0);
+    EXPECT_EQ(LTOVNodes::JoinTool::create({}, nullptr, &scene.host, nullptr), nullptr);
+}
+
+TEST_F(JoinToolTest, MixedMaterialsLeaveBsNetworkInItsGraph)
+{
+    const Object a = scene.add(QStringLiteral("A"), MeshEditorTest::makeCube());
+    const Object b = scene.add(QStringLiteral("B"), MeshEditorTest::makeCube(), 3.0f);
+    scene.addMaterial(a, 1, true);
+    LTNodes::Node *materialB = scene.addMaterial(b, 1, true);
+    join(a, b);
+    EXPECT_EQ(scene.host.pushed, QStringList({QStringLiteral("Join")}));
+    EXPECT_EQ(a.mesh()->faceCount(), 12);
+    EXPECT_EQ(a.mesh()->materialsNum(), 1);
+    for (int f = 6; f < 12; ++f)
+        EXPECT_EQ(a.mesh()->materialId(f), 0);
+    EXPECT_TRUE(materialB->isInsideOf(b.graph));
+    EXPECT_EQ(scene.root.findNode(b.graph->graphUid(), true), nullptr);
+}
+
+TEST_F(JoinToolTest, ShiftedMaterialsMoveAndUndoPutsEverythingBack)
+{
+    const Object a = scene.add(QStringLiteral("A"), cubeWithMaterials(3), 1.0f);
+    const Object b = scene.add(QStringLiteral("B"), cubeWithMaterials(2), 5.0f, 1.0f);
+    for (int n = 1; n <= 3; ++n)
+        scene.addMaterial(a, n, true);
+    LTNodes::Node *first = scene.addMaterial(b, 1, true);
+    LTNodes::Node *second = scene.addMaterial(b, 2, false);
+    const int firstUid = first->graphUid();
+    const int firstHolderUid = first->parentGraph()->graphUid();
+    const int secondUid = second->graphUid();
+    const int bUid = b.graph->graphUid();
+    const VAZevir::Point corner = CopyPasteTest::worldPoint(b, 7);
+
+    join(a, b);
+    ASSERT_EQ(a.mesh()->faceCount(), 12);
+    for (int f = 0; f < 6; ++f)
+        EXPECT_EQ(a.mesh()->materialId(6 + f), 3 + f % 2) << f;
+    EXPECT_EQ(a.mesh()->materialsNum(), 5);
+    EXPECT_EQ(a.on(QStringLiteral("mat4")), first);
+    EXPECT_EQ(a.on(QStringLiteral("mat5")), second);
+    EXPECT_TRUE(first->isInsideOf(a.graph));
+    EXPECT_TRUE(second->isInsideOf(a.graph));
+    EXPECT_EQ(scene.root.findNode(bUid, true), nullptr);
+    // B keeps its world place inside A.
+    const VAZevir::Point joined = CopyPasteTest::worldPoint(a, 8 + 7);
+    EXPECT_NEAR(joined.x(), corner.x(), 1e-4f);
+    EXPECT_NEAR(joined.y(), corner.y(), 1e-4f);
+    EXPECT_NEAR(joined.z(), corner.z(), 1e-4f);
+
+    scene.host.stack.undo();
+    EXPECT_EQ(scene.root.findNode(bUid, true), b.graph);
+    EXPECT_EQ(a.mesh()->faceCount(), 6);
+    EXPECT_EQ(a.mesh()->vertexCount(), 8);
+    EXPECT_EQ(a.mesh()->materialsNum(), 3);
+    EXPECT_EQ(b.on(QStringLiteral("mat1")), first);
+    EXPECT_EQ(b.on(QStringLiteral("mat2")), second);
+    EXPECT_EQ(a.on(QStringLiteral("mat4")), nullptr);
+    EXPECT_EQ(first->graphUid(), firstUid);
+    EXPECT_EQ(first->parentGraph()->graphUid(), firstHolderUid);
+    EXPECT_EQ(first->parentGraph()->parentGraph(), b.graph);
+    EXPECT_EQ(second->graphUid(), secondUid);
+    EXPECT_EQ(second->parentGraph(), b.graph);
+    EXPECT_EQ(b.mesh()->faceCount(), 6);
+
+    scene.host.stack.redo();
+    EXPECT_EQ(a.mesh()->faceCount(), 12);
+    EXPECT_EQ(a.on(QStringLiteral("mat4")), first);
+    scene.host.stack.undo();
+    EXPECT_EQ(a.mesh()->faceCount(), 6);
+    EXPECT_EQ(b.on(QStringLiteral("mat1")), first);
+}
+
+TEST_F(JoinToolTest, NoMaterialInTheMeshButALinkedMat1ShiftsFacesAndLinksByOne)
+{
+    MeshPtr meshA = MeshEditorTest::makeCube();
+    meshA->removeMaterial(0);
+    ASSERT_EQ(meshA->materialsNum(), 0);
+    const Object a = scene.add(QStringLiteral("A"), meshA);
+    const Object b = scene.add(QStringLiteral("B"), cubeWithMaterials(2));
+    scene.addMaterial(a, 1, true);
+    LTNodes::Node *material = scene.addMaterial(b, 1, true);
+    join(a, b);
+    EXPECT_EQ(a.mesh()->materialId(6), 1);
+    EXPECT_EQ(a.on(QStringLiteral("mat2")), material);
+}
+
+// --- Detach --------------------------------------------------------------------------------------
+
+class DetachToolTest : public ::testing::Test
+{
+protected:
+    DetachToolTest()
+    {
+        source
+            = scene.add(QStringLiteral("Sheet"), MeshEditorTest::makeSheet(2), 2.0f, -1.0f, 0.5f);
+        const float scale[3] = {2.0f, 2.0f, 2.0f};
+        source.transform->paramContainer()->setFloatGroupParam(QStringLiteral("scale"), scale);
+        scene.root.updateTransPaths();
+    }
+
+    LTOVNodes::DetachTool *detach(int copy)
+    {
+        VAZevir::IParameterContainer *page = nullptr;
+        EXPECT_EQ(LTOVNodes::DetachTool::status({source.graph}, &page), 2);
+        container.reset(page);
+        if (page)
+            page->setIntParam(QStringLiteral("copy"), copy, 0);
+        auto *tool = dynamic_cast<LTOVNodes::DetachTool *>(LTOVNodes::DetachTool::create(
+            scene.graphs({source}), nullptr, &scene.host, container.get()));
+        this->tool.reset(tool);
+        return tool;
+    }
+
+    Scene scene;
+    Object source;
+    std::unique_ptr<VAZevir::IParameterContainer> container;
+    std::unique_ptr<LTOVNodes::DetachTool> tool;
+};
+
+TEST_F(DetachToolTest, StatusNeedsOneObjectWithSelectedFacesAndNoSubdivision)
+{
+    VAZevir::IParameterContainer *page = nullptr;
+    EXPECT_EQ(LTOVNodes::DetachTool::status({source.graph}, &page), 0);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->name(), QStringLiteral("detach"));
+    EXPECT_EQ(page->getIntParam(QStringLiteral("copy"), 0), 0);
+    delete page;
+    Scene::selectFaces(source.editor, {0});
+    EXPECT_EQ(LTOVNodes::DetachTool::status({source.graph}, nullptr), 2);
+    const Object other = scene.add(QStringLiteral("B"), MeshEditorTest::makeCube());
+    EXPECT_EQ(LTOVNodes::DetachTool::status({source.graph, other.graph}, nullptr), 0);
+    source.editor->baseMesh = MeshEditorTest::makeCube();
+    EXPECT_EQ(LTOVNodes::DetachTool::status({source.graph}, nullptr), 0);
+    source.editor->baseMesh = MeshPtr();
+}
+
+TEST_F(DetachToolTest, MovesTheFacesIntoANewObjectAtTheSamePlace)
+{
+    source.mesh()->setMaterialId(0, 1);
+    source.mesh()->setTextureId(0, 0);
+    scene.addMaterial(source, 1, true, QStringLiteral("Red"));
+    scene.addMaterial(source, 2, true, QStringLiteral("Blue"));
+    scene.addTexture(source, 1, true);
+    Scene::selectFaces(source.editor, {0, 3});
+    const VAZevir::Point corner = CopyPasteTest::worldPoint(source, 0);
+    ASSERT_NE(detach(0), nullptr);
+
+    EXPECT_EQ(scene.host.pushed, QStringList({QStringLiteral("Detach")}));
+    EXPECT_EQ(source.mesh()->faceCount(), 2);
+    EXPECT_EQ(source.mesh()->vertexCount(), 7);
+    EXPECT_TRUE(Scene::selection(source.editor).faces.isEmpty());
+
+    LTOVNodes::OVNodeGraph *object = tool->newObject();
+    ASSERT_NE(object, nullptr);
+    QList<LTOVNodes::OVNodeGraph *> listed;
+    EXPECT_EQ(tool->activeStatus(&listed, false), 0);
+    EXPECT_EQ(listed, QList<LTOVNodes::OVNodeGraph *>({source.graph, object}));
+    EXPECT_EQ(object->name(), QStringLiteral("New Object"));
+    scene.root.updateTransPaths();
+    LTOVNodes::NodeMeshEditor *editor = LTOVNodes::MaterialTransfer::firstMeshEditor(object);
+    LTTracer::NodeMaterialDispatcher *dispatcher
+        = LTOVNodes::MaterialTransfer::firstDispatcher(object);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(dispatcher, nullptr);
+    ASSERT_EQ(editor->mesh()->faceCount(), 2);
+    EXPECT_EQ(editor->mesh()->vertexCount(), 7);
+    EXPECT_EQ(editor->mesh()->materialId(0), 1);
+    EXPECT_EQ(editor->mesh()->textureId(0), 0);
+    Object detached {object, editor, dispatcher, nullptr};
+    const VAZevir::Point placed = CopyPasteTest::worldPoint(detached, 0);
+    EXPECT_NEAR(placed.x(), corner.x(), 1e-4f);
+    EXPECT_NEAR(placed.y(), corner.y(), 1e-4f);
+    EXPECT_NEAR(placed.z(), corner.z(), 1e-4f);
+    LTNodes::Node *red = detached.on(QStringLiteral("mat1"));
+    LTNodes::Node *blue = detached.on(QStringLiteral("mat2"));
+    ASSERT_NE(red, nullptr);
+    ASSERT_NE(blue, nullptr);
+    EXPECT_EQ(red->parentGraph()->name(), QStringLiteral("Red"));
+    EXPECT_EQ(blue->parentGraph()->name(), QStringLiteral("Blue"));
+    EXPECT_NE(red, source.on(QStringLiteral("mat1")));
+    LTNodes::Node *texture = detached.on(QStringLiteral("tex1"));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(detached.on(QStringLiteral("alpha1")), texture);
+    EXPECT_TRUE(texture->isInsideOf(object));
+
+    scene.host.stack.undo();
+    EXPECT_EQ(source.mesh()->faceCount(), 4);
+    EXPECT_EQ(source.mesh()->vertexCount(), 9);
+    EXPECT_TRUE(Scene::selection(source.editor).faces.isEmpty());
+    EXPECT_EQ(scene.root.findNode(object->graphUid(), true), nullptr);
+    scene.host.stack.redo();
+    EXPECT_EQ(source.mesh()->faceCount(), 2);
+    EXPECT_EQ(scene.root.findNode(object->graphUid(), true), object);
+}
+
+TEST_F(DetachToolTest, CopyLeavesTheSourceAndAGapStillCopiesHigherMaterials)
+{
+    scene.addMaterial(source, 1, true);
+    LTNodes::Node *second = scene.addMaterial(source, 2, true);
+    scene.addMaterial(source, 3, true, QStringLiteral("Third"));
+    source.dispatcher->getTerminal(QStringLiteral("mat2"))->disconnectAll(false);
+    Q_UNUSED(second)
+    Scene::selectFaces(source.editor, {1});
+    ASSERT_NE(detach(1), nullptr);
+    EXPECT_EQ(source.mesh()->faceCount(), 4);
+    EXPECT_EQ(Scene::selection(source.editor).faces, QList<int>({1}));
+    LTOVNodes::OVNodeGraph *object = tool->newObject();
+    ASSERT_NE(object, nullptr);
+    LTTracer::NodeMaterialDispatcher *dispatcher
+        = LTOVNodes::MaterialTransfer::firstDispatcher(object);
+    Object detached {object, nullptr, dispatcher, nullptr};
+    EXPECT_NE(detached.on(QStringLiteral("mat1")), nullptr);
+    EXPECT_EQ(detached.on(QStringLiteral("mat2")), nullptr);
+    ASSERT_NE(detached.on(QStringLiteral("mat3")), nullptr);
+    EXPECT_EQ(detached.on(QStringLiteral("mat3"))->parentGraph()->name(), QStringLiteral("Third"));
+
+    scene.host.stack.undo();
+    EXPECT_EQ(source.mesh()->faceCount(), 4);
+    EXPECT_EQ(scene.root.findNode(object->graphUid(), true), nullptr);
+}
+
+TEST_F(DetachToolTest, WithoutADispatcherTheNewObjectStillGetsItsOwn)
+{
+    source.graph->removeNode(source.dispatcher);
+    Scene::selectFaces(source.editor, {0});
+    ASSERT_NE(detach(0), nullptr);
+    LTOVNodes::OVNodeGraph *object = tool->newObject();
+    ASSERT_NE(object, nullptr);
+    EXPECT_NE(LTOVNodes::MaterialTransfer::firstDispatcher(object), nullptr);
+    ASSERT_NE(LTOVNodes::MaterialTransfer::firstMeshEditor(object), nullptr);
+    EXPECT_EQ(LTOVNodes::MaterialTransfer::firstMeshEditor(object)->mesh()->faceCount(), 1);
+}
+
+TEST_F(DetachToolTest, ADroppedUndoneStepDestroysTheParkedObject)
+{
+    Scene::selectFaces(source.editor, {2});
+    auto *command
+        = new LTOVNodes::DetachUndo(QString(), source.editor, source.graph, nullptr, nullptr);
+    command->redo();
+    const int uid = command->newObject()->graphUid();
+    command->undo();
+    EXPECT_EQ(scene.root.findNode(uid, true), nullptr);
+    EXPECT_EQ(command->holdingGraph().nodeList().size(), 1);
+    // The leak checker sees the parked object go with the step.
+    delete command;
+    EXPECT_EQ(source.mesh()->faceCount(), 4);
+}
