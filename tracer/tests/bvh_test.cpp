@@ -381,6 +381,67 @@ TEST(BvhSplit, NodesAreHandedOutDepthFirstFromAReusedPool)
     EXPECT_EQ(pool.capacity, 10);
 }
 
+TEST(BvhSplit, ABuildOnSeveralThreadsGivesTheTreeOfOne)
+{
+    // Enough boxes for the lower levels to be divided on several threads: random boxes, a run of
+    // boxes with one centre and a few equal ones, built once on one thread and once on four into
+    // pools that already handed out two nodes. Node for node, the arrays must be alike.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> position(-100.0f, 100.0f);
+    std::uniform_real_distribution<float> size(0.01f, 3.0f);
+    std::vector<BvhBox> boxes;
+    for (int i = 0; i < 100000; ++i) {
+        const float x = position(random);
+        const float y = position(random);
+        const float z = position(random) * 0.1f;
+        boxes.push_back(boxOf(x, y, z, x + size(random), y + size(random), z + size(random)));
+        boxes.back().face = i;
+    }
+    for (int i = 0; i < 300; ++i) {
+        boxes.push_back(boxOf(-1.0f - float(i), 5, 5, 1.0f + float(i), 6, 6));
+        boxes.back().face = int(boxes.size()) - 1;
+    }
+    const int count = int(boxes.size());
+
+    BvhNodePoolOf<BvhNode> pools[2];
+    BvhNode roots[2];
+    int depths[2];
+    const int threads[2] = {1, 4};
+    for (int k = 0; k < 2; ++k) {
+        pools[k].reallocate(count + 1);
+        pools[k].take();
+        pools[k].take();
+        depths[k] = roots[k].split(boxes.data(), count, pools[k], threads[k]);
+        EXPECT_EQ(pools[k].count, 2 + 2 * count - 2);
+    }
+    EXPECT_EQ(depths[0], depths[1]);
+    const BvhNode *base[2] = {pools[0].nodes.get(), pools[1].nodes.get()};
+    auto indexOf = [&](int k, const BvhNode *node) {
+        return node == nullptr ? -1 : (node == &roots[k] ? -2 : int(node - base[k]));
+    };
+    auto sameNode = [&](const BvhNode &a, const BvhNode &b) {
+        for (int axis = 0; axis < 3; ++axis) {
+            if (a.box.min[axis] != b.box.min[axis] || a.box.max[axis] != b.box.max[axis]
+                || a.box.center[axis] != b.box.center[axis])
+                return false;
+        }
+        return a.box.face == b.box.face && indexOf(0, a.child[0]) == indexOf(1, b.child[0])
+            && indexOf(0, a.child[1]) == indexOf(1, b.child[1]);
+    };
+    EXPECT_TRUE(sameNode(roots[0], roots[1]));
+    int differing = 0;
+    for (int i = 2; i < 2 + 2 * count - 2; ++i)
+        differing += sameNode(base[0][i], base[1][i]) ? 0 : 1;
+    EXPECT_EQ(differing, 0);
+    // Every box is in exactly one leaf.
+    std::vector<int> seen(std::size_t(count), 0);
+    for (int i = 2; i < 2 + 2 * count - 2; ++i) {
+        if (base[1][i].isLeaf())
+            ++seen[std::size_t(base[1][i].box.face)];
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), count);
+}
+
 TEST(BvhSplit, BoxesInLineOnOneAxisGiveABalancedTree)
 {
     // A 64 x 64 grid of unit boxes with spacing 2, once in the plane x = 0 and once in z = 0.

@@ -7,7 +7,9 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
+#include <thread>
 #include <vector>
 
 namespace LTTracer {
@@ -303,57 +305,77 @@ int calcRangesBoxes(
     return splitAxis(centreBox);
 }
 
-int BvhNode::split(const BvhBox *boxes, int count, BvhNodePool &pool)
-{
-    if (count <= 0)
-        return 0;
+namespace {
 
-    // The lists of every level are ranges of one array of box numbers, divided in place in list
-    // order. Dividing keeps the numbers of each range ascending, so the passes over the boxes read
-    // them front to back.
-    std::vector<int> work(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
-        work[std::size_t(i)] = i;
-    std::vector<int> scratch(static_cast<std::size_t>(count));
+// One build of a subtree over boxes: the shared working arrays and the ranges waiting for their
+// nodes. Every node's place in the pool follows from the sizes of the ranges before it (a subtree
+// over n boxes holds 2n - 1 nodes, its first child's subtree right after it, the second after
+// that), so disjoint subtrees can be built at once and the result is the tree, node for node, that
+// one thread taking nodes in depth-first order builds.
+class SplitBuild
+{
+public:
+    SplitBuild(const BvhBox *boxes, int count, BvhNode::BvhNodePool &pool, int poolBase)
+        : m_boxes(boxes)
+        , m_work(static_cast<std::size_t>(count))
+        , m_scratch(static_cast<std::size_t>(count))
+        , m_pool(pool)
+        , m_poolBase(poolBase)
+    {
+        // Dividing keeps the box numbers of each range ascending, so the passes over the boxes
+        // read them front to back.
+        for (int i = 0; i < count; ++i)
+            m_work[std::size_t(i)] = i;
+    }
 
     // A range waiting for its node. Dividing a list gathers the bounds of both parts on the way,
     // so that a part needs no pass of its own to find them; `known` is false where the division
     // could not give them (the root, and parts changed after the division).
-    struct Pending
+    struct Range
     {
-        BvhNode *parent; // null for this node
-        int childIndex;
+        BvhNode *node;
+        int nodeIndex; // in the pool, relative to the build's first node; -1 for the root
         int begin;
         int end;
         int depth;
         bool known;
         SplitBounds bounds;
     };
-    std::vector<Pending> pending;
-    pending.push_back({nullptr, 0, 0, count, 0, false, SplitBounds()});
-    int maxDepth = 0;
 
-    while (!pending.empty()) {
-        const Pending item = pending.back();
-        pending.pop_back();
-
-        BvhNode *node = this;
-        if (item.parent) {
-            // Taken only now, so that a child's whole subtree gets its nodes before its sibling.
-            node = pool.take();
-            Q_ASSERT(node);
-            if (!node)
-                return maxDepth;
-            item.parent->child[item.childIndex] = node;
+    // Builds the subtree of `range`, except that ranges of at most `grain` boxes below it are
+    // appended to `deferred` instead (none when grain is 0). Returns the deepest depth reached.
+    int build(const Range &range, int grain, std::vector<Range> *deferred)
+    {
+        std::vector<Range> pending;
+        pending.push_back(range);
+        int maxDepth = 0;
+        while (!pending.empty()) {
+            const Range item = pending.back();
+            pending.pop_back();
+            const int n = item.end - item.begin;
+            if (deferred && n <= grain && n > 1) {
+                deferred->push_back(item);
+                continue;
+            }
+            maxDepth = std::max(maxDepth, item.depth);
+            divide(item, pending);
         }
+        return maxDepth;
+    }
+
+private:
+    BvhNode *nodeAt(int index) { return m_pool.takeAt(m_poolBase + index); }
+
+    void divide(const Range &item, std::vector<Range> &pending)
+    {
+        BvhNode *node = item.node;
         node->child[0] = nullptr;
         node->child[1] = nullptr;
 
         const int n = item.end - item.begin;
-        maxDepth = std::max(maxDepth, item.depth);
         if (n == 1) {
-            node->box = boxes[work[std::size_t(item.begin)]];
-            continue;
+            node->box = m_boxes[m_work[std::size_t(item.begin)]];
+            return;
         }
 
         VAZevir::BoundingBox centreBox;
@@ -363,7 +385,7 @@ int BvhNode::split(const BvhBox *boxes, int count, BvhNodePool &pool)
         } else {
             SplitBounds bounds;
             for (int i = item.begin; i < item.end; ++i)
-                bounds.add(boxes[work[std::size_t(i)]]);
+                bounds.add(m_boxes[m_work[std::size_t(i)]]);
             bounds.finish();
             node->box = bounds.node;
             centreBox = bounds.centres;
@@ -379,25 +401,26 @@ int BvhNode::split(const BvhBox *boxes, int count, BvhNodePool &pool)
         } else {
             const float mid = (centreBox.min[axis] + centreBox.max[axis]) * 0.5f;
             int firstEnd = item.begin;
-            int secondCount = 0;
+            int secondEnd = item.begin;
             for (int i = item.begin; i < item.end; ++i) {
-                const int number = work[std::size_t(i)];
-                const BvhBox &box = boxes[number];
+                const int number = m_work[std::size_t(i)];
+                const BvhBox &box = m_boxes[number];
                 if (box.center[axis] > mid) {
                     second.add(box);
-                    scratch[std::size_t(secondCount++)] = number;
+                    m_scratch[std::size_t(secondEnd++)] = number;
                 } else {
                     first.add(box);
-                    work[std::size_t(firstEnd++)] = number;
+                    m_work[std::size_t(firstEnd++)] = number;
                 }
             }
-            std::copy(scratch.begin(), scratch.begin() + secondCount, work.begin() + firstEnd);
+            std::copy(m_scratch.begin() + item.begin, m_scratch.begin() + secondEnd,
+                m_work.begin() + firstEnd);
             middle = firstEnd;
             known = true;
             // Rounding of mid can still leave one side empty: move one box across.
             if (middle == item.begin) {
-                std::rotate(work.begin() + item.begin, work.begin() + item.end - 1,
-                    work.begin() + item.end);
+                std::rotate(m_work.begin() + item.begin, m_work.begin() + item.end - 1,
+                    m_work.begin() + item.end);
                 middle = item.begin + 1;
                 known = false;
             } else if (middle == item.end) {
@@ -407,10 +430,64 @@ int BvhNode::split(const BvhBox *boxes, int count, BvhNodePool &pool)
         }
         first.finish();
         second.finish();
+        const int firstIndex = item.nodeIndex + 1;
+        const int secondIndex = item.nodeIndex + 2 * (middle - item.begin);
+        node->child[0] = nodeAt(firstIndex);
+        node->child[1] = nodeAt(secondIndex);
         // Child 1 waits below child 0.
-        pending.push_back({node, 1, middle, item.end, item.depth + 1, known, second});
-        pending.push_back({node, 0, item.begin, middle, item.depth + 1, known, first});
+        pending.push_back(
+            {node->child[1], secondIndex, middle, item.end, item.depth + 1, known, second});
+        pending.push_back(
+            {node->child[0], firstIndex, item.begin, middle, item.depth + 1, known, first});
     }
+
+    const BvhBox *m_boxes;
+    std::vector<int> m_work;
+    std::vector<int> m_scratch;
+    BvhNode::BvhNodePool &m_pool;
+    int m_poolBase;
+};
+
+// Below this many boxes a build runs on the calling thread alone.
+const int ParallelBuildBoxes = 65536;
+
+} // namespace
+
+int BvhNode::split(const BvhBox *boxes, int count, BvhNodePool &pool, int maxThreads)
+{
+    if (count <= 0)
+        return 0;
+    Q_ASSERT(pool.count + 2 * count - 2 <= pool.capacity);
+    SplitBuild build(boxes, count, pool, pool.count);
+    const SplitBuild::Range root {this, -1, 0, count, 0, false, SplitBounds()};
+    unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+    if (maxThreads > 0)
+        threads = std::min(threads, unsigned(maxThreads));
+    int maxDepth = 0;
+    if (count < ParallelBuildBoxes || threads < 2) {
+        maxDepth = build.build(root, 0, nullptr);
+    } else {
+        // The top levels here, then the subtrees below them on all threads; each subtree's
+        // nodes and part of the working arrays are its own.
+        std::vector<SplitBuild::Range> subtrees;
+        const int grain = std::max(4096, count / int(4 * threads));
+        maxDepth = build.build(root, grain, &subtrees);
+        std::atomic<std::size_t> next {0};
+        std::vector<int> depths(threads, 0);
+        auto work = [&](unsigned worker) {
+            for (std::size_t k = next++; k < subtrees.size(); k = next++)
+                depths[worker] = std::max(depths[worker], build.build(subtrees[k], 0, nullptr));
+        };
+        std::vector<std::thread> helpers;
+        for (unsigned worker = 1; worker < threads; ++worker)
+            helpers.emplace_back(work, worker);
+        work(0);
+        for (std::thread &helper : helpers)
+            helper.join();
+        for (int depth : depths)
+            maxDepth = std::max(maxDepth, depth);
+    }
+    pool.count += 2 * count - 2;
     return maxDepth;
 }
 
@@ -421,6 +498,14 @@ BvhNode *BvhNode::BvhNodePool::take()
     if (count >= capacity)
         return nullptr;
     BvhNode *node = nodeAt(count++);
+    node->clear();
+    return node;
+}
+
+BvhNode *BvhNode::BvhNodePool::takeAt(int index)
+{
+    Q_ASSERT(index >= 0 && index < capacity);
+    BvhNode *node = nodeAt(index);
     node->clear();
     return node;
 }

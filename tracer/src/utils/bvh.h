@@ -93,8 +93,10 @@ public:
     // Builds the subtree below this node over count boxes, taking every further node from pool,
     // depth first (a child's whole subtree before its sibling). One box makes this node a leaf;
     // none leaves it unchanged. The pool must hold 2 * count free nodes. Returns the subtree's
-    // depth (edges on its longest path down; 0 for a leaf or no box).
-    int split(const BvhBox *boxes, int count, BvhNodePool &pool);
+    // depth (edges on its longest path down; 0 for a leaf or no box). Large builds divide their
+    // lower levels on up to maxThreads threads (0: as many as the machine runs at once, at most
+    // 8); the tree is the same for any number.
+    int split(const BvhBox *boxes, int count, BvhNodePool &pool, int maxThreads = 0);
 
     // Occlusion below this node: the child left first is searched for its nearest hit as by hit;
     // only when it holds none is the other child searched the same way. Nonzero when a blocker
@@ -142,6 +144,9 @@ public:
     // The next unused node, cleared; null when the pool is exhausted (a build that sized it never
     // gets there).
     BvhNode *take();
+    // Node `index` of the array, cleared, whatever count says; for builds that place their nodes
+    // themselves (and then raise count past them). Safe from several threads for distinct indices.
+    BvhNode *takeAt(int index);
 
     int count = 0;
     int capacity = 0;
