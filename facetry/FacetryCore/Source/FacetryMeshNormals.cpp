@@ -7,7 +7,10 @@
 #include "FacetryMeshImpl.h"
 #include "FacetryStatusNotifier.h"
 
+#include <algorithm>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 namespace Facetry {
 
@@ -35,6 +38,62 @@ OpenMesh::Vec3f firstCornersNormal(const MeshKernel &kernel, OpenMesh::FaceHandl
         kernel.point(kernel.to_vertex_handle(h)), kernel.point(kernel.to_vertex_handle(next)));
 }
 
+// Runs body(begin, end) over consecutive ranges covering 0 to count - 1: on the calling thread
+// for small counts, otherwise split over the machine's threads (at most 8). For loops whose steps
+// write only their own element and read nothing another step writes, so the result is the same.
+template<typename Body>
+void forRanges(int count, Body body)
+{
+    const int serialBelow = 32768;
+    const unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+    if (count < serialBelow || threads < 2) {
+        body(0, count);
+        return;
+    }
+    const int step = (count + int(threads) - 1) / int(threads);
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < threads; ++t) {
+        const int begin = std::min(count, int(t) * step);
+        const int end = std::min(count, begin + step);
+        if (begin < end)
+            helpers.emplace_back(body, begin, end);
+    }
+    body(0, std::min(count, step));
+    for (std::thread &helper : helpers)
+        helper.join();
+}
+
+// The normal of the corner of halfedge h: the mean of the normals of the faces around its target
+// vertex that lie within the smooth-shading angle of its own face (cos threshold).
+void updateHalfedgeNormal(MeshKernel &kernel, OpenMesh::HalfedgeHandle h, float threshold)
+{
+    const OpenMesh::FaceHandle f = kernel.face_handle(h);
+    // Boundary halfedges belong to no corner and keep what they hold.
+    if (!f.is_valid())
+        return;
+
+    const OpenMesh::Vec3f &faceNormal = kernel.normal(f);
+    OpenMesh::Vec3f sum(0.0f, 0.0f, 0.0f);
+    int used = 0;
+    for (auto it = kernel.cvf_cwiter(kernel.to_vertex_handle(h)); it.is_valid(); ++it) {
+        const OpenMesh::Vec3f &n = kernel.normal(*it);
+        if (OpenMesh::dot(n, faceNormal) > threshold) {
+            sum += n;
+            ++used;
+        }
+    }
+
+    // A corner whose own face fails the angle test (an angle of 0, or a face normal that is not
+    // unit length), or whose neighbours cancel out, takes its face's normal.
+    OpenMesh::Vec3f n = used > 0 ? sum / static_cast<float>(used) : faceNormal;
+    float length = n.norm();
+    if (length == 0.0f) {
+        n = faceNormal;
+        length = n.norm();
+    }
+    kernel.set_normal(h, length == 0.0f ? n : n / length);
+}
+
 } // namespace
 
 // --- private part
@@ -50,46 +109,38 @@ void Mesh::Impl::calculateNormalForFace(OpenMesh::FaceHandle face, bool keepWind
 void Mesh::Impl::updateHalfedgeNormals()
 {
     const float threshold = std::cos(kernel.property(smoothShadingAngle) * 0.017453292f);
-    const int count = static_cast<int>(kernel.n_halfedges());
-    for (int i = 0; i < count; ++i) {
-        const OpenMesh::HalfedgeHandle h(i);
-        const OpenMesh::FaceHandle f = kernel.face_handle(h);
-        // Boundary halfedges belong to no corner and keep what they hold.
-        if (!f.is_valid())
-            continue;
-
-        const OpenMesh::Vec3f &faceNormal = kernel.normal(f);
-        OpenMesh::Vec3f sum(0.0f, 0.0f, 0.0f);
-        int used = 0;
-        for (auto it = kernel.cvf_cwiter(kernel.to_vertex_handle(h)); it.is_valid(); ++it) {
-            const OpenMesh::Vec3f &n = kernel.normal(*it);
-            if (OpenMesh::dot(n, faceNormal) > threshold) {
-                sum += n;
-                ++used;
-            }
-        }
-
-        // A corner whose own face fails the angle test (an angle of 0, or a face normal that is
-        // not unit length), or whose neighbours cancel out, takes its face's normal.
-        OpenMesh::Vec3f n = used > 0 ? sum / static_cast<float>(used) : faceNormal;
-        float length = n.norm();
-        if (length == 0.0f) {
-            n = faceNormal;
-            length = n.norm();
-        }
-        kernel.set_normal(h, length == 0.0f ? n : n / length);
-    }
+    forRanges(static_cast<int>(kernel.n_halfedges()), [this, threshold](int begin, int end) {
+        for (int i = begin; i < end; ++i)
+            updateHalfedgeNormal(kernel, OpenMesh::HalfedgeHandle(i), threshold);
+    });
 }
 
 // --- normals
 
 void Mesh::updateNormals(bool faceNormals, bool vertexNormals)
 {
-    if (faceNormals)
-        d->kernel.update_face_normals();
+    // The kernel's own normal rules, element by element on several threads: faces not deleted or
+    // hidden (as the kernel's update skips them), then every vertex slot.
+    MeshKernel &kernel = d->kernel;
+    if (faceNormals) {
+        const bool skip = kernel.has_face_status();
+        forRanges(static_cast<int>(kernel.n_faces()), [&kernel, skip](int begin, int end) {
+            for (int i = begin; i < end; ++i) {
+                const OpenMesh::FaceHandle face(i);
+                if (skip && (kernel.status(face).deleted() || kernel.status(face).hidden()))
+                    continue;
+                kernel.set_normal(face, kernel.calc_face_normal(face));
+            }
+        });
+    }
     if (!vertexNormals)
         return;
-    d->kernel.update_vertex_normals();
+    forRanges(static_cast<int>(kernel.n_vertices()), [&kernel](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            const OpenMesh::VertexHandle vertex(i);
+            kernel.set_normal(vertex, kernel.calc_vertex_normal(vertex));
+        }
+    });
     d->updateHalfedgeNormals();
 }
 

@@ -348,3 +348,69 @@ TEST(MeshNormalsTest, TransformMovesPositionsAndLeavesNormals)
     quarter.transform(MatrixUtilsT<float>::rotateAxis3D(Vec3(0, 0, 1), pi / 2.0f));
     expectNear(quarter.vertex(0), Vec3(0, 1, 0));
 }
+
+TEST(MeshNormalsTest, LargeMeshesGetEveryNormalAsTheKernelComputesIt)
+{
+    // Large enough for the normals to be computed on several threads: a bumpy 182 x 182 sheet
+    // (33,124 faces, 33,489 vertices, 132,860 halfedges) with a deleted face.
+    const int n = 182;
+    SharedPointer<Mesh> mesh(new Mesh);
+    for (int j = 0; j <= n; ++j) {
+        for (int i = 0; i <= n; ++i) {
+            mesh->addVertex(Vec3(
+                float(i), float(j), 0.7f * std::sin(float(i) * 0.6f) * std::cos(float(j) * 0.45f)));
+        }
+    }
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+            const int a = j * (n + 1) + i;
+            mesh->addFace({VertexHandle(a), VertexHandle(a + 1), VertexHandle(a + n + 2),
+                VertexHandle(a + n + 1)});
+        }
+    }
+    mesh->deleteFace(FaceHandle(n * n / 2), false);
+    mesh->setSmoothShadingAngle(30.0f);
+    mesh->updateNormals(true, true);
+
+    // The kernel's own passes over a copy give the same face and vertex normals, bit for bit.
+    Mesh reference(*mesh);
+    MeshKernel &expected = reference.getMeshData().data();
+    expected.update_face_normals();
+    expected.update_vertex_normals();
+    const MeshKernel &kernel = mesh->getMeshData().data();
+    int differing = 0;
+    for (int f = 0; f < mesh->faceCount(); ++f)
+        differing
+            += kernel.normal(OpenMesh::FaceHandle(f)) == expected.normal(OpenMesh::FaceHandle(f))
+            ? 0
+            : 1;
+    for (int v = 0; v < mesh->vertexCount(); ++v) {
+        differing += kernel.normal(OpenMesh::VertexHandle(v))
+                == expected.normal(OpenMesh::VertexHandle(v))
+            ? 0
+            : 1;
+    }
+    EXPECT_EQ(differing, 0);
+
+    // Flattened, every face, vertex and corner normal is exactly +z: none was left out.
+    for (int v = 0; v < mesh->vertexCount(); ++v) {
+        Vec3 p = mesh->vertex(v);
+        p[2] = 0.0f;
+        mesh->setVertex(VertexHandle(v), p);
+    }
+    mesh->updateNormals(true, true);
+    const OpenMesh::Vec3f up(0.0f, 0.0f, 1.0f);
+    int notUp = 0;
+    for (int h = 0; h < int(kernel.n_halfedges()); ++h) {
+        const OpenMesh::HalfedgeHandle halfedge(h);
+        if (kernel.face_handle(halfedge).is_valid())
+            notUp += kernel.normal(halfedge) == up ? 0 : 1;
+    }
+    for (int v = 0; v < mesh->vertexCount(); ++v)
+        notUp += kernel.normal(OpenMesh::VertexHandle(v)) == up ? 0 : 1;
+    for (int f = 0; f < mesh->faceCount(); ++f) {
+        if (!kernel.status(OpenMesh::FaceHandle(f)).deleted())
+            notUp += kernel.normal(OpenMesh::FaceHandle(f)) == up ? 0 : 1;
+    }
+    EXPECT_EQ(notUp, 0);
+}
