@@ -352,7 +352,7 @@ TEST(MeshNormalsTest, TransformMovesPositionsAndLeavesNormals)
 TEST(MeshNormalsTest, LargeMeshesGetEveryNormalAsTheKernelComputesIt)
 {
     // Large enough for the normals to be computed on several threads: a bumpy 182 x 182 sheet
-    // (33,124 faces, 33,489 vertices, 132,860 halfedges) with a deleted face.
+    // (33,124 faces, 33,489 vertices, 133,224 halfedges) with a deleted face.
     const int n = 182;
     SharedPointer<Mesh> mesh(new Mesh);
     for (int j = 0; j <= n; ++j) {
