@@ -23,8 +23,8 @@ using MeshEditorTest::MeshPtr;
 
 struct Fixture
 {
-    explicit Fixture(MeshPtr mesh, const std::vector<std::pair<int, int>> &edges,
-        bool worldSpace = false)
+    explicit Fixture(
+        MeshPtr mesh, const std::vector<std::pair<int, int>> &edges, bool worldSpace = false)
         : original(*mesh)
     {
         object = scene.addEditorObject(QStringLiteral("Sheet"), mesh);
@@ -167,8 +167,7 @@ TEST(ExtenderTool, EscapeLeavesMeshSelectionAndUndoStackAsBefore)
     f.start();
     f.setMove(0.5f, -1.0f, 2.0f);
     ASSERT_EQ(f.mesh()->faceCount(), 6);
-    EXPECT_FALSE(f.tool->commonEvent(
-        LTOVNodes::EscapeKey, LTOVNodes::EventContext(true), nullptr));
+    EXPECT_FALSE(f.tool->commonEvent(LTOVNodes::EscapeKey, LTOVNodes::EventContext(true), nullptr));
     f.tool->terminate();
     f.tool.reset();
 
@@ -189,14 +188,14 @@ TEST(ExtenderTool, ReturnAtOncePushesZeroAreaFacesThatUndoRemoves)
 {
     Fixture f(MeshEditorTest::makeSheet(1), {{0, 1}});
     f.start();
-    EXPECT_TRUE(f.tool->commonEvent(
-        LTOVNodes::ReturnKey, LTOVNodes::EventContext(true), nullptr));
+    EXPECT_TRUE(f.tool->commonEvent(LTOVNodes::ReturnKey, LTOVNodes::EventContext(true), nullptr));
     f.tool.reset();
     ASSERT_EQ(f.host.pushed, QStringList {QStringLiteral("Extender")});
     ASSERT_EQ(f.mesh()->faceCount(), 2);
     ASSERT_EQ(f.mesh()->vertexCount(), 6);
     // The new corners lie on the old ones.
-    EXPECT_TRUE(f.mesh()->vertex(4) == f.mesh()->vertex(0) || f.mesh()->vertex(4) == f.mesh()->vertex(1));
+    EXPECT_TRUE(
+        f.mesh()->vertex(4) == f.mesh()->vertex(0) || f.mesh()->vertex(4) == f.mesh()->vertex(1));
     EXPECT_EQ(f.shared->selection.edges.size(), 1);
 
     f.host.stack.undo();
@@ -226,8 +225,8 @@ TEST(ExtenderTool, SpaceSwitchKeepsThePreviewAndReexpressesMoveAndHandle)
     EXPECT_EQ(f.tool->srmControlState()->transform->identity(), true);
 
     f.dispatcher.worldSpace = false;
-    EXPECT_TRUE(f.tool->commonEvent(
-        LTOVNodes::WorldSpaceSwitched, LTOVNodes::EventContext(true), nullptr));
+    EXPECT_TRUE(
+        f.tool->commonEvent(LTOVNodes::WorldSpaceSwitched, LTOVNodes::EventContext(true), nullptr));
     EXPECT_EQ(f.newZs(), std::set<float> {1.0f});
     EXPECT_EQ(f.mesh()->faceCount(), 2);
     EXPECT_NEAR(f.move()[2], 1.0f, 1e-5f);
@@ -236,8 +235,8 @@ TEST(ExtenderTool, SpaceSwitchKeepsThePreviewAndReexpressesMoveAndHandle)
     EXPECT_FALSE(f.tool->srmControlState()->transform->identity());
 
     f.dispatcher.worldSpace = true;
-    EXPECT_TRUE(f.tool->commonEvent(
-        LTOVNodes::WorldSpaceSwitched, LTOVNodes::EventContext(true), nullptr));
+    EXPECT_TRUE(
+        f.tool->commonEvent(LTOVNodes::WorldSpaceSwitched, LTOVNodes::EventContext(true), nullptr));
     EXPECT_EQ(f.newZs(), std::set<float> {1.0f});
     EXPECT_NEAR(f.move()[2], 2.0f, 1e-5f);
     f.tool.reset();
@@ -268,8 +267,8 @@ TEST(ExtenderTool, AnswersTheHostAndPublishesTheHandle)
     } answers[] = {{LTOVNodes::Drag, false}, {LTOVNodes::EscapeKey, false},
         {LTOVNodes::Click, true}, {LTOVNodes::DeleteKey, true}, {LTOVNodes::DragStart, true}};
     for (const auto &answer : answers)
-        EXPECT_EQ(tool.commonEvent(answer.event, LTOVNodes::EventContext(true), nullptr),
-            answer.handled)
+        EXPECT_EQ(
+            tool.commonEvent(answer.event, LTOVNodes::EventContext(true), nullptr), answer.handled)
             << answer.event;
     EXPECT_TRUE(tool.selectEvent(LTOVNodes::SelectClick, nullptr, {}));
 

@@ -61,8 +61,7 @@ bool sameMesh(const Facetry::Mesh &a, const Facetry::Mesh &b)
 
 // Runs one MirrorCmd on a copy of mesh (object space) and answers the result.
 Facetry::Mesh mirrored(const MeshPtr &mesh, int axis, bool weld, bool flip, float offset,
-    int tolerance, const VAZevir::AffineTransform *transform = nullptr,
-    MeshPtr source = MeshPtr())
+    int tolerance, const VAZevir::AffineTransform *transform = nullptr, MeshPtr source = MeshPtr())
 {
     MeshPtr target(new Facetry::Mesh(*mesh));
     LTOVNodes::MirrorCmd command(target, Facetry::MirroredObject::MirrorAxis(axis), weld, flip,
@@ -180,8 +179,8 @@ TEST(MirrorCmd, KeepsItsOwnCopyOfTheTransform)
         VAZevir::ComposedTransform placement;
         placement.translation[0] = 5.0f;
         auto transform = std::make_unique<VAZevir::AffineTransform>(placement);
-        command.reset(new LTOVNodes::MirrorCmd(target, Facetry::MirroredObject::AxisX, true,
-            false, 5.0f, 2, transform.get(), world));
+        command.reset(new LTOVNodes::MirrorCmd(
+            target, Facetry::MirroredObject::AxisX, true, false, 5.0f, 2, transform.get(), world));
     }
     command->execute(nullptr);
     const Box b = boxOf(*target);
@@ -261,7 +260,8 @@ TEST(MirrorTool, PreviewsAtOnceAndAnswersTheHost)
     EXPECT_NEAR(f.shared->planePoint[0], 0.0f, 1e-5f);
     EXPECT_NE(f.shared->planeTransform, nullptr);
     const LTOVNodes::SrmControlState *state = f.tool->srmControlState();
-    EXPECT_EQ(state->move.offset, reinterpret_cast<const VAZevir::Vector *>(f.shared->planePoint.data()));
+    EXPECT_EQ(
+        state->move.offset, reinterpret_cast<const VAZevir::Vector *>(f.shared->planePoint.data()));
     EXPECT_EQ(state->move.elementMask, 1);
     EXPECT_TRUE(state->transform && state->transform->identity());
     EXPECT_EQ(int(f.tool->srmToolsSupported()), int(LTOVNodes::IEventSubscriber::SrmMove));
