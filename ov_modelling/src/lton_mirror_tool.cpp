@@ -109,9 +109,9 @@ void MirrorCmd::doOperation(VAZevir::StatusObserver *observer)
         if (target->face(f).vertexCount() > 4)
             polygons.push_back(Facetry::FaceHandle(f));
     }
+    // The triangulator collects the garbage of the faces it replaced.
     if (!polygons.empty())
         Facetry::MeshTriangulator().triangulate(target, polygons, observer);
-    target->collectGarbage();
 }
 
 // ---- MirrorUndo ----
