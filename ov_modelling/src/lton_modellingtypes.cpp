@@ -2,6 +2,7 @@
 
 #include "lton_addtopologicalfacetool.h"
 #include "lton_boolean_tool.h"
+#include "lton_bridge_tool.h"
 #include "lton_copypaste.h"
 #include "lton_copypolylinetool.h"
 #include "lton_createloftingobjecttool.h"
@@ -11,15 +12,19 @@
 #include "lton_edgeloop.h"
 #include "lton_editelementstool.h"
 #include "lton_elementoperationtools.h"
+#include "lton_extender.h"
 #include "lton_join_tool.h"
 #include "lton_lofter.h"
 #include "lton_makeeditable.h"
 #include "lton_mesheditor.h"
 #include "lton_mesheditordrawer.h"
+#include "lton_mirror_tool.h"
 #include "lton_objimporter.h"
 #include "lton_selection_tool.h"
+#include "lton_shell_tool.h"
 #include "lton_slide_tool.h"
 #include "lton_splitpolylinetool.h"
+#include "lton_subdivision_modifier.h"
 #include "lton_switchsmoothflagtool.h"
 #include "lton_vertexmodifier.h"
 #include "lton_weldpolylinetool.h"
@@ -168,6 +173,16 @@ void registerModellingTypes()
         {DetachRow, &DetachTool::create, &DetachTool::status},
         {CopyRow, &CopyTool::create, &CopyTool::status},
         {CutRow, &CutTool::create, &CutTool::status},
+        // Extrude edge (edge work mode), bridge (face work mode), and the mirror, shell and
+        // subdivision rows of the object and mesh tools.
+        {"4e4992ef-5e01-4db3-8879-c0673afc05eb", &ExtenderTool::create, &ExtenderTool::status},
+        {"55bf5b67-77d1-40f7-9168-d7985c1aee51", &BridgeTool::create, &BridgeTool::status},
+        {"0918be61-0a3a-4092-aa8f-2c85b1ea038c", &MirrorTool::create, &MirrorTool::status},
+        {"46bfde44-8893-46a7-b184-a0ed541d7eb8", &ShellTool::create, &ShellTool::status},
+        {"10445067-a720-4776-b263-06aec1f23ff6", &CCSubdivisionModifierTool::create,
+            &CCSubdivisionModifierTool::status},
+        {"d8bd4de6-1190-4983-a714-bf34e7456649", &SubdivisionCollapseTool::create,
+            &SubdivisionCollapseTool::status},
     };
     for (const auto &row : rows)
         BuiltinTools::registerTool(QUuid(QLatin1String(row.uuid)), row.create, row.status);

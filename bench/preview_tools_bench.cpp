@@ -1,0 +1,246 @@
+// One preview step of the interactive shell, mirror and extrude edge tools on a 100k-face sheet,
+// each against two copies of the sheet plus one rebuild of the traced shape over the step's
+// result; and the subdivision switch of a 10k-quad sheet (2 levels) against the bare subdivider.
+// A preview step is one accepted parameter change: the previous preview undone, the command made
+// and run, the shape rebuilt. Milliseconds and the ratios are printed after the run; the goals are
+// at most 1 for the preview steps and at most 1.1 for the switch.
+
+#include "bench_support.h"
+#include "mesh_editor_bench_support.h"
+
+#include "lton_extender.h"
+#include "lton_mirror_tool.h"
+#include "lton_shell_tool.h"
+#include "lton_subdivision_modifier.h"
+
+#include "lton_drawershareddata.h"
+
+#include "ltu_params_container.h"
+
+#include "FacetryCCMeshSubdivider.h"
+#include "FacetryMesh.h"
+#include "FacetryMeshImpl.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using MeshPtr = Facetry::SharedPointer<Facetry::Mesh>;
+using Shared = LTOVNodes::MeshEditorDrawer::MeshEditorShared;
+
+const int SheetQuads = 316; // 99,856 faces
+const int SubdivisionQuads = 100;
+
+// The sheet centred on the origin, so that the mirror plane at a small offset cuts it.
+const Facetry::Mesh &sheet()
+{
+    static const MeshPtr mesh = [] {
+        MeshPtr m = MeshEditorBench::makeSheet(SheetQuads, MeshEditorBench::SheetPlane::XY);
+        const float half = float(SheetQuads) / 2.0f;
+        for (int v = 0; v < m->vertexCount(); ++v)
+            m->setVertex(Facetry::VertexHandle(v), m->vertex(v) - Facetry::Vec3(half, half, 0.0f));
+        m->updateNormals(true, true);
+        return m;
+    }();
+    return *mesh;
+}
+
+// A running tool over a copy of the sheet, with the container its row hands out.
+template<typename ToolT>
+struct ToolScene
+{
+    explicit ToolScene(bool selectBorder = false)
+        : scene(MeshPtr(new Facetry::Mesh(sheet())))
+    {
+        if (selectBorder) {
+            Shared *shared
+                = LTOVNodes::DrawerSingleton::instance().getSharedData<Shared>(scene.node).data();
+            shared->selection.mode = 2;
+            const Facetry::Mesh &mesh = *scene.node->mesh();
+            const Facetry::MeshKernel &k = mesh.getMeshData().data();
+            for (int e = 0; e < mesh.edgeCount(); ++e) {
+                if (k.is_boundary(OpenMesh::EdgeHandle(e)))
+                    shared->selection.edges.append(e);
+            }
+        }
+        ToolT::status({scene.object}, &params);
+        tool.reset(static_cast<ToolT *>(ToolT::create({scene.object}, &dispatcher, &host, params)));
+    }
+    ~ToolScene()
+    {
+        tool->terminate();
+        tool.reset();
+        delete params;
+    }
+
+    MeshEditorBench::EditorScene scene;
+    MeshEditorBench::BenchHost host;
+    MeshEditorBench::BenchDispatcher dispatcher;
+    VAZevir::IParameterContainer *params = nullptr;
+    std::unique_ptr<ToolT> tool;
+};
+
+// Times the parameter change that toggles between two values, after one untimed first preview.
+template<typename ToolT, typename SetT>
+void previewSteps(benchmark::State &state, bool selectBorder, SetT set)
+{
+    ToolScene<ToolT> s(selectBorder);
+    set(*s.params, 0);
+    int turn = 1;
+    for (auto _ : state) {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        set(*s.params, turn);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        turn = 1 - turn;
+    }
+}
+
+void shellStep(benchmark::State &state)
+{
+    previewSteps<LTOVNodes::ShellTool>(state, false, [](VAZevir::IParameterContainer &p, int t) {
+        p.setFloatParam(QStringLiteral("extrusion"), t ? 0.5f : 0.25f, 0);
+    });
+}
+
+void mirrorStep(benchmark::State &state)
+{
+    previewSteps<LTOVNodes::MirrorTool>(state, false, [](VAZevir::IParameterContainer &p, int t) {
+        p.setFloatParam(QStringLiteral("offset"), t ? 0.75f : 0.25f, 0);
+    });
+}
+
+void extendStep(benchmark::State &state)
+{
+    previewSteps<LTOVNodes::ExtenderTool>(state, true, [](VAZevir::IParameterContainer &p, int t) {
+        const float move[3] = {0.0f, 0.0f, t ? 1.0f : 2.0f};
+        p.setFloatGroupParam(QStringLiteral("move"), move);
+    });
+}
+
+// Two copies of the sheet and one shape rebuild over the result the tool's step leaves.
+template<typename ToolT, typename SetT>
+void reference(benchmark::State &state, bool selectBorder, SetT set)
+{
+    ToolScene<ToolT> s(selectBorder);
+    set(*s.params, 0);
+    const LTTracer::TriangleMesh *shape = s.scene.node;
+    for (auto _ : state) {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        Facetry::Mesh first(sheet());
+        Facetry::Mesh second(sheet());
+        benchmark::DoNotOptimize(first.faceCount() + second.faceCount());
+        s.scene.node->mesh()->markEdited();
+        shape->update();
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+    }
+}
+
+void shellReference(benchmark::State &state)
+{
+    reference<LTOVNodes::ShellTool>(state, false, [](VAZevir::IParameterContainer &p, int) {
+        p.setFloatParam(QStringLiteral("extrusion"), 0.25f, 0);
+    });
+}
+
+void mirrorReference(benchmark::State &state)
+{
+    reference<LTOVNodes::MirrorTool>(state, false, [](VAZevir::IParameterContainer &p, int) {
+        p.setFloatParam(QStringLiteral("offset"), 0.25f, 0);
+    });
+}
+
+void extendReference(benchmark::State &state)
+{
+    reference<LTOVNodes::ExtenderTool>(state, true, [](VAZevir::IParameterContainer &p, int) {
+        const float move[3] = {0.0f, 0.0f, 2.0f};
+        p.setFloatGroupParam(QStringLiteral("move"), move);
+    });
+}
+
+const Facetry::Mesh &smallSheet()
+{
+    static const MeshPtr mesh
+        = MeshEditorBench::makeSheet(SubdivisionQuads, MeshEditorBench::SheetPlane::XY);
+    return *mesh;
+}
+
+// The switch on of one object, as its undo step's first redo.
+void subdivisionSwitch(benchmark::State &state)
+{
+    for (auto _ : state) {
+        MeshEditorBench::EditorScene scene(MeshPtr(new Facetry::Mesh(smallSheet())));
+        MeshEditorBench::BenchHost host;
+        LTOVNodes::CCSubdivisionModifierUndo command(
+            QStringLiteral("Catmull-Clark Subdivision"), {scene.node}, &host, nullptr);
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        command.redo();
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        if (scene.node->mesh()->faceCount() != 16 * SubdivisionQuads * SubdivisionQuads)
+            state.SkipWithError("the switch did not subdivide twice");
+    }
+}
+
+void bareSubdivider(benchmark::State &state)
+{
+    for (auto _ : state) {
+        MeshPtr mesh(new Facetry::Mesh(smallSheet()));
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        Facetry::CCMeshSubdivider().subdivide(mesh, 2, nullptr);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+    }
+}
+
+class RatioReporter : public BenchSupport::BestTimeReporter
+{
+public:
+    void printRatio(const char *what, const char *a, const char *b, double goal) const
+    {
+        const auto x = best.find(a);
+        const auto y = best.find(b);
+        if (x == best.end() || y == best.end())
+            return;
+        std::printf("%s: %.3f ms / %.3f ms = %.3f (goal <= %.1f)\n", what, x->second * 1e3,
+            y->second * 1e3, x->second / y->second, goal);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    BenchSupport::initialize(argc, argv, 5);
+    {
+        LTTracer::registerTracerTypes();
+        LTOVNodes::registerModellingTypes();
+    }
+    sheet();
+    smallSheet();
+    const struct
+    {
+        const char *name;
+        void (*function)(benchmark::State &);
+        int iterations;
+    } runs[] = {{"shellStep", shellStep, 6}, {"shellReference", shellReference, 6},
+        {"mirrorStep", mirrorStep, 6}, {"mirrorReference", mirrorReference, 6},
+        {"extendStep", extendStep, 6}, {"extendReference", extendReference, 6},
+        {"subdivisionSwitch", subdivisionSwitch, 5}, {"bareSubdivider", bareSubdivider, 5}};
+    for (const auto &run : runs)
+        benchmark::RegisterBenchmark(run.name, run.function)
+            ->UseManualTime()
+            ->Iterations(run.iterations)
+            ->Unit(benchmark::kMillisecond);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    reporter.printRatio(
+        "shell preview step / two copies and shape update", "shellStep", "shellReference", 1.0);
+    reporter.printRatio(
+        "mirror preview step / two copies and shape update", "mirrorStep", "mirrorReference", 1.0);
+    reporter.printRatio("extrude edge preview step / two copies and shape update", "extendStep",
+        "extendReference", 1.0);
+    reporter.printRatio(
+        "subdivision switch / bare subdivider", "subdivisionSwitch", "bareSubdivider", 1.1);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,437 @@
+#include "lton_mirror_tool.h"
+
+#include "lton_manipulatordrawer.h"
+#include "lton_nodegraph.h"
+#include "lton_oglcontext.h"
+#include "lton_toolfactory.h"
+#include "lton_transformpath.h"
+#include "lton_uvpainter.h"
+
+#include "ltu_params.h"
+#include "ltu_params_container.h"
+
+#include "FacetryMeshImpl.h"
+#include "FacetryMeshTriangulator.h"
+
+#include <vector>
+
+namespace LTOVNodes {
+
+namespace {
+
+using MeshPtr = Facetry::SharedPointer<Facetry::Mesh>;
+
+static_assert(sizeof(VAZevir::Point) == 3 * sizeof(float), "a Point must be three floats");
+const VAZevir::Vector *asVector(const VAZevir::Point &point)
+{
+    return reinterpret_cast<const VAZevir::Vector *>(point.data());
+}
+
+// Every vertex of mesh through the transform, to world space or back to object space.
+void mapVertices(Facetry::Mesh &mesh, const VAZevir::AffineTransform &transform, bool toWorld)
+{
+    Facetry::MeshKernel &k = mesh.getMeshData().data();
+    for (const OpenMesh::VertexHandle v : k.vertices()) {
+        const OpenMesh::Vec3f &q = k.point(v);
+        VAZevir::Point p(q[0], q[1], q[2]);
+        if (toWorld)
+            transform.toWorld(p);
+        else
+            transform.toObject(p);
+        k.set_point(v, OpenMesh::Vec3f(p[0], p[1], p[2]));
+    }
+    mesh.markEdited();
+}
+
+// The Params axis as the mirrored object's axis; anything but 1 and 2 is X.
+Facetry::MirroredObject::MirrorAxis mirrorAxis(int axis)
+{
+    switch (axis) {
+    case 1:
+        return Facetry::MirroredObject::AxisY;
+    case 2:
+        return Facetry::MirroredObject::AxisZ;
+    default:
+        return Facetry::MirroredObject::AxisX;
+    }
+}
+
+} // namespace
+
+// ---- MirrorCmd ----
+
+MirrorCmd::MirrorCmd(Facetry::SharedPointer<Facetry::Mesh> target,
+    Facetry::MirroredObject::MirrorAxis axis, bool weld, bool flip, float offset, int tolerance,
+    const VAZevir::AffineTransform *transform, Facetry::SharedPointer<Facetry::Mesh> source)
+    : Facetry::ReplaceMeshCmd(target, std::string())
+    , m_target(target)
+    , m_axis(axis)
+    , m_weld(weld)
+    , m_flip(flip)
+    , m_offset(offset)
+    , m_tolerance(tolerance)
+    , m_planePos(0.0f, 0.0f, 0.0f)
+    , m_hasTransform(transform != nullptr)
+    , m_source(source)
+{
+    if (transform)
+        m_transform = *transform;
+}
+
+MirrorCmd::~MirrorCmd() = default;
+
+void MirrorCmd::doOperation(VAZevir::StatusObserver *observer)
+{
+    MeshPtr target = destMesh();
+    if (!target)
+        return;
+    // The mirrored object displaces the mesh it works on; it never gets the target itself.
+    MeshPtr working(new Facetry::Mesh(m_source ? m_source.reference() : target.reference()));
+    Facetry::SharedPointer<Facetry::MirroredObject> mirror(new Facetry::MirroredObject(working));
+    mirror->setMirrorAxis(m_axis);
+    mirror->enableWeld(m_weld);
+    mirror->enableFlip(m_flip);
+    mirror->setOffset(double(m_offset));
+    mirror->setTolerance(m_tolerance);
+    mirror->showOriginal(false);
+    mirror->doMirror(observer);
+    mirror->planePos(m_planePos);
+
+    MeshPtr result = mirror->mirroredFinalMesh();
+    if (!result || result->vertexCount() == 0)
+        return;
+    target.reference() = result.reference();
+    if (m_hasTransform)
+        mapVertices(target.reference(), m_transform, false);
+    std::vector<Facetry::FaceHandle> polygons;
+    const int faces = target->faceCount();
+    for (int f = 0; f < faces; ++f) {
+        if (target->face(f).vertexCount() > 4)
+            polygons.push_back(Facetry::FaceHandle(f));
+    }
+    // The triangulator collects the garbage of the faces it replaced.
+    if (!polygons.empty())
+        Facetry::MeshTriangulator().triangulate(target, polygons, observer);
+}
+
+// ---- MirrorUndo ----
+
+MirrorUndo::MirrorUndo(const QString &text, NodeMeshEditor *node,
+    Facetry::SharedPointer<Facetry::CommandManager> manager, IToolCallback *callback,
+    VAZevir::IParameterContainer *params, const VAZevir::AffineTransform *transform,
+    Facetry::SharedPointer<Facetry::Mesh> source)
+    : MeshEditorCommandUndo(text, node, manager, callback, params, true)
+    , m_hasTransform(transform != nullptr)
+    , m_source(source)
+{
+    if (transform)
+        m_transform = *transform;
+}
+
+MirrorUndo::~MirrorUndo() = default;
+
+void MirrorUndo::undo()
+{
+    MeshEditorCommandUndo::undo();
+    tellUvPainters();
+}
+
+void MirrorUndo::redo()
+{
+    MeshEditorCommandUndo::redo();
+    tellUvPainters();
+}
+
+void MirrorUndo::execute(NodeMeshEditor *node,
+    Facetry::SharedPointer<Facetry::CommandManager> manager,
+    MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+    const QDomElement &parameters)
+{
+    Q_UNUSED(shared)
+    Q_UNUSED(callback)
+    VAZevir::ParameterContainer container(QStringLiteral("MirrorParams"), QString());
+    MirrorTool::Params values;
+    MirrorTool::generateParams(&container, &values);
+    if (!parameters.isNull())
+        container.loadState(parameters);
+    if (!node || !manager || !node->mesh())
+        return;
+    manager->execute(Facetry::SharedPointer<Facetry::Command>(new MirrorCmd(node->mesh(),
+                         mirrorAxis(values.axis), values.weld != 0, values.flip != 0, values.offset,
+                         values.tolerance, m_hasTransform ? &m_transform : nullptr, m_source)),
+        nullptr);
+}
+
+void MirrorUndo::tellUvPainters()
+{
+    NodeMeshEditor *node = findNode();
+    if (!node)
+        return;
+    auto *object = dynamic_cast<OVNodeGraph *>(node->parentGraph());
+    if (!object)
+        return;
+    for (UvPainter *painter : object->uvPainters()) {
+        if (painter)
+            painter->atlasUpdated();
+    }
+}
+
+// ---- MirrorTool ----
+
+MirrorTool::MirrorTool(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
+    IToolCallback *callback, VAZevir::IParameterContainer *params)
+    : MeshEditorTool(graphs, dispatcher, callback, params)
+    , m_preview(new Facetry::CommandManager(100))
+    , m_container(params)
+{
+    if (!editor || !editor->mesh() || !shared.data())
+        return;
+    m_worldCopy = MeshPtr(new Facetry::Mesh(editor->mesh().reference()));
+    if (dispatcher)
+        dispatcher->subscribe(this, IEventDispatcher::CommonEvents | IEventDispatcher::MoveEvents);
+    srmState.move.elementMask = 1;
+    const QList<TransPathRef> &paths = editor->transPathRefs();
+    if (!paths.isEmpty() && paths.first().ownTransform)
+        m_objectTransform = *paths.first().ownTransform;
+    if (!worldSpace())
+        m_handleTransform = m_objectTransform;
+    srmState.transform = &m_handleTransform;
+    srmState.move.offset = asVector(shared.data()->planePoint);
+    mapVertices(m_worldCopy.reference(), m_objectTransform, true);
+    if (!m_container) {
+        m_container = new VAZevir::ParameterContainer(QStringLiteral("mirror"), QString());
+        generateParams(m_container, nullptr);
+        m_ownsContainer = true;
+    }
+    m_container->paramCallbacks().append(
+        VAZevir::ParameterCallback {&VAZevir::paramChangeCallback<MirrorTool>, this});
+    paramChanged(nullptr);
+}
+
+MirrorTool::~MirrorTool()
+{
+    if (editor && nodeValid()) {
+        if (m_preview->canUndo())
+            m_preview->undo(nullptr);
+        if (m_cancelled) {
+            if (shared.data()) {
+                QWriteLocker locker(shared.data()->lock());
+                shared.data()->dirty = true;
+            }
+            static_cast<const LTTracer::TriangleMesh *>(editor)->update();
+            if (callback)
+                callback->notifyChange(nullptr);
+        } else if (callback) {
+            const bool world = worldSpace();
+            // The node's transform as it is now, copied by the step.
+            const QList<TransPathRef> &paths = editor->transPathRefs();
+            const VAZevir::AffineTransform *transform
+                = world && !paths.isEmpty() ? paths.first().ownTransform : nullptr;
+            VAZevir::AffineTransform identity;
+            if (world && !transform)
+                transform = &identity;
+            callback->notifyChange(
+                new MirrorUndo(QStringLiteral("Mirror Mesh"), editor, editor->commandManager,
+                    callback, m_container, transform, world ? m_worldCopy : MeshPtr()));
+        }
+    }
+    if (editor && shared.data()) {
+        shared.data()->planeAxis = -1;
+        shared.data()->planeTransform = nullptr;
+    }
+    if (callback)
+        callback->redrawScene();
+    if (m_ownsContainer)
+        delete m_container;
+    else if (m_container)
+        m_container->removeFromParamCallbacks(this);
+    m_container = nullptr;
+}
+
+ITool *MirrorTool::create(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
+    IToolCallback *callback, VAZevir::IParameterContainer *params)
+{
+    return createTool<MirrorTool>(graphs, dispatcher, callback, params);
+}
+
+int MirrorTool::status(const QList<const OVNodeGraph *> &graphs, VAZevir::IParameterContainer **out)
+{
+    if (out) {
+        *out = new VAZevir::ParameterContainer(QStringLiteral("mirror"), QString());
+        generateParams(*out, nullptr);
+    }
+    return MeshEditorTool::status(graphs, nullptr);
+}
+
+void MirrorTool::generateParams(VAZevir::IParameterContainer *container, Params *storage)
+{
+    if (!container)
+        return;
+    VAZevir::ParameterList list(QStringLiteral("Mirror"), true);
+    list.parameters.append(new VAZevir::GroupBoxParameter(
+        QStringLiteral("generalBox"), tr("General"), container, 1, false));
+    const VAZevir::ListItem axes[] = {
+        VAZevir::ListItem(0, QStringLiteral("X")),
+        VAZevir::ListItem(1, QStringLiteral("Y")),
+        VAZevir::ListItem(2, QStringLiteral("Z")),
+    };
+    list.parameters.append(new VAZevir::ListParameter(QStringLiteral("axis"), tr("Mirror Axis:"),
+        container, storage ? &storage->axis : nullptr, axes, 3, 0, 1));
+    list.parameters.append(new VAZevir::NumGroupParameter<int>(QStringLiteral("weld"), tr("Weld:"),
+        container, storage ? &storage->weld : nullptr, 1, 0, 1, 0, false, 1));
+    list.parameters.append(new VAZevir::NumGroupParameter<int>(QStringLiteral("flip"), tr("Flip:"),
+        container, storage ? &storage->flip : nullptr, 1, 0, 1, 0, false, 1));
+    list.parameters.append(
+        new VAZevir::NumGroupParameter<float>(QStringLiteral("offset"), tr("Offset:"), container,
+            storage ? &storage->offset : nullptr, 1, -10.0f, 10.0f, 0.0f, true, 1));
+    list.parameters.append(
+        new VAZevir::NumGroupParameter<int>(QStringLiteral("tolerance"), tr("Weld Tolerance:"),
+            container, storage ? &storage->tolerance : nullptr, 1, 0, 10, 2, true, 1));
+    list.moveToContainer(container);
+    container->helpItem() = VAZevir::HelpItem(QStringLiteral("Mirror Mesh"),
+        tr("Mirrors the geometry of an object on the chosen Mirror Axis. The Offset Parameter "
+           "moves the Mirror Axis along the chosen Axis accordingly. The Weld Parameter creates a "
+           "welded Seam at the Mirror Axis when checked. The Flip Parameter reverses the Mirror "
+           "direction when checked."));
+}
+
+bool MirrorTool::commonEvent(
+    CommonEvent kind, const EventContext &context, const OglContext *oglContext)
+{
+    Q_UNUSED(context)
+    Q_UNUSED(oglContext)
+    switch (kind) {
+    case Drag:
+    case EscapeKey:
+        return false;
+    case WorldSpaceSwitched:
+        paramChanged(nullptr);
+        return true;
+    default:
+        return true;
+    }
+}
+
+bool MirrorTool::moveEvent(MoveEvent kind, const VAZevir::Vector &delta)
+{
+    if (!m_container)
+        return true;
+    if (kind == MoveStart) {
+        m_dragOffset = m_container->getFloatParam(QStringLiteral("offset"), 0);
+        return true;
+    }
+    if (kind == MoveEnd) {
+        clearSnapMarks();
+        return true;
+    }
+    if (kind != MoveUpdate)
+        return true;
+
+    VAZevir::Vector v = delta;
+    const OglContext *view = dispatcher ? dispatcher->currentOglContext() : nullptr;
+    const int snapFlags = dispatcher ? dispatcher->snapFlags() : 0;
+    if ((snapFlags & SnapEnabled) && view && view->viewType < 6) {
+        // The plane's point on the axis at the drag start, moved by the drag and snapped; the
+        // offset follows the snapped point.
+        const int axis = m_container->getListParam(QStringLiteral("axis"))
+            ? m_container->getListParam(QStringLiteral("axis"))->id
+            : 0;
+        VAZevir::Point base(0.0f, 0.0f, 0.0f);
+        if (axis >= 0 && axis < 3)
+            base[axis] = m_dragOffset;
+        float snapped[3] = {-1000.0f, -1000.0f, -1000.0f};
+        TransformPath *paths[3] = {nullptr, nullptr, nullptr};
+        const VAZevir::Point point
+            = dispatcher->snapPoint(base, delta, view->snapStep, snapped, paths, &graphs);
+        for (int i = 0; i < 3; ++i) {
+            if (m_snapPaths[i])
+                m_snapPaths[i]->flag = false;
+            m_snapPaths[i] = paths[i];
+        }
+        for (TransformPath *path : m_snapPaths) {
+            if (path)
+                path->flag = true;
+        }
+        if (view->srmDrawer)
+            view->srmDrawer->setSnappedAt(snapped);
+        v = VAZevir::Vector(base, point);
+    }
+    m_container->setFloatParam(QStringLiteral("offset"), m_dragOffset + v[0] + v[1] + v[2], 0);
+    return true;
+}
+
+int MirrorTool::activeStatus(QList<OVNodeGraph *> *graphs, bool closing) const
+{
+    Q_UNUSED(closing)
+    if (graphs)
+        *graphs = this->graphs;
+    return 2;
+}
+
+bool MirrorTool::terminate()
+{
+    m_cancelled = true;
+    return false;
+}
+
+void MirrorTool::paramChanged(VAZevir::Parameter *parameter)
+{
+    Q_UNUSED(parameter)
+    if (!m_container || !nodeValid() || !shared.data())
+        return;
+    MeshPtr mesh = editor->mesh();
+    if (!mesh)
+        return;
+    if (m_preview->canUndo())
+        m_preview->undo(nullptr);
+
+    const VAZevir::ListItem *item = m_container->getListParam(QStringLiteral("axis"));
+    const int axis = item && item->id >= 0 && item->id <= 2 ? item->id : 0;
+    const bool weld = m_container->getIntParam(QStringLiteral("weld"), 0) != 0;
+    const bool flip = m_container->getIntParam(QStringLiteral("flip"), 0) != 0;
+    const float offset = m_container->getFloatParam(QStringLiteral("offset"), 0);
+    const int tolerance = m_container->getIntParam(QStringLiteral("tolerance"), 0);
+    const bool world = worldSpace();
+
+    auto *command = new MirrorCmd(mesh, mirrorAxis(axis), weld, flip, offset, tolerance,
+        world ? &m_objectTransform : nullptr, world ? m_worldCopy : MeshPtr());
+    Facetry::SharedPointer<Facetry::Command> step(command);
+    m_preview->execute(step, nullptr);
+    // The preview shows the same shading as the committed step.
+    mesh->updateNormals(true, true);
+
+    MeshEditorDrawer::MeshEditorShared *state = shared.data();
+    {
+        QWriteLocker locker(state->lock());
+        state->dirty = true;
+    }
+    static_cast<const LTTracer::TriangleMesh *>(editor)->update();
+    if (callback)
+        callback->redrawScene();
+
+    srmState.move.elementMask = 1 << axis;
+    state->planeAxis = axis;
+    m_handleTransform = world ? VAZevir::AffineTransform() : m_objectTransform;
+    const Facetry::Vec3 &plane = command->planePos();
+    state->planePoint = VAZevir::Point(plane[0], plane[1], plane[2]);
+    state->planeTransform = world ? &m_objectTransform : nullptr;
+}
+
+bool MirrorTool::worldSpace() const
+{
+    return dispatcher && dispatcher->worldSpaceTrans();
+}
+
+void MirrorTool::clearSnapMarks()
+{
+    for (TransformPath *&path : m_snapPaths) {
+        if (path)
+            path->flag = false;
+        path = nullptr;
+    }
+    const OglContext *view = dispatcher ? dispatcher->currentOglContext() : nullptr;
+    if (view && view->srmDrawer)
+        view->srmDrawer->setSnappedAt(nullptr);
+}
+
+} // namespace LTOVNodes

@@ -1,0 +1,157 @@
+#pragma once
+
+// The mirror tool of the object and mesh tools ("Mirror Mesh"): keeps the part of an editable
+// mesh on one side of a plane perpendicular to an axis, adds its reflection on the other side and
+// can weld the seam, live while the tool is active; its geometry command and its scene undo step
+// "Mirror Mesh".
+
+#include "lton_mesh_editor_undo.h"
+#include "lton_mesheditortool.h"
+
+#include "ltu_transform.h"
+#include "ltu_vector.h"
+
+#include "FacetryCommand.h"
+#include "FacetryMirroredObject.h"
+#include "FacetryReplaceMeshCmd.h"
+#include "FacetryShared.h"
+
+#include <QCoreApplication>
+#include <QList>
+
+namespace LTOVNodes {
+
+struct TransformPath;
+
+// The mirror as a replace-mesh command on target. The mirror runs on a fresh copy of source when
+// one is given (a world-space copy of the object: the result is then mapped back into object
+// space with the transform), else on a fresh copy of the target, so the target changes only by
+// the final assignment: when the mirror delivers no mesh (nothing lies on the kept side) the
+// target stays exactly as it was. Faces of more than four corners in the result become
+// triangles. The command keeps its own copy of the transform, since the transforms of the scene's
+// paths are rebuilt by scene changes. Ownership: shares of the meshes; interface thread only.
+class MirrorCmd : public Facetry::ReplaceMeshCmd
+{
+public:
+    MirrorCmd(Facetry::SharedPointer<Facetry::Mesh> target,
+        Facetry::MirroredObject::MirrorAxis axis, bool weld, bool flip, float offset, int tolerance,
+        const VAZevir::AffineTransform *transform, Facetry::SharedPointer<Facetry::Mesh> source);
+    ~MirrorCmd() override;
+
+    // The point of the mirror plane the last run found (in the space of the mirrored mesh);
+    // (0, 0, 0) before the first run.
+    const Facetry::Vec3 &planePos() const { return m_planePos; }
+
+protected:
+    void doOperation(VAZevir::StatusObserver *observer) override;
+
+private:
+    Facetry::SharedPointer<Facetry::Mesh> m_target;
+    Facetry::MirroredObject::MirrorAxis m_axis;
+    bool m_weld;
+    bool m_flip;
+    float m_offset;
+    int m_tolerance;
+    Facetry::Vec3 m_planePos;
+    bool m_hasTransform;
+    VAZevir::AffineTransform m_transform;
+    Facetry::SharedPointer<Facetry::Mesh> m_source;
+};
+
+// The committed mirror as one undo step: the first redo reads the stored parameters and runs one
+// MirrorCmd on the node's live mesh through the node's command manager; later runs move that
+// manager by the step. After every undo and redo the UV painters of the object are told that the
+// atlas changed. The transform is kept as a copy. Ownership as for the mesh edits; interface
+// thread only.
+class MirrorUndo : public MeshEditorCommandUndo
+{
+public:
+    MirrorUndo(const QString &text, NodeMeshEditor *node,
+        Facetry::SharedPointer<Facetry::CommandManager> manager, IToolCallback *callback,
+        VAZevir::IParameterContainer *params, const VAZevir::AffineTransform *transform,
+        Facetry::SharedPointer<Facetry::Mesh> source);
+    ~MirrorUndo() override;
+
+    void undo() override;
+    void redo() override;
+
+protected:
+    void execute(NodeMeshEditor *node, Facetry::SharedPointer<Facetry::CommandManager> manager,
+        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+        const QDomElement &parameters) override;
+
+private:
+    void tellUvPainters();
+
+    bool m_hasTransform;
+    VAZevir::AffineTransform m_transform;
+    Facetry::SharedPointer<Facetry::Mesh> m_source;
+};
+
+// The interactive mirror. Every parameter change, drag of the plane (the move handle, restricted
+// to the mirror axis) and switch of the host's world-space mode undoes the one preview on the
+// tool's own command manager and mirrors again; the plane is shown through the node's shared
+// drawer state. In world-space mode the mirror works on a world-space copy of the mesh taken at
+// the start. Closing the tool pushes one "Mirror Mesh"; after terminate (Escape) the mesh is left
+// as it was.
+//
+// Ownership: as MeshEditorTool; the tool owns its world-space copy and its preview manager; the
+// container is the host's unless the tool had to make one. The plane transform it lends the
+// shared drawer state is withdrawn in the destructor. Interface thread only.
+class MirrorTool : public MeshEditorTool
+{
+    Q_DECLARE_TR_FUNCTIONS(LTOVNodes::MirrorTool)
+
+public:
+    static constexpr const char *ClassName = "MirrorTool";
+
+    // What the parameters bind to.
+    struct Params
+    {
+        int axis = 0;
+        int weld = 0;
+        int flip = 0;
+        float offset = 0.0f;
+        int tolerance = 2;
+    };
+
+    MirrorTool(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
+        IToolCallback *callback, VAZevir::IParameterContainer *params);
+    ~MirrorTool() override;
+
+    static ITool *create(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
+        IToolCallback *callback, VAZevir::IParameterContainer *params);
+    // The mesh rows' common status; with out given, *out is a new "mirror" container.
+    static int status(const QList<const OVNodeGraph *> &graphs, VAZevir::IParameterContainer **out);
+    // Appends the list "Mirror" and the help; the values bind to storage when given.
+    static void generateParams(VAZevir::IParameterContainer *container, Params *storage);
+
+    bool commonEvent(
+        CommonEvent kind, const EventContext &context, const OglContext *oglContext) override;
+    bool moveEvent(MoveEvent kind, const VAZevir::Vector &delta) override;
+    QFlags<SrmFlag> srmToolsSupported() const override { return SrmMove; }
+    int srmToolsAutoActivation() const override { return SrmMove; }
+    int preferredTransMode() const override { return 2; }
+    int activeStatus(QList<OVNodeGraph *> *graphs, bool closing) const override;
+    bool terminate() override;
+
+    void paramChanged(VAZevir::Parameter *parameter);
+
+    Facetry::SharedPointer<Facetry::CommandManager> previewManager() const { return m_preview; }
+
+private:
+    bool worldSpace() const;
+    void clearSnapMarks();
+
+    Facetry::SharedPointer<Facetry::Mesh> m_worldCopy;
+    Facetry::SharedPointer<Facetry::CommandManager> m_preview;
+    VAZevir::IParameterContainer *m_container = nullptr;
+    VAZevir::AffineTransform m_objectTransform;
+    VAZevir::AffineTransform m_handleTransform;
+    TransformPath *m_snapPaths[3] = {nullptr, nullptr, nullptr};
+    float m_dragOffset = 0.0f;
+    bool m_cancelled = false;
+    bool m_ownsContainer = false;
+};
+
+} // namespace LTOVNodes
