@@ -1,23 +1,30 @@
 #include "lton_modellingtypes.h"
 
 #include "lton_addtopologicalfacetool.h"
+#include "lton_align_tool.h"
 #include "lton_boolean_tool.h"
+#include "lton_center_object.h"
 #include "lton_copypolylinetool.h"
 #include "lton_createloftingobjecttool.h"
 #include "lton_createobjecttool.h"
 #include "lton_deletepolylinetool.h"
+#include "lton_edgeglue_tool.h"
 #include "lton_edgeloop.h"
 #include "lton_editelementstool.h"
+#include "lton_flip_object_tool.h"
 #include "lton_lofter.h"
 #include "lton_makeeditable.h"
 #include "lton_mesheditor.h"
 #include "lton_mesheditordrawer.h"
 #include "lton_objimporter.h"
+#include "lton_reset_transform.h"
+#include "lton_restground_tool.h"
 #include "lton_selection_tool.h"
 #include "lton_slide_tool.h"
 #include "lton_splitpolylinetool.h"
 #include "lton_switchsmoothflagtool.h"
 #include "lton_vertexmodifier.h"
+#include "lton_weld_tool.h"
 #include "lton_weldpolylinetool.h"
 
 #include "basegeometricdrawer.h"
@@ -130,6 +137,23 @@ void registerModellingTypes()
         &SameMaterialSelectionTool::status);
     BuiltinTools::registerTool(
         QUuid(QLatin1String(BooleanRow)), &BooleanTool::create, &BooleanTool::status);
+
+    // Weld by threshold (object table and vertex work mode), edge glue (edge work mode), align
+    // vertices (vertex work mode), the object tools flip normals, reset transform and center
+    // object, and rest on ground (the transform node's object-mode table).
+    row("0ef21c1b-2b7d-4544-8ae2-22f798f1a6b1", &WeldByThresholdTool::create,
+        &WeldByThresholdTool::status);
+    row("d7e62176-5d08-4678-9b51-501a047002b7", &WeldByThresholdVerticesTool::create,
+        &WeldByThresholdVerticesTool::status);
+    row("e5a7665a-c7ff-45d0-b389-a0994475e5f1", &EdgeGlueTool::create, &EdgeGlueTool::status);
+    row("2649de78-81dd-472e-bee0-7ccdc1cdd0a2", &AlignVerticesTool::create,
+        &AlignVerticesTool::status);
+    row("91d7da00-5edc-436e-98ae-d5d455f66a03", &FlipObjectTool::create, &FlipObjectTool::status);
+    row("f2814512-6fea-41e3-b702-cb5cc1fe14c8", &ResetTransformTool::create,
+        &ResetTransformTool::status);
+    row("2aa831b5-c1ad-4de2-ba7c-b52996090db7", &CenterObjectTool::create,
+        &CenterObjectTool::status);
+    row("97701141-2231-4f1f-8f42-8f37d094b9e9", &RestGroundTool::create, &RestGroundTool::status);
 }
 
 } // namespace LTOVNodes
