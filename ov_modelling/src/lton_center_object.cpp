@@ -56,8 +56,8 @@ void CenterObjectUndo::move(const VAZevir::Point &delta)
 
 // ---- CenterObjectTool ----
 
-CenterObjectTool::CenterObjectTool(const QList<OVNodeGraph *> &graphs,
-    IEventDispatcher *dispatcher, IToolCallback *callback, VAZevir::IParameterContainer *params)
+CenterObjectTool::CenterObjectTool(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
+    IToolCallback *callback, VAZevir::IParameterContainer *params)
 {
     Q_UNUSED(dispatcher)
     if (graphs.isEmpty() || !graphs.first() || !callback)
@@ -86,7 +86,8 @@ CenterObjectTool::CenterObjectTool(const QList<OVNodeGraph *> &graphs,
     // Without any path the centre stays at the origin: nothing moves.
     VAZevir::Point centre(0.0f, 0.0f, 0.0f);
     if (count > 0)
-        centre = VAZevir::Point(sum[0] / float(count), sum[1] / float(count), sum[2] / float(count));
+        centre
+            = VAZevir::Point(sum[0] / float(count), sum[1] / float(count), sum[2] / float(count));
     const char *const axes[3] = {"centerX", "centerY", "centerZ"};
     for (int k = 0; k < 3; ++k) {
         if (params && params->getIntParam(QLatin1String(axes[k]), 0) == 0)

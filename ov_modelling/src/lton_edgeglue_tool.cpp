@@ -42,8 +42,8 @@ struct MergedPolygon
 };
 
 // Whether a polygon other than the two given ones uses the vertex.
-bool usedElsewhere(const Kernel &k, OpenMesh::VertexHandle v, OpenMesh::FaceHandle f0,
-    OpenMesh::FaceHandle f1)
+bool usedElsewhere(
+    const Kernel &k, OpenMesh::VertexHandle v, OpenMesh::FaceHandle f0, OpenMesh::FaceHandle f1)
 {
     for (auto it = k.cvf_iter(v); it.is_valid(); ++it) {
         if (*it != f0 && *it != f1)
@@ -221,8 +221,8 @@ void EdgeGlueUndo::glue(NodeMeshEditor *node)
                 [](const Facetry::VertexHandle &v) { return !v.isValid(); })
             != corners.end())
             continue;
-        m_addFaces->add(Facetry::SharedPointer<Facetry::Command>(new Facetry::AddFaceCmd(mesh,
-            corners, false, "Add Face", &polygon.uvs, polygon.texture, polygon.material)));
+        m_addFaces->add(Facetry::SharedPointer<Facetry::Command>(new Facetry::AddFaceCmd(
+            mesh, corners, false, "Add Face", &polygon.uvs, polygon.texture, polygon.material)));
     }
     m_addFaces->execute(nullptr);
 
@@ -311,8 +311,7 @@ void EdgeGlueTool::generateParams(VAZevir::IParameterContainer *container)
 {
     if (!container)
         return;
-    container->helpItem()
-        = VAZevir::HelpItem(QStringLiteral("Edge Glue"), QLatin1String(HelpBody));
+    container->helpItem() = VAZevir::HelpItem(QStringLiteral("Edge Glue"), QLatin1String(HelpBody));
 }
 
 } // namespace LTOVNodes

@@ -64,9 +64,8 @@ ResetTransformUndo::~ResetTransformUndo() = default;
 
 NodeMeshEditor *ResetTransformUndo::findEditor() const
 {
-    return m_sceneGraph
-        ? dynamic_cast<NodeMeshEditor *>(m_sceneGraph->findNode(m_editorUid, true))
-        : nullptr;
+    return m_sceneGraph ? dynamic_cast<NodeMeshEditor *>(m_sceneGraph->findNode(m_editorUid, true))
+                        : nullptr;
 }
 
 LTTracer::NodeTransform *ResetTransformUndo::findTransform() const
@@ -177,8 +176,8 @@ ResetTransformTool::ResetTransformTool(const QList<OVNodeGraph *> &graphs,
 
 ResetTransformTool::~ResetTransformTool() = default;
 
-ITool *ResetTransformTool::create(const QList<OVNodeGraph *> &graphs,
-    IEventDispatcher *dispatcher, IToolCallback *callback, VAZevir::IParameterContainer *params)
+ITool *ResetTransformTool::create(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
+    IToolCallback *callback, VAZevir::IParameterContainer *params)
 {
     return createTool<ResetTransformTool>(graphs, dispatcher, callback, params);
 }

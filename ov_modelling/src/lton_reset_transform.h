@@ -32,8 +32,8 @@ class NodeMeshEditor;
 // the mesh's own space into the space of the transform node's output (the transforms of the two
 // nodes' first transformation paths; the identity for a node without one). redo maps every vertex
 // and the stored start positions of the element selection through it, reads the transform node's
-// "position", "scale" and "rotation" and sets them to (0, 0, 0), (1, 1, 1), (0, 0, 0) (the pivot and
-// the other parameters stay); undo maps back and writes the values read. Both end with the mesh
+// "position", "scale" and "rotation" and sets them to (0, 0, 0), (1, 1, 1), (0, 0, 0) (the pivot
+// and the other parameters stay); undo maps back and writes the values read. Both end with the mesh
 // editor's mesh refresh (normals, traced shape, node event 8, drawers) and a redraw. The nodes are
 // found again by uid at every run. Ownership: the scene undo stack owns the command; the callback
 // and the top-level graph are borrowed. Interface thread only.

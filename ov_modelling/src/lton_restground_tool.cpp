@@ -5,8 +5,8 @@
 #include "tracerecords.h"
 
 #include "lton_eventdispatcher.h"
-#include "lton_toolfactory.h"
 #include "lton_geometricnode.h"
+#include "lton_toolfactory.h"
 #include "lton_transformpath.h"
 #include "lton_visibilityflags.h"
 
@@ -85,15 +85,15 @@ bool higherAboveGround(const RestGroundObjectEntry &a, const RestGroundObjectEnt
 RestGroundUndo::RestGroundUndo(
     const QString &text, const QList<OVNodeGraph *> &objects, IEventDispatcher *dispatcher)
     : QUndoCommand(text)
-    , m_sceneGraph(objects.isEmpty() || !objects.first() ? nullptr
-                                                          : objects.first()->topLevelGraph())
+    , m_sceneGraph(
+          objects.isEmpty() || !objects.first() ? nullptr : objects.first()->topLevelGraph())
     , m_dispatcher(dispatcher)
 {
     if (!m_sceneGraph)
         return;
     // The terrain's geometry follows its current placement before anything is measured.
-    if (auto *terrain = dynamic_cast<OVNode *>(
-            m_sceneGraph->findFirstNode(NodeTypes::terrainGenerator(), true)))
+    if (auto *terrain
+        = dynamic_cast<OVNode *>(m_sceneGraph->findFirstNode(NodeTypes::terrainGenerator(), true)))
         terrain->transPathsUpdated();
     updateQueries();
 
@@ -150,7 +150,8 @@ void RestGroundUndo::redo()
     const QFlags<VisibilityFlags> flags(VisibleInRenders);
     for (int e = m_entries.size() - 1; e >= 0; --e) {
         const RestGroundObjectEntry &entry = m_entries.at(e);
-        auto *node = dynamic_cast<LTTracer::NodeTransform *>(m_sceneGraph->findNode(entry.uid, true));
+        auto *node
+            = dynamic_cast<LTTracer::NodeTransform *>(m_sceneGraph->findNode(entry.uid, true));
         if (!node)
             continue;
         const QList<TransPathRef> &refs = node->transPathRefs();
@@ -189,8 +190,9 @@ void RestGroundUndo::redo()
             const VAZevir::Ray ray(VAZevir::Point(cell[0], cell[1], cell[2] - 0.001f),
                 VAZevir::Vector(0.00001f, 0.00001f, -1.0f));
             LTTracer::HitRecord hit;
-            const bool found = m_dispatcher ? m_dispatcher->findClosestObject(ray, hit, flags)
-                                            : rayTracer->findClosestObject(ray, hit, flags, 0.5f) != 0;
+            const bool found = m_dispatcher
+                ? m_dispatcher->findClosestObject(ray, hit, flags)
+                : rayTracer->findClosestObject(ray, hit, flags, 0.5f) != 0;
             if (!found || ownPaths.count(hit.path) != 0)
                 continue;
             const VAZevir::Point h = ray(hit.distance);
@@ -207,8 +209,8 @@ void RestGroundUndo::redo()
         VAZevir::Vector drop(0.0f, 0.0f, -d);
         if (!refs.isEmpty() && refs.first().ownTransform)
             refs.first().ownTransform->toObject(drop);
-        const float position[3] = {entry.position[0] + drop[0], entry.position[1] + drop[1],
-            entry.position[2] + drop[2]};
+        const float position[3] = {
+            entry.position[0] + drop[0], entry.position[1] + drop[1], entry.position[2] + drop[2]};
         node->paramContainer()->setFloatGroupParam(QStringLiteral("position"), position);
         // The objects dropped later land on this one in its new place.
         updateQueries();
@@ -221,7 +223,8 @@ void RestGroundUndo::undo()
         return;
     for (int e = m_entries.size() - 1; e >= 0; --e) {
         const RestGroundObjectEntry &entry = m_entries.at(e);
-        auto *node = dynamic_cast<LTTracer::NodeTransform *>(m_sceneGraph->findNode(entry.uid, true));
+        auto *node
+            = dynamic_cast<LTTracer::NodeTransform *>(m_sceneGraph->findNode(entry.uid, true));
         if (!node)
             continue;
         const float position[3] = {entry.position[0], entry.position[1], entry.position[2]};
@@ -260,7 +263,8 @@ int RestGroundTool::status(
     const QList<const OVNodeGraph *> &graphs, VAZevir::IParameterContainer **out)
 {
     if (out) {
-        auto *container = new VAZevir::ParameterContainer(QStringLiteral("Rest On Ground"), QString());
+        auto *container
+            = new VAZevir::ParameterContainer(QStringLiteral("Rest On Ground"), QString());
         container->helpItem()
             = VAZevir::HelpItem(QStringLiteral("Rest On Ground"), QLatin1String(HelpBody));
         *out = container;

@@ -91,8 +91,8 @@ std::vector<int> weldReplacements(
     const std::size_t cellCount = cellStart.size();
     cellStart.push_back(entries.size());
 
-    // For each of the nine columns (dx, dy) around a cell, the cells (x + dx, y + dy, z - 1 .. z + 1)
-    // are consecutive in the order, and their first one only moves forward as the cells are
+    // For each of the nine columns (dx, dy) around a cell, the cells (x + dx, y + dy, z - 1 .. z +
+    // 1) are consecutive in the order, and their first one only moves forward as the cells are
     // walked in order: one cursor per column finds them all in one pass.
     std::size_t cursor[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
     for (std::size_t cell = 0; cell < cellCount; ++cell) {
@@ -102,8 +102,9 @@ std::vector<int> weldReplacements(
             const std::int64_t y = here.y + column % 3 - 1;
             const std::int64_t z = here.z - 1;
             std::size_t &c = cursor[column];
-            while (c < cellCount && cellBefore(entries[cellStart[c]].x, entries[cellStart[c]].y,
-                                        entries[cellStart[c]].z, CellEntry {x, y, z, 0}))
+            while (c < cellCount
+                && cellBefore(entries[cellStart[c]].x, entries[cellStart[c]].y,
+                    entries[cellStart[c]].z, CellEntry {x, y, z, 0}))
                 ++c;
             for (std::size_t other = c; other < cellCount; ++other) {
                 const CellEntry &there = entries[cellStart[other]];
@@ -241,9 +242,9 @@ WeldByThresholdUndo::WeldByThresholdUndo(const QString &text, NodeMeshEditor *no
     Facetry::SharedPointer<Facetry::CommandManager> manager, IToolCallback *callback,
     VAZevir::IParameterContainer *container, bool selectedOnly)
     : MeshEditorCommandUndo(text, node, manager, callback, container, true)
-    , m_threshold(container ? container->getFloatParam(QStringLiteral("threshold"), 0)
-                      : selectedOnly ? WeldByThresholdVerticesTool::DefaultThreshold
-                                     : WeldByThresholdTool::DefaultThreshold)
+    , m_threshold(container  ? container->getFloatParam(QStringLiteral("threshold"), 0)
+              : selectedOnly ? WeldByThresholdVerticesTool::DefaultThreshold
+                             : WeldByThresholdTool::DefaultThreshold)
     , m_selectedOnly(selectedOnly)
 { }
 
@@ -286,8 +287,8 @@ WeldByThresholdTool::WeldByThresholdTool(const QList<OVNodeGraph *> &graphs,
 
 WeldByThresholdTool::~WeldByThresholdTool() = default;
 
-ITool *WeldByThresholdTool::create(const QList<OVNodeGraph *> &graphs,
-    IEventDispatcher *dispatcher, IToolCallback *callback, VAZevir::IParameterContainer *params)
+ITool *WeldByThresholdTool::create(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
+    IToolCallback *callback, VAZevir::IParameterContainer *params)
 {
     return createTool<WeldByThresholdTool>(graphs, dispatcher, callback, params);
 }

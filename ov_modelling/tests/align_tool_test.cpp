@@ -150,10 +150,10 @@ TEST_F(AlignToolTest, StatusAndContainer)
     for (const VAZevir::Parameter *parameter : list.parameters)
         names.append(parameter->name());
     EXPECT_EQ(names,
-        (QStringList {QStringLiteral("generalBox"), QStringLiteral("axis"),
-            QStringLiteral("value"), QStringLiteral("world")}));
-    EXPECT_EQ(container->getParamByName(QStringLiteral("axis"))->text(),
-        QStringLiteral("Mirror Axis:"));
+        (QStringList {QStringLiteral("generalBox"), QStringLiteral("axis"), QStringLiteral("value"),
+            QStringLiteral("world")}));
+    EXPECT_EQ(
+        container->getParamByName(QStringLiteral("axis"))->text(), QStringLiteral("Mirror Axis:"));
     EXPECT_EQ(container->getListParam(QStringLiteral("axis"))->id, 0);
     EXPECT_EQ(container->getIntParam(QStringLiteral("world"), 0), 1);
 }

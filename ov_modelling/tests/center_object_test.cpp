@@ -94,8 +94,8 @@ TEST_F(CenterObjectTest, ObjectsMoveTogether)
 TEST_F(CenterObjectTest, ObjectsWithoutPathsStayWhereTheyAre)
 {
     // The paths were never computed: no box centre to average, nothing moves.
-    EditorSceneTest::EditorObject box = scene.addEditorObject(
-        QStringLiteral("Box"), MeshEditorTest::makeBox(1, 3, 0, 3, 5, 2));
+    EditorSceneTest::EditorObject box
+        = scene.addEditorObject(QStringLiteral("Box"), MeshEditorTest::makeBox(1, 3, 0, 3, 5, 2));
     box.setPosition(1.0f, 2.0f, 3.0f);
     run({box.graph}, 1);
     EXPECT_EQ(positionOf(box), (std::vector<float> {1, 2, 3}));
@@ -103,8 +103,8 @@ TEST_F(CenterObjectTest, ObjectsWithoutPathsStayWhereTheyAre)
 
 TEST_F(CenterObjectTest, StatusRule)
 {
-    EditorSceneTest::EditorObject box = scene.addEditorObject(
-        QStringLiteral("Box"), MeshEditorTest::makeBox(1, 3, 0, 3, 5, 2));
+    EditorSceneTest::EditorObject box
+        = scene.addEditorObject(QStringLiteral("Box"), MeshEditorTest::makeBox(1, 3, 0, 3, 5, 2));
     MeshToolTest::EditorObject bare(MeshEditorTest::makeCube());
     LTOVNodes::OVNodeGraph *empty = scene.root.addSubGraph(-1);
     struct Case

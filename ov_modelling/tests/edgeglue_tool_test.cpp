@@ -119,8 +119,8 @@ TEST_F(EdgeGlueTest, MergedPolygons)
     };
     const Case cases[] = {
         // a = 0, b = 1, c0 = 2 above, c1 = 3 below: c0, a, c1, b, no vertex removed.
-        {"two triangles", {{0, 0}, {1, 0}, {0.5f, 1}, {0.5f, -1}}, {{0, 1, 2}, {1, 0, 3}},
-            {{0, 1}}, {{0.5f, 1}, {0, 0}, {0.5f, -1}, {1, 0}}, 4},
+        {"two triangles", {{0, 0}, {1, 0}, {0.5f, 1}, {0.5f, -1}}, {{0, 1, 2}, {1, 0, 3}}, {{0, 1}},
+            {{0.5f, 1}, {0, 0}, {0.5f, -1}, {1, 0}}, 4},
         // The edge 1 -> 4 in the first quad: its corners after 4 (3, 0), then the second quad's
         // after 1 (2, 5); both end points go.
         {"two border quads", {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}},
@@ -130,11 +130,11 @@ TEST_F(EdgeGlueTest, MergedPolygons)
         // The pentagon 0 .. 4 gives 3, 4, 0 after the edge 1 -> 2; the quad 5, 6.
         {"a pentagon keeps all its corners",
             {{0, 0}, {1, 0}, {1, 1}, {0.5f, 1.5f}, {0, 1}, {2, 0}, {2, 1}},
-            {{0, 1, 2, 3, 4}, {1, 5, 6, 2}}, {{1, 2}}, {{0.5f, 1.5f}, {0, 1}, {0, 0}, {2, 0}, {2, 1}},
-            5},
+            {{0, 1, 2, 3, 4}, {1, 5, 6, 2}}, {{1, 2}},
+            {{0.5f, 1.5f}, {0, 1}, {0, 0}, {2, 0}, {2, 1}}, 5},
         // A triangle 0, 1, 2 beside the quad 1, 3, 4, 2 at 1 -> 2: 0, then 3, 4.
-        {"a triangle and a quad", {{0, 0}, {1, 0}, {1, 1}, {2, 0}, {2, 1}}, {{0, 1, 2}, {1, 3, 4, 2}},
-            {{1, 2}}, {{0, 0}, {2, 0}, {2, 1}}, 3},
+        {"a triangle and a quad", {{0, 0}, {1, 0}, {1, 1}, {2, 0}, {2, 1}},
+            {{0, 1, 2}, {1, 3, 4, 2}}, {{1, 2}}, {{0, 0}, {2, 0}, {2, 1}}, 3},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -184,9 +184,10 @@ TEST_F(EdgeGlueTest, MergedPolygonTakesTheFirstSidesIdsAndEachCornersCoordinate)
     const Facetry::FaceT<Facetry::VertexHandle> face = mesh().face(0);
     for (int i = 0; i < face.vertexCount(); ++i) {
         const Facetry::Vec3 p = mesh().vertex(face.v(i));
-        // Corners 0 (0,0) and 3 (0,1) came from the first face, 2 (2,0) and 5 (2,1) from the second.
-        const float expected = p[0] == 0.0f ? (p[1] == 0.0f ? 0.0f : 3.0f)
-                                             : (p[1] == 0.0f ? 12.0f : 15.0f);
+        // Corners 0 (0,0) and 3 (0,1) came from the first face, 2 (2,0) and 5 (2,1) from the
+        // second.
+        const float expected
+            = p[0] == 0.0f ? (p[1] == 0.0f ? 0.0f : 3.0f) : (p[1] == 0.0f ? 12.0f : 15.0f);
         EXPECT_EQ(mesh().vertexTexCoord(face.v(i).idx(), 0)[0], expected);
     }
 }

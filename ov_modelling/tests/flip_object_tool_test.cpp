@@ -63,7 +63,8 @@ protected:
     {
         const LTOVNodes::ToolDescriptor *row = LTOVNodes::BuiltinTools::find(FlipRow);
         ASSERT_NE(row, nullptr);
-        std::unique_ptr<LTOVNodes::ITool> tool(row->create({object.graph}, nullptr, &host, nullptr));
+        std::unique_ptr<LTOVNodes::ITool> tool(
+            row->create({object.graph}, nullptr, &host, nullptr));
         ASSERT_NE(tool, nullptr);
         EXPECT_EQ(tool->activeStatus(nullptr, false), 0);
     }
@@ -105,7 +106,8 @@ TEST_F(FlipObjectToolTest, CornersReverseWithTheirCoordinatesIdsAndCreases)
     flip();
     for (int f = 0; f < 6; ++f) {
         SCOPED_TRACE(f);
-        const std::vector<int> reversed(before[std::size_t(f)].rbegin(), before[std::size_t(f)].rend());
+        const std::vector<int> reversed(
+            before[std::size_t(f)].rbegin(), before[std::size_t(f)].rend());
         EXPECT_TRUE(sameCycle(cornersOf(*mesh, f), reversed));
     }
     EXPECT_EQ(mesh->vertexCount(), 8);

@@ -67,8 +67,8 @@ protected:
 
     std::vector<float> parameter(const char *name) const
     {
-        const float *values = object.transform->paramContainer()->getFloatGroupParam(
-            QLatin1String(name));
+        const float *values
+            = object.transform->paramContainer()->getFloatGroupParam(QLatin1String(name));
         return std::vector<float>(values, values + 3);
     }
 

@@ -93,8 +93,8 @@ protected:
         VAZevir::IParameterContainer *raw = nullptr;
         ASSERT_EQ(row->status(selected, &raw), 1);
         std::unique_ptr<VAZevir::IParameterContainer> container(raw);
-        std::unique_ptr<LTOVNodes::ITool> tool(row->create(
-            graphs, withDispatcher() ? &dispatcher : nullptr, &host, container.get()));
+        std::unique_ptr<LTOVNodes::ITool> tool(
+            row->create(graphs, withDispatcher() ? &dispatcher : nullptr, &host, container.get()));
         ASSERT_NE(tool, nullptr);
         EXPECT_EQ(tool->activeStatus(nullptr, false), 0);
         EXPECT_EQ(host.pushed.last(), QStringLiteral("Rest On Ground"));
@@ -172,7 +172,8 @@ TEST_P(RestGroundTest, StackedObjectsLandLowestFirstAndUndoRestoresExactly)
         EXPECT_GT(dispatcher.queries, 0);
     }
     host.stack.undo();
-    const float *p = upper.transform->paramContainer()->getFloatGroupParam(QStringLiteral("position"));
+    const float *p
+        = upper.transform->paramContainer()->getFloatGroupParam(QStringLiteral("position"));
     EXPECT_EQ(std::vector<float>(p, p + 3), (std::vector<float> {0.25f, 0.125f, 0.375f}));
     EXPECT_EQ(z(lower), 0.0f);
     host.stack.redo();

@@ -195,12 +195,12 @@ TEST(MeshWeldCmd, CollapsingPolygonsAndIsolatedVertices)
         int corners; // of the first remaining face
     };
     const Case cases[] = {
-        {"a quad with two close corners becomes a triangle",
-            {{0, 0}, {1, 0}, {1, 0.005f}, {0, 1}}, {{0, 1, 2, 3}}, 3, 1, 3},
-        {"a triangle with two close corners disappears", {{0, 0}, {1, 0}, {1, 0.005f}},
-            {{0, 1, 2}}, 0, 0, 0},
-        {"an isolated vertex goes without any weld", {{0, 0}, {1, 0}, {0, 1}, {5, 5}},
-            {{0, 1, 2}}, 3, 1, 3},
+        {"a quad with two close corners becomes a triangle", {{0, 0}, {1, 0}, {1, 0.005f}, {0, 1}},
+            {{0, 1, 2, 3}}, 3, 1, 3},
+        {"a triangle with two close corners disappears", {{0, 0}, {1, 0}, {1, 0.005f}}, {{0, 1, 2}},
+            0, 0, 0},
+        {"an isolated vertex goes without any weld", {{0, 0}, {1, 0}, {0, 1}, {5, 5}}, {{0, 1, 2}},
+            3, 1, 3},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
