@@ -1,18 +1,22 @@
 #include "lton_modellingtypes.h"
 
 #include "lton_addtopologicalfacetool.h"
+#include "lton_align_tool.h"
 #include "lton_boolean_tool.h"
 #include "lton_bridge_tool.h"
+#include "lton_center_object.h"
 #include "lton_copypaste.h"
 #include "lton_copypolylinetool.h"
 #include "lton_createloftingobjecttool.h"
 #include "lton_createobjecttool.h"
 #include "lton_deletepolylinetool.h"
 #include "lton_detach_tool.h"
+#include "lton_edgeglue_tool.h"
 #include "lton_edgeloop.h"
 #include "lton_editelementstool.h"
 #include "lton_elementoperationtools.h"
 #include "lton_extender.h"
+#include "lton_flip_object_tool.h"
 #include "lton_join_tool.h"
 #include "lton_lofter.h"
 #include "lton_makeeditable.h"
@@ -20,6 +24,8 @@
 #include "lton_mesheditordrawer.h"
 #include "lton_mirror_tool.h"
 #include "lton_objimporter.h"
+#include "lton_reset_transform.h"
+#include "lton_restground_tool.h"
 #include "lton_selection_tool.h"
 #include "lton_shell_tool.h"
 #include "lton_slide_tool.h"
@@ -27,6 +33,7 @@
 #include "lton_subdivision_modifier.h"
 #include "lton_switchsmoothflagtool.h"
 #include "lton_vertexmodifier.h"
+#include "lton_weld_tool.h"
 #include "lton_weldpolylinetool.h"
 
 #include "basegeometricdrawer.h"
@@ -183,6 +190,22 @@ void registerModellingTypes()
             &CCSubdivisionModifierTool::status},
         {"d8bd4de6-1190-4983-a714-bf34e7456649", &SubdivisionCollapseTool::create,
             &SubdivisionCollapseTool::status},
+        // Weld by threshold (object table and vertex work mode), edge glue (edge work mode), align
+        // vertices (vertex work mode), the object tools flip normals, reset transform and center
+        // object, and rest on ground (the transform node's object-mode table).
+        {"0ef21c1b-2b7d-4544-8ae2-22f798f1a6b1", &WeldByThresholdTool::create,
+            &WeldByThresholdTool::status},
+        {"d7e62176-5d08-4678-9b51-501a047002b7", &WeldByThresholdVerticesTool::create,
+            &WeldByThresholdVerticesTool::status},
+        {"e5a7665a-c7ff-45d0-b389-a0994475e5f1", &EdgeGlueTool::create, &EdgeGlueTool::status},
+        {"2649de78-81dd-472e-bee0-7ccdc1cdd0a2", &AlignVerticesTool::create,
+            &AlignVerticesTool::status},
+        {"91d7da00-5edc-436e-98ae-d5d455f66a03", &FlipObjectTool::create, &FlipObjectTool::status},
+        {"f2814512-6fea-41e3-b702-cb5cc1fe14c8", &ResetTransformTool::create,
+            &ResetTransformTool::status},
+        {"2aa831b5-c1ad-4de2-ba7c-b52996090db7", &CenterObjectTool::create,
+            &CenterObjectTool::status},
+        {"97701141-2231-4f1f-8f42-8f37d094b9e9", &RestGroundTool::create, &RestGroundTool::status},
     };
     for (const auto &row : rows)
         BuiltinTools::registerTool(QUuid(QLatin1String(row.uuid)), row.create, row.status);

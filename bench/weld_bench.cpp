@@ -1,0 +1,133 @@
+// The whole-mesh weld against the mesh copy and compaction it stands on. Four strips of 111 x 446
+// unit quads side by side, each with its own vertices (200,256 vertices, 198,024 quads), whose
+// 3 x 447 seam vertices lie on the neighbouring strip's: the weld at the default threshold (0.01)
+// made (its snapshot copy of the mesh) and run through a command manager, joining the strips and
+// re-creating the 1,338 quads at the seams, against one copy of the mesh followed by the garbage
+// collection after those quads and the seam vertices are deleted. Milliseconds per step and the
+// ratio are printed after the run; the goal is at most 3.
+
+#include "bench_support.h"
+
+#include "lton_weld_tool.h"
+
+#include "FacetryCommand.h"
+#include "FacetryMesh.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using MeshPtr = Facetry::SharedPointer<Facetry::Mesh>;
+
+const int Strips = 4;
+const int StripQuads = 111;
+const int Rows = 446;
+const int StripColumns = StripQuads + 1;
+const int SeamFaces = (Strips - 1) * Rows;
+
+// Vertex (i, j) of strip s is s * StripColumns * (Rows + 1) + j * StripColumns + i, at
+// (s * StripQuads + i, j).
+int vertexIndex(int s, int i, int j)
+{
+    return s * StripColumns * (Rows + 1) + j * StripColumns + i;
+}
+
+MeshPtr makeStrips()
+{
+    MeshPtr mesh(new Facetry::Mesh);
+    for (int s = 0; s < Strips; ++s) {
+        for (int j = 0; j <= Rows; ++j) {
+            for (int i = 0; i < StripColumns; ++i)
+                mesh->addVertex(Facetry::Vec3(float(s * StripQuads + i), float(j), 0.0f));
+        }
+    }
+    for (int s = 0; s < Strips; ++s) {
+        for (int j = 0; j < Rows; ++j) {
+            for (int i = 0; i < StripQuads; ++i) {
+                using V = Facetry::VertexHandle;
+                mesh->addFace({V(vertexIndex(s, i, j)), V(vertexIndex(s, i + 1, j)),
+                    V(vertexIndex(s, i + 1, j + 1)), V(vertexIndex(s, i, j + 1))});
+            }
+        }
+    }
+    mesh->updateNormals(true, true);
+    return mesh;
+}
+
+const Facetry::Mesh &strips()
+{
+    static const MeshPtr mesh = makeStrips();
+    return *mesh;
+}
+
+void weld(benchmark::State &state)
+{
+    const int expectedVertices = strips().vertexCount() - (Strips - 1) * (Rows + 1);
+    for (auto _ : state) {
+        MeshPtr mesh(new Facetry::Mesh(strips()));
+        Facetry::CommandManager manager(10);
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        auto *command = new LTOVNodes::MeshWeldCmd(mesh, 0.01f, {}, std::string());
+        manager.execute(Facetry::SharedPointer<Facetry::Command>(command), nullptr);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        if (mesh->vertexCount() != expectedVertices
+            || mesh->edgeCount() != 2 * 446 * 444 + 446 + 444)
+            state.SkipWithError("the weld did not join the strips");
+    }
+}
+
+void copyAndCollect(benchmark::State &state)
+{
+    for (auto _ : state) {
+        MeshPtr mesh(new Facetry::Mesh(strips()));
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        Facetry::Mesh copy(*mesh);
+        benchmark::DoNotOptimize(copy.faceCount());
+        // The first column of quads of every strip after the first, and its left seam vertices.
+        for (int s = 1; s < Strips; ++s) {
+            for (int j = 0; j < Rows; ++j)
+                mesh->deleteFace(Facetry::FaceHandle((s * Rows + j) * StripQuads), false);
+            for (int j = 0; j <= Rows; ++j)
+                mesh->deleteVertex(Facetry::VertexHandle(vertexIndex(s, 0, j)), false);
+        }
+        mesh->collectGarbage();
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+    }
+}
+
+class RatioReporter : public BenchSupport::BestTimeReporter
+{
+public:
+    void printRatio() const
+    {
+        const auto a = best.find("weld");
+        const auto b = best.find("copyAndCollect");
+        if (a == best.end() || b == best.end())
+            return;
+        std::printf("\nwhole-mesh weld / mesh copy and garbage collection: %.3f ms / %.3f ms = "
+                    "%.3f (goal <= 3, %d seam quads re-created)\n",
+            a->second * 1e3, b->second * 1e3, a->second / b->second, SeamFaces);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    BenchSupport::initialize(argc, argv, 5);
+    strips();
+    benchmark::RegisterBenchmark("weld", weld)
+        ->UseManualTime()
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("copyAndCollect", copyAndCollect)
+        ->UseManualTime()
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio();
+    benchmark::Shutdown();
+    return 0;
+}
