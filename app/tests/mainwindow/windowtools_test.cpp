@@ -373,7 +373,9 @@ TEST_F(WindowTools, WithASelectionTheStatusIsAskedForTheSelectedGraphs)
     EXPECT_EQ(bench.statusGraphs[Group],
         QList<const OVNodeGraph *>({dynamic_cast<OVNodeGraph *>(second->nodeGraph()),
             dynamic_cast<OVNodeGraph *>(first->nodeGraph())}));
-    EXPECT_EQ(barTexts(), QStringList({QStringLiteral("Group")}));
+    // Real object tools of the modelling library (centring the objects, say) may be offered
+    // beside it.
+    EXPECT_TRUE(barTexts().contains(QStringLiteral("Group")));
 }
 
 TEST_F(WindowTools, AToolWithAContainerGetsTheHelpToolTipWhenItsButtonIsMade)
