@@ -95,6 +95,18 @@ void copyMeshInto(const Facetry::SharedPointer<Facetry::Mesh> &destination,
     }
 }
 
+// The whole-mesh copy in one pass at the kernel level (Mesh::appendMesh), with the maps reserved;
+// false when the mesh cannot take that path (the source is the destination or holds deleted
+// elements) and nothing was added: copyMeshInto then copies element by element.
+bool appendWhole(Facetry::Mesh &to, const Facetry::Mesh &from,
+    std::vector<Facetry::VertexDynHandle> &vertexMap, std::vector<Facetry::FaceDynHandle> &faceMap,
+    int textureOffset, int materialOffset)
+{
+    vertexMap.reserve(vertexMap.size() + std::size_t(from.vertexCount()));
+    faceMap.reserve(faceMap.size() + std::size_t(from.faceCount()));
+    return to.appendMesh(from, materialOffset, textureOffset, &vertexMap, &faceMap);
+}
+
 // Whether a node of top's tree (top itself not counted) other than moving and the nodes inside it
 // has that uid.
 bool uidUsed(const LTNodes::NodeGraph *top, int uid, const LTNodes::Node *moving)
@@ -246,6 +258,16 @@ void copy_mesh(const Facetry::SharedPointer<Facetry::Mesh> &destination,
     std::vector<std::pair<Facetry::FaceDynHandle, int>> &faceMap, int textureOffset,
     int materialOffset)
 {
+    if (!destination || !source)
+        return;
+    std::vector<Facetry::FaceDynHandle> faces;
+    faces.reserve(std::size_t(source->faceCount()));
+    if (appendWhole(*destination, *source, vertexMap, faces, textureOffset, materialOffset)) {
+        faceMap.reserve(faceMap.size() + faces.size());
+        for (std::size_t f = 0; f < faces.size(); ++f)
+            faceMap.emplace_back(faces[f], source->materialId(int(f)));
+        return;
+    }
     std::size_t reserve = 0;
     bool reserved = false;
     copyMeshInto(destination, source, vertexMap, reserve, textureOffset, materialOffset,
@@ -263,6 +285,10 @@ void copy_mesh(const Facetry::SharedPointer<Facetry::Mesh> &destination,
     std::vector<Facetry::VertexDynHandle> &vertexMap, std::vector<Facetry::FaceDynHandle> &faceMap,
     int textureOffset, int materialOffset)
 {
+    if (!destination || !source)
+        return;
+    if (appendWhole(*destination, *source, vertexMap, faceMap, textureOffset, materialOffset))
+        return;
     std::size_t reserve = 0;
     bool reserved = false;
     copyMeshInto(destination, source, vertexMap, reserve, textureOffset, materialOffset,

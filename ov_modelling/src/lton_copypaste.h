@@ -51,7 +51,9 @@ class IToolCallback;
 // texture id (0 or above) by textureOffset (a face without texture stays without). vertexMap gets
 // the new id of each source vertex, faceMap that of each source face, entry i belonging to source
 // element i; the first form also keeps each source face's material id before the offset. The maps
-// are appended to. An empty source adds nothing.
+// are appended to. An empty source adds nothing. A source without deleted elements is appended in
+// one pass at the kernel level (Mesh::appendMesh: its edges keep the source's numbering); any
+// other goes face by face.
 void copy_mesh(const Facetry::SharedPointer<Facetry::Mesh> &destination,
     const Facetry::SharedPointer<Facetry::Mesh> &source,
     std::vector<Facetry::VertexDynHandle> &vertexMap,

@@ -235,6 +235,22 @@ public:
     void setVerticesSelection(bool selected) const;
     void setLocked(bool locked);
 
+    // Appends every vertex and face of source in one pass: new vertex i and face i sit at this
+    // mesh's former counts plus i, and the edges and halfedges keep the source's numbering and
+    // links, shifted likewise. Vertices and faces come out as adding each source vertex with its
+    // state and then each source face over the new vertices with its state, corner order and
+    // corner coordinates gives them: fresh ids, issued in index order (vertices first) and
+    // appended to the lists given (either may be null); a face's material id raised by
+    // materialOffset and a texture id of 0 or above by textureOffset (-1 stays), the counts rising
+    // to cover them; tangents copied where both meshes carry them (zero where only this one does).
+    // For a source built by adding its faces in index order the edges come out as face-by-face
+    // adding makes them too. New edges start without flags, id or crease, boundary halfedges
+    // without coordinates. An empty source adds nothing. Answers false and changes nothing when
+    // source is this mesh or holds elements marked deleted (their links cannot be copied as they
+    // are); the caller then copies element by element.
+    bool appendMesh(const Mesh &source, int materialOffset, int textureOffset,
+        std::vector<VertexDynHandle> *vertexIds, std::vector<FaceDynHandle> *faceIds);
+
     // Replaces every position p by the first three components of m * (p, 1); normals stay.
     void transform(const MatrixT<float, 4> &m);
 
