@@ -74,6 +74,13 @@ public:
     SharedPointer(const SharedPointer &other)
         : SharedPointer(other.m_object)
     { }
+    // Moving hands the share over without touching the count (and its lock); the source is left
+    // null. Containers of shares grow by moving.
+    SharedPointer(SharedPointer &&other) noexcept
+        : m_object(other.m_object)
+    {
+        other.m_object = nullptr;
+    }
     ~SharedPointer()
     {
         if (m_object)
@@ -95,6 +102,17 @@ public:
         return *this;
     }
     SharedPointer &operator=(const SharedPointer &other) { return *this = other.m_object; }
+    SharedPointer &operator=(SharedPointer &&other) noexcept
+    {
+        if (this != &other) {
+            T *old = m_object;
+            m_object = other.m_object;
+            other.m_object = nullptr;
+            if (old)
+                old->removeRef();
+        }
+        return *this;
+    }
 
     T *operator->() const { return m_object; }
     operator T *() const { return m_object; }

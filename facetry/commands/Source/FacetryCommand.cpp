@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <utility>
 #include <vector>
 
 namespace Facetry {
@@ -242,7 +243,7 @@ CompositeCommand::~CompositeCommand() = default;
 void CompositeCommand::add(SharedPointer<Command> command)
 {
     if (command)
-        m_impl->commands.push_back(command);
+        m_impl->commands.push_back(std::move(command));
 }
 
 unsigned int CompositeCommand::commandsCount() const
