@@ -215,11 +215,58 @@ void triangulateMeshBare(benchmark::State &state)
     state.counters["faces"] = faces;
 }
 
+// The global remesh asks for a quarter of the sheet's vertices.
+const int RemeshVertices = 25000;
+
+// For the record: the bare triangulation and normals on the node's mesh followed by the refresh
+// a direct edit of the node asks for.
+void triangulateMeshBareWithRefresh(benchmark::State &state)
+{
+    MeshEditorBench::EditorScene scene(sheet().copy());
+    int faces = 0;
+    for (auto _ : state) {
+        scene.node->setMesh(sheet().copy());
+        SharedPointer<Facetry::Mesh> mesh = scene.node->mesh();
+        Facetry::CommandManager manager(100);
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        manager.execute(SharedPointer<Facetry::Command>(new Facetry::TriangulateFaceCmd(
+                            mesh, allFaces(*mesh), "Triangulate Face")),
+            nullptr);
+        manager.execute(SharedPointer<Facetry::Command>(
+                            new Facetry::UpdateNormalsCmd(mesh, true, true, "Update Normals")),
+            nullptr);
+        scene.node->meshUpdated();
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        faces = mesh->faceCount();
+    }
+    state.counters["faces"] = faces;
+}
+
+// For the record: the node's refresh alone (normals, face tree, event) over the sheet and over the
+// results of the two whole-mesh operations, which every undo and redo of their entries ends with.
+void refreshOnly(benchmark::State &state, int which)
+{
+    SharedPointer<Facetry::Mesh> mesh = sheet().copy();
+    if (which == 1) {
+        Facetry::CCMeshSubdivider().subdivide(mesh, 1, nullptr);
+    } else if (which == 2) {
+        Facetry::MeshOptimizer::RemeshingParams params;
+        params.numVerts = RemeshVertices;
+        Facetry::MeshOptimizer(mesh).remesh(params, nullptr);
+    }
+    MeshEditorBench::EditorScene scene(mesh);
+    for (auto _ : state) {
+        // Another edit generation, as after an undo or redo, so that the face tree is rebuilt.
+        scene.node->setMesh(SharedPointer<Facetry::Mesh>(new Facetry::Mesh(*mesh)));
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        scene.node->meshUpdated();
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+    }
+    state.counters["faces"] = mesh->faceCount();
+}
+
 // The whole-mesh commands: the first run pushed on the stack, the entry's undo and redo.
 enum class WholeMeshPhase { FirstRun, Undo, Redo };
-
-// The remesh keeps the vertex count of the sheet about as it is; one level of subdivision.
-const int RemeshVertices = 25000;
 
 LTOVNodes::MeshEditorCommandUndo *makeWholeMeshCommand(bool subdivide,
     MeshEditorBench::EditorScene &scene, MeshEditorBench::BenchHost &host,
@@ -324,6 +371,8 @@ public:
             "Triangulate Face through its tool / the bare step with the node's refresh", 0.0);
         print("triangulateMeshTool", "triangulateMeshBare",
             "Triangulate Mesh through its tool / the bare triangulation and normals", 1.3);
+        print("triangulateMeshTool", "triangulateMeshBareWithRefresh",
+            "Triangulate Mesh through its tool / the bare steps with the node's refresh", 0.0);
         print("subdivisionFirstRun", "subdivisionBare",
             "Catmull-Clark subdivision through its command / the bare subdivider", 1.2);
         print("subdivisionUndo", "subdivisionTwoCopies",
@@ -368,6 +417,10 @@ int main(int argc, char **argv)
         {"bareStepWithRefresh", bareStepWithRefresh, 3},
         {"triangulateMeshTool", triangulateMeshTool, 3},
         {"triangulateMeshBare", triangulateMeshBare, 3},
+        {"triangulateMeshBareWithRefresh", triangulateMeshBareWithRefresh, 3},
+        {"refreshSheet", [](benchmark::State &s) { refreshOnly(s, 0); }, 3},
+        {"refreshSubdivided", [](benchmark::State &s) { refreshOnly(s, 1); }, 3},
+        {"refreshRemeshed", [](benchmark::State &s) { refreshOnly(s, 2); }, 3},
         {"subdivisionFirstRun",
             [](benchmark::State &s) { wholeMeshCommand(s, true, WholeMeshPhase::FirstRun); }, 2},
         {"subdivisionBare", [](benchmark::State &s) { bareWholeMesh(s, true); }, 2},
