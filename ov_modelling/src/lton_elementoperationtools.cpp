@@ -451,4 +451,173 @@ FaceTriangulateTool::FaceTriangulateTool(const QList<OVNodeGraph *> &graphs,
 
 FaceTriangulateTool::~FaceTriangulateTool() = default;
 
+// --- Fill Holes -------------------------------------------------------------------------------
+
+ITool *FillHolesTool::create(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
+    IToolCallback *callback, VAZevir::IParameterContainer *params)
+{
+    return createTool<FillHolesTool>(graphs, dispatcher, callback, params);
+}
+
+int FillHolesTool::status(
+    const QList<const OVNodeGraph *> &graphs, VAZevir::IParameterContainer **out)
+{
+    plainContainer(out, "Fill Holes", "Fill Holes",
+        "Automatically closes all holes in a mesh surface with a triangle-based mesh.");
+    return MeshEditorTool::status(graphs, nullptr);
+}
+
+FillHolesTool::FillHolesTool(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
+    IToolCallback *callback, VAZevir::IParameterContainer *params)
+    : MeshEditorTool(graphs, dispatcher, callback, params)
+{
+    // The filler takes no parameters: nothing of the container is stored.
+    if (editor && callback)
+        callback->notifyChange(new FillHolesUndo(
+            QStringLiteral("Fill Holes"), editor, editor->commandManager, shared.data(), callback));
+}
+
+FillHolesTool::~FillHolesTool() = default;
+
+// --- Global Remesh ----------------------------------------------------------------------------
+
+ITool *GlobalRemeshTool::create(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
+    IToolCallback *callback, VAZevir::IParameterContainer *params)
+{
+    return createTool<GlobalRemeshTool>(graphs, dispatcher, callback, params);
+}
+
+int GlobalRemeshTool::status(
+    const QList<const OVNodeGraph *> &graphs, VAZevir::IParameterContainer **out)
+{
+    if (out) {
+        VAZevir::ParameterContainer *container = newContainer("globalremesh");
+        // The whole mesh has no seam to merge: the remesh parameters without "needMerge".
+        FaceRemeshTool::generateParams(container, nullptr, false);
+        setHelp(container, translated("Global Remesh"),
+            translated("Completely rebuilds the selected object with a new triangle-based mesh. "
+                       "The new mesh is rebuilt from the ground up, with new Vertices, Edges and "
+                       "Faces."));
+        *out = container;
+    }
+    return MeshEditorTool::status(graphs, nullptr);
+}
+
+GlobalRemeshTool::GlobalRemeshTool(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
+    IToolCallback *callback, VAZevir::IParameterContainer *params)
+    : MeshEditorTool(graphs, dispatcher, callback, params)
+{
+    handOver<GlobalRemeshUndo>(*this, callback, "Global Remesh", params);
+}
+
+GlobalRemeshTool::~GlobalRemeshTool() = default;
+
+// --- Triangulate Mesh -------------------------------------------------------------------------
+
+ITool *MeshTriangulateTool::create(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
+    IToolCallback *callback, VAZevir::IParameterContainer *params)
+{
+    return createTool<MeshTriangulateTool>(graphs, dispatcher, callback, params);
+}
+
+int MeshTriangulateTool::status(
+    const QList<const OVNodeGraph *> &graphs, VAZevir::IParameterContainer **out)
+{
+    plainContainer(out, "Mesh Triangulate", "Triangulate Mesh",
+        "The tool divides all square faces of the mesh into triangle ones.", "Triangle Mesh");
+    return MeshEditorTool::status(graphs, nullptr);
+}
+
+MeshTriangulateTool::MeshTriangulateTool(const QList<OVNodeGraph *> &graphs,
+    IEventDispatcher *dispatcher, IToolCallback *callback, VAZevir::IParameterContainer *params)
+    : MeshEditorTool(graphs, dispatcher, callback, params)
+{
+    handOver<MeshTriangulateUndo>(*this, callback, "Mesh Triangulate", params);
+}
+
+MeshTriangulateTool::~MeshTriangulateTool() = default;
+
+// --- Update Normals ---------------------------------------------------------------------------
+
+ITool *UpdateNormalsTool::create(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
+    IToolCallback *callback, VAZevir::IParameterContainer *params)
+{
+    return createTool<UpdateNormalsTool>(graphs, dispatcher, callback, params);
+}
+
+int UpdateNormalsTool::status(
+    const QList<const OVNodeGraph *> &graphs, VAZevir::IParameterContainer **out)
+{
+    if (out) {
+        VAZevir::ParameterContainer *container = newContainer("updatenormals");
+        generateParams(container, nullptr);
+        *out = container;
+    }
+    return MeshEditorTool::status(graphs, nullptr);
+}
+
+void UpdateNormalsTool::generateParams(VAZevir::IParameterContainer *container, Params *params)
+{
+    VAZevir::ParameterList list = generalList("Update Normals", container);
+    list.parameters.append(new VAZevir::NumGroupParameter<int>(QStringLiteral("updateFaceNormals"),
+        translated("Update Face Normals:"), container,
+        params ? &params->updateFaceNormals : nullptr, 1, 0, 1, 1, false, 1));
+    list.parameters.append(new VAZevir::NumGroupParameter<int>(
+        QStringLiteral("updateVertexNormals"), translated("Update Vertex Normals:"), container,
+        params ? &params->updateVertexNormals : nullptr, 1, 0, 1, 1, false, 1));
+    container->paramLists().append(list);
+    setHelp(container, QStringLiteral("Update Normals"),
+        QStringLiteral("Recalculates the Face and Vertex Normals of a mesh object. Typically "
+                       "useful after Boolean Operations or when the surfaces of edited objects "
+                       "appear to have shading problems."),
+        "Surface Normal");
+}
+
+UpdateNormalsTool::UpdateNormalsTool(const QList<OVNodeGraph *> &graphs,
+    IEventDispatcher *dispatcher, IToolCallback *callback, VAZevir::IParameterContainer *params)
+    : MeshEditorTool(graphs, dispatcher, callback, params)
+{
+    handOver<UpdateNormalsUndo>(*this, callback, "Update Normals", params);
+}
+
+UpdateNormalsTool::~UpdateNormalsTool() = default;
+
+// --- Catmull-Clark subdivision ----------------------------------------------------------------
+
+int CCSubdivisionTool::status(
+    const QList<const OVNodeGraph *> &graphs, VAZevir::IParameterContainer **out)
+{
+    if (out) {
+        VAZevir::ParameterContainer *container = newContainer("ccsubdivision");
+        generateParams(container, nullptr);
+        *out = container;
+    }
+    return MeshEditorTool::status(graphs, nullptr);
+}
+
+void CCSubdivisionTool::generateParams(VAZevir::IParameterContainer *container, Params *params)
+{
+    VAZevir::ParameterList list = generalList("Catmull-Clark Subdivision", container);
+    auto *iterations = new VAZevir::NumGroupParameter<int>(QStringLiteral("numIters"),
+        translated("Number of Iterations:"), container, params ? &params->numIters : nullptr, 1, 1,
+        10, 1, false, 1);
+    iterations->setHelpItem(VAZevir::HelpItem(translated("Subdivisions iterations count."),
+        translated("Iterations count of Catmull-Clark subdivision algorithm.")));
+    list.parameters.append(iterations);
+    container->paramLists().append(list);
+    setHelp(container, QStringLiteral("Catmull-Clark Subdivision"),
+        QStringLiteral("The tool performs Catmull-Clark subdivision process on the mesh. Result is "
+                       "smooter, less edgy surface."),
+        "Catmull-Clark Surface");
+}
+
+CCSubdivisionTool::CCSubdivisionTool(const QList<OVNodeGraph *> &graphs,
+    IEventDispatcher *dispatcher, IToolCallback *callback, VAZevir::IParameterContainer *params)
+    : MeshEditorTool(graphs, dispatcher, callback, params)
+{
+    handOver<CCSubdivisionUndo>(*this, callback, "Catmull-Clark Subdivision", params);
+}
+
+CCSubdivisionTool::~CCSubdivisionTool() = default;
+
 } // namespace LTOVNodes

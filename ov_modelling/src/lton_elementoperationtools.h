@@ -1,9 +1,11 @@
 #pragma once
 
-// The one-shot element operation tools of the mesh editor's work modes: Create Face, Delete
-// Vertex, Weld Vertices, Vertex Connection and Measure Distance (vertex mode), Delete Edge and
-// Switch Sharpness (edge mode), Remesh Face, Delete Face and Triangulate Face (face mode). Each
-// row's status function offers its tool for the current element selection and hands out the
+// The one-shot operation tools of the mesh editor. Element operations of the work modes: Create
+// Face, Delete Vertex, Weld Vertices, Vertex Connection and Measure Distance (vertex mode),
+// Delete Edge and Switch Sharpness (edge mode), Remesh Face, Delete Face and Triangulate Face
+// (face mode). Whole-mesh operations of the mesh editor's own table: Fill Holes, Global Remesh,
+// Triangulate Mesh and Update Normals, and the Catmull-Clark subdivision, which no table lists.
+// Each row's status function offers its tool for the current element selection and hands out the
 // tool's parameter container; the tool does its whole work in its constructor, where it hands
 // one undo command (lton_mesh_editor_undo.h) to the host, whose push performs the edit. Measure
 // Distance changes nothing and writes its read-out into its container instead.
@@ -16,9 +18,9 @@
 // Status rules. The selection rule looks at the first graph alone: 0 when it holds no mesh editor
 // among its own nodes or the editor has a subdivision applied, else 2 when the count of selected
 // elements of the tool's kind satisfies the tool's condition, else 0. The base rule is
-// MeshEditorTool::status (exactly one graph) with, for Vertex Connection and Measure Distance,
-// exactly two selected vertices. With out given, the container is built first, whatever the
-// answer (the caller owns it).
+// MeshEditorTool::status (exactly one graph); Vertex Connection and Measure Distance also want
+// exactly two selected vertices, the whole-mesh tools nothing more. With out given, the container
+// is built first, whatever the answer (the caller owns it).
 
 #include "lton_mesheditortool.h"
 
@@ -183,6 +185,98 @@ public:
     FaceTriangulateTool(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
         IToolCallback *callback, VAZevir::IParameterContainer *params);
     ~FaceTriangulateTool() override;
+};
+
+// "Fill Holes" (mesh editor table): base rule; "Fill Holes" (FillHolesUndo, no parameters). Every
+// hole of the mesh is closed by a smoothed patch; the selection stays.
+class FillHolesTool : public MeshEditorTool
+{
+public:
+    static constexpr const char *ClassName = "FillHolesTool";
+    static ITool *create(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
+        IToolCallback *callback, VAZevir::IParameterContainer *params);
+    static int status(const QList<const OVNodeGraph *> &graphs, VAZevir::IParameterContainer **out);
+    FillHolesTool(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
+        IToolCallback *callback, VAZevir::IParameterContainer *params);
+    ~FillHolesTool() override;
+};
+
+// "Global Remesh" (mesh editor table): base rule; "Global Remesh" (GlobalRemeshUndo). Its
+// container "globalremesh" holds the remesh parameters of Remesh Face without "needMerge", with
+// help of its own. The selection stays.
+class GlobalRemeshTool : public MeshEditorTool
+{
+public:
+    static constexpr const char *ClassName = "GlobalRemeshTool";
+    static ITool *create(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
+        IToolCallback *callback, VAZevir::IParameterContainer *params);
+    static int status(const QList<const OVNodeGraph *> &graphs, VAZevir::IParameterContainer **out);
+    GlobalRemeshTool(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
+        IToolCallback *callback, VAZevir::IParameterContainer *params);
+    ~GlobalRemeshTool() override;
+};
+
+// "Triangulate Mesh" (mesh editor table): base rule; "Mesh Triangulate" (MeshTriangulateUndo).
+// Clears the selection.
+class MeshTriangulateTool : public MeshEditorTool
+{
+public:
+    static constexpr const char *ClassName = "MeshTriangulateTool";
+    static ITool *create(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
+        IToolCallback *callback, VAZevir::IParameterContainer *params);
+    static int status(const QList<const OVNodeGraph *> &graphs, VAZevir::IParameterContainer **out);
+    MeshTriangulateTool(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
+        IToolCallback *callback, VAZevir::IParameterContainer *params);
+    ~MeshTriangulateTool() override;
+};
+
+// "Update Normals" (mesh editor table): base rule; "Update Normals" (UpdateNormalsUndo). The
+// selection stays.
+class UpdateNormalsTool : public MeshEditorTool
+{
+public:
+    // The values generateParams binds, in the order of the parameters (0 or 1 each).
+    struct Params
+    {
+        int updateFaceNormals = 1;
+        int updateVertexNormals = 1;
+    };
+
+    static constexpr const char *ClassName = "UpdateNormalsTool";
+    static ITool *create(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
+        IToolCallback *callback, VAZevir::IParameterContainer *params);
+    static int status(const QList<const OVNodeGraph *> &graphs, VAZevir::IParameterContainer **out);
+    // Appends the list "Update Normals" ("General", "updateFaceNormals", "updateVertexNormals")
+    // and sets the help with its link. Storage as for FaceRemeshTool::generateParams.
+    static void generateParams(VAZevir::IParameterContainer *container, Params *params);
+
+    UpdateNormalsTool(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
+        IToolCallback *callback, VAZevir::IParameterContainer *params);
+    ~UpdateNormalsTool() override;
+};
+
+// The Catmull-Clark subdivision of the whole mesh: base rule; "Catmull-Clark Subdivision"
+// (CCSubdivisionUndo) by "numIters" levels. Complete, but no tool table lists it and it has no
+// factory: the mesh editor's subdivision row starts the subdivision modifier's tool instead. The
+// selection stays.
+class CCSubdivisionTool : public MeshEditorTool
+{
+public:
+    // The values generateParams binds.
+    struct Params
+    {
+        int numIters = 1;
+    };
+
+    static constexpr const char *ClassName = "CCSubdivisionTool";
+    static int status(const QList<const OVNodeGraph *> &graphs, VAZevir::IParameterContainer **out);
+    // Appends the list "Catmull-Clark Subdivision" ("General", "numIters") and sets the help with
+    // its link. Storage as for FaceRemeshTool::generateParams.
+    static void generateParams(VAZevir::IParameterContainer *container, Params *params);
+
+    CCSubdivisionTool(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
+        IToolCallback *callback, VAZevir::IParameterContainer *params);
+    ~CCSubdivisionTool() override;
 };
 
 } // namespace LTOVNodes

@@ -2,8 +2,9 @@
 
 // The undo commands of the mesh editor that live on the scene undo stack: the base of every mesh
 // edit that runs geometry commands through a command manager, the swap of an element selection
-// (both in lton_mesh_editor_undo.cpp), and the one-shot element edits of the vertex, edge and
-// face work modes (lton_mesh_editor_undo_elements.cpp). None keeps a pointer to its node: each
+// (both in lton_mesh_editor_undo.cpp), the one-shot element edits of the vertex, edge and face
+// work modes (lton_mesh_editor_undo_elements.cpp), and the whole-mesh edits with the swap of a
+// bent mesh (lton_mesh_editor_undo_wholemesh.cpp). None keeps a pointer to its node: each
 // finds the node again by the top-level graph and the node's graph uid at every undo and redo, so
 // a node rebuilt under its uid (a graph loaded with its uids kept) is found, and a node that is
 // gone makes the command do nothing.
@@ -427,6 +428,142 @@ protected:
     void execute(NodeMeshEditor *node, Facetry::SharedPointer<Facetry::CommandManager> manager,
         MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
         const QDomElement &parameters) override;
+};
+
+// The whole-mesh edits of the mesh editor's own table and the Catmull-Clark subdivision. Each is
+// built by its tool with the tool's fixed text, the node, the node's own command manager, the
+// node's shared state (not kept), the callback and, except for the hole filling, the tool's
+// container (its state is stored for the first run; null: nothing stored, the defaults hold).
+// Each first run runs one geometry command (Triangulate Mesh a composite with an empty text)
+// through the manager; undo and redo clear the selection and replay that step. The long ones
+// (remesh, hole filling, subdivision) report to a progress observer of the callback titled with
+// the command's text (none is fine), deleted after the run. Ownership and threading as for the
+// mesh edits.
+
+// "Update Normals": one "Update Normals" of the face normals when the stored
+// "updateFaceNormals" is not 0 and of the vertex normals when "updateVertexNormals" is not 0,
+// restored through UpdateNormalsTool::generateParams in a scratch container
+// "UpdateNormalsUndoParams". The step is there also with both 0 (it then changes nothing, the
+// refresh after the run recomputes the normals all the same). The selection stays.
+class UpdateNormalsUndo : public MeshEditorCommandUndo
+{
+public:
+    UpdateNormalsUndo(const QString &text, NodeMeshEditor *node,
+        Facetry::SharedPointer<Facetry::CommandManager> manager,
+        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+        VAZevir::IParameterContainer *params);
+    ~UpdateNormalsUndo() override;
+
+protected:
+    void execute(NodeMeshEditor *node, Facetry::SharedPointer<Facetry::CommandManager> manager,
+        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+        const QDomElement &parameters) override;
+};
+
+// "Global Remesh": the whole mesh remeshed ("Global Remeshing") with the stored vertex count,
+// gradation and subsampling threshold, restored through FaceRemeshTool::generateParams (with
+// the merge switch, which is not used) in a scratch container "GlobalRemeshUndoParams". A
+// remesh the remesher refuses leaves the mesh as it was and the entry without a step. The
+// selection stays (its indices may name other elements of the new mesh, or none).
+class GlobalRemeshUndo : public MeshEditorCommandUndo
+{
+public:
+    GlobalRemeshUndo(const QString &text, NodeMeshEditor *node,
+        Facetry::SharedPointer<Facetry::CommandManager> manager,
+        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+        VAZevir::IParameterContainer *params);
+    ~GlobalRemeshUndo() override;
+
+protected:
+    void execute(NodeMeshEditor *node, Facetry::SharedPointer<Facetry::CommandManager> manager,
+        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+        const QDomElement &parameters) override;
+};
+
+// "Fill Holes": every hole of the mesh closed by a smoothed patch ("Fill Hole(s)"); a mesh
+// without holes gains nothing. No parameters. The selection stays.
+class FillHolesUndo : public MeshEditorCommandUndo
+{
+public:
+    FillHolesUndo(const QString &text, NodeMeshEditor *node,
+        Facetry::SharedPointer<Facetry::CommandManager> manager,
+        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback);
+    ~FillHolesUndo() override;
+
+protected:
+    void execute(NodeMeshEditor *node, Facetry::SharedPointer<Facetry::CommandManager> manager,
+        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+        const QDomElement &parameters) override;
+};
+
+// "Mesh Triangulate": a composite of one "Triangulate Face" over every face of the mesh, then one
+// "Update Normals" of face and vertex normals. Clears the selection.
+class MeshTriangulateUndo : public MeshEditorCommandUndo
+{
+public:
+    MeshTriangulateUndo(const QString &text, NodeMeshEditor *node,
+        Facetry::SharedPointer<Facetry::CommandManager> manager,
+        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+        VAZevir::IParameterContainer *params);
+    ~MeshTriangulateUndo() override;
+
+protected:
+    void execute(NodeMeshEditor *node, Facetry::SharedPointer<Facetry::CommandManager> manager,
+        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+        const QDomElement &parameters) override;
+};
+
+// "Catmull-Clark Subdivision": the mesh subdivided ("Catmull-Clark Surface Subdivide") by the
+// stored "numIters" levels (1 to 10, 1 by default), restored through
+// CCSubdivisionTool::generateParams in a scratch container "CCSubdivisionUndoParams"; sharp edges
+// stay creases. The selection stays.
+class CCSubdivisionUndo : public MeshEditorCommandUndo
+{
+public:
+    CCSubdivisionUndo(const QString &text, NodeMeshEditor *node,
+        Facetry::SharedPointer<Facetry::CommandManager> manager,
+        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+        VAZevir::IParameterContainer *params);
+    ~CCSubdivisionUndo() override;
+
+protected:
+    void execute(NodeMeshEditor *node, Facetry::SharedPointer<Facetry::CommandManager> manager,
+        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+        const QDomElement &parameters) override;
+};
+
+// An interactive bend of a mesh editor's mesh, already made when the command is built: undo gives
+// the node the mesh object from before the bend, redo the bent one, both shared with the command
+// (no copies; later in-place edits of the node's mesh act on the shared object and are undone
+// before this entry). Each run finds the node by its uid in the top-level graph (sub-graphs
+// searched), hands it the mesh, rebuilds its traced shape, marks its drawers' buffers, sends the
+// geometry event (8) and asks the callback for a redraw; the stored meshes carry their own
+// normals, which are not recomputed. With the node gone nothing happens.
+//
+// Ownership: the scene undo stack owns the command; the command shares the two meshes. The
+// top-level graph and the callback are borrowed. Interface thread only.
+class BendUndo : public QUndoCommand
+{
+public:
+    BendUndo(const QString &text, OVNodeGraph *topLevelGraph, int nodeUid,
+        Facetry::SharedPointer<Facetry::Mesh> meshBefore,
+        Facetry::SharedPointer<Facetry::Mesh> meshAfter, IToolCallback *callback);
+    ~BendUndo() override;
+
+    void undo() override;
+    void redo() override;
+
+    const Facetry::SharedPointer<Facetry::Mesh> &meshBefore() const { return m_meshBefore; }
+    const Facetry::SharedPointer<Facetry::Mesh> &meshAfter() const { return m_meshAfter; }
+
+private:
+    void apply(const Facetry::SharedPointer<Facetry::Mesh> &mesh);
+
+    OVNodeGraph *m_topLevelGraph;
+    int m_nodeUid;
+    Facetry::SharedPointer<Facetry::Mesh> m_meshBefore;
+    Facetry::SharedPointer<Facetry::Mesh> m_meshAfter;
+    IToolCallback *m_callback;
 };
 
 } // namespace LTOVNodes

@@ -136,6 +136,14 @@ void registerModellingTypes()
         {"f5437c8f-d660-41fb-9882-9c94d2fc7f0e", &FaceDeleteTool::create, &FaceDeleteTool::status},
         {"d0a68dff-d42e-4bfa-aa15-88b4dd50bb5c", &FaceTriangulateTool::create,
             &FaceTriangulateTool::status},
+        // Whole-mesh operations of the mesh editor's own table.
+        {"878f95cb-f239-43d0-b5a0-1985b16f8ae9", &FillHolesTool::create, &FillHolesTool::status},
+        {"7e2acb35-af20-4dbb-8c47-37f3bf71871c", &GlobalRemeshTool::create,
+            &GlobalRemeshTool::status},
+        {"5143334b-bc92-4b57-8f54-f0dac6f397e1", &MeshTriangulateTool::create,
+            &MeshTriangulateTool::status},
+        {"d0b7cd5b-8bc8-4dcf-9dbd-8d5594c631f0", &UpdateNormalsTool::create,
+            &UpdateNormalsTool::status},
         // Edge loops (face work mode and object table), the edge slide and the element
         // selection tools of the three work modes.
         {"097508ee-f303-427a-9b9f-67408c96a27b", &EdgeLoopTool::create, &EdgeLoopTool::status},

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -114,6 +115,36 @@ const RowSpec rows[] = {
         "Delete Face", "When chosen, Delete Face removes the currently selected", {}, {}},
     {"Triangulate Face", "d0a68dff-d42e-4bfa-aa15-88b4dd50bb5c", &FaceTriangulateTool::status,
         "Face Triangulate", "Triangulate Face", "Divides any selected Quad-based Faces", {}, {}},
+};
+
+// The whole-mesh rows of the mesh editor's own table, and the Catmull-Clark subdivision, which no
+// table lists (no uuid).
+const RowSpec meshRows[] = {
+    {"Fill Holes", "878f95cb-f239-43d0-b5a0-1985b16f8ae9", &FillHolesTool::status, "Fill Holes",
+        "Fill Holes",
+        "Automatically closes all holes in a mesh surface with a triangle-based mesh.", {}, {}},
+    {"Global Remesh", "7e2acb35-af20-4dbb-8c47-37f3bf71871c", &GlobalRemeshTool::status,
+        "globalremesh", "Global Remesh", "Completely rebuilds the selected object with a new", {},
+        {{"Remesh Mesh",
+            std::vector<ParameterSpec>(remeshParameters.begin(), remeshParameters.end() - 1)}}},
+    {"Triangulate Mesh", "5143334b-bc92-4b57-8f54-f0dac6f397e1", &MeshTriangulateTool::status,
+        "Mesh Triangulate", "Triangulate Mesh",
+        "The tool divides all square faces of the mesh into triangle ones.",
+        {{"Triangle Mesh", "https://en.wikipedia.org/wiki/Triangle_mesh"}}, {}},
+    {"Update Normals", "d0b7cd5b-8bc8-4dcf-9dbd-8d5594c631f0", &UpdateNormalsTool::status,
+        "updatenormals", "Update Normals", "Recalculates the Face and Vertex Normals of a mesh",
+        {{"Surface Normal", "https://en.wikipedia.org/wiki/Normal_(geometry)"}},
+        {{"Update Normals",
+            {{"updateFaceNormals", "Update Face Normals:", 'i', 1, 0, 1, 1, false, ""},
+                {"updateVertexNormals", "Update Vertex Normals:", 'i', 1, 0, 1, 1, false, ""}}}}},
+    {"Catmull-Clark Subdivision", nullptr, &CCSubdivisionTool::status, "ccsubdivision",
+        "Catmull-Clark Subdivision",
+        "The tool performs Catmull-Clark subdivision process on the mesh. Result is smooter, less "
+        "edgy surface.",
+        {{"Catmull-Clark Surface", CatmullClarkArticle}},
+        {{"Catmull-Clark Subdivision",
+            {{"numIters", "Number of Iterations:", 'i', 1, 1, 10, 1, false,
+                "Subdivisions iterations count."}}}}},
 };
 
 template<typename T>
@@ -264,6 +295,90 @@ TEST_F(ElementOperationRows, StatusFollowsTheSelectionCountsAndTheBaseMesh)
     EXPECT_EQ(WeldTool::status({other.graph, object.graph}, nullptr), 0);
 }
 
+// The whole-mesh rows follow the base rule whatever is selected: 2 for one graph whose mesh
+// editor has no subdivision applied, 0 with a base mesh, for two graphs, without a graph and for
+// a graph without a mesh editor; the container comes all the same.
+TEST_F(ElementOperationRows, WholeMeshRowsFollowTheBaseRule)
+{
+    EditorObject object(MeshToolTest::makeTriangle());
+    EditorObject other(MeshToolTest::makeTriangle());
+    MeshToolTest::ShapeObject shape;
+    for (const RowSpec &row : meshRows) {
+        SCOPED_TRACE(row.tool);
+        if (row.uuid) {
+            const ToolDescriptor *descriptor = BuiltinTools::find(QUuid(QLatin1String(row.uuid)));
+            ASSERT_NE(descriptor, nullptr);
+            EXPECT_TRUE(BuiltinTools::isRegistered(descriptor->uuid));
+            EXPECT_EQ(descriptor->status, row.status);
+            EXPECT_NE(descriptor->create, nullptr);
+        }
+        VAZevir::IParameterContainer *out = nullptr;
+        EXPECT_EQ(row.status({object.graph}, &out), 2);
+        ASSERT_NE(out, nullptr);
+        std::unique_ptr<VAZevir::IParameterContainer> container(out);
+        expectContainer(*container, row);
+        EXPECT_EQ(container->helpItem().body(), container->helpItem().body().trimmed());
+
+        Shared *shared = MeshToolTest::sharedOf(object.editor);
+        shared->selection.vertices = {0, 1, 2};
+        shared->selection.faces = {0};
+        EXPECT_EQ(row.status({object.graph}, nullptr), 2);
+        shared->selection.clear();
+        object.editor->baseMesh = MeshToolTest::makeTriangle();
+        EXPECT_EQ(row.status({object.graph}, nullptr), 0);
+        object.editor->baseMesh = Facetry::SharedPointer<Facetry::Mesh>();
+        EXPECT_EQ(row.status({object.graph, other.graph}, nullptr), 0);
+        EXPECT_EQ(row.status({shape.graph}, nullptr), 0);
+        out = nullptr;
+        EXPECT_EQ(row.status({}, &out), 0);
+        EXPECT_NE(out, nullptr);
+        delete out;
+    }
+    // The subdivision has no row in the mesh editor's tables.
+    std::function<int(const ToolDescriptor *)> scan = [&scan](const ToolDescriptor *table) {
+        int rows = 0;
+        for (const ToolDescriptor *entry = table; entry && !entry->uuid.isNull(); ++entry) {
+            EXPECT_NE(entry->status, &CCSubdivisionTool::status) << qPrintable(entry->name);
+            rows += 1 + (entry->subTools ? scan(entry->subTools) : 0);
+        }
+        return rows;
+    };
+    EXPECT_GT(scan(NodeMeshEditor::m_descriptor.toolTable), 4);
+}
+
+// The update-normals and subdivision records fill from a stored state as the commands restore
+// them.
+TEST_F(ElementOperationRows, NormalsAndSubdivisionParametersRestoreIntoTheirRecords)
+{
+    VAZevir::ParameterContainer normals(QStringLiteral("updatenormals"), QString());
+    UpdateNormalsTool::generateParams(&normals, nullptr);
+    EXPECT_EQ(normals.setIntParam(QStringLiteral("updateVertexNormals"), 0), 1);
+    VAZevir::ParameterContainer subdivision(QStringLiteral("ccsubdivision"), QString());
+    CCSubdivisionTool::generateParams(&subdivision, nullptr);
+    EXPECT_EQ(subdivision.setIntParam(QStringLiteral("numIters"), 4), 1);
+    EXPECT_LT(subdivision.setIntParam(QStringLiteral("numIters"), 11), 1);
+    QDomDocument document;
+    QDomElement nodes = document.createElement(QStringLiteral("nodes"));
+    normals.storeState(document, nodes, false, false);
+    subdivision.storeState(document, nodes, false, false);
+
+    UpdateNormalsTool::Params normalsRecord;
+    VAZevir::ParameterContainer normalsScratch(
+        QStringLiteral("UpdateNormalsUndoParams"), QString());
+    UpdateNormalsTool::generateParams(&normalsScratch, &normalsRecord);
+    normalsScratch.loadState(nodes.firstChildElement());
+    EXPECT_EQ(normalsRecord.updateFaceNormals, 1);
+    EXPECT_EQ(normalsRecord.updateVertexNormals, 0);
+
+    CCSubdivisionTool::Params subdivisionRecord;
+    VAZevir::ParameterContainer subdivisionScratch(
+        QStringLiteral("CCSubdivisionUndoParams"), QString());
+    CCSubdivisionTool::generateParams(&subdivisionScratch, &subdivisionRecord);
+    EXPECT_EQ(subdivisionRecord.numIters, 1);
+    subdivisionScratch.loadState(nodes.firstChildElement().nextSiblingElement());
+    EXPECT_EQ(subdivisionRecord.numIters, 4);
+}
+
 // The remesh parameters as the remesh commands restore them: a stored state of the tool
 // browser's container loaded into a container bound to a record fills the record; without the
 // merge switch there is no "needMerge".
@@ -406,6 +521,26 @@ TEST_F(ElementOperationFactories, RefuseAnEmptyGraphList)
                 "FaceTriangulateTool tool creation failed: nodegraph is not specified")}));
 }
 
+TEST_F(ElementOperationFactories, WholeMeshRowsRefuseAnEmptyGraphList)
+{
+    MeshToolTest::registerTypes();
+    for (const RowSpec &row : meshRows) {
+        if (!row.uuid)
+            continue;
+        const ToolDescriptor *descriptor = BuiltinTools::find(QUuid(QLatin1String(row.uuid)));
+        ASSERT_NE(descriptor, nullptr);
+        FakeHost host;
+        EXPECT_EQ(descriptor->create({}, nullptr, &host, nullptr), nullptr) << row.tool;
+        EXPECT_TRUE(host.pushed.isEmpty());
+    }
+    EXPECT_EQ(warnings(),
+        (QStringList {
+            QStringLiteral("FillHolesTool tool creation failed: nodegraph is not specified"),
+            QStringLiteral("GlobalRemeshTool tool creation failed: nodegraph is not specified"),
+            QStringLiteral("MeshTriangulateTool tool creation failed: nodegraph is not specified"),
+            QStringLiteral("UpdateNormalsTool tool creation failed: nodegraph is not specified")}));
+}
+
 // Marks every text it is asked for in the "QObject" context.
 class MarkingTranslator : public QTranslator
 {
@@ -470,6 +605,37 @@ int translatedTextsCheck()
     expect(weld->helpItem().title() == QLatin1String("Weld Vertices"));
     const VAZevir::Parameter *average = weld->getParamByName(QStringLiteral("weldToAverage"));
     expect(average && average->text() == QLatin1String("<Weld to Average>"));
+
+    GlobalRemeshTool::status({}, &out);
+    std::unique_ptr<VAZevir::IParameterContainer> global(out);
+    expect(global->name() == QLatin1String("globalremesh"));
+    expect(global->helpItem().title() == QLatin1String("<Global Remesh>"));
+    expect(global->helpItem().body().startsWith(QLatin1String("<Completely rebuilds")));
+    expect(global->getParamByName(QStringLiteral("needMerge")) == nullptr);
+
+    MeshTriangulateTool::status({}, &out);
+    std::unique_ptr<VAZevir::IParameterContainer> triangulate(out);
+    expect(triangulate->helpItem().title() == QLatin1String("Triangulate Mesh"));
+    expect(triangulate->helpItem().body().startsWith(QLatin1String("The tool divides")));
+    expect(triangulate->helpItem().links().first().name() == QLatin1String("Triangle Mesh"));
+
+    UpdateNormalsTool::status({}, &out);
+    std::unique_ptr<VAZevir::IParameterContainer> normals(out);
+    expect(normals->helpItem().title() == QLatin1String("Update Normals"));
+    expect(normals->paramLists().first().name == QLatin1String("Update Normals"));
+    const VAZevir::Parameter *faceNormals
+        = normals->getParamByName(QStringLiteral("updateFaceNormals"));
+    expect(faceNormals && faceNormals->text() == QLatin1String("<Update Face Normals:>"));
+
+    CCSubdivisionTool::status({}, &out);
+    std::unique_ptr<VAZevir::IParameterContainer> subdivision(out);
+    expect(subdivision->helpItem().title() == QLatin1String("Catmull-Clark Subdivision"));
+    expect(subdivision->helpItem().body().startsWith(QLatin1String("The tool performs")));
+    const VAZevir::Parameter *iterations = subdivision->getParamByName(QStringLiteral("numIters"));
+    expect(iterations && iterations->text() == QLatin1String("<Number of Iterations:>"));
+    expect(iterations
+        && iterations->helpItem().title() == QLatin1String("<Subdivisions iterations count.>"));
+    expect(subdivision->paramLists().first().parameters[0]->text() == QLatin1String("<General>"));
 
     QCoreApplication::removeTranslator(&translator);
     return failures;

@@ -57,6 +57,11 @@ const char SwitchSharpness[] = "f4a56a6b-e3b5-4372-aa61-75807fb805e0";
 const char RemeshFace[] = "fff42929-6cee-4c33-b693-0a5cb0e96055";
 const char DeleteFace[] = "f5437c8f-d660-41fb-9882-9c94d2fc7f0e";
 const char TriangulateFace[] = "d0a68dff-d42e-4bfa-aa15-88b4dd50bb5c";
+// Whole-mesh rows of the mesh editor's own table.
+const char FillHoles[] = "878f95cb-f239-43d0-b5a0-1985b16f8ae9";
+const char GlobalRemesh[] = "7e2acb35-af20-4dbb-8c47-37f3bf71871c";
+const char TriangulateMesh[] = "5143334b-bc92-4b57-8f54-f0dac6f397e1";
+const char UpdateNormals[] = "d0b7cd5b-8bc8-4dcf-9dbd-8d5594c631f0";
 
 // --- Fixtures ---------------------------------------------------------------------------------
 
@@ -142,6 +147,22 @@ SharedPointer<Mesh> holeGrid()
         }
     }
     return meshOf(points, faces);
+}
+
+// The unit cube of cube() without its top face (4 5 7 6): one hole of four edges.
+SharedPointer<Mesh> openCube()
+{
+    std::vector<Vec3> points;
+    for (int i = 0; i < 8; ++i)
+        points.emplace_back(float(i & 1), float((i >> 1) & 1), float((i >> 2) & 1));
+    return meshOf(points, {{0, 2, 3, 1}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}});
+}
+
+// A closed tetrahedron of four outward triangles.
+SharedPointer<Mesh> tetrahedron()
+{
+    return meshOf({Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)},
+        {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}});
 }
 
 // --- The mesh as compared ---------------------------------------------------------------------
@@ -298,7 +319,7 @@ public:
     QStringList progressTitles;
 };
 
-enum class Fixture { QuadStrip, Cube, LoneQuad, Pentagon, HoleGrid };
+enum class Fixture { QuadStrip, Cube, LoneQuad, Pentagon, HoleGrid, OpenCube, Tetrahedron };
 
 SharedPointer<Mesh> build(Fixture fixture)
 {
@@ -313,11 +334,18 @@ SharedPointer<Mesh> build(Fixture fixture)
         return pentagon();
     case Fixture::HoleGrid:
         return holeGrid();
+    case Fixture::OpenCube:
+        return openCube();
+    case Fixture::Tetrahedron:
+        return tetrahedron();
     }
     return SharedPointer<Mesh>();
 }
 
-enum class Elements { Vertices, Edges, Faces };
+// The work mode a row runs in; Object: the rows of the mesh editor's own table, started as the
+// active tool with no work mode running (their selection, given as vertices, only shows whether
+// the row keeps it).
+enum class Elements { Vertices, Edges, Faces, Object };
 
 class MeshOperations : public ::testing::Test
 {
@@ -347,6 +375,8 @@ protected:
         object = LTNGObject::objectOf(graph);
         ASSERT_NE(object, nullptr);
         core.setSelectedObject(object);
+        if (kind == Elements::Object)
+            return;
         const char *mode = kind == Elements::Vertices ? EditVerticesRow
             : kind == Elements::Edges                 ? EditEdgesRow
                                                       : EditFacesRow;
@@ -369,7 +399,7 @@ protected:
         Shared *state = shared();
         ASSERT_NE(state, nullptr);
         state->selection.clear();
-        if (kind == Elements::Vertices)
+        if (kind == Elements::Vertices || kind == Elements::Object)
             state->selection.vertices = indices;
         else if (kind == Elements::Edges)
             state->selection.edges = indices;
@@ -392,7 +422,8 @@ protected:
         containers.emplace_back(container);
         if (setParameters && container)
             setParameters(container);
-        core.activateTool(descriptor, {object}, true, container);
+        // A work mode's row is its sub-tool; a row of the editor's own table replaces the tool.
+        core.activateTool(descriptor, {object}, core.currentTool() != nullptr, container);
         QCoreApplication::processEvents();
         return status;
     }
@@ -590,6 +621,38 @@ const Case cases[] = {
         nullptr, "Face Delete", 8, 6, nullptr, true},
     {"WeldWithOnlyStaleIndices", Fixture::Cube, WeldVertices, Elements::Vertices, {8, 9}, nullptr,
         "Vertices Weld", 8, 6, nullptr, true},
+    // The open cube's hole is closed by a patch; the selection stays.
+    {"FillHolesClosesTheHole", Fixture::OpenCube, FillHoles, Elements::Object, {0}, nullptr,
+        "Fill Holes", 8, 7,
+        [](const Mesh &m) {
+            EXPECT_EQ(boundaryEdges(m), 0);
+            for (int f = 5; f < m.faceCount(); ++f)
+                EXPECT_EQ(m.face(f).vertexCount(), 3);
+        },
+        false},
+    // A closed mesh gains no face; the step is there all the same.
+    {"FillHolesOnAClosedMeshAddsNothing", Fixture::Cube, FillHoles, Elements::Object, {0}, nullptr,
+        "Fill Holes", 8, 6, nullptr, false},
+    // Every quad of the cube becomes two triangles on the same vertices; the selection goes.
+    {"TriangulateMeshSplitsEveryQuad", Fixture::Cube, TriangulateMesh, Elements::Object, {0},
+        nullptr, "Mesh Triangulate", 8, 12,
+        [](const Mesh &m) {
+            EXPECT_EQ(boundaryEdges(m), 0);
+            for (int f = 0; f < m.faceCount(); ++f)
+                EXPECT_EQ(m.face(f).vertexCount(), 3);
+        },
+        true},
+    // An all-triangle mesh: no face changes.
+    {"TriangulateMeshLeavesTrianglesAlone", Fixture::Tetrahedron, TriangulateMesh, Elements::Object,
+        {0}, nullptr, "Mesh Triangulate", 4, 4,
+        [](const Mesh &m) { EXPECT_TRUE(viewOf(m) == viewOf(*tetrahedron())); }, true},
+    // Both switches off: the step changes nothing; the selection stays.
+    {"UpdateNormalsWithBothSwitchesOff", Fixture::Cube, UpdateNormals, Elements::Object, {0},
+        [](VAZevir::IParameterContainer *container) {
+            EXPECT_EQ(container->setIntParam(QStringLiteral("updateFaceNormals"), 0), 1);
+            EXPECT_EQ(container->setIntParam(QStringLiteral("updateVertexNormals"), 0), 1);
+        },
+        "Update Normals", 8, 6, nullptr, false},
 };
 
 class MeshOperationCases : public MeshOperations, public ::testing::WithParamInterface<Case>
@@ -614,6 +677,8 @@ TEST_P(MeshOperationCases, OneStepUndoneToTheExactMeshAndRedone)
         c.check(mesh());
     EXPECT_EQ(shared()->selection.isEmpty(), c.clears);
     const MeshView after = viewOf(mesh());
+    // Undo and redo replay the recorded steps: no operation runs again, no progress is shown.
+    const int titles = core.progressTitles.size();
 
     stack().undo();
     EXPECT_TRUE(viewOf(mesh()) == before);
@@ -623,6 +688,7 @@ TEST_P(MeshOperationCases, OneStepUndoneToTheExactMeshAndRedone)
     EXPECT_EQ(mesh().faceCount(), c.faces);
     stack().undo();
     EXPECT_TRUE(viewOf(mesh()) == before);
+    EXPECT_EQ(core.progressTitles.size(), titles);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MeshOperationCases, ::testing::ValuesIn(cases),
@@ -755,6 +821,67 @@ TEST_F(MeshOperations, RemeshFaceTitlesItsProgressAndPassesTheMergeSwitch)
         core.deactivateCurrentTool(false, false);
         stack().clear();
     }
+}
+
+// The long operations ask for a progress dialog titled with their command texts, once, on the
+// first run: Remesh Face, Global Remesh and Fill Holes.
+TEST_F(MeshOperations, LongOperationsTitleTheirProgressWithTheirTexts)
+{
+    const struct
+    {
+        Fixture fixture;
+        const char *row;
+        Elements kind;
+        QList<int> selection;
+        const char *text;
+    } runs[] = {
+        {Fixture::Cube, RemeshFace, Elements::Faces, {1}, "Face Subdivision"},
+        {Fixture::Cube, GlobalRemesh, Elements::Object, {}, "Global Remesh"},
+        {Fixture::OpenCube, FillHoles, Elements::Object, {}, "Fill Holes"},
+    };
+    for (const auto &run : runs) {
+        SCOPED_TRACE(run.text);
+        ASSERT_NO_FATAL_FAILURE(makeObject(build(run.fixture), run.kind));
+        select(run.kind, run.selection);
+        core.progressTitles.clear();
+        EXPECT_EQ(start(run.row), 2);
+        EXPECT_EQ(core.progressTitles, QStringList {QLatin1String(run.text)});
+        EXPECT_EQ(stack().text(stack().count() - 1), QLatin1String(run.text));
+        stack().undo();
+        stack().redo();
+        EXPECT_EQ(core.progressTitles.size(), 1);
+        core.deactivateCurrentTool(false, false);
+        stack().clear();
+    }
+}
+
+// Global Remesh takes the values of its container as they were when it started: about 30
+// vertices, with the selection left as it was; undo restores the cube exactly, redo the recorded
+// result.
+TEST_F(MeshOperations, GlobalRemeshRunsWithTheStartedValues)
+{
+    ASSERT_NO_FATAL_FAILURE(makeObject(cube(), Elements::Object));
+    const MeshView before = viewOf(mesh());
+    select(Elements::Object, {2, 5});
+    EXPECT_EQ(start(GlobalRemesh,
+                  [](VAZevir::IParameterContainer *container) {
+                      EXPECT_EQ(container->setIntParam(QStringLiteral("numVerts"), 30), 1);
+                      EXPECT_EQ(container->getParamByName(QStringLiteral("needMerge")), nullptr);
+                  }),
+        2);
+    // Later edits of the container reach no command that was made.
+    EXPECT_GE(containers.back()->setIntParam(QStringLiteral("numVerts"), 300), 0);
+    ASSERT_EQ(stack().count(), 1);
+    EXPECT_EQ(stack().text(0), QLatin1String("Global Remesh"));
+    EXPECT_GE(mesh().vertexCount(), 15);
+    EXPECT_LE(mesh().vertexCount(), 60);
+    EXPECT_EQ(boundaryEdges(mesh()), 0);
+    EXPECT_EQ(shared()->selection.vertices, (QList<int> {2, 5}));
+    const MeshView after = viewOf(mesh());
+    stack().undo();
+    EXPECT_TRUE(viewOf(mesh()) == before);
+    stack().redo();
+    EXPECT_TRUE(viewOf(mesh()) == after);
 }
 
 } // namespace

@@ -275,23 +275,35 @@ void MeshOptimizeGlobalCmd::doOperation(VAZevir::StatusObserver *observer)
 class MeshOptimizeLocalCmd::Impl
 {
 public:
-    // Takes out the faces of one record and puts in those of the other.
+    // Takes out the faces of one record, noting their edges in removedEdges, and puts in those of
+    // the other, whose edges get back what addedEdges noted when they were last taken out.
     void exchange(const MeshOptimizer::RestoreInformation &remove,
-        const MeshOptimizer::RestoreInformation &add);
+        const MeshOptimizer::RestoreInformation &add, std::vector<EdgeRecord> &removedEdges,
+        const std::vector<EdgeRecord> &addedEdges);
 
     SharedPointer<Mesh> mesh;
     std::vector<FaceHandle> faces;
     MeshOptimizer::RemeshingParams params;
     MeshOptimizer::RestoreInformation before;
     MeshOptimizer::RestoreInformation after;
+    // The edges of the region and of the patch as they were when each was last taken out: the
+    // kernel makes new edges when faces come back, and the records give them the old ids and
+    // data, so that commands naming such an edge by its id still find it.
+    std::vector<EdgeRecord> beforeEdges;
+    std::vector<EdgeRecord> afterEdges;
     bool merge = true;
 };
 
-void MeshOptimizeLocalCmd::Impl::exchange(
-    const MeshOptimizer::RestoreInformation &remove, const MeshOptimizer::RestoreInformation &add)
+void MeshOptimizeLocalCmd::Impl::exchange(const MeshOptimizer::RestoreInformation &remove,
+    const MeshOptimizer::RestoreInformation &add, std::vector<EdgeRecord> &removedEdges,
+    const std::vector<EdgeRecord> &addedEdges)
 {
     Mesh &target = mesh.reference();
-    for (const FaceHandle &face : liveFaces(target, remove.faceIds))
+    const std::vector<FaceHandle> removed = liveFaces(target, remove.faceIds);
+    removedEdges.clear();
+    for (const FaceHandle &face : removed)
+        appendFaceEdges(target, face, removedEdges);
+    for (const FaceHandle &face : removed)
         target.deleteFace(face, false);
     target.collectGarbage();
 
@@ -308,6 +320,7 @@ void MeshOptimizeLocalCmd::Impl::exchange(
 
     target.deleteIsolatedVertices();
     target.collectGarbage();
+    restoreEdges(target, addedEdges);
 }
 
 MeshOptimizeLocalCmd::MeshOptimizeLocalCmd(SharedPointer<Mesh> mesh,
@@ -327,6 +340,19 @@ MeshOptimizeLocalCmd::~MeshOptimizeLocalCmd() = default;
 void MeshOptimizeLocalCmd::execute(VAZevir::StatusObserver *observer)
 {
     Impl &d = *m_impl;
+    // The region's edges as they are now, for the faces undo brings back.
+    d.beforeEdges.clear();
+    if (d.mesh) {
+        const Mesh &target = d.mesh.reference();
+        std::vector<char> seen(std::size_t(target.faceCount()), 0);
+        for (const FaceHandle &face : d.faces) {
+            if (!face.isValid() || face.idx() >= target.faceCount()
+                || seen[std::size_t(face.idx())])
+                continue;
+            seen[std::size_t(face.idx())] = 1;
+            appendFaceEdges(target, face, d.beforeEdges);
+        }
+    }
     MeshOptimizer optimizer(d.mesh);
     optimizer.localRemesh(d.faces, d.params, d.merge, observer);
     optimizer.getRestoreInfo(d.before, d.after);
@@ -334,12 +360,12 @@ void MeshOptimizeLocalCmd::execute(VAZevir::StatusObserver *observer)
 
 void MeshOptimizeLocalCmd::undo(VAZevir::StatusObserver *)
 {
-    m_impl->exchange(m_impl->after, m_impl->before);
+    m_impl->exchange(m_impl->after, m_impl->before, m_impl->afterEdges, m_impl->beforeEdges);
 }
 
 void MeshOptimizeLocalCmd::redo(VAZevir::StatusObserver *)
 {
-    m_impl->exchange(m_impl->before, m_impl->after);
+    m_impl->exchange(m_impl->before, m_impl->after, m_impl->beforeEdges, m_impl->afterEdges);
 }
 
 bool MeshOptimizeLocalCmd::isUndoAble() const

@@ -69,9 +69,11 @@ private:
 // created, by id and snapshot (no texture data: re-created faces get the defaults). Undo deletes
 // the created faces, re-creates the removed vertices that no longer exist and the removed faces
 // with their ids, then deletes every vertex without faces and compacts; redo does the same with
-// the records exchanged. Recorded ids that no longer resolve are skipped (a face with such a
-// corner is not re-created). With nothing remeshed (empty list, fewer than 3 vertices) undo and
-// redo only remove vertices without faces.
+// the records exchanged. The edges of the faces taken out are noted each time (the region's when
+// execute begins), and the edges made again get back their ids and data, so that commands naming
+// such an edge by its id still find it. Recorded ids that no longer resolve are skipped (a face
+// with such a corner is not re-created). With nothing remeshed (empty list, fewer than 3 vertices)
+// undo and redo only remove vertices without faces.
 class MeshOptimizeLocalCmd : public Command
 {
 public:

@@ -87,6 +87,10 @@ public:
     std::vector<VertexState> vertexStates;
     std::vector<FaceState> faceStates;
     std::vector<FaceT<VertexDynHandle>> faceCorners;
+    // The patch's edges as the last undo found them: redo gives the edges it makes again their
+    // ids and data, also those issued after the fill, so that later commands naming an edge of
+    // the patch by its id still find it.
+    std::vector<MeshRecords::EdgeRecord> edges;
     std::vector<MeshHoleFiller::Hole> holes;
     bool allHoles = true;
     bool smooth = false;
@@ -173,6 +177,9 @@ void FillHolesCmd::undo(VAZevir::StatusObserver *)
                 found.push_back(cvt(face));
         }
     }
+    d.edges.clear();
+    for (const FaceHandle &face : found)
+        MeshRecords::appendFaceEdges(mesh, face, d.edges);
     for (const FaceHandle &face : found)
         mesh.deleteFace(face, true);
     mesh.collectGarbage();
@@ -257,6 +264,7 @@ void FillHolesCmd::redo(VAZevir::StatusObserver *)
         if (added.isValid())
             mesh.setFaceState(added, d.faceStates[i]);
     }
+    MeshRecords::restoreEdges(mesh, d.edges);
     mesh.markEdited();
 }
 

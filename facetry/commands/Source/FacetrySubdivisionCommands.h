@@ -78,8 +78,9 @@ private:
 // Undo deletes the recorded faces that still exist together with the vertices they leave without
 // faces (the patches' inner vertices; the holes' border vertices keep their old faces), then
 // collects garbage. Redo re-creates the vertices from their snapshots (smoothed positions, ids)
-// and the faces whose corners all resolve, with their snapshots. A mesh without holes records
-// nothing, and undo and redo then change nothing.
+// and the faces whose corners all resolve, with their snapshots; the patches' edges get back the
+// ids and data undo noted when it took them out, so that commands naming such an edge by its id
+// still find it. A mesh without holes records nothing, and undo and redo then change nothing.
 class FillHolesCmd : public Command
 {
 public:

@@ -3,6 +3,7 @@
 
 #include "FacetryExtrusionCommands.h"
 
+#include "FacetryAttributeCommands.h"
 #include "FacetryCommand.h"
 #include "FacetryMesh.h"
 #include "commandtestsupport.h"
@@ -33,6 +34,20 @@ SharedPointer<Mesh> makeCube()
     for (int f = 0; f < mesh->faceCount(); ++f)
         mesh->faceDynHandle(FaceHandle(f));
     return mesh;
+}
+
+// The edge between the vertices at a and b, or the invalid handle.
+EdgeHandle edgeAt(const Mesh &mesh, const Vec3 &a, const Vec3 &b)
+{
+    int from = -1;
+    int to = -1;
+    for (int v = 0; v < mesh.vertexCount(); ++v) {
+        if (mesh.vertex(v) == a)
+            from = v;
+        else if (mesh.vertex(v) == b)
+            to = v;
+    }
+    return from < 0 || to < 0 ? EdgeHandle() : edgeBetween(mesh, from, to);
 }
 
 MeshOptimizer::RemeshingParams params(int numVerts)
@@ -103,4 +118,50 @@ TEST(MeshOptimizeGlobalCmdTest, UndoRestoresTheMeshAsConstructed)
     EXPECT_EQ(difference(original, describe(*cube)), "");
     ASSERT_TRUE(manager.redo(nullptr));
     EXPECT_EQ(difference(remeshed, describe(*cube)), "");
+}
+
+// Edges named by id across the remesh: the crease set on the region's inner edge before it, and
+// one set on an inner patch edge after it, are undone and redone on the edges the undo and redo
+// make anew, which get their ids back.
+TEST(MeshOptimizeLocalCmdTest, RemadeEdgesKeepTheirIds)
+{
+    SharedPointer<Mesh> cube = makeCube();
+    const Vec3 a(0, 0, 1);
+    const Vec3 b(1, 0, 1);
+    CommandManager manager(10);
+    // Faces 1 (z = 1) and 2 (y = 0) share the edge from (0, 0, 1) to (1, 0, 1).
+    ASSERT_TRUE(manager.execute(
+        new SetEdgeSharpnessCmd(cube, edgeAt(*cube, a, b), true, "Set Edge Sharpness"), nullptr));
+    ASSERT_TRUE(manager.execute(new MeshOptimizeLocalCmd(cube, {FaceHandle(1), FaceHandle(2)},
+                                    params(20), true, "Local Remeshing"),
+        nullptr));
+    ASSERT_FALSE(edgeAt(*cube, a, b).isValid());
+    // An edge between two patch vertices (the cube's eight keep their places, the patch's come
+    // after them).
+    int patchEdge = -1;
+    for (int e = 0; e < cube->edgeCount() && patchEdge < 0; ++e) {
+        const Edge ends = cube->edge(e);
+        if (ends.v1().idx() >= 8 && ends.v2().idx() >= 8)
+            patchEdge = e;
+    }
+    ASSERT_GE(patchEdge, 0);
+    const Vec3 c = cube->vertex(cube->edge(patchEdge).v1().idx());
+    const Vec3 d = cube->vertex(cube->edge(patchEdge).v2().idx());
+    ASSERT_TRUE(manager.execute(
+        new SetEdgeSharpnessCmd(cube, EdgeHandle(patchEdge), true, "Set Edge Sharpness"), nullptr));
+
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        SCOPED_TRACE(cycle);
+        ASSERT_TRUE(manager.undo(nullptr));
+        ASSERT_TRUE(manager.undo(nullptr));
+        ASSERT_TRUE(edgeAt(*cube, a, b).isValid());
+        EXPECT_TRUE(cube->edgeSharpness(edgeAt(*cube, a, b)));
+        ASSERT_TRUE(manager.undo(nullptr));
+        EXPECT_FALSE(cube->edgeSharpness(edgeAt(*cube, a, b)));
+        ASSERT_TRUE(manager.redo(nullptr));
+        ASSERT_TRUE(manager.redo(nullptr));
+        ASSERT_TRUE(manager.redo(nullptr));
+        ASSERT_TRUE(edgeAt(*cube, c, d).isValid());
+        EXPECT_TRUE(cube->edgeSharpness(edgeAt(*cube, c, d)));
+    }
 }

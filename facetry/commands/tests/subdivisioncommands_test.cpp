@@ -5,6 +5,7 @@
 
 #include "FacetrySubdivisionCommands.h"
 
+#include "FacetryAttributeCommands.h"
 #include "FacetryCCMeshSubdivider.h"
 #include "FacetryCommand.h"
 #include "FacetryMeshHoleFiller.h"
@@ -54,6 +55,20 @@ SharedPointer<Mesh> openBox()
 {
     return meshOf(
         cubePoints, std::vector<std::vector<int>>(cubeSides.begin(), cubeSides.end() - 1));
+}
+
+// The edge between the vertices at a and b, or the invalid handle.
+EdgeHandle edgeAt(const Mesh &mesh, const Vec3 &a, const Vec3 &b)
+{
+    int from = -1;
+    int to = -1;
+    for (int v = 0; v < mesh.vertexCount(); ++v) {
+        if (mesh.vertex(v) == a)
+            from = v;
+        else if (mesh.vertex(v) == b)
+            to = v;
+    }
+    return from < 0 || to < 0 ? EdgeHandle() : edgeBetween(mesh, from, to);
 }
 
 // A 6 x 6 bowl of quads without its centre 2 x 2 block: an inner hole of 8 corners, large enough
@@ -290,3 +305,36 @@ TEST(FillHolesCmdTest, UndoSkipsFacesThatAreGoneAndRedoFollowsTheNewMesh)
 }
 
 } // namespace
+
+// A crease set on a patch edge after the fill names the edge by an id issued then. Undoing both
+// and redoing both makes the edge anew: it gets its id back, so the crease comes back with it.
+TEST(FillHolesCmdTest, RemadePatchEdgesKeepTheirIds)
+{
+    const SharedPointer<Mesh> mesh = openBox();
+    CommandManager manager(100);
+    ASSERT_TRUE(manager.execute(new FillHolesCmd(mesh, false, "Fill Hole(s)"), nullptr));
+    // An edge of the first patch face that is not on the hole's border (the top square's sides).
+    const FaceT<VertexHandle> patch = mesh->face(5);
+    Vec3 a;
+    Vec3 b;
+    bool found = false;
+    for (int k = 0; k < patch.vertexCount() && !found; ++k) {
+        a = mesh->vertex(patch.v(k).idx());
+        b = mesh->vertex(patch.v((k + 1) % patch.vertexCount()).idx());
+        const bool side = a[2] == 1.0f && b[2] == 1.0f && (a[0] == b[0] || a[1] == b[1]);
+        found = !side;
+    }
+    ASSERT_TRUE(found);
+    ASSERT_TRUE(manager.execute(
+        new SetEdgeSharpnessCmd(mesh, edgeAt(*mesh, a, b), true, "Set Edge Sharpness"), nullptr));
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        ASSERT_TRUE(manager.undo(nullptr));
+        ASSERT_TRUE(manager.undo(nullptr));
+        EXPECT_FALSE(edgeAt(*mesh, a, b).isValid());
+        ASSERT_TRUE(manager.redo(nullptr));
+        ASSERT_TRUE(manager.redo(nullptr));
+        const EdgeHandle edge = edgeAt(*mesh, a, b);
+        ASSERT_TRUE(edge.isValid());
+        EXPECT_TRUE(mesh->edgeSharpness(edge)) << cycle;
+    }
+}
