@@ -208,6 +208,10 @@ void BooleanUndo::redo()
     if (!firstTime && m_hasAreas)
         setAreas(m_areasAfter);
 
+    // A boolean that gave no result left the first object as it was; taking the second one out
+    // of the scene would lose it from view for nothing.
+    if (!m_hasAreas)
+        return;
     LTNodes::NodeGraph *second = findGraph(m_secondUid);
     LTNodes::NodeGraph *parent = second ? second->parentGraph() : nullptr;
     if (!second || !parent || parent == &m_holding)

@@ -126,8 +126,8 @@ private:
     int m_formerParentUid;
     int m_firstUid;
     int m_secondUid;
-    // The first editor's areas before and after the first run; meaningful once m_hasAreas is set
-    // (the run produced a result).
+    // The first editor's areas before and after the first run; meaningful once m_hasAreas is set,
+    // which is when the run produced a result (and only then is the second object taken out).
     QMap<QString, QList<int>> m_areasBefore;
     QMap<QString, QList<int>> m_areasAfter;
     bool m_hasAreas;

@@ -317,3 +317,24 @@ TEST_F(BooleanToolTest, UndoBringsEverythingBackAndRedoReappliesTheStoredResult)
     EXPECT_EQ(x.editor->areas(), resultAreas);
     EXPECT_EQ(live->materialId(resultAreas.value(QStringLiteral("top")).first()), 3);
 }
+
+TEST_F(BooleanToolTest, ABooleanWithoutResultKeepsBothObjects)
+{
+    // A cutter whose sides lie in the planes of X's own sides: the boolean cannot stitch them and
+    // gives no result, so X keeps its mesh and Y stays in the scene.
+    EditorSceneTest::Scene local;
+    EditorObject a
+        = local.addEditorObject(QStringLiteral("X"), MeshEditorTest::makeBox(-1, 0, 0, 1, 0.2f, 4));
+    EditorObject b = local.addEditorObject(
+        QStringLiteral("Y"), MeshEditorTest::makeBox(-1, -0.5f, 1, 1, 0.7f, 3));
+    local.renewPaths();
+    const Facetry::Mesh before(a.editor->mesh().reference());
+    run({a.graph, b.graph}, 2);
+    EXPECT_EQ(host.pushed, QStringList {QStringLiteral("Boolean")});
+    EXPECT_EQ(a.editor->mesh()->faceCount(), before.faceCount());
+    EXPECT_NE(local.root.findNode(b.graph->graphUid(), true), nullptr);
+    host.stack.undo();
+    host.stack.redo();
+    EXPECT_NE(local.root.findNode(b.graph->graphUid(), true), nullptr);
+    host.stack.clear();
+}
