@@ -182,6 +182,7 @@ TriangleMesh::TriangleMesh(VAZevir::IParameterContainer *host)
     , m_smoothShading(1)
     , m_edgeSmoothingAngle(45.0f)
     , m_faceTree(new BvhTree)
+    , m_faceTreeBuilt(true)
     , m_cachedMesh(nullptr)
     , m_cachedGeneration(0)
     , m_cachedVertexCount(-1)
@@ -348,7 +349,8 @@ void TriangleMesh::rebuildFaces() const
         : -1;
     // The face boxes from the corners just gathered, in face order: the mesh is not walked a
     // second time. A face of fewer than three traced corners gets an empty box.
-    QVector<BvhBox> boxes;
+    QVector<BvhBox> &boxes = m_faceBoxes;
+    boxes.clear();
     boxes.reserve(std::max(faceCount, 0));
     for (int f = 0; f < faceCount; ++f) {
         VAZevir::BoundingBox faceBox;
@@ -365,7 +367,25 @@ void TriangleMesh::rebuildFaces() const
         box.face = f;
         boxes.append(box);
     }
-    m_faceTree->buildTree(boxes);
+    m_faceTreeBuilt.store(false, std::memory_order_release);
+}
+
+void TriangleMesh::ensureFaceTree() const
+{
+    if (m_faceTreeBuilt.load(std::memory_order_acquire))
+        return;
+    std::lock_guard<std::mutex> locker(m_faceTreeLock);
+    if (m_faceTreeBuilt.load(std::memory_order_relaxed))
+        return;
+    m_faceTree->buildTree(m_faceBoxes);
+    m_faceBoxes = QVector<BvhBox>();
+    m_faceTreeBuilt.store(true, std::memory_order_release);
+}
+
+const BvhTree &TriangleMesh::faceTree() const
+{
+    ensureFaceTree();
+    return *m_faceTree;
 }
 
 int TriangleMesh::hitFace(
@@ -384,7 +404,7 @@ int TriangleMesh::hitFace(
 int TriangleMesh::hit(const VAZevir::Ray &ray, HitRecord &record, int part) const
 {
     if (part < 0)
-        return m_faceTree->hit(BvhRay(ray), record, this);
+        return faceTree().hit(BvhRay(ray), record, this);
     if (part >= int(m_faceCornerCounts.size()))
         return 0;
 
@@ -549,7 +569,7 @@ int TriangleMesh::sampleDirectional(const VAZevir::Ray &ray, int count, DirShape
 
     // The area the samples stand for: the box's projection seen from p, each face of the box
     // weighted by how far p lies off it along its axis.
-    const BvhBox &box = m_faceTree->box();
+    const BvhBox &box = faceTree().box();
     const VAZevir::Point centre = box.centroid();
     const float vx = std::fabs(centre[0] - p[0]);
     const float vy = std::fabs(centre[1] - p[1]);
@@ -574,7 +594,7 @@ int TriangleMesh::sample(int count, VAZevir::Ray *rays, VAZevir::UniformRandomGe
     if (count <= 0 || vertexCount == 0)
         return 0;
     float radius = 0.0f;
-    const VAZevir::Point centre = m_faceTree->box().boundingSphere(radius);
+    const VAZevir::Point centre = faceTree().box().boundingSphere(radius);
     const float probeRadius = 1.1f * radius;
     const float offsetU = random.get();
     const float offsetV = random.get();

@@ -14,8 +14,11 @@
 
 #include <QCoreApplication>
 #include <QList>
+#include <QVector>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace LTTracer {
@@ -126,16 +129,19 @@ public:
     // another vertexHash. Run it after every in-place edit of the mesh.
     void update() const;
 
-    // The tree over the faces; its box is the box of the faces.
-    const BvhTree &faceTree() const { return *m_faceTree; }
+    // The tree over the faces; its box is the box of the faces. Built on first use after an update
+    // (by whichever thread asks first), so that edits pay for it only when something queries it.
+    const BvhTree &faceTree() const;
     // Bound values of "smoothShading" and "edgeSmoothingAngle" (degrees).
     int smoothShading() const { return m_smoothShading; }
     float edgeSmoothingAngle() const { return m_edgeSmoothingAngle; }
 
 private:
     VAZevir::IParameterContainer *listingContainer() const;
-    // Copies the corners of every face and rebuilds the face tree over the current mesh.
+    // Copies the corners of every face and gathers the face boxes the face tree is built over.
     void rebuildFaces() const;
+    // Builds the face tree over the gathered boxes unless that was done since the last rebuild.
+    void ensureFaceTree() const;
     // The ray against face part alone (part in range); writes t, beta, gamma and the sub-triangle.
     int hitFace(const VAZevir::Ray &ray, int part, float &t, float &beta, float &gamma,
         int &subTriangle) const;
@@ -148,6 +154,11 @@ private:
     QList<VAZevir::Parameter *> m_ownParameters;
     Facetry::SharedPointer<Facetry::Mesh> m_sharedMesh;
     std::unique_ptr<BvhTree> m_faceTree;
+    // The face boxes of the last rebuild, until the tree is built over them; the flag tells that it
+    // was (read without the lock, set under it).
+    mutable QVector<BvhBox> m_faceBoxes;
+    mutable std::atomic<bool> m_faceTreeBuilt;
+    mutable std::mutex m_faceTreeLock;
     // What the tree was built from (null and -1 before the first build).
     mutable const Facetry::Mesh *m_cachedMesh;
     mutable unsigned long long m_cachedGeneration;
