@@ -15,6 +15,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace LTTracer;
@@ -532,6 +533,46 @@ float smoothingAngleOf(const Facetry::Mesh &mesh)
 }
 
 } // namespace
+
+TEST(TriangleMesh, TheFaceTreeIsBuiltOnceForThreadsQueryingAtOnce)
+{
+    // After an update the tree is built by the first query: threads that all query at once get
+    // the answers one thread gets afterwards, ray for ray.
+    TriangleMesh shape(nullptr);
+    shape.setMesh(bumpyGrid(40));
+    std::vector<Ray> rays;
+    for (int i = 0; i < 400; ++i) {
+        const float x = 0.1f * float(i % 40) + 0.05f;
+        const float y = 0.1f * float(i / 10) + 0.05f;
+        rays.emplace_back(Point(x, y, 3.0f), Vector(0.01f * float(i % 7), 0.0f, -1.0f));
+    }
+    auto query = [&](std::vector<float> &out) {
+        out.clear();
+        for (const Ray &ray : rays) {
+            HitRecord record;
+            record.distance = 1000000.0f;
+            out.push_back(shape.hit(ray, record, -1) ? record.distance : -1.0f);
+        }
+    };
+    for (int round = 0; round < 2; ++round) {
+        // A moved vertex: the next query must see the tree of the edited mesh.
+        Facetry::Vec3 p = shape.mesh()->vertex(0);
+        p[2] += 1.0f;
+        shape.mesh()->setVertex(Facetry::VertexHandle(0), p);
+        shape.update();
+        std::vector<std::vector<float>> results(4);
+        std::vector<std::thread> threads;
+        for (std::vector<float> &out : results)
+            threads.emplace_back(query, std::ref(out));
+        for (std::thread &thread : threads)
+            thread.join();
+        std::vector<float> alone;
+        query(alone);
+        for (const std::vector<float> &out : results)
+            EXPECT_EQ(out, alone) << round;
+        EXPECT_GT(std::count_if(alone.begin(), alone.end(), [](float d) { return d > 0.0f; }), 300);
+    }
+}
 
 TEST(TriangleMesh, MeshListInTheHostAndTheAngleReachesTheMesh)
 {
