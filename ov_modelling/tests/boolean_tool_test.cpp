@@ -230,8 +230,9 @@ TEST_F(BooleanToolTest, ADifferenceLeavesAPocketAndKeepsMaterialsAndAreas)
             onTop = onTop && std::fabs(result.vertex(face.v(k))[2] - 2.0f) < 1e-5f;
         ring += onTop ? 1 : 0;
         EXPECT_EQ(onTop, top.contains(f)) << f;
-        if (onTop)
+        if (onTop) {
             EXPECT_EQ(result.materialId(f), 3) << f;
+        }
     }
     EXPECT_GE(ring, 4);
 }
@@ -278,8 +279,9 @@ TEST_F(BooleanToolTest, TheSecondObjectsPlacementMovesTheCutTheFirstsStaysInItsS
         EXPECT_NEAR(bounds.max[0], 2.0f, 1e-4f);
         EXPECT_GE(verticesAtZ(result, c.floor), 4);
         for (float other : {1.25f, 1.5f}) {
-            if (other != c.floor)
+            if (other != c.floor) {
                 EXPECT_EQ(verticesAtZ(result, other), 0) << other;
+            }
         }
         host.stack.clear();
     }

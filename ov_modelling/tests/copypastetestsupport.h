@@ -168,11 +168,12 @@ public:
             texture->getTerminal(QStringLiteral("rgb"))
                 ->connect(object.dispatcher->getTerminal(QStringLiteral("tex%1").arg(number))),
             0);
-        if (alpha)
+        if (alpha) {
             EXPECT_EQ(texture->getTerminal(QStringLiteral("alpha"))
                           ->connect(object.dispatcher->getTerminal(
                               QStringLiteral("alpha%1").arg(number))),
                 0);
+        }
         return texture;
     }
 

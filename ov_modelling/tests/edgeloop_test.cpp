@@ -91,7 +91,7 @@ std::vector<float> faceAreas(const MeshPtr &mesh)
     for (int f = 0; f < mesh->faceCount(); ++f) {
         const Facetry::FaceT<Facetry::VertexHandle> face = mesh->face(f);
         float area = 0.0f;
-        for (unsigned int i = 0; i < face.vertexCount(); ++i) {
+        for (int i = 0; i < face.vertexCount(); ++i) {
             const Facetry::Vec3 a = mesh->vertex(face.v(i));
             const Facetry::Vec3 b = mesh->vertex(face.v((i + 1) % face.vertexCount()));
             area += a[0] * b[1] - b[0] * a[1];
@@ -109,7 +109,7 @@ float totalArea(const MeshPtr &mesh)
     return sum;
 }
 
-int countFacesOfValence(const MeshPtr &mesh, unsigned int corners)
+int countFacesOfValence(const MeshPtr &mesh, int corners)
 {
     int n = 0;
     for (int f = 0; f < mesh->faceCount(); ++f)
@@ -178,7 +178,7 @@ TEST(EdgeLoopCut, StripBetweenBordersReplacesOnlyRingFaces)
     for (int f = 0; f < mesh->faceCount(); ++f) {
         const Facetry::FaceT<Facetry::VertexHandle> face = mesh->face(f);
         float lowest = 10.0f, highest = -10.0f;
-        for (unsigned int i = 0; i < face.vertexCount(); ++i) {
+        for (int i = 0; i < face.vertexCount(); ++i) {
             lowest = std::min(lowest, mesh->vertex(face.v(i))[1]);
             highest = std::max(highest, mesh->vertex(face.v(i))[1]);
         }
@@ -220,7 +220,7 @@ TEST(EdgeLoopCut, QuadRingFansItsEndFaces)
             int atApex = 0;
             for (int f = 0; f < mesh->faceCount(); ++f) {
                 const Facetry::FaceT<Facetry::VertexHandle> face = mesh->face(f);
-                for (unsigned int i = 0; i < face.vertexCount(); ++i)
+                for (int i = 0; i < face.vertexCount(); ++i)
                     atApex += face.v(i).idx() == 6 ? 1 : 0;
             }
             EXPECT_EQ(atApex, n + 1);
@@ -370,7 +370,7 @@ TEST(EdgeLoopCut, PiecesKeepIdsAndInterpolateTheirFacesCoordinates)
         mesh->setMaterialId(f, f + 1);
         mesh->setTextureId(f, 2 * f);
         const Facetry::FaceT<Facetry::VertexHandle> face = mesh->face(f);
-        for (unsigned int i = 0; i < face.vertexCount(); ++i) {
+        for (int i = 0; i < face.vertexCount(); ++i) {
             const Facetry::Vec3 p = mesh->vertex(face.v(i));
             mesh->setVertexTexCoord(
                 face.v(i).idx(), f, Facetry::Vec3(p[0] + 10.0f * float(f), p[1], 0.0f));
@@ -383,12 +383,12 @@ TEST(EdgeLoopCut, PiecesKeepIdsAndInterpolateTheirFacesCoordinates)
     for (int f = 0; f < mesh->faceCount(); ++f) {
         const Facetry::FaceT<Facetry::VertexHandle> face = mesh->face(f);
         float centreX = 0.0f;
-        for (unsigned int i = 0; i < face.vertexCount(); ++i)
+        for (int i = 0; i < face.vertexCount(); ++i)
             centreX += mesh->vertex(face.v(i))[0] / float(face.vertexCount());
         const int from = centreX < 1.0f ? 0 : (centreX < 2.0f ? 1 : 2);
         EXPECT_EQ(mesh->materialId(f), from + 1) << f;
         EXPECT_EQ(mesh->textureId(f), 2 * from) << f;
-        for (unsigned int i = 0; i < face.vertexCount(); ++i) {
+        for (int i = 0; i < face.vertexCount(); ++i) {
             const Facetry::Vec3 p = mesh->vertex(face.v(i));
             const Facetry::Vec3 uv = mesh->vertexTexCoord(face.v(i).idx(), f);
             EXPECT_NEAR(uv[0], p[0] + 10.0f * float(from), 1e-5f) << f;
@@ -439,8 +439,9 @@ TEST(EdgeLoopCut, PentagonsLeaveNoHole)
             EXPECT_EQ(countFacesOfValence(mesh, 5 + n), 1);
             EXPECT_NEAR(totalArea(mesh), 2.0f + 1.25f, 1e-4f);
             for (int f = 0; f < mesh->faceCount(); ++f) {
-                if (mesh->face(f).vertexCount() == unsigned(5 + n))
+                if (mesh->face(f).vertexCount() == 5 + n) {
                     EXPECT_EQ(mesh->materialId(f), 3);
+                }
             }
         }
     }

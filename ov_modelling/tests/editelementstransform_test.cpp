@@ -144,7 +144,7 @@ TEST_F(EditElementsTransformTest, OffersTheModesTheSelectionAndCentreAllow)
     const int all = Srm::SrmHandles | Srm::SrmScale | Srm::SrmRotate | Srm::SrmMove;
     const Case cases[] = {
         {{}, LTOVNodes::SelectionCenter, Srm::SrmHandles},
-        {{{1, 1}}, LTOVNodes::SelectionCenter, Srm::SrmHandles | Srm::SrmMove},
+        {{{1, 1}}, LTOVNodes::SelectionCenter, int(Srm::SrmHandles | Srm::SrmMove)},
         {{{1, 1}}, LTOVNodes::OriginCenter, all},
         {{{1, 1}}, LTOVNodes::MousePositionCenter, all},
         {{{1, 1}, {2, 1}}, LTOVNodes::SelectionCenter, all},
@@ -548,10 +548,10 @@ TEST_F(EditElementsTransformTest, AChainOfSelectionsAndTransformsUndoesAndRedoes
         const float hx = (x1 - x0) * 0.25f;
         const float hy = (y1 - y0) * 0.25f;
         const Point eye(cx, cy, 10.0f);
-        const std::vector<Point> area = {eye, Point(cx - hx, cy - hy, 5.0f),
-            Point(cx + hx, cy - hy, 5.0f), Point(cx + hx, cy + hy, 5.0f),
-            Point(cx - hx, cy + hy, 5.0f), Point(cx, cy, 9.0f),
-            Point(1000000.0f, 1000000.0f, 1000000.0f)};
+        const std::vector<Point> area
+            = {eye, Point(cx - hx, cy - hy, 5.0f), Point(cx + hx, cy - hy, 5.0f),
+                Point(cx + hx, cy + hy, 5.0f), Point(cx - hx, cy + hy, 5.0f), Point(cx, cy, 9.0f),
+                Point(1000000.0f, 1000000.0f, 1000000.0f)};
         tool->selectEvent(LTOVNodes::SelectAreaWindow, area.data(), Flags());
     };
     // states[k] is the state with k steps on the stack.
@@ -576,8 +576,8 @@ TEST_F(EditElementsTransformTest, AChainOfSelectionsAndTransformsUndoesAndRedoes
     record();
     ASSERT_EQ(host.stack.count(), 6);
     const QStringList texts = {QStringLiteral("Selection"), QStringLiteral("Vertices Move"),
-        QStringLiteral("Selection"), QStringLiteral("Vertices Rotate"),
-        QStringLiteral("Selection"), QStringLiteral("Vertices Scale")};
+        QStringLiteral("Selection"), QStringLiteral("Vertices Rotate"), QStringLiteral("Selection"),
+        QStringLiteral("Vertices Scale")};
     for (int k = 0; k < 6; ++k)
         EXPECT_EQ(host.stack.text(k), texts[k]);
     // Every step changed something.

@@ -55,9 +55,9 @@ struct AddVertexParams
 void generateParams(VAZevir::IParameterContainer *container, AddVertexParams *params)
 {
     VAZevir::ParameterList list(QStringLiteral("Add Vertex"), true);
-    list.parameters.append(new VAZevir::NumGroupParameter<float>(QStringLiteral("x"),
-        QStringLiteral("X:"), container, params ? &params->x : nullptr, 1, -1000.0f, 1000.0f,
-        0.0f, false, 1));
+    list.parameters.append(
+        new VAZevir::NumGroupParameter<float>(QStringLiteral("x"), QStringLiteral("X:"), container,
+            params ? &params->x : nullptr, 1, -1000.0f, 1000.0f, 0.0f, false, 1));
     container->paramLists().append(list);
 }
 
@@ -197,11 +197,11 @@ TEST_F(MeshEditUndoTest, PushUndoAndRedoMoveTheManagerOneStepAndRefreshInOrder)
         }
     } listener;
     listener.call = [&] {
-        order.append(QStringLiteral("event dirty:%1 stored x:%2")
-                         .arg(shared->dirty)
-                         .arg(shared->selection.positions.count(2)
-                                 ? shared->selection.positions[2][0]
-                                 : -1.0f));
+        order.append(
+            QStringLiteral("event dirty:%1 stored x:%2")
+                .arg(shared->dirty)
+                .arg(shared->selection.positions.count(2) ? shared->selection.positions[2][0]
+                                                          : -1.0f));
         shared->dirty = false;
     };
     listener.subscribe(node);
@@ -214,8 +214,8 @@ TEST_F(MeshEditUndoTest, PushUndoAndRedoMoveTheManagerOneStepAndRefreshInOrder)
     EXPECT_EQ(node->mesh()->vertex(8)[0], 5.0f);
     EXPECT_EQ(node->commandManager->undoCommandsCount(), 1u);
     // The stored position of vertex 2 is its place in the mesh again, (0, 1, 0) on the cube.
-    EXPECT_EQ(order,
-        QStringList({QStringLiteral("event dirty:1 stored x:9"), QStringLiteral("redraw")}));
+    EXPECT_EQ(
+        order, QStringList({QStringLiteral("event dirty:1 stored x:9"), QStringLiteral("redraw")}));
     EXPECT_EQ(shared->selection.positions[2], Facetry::Vec3(0.0f, 1.0f, 0.0f));
 
     order.clear();
@@ -300,8 +300,8 @@ TEST_F(MeshEditUndoTest, ALongHistoryUndoesAndRedoesVertexForVertex)
             panel.setFloatParam(QStringLiteral("x"), float(step));
             host.notifyChange(new AddVertexUndo(node, &host, &panel));
         } else {
-            host.notifyChange(new MoveVertexEdit(node, &host, step % 8,
-                Facetry::Vec3(float(step), float(step % 3), -float(step))));
+            host.notifyChange(new MoveVertexEdit(
+                node, &host, step % 8, Facetry::Vec3(float(step), float(step % 3), -float(step))));
         }
     }
     const std::vector<Facetry::Vec3> final = positions();

@@ -319,8 +319,9 @@ TEST_F(Embedding, AWindowCutsAHoleThroughTheWallAndSitsInItsMiddle)
         for (int k = 0; k < face.vertexCount(); ++k)
             onFront = onFront && std::fabs(carved.vertex(face.v(k))[1]) < 1e-6f;
         EXPECT_EQ(front.contains(f), onFront) << f;
-        if (onFront)
+        if (onFront) {
             EXPECT_EQ(carved.materialId(f), 2) << f;
+        }
     }
 }
 

@@ -32,7 +32,7 @@ MeshPtr twoCubes()
     for (int f = 0; f < second->faceCount(); ++f) {
         const Facetry::FaceT<Facetry::VertexHandle> face = second->face(f);
         std::vector<Facetry::VertexHandle> corners;
-        for (unsigned int i = 0; i < face.vertexCount(); ++i)
+        for (int i = 0; i < face.vertexCount(); ++i)
             corners.push_back(added[std::size_t(face.v(i).idx())]);
         mesh->addFace(corners);
     }
@@ -308,7 +308,7 @@ TEST(SelectionTools, SelectByMaterialAddsInAscendingOrder)
     std::set<int> corners;
     for (int face : {0, 2, 4, 7}) {
         const Facetry::FaceT<Facetry::VertexHandle> polygon = mesh->face(face);
-        for (unsigned int i = 0; i < polygon.vertexCount(); ++i)
+        for (int i = 0; i < polygon.vertexCount(); ++i)
             corners.insert(polygon.v(i).idx());
     }
     EXPECT_EQ(asSet(f.selection().vertices), corners);

@@ -216,8 +216,9 @@ TEST(MeshWeldCmd, CollapsingPolygonsAndIsolatedVertices)
         weld(mesh, 0.01f);
         EXPECT_EQ(mesh->vertexCount(), c.vertices);
         EXPECT_EQ(mesh->faceCount(), c.faceCount);
-        if (c.faceCount > 0)
+        if (c.faceCount > 0) {
             EXPECT_EQ(mesh->face(0).vertexCount(), c.corners);
+        }
     }
 }
 

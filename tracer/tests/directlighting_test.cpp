@@ -153,10 +153,12 @@ TEST(DirectLightingTest, ShadowRaysAreSharedInProportionEachSideKeepingItsLight)
         EXPECT_EQ(fewest, c.fewest);
         EXPECT_EQ(most, c.most);
         // Both sides count in full on average while they have weight.
-        if (c.environment > 0.0f)
+        if (c.environment > 0.0f) {
             EXPECT_NEAR(environmentExpected / draws, 1.0, 0.05);
-        if (c.lights > 0.0f)
+        }
+        if (c.lights > 0.0f) {
             EXPECT_NEAR(lightsExpected / draws, 1.0, 0.05);
+        }
     }
 }
 

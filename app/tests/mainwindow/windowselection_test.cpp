@@ -304,7 +304,8 @@ TEST_F(WindowSelection, SelectingNothingClearsLabelActionsStackAndStatusMessage)
     EXPECT_EQ(window->undoGroup.activeStack(), core->undoStack());
     EXPECT_TRUE(window->statusBar()->currentMessage().isEmpty());
     // The label follows by its own timer.
-    QTest::qWaitFor([this] { return label() == QStringLiteral("Selection: None"); }, 5000);
+    EXPECT_TRUE(
+        QTest::qWaitFor([this] { return label() == QStringLiteral("Selection: None"); }, 5000));
     EXPECT_EQ(label(), QStringLiteral("Selection: None"));
     EXPECT_TRUE(cutCopyDeleteDisabled());
 }
@@ -395,7 +396,7 @@ TEST_F(WindowSelection, EveryAdjustmentSetsTheLabelLater)
     window->selectionLabel->setText(QStringLiteral("stale"));
     window->adjustUI(ball);
     EXPECT_EQ(label(), QStringLiteral("stale"));
-    QTest::qWaitFor([this] { return label() != QStringLiteral("stale"); }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return label() != QStringLiteral("stale"); }, 5000));
     EXPECT_EQ(label(), QStringLiteral("Selection: 1 Object"));
 }
 
