@@ -100,13 +100,15 @@ void MirrorCmd::doOperation(VAZevir::StatusObserver *observer)
     MeshPtr result = mirror->mirroredFinalMesh();
     if (!result || result->vertexCount() == 0)
         return;
-    target.reference() = result.reference();
+    // The result is this run's own mesh: its contents move into the target instead of a copy.
+    target->swap(result.reference());
     if (m_hasTransform)
         mapVertices(target.reference(), m_transform, false);
     std::vector<Facetry::FaceHandle> polygons;
+    const Facetry::MeshKernel &kernel = target->getMeshData().data();
     const int faces = target->faceCount();
     for (int f = 0; f < faces; ++f) {
-        if (target->face(f).vertexCount() > 4)
+        if (kernel.valence(OpenMesh::FaceHandle(f)) > 4)
             polygons.push_back(Facetry::FaceHandle(f));
     }
     // The triangulator collects the garbage of the faces it replaced.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cfloat>
+#include <utility>
 
 namespace Facetry {
 
@@ -90,6 +91,18 @@ Mesh &Mesh::operator=(const Mesh &other)
 }
 
 Mesh::~Mesh() = default;
+
+void Mesh::swap(Mesh &other)
+{
+    if (this != &other) {
+        // The generations belong to the objects (holders of derived data compare them per
+        // object), so they are exchanged back before the private parts change hands.
+        std::swap(d->editGeneration, other.d->editGeneration);
+        d.swap(other.d);
+        other.d->edited();
+    }
+    d->edited();
+}
 
 unsigned long long Mesh::editGeneration() const
 {

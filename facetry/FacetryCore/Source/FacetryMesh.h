@@ -73,6 +73,10 @@ public:
     Mesh(const Mesh &other);
     Mesh &operator=(const Mesh &other);
     ~Mesh() override;
+    // Exchanges the whole contents (kernel, property handles, id generator) with other's without
+    // copying. Each mesh keeps its own edit generation and raises it. Kernel references taken
+    // through getMeshData before the swap follow the contents, so they then name the other mesh.
+    void swap(Mesh &other);
 
     // Edit generation: a counter that every change of faces or vertex positions made through this
     // interface raises (adding, deleting, moving, restoring snapshots, transforming, clearing,

@@ -522,3 +522,64 @@ TEST(MeshTest, EditGenerationStartsAtZeroAndIsNotCopied)
     EXPECT_FALSE(grid.addFace({VertexHandle(4), p, q}).isValid());
     EXPECT_EQ(grid.editGeneration(), before);
 }
+
+TEST(MeshTest, SwapExchangesContentsAndRaisesBothOwnGenerations)
+{
+    // First: the grid with surface data, an issued id and an advanced generator.
+    Mesh first;
+    buildGrid(first);
+    first.setMaterialId(1, 2);
+    first.setTextureId(3, 0);
+    first.setVertexTexCoord(4, 0, Vec3(0.25f, 0.75f, 0.0f));
+    first.setVertexNormal(VertexHandle(4), Vec3(0.0f, 0.0f, 1.0f));
+    first.setFaceNormal(FaceHandle(2), Vec3(0.0f, 1.0f, 0.0f));
+    first.setSmoothShadingAngle(45.0f);
+    const VertexDynHandle firstId = first.vertexDynHandle(VertexHandle(4));
+    first.setDynid(100);
+    // Second: a bare quad whose generator stands at 7.
+    Mesh second;
+    buildQuad(second);
+    second.setDynid(7);
+    const Vec3 *firstPoints = reinterpret_cast<const Vec3 *>(first.getMeshData().data().points());
+
+    // Each mesh keeps its own count and raises it by one.
+    const unsigned long long firstGeneration = first.editGeneration();
+    const unsigned long long secondGeneration = second.editGeneration();
+    first.swap(second);
+    EXPECT_EQ(first.editGeneration(), firstGeneration + 1);
+    EXPECT_EQ(second.editGeneration(), secondGeneration + 1);
+
+    // Contents change hands without a copy: the grid's point array now belongs to `second`.
+    EXPECT_EQ(reinterpret_cast<const Vec3 *>(second.getMeshData().data().points()), firstPoints);
+    EXPECT_EQ(first.vertexCount(), 4);
+    EXPECT_EQ(first.faceCount(), 1);
+    EXPECT_EQ(first.dynid(), 7);
+    EXPECT_EQ(second.vertexCount(), 9);
+    EXPECT_EQ(second.faceCount(), 4);
+    EXPECT_EQ(second.vertexDynHandle(VertexHandle(4)), firstId);
+    EXPECT_EQ(second.materialId(1), 2);
+    EXPECT_EQ(second.materialsNum(), 3);
+    EXPECT_EQ(second.textureId(3), 0);
+    EXPECT_EQ(second.texturesNum(), 1);
+    EXPECT_EQ(second.vertexTexCoord(4, 0), Vec3(0.25f, 0.75f, 0.0f));
+    EXPECT_EQ(second.vertexNormal(4), Vec3(0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(second.faceNormal(2), Vec3(0.0f, 1.0f, 0.0f));
+    OpenMesh::MPropHandleT<float> angle;
+    ASSERT_TRUE(second.getMeshData().data().get_property_handle(angle, "smooth_shading_angle"));
+    EXPECT_EQ(second.getMeshData().data().property(angle), 45.0f);
+    EXPECT_EQ(second.dynid(), 100);
+    // The property handles moved with the kernel: the swapped mesh edits its own data.
+    second.setMaterialId(0, 1);
+    EXPECT_EQ(second.materialId(0), 1);
+    EXPECT_EQ(first.materialId(0), 0);
+
+    // Swapping back restores both; a swap with itself changes nothing but the generation.
+    first.swap(second);
+    EXPECT_EQ(first.vertexCount(), 9);
+    EXPECT_EQ(first.vertexDynHandle(VertexHandle(4)), firstId);
+    EXPECT_EQ(second.vertexCount(), 4);
+    EXPECT_EQ(first.editGeneration(), firstGeneration + 2);
+    first.swap(first);
+    EXPECT_EQ(first.vertexCount(), 9);
+    EXPECT_EQ(first.editGeneration(), firstGeneration + 3);
+}

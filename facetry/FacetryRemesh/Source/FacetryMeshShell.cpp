@@ -66,7 +66,7 @@ public:
 private:
     // Adds the face when its corners are distinct valid vertices: the kernel does not check for
     // a corner given twice, and such a face would corrupt its connectivity.
-    OpenMesh::FaceHandle addFace(const std::vector<OpenMesh::VertexHandle> &corners);
+    OpenMesh::FaceHandle addFace(const OpenMesh::VertexHandle *corners, std::size_t count);
     // Gives the elements that the kernel added past the given counts the values the mesh gives
     // its own new elements: zero normals, zero corner coordinates and zero tangents. The kernel
     // leaves them unset.
@@ -83,19 +83,20 @@ bool MeshShell::Impl::hasLiveFace() const
     return false;
 }
 
-OpenMesh::FaceHandle MeshShell::Impl::addFace(const std::vector<OpenMesh::VertexHandle> &corners)
+OpenMesh::FaceHandle MeshShell::Impl::addFace(
+    const OpenMesh::VertexHandle *corners, std::size_t count)
 {
-    if (corners.size() < 3)
+    if (count < 3)
         return OpenMesh::FaceHandle();
-    for (std::size_t i = 0; i < corners.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         if (!corners[i].is_valid())
             return OpenMesh::FaceHandle();
-        for (std::size_t k = i + 1; k < corners.size(); ++k) {
+        for (std::size_t k = i + 1; k < count; ++k) {
             if (corners[i] == corners[k])
                 return OpenMesh::FaceHandle();
         }
     }
-    return kernel.add_face(corners);
+    return kernel.add_face(corners, count);
 }
 
 void MeshShell::Impl::clearNewElements(
@@ -145,15 +146,25 @@ MeshShell::Impl::CopyMap MeshShell::Impl::createAnotherSide()
             boundary.push_back(halfedge);
     }
 
+    // Room for everything the shell adds (at most a copy of every element, and a rim quad with
+    // two new edges per boundary halfedge), so that the arrays grow once instead of repeatedly.
+    kernel.reserve(2 * vertexCount, 2 * kernel.n_edges() + 2 * boundary.size(),
+        2 * faceCount + boundary.size());
+
     // All copy faces are collected before any is added, so the walk never meets faces it made.
+    // The corner lists lie one after the other in one array; face i spans corners
+    // [copyFaceStarts[i], copyFaceStarts[i + 1]).
     CopyMap copies(vertexCount);
-    std::vector<std::vector<OpenMesh::VertexHandle>> copyFaces;
-    copyFaces.reserve(faceCount);
+    std::vector<OpenMesh::VertexHandle> copyCorners;
+    copyCorners.reserve(halfedgeCount / 2);
+    std::vector<std::size_t> copyFaceStarts;
+    copyFaceStarts.reserve(faceCount + 1);
+    copyFaceStarts.push_back(0);
     for (std::size_t f = 0; f < faceCount; ++f) {
         const OpenMesh::FaceHandle face(static_cast<int>(f));
         if (kernel.status(face).deleted())
             continue;
-        std::vector<OpenMesh::VertexHandle> corners;
+        const std::size_t start = copyCorners.size();
         for (auto it = kernel.cfv_ccwiter(face); it.is_valid(); ++it) {
             OpenMesh::VertexHandle copy = copies.find(*it);
             if (!copy.is_valid()) {
@@ -162,14 +173,14 @@ MeshShell::Impl::CopyMap MeshShell::Impl::createAnotherSide()
                 copy = kernel.add_vertex(position);
                 copies.insert(*it, copy);
             }
-            corners.push_back(copy);
+            copyCorners.push_back(copy);
         }
-        std::reverse(corners.begin(), corners.end());
-        copyFaces.push_back(std::move(corners));
+        std::reverse(copyCorners.begin() + static_cast<std::ptrdiff_t>(start), copyCorners.end());
+        copyFaceStarts.push_back(copyCorners.size());
     }
 
-    for (const std::vector<OpenMesh::VertexHandle> &corners : copyFaces)
-        addFace(corners);
+    for (std::size_t i = 0; i + 1 < copyFaceStarts.size(); ++i)
+        addFace(copyCorners.data() + copyFaceStarts[i], copyFaceStarts[i + 1] - copyFaceStarts[i]);
 
     connectSides(copies, boundary);
     clearNewElements(vertexCount, halfedgeCount, faceCount);
@@ -181,12 +192,11 @@ void MeshShell::Impl::connectSides(
 {
     // The boundary halfedge has no face: the quadrilateral takes it over and so continues the
     // source layer's winding, and its side between the copies runs against the reversed copy face.
-    std::vector<OpenMesh::VertexHandle> quad(4);
     for (const OpenMesh::HalfedgeHandle &halfedge : boundary) {
         const OpenMesh::VertexHandle from = kernel.from_vertex_handle(halfedge);
         const OpenMesh::VertexHandle to = kernel.to_vertex_handle(halfedge);
-        quad = {from, to, copies.find(to), copies.find(from)};
-        addFace(quad);
+        const OpenMesh::VertexHandle quad[4] = {from, to, copies.find(to), copies.find(from)};
+        addFace(quad, 4);
     }
 }
 

@@ -142,6 +142,63 @@ private:
     std::unordered_map<Key, std::vector<int>, KeyHash> m_cells;
 };
 
+// The corners of a face in the order Mesh::face lists them, into a list the caller reuses.
+void faceCorners(const Mesh &mesh, int face, std::vector<VertexHandle> &corners)
+{
+    const MeshKernel &kernel = mesh.getMeshData().data();
+    corners.clear();
+    for (auto it = kernel.cfv_ccwiter(OpenMesh::FaceHandle(face)); it.is_valid(); ++it)
+        corners.push_back(VertexHandle(it->idx()));
+}
+
+// Whether the kernel is compact (nothing marked deleted) and every edge borders a face: then
+// deleting every face removes every edge and leaves every vertex without a halfedge.
+bool everyEdgeBordersAFace(const MeshKernel &kernel)
+{
+    for (const OpenMesh::VertexHandle v : kernel.all_vertices()) {
+        if (kernel.status(v).deleted())
+            return false;
+    }
+    for (const OpenMesh::FaceHandle f : kernel.all_faces()) {
+        if (kernel.status(f).deleted())
+            return false;
+    }
+    for (const OpenMesh::EdgeHandle e : kernel.all_edges()) {
+        if (kernel.status(e).deleted())
+            return false;
+        const OpenMesh::HalfedgeHandle h0 = kernel.halfedge_handle(e, 0);
+        const OpenMesh::HalfedgeHandle h1 = kernel.halfedge_handle(e, 1);
+        if (!kernel.face_handle(h0).is_valid() && !kernel.face_handle(h1).is_valid())
+            return false;
+    }
+    return true;
+}
+
+// Deletes every face that is not deleted yet, keeping the vertices, then compacts edges and
+// faces only, so that the vertices keep their indices (deleted slots included). On a compact mesh
+// whose every edge borders a face the outcome is known beforehand (no edge, no face, every vertex
+// without a halfedge) and is written directly, without deleting the faces one by one.
+void removeFacesAndEdges(Mesh &mesh)
+{
+    MeshKernel &kernel = mesh.getMeshData().data();
+    if (everyEdgeBordersAFace(kernel)) {
+        for (const OpenMesh::VertexHandle v : kernel.all_vertices())
+            kernel.set_isolated(v);
+        for (const OpenMesh::EdgeHandle e : kernel.all_edges())
+            kernel.status(e).set_deleted(true);
+        for (const OpenMesh::FaceHandle f : kernel.all_faces())
+            kernel.status(f).set_deleted(true);
+    } else {
+        const int faceCount = mesh.faceCount();
+        for (int f = 0; f < faceCount; ++f) {
+            if (!mesh.faceStatus(f).deleted())
+                mesh.deleteFace(FaceHandle(f), false);
+        }
+    }
+    collectKernelGarbage(kernel, false, true, true);
+    mesh.markEdited();
+}
+
 } // namespace
 
 class MirroredObject::Impl
@@ -181,7 +238,8 @@ MirroredObject::~MirroredObject() = default;
 void MirroredObject::setOriginalMesh(SharedPointer<Mesh> mesh)
 {
     m_impl->sourceMesh = mesh;
-    m_impl->keptHalf = mesh ? new Mesh(mesh.reference()) : nullptr;
+    // doMirror takes its own copy of the source for the kept half.
+    m_impl->keptHalf = nullptr;
 }
 
 SharedPointer<Mesh> MirroredObject::originalMesh() const
@@ -338,8 +396,11 @@ void MirroredObject::doMirror(VAZevir::StatusObserver *observer)
     // Join: the kept half, then the reflected vertices that no kept vertex absorbed, then the
     // reflected faces on the joined vertices.
     const Mesh &reflected = d.reflectedHalf.reference();
-    SharedPointer<Mesh> joined(new Mesh(kept));
+    // The kept half is needed no more after the reflection: the joined mesh takes over its
+    // contents instead of a copy, and the kept half is left empty.
+    SharedPointer<Mesh> joined(new Mesh);
     Mesh &joinedMesh = joined.reference();
+    joinedMesh.swap(kept);
     const int reflectedCount = reflected.vertexCount();
     std::vector<int> target(std::size_t(reflectedCount), -1);
     std::vector<bool> matched(std::size_t(reflectedCount), false);
@@ -376,29 +437,30 @@ void MirroredObject::doMirror(VAZevir::StatusObserver *observer)
             target[std::size_t(j)] = joinedMesh.addVertex(reflected.vertex(j)).idx();
     }
 
+    std::vector<VertexHandle> face;
     std::vector<VertexHandle> corners;
     for (int f = 0; f < reflected.faceCount(); ++f) {
         if (reflected.faceStatus(f).deleted())
             continue;
-        const FaceT<VertexHandle> face = reflected.face(f);
+        faceCorners(reflected, f, face);
         corners.clear();
-        for (int k = 0; k < face.vertexCount(); ++k)
-            corners.push_back(VertexHandle(target[std::size_t(face.v(k).idx())]));
-        const FaceHandle added = joinedMesh.addFace(corners);
+        for (const VertexHandle &corner : face)
+            corners.push_back(VertexHandle(target[std::size_t(corner.idx())]));
+        const FaceHandle added
+            = joinedMesh.addFace(corners.data(), static_cast<unsigned int>(corners.size()));
         if (!added.isValid())
             continue;
         // Each corner keeps its texture coordinate, found by vertex whatever corner the joined
         // face starts its list at.
-        for (int k = 0; k < face.vertexCount(); ++k) {
-            joinedMesh.setVertexTexCoord(corners[std::size_t(k)].idx(), added.idx(),
-                reflected.vertexTexCoord(face.v(k).idx(), f));
+        for (std::size_t k = 0; k < face.size(); ++k) {
+            joinedMesh.setVertexTexCoord(
+                corners[k].idx(), added.idx(), reflected.vertexTexCoord(face[k].idx(), f));
         }
         joinedMesh.setMaterialId(added.idx(), reflected.materialId(f));
         joinedMesh.setTextureId(added.idx(), reflected.textureId(f));
     }
 
-    kept.updateNormals(true, true);
-    d.reflectedHalf->updateNormals(true, true);
+    // The reflected half got its normals from reflect; the kept half is empty now.
     joinedMesh.updateNormals(true, true);
     joinedMesh.markEdited();
     d.finalMesh = joined;
@@ -432,31 +494,29 @@ void MirroredObject::reflect(SharedPointer<Mesh> source, SharedPointer<Mesh> tar
         p[axis] = centre + (centre - p[axis]) + shift;
         to.setVertex(VertexHandle(v), p);
     }
-    for (int f = 0; f < targetFaceCount; ++f) {
+    for (int f = 0; f < targetFaceCount; ++f)
         report();
-        if (!to.faceStatus(f).deleted())
-            to.deleteFace(FaceHandle(f), false);
-    }
-    // Edges and faces only: the vertices keep the source's indices, deleted slots included.
-    static_cast<MeshKernel &>(to.getMeshData()).garbage_collection(false, true, true);
+    removeFacesAndEdges(to);
 
+    std::vector<VertexHandle> face;
     std::vector<VertexHandle> corners;
     for (int f = 0; f < sourceFaceCount; ++f) {
         report();
         if (from.faceStatus(f).deleted())
             continue;
-        const FaceT<VertexHandle> face = from.face(f);
+        faceCorners(from, f, face);
         corners.clear();
         bool usable = true;
-        for (int k = face.vertexCount() - 1; k >= 0; --k) {
-            const int vertex = face.v(k).idx();
+        for (auto corner = face.rbegin(); corner != face.rend(); ++corner) {
+            const int vertex = corner->idx();
             usable = usable && vertex >= 0 && vertex < to.vertexCount()
                 && !to.vertexStatus(vertex).deleted();
-            corners.push_back(face.v(k));
+            corners.push_back(*corner);
         }
         if (!usable)
             continue;
-        const FaceHandle added = to.addFace(corners);
+        const FaceHandle added
+            = to.addFace(corners.data(), static_cast<unsigned int>(corners.size()));
         if (!added.isValid())
             continue;
         for (const VertexHandle &corner : corners)

@@ -21,8 +21,9 @@ class Mesh;
 // SharedPointer<MirroredObject>; not copyable.
 //
 // Ownership: the source mesh is the caller's mesh, shared and not copied (a mirror run displaces
-// it by the mirror shift, and originalMesh hands out an undisplaced copy); the kept half, the
-// reflected half and the final mesh are the object's own and handed out shared.
+// it by the mirror shift, and originalMesh hands out an undisplaced copy); the reflected half and
+// the final mesh are the object's own and handed out shared. The kept half is a step of a run
+// only: the final mesh takes over its contents.
 //
 // Setters only store their value, in any order and with any value; nothing is recomputed until
 // the next mirror run. The geometry file stores the axis, weld, flip, show-original and offset
@@ -43,8 +44,8 @@ public:
     MirroredObject(const MirroredObject &) = delete;
     MirroredObject &operator=(const MirroredObject &) = delete;
 
-    // Takes the mesh as source (shared) and a copy of it as kept half; a null mesh leaves both
-    // null. The other state stays.
+    // Takes the mesh as source (shared); each mirror run clips its own copy of it. A null mesh
+    // leaves the source null. The other state stays.
     void setOriginalMesh(SharedPointer<Mesh> mesh);
     // A new mesh: the source as it was before the last mirror run displaced it (null without a
     // source).

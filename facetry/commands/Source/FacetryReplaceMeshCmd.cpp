@@ -13,9 +13,8 @@ namespace Facetry {
 ReplaceMeshCmd::ReplaceMeshCmd(SharedPointer<Mesh> mesh, const std::string &text)
     : Command(text)
     , m_mesh(mesh)
-{
-    m_before = m_mesh.reference();
-}
+    , m_stored(mesh.reference())
+{ }
 
 ReplaceMeshCmd::~ReplaceMeshCmd() = default;
 
@@ -24,15 +23,16 @@ void ReplaceMeshCmd::execute(VAZevir::StatusObserver *observer)
     doOperation(observer);
 }
 
+// A redo always follows an undo, so the two only exchange: the undo stores the state the target
+// has now, which is what the redo gives back.
 void ReplaceMeshCmd::undo(VAZevir::StatusObserver *)
 {
-    m_after = m_mesh.reference();
-    m_mesh.reference() = m_before;
+    m_mesh->swap(m_stored);
 }
 
 void ReplaceMeshCmd::redo(VAZevir::StatusObserver *)
 {
-    m_mesh.reference() = m_after;
+    m_mesh->swap(m_stored);
 }
 
 bool ReplaceMeshCmd::isUndoAble() const

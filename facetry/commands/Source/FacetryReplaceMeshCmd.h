@@ -12,12 +12,13 @@
 
 namespace Facetry {
 
-// Base of commands that rebuild or reshape a mesh as a whole. The command owns two whole copies
-// of the mesh: the state before (taken at construction, so the command is built right before it
-// is executed) and the state after (taken at the start of every undo: a redo always follows an
-// undo, so a copy taken when execute finishes would be replaced unread). Undo and redo assign
-// one of them into the target object. A subclass supplies only
-// doOperation, whose result must end up in the target object.
+// Base of commands that rebuild or reshape a mesh as a whole. The command owns one whole copy of
+// the mesh, the state that is not in the target: before execute and after a redo it is the state
+// taken at construction (so the command is built right before it is executed), after an undo the
+// state the target had at the start of that undo. Undo and redo exchange the contents of that copy
+// and the target object (Mesh::swap), so neither copies the mesh and the target keeps its identity
+// and raises its edit generation. A subclass supplies only doOperation, whose result must end up
+// in the target object.
 class ReplaceMeshCmd : public Command
 {
 public:
@@ -28,7 +29,7 @@ public:
     void undo(VAZevir::StatusObserver *observer) override;
     void redo(VAZevir::StatusObserver *observer) override;
     bool isUndoAble() const override;
-    // Replaces the target; the copies stay as they are.
+    // Replaces the target; the stored copy stays as it is.
     void setMeshPtr(SharedPointer<Mesh> mesh) override;
 
 protected:
@@ -39,8 +40,8 @@ protected:
 
 private:
     SharedPointer<Mesh> m_mesh;
-    Mesh m_before;
-    Mesh m_after;
+    // The state not in the target, exchanged with it by every undo and redo.
+    Mesh m_stored;
 };
 
 // Base of commands that change only normals. Just before and just after doOperation it records

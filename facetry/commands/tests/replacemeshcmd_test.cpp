@@ -1,5 +1,5 @@
-// The mesh-replacing bases: whole copies (before at construction, after at execute and at each
-// undo) and normal records (by index, with the observer withheld from the operation).
+// The mesh-replacing bases: one whole copy (before at construction, exchanged with the target by
+// each undo and redo) and normal records (by index, with the observer withheld from the operation).
 
 #include "FacetryElementCommands.h"
 #include "FacetryReplaceMeshCmd.h"
@@ -125,6 +125,50 @@ TEST(ReplaceMeshCmd, SetMeshPtrRetargetsUndoAndRedo)
     EXPECT_EQ("", difference(executed, describe(*mesh)));
     command->redo(nullptr);
     EXPECT_EQ("", difference(executed, describe(*replacement)));
+    EXPECT_EQ("", difference(executed, describe(*mesh)));
+    // Back to the first target: undo and redo go on exchanging with it alone.
+    command->setMeshPtr(mesh);
+    command->undo(nullptr);
+    EXPECT_EQ("", difference(original, describe(*mesh)));
+    EXPECT_EQ("", difference(executed, describe(*replacement)));
+    command->redo(nullptr);
+    EXPECT_EQ("", difference(executed, describe(*mesh)));
+}
+
+TEST(ReplaceMeshCmd, RepeatedUndoAndRedoGiveTheExactStatesAndRaiseTheGeneration)
+{
+    SharedPointer<Mesh> mesh = makeGrid();
+    Mesh *const object = mesh.ptr();
+    const MeshDescription original = describe(*mesh);
+    const long long originalNext = Mesh(*mesh).dynid();
+    SharedPointer<ReshapeCmd> command(new ReshapeCmd(mesh));
+    command->execute(nullptr);
+    const MeshDescription executed = describe(*mesh);
+    const long long executedNext = Mesh(*mesh).dynid();
+    ASSERT_NE(originalNext, executedNext);
+
+    // Undo, redo, undo, redo: every step gives exactly its state, ids and id counter included,
+    // in the same mesh object, and every step is an edit the holders of a face tree see.
+    struct Step
+    {
+        bool undo;
+        const MeshDescription *expected;
+        long long next;
+    };
+    for (const Step &step :
+        {Step {true, &original, originalNext}, Step {false, &executed, executedNext},
+            Step {true, &original, originalNext}, Step {false, &executed, executedNext}}) {
+        SCOPED_TRACE(step.undo ? "undo" : "redo");
+        const unsigned long long generation = mesh->editGeneration();
+        if (step.undo)
+            command->undo(nullptr);
+        else
+            command->redo(nullptr);
+        EXPECT_EQ("", difference(*step.expected, describe(*mesh)));
+        EXPECT_EQ(step.next, Mesh(*mesh).dynid());
+        EXPECT_GT(mesh->editGeneration(), generation);
+        EXPECT_EQ(object, mesh.ptr());
+    }
 }
 
 TEST(ReplaceMeshNormalsCmd, RestoresExactlyTheKindsItsFlagsName)
