@@ -3,11 +3,11 @@
 // The undo commands of the mesh editor that live on the scene undo stack: the base of every mesh
 // edit that runs geometry commands through a command manager, the swap of an element selection
 // (both in lton_mesh_editor_undo.cpp), the one-shot element edits of the vertex, edge and face
-// work modes (lton_mesh_editor_undo_elements.cpp), and the whole-mesh edits with the swap of a
-// bent mesh (lton_mesh_editor_undo_wholemesh.cpp). None keeps a pointer to its node: each
-// finds the node again by the top-level graph and the node's graph uid at every undo and redo, so
-// a node rebuilt under its uid (a graph loaded with its uids kept) is found, and a node that is
-// gone makes the command do nothing.
+// work modes and the face extrusion (lton_mesh_editor_undo_elements.cpp), and the whole-mesh edits
+// with the swap of a bent mesh (lton_mesh_editor_undo_wholemesh.cpp). None keeps a pointer to its
+// node: each finds the node again by the top-level graph and the node's graph uid at every undo and
+// redo, so a node rebuilt under its uid (a graph loaded with its uids kept) is found, and a node
+// that is gone makes the command do nothing.
 
 #include "lton_drawershareddata.h"
 #include "lton_mesheditor.h"
@@ -390,6 +390,29 @@ public:
         MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
         VAZevir::IParameterContainer *params);
     ~FaceRemeshUndo() override;
+
+protected:
+    void execute(NodeMeshEditor *node, Facetry::SharedPointer<Facetry::CommandManager> manager,
+        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+        const QDomElement &parameters) override;
+};
+
+// "Extrude Face": the selected faces extruded with the stored "extrusion" and "bevel", restored
+// through ExtrudeFaceTool::generateParams in a scratch container "ExtrudeFaceUndoParams": one
+// "Polygonal Extrusion" per face in list order when "isolated" is not 0, else one over all of
+// them, in one composite with an empty text. Selected ids that name no face are left out; with
+// none left nothing is built. Runs on the manager it is given: the extrude tool's own, which
+// held the tool's preview, so the entry replays exactly what the tool showed. The caps the first
+// run made become the face selection (later runs clear the selection); the faces' selected marks
+// are cleared before and after.
+class ExtrudeFaceUndo : public MeshEditorCommandUndo
+{
+public:
+    ExtrudeFaceUndo(const QString &text, NodeMeshEditor *node,
+        Facetry::SharedPointer<Facetry::CommandManager> manager,
+        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+        VAZevir::IParameterContainer *params);
+    ~ExtrudeFaceUndo() override;
 
 protected:
     void execute(NodeMeshEditor *node, Facetry::SharedPointer<Facetry::CommandManager> manager,

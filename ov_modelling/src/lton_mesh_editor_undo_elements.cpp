@@ -1,10 +1,13 @@
-// The one-shot element edits of the vertex, edge and face work modes (declared in
-// lton_mesh_editor_undo.h). Each first run reads the node's selection, keeps the indices that
-// name an element of the mesh as it is now, builds its geometry command from them and runs it
-// once through the command manager; later runs are the base's.
+// The one-shot element edits of the vertex, edge and face work modes and the face extrusion
+// (declared in lton_mesh_editor_undo.h). Each first run reads the node's selection, keeps the
+// indices that name an element of the mesh as it is now, builds its geometry command from them and
+// runs it once through the command manager; later runs are the base's.
 
 #include "lton_elementoperationtools.h"
+#include "lton_extrudeface_tool.h"
 #include "lton_mesh_editor_undo.h"
+
+#include "meshedit.h"
 
 #include "FacetryAttributeCommands.h"
 #include "FacetryElementCommands.h"
@@ -478,6 +481,68 @@ void FaceRemeshUndo::execute(NodeMeshEditor *node,
         } catch (const Facetry::Exception &) { }
     }
     shared->selection.clear();
+}
+
+// --- ExtrudeFaceUndo --------------------------------------------------------------------------
+
+ExtrudeFaceUndo::ExtrudeFaceUndo(const QString &text, NodeMeshEditor *node,
+    Facetry::SharedPointer<Facetry::CommandManager> manager,
+    MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+    VAZevir::IParameterContainer *params)
+    : MeshEditorCommandUndo(text, node, manager, callback, params, true)
+{
+    Q_UNUSED(shared)
+}
+
+ExtrudeFaceUndo::~ExtrudeFaceUndo() = default;
+
+void ExtrudeFaceUndo::execute(NodeMeshEditor *node,
+    Facetry::SharedPointer<Facetry::CommandManager> manager,
+    MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+    const QDomElement &parameters)
+{
+    Q_UNUSED(callback)
+    SharedPointer<Facetry::Mesh> mesh = node->mesh();
+    if (!manager || !mesh || !shared)
+        return;
+
+    ExtrudeFaceTool::Params record;
+    VAZevir::ParameterContainer scratch(QStringLiteral("ExtrudeFaceUndoParams"), QString());
+    ExtrudeFaceTool::generateParams(&scratch, &record);
+    if (!parameters.isNull())
+        scratch.loadState(parameters);
+
+    const std::vector<int> faces = validIndices(shared->selection.faces, mesh->faceCount());
+    if (faces.empty())
+        return;
+    // Only the selected faces carry the mark; the extrusion hands it on to their caps.
+    mesh->setFacesSelection(false);
+    for (int face : faces)
+        mesh->setFaceStatus(face, Facetry::StatusInfo(Facetry::StatusInfo::Selected));
+
+    SharedPointer<Facetry::CompositeCommand> composite(new Facetry::CompositeCommand(""));
+    const std::vector<Facetry::FaceHandle> handles = faceHandles(faces);
+    if (record.isolated != 0) {
+        for (const Facetry::FaceHandle &face : handles) {
+            composite->add(asCommand(new Facetry::MeshExtrudeCmd(
+                mesh, {face}, record.extrusion, record.bevel, "Polygonal Extrusion")));
+        }
+    } else {
+        composite->add(asCommand(new Facetry::MeshExtrudeCmd(
+            mesh, handles, record.extrusion, record.bevel, "Polygonal Extrusion")));
+    }
+    manager->execute(asCommand(composite.ptr()), nullptr);
+
+    shared->selection.clear();
+    std::vector<Facetry::FaceHandle> caps;
+    mesh->getSelectedFaces(caps, true);
+    QList<int> capIds;
+    capIds.reserve(int(caps.size()));
+    for (const Facetry::FaceHandle &cap : caps)
+        capIds.append(cap.idx());
+    LTTracer::MeshEdit edit(node, &shared->selection);
+    edit.select(capIds);
+    mesh->setFacesSelection(false);
 }
 
 // --- FaceDeleteUndo ---------------------------------------------------------------------------

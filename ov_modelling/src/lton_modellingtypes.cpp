@@ -2,6 +2,7 @@
 
 #include "lton_addtopologicalfacetool.h"
 #include "lton_align_tool.h"
+#include "lton_bend_tool.h"
 #include "lton_boolean_tool.h"
 #include "lton_bridge_tool.h"
 #include "lton_center_object.h"
@@ -16,6 +17,7 @@
 #include "lton_editelementstool.h"
 #include "lton_elementoperationtools.h"
 #include "lton_extender.h"
+#include "lton_extrudeface_tool.h"
 #include "lton_flip_object_tool.h"
 #include "lton_join_tool.h"
 #include "lton_lofter.h"
@@ -136,6 +138,10 @@ void registerModellingTypes()
         {"f5437c8f-d660-41fb-9882-9c94d2fc7f0e", &FaceDeleteTool::create, &FaceDeleteTool::status},
         {"d0a68dff-d42e-4bfa-aa15-88b4dd50bb5c", &FaceTriangulateTool::create,
             &FaceTriangulateTool::status},
+        // The face extrusion (face work mode) and the bend of the mesh editor's own table.
+        {"938470d0-9f1c-42b3-8bfb-983e71db8bca", &ExtrudeFaceTool::create,
+            &ExtrudeFaceTool::status},
+        {"83cf2597-3282-49a0-8a4f-5177689e8eb3", &BendTool::create, &BendTool::status},
         // Whole-mesh operations of the mesh editor's own table.
         {"878f95cb-f239-43d0-b5a0-1985b16f8ae9", &FillHolesTool::create, &FillHolesTool::status},
         {"7e2acb35-af20-4dbb-8c47-37f3bf71871c", &GlobalRemeshTool::create,

@@ -1,0 +1,190 @@
+// One preview step of the extrude face tool with 10,000 selected faces (a 100 x 100 block) of a
+// 200,704-face sheet, against one MeshExtrudeCmd made, executed and undone on the same faces of
+// the same sheet; and one preview step of the bend tool on a 201,601-vertex sheet, against a deep
+// copy of that sheet handed to the node with TriangleMesh::setMesh. A preview step is one accepted
+// parameter change. Milliseconds and the ratios are printed after the run; the goals are at most
+// 1.5 for the extrusion and at most 2 for the bend.
+
+#include "bench_support.h"
+#include "mesh_editor_bench_support.h"
+
+#include "lton_bend_tool.h"
+#include "lton_extrudeface_tool.h"
+
+#include "lton_drawershareddata.h"
+
+#include "ltu_params_container.h"
+
+#include "FacetryExtrusionCommands.h"
+#include "FacetryMesh.h"
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using MeshPtr = Facetry::SharedPointer<Facetry::Mesh>;
+using Shared = LTOVNodes::MeshEditorDrawer::MeshEditorShared;
+
+const int SheetQuads = 448; // 200,704 faces, 201,601 vertices
+const int BlockQuads = 100; // 10,000 selected faces
+
+const Facetry::Mesh &flatSheet()
+{
+    static const MeshPtr mesh
+        = MeshEditorBench::makeSheet(SheetQuads, MeshEditorBench::SheetPlane::XY);
+    return *mesh;
+}
+
+// Upright (in y = 0), so that it has depth along z for the bend.
+const Facetry::Mesh &uprightSheet()
+{
+    static const MeshPtr mesh
+        = MeshEditorBench::makeSheet(SheetQuads, MeshEditorBench::SheetPlane::XZ);
+    return *mesh;
+}
+
+// The faces of the block in the sheet's middle, in index order.
+QList<int> blockFaces()
+{
+    QList<int> faces;
+    const int first = (SheetQuads - BlockQuads) / 2;
+    for (int j = first; j < first + BlockQuads; ++j) {
+        for (int i = first; i < first + BlockQuads; ++i)
+            faces.append(j * SheetQuads + i);
+    }
+    return faces;
+}
+
+// A running tool over a copy of a sheet, with the container its row hands out.
+template<typename ToolT>
+struct ToolScene
+{
+    ToolScene(const Facetry::Mesh &mesh, const QList<int> &faces)
+        : scene(MeshPtr(new Facetry::Mesh(mesh)))
+    {
+        Shared *shared
+            = LTOVNodes::DrawerSingleton::instance().getSharedData<Shared>(scene.node).data();
+        shared->selection.mode = 3;
+        shared->selection.faces = faces;
+        ToolT::status({scene.object}, &params);
+        tool.reset(static_cast<ToolT *>(ToolT::create({scene.object}, &dispatcher, &host, params)));
+    }
+    ~ToolScene()
+    {
+        tool->terminate();
+        tool.reset();
+        delete params;
+    }
+
+    MeshEditorBench::EditorScene scene;
+    MeshEditorBench::BenchHost host;
+    MeshEditorBench::BenchDispatcher dispatcher;
+    VAZevir::IParameterContainer *params = nullptr;
+    std::unique_ptr<ToolT> tool;
+};
+
+// Times the parameter change that toggles between two values, after one untimed first preview.
+template<typename ToolT>
+void previewSteps(benchmark::State &state, const Facetry::Mesh &mesh, const QList<int> &faces,
+    const char *parameter, float a, float b)
+{
+    ToolScene<ToolT> s(mesh, faces);
+    s.params->setFloatParam(QLatin1String(parameter), a, 0);
+    int turn = 1;
+    for (auto _ : state) {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        s.params->setFloatParam(QLatin1String(parameter), turn ? b : a, 0);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        turn = 1 - turn;
+    }
+}
+
+void extrudeStep(benchmark::State &state)
+{
+    previewSteps<LTOVNodes::ExtrudeFaceTool>(
+        state, flatSheet(), blockFaces(), "extrusion", 0.5f, 1.0f);
+}
+
+void extrudeReference(benchmark::State &state)
+{
+    MeshPtr mesh(new Facetry::Mesh(flatSheet()));
+    std::vector<Facetry::FaceHandle> faces;
+    for (int face : blockFaces())
+        faces.emplace_back(face);
+    for (auto _ : state) {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        Facetry::MeshExtrudeCmd command(mesh, faces, 1.0f, 0.0f, "Polygonal Extrusion");
+        command.execute(nullptr);
+        command.undo(nullptr);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        // The undo re-creates the faces at the end; the next run extrudes the same region again.
+        faces.clear();
+        mesh->getSelectedFaces(faces, false);
+        faces.erase(faces.begin(), faces.end() - BlockQuads * BlockQuads);
+    }
+}
+
+void bendStep(benchmark::State &state)
+{
+    previewSteps<LTOVNodes::BendTool>(state, uprightSheet(), {}, "bendAngle", 45.0f, 90.0f);
+}
+
+void bendReference(benchmark::State &state)
+{
+    MeshEditorBench::EditorScene scene(MeshPtr(new Facetry::Mesh(uprightSheet())));
+    for (auto _ : state) {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        scene.node->setMesh(MeshPtr(new Facetry::Mesh(uprightSheet())));
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+    }
+}
+
+class RatioReporter : public BenchSupport::BestTimeReporter
+{
+public:
+    void printRatio(const char *what, const char *a, const char *b, double goal) const
+    {
+        const auto x = best.find(a);
+        const auto y = best.find(b);
+        if (x == best.end() || y == best.end())
+            return;
+        std::printf("%s: %.3f ms / %.3f ms = %.3f (goal <= %.1f)\n", what, x->second * 1e3,
+            y->second * 1e3, x->second / y->second, goal);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    BenchSupport::initialize(argc, argv, 5);
+    {
+        LTTracer::registerTracerTypes();
+        LTOVNodes::registerModellingTypes();
+    }
+    flatSheet();
+    uprightSheet();
+    const struct
+    {
+        const char *name;
+        void (*function)(benchmark::State &);
+        int iterations;
+    } runs[] = {{"extrudeStep", extrudeStep, 6}, {"extrudeReference", extrudeReference, 6},
+        {"bendStep", bendStep, 6}, {"bendReference", bendReference, 6}};
+    for (const auto &run : runs)
+        benchmark::RegisterBenchmark(run.name, run.function)
+            ->UseManualTime()
+            ->Iterations(run.iterations)
+            ->Unit(benchmark::kMillisecond);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    reporter.printRatio("extrude face preview step / extrusion command execute and undo",
+        "extrudeStep", "extrudeReference", 1.5);
+    reporter.printRatio(
+        "bend preview step / deep copy and setMesh", "bendStep", "bendReference", 2.0);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,228 @@
+#include "lton_bend_tool.h"
+
+#include "lton_mesh_editor_undo.h"
+#include "lton_meshboundingbox.h"
+
+#include "lton_toolfactory.h"
+#include "lton_transformpath.h"
+
+#include "ltu_params.h"
+#include "ltu_params_container.h"
+
+#include "FacetryMatrix.h"
+
+#include <cmath>
+
+namespace LTOVNodes {
+
+namespace {
+
+using MeshPtr = Facetry::SharedPointer<Facetry::Mesh>;
+using Matrix4 = Facetry::MatrixT<float, 4>;
+using Utils = Facetry::MatrixUtilsT<float>;
+
+// pi / 180 and pi / 2 in single precision.
+const float RadiansPerDegree = 0.017453292f;
+const float QuarterTurn = 1.5707964f;
+
+// The column-major OpenGL matrix of the transform (scale included) as a matrix.
+Matrix4 objectToWorld(const VAZevir::AffineTransform &transform)
+{
+    float gl[16];
+    transform.getGlMatrix(gl, false);
+    Matrix4 m;
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column)
+            m(row, column) = gl[4 * column + row];
+    }
+    return m;
+}
+
+Matrix4 rotationAbout(float x, float y, float z, float angle)
+{
+    return Utils::rotateAxis3D(Facetry::Vec3(x, y, z), angle);
+}
+
+} // namespace
+
+ITool *BendTool::create(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
+    IToolCallback *callback, VAZevir::IParameterContainer *params)
+{
+    return createTool<BendTool>(graphs, dispatcher, callback, params);
+}
+
+int BendTool::status(const QList<const OVNodeGraph *> &graphs, VAZevir::IParameterContainer **out)
+{
+    if (out) {
+        // The update-normals tool's container name; scripts and stored tool states know it so.
+        *out = new VAZevir::ParameterContainer(QStringLiteral("updatenormals"), QString());
+        generateParams(*out, nullptr);
+    }
+    return MeshEditorTool::status(graphs, nullptr);
+}
+
+void BendTool::generateParams(VAZevir::IParameterContainer *container, void *params)
+{
+    Q_UNUSED(params)
+    if (!container)
+        return;
+    VAZevir::ParameterList list(QStringLiteral("Bend Mesh"), true);
+    list.parameters.append(new VAZevir::GroupBoxParameter(
+        QStringLiteral("generalBox"), tr("General"), container, 1, false));
+    list.parameters.append(new VAZevir::NumGroupParameter<float>(QStringLiteral("bendAngle"),
+        tr("Bend Angle:"), container, nullptr, 1, -360.0f, 360.0f, 0.0f, true, 1));
+    list.parameters.append(new VAZevir::NumGroupParameter<float>(QStringLiteral("bendDirection"),
+        tr("Bend Direction:"), container, nullptr, 1, 0.0f, 360.0f, 0.0f, true, 1));
+    const VAZevir::ListItem axes[] = {
+        VAZevir::ListItem(0, tr("X")),
+        VAZevir::ListItem(1, tr("Y")),
+        VAZevir::ListItem(2, tr("Z")),
+    };
+    list.parameters.append(new VAZevir::ListParameter(
+        QStringLiteral("bendAxis"), tr("Bend Axis:"), container, nullptr, axes, 3, 2, 1));
+    list.moveToContainer(container);
+    container->helpItem()
+        = VAZevir::HelpItem(tr("Bend Tool"), tr("Curves a mesh object on the specified Axis."));
+}
+
+BendTool::BendTool(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
+    IToolCallback *callback, VAZevir::IParameterContainer *params)
+    : MeshEditorTool(graphs, dispatcher, callback, params)
+    , container(params)
+{
+    if (editor && editor->mesh())
+        keptMesh = *editor->mesh();
+    if (container) {
+        container->paramCallbacks().append(
+            VAZevir::ParameterCallback {&VAZevir::paramChangeCallback<BendTool>, this});
+    }
+    if (dispatcher)
+        dispatcher->subscribe(
+            this, IEventDispatcher::CommonEvents | IEventDispatcher::RotateEvents);
+    if (callback)
+        callback->notifyChange(nullptr);
+}
+
+BendTool::~BendTool()
+{
+    if (editor && nodeValid()) {
+        if (terminated) {
+            editor->setMesh(MeshPtr(new Facetry::Mesh(keptMesh)));
+            static_cast<const LTTracer::TriangleMesh *>(editor)->update();
+            if (shared.data()) {
+                QWriteLocker locker(shared.data()->lock());
+                shared.data()->dirty = true;
+            }
+            if (callback)
+                callback->redrawScene();
+        } else if (callback) {
+            callback->notifyChange(new BendUndo(tr("Bend Mesh"),
+                dynamic_cast<OVNodeGraph *>(topGraph), editor->graphUid(),
+                MeshPtr(new Facetry::Mesh(keptMesh)), bendMesh(), callback));
+        }
+    }
+    if (container)
+        container->removeFromParamCallbacks(this);
+    container = nullptr;
+}
+
+MeshPtr BendTool::bendMesh() const
+{
+    MeshPtr mesh(new Facetry::Mesh(keptMesh));
+    const Facetry::Vec3 c0 = MeshBoundingBox(mesh).center();
+
+    VAZevir::AffineTransform transform;
+    if (editor) {
+        const QList<TransPathRef> &paths = editor->transPathRefs();
+        if (!paths.isEmpty() && paths.first().ownTransform)
+            transform = *paths.first().ownTransform;
+    }
+    const Matrix4 w = objectToWorld(transform);
+    mesh->transform(w);
+
+    const Facetry::Vec3 c1 = MeshBoundingBox(mesh).center();
+    mesh->transform(Utils::translation3D(-c1[0], -c1[1], -c1[2]));
+
+    // Without a container the parameters keep their defaults.
+    int axis = 2;
+    float direction = 0.0f;
+    float angle = 0.0f;
+    if (container) {
+        if (const VAZevir::ListItem *item = container->getListParam(QStringLiteral("bendAxis")))
+            axis = item->id;
+        direction = container->getFloatParam(QStringLiteral("bendDirection"), 0);
+        angle = container->getFloatParam(QStringLiteral("bendAngle"), 0);
+    }
+    Matrix4 a = Matrix4::identity();
+    Matrix4 aInverse = Matrix4::identity();
+    if (axis == 0) {
+        a = rotationAbout(0.0f, 1.0f, 0.0f, QuarterTurn);
+        aInverse = rotationAbout(0.0f, 1.0f, 0.0f, -QuarterTurn);
+    } else if (axis == 1) {
+        a = rotationAbout(1.0f, 0.0f, 0.0f, QuarterTurn);
+        aInverse = rotationAbout(1.0f, 0.0f, 0.0f, -QuarterTurn);
+    }
+    mesh->transform(a);
+    const float turn = direction * RadiansPerDegree;
+    mesh->transform(rotationAbout(0.0f, 0.0f, 1.0f, turn));
+
+    const MeshBoundingBox box(mesh);
+    const float depth = box.dz();
+    // Angle 0, and a mesh without depth along the axis (radius and angles undefined), stay
+    // unbent; both still go to world space and back and are recentred.
+    if (angle != 0.0f && depth != 0.0f && std::isfinite(depth)) {
+        const float radius = depth / (angle * RadiansPerDegree);
+        const float half = angle / 2.0f;
+        const int count = mesh->vertexCount();
+        for (int i = 0; i < count; ++i) {
+            const Facetry::Vec3 p = mesh->vertex(i);
+            const float theta = p[2] / (depth / 2.0f) * half * RadiansPerDegree;
+            const float d = radius - p[0];
+            mesh->setVertex(Facetry::VertexHandle(i),
+                Facetry::Vec3(radius - d * std::cos(theta), p[1], d * std::sin(theta)));
+        }
+    }
+
+    mesh->transform(w.inverse() * Utils::translation3D(c1[0], c1[1], c1[2]) * aInverse
+        * rotationAbout(0.0f, 0.0f, 1.0f, -turn));
+    const Facetry::Vec3 c2 = MeshBoundingBox(mesh).center();
+    mesh->transform(Utils::translation3D(c0[0] - c2[0], c0[1] - c2[1], c0[2] - c2[2]));
+    return mesh;
+}
+
+bool BendTool::pivotMoveEvent(MoveEvent kind, const VAZevir::Vector &delta)
+{
+    Q_UNUSED(kind)
+    Q_UNUSED(delta)
+    return true;
+}
+
+int BendTool::activeStatus(QList<OVNodeGraph *> *graphs, bool closing) const
+{
+    Q_UNUSED(graphs)
+    Q_UNUSED(closing)
+    return 2;
+}
+
+bool BendTool::terminate()
+{
+    terminated = true;
+    return false;
+}
+
+void BendTool::paramChanged(VAZevir::Parameter *parameter)
+{
+    Q_UNUSED(parameter)
+    if (!nodeValid())
+        return;
+    editor->setMesh(bendMesh());
+    if (shared.data()) {
+        QWriteLocker locker(shared.data()->lock());
+        shared.data()->dirty = true;
+    }
+    static_cast<const LTTracer::TriangleMesh *>(editor)->update();
+    if (callback)
+        callback->redrawScene();
+}
+
+} // namespace LTOVNodes
