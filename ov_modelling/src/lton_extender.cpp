@@ -2,6 +2,7 @@
 
 #include "meshedit.h"
 
+#include "lton_tool_container.h"
 #include "lton_toolfactory.h"
 #include "lton_transformpath.h"
 
@@ -129,13 +130,8 @@ ExtenderTool::ExtenderTool(const QList<OVNodeGraph *> &graphs, IEventDispatcher 
 
     if (dispatcher)
         dispatcher->subscribe(this, IEventDispatcher::CommonEvents | IEventDispatcher::MoveEvents);
-    if (!m_container) {
-        m_container = new VAZevir::ParameterContainer(QStringLiteral("extrudeface"), QString());
-        generateParams(m_container);
-        m_ownsContainer = true;
-    }
-    m_container->paramCallbacks().append(
-        VAZevir::ParameterCallback {&VAZevir::paramChangeCallback<ExtenderTool>, this});
+    attachToolContainer(this, m_container, m_ownsContainer, QStringLiteral("extrudeface"),
+        [](VAZevir::IParameterContainer *container) { generateParams(container); });
     if (callback)
         callback->notifyChange(nullptr);
 }
@@ -171,11 +167,7 @@ ExtenderTool::~ExtenderTool()
         callback->redrawScene();
     if (dispatcher)
         dispatcher->unsubscribe(this);
-    if (m_ownsContainer)
-        delete m_container;
-    else if (m_container)
-        m_container->removeFromParamCallbacks(this);
-    m_container = nullptr;
+    releaseToolContainer(m_container, m_ownsContainer, this);
 }
 
 ITool *ExtenderTool::create(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,

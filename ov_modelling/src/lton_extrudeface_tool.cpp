@@ -3,6 +3,7 @@
 #include "lton_mesh_editor_undo.h"
 #include "lton_meshtoollinks.h"
 
+#include "lton_tool_container.h"
 #include "lton_toolfactory.h"
 #include "lton_transformpath.h"
 
@@ -201,11 +202,7 @@ ExtrudeFaceTool::~ExtrudeFaceTool()
         callback->redrawScene();
     if (dispatcher)
         dispatcher->unsubscribe(this);
-    if (ownsContainer)
-        delete container;
-    else if (container)
-        container->removeFromParamCallbacks(this);
-    container = nullptr;
+    releaseToolContainer(container, ownsContainer, this);
 }
 
 bool ExtrudeFaceTool::commonEvent(

@@ -103,4 +103,17 @@ void SelectionUndo::apply(const LTTracer::Selection &selection)
         m_callback->redrawScene();
 }
 
+// --- MeshEditorToolUndo -----------------------------------------------------------------------
+
+MeshEditorToolUndo::MeshEditorToolUndo(const QString &text, NodeMeshEditor *node,
+    Facetry::SharedPointer<Facetry::CommandManager> manager,
+    MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+    VAZevir::IParameterContainer *params)
+    : MeshEditorCommandUndo(text, node, manager, callback, params, true)
+{
+    Q_UNUSED(shared)
+}
+
+MeshEditorToolUndo::~MeshEditorToolUndo() = default;
+
 } // namespace LTOVNodes

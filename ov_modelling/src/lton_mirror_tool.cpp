@@ -3,6 +3,7 @@
 #include "lton_manipulatordrawer.h"
 #include "lton_nodegraph.h"
 #include "lton_oglcontext.h"
+#include "lton_tool_container.h"
 #include "lton_toolfactory.h"
 #include "lton_transformpath.h"
 #include "lton_uvpainter.h"
@@ -200,13 +201,8 @@ MirrorTool::MirrorTool(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dis
     srmState.transform = &m_handleTransform;
     srmState.move.offset = asVector(shared.data()->planePoint);
     mapVertices(m_worldCopy.reference(), m_objectTransform, true);
-    if (!m_container) {
-        m_container = new VAZevir::ParameterContainer(QStringLiteral("mirror"), QString());
-        generateParams(m_container, nullptr);
-        m_ownsContainer = true;
-    }
-    m_container->paramCallbacks().append(
-        VAZevir::ParameterCallback {&VAZevir::paramChangeCallback<MirrorTool>, this});
+    attachToolContainer(this, m_container, m_ownsContainer, QStringLiteral("mirror"),
+        [](VAZevir::IParameterContainer *container) { generateParams(container, nullptr); });
     paramChanged(nullptr);
 }
 
@@ -243,11 +239,7 @@ MirrorTool::~MirrorTool()
     }
     if (callback)
         callback->redrawScene();
-    if (m_ownsContainer)
-        delete m_container;
-    else if (m_container)
-        m_container->removeFromParamCallbacks(this);
-    m_container = nullptr;
+    releaseToolContainer(m_container, m_ownsContainer, this);
 }
 
 ITool *MirrorTool::create(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,

@@ -1,5 +1,6 @@
 #include "lton_shell_tool.h"
 
+#include "lton_tool_container.h"
 #include "lton_toolfactory.h"
 #include "lton_transformpath.h"
 
@@ -79,13 +80,8 @@ ShellTool::ShellTool(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispa
     srmState.box.reset();
     if (dispatcher)
         dispatcher->subscribe(this, IEventDispatcher::CommonEvents | IEventDispatcher::MoveEvents);
-    if (!m_container) {
-        m_container = new VAZevir::ParameterContainer(QStringLiteral("shelltool"), QString());
-        generateParams(m_container, nullptr);
-        m_ownsContainer = true;
-    }
-    m_container->paramCallbacks().append(
-        VAZevir::ParameterCallback {&VAZevir::paramChangeCallback<ShellTool>, this});
+    attachToolContainer(this, m_container, m_ownsContainer, QStringLiteral("shelltool"),
+        [](VAZevir::IParameterContainer *container) { generateParams(container, nullptr); });
     if (callback)
         callback->notifyChange(nullptr);
 }
@@ -109,11 +105,7 @@ ShellTool::~ShellTool()
         callback->redrawScene();
     if (dispatcher)
         dispatcher->unsubscribe(this);
-    if (m_ownsContainer)
-        delete m_container;
-    else if (m_container)
-        m_container->removeFromParamCallbacks(this);
-    m_container = nullptr;
+    releaseToolContainer(m_container, m_ownsContainer, this);
 }
 
 ITool *ShellTool::create(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,

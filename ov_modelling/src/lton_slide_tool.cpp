@@ -2,6 +2,7 @@
 
 #include "tracerecords.h"
 
+#include "lton_tool_container.h"
 #include "lton_toolfactory.h"
 #include "lton_transformpath.h"
 
@@ -180,13 +181,8 @@ SlideTool::SlideTool(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispa
         return;
     if (dispatcher)
         dispatcher->subscribe(this, IEventDispatcher::CommonEvents);
-    if (!m_container) {
-        m_container = new VAZevir::ParameterContainer(QStringLiteral("slide"), QString());
-        generateParams(m_container);
-        m_ownsContainer = true;
-    }
-    m_container->paramCallbacks().append(
-        VAZevir::ParameterCallback {&VAZevir::paramChangeCallback<SlideTool>, this});
+    attachToolContainer(this, m_container, m_ownsContainer, QStringLiteral("slide"),
+        [](VAZevir::IParameterContainer *container) { generateParams(container); });
     if (callback)
         callback->notifyChange(nullptr);
 }
@@ -213,11 +209,7 @@ SlideTool::~SlideTool()
         callback->redrawScene();
     if (dispatcher)
         dispatcher->unsubscribe(this);
-    if (m_ownsContainer)
-        delete m_container;
-    else if (m_container)
-        m_container->removeFromParamCallbacks(this);
-    m_container = nullptr;
+    releaseToolContainer(m_container, m_ownsContainer, this);
 }
 
 ITool *SlideTool::create(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
