@@ -133,9 +133,8 @@ MeshPtr BendTool::bendMesh() const
 
     VAZevir::AffineTransform transform;
     if (editor) {
-        const QList<TransPathRef> &paths = editor->transPathRefs();
-        if (!paths.isEmpty() && paths.first().ownTransform)
-            transform = *paths.first().ownTransform;
+        if (const VAZevir::AffineTransform *own = editorOwnTransform())
+            transform = *own;
     }
     const Matrix4 w = objectToWorld(transform);
     mesh->transform(w);

@@ -112,9 +112,8 @@ ExtenderTool::ExtenderTool(const QList<OVNodeGraph *> &graphs, IEventDispatcher 
 {
     if (!editor)
         return;
-    const QList<TransPathRef> &paths = editor->transPathRefs();
-    if (!paths.isEmpty() && paths.first().ownTransform)
-        m_objectTransform = *paths.first().ownTransform;
+    if (const VAZevir::AffineTransform *own = editorOwnTransform())
+        m_objectTransform = *own;
     if (!worldSpace())
         m_displayTransform = m_objectTransform;
     srmState.transform = &m_displayTransform;

@@ -110,9 +110,8 @@ ExtrudeFaceTool::ExtrudeFaceTool(const QList<OVNodeGraph *> &graphs, IEventDispa
     , previewManager(new Facetry::CommandManager(100))
 {
     if (editor) {
-        const QList<TransPathRef> &paths = editor->transPathRefs();
-        if (!paths.isEmpty() && paths.first().ownTransform)
-            objectTransform = *paths.first().ownTransform;
+        if (const VAZevir::AffineTransform *own = editorOwnTransform())
+            objectTransform = *own;
     }
     srmState.transform = &objectTransform;
     srmState.box.reset();

@@ -37,6 +37,9 @@ void warnStepOutOfStep(const QString &text, bool undo);
 // Stored start positions of selected vertices become their current positions; entries of
 // vertices that are no longer in the mesh are left alone.
 void renewStoredPositions(LTTracer::Selection &selection, const Facetry::Mesh &mesh);
+// Tells every UV painter of the object graph that holds node that the texture atlas changed;
+// nothing for a null node or one whose parent is not an object graph.
+void tellUvPainters(const NodeMeshEditor *node);
 
 } // namespace MeshEditUndo
 

@@ -365,9 +365,8 @@ void FaceRemeshUndo::execute(NodeMeshEditor *node,
     if (!manager || !mesh || !shared)
         return;
 
-    const MeshEditUndo::RestoredParams<FaceRemeshTool::Params> record(
-        QStringLiteral("FaceRemeshUndoParams"), parameters,
-        [](VAZevir::IParameterContainer *container, FaceRemeshTool::Params *values) {
+    const RestoredToolParams<FaceRemeshTool::Params> record(QStringLiteral("FaceRemeshUndoParams"),
+        parameters, [](VAZevir::IParameterContainer *container, FaceRemeshTool::Params *values) {
             FaceRemeshTool::generateParams(container, values, true);
         });
 
@@ -394,7 +393,7 @@ void ExtrudeFaceUndo::execute(NodeMeshEditor *node,
     if (!manager || !mesh || !shared)
         return;
 
-    const MeshEditUndo::RestoredParams<ExtrudeFaceTool::Params> restored(
+    const RestoredToolParams<ExtrudeFaceTool::Params> restored(
         QStringLiteral("ExtrudeFaceUndoParams"), parameters, &ExtrudeFaceTool::generateParams);
     const ExtrudeFaceTool::Params &record = restored.values;
 

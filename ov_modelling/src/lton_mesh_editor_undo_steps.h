@@ -6,13 +6,12 @@
 // long geometry command under a progress observer. Private to ov_modelling's sources.
 
 #include "lton_elementoperationtools.h"
+#include "lton_tool_container.h"
 
 #include "FacetryCommand.h"
 #include "FacetryMeshOptimizer.h"
 #include "FacetryShared.h"
 #include "FacetryTypes.h"
-
-#include "ltu_params_container.h"
 
 #include <QDomElement>
 #include <QList>
@@ -47,28 +46,6 @@ void executeWithProgress(Facetry::CommandManager &manager,
 // The remesher's settings from the remesh tool's values: vertex count, gradation and subsampling
 // threshold (the merge switch is the caller's).
 Facetry::MeshOptimizer::RemeshingParams remeshingParams(const FaceRemeshTool::Params &values);
-
-// A tool's parameter values restored from the state an entry stored: generate binds values to
-// the parameters of a scratch container named containerName, which then loads the state (a null
-// state keeps the defaults). The container lives as long as this object; values stay in place
-// (the parameters point at them), so the object is neither copied nor moved.
-template<typename Params>
-struct RestoredParams
-{
-    template<typename Generate>
-    RestoredParams(const QString &containerName, const QDomElement &state, Generate generate)
-        : scratch(containerName, QString())
-    {
-        generate(&scratch, &values);
-        if (!state.isNull())
-            scratch.loadState(state);
-    }
-    RestoredParams(const RestoredParams &) = delete;
-    RestoredParams &operator=(const RestoredParams &) = delete;
-
-    Params values;
-    VAZevir::ParameterContainer scratch;
-};
 
 } // namespace MeshEditUndo
 

@@ -38,7 +38,7 @@ void UpdateNormalsUndo::execute(NodeMeshEditor *node,
     SharedPointer<Facetry::Mesh> mesh = node->mesh();
     if (!manager || !mesh)
         return;
-    const MeshEditUndo::RestoredParams<UpdateNormalsTool::Params> record(
+    const RestoredToolParams<UpdateNormalsTool::Params> record(
         QStringLiteral("UpdateNormalsUndoParams"), parameters, &UpdateNormalsTool::generateParams);
     manager->execute(
         asCommand(new Facetry::UpdateNormalsCmd(mesh, record.values.updateFaceNormals != 0,
@@ -57,7 +57,7 @@ void GlobalRemeshUndo::execute(NodeMeshEditor *node,
     SharedPointer<Facetry::Mesh> mesh = node->mesh();
     if (!manager || !mesh)
         return;
-    const MeshEditUndo::RestoredParams<FaceRemeshTool::Params> record(
+    const RestoredToolParams<FaceRemeshTool::Params> record(
         QStringLiteral("GlobalRemeshUndoParams"), parameters,
         [](VAZevir::IParameterContainer *container, FaceRemeshTool::Params *values) {
             FaceRemeshTool::generateParams(container, values, true);
@@ -131,7 +131,7 @@ void CCSubdivisionUndo::execute(NodeMeshEditor *node,
     SharedPointer<Facetry::Mesh> mesh = node->mesh();
     if (!manager || !mesh)
         return;
-    const MeshEditUndo::RestoredParams<CCSubdivisionTool::Params> record(
+    const RestoredToolParams<CCSubdivisionTool::Params> record(
         QStringLiteral("CCSubdivisionUndoParams"), parameters, &CCSubdivisionTool::generateParams);
     executeWithProgress(*manager,
         asCommand(new Facetry::CCSubdivideMeshCmd(

@@ -6,6 +6,7 @@
 
 #include "lton_eventdispatcher.h"
 #include "lton_nodegraph.h"
+#include "lton_transformpath.h"
 
 #include "ltn_nodegraph.h"
 
@@ -201,6 +202,14 @@ int MeshEditorTool::selectedVertexCount(const LTNodes::NodeGraph *graph) const
 int MeshEditorTool::selectedEdgeCount(const LTNodes::NodeGraph *graph) const
 {
     return isEdgeSelected(graph);
+}
+
+const VAZevir::AffineTransform *MeshEditorTool::editorOwnTransform() const
+{
+    if (!editor)
+        return nullptr;
+    const QList<TransPathRef> &paths = editor->transPathRefs();
+    return paths.isEmpty() ? nullptr : paths.first().ownTransform;
 }
 
 } // namespace LTOVNodes

@@ -96,6 +96,9 @@ public:
 protected:
     // The selection of the bound node while it is valid; null otherwise.
     const LTTracer::Selection *liveSelection() const;
+    // The own transform of the bound node's first transform path (object to world coordinates);
+    // null without a bound node, without a path, or when that path has no own transform.
+    const VAZevir::AffineTransform *editorOwnTransform() const;
 };
 
 } // namespace LTOVNodes

@@ -6,7 +6,6 @@
 #include "lton_tool_container.h"
 #include "lton_toolfactory.h"
 #include "lton_transformpath.h"
-#include "lton_uvpainter.h"
 
 #include "ltu_params.h"
 #include "ltu_params_container.h"
@@ -152,11 +151,9 @@ void MirrorUndo::execute(NodeMeshEditor *node,
 {
     Q_UNUSED(shared)
     Q_UNUSED(callback)
-    VAZevir::ParameterContainer container(QStringLiteral("MirrorParams"), QString());
-    MirrorTool::Params values;
-    MirrorTool::generateParams(&container, &values);
-    if (!parameters.isNull())
-        container.loadState(parameters);
+    const RestoredToolParams<MirrorTool::Params> restored(
+        QStringLiteral("MirrorParams"), parameters, &MirrorTool::generateParams);
+    const MirrorTool::Params &values = restored.values;
     if (!node || !manager || !node->mesh())
         return;
     manager->execute(Facetry::SharedPointer<Facetry::Command>(new MirrorCmd(node->mesh(),
@@ -167,16 +164,7 @@ void MirrorUndo::execute(NodeMeshEditor *node,
 
 void MirrorUndo::tellUvPainters()
 {
-    NodeMeshEditor *node = findNode();
-    if (!node)
-        return;
-    auto *object = dynamic_cast<OVNodeGraph *>(node->parentGraph());
-    if (!object)
-        return;
-    for (UvPainter *painter : object->uvPainters()) {
-        if (painter)
-            painter->atlasUpdated();
-    }
+    MeshEditUndo::tellUvPainters(findNode());
 }
 
 // ---- MirrorTool ----
@@ -193,9 +181,8 @@ MirrorTool::MirrorTool(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dis
     if (dispatcher)
         dispatcher->subscribe(this, IEventDispatcher::CommonEvents | IEventDispatcher::MoveEvents);
     srmState.move.elementMask = 1;
-    const QList<TransPathRef> &paths = editor->transPathRefs();
-    if (!paths.isEmpty() && paths.first().ownTransform)
-        m_objectTransform = *paths.first().ownTransform;
+    if (const VAZevir::AffineTransform *own = editorOwnTransform())
+        m_objectTransform = *own;
     if (!worldSpace())
         m_handleTransform = m_objectTransform;
     srmState.transform = &m_handleTransform;
@@ -222,9 +209,7 @@ MirrorTool::~MirrorTool()
         } else if (callback) {
             const bool world = worldSpace();
             // The node's transform as it is now, copied by the step.
-            const QList<TransPathRef> &paths = editor->transPathRefs();
-            const VAZevir::AffineTransform *transform
-                = world && !paths.isEmpty() ? paths.first().ownTransform : nullptr;
+            const VAZevir::AffineTransform *transform = world ? editorOwnTransform() : nullptr;
             VAZevir::AffineTransform identity;
             if (world && !transform)
                 transform = &identity;

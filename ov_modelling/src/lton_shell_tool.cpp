@@ -51,11 +51,9 @@ void ShellToolUndo::execute(NodeMeshEditor *node,
 {
     Q_UNUSED(shared)
     Q_UNUSED(callback)
-    VAZevir::ParameterContainer container(QStringLiteral("ShellToolParams"), QString());
-    ShellTool::Params values;
-    ShellTool::generateParams(&container, &values);
-    if (!parameters.isNull())
-        container.loadState(parameters);
+    const RestoredToolParams<ShellTool::Params> restored(
+        QStringLiteral("ShellToolParams"), parameters, &ShellTool::generateParams);
+    const ShellTool::Params &values = restored.values;
     if (!node || !manager || !node->mesh())
         return;
     manager->execute(
@@ -72,9 +70,8 @@ ShellTool::ShellTool(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispa
 {
     if (!editor)
         return;
-    const QList<TransPathRef> &paths = editor->transPathRefs();
-    if (!paths.isEmpty() && paths.first().ownTransform)
-        m_objectTransform = *paths.first().ownTransform;
+    if (const VAZevir::AffineTransform *own = editorOwnTransform())
+        m_objectTransform = *own;
     srmState.move.offset = asVector(m_offset);
     srmState.transform = &m_objectTransform;
     srmState.box.reset();
