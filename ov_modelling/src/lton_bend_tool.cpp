@@ -215,13 +215,7 @@ void BendTool::paramChanged(VAZevir::Parameter *parameter)
     if (!nodeValid())
         return;
     editor->setMesh(bendMesh());
-    if (shared.data()) {
-        QWriteLocker locker(shared.data()->lock());
-        shared.data()->dirty = true;
-    }
-    static_cast<const LTTracer::TriangleMesh *>(editor)->update();
-    if (callback)
-        callback->redrawScene();
+    showPreviewStep();
 }
 
 } // namespace LTOVNodes

@@ -153,20 +153,13 @@ ExtenderTool::~ExtenderTool()
                 mesh->setEdgesSelection(false);
                 mesh->updateNormals(true, true);
             }
-            static_cast<const LTTracer::TriangleMesh *>(editor)->update();
-            editor->sendNotification(LTNodes::NodeSubscriber::GeometryRebuilt);
-            if (callback)
-                callback->notifyChange(nullptr);
+            announceRestoredMesh(LTNodes::NodeSubscriber::GeometryRebuilt);
         } else if (callback) {
             callback->notifyChange(new ExtenderUndo(QStringLiteral("Extender"), editor, m_preview,
                 shared.data(), callback, m_container, m_start, objectMove()));
         }
     }
-    if (callback)
-        callback->redrawScene();
-    if (dispatcher)
-        dispatcher->unsubscribe(this);
-    releaseToolContainer(m_container, m_ownsContainer, this);
+    closeInteractiveTool(m_container, m_ownsContainer);
 }
 
 ITool *ExtenderTool::create(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
@@ -304,13 +297,7 @@ void ExtenderTool::paramChanged(VAZevir::Parameter *parameter)
     m_preview->execute(Facetry::SharedPointer<Facetry::Command>(
                            new Facetry::ExtendCmd(mesh, edges, vec3(objectMove()), "Extend Edge")),
         nullptr);
-    {
-        QWriteLocker locker(shared.data()->lock());
-        shared.data()->dirty = true;
-    }
-    static_cast<const LTTracer::TriangleMesh *>(editor)->update();
-    if (callback)
-        callback->redrawScene();
+    showPreviewStep();
 }
 
 bool ExtenderTool::worldSpace() const

@@ -188,20 +188,13 @@ ExtrudeFaceTool::~ExtrudeFaceTool()
         if (terminated) {
             if (edited)
                 edited->updateNormals(true, true);
-            static_cast<const LTTracer::TriangleMesh *>(editor)->update();
-            editor->sendNotification(LTNodes::NodeSubscriber::GeometryRebuilt);
-            if (callback)
-                callback->notifyChange(nullptr);
+            announceRestoredMesh(LTNodes::NodeSubscriber::GeometryRebuilt);
         } else if (callback) {
             callback->notifyChange(new ExtrudeFaceUndo(QStringLiteral("Extrude Face"), editor,
                 previewManager, shared.data(), callback, container));
         }
     }
-    if (callback)
-        callback->redrawScene();
-    if (dispatcher)
-        dispatcher->unsubscribe(this);
-    releaseToolContainer(container, ownsContainer, this);
+    closeInteractiveTool(container, ownsContainer);
 }
 
 bool ExtrudeFaceTool::commonEvent(
@@ -310,13 +303,7 @@ void ExtrudeFaceTool::paramChanged(VAZevir::Parameter *parameter)
     const QList<int> caps = markedFaces();
     edited->setFacesSelection(false);
     meshEdit->select(caps);
-    {
-        QWriteLocker locker(shared.data()->lock());
-        shared.data()->dirty = true;
-    }
-    static_cast<const LTTracer::TriangleMesh *>(editor)->update();
-    if (callback)
-        callback->redrawScene();
+    showPreviewStep();
 }
 
 QList<int> ExtrudeFaceTool::markedFaces() const

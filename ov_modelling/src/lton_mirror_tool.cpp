@@ -379,14 +379,8 @@ void MirrorTool::paramChanged(VAZevir::Parameter *parameter)
     // The preview shows the same shading as the committed step.
     mesh->updateNormals(true, true);
 
+    showPreviewStep();
     MeshEditorDrawer::MeshEditorShared *state = shared.data();
-    {
-        QWriteLocker locker(state->lock());
-        state->dirty = true;
-    }
-    static_cast<const LTTracer::TriangleMesh *>(editor)->update();
-    if (callback)
-        callback->redrawScene();
 
     srmState.move.elementMask = 1 << axis;
     state->planeAxis = axis;

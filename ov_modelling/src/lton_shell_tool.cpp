@@ -89,20 +89,13 @@ ShellTool::~ShellTool()
         if (m_preview->canUndo())
             m_preview->undo(nullptr);
         if (m_terminated) {
-            static_cast<const LTTracer::TriangleMesh *>(editor)->update();
-            editor->sendNotification(LTNodes::NodeSubscriber::ContentChanged);
-            if (callback)
-                callback->notifyChange(nullptr);
+            announceRestoredMesh(LTNodes::NodeSubscriber::ContentChanged);
         } else if (callback) {
             callback->notifyChange(new ShellToolUndo(
                 QStringLiteral("Shell"), editor, m_preview, callback, m_container, m_offset));
         }
     }
-    if (callback)
-        callback->redrawScene();
-    if (dispatcher)
-        dispatcher->unsubscribe(this);
-    releaseToolContainer(m_container, m_ownsContainer, this);
+    closeInteractiveTool(m_container, m_ownsContainer);
 }
 
 ITool *ShellTool::create(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
@@ -230,13 +223,7 @@ void ShellTool::preview()
         m_preview->undo(nullptr);
     const float thickness = m_container->getFloatParam(QStringLiteral("extrusion"), 0);
     m_preview->execute(shellCommand(mesh, thickness, m_useNormals, m_offset), nullptr);
-    {
-        QWriteLocker locker(shared.data()->lock());
-        shared.data()->dirty = true;
-    }
-    static_cast<const LTTracer::TriangleMesh *>(editor)->update();
-    if (callback)
-        callback->redrawScene();
+    showPreviewStep();
 }
 
 } // namespace LTOVNodes

@@ -199,17 +199,10 @@ SlideTool::~SlideTool()
         } else {
             if (Facetry::SharedPointer<Facetry::Mesh> mesh = editor->mesh())
                 mesh->updateNormals(true, true);
-            static_cast<const LTTracer::TriangleMesh *>(editor)->update();
-            editor->sendNotification(LTNodes::NodeSubscriber::ContentChanged);
-            if (callback)
-                callback->notifyChange(nullptr);
+            announceRestoredMesh(LTNodes::NodeSubscriber::ContentChanged);
         }
     }
-    if (callback)
-        callback->redrawScene();
-    if (dispatcher)
-        dispatcher->unsubscribe(this);
-    releaseToolContainer(m_container, m_ownsContainer, this);
+    closeInteractiveTool(m_container, m_ownsContainer);
 }
 
 ITool *SlideTool::create(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
@@ -331,13 +324,7 @@ void SlideTool::paramChanged(VAZevir::Parameter *parameter)
     Kernel &k = mesh->getMeshData().data();
     m_preview->execute(slide(mesh, k, edges, delta), nullptr);
     m_applied = true;
-    {
-        QWriteLocker locker(shared.data()->lock());
-        shared.data()->dirty = true;
-    }
-    static_cast<const LTTracer::TriangleMesh *>(editor)->update();
-    if (callback)
-        callback->redrawScene();
+    showPreviewStep();
 }
 
 } // namespace LTOVNodes
