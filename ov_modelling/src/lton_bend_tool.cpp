@@ -133,9 +133,8 @@ MeshPtr BendTool::bendMesh() const
 
     VAZevir::AffineTransform transform;
     if (editor) {
-        const QList<TransPathRef> &paths = editor->transPathRefs();
-        if (!paths.isEmpty() && paths.first().ownTransform)
-            transform = *paths.first().ownTransform;
+        if (const VAZevir::AffineTransform *own = editorOwnTransform())
+            transform = *own;
     }
     const Matrix4 w = objectToWorld(transform);
     mesh->transform(w);
@@ -216,13 +215,7 @@ void BendTool::paramChanged(VAZevir::Parameter *parameter)
     if (!nodeValid())
         return;
     editor->setMesh(bendMesh());
-    if (shared.data()) {
-        QWriteLocker locker(shared.data()->lock());
-        shared.data()->dirty = true;
-    }
-    static_cast<const LTTracer::TriangleMesh *>(editor)->update();
-    if (callback)
-        callback->redrawScene();
+    showPreviewStep();
 }
 
 } // namespace LTOVNodes

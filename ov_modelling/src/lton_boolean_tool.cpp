@@ -1,6 +1,7 @@
 #include "lton_boolean_tool.h"
 
 #include "lton_mesh_utils.h"
+#include "lton_tool_container.h"
 
 #include "lton_geometricnode.h"
 #include "lton_toolfactory.h"
@@ -154,11 +155,9 @@ void BooleanUndo::execute(LTOVNodes::NodeMeshEditor *node,
     Q_UNUSED(node)
     Q_UNUSED(shared)
     Q_UNUSED(callback)
-    LTOVNodes::BooleanTool::Params params;
-    VAZevir::ParameterContainer container(QStringLiteral("BooleanParams"), QString());
-    LTOVNodes::BooleanTool::generateParams(&container, &params);
-    if (!parameters.isNull())
-        container.loadState(parameters);
+    const LTOVNodes::RestoredToolParams<LTOVNodes::BooleanTool::Params> restored(
+        QStringLiteral("BooleanParams"), parameters, &LTOVNodes::BooleanTool::generateParams);
+    const LTOVNodes::BooleanTool::Params &params = restored.values;
 
     LTOVNodes::NodeMeshEditor *first = LTOVNodes::firstEditor(findGraph(m_firstUid));
     LTOVNodes::NodeMeshEditor *second = LTOVNodes::firstEditor(findGraph(m_secondUid));

@@ -1,11 +1,11 @@
 #include "lton_edgeglue_tool.h"
 
+#include "lton_mesh_editor_undo.h"
 #include "lton_mesheditordrawer.h"
 
 #include "lton_drawershareddata.h"
 #include "lton_nodegraph.h"
 #include "lton_toolfactory.h"
-#include "lton_uvpainter.h"
 
 #include "ltu_params_container.h"
 
@@ -246,14 +246,6 @@ void EdgeGlueUndo::glue(NodeMeshEditor *node)
 void EdgeGlueUndo::finishRun(NodeMeshEditor *node, bool undone)
 {
     DrawerSharedData<Shared> shared = DrawerSingleton::instance().getSharedData<Shared>(node);
-    auto tellUvPainters = [node] {
-        if (auto *object = dynamic_cast<OVNodeGraph *>(node->parentGraph())) {
-            for (UvPainter *painter : object->uvPainters()) {
-                if (painter)
-                    painter->atlasUpdated();
-            }
-        }
-    };
     auto setDirty = [&shared] {
         if (shared.data()) {
             QWriteLocker locker(shared.data()->lock());
@@ -261,7 +253,7 @@ void EdgeGlueUndo::finishRun(NodeMeshEditor *node, bool undone)
         }
     };
     if (!undone) {
-        tellUvPainters();
+        MeshEditUndo::tellUvPainters(node);
         setDirty();
     }
     static_cast<const LTTracer::TriangleMesh *>(node)->update();
@@ -269,7 +261,7 @@ void EdgeGlueUndo::finishRun(NodeMeshEditor *node, bool undone)
     if (undone) {
         if (shared.data())
             shared.data()->selection.clear();
-        tellUvPainters();
+        MeshEditUndo::tellUvPainters(node);
         setDirty();
     }
     if (m_callback)

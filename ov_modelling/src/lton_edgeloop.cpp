@@ -4,9 +4,9 @@
 #include "tracerecords.h"
 
 #include "lton_nodegraph.h"
+#include "lton_tool_container.h"
 #include "lton_toolfactory.h"
 #include "lton_transformpath.h"
-#include "lton_uvpainter.h"
 
 #include "ltu_params.h"
 #include "ltu_params_container.h"
@@ -522,11 +522,9 @@ void EdgeLoopUndo::execute(NodeMeshEditor *node,
 {
     Q_UNUSED(shared)
     Q_UNUSED(callback)
-    EdgeLoopTool::Params values;
-    VAZevir::ParameterContainer scratch(QStringLiteral("edgeloop"), QString());
-    EdgeLoopTool::generateParams(&scratch, &values);
-    if (!parameters.isNull())
-        scratch.loadState(parameters);
+    const RestoredToolParams<EdgeLoopTool::Params> restored(
+        QStringLiteral("edgeloop"), parameters, &EdgeLoopTool::generateParams);
+    const EdgeLoopTool::Params &values = restored.values;
     if (!node || !manager || !node->mesh())
         return;
     const float ratio = m_useStoredRatio ? values.ratio : -1.0f;
@@ -566,16 +564,7 @@ void EdgeLoopUndo::redo()
 
 void EdgeLoopUndo::tellUvPainters()
 {
-    NodeMeshEditor *node = findNode();
-    if (!node)
-        return;
-    auto *object = dynamic_cast<OVNodeGraph *>(node->parentGraph());
-    if (!object)
-        return;
-    for (UvPainter *painter : object->uvPainters()) {
-        if (painter)
-            painter->atlasUpdated();
-    }
+    MeshEditUndo::tellUvPainters(findNode());
 }
 
 // ---- EdgeLoopTool ----

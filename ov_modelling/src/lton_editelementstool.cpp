@@ -140,9 +140,8 @@ EditElementsTool::EditElementsTool(const QList<OVNodeGraph *> &graphs, IEventDis
             VAZevir::ParameterCallback {&VAZevir::paramChangeCallback<EditElementsTool>, this});
         m_callbackRegistered = true;
     }
-    const QList<TransPathRef> &paths = editor->transPathRefs();
-    if (!paths.isEmpty() && paths.first().ownTransform)
-        objectTransform = *paths.first().ownTransform;
+    if (const VAZevir::AffineTransform *own = editorOwnTransform())
+        objectTransform = *own;
 
     srmState.transform = &objectTransform;
     srmState.box.reset();
@@ -208,10 +207,10 @@ void EditElementsTool::setWorkMode(int mode)
 
 VAZevir::Point EditElementsTool::axisScales() const
 {
-    const QList<TransPathRef> &paths = editor->transPathRefs();
-    if (paths.isEmpty() || !paths.first().ownTransform)
+    const VAZevir::AffineTransform *own = editorOwnTransform();
+    if (!own)
         return VAZevir::Point(1.0f, 1.0f, 1.0f);
-    return VAZevir::Point(paths.first().ownTransform->scale);
+    return VAZevir::Point(own->scale);
 }
 
 void EditElementsTool::pushSelectionStep()
@@ -469,9 +468,8 @@ bool EditElementsTool::commonEvent(
         }
         return false;
     case SrmActivate: {
-        const QList<TransPathRef> &paths = editor->transPathRefs();
-        if (!paths.isEmpty() && paths.first().ownTransform)
-            objectTransform = *paths.first().ownTransform;
+        if (const VAZevir::AffineTransform *own = editorOwnTransform())
+            objectTransform = *own;
         if (!centerValid) {
             centerValid = true;
             recalcSrmCenter();

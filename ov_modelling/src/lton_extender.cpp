@@ -2,6 +2,7 @@
 
 #include "meshedit.h"
 
+#include "lton_tool_container.h"
 #include "lton_toolfactory.h"
 #include "lton_transformpath.h"
 
@@ -111,9 +112,8 @@ ExtenderTool::ExtenderTool(const QList<OVNodeGraph *> &graphs, IEventDispatcher 
 {
     if (!editor)
         return;
-    const QList<TransPathRef> &paths = editor->transPathRefs();
-    if (!paths.isEmpty() && paths.first().ownTransform)
-        m_objectTransform = *paths.first().ownTransform;
+    if (const VAZevir::AffineTransform *own = editorOwnTransform())
+        m_objectTransform = *own;
     if (!worldSpace())
         m_displayTransform = m_objectTransform;
     srmState.transform = &m_displayTransform;
@@ -129,13 +129,8 @@ ExtenderTool::ExtenderTool(const QList<OVNodeGraph *> &graphs, IEventDispatcher 
 
     if (dispatcher)
         dispatcher->subscribe(this, IEventDispatcher::CommonEvents | IEventDispatcher::MoveEvents);
-    if (!m_container) {
-        m_container = new VAZevir::ParameterContainer(QStringLiteral("extrudeface"), QString());
-        generateParams(m_container);
-        m_ownsContainer = true;
-    }
-    m_container->paramCallbacks().append(
-        VAZevir::ParameterCallback {&VAZevir::paramChangeCallback<ExtenderTool>, this});
+    attachToolContainer(this, m_container, m_ownsContainer, QStringLiteral("extrudeface"),
+        [](VAZevir::IParameterContainer *container) { generateParams(container); });
     if (callback)
         callback->notifyChange(nullptr);
 }
@@ -158,24 +153,13 @@ ExtenderTool::~ExtenderTool()
                 mesh->setEdgesSelection(false);
                 mesh->updateNormals(true, true);
             }
-            static_cast<const LTTracer::TriangleMesh *>(editor)->update();
-            editor->sendNotification(LTNodes::NodeSubscriber::GeometryRebuilt);
-            if (callback)
-                callback->notifyChange(nullptr);
+            announceRestoredMesh(LTNodes::NodeSubscriber::GeometryRebuilt);
         } else if (callback) {
             callback->notifyChange(new ExtenderUndo(QStringLiteral("Extender"), editor, m_preview,
                 shared.data(), callback, m_container, m_start, objectMove()));
         }
     }
-    if (callback)
-        callback->redrawScene();
-    if (dispatcher)
-        dispatcher->unsubscribe(this);
-    if (m_ownsContainer)
-        delete m_container;
-    else if (m_container)
-        m_container->removeFromParamCallbacks(this);
-    m_container = nullptr;
+    closeInteractiveTool(m_container, m_ownsContainer);
 }
 
 ITool *ExtenderTool::create(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
@@ -313,13 +297,7 @@ void ExtenderTool::paramChanged(VAZevir::Parameter *parameter)
     m_preview->execute(Facetry::SharedPointer<Facetry::Command>(
                            new Facetry::ExtendCmd(mesh, edges, vec3(objectMove()), "Extend Edge")),
         nullptr);
-    {
-        QWriteLocker locker(shared.data()->lock());
-        shared.data()->dirty = true;
-    }
-    static_cast<const LTTracer::TriangleMesh *>(editor)->update();
-    if (callback)
-        callback->redrawScene();
+    showPreviewStep();
 }
 
 bool ExtenderTool::worldSpace() const

@@ -3,6 +3,7 @@
 #include "lton_mesh_editor_undo.h"
 #include "lton_meshtoollinks.h"
 
+#include "lton_tool_container.h"
 #include "lton_toolfactory.h"
 #include "lton_transformpath.h"
 
@@ -109,9 +110,8 @@ ExtrudeFaceTool::ExtrudeFaceTool(const QList<OVNodeGraph *> &graphs, IEventDispa
     , previewManager(new Facetry::CommandManager(100))
 {
     if (editor) {
-        const QList<TransPathRef> &paths = editor->transPathRefs();
-        if (!paths.isEmpty() && paths.first().ownTransform)
-            objectTransform = *paths.first().ownTransform;
+        if (const VAZevir::AffineTransform *own = editorOwnTransform())
+            objectTransform = *own;
     }
     srmState.transform = &objectTransform;
     srmState.box.reset();
@@ -188,24 +188,13 @@ ExtrudeFaceTool::~ExtrudeFaceTool()
         if (terminated) {
             if (edited)
                 edited->updateNormals(true, true);
-            static_cast<const LTTracer::TriangleMesh *>(editor)->update();
-            editor->sendNotification(LTNodes::NodeSubscriber::GeometryRebuilt);
-            if (callback)
-                callback->notifyChange(nullptr);
+            announceRestoredMesh(LTNodes::NodeSubscriber::GeometryRebuilt);
         } else if (callback) {
             callback->notifyChange(new ExtrudeFaceUndo(QStringLiteral("Extrude Face"), editor,
                 previewManager, shared.data(), callback, container));
         }
     }
-    if (callback)
-        callback->redrawScene();
-    if (dispatcher)
-        dispatcher->unsubscribe(this);
-    if (ownsContainer)
-        delete container;
-    else if (container)
-        container->removeFromParamCallbacks(this);
-    container = nullptr;
+    closeInteractiveTool(container, ownsContainer);
 }
 
 bool ExtrudeFaceTool::commonEvent(
@@ -314,13 +303,7 @@ void ExtrudeFaceTool::paramChanged(VAZevir::Parameter *parameter)
     const QList<int> caps = markedFaces();
     edited->setFacesSelection(false);
     meshEdit->select(caps);
-    {
-        QWriteLocker locker(shared.data()->lock());
-        shared.data()->dirty = true;
-    }
-    static_cast<const LTTracer::TriangleMesh *>(editor)->update();
-    if (callback)
-        callback->redrawScene();
+    showPreviewStep();
 }
 
 QList<int> ExtrudeFaceTool::markedFaces() const

@@ -1,5 +1,8 @@
 #include "lton_mesh_editor_undo.h"
 
+#include "lton_nodegraph.h"
+#include "lton_uvpainter.h"
+
 #include "FacetryAttributeCommands.h"
 
 #include <QDebug>
@@ -21,6 +24,19 @@ void renewStoredPositions(LTTracer::Selection &selection, const Facetry::Mesh &m
     for (auto &entry : selection.positions) {
         if (entry.first >= 0 && entry.first < count)
             entry.second = mesh.vertex(entry.first);
+    }
+}
+
+void tellUvPainters(const NodeMeshEditor *node)
+{
+    if (!node)
+        return;
+    auto *object = dynamic_cast<OVNodeGraph *>(node->parentGraph());
+    if (!object)
+        return;
+    for (UvPainter *painter : object->uvPainters()) {
+        if (painter)
+            painter->atlasUpdated();
     }
 }
 
@@ -102,5 +118,18 @@ void SelectionUndo::apply(const LTTracer::Selection &selection)
     if (m_callback)
         m_callback->redrawScene();
 }
+
+// --- MeshEditorToolUndo -----------------------------------------------------------------------
+
+MeshEditorToolUndo::MeshEditorToolUndo(const QString &text, NodeMeshEditor *node,
+    Facetry::SharedPointer<Facetry::CommandManager> manager,
+    MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+    VAZevir::IParameterContainer *params)
+    : MeshEditorCommandUndo(text, node, manager, callback, params, true)
+{
+    Q_UNUSED(shared)
+}
+
+MeshEditorToolUndo::~MeshEditorToolUndo() = default;
 
 } // namespace LTOVNodes

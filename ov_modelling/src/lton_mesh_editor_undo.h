@@ -37,6 +37,9 @@ void warnStepOutOfStep(const QString &text, bool undo);
 // Stored start positions of selected vertices become their current positions; entries of
 // vertices that are no longer in the mesh are left alone.
 void renewStoredPositions(LTTracer::Selection &selection, const Facetry::Mesh &mesh);
+// Tells every UV painter of the object graph that holds node that the texture atlas changed;
+// nothing for a null node or one whose parent is not an object graph.
+void tellUvPainters(const NodeMeshEditor *node);
 
 } // namespace MeshEditUndo
 
@@ -243,6 +246,22 @@ private:
     LTTracer::Selection m_before;
 };
 
+// The base of the one-shot element edits and the whole-mesh edits below that a mesh editor tool
+// builds with its container: the tool's fixed text, the node, the node's own command manager,
+// the node's shared state (not kept: the node's state is found again at each run), the callback
+// and the tool's container (its state is stored for the first run; null: nothing stored). Undo
+// and redo after the first run clear the selection. Ownership and threading as for the mesh
+// edits.
+class MeshEditorToolUndo : public MeshEditorCommandUndo
+{
+public:
+    MeshEditorToolUndo(const QString &text, NodeMeshEditor *node,
+        Facetry::SharedPointer<Facetry::CommandManager> manager,
+        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
+        VAZevir::IParameterContainer *params);
+    ~MeshEditorToolUndo() override;
+};
+
 // The one-shot element edits of the vertex, edge and face work modes. Each is built by its tool
 // with the tool's fixed text, the node, the node's own command manager, the node's shared state
 // (not kept: the node's state is found again at each run), the callback and the tool's container
@@ -254,14 +273,10 @@ private:
 
 // "Vertex Delete": one "Delete Vertex" per selected vertex, in selection order, in one composite
 // (each vertex goes with its faces). Clears the selection.
-class VertexDeleteUndo : public MeshEditorCommandUndo
+class VertexDeleteUndo : public MeshEditorToolUndo
 {
 public:
-    VertexDeleteUndo(const QString &text, NodeMeshEditor *node,
-        Facetry::SharedPointer<Facetry::CommandManager> manager,
-        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
-        VAZevir::IParameterContainer *params);
-    ~VertexDeleteUndo() override;
+    using MeshEditorToolUndo::MeshEditorToolUndo;
 
 protected:
     void execute(NodeMeshEditor *node, Facetry::SharedPointer<Facetry::CommandManager> manager,
@@ -279,7 +294,7 @@ protected:
 // Vertex", one "Delete Face" over the listed faces (vertices kept), one "Add Face" per rebuilt
 // face, one "Delete Vertex" per selected vertex (found by its id; one whose id no longer resolves
 // is skipped). Clears the selection and recomputes the normals.
-class WeldUndo : public MeshEditorCommandUndo
+class WeldUndo : public MeshEditorToolUndo
 {
 public:
     WeldUndo(const QString &text, NodeMeshEditor *node,
@@ -308,14 +323,10 @@ private:
 // come, the corners from a to b and those from b back to a, in the old face's order, each with
 // the old face's material id, texture id and corner coordinates. Nothing when a and b are joined
 // by an edge or share no face. The selection stays.
-class VertexConnectionUndo : public MeshEditorCommandUndo
+class VertexConnectionUndo : public MeshEditorToolUndo
 {
 public:
-    VertexConnectionUndo(const QString &text, NodeMeshEditor *node,
-        Facetry::SharedPointer<Facetry::CommandManager> manager,
-        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
-        VAZevir::IParameterContainer *params);
-    ~VertexConnectionUndo() override;
+    using MeshEditorToolUndo::MeshEditorToolUndo;
 
 protected:
     void execute(NodeMeshEditor *node, Facetry::SharedPointer<Facetry::CommandManager> manager,
@@ -328,14 +339,10 @@ protected:
 // unless a face already holds all of them; then nothing is built and the selection stays.
 // Otherwise the selection is cleared, also when the kernel refuses the face. The face's undo
 // removes the face alone: its corners existed before the command and stay.
-class FaceCreateUndo : public MeshEditorCommandUndo
+class FaceCreateUndo : public MeshEditorToolUndo
 {
 public:
-    FaceCreateUndo(const QString &text, NodeMeshEditor *node,
-        Facetry::SharedPointer<Facetry::CommandManager> manager,
-        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
-        VAZevir::IParameterContainer *params);
-    ~FaceCreateUndo() override;
+    using MeshEditorToolUndo::MeshEditorToolUndo;
 
 protected:
     void execute(NodeMeshEditor *node, Facetry::SharedPointer<Facetry::CommandManager> manager,
@@ -345,14 +352,10 @@ protected:
 
 // "Edge Delete": one "Delete Edge" per selected edge, in selection order, in one composite; each
 // edge goes with its faces and the vertices left without any. Clears the selection.
-class EdgeDeleteUndo : public MeshEditorCommandUndo
+class EdgeDeleteUndo : public MeshEditorToolUndo
 {
 public:
-    EdgeDeleteUndo(const QString &text, NodeMeshEditor *node,
-        Facetry::SharedPointer<Facetry::CommandManager> manager,
-        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
-        VAZevir::IParameterContainer *params);
-    ~EdgeDeleteUndo() override;
+    using MeshEditorToolUndo::MeshEditorToolUndo;
 
 protected:
     void execute(NodeMeshEditor *node, Facetry::SharedPointer<Facetry::CommandManager> manager,
@@ -362,14 +365,10 @@ protected:
 
 // "Switch Sharpness": every selected edge gets the opposite of the first selected edge's crease
 // flag, one "Set Edge Sharpness" each in one composite. The selection stays.
-class SwitchSharpnessUndo : public MeshEditorCommandUndo
+class SwitchSharpnessUndo : public MeshEditorToolUndo
 {
 public:
-    SwitchSharpnessUndo(const QString &text, NodeMeshEditor *node,
-        Facetry::SharedPointer<Facetry::CommandManager> manager,
-        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
-        VAZevir::IParameterContainer *params);
-    ~SwitchSharpnessUndo() override;
+    using MeshEditorToolUndo::MeshEditorToolUndo;
 
 protected:
     void execute(NodeMeshEditor *node, Facetry::SharedPointer<Facetry::CommandManager> manager,
@@ -382,14 +381,10 @@ protected:
 // scratch container "FaceRemeshUndoParams"; "needMerge" not 0 joins the patch to the rest. The
 // run reports to a progress observer of the callback titled with the command's text (none is
 // fine), deleted afterwards. Clears the selection.
-class FaceRemeshUndo : public MeshEditorCommandUndo
+class FaceRemeshUndo : public MeshEditorToolUndo
 {
 public:
-    FaceRemeshUndo(const QString &text, NodeMeshEditor *node,
-        Facetry::SharedPointer<Facetry::CommandManager> manager,
-        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
-        VAZevir::IParameterContainer *params);
-    ~FaceRemeshUndo() override;
+    using MeshEditorToolUndo::MeshEditorToolUndo;
 
 protected:
     void execute(NodeMeshEditor *node, Facetry::SharedPointer<Facetry::CommandManager> manager,
@@ -405,14 +400,10 @@ protected:
 // held the tool's preview, so the entry replays exactly what the tool showed. The caps the first
 // run made become the face selection (later runs clear the selection); the faces' selected marks
 // are cleared before and after.
-class ExtrudeFaceUndo : public MeshEditorCommandUndo
+class ExtrudeFaceUndo : public MeshEditorToolUndo
 {
 public:
-    ExtrudeFaceUndo(const QString &text, NodeMeshEditor *node,
-        Facetry::SharedPointer<Facetry::CommandManager> manager,
-        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
-        VAZevir::IParameterContainer *params);
-    ~ExtrudeFaceUndo() override;
+    using MeshEditorToolUndo::MeshEditorToolUndo;
 
 protected:
     void execute(NodeMeshEditor *node, Facetry::SharedPointer<Facetry::CommandManager> manager,
@@ -422,14 +413,10 @@ protected:
 
 // "Face Delete": one "Delete Face" over the selected faces; the vertices they leave without any
 // face go too. Clears the selection.
-class FaceDeleteUndo : public MeshEditorCommandUndo
+class FaceDeleteUndo : public MeshEditorToolUndo
 {
 public:
-    FaceDeleteUndo(const QString &text, NodeMeshEditor *node,
-        Facetry::SharedPointer<Facetry::CommandManager> manager,
-        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
-        VAZevir::IParameterContainer *params);
-    ~FaceDeleteUndo() override;
+    using MeshEditorToolUndo::MeshEditorToolUndo;
 
 protected:
     void execute(NodeMeshEditor *node, Facetry::SharedPointer<Facetry::CommandManager> manager,
@@ -438,14 +425,10 @@ protected:
 };
 
 // "Face Triangulate": one "Triangulate Face" over the selected faces. Clears the selection.
-class FaceTriangulateUndo : public MeshEditorCommandUndo
+class FaceTriangulateUndo : public MeshEditorToolUndo
 {
 public:
-    FaceTriangulateUndo(const QString &text, NodeMeshEditor *node,
-        Facetry::SharedPointer<Facetry::CommandManager> manager,
-        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
-        VAZevir::IParameterContainer *params);
-    ~FaceTriangulateUndo() override;
+    using MeshEditorToolUndo::MeshEditorToolUndo;
 
 protected:
     void execute(NodeMeshEditor *node, Facetry::SharedPointer<Facetry::CommandManager> manager,
@@ -468,14 +451,10 @@ protected:
 // restored through UpdateNormalsTool::generateParams in a scratch container
 // "UpdateNormalsUndoParams". The step is there also with both 0 (it then changes nothing, the
 // refresh after the run recomputes the normals all the same). The selection stays.
-class UpdateNormalsUndo : public MeshEditorCommandUndo
+class UpdateNormalsUndo : public MeshEditorToolUndo
 {
 public:
-    UpdateNormalsUndo(const QString &text, NodeMeshEditor *node,
-        Facetry::SharedPointer<Facetry::CommandManager> manager,
-        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
-        VAZevir::IParameterContainer *params);
-    ~UpdateNormalsUndo() override;
+    using MeshEditorToolUndo::MeshEditorToolUndo;
 
 protected:
     void execute(NodeMeshEditor *node, Facetry::SharedPointer<Facetry::CommandManager> manager,
@@ -488,14 +467,10 @@ protected:
 // the merge switch, which is not used) in a scratch container "GlobalRemeshUndoParams". A
 // remesh the remesher refuses leaves the mesh as it was and the entry without a step. The
 // selection stays (its indices may name other elements of the new mesh, or none).
-class GlobalRemeshUndo : public MeshEditorCommandUndo
+class GlobalRemeshUndo : public MeshEditorToolUndo
 {
 public:
-    GlobalRemeshUndo(const QString &text, NodeMeshEditor *node,
-        Facetry::SharedPointer<Facetry::CommandManager> manager,
-        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
-        VAZevir::IParameterContainer *params);
-    ~GlobalRemeshUndo() override;
+    using MeshEditorToolUndo::MeshEditorToolUndo;
 
 protected:
     void execute(NodeMeshEditor *node, Facetry::SharedPointer<Facetry::CommandManager> manager,
@@ -521,14 +496,10 @@ protected:
 
 // "Mesh Triangulate": a composite of one "Triangulate Face" over every face of the mesh, then one
 // "Update Normals" of face and vertex normals. Clears the selection.
-class MeshTriangulateUndo : public MeshEditorCommandUndo
+class MeshTriangulateUndo : public MeshEditorToolUndo
 {
 public:
-    MeshTriangulateUndo(const QString &text, NodeMeshEditor *node,
-        Facetry::SharedPointer<Facetry::CommandManager> manager,
-        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
-        VAZevir::IParameterContainer *params);
-    ~MeshTriangulateUndo() override;
+    using MeshEditorToolUndo::MeshEditorToolUndo;
 
 protected:
     void execute(NodeMeshEditor *node, Facetry::SharedPointer<Facetry::CommandManager> manager,
@@ -540,14 +511,10 @@ protected:
 // stored "numIters" levels (1 to 10, 1 by default), restored through
 // CCSubdivisionTool::generateParams in a scratch container "CCSubdivisionUndoParams"; sharp edges
 // stay creases. The selection stays.
-class CCSubdivisionUndo : public MeshEditorCommandUndo
+class CCSubdivisionUndo : public MeshEditorToolUndo
 {
 public:
-    CCSubdivisionUndo(const QString &text, NodeMeshEditor *node,
-        Facetry::SharedPointer<Facetry::CommandManager> manager,
-        MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
-        VAZevir::IParameterContainer *params);
-    ~CCSubdivisionUndo() override;
+    using MeshEditorToolUndo::MeshEditorToolUndo;
 
 protected:
     void execute(NodeMeshEditor *node, Facetry::SharedPointer<Facetry::CommandManager> manager,

@@ -6,21 +6,17 @@
 #include "lton_elementoperationtools.h"
 #include "lton_extrudeface_tool.h"
 #include "lton_mesh_editor_undo.h"
+#include "lton_mesh_editor_undo_steps.h"
 
 #include "meshedit.h"
 
 #include "FacetryAttributeCommands.h"
 #include "FacetryElementCommands.h"
-#include "FacetryException.h"
 #include "FacetryExtrusionCommands.h"
 #include "FacetryMeshImpl.h"
 #include "FacetryTriangulateCmd.h"
 
-#include "ltu_params_container.h"
-#include "ltu_statusobserver.h"
-
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 namespace LTOVNodes {
@@ -28,31 +24,21 @@ namespace LTOVNodes {
 namespace {
 
 using Facetry::SharedPointer;
+using MeshEditUndo::asCommand;
+using MeshEditUndo::faceHandles;
+using MeshEditUndo::validIndices;
 
-// The entries of list that name an element of a mesh with count elements, in list order.
-std::vector<int> validIndices(const QList<int> &list, int count)
+// Runs one composite with an empty text that holds the command makeCommand gives for each index,
+// in index order.
+template<typename MakeCommand>
+void executeEach(
+    Facetry::CommandManager &manager, const std::vector<int> &indices, MakeCommand makeCommand)
 {
-    std::vector<int> result;
-    result.reserve(std::size_t(list.size()));
-    for (int index : list) {
-        if (index >= 0 && index < count)
-            result.push_back(index);
-    }
-    return result;
-}
-
-std::vector<Facetry::FaceHandle> faceHandles(const std::vector<int> &faces)
-{
-    std::vector<Facetry::FaceHandle> handles;
-    handles.reserve(faces.size());
-    for (int face : faces)
-        handles.emplace_back(face);
-    return handles;
-}
-
-SharedPointer<Facetry::Command> asCommand(Facetry::Command *command)
-{
-    return SharedPointer<Facetry::Command>(command);
+    SharedPointer<Facetry::CompositeCommand> composite(
+        new Facetry::CompositeCommand(std::string()));
+    for (int index : indices)
+        composite->add(makeCommand(index));
+    manager.execute(asCommand(composite.ptr()), nullptr);
 }
 
 // One face to be added again in place of an old one: its corners, the coordinate of each corner
@@ -94,17 +80,6 @@ RebuiltFace cornerRun(const Facetry::Mesh &mesh, int face,
 
 // --- VertexDeleteUndo -------------------------------------------------------------------------
 
-VertexDeleteUndo::VertexDeleteUndo(const QString &text, NodeMeshEditor *node,
-    Facetry::SharedPointer<Facetry::CommandManager> manager,
-    MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
-    VAZevir::IParameterContainer *params)
-    : MeshEditorCommandUndo(text, node, manager, callback, params, true)
-{
-    Q_UNUSED(shared)
-}
-
-VertexDeleteUndo::~VertexDeleteUndo() = default;
-
 void VertexDeleteUndo::execute(NodeMeshEditor *node,
     Facetry::SharedPointer<Facetry::CommandManager> manager,
     MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
@@ -117,12 +92,10 @@ void VertexDeleteUndo::execute(NodeMeshEditor *node,
         return;
     const std::vector<int> vertices = validIndices(shared->selection.vertices, mesh->vertexCount());
     if (!vertices.empty()) {
-        SharedPointer<Facetry::CompositeCommand> composite(
-            new Facetry::CompositeCommand(std::string()));
-        for (int vertex : vertices)
-            composite->add(asCommand(new Facetry::DeleteVertexCmd(
-                mesh, Facetry::VertexHandle(vertex), "Delete Vertex")));
-        manager->execute(asCommand(composite.ptr()), nullptr);
+        executeEach(*manager, vertices, [&mesh](int vertex) {
+            return asCommand(
+                new Facetry::DeleteVertexCmd(mesh, Facetry::VertexHandle(vertex), "Delete Vertex"));
+        });
     }
     shared->selection.clear();
 }
@@ -133,11 +106,9 @@ WeldUndo::WeldUndo(const QString &text, NodeMeshEditor *node,
     Facetry::SharedPointer<Facetry::CommandManager> manager,
     MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
     VAZevir::IParameterContainer *params)
-    : MeshEditorCommandUndo(text, node, manager, callback, params, true)
+    : MeshEditorToolUndo(text, node, manager, shared, callback, params)
     , m_weldToAverage(params ? params->getIntParam(QStringLiteral("weldToAverage"), 0) : 0)
-{
-    Q_UNUSED(shared)
-}
+{ }
 
 WeldUndo::~WeldUndo() = default;
 
@@ -216,11 +187,8 @@ void WeldUndo::execute(NodeMeshEditor *node,
         new Facetry::CompositeCommand(std::string()));
     composite->add(asCommand(new Facetry::AddVertexCmd(mesh, target, "Add Vertex")));
     if (!faces.isEmpty()) {
-        std::vector<Facetry::FaceHandle> listed;
-        listed.reserve(std::size_t(faces.size()));
-        for (int face : faces)
-            listed.emplace_back(face);
-        composite->add(asCommand(new Facetry::DeleteFaceCmd(mesh, listed, false, "Delete Face")));
+        composite->add(asCommand(new Facetry::DeleteFaceCmd(mesh,
+            faceHandles(std::vector<int>(faces.begin(), faces.end())), false, "Delete Face")));
     }
     for (const RebuiltFace &face : rebuilt)
         composite->add(addRebuiltFace(mesh, face));
@@ -234,17 +202,6 @@ void WeldUndo::execute(NodeMeshEditor *node,
 }
 
 // --- VertexConnectionUndo ---------------------------------------------------------------------
-
-VertexConnectionUndo::VertexConnectionUndo(const QString &text, NodeMeshEditor *node,
-    Facetry::SharedPointer<Facetry::CommandManager> manager,
-    MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
-    VAZevir::IParameterContainer *params)
-    : MeshEditorCommandUndo(text, node, manager, callback, params, true)
-{
-    Q_UNUSED(shared)
-}
-
-VertexConnectionUndo::~VertexConnectionUndo() = default;
 
 void VertexConnectionUndo::execute(NodeMeshEditor *node,
     Facetry::SharedPointer<Facetry::CommandManager> manager,
@@ -307,17 +264,6 @@ void VertexConnectionUndo::execute(NodeMeshEditor *node,
 
 // --- FaceCreateUndo ---------------------------------------------------------------------------
 
-FaceCreateUndo::FaceCreateUndo(const QString &text, NodeMeshEditor *node,
-    Facetry::SharedPointer<Facetry::CommandManager> manager,
-    MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
-    VAZevir::IParameterContainer *params)
-    : MeshEditorCommandUndo(text, node, manager, callback, params, true)
-{
-    Q_UNUSED(shared)
-}
-
-FaceCreateUndo::~FaceCreateUndo() = default;
-
 void FaceCreateUndo::execute(NodeMeshEditor *node,
     Facetry::SharedPointer<Facetry::CommandManager> manager,
     MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
@@ -364,17 +310,6 @@ void FaceCreateUndo::execute(NodeMeshEditor *node,
 
 // --- EdgeDeleteUndo ---------------------------------------------------------------------------
 
-EdgeDeleteUndo::EdgeDeleteUndo(const QString &text, NodeMeshEditor *node,
-    Facetry::SharedPointer<Facetry::CommandManager> manager,
-    MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
-    VAZevir::IParameterContainer *params)
-    : MeshEditorCommandUndo(text, node, manager, callback, params, true)
-{
-    Q_UNUSED(shared)
-}
-
-EdgeDeleteUndo::~EdgeDeleteUndo() = default;
-
 void EdgeDeleteUndo::execute(NodeMeshEditor *node,
     Facetry::SharedPointer<Facetry::CommandManager> manager,
     MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
@@ -387,28 +322,15 @@ void EdgeDeleteUndo::execute(NodeMeshEditor *node,
         return;
     const std::vector<int> edges = validIndices(shared->selection.edges, mesh->edgeCount());
     if (!edges.empty()) {
-        SharedPointer<Facetry::CompositeCommand> composite(
-            new Facetry::CompositeCommand(std::string()));
-        for (int edge : edges)
-            composite->add(asCommand(
-                new Facetry::DeleteEdgeCmd(mesh, Facetry::EdgeHandle(edge), true, "Delete Edge")));
-        manager->execute(asCommand(composite.ptr()), nullptr);
+        executeEach(*manager, edges, [&mesh](int edge) {
+            return asCommand(
+                new Facetry::DeleteEdgeCmd(mesh, Facetry::EdgeHandle(edge), true, "Delete Edge"));
+        });
     }
     shared->selection.clear();
 }
 
 // --- SwitchSharpnessUndo ----------------------------------------------------------------------
-
-SwitchSharpnessUndo::SwitchSharpnessUndo(const QString &text, NodeMeshEditor *node,
-    Facetry::SharedPointer<Facetry::CommandManager> manager,
-    MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
-    VAZevir::IParameterContainer *params)
-    : MeshEditorCommandUndo(text, node, manager, callback, params, true)
-{
-    Q_UNUSED(shared)
-}
-
-SwitchSharpnessUndo::~SwitchSharpnessUndo() = default;
 
 void SwitchSharpnessUndo::execute(NodeMeshEditor *node,
     Facetry::SharedPointer<Facetry::CommandManager> manager,
@@ -426,26 +348,13 @@ void SwitchSharpnessUndo::execute(NodeMeshEditor *node,
     // A mesh without crease data has only smooth edges (asked first: reading the flag of such a
     // mesh writes a warning).
     const bool sharp = !(mesh->hasEdgeSharpnessParameter() && mesh->edgeSharpness(edges.front()));
-    SharedPointer<Facetry::CompositeCommand> composite(
-        new Facetry::CompositeCommand(std::string()));
-    for (int edge : edges)
-        composite->add(asCommand(new Facetry::SetEdgeSharpnessCmd(
-            mesh, Facetry::EdgeHandle(edge), sharp, "Set Edge Sharpness")));
-    manager->execute(asCommand(composite.ptr()), nullptr);
+    executeEach(*manager, edges, [&mesh, sharp](int edge) {
+        return asCommand(new Facetry::SetEdgeSharpnessCmd(
+            mesh, Facetry::EdgeHandle(edge), sharp, "Set Edge Sharpness"));
+    });
 }
 
 // --- FaceRemeshUndo ---------------------------------------------------------------------------
-
-FaceRemeshUndo::FaceRemeshUndo(const QString &text, NodeMeshEditor *node,
-    Facetry::SharedPointer<Facetry::CommandManager> manager,
-    MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
-    VAZevir::IParameterContainer *params)
-    : MeshEditorCommandUndo(text, node, manager, callback, params, true)
-{
-    Q_UNUSED(shared)
-}
-
-FaceRemeshUndo::~FaceRemeshUndo() = default;
 
 void FaceRemeshUndo::execute(NodeMeshEditor *node,
     Facetry::SharedPointer<Facetry::CommandManager> manager,
@@ -456,45 +365,23 @@ void FaceRemeshUndo::execute(NodeMeshEditor *node,
     if (!manager || !mesh || !shared)
         return;
 
-    FaceRemeshTool::Params record;
-    VAZevir::ParameterContainer scratch(QStringLiteral("FaceRemeshUndoParams"), QString());
-    FaceRemeshTool::generateParams(&scratch, &record, true);
-    if (!parameters.isNull())
-        scratch.loadState(parameters);
+    const RestoredToolParams<FaceRemeshTool::Params> record(QStringLiteral("FaceRemeshUndoParams"),
+        parameters, [](VAZevir::IParameterContainer *container, FaceRemeshTool::Params *values) {
+            FaceRemeshTool::generateParams(container, values, true);
+        });
 
     const std::vector<int> faces = validIndices(shared->selection.faces, mesh->faceCount());
     if (!faces.empty()) {
-        Facetry::MeshOptimizer::RemeshingParams remeshing;
-        remeshing.numVerts = record.numVerts;
-        remeshing.gradation = double(record.gradation);
-        remeshing.subsamplingThreshold = record.subsamplingThreshold;
-        const bool merge = record.needMerge != 0;
-        SharedPointer<Facetry::Command> command(new Facetry::MeshOptimizeLocalCmd(
-            mesh, faceHandles(faces), remeshing, merge, "Local Remeshing"));
-        std::unique_ptr<VAZevir::StatusObserver> observer(
-            callback ? callback->getProgressDialog(text()) : nullptr);
-        // The remesher refuses a patch it cannot convert with an exception and leaves the mesh
-        // as it was; out of the undo stack's push it would end the program, so the entry stays
-        // one without a step instead.
-        try {
-            manager->execute(command, observer.get());
-        } catch (const Facetry::Exception &) { }
+        const bool merge = record.values.needMerge != 0;
+        MeshEditUndo::executeWithProgress(*manager,
+            asCommand(new Facetry::MeshOptimizeLocalCmd(mesh, faceHandles(faces),
+                MeshEditUndo::remeshingParams(record.values), merge, "Local Remeshing")),
+            callback, text());
     }
     shared->selection.clear();
 }
 
 // --- ExtrudeFaceUndo --------------------------------------------------------------------------
-
-ExtrudeFaceUndo::ExtrudeFaceUndo(const QString &text, NodeMeshEditor *node,
-    Facetry::SharedPointer<Facetry::CommandManager> manager,
-    MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
-    VAZevir::IParameterContainer *params)
-    : MeshEditorCommandUndo(text, node, manager, callback, params, true)
-{
-    Q_UNUSED(shared)
-}
-
-ExtrudeFaceUndo::~ExtrudeFaceUndo() = default;
 
 void ExtrudeFaceUndo::execute(NodeMeshEditor *node,
     Facetry::SharedPointer<Facetry::CommandManager> manager,
@@ -506,11 +393,9 @@ void ExtrudeFaceUndo::execute(NodeMeshEditor *node,
     if (!manager || !mesh || !shared)
         return;
 
-    ExtrudeFaceTool::Params record;
-    VAZevir::ParameterContainer scratch(QStringLiteral("ExtrudeFaceUndoParams"), QString());
-    ExtrudeFaceTool::generateParams(&scratch, &record);
-    if (!parameters.isNull())
-        scratch.loadState(parameters);
+    const RestoredToolParams<ExtrudeFaceTool::Params> restored(
+        QStringLiteral("ExtrudeFaceUndoParams"), parameters, &ExtrudeFaceTool::generateParams);
+    const ExtrudeFaceTool::Params &record = restored.values;
 
     const std::vector<int> faces = validIndices(shared->selection.faces, mesh->faceCount());
     if (faces.empty())
@@ -547,17 +432,6 @@ void ExtrudeFaceUndo::execute(NodeMeshEditor *node,
 
 // --- FaceDeleteUndo ---------------------------------------------------------------------------
 
-FaceDeleteUndo::FaceDeleteUndo(const QString &text, NodeMeshEditor *node,
-    Facetry::SharedPointer<Facetry::CommandManager> manager,
-    MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
-    VAZevir::IParameterContainer *params)
-    : MeshEditorCommandUndo(text, node, manager, callback, params, true)
-{
-    Q_UNUSED(shared)
-}
-
-FaceDeleteUndo::~FaceDeleteUndo() = default;
-
 void FaceDeleteUndo::execute(NodeMeshEditor *node,
     Facetry::SharedPointer<Facetry::CommandManager> manager,
     MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
@@ -577,17 +451,6 @@ void FaceDeleteUndo::execute(NodeMeshEditor *node,
 }
 
 // --- FaceTriangulateUndo ----------------------------------------------------------------------
-
-FaceTriangulateUndo::FaceTriangulateUndo(const QString &text, NodeMeshEditor *node,
-    Facetry::SharedPointer<Facetry::CommandManager> manager,
-    MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
-    VAZevir::IParameterContainer *params)
-    : MeshEditorCommandUndo(text, node, manager, callback, params, true)
-{
-    Q_UNUSED(shared)
-}
-
-FaceTriangulateUndo::~FaceTriangulateUndo() = default;
 
 void FaceTriangulateUndo::execute(NodeMeshEditor *node,
     Facetry::SharedPointer<Facetry::CommandManager> manager,

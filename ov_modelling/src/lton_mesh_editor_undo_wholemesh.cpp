@@ -5,19 +5,15 @@
 
 #include "lton_elementoperationtools.h"
 #include "lton_mesh_editor_undo.h"
+#include "lton_mesh_editor_undo_steps.h"
 
 #include "lton_nodegraph.h"
 
-#include "FacetryException.h"
 #include "FacetryExtrusionCommands.h"
 #include "FacetrySubdivisionCommands.h"
 #include "FacetryTriangulateCmd.h"
 #include "FacetryWholeMeshCommands.h"
 
-#include "ltu_params_container.h"
-#include "ltu_statusobserver.h"
-
-#include <memory>
 #include <vector>
 
 namespace LTOVNodes {
@@ -25,41 +21,12 @@ namespace LTOVNodes {
 namespace {
 
 using Facetry::SharedPointer;
-
-SharedPointer<Facetry::Command> asCommand(Facetry::Command *command)
-{
-    return SharedPointer<Facetry::Command>(command);
-}
-
-// Runs the long command through the manager under a progress observer of the callback titled
-// with the entry's text (none without a callback, or when the host has none), deleted afterwards.
-// The remeshing, filling and subdivision code refuses input it cannot convert with an exception
-// and leaves the mesh as it was; out of the undo stack's push it would end the program, so the
-// entry stays one without a step instead.
-void executeWithProgress(Facetry::CommandManager &manager, SharedPointer<Facetry::Command> command,
-    IToolCallback *callback, const QString &title)
-{
-    std::unique_ptr<VAZevir::StatusObserver> observer(
-        callback ? callback->getProgressDialog(title) : nullptr);
-    try {
-        manager.execute(command, observer.get());
-    } catch (const Facetry::Exception &) { }
-}
+using MeshEditUndo::asCommand;
+using MeshEditUndo::executeWithProgress;
 
 } // namespace
 
 // --- UpdateNormalsUndo ------------------------------------------------------------------------
-
-UpdateNormalsUndo::UpdateNormalsUndo(const QString &text, NodeMeshEditor *node,
-    Facetry::SharedPointer<Facetry::CommandManager> manager,
-    MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
-    VAZevir::IParameterContainer *params)
-    : MeshEditorCommandUndo(text, node, manager, callback, params, true)
-{
-    Q_UNUSED(shared)
-}
-
-UpdateNormalsUndo::~UpdateNormalsUndo() = default;
 
 void UpdateNormalsUndo::execute(NodeMeshEditor *node,
     Facetry::SharedPointer<Facetry::CommandManager> manager,
@@ -71,28 +38,15 @@ void UpdateNormalsUndo::execute(NodeMeshEditor *node,
     SharedPointer<Facetry::Mesh> mesh = node->mesh();
     if (!manager || !mesh)
         return;
-    UpdateNormalsTool::Params record;
-    VAZevir::ParameterContainer scratch(QStringLiteral("UpdateNormalsUndoParams"), QString());
-    UpdateNormalsTool::generateParams(&scratch, &record);
-    if (!parameters.isNull())
-        scratch.loadState(parameters);
-    manager->execute(asCommand(new Facetry::UpdateNormalsCmd(mesh, record.updateFaceNormals != 0,
-                         record.updateVertexNormals != 0, "Update Normals")),
+    const RestoredToolParams<UpdateNormalsTool::Params> record(
+        QStringLiteral("UpdateNormalsUndoParams"), parameters, &UpdateNormalsTool::generateParams);
+    manager->execute(
+        asCommand(new Facetry::UpdateNormalsCmd(mesh, record.values.updateFaceNormals != 0,
+            record.values.updateVertexNormals != 0, "Update Normals")),
         nullptr);
 }
 
 // --- GlobalRemeshUndo -------------------------------------------------------------------------
-
-GlobalRemeshUndo::GlobalRemeshUndo(const QString &text, NodeMeshEditor *node,
-    Facetry::SharedPointer<Facetry::CommandManager> manager,
-    MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
-    VAZevir::IParameterContainer *params)
-    : MeshEditorCommandUndo(text, node, manager, callback, params, true)
-{
-    Q_UNUSED(shared)
-}
-
-GlobalRemeshUndo::~GlobalRemeshUndo() = default;
 
 void GlobalRemeshUndo::execute(NodeMeshEditor *node,
     Facetry::SharedPointer<Facetry::CommandManager> manager,
@@ -103,17 +57,14 @@ void GlobalRemeshUndo::execute(NodeMeshEditor *node,
     SharedPointer<Facetry::Mesh> mesh = node->mesh();
     if (!manager || !mesh)
         return;
-    FaceRemeshTool::Params record;
-    VAZevir::ParameterContainer scratch(QStringLiteral("GlobalRemeshUndoParams"), QString());
-    FaceRemeshTool::generateParams(&scratch, &record, true);
-    if (!parameters.isNull())
-        scratch.loadState(parameters);
-    Facetry::MeshOptimizer::RemeshingParams remeshing;
-    remeshing.numVerts = record.numVerts;
-    remeshing.gradation = double(record.gradation);
-    remeshing.subsamplingThreshold = record.subsamplingThreshold;
+    const RestoredToolParams<FaceRemeshTool::Params> record(
+        QStringLiteral("GlobalRemeshUndoParams"), parameters,
+        [](VAZevir::IParameterContainer *container, FaceRemeshTool::Params *values) {
+            FaceRemeshTool::generateParams(container, values, true);
+        });
     executeWithProgress(*manager,
-        asCommand(new Facetry::MeshOptimizeGlobalCmd(mesh, remeshing, "Global Remeshing")),
+        asCommand(new Facetry::MeshOptimizeGlobalCmd(
+            mesh, MeshEditUndo::remeshingParams(record.values), "Global Remeshing")),
         callback, text());
 }
 
@@ -145,17 +96,6 @@ void FillHolesUndo::execute(NodeMeshEditor *node,
 
 // --- MeshTriangulateUndo ----------------------------------------------------------------------
 
-MeshTriangulateUndo::MeshTriangulateUndo(const QString &text, NodeMeshEditor *node,
-    Facetry::SharedPointer<Facetry::CommandManager> manager,
-    MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
-    VAZevir::IParameterContainer *params)
-    : MeshEditorCommandUndo(text, node, manager, callback, params, true)
-{
-    Q_UNUSED(shared)
-}
-
-MeshTriangulateUndo::~MeshTriangulateUndo() = default;
-
 void MeshTriangulateUndo::execute(NodeMeshEditor *node,
     Facetry::SharedPointer<Facetry::CommandManager> manager,
     MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
@@ -182,17 +122,6 @@ void MeshTriangulateUndo::execute(NodeMeshEditor *node,
 
 // --- CCSubdivisionUndo ------------------------------------------------------------------------
 
-CCSubdivisionUndo::CCSubdivisionUndo(const QString &text, NodeMeshEditor *node,
-    Facetry::SharedPointer<Facetry::CommandManager> manager,
-    MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
-    VAZevir::IParameterContainer *params)
-    : MeshEditorCommandUndo(text, node, manager, callback, params, true)
-{
-    Q_UNUSED(shared)
-}
-
-CCSubdivisionUndo::~CCSubdivisionUndo() = default;
-
 void CCSubdivisionUndo::execute(NodeMeshEditor *node,
     Facetry::SharedPointer<Facetry::CommandManager> manager,
     MeshEditorDrawer::MeshEditorShared *shared, IToolCallback *callback,
@@ -202,14 +131,11 @@ void CCSubdivisionUndo::execute(NodeMeshEditor *node,
     SharedPointer<Facetry::Mesh> mesh = node->mesh();
     if (!manager || !mesh)
         return;
-    CCSubdivisionTool::Params record;
-    VAZevir::ParameterContainer scratch(QStringLiteral("CCSubdivisionUndoParams"), QString());
-    CCSubdivisionTool::generateParams(&scratch, &record);
-    if (!parameters.isNull())
-        scratch.loadState(parameters);
+    const RestoredToolParams<CCSubdivisionTool::Params> record(
+        QStringLiteral("CCSubdivisionUndoParams"), parameters, &CCSubdivisionTool::generateParams);
     executeWithProgress(*manager,
         asCommand(new Facetry::CCSubdivideMeshCmd(
-            mesh, unsigned(record.numIters), "Catmull-Clark Surface Subdivide")),
+            mesh, unsigned(record.values.numIters), "Catmull-Clark Surface Subdivide")),
         callback, text());
 }
 

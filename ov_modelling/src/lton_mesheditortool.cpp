@@ -6,9 +6,12 @@
 
 #include "lton_eventdispatcher.h"
 #include "lton_nodegraph.h"
+#include "lton_tool_container.h"
+#include "lton_transformpath.h"
 
 #include "ltn_nodegraph.h"
 
+#include <QReadWriteLock>
 #include <QSet>
 
 namespace LTOVNodes {
@@ -201,6 +204,43 @@ int MeshEditorTool::selectedVertexCount(const LTNodes::NodeGraph *graph) const
 int MeshEditorTool::selectedEdgeCount(const LTNodes::NodeGraph *graph) const
 {
     return isEdgeSelected(graph);
+}
+
+const VAZevir::AffineTransform *MeshEditorTool::editorOwnTransform() const
+{
+    if (!editor)
+        return nullptr;
+    const QList<TransPathRef> &paths = editor->transPathRefs();
+    return paths.isEmpty() ? nullptr : paths.first().ownTransform;
+}
+
+void MeshEditorTool::showPreviewStep()
+{
+    if (shared.data()) {
+        QWriteLocker locker(shared.data()->lock());
+        shared.data()->dirty = true;
+    }
+    static_cast<const LTTracer::TriangleMesh *>(editor)->update();
+    if (callback)
+        callback->redrawScene();
+}
+
+void MeshEditorTool::announceRestoredMesh(LTNodes::NodeSubscriber::Event event)
+{
+    static_cast<const LTTracer::TriangleMesh *>(editor)->update();
+    editor->sendNotification(event);
+    if (callback)
+        callback->notifyChange(nullptr);
+}
+
+void MeshEditorTool::closeInteractiveTool(
+    VAZevir::IParameterContainer *&container, bool ownedContainer)
+{
+    if (callback)
+        callback->redrawScene();
+    if (dispatcher)
+        dispatcher->unsubscribe(this);
+    releaseToolContainer(container, ownedContainer, this);
 }
 
 } // namespace LTOVNodes

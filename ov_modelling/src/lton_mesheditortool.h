@@ -96,6 +96,22 @@ public:
 protected:
     // The selection of the bound node while it is valid; null otherwise.
     const LTTracer::Selection *liveSelection() const;
+    // The own transform of the bound node's first transform path (object to world coordinates);
+    // null without a bound node, without a path, or when that path has no own transform.
+    const VAZevir::AffineTransform *editorOwnTransform() const;
+    // Shows the bound node's mesh after a preview step changed it: marks the shared drawer
+    // state's buffers dirty (under its lock; nothing without a state), rebuilds the node's traced
+    // shape and asks the callback (when there is one) for a redraw. The node must be valid.
+    void showPreviewStep();
+    // Announces the bound node's mesh put back as it was before the tool: rebuilds the node's
+    // traced shape, sends event and tells the callback (when there is one) of a change without an
+    // undo entry. The node must be valid.
+    void announceRestoredMesh(LTNodes::NodeSubscriber::Event event);
+    // The end of an interactive tool: asks the callback for a redraw, leaves the dispatcher and
+    // hands its parameter container back (see releaseToolContainer; the callbacks are found by
+    // this tool's address, which is that of the derived tool: the tools derive from this class
+    // alone).
+    void closeInteractiveTool(VAZevir::IParameterContainer *&container, bool ownedContainer);
 };
 
 } // namespace LTOVNodes

@@ -3,9 +3,9 @@
 #include "lton_manipulatordrawer.h"
 #include "lton_nodegraph.h"
 #include "lton_oglcontext.h"
+#include "lton_tool_container.h"
 #include "lton_toolfactory.h"
 #include "lton_transformpath.h"
-#include "lton_uvpainter.h"
 
 #include "ltu_params.h"
 #include "ltu_params_container.h"
@@ -151,11 +151,9 @@ void MirrorUndo::execute(NodeMeshEditor *node,
 {
     Q_UNUSED(shared)
     Q_UNUSED(callback)
-    VAZevir::ParameterContainer container(QStringLiteral("MirrorParams"), QString());
-    MirrorTool::Params values;
-    MirrorTool::generateParams(&container, &values);
-    if (!parameters.isNull())
-        container.loadState(parameters);
+    const RestoredToolParams<MirrorTool::Params> restored(
+        QStringLiteral("MirrorParams"), parameters, &MirrorTool::generateParams);
+    const MirrorTool::Params &values = restored.values;
     if (!node || !manager || !node->mesh())
         return;
     manager->execute(Facetry::SharedPointer<Facetry::Command>(new MirrorCmd(node->mesh(),
@@ -166,16 +164,7 @@ void MirrorUndo::execute(NodeMeshEditor *node,
 
 void MirrorUndo::tellUvPainters()
 {
-    NodeMeshEditor *node = findNode();
-    if (!node)
-        return;
-    auto *object = dynamic_cast<OVNodeGraph *>(node->parentGraph());
-    if (!object)
-        return;
-    for (UvPainter *painter : object->uvPainters()) {
-        if (painter)
-            painter->atlasUpdated();
-    }
+    MeshEditUndo::tellUvPainters(findNode());
 }
 
 // ---- MirrorTool ----
@@ -192,21 +181,15 @@ MirrorTool::MirrorTool(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dis
     if (dispatcher)
         dispatcher->subscribe(this, IEventDispatcher::CommonEvents | IEventDispatcher::MoveEvents);
     srmState.move.elementMask = 1;
-    const QList<TransPathRef> &paths = editor->transPathRefs();
-    if (!paths.isEmpty() && paths.first().ownTransform)
-        m_objectTransform = *paths.first().ownTransform;
+    if (const VAZevir::AffineTransform *own = editorOwnTransform())
+        m_objectTransform = *own;
     if (!worldSpace())
         m_handleTransform = m_objectTransform;
     srmState.transform = &m_handleTransform;
     srmState.move.offset = asVector(shared.data()->planePoint);
     mapVertices(m_worldCopy.reference(), m_objectTransform, true);
-    if (!m_container) {
-        m_container = new VAZevir::ParameterContainer(QStringLiteral("mirror"), QString());
-        generateParams(m_container, nullptr);
-        m_ownsContainer = true;
-    }
-    m_container->paramCallbacks().append(
-        VAZevir::ParameterCallback {&VAZevir::paramChangeCallback<MirrorTool>, this});
+    attachToolContainer(this, m_container, m_ownsContainer, QStringLiteral("mirror"),
+        [](VAZevir::IParameterContainer *container) { generateParams(container, nullptr); });
     paramChanged(nullptr);
 }
 
@@ -226,9 +209,7 @@ MirrorTool::~MirrorTool()
         } else if (callback) {
             const bool world = worldSpace();
             // The node's transform as it is now, copied by the step.
-            const QList<TransPathRef> &paths = editor->transPathRefs();
-            const VAZevir::AffineTransform *transform
-                = world && !paths.isEmpty() ? paths.first().ownTransform : nullptr;
+            const VAZevir::AffineTransform *transform = world ? editorOwnTransform() : nullptr;
             VAZevir::AffineTransform identity;
             if (world && !transform)
                 transform = &identity;
@@ -243,11 +224,7 @@ MirrorTool::~MirrorTool()
     }
     if (callback)
         callback->redrawScene();
-    if (m_ownsContainer)
-        delete m_container;
-    else if (m_container)
-        m_container->removeFromParamCallbacks(this);
-    m_container = nullptr;
+    releaseToolContainer(m_container, m_ownsContainer, this);
 }
 
 ITool *MirrorTool::create(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
@@ -402,14 +379,8 @@ void MirrorTool::paramChanged(VAZevir::Parameter *parameter)
     // The preview shows the same shading as the committed step.
     mesh->updateNormals(true, true);
 
+    showPreviewStep();
     MeshEditorDrawer::MeshEditorShared *state = shared.data();
-    {
-        QWriteLocker locker(state->lock());
-        state->dirty = true;
-    }
-    static_cast<const LTTracer::TriangleMesh *>(editor)->update();
-    if (callback)
-        callback->redrawScene();
 
     srmState.move.elementMask = 1 << axis;
     state->planeAxis = axis;

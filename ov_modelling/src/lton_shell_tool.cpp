@@ -1,5 +1,6 @@
 #include "lton_shell_tool.h"
 
+#include "lton_tool_container.h"
 #include "lton_toolfactory.h"
 #include "lton_transformpath.h"
 
@@ -50,11 +51,9 @@ void ShellToolUndo::execute(NodeMeshEditor *node,
 {
     Q_UNUSED(shared)
     Q_UNUSED(callback)
-    VAZevir::ParameterContainer container(QStringLiteral("ShellToolParams"), QString());
-    ShellTool::Params values;
-    ShellTool::generateParams(&container, &values);
-    if (!parameters.isNull())
-        container.loadState(parameters);
+    const RestoredToolParams<ShellTool::Params> restored(
+        QStringLiteral("ShellToolParams"), parameters, &ShellTool::generateParams);
+    const ShellTool::Params &values = restored.values;
     if (!node || !manager || !node->mesh())
         return;
     manager->execute(
@@ -71,21 +70,15 @@ ShellTool::ShellTool(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispa
 {
     if (!editor)
         return;
-    const QList<TransPathRef> &paths = editor->transPathRefs();
-    if (!paths.isEmpty() && paths.first().ownTransform)
-        m_objectTransform = *paths.first().ownTransform;
+    if (const VAZevir::AffineTransform *own = editorOwnTransform())
+        m_objectTransform = *own;
     srmState.move.offset = asVector(m_offset);
     srmState.transform = &m_objectTransform;
     srmState.box.reset();
     if (dispatcher)
         dispatcher->subscribe(this, IEventDispatcher::CommonEvents | IEventDispatcher::MoveEvents);
-    if (!m_container) {
-        m_container = new VAZevir::ParameterContainer(QStringLiteral("shelltool"), QString());
-        generateParams(m_container, nullptr);
-        m_ownsContainer = true;
-    }
-    m_container->paramCallbacks().append(
-        VAZevir::ParameterCallback {&VAZevir::paramChangeCallback<ShellTool>, this});
+    attachToolContainer(this, m_container, m_ownsContainer, QStringLiteral("shelltool"),
+        [](VAZevir::IParameterContainer *container) { generateParams(container, nullptr); });
     if (callback)
         callback->notifyChange(nullptr);
 }
@@ -96,24 +89,13 @@ ShellTool::~ShellTool()
         if (m_preview->canUndo())
             m_preview->undo(nullptr);
         if (m_terminated) {
-            static_cast<const LTTracer::TriangleMesh *>(editor)->update();
-            editor->sendNotification(LTNodes::NodeSubscriber::ContentChanged);
-            if (callback)
-                callback->notifyChange(nullptr);
+            announceRestoredMesh(LTNodes::NodeSubscriber::ContentChanged);
         } else if (callback) {
             callback->notifyChange(new ShellToolUndo(
                 QStringLiteral("Shell"), editor, m_preview, callback, m_container, m_offset));
         }
     }
-    if (callback)
-        callback->redrawScene();
-    if (dispatcher)
-        dispatcher->unsubscribe(this);
-    if (m_ownsContainer)
-        delete m_container;
-    else if (m_container)
-        m_container->removeFromParamCallbacks(this);
-    m_container = nullptr;
+    closeInteractiveTool(m_container, m_ownsContainer);
 }
 
 ITool *ShellTool::create(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
@@ -241,13 +223,7 @@ void ShellTool::preview()
         m_preview->undo(nullptr);
     const float thickness = m_container->getFloatParam(QStringLiteral("extrusion"), 0);
     m_preview->execute(shellCommand(mesh, thickness, m_useNormals, m_offset), nullptr);
-    {
-        QWriteLocker locker(shared.data()->lock());
-        shared.data()->dirty = true;
-    }
-    static_cast<const LTTracer::TriangleMesh *>(editor)->update();
-    if (callback)
-        callback->redrawScene();
+    showPreviewStep();
 }
 
 } // namespace LTOVNodes

@@ -2,6 +2,7 @@
 
 #include "tracerecords.h"
 
+#include "lton_tool_container.h"
 #include "lton_toolfactory.h"
 #include "lton_transformpath.h"
 
@@ -180,13 +181,8 @@ SlideTool::SlideTool(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispa
         return;
     if (dispatcher)
         dispatcher->subscribe(this, IEventDispatcher::CommonEvents);
-    if (!m_container) {
-        m_container = new VAZevir::ParameterContainer(QStringLiteral("slide"), QString());
-        generateParams(m_container);
-        m_ownsContainer = true;
-    }
-    m_container->paramCallbacks().append(
-        VAZevir::ParameterCallback {&VAZevir::paramChangeCallback<SlideTool>, this});
+    attachToolContainer(this, m_container, m_ownsContainer, QStringLiteral("slide"),
+        [](VAZevir::IParameterContainer *container) { generateParams(container); });
     if (callback)
         callback->notifyChange(nullptr);
 }
@@ -203,21 +199,10 @@ SlideTool::~SlideTool()
         } else {
             if (Facetry::SharedPointer<Facetry::Mesh> mesh = editor->mesh())
                 mesh->updateNormals(true, true);
-            static_cast<const LTTracer::TriangleMesh *>(editor)->update();
-            editor->sendNotification(LTNodes::NodeSubscriber::ContentChanged);
-            if (callback)
-                callback->notifyChange(nullptr);
+            announceRestoredMesh(LTNodes::NodeSubscriber::ContentChanged);
         }
     }
-    if (callback)
-        callback->redrawScene();
-    if (dispatcher)
-        dispatcher->unsubscribe(this);
-    if (m_ownsContainer)
-        delete m_container;
-    else if (m_container)
-        m_container->removeFromParamCallbacks(this);
-    m_container = nullptr;
+    closeInteractiveTool(m_container, m_ownsContainer);
 }
 
 ITool *SlideTool::create(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
@@ -339,13 +324,7 @@ void SlideTool::paramChanged(VAZevir::Parameter *parameter)
     Kernel &k = mesh->getMeshData().data();
     m_preview->execute(slide(mesh, k, edges, delta), nullptr);
     m_applied = true;
-    {
-        QWriteLocker locker(shared.data()->lock());
-        shared.data()->dirty = true;
-    }
-    static_cast<const LTTracer::TriangleMesh *>(editor)->update();
-    if (callback)
-        callback->redrawScene();
+    showPreviewStep();
 }
 
 } // namespace LTOVNodes
