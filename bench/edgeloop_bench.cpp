@@ -12,8 +12,6 @@
 #include "FacetryMesh.h"
 #include "FacetryMeshImpl.h"
 
-#include <cstdio>
-
 namespace {
 
 using MeshPtr = Facetry::SharedPointer<Facetry::Mesh>;
@@ -86,38 +84,18 @@ void copyAndCollect(benchmark::State &state)
     }
 }
 
-class RatioReporter : public BenchSupport::BestTimeReporter
-{
-public:
-    void printRatio() const
-    {
-        const auto a = best.find("cut");
-        const auto b = best.find("copyAndCollect");
-        if (a == best.end() || b == best.end())
-            return;
-        std::printf("\nedge loop cut / mesh copy and garbage collection: %.3f ms / %.3f ms = %.3f "
-                    "(goal <= 2)\n",
-            a->second * 1e3, b->second * 1e3, a->second / b->second);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     BenchSupport::initialize(argc, argv, 5);
     sheet();
-    benchmark::RegisterBenchmark("cut", cut)
-        ->UseManualTime()
-        ->Iterations(5)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("copyAndCollect", copyAndCollect)
-        ->UseManualTime()
-        ->Iterations(5)
-        ->Unit(benchmark::kMillisecond);
-    RatioReporter reporter;
+    BenchSupport::registerTimed("cut", cut, 5);
+    BenchSupport::registerTimed("copyAndCollect", copyAndCollect, 5);
+    BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio();
+    reporter.printRatio(
+        "edge loop cut / mesh copy and garbage collection", "cut", "copyAndCollect", "goal <= 2");
     benchmark::Shutdown();
     return 0;
 }

@@ -141,20 +141,6 @@ void bendReference(benchmark::State &state)
     }
 }
 
-class RatioReporter : public BenchSupport::BestTimeReporter
-{
-public:
-    void printRatio(const char *what, const char *a, const char *b, double goal) const
-    {
-        const auto x = best.find(a);
-        const auto y = best.find(b);
-        if (x == best.end() || y == best.end())
-            return;
-        std::printf("%s: %.3f ms / %.3f ms = %.3f (goal <= %.1f)\n", what, x->second * 1e3,
-            y->second * 1e3, x->second / y->second, goal);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -174,17 +160,14 @@ int main(int argc, char **argv)
     } runs[] = {{"extrudeStep", extrudeStep, 6}, {"extrudeReference", extrudeReference, 6},
         {"bendStep", bendStep, 6}, {"bendReference", bendReference, 6}};
     for (const auto &run : runs)
-        benchmark::RegisterBenchmark(run.name, run.function)
-            ->UseManualTime()
-            ->Iterations(run.iterations)
-            ->Unit(benchmark::kMillisecond);
-    RatioReporter reporter;
+        BenchSupport::registerTimed(run.name, run.function, run.iterations);
+    BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
     reporter.printRatio("extrude face preview step / extrusion command execute and undo",
-        "extrudeStep", "extrudeReference", 1.5);
-    reporter.printRatio(
-        "bend preview step / deep copy and setMesh", "bendStep", "bendReference", 2.0);
+        "extrudeStep", "extrudeReference", "goal <= 1.5", BenchSupport::RatioSpacing::None);
+    reporter.printRatio("bend preview step / deep copy and setMesh", "bendStep", "bendReference",
+        "goal <= 2.0", BenchSupport::RatioSpacing::None);
     benchmark::Shutdown();
     return 0;
 }

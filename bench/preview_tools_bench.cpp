@@ -191,20 +191,6 @@ void bareSubdivider(benchmark::State &state)
     }
 }
 
-class RatioReporter : public BenchSupport::BestTimeReporter
-{
-public:
-    void printRatio(const char *what, const char *a, const char *b, double goal) const
-    {
-        const auto x = best.find(a);
-        const auto y = best.find(b);
-        if (x == best.end() || y == best.end())
-            return;
-        std::printf("%s: %.3f ms / %.3f ms = %.3f (goal <= %.1f)\n", what, x->second * 1e3,
-            y->second * 1e3, x->second / y->second, goal);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -226,21 +212,18 @@ int main(int argc, char **argv)
         {"extendStep", extendStep, 6}, {"extendReference", extendReference, 6},
         {"subdivisionSwitch", subdivisionSwitch, 5}, {"bareSubdivider", bareSubdivider, 5}};
     for (const auto &run : runs)
-        benchmark::RegisterBenchmark(run.name, run.function)
-            ->UseManualTime()
-            ->Iterations(run.iterations)
-            ->Unit(benchmark::kMillisecond);
-    RatioReporter reporter;
+        BenchSupport::registerTimed(run.name, run.function, run.iterations);
+    BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    reporter.printRatio(
-        "shell preview step / two copies and shape update", "shellStep", "shellReference", 1.0);
-    reporter.printRatio(
-        "mirror preview step / two copies and shape update", "mirrorStep", "mirrorReference", 1.0);
+    reporter.printRatio("shell preview step / two copies and shape update", "shellStep",
+        "shellReference", "goal <= 1.0", BenchSupport::RatioSpacing::None);
+    reporter.printRatio("mirror preview step / two copies and shape update", "mirrorStep",
+        "mirrorReference", "goal <= 1.0", BenchSupport::RatioSpacing::None);
     reporter.printRatio("extrude edge preview step / two copies and shape update", "extendStep",
-        "extendReference", 1.0);
-    reporter.printRatio(
-        "subdivision switch / bare subdivider", "subdivisionSwitch", "bareSubdivider", 1.1);
+        "extendReference", "goal <= 1.0", BenchSupport::RatioSpacing::None);
+    reporter.printRatio("subdivision switch / bare subdivider", "subdivisionSwitch",
+        "bareSubdivider", "goal <= 1.1", BenchSupport::RatioSpacing::None);
     benchmark::Shutdown();
     return 0;
 }

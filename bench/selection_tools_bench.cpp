@@ -10,7 +10,6 @@
 #include "meshedit.h"
 #include "selection.h"
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -90,38 +89,18 @@ void fill(benchmark::State &state)
     s.selection.faces = start;
 }
 
-class RatioReporter : public BenchSupport::BestTimeReporter
-{
-public:
-    void printRatio() const
-    {
-        const auto a = best.find("expand");
-        const auto b = best.find("fill");
-        if (a == best.end() || b == best.end())
-            return;
-        std::printf("\nexpand face selection / fill_vertices_selected: %.3f ms / %.3f ms = %.3f "
-                    "(goal <= 2)\n",
-            a->second * 1e3, b->second * 1e3, a->second / b->second);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     BenchSupport::initialize(argc, argv, 5);
     scene();
-    benchmark::RegisterBenchmark("expand", expand)
-        ->UseManualTime()
-        ->Iterations(5)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("fill", fill)
-        ->UseManualTime()
-        ->Iterations(5)
-        ->Unit(benchmark::kMillisecond);
-    RatioReporter reporter;
+    BenchSupport::registerTimed("expand", expand, 5);
+    BenchSupport::registerTimed("fill", fill, 5);
+    BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio();
+    reporter.printRatio(
+        "expand face selection / fill_vertices_selected", "expand", "fill", "goal <= 2");
     benchmark::Shutdown();
     return 0;
 }
