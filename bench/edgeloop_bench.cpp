@@ -5,6 +5,7 @@
 // Milliseconds per step and the ratio are printed after the run; the goal is at most 2.
 
 #include "bench_support.h"
+#include "mesh_editor_bench_support.h"
 
 #include "lton_edgeloop.h"
 
@@ -21,28 +22,10 @@ const int Rows = 500;
 // The picked face: the middle of the middle row.
 const int PickedFace = (Rows / 2) * RingFaces + RingFaces / 2;
 
-MeshPtr makeSheet()
-{
-    MeshPtr mesh(new Facetry::Mesh);
-    for (int j = 0; j <= Rows; ++j) {
-        for (int i = 0; i <= RingFaces; ++i)
-            mesh->addVertex(Facetry::Vec3(float(i), float(j), 0.0f));
-    }
-    for (int j = 0; j < Rows; ++j) {
-        for (int i = 0; i < RingFaces; ++i) {
-            const int a = j * (RingFaces + 1) + i;
-            mesh->addFace({Facetry::VertexHandle(a), Facetry::VertexHandle(a + 1),
-                Facetry::VertexHandle(a + RingFaces + 2),
-                Facetry::VertexHandle(a + RingFaces + 1)});
-        }
-    }
-    mesh->updateNormals(true, true);
-    return mesh;
-}
-
 const Facetry::Mesh &sheet()
 {
-    static const MeshPtr mesh = makeSheet();
+    static const MeshPtr mesh
+        = MeshEditorBench::makeSheet(RingFaces, Rows, MeshEditorBench::SheetPlane::XY);
     return *mesh;
 }
 

@@ -56,24 +56,7 @@ void copyMesh(benchmark::State &state)
 }
 
 // A host whose steps run their first redo and are kept until the iteration ends.
-class Host : public LTOVNodes::IToolCallback
-{
-public:
-    int showDialog(const LTOVNodes::ToolDialog &) override { return -1; }
-    int hideDialog(int) override { return -1; }
-    VAZevir::StatusObserver *getProgressDialog(const QString &) override { return nullptr; }
-    void notifyChange(QUndoCommand *command) override
-    {
-        if (command)
-            stack.push(command);
-    }
-    void redrawScene() override { }
-    void graphIsGoingToBeRemoved(LTNodes::NodeGraph *) override { }
-    QList<QBuffer *> &copyBuffers() override { return buffers; }
-    void setCopyBuffers(const QList<QBuffer *> &) override { }
-    QUndoStack stack;
-    QList<QBuffer *> buffers;
-};
+using Host = MeshEditorBench::BenchHost;
 
 LTOVNodes::OVNodeGraph *addObject(LTOVNodes::OVNodeGraph &root, float x)
 {

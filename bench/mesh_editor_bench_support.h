@@ -23,23 +23,23 @@ namespace MeshEditorBench {
 // The plane a sheet lies in: z = 0 (normals +z), or y = 0 seen from the top view (normals +y).
 enum class SheetPlane { XY, XZ };
 
-// A sheet of quads x quads unit quads from the origin; vertex (i, j) is index j * (quads + 1) + i.
-inline Facetry::SharedPointer<Facetry::Mesh> makeSheet(int quads, SheetPlane plane)
+// A sheet of columns x rows unit quads from the origin; vertex (i, j) is index
+// j * (columns + 1) + i, face (i, j) is index j * columns + i.
+inline Facetry::SharedPointer<Facetry::Mesh> makeSheet(int columns, int rows, SheetPlane plane)
 {
     Facetry::SharedPointer<Facetry::Mesh> mesh(new Facetry::Mesh);
-    const int n = quads;
-    for (int j = 0; j <= n; ++j) {
-        for (int i = 0; i <= n; ++i) {
+    for (int j = 0; j <= rows; ++j) {
+        for (int i = 0; i <= columns; ++i) {
             mesh->addVertex(plane == SheetPlane::XY ? Facetry::Vec3(float(i), float(j), 0.0f)
                                                     : Facetry::Vec3(float(i), 0.0f, float(j)));
         }
     }
-    for (int j = 0; j < n; ++j) {
-        for (int i = 0; i < n; ++i) {
-            const Facetry::VertexHandle a(j * (n + 1) + i);
+    for (int j = 0; j < rows; ++j) {
+        for (int i = 0; i < columns; ++i) {
+            const Facetry::VertexHandle a(j * (columns + 1) + i);
             const Facetry::VertexHandle right(a.idx() + 1);
-            const Facetry::VertexHandle up(a.idx() + n + 1);
-            const Facetry::VertexHandle diagonal(a.idx() + n + 2);
+            const Facetry::VertexHandle up(a.idx() + columns + 1);
+            const Facetry::VertexHandle diagonal(a.idx() + columns + 2);
             if (plane == SheetPlane::XY)
                 mesh->addFace({a, right, diagonal, up});
             else
@@ -48,6 +48,12 @@ inline Facetry::SharedPointer<Facetry::Mesh> makeSheet(int quads, SheetPlane pla
     }
     mesh->updateNormals(true, true);
     return mesh;
+}
+
+// A square sheet of quads x quads unit quads, as above.
+inline Facetry::SharedPointer<Facetry::Mesh> makeSheet(int quads, SheetPlane plane)
+{
+    return makeSheet(quads, quads, plane);
 }
 
 // One object graph holding a mesh editor over mesh.

@@ -43,26 +43,6 @@ using Facetry::SharedPointer;
 const int SheetColumns = 400;
 const int SheetRows = 250; // 100,000 quads, 100,651 vertices
 
-// A sheet of columns x rows unit quads in z = 0, normals +z.
-SharedPointer<Facetry::Mesh> makeQuadSheet()
-{
-    SharedPointer<Facetry::Mesh> mesh(new Facetry::Mesh);
-    for (int j = 0; j <= SheetRows; ++j) {
-        for (int i = 0; i <= SheetColumns; ++i)
-            mesh->addVertex(Facetry::Vec3(float(i), float(j), 0.0f));
-    }
-    const int stride = SheetColumns + 1;
-    for (int j = 0; j < SheetRows; ++j) {
-        for (int i = 0; i < SheetColumns; ++i) {
-            const int a = j * stride + i;
-            mesh->addFace({Facetry::VertexHandle(a), Facetry::VertexHandle(a + 1),
-                Facetry::VertexHandle(a + stride + 1), Facetry::VertexHandle(a + stride)});
-        }
-    }
-    mesh->updateNormals(true, true);
-    return mesh;
-}
-
 // Every second face: 50,000.
 QList<int> selectedFaces()
 {
@@ -85,7 +65,8 @@ std::vector<Facetry::FaceHandle> handlesOf(const QList<int> &faces)
 struct Sheet
 {
     Sheet()
-        : original(makeQuadSheet())
+        : original(
+            MeshEditorBench::makeSheet(SheetColumns, SheetRows, MeshEditorBench::SheetPlane::XY))
         , faces(selectedFaces())
     { }
     SharedPointer<Facetry::Mesh> copy() const

@@ -17,28 +17,11 @@ namespace {
 const int Columns = 250;
 const int Rows = 400;
 
-Facetry::SharedPointer<Facetry::Mesh> makeSheet()
-{
-    Facetry::SharedPointer<Facetry::Mesh> mesh(new Facetry::Mesh);
-    for (int j = 0; j <= Rows; ++j) {
-        for (int i = 0; i <= Columns; ++i)
-            mesh->addVertex(Facetry::Vec3(float(i), float(j), 0.0f));
-    }
-    for (int j = 0; j < Rows; ++j) {
-        for (int i = 0; i < Columns; ++i) {
-            const int a = j * (Columns + 1) + i;
-            mesh->addFace({Facetry::VertexHandle(a), Facetry::VertexHandle(a + 1),
-                Facetry::VertexHandle(a + Columns + 2), Facetry::VertexHandle(a + Columns + 1)});
-        }
-    }
-    mesh->updateNormals(true, true);
-    return mesh;
-}
-
 struct Scene : MeshEditorBench::EditorScene
 {
     Scene()
-        : MeshEditorBench::EditorScene(makeSheet())
+        : MeshEditorBench::EditorScene(
+            MeshEditorBench::makeSheet(Columns, Rows, MeshEditorBench::SheetPlane::XY))
     {
         selection.mode = 3;
         for (int face = 100 * Columns; face < 180 * Columns; ++face)
