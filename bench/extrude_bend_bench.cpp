@@ -57,48 +57,21 @@ QList<int> blockFaces()
     return faces;
 }
 
-// A running tool over a copy of a sheet, with the container its row hands out.
-template<typename ToolT>
-struct ToolScene
-{
-    ToolScene(const Facetry::Mesh &mesh, const QList<int> &faces)
-        : scene(MeshPtr(new Facetry::Mesh(mesh)))
-    {
-        Shared *shared
-            = LTOVNodes::DrawerSingleton::instance().getSharedData<Shared>(scene.node).data();
-        shared->selection.mode = 3;
-        shared->selection.faces = faces;
-        ToolT::status({scene.object}, &params);
-        tool.reset(static_cast<ToolT *>(ToolT::create({scene.object}, &dispatcher, &host, params)));
-    }
-    ~ToolScene()
-    {
-        tool->terminate();
-        tool.reset();
-        delete params;
-    }
-
-    MeshEditorBench::EditorScene scene;
-    MeshEditorBench::BenchHost host;
-    MeshEditorBench::BenchDispatcher dispatcher;
-    VAZevir::IParameterContainer *params = nullptr;
-    std::unique_ptr<ToolT> tool;
-};
-
-// Times the parameter change that toggles between two values, after one untimed first preview.
+// Times the parameter change that toggles between two values, after one untimed first preview;
+// the tool starts from faces selected in the face mode.
 template<typename ToolT>
 void previewSteps(benchmark::State &state, const Facetry::Mesh &mesh, const QList<int> &faces,
     const char *parameter, float a, float b)
 {
-    ToolScene<ToolT> s(mesh, faces);
-    s.params->setFloatParam(QLatin1String(parameter), a, 0);
-    int turn = 1;
-    for (auto _ : state) {
-        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
-        s.params->setFloatParam(QLatin1String(parameter), turn ? b : a, 0);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
-        turn = 1 - turn;
-    }
+    MeshEditorBench::ToolScene<ToolT> s(mesh, [&faces](LTOVNodes::NodeMeshEditor &node) {
+        Shared *shared = LTOVNodes::DrawerSingleton::instance().getSharedData<Shared>(&node).data();
+        shared->selection.mode = 3;
+        shared->selection.faces = faces;
+    });
+    MeshEditorBench::timePreviewSteps(
+        state, s, [parameter, a, b](VAZevir::IParameterContainer &params, int turn) {
+            params.setFloatParam(QLatin1String(parameter), turn ? b : a, 0);
+        });
 }
 
 void extrudeStep(benchmark::State &state)

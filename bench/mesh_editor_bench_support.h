@@ -1,8 +1,10 @@
 #pragma once
 
 // What the mesh editor benchmarks share: a sheet of quads, an object graph holding a mesh editor
-// over it, and the host and dispatcher a work-mode tool runs with (steps go on an undo stack,
-// nothing is drawn, snapping only adds the delta).
+// over it, the host and dispatcher a work-mode tool runs with (steps go on an undo stack, nothing
+// is drawn, snapping only adds the delta), and a running tool whose preview steps are timed.
+
+#include "bench_support.h"
 
 #include "lton_eventdispatcher.h"
 #include "lton_mesheditor.h"
@@ -12,11 +14,15 @@
 #include "lton_tool.h"
 #include "tracertypes.h"
 
+#include "ltu_params_container.h"
+
 #include "FacetryMesh.h"
 
 #include <QBuffer>
 #include <QList>
 #include <QUndoStack>
+
+#include <memory>
 
 namespace MeshEditorBench {
 
@@ -135,5 +141,49 @@ public:
     int snap = 0;
     const LTOVNodes::OglContext *view = nullptr;
 };
+
+// A running work-mode tool of type ToolT over a mesh editor on a copy of mesh, with the container
+// its row hands out: select(node) sets the selection the tool starts from, then the row is asked
+// for its status and the tool is made. The scene owns the tool and the container; the tool is
+// terminated when the scene goes.
+template<typename ToolT>
+struct ToolScene
+{
+    template<typename SelectT>
+    ToolScene(const Facetry::Mesh &mesh, SelectT select)
+        : scene(Facetry::SharedPointer<Facetry::Mesh>(new Facetry::Mesh(mesh)))
+    {
+        select(*scene.node);
+        ToolT::status({scene.object}, &params);
+        tool.reset(static_cast<ToolT *>(ToolT::create({scene.object}, &dispatcher, &host, params)));
+    }
+    ~ToolScene()
+    {
+        tool->terminate();
+        tool.reset();
+        delete params;
+    }
+
+    EditorScene scene;
+    BenchHost host;
+    BenchDispatcher dispatcher;
+    VAZevir::IParameterContainer *params = nullptr;
+    std::unique_ptr<ToolT> tool;
+};
+
+// Times one preview step of the scene's tool per iteration, set(params, turn) with turn 1, 0, 1,
+// ..., after one untimed set(params, 0) has made the first preview.
+template<typename ToolT, typename SetT>
+void timePreviewSteps(benchmark::State &state, ToolScene<ToolT> &s, SetT set)
+{
+    set(*s.params, 0);
+    int turn = 1;
+    for (auto _ : state) {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        set(*s.params, turn);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        turn = 1 - turn;
+    }
+}
 
 } // namespace MeshEditorBench

@@ -46,39 +46,27 @@ const Facetry::Mesh &sheet()
     return *mesh;
 }
 
-// A running tool over a copy of the sheet, with the container its row hands out.
+// A running tool over a copy of the sheet, with the container its row hands out; with
+// selectBorder, the tool starts from every border edge selected in the edge mode.
 template<typename ToolT>
-struct ToolScene
+struct ToolScene : MeshEditorBench::ToolScene<ToolT>
 {
     explicit ToolScene(bool selectBorder = false)
-        : scene(MeshPtr(new Facetry::Mesh(sheet())))
-    {
-        if (selectBorder) {
-            Shared *shared
-                = LTOVNodes::DrawerSingleton::instance().getSharedData<Shared>(scene.node).data();
-            shared->selection.mode = 2;
-            const Facetry::Mesh &mesh = *scene.node->mesh();
-            const Facetry::MeshKernel &k = mesh.getMeshData().data();
-            for (int e = 0; e < mesh.edgeCount(); ++e) {
-                if (k.is_boundary(OpenMesh::EdgeHandle(e)))
-                    shared->selection.edges.append(e);
-            }
-        }
-        ToolT::status({scene.object}, &params);
-        tool.reset(static_cast<ToolT *>(ToolT::create({scene.object}, &dispatcher, &host, params)));
-    }
-    ~ToolScene()
-    {
-        tool->terminate();
-        tool.reset();
-        delete params;
-    }
-
-    MeshEditorBench::EditorScene scene;
-    MeshEditorBench::BenchHost host;
-    MeshEditorBench::BenchDispatcher dispatcher;
-    VAZevir::IParameterContainer *params = nullptr;
-    std::unique_ptr<ToolT> tool;
+        : MeshEditorBench::ToolScene<ToolT>(
+            sheet(), [selectBorder](LTOVNodes::NodeMeshEditor &node) {
+                if (!selectBorder)
+                    return;
+                Shared *shared
+                    = LTOVNodes::DrawerSingleton::instance().getSharedData<Shared>(&node).data();
+                shared->selection.mode = 2;
+                const Facetry::Mesh &mesh = *node.mesh();
+                const Facetry::MeshKernel &k = mesh.getMeshData().data();
+                for (int e = 0; e < mesh.edgeCount(); ++e) {
+                    if (k.is_boundary(OpenMesh::EdgeHandle(e)))
+                        shared->selection.edges.append(e);
+                }
+            })
+    { }
 };
 
 // Times the parameter change that toggles between two values, after one untimed first preview.
@@ -86,14 +74,7 @@ template<typename ToolT, typename SetT>
 void previewSteps(benchmark::State &state, bool selectBorder, SetT set)
 {
     ToolScene<ToolT> s(selectBorder);
-    set(*s.params, 0);
-    int turn = 1;
-    for (auto _ : state) {
-        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
-        set(*s.params, turn);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
-        turn = 1 - turn;
-    }
+    MeshEditorBench::timePreviewSteps(state, s, set);
 }
 
 void shellStep(benchmark::State &state)
