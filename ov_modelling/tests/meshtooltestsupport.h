@@ -252,25 +252,47 @@ inline Shared *sharedOf(LTOVNodes::NodeMeshEditor *node)
     return LTOVNodes::DrawerSingleton::instance().getSharedData<Shared>(node).data();
 }
 
-// A shape object as the scene holds one: the primitive shape feeding the material dispatcher's
-// "geom", the dispatcher feeding a transform node, in an object graph under a root.
+// The nodes of a shape object as the scene holds one: the primitive shape (type 2 cube, 4 sphere,
+// ...) feeding the material dispatcher's "geom", the dispatcher feeding a transform node.
+struct ShapeNodes
+{
+    LTOVNodes::OVNodeGraph *graph = nullptr;
+    LTOVNodes::OVNode *shape = nullptr;
+    LTOVNodes::OVNode *dispatcher = nullptr;
+    LTOVNodes::OVNode *transform = nullptr;
+};
+
+// Adds under root a shape object graph named name whose shape has the primitive type given.
+inline ShapeNodes addShapeGraph(
+    LTOVNodes::OVNodeGraph &root, int primitiveType, const QString &name)
+{
+    ShapeNodes nodes;
+    nodes.graph = root.addSubGraph(-1);
+    nodes.graph->setName(name);
+    nodes.shape = nodes.graph->addNode(QStringLiteral("geometry.shape"), -1);
+    nodes.dispatcher = nodes.graph->addNode(QStringLiteral("matdispatcher"), -1);
+    nodes.transform = nodes.graph->addNode(QStringLiteral("geometry.afftrans"), -1);
+    VAZevir::Parameter *type
+        = nodes.shape->paramContainer()->getParamByName(QStringLiteral("primitiveType"));
+    auto *list = type ? static_cast<VAZevir::ListParameter *>(*type) : nullptr;
+    EXPECT_TRUE(list && list->setValue(primitiveType, false) == 0);
+    nodes.shape->connect(QStringLiteral("out"), nodes.dispatcher, QStringLiteral("geom"));
+    nodes.dispatcher->connect(QStringLiteral("out"), nodes.transform, QStringLiteral("in"));
+    return nodes;
+}
+
+// A shape object as the scene holds one (see ShapeNodes), in an object graph under a root.
 struct ShapeObject
 {
     explicit ShapeObject(int primitiveType = 2, const QString &name = QStringLiteral("Box"))
         : root(nullptr, nullptr)
     {
         registerTypes();
-        graph = root.addSubGraph(-1);
-        graph->setName(name);
-        shape = graph->addNode(QStringLiteral("geometry.shape"), -1);
-        dispatcher = graph->addNode(QStringLiteral("matdispatcher"), -1);
-        transform = graph->addNode(QStringLiteral("geometry.afftrans"), -1);
-        VAZevir::Parameter *type
-            = shape->paramContainer()->getParamByName(QStringLiteral("primitiveType"));
-        auto *list = type ? static_cast<VAZevir::ListParameter *>(*type) : nullptr;
-        EXPECT_TRUE(list && list->setValue(primitiveType, false) == 0);
-        shape->connect(QStringLiteral("out"), dispatcher, QStringLiteral("geom"));
-        dispatcher->connect(QStringLiteral("out"), transform, QStringLiteral("in"));
+        const ShapeNodes nodes = addShapeGraph(root, primitiveType, name);
+        graph = nodes.graph;
+        shape = nodes.shape;
+        dispatcher = nodes.dispatcher;
+        transform = nodes.transform;
     }
 
     // The first mesh editor among the object's own nodes; null when there is none.
