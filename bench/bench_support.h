@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
@@ -62,6 +63,21 @@ benchmark::internal::Benchmark *registerTimed(const char *name, Function &&funct
         ->UseManualTime()
         ->Iterations(iterations)
         ->Unit(benchmark::kMillisecond);
+}
+
+// One manually timed benchmark of a program's table: its name, function and iterations.
+struct TimedRun
+{
+    const char *name;
+    void (*function)(benchmark::State &);
+    int iterations;
+};
+
+// Registers every run of the table, in order, as registerTimed above does.
+inline void registerTimed(std::initializer_list<TimedRun> runs)
+{
+    for (const TimedRun &run : runs)
+        registerTimed(run.name, run.function, run.iterations);
 }
 
 // How a ratio line is set off from what the run printed before it.

@@ -119,21 +119,12 @@ void bendReference(benchmark::State &state)
 int main(int argc, char **argv)
 {
     BenchSupport::initialize(argc, argv, 5);
-    {
-        LTTracer::registerTracerTypes();
-        LTOVNodes::registerModellingTypes();
-    }
+    MeshEditorBench::registerTypes();
     flatSheet();
     uprightSheet();
-    const struct
-    {
-        const char *name;
-        void (*function)(benchmark::State &);
-        int iterations;
-    } runs[] = {{"extrudeStep", extrudeStep, 6}, {"extrudeReference", extrudeReference, 6},
-        {"bendStep", bendStep, 6}, {"bendReference", bendReference, 6}};
-    for (const auto &run : runs)
-        BenchSupport::registerTimed(run.name, run.function, run.iterations);
+    BenchSupport::registerTimed(
+        {{"extrudeStep", extrudeStep, 6}, {"extrudeReference", extrudeReference, 6},
+            {"bendStep", bendStep, 6}, {"bendReference", bendReference, 6}});
     BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");

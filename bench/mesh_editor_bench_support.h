@@ -62,13 +62,19 @@ inline Facetry::SharedPointer<Facetry::Mesh> makeSheet(int quads, SheetPlane pla
     return makeSheet(quads, quads, plane);
 }
 
+// Registers the node types the scenes are made of (again is harmless).
+inline void registerTypes()
+{
+    LTTracer::registerTracerTypes();
+    LTOVNodes::registerModellingTypes();
+}
+
 // One object graph holding a mesh editor over mesh.
 struct EditorScene
 {
     explicit EditorScene(const Facetry::SharedPointer<Facetry::Mesh> &mesh)
     {
-        LTTracer::registerTracerTypes();
-        LTOVNodes::registerModellingTypes();
+        registerTypes();
         object = root.addSubGraph(-1);
         node = new LTOVNodes::NodeMeshEditor(0);
         object->addNode(node, -1);

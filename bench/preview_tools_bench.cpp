@@ -177,23 +177,13 @@ void bareSubdivider(benchmark::State &state)
 int main(int argc, char **argv)
 {
     BenchSupport::initialize(argc, argv, 5);
-    {
-        LTTracer::registerTracerTypes();
-        LTOVNodes::registerModellingTypes();
-    }
+    MeshEditorBench::registerTypes();
     sheet();
     smallSheet();
-    const struct
-    {
-        const char *name;
-        void (*function)(benchmark::State &);
-        int iterations;
-    } runs[] = {{"shellStep", shellStep, 6}, {"shellReference", shellReference, 6},
+    BenchSupport::registerTimed({{"shellStep", shellStep, 6}, {"shellReference", shellReference, 6},
         {"mirrorStep", mirrorStep, 6}, {"mirrorReference", mirrorReference, 6},
         {"extendStep", extendStep, 6}, {"extendReference", extendReference, 6},
-        {"subdivisionSwitch", subdivisionSwitch, 5}, {"bareSubdivider", bareSubdivider, 5}};
-    for (const auto &run : runs)
-        BenchSupport::registerTimed(run.name, run.function, run.iterations);
+        {"subdivisionSwitch", subdivisionSwitch, 5}, {"bareSubdivider", bareSubdivider, 5}});
     BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
