@@ -1,16 +1,19 @@
 #pragma once
 
 // What the comparison benchmarks share: Google Benchmark set up for repetitions interleaved at
-// random, so that drift of the machine's speed hits both sides of a ratio alike, and a console
-// reporter that keeps every benchmark's best time per iteration for the ratio tables printed
-// after the run.
+// random, so that drift of the machine's speed hits both sides of a ratio alike, the registration
+// of a manually timed benchmark, and a console reporter that keeps every benchmark's best time per
+// iteration for the ratio tables and lines printed after the run.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace BenchSupport {
@@ -50,6 +53,36 @@ inline void initialize(int &argc, char **&argv, int repetitions)
     benchmark::Initialize(&argc, argv);
 }
 
+// Registers function (a function or a callable taking the benchmark state) under name, timed by
+// the function itself (SetIterationTime), with iterations iterations per repetition and the times
+// reported in milliseconds.
+template<class Function>
+benchmark::internal::Benchmark *registerTimed(const char *name, Function &&function, int iterations)
+{
+    return benchmark::RegisterBenchmark(name, std::forward<Function>(function))
+        ->UseManualTime()
+        ->Iterations(iterations)
+        ->Unit(benchmark::kMillisecond);
+}
+
+// One manually timed benchmark of a program's table: its name, function and iterations.
+struct TimedRun
+{
+    const char *name;
+    void (*function)(benchmark::State &);
+    int iterations;
+};
+
+// Registers every run of the table, in order, as registerTimed above does.
+inline void registerTimed(std::initializer_list<TimedRun> runs)
+{
+    for (const TimedRun &run : runs)
+        registerTimed(run.name, run.function, run.iterations);
+}
+
+// How a ratio line is set off from what the run printed before it.
+enum class RatioSpacing { None, BlankLineBefore };
+
 // The console report, and the best real time per iteration (seconds) of every benchmark that ran
 // without error, by its function name (the name without repetition and thread suffixes).
 class BestTimeReporter : public benchmark::ConsoleReporter
@@ -66,6 +99,23 @@ public:
             if (known == best.end() || seconds < known->second)
                 best[run.run_name.function_name] = seconds;
         }
+    }
+
+    // Prints "what: <measured> ms / <base> ms = <ratio> (goal)" from the best times of the
+    // benchmarks measured and base, after a blank line when spacing asks for one; the parenthesis
+    // is left out when goal is empty. Nothing is printed unless both ran.
+    void printRatio(const char *what, const char *measured, const char *base,
+        const std::string &goal, RatioSpacing spacing = RatioSpacing::BlankLineBefore) const
+    {
+        const auto a = best.find(measured);
+        const auto b = best.find(base);
+        if (a == best.end() || b == best.end())
+            return;
+        std::printf("%s%s: %.3f ms / %.3f ms = %.3f", spacing == RatioSpacing::None ? "" : "\n",
+            what, a->second * 1e3, b->second * 1e3, a->second / b->second);
+        if (!goal.empty())
+            std::printf(" (%s)", goal.c_str());
+        std::printf("\n");
     }
 
 protected:

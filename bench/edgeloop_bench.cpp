@@ -5,14 +5,13 @@
 // Milliseconds per step and the ratio are printed after the run; the goal is at most 2.
 
 #include "bench_support.h"
+#include "mesh_editor_bench_support.h"
 
 #include "lton_edgeloop.h"
 
 #include "FacetryCommand.h"
 #include "FacetryMesh.h"
 #include "FacetryMeshImpl.h"
-
-#include <cstdio>
 
 namespace {
 
@@ -23,28 +22,10 @@ const int Rows = 500;
 // The picked face: the middle of the middle row.
 const int PickedFace = (Rows / 2) * RingFaces + RingFaces / 2;
 
-MeshPtr makeSheet()
-{
-    MeshPtr mesh(new Facetry::Mesh);
-    for (int j = 0; j <= Rows; ++j) {
-        for (int i = 0; i <= RingFaces; ++i)
-            mesh->addVertex(Facetry::Vec3(float(i), float(j), 0.0f));
-    }
-    for (int j = 0; j < Rows; ++j) {
-        for (int i = 0; i < RingFaces; ++i) {
-            const int a = j * (RingFaces + 1) + i;
-            mesh->addFace({Facetry::VertexHandle(a), Facetry::VertexHandle(a + 1),
-                Facetry::VertexHandle(a + RingFaces + 2),
-                Facetry::VertexHandle(a + RingFaces + 1)});
-        }
-    }
-    mesh->updateNormals(true, true);
-    return mesh;
-}
-
 const Facetry::Mesh &sheet()
 {
-    static const MeshPtr mesh = makeSheet();
+    static const MeshPtr mesh
+        = MeshEditorBench::makeSheet(RingFaces, Rows, MeshEditorBench::SheetPlane::XY);
     return *mesh;
 }
 
@@ -86,38 +67,18 @@ void copyAndCollect(benchmark::State &state)
     }
 }
 
-class RatioReporter : public BenchSupport::BestTimeReporter
-{
-public:
-    void printRatio() const
-    {
-        const auto a = best.find("cut");
-        const auto b = best.find("copyAndCollect");
-        if (a == best.end() || b == best.end())
-            return;
-        std::printf("\nedge loop cut / mesh copy and garbage collection: %.3f ms / %.3f ms = %.3f "
-                    "(goal <= 2)\n",
-            a->second * 1e3, b->second * 1e3, a->second / b->second);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     BenchSupport::initialize(argc, argv, 5);
     sheet();
-    benchmark::RegisterBenchmark("cut", cut)
-        ->UseManualTime()
-        ->Iterations(5)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("copyAndCollect", copyAndCollect)
-        ->UseManualTime()
-        ->Iterations(5)
-        ->Unit(benchmark::kMillisecond);
-    RatioReporter reporter;
+    BenchSupport::registerTimed("cut", cut, 5);
+    BenchSupport::registerTimed("copyAndCollect", copyAndCollect, 5);
+    BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio();
+    reporter.printRatio(
+        "edge loop cut / mesh copy and garbage collection", "cut", "copyAndCollect", "goal <= 2");
     benchmark::Shutdown();
     return 0;
 }

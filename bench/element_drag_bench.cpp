@@ -24,8 +24,6 @@
 
 #include <QUndoStack>
 
-#include <cstdio>
-
 namespace {
 
 using Facetry::SharedPointer;
@@ -118,37 +116,17 @@ void moveAndUpdate(benchmark::State &state)
     }
 }
 
-class RatioReporter : public BenchSupport::BestTimeReporter
-{
-public:
-    void printRatio() const
-    {
-        const auto a = best.find("dragStep");
-        const auto b = best.find("moveAndUpdate");
-        if (a == best.end() || b == best.end())
-            return;
-        std::printf("\nmove-drag step / move and shape update: %.3f ms / %.3f ms = %.3f "
-                    "(goal <= 1.5)\n",
-            a->second * 1e3, b->second * 1e3, a->second / b->second);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     BenchSupport::initialize(argc, argv, 5);
-    benchmark::RegisterBenchmark("dragStep", dragStep)
-        ->UseManualTime()
-        ->Iterations(10)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("moveAndUpdate", moveAndUpdate)
-        ->UseManualTime()
-        ->Iterations(10)
-        ->Unit(benchmark::kMillisecond);
-    RatioReporter reporter;
+    BenchSupport::registerTimed("dragStep", dragStep, 10);
+    BenchSupport::registerTimed("moveAndUpdate", moveAndUpdate, 10);
+    BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio();
+    reporter.printRatio(
+        "move-drag step / move and shape update", "dragStep", "moveAndUpdate", "goal <= 1.5");
     benchmark::Shutdown();
     return 0;
 }

@@ -57,48 +57,21 @@ QList<int> blockFaces()
     return faces;
 }
 
-// A running tool over a copy of a sheet, with the container its row hands out.
-template<typename ToolT>
-struct ToolScene
-{
-    ToolScene(const Facetry::Mesh &mesh, const QList<int> &faces)
-        : scene(MeshPtr(new Facetry::Mesh(mesh)))
-    {
-        Shared *shared
-            = LTOVNodes::DrawerSingleton::instance().getSharedData<Shared>(scene.node).data();
-        shared->selection.mode = 3;
-        shared->selection.faces = faces;
-        ToolT::status({scene.object}, &params);
-        tool.reset(static_cast<ToolT *>(ToolT::create({scene.object}, &dispatcher, &host, params)));
-    }
-    ~ToolScene()
-    {
-        tool->terminate();
-        tool.reset();
-        delete params;
-    }
-
-    MeshEditorBench::EditorScene scene;
-    MeshEditorBench::BenchHost host;
-    MeshEditorBench::BenchDispatcher dispatcher;
-    VAZevir::IParameterContainer *params = nullptr;
-    std::unique_ptr<ToolT> tool;
-};
-
-// Times the parameter change that toggles between two values, after one untimed first preview.
+// Times the parameter change that toggles between two values, after one untimed first preview;
+// the tool starts from faces selected in the face mode.
 template<typename ToolT>
 void previewSteps(benchmark::State &state, const Facetry::Mesh &mesh, const QList<int> &faces,
     const char *parameter, float a, float b)
 {
-    ToolScene<ToolT> s(mesh, faces);
-    s.params->setFloatParam(QLatin1String(parameter), a, 0);
-    int turn = 1;
-    for (auto _ : state) {
-        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
-        s.params->setFloatParam(QLatin1String(parameter), turn ? b : a, 0);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
-        turn = 1 - turn;
-    }
+    MeshEditorBench::ToolScene<ToolT> s(mesh, [&faces](LTOVNodes::NodeMeshEditor &node) {
+        Shared *shared = LTOVNodes::DrawerSingleton::instance().getSharedData<Shared>(&node).data();
+        shared->selection.mode = 3;
+        shared->selection.faces = faces;
+    });
+    MeshEditorBench::timePreviewSteps(
+        state, s, [parameter, a, b](VAZevir::IParameterContainer &params, int turn) {
+            params.setFloatParam(QLatin1String(parameter), turn ? b : a, 0);
+        });
 }
 
 void extrudeStep(benchmark::State &state)
@@ -141,50 +114,24 @@ void bendReference(benchmark::State &state)
     }
 }
 
-class RatioReporter : public BenchSupport::BestTimeReporter
-{
-public:
-    void printRatio(const char *what, const char *a, const char *b, double goal) const
-    {
-        const auto x = best.find(a);
-        const auto y = best.find(b);
-        if (x == best.end() || y == best.end())
-            return;
-        std::printf("%s: %.3f ms / %.3f ms = %.3f (goal <= %.1f)\n", what, x->second * 1e3,
-            y->second * 1e3, x->second / y->second, goal);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     BenchSupport::initialize(argc, argv, 5);
-    {
-        LTTracer::registerTracerTypes();
-        LTOVNodes::registerModellingTypes();
-    }
+    MeshEditorBench::registerTypes();
     flatSheet();
     uprightSheet();
-    const struct
-    {
-        const char *name;
-        void (*function)(benchmark::State &);
-        int iterations;
-    } runs[] = {{"extrudeStep", extrudeStep, 6}, {"extrudeReference", extrudeReference, 6},
-        {"bendStep", bendStep, 6}, {"bendReference", bendReference, 6}};
-    for (const auto &run : runs)
-        benchmark::RegisterBenchmark(run.name, run.function)
-            ->UseManualTime()
-            ->Iterations(run.iterations)
-            ->Unit(benchmark::kMillisecond);
-    RatioReporter reporter;
+    BenchSupport::registerTimed(
+        {{"extrudeStep", extrudeStep, 6}, {"extrudeReference", extrudeReference, 6},
+            {"bendStep", bendStep, 6}, {"bendReference", bendReference, 6}});
+    BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
     reporter.printRatio("extrude face preview step / extrusion command execute and undo",
-        "extrudeStep", "extrudeReference", 1.5);
-    reporter.printRatio(
-        "bend preview step / deep copy and setMesh", "bendStep", "bendReference", 2.0);
+        "extrudeStep", "extrudeReference", "goal <= 1.5", BenchSupport::RatioSpacing::None);
+    reporter.printRatio("bend preview step / deep copy and setMesh", "bendStep", "bendReference",
+        "goal <= 2.0", BenchSupport::RatioSpacing::None);
     benchmark::Shutdown();
     return 0;
 }

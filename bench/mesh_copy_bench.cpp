@@ -16,7 +16,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -57,24 +56,7 @@ void copyMesh(benchmark::State &state)
 }
 
 // A host whose steps run their first redo and are kept until the iteration ends.
-class Host : public LTOVNodes::IToolCallback
-{
-public:
-    int showDialog(const LTOVNodes::ToolDialog &) override { return -1; }
-    int hideDialog(int) override { return -1; }
-    VAZevir::StatusObserver *getProgressDialog(const QString &) override { return nullptr; }
-    void notifyChange(QUndoCommand *command) override
-    {
-        if (command)
-            stack.push(command);
-    }
-    void redrawScene() override { }
-    void graphIsGoingToBeRemoved(LTNodes::NodeGraph *) override { }
-    QList<QBuffer *> &copyBuffers() override { return buffers; }
-    void setCopyBuffers(const QList<QBuffer *> &) override { }
-    QUndoStack stack;
-    QList<QBuffer *> buffers;
-};
+using Host = MeshEditorBench::BenchHost;
 
 LTOVNodes::OVNodeGraph *addObject(LTOVNodes::OVNodeGraph &root, float x)
 {
@@ -116,27 +98,6 @@ void join(benchmark::State &state)
     }
 }
 
-class RatioReporter : public BenchSupport::BestTimeReporter
-{
-public:
-    void printRatios() const
-    {
-        print("copyMesh", "deepCopy", "copy_mesh of 100k faces / one deep copy of the source", 2.0);
-        print("join", "copyMesh", "join of two 100k-face objects / copy_mesh", 1.5);
-    }
-
-private:
-    void print(const char *measured, const char *base, const char *what, double goal) const
-    {
-        const auto a = best.find(measured);
-        const auto b = best.find(base);
-        if (a == best.end() || b == best.end())
-            return;
-        std::printf("\n%s: %.3f ms / %.3f ms = %.3f (goal <= %.1f)\n", what, a->second * 1e3,
-            b->second * 1e3, a->second / b->second, goal);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -146,17 +107,14 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("deepCopy", deepCopy)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("copyMesh", copyMesh)
-        ->UseManualTime()
-        ->Iterations(5)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("join", join)
-        ->UseManualTime()
-        ->Iterations(3)
-        ->Unit(benchmark::kMillisecond);
-    RatioReporter reporter;
+    BenchSupport::registerTimed("copyMesh", copyMesh, 5);
+    BenchSupport::registerTimed("join", join, 3);
+    BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
+    reporter.printRatio("copy_mesh of 100k faces / one deep copy of the source", "copyMesh",
+        "deepCopy", "goal <= 2.0");
+    reporter.printRatio(
+        "join of two 100k-face objects / copy_mesh", "join", "copyMesh", "goal <= 1.5");
     benchmark::Shutdown();
     return 0;
 }

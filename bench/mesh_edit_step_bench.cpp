@@ -39,7 +39,6 @@
 #include <QTemporaryDir>
 #include <QUndoStack>
 
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -49,7 +48,6 @@ using Facetry::SharedPointer;
 
 const int SheetQuads = 448; // 448 x 448 quads: 200,704 faces, 201,601 vertices
 const int EditedVertices = 100000;
-
 
 // Sets vertices of one index range to a height, keeping their former positions for undo. By
 // index, so that the step costs what moving the vertices costs: the geometry library's own vertex
@@ -313,63 +311,26 @@ void moveRefresh(benchmark::State &state)
     }
 }
 
-class RatioReporter : public BenchSupport::BestTimeReporter
-{
-public:
-    void printRatio() const
-    {
-        print("sceneEdit", "bareSteps", "mesh edit push, undo and redo / bare steps with refresh",
-            1.2);
-        print("brushTool", "brushBare", "brush selection through the tool / picking alone", 1.5);
-        print("moveStep", "moveRefresh",
-            "move step push, undo and redo / the three node refreshes they end with", 1.5);
-    }
-
-private:
-    void print(const char *measured, const char *base, const char *what, double goal) const
-    {
-        const auto a = best.find(measured);
-        const auto b = best.find(base);
-        if (a == best.end() || b == best.end())
-            return;
-        std::printf("\n%s: %.3f ms / %.3f ms = %.3f (goal <= %.1f)\n", what, a->second * 1e3,
-            b->second * 1e3, a->second / b->second, goal);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     BenchSupport::initialize(argc, argv, 5);
     // An iteration takes about a third of a second: a few each, interleaved, keep the run short.
-    benchmark::RegisterBenchmark("sceneEdit", sceneEdit)
-        ->UseManualTime()
-        ->Iterations(3)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("bareSteps", bareSteps)
-        ->UseManualTime()
-        ->Iterations(3)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("brushTool", brushTool)
-        ->UseManualTime()
-        ->Iterations(3)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("brushBare", brushBare)
-        ->UseManualTime()
-        ->Iterations(3)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("moveStep", moveStep)
-        ->UseManualTime()
-        ->Iterations(3)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("moveRefresh", moveRefresh)
-        ->UseManualTime()
-        ->Iterations(3)
-        ->Unit(benchmark::kMillisecond);
-    RatioReporter reporter;
+    BenchSupport::registerTimed("sceneEdit", sceneEdit, 3);
+    BenchSupport::registerTimed("bareSteps", bareSteps, 3);
+    BenchSupport::registerTimed("brushTool", brushTool, 3);
+    BenchSupport::registerTimed("brushBare", brushBare, 3);
+    BenchSupport::registerTimed("moveStep", moveStep, 3);
+    BenchSupport::registerTimed("moveRefresh", moveRefresh, 3);
+    BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio();
+    reporter.printRatio("mesh edit push, undo and redo / bare steps with refresh", "sceneEdit",
+        "bareSteps", "goal <= 1.2");
+    reporter.printRatio("brush selection through the tool / picking alone", "brushTool",
+        "brushBare", "goal <= 1.5");
+    reporter.printRatio("move step push, undo and redo / the three node refreshes they end with",
+        "moveStep", "moveRefresh", "goal <= 1.5");
     benchmark::Shutdown();
     return 0;
 }

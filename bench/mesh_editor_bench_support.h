@@ -1,8 +1,10 @@
 #pragma once
 
 // What the mesh editor benchmarks share: a sheet of quads, an object graph holding a mesh editor
-// over it, and the host and dispatcher a work-mode tool runs with (steps go on an undo stack,
-// nothing is drawn, snapping only adds the delta).
+// over it, the host and dispatcher a work-mode tool runs with (steps go on an undo stack, nothing
+// is drawn, snapping only adds the delta), and a running tool whose preview steps are timed.
+
+#include "bench_support.h"
 
 #include "lton_eventdispatcher.h"
 #include "lton_mesheditor.h"
@@ -12,34 +14,38 @@
 #include "lton_tool.h"
 #include "tracertypes.h"
 
+#include "ltu_params_container.h"
+
 #include "FacetryMesh.h"
 
 #include <QBuffer>
 #include <QList>
 #include <QUndoStack>
 
+#include <memory>
+
 namespace MeshEditorBench {
 
 // The plane a sheet lies in: z = 0 (normals +z), or y = 0 seen from the top view (normals +y).
 enum class SheetPlane { XY, XZ };
 
-// A sheet of quads x quads unit quads from the origin; vertex (i, j) is index j * (quads + 1) + i.
-inline Facetry::SharedPointer<Facetry::Mesh> makeSheet(int quads, SheetPlane plane)
+// A sheet of columns x rows unit quads from the origin; vertex (i, j) is index
+// j * (columns + 1) + i, face (i, j) is index j * columns + i.
+inline Facetry::SharedPointer<Facetry::Mesh> makeSheet(int columns, int rows, SheetPlane plane)
 {
     Facetry::SharedPointer<Facetry::Mesh> mesh(new Facetry::Mesh);
-    const int n = quads;
-    for (int j = 0; j <= n; ++j) {
-        for (int i = 0; i <= n; ++i) {
+    for (int j = 0; j <= rows; ++j) {
+        for (int i = 0; i <= columns; ++i) {
             mesh->addVertex(plane == SheetPlane::XY ? Facetry::Vec3(float(i), float(j), 0.0f)
                                                     : Facetry::Vec3(float(i), 0.0f, float(j)));
         }
     }
-    for (int j = 0; j < n; ++j) {
-        for (int i = 0; i < n; ++i) {
-            const Facetry::VertexHandle a(j * (n + 1) + i);
+    for (int j = 0; j < rows; ++j) {
+        for (int i = 0; i < columns; ++i) {
+            const Facetry::VertexHandle a(j * (columns + 1) + i);
             const Facetry::VertexHandle right(a.idx() + 1);
-            const Facetry::VertexHandle up(a.idx() + n + 1);
-            const Facetry::VertexHandle diagonal(a.idx() + n + 2);
+            const Facetry::VertexHandle up(a.idx() + columns + 1);
+            const Facetry::VertexHandle diagonal(a.idx() + columns + 2);
             if (plane == SheetPlane::XY)
                 mesh->addFace({a, right, diagonal, up});
             else
@@ -50,13 +56,25 @@ inline Facetry::SharedPointer<Facetry::Mesh> makeSheet(int quads, SheetPlane pla
     return mesh;
 }
 
+// A square sheet of quads x quads unit quads, as above.
+inline Facetry::SharedPointer<Facetry::Mesh> makeSheet(int quads, SheetPlane plane)
+{
+    return makeSheet(quads, quads, plane);
+}
+
+// Registers the node types the scenes are made of (again is harmless).
+inline void registerTypes()
+{
+    LTTracer::registerTracerTypes();
+    LTOVNodes::registerModellingTypes();
+}
+
 // One object graph holding a mesh editor over mesh.
 struct EditorScene
 {
     explicit EditorScene(const Facetry::SharedPointer<Facetry::Mesh> &mesh)
     {
-        LTTracer::registerTracerTypes();
-        LTOVNodes::registerModellingTypes();
+        registerTypes();
         object = root.addSubGraph(-1);
         node = new LTOVNodes::NodeMeshEditor(0);
         object->addNode(node, -1);
@@ -129,5 +147,49 @@ public:
     int snap = 0;
     const LTOVNodes::OglContext *view = nullptr;
 };
+
+// A running work-mode tool of type ToolT over a mesh editor on a copy of mesh, with the container
+// its row hands out: select(node) sets the selection the tool starts from, then the row is asked
+// for its status and the tool is made. The scene owns the tool and the container; the tool is
+// terminated when the scene goes.
+template<typename ToolT>
+struct ToolScene
+{
+    template<typename SelectT>
+    ToolScene(const Facetry::Mesh &mesh, SelectT select)
+        : scene(Facetry::SharedPointer<Facetry::Mesh>(new Facetry::Mesh(mesh)))
+    {
+        select(*scene.node);
+        ToolT::status({scene.object}, &params);
+        tool.reset(static_cast<ToolT *>(ToolT::create({scene.object}, &dispatcher, &host, params)));
+    }
+    ~ToolScene()
+    {
+        tool->terminate();
+        tool.reset();
+        delete params;
+    }
+
+    EditorScene scene;
+    BenchHost host;
+    BenchDispatcher dispatcher;
+    VAZevir::IParameterContainer *params = nullptr;
+    std::unique_ptr<ToolT> tool;
+};
+
+// Times one preview step of the scene's tool per iteration, set(params, turn) with turn 1, 0, 1,
+// ..., after one untimed set(params, 0) has made the first preview.
+template<typename ToolT, typename SetT>
+void timePreviewSteps(benchmark::State &state, ToolScene<ToolT> &s, SetT set)
+{
+    set(*s.params, 0);
+    int turn = 1;
+    for (auto _ : state) {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        set(*s.params, turn);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        turn = 1 - turn;
+    }
+}
 
 } // namespace MeshEditorBench

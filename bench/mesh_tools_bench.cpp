@@ -32,7 +32,6 @@
 
 #include "ltu_params_container.h"
 
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -43,26 +42,6 @@ using Facetry::SharedPointer;
 
 const int SheetColumns = 400;
 const int SheetRows = 250; // 100,000 quads, 100,651 vertices
-
-// A sheet of columns x rows unit quads in z = 0, normals +z.
-SharedPointer<Facetry::Mesh> makeQuadSheet()
-{
-    SharedPointer<Facetry::Mesh> mesh(new Facetry::Mesh);
-    for (int j = 0; j <= SheetRows; ++j) {
-        for (int i = 0; i <= SheetColumns; ++i)
-            mesh->addVertex(Facetry::Vec3(float(i), float(j), 0.0f));
-    }
-    const int stride = SheetColumns + 1;
-    for (int j = 0; j < SheetRows; ++j) {
-        for (int i = 0; i < SheetColumns; ++i) {
-            const int a = j * stride + i;
-            mesh->addFace({Facetry::VertexHandle(a), Facetry::VertexHandle(a + 1),
-                Facetry::VertexHandle(a + stride + 1), Facetry::VertexHandle(a + stride)});
-        }
-    }
-    mesh->updateNormals(true, true);
-    return mesh;
-}
 
 // Every second face: 50,000.
 QList<int> selectedFaces()
@@ -86,7 +65,8 @@ std::vector<Facetry::FaceHandle> handlesOf(const QList<int> &faces)
 struct Sheet
 {
     Sheet()
-        : original(makeQuadSheet())
+        : original(
+            MeshEditorBench::makeSheet(SheetColumns, SheetRows, MeshEditorBench::SheetPlane::XY))
         , faces(selectedFaces())
     { }
     SharedPointer<Facetry::Mesh> copy() const
@@ -361,45 +341,6 @@ void twoCopies(benchmark::State &state, bool subdivide)
     state.counters["faces"] = result->faceCount();
 }
 
-class RatioReporter : public BenchSupport::BestTimeReporter
-{
-public:
-    void printRatio() const
-    {
-        print("toolStep", "bareStep", "Triangulate Face through its tool / the bare step", 1.3);
-        print("toolStep", "bareStepWithRefresh",
-            "Triangulate Face through its tool / the bare step with the node's refresh", 0.0);
-        print("triangulateMeshTool", "triangulateMeshBare",
-            "Triangulate Mesh through its tool / the bare triangulation and normals", 1.3);
-        print("triangulateMeshTool", "triangulateMeshBareWithRefresh",
-            "Triangulate Mesh through its tool / the bare steps with the node's refresh", 0.0);
-        print("subdivisionFirstRun", "subdivisionBare",
-            "Catmull-Clark subdivision through its command / the bare subdivider", 1.2);
-        print("subdivisionUndo", "subdivisionTwoCopies",
-            "Catmull-Clark subdivision undo / two mesh copies", 1.0);
-        print("subdivisionRedo", "subdivisionTwoCopies",
-            "Catmull-Clark subdivision redo / two mesh copies", 1.0);
-        print("remeshFirstRun", "remeshBare",
-            "Global remesh through its command / the bare remesher", 1.2);
-        print("remeshUndo", "remeshTwoCopies", "Global remesh undo / two mesh copies", 1.0);
-        print("remeshRedo", "remeshTwoCopies", "Global remesh redo / two mesh copies", 1.0);
-    }
-
-private:
-    void print(const char *measured, const char *base, const char *what, double goal) const
-    {
-        const auto a = best.find(measured);
-        const auto b = best.find(base);
-        if (a == best.end() || b == best.end())
-            return;
-        std::printf("\n%s: %.3f ms / %.3f ms = %.3f", what, a->second * 1e3, b->second * 1e3,
-            a->second / b->second);
-        if (goal > 0.0)
-            std::printf(" (goal <= %.1f)", goal);
-        std::printf("\n");
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -438,15 +379,31 @@ int main(int argc, char **argv)
             [](benchmark::State &s) { wholeMeshCommand(s, false, WholeMeshPhase::Redo); }, 3},
         {"remeshTwoCopies", [](benchmark::State &s) { twoCopies(s, false); }, 3},
     };
-    for (const auto &entry : runs) {
-        benchmark::RegisterBenchmark(entry.name, entry.run)
-            ->UseManualTime()
-            ->Iterations(entry.iterations)
-            ->Unit(benchmark::kMillisecond);
-    }
-    RatioReporter reporter;
+    for (const auto &entry : runs)
+        BenchSupport::registerTimed(entry.name, entry.run, entry.iterations);
+    BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio();
+    reporter.printRatio(
+        "Triangulate Face through its tool / the bare step", "toolStep", "bareStep", "goal <= 1.3");
+    reporter.printRatio("Triangulate Face through its tool / the bare step with the node's refresh",
+        "toolStep", "bareStepWithRefresh", "");
+    reporter.printRatio("Triangulate Mesh through its tool / the bare triangulation and normals",
+        "triangulateMeshTool", "triangulateMeshBare", "goal <= 1.3");
+    reporter.printRatio(
+        "Triangulate Mesh through its tool / the bare steps with the node's refresh",
+        "triangulateMeshTool", "triangulateMeshBareWithRefresh", "");
+    reporter.printRatio("Catmull-Clark subdivision through its command / the bare subdivider",
+        "subdivisionFirstRun", "subdivisionBare", "goal <= 1.2");
+    reporter.printRatio("Catmull-Clark subdivision undo / two mesh copies", "subdivisionUndo",
+        "subdivisionTwoCopies", "goal <= 1.0");
+    reporter.printRatio("Catmull-Clark subdivision redo / two mesh copies", "subdivisionRedo",
+        "subdivisionTwoCopies", "goal <= 1.0");
+    reporter.printRatio("Global remesh through its command / the bare remesher", "remeshFirstRun",
+        "remeshBare", "goal <= 1.2");
+    reporter.printRatio(
+        "Global remesh undo / two mesh copies", "remeshUndo", "remeshTwoCopies", "goal <= 1.0");
+    reporter.printRatio(
+        "Global remesh redo / two mesh copies", "remeshRedo", "remeshTwoCopies", "goal <= 1.0");
     benchmark::Shutdown();
     return 0;
 }

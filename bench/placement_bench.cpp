@@ -14,6 +14,8 @@
 //
 // The goal: putInside at most 1.5 times boolean.
 
+#include "mesheditortestsupport.h"
+
 #include "lton_mesh_utils.h"
 #include "lton_mesheditor.h"
 #include "lton_modellingtypes.h"
@@ -77,22 +79,6 @@ MeshPtr makeWall()
     return mesh;
 }
 
-MeshPtr makeBox(float x0, float y0, float z0, float x1, float y1, float z1)
-{
-    MeshPtr mesh(new Facetry::Mesh);
-    std::vector<Facetry::VertexHandle> v;
-    for (int i = 0; i < 8; ++i)
-        v.push_back(
-            mesh->addVertex(Facetry::Vec3(i & 1 ? x1 : x0, i & 2 ? y1 : y0, i & 4 ? z1 : z0)));
-    const int faces[6][4]
-        = {{0, 2, 3, 1}, {0, 1, 5, 4}, {3, 7, 5, 1}, {3, 2, 6, 7}, {6, 2, 0, 4}, {6, 4, 5, 7}};
-    for (const int(&f)[4] : faces)
-        mesh->addFace({v[std::size_t(f[0])], v[std::size_t(f[1])], v[std::size_t(f[2])],
-            v[std::size_t(f[3])]});
-    mesh->updateNormals(true, true);
-    return mesh;
-}
-
 QList<int> frontFaces()
 {
     QList<int> faces;
@@ -125,7 +111,7 @@ struct Scene
         window = root.addSubGraph(-1);
         auto *frame = new LTOVNodes::NodeMeshEditor(0);
         window->addNode(frame, -1);
-        frame->setMesh(makeBox(10, 10, 10, 12, 10.5f, 11));
+        frame->setMesh(MeshEditorTest::makeBox(10, 10, 10, 12, 10.5f, 11));
         root.updateTransPaths();
     }
 
@@ -137,7 +123,7 @@ struct Scene
 // The cutter of the embedding above: anchor (-3.3, 0, 5.25), normal -Y, up +Z, right +X.
 MeshPtr makeCutter()
 {
-    return makeBox(-4.3f, -10.0f, 4.75f, -2.3f, 10.0f, 5.75f);
+    return MeshEditorTest::makeBox(-4.3f, -10.0f, 4.75f, -2.3f, 10.0f, 5.75f);
 }
 
 void boolean(benchmark::State &state)

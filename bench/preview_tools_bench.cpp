@@ -46,39 +46,27 @@ const Facetry::Mesh &sheet()
     return *mesh;
 }
 
-// A running tool over a copy of the sheet, with the container its row hands out.
+// A running tool over a copy of the sheet, with the container its row hands out; with
+// selectBorder, the tool starts from every border edge selected in the edge mode.
 template<typename ToolT>
-struct ToolScene
+struct ToolScene : MeshEditorBench::ToolScene<ToolT>
 {
     explicit ToolScene(bool selectBorder = false)
-        : scene(MeshPtr(new Facetry::Mesh(sheet())))
-    {
-        if (selectBorder) {
-            Shared *shared
-                = LTOVNodes::DrawerSingleton::instance().getSharedData<Shared>(scene.node).data();
-            shared->selection.mode = 2;
-            const Facetry::Mesh &mesh = *scene.node->mesh();
-            const Facetry::MeshKernel &k = mesh.getMeshData().data();
-            for (int e = 0; e < mesh.edgeCount(); ++e) {
-                if (k.is_boundary(OpenMesh::EdgeHandle(e)))
-                    shared->selection.edges.append(e);
-            }
-        }
-        ToolT::status({scene.object}, &params);
-        tool.reset(static_cast<ToolT *>(ToolT::create({scene.object}, &dispatcher, &host, params)));
-    }
-    ~ToolScene()
-    {
-        tool->terminate();
-        tool.reset();
-        delete params;
-    }
-
-    MeshEditorBench::EditorScene scene;
-    MeshEditorBench::BenchHost host;
-    MeshEditorBench::BenchDispatcher dispatcher;
-    VAZevir::IParameterContainer *params = nullptr;
-    std::unique_ptr<ToolT> tool;
+        : MeshEditorBench::ToolScene<ToolT>(
+            sheet(), [selectBorder](LTOVNodes::NodeMeshEditor &node) {
+                if (!selectBorder)
+                    return;
+                Shared *shared
+                    = LTOVNodes::DrawerSingleton::instance().getSharedData<Shared>(&node).data();
+                shared->selection.mode = 2;
+                const Facetry::Mesh &mesh = *node.mesh();
+                const Facetry::MeshKernel &k = mesh.getMeshData().data();
+                for (int e = 0; e < mesh.edgeCount(); ++e) {
+                    if (k.is_boundary(OpenMesh::EdgeHandle(e)))
+                        shared->selection.edges.append(e);
+                }
+            })
+    { }
 };
 
 // Times the parameter change that toggles between two values, after one untimed first preview.
@@ -86,14 +74,7 @@ template<typename ToolT, typename SetT>
 void previewSteps(benchmark::State &state, bool selectBorder, SetT set)
 {
     ToolScene<ToolT> s(selectBorder);
-    set(*s.params, 0);
-    int turn = 1;
-    for (auto _ : state) {
-        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
-        set(*s.params, turn);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
-        turn = 1 - turn;
-    }
+    MeshEditorBench::timePreviewSteps(state, s, set);
 }
 
 void shellStep(benchmark::State &state)
@@ -191,56 +172,29 @@ void bareSubdivider(benchmark::State &state)
     }
 }
 
-class RatioReporter : public BenchSupport::BestTimeReporter
-{
-public:
-    void printRatio(const char *what, const char *a, const char *b, double goal) const
-    {
-        const auto x = best.find(a);
-        const auto y = best.find(b);
-        if (x == best.end() || y == best.end())
-            return;
-        std::printf("%s: %.3f ms / %.3f ms = %.3f (goal <= %.1f)\n", what, x->second * 1e3,
-            y->second * 1e3, x->second / y->second, goal);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     BenchSupport::initialize(argc, argv, 5);
-    {
-        LTTracer::registerTracerTypes();
-        LTOVNodes::registerModellingTypes();
-    }
+    MeshEditorBench::registerTypes();
     sheet();
     smallSheet();
-    const struct
-    {
-        const char *name;
-        void (*function)(benchmark::State &);
-        int iterations;
-    } runs[] = {{"shellStep", shellStep, 6}, {"shellReference", shellReference, 6},
+    BenchSupport::registerTimed({{"shellStep", shellStep, 6}, {"shellReference", shellReference, 6},
         {"mirrorStep", mirrorStep, 6}, {"mirrorReference", mirrorReference, 6},
         {"extendStep", extendStep, 6}, {"extendReference", extendReference, 6},
-        {"subdivisionSwitch", subdivisionSwitch, 5}, {"bareSubdivider", bareSubdivider, 5}};
-    for (const auto &run : runs)
-        benchmark::RegisterBenchmark(run.name, run.function)
-            ->UseManualTime()
-            ->Iterations(run.iterations)
-            ->Unit(benchmark::kMillisecond);
-    RatioReporter reporter;
+        {"subdivisionSwitch", subdivisionSwitch, 5}, {"bareSubdivider", bareSubdivider, 5}});
+    BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    reporter.printRatio(
-        "shell preview step / two copies and shape update", "shellStep", "shellReference", 1.0);
-    reporter.printRatio(
-        "mirror preview step / two copies and shape update", "mirrorStep", "mirrorReference", 1.0);
+    reporter.printRatio("shell preview step / two copies and shape update", "shellStep",
+        "shellReference", "goal <= 1.0", BenchSupport::RatioSpacing::None);
+    reporter.printRatio("mirror preview step / two copies and shape update", "mirrorStep",
+        "mirrorReference", "goal <= 1.0", BenchSupport::RatioSpacing::None);
     reporter.printRatio("extrude edge preview step / two copies and shape update", "extendStep",
-        "extendReference", 1.0);
-    reporter.printRatio(
-        "subdivision switch / bare subdivider", "subdivisionSwitch", "bareSubdivider", 1.1);
+        "extendReference", "goal <= 1.0", BenchSupport::RatioSpacing::None);
+    reporter.printRatio("subdivision switch / bare subdivider", "subdivisionSwitch",
+        "bareSubdivider", "goal <= 1.1", BenchSupport::RatioSpacing::None);
     benchmark::Shutdown();
     return 0;
 }

@@ -10,7 +10,6 @@
 #include "meshedit.h"
 #include "selection.h"
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -18,28 +17,11 @@ namespace {
 const int Columns = 250;
 const int Rows = 400;
 
-Facetry::SharedPointer<Facetry::Mesh> makeSheet()
-{
-    Facetry::SharedPointer<Facetry::Mesh> mesh(new Facetry::Mesh);
-    for (int j = 0; j <= Rows; ++j) {
-        for (int i = 0; i <= Columns; ++i)
-            mesh->addVertex(Facetry::Vec3(float(i), float(j), 0.0f));
-    }
-    for (int j = 0; j < Rows; ++j) {
-        for (int i = 0; i < Columns; ++i) {
-            const int a = j * (Columns + 1) + i;
-            mesh->addFace({Facetry::VertexHandle(a), Facetry::VertexHandle(a + 1),
-                Facetry::VertexHandle(a + Columns + 2), Facetry::VertexHandle(a + Columns + 1)});
-        }
-    }
-    mesh->updateNormals(true, true);
-    return mesh;
-}
-
 struct Scene : MeshEditorBench::EditorScene
 {
     Scene()
-        : MeshEditorBench::EditorScene(makeSheet())
+        : MeshEditorBench::EditorScene(
+            MeshEditorBench::makeSheet(Columns, Rows, MeshEditorBench::SheetPlane::XY))
     {
         selection.mode = 3;
         for (int face = 100 * Columns; face < 180 * Columns; ++face)
@@ -90,38 +72,18 @@ void fill(benchmark::State &state)
     s.selection.faces = start;
 }
 
-class RatioReporter : public BenchSupport::BestTimeReporter
-{
-public:
-    void printRatio() const
-    {
-        const auto a = best.find("expand");
-        const auto b = best.find("fill");
-        if (a == best.end() || b == best.end())
-            return;
-        std::printf("\nexpand face selection / fill_vertices_selected: %.3f ms / %.3f ms = %.3f "
-                    "(goal <= 2)\n",
-            a->second * 1e3, b->second * 1e3, a->second / b->second);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     BenchSupport::initialize(argc, argv, 5);
     scene();
-    benchmark::RegisterBenchmark("expand", expand)
-        ->UseManualTime()
-        ->Iterations(5)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("fill", fill)
-        ->UseManualTime()
-        ->Iterations(5)
-        ->Unit(benchmark::kMillisecond);
-    RatioReporter reporter;
+    BenchSupport::registerTimed("expand", expand, 5);
+    BenchSupport::registerTimed("fill", fill, 5);
+    BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio();
+    reporter.printRatio(
+        "expand face selection / fill_vertices_selected", "expand", "fill", "goal <= 2");
     benchmark::Shutdown();
     return 0;
 }

@@ -13,7 +13,7 @@
 #include "FacetryCommand.h"
 #include "FacetryMesh.h"
 
-#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -96,38 +96,18 @@ void copyAndCollect(benchmark::State &state)
     }
 }
 
-class RatioReporter : public BenchSupport::BestTimeReporter
-{
-public:
-    void printRatio() const
-    {
-        const auto a = best.find("weld");
-        const auto b = best.find("copyAndCollect");
-        if (a == best.end() || b == best.end())
-            return;
-        std::printf("\nwhole-mesh weld / mesh copy and garbage collection: %.3f ms / %.3f ms = "
-                    "%.3f (goal <= 3, %d seam quads re-created)\n",
-            a->second * 1e3, b->second * 1e3, a->second / b->second, SeamFaces);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     BenchSupport::initialize(argc, argv, 5);
     strips();
-    benchmark::RegisterBenchmark("weld", weld)
-        ->UseManualTime()
-        ->Iterations(5)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("copyAndCollect", copyAndCollect)
-        ->UseManualTime()
-        ->Iterations(5)
-        ->Unit(benchmark::kMillisecond);
-    RatioReporter reporter;
+    BenchSupport::registerTimed("weld", weld, 5);
+    BenchSupport::registerTimed("copyAndCollect", copyAndCollect, 5);
+    BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio();
+    reporter.printRatio("whole-mesh weld / mesh copy and garbage collection", "weld",
+        "copyAndCollect", "goal <= 3, " + std::to_string(SeamFaces) + " seam quads re-created");
     benchmark::Shutdown();
     return 0;
 }

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 using EditorSceneTest::EditorObject;
 using EditorSceneTest::MeshPtr;
@@ -62,6 +63,17 @@ int verticesAtZ(const Facetry::Mesh &mesh, float z)
     for (int v = 0; v < mesh.vertexCount(); ++v)
         count += std::fabs(mesh.vertex(v)[2] - z) < 1e-4f ? 1 : 0;
     return count;
+}
+
+// The fixture's boxes X (0, 0, 0)-(2, 2, 2) and Y (0.5, 0.5, 1.5)-(1.5, 1.5, 3) added to scene,
+// without X's material and area.
+std::pair<EditorObject, EditorObject> addPlainBoxes(EditorSceneTest::Scene &scene)
+{
+    EditorObject x
+        = scene.addEditorObject(QStringLiteral("X"), MeshEditorTest::makeBox(0, 0, 0, 2, 2, 2));
+    EditorObject y = scene.addEditorObject(
+        QStringLiteral("Y"), MeshEditorTest::makeBox(0.5f, 0.5f, 1.5f, 1.5f, 1.5f, 3.0f));
+    return {x, y};
 }
 
 class BooleanToolTest : public WarningCollectingTest
@@ -185,10 +197,7 @@ TEST_F(BooleanToolTest, TheFirstSelectedObjectKeepsTheResultAndTheSecondLeaves)
     for (const Case &c : {Case {"X then Y", true}, Case {"Y then X", false}}) {
         SCOPED_TRACE(c.name);
         EditorSceneTest::Scene local;
-        EditorObject a
-            = local.addEditorObject(QStringLiteral("X"), MeshEditorTest::makeBox(0, 0, 0, 2, 2, 2));
-        EditorObject b = local.addEditorObject(
-            QStringLiteral("Y"), MeshEditorTest::makeBox(0.5f, 0.5f, 1.5f, 1.5f, 1.5f, 3.0f));
+        auto [a, b] = addPlainBoxes(local);
         local.renewPaths();
         const EditorObject &kept = c.xFirst ? a : b;
         const EditorObject &gone = c.xFirst ? b : a;
@@ -265,10 +274,7 @@ TEST_F(BooleanToolTest, TheSecondObjectsPlacementMovesTheCutTheFirstsStaysInItsS
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EditorSceneTest::Scene local;
-        EditorObject a
-            = local.addEditorObject(QStringLiteral("X"), MeshEditorTest::makeBox(0, 0, 0, 2, 2, 2));
-        EditorObject b = local.addEditorObject(
-            QStringLiteral("Y"), MeshEditorTest::makeBox(0.5f, 0.5f, 1.5f, 1.5f, 1.5f, 3.0f));
+        auto [a, b] = addPlainBoxes(local);
         a.setPosition(c.xShift, 0, 0);
         b.setPosition(c.yShift, 0, c.yLift);
         local.renewPaths();

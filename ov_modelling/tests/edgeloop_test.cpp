@@ -449,23 +449,6 @@ TEST(EdgeLoopCut, PentagonsLeaveNoHole)
 
 // ---- The tool ----
 
-// A painter that counts the atlas notifications.
-class CountingPainter : public LTOVNodes::UvPainter
-{
-public:
-    void storePaintState(QDomElement &, QDomDocument &) const override { }
-    void loadPaintState(const QDomElement &) override { }
-    QImage texture() const override { return QImage(); }
-    void atlasUpdated() override { ++atlasUpdates; }
-    int documentId() const override { return 0; }
-    void assignNewId() override { }
-    bool neverActivated() const override { return true; }
-    bool isActive() const override { return false; }
-    void deactivate() override { }
-
-    int atlasUpdates = 0;
-};
-
 struct ToolFixture
 {
     explicit ToolFixture(MeshPtr mesh)
@@ -659,7 +642,7 @@ TEST(EdgeLoopTool, UndoAndRedoTellTheUvPainters)
 {
     // Both outlive the object graph, whose dispatcher node writes to the journal when it goes.
     QStringList calls;
-    CountingPainter painter;
+    MeshToolTest::CountingPainter painter;
     ToolFixture f(quadRow(2));
     auto *dispatcherNode = new OVNodesTest::FakeDispatcher(&calls);
     dispatcherNode->painters.append(&painter);

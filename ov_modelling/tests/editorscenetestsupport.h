@@ -67,28 +67,19 @@ struct Scene
         return object;
     }
 
-    // A primitive shape object (type 2 cube, 4 sphere, ...), as MeshToolTest::ShapeObject.
+    // A primitive shape object named "Shape", as MeshToolTest::addShapeGraph makes it.
     LTOVNodes::OVNodeGraph *addShapeObject(int primitiveType, LTOVNodes::OVNode **shapeOut,
         LTOVNodes::OVNode **dispatcherOut, LTOVNodes::OVNode **transformOut)
     {
-        LTOVNodes::OVNodeGraph *graph = root.addSubGraph(-1);
-        graph->setName(QStringLiteral("Shape"));
-        LTOVNodes::OVNode *shape = graph->addNode(QStringLiteral("geometry.shape"), -1);
-        LTOVNodes::OVNode *dispatcher = graph->addNode(QStringLiteral("matdispatcher"), -1);
-        LTOVNodes::OVNode *transform = graph->addNode(QStringLiteral("geometry.afftrans"), -1);
-        VAZevir::Parameter *type
-            = shape->paramContainer()->getParamByName(QStringLiteral("primitiveType"));
-        auto *list = type ? static_cast<VAZevir::ListParameter *>(*type) : nullptr;
-        EXPECT_TRUE(list && list->setValue(primitiveType, false) == 0);
-        shape->connect(QStringLiteral("out"), dispatcher, QStringLiteral("geom"));
-        dispatcher->connect(QStringLiteral("out"), transform, QStringLiteral("in"));
+        const MeshToolTest::ShapeNodes nodes
+            = MeshToolTest::addShapeGraph(root, primitiveType, QStringLiteral("Shape"));
         if (shapeOut)
-            *shapeOut = shape;
+            *shapeOut = nodes.shape;
         if (dispatcherOut)
-            *dispatcherOut = dispatcher;
+            *dispatcherOut = nodes.dispatcher;
         if (transformOut)
-            *transformOut = transform;
-        return graph;
+            *transformOut = nodes.transform;
+        return nodes.graph;
     }
 
     void renewPaths() { root.updateTransPaths(); }

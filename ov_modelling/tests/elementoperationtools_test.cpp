@@ -7,6 +7,7 @@
 #include "lton_elementoperationtools.h"
 #include "lton_mesh_editor_undo.h"
 #include "lton_meshtoollinks.h"
+#include "markingtranslator.h"
 #include "meshtooltestsupport.h"
 #include "warningcollectingtest.h"
 
@@ -541,22 +542,6 @@ TEST_F(ElementOperationFactories, WholeMeshRowsRefuseAnEmptyGraphList)
             QStringLiteral("UpdateNormalsTool tool creation failed: nodegraph is not specified")}));
 }
 
-// Marks every text it is asked for in the "QObject" context.
-class MarkingTranslator : public QTranslator
-{
-public:
-    bool isEmpty() const override { return false; }
-    QString translate(const char *context, const char *sourceText, const char *disambiguation,
-        int n) const override
-    {
-        Q_UNUSED(disambiguation)
-        Q_UNUSED(n)
-        if (qstrcmp(context, "QObject") != 0)
-            return QString();
-        return QStringLiteral("<") + QLatin1String(sourceText) + QStringLiteral(">");
-    }
-};
-
 // 0 when exactly the texts meant for translation come marked: interface texts, "General", the
 // parameters' help and the help marked for translation; names, list names, the other container
 // help and link names plain.
@@ -566,7 +551,7 @@ int translatedTextsCheck()
     char name[] = "elementoperationtools";
     char *argv[] = {name, nullptr};
     QCoreApplication application(argc, argv);
-    MarkingTranslator translator;
+    OVNodesTest::MarkingTranslator translator;
     QCoreApplication::installTranslator(&translator);
     MeshToolTest::registerTypes();
     int failures = 0;

@@ -10,6 +10,9 @@
 
 #include <QList>
 
+#include <algorithm>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace MeshEditorTest {
@@ -71,6 +74,25 @@ inline int edgeBetween(const Facetry::Mesh &mesh, int a, int b)
             return e;
     }
     return -1;
+}
+
+// The number of edges used by one face only (by vertex index): 0 for a closed mesh.
+inline int boundaryEdges(const Facetry::Mesh &mesh)
+{
+    std::map<std::pair<int, int>, int> uses;
+    for (int f = 0; f < mesh.faceCount(); ++f) {
+        const Facetry::FaceT<Facetry::VertexHandle> corners = mesh.face(f);
+        const int n = corners.vertexCount();
+        for (int k = 0; k < n; ++k) {
+            const int a = corners.v(k).idx();
+            const int b = corners.v((k + 1) % n).idx();
+            ++uses[{std::min(a, b), std::max(a, b)}];
+        }
+    }
+    int count = 0;
+    for (const auto &entry : uses)
+        count += entry.second == 1 ? 1 : 0;
+    return count;
 }
 
 // Records the events of the nodes it listens to, with the node each names.

@@ -2,8 +2,9 @@
 
 // Shared by the mesh tool tests: a host that pushes the tools' steps on a real undo stack and
 // counts what the tools ask of it, a dispatcher whose transform centre the test sets, a settings
-// sandbox, and the object graphs the tools work on (a shape object as a scene holds it, and an
-// object holding a mesh editor over a given mesh).
+// sandbox, a UV painter that counts atlas notifications, small meshes, and the object graphs the
+// tools work on (a shape object as a scene holds it, and an object holding a mesh editor over a
+// given mesh).
 
 #include "lton_mesheditor.h"
 #include "lton_mesheditordrawer.h"
@@ -16,6 +17,7 @@
 #include "lton_nodegraph.h"
 #include "lton_oglcontext.h"
 #include "lton_tool.h"
+#include "lton_uvpainter.h"
 
 #include "ltn_terminal.h"
 
@@ -29,6 +31,9 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QImage>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -203,30 +208,91 @@ inline Facetry::SharedPointer<Facetry::Mesh> makeTriangle()
     return mesh;
 }
 
+// The open square tube of four quads around the z axis, rows z 0..1 and 1..2;
+// vertex 4 * z + c is corner c of (0, 0), (1, 0), (1, 1), (0, 1) at height z.
+inline Facetry::SharedPointer<Facetry::Mesh> makeTube()
+{
+    Facetry::SharedPointer<Facetry::Mesh> mesh(new Facetry::Mesh);
+    const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int z = 0; z < 3; ++z) {
+        for (const auto &c : corners)
+            mesh->addVertex(Facetry::Vec3(c[0], c[1], float(z)));
+    }
+    for (int row = 0; row < 2; ++row) {
+        for (int i = 0; i < 4; ++i) {
+            const int a = 4 * row + i;
+            const int b = 4 * row + (i + 1) % 4;
+            mesh->addFace({Facetry::VertexHandle(a), Facetry::VertexHandle(b),
+                Facetry::VertexHandle(b + 4), Facetry::VertexHandle(a + 4)});
+        }
+    }
+    mesh->updateNormals(true, true);
+    return mesh;
+}
+
+// A painter that counts the atlas notifications.
+class CountingPainter : public LTOVNodes::UvPainter
+{
+public:
+    void storePaintState(QDomElement &, QDomDocument &) const override { }
+    void loadPaintState(const QDomElement &) override { }
+    QImage texture() const override { return QImage(); }
+    void atlasUpdated() override { ++atlasUpdates; }
+    int documentId() const override { return 0; }
+    void assignNewId() override { }
+    bool neverActivated() const override { return true; }
+    bool isActive() const override { return false; }
+    void deactivate() override { }
+
+    int atlasUpdates = 0;
+};
+
 inline Shared *sharedOf(LTOVNodes::NodeMeshEditor *node)
 {
     return LTOVNodes::DrawerSingleton::instance().getSharedData<Shared>(node).data();
 }
 
-// A shape object as the scene holds one: the primitive shape feeding the material dispatcher's
-// "geom", the dispatcher feeding a transform node, in an object graph under a root.
+// The nodes of a shape object as the scene holds one: the primitive shape (type 2 cube, 4 sphere,
+// ...) feeding the material dispatcher's "geom", the dispatcher feeding a transform node.
+struct ShapeNodes
+{
+    LTOVNodes::OVNodeGraph *graph = nullptr;
+    LTOVNodes::OVNode *shape = nullptr;
+    LTOVNodes::OVNode *dispatcher = nullptr;
+    LTOVNodes::OVNode *transform = nullptr;
+};
+
+// Adds under root a shape object graph named name whose shape has the primitive type given.
+inline ShapeNodes addShapeGraph(
+    LTOVNodes::OVNodeGraph &root, int primitiveType, const QString &name)
+{
+    ShapeNodes nodes;
+    nodes.graph = root.addSubGraph(-1);
+    nodes.graph->setName(name);
+    nodes.shape = nodes.graph->addNode(QStringLiteral("geometry.shape"), -1);
+    nodes.dispatcher = nodes.graph->addNode(QStringLiteral("matdispatcher"), -1);
+    nodes.transform = nodes.graph->addNode(QStringLiteral("geometry.afftrans"), -1);
+    VAZevir::Parameter *type
+        = nodes.shape->paramContainer()->getParamByName(QStringLiteral("primitiveType"));
+    auto *list = type ? static_cast<VAZevir::ListParameter *>(*type) : nullptr;
+    EXPECT_TRUE(list && list->setValue(primitiveType, false) == 0);
+    nodes.shape->connect(QStringLiteral("out"), nodes.dispatcher, QStringLiteral("geom"));
+    nodes.dispatcher->connect(QStringLiteral("out"), nodes.transform, QStringLiteral("in"));
+    return nodes;
+}
+
+// A shape object as the scene holds one (see ShapeNodes), in an object graph under a root.
 struct ShapeObject
 {
     explicit ShapeObject(int primitiveType = 2, const QString &name = QStringLiteral("Box"))
         : root(nullptr, nullptr)
     {
         registerTypes();
-        graph = root.addSubGraph(-1);
-        graph->setName(name);
-        shape = graph->addNode(QStringLiteral("geometry.shape"), -1);
-        dispatcher = graph->addNode(QStringLiteral("matdispatcher"), -1);
-        transform = graph->addNode(QStringLiteral("geometry.afftrans"), -1);
-        VAZevir::Parameter *type
-            = shape->paramContainer()->getParamByName(QStringLiteral("primitiveType"));
-        auto *list = type ? static_cast<VAZevir::ListParameter *>(*type) : nullptr;
-        EXPECT_TRUE(list && list->setValue(primitiveType, false) == 0);
-        shape->connect(QStringLiteral("out"), dispatcher, QStringLiteral("geom"));
-        dispatcher->connect(QStringLiteral("out"), transform, QStringLiteral("in"));
+        const ShapeNodes nodes = addShapeGraph(root, primitiveType, name);
+        graph = nodes.graph;
+        shape = nodes.shape;
+        dispatcher = nodes.dispatcher;
+        transform = nodes.transform;
     }
 
     // The first mesh editor among the object's own nodes; null when there is none.

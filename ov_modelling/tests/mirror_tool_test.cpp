@@ -192,23 +192,6 @@ TEST(MirrorCmd, KeepsItsOwnCopyOfTheTransform)
     EXPECT_TRUE(sameMesh(*target, *box));
 }
 
-// A painter that counts the atlas notifications.
-class CountingPainter : public LTOVNodes::UvPainter
-{
-public:
-    void storePaintState(QDomElement &, QDomDocument &) const override { }
-    void loadPaintState(const QDomElement &) override { }
-    QImage texture() const override { return QImage(); }
-    void atlasUpdated() override { ++atlasUpdates; }
-    int documentId() const override { return 0; }
-    void assignNewId() override { }
-    bool neverActivated() const override { return true; }
-    bool isActive() const override { return false; }
-    void deactivate() override { }
-
-    int atlasUpdates = 0;
-};
-
 struct Fixture
 {
     explicit Fixture(MeshPtr mesh, bool worldSpace = true)
@@ -357,7 +340,7 @@ TEST(MirrorTool, NormalEndPushesOneStepAndTellsTheUvPainters)
 {
     // Both outlive the object graph, whose dispatcher node writes to the journal when it goes.
     QStringList calls;
-    CountingPainter painter;
+    MeshToolTest::CountingPainter painter;
     const MeshPtr box = MeshEditorTest::makeBox(-1.0f, -1.0f, -1.0f, 2.0f, 1.0f, 1.0f);
     const Facetry::Mesh original(*box);
     MeshToolTest::EditorObject object(box);

@@ -40,27 +40,6 @@ MeshPtr twoCubes()
     return mesh;
 }
 
-// The open square tube of four quads around the z axis, rows z 0..1 and 1..2.
-MeshPtr tube()
-{
-    MeshPtr mesh(new Facetry::Mesh);
-    const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    for (int z = 0; z < 3; ++z) {
-        for (const auto &c : corners)
-            mesh->addVertex(Facetry::Vec3(c[0], c[1], float(z)));
-    }
-    for (int row = 0; row < 2; ++row) {
-        for (int i = 0; i < 4; ++i) {
-            const int a = 4 * row + i;
-            const int b = 4 * row + (i + 1) % 4;
-            mesh->addFace({Facetry::VertexHandle(a), Facetry::VertexHandle(b),
-                Facetry::VertexHandle(b + 4), Facetry::VertexHandle(a + 4)});
-        }
-    }
-    mesh->updateNormals(true, true);
-    return mesh;
-}
-
 std::set<int> asSet(const QList<int> &list)
 {
     return std::set<int>(list.begin(), list.end());
@@ -192,7 +171,7 @@ TEST(SelectionTools, EdgeLoops)
     }
     {
         // Two adjacent edges of the middle ring of a tube: exactly that ring.
-        Fixture f(tube(), 2);
+        Fixture f(MeshToolTest::makeTube(), 2);
         f.selection().edges = {f.edge(4, 5), f.edge(5, 6)};
         f.run<LTOVNodes::SelectLoopEdgeTool>();
         EXPECT_EQ(asSet(f.selection().edges),
@@ -201,7 +180,7 @@ TEST(SelectionTools, EdgeLoops)
     {
         // Three consecutive vertices of that ring in vertex mode: the ring's vertices, and the
         // mode is vertex mode again.
-        Fixture f(tube(), 1);
+        Fixture f(MeshToolTest::makeTube(), 1);
         f.selection().vertices = {4, 5, 6};
         f.selection().edges = {f.edge(4, 5), f.edge(5, 6)};
         f.run<LTOVNodes::SelectLoopVertexTool>();

@@ -112,21 +112,7 @@ TEST(SlideTool, ClosedRingAndOpenChainMoveEveryVertexToOneSide)
 {
     {
         // A closed ring: the middle ring of a tube two quads high.
-        MeshPtr mesh(new Facetry::Mesh);
-        const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        for (int z = 0; z < 3; ++z) {
-            for (const auto &c : corners)
-                mesh->addVertex(Facetry::Vec3(c[0], c[1], float(z)));
-        }
-        for (int row = 0; row < 2; ++row) {
-            for (int i = 0; i < 4; ++i) {
-                const int a = 4 * row + i;
-                const int b = 4 * row + (i + 1) % 4;
-                mesh->addFace({Facetry::VertexHandle(a), Facetry::VertexHandle(b),
-                    Facetry::VertexHandle(b + 4), Facetry::VertexHandle(a + 4)});
-            }
-        }
-        mesh->updateNormals(true, true);
+        MeshPtr mesh = MeshToolTest::makeTube();
         QList<int> ring;
         for (int i = 0; i < 4; ++i)
             ring.append(MeshEditorTest::edgeBetween(*mesh, 4 + i, 4 + (i + 1) % 4));

@@ -33,6 +33,7 @@
 namespace {
 
 using namespace LTOVNodes;
+using MeshEditorTest::boundaryEdges;
 using MeshEditorTest::EventRecorder;
 using MeshEditorTest::makeBox;
 using MeshEditorTest::makeCube;
@@ -98,25 +99,6 @@ MeshState stateOf(const Facetry::Mesh &mesh)
         std::sort(state.creases.begin(), state.creases.end());
     }
     return state;
-}
-
-// Edges used by one face only.
-int boundaryEdges(const Facetry::Mesh &mesh)
-{
-    std::map<std::pair<int, int>, int> uses;
-    for (int f = 0; f < mesh.faceCount(); ++f) {
-        const Facetry::FaceT<Facetry::VertexHandle> corners = mesh.face(f);
-        const int n = corners.vertexCount();
-        for (int k = 0; k < n; ++k) {
-            const int a = corners.v(k).idx();
-            const int b = corners.v((k + 1) % n).idx();
-            ++uses[{std::min(a, b), std::max(a, b)}];
-        }
-    }
-    int count = 0;
-    for (const auto &entry : uses)
-        count += entry.second == 1 ? 1 : 0;
-    return count;
 }
 
 bool allFacesHave(const Facetry::Mesh &mesh, int corners)

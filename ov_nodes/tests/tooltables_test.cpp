@@ -1,5 +1,6 @@
 #include "lton_nodegraph.h"
 #include "lton_tooltables.h"
+#include "markingtranslator.h"
 
 #include <gtest/gtest.h>
 
@@ -572,22 +573,6 @@ TEST(BuiltinToolTables, ToolUuidsAreUnique)
 
 namespace {
 
-// Marks every text it is asked for in the tool tables' context.
-class MarkingTranslator : public QTranslator
-{
-public:
-    bool isEmpty() const override { return false; }
-    QString translate(const char *context, const char *sourceText, const char *disambiguation,
-        int n) const override
-    {
-        Q_UNUSED(disambiguation)
-        Q_UNUSED(n)
-        if (qstrcmp(context, "QObject") != 0)
-            return QString();
-        return QStringLiteral("<") + QLatin1String(sourceText) + QStringLiteral(">");
-    }
-};
-
 // Installs the translator and then builds the tables: 0 when a row's name, category and help
 // come translated and its untranslated fields stay as they are.
 int translatedRowsCheck()
@@ -596,7 +581,7 @@ int translatedRowsCheck()
     char name[] = "tooltables";
     char *argv[] = {name, nullptr};
     QCoreApplication application(argc, argv);
-    MarkingTranslator translator;
+    OVNodesTest::MarkingTranslator translator;
     QCoreApplication::installTranslator(&translator);
     const ToolDescriptor *row = BuiltinTools::table(BuiltinTools::NodeMeshEditor);
     const bool translated = row->name == QLatin1String("<Make Editable>")

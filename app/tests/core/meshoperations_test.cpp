@@ -7,6 +7,7 @@
 // (positions, corner order, material and texture ids, corner coordinates), redo to the result.
 
 #include "coretestsupport.h"
+#include "mesheditortestsupport.h"
 
 #include "ovcore.h"
 
@@ -40,6 +41,8 @@ namespace {
 
 using Facetry::SharedPointer;
 using Facetry::Vec3;
+using MeshEditorTest::boundaryEdges;
+using MeshEditorTest::edgeBetween;
 using Mesh = Facetry::Mesh;
 using Shared = LTOVNodes::MeshEditorDrawer::MeshEditorShared;
 
@@ -261,18 +264,6 @@ bool hasVertexAt(const Mesh &mesh, const Vec3 &point)
     return false;
 }
 
-// The edge joining vertices a and b; -1 for none.
-int edgeBetween(const Mesh &mesh, int a, int b)
-{
-    for (int e = 0; e < mesh.edgeCount(); ++e) {
-        const Facetry::Edge ends = mesh.edge(e);
-        if ((ends.v1().idx() == a && ends.v2().idx() == b)
-            || (ends.v1().idx() == b && ends.v2().idx() == a))
-            return e;
-    }
-    return -1;
-}
-
 // The edges of the vertex pairs (a0, b0, a1, b1, ...), in that order.
 QList<int> edgesOf(const Mesh &mesh, const QList<int> &pairs)
 {
@@ -283,25 +274,6 @@ QList<int> edgesOf(const Mesh &mesh, const QList<int> &pairs)
         edges.append(edge);
     }
     return edges;
-}
-
-// Edges used by one face only, by vertex index.
-int boundaryEdges(const Mesh &mesh)
-{
-    std::map<std::pair<int, int>, int> uses;
-    for (int f = 0; f < mesh.faceCount(); ++f) {
-        const Facetry::FaceT<Facetry::VertexHandle> corners = mesh.face(f);
-        const int n = corners.vertexCount();
-        for (int k = 0; k < n; ++k) {
-            const int a = corners.v(k).idx();
-            const int b = corners.v((k + 1) % n).idx();
-            ++uses[{std::min(a, b), std::max(a, b)}];
-        }
-    }
-    int count = 0;
-    for (const auto &entry : uses)
-        count += entry.second == 1 ? 1 : 0;
-    return count;
 }
 
 // --- The core ---------------------------------------------------------------------------------

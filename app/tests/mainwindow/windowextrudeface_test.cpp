@@ -5,16 +5,12 @@
 // mesh editor's tables as the core resolves them. A picture of the extruded cube
 // (extrudeface.png) is written when OVALDRA_SCREENSHOT_DIR names a folder.
 
-#include "windowtestsupport.h"
+#include "editablecubewindowtest.h"
 
 #include "coretestsupport.h"
 
 #include "ovcore.h"
-#include "ovdocument.h"
 #include "ovmainwindow.h"
-#include "ovsceneview.h"
-
-#include "ltui_document.h"
 
 #include "ltf_ngobject.h"
 
@@ -26,19 +22,10 @@
 #include "lton_tooltables.h"
 #include "nodegeometricprimitive.h"
 
-#include "ltn_terminal.h"
-
-#include "ltu_params_choice.h"
-
 #include <QAction>
-#include <QActionGroup>
 #include <QDir>
-#include <QFileInfo>
-#include <QImage>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QTest>
 #include <QUndoStack>
 #include <QUuid>
@@ -50,119 +37,15 @@
 
 namespace {
 
-const QUuid MeshEditorType(QStringLiteral("6418DA0A-0742-4426-9BC6-52CCEE696555"));
-const QUuid EditFacesRow(QStringLiteral("b5b9f32d-6680-4917-a0ee-607c9f9d383b"));
-const QUuid EditVerticesRow(QStringLiteral("9f05a2a4-2f12-4b50-9905-6c2236e09264"));
-
 const QUuid ExtrudeFaceRow(QStringLiteral("938470d0-9f1c-42b3-8bfb-983e71db8bca"));
 const QUuid ShellRow(QStringLiteral("46bfde44-8893-46a7-b184-a0ed541d7eb8"));
 const QUuid FaceEdgeLoopRow(QStringLiteral("097508ee-f303-427a-9b9f-67408c96a27b"));
 const QUuid CopyRow(QStringLiteral("a6d48b6e-d138-454c-85dd-e2d58b48b31c"));
 const QUuid CutRow(QStringLiteral("6a2c29f8-141e-4c54-804b-88d525b7b1ed"));
 
-class WindowExtrudeFace : public WindowTest
+class WindowExtrudeFace : public EditableCubeWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        buildWindow();
-        ASSERT_NE(window, nullptr);
-        core = window->core;
-    }
-
-    // A unit cube named name at the origin, fed through a plain material to its transform, as a
-    // cube from the object browser is; the core selects it.
-    LTNGObject *addCube(const QString &name)
-    {
-        cube = CoreTest::addSphereGraph(*core, name);
-        EXPECT_NE(cube.shape, nullptr);
-        if (!cube.shape)
-            return nullptr;
-        VAZevir::Parameter *type
-            = cube.shape->paramContainer()->getParamByName(QStringLiteral("primitiveType"));
-        auto *list = type ? static_cast<VAZevir::ListParameter *>(*type) : nullptr;
-        EXPECT_TRUE(list && list->setValue(2, false) == 0);
-        CoreTest::addPlainMaterial(cube);
-        dispatcher = cube.shape->getTerminal(QStringLiteral("out"))->connectedToHost(0);
-        core->updateAfterChangingGraph(nullptr);
-        LTNGObject *object = LTNGObject::objectOf(cube.graph);
-        EXPECT_NE(object, nullptr);
-        core->setSelectedObject(object);
-        runPendingEvents();
-        return object;
-    }
-
-    // What feeds the material dispatcher's "geom".
-    LTNodes::Node *geometrySource() const
-    {
-        LTNodes::Terminal *geom = dispatcher->getTerminal(QStringLiteral("geom"));
-        return geom && geom->numConnections() == 1 ? geom->connectedToHost(0) : nullptr;
-    }
-
-    LTNodes::Node *editorNode() const { return cube.graph->findFirstNode(MeshEditorType, false); }
-
-    QAction *editFacesAction() const { return workModeAction(EditFacesRow); }
-    QAction *workModeAction(const QUuid &row) const
-    {
-        for (QAction *action : window->workModeGroup->actions()) {
-            if (QUuid(action->data().toString()) == row)
-                return action;
-        }
-        return nullptr;
-    }
-
-    // A left click without a drag at the middle of view, as the scene view hands it to the core.
-    void clickIn(CoreTest::FakeSceneView &view)
-    {
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(20.0, 20.0), Qt::LeftButton,
-            Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(20.0, 20.0), Qt::LeftButton,
-            Qt::NoButton, Qt::NoModifier);
-        core->sceneViewMousePress(&press, &view);
-        core->sceneViewMouseRelease(&release, &view);
-        runPendingEvents();
-    }
-
-    // A left-button mouse event of kind at pixel, as the scene view hands it to the core.
-    void mouseIn(CoreTest::FakeSceneView &view, QEvent::Type kind, const QPoint &pixel)
-    {
-        const Qt::MouseButtons held
-            = kind == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(kind, QPointF(pixel), Qt::LeftButton, held, Qt::NoModifier);
-        if (kind == QEvent::MouseButtonPress)
-            core->sceneViewMousePress(&event, &view);
-        else if (kind == QEvent::MouseMove)
-            core->sceneViewMouseMove(&event, &view);
-        else
-            core->sceneViewMouseRelease(&event, &view);
-    }
-
-    // The window shown, with the frames of its scene views laid over it (they draw into buffers
-    // of their own); the top view shows the cube's marked top face.
-    void storePicture(const QString &path)
-    {
-        window->resize(1200, 800);
-        window->show();
-        runPendingEvents();
-        QImage picture = window->grab().toImage();
-        ASSERT_FALSE(picture.isNull());
-        QPainter painter(&picture);
-        for (LTDocumentEditor *pane : window->documentEditors()) {
-            auto *document = qobject_cast<OVDocument *>(pane->document());
-            auto *view = document ? qobject_cast<OVSceneView *>(document->widget()) : nullptr;
-            if (!view)
-                continue;
-            view->updateGL();
-            const QImage frame = view->grabFrameBuffer();
-            if (!frame.isNull())
-                painter.drawImage(view->mapTo(window.get(), QPoint(0, 0)), frame);
-        }
-        painter.end();
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-        EXPECT_TRUE(picture.save(path, "PNG"));
-    }
-
     // The cube made editable from the Object menu, the face mode on and its top face clicked.
     const LTOVNodes::IMeshElementSelection *editTopFace()
     {
@@ -203,10 +86,6 @@ protected:
             z = std::max(z, mesh->vertex(v)[2]);
         return z;
     }
-
-    OVCore *core = nullptr;
-    CoreTest::SceneObjectGraph cube;
-    LTNodes::Node *dispatcher = nullptr;
 };
 
 } // namespace

@@ -56,6 +56,19 @@ EdgeHandle edgeBetween(const Mesh &mesh, int a, int b)
     return EdgeHandle();
 }
 
+EdgeHandle edgeAt(const Mesh &mesh, const Vec3 &a, const Vec3 &b)
+{
+    int from = -1;
+    int to = -1;
+    for (int v = 0; v < mesh.vertexCount(); ++v) {
+        if (mesh.vertex(v) == a)
+            from = v;
+        else if (mesh.vertex(v) == b)
+            to = v;
+    }
+    return from < 0 || to < 0 ? EdgeHandle() : edgeBetween(mesh, from, to);
+}
+
 namespace {
 
 template<typename PropertyHandle, typename KernelHandle>

@@ -42,6 +42,9 @@ Facetry::SharedPointer<Facetry::Mesh> makeGrid();
 
 // The edge between two vertices, or the invalid handle.
 Facetry::EdgeHandle edgeBetween(const Facetry::Mesh &mesh, int a, int b);
+// The edge between the vertices at a and b, or the invalid handle.
+Facetry::EdgeHandle edgeAt(
+    const Facetry::Mesh &mesh, const Facetry::Vec3 &a, const Facetry::Vec3 &b);
 
 // The element ids as stored, without issuing any.
 std::int64_t storedId(const Facetry::Mesh &mesh, const Facetry::VertexHandle &vertex);

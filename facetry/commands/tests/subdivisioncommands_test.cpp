@@ -57,20 +57,6 @@ SharedPointer<Mesh> openBox()
         cubePoints, std::vector<std::vector<int>>(cubeSides.begin(), cubeSides.end() - 1));
 }
 
-// The edge between the vertices at a and b, or the invalid handle.
-EdgeHandle edgeAt(const Mesh &mesh, const Vec3 &a, const Vec3 &b)
-{
-    int from = -1;
-    int to = -1;
-    for (int v = 0; v < mesh.vertexCount(); ++v) {
-        if (mesh.vertex(v) == a)
-            from = v;
-        else if (mesh.vertex(v) == b)
-            to = v;
-    }
-    return from < 0 || to < 0 ? EdgeHandle() : edgeBetween(mesh, from, to);
-}
-
 // A 6 x 6 bowl of quads without its centre 2 x 2 block: an inner hole of 8 corners, large enough
 // for inner patch vertices, and the outer border.
 SharedPointer<Mesh> bowl()
