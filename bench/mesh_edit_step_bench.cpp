@@ -81,7 +81,7 @@ public:
     }
     void redo(VAZevir::StatusObserver *observer) override { execute(observer); }
     bool isUndoAble() const override { return true; }
-    void setMeshPtr(SharedPointer<Facetry::Mesh> mesh) override { m_mesh = mesh; }
+    void setMeshPtr(const SharedPointer<Facetry::Mesh> &mesh) override { m_mesh = mesh; }
 
 private:
     SharedPointer<Facetry::Mesh> m_mesh;

@@ -170,7 +170,7 @@ bool JoinCmd::isUndoAble() const
     return true;
 }
 
-void JoinCmd::setMeshPtr(Facetry::SharedPointer<Facetry::Mesh> mesh)
+void JoinCmd::setMeshPtr(const Facetry::SharedPointer<Facetry::Mesh> &mesh)
 {
     m_target = mesh;
 }

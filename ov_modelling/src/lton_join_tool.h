@@ -85,7 +85,7 @@ public:
     void undo(VAZevir::StatusObserver *observer) override;
     void redo(VAZevir::StatusObserver *observer) override;
     bool isUndoAble() const override;
-    void setMeshPtr(Facetry::SharedPointer<Facetry::Mesh> mesh) override;
+    void setMeshPtr(const Facetry::SharedPointer<Facetry::Mesh> &mesh) override;
 
     // The shifts of the next run, as the undo step computed them from the target; a mixed kind
     // is not shifted whatever is set here.

@@ -143,7 +143,7 @@ bool SetElementValueCmd<Access>::isUndoAble() const
 }
 
 template<typename Access>
-void SetElementValueCmd<Access>::setMeshPtr(SharedPointer<Mesh> mesh)
+void SetElementValueCmd<Access>::setMeshPtr(const SharedPointer<Mesh> &mesh)
 {
     m_mesh = mesh;
 }
@@ -213,7 +213,7 @@ bool SetEdgeSharpnessCmd::isUndoAble() const
     return true;
 }
 
-void SetEdgeSharpnessCmd::setMeshPtr(SharedPointer<Mesh> mesh)
+void SetEdgeSharpnessCmd::setMeshPtr(const SharedPointer<Mesh> &mesh)
 {
     m_impl->mesh = mesh;
 }
@@ -334,7 +334,7 @@ bool SetVerticesSelectionCmd::isUndoAble() const
     return true;
 }
 
-void SetVerticesSelectionCmd::setMeshPtr(SharedPointer<Mesh> mesh)
+void SetVerticesSelectionCmd::setMeshPtr(const SharedPointer<Mesh> &mesh)
 {
     m_mesh = mesh;
 }
@@ -369,7 +369,7 @@ bool SetFacesSelectionCmd::isUndoAble() const
     return true;
 }
 
-void SetFacesSelectionCmd::setMeshPtr(SharedPointer<Mesh> mesh)
+void SetFacesSelectionCmd::setMeshPtr(const SharedPointer<Mesh> &mesh)
 {
     m_mesh = mesh;
 }
@@ -404,7 +404,7 @@ bool SetEdgesSelectionCmd::isUndoAble() const
     return true;
 }
 
-void SetEdgesSelectionCmd::setMeshPtr(SharedPointer<Mesh> mesh)
+void SetEdgesSelectionCmd::setMeshPtr(const SharedPointer<Mesh> &mesh)
 {
     m_mesh = mesh;
 }

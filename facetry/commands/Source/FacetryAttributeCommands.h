@@ -89,7 +89,7 @@ public:
     void undo(VAZevir::StatusObserver *observer) override;
     void redo(VAZevir::StatusObserver *observer) override;
     bool isUndoAble() const override;
-    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+    void setMeshPtr(const SharedPointer<Mesh> &mesh) override;
 
 private:
     void write(const Value &value);
@@ -190,7 +190,7 @@ public:
     void undo(VAZevir::StatusObserver *observer) override;
     void redo(VAZevir::StatusObserver *observer) override;
     bool isUndoAble() const override;
-    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+    void setMeshPtr(const SharedPointer<Mesh> &mesh) override;
 
 private:
     class Impl;
@@ -209,7 +209,7 @@ public:
     void undo(VAZevir::StatusObserver *observer) override;
     void redo(VAZevir::StatusObserver *observer) override;
     bool isUndoAble() const override;
-    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+    void setMeshPtr(const SharedPointer<Mesh> &mesh) override;
 
 private:
     SharedPointer<Mesh> m_mesh;
@@ -228,7 +228,7 @@ public:
     void undo(VAZevir::StatusObserver *observer) override;
     void redo(VAZevir::StatusObserver *observer) override;
     bool isUndoAble() const override;
-    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+    void setMeshPtr(const SharedPointer<Mesh> &mesh) override;
 
 private:
     SharedPointer<Mesh> m_mesh;
@@ -246,7 +246,7 @@ public:
     void undo(VAZevir::StatusObserver *observer) override;
     void redo(VAZevir::StatusObserver *observer) override;
     bool isUndoAble() const override;
-    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+    void setMeshPtr(const SharedPointer<Mesh> &mesh) override;
 
 private:
     SharedPointer<Mesh> m_mesh;

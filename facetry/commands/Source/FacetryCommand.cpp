@@ -278,7 +278,7 @@ bool CompositeCommand::isUndoAble() const
     return true;
 }
 
-void CompositeCommand::setMeshPtr(SharedPointer<Mesh> mesh)
+void CompositeCommand::setMeshPtr(const SharedPointer<Mesh> &mesh)
 {
     for (const SharedPointer<Command> &command : m_impl->commands)
         command->setMeshPtr(mesh);

@@ -38,7 +38,7 @@ public:
     virtual bool isUndoAble() const = 0;
     // Makes the command act on the given mesh from now on. The recorded undo data names elements
     // by their ids, so it stays valid for any mesh object that holds the same elements.
-    virtual void setMeshPtr(SharedPointer<Mesh> mesh) = 0;
+    virtual void setMeshPtr(const SharedPointer<Mesh> &mesh) = 0;
 
     // The name of the edit as the user sees it, fixed at construction.
     std::string text() const;
@@ -117,7 +117,7 @@ public:
     void redo(VAZevir::StatusObserver *observer) override;
     // True when every member is undoable (also for an empty group).
     bool isUndoAble() const override;
-    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+    void setMeshPtr(const SharedPointer<Mesh> &mesh) override;
 
 private:
     class Impl;

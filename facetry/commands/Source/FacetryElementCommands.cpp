@@ -124,7 +124,7 @@ bool AddVertexCmd::isUndoAble() const
     return true;
 }
 
-void AddVertexCmd::setMeshPtr(SharedPointer<Mesh> mesh)
+void AddVertexCmd::setMeshPtr(const SharedPointer<Mesh> &mesh)
 {
     m_mesh = mesh;
 }
@@ -221,7 +221,7 @@ bool AddFaceCmd::isUndoAble() const
     return true;
 }
 
-void AddFaceCmd::setMeshPtr(SharedPointer<Mesh> mesh)
+void AddFaceCmd::setMeshPtr(const SharedPointer<Mesh> &mesh)
 {
     m_mesh = mesh;
 }
@@ -295,7 +295,7 @@ bool DeleteVertexCmd::isUndoAble() const
     return true;
 }
 
-void DeleteVertexCmd::setMeshPtr(SharedPointer<Mesh> mesh)
+void DeleteVertexCmd::setMeshPtr(const SharedPointer<Mesh> &mesh)
 {
     m_mesh = mesh;
 }
@@ -412,7 +412,7 @@ bool DeleteEdgeCmd::isUndoAble() const
     return true;
 }
 
-void DeleteEdgeCmd::setMeshPtr(SharedPointer<Mesh> mesh)
+void DeleteEdgeCmd::setMeshPtr(const SharedPointer<Mesh> &mesh)
 {
     m_mesh = mesh;
 }
@@ -523,7 +523,7 @@ bool DeleteFaceCmd::isUndoAble() const
     return true;
 }
 
-void DeleteFaceCmd::setMeshPtr(SharedPointer<Mesh> mesh)
+void DeleteFaceCmd::setMeshPtr(const SharedPointer<Mesh> &mesh)
 {
     m_mesh = mesh;
 }

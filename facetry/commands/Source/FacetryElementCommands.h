@@ -28,7 +28,7 @@ public:
     void undo(VAZevir::StatusObserver *observer) override;
     void redo(VAZevir::StatusObserver *observer) override;
     bool isUndoAble() const override;
-    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+    void setMeshPtr(const SharedPointer<Mesh> &mesh) override;
 
 private:
     SharedPointer<Mesh> m_mesh;
@@ -56,7 +56,7 @@ public:
     void undo(VAZevir::StatusObserver *observer) override;
     void redo(VAZevir::StatusObserver *observer) override;
     bool isUndoAble() const override;
-    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+    void setMeshPtr(const SharedPointer<Mesh> &mesh) override;
 
 private:
     SharedPointer<Mesh> m_mesh;
@@ -90,7 +90,7 @@ public:
     void undo(VAZevir::StatusObserver *observer) override;
     void redo(VAZevir::StatusObserver *observer) override;
     bool isUndoAble() const override;
-    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+    void setMeshPtr(const SharedPointer<Mesh> &mesh) override;
 
 private:
     SharedPointer<Mesh> m_mesh;
@@ -121,7 +121,7 @@ public:
     void undo(VAZevir::StatusObserver *observer) override;
     void redo(VAZevir::StatusObserver *observer) override;
     bool isUndoAble() const override;
-    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+    void setMeshPtr(const SharedPointer<Mesh> &mesh) override;
 
 private:
     SharedPointer<Mesh> m_mesh;
@@ -158,7 +158,7 @@ public:
     void undo(VAZevir::StatusObserver *observer) override;
     void redo(VAZevir::StatusObserver *observer) override;
     bool isUndoAble() const override;
-    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+    void setMeshPtr(const SharedPointer<Mesh> &mesh) override;
 
 private:
     SharedPointer<Mesh> m_mesh;

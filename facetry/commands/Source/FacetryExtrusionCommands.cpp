@@ -254,7 +254,7 @@ bool MeshExtrudeCmd::isUndoAble() const
     return true;
 }
 
-void MeshExtrudeCmd::setMeshPtr(SharedPointer<Mesh> mesh)
+void MeshExtrudeCmd::setMeshPtr(const SharedPointer<Mesh> &mesh)
 {
     m_impl->mesh = mesh;
 }
@@ -373,7 +373,7 @@ bool MeshOptimizeLocalCmd::isUndoAble() const
     return true;
 }
 
-void MeshOptimizeLocalCmd::setMeshPtr(SharedPointer<Mesh> mesh)
+void MeshOptimizeLocalCmd::setMeshPtr(const SharedPointer<Mesh> &mesh)
 {
     m_impl->mesh = mesh;
 }

@@ -39,7 +39,7 @@ bool InvertNormalsCmd::isUndoAble() const
     return true;
 }
 
-void InvertNormalsCmd::setMeshPtr(SharedPointer<Mesh> mesh)
+void InvertNormalsCmd::setMeshPtr(const SharedPointer<Mesh> &mesh)
 {
     m_mesh = mesh;
 }
@@ -113,7 +113,7 @@ bool EnableAxisFlipCmd::isUndoAble() const
     return true;
 }
 
-void EnableAxisFlipCmd::setMeshPtr(SharedPointer<Mesh>) { }
+void EnableAxisFlipCmd::setMeshPtr(const SharedPointer<Mesh> &) { }
 
 EnableMirrorWeldCmd::EnableMirrorWeldCmd(
     SharedPointer<MirroredObject> mirrored, bool enable, const std::string &text)
@@ -150,7 +150,7 @@ bool EnableMirrorWeldCmd::isUndoAble() const
     return true;
 }
 
-void EnableMirrorWeldCmd::setMeshPtr(SharedPointer<Mesh>) { }
+void EnableMirrorWeldCmd::setMeshPtr(const SharedPointer<Mesh> &) { }
 
 SetMirrorAxisCmd::SetMirrorAxisCmd(SharedPointer<MirroredObject> mirrored,
     MirroredObject::MirrorAxis axis, const std::string &text)
@@ -188,7 +188,7 @@ bool SetMirrorAxisCmd::isUndoAble() const
     return true;
 }
 
-void SetMirrorAxisCmd::setMeshPtr(SharedPointer<Mesh>) { }
+void SetMirrorAxisCmd::setMeshPtr(const SharedPointer<Mesh> &) { }
 
 SetMirrorOffsetCmd::SetMirrorOffsetCmd(
     SharedPointer<MirroredObject> mirrored, double offset, const std::string &text)
@@ -226,7 +226,7 @@ bool SetMirrorOffsetCmd::isUndoAble() const
     return true;
 }
 
-void SetMirrorOffsetCmd::setMeshPtr(SharedPointer<Mesh>) { }
+void SetMirrorOffsetCmd::setMeshPtr(const SharedPointer<Mesh> &) { }
 
 ShowOriginalMirroredObjCmd::ShowOriginalMirroredObjCmd(
     SharedPointer<MirroredObject> mirrored, bool show, const std::string &text)
@@ -259,7 +259,7 @@ bool ShowOriginalMirroredObjCmd::isUndoAble() const
     return true;
 }
 
-void ShowOriginalMirroredObjCmd::setMeshPtr(SharedPointer<Mesh>) { }
+void ShowOriginalMirroredObjCmd::setMeshPtr(const SharedPointer<Mesh> &) { }
 
 // --- subdivision commands
 
@@ -299,7 +299,7 @@ bool ChangeSubdivIntersCountCmd::isUndoAble() const
     return true;
 }
 
-void ChangeSubdivIntersCountCmd::setMeshPtr(SharedPointer<Mesh>) { }
+void ChangeSubdivIntersCountCmd::setMeshPtr(const SharedPointer<Mesh> &) { }
 
 PushSubdivVerticesToLimitCmd::PushSubdivVerticesToLimitCmd(
     SharedPointer<SubdivisionObject> subdivision, bool push, const std::string &text)
@@ -336,7 +336,7 @@ bool PushSubdivVerticesToLimitCmd::isUndoAble() const
     return true;
 }
 
-void PushSubdivVerticesToLimitCmd::setMeshPtr(SharedPointer<Mesh>) { }
+void PushSubdivVerticesToLimitCmd::setMeshPtr(const SharedPointer<Mesh> &) { }
 
 // --- lofting commands
 
@@ -376,7 +376,7 @@ bool ChangeLoftingIntersCountCmd::isUndoAble() const
     return true;
 }
 
-void ChangeLoftingIntersCountCmd::setMeshPtr(SharedPointer<Mesh>) { }
+void ChangeLoftingIntersCountCmd::setMeshPtr(const SharedPointer<Mesh> &) { }
 
 PushLoftVerticesToLimitCmd::PushLoftVerticesToLimitCmd(
     SharedPointer<LoftingObject> lofting, bool push, const std::string &text)
@@ -413,7 +413,7 @@ bool PushLoftVerticesToLimitCmd::isUndoAble() const
     return true;
 }
 
-void PushLoftVerticesToLimitCmd::setMeshPtr(SharedPointer<Mesh>) { }
+void PushLoftVerticesToLimitCmd::setMeshPtr(const SharedPointer<Mesh> &) { }
 
 // --- point commands
 
@@ -448,7 +448,7 @@ bool AddPointToBSplineCmd::isUndoAble() const
     return true;
 }
 
-void AddPointToBSplineCmd::setMeshPtr(SharedPointer<Mesh>) { }
+void AddPointToBSplineCmd::setMeshPtr(const SharedPointer<Mesh> &) { }
 
 AddPointToPolylineCmd::AddPointToPolylineCmd(
     PolylineT<Vec3> *polyline, const Vec3 &point, const std::string &text)
@@ -484,7 +484,7 @@ bool AddPointToPolylineCmd::isUndoAble() const
     return true;
 }
 
-void AddPointToPolylineCmd::setMeshPtr(SharedPointer<Mesh>) { }
+void AddPointToPolylineCmd::setMeshPtr(const SharedPointer<Mesh> &) { }
 
 // --- network builder commands
 
@@ -527,7 +527,7 @@ bool AddTopologicalFaceCmd::isUndoAble() const
     return true;
 }
 
-void AddTopologicalFaceCmd::setMeshPtr(SharedPointer<Mesh>) { }
+void AddTopologicalFaceCmd::setMeshPtr(const SharedPointer<Mesh> &) { }
 
 ClearAllTopologicalFacesCmd::ClearAllTopologicalFacesCmd(
     SharedPointer<PolylineNetworkBuilder> builder, const std::string &text)
@@ -562,7 +562,7 @@ bool ClearAllTopologicalFacesCmd::isUndoAble() const
     return true;
 }
 
-void ClearAllTopologicalFacesCmd::setMeshPtr(SharedPointer<Mesh>) { }
+void ClearAllTopologicalFacesCmd::setMeshPtr(const SharedPointer<Mesh> &) { }
 
 DeleteTopologicalFaceCmd::DeleteTopologicalFaceCmd(
     SharedPointer<PolylineNetworkBuilder> builder, unsigned int index, const std::string &text)
@@ -606,7 +606,7 @@ bool DeleteTopologicalFaceCmd::isUndoAble() const
     return true;
 }
 
-void DeleteTopologicalFaceCmd::setMeshPtr(SharedPointer<Mesh>) { }
+void DeleteTopologicalFaceCmd::setMeshPtr(const SharedPointer<Mesh> &) { }
 
 MarkPolylineAsCreasedCmd::MarkPolylineAsCreasedCmd(
     SharedPointer<PolylineNetworkBuilder> builder, unsigned int index, const std::string &text)
@@ -639,7 +639,7 @@ bool MarkPolylineAsCreasedCmd::isUndoAble() const
     return true;
 }
 
-void MarkPolylineAsCreasedCmd::setMeshPtr(SharedPointer<Mesh>) { }
+void MarkPolylineAsCreasedCmd::setMeshPtr(const SharedPointer<Mesh> &) { }
 
 MarkPolylineAsSmoothCmd::MarkPolylineAsSmoothCmd(
     SharedPointer<PolylineNetworkBuilder> builder, unsigned int index, const std::string &text)
@@ -672,6 +672,6 @@ bool MarkPolylineAsSmoothCmd::isUndoAble() const
     return true;
 }
 
-void MarkPolylineAsSmoothCmd::setMeshPtr(SharedPointer<Mesh>) { }
+void MarkPolylineAsSmoothCmd::setMeshPtr(const SharedPointer<Mesh> &) { }
 
 } // namespace Facetry

@@ -40,7 +40,7 @@ bool ReplaceMeshCmd::isUndoAble() const
     return true;
 }
 
-void ReplaceMeshCmd::setMeshPtr(SharedPointer<Mesh> mesh)
+void ReplaceMeshCmd::setMeshPtr(const SharedPointer<Mesh> &mesh)
 {
     m_mesh = mesh;
 }
@@ -175,7 +175,7 @@ bool ReplaceMeshNormalsCmd::isUndoAble() const
     return true;
 }
 
-void ReplaceMeshNormalsCmd::setMeshPtr(SharedPointer<Mesh> mesh)
+void ReplaceMeshNormalsCmd::setMeshPtr(const SharedPointer<Mesh> &mesh)
 {
     m_impl->mesh = mesh;
 }

@@ -30,7 +30,7 @@ public:
     void redo(VAZevir::StatusObserver *observer) override;
     bool isUndoAble() const override;
     // Replaces the target; the stored copy stays as it is.
-    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+    void setMeshPtr(const SharedPointer<Mesh> &mesh) override;
 
 protected:
     // The subclass's operation on the target, with the observer given to execute.
@@ -62,7 +62,7 @@ public:
     void undo(VAZevir::StatusObserver *observer) override;
     void redo(VAZevir::StatusObserver *observer) override;
     bool isUndoAble() const override;
-    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+    void setMeshPtr(const SharedPointer<Mesh> &mesh) override;
 
     // The target, for subclasses.
     SharedPointer<Mesh> destMesh() const;

@@ -24,7 +24,7 @@ CCSubdivideMeshCmd::CCSubdivideMeshCmd(
 
 CCSubdivideMeshCmd::~CCSubdivideMeshCmd() = default;
 
-void CCSubdivideMeshCmd::setMeshPtr(SharedPointer<Mesh> mesh)
+void CCSubdivideMeshCmd::setMeshPtr(const SharedPointer<Mesh> &mesh)
 {
     ReplaceMeshCmd::setMeshPtr(mesh);
 }
@@ -273,7 +273,7 @@ bool FillHolesCmd::isUndoAble() const
     return true;
 }
 
-void FillHolesCmd::setMeshPtr(SharedPointer<Mesh> mesh)
+void FillHolesCmd::setMeshPtr(const SharedPointer<Mesh> &mesh)
 {
     m_impl->mesh = mesh;
 }

@@ -27,7 +27,7 @@ public:
     ~CCSubdivideMeshCmd() override;
 
     // As the base: replaces the target, the copies stay.
-    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+    void setMeshPtr(const SharedPointer<Mesh> &mesh) override;
 
 protected:
     void doOperation(VAZevir::StatusObserver *observer) override;
@@ -96,7 +96,7 @@ public:
     void undo(VAZevir::StatusObserver *observer) override;
     void redo(VAZevir::StatusObserver *observer) override;
     bool isUndoAble() const override;
-    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+    void setMeshPtr(const SharedPointer<Mesh> &mesh) override;
 
 private:
     class Impl;

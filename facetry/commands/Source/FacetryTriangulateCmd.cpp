@@ -222,7 +222,7 @@ bool TriangulateFaceCmd::isUndoAble() const
     return true;
 }
 
-void TriangulateFaceCmd::setMeshPtr(SharedPointer<Mesh> mesh)
+void TriangulateFaceCmd::setMeshPtr(const SharedPointer<Mesh> &mesh)
 {
     m_mesh = mesh;
 }

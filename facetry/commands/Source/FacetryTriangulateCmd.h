@@ -29,7 +29,7 @@ public:
     void undo(VAZevir::StatusObserver *observer) override;
     void redo(VAZevir::StatusObserver *observer) override;
     bool isUndoAble() const override;
-    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+    void setMeshPtr(const SharedPointer<Mesh> &mesh) override;
 
 private:
     SharedPointer<Mesh> m_mesh;

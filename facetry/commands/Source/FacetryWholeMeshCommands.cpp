@@ -191,7 +191,7 @@ bool MeshBridgeCmd::isUndoAble() const
     return true;
 }
 
-void MeshBridgeCmd::setMeshPtr(SharedPointer<Mesh> mesh)
+void MeshBridgeCmd::setMeshPtr(const SharedPointer<Mesh> &mesh)
 {
     m_mesh = mesh;
 }
@@ -272,7 +272,7 @@ bool ExtendCmd::isUndoAble() const
     return true;
 }
 
-void ExtendCmd::setMeshPtr(SharedPointer<Mesh> mesh)
+void ExtendCmd::setMeshPtr(const SharedPointer<Mesh> &mesh)
 {
     m_mesh = mesh;
 }

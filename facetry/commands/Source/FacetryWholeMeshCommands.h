@@ -81,7 +81,7 @@ public:
     void undo(VAZevir::StatusObserver *observer) override;
     void redo(VAZevir::StatusObserver *observer) override;
     bool isUndoAble() const override;
-    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+    void setMeshPtr(const SharedPointer<Mesh> &mesh) override;
 
 private:
     // Takes the current faces out and puts the stored ones in; the two sets trade places.
@@ -117,7 +117,7 @@ public:
     void undo(VAZevir::StatusObserver *observer) override;
     void redo(VAZevir::StatusObserver *observer) override;
     bool isUndoAble() const override;
-    void setMeshPtr(SharedPointer<Mesh> mesh) override;
+    void setMeshPtr(const SharedPointer<Mesh> &mesh) override;
 
 private:
     SharedPointer<Mesh> m_mesh;

@@ -55,7 +55,7 @@ public:
             onRedo();
     }
     bool isUndoAble() const override { return m_undoable; }
-    void setMeshPtr(SharedPointer<Mesh> mesh) override
+    void setMeshPtr(const SharedPointer<Mesh> &mesh) override
     {
         m_journal.push_back(text() + ".setMeshPtr");
         this->mesh = mesh;
