@@ -347,11 +347,21 @@ void TriangleMesh::rebuildFaces() const
                              faceData, Facetry::MeshPropertyName::faceTextures)
         ? faceData.idx()
         : -1;
-    // The face boxes from the corners just gathered, in face order: the mesh is not walked a
-    // second time. A face of fewer than three traced corners gets an empty box.
-    QVector<BvhBox> &boxes = m_faceBoxes;
-    boxes.clear();
-    boxes.reserve(std::max(faceCount, 0));
+    m_faceTreeBuilt.store(false, std::memory_order_release);
+}
+
+void TriangleMesh::ensureFaceTree() const
+{
+    if (m_faceTreeBuilt.load(std::memory_order_acquire))
+        return;
+    std::lock_guard<std::mutex> locker(m_faceTreeLock);
+    if (m_faceTreeBuilt.load(std::memory_order_relaxed))
+        return;
+    // The face boxes from the corners the last rebuild gathered, in face order: the mesh is not
+    // walked again. A face of fewer than three traced corners gets an empty box.
+    const int faceCount = int(m_faceCornerCounts.size());
+    QVector<BvhBox> boxes;
+    boxes.reserve(faceCount);
     for (int f = 0; f < faceCount; ++f) {
         VAZevir::BoundingBox faceBox;
         faceBox.reset();
@@ -367,18 +377,7 @@ void TriangleMesh::rebuildFaces() const
         box.face = f;
         boxes.append(box);
     }
-    m_faceTreeBuilt.store(false, std::memory_order_release);
-}
-
-void TriangleMesh::ensureFaceTree() const
-{
-    if (m_faceTreeBuilt.load(std::memory_order_acquire))
-        return;
-    std::lock_guard<std::mutex> locker(m_faceTreeLock);
-    if (m_faceTreeBuilt.load(std::memory_order_relaxed))
-        return;
-    m_faceTree->buildTree(m_faceBoxes);
-    m_faceBoxes = QVector<BvhBox>();
+    m_faceTree->buildTree(boxes);
     m_faceTreeBuilt.store(true, std::memory_order_release);
 }
 

@@ -14,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QList>
-#include <QVector>
 
 #include <atomic>
 #include <memory>
@@ -138,9 +137,9 @@ public:
 
 private:
     VAZevir::IParameterContainer *listingContainer() const;
-    // Copies the corners of every face and gathers the face boxes the face tree is built over.
+    // Copies the corners of every face; the face tree over them is built on first use.
     void rebuildFaces() const;
-    // Builds the face tree over the gathered boxes unless that was done since the last rebuild.
+    // Builds the face tree over the faces' corners unless that was done since the last rebuild.
     void ensureFaceTree() const;
     // The ray against face part alone (part in range); writes t, beta, gamma and the sub-triangle.
     int hitFace(const VAZevir::Ray &ray, int part, float &t, float &beta, float &gamma,
@@ -154,9 +153,8 @@ private:
     QList<VAZevir::Parameter *> m_ownParameters;
     Facetry::SharedPointer<Facetry::Mesh> m_sharedMesh;
     std::unique_ptr<BvhTree> m_faceTree;
-    // The face boxes of the last rebuild, until the tree is built over them; the flag tells that it
-    // was (read without the lock, set under it).
-    mutable QVector<BvhBox> m_faceBoxes;
+    // Whether the face tree was built over the corners of the last rebuild (read without the lock,
+    // set under it).
     mutable std::atomic<bool> m_faceTreeBuilt;
     mutable std::mutex m_faceTreeLock;
     // What the tree was built from (null and -1 before the first build).
