@@ -2,6 +2,7 @@
 
 #include "lton_mesh_editor_undo.h"
 #include "lton_meshboundingbox.h"
+#include "lton_tool_container.h"
 
 #include "lton_toolfactory.h"
 #include "lton_transformpath.h"
@@ -108,22 +109,14 @@ BendTool::~BendTool()
     if (editor && nodeValid()) {
         if (terminated) {
             editor->setMesh(MeshPtr(new Facetry::Mesh(keptMesh)));
-            static_cast<const LTTracer::TriangleMesh *>(editor)->update();
-            if (shared.data()) {
-                QWriteLocker locker(shared.data()->lock());
-                shared.data()->dirty = true;
-            }
-            if (callback)
-                callback->redrawScene();
+            showPreviewStep();
         } else if (callback) {
             callback->notifyChange(new BendUndo(tr("Bend Mesh"),
                 dynamic_cast<OVNodeGraph *>(topGraph), editor->graphUid(),
                 MeshPtr(new Facetry::Mesh(keptMesh)), bendMesh(), callback));
         }
     }
-    if (container)
-        container->removeFromParamCallbacks(this);
-    container = nullptr;
+    releaseToolContainer(container, false, this);
 }
 
 MeshPtr BendTool::bendMesh() const

@@ -124,7 +124,6 @@ EditElementsTool::EditElementsTool(const QList<OVNodeGraph *> &graphs, IEventDis
     , centerValid(false)
     , lastRotation(0.0f, 0.0f, 0.0f)
     , lastScale(1.0f, 1.0f, 1.0f)
-    , m_callbackRegistered(false)
     , m_moveDragging(false)
 {
     // A tool that found no node (the object could not be made editable) touches nothing.
@@ -138,7 +137,6 @@ EditElementsTool::EditElementsTool(const QList<OVNodeGraph *> &graphs, IEventDis
     if (container) {
         container->paramCallbacks().append(
             VAZevir::ParameterCallback {&VAZevir::paramChangeCallback<EditElementsTool>, this});
-        m_callbackRegistered = true;
     }
     if (const VAZevir::AffineTransform *own = editorOwnTransform())
         objectTransform = *own;
@@ -158,7 +156,8 @@ EditElementsTool::~EditElementsTool()
         if (dispatcher)
             dispatcher->setSnapPoints(QList<VAZevir::Point>());
     }
-    if (m_callbackRegistered && container)
+    // Takes off nothing when the tool found no node and so registered none.
+    if (container)
         container->removeFromParamCallbacks(this);
     setWorkMode(0);
 }
@@ -605,11 +604,8 @@ void EditElementsTool::move(const VAZevir::Vector &delta)
         pivot = pivotStart + objectDelta;
 
     meshEdit->setPivot(pivot);
-    markMeshDirty();
     writeParam(QStringLiteral("move"), worldOf(objectTransform, pivot).data());
-    rebuildShape();
-    if (callback)
-        callback->redrawScene();
+    showPreviewStep();
 }
 
 void EditElementsTool::populateSnapVertices(const VAZevir::Point &point)
@@ -677,11 +673,8 @@ bool EditElementsTool::scaleEvent(ScaleEvent phase, const VAZevir::Point &factor
             break;
         case ScaleUpdate:
             meshEdit->scale(VAZevir::Vector(factors.data()));
-            markMeshDirty();
             writeParam(QStringLiteral("scale"), factors.data());
-            rebuildShape();
-            if (callback)
-                callback->redrawScene();
+            showPreviewStep();
             break;
         case ScaleEnd:
             updatingParams = false;
@@ -717,15 +710,12 @@ bool EditElementsTool::rotateEvent(RotateEvent phase, const VAZevir::Vector &axi
         case RotateUpdate: {
             const float radians = degrees * 0.017453292f;
             meshEdit->rotate(axis, radians, worldSpace ? &objectTransform : nullptr);
-            markMeshDirty();
             float angles[3];
             VAZevir::Quaternion(axis.normalized(), radians).getRotationAngles(angles);
             for (float &angle : angles)
                 angle *= 57.295776f;
             writeParam(QStringLiteral("rotate"), angles);
-            rebuildShape();
-            if (callback)
-                callback->redrawScene();
+            showPreviewStep();
             break;
         }
         case RotateEnd:

@@ -146,7 +146,6 @@ private:
     // Clears the snap marks of a move drag, the view's snapped point and corner text.
     void clearSnapMarks();
 
-    bool m_callbackRegistered;
     // Set from the Start to the End of a move drag.
     bool m_moveDragging;
 };

@@ -35,10 +35,8 @@ const VAZevir::Vector *asVector(const float (&v)[3])
 const float DegenerateNormal = 9.999999e-9f;
 const float DegreesPerRadian = 57.295776f;
 
-VAZevir::ParameterContainer *newContainer()
-{
-    return new VAZevir::ParameterContainer(QStringLiteral("extrudeface"), QString());
-}
+// The name of the tool's container; scripts and stored tool states know it so.
+const QLatin1String ContainerName("extrudeface");
 
 } // namespace
 
@@ -52,7 +50,7 @@ int ExtrudeFaceTool::status(
     const QList<const OVNodeGraph *> &graphs, VAZevir::IParameterContainer **out)
 {
     if (out) {
-        *out = newContainer();
+        *out = new VAZevir::ParameterContainer(ContainerName, QString());
         generateParams(*out, nullptr);
     }
     if (graphs.isEmpty() || !graphs.first())
@@ -160,13 +158,8 @@ ExtrudeFaceTool::ExtrudeFaceTool(const QList<OVNodeGraph *> &graphs, IEventDispa
                 | IEventDispatcher::MoveEvents);
     }
     container = params;
-    if (!container) {
-        ownsContainer = true;
-        container = newContainer();
-        generateParams(container, nullptr);
-    }
-    container->paramCallbacks().append(
-        VAZevir::ParameterCallback {&VAZevir::paramChangeCallback<ExtrudeFaceTool>, this});
+    attachToolContainer(this, container, ownsContainer, ContainerName,
+        [](VAZevir::IParameterContainer *made) { generateParams(made, nullptr); });
     if (callback)
         callback->notifyChange(nullptr);
 }
