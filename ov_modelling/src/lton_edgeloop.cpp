@@ -84,8 +84,6 @@ Facetry::Vec3 lerp(const Facetry::Vec3 &a, const Facetry::Vec3 &b, float t)
     return a * (1.0f - t) + b * t;
 }
 
-} // namespace
-
 // The start halfedge of the ring: h (or the next one when change is set), turned on within the
 // face to the first side whose neighbour lies in the restriction.
 Halfedge selectDir(const Kernel &k, Halfedge h, const Restriction &restriction, bool change)
@@ -152,8 +150,6 @@ Halfedge iterateAcrossFaces(
         ring->push_back(g);
     return g;
 }
-
-namespace {
 
 // One halfedge of the ring with what the rebuild reads of it, taken before any face goes.
 struct RingEdge
@@ -224,8 +220,6 @@ Facetry::FaceHandle addPiece(const MeshPtr &mesh, const std::vector<int> &vertic
     return Facetry::FaceHandle(index);
 }
 
-} // namespace
-
 Facetry::FaceHandle add_face(const MeshPtr &mesh, const int (&vertices)[3], int materialId,
     int textureId, const Facetry::Vec3 (&coordinates)[3])
 {
@@ -281,8 +275,6 @@ void triangulate(const MeshPtr &mesh, const std::vector<int> &corners, const int
         addPiece(mesh, polygon, materialId, textureId, coordinates);
     }
 }
-
-namespace {
 
 // The pieces of one ring face with corners a, b (the crossed edge a-b carries the loop vertices
 // A), c, dd (the crossed edge dd-c carries B) and the face's other corners after dd (extra); the
@@ -346,8 +338,6 @@ void loopCoordinates(const FaceRecord &face, const RingEdge &edge, const float (
     for (int i = 0; i < n; ++i)
         out[i] = lerp(from, to, t[i]);
 }
-
-} // namespace
 
 // Builds the loop vertices on every edge of the ring, replaces the ring faces by their pieces
 // and rebuilds the end faces; compacts the mesh at the end.
@@ -455,6 +445,8 @@ void createFaces(Kernel &k, const MeshPtr &mesh, const std::vector<Halfedge> &ri
     mesh->markEdited();
     mesh->collectGarbage();
 }
+
+} // namespace
 
 // ---- EdgeLoopCmd ----
 

@@ -178,9 +178,7 @@ ShrinkVertexSelectionTool::ShrinkVertexSelectionTool(const QList<OVNodeGraph *> 
     IEventDispatcher *dispatcher, IToolCallback *callback, VAZevir::IParameterContainer *params)
     : ElementSelectionTool(graphs, dispatcher, callback, params)
 {
-    run([](LTTracer::MeshEdit &edit, LTTracer::Selection &selection) {
-        shrinkVertex(edit, selection);
-    });
+    run(shrinkVertex);
 }
 
 ITool *ShrinkVertexSelectionTool::create(const QList<OVNodeGraph *> &graphs,
@@ -203,9 +201,7 @@ ExpandVertexSelectionTool::ExpandVertexSelectionTool(const QList<OVNodeGraph *> 
     IEventDispatcher *dispatcher, IToolCallback *callback, VAZevir::IParameterContainer *params)
     : ElementSelectionTool(graphs, dispatcher, callback, params)
 {
-    run([](LTTracer::MeshEdit &edit, LTTracer::Selection &selection) {
-        expandVertex(edit, selection);
-    });
+    run(expandVertex);
 }
 
 ITool *ExpandVertexSelectionTool::create(const QList<OVNodeGraph *> &graphs,
@@ -228,9 +224,7 @@ SelectLoopVertexTool::SelectLoopVertexTool(const QList<OVNodeGraph *> &graphs,
     IEventDispatcher *dispatcher, IToolCallback *callback, VAZevir::IParameterContainer *params)
     : ElementSelectionTool(graphs, dispatcher, callback, params)
 {
-    run([](LTTracer::MeshEdit &edit, LTTracer::Selection &selection) {
-        loopVertex(edit, selection);
-    });
+    run(loopVertex);
 }
 
 ITool *SelectLoopVertexTool::create(const QList<OVNodeGraph *> &graphs,
@@ -255,9 +249,7 @@ SelectByElementVertexTool::SelectByElementVertexTool(const QList<OVNodeGraph *> 
     IEventDispatcher *dispatcher, IToolCallback *callback, VAZevir::IParameterContainer *params)
     : ElementSelectionTool(graphs, dispatcher, callback, params)
 {
-    run([](LTTracer::MeshEdit &edit, LTTracer::Selection &selection) {
-        byElementVertex(edit, selection);
-    });
+    run(byElementVertex);
 }
 
 ITool *SelectByElementVertexTool::create(const QList<OVNodeGraph *> &graphs,
@@ -279,9 +271,7 @@ InvertSelectionVertexTool::InvertSelectionVertexTool(const QList<OVNodeGraph *> 
     IEventDispatcher *dispatcher, IToolCallback *callback, VAZevir::IParameterContainer *params)
     : ElementSelectionTool(graphs, dispatcher, callback, params)
 {
-    run([](LTTracer::MeshEdit &edit, LTTracer::Selection &selection) {
-        invertVertex(edit, selection);
-    });
+    run(invertVertex);
 }
 
 ITool *InvertSelectionVertexTool::create(const QList<OVNodeGraph *> &graphs,
@@ -305,9 +295,7 @@ ShrinkEdgeSelectionTool::ShrinkEdgeSelectionTool(const QList<OVNodeGraph *> &gra
     IEventDispatcher *dispatcher, IToolCallback *callback, VAZevir::IParameterContainer *params)
     : ElementSelectionTool(graphs, dispatcher, callback, params)
 {
-    run([](LTTracer::MeshEdit &edit, LTTracer::Selection &selection) {
-        shrinkEdge(edit, selection);
-    });
+    run(shrinkEdge);
 }
 
 ITool *ShrinkEdgeSelectionTool::create(const QList<OVNodeGraph *> &graphs,
@@ -331,9 +319,7 @@ ExpandEdgeSelectionTool::ExpandEdgeSelectionTool(const QList<OVNodeGraph *> &gra
     IEventDispatcher *dispatcher, IToolCallback *callback, VAZevir::IParameterContainer *params)
     : ElementSelectionTool(graphs, dispatcher, callback, params)
 {
-    run([](LTTracer::MeshEdit &edit, LTTracer::Selection &selection) {
-        expandEdge(edit, selection);
-    });
+    run(expandEdge);
 }
 
 ITool *ExpandEdgeSelectionTool::create(const QList<OVNodeGraph *> &graphs,
@@ -357,9 +343,7 @@ SelectLoopEdgeTool::SelectLoopEdgeTool(const QList<OVNodeGraph *> &graphs,
     IEventDispatcher *dispatcher, IToolCallback *callback, VAZevir::IParameterContainer *params)
     : ElementSelectionTool(graphs, dispatcher, callback, params)
 {
-    run([](LTTracer::MeshEdit &edit, LTTracer::Selection &selection) {
-        loopEdge(edit, selection);
-    });
+    run(loopEdge);
 }
 
 ITool *SelectLoopEdgeTool::create(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
@@ -383,9 +367,7 @@ SelectByElementEdgeTool::SelectByElementEdgeTool(const QList<OVNodeGraph *> &gra
     IEventDispatcher *dispatcher, IToolCallback *callback, VAZevir::IParameterContainer *params)
     : ElementSelectionTool(graphs, dispatcher, callback, params)
 {
-    run([](LTTracer::MeshEdit &edit, LTTracer::Selection &selection) {
-        byElementEdge(edit, selection);
-    });
+    run(byElementEdge);
 }
 
 ITool *SelectByElementEdgeTool::create(const QList<OVNodeGraph *> &graphs,
@@ -407,9 +389,7 @@ InvertSelectionEdgeTool::InvertSelectionEdgeTool(const QList<OVNodeGraph *> &gra
     IEventDispatcher *dispatcher, IToolCallback *callback, VAZevir::IParameterContainer *params)
     : ElementSelectionTool(graphs, dispatcher, callback, params)
 {
-    run([](LTTracer::MeshEdit &edit, LTTracer::Selection &selection) {
-        invertEdge(edit, selection);
-    });
+    run(invertEdge);
 }
 
 ITool *InvertSelectionEdgeTool::create(const QList<OVNodeGraph *> &graphs,
@@ -433,9 +413,7 @@ ShrinkFaceSelectionTool::ShrinkFaceSelectionTool(const QList<OVNodeGraph *> &gra
     IEventDispatcher *dispatcher, IToolCallback *callback, VAZevir::IParameterContainer *params)
     : ElementSelectionTool(graphs, dispatcher, callback, params)
 {
-    run([](LTTracer::MeshEdit &edit, LTTracer::Selection &selection) {
-        shrinkFace(edit, selection);
-    });
+    run(shrinkFace);
 }
 
 ITool *ShrinkFaceSelectionTool::create(const QList<OVNodeGraph *> &graphs,
@@ -459,9 +437,7 @@ ExpandFaceSelectionTool::ExpandFaceSelectionTool(const QList<OVNodeGraph *> &gra
     IEventDispatcher *dispatcher, IToolCallback *callback, VAZevir::IParameterContainer *params)
     : ElementSelectionTool(graphs, dispatcher, callback, params)
 {
-    run([](LTTracer::MeshEdit &edit, LTTracer::Selection &selection) {
-        expandFace(edit, selection);
-    });
+    run(expandFace);
 }
 
 ITool *ExpandFaceSelectionTool::create(const QList<OVNodeGraph *> &graphs,
@@ -485,9 +461,7 @@ SelectLoopFaceTool::SelectLoopFaceTool(const QList<OVNodeGraph *> &graphs,
     IEventDispatcher *dispatcher, IToolCallback *callback, VAZevir::IParameterContainer *params)
     : ElementSelectionTool(graphs, dispatcher, callback, params)
 {
-    run([](LTTracer::MeshEdit &edit, LTTracer::Selection &selection) {
-        loopFace(edit, selection);
-    });
+    run(loopFace);
 }
 
 ITool *SelectLoopFaceTool::create(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
@@ -511,9 +485,7 @@ SelectByElementFaceTool::SelectByElementFaceTool(const QList<OVNodeGraph *> &gra
     IEventDispatcher *dispatcher, IToolCallback *callback, VAZevir::IParameterContainer *params)
     : ElementSelectionTool(graphs, dispatcher, callback, params)
 {
-    run([](LTTracer::MeshEdit &edit, LTTracer::Selection &selection) {
-        byElementFace(edit, selection);
-    });
+    run(byElementFace);
 }
 
 ITool *SelectByElementFaceTool::create(const QList<OVNodeGraph *> &graphs,
@@ -535,9 +507,7 @@ InvertSelectionFaceTool::InvertSelectionFaceTool(const QList<OVNodeGraph *> &gra
     IEventDispatcher *dispatcher, IToolCallback *callback, VAZevir::IParameterContainer *params)
     : ElementSelectionTool(graphs, dispatcher, callback, params)
 {
-    run([](LTTracer::MeshEdit &edit, LTTracer::Selection &selection) {
-        invertFace(edit, selection);
-    });
+    run(invertFace);
 }
 
 ITool *InvertSelectionFaceTool::create(const QList<OVNodeGraph *> &graphs,
@@ -561,9 +531,7 @@ SameMaterialSelectionTool::SameMaterialSelectionTool(const QList<OVNodeGraph *> 
     IEventDispatcher *dispatcher, IToolCallback *callback, VAZevir::IParameterContainer *params)
     : ElementSelectionTool(graphs, dispatcher, callback, params)
 {
-    run([](LTTracer::MeshEdit &edit, LTTracer::Selection &selection) {
-        sameMaterial(edit, selection);
-    });
+    run(sameMaterial);
 }
 
 ITool *SameMaterialSelectionTool::create(const QList<OVNodeGraph *> &graphs,

@@ -159,14 +159,13 @@ bool ShellTool::moveEvent(MoveEvent kind, const VAZevir::Vector &delta)
         for (int i = 0; i < 3; ++i)
             m_offset[i] = m_dragOrigin[i] + delta[i];
         if (m_container) {
-            // Each write is refused on its own when out of range; the offset follows the drag.
-            const Facetry::Vec3 offset = m_offset;
+            // Each write is refused on its own when out of range; the offset follows the drag
+            // (batched writes do not read the offset back).
             m_batch = true;
-            const float values[3] = {offset[0], offset[1], offset[2]};
+            const float values[3] = {m_offset[0], m_offset[1], m_offset[2]};
             m_container->setFloatGroupParam(QStringLiteral("move"), values);
-            m_container->setFloatParam(QStringLiteral("extrusion"), offset.length(), 0);
+            m_container->setFloatParam(QStringLiteral("extrusion"), m_offset.length(), 0);
             m_batch = false;
-            m_offset = offset;
         }
         preview();
     }

@@ -47,8 +47,6 @@ bool validEdge(const Kernel &k, int edge)
     return edge >= 0 && edge < int(k.n_edges()) && !k.status(OpenMesh::EdgeHandle(edge)).deleted();
 }
 
-} // namespace
-
 // The slide of the chain through the first edge as a group of vertex moves, not yet run. All
 // positions come from the mesh as it is now.
 Facetry::SharedPointer<Facetry::Command> slide(
@@ -139,6 +137,8 @@ float ratio(const MeshPtr &mesh, const QList<int> &edges, int faceIndex, const V
     } while (h != first);
     return 0.0f;
 }
+
+} // namespace
 
 // ---- SlideUndo ----
 
