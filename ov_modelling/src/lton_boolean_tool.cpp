@@ -1,19 +1,17 @@
 #include "lton_boolean_tool.h"
 
+#include "lton_copypaste.h"
 #include "lton_mesh_utils.h"
 #include "lton_tool_container.h"
 
 #include "lton_geometricnode.h"
 #include "lton_toolfactory.h"
-#include "lton_transformpath.h"
 
 #include "ltn_nodegraph.h"
 
 #include "ltu_params_choice.h"
 #include "ltu_params_container.h"
 #include "ltu_params_numgroup.h"
-#include "ltu_transform.h"
-#include "ltu_vector.h"
 
 #include "FacetryBooleanCmd.h"
 #include "FacetryTypes.h"
@@ -26,20 +24,6 @@ namespace {
 
 // The article behind the tool's help link.
 const char PolygonalModelingArticle[] = "https://en.wikipedia.org/wiki/Polygonal_modeling";
-
-NodeMeshEditor *firstEditor(const LTNodes::NodeGraph *graph)
-{
-    return graph ? dynamic_cast<NodeMeshEditor *>(
-               graph->findFirstNode(NodeMeshEditor::m_descriptor.uuid, true))
-                 : nullptr;
-}
-
-// The world transform of the editor's first path; null where it has none.
-const VAZevir::AffineTransform *firstPathTransform(NodeMeshEditor *editor)
-{
-    const QList<TransPathRef> &refs = editor->transPathRefs();
-    return refs.isEmpty() ? nullptr : refs.first().ownTransform;
-}
 
 } // namespace
 
@@ -56,7 +40,8 @@ int BooleanTool::status(
 {
     if (out)
         *out = nullptr;
-    if (graphs.size() != 2 || !firstEditor(graphs.at(0)) || !firstEditor(graphs.at(1)))
+    if (graphs.size() != 2 || !MaterialTransfer::firstMeshEditor(graphs.at(0))
+        || !MaterialTransfer::firstMeshEditor(graphs.at(1)))
         return 0;
     if (out) {
         auto *container = new VAZevir::ParameterContainer(QStringLiteral("Boolean"), QString());
@@ -98,8 +83,9 @@ BooleanTool::BooleanTool(const QList<OVNodeGraph *> &graphs, IEventDispatcher *d
     Q_UNUSED(dispatcher)
     // The status rule offers the tool for two objects with mesh editors only; a caller that
     // builds it otherwise gets a tool that does nothing.
-    NodeMeshEditor *editor
-        = graphs.size() == 2 && firstEditor(graphs.at(1)) ? firstEditor(graphs.first()) : nullptr;
+    NodeMeshEditor *editor = graphs.size() == 2 && MaterialTransfer::firstMeshEditor(graphs.at(1))
+        ? MaterialTransfer::firstMeshEditor(graphs.first())
+        : nullptr;
     if (!editor || !callback)
         return;
     callback->notifyChange(new BooleanUndo(
@@ -137,8 +123,7 @@ BooleanUndo::~BooleanUndo() = default;
 
 LTNodes::NodeGraph *BooleanUndo::findGraph(int uid) const
 {
-    LTNodes::Node *found = topLevelGraph && uid >= 0 ? topLevelGraph->findNode(uid, true) : nullptr;
-    return found ? found->toNodeGraph() : nullptr;
+    return uid >= 0 ? LTOVNodes::MaterialTransfer::findGraph(topLevelGraph, uid) : nullptr;
 }
 
 void BooleanUndo::setAreas(const QMap<QString, QList<int>> &areas)
@@ -159,8 +144,10 @@ void BooleanUndo::execute(LTOVNodes::NodeMeshEditor *node,
         QStringLiteral("BooleanParams"), parameters, &LTOVNodes::BooleanTool::generateParams);
     const LTOVNodes::BooleanTool::Params &params = restored.values;
 
-    LTOVNodes::NodeMeshEditor *first = LTOVNodes::firstEditor(findGraph(m_firstUid));
-    LTOVNodes::NodeMeshEditor *second = LTOVNodes::firstEditor(findGraph(m_secondUid));
+    LTOVNodes::NodeMeshEditor *first
+        = LTOVNodes::MaterialTransfer::firstMeshEditor(findGraph(m_firstUid));
+    LTOVNodes::NodeMeshEditor *second
+        = LTOVNodes::MaterialTransfer::firstMeshEditor(findGraph(m_secondUid));
     if (!first || !second || !manager)
         return;
 
@@ -170,20 +157,9 @@ void BooleanUndo::execute(LTOVNodes::NodeMeshEditor *node,
     Facetry::SharedPointer<Facetry::Mesh> b(new Facetry::Mesh(second->mesh().reference()));
 
     // B into A's object space: to world by the second editor's first path, back by the first's.
-    const VAZevir::AffineTransform *toWorld = LTOVNodes::firstPathTransform(second);
-    const VAZevir::AffineTransform *toObject = LTOVNodes::firstPathTransform(first);
-    if (toWorld || toObject) {
-        const int count = b->vertexCount();
-        for (int i = 0; i < count; ++i) {
-            const Facetry::Vec3 v = b->vertex(i);
-            VAZevir::Point p(v[0], v[1], v[2]);
-            if (toWorld)
-                toWorld->toWorld(p);
-            if (toObject)
-                toObject->toObject(p);
-            b->setVertex(Facetry::VertexHandle(i), Facetry::Vec3(p.x(), p.y(), p.z()));
-        }
-    }
+    LTOVNodes::MaterialTransfer::moveBetweenSpaces(b.reference(),
+        LTOVNodes::MaterialTransfer::worldTransformOf(second),
+        LTOVNodes::MaterialTransfer::worldTransformOf(first));
 
     Facetry::SharedPointer<Facetry::BooleanCmd> command(new Facetry::BooleanCmd(
         live, a, b, params.operation, params.reorient != 0, params.tolerance));
@@ -227,9 +203,6 @@ void BooleanUndo::undo()
 {
     LTNodes::Node *held = m_holding.node(0);
     LTNodes::NodeGraph *parent = findGraph(m_formerParentUid);
-    // The scene's root is the top-level graph itself, which findNode does not answer.
-    if (!parent && topLevelGraph && topLevelGraph->graphUid() == m_formerParentUid)
-        parent = topLevelGraph;
     if (held && parent) {
         held->move(parent, true);
         if (callback)

@@ -14,15 +14,13 @@ namespace LTOVNodes {
 
 // ---- CenterObjectUndo ----
 
-CenterObjectUndo::CenterObjectUndo(const QList<int> &uids, const LTNodes::NodeGraph *sceneGraph,
-    IToolCallback *callback, const VAZevir::Point &centre)
+CenterObjectUndo::CenterObjectUndo(
+    const QList<int> &uids, const LTNodes::NodeGraph *sceneGraph, const VAZevir::Point &centre)
     : QUndoCommand(QStringLiteral("Center Object"))
     , m_uids(uids)
     , m_sceneGraph(const_cast<LTNodes::NodeGraph *>(sceneGraph))
     , m_centre(centre)
-{
-    Q_UNUSED(callback)
-}
+{ }
 
 CenterObjectUndo::~CenterObjectUndo() = default;
 
@@ -93,8 +91,7 @@ CenterObjectTool::CenterObjectTool(const QList<OVNodeGraph *> &graphs, IEventDis
         if (params && params->getIntParam(QLatin1String(axes[k]), 0) == 0)
             centre[k] = 0.0f;
     }
-    callback->notifyChange(
-        new CenterObjectUndo(uids, graphs.first()->topLevelGraph(), callback, centre));
+    callback->notifyChange(new CenterObjectUndo(uids, graphs.first()->topLevelGraph(), centre));
 }
 
 CenterObjectTool::~CenterObjectTool() = default;

@@ -30,8 +30,8 @@ class IEventDispatcher;
 class CenterObjectUndo : public QUndoCommand
 {
 public:
-    CenterObjectUndo(const QList<int> &uids, const LTNodes::NodeGraph *sceneGraph,
-        IToolCallback *callback, const VAZevir::Point &centre);
+    CenterObjectUndo(
+        const QList<int> &uids, const LTNodes::NodeGraph *sceneGraph, const VAZevir::Point &centre);
     ~CenterObjectUndo() override;
 
     void undo() override;

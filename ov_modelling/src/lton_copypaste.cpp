@@ -43,22 +43,15 @@ void copyCornerCoordinates(Facetry::Mesh &to, const Facetry::Mesh &from,
             from.vertexTexCoord(sourceFace.v(k).idx(), sourceIndex));
 }
 
-// The body of both forms of copy_mesh; addEntry appends the face map entry of (new face id,
-// source material id).
+// The element-by-element body of both forms of copy_mesh, the maps already reserved; addEntry
+// appends the face map entry of (new face id, source material id).
 template<typename AddEntry>
-void copyMeshInto(const Facetry::SharedPointer<Facetry::Mesh> &destination,
-    const Facetry::SharedPointer<Facetry::Mesh> &source,
-    std::vector<Facetry::VertexDynHandle> &vertexMap, std::size_t &faceReserve, int textureOffset,
-    int materialOffset, AddEntry addEntry)
+void copyMeshInto(Facetry::Mesh &to, const Facetry::Mesh &from,
+    std::vector<Facetry::VertexDynHandle> &vertexMap, int textureOffset, int materialOffset,
+    AddEntry addEntry)
 {
-    if (!destination || !source)
-        return;
-    Facetry::Mesh &to = *destination;
-    const Facetry::Mesh &from = *source;
     const int vertexCount = from.vertexCount();
     const int faceCount = from.faceCount();
-    vertexMap.reserve(vertexMap.size() + std::size_t(vertexCount));
-    faceReserve = std::size_t(faceCount);
 
     // The handles of the new vertices, by source index: the vertex map's ids resolved once, from
     // what addVertex answered, instead of a search per corner.
@@ -95,9 +88,9 @@ void copyMeshInto(const Facetry::SharedPointer<Facetry::Mesh> &destination,
     }
 }
 
-// The whole-mesh copy in one pass at the kernel level (Mesh::appendMesh), with the maps reserved;
-// false when the mesh cannot take that path (the source is the destination or holds deleted
-// elements) and nothing was added: copyMeshInto then copies element by element.
+// The whole-mesh copy in one pass at the kernel level (Mesh::appendMesh), with the maps reserved
+// (also when it fails); false when the mesh cannot take that path (the source is the destination
+// or holds deleted elements) and nothing was added: copyMeshInto then copies element by element.
 bool appendWhole(Facetry::Mesh &to, const Facetry::Mesh &from,
     std::vector<Facetry::VertexDynHandle> &vertexMap, std::vector<Facetry::FaceDynHandle> &faceMap,
     int textureOffset, int materialOffset)
@@ -260,22 +253,15 @@ void copy_mesh(const Facetry::SharedPointer<Facetry::Mesh> &destination,
 {
     if (!destination || !source)
         return;
+    faceMap.reserve(faceMap.size() + std::size_t(source->faceCount()));
     std::vector<Facetry::FaceDynHandle> faces;
-    faces.reserve(std::size_t(source->faceCount()));
     if (appendWhole(*destination, *source, vertexMap, faces, textureOffset, materialOffset)) {
-        faceMap.reserve(faceMap.size() + faces.size());
         for (std::size_t f = 0; f < faces.size(); ++f)
             faceMap.emplace_back(faces[f], source->materialId(int(f)));
         return;
     }
-    std::size_t reserve = 0;
-    bool reserved = false;
-    copyMeshInto(destination, source, vertexMap, reserve, textureOffset, materialOffset,
+    copyMeshInto(*destination, *source, vertexMap, textureOffset, materialOffset,
         [&](const Facetry::FaceDynHandle &face, int material) {
-            if (!reserved) {
-                faceMap.reserve(faceMap.size() + reserve);
-                reserved = true;
-            }
             faceMap.emplace_back(face, material);
         });
 }
@@ -289,16 +275,8 @@ void copy_mesh(const Facetry::SharedPointer<Facetry::Mesh> &destination,
         return;
     if (appendWhole(*destination, *source, vertexMap, faceMap, textureOffset, materialOffset))
         return;
-    std::size_t reserve = 0;
-    bool reserved = false;
-    copyMeshInto(destination, source, vertexMap, reserve, textureOffset, materialOffset,
-        [&](const Facetry::FaceDynHandle &face, int) {
-            if (!reserved) {
-                faceMap.reserve(faceMap.size() + reserve);
-                reserved = true;
-            }
-            faceMap.push_back(face);
-        });
+    copyMeshInto(*destination, *source, vertexMap, textureOffset, materialOffset,
+        [&](const Facetry::FaceDynHandle &face, int) { faceMap.push_back(face); });
 }
 
 void copy_elements(const Facetry::SharedPointer<Facetry::Mesh> &destination,

@@ -106,7 +106,7 @@ DetachTool::DetachTool(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dis
     NodeMeshEditor *editor = MaterialTransfer::firstMeshEditor(m_source);
     if (!editor || !callback)
         return;
-    auto *command = new DetachUndo(QStringLiteral("Detach"), editor, m_source, callback, params);
+    auto *command = new DetachUndo(editor, m_source, callback, params);
     callback->notifyChange(command);
     // The host's stack owns the command now; it ran its first redo when it was pushed.
     m_newObject = command->newObject();
@@ -128,8 +128,8 @@ int DetachTool::activeStatus(QList<OVNodeGraph *> *out, bool closing) const
 
 // --- The undo step -------------------------------------------------------------------------------
 
-DetachUndo::DetachUndo(const QString &text, NodeMeshEditor *editor, OVNodeGraph *objectGraph,
-    IToolCallback *callback, VAZevir::IParameterContainer *container)
+DetachUndo::DetachUndo(NodeMeshEditor *editor, OVNodeGraph *objectGraph, IToolCallback *callback,
+    VAZevir::IParameterContainer *container)
     : QUndoCommand(QStringLiteral("Detach"))
     , m_sceneGraph(editor ? editor->topLevelGraph() : nullptr)
     , m_sourceEditorUid(editor ? editor->graphUid() : -1)
@@ -137,9 +137,7 @@ DetachUndo::DetachUndo(const QString &text, NodeMeshEditor *editor, OVNodeGraph 
     , m_copy(container && container->getIntParam(QStringLiteral("copy"), 0) != 0)
     , m_callback(callback)
     , m_holding(nullptr, nullptr)
-{
-    Q_UNUSED(text)
-}
+{ }
 
 DetachUndo::~DetachUndo() = default;
 

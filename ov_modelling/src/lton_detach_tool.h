@@ -76,9 +76,9 @@ private:
 class DetachUndo : public QUndoCommand
 {
 public:
-    // text is not used: the step is always called "Detach".
-    DetachUndo(const QString &text, NodeMeshEditor *editor, OVNodeGraph *objectGraph,
-        IToolCallback *callback, VAZevir::IParameterContainer *container);
+    // The step is called "Detach".
+    DetachUndo(NodeMeshEditor *editor, OVNodeGraph *objectGraph, IToolCallback *callback,
+        VAZevir::IParameterContainer *container);
     ~DetachUndo() override;
 
     DetachUndo(const DetachUndo &) = delete;

@@ -1,5 +1,6 @@
 #include "lton_flip_object_tool.h"
 
+#include "lton_copypaste.h"
 #include "lton_mesheditor.h"
 
 #include "lton_toolfactory.h"
@@ -20,13 +21,6 @@ namespace LTOVNodes {
 namespace {
 
 using Kernel = Facetry::MeshKernel;
-
-NodeMeshEditor *firstEditor(const LTNodes::NodeGraph *graph)
-{
-    return graph ? dynamic_cast<NodeMeshEditor *>(
-               graph->findFirstNode(NodeMeshEditor::m_descriptor.uuid, true))
-                 : nullptr;
-}
 
 // An edge by its two vertices, the lower index first.
 std::uint64_t vertexPair(int a, int b)
@@ -62,7 +56,8 @@ void FlipObjectUndo::redo()
 void FlipObjectUndo::flip()
 {
     LTNodes::Node *found = m_sceneGraph ? m_sceneGraph->findNode(m_objectUid, true) : nullptr;
-    NodeMeshEditor *editor = found ? firstEditor(found->toNodeGraph()) : nullptr;
+    NodeMeshEditor *editor
+        = found ? MaterialTransfer::firstMeshEditor(found->toNodeGraph()) : nullptr;
     Facetry::SharedPointer<Facetry::Mesh> mesh = editor ? editor->mesh() : nullptr;
     if (!mesh)
         return;
@@ -166,7 +161,7 @@ int FlipObjectTool::status(
     }
     if (graphs.size() != 1)
         return 0;
-    const NodeMeshEditor *editor = firstEditor(graphs.first());
+    const NodeMeshEditor *editor = MaterialTransfer::firstMeshEditor(graphs.first());
     return editor && !editor->base_mesh() ? 2 : 0;
 }
 

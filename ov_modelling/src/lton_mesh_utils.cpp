@@ -1,5 +1,6 @@
 #include "lton_mesh_utils.h"
 
+#include "lton_copypaste.h"
 #include "lton_mesheditor.h"
 #include "lton_mesheditordrawer.h"
 
@@ -130,13 +131,6 @@ void writeOrientation(LTNodes::NodeGraph *graph, const VAZevir::Vector &n)
     const VAZevir::Vector unit = n.normalized();
     const float values[3] = {unit.x(), unit.y(), unit.z()};
     orientation->setValues(values, 3, false);
-}
-
-// The world transform of the node's first path; null where it has none.
-const VAZevir::AffineTransform *firstPathTransform(LTTracer::BaseGeometricNode *node)
-{
-    const QList<TransPathRef> &refs = node->transPathRefs();
-    return refs.isEmpty() ? nullptr : refs.first().ownTransform;
 }
 
 // Turns one mesh about the world origin by q and moves it by s, through transform (may be null).
@@ -283,7 +277,7 @@ void applyRotationsAndShift(LTNodes::NodeGraph *graph, const VAZevir::Quaternion
             continue;
         }
         // Only the first path of an instanced object is used for the way to world space and back.
-        const VAZevir::AffineTransform *transform = firstPathTransform(editor);
+        const VAZevir::AffineTransform *transform = MaterialTransfer::worldTransformOf(editor);
         Facetry::SharedPointer<Facetry::Mesh> meshes[2] = {editor->base_mesh(), editor->mesh()};
         for (Facetry::SharedPointer<Facetry::Mesh> &mesh : meshes) {
             if (!mesh || mesh->vertexCount() < 3)
@@ -440,7 +434,7 @@ void putInside(
 
     // A copy: replacing the objects' primitives rebuilds the scene's paths, and with them the
     // transform a path reference points at.
-    const VAZevir::AffineTransform *pathTransform = firstPathTransform(editor);
+    const VAZevir::AffineTransform *pathTransform = MaterialTransfer::worldTransformOf(editor);
     const bool transformed = pathTransform != nullptr;
     const VAZevir::AffineTransform transformCopy
         = transformed ? *pathTransform : VAZevir::AffineTransform();

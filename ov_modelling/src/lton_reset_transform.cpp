@@ -1,5 +1,6 @@
 #include "lton_reset_transform.h"
 
+#include "lton_copypaste.h"
 #include "lton_mesheditor.h"
 #include "lton_mesheditordrawer.h"
 
@@ -7,7 +8,6 @@
 
 #include "lton_drawershareddata.h"
 #include "lton_toolfactory.h"
-#include "lton_transformpath.h"
 
 #include "ltu_params_choice.h"
 #include "ltu_params_container.h"
@@ -23,12 +23,8 @@ using Shared = MeshEditorDrawer::MeshEditorShared;
 // The transform of the node's first transformation path; the identity without one.
 VAZevir::AffineTransform firstPathTransform(const LTTracer::BaseGeometricNode *node)
 {
-    if (node) {
-        const QList<TransPathRef> &refs = node->transPathRefs();
-        if (!refs.isEmpty() && refs.first().ownTransform)
-            return *refs.first().ownTransform;
-    }
-    return VAZevir::AffineTransform();
+    const VAZevir::AffineTransform *transform = MaterialTransfer::worldTransformOf(node);
+    return transform ? *transform : VAZevir::AffineTransform();
 }
 
 VAZevir::Point toPoint(const Facetry::Vec3 &v)

@@ -136,6 +136,41 @@ TEST(CopyMeshTest, OffsetsShiftIdsAndMapsFollowSourceOrder)
     EXPECT_EQ(destination->textureId(quad2), 0);
 }
 
+TEST(CopyMeshTest, CopyIntoItselfGoesElementByElement)
+{
+    // The kernel-level append refuses its own mesh: both forms copy element by element.
+    MeshPtr mesh = MeshEditorTest::makeCube();
+    mesh->setMaterialId(4, 1);
+    std::vector<Facetry::VertexDynHandle> vertices;
+    std::vector<std::pair<Facetry::FaceDynHandle, int>> faces;
+    LTOVNodes::copy_mesh(mesh, mesh, vertices, faces, 0, 2);
+    ASSERT_EQ(mesh->vertexCount(), 16);
+    ASSERT_EQ(mesh->faceCount(), 12);
+    ASSERT_EQ(vertices.size(), 8u);
+    ASSERT_EQ(faces.size(), 6u);
+    for (int f = 0; f < 6; ++f) {
+        SCOPED_TRACE(f);
+        const Facetry::FaceHandle copy = mesh->getFaceHandle(faces[std::size_t(f)].first);
+        ASSERT_TRUE(copy.isValid());
+        EXPECT_GE(copy.idx(), 6);
+        EXPECT_EQ(faces[std::size_t(f)].second, f == 4 ? 1 : 0);
+        EXPECT_EQ(mesh->materialId(copy.idx()), (f == 4 ? 1 : 0) + 2);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_TRUE(samePoint(
+                mesh->vertex(mesh->face(copy.idx()).v(k)), mesh->vertex(mesh->face(f).v(k))));
+        }
+    }
+
+    std::vector<Facetry::VertexDynHandle> vertices2;
+    std::vector<Facetry::FaceDynHandle> faces2;
+    LTOVNodes::copy_mesh(mesh, mesh, vertices2, faces2, 0, 0);
+    EXPECT_EQ(mesh->faceCount(), 24);
+    EXPECT_EQ(vertices2.size(), 16u);
+    ASSERT_EQ(faces2.size(), 12u);
+    for (const Facetry::FaceDynHandle &face : faces2)
+        EXPECT_GE(mesh->getFaceHandle(face).idx(), 12);
+}
+
 TEST(CopyMeshTest, CopyElementsCopiesSharedVerticesOnceInOrderOfUse)
 {
     const MeshPtr source = MeshEditorTest::makeSheet(2);

@@ -343,8 +343,7 @@ TEST_F(DetachToolTest, WithoutADispatcherTheNewObjectStillGetsItsOwn)
 TEST_F(DetachToolTest, ADroppedUndoneStepDestroysTheParkedObject)
 {
     Scene::selectFaces(source.editor, {2});
-    auto *command
-        = new LTOVNodes::DetachUndo(QString(), source.editor, source.graph, nullptr, nullptr);
+    auto *command = new LTOVNodes::DetachUndo(source.editor, source.graph, nullptr, nullptr);
     command->redo();
     const int uid = command->newObject()->graphUid();
     command->undo();
