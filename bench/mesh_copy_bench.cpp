@@ -104,9 +104,7 @@ int main(int argc, char **argv)
 {
     BenchSupport::initialize(argc, argv, 5);
     sheet();
-    benchmark::RegisterBenchmark("deepCopy", deepCopy)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+    BenchSupport::registerTimed("deepCopy", deepCopy);
     BenchSupport::registerTimed("copyMesh", copyMesh, 5);
     BenchSupport::registerTimed("join", join, 3);
     BenchSupport::BestTimeReporter reporter;
