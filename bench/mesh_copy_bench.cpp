@@ -80,8 +80,7 @@ LTOVNodes::OVNodeGraph *addObject(LTOVNodes::OVNodeGraph &root, float x)
 
 void join(benchmark::State &state)
 {
-    LTTracer::registerTracerTypes();
-    LTOVNodes::registerModellingTypes();
+    MeshEditorBench::registerTypes();
     for (auto _ : state) {
         auto host = std::make_unique<Host>();
         auto root = std::make_unique<LTOVNodes::OVNodeGraph>(nullptr, nullptr);
