@@ -54,15 +54,17 @@ inline void initialize(int &argc, char **&argv, int repetitions)
 }
 
 // Registers function (a function or a callable taking the benchmark state) under name, timed by
-// the function itself (SetIterationTime), with iterations iterations per repetition and the times
-// reported in milliseconds.
+// the function itself (SetIterationTime), with iterations iterations per repetition (0: as many as
+// Google Benchmark chooses) and the times reported in milliseconds.
 template<class Function>
-benchmark::internal::Benchmark *registerTimed(const char *name, Function &&function, int iterations)
+benchmark::internal::Benchmark *registerTimed(
+    const char *name, Function &&function, int iterations = 0)
 {
-    return benchmark::RegisterBenchmark(name, std::forward<Function>(function))
-        ->UseManualTime()
-        ->Iterations(iterations)
-        ->Unit(benchmark::kMillisecond);
+    benchmark::internal::Benchmark *benchmark
+        = benchmark::RegisterBenchmark(name, std::forward<Function>(function))
+              ->UseManualTime()
+              ->Unit(benchmark::kMillisecond);
+    return iterations > 0 ? benchmark->Iterations(iterations) : benchmark;
 }
 
 // One manually timed benchmark of a program's table: its name, function and iterations.

@@ -80,8 +80,7 @@ LTOVNodes::OVNodeGraph *addObject(LTOVNodes::OVNodeGraph &root, float x)
 
 void join(benchmark::State &state)
 {
-    LTTracer::registerTracerTypes();
-    LTOVNodes::registerModellingTypes();
+    MeshEditorBench::registerTypes();
     for (auto _ : state) {
         auto host = std::make_unique<Host>();
         auto root = std::make_unique<LTOVNodes::OVNodeGraph>(nullptr, nullptr);
@@ -104,9 +103,7 @@ int main(int argc, char **argv)
 {
     BenchSupport::initialize(argc, argv, 5);
     sheet();
-    benchmark::RegisterBenchmark("deepCopy", deepCopy)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+    BenchSupport::registerTimed("deepCopy", deepCopy);
     BenchSupport::registerTimed("copyMesh", copyMesh, 5);
     BenchSupport::registerTimed("join", join, 3);
     BenchSupport::BestTimeReporter reporter;

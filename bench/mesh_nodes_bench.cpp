@@ -337,29 +337,19 @@ int main(int argc, char **argv)
 
     for (const SheetSize &size : SheetSizes) {
         const std::string name = sheetName(size);
-        benchmark::RegisterBenchmark(("bareRead/" + name).c_str(),
-            [size](benchmark::State &state) { bareRead(state, size); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("readAndFaceTree/" + name).c_str(),
-            [size](benchmark::State &state) { readAndFaceTree(state, size); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("importerLoad/" + name).c_str(),
-            [size](benchmark::State &state) { importerLoad(state, size); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+        BenchSupport::registerTimed(("bareRead/" + name).c_str(),
+            [size](benchmark::State &state) { bareRead(state, size); });
+        BenchSupport::registerTimed(("readAndFaceTree/" + name).c_str(),
+            [size](benchmark::State &state) { readAndFaceTree(state, size); });
+        BenchSupport::registerTimed(("importerLoad/" + name).c_str(),
+            [size](benchmark::State &state) { importerLoad(state, size); });
     }
     for (const SphereSize &size : SphereSizes) {
         const std::string name = sphereName(size);
-        benchmark::RegisterBenchmark(("regenerationParts/" + name).c_str(),
-            [size](benchmark::State &state) { regenerationParts(state, size); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("regeneration/" + name).c_str(),
-            [size](benchmark::State &state) { regeneration(state, size); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+        BenchSupport::registerTimed(("regenerationParts/" + name).c_str(),
+            [size](benchmark::State &state) { regenerationParts(state, size); });
+        BenchSupport::registerTimed(("regeneration/" + name).c_str(),
+            [size](benchmark::State &state) { regeneration(state, size); });
     }
 
     RatioReporter reporter;

@@ -291,10 +291,8 @@ int main(int argc, char **argv)
     for (const Size &size : Sizes) {
         for (const auto &entry : benchmarks) {
             const Function function = entry.second;
-            benchmark::RegisterBenchmark((std::string(entry.first) + "/" + size.name).c_str(),
-                [function, &size](benchmark::State &state) { function(state, size); })
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond);
+            BenchSupport::registerTimed((std::string(entry.first) + "/" + size.name).c_str(),
+                [function, &size](benchmark::State &state) { function(state, size); });
         }
     }
 

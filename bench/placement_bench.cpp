@@ -12,18 +12,16 @@
 //   world space, the area box, the object's points, the carve (the same command), the transfer of
 //   materials and areas to the carved mesh, the depth scan and the object's move.
 //
-// The goal: putInside at most 1.5 times boolean.
+// The goal: putInside at most 1.5 times boolean; the ratio is printed after the run.
 
+#include "bench_support.h"
+#include "mesh_editor_bench_support.h"
 #include "mesheditortestsupport.h"
 
 #include "lton_mesh_utils.h"
 #include "lton_mesheditor.h"
-#include "lton_modellingtypes.h"
 
 #include "lton_nodegraph.h"
-#include "tracertypes.h"
-
-#include "ltu_params_container.h"
 
 #include "FacetryBooleanCmd.h"
 #include "FacetryMesh.h"
@@ -87,16 +85,6 @@ QList<int> frontFaces()
     return faces;
 }
 
-void registerTypes()
-{
-    static const bool done = [] {
-        LTTracer::registerTracerTypes();
-        LTOVNodes::registerModellingTypes();
-        return true;
-    }();
-    (void)done;
-}
-
 // The scene of one embedding: a wall object and a window object, paths computed.
 struct Scene
 {
@@ -130,14 +118,14 @@ void boolean(benchmark::State &state)
 {
     const MeshPtr wall = makeWall();
     for (auto _ : state) {
-        state.PauseTiming();
         MeshPtr target(new Facetry::Mesh(wall.reference()));
         MeshPtr cutter = makeCutter();
         MeshPtr result(new Facetry::Mesh);
         Facetry::SharedPointer<Facetry::BooleanCmd> command(
             new Facetry::BooleanCmd(result, target, cutter, 2, false, 0.0001f));
-        state.ResumeTiming();
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         command->execute(nullptr);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
         benchmark::DoNotOptimize(result->faceCount());
         if (!command->hasResult())
             state.SkipWithError("the boolean gave no result");
@@ -146,24 +134,31 @@ void boolean(benchmark::State &state)
 
 void putInside(benchmark::State &state)
 {
-    registerTypes();
+    MeshEditorBench::registerTypes();
     for (auto _ : state) {
-        state.PauseTiming();
         auto scene = std::make_unique<Scene>();
         const QList<LTOVNodes::ObjectEmbedData> records {
             LTOVNodes::ObjectEmbedData(scene->window, 0.25f, -3.3f, nullptr, QString())};
         const int before = scene->wall->mesh()->faceCount();
-        state.ResumeTiming();
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         LTOVNodes::putInside(records, scene->wall, QStringLiteral("front"));
-        state.PauseTiming();
+        state.SetIterationTime(BenchSupport::secondsSince(start));
         if (scene->wall->mesh()->faceCount() == before)
             state.SkipWithError("the wall was not carved");
-        scene.reset();
-        state.ResumeTiming();
     }
 }
 
 } // namespace
 
-BENCHMARK(boolean)->Unit(benchmark::kMillisecond);
-BENCHMARK(putInside)->Unit(benchmark::kMillisecond);
+int main(int argc, char **argv)
+{
+    BenchSupport::initialize(argc, argv, 5);
+    BenchSupport::registerTimed("boolean", boolean);
+    BenchSupport::registerTimed("putInside", putInside);
+    BenchSupport::BestTimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio(
+        "window embedding / its difference boolean", "putInside", "boolean", "goal <= 1.5");
+    benchmark::Shutdown();
+    return 0;
+}

@@ -64,6 +64,9 @@ const Facetry::Mesh &strips()
 void weld(benchmark::State &state)
 {
     const int expectedVertices = strips().vertexCount() - (Strips - 1) * (Rows + 1);
+    // The edges of one grid of Strips * StripQuads x Rows quads.
+    const int columns = Strips * StripQuads;
+    const int expectedEdges = columns * (Rows + 1) + (columns + 1) * Rows;
     for (auto _ : state) {
         MeshPtr mesh(new Facetry::Mesh(strips()));
         Facetry::CommandManager manager(10);
@@ -71,8 +74,7 @@ void weld(benchmark::State &state)
         auto *command = new LTOVNodes::MeshWeldCmd(mesh, 0.01f, {}, std::string());
         manager.execute(Facetry::SharedPointer<Facetry::Command>(command), nullptr);
         state.SetIterationTime(BenchSupport::secondsSince(start));
-        if (mesh->vertexCount() != expectedVertices
-            || mesh->edgeCount() != 2 * 446 * 444 + 446 + 444)
+        if (mesh->vertexCount() != expectedVertices || mesh->edgeCount() != expectedEdges)
             state.SkipWithError("the weld did not join the strips");
     }
 }

@@ -19,10 +19,7 @@ ITool *AddTopologicalFaceTool::create(const QList<OVNodeGraph *> &graphs,
 int AddTopologicalFaceTool::status(
     const QList<const OVNodeGraph *> &graphs, VAZevir::IParameterContainer **out)
 {
-    if (out)
-        *out = nullptr;
-    const LofterDrawer::LofterShared *shared = LofterToolSupport::firstLineState(graphs);
-    return shared && shared->selectedPolylines.size() >= 2 ? 2 : 0;
+    return LofterToolSupport::selectedPolylinesStatus(graphs, out, 2);
 }
 
 AddTopologicalFaceTool::AddTopologicalFaceTool(const QList<OVNodeGraph *> &graphs,

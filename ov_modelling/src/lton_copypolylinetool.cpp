@@ -17,10 +17,7 @@ ITool *CopyPolylineTool::create(const QList<OVNodeGraph *> &graphs, IEventDispat
 int CopyPolylineTool::status(
     const QList<const OVNodeGraph *> &graphs, VAZevir::IParameterContainer **out)
 {
-    if (out)
-        *out = nullptr;
-    const LofterDrawer::LofterShared *shared = LofterToolSupport::firstLineState(graphs);
-    return shared && !shared->selectedPolylines.empty() ? 2 : 0;
+    return LofterToolSupport::selectedPolylinesStatus(graphs, out);
 }
 
 CopyPolylineTool::CopyPolylineTool(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,

@@ -17,10 +17,7 @@ ITool *DeletePolylineTool::create(const QList<OVNodeGraph *> &graphs, IEventDisp
 int DeletePolylineTool::status(
     const QList<const OVNodeGraph *> &graphs, VAZevir::IParameterContainer **out)
 {
-    if (out)
-        *out = nullptr;
-    const LofterDrawer::LofterShared *shared = LofterToolSupport::firstLineState(graphs);
-    return shared && !shared->selectedPolylines.empty() ? 2 : 0;
+    return LofterToolSupport::selectedPolylinesStatus(graphs, out);
 }
 
 DeletePolylineTool::DeletePolylineTool(const QList<OVNodeGraph *> &graphs,

@@ -174,10 +174,10 @@ int NodeLofter::loadStateSpecific(const QDomElement &element)
         setMesh(meshes.front());
 
     std::vector<Facetry::SharedPointer<Facetry::PolylineNetworkBuilder>> builders;
+    // The stored builder gives the faces and the flags; rebuildNet makes the node's own builder.
     if (buffer.getPolylineNetworksBuilder(builders) > 0) {
-        networkBuilder = new Facetry::PolylineNetworkBuilder(builders.front().reference());
-        faces = networkBuilder->faces();
-        creaseFlags = networkBuilder->creasedPolylines();
+        faces = builders.front()->faces();
+        creaseFlags = builders.front()->creasedPolylines();
     }
 
     bool isNumber = false;

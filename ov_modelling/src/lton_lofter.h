@@ -105,7 +105,7 @@ public:
     // reads as no polylines (the mesh, the builder, the faces and the flags stay). A block that
     // is damaged or too large leaves the node exactly as it was, with a warning, and gives -1.
     // Otherwise: the polylines of the blob; its first mesh, when it has one, becomes the node's
-    // mesh; its first builder, when it has one, is copied and gives the faces and the flags;
+    // mesh; its first builder, when it has one, gives the faces and the flags;
     // "iters" (0 when missing or not a number) becomes the iteration count; then rebuildNet.
     int loadStateSpecific(const QDomElement &element) override;
 

@@ -21,6 +21,15 @@ LofterDrawer::LofterShared *firstLineState(const QList<const OVNodeGraph *> &gra
     return lofter ? LofterDrawer::shared(lofter) : nullptr;
 }
 
+int selectedPolylinesStatus(
+    const QList<const OVNodeGraph *> &graphs, VAZevir::IParameterContainer **out, std::size_t least)
+{
+    if (out)
+        *out = nullptr;
+    const LofterDrawer::LofterShared *shared = firstLineState(graphs);
+    return shared && shared->selectedPolylines.size() >= least ? 2 : 0;
+}
+
 std::vector<int> existingPolylines(const std::vector<int> &indices, int count)
 {
     std::vector<int> existing;
