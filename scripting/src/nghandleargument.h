@@ -5,11 +5,13 @@ namespace VEDoriro {
 // The reference that a handle argument ("Rgb@", "Terminal@") brings into an operation that only
 // uses the object: released when the operation returns, on every path. A null handle brings
 // none.
-template <class T>
+template<class T>
 class HandleArgument
 {
 public:
-    explicit HandleArgument(T *object) : m_object(object) {}
+    explicit HandleArgument(T *object)
+        : m_object(object)
+    { }
     ~HandleArgument()
     {
         if (m_object)

@@ -31,12 +31,12 @@ NGListParameter *NGListParameter_Factory()
 void registerListParameterType(asIScriptEngine *engine)
 {
     registerReferenceType<NGListParameter>(engine, "ListParameter");
-    engine->RegisterObjectMethod("ListParameter", "string at( int )",
-        asMETHOD(NGListParameter, at), asCALL_THISCALL);
+    engine->RegisterObjectMethod(
+        "ListParameter", "string at( int )", asMETHOD(NGListParameter, at), asCALL_THISCALL);
     engine->RegisterObjectMethod("ListParameter", "void append( string )",
         asMETHOD(NGListParameter, append), asCALL_THISCALL);
-    engine->RegisterObjectMethod("ListParameter", "int count( void )",
-        asMETHOD(NGListParameter, count), asCALL_THISCALL);
+    engine->RegisterObjectMethod(
+        "ListParameter", "int count( void )", asMETHOD(NGListParameter, count), asCALL_THISCALL);
     engine->RegisterObjectBehaviour("ListParameter", asBEHAVE_FACTORY, "ListParameter@ f()",
         asFUNCTION(NGListParameter_Factory), asCALL_CDECL);
 }

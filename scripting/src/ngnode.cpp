@@ -53,8 +53,7 @@ void lighten(VAZevir::Color &colour)
 NGNode::NGNode(LTNodes::Node *node)
     : m_node(node)
     , m_parameters(new NGParameterContainer(node->paramContainer(), node))
-{
-}
+{ }
 
 NGNode::~NGNode()
 {
@@ -135,8 +134,7 @@ int NGNode::id() const
 NGTerminal *NGNode::terminal(std::string name)
 {
     LTNodes::Node *node = liveNode();
-    LTNodes::Terminal *terminal =
-        node ? node->getTerminal(QString::fromStdString(name)) : nullptr;
+    LTNodes::Terminal *terminal = node ? node->getTerminal(QString::fromStdString(name)) : nullptr;
     return terminal ? new NGTerminal(terminal) : nullptr;
 }
 
@@ -369,8 +367,8 @@ void NGNode::setMaterialBrightness(float value)
             lighten(light);
             const float lighterDiffuseY = diffuse.Y();
             const float lighterLightY = light.Y();
-            const bool white =
-                diffuseY + 0.001f > lighterDiffuseY && lightY + 0.001f > lighterLightY;
+            const bool white
+                = diffuseY + 0.001f > lighterDiffuseY && lightY + 0.001f > lighterLightY;
             diffuseY = lighterDiffuseY;
             lightY = lighterLightY;
             current = emission(diffuseY, textureEmission, lightY, intensity);
@@ -403,8 +401,8 @@ void registerNodeType(asIScriptEngine *engine)
         type, "string name( void )", asMETHOD(NGNode, name), asCALL_THISCALL);
     engine->RegisterObjectMethod(
         type, "void setName( string )", asMETHOD(NGNode, setName), asCALL_THISCALL);
-    engine->RegisterObjectMethod(type, "NodeDescriptor@ descriptor( void )",
-        asMETHOD(NGNode, descriptor), asCALL_THISCALL);
+    engine->RegisterObjectMethod(
+        type, "NodeDescriptor@ descriptor( void )", asMETHOD(NGNode, descriptor), asCALL_THISCALL);
     engine->RegisterObjectMethod(type, "ParameterContainer@ paramContainer( void )",
         asMETHOD(NGNode, paramContainer), asCALL_THISCALL);
     engine->RegisterObjectMethod(type, "int connect( string my_pin, Node& to, string its_pin )",
@@ -413,12 +411,12 @@ void registerNodeType(asIScriptEngine *engine)
         type, "bool disconnect( Node& from)", asMETHOD(NGNode, disconnect), asCALL_THISCALL);
     engine->RegisterObjectMethod(
         type, "const int id( void )", asMETHOD(NGNode, id), asCALL_THISCALL);
-    engine->RegisterObjectMethod(type, "Terminal@ terminal( string name )",
-        asMETHOD(NGNode, terminal), asCALL_THISCALL);
+    engine->RegisterObjectMethod(
+        type, "Terminal@ terminal( string name )", asMETHOD(NGNode, terminal), asCALL_THISCALL);
     engine->RegisterObjectMethod(type, "TerminalList@ terminalList( void )",
         asMETHOD(NGNode, terminalList), asCALL_THISCALL);
-    engine->RegisterObjectMethod(type, "float getNamedFloat( string )",
-        asMETHOD(NGNode, getNamedFloat), asCALL_THISCALL);
+    engine->RegisterObjectMethod(
+        type, "float getNamedFloat( string )", asMETHOD(NGNode, getNamedFloat), asCALL_THISCALL);
     engine->RegisterObjectMethod(type, "void setNamedFloat( string, float )",
         asMETHOD(NGNode, setNamedFloat), asCALL_THISCALL);
     engine->RegisterObjectMethod(type, "bool getCheckBoxParam( string name )",
@@ -433,8 +431,8 @@ void registerNodeType(asIScriptEngine *engine)
         asMETHOD(NGNode, getColorParam), asCALL_THISCALL);
     engine->RegisterObjectMethod(type, "void setColorParam( string name, Rgb@ value )",
         asMETHOD(NGNode, setColorParam), asCALL_THISCALL);
-    engine->RegisterObjectMethod(type, "int getListParam( string name )",
-        asMETHOD(NGNode, getListParam), asCALL_THISCALL);
+    engine->RegisterObjectMethod(
+        type, "int getListParam( string name )", asMETHOD(NGNode, getListParam), asCALL_THISCALL);
     engine->RegisterObjectMethod(type, "string getListParamString( string name )",
         asMETHOD(NGNode, getListParamString), asCALL_THISCALL);
     engine->RegisterObjectMethod(type, "int setListParam( string name, int index )",
@@ -445,16 +443,13 @@ void registerNodeType(asIScriptEngine *engine)
         asMETHOD(NGNode, setIntParam), asCALL_THISCALL);
     engine->RegisterObjectMethod(type, "int setIntGroupParam2( string name, int x, int y )",
         asMETHOD(NGNode, setIntGroupParam2), asCALL_THISCALL);
-    engine->RegisterObjectMethod(type,
-        "int setIntGroupParam3( string name, int x, int y, int z )",
+    engine->RegisterObjectMethod(type, "int setIntGroupParam3( string name, int x, int y, int z )",
         asMETHOD(NGNode, setIntGroupParam3), asCALL_THISCALL);
     engine->RegisterObjectMethod(type, "float getFloatParam( string name, int index=0 )",
         asMETHOD(NGNode, getFloatParam), asCALL_THISCALL);
-    engine->RegisterObjectMethod(type,
-        "int setFloatParam( string name, float value, int index=0 )",
+    engine->RegisterObjectMethod(type, "int setFloatParam( string name, float value, int index=0 )",
         asMETHOD(NGNode, setFloatParam), asCALL_THISCALL);
-    engine->RegisterObjectMethod(type,
-        "int setFloatGroupParam2( string name, float x, float y )",
+    engine->RegisterObjectMethod(type, "int setFloatGroupParam2( string name, float x, float y )",
         asMETHOD(NGNode, setFloatGroupParam2), asCALL_THISCALL);
     engine->RegisterObjectMethod(type,
         "int setFloatGroupParam3( string name, float x, float y, float z )",

@@ -43,25 +43,25 @@ VAZevir::Color decodeColor(NGRgb *rgb)
 }
 
 // The number group that the container's typed operations of that kind find by name.
-template <class T>
-VAZevir::NumGroupParameter<T> *findGroup(VAZevir::IParameterContainer *container,
-    const QString &name);
+template<class T>
+VAZevir::NumGroupParameter<T> *findGroup(
+    VAZevir::IParameterContainer *container, const QString &name);
 
-template <>
+template<>
 VAZevir::NumGroupParameter<int> *findGroup<int>(
     VAZevir::IParameterContainer *container, const QString &name)
 {
-    VAZevir::Parameter *parameter =
-        container->getParamByName(name, VAZevir::ParamIntGroup, VAZevir::ParamCheckBox);
+    VAZevir::Parameter *parameter
+        = container->getParamByName(name, VAZevir::ParamIntGroup, VAZevir::ParamCheckBox);
     return parameter ? static_cast<VAZevir::NumGroupParameter<int> *>(*parameter) : nullptr;
 }
 
-template <>
+template<>
 VAZevir::NumGroupParameter<float> *findGroup<float>(
     VAZevir::IParameterContainer *container, const QString &name)
 {
-    VAZevir::Parameter *parameter =
-        container->getParamByName(name, VAZevir::ParamFloatGroup, VAZevir::ParamAny);
+    VAZevir::Parameter *parameter
+        = container->getParamByName(name, VAZevir::ParamFloatGroup, VAZevir::ParamAny);
     return parameter ? static_cast<VAZevir::NumGroupParameter<float> *>(*parameter) : nullptr;
 }
 
@@ -86,7 +86,7 @@ QString listedValue(float value)
     return QString::number(static_cast<double>(value), 'g', 6);
 }
 
-template <class T>
+template<class T>
 QString listedGroup(const QString &head, const VAZevir::NumGroupParameter<T> *group)
 {
     const int count = group->numValues();
@@ -105,8 +105,7 @@ NGParameterContainer::NGParameterContainer(
     : m_container(container)
     , m_owner(owner)
     , m_hasOwner(owner != nullptr)
-{
-}
+{ }
 
 VAZevir::IParameterContainer *NGParameterContainer::parameterContainer() const
 {
@@ -230,7 +229,7 @@ int NGParameterContainer::setFloatParam(std::string name, float value, int index
     return container->setFloatParam(key, value, index);
 }
 
-template <class T>
+template<class T>
 int NGParameterContainer::setGroupValues(const std::string &name, const T *given, int count)
 {
     VAZevir::IParameterContainer *container = liveContainer();
@@ -305,8 +304,8 @@ void NGParameterContainer::addIntParam(
     if (!container)
         return;
     container->paramLists().last().parameters.append(
-        new VAZevir::NumGroupParameter<int>(fromScript(id), fromScript(title), container,
-            nullptr, 1, min, max, value, true, activeCrucialFlags));
+        new VAZevir::NumGroupParameter<int>(fromScript(id), fromScript(title), container, nullptr,
+            1, min, max, value, true, activeCrucialFlags));
 }
 
 void NGParameterContainer::addFloatParam(
@@ -316,8 +315,8 @@ void NGParameterContainer::addFloatParam(
     if (!container)
         return;
     container->paramLists().last().parameters.append(
-        new VAZevir::NumGroupParameter<float>(fromScript(id), fromScript(title), container,
-            nullptr, 1, min, max, value, true, activeCrucialFlags));
+        new VAZevir::NumGroupParameter<float>(fromScript(id), fromScript(title), container, nullptr,
+            1, min, max, value, true, activeCrucialFlags));
 }
 
 void NGParameterContainer::addListParam(std::string id, std::string title, NGListParameter *list)
@@ -345,8 +344,8 @@ void NGParameterContainer::addCheckBoxParam(std::string id, std::string title, i
     if (!container)
         return;
     container->paramLists().last().parameters.append(
-        new VAZevir::NumGroupParameter<int>(fromScript(id), fromScript(title), container,
-            nullptr, 1, 0, 1, defaultValue, true, activeFlag));
+        new VAZevir::NumGroupParameter<int>(fromScript(id), fromScript(title), container, nullptr,
+            1, 0, 1, defaultValue, true, activeFlag));
 }
 
 void NGParameterContainer::addColorParam(std::string id, std::string title, NGRgb *rgb)
@@ -417,8 +416,8 @@ std::string NGParameterContainer::contents()
                 break;
             }
             case VAZevir::ParamColor: {
-                const VAZevir::Color colour =
-                    static_cast<const VAZevir::ColorParameter *>(*parameter)->value();
+                const VAZevir::Color colour
+                    = static_cast<const VAZevir::ColorParameter *>(*parameter)->value();
                 unsigned char rgb[3];
                 colour.to8bitRgb(rgb, encodePower);
                 text += QStringLiteral(
@@ -440,11 +439,11 @@ std::string NGParameterContainer::contents()
                 break;
             case VAZevir::ParamString:
             case VAZevir::ParamFileName:
-                text += QStringLiteral("Type: 'String' Name: '%1' Text: '%2' Value: %3\n")
-                            .arg(name)
-                            .arg(title)
-                            .arg(static_cast<const VAZevir::StringParameter *>(*parameter)
-                                     ->value());
+                text
+                    += QStringLiteral("Type: 'String' Name: '%1' Text: '%2' Value: %3\n")
+                           .arg(name)
+                           .arg(title)
+                           .arg(static_cast<const VAZevir::StringParameter *>(*parameter)->value());
                 break;
             default:
                 // Button groups and images have no listing.
@@ -461,8 +460,8 @@ void registerParameterContainerType(asIScriptEngine *engine)
 {
     const char *type = "ParameterContainer";
     registerReferenceType<NGParameterContainer>(engine, type);
-    engine->RegisterObjectMethod(type, "string name( void )",
-        asMETHOD(NGParameterContainer, name), asCALL_THISCALL);
+    engine->RegisterObjectMethod(
+        type, "string name( void )", asMETHOD(NGParameterContainer, name), asCALL_THISCALL);
     engine->RegisterObjectMethod(type, "bool getCheckBoxParam( string name )",
         asMETHOD(NGParameterContainer, getCheckBoxParam), asCALL_THISCALL);
     engine->RegisterObjectMethod(type, "void setCheckBoxParam( string name, bool value )",
@@ -487,16 +486,13 @@ void registerParameterContainerType(asIScriptEngine *engine)
         asMETHOD(NGParameterContainer, setIntParam), asCALL_THISCALL);
     engine->RegisterObjectMethod(type, "int setIntGroupParam2( string name, int x, int y )",
         asMETHOD(NGParameterContainer, setIntGroupParam2), asCALL_THISCALL);
-    engine->RegisterObjectMethod(type,
-        "int setIntGroupParam3( string name, int x, int y, int z )",
+    engine->RegisterObjectMethod(type, "int setIntGroupParam3( string name, int x, int y, int z )",
         asMETHOD(NGParameterContainer, setIntGroupParam3), asCALL_THISCALL);
     engine->RegisterObjectMethod(type, "float getFloatParam( string name, int index=0 )",
         asMETHOD(NGParameterContainer, getFloatParam), asCALL_THISCALL);
-    engine->RegisterObjectMethod(type,
-        "int setFloatParam( string name, float value, int index=0 )",
+    engine->RegisterObjectMethod(type, "int setFloatParam( string name, float value, int index=0 )",
         asMETHOD(NGParameterContainer, setFloatParam), asCALL_THISCALL);
-    engine->RegisterObjectMethod(type,
-        "int setFloatGroupParam2( string name, float x, float y )",
+    engine->RegisterObjectMethod(type, "int setFloatGroupParam2( string name, float x, float y )",
         asMETHOD(NGParameterContainer, setFloatGroupParam2), asCALL_THISCALL);
     engine->RegisterObjectMethod(type,
         "int setFloatGroupParam3( string name, float x, float y, float z )",
@@ -520,8 +516,8 @@ void registerParameterContainerType(asIScriptEngine *engine)
     engine->RegisterObjectMethod(type,
         "void addStringParam( string id, string title, string defaultText )",
         asMETHOD(NGParameterContainer, addStringParam), asCALL_THISCALL);
-    engine->RegisterObjectMethod(type, "string contents( void )",
-        asMETHOD(NGParameterContainer, contents), asCALL_THISCALL);
+    engine->RegisterObjectMethod(
+        type, "string contents( void )", asMETHOD(NGParameterContainer, contents), asCALL_THISCALL);
 }
 
 } // namespace VEDoriro

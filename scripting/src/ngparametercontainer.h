@@ -97,7 +97,7 @@ private:
     // The parameter list that the add operations append to; null (with a warning) when there is
     // none or the wrapper is not live.
     VAZevir::IParameterContainer *containerToExtend(const char *operation);
-    template <class T>
+    template<class T>
     int setGroupValues(const std::string &name, const T *given, int count);
 
     VAZevir::IParameterContainer *m_container;

@@ -12,15 +12,13 @@ NGRgb::NGRgb(int red, int green, int blue)
     : m_red(red)
     , m_green(green)
     , m_blue(blue)
-{
-}
+{ }
 
 NGRgb::NGRgb(const unsigned int &rgb)
     : m_red(static_cast<int>((rgb >> 16) & 0xff))
     , m_green(static_cast<int>((rgb >> 8) & 0xff))
     , m_blue(static_cast<int>(rgb & 0xff))
-{
-}
+{ }
 
 int NGRgb::minComponent()
 {
@@ -52,8 +50,7 @@ void registerRgbType(asIScriptEngine *engine)
     engine->RegisterObjectMethod("Rgb", "int red( void )", asMETHOD(NGRgb, red), asCALL_THISCALL);
     engine->RegisterObjectMethod(
         "Rgb", "int green( void )", asMETHOD(NGRgb, green), asCALL_THISCALL);
-    engine->RegisterObjectMethod(
-        "Rgb", "int blue( void )", asMETHOD(NGRgb, blue), asCALL_THISCALL);
+    engine->RegisterObjectMethod("Rgb", "int blue( void )", asMETHOD(NGRgb, blue), asCALL_THISCALL);
     engine->RegisterObjectMethod(
         "Rgb", "void setRed( int )", asMETHOD(NGRgb, setRed), asCALL_THISCALL);
     engine->RegisterObjectMethod(

@@ -15,8 +15,7 @@ namespace VEDoriro {
 NGTerminal::NGTerminal(LTNodes::Terminal *terminal)
     : m_terminal(terminal)
     , m_host(terminal->hostNode())
-{
-}
+{ }
 
 LTNodes::Terminal *NGTerminal::terminal() const
 {
@@ -111,16 +110,16 @@ void registerTerminalType(asIScriptEngine *engine)
     registerReferenceType<NGTerminal>(engine, type);
     engine->RegisterObjectMethod(
         type, "string name( void )", asMETHOD(NGTerminal, name), asCALL_THISCALL);
-    engine->RegisterObjectMethod(type, "uint inConnectFlags( void )",
-        asMETHOD(NGTerminal, inConnectFlags), asCALL_THISCALL);
+    engine->RegisterObjectMethod(
+        type, "uint inConnectFlags( void )", asMETHOD(NGTerminal, inConnectFlags), asCALL_THISCALL);
     engine->RegisterObjectMethod(type, "uint outConnectFlags( void )",
         asMETHOD(NGTerminal, outConnectFlags), asCALL_THISCALL);
-    engine->RegisterObjectMethod(type, "bool connect( Terminal@ )",
-        asMETHOD(NGTerminal, connect), asCALL_THISCALL);
-    engine->RegisterObjectMethod(type, "void disconnect( Terminal@ )",
-        asMETHOD(NGTerminal, disconnect), asCALL_THISCALL);
-    engine->RegisterObjectMethod(type, "void disconnectAll( void )",
-        asMETHOD(NGTerminal, disconnectAll), asCALL_THISCALL);
+    engine->RegisterObjectMethod(
+        type, "bool connect( Terminal@ )", asMETHOD(NGTerminal, connect), asCALL_THISCALL);
+    engine->RegisterObjectMethod(
+        type, "void disconnect( Terminal@ )", asMETHOD(NGTerminal, disconnect), asCALL_THISCALL);
+    engine->RegisterObjectMethod(
+        type, "void disconnectAll( void )", asMETHOD(NGTerminal, disconnectAll), asCALL_THISCALL);
 }
 
 void registerTerminalListType(asIScriptEngine *engine)
@@ -136,8 +135,8 @@ void registerTerminalConnectedList(asIScriptEngine *engine)
 
 void registerTerminalHostNode(asIScriptEngine *engine)
 {
-    engine->RegisterObjectMethod("Terminal", "Node@ hostNode( void )",
-        asMETHOD(NGTerminal, hostNode), asCALL_THISCALL);
+    engine->RegisterObjectMethod(
+        "Terminal", "Node@ hostNode( void )", asMETHOD(NGTerminal, hostNode), asCALL_THISCALL);
 }
 
 } // namespace VEDoriro
