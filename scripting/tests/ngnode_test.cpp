@@ -525,6 +525,35 @@ TEST_F(NodeScripts, RegisteredWithoutComplaintAndNotCreatable)
         << messages().join("\n").toStdString();
 }
 
+TEST_F(NodeScripts, TypesCarryTheirMembers)
+{
+    struct Case
+    {
+        const char *type;
+        asUINT factories;
+        asUINT methods;
+        const char *sample; // one declaration, as a script names it
+    };
+    const Case cases[] = {
+        {"ListParameter", 1, 3, "string at(int)"},
+        {"Rgb", 2, 8, "int min()"},
+        {"ParameterContainer", 0, 26, "int setIntParam(string, int, int = 0)"},
+        {"Terminal", 0, 8, "Node@ hostNode()"},
+        {"TerminalList", 1, 3, "Terminal@ at(int)"},
+        {"Node", 0, 30, "int connect(string, Node&, string)"},
+        {"NodeList", 1, 3, "void append(Node@)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        asITypeInfo *type = engine->GetTypeInfoByName(c.type);
+        ASSERT_NE(type, nullptr);
+        EXPECT_EQ(type->GetFlags() & (asOBJ_REF | asOBJ_VALUE | asOBJ_GC), asQWORD(asOBJ_REF));
+        EXPECT_EQ(type->GetFactoryCount(), c.factories);
+        EXPECT_EQ(type->GetMethodCount(), c.methods);
+        EXPECT_NE(type->GetMethodByDecl(c.sample), nullptr);
+    }
+}
+
 TEST_F(NodeScripts, ScriptsWorkNodesAndTheirTerminals)
 {
     LTNodes::Node *material = add(materialType);
