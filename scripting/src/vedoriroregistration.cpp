@@ -12,6 +12,16 @@ void registerObjectModel(asIScriptEngine *engine)
     registerCoreType(engine);
     registerValueListTypes(engine);
     registerNodeDescriptorTypes(engine);
+    registerListParameterType(engine);
+    registerRgbType(engine);
+    registerParameterContainerType(engine);
+    registerTerminalType(engine);
+    registerTerminalListType(engine);
+    registerTerminalConnectedList(engine);
+    // The matrix, vector, mesh element handle and mesh types go here.
+    registerNodeType(engine);
+    registerTerminalHostNode(engine);
+    registerNodeListType(engine);
 }
 
 void registerCoreType(asIScriptEngine *engine)

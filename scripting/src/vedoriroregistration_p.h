@@ -51,5 +51,16 @@ void registerObjectListType(AngelScript::asIScriptEngine *engine, const char *li
 void registerCoreType(AngelScript::asIScriptEngine *engine);
 void registerValueListTypes(AngelScript::asIScriptEngine *engine);
 void registerNodeDescriptorTypes(AngelScript::asIScriptEngine *engine);
+void registerListParameterType(AngelScript::asIScriptEngine *engine);
+void registerRgbType(AngelScript::asIScriptEngine *engine);
+void registerParameterContainerType(AngelScript::asIScriptEngine *engine);
+// "Terminal" comes in three parts: its own methods, then connectedList once "TerminalList"
+// exists, then hostNode once "Node" exists.
+void registerTerminalType(AngelScript::asIScriptEngine *engine);
+void registerTerminalListType(AngelScript::asIScriptEngine *engine);
+void registerTerminalConnectedList(AngelScript::asIScriptEngine *engine);
+void registerNodeType(AngelScript::asIScriptEngine *engine);
+void registerTerminalHostNode(AngelScript::asIScriptEngine *engine);
+void registerNodeListType(AngelScript::asIScriptEngine *engine);
 
 } // namespace VEDoriro
