@@ -12,6 +12,11 @@ void registerObjectModel(asIScriptEngine *engine)
     registerCoreType(engine);
     registerValueListTypes(engine);
     registerNodeDescriptorTypes(engine);
+    registerTransMatrixType(engine);
+    registerVector3Type(engine);
+    registerElementHandleTypes(engine);
+    registerVertexHandleListType(engine);
+    registerMeshType(engine);
 }
 
 void registerCoreType(asIScriptEngine *engine)

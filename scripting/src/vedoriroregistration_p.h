@@ -51,5 +51,11 @@ void registerObjectListType(AngelScript::asIScriptEngine *engine, const char *li
 void registerCoreType(AngelScript::asIScriptEngine *engine);
 void registerValueListTypes(AngelScript::asIScriptEngine *engine);
 void registerNodeDescriptorTypes(AngelScript::asIScriptEngine *engine);
+void registerTransMatrixType(AngelScript::asIScriptEngine *engine);
+void registerVector3Type(AngelScript::asIScriptEngine *engine);
+// "VertexHandle", "EdgeHandle" and "FaceHandle", in that order.
+void registerElementHandleTypes(AngelScript::asIScriptEngine *engine);
+void registerVertexHandleListType(AngelScript::asIScriptEngine *engine);
+void registerMeshType(AngelScript::asIScriptEngine *engine);
 
 } // namespace VEDoriro
