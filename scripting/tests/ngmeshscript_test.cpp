@@ -204,6 +204,10 @@ TEST_F(MeshScripts, NullHandlesAndGarbageCollection)
 
             mesh.deleteFace( FaceHandle( 0 ), true );
             check( mesh.faceCount() == 2, "counted until collected" );
+            // Normals and transforms over a mesh that holds deleted elements.
+            mesh.update();
+            mesh.rotate( 0, 0, 90 );
+            mesh.move( 0, 0, 1 );
             mesh.collectGarbage();
             check( mesh.faceCount() == 1 && mesh.vertexCount() == 4, "collected" );
             mesh.deleteEdge( EdgeHandle( 0 ) );
