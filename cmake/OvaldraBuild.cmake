@@ -107,3 +107,14 @@ include(\"\${OUTPUT}\")
 ")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_suites_include.cmake)
 endfunction()
+
+# ovaldra_script_binding(target): code that the script engine calls directly, or that takes values
+# from it. AngelScript keeps script values, strings among them, on its own stack in 4-byte steps,
+# so a std::string it passes in or has a registered function return into may sit at an address
+# that is not 8-byte aligned (x86-64 reads and writes such addresses as any other). The sanitizer
+# build leaves its alignment check out of these targets, keeping every other check.
+function(ovaldra_script_binding target)
+    if(OVALDRA_SANITIZE OR OVALDRA_FUZZ)
+        target_compile_options(${target} PRIVATE -fno-sanitize=alignment)
+    endif()
+endfunction()

@@ -18,7 +18,11 @@ void registerObjectModel(asIScriptEngine *engine)
     registerTerminalType(engine);
     registerTerminalListType(engine);
     registerTerminalConnectedList(engine);
-    // The matrix, vector, mesh element handle and mesh types go here.
+    registerTransMatrixType(engine);
+    registerVector3Type(engine);
+    registerElementHandleTypes(engine);
+    registerVertexHandleListType(engine);
+    registerMeshType(engine);
     registerNodeType(engine);
     registerTerminalHostNode(engine);
     registerNodeListType(engine);

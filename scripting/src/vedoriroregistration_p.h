@@ -62,5 +62,11 @@ void registerTerminalConnectedList(AngelScript::asIScriptEngine *engine);
 void registerNodeType(AngelScript::asIScriptEngine *engine);
 void registerTerminalHostNode(AngelScript::asIScriptEngine *engine);
 void registerNodeListType(AngelScript::asIScriptEngine *engine);
+void registerTransMatrixType(AngelScript::asIScriptEngine *engine);
+void registerVector3Type(AngelScript::asIScriptEngine *engine);
+// "VertexHandle", "EdgeHandle" and "FaceHandle", in that order.
+void registerElementHandleTypes(AngelScript::asIScriptEngine *engine);
+void registerVertexHandleListType(AngelScript::asIScriptEngine *engine);
+void registerMeshType(AngelScript::asIScriptEngine *engine);
 
 } // namespace VEDoriro

@@ -482,7 +482,7 @@ TEST_F(ParameterContainerScripts, ScriptsFillAndReadASettingsContainer)
             check(black.red() == 0, "rgb factory");
             ListParameter shapes;
             shapes.append("a"); shapes.append("b");
-            check(shapes.count() == 2, "list");
+            check(shapes.count() == 2 && shapes.at(1) == "b" && shapes.at(2) == "", "list");
             pc.addIntParam("n", "Count", 3, 0, 5);
             pc.addListParam("shape", "Shape", shapes);
             pc.addColorParam("tint", "Tint", grey);
@@ -490,6 +490,10 @@ TEST_F(ParameterContainerScripts, ScriptsFillAndReadASettingsContainer)
             check(pc.setIntParam("n", 7) == -1 && pc.setIntParam("n", 4) == 1, "int");
             check(pc.getIntParam("n") == 4, "int read");
             check(pc.setListParam("shape", 1) == 0 && pc.getListParam("shape") == 1, "choice");
+            check(pc.getListParamString("shape") == "b", "choice text");
+            pc.addStringParam("label", "Label", "seat");
+            string label = pc.getStringParam("label");
+            check(label == "seat" && pc.contents().findFirst("Name: 'label'") >= 0, "text");
             Rgb@ tint = pc.getColorParam("tint");
             check(tint.red() == 186, "colour");
             pc.setColorParam("tint", null);
@@ -510,14 +514,15 @@ TEST_F(ParameterContainerScripts, ScriptsFillAndReadASettingsContainer)
     // The script's handle is gone; the one the test made is left.
     EXPECT_EQ(wrapper->refCount(), 1);
     wrapper->release();
-    EXPECT_EQ(settings.paramLists().first().parameters.size(), 4);
+    EXPECT_EQ(settings.paramLists().first().parameters.size(), 5);
     NGParameterContainer reader(&settings);
     EXPECT_EQ(reader.getListParamString("shape"), "b");
     EXPECT_EQ(reader.contents(),
         "Type: 'Int' Name: 'n' Text: 'Count' Value: 4\n"
         "Type: 'List' Name: 'shape' Text: 'Shape' Items: 'a', 'b' Value: 1\n"
         "Type: 'Color' Name: 'tint' Text: 'Tint' Value: Rgb( 186, 186, 186, 255)\n"
-        "Type: 'CheckBox' Name: 'on' Text: 'On' Value: 1");
+        "Type: 'CheckBox' Name: 'on' Text: 'On' Value: 1\n"
+        "Type: 'String' Name: 'label' Text: 'Label' Value: seat");
 }
 
 TEST_F(ParameterContainerScripts, ContainersCannotBeMadeByScripts)
