@@ -92,6 +92,7 @@ private:
     // The live graph; null, with the exception raised in a script, once it is gone.
     LTNodes::NodeGraph *liveGraph() const;
 
+    LTNodes::NodeGraph *m_graph;
     NGNodeWatch m_watch;
     bool m_owns;
 };
