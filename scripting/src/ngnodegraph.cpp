@@ -7,6 +7,7 @@
 #include "ngtool.h"
 #include "ngvector3.h"
 #include "vedorirocore.h"
+#include "vedoriroregistration_p.h"
 
 #include "lton_geometricnode.h"
 #include "lton_mesheditor.h"
@@ -504,6 +505,99 @@ NGNodeGraph *NGNodeGraph_Factory()
 {
     auto *graph = new LTOVNodes::OVNodeGraph(nullptr, nullptr);
     return new NGNodeGraph(graph, true);
+}
+
+} // namespace VEDoriro
+
+namespace VEDoriro {
+
+using namespace AngelScript;
+
+void registerNodeGraphType(asIScriptEngine *engine)
+{
+    registerReferenceType<NGNodeGraph>(engine, "NodeGraph");
+    struct Method {
+        const char *declaration;
+        asSFuncPtr function;
+    };
+    const Method methods[] = {
+        {"const int id( void )", asMETHOD(NGNodeGraph, id)},
+        {"string name( void )", asMETHOD(NGNodeGraph, name)},
+        {"void setName( string )", asMETHOD(NGNodeGraph, setName)},
+        {"NodeDescriptor@ descriptor( void )", asMETHOD(NGNodeGraph, descriptor)},
+        {"Node@ addNode( string )", asMETHOD(NGNodeGraph, addNode)},
+        {"Node@ lastNode( void )", asMETHOD(NGNodeGraph, lastNode)},
+        {"NodeDescriptorList@ availableNodeList( void )",
+            asMETHOD(NGNodeGraph, availableNodeList)},
+        {"ToolList@ availableToolList( void )", asMETHOD(NGNodeGraph, availableToolList)},
+        {"NodeGraph@ addSubGraph( void )", asMETHOD(NGNodeGraph, addSubGraph)},
+        {"bool removeNode( Node@ )", asMETHOD(NGNodeGraph, removeNode)},
+        {"bool removeNodeGraph( NodeGraph@ )", asMETHOD(NGNodeGraph, removeNodeGraph)},
+        {"bool moveNode( Node@, NodeGraph@ )", asMETHOD(NGNodeGraph, moveNode)},
+        {"bool moveNodeGraph( NodeGraph@, NodeGraph@ )", asMETHOD(NGNodeGraph, moveNodeGraph)},
+        {"NodeList@ nodeList( void )", asMETHOD(NGNodeGraph, nodeList)},
+        {"bool contains( string uuid, bool recursive=true )", asMETHOD(NGNodeGraph, contains)},
+        {"NodeList@ findNodes( string uuid, bool recursive=true )",
+            asMETHOD(NGNodeGraph, findNodes)},
+        {"Node@ findNode( int graphUid, bool recursive=true)", asMETHOD(NGNodeGraph, findNode)},
+        {"Node@ findNodeByName( string )", asMETHOD(NGNodeGraph, findNodeByName)},
+        {"NodeGraph@ findNodeGraphByName( string )",
+            asMETHOD(NGNodeGraph, findNodeGraphByName)},
+        {"NodeGraph@ parentGraph( void )", asMETHOD(NGNodeGraph, parentGraph)},
+        {"NodeGraph@ rootGraph( void )", asMETHOD(NGNodeGraph, rootGraph)},
+        {"Terminal@ terminal( string name )", asMETHOD(NGNodeGraph, terminal)},
+        {"TerminalList@ terminalList( void )", asMETHOD(NGNodeGraph, terminalList)},
+        {"float getNamedFloat( string )", asMETHOD(NGNodeGraph, getNamedFloat)},
+        {"void setNamedFloat( string, float )", asMETHOD(NGNodeGraph, setNamedFloat)},
+        {"Tool@ getTool( string )", asMETHOD(NGNodeGraph, getTool)},
+        {"Mesh@ getMesh( bool recursive=false )", asMETHOD(NGNodeGraph, getMesh)},
+        {"NodeGraph@ loadObjectTemplate( string, int year=-1, string style=\"\", "
+         "string tags=\"\", string adjectives=\"\" )",
+            asMETHOD(NGNodeGraph, loadObjectTemplate)},
+        {"NodeGraph@ loadMaterialTemplate( string, int year=-1, string style=\"\", "
+         "string tags=\"\", string adjectives=\"\" )",
+            asMETHOD(NGNodeGraph, loadMaterialTemplate)},
+        {"StringList@ getObjectTemplateCategoryList( string category, string subCategory, "
+         "string style=\"\", string tags=\"\" )",
+            asMETHOD(NGNodeGraph, getObjectTemplateCategoryList)},
+        {"void sortNodes( void )", asMETHOD(NGNodeGraph, sortNodes)},
+        {"Vector3@ boundingBoxSize( void )", asMETHOD(NGNodeGraph, boundingBoxSize)},
+        {"Vector3@ boundingBox( int )", asMETHOD(NGNodeGraph, boundingBox)},
+        {"bool visible( void )", asMETHOD(NGNodeGraph, visible)},
+        {"void setVisible( bool )", asMETHOD(NGNodeGraph, setVisible)},
+    };
+    for (const Method &method : methods)
+        engine->RegisterObjectMethod(
+            "NodeGraph", method.declaration, method.function, asCALL_THISCALL);
+}
+
+void registerNodeGraphFactory(asIScriptEngine *engine)
+{
+    engine->RegisterObjectBehaviour("NodeGraph", asBEHAVE_FACTORY, "NodeGraph@ f()",
+        asFUNCTION(NGNodeGraph_Factory), asCALL_CDECL);
+}
+
+void registerNodeGraphListType(asIScriptEngine *engine)
+{
+    registerReferenceType<NGNodeGraphList>(engine, "NodeGraphList");
+    engine->RegisterObjectMethod("NodeGraphList", "NodeGraph@ at( int )",
+        asMETHOD(NGNodeGraphList, at), asCALL_THISCALL);
+    engine->RegisterObjectMethod("NodeGraphList", "int count( void )",
+        asMETHOD(NGNodeGraphList, count), asCALL_THISCALL);
+    engine->RegisterObjectMethod("NodeGraphList", "void append( NodeGraph@ )",
+        asMETHOD(NGNodeGraphList, append), asCALL_THISCALL);
+}
+
+void registerNodeGraphSearchByName(asIScriptEngine *engine)
+{
+    engine->RegisterObjectMethod("NodeGraph", "NodeGraphList@ findNodeGraphsByName( string )",
+        asMETHOD(NGNodeGraph, findNodeGraphsByName), asCALL_THISCALL);
+}
+
+void registerNodeGraphListFactory(asIScriptEngine *engine)
+{
+    engine->RegisterObjectBehaviour("NodeGraphList", asBEHAVE_FACTORY, "NodeGraphList@ f()",
+        asFUNCTION(NGNodeGraphList_Factory), asCALL_CDECL);
 }
 
 } // namespace VEDoriro

@@ -2,6 +2,7 @@
 
 #include "ngnodegraph.h"
 #include "ngparametercontainer.h"
+#include "vedoriroregistration_p.h"
 
 #include "lton_descriptors.h"
 #include "lton_nodegraph.h"
@@ -116,5 +117,36 @@ QList<QBuffer *> &NGTool::copyBuffers()
 }
 
 void NGTool::setCopyBuffers(const QList<QBuffer *> &) {}
+
+} // namespace VEDoriro
+
+namespace VEDoriro {
+
+using namespace AngelScript;
+
+void registerToolType(asIScriptEngine *engine)
+{
+    registerReferenceType<NGTool>(engine, "Tool");
+    engine->RegisterObjectMethod(
+        "Tool", "string category( void )", asMETHOD(NGTool, category), asCALL_THISCALL);
+    engine->RegisterObjectMethod(
+        "Tool", "string uuid( void )", asMETHOD(NGTool, uuid), asCALL_THISCALL);
+    engine->RegisterObjectMethod(
+        "Tool", "string caption( void )", asMETHOD(NGTool, caption), asCALL_THISCALL);
+}
+
+void registerToolListType(asIScriptEngine *engine)
+{
+    registerObjectListType(engine, "ToolList", "Tool", &NGToolList_Factory);
+}
+
+void registerToolRuns(asIScriptEngine *engine)
+{
+    engine->RegisterObjectMethod("Tool",
+        "ParameterContainer@ paramContainer( NodeGraphList@ )", asMETHOD(NGTool, paramContainer),
+        asCALL_THISCALL);
+    engine->RegisterObjectMethod("Tool", "void execute( NodeGraphList@, ParameterContainer@ )",
+        asMETHOD(NGTool, execute), asCALL_THISCALL);
+}
 
 } // namespace VEDoriro
