@@ -91,5 +91,7 @@ NGNodeDescriptorList *NGNodeDescriptorList_Factory();
 NGTerminalList *NGTerminalList_Factory();
 NGVertexHandleList *NGVertexHandleList_Factory();
 NGNodeList *NGNodeList_Factory();
+NGNodeGraphList *NGNodeGraphList_Factory();
+NGToolList *NGToolList_Factory();
 
 } // namespace VEDoriro
