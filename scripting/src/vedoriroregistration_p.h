@@ -51,5 +51,7 @@ void registerObjectListType(AngelScript::asIScriptEngine *engine, const char *li
 void registerCoreType(AngelScript::asIScriptEngine *engine);
 void registerValueListTypes(AngelScript::asIScriptEngine *engine);
 void registerNodeDescriptorTypes(AngelScript::asIScriptEngine *engine);
+// "Image" and "Tracer" (the last two steps; "Tracer" names "NodeGraph").
+void registerImageAndTracerTypes(AngelScript::asIScriptEngine *engine);
 
 } // namespace VEDoriro
