@@ -50,10 +50,18 @@ static void registerElementHandleType(
         (std::string(name) + "@ f( int )").c_str(), asFUNCTION(factory), asCALL_CDECL);
 }
 
-void registerElementHandleTypes(asIScriptEngine *engine)
+void registerVertexHandleType(asIScriptEngine *engine)
 {
     registerElementHandleType(engine, "VertexHandle", &NGVertexHandle_Factory);
+}
+
+void registerEdgeHandleType(asIScriptEngine *engine)
+{
     registerElementHandleType(engine, "EdgeHandle", &NGEdgeHandle_Factory);
+}
+
+void registerFaceHandleType(asIScriptEngine *engine)
+{
     registerElementHandleType(engine, "FaceHandle", &NGFaceHandle_Factory);
 }
 

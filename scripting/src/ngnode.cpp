@@ -2,6 +2,7 @@
 
 #include "nghandleargument.h"
 #include "ngnodedescriptor.h"
+#include "ngnodegraph.h"
 #include "ngparametercontainer.h"
 #include "ngrgb.h"
 #include "ngterminal.h"
@@ -9,6 +10,7 @@
 #include "vedoriroregistration_p.h"
 
 #include "ltn_node.h"
+#include "ltn_nodegraph.h"
 #include "ltn_terminal.h"
 #include "ltu_color.h"
 #include "ltu_params.h"
@@ -66,6 +68,27 @@ LTNodes::Node *NGNode::liveNode()
     if (!node)
         raiseScriptException(nodeGone);
     return node;
+}
+
+NGNodeGraph *NGNode::parentGraph()
+{
+    LTNodes::Node *node = liveNode();
+    LTNodes::NodeGraph *parent = node ? node->parentGraph() : nullptr;
+    return parent ? new NGNodeGraph(parent) : nullptr;
+}
+
+NGNodeGraph *NGNode::rootGraph()
+{
+    LTNodes::Node *node = liveNode();
+    LTNodes::NodeGraph *root = node ? node->topLevelGraph() : nullptr;
+    return root ? new NGNodeGraph(root) : nullptr;
+}
+
+NGNodeGraph *NGNode::toNodeGraph()
+{
+    LTNodes::Node *node = liveNode();
+    LTNodes::NodeGraph *graph = node ? node->toNodeGraph() : nullptr;
+    return graph ? new NGNodeGraph(graph) : nullptr;
 }
 
 NGParameterContainer *NGNode::liveParameters()
@@ -391,6 +414,16 @@ void NGNode::setMaterialBrightness(float value)
 NGNodeList *NGNodeList_Factory()
 {
     return new NGNodeList;
+}
+
+void registerNodeGraphWalks(asIScriptEngine *engine)
+{
+    engine->RegisterObjectMethod("Node", "NodeGraph@ parentGraph( void )",
+        asMETHOD(NGNode, parentGraph), asCALL_THISCALL);
+    engine->RegisterObjectMethod("Node", "NodeGraph@ rootGraph( void )",
+        asMETHOD(NGNode, rootGraph), asCALL_THISCALL);
+    engine->RegisterObjectMethod("Node", "NodeGraph@ toNodeGraph( void )",
+        asMETHOD(NGNode, toNodeGraph), asCALL_THISCALL);
 }
 
 void registerNodeType(asIScriptEngine *engine)

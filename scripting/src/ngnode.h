@@ -13,6 +13,7 @@ class Node;
 namespace VEDoriro {
 
 class NGNodeDescriptor;
+class NGNodeGraph;
 class NGParameterContainer;
 class NGRgb;
 class NGTerminal;
@@ -82,6 +83,12 @@ public:
     // colours, and trims the intensities onto the target. A target that is not a finite number
     // does nothing.
     void setMaterialBrightness(float value);
+
+    // New wrappers of the graph that holds the node (null for none), of its outermost graph, and
+    // of the node itself when it is a graph (else null).
+    NGNodeGraph *parentGraph();
+    NGNodeGraph *rootGraph();
+    NGNodeGraph *toNodeGraph();
 
     // The wrapped node; null once it is gone.
     LTNodes::Node *node() const { return m_node.node(); }

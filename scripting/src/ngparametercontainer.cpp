@@ -107,6 +107,19 @@ NGParameterContainer::NGParameterContainer(
     , m_hasOwner(owner != nullptr)
 { }
 
+NGParameterContainer *NGParameterContainer::owning(VAZevir::IParameterContainer *container)
+{
+    auto *wrapper = new NGParameterContainer(container);
+    wrapper->m_ownsContainer = true;
+    return wrapper;
+}
+
+NGParameterContainer::~NGParameterContainer()
+{
+    if (m_ownsContainer)
+        delete m_container;
+}
+
 VAZevir::IParameterContainer *NGParameterContainer::parameterContainer() const
 {
     return gone() ? nullptr : m_container;

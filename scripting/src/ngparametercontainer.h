@@ -22,7 +22,7 @@ class NGRgb;
 // scripts see them: typed reads and writes by name, new parameters, and a readable listing. It
 // converts script strings and values and leaves the work to the container's own operations.
 //
-// The wrapper does not own its container. When it is made for a node's container it watches the
+// The wrapper does not own its container, except one made by owning(). When it is made for a node's container it watches the
 // node, since the container goes with it: once the node is destroyed every call changes nothing,
 // raises the script exception "ParameterContainer no longer exists" on a running script, and
 // gives the neutral result (0, false, an empty text, a black "Rgb") to a caller from C++. A
@@ -37,6 +37,10 @@ public:
     // A wrapper with count 1. owner, when not null, is the node the container belongs to.
     explicit NGParameterContainer(
         VAZevir::IParameterContainer *container, LTNodes::Node *owner = nullptr);
+    // A wrapper that owns container (one handed over new, such as a tool's parameters) and
+    // deletes it with itself.
+    static NGParameterContainer *owning(VAZevir::IParameterContainer *container);
+    ~NGParameterContainer();
 
     std::string name();
 
@@ -104,6 +108,7 @@ private:
     // Watches the owner node; unused for a container without one.
     NGNodeWatch m_owner;
     bool m_hasOwner;
+    bool m_ownsContainer = false;
 };
 
 } // namespace VEDoriro

@@ -10,22 +10,38 @@ namespace VEDoriro {
 void registerObjectModel(asIScriptEngine *engine)
 {
     registerCoreType(engine);
-    registerValueListTypes(engine);
-    registerNodeDescriptorTypes(engine);
+    registerIntListType(engine);
+    registerFloatListType(engine);
+    registerStringListType(engine);
+    registerNodeDescriptorType(engine);
+    registerNodeDescriptorListType(engine);
     registerListParameterType(engine);
     registerRgbType(engine);
     registerParameterContainerType(engine);
+    registerToolType(engine);
+    registerToolListType(engine);
     registerTerminalType(engine);
     registerTerminalListType(engine);
     registerTerminalConnectedList(engine);
     registerTransMatrixType(engine);
     registerVector3Type(engine);
-    registerElementHandleTypes(engine);
+    registerVertexHandleType(engine);
+    registerEdgeHandleType(engine);
+    registerFaceHandleType(engine);
     registerVertexHandleListType(engine);
     registerMeshType(engine);
     registerNodeType(engine);
     registerTerminalHostNode(engine);
     registerNodeListType(engine);
+    registerNodeGraphType(engine);
+    registerNodeGraphWalks(engine);
+    registerNodeGraphFactory(engine);
+    registerNodeGraphListType(engine);
+    registerNodeGraphSearchByName(engine);
+    registerToolRuns(engine);
+    registerNodeGraphListFactory(engine);
+    registerImageType(engine);
+    registerTracerType(engine);
 }
 
 void registerCoreType(asIScriptEngine *engine)
@@ -53,14 +69,22 @@ static void registerValueListType(asIScriptEngine *engine, const char *listName,
         (std::string(listName) + "@ f()").c_str(), asFUNCTION(factory), asCALL_CDECL);
 }
 
-void registerValueListTypes(asIScriptEngine *engine)
+void registerIntListType(asIScriptEngine *engine)
 {
     registerValueListType(engine, "IntList", "int", &NGIntList_Factory);
+}
+
+void registerFloatListType(asIScriptEngine *engine)
+{
     registerValueListType(engine, "FloatList", "float", &NGFloatList_Factory);
+}
+
+void registerStringListType(asIScriptEngine *engine)
+{
     registerValueListType(engine, "StringList", "string", &NGStringList_Factory);
 }
 
-void registerNodeDescriptorTypes(asIScriptEngine *engine)
+void registerNodeDescriptorType(asIScriptEngine *engine)
 {
     registerReferenceType<NGNodeDescriptor>(engine, "NodeDescriptor");
     engine->RegisterObjectMethod("NodeDescriptor", "string path( void )",
@@ -71,6 +95,10 @@ void registerNodeDescriptorTypes(asIScriptEngine *engine)
         asMETHOD(NGNodeDescriptor, caption), asCALL_THISCALL);
     engine->RegisterObjectMethod("NodeDescriptor", "string info( void )",
         asMETHOD(NGNodeDescriptor, info), asCALL_THISCALL);
+}
+
+void registerNodeDescriptorListType(asIScriptEngine *engine)
+{
     registerObjectListType(
         engine, "NodeDescriptorList", "NodeDescriptor", &NGNodeDescriptorList_Factory);
 }

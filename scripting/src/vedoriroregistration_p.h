@@ -47,26 +47,40 @@ void registerObjectListType(AngelScript::asIScriptEngine *engine, const char *li
         (std::string(listName) + "@ f()").c_str(), asFUNCTION(factory), asCALL_CDECL);
 }
 
-// The families, in the order registerObjectModel calls them.
+// The steps, in the order registerObjectModel takes them. A type is registered with its own
+// members; a member naming a type registered later comes in a step of its own after it.
 void registerCoreType(AngelScript::asIScriptEngine *engine);
-void registerValueListTypes(AngelScript::asIScriptEngine *engine);
-void registerNodeDescriptorTypes(AngelScript::asIScriptEngine *engine);
+void registerIntListType(AngelScript::asIScriptEngine *engine);
+void registerFloatListType(AngelScript::asIScriptEngine *engine);
+void registerStringListType(AngelScript::asIScriptEngine *engine);
+void registerNodeDescriptorType(AngelScript::asIScriptEngine *engine);
+void registerNodeDescriptorListType(AngelScript::asIScriptEngine *engine);
 void registerListParameterType(AngelScript::asIScriptEngine *engine);
 void registerRgbType(AngelScript::asIScriptEngine *engine);
 void registerParameterContainerType(AngelScript::asIScriptEngine *engine);
-// "Terminal" comes in three parts: its own methods, then connectedList once "TerminalList"
-// exists, then hostNode once "Node" exists.
+void registerToolType(AngelScript::asIScriptEngine *engine);
+void registerToolListType(AngelScript::asIScriptEngine *engine);
 void registerTerminalType(AngelScript::asIScriptEngine *engine);
 void registerTerminalListType(AngelScript::asIScriptEngine *engine);
 void registerTerminalConnectedList(AngelScript::asIScriptEngine *engine);
+void registerTransMatrixType(AngelScript::asIScriptEngine *engine);
+void registerVector3Type(AngelScript::asIScriptEngine *engine);
+void registerVertexHandleType(AngelScript::asIScriptEngine *engine);
+void registerEdgeHandleType(AngelScript::asIScriptEngine *engine);
+void registerFaceHandleType(AngelScript::asIScriptEngine *engine);
+void registerVertexHandleListType(AngelScript::asIScriptEngine *engine);
+void registerMeshType(AngelScript::asIScriptEngine *engine);
 void registerNodeType(AngelScript::asIScriptEngine *engine);
 void registerTerminalHostNode(AngelScript::asIScriptEngine *engine);
 void registerNodeListType(AngelScript::asIScriptEngine *engine);
-void registerTransMatrixType(AngelScript::asIScriptEngine *engine);
-void registerVector3Type(AngelScript::asIScriptEngine *engine);
-// "VertexHandle", "EdgeHandle" and "FaceHandle", in that order.
-void registerElementHandleTypes(AngelScript::asIScriptEngine *engine);
-void registerVertexHandleListType(AngelScript::asIScriptEngine *engine);
-void registerMeshType(AngelScript::asIScriptEngine *engine);
+void registerNodeGraphType(AngelScript::asIScriptEngine *engine);
+void registerNodeGraphWalks(AngelScript::asIScriptEngine *engine);
+void registerNodeGraphFactory(AngelScript::asIScriptEngine *engine);
+void registerNodeGraphListType(AngelScript::asIScriptEngine *engine);
+void registerNodeGraphSearchByName(AngelScript::asIScriptEngine *engine);
+void registerToolRuns(AngelScript::asIScriptEngine *engine);
+void registerNodeGraphListFactory(AngelScript::asIScriptEngine *engine);
+void registerImageType(AngelScript::asIScriptEngine *engine);
+void registerTracerType(AngelScript::asIScriptEngine *engine);
 
 } // namespace VEDoriro

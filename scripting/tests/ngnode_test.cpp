@@ -540,7 +540,7 @@ TEST_F(NodeScripts, TypesCarryTheirMembers)
         {"ParameterContainer", 0, 26, "int setIntParam(string, int, int = 0)"},
         {"Terminal", 0, 8, "Node@ hostNode()"},
         {"TerminalList", 1, 3, "Terminal@ at(int)"},
-        {"Node", 0, 30, "int connect(string, Node&, string)"},
+        {"Node", 0, 33, "int connect(string, Node&, string)"},
         {"NodeList", 1, 3, "void append(Node@)"},
     };
     for (const Case &c : cases) {

@@ -52,8 +52,8 @@ struct VisibilityCounter : LTNodes::NodeSubscriber {
     QList<LTNodes::Node *> changed;
 };
 
-// A scene: root, an object graph "chair" holding a mesh editor with a unit cube and a nested
-// graph "leg" with a mesh editor of its own, and a second object graph "table".
+// A scene: root, an object graph "chair" holding a mesh editor and a nested graph "leg" with a
+// mesh editor of its own, and a second object graph "table".
 class NodeGraphWrapper : public ::testing::Test
 {
 protected:
@@ -67,10 +67,8 @@ protected:
     {
         chair = root.addSubGraph(-1);
         chair->setName("chair");
-        chairMesh = static_cast<LTOVNodes::NodeMeshEditor *>(
-            dynamic_cast<LTOVNodes::NodeMeshEditor *>(
-                chair->addNode(QStringLiteral("geometry.modifier.mesheditor"), -1)));
-        chairMesh->setMesh(MeshEditorTest::makeBox(0, 0, 0, 1, 2, 3));
+        chairMesh = dynamic_cast<LTOVNodes::NodeMeshEditor *>(
+            chair->addNode(QStringLiteral("geometry.modifier.mesheditor"), -1));
         leg = chair->addSubGraph(-1);
         leg->setName("leg");
         legMesh = dynamic_cast<LTOVNodes::NodeMeshEditor *>(
@@ -268,7 +266,7 @@ TEST_F(NodeGraphWrapper, ToolsMeshesAndNamedFloats)
     EXPECT_EQ(none.get(), nullptr);
     Held<NGMesh> deep(legOwner->getMesh(true));
     ASSERT_TRUE(deep.get());
-    EXPECT_EQ(deep->mesh().get(), chairMesh->mesh().get());
+    EXPECT_EQ(deep->mesh().ptr(), chairMesh->mesh().ptr());
 
     EXPECT_EQ(chairGraph->getNamedFloat("height"), 0.0f);
     chairGraph->setNamedFloat("height", 2.5f);
@@ -279,13 +277,17 @@ TEST_F(NodeGraphWrapper, ToolsMeshesAndNamedFloats)
 
 TEST_F(NodeGraphWrapper, BoxesAreThoseOfTheEndOfTheChain)
 {
-    Held<NGNodeGraph> chairGraph(new NGNodeGraph(chair));
+    // An object of one mesh editor with the box (0, 0, 0) to (1, 2, 3); the index is clamped to
+    // the two corners.
+    LTOVNodes::OVNodeGraph *block = root.addSubGraph(-1);
+    dynamic_cast<LTOVNodes::NodeMeshEditor *>(
+        block->addNode(QStringLiteral("geometry.modifier.mesheditor"), -1))
+        ->setMesh(MeshEditorTest::makeBox(0, 0, 0, 1, 2, 3));
+    Held<NGNodeGraph> chairGraph(new NGNodeGraph(block));
     struct Case {
         int index;
         float x, y, z;
     };
-    // The chair's chain ends at its mesh editor with the box (0, 0, 0) to (1, 2, 3); the index is
-    // clamped to the two corners.
     const Case cases[] = {{-5, 0, 0, 0}, {0, 0, 0, 0}, {1, 1, 2, 3}, {7, 1, 2, 3}};
     for (const Case &c : cases) {
         Held<NGVector3> corner(chairGraph->boundingBox(c.index));
