@@ -1,5 +1,7 @@
 #include "ovdocument.h"
 
+#include "ngnodegraph.h"
+
 #include "ltngnodegraphview.h"
 #include "ovcore.h"
 #include "ovscenerender.h"
@@ -469,6 +471,8 @@ void OVDocument::setupUvTools(const QList<Tool *> &tools)
 void OVDocument::updateScriptCurrentDir()
 {
     OVScriptEngine *engine = m_core ? m_core->scriptEngine() : nullptr;
-    m_currentGraphField->setText(
-        engine ? QString::fromStdString(engine->current().name()) : QString());
+    VEDoriro::NGNodeGraph *current = engine ? engine->current() : nullptr;
+    m_currentGraphField->setText(current ? QString::fromStdString(current->name()) : QString());
+    if (current)
+        current->release();
 }

@@ -4,13 +4,16 @@
 // this declaration only lets the core's calls that are guarded by that null pointer compile. It
 // never creates, reads or finds a script and has no current graph.
 
-#include "ngnodegraph.h"
 #include "ovscript.h"
 
 #include <QList>
 #include <QString>
 
 class OVCore;
+
+namespace VEDoriro {
+class NGNodeGraph;
+}
 
 class OVScriptEngine
 {
@@ -45,7 +48,7 @@ public:
         (void)index;
         return nullptr;
     }
-    // The shell's current node graph; the stand-in has none (a wrapper of no graph, whose name
-    // is empty).
-    VEDoriro::NGNodeGraph current() const { return VEDoriro::NGNodeGraph(); }
+    // A new wrapper of the shell's current node graph, which the caller releases; the stand-in
+    // has none (null).
+    VEDoriro::NGNodeGraph *current() const { return nullptr; }
 };
