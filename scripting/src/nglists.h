@@ -19,7 +19,7 @@ class NGVertexHandle;
 // per entry (the same wrapper may stand in it several times) and releases every entry, in list
 // order, when it goes. It does not own the model objects behind the wrappers. A list that an
 // operation hands out is a snapshot: later changes of the model do not reach it.
-template <class Element>
+template<class Element>
 class NGObjectList : public NGRefCounted<NGObjectList<Element>>
 {
 public:
@@ -53,7 +53,7 @@ private:
 
 // A script list of plain values ("IntList", "FloatList", "StringList"): copies, read back as
 // the neutral value (0, or an empty text) outside the list.
-template <class Value>
+template<class Value>
 class NGValueList : public NGRefCounted<NGValueList<Value>>
 {
 public:

@@ -1,5 +1,6 @@
 #include "ngmesh.h"
 
+#include "nghandleargument.h"
 #include "nghandles.h"
 #include "ngtransmatrix.h"
 #include "ngvector3.h"
@@ -19,31 +20,6 @@ using namespace AngelScript;
 namespace VEDoriro {
 
 namespace {
-
-// Takes over the reference that a handle argument carries and releases it when the operation
-// ends, whichever way it returns.
-template<class T>
-class Consumed
-{
-public:
-    explicit Consumed(T *object)
-        : m_object(object)
-    { }
-    ~Consumed()
-    {
-        if (m_object)
-            m_object->release();
-    }
-    Consumed(const Consumed &) = delete;
-    Consumed &operator=(const Consumed &) = delete;
-
-    T *get() const { return m_object; }
-    explicit operator bool() const { return m_object != nullptr; }
-    T *operator->() const { return m_object; }
-
-private:
-    T *m_object;
-};
 
 NGVector3 *newVector(const Facetry::Vec3 &value)
 {
@@ -200,7 +176,7 @@ unsigned int NGMesh::faceCount() const
 
 void NGMesh::deleteFace(NGFaceHandle *face, bool deleteVertices)
 {
-    Consumed<NGFaceHandle> held(face);
+    HandleArgument<NGFaceHandle> held(face);
     if (isLiveFace(indexOf(face)))
         m_mesh->deleteFace(face->handle(), deleteVertices);
 }
@@ -214,14 +190,14 @@ NGVector3 *NGMesh::faceNormal(int index)
 
 NGVector3 *NGMesh::faceNormalFromHandle(NGFaceHandle *face)
 {
-    Consumed<NGFaceHandle> held(face);
+    HandleArgument<NGFaceHandle> held(face);
     return faceNormal(indexOf(face));
 }
 
 void NGMesh::setFaceNormal(NGFaceHandle *face, NGVector3 *normal)
 {
-    Consumed<NGFaceHandle> heldFace(face);
-    Consumed<NGVector3> heldNormal(normal);
+    HandleArgument<NGFaceHandle> heldFace(face);
+    HandleArgument<NGVector3> heldNormal(normal);
     if (normal && hasFace(indexOf(face)))
         m_mesh->setFaceNormal(face->handle(), toVec3(*normal));
 }
@@ -251,7 +227,7 @@ unsigned int NGMesh::edgeCount() const
 
 void NGMesh::deleteEdge(NGEdgeHandle *edge, bool deleteVertices)
 {
-    Consumed<NGEdgeHandle> held(edge);
+    HandleArgument<NGEdgeHandle> held(edge);
     if (isLiveEdge(indexOf(edge)))
         m_mesh->deleteEdge(edge->handle(), deleteVertices);
 }
@@ -267,7 +243,7 @@ NGVector3 *NGMesh::vertex(int index)
 
 NGVector3 *NGMesh::vertexFromHandle(NGVertexHandle *vertex)
 {
-    Consumed<NGVertexHandle> held(vertex);
+    HandleArgument<NGVertexHandle> held(vertex);
     return this->vertex(indexOf(vertex));
 }
 
@@ -280,7 +256,7 @@ NGVector3 *NGMesh::vertexNormal(int index)
 
 NGVector3 *NGMesh::vertexNormalFromHandle(NGVertexHandle *vertex)
 {
-    Consumed<NGVertexHandle> held(vertex);
+    HandleArgument<NGVertexHandle> held(vertex);
     return vertexNormal(indexOf(vertex));
 }
 
@@ -291,23 +267,23 @@ unsigned int NGMesh::vertexCount() const
 
 void NGMesh::setVertex(NGVertexHandle *vertex, NGVector3 *position)
 {
-    Consumed<NGVertexHandle> heldVertex(vertex);
-    Consumed<NGVector3> heldPosition(position);
+    HandleArgument<NGVertexHandle> heldVertex(vertex);
+    HandleArgument<NGVector3> heldPosition(position);
     if (position && hasVertex(indexOf(vertex)))
         m_mesh->setVertex(vertex->handle(), toVec3(*position));
 }
 
 void NGMesh::setVertexNormal(NGVertexHandle *vertex, NGVector3 *normal)
 {
-    Consumed<NGVertexHandle> heldVertex(vertex);
-    Consumed<NGVector3> heldNormal(normal);
+    HandleArgument<NGVertexHandle> heldVertex(vertex);
+    HandleArgument<NGVector3> heldNormal(normal);
     if (normal && hasVertex(indexOf(vertex)))
         m_mesh->setVertexNormal(vertex->handle(), toVec3(*normal));
 }
 
 void NGMesh::deleteVertex(NGVertexHandle *vertex, bool deleteVertices)
 {
-    Consumed<NGVertexHandle> held(vertex);
+    HandleArgument<NGVertexHandle> held(vertex);
     if (isLiveVertex(indexOf(vertex)))
         m_mesh->deleteVertex(vertex->handle(), deleteVertices);
 }
@@ -408,7 +384,7 @@ void NGMesh::updateNormals(bool updateFace, bool updateVertex)
 
 void NGMesh::subtract(NGMesh *other, bool reorient, float tolerance)
 {
-    Consumed<NGMesh> held(other);
+    HandleArgument<NGMesh> held(other);
     if (!other)
         return;
     Facetry::SharedPointer<Facetry::Mesh> result(new Facetry::Mesh);

@@ -418,12 +418,12 @@ NGNodeList *NGNodeList_Factory()
 
 void registerNodeGraphWalks(asIScriptEngine *engine)
 {
-    engine->RegisterObjectMethod("Node", "NodeGraph@ parentGraph( void )",
-        asMETHOD(NGNode, parentGraph), asCALL_THISCALL);
-    engine->RegisterObjectMethod("Node", "NodeGraph@ rootGraph( void )",
-        asMETHOD(NGNode, rootGraph), asCALL_THISCALL);
-    engine->RegisterObjectMethod("Node", "NodeGraph@ toNodeGraph( void )",
-        asMETHOD(NGNode, toNodeGraph), asCALL_THISCALL);
+    engine->RegisterObjectMethod(
+        "Node", "NodeGraph@ parentGraph( void )", asMETHOD(NGNode, parentGraph), asCALL_THISCALL);
+    engine->RegisterObjectMethod(
+        "Node", "NodeGraph@ rootGraph( void )", asMETHOD(NGNode, rootGraph), asCALL_THISCALL);
+    engine->RegisterObjectMethod(
+        "Node", "NodeGraph@ toNodeGraph( void )", asMETHOD(NGNode, toNodeGraph), asCALL_THISCALL);
 }
 
 void registerNodeType(asIScriptEngine *engine)

@@ -6,8 +6,7 @@ namespace VEDoriro {
 
 NGNodeDescriptor::NGNodeDescriptor(const LTNodes::NodeDescriptor *descriptor)
     : m_descriptor(descriptor)
-{
-}
+{ }
 
 std::string NGNodeDescriptor::path()
 {

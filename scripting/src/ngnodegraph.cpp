@@ -1,5 +1,6 @@
 #include "ngnodegraph.h"
 
+#include "nghandleargument.h"
 #include "ngmesh.h"
 #include "ngnode.h"
 #include "ngnodedescriptor.h"
@@ -24,13 +25,13 @@ static const char *const deadGraphMessage = "NodeGraph no longer exists";
 
 NGNodeGraph::NGNodeGraph(LTNodes::NodeGraph *graph)
     : NGNodeGraph(graph, false)
-{
-}
+{ }
 
 NGNodeGraph::NGNodeGraph(LTNodes::NodeGraph *graph, bool owns)
-    : m_graph(graph), m_watch(graph), m_owns(owns)
-{
-}
+    : m_graph(graph)
+    , m_watch(graph)
+    , m_owns(owns)
+{ }
 
 // Tells the host of every graph below graph that carries a scene object that it goes, so that a
 // scene object whose graph a script moved into a free-standing scene is dropped first.
@@ -144,21 +145,6 @@ NGNodeGraph *NGNodeGraph::addSubGraph()
     return sub ? new NGNodeGraph(sub) : nullptr;
 }
 
-// Takes over the reference that came with a handle argument and gives it back when the call
-// ends, as every operation that only uses its handle arguments does.
-template <class Wrapper>
-struct HandleArgument {
-    explicit HandleArgument(Wrapper *wrapper) : wrapper(wrapper) {}
-    ~HandleArgument()
-    {
-        if (wrapper)
-            wrapper->release();
-    }
-    HandleArgument(const HandleArgument &) = delete;
-    HandleArgument &operator=(const HandleArgument &) = delete;
-    Wrapper *wrapper;
-};
-
 // Removes one of graph's own nodes, announcing it to the host first: a graph as a graph, any
 // other node as a node. A node that is not one of graph's own is left alone, unannounced.
 static bool removeOwnNode(LTNodes::NodeGraph *graph, LTNodes::Node *node, bool asGraph)
@@ -208,16 +194,16 @@ bool NGNodeGraph::moveNode(NGNode *node, NGNodeGraph *target)
 {
     HandleArgument<NGNode> nodeArgument(node);
     HandleArgument<NGNodeGraph> targetArgument(target);
-    return moveOwnNode(liveGraph(), node ? node->node() : nullptr,
-        target ? target->nodeGraph() : nullptr);
+    return moveOwnNode(
+        liveGraph(), node ? node->node() : nullptr, target ? target->nodeGraph() : nullptr);
 }
 
 bool NGNodeGraph::moveNodeGraph(NGNodeGraph *sub, NGNodeGraph *target)
 {
     HandleArgument<NGNodeGraph> subArgument(sub);
     HandleArgument<NGNodeGraph> targetArgument(target);
-    return moveOwnNode(liveGraph(), sub ? sub->nodeGraph() : nullptr,
-        target ? target->nodeGraph() : nullptr);
+    return moveOwnNode(
+        liveGraph(), sub ? sub->nodeGraph() : nullptr, target ? target->nodeGraph() : nullptr);
 }
 
 // A list of new wrappers of nodes, in order.
@@ -256,8 +242,7 @@ NGNode *NGNodeGraph::findNode(int graphUid, bool recursive)
     return node ? new NGNode(node) : nullptr;
 }
 
-LTNodes::Node *NGNodeGraph::findNodeByNameRecursive(
-    LTNodes::NodeGraph *graph, const QString &name)
+LTNodes::Node *NGNodeGraph::findNodeByNameRecursive(LTNodes::NodeGraph *graph, const QString &name)
 {
     const QList<LTNodes::Node *> &nodes = graph->nodeList();
     for (LTNodes::Node *node : nodes) {
@@ -291,8 +276,8 @@ void NGNodeGraph::findNodeGraphsByNameRecursive(
 NGNode *NGNodeGraph::findNodeByName(std::string name)
 {
     LTNodes::NodeGraph *graph = liveGraph();
-    LTNodes::Node *node =
-        graph ? findNodeByNameRecursive(graph, QString::fromStdString(name)) : nullptr;
+    LTNodes::Node *node
+        = graph ? findNodeByNameRecursive(graph, QString::fromStdString(name)) : nullptr;
     return node ? new NGNode(node) : nullptr;
 }
 
@@ -331,8 +316,8 @@ NGNodeGraph *NGNodeGraph::rootGraph()
 NGTerminal *NGNodeGraph::terminal(std::string name)
 {
     LTNodes::NodeGraph *graph = liveGraph();
-    LTNodes::Terminal *terminal =
-        graph ? graph->getTerminal(QString::fromStdString(name)) : nullptr;
+    LTNodes::Terminal *terminal
+        = graph ? graph->getTerminal(QString::fromStdString(name)) : nullptr;
     return terminal ? new NGTerminal(terminal) : nullptr;
 }
 
@@ -447,8 +432,8 @@ static bool endOfChainBox(LTNodes::NodeGraph *graph, VAZevir::BoundingBox &box)
     top->renew();
     top->updateTransPaths();
     auto *sceneNode = dynamic_cast<LTOVNodes::OVNode *>(last);
-    const LTTracer::BaseGeometricNode *geometric =
-        sceneNode ? static_cast<const LTTracer::BaseGeometricNode *>(*sceneNode) : nullptr;
+    const LTTracer::BaseGeometricNode *geometric
+        = sceneNode ? static_cast<const LTTracer::BaseGeometricNode *>(*sceneNode) : nullptr;
     if (!geometric)
         return false;
     box = geometric->worldBox();
@@ -516,7 +501,8 @@ using namespace AngelScript;
 void registerNodeGraphType(asIScriptEngine *engine)
 {
     registerReferenceType<NGNodeGraph>(engine, "NodeGraph");
-    struct Method {
+    struct Method
+    {
         const char *declaration;
         asSFuncPtr function;
     };
@@ -527,8 +513,7 @@ void registerNodeGraphType(asIScriptEngine *engine)
         {"NodeDescriptor@ descriptor( void )", asMETHOD(NGNodeGraph, descriptor)},
         {"Node@ addNode( string )", asMETHOD(NGNodeGraph, addNode)},
         {"Node@ lastNode( void )", asMETHOD(NGNodeGraph, lastNode)},
-        {"NodeDescriptorList@ availableNodeList( void )",
-            asMETHOD(NGNodeGraph, availableNodeList)},
+        {"NodeDescriptorList@ availableNodeList( void )", asMETHOD(NGNodeGraph, availableNodeList)},
         {"ToolList@ availableToolList( void )", asMETHOD(NGNodeGraph, availableToolList)},
         {"NodeGraph@ addSubGraph( void )", asMETHOD(NGNodeGraph, addSubGraph)},
         {"bool removeNode( Node@ )", asMETHOD(NGNodeGraph, removeNode)},
@@ -541,8 +526,7 @@ void registerNodeGraphType(asIScriptEngine *engine)
             asMETHOD(NGNodeGraph, findNodes)},
         {"Node@ findNode( int graphUid, bool recursive=true)", asMETHOD(NGNodeGraph, findNode)},
         {"Node@ findNodeByName( string )", asMETHOD(NGNodeGraph, findNodeByName)},
-        {"NodeGraph@ findNodeGraphByName( string )",
-            asMETHOD(NGNodeGraph, findNodeGraphByName)},
+        {"NodeGraph@ findNodeGraphByName( string )", asMETHOD(NGNodeGraph, findNodeGraphByName)},
         {"NodeGraph@ parentGraph( void )", asMETHOD(NGNodeGraph, parentGraph)},
         {"NodeGraph@ rootGraph( void )", asMETHOD(NGNodeGraph, rootGraph)},
         {"Terminal@ terminal( string name )", asMETHOD(NGNodeGraph, terminal)},
@@ -580,10 +564,10 @@ void registerNodeGraphFactory(asIScriptEngine *engine)
 void registerNodeGraphListType(asIScriptEngine *engine)
 {
     registerReferenceType<NGNodeGraphList>(engine, "NodeGraphList");
-    engine->RegisterObjectMethod("NodeGraphList", "NodeGraph@ at( int )",
-        asMETHOD(NGNodeGraphList, at), asCALL_THISCALL);
-    engine->RegisterObjectMethod("NodeGraphList", "int count( void )",
-        asMETHOD(NGNodeGraphList, count), asCALL_THISCALL);
+    engine->RegisterObjectMethod(
+        "NodeGraphList", "NodeGraph@ at( int )", asMETHOD(NGNodeGraphList, at), asCALL_THISCALL);
+    engine->RegisterObjectMethod(
+        "NodeGraphList", "int count( void )", asMETHOD(NGNodeGraphList, count), asCALL_THISCALL);
     engine->RegisterObjectMethod("NodeGraphList", "void append( NodeGraph@ )",
         asMETHOD(NGNodeGraphList, append), asCALL_THISCALL);
 }

@@ -22,12 +22,12 @@ class NGRgb;
 // scripts see them: typed reads and writes by name, new parameters, and a readable listing. It
 // converts script strings and values and leaves the work to the container's own operations.
 //
-// The wrapper does not own its container, except one made by owning(). When it is made for a node's container it watches the
-// node, since the container goes with it: once the node is destroyed every call changes nothing,
-// raises the script exception "ParameterContainer no longer exists" on a running script, and
-// gives the neutral result (0, false, an empty text, a black "Rgb") to a caller from C++. A
-// wrapper of a container that belongs to no node (a tool's, a script's settings) has nothing to
-// watch and stays usable while its holder keeps the container.
+// The wrapper does not own its container, except one made by owning(). When it is made for a node's
+// container it watches the node, since the container goes with it: once the node is destroyed every
+// call changes nothing, raises the script exception "ParameterContainer no longer exists" on a
+// running script, and gives the neutral result (0, false, an empty text, a black "Rgb") to a caller
+// from C++. A wrapper of a container that belongs to no node (a tool's, a script's settings) has
+// nothing to watch and stays usable while its holder keeps the container.
 //
 // Handle arguments ("Rgb@", "ListParameter@") carry one reference that each operation releases
 // before it returns. Runs on the thread that runs the scripts.

@@ -6,7 +6,7 @@ namespace VEDoriro {
 // one, release takes one and deletes the object at zero. Derived is the concrete wrapper class
 // (no virtual destructor is needed: the count deletes the class it belongs to). Counts are plain
 // ints: wrappers live on the thread that runs the scripts.
-template <class Derived>
+template<class Derived>
 class NGRefCounted
 {
 public:

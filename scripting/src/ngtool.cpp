@@ -1,5 +1,6 @@
 #include "ngtool.h"
 
+#include "nghandleargument.h"
 #include "ngnodegraph.h"
 #include "ngparametercontainer.h"
 #include "vedoriroregistration_p.h"
@@ -15,8 +16,7 @@ namespace VEDoriro {
 
 NGTool::NGTool(const LTOVNodes::ToolDescriptor *descriptor)
     : m_descriptor(descriptor)
-{
-}
+{ }
 
 NGTool::~NGTool()
 {
@@ -40,7 +40,7 @@ std::string NGTool::caption()
 
 // The scene graphs of a script's graph list, in list order; an entry that is no (live) scene
 // graph gives null.
-template <class Graph>
+template<class Graph>
 static QList<Graph *> sceneGraphs(NGNodeGraphList *list)
 {
     QList<Graph *> graphs;
@@ -56,10 +56,9 @@ static QList<Graph *> sceneGraphs(NGNodeGraphList *list)
 
 NGParameterContainer *NGTool::paramContainer(NGNodeGraphList *list)
 {
-    const QList<const LTOVNodes::OVNodeGraph *> graphs =
-        sceneGraphs<const LTOVNodes::OVNodeGraph>(list);
-    if (list)
-        list->release();
+    HandleArgument<NGNodeGraphList> listArgument(list);
+    const QList<const LTOVNodes::OVNodeGraph *> graphs
+        = sceneGraphs<const LTOVNodes::OVNodeGraph>(list);
     if (graphs.isEmpty() || !m_descriptor->status)
         return nullptr;
     VAZevir::IParameterContainer *container = nullptr;
@@ -69,9 +68,9 @@ NGParameterContainer *NGTool::paramContainer(NGNodeGraphList *list)
 
 void NGTool::execute(NGNodeGraphList *list, NGParameterContainer *params)
 {
+    HandleArgument<NGNodeGraphList> listArgument(list);
+    HandleArgument<NGParameterContainer> paramsArgument(params);
     const QList<LTOVNodes::OVNodeGraph *> graphs = sceneGraphs<LTOVNodes::OVNodeGraph>(list);
-    if (list)
-        list->release();
     VAZevir::IParameterContainer *container = params ? params->parameterContainer() : nullptr;
     if (!graphs.isEmpty() && m_descriptor->create) {
         std::unique_ptr<LTOVNodes::ITool> tool(
@@ -80,8 +79,6 @@ void NGTool::execute(NGNodeGraphList *list, NGParameterContainer *params)
     // The commands may refer to what the tool kept until its end.
     qDeleteAll(m_appliedCommands);
     m_appliedCommands.clear();
-    if (params)
-        params->release();
 }
 
 int NGTool::showDialog(const LTOVNodes::ToolDialog &)
@@ -107,16 +104,16 @@ void NGTool::notifyChange(QUndoCommand *command)
     m_appliedCommands.append(command);
 }
 
-void NGTool::redrawScene() {}
+void NGTool::redrawScene() { }
 
-void NGTool::graphIsGoingToBeRemoved(LTNodes::NodeGraph *) {}
+void NGTool::graphIsGoingToBeRemoved(LTNodes::NodeGraph *) { }
 
 QList<QBuffer *> &NGTool::copyBuffers()
 {
     return m_copyBuffers;
 }
 
-void NGTool::setCopyBuffers(const QList<QBuffer *> &) {}
+void NGTool::setCopyBuffers(const QList<QBuffer *> &) { }
 
 } // namespace VEDoriro
 
@@ -142,9 +139,8 @@ void registerToolListType(asIScriptEngine *engine)
 
 void registerToolRuns(asIScriptEngine *engine)
 {
-    engine->RegisterObjectMethod("Tool",
-        "ParameterContainer@ paramContainer( NodeGraphList@ )", asMETHOD(NGTool, paramContainer),
-        asCALL_THISCALL);
+    engine->RegisterObjectMethod("Tool", "ParameterContainer@ paramContainer( NodeGraphList@ )",
+        asMETHOD(NGTool, paramContainer), asCALL_THISCALL);
     engine->RegisterObjectMethod("Tool", "void execute( NodeGraphList@, ParameterContainer@ )",
         asMETHOD(NGTool, execute), asCALL_THISCALL);
 }

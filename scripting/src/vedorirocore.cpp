@@ -46,8 +46,8 @@ void VEDoriroCore::scriptCallback(const asSMessageInfo *info)
 {
     if (info->type != asMSGTYPE_ERROR || !m_printText)
         return;
-    const QString text =
-        tr("Script Error: Line %1, %2").arg(info->row).arg(QString::fromUtf8(info->message));
+    const QString text
+        = tr("Script Error: Line %1, %2").arg(info->row).arg(QString::fromUtf8(info->message));
     m_printText->function()(this, text);
 }
 
@@ -66,8 +66,8 @@ LTNodes::NodeGraph *VEDoriroCore::loadTemplate(bool object, LTNodes::NodeGraph *
     return m_loadTemplate->function()(this, object, graph, name, year, style, tags, adjectives);
 }
 
-QStringList VEDoriroCore::templateCategoryList(const QString &category,
-    const QString &subCategory, const QString &style, const QString &tags) const
+QStringList VEDoriroCore::templateCategoryList(const QString &category, const QString &subCategory,
+    const QString &style, const QString &tags) const
 {
     if (!m_getTemplateCategoryList)
         return QStringList();
@@ -91,14 +91,16 @@ void VEDoriroCore::registerScriptFunctions(asIScriptEngine *engine)
 }
 
 PrintTextCallback::PrintTextCallback(VEDoriroCore *core, Function function)
-    : m_core(core), m_function(function)
+    : m_core(core)
+    , m_function(function)
 {
     if (m_core)
         m_core->setPrintTextCallback(this);
 }
 
 LoadTemplateCallback::LoadTemplateCallback(VEDoriroCore *core, Function function)
-    : m_core(core), m_function(function)
+    : m_core(core)
+    , m_function(function)
 {
     if (m_core)
         m_core->setLoadTemplateCallback(this);
@@ -106,7 +108,8 @@ LoadTemplateCallback::LoadTemplateCallback(VEDoriroCore *core, Function function
 
 GetTemplateCategoryListCallback::GetTemplateCategoryListCallback(
     VEDoriroCore *core, Function function)
-    : m_core(core), m_function(function)
+    : m_core(core)
+    , m_function(function)
 {
     if (m_core)
         m_core->setGetTemplateCategoryListCallback(this);
@@ -115,8 +118,8 @@ GetTemplateCategoryListCallback::GetTemplateCategoryListCallback(
 VEDoriroCore *currentCore()
 {
     if (asIScriptContext *context = asGetActiveContext()) {
-        if (auto *core =
-                static_cast<VEDoriroCore *>(context->GetEngine()->GetUserData(coreUserDataKey)))
+        if (auto *core
+            = static_cast<VEDoriroCore *>(context->GetEngine()->GetUserData(coreUserDataKey)))
             return core;
     }
     return g_scriptCore;

@@ -70,15 +70,14 @@ public:
 
     // The template operations of the node-graph wrapper call these. Without the holder they need
     // they load nothing (null) and list nothing (an empty list).
-    LTNodes::NodeGraph *loadTemplate(bool object, LTNodes::NodeGraph *graph,
-        const QString &name, int year, const QString &style, const QString &tags,
-        const QString &adjectives) const;
+    LTNodes::NodeGraph *loadTemplate(bool object, LTNodes::NodeGraph *graph, const QString &name,
+        int year, const QString &style, const QString &tags, const QString &adjectives) const;
     QStringList templateCategoryList(const QString &category, const QString &subCategory,
         const QString &style, const QString &tags) const;
 
     // The script type's reference behaviours: the host owns the core, scripts never free it.
-    void addRef() {}
-    void release() {}
+    void addRef() { }
+    void release() { }
 
     void sendNodeAboutToBeRemoved(LTNodes::Node *node);
     void sendGraphAboutToBeRemoved(LTNodes::NodeGraph *graph);
@@ -131,9 +130,8 @@ private:
 class GetTemplateCategoryListCallback
 {
 public:
-    using Function = QStringList (*)(const VEDoriroCore *core, bool object,
-        const QString &category, const QString &subCategory, const QString &style,
-        const QString &tags);
+    using Function = QStringList (*)(const VEDoriroCore *core, bool object, const QString &category,
+        const QString &subCategory, const QString &style, const QString &tags);
     GetTemplateCategoryListCallback(VEDoriroCore *core, Function function);
 
     VEDoriroCore *core() const { return m_core; }

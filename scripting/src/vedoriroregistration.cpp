@@ -47,22 +47,22 @@ void registerObjectModel(asIScriptEngine *engine)
 void registerCoreType(asIScriptEngine *engine)
 {
     registerReferenceType<VEDoriroCore>(engine, "VEDoriro");
-    engine->RegisterObjectMethod("VEDoriro", "void print(const string &in)",
-        asMETHOD(VEDoriroCore, print), asCALL_THISCALL);
+    engine->RegisterObjectMethod(
+        "VEDoriro", "void print(const string &in)", asMETHOD(VEDoriroCore, print), asCALL_THISCALL);
 }
 
-template <class List>
-static void registerValueListType(asIScriptEngine *engine, const char *listName,
-    const char *valueName, List *(*factory)())
+template<class List>
+static void registerValueListType(
+    asIScriptEngine *engine, const char *listName, const char *valueName, List *(*factory)())
 {
     registerReferenceType<List>(engine, listName);
     const std::string value(valueName);
-    engine->RegisterObjectMethod(listName, "void clear( void )", asMETHOD(List, clear),
-        asCALL_THISCALL);
-    engine->RegisterObjectMethod(listName, (value + " at( int )").c_str(), asMETHOD(List, at),
-        asCALL_THISCALL);
-    engine->RegisterObjectMethod(listName, "int count( void )", asMETHOD(List, count),
-        asCALL_THISCALL);
+    engine->RegisterObjectMethod(
+        listName, "void clear( void )", asMETHOD(List, clear), asCALL_THISCALL);
+    engine->RegisterObjectMethod(
+        listName, (value + " at( int )").c_str(), asMETHOD(List, at), asCALL_THISCALL);
+    engine->RegisterObjectMethod(
+        listName, "int count( void )", asMETHOD(List, count), asCALL_THISCALL);
     engine->RegisterObjectMethod(listName, ("void append( " + value + " )").c_str(),
         asMETHOD(List, append), asCALL_THISCALL);
     engine->RegisterObjectBehaviour(listName, asBEHAVE_FACTORY,
@@ -87,14 +87,14 @@ void registerStringListType(asIScriptEngine *engine)
 void registerNodeDescriptorType(asIScriptEngine *engine)
 {
     registerReferenceType<NGNodeDescriptor>(engine, "NodeDescriptor");
-    engine->RegisterObjectMethod("NodeDescriptor", "string path( void )",
-        asMETHOD(NGNodeDescriptor, path), asCALL_THISCALL);
-    engine->RegisterObjectMethod("NodeDescriptor", "string uuid( void )",
-        asMETHOD(NGNodeDescriptor, uuid), asCALL_THISCALL);
+    engine->RegisterObjectMethod(
+        "NodeDescriptor", "string path( void )", asMETHOD(NGNodeDescriptor, path), asCALL_THISCALL);
+    engine->RegisterObjectMethod(
+        "NodeDescriptor", "string uuid( void )", asMETHOD(NGNodeDescriptor, uuid), asCALL_THISCALL);
     engine->RegisterObjectMethod("NodeDescriptor", "string caption( void )",
         asMETHOD(NGNodeDescriptor, caption), asCALL_THISCALL);
-    engine->RegisterObjectMethod("NodeDescriptor", "string info( void )",
-        asMETHOD(NGNodeDescriptor, info), asCALL_THISCALL);
+    engine->RegisterObjectMethod(
+        "NodeDescriptor", "string info( void )", asMETHOD(NGNodeDescriptor, info), asCALL_THISCALL);
 }
 
 void registerNodeDescriptorListType(asIScriptEngine *engine)

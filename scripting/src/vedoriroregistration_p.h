@@ -17,7 +17,7 @@ void registerObjectModel(AngelScript::asIScriptEngine *engine);
 
 // Registers a reference type of the object model (byte size 0, the reference flag alone) with
 // its add-reference and release behaviours, right after one another.
-template <class T>
+template<class T>
 void registerReferenceType(AngelScript::asIScriptEngine *engine, const char *name)
 {
     using namespace AngelScript;
@@ -30,17 +30,17 @@ void registerReferenceType(AngelScript::asIScriptEngine *engine, const char *nam
 
 // Registers a list of wrappers: the type, "<Element>@ at( int )", "int count( void )",
 // "void append( <Element>@ )" and the factory "<List>@ f()".
-template <class List>
+template<class List>
 void registerObjectListType(AngelScript::asIScriptEngine *engine, const char *listName,
     const char *elementName, List *(*factory)())
 {
     using namespace AngelScript;
     registerReferenceType<List>(engine, listName);
     const std::string element(elementName);
-    engine->RegisterObjectMethod(listName, (element + "@ at( int )").c_str(),
-        asMETHOD(List, at), asCALL_THISCALL);
-    engine->RegisterObjectMethod(listName, "int count( void )", asMETHOD(List, count),
-        asCALL_THISCALL);
+    engine->RegisterObjectMethod(
+        listName, (element + "@ at( int )").c_str(), asMETHOD(List, at), asCALL_THISCALL);
+    engine->RegisterObjectMethod(
+        listName, "int count( void )", asMETHOD(List, count), asCALL_THISCALL);
     engine->RegisterObjectMethod(listName, ("void append( " + element + "@ )").c_str(),
         asMETHOD(List, append), asCALL_THISCALL);
     engine->RegisterObjectBehaviour(listName, asBEHAVE_FACTORY,

@@ -13,9 +13,12 @@ using namespace VEDoriro;
 namespace {
 
 // A releasing holder for the lists a case makes.
-template <class T>
-struct Held {
-    explicit Held(T *object) : object(object) {}
+template<class T>
+struct Held
+{
+    explicit Held(T *object)
+        : object(object)
+    { }
     ~Held() { object->release(); }
     T *operator->() const { return object; }
     T *object;
@@ -93,7 +96,8 @@ TEST(ObjectLists, HoldOneReferencePerEntryAndReleaseThemAll)
 TEST(NodeDescriptors, GiveTheTypeRecordsTexts)
 {
     LTOVNodes::registerModellingTypes();
-    struct Case {
+    struct Case
+    {
         const LTNodes::NodeDescriptor *descriptor;
         std::string path;
         std::string uuid;
@@ -103,8 +107,7 @@ TEST(NodeDescriptors, GiveTheTypeRecordsTexts)
         {&LTOVNodes::NodeMeshEditor::m_descriptor, "geometry.modifier.mesheditor",
             "{6418da0a-0742-4426-9bc6-52ccee696555}", "Mesh Editor"},
         // The scene graph's own record is blank, with the null uuid.
-        {&LTOVNodes::OVNodeGraph::m_descriptor, "", "{00000000-0000-0000-0000-000000000000}",
-            ""},
+        {&LTOVNodes::OVNodeGraph::m_descriptor, "", "{00000000-0000-0000-0000-000000000000}", ""},
     };
     for (const Case &c : cases) {
         NGNodeDescriptor wrapper(c.descriptor);
@@ -116,8 +119,7 @@ TEST(NodeDescriptors, GiveTheTypeRecordsTexts)
 }
 
 class ListScripts : public ScriptEngineFixture
-{
-};
+{ };
 
 TEST_F(ListScripts, RegisterWithoutComplaintAndRunInScripts)
 {
@@ -139,7 +141,7 @@ TEST_F(ListScripts, RegisterWithoutComplaintAndRunInScripts)
             check(!(ints.count() != 0), "clear");
         }
     )";
-    EXPECT_EQ(run(source), asEXECUTION_FINISHED) << exception().toStdString()
-                                                 << messages().join("\n").toStdString();
+    EXPECT_EQ(run(source), asEXECUTION_FINISHED)
+        << exception().toStdString() << messages().join("\n").toStdString();
     EXPECT_TRUE(failures().isEmpty()) << failures().join(", ").toStdString();
 }

@@ -4,8 +4,8 @@
 
 #include "scriptenginefixture.h"
 
-#include "ngmesh.h"
 #include "nghandles.h"
+#include "ngmesh.h"
 #include "ngmeshtestsupport.h"
 #include "ngvector3.h"
 

@@ -31,7 +31,8 @@ TEST_F(MeshScripts, TypesAreRegisteredWithTheirMembersInOrder)
 {
     EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
 
-    struct Case {
+    struct Case
+    {
         const char *type;
         int factories;
         std::vector<std::string> methods;
@@ -50,10 +51,10 @@ TEST_F(MeshScripts, TypesAreRegisteredWithTheirMembersInOrder)
                 "deleteFace", "faceNormal", "faceNormal", "setFaceNormal", "edge", "edge",
                 "edgeCount", "deleteEdge", "vertex", "vertex", "vertexNormal", "vertexNormal",
                 "vertexCount", "setVertex", "setVertexNormal", "deleteVertex", "collectGarbage",
-                "deleteIsolatedVertices", "clear", "materialsCount", "materialId",
-                "setMaterialId", "removeMaterial", "texturesCount", "textureId", "setTextureId",
-                "removeTexture", "vertexUV", "setVertexUV", "update", "updateNormals",
-                "subtract", "rotate", "move"}},
+                "deleteIsolatedVertices", "clear", "materialsCount", "materialId", "setMaterialId",
+                "removeMaterial", "texturesCount", "textureId", "setTextureId", "removeTexture",
+                "vertexUV", "setVertexUV", "update", "updateNormals", "subtract", "rotate",
+                "move"}},
     };
     for (const Case &c : cases) {
         asITypeInfo *type = engine->GetTypeInfoByName(c.type);

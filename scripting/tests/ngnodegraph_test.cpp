@@ -27,9 +27,12 @@ namespace {
 const char *const meshEditorUuid = "{6418da0a-0742-4426-9bc6-52ccee696555}";
 
 // Releases a wrapper when the case ends.
-template <class T>
-struct Held {
-    explicit Held(T *object) : object(object) {}
+template<class T>
+struct Held
+{
+    explicit Held(T *object)
+        : object(object)
+    { }
     ~Held()
     {
         if (object)
@@ -43,7 +46,8 @@ struct Held {
 };
 
 // Counts the visibility events of the graphs it watches.
-struct VisibilityCounter : LTNodes::NodeSubscriber {
+struct VisibilityCounter : LTNodes::NodeSubscriber
+{
     void notify(LTNodes::Node *node, Event event) override
     {
         if (event == AppearanceChanged)
@@ -77,7 +81,7 @@ protected:
         table->setName("table");
     }
 
-    LTOVNodes::OVNodeGraph root{nullptr, nullptr};
+    LTOVNodes::OVNodeGraph root {nullptr, nullptr};
     LTOVNodes::OVNodeGraph *chair = nullptr;
     LTOVNodes::OVNodeGraph *leg = nullptr;
     LTOVNodes::OVNodeGraph *table = nullptr;
@@ -95,7 +99,8 @@ TEST_F(NodeGraphWrapper, TypeSearchesListOwnMatchesBeforeNestedOnes)
     EXPECT_TRUE(graph->contains("", true));
     EXPECT_FALSE(chairGraph->contains("geometry.shape", true));
 
-    struct Case {
+    struct Case
+    {
         const char *text;
         bool recursive;
         QList<LTNodes::Node *> expected;
@@ -170,8 +175,8 @@ TEST_F(NodeGraphWrapper, UidSearchesAndAddedNodes)
 
     // A type name and the type's uuid, braced or not, make the same kind of node.
     Held<NGNodeGraph> tableGraph(new NGNodeGraph(table));
-    for (const char *text : {"geometry.modifier.mesheditor", meshEditorUuid,
-             "6418da0a-0742-4426-9bc6-52ccee696555"}) {
+    for (const char *text :
+        {"geometry.modifier.mesheditor", meshEditorUuid, "6418da0a-0742-4426-9bc6-52ccee696555"}) {
         Held<NGNode> node(tableGraph->addNode(text));
         ASSERT_TRUE(node.get()) << text;
         EXPECT_NE(dynamic_cast<LTOVNodes::NodeMeshEditor *>(node->node()), nullptr);
@@ -238,7 +243,7 @@ TEST_F(NodeGraphWrapper, MovesAndRemovalsRefuseWhatTheGraphDoesNotHold)
     EXPECT_EQ(nodeNotices.size(), 1);
     EXPECT_TRUE(leg->nodeList().isEmpty());
     EXPECT_TRUE(chairGraph->removeNode(node(leg)));
-    EXPECT_EQ(graphNotices, (QList<LTNodes::NodeGraph *>{leg}));
+    EXPECT_EQ(graphNotices, (QList<LTNodes::NodeGraph *> {leg}));
     // The wrapper of the removed graph outlives it and answers neutrally.
     EXPECT_EQ(legGraph->nodeGraph(), nullptr);
     EXPECT_EQ(legGraph->name(), "");
@@ -284,7 +289,8 @@ TEST_F(NodeGraphWrapper, BoxesAreThoseOfTheEndOfTheChain)
         block->addNode(QStringLiteral("geometry.modifier.mesheditor"), -1))
         ->setMesh(MeshEditorTest::makeBox(0, 0, 0, 1, 2, 3));
     Held<NGNodeGraph> chairGraph(new NGNodeGraph(block));
-    struct Case {
+    struct Case
+    {
         int index;
         float x, y, z;
     };
@@ -326,7 +332,7 @@ TEST_F(NodeGraphWrapper, HidingReachesEveryNestedGraphOnce)
     EXPECT_FALSE(chairGraph->visible());
     EXPECT_FALSE(legGraph->visible());
     // leg was hidden already: only chair changed (the relayed event of leg would name leg).
-    EXPECT_EQ(counter.changed, (QList<LTNodes::Node *>{chair}));
+    EXPECT_EQ(counter.changed, (QList<LTNodes::Node *> {chair}));
     chairGraph->setVisible(true);
     EXPECT_TRUE(legGraph->visible());
 }
@@ -357,7 +363,7 @@ TEST(FactoryGraphs, AreFreeStandingScenesThatGoWithTheirWrapper)
     LTNodes::NodeGraph *objectGraph = object->nodeGraph();
     Held<NGNode> editor(object->addNode("geometry.modifier.mesheditor"));
     scene->release();
-    EXPECT_EQ(graphNotices, (QList<LTNodes::NodeGraph *>{objectGraph}));
+    EXPECT_EQ(graphNotices, (QList<LTNodes::NodeGraph *> {objectGraph}));
     EXPECT_EQ(object->nodeGraph(), nullptr);
     EXPECT_EQ(editor->node(), nullptr);
 }

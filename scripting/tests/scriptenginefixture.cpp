@@ -68,16 +68,14 @@ int ScriptEngineFixture::run(const std::string &source)
     if (!build(source))
         return asERROR;
     const std::string name = "case" + std::to_string(m_moduleNumber);
-    asIScriptFunction *main =
-        engine->GetModule(name.c_str())->GetFunctionByDecl("void main()");
+    asIScriptFunction *main = engine->GetModule(name.c_str())->GetFunctionByDecl("void main()");
     if (!main)
         return asNO_FUNCTION;
     asIScriptContext *context = engine->CreateContext();
     context->Prepare(main);
     const int result = context->Execute();
-    m_exception = result == asEXECUTION_EXCEPTION
-        ? QString::fromUtf8(context->GetExceptionString())
-        : QString();
+    m_exception = result == asEXECUTION_EXCEPTION ? QString::fromUtf8(context->GetExceptionString())
+                                                  : QString();
     context->Release();
     return result;
 }

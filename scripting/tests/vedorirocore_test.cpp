@@ -32,7 +32,8 @@ TEST_F(CoreTest, OnlyErrorMessagesReachThePrintTextCallback)
 {
     VEDoriroCore core;
     VEDoriro::PrintTextCallback print(&core, &gatherText);
-    struct Case {
+    struct Case
+    {
         asEMsgType type;
         int row;
         const char *message;
@@ -91,7 +92,7 @@ TEST_F(CoreTest, HoldersInstallThemselvesInTheirCore)
 TEST_F(CoreTest, WithoutHoldersTheCallbacksGiveNeutralResults)
 {
     VEDoriroCore core;
-    asSMessageInfo info{"section", 1, 1, asMSGTYPE_ERROR, "bad"};
+    asSMessageInfo info {"section", 1, 1, asMSGTYPE_ERROR, "bad"};
     core.scriptCallback(&info);
     core.print("nobody listens");
     EXPECT_EQ(core.loadTemplate(true, nullptr, "chair", -1, "", "", ""), nullptr);
@@ -116,16 +117,16 @@ TEST_F(CoreTest, TemplateCallsPassTheirArgumentsToTheHost)
             return name == "none" ? nullptr : answer;
         });
     VEDoriro::GetTemplateCategoryListCallback lister(&core,
-        [](const VEDoriroCore *, bool object, const QString &category,
-            const QString &subCategory, const QString &style, const QString &tags) {
-            return QStringList{QString::number(object), category, subCategory, style, tags};
+        [](const VEDoriroCore *, bool object, const QString &category, const QString &subCategory,
+            const QString &style, const QString &tags) {
+            return QStringList {QString::number(object), category, subCategory, style, tags};
         });
 
     EXPECT_EQ(core.loadTemplate(false, &graph, "oak", 1990, "rustic", "wood", "old"), &graph);
-    EXPECT_EQ(seen, (QStringList{"1", "0", "1", "oak", "1990", "rustic", "wood", "old"}));
+    EXPECT_EQ(seen, (QStringList {"1", "0", "1", "oak", "1990", "rustic", "wood", "old"}));
     EXPECT_EQ(core.loadTemplate(true, &graph, "none", -1, "", "", ""), nullptr);
     EXPECT_EQ(core.templateCategoryList("tree", "leafy", "", "green"),
-        (QStringList{"1", "tree", "leafy", "", "green"}));
+        (QStringList {"1", "tree", "leafy", "", "green"}));
 }
 
 TEST_F(CoreTest, TheNewestCoreIsCurrentUntilAnotherIsMadeCurrent)
@@ -160,8 +161,8 @@ TEST_F(CoreTest, RemovalNoticesBecomeSignals)
     core.sendNodeAboutToBeRemoved(&graph);
     core.sendGraphAboutToBeRemoved(&graph);
     core.sendGraphAboutToBeRemoved(nullptr);
-    EXPECT_EQ(nodes, (QList<LTNodes::Node *>{asNode}));
-    EXPECT_EQ(graphs, (QList<LTNodes::NodeGraph *>{asGraph, nullptr}));
+    EXPECT_EQ(nodes, (QList<LTNodes::Node *> {asNode}));
+    EXPECT_EQ(graphs, (QList<LTNodes::NodeGraph *> {asGraph, nullptr}));
 }
 
 namespace {
