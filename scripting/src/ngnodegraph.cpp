@@ -91,7 +91,7 @@ void NGNodeGraph::setName(std::string name)
 NGNodeDescriptor *NGNodeGraph::descriptor()
 {
     LTNodes::NodeGraph *graph = liveGraph();
-    return graph ? new NGNodeDescriptor(graph->descriptor()) : nullptr;
+    return graph && graph->descriptor() ? new NGNodeDescriptor(graph->descriptor()) : nullptr;
 }
 
 NGNode *NGNodeGraph::addNode(std::string type)
@@ -149,7 +149,7 @@ NGNodeGraph *NGNodeGraph::addSubGraph()
 // other node as a node. A node that is not one of graph's own is left alone, unannounced.
 static bool removeOwnNode(LTNodes::NodeGraph *graph, LTNodes::Node *node, bool asGraph)
 {
-    if (!graph || !node || node->parentGraph() != graph || !graph->nodeList().contains(node))
+    if (!graph || !node || node->parentGraph() != graph)
         return false;
     if (VEDoriroCore *core = currentCore()) {
         if (asGraph)
@@ -176,18 +176,12 @@ bool NGNodeGraph::removeNodeGraph(NGNodeGraph *sub)
     return target && removeOwnNode(graph, target, true);
 }
 
-// Moves one of graph's own nodes into target: refused for a node graph does not hold, a target
+// Moves one of graph's own nodes into target. The graph refuses a node it does not hold, a target
 // that is the node's graph or the node itself, and a target nested inside the node (which would
 // cut the tree of graphs loose).
 static bool moveOwnNode(LTNodes::NodeGraph *graph, LTNodes::Node *node, LTNodes::NodeGraph *target)
 {
-    if (!graph || !node || !target)
-        return false;
-    for (LTNodes::Node *above = target; above; above = above->parentGraph()) {
-        if (above == node)
-            return false;
-    }
-    return graph->attach(node, target) == 0;
+    return graph && node && target && graph->attach(node, target) == 0;
 }
 
 bool NGNodeGraph::moveNode(NGNode *node, NGNodeGraph *target)
@@ -563,13 +557,7 @@ void registerNodeGraphFactory(asIScriptEngine *engine)
 
 void registerNodeGraphListType(asIScriptEngine *engine)
 {
-    registerReferenceType<NGNodeGraphList>(engine, "NodeGraphList");
-    engine->RegisterObjectMethod(
-        "NodeGraphList", "NodeGraph@ at( int )", asMETHOD(NGNodeGraphList, at), asCALL_THISCALL);
-    engine->RegisterObjectMethod(
-        "NodeGraphList", "int count( void )", asMETHOD(NGNodeGraphList, count), asCALL_THISCALL);
-    engine->RegisterObjectMethod("NodeGraphList", "void append( NodeGraph@ )",
-        asMETHOD(NGNodeGraphList, append), asCALL_THISCALL);
+    registerObjectListMembers<NGNodeGraphList>(engine, "NodeGraphList", "NodeGraph");
 }
 
 void registerNodeGraphSearchByName(asIScriptEngine *engine)
@@ -580,8 +568,7 @@ void registerNodeGraphSearchByName(asIScriptEngine *engine)
 
 void registerNodeGraphListFactory(asIScriptEngine *engine)
 {
-    engine->RegisterObjectBehaviour("NodeGraphList", asBEHAVE_FACTORY, "NodeGraphList@ f()",
-        asFUNCTION(NGNodeGraphList_Factory), asCALL_CDECL);
+    registerListFactory(engine, "NodeGraphList", &NGNodeGraphList_Factory);
 }
 
 } // namespace VEDoriro

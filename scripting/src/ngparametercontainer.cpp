@@ -440,7 +440,7 @@ std::string NGParameterContainer::contents()
                             .arg(rgb[0])
                             .arg(rgb[1])
                             .arg(rgb[2])
-                            .arg(colour.to8bitAlpha());
+                            .arg(int(255.0f * colour[3] + 0.5f) & 0xff);
                 break;
             }
             case VAZevir::ParamCheckBox:

@@ -3,6 +3,7 @@
 #include "nghandleargument.h"
 #include "ngnodegraph.h"
 #include "ngparametercontainer.h"
+#include "vedorirocore.h"
 #include "vedoriroregistration_p.h"
 
 #include "lton_descriptors.h"

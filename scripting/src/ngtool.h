@@ -22,7 +22,8 @@ class NGParameterContainer;
 // "Tool": one registered modelling tool, which a script can ask for its parameters on a set of
 // graphs and run on them without a user interface. The wrapper is the tool's host: no dialogs,
 // no progress display, no redraw, no copy buffers; every change the tool reports is applied at
-// once, outside any undo stack, and the commands are deleted once the run is over.
+// once, outside any undo stack, and the commands are deleted once the run is over. A graph the
+// tool takes out of the scene is announced through the running script's core.
 //
 // The tool record is static and not owned. Interface thread only.
 class NGTool : public LTOVNodes::IToolCallback, public NGRefCounted<NGTool>

@@ -65,8 +65,7 @@ static void registerValueListType(
         listName, "int count( void )", asMETHOD(List, count), asCALL_THISCALL);
     engine->RegisterObjectMethod(listName, ("void append( " + value + " )").c_str(),
         asMETHOD(List, append), asCALL_THISCALL);
-    engine->RegisterObjectBehaviour(listName, asBEHAVE_FACTORY,
-        (std::string(listName) + "@ f()").c_str(), asFUNCTION(factory), asCALL_CDECL);
+    registerListFactory(engine, listName, factory);
 }
 
 void registerIntListType(asIScriptEngine *engine)

@@ -10,29 +10,33 @@
 
 #include <angelscript.h>
 
+#include <string>
+#include <utility>
+
 namespace VEDoriro {
 
 // Registers everything, in order.
 void registerObjectModel(AngelScript::asIScriptEngine *engine);
 
 // Registers a reference type of the object model (byte size 0, the reference flag alone) with
-// its add-reference and release behaviours, right after one another.
+// its add-reference and release behaviours, right after one another. addRef is named with its
+// own signature: a cast to another one would drop the adjustment to its base within T.
 template<class T>
 void registerReferenceType(AngelScript::asIScriptEngine *engine, const char *name)
 {
     using namespace AngelScript;
     engine->RegisterObjectType(name, 0, asOBJ_REF);
-    engine->RegisterObjectBehaviour(
-        name, asBEHAVE_ADDREF, "void f()", asMETHOD(T, addRef), asCALL_THISCALL);
+    engine->RegisterObjectBehaviour(name, asBEHAVE_ADDREF, "void f()",
+        asMETHODPR(T, addRef, (), decltype(std::declval<T &>().addRef())), asCALL_THISCALL);
     engine->RegisterObjectBehaviour(
         name, asBEHAVE_RELEASE, "void f()", asMETHOD(T, release), asCALL_THISCALL);
 }
 
-// Registers a list of wrappers: the type, "<Element>@ at( int )", "int count( void )",
-// "void append( <Element>@ )" and the factory "<List>@ f()".
+// Registers a list of wrappers: the type, "<Element>@ at( int )", "int count( void )" and
+// "void append( <Element>@ )".
 template<class List>
-void registerObjectListType(AngelScript::asIScriptEngine *engine, const char *listName,
-    const char *elementName, List *(*factory)())
+void registerObjectListMembers(
+    AngelScript::asIScriptEngine *engine, const char *listName, const char *elementName)
 {
     using namespace AngelScript;
     registerReferenceType<List>(engine, listName);
@@ -43,8 +47,25 @@ void registerObjectListType(AngelScript::asIScriptEngine *engine, const char *li
         listName, "int count( void )", asMETHOD(List, count), asCALL_THISCALL);
     engine->RegisterObjectMethod(listName, ("void append( " + element + "@ )").c_str(),
         asMETHOD(List, append), asCALL_THISCALL);
+}
+
+// A list's factory "<List>@ f()".
+template<class List>
+void registerListFactory(
+    AngelScript::asIScriptEngine *engine, const char *listName, List *(*factory)())
+{
+    using namespace AngelScript;
     engine->RegisterObjectBehaviour(listName, asBEHAVE_FACTORY,
         (std::string(listName) + "@ f()").c_str(), asFUNCTION(factory), asCALL_CDECL);
+}
+
+// A list of wrappers with its members and then its factory.
+template<class List>
+void registerObjectListType(AngelScript::asIScriptEngine *engine, const char *listName,
+    const char *elementName, List *(*factory)())
+{
+    registerObjectListMembers<List>(engine, listName, elementName);
+    registerListFactory(engine, listName, factory);
 }
 
 // The steps, in the order registerObjectModel takes them. A type is registered with its own

@@ -145,3 +145,39 @@ TEST_F(ListScripts, RegisterWithoutComplaintAndRunInScripts)
         << exception().toStdString() << messages().join("\n").toStdString();
     EXPECT_TRUE(failures().isEmpty()) << failures().join(", ").toStdString();
 }
+
+TEST_F(ListScripts, HandleCopiesAddTheirReferenceToTheObjectItself)
+{
+    // Types whose count does not sit at the start of the object (a polymorphic vector and
+    // matrix, the tool with its host interface first) are copied, stored and passed as handles.
+    LTOVNodes::registerModellingTypes();
+    const char *source = R"(
+        void main() {
+            Vector3 a(1, 2, 3);
+            Vector3@ b = a;
+            Vector3@ c = b;
+            @b = null;
+            TransMatrix m(2, 2, 2, 0, 0, 0, 0, 0, 0, 1, 1, 1);
+            TransMatrix@ n = m;
+            c.transform(n);
+            check(a.x() == 1 && a.y() == 3 && a.z() == 5, "transformed through a copied handle");
+            Mesh mesh;
+            VertexHandle@ v = mesh.addVertex(a);
+            Vector3@ moved = Vector3(4, 5, 6);
+            mesh.setVertex(v, moved);
+            check(mesh.vertex(0).x() == 4 && moved.x() == 4, "handle variable passed on");
+            NodeGraph@ scene = NodeGraph();
+            ToolList@ tools = scene.availableToolList();
+            Tool@ first = tools.at(0);
+            Tool@ copy = first;
+            ToolList kept;
+            kept.append(first);
+            kept.append(copy);
+            @first = null;
+            check(copy.uuid() == kept.at(1).uuid() && kept.count() == 2, "tool handles");
+        }
+    )";
+    EXPECT_EQ(run(source), asEXECUTION_FINISHED)
+        << exception().toStdString() << messages().join("\n").toStdString();
+    EXPECT_TRUE(failures().isEmpty()) << failures().join(", ").toStdString();
+}

@@ -148,7 +148,7 @@ TEST(Vector3, TangentsFormARightHandedBasisWithTheDirection)
 TEST(TransMatrix, ScalesAndRotatesAboutThePivotThenAddsThePosition)
 {
     EXPECT_FLOAT_EQ(degToRad(180.0f), 3.1415926f);
-    EXPECT_EQ(degToRad(90.0f), 90.0f * 0.017453292f);
+    EXPECT_NEAR(degToRad(90.0f), 1.5707963f, 1e-6f);
 
     struct Case
     {
