@@ -295,3 +295,23 @@ TEST_F(ToolRuns, ToolsWaitingForViewportInputEndWithoutADispatcher)
         EXPECT_EQ(verticesOf(*object.editor->mesh()), before);
     }
 }
+
+TEST_F(ToolRuns, AGraphThatIsGoneReachesTheToolAsNothing)
+{
+    // A wrapper kept past its graph stands in the list; the tools see no graph for it.
+    LTOVNodes::OVNodeGraph *doomed = scene.root.addSubGraph(-1);
+    auto *list = new NGNodeGraphList;
+    list->append(new NGNodeGraph(doomed));
+    Held<NGNodeGraphList> graphs(list);
+    scene.root.removeNode(doomed);
+    const std::vector<Facetry::Vec3> before = verticesOf(*object.editor->mesh());
+    for (const char *uuid :
+        {resetTransformsUuid, triangulateMeshUuid, mirrorUuid, editVerticesUuid}) {
+        SCOPED_TRACE(uuid);
+        Held<NGTool> chosen(tool(uuid));
+        ASSERT_TRUE(chosen.get());
+        Held<NGParameterContainer> params(chosen->paramContainer(graphs.handle()));
+        chosen->execute(graphs.handle(), params.get() ? params.handle() : nullptr);
+    }
+    EXPECT_EQ(verticesOf(*object.editor->mesh()), before);
+}
