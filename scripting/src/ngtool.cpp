@@ -39,18 +39,20 @@ std::string NGTool::caption()
     return m_descriptor->name.toStdString();
 }
 
-// The scene graphs of a script's graph list, in list order; an entry that is no (live) scene
-// graph gives null.
+// The scene graphs of a script's graph list, in list order. Empty when the list is, or when an
+// entry is no (live) scene graph: the tools' status and create functions take every graph they
+// are given to be one.
 template<class Graph>
 static QList<Graph *> sceneGraphs(NGNodeGraphList *list)
 {
     QList<Graph *> graphs;
-    if (!list)
-        return graphs;
-    for (int i = 0; i < list->count(); ++i) {
+    for (int i = 0; list && i < list->count(); ++i) {
         NGNodeGraph *wrapper = list->at(i);
-        graphs.append(dynamic_cast<Graph *>(wrapper->nodeGraph()));
+        Graph *graph = dynamic_cast<Graph *>(wrapper->nodeGraph());
         wrapper->release();
+        if (!graph)
+            return QList<Graph *>();
+        graphs.append(graph);
     }
     return graphs;
 }
@@ -107,7 +109,13 @@ void NGTool::notifyChange(QUndoCommand *command)
 
 void NGTool::redrawScene() { }
 
-void NGTool::graphIsGoingToBeRemoved(LTNodes::NodeGraph *) { }
+void NGTool::graphIsGoingToBeRemoved(LTNodes::NodeGraph *graph)
+{
+    // A tool that takes a graph out of the scene (joining, a boolean) says so first; the host of
+    // the running script lets go of the graph's scene object, as for a script's own removal.
+    if (VEDoriroCore *core = currentCore())
+        core->sendGraphAboutToBeRemoved(graph);
+}
 
 QList<QBuffer *> &NGTool::copyBuffers()
 {
