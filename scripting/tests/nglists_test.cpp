@@ -1,3 +1,4 @@
+#include "heldwrapper.h"
 #include "scriptenginefixture.h"
 
 #include "nglists.h"
@@ -10,21 +11,7 @@
 using namespace AngelScript;
 using namespace VEDoriro;
 
-namespace {
-
-// A releasing holder for the lists a case makes.
-template<class T>
-struct Held
-{
-    explicit Held(T *object)
-        : object(object)
-    { }
-    ~Held() { object->release(); }
-    T *operator->() const { return object; }
-    T *object;
-};
-
-} // namespace
+namespace { } // namespace
 
 TEST(ValueLists, CountReadAndClearAsAPlainList)
 {

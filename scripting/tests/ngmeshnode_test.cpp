@@ -219,7 +219,7 @@ TEST_F(BoundMesh, AFailedSubtractionKeepsTheMeshAndStopsTheScript)
     // Outside a script nothing is raised, and the mesh is kept all the same.
     Held<NGMesh> mesh(new NGMesh(editor));
     Held<NGMesh> cutter(otherMesh());
-    mesh->subtract(cutter.passed(), true, 0.000001f);
+    mesh->subtract(cutter.handle(), true, 0.000001f);
     EXPECT_EQ(editor->mesh().ptr(), box.ptr());
     EXPECT_EQ(mesh->mesh().ptr(), box.ptr());
     EXPECT_NEAR(MeshTest::enclosedVolume(*box), 64.0, 1e-4);

@@ -2,6 +2,8 @@
 
 // Small meshes and checks shared by the script mesh tests.
 
+#include "heldwrapper.h"
+
 #include "FacetryMesh.h"
 #include "FacetryShared.h"
 #include "FacetryTypes.h"
@@ -12,35 +14,7 @@ namespace MeshTest {
 
 using MeshPtr = Facetry::SharedPointer<Facetry::Mesh>;
 
-// Releases the one reference a case holds on a script object.
-template<class T>
-class Held
-{
-public:
-    explicit Held(T *object)
-        : m_object(object)
-    { }
-    ~Held()
-    {
-        if (m_object)
-            m_object->release();
-    }
-    Held(const Held &) = delete;
-    Held &operator=(const Held &) = delete;
-
-    T *get() const { return m_object; }
-    T *operator->() const { return m_object; }
-    T &operator*() const { return *m_object; }
-    // One more reference, for an operation that takes a handle argument over.
-    T *passed() const
-    {
-        m_object->addRef();
-        return m_object;
-    }
-
-private:
-    T *m_object;
-};
+using ::Held;
 
 // The box [lo, hi] with its six sides as quads facing out; corner x + 2 y + 4 z for x, y, z in
 // {0, 1} (0 the low, 1 the high coordinate).

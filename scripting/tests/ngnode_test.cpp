@@ -4,6 +4,7 @@
 // linked; its "out" and "geom" share the geometry kind and take several links; the material's
 // "out" takes several links.
 
+#include "heldwrapper.h"
 #include "scriptenginefixture.h"
 
 #include "ngnode.h"
@@ -33,21 +34,6 @@ namespace {
 
 const QString materialType = QStringLiteral("{53dc9f4f-f30d-4723-8636-bb3c99242a28}");
 const QString dispatcherType = QStringLiteral("{7b7ce68a-0f32-4178-8bb2-ed3ad4afbfd4}");
-
-template<class T>
-struct Held
-{
-    explicit Held(T *object)
-        : object(object)
-    { }
-    ~Held()
-    {
-        if (object)
-            object->release();
-    }
-    T *operator->() const { return object; }
-    T *object;
-};
 
 // A handle argument for an operation that releases it: a reference of its own.
 template<class T>

@@ -1,3 +1,4 @@
+#include "heldwrapper.h"
 #include "scriptenginefixture.h"
 
 #include "ngmesh.h"
@@ -25,25 +26,6 @@ using namespace VEDoriro;
 namespace {
 
 const char *const meshEditorUuid = "{6418da0a-0742-4426-9bc6-52ccee696555}";
-
-// Releases a wrapper when the case ends.
-template<class T>
-struct Held
-{
-    explicit Held(T *object)
-        : object(object)
-    { }
-    ~Held()
-    {
-        if (object)
-            object->release();
-    }
-    Held(const Held &) = delete;
-    Held &operator=(const Held &) = delete;
-    T *operator->() const { return object; }
-    T *get() const { return object; }
-    T *object;
-};
 
 // Counts the visibility events of the graphs it watches.
 struct VisibilityCounter : LTNodes::NodeSubscriber

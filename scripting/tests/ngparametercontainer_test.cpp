@@ -1,6 +1,7 @@
 // The parameter-container wrapper over a plain container (no node: always live), and the colour
 // and choice-list values that serve it.
 
+#include "heldwrapper.h"
 #include "scriptenginefixture.h"
 
 #include "nglistparameter.h"
@@ -19,22 +20,6 @@ using namespace AngelScript;
 using namespace VEDoriro;
 
 namespace {
-
-// Releases what a case holds.
-template<class T>
-struct Held
-{
-    explicit Held(T *object)
-        : object(object)
-    { }
-    ~Held()
-    {
-        if (object)
-            object->release();
-    }
-    T *operator->() const { return object; }
-    T *object;
-};
 
 // A handle argument for an operation that releases it: a reference of its own.
 template<class T>

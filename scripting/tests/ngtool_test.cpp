@@ -3,6 +3,7 @@
 // a user interface, one-shot tools change the object at once without leaving a history, and tools
 // that wait for viewport input end harmlessly without a dispatcher.
 
+#include "heldwrapper.h"
 #include "scriptenginefixture.h"
 
 #include "ngnodegraph.h"
@@ -37,31 +38,6 @@ const char *const triangulateMeshUuid = "{5143334b-bc92-4b57-8f54-f0dac6f397e1}"
 // Tools that subscribe to viewport input when they start: the mirror and the vertex work mode.
 const char *const mirrorUuid = "{0918be61-0a3a-4092-aa8f-2c85b1ea038c}";
 const char *const editVerticesUuid = "{9f05a2a4-2f12-4b50-9905-6c2236e09264}";
-
-// Releases a wrapper when the case ends.
-template<class T>
-struct Held
-{
-    explicit Held(T *object)
-        : object(object)
-    { }
-    ~Held()
-    {
-        if (object)
-            object->release();
-    }
-    Held(const Held &) = delete;
-    Held &operator=(const Held &) = delete;
-    T *operator->() const { return object; }
-    T *get() const { return object; }
-    // A reference for a handle argument, which the called operation takes over.
-    T *handle() const
-    {
-        object->addRef();
-        return object;
-    }
-    T *object;
-};
 
 // A command that counts its runs and tells when it goes.
 struct CountingCommand : QUndoCommand

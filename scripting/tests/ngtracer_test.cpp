@@ -1,3 +1,4 @@
+#include "heldwrapper.h"
 #include "tracerscriptfixture.h"
 
 #include "ngimage.h"
@@ -115,28 +116,6 @@ void expectLitExactly(const QImage &image, const QRect &inside)
     EXPECT_EQ(unlit, 0) << "first at " << firstUnlit.x() << "," << firstUnlit.y();
     EXPECT_EQ(touched, 0) << "first at " << firstTouched.x() << "," << firstTouched.y();
 }
-
-// A released script object: handles that the test gives back itself.
-template<class T>
-struct Held
-{
-    explicit Held(T *object)
-        : object(object)
-    { }
-    ~Held()
-    {
-        if (object)
-            object->release();
-    }
-    void reset()
-    {
-        object->release();
-        object = nullptr;
-    }
-    T *operator->() const { return object; }
-    T *get() const { return object; }
-    T *object;
-};
 
 class ScriptTracer : public ::testing::Test
 {
