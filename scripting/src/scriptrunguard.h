@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+
+#include <angelscript.h>
+
+namespace VEDoriro {
+
+// Runs prepared script contexts under a wall-clock limit. A line callback on the context stops
+// (asIScriptContext::Abort) a run once the limit has passed since execute() began; a run that
+// recurses without end hits the engine's bounded call stack (see configureEngine) and ends as an
+// exception. Hosts word the outcome; a run that did not finish is never success.
+//
+// The guard owns nothing: the context stays the caller's, and while execute() runs the
+// context's line callback belongs to the guard (any callback the caller had set is gone after the
+// run). Each run keeps its own start time on the calling thread, so runs nest: host code called
+// from a script may run another context under another guard, or push a state on the same context
+// and run it under a guard; the outer run's callback is back in place when the inner one returns.
+// A guard holds only its limit and may be used from several threads, one run per context at a
+// time.
+class ScriptRunGuard
+{
+public:
+    enum class Outcome { Finished, Exception, Aborted, Failed };
+
+    struct Result
+    {
+        Outcome outcome = Outcome::Failed;
+        // Exception: the exception's text (UTF-8 decoded), the section name of the function it
+        // was raised in and its line.
+        QString exceptionText;
+        QString section;
+        int row = 0;
+        // Aborted: the limit that was passed, in seconds.
+        double limitSeconds = 0;
+        // The context's own Execute result (asINVALID_ARG for a null context).
+        int contextResult = 0;
+        bool finished() const { return outcome == Outcome::Finished; }
+    };
+
+    explicit ScriptRunGuard(int limitMilliseconds);
+
+    // A limit of 0 or below stops a run at its first line cue.
+    void setLimit(int limitMilliseconds);
+    int limit() const;
+
+    // Executes the prepared context. Failed: the context could not be executed (not prepared,
+    // or Execute gave another error, suspended runs among them); also when the context is null.
+    // Aborted: the run was stopped, by the limit or by whoever else aborted the context. The line
+    // callback set by execute is removed again before it returns, so the context may be
+    // re-prepared and reused.
+    Result execute(AngelScript::asIScriptContext *context) const;
+
+    // The engine properties every host sets right after creating its engine, the only ones
+    // changed: asEP_MAX_CALL_STACK_SIZE 10000 and asEP_MAX_STACK_SIZE 4 MiB. A null engine is
+    // left alone.
+    static void configureEngine(AngelScript::asIScriptEngine *engine);
+
+    // The hosts' limits: the application's script engine 30 s, the text-to-scene parse host and
+    // the component builder 10 s.
+    static constexpr int applicationLimit = 30000;
+    static constexpr int parseLimit = 10000;
+    static constexpr int builderLimit = 10000;
+
+private:
+    int m_limit;
+};
+
+} // namespace VEDoriro

@@ -1,0 +1,167 @@
+#include "scriptconsent.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <functional>
+
+using VEDoriro::ScriptConsent;
+
+namespace {
+
+const QString uuid = QStringLiteral("{3f2a9c4e-7b1d-4e8a-9c0f-5d6e7a8b9c01}");
+const QString otherUuid = QStringLiteral("{0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d}");
+const QString consentKey = QStringLiteral("Scripts::RunDownloadedCode");
+
+// Points the application's settings at an empty temporary folder while it lives.
+class ScriptConsentTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_organization = QCoreApplication::organizationName();
+        m_application = QCoreApplication::applicationName();
+        ASSERT_TRUE(m_folder.isValid());
+        QCoreApplication::setOrganizationName(QStringLiteral("OvaldraTest"));
+        QCoreApplication::setApplicationName(QStringLiteral("ScriptConsentTest"));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_folder.path());
+        QSettings().clear();
+    }
+
+    void TearDown() override
+    {
+        QSettings().clear();
+        QCoreApplication::setOrganizationName(m_organization);
+        QCoreApplication::setApplicationName(m_application);
+    }
+
+    QTemporaryDir m_folder;
+
+private:
+    QString m_organization;
+    QString m_application;
+};
+
+} // namespace
+
+TEST_F(ScriptConsentTest, DownloadedCodeRunsOnlyWithConsent)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(QSettings &)> setUp;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"absent", [](QSettings &) {}, false},
+        {"false", [](QSettings &s) { s.setValue(consentKey, false); }, false},
+        {"true", [](QSettings &s) { s.setValue(consentKey, true); }, true},
+        // Values that a lax reading would take as true.
+        {"yes", [](QSettings &s) { s.setValue(consentKey, QStringLiteral("yes")); }, false},
+        {"1", [](QSettings &s) { s.setValue(consentKey, 1); }, false},
+        {"list holding true", [](QSettings &s) { s.setValue(consentKey, QStringList {"true"}); },
+            false},
+        // The neighbouring key of another setting is not the consent.
+        {"other key", [](QSettings &s) { s.setValue("Scripts/RunDownloadedCode", true); }, false},
+    };
+    for (const Case &c : cases) {
+        for (const bool marked : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (marked ? ", marked" : ", not marked"));
+            QSettings().clear();
+            {
+                QSettings settings;
+                c.setUp(settings);
+            }
+            if (marked)
+                ScriptConsent::markDownloaded(uuid);
+            EXPECT_EQ(ScriptConsent::downloadedCodeAllowed(), c.allowed);
+            EXPECT_EQ(ScriptConsent::isDownloaded(uuid), marked);
+            EXPECT_FALSE(ScriptConsent::isDownloaded(otherUuid));
+        }
+    }
+}
+
+TEST_F(ScriptConsentTest, ConsentIsReadFromTheSettingsFile)
+{
+    // As the settings dialog leaves it on disk.
+    const QString path = QSettings().fileName();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[General]\nScripts::RunDownloadedCode=true\n");
+    file.close();
+    EXPECT_TRUE(ScriptConsent::downloadedCodeAllowed());
+
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    // (A line more, so that the settings see the file changed.)
+    file.write("[General]\nScripts::RunDownloadedCode=TRUE\nOther=1\n");
+    file.close();
+    EXPECT_FALSE(ScriptConsent::downloadedCodeAllowed());
+}
+
+TEST_F(ScriptConsentTest, MarksAreKeptUnderTheBracedLowerCaseUuid)
+{
+    ScriptConsent::markDownloaded(QStringLiteral("{3F2A9C4E-7B1D-4E8A-9C0F-5D6E7A8B9C01}"));
+    // Stored under its key with the value true, and found under every spelling of the uuid.
+    QSettings settings;
+    EXPECT_EQ(settings.value("DownloadedCode_{3f2a9c4e-7b1d-4e8a-9c0f-5d6e7a8b9c01}").toString(),
+        QStringLiteral("true"));
+    EXPECT_EQ(settings.allKeys(),
+        QStringList {QStringLiteral("DownloadedCode_{3f2a9c4e-7b1d-4e8a-9c0f-5d6e7a8b9c01}")});
+    EXPECT_TRUE(ScriptConsent::isDownloaded(uuid));
+    EXPECT_TRUE(
+        ScriptConsent::isDownloaded(QStringLiteral("3f2a9c4e-7b1d-4e8a-9c0f-5d6e7a8b9c01")));
+
+    // A mark that holds anything but true is no mark.
+    settings.setValue("DownloadedCode_" + otherUuid, false);
+    EXPECT_FALSE(ScriptConsent::isDownloaded(otherUuid));
+
+    ScriptConsent::forget(QStringLiteral("3F2A9C4E-7B1D-4E8A-9C0F-5D6E7A8B9C01"));
+    EXPECT_FALSE(ScriptConsent::isDownloaded(uuid));
+    EXPECT_FALSE(QSettings().contains("DownloadedCode_" + uuid));
+    // Forgetting what was never marked changes nothing.
+    ScriptConsent::forget(uuid);
+    EXPECT_FALSE(ScriptConsent::isDownloaded(uuid));
+}
+
+TEST_F(ScriptConsentTest, SettingsKeys)
+{
+    struct Case
+    {
+        QString uuid;
+        QString key;
+    };
+    const Case cases[] = {
+        {"{3F2A9C4E-7B1D-4E8A-9C0F-5D6E7A8B9C01}",
+            "DownloadedCode_{3f2a9c4e-7b1d-4e8a-9c0f-5d6e7a8b9c01}"},
+        {"3F2A9C4E-7B1D-4E8A-9C0F-5D6E7A8B9C01",
+            "DownloadedCode_{3f2a9c4e-7b1d-4e8a-9c0f-5d6e7a8b9c01}"},
+        {"3f2a9c4e-7b1d-4e8a-9c0f-5d6e7a8b9c01",
+            "DownloadedCode_{3f2a9c4e-7b1d-4e8a-9c0f-5d6e7a8b9c01}"},
+        // No uuid: lower-cased as it is.
+        {"Starter Tree", "DownloadedCode_starter tree"},
+        {"{3F2A9C4E-7B1D}", "DownloadedCode_{3f2a9c4e-7b1d}"},
+        {"", "DownloadedCode_"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ScriptConsent::settingsKey(c.uuid), c.key) << c.uuid.toStdString();
+}
+
+TEST_F(ScriptConsentTest, RefusalNamesTheScript)
+{
+    EXPECT_EQ(ScriptConsent::refusal(QStringLiteral("Tree Maker")),
+        QStringLiteral("<font color='#ff0000'>Script Error</font>. Tree Maker: Downloaded code is "
+                       "not run unless the user allows it."));
+    // The name comes with the download: it is shown as text, never taken as markup.
+    EXPECT_EQ(ScriptConsent::refusal(QStringLiteral("<b>Tree</b> & Co")),
+        QStringLiteral("<font color='#ff0000'>Script Error</font>. &lt;b&gt;Tree&lt;/b&gt; &amp; "
+                       "Co: Downloaded code is not run unless the user allows it."));
+}

@@ -1,0 +1,393 @@
+#include "scriptenginefixture.h"
+#include "scriptrunguard.h"
+
+#include <QElapsedTimer>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace AngelScript;
+using VEDoriro::ScriptRunGuard;
+using Outcome = ScriptRunGuard::Outcome;
+
+namespace {
+
+// A run stopped by a limit ends at the limit at the earliest and, on a loaded machine, somewhat
+// later; ten times the limit is far beyond any scheduling delay and far below a run that was not
+// stopped (the safety stop below ends those after five seconds).
+const qint64 lateFactor = 10;
+const qint64 safetyStopMilliseconds = 5000;
+
+// What the host functions of the nesting cases need: the test's clock, the inner function and
+// guard, and what the inner runs gave.
+struct NestingHost
+{
+    QElapsedTimer clock;
+    asIScriptContext *innerContext = nullptr;
+    asIScriptFunction *innerFunction = nullptr;
+    const ScriptRunGuard *innerGuard = nullptr;
+    std::vector<Outcome> innerOutcomes;
+};
+
+NestingHost *g_host = nullptr;
+
+// Ends an outer run that its own guard failed to stop, so that a faulty guard fails the case
+// instead of hanging it.
+void safetyStop(asIScriptContext *outer)
+{
+    if (g_host->clock.elapsed() > safetyStopMilliseconds)
+        outer->Abort();
+}
+
+// Runs the inner function on a context of its own under the inner guard.
+void runInner()
+{
+    asIScriptContext *outer = asGetActiveContext();
+    g_host->innerContext->Prepare(g_host->innerFunction);
+    g_host->innerOutcomes.push_back(g_host->innerGuard->execute(g_host->innerContext).outcome);
+    safetyStop(outer);
+}
+
+// Runs the inner function on a state pushed on the calling script's own context.
+void runInnerOnSameContext()
+{
+    asIScriptContext *outer = asGetActiveContext();
+    outer->PushState();
+    outer->Prepare(g_host->innerFunction);
+    g_host->innerOutcomes.push_back(g_host->innerGuard->execute(outer).outcome);
+    outer->PopState();
+    safetyStop(outer);
+}
+
+void raiseFromHost()
+{
+    // Two bytes of UTF-8 for the accented letter: the text must be read as UTF-8.
+    asGetActiveContext()->SetException("Caf\xc3\xa9 refused");
+}
+
+void suspendRun()
+{
+    asGetActiveContext()->Suspend();
+}
+
+class ScriptRunGuardTest : public ScriptEngineFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScriptEngineFixture::SetUp();
+        ScriptRunGuard::configureEngine(engine);
+        engine->RegisterGlobalFunction("void runInner()", asFUNCTION(runInner), asCALL_CDECL);
+        engine->RegisterGlobalFunction(
+            "void runInnerOnSameContext()", asFUNCTION(runInnerOnSameContext), asCALL_CDECL);
+        engine->RegisterGlobalFunction(
+            "void raiseFromHost()", asFUNCTION(raiseFromHost), asCALL_CDECL);
+        engine->RegisterGlobalFunction("void suspendRun()", asFUNCTION(suspendRun), asCALL_CDECL);
+        g_host = &m_host;
+    }
+
+    void TearDown() override
+    {
+        for (asIScriptContext *context : m_contexts)
+            context->Release();
+        g_host = nullptr;
+        ScriptEngineFixture::TearDown();
+    }
+
+    // Builds a module of named sections; null when it did not compile (the messages say why).
+    asIScriptModule *buildSections(const std::vector<std::pair<std::string, std::string>> &sections)
+    {
+        const std::string name = "guard" + std::to_string(++m_modules);
+        asIScriptModule *module = engine->GetModule(name.c_str(), asGM_ALWAYS_CREATE);
+        for (const auto &section : sections)
+            module->AddScriptSection(
+                section.first.c_str(), section.second.c_str(), section.second.size());
+        return module->Build() >= 0 ? module : nullptr;
+    }
+
+    asIScriptFunction *function(asIScriptModule *module, const char *declaration)
+    {
+        return module ? module->GetFunctionByDecl(declaration) : nullptr;
+    }
+
+    // A context released at the end of the case.
+    asIScriptContext *newContext()
+    {
+        m_contexts.push_back(engine->CreateContext());
+        return m_contexts.back();
+    }
+
+    // A context prepared for "void main()" of a one-section module ("main.as").
+    asIScriptContext *prepareMain(const std::string &source)
+    {
+        asIScriptFunction *main = function(buildSections({{"main.as", source}}), "void main()");
+        if (!main)
+            return nullptr;
+        asIScriptContext *context = newContext();
+        context->Prepare(main);
+        return context;
+    }
+
+    NestingHost m_host;
+
+private:
+    std::vector<asIScriptContext *> m_contexts;
+    int m_modules = 0;
+};
+
+} // namespace
+
+TEST_F(ScriptRunGuardTest, ConfigureEngineSetsOnlyTheStackBounds)
+{
+    asIScriptEngine *fresh = asCreateScriptEngine(ANGELSCRIPT_VERSION);
+    std::vector<asPWORD> before;
+    for (int property = 0; property < asEP_LAST_PROPERTY; ++property)
+        before.push_back(fresh->GetEngineProperty(asEEngineProp(property)));
+
+    ScriptRunGuard::configureEngine(fresh);
+
+    for (int property = 0; property < asEP_LAST_PROPERTY; ++property) {
+        const asPWORD value = fresh->GetEngineProperty(asEEngineProp(property));
+        if (property == asEP_MAX_CALL_STACK_SIZE)
+            EXPECT_EQ(value, asPWORD(10000));
+        else if (property == asEP_MAX_STACK_SIZE)
+            EXPECT_EQ(value, asPWORD(4 * 1024 * 1024));
+        else
+            EXPECT_EQ(value, before[property]) << "property " << property;
+    }
+    fresh->ShutDownAndRelease();
+
+    // A null engine is left alone.
+    ScriptRunGuard::configureEngine(nullptr);
+}
+
+TEST_F(ScriptRunGuardTest, RunsEndAsTheScriptDid)
+{
+    struct Case
+    {
+        const char *what;
+        std::string mainSource;
+        std::string librarySource;
+        Outcome outcome;
+        int contextResult;
+        QString exceptionText;
+        QString section;
+        int row;
+    };
+    const Case cases[] = {
+        {"finishing", "void main() {\n int sum = 0;\n for (int i = 0; i < 100; ++i)\n sum += i;\n}",
+            "", Outcome::Finished, asEXECUTION_FINISHED, "", "", 0},
+        // The fault is raised in the library's function, on its third line, while main is in
+        // another section.
+        {"null handle", "void main() {\n use();\n}",
+            "void use() {\n array<int>@ list;\n list.insertLast(1);\n}", Outcome::Exception,
+            asEXECUTION_EXCEPTION, "Null pointer access", "library.as", 3},
+        {"division by zero", "void main() {\n divide(0);\n}",
+            "int divide(int d) {\n int n = 7;\n\n return n / d;\n}", Outcome::Exception,
+            asEXECUTION_EXCEPTION, "Divide by zero", "library.as", 4},
+        // Raised by host code: the script function that called it, on the calling line.
+        {"host exception", "void main() {\n int a = 1;\n raiseFromHost();\n}", "",
+            Outcome::Exception, asEXECUTION_EXCEPTION, QString::fromUtf8("Caf\xc3\xa9 refused"),
+            "main.as", 3},
+        // Without end: the bounded call stack turns it into an exception.
+        {"endless recursion", "void main() {\n down(0);\n}",
+            "int down(int n) {\n return down(n + 1) + 1;\n}", Outcome::Exception,
+            asEXECUTION_EXCEPTION, "Stack overflow", "library.as", 2},
+        {"endless recursion of a void function", "void main() {\n again();\n}",
+            "void again() { again(); }", Outcome::Exception, asEXECUTION_EXCEPTION,
+            "Stack overflow", "library.as", 1},
+        // A suspended run has not finished: never success.
+        {"suspended", "void main() {\n suspendRun();\n int a = 1;\n}", "", Outcome::Failed,
+            asEXECUTION_SUSPENDED, "", "", 0},
+    };
+    const ScriptRunGuard guard(ScriptRunGuard::applicationLimit);
+    for (const Case &c : cases) {
+        std::vector<std::pair<std::string, std::string>> sections = {{"main.as", c.mainSource}};
+        if (!c.librarySource.empty())
+            sections.emplace_back("library.as", c.librarySource);
+        asIScriptFunction *main = function(buildSections(sections), "void main()");
+        ASSERT_NE(main, nullptr) << c.what << ": " << messages().join('\n').toStdString();
+        asIScriptContext *context = newContext();
+        context->Prepare(main);
+
+        const ScriptRunGuard::Result result = guard.execute(context);
+        EXPECT_EQ(result.outcome, c.outcome) << c.what;
+        EXPECT_EQ(result.finished(), c.outcome == Outcome::Finished) << c.what;
+        EXPECT_EQ(result.contextResult, c.contextResult) << c.what;
+        EXPECT_EQ(result.exceptionText, c.exceptionText) << c.what;
+        EXPECT_EQ(result.section, c.section) << c.what;
+        EXPECT_EQ(result.row, c.row) << c.what;
+        EXPECT_EQ(result.limitSeconds, 0.0) << c.what;
+    }
+}
+
+TEST_F(ScriptRunGuardTest, EndlessRunsStopAtTheLimit)
+{
+    struct Case
+    {
+        const char *what;
+        std::string source;
+    };
+    const Case cases[] = {
+        {"empty loop", "void main() { while (true) {} }"},
+        {"empty for", "void main() { for (;;) {} }"},
+        // The line callback must fire inside called functions, not only in main's own loop.
+        {"loop in a called function", "void spin() { while (true) {} }\nvoid main() { spin(); }"},
+        {"called in a loop",
+            "int work() { int s = 0; for (int i = 0; i < 1000; ++i) s += i; return s; }\n"
+            "void main() { int total = 0; while (true) total += work(); }"},
+    };
+    const ScriptRunGuard guard(200);
+    for (const Case &c : cases) {
+        asIScriptContext *context = prepareMain(c.source);
+        ASSERT_NE(context, nullptr) << c.what << ": " << messages().join('\n').toStdString();
+        QElapsedTimer clock;
+        clock.start();
+        const ScriptRunGuard::Result result = guard.execute(context);
+        const qint64 elapsed = clock.elapsed();
+        EXPECT_EQ(result.outcome, Outcome::Aborted) << c.what;
+        EXPECT_FALSE(result.finished()) << c.what;
+        EXPECT_EQ(result.contextResult, asEXECUTION_ABORTED) << c.what;
+        EXPECT_DOUBLE_EQ(result.limitSeconds, 0.2) << c.what;
+        EXPECT_GE(elapsed, 200) << c.what;
+        EXPECT_LT(elapsed, 200 * lateFactor) << c.what;
+    }
+}
+
+TEST_F(ScriptRunGuardTest, TheLimitCanBeChanged)
+{
+    ScriptRunGuard guard(ScriptRunGuard::parseLimit);
+    EXPECT_EQ(guard.limit(), 10000);
+    guard.setLimit(100);
+    EXPECT_EQ(guard.limit(), 100);
+    asIScriptContext *context = prepareMain("void main() { while (true) {} }");
+    ASSERT_NE(context, nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    const ScriptRunGuard::Result result = guard.execute(context);
+    EXPECT_EQ(result.outcome, Outcome::Aborted);
+    EXPECT_DOUBLE_EQ(result.limitSeconds, 0.1);
+    EXPECT_LT(clock.elapsed(), 100 * lateFactor);
+}
+
+TEST_F(ScriptRunGuardTest, AnAbortedRunLeavesEngineAndContextReusable)
+{
+    asIScriptModule *module = buildSections({{"main.as",
+        "void spin() { while (true) {} }\n"
+        "int count() { int n = 0; for (int i = 0; i < 50; ++i) ++n; return n; }"}});
+    asIScriptFunction *spin = function(module, "void spin()");
+    asIScriptFunction *count = function(module, "int count()");
+    ASSERT_NE(spin, nullptr);
+    ASSERT_NE(count, nullptr);
+    const ScriptRunGuard guard(100);
+    asIScriptContext *context = newContext();
+    ASSERT_GE(context->Prepare(spin), 0);
+    ASSERT_EQ(guard.execute(context).outcome, Outcome::Aborted);
+
+    // The same context, prepared again, under the guard and then without it (the guard's line
+    // callback is gone with its run).
+    ASSERT_GE(context->Prepare(count), 0);
+    const ScriptRunGuard::Result again = guard.execute(context);
+    EXPECT_EQ(again.outcome, Outcome::Finished);
+    EXPECT_EQ(context->GetReturnDWord(), 50u);
+    ASSERT_GE(context->Prepare(count), 0);
+    EXPECT_EQ(context->Execute(), asEXECUTION_FINISHED);
+    EXPECT_EQ(context->GetReturnDWord(), 50u);
+
+    // A new context on the same engine.
+    asIScriptContext *other = newContext();
+    ASSERT_GE(other->Prepare(count), 0);
+    EXPECT_EQ(guard.execute(other).outcome, Outcome::Finished);
+    EXPECT_EQ(other->GetReturnDWord(), 50u);
+
+    // And the context that ran into the limit can be stopped by it again.
+    ASSERT_GE(context->Prepare(spin), 0);
+    EXPECT_EQ(guard.execute(context).outcome, Outcome::Aborted);
+}
+
+TEST_F(ScriptRunGuardTest, ContextsThatCannotRunFail)
+{
+    const ScriptRunGuard guard(ScriptRunGuard::builderLimit);
+    const ScriptRunGuard::Result none = guard.execute(nullptr);
+    EXPECT_EQ(none.outcome, Outcome::Failed);
+    EXPECT_FALSE(none.finished());
+    EXPECT_EQ(none.contextResult, asINVALID_ARG);
+
+    const ScriptRunGuard::Result unprepared = guard.execute(newContext());
+    EXPECT_EQ(unprepared.outcome, Outcome::Failed);
+    EXPECT_FALSE(unprepared.finished());
+    EXPECT_EQ(unprepared.contextResult, asCONTEXT_NOT_PREPARED);
+}
+
+// Host code called from a script runs another context under a guard of its own: the inner runs
+// must not move the outer run's start, and an inner run's stop must not stop the outer one.
+TEST_F(ScriptRunGuardTest, NestedRunsOnAnotherContextKeepTheirOwnStart)
+{
+    asIScriptModule *inner = buildSections({{"inner.as",
+        "void quick() { int n = 0; for (int i = 0; i < 10; ++i) ++n; }\n"
+        "void spin() { while (true) {} }"}});
+    ASSERT_NE(inner, nullptr) << messages().join('\n').toStdString();
+    m_host.innerContext = newContext();
+
+    {
+        SCOPED_TRACE("outer run stops while its inner runs keep finishing");
+        const ScriptRunGuard innerGuard(ScriptRunGuard::applicationLimit);
+        m_host.innerGuard = &innerGuard;
+        m_host.innerFunction = function(inner, "void quick()");
+        m_host.innerOutcomes.clear();
+        asIScriptContext *outer = prepareMain("void main() { while (true) runInner(); }");
+        ASSERT_NE(outer, nullptr) << messages().join('\n').toStdString();
+        const ScriptRunGuard outerGuard(200);
+        m_host.clock.start();
+        const ScriptRunGuard::Result result = outerGuard.execute(outer);
+        const qint64 elapsed = m_host.clock.elapsed();
+        EXPECT_EQ(result.outcome, Outcome::Aborted);
+        EXPECT_DOUBLE_EQ(result.limitSeconds, 0.2);
+        EXPECT_GE(elapsed, 200);
+        EXPECT_LT(elapsed, 200 * lateFactor);
+        ASSERT_FALSE(m_host.innerOutcomes.empty());
+        for (Outcome outcome : m_host.innerOutcomes)
+            EXPECT_EQ(outcome, Outcome::Finished);
+    }
+    {
+        SCOPED_TRACE("inner run stops, outer run goes on");
+        const ScriptRunGuard innerGuard(100);
+        m_host.innerGuard = &innerGuard;
+        m_host.innerFunction = function(inner, "void spin()");
+        m_host.innerOutcomes.clear();
+        asIScriptContext *outer
+            = prepareMain("int after = 0;\nvoid main() { runInner(); after = 1; }");
+        ASSERT_NE(outer, nullptr) << messages().join('\n').toStdString();
+        const ScriptRunGuard outerGuard(ScriptRunGuard::applicationLimit);
+        m_host.clock.start();
+        const ScriptRunGuard::Result result = outerGuard.execute(outer);
+        EXPECT_EQ(result.outcome, Outcome::Finished);
+        EXPECT_EQ(m_host.innerOutcomes, std::vector<Outcome> {Outcome::Aborted});
+    }
+}
+
+// Host code pushes a state on the calling script's context and runs it under a guard: once the
+// inner run returns, the outer run is guarded again.
+TEST_F(ScriptRunGuardTest, NestedRunsOnTheSameContextGiveTheOuterGuardBack)
+{
+    asIScriptModule *inner = buildSections(
+        {{"inner.as", "void quick() { int n = 0; for (int i = 0; i < 10; ++i) ++n; }"}});
+    ASSERT_NE(inner, nullptr) << messages().join('\n').toStdString();
+    const ScriptRunGuard innerGuard(ScriptRunGuard::applicationLimit);
+    m_host.innerGuard = &innerGuard;
+    m_host.innerFunction = function(inner, "void quick()");
+    asIScriptContext *outer = prepareMain("void main() { while (true) runInnerOnSameContext(); }");
+    ASSERT_NE(outer, nullptr) << messages().join('\n').toStdString();
+
+    const ScriptRunGuard outerGuard(200);
+    m_host.clock.start();
+    const ScriptRunGuard::Result result = outerGuard.execute(outer);
+    const qint64 elapsed = m_host.clock.elapsed();
+    EXPECT_EQ(result.outcome, Outcome::Aborted);
+    EXPECT_GE(elapsed, 200);
+    EXPECT_LT(elapsed, 200 * lateFactor);
+    ASSERT_FALSE(m_host.innerOutcomes.empty());
+    for (Outcome outcome : m_host.innerOutcomes)
+        EXPECT_EQ(outcome, Outcome::Finished);
+}
