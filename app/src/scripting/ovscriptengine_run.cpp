@@ -168,15 +168,19 @@ bool OVScriptEngine::consentGiven(const OVScript *main, const Build &build)
 
 void OVScriptEngine::locateRow(int row, QString *section, int *line) const
 {
+    // Neighbouring sections share a row (no separator between them), so section i starts i rows
+    // before the sum of the line counts before it: its rows run from offset - i + 1 to
+    // offset + count - i. A shared row belongs to the later section; the last section keeps its
+    // own last row.
     int offset = 0;
     for (int i = 0; i < m_sectionLineCounts.size(); ++i) {
         const int count = m_sectionLineCounts.at(i);
-        if (row >= offset + count) {
+        const int lastRow = offset + count - i;
+        const bool next = i + 1 < m_sectionLineCounts.size();
+        if (row > lastRow || (next && row == lastRow)) {
             offset += count;
             continue;
         }
-        // Neighbouring sections share a row (no separator between them): + i makes up for the
-        // rows counted twice before section i.
         *section = m_sectionNames.value(i);
         *line = row - offset + i;
         return;
@@ -222,9 +226,11 @@ bool OVScriptEngine::runGuarded(asIScriptContext *context)
     if (result.outcome != Outcome::Exception && result.outcome != Outcome::Aborted)
         return result.finished();
 
+    // A stopped run names the line it was stopped on, which its context still holds.
+    const int row = result.outcome == Outcome::Aborted ? context->GetLineNumber(0) : result.row;
     QString section;
     int line = 0;
-    locateRow(result.row, &section, &line);
+    locateRow(row, &section, &line);
     const QString what = result.outcome == Outcome::Exception
         ? result.exceptionText
         : tr("The script was stopped after running longer than %1 seconds.")
