@@ -491,7 +491,8 @@ public:
     // nobody. True when the script was stored and the engine (if any) told.
     bool installDownloadedScript(const QString &uuid, const QByteArray &bytes);
     // True for a non-null uuid in the braced 38-character form ("{8-4-4-4-12}", hex digits of
-    // either case): the only server values that become script file names.
+    // either case): the only server values that become script file names. The script file
+    // format's own test (OVScriptFile::isScriptFileUuid).
     static bool isScriptFileUuid(const QString &uuid);
     // The uuid of the first hit of a finished search whose name equals name exactly; empty
     // when no hit does. Leaves the search's cursor at the end or on that hit.

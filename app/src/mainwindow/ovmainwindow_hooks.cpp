@@ -28,6 +28,7 @@
 #include "ovobjectbrowser.h"
 #include "ovprojectbrowser.h"
 #include "ovscriptengine.h"
+#include "ovscriptfile.h"
 #include "ovwordstageedit.h"
 #include "searchovscriptmethod.h"
 
@@ -37,15 +38,12 @@
 #include <QPointer>
 #include <QSettings>
 #include <QTimer>
-#include <QUuid>
 
 namespace {
 
 // The opt-in setting that lets a script include fetch a missing script from the web service; the
 // core's include fetch reads the same setting.
 const char *const DownloadMissingIncludesKey = "Scripts::DownloadMissingIncludes";
-// The name of a braced uuid: "{" + 8-4-4-4-12 hex digits + "}".
-constexpr int BracedUuidLength = 38;
 
 OVDocument *paneDocument(LTDocumentEditor *editor)
 {
@@ -295,12 +293,7 @@ void OVMainWindow::scriptDownloadReceived()
 
 bool OVMainWindow::isScriptFileUuid(const QString &uuid)
 {
-    if (uuid.size() != BracedUuidLength)
-        return false;
-    const QUuid parsed(uuid);
-    if (parsed.isNull())
-        return false;
-    return uuid.compare(parsed.toString(), Qt::CaseInsensitive) == 0;
+    return OVScriptFile::isScriptFileUuid(uuid);
 }
 
 bool OVMainWindow::installDownloadedScript(const QString &uuid, const QByteArray &bytes)

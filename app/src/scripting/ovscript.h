@@ -17,7 +17,8 @@ class OVScript
     Q_DECLARE_TR_FUNCTIONS(OVScript)
 
 public:
-    enum ScriptType { Generic = 0, Tool = 1, Include = 2, Component = 3 };
+    // Fixed to int: a file may name any type number, which the record keeps as it is read.
+    enum ScriptType : int { Generic = 0, Tool = 1, Include = 2, Component = 3 };
 
     // A new script: a new random uuid (braced), version "00.000".
     OVScript();

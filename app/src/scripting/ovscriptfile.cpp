@@ -1,0 +1,230 @@
+// The script file format: the writer, and the checked road from the bytes on disk to a record.
+
+#include "ovscriptfile.h"
+
+#include "ovscript.h"
+
+#include "ltf_template.h"
+#include "ltu_savefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+#include <QXmlStreamAttributes>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace {
+
+const QString documentType = QStringLiteral("OVScript");
+const QString rootTag = QStringLiteral("OVScript");
+const QString attributeName = QStringLiteral("name");
+const QString attributeClassName = QStringLiteral("className");
+const QString attributeVersion = QStringLiteral("version");
+const QString attributeType = QStringLiteral("type");
+const QString attributeDescription = QStringLiteral("description");
+const QString attributeCode = QStringLiteral("code");
+const QString attributeUuid = QStringLiteral("uuid");
+
+// Text indent of the stored document, per level.
+constexpr int documentIndent = 4;
+// The length of a braced uuid: "{" + 8-4-4-4-12 hex digits + "}".
+constexpr int bracedUuidLength = 38;
+// An entity declaration; no script document needs one, and expanding them is how a small file
+// becomes a huge document.
+const QByteArray entityDeclaration("<!ENTITY");
+
+// The empty text is stored as an empty value rather than a lone byte-order mark, which reads
+// back as the empty text all the same.
+QString encoded(const QString &text)
+{
+    return text.isEmpty() ? QString() : LTTemplate::toBase64(text);
+}
+
+QString decoded(const QXmlStreamAttributes &attributes, const QString &name)
+{
+    return LTTemplate::fromBase64(attributes.value(name).toString());
+}
+
+// A uuid that names a file inside the scripts folder and nothing else.
+bool isPlainFileName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+        && !name.contains(QChar(0));
+}
+
+void warnUnreadable(const QString &path, const QString &reason)
+{
+    qWarning("The script file %s was not read: %s", qPrintable(path), qPrintable(reason));
+}
+
+// The bytes of the file, at most MaxFileSize of them; false (with the reason) when the file
+// cannot be read or is larger. Reads up to one byte beyond the cap, so that a device that
+// reports no size is refused as well and nothing larger is ever allocated.
+bool readBytes(const QString &path, QByteArray *bytes, QString *reason)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *reason = file.errorString();
+        return false;
+    }
+    if (file.size() > OVScriptFile::MaxFileSize) {
+        *reason = QStringLiteral("the file is larger (%1 bytes) than a script may be (%2 bytes)")
+                      .arg(file.size())
+                      .arg(OVScriptFile::MaxFileSize);
+        return false;
+    }
+    *bytes = file.read(OVScriptFile::MaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError) {
+        *reason = file.errorString();
+        return false;
+    }
+    if (bytes->size() > OVScriptFile::MaxFileSize) {
+        *reason = QStringLiteral("the file is larger than a script may be (%1 bytes)")
+                      .arg(OVScriptFile::MaxFileSize);
+        return false;
+    }
+    return true;
+}
+
+// The attributes of the document's root element, whatever its name and document type; false
+// (with the reason) when the text is not well-formed XML, has no element or declares entities.
+// The whole text is read, so that a fault after the root element is found too.
+bool readRootAttributes(const QByteArray &bytes, QXmlStreamAttributes *attributes, QString *reason)
+{
+    // The text is looked at before the parser sees it, so that no declaration is ever expanded;
+    // the declarations the parser reports cover texts in other encodings.
+    if (bytes.contains(entityDeclaration)) {
+        *reason = QStringLiteral("the document declares entities");
+        return false;
+    }
+    QXmlStreamReader reader(bytes);
+    bool rootSeen = false;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::DTD) {
+            if (!reader.entityDeclarations().isEmpty()
+                || reader.text().toString().contains(QLatin1String(entityDeclaration))) {
+                *reason = QStringLiteral("the document declares entities");
+                return false;
+            }
+        } else if (token == QXmlStreamReader::StartElement && !rootSeen) {
+            *attributes = reader.attributes();
+            rootSeen = true;
+        }
+    }
+    if (reader.hasError()) {
+        *reason = QStringLiteral("not well-formed XML (line %1, column %2): %3")
+                      .arg(reader.lineNumber())
+                      .arg(reader.columnNumber())
+                      .arg(reader.errorString());
+        return false;
+    }
+    if (!rootSeen) {
+        *reason = QStringLiteral("the document has no element");
+        return false;
+    }
+    return true;
+}
+
+void applyAttributes(OVScript *script, const QXmlStreamAttributes &attributes, const QString &path)
+{
+    script->setName(decoded(attributes, attributeName));
+    bool typeRead = false;
+    const int type = attributes.value(attributeType).toInt(&typeRead);
+    script->setType(typeRead ? OVScript::ScriptType(type) : OVScript::Generic);
+    // After the type: the class-name rule of the type just read applies.
+    script->setClassName(decoded(attributes, attributeClassName));
+    script->setVersion(decoded(attributes, attributeVersion));
+    if (attributes.hasAttribute(attributeDescription))
+        script->setDescription(decoded(attributes, attributeDescription));
+    script->setCode(decoded(attributes, attributeCode));
+    const QString uuid = decoded(attributes, attributeUuid);
+    if (uuid.isEmpty())
+        return;
+    // The uuid becomes the record's file name: a stored value such as "../x" would name a file
+    // outside the scripts folder.
+    if (!OVScriptFile::isScriptFileUuid(uuid)) {
+        qWarning("The script file %s names \"%s\" as its uuid, which is not a script uuid; the "
+                 "script keeps the uuid \"%s\".",
+            qPrintable(path), qPrintable(uuid.left(80)), qPrintable(script->uuid()));
+        return;
+    }
+    script->setUuid(uuid);
+}
+
+} // namespace
+
+QString OVScriptFile::defaultPath(const OVScript &script)
+{
+    return LTTemplate::getStorageLocation() + QStringLiteral("/scripts/") + script.uuid();
+}
+
+bool OVScriptFile::save(const OVScript &script, const QString &path)
+{
+    QString target = path;
+    if (target.isEmpty()) {
+        if (!isPlainFileName(script.uuid())) {
+            qWarning("The script \"%s\" was not saved: its uuid \"%s\" is no file name.",
+                qPrintable(script.name().left(80)), qPrintable(script.uuid().left(80)));
+            return false;
+        }
+        target = defaultPath(script);
+        // The scripts folder does not exist before the first script is saved.
+        QDir().mkpath(QFileInfo(target).absolutePath());
+    }
+
+    QByteArray bytes;
+    QXmlStreamWriter writer(&bytes);
+    writer.setAutoFormatting(true);
+    writer.setAutoFormattingIndent(documentIndent);
+    writer.writeDTD(QStringLiteral("<!DOCTYPE ") + documentType + QLatin1Char('>'));
+    writer.writeStartElement(rootTag);
+    writer.writeAttribute(attributeName, encoded(script.name()));
+    writer.writeAttribute(attributeClassName, encoded(script.className()));
+    writer.writeAttribute(attributeVersion, encoded(script.version()));
+    writer.writeAttribute(attributeType, QString::number(int(script.type())));
+    writer.writeAttribute(attributeDescription, encoded(script.description()));
+    writer.writeAttribute(attributeCode, encoded(script.code()));
+    writer.writeAttribute(attributeUuid, encoded(script.uuid()));
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    // The formatting writer starts the document type on a line of its own; the document starts
+    // with it.
+    if (bytes.startsWith('\n'))
+        bytes.remove(0, 1);
+
+    QString reason;
+    if (!VAZevir::writeFileAtomically(target, bytes, &reason)) {
+        qWarning("The script \"%s\" was not saved in %s: %s", qPrintable(script.name().left(80)),
+            qPrintable(target), qPrintable(reason));
+        return false;
+    }
+    return true;
+}
+
+void OVScriptFile::load(OVScript *script, const QString &path)
+{
+    if (!script)
+        return;
+    QByteArray bytes;
+    QXmlStreamAttributes attributes;
+    QString reason;
+    if (readBytes(path, &bytes, &reason) && readRootAttributes(bytes, &attributes, &reason))
+        applyAttributes(script, attributes, path);
+    else
+        warnUnreadable(path, reason);
+    script->setIsChanged(false);
+}
+
+bool OVScriptFile::isScriptFileUuid(const QString &uuid)
+{
+    if (uuid.size() != bracedUuidLength)
+        return false;
+    const QUuid parsed(uuid);
+    if (parsed.isNull())
+        return false;
+    return uuid.compare(parsed.toString(), Qt::CaseInsensitive) == 0;
+}
