@@ -8,8 +8,8 @@
 
 #include "itracer.h"
 #include "ltn_nodegraph.h"
-#include "ltu_random.h"
 #include "lton_nodegraph.h"
+#include "ltu_random.h"
 
 #include "nglists.h"
 #include "ngnodegraph.h"
@@ -64,8 +64,7 @@ OVScriptEngine::OVScriptEngine(OVCore *core)
 
     m_engine = asCreateScriptEngine(ANGELSCRIPT_VERSION);
     VEDoriro::ScriptRunGuard::configureEngine(m_engine);
-    m_engine->SetMessageCallback(
-        asMETHOD(OVScriptEngine, messageCallback), this, asCALL_THISCALL);
+    m_engine->SetMessageCallback(asMETHOD(OVScriptEngine, messageCallback), this, asCALL_THISCALL);
     RegisterStdString(m_engine);
     RegisterScriptMath(m_engine);
     RegisterScriptFile(m_engine);
@@ -132,10 +131,10 @@ void OVScriptEngine::registerScriptFunctions(asIScriptEngine *engine)
         asMETHOD(OVScriptEngine, randomFloat), asCALL_THISCALL);
     engine->RegisterObjectMethod("ScriptContext", "int randomInt( int, int )",
         asMETHOD(OVScriptEngine, randomInt), asCALL_THISCALL);
-    engine->RegisterObjectMethod("ScriptContext", "int year( void )",
-        asMETHOD(OVScriptEngine, year), asCALL_THISCALL);
-    engine->RegisterObjectMethod("ScriptContext", "void setYear( int )",
-        asMETHOD(OVScriptEngine, setYear), asCALL_THISCALL);
+    engine->RegisterObjectMethod(
+        "ScriptContext", "int year( void )", asMETHOD(OVScriptEngine, year), asCALL_THISCALL);
+    engine->RegisterObjectMethod(
+        "ScriptContext", "void setYear( int )", asMETHOD(OVScriptEngine, setYear), asCALL_THISCALL);
     // Each engine's g_ctx is its own host, so a script reaches the engine that runs it even when
     // several engines exist.
     engine->RegisterGlobalProperty("ScriptContext @g_ctx", &m_self);

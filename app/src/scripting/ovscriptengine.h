@@ -186,8 +186,8 @@ private:
     bool runGuarded(AngelScript::asIScriptContext *context);
     void runScriptMethod(OVScript *script, VAZevir::ParameterContainer *container,
         const char *moduleName, const char *methodDeclaration);
-    static QStringList declarations(AngelScript::asIScriptModule *module, const QString &className,
-        bool lookUpClass);
+    static QStringList declarations(
+        AngelScript::asIScriptModule *module, const QString &className, bool lookUpClass);
 
     OVCore *m_core;
     AngelScript::asIScriptEngine *m_engine = nullptr;

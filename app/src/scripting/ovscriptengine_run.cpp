@@ -272,8 +272,8 @@ void OVScriptEngine::runScriptMethod(OVScript *script, VAZevir::ParameterContain
     asITypeInfo *type = module->GetTypeInfoByName(className.toUtf8().constData());
     if (!type)
         return;
-    asIScriptFunction *factory = type->GetFactoryByDecl(
-        QStringLiteral("%1 @%1()").arg(className).toUtf8().constData());
+    asIScriptFunction *factory
+        = type->GetFactoryByDecl(QStringLiteral("%1 @%1()").arg(className).toUtf8().constData());
     if (!factory)
         return;
 
@@ -357,8 +357,8 @@ bool OVScriptEngine::onShellCmd(const QString &command)
         m_sectionNames.append(script->name());
         text += code.replace(RegisterFunctions, RegisterFunctions + QString::number(number));
     }
-    const QString shell
-        = QStringLiteral("\nvoid main( ScriptContext &ctx )\n{\n") + command + QStringLiteral("\n}");
+    const QString shell = QStringLiteral("\nvoid main( ScriptContext &ctx )\n{\n") + command
+        + QStringLiteral("\n}");
     m_sectionLineCounts.append(lineCount(shell));
     m_sectionNames.append(ShellSection);
     text += shell;

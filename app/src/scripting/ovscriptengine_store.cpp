@@ -30,8 +30,8 @@ void OVScriptEngine::loadScripts()
     if (!folder.exists())
         return;
     // QDir::Files without QDir::Hidden leaves hidden files out; NoSymLinks the links.
-    const QFileInfoList files = folder.entryInfoList(
-        QDir::Files | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList files
+        = folder.entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &file : files) {
         auto *script = new OVScript(file.fileName());
         loadScriptFromFile(script, file.filePath());
@@ -89,8 +89,8 @@ OVScript *OVScriptEngine::getScriptFromUuid(const QString &uuid) const
 void OVScriptEngine::addUpdatedScript(const QString &uuid, const QString &path)
 {
     if (!OVScriptFile::isScriptFileUuid(uuid)) {
-        qWarning("A script was not installed: \"%s\" is not a script uuid.",
-            qPrintable(uuid.left(80)));
+        qWarning(
+            "A script was not installed: \"%s\" is not a script uuid.", qPrintable(uuid.left(80)));
         return;
     }
     if (OVScript *old = getScriptFromUuid(uuid)) {

@@ -73,8 +73,8 @@ protected:
     OVScriptEngine &engine() { return *core().scriptEngine(); }
 
     // A record in the store: class name after the name, as the script editors set it.
-    OVScript *add(const QString &name, const QString &code,
-        OVScript::ScriptType type = OVScript::Generic)
+    OVScript *add(
+        const QString &name, const QString &code, OVScript::ScriptType type = OVScript::Generic)
     {
         auto *script = new OVScript;
         script->setType(type);
@@ -239,8 +239,8 @@ TEST_F(ScriptEngineTest, ImportsJoinSectionsAndEndOnCycles)
             ""},
         {"itself", {{"Main", "x"}}, "#import Main;m", "m", {"Main"}, {1},
             WarningTag + "Main: The import of Main was left out: it imports itself."},
-        {"two-record cycle", {{"A", "#import B;a"}, {"B", "#import A;b"}}, "#import A;",
-            "ab", {"Main", "A", "B"}, {1, 1, 1},
+        {"two-record cycle", {{"A", "#import B;a"}, {"B", "#import A;b"}}, "#import A;", "ab",
+            {"Main", "A", "B"}, {1, 1, 1},
             WarningTag + "B: The import of A was left out: it imports itself."},
         {"no semicolon", {{"Lib", "B"}}, "#import Lib\nA", "\nAB", {"Main", "Lib"}, {2, 1},
             WarningTag + "Main: \"#import \" without \";\"."},
@@ -263,7 +263,8 @@ TEST_F(ScriptEngineTest, ImportsJoinSectionsAndEndOnCycles)
     }
     // A thousand imports are still fine.
     engine().clearLogs();
-    EXPECT_EQ(engine().preprocessor(QStringLiteral("Main"), QStringLiteral("#import Lib;x").repeated(1000)),
+    EXPECT_EQ(engine().preprocessor(
+                  QStringLiteral("Main"), QStringLiteral("#import Lib;x").repeated(1000)),
         QStringLiteral("x").repeated(1000));
     EXPECT_EQ(engine().errorLog(), QString());
 }
@@ -273,8 +274,8 @@ TEST_F(ScriptEngineTest, MessagesNameTheSectionAndLineOfTheirRow)
     add(QStringLiteral("Lib"), QStringLiteral("int b = ;"));
     QSignalSpy messages(&engine(), &OVScriptEngine::errorMessageAdded);
 
-    engine().getScriptFunctions(QStringLiteral("Main"), QString(),
-        QStringLiteral("#import Lib;\nint a = 1;"));
+    engine().getScriptFunctions(
+        QStringLiteral("Main"), QString(), QStringLiteral("#import Lib;\nint a = 1;"));
     ASSERT_GE(messages.count(), 1);
     EXPECT_TRUE(messages.at(0).at(0).toString().startsWith(ErrorTag + "Lib, Line 1: "))
         << qPrintable(messages.at(0).at(0).toString());
@@ -348,11 +349,11 @@ TEST_F(ScriptEngineTest, ExceptionsAndOverlongRunsAreReportedAndTheNextRunWorks)
 {
     engine().setRunLimit(200);
     add(QStringLiteral("Lib"), QStringLiteral("int divide( int a, int b )\n{\nreturn a / b;\n}"));
-    OVScript *faulty = addExecuted(QStringLiteral("Faulty"), QStringLiteral("divide(1, 0);"),
-        QStringLiteral("#import Lib;"));
+    OVScript *faulty = addExecuted(
+        QStringLiteral("Faulty"), QStringLiteral("divide(1, 0);"), QStringLiteral("#import Lib;"));
     OVScript *endless = addExecuted(QStringLiteral("Endless"), QStringLiteral("while (true) { }"));
-    OVScript *deep = addExecuted(
-        QStringLiteral("Deep"), QStringLiteral("down(1);"), QStringLiteral("int down( int n ) { return down(n + 1) + 1; }"));
+    OVScript *deep = addExecuted(QStringLiteral("Deep"), QStringLiteral("down(1);"),
+        QStringLiteral("int down( int n ) { return down(n + 1) + 1; }"));
     OVScript *fine = addExecuted(QStringLiteral("Fine"), QStringLiteral("ctx.print(\"ran\");"));
 
     run(faulty);
@@ -496,9 +497,10 @@ TEST_F(ScriptEngineTest, DownloadedCodeRunsOnlyWithTheUsersConsent)
         {"true, main", True, true, false, true},
         {"true, import", True, false, true, true},
     };
-    OVScript *lib = add(QStringLiteral("Lib <b>"), QStringLiteral("void mark() { g_ctx.print(\"ran\"); }"));
-    OVScript *main = addExecuted(QStringLiteral("Main"), QStringLiteral("mark();"),
-        QStringLiteral("#import Lib <b>;"));
+    OVScript *lib
+        = add(QStringLiteral("Lib <b>"), QStringLiteral("void mark() { g_ctx.print(\"ran\"); }"));
+    OVScript *main = addExecuted(
+        QStringLiteral("Main"), QStringLiteral("mark();"), QStringLiteral("#import Lib <b>;"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
         QSettings settings;
