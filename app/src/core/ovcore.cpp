@@ -62,6 +62,9 @@ OVCore::OVCore(ICoreHost *mainWindow)
     m_tracer->setCallback(&m_tracerCallback);
     subscribe(graph);
 
+    // The script engine reaches the scene through the tracer's graph, which exists by now.
+    m_scriptEngine = new OVScriptEngine(this);
+
     // A hosted core keeps the template store; a UI-less core may be given another core's.
     if (m_mainWindow) {
         m_ownTemplateContainer = new OVTemplateContainer(m_mainWindow->dialogParent(), this);

@@ -21,6 +21,8 @@
 #include "ltu_savefile.h"
 #include "ltui_document.h"
 
+#include "scriptconsent.h"
+
 #include "ovmaterialbrowser.h"
 #include "ovnodegrapheditor.h"
 #include "ovobjectbrowser.h"
@@ -313,6 +315,8 @@ bool OVMainWindow::installDownloadedScript(const QString &uuid, const QByteArray
             "A downloaded script was not stored in %s: %s", qPrintable(path), qPrintable(reason));
         return false;
     }
+    // Downloaded code runs only with the user's consent: the record is marked as downloaded.
+    VEDoriro::ScriptConsent::markDownloaded(uuid);
     OVScriptEngine *engine = downloadedScriptEngine ? downloadedScriptEngine : core->scriptEngine();
     if (engine)
         engine->addUpdatedScript(uuid, path);

@@ -8,6 +8,7 @@
 #include "ovcore.h"
 #include "ovcoreaccessor.h"
 #include "ovprogressdialog.h"
+#include "ovscriptengine.h"
 
 #include "ltf_ngobject.h"
 
@@ -127,7 +128,9 @@ TEST(CoreConstruction, UiLessCoreOwnsTheSceneButNoInterfaceServices)
     EXPECT_EQ(core.templateContainer(), nullptr);
     EXPECT_EQ(core.baseTemplateContainer(), nullptr);
     EXPECT_EQ(core.nlpExtensionEngine(), nullptr);
-    EXPECT_EQ(core.scriptEngine(), nullptr);
+    // Every core has its script engine, which reaches the scene through the core.
+    ASSERT_NE(core.scriptEngine(), nullptr);
+    EXPECT_EQ(core.scriptEngine()->core(), &core);
     EXPECT_EQ(core.webUtilities(), nullptr);
     EXPECT_EQ(core.painterCreator(), nullptr);
     EXPECT_EQ(core.materialPreview(), nullptr);

@@ -14,6 +14,7 @@
 #include "ovpseudodockwidget.h"
 #include "ovscript.h"
 #include "ovscripteditdialog.h"
+#include "ovscriptengine.h"
 #include "ovscriptshelldialog.h"
 #include "ovstartup.h"
 #include "ovwebreplies.h"
@@ -363,6 +364,35 @@ TEST_F(WindowHelp, ScriptSlotsReadEmptyWithoutScriptsAndRunNothing)
     }
     w->executeScript(nullptr);
     EXPECT_TRUE(prompts->prompts().isEmpty());
+}
+
+// The menu names the script of each slot the Script Editor assigned; its action runs that one.
+TEST_F(WindowHelp, TheScriptMenuNamesTheScriptsOfTheSlots)
+{
+    OVMainWindow *w = buildWindow();
+    OVScriptEngine *engine = w->core->scriptEngine();
+    ASSERT_NE(engine, nullptr);
+    auto *noise = new OVScript;
+    noise->setName(QStringLiteral("Noise"));
+    auto *other = new OVScript;
+    other->setName(QStringLiteral("Other"));
+    engine->addScript(noise);
+    engine->addScript(other);
+    engine->setScriptShortcut(noise, 2);
+    engine->setScriptShortcut(other, 4);
+
+    emit w->ui.menuScript->aboutToShow();
+    const QStringList texts {w->ui.actionScriptSlot1->text(), w->ui.actionScriptSlot2->text(),
+        w->ui.actionScriptSlot3->text(), w->ui.actionScriptSlot4->text(),
+        w->ui.actionScriptSlot5->text()};
+    EXPECT_EQ(texts,
+        (QStringList {QStringLiteral("Script: <Empty>"), QStringLiteral("Script: <Empty>"),
+            QStringLiteral("Script: Noise"), QStringLiteral("Script: <Empty>"),
+            QStringLiteral("Script: Other")}));
+
+    prompts->finishDialog(QDialog::Accepted);
+    w->ui.actionScriptSlot3->trigger();
+    EXPECT_EQ(prompts->prompts().size(), 1);
 }
 
 // A script runs through its own modal dialog, parented to the window.

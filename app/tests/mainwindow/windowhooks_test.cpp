@@ -19,6 +19,7 @@
 #include "ovobjectbrowser.h"
 #include "ovprojectbrowser.h"
 #include "ovscriptengine.h"
+#include "scriptconsent.h"
 #include "searchovscriptmethod.h"
 
 #include <QComboBox>
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -51,20 +53,6 @@ public:
 namespace {
 
 using Access = OVSceneRenderTestAccess;
-
-// A script engine that only records what it is told.
-class FakeScriptEngine : public OVScriptEngine
-{
-public:
-    FakeScriptEngine()
-        : OVScriptEngine(nullptr)
-    { }
-    void addUpdatedScript(const QString &uuid, const QString &path) override
-    {
-        told.append(QStringList {uuid, path});
-    }
-    QList<QStringList> told;
-};
 
 // A finished search whose reply held the given hits (name, uuid pairs), in order.
 class AnsweredSearch : public SearchOVScriptMethod
@@ -183,8 +171,16 @@ protected:
         buildWindow();
         // A wait that a fault leaves without an answer must not hold the run for a minute.
         window->scriptRequestWaitLimitMs = 3000;
-        window->setDownloadedScriptEngine(&engine);
+        watchEngine();
     }
+
+    // Counts the installs the window's own script engine is told of from now on.
+    void watchEngine()
+    {
+        installs = std::make_unique<QSignalSpy>(
+            window->core->scriptEngine(), &OVScriptEngine::scriptUpdated);
+    }
+    int installCount() const { return installs ? installs->count() : 0; }
 
     // The search and download requests the window's web client was handed, in order (the
     // start-up requests of a slow run left out).
@@ -205,7 +201,7 @@ protected:
     }
 
     std::vector<std::unique_ptr<LTDocumentEditor>> panes;
-    FakeScriptEngine engine;
+    std::unique_ptr<QSignalSpy> installs;
 };
 
 // --- Renders and image layers ----------------------------------------------------------------
@@ -422,8 +418,8 @@ TEST_F(WindowHooksTest, ShellScriptExecutedRenamesOnlyScriptShellPanes)
 
     window->shellScriptExecuted();
 
-    // Without a script engine the current graph has no name.
-    EXPECT_EQ(documentOf(shell)->currentGraphField()->text(), QString());
+    // The script engine's current graph is the scene's root graph.
+    EXPECT_EQ(documentOf(shell)->currentGraphField()->text(), QStringLiteral("Root"));
     EXPECT_EQ(documentOf(raytracing)->currentGraphField()->text(), QStringLiteral("untouched"));
 }
 
@@ -487,7 +483,7 @@ TEST(ScriptFileNameTest, OnlyABracedNonNullUuidNamesAScriptFile)
 TEST_F(WindowHooksTest, DownloadedScriptIsStoredByteForByteAndThenTheEngineIsTold)
 {
     buildWindow();
-    window->setDownloadedScriptEngine(&engine);
+    watchEngine();
     // Line ends, a zero byte and a byte that is no UTF-8 must come through unchanged.
     const QByteArray bytes("<script>\r\nnoise();\n\0\xff</script>", 31);
     ASSERT_EQ(bytes.size(), 31);
@@ -495,19 +491,25 @@ TEST_F(WindowHooksTest, DownloadedScriptIsStoredByteForByteAndThenTheEngineIsTol
     EXPECT_TRUE(window->installDownloadedScript(ValidUuid, bytes));
 
     EXPECT_EQ(readAll(scriptPath(ValidUuid)), bytes);
-    ASSERT_EQ(engine.told.size(), 1);
-    EXPECT_EQ(engine.told.at(0), (QStringList {ValidUuid, scriptPath(ValidUuid)}));
+    ASSERT_EQ(installCount(), 1);
+    // The engine read the file (no script document: an empty record under that uuid), and the
+    // record is marked as downloaded code.
+    OVScript *installed = window->core->scriptEngine()->getScriptFromUuid(ValidUuid);
+    ASSERT_NE(installed, nullptr);
+    EXPECT_EQ(qvariant_cast<OVScript *>(installs->at(0).at(0)), installed);
+    EXPECT_TRUE(VEDoriro::ScriptConsent::isDownloaded(ValidUuid));
 
     // A newer version replaces the older, longer one completely.
     EXPECT_TRUE(window->installDownloadedScript(ValidUuid, QByteArray("v2")));
     EXPECT_EQ(readAll(scriptPath(ValidUuid)), QByteArray("v2"));
-    EXPECT_EQ(engine.told.size(), 2);
+    EXPECT_EQ(installCount(), 2);
+    EXPECT_EQ(window->core->scriptEngine()->getScriptListOfType(OVScript::Generic).size(), 1);
 }
 
 TEST_F(WindowHooksTest, HostileUuidsWriteNothingAndTellNobody)
 {
     buildWindow();
-    window->setDownloadedScriptEngine(&engine);
+    watchEngine();
     const QString root = WindowTestEnvironment::storageRoot();
     const QStringList before = filesBelow(root);
     // "../../outside" from the scripts folder would land beside the storage root.
@@ -524,13 +526,13 @@ TEST_F(WindowHooksTest, HostileUuidsWriteNothingAndTellNobody)
     }
     EXPECT_EQ(filesBelow(root), before);
     EXPECT_EQ(QFileInfo::exists(outside), outsideExisted);
-    EXPECT_TRUE(engine.told.isEmpty());
+    EXPECT_EQ(installCount(), 0);
 }
 
 TEST_F(WindowHooksTest, FailedWriteWarnsAndTellsNobody)
 {
     buildWindow();
-    window->setDownloadedScriptEngine(&engine);
+    watchEngine();
     // A folder where the file should go: the file cannot be written.
     ASSERT_TRUE(QDir().mkpath(scriptPath(ValidUuid)));
     WarningCapture capture;
@@ -539,7 +541,7 @@ TEST_F(WindowHooksTest, FailedWriteWarnsAndTellsNobody)
 
     EXPECT_EQ(WarningCapture::scriptWarnings().size(), 1);
     EXPECT_TRUE(QFileInfo(scriptPath(ValidUuid)).isDir());
-    EXPECT_TRUE(engine.told.isEmpty());
+    EXPECT_EQ(installCount(), 0);
 }
 
 // --- Script download ---------------------------------------------------------------------------
@@ -578,7 +580,7 @@ TEST_F(WindowHooksTest, DownloadSearchesThenDownloadsAndStoresBeforeReturning)
     EXPECT_EQ(
         window->scriptContentRequest.fields().value(QStringLiteral("uuid")).toString(), QString());
     EXPECT_EQ(readAll(scriptPath(ValidUuid)), QByteArray("code of Noise"));
-    EXPECT_EQ(engine.told.size(), 1);
+    EXPECT_EQ(installCount(), 1);
     EXPECT_FALSE(window->scriptDownloadWaiting());
     // The search request went once it had finished.
     EXPECT_EQ(window->findChild<SearchOVScriptMethod *>(), nullptr);
@@ -599,7 +601,7 @@ TEST_F(WindowHooksTest, FailedDownloadEndsTheWaitWithoutWritingOrTelling)
     EXPECT_FALSE(window->scriptContentRequest.isSuccess());
     EXPECT_TRUE(
         filesBelow(WindowTestEnvironment::storageRoot() + QStringLiteral("/scripts")).isEmpty());
-    EXPECT_TRUE(engine.told.isEmpty());
+    EXPECT_EQ(installCount(), 0);
     EXPECT_FALSE(window->scriptDownloadWaiting());
 }
 

@@ -320,8 +320,9 @@ TEST_F(DocumentTest, ShellBarIsInsertedAfterTheTypeComboOnlyForTheScriptShell)
     d->setType(OVDocument::ScriptShell);
     EXPECT_EQ(layout->indexOf(d->shellBar()), 1);
     EXPECT_TRUE(pane.shown(d->shellBar()));
-    // Without a script engine the current graph field is empty and read-only.
-    EXPECT_TRUE(d->currentGraphField()->text().isEmpty());
+    // The field names the script engine's current graph, the scene's root at first, and is
+    // read-only.
+    EXPECT_EQ(d->currentGraphField()->text(), QStringLiteral("Root"));
     EXPECT_TRUE(d->currentGraphField()->isReadOnly());
 
     d->setType(OVDocument::Camera);

@@ -1,0 +1,224 @@
+// The script engine's construction, its script context and the registration of the context.
+// The store and the slots are in ovscriptengine_store.cpp, compiling and running in
+// ovscriptengine_run.cpp.
+
+#include "ovscriptengine.h"
+
+#include "ovcore.h"
+
+#include "itracer.h"
+#include "ltn_nodegraph.h"
+#include "lton_nodegraph.h"
+#include "ltu_random.h"
+
+#include "nglists.h"
+#include "ngnodegraph.h"
+#include "vedorirocore.h"
+
+#include <QDate>
+#include <QTime>
+#include <QtGlobal>
+
+#include <scriptarray.h>
+#include <scriptfile.h>
+#include <scriptmath.h>
+#include <scriptstdstring.h>
+
+using namespace AngelScript;
+
+OVScriptEngine *scriptEnginePtr = nullptr;
+
+namespace {
+
+// The live engines in construction order: scriptEnginePtr is the last of them.
+QList<OVScriptEngine *> &liveEngines()
+{
+    static QList<OVScriptEngine *> engines;
+    return engines;
+}
+
+// The template host functions. Scripts reach templates only once template loading for scripts
+// is there; until then a load instantiates nothing (null) and a category lists no template.
+LTNodes::NodeGraph *loadTemplateCallbackFunc(const VEDoriro::VEDoriroCore *, bool,
+    LTNodes::NodeGraph *, const QString &, int, const QString &, const QString &, const QString &)
+{
+    return nullptr;
+}
+
+QStringList getTemplateCategoryListFunc(const VEDoriro::VEDoriroCore *, bool, const QString &,
+    const QString &, const QString &, const QString &)
+{
+    return QStringList();
+}
+
+} // namespace
+
+OVScriptEngine::OVScriptEngine(OVCore *core)
+    : m_core(core)
+    , m_runGuard(VEDoriro::ScriptRunGuard::applicationLimit)
+{
+    liveEngines().append(this);
+    scriptEnginePtr = this;
+
+    loadScripts();
+
+    m_engine = asCreateScriptEngine(ANGELSCRIPT_VERSION);
+    VEDoriro::ScriptRunGuard::configureEngine(m_engine);
+    m_engine->SetMessageCallback(asMETHOD(OVScriptEngine, messageCallback), this, asCALL_THISCALL);
+    RegisterStdString(m_engine);
+    RegisterScriptMath(m_engine);
+    RegisterScriptFile(m_engine);
+    RegisterScriptArray(m_engine, true);
+
+    m_scriptCore = new VEDoriro::VEDoriroCore;
+    m_loadTemplate = new VEDoriro::LoadTemplateCallback(m_scriptCore, &loadTemplateCallbackFunc);
+    m_templateCategoryList
+        = new VEDoriro::GetTemplateCategoryListCallback(m_scriptCore, &getTemplateCategoryListFunc);
+    if (m_core) {
+        connect(m_scriptCore, &VEDoriro::VEDoriroCore::nodeAboutToBeRemoved, m_core,
+            &OVCore::nodeAboutToBeDeleted, Qt::AutoConnection);
+        connect(m_scriptCore, &VEDoriro::VEDoriroCore::graphAboutToBeRemoved, m_core,
+            &OVCore::graphAboutToBeRemoved, Qt::AutoConnection);
+    }
+    m_scriptCore->registerScriptFunctions(m_engine);
+    registerScriptFunctions(m_engine);
+
+    if (m_core && m_core->tracer() && m_core->tracer()->graph())
+        m_currentGraphUid = m_core->tracer()->graph()->graphUid();
+    m_randomCounter = QTime::currentTime().msec();
+    m_year = QDate::currentDate().year();
+}
+
+OVScriptEngine::~OVScriptEngine()
+{
+    clear();
+    delete m_scriptCore;
+    m_scriptCore = nullptr;
+    if (m_engine)
+        m_engine->ShutDownAndRelease();
+    m_engine = nullptr;
+    delete m_loadTemplate;
+    m_loadTemplate = nullptr;
+    delete m_templateCategoryList;
+    m_templateCategoryList = nullptr;
+
+    liveEngines().removeAll(this);
+    scriptEnginePtr = liveEngines().isEmpty() ? nullptr : liveEngines().constLast();
+}
+
+void OVScriptEngine::registerScriptFunctions(asIScriptEngine *engine)
+{
+    engine->RegisterObjectType("ScriptContext", 0, asOBJ_REF);
+    engine->RegisterObjectBehaviour("ScriptContext", asBEHAVE_ADDREF, "void f()",
+        asMETHOD(OVScriptEngine, addRef), asCALL_THISCALL);
+    engine->RegisterObjectBehaviour("ScriptContext", asBEHAVE_RELEASE, "void f()",
+        asMETHOD(OVScriptEngine, release), asCALL_THISCALL);
+    engine->RegisterObjectMethod("ScriptContext", "void print(const string &in)",
+        asMETHOD(OVScriptEngine, print), asCALL_THISCALL);
+    engine->RegisterObjectMethod("ScriptContext", "NodeGraph@ rootGraph(void)",
+        asMETHOD(OVScriptEngine, rootGraph), asCALL_THISCALL);
+    engine->RegisterObjectMethod("ScriptContext", "NodeGraph@ current(void)",
+        asMETHOD(OVScriptEngine, current), asCALL_THISCALL);
+    engine->RegisterObjectMethod("ScriptContext", "void setCurrent( NodeGraph@ )",
+        asMETHOD(OVScriptEngine, setCurrent), asCALL_THISCALL);
+    engine->RegisterObjectMethod("ScriptContext", "NodeGraphList@ selected(void)",
+        asMETHOD(OVScriptEngine, selected), asCALL_THISCALL);
+    engine->RegisterObjectMethod("ScriptContext", "void registerFunctionDesc( string, string )",
+        asMETHOD(OVScriptEngine, registerFunctionDesc), asCALL_THISCALL);
+    engine->RegisterObjectMethod("ScriptContext", "void registerMacro( string, string )",
+        asMETHOD(OVScriptEngine, registerMacro), asCALL_THISCALL);
+    engine->RegisterObjectMethod("ScriptContext", "float randomFloat( float, float )",
+        asMETHOD(OVScriptEngine, randomFloat), asCALL_THISCALL);
+    engine->RegisterObjectMethod("ScriptContext", "int randomInt( int, int )",
+        asMETHOD(OVScriptEngine, randomInt), asCALL_THISCALL);
+    engine->RegisterObjectMethod(
+        "ScriptContext", "int year( void )", asMETHOD(OVScriptEngine, year), asCALL_THISCALL);
+    engine->RegisterObjectMethod(
+        "ScriptContext", "void setYear( int )", asMETHOD(OVScriptEngine, setYear), asCALL_THISCALL);
+    // Each engine's g_ctx is its own host, so a script reaches the engine that runs it even when
+    // several engines exist.
+    engine->RegisterGlobalProperty("ScriptContext @g_ctx", &m_self);
+}
+
+void OVScriptEngine::toolPrint(const QString &text)
+{
+    qWarning("%s", qPrintable(text));
+}
+
+// --- The script context ---------------------------------------------------------------------
+
+void OVScriptEngine::print(const std::string &text)
+{
+    const QString message = QString::fromStdString(text);
+    m_textLog += message;
+    emit textMessageAdded(message);
+}
+
+VEDoriro::NGNodeGraph *OVScriptEngine::rootGraph()
+{
+    LTNodes::NodeGraph *root = m_core && m_core->tracer() ? m_core->tracer()->graph() : nullptr;
+    return root ? new VEDoriro::NGNodeGraph(root) : nullptr;
+}
+
+VEDoriro::NGNodeGraph *OVScriptEngine::current()
+{
+    LTNodes::NodeGraph *root = m_core && m_core->tracer() ? m_core->tracer()->graph() : nullptr;
+    if (!root)
+        return nullptr;
+    LTNodes::Node *node
+        = root->graphUid() == m_currentGraphUid ? root : root->findNode(m_currentGraphUid, true);
+    if (LTNodes::NodeGraph *graph = node ? node->toNodeGraph() : nullptr)
+        return new VEDoriro::NGNodeGraph(graph);
+    m_currentGraphUid = root->graphUid();
+    return new VEDoriro::NGNodeGraph(root);
+}
+
+void OVScriptEngine::setCurrent(VEDoriro::NGNodeGraph *graph)
+{
+    if (!graph)
+        return;
+    if (LTNodes::NodeGraph *wrapped = graph->nodeGraph())
+        m_currentGraphUid = wrapped->graphUid();
+    graph->release();
+}
+
+VEDoriro::NGNodeGraphList *OVScriptEngine::selected()
+{
+    auto *list = new VEDoriro::NGNodeGraphList;
+    if (!m_core)
+        return list;
+    for (LTNGObject *object : m_core->selectedObjects()) {
+        if (object && object->nodeGraph())
+            list->append(new VEDoriro::NGNodeGraph(object->nodeGraph()));
+    }
+    return list;
+}
+
+void OVScriptEngine::registerFunctionDesc(std::string description, std::string text)
+{
+    emit regFunctionDesc(QString::fromStdString(description), QString::fromStdString(text));
+}
+
+void OVScriptEngine::registerMacro(std::string macro, std::string text)
+{
+    emit regMacro(QString::fromStdString(macro), QString::fromStdString(text));
+}
+
+float OVScriptEngine::randomFloat(float a, float b)
+{
+    const auto seed = static_cast<unsigned int>(m_randomCounter++);
+    VAZevir::UniformRandomGen generator(seed, b - a, a);
+    return generator.get();
+}
+
+int OVScriptEngine::randomInt(int a, int b)
+{
+    const auto seed = static_cast<unsigned int>(m_randomCounter++);
+    const float u = VAZevir::UniformRandomGen::get(seed);
+    const int v = a + static_cast<int>(static_cast<float>(b - a + 1) * u);
+    if (v < a)
+        return a;
+    if (v > b)
+        return b;
+    return v;
+}

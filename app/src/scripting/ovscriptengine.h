@@ -1,0 +1,211 @@
+#pragma once
+
+#include "ovscript.h"
+
+#include "scriptrunguard.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <string>
+
+#include <angelscript.h>
+
+class OVCore;
+
+namespace VAZevir {
+class ParameterContainer;
+}
+
+namespace VEDoriro {
+class VEDoriroCore;
+class NGNodeGraph;
+template<class Element>
+class NGObjectList;
+using NGNodeGraphList = NGObjectList<NGNodeGraph>;
+class LoadTemplateCallback;
+class GetTemplateCategoryListCallback;
+} // namespace VEDoriro
+
+class OVScriptEngine;
+
+// The engine constructed last among the engines that still exist; null when there is none. The
+// template host functions reach their engine through it. Not owned, not locked.
+extern OVScriptEngine *scriptEnginePtr;
+
+// The application's script host, one per application core (made and deleted by the core).
+//
+// It keeps the store of user scripts (the records of the storage folder's "scripts", which it
+// owns), five shortcut slots in the settings, and one AngelScript engine with the object model's
+// core and its own "ScriptContext" type (this object as scripts see it, also as the global g_ctx
+// of each engine's scripts). It compiles a script after resolving its "#import " directives into
+// one text of consecutive sections, and runs it as an executed script (onExecute), a parameter
+// provider (onParameterContainer) or a shell command (onShellCmd), every run under a wall-clock
+// limit. Compile messages, script exceptions and stopped runs become coloured HTML lines in the
+// error log and errorMessageAdded; printed texts go to the text log and textMessageAdded.
+//
+// Code of a downloaded record (ScriptConsent) is neither built nor run without the user's consent.
+//
+// Interface thread only; every script runs synchronously inside the call that starts it.
+class OVScriptEngine : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Reads the store, creates and sets up the script engine and the object-model core. The
+    // current graph is the core's root scene graph; core may be null (no scene to reach).
+    explicit OVScriptEngine(OVCore *core);
+    ~OVScriptEngine() override;
+
+    OVScriptEngine(const OVScriptEngine &) = delete;
+    OVScriptEngine &operator=(const OVScriptEngine &) = delete;
+
+    OVCore *core() const { return m_core; }
+    AngelScript::asIScriptEngine *scriptEngine() const { return m_engine; }
+    VEDoriro::VEDoriroCore *scriptCore() const { return m_scriptCore; }
+
+    // --- Store and slots ---------------------------------------------------------------------
+
+    // Appends the files of the storage folder's "scripts" (no links, no hidden files), sorted by
+    // name ignoring case, as records named by their file name; an unreadable file gives an empty
+    // record. The store is not emptied first.
+    void loadScripts();
+    // The store takes the record.
+    void addScript(OVScript *script);
+    // Takes the record out of the store, removes its file (only under a script file uuid) and
+    // forgets its downloaded mark; deletes the record.
+    void deleteScript(OVScript *script);
+    // Deletes every record.
+    void clear();
+    int scriptCount() const { return m_scripts.size(); }
+    OVScript *scriptAt(int i) const { return m_scripts.value(i); }
+    QList<OVScript *> getScriptListOfType(OVScript::ScriptType type) const;
+    // The first record with exactly that uuid (letter case significant); null if none.
+    OVScript *getScriptFromUuid(const QString &uuid) const;
+    // Replaces the record of that uuid (if any) by a new one read from path, at the end of the
+    // store, and emits scriptUpdated. A uuid that may not be a script file name installs nothing.
+    void addUpdatedScript(const QString &uuid, const QString &path);
+    void loadScriptFromFile(OVScript *script, const QString &path);
+    // Writes the record to path (empty: its default path, only under a script file uuid); false
+    // when nothing was written.
+    bool saveScriptToFile(OVScript *script, const QString &path);
+
+    // Slots 0 to 4 (-1: none), kept in the settings under "ScriptShortcut_" with the first
+    // <slot> characters left out.
+    static QString shortcutKey(int slot);
+    OVScript *scriptForShortcut(int slot) const;
+    int shortcutForScript(OVScript *script) const;
+    void setScriptShortcut(OVScript *script, int slot);
+
+    // --- Compiling and running ---------------------------------------------------------------
+
+    // Empties both logs and the section lists and makes this engine's object-model core current.
+    void clearLogs();
+    // The code with its imports resolved, its sections appended to the section lists; import
+    // warnings and errors go to the error log.
+    QString preprocessor(const QString &sectionName, const QString &code);
+    // The engine's message callback: errors and warnings as HTML lines naming section and line.
+    void messageCallback(const AngelScript::asSMessageInfo *info);
+
+    void onExecute(OVScript *script, VAZevir::ParameterContainer *container);
+    void onParameterContainer(OVScript *script, VAZevir::ParameterContainer *container);
+    // Lets every Include script describe its functions to the shell.
+    void registerShellMode();
+    // Builds the code as it is and runs its "void registerFunctions( void )"; true when it ran
+    // through.
+    bool onIncludeInfo(const QString &code);
+    // Runs one shell line with the Include scripts' functions; true when it ran through.
+    bool onShellCmd(const QString &command);
+    // The global functions and the class's methods the code declares; nothing runs.
+    QStringList getScriptFunctions(
+        const QString &name, const QString &className, const QString &code);
+    QStringList getScriptFunctions(OVScript *script);
+
+    // Registers "ScriptContext" and g_ctx (bound to this engine) with the engine.
+    void registerScriptFunctions(AngelScript::asIScriptEngine *engine);
+
+    // The wall-clock limit of every script run, in milliseconds (30 s unless set).
+    void setRunLimit(int milliseconds) { m_runGuard.setLimit(milliseconds); }
+    int runLimit() const { return m_runGuard.limit(); }
+
+    const QString &errorLog() const { return m_errorLog; }
+    const QString &textLog() const { return m_textLog; }
+    const QList<int> &sectionLineCounts() const { return m_sectionLineCounts; }
+    const QStringList &sectionNames() const { return m_sectionNames; }
+
+    // --- The script context ------------------------------------------------------------------
+
+    void print(const std::string &text);
+    // New wrappers (the caller holds the one reference); null without a scene.
+    VEDoriro::NGNodeGraph *rootGraph();
+    // The graph of the current graph uid; the root graph (which becomes current) once that
+    // graph is gone.
+    VEDoriro::NGNodeGraph *current();
+    // Takes the handle's reference.
+    void setCurrent(VEDoriro::NGNodeGraph *graph);
+    VEDoriro::NGNodeGraphList *selected();
+    void registerFunctionDesc(std::string description, std::string text);
+    void registerMacro(std::string macro, std::string text);
+    float randomFloat(float a, float b);
+    int randomInt(int a, int b);
+    int year() const { return m_year; }
+    void setYear(int year) { m_year = year; }
+    // The engine is never created or freed by scripts.
+    void addRef() { }
+    void release() { }
+
+signals:
+    void scriptUpdated(OVScript *script);
+    void errorMessageAdded(QString message);
+    void textMessageAdded(QString message);
+    void regFunctionDesc(QString description, QString text);
+    void regMacro(QString macro, QString text);
+
+public slots:
+    // Writes the text as a warning to the message log.
+    void toolPrint(const QString &text);
+
+private:
+    struct Build;
+
+    // Resolves the imports of code into build; false when the build must stop (too many
+    // imports).
+    bool resolveImports(const QString &sectionName, const QString &code, Build &build);
+    // The records of the build that are marked downloaded, when downloaded code is not allowed,
+    // each reported with the refusal text; true when the build may go on.
+    bool consentGiven(const OVScript *main, const Build &build);
+    void addMessage(const QString &text);
+    // Section name and line of a row of the text being compiled.
+    void locateRow(int row, QString *section, int *line) const;
+    // A new module of that name with the text as its one section, built; null when the build
+    // failed.
+    AngelScript::asIScriptModule *buildModule(const char *name, const QByteArray &text);
+    // Runs the prepared context under the limit; reports an exception or a stopped run.
+    bool runGuarded(AngelScript::asIScriptContext *context);
+    void runScriptMethod(OVScript *script, VAZevir::ParameterContainer *container,
+        const char *moduleName, const char *methodDeclaration);
+    static QStringList declarations(
+        AngelScript::asIScriptModule *module, const QString &className, bool lookUpClass);
+
+    OVCore *m_core;
+    AngelScript::asIScriptEngine *m_engine = nullptr;
+    VEDoriro::VEDoriroCore *m_scriptCore = nullptr;
+    QList<OVScript *> m_scripts;
+    QString m_errorLog;
+    QString m_textLog;
+    int m_currentGraphUid = 0;
+    int m_randomCounter = 0;
+    QList<int> m_sectionLineCounts;
+    QStringList m_sectionNames;
+    VEDoriro::LoadTemplateCallback *m_loadTemplate = nullptr;
+    VEDoriro::GetTemplateCategoryListCallback *m_templateCategoryList = nullptr;
+    int m_year = 0;
+    // What this engine's g_ctx holds: the engine itself, put back before every run so that a
+    // script that assigned the handle cannot cut the next one off.
+    OVScriptEngine *m_self = this;
+    VEDoriro::ScriptRunGuard m_runGuard;
+};
+
+Q_DECLARE_METATYPE(OVScript *)

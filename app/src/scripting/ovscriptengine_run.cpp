@@ -1,0 +1,419 @@
+// The script engine's compiling and running: import resolution, compile messages, the runs of
+// executed scripts, parameter providers and shell commands under the run guard, and the listing
+// of a script's functions.
+
+#include "ovscriptengine.h"
+
+#include "ltu_params_container.h"
+
+#include "ngparametercontainer.h"
+#include "scriptconsent.h"
+#include "vedorirocore.h"
+
+#include <QDate>
+
+using namespace AngelScript;
+
+namespace {
+
+const QString ImportDirective = QStringLiteral("#import ");
+const QString RegisterFunctions = QStringLiteral("registerFunctions");
+const QString ShellSection = QStringLiteral("Shell");
+// The section of a row that lies in no section of the text being compiled.
+const QString UnknownSection = QStringLiteral("script");
+
+// More imports than this stop a build: without a cycle they can still multiply (records that
+// import the same record many times over), and the text would grow without bound.
+constexpr int MaxImports = 1000;
+
+int lineCount(const QString &text)
+{
+    return text.count(QLatin1Char('\n')) + 1;
+}
+
+} // namespace
+
+// One build's text and the records it imports, in import order.
+struct OVScriptEngine::Build
+{
+    QString text;
+    QList<const OVScript *> records;
+};
+
+void OVScriptEngine::clearLogs()
+{
+    m_errorLog.clear();
+    m_textLog.clear();
+    if (m_scriptCore)
+        m_scriptCore->setRef();
+    m_sectionLineCounts.clear();
+    m_sectionNames.clear();
+}
+
+void OVScriptEngine::addMessage(const QString &text)
+{
+    m_errorLog += text;
+    emit errorMessageAdded(text);
+}
+
+QString OVScriptEngine::preprocessor(const QString &sectionName, const QString &code)
+{
+    Build build;
+    if (!resolveImports(sectionName, code, build))
+        return QString();
+    return build.text;
+}
+
+bool OVScriptEngine::resolveImports(const QString &sectionName, const QString &code, Build &build)
+{
+    // Where each section starts in the text, which section's directive brought it in (-1 for
+    // the main text) and its name: a directive belongs to the section it stands in, and a
+    // record already on the way from the main text to that section is not imported again.
+    struct Section
+    {
+        int start;
+        int parent;
+        QString name;
+    };
+    QList<Section> sections {{0, -1, sectionName}};
+    QString &text = build.text;
+    text = code;
+    m_sectionLineCounts.append(lineCount(code));
+    m_sectionNames.append(sectionName);
+
+    int imports = 0;
+    for (;;) {
+        const int position = text.indexOf(ImportDirective);
+        if (position < 0)
+            return true;
+        int holder = 0;
+        while (holder + 1 < sections.size() && sections.at(holder + 1).start <= position)
+            ++holder;
+        const QString &holderName = sections.at(holder).name;
+
+        const int nameStart = position + ImportDirective.size();
+        const int semicolon = text.indexOf(QLatin1Char(';'), nameStart);
+        QString name;
+        int length;
+        if (semicolon >= 0) {
+            name = text.mid(nameStart, semicolon - nameStart);
+            length = semicolon + 1 - position;
+        } else {
+            const int lineEnd = text.indexOf(QLatin1Char('\n'), nameStart);
+            const int end = lineEnd >= 0 ? lineEnd : text.size();
+            name = text.mid(nameStart, end - nameStart);
+            length = end - position;
+            addMessage(tr("<font color='#ffff00'>Script Warning</font>. %1: \"#import \" without "
+                          "\";\".")
+                           .arg(holderName));
+        }
+        text.remove(position, length);
+        for (Section &section : sections) {
+            if (section.start > position)
+                section.start = qMax(position, section.start - length);
+        }
+
+        const OVScript *record = nullptr;
+        for (const OVScript *script : qAsConst(m_scripts)) {
+            if (script->name() == name) {
+                record = script;
+                break;
+            }
+        }
+        if (!record)
+            continue;
+
+        bool cycle = false;
+        for (int k = holder; k >= 0 && !cycle; k = sections.at(k).parent)
+            cycle = sections.at(k).name == name;
+        if (cycle) {
+            addMessage(tr("<font color='#ffff00'>Script Warning</font>. %1: The import of %2 was "
+                          "left out: it imports itself.")
+                           .arg(holderName, name));
+            continue;
+        }
+        if (++imports > MaxImports) {
+            addMessage(tr("<font color='#ff0000'>Script Error</font>. %1: Too many imports.")
+                           .arg(holderName));
+            return false;
+        }
+        sections.append({static_cast<int>(text.size()), holder, record->name()});
+        m_sectionLineCounts.append(lineCount(record->code()));
+        m_sectionNames.append(record->name());
+        text += record->code();
+        build.records.append(record);
+    }
+}
+
+bool OVScriptEngine::consentGiven(const OVScript *main, const Build &build)
+{
+    if (VEDoriro::ScriptConsent::downloadedCodeAllowed())
+        return true;
+    const OVScript *marked = nullptr;
+    if (main && VEDoriro::ScriptConsent::isDownloaded(main->uuid())) {
+        marked = main;
+    } else {
+        for (const OVScript *record : build.records) {
+            if (VEDoriro::ScriptConsent::isDownloaded(record->uuid())) {
+                marked = record;
+                break;
+            }
+        }
+    }
+    if (!marked)
+        return true;
+    addMessage(VEDoriro::ScriptConsent::refusal(marked->name()));
+    return false;
+}
+
+void OVScriptEngine::locateRow(int row, QString *section, int *line) const
+{
+    // Neighbouring sections share a row (no separator between them), so section i starts i rows
+    // before the sum of the line counts before it: its rows run from offset - i + 1 to
+    // offset + count - i. A shared row belongs to the later section; the last section keeps its
+    // own last row.
+    int offset = 0;
+    for (int i = 0; i < m_sectionLineCounts.size(); ++i) {
+        const int count = m_sectionLineCounts.at(i);
+        const int lastRow = offset + count - i;
+        const bool next = i + 1 < m_sectionLineCounts.size();
+        if (row > lastRow || (next && row == lastRow)) {
+            offset += count;
+            continue;
+        }
+        *section = m_sectionNames.value(i);
+        *line = row - offset + i;
+        return;
+    }
+    *section = UnknownSection;
+    *line = row;
+}
+
+void OVScriptEngine::messageCallback(const asSMessageInfo *info)
+{
+    if (info->type != asMSGTYPE_ERROR && info->type != asMSGTYPE_WARNING)
+        return;
+    const bool error = info->type == asMSGTYPE_ERROR;
+    QString section;
+    int line = 0;
+    locateRow(info->row, &section, &line);
+    const QString message = QString::fromUtf8(info->message);
+    QString text;
+    if (section == ShellSection) {
+        text = error ? tr("<font color='#ff0000'>Script Error</font>. Shell Command: %1")
+                     : tr("<font color='#ffff00'>Script Warning</font>. Shell Command: %1");
+        text = text.arg(message);
+    } else {
+        text = error ? tr("<font color='#ff0000'>Script Error</font>. %1, Line %2: %3")
+                     : tr("<font color='#ffff00'>Script Warning</font>. %1, Line %2: %3");
+        text = text.arg(section, QString::number(line), message);
+    }
+    addMessage(text);
+}
+
+asIScriptModule *OVScriptEngine::buildModule(const char *name, const QByteArray &text)
+{
+    asIScriptModule *module = m_engine->GetModule(name, asGM_ALWAYS_CREATE);
+    module->AddScriptSection("script", text.constData(), static_cast<size_t>(text.size()));
+    return module->Build() >= 0 ? module : nullptr;
+}
+
+bool OVScriptEngine::runGuarded(asIScriptContext *context)
+{
+    m_self = this;
+    const VEDoriro::ScriptRunGuard::Result result = m_runGuard.execute(context);
+    using Outcome = VEDoriro::ScriptRunGuard::Outcome;
+    if (result.outcome != Outcome::Exception && result.outcome != Outcome::Aborted)
+        return result.finished();
+
+    // A stopped run names the line it was stopped on, which its context still holds.
+    const int row = result.outcome == Outcome::Aborted ? context->GetLineNumber(0) : result.row;
+    QString section;
+    int line = 0;
+    locateRow(row, &section, &line);
+    const QString what = result.outcome == Outcome::Exception
+        ? result.exceptionText
+        : tr("The script was stopped after running longer than %1 seconds.")
+              .arg(result.limitSeconds);
+    if (section == ShellSection)
+        addMessage(tr("<font color='#ff0000'>Script Error</font>. Shell Command: %1").arg(what));
+    else
+        addMessage(tr("<font color='#ff0000'>Script Error</font>. %1, Line %2: %3")
+                       .arg(section, QString::number(line), what));
+    return false;
+}
+
+void OVScriptEngine::onExecute(OVScript *script, VAZevir::ParameterContainer *container)
+{
+    runScriptMethod(script, container, "onExecute",
+        "void onExecute( ScriptContext &ctx, ParameterContainer &pc )");
+}
+
+void OVScriptEngine::onParameterContainer(OVScript *script, VAZevir::ParameterContainer *container)
+{
+    runScriptMethod(script, container, "onParameterContainer",
+        "void onParameterContainer( ScriptContext &ctx, ParameterContainer &pc )");
+}
+
+void OVScriptEngine::runScriptMethod(OVScript *script, VAZevir::ParameterContainer *container,
+    const char *moduleName, const char *methodDeclaration)
+{
+    clearLogs();
+    if (!script)
+        return;
+    Build build;
+    if (!resolveImports(script->name(), script->code(), build) || !consentGiven(script, build))
+        return;
+    m_year = QDate::currentDate().year();
+    asIScriptModule *module = buildModule(moduleName, build.text.toUtf8());
+    if (!module)
+        return;
+    const QString className = script->className();
+    asITypeInfo *type = module->GetTypeInfoByName(className.toUtf8().constData());
+    if (!type)
+        return;
+    asIScriptFunction *factory
+        = type->GetFactoryByDecl(QStringLiteral("%1 @%1()").arg(className).toUtf8().constData());
+    if (!factory)
+        return;
+
+    asIScriptContext *factoryContext = m_engine->CreateContext();
+    asIScriptObject *object = nullptr;
+    if (factoryContext->Prepare(factory) >= 0 && runGuarded(factoryContext)) {
+        object = static_cast<asIScriptObject *>(factoryContext->GetReturnObject());
+        if (object)
+            object->AddRef();
+    }
+    if (!object) {
+        factoryContext->Release();
+        return;
+    }
+
+    VEDoriro::NGParameterContainer *wrapper = nullptr;
+    if (asIScriptFunction *method = type->GetMethodByDecl(methodDeclaration, true)) {
+        asIScriptContext *context = m_engine->CreateContext();
+        wrapper = new VEDoriro::NGParameterContainer(container);
+        if (context->Prepare(method) >= 0) {
+            context->SetObject(object);
+            context->SetArgAddress(0, this);
+            context->SetArgAddress(1, wrapper);
+            runGuarded(context);
+        }
+        context->Release();
+    }
+    object->Release();
+    factoryContext->Release();
+    if (wrapper)
+        wrapper->release();
+}
+
+void OVScriptEngine::registerShellMode()
+{
+    clearLogs();
+    const bool allowed = VEDoriro::ScriptConsent::downloadedCodeAllowed();
+    for (const OVScript *script : getScriptListOfType(OVScript::Include)) {
+        if (!allowed && VEDoriro::ScriptConsent::isDownloaded(script->uuid())) {
+            addMessage(VEDoriro::ScriptConsent::refusal(script->name()));
+            continue;
+        }
+        // The Include's messages name it.
+        m_sectionLineCounts = {lineCount(script->code())};
+        m_sectionNames = QStringList {script->name()};
+        onIncludeInfo(script->code());
+    }
+    m_sectionLineCounts.clear();
+    m_sectionNames.clear();
+}
+
+bool OVScriptEngine::onIncludeInfo(const QString &code)
+{
+    asIScriptModule *module = buildModule("onIncludeInfo", code.toUtf8());
+    asIScriptFunction *function
+        = module ? module->GetFunctionByDecl("void registerFunctions( void )") : nullptr;
+    if (!function)
+        return false;
+    asIScriptContext *context = m_engine->CreateContext();
+    const bool finished = context->Prepare(function) >= 0 && runGuarded(context);
+    context->Release();
+    return finished;
+}
+
+bool OVScriptEngine::onShellCmd(const QString &command)
+{
+    clearLogs();
+    const bool allowed = VEDoriro::ScriptConsent::downloadedCodeAllowed();
+    const QList<OVScript *> includes = getScriptListOfType(OVScript::Include);
+    QString text;
+    for (int number = 0; number < includes.size(); ++number) {
+        const OVScript *script = includes.at(number);
+        QString code = script->code();
+        if (!code.contains(RegisterFunctions))
+            continue;
+        if (!allowed && VEDoriro::ScriptConsent::isDownloaded(script->uuid())) {
+            addMessage(VEDoriro::ScriptConsent::refusal(script->name()));
+            continue;
+        }
+        m_sectionLineCounts.append(lineCount(code));
+        m_sectionNames.append(script->name());
+        text += code.replace(RegisterFunctions, RegisterFunctions + QString::number(number));
+    }
+    const QString shell = QStringLiteral("\nvoid main( ScriptContext &ctx )\n{\n") + command
+        + QStringLiteral("\n}");
+    m_sectionLineCounts.append(lineCount(shell));
+    m_sectionNames.append(ShellSection);
+    text += shell;
+
+    asIScriptModule *module = buildModule("onShellMode", text.toUtf8());
+    asIScriptFunction *main
+        = module ? module->GetFunctionByDecl("void main( ScriptContext &ctx )") : nullptr;
+    if (!main)
+        return false;
+    asIScriptContext *context = m_engine->CreateContext();
+    bool finished = false;
+    if (context->Prepare(main) >= 0) {
+        context->SetArgAddress(0, this);
+        finished = runGuarded(context);
+    }
+    context->Release();
+    return finished;
+}
+
+QStringList OVScriptEngine::declarations(
+    asIScriptModule *module, const QString &className, bool lookUpClass)
+{
+    QStringList list;
+    for (asUINT i = 0; i < module->GetFunctionCount(); ++i)
+        list.append(QString::fromUtf8(module->GetFunctionByIndex(i)->GetDeclaration(true, false)));
+    if (!lookUpClass)
+        return list;
+    if (asITypeInfo *type = module->GetTypeInfoByName(className.toUtf8().constData())) {
+        for (asUINT i = 0; i < type->GetMethodCount(); ++i)
+            list.append(
+                QString::fromUtf8(type->GetMethodByIndex(i, true)->GetDeclaration(true, false)));
+    }
+    return list;
+}
+
+QStringList OVScriptEngine::getScriptFunctions(
+    const QString &name, const QString &className, const QString &code)
+{
+    clearLogs();
+    // Building runs the code's global initialisers, so downloaded code needs consent here too.
+    Build build;
+    if (!resolveImports(name, code, build) || !consentGiven(nullptr, build))
+        return QStringList();
+    asIScriptModule *module = buildModule("functions", build.text.toUtf8());
+    return module ? declarations(module, className, !className.isEmpty()) : QStringList();
+}
+
+QStringList OVScriptEngine::getScriptFunctions(OVScript *script)
+{
+    clearLogs();
+    if (!script)
+        return QStringList();
+    Build build;
+    if (!resolveImports(script->name(), script->code(), build) || !consentGiven(script, build))
+        return QStringList();
+    asIScriptModule *module = buildModule("functions", build.text.toUtf8());
+    return module ? declarations(module, script->className(), true) : QStringList();
+}

@@ -1,0 +1,164 @@
+// The script engine's store of records and its shortcut slots.
+
+#include "ovscriptengine.h"
+
+#include "ovscriptfile.h"
+
+#include "ltf_template.h"
+
+#include "scriptconsent.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace {
+
+constexpr int SlotCount = 5;
+
+QString scriptsFolder()
+{
+    return LTTemplate::getStorageLocation() + QStringLiteral("/scripts/");
+}
+
+} // namespace
+
+void OVScriptEngine::loadScripts()
+{
+    const QDir folder(scriptsFolder());
+    if (!folder.exists())
+        return;
+    // QDir::Files without QDir::Hidden leaves hidden files out; NoSymLinks the links.
+    const QFileInfoList files
+        = folder.entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo &file : files) {
+        auto *script = new OVScript(file.fileName());
+        loadScriptFromFile(script, file.filePath());
+        m_scripts.append(script);
+    }
+}
+
+void OVScriptEngine::addScript(OVScript *script)
+{
+    if (script)
+        m_scripts.append(script);
+}
+
+void OVScriptEngine::deleteScript(OVScript *script)
+{
+    if (!script)
+        return;
+    m_scripts.removeAll(script);
+    const QString uuid = script->uuid();
+    if (OVScriptFile::isScriptFileUuid(uuid))
+        QFile::remove(scriptsFolder() + uuid);
+    else
+        qWarning("The file of the script \"%s\" was left alone: its uuid is no script file name.",
+            qPrintable(script->name().left(80)));
+    VEDoriro::ScriptConsent::forget(uuid);
+    delete script;
+}
+
+void OVScriptEngine::clear()
+{
+    const QList<OVScript *> scripts = m_scripts;
+    m_scripts.clear();
+    qDeleteAll(scripts);
+}
+
+QList<OVScript *> OVScriptEngine::getScriptListOfType(OVScript::ScriptType type) const
+{
+    QList<OVScript *> found;
+    for (OVScript *script : m_scripts) {
+        if (script->type() == type)
+            found.append(script);
+    }
+    return found;
+}
+
+OVScript *OVScriptEngine::getScriptFromUuid(const QString &uuid) const
+{
+    for (OVScript *script : m_scripts) {
+        if (script->uuid() == uuid)
+            return script;
+    }
+    return nullptr;
+}
+
+void OVScriptEngine::addUpdatedScript(const QString &uuid, const QString &path)
+{
+    if (!OVScriptFile::isScriptFileUuid(uuid)) {
+        qWarning(
+            "A script was not installed: \"%s\" is not a script uuid.", qPrintable(uuid.left(80)));
+        return;
+    }
+    if (OVScript *old = getScriptFromUuid(uuid)) {
+        m_scripts.removeAll(old);
+        delete old;
+    }
+    auto *script = new OVScript(uuid);
+    loadScriptFromFile(script, path);
+    m_scripts.append(script);
+    emit scriptUpdated(script);
+}
+
+void OVScriptEngine::loadScriptFromFile(OVScript *script, const QString &path)
+{
+    if (script)
+        OVScriptFile::load(script, path);
+}
+
+bool OVScriptEngine::saveScriptToFile(OVScript *script, const QString &path)
+{
+    if (!script)
+        return false;
+    if (path.isEmpty() && !OVScriptFile::isScriptFileUuid(script->uuid())) {
+        qWarning("The script \"%s\" was not saved: its uuid is no script file name.",
+            qPrintable(script->name().left(80)));
+        return false;
+    }
+    return OVScriptFile::save(*script, path);
+}
+
+QString OVScriptEngine::shortcutKey(int slot)
+{
+    if (slot < 0 || slot >= SlotCount)
+        return QString();
+    return QStringLiteral("ScriptShortcut_").mid(slot);
+}
+
+OVScript *OVScriptEngine::scriptForShortcut(int slot) const
+{
+    const QString key = shortcutKey(slot);
+    if (key.isEmpty())
+        return nullptr;
+    const QSettings settings;
+    if (!settings.contains(key))
+        return nullptr;
+    return getScriptFromUuid(settings.value(key).toString());
+}
+
+int OVScriptEngine::shortcutForScript(OVScript *script) const
+{
+    if (!script)
+        return -1;
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        const OVScript *assigned = scriptForShortcut(slot);
+        if (assigned && assigned->uuid() == script->uuid())
+            return slot;
+    }
+    return -1;
+}
+
+void OVScriptEngine::setScriptShortcut(OVScript *script, int slot)
+{
+    if (!script || slot < -1 || slot >= SlotCount)
+        return;
+    QSettings settings;
+    const int old = shortcutForScript(script);
+    if (old != -1)
+        settings.remove(shortcutKey(old));
+    if (slot != -1)
+        settings.setValue(shortcutKey(slot), script->uuid());
+}

@@ -1,0 +1,550 @@
+// The application's script engine over a UI-less core, with a temporary storage folder and
+// temporary settings: the store and the shortcut slots, import resolution with its sections and
+// the line each message names, the shell, runs under the time limit, the script context on a real
+// scene, and the consent that downloaded code needs.
+
+#include "coretestsupport.h"
+
+#include "ovcore.h"
+#include "ovscriptengine.h"
+#include "ovscriptfile.h"
+
+#include "itracer.h"
+#include "lton_nodegraph.h"
+#include "ltu_params_container.h"
+
+#include "ngnodegraph.h"
+#include "scriptconsent.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QString ErrorTag = QStringLiteral("<font color='#ff0000'>Script Error</font>. ");
+const QString WarningTag = QStringLiteral("<font color='#ffff00'>Script Warning</font>. ");
+const char *const RunDownloadedKey = "Scripts::RunDownloadedCode";
+
+QString uuidOf(char first)
+{
+    return QStringLiteral("{") + QLatin1Char(first)
+        + QStringLiteral("0000000-0000-4000-8000-000000000001}");
+}
+
+class ScriptEngineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_storage.isValid());
+        m_hadStorage = qEnvironmentVariableIsSet("OVALDRA_STORAGE_DIR");
+        m_previousStorage = qgetenv("OVALDRA_STORAGE_DIR");
+        qputenv("OVALDRA_STORAGE_DIR", m_storage.path().toLocal8Bit());
+        ASSERT_TRUE(QDir().mkpath(scriptsFolder()));
+        CoreTest::registerNodeTypes();
+        qRegisterMetaType<OVScript *>();
+    }
+    void TearDown() override
+    {
+        m_core.reset();
+        if (m_hadStorage)
+            qputenv("OVALDRA_STORAGE_DIR", m_previousStorage);
+        else
+            qunsetenv("OVALDRA_STORAGE_DIR");
+    }
+
+    QString scriptsFolder() const { return m_storage.path() + QStringLiteral("/scripts/"); }
+
+    // The core (made at the first call, after the case wrote its files) and its engine.
+    OVCore &core()
+    {
+        if (!m_core)
+            m_core = std::make_unique<OVCore>(nullptr);
+        return *m_core;
+    }
+    OVScriptEngine &engine() { return *core().scriptEngine(); }
+
+    // A record in the store: class name after the name, as the script editors set it.
+    OVScript *add(
+        const QString &name, const QString &code, OVScript::ScriptType type = OVScript::Generic)
+    {
+        auto *script = new OVScript;
+        script->setType(type);
+        script->setName(name);
+        script->setClassName(type == OVScript::Include ? QString() : name);
+        script->setCode(code);
+        engine().addScript(script);
+        return script;
+    }
+
+    // A Generic script whose class runs body in onExecute.
+    OVScript *addExecuted(const QString &name, const QString &body, const QString &more = {})
+    {
+        return add(name,
+            QStringLiteral("class Generic_%1\n{\nvoid onExecute( ScriptContext &ctx, "
+                           "ParameterContainer &pc )\n{\n%2\n}\n}\n%3")
+                .arg(name, body, more));
+    }
+
+    void run(OVScript *script)
+    {
+        VAZevir::ParameterContainer container(QStringLiteral("Script Container"), QString());
+        engine().onExecute(script, &container);
+    }
+
+private:
+    CoreTest::SettingsSandbox m_settings;
+    QTemporaryDir m_storage;
+    bool m_hadStorage = false;
+    QByteArray m_previousStorage;
+    std::unique_ptr<OVCore> m_core;
+};
+
+// --- Store and slots ---------------------------------------------------------------------------
+
+TEST_F(ScriptEngineTest, SlotsLiveUnderTheirKeysAndASlotHasOneScript)
+{
+    EXPECT_EQ(OVScriptEngine::shortcutKey(0), QStringLiteral("ScriptShortcut_"));
+    EXPECT_EQ(OVScriptEngine::shortcutKey(1), QStringLiteral("criptShortcut_"));
+    EXPECT_EQ(OVScriptEngine::shortcutKey(2), QStringLiteral("riptShortcut_"));
+    EXPECT_EQ(OVScriptEngine::shortcutKey(3), QStringLiteral("iptShortcut_"));
+    EXPECT_EQ(OVScriptEngine::shortcutKey(4), QStringLiteral("ptShortcut_"));
+
+    OVScript *a = add(QStringLiteral("A"), QString());
+    OVScript *b = add(QStringLiteral("B"), QString());
+    engine().setScriptShortcut(a, 2);
+    EXPECT_EQ(QSettings().value(QStringLiteral("riptShortcut_")).toString(), a->uuid());
+    engine().setScriptShortcut(a, 4);
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("riptShortcut_")));
+    EXPECT_EQ(QSettings().value(QStringLiteral("ptShortcut_")).toString(), a->uuid());
+    EXPECT_EQ(engine().shortcutForScript(a), 4);
+
+    // B takes slot 4 over: A has none left.
+    engine().setScriptShortcut(b, 4);
+    EXPECT_EQ(engine().scriptForShortcut(4), b);
+    EXPECT_EQ(engine().shortcutForScript(a), -1);
+    engine().setScriptShortcut(b, -1);
+    EXPECT_EQ(engine().scriptForShortcut(4), nullptr);
+
+    // Slots outside 0 to 4 store nothing; a key naming no record gives no script.
+    engine().setScriptShortcut(a, 5);
+    EXPECT_EQ(engine().shortcutForScript(a), -1);
+    EXPECT_EQ(engine().scriptForShortcut(5), nullptr);
+    EXPECT_EQ(engine().scriptForShortcut(-1), nullptr);
+    QSettings().setValue(QStringLiteral("ScriptShortcut_"), uuidOf('f'));
+    EXPECT_EQ(engine().scriptForShortcut(0), nullptr);
+}
+
+TEST_F(ScriptEngineTest, UuidLookupKeepsLetterCaseAndAnUpdateMovesTheRecordToTheEnd)
+{
+    OVScript *first = add(QStringLiteral("First"), QString());
+    add(QStringLiteral("Second"), QString());
+    EXPECT_EQ(engine().getScriptFromUuid(first->uuid()), first);
+    EXPECT_EQ(engine().getScriptFromUuid(first->uuid().toUpper()), nullptr);
+
+    OVScript update(first->uuid());
+    update.setName(QStringLiteral("First v2"));
+    const QString path = scriptsFolder() + first->uuid();
+    ASSERT_TRUE(engine().saveScriptToFile(&update, path));
+    QSignalSpy updated(&engine(), &OVScriptEngine::scriptUpdated);
+
+    engine().addUpdatedScript(update.uuid(), path);
+
+    ASSERT_EQ(updated.count(), 1);
+    ASSERT_EQ(engine().scriptCount(), 2);
+    EXPECT_EQ(engine().scriptAt(0)->name(), QStringLiteral("Second"));
+    EXPECT_EQ(engine().scriptAt(1)->name(), QStringLiteral("First v2"));
+    EXPECT_EQ(qvariant_cast<OVScript *>(updated.at(0).at(0)), engine().scriptAt(1));
+    // Added and updated records are no downloads by themselves.
+    EXPECT_FALSE(VEDoriro::ScriptConsent::isDownloaded(engine().scriptAt(0)->uuid()));
+
+    // A uuid that may not become a file name installs nothing.
+    engine().addUpdatedScript(QStringLiteral("../escape"), path);
+    EXPECT_EQ(updated.count(), 1);
+    EXPECT_EQ(engine().scriptCount(), 2);
+}
+
+TEST_F(ScriptEngineTest, LoadingReadsFilesByNameIgnoringCaseAndSkipsHiddenFilesAndLinks)
+{
+    for (const char letter : {'c', 'B', 'a'}) {
+        OVScript script(uuidOf(letter));
+        script.setName(QString(QLatin1Char(letter)));
+        ASSERT_TRUE(OVScriptFile::save(script, scriptsFolder() + script.uuid()));
+    }
+    QFile garbage(scriptsFolder() + uuidOf('d'));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("no script document");
+    garbage.close();
+    QFile::copy(scriptsFolder() + uuidOf('a'), scriptsFolder() + QStringLiteral(".hidden"));
+    ASSERT_TRUE(QFile::link(scriptsFolder() + uuidOf('a'), scriptsFolder() + uuidOf('e')));
+    ASSERT_TRUE(QDir().mkpath(scriptsFolder() + uuidOf('9')));
+
+    QStringList names;
+    QStringList uuids;
+    for (int i = 0; i < engine().scriptCount(); ++i) {
+        names.append(engine().scriptAt(i)->name());
+        uuids.append(engine().scriptAt(i)->uuid());
+    }
+    // The unreadable file still gives a record, empty but for its uuid.
+    EXPECT_EQ(names, (QStringList {"a", "B", "c", ""}));
+    EXPECT_EQ(uuids, (QStringList {uuidOf('a'), uuidOf('B'), uuidOf('c'), uuidOf('d')}));
+
+    // Deleting a record removes its file and its downloaded mark.
+    OVScript *b = engine().scriptAt(1);
+    VEDoriro::ScriptConsent::markDownloaded(b->uuid());
+    engine().deleteScript(b);
+    EXPECT_FALSE(QFile::exists(scriptsFolder() + uuidOf('B')));
+    EXPECT_FALSE(VEDoriro::ScriptConsent::isDownloaded(uuidOf('B')));
+    EXPECT_EQ(engine().scriptCount(), 3);
+}
+
+// --- Imports and messages --------------------------------------------------------------------
+
+TEST_F(ScriptEngineTest, ImportsJoinSectionsAndEndOnCycles)
+{
+    struct Record
+    {
+        const char *name;
+        const char *code;
+    };
+    struct Case
+    {
+        const char *label;
+        QList<Record> records;
+        QString code;
+        QString text;
+        QStringList sections;
+        QList<int> lineCounts;
+        QString log;
+    };
+    const QString many = QStringLiteral("#import Lib;").repeated(1001);
+    const QList<Case> cases {
+        {"one import", {{"Lib", "B"}}, "#import Lib;\nA", "\nAB", {"Main", "Lib"}, {2, 1}, ""},
+        {"two blanks", {{"Lib", "B"}}, "#import  Lib;", "", {"Main"}, {1}, ""},
+        {"unknown name", {{"Lib", "B"}}, "#import Nope;x", "x", {"Main"}, {1}, ""},
+        {"twice", {{"Lib", "B"}}, "#import Lib;#import Lib;", "BB", {"Main", "Lib", "Lib"},
+            {1, 1, 1}, ""},
+        {"in a comment", {{"Lib", "B"}}, "// #import Lib;\n", "// \nB", {"Main", "Lib"}, {2, 1},
+            ""},
+        {"diamond", {{"A", "#import Leaf;a"}, {"B", "#import Leaf;b"}, {"Leaf", "f"}},
+            "#import A;#import B;", "abff", {"Main", "A", "B", "Leaf", "Leaf"}, {1, 1, 1, 1, 1},
+            ""},
+        {"itself", {{"Main", "x"}}, "#import Main;m", "m", {"Main"}, {1},
+            WarningTag + "Main: The import of Main was left out: it imports itself."},
+        {"two-record cycle", {{"A", "#import B;a"}, {"B", "#import A;b"}}, "#import A;", "ab",
+            {"Main", "A", "B"}, {1, 1, 1},
+            WarningTag + "B: The import of A was left out: it imports itself."},
+        {"no semicolon", {{"Lib", "B"}}, "#import Lib\nA", "\nAB", {"Main", "Lib"}, {2, 1},
+            WarningTag + "Main: \"#import \" without \";\"."},
+        {"too many", {{"Lib", ""}}, many, "", {}, {}, ErrorTag + "Main: Too many imports."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        engine().clear();
+        for (const Record &record : c.records)
+            add(QString::fromLatin1(record.name), QString::fromLatin1(record.code));
+        engine().clearLogs();
+
+        EXPECT_EQ(engine().preprocessor(QStringLiteral("Main"), c.code), c.text);
+
+        EXPECT_EQ(engine().errorLog(), c.log);
+        if (!c.sections.isEmpty()) {
+            EXPECT_EQ(engine().sectionNames(), c.sections);
+            EXPECT_EQ(engine().sectionLineCounts(), c.lineCounts);
+        }
+    }
+    // A thousand imports are still fine.
+    engine().clearLogs();
+    EXPECT_EQ(engine().preprocessor(
+                  QStringLiteral("Main"), QStringLiteral("#import Lib;x").repeated(1000)),
+        QStringLiteral("x").repeated(1000));
+    EXPECT_EQ(engine().errorLog(), QString());
+}
+
+TEST_F(ScriptEngineTest, MessagesNameTheSectionAndLineOfTheirRow)
+{
+    add(QStringLiteral("Lib"), QStringLiteral("int b = ;"));
+    QSignalSpy messages(&engine(), &OVScriptEngine::errorMessageAdded);
+
+    engine().getScriptFunctions(
+        QStringLiteral("Main"), QString(), QStringLiteral("#import Lib;\nint a = 1;"));
+    ASSERT_GE(messages.count(), 1);
+    EXPECT_TRUE(messages.at(0).at(0).toString().startsWith(ErrorTag + "Lib, Line 1: "))
+        << qPrintable(messages.at(0).at(0).toString());
+
+    // Every section after the first starts on the row where the one before it ends.
+    add(QStringLiteral("A"), QStringLiteral("int a1;\nint a2;"));
+    add(QStringLiteral("B"), QStringLiteral("int b1;\nint b2;"));
+    add(QStringLiteral("C"), QStringLiteral("int c1;\nint c2 = ;"));
+    messages.clear();
+    engine().getScriptFunctions(
+        QStringLiteral("Main"), QString(), QStringLiteral("#import A;#import B;#import C;"));
+    ASSERT_GE(messages.count(), 1);
+    EXPECT_TRUE(messages.at(0).at(0).toString().startsWith(ErrorTag + "C, Line 2: "))
+        << qPrintable(messages.at(0).at(0).toString());
+
+    // A warning in row 3 of a single section.
+    messages.clear();
+    const QStringList functions = engine().getScriptFunctions(QStringLiteral("Demo"), QString(),
+        QStringLiteral("void f()\n{\nuint8 x = 300;\n}\nint g( int a ) { return a; }"));
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.at(0).at(0).toString().startsWith(WarningTag + "Demo, Line 3: "))
+        << qPrintable(messages.at(0).at(0).toString());
+    EXPECT_EQ(engine().errorLog(), messages.at(0).at(0).toString());
+    EXPECT_EQ(functions, (QStringList {"void f()", "int g(int)"}));
+}
+
+TEST_F(ScriptEngineTest, ShellRenamesTheRegistrationOfEachTakingInclude)
+{
+    add(QStringLiteral("Inc0"),
+        QStringLiteral("void registerFunctions()\n{\ng_ctx.registerFunctionDesc(\"zero()\", "
+                       "\"z\");\n}\nvoid zero() { g_ctx.print(\"0\"); }"),
+        OVScript::Include);
+    add(QStringLiteral("Plain"), QStringLiteral("void plain() { }"), OVScript::Include);
+    add(QStringLiteral("Inc1"),
+        QStringLiteral("void registerFunctions() { g_ctx.registerMacro(\"m\", \"one\"); }"),
+        OVScript::Include);
+
+    QSignalSpy descriptions(&engine(), &OVScriptEngine::regFunctionDesc);
+    QSignalSpy macros(&engine(), &OVScriptEngine::regMacro);
+    engine().registerShellMode();
+    EXPECT_EQ(descriptions.count(), 1);
+    ASSERT_EQ(macros.count(), 1);
+    EXPECT_EQ(macros.at(0).at(1).toString(), QStringLiteral("one"));
+
+    // Inc1 is the third Include: its registration becomes registerFunctions2.
+    EXPECT_TRUE(engine().onShellCmd(QStringLiteral("registerFunctions0(); registerFunctions2(); "
+                                                   "zero(); ctx.setYear(1900);")));
+    EXPECT_EQ(engine().sectionNames(), (QStringList {"Inc0", "Inc1", "Shell"}));
+    EXPECT_EQ(engine().textLog(), QStringLiteral("0"));
+    EXPECT_EQ(descriptions.count(), 2);
+    EXPECT_FALSE(engine().onShellCmd(QStringLiteral("plain();")));
+    EXPECT_TRUE(engine().errorLog().startsWith(ErrorTag + "Shell Command: "))
+        << qPrintable(engine().errorLog());
+    // The year a command set holds for the next one.
+    EXPECT_TRUE(engine().onShellCmd(QStringLiteral("ctx.print(\"\" + ctx.year());")));
+    EXPECT_EQ(engine().textLog(), QStringLiteral("1900"));
+}
+
+TEST_F(ScriptEngineTest, ShellWithoutIncludesReportsItsErrorAsAShellCommand)
+{
+    EXPECT_FALSE(engine().onShellCmd(QStringLiteral("undefinedCall();")));
+    EXPECT_TRUE(engine().errorLog().startsWith(ErrorTag + "Shell Command: "))
+        << qPrintable(engine().errorLog());
+    EXPECT_TRUE(engine().errorLog().contains(QStringLiteral("undefinedCall")));
+    EXPECT_FALSE(engine().errorLog().contains(QStringLiteral("Line")));
+}
+
+// --- Runs under the limit ---------------------------------------------------------------------
+
+TEST_F(ScriptEngineTest, ExceptionsAndOverlongRunsAreReportedAndTheNextRunWorks)
+{
+    engine().setRunLimit(200);
+    add(QStringLiteral("Lib"), QStringLiteral("int divide( int a, int b )\n{\nreturn a / b;\n}"));
+    OVScript *faulty = addExecuted(
+        QStringLiteral("Faulty"), QStringLiteral("divide(1, 0);"), QStringLiteral("#import Lib;"));
+    OVScript *endless = addExecuted(QStringLiteral("Endless"), QStringLiteral("while (true) { }"));
+    OVScript *deep = addExecuted(QStringLiteral("Deep"), QStringLiteral("down(1);"),
+        QStringLiteral("int down( int n ) { return down(n + 1) + 1; }"));
+    OVScript *fine = addExecuted(QStringLiteral("Fine"), QStringLiteral("ctx.print(\"ran\");"));
+
+    run(faulty);
+    EXPECT_EQ(engine().errorLog(), ErrorTag + "Lib, Line 3: Divide by zero");
+
+    run(endless);
+    EXPECT_EQ(engine().errorLog(),
+        ErrorTag
+            + "Endless, Line 5: The script was stopped after running longer than 0.2 seconds.");
+
+    // The call stack ends the recursion, well within the application's limit.
+    engine().setRunLimit(VEDoriro::ScriptRunGuard::applicationLimit);
+    run(deep);
+    EXPECT_EQ(engine().errorLog(), ErrorTag + "Deep, Line 8: Stack overflow")
+        << qPrintable(engine().errorLog());
+
+    run(fine);
+    EXPECT_EQ(engine().errorLog(), QString());
+    EXPECT_EQ(engine().textLog(), QStringLiteral("ran"));
+}
+
+TEST_F(ScriptEngineTest, ShellRunsAreLimitedAsWell)
+{
+    engine().setRunLimit(100);
+    EXPECT_FALSE(engine().onShellCmd(QStringLiteral("int z = 0; int q = 1 / z;")));
+    EXPECT_EQ(engine().errorLog(), ErrorTag + "Shell Command: Divide by zero");
+    EXPECT_FALSE(engine().onShellCmd(QStringLiteral("for (;;) { }")));
+    EXPECT_EQ(engine().errorLog(),
+        ErrorTag + "Shell Command: The script was stopped after running longer than 0.1 seconds.");
+    EXPECT_TRUE(engine().onShellCmd(QStringLiteral("ctx.print(\"ok\");")));
+}
+
+// --- The script context on a scene -------------------------------------------------------------
+
+TEST_F(ScriptEngineTest, AnExecutedScriptAddsToTheScene)
+{
+    LTNodes::NodeGraph *root = core().tracer()->graph();
+    const int before = root->nodeList().size();
+    OVScript *boxes = addExecuted(QStringLiteral("Boxes"),
+        QStringLiteral("NodeGraph@ g = ctx.rootGraph().addSubGraph();\ng.setName(\"Box\");\n"
+                       "g.addNode(\"geometry.shape\");\n"
+                       "g_ctx.rootGraph().addSubGraph().addNode(\"geometry.shape\");"));
+
+    run(boxes);
+
+    EXPECT_EQ(engine().errorLog(), QString());
+    ASSERT_EQ(root->nodeList().size(), before + 2);
+    LTNodes::NodeGraph *box = root->nodeList().at(before)->toNodeGraph();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->name(), QStringLiteral("Box"));
+    ASSERT_EQ(box->nodeList().size(), 1);
+    EXPECT_EQ(box->nodeList().at(0)->descriptor()->path, QStringLiteral("geometry.shape"));
+}
+
+TEST_F(ScriptEngineTest, AParameterProviderFillsTheContainerThatTheRunReads)
+{
+    OVScript *sized = add(QStringLiteral("Sized"),
+        QStringLiteral("class Generic_Sized\n{\n"
+                       "void onParameterContainer( ScriptContext &ctx, ParameterContainer &pc )\n"
+                       "{ pc.addFloatParam(\"size\", \"Size:\", 2.5, 0, 10); }\n"
+                       "void onExecute( ScriptContext &ctx, ParameterContainer &pc )\n"
+                       "{ ctx.print(\"size \" + pc.getFloatParam(\"size\")); }\n}"));
+    VAZevir::ParameterContainer container(QStringLiteral("Script Container"), QString());
+    container.paramLists().append(VAZevir::ParameterList(QStringLiteral("customContainer"), true));
+
+    engine().onParameterContainer(sized, &container);
+    ASSERT_EQ(container.paramLists().constFirst().parameters.size(), 1);
+    container.setFloatParam(QStringLiteral("size"), 4.0f, 0);
+    engine().onExecute(sized, &container);
+
+    EXPECT_EQ(engine().errorLog(), QString());
+    EXPECT_EQ(engine().textLog(), QStringLiteral("size 4"));
+}
+
+TEST_F(ScriptEngineTest, CurrentFallsBackToTheRootOnceItsGraphIsGone)
+{
+    LTNodes::NodeGraph *root = core().tracer()->graph();
+    LTNodes::NodeGraph *sub = root->addSubGraph(-1);
+    ASSERT_NE(sub, nullptr);
+    engine().setCurrent(new VEDoriro::NGNodeGraph(sub));
+    VEDoriro::NGNodeGraph *current = engine().current();
+    EXPECT_EQ(current->nodeGraph(), sub);
+    current->release();
+
+    root->removeNode(sub);
+    current = engine().current();
+    EXPECT_EQ(current->nodeGraph(), root);
+    current->release();
+    // The root is current again: a new graph with the old uid would not be found.
+    EXPECT_TRUE(engine().onShellCmd(QStringLiteral("ctx.print(\"\" + (ctx.current().id() == "
+                                                   "ctx.rootGraph().id()));")));
+    EXPECT_EQ(engine().textLog(), QStringLiteral("true"));
+}
+
+TEST_F(ScriptEngineTest, RandomRangesOfOneValueAndTheYear)
+{
+    EXPECT_EQ(engine().year(), QDate::currentDate().year());
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(engine().randomInt(3, 3), 3);
+        EXPECT_EQ(engine().randomFloat(2.0f, 2.0f), 2.0f);
+        const int value = engine().randomInt(-2, 5);
+        EXPECT_GE(value, -2);
+        EXPECT_LE(value, 5);
+    }
+}
+
+TEST_F(ScriptEngineTest, EachEngineIsItsScriptsContextAndTheLastLiveOneIsTheHostsEngine)
+{
+    OVScript *own = addExecuted(QStringLiteral("Own"), QStringLiteral("g_ctx.print(\"mine\");"));
+    EXPECT_EQ(scriptEnginePtr, &engine());
+    auto later = std::make_unique<OVCore>(nullptr);
+    EXPECT_EQ(scriptEnginePtr, later->scriptEngine());
+
+    run(own);
+    EXPECT_EQ(engine().textLog(), QStringLiteral("mine"));
+    EXPECT_EQ(later->scriptEngine()->textLog(), QString());
+
+    later.reset();
+    EXPECT_EQ(scriptEnginePtr, &engine());
+}
+
+// --- Consent -----------------------------------------------------------------------------------
+
+TEST_F(ScriptEngineTest, DownloadedCodeRunsOnlyWithTheUsersConsent)
+{
+    enum Setting { Absent, False, True };
+    struct Case
+    {
+        const char *label;
+        Setting setting;
+        bool mainMarked;
+        bool importMarked;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"nothing marked", Absent, false, false, true},
+        {"absent, main", Absent, true, false, false},
+        {"absent, import", Absent, false, true, false},
+        {"false, main", False, true, false, false},
+        {"false, import", False, false, true, false},
+        {"true, main", True, true, false, true},
+        {"true, import", True, false, true, true},
+    };
+    OVScript *lib
+        = add(QStringLiteral("Lib <b>"), QStringLiteral("void mark() { g_ctx.print(\"ran\"); }"));
+    OVScript *main = addExecuted(
+        QStringLiteral("Main"), QStringLiteral("mark();"), QStringLiteral("#import Lib <b>;"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        QSettings settings;
+        settings.remove(QLatin1String(RunDownloadedKey));
+        if (c.setting != Absent)
+            settings.setValue(QLatin1String(RunDownloadedKey), c.setting == True);
+        VEDoriro::ScriptConsent::forget(main->uuid());
+        VEDoriro::ScriptConsent::forget(lib->uuid());
+        if (c.mainMarked)
+            VEDoriro::ScriptConsent::markDownloaded(main->uuid());
+        if (c.importMarked)
+            VEDoriro::ScriptConsent::markDownloaded(lib->uuid());
+
+        run(main);
+
+        EXPECT_EQ(engine().textLog(), c.runs ? QStringLiteral("ran") : QString());
+        const QString refusal
+            = VEDoriro::ScriptConsent::refusal(c.mainMarked ? main->name() : lib->name());
+        EXPECT_EQ(engine().errorLog(), c.runs ? QString() : refusal);
+    }
+}
+
+TEST_F(ScriptEngineTest, ADownloadedIncludeStaysOutOfTheShellWithoutConsent)
+{
+    OVScript *include = add(QStringLiteral("Fetched"),
+        QStringLiteral("void registerFunctions() { g_ctx.registerMacro(\"m\", \"x\"); }\n"
+                       "void fetched() { g_ctx.print(\"fetched\"); }"),
+        OVScript::Include);
+    VEDoriro::ScriptConsent::markDownloaded(include->uuid());
+    QSignalSpy macros(&engine(), &OVScriptEngine::regMacro);
+    const QString refusal = VEDoriro::ScriptConsent::refusal(QStringLiteral("Fetched"));
+
+    engine().registerShellMode();
+    EXPECT_EQ(macros.count(), 0);
+    EXPECT_EQ(engine().errorLog(), refusal);
+    EXPECT_FALSE(engine().onShellCmd(QStringLiteral("fetched();")));
+    EXPECT_TRUE(engine().errorLog().startsWith(refusal));
+    EXPECT_EQ(engine().sectionNames(), QStringList {QStringLiteral("Shell")});
+
+    QSettings().setValue(QLatin1String(RunDownloadedKey), true);
+    engine().registerShellMode();
+    EXPECT_EQ(macros.count(), 1);
+    EXPECT_TRUE(engine().onShellCmd(QStringLiteral("fetched();")));
+    EXPECT_EQ(engine().textLog(), QStringLiteral("fetched"));
+}
+
+} // namespace
