@@ -1,0 +1,111 @@
+#include "ovnlpstatus.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QVBoxLayout>
+
+OVNLPStatus::OVNLPStatus(QWidget *parent)
+    : QWidget(parent)
+    , m_stageLabel(new QLabel(tr("Wordstage Status: Idle"), this))
+    , m_processingLabel(new QLabel(this))
+    , m_outerLayout(new QVBoxLayout(this))
+    , m_innerLayout(new QVBoxLayout)
+{
+    m_stageLabel->setObjectName(QStringLiteral("stageLabel"));
+    m_processingLabel->setObjectName(QStringLiteral("processingLabel"));
+    m_stageLabel->setOpenExternalLinks(true);
+    m_processingLabel->setOpenExternalLinks(true);
+    m_outerLayout->addWidget(m_stageLabel);
+    m_outerLayout->addLayout(m_innerLayout);
+    m_innerLayout->addWidget(m_processingLabel);
+    m_innerLayout->setContentsMargins(10, 10, 10, 0);
+    m_innerLayout->setSpacing(5);
+
+    connect(this, &OVNLPStatus::updateStatusTextSignal, this, &OVNLPStatus::updateStatusTextSlot);
+    connect(this, &OVNLPStatus::updateStatusPushSignal, this, &OVNLPStatus::updateStatusPushSlot);
+    connect(this, &OVNLPStatus::updateStatusPullSignal, this, &OVNLPStatus::updateStatusPullSlot);
+}
+
+OVNLPStatus::~OVNLPStatus() = default;
+
+void OVNLPStatus::updateStatusText(int index, const QString &text)
+{
+    emit updateStatusTextSignal(index, text);
+}
+
+void OVNLPStatus::updateStatusPush()
+{
+    emit updateStatusPushSignal();
+}
+
+void OVNLPStatus::updateStatusPull()
+{
+    emit updateStatusPullSignal();
+}
+
+QString OVNLPStatus::statusText(int index) const
+{
+    return index != 0 ? m_processingText : m_stageText;
+}
+
+void OVNLPStatus::setEmbeddedMode(bool on)
+{
+    m_embeddedMode = on;
+    if (!on)
+        return;
+    m_outerLayout->setSpacing(2);
+    m_outerLayout->setContentsMargins(4, 0, 0, 4);
+    m_innerLayout->setContentsMargins(4, 0, 10, 0);
+    m_innerLayout->setSpacing(2);
+}
+
+void OVNLPStatus::updateStatusTextSlot(int index, QString text)
+{
+    if (index == 0) {
+        m_stageText = text;
+        timerStageLabelSlot();
+    } else if (index == 1) {
+        m_processingText = text;
+        timerProcessingLabelSlot();
+    }
+}
+
+void OVNLPStatus::updateStatusPushSlot()
+{
+    m_stageStack.append(m_stageLabel->text());
+    if (!m_embeddedMode)
+        showNow();
+}
+
+void OVNLPStatus::updateStatusPullSlot()
+{
+    if (m_stageStack.isEmpty())
+        return;
+    updateStatusText(0, m_stageStack.last());
+    m_stageStack.removeLast();
+    if (m_stageStack.isEmpty())
+        updateStatusText(1, QString());
+}
+
+void OVNLPStatus::timerStageLabelSlot()
+{
+    m_stageLabel->setText(m_stageText);
+    if (!m_embeddedMode) {
+        update();
+        showNow();
+    }
+}
+
+void OVNLPStatus::timerProcessingLabelSlot()
+{
+    m_processingLabel->setText(m_processingText);
+    if (!m_embeddedMode) {
+        update();
+        showNow();
+    }
+}
+
+void OVNLPStatus::showNow()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}

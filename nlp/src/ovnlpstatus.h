@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+QT_BEGIN_NAMESPACE
+class QLabel;
+class QVBoxLayout;
+QT_END_NAMESPACE
+
+// The two status lines of a parse: line 0, the stage (which text is being processed), and line 1,
+// what is being done at the moment. The parser sets them as it goes and saves and restores the
+// stage line around nested template texts (push and pull). Every change goes through the widget's
+// own signals, so updateStatusText, updateStatusPush and updateStatusPull may be called from any
+// thread: the slots run on the widget's thread, at once for a caller on that thread and through
+// the event queue otherwise. Outside embedded mode a change is painted at once (the slots process
+// the application's pending events), because the parse holds the interface thread. The labels and
+// layouts are the widget's children.
+class OVNLPStatus : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit OVNLPStatus(QWidget *parent = nullptr);
+    ~OVNLPStatus() override;
+
+    // Sets line index (0 stage, 1 processing; other indices change nothing).
+    void updateStatusText(int index, const QString &text);
+    // Saves the stage line.
+    void updateStatusPush();
+    // Puts the last saved stage line back; the processing line is cleared when no saved line is
+    // left. Nothing without a saved line.
+    void updateStatusPull();
+    // The last text set for line 0 (index 0) or line 1 (any other index).
+    QString statusText(int index) const;
+    // On: tighter spacing and margins for a status inside another panel, and no event processing
+    // on changes (the text shows when the event loop next runs).
+    void setEmbeddedMode(bool on);
+    bool embeddedMode() const { return m_embeddedMode; }
+
+signals:
+    void updateStatusTextSignal(int index, QString text);
+    void updateStatusPushSignal();
+    void updateStatusPullSignal();
+
+public slots:
+    void updateStatusTextSlot(int index, QString text);
+    void updateStatusPushSlot();
+    void updateStatusPullSlot();
+    void timerStageLabelSlot();
+    void timerProcessingLabelSlot();
+
+private:
+    // Processes the application's pending events once, so a change is painted while the parse
+    // holds the interface thread (the slots skip it in embedded mode).
+    void showNow();
+
+    QLabel *m_stageLabel;
+    QLabel *m_processingLabel;
+    QString m_stageText;
+    QString m_processingText;
+    QStringList m_stageStack;
+    bool m_embeddedMode = false;
+    QVBoxLayout *m_outerLayout;
+    QVBoxLayout *m_innerLayout;
+};
