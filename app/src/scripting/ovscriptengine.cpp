@@ -1,6 +1,6 @@
 // The script engine's construction, its script context and the registration of the context.
 // The store and the slots are in ovscriptengine_store.cpp, compiling and running in
-// ovscriptengine_run.cpp.
+// ovscriptengine_run.cpp, making script tools in ovscriptengine_tool.cpp.
 
 #include "ovscriptengine.h"
 

@@ -30,6 +30,7 @@ class GetTemplateCategoryListCallback;
 } // namespace VEDoriro
 
 class OVScriptEngine;
+class OVScriptTool;
 
 // The engine constructed last among the engines that still exist; null when there is none. The
 // template host functions reach their engine through it. Not owned, not locked.
@@ -42,9 +43,10 @@ extern OVScriptEngine *scriptEnginePtr;
 // core and its own "ScriptContext" type (this object as scripts see it, also as the global g_ctx
 // of each engine's scripts). It compiles a script after resolving its "#import " directives into
 // one text of consecutive sections, and runs it as an executed script (onExecute), a parameter
-// provider (onParameterContainer) or a shell command (onShellCmd), every run under a wall-clock
-// limit. Compile messages, script exceptions and stopped runs become coloured HTML lines in the
-// error log and errorMessageAdded; printed texts go to the text log and textMessageAdded.
+// provider (onParameterContainer) or a shell command (onShellCmd), and makes the tools of Tool
+// scripts (createToolInstance, OVScriptTool), every run under a wall-clock limit. Compile
+// messages, script exceptions and stopped runs become coloured HTML lines in the error log and
+// errorMessageAdded; printed texts go to the text log and textMessageAdded.
 //
 // Code of a downloaded record (ScriptConsent) is neither built nor run without the user's consent.
 //
@@ -111,6 +113,16 @@ public:
 
     void onExecute(OVScript *script, VAZevir::ParameterContainer *container);
     void onParameterContainer(OVScript *script, VAZevir::ParameterContainer *container);
+    // A new tool (the caller owns it; never null) holding a new instance of the script's class,
+    // made in the tool's own context, with the class's tool methods. Without an instance (the
+    // build or the factory failed, no such class, a null script) every operation of the tool
+    // does nothing. A script marked downloaded is not built while downloaded code is not
+    // allowed; its tool reports the refusal at its first call.
+    OVScriptTool *createToolInstance(OVScript *script);
+    // Whether a script tool whose onSupportsContext answered supportsContext is listed under the
+    // built-in tool category: only a category "WorkMode.<mode>" with a mode, named in the text
+    // with its letter case ("Vertex Face" names "WorkMode.Vertex" and "WorkMode.Face").
+    static bool toolSupportsWorkMode(const QString &supportsContext, const QString &category);
     // Lets every Include script describe its functions to the shell.
     void registerShellMode();
     // Builds the code as it is and runs its "void registerFunctions( void )"; true when it ran
@@ -168,7 +180,13 @@ public slots:
     void toolPrint(const QString &text);
 
 private:
-    struct Build;
+    friend class OVScriptTool;
+    // One build's text and the records it imports, in import order.
+    struct Build
+    {
+        QString text;
+        QList<const OVScript *> records;
+    };
 
     // Resolves the imports of code into build; false when the build must stop (too many
     // imports).
@@ -176,14 +194,23 @@ private:
     // The records of the build that are marked downloaded, when downloaded code is not allowed,
     // each reported with the refusal text; true when the build may go on.
     bool consentGiven(const OVScript *main, const Build &build);
+    // The first record of the build marked downloaded (the main script first); null if none.
+    static const OVScript *downloadedRecord(const OVScript *main, const Build &build);
     void addMessage(const QString &text);
     // Section name and line of a row of the text being compiled.
     void locateRow(int row, QString *section, int *line) const;
+    static void locateRow(int row, const QList<int> &lineCounts, const QStringList &names,
+        QString *section, int *line);
     // A new module of that name with the text as its one section, built; null when the build
     // failed.
     AngelScript::asIScriptModule *buildModule(const char *name, const QByteArray &text);
     // Runs the prepared context under the limit; reports an exception or a stopped run.
     bool runGuarded(AngelScript::asIScriptContext *context);
+    // The same, naming the sections of another build (a script tool's).
+    bool runGuarded(AngelScript::asIScriptContext *context, const QList<int> &lineCounts,
+        const QStringList &names);
+    // Builds the script's class and gives the tool its instance, methods and sections.
+    void instantiateTool(OVScriptTool *tool, const OVScript *script);
     void runScriptMethod(OVScript *script, VAZevir::ParameterContainer *container,
         const char *moduleName, const char *methodDeclaration);
     static QStringList declarations(

@@ -33,13 +33,6 @@ int lineCount(const QString &text)
 
 } // namespace
 
-// One build's text and the records it imports, in import order.
-struct OVScriptEngine::Build
-{
-    QString text;
-    QList<const OVScript *> records;
-};
-
 void OVScriptEngine::clearLogs()
 {
     m_errorLog.clear();
@@ -149,39 +142,46 @@ bool OVScriptEngine::consentGiven(const OVScript *main, const Build &build)
 {
     if (VEDoriro::ScriptConsent::downloadedCodeAllowed())
         return true;
-    const OVScript *marked = nullptr;
-    if (main && VEDoriro::ScriptConsent::isDownloaded(main->uuid())) {
-        marked = main;
-    } else {
-        for (const OVScript *record : build.records) {
-            if (VEDoriro::ScriptConsent::isDownloaded(record->uuid())) {
-                marked = record;
-                break;
-            }
-        }
-    }
+    const OVScript *marked = downloadedRecord(main, build);
     if (!marked)
         return true;
     addMessage(VEDoriro::ScriptConsent::refusal(marked->name()));
     return false;
 }
 
+const OVScript *OVScriptEngine::downloadedRecord(const OVScript *main, const Build &build)
+{
+    if (main && VEDoriro::ScriptConsent::isDownloaded(main->uuid()))
+        return main;
+    for (const OVScript *record : build.records) {
+        if (VEDoriro::ScriptConsent::isDownloaded(record->uuid()))
+            return record;
+    }
+    return nullptr;
+}
+
 void OVScriptEngine::locateRow(int row, QString *section, int *line) const
+{
+    locateRow(row, m_sectionLineCounts, m_sectionNames, section, line);
+}
+
+void OVScriptEngine::locateRow(
+    int row, const QList<int> &lineCounts, const QStringList &names, QString *section, int *line)
 {
     // Neighbouring sections share a row (no separator between them), so section i starts i rows
     // before the sum of the line counts before it: its rows run from offset - i + 1 to
     // offset + count - i. A shared row belongs to the later section; the last section keeps its
     // own last row.
     int offset = 0;
-    for (int i = 0; i < m_sectionLineCounts.size(); ++i) {
-        const int count = m_sectionLineCounts.at(i);
+    for (int i = 0; i < lineCounts.size(); ++i) {
+        const int count = lineCounts.at(i);
         const int lastRow = offset + count - i;
-        const bool next = i + 1 < m_sectionLineCounts.size();
+        const bool next = i + 1 < lineCounts.size();
         if (row > lastRow || (next && row == lastRow)) {
             offset += count;
             continue;
         }
-        *section = m_sectionNames.value(i);
+        *section = names.value(i);
         *line = row - offset + i;
         return;
     }
@@ -220,6 +220,12 @@ asIScriptModule *OVScriptEngine::buildModule(const char *name, const QByteArray 
 
 bool OVScriptEngine::runGuarded(asIScriptContext *context)
 {
+    return runGuarded(context, m_sectionLineCounts, m_sectionNames);
+}
+
+bool OVScriptEngine::runGuarded(
+    asIScriptContext *context, const QList<int> &lineCounts, const QStringList &names)
+{
     m_self = this;
     const VEDoriro::ScriptRunGuard::Result result = m_runGuard.execute(context);
     using Outcome = VEDoriro::ScriptRunGuard::Outcome;
@@ -230,7 +236,7 @@ bool OVScriptEngine::runGuarded(asIScriptContext *context)
     const int row = result.outcome == Outcome::Aborted ? context->GetLineNumber(0) : result.row;
     QString section;
     int line = 0;
-    locateRow(row, &section, &line);
+    locateRow(row, lineCounts, names, &section, &line);
     const QString what = result.outcome == Outcome::Exception
         ? result.exceptionText
         : tr("The script was stopped after running longer than %1 seconds.")
