@@ -163,8 +163,7 @@ const OVNLPNoun *OVNLPNoun::embeddingEnd() const
     QSet<const OVNLPNoun *> visited;
     const OVNLPNoun *noun = this;
     visited.insert(noun);
-    while (noun->m_isReferenceTo && noun->m_referenceTo
-        && !visited.contains(noun->m_referenceTo)) {
+    while (noun->m_isReferenceTo && noun->m_referenceTo && !visited.contains(noun->m_referenceTo)) {
         noun = noun->m_referenceTo;
         visited.insert(noun);
     }

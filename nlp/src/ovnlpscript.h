@@ -31,8 +31,10 @@ public:
     // The text after the user script has rewritten it: the text itself.
     QString executeUserScript(OVNLPInstance *instance, QString text);
     // The attribute scripts of adjectives; they change nothing.
-    void executeTransformScriptAttribute(OVNLPInstance *instance, LTNGObject *object, QString script);
-    void executeNodeGraphScriptAttribute(OVNLPInstance *instance, LTNGObject *object, QString script);
+    void executeTransformScriptAttribute(
+        OVNLPInstance *instance, LTNGObject *object, QString script);
+    void executeNodeGraphScriptAttribute(
+        OVNLPInstance *instance, LTNGObject *object, QString script);
     // The value in metres of value given in unit; 0 when no extension knows the unit.
     float executeLengthUnitConversion(QString unit, float value);
     // Lets the direction extension of word fill the result's vector; left alone when none does.

@@ -160,11 +160,17 @@ TEST(InstanceTokens, ContextBreakRanges)
         bool expected;
     };
     const Case cases[] = {
-        {0, 1, false}, {0, 2, true}, {2, 2, true}, {3, 3, false}, {3, 4, true}, {5, 3, false},
+        {0, 1, false},
+        {0, 2, true},
+        {2, 2, true},
+        {3, 3, false},
+        {3, 4, true},
+        {5, 3, false},
         {4, 2, false},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(instance.isContextBreakInRange(c.from, c.to), c.expected) << c.from << ".." << c.to;
+        EXPECT_EQ(instance.isContextBreakInRange(c.from, c.to), c.expected)
+            << c.from << ".." << c.to;
 }
 
 TEST(InstanceWordLists, FixedArticlesAndReplacedExtensionWords)
@@ -222,7 +228,8 @@ TEST(InstanceResults, CompilerMessagesBecomeErrorTexts)
     };
     const Case cases[] = {
         {AngelScript::asMSGTYPE_ERROR, 12, "Expected ';'", true, "",
-            {"<font color='#ff0000'>Extension Error</font>: Line 12, Expected ';' in <i>Stack</i>"}},
+            {"<font color='#ff0000'>Extension Error</font>: Line 12, Expected ';' in "
+             "<i>Stack</i>"}},
         // With an extension the additional text is not used.
         {AngelScript::asMSGTYPE_ERROR, 3, "No matching signatures", true, "in template Chair",
             {"<font color='#ff0000'>Extension Error</font>: Line 3, No matching signatures in "

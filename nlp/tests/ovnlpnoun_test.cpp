@@ -8,8 +8,8 @@
 #include "ltf_template.h"
 
 #include "lton_nodegraph.h"
-#include "ngnodegraph.h"
 #include "nglists.h"
+#include "ngnodegraph.h"
 
 #include <gtest/gtest.h>
 
