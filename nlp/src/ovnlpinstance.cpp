@@ -152,14 +152,18 @@ QStringList OVNLPInstance::tokenize(QString text, bool sentenceMode)
 void OVNLPInstance::clearTokens(QStringList &tokens)
 {
     int quotes = 0;
+    // The breaks of one pass come in increasing order (a break at i or i + 1 for token i): a
+    // repeated one is the last one recorded.
+    int lastBreak = -1;
     for (int i = 0; i < tokens.size(); ++i) {
         QString token = tokens.at(i);
         quotes += token.count(Quote);
         if (quotes % 2 == 0) {
             if (token.endsWith(QLatin1Char('.'))) {
                 const int breakPosition = token == QLatin1String(".") ? i : i + 1;
-                if (!m_contextBreaks.contains(breakPosition))
+                if (breakPosition != lastBreak)
                     m_contextBreaks.append(breakPosition);
+                lastBreak = breakPosition;
                 while (token.endsWith(QLatin1Char('.')))
                     token.chop(1);
             }
