@@ -1,7 +1,8 @@
-// The test program's entry: the status widgets need the application object, which is made once and
-// kept to the end (Qt's offscreen platform leaks its screen object when the application goes,
-// which LeakSanitizer would report). Without a platform named in the environment (CTest's
-// discovery run lists the cases without the test environment) the offscreen platform is used.
+// The test program's entry: the status widgets, and templates with their pixmaps, need the
+// application object, which is made once and kept to the end (Qt's offscreen platform leaks its
+// screen object when the application goes, which LeakSanitizer would report). Without a platform
+// named in the environment (CTest's discovery run lists the cases without the test environment)
+// the offscreen platform is used.
 #include <QApplication>
 
 #include <gtest/gtest.h>

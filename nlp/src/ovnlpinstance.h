@@ -1,0 +1,239 @@
+#pragma once
+
+#include "ovnlpscript.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <angelscript.h>
+
+#include <string>
+
+class LTAdjective;
+class LTCore;
+class LTNGObject;
+class LTTemplate;
+class OVNLP;
+class OVNLPExtension;
+class OVNLPExtensionEngine;
+class OVNLPNoun;
+class OVNLPObject;
+class OVNLPStatus;
+
+namespace LTNodes {
+class NodeGraph;
+}
+
+namespace VEDoriro {
+class NGNodeGraph;
+}
+
+// One parse of one text: the tokens of the text with the record of which positions the parser has
+// consumed, the positions where sentences begin, the nouns, the script binding, the time of day
+// and year of the scene, the scene objects to delete at the end, and the error, debug and response
+// lists the editors show. Language-extension scripts see it as "Instance"; its script-facing
+// operations are named extension_... (scripts see them without the prefix).
+//
+// Ownership: the instance owns its nouns, the adjectives recorded for deletion, the template of a
+// camera noun and its script binding. It owns no scene object (those to delete are deleted only
+// by objectsToDelete(true)), no other template, no status display, extension or engine, and not
+// the core or the parser. Scripts do not own it: its reference counting does nothing.
+//
+// Threading: interface thread only; the word lists are process-wide and set by each parse, so one
+// parse runs at a time. No locks.
+class OVNLPInstance
+{
+public:
+    // An instance for text (kept as given; setText tokenizes). core and parser may be null (then
+    // the operations that need the core do nothing); time and year come from the parser, else
+    // 1400 and the current year.
+    OVNLPInstance(QString text, LTCore *core, OVNLP *parser, int level);
+    // Deletes the nouns from the front (a camera noun's template first), then the adjectives
+    // recorded for deletion.
+    ~OVNLPInstance();
+
+    OVNLPInstance(const OVNLPInstance &) = delete;
+    OVNLPInstance &operator=(const OVNLPInstance &) = delete;
+
+    // The words any parse knows: "a", "an"; "the".
+    static QStringList IndefiniteArticles;
+    static QStringList DefiniteArticles;
+    // The patterns of the Length Unit, Distribution, Noun Modifier and Direction extensions,
+    // replaced before each parse by the setters. Compared with tokens exactly.
+    static QStringList LengthUnits;
+    static QStringList ObjectDistribution;
+    static QStringList NounModifiers;
+    static QStringList Directions;
+    static void setLengthUnits(const QStringList &words) { LengthUnits = words; }
+    static void setObjectDistribution(const QStringList &words) { ObjectDistribution = words; }
+    static void setNounModifier(const QStringList &words) { NounModifiers = words; }
+    static void setDirections(const QStringList &words) { Directions = words; }
+
+    // --- Text and tokens ------------------------------------------------------------------------
+
+    // Removes "#" comments (each "#" with the rest of its line, quotes or not), lets the script
+    // binding rewrite a text that contains "<?", tokenizes it in sentence mode (recording the
+    // sentence breaks anew) and makes every position available. The constructor's text stays.
+    void setText(QString text);
+    // Sentence mode: a blank after "." and "," unless one follows (and after "." not before a
+    // number), white space simplified, lower case outside double quotes (an unpaired quote keeps
+    // the rest's case), split at blanks, then clearTokens (which records the sentence breaks).
+    // Pattern mode (false): simplified, lower-cased and split only.
+    QStringList tokenize(QString text, bool sentenceMode);
+    // Strips the trailing full stops, then commas, of every token that ends outside a quoted
+    // passage, recording a sentence break at a token that is "." and after any other token that
+    // ended with ".". No token is removed: one of marks only becomes empty.
+    void clearTokens(QStringList &tokens);
+    QStringList &tokens() { return m_tokens; }
+    // The token at position, or an empty text outside the list.
+    QString tokenAt(int position) const;
+    // The available positions in their current order (not sorted).
+    QList<int> availableTokenPos() const { return m_availableTokenPos; }
+    // The position is a token's and not yet consumed.
+    bool isTokenAvailable(int position) const;
+    // to -1 means to = from. Removes one occurrence of each position from..to.
+    void setTokenUnavailable(int from, int to = -1);
+    // to -1 means to = from. Appends each position from..to not yet listed, in increasing order.
+    void setTokenAvailable(int from, int to = -1);
+    // The position is available and its token equals word exactly (case-sensitive).
+    bool isTokenAtEqualTo(int position, const QString &word) const;
+    // A sentence begins at position.
+    bool contextBreakPositionAt(int position) const;
+    // Some position from..to (inclusive) is a sentence break; false when from > to.
+    bool isContextBreakInRange(int from, int to) const;
+
+    // --- Nouns ----------------------------------------------------------------------------------
+
+    // Appends noun (the instance owns it from now on); numbered, it gets the id counter's value
+    // and the counter goes up by one.
+    void addNoun(OVNLPNoun *noun, bool numbered);
+    QList<OVNLPNoun *> &nouns() { return m_nouns; }
+    // Takes the entry out of the list without deleting the noun; nothing outside the list.
+    void removeNounAtIndex(int index);
+    // The first noun in list order with that id, or null.
+    OVNLPNoun *getNounById(int id) const;
+    void setNounIdCounter(int counter) { m_nounIdCounter = counter; }
+    void setDefaultNoun(OVNLPNoun *noun) { m_defaultNoun = noun; }
+    OVNLPNoun *defaultNoun() const { return m_defaultNoun; }
+    // The first noun (no reference, or one that picked another noun's child object) whose first
+    // object's graph is graph; with searchSubGraphs then the same search in each sub-graph of
+    // graph, depth first, in node order. Null when none.
+    OVNLPNoun *findNounOfGraph(LTNodes::NodeGraph *graph, bool searchSubGraphs);
+    // Every noun meeting the first test above, in list order; when there is none, the noun of
+    // each sub-graph of graph (searched with its sub-graphs), where it has one.
+    QList<OVNLPNoun *> findNounsOfGraph(LTNodes::NodeGraph *graph);
+    // The template chosen for each noun word, for "the same" to reuse.
+    QMap<QString, LTTemplate *> &selectedNounTemplates() { return m_selectedNounTemplates; }
+
+    // --- Deletion -------------------------------------------------------------------------------
+
+    void addObjectToDelete(LTNGObject *object) { m_objectsToDelete.append(object); }
+    // Adds the objects of the nouns flagged "DELETE" to the list and empties those nouns' own
+    // lists. With deleteNow, deletes every listed object once (an object already gone with an
+    // enclosing one is skipped), takes each from every noun's own object list and forgets the
+    // list. Returns the listed objects (with deleteNow: each once, already deleted: the answer
+    // only tells whether anything went).
+    QList<LTNGObject *> objectsToDelete(bool deleteNow);
+    // The adjective is deleted with the instance.
+    void addAdjectiveToDelete(LTAdjective *adjective) { m_adjectivesToDelete.append(adjective); }
+
+    // --- Results --------------------------------------------------------------------------------
+
+    void addErrorText(const QString &text) { m_errorText.append(text); }
+    void addErrorText(const QStringList &texts) { m_errorText.append(texts); }
+    QStringList errorText() const { return m_errorText; }
+    bool hasError() const { return !m_errorText.isEmpty(); }
+    void addDebugText(const QString &text) { m_debugText.append(text); }
+    void addDebugText(const QStringList &texts) { m_debugText.append(texts); }
+    QStringList debugText() const { return m_debugText; }
+    // Stores "#WDSG: " followed by text.
+    void addResponse(const QString &text);
+    QStringList responseText() const { return m_responses; }
+
+    // --- Settings and links ---------------------------------------------------------------------
+
+    void setStatus(OVNLPStatus *status) { m_status = status; }
+    OVNLPStatus *status() const { return m_status; }
+    void setOnPlacementIsRandom(bool random) { m_onPlacementIsRandom = random; }
+    bool onPlacementIsRandom() const { return m_onPlacementIsRandom; }
+    void setReferenceNounsFromGraph(bool reference) { m_referenceNounsFromGraph = reference; }
+    bool referenceNounsFromGraph() const { return m_referenceNounsFromGraph; }
+    void setExtensionEngine(OVNLPExtensionEngine *engine) { m_extensionEngine = engine; }
+    OVNLPExtensionEngine *extensionEngine() const { return m_extensionEngine; }
+    void setTime(int time) { m_time = time; }
+    // Time of day in hours times 100; also the scripts' "int time( void )".
+    int time() const { return m_time; }
+    void setYear(int year) { m_year = year; }
+    // Also the scripts' "int year( void )".
+    int year() const { return m_year; }
+    int level() const { return m_level; }
+    LTCore *core() const { return m_core; }
+    OVNLPScript &script() { return m_script; }
+    // The extension whose script runs now (names it in compiler messages); null for none.
+    void setCurrentlyExecutedScriptExtension(OVNLPExtension *extension)
+    {
+        m_currentScriptExtension = extension;
+    }
+    // Appended to compiler messages that come from no extension.
+    void setAdditionalScriptErrorText(const QString &text) { m_additionalScriptErrorText = text; }
+    void setCurrentInstanceTextObject(OVNLPObject *object) { m_currentInstanceTextObject = object; }
+
+    // --- Scene ----------------------------------------------------------------------------------
+
+    // Renews the root scene graph of the core's tracer and its transformation paths and brings
+    // the tracer up to date; nothing without a core, tracer or graph.
+    void updateTracer();
+    // A new non-owning wrapper (count 1, for the caller) of the root scene graph of the core's
+    // tracer, or of nothing; also the scripts' "NodeGraph@ rootGraph( void )".
+    VEDoriro::NGNodeGraph *rootGraph();
+
+    // --- Script-facing operations ---------------------------------------------------------------
+
+    // The script engine's reference counting: the instance is not the scripts'.
+    void extension_AddRef() { }
+    void extension_Release() { }
+    // "void print(const string &in)": a debug line.
+    void extension_print(const std::string &text);
+    // "Noun& nounOfId( int )": getNounById.
+    OVNLPNoun *extension_nounOfId(int id) { return getNounById(id); }
+    // "Object& currentInstanceTextObject( void )".
+    OVNLPObject *extension_currentInstanceTextObject() { return m_currentInstanceTextObject; }
+    // "void markNamedTextNounAsBBoxMaster( string, int mode )": hands both to the parser.
+    void extension_markNamedTextNounAsBBoxMaster(std::string name, int mode);
+    // "void addResponse( string response )".
+    void extension_addResponse(std::string text);
+    // The script engine's message callback: a compiler error becomes an error text, naming the
+    // running extension, or followed by the additional script error text when none runs.
+    // Warnings and information are dropped.
+    void extension_messageCallback(const AngelScript::asSMessageInfo *message);
+
+private:
+    QList<OVNLPNoun *> m_nouns;
+    int m_nounIdCounter = 0;
+    QString m_text;
+    QStringList m_tokens;
+    QList<int> m_availableTokenPos;
+    OVNLP *m_parser;
+    LTCore *m_core;
+    QStringList m_errorText;
+    QStringList m_debugText;
+    OVNLPExtensionEngine *m_extensionEngine = nullptr;
+    OVNLPScript m_script;
+    QList<int> m_contextBreaks;
+    QList<LTAdjective *> m_adjectivesToDelete;
+    bool m_referenceNounsFromGraph = false;
+    OVNLPExtension *m_currentScriptExtension = nullptr;
+    OVNLPObject *m_currentInstanceTextObject = nullptr;
+    QString m_additionalScriptErrorText;
+    int m_time;
+    int m_year;
+    QMap<QString, LTTemplate *> m_selectedNounTemplates;
+    OVNLPNoun *m_defaultNoun = nullptr;
+    int m_level;
+    bool m_onPlacementIsRandom = false;
+    QList<LTNGObject *> m_objectsToDelete;
+    OVNLPStatus *m_status = nullptr;
+    QStringList m_responses;
+};

@@ -1,0 +1,291 @@
+#pragma once
+
+// A noun of a parse and the records it carries for extension scripts: the requested position (a
+// value or a range per axis) and rotation.
+
+#include "ovnlpinstancecontext.h"
+
+#include "lton_mesh_utils.h"
+
+#include "ltu_vector.h"
+
+#include <QList>
+#include <QMap>
+#include <QMultiMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class LTAdjective;
+class LTNGObject;
+class LTTemplate;
+class OVNLPExpression;
+class OVNLPInstance;
+class OVNLPMaterial;
+
+namespace VEDoriro {
+template<class Element>
+class NGObjectList;
+class NGNodeGraph;
+using NGNodeGraphList = NGObjectList<NGNodeGraph>;
+} // namespace VEDoriro
+
+// A position that extension scripts ask for: per axis either a value or a range [min, max]; at
+// most one of the two is valid on an axis. A plain record; all flags off and all numbers 0 at
+// construction.
+class OVNLPExtensionPosition
+{
+public:
+    // Store the value (or the bounds), make it valid and the other form of the axis invalid.
+    void setPosX(float value);
+    void setPosY(float value);
+    void setPosZ(float value);
+    void setRangeX(float min, float max);
+    void setRangeY(float min, float max);
+    void setRangeZ(float min, float max);
+
+    bool posXValid = false;
+    bool posYValid = false;
+    bool posZValid = false;
+    float posX = 0.0f;
+    float posY = 0.0f;
+    float posZ = 0.0f;
+    bool rangeXValid = false;
+    bool rangeYValid = false;
+    bool rangeZValid = false;
+    float rangeMinX = 0.0f;
+    float rangeMaxX = 0.0f;
+    float rangeMinY = 0.0f;
+    float rangeMaxY = 0.0f;
+    float rangeMinZ = 0.0f;
+    float rangeMaxZ = 0.0f;
+};
+
+// A rotation asked for by the text ("rotated" with three numbers) or by scripts: per axis an angle
+// in degrees and whether it is set. A plain record; angles 0 and flags off at construction.
+class OVNLPExtensionRotation
+{
+public:
+    // Store the angle and mark the axis set.
+    void setRotationX(float angle);
+    void setRotationY(float angle);
+    void setRotationZ(float angle);
+
+    float rotationX = 0.0f;
+    float rotationY = 0.0f;
+    float rotationZ = 0.0f;
+    bool rotationXValid = false;
+    bool rotationYValid = false;
+    bool rotationZValid = false;
+};
+
+// One thing a parsed text speaks of ("a red table", "three chairs", "the camera", "the table"
+// pointing back to an earlier table): its token range, template, descriptions, scene objects,
+// references to other nouns and the requests extension scripts leave in it.
+//
+// Ownership: the parse instance owns the noun (it destroys its nouns with itself). The noun owns
+// its material records (the keys of its material multi-map) and its instance context, nothing
+// else: scene objects belong to the core's object list, templates to the template store,
+// adjectives to their templates or the instance, expressions to the instance, other nouns to the
+// instance. The members before the private section are read and written directly by the parser,
+// the extension engine and the instance. Interface thread only; no locks.
+class OVNLPNoun
+{
+public:
+    // A noun of instance, not yet in the instance's list (the creator adds it): token range 0..0,
+    // attribute range 900000..0 (contains no position), count 1, facing ids -1.
+    explicit OVNLPNoun(OVNLPInstance *instance);
+    // Deletes each material record once, even one that is a key under several adjectives.
+    ~OVNLPNoun();
+
+    OVNLPNoun(const OVNLPNoun &) = delete;
+    OVNLPNoun &operator=(const OVNLPNoun &) = delete;
+
+    // Token ranges. setStartPos and setEndPos also set the attribute range's end they name;
+    // setAttributeStartPos only lowers the attribute start, setAttributeEndPos only raises the
+    // attribute end.
+    int startPos() const { return m_startPos; }
+    int endPos() const { return m_endPos; }
+    void setStartPos(int position);
+    void setEndPos(int position);
+    int attributeStartPos() const { return m_attributeStartPos; }
+    int attributeEndPos() const { return m_attributeEndPos; }
+    void setAttributeStartPos(int position);
+    void setAttributeEndPos(int position);
+    int id() const { return m_id; }
+    void setId(int id) { m_id = id; }
+
+    // The object template; setting it also sets the instance context's template.
+    LTTemplate *nounTemplate() const { return m_nounTemplate; }
+    void setNounTemplate(LTTemplate *nounTemplate);
+
+    QStringList names() const { return m_names; }
+    void addName(const QString &name) { m_names.append(name); }
+
+    // The noun's own object list: a second entry of the same object stays.
+    void addNounObject(LTNGObject *object) { m_objects.append(object); }
+    void clearNounObjects() { m_objects.clear(); }
+    // Removes every entry of object from the noun's own list (an object that was deleted).
+    void removeNounObject(LTNGObject *object) { m_objects.removeAll(object); }
+    // The objects the noun stands for, resolved through references: its own list when it picked
+    // another noun's child object, is no reference or has no referenced noun; else the objects of
+    // every noun of its reference list, in order, or of its referenced noun when that list is
+    // empty. Each noun is visited once, so a reference cycle ends.
+    QList<LTNGObject *> nounObjects() const;
+    // The first of nounObjects(), or null.
+    LTNGObject *nounObject() const;
+    // A new script list (count 1, for the caller) with one new wrapper per object of
+    // nounObjects(), in order, over the object's node graph; each wrapper's reference belongs to
+    // the list.
+    VEDoriro::NGNodeGraphList *nodeGraphList() const;
+
+    // References.
+    bool isReferenceTo() const { return m_isReferenceTo; }
+    void setIsReferenceTo(bool reference) { m_isReferenceTo = reference; }
+    OVNLPNoun *referenceTo() const { return m_referenceTo; }
+    void setReferenceTo(OVNLPNoun *noun) { m_referenceTo = noun; }
+    void addToReferenceList(OVNLPNoun *noun) { m_referenceList.append(noun); }
+    QList<OVNLPNoun *> &referenceList() { return m_referenceList; }
+    bool isReferenceToAnotherNounsChildObject() const
+    {
+        return m_isReferenceToAnotherNounsChildObject;
+    }
+    void setIsReferenceToAnotherNounsChildObject(bool reference)
+    {
+        m_isReferenceToAnotherNounsChildObject = reference;
+    }
+    void addReferencedFrom(OVNLPNoun *noun) { m_referencedFrom.append(noun); }
+    // Removes every occurrence of noun.
+    void removeReferencedFrom(OVNLPNoun *noun) { m_referencedFrom.removeAll(noun); }
+    void setReferencedFrom(const QList<OVNLPNoun *> &nouns) { m_referencedFrom = nouns; }
+    QList<OVNLPNoun *> referencedFrom() const { return m_referencedFrom; }
+
+    // The noun this noun's object is embedded in. A reference with a referenced noun answers, and
+    // stores into, the end of its chain of references (each noun visited once: a cycle stops at
+    // the last noun before it closes).
+    OVNLPNoun *embeddedInNoun() const;
+    void setEmbeddedInNoun(OVNLPNoun *noun);
+
+    OVNLPNoun *dependsOnAnotherNoun() const { return m_dependsOnAnotherNoun; }
+    void setDependsOnAnotherNoun(OVNLPNoun *noun) { m_dependsOnAnotherNoun = noun; }
+    OVNLPNoun *linkedToAnotherNoun() const { return m_linkedToAnotherNoun; }
+    void setLinkedTonAnotherNoun(OVNLPNoun *noun) { m_linkedToAnotherNoun = noun; }
+
+    // Descriptions.
+    QList<LTAdjective *> adjectives() const { return m_adjectives; }
+    void addAdjective(LTAdjective *adjective) { m_adjectives.append(adjective); }
+    // The noun takes over material (one more entry; adjective may be null).
+    void addMaterial(OVNLPMaterial *material, LTAdjective *adjective);
+    QMultiMap<OVNLPMaterial *, LTAdjective *> materials() const { return m_materials; }
+    QStringList adjectiveGroupNames() const { return m_adjectiveGroupNames; }
+    void addAdjectiveGroupName(const QString &name) { m_adjectiveGroupNames.append(name); }
+    QStringList styles() const { return m_styles; }
+    void addStyle(const QString &style) { m_styles.append(style); }
+    QStringList tags() const { return m_tags; }
+    void addTag(const QString &tag) { m_tags.append(tag); }
+    int count() const { return m_count; }
+    void setCount(int count) { m_count = count; }
+    bool isPlural() const { return m_isPlural; }
+    void setIsPlural(bool plural) { m_isPlural = plural; }
+    bool isCamera() const { return m_isCamera; }
+    void setIsCamera(bool camera) { m_isCamera = camera; }
+    bool theSame() const { return m_theSame; }
+    void setTheSame(bool same) { m_theSame = same; }
+    // The point given by "at" and three numbers, written component by component.
+    VAZevir::Point *position() { return &m_position; }
+
+    // Expressions.
+    QList<OVNLPExpression *> expressions() const { return m_expressions; }
+    void addExpression(OVNLPExpression *expression) { m_expressions.append(expression); }
+    QList<OVNLPExpression *> objectDistribution() const { return m_objectDistribution; }
+    void addObjectDistribution(OVNLPExpression *expression)
+    {
+        m_objectDistribution.append(expression);
+    }
+    // Removes every occurrence of expression.
+    void removeObjectDistribution(OVNLPExpression *expression)
+    {
+        m_objectDistribution.removeAll(expression);
+    }
+    QList<OVNLPExpression *> &relationships() { return m_relationships; }
+    QList<OVNLPExpression *> &lookingAtRelationships() { return m_lookingAtRelationships; }
+    QList<OVNLPExpression *> &interfaces() { return m_interfaces; }
+
+    // Copies.
+    void addNounCopy(OVNLPNoun *noun) { m_nounCopies.append(noun); }
+    bool isNounCopy() const { return m_isNounCopy; }
+    void setIsNounCopy(bool copy) { m_isNounCopy = copy; }
+
+    // Extension records. The rotation setters are also the scripts' "void setRotationX( float )"
+    // and so on.
+    void extension_setRotationX(float angle) { extensionRotation.setRotationX(angle); }
+    void extension_setRotationY(float angle) { extensionRotation.setRotationY(angle); }
+    void extension_setRotationZ(float angle) { extensionRotation.setRotationZ(angle); }
+    // While on, the scripts' position accessors work on lookingAtPosition.
+    void setExtensionLookingAtMode(bool on) { m_extensionLookingAtMode = on; }
+    // Per axis (x, y, z) the noun the extension position on that axis is relative to.
+    OVNLPNoun **posRelativeTo() { return m_posRelativeTo; }
+
+    OVNLPExtensionPosition extensionPosition;
+    OVNLPExtensionRotation extensionRotation;
+    OVNLPExtensionPosition lookingAtPosition;
+    OVNLPInstanceContext instanceContext;
+    // Id of the noun this noun's object is to face, or -1; facesBack: its back is to face it.
+    int facingNounId = -1;
+    bool facesBack = false;
+    // Id of the noun this noun's object is to look at, or -1.
+    int lookingAtNounId = -1;
+    // The other noun of the relationship whose script runs now; not owned.
+    OVNLPNoun *relationNoun = nullptr;
+    // Named markers; the presence of a key is the flag.
+    QMap<QString, QVariant> flags;
+    // One record per object embedded into this noun's object.
+    QList<LTOVNodes::ObjectEmbedData> embedDataList;
+
+private:
+    // Appends the objects this noun stands for unless it is in visited (the nouns met so far in
+    // one resolution), which it joins.
+    void collectNounObjects(QSet<const OVNLPNoun *> &visited, QList<LTNGObject *> &objects) const;
+    // The noun at the end of this noun's chain of references (this noun when it is none), each
+    // noun taken once.
+    const OVNLPNoun *embeddingEnd() const;
+
+    OVNLPInstance *m_instance;
+    int m_id = 0;
+    bool m_isCamera = false;
+    bool m_isReferenceTo = false;
+    OVNLPNoun *m_referenceTo = nullptr;
+    QList<OVNLPNoun *> m_referenceList;
+    bool m_isReferenceToAnotherNounsChildObject = false;
+    OVNLPNoun *m_dependsOnAnotherNoun = nullptr;
+    OVNLPNoun *m_linkedToAnotherNoun = nullptr;
+    QList<OVNLPNoun *> m_referencedFrom;
+    int m_startPos = 0;
+    int m_endPos = 0;
+    int m_attributeStartPos = 900000;
+    int m_attributeEndPos = 0;
+    QList<LTAdjective *> m_adjectives;
+    QMultiMap<OVNLPMaterial *, LTAdjective *> m_materials;
+    LTTemplate *m_nounTemplate = nullptr;
+    VAZevir::Point m_position {0.0f, 0.0f, 0.0f};
+    bool m_isPlural = false;
+    int m_count = 1;
+    QList<LTNGObject *> m_objects;
+    QList<OVNLPExpression *> m_objectDistribution;
+    QStringList m_adjectiveGroupNames;
+    QList<OVNLPExpression *> m_expressions;
+    QList<OVNLPNoun *> m_nounCopies;
+    bool m_isNounCopy = false;
+    QStringList m_names;
+    OVNLPNoun *m_embeddedInNoun = nullptr;
+    OVNLPNoun *m_posRelativeTo[3] = {nullptr, nullptr, nullptr};
+    float m_savedMasterRotation[3] = {0.0f, 0.0f, 0.0f};
+    QList<OVNLPExpression *> m_relationships;
+    QList<OVNLPExpression *> m_lookingAtRelationships;
+    bool m_extensionLookingAtMode = false;
+    QList<OVNLPExpression *> m_interfaces;
+    QStringList m_styles;
+    QStringList m_tags;
+    bool m_theSame = false;
+};
