@@ -3,10 +3,13 @@
 // instance without core or parser. No token holds a blank, every position starts available in
 // order, and every sentence break lies between 0 and the token count. Setting the same text again
 // gives the same tokens; the pattern form of the same text gives no empty token and no blank.
+// Then the word and quote utilities run at every position: a match or a quoted name ends at a
+// position inside the tokens, not before where it started, and a miss leaves the end alone.
 
 #include "fuzz_support.h"
 
 #include "ovnlpinstance.h"
+#include "ovnlputilities.h"
 
 #include <QString>
 #include <QStringList>
@@ -58,5 +61,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QStringList patterns = instance.tokenize(text, false);
     FuzzSupport::require(noTokenHoldsABlank(patterns), "no pattern token holds a blank");
     FuzzSupport::require(!patterns.contains(QString()), "no pattern token is empty");
+
+    // Words taken from the text itself, single and as phrases, so that matches happen.
+    QStringList words;
+    for (int i = 0; i < count && words.size() < 8; i += 3)
+        words.append(
+            i + 1 < count ? tokens.at(i) + QLatin1Char(' ') + tokens.at(i + 1) : tokens.at(i));
+    words.append(QStringLiteral("a"));
+    for (int pos = -1; pos <= count; ++pos) {
+        int end = INT_MIN;
+        if (OVNLPUtilities::checkForWordAtPos(&instance, words, pos, end))
+            FuzzSupport::require(end >= pos && end < count, "a match ends inside the tokens");
+        else
+            FuzzSupport::require(end == INT_MIN, "a miss leaves the end alone");
+        end = INT_MIN;
+        const QString name = OVNLPUtilities::parseNameInQuotes(&instance, pos, end);
+        if (end != INT_MIN)
+            FuzzSupport::require(end >= pos && end < count, "a quoted name ends inside the tokens");
+        else
+            FuzzSupport::require(name.isEmpty(), "no quoted name without its end");
+    }
+    OVNLPUtilities::createCleanAlternativeNamesList(text);
+    OVNLPUtilities::coincidenceCount(text, tokens.join(QLatin1Char(',')));
     return 0;
 }
