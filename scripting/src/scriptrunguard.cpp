@@ -22,10 +22,33 @@ struct Run
     QElapsedTimer timer;
     qint64 limit = 0;
     bool timedOut = false;
+    // Set for the contexts that the engine requested (guardEngineContexts): their stops are
+    // counted for the host, which never sees those contexts.
+    bool engineRequested = false;
     Run *outer = nullptr;
 };
 
 thread_local Run *t_innermostRun = nullptr;
+thread_local ScriptRunGuard::StoppedEngineRuns t_stoppedEngineRuns;
+
+// The context user-data slot that carries an engine-requested context's run: the address of this
+// variable, which no other user of user data can have taken.
+const char engineRunSlot = 0;
+
+asPWORD engineRunKey()
+{
+    return reinterpret_cast<asPWORD>(&engineRunSlot);
+}
+
+void noteStoppedEngineRun(asIScriptContext *context, const Run *run)
+{
+    ScriptRunGuard::StoppedEngineRuns &stops = t_stoppedEngineRuns;
+    ++stops.count;
+    const char *section = nullptr;
+    stops.row = context->GetLineNumber(0, nullptr, &section);
+    stops.section = section ? QString::fromUtf8(section) : QString();
+    stops.limitSeconds = run->limit / 1000.0;
+}
 
 // Called by the engine at every line cue of the run (every statement and every loop turn, in
 // called functions too). One clock read per call: the monotonic clock is read without a system
@@ -34,6 +57,8 @@ void lineCallback(asIScriptContext *context, Run *run)
 {
     if (!run->timedOut && run->timer.elapsed() >= run->limit) {
         run->timedOut = true;
+        if (run->engineRequested)
+            noteStoppedEngineRun(context, run);
         context->Abort();
     }
 }
@@ -41,6 +66,32 @@ void lineCallback(asIScriptContext *context, Run *run)
 void installCallback(asIScriptContext *context, Run *run)
 {
     context->SetLineCallback(asFUNCTION(lineCallback), run, asCALL_CDECL);
+}
+
+// The engine's context callbacks under guardEngineContexts: a fresh context per request, with a
+// run of its own that starts at the request, and the run freed with the context on its return.
+asIScriptContext *requestGuardedContext(asIScriptEngine *engine, void *guard)
+{
+    asIScriptContext *context = engine->CreateContext();
+    if (!context)
+        return nullptr;
+    auto *run = new Run;
+    run->context = context;
+    run->limit = static_cast<const ScriptRunGuard *>(guard)->limit();
+    run->engineRequested = true;
+    context->SetUserData(run, engineRunKey());
+    installCallback(context, run);
+    run->timer.start();
+    return context;
+}
+
+void returnGuardedContext(asIScriptEngine *, asIScriptContext *context, void *)
+{
+    if (!context)
+        return;
+    auto *run = static_cast<Run *>(context->SetUserData(nullptr, engineRunKey()));
+    context->Release();
+    delete run;
 }
 
 } // namespace
@@ -113,6 +164,19 @@ ScriptRunGuard::Result ScriptRunGuard::execute(asIScriptContext *context) const
         break;
     }
     return result;
+}
+
+void ScriptRunGuard::guardEngineContexts(asIScriptEngine *engine) const
+{
+    if (!engine)
+        return;
+    engine->SetContextCallbacks(
+        &requestGuardedContext, &returnGuardedContext, const_cast<ScriptRunGuard *>(this));
+}
+
+ScriptRunGuard::StoppedEngineRuns ScriptRunGuard::stoppedEngineRuns()
+{
+    return t_stoppedEngineRuns;
 }
 
 void ScriptRunGuard::configureEngine(asIScriptEngine *engine)

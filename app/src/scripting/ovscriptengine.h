@@ -179,9 +179,12 @@ private:
     void addMessage(const QString &text);
     // Section name and line of a row of the text being compiled.
     void locateRow(int row, QString *section, int *line) const;
-    // A new module of that name with the text as its one section, built; null when the build
-    // failed.
+    // A new module of that name with the text as its one section, built (its global
+    // initialisers run under the limit); null when the build failed.
     AngelScript::asIScriptModule *buildModule(const char *name, const QByteArray &text);
+    // Reports what ended a run on a row of the text being compiled.
+    void addRunError(int row, const QString &what);
+    static QString stoppedText(double limitSeconds);
     // Runs the prepared context under the limit; reports an exception or a stopped run.
     bool runGuarded(AngelScript::asIScriptContext *context);
     void runScriptMethod(OVScript *script, VAZevir::ParameterContainer *container,
