@@ -13,6 +13,10 @@ namespace {
 const asPWORD maxCallStackSize = 10000;
 const asPWORD maxStackSize = 4 * 1024 * 1024;
 
+// The line callback's aim between clock reads (nanoseconds), and its largest stride in calls.
+const qint64 checkInterval = 1000000;
+const qint64 maxStride = 64;
+
 // One run under a guard: its context, its start and its limit. Runs on one thread nest strictly
 // (an inner run returns before its outer one goes on), so they form a chain from the innermost
 // run outwards.
@@ -22,6 +26,11 @@ struct Run
     QElapsedTimer timer;
     qint64 limit = 0;
     bool timedOut = false;
+    // The line callback's clock reads: calls left until the next read, calls between reads, and
+    // the time of the last read (nanoseconds since the start).
+    qint64 countdown = 1;
+    qint64 stride = 1;
+    qint64 lastCheck = 0;
     // Set for the contexts that the engine requested (guardEngineContexts): their stops are
     // counted for the host, which never sees those contexts.
     bool engineRequested = false;
@@ -51,11 +60,27 @@ void noteStoppedEngineRun(asIScriptContext *context, const Run *run)
 }
 
 // Called by the engine at every line cue of the run (every statement and every loop turn, in
-// called functions too). One clock read per call: the monotonic clock is read without a system
-// call, which is small beside the engine's own cost of calling back.
+// called functions too), tens of millions of times a second in a tight loop: reading the clock
+// at each would cost several times the loop itself. The clock is read every `stride` calls, the
+// stride adapting so that reads come about every checkInterval: it doubles (up to maxStride)
+// while reads come quicker than half of that, and shrinks in proportion when they come slower
+// (cues far apart, as around slow host calls), down to a read at every cue. A run is thus
+// stopped within about checkInterval of its limit once the stride has settled; when cues turn
+// slow all at once, at most maxStride of them pass before the stride follows.
 void lineCallback(asIScriptContext *context, Run *run)
 {
-    if (!run->timedOut && run->timer.elapsed() >= run->limit) {
+    if (--run->countdown > 0)
+        return;
+    const qint64 now = run->timer.nsecsElapsed();
+    const qint64 interval = now - run->lastCheck;
+    run->lastCheck = now;
+    if (interval < checkInterval / 2) {
+        run->stride = qMin(run->stride * 2, maxStride);
+    } else if (interval > checkInterval) {
+        run->stride = qMax<qint64>(1, run->stride * checkInterval / interval);
+    }
+    run->countdown = run->stride;
+    if (!run->timedOut && now >= run->limit * 1000000) {
         run->timedOut = true;
         if (run->engineRequested)
             noteStoppedEngineRun(context, run);

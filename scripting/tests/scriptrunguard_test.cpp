@@ -2,6 +2,7 @@
 #include "scriptrunguard.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <string>
 #include <utility>
@@ -72,6 +73,12 @@ void tick()
     safetyStop(asGetActiveContext());
 }
 
+// A slow host call: two milliseconds.
+void pause()
+{
+    QThread::msleep(2);
+}
+
 void suspendRun()
 {
     asGetActiveContext()->Suspend();
@@ -91,6 +98,7 @@ protected:
             "void raiseFromHost()", asFUNCTION(raiseFromHost), asCALL_CDECL);
         engine->RegisterGlobalFunction("void suspendRun()", asFUNCTION(suspendRun), asCALL_CDECL);
         engine->RegisterGlobalFunction("void tick()", asFUNCTION(tick), asCALL_CDECL);
+        engine->RegisterGlobalFunction("void pause()", asFUNCTION(pause), asCALL_CDECL);
         g_host = &m_host;
     }
 
@@ -251,6 +259,9 @@ TEST_F(ScriptRunGuardTest, EndlessRunsStopAtTheLimit)
         {"called in a loop",
             "int work() { int s = 0; for (int i = 0; i < 1000; ++i) s += i; return s; }\n"
             "void main() { int total = 0; while (true) total += work(); }"},
+        // Cues that come fast and then far apart (slow host calls) are still looked at in time.
+        {"slow calls after a fast start",
+            "void main() { for (int i = 0; i < 100000; ++i) {} while (true) pause(); }"},
     };
     const ScriptRunGuard guard(200);
     for (const Case &c : cases) {
