@@ -392,3 +392,16 @@ void OVNLPInstance::extension_messageCallback(const AngelScript::asSMessageInfo 
     }
     addErrorText(line);
 }
+
+float OVNLPInstance::extension_randomFloat(float min, float max)
+{
+    return OVNLPUtilities::randomFloat(min, max);
+}
+
+bool OVNLPInstance::extension_randomArrangeNounObjects(OVNLPNoun *noun)
+{
+    if (!noun)
+        return false;
+    OVNLPUtilities::randomArrangeNounObjects(noun, this);
+    return true;
+}

@@ -196,6 +196,12 @@ public:
     void extension_Release() { }
     // "void print(const string &in)": a debug line.
     void extension_print(const std::string &text);
+    // "float randomFloat( float, float )": OVNLPUtilities::randomFloat (one seed drawn).
+    float extension_randomFloat(float min, float max);
+    // "bool randomArrangeNounObjects( Noun &noun )": OVNLPUtilities::randomArrangeNounObjects
+    // with this instance. The arrangement has no result of its own: true once it has run, false
+    // only for a null noun.
+    bool extension_randomArrangeNounObjects(OVNLPNoun *noun);
     // "Noun& nounOfId( int )": getNounById.
     OVNLPNoun *extension_nounOfId(int id) { return getNounById(id); }
     // "Object& currentInstanceTextObject( void )".

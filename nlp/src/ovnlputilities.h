@@ -4,13 +4,37 @@
 // implementation in its own source:
 //   ovnlputilities_words.cpp  word matching at a token position, quoted names, name lists,
 //                             "#" comments and the "#import " preprocessors.
+//   ovnlputilities_arrangement.cpp  the engine's seeded random numbers, bounding boxes of scene
+//                             objects and nouns, and the random arrangement of a noun's objects.
+//   ovnlputilities_embedding.cpp  splitting a noun's transform, embedding objects in other
+//                             objects' graphs, holes cut for inside objects, subtraction shapes.
+
+#include "ltu_boundingbox.h"
+#include "ltu_vector.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 class LTCore;
+class LTNGObject;
 class OVNLPExtension;
+class OVNLPInstance;
+class OVNLPNoun;
+
+namespace LTNodes {
+class Node;
+class NodeGraph;
+class Terminal;
+} // namespace LTNodes
+
+// The seed counter of every random draw of the text-to-scene engine: set once at program start
+// from the milliseconds of the time of day, advanced by one per draw and never reset, so that a
+// text parsed again in the same run gives other choices. Interface thread only; no lock.
+extern unsigned int gNlpSeed;
+
+// Moves every connection of from to to, in the old order; nothing when either is null.
+void transferConnections(LTNodes::Terminal *from, LTNodes::Terminal *to);
 
 // The tokens of one parse as the word matchers read them: whether a position is still unconsumed
 // and the token there (an empty text past the end). A parse instance is read through this view
@@ -97,4 +121,59 @@ public:
     // include script that the core fetches for its name (LTCore::dynamicScriptIncludeFetch; empty
     // when none is found, or without a core) are appended. Each name is fetched once per call.
     static QString scriptIncludePreprocessor(LTCore *core, QString code);
+
+    // --- Random numbers, bounding boxes, arrangement (ovnlputilities_arrangement.cpp) ----------
+
+    // An integer in [min, max] from the seed gNlpSeed (which then advances by one); clamped into
+    // the bounds, so max < min gives max.
+    static int randomInt(int min, int max);
+    // A value in [min, max) from the seed gNlpSeed (which then advances by one).
+    static float randomFloat(float min, float max);
+    // The first affine transform node, in list order, whose "bboxMaster" is non-zero; sub-graphs
+    // of the same object (no template link) are searched in place, embedded template objects
+    // are not. Null when there is none.
+    static LTNodes::Node *findBBoxMasterTransform(LTNodes::NodeGraph *graph);
+    // The world box of the object's bbox master, else of its last node; the empty box (minimum
+    // 1000000, maximum -1000000) without nodes or geometry.
+    static VAZevir::BoundingBox getObjectBBox(LTNGObject *object);
+    // getObjectBBox with x and y exchanged in both corners when the object's last transform (or,
+    // when that one is unturned, the last transform it feeds) turns it by more than 45 and less
+    // than 135 degrees either way about z.
+    static VAZevir::BoundingBox getUnrotatedObjectBBox(LTNGObject *object);
+    // The extents of the world box of the object's last node; (0, 0, 0) when that node has no
+    // geometry (or the object no nodes).
+    static VAZevir::Point getObjectBBoxSize(LTNGObject *object);
+    // Maximum minus minimum per axis.
+    static VAZevir::Point getBBoxSize(const VAZevir::BoundingBox &box);
+    // The world box of the local (local true) or master transform of the noun's first object;
+    // the empty box when there is no such node or it has no geometry.
+    static VAZevir::BoundingBox getNounBBox(OVNLPNoun *noun, bool local);
+    // Scatters the noun's objects without overlap inside the range its extension position asks
+    // for on one axis, or on two; with none or all three axes flagged nothing moves. A two-axis
+    // placement that leaves an object out moves nothing and warns "Object arrangement failed".
+    // instance is not used.
+    static void randomArrangeNounObjects(OVNLPNoun *noun, OVNLPInstance *instance);
+
+    // --- Embedding (ovnlputilities_embedding.cpp) -----------------------------------------------
+
+    // Splits the transform of the noun's object into a local transform (scale) and a new master
+    // transform after it (position, rotation); a plural noun is left alone, and a noun of the
+    // template "Terrain" gets its local transform as master.
+    static void prepareNounForEmbedding(OVNLPInstance *instance, OVNLPNoun *noun);
+    // Moves the graphs of all of the noun's objects into the graph of the host noun's object,
+    // below its master transform, and records the host as the noun's embedded-in noun.
+    static void embeddObject(OVNLPInstance *instance, OVNLPNoun *noun, OVNLPNoun *hostNoun);
+    // The same for one object.
+    static void embeddObject(OVNLPInstance *instance, LTNGObject *object, OVNLPNoun *hostNoun);
+    // Moves node (as a rule an object's graph) into the graph of target's scene object, else into
+    // target taken as a graph, keeping its uid. Nothing moves when node has no parent graph or the
+    // target lies inside node.
+    static void moveNodeToNodeGraph(LTCore *core, LTNodes::Node *node, LTNodes::Node *target);
+    // Cuts a hole where the noun's object sits into the first primitive shape of the object it is
+    // embedded in and raises the shape's "holesNumber".
+    static void processInsideNoun(OVNLPInstance *instance, OVNLPNoun *noun);
+    // Puts a subtraction of a box of the noun object's place and size into the host's graph;
+    // nothing when the host's graph cannot create the subtraction or the shape node.
+    static void embeddAndInsertObject(
+        OVNLPInstance *instance, OVNLPNoun *noun, OVNLPNoun *hostNoun);
 };
