@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ovnlpnodegraphcopy.h"
+
 #include <QString>
 #include <QThread>
 
@@ -10,11 +12,12 @@ class OVNLPNoun;
 
 // The text-to-scene parser of one application core: it keeps the scene's time of day and year
 // that every new parse instance copies, the bounding-box master mark that template scripts set,
-// and makes the scene objects of nouns from their templates.
+// and makes the scene objects of nouns from their templates. It places template graphs into the
+// scene through the node-graph copy it derives from.
 //
 // Ownership: the core is not owned; the objects addTemplateObject makes belong to the core's
 // object list (and are listed by their noun). Interface thread only; no locks.
-class OVNLP : public QThread
+class OVNLP : public QThread, public OVNLPNodeGraphCopy
 {
     Q_OBJECT
 
