@@ -128,6 +128,9 @@ OVNLPDebugTimedSection *OVNLPDebug::getTimedSection(const QString &name)
 
 void OVNLPDebug::startTimedSection(const QString &name)
 {
+    // A closed log keeps no sections: open() would forget them anyway.
+    if (!isOpen())
+        return;
     OVNLPDebugTimedSection *section = getTimedSection(name);
     if (!section) {
         section = new OVNLPDebugTimedSection(name);

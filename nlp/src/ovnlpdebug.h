@@ -61,7 +61,8 @@ public:
 
     // The first section of that name (exact comparison), or null; the log owns it.
     static OVNLPDebugTimedSection *getTimedSection(const QString &name);
-    // Restarts the section of that name, making it at the end of the list when there is none.
+    // Restarts the section of that name, making it at the end of the list when there is none;
+    // nothing while the log is closed.
     static void startTimedSection(const QString &name);
     // Adds the time since the section's last start to it; nothing for an unknown name.
     static void stopTimedSection(const QString &name);

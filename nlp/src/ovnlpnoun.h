@@ -3,6 +3,7 @@
 // A noun of a parse and the records it carries for extension scripts: the requested position (a
 // value or a range per axis) and rotation.
 
+#include "ovnlpextensionbbox.h"
 #include "ovnlpinstancecontext.h"
 
 #include "lton_mesh_utils.h"
@@ -17,12 +18,18 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <string>
+
 class LTAdjective;
 class LTNGObject;
 class LTTemplate;
 class OVNLPExpression;
 class OVNLPInstance;
 class OVNLPMaterial;
+
+namespace LTNodes {
+class NodeGraph;
+}
 
 namespace VEDoriro {
 template<class Element>
@@ -227,6 +234,85 @@ public:
     // Per axis (x, y, z) the noun the extension position on that axis is relative to.
     OVNLPNoun **posRelativeTo() { return m_posRelativeTo; }
 
+    // --- Operations of the script type "Noun" -------------------------------------------------
+    // The placement operations extension scripts call (they see them without the prefix). They
+    // report nothing: missing objects, nodes or parameters and indexes outside the object list
+    // make them do nothing, or answer the zero box. Strings cross as UTF-8.
+
+    // Name of the first object (references resolved); empty without one.
+    std::string extension_name() const;
+    int extension_id() const { return m_id; }
+    // World box of the noun: with one object, that of its bounding-box master transform, else
+    // its local transform (a "Camera" noun: the last node of its graph); with several, the box of
+    // the first object of the largest volume. The zero box when there is nothing to measure.
+    OVNLPExtensionBBox extension_bbox() const;
+    // extension_bbox with the x and y coordinates exchanged when the single object's output
+    // transform (or, when that is not turned at all, the last transform it feeds) is turned
+    // strictly between 45 and 135 degrees about z, either way.
+    OVNLPExtensionBBox extension_unrotatedBBox() const;
+    // Saves the rotation of the first object's master transform and sets it to 0; restoring puts
+    // the saved rotation back. A second zeroing before the restore keeps the first saved
+    // rotation, and a restore with nothing saved changes nothing, so no rotation is lost. Both
+    // renew the tracer's scene afterwards.
+    void extension_zeroAndStoreMTRotation();
+    void extension_restoreMTRotation();
+    // The template's embedded position and position modifier; -1 without a template.
+    int extension_embeddedPosition() const;
+    int extension_positionMode() const;
+    void extension_facing(int nounId);
+    void extension_backFacing(int nounId);
+    void extension_lookingAt(int nounId) { lookingAtNounId = nounId; }
+    // World box of entry index of the noun's own object list (references not resolved); the
+    // zero box outside the list.
+    OVNLPExtensionBBox extension_objectBBox(int index) const;
+    int extension_objectCount() const { return m_objects.size(); }
+    // One coordinate of the output transform of object index (references resolved); the noun's
+    // position request on that axis is dropped, so the engine no longer places the whole noun
+    // there. Nothing outside the object list.
+    void extension_setObjectPosX(int index, float value);
+    void extension_setObjectPosY(int index, float value);
+    void extension_setObjectPosZ(int index, float value);
+    // Moves every object: a free object's output transform by (x, y, z) or to it; an object
+    // embedded in a builder component (template Inside or Surface) gets its offsets on the
+    // component's face, "embeddedXPos" and "embeddedZPos", from x and z (y has no meaning there),
+    // and the noun of the component is flagged "REBUILD_COMPONENT" for the parser to rebuild it.
+    void extension_move(bool relative, float x, float y, float z);
+    // Turns the first object's output transform by (x, y, z) degrees or to it.
+    void extension_rotate(bool relative, float x, float y, float z);
+    // Position and range requests in the active record (the looking-at record while that mode is
+    // on). Outside looking-at mode the axis becomes relative to the current relationship partner.
+    void extension_setPosX(float value);
+    void extension_setPosY(float value);
+    void extension_setPosZ(float value);
+    void extension_setRangeX(float min, float max);
+    void extension_setRangeY(float min, float max);
+    void extension_setRangeZ(float min, float max);
+    // The active record's values and flags, as the extension engine reads them.
+    float extension_posX() const { return activePosition().posX; }
+    float extension_posY() const { return activePosition().posY; }
+    float extension_posZ() const { return activePosition().posZ; }
+    bool extension_posXIsValid() const { return activePosition().posXValid; }
+    bool extension_posYIsValid() const { return activePosition().posYValid; }
+    bool extension_posZIsValid() const { return activePosition().posZValid; }
+    bool extension_rangeXIsValid() const { return activePosition().rangeXValid; }
+    bool extension_rangeYIsValid() const { return activePosition().rangeYValid; }
+    bool extension_rangeZIsValid() const { return activePosition().rangeZValid; }
+    // Links the position terminal terminalName ("posX", "posY", "posZ" switch on the matching
+    // override) of the first object's output transform to the other noun's first object, giving
+    // the noun a master transform first when it has none. Nothing when either has no object.
+    void extension_addPositionDependency(const std::string &terminalName, OVNLPNoun *other);
+    OVNLPNoun *extension_posRelativeNounX() const { return m_posRelativeTo[0]; }
+    OVNLPNoun *extension_posRelativeNounY() const { return m_posRelativeTo[1]; }
+    OVNLPNoun *extension_posRelativeNounZ() const { return m_posRelativeTo[2]; }
+    // flags[name] = 0, or the text; an earlier value is replaced.
+    void extension_addFlag(const std::string &name);
+    void extension_addFlagString(const std::string &name, const std::string &value);
+    // Records under "Noun...Noun" in the first object's graph the uuid of the last loaded
+    // Noun...Noun extension of exactly that name; nothing when there is none.
+    void extension_setNounRelationExtension(const std::string &name);
+    // The instance context's variable name = value, replacing an earlier one.
+    void extension_addFloatVariable(const std::string &name, float value);
+
     OVNLPExtensionPosition extensionPosition;
     OVNLPExtensionRotation extensionRotation;
     OVNLPExtensionPosition lookingAtPosition;
@@ -250,6 +336,22 @@ private:
     // The noun at the end of this noun's chain of references (this noun when it is none), each
     // noun taken once.
     const OVNLPNoun *embeddingEnd() const;
+    // The position record the scripts' accessors work on now.
+    const OVNLPExtensionPosition &activePosition() const
+    {
+        return m_extensionLookingAtMode ? lookingAtPosition : extensionPosition;
+    }
+    OVNLPExtensionPosition &activePosition()
+    {
+        return m_extensionLookingAtMode ? lookingAtPosition : extensionPosition;
+    }
+    // Outside looking-at mode the axis's request becomes relative to relationNoun.
+    void notePositionRequest(int axis);
+    void setObjectPosition(int index, int axis, float value);
+    // The noun flagged when an object embedded in the builder component of graph moves: the noun
+    // whose first object is the component (or, for builder templates, whose first object holds
+    // it directly), else the nearest template object above it; null when none.
+    OVNLPNoun *componentOwner(LTNodes::NodeGraph *component) const;
 
     OVNLPInstance *m_instance;
     int m_id = 0;
@@ -281,6 +383,8 @@ private:
     OVNLPNoun *m_embeddedInNoun = nullptr;
     OVNLPNoun *m_posRelativeTo[3] = {nullptr, nullptr, nullptr};
     float m_savedMasterRotation[3] = {0.0f, 0.0f, 0.0f};
+    // A zeroed master rotation waits in m_savedMasterRotation to be restored.
+    bool m_masterRotationSaved = false;
     QList<OVNLPExpression *> m_relationships;
     QList<OVNLPExpression *> m_lookingAtRelationships;
     bool m_extensionLookingAtMode = false;

@@ -51,6 +51,29 @@ public:
     // re-prepared and reused.
     Result execute(AngelScript::asIScriptContext *context) const;
 
+    // Makes the engine hand out the contexts it runs script code on by itself (above all the
+    // initialisers of a module's global variables, run while the module is built; also script
+    // destructors and callbacks run from host code) with this guard's line callback: each such
+    // context is stopped once the guard's limit (read at the request) has passed since the engine
+    // requested it. A stopped initialiser fails the build (asINIT_GLOBAL_VARS_FAILED, with the
+    // engine's "Failed to initialize" message); stoppedEngineRuns() tells hosts that it was
+    // stopped. Replaces context callbacks the engine had. The guard must outlive the engine. A
+    // null engine is left alone.
+    void guardEngineContexts(AngelScript::asIScriptEngine *engine) const;
+
+    // The runs on contexts handed out under guardEngineContexts that their limit stopped, on the
+    // calling thread: how many so far, and where and under which limit the last one stopped (the
+    // engine's section name and row of the line it was on). A host compares the count before and
+    // after a build to word a stopped initialiser.
+    struct StoppedEngineRuns
+    {
+        int count = 0;
+        QString section;
+        int row = 0;
+        double limitSeconds = 0;
+    };
+    static StoppedEngineRuns stoppedEngineRuns();
+
     // The engine properties every host sets right after creating its engine, the only ones
     // changed: asEP_MAX_CALL_STACK_SIZE 10000 and asEP_MAX_STACK_SIZE 4 MiB. A null engine is
     // left alone.

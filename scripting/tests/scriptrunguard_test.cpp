@@ -2,6 +2,7 @@
 #include "scriptrunguard.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <string>
 #include <utility>
@@ -66,6 +67,18 @@ void raiseFromHost()
     asGetActiveContext()->SetException("Caf\xc3\xa9 refused");
 }
 
+// Called in the loops of endless global initialisers.
+void tick()
+{
+    safetyStop(asGetActiveContext());
+}
+
+// A slow host call: two milliseconds.
+void pause()
+{
+    QThread::msleep(2);
+}
+
 void suspendRun()
 {
     asGetActiveContext()->Suspend();
@@ -84,6 +97,8 @@ protected:
         engine->RegisterGlobalFunction(
             "void raiseFromHost()", asFUNCTION(raiseFromHost), asCALL_CDECL);
         engine->RegisterGlobalFunction("void suspendRun()", asFUNCTION(suspendRun), asCALL_CDECL);
+        engine->RegisterGlobalFunction("void tick()", asFUNCTION(tick), asCALL_CDECL);
+        engine->RegisterGlobalFunction("void pause()", asFUNCTION(pause), asCALL_CDECL);
         g_host = &m_host;
     }
 
@@ -96,14 +111,18 @@ protected:
     }
 
     // Builds a module of named sections; null when it did not compile (the messages say why).
-    asIScriptModule *buildSections(const std::vector<std::pair<std::string, std::string>> &sections)
+    asIScriptModule *buildSections(
+        const std::vector<std::pair<std::string, std::string>> &sections, int *result = nullptr)
     {
         const std::string name = "guard" + std::to_string(++m_modules);
         asIScriptModule *module = engine->GetModule(name.c_str(), asGM_ALWAYS_CREATE);
         for (const auto &section : sections)
             module->AddScriptSection(
                 section.first.c_str(), section.second.c_str(), section.second.size());
-        return module->Build() >= 0 ? module : nullptr;
+        const int built = module->Build();
+        if (result)
+            *result = built;
+        return built >= 0 ? module : nullptr;
     }
 
     asIScriptFunction *function(asIScriptModule *module, const char *declaration)
@@ -146,6 +165,9 @@ TEST_F(ScriptRunGuardTest, ConfigureEngineSetsOnlyTheStackBounds)
         before.push_back(fresh->GetEngineProperty(asEEngineProp(property)));
 
     ScriptRunGuard::configureEngine(fresh);
+    // Guarding the engine's own contexts changes no property either.
+    const ScriptRunGuard guard(100);
+    guard.guardEngineContexts(fresh);
 
     for (int property = 0; property < asEP_LAST_PROPERTY; ++property) {
         const asPWORD value = fresh->GetEngineProperty(asEEngineProp(property));
@@ -237,6 +259,9 @@ TEST_F(ScriptRunGuardTest, EndlessRunsStopAtTheLimit)
         {"called in a loop",
             "int work() { int s = 0; for (int i = 0; i < 1000; ++i) s += i; return s; }\n"
             "void main() { int total = 0; while (true) total += work(); }"},
+        // Cues that come fast and then far apart (slow host calls) are still looked at in time.
+        {"slow calls after a fast start",
+            "void main() { for (int i = 0; i < 100000; ++i) {} while (true) pause(); }"},
     };
     const ScriptRunGuard guard(200);
     for (const Case &c : cases) {
@@ -390,4 +415,59 @@ TEST_F(ScriptRunGuardTest, NestedRunsOnTheSameContextGiveTheOuterGuardBack)
     ASSERT_FALSE(m_host.innerOutcomes.empty());
     for (Outcome outcome : m_host.innerOutcomes)
         EXPECT_EQ(outcome, Outcome::Finished);
+}
+
+// The engine runs the initialisers of global variables itself while it builds a module, on a
+// context it requests: under guardEngineContexts that context is stopped by the limit like any
+// guarded run, the build fails and says so, and the stop is counted for the host.
+TEST_F(ScriptRunGuardTest, EndlessGlobalInitialisersFailTheBuildAtTheLimit)
+{
+    // The limit is read when the engine asks for a context, not when the contexts are guarded.
+    ScriptRunGuard guard(ScriptRunGuard::applicationLimit);
+    guard.guardEngineContexts(engine);
+    guard.setLimit(200);
+
+    struct Case
+    {
+        const char *what;
+        std::string source;
+        int row;
+    };
+    const Case cases[] = {
+        {"initialiser calling an endless function",
+            "int spin()\n{\n while (true) tick();\n return 0;\n}\nint x = spin();", 3},
+        // The second variable's initialiser loops; the first one's has finished by then.
+        {"second of two initialisers",
+            "int a = 1;\nint endless() { for (;;) tick(); return a; }\nint b = endless();", 2},
+    };
+    for (const Case &c : cases) {
+        const ScriptRunGuard::StoppedEngineRuns before = ScriptRunGuard::stoppedEngineRuns();
+        m_host.clock.start();
+        int result = 0;
+        EXPECT_EQ(buildSections({{"globals.as", c.source}}, &result), nullptr) << c.what;
+        const qint64 elapsed = m_host.clock.elapsed();
+        EXPECT_EQ(result, asINIT_GLOBAL_VARS_FAILED) << c.what;
+        EXPECT_GE(elapsed, 200) << c.what;
+        EXPECT_LT(elapsed, 200 * lateFactor) << c.what;
+        EXPECT_TRUE(messages().join('\n').contains("Failed to initialize"))
+            << c.what << ": " << messages().join('\n').toStdString();
+
+        const ScriptRunGuard::StoppedEngineRuns after = ScriptRunGuard::stoppedEngineRuns();
+        EXPECT_EQ(after.count, before.count + 1) << c.what;
+        EXPECT_EQ(after.section, QStringLiteral("globals.as")) << c.what;
+        EXPECT_EQ(after.row, c.row) << c.what;
+        EXPECT_DOUBLE_EQ(after.limitSeconds, 0.2) << c.what;
+    }
+
+    // Each request has its own start: right after a stopped build, initialisers that finish
+    // build, and their values are there.
+    const int stops = ScriptRunGuard::stoppedEngineRuns().count;
+    asIScriptModule *fine = buildSections({{"fine.as",
+        "int sum() { int s = 0; for (int i = 0; i < 1000; ++i) s += i; return s; }\n"
+        "int total = sum();"}});
+    ASSERT_NE(fine, nullptr) << messages().join('\n').toStdString();
+    const int index = fine->GetGlobalVarIndexByName("total");
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(*static_cast<int *>(fine->GetAddressOfGlobalVar(asUINT(index))), 499500);
+    EXPECT_EQ(ScriptRunGuard::stoppedEngineRuns().count, stops);
 }

@@ -64,6 +64,9 @@ OVScriptEngine::OVScriptEngine(OVCore *core)
 
     m_engine = asCreateScriptEngine(ANGELSCRIPT_VERSION);
     VEDoriro::ScriptRunGuard::configureEngine(m_engine);
+    // Building a module runs the initialisers of its global variables on contexts the engine
+    // requests: those runs are held to the same limit as every other.
+    m_runGuard.guardEngineContexts(m_engine);
     m_engine->SetMessageCallback(asMETHOD(OVScriptEngine, messageCallback), this, asCALL_THISCALL);
     RegisterStdString(m_engine);
     RegisterScriptMath(m_engine);

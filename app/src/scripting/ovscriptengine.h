@@ -201,9 +201,15 @@ private:
     void locateRow(int row, QString *section, int *line) const;
     static void locateRow(int row, const QList<int> &lineCounts, const QStringList &names,
         QString *section, int *line);
-    // A new module of that name with the text as its one section, built; null when the build
-    // failed.
+    // A new module of that name with the text as its one section, built (its global
+    // initialisers run under the limit); null when the build failed.
     AngelScript::asIScriptModule *buildModule(const char *name, const QByteArray &text);
+    // Reports what ended a run on a row of the text being compiled (or of the build whose
+    // sections are given).
+    void addRunError(int row, const QString &what);
+    void addRunError(
+        int row, const QString &what, const QList<int> &lineCounts, const QStringList &names);
+    static QString stoppedText(double limitSeconds);
     // Runs the prepared context under the limit; reports an exception or a stopped run.
     bool runGuarded(AngelScript::asIScriptContext *context);
     // The same, naming the sections of another build (a script tool's).

@@ -100,10 +100,17 @@ bool OVScriptEngine::resolveImports(const QString &sectionName, const QString &c
                           "\";\".")
                            .arg(holderName));
         }
-        text.remove(position, length);
+        // The directive goes, but for the line breaks inside it (a name that runs over lines):
+        // every later row stays where the section line counts put it.
+        const QString directive = text.mid(position, length);
+        const int breaks = directive.count(QLatin1Char('\n'));
+        text.replace(position, length, QString(breaks, QLatin1Char('\n')));
         for (Section &section : sections) {
-            if (section.start > position)
-                section.start = qMax(position, section.start - length);
+            if (section.start >= position + length)
+                section.start -= length - breaks;
+            else if (section.start > position)
+                section.start = position
+                    + directive.leftRef(section.start - position).count(QLatin1Char('\n'));
         }
 
         const OVScript *record = nullptr;
@@ -213,9 +220,40 @@ void OVScriptEngine::messageCallback(const asSMessageInfo *info)
 
 asIScriptModule *OVScriptEngine::buildModule(const char *name, const QByteArray &text)
 {
+    m_self = this;
     asIScriptModule *module = m_engine->GetModule(name, asGM_ALWAYS_CREATE);
     module->AddScriptSection("script", text.constData(), static_cast<size_t>(text.size()));
-    return module->Build() >= 0 ? module : nullptr;
+    const int stopsBefore = VEDoriro::ScriptRunGuard::stoppedEngineRuns().count;
+    const int result = module->Build();
+    // The engine has reported the initialiser that failed; a stop by the limit is worded here.
+    const VEDoriro::ScriptRunGuard::StoppedEngineRuns stops
+        = VEDoriro::ScriptRunGuard::stoppedEngineRuns();
+    if (stops.count != stopsBefore)
+        addRunError(stops.row, stoppedText(stops.limitSeconds));
+    return result >= 0 ? module : nullptr;
+}
+
+QString OVScriptEngine::stoppedText(double limitSeconds)
+{
+    return tr("The script was stopped after running longer than %1 seconds.").arg(limitSeconds);
+}
+
+void OVScriptEngine::addRunError(int row, const QString &what)
+{
+    addRunError(row, what, m_sectionLineCounts, m_sectionNames);
+}
+
+void OVScriptEngine::addRunError(
+    int row, const QString &what, const QList<int> &lineCounts, const QStringList &names)
+{
+    QString section;
+    int line = 0;
+    locateRow(row, lineCounts, names, &section, &line);
+    if (section == ShellSection)
+        addMessage(tr("<font color='#ff0000'>Script Error</font>. Shell Command: %1").arg(what));
+    else
+        addMessage(tr("<font color='#ff0000'>Script Error</font>. %1, Line %2: %3")
+                       .arg(section, QString::number(line), what));
 }
 
 bool OVScriptEngine::runGuarded(asIScriptContext *context)
@@ -233,19 +271,10 @@ bool OVScriptEngine::runGuarded(
         return result.finished();
 
     // A stopped run names the line it was stopped on, which its context still holds.
-    const int row = result.outcome == Outcome::Aborted ? context->GetLineNumber(0) : result.row;
-    QString section;
-    int line = 0;
-    locateRow(row, lineCounts, names, &section, &line);
-    const QString what = result.outcome == Outcome::Exception
-        ? result.exceptionText
-        : tr("The script was stopped after running longer than %1 seconds.")
-              .arg(result.limitSeconds);
-    if (section == ShellSection)
-        addMessage(tr("<font color='#ff0000'>Script Error</font>. Shell Command: %1").arg(what));
+    if (result.outcome == Outcome::Aborted)
+        addRunError(context->GetLineNumber(0), stoppedText(result.limitSeconds), lineCounts, names);
     else
-        addMessage(tr("<font color='#ff0000'>Script Error</font>. %1, Line %2: %3")
-                       .arg(section, QString::number(line), what));
+        addRunError(result.row, result.exceptionText, lineCounts, names);
     return false;
 }
 

@@ -18,6 +18,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -244,6 +246,9 @@ TEST_F(ScriptEngineTest, ImportsJoinSectionsAndEndOnCycles)
             WarningTag + "B: The import of A was left out: it imports itself."},
         {"no semicolon", {{"Lib", "B"}}, "#import Lib\nA", "\nAB", {"Main", "Lib"}, {2, 1},
             WarningTag + "Main: \"#import \" without \";\"."},
+        // A name that runs over a line break matches nothing; its line breaks stay, so that
+        // the rows after it keep their lines.
+        {"name over lines", {{"Lib", "B"}}, "#import Li\nb;\nA", "\n\nA", {"Main"}, {3}, ""},
         {"too many", {{"Lib", ""}}, many, "", {}, {}, ErrorTag + "Main: Too many imports."},
     };
     for (const Case &c : cases) {
@@ -384,6 +389,55 @@ TEST_F(ScriptEngineTest, ShellRunsAreLimitedAsWell)
     EXPECT_EQ(engine().errorLog(),
         ErrorTag + "Shell Command: The script was stopped after running longer than 0.1 seconds.");
     EXPECT_TRUE(engine().onShellCmd(QStringLiteral("ctx.print(\"ok\");")));
+}
+
+// Building a module runs its global initialisers: an endless one is stopped at the limit, the
+// build fails and the log says why, for every entry point that builds.
+TEST_F(ScriptEngineTest, EndlessGlobalInitialisersAreStoppedWhereverTheCodeIsBuilt)
+{
+    engine().setRunLimit(200);
+    const QString spin
+        = QStringLiteral("int spin()\n{\nwhile (true) { }\nreturn 0;\n}\nint x = spin();");
+    add(QStringLiteral("Spin"), spin);
+    // The initialiser's loop is on the third line of the imported record.
+    OVScript *executed = addExecuted(QStringLiteral("Init"), QStringLiteral("ctx.print(\"ran\");"),
+        QStringLiteral("#import Spin;"));
+    add(QStringLiteral("Inc"), QStringLiteral("void registerFunctions() { }\n") + spin,
+        OVScript::Include);
+    const QString stopped
+        = ErrorTag + "%1, Line %2: The script was stopped after running longer than 0.2 seconds.";
+
+    struct Case
+    {
+        const char *what;
+        std::function<void()> call;
+        QString section;
+        int line;
+    };
+    const QList<Case> cases {
+        {"onExecute", [&] { run(executed); }, "Spin", 3},
+        {"listing", [&] { engine().getScriptFunctions(executed); }, "Spin", 3},
+        {"shell mode", [&] { engine().registerShellMode(); }, "Inc", 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QElapsedTimer clock;
+        clock.start();
+        c.call();
+        EXPECT_LT(clock.elapsed(), 2000);
+        const QString log = engine().errorLog();
+        EXPECT_TRUE(log.contains(QStringLiteral("Failed to initialize"))) << qPrintable(log);
+        EXPECT_TRUE(log.endsWith(stopped.arg(c.section).arg(c.line))) << qPrintable(log);
+        EXPECT_EQ(engine().textLog(), QString());
+    }
+    EXPECT_EQ(engine().getScriptFunctions(executed), QStringList());
+
+    // The engine goes on: the next build and run work.
+    OVScript *fine = addExecuted(QStringLiteral("Fine"), QStringLiteral("ctx.print(\"\" + y);"),
+        QStringLiteral("int y = 6 * 7;"));
+    run(fine);
+    EXPECT_EQ(engine().errorLog(), QString());
+    EXPECT_EQ(engine().textLog(), QStringLiteral("42"));
 }
 
 // --- The script context on a scene -------------------------------------------------------------
