@@ -3,6 +3,7 @@
 
 #include "ovnlputilities.h"
 
+#include "ovnlpextensionbbox.h"
 #include "ovnlpnoun.h"
 
 #include "ltf_ngobject.h"
@@ -109,49 +110,13 @@ void exchangeXY(VAZevir::BoundingBox &box)
     }
 }
 
-// The box extension scripts see for a noun ("bbox()"): with one object, the world box of its
-// bbox master, else of its local transform (the last node for the camera); with none or several,
-// the box of the first object whose volume exceeds every earlier one. The zero box when there is
-// nothing to measure.
-VAZevir::BoundingBox scriptNounBox(OVNLPNoun *noun)
+// A script box as a box of two corners.
+VAZevir::BoundingBox cornersOf(const OVNLPExtensionBBox &box)
 {
-    VAZevir::BoundingBox result = zeroBox();
-    const QList<LTNGObject *> objects = noun->nounObjects();
-    if (objects.size() == 1) {
-        LTNGObject *object = objects.first();
-        LTNodes::Node *node = OVNLPUtilities::findBBoxMasterTransform(object->nodeGraph());
-        if (!node) {
-            const bool camera
-                = noun->nounTemplate() && noun->nounTemplate()->name() == QLatin1String("Camera");
-            node = camera ? object->lastNode() : object->localTransform();
-        }
-        if (LTTracer::BaseGeometricNode *geometry = geometryOf(node))
-            result = geometry->worldBox();
-        return result;
-    }
-    float largest = 0.0f;
-    for (LTNGObject *object : objects) {
-        const VAZevir::BoundingBox box = OVNLPUtilities::getObjectBBox(object);
-        const float volume = box.volume();
-        if (volume > largest) {
-            largest = volume;
-            result = box;
-        }
-    }
+    VAZevir::BoundingBox result;
+    result[0] = VAZevir::Point(box.minX, box.minY, box.minZ);
+    result[1] = VAZevir::Point(box.maxX, box.maxY, box.maxZ);
     return result;
-}
-
-// The scripts' "unrotatedBBox()": scriptNounBox with x and y exchanged for a single object
-// turned by about a quarter turn about z.
-VAZevir::BoundingBox scriptNounUnrotatedBox(OVNLPNoun *noun)
-{
-    VAZevir::BoundingBox box = scriptNounBox(noun);
-    const QList<LTNGObject *> objects = noun->nounObjects();
-    float rotation[3] = {0.0f, 0.0f, 0.0f};
-    if (objects.size() == 1 && lastTransformRotation(objects.first(), rotation)
-        && quarterTurnAboutZ(rotation[2]))
-        exchangeXY(box);
-    return box;
 }
 
 bool isSurfaceNoun(OVNLPNoun *noun)
@@ -275,7 +240,8 @@ void OVNLPUtilities::randomArrangeNounObjects(OVNLPNoun *noun, OVNLPInstance *in
         OVNLPNoun *relative = noun->posRelativeTo()[axis];
         VAZevir::BoundingBox relativeBox = zeroBox();
         if (relative)
-            relativeBox = surface ? scriptNounUnrotatedBox(relative) : scriptNounBox(relative);
+            relativeBox = cornersOf(
+                surface ? relative->extension_unrotatedBBox() : relative->extension_bbox());
         axes[count] = static_cast<VAZevir::Axis>(axis);
         lo[count] = relativeBox[0][axis] + rangeMin[axis];
         hi[count] = lo[count] + rangeMax[axis];

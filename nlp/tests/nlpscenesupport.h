@@ -1,0 +1,136 @@
+#pragma once
+
+// A small scene for the text-to-scene utilities' tests: a root scene graph with the tracer's and
+// the modelling layer's node types, objects made of a cube shape feeding a transform, and a core
+// that records what the utilities ask of it. Interface thread only.
+
+#include "ltf_core.h"
+#include "ltf_ngobject.h"
+
+#include "lton_geometricnode.h"
+#include "lton_modellingtypes.h"
+#include "lton_nodegraph.h"
+#include "lton_ovnode.h"
+#include "tracertypes.h"
+
+#include "ltn_node.h"
+#include "ltn_nodegraph.h"
+
+#include "ltu_boundingbox.h"
+#include "ltu_params_container.h"
+
+#include <QList>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+namespace NlpScene {
+
+// One object: its scene object, the cube shape and the transform the shape feeds.
+struct Part
+{
+    LTNGObject *object = nullptr;
+    LTNodes::Node *shape = nullptr;
+    LTNodes::Node *transform = nullptr;
+};
+
+inline void setVector(LTNodes::Node *node, const char *name, float x, float y, float z)
+{
+    const float values[3] = {x, y, z};
+    node->paramContainer()->setFloatGroupParam(QLatin1String(name), values);
+}
+
+inline float component(LTNodes::Node *node, const char *name, int index)
+{
+    return node->paramContainer()->getFloatParam(QLatin1String(name), index);
+}
+
+// The root graph owns the object graphs; the objects of its direct sub-graphs are deleted at the
+// end, each taking the objects nested in it.
+class Scene
+{
+public:
+    Scene()
+    {
+        LTTracer::registerTracerTypes();
+        LTOVNodes::registerModellingTypes();
+    }
+    ~Scene()
+    {
+        const QList<LTNodes::Node *> nodes = root.nodeList();
+        for (LTNodes::Node *node : nodes) {
+            if (auto *graph = node->toNodeGraph())
+                delete LTNGObject::objectOf(graph);
+        }
+    }
+    Scene(const Scene &) = delete;
+    Scene &operator=(const Scene &) = delete;
+
+    // A graph with a cube (the unit box around the origin) feeding a transform, which the object
+    // records as its local transform. parent null: a sub-graph of the root.
+    Part addCube(float px, float py, float pz, float sx, float sy, float sz, float rz = 0.0f,
+        LTNodes::NodeGraph *parent = nullptr)
+    {
+        Part part;
+        LTNodes::NodeGraph *graph = (parent ? parent : &root)->addSubGraph(-1);
+        part.shape = graph->addNode(QStringLiteral("geometry.shape"), -1);
+        part.transform = graph->addNode(QStringLiteral("geometry.afftrans"), -1);
+        EXPECT_NE(part.shape, nullptr);
+        EXPECT_NE(part.transform, nullptr);
+        // Item 2: the cube.
+        part.shape->paramContainer()->setListParam(QStringLiteral("primitiveType"), 2);
+        EXPECT_EQ(
+            part.shape->connect(QStringLiteral("out"), part.transform, QStringLiteral("in")), 0);
+        setVector(part.transform, "position", px, py, pz);
+        setVector(part.transform, "scale", sx, sy, sz);
+        setVector(part.transform, "rotation", 0.0f, 0.0f, rz);
+        part.object = new LTNGObject(graph);
+        return part;
+    }
+    // An object whose graph has no node.
+    LTNGObject *addEmpty() { return new LTNGObject(root.addSubGraph(-1)); }
+
+    // Renews the scene and recomputes the transformation paths and world boxes.
+    void update()
+    {
+        root.renew();
+        root.updateTransPaths();
+    }
+
+    LTOVNodes::OVNodeGraph root {nullptr, nullptr};
+};
+
+// Asks nothing of a window: a plain object list and the calls the utilities make.
+class RecordingCore : public LTCore
+{
+public:
+    QList<LTNGObject *> objectList() const override { return objects; }
+    QList<LTNGObject *> selectedObjects() const override { return {}; }
+    LTNGObject *selectedObject() const override { return nullptr; }
+    void setSelectedObject(LTNGObject *) override { }
+    void setSelectedObjects(const QList<LTNGObject *> &) override { }
+    void addToSelectedObjects(LTNGObject *) override { }
+    void unselectObject(LTNGObject *) override { }
+    void addObject(LTNGObject *object) override { objects.append(object); }
+    void removeObject(LTNGObject *object) override { objects.removeAll(object); }
+    void removeAllObjects() override { objects.clear(); }
+    void updateAfterChangingGraph(QList<LTNGObject *> *) override { ++graphUpdates; }
+    void updateAndSync() override { ++syncs; }
+
+    QList<LTNGObject *> objects;
+    int graphUpdates = 0;
+    int syncs = 0;
+};
+
+inline void expectBox(const VAZevir::BoundingBox &box, float x0, float y0, float z0, float x1,
+    float y1, float z1, float tolerance = 1e-4f)
+{
+    EXPECT_NEAR(box[0][0], x0, tolerance);
+    EXPECT_NEAR(box[0][1], y0, tolerance);
+    EXPECT_NEAR(box[0][2], z0, tolerance);
+    EXPECT_NEAR(box[1][0], x1, tolerance);
+    EXPECT_NEAR(box[1][1], y1, tolerance);
+    EXPECT_NEAR(box[1][2], z1, tolerance);
+}
+
+} // namespace NlpScene
