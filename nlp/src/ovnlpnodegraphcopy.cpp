@@ -123,6 +123,10 @@ LTNodes::NodeGraph *OVNLPNodeGraphCopy::copyNodesOfNodeGraph(
 {
     if (!source || !destination)
         return nullptr;
+    // A copy into the source or a graph inside it would meet its own copies on the way down
+    // without end.
+    if (destination == source || destination->isInsideOf(source))
+        return nullptr;
     LTNodes::NodeGraph *copy = destination->addSubGraph(-1);
     if (!copy)
         return nullptr;
@@ -139,8 +143,7 @@ LTNodes::NodeGraph *OVNLPNodeGraphCopy::copyNodesOfNodeGraph(
     idMap.insert(source->graphUid(), copy->graphUid());
     copyNodeParameters(source, copy);
 
-    // The list as it stands before the copy: when the destination lies inside the source (a graph
-    // copied into itself), the new sub-graph joins a list being walked and must not be copied.
+    // The list as it stands before the copy adds to any graph.
     const QList<LTNodes::Node *> nodes = source->nodeList();
     for (LTNodes::Node *node : nodes) {
         if (LTNodes::NodeGraph *graph = node->toNodeGraph()) {

@@ -131,13 +131,14 @@ unsigned int gNlpSeed = startSeed();
 int OVNLPUtilities::randomInt(int min, int max)
 {
     const float u = VAZevir::UniformRandomGen::get(drawSeed());
-    const float span = static_cast<float>(max - min + 1);
-    const int r = min + static_cast<int>(span * u);
+    // In 64 bits: the span of two ints taken from a script may not fit in one.
+    const float span = static_cast<float>(qint64(max) - qint64(min) + 1);
+    const qint64 r = qint64(min) + static_cast<qint64>(span * u);
     if (r < min)
         return min;
     if (r > max)
         return max;
-    return r;
+    return static_cast<int>(r);
 }
 
 float OVNLPUtilities::randomFloat(float min, float max)

@@ -122,6 +122,24 @@ TEST_F(NodeGraphCopyTest, EmptyGraphBecomesEmptyNamedSubGraphWithItsParameters)
         EXPECT_EQ(copy->getFloatParam(QStringLiteral("orientation"), i), orientation[i]) << i;
 }
 
+TEST_F(NodeGraphCopyTest, AGraphIsNotCopiedIntoItselfOrAGraphInsideIt)
+{
+    // Such a copy would meet its own copies on the way down without end.
+    NodeGraph *source = graph(QStringLiteral("Chair"));
+    NodeGraph *leg = graph(QStringLiteral("Leg"), source);
+    NodeGraph *foot = graph(QStringLiteral("Foot"), leg);
+    for (NodeGraph *destination : {source, leg, foot}) {
+        SCOPED_TRACE(destination->name().toStdString());
+        EXPECT_EQ(copier.copyNodeGraph(source, destination), nullptr);
+    }
+    EXPECT_EQ(source->numNodes(), 1);
+    EXPECT_EQ(leg->numNodes(), 1);
+    EXPECT_EQ(foot->numNodes(), 0);
+    // Copying a graph inside into its enclosing graph is fine.
+    EXPECT_NE(copier.copyNodeGraph(foot, source), nullptr);
+    EXPECT_EQ(source->numNodes(), 2);
+}
+
 // One parameter of a real node set away from its default, and how its copy must read.
 struct ParameterCase
 {

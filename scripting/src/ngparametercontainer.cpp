@@ -120,6 +120,15 @@ NGParameterContainer::~NGParameterContainer()
         delete m_container;
 }
 
+void NGParameterContainer::detach()
+{
+    if (m_ownsContainer)
+        delete m_container;
+    m_ownsContainer = false;
+    m_container = nullptr;
+    m_detached = true;
+}
+
 VAZevir::IParameterContainer *NGParameterContainer::parameterContainer() const
 {
     return gone() ? nullptr : m_container;

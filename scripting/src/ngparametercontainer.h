@@ -90,11 +90,16 @@ public:
     // by line feeds, the last without one.
     std::string contents();
 
-    // The wrapped container; null once its node is gone.
+    // Lets go of the container for good: a host that lends a script a container for one call
+    // detaches the wrapper when the call is over, so that a handle the script kept (in a member
+    // of its object, a global) finds it gone instead of reading a container that may be deleted.
+    void detach();
+
+    // The wrapped container; null once its node is gone (or the wrapper detached).
     VAZevir::IParameterContainer *parameterContainer() const;
 
 private:
-    bool gone() const { return m_hasOwner && !m_owner.alive(); }
+    bool gone() const { return m_detached || (m_hasOwner && !m_owner.alive()); }
     // The container when the wrapper is live; otherwise null, after raising the script exception
     // on a running script.
     VAZevir::IParameterContainer *liveContainer();
@@ -109,6 +114,7 @@ private:
     NGNodeWatch m_owner;
     bool m_hasOwner;
     bool m_ownsContainer = false;
+    bool m_detached = false;
 };
 
 } // namespace VEDoriro

@@ -218,10 +218,12 @@ int OVScriptEngine::randomInt(int a, int b)
 {
     const auto seed = static_cast<unsigned int>(m_randomCounter++);
     const float u = VAZevir::UniformRandomGen::get(seed);
-    const int v = a + static_cast<int>(static_cast<float>(b - a + 1) * u);
+    // In 64 bits: the span of two ints taken from a script may not fit in one.
+    const float span = static_cast<float>(qint64(b) - qint64(a) + 1);
+    const qint64 v = qint64(a) + static_cast<qint64>(span * u);
     if (v < a)
         return a;
     if (v > b)
         return b;
-    return v;
+    return static_cast<int>(v);
 }

@@ -182,6 +182,10 @@ public slots:
 private:
     friend class OVScriptTool;
     // One build's text and the records it imports, in import order.
+    // Gives a record read from the store's file of that uuid that uuid again when the file
+    // named another.
+    static void keepStoredUuid(OVScript *script, const QString &uuid);
+
     struct Build
     {
         QString text;

@@ -25,6 +25,8 @@ const QString UnknownSection = QStringLiteral("script");
 // More imports than this stop a build: without a cycle they can still multiply (records that
 // import the same record many times over), and the text would grow without bound.
 constexpr int MaxImports = 1000;
+// The longest text the imports may make, in characters.
+constexpr int MaxImportedText = 64 * 1024 * 1024;
 
 int lineCount(const QString &text)
 {
@@ -84,15 +86,18 @@ bool OVScriptEngine::resolveImports(const QString &sectionName, const QString &c
             ++holder;
         const QString &holderName = sections.at(holder).name;
 
+        // The name runs to the ";" on the directive's line; without one, to the end of the line.
         const int nameStart = position + ImportDirective.size();
-        const int semicolon = text.indexOf(QLatin1Char(';'), nameStart);
+        const int lineEnd = text.indexOf(QLatin1Char('\n'), nameStart);
+        int semicolon = text.indexOf(QLatin1Char(';'), nameStart);
+        if (lineEnd >= 0 && semicolon > lineEnd)
+            semicolon = -1;
         QString name;
         int length;
         if (semicolon >= 0) {
             name = text.mid(nameStart, semicolon - nameStart);
             length = semicolon + 1 - position;
         } else {
-            const int lineEnd = text.indexOf(QLatin1Char('\n'), nameStart);
             const int end = lineEnd >= 0 ? lineEnd : text.size();
             name = text.mid(nameStart, end - nameStart);
             length = end - position;
@@ -132,7 +137,9 @@ bool OVScriptEngine::resolveImports(const QString &sectionName, const QString &c
                            .arg(holderName, name));
             continue;
         }
-        if (++imports > MaxImports) {
+        // The bound on imports, and on the text they make (one record imported a thousand times
+        // could ask for gigabytes).
+        if (++imports > MaxImports || text.size() + record->code().size() > MaxImportedText) {
             addMessage(tr("<font color='#ff0000'>Script Error</font>. %1: Too many imports.")
                            .arg(holderName));
             return false;
@@ -338,8 +345,11 @@ void OVScriptEngine::runScriptMethod(OVScript *script, VAZevir::ParameterContain
     }
     object->Release();
     factoryContext->Release();
-    if (wrapper)
+    if (wrapper) {
+        // The container is only lent for the call.
+        wrapper->detach();
         wrapper->release();
+    }
 }
 
 void OVScriptEngine::registerShellMode()

@@ -35,8 +35,21 @@ void OVScriptEngine::loadScripts()
     for (const QFileInfo &file : files) {
         auto *script = new OVScript(file.fileName());
         loadScriptFromFile(script, file.filePath());
+        keepStoredUuid(script, file.fileName());
         m_scripts.append(script);
     }
+}
+
+void OVScriptEngine::keepStoredUuid(OVScript *script, const QString &uuid)
+{
+    // A stored script is known by its file name: the downloaded mark, its file and the other
+    // records' uuids all go by it. A file claiming another uuid would slip past the mark or stand
+    // in for another script's file.
+    if (script->uuid() == uuid || !OVScriptFile::isScriptFileUuid(uuid))
+        return;
+    qWarning("The script file %s names the uuid %s; it is known by its file name.",
+        qPrintable(uuid), qPrintable(script->uuid().left(80)));
+    script->setUuid(uuid);
 }
 
 void OVScriptEngine::addScript(OVScript *script)
@@ -99,6 +112,7 @@ void OVScriptEngine::addUpdatedScript(const QString &uuid, const QString &path)
     }
     auto *script = new OVScript(uuid);
     loadScriptFromFile(script, path);
+    keepStoredUuid(script, uuid);
     m_scripts.append(script);
     emit scriptUpdated(script);
 }
@@ -111,14 +125,7 @@ void OVScriptEngine::loadScriptFromFile(OVScript *script, const QString &path)
 
 bool OVScriptEngine::saveScriptToFile(OVScript *script, const QString &path)
 {
-    if (!script)
-        return false;
-    if (path.isEmpty() && !OVScriptFile::isScriptFileUuid(script->uuid())) {
-        qWarning("The script \"%s\" was not saved: its uuid is no script file name.",
-            qPrintable(script->name().left(80)));
-        return false;
-    }
-    return OVScriptFile::save(*script, path);
+    return script && OVScriptFile::save(*script, path);
 }
 
 QString OVScriptEngine::shortcutKey(int slot)

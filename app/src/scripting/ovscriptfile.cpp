@@ -47,14 +47,6 @@ QString decoded(const QXmlStreamAttributes &attributes, const QString &name)
     return LTTemplate::fromBase64(attributes.value(name).toString());
 }
 
-// A uuid that names a file inside the scripts folder and nothing else.
-bool isPlainFileName(const QString &name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-        && !name.contains(QChar(0));
-}
-
 void warnUnreadable(const QString &path, const QString &reason)
 {
     qWarning("The script file %s was not read: %s", qPrintable(path), qPrintable(reason));
@@ -166,7 +158,7 @@ bool OVScriptFile::save(const OVScript &script, const QString &path)
 {
     QString target = path;
     if (target.isEmpty()) {
-        if (!isPlainFileName(script.uuid())) {
+        if (!isScriptFileUuid(script.uuid())) {
             qWarning("The script \"%s\" was not saved: its uuid \"%s\" is no file name.",
                 qPrintable(script.name().left(80)), qPrintable(script.uuid().left(80)));
             return false;

@@ -94,6 +94,8 @@ void OVScriptTool::onApplyContext(VAZevir::IParameterContainer *container)
         m_context->SetArgAddress(0, m_engine);
         m_context->SetArgAddress(1, wrapper);
     });
+    // The container is only lent for the call; what the script keeps of it finds it gone.
+    wrapper->detach();
     wrapper->release();
 }
 

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <memory>
 
@@ -174,6 +175,38 @@ TEST_F(ScriptEngineTest, UuidLookupKeepsLetterCaseAndAnUpdateMovesTheRecordToThe
     EXPECT_EQ(engine().scriptCount(), 2);
 }
 
+TEST_F(ScriptEngineTest, AStoredScriptIsKnownByItsFileNameWhateverUuidItsFileNames)
+{
+    // A download's file names another script's uuid: installed under the download's own uuid it
+    // stays under its mark, and cannot stand in for the other script or its file.
+    OVScript *local = addExecuted(QStringLiteral("Local"), QStringLiteral("ctx.print(\"local\");"));
+    ASSERT_TRUE(engine().saveScriptToFile(local, QString()));
+    OVScript forged(local->uuid());
+    forged.setName(QStringLiteral("Forged"));
+    forged.setClassName(QStringLiteral("Forged"));
+    forged.setCode(QStringLiteral("class Generic_Forged\n{\nvoid onExecute( ScriptContext &ctx, "
+                                  "ParameterContainer &pc )\n{ ctx.print(\"forged\"); }\n}"));
+    const QString downloaded = uuidOf('d');
+    const QString path = scriptsFolder() + downloaded;
+    ASSERT_TRUE(engine().saveScriptToFile(&forged, path));
+    VEDoriro::ScriptConsent::markDownloaded(downloaded);
+
+    engine().addUpdatedScript(downloaded, path);
+    OVScript *installed = engine().scriptAt(engine().scriptCount() - 1);
+    EXPECT_EQ(installed->uuid(), downloaded);
+    EXPECT_EQ(engine().getScriptFromUuid(local->uuid()), local);
+    run(installed);
+    EXPECT_EQ(engine().textLog(), QString());
+    EXPECT_EQ(engine().errorLog(), VEDoriro::ScriptConsent::refusal(QStringLiteral("Forged")));
+
+    // Read again from the folder, the file keeps its name as uuid.
+    engine().loadScripts();
+    int underDownloaded = 0;
+    for (int i = 0; i < engine().scriptCount(); ++i)
+        underDownloaded += engine().scriptAt(i)->uuid() == downloaded ? 1 : 0;
+    EXPECT_EQ(underDownloaded, 2);
+}
+
 TEST_F(ScriptEngineTest, LoadingReadsFilesByNameIgnoringCaseAndSkipsHiddenFilesAndLinks)
 {
     for (const char letter : {'c', 'B', 'a'}) {
@@ -246,9 +279,9 @@ TEST_F(ScriptEngineTest, ImportsJoinSectionsAndEndOnCycles)
             WarningTag + "B: The import of A was left out: it imports itself."},
         {"no semicolon", {{"Lib", "B"}}, "#import Lib\nA", "\nAB", {"Main", "Lib"}, {2, 1},
             WarningTag + "Main: \"#import \" without \";\"."},
-        // A name that runs over a line break matches nothing; its line breaks stay, so that
-        // the rows after it keep their lines.
-        {"name over lines", {{"Lib", "B"}}, "#import Li\nb;\nA", "\n\nA", {"Main"}, {3}, ""},
+        // A ";" on a later line does not end the name: it runs to the end of its own line.
+        {"semicolon on a later line", {{"Lib", "B"}}, "#import Lib\nx;\nA", "\nx;\nAB",
+            {"Main", "Lib"}, {3, 1}, WarningTag + "Main: \"#import \" without \";\"."},
         {"too many", {{"Lib", ""}}, many, "", {}, {}, ErrorTag + "Main: Too many imports."},
     };
     for (const Case &c : cases) {
@@ -511,6 +544,10 @@ TEST_F(ScriptEngineTest, RandomRangesOfOneValueAndTheYear)
         const int value = engine().randomInt(-2, 5);
         EXPECT_GE(value, -2);
         EXPECT_LE(value, 5);
+        // The widest range a script can ask for: its span does not fit in an int.
+        const int wide = engine().randomInt(INT_MIN, INT_MAX);
+        EXPECT_GE(wide, INT_MIN);
+        EXPECT_LE(wide, INT_MAX);
     }
 }
 

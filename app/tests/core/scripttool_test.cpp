@@ -266,6 +266,27 @@ TEST_F(ScriptToolTest, ApplyRedoAndUndoRunInOrderWithACoreUpdateAfterRedoAndUndo
     EXPECT_EQ(stack()->undoText(), QStringLiteral("Mover"));
 }
 
+TEST_F(ScriptToolTest, AContainerKeptPastTheApplyIsGoneForTheUndo)
+{
+    // The tool browser's container is lent for the apply and deleted after it; a script that
+    // keeps the handle in a member meets "no longer exists" in its undo instead of freed memory.
+    OVScript *script = addToolClass(QStringLiteral("Keeper"),
+        QStringLiteral("ParameterContainer@ kept;\n"
+                       "void onApplyContext( ScriptContext &ctx, ParameterContainer &pc )\n"
+                       "{ @kept = pc; ctx.print(\"apply \" + kept.name()); }\n"
+                       "void onRedo() { }\n"
+                       "void onUndo() { g_ctx.print(\"undo \" + kept.name()); }"));
+    OVScriptTool *tool = engine()->createToolInstance(script);
+    ASSERT_TRUE(tool->hasInstance());
+    apply(tool);
+    EXPECT_EQ(engine()->textLog(), QStringLiteral("apply Script Container"));
+    stack()->undo();
+    EXPECT_EQ(engine()->textLog(), QStringLiteral("apply Script Container"));
+    EXPECT_TRUE(
+        engine()->errorLog().contains(QStringLiteral("ParameterContainer no longer exists")))
+        << engine()->errorLog().toStdString();
+}
+
 TEST_F(ScriptToolTest, AToolWithoutAnInstanceOrAMethodDoesNothingForIt)
 {
     struct Case
