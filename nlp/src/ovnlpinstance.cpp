@@ -76,6 +76,7 @@ OVNLPInstance::OVNLPInstance(QString text, LTCore *core, OVNLP *parser, int leve
     , m_parser(parser)
     , m_core(core)
     , m_script(this)
+    , m_expParser(this)
     , m_time(parser ? parser->time() : 1400)
     , m_year(parser ? parser->year() : QDate::currentDate().year())
     , m_level(level)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ovnlpexpparser.h"
 #include "ovnlpscript.h"
 
 #include <QList>
@@ -37,7 +38,8 @@ class NGNodeGraph;
 // operations are named extension_... (scripts see them without the prefix).
 //
 // Ownership: the instance owns its nouns, the adjectives recorded for deletion, the template of a
-// camera noun and its script binding. It owns no scene object (those to delete are deleted only
+// camera noun, its script binding and its expression parser
+// (with the expressions it recorded). It owns no scene object (those to delete are deleted only
 // by objectsToDelete(true)), no other template, no status display, extension or engine, and not
 // the core or the parser. Scripts do not own it: its reference counting does nothing.
 //
@@ -171,6 +173,8 @@ public:
     int level() const { return m_level; }
     LTCore *core() const { return m_core; }
     OVNLPScript &script() { return m_script; }
+    // The expression parser of this parse.
+    OVNLPExpParser &parser() { return m_expParser; }
     // The extension whose script runs now (names it in compiler messages); null for none.
     void setCurrentlyExecutedScriptExtension(OVNLPExtension *extension)
     {
@@ -229,6 +233,7 @@ private:
     OVNLPScript m_script;
     QList<int> m_contextBreaks;
     QList<LTAdjective *> m_adjectivesToDelete;
+    OVNLPExpParser m_expParser;
     bool m_referenceNounsFromGraph = false;
     OVNLPExtension *m_currentScriptExtension = nullptr;
     OVNLPObject *m_currentInstanceTextObject = nullptr;

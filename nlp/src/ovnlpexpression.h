@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <string>
+
+class OVNLPExtension;
+class OVNLPNoun;
+
+// Three floats, all 0 when made: the direction vector that a Direction extension fills for an
+// expression result. Scripts see it as "Vector"; the result that holds it owns it, so the script
+// engine's reference counting does nothing.
+class OVNLPVector
+{
+public:
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+
+    void extension_AddRef() { }
+    void extension_Release() { }
+};
+
+// One result of a matched pattern: the values its value slots read (a number three times, a
+// length of one to three values in metres, z -1 for two), the direction vector of a direction
+// slot, the quoted text of a text slot, and the nouns it belongs to. Owns its vector; a copy gets
+// its own vector. Does not own the nouns. Interface thread only.
+class OVNLPExpResult
+{
+public:
+    OVNLPExpResult();
+    OVNLPExpResult(const OVNLPExpResult &other);
+    OVNLPExpResult &operator=(const OVNLPExpResult &other);
+    ~OVNLPExpResult();
+
+    int nounCount() const { return nouns.size(); }
+    // The noun at index, or null outside the list.
+    OVNLPNoun *nounAt(int index) const { return nouns.value(index, nullptr); }
+
+    // Never null.
+    OVNLPVector *vector;
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    // False only for an explicit vector; a direction makes it true.
+    bool relative = true;
+    QString text;
+    // Never holds a null entry.
+    QList<OVNLPNoun *> nouns;
+};
+
+// One matched pattern: the pattern text as the caller gave it (callers may add more), the first
+// and last token of the match (both inclusive), its results in the order added, the language
+// extension it belongs to (set by the caller) and the noun an Interface expression belongs to.
+// Does not own its results, nouns or extension: the expression parser that recorded it deletes
+// the results and the expression. Scripts see it as "Expression"; its reference counting does
+// nothing. Interface thread only.
+class OVNLPExpression
+{
+public:
+    OVNLPExpression() = default;
+    OVNLPExpression(const OVNLPExpression &) = delete;
+    OVNLPExpression &operator=(const OVNLPExpression &) = delete;
+
+    // The first pattern, or an empty text.
+    QString expression() const { return m_patterns.value(0); }
+    // Replaces every pattern by this one.
+    void setExpression(const QString &pattern) { m_patterns = QStringList {pattern}; }
+    void addExpression(const QString &pattern) { m_patterns.append(pattern); }
+    QStringList patterns() const { return m_patterns; }
+
+    // Appends noun (when not null) to the result's nouns and the result to the results.
+    void addResult(OVNLPNoun *noun, OVNLPExpResult *result);
+    QList<OVNLPExpResult *> results() const { return m_results; }
+    int resultCount() const { return m_results.size(); }
+    // The result at index, or null outside the list.
+    OVNLPExpResult *resultPtrAt(int index) const { return m_results.value(index, nullptr); }
+    // A copy of the result at index (a zero result outside the list), for scripts.
+    OVNLPExpResult resultAt(int index) const;
+    // The x value of the result at index; 0 when there is no such result.
+    float valueAt(int index) const;
+    // The text of the result at index; empty when there is no such result.
+    QString textAt(int index) const;
+
+    int startPos() const { return m_startPos; }
+    int endPos() const { return m_endPos; }
+    void setStartEndPos(int start, int end)
+    {
+        m_startPos = start;
+        m_endPos = end;
+    }
+    OVNLPExtension *extension() const { return m_extension; }
+    void setExtension(OVNLPExtension *extension) { m_extension = extension; }
+    // -1 until the parser sets it.
+    int interfaceNounId() const { return m_interfaceNounId; }
+    void setInterfaceNounId(int id) { m_interfaceNounId = id; }
+
+    // For scripts: the first pattern, and whether any pattern contains word, ignoring case.
+    std::string extension_expression() const;
+    bool expressionContains(const std::string &word) const;
+    void extension_AddRef() { }
+    void extension_Release() { }
+
+private:
+    QList<OVNLPExpResult *> m_results;
+    QStringList m_patterns;
+    int m_startPos = 0;
+    int m_endPos = 0;
+    OVNLPExtension *m_extension = nullptr;
+    int m_interfaceNounId = -1;
+};
