@@ -221,6 +221,13 @@ private:
         const QStringList &names);
     // Builds the script's class and gives the tool its instance, methods and sections.
     void instantiateTool(OVScriptTool *tool, const OVScript *script);
+    // The script object of the module's class of that name, made by its factory "<name> @<name>()"
+    // under the limit, with one reference for the caller, who also takes the factory's context
+    // (kept prepared, holding the returned handle). Null, with nothing to release, when the class
+    // or its factory is missing or the factory did not finish.
+    AngelScript::asIScriptObject *createScriptObject(AngelScript::asIScriptModule *module,
+        const QString &className, AngelScript::asITypeInfo **type,
+        AngelScript::asIScriptContext **factoryContext);
     void runScriptMethod(OVScript *script, VAZevir::ParameterContainer *container,
         const char *moduleName, const char *methodDeclaration);
     static QStringList declarations(

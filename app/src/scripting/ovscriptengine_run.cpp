@@ -297,6 +297,31 @@ void OVScriptEngine::onParameterContainer(OVScript *script, VAZevir::ParameterCo
         "void onParameterContainer( ScriptContext &ctx, ParameterContainer &pc )");
 }
 
+asIScriptObject *OVScriptEngine::createScriptObject(asIScriptModule *module,
+    const QString &className, asITypeInfo **type, asIScriptContext **factoryContext)
+{
+    *type = module->GetTypeInfoByName(className.toUtf8().constData());
+    if (!*type)
+        return nullptr;
+    asIScriptFunction *factory
+        = (*type)->GetFactoryByDecl(QStringLiteral("%1 @%1()").arg(className).toUtf8().constData());
+    if (!factory)
+        return nullptr;
+    asIScriptContext *context = m_engine->CreateContext();
+    asIScriptObject *object = nullptr;
+    if (context->Prepare(factory) >= 0 && runGuarded(context)) {
+        object = static_cast<asIScriptObject *>(context->GetReturnObject());
+        if (object)
+            object->AddRef();
+    }
+    if (!object) {
+        context->Release();
+        return nullptr;
+    }
+    *factoryContext = context;
+    return object;
+}
+
 void OVScriptEngine::runScriptMethod(OVScript *script, VAZevir::ParameterContainer *container,
     const char *moduleName, const char *methodDeclaration)
 {
@@ -310,26 +335,12 @@ void OVScriptEngine::runScriptMethod(OVScript *script, VAZevir::ParameterContain
     asIScriptModule *module = buildModule(moduleName, build.text.toUtf8());
     if (!module)
         return;
-    const QString className = script->className();
-    asITypeInfo *type = module->GetTypeInfoByName(className.toUtf8().constData());
-    if (!type)
+    asITypeInfo *type = nullptr;
+    asIScriptContext *factoryContext = nullptr;
+    asIScriptObject *object
+        = createScriptObject(module, script->className(), &type, &factoryContext);
+    if (!object)
         return;
-    asIScriptFunction *factory
-        = type->GetFactoryByDecl(QStringLiteral("%1 @%1()").arg(className).toUtf8().constData());
-    if (!factory)
-        return;
-
-    asIScriptContext *factoryContext = m_engine->CreateContext();
-    asIScriptObject *object = nullptr;
-    if (factoryContext->Prepare(factory) >= 0 && runGuarded(factoryContext)) {
-        object = static_cast<asIScriptObject *>(factoryContext->GetReturnObject());
-        if (object)
-            object->AddRef();
-    }
-    if (!object) {
-        factoryContext->Release();
-        return;
-    }
 
     VEDoriro::NGParameterContainer *wrapper = nullptr;
     if (asIScriptFunction *method = type->GetMethodByDecl(methodDeclaration, true)) {

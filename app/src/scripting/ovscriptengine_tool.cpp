@@ -48,25 +48,11 @@ void OVScriptEngine::instantiateTool(OVScriptTool *tool, const OVScript *script)
     asIScriptModule *module = buildModule(classNameUtf8.constData(), build.text.toUtf8());
     if (!module)
         return;
-    asITypeInfo *type = module->GetTypeInfoByName(classNameUtf8.constData());
-    if (!type)
+    asITypeInfo *type = nullptr;
+    asIScriptContext *context = nullptr;
+    asIScriptObject *object = createScriptObject(module, className, &type, &context);
+    if (!object)
         return;
-    asIScriptFunction *factory
-        = type->GetFactoryByDecl(QStringLiteral("%1 @%1()").arg(className).toUtf8().constData());
-    if (!factory)
-        return;
-
-    asIScriptContext *context = m_engine->CreateContext();
-    asIScriptObject *object = nullptr;
-    if (context->Prepare(factory) >= 0 && runGuarded(context)) {
-        object = static_cast<asIScriptObject *>(context->GetReturnObject());
-        if (object)
-            object->AddRef();
-    }
-    if (!object) {
-        context->Release();
-        return;
-    }
     // The returned handle is let go here, so the object's one reference is the tool's.
     context->Unprepare();
 
