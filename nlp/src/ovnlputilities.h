@@ -222,8 +222,8 @@ public:
     // Reads the parenthesised items of tag in the template's tags: appends the template's
     // adjectives named by an item (ignoring case) and writes the year range an item gives
     // ("500bc-100bc"); from and to are left alone where nothing readable is given.
-    static void getTagParameters(LTTemplate *templ, QString tag, QList<LTAdjective *> &adjectives,
-        int &from, int &to);
+    static void getTagParameters(
+        LTTemplate *templ, QString tag, QList<LTAdjective *> &adjectives, int &from, int &to);
     // A new record (owned by the caller) for a template carrying tag (every template when tag is
     // empty) whose years and tag years hold the instance's year, drawn at random among several;
     // the first candidate when none is in time; null without candidates. The tag's adjectives

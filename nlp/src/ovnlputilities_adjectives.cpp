@@ -94,9 +94,8 @@ int truncated(double value)
 void applyDynamicNumber(VAZevir::Parameter *parameter, int offset, double value)
 {
     if (parameter->type() == VAZevir::ParamFloatGroup) {
-        setGroupComponents<float>(
-            static_cast<VAZevir::NumGroupParameter<float> *>(*parameter), offset,
-            static_cast<float>(value));
+        setGroupComponents<float>(static_cast<VAZevir::NumGroupParameter<float> *>(*parameter),
+            offset, static_cast<float>(value));
     } else if (parameter->type() == VAZevir::ParamIntGroup) {
         setGroupComponents<int>(
             static_cast<VAZevir::NumGroupParameter<int> *>(*parameter), offset, truncated(value));
@@ -149,8 +148,8 @@ void propagateColor(LTNodes::Node *node)
 
 } // namespace
 
-void OVNLPUtilities::applyAdjectiveToObject(OVNLPInstance *instance, LTNodes::NodeGraph *graph,
-    LTAdjective *adjective, LTNodes::Node *node)
+void OVNLPUtilities::applyAdjectiveToObject(
+    OVNLPInstance *instance, LTNodes::NodeGraph *graph, LTAdjective *adjective, LTNodes::Node *node)
 {
     if (!adjective)
         return;

@@ -125,8 +125,8 @@ void OVNLPUtilities::getTagParameters(
     int pos = open + 1;
     while (pos < length && tags.at(pos) != QLatin1Char(')')) {
         QString item;
-        while (pos < length && tags.at(pos) != QLatin1Char('|')
-            && tags.at(pos) != QLatin1Char(')')) {
+        while (
+            pos < length && tags.at(pos) != QLatin1Char('|') && tags.at(pos) != QLatin1Char(')')) {
             if (!tags.at(pos).isSpace())
                 item.append(tags.at(pos));
             ++pos;
@@ -196,8 +196,7 @@ OVNLPMaterial *OVNLPUtilities::chooseMaterial(
     return material;
 }
 
-void OVNLPUtilities::turnLightsOnOff(
-    OVNLPInstance *instance, OVNLPNoun *noun, bool on, bool random)
+void OVNLPUtilities::turnLightsOnOff(OVNLPInstance *instance, OVNLPNoun *noun, bool on, bool random)
 {
     QList<LTNodes::NodeGraph *> graphs;
     if (noun) {
