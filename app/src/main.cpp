@@ -1,5 +1,6 @@
 // The program's entry: prepares Qt, loads the skin, installs the application style, shows the
 // splash screen, builds the one main window and runs the event loop.
+#include "ltf_adjective.h"
 #include "lton_modellingtypes.h"
 #include "ltsv_sceneview.h"
 #include "ltui_paths.h"
@@ -8,6 +9,7 @@
 #include "ltui_styleparser.h"
 #include "ovapplication.h"
 #include "ovmainwindow.h"
+#include "ovnlputilities.h"
 #include "ovstartup.h"
 #include "tracertypes.h"
 
@@ -61,6 +63,12 @@ int main(int argc, char **argv)
 
     LTTracer::registerTracerTypes();
     LTOVNodes::registerModellingTypes();
+    // From here on the material commands, previews and the render view apply adjectives through
+    // the text-to-scene engine, outside any parse.
+    LTAdjective::setApplier(
+        [](LTNodes::NodeGraph *graph, LTAdjective *adjective, LTNodes::Node *node) {
+            OVNLPUtilities::applyAdjectiveToObject(nullptr, graph, adjective, node);
+        });
 
     OVMainWindow window(showSplash ? &splash : nullptr, &application);
     application.setMainWindowRef(&window);

@@ -8,6 +8,10 @@
 //                             objects and nouns, and the random arrangement of a noun's objects.
 //   ovnlputilities_embedding.cpp  splitting a noun's transform, embedding objects in other
 //                             objects' graphs, holes cut for inside objects, subtraction shapes.
+//   ovnlputilities_adjectives.cpp  applying adjectives' attributes to object graphs, node lookup
+//                             by name, adjective group names and random adjectives of a group.
+//   ovnlputilities_tags.cpp   time ranges and tag parameters of templates, material choice by
+//                             tag and year, switching the emission of materials.
 
 #include "ltu_boundingbox.h"
 #include "ltu_vector.h"
@@ -16,10 +20,14 @@
 #include <QString>
 #include <QStringList>
 
+class LTAdjective;
+class LTAttribute;
 class LTCore;
 class LTNGObject;
+class LTTemplate;
 class OVNLPExtension;
 class OVNLPInstance;
+class OVNLPMaterial;
 class OVNLPNoun;
 
 namespace LTNodes {
@@ -176,4 +184,53 @@ public:
     // nothing when the host's graph cannot create the subtraction or the shape node.
     static void embeddAndInsertObject(
         OVNLPInstance *instance, OVNLPNoun *noun, OVNLPNoun *hostNoun);
+
+    // --- Adjectives (ovnlputilities_adjectives.cpp) ---------------------------------------------
+
+    // Applies the adjective's attributes to graph in ascending "index" order (a missing index
+    // counts as 0; of several with one index only the last in uuid order applies). node, when
+    // given, is the target of every parameter attribute and, for an adjective of a group whose
+    // name holds "color", gets its "color" copied to "filtColor" and, when specW * (1 - transp)
+    // exceeds 0.2, to "specColor". Without an instance the script attributes are skipped. An
+    // attribute may delete node; what follows then leaves it alone.
+    static void applyAdjectiveToObject(OVNLPInstance *instance, LTNodes::NodeGraph *graph,
+        LTAdjective *adjective, LTNodes::Node *node);
+    // Sets every parameter of node whose interface text without ":" equals "parameterName" from
+    // the attribute's value parameter (its whole state, then graph is updated), or from the
+    // sentence's "dynamicValue" or "dynamicText". Nothing without a value parameter or a node.
+    static void applyAdjectiveNodeParameterAttribute(
+        LTNodes::NodeGraph *graph, LTAttribute attribute, LTNodes::Node *node);
+    // The node of that name (case-sensitive) among the candidates of findNodeByNameRec: the only
+    // one, else the first that is not a graph, else the first; null when there is none.
+    static LTNodes::Node *findNodeByName(LTNodes::NodeGraph *graph, const QString &name);
+    // Appends the first plain node of that name directly in graph; only when there is none, the
+    // sub-graphs of that name and the candidates of every sub-graph, in node order.
+    static void findNodeByNameRec(
+        LTNodes::NodeGraph *graph, const QString &name, QList<LTNodes::Node *> &found);
+    // The clean single group names of the template's adjectives, first-seen order, no repeats.
+    static QStringList getTemplateAdjectiveGroupNames(LTTemplate *templ);
+    // One adjective of the group, drawn with randomInt (an adjective naming the group twice
+    // weighs double); null, and no draw, when no adjective of the list belongs to the group.
+    static LTAdjective *getRandomAdjectiveForGroupName(
+        QList<LTAdjective *> adjectives, QString groupName);
+
+    // --- Tags, time ranges and lights (ovnlputilities_tags.cpp) ---------------------------------
+
+    // The template's first and last year: an empty start is -9999, an empty end and "now" the
+    // current year; "bc" years are negative, "ad" is dropped, an unreadable year is 0.
+    static void getTemplateTimeRange(LTTemplate *templ, int &from, int &to);
+    // Reads the parenthesised items of tag in the template's tags: appends the template's
+    // adjectives named by an item (ignoring case) and writes the year range an item gives
+    // ("500bc-100bc"); from and to are left alone where nothing readable is given.
+    static void getTagParameters(
+        LTTemplate *templ, QString tag, QList<LTAdjective *> &adjectives, int &from, int &to);
+    // A new record (owned by the caller) for a template carrying tag (every template when tag is
+    // empty) whose years and tag years hold the instance's year, drawn at random among several;
+    // the first candidate when none is in time; null without candidates. The tag's adjectives
+    // are added to the record.
+    static OVNLPMaterial *chooseMaterial(
+        OVNLPInstance *instance, QList<LTTemplate *> &templates, QString tag);
+    // Sets "emissionEnable" of every material of the noun's objects (of the scene the core's
+    // tracer renders when noun is null) to on, each only on a fair coin when random is set.
+    static void turnLightsOnOff(OVNLPInstance *instance, OVNLPNoun *noun, bool on, bool random);
 };
