@@ -528,3 +528,70 @@ TEST_F(NLPNounMaterials, MaterialForTagNamesTheFittingTemplateOrNothing)
 }
 
 } // namespace
+
+namespace {
+
+// A builder object takes the material at the dispatcher input of the first area containing its
+// default alias; without such an area at the input after the last one.
+TEST_F(NLPNounMaterials, BuilderAliasChoosesTheDispatcherInput)
+{
+    struct Case
+    {
+        const char *alias;
+        const char *input;
+    };
+    const Case cases[] = {{"seat", "mat2"}, {"back", "mat4"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.alias);
+        OVNLPNoun *noun = addNoun(QLatin1String(StoolUuid));
+        LTNGObject *object = stoolOf(noun);
+        ASSERT_NE(object, nullptr);
+        LTNodes::Node *dispatcher = dispatcherOf(object);
+        ASSERT_NE(dispatcher, nullptr);
+        dispatcher->paramContainer()->setIntParam(QStringLiteral("matCount"), 4);
+        ASSERT_NE(dispatcher->getTerminal(QStringLiteral("mat4")), nullptr);
+        QMap<QString, QVariant> &aux = object->nodeGraph()->graphAuxData();
+        aux.insert(QStringLiteral("builderUuid"), QStringLiteral("builder"));
+        aux.insert(QStringLiteral("builderAreaAliasDefault"), QLatin1String(c.alias));
+        aux.insert(QStringLiteral("builderMaterialAreas"),
+            QStringList {
+                QStringLiteral("frame"), QStringLiteral("seat cushion"), QStringLiteral("legs")});
+        noun->addMaterial(new OVNLPMaterial(material(WoodUuid)), nullptr);
+
+        instance->applyNounMaterialsToObject(noun, object, false);
+
+        EXPECT_EQ(linkedName(dispatcher, QLatin1String(c.input)), QStringLiteral("WoodPaint"));
+        EXPECT_EQ(linkedName(dispatcher, QStringLiteral("mat1")), QStringLiteral("OldPaint"));
+    }
+}
+
+// With references, the materials of a referring noun go on too, except those of an "of" noun.
+TEST_F(NLPNounMaterials, ReferringNounsHandOnTheirMaterialsExceptOfNouns)
+{
+    struct Case
+    {
+        bool ofNoun;
+        const char *linked;
+    };
+    const Case cases[] = {{false, "WoodPaint"}, {true, "OldPaint"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.ofNoun);
+        OVNLPNoun *noun = addNoun(QLatin1String(StoolUuid));
+        LTNGObject *object = stoolOf(noun);
+        ASSERT_NE(object, nullptr);
+        OVNLPNoun *referring = addNoun(QLatin1String(StoolUuid));
+        referring->addMaterial(new OVNLPMaterial(material(WoodUuid)), nullptr);
+        if (c.ofNoun)
+            referring->flags.insert(QStringLiteral("Of Noun"), 0);
+        noun->addReferencedFrom(referring);
+
+        instance->applyNounMaterialsToObject(noun, object, false);
+        EXPECT_EQ(
+            linkedName(dispatcherOf(object), QStringLiteral("mat1")), QStringLiteral("OldPaint"));
+        instance->applyNounMaterialsToObject(noun, object, true);
+        EXPECT_EQ(
+            linkedName(dispatcherOf(object), QStringLiteral("mat1")), QLatin1String(c.linked));
+    }
+}
+
+} // namespace
