@@ -193,6 +193,43 @@ public:
     // tracer, or of nothing; also the scripts' "NodeGraph@ rootGraph( void )".
     VEDoriro::NGNodeGraph *rootGraph();
 
+    // --- Copies of nouns and objects (ovnlpinstance_materials.cpp) -----------------------------
+
+    // A new numbered noun standing for one more object of source's template: the same token
+    // range, template and relations, copies of source's material records (without their default
+    // adjectives), its own scene object carrying source's materials (and those of the nouns
+    // referring to source), embedded where source is, marked as a copy and recorded on source,
+    // with source's facing and looking-at ids and flags. When the template yields no object the
+    // copy is still added and returned, without object (the object steps are skipped).
+    OVNLPNoun *createNounCopy(OVNLPNoun *source);
+    // One more scene object for noun, made from the template of the noun it stands for (its
+    // referenced noun for a reference), carrying noun's materials, listed by noun and embedded
+    // where noun is. The index of the object in noun->nounObjects(); -1 when no object was made.
+    int createObjectCopy(OVNLPNoun *noun);
+
+    // --- Materials of nouns on objects (ovnlpinstance_materials.cpp) ----------------------------
+
+    // Puts the noun's materials (with withReferences also those of the nouns referring to it,
+    // except "Of Noun" references) onto object: builder main components ("...;main") get their
+    // material object replaced, other builder objects get the material at the dispatcher input of
+    // their default area alias (none without alias), plain objects through the core. The
+    // template "Default" is never applied as a material. Then every paired colour adjective goes
+    // to the nodes named "main color", else to the first material.
+    void applyNounMaterialsToObject(OVNLPNoun *noun, LTNGObject *object, bool withReferences);
+    // Replaces the material object of a builder component (its only child object) by a copy of
+    // the material template of that uuid, wired where the old material was. Without such a
+    // template, or without a material node, the component stays as it was.
+    void replaceBuilderMaterial(LTNGObject *component, QString materialUuid);
+    // Wires a copy of the material template into the dispatcher input "mat<index + 1>" of the
+    // object's own first dispatcher, after taking that input's links away. Without a dispatcher
+    // or such a template nothing changes; the material that fed the input before stays
+    // unconnected in the object.
+    void changeMaterialForComponentAtIndex(LTNGObject *object, QString materialUuid, int index);
+    // Applies the adjectives to the object's nodes named tag (a sub-graph of that name with its
+    // last node), else to the graph of the object's first material. noun is not used.
+    void applyDefaultColorTag(
+        OVNLPNoun *noun, LTNGObject *object, QList<LTAdjective *> adjectives, QString tag);
+
     // --- Script-facing operations ---------------------------------------------------------------
 
     // The script engine's reference counting: the instance is not the scripts'.
@@ -214,6 +251,16 @@ public:
     void extension_markNamedTextNounAsBBoxMaster(std::string name, int mode);
     // "void addResponse( string response )".
     void extension_addResponse(std::string text);
+    // "string materialForTag( string )": the name of the material template that
+    // OVNLPUtilities::chooseMaterial picks for tag among the material templates of the core's
+    // base store; empty when none fits (or there is no core or store). The record made by the
+    // choice is not kept.
+    std::string extension_materialForTag(std::string tag);
+    // Emission of the noun's materials on or off (each on a fair coin with random); not for
+    // scripts.
+    void extension_turnNounLightsOnOff(OVNLPNoun *noun, bool on, bool random);
+    // The same for every material of the scene.
+    void extension_turnAllLightsOnOff(bool on, bool random);
     // The script engine's message callback: a compiler error becomes an error text, naming the
     // running extension, or followed by the additional script error text when none runs.
     // Warnings and information are dropped.

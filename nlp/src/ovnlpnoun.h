@@ -132,6 +132,8 @@ public:
 
     // The noun's own object list: a second entry of the same object stays.
     void addNounObject(LTNGObject *object) { m_objects.append(object); }
+    // The noun's own list as it stands, without resolving references.
+    QList<LTNGObject *> ownNounObjects() const { return m_objects; }
     void clearNounObjects() { m_objects.clear(); }
     // Removes every entry of object from the noun's own list (an object that was deleted).
     void removeNounObject(LTNGObject *object) { m_objects.removeAll(object); }
