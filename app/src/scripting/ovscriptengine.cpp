@@ -37,18 +37,37 @@ QList<OVScriptEngine *> &liveEngines()
     return engines;
 }
 
-// The template host functions. Scripts reach templates only once template loading for scripts
-// is there; until then a load instantiates nothing (null) and a category lists no template.
-LTNodes::NodeGraph *loadTemplateCallbackFunc(const VEDoriro::VEDoriroCore *, bool,
-    LTNodes::NodeGraph *, const QString &, int, const QString &, const QString &, const QString &)
+// The engine whose object-model core is core: the holders pass the core of the script that
+// runs, so a script reaches the template store of its own application core even when several
+// cores exist. scriptEnginePtr serves a core that belongs to no live engine.
+OVScriptEngine *engineOfScriptCore(const VEDoriro::VEDoriroCore *core)
 {
-    return nullptr;
+    if (core) {
+        for (OVScriptEngine *engine : liveEngines()) {
+            if (engine->scriptCore() == core)
+                return engine;
+        }
+    }
+    return scriptEnginePtr;
 }
 
-QStringList getTemplateCategoryListFunc(const VEDoriro::VEDoriroCore *, bool, const QString &,
-    const QString &, const QString &, const QString &)
+LTNodes::NodeGraph *loadTemplateCallbackFunc(const VEDoriro::VEDoriroCore *core, bool object,
+    LTNodes::NodeGraph *graph, const QString &name, int year, const QString &style,
+    const QString &tags, const QString &adjectives)
 {
-    return QStringList();
+    OVScriptEngine *engine = engineOfScriptCore(core);
+    if (!engine)
+        return nullptr;
+    return engine->loadTemplate(core, object, graph, name, year, style, tags, adjectives);
+}
+
+QStringList getTemplateCategoryListFunc(const VEDoriro::VEDoriroCore *core, bool object,
+    const QString &category, const QString &subCategory, const QString &style, const QString &tags)
+{
+    OVScriptEngine *engine = engineOfScriptCore(core);
+    if (!engine)
+        return QStringList();
+    return engine->getTemplateCategoryList(core, object, category, subCategory, style, tags);
 }
 
 } // namespace

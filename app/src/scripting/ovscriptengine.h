@@ -15,6 +15,10 @@
 
 class OVCore;
 
+namespace LTNodes {
+class NodeGraph;
+}
+
 namespace VAZevir {
 class ParameterContainer;
 }
@@ -33,7 +37,8 @@ class OVScriptEngine;
 class OVScriptTool;
 
 // The engine constructed last among the engines that still exist; null when there is none. The
-// template host functions reach their engine through it. Not owned, not locked.
+// template host functions reach the engine of the script core they are given, and this one only
+// when no live engine has that core. Not owned, not locked.
 extern OVScriptEngine *scriptEnginePtr;
 
 // The application's script host, one per application core (made and deleted by the core).
@@ -134,6 +139,26 @@ public:
     QStringList getScriptFunctions(
         const QString &name, const QString &className, const QString &code);
     QStringList getScriptFunctions(OVScript *script);
+
+    // --- Templates (ovscriptengine_templates.cpp) ----------------------------------------------
+
+    // Loads an object (object true) or material template of the core's store into graph and
+    // returns the graph the load made there, or null (no template chosen, no store, the file
+    // missing or unreadable). name is a uuid (any letter case) or a name or alternative name;
+    // among several name matches the year (-1: the current year) picks those in their time
+    // range (none: the first match), then style and tags score (only lower-case arguments can
+    // match the templates' lower-case lists), and a tie is drawn at random. The loaded graph
+    // records the template's uuid under "basedOnTemplateUuid" in its aux data; the core's next
+    // update makes its scene object. The script core and the adjectives have no effect.
+    LTNodes::NodeGraph *loadTemplate(const VEDoriro::VEDoriroCore *core, bool object,
+        LTNodes::NodeGraph *graph, const QString &name, int year, const QString &style,
+        const QString &tags, const QString &adjectives);
+    // The uuids, in store order, of the templates of the category (ignoring case) and, unless
+    // subCategory is empty, of the sub-category (ignoring case). The script core, style and tags
+    // have no effect.
+    QStringList getTemplateCategoryList(const VEDoriro::VEDoriroCore *core, bool object,
+        const QString &category, const QString &subCategory, const QString &style,
+        const QString &tags);
 
     // Registers "ScriptContext" and g_ctx (bound to this engine) with the engine.
     void registerScriptFunctions(AngelScript::asIScriptEngine *engine);
