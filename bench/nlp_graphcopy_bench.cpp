@@ -5,6 +5,7 @@
 // sub-graph. Both sides end with an equal graph in the root; it is removed untimed.
 
 #include "bench_support.h"
+#include "mesh_editor_bench_support.h"
 
 #include "ovnlpnodegraphcopy.h"
 
@@ -31,26 +32,6 @@ namespace {
 const int NodesPerLevel = 75; // four levels (the object and three nested graphs): 300 nodes
 const int GridColumns = 200; // a 200 x 100 quad sheet: 20,000 faces
 const int GridRows = 100;
-
-Facetry::SharedPointer<Facetry::Mesh> sheet()
-{
-    Facetry::SharedPointer<Facetry::Mesh> mesh(new Facetry::Mesh);
-    std::vector<Facetry::VertexHandle> vertices;
-    for (int r = 0; r <= GridRows; ++r) {
-        for (int c = 0; c <= GridColumns; ++c)
-            vertices.push_back(mesh->addVertex(Facetry::Vec3(float(c), float(r), 0.0f)));
-    }
-    const int stride = GridColumns + 1;
-    for (int r = 0; r < GridRows; ++r) {
-        for (int c = 0; c < GridColumns; ++c) {
-            const int i = r * stride + c;
-            mesh->addFace(
-                {vertices[i], vertices[i + 1], vertices[i + stride + 1], vertices[i + stride]});
-        }
-    }
-    mesh->updateNormals(true, true);
-    return mesh;
-}
 
 // One level of the object: chains of a shape into a transform, a material beside them, the rest
 // transforms with parameters away from their defaults; the last node of the level (the mesh
@@ -92,7 +73,8 @@ struct Scene
             if (deepest) {
                 auto *editor = dynamic_cast<LTOVNodes::NodeMeshEditor *>(
                     level->addNode(QStringLiteral("geometry.modifier.mesheditor"), -1));
-                editor->setMesh(sheet());
+                editor->setMesh(MeshEditorBench::makeSheet(
+                    GridColumns, GridRows, MeshEditorBench::SheetPlane::XY));
             } else {
                 // The nested graph is itself a node of its level.
                 LTNodes::NodeGraph *nested = level->addSubGraph(-1);
@@ -140,11 +122,7 @@ void xmlRoundTrip(benchmark::State &state)
         }
         state.SetIterationTime(BenchSupport::secondsSince(start));
         // The root's new node is the loaded graph.
-        LTNodes::Node *copy = nullptr;
-        for (LTNodes::Node *node : s.root->nodeList()) {
-            if (node != s.object && s.root->numNodes() > before)
-                copy = node;
-        }
+        LTNodes::Node *copy = s.root->numNodes() > before ? s.root->nodeList().last() : nullptr;
         state.counters["nodes"]
             = copy && copy->toNodeGraph() ? double(copy->toNodeGraph()->totalNumNodes()) : 0.0;
         if (copy)

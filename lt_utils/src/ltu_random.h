@@ -64,6 +64,19 @@ public:
 
     // One step applied to the seed, as a value in [0, 1 - 2^-23]; keeps no state.
     static float get(unsigned int seed) { return mantissaFloat(step(seed)) - 1.0f; }
+    // An int in [min, max] from the seed: min + trunc((max - min + 1) * get(seed)) in single
+    // precision, clamped to the range (so max below min gives max). The span is taken in 64 bits,
+    // so any two ints make a range.
+    static int uniformInt(unsigned int seed, int min, int max)
+    {
+        const float span = static_cast<float>(static_cast<long long>(max) - min + 1);
+        const long long value = min + static_cast<long long>(span * get(seed));
+        if (value < min)
+            return min;
+        if (value > max)
+            return max;
+        return static_cast<int>(value);
+    }
 
     // Next value, offset + scale * u computed as m * scale + (offset - scale) with m in [1, 2).
     float get() override

@@ -36,13 +36,6 @@ QString fromUtf8(const std::string &text)
     return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
 }
 
-// The geometric side of a scene node, or null for a node without one (or no node).
-const LTTracer::BaseGeometricNode *geometricPart(LTNodes::Node *node)
-{
-    auto *sceneNode = dynamic_cast<LTOVNodes::OVNode *>(node);
-    return sceneNode ? static_cast<LTTracer::BaseGeometricNode *>(*sceneNode) : nullptr;
-}
-
 // A float group of node as three values; false (out untouched) without node or parameter.
 bool readTriple(LTNodes::Node *node, const QString &name, float (&out)[3])
 {
@@ -93,7 +86,7 @@ OVNLPExtensionBBox OVNLPNoun::extension_bbox() const
             const bool camera = m_nounTemplate && m_nounTemplate->name() == QLatin1String("Camera");
             node = camera ? object->lastNode() : object->localTransform();
         }
-        const LTTracer::BaseGeometricNode *geometric = geometricPart(node);
+        const LTTracer::BaseGeometricNode *geometric = OVNLPUtilities::geometryOf(node);
         return geometric ? OVNLPExtensionBBox(geometric->worldBox()) : OVNLPExtensionBBox();
     }
     // Several objects: the largest one stands for the noun; the first of equal volumes wins and

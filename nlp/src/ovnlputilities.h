@@ -26,6 +26,10 @@ class LTCore;
 class LTNGObject;
 class LTTemplate;
 class OVNLPExtension;
+
+namespace LTTracer {
+class BaseGeometricNode;
+}
 class OVNLPInstance;
 class OVNLPMaterial;
 class OVNLPNoun;
@@ -79,6 +83,11 @@ private:
 class OVNLPUtilities
 {
 public:
+    // Whether the node is an affine transform node ("geometry.afftrans", by its type uuid).
+    static bool isTransformNode(const LTNodes::Node *node);
+    // The geometric side of a scene node, or null (no node, or one without geometry).
+    static LTTracer::BaseGeometricNode *geometryOf(LTNodes::Node *node);
+
     // True when one of the words (lower-cased; a word with blanks is a phrase matched token by
     // token) matches the available tokens from pos on; end gets the position of the last matched
     // token. The words are tried in order and the first match wins. An unavailable pos fails

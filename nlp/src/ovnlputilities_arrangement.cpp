@@ -31,17 +31,6 @@ unsigned int startSeed()
     return static_cast<unsigned int>(QTime::currentTime().msec());
 }
 
-const QUuid &transformTypeUuid()
-{
-    static const QUuid type(QStringLiteral("e6c96b40-8b7d-47d2-8213-6831dd0ab941"));
-    return type;
-}
-
-bool isTransform(const LTNodes::Node *node)
-{
-    return node && node->descriptor() && node->descriptor()->uuid == transformTypeUuid();
-}
-
 // The current seed; the counter advances by one.
 unsigned int drawSeed()
 {
@@ -60,19 +49,10 @@ VAZevir::BoundingBox zeroBox()
     return VAZevir::BoundingBox(VAZevir::Point(0.0f, 0.0f, 0.0f), VAZevir::Point(0.0f, 0.0f, 0.0f));
 }
 
-// The geometric side of a scene node, or null.
-LTTracer::BaseGeometricNode *geometryOf(LTNodes::Node *node)
-{
-    auto *sceneNode = dynamic_cast<LTOVNodes::OVNode *>(node);
-    if (!sceneNode)
-        return nullptr;
-    return static_cast<LTTracer::BaseGeometricNode *>(*sceneNode);
-}
-
 // The world box of the node's geometry, or the empty box.
 VAZevir::BoundingBox worldBoxOf(LTNodes::Node *node)
 {
-    if (LTTracer::BaseGeometricNode *geometry = geometryOf(node))
+    if (LTTracer::BaseGeometricNode *geometry = OVNLPUtilities::geometryOf(node))
         return geometry->worldBox();
     return emptyBox();
 }
@@ -83,13 +63,13 @@ VAZevir::BoundingBox worldBoxOf(LTNodes::Node *node)
 bool lastTransformRotation(LTNGObject *object, float rotation[3])
 {
     LTNodes::Node *last = object ? object->lastNode() : nullptr;
-    if (!isTransform(last))
+    if (!OVNLPUtilities::isTransformNode(last))
         return false;
     last->paramContainer()->getFloatGroupParam(QStringLiteral("rotation"), rotation);
     if (rotation[0] == 0.0f && rotation[1] == 0.0f && rotation[2] == 0.0f) {
         const QList<LTNodes::Node *> fed = last->connectedNodes(0u, ~0u);
         for (LTNodes::Node *node : fed) {
-            if (isTransform(node))
+            if (OVNLPUtilities::isTransformNode(node))
                 node->paramContainer()->getFloatGroupParam(QStringLiteral("rotation"), rotation);
         }
     }
@@ -128,17 +108,21 @@ bool isSurfaceNoun(OVNLPNoun *noun)
 
 unsigned int gNlpSeed = startSeed();
 
+bool OVNLPUtilities::isTransformNode(const LTNodes::Node *node)
+{
+    static const QUuid transformType(QStringLiteral("e6c96b40-8b7d-47d2-8213-6831dd0ab941"));
+    return node && node->descriptor() && node->descriptor()->uuid == transformType;
+}
+
+LTTracer::BaseGeometricNode *OVNLPUtilities::geometryOf(LTNodes::Node *node)
+{
+    auto *sceneNode = dynamic_cast<LTOVNodes::OVNode *>(node);
+    return sceneNode ? static_cast<LTTracer::BaseGeometricNode *>(*sceneNode) : nullptr;
+}
+
 int OVNLPUtilities::randomInt(int min, int max)
 {
-    const float u = VAZevir::UniformRandomGen::get(drawSeed());
-    // In 64 bits: the span of two ints taken from a script may not fit in one.
-    const float span = static_cast<float>(qint64(max) - qint64(min) + 1);
-    const qint64 r = qint64(min) + static_cast<qint64>(span * u);
-    if (r < min)
-        return min;
-    if (r > max)
-        return max;
-    return static_cast<int>(r);
+    return VAZevir::UniformRandomGen::uniformInt(drawSeed(), min, max);
 }
 
 float OVNLPUtilities::randomFloat(float min, float max)
@@ -153,7 +137,7 @@ LTNodes::Node *OVNLPUtilities::findBBoxMasterTransform(LTNodes::NodeGraph *graph
         return nullptr;
     const QList<LTNodes::Node *> nodes = graph->nodeList();
     for (LTNodes::Node *node : nodes) {
-        if (isTransform(node)) {
+        if (OVNLPUtilities::isTransformNode(node)) {
             if (node->paramContainer()->getIntParam(QStringLiteral("bboxMaster"), 0) != 0)
                 return node;
             continue;
@@ -195,7 +179,8 @@ VAZevir::Point OVNLPUtilities::getObjectBBoxSize(LTNGObject *object)
 {
     // Without geometry there is nothing to measure: the empty box's extents (-2000000) would be
     // taken for a size by the callers.
-    LTTracer::BaseGeometricNode *geometry = geometryOf(object ? object->lastNode() : nullptr);
+    LTTracer::BaseGeometricNode *geometry
+        = OVNLPUtilities::geometryOf(object ? object->lastNode() : nullptr);
     if (!geometry)
         return VAZevir::Point(0.0f, 0.0f, 0.0f);
     return getBBoxSize(geometry->worldBox());

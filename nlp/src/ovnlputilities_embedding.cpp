@@ -33,29 +33,10 @@ const QString TransformType = QStringLiteral("geometry.afftrans");
 const QString ShapeType = QStringLiteral("geometry.shape");
 const QString SubtractType = QStringLiteral("geometry.boolean.subtract");
 
-const QUuid &transformTypeUuid()
-{
-    static const QUuid type(QStringLiteral("e6c96b40-8b7d-47d2-8213-6831dd0ab941"));
-    return type;
-}
-
 const QUuid &primitiveTypeUuid()
 {
     static const QUuid type(QStringLiteral("19d3a33a-2e91-4de9-a1fd-9612c400bfc6"));
     return type;
-}
-
-bool isTransform(const LTNodes::Node *node)
-{
-    return node && node->descriptor() && node->descriptor()->uuid == transformTypeUuid();
-}
-
-LTTracer::BaseGeometricNode *geometryOf(LTNodes::Node *node)
-{
-    auto *sceneNode = dynamic_cast<LTOVNodes::OVNode *>(node);
-    if (!sceneNode)
-        return nullptr;
-    return static_cast<LTTracer::BaseGeometricNode *>(*sceneNode);
 }
 
 // Whether addNode(type) on graph would create a node: a registered type of that name or uuid
@@ -156,7 +137,7 @@ void OVNLPUtilities::prepareNounForEmbedding(OVNLPInstance *instance, OVNLPNoun 
     LTNodes::Node *local = object->localTransform();
     if (!local) {
         LTNodes::Node *last = graph->lastNode();
-        if (isTransform(last)) {
+        if (OVNLPUtilities::isTransformNode(last)) {
             object->setLocalTransform(last);
             local = last;
         } else {
@@ -292,8 +273,8 @@ void OVNLPUtilities::processInsideNoun(OVNLPInstance *instance, OVNLPNoun *noun)
     LTNodes::Node *primitive = firstPrimitive(hostGraph);
     if (!primitive || !holeCounter(primitive))
         return;
-    LTTracer::BaseGeometricNode *inner = geometryOf(object->localTransform());
-    LTTracer::BaseGeometricNode *hostLocal = geometryOf(host->localTransform());
+    LTTracer::BaseGeometricNode *inner = OVNLPUtilities::geometryOf(object->localTransform());
+    LTTracer::BaseGeometricNode *hostLocal = OVNLPUtilities::geometryOf(host->localTransform());
     if (!inner || !hostLocal)
         return;
 

@@ -4,6 +4,8 @@
 #include "ovnlpextension.h"
 #include "ovnlputilities.h"
 
+#include "nlpscenesupport.h"
+
 #include "ltf_core.h"
 
 #include <gtest/gtest.h>
@@ -318,18 +320,9 @@ TEST(ExtensionImports, NoExtensionGivesNothing)
 namespace {
 
 // A core that knows a few include scripts by name and counts what is asked of it.
-class IncludeCore : public LTCore
+class IncludeCore : public NlpScene::RecordingCore
 {
 public:
-    QList<LTNGObject *> objectList() const override { return {}; }
-    QList<LTNGObject *> selectedObjects() const override { return {}; }
-    LTNGObject *selectedObject() const override { return nullptr; }
-    void setSelectedObject(LTNGObject *) override { }
-    void setSelectedObjects(const QList<LTNGObject *> &) override { }
-    void addToSelectedObjects(LTNGObject *) override { }
-    void unselectObject(LTNGObject *) override { }
-    void removeAllObjects() override { }
-
     QString dynamicScriptIncludeFetch(QString name, OVNLPStatus *) override
     {
         fetched.append(name);

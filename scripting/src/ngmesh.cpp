@@ -396,9 +396,7 @@ void NGMesh::subtract(NGMesh *other, bool reorient, float tolerance)
         raiseScriptException("Mesh subtraction failed");
         return;
     }
-    m_mesh = result;
-    if (LTOVNodes::NodeMeshEditor *bound = node())
-        bound->LTTracer::TriangleMesh::setMesh(m_mesh);
+    setMesh(result);
 }
 
 void NGMesh::rotate(

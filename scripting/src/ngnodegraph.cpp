@@ -330,10 +330,7 @@ float NGNodeGraph::getNamedFloat(std::string name)
     LTNodes::NodeGraph *graph = liveGraph();
     if (!graph || !graph->paramContainer())
         return 0.0f;
-    const QVariant value = graph->paramContainer()->auxData().value(QString::fromStdString(name));
-    bool number = false;
-    const float result = value.toFloat(&number);
-    return number ? result : 0.0f;
+    return graph->paramContainer()->auxData().value(QString::fromStdString(name)).toFloat();
 }
 
 void NGNodeGraph::setNamedFloat(std::string name, float value)
@@ -485,10 +482,6 @@ NGNodeGraph *NGNodeGraph_Factory()
     auto *graph = new LTOVNodes::OVNodeGraph(nullptr, nullptr);
     return new NGNodeGraph(graph, true);
 }
-
-} // namespace VEDoriro
-
-namespace VEDoriro {
 
 using namespace AngelScript;
 

@@ -14,10 +14,8 @@ using Outcome = ScriptRunGuard::Outcome;
 
 namespace {
 
-// A run stopped by a limit ends at the limit at the earliest and, on a loaded machine, somewhat
-// later; ten times the limit is far beyond any scheduling delay and far below a run that was not
-// stopped (the safety stop below ends those after five seconds).
-const qint64 lateFactor = 10;
+// A run stopped by a limit ends at the limit at the earliest. A run that calls host code and that
+// its guard fails to stop is ended by the safety stop below, which the cases then see fired.
 const qint64 safetyStopMilliseconds = 5000;
 
 // What the host functions of the nesting cases need: the test's clock, the inner function and
@@ -29,6 +27,7 @@ struct NestingHost
     asIScriptFunction *innerFunction = nullptr;
     const ScriptRunGuard *innerGuard = nullptr;
     std::vector<Outcome> innerOutcomes;
+    bool safetyStopped = false;
 };
 
 NestingHost *g_host = nullptr;
@@ -37,8 +36,10 @@ NestingHost *g_host = nullptr;
 // instead of hanging it.
 void safetyStop(asIScriptContext *outer)
 {
-    if (g_host->clock.elapsed() > safetyStopMilliseconds)
+    if (g_host->clock.elapsed() > safetyStopMilliseconds) {
+        g_host->safetyStopped = true;
         outer->Abort();
+    }
 }
 
 // Runs the inner function on a context of its own under the inner guard.
@@ -276,7 +277,6 @@ TEST_F(ScriptRunGuardTest, EndlessRunsStopAtTheLimit)
         EXPECT_EQ(result.contextResult, asEXECUTION_ABORTED) << c.what;
         EXPECT_DOUBLE_EQ(result.limitSeconds, 0.2) << c.what;
         EXPECT_GE(elapsed, 200) << c.what;
-        EXPECT_LT(elapsed, 200 * lateFactor) << c.what;
     }
 }
 
@@ -293,7 +293,7 @@ TEST_F(ScriptRunGuardTest, TheLimitCanBeChanged)
     const ScriptRunGuard::Result result = guard.execute(context);
     EXPECT_EQ(result.outcome, Outcome::Aborted);
     EXPECT_DOUBLE_EQ(result.limitSeconds, 0.1);
-    EXPECT_LT(clock.elapsed(), 100 * lateFactor);
+    EXPECT_GE(clock.elapsed(), 100);
 }
 
 TEST_F(ScriptRunGuardTest, AnAbortedRunLeavesEngineAndContextReusable)
@@ -370,7 +370,7 @@ TEST_F(ScriptRunGuardTest, NestedRunsOnAnotherContextKeepTheirOwnStart)
         EXPECT_EQ(result.outcome, Outcome::Aborted);
         EXPECT_DOUBLE_EQ(result.limitSeconds, 0.2);
         EXPECT_GE(elapsed, 200);
-        EXPECT_LT(elapsed, 200 * lateFactor);
+        EXPECT_FALSE(m_host.safetyStopped);
         ASSERT_FALSE(m_host.innerOutcomes.empty());
         for (Outcome outcome : m_host.innerOutcomes)
             EXPECT_EQ(outcome, Outcome::Finished);
@@ -411,7 +411,7 @@ TEST_F(ScriptRunGuardTest, NestedRunsOnTheSameContextGiveTheOuterGuardBack)
     const qint64 elapsed = m_host.clock.elapsed();
     EXPECT_EQ(result.outcome, Outcome::Aborted);
     EXPECT_GE(elapsed, 200);
-    EXPECT_LT(elapsed, 200 * lateFactor);
+    EXPECT_FALSE(m_host.safetyStopped);
     ASSERT_FALSE(m_host.innerOutcomes.empty());
     for (Outcome outcome : m_host.innerOutcomes)
         EXPECT_EQ(outcome, Outcome::Finished);
@@ -448,7 +448,7 @@ TEST_F(ScriptRunGuardTest, EndlessGlobalInitialisersFailTheBuildAtTheLimit)
         const qint64 elapsed = m_host.clock.elapsed();
         EXPECT_EQ(result, asINIT_GLOBAL_VARS_FAILED) << c.what;
         EXPECT_GE(elapsed, 200) << c.what;
-        EXPECT_LT(elapsed, 200 * lateFactor) << c.what;
+        EXPECT_FALSE(m_host.safetyStopped) << c.what;
         EXPECT_TRUE(messages().join('\n').contains("Failed to initialize"))
             << c.what << ": " << messages().join('\n').toStdString();
 

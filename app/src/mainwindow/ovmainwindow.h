@@ -497,8 +497,6 @@ public:
     // The uuid of the first hit of a finished search whose name equals name exactly; empty
     // when no hit does. Leaves the search's cursor at the end or on that hit.
     static QString exactMatchUuid(AbstractSearchMethod &search, const QString &name);
-    // The engine told of downloaded scripts (borrowed); null, the default, tells the core's.
-    void setDownloadedScriptEngine(OVScriptEngine *engine) { downloadedScriptEngine = engine; }
 
     // The longest wait for one web request of a script download.
     int scriptRequestWaitLimitMs = 60000;
@@ -511,7 +509,6 @@ private:
     // Cleared when a download starts, set by scriptDownloadReceived.
     bool scriptDownloadDone = true;
     bool scriptDownloadInProgress = false;
-    OVScriptEngine *downloadedScriptEngine = nullptr;
     // End of render results, text log and script hooks
 
     // Scene-view context menu

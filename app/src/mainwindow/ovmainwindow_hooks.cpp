@@ -317,8 +317,7 @@ bool OVMainWindow::installDownloadedScript(const QString &uuid, const QByteArray
     }
     // Downloaded code runs only with the user's consent: the record is marked as downloaded.
     VEDoriro::ScriptConsent::markDownloaded(uuid);
-    OVScriptEngine *engine = downloadedScriptEngine ? downloadedScriptEngine : core->scriptEngine();
-    if (engine)
+    if (OVScriptEngine *engine = core->scriptEngine())
         engine->addUpdatedScript(uuid, path);
     return true;
 }

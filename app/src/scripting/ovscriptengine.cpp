@@ -105,8 +105,8 @@ OVScriptEngine::OVScriptEngine(OVCore *core)
     m_scriptCore->registerScriptFunctions(m_engine);
     registerScriptFunctions(m_engine);
 
-    if (m_core && m_core->tracer() && m_core->tracer()->graph())
-        m_currentGraphUid = m_core->tracer()->graph()->graphUid();
+    if (LTNodes::NodeGraph *root = sceneRoot())
+        m_currentGraphUid = root->graphUid();
     m_randomCounter = QTime::currentTime().msec();
     m_year = QDate::currentDate().year();
 }
@@ -135,28 +135,28 @@ void OVScriptEngine::registerScriptFunctions(asIScriptEngine *engine)
         asMETHOD(OVScriptEngine, addRef), asCALL_THISCALL);
     engine->RegisterObjectBehaviour("ScriptContext", asBEHAVE_RELEASE, "void f()",
         asMETHOD(OVScriptEngine, release), asCALL_THISCALL);
-    engine->RegisterObjectMethod("ScriptContext", "void print(const string &in)",
-        asMETHOD(OVScriptEngine, print), asCALL_THISCALL);
-    engine->RegisterObjectMethod("ScriptContext", "NodeGraph@ rootGraph(void)",
-        asMETHOD(OVScriptEngine, rootGraph), asCALL_THISCALL);
-    engine->RegisterObjectMethod("ScriptContext", "NodeGraph@ current(void)",
-        asMETHOD(OVScriptEngine, current), asCALL_THISCALL);
-    engine->RegisterObjectMethod("ScriptContext", "void setCurrent( NodeGraph@ )",
-        asMETHOD(OVScriptEngine, setCurrent), asCALL_THISCALL);
-    engine->RegisterObjectMethod("ScriptContext", "NodeGraphList@ selected(void)",
-        asMETHOD(OVScriptEngine, selected), asCALL_THISCALL);
-    engine->RegisterObjectMethod("ScriptContext", "void registerFunctionDesc( string, string )",
-        asMETHOD(OVScriptEngine, registerFunctionDesc), asCALL_THISCALL);
-    engine->RegisterObjectMethod("ScriptContext", "void registerMacro( string, string )",
-        asMETHOD(OVScriptEngine, registerMacro), asCALL_THISCALL);
-    engine->RegisterObjectMethod("ScriptContext", "float randomFloat( float, float )",
-        asMETHOD(OVScriptEngine, randomFloat), asCALL_THISCALL);
-    engine->RegisterObjectMethod("ScriptContext", "int randomInt( int, int )",
-        asMETHOD(OVScriptEngine, randomInt), asCALL_THISCALL);
-    engine->RegisterObjectMethod(
-        "ScriptContext", "int year( void )", asMETHOD(OVScriptEngine, year), asCALL_THISCALL);
-    engine->RegisterObjectMethod(
-        "ScriptContext", "void setYear( int )", asMETHOD(OVScriptEngine, setYear), asCALL_THISCALL);
+    struct Method
+    {
+        const char *declaration;
+        asSFuncPtr function;
+    };
+    const Method methods[] = {
+        {"void print(const string &in)", asMETHOD(OVScriptEngine, print)},
+        {"NodeGraph@ rootGraph(void)", asMETHOD(OVScriptEngine, rootGraph)},
+        {"NodeGraph@ current(void)", asMETHOD(OVScriptEngine, current)},
+        {"void setCurrent( NodeGraph@ )", asMETHOD(OVScriptEngine, setCurrent)},
+        {"NodeGraphList@ selected(void)", asMETHOD(OVScriptEngine, selected)},
+        {"void registerFunctionDesc( string, string )",
+            asMETHOD(OVScriptEngine, registerFunctionDesc)},
+        {"void registerMacro( string, string )", asMETHOD(OVScriptEngine, registerMacro)},
+        {"float randomFloat( float, float )", asMETHOD(OVScriptEngine, randomFloat)},
+        {"int randomInt( int, int )", asMETHOD(OVScriptEngine, randomInt)},
+        {"int year( void )", asMETHOD(OVScriptEngine, year)},
+        {"void setYear( int )", asMETHOD(OVScriptEngine, setYear)},
+    };
+    for (const Method &method : methods)
+        engine->RegisterObjectMethod(
+            "ScriptContext", method.declaration, method.function, asCALL_THISCALL);
     // Each engine's g_ctx is its own host, so a script reaches the engine that runs it even when
     // several engines exist.
     engine->RegisterGlobalProperty("ScriptContext @g_ctx", &m_self);
@@ -165,6 +165,12 @@ void OVScriptEngine::registerScriptFunctions(asIScriptEngine *engine)
 void OVScriptEngine::toolPrint(const QString &text)
 {
     qWarning("%s", qPrintable(text));
+}
+
+// The root scene graph, the tracer's graph; null without a core.
+LTNodes::NodeGraph *OVScriptEngine::sceneRoot() const
+{
+    return m_core && m_core->tracer() ? m_core->tracer()->graph() : nullptr;
 }
 
 // --- The script context ---------------------------------------------------------------------
@@ -178,13 +184,13 @@ void OVScriptEngine::print(const std::string &text)
 
 VEDoriro::NGNodeGraph *OVScriptEngine::rootGraph()
 {
-    LTNodes::NodeGraph *root = m_core && m_core->tracer() ? m_core->tracer()->graph() : nullptr;
+    LTNodes::NodeGraph *root = sceneRoot();
     return root ? new VEDoriro::NGNodeGraph(root) : nullptr;
 }
 
 VEDoriro::NGNodeGraph *OVScriptEngine::current()
 {
-    LTNodes::NodeGraph *root = m_core && m_core->tracer() ? m_core->tracer()->graph() : nullptr;
+    LTNodes::NodeGraph *root = sceneRoot();
     if (!root)
         return nullptr;
     LTNodes::Node *node
@@ -235,14 +241,6 @@ float OVScriptEngine::randomFloat(float a, float b)
 
 int OVScriptEngine::randomInt(int a, int b)
 {
-    const auto seed = static_cast<unsigned int>(m_randomCounter++);
-    const float u = VAZevir::UniformRandomGen::get(seed);
-    // In 64 bits: the span of two ints taken from a script may not fit in one.
-    const float span = static_cast<float>(qint64(b) - qint64(a) + 1);
-    const qint64 v = qint64(a) + static_cast<qint64>(span * u);
-    if (v < a)
-        return a;
-    if (v > b)
-        return b;
-    return static_cast<int>(v);
+    return VAZevir::UniformRandomGen::uniformInt(
+        static_cast<unsigned int>(m_randomCounter++), a, b);
 }

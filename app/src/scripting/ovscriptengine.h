@@ -211,6 +211,8 @@ private:
     // named another.
     static void keepStoredUuid(OVScript *script, const QString &uuid);
 
+    LTNodes::NodeGraph *sceneRoot() const;
+
     struct Build
     {
         QString text;

@@ -4,8 +4,6 @@
 
 #include "ovscriptfile.h"
 
-#include "ltf_template.h"
-
 #include "scriptconsent.h"
 
 #include <QDir>
@@ -17,16 +15,11 @@ namespace {
 
 constexpr int SlotCount = 5;
 
-QString scriptsFolder()
-{
-    return LTTemplate::getStorageLocation() + QStringLiteral("/scripts/");
-}
-
 } // namespace
 
 void OVScriptEngine::loadScripts()
 {
-    const QDir folder(scriptsFolder());
+    const QDir folder(OVScriptFile::folder());
     if (!folder.exists())
         return;
     // QDir::Files without QDir::Hidden leaves hidden files out; NoSymLinks the links.
@@ -65,7 +58,7 @@ void OVScriptEngine::deleteScript(OVScript *script)
     m_scripts.removeAll(script);
     const QString uuid = script->uuid();
     if (OVScriptFile::isScriptFileUuid(uuid))
-        QFile::remove(scriptsFolder() + uuid);
+        QFile::remove(OVScriptFile::folder() + uuid);
     else
         qWarning("The file of the script \"%s\" was left alone: its uuid is no script file name.",
             qPrintable(script->name().left(80)));

@@ -151,7 +151,12 @@ void applyAttributes(OVScript *script, const QXmlStreamAttributes &attributes, c
 
 QString OVScriptFile::defaultPath(const OVScript &script)
 {
-    return LTTemplate::getStorageLocation() + QStringLiteral("/scripts/") + script.uuid();
+    return folder() + script.uuid();
+}
+
+QString OVScriptFile::folder()
+{
+    return LTTemplate::getStorageLocation() + QStringLiteral("/scripts/");
 }
 
 bool OVScriptFile::save(const OVScript &script, const QString &path)

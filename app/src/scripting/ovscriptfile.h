@@ -22,6 +22,8 @@ public:
 
     // The default path of a record: storage location + "/scripts/" + uuid.
     static QString defaultPath(const OVScript &script);
+    // The storage folder's "scripts", ending in "/".
+    static QString folder();
     // Writes the record (path empty: its default path, whose folder is made when missing) as
     // the "OVScript" document; through a QSaveFile, so a failed write keeps the old file; false
     // when the file could not be written. A default path is refused (false, with a warning) when

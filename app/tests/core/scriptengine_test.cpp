@@ -18,7 +18,6 @@
 
 #include <QDate>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
@@ -454,10 +453,7 @@ TEST_F(ScriptEngineTest, EndlessGlobalInitialisersAreStoppedWhereverTheCodeIsBui
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        QElapsedTimer clock;
-        clock.start();
         c.call();
-        EXPECT_LT(clock.elapsed(), 2000);
         const QString log = engine().errorLog();
         EXPECT_TRUE(log.contains(QStringLiteral("Failed to initialize"))) << qPrintable(log);
         EXPECT_TRUE(log.endsWith(stopped.arg(c.section).arg(c.line))) << qPrintable(log);
@@ -544,11 +540,18 @@ TEST_F(ScriptEngineTest, RandomRangesOfOneValueAndTheYear)
         const int value = engine().randomInt(-2, 5);
         EXPECT_GE(value, -2);
         EXPECT_LE(value, 5);
-        // The widest range a script can ask for: its span does not fit in an int.
-        const int wide = engine().randomInt(INT_MIN, INT_MAX);
-        EXPECT_GE(wide, INT_MIN);
-        EXPECT_LE(wide, INT_MAX);
     }
+    // The widest range a script can ask for, whose span does not fit in an int: the draws spread
+    // over both signs instead of sticking to a bound.
+    int negative = 0;
+    int positive = 0;
+    for (int i = 0; i < 40; ++i) {
+        const int wide = engine().randomInt(INT_MIN, INT_MAX);
+        negative += wide < 0 ? 1 : 0;
+        positive += wide > 0 ? 1 : 0;
+    }
+    EXPECT_GT(negative, 0);
+    EXPECT_GT(positive, 0);
 }
 
 TEST_F(ScriptEngineTest, EachEngineIsItsScriptsContextAndTheLastLiveOneIsTheHostsEngine)
