@@ -573,7 +573,10 @@ TEST_F(ScriptEngineTest, EachEngineIsItsScriptsContextAndTheLastLiveOneIsTheHost
 
 TEST_F(ScriptEngineTest, DownloadedCodeRunsOnlyWithTheUsersConsent)
 {
-    enum Setting { Absent, False, True };
+    using Setting = CoreTest::DownloadedCode;
+    const Setting Absent = Setting::Absent;
+    const Setting False = Setting::False;
+    const Setting True = Setting::True;
     struct Case
     {
         const char *label;
@@ -597,16 +600,8 @@ TEST_F(ScriptEngineTest, DownloadedCodeRunsOnlyWithTheUsersConsent)
         QStringLiteral("Main"), QStringLiteral("mark();"), QStringLiteral("#import Lib <b>;"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
-        QSettings settings;
-        settings.remove(QLatin1String(RunDownloadedKey));
-        if (c.setting != Absent)
-            settings.setValue(QLatin1String(RunDownloadedKey), c.setting == True);
-        VEDoriro::ScriptConsent::forget(main->uuid());
-        VEDoriro::ScriptConsent::forget(lib->uuid());
-        if (c.mainMarked)
-            VEDoriro::ScriptConsent::markDownloaded(main->uuid());
-        if (c.importMarked)
-            VEDoriro::ScriptConsent::markDownloaded(lib->uuid());
+        CoreTest::setConsentCase(
+            c.setting, main->uuid(), c.mainMarked, lib->uuid(), c.importMarked);
 
         run(main);
 

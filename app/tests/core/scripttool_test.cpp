@@ -5,6 +5,7 @@
 // code needs, and the core going with tools on its stack.
 
 #include "coretestsupport.h"
+#include "warningrecorder.h"
 
 #include "ovcore.h"
 #include "ovscriptengine.h"
@@ -42,33 +43,6 @@ namespace {
 const QString ErrorTag = QStringLiteral("<font color='#ff0000'>Script Error</font>. ");
 const char *const RunDownloadedKey = "Scripts::RunDownloadedCode";
 const QString Update = QStringLiteral("update");
-
-// Collects the warnings of the Qt log while it lives.
-class WarningRecorder
-{
-public:
-    WarningRecorder()
-    {
-        warnings().clear();
-        m_previous = qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext &, const QString &message) {
-                if (type == QtWarningMsg)
-                    warnings().append(message);
-            });
-    }
-    ~WarningRecorder() { qInstallMessageHandler(m_previous); }
-    WarningRecorder(const WarningRecorder &) = delete;
-    WarningRecorder &operator=(const WarningRecorder &) = delete;
-
-    static QStringList &warnings()
-    {
-        static QStringList list;
-        return list;
-    }
-
-private:
-    QtMessageHandler m_previous = nullptr;
-};
 
 // The core's external scene view: a UI-less core's update() repaints it, which is noted among
 // the script's prints.
@@ -474,7 +448,10 @@ TEST_F(ScriptToolTest, EachToolIsAnInstanceOfItsOwnAndOutlivesItsModule)
 
 TEST_F(ScriptToolTest, ADownloadedToolRunsOnlyWithConsentAndRefusesOncePerInstance)
 {
-    enum Setting { Absent, False, True };
+    using Setting = CoreTest::DownloadedCode;
+    const Setting Absent = Setting::Absent;
+    const Setting False = Setting::False;
+    const Setting True = Setting::True;
     struct Case
     {
         const char *label;
@@ -504,16 +481,8 @@ TEST_F(ScriptToolTest, ADownloadedToolRunsOnlyWithConsentAndRefusesOncePerInstan
         QStringLiteral("#import Lib;"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
-        QSettings settings;
-        settings.remove(QLatin1String(RunDownloadedKey));
-        if (c.setting != Absent)
-            settings.setValue(QLatin1String(RunDownloadedKey), c.setting == True);
-        VEDoriro::ScriptConsent::forget(main->uuid());
-        VEDoriro::ScriptConsent::forget(lib->uuid());
-        if (c.mainMarked)
-            VEDoriro::ScriptConsent::markDownloaded(main->uuid());
-        if (c.importMarked)
-            VEDoriro::ScriptConsent::markDownloaded(lib->uuid());
+        CoreTest::setConsentCase(
+            c.setting, main->uuid(), c.mainMarked, lib->uuid(), c.importMarked);
         OVScriptTool *tool = engine()->createToolInstance(main);
         QSignalSpy messages(engine(), &OVScriptEngine::errorMessageAdded);
         events.clear();

@@ -5,6 +5,7 @@
 // that fail without harming the old file. The storage folder is a temporary one.
 
 #include "ovscriptfile.h"
+#include "warningrecorder.h"
 
 #include "filesizelimit.h"
 #include "ovscript.h"
@@ -92,33 +93,6 @@ void fillOld(OVScript &script)
     script.setDescription(QStringLiteral("old description"));
     script.setCode(QStringLiteral("void old() {}"));
 }
-
-// Collects the warnings of the Qt log while it lives.
-class WarningRecorder
-{
-public:
-    WarningRecorder()
-    {
-        warnings().clear();
-        m_previous = qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext &, const QString &message) {
-                if (type == QtWarningMsg)
-                    warnings().append(message);
-            });
-    }
-    ~WarningRecorder() { qInstallMessageHandler(m_previous); }
-    WarningRecorder(const WarningRecorder &) = delete;
-    WarningRecorder &operator=(const WarningRecorder &) = delete;
-
-    static QStringList &warnings()
-    {
-        static QStringList list;
-        return list;
-    }
-
-private:
-    QtMessageHandler m_previous = nullptr;
-};
 
 class ScriptFileTest : public ::testing::Test
 {

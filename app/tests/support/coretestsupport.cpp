@@ -1,5 +1,7 @@
 #include "coretestsupport.h"
 
+#include "scriptconsent.h"
+
 #include "ovcore.h"
 
 #include "itracer.h"
@@ -429,6 +431,22 @@ SettingsSandbox::~SettingsSandbox()
     QSettings().clear();
     QCoreApplication::setOrganizationName(m_organization);
     QCoreApplication::setApplicationName(m_application);
+}
+
+void setConsentCase(DownloadedCode setting, const QString &mainUuid, bool mainMarked,
+    const QString &importUuid, bool importMarked)
+{
+    const QString key = QStringLiteral("Scripts::RunDownloadedCode");
+    QSettings settings;
+    settings.remove(key);
+    if (setting != DownloadedCode::Absent)
+        settings.setValue(key, setting == DownloadedCode::True);
+    VEDoriro::ScriptConsent::forget(mainUuid);
+    VEDoriro::ScriptConsent::forget(importUuid);
+    if (mainMarked)
+        VEDoriro::ScriptConsent::markDownloaded(mainUuid);
+    if (importMarked)
+        VEDoriro::ScriptConsent::markDownloaded(importUuid);
 }
 
 } // namespace CoreTest

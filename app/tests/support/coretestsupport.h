@@ -486,4 +486,12 @@ private:
     QString m_application;
 };
 
+// The setting that allows downloaded code: absent, false or true.
+enum class DownloadedCode { Absent, False, True };
+
+// One case of downloaded-code consent: the setting as given, and the two records (a main script
+// and one it imports) marked downloaded or not.
+void setConsentCase(DownloadedCode setting, const QString &mainUuid, bool mainMarked,
+    const QString &importUuid, bool importMarked);
+
 } // namespace CoreTest
