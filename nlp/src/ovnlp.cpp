@@ -1,6 +1,7 @@
 #include "ovnlp.h"
 
 #include "ovnlpdebug.h"
+#include "ovnlpinstance.h"
 #include "ovnlpnoun.h"
 
 #include "ltf_core.h"
@@ -19,7 +20,24 @@ OVNLP::OVNLP(LTCore *core)
     , m_year(QDate::currentDate().year())
 { }
 
-OVNLP::~OVNLP() = default;
+OVNLP::~OVNLP()
+{
+    flushTemplateStorage();
+}
+
+// SCAFFOLD: the driver follows.
+OVNLPInstance *OVNLP::processText(QString text, OVNLPExtensionEngine *, bool, NLPFlags,
+    OVNLPNoun *, int level, QString)
+{
+    return new OVNLPInstance(text, m_core, this, level);
+}
+void OVNLP::flushTemplateStorage() { }
+void OVNLP::setThreadParameters(QString, OVNLPExtensionEngine *, bool, NLPFlags) { }
+void OVNLP::run() { }
+void OVNLP::applyTimeAndDate(OVNLPInstance *, bool) { }
+void OVNLP::collectNouns(OVNLPInstance *) { }
+void OVNLP::applyEndOfParseFlags(OVNLPInstance *) { }
+void OVNLP::restInstancersOnGround(OVNLPInstance *) { }
 
 void OVNLP::setMarkedNounNameForBBoxMaster(const QString &name, int mode)
 {

@@ -2,35 +2,88 @@
 
 #include "ovnlpnodegraphcopy.h"
 
+#include <QFlags>
+#include <QList>
+#include <QMap>
 #include <QString>
 #include <QThread>
 
 class LTCore;
 class LTNGObject;
+class LTTemplate;
+class OVNLPExtensionEngine;
 class OVNLPInstance;
 class OVNLPNoun;
+class OVNLPStatus;
 
-// The text-to-scene parser of one application core: it keeps the scene's time of day and year
-// that every new parse instance copies, the bounding-box master mark that template scripts set,
-// and makes the scene objects of nouns from their templates. It places template graphs into the
-// scene through the node-graph copy it derives from.
+namespace LTNodes {
+class NodeGraph;
+}
+
+// The text-to-scene parser of one application core. processText turns an English text into a
+// parse instance and, phase by phase, into configured, placed scene objects; a template that
+// carries a text of its own is parsed again one level deeper while its object is made. The parser
+// keeps the scene's time of day and year that every new parse instance copies, the bounding-box
+// master mark that template scripts set and the template graphs loaded during parses.
 //
-// Ownership: the core is not owned; the objects addTemplateObject makes belong to the core's
-// object list (and are listed by their noun). Interface thread only; no locks.
+// Files: ovnlp.cpp (the driver, time and date, the template storage, the background form),
+// ovnlp_nouns.cpp (noun search and template choice), ovnlp_phases.cpp (the phases that later
+// parts of the parser fill; until then they leave the parse as it is).
+//
+// Ownership: the core and the extension engine are not owned; the caller owns the instance that
+// processText returns; the parser owns the graphs of its template storage; the objects
+// addTemplateObject makes belong to the core's object list (and are listed by their noun).
+// Threading: interface thread only, synchronously; one top-level parse runs in the process at a
+// time (the parse's script host keeps process-wide state). No locks.
 class OVNLP : public QThread, public OVNLPNodeGraphCopy
 {
     Q_OBJECT
 
 public:
-    // A parser for core (may be null: then no object can be made). Time 1400 (hours times 100)
-    // and the current year.
+    enum NLPFlag {
+        // None of its own; passed by callers that want neither of the others.
+        PlainText = 1,
+        // Run the time-and-date phase.
+        TimeAndDate = 2,
+        // Placements are random (the instance is told so).
+        RandomOnPlacement = 4
+    };
+    Q_DECLARE_FLAGS(NLPFlags, NLPFlag)
+
+    // A parser for core (may be null: then no object can be made). Time 1400 (hours times 100),
+    // the current year, an empty template storage and no status widget.
     explicit OVNLP(LTCore *core);
+    // Flushes the template storage.
     ~OVNLP() override;
 
     LTCore *core() const { return m_core; }
 
+    // Parses text and builds its objects in the core's scene. engine supplies the language
+    // extensions (null: a parse without extensions); referenceNounsFromGraph makes the visible
+    // objects already in the scene available as nouns; defaultNoun is the noun of an outer parse
+    // whose template text is parsed (null at level 0); level is 0 for a user's text and the outer
+    // level + 1 for a template's text; nounName names the template in the status line of a nested
+    // parse. Returns a new instance, never null, owned by the caller; errors and responses travel
+    // in it. A level-0 call while another top-level parse runs returns an instance holding only
+    // the error "Another text is being processed." and changes nothing.
+    OVNLPInstance *processText(QString text, OVNLPExtensionEngine *engine,
+        bool referenceNounsFromGraph, NLPFlags flags, OVNLPNoun *defaultNoun, int level,
+        QString nounName);
+
+    // The widget for the next parse's progress lines; a level-0 parse forgets it when it ends.
+    void setStatus(OVNLPStatus *status) { m_status = status; }
+    OVNLPStatus *status() const { return m_status; }
+    // The engine of the parse under way (or of the last one); null before the first parse.
+    OVNLPExtensionEngine *extensionEngine() const { return m_extensionEngine; }
+
+    // Node graphs loaded from template files during parses, by template uuid, so that a template
+    // file is read once per parser; owned by the parser.
+    QMap<QString, LTNodes::NodeGraph *> &templateStorage() { return m_templateStorage; }
+    // Deletes every graph of the template storage (null entries skipped) and empties it.
+    void flushTemplateStorage();
+
     // Time of day in hours times 100 (1930 is 19.3 hours) and year (negative before the common
-    // era) of the scene.
+    // era) of the last time-and-date phase.
     int time() const { return m_time; }
     void setTime(int time) { m_time = time; }
     int year() const { return m_year; }
@@ -42,6 +95,11 @@ public:
     QString markedNounNameForBBoxMaster() const { return m_markedNounNameForBBoxMaster; }
     int markedNounNameForBBoxMasterMode() const { return m_markedNounNameForBBoxMasterMode; }
 
+    // Background form: run() parses the stored text at level 0 with no default noun and emits
+    // nlpFinished with the instance. Nothing in the program starts it.
+    void setThreadParameters(QString text, OVNLPExtensionEngine *engine,
+        bool referenceNounsFromGraph, NLPFlags flags);
+
     // Makes one scene object for noun from its template: the store's template of the same uuid
     // (looked up again in the core's template store) is copied, the copy's node graph file is
     // loaded into a new sub-graph of the core's root scene graph, and the object over that graph
@@ -51,10 +109,84 @@ public:
     // template of that uuid, or when the file does not load.
     LTNGObject *addTemplateObject(OVNLPInstance *instance, OVNLPNoun *noun, QString objectName);
 
+    // --- Noun search and template choice (ovnlp_nouns.cpp) ------------------------------------
+
+    // The next noun whose words start at a position from start up to last (-1: the last token):
+    // a new noun owned by the caller with its token range, attribute start, flags and template
+    // (possibly none), or null when no noun starts in the range. Consumes only the article
+    // tokens it uses; the caller consumes the noun's own range.
+    OVNLPNoun *searchForNoun(OVNLPInstance *instance, int start, int last);
+    // The object template for the noun text, chosen among the templates of that name by the
+    // year, the noun's style and tag words and at random; recorded in the instance's
+    // selected-template map. Null when no template has the name.
+    LTTemplate *chooseNounTemplateFromName(OVNLPInstance *instance, QString text, OVNLPNoun *noun);
+    // The material template for the text, chosen by the parse's year and at random; null when
+    // none has the name.
+    LTTemplate *chooseMaterialTemplateFromName(OVNLPInstance *instance, QString text);
+    // The candidate sharing most with noun (counts, adjectives, materials), the earlier on equal
+    // scores; the last candidate when none scores; null for an empty list.
+    static OVNLPNoun *chooseReferencedNoun(QList<OVNLPNoun *> candidates, OVNLPNoun *noun);
+    // Scans left from pos over available tokens for "a", "an" or "the same"; consumes the
+    // article, leaves pos on it and answers true. theSame tells which was found.
+    bool searchForIndefiniteArticleLeftOfPossibleNoun(
+        OVNLPInstance *instance, int &pos, bool plural, bool &theSame);
+    // Whether the tokens around the noun at nounStart spell the adjective wording.
+    bool verifyTokenRangeAsAdjectiveOf(OVNLPInstance *instance, QString wording, int nounStart,
+        int nounEnd, QString nounText, OVNLPNoun *earlierNoun);
+
+    // --- Phases that later parts of the parser fill (ovnlp_phases.cpp) ------------------------
+
+    // Existing scene objects as nouns, and their incremental adjectives.
+    void addVisibleExistingObjects(OVNLPInstance *instance);
+    void checkForIncrementalNounAdjective(OVNLPInstance *instance);
+    // The attributes of one noun, walking left (leftwards true) or right of it.
+    void searchForNounAttributes(OVNLPInstance *instance, OVNLPNoun *noun, bool leftwards);
+    // References between nouns: "of" phrases, antecedents, child and numbered objects, "of"
+    // nouns, attributes of child references, and the report of unresolved references.
+    void resolveOfPhrases(OVNLPInstance *instance);
+    void resolveReferences(OVNLPInstance *instance);
+    void resolveChildObjectReferences(OVNLPInstance *instance);
+    void resolveOfNouns(OVNLPInstance *instance);
+    void applyChildReferenceAttributes(OVNLPInstance *instance);
+    void reportUnresolvedReferences(OVNLPInstance *instance);
+    // Creates the noun's objects; false (with the noun's error added) stops the parse.
+    bool initializeNoun(OVNLPInstance *instance, OVNLPNoun *noun, OVNLPNoun *defaultNoun);
+    // End of a level-0 parse: changed objects and the children of rebuilt components.
+    void changeNounObject(OVNLPInstance *instance, OVNLPNoun *noun);
+    void reembedChildsOfComponent(OVNLPInstance *instance, OVNLPNoun *noun,
+        LTNGObject *component, LTNGObject *componentObject);
+    // Flat spots in the terrain under the nouns that ask for them.
+    void placeFlatSpots(OVNLPInstance *instance);
+
+signals:
+    void nlpFinished(OVNLPInstance *instance);
+
+protected:
+    void run() override;
+
 private:
+    // Step 10: time and date from "it is ..." phrases, then the sky.
+    void applyTimeAndDate(OVNLPInstance *instance, bool referenceNounsFromGraph);
+    // Step 11: noun collection; nouns without template (the camera aside) are dropped and their
+    // tokens released.
+    void collectNouns(OVNLPInstance *instance);
+    // Step 23: the DELETE, REBUILD_COMPONENT and CHANGE / SCRIPT_MODIFY passes.
+    void applyEndOfParseFlags(OVNLPInstance *instance);
+    // Step 27: rests the instancers of the scene on the ground again.
+    void restInstancersOnGround(OVNLPInstance *instance);
+
     LTCore *m_core;
+    OVNLPExtensionEngine *m_extensionEngine = nullptr;
     int m_time = 1400;
     int m_year;
+    QMap<QString, LTNodes::NodeGraph *> m_templateStorage;
     QString m_markedNounNameForBBoxMaster;
     int m_markedNounNameForBBoxMasterMode = 0;
+    OVNLPStatus *m_status = nullptr;
+    QString m_threadText;
+    OVNLPExtensionEngine *m_threadEngine = nullptr;
+    bool m_threadReferenceNounsFromGraph = false;
+    NLPFlags m_threadFlags = PlainText;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(OVNLP::NLPFlags)

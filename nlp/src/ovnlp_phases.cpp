@@ -1,0 +1,33 @@
+// The phases of a parse that later parts of the parser fill. Until then each leaves the parse as
+// it is, so the driver runs every step in its order.
+
+#include "ovnlp.h"
+
+void OVNLP::addVisibleExistingObjects(OVNLPInstance *) { }
+
+void OVNLP::checkForIncrementalNounAdjective(OVNLPInstance *) { }
+
+void OVNLP::searchForNounAttributes(OVNLPInstance *, OVNLPNoun *, bool) { }
+
+void OVNLP::resolveOfPhrases(OVNLPInstance *) { }
+
+void OVNLP::resolveReferences(OVNLPInstance *) { }
+
+void OVNLP::resolveChildObjectReferences(OVNLPInstance *) { }
+
+void OVNLP::resolveOfNouns(OVNLPInstance *) { }
+
+void OVNLP::applyChildReferenceAttributes(OVNLPInstance *) { }
+
+void OVNLP::reportUnresolvedReferences(OVNLPInstance *) { }
+
+bool OVNLP::initializeNoun(OVNLPInstance *, OVNLPNoun *, OVNLPNoun *)
+{
+    return true;
+}
+
+void OVNLP::changeNounObject(OVNLPInstance *, OVNLPNoun *) { }
+
+void OVNLP::reembedChildsOfComponent(OVNLPInstance *, OVNLPNoun *, LTNGObject *, LTNGObject *) { }
+
+void OVNLP::placeFlatSpots(OVNLPInstance *) { }

@@ -1,0 +1,113 @@
+#pragma once
+
+// A core for the parser's tests: the small scene of nlpscenesupport.h rendered by a tracer (whose
+// parameter container holds the render, world and sky settings) and a template store the tests
+// fill, with the templates most parse tests share. Interface thread only.
+
+#include "nlpscenesupport.h"
+
+#include "ltf_adjective.h"
+#include "ltf_template.h"
+#include "ltf_templatecontainer.h"
+
+#include "mcpathtracer.h"
+
+#include <QString>
+#include <QUuid>
+
+namespace NlpTest {
+
+// The uuid of the material template "Default", whose adjectives are the colours.
+inline QString defaultMaterialUuid()
+{
+    return QStringLiteral("{618c2bea-b162-4cef-8bf0-e011cd02b565}");
+}
+
+// A template store whose lists the tests fill; it owns the templates.
+class TemplateStore : public LTTemplateContainer
+{
+public:
+    // A template without file (no object can be made of it) named name, with the
+    // comma-separated alternative names and uuid (empty: a fresh one), appended to its list.
+    LTTemplate *addObjectTemplate(const QString &name, const QString &alternativeNames = QString(),
+        const QString &uuid = QString())
+    {
+        LTTemplate *templ = make(name, alternativeNames, uuid);
+        m_objectTemplates.append(templ);
+        return templ;
+    }
+    LTTemplate *addMaterialTemplate(const QString &name,
+        const QString &alternativeNames = QString(), const QString &uuid = QString())
+    {
+        LTTemplate *templ = make(name, alternativeNames, uuid);
+        m_materialTemplates.append(templ);
+        return templ;
+    }
+
+    // An adjective of templ (owned by it) with a name, comma-separated group names and
+    // alternative names.
+    static LTAdjective *addAdjective(LTTemplate *templ, const QString &name,
+        const QString &groupName = QString(), const QString &alternativeNames = QString())
+    {
+        LTAdjective *adjective = templ->addAdjective();
+        adjective->setName(name);
+        adjective->setGroupName(groupName);
+        adjective->setAlternativeNames(alternativeNames);
+        return adjective;
+    }
+
+private:
+    static LTTemplate *make(
+        const QString &name, const QString &alternativeNames, const QString &uuid)
+    {
+        auto *templ = new LTTemplate(QString());
+        templ->setName(name);
+        templ->setAlternativeNames(alternativeNames);
+        templ->setUuid(uuid.isEmpty() ? QUuid::createUuid().toString() : uuid);
+        return templ;
+    }
+};
+
+// The templates most parse tests share: object templates "chair" (alternative "seat"), "table"
+// and "box", and the material template "Default" with the colour adjectives red, green and blue
+// (group "colour, color").
+struct StandardTemplates
+{
+    explicit StandardTemplates(TemplateStore &store)
+        : chair(store.addObjectTemplate(QStringLiteral("chair"), QStringLiteral("seat")))
+        , table(store.addObjectTemplate(QStringLiteral("table")))
+        , box(store.addObjectTemplate(QStringLiteral("box")))
+        , defaultMaterial(store.addMaterialTemplate(
+              QStringLiteral("Default"), QString(), defaultMaterialUuid()))
+    {
+        for (const char *colour : {"red", "green", "blue"})
+            TemplateStore::addAdjective(
+                defaultMaterial, QLatin1String(colour), QStringLiteral("colour, color"));
+    }
+
+    LTTemplate *chair;
+    LTTemplate *table;
+    LTTemplate *box;
+    LTTemplate *defaultMaterial;
+};
+
+// The scene's root graph is the tracer's graph; the store is both the base and the current
+// template container. Members go in reverse order: the store, the tracer, then the scene.
+class TestCore : public NlpScene::RecordingCore
+{
+public:
+    TestCore() { renderer.setGraph(&scene.root); }
+    ~TestCore() override { renderer.setGraph(nullptr); }
+    TestCore(const TestCore &) = delete;
+    TestCore &operator=(const TestCore &) = delete;
+
+    LTTracer::ITracer *tracer() override { return &renderer; }
+    LTTemplateContainer *baseTemplateContainer() override { return &store; }
+    LTTemplateContainer *templateContainer() override { return &store; }
+
+    NlpScene::Scene scene;
+    LTTracer::MCPathTracer renderer;
+    TemplateStore store;
+};
+
+} // namespace NlpTest
