@@ -10,9 +10,16 @@
 #include "ltf_template.h"
 #include "ltf_templatecontainer.h"
 
+#include "ovnlpdebug.h"
+
 #include "mcpathtracer.h"
 
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
 #include <QString>
+#include <QTemporaryDir>
 #include <QUuid>
 
 namespace NlpTest {
@@ -108,6 +115,54 @@ public:
     NlpScene::Scene scene;
     LTTracer::MCPathTracer renderer;
     TemplateStore store;
+};
+
+// The parse debug log written into a home folder of the test's own while the capture lives;
+// text() closes the log and returns what was written. The padding and the environment are put
+// back at the end.
+class DebugCapture
+{
+public:
+    DebugCapture()
+        : m_savedHome(qgetenv("HOME"))
+        , m_savedConfig(qgetenv("XDG_CONFIG_HOME"))
+    {
+        EXPECT_TRUE(m_home.isValid());
+        qputenv("HOME", QFile::encodeName(m_home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path() + QStringLiteral("/config")));
+        EXPECT_TRUE(QDir(m_home.path()).mkpath(QStringLiteral("Documents")));
+        EXPECT_EQ(QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation).value(0),
+            m_home.path() + QStringLiteral("/Documents"));
+        OVNLPDebug::open();
+    }
+    ~DebugCapture()
+    {
+        OVNLPDebug::close();
+        while (!OVNLPDebug::padding().isEmpty())
+            OVNLPDebug::removePadding();
+        qputenv("HOME", m_savedHome);
+        if (m_savedConfig.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", m_savedConfig);
+    }
+    DebugCapture(const DebugCapture &) = delete;
+    DebugCapture &operator=(const DebugCapture &) = delete;
+
+    // Everything written so far (the log is closed by the first call, with its timed sections).
+    QString text()
+    {
+        OVNLPDebug::close();
+        QFile file(m_home.path() + QStringLiteral("/Documents/nlp_debug.txt"));
+        if (!file.open(QIODevice::ReadOnly))
+            return QString();
+        return QString::fromUtf8(file.readAll());
+    }
+
+private:
+    QTemporaryDir m_home;
+    QByteArray m_savedHome;
+    QByteArray m_savedConfig;
 };
 
 } // namespace NlpTest
