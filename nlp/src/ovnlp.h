@@ -165,11 +165,15 @@ protected:
     void run() override;
 
 private:
+    // The processing line of the status widget, when one is set.
+    void setProcessingLine(const QString &line);
     // Step 10: time and date from "it is ..." phrases, then the sky.
     void applyTimeAndDate(OVNLPInstance *instance, bool referenceNounsFromGraph);
     // Step 11: noun collection; nouns without template (the camera aside) are dropped and their
     // tokens released.
     void collectNouns(OVNLPInstance *instance);
+    // Step 12: fetches the templates the nouns need (the core does nothing here).
+    void fetchRequiredTemplates(OVNLPInstance *instance);
     // Step 23: the DELETE, REBUILD_COMPONENT and CHANGE / SCRIPT_MODIFY passes.
     void applyEndOfParseFlags(OVNLPInstance *instance);
     // Step 27: rests the instancers of the scene on the ground again.
