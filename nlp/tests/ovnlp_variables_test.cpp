@@ -16,6 +16,7 @@
 #include "ltn_nodegraph.h"
 
 #include <QMap>
+#include <QMetaType>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -58,8 +59,9 @@ Keys randomMaterial(const QString &name, const QString &tags)
         {"variableMaterialRandomTags", tags}};
 }
 
-// The material templates a core hands to a plain object, with the object's name at the time;
-// each application renames the object, as loading a material into it may.
+// Records every material template put into a plain object ("uuid>name of the object at the
+// time") and then renames the object, so that a test sees whether the caller gives it its name
+// back.
 class MaterialRecordingCore : public NlpTest::TestCore
 {
 public:
@@ -71,6 +73,8 @@ public:
     QStringList applied;
 };
 
+// A parser and a parse instance over a core with a template store; the nouns belong to the
+// instance. Every test leaves the system clock in place.
 class TemplateVariables : public ::testing::Test
 {
 protected:
