@@ -134,6 +134,59 @@ public:
     bool verifyTokenRangeAsAdjectiveOf(OVNLPInstance *instance, QString wording, int nounStart,
         int nounEnd, QString nounText, OVNLPNoun *earlierNoun);
 
+    // --- Template variables (ovnlp_variables.cpp) ----------------------------------------------
+    // Noun initialisation calls these once per object of a noun, in this order. The vocabulary
+    // (attribute keys, type codes, record keys) is in ovnlpvariables.h. referenceGroup is the
+    // noun first, then the nouns referring to it that take part in its initialisation.
+
+    // Empties the noun's variable map (noun->instanceContext.variables) and fills it from the
+    // variable attributes of the adjectives of every noun of the group, in group order, each
+    // noun's adjectives in order, each adjective's attributes in uuid order; a later write of a
+    // name replaces an earlier one. A material variable with an empty material name stores
+    // nothing.
+    void collectAdjectiveVariables(
+        OVNLPInstance *instance, OVNLPNoun *noun, const QList<OVNLPNoun *> &referenceGroup);
+    // Fills the variables of the noun's template that the map does not hold yet and that ask for
+    // a random value: an integer floor(r + 0.5), a float r (r from drawVariableValue between the
+    // attribute's bounds), or a material template chosen by tags among the core's material
+    // templates (its name, and under the name + "Uuid" / + "Adjectives" its uuid and adjective
+    // names). The caller skips it for existing scene objects and the camera.
+    void generateTemplateVariables(OVNLPInstance *instance, OVNLPNoun *noun);
+    // When a noun of the group has a scripted template (instance script mode 1 or 2, or the
+    // builder document) and the record of the noun's variables and plain adjectives is not
+    // empty, stores it in the aux data of object's graph: under "variables", or, for a noun
+    // flagged "Incremental Object", under "incrementalVariables" together with the noun's flag
+    // "SCRIPT_MODIFY". Works on the object passed in: the caller passes the object of the index
+    // being initialised, so each object of a plural noun keeps its own record.
+    void recordVariables(OVNLPInstance *instance, OVNLPNoun *noun,
+        const QList<OVNLPNoun *> &referenceGroup, LTNGObject *object);
+    // For every random material variable of the noun's template whose chosen template the core's
+    // store knows: gives the child object of object named after the variable (a sub-graph with
+    // its scene object) that material with the chosen adjectives, keeps the child's name, and
+    // adds a record of the same material to the noun. Works on the object passed in (the object
+    // of the index being initialised); the records added to the noun reach its later objects
+    // through the noun's materials. The caller decides when it applies (not for templates built
+    // from their text, nor inside a template's own text).
+    void applyVariableMaterials(OVNLPInstance *instance, OVNLPNoun *noun, LTNGObject *object);
+
+    // The variables record of items: "key=value" joined by "::" in the map's key order (UTF-16
+    // code units); booleans "true" / "false", integers in decimal, floats in the general format
+    // with six significant digits, texts as they are. Nothing is escaped: scenes already saved
+    // hold records of this form. Empty for no items.
+    static QString variablesRecord(const QMap<QString, QVariant> &items);
+
+    // A random value in [minimum, maximum) (or (maximum, minimum] when maximum is below minimum):
+    // the first value of a new uniform generator seeded with currentMillisecond(), scale
+    // maximum - minimum and offset minimum. Two draws in the same millisecond with the same
+    // bounds give the same value.
+    float drawVariableValue(float minimum, float maximum) const;
+    // The millisecond part (0 to 999) of the time of day that seeds the draws, read from one
+    // replaceable clock; null puts back the system clock (QTime::currentTime().msec()).
+    // Process-wide, interface thread only.
+    using MillisecondClock = int (*)();
+    static void setMillisecondClock(MillisecondClock clock);
+    static int currentMillisecond();
+
     // --- Phases that later parts of the parser fill (ovnlp_phases.cpp) ------------------------
 
     // Existing scene objects as nouns, and their incremental adjectives.
