@@ -27,8 +27,9 @@ class NodeGraph;
 // master mark that template scripts set and the template graphs loaded during parses.
 //
 // Files: ovnlp.cpp (the driver, time and date, the template storage, the background form),
-// ovnlp_nouns.cpp (noun search and template choice), ovnlp_phases.cpp (the phases that later
-// parts of the parser fill; until then they leave the parse as it is).
+// ovnlp_nouns.cpp (noun search and template choice), ovnlp_variables.cpp (template variables),
+// ovnlp_phases.cpp (the phases that later parts of the parser fill; until then they leave the
+// parse as it is).
 //
 // Ownership: the core and the extension engine are not owned; the caller owns the instance that
 // processText returns; the parser owns the graphs of its template storage; the objects
