@@ -23,6 +23,8 @@
 #include <QTextStream>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace {
 
 const QString kDefaultMaterialUuid = QStringLiteral("{618c2bea-b162-4cef-8bf0-e011cd02b565}");
