@@ -128,8 +128,13 @@ private:
     // and appends one extension per file; files whose names are no extension uuid are skipped
     // with a warning.
     void loadExtensions();
-    // Destroys now, or at the end of the outermost parse.
+    // Destroys now, or at the end of the outermost parse (once, however often retired).
     void retire(OVNLPExtension *extension);
+    // The first extension of the type whose expanded patterns hold pattern (case-sensitive), or
+    // null.
+    OVNLPExtension *firstExtensionDeclaring(
+        OVNLPExtension::ExtensionType type, const QString &pattern) const;
+    friend OVNLPExtension *findExtension(OVNLPExpression *expression, OVNLPExtensionEngine *engine);
 
     QString m_storageRoot;
     QList<OVNLPExtension *> m_extensions;
