@@ -93,13 +93,11 @@ QStringList expandAlternatives(const QString &entry)
 OVNLPExtension::OVNLPExtension()
     : m_uuid(QUuid::createUuid().toString())
     , m_version(QStringLiteral("00.000"))
-{
-}
+{ }
 
 OVNLPExtension::OVNLPExtension(const QString &uuid)
     : m_uuid(uuid)
-{
-}
+{ }
 
 OVNLPExtension::~OVNLPExtension()
 {

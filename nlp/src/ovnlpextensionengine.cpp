@@ -61,9 +61,10 @@ bool readBytes(const QString &path, QByteArray *bytes, QString *reason)
     }
     const qint64 cap = OVNLPExtensionEngine::MaxExtensionFileSize;
     if (file.size() > cap) {
-        *reason = QStringLiteral("the file is larger (%1 bytes) than an extension may be (%2 bytes)")
-                      .arg(file.size())
-                      .arg(cap);
+        *reason
+            = QStringLiteral("the file is larger (%1 bytes) than an extension may be (%2 bytes)")
+                  .arg(file.size())
+                  .arg(cap);
         return false;
     }
     *bytes = file.read(cap + 1);
