@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 
@@ -79,9 +80,28 @@ bool readBytes(const QString &path, QByteArray *bytes, QString *reason)
     return true;
 }
 
+// Whether the document declares entities. The bytes are looked at before any parser sees them,
+// and the document type is read (in whatever encoding the document has) before the first element,
+// so that no declaration is ever expanded.
+bool declaresEntities(const QByteArray &bytes)
+{
+    if (bytes.contains(entityDeclaration))
+        return true;
+    QXmlStreamReader reader(bytes);
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::DTD)
+            return !reader.entityDeclarations().isEmpty()
+                || reader.text().contains(QLatin1String(entityDeclaration));
+        if (token == QXmlStreamReader::StartElement)
+            return false;
+    }
+    return false;
+}
+
 bool parseDocument(const QByteArray &bytes, QDomDocument *document, QString *reason)
 {
-    if (bytes.contains(entityDeclaration)) {
+    if (declaresEntities(bytes)) {
         *reason = QStringLiteral("the document declares entities");
         return false;
     }

@@ -68,8 +68,9 @@ public:
     OVNLPExtension *getExtensionFromUuid(const QString &uuid) const;
 
     // Reads the extension file at path into extension: the fields the file has, then clears the
-    // changed mark. A file that cannot be opened, is larger than MaxExtensionFileSize or is not
-    // XML leaves the fields as they were (the mark is still cleared).
+    // changed mark. A file that cannot be opened, is larger than MaxExtensionFileSize, is not
+    // XML or declares entities leaves the fields as they were (the mark is still cleared; a
+    // warning says why).
     void loadExtensionFromFile(OVNLPExtension *extension, const QString &path);
     // Writes the extension's file (creating the folder), replacing the old file only once the new
     // one is complete. False, with a warning, when the uuid is no extension uuid or the write

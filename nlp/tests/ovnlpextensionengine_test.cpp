@@ -20,9 +20,11 @@
 #include <QTreeWidgetItem>
 #include <QUuid>
 
+#include <csignal>
 #include <functional>
 #include <memory>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -405,6 +407,16 @@ TEST_F(ExtensionStore, UnreadableFilesLeaveTheFieldsAndClearTheMark)
     QByteArray oversized = QStringLiteral("<NLPExtension name=\"//5hAGIAYwA=\" code=\"").toUtf8();
     oversized.append(QByteArray(int(OVNLPExtensionEngine::MaxExtensionFileSize), 'A'));
     oversized.append("\"/>");
+    // The same declaration in UTF-16 with its byte-order mark, where the bytes hold no
+    // "<!ENTITY".
+    const QString declaring
+        = QStringLiteral("<!DOCTYPE NLPExtension [<!ENTITY a \"//5hAGIAYwA=\">]>"
+                         "\n<NLPExtension name=\"&a;\"/>");
+    QByteArray utf16("\xff\xfe", 2);
+    for (const QChar c : declaring) {
+        utf16.append(char(c.unicode() & 0xff));
+        utf16.append(char(c.unicode() >> 8));
+    }
     struct Case
     {
         const char *what;
@@ -417,6 +429,7 @@ TEST_F(ExtensionStore, UnreadableFilesLeaveTheFieldsAndClearTheMark)
         {"entities",
             "<!DOCTYPE NLPExtension [<!ENTITY a \"//5hAGIAYwA=\">]>\n"
             "<NLPExtension name=\"&a;\"/>"},
+        {"entities in UTF-16", utf16},
         {"larger than the cap", oversized},
     };
     for (const Case &c : cases) {
@@ -537,6 +550,27 @@ TEST_F(ExtensionStore, FailedSavesKeepTheOldFileAndTheMark)
     ASSERT_TRUE(store->saveExtensionToFile(extension));
     extension->setIsChanged(false);
     const QByteArray old = readAll(folder() + uuidA);
+
+    // A write cut short by the file-size limit (which binds root too; its signal ignored, so the
+    // short write is seen): the old file stays whole.
+    extension->setCode(QString(8192, QLatin1Char('x')));
+    {
+        rlimit previous {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+        void (*previousHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = previous;
+        limited.rlim_cur = 4096;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        const bool saved = store->saveExtensionToFile(extension);
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+        EXPECT_FALSE(saved);
+    }
+    EXPECT_EQ(readAll(folder() + uuidA), old);
+    EXPECT_TRUE(extension->isChanged());
+    extension->setCode(QString());
+    extension->setIsChanged(false);
+
     if (geteuid() == 0)
         GTEST_SKIP() << "permissions do not stop root from writing";
     ASSERT_TRUE(QFile::setPermissions(folder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
