@@ -48,8 +48,9 @@ QString templateName(const OVNLPNoun *noun)
     return noun->nounTemplate() ? noun->nounTemplate()->name() : QString();
 }
 
-// Takes every pointer to dying out of the other nouns of the instance and out of the results of
-// the expressions found so far, so that nothing refers to the noun once it is deleted. A noun
+// Takes every pointer to dying out of the other nouns of the instance and out of the expressions
+// found so far (their results and right-hand nouns), so that nothing refers to the noun once it
+// is deleted. A noun
 // that referred to dying stays a reference without target, for the antecedent search to resolve.
 void forgetNoun(OVNLPInstance *instance, OVNLPNoun *dying)
 {
@@ -82,6 +83,10 @@ void forgetNoun(OVNLPInstance *instance, OVNLPNoun *dying)
     for (OVNLPExpression *expression : expressions) {
         for (OVNLPExpResult *result : expression->results())
             result->nouns.removeAll(dying);
+        if (expression->rightNoun == dying)
+            expression->rightNoun = nullptr;
+        if (expression->resolvedRightNoun == dying)
+            expression->resolvedRightNoun = nullptr;
     }
     if (instance->defaultNoun() == dying)
         instance->setDefaultNoun(nullptr);

@@ -186,6 +186,8 @@ TEST_F(NounReferences, AReferenceBeforeOfIsDissolvedAndEveryPointerToItCleared)
     ASSERT_NE(expression, nullptr);
     ASSERT_EQ(expression->resultCount(), 1);
     ASSERT_EQ(expression->resultPtrAt(0)->nouns, QList<OVNLPNoun *> {legNoun});
+    expression->rightNoun = legNoun;
+    expression->resolvedRightNoun = legNoun;
     instance.setTokenUnavailable(2);
 
     parser.resolveOfPhrases(&instance);
@@ -209,6 +211,8 @@ TEST_F(NounReferences, AReferenceBeforeOfIsDissolvedAndEveryPointerToItCleared)
     EXPECT_EQ(chair->embeddedInNoun(), nullptr);
     chair->setIsReferenceTo(true);
     EXPECT_TRUE(expression->resultPtrAt(0)->nouns.isEmpty());
+    EXPECT_EQ(expression->rightNoun, nullptr);
+    EXPECT_EQ(expression->resolvedRightNoun, nullptr);
 
     // The later steps walk every link that is left (the sanitizers catch a read of the deleted
     // noun); the chair reference, now without target, is looked for again and not found.
