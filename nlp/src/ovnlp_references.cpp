@@ -283,8 +283,7 @@ void OVNLP::resolveOfNouns(OVNLPInstance *instance)
                 }
                 // A plural of the first word ("the legs of the table").
                 if (!matched
-                    && instance->isTokenAtEqualTo(
-                        p, words.first().toLower() + QLatin1Char('s'))) {
+                    && instance->isTokenAtEqualTo(p, words.first().toLower() + QLatin1Char('s'))) {
                     --p;
                     matched = true;
                 }

@@ -181,8 +181,8 @@ TEST_F(NounReferences, AReferenceBeforeOfIsDissolvedAndEveryPointerToItCleared)
     instance.setTokenAvailable(2);
     int start = 2;
     int end = 3;
-    OVNLPExpression *expression = instance.parser().findExpression(
-        start, end, {QStringLiteral("{noun} of")}, false);
+    OVNLPExpression *expression
+        = instance.parser().findExpression(start, end, {QStringLiteral("{noun} of")}, false);
     ASSERT_NE(expression, nullptr);
     ASSERT_EQ(expression->resultCount(), 1);
     ASSERT_EQ(expression->resultPtrAt(0)->nouns, QList<OVNLPNoun *> {legNoun});
@@ -286,8 +286,9 @@ TEST_F(NounReferences, OnlyAReferenceRightAfterOfIsFlaggedAndOnlyAReferenceEndin
             EXPECT_FALSE(first->flags.contains(QStringLiteral("Of Noun")));
             EXPECT_FALSE(parse.isTokenAvailable(0));
         }
-        if (c.firstIsDefaultNoun)
+        if (c.firstIsDefaultNoun) {
             EXPECT_EQ(parse.defaultNoun(), first);
+        }
     }
 }
 
@@ -296,7 +297,8 @@ TEST_F(NounReferences, OnlyAReferenceRightAfterOfIsFlaggedAndOnlyAReferenceEndin
 TEST_F(NounReferences, AReferenceFindsItsAntecedentAmongEarlierNounsOfTheSameName)
 {
     LTTemplate *seat = core.store.addObjectTemplate(QStringLiteral("seat"));
-    LTTemplate *stool = core.store.addObjectTemplate(QStringLiteral("stool"), QStringLiteral("chair"));
+    LTTemplate *stool
+        = core.store.addObjectTemplate(QStringLiteral("stool"), QStringLiteral("chair"));
     enum Kind { Plain, Reference, ChildReference, ResolvedReference };
     struct Earlier
     {
@@ -330,8 +332,8 @@ TEST_F(NounReferences, AReferenceFindsItsAntecedentAmongEarlierNounsOfTheSameNam
         {"singular with two candidates", {{templates.chair, Plain}, {templates.chair, Plain}},
             templates.chair, false, 1, {}, false, templates.chair,
             "2Noun \"chair\", id 2 is a reference to noun \"chair id 1"},
-        {"singular without candidate", {{templates.table, Plain}}, templates.chair, false, -1,
-            {}, true, templates.chair, "Noun \"chair\", id 1 is Unreferenced!"},
+        {"singular without candidate", {{templates.table, Plain}}, templates.chair, false, -1, {},
+            true, templates.chair, "Noun \"chair\", id 1 is Unreferenced!"},
         // The stool answers to "chair" and takes the chair's template, whose alternative name
         // "seat" then matches the seat noun, whose template it takes in turn.
         {"the adopted template names the next candidates",
@@ -386,9 +388,10 @@ TEST_F(NounReferences, AReferenceFindsItsAntecedentAmongEarlierNounsOfTheSameNam
                 = other == noun->referenceTo() || noun->referenceList().contains(other);
             EXPECT_EQ(other->referencedFrom().count(noun), antecedent ? 1 : 0);
         }
-        if (c.line)
+        if (c.line) {
             EXPECT_TRUE(logLines.contains(QStringLiteral("  ") + QLatin1String(c.line)))
                 << qPrintable(logLines.join(QLatin1Char('\n')));
+        }
         // One line for the reference of the case, one for an earlier unresolved reference.
         int referenceLines = 0;
         for (const QString &line : logLines) {
@@ -437,10 +440,10 @@ TEST_F(NounReferences, AnUnreferencedNounTakesTheFirstDirectChildObjectItsWordsN
         // word stays.
         {"the word before names a later child", "a table. the back leg",
             {"a", "table", "the", "back", "leg"}, 4, "Front Leg", 4, true},
-        {"a grandchild is not looked at", "a table. the drawer",
-            {"a", "table", "the", "drawer"}, 3, nullptr, 3, false},
-        {"no child of that name", "a table. the wheel", {"a", "table", "the", "wheel"}, 3,
+        {"a grandchild is not looked at", "a table. the drawer", {"a", "table", "the", "drawer"}, 3,
             nullptr, 3, false},
+        {"no child of that name", "a table. the wheel", {"a", "table", "the", "wheel"}, 3, nullptr,
+            3, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
@@ -602,15 +605,15 @@ TEST_F(NounReferences, TheWordsBeforeOfNameAChildObjectAtAnyDepth)
         const char *label;
         const char *text;
         int attributeStart; // of the "of" noun ("the" before "table")
-        const char *child;  // null: none
-        int start;          // the noun's start afterwards
-        LTTemplate *templ;  // the noun's template afterwards
+        const char *child; // null: none
+        int start; // the noun's start afterwards
+        LTTemplate *templ; // the noun's template afterwards
     } cases[] = {
         // Recursive order: Top, Front Leg (inside Top), Leg. "leg" does not match "Top" and
         // stops at "the" against "Front Leg".
         {"one word", "a table. the leg of the table is red", 5, "Leg", 3, templates.table},
-        {"two words of a nested child", "a table. the front leg of the table", 6, "Front Leg",
-            3, legTemplate},
+        {"two words of a nested child", "a table. the front leg of the table", 6, "Front Leg", 3,
+            legTemplate},
         {"a plural of the first word", "a table. the legs of the table", 5, "Leg", 3,
             templates.table},
         {"no such child", "a table. the wheel of the table", 5, nullptr, 6, templates.table},
@@ -681,8 +684,7 @@ TEST_F(NounReferences, TheColoursOfAnOfNounGoToTheNamedColourPart)
     } cases[] = {
         {"color", "a table. the leg color of the table is red", "leg color", true},
         {"colour", "a table. the leg colour of the table is red", "leg color", true},
-        {"no part of that name", "a table. the leg color of the table is red", "top color",
-            false},
+        {"no part of that name", "a table. the leg color of the table is red", "top color", false},
         {"no colour word", "a table. the big leg of the table is red", "big leg color", false},
     };
     for (const auto &c : cases) {
@@ -717,7 +719,8 @@ TEST_F(NounReferences, TheColoursOfAnOfNounGoToTheNamedColourPart)
 
         EXPECT_FALSE(noun->isReferenceToAnotherNounsChildObject());
         const QStringList names = nodeNames(tableObject->nodeGraph());
-        EXPECT_EQ(names.contains(QStringLiteral("red mark")), c.applied) << qPrintable(names.join(", "));
+        EXPECT_EQ(names.contains(QStringLiteral("red mark")), c.applied)
+            << qPrintable(names.join(", "));
         EXPECT_EQ(names.contains(QStringLiteral("green mark")), c.applied);
         EXPECT_EQ(parse.isTokenAvailable(3), !c.applied);
         EXPECT_EQ(parse.isTokenAvailable(4), !c.applied);
@@ -731,7 +734,8 @@ TEST_F(NounReferences, TheColoursOfAnOfNounGoToTheNamedColourPart)
 TEST_F(NounReferences, AChildObjectReferenceGetsItsAdjectivesAndMaterials)
 {
     LTTemplate *oak = core.store.addMaterialTemplate(QStringLiteral("Oak"));
-    LTAdjective *broken = NlpTest::TemplateStore::addAdjective(templates.table, QStringLiteral("broken"));
+    LTAdjective *broken
+        = NlpTest::TemplateStore::addAdjective(templates.table, QStringLiteral("broken"));
     addMarkAttribute(broken, QStringLiteral("broken mark"));
     LTNGObject *tableObject = addObject(QStringLiteral("Table"));
     LTNGObject *leg = addChild(tableObject, QStringLiteral("Leg"));
@@ -800,8 +804,8 @@ TEST_F(NounReferences, ReferencesWithoutTargetOrFlaggedUnreferencedAreReported)
                 QStringList {QStringLiteral("<font color='#ff0000'>Error</font>: Could not find "
                                             "noun reference: <i>chair</i>")});
             EXPECT_EQ(parse.responseText(),
-                QStringList {QStringLiteral(
-                    "#WDSG: I cannot find the object referenced by <i>chair</i>")});
+                QStringList {
+                    QStringLiteral("#WDSG: I cannot find the object referenced by <i>chair</i>")});
         } else {
             EXPECT_TRUE(parse.errorText().isEmpty());
             EXPECT_TRUE(parse.responseText().isEmpty());
@@ -829,9 +833,11 @@ TEST_F(ReferenceParse, ANounDissolvedByOfLeavesNoPointerBehind)
 {
     // A second and third ground are references to the first (a parse holds one ground). The
     // second, named "G", ends right before "of": it goes, although "the g" refers to it.
-    LTTemplate *ground = core.store.addObjectTemplate(QStringLiteral("ground"), QString(), kGroundUuid);
+    LTTemplate *ground
+        = core.store.addObjectTemplate(QStringLiteral("ground"), QString(), kGroundUuid);
     NlpTest::DebugCapture capture;
-    const auto instance = parse(QStringLiteral("a ground. a ground called \"G\" of a ground. the g"));
+    const auto instance
+        = parse(QStringLiteral("a ground. a ground called \"G\" of a ground. the g"));
     const QString log = capture.text();
 
     ASSERT_EQ(instance->nouns().size(), 3);
@@ -867,8 +873,9 @@ TEST_F(ReferenceParse, ADefiniteNounFindsTheEarlierNounOrIsReported)
         ASSERT_EQ(instance->nouns().size(), 2);
         EXPECT_EQ(instance->nouns().at(1)->referenceTo(), instance->nouns().at(0));
         EXPECT_TRUE(instance->errorText().isEmpty());
-        EXPECT_TRUE(lines(capture.text()).contains(
-            QStringLiteral("  1Noun \"chair\", id 1 is a reference to noun \"chair id 0")));
+        EXPECT_TRUE(lines(capture.text())
+                        .contains(QStringLiteral(
+                            "  1Noun \"chair\", id 1 is a reference to noun \"chair id 0")));
     }
     {
         NlpTest::DebugCapture capture;
@@ -881,8 +888,8 @@ TEST_F(ReferenceParse, ADefiniteNounFindsTheEarlierNounOrIsReported)
         EXPECT_EQ(instance->responseText(),
             QStringList {
                 QStringLiteral("#WDSG: I cannot find the object referenced by <i>chair</i>")});
-        EXPECT_TRUE(lines(capture.text()).contains(
-            QStringLiteral("  Noun \"chair\", id 1 is Unreferenced!")));
+        EXPECT_TRUE(lines(capture.text())
+                        .contains(QStringLiteral("  Noun \"chair\", id 1 is Unreferenced!")));
     }
 }
 
