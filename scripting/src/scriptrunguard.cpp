@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -50,7 +51,13 @@ struct Run
     // Set for the contexts that the engine requested (guardEngineContexts): their stops are
     // counted for the host, which never sees those contexts.
     bool engineRequested = false;
+    // Set while the run is in the watchdog's registry.
+    bool registered = false;
 };
+
+// Set once the watchdog has ended at program exit: runs started later (by the static objects
+// destroyed after it) go unwatched. Trivially destructible, so it can be read to the very end.
+std::atomic<bool> g_watchdogGone {false};
 
 thread_local ScriptRunGuard::StoppedEngineRuns t_stoppedEngineRuns;
 
@@ -87,6 +94,7 @@ public:
         }
         m_wake.notify_all();
         m_thread.join();
+        g_watchdogGone = true;
     }
 
     void add(Run *run)
@@ -128,6 +136,8 @@ public:
             // outer state, and not on a state the host code may push and prepare next.
             if (outer->lastInnerEnd >= outer->deadline)
                 request(outer, outer->lastInnerEnd);
+            // Its deadline, or its next request, is the watchdog's again.
+            m_wake.notify_all();
         }
     }
 
@@ -191,7 +201,10 @@ void startRun(Run *run, asIScriptContext *context, int limit)
     run->context = context;
     run->limit = limit;
     run->deadline = Clock::now() + std::chrono::milliseconds(qMax(0, limit));
-    Watchdog::instance().add(run);
+    if (!g_watchdogGone) {
+        Watchdog::instance().add(run);
+        run->registered = true;
+    }
 }
 
 // Ends a run after its context returned. A stop request may have come just as the run ended: if
@@ -203,6 +216,8 @@ void startRun(Run *run, asIScriptContext *context, int limit)
 // for the run.
 bool endRun(Run *run, asIScriptFunction *function, int contextResult)
 {
+    if (!run->registered || g_watchdogGone)
+        return run->stopRequested;
     Watchdog &watchdog = Watchdog::instance();
     const bool stopRequested = watchdog.beginEnd(run);
     if (stopRequested && function
