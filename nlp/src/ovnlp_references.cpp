@@ -50,8 +50,8 @@ QString templateName(const OVNLPNoun *noun)
 
 // Takes every pointer to dying out of the other nouns of the instance and out of the expressions
 // found so far (their results and right-hand nouns), so that nothing refers to the noun once it
-// is deleted. A noun
-// that referred to dying stays a reference without target, for the antecedent search to resolve.
+// is deleted. A noun that referred to dying stays a reference without target, for the antecedent
+// search to resolve. dying is never the default noun (the caller leaves that one alone).
 void forgetNoun(OVNLPInstance *instance, OVNLPNoun *dying)
 {
     for (OVNLPNoun *noun : instance->nouns()) {
@@ -88,8 +88,6 @@ void forgetNoun(OVNLPInstance *instance, OVNLPNoun *dying)
         if (expression->resolvedRightNoun == dying)
             expression->resolvedRightNoun = nullptr;
     }
-    if (instance->defaultNoun() == dying)
-        instance->setDefaultNoun(nullptr);
 }
 
 // Makes noun a reference to target and records it on target.
