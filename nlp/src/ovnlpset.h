@@ -18,8 +18,9 @@ class OVNLPSet
 public:
     OVNLPSet() = default;
 
-    // The text without its commands; records them through storeSetCmd. Without a core, tracer
-    // or root graph the commands are taken out but nothing is recorded.
+    // The text without its commands; records them through storeSetCmd. Without a core or tracer
+    // no name matches a parameter; without a root graph the commands are taken out but nothing
+    // is recorded.
     static QString extractAndStoreCmds(LTCore *core, QString text);
     // Moves pos past white space and returns the character there (null at the end).
     static QChar getNextChar(int &pos, const QString &text);

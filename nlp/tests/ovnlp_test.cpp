@@ -217,7 +217,7 @@ TEST_F(ParseDriver, NounsAreCollectedInTextOrderWithTheirDebugLines)
 
     const QString log = capture.text();
     const QString chairLine = QStringLiteral("Found Noun \"chair\", id 0, template ")
-        + templates.chair->uuid() + QStringLiteral(" with given name \"rex\" at token 1\n");
+        + templates.chair->uuid() + QStringLiteral(" with given name \"Rex\" at token 1\n");
     EXPECT_TRUE(log.contains(chairLine)) << qPrintable(log);
     // An empty name is written one blank wide, as every field of the log.
     const QString tableLine = QStringLiteral("Found Noun \"table\", id 1, template ")
