@@ -68,8 +68,9 @@ public:
     OVNLPExtension *getExtensionFromUuid(const QString &uuid) const;
 
     // Reads the extension file at path into extension: the fields the file has, then clears the
-    // changed mark. A file that cannot be opened, is larger than MaxExtensionFileSize or is not
-    // XML leaves the fields as they were (the mark is still cleared).
+    // changed mark. A file that cannot be opened, is larger than MaxExtensionFileSize, is not
+    // XML or declares entities leaves the fields as they were (the mark is still cleared; a
+    // warning says why).
     void loadExtensionFromFile(OVNLPExtension *extension, const QString &path);
     // Writes the extension's file (creating the folder), replacing the old file only once the new
     // one is complete. False, with a warning, when the uuid is no extension uuid or the write
@@ -128,8 +129,13 @@ private:
     // and appends one extension per file; files whose names are no extension uuid are skipped
     // with a warning.
     void loadExtensions();
-    // Destroys now, or at the end of the outermost parse.
+    // Destroys now, or at the end of the outermost parse (once, however often retired).
     void retire(OVNLPExtension *extension);
+    // The first extension of the type whose expanded patterns hold pattern (case-sensitive), or
+    // null.
+    OVNLPExtension *firstExtensionDeclaring(
+        OVNLPExtension::ExtensionType type, const QString &pattern) const;
+    friend OVNLPExtension *findExtension(OVNLPExpression *expression, OVNLPExtensionEngine *engine);
 
     QString m_storageRoot;
     QList<OVNLPExtension *> m_extensions;
