@@ -493,7 +493,7 @@ TEST_F(AttributeInterfaces, ExpressionsAndTheIsBeforeABareLength)
         // Rightwards a bare length needs "is" before it; its words stay available.
         {"the box 2 m", nullptr, 0, 1, {0, 1}},
         // Leftwards it is taken without.
-        {"2 m boxes", "{lu}", 0, 2, {0, 1, 2}},
+        {"a 2 m box", "{lu}", 0, 3, {0, 1, 2, 3}},
         {"a box with 3 drawers", "with {int} drawers", 0, 4, {0, 1, 2, 3, 4}},
         // A relationship phrase that starts there wins over the interface.
         {"a box with 2 drawers", nullptr, 0, 1, {0, 1}},
@@ -523,7 +523,7 @@ TEST_F(AttributeInterfaces, ExpressionsAndTheIsBeforeABareLength)
 TEST_F(AttributeInterfaces, DebugLineNamesTheExtensionAndDirection)
 {
     NlpTest::DebugCapture capture;
-    const auto instance = parse(QStringLiteral("a box with 3 drawers. 2 m boxes"), &engine);
+    const auto instance = parse(QStringLiteral("a box with 3 drawers. a 2 m box"), &engine);
     const QString log = capture.text();
     EXPECT_TRUE(log.contains(QStringLiteral(
         "Found Interface for Noun \"box\" with id 0: \"Drawers\" Expression: \"with {int} drawers\" 0\n")))
