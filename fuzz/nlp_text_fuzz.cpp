@@ -10,8 +10,8 @@
 // The parse must return an instance, leave the debug padding where it was and release the
 // top-level mark (a second parse is not refused); every noun has a template and a token range
 // inside the tokens, whose positions are no longer available, within its attribute range; every
-// interface and distribution expression of a noun covers consumed tokens; "set" commands are recorded only
-// under "::SET" keys of the root graph and each as name::type::count::values.
+// interface and distribution expression of a noun covers consumed tokens; "set" commands are
+// recorded only under "::SET" keys of the root graph and each as name::type::count::values.
 
 #include "fuzz_application.h"
 #include "fuzz_support.h"
@@ -151,7 +151,8 @@ public:
         label->setGroupName(QStringLiteral("size"));
         const QString labelUuid = label->attributesMap().firstKey();
         label->setAttributeValue(labelUuid, QStringLiteral("isDynamic"), true);
-        label->setAttributeValue(labelUuid, QStringLiteral("dynamicDefaultText"), QStringLiteral("none"));
+        label->setAttributeValue(
+            labelUuid, QStringLiteral("dynamicDefaultText"), QStringLiteral("none"));
     }
 
     QList<LTNGObject *> objectList() const override { return objects; }

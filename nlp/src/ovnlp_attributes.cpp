@@ -34,8 +34,8 @@ const QString WordAt = QStringLiteral("at");
 const QString WordRotated = QStringLiteral("rotated");
 const QString BareLengthPattern = QStringLiteral("{lu}");
 const QString TextSlot = QStringLiteral("{text}");
-const QString RandomDefaultMaterialAdjectiveFlag =
-    QStringLiteral("Random Default Material Adjective");
+const QString RandomDefaultMaterialAdjectiveFlag
+    = QStringLiteral("Random Default Material Adjective");
 const QString CameraPositionModifiedFlag = QStringLiteral("Camera Position Modified");
 const QString DynamicKey = QStringLiteral("isDynamic");
 const QString DynamicDefaultValueKey = QStringLiteral("dynamicDefaultValue");
@@ -327,8 +327,8 @@ bool OVNLP::searchForNounAdjective(OVNLPInstance *instance, OVNLPNoun *noun, boo
         if (adjective->name() == adjective->name().toLower())
             patterns.append(adjective->name());
         if (!adjective->alternativeNames().isEmpty())
-            patterns += OVNLPUtilities::createCleanAlternativeNamesList(
-                adjective->alternativeNames());
+            patterns
+                += OVNLPUtilities::createCleanAlternativeNamesList(adjective->alternativeNames());
     }
     if (patterns.isEmpty())
         return false;
@@ -355,8 +355,8 @@ bool OVNLP::searchForNounAdjective(OVNLPInstance *instance, OVNLPNoun *noun, boo
         LTAdjective *clone = LTTemplate::cloneAdjective(matched);
         instance->addAdjectiveToDelete(clone);
         *OVNLPDebug::debug() << OVNLPDebug::padding() << "Found Adjective for Noun "
-                             << templ->name() << " with id " << noun->id() << ": "
-                             << clone->name() << '\n';
+                             << templ->name() << " with id " << noun->id() << ": " << clone->name()
+                             << '\n';
         noun->addAdjective(clone);
         fillAdjectiveAttributes(instance, noun, clone, expression);
     }
@@ -407,8 +407,8 @@ bool OVNLP::searchForObjectDistribution(
     if (!engine)
         return false;
     int end = p + 1;
-    const QList<OVNLPExpression *> found =
-        engine->findExtensionExpressionsOfType(OVNLPExtension::Distribution, instance, p, end);
+    const QList<OVNLPExpression *> found
+        = engine->findExtensionExpressionsOfType(OVNLPExtension::Distribution, instance, p, end);
     if (found.isEmpty())
         return false;
     OVNLPExpression *expression = found.first();

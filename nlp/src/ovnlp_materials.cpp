@@ -168,7 +168,8 @@ bool OVNLP::searchForDefaultMaterialAdjective(
                 continue;
             *OVNLPDebug::debug() << OVNLPDebug::padding()
                                  << "Found Default Material Adjective for Noun \""
-                                 << (noun->nounTemplate() ? noun->nounTemplate()->name() : QString())
+                                 << (noun->nounTemplate() ? noun->nounTemplate()->name()
+                                                          : QString())
                                  << "\" with id " << noun->id() << ": \"" << adjective->name()
                                  << "\" \n";
             found = true;

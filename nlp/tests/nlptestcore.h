@@ -135,7 +135,8 @@ inline QList<int> consumedPositions(OVNLPInstance *instance)
 
 // A new extension of the type with the patterns and name, handed to the engine (which owns it).
 inline OVNLPExtension *addExtension(OVNLPExtensionEngine &engine,
-    OVNLPExtension::ExtensionType type, const QStringList &patterns, const QString &name = QString())
+    OVNLPExtension::ExtensionType type, const QStringList &patterns,
+    const QString &name = QString())
 {
     auto *extension = new OVNLPExtension;
     extension->setType(type);

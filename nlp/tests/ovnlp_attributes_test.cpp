@@ -66,7 +66,8 @@ class AttributeWalk : public ::testing::Test
 protected:
     AttributeWalk()
     {
-        TemplateStore::addAdjective(templates.chair, QStringLiteral("tall"), QStringLiteral("size"));
+        TemplateStore::addAdjective(
+            templates.chair, QStringLiteral("tall"), QStringLiteral("size"));
         templates.chair->setStyle(QStringLiteral("Modern, rustic"));
         templates.chair->setTags(QStringLiteral("antique"));
     }
@@ -145,7 +146,8 @@ TEST_F(AttributeWalk, CameraIsNoReferenceAndKeepsItsPositionMark)
 
     const auto chairAt = parse(QStringLiteral("a chair at 1 2 3"));
     ASSERT_EQ(chairAt->nouns().size(), 1);
-    EXPECT_FALSE(chairAt->nouns().first()->flags.contains(QStringLiteral("Camera Position Modified")));
+    EXPECT_FALSE(
+        chairAt->nouns().first()->flags.contains(QStringLiteral("Camera Position Modified")));
 }
 
 TEST_F(AttributeWalk, PositionAndRotation)
@@ -270,13 +272,13 @@ TEST_F(AttributeWalk, RandomAdjectiveGroups)
 // Template adjectives by name and alternative name; the noun gets clones owned by the instance.
 TEST_F(AttributeWalk, TemplateAdjectivesByNameAndAlternativeName)
 {
-    TemplateStore::addAdjective(templates.chair, QStringLiteral("Big"), QString(),
-        QStringLiteral("big, Large"));
+    TemplateStore::addAdjective(
+        templates.chair, QStringLiteral("Big"), QString(), QStringLiteral("big, Large"));
     TemplateStore::addAdjective(templates.chair, QStringLiteral("Wide"));
-    TemplateStore::addAdjective(templates.chair, QStringLiteral("comfy"), QString(),
-        QStringLiteral("soft"));
-    TemplateStore::addAdjective(templates.chair, QStringLiteral("cosy"), QString(),
-        QStringLiteral("soft, warm"));
+    TemplateStore::addAdjective(
+        templates.chair, QStringLiteral("comfy"), QString(), QStringLiteral("soft"));
+    TemplateStore::addAdjective(
+        templates.chair, QStringLiteral("cosy"), QString(), QStringLiteral("soft, warm"));
     TemplateStore::addAdjective(templates.chair, QStringLiteral("very tall"));
 
     struct Case
@@ -310,7 +312,8 @@ TEST_F(AttributeWalk, TemplateAdjectivesByNameAndAlternativeName)
         const OVNLPNoun *noun = instance->nouns().first();
         EXPECT_EQ(adjectiveNames(noun), c.adjectives);
         for (const LTAdjective *adjective : noun->adjectives())
-            EXPECT_FALSE(templates.chair->adjectives().contains(const_cast<LTAdjective *>(adjective)));
+            EXPECT_FALSE(
+                templates.chair->adjectives().contains(const_cast<LTAdjective *>(adjective)));
         EXPECT_EQ(noun->attributeStartPos(), c.attributeStart);
         EXPECT_EQ(noun->attributeEndPos(), c.attributeEnd);
         EXPECT_EQ(consumedPositions(instance.get()), c.consumed);
@@ -323,13 +326,14 @@ TEST_F(AttributeWalk, DynamicAttributeValues)
 {
     LTAdjective *height = TemplateStore::addAdjective(
         templates.chair, QStringLiteral("height {float}"), QString(), QStringLiteral("towering"));
-    const QString heightUuid = setOnNodeParameter(
-        height, {{"isDynamic", true}, {"dynamicDefaultValue", 2.5}});
+    const QString heightUuid
+        = setOnNodeParameter(height, {{"isDynamic", true}, {"dynamicDefaultValue", 2.5}});
     LTAdjective *label = TemplateStore::addAdjective(
         templates.chair, QStringLiteral("labelled {text}"), QString(), QStringLiteral("labelled"));
-    const QString labelUuid = setOnNodeParameter(
-        label, {{"isDynamic", true}, {"dynamicDefaultText", "none"}});
-    LTAdjective *fixed = TemplateStore::addAdjective(templates.chair, QStringLiteral("plain {float}"));
+    const QString labelUuid
+        = setOnNodeParameter(label, {{"isDynamic", true}, {"dynamicDefaultText", "none"}});
+    LTAdjective *fixed
+        = TemplateStore::addAdjective(templates.chair, QStringLiteral("plain {float}"));
     const QString fixedUuid = setOnNodeParameter(fixed, {{"dynamicDefaultValue", 7.0}});
 
     struct Case
@@ -357,7 +361,8 @@ TEST_F(AttributeWalk, DynamicAttributeValues)
         ASSERT_EQ(instance->nouns().size(), 1);
         const OVNLPNoun *noun = instance->nouns().first();
         ASSERT_EQ(noun->adjectives().size(), 1);
-        const QVariant value = noun->adjectives().first()->attributeValue(c.uuid, QLatin1String(c.key));
+        const QVariant value
+            = noun->adjectives().first()->attributeValue(c.uuid, QLatin1String(c.key));
         EXPECT_EQ(value.userType(), c.value.userType());
         EXPECT_EQ(value, c.value);
         EXPECT_EQ(noun->attributeEndPos(), instance->tokens().size() - 1);
@@ -369,19 +374,21 @@ TEST_F(AttributeWalk, DynamicAttributeValues)
 // Variable attributes get "variableValue" by their type.
 TEST_F(AttributeWalk, VariableAttributeValues)
 {
-    LTAdjective *legs = TemplateStore::addAdjective(templates.chair, QStringLiteral("with {int} legs"));
+    LTAdjective *legs
+        = TemplateStore::addAdjective(templates.chair, QStringLiteral("with {int} legs"));
     const QString legsUuid = addVariable(legs, {{"variableType", 1}, {"variableName", "legs"}});
-    LTAdjective *width = TemplateStore::addAdjective(templates.chair, QStringLiteral("width {float}"));
+    LTAdjective *width
+        = TemplateStore::addAdjective(templates.chair, QStringLiteral("width {float}"));
     const QString widthUuid = addVariable(width, {{"variableType", 2}, {"variableName", "w"}});
     LTAdjective *folding = TemplateStore::addAdjective(templates.chair, QStringLiteral("folding"));
     const QString foldingUuid = addVariable(folding, {{"variableType", 0}});
     LTAdjective *stacked = TemplateStore::addAdjective(templates.chair, QStringLiteral("stacked"));
     const QString stackedUuid = addVariable(stacked, {{"variableType", 4}});
-    LTAdjective *engraved =
-        TemplateStore::addAdjective(templates.chair, QStringLiteral("engraved {text}"));
+    LTAdjective *engraved
+        = TemplateStore::addAdjective(templates.chair, QStringLiteral("engraved {text}"));
     const QString engravedUuid = addVariable(engraved, {{"variableType", 6}});
-    LTAdjective *material =
-        TemplateStore::addAdjective(templates.chair, QStringLiteral("finished"));
+    LTAdjective *material
+        = TemplateStore::addAdjective(templates.chair, QStringLiteral("finished"));
     const QString materialUuid = addVariable(material, {{"variableType", 3}});
 
     struct Case
@@ -405,8 +412,8 @@ TEST_F(AttributeWalk, VariableAttributeValues)
         ASSERT_EQ(instance->nouns().size(), 1);
         const OVNLPNoun *noun = instance->nouns().first();
         ASSERT_EQ(noun->adjectives().size(), 1);
-        const QVariant value =
-            noun->adjectives().first()->attributeValue(c.uuid, QStringLiteral("variableValue"));
+        const QVariant value
+            = noun->adjectives().first()->attributeValue(c.uuid, QStringLiteral("variableValue"));
         EXPECT_EQ(value.userType(), c.value.userType());
         EXPECT_EQ(value, c.value);
         EXPECT_EQ(consumedPositions(instance.get()).size(), instance->tokens().size());
@@ -437,8 +444,10 @@ TEST_F(AttributeWalk, NounIdVariableLinksTheNouns)
     ASSERT_EQ(alone->nouns().size(), 1);
     OVNLPNoun *attached = alone->nouns().first();
     ASSERT_EQ(attached->adjectives().size(), 1);
-    EXPECT_FALSE(
-        attached->adjectives().first()->attributeValue(uuid, QStringLiteral("variableValue")).isValid());
+    EXPECT_FALSE(attached->adjectives()
+                     .first()
+                     ->attributeValue(uuid, QStringLiteral("variableValue"))
+                     .isValid());
     EXPECT_EQ(attached->dependsOnAnotherNoun(), nullptr);
 }
 
@@ -449,8 +458,8 @@ TEST_F(AttributeWalk, DebugLines)
     const QString log = capture.text();
     EXPECT_TRUE(log.contains(QStringLiteral("Found Adjective for Noun chair with id 0: tall\n")))
         << log.toStdString();
-    EXPECT_TRUE(log.contains(
-        QStringLiteral("Found Default Material Adjective for Noun \"chair\" with id 0: \"red\" \n")))
+    EXPECT_TRUE(log.contains(QStringLiteral(
+        "Found Default Material Adjective for Noun \"chair\" with id 0: \"red\" \n")))
         << log.toStdString();
 }
 
@@ -463,8 +472,8 @@ protected:
         NlpTest::addExtension(engine, OVNLPExtension::LengthUnit, {"[m|meters]"});
         size = NlpTest::addExtension(
             engine, OVNLPExtension::Interface, {"{lu}"}, QStringLiteral("Size"));
-        drawers = NlpTest::addExtension(engine, OVNLPExtension::Interface,
-            {"with {int} drawer(s)"}, QStringLiteral("Drawers"));
+        drawers = NlpTest::addExtension(
+            engine, OVNLPExtension::Interface, {"with {int} drawer(s)"}, QStringLiteral("Drawers"));
         NlpTest::addExtension(engine, OVNLPExtension::NounNoun, {"with 2 drawers"});
         // An interface that is not installed is passed over.
         templates.box->addInterface(QStringLiteral("{00000000-0000-0000-0000-000000000001}"));
@@ -525,8 +534,8 @@ TEST_F(AttributeInterfaces, DebugLineNamesTheExtensionAndDirection)
     NlpTest::DebugCapture capture;
     const auto instance = parse(QStringLiteral("a box with 3 drawers. a 2 m box"), &engine);
     const QString log = capture.text();
-    EXPECT_TRUE(log.contains(QStringLiteral(
-        "Found Interface for Noun \"box\" with id 0: \"Drawers\" Expression: \"with {int} drawers\" 0\n")))
+    EXPECT_TRUE(log.contains(QStringLiteral("Found Interface for Noun \"box\" with id 0: "
+                                            "\"Drawers\" Expression: \"with {int} drawers\" 0\n")))
         << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral(
         "Found Interface for Noun \"box\" with id 1: \"Size\" Expression: \"{lu}\" 1\n")))

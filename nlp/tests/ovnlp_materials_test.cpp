@@ -181,7 +181,8 @@ TEST_F(MaterialWords, LongerMaterialNames)
 TEST_F(MaterialWords, MaterialVariablesLearnTheName)
 {
     wood->setName(QStringLiteral("Wood"));
-    LTAdjective *finish = TemplateStore::addAdjective(templates.chair, QStringLiteral("{material}"));
+    LTAdjective *finish
+        = TemplateStore::addAdjective(templates.chair, QStringLiteral("{material}"));
     LTAttribute seat(LTAttribute::Variable);
     seat.setValue(QStringLiteral("variableType"), 3);
     finish->setAttribute(seat);
