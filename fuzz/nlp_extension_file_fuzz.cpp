@@ -14,6 +14,7 @@
 #include "ovnlpextensionengine.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -68,6 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzSupport::require(expanded.size() >= patterns.size(), "every pattern gives an entry");
 
     FuzzSupport::require(store.saveExtensionToFile(&first), "a read extension can be saved");
+    // Writing adds what the input left out (the document type, indentation, attributes): a file
+    // near the size limit may then be over it and rightly not be read again.
+    if (QFileInfo(store.extensionFolder() + extensionUuid).size()
+        > OVNLPExtensionEngine::MaxExtensionFileSize)
+        return 0;
     OVNLPExtension second(extensionUuid);
     store.loadExtensionFromFile(&second, store.extensionFolder() + extensionUuid);
     FuzzSupport::require(sameFields(first, second), "a saved extension reads back equal");

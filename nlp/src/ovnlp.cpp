@@ -343,10 +343,12 @@ void OVNLP::collectNouns(OVNLPInstance *instance)
             break;
         if (!noun->nounTemplate() && !noun->isCamera()) {
             // A word group that names no template takes no part in the parse: the articles
-            // the search consumed for it are given back.
+            // the search consumed for it (within its attribute range) are given back; what it
+            // consumed at positions it passed over stays consumed.
             const QList<int> availableAfter = instance->availableTokenPos();
             for (int position : availableBefore) {
-                if (!availableAfter.contains(position))
+                if (position >= noun->attributeStartPos() && position <= noun->endPos()
+                    && !availableAfter.contains(position))
                     instance->setTokenAvailable(position);
             }
             p = noun->endPos() + 1;
@@ -402,12 +404,14 @@ void OVNLP::applyEndOfParseFlags(OVNLPInstance *instance)
             && m_extensionEngine) {
             auto *parentObject = static_cast<LTNGObject *>(parent->ngObjectPtr());
             m_extensionEngine->rebuildComponent(instance, parent);
-            reembedChildsOfComponent(instance, noun, parentObject, parentObject);
+            if (parentObject)
+                reembedChildsOfComponent(instance, noun, parentObject, parentObject);
         }
     }
     for (OVNLPNoun *noun : nouns) {
-        if (noun->flags.contains(QStringLiteral("REBUILD_COMPONENT")))
-            reembedChildsOfComponent(instance, noun, noun->nounObject(), noun->nounObject());
+        LTNGObject *object = noun->nounObject();
+        if (object && noun->flags.contains(QStringLiteral("REBUILD_COMPONENT")))
+            reembedChildsOfComponent(instance, noun, object, object);
     }
     for (OVNLPNoun *noun : nouns) {
         if (noun->flags.contains(QStringLiteral("CHANGE"))

@@ -242,6 +242,13 @@ public:
     // Flat spots in the terrain under the nouns that ask for them.
     void placeFlatSpots(OVNLPInstance *instance);
 
+    // The end of a level-0 parse, over all nouns in list order: a noun flagged "DELETE" whose
+    // template places it inside another object gets "DELETE" in its object graph's parameter
+    // aux data, and a component built by the builder that holds it is rebuilt and its children
+    // embedded again (with an engine); the children of a noun flagged "REBUILD_COMPONENT" are
+    // embedded again; a noun flagged "CHANGE" or "SCRIPT_MODIFY" has its object changed.
+    void applyEndOfParseFlags(OVNLPInstance *instance);
+
 signals:
     void nlpFinished(OVNLPInstance *instance);
 
@@ -258,8 +265,6 @@ private:
     void collectNouns(OVNLPInstance *instance);
     // Step 12: fetches the templates the nouns need (the core does nothing here).
     void fetchRequiredTemplates(OVNLPInstance *instance);
-    // Step 23: the DELETE, REBUILD_COMPONENT and CHANGE / SCRIPT_MODIFY passes.
-    void applyEndOfParseFlags(OVNLPInstance *instance);
     // Step 27: rests the instancers of the scene on the ground again.
     void restInstancersOnGround(OVNLPInstance *instance);
 

@@ -295,7 +295,12 @@ void OVNLPExtensionEngine::deleteExtension(OVNLPExtension *extension)
         if (!file.remove() && QFileInfo::exists(path))
             qWarning("The file %s of the deleted language extension could not be removed: %s",
                 qPrintable(path), qPrintable(file.errorString()));
-        VEDoriro::ScriptConsent::forget(uuid);
+        // While a parse runs the extension's code may still run in it, under its mark: the mark
+        // goes when the parse has ended, unless the uuid has been installed again by then.
+        if (m_parseDepth > 0)
+            m_marksToForget.append(uuid);
+        else
+            VEDoriro::ScriptConsent::forget(uuid);
     } else {
         qWarning("No file was removed for the deleted language extension: its uuid \"%s\" is no "
                  "file name.",
@@ -323,9 +328,14 @@ void OVNLPExtensionEngine::addUpdatedExtension(const QString &uuid, const QStrin
 
 void OVNLPExtensionEngine::clear()
 {
-    const QList<OVNLPExtension *> extensions = m_extensions;
+    // A pointer added twice is destroyed once.
+    QList<OVNLPExtension *> extensions;
+    for (OVNLPExtension *extension : qAsConst(m_extensions)) {
+        if (!extensions.contains(extension))
+            extensions.append(extension);
+    }
     m_extensions.clear();
-    for (OVNLPExtension *extension : extensions)
+    for (OVNLPExtension *extension : qAsConst(extensions))
         retire(extension);
 }
 
@@ -345,6 +355,12 @@ void OVNLPExtensionEngine::endParse()
     const QList<OVNLPExtension *> retired = m_retired;
     m_retired.clear();
     qDeleteAll(retired);
+    const QStringList marks = m_marksToForget;
+    m_marksToForget.clear();
+    for (const QString &uuid : marks) {
+        if (!getExtensionFromUuid(uuid))
+            VEDoriro::ScriptConsent::forget(uuid);
+    }
 }
 
 void OVNLPExtensionEngine::loadExtensions()

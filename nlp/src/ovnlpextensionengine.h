@@ -79,7 +79,8 @@ public:
     bool saveExtensionToFile(OVNLPExtension *extension);
     // Takes every occurrence of extension out of the list, removes its file (only for an
     // extension uuid; a failure is warned about), forgets the uuid's download mark and destroys
-    // the extension (at the end of the outermost parse when one runs).
+    // the extension. While a parse runs, the extension and its mark stay until the outermost
+    // parse ends (the mark stays for good when the uuid is installed again by then).
     void deleteExtension(OVNLPExtension *extension);
     // Replaces the extension of that uuid by one read from path (a file already written), or
     // adds it; the new one stands last. Emits extensionUpdated with it. Refused, with a warning
@@ -140,6 +141,8 @@ private:
     QString m_storageRoot;
     QList<OVNLPExtension *> m_extensions;
     QList<OVNLPExtension *> m_retired;
+    // Download marks of extensions deleted during a parse, forgotten when it ends.
+    QStringList m_marksToForget;
     int m_parseDepth = 0;
 };
 

@@ -229,12 +229,49 @@ TEST_F(ParseDriver, ANounWithoutTemplateLeavesTheParseAndGivesItsArticleBack)
 {
     // The typed words match the name with punctuation, the template choice compares whole names.
     core.store.addObjectTemplate(QStringLiteral("salt & pepper mill"));
+    // Were the collection to go on right after "salt", "mill" would be a noun with the article
+    // given back.
+    core.store.addObjectTemplate(QStringLiteral("mill"));
     const auto instance = parse(QStringLiteral("a salt pepper mill. a chair"));
     ASSERT_EQ(instance->nouns().size(), 1);
     EXPECT_EQ(instance->nouns().at(0)->nounTemplate(), templates.chair);
     EXPECT_EQ(instance->nouns().at(0)->id(), 0);
     // The mill's article and words are available again; the chair's are not.
     EXPECT_EQ(unavailable(instance.get()), (QList<int> {4, 5}));
+}
+
+TEST_F(ParseDriver, ObjectsInsideOthersFlaggedForDeletionAreMarked)
+{
+    // A window inside a wall, and a lamp on it; both flagged by an extension script.
+    LTTemplate *window = core.store.addObjectTemplate(QStringLiteral("window"));
+    window->setPositionModifier(2);
+    LTTemplate *lamp = core.store.addObjectTemplate(QStringLiteral("lamp"));
+    const NlpScene::Part wall = core.scene.addCube(0, 0, 0, 1, 1, 1);
+    const NlpScene::Part pane =
+        core.scene.addCube(0, 0, 0, 1, 1, 1, 0, wall.object->nodeGraph());
+    const NlpScene::Part onTop = core.scene.addCube(0, 0, 0, 1, 1, 1);
+
+    OVNLPInstance instance(QString(), &core, &parser, 0);
+    auto addNoun = [&instance](LTTemplate *templ, LTNGObject *object) {
+        auto *noun = new OVNLPNoun(&instance);
+        noun->setNounTemplate(templ);
+        if (object)
+            noun->addNounObject(object);
+        noun->flags.insert(QStringLiteral("DELETE"), 1);
+        instance.addNoun(noun, true);
+    };
+    addNoun(window, pane.object);
+    addNoun(lamp, onTop.object);
+    addNoun(window, nullptr);
+    parser.applyEndOfParseFlags(&instance);
+
+    auto marked = [](const NlpScene::Part &part) {
+        return part.object->nodeGraph()->paramContainer()->auxData().contains(
+            QStringLiteral("DELETE"));
+    };
+    EXPECT_TRUE(marked(pane));
+    EXPECT_FALSE(marked(onTop)) << "only objects placed inside another are marked";
+    EXPECT_FALSE(marked(wall));
 }
 
 TEST_F(ParseDriver, SetCommandsAreTakenOutAtTheTopLevelOnly)

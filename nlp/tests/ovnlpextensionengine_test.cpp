@@ -664,6 +664,45 @@ TEST_F(ExtensionStore, AnInstalledDownloadReplacesItsUuidAndStandsLast)
     EXPECT_EQ(updated, (QList<OVNLPExtension *> {installed, store->extensionAt(3)}));
 }
 
+TEST_F(ExtensionStore, ADeletedExtensionKeepsItsDownloadMarkUntilTheParseEnds)
+{
+    auto store = engine();
+    auto *deleted = filledExtension(uuidA);
+    auto *reinstalled = filledExtension(uuidB);
+    store->addExtension(deleted);
+    store->addExtension(reinstalled);
+    ASSERT_TRUE(store->saveExtensionToFile(reinstalled));
+    const QString download = root() + QStringLiteral("/download");
+    ASSERT_TRUE(QFile::copy(folder() + uuidB, download));
+    VEDoriro::ScriptConsent::markDownloaded(uuidA);
+    VEDoriro::ScriptConsent::markDownloaded(uuidB);
+
+    // The parse may still run the deleted extension's code, which must still count as
+    // downloaded; one installed again by the parse's end keeps its mark.
+    store->beginParse();
+    store->deleteExtension(deleted);
+    store->deleteExtension(reinstalled);
+    EXPECT_TRUE(VEDoriro::ScriptConsent::isDownloaded(uuidA));
+    store->addUpdatedExtension(uuidB, download);
+    store->endParse();
+    EXPECT_FALSE(VEDoriro::ScriptConsent::isDownloaded(uuidA));
+    EXPECT_TRUE(VEDoriro::ScriptConsent::isDownloaded(uuidB));
+}
+
+TEST_F(ExtensionStore, ClearingDestroysAPointerListedTwiceOnce)
+{
+    auto store = engine();
+    bool destroyed = false;
+    auto *twice = new OVNLPExtension(uuidA);
+    twice->setTreeWidgetItem(new TrackedItem(&destroyed));
+    store->addExtension(twice);
+    store->addExtension(new OVNLPExtension(uuidB));
+    store->addExtension(twice);
+    store->clear();
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(store->extensionCount(), 0);
+}
+
 TEST_F(ExtensionStore, ExtensionsTakenOutDuringAParseLiveUntilTheOutermostParseEnds)
 {
     struct Case
@@ -706,7 +745,7 @@ TEST_F(ExtensionStore, ExtensionsTakenOutDuringAParseLiveUntilTheOutermostParseE
         EXPECT_FALSE(store->isParsing());
     }
 
-    // Taken out twice during a parse (deleted, then the list cleared with it gone): freed once.
+    // Taken out twice during a parse (deleted twice over): freed once.
     auto store = engine();
     auto *extension = new OVNLPExtension(uuidA);
     store->addExtension(extension);
