@@ -149,8 +149,8 @@ void fillAdjectiveAttributes(
     }
 }
 
-// Step 5: a word of the template's style or tags text is recorded once and consumed, yet counts
-// as nothing found.
+// A word of the template's style or tags text is recorded once and consumed, yet counts as
+// nothing found.
 void searchForStyleOrTag(OVNLPInstance *instance, OVNLPNoun *noun, int p)
 {
     LTTemplate *templ = noun->nounTemplate();
@@ -168,7 +168,7 @@ void searchForStyleOrTag(OVNLPInstance *instance, OVNLPNoun *noun, int p)
     }
 }
 
-// Step 6: an article ends the walk. Leftwards it belongs to the noun: it is consumed and tells
+// An article ends the walk. Leftwards it belongs to the noun: it is consumed and tells
 // whether the noun refers to an earlier one (never for the camera). Rightwards it is left for
 // the noun it introduces.
 bool searchForArticle(OVNLPInstance *instance, OVNLPNoun *noun, bool leftwards, int p)
@@ -190,7 +190,7 @@ bool searchForArticle(OVNLPInstance *instance, OVNLPNoun *noun, bool leftwards, 
     return true;
 }
 
-// Step 7: the number before a plural noun whose count is still 1.
+// The number before a plural noun whose count is still 1.
 bool searchForCount(OVNLPInstance *instance, OVNLPNoun *noun, int p)
 {
     if (!noun->isPlural() || noun->count() != 1 || !instance->isTokenAvailable(p))
@@ -205,8 +205,7 @@ bool searchForCount(OVNLPInstance *instance, OVNLPNoun *noun, int p)
     return true;
 }
 
-// Steps 8 and 9: "at" or "rotated" followed by three numbers, after the noun; p moves to the
-// last number.
+// "at" or "rotated" followed by three numbers, after the noun; p moves to the last number.
 bool searchForPositionOrRotation(OVNLPInstance *instance, OVNLPNoun *noun, int &p)
 {
     if (!instance->isTokenAvailable(p))
@@ -245,8 +244,8 @@ void OVNLP::searchForNounAttributes(OVNLPInstance *instance, OVNLPNoun *noun, bo
         if (!leftwards && instance->contextBreakPositionAt(p))
             return;
 
-        // Steps 1 and 2 always look; an interface match has consumed p, so the adjective step
-        // then finds nothing there.
+        // Interfaces and adjectives always look; an interface match has consumed p, so the
+        // adjective step then finds nothing there.
         bool found = searchForNounInterface(instance, noun, leftwards, p);
         found = searchForNounAdjective(instance, noun, leftwards, p) || found;
         if (!found)
