@@ -112,6 +112,9 @@ TEST_F(AttributeWalk, WalkEndsAndArticlesAndCounts)
         // nobody's.
         {"a chair and a table", 0, 1, false, 0, 1, {0, 1, 3, 4}},
         {"a chair and a table", 1, 1, false, 3, 4, {0, 1, 3, 4}},
+        // The chair's rightward walk stops at "the" without taking it, so the table's leftward
+        // walk still finds it and makes the table a reference.
+        {"a chair the table", 1, 1, true, 2, 3, {0, 1, 2, 3}},
         // The chair's rightward walk takes "red" before the tables' leftward walk gets there,
         // which stops at it: the tables' attribute range stays where the noun search put it.
         {"a chair red tables", 1, 1, false, 2, 3, {0, 1, 2, 3}},
