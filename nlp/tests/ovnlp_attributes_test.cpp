@@ -314,9 +314,9 @@ TEST_F(AttributeWalk, TemplateAdjectivesByNameAndAlternativeName)
         ASSERT_EQ(instance->nouns().size(), 1);
         const OVNLPNoun *noun = instance->nouns().first();
         EXPECT_EQ(adjectiveNames(noun), c.adjectives);
-        for (const LTAdjective *adjective : noun->adjectives())
-            EXPECT_FALSE(
-                templates.chair->adjectives().contains(const_cast<LTAdjective *>(adjective)));
+        // Clones, not the template's own adjectives.
+        for (LTAdjective *adjective : noun->adjectives())
+            EXPECT_FALSE(templates.chair->adjectives().contains(adjective));
         EXPECT_EQ(noun->attributeStartPos(), c.attributeStart);
         EXPECT_EQ(noun->attributeEndPos(), c.attributeEnd);
         EXPECT_EQ(consumedPositions(instance.get()), c.consumed);
