@@ -7,8 +7,6 @@ void OVNLP::addVisibleExistingObjects(OVNLPInstance *) { }
 
 void OVNLP::checkForIncrementalNounAdjective(OVNLPInstance *) { }
 
-void OVNLP::searchForNounAttributes(OVNLPInstance *, OVNLPNoun *, bool) { }
-
 void OVNLP::resolveOfPhrases(OVNLPInstance *) { }
 
 void OVNLP::resolveReferences(OVNLPInstance *) { }
