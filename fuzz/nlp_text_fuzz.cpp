@@ -1,20 +1,24 @@
 // Fuzz target of the text-to-scene parser over the texts users type (and templates and downloads
 // carry): byte 0 chooses the parse flags bit by bit (plain text, time and date, random placement,
 // reference to existing objects, with the extension engine), the rest is the text as UTF-8. The
-// whole parse runs on a small scene whose store holds a chair (alternative "seat"), a table, a
-// table lamp, a box, a name with punctuation and the "Default" material with colours; the engine
-// holds a length unit, a distribution, a noun modifier, a direction and a relationship.
+// whole parse runs on a small scene whose store holds a chair (alternative "seat") whose
+// adjectives carry dynamic and variable attributes, a table, a table lamp, a box with a length
+// interface, a name with punctuation, the "Default" material with colours and "wood" (alternative
+// "wooden") with the adjective "dark"; the engine holds a length unit, distributions, a noun
+// modifier, a direction, a relationship and the interface.
 //
 // The parse must return an instance, leave the debug padding where it was and release the
 // top-level mark (a second parse is not refused); every noun has a template and a token range
-// inside the tokens, whose positions are no longer available; "set" commands are recorded only
-// under "::SET" keys of the root graph and each as name::type::count::values.
+// inside the tokens, whose positions are no longer available, within its attribute range; every
+// interface and distribution expression of a noun covers consumed tokens; "set" commands are
+// recorded only under "::SET" keys of the root graph and each as name::type::count::values.
 
 #include "fuzz_application.h"
 #include "fuzz_support.h"
 
 #include "ovnlp.h"
 #include "ovnlpdebug.h"
+#include "ovnlpexpression.h"
 #include "ovnlpextension.h"
 #include "ovnlpextensionengine.h"
 #include "ovnlpinstance.h"
@@ -68,10 +72,11 @@ public:
         LTTracer::registerTracerTypes();
         LTOVNodes::registerModellingTypes();
         renderer.setGraph(&root);
-        store.add(store.objects(), "chair", "seat");
+        LTTemplate *chair = store.add(store.objects(), "chair", "seat");
+        addChairAdjectives(chair);
         store.add(store.objects(), "table", "desk");
         store.add(store.objects(), "table lamp", "");
-        store.add(store.objects(), "box", "crate, cube");
+        LTTemplate *box = store.add(store.objects(), "box", "crate, cube");
         store.add(store.objects(), "salt & pepper mill", "");
         store.add(store.objects(), "ground", "", "{c7aa6efa-4635-4673-b756-00fd90eeab40}");
         LTTemplate *material =
@@ -81,7 +86,8 @@ public:
             adjective->setName(QLatin1String(colour));
             adjective->setGroupName(QStringLiteral("colour, color"));
         }
-        store.add(store.materials(), "wood", "wooden");
+        LTTemplate *wood = store.add(store.materials(), "wood", "wooden");
+        wood->addAdjective()->setName(QStringLiteral("dark"));
 
         engine = std::make_unique<OVNLPExtensionEngine>(folder.path());
         const struct
@@ -91,6 +97,8 @@ public:
         } extensions[] = {
             {OVNLPExtension::LengthUnit, "[meter|meters|m]"},
             {OVNLPExtension::Distribution, "in a (long) row"},
+            {OVNLPExtension::Distribution, "scattered"},
+            {OVNLPExtension::Interface, "{lu}"},
             {OVNLPExtension::NounModifier, "upside down"},
             {OVNLPExtension::Direction, "[left|right]"},
             {OVNLPExtension::NounNoun, "[on|on top of] {noun}"},
@@ -100,9 +108,52 @@ public:
             extension->setType(e.type);
             extension->setSupportedLanguage({QLatin1String(e.pattern)});
             engine->addExtension(extension);
+            if (e.type == OVNLPExtension::Interface)
+                box->addInterface(extension->uuid());
         }
     }
     ~Fixture() override { renderer.setGraph(nullptr); }
+
+    // Adjectives whose attributes take values from the text: dynamic numbers and texts, and
+    // variables of every kind the text fills.
+    static void addChairAdjectives(LTTemplate *chair)
+    {
+        const struct
+        {
+            const char *name;
+            const char *alternatives;
+            int variableType;
+        } variables[] = {
+            {"with {int} legs", "", 1},
+            {"width {float}", "", 2},
+            {"{material}", "", 3},
+            {"folding", "", 0},
+            {"part of {noun}", "attached", 5},
+            {"engraved {text}", "", 6},
+        };
+        for (const auto &v : variables) {
+            LTAdjective *adjective = chair->addAdjective();
+            adjective->setName(QLatin1String(v.name));
+            adjective->setAlternativeNames(QLatin1String(v.alternatives));
+            LTAttribute attribute(LTAttribute::Variable);
+            attribute.setValue(QStringLiteral("variableType"), v.variableType);
+            attribute.setValue(QStringLiteral("variableName"), QLatin1String(v.name));
+            adjective->setAttribute(attribute);
+        }
+        LTAdjective *height = chair->addAdjective();
+        height->setName(QStringLiteral("height {float}"));
+        height->setAlternativeNames(QStringLiteral("towering"));
+        const QString heightUuid = height->attributesMap().firstKey();
+        height->setAttributeValue(heightUuid, QStringLiteral("isDynamic"), true);
+        height->setAttributeValue(heightUuid, QStringLiteral("dynamicDefaultValue"), 2.5);
+        LTAdjective *label = chair->addAdjective();
+        label->setName(QStringLiteral("labelled {text}"));
+        label->setGroupName(QStringLiteral("size"));
+        const QString labelUuid = label->attributesMap().firstKey();
+        label->setAttributeValue(labelUuid, QStringLiteral("isDynamic"), true);
+        label->setAttributeValue(
+            labelUuid, QStringLiteral("dynamicDefaultText"), QStringLiteral("none"));
+    }
 
     QList<LTNGObject *> objectList() const override { return objects; }
     QList<LTNGObject *> selectedObjects() const override { return {}; }
@@ -164,6 +215,21 @@ void checkParse(Fixture &fixture, OVNLP &parser, const QString &text, int flagBi
             "a noun's range lies inside the tokens");
         for (int p = noun->startPos(); p <= noun->endPos(); ++p)
             FuzzSupport::require(!instance->isTokenAvailable(p), "a noun's tokens are used up");
+        FuzzSupport::require(noun->flags.contains(QStringLiteral("Incremental Object"))
+                || (noun->attributeStartPos() <= noun->startPos()
+                    && noun->attributeEndPos() >= noun->endPos()),
+            "a noun's attribute range holds its words");
+        QList<OVNLPExpression *> expressions = noun->interfaces();
+        expressions += noun->objectDistribution();
+        for (const OVNLPExpression *expression : qAsConst(expressions)) {
+            FuzzSupport::require(expression->startPos() >= 0
+                    && expression->startPos() <= expression->endPos()
+                    && expression->endPos() < tokenCount,
+                "an expression lies inside the tokens");
+            for (int p = expression->startPos(); p <= expression->endPos(); ++p)
+                FuzzSupport::require(
+                    !instance->isTokenAvailable(p), "an expression's tokens are used up");
+        }
     }
     for (const QString &error : instance->errorText())
         FuzzSupport::require(!error.contains(QStringLiteral("Another text is being processed.")),

@@ -188,6 +188,38 @@ public:
     static void setMillisecondClock(MillisecondClock clock);
     static int currentMillisecond();
 
+    // --- Noun attributes (ovnlp_attributes.cpp, ovnlp_materials.cpp) --------------------------
+
+    // Collects the words next to the noun that describe it, walking leftwards from the word
+    // before its first word (leftwards true) or rightwards from the word after its last one:
+    // interface expressions of its template, template adjectives (cloned, with the values the
+    // text gives their dynamic and variable attributes; the instance owns the clones), random
+    // adjective groups, materials and colours, style and tag words, articles, a count, "at" and
+    // "rotated" with three numbers, and object distributions. The words used are consumed and
+    // the noun's attribute range covers them. The walk ends at the first consumed token, at an
+    // article, at the edge of the text and, rightwards, at a sentence break.
+    void searchForNounAttributes(OVNLPInstance *instance, OVNLPNoun *noun, bool leftwards);
+
+private:
+    // The steps of the walk at position p; each answers whether it found something there and
+    // may move p (see ovnlp_attributes.cpp).
+    bool searchForNounInterface(OVNLPInstance *instance, OVNLPNoun *noun, bool leftwards, int &p);
+    bool searchForNounAdjective(OVNLPInstance *instance, OVNLPNoun *noun, bool leftwards, int &p);
+    bool searchForRandomAdjectiveGroup(
+        OVNLPInstance *instance, OVNLPNoun *noun, bool leftwards, int &p);
+    bool searchForObjectDistribution(
+        OVNLPInstance *instance, OVNLPNoun *noun, bool leftwards, int p);
+    // Materials and colours at p (ovnlp_materials.cpp): a material name, with the material's
+    // adjectives written before it, else an adjective of the material template "Default".
+    bool searchForNounMaterial(OVNLPInstance *instance, OVNLPNoun *noun, bool leftwards, int &p);
+    bool searchForMaterialName(OVNLPInstance *instance, OVNLPNoun *noun, bool leftwards, int &p);
+    bool searchForDefaultMaterialAdjective(
+        OVNLPInstance *instance, OVNLPNoun *noun, bool leftwards, int p);
+    // The material templates of the core's base store in store order; empty without core or
+    // store.
+    QList<LTTemplate *> storeMaterialTemplates() const;
+
+public:
     // --- Noun references (ovnlp_references.cpp) -------------------------------------------------
     // The driver runs these in this order: the first two after the attribute search, the next
     // three after object creation, the report after the placements.
@@ -219,8 +251,6 @@ public:
     // Existing scene objects as nouns, and their incremental adjectives.
     void addVisibleExistingObjects(OVNLPInstance *instance);
     void checkForIncrementalNounAdjective(OVNLPInstance *instance);
-    // The attributes of one noun, walking left (leftwards true) or right of it.
-    void searchForNounAttributes(OVNLPInstance *instance, OVNLPNoun *noun, bool leftwards);
     // Creates the noun's objects; false (with the noun's error added) stops the parse.
     bool initializeNoun(OVNLPInstance *instance, OVNLPNoun *noun, OVNLPNoun *defaultNoun);
     // End of a level-0 parse: changed objects and the children of rebuilt components.

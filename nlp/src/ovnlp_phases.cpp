@@ -7,8 +7,6 @@ void OVNLP::addVisibleExistingObjects(OVNLPInstance *) { }
 
 void OVNLP::checkForIncrementalNounAdjective(OVNLPInstance *) { }
 
-void OVNLP::searchForNounAttributes(OVNLPInstance *, OVNLPNoun *, bool) { }
-
 bool OVNLP::initializeNoun(OVNLPInstance *, OVNLPNoun *, OVNLPNoun *)
 {
     return true;

@@ -11,14 +11,19 @@
 #include "ltf_templatecontainer.h"
 
 #include "ovnlpdebug.h"
+#include "ovnlpextension.h"
+#include "ovnlpextensionengine.h"
+#include "ovnlpinstance.h"
 
 #include "mcpathtracer.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <QStandardPaths>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -116,6 +121,30 @@ public:
     LTTracer::MCPathTracer renderer;
     TemplateStore store;
 };
+
+// The positions of the instance's tokens that are consumed, in increasing order.
+inline QList<int> consumedPositions(OVNLPInstance *instance)
+{
+    QList<int> positions;
+    for (int i = 0; i < instance->tokens().size(); ++i) {
+        if (!instance->isTokenAvailable(i))
+            positions.append(i);
+    }
+    return positions;
+}
+
+// A new extension of the type with the patterns and name, handed to the engine (which owns it).
+inline OVNLPExtension *addExtension(OVNLPExtensionEngine &engine,
+    OVNLPExtension::ExtensionType type, const QStringList &patterns,
+    const QString &name = QString())
+{
+    auto *extension = new OVNLPExtension;
+    extension->setType(type);
+    extension->setName(name);
+    extension->setSupportedLanguage(patterns);
+    engine.addExtension(extension);
+    return extension;
+}
 
 // The parse debug log written into a home folder of the test's own while the capture lives;
 // text() closes the log and returns what was written. The padding and the environment are put
