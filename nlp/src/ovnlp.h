@@ -28,8 +28,8 @@ class NodeGraph;
 //
 // Files: ovnlp.cpp (the driver, time and date, the template storage, the background form),
 // ovnlp_nouns.cpp (noun search and template choice), ovnlp_variables.cpp (template variables),
-// ovnlp_phases.cpp (the phases that later parts of the parser fill; until then they leave the
-// parse as it is).
+// ovnlp_references.cpp (references between nouns), ovnlp_phases.cpp (the phases that later
+// parts of the parser fill; until then they leave the parse as it is).
 //
 // Ownership: the core and the extension engine are not owned; the caller owns the instance that
 // processText returns; the parser owns the graphs of its template storage; the objects
@@ -220,19 +220,37 @@ private:
     QList<LTTemplate *> storeMaterialTemplates() const;
 
 public:
+    // --- Noun references (ovnlp_references.cpp) -------------------------------------------------
+    // The driver runs these in this order: the first two after the attribute search, the next
+    // three after object creation, the report after the placements.
+
+    // "of" phrases: a reference right after "of" is flagged "Of Noun"; a reference ending just
+    // before that "of" is dissolved (taken out of the instance, its tokens given back, every
+    // pointer to it cleared, deleted) so that its words can name a child object later. The
+    // default noun of a nested parse belongs to the outer parse and is never dissolved.
+    void resolveOfPhrases(OVNLPInstance *instance);
+    // Gives every reference without target its antecedent among the earlier non-reference nouns
+    // of the same name: the only one, all of them for a plural (referring to the first), else
+    // the one chooseReferencedNoun picks. A reference that finds none is flagged "Unreferenced".
+    void resolveReferences(OVNLPInstance *instance);
+    // An "Unreferenced" reference refers in turn to every earlier non-reference noun and takes
+    // the first direct child object named by its words; a reference to a plural noun followed by
+    // a number 1..count takes that object of the plural noun alone.
+    void resolveChildObjectReferences(OVNLPInstance *instance);
+    // An "Of Noun" reference takes the child object (at any depth) that the words before "of"
+    // name, with that child's template and a new attribute search; otherwise, after "<part>
+    // color of" ("colour" too), its colours go to the nodes named "<part> color".
+    void resolveOfNouns(OVNLPInstance *instance);
+    // A noun that picked another noun's child object puts its adjectives and materials onto it.
+    void applyChildReferenceAttributes(OVNLPInstance *instance);
+    // One error text and one response per reference without target or flagged "Unreferenced".
+    void reportUnresolvedReferences(OVNLPInstance *instance);
+
     // --- Phases that later parts of the parser fill (ovnlp_phases.cpp) ------------------------
 
     // Existing scene objects as nouns, and their incremental adjectives.
     void addVisibleExistingObjects(OVNLPInstance *instance);
     void checkForIncrementalNounAdjective(OVNLPInstance *instance);
-    // References between nouns: "of" phrases, antecedents, child and numbered objects, "of"
-    // nouns, attributes of child references, and the report of unresolved references.
-    void resolveOfPhrases(OVNLPInstance *instance);
-    void resolveReferences(OVNLPInstance *instance);
-    void resolveChildObjectReferences(OVNLPInstance *instance);
-    void resolveOfNouns(OVNLPInstance *instance);
-    void applyChildReferenceAttributes(OVNLPInstance *instance);
-    void reportUnresolvedReferences(OVNLPInstance *instance);
     // Creates the noun's objects; false (with the noun's error added) stops the parse.
     bool initializeNoun(OVNLPInstance *instance, OVNLPNoun *noun, OVNLPNoun *defaultNoun);
     // End of a level-0 parse: changed objects and the children of rebuilt components.

@@ -7,18 +7,6 @@ void OVNLP::addVisibleExistingObjects(OVNLPInstance *) { }
 
 void OVNLP::checkForIncrementalNounAdjective(OVNLPInstance *) { }
 
-void OVNLP::resolveOfPhrases(OVNLPInstance *) { }
-
-void OVNLP::resolveReferences(OVNLPInstance *) { }
-
-void OVNLP::resolveChildObjectReferences(OVNLPInstance *) { }
-
-void OVNLP::resolveOfNouns(OVNLPInstance *) { }
-
-void OVNLP::applyChildReferenceAttributes(OVNLPInstance *) { }
-
-void OVNLP::reportUnresolvedReferences(OVNLPInstance *) { }
-
 bool OVNLP::initializeNoun(OVNLPInstance *, OVNLPNoun *, OVNLPNoun *)
 {
     return true;
