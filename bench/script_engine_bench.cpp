@@ -6,8 +6,8 @@
 // same engine and running the same factory and method on bare contexts (goal: at most 1.3 times).
 //
 // Guarded loop: a 10-million-step script loop run under VEDoriro::ScriptRunGuard against the same
-// prepared function run by Execute alone (goal: at most 2 times); the guard's line callback is
-// called on every turn of the loop.
+// prepared function run by Execute alone (goal: at most 2 times); the guard's watchdog must not
+// slow the loop's line cues.
 
 #include "bench_support.h"
 

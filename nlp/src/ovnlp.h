@@ -2,35 +2,89 @@
 
 #include "ovnlpnodegraphcopy.h"
 
+#include <QFlags>
+#include <QList>
+#include <QMap>
 #include <QString>
 #include <QThread>
 
 class LTCore;
 class LTNGObject;
+class LTTemplate;
+class OVNLPExtensionEngine;
 class OVNLPInstance;
 class OVNLPNoun;
+class OVNLPStatus;
 
-// The text-to-scene parser of one application core: it keeps the scene's time of day and year
-// that every new parse instance copies, the bounding-box master mark that template scripts set,
-// and makes the scene objects of nouns from their templates. It places template graphs into the
-// scene through the node-graph copy it derives from.
+namespace LTNodes {
+class NodeGraph;
+}
+
+// The text-to-scene parser of one application core. processText turns an English text into a
+// parse instance and, phase by phase, into configured, placed scene objects; a template that
+// carries a text of its own is parsed again one level deeper while its object is made. The parser
+// keeps the scene's time of day and year that every new parse instance copies, the bounding-box
+// master mark that template scripts set and the template graphs loaded during parses.
 //
-// Ownership: the core is not owned; the objects addTemplateObject makes belong to the core's
-// object list (and are listed by their noun). Interface thread only; no locks.
+// Files: ovnlp.cpp (the driver, time and date, the template storage, the background form),
+// ovnlp_nouns.cpp (noun search and template choice), ovnlp_variables.cpp (template variables),
+// ovnlp_references.cpp (references between nouns), ovnlp_phases.cpp (the phases that later
+// parts of the parser fill; until then they leave the parse as it is).
+//
+// Ownership: the core and the extension engine are not owned; the caller owns the instance that
+// processText returns; the parser owns the graphs of its template storage; the objects
+// addTemplateObject makes belong to the core's object list (and are listed by their noun).
+// Threading: interface thread only, synchronously; one top-level parse runs in the process at a
+// time (the parse's script host keeps process-wide state). No locks.
 class OVNLP : public QThread, public OVNLPNodeGraphCopy
 {
     Q_OBJECT
 
 public:
-    // A parser for core (may be null: then no object can be made). Time 1400 (hours times 100)
-    // and the current year.
+    enum NLPFlag {
+        // None of its own; passed by callers that want neither of the others.
+        PlainText = 1,
+        // Run the time-and-date phase.
+        TimeAndDate = 2,
+        // Placements are random (the instance is told so).
+        RandomOnPlacement = 4
+    };
+    Q_DECLARE_FLAGS(NLPFlags, NLPFlag)
+
+    // A parser for core (may be null: then no object can be made). Time 1400 (hours times 100),
+    // the current year, an empty template storage and no status widget.
     explicit OVNLP(LTCore *core);
+    // Flushes the template storage.
     ~OVNLP() override;
 
     LTCore *core() const { return m_core; }
 
+    // Parses text and builds its objects in the core's scene. engine supplies the language
+    // extensions (null: a parse without extensions); referenceNounsFromGraph makes the visible
+    // objects already in the scene available as nouns; defaultNoun is the noun of an outer parse
+    // whose template text is parsed (null at level 0); level is 0 for a user's text and the outer
+    // level + 1 for a template's text; nounName names the template in the status line of a nested
+    // parse. Returns a new instance, never null, owned by the caller; errors and responses travel
+    // in it. A level-0 call while another top-level parse runs returns an instance holding only
+    // the error "Another text is being processed." and changes nothing.
+    OVNLPInstance *processText(QString text, OVNLPExtensionEngine *engine,
+        bool referenceNounsFromGraph, NLPFlags flags, OVNLPNoun *defaultNoun, int level,
+        QString nounName);
+
+    // The widget for the next parse's progress lines; a level-0 parse forgets it when it ends.
+    void setStatus(OVNLPStatus *status) { m_status = status; }
+    OVNLPStatus *status() const { return m_status; }
+    // The engine of the parse under way (or of the last one); null before the first parse.
+    OVNLPExtensionEngine *extensionEngine() const { return m_extensionEngine; }
+
+    // Node graphs loaded from template files during parses, by template uuid, so that a template
+    // file is read once per parser; owned by the parser.
+    QMap<QString, LTNodes::NodeGraph *> &templateStorage() { return m_templateStorage; }
+    // Deletes every graph of the template storage (null entries skipped) and empties it.
+    void flushTemplateStorage();
+
     // Time of day in hours times 100 (1930 is 19.3 hours) and year (negative before the common
-    // era) of the scene.
+    // era) of the last time-and-date phase.
     int time() const { return m_time; }
     void setTime(int time) { m_time = time; }
     int year() const { return m_year; }
@@ -42,6 +96,11 @@ public:
     QString markedNounNameForBBoxMaster() const { return m_markedNounNameForBBoxMaster; }
     int markedNounNameForBBoxMasterMode() const { return m_markedNounNameForBBoxMasterMode; }
 
+    // Background form: run() parses the stored text at level 0 with no default noun and emits
+    // nlpFinished with the instance. Nothing in the program starts it.
+    void setThreadParameters(QString text, OVNLPExtensionEngine *engine,
+        bool referenceNounsFromGraph, NLPFlags flags);
+
     // Makes one scene object for noun from its template: the store's template of the same uuid
     // (looked up again in the core's template store) is copied, the copy's node graph file is
     // loaded into a new sub-graph of the core's root scene graph, and the object over that graph
@@ -51,10 +110,194 @@ public:
     // template of that uuid, or when the file does not load.
     LTNGObject *addTemplateObject(OVNLPInstance *instance, OVNLPNoun *noun, QString objectName);
 
+    // --- Noun search and template choice (ovnlp_nouns.cpp) ------------------------------------
+
+    // The next noun whose words start at a position from start up to last (-1: the last token):
+    // a new noun owned by the caller with its token range, attribute start, flags and template
+    // (possibly none), or null when no noun starts in the range. Consumes only the article
+    // tokens it uses; the caller consumes the noun's own range.
+    OVNLPNoun *searchForNoun(OVNLPInstance *instance, int start, int last);
+    // The object template for the noun text, chosen among the templates of that name by the
+    // year, the noun's style and tag words and at random; recorded in the instance's
+    // selected-template map. Null when no template has the name.
+    LTTemplate *chooseNounTemplateFromName(OVNLPInstance *instance, QString text, OVNLPNoun *noun);
+    // The material template for the text, chosen by the parse's year and at random; null when
+    // none has the name.
+    LTTemplate *chooseMaterialTemplateFromName(OVNLPInstance *instance, QString text);
+    // The candidate sharing most with noun (counts, adjectives, materials), the earlier on equal
+    // scores; the last candidate when none scores; null for an empty list.
+    static OVNLPNoun *chooseReferencedNoun(QList<OVNLPNoun *> candidates, OVNLPNoun *noun);
+    // Scans left from pos over available tokens for "a", "an" or "the same"; consumes the
+    // article, leaves pos on it and answers true. theSame tells which was found.
+    bool searchForIndefiniteArticleLeftOfPossibleNoun(
+        OVNLPInstance *instance, int &pos, bool plural, bool &theSame);
+    // Whether the tokens around the noun at nounStart spell the adjective wording.
+    bool verifyTokenRangeAsAdjectiveOf(OVNLPInstance *instance, QString wording, int nounStart,
+        int nounEnd, QString nounText, OVNLPNoun *earlierNoun);
+
+    // --- Template variables (ovnlp_variables.cpp) ----------------------------------------------
+    // Noun initialisation calls these once per object of a noun, in this order. The vocabulary
+    // (attribute keys, type codes, record keys) is in ovnlpvariables.h. referenceGroup is the
+    // noun first, then the nouns referring to it that take part in its initialisation.
+
+    // Empties the noun's variable map (noun->instanceContext.variables) and fills it from the
+    // variable attributes of the adjectives of every noun of the group, in group order, each
+    // noun's adjectives in order, each adjective's attributes in uuid order; a later write of a
+    // name replaces an earlier one. A material variable with an empty material name stores
+    // nothing.
+    void collectAdjectiveVariables(
+        OVNLPInstance *instance, OVNLPNoun *noun, const QList<OVNLPNoun *> &referenceGroup);
+    // Fills the variables of the noun's template that the map does not hold yet and that ask for
+    // a random value: an integer floor(r + 0.5), a float r (r from drawVariableValue between the
+    // attribute's bounds), or a material template chosen by tags among the core's material
+    // templates (its name, and under the name + "Uuid" / + "Adjectives" its uuid and adjective
+    // names). The caller skips it for existing scene objects and the camera.
+    void generateTemplateVariables(OVNLPInstance *instance, OVNLPNoun *noun);
+    // When a noun of the group has a scripted template (instance script mode 1 or 2, or the
+    // builder document) and the record of the noun's variables and plain adjectives is not
+    // empty, stores it in the aux data of object's graph: under "variables", or, for a noun
+    // flagged "Incremental Object", under "incrementalVariables" together with the noun's flag
+    // "SCRIPT_MODIFY". Works on the object passed in: the caller passes the object of the index
+    // being initialised, so each object of a plural noun keeps its own record.
+    void recordVariables(OVNLPInstance *instance, OVNLPNoun *noun,
+        const QList<OVNLPNoun *> &referenceGroup, LTNGObject *object);
+    // For every random material variable of the noun's template whose chosen template the core's
+    // store knows: gives the child object of object named after the variable (a sub-graph with
+    // its scene object) that material with the chosen adjectives, keeps the child's name, and
+    // adds a record of the same material to the noun. Works on the object passed in (the object
+    // of the index being initialised); the records added to the noun reach its later objects
+    // through the noun's materials. The caller decides when it applies (not for templates built
+    // from their text, nor inside a template's own text).
+    void applyVariableMaterials(OVNLPInstance *instance, OVNLPNoun *noun, LTNGObject *object);
+
+    // The variables record of items: "key=value" joined by "::" in the map's key order (UTF-16
+    // code units); booleans "true" / "false", integers in decimal, floats in the general format
+    // with six significant digits, texts as they are. Nothing is escaped: scenes already saved
+    // hold records of this form. Empty for no items.
+    static QString variablesRecord(const QMap<QString, QVariant> &items);
+
+    // A random value in [minimum, maximum) (or (maximum, minimum] when maximum is below minimum):
+    // the first value of a new uniform generator seeded with currentMillisecond(), scale
+    // maximum - minimum and offset minimum. Two draws in the same millisecond with the same
+    // bounds give the same value.
+    float drawVariableValue(float minimum, float maximum) const;
+    // The millisecond part (0 to 999) of the time of day that seeds the draws, read from one
+    // replaceable clock; null puts back the system clock (QTime::currentTime().msec()).
+    // Process-wide, interface thread only.
+    using MillisecondClock = int (*)();
+    static void setMillisecondClock(MillisecondClock clock);
+    static int currentMillisecond();
+
+    // --- Noun attributes (ovnlp_attributes.cpp, ovnlp_materials.cpp) --------------------------
+
+    // Collects the words next to the noun that describe it, walking leftwards from the word
+    // before its first word (leftwards true) or rightwards from the word after its last one:
+    // interface expressions of its template, template adjectives (cloned, with the values the
+    // text gives their dynamic and variable attributes; the instance owns the clones), random
+    // adjective groups, materials and colours, style and tag words, articles, a count, "at" and
+    // "rotated" with three numbers, and object distributions. The words used are consumed and
+    // the noun's attribute range covers them. The walk ends at the first consumed token, at an
+    // article, at the edge of the text and, rightwards, at a sentence break.
+    void searchForNounAttributes(OVNLPInstance *instance, OVNLPNoun *noun, bool leftwards);
+
 private:
+    // The steps of the walk at position p; each answers whether it found something there and
+    // may move p (see ovnlp_attributes.cpp).
+    bool searchForNounInterface(OVNLPInstance *instance, OVNLPNoun *noun, bool leftwards, int &p);
+    bool searchForNounAdjective(OVNLPInstance *instance, OVNLPNoun *noun, bool leftwards, int &p);
+    bool searchForRandomAdjectiveGroup(
+        OVNLPInstance *instance, OVNLPNoun *noun, bool leftwards, int &p);
+    bool searchForObjectDistribution(
+        OVNLPInstance *instance, OVNLPNoun *noun, bool leftwards, int p);
+    // Materials and colours at p (ovnlp_materials.cpp): a material name, with the material's
+    // adjectives written before it, else an adjective of the material template "Default".
+    bool searchForNounMaterial(OVNLPInstance *instance, OVNLPNoun *noun, bool leftwards, int &p);
+    bool searchForMaterialName(OVNLPInstance *instance, OVNLPNoun *noun, bool leftwards, int &p);
+    bool searchForDefaultMaterialAdjective(
+        OVNLPInstance *instance, OVNLPNoun *noun, bool leftwards, int p);
+    // The material templates of the core's base store in store order; empty without core or
+    // store.
+    QList<LTTemplate *> storeMaterialTemplates() const;
+
+public:
+    // --- Noun references (ovnlp_references.cpp) -------------------------------------------------
+    // The driver runs these in this order: the first two after the attribute search, the next
+    // three after object creation, the report after the placements.
+
+    // "of" phrases: a reference right after "of" is flagged "Of Noun"; a reference ending just
+    // before that "of" is dissolved (taken out of the instance, its tokens given back, every
+    // pointer to it cleared, deleted) so that its words can name a child object later. The
+    // default noun of a nested parse belongs to the outer parse and is never dissolved.
+    void resolveOfPhrases(OVNLPInstance *instance);
+    // Gives every reference without target its antecedent among the earlier non-reference nouns
+    // of the same name: the only one, all of them for a plural (referring to the first), else
+    // the one chooseReferencedNoun picks. A reference that finds none is flagged "Unreferenced".
+    void resolveReferences(OVNLPInstance *instance);
+    // An "Unreferenced" reference refers in turn to every earlier non-reference noun and takes
+    // the first direct child object named by its words; a reference to a plural noun followed by
+    // a number 1..count takes that object of the plural noun alone.
+    void resolveChildObjectReferences(OVNLPInstance *instance);
+    // An "Of Noun" reference takes the child object (at any depth) that the words before "of"
+    // name, with that child's template and a new attribute search; otherwise, after "<part>
+    // color of" ("colour" too), its colours go to the nodes named "<part> color".
+    void resolveOfNouns(OVNLPInstance *instance);
+    // A noun that picked another noun's child object puts its adjectives and materials onto it.
+    void applyChildReferenceAttributes(OVNLPInstance *instance);
+    // One error text and one response per reference without target or flagged "Unreferenced".
+    void reportUnresolvedReferences(OVNLPInstance *instance);
+
+    // --- Phases that later parts of the parser fill (ovnlp_phases.cpp) ------------------------
+
+    // Existing scene objects as nouns, and their incremental adjectives.
+    void addVisibleExistingObjects(OVNLPInstance *instance);
+    void checkForIncrementalNounAdjective(OVNLPInstance *instance);
+    // Creates the noun's objects; false (with the noun's error added) stops the parse.
+    bool initializeNoun(OVNLPInstance *instance, OVNLPNoun *noun, OVNLPNoun *defaultNoun);
+    // End of a level-0 parse: changed objects and the children of rebuilt components.
+    void changeNounObject(OVNLPInstance *instance, OVNLPNoun *noun);
+    void reembedChildsOfComponent(OVNLPInstance *instance, OVNLPNoun *noun,
+        LTNGObject *component, LTNGObject *componentObject);
+    // Flat spots in the terrain under the nouns that ask for them.
+    void placeFlatSpots(OVNLPInstance *instance);
+
+    // The end of a level-0 parse, over all nouns in list order: a noun flagged "DELETE" whose
+    // template places it inside another object gets "DELETE" in its object graph's parameter
+    // aux data, and a component built by the builder that holds it is rebuilt and its children
+    // embedded again (with an engine); the children of a noun flagged "REBUILD_COMPONENT" are
+    // embedded again; a noun flagged "CHANGE" or "SCRIPT_MODIFY" has its object changed.
+    void applyEndOfParseFlags(OVNLPInstance *instance);
+
+signals:
+    void nlpFinished(OVNLPInstance *instance);
+
+protected:
+    void run() override;
+
+private:
+    // The processing line of the status widget, when one is set.
+    void setProcessingLine(const QString &line);
+    // Step 10: time and date from "it is ..." phrases, then the sky.
+    void applyTimeAndDate(OVNLPInstance *instance, bool referenceNounsFromGraph);
+    // Step 11: noun collection; nouns without template (the camera aside) are dropped and their
+    // tokens released.
+    void collectNouns(OVNLPInstance *instance);
+    // Step 12: fetches the templates the nouns need (the core does nothing here).
+    void fetchRequiredTemplates(OVNLPInstance *instance);
+    // Step 27: rests the instancers of the scene on the ground again.
+    void restInstancersOnGround(OVNLPInstance *instance);
+
     LTCore *m_core;
+    OVNLPExtensionEngine *m_extensionEngine = nullptr;
     int m_time = 1400;
     int m_year;
+    QMap<QString, LTNodes::NodeGraph *> m_templateStorage;
     QString m_markedNounNameForBBoxMaster;
     int m_markedNounNameForBBoxMasterMode = 0;
+    OVNLPStatus *m_status = nullptr;
+    QString m_threadText;
+    OVNLPExtensionEngine *m_threadEngine = nullptr;
+    bool m_threadReferenceNounsFromGraph = false;
+    NLPFlags m_threadFlags = PlainText;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(OVNLP::NLPFlags)

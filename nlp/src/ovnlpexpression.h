@@ -97,6 +97,12 @@ public:
     int interfaceNounId() const { return m_interfaceNounId; }
     void setInterfaceNounId(int id) { m_interfaceNounId = id; }
 
+    // For a relationship expression: the noun to the right of the phrase as written, and the noun
+    // it stands for (the one it refers to when it is a reference). Set by the extension engine;
+    // null until then.
+    OVNLPNoun *rightNoun = nullptr;
+    OVNLPNoun *resolvedRightNoun = nullptr;
+
     // For scripts: the first pattern, and whether any pattern contains word, ignoring case.
     std::string extension_expression() const;
     bool expressionContains(const std::string &word) const;

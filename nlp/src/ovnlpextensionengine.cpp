@@ -1,14 +1,207 @@
+// The extension store: the list of extensions, its lookups, the extension file format (reader and
+// writer in one place) and the lifetime of extensions taken out of the list during a parse.
+//
+// The file: one XML document per extension, "/nlpextensions_v2/<uuid>" below the storage folder,
+// with the document type "NLPExtension" and one empty element that carries every field as an
+// attribute. Texts are Base64 of their UTF-16 form (LTTemplate::toBase64), the type is a plain
+// decimal integer, and the patterns are stored unexpanded, joined with "::" (so a pattern holding
+// "::" reads back as two).
+
 #include "ovnlpextensionengine.h"
 
-#include "ovnlpextension.h"
+#include "ltf_template.h"
+#include "ltu_savefile.h"
+#include "scriptconsent.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+
+namespace {
+
+const QString folderName = QStringLiteral("/nlpextensions_v2/");
+const QString documentType = QStringLiteral("NLPExtension");
+const QString rootTag = QStringLiteral("NLPExtension");
+const QString attributeName = QStringLiteral("name");
+const QString attributeClassName = QStringLiteral("className");
+const QString attributeVersion = QStringLiteral("version");
+const QString attributeType = QStringLiteral("type");
+const QString attributeDescription = QStringLiteral("description");
+const QString attributeSupportedLanguage = QStringLiteral("supportedLanguage");
+const QString attributeCode = QStringLiteral("code");
+const QString patternSeparator = QStringLiteral("::");
+
+// Text indent of the stored document, per level.
+constexpr int documentIndent = 4;
+// "{" + 8-4-4-4-12 hex digits + "}".
+constexpr int bracedUuidLength = 38;
+// An entity declaration; no extension document needs one, and expanding them is how a small file
+// becomes a huge document.
+const QByteArray entityDeclaration("<!ENTITY");
+
+QString decoded(const QDomElement &element, const QString &name)
+{
+    return LTTemplate::fromBase64(element.attribute(name));
+}
+
+// The file's bytes, at most MaxExtensionFileSize of them; false (with the reason) when the file
+// cannot be read or is larger. Reads one byte beyond the cap, so that a device that reports no
+// size is refused as well and nothing larger is ever allocated.
+bool readBytes(const QString &path, QByteArray *bytes, QString *reason)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *reason = file.errorString();
+        return false;
+    }
+    const qint64 cap = OVNLPExtensionEngine::MaxExtensionFileSize;
+    if (file.size() > cap) {
+        *reason
+            = QStringLiteral("the file is larger (%1 bytes) than an extension may be (%2 bytes)")
+                  .arg(file.size())
+                  .arg(cap);
+        return false;
+    }
+    *bytes = file.read(cap + 1);
+    if (file.error() != QFileDevice::NoError) {
+        *reason = file.errorString();
+        return false;
+    }
+    if (bytes->size() > cap) {
+        *reason = QStringLiteral("the file is larger than an extension may be (%1 bytes)").arg(cap);
+        return false;
+    }
+    return true;
+}
+
+// Whether the document declares entities. The bytes are looked at before any parser sees them,
+// and the document type is read (in whatever encoding the document has) before the first element,
+// so that no declaration is ever expanded.
+bool declaresEntities(const QByteArray &bytes)
+{
+    if (bytes.contains(entityDeclaration))
+        return true;
+    QXmlStreamReader reader(bytes);
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::DTD)
+            return !reader.entityDeclarations().isEmpty()
+                || reader.text().contains(QLatin1String(entityDeclaration));
+        if (token == QXmlStreamReader::StartElement)
+            return false;
+    }
+    return false;
+}
+
+bool parseDocument(const QByteArray &bytes, QDomDocument *document, QString *reason)
+{
+    if (declaresEntities(bytes)) {
+        *reason = QStringLiteral("the document declares entities");
+        return false;
+    }
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!document->setContent(bytes, &message, &line, &column)) {
+        *reason = QStringLiteral("not well-formed XML (line %1, column %2): %3")
+                      .arg(line)
+                      .arg(column)
+                      .arg(message);
+        return false;
+    }
+    if (document->documentElement().isNull()) {
+        *reason = QStringLiteral("the document has no element");
+        return false;
+    }
+    return true;
+}
+
+void applyAttributes(OVNLPExtension *extension, const QDomElement &root)
+{
+    extension->setName(decoded(root, attributeName));
+    extension->setClassName(decoded(root, attributeClassName));
+    extension->setVersion(decoded(root, attributeVersion));
+    bool typeRead = false;
+    const int type = root.attribute(attributeType).toInt(&typeRead, 10);
+    extension->setType(typeRead ? OVNLPExtension::ExtensionType(type) : OVNLPExtension::NounNoun);
+    if (root.hasAttribute(attributeDescription))
+        extension->setDescription(decoded(root, attributeDescription));
+    if (root.hasAttribute(attributeSupportedLanguage))
+        extension->setSupportedLanguage(
+            decoded(root, attributeSupportedLanguage).split(patternSeparator, Qt::KeepEmptyParts));
+    extension->setCode(decoded(root, attributeCode));
+}
+
+QByteArray documentBytes(const OVNLPExtension &extension)
+{
+    QDomDocument document(documentType);
+    QDomElement root = document.createElement(rootTag);
+    root.setAttribute(attributeName, LTTemplate::toBase64(extension.name()));
+    root.setAttribute(attributeClassName, LTTemplate::toBase64(extension.className()));
+    root.setAttribute(attributeVersion, LTTemplate::toBase64(extension.version()));
+    root.setAttribute(attributeType, QString::number(int(extension.type())));
+    root.setAttribute(attributeDescription, LTTemplate::toBase64(extension.description()));
+    const QString patterns = extension.supportedLanguage(false).join(patternSeparator);
+    if (!patterns.isEmpty())
+        root.setAttribute(attributeSupportedLanguage, LTTemplate::toBase64(patterns));
+    root.setAttribute(attributeCode, LTTemplate::toBase64(extension.code()));
+    document.appendChild(root);
+    return document.toByteArray(documentIndent);
+}
+
+bool isHexDigit(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+        || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+        || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+}
+
+} // namespace
 
 OVNLPExtensionEngine::OVNLPExtensionEngine(const QString &storageRoot)
     : m_storageRoot(storageRoot)
-{ }
+{
+    loadExtensions();
+}
 
 OVNLPExtensionEngine::~OVNLPExtensionEngine()
 {
-    qDeleteAll(m_extensions);
+    // A pointer added twice, or retired and still listed, is destroyed once.
+    QSet<OVNLPExtension *> owned;
+    for (OVNLPExtension *extension : qAsConst(m_extensions))
+        owned.insert(extension);
+    for (OVNLPExtension *extension : qAsConst(m_retired))
+        owned.insert(extension);
+    qDeleteAll(owned);
+}
+
+bool OVNLPExtensionEngine::isExtensionUuid(const QString &text)
+{
+    if (text.size() != bracedUuidLength || text.front() != QLatin1Char('{')
+        || text.back() != QLatin1Char('}'))
+        return false;
+    for (int i = 1; i < bracedUuidLength - 1; ++i) {
+        const bool dash = i == 9 || i == 14 || i == 19 || i == 24;
+        if (dash ? text.at(i) != QLatin1Char('-') : !isHexDigit(text.at(i)))
+            return false;
+    }
+    return true;
+}
+
+QString OVNLPExtensionEngine::getStorageLocation() const
+{
+    return m_storageRoot.isEmpty() ? LTTemplate::getStorageLocation() : m_storageRoot;
+}
+
+QString OVNLPExtensionEngine::extensionFolder() const
+{
+    return getStorageLocation() + folderName;
 }
 
 void OVNLPExtensionEngine::addExtension(OVNLPExtension *extension)
@@ -16,3 +209,199 @@ void OVNLPExtensionEngine::addExtension(OVNLPExtension *extension)
     if (extension)
         m_extensions.append(extension);
 }
+
+QList<OVNLPExtension *> OVNLPExtensionEngine::getExtensionListOfType(
+    OVNLPExtension::ExtensionType type) const
+{
+    QList<OVNLPExtension *> extensions;
+    for (OVNLPExtension *extension : m_extensions) {
+        if (extension->type() == type)
+            extensions.append(extension);
+    }
+    return extensions;
+}
+
+QStringList OVNLPExtensionEngine::getExtensionLanguageOfType(
+    OVNLPExtension::ExtensionType type) const
+{
+    QStringList patterns;
+    for (OVNLPExtension *extension : m_extensions) {
+        if (extension->type() == type)
+            patterns.append(extension->supportedLanguage(true));
+    }
+    return patterns;
+}
+
+OVNLPExtension *OVNLPExtensionEngine::getExtensionFromUuid(const QString &uuid) const
+{
+    for (OVNLPExtension *extension : m_extensions) {
+        if (extension->uuid() == uuid)
+            return extension;
+    }
+    return nullptr;
+}
+
+void OVNLPExtensionEngine::loadExtensionFromFile(OVNLPExtension *extension, const QString &path)
+{
+    if (!extension)
+        return;
+    QByteArray bytes;
+    QDomDocument document;
+    QString reason;
+    if (readBytes(path, &bytes, &reason) && parseDocument(bytes, &document, &reason))
+        applyAttributes(extension, document.documentElement());
+    else
+        qWarning("The language extension file %s was not read: %s", qPrintable(path),
+            qPrintable(reason));
+    extension->setIsChanged(false);
+}
+
+bool OVNLPExtensionEngine::saveExtensionToFile(OVNLPExtension *extension)
+{
+    if (!extension)
+        return false;
+    // The uuid becomes the file name: only a braced uuid stays inside the folder.
+    if (!isExtensionUuid(extension->uuid())) {
+        qWarning("The language extension \"%s\" was not saved: its uuid \"%s\" is no file name.",
+            qPrintable(extension->name().left(80)), qPrintable(extension->uuid().left(80)));
+        return false;
+    }
+    const QString folder = extensionFolder();
+    if (!QDir().mkpath(folder)) {
+        qWarning("The language extension \"%s\" was not saved: the folder %s cannot be made.",
+            qPrintable(extension->name().left(80)), qPrintable(folder));
+        return false;
+    }
+    const QString path = folder + extension->uuid();
+    QString reason;
+    if (!VAZevir::writeFileAtomically(path, documentBytes(*extension), &reason)) {
+        qWarning("The language extension \"%s\" was not saved in %s: %s",
+            qPrintable(extension->name().left(80)), qPrintable(path), qPrintable(reason));
+        return false;
+    }
+    return true;
+}
+
+void OVNLPExtensionEngine::deleteExtension(OVNLPExtension *extension)
+{
+    if (!extension)
+        return;
+    m_extensions.removeAll(extension);
+    const QString uuid = extension->uuid();
+    if (isExtensionUuid(uuid)) {
+        const QString path = extensionFolder() + uuid;
+        QFile file(path);
+        // A file that was never written is no failure.
+        if (!file.remove() && QFileInfo::exists(path))
+            qWarning("The file %s of the deleted language extension could not be removed: %s",
+                qPrintable(path), qPrintable(file.errorString()));
+        // While a parse runs the extension's code may still run in it, under its mark: the mark
+        // goes when the parse has ended, unless the uuid has been installed again by then.
+        if (m_parseDepth > 0)
+            m_marksToForget.append(uuid);
+        else
+            VEDoriro::ScriptConsent::forget(uuid);
+    } else {
+        qWarning("No file was removed for the deleted language extension: its uuid \"%s\" is no "
+                 "file name.",
+            qPrintable(uuid.left(80)));
+    }
+    retire(extension);
+}
+
+void OVNLPExtensionEngine::addUpdatedExtension(const QString &uuid, const QString &path)
+{
+    if (!isExtensionUuid(uuid)) {
+        qWarning("The language extension \"%s\" was not installed: it is no extension uuid.",
+            qPrintable(uuid.left(80)));
+        return;
+    }
+    if (OVNLPExtension *old = getExtensionFromUuid(uuid)) {
+        m_extensions.removeAll(old);
+        retire(old);
+    }
+    auto *extension = new OVNLPExtension(uuid);
+    loadExtensionFromFile(extension, path);
+    m_extensions.append(extension);
+    emit extensionUpdated(extension);
+}
+
+void OVNLPExtensionEngine::clear()
+{
+    // A pointer added twice is destroyed once.
+    QList<OVNLPExtension *> extensions;
+    for (OVNLPExtension *extension : qAsConst(m_extensions)) {
+        if (!extensions.contains(extension))
+            extensions.append(extension);
+    }
+    m_extensions.clear();
+    for (OVNLPExtension *extension : qAsConst(extensions))
+        retire(extension);
+}
+
+void OVNLPExtensionEngine::beginParse()
+{
+    ++m_parseDepth;
+}
+
+void OVNLPExtensionEngine::endParse()
+{
+    if (m_parseDepth == 0) {
+        qWarning("OVNLPExtensionEngine::endParse without a parse");
+        return;
+    }
+    if (--m_parseDepth > 0)
+        return;
+    const QList<OVNLPExtension *> retired = m_retired;
+    m_retired.clear();
+    qDeleteAll(retired);
+    const QStringList marks = m_marksToForget;
+    m_marksToForget.clear();
+    for (const QString &uuid : marks) {
+        if (!getExtensionFromUuid(uuid))
+            VEDoriro::ScriptConsent::forget(uuid);
+    }
+}
+
+void OVNLPExtensionEngine::loadExtensions()
+{
+    const QString folder = extensionFolder();
+    // Regular files only: QDir lists neither hidden files, links nor special files here.
+    QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::NoSymLinks);
+    // Names compared without regard to case; names equal that way keep a fixed order.
+    std::sort(files.begin(), files.end(), [](const QFileInfo &a, const QFileInfo &b) {
+        const int folded = a.fileName().compare(b.fileName(), Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a.fileName() < b.fileName();
+    });
+    for (const QFileInfo &file : qAsConst(files)) {
+        const QString uuid = file.fileName();
+        if (!isExtensionUuid(uuid)) {
+            qWarning("The file %s in the language extension folder was skipped: its name is no "
+                     "extension uuid.",
+                qPrintable(file.absoluteFilePath()));
+            continue;
+        }
+        auto *extension = new OVNLPExtension(uuid);
+        loadExtensionFromFile(extension, file.absoluteFilePath());
+        m_extensions.append(extension);
+    }
+}
+
+void OVNLPExtensionEngine::retire(OVNLPExtension *extension)
+{
+    if (m_retired.contains(extension))
+        return;
+    if (m_parseDepth > 0)
+        m_retired.append(extension);
+    else
+        delete extension;
+}
+
+// Placement phases: filled by the placement code; until then they leave the parse as it is.
+void OVNLPExtensionEngine::applyNounRelationships(OVNLPInstance *, OVNLPStatus *) { }
+
+void OVNLPExtensionEngine::applyNounModifiers(OVNLPInstance *) { }
+
+void OVNLPExtensionEngine::applyInsidePlacements(OVNLPInstance *) { }
+
+void OVNLPExtensionEngine::rebuildComponent(OVNLPInstance *, LTNodes::NodeGraph *) { }

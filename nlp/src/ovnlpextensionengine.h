@@ -1,31 +1,151 @@
 #pragma once
 
+#include "ovnlpextension.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
-class OVNLPExtension;
+class OVNLPExpression;
+class OVNLPInstance;
+class OVNLPNoun;
+class OVNLPStatus;
 
-// The language extensions of the text-to-scene engine, in list order (new ones at the end); the
-// engine owns them. The order matters to the lookups of a parse: when two extensions of one type
-// declare the same pattern, the first one is meant. Interface thread only.
+namespace LTNodes {
+class NodeGraph;
+}
+
+// The language extensions of the text-to-scene engine and their store: one file per extension in
+// "/nlpextensions_v2/" below the storage folder, named by its uuid (ovnlpextensionengine.cpp holds
+// the store and the file format). The engine hands the parse its word lists and finds extension
+// expressions in a parse's tokens (ovnlpextensionengine_expressions.cpp).
+//
+// The list order matters to the lookups of a parse: when two extensions of one type declare the
+// same pattern, an expression is attributed to the first. At construction it is the order of the
+// file names compared without regard to case; later additions go to the end.
+//
+// Ownership: the engine owns every extension in its list. While a parse runs (between beginParse
+// and the matching endParse) an extension taken out of the list by deleteExtension,
+// addUpdatedExtension or clear stays alive until the outermost parse ends, since the parse's
+// expressions and script runs may still point to it. Interface thread only; no locks.
 class OVNLPExtensionEngine : public QObject
 {
     Q_OBJECT
 
 public:
-    // An engine for the storage root (empty: the application's storage location) with no
-    // extension yet.
+    // Files larger than this are not parsed (read as an unreadable file).
+    static constexpr qint64 MaxExtensionFileSize = 4 * 1024 * 1024;
+
+    // An engine for the storage root (empty: the application's storage location); loads every
+    // extension file of the store.
     explicit OVNLPExtensionEngine(const QString &storageRoot);
+    // Destroys the extensions (also those waiting for a parse to end); the files stay.
     ~OVNLPExtensionEngine() override;
 
-    QString storageRoot() const { return m_storageRoot; }
+    // Whether text is a braced uuid, "{8-4-4-4-12 hex digits}" in either case, and nothing else:
+    // the only texts the store turns into file names.
+    static bool isExtensionUuid(const QString &text);
+
+    // The storage root given to the constructor, or the application's storage location when it
+    // was empty.
+    QString getStorageLocation() const;
+    // getStorageLocation() + "/nlpextensions_v2/".
+    QString extensionFolder() const;
+
     // A copy of the list.
     QList<OVNLPExtension *> extensionList() const { return m_extensions; }
-    // Appends the extension; the engine owns it from now on.
+    int extensionCount() const { return m_extensions.size(); }
+    // Null outside the list.
+    OVNLPExtension *extensionAt(int index) const { return m_extensions.value(index, nullptr); }
+    // Appends the extension; the engine owns it from now on. Null is ignored.
     void addExtension(OVNLPExtension *extension);
+    // The extensions of that type, in list order.
+    QList<OVNLPExtension *> getExtensionListOfType(OVNLPExtension::ExtensionType type) const;
+    // The expanded patterns of every extension of that type, in list order; duplicates stay.
+    QStringList getExtensionLanguageOfType(OVNLPExtension::ExtensionType type) const;
+    // The first extension whose uuid equals uuid exactly (case-sensitive), or null.
+    OVNLPExtension *getExtensionFromUuid(const QString &uuid) const;
+
+    // Reads the extension file at path into extension: the fields the file has, then clears the
+    // changed mark. A file that cannot be opened, is larger than MaxExtensionFileSize, is not
+    // XML or declares entities leaves the fields as they were (the mark is still cleared; a
+    // warning says why).
+    void loadExtensionFromFile(OVNLPExtension *extension, const QString &path);
+    // Writes the extension's file (creating the folder), replacing the old file only once the new
+    // one is complete. False, with a warning, when the uuid is no extension uuid or the write
+    // fails; the old file and the changed mark then stay as they were. Writing does not clear the
+    // mark.
+    bool saveExtensionToFile(OVNLPExtension *extension);
+    // Takes every occurrence of extension out of the list, removes its file (only for an
+    // extension uuid; a failure is warned about), forgets the uuid's download mark and destroys
+    // the extension. While a parse runs, the extension and its mark stay until the outermost
+    // parse ends (the mark stays for good when the uuid is installed again by then).
+    void deleteExtension(OVNLPExtension *extension);
+    // Replaces the extension of that uuid by one read from path (a file already written), or
+    // adds it; the new one stands last. Emits extensionUpdated with it. Refused, with a warning
+    // and nothing changed, for a text that is no extension uuid.
+    void addUpdatedExtension(const QString &uuid, const QString &path);
+    // Takes every extension out of the list and destroys it (at the end of the outermost parse
+    // when one runs); files stay.
+    void clear();
+
+    // A parse brackets its work with these; nested parses nest them.
+    void beginParse();
+    void endParse();
+    bool isParsing() const { return m_parseDepth > 0; }
+
+    // --- Extension expressions (ovnlpextensionengine_expressions.cpp) --------------------------
+
+    // Every match of the type's patterns in instance's tokens whose first token lies from start
+    // up to, not including, end, in text order, each attributed to the first extension of the
+    // type that declares the matched pattern. The matched tokens become unavailable; the
+    // expressions belong to the instance's expression parser. end is left as it was.
+    QList<OVNLPExpression *> findExtensionExpressionsOfType(
+        OVNLPExtension::ExtensionType type, OVNLPInstance *instance, int start, int &end);
+    // Whether a pattern of the type matches starting exactly at position; marks no token and
+    // keeps no expression.
+    bool testForExtensionExpressionsOfType(
+        OVNLPExtension::ExtensionType type, OVNLPInstance *instance, int position);
+    // The right-hand noun of a relationship expression: rightNoun the noun itself,
+    // resolvedRightNoun the noun it refers to when it is a reference (possibly null), else the
+    // noun itself.
+    static void addRightNounToExpression(OVNLPNoun *noun, OVNLPExpression *expression);
+
+    // --- Placement phases of a parse -------------------------------------------------------------
+    // Run by the parse driver; they leave the parse as it is until the placement code fills them.
+
+    void applyNounRelationships(OVNLPInstance *instance, OVNLPStatus *status);
+    void applyNounModifiers(OVNLPInstance *instance);
+    void applyInsidePlacements(OVNLPInstance *instance);
+    void rebuildComponent(OVNLPInstance *instance, LTNodes::NodeGraph *graph);
+
+signals:
+    // A downloaded extension has replaced or joined the list; whoever kept a pointer to the
+    // replaced one drops it.
+    void extensionUpdated(OVNLPExtension *extension);
 
 private:
+    // Lists the store's folder (regular, visible files, names compared without regard to case)
+    // and appends one extension per file; files whose names are no extension uuid are skipped
+    // with a warning.
+    void loadExtensions();
+    // Destroys now, or at the end of the outermost parse (once, however often retired).
+    void retire(OVNLPExtension *extension);
+    // The first extension of the type whose expanded patterns hold pattern (case-sensitive), or
+    // null.
+    OVNLPExtension *firstExtensionDeclaring(
+        OVNLPExtension::ExtensionType type, const QString &pattern) const;
+    friend OVNLPExtension *findExtension(OVNLPExpression *expression, OVNLPExtensionEngine *engine);
+
     QString m_storageRoot;
     QList<OVNLPExtension *> m_extensions;
+    QList<OVNLPExtension *> m_retired;
+    // Download marks of extensions deleted during a parse, forgotten when it ends.
+    QStringList m_marksToForget;
+    int m_parseDepth = 0;
 };
+
+// The first "Noun...Noun" extension of engine whose expanded patterns hold expression's pattern,
+// set as the expression's extension; null for a null expression or when none holds it.
+OVNLPExtension *findExtension(OVNLPExpression *expression, OVNLPExtensionEngine *engine);

@@ -1,4 +1,13 @@
+// SCAFFOLD: the host (ovnlpscript.cpp), the API registration (ovnlpscript_api.cpp) and the entry
+// points (ovnlpscript_entries.cpp) replace these bodies, which give what applies when no script
+// runs.
 #include "ovnlpscript.h"
+
+#include "ovnlpinstance.h"
+
+namespace {
+int g_timeBudget = 10000;
+}
 
 OVNLPScript::OVNLPScript(OVNLPInstance *instance)
     : m_instance(instance)
@@ -6,50 +15,59 @@ OVNLPScript::OVNLPScript(OVNLPInstance *instance)
 
 OVNLPScript::~OVNLPScript() = default;
 
-void OVNLPScript::registerScriptFunctions(AngelScript::asIScriptEngine *engine, bool withGlobal)
+void OVNLPScript::registerScriptFunctions(AngelScript::asIScriptEngine *, bool) { }
+
+void OVNLPScript::setTimeBudget(int milliseconds)
 {
-    Q_UNUSED(engine)
-    Q_UNUSED(withGlobal)
+    g_timeBudget = milliseconds;
 }
+
+int OVNLPScript::timeBudget()
+{
+    return g_timeBudget;
+}
+
+LTNodes::NodeGraph *OVNLPScript::loadTemplate(
+    bool, LTNodes::NodeGraph *, QString, int, QString, QString, QString)
+{
+    return nullptr;
+}
+
+QStringList OVNLPScript::getTemplateCategoryList(bool, QString, QString)
+{
+    return {};
+}
+
+void OVNLPScript::executeDirectionVector(OVNLPInstance *, QString, OVNLPExpResult *) { }
+
+float OVNLPScript::executeLengthUnitConversion(QString, float)
+{
+    return 0.0f;
+}
+
+bool OVNLPScript::executeInterface(OVNLPExpression *, OVNLPInstance *, LTNGObject *)
+{
+    return true;
+}
+
+void OVNLPScript::executeTransformScriptAttribute(OVNLPInstance *, LTNGObject *, QString) { }
+
+void OVNLPScript::executeNodeGraphScriptAttribute(OVNLPInstance *, LTNGObject *, QString) { }
+
+LTNodes::NodeGraph *OVNLPScript::executeInstanceScript(
+    OVNLPInstance *, OVNLPNoun *, LTNodes::NodeGraph *graph)
+{
+    return graph;
+}
+
+void OVNLPScript::executeInstanceTextScript(OVNLPInstance *, OVNLPNoun *) { }
 
 QString OVNLPScript::embeddedScriptParser(QString text)
 {
     return text;
 }
 
-QString OVNLPScript::executeUserScript(OVNLPInstance *instance, QString text)
+QString OVNLPScript::executeUserScript(OVNLPInstance *, QString text)
 {
-    Q_UNUSED(instance)
     return text;
-}
-
-void OVNLPScript::executeTransformScriptAttribute(
-    OVNLPInstance *instance, LTNGObject *object, QString script)
-{
-    Q_UNUSED(instance)
-    Q_UNUSED(object)
-    Q_UNUSED(script)
-}
-
-void OVNLPScript::executeNodeGraphScriptAttribute(
-    OVNLPInstance *instance, LTNGObject *object, QString script)
-{
-    Q_UNUSED(instance)
-    Q_UNUSED(object)
-    Q_UNUSED(script)
-}
-
-float OVNLPScript::executeLengthUnitConversion(QString unit, float value)
-{
-    Q_UNUSED(unit)
-    Q_UNUSED(value)
-    return 0.0f;
-}
-
-void OVNLPScript::executeDirectionVector(
-    OVNLPInstance *instance, QString word, OVNLPExpResult *result)
-{
-    Q_UNUSED(instance)
-    Q_UNUSED(word)
-    Q_UNUSED(result)
 }

@@ -1,18 +1,48 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <angelscript.h>
 
+#include <string>
+
 class LTNGObject;
 class OVNLPExpResult;
+class OVNLPExpression;
+class OVNLPExtension;
 class OVNLPInstance;
+class OVNLPNoun;
 
-// The script binding of one parse: runs the text scripts, the adjective script attributes and the
-// language extensions' unit and direction scripts of its parse instance. A member of the instance,
-// made with it and destroyed with it; it owns nothing yet and holds no script engine: every
-// operation gives the result that applies when no extension or script does. Interface thread
-// only.
+namespace LTNodes {
+class NodeGraph;
+}
+
+namespace VEDoriro {
+class VEDoriroCore;
+class LoadTemplateCallback;
+class GetTemplateCategoryListCallback;
+} // namespace VEDoriro
+
+// The script host of one parse: an AngelScript engine of its own holding the script object model
+// and the parse API (the types "BBox", "Vector", "Noun", "ExpResult", "Expression", "Transform",
+// "Object", "InstanceContext", "Instance" and the global "Instance @g_ctx"), in which the parse
+// runs its language extensions, template instance scripts, adjective scripts and the script
+// blocks of its text. The same API without the global is registered into the application's
+// script engine. ovnlpscript.cpp holds the host and its template requests, ovnlpscript_api.cpp
+// the registration of the API, ovnlpscript_entries.cpp the entry points that compile and run
+// scripts.
+//
+// Ownership: a member of its parse instance, made and destroyed with it; it owns its engine, the
+// script object model's core made for that engine and the two template-request holders. Every
+// script run goes through VEDoriro::ScriptRunGuard with the host's time budget; downloaded code
+// runs only with the user's consent (VEDoriro::ScriptConsent).
+//
+// Threading: interface thread only. The host keeps process-wide pointers to the parse under way
+// (the instance "g_ctx" reads, the host template requests reach, the object model's current
+// core), so scripts of one parse run at a time; a host puts back, when destroyed, the pointers
+// that were current when it was made (the outer parse of a nested template parse).
 class OVNLPScript
 {
 public:
@@ -22,24 +52,66 @@ public:
     OVNLPScript(const OVNLPScript &) = delete;
     OVNLPScript &operator=(const OVNLPScript &) = delete;
 
-    // Registers the parse's script types on engine (and, with withGlobal, the global instance
-    // handle); nothing is registered yet.
-    static void registerScriptFunctions(AngelScript::asIScriptEngine *engine, bool withGlobal);
+    // Registers the nine parse types and their members on engine, which must already know
+    // "NodeGraph", "NodeGraphList" and "string"; with registerGlobalContext also "Instance @g_ctx".
+    // A registration the engine rejects is logged.
+    static void registerScriptFunctions(
+        AngelScript::asIScriptEngine *engine, bool registerGlobalContext);
 
-    // The text produced by the text's code blocks and variables: the text itself.
-    QString embeddedScriptParser(QString text);
-    // The text after the user script has rewritten it: the text itself.
-    QString executeUserScript(OVNLPInstance *instance, QString text);
-    // The attribute scripts of adjectives; they change nothing.
-    void executeTransformScriptAttribute(
-        OVNLPInstance *instance, LTNGObject *object, QString script);
-    void executeNodeGraphScriptAttribute(
-        OVNLPInstance *instance, LTNGObject *object, QString script);
-    // The value in metres of value given in unit; 0 when no extension knows the unit.
-    float executeLengthUnitConversion(QString unit, float value);
+    // The wall-clock limit of every script run of a host, in milliseconds (10 s unless a test
+    // sets another).
+    static void setTimeBudget(int milliseconds);
+    static int timeBudget();
+
+    AngelScript::asIScriptEngine *engine() const { return m_engine; }
+    VEDoriro::VEDoriroCore *scriptCore() const { return m_core; }
+    OVNLPInstance *instance() const { return m_instance; }
+
+    // --- Template requests of the script object model (ovnlpscript.cpp) ------------------------
+
+    // The graph of the template chosen by uuid or name (by time range, style and tag words and at
+    // random among several), loaded into graph and given a scene object; null when none matches
+    // or the file does not load.
+    LTNodes::NodeGraph *loadTemplate(bool isObject, LTNodes::NodeGraph *graph, QString nameOrUuid,
+        int year, QString style, QString tags, QString adjectives);
+    // The uuids of the templates of the category (and sub-category, when not empty).
+    QStringList getTemplateCategoryList(bool isObject, QString category, QString subCategory);
+
+    // --- Entry points (ovnlpscript_entries.cpp) ------------------------------------------------
+
     // Lets the direction extension of word fill the result's vector; left alone when none does.
     void executeDirectionVector(OVNLPInstance *instance, QString word, OVNLPExpResult *result);
+    // The value in metres of value given in the unit word; 0 when nothing runs.
+    float executeLengthUnitConversion(QString word, float value);
+    // Runs the interface extension of the expression on the object (none: an empty graph).
+    // False when the class exists without the method, true otherwise.
+    bool executeInterface(OVNLPExpression *expression, OVNLPInstance *instance, LTNGObject *object);
+    // The adjective script attributes: a transform script and a node-graph script on an object.
+    void executeTransformScriptAttribute(OVNLPInstance *instance, LTNGObject *object, QString code);
+    void executeNodeGraphScriptAttribute(OVNLPInstance *instance, LTNGObject *object, QString code);
+    // The instance script of the noun's template, filling graph (null: a new sub-graph of the root
+    // scene graph); returns the graph.
+    LTNodes::NodeGraph *executeInstanceScript(
+        OVNLPInstance *instance, OVNLPNoun *noun, LTNodes::NodeGraph *graph);
+    // The instance text of the noun's template, run as a script that sets the noun context's
+    // language.
+    void executeInstanceTextScript(OVNLPInstance *instance, OVNLPNoun *noun);
+    // The body of the script made from a text with embedded script blocks.
+    QString embeddedScriptParser(QString text);
+    // The text the script made from body returns; empty when nothing runs.
+    QString executeUserScript(OVNLPInstance *instance, QString body);
 
 private:
     OVNLPInstance *m_instance;
+    AngelScript::asIScriptEngine *m_engine = nullptr;
+    VEDoriro::VEDoriroCore *m_core = nullptr;
+    VEDoriro::LoadTemplateCallback *m_loadTemplateCallback = nullptr;
+    VEDoriro::GetTemplateCategoryListCallback *m_categoryListCallback = nullptr;
+    // The process-wide pointers current when the host was made, put back when it goes.
+    OVNLPInstance *m_previousInstance = nullptr;
+    OVNLPScript *m_previousScript = nullptr;
+    VEDoriro::VEDoriroCore *m_previousCore = nullptr;
+    // Extension classes (by class name) whose run was stopped by the time budget in this parse;
+    // they are not run again.
+    QSet<QString> m_abortedClasses;
 };

@@ -257,40 +257,45 @@ TEST(ExtensionImports, ResolvesImportsOncePerClassName)
     struct Case
     {
         const char *what;
-        std::vector<Record> records; // the first one is expanded
+        // The first one is expanded. The class names hold "NLP", which the class-name rule
+        // keeps as written.
+        std::vector<Record> records;
         QString expanded;
     };
     const Case cases[] = {
         {"a chain: A imports B, B imports C",
-            {{"A", "#import B;\nclass A {}"}, {"B", "#import C;\nclass B {}"}, {"C", "class C {}"}},
+            {{"NLPA", "#import NLPB;\nclass A {}"}, {"NLPB", "#import NLPC;\nclass B {}"},
+                {"NLPC", "class C {}"}},
             QStringLiteral("\nclass A {}\n\n\nclass B {}\n\nclass C {}")},
-        {"an import of no class disappears", {{"A", "#import Z;a"}}, QStringLiteral("a")},
+        {"an import of no class disappears", {{"NLPA", "#import NLPZ;a"}}, QStringLiteral("a")},
         {"an import of a class two extensions share takes both",
-            {{"A", "#import B;a"}, {"B", "b1"}, {"C", "c"}, {"B", "b2"}},
+            {{"NLPA", "#import NLPB;a"}, {"NLPB", "b1"}, {"NLPC", "c"}, {"NLPB", "b2"}},
             QStringLiteral("a\n\nb1\n\nb2")},
-        {"the class names are compared exactly", {{"A", "#import b;a"}, {"B", "b"}},
+        {"the class names are compared exactly", {{"NLPA", "#import NLPb;a"}, {"NLPB", "b"}},
             QStringLiteral("a")},
-        {"the directive is case-sensitive", {{"A", "#Import B;a"}, {"B", "b"}},
-            QStringLiteral("#Import B;a")},
-        {"a self-import", {{"A", "#import A;a"}}, QStringLiteral("a")},
-        {"a two-record cycle", {{"A", "#import B;a"}, {"B", "#import A;b"}},
+        {"the directive is case-sensitive", {{"NLPA", "#Import NLPB;a"}, {"NLPB", "b"}},
+            QStringLiteral("#Import NLPB;a")},
+        {"a self-import", {{"NLPA", "#import NLPA;a"}}, QStringLiteral("a")},
+        {"a two-record cycle", {{"NLPA", "#import NLPB;a"}, {"NLPB", "#import NLPA;b"}},
             QStringLiteral("a\n\nb")},
         {"a diamond adds the shared code once",
-            {{"A", "#import B;#import C;a"}, {"B", "#import D;b"}, {"C", "#import D;c"},
-                {"D", "d"}},
+            {{"NLPA", "#import NLPB;#import NLPC;a"}, {"NLPB", "#import NLPD;b"},
+                {"NLPC", "#import NLPD;c"}, {"NLPD", "d"}},
             QStringLiteral("a\n\nb\n\nc\n\nd")},
-        {"the same import twice", {{"A", "#import B;#import B;a"}, {"B", "b"}},
+        {"the same import twice", {{"NLPA", "#import NLPB;#import NLPB;a"}, {"NLPB", "b"}},
             QStringLiteral("a\n\nb")},
         {"a directive without \";\" ends at its line end",
-            {{"A", "#import B\nclass A {}"}, {"B", "b"}}, QStringLiteral("\nclass A {}\n\nb")},
+            {{"NLPA", "#import NLPB\nclass A {}"}, {"NLPB", "b"}},
+            QStringLiteral("\nclass A {}\n\nb")},
         {"a directive without \";\" before a carriage return",
-            {{"A", "#import B\r\nx"}, {"B", "b"}}, QStringLiteral("\r\nx\n\nb")},
-        {"a directive ending the code", {{"A", "a#import B"}, {"B", "b"}},
+            {{"NLPA", "#import NLPB\r\nx"}, {"NLPB", "b"}}, QStringLiteral("\r\nx\n\nb")},
+        {"a directive ending the code", {{"NLPA", "a#import NLPB"}, {"NLPB", "b"}},
             QStringLiteral("a\n\nb")},
-        {"a directive without a name ending the code", {{"A", "a#import "}}, QStringLiteral("a")},
+        {"a directive without a name ending the code", {{"NLPA", "a#import "}},
+            QStringLiteral("a")},
         {"a directive that forms where another is cut out",
-            {{"A", "#im#import Z;port B;a"}, {"B", "b"}}, QStringLiteral("a\n\nb")},
-        {"no directive", {{"A", "class A {}"}, {"B", "b"}}, QStringLiteral("class A {}")},
+            {{"NLPA", "#im#import NLPZ;port NLPB;a"}, {"NLPB", "b"}}, QStringLiteral("a\n\nb")},
+        {"no directive", {{"NLPA", "class A {}"}, {"NLPB", "b"}}, QStringLiteral("class A {}")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,6 +1,14 @@
 #include "scriptrunguard.h"
 
-#include <QElapsedTimer>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 using namespace AngelScript;
 
@@ -13,31 +21,44 @@ namespace {
 const asPWORD maxCallStackSize = 10000;
 const asPWORD maxStackSize = 4 * 1024 * 1024;
 
-// The line callback's aim between clock reads (nanoseconds), and its largest stride in calls.
-const qint64 checkInterval = 1000000;
-const qint64 maxStride = 64;
+using Clock = std::chrono::steady_clock;
 
-// One run under a guard: its context, its start and its limit. Runs on one thread nest strictly
-// (an inner run returns before its outer one goes on), so they form a chain from the innermost
-// run outwards.
+// How often the watchdog asks again to stop a run that is past its limit and still registered: a
+// request can be wiped by the run's own host code (a state pushed and prepared on its context).
+const std::chrono::milliseconds repeatInterval(20);
+
+// One run under a guard, registered with the watchdog from its start to its end. Runs on one
+// context nest strictly (an inner run on a pushed state returns before its outer one goes on), so
+// those of a context form a chain; only the innermost of a context is ever asked to stop.
 struct Run
 {
     asIScriptContext *context = nullptr;
-    QElapsedTimer timer;
-    qint64 limit = 0;
-    bool timedOut = false;
-    // The line callback's clock reads: calls left until the next read, calls between reads, and
-    // the time of the last read (nanoseconds since the start).
-    qint64 countdown = 1;
-    qint64 stride = 1;
-    qint64 lastCheck = 0;
+    Clock::time_point deadline;
+    int limit = 0;
+    // The nearest outer and inner run registered on the same context.
+    Run *outerOnContext = nullptr;
+    Run *innerOnContext = nullptr;
+    // Set once a stop was asked for this run; `pending` while the context's flags may still hold
+    // that request (a nested run's Prepare clears them), `lastRequest` when it was last asked.
+    bool stopRequested = false;
+    bool pending = false;
+    Clock::time_point lastRequest;
+    // Set while the run's thread tidies its context after Execute: no stop reaches the context.
+    bool ending = false;
+    // When the last run nested on this run's context ended (its host code pushes states on the
+    // context; epoch while none has).
+    Clock::time_point lastInnerEnd;
     // Set for the contexts that the engine requested (guardEngineContexts): their stops are
     // counted for the host, which never sees those contexts.
     bool engineRequested = false;
-    Run *outer = nullptr;
+    // Set while the run is in the watchdog's registry.
+    bool registered = false;
 };
 
-thread_local Run *t_innermostRun = nullptr;
+// Set once the watchdog has ended at program exit: runs started later (by the static objects
+// destroyed after it) go unwatched. Trivially destructible, so it can be read to the very end.
+std::atomic<bool> g_watchdogGone {false};
+
 thread_local ScriptRunGuard::StoppedEngineRuns t_stoppedEngineRuns;
 
 // The context user-data slot that carries an engine-requested context's run: the address of this
@@ -47,6 +68,167 @@ const char engineRunSlot = 0;
 asPWORD engineRunKey()
 {
     return reinterpret_cast<asPWORD>(&engineRunSlot);
+}
+
+// The process's watchdog: one thread, started with the first run, that sleeps until the earliest
+// deadline of the registered runs and asks the innermost run of each context that is past its
+// deadline to stop (asIScriptContext::Abort, which only sets the context's flags; the script's
+// thread acts on them at its next line cue or on return from a host call). It calls Abort only
+// while holding the mutex and only for a run that is registered, innermost on its context and not
+// ending; register and unregister take the same mutex, so no request can reach a context once its
+// run has been unregistered. The thread ends with the static object at program exit.
+class Watchdog
+{
+public:
+    static Watchdog &instance()
+    {
+        static Watchdog watchdog;
+        return watchdog;
+    }
+
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_quit = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+        g_watchdogGone = true;
+    }
+
+    void add(Run *run)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (Run *other : m_runs) {
+            if (other->context == run->context && !other->innerOnContext) {
+                other->innerOnContext = run;
+                run->outerOnContext = other;
+                // The nested run's Prepare has cleared whatever request the outer one had on the
+                // context's flags: it is asked again once it is innermost again.
+                other->pending = false;
+                break;
+            }
+        }
+        m_runs.push_back(run);
+        if (run->deadline < m_nextWake)
+            m_wake.notify_all();
+    }
+
+    // Marks the run as ending (no more requests for its context) and tells whether a stop was
+    // asked for it.
+    bool beginEnd(Run *run)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        run->ending = true;
+        return run->stopRequested;
+    }
+
+    void remove(Run *run)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_runs.erase(std::find(m_runs.begin(), m_runs.end(), run));
+        if (Run *outer = run->outerOnContext) {
+            outer->innerOnContext = nullptr;
+            outer->lastInnerEnd = Clock::now();
+            // An outer run past its deadline is asked to stop here, on its own thread: the
+            // request lands on the ended inner state, whose flags PopState hands back to the
+            // outer state, and not on a state the host code may push and prepare next.
+            if (outer->lastInnerEnd >= outer->deadline)
+                request(outer, outer->lastInnerEnd);
+            // Its deadline, or its next request, is the watchdog's again.
+            m_wake.notify_all();
+        }
+    }
+
+private:
+    Watchdog()
+        : m_thread([this] { watch(); })
+    { }
+
+    // Under the mutex.
+    static void request(Run *run, Clock::time_point now)
+    {
+        run->context->Abort();
+        run->stopRequested = true;
+        run->pending = true;
+        run->lastRequest = now;
+    }
+
+    void watch()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_quit) {
+            const Clock::time_point now = Clock::now();
+            Clock::time_point next = Clock::time_point::max();
+            for (Run *run : m_runs) {
+                if (run->innerOnContext || run->ending)
+                    continue;
+                if (now < run->deadline) {
+                    next = std::min(next, run->deadline);
+                    continue;
+                }
+                // A run whose host code has just run nested runs on its context is left to the
+                // end of those (see remove) until it has been quiet for a repeat interval: a
+                // request from here could land on a state the host code has just prepared.
+                const Clock::time_point quietFrom = run->lastInnerEnd + repeatInterval;
+                if (now < quietFrom) {
+                    next = std::min(next, quietFrom);
+                    continue;
+                }
+                if (!run->pending || now - run->lastRequest >= repeatInterval)
+                    request(run, now);
+                next = std::min(next, run->lastRequest + repeatInterval);
+            }
+            m_nextWake = next;
+            if (next == Clock::time_point::max())
+                m_wake.wait(lock);
+            else
+                m_wake.wait_until(lock, next);
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::vector<Run *> m_runs;
+    Clock::time_point m_nextWake = Clock::time_point::max();
+    bool m_quit = false;
+    std::thread m_thread;
+};
+
+void startRun(Run *run, asIScriptContext *context, int limit)
+{
+    run->context = context;
+    run->limit = limit;
+    run->deadline = Clock::now() + std::chrono::milliseconds(qMax(0, limit));
+    if (!g_watchdogGone) {
+        Watchdog::instance().add(run);
+        run->registered = true;
+    }
+}
+
+// Ends a run after its context returned. A stop request may have come just as the run ended: if
+// the run finished, or if it ran on a pushed state whose flags its outer run would inherit, the
+// request is still on the context's flags, and Prepare from a finished state keeps them. Such a
+// context is prepared twice (the second Prepare, from a prepared state, clears the flags) and,
+// unless it is a pushed state (which PopState unprepares; unpreparing it here breaks the outer
+// state), unprepared again, before the run leaves the watchdog. Returns whether a stop was asked
+// for the run.
+bool endRun(Run *run, asIScriptFunction *function, int contextResult)
+{
+    if (!run->registered || g_watchdogGone)
+        return run->stopRequested;
+    Watchdog &watchdog = Watchdog::instance();
+    const bool stopRequested = watchdog.beginEnd(run);
+    if (stopRequested && function
+        && (contextResult == asEXECUTION_FINISHED || run->context->IsNested())) {
+        asIScriptContext *context = run->context;
+        const bool nested = context->IsNested();
+        if (context->Prepare(function) >= 0 && context->Prepare(function) >= 0 && !nested)
+            context->Unprepare();
+    }
+    watchdog.remove(run);
+    return stopRequested;
 }
 
 void noteStoppedEngineRun(asIScriptContext *context, const Run *run)
@@ -59,54 +241,18 @@ void noteStoppedEngineRun(asIScriptContext *context, const Run *run)
     stops.limitSeconds = run->limit / 1000.0;
 }
 
-// Called by the engine at every line cue of the run (every statement and every loop turn, in
-// called functions too), tens of millions of times a second in a tight loop: reading the clock
-// at each would cost several times the loop itself. The clock is read every `stride` calls, the
-// stride adapting so that reads come about every checkInterval: it doubles (up to maxStride)
-// while reads come quicker than half of that, and shrinks in proportion when they come slower
-// (cues far apart, as around slow host calls), down to a read at every cue. A run is thus
-// stopped within about checkInterval of its limit once the stride has settled; when cues turn
-// slow all at once, at most maxStride of them pass before the stride follows.
-void lineCallback(asIScriptContext *context, Run *run)
-{
-    if (--run->countdown > 0)
-        return;
-    const qint64 now = run->timer.nsecsElapsed();
-    const qint64 interval = now - run->lastCheck;
-    run->lastCheck = now;
-    if (interval < checkInterval / 2) {
-        run->stride = qMin(run->stride * 2, maxStride);
-    } else if (interval > checkInterval) {
-        run->stride = qMax<qint64>(1, run->stride * checkInterval / interval);
-    }
-    run->countdown = run->stride;
-    if (!run->timedOut && now >= run->limit * 1000000) {
-        run->timedOut = true;
-        if (run->engineRequested)
-            noteStoppedEngineRun(context, run);
-        context->Abort();
-    }
-}
-
-void installCallback(asIScriptContext *context, Run *run)
-{
-    context->SetLineCallback(asFUNCTION(lineCallback), run, asCALL_CDECL);
-}
-
 // The engine's context callbacks under guardEngineContexts: a fresh context per request, with a
-// run of its own that starts at the request, and the run freed with the context on its return.
+// run of its own that starts at the request, and the run ended and freed with the context on its
+// return (the context is released there, so no stop request outlives it).
 asIScriptContext *requestGuardedContext(asIScriptEngine *engine, void *guard)
 {
     asIScriptContext *context = engine->CreateContext();
     if (!context)
         return nullptr;
     auto *run = new Run;
-    run->context = context;
-    run->limit = static_cast<const ScriptRunGuard *>(guard)->limit();
     run->engineRequested = true;
     context->SetUserData(run, engineRunKey());
-    installCallback(context, run);
-    run->timer.start();
+    startRun(run, context, static_cast<const ScriptRunGuard *>(guard)->limit());
     return context;
 }
 
@@ -115,6 +261,10 @@ void returnGuardedContext(asIScriptEngine *, asIScriptContext *context, void *)
     if (!context)
         return;
     auto *run = static_cast<Run *>(context->SetUserData(nullptr, engineRunKey()));
+    if (run) {
+        if (endRun(run, nullptr, context->GetState()) && context->GetState() == asEXECUTION_ABORTED)
+            noteStoppedEngineRun(context, run);
+    }
     context->Release();
     delete run;
 }
@@ -143,26 +293,27 @@ ScriptRunGuard::Result ScriptRunGuard::execute(asIScriptContext *context) const
         return result;
     }
 
+    // The function the context was prepared with, to clear a stop request that came as the run
+    // ended (see endRun); null when the context is not prepared.
+    asIScriptFunction *function
+        = context->GetState() == asEXECUTION_PREPARED ? context->GetFunction(0) : nullptr;
     Run run;
-    run.context = context;
-    run.limit = m_limit;
-    run.outer = t_innermostRun;
-    t_innermostRun = &run;
-    installCallback(context, &run);
-    run.timer.start();
-
+    if (m_limit <= 0 && function) {
+        // Stopped at its first line cue: the request is on the flags before the run starts.
+        run.stopRequested = true;
+        context->Abort();
+    }
+    startRun(&run, context, m_limit);
     result.contextResult = context->Execute();
+    const bool stopRequested = endRun(&run, function, result.contextResult);
 
-    // Give the context back as it was: the callback of the nearest outer run on the same context
-    // (a state pushed by host code), or none.
-    t_innermostRun = run.outer;
-    Run *outerOnContext = run.outer;
-    while (outerOnContext && outerOnContext->context != context)
-        outerOnContext = outerOnContext->outer;
-    if (outerOnContext)
-        installCallback(context, outerOnContext);
-    else
-        context->ClearLineCallback();
+    // A stop asked for a run that finished or suspended as it came wins: the run went up to its
+    // limit, and a finished run's results are gone with the request cleared (and a suspended
+    // one's Abort turned it into an aborted one). An exception stays the run's own outcome.
+    if (stopRequested
+        && (result.contextResult == asEXECUTION_FINISHED
+            || result.contextResult == asEXECUTION_SUSPENDED))
+        result.contextResult = asEXECUTION_ABORTED;
 
     switch (result.contextResult) {
     case asEXECUTION_FINISHED:

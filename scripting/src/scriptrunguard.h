@@ -6,18 +6,29 @@
 
 namespace VEDoriro {
 
-// Runs prepared script contexts under a wall-clock limit. A line callback on the context stops
-// (asIScriptContext::Abort) a run once the limit has passed since execute() began; a run that
-// recurses without end hits the engine's bounded call stack (see configureEngine) and ends as an
-// exception. Hosts word the outcome; a run that did not finish is never success.
+// Runs prepared script contexts under a wall-clock limit. One watchdog thread per process (started
+// with the first guarded run, ended at program exit) stops (asIScriptContext::Abort) a run once
+// the limit has passed since execute() began; the script's thread acts on the request at its next
+// line cue or on return from a host call. No line callback is set, so a guarded run costs about
+// what a bare Execute does. A run that recurses without end hits the engine's bounded call stack
+// (see configureEngine) and ends as an exception. Hosts word the outcome; a run that did not
+// finish is never success.
 //
-// The guard owns nothing: the context stays the caller's, and while execute() runs the
-// context's line callback belongs to the guard (any callback the caller had set is gone after the
-// run). Each run keeps its own start time on the calling thread, so runs nest: host code called
-// from a script may run another context under another guard, or push a state on the same context
-// and run it under a guard; the outer run's callback is back in place when the inner one returns.
-// A guard holds only its limit and may be used from several threads, one run per context at a
-// time.
+// Lock order: one mutex, the watchdog's registry of runs, taken by execute() and the engine's
+// context callbacks (to register and unregister a run) and by the watchdog. It is a leaf: while
+// holding it nothing is called but asIScriptContext::Abort, which only sets the context's flags.
+// Script code, host functions and context clean-up always run without it.
+//
+// The guard owns nothing: the context stays the caller's and keeps its own line callback, if any.
+// Each run has its own deadline and is registered with the watchdog from its start to its end, so
+// runs nest: host code called from a script may run another context under another guard, or push
+// a state on the same context and run it under a guard. Only the innermost run of a context is
+// asked to stop; an outer run past its limit is stopped once its inner run returns. (Host code that
+// an outer run past its limit is in, and that starts a further run on a state of the same context
+// before returning, may see that run stopped with it.) Requests are made only while a run is
+// registered; one that came just as its run ended is cleared before execute() returns, so it
+// cannot reach the context's next run. A guard holds only its limit and may be used from several
+// threads, one run per context at a time.
 class ScriptRunGuard
 {
 public:
@@ -40,25 +51,29 @@ public:
 
     explicit ScriptRunGuard(int limitMilliseconds);
 
-    // A limit of 0 or below stops a run at its first line cue.
+    // A limit of 0 or below stops a run of execute() at its first line cue, and an
+    // engine-requested context as soon as the watchdog sees it.
     void setLimit(int limitMilliseconds);
     int limit() const;
 
     // Executes the prepared context. Failed: the context could not be executed (not prepared,
     // or Execute gave another error, suspended runs among them); also when the context is null.
-    // Aborted: the run was stopped, by the limit or by whoever else aborted the context. The line
-    // callback set by execute is removed again before it returns, so the context may be
-    // re-prepared and reused.
+    // Aborted: the run was stopped, by the limit or by whoever else aborted the context; its
+    // context still holds the line it was stopped on. A run that finished or suspended just as a
+    // stop was asked for it is Aborted too (contextResult asEXECUTION_ABORTED): its context is then
+    // prepared anew, which clears the request, and unprepared; a stopped run on a pushed state is
+    // treated so as well (its outer run would inherit the request), its state left prepared for
+    // PopState. Either way the context may be re-prepared and reused.
     Result execute(AngelScript::asIScriptContext *context) const;
 
     // Makes the engine hand out the contexts it runs script code on by itself (above all the
     // initialisers of a module's global variables, run while the module is built; also script
-    // destructors and callbacks run from host code) with this guard's line callback: each such
-    // context is stopped once the guard's limit (read at the request) has passed since the engine
-    // requested it. A stopped initialiser fails the build (asINIT_GLOBAL_VARS_FAILED, with the
-    // engine's "Failed to initialize" message); stoppedEngineRuns() tells hosts that it was
-    // stopped. Replaces context callbacks the engine had. The guard must outlive the engine. A
-    // null engine is left alone.
+    // destructors and callbacks run from host code) watched by the watchdog: each such context
+    // is stopped once the guard's limit (read at the request) has passed since the engine
+    // requested it, and is released when the engine returns it. A stopped initialiser fails the
+    // build (asINIT_GLOBAL_VARS_FAILED, with the engine's "Failed to initialize" message);
+    // stoppedEngineRuns() tells hosts that it was stopped. Replaces context callbacks the engine
+    // had. The guard must outlive the engine. A null engine is left alone.
     void guardEngineContexts(AngelScript::asIScriptEngine *engine) const;
 
     // The runs on contexts handed out under guardEngineContexts that their limit stopped, on the

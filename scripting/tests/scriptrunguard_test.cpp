@@ -263,6 +263,8 @@ TEST_F(ScriptRunGuardTest, EndlessRunsStopAtTheLimit)
         // Cues that come fast and then far apart (slow host calls) are still looked at in time.
         {"slow calls after a fast start",
             "void main() { for (int i = 0; i < 100000; ++i) {} while (true) pause(); }"},
+        // Nearly all of the time is spent in host calls: the stop comes on return from one.
+        {"only slow calls", "void main() { while (true) pause(); }"},
     };
     const ScriptRunGuard guard(200);
     for (const Case &c : cases) {
@@ -470,4 +472,99 @@ TEST_F(ScriptRunGuardTest, EndlessGlobalInitialisersFailTheBuildAtTheLimit)
     ASSERT_GE(index, 0);
     EXPECT_EQ(*static_cast<int *>(fine->GetAddressOfGlobalVar(asUINT(index))), 499500);
     EXPECT_EQ(ScriptRunGuard::stoppedEngineRuns().count, stops);
+}
+
+// Runs that end just as their limit passes: whether a run is reported finished or stopped, no
+// stop request may be left on its context for the next run, guarded or not, nor reach the outer
+// run of a pushed state.
+class ScriptRunGuardRaceTest : public ScriptRunGuardTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptRunGuardTest::SetUp();
+        module = buildSections({{"race.as",
+            "int steps = 0;\n"
+            "void work() { for (int i = 0; i < steps; ++i) {} }\n"
+            "int count() { int n = 0; for (int i = 0; i < 50; ++i) ++n; return n; }\n"
+            "int after = 0;\n"
+            "void outer() { for (int k = 0; k < runs; ++k) runInnerOnSameContext(); after = 1; }\n"
+            "int runs = 0;"}});
+        ASSERT_NE(module, nullptr) << messages().join('\n').toStdString();
+        work = function(module, "void work()");
+        count = function(module, "int count()");
+        // As many steps as take about the race limit without a guard.
+        setGlobal("steps", 100000);
+        asIScriptContext *context = newContext();
+        QElapsedTimer clock;
+        clock.start();
+        context->Prepare(work);
+        ASSERT_EQ(context->Execute(), asEXECUTION_FINISHED);
+        const qint64 nanoseconds = qMax<qint64>(1, clock.nsecsElapsed());
+        setGlobal("steps",
+            int(qBound<qint64>(1, qint64(100000) * raceLimit * 1000000 / nanoseconds, 1000000000)));
+    }
+
+    void setGlobal(const char *name, int value)
+    {
+        const int index = module->GetGlobalVarIndexByName(name);
+        ASSERT_GE(index, 0);
+        *static_cast<int *>(module->GetAddressOfGlobalVar(asUINT(index))) = value;
+    }
+
+    static constexpr int raceLimit = 2;
+    static constexpr int runs = 300;
+    asIScriptModule *module = nullptr;
+    asIScriptFunction *work = nullptr;
+    asIScriptFunction *count = nullptr;
+};
+
+TEST_F(ScriptRunGuardRaceTest, ARunEndingAtItsLimitLeavesNoStopForTheNextRun)
+{
+    const ScriptRunGuard nearLimit(raceLimit);
+    const ScriptRunGuard generous(ScriptRunGuard::applicationLimit);
+    asIScriptContext *context = newContext();
+    int stopped = 0;
+    for (int i = 0; i < runs; ++i) {
+        ASSERT_GE(context->Prepare(work), 0);
+        const ScriptRunGuard::Result near = nearLimit.execute(context);
+        ASSERT_TRUE(near.outcome == Outcome::Finished || near.outcome == Outcome::Aborted)
+            << "run " << i;
+        if (near.outcome == Outcome::Aborted) {
+            ++stopped;
+            EXPECT_EQ(near.contextResult, asEXECUTION_ABORTED) << "run " << i;
+            EXPECT_DOUBLE_EQ(near.limitSeconds, raceLimit / 1000.0) << "run " << i;
+        }
+
+        // Alternately guarded and bare: either must run through.
+        ASSERT_GE(context->Prepare(count), 0) << "run " << i;
+        if (i % 2) {
+            const ScriptRunGuard::Result next = generous.execute(context);
+            ASSERT_EQ(next.outcome, Outcome::Finished) << "run " << i;
+        } else {
+            ASSERT_EQ(context->Execute(), asEXECUTION_FINISHED) << "run " << i;
+        }
+        EXPECT_EQ(context->GetReturnDWord(), 50u) << "run " << i;
+    }
+    // Some runs met their limit and some did not, or the race was not run at all.
+    RecordProperty("stopped", stopped);
+}
+
+TEST_F(ScriptRunGuardRaceTest, AnInnerRunEndingAtItsLimitLeavesTheOuterRunAlone)
+{
+    setGlobal("runs", runs);
+    const ScriptRunGuard innerGuard(raceLimit);
+    m_host.innerGuard = &innerGuard;
+    m_host.innerFunction = work;
+    asIScriptContext *outer = newContext();
+    ASSERT_GE(outer->Prepare(function(module, "void outer()")), 0);
+    const ScriptRunGuard outerGuard(ScriptRunGuard::applicationLimit);
+    m_host.clock.start();
+    const ScriptRunGuard::Result result = outerGuard.execute(outer);
+    ASSERT_EQ(result.outcome, Outcome::Finished);
+    const int index = module->GetGlobalVarIndexByName("after");
+    EXPECT_EQ(*static_cast<int *>(module->GetAddressOfGlobalVar(asUINT(index))), 1);
+    ASSERT_EQ(m_host.innerOutcomes.size(), size_t(runs));
+    for (Outcome outcome : m_host.innerOutcomes)
+        EXPECT_TRUE(outcome == Outcome::Finished || outcome == Outcome::Aborted);
 }

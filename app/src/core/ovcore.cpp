@@ -65,11 +65,13 @@ OVCore::OVCore(ICoreHost *mainWindow)
     // The script engine reaches the scene through the tracer's graph, which exists by now.
     m_scriptEngine = new OVScriptEngine(this);
 
-    // A hosted core keeps the template store; a UI-less core may be given another core's.
+    // A hosted core keeps the template store and the language extensions of the storage
+    // folder; a UI-less core may be given another core's store and has no extensions.
     if (m_mainWindow) {
         m_ownTemplateContainer = new OVTemplateContainer(m_mainWindow->dialogParent(), this);
         m_templateContainer = m_ownTemplateContainer;
         m_templateStore = m_ownTemplateContainer;
+        m_nlpExtensionEngine = new OVNLPExtensionEngine(QString());
     }
 
     initCamera(true);

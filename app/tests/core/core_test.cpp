@@ -7,10 +7,12 @@
 
 #include "ovcore.h"
 #include "ovcoreaccessor.h"
+#include "ovnlpextensionengine.h"
 #include "ovprogressdialog.h"
 #include "ovscriptengine.h"
 
 #include "ltf_ngobject.h"
+#include "ltf_template.h"
 
 #include "itracer.h"
 #include "lton_nodegraph.h"
@@ -463,7 +465,10 @@ TEST(CoreHosted, HostedCoreUsesItsWindow)
     ASSERT_NE(core.camera(), nullptr);
     EXPECT_EQ(core.image()->size(), QSize(600, 400));
     EXPECT_EQ(core.paintTool(), nullptr);
-    EXPECT_EQ(core.nlpExtensionEngine(), nullptr);
+    // The language extensions of the storage folder (the program's temporary one, still empty).
+    ASSERT_NE(core.nlpExtensionEngine(), nullptr);
+    EXPECT_EQ(core.nlpExtensionEngine()->getStorageLocation(), LTTemplate::getStorageLocation());
+    EXPECT_EQ(core.nlpExtensionEngine()->extensionCount(), 0);
 
     core.addDebugText(QStringLiteral("hello"));
     EXPECT_EQ(host.debugTexts, QStringList {QStringLiteral("hello")});

@@ -1,0 +1,262 @@
+// Fuzz target of the text-to-scene parser over the texts users type (and templates and downloads
+// carry): byte 0 chooses the parse flags bit by bit (plain text, time and date, random placement,
+// reference to existing objects, with the extension engine), the rest is the text as UTF-8. The
+// whole parse runs on a small scene whose store holds a chair (alternative "seat") whose
+// adjectives carry dynamic and variable attributes, a table, a table lamp, a box with a length
+// interface, a name with punctuation, the "Default" material with colours and "wood" (alternative
+// "wooden") with the adjective "dark"; the engine holds a length unit, distributions, a noun
+// modifier, a direction, a relationship and the interface.
+//
+// The parse must return an instance, leave the debug padding where it was and release the
+// top-level mark (a second parse is not refused); every noun has a template and a token range
+// inside the tokens, whose positions are no longer available, within its attribute range; every
+// interface and distribution expression of a noun covers consumed tokens; "set" commands are
+// recorded only under "::SET" keys of the root graph and each as name::type::count::values.
+
+#include "fuzz_application.h"
+#include "fuzz_support.h"
+
+#include "ovnlp.h"
+#include "ovnlpdebug.h"
+#include "ovnlpexpression.h"
+#include "ovnlpextension.h"
+#include "ovnlpextensionengine.h"
+#include "ovnlpinstance.h"
+#include "ovnlpnoun.h"
+
+#include "ltf_adjective.h"
+#include "ltf_core.h"
+#include "ltf_template.h"
+#include "ltf_templatecontainer.h"
+
+#include "lton_modellingtypes.h"
+#include "lton_nodegraph.h"
+#include "mcpathtracer.h"
+#include "tracertypes.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace {
+
+class Store : public LTTemplateContainer
+{
+public:
+    LTTemplate *add(QList<LTTemplate *> &list, const char *name, const char *alternatives,
+        const char *uuid = nullptr)
+    {
+        auto *templ = new LTTemplate(QString());
+        templ->setName(QLatin1String(name));
+        templ->setAlternativeNames(QLatin1String(alternatives));
+        templ->setUuid(uuid ? QLatin1String(uuid) : QUuid::createUuid().toString());
+        list.append(templ);
+        return templ;
+    }
+    QList<LTTemplate *> &objects() { return m_objectTemplates; }
+    QList<LTTemplate *> &materials() { return m_materialTemplates; }
+};
+
+// The scene, the store and the core the parses build into; the objects a parse adds are kept by
+// the core's list.
+class Fixture : public LTCore
+{
+public:
+    Fixture()
+    {
+        LTTracer::registerTracerTypes();
+        LTOVNodes::registerModellingTypes();
+        renderer.setGraph(&root);
+        LTTemplate *chair = store.add(store.objects(), "chair", "seat");
+        addChairAdjectives(chair);
+        store.add(store.objects(), "table", "desk");
+        store.add(store.objects(), "table lamp", "");
+        LTTemplate *box = store.add(store.objects(), "box", "crate, cube");
+        store.add(store.objects(), "salt & pepper mill", "");
+        store.add(store.objects(), "ground", "", "{c7aa6efa-4635-4673-b756-00fd90eeab40}");
+        LTTemplate *material =
+            store.add(store.materials(), "Default", "", "{618c2bea-b162-4cef-8bf0-e011cd02b565}");
+        for (const char *colour : {"red", "green", "blue"}) {
+            LTAdjective *adjective = material->addAdjective();
+            adjective->setName(QLatin1String(colour));
+            adjective->setGroupName(QStringLiteral("colour, color"));
+        }
+        LTTemplate *wood = store.add(store.materials(), "wood", "wooden");
+        wood->addAdjective()->setName(QStringLiteral("dark"));
+
+        engine = std::make_unique<OVNLPExtensionEngine>(folder.path());
+        const struct
+        {
+            OVNLPExtension::ExtensionType type;
+            const char *pattern;
+        } extensions[] = {
+            {OVNLPExtension::LengthUnit, "[meter|meters|m]"},
+            {OVNLPExtension::Distribution, "in a (long) row"},
+            {OVNLPExtension::Distribution, "scattered"},
+            {OVNLPExtension::Interface, "{lu}"},
+            {OVNLPExtension::NounModifier, "upside down"},
+            {OVNLPExtension::Direction, "[left|right]"},
+            {OVNLPExtension::NounNoun, "[on|on top of] {noun}"},
+        };
+        for (const auto &e : extensions) {
+            auto *extension = new OVNLPExtension;
+            extension->setType(e.type);
+            extension->setSupportedLanguage({QLatin1String(e.pattern)});
+            engine->addExtension(extension);
+            if (e.type == OVNLPExtension::Interface)
+                box->addInterface(extension->uuid());
+        }
+    }
+    ~Fixture() override { renderer.setGraph(nullptr); }
+
+    // Adjectives whose attributes take values from the text: dynamic numbers and texts, and
+    // variables of every kind the text fills.
+    static void addChairAdjectives(LTTemplate *chair)
+    {
+        const struct
+        {
+            const char *name;
+            const char *alternatives;
+            int variableType;
+        } variables[] = {
+            {"with {int} legs", "", 1},
+            {"width {float}", "", 2},
+            {"{material}", "", 3},
+            {"folding", "", 0},
+            {"part of {noun}", "attached", 5},
+            {"engraved {text}", "", 6},
+        };
+        for (const auto &v : variables) {
+            LTAdjective *adjective = chair->addAdjective();
+            adjective->setName(QLatin1String(v.name));
+            adjective->setAlternativeNames(QLatin1String(v.alternatives));
+            LTAttribute attribute(LTAttribute::Variable);
+            attribute.setValue(QStringLiteral("variableType"), v.variableType);
+            attribute.setValue(QStringLiteral("variableName"), QLatin1String(v.name));
+            adjective->setAttribute(attribute);
+        }
+        LTAdjective *height = chair->addAdjective();
+        height->setName(QStringLiteral("height {float}"));
+        height->setAlternativeNames(QStringLiteral("towering"));
+        const QString heightUuid = height->attributesMap().firstKey();
+        height->setAttributeValue(heightUuid, QStringLiteral("isDynamic"), true);
+        height->setAttributeValue(heightUuid, QStringLiteral("dynamicDefaultValue"), 2.5);
+        LTAdjective *label = chair->addAdjective();
+        label->setName(QStringLiteral("labelled {text}"));
+        label->setGroupName(QStringLiteral("size"));
+        const QString labelUuid = label->attributesMap().firstKey();
+        label->setAttributeValue(labelUuid, QStringLiteral("isDynamic"), true);
+        label->setAttributeValue(
+            labelUuid, QStringLiteral("dynamicDefaultText"), QStringLiteral("none"));
+    }
+
+    QList<LTNGObject *> objectList() const override { return objects; }
+    QList<LTNGObject *> selectedObjects() const override { return {}; }
+    LTNGObject *selectedObject() const override { return nullptr; }
+    void setSelectedObject(LTNGObject *) override { }
+    void setSelectedObjects(const QList<LTNGObject *> &) override { }
+    void addToSelectedObjects(LTNGObject *) override { }
+    void unselectObject(LTNGObject *) override { }
+    void addObject(LTNGObject *object) override { objects.append(object); }
+    void removeObject(LTNGObject *object) override { objects.removeAll(object); }
+    void removeAllObjects() override { objects.clear(); }
+    void updateAfterChangingGraph(QList<LTNGObject *> *) override { }
+    LTTracer::ITracer *tracer() override { return &renderer; }
+    LTTemplateContainer *baseTemplateContainer() override { return &store; }
+    LTTemplateContainer *templateContainer() override { return &store; }
+
+    QTemporaryDir folder;
+    LTOVNodes::OVNodeGraph root {nullptr, nullptr};
+    LTTracer::MCPathTracer renderer;
+    Store store;
+    std::unique_ptr<OVNLPExtensionEngine> engine;
+    QList<LTNGObject *> objects;
+};
+
+bool isSetRecord(const QString &record)
+{
+    const QStringList fields = record.split(QStringLiteral("::"));
+    // name, type, count, up to four values, and the empty text after the last "::".
+    if (fields.size() < 4 || !fields.last().isEmpty())
+        return false;
+    bool countRead = false;
+    const int count = fields.at(2).toInt(&countRead);
+    return (fields.at(1) == QLatin1String("FLOAT") || fields.at(1) == QLatin1String("INT"))
+        && countRead && count >= 1 && count <= 4 && fields.size() - 4 <= count;
+}
+
+void checkParse(Fixture &fixture, OVNLP &parser, const QString &text, int flagBits)
+{
+    OVNLP::NLPFlags flags;
+    if (flagBits & 1)
+        flags |= OVNLP::PlainText;
+    if (flagBits & 2)
+        flags |= OVNLP::TimeAndDate;
+    if (flagBits & 4)
+        flags |= OVNLP::RandomOnPlacement;
+    const bool referenceNounsFromGraph = flagBits & 8;
+    OVNLPExtensionEngine *engine = (flagBits & 16) ? fixture.engine.get() : nullptr;
+
+    std::unique_ptr<OVNLPInstance> instance(
+        parser.processText(text, engine, referenceNounsFromGraph, flags, nullptr, 0, QString()));
+    FuzzSupport::require(instance != nullptr, "a parse returns an instance");
+    FuzzSupport::require(OVNLPDebug::padding().isEmpty(), "the debug padding is put back");
+    FuzzSupport::require(!engine || !engine->isParsing(), "the engine's parse has ended");
+    const int tokenCount = instance->tokens().size();
+    for (OVNLPNoun *noun : instance->nouns()) {
+        FuzzSupport::require(noun->nounTemplate() != nullptr, "every noun has a template");
+        FuzzSupport::require(noun->startPos() >= 0 && noun->startPos() <= noun->endPos()
+                && noun->endPos() < tokenCount,
+            "a noun's range lies inside the tokens");
+        for (int p = noun->startPos(); p <= noun->endPos(); ++p)
+            FuzzSupport::require(!instance->isTokenAvailable(p), "a noun's tokens are used up");
+        FuzzSupport::require(noun->flags.contains(QStringLiteral("Incremental Object"))
+                || (noun->attributeStartPos() <= noun->startPos()
+                    && noun->attributeEndPos() >= noun->endPos()),
+            "a noun's attribute range holds its words");
+        QList<OVNLPExpression *> expressions = noun->interfaces();
+        expressions += noun->objectDistribution();
+        for (const OVNLPExpression *expression : qAsConst(expressions)) {
+            FuzzSupport::require(expression->startPos() >= 0
+                    && expression->startPos() <= expression->endPos()
+                    && expression->endPos() < tokenCount,
+                "an expression lies inside the tokens");
+            for (int p = expression->startPos(); p <= expression->endPos(); ++p)
+                FuzzSupport::require(
+                    !instance->isTokenAvailable(p), "an expression's tokens are used up");
+        }
+    }
+    for (const QString &error : instance->errorText())
+        FuzzSupport::require(!error.contains(QStringLiteral("Another text is being processed.")),
+            "a parse after a parse is not refused");
+    const QMap<QString, QVariant> aux = fixture.root.graphAuxData();
+    for (auto it = aux.cbegin(); it != aux.cend(); ++it) {
+        FuzzSupport::require(it.key().startsWith(QStringLiteral("::SET")), "only set records");
+        FuzzSupport::require(isSetRecord(it.value().toString()), "a set record's form");
+    }
+    parser.flushTemplateStorage();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzSupport::silenceQtLog();
+    FuzzSupport::ensureGuiApplication("fuzz_nlp_text");
+    if (size == 0)
+        return 0;
+    static Fixture fixture;
+    const int flagBits = data[0];
+    const QString text = QString::fromUtf8(FuzzSupport::bytesOf(data + 1, size - 1));
+
+    OVNLP parser(&fixture);
+    checkParse(fixture, parser, text, flagBits);
+    checkParse(fixture, parser, text, flagBits);
+    fixture.root.graphAuxData().clear();
+    return 0;
+}

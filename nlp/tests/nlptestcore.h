@@ -1,0 +1,197 @@
+#pragma once
+
+// A core for the parser's tests: the small scene of nlpscenesupport.h rendered by a tracer (whose
+// parameter container holds the render, world and sky settings) and a template store the tests
+// fill, with the templates most parse tests share. Interface thread only.
+
+#include "nlpscenesupport.h"
+
+#include "ltf_adjective.h"
+#include "ltf_template.h"
+#include "ltf_templatecontainer.h"
+
+#include "ovnlpdebug.h"
+#include "ovnlpextension.h"
+#include "ovnlpextensionengine.h"
+#include "ovnlpinstance.h"
+
+#include "mcpathtracer.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUuid>
+
+namespace NlpTest {
+
+// The uuid of the material template "Default", whose adjectives are the colours.
+inline QString defaultMaterialUuid()
+{
+    return QStringLiteral("{618c2bea-b162-4cef-8bf0-e011cd02b565}");
+}
+
+// A template store whose lists the tests fill; it owns the templates.
+class TemplateStore : public LTTemplateContainer
+{
+public:
+    // A template without file (no object can be made of it) named name, with the
+    // comma-separated alternative names and uuid (empty: a fresh one), appended to its list.
+    LTTemplate *addObjectTemplate(const QString &name, const QString &alternativeNames = QString(),
+        const QString &uuid = QString())
+    {
+        LTTemplate *templ = make(name, alternativeNames, uuid);
+        m_objectTemplates.append(templ);
+        return templ;
+    }
+    LTTemplate *addMaterialTemplate(const QString &name,
+        const QString &alternativeNames = QString(), const QString &uuid = QString())
+    {
+        LTTemplate *templ = make(name, alternativeNames, uuid);
+        m_materialTemplates.append(templ);
+        return templ;
+    }
+
+    // An adjective of templ (owned by it) with a name, comma-separated group names and
+    // alternative names.
+    static LTAdjective *addAdjective(LTTemplate *templ, const QString &name,
+        const QString &groupName = QString(), const QString &alternativeNames = QString())
+    {
+        LTAdjective *adjective = templ->addAdjective();
+        adjective->setName(name);
+        adjective->setGroupName(groupName);
+        adjective->setAlternativeNames(alternativeNames);
+        return adjective;
+    }
+
+private:
+    static LTTemplate *make(
+        const QString &name, const QString &alternativeNames, const QString &uuid)
+    {
+        auto *templ = new LTTemplate(QString());
+        templ->setName(name);
+        templ->setAlternativeNames(alternativeNames);
+        templ->setUuid(uuid.isEmpty() ? QUuid::createUuid().toString() : uuid);
+        return templ;
+    }
+};
+
+// The templates most parse tests share: object templates "chair" (alternative "seat"), "table"
+// and "box", and the material template "Default" with the colour adjectives red, green and blue
+// (group "colour, color").
+struct StandardTemplates
+{
+    explicit StandardTemplates(TemplateStore &store)
+        : chair(store.addObjectTemplate(QStringLiteral("chair"), QStringLiteral("seat")))
+        , table(store.addObjectTemplate(QStringLiteral("table")))
+        , box(store.addObjectTemplate(QStringLiteral("box")))
+        , defaultMaterial(store.addMaterialTemplate(
+              QStringLiteral("Default"), QString(), defaultMaterialUuid()))
+    {
+        for (const char *colour : {"red", "green", "blue"})
+            TemplateStore::addAdjective(
+                defaultMaterial, QLatin1String(colour), QStringLiteral("colour, color"));
+    }
+
+    LTTemplate *chair;
+    LTTemplate *table;
+    LTTemplate *box;
+    LTTemplate *defaultMaterial;
+};
+
+// The scene's root graph is the tracer's graph; the store is both the base and the current
+// template container. Members go in reverse order: the store, the tracer, then the scene.
+class TestCore : public NlpScene::RecordingCore
+{
+public:
+    TestCore() { renderer.setGraph(&scene.root); }
+    ~TestCore() override { renderer.setGraph(nullptr); }
+    TestCore(const TestCore &) = delete;
+    TestCore &operator=(const TestCore &) = delete;
+
+    LTTracer::ITracer *tracer() override { return &renderer; }
+    LTTemplateContainer *baseTemplateContainer() override { return &store; }
+    LTTemplateContainer *templateContainer() override { return &store; }
+
+    NlpScene::Scene scene;
+    LTTracer::MCPathTracer renderer;
+    TemplateStore store;
+};
+
+// The positions of the instance's tokens that are consumed, in increasing order.
+inline QList<int> consumedPositions(OVNLPInstance *instance)
+{
+    QList<int> positions;
+    for (int i = 0; i < instance->tokens().size(); ++i) {
+        if (!instance->isTokenAvailable(i))
+            positions.append(i);
+    }
+    return positions;
+}
+
+// A new extension of the type with the patterns and name, handed to the engine (which owns it).
+inline OVNLPExtension *addExtension(OVNLPExtensionEngine &engine,
+    OVNLPExtension::ExtensionType type, const QStringList &patterns,
+    const QString &name = QString())
+{
+    auto *extension = new OVNLPExtension;
+    extension->setType(type);
+    extension->setName(name);
+    extension->setSupportedLanguage(patterns);
+    engine.addExtension(extension);
+    return extension;
+}
+
+// The parse debug log written into a home folder of the test's own while the capture lives;
+// text() closes the log and returns what was written. The padding and the environment are put
+// back at the end.
+class DebugCapture
+{
+public:
+    DebugCapture()
+        : m_savedHome(qgetenv("HOME"))
+        , m_savedConfig(qgetenv("XDG_CONFIG_HOME"))
+    {
+        EXPECT_TRUE(m_home.isValid());
+        qputenv("HOME", QFile::encodeName(m_home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path() + QStringLiteral("/config")));
+        EXPECT_TRUE(QDir(m_home.path()).mkpath(QStringLiteral("Documents")));
+        EXPECT_EQ(QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation).value(0),
+            m_home.path() + QStringLiteral("/Documents"));
+        OVNLPDebug::open();
+    }
+    ~DebugCapture()
+    {
+        OVNLPDebug::close();
+        while (!OVNLPDebug::padding().isEmpty())
+            OVNLPDebug::removePadding();
+        qputenv("HOME", m_savedHome);
+        if (m_savedConfig.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", m_savedConfig);
+    }
+    DebugCapture(const DebugCapture &) = delete;
+    DebugCapture &operator=(const DebugCapture &) = delete;
+
+    // Everything written so far (the log is closed by the first call, with its timed sections).
+    QString text()
+    {
+        OVNLPDebug::close();
+        QFile file(m_home.path() + QStringLiteral("/Documents/nlp_debug.txt"));
+        if (!file.open(QIODevice::ReadOnly))
+            return QString();
+        return QString::fromUtf8(file.readAll());
+    }
+
+private:
+    QTemporaryDir m_home;
+    QByteArray m_savedHome;
+    QByteArray m_savedConfig;
+};
+
+} // namespace NlpTest
