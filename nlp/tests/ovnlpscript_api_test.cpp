@@ -24,7 +24,6 @@
 
 #include <QPointer>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -348,6 +347,145 @@ TEST_F(ScriptApi, RandomArrangementTellsWhetherTheNounHadObjects)
     const Outcome outcome = runScript(instance, code, "string test()");
     ASSERT_TRUE(outcome.finished()) << outcome.run.exceptionText.toStdString();
     EXPECT_EQ(outcome.text, "true false");
+}
+
+// --- Objects and transforms ----------------------------------------------------------------
+
+// Runs body as "void test()" with an Object over object as the current instance text object; the
+// module stays until the caller discards it, so that handles kept in its globals outlive the run.
+struct ObjectRun
+{
+    ObjectRun(OVNLPInstance &instance, LTNGObject *target, const std::string &code)
+        : object(new OVNLPObject(target, &instance))
+        , engine(instance.script().engine())
+    {
+        instance.setCurrentInstanceTextObject(object);
+        module = engine->GetModule("objects", asGM_ALWAYS_CREATE);
+        module->AddScriptSection("script", code.c_str());
+        EXPECT_GE(module->Build(), 0) << instance.errorText().join('\n').toStdString();
+        asIScriptFunction *function = module->GetFunctionByDecl("void test()");
+        EXPECT_NE(function, nullptr);
+        asIScriptContext *context = engine->CreateContext();
+        context->Prepare(function);
+        result = VEDoriro::ScriptRunGuard(OVNLPScript::timeBudget()).execute(context);
+        context->Release();
+        instance.setCurrentInstanceTextObject(nullptr);
+    }
+
+    OVNLPObject *object;
+    asIScriptEngine *engine;
+    asIScriptModule *module = nullptr;
+    VEDoriro::ScriptRunGuard::Result result;
+};
+
+TEST_F(ScriptApi, TransformsAreWrittenBackInTheOrderObtained)
+{
+    NlpScene::Part cube = core.scene.addCube(1.0f, 2.0f, 3.0f, 1.0f, 1.0f, 1.0f);
+    cube.transform->setName(QStringLiteral("place"));
+    ObjectRun run(instance, cube.object, R"(
+        Transform@ kept;
+        void test()
+        {
+            Object@ o = g_ctx.currentInstanceTextObject();
+            Transform@ first = o.findTransformByName("place");
+            Transform@ second = o.findTransformByName("place");
+            first.posX = first.posX + 10;
+            first.rotZ = 30;
+            second.posY = 7;
+            @kept = second;
+        }
+    )");
+    ASSERT_TRUE(run.result.finished()) << run.result.exceptionText.toStdString();
+    ASSERT_EQ(run.object->transforms().size(), 2);
+    // The first one writes x 11 and the turn, the second one (read before either changed) puts
+    // back x 2 and the turn 0 and writes y 7.
+    run.object->applyTransforms();
+    EXPECT_FLOAT_EQ(NlpScene::component(cube.transform, "position", 0), 1.0f);
+    EXPECT_FLOAT_EQ(NlpScene::component(cube.transform, "position", 1), 7.0f);
+    EXPECT_FLOAT_EQ(NlpScene::component(cube.transform, "rotation", 2), 0.0f);
+    EXPECT_TRUE(run.object->transforms().isEmpty());
+    // The object goes; the transform the script kept lives on with the module's global.
+    run.object->release();
+    run.module->Discard();
+    run.engine->GarbageCollect();
+}
+
+TEST_F(ScriptApi, TransformOfANodeThatLeftTheGraphIsNotWritten)
+{
+    NlpScene::Part cube = core.scene.addCube(1.0f, 2.0f, 3.0f, 1.0f, 1.0f, 1.0f);
+    cube.shape->setName(QStringLiteral("shape"));
+    ObjectRun run(instance, cube.object, R"(
+        void test()
+        {
+            Transform@ t = g_ctx.currentInstanceTextObject().findTransformByName("shape");
+            t.posX = 5;
+        }
+    )");
+    ASSERT_TRUE(run.result.finished()) << run.result.exceptionText.toStdString();
+    cube.object->deleteNode(cube.shape);
+    run.object->applyTransforms();
+    EXPECT_FLOAT_EQ(NlpScene::component(cube.transform, "position", 0), 1.0f);
+    run.object->release();
+    run.module->Discard();
+}
+
+TEST_F(ScriptApi, DeletedChildObjectsLeaveEveryNoun)
+{
+    // parent holds frame (holding leg, which holds foot) and then a second leg; depth first, the
+    // leg inside the frame comes first.
+    LTNodes::NodeGraph *parentGraph = core.scene.root.addSubGraph(-1);
+    parentGraph->setName(QStringLiteral("parent"));
+    LTNodes::NodeGraph *frameGraph = parentGraph->addSubGraph(-1);
+    frameGraph->setName(QStringLiteral("frame"));
+    LTNodes::NodeGraph *innerLegGraph = frameGraph->addSubGraph(-1);
+    innerLegGraph->setName(QStringLiteral("leg"));
+    innerLegGraph->addSubGraph(-1)->setName(QStringLiteral("foot"));
+    LTNodes::NodeGraph *outerLegGraph = parentGraph->addSubGraph(-1);
+    outerLegGraph->setName(QStringLiteral("leg"));
+    auto *parent = new LTNGObject(parentGraph);
+    const QList<LTNGObject *> children = parent->getChildObjectList(true);
+    ASSERT_EQ(children.size(), 4);
+    LTNGObject *innerLeg = LTNGObject::objectOf(innerLegGraph);
+    LTNGObject *foot = children.at(2);
+    LTNGObject *outerLeg = LTNGObject::objectOf(outerLegGraph);
+    ASSERT_EQ(children.at(1), innerLeg);
+    QPointer<LTNGObject> watchInner(innerLeg);
+    QPointer<LTNGObject> watchFoot(foot);
+
+    OVNLPNoun *whole = addNoun({parent, innerLeg, foot});
+    OVNLPNoun *legs = addNoun({innerLeg, outerLeg, innerLeg});
+
+    ObjectRun run(instance, parent,
+        "void test() { g_ctx.currentInstanceTextObject().deleteChildObject(\"leg\"); }");
+    ASSERT_TRUE(run.result.finished()) << run.result.exceptionText.toStdString();
+    EXPECT_TRUE(watchInner.isNull());
+    EXPECT_TRUE(watchFoot.isNull());
+    EXPECT_EQ(whole->ownNounObjects(), QList<LTNGObject *> {parent});
+    EXPECT_EQ(legs->ownNounObjects(), QList<LTNGObject *> {outerLeg});
+    EXPECT_EQ(parent->getChildObjectList(true), (QList<LTNGObject *> {children.at(0), outerLeg}));
+    run.object->release();
+    run.module->Discard();
+}
+
+TEST_F(ScriptApi, ObjectWhoseSceneObjectWentAnswersNothing)
+{
+    NlpScene::Part cube = core.scene.addCube(0, 0, 0, 1, 1, 1);
+    cube.transform->setName(QStringLiteral("place"));
+    auto *object = new OVNLPObject(cube.object, &instance);
+    delete cube.object;
+    instance.setCurrentInstanceTextObject(object);
+    const Outcome named = runScript(instance,
+        "string test() { Object@ o = g_ctx.currentInstanceTextObject(); o.deleteChildObject(\"x\");"
+        " return \"[\" + o.name() + \"]\"; }",
+        "string test()");
+    EXPECT_EQ(named.text, "[]");
+    const Outcome transform = runScript(instance,
+        "void test() { g_ctx.currentInstanceTextObject().findTransformByName(\"place\").posX = 1; }",
+        "void test()");
+    EXPECT_EQ(transform.run.exceptionText, QStringLiteral("No node named \"place\""));
+    EXPECT_TRUE(object->transforms().isEmpty());
+    instance.setCurrentInstanceTextObject(nullptr);
+    object->release();
 }
 
 } // namespace
