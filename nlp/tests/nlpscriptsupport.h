@@ -38,7 +38,8 @@ inline Outcome runScript(OVNLPInstance &instance, const std::string &code, const
 {
     Outcome outcome;
     AngelScript::asIScriptEngine *engine = instance.script().engine();
-    AngelScript::asIScriptModule *module = engine->GetModule("test", AngelScript::asGM_ALWAYS_CREATE);
+    AngelScript::asIScriptModule *module
+        = engine->GetModule("test", AngelScript::asGM_ALWAYS_CREATE);
     module->AddScriptSection("test", code.c_str());
     const int built = module->Build();
     EXPECT_GE(built, 0) << instance.errorText().join('\n').toStdString();

@@ -125,9 +125,8 @@ TEST_F(ScriptApi, UnrotatedBoxExchangesExtentsOnlyInsideTheQuarterTurns)
         float angle;
         bool exchanged;
     };
-    const Case cases[] = {
-        {90.0f, true}, {-90.0f, true}, {100.0f, true}, {45.0f, false}, {135.0f, false},
-        {-45.0f, false}, {-135.0f, false}, {0.0f, false}};
+    const Case cases[] = {{90.0f, true}, {-90.0f, true}, {100.0f, true}, {45.0f, false},
+        {135.0f, false}, {-45.0f, false}, {-135.0f, false}, {0.0f, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.angle);
         NlpScene::Part cube = core.scene.addCube(1.0f, -3.0f, 0.0f, 2.0f, 4.0f, 1.0f, c.angle);
@@ -169,8 +168,7 @@ TEST_F(ScriptApi, MissingObjectsStopTheScriptWithTheirText)
     const std::string id = std::to_string(noun->id());
     const Case cases[] = {
         {"g_ctx.nounOfId(77).id();", "No noun with id 77"},
-        {"g_ctx.nounOfId(NOUN).posRelativeNounY().id();",
-            "No noun the Y position is relative to"},
+        {"g_ctx.nounOfId(NOUN).posRelativeNounY().id();", "No noun the Y position is relative to"},
         {"g_ctx.currentInstanceTextObject().name();", "No instance text object"},
         {"e.resultAt(1);", "No result at index 1"},
         {"e.resultAt(-1);", "No result at index -1"},
@@ -188,10 +186,9 @@ TEST_F(ScriptApi, MissingObjectsStopTheScriptWithTheirText)
             instance.setCurrentInstanceTextObject(object);
             body.replace(body.find("OBJECT"), 6, "g_ctx.currentInstanceTextObject()");
         }
-        const Outcome outcome
-            = runScript(instance, "void test(Expression &e) { " + body + " }",
-                "void test(Expression &e)",
-                [&](asIScriptContext *context) { context->SetArgAddress(0, &expression); });
+        const Outcome outcome = runScript(instance, "void test(Expression &e) { " + body + " }",
+            "void test(Expression &e)",
+            [&](asIScriptContext *context) { context->SetArgAddress(0, &expression); });
         EXPECT_EQ(outcome.run.outcome, VEDoriro::ScriptRunGuard::Outcome::Exception);
         EXPECT_EQ(outcome.run.exceptionText.toStdString(), c.exception);
         instance.setCurrentInstanceTextObject(nullptr);
@@ -237,10 +234,8 @@ TEST_F(ScriptApi, ResultCopiesShareOnlyTheParsesVector)
                 + r.vector.z;
         }
     )";
-    const Outcome outcome
-        = runScript(instance, code, "string test(Expression &e)", [&](asIScriptContext *context) {
-              context->SetArgAddress(0, &expression);
-          });
+    const Outcome outcome = runScript(instance, code, "string test(Expression &e)",
+        [&](asIScriptContext *context) { context->SetArgAddress(0, &expression); });
     ASSERT_TRUE(outcome.finished()) << outcome.run.exceptionText.toStdString();
     EXPECT_EQ(outcome.text, "1.5 oak 7 1 " + std::to_string(noun->id()) + " 4 5 6");
     // The copies changed their own numbers; their vector handles reached the parse's vector
@@ -480,7 +475,8 @@ TEST_F(ScriptApi, ObjectWhoseSceneObjectWentAnswersNothing)
         "string test()");
     EXPECT_EQ(named.text, "[]");
     const Outcome transform = runScript(instance,
-        "void test() { g_ctx.currentInstanceTextObject().findTransformByName(\"place\").posX = 1; }",
+        "void test() { g_ctx.currentInstanceTextObject().findTransformByName(\"place\").posX = 1; "
+        "}",
         "void test()");
     EXPECT_EQ(transform.run.exceptionText, QStringLiteral("No node named \"place\""));
     EXPECT_TRUE(object->transforms().isEmpty());

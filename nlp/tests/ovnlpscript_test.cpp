@@ -224,10 +224,7 @@ class FetchRecordingCore : public NlpTest::TestCore
 {
 public:
     void dynamicObjectFetch(LTTemplate *templ, OVNLPStatus *) override { fetched.append(templ); }
-    void dynamicMaterialFetch(LTTemplate *templ, OVNLPStatus *) override
-    {
-        fetched.append(templ);
-    }
+    void dynamicMaterialFetch(LTTemplate *templ, OVNLPStatus *) override { fetched.append(templ); }
     QList<LTTemplate *> fetched;
 };
 
@@ -245,8 +242,8 @@ protected:
     LTTemplate *add(const char *name, const char *alternatives, const char *from, const char *to,
         const char *style, const char *tags)
     {
-        LTTemplate *templ = core.store.addObjectTemplate(
-            QLatin1String(name), QLatin1String(alternatives));
+        LTTemplate *templ
+            = core.store.addObjectTemplate(QLatin1String(name), QLatin1String(alternatives));
         templ->setTimeFrom(QLatin1String(from));
         templ->setTimeTo(QLatin1String(to));
         templ->setStyle(QLatin1String(style));
@@ -255,8 +252,8 @@ protected:
     }
     // The template the host chose for the request: the one it fetched (none of these has a
     // file, so nothing is loaded).
-    LTTemplate *choose(const QString &name, const QString &style = QString(),
-        const QString &tags = QString())
+    LTTemplate *choose(
+        const QString &name, const QString &style = QString(), const QString &tags = QString())
     {
         core.fetched.clear();
         EXPECT_EQ(instance.script().loadTemplate(
