@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 using namespace AngelScript;
@@ -142,6 +143,109 @@ TEST_F(ScriptApi, UnrotatedBoxExchangesExtentsOnlyInsideTheQuarterTurns)
         const Outcome outcome = runScript(instance, code, "string test()");
         ASSERT_TRUE(outcome.finished()) << outcome.run.exceptionText.toStdString();
         EXPECT_EQ(outcome.text, c.exchanged ? "exchanged" : "kept");
+    }
+}
+
+// --- Bindings -------------------------------------------------------------------------------
+
+// Each declaration reaches its own operation: a script statement, what the script returns and
+// what it left in the parse.
+TEST_F(ScriptApi, EachDeclarationReachesItsOperation)
+{
+    NlpScene::Part cube = core.scene.addCube(0, 0, 0, 1, 1, 1);
+    cube.object->setName(QStringLiteral("crate"));
+    core.scene.update();
+    OVNLPNoun *noun = addNoun({cube.object});
+    LTTemplate *templ = core.store.addObjectTemplate(QStringLiteral("crate"));
+    templ->setPositionModifier(3);
+    noun->setNounTemplate(templ);
+    instance.setTime(930);
+    instance.setYear(1888);
+
+    const auto owned = std::make_unique<OVNLPExpResult>();
+    owned->x = 2.5f;
+    owned->text = QStringLiteral("oak");
+    OVNLPExpression expression;
+    expression.setExpression(QStringLiteral("{noun} Beside {noun}"));
+    expression.addExpression(QStringLiteral("{noun} next to {noun}"));
+    expression.setInterfaceNounId(noun->id());
+    expression.addResult(noun, owned.get());
+
+    struct Case
+    {
+        const char *statement;
+        const char *returned;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"return n.name() + \" \" + n.id();", "crate 0", {}},
+        {"return \"\" + n.positionMode() + \" \" + n.objectCount();", "3 1", {}},
+        {"n.facing(4); return \"\";", "",
+            [&] {
+                EXPECT_EQ(noun->facingNounId, 4);
+                EXPECT_FALSE(noun->facesBack);
+            }},
+        {"n.backFacing(5); return \"\";", "",
+            [&] {
+                EXPECT_EQ(noun->facingNounId, 5);
+                EXPECT_TRUE(noun->facesBack);
+            }},
+        {"n.lookingAt(6); return \"\";", "", [&] { EXPECT_EQ(noun->lookingAtNounId, 6); }},
+        {"n.setRotationY(12); return \"\";", "",
+            [&] {
+                EXPECT_FLOAT_EQ(noun->extensionRotation.rotationY, 12.0f);
+                EXPECT_TRUE(noun->extensionRotation.rotationYValid);
+            }},
+        {"n.setPosZ(3); n.setRangeY(1, 2); return \"\" + n.posZIsValid() + n.rangeYIsValid();",
+            "truetrue", {}},
+        {"n.posY = 8; n.rangeMaxZ = 9; return \"\";", "",
+            [&] {
+                EXPECT_FLOAT_EQ(noun->extensionPosition.posY, 8.0f);
+                EXPECT_FLOAT_EQ(noun->extensionPosition.rangeMaxZ, 9.0f);
+                EXPECT_FALSE(noun->extensionPosition.posYValid);
+            }},
+        {"n.setObjectPosY(0, 4); return \"\";", "",
+            [&] { EXPECT_FLOAT_EQ(NlpScene::component(cube.transform, "position", 1), 4.0f); }},
+        {"n.rotate(false, 0, 0, 33); return \"\";", "",
+            [&] { EXPECT_FLOAT_EQ(NlpScene::component(cube.transform, "rotation", 2), 33.0f); }},
+        {"n.addFlag(\"DELETE\"); n.addFlagString(\"style\", \"bold\"); return \"\";", "",
+            [&] {
+                EXPECT_EQ(noun->flags.value(QStringLiteral("DELETE")), QVariant(0));
+                EXPECT_EQ(noun->flags.value(QStringLiteral("style")), QVariant("bold"));
+            }},
+        {"n.addInstanceFloatVariable(\"depth\", 1.5); return \"\";", "",
+            [&] {
+                EXPECT_FLOAT_EQ(
+                    noun->instanceContext.variables.value(QStringLiteral("depth")).toFloat(), 1.5f);
+            }},
+        {"return \"\" + n.nodeGraphList().count();", "1", {}},
+        {"return \"\" + g_ctx.time() + \" \" + g_ctx.year();", "930 1888", {}},
+        {"g_ctx.print(\"note\"); g_ctx.addResponse(\"done\"); return \"\";", "",
+            [&] {
+                EXPECT_TRUE(instance.debugText().contains(QStringLiteral("note")));
+                EXPECT_EQ(instance.responseText(), QStringList {QStringLiteral("#WDSG: done")});
+            }},
+        {"return \"\" + (g_ctx.rootGraph() is null);", "false", {}},
+        {"return \"\" + e.results() + \" \" + (e.interfaceNounId() == n.id()) + \" \" + "
+         "e.valueAt(0) + \" \" + e.textAt(0);",
+            "1 true 2.5 oak", {}},
+        {"return e.expression() + \" \" + e.expressionContains(\"NEXT\") + \" \" + "
+         "e.expressionContains(\"under\");",
+            "{noun} Beside {noun} true false", {}},
+        {"ExpResult r = e.resultAt(0); return \"\" + r.x + \" \" + r.relative + \" \" + "
+         "r.nouns();",
+            "2.5 true 1", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.statement);
+        const std::string code = "string test(Expression &e) { Noun@ n = g_ctx.nounOfId("
+            + std::to_string(noun->id()) + "); " + c.statement + " }";
+        const Outcome outcome = runScript(instance, code, "string test(Expression &e)",
+            [&](asIScriptContext *context) { context->SetArgAddress(0, &expression); });
+        ASSERT_TRUE(outcome.finished()) << outcome.run.exceptionText.toStdString();
+        EXPECT_EQ(outcome.text, c.returned);
+        if (c.check)
+            c.check();
     }
 }
 
