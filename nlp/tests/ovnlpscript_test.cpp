@@ -248,6 +248,8 @@ protected:
         templ->setTimeTo(QLatin1String(to));
         templ->setStyle(QLatin1String(style));
         templ->setTags(QLatin1String(tags));
+        // A file that is not there: nothing can be loaded of these templates.
+        templ->setFileName(missingFiles.filePath(QLatin1String(name) + QStringLiteral(".xml")));
         return templ;
     }
     // The template the host chose for the request: the one it fetched (none of these has a
@@ -263,6 +265,7 @@ protected:
         return core.fetched.value(0);
     }
 
+    QTemporaryDir missingFiles;
     FetchRecordingCore core;
     OVNLPInstance instance {QString(), &core, nullptr, 0};
     LTTemplate *oldChair;
@@ -312,6 +315,7 @@ TEST_F(TemplateRequests, EqualScoresDrawWithTheSeedCounter)
 TEST_F(TemplateRequests, MaterialsComeFromTheMaterialTemplates)
 {
     LTTemplate *oak = core.store.addMaterialTemplate(QStringLiteral("Oak"));
+    oak->setFileName(missingFiles.filePath(QStringLiteral("oak.xml")));
     core.fetched.clear();
     EXPECT_EQ(instance.script().loadTemplate(
                   false, &core.scene.root, QStringLiteral("oak"), -1, {}, {}, {}),
