@@ -19,6 +19,9 @@ class OVNLPStatus;
 namespace LTNodes {
 class NodeGraph;
 }
+namespace LTOVNodes {
+class OVNode;
+}
 
 // The text-to-scene parser of one application core. processText turns an English text into a
 // parse instance and, phase by phase, into configured, placed scene objects; a template that
@@ -28,7 +31,8 @@ class NodeGraph;
 //
 // Files: ovnlp.cpp (the driver, time and date, the template storage, the background form),
 // ovnlp_nouns.cpp (noun search and template choice), ovnlp_variables.cpp (template variables),
-// ovnlp_references.cpp (references between nouns), ovnlp_phases.cpp (the phases that later
+// ovnlp_references.cpp (references between nouns), ovnlp_initialize.cpp (noun initialisation),
+// ovnlp_existing.cpp (existing scene objects as nouns), ovnlp_phases.cpp (the phases that later
 // parts of the parser fill; until then they leave the parse as it is).
 //
 // Ownership: the core and the extension engine are not owned; the caller owns the instance that
@@ -246,13 +250,34 @@ public:
     // One error text and one response per reference without target or flagged "Unreferenced".
     void reportUnresolvedReferences(OVNLPInstance *instance);
 
+    // --- Noun initialisation and existing objects (ovnlp_initialize.cpp, ovnlp_existing.cpp) ---
+
+    // The scene objects the camera sees, probed by a grid of picking rays through the core's
+    // tracer (at most 256 by 256, jittered by a generator with a fixed seed, so the same on every
+    // call): for each distinct transformation path hit, every object owning a node on it that
+    // was made from a template, or that lies inside an object whose store template builds from
+    // a builder document. In the order the rays first reach them, each once; empty without
+    // camera, core, tracer or scene graph. Renews the scene graph and updates the tracer first.
+    QList<LTNGObject *> objectsInCameraFrustum(LTCore *core, LTOVNodes::OVNode *camera);
+    // Every object the scene camera sees becomes a noun flagged "Incremental Object" with the
+    // store's template of the object (a builder child: its parent's template, marked as a child
+    // object reference); the object's name is added when it differs from the template's.
+    void addVisibleExistingObjects(OVNLPInstance *instance);
+    // When the text's first token starts the wording of an adjective of an existing-object
+    // noun's template, a copy of that adjective (owned by the instance) goes to the first such
+    // noun, with the values the wording carries; its tokens are consumed.
+    void checkForIncrementalNounAdjective(OVNLPInstance *instance);
+    // Creates and configures the noun's objects, one per count (an existing-object noun keeps
+    // its object, the camera noun its camera): variables, interfaces, the object from the
+    // template (plural objects named "<template> <n>"), child objects picked by references,
+    // random group adjectives, the adjectives of the noun and the nouns describing it (each name
+    // once per object), the variables record and variable materials of that object, materials
+    // and the position. A reference creates nothing. False, with the error "Could not create
+    // object for noun" added, when an object cannot be made; the parse stops then.
+    bool initializeNoun(OVNLPInstance *instance, OVNLPNoun *noun, OVNLPNoun *defaultNoun);
+
     // --- Phases that later parts of the parser fill (ovnlp_phases.cpp) ------------------------
 
-    // Existing scene objects as nouns, and their incremental adjectives.
-    void addVisibleExistingObjects(OVNLPInstance *instance);
-    void checkForIncrementalNounAdjective(OVNLPInstance *instance);
-    // Creates the noun's objects; false (with the noun's error added) stops the parse.
-    bool initializeNoun(OVNLPInstance *instance, OVNLPNoun *noun, OVNLPNoun *defaultNoun);
     // End of a level-0 parse: changed objects and the children of rebuilt components.
     void changeNounObject(OVNLPInstance *instance, OVNLPNoun *noun);
     void reembedChildsOfComponent(OVNLPInstance *instance, OVNLPNoun *noun,
@@ -274,6 +299,16 @@ protected:
     void run() override;
 
 private:
+    // The object steps of initializeNoun for object index of noun; false when it cannot be made.
+    bool initializeNounObject(
+        OVNLPInstance *instance, OVNLPNoun *noun, const QList<OVNLPNoun *> &group, int index);
+    // A reference to noun followed by the name of a child object of the noun's first object
+    // stands for that child from then on (its template too, when the store has it) and gets a
+    // new attribute search; the name's token is consumed.
+    void pickChildObjectsForReferences(OVNLPInstance *instance, OVNLPNoun *noun);
+    // The adjectives of the group's nouns applied to object, each name once.
+    void applyGroupAdjectives(OVNLPInstance *instance, OVNLPNoun *noun,
+        const QList<OVNLPNoun *> &group, LTNGObject *object);
     // The processing line of the status widget, when one is set.
     void setProcessingLine(const QString &line);
     // Step 10: time and date from "it is ..." phrases, then the sky.
