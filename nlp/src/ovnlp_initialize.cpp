@@ -294,8 +294,8 @@ void OVNLP::pickChildObjectsForReferences(OVNLPInstance *instance, OVNLPNoun *no
     }
 }
 
-void OVNLP::applyGroupAdjectives(OVNLPInstance *instance, OVNLPNoun *noun,
-    const QList<OVNLPNoun *> &group, LTNGObject *object)
+void OVNLP::applyGroupAdjectives(
+    OVNLPInstance *instance, OVNLPNoun *noun, const QList<OVNLPNoun *> &group, LTNGObject *object)
 {
     const bool nestedParse = instance->defaultNoun() != nullptr;
     const LTTemplate *objectTemplate = object->getTemplate();
@@ -308,8 +308,8 @@ void OVNLP::applyGroupAdjectives(OVNLPInstance *instance, OVNLPNoun *noun,
         // An existing scripted object gets its adjectives through its variables record.
         if (isScripted(memberTemplate) && member->flags.contains(IncrementalObjectFlag))
             continue;
-        const int textMode = memberTemplate ? memberTemplate->instanceTextMode()
-                                            : LTTemplate::TextModeNone;
+        const int textMode
+            = memberTemplate ? memberTemplate->instanceTextMode() : LTTemplate::TextModeNone;
         const bool considered = textMode == LTTemplate::TextModeNone
             || textMode == LTTemplate::TextModeCreate
             || (textMode == LTTemplate::TextModeModify && nestedParse);
