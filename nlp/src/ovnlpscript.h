@@ -6,6 +6,9 @@
 
 #include <angelscript.h>
 
+#include "ovnlpextensionrunner.h"
+
+#include <functional>
 #include <string>
 
 class LTNGObject;
@@ -114,4 +117,16 @@ private:
     // Extension classes (by class name) whose run was stopped by the time budget in this parse;
     // they are not run again.
     QSet<QString> m_abortedClasses;
+    // Downloaded extension classes refused in this parse (reported once, not tried again).
+    QSet<QString> m_refusedClasses;
+
+    // Runs the declared method of the extension's class in the host's engine (the class built
+    // with or without its imports resolved when first needed), reporting a refusal, exception or
+    // stop to instance; classes aborted or refused before in this parse do not run.
+    OVNLPExtensionRunner::Result runExtension(OVNLPInstance *instance, OVNLPExtension *extension,
+        bool resolveImports, const char *declaration,
+        const std::function<void(AngelScript::asIScriptContext *)> &setArguments,
+        const std::function<void(AngelScript::asIScriptContext *)> &readResult);
+    // Makes this host the one the object model's template requests reach (its core current).
+    void makeCurrent();
 };

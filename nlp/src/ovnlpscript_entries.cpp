@@ -3,24 +3,280 @@
 // texts, the script blocks of a text) it compiles and runs.
 #include "ovnlpscript.h"
 
-void OVNLPScript::executeDirectionVector(OVNLPInstance *, QString, OVNLPExpResult *) { }
+#include "ovnlpexpression.h"
+#include "ovnlpextension.h"
+#include "ovnlpextensionengine.h"
+#include "ovnlpextensionrunner.h"
+#include "ovnlpinstance.h"
+#include "ovnlpinstancecontext.h"
+#include "ovnlpnoun.h"
+#include "ovnlputilities.h"
 
-float OVNLPScript::executeLengthUnitConversion(QString, float)
+#include "ltf_core.h"
+#include "ltf_ngobject.h"
+#include "ltf_template.h"
+
+#include "itracer.h"
+#include "ltn_nodegraph.h"
+#include "nodetransform.h"
+
+#include "ngnodegraph.h"
+#include "scriptconsent.h"
+#include "scriptrunguard.h"
+#include "vedorirocore.h"
+
+#include <QCoreApplication>
+
+#include <string>
+
+using namespace AngelScript;
+
+namespace {
+
+const QChar Blank(QLatin1Char(' '));
+
+QString tr(const char *text)
 {
-    return 0.0f;
+    return QCoreApplication::translate("OVNLPScript", text);
 }
 
-bool OVNLPScript::executeInterface(OVNLPExpression *, OVNLPInstance *, LTNGObject *)
+// What a stopped run or a refusal says, the %1 of the error lines below.
+QString refusalText()
 {
-    return true;
+    return tr("Downloaded code is not run unless the user allows it.");
 }
+
+QString stoppedText(const VEDoriro::ScriptRunGuard::Result &run)
+{
+    if (run.outcome == VEDoriro::ScriptRunGuard::Outcome::Aborted)
+        return tr("Script aborted: it ran longer than %1 seconds")
+            .arg(QString::number(run.limitSeconds));
+    return tr("Script exception: %1 (line %2)")
+        .arg(run.exceptionText.toHtmlEscaped(), QString::number(run.row));
+}
+
+// A run-time error of an extension class, naming the extension.
+void addExtensionError(OVNLPInstance *instance, OVNLPExtension *extension, const QString &what)
+{
+    if (!instance)
+        return;
+    instance->addErrorText(tr("<font color='#ff0000'>Extension Error</font>: %1 in <i>%2</i>")
+                               .arg(what, extension->name().toHtmlEscaped()));
+}
+
+// A run-time error of a script function, followed by the text that names the template run.
+void addScriptError(OVNLPInstance *instance, const QString &what, const QString &additionalText)
+{
+    if (!instance)
+        return;
+    QString line = tr("<font color='#ff0000'>Script Error</font>: %1").arg(what);
+    if (!additionalText.isEmpty())
+        line += Blank + additionalText;
+    instance->addErrorText(line);
+}
+
+// Whether code that comes from the template of that uuid may run: not when the template is
+// marked downloaded and the user has not allowed downloaded code.
+bool templateCodeAllowed(const LTTemplate *templ)
+{
+    return !templ || VEDoriro::ScriptConsent::downloadedCodeAllowed()
+        || !VEDoriro::ScriptConsent::isDownloaded(templ->uuid());
+}
+
+bool originAllowed(const QString &templateUuid)
+{
+    return templateUuid.isEmpty() || VEDoriro::ScriptConsent::downloadedCodeAllowed()
+        || !VEDoriro::ScriptConsent::isDownloaded(templateUuid);
+}
+
+// The first extension of the list (of type, when type is not negative) whose expanded language
+// holds word, compared with case.
+OVNLPExtension *extensionForWord(OVNLPExtensionEngine *engine, const QString &word, int type)
+{
+    if (!engine)
+        return nullptr;
+    const QList<OVNLPExtension *> extensions = engine->extensionList();
+    for (OVNLPExtension *extension : extensions) {
+        if (!extension || (type >= 0 && extension->type() != type))
+            continue;
+        if (extension->supportedLanguage(true).contains(word, Qt::CaseSensitive))
+            return extension;
+    }
+    return nullptr;
+}
+
+// Compiles code into a module of that name (replacing one of the name), runs the function of the
+// declaration under the guard and discards the module. setArguments and readResult as for the
+// extension classes; readResult only after the function finished. The result of the run; Failed
+// when the function was not found.
+VEDoriro::ScriptRunGuard::Result runScriptFunction(asIScriptEngine *engine, const char *moduleName,
+    const QString &code, const char *declaration,
+    const OVNLPExtensionRunner::ContextStep &setArguments,
+    const OVNLPExtensionRunner::ContextStep &readResult)
+{
+    VEDoriro::ScriptRunGuard::Result result;
+    if (!engine)
+        return result;
+    const QByteArray text = code.toUtf8();
+    asIScriptModule *module = engine->GetModule(moduleName, asGM_ALWAYS_CREATE);
+    module->AddScriptSection("script", text.constData(), size_t(text.size()), 0);
+    const int stopsBefore = VEDoriro::ScriptRunGuard::stoppedEngineRuns().count;
+    module->Build();
+    const VEDoriro::ScriptRunGuard::StoppedEngineRuns stops
+        = VEDoriro::ScriptRunGuard::stoppedEngineRuns();
+    if (stops.count != stopsBefore) {
+        result.outcome = VEDoriro::ScriptRunGuard::Outcome::Aborted;
+        result.row = stops.row;
+        result.limitSeconds = stops.limitSeconds;
+    }
+    asIScriptFunction *function = module->GetFunctionByDecl(declaration);
+    if (function) {
+        asIScriptContext *context = engine->CreateContext();
+        if (context && context->Prepare(function) >= 0) {
+            if (setArguments)
+                setArguments(context);
+            result = VEDoriro::ScriptRunGuard(OVNLPScript::timeBudget()).execute(context);
+            if (result.finished() && readResult)
+                readResult(context);
+        }
+        if (context)
+            context->Release();
+    }
+    module->Discard();
+    return result;
+}
+
+bool wasStopped(const VEDoriro::ScriptRunGuard::Result &run)
+{
+    return run.outcome == VEDoriro::ScriptRunGuard::Outcome::Exception
+        || run.outcome == VEDoriro::ScriptRunGuard::Outcome::Aborted;
+}
+
+} // namespace
+
+// --- Extension classes ---------------------------------------------------------------------------
+
+OVNLPExtensionRunner::Result OVNLPScript::runExtension(OVNLPInstance *instance,
+    OVNLPExtension *extension, bool resolveImports, const char *declaration,
+    const std::function<void(asIScriptContext *)> &setArguments,
+    const std::function<void(asIScriptContext *)> &readResult)
+{
+    OVNLPExtensionRunner::Result result;
+    // A class stopped by the limit once, or refused once, is not run again in this parse.
+    if (!extension || m_abortedClasses.contains(extension->className())
+        || m_refusedClasses.contains(extension->className()))
+        return result;
+    OVNLPExtensionEngine *extensions = m_instance ? m_instance->extensionEngine() : nullptr;
+    result = OVNLPExtensionRunner::run(m_engine, extension,
+        extensions ? extensions->extensionList() : QList<OVNLPExtension *>(),
+        resolveImports ? OVNLPExtensionRunner::CodeForm::ImportsResolved
+                       : OVNLPExtensionRunner::CodeForm::Plain,
+        declaration, timeBudget(), setArguments, readResult);
+    if (result.outcome == OVNLPExtensionRunner::Outcome::Refused) {
+        m_refusedClasses.insert(extension->className());
+        addExtensionError(instance, extension, refusalText());
+    } else if (result.stopped()) {
+        if (result.aborted())
+            m_abortedClasses.insert(extension->className());
+        addExtensionError(instance, extension, stoppedText(result.run));
+    }
+    return result;
+}
+
+void OVNLPScript::executeDirectionVector(
+    OVNLPInstance *instance, QString word, OVNLPExpResult *result)
+{
+    if (!instance || !result || !result->vector)
+        return;
+    OVNLPExtension *extension
+        = extensionForWord(instance->extensionEngine(), word, OVNLPExtension::Direction);
+    if (!extension)
+        return;
+    instance->setCurrentlyExecutedScriptExtension(extension);
+    OVNLPVector *vector = result->vector;
+    runExtension(instance, extension, false, "void direction( Vector &vector )",
+        [vector](asIScriptContext *context) { context->SetArgAddress(0, vector); }, nullptr);
+}
+
+float OVNLPScript::executeLengthUnitConversion(QString word, float value)
+{
+    if (!m_instance)
+        return 0.0f;
+    // The first extension of any type: a word of another type's language that comes first finds
+    // no conversion method.
+    OVNLPExtension *extension = extensionForWord(m_instance->extensionEngine(), word, -1);
+    float metres = 0.0f;
+    runExtension(m_instance, extension, false, "float convertToMeter( float value )",
+        [value](asIScriptContext *context) { context->SetArgFloat(0, value); },
+        [&metres](asIScriptContext *context) { metres = context->GetReturnFloat(); });
+    return metres;
+}
+
+bool OVNLPScript::executeInterface(
+    OVNLPExpression *expression, OVNLPInstance *instance, LTNGObject *object)
+{
+    OVNLPExtension *extension = expression ? expression->extension() : nullptr;
+    if (!instance || !extension)
+        return true;
+    instance->setCurrentlyExecutedScriptExtension(extension);
+    // Without an object the script gets an empty free-standing graph, gone after the call.
+    VEDoriro::NGNodeGraph *graph = object ? new VEDoriro::NGNodeGraph(object->nodeGraph())
+                                          : VEDoriro::NGNodeGraph_Factory();
+    const OVNLPExtensionRunner::Result result = runExtension(instance, extension, true,
+        "void processInterface( Instance &instance, NodeGraph &graph, Expression& exp )",
+        [instance, graph, expression](asIScriptContext *context) {
+            context->SetArgAddress(0, instance);
+            context->SetArgAddress(1, graph);
+            context->SetArgAddress(2, expression);
+        },
+        nullptr);
+    graph->release();
+    return result.outcome != OVNLPExtensionRunner::Outcome::NoMethod;
+}
+
+// --- Script functions ----------------------------------------------------------------------------
 
 void OVNLPScript::executeTransformScriptAttribute(OVNLPInstance *, LTNGObject *, QString) { }
 
-void OVNLPScript::executeNodeGraphScriptAttribute(OVNLPInstance *, LTNGObject *, QString) { }
+void OVNLPScript::executeNodeGraphScriptAttribute(
+    OVNLPInstance *instance, LTNGObject *object, QString code)
+{
+    if (!instance)
+        return;
+    instance->setCurrentlyExecutedScriptExtension(nullptr);
+    if (!originAllowed(object ? object->basedOnTemplateUuid() : QString())) {
+        addScriptError(instance, refusalText(), QString());
+        return;
+    }
+    // The context of the last noun (no reference) that owns the object; without one an empty
+    // context of this call.
+    OVNLPInstanceContext ownContext;
+    OVNLPInstanceContext *instanceContext = &ownContext;
+    const QList<OVNLPNoun *> &nouns = instance->nouns();
+    for (int i = nouns.size() - 1; object && i >= 0; --i) {
+        OVNLPNoun *noun = nouns.at(i);
+        if (noun && !noun->isReferenceTo() && noun->nounObjects().contains(object)) {
+            instanceContext = &noun->instanceContext;
+            break;
+        }
+    }
+    VEDoriro::NGNodeGraph *graph = object ? new VEDoriro::NGNodeGraph(object->nodeGraph())
+                                          : VEDoriro::NGNodeGraph_Factory();
+    const VEDoriro::ScriptRunGuard::Result run = runScriptFunction(m_engine, "nodeGraphScript",
+        code,
+        "void nodeGraphScript( Instance &instance, InstanceContext &context, NodeGraph &graph )",
+        [instance, instanceContext, graph](asIScriptContext *context) {
+            context->SetArgAddress(0, instance);
+            context->SetArgAddress(1, instanceContext);
+            context->SetArgAddress(2, graph);
+        },
+        nullptr);
+    graph->release();
+    if (wasStopped(run))
+        addScriptError(instance, stoppedText(run), QString());
+}
 
-LTNodes::NodeGraph *OVNLPScript::executeInstanceScript(
-    OVNLPInstance *, OVNLPNoun *, LTNodes::NodeGraph *graph)
+LTNodes::NodeGraph *OVNLPScript::executeInstanceScript(OVNLPInstance *, OVNLPNoun *, LTNodes::NodeGraph *graph)
 {
     return graph;
 }
@@ -29,10 +285,88 @@ void OVNLPScript::executeInstanceTextScript(OVNLPInstance *, OVNLPNoun *) { }
 
 QString OVNLPScript::embeddedScriptParser(QString text)
 {
+    text = OVNLPUtilities::stripHashComments(text);
+    QString output = QStringLiteral("\nstring text;\n");
+    QString run;
+    // Appends the pending plain text as one line of the script; true when something was appended.
+    auto flush = [&output, &run]() {
+        const bool appended = !run.trimmed().isEmpty();
+        if (appended)
+            output += QStringLiteral("text+=\"") + run + QStringLiteral("\";\n");
+        run.clear();
+        return appended;
+    };
+    auto isLineEnd = [](QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r'); };
+    auto endsName = [&isLineEnd](QChar c) {
+        return c == QLatin1Char(' ') || c == QLatin1Char('"') || isLineEnd(c)
+            || c == QLatin1Char('\'') || c == QLatin1Char('.') || c == QLatin1Char(',');
+    };
+
+    const int size = text.size();
+    int i = 0;
+    while (i < size) {
+        const QChar c = text.at(i);
+        if (isLineEnd(c)) {
+            if (!flush())
+                output += QLatin1Char('\n');
+            while (i < size && isLineEnd(text.at(i)))
+                ++i;
+        } else if (c == QLatin1Char('<') && i + 1 < size && text.at(i + 1) == QLatin1Char('?')) {
+            i += 2;
+            flush();
+            const int close = text.indexOf(QLatin1String("?>"), i);
+            const int end = close < 0 ? size : close;
+            output += text.mid(i, end - i);
+            i = close < 0 ? size : close + 2;
+        } else if (c == QLatin1Char('$')) {
+            int end = i + 1;
+            while (end < size && !endsName(text.at(end)))
+                ++end;
+            run += QStringLiteral("\" + ") + text.mid(i + 1, end - i - 1)
+                + QStringLiteral(" + \"");
+            i = end;
+        } else if (c == QLatin1Char('"')) {
+            run += QStringLiteral("\\\"");
+            ++i;
+        } else {
+            run += c;
+            ++i;
+        }
+    }
+    flush();
+    return output;
+}
+
+QString OVNLPScript::executeUserScript(OVNLPInstance *instance, QString body)
+{
+    if (!instance)
+        return QString();
+    instance->setCurrentlyExecutedScriptExtension(nullptr);
+    // The text of a template, parsed one level deeper, comes with that template; the user's own
+    // text is not downloaded.
+    const OVNLPNoun *outerNoun = instance->defaultNoun();
+    if (!templateCodeAllowed(outerNoun ? outerNoun->nounTemplate() : nullptr)) {
+        addScriptError(instance, refusalText(), QString());
+        return QString();
+    }
+    const QString code = QStringLiteral("string userScript( Instance &instance )\n{\n") + body
+        + QStringLiteral("\n return text;\n}\n");
+    QString text;
+    const VEDoriro::ScriptRunGuard::Result run = runScriptFunction(m_engine, "executeUserScript",
+        code, "string userScript( Instance &instance )",
+        [instance](asIScriptContext *context) { context->SetArgAddress(0, instance); },
+        [&text](asIScriptContext *context) {
+            const auto *returned = static_cast<const std::string *>(context->GetAddressOfReturnValue());
+            if (returned)
+                text = QString::fromStdString(*returned);
+        });
+    if (wasStopped(run))
+        addScriptError(instance, stoppedText(run), QString());
     return text;
 }
 
-QString OVNLPScript::executeUserScript(OVNLPInstance *, QString text)
+void OVNLPScript::makeCurrent()
 {
-    return text;
+    if (m_core)
+        m_core->setRef();
 }
