@@ -27,6 +27,13 @@ public:
 // length of one to three values in metres, z -1 for two), the direction vector of a direction
 // slot, the quoted text of a text slot, and the nouns it belongs to. Owns its vector; a copy gets
 // its own vector. Does not own the nouns. Interface thread only.
+//
+// Scripts see it as the value type "ExpResult". A copy a script obtains of a parse's result
+// (OVNLPExpression::extension_resultAt) is a view: its numbers, text and nouns are its own, while
+// its vector is the parse's, shared without being owned (the parse keeps its results as long as
+// its scripts run). Script copies of a view are views; script copies of a result made by a
+// script get a vector of their own. So no copy ever frees the parse's vector, and no vector is
+// shared with a result that goes before its sharers.
 class OVNLPExpResult
 {
 public:
@@ -39,6 +46,16 @@ public:
     // The noun at index, or null outside the list.
     OVNLPNoun *nounAt(int index) const { return nouns.value(index, nullptr); }
 
+    // The script behaviours: copy construction into memory and assignment, both as described
+    // above.
+    static void constructScriptCopy(const OVNLPExpResult &other, void *memory);
+    OVNLPExpResult &assignScriptCopy(const OVNLPExpResult &other);
+    // A view of this result (see above).
+    OVNLPExpResult scriptView() const;
+    // "Noun@ nounAt( int )": nounAt; outside the list null, after raising the script exception
+    // "No noun at index <index>" on the running script.
+    OVNLPNoun *extension_nounAt(int index) const;
+
     // Never null.
     OVNLPVector *vector;
     float x = 0.0f;
@@ -49,6 +66,15 @@ public:
     QString text;
     // Never holds a null entry.
     QList<OVNLPNoun *> nouns;
+
+private:
+    struct ViewTag
+    { };
+    // A view of other: its values, other's vector.
+    OVNLPExpResult(const OVNLPExpResult &other, ViewTag);
+
+    // False for a view: the vector belongs to another result.
+    bool m_ownsVector = true;
 };
 
 // One matched pattern: the pattern text as the caller gave it (callers may add more), the first
@@ -103,6 +129,12 @@ public:
     OVNLPNoun *rightNoun = nullptr;
     OVNLPNoun *resolvedRightNoun = nullptr;
 
+    // "ExpResult resultAt( int )": a view of the result at index (see OVNLPExpResult); outside
+    // the list a zero result, after raising the script exception "No result at index <index>" on
+    // the running script.
+    OVNLPExpResult extension_resultAt(int index) const;
+    // "string textAt( int )": textAt as UTF-8.
+    std::string extension_textAt(int index) const;
     // For scripts: the first pattern, and whether any pattern contains word, ignoring case.
     std::string extension_expression() const;
     bool expressionContains(const std::string &word) const;

@@ -7,6 +7,9 @@
 #include <angelscript.h>
 
 #include "ovnlpextensionrunner.h"
+#include "scriptrunguard.h"
+
+#include <QPointer>
 
 #include <functional>
 #include <string>
@@ -114,6 +117,11 @@ private:
     OVNLPInstance *m_previousInstance = nullptr;
     OVNLPScript *m_previousScript = nullptr;
     VEDoriro::VEDoriroCore *m_previousCore = nullptr;
+    // The same core, watched: a core that went meanwhile is not put back.
+    QPointer<VEDoriro::VEDoriroCore> m_previousCoreWatch;
+    // Watches the contexts the engine hands out by itself; made before the engine and destroyed
+    // after it is released.
+    VEDoriro::ScriptRunGuard m_engineGuard;
     // Extension classes (by class name) whose run was stopped by the time budget in this parse;
     // they are not run again.
     QSet<QString> m_abortedClasses;

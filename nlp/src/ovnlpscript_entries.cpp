@@ -10,6 +10,8 @@
 #include "ovnlpinstance.h"
 #include "ovnlpinstancecontext.h"
 #include "ovnlpnoun.h"
+#include "ovnlpobject.h"
+#include "ovnlpscript_p.h"
 #include "ovnlputilities.h"
 
 #include "ltf_core.h"
@@ -17,7 +19,7 @@
 #include "ltf_template.h"
 
 #include "itracer.h"
-#include "ltn_nodegraph.h"
+#include "lton_nodegraph.h"
 #include "nodetransform.h"
 
 #include "ngnodegraph.h"
@@ -236,7 +238,31 @@ bool OVNLPScript::executeInterface(
 
 // --- Script functions ----------------------------------------------------------------------------
 
-void OVNLPScript::executeTransformScriptAttribute(OVNLPInstance *, LTNGObject *, QString) { }
+void OVNLPScript::executeTransformScriptAttribute(
+    OVNLPInstance *instance, LTNGObject *object, QString code)
+{
+    if (!instance)
+        return;
+    instance->setCurrentlyExecutedScriptExtension(nullptr);
+    // The adjective's code comes with the template of the object it is applied to.
+    if (!originAllowed(object ? object->basedOnTemplateUuid() : QString())) {
+        addScriptError(instance, refusalText(), QString());
+        return;
+    }
+    auto *scriptObject = new OVNLPObject(object, instance);
+    const VEDoriro::ScriptRunGuard::Result run = runScriptFunction(m_engine, "transformScript",
+        code, "void transformScript( Instance &instance, Object &object)",
+        [instance, scriptObject](asIScriptContext *context) {
+            context->SetArgAddress(0, instance);
+            context->SetArgAddress(1, scriptObject);
+        },
+        nullptr);
+    if (wasStopped(run))
+        addScriptError(instance, stoppedText(run), QString());
+    // What the script changed before it ended is still applied, in the order obtained.
+    scriptObject->applyTransforms();
+    scriptObject->release();
+}
 
 void OVNLPScript::executeNodeGraphScriptAttribute(
     OVNLPInstance *instance, LTNGObject *object, QString code)
@@ -276,12 +302,91 @@ void OVNLPScript::executeNodeGraphScriptAttribute(
         addScriptError(instance, stoppedText(run), QString());
 }
 
-LTNodes::NodeGraph *OVNLPScript::executeInstanceScript(OVNLPInstance *, OVNLPNoun *, LTNodes::NodeGraph *graph)
+LTNodes::NodeGraph *OVNLPScript::executeInstanceScript(
+    OVNLPInstance *instance, OVNLPNoun *noun, LTNodes::NodeGraph *graph)
 {
+    LTTemplate *templ = noun ? noun->nounTemplate() : nullptr;
+    if (!instance || !templ)
+        return graph;
+    instance->setCurrentlyExecutedScriptExtension(nullptr);
+    const QString additionalText = tr("in Instance Script of: <i>%1</i>").arg(templ->name());
+    if (!templateCodeAllowed(templ)) {
+        addScriptError(instance, refusalText(), additionalText);
+        return graph;
+    }
+    if (!graph) {
+        LTCore *core = instance->core();
+        LTTracer::ITracer *tracer = core ? core->tracer() : nullptr;
+        LTOVNodes::OVNodeGraph *root = tracer ? tracer->graph() : nullptr;
+        graph = root ? root->addSubGraph(-1) : nullptr;
+        if (!graph)
+            return nullptr;
+    }
+    const QString code = OVNLPUtilities::scriptIncludePreprocessor(
+        instance->core(), templ->instanceScript());
+
+    instance->setAdditionalScriptErrorText(additionalText);
+    auto *scriptObject = new OVNLPObject(noun->nounObject(), instance);
+    instance->setCurrentInstanceTextObject(scriptObject);
+    makeCurrent();
+    auto *scriptGraph = new VEDoriro::NGNodeGraph(graph);
+    const VEDoriro::ScriptRunGuard::Result run = runScriptFunction(m_engine,
+        "executeInstanceScript", code,
+        "void instanceScript( Instance &instance, InstanceContext &context, NodeGraph &graph )",
+        [instance, noun, scriptGraph](asIScriptContext *context) {
+            context->SetArgAddress(0, instance);
+            context->SetArgAddress(1, &noun->instanceContext);
+            context->SetArgAddress(2, scriptGraph);
+        },
+        nullptr);
+    scriptGraph->release();
+    if (wasStopped(run))
+        addScriptError(instance, stoppedText(run), additionalText);
+    // An instance script writes its graph, not transforms: what it obtained is dropped.
+    scriptObject->discardTransforms();
+    scriptObject->release();
+    instance->setCurrentInstanceTextObject(nullptr);
+    instance->setAdditionalScriptErrorText(QString());
+
+    if (graph->numNodes() == 0)
+        graph->addNode(new LTTracer::NodeTransform(-1), -1);
     return graph;
 }
 
-void OVNLPScript::executeInstanceTextScript(OVNLPInstance *, OVNLPNoun *) { }
+void OVNLPScript::executeInstanceTextScript(OVNLPInstance *instance, OVNLPNoun *noun)
+{
+    LTTemplate *templ = noun ? noun->nounTemplate() : nullptr;
+    if (!instance || !templ)
+        return;
+    instance->setCurrentlyExecutedScriptExtension(nullptr);
+    const QString additionalText = tr("in Instance Text Script of: <i>%1</i>").arg(templ->name());
+    if (!templateCodeAllowed(templ)) {
+        addScriptError(instance, refusalText(), additionalText);
+        return;
+    }
+    const QString code = QStringLiteral("void instanceText( Instance &instance, InstanceContext "
+                                        "&context )\n{")
+        + embeddedScriptParser(templ->instanceText())
+        + QStringLiteral("\ncontext.setLanguage( text );\n}\n");
+
+    instance->setAdditionalScriptErrorText(additionalText);
+    auto *scriptObject = new OVNLPObject(noun->nounObject(), instance);
+    instance->setCurrentInstanceTextObject(scriptObject);
+    const VEDoriro::ScriptRunGuard::Result run = runScriptFunction(m_engine,
+        "executeInstanceScript", code,
+        "void instanceText( Instance &instance, InstanceContext &context )",
+        [instance, noun](asIScriptContext *context) {
+            context->SetArgAddress(0, instance);
+            context->SetArgAddress(1, &noun->instanceContext);
+        },
+        nullptr);
+    if (wasStopped(run))
+        addScriptError(instance, stoppedText(run), additionalText);
+    scriptObject->discardTransforms();
+    scriptObject->release();
+    instance->setCurrentInstanceTextObject(nullptr);
+    instance->setAdditionalScriptErrorText(QString());
+}
 
 QString OVNLPScript::embeddedScriptParser(QString text)
 {
@@ -369,4 +474,5 @@ void OVNLPScript::makeCurrent()
 {
     if (m_core)
         m_core->setRef();
+    OVNLPScriptHost::setCurrentScript(this);
 }
