@@ -3,7 +3,8 @@
 // reference to existing objects, with the extension engine), the rest is the text as UTF-8. The
 // whole parse runs on a small scene whose store holds a chair (alternative "seat"), a table, a
 // table lamp, a box, a name with punctuation and the "Default" material with colours; the engine
-// holds a length unit, a distribution, a noun modifier, a direction and a relationship.
+// holds a length unit and a direction whose classes run, a distribution, a noun modifier and a
+// relationship. Script blocks ("<?" ... "?>") of the text run with a limit of 500 ms.
 //
 // The parse must return an instance, leave the debug padding where it was and release the
 // top-level mark (a second parse is not refused); every noun has a template and a token range
@@ -19,6 +20,7 @@
 #include "ovnlpextensionengine.h"
 #include "ovnlpinstance.h"
 #include "ovnlpnoun.h"
+#include "ovnlpscript.h"
 
 #include "ltf_adjective.h"
 #include "ltf_core.h"
@@ -84,21 +86,35 @@ public:
         store.add(store.materials(), "wood", "wooden");
 
         engine = std::make_unique<OVNLPExtensionEngine>(folder.path());
+        // Scripts of the texts stop soon: a finding must not wait for the 10 s of a parse.
+        OVNLPScript::setTimeBudget(500);
+        // The length unit and the direction carry classes that compile and run ("%1" stands for
+        // the class name).
         const struct
         {
             OVNLPExtension::ExtensionType type;
             const char *pattern;
+            const char *className;
+            const char *code;
         } extensions[] = {
-            {OVNLPExtension::LengthUnit, "[meter|meters|m]"},
-            {OVNLPExtension::Distribution, "in a (long) row"},
-            {OVNLPExtension::NounModifier, "upside down"},
-            {OVNLPExtension::Direction, "[left|right]"},
-            {OVNLPExtension::NounNoun, "[on|on top of] {noun}"},
+            {OVNLPExtension::LengthUnit, "[meter|meters|m]", "Metre",
+                "class %1 { float convertToMeter( float value ) { return value; } }"},
+            {OVNLPExtension::Distribution, "in a (long) row", nullptr, nullptr},
+            {OVNLPExtension::NounModifier, "upside down", nullptr, nullptr},
+            {OVNLPExtension::Direction, "[left|right]", "Sideways",
+                "class %1 { void direction( Vector &vector ) { vector.x = -1; } }"},
+            {OVNLPExtension::NounNoun, "[on|on top of] {noun}", nullptr, nullptr},
         };
         for (const auto &e : extensions) {
             auto *extension = new OVNLPExtension;
             extension->setType(e.type);
             extension->setSupportedLanguage({QLatin1String(e.pattern)});
+            if (e.className) {
+                extension->setName(QLatin1String(e.className));
+                extension->setClassName(QLatin1String(e.className));
+                extension->setCode(
+                    QString::fromLatin1(e.code).replace(QLatin1String("%1"), extension->className()));
+            }
             engine->addExtension(extension);
         }
     }
