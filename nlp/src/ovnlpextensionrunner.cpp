@@ -75,17 +75,35 @@ bool OVNLPExtensionRunner::refused(
 OVNLPExtensionRunner::Result OVNLPExtensionRunner::run(asIScriptEngine *engine,
     OVNLPExtension *extension, const QList<OVNLPExtension *> &extensions, CodeForm form,
     const char *methodDeclaration, int limitMilliseconds, const ContextStep &setArguments,
-    const ContextStep &readResult)
+    const ContextStep &readResult, Cache *cache)
 {
     Result result;
     if (!engine || !extension)
         return result;
+    const Cache::Key key(extension, methodDeclaration);
+    Cache::Entry found = cache ? cache->find(key) : Cache::Entry();
+    if (!found.type) {
+        found = resolve(engine, extension, extensions, form, methodDeclaration,
+            extension->className().toLatin1(), result);
+    }
+    if (!found.type || !found.factory)
+        return result;
+    if (cache && found.method && !cache->entries.contains(key))
+        cache->entries.insert(key, found);
+    call(engine, found, limitMilliseconds, setArguments, readResult, result);
+    return result;
+}
+
+OVNLPExtensionRunner::Cache::Entry OVNLPExtensionRunner::resolve(asIScriptEngine *engine,
+    OVNLPExtension *extension, const QList<OVNLPExtension *> &extensions, CodeForm form,
+    const char *methodDeclaration, const QByteArray &className, Result &result)
+{
+    Cache::Entry found;
     if (refused(extension, extensions, form)) {
         result.outcome = Outcome::Refused;
-        return result;
+        return found;
     }
 
-    const QByteArray className = extension->className().toLatin1();
     asIScriptModule *module = engine->GetModule(className.constData(), asGM_ONLY_IF_EXISTS);
     if (!module) {
         QList<OVNLPExtension *> list = extensions;
@@ -108,25 +126,30 @@ OVNLPExtensionRunner::Result OVNLPExtensionRunner::run(asIScriptEngine *engine,
         }
     }
 
-    asITypeInfo *type = engine->GetTypeInfoById(module->GetTypeIdByDecl(className.constData()));
-    if (!type) {
+    found.type = engine->GetTypeInfoById(module->GetTypeIdByDecl(className.constData()));
+    if (!found.type) {
         result.outcome = Outcome::NoType;
-        return result;
+        return found;
     }
     const QByteArray factoryDeclaration
         = QStringLiteral("%1 @%1()").arg(QString::fromLatin1(className)).toLatin1();
-    asIScriptFunction *factory = type->GetFactoryByDecl(factoryDeclaration.constData());
-    if (!factory) {
+    found.factory = found.type->GetFactoryByDecl(factoryDeclaration.constData());
+    if (!found.factory)
         result.outcome = Outcome::NoFactory;
-        return result;
-    }
+    found.method = found.type->GetMethodByDecl(methodDeclaration, true);
+    return found;
+}
 
+void OVNLPExtensionRunner::call(asIScriptEngine *engine, const Cache::Entry &found,
+    int limitMilliseconds, const ContextStep &setArguments, const ContextStep &readResult,
+    Result &result)
+{
     const VEDoriro::ScriptRunGuard guard(limitMilliseconds);
     asIScriptContext *context = engine->CreateContext();
     if (!context)
-        return result;
+        return;
     asIScriptObject *object = nullptr;
-    if (context->Prepare(factory) >= 0) {
+    if (context->Prepare(found.factory) >= 0) {
         const VEDoriro::ScriptRunGuard::Result constructed = guard.execute(context);
         if (constructed.finished()) {
             object = *static_cast<asIScriptObject **>(context->GetAddressOfReturnValue());
@@ -139,13 +162,12 @@ OVNLPExtensionRunner::Result OVNLPExtensionRunner::run(asIScriptEngine *engine,
     if (!object) {
         context->Release();
         result.outcome = Outcome::ConstructorFailed;
-        return result;
+        return;
     }
 
-    asIScriptFunction *method = type->GetMethodByDecl(methodDeclaration, true);
-    if (!method) {
+    if (!found.method) {
         result.outcome = Outcome::NoMethod;
-    } else if (context->Prepare(method) < 0) {
+    } else if (context->Prepare(found.method) < 0) {
         result.outcome = Outcome::MethodFailed;
     } else {
         if (setArguments)
@@ -163,5 +185,4 @@ OVNLPExtensionRunner::Result OVNLPExtensionRunner::run(asIScriptEngine *engine,
     }
     object->Release();
     context->Release();
-    return result;
 }

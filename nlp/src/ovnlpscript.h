@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -18,6 +20,7 @@ class LTNGObject;
 class OVNLPExpResult;
 class OVNLPExpression;
 class OVNLPExtension;
+class OVNLPExtensionEngine;
 class OVNLPInstance;
 class OVNLPNoun;
 
@@ -127,6 +130,19 @@ private:
     QSet<QString> m_abortedClasses;
     // Downloaded extension classes refused in this parse (reported once, not tried again).
     QSet<QString> m_refusedClasses;
+    // The classes that ran in this host's engine, with their functions looked up (and consent
+    // settled: the settings do not change while a parse runs).
+    OVNLPExtensionRunner::Cache m_runnerCache;
+    // The extension found for a word (by type, -1 any; null: none), valid while the extension
+    // list is the one they were found in.
+    QHash<QPair<int, QString>, OVNLPExtension *> m_wordExtensions;
+    QList<OVNLPExtension *> m_wordExtensionsList;
+    // The word found last, for a run of lookups of one word (-2: none).
+    int m_lastWordType = -2;
+    QString m_lastWord;
+    OVNLPExtension *m_lastWordExtension = nullptr;
+    OVNLPExtension *extensionForWord(OVNLPExtensionEngine *engine, const QString &word, int type);
+    void remember(int type, const QString &word, OVNLPExtension *extension);
 
     // Runs the declared method of the extension's class in the host's engine (the class built
     // with or without its imports resolved when first needed), reporting a refusal, exception or

@@ -91,22 +91,6 @@ bool originAllowed(const QString &templateUuid)
         || !VEDoriro::ScriptConsent::isDownloaded(templateUuid);
 }
 
-// The first extension of the list (of type, when type is not negative) whose expanded language
-// holds word, compared with case.
-OVNLPExtension *extensionForWord(OVNLPExtensionEngine *engine, const QString &word, int type)
-{
-    if (!engine)
-        return nullptr;
-    const QList<OVNLPExtension *> extensions = engine->extensionList();
-    for (OVNLPExtension *extension : extensions) {
-        if (!extension || (type >= 0 && extension->type() != type))
-            continue;
-        if (extension->supportedLanguage(true).contains(word, Qt::CaseSensitive))
-            return extension;
-    }
-    return nullptr;
-}
-
 // Compiles code into a module of that name (replacing one of the name), runs the function of the
 // declaration under the guard and discards the module. setArguments and readResult as for the
 // extension classes; readResult only after the function finished. The result of the run; Failed
@@ -158,28 +142,84 @@ bool wasStopped(const VEDoriro::ScriptRunGuard::Result &run)
 
 // --- Extension classes ---------------------------------------------------------------------------
 
+void OVNLPScript::remember(int type, const QString &word, OVNLPExtension *extension)
+{
+    m_lastWordType = type;
+    m_lastWord = word;
+    m_lastWordExtension = extension;
+}
+
+OVNLPExtension *OVNLPScript::extensionForWord(
+    OVNLPExtensionEngine *engine, const QString &word, int type)
+{
+    if (!engine)
+        return nullptr;
+    // The first extension of the list (of type, when type is not negative) whose expanded
+    // language holds word, compared with case; remembered while the list stays the same.
+    const QList<OVNLPExtension *> extensions = engine->extensionList();
+    if (extensions != m_wordExtensionsList) {
+        m_wordExtensions.clear();
+        m_wordExtensionsList = extensions;
+        m_lastWordType = -2;
+    }
+    if (type == m_lastWordType && word == m_lastWord)
+        return m_lastWordExtension;
+    const QPair<int, QString> key(type, word);
+    const auto known = m_wordExtensions.constFind(key);
+    if (known != m_wordExtensions.constEnd()) {
+        remember(type, word, known.value());
+        return known.value();
+    }
+    OVNLPExtension *found = nullptr;
+    for (OVNLPExtension *extension : extensions) {
+        if (!extension || (type >= 0 && extension->type() != type))
+            continue;
+        if (extension->supportedLanguage(true).contains(word, Qt::CaseSensitive)) {
+            found = extension;
+            break;
+        }
+    }
+    m_wordExtensions.insert(key, found);
+    remember(type, word, found);
+    return found;
+}
+
 OVNLPExtensionRunner::Result OVNLPScript::runExtension(OVNLPInstance *instance,
     OVNLPExtension *extension, bool resolveImports, const char *declaration,
     const std::function<void(asIScriptContext *)> &setArguments,
     const std::function<void(asIScriptContext *)> &readResult)
 {
     OVNLPExtensionRunner::Result result;
-    // A class stopped by the limit once, or refused once, is not run again in this parse.
-    if (!extension || m_abortedClasses.contains(extension->className())
-        || m_refusedClasses.contains(extension->className()))
+    if (!extension)
+        return result;
+    // A class stopped by the limit once, or refused once, is not run again in this parse (and
+    // is never among those that ran).
+    const OVNLPExtensionRunner::Cache::Key key(extension, declaration);
+    if (!m_runnerCache.find(key).type
+        && (m_abortedClasses.contains(extension->className())
+            || m_refusedClasses.contains(extension->className())))
         return result;
     OVNLPExtensionEngine *extensions = m_instance ? m_instance->extensionEngine() : nullptr;
     result = OVNLPExtensionRunner::run(m_engine, extension,
         extensions ? extensions->extensionList() : QList<OVNLPExtension *>(),
         resolveImports ? OVNLPExtensionRunner::CodeForm::ImportsResolved
                        : OVNLPExtensionRunner::CodeForm::Plain,
-        declaration, timeBudget(), setArguments, readResult);
+        declaration, timeBudget(), setArguments, readResult, &m_runnerCache);
     if (result.outcome == OVNLPExtensionRunner::Outcome::Refused) {
         m_refusedClasses.insert(extension->className());
         addExtensionError(instance, extension, refusalText());
     } else if (result.stopped()) {
-        if (result.aborted())
+        if (result.aborted()) {
             m_abortedClasses.insert(extension->className());
+            // Every cached run of the class goes with it.
+            QHash<OVNLPExtensionRunner::Cache::Key, OVNLPExtensionRunner::Cache::Entry> kept;
+            for (auto it = m_runnerCache.entries.cbegin(); it != m_runnerCache.entries.cend(); ++it) {
+                if (it.key().first->className() != extension->className())
+                    kept.insert(it.key(), it.value());
+            }
+            m_runnerCache.clear();
+            m_runnerCache.entries = kept;
+        }
         addExtensionError(instance, extension, stoppedText(result.run));
     }
     return result;

@@ -161,6 +161,9 @@ TEST_F(ScriptEntries, LengthUnitsConvertWithTheFirstExtensionOfTheWord)
     EXPECT_EQ(engine()->GetModuleCount(), modules);
     EXPECT_FLOAT_EQ(script().executeLengthUnitConversion(QStringLiteral("yard"), 1.0f), 0.0f);
     EXPECT_FLOAT_EQ(script().executeLengthUnitConversion(QStringLiteral("league"), 1.0f), 0.0f);
+    // A unit installed later is found (what was looked up before does not stand in the way).
+    addUnit(QStringLiteral("League"), QStringLiteral("league"), QStringLiteral("return value * 4828;"));
+    EXPECT_FLOAT_EQ(script().executeLengthUnitConversion(QStringLiteral("league"), 1.0f), 4828.0f);
 
     // The expression parser's "{lu}" path, with the parse's unit words.
     OVNLPInstance::setLengthUnits(extensions->getExtensionLanguageOfType(OVNLPExtension::LengthUnit));
