@@ -89,7 +89,8 @@ OVNLPExpResult &OVNLPExpResult::assignScriptCopy(const OVNLPExpResult &other)
 OVNLPNoun *OVNLPExpResult::extension_nounAt(int index) const
 {
     if (index < 0 || index >= nouns.size()) {
-        VEDoriro::raiseScriptException(QStringLiteral("No noun at index %1").arg(index).toUtf8().constData());
+        VEDoriro::raiseScriptException(
+            QStringLiteral("No noun at index %1").arg(index).toUtf8().constData());
         return nullptr;
     }
     return nouns.at(index);

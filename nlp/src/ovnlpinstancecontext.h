@@ -36,7 +36,8 @@ public:
     // "string substituteVariableValue( string, string, float )": text with every placeholder
     // replaced, left to right, by the value written with 6 significant digits ('g'). An empty
     // placeholder leaves the text as it is.
-    std::string substituteVariableValue(std::string text, std::string placeholder, float value) const;
+    std::string substituteVariableValue(
+        std::string text, std::string placeholder, float value) const;
     // "string substituteVariableString( string, string, string )": the same with a text.
     std::string substituteVariableString(
         std::string text, std::string placeholder, std::string value) const;

@@ -132,11 +132,13 @@ OVNLPScript::~OVNLPScript()
     OVNLPScript *fallback = liveHosts().isEmpty() ? nullptr : liveHosts().constLast();
 
     const bool coreWasCurrent = VEDoriro::g_scriptCore == m_core;
-    delete m_core;
-    m_core = nullptr;
+    // The engine goes first: script objects it destroys on the way out may still call into the
+    // object model, which finds its core through the engine.
     if (m_engine)
         m_engine->ShutDownAndRelease();
     m_engine = nullptr;
+    delete m_core;
+    m_core = nullptr;
     delete m_loadTemplateCallback;
     m_loadTemplateCallback = nullptr;
     delete m_categoryListCallback;
@@ -145,19 +147,26 @@ OVNLPScript::~OVNLPScript()
     // A nested parse's host puts back the outer parse's pointers, so that the outer scripts read
     // their own parse in g_ctx and reach their own host. A pointer that another host has taken
     // over meanwhile stays; a previous holder that is gone gives way to the newest live host.
-    if (nlpScriptPtr == this)
-        nlpScriptPtr = m_previousScript && liveHosts().contains(m_previousScript) ? m_previousScript
-                                                                                 : fallback;
+    if (nlpScriptPtr == this) {
+        const bool previousLives = m_previousScript && liveHosts().contains(m_previousScript);
+        nlpScriptPtr = previousLives ? m_previousScript : fallback;
+    }
     if (globalContextPtr == m_instance) {
         bool previousLives = false;
-        for (OVNLPScript *host : qAsConst(liveHosts()))
-            previousLives = previousLives || (m_previousInstance && host->instance() == m_previousInstance);
-        globalContextPtr
-            = previousLives ? m_previousInstance : (fallback ? fallback->instance() : nullptr);
+        for (OVNLPScript *host : qAsConst(liveHosts())) {
+            if (m_previousInstance && host->instance() == m_previousInstance)
+                previousLives = true;
+        }
+        if (previousLives)
+            globalContextPtr = m_previousInstance;
+        else
+            globalContextPtr = fallback ? fallback->instance() : nullptr;
     }
     if (coreWasCurrent) {
-        VEDoriro::VEDoriroCore *previous = m_previousCoreWatch.data();
-        VEDoriro::g_scriptCore = previous ? previous : (fallback ? fallback->scriptCore() : nullptr);
+        if (m_previousCoreWatch)
+            VEDoriro::g_scriptCore = m_previousCoreWatch.data();
+        else
+            VEDoriro::g_scriptCore = fallback ? fallback->scriptCore() : nullptr;
     }
 }
 

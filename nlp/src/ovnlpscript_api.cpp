@@ -55,12 +55,13 @@ public:
     {
         check(m_engine->RegisterGlobalProperty(declaration, address), "global", declaration);
     }
+
 private:
     static void check(int result, const char *type, const char *declaration)
     {
         if (result < 0)
-            qWarning("Parse script API: registration refused (%d): %s: %s", result, type,
-                declaration);
+            qWarning(
+                "Parse script API: registration refused (%d): %s: %s", result, type, declaration);
     }
 
     asIScriptEngine *m_engine;
@@ -218,14 +219,14 @@ void registerNoun(Registrar &registrar)
 
 void registerExpResult(Registrar &registrar)
 {
-    registrar.type("ExpResult", sizeof(OVNLPExpResult),
-        asOBJ_VALUE | asGetTypeTraits<OVNLPExpResult>());
-    registrar.behaviour("ExpResult", asBEHAVE_CONSTRUCT, "void f()",
-        asFUNCTION(constructExpResult), asCALL_CDECL_OBJLAST);
+    registrar.type(
+        "ExpResult", sizeof(OVNLPExpResult), asOBJ_VALUE | asGetTypeTraits<OVNLPExpResult>());
+    registrar.behaviour("ExpResult", asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(constructExpResult),
+        asCALL_CDECL_OBJLAST);
     registrar.behaviour("ExpResult", asBEHAVE_CONSTRUCT, "void f(const ExpResult &in)",
         asFUNCTION(copyConstructExpResult), asCALL_CDECL_OBJLAST);
-    registrar.behaviour("ExpResult", asBEHAVE_DESTRUCT, "void f()",
-        asFUNCTION(destructExpResult), asCALL_CDECL_OBJLAST);
+    registrar.behaviour("ExpResult", asBEHAVE_DESTRUCT, "void f()", asFUNCTION(destructExpResult),
+        asCALL_CDECL_OBJLAST);
     registrar.method("ExpResult", "ExpResult &opAssign(const ExpResult &in)",
         asMETHOD(OVNLPExpResult, assignScriptCopy));
     properties(registrar, "ExpResult",
@@ -258,16 +259,14 @@ void registerExpression(Registrar &registrar)
             {"float valueAt( int )", asMETHOD(OVNLPExpression, valueAt)},
             {"string textAt( int )", asMETHOD(OVNLPExpression, extension_textAt)},
             {"string expression()", asMETHOD(OVNLPExpression, extension_expression)},
-            {"bool expressionContains( string )",
-                asMETHOD(OVNLPExpression, expressionContains)},
+            {"bool expressionContains( string )", asMETHOD(OVNLPExpression, expressionContains)},
         });
 }
 
 void registerTransform(Registrar &registrar)
 {
     registrar.type("Transform", 0, asOBJ_REF);
-    registrar.behaviour(
-        "Transform", asBEHAVE_ADDREF, "void f()", asMETHOD(OVNLPTransform, addRef));
+    registrar.behaviour("Transform", asBEHAVE_ADDREF, "void f()", asMETHOD(OVNLPTransform, addRef));
     registrar.behaviour(
         "Transform", asBEHAVE_RELEASE, "void f()", asMETHOD(OVNLPTransform, release));
     properties(registrar, "Transform",
@@ -308,8 +307,7 @@ void registerInstanceContext(Registrar &registrar)
     methods(registrar, "InstanceContext",
         {
             {"void setLanguage( string )", asMETHOD(OVNLPInstanceContext, setLanguage)},
-            {"bool containsVariable( string )",
-                asMETHOD(OVNLPInstanceContext, containsVariable)},
+            {"bool containsVariable( string )", asMETHOD(OVNLPInstanceContext, containsVariable)},
             {"bool getBooleanForVariable( string )",
                 asMETHOD(OVNLPInstanceContext, getBooleanForVariable)},
             {"float getValueForVariable( string )",

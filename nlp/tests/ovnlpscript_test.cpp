@@ -1,27 +1,26 @@
-// The parse script host and the parse API as scripts see it: small scripts compiled on a host's
-// engine and run under the run guard, over scenes of real nodes and templates of a test store.
+// The parse script host: its engine and the API registered in it, the process-wide pointers a
+// nested parse's host takes and gives back, and the template requests of the object model
+// answered from the parse's template store.
 
+#include "nlpscriptsupport.h"
 #include "nlptestcore.h"
 
-#include "ovnlpexpression.h"
 #include "ovnlpinstance.h"
-#include "ovnlpinstancecontext.h"
-#include "ovnlpnoun.h"
-#include "ovnlpobject.h"
 #include "ovnlpscript.h"
 #include "ovnlputilities.h"
 
 #include "ltf_ngobject.h"
 #include "ltf_template.h"
 #include "ltn_nodegraph.h"
-#include "ltu_random.h"
+#include "lton_nodegraph.h"
 
 #include "scriptrunguard.h"
 #include "vedorirocore.h"
 
 #include <gtest/gtest.h>
 
-#include <QPointer>
+#include <QDomDocument>
+#include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -29,98 +28,14 @@
 #include <scriptmath.h>
 #include <scriptstdstring.h>
 
-#include <functional>
 #include <memory>
 
 using namespace AngelScript;
+using NlpTest::Outcome;
+using NlpTest::runScript;
+using NlpTest::WarningCounter;
 
 namespace {
-
-// What a script function gave back.
-struct Outcome
-{
-    VEDoriro::ScriptRunGuard::Result run;
-    std::string text;
-    float value = 0.0f;
-    bool finished() const { return run.finished(); }
-};
-
-using Arguments = std::function<void(asIScriptContext *)>;
-
-// Compiles code into a module of the host's engine, runs the function of that declaration (its
-// arguments set by arguments) under the run guard and gives back its string or float result.
-// A compile error fails the test with the parse's error texts.
-Outcome runScript(OVNLPInstance &instance, const std::string &code, const char *declaration,
-    const Arguments &arguments = {})
-{
-    Outcome outcome;
-    asIScriptEngine *engine = instance.script().engine();
-    asIScriptModule *module = engine->GetModule("test", asGM_ALWAYS_CREATE);
-    module->AddScriptSection("test", code.c_str());
-    const int built = module->Build();
-    EXPECT_GE(built, 0) << instance.errorText().join('\n').toStdString();
-    asIScriptFunction *function = module->GetFunctionByDecl(declaration);
-    if (!function) {
-        ADD_FAILURE() << "no function " << declaration;
-        module->Discard();
-        return outcome;
-    }
-    asIScriptContext *context = engine->CreateContext();
-    context->Prepare(function);
-    if (arguments)
-        arguments(context);
-    outcome.run = VEDoriro::ScriptRunGuard(OVNLPScript::timeBudget()).execute(context);
-    if (outcome.finished()) {
-        const int typeId = function->GetReturnTypeId();
-        if (typeId == asTYPEID_FLOAT)
-            outcome.value = context->GetReturnFloat();
-        else if (typeId == engine->GetTypeIdByDecl("string"))
-            outcome.text = *static_cast<std::string *>(context->GetAddressOfReturnValue());
-    }
-    context->Release();
-    module->Discard();
-    return outcome;
-}
-
-// Counts the warnings Qt logs while it lives.
-class WarningCounter
-{
-public:
-    WarningCounter()
-    {
-        s_count = 0;
-        m_previous = qInstallMessageHandler(&handler);
-    }
-    ~WarningCounter() { qInstallMessageHandler(m_previous); }
-    int count() const { return s_count; }
-
-private:
-    static void handler(QtMsgType type, const QMessageLogContext &, const QString &)
-    {
-        if (type == QtWarningMsg || type == QtCriticalMsg)
-            ++s_count;
-    }
-    static int s_count;
-    QtMessageHandler m_previous;
-};
-int WarningCounter::s_count = 0;
-
-// A parse over the test core's scene, with helpers that make nouns and objects.
-class ScriptApi : public ::testing::Test
-{
-protected:
-    OVNLPNoun *addNoun(const QList<LTNGObject *> &objects = {})
-    {
-        auto *noun = new OVNLPNoun(&instance);
-        for (LTNGObject *object : objects)
-            noun->addNounObject(object);
-        instance.addNoun(noun, true);
-        return noun;
-    }
-
-    NlpTest::TestCore core;
-    OVNLPInstance instance {QString(), &core, nullptr, 0};
-};
 
 // --- Registration -------------------------------------------------------------------------------
 
@@ -224,303 +139,261 @@ TEST(ScriptHostRegistration, WithoutGlobalContextTheTypesStandAlone)
     engine->ShutDownAndRelease();
 }
 
-// --- Noun -----------------------------------------------------------------------------------
+// --- Process-wide pointers -------------------------------------------------------------------
 
-TEST_F(ScriptApi, PositionRecordsFollowTheLookingAtMode)
+const char *const YearScript = "string test() { return \"\" + g_ctx.year(); }";
+
+TEST(ScriptHostPointers, NestedHostGivesTheOuterParseBack)
+{
+    NlpTest::TestCore outerCore;
+    NlpTest::TestCore innerCore;
+    LTTemplate *outerTemplate = outerCore.store.addObjectTemplate(QStringLiteral("crate"));
+    outerTemplate->setType(QStringLiteral("boxes"));
+    innerCore.store.addObjectTemplate(QStringLiteral("crate"))->setType(QStringLiteral("boxes"));
+    const std::string categoryScript = "string test() { StringList@ l = "
+                                       "g_ctx.rootGraph().getObjectTemplateCategoryList(\"boxes\", "
+                                       "\"\"); return l.count() == 1 ? l.at(0) : \"\"; }";
+
+    OVNLPInstance outer(QString(), &outerCore, nullptr, 0);
+    outer.setYear(1999);
+    {
+        OVNLPInstance inner(QString(), &innerCore, nullptr, 1);
+        inner.setYear(2050);
+        // While the nested parse lives, it is the parse under way for every host.
+        EXPECT_EQ(runScript(outer, YearScript, "string test()").text, "2050");
+        EXPECT_EQ(VEDoriro::g_scriptCore, inner.script().scriptCore());
+    }
+    EXPECT_EQ(runScript(outer, YearScript, "string test()").text, "1999");
+    EXPECT_EQ(VEDoriro::g_scriptCore, outer.script().scriptCore());
+    EXPECT_EQ(runScript(outer, categoryScript, "string test()").text,
+        outerTemplate->uuid().toStdString());
+}
+
+TEST(ScriptHostPointers, HostsGoingOutOfOrderLeaveNoStalePointer)
+{
+    VEDoriro::VEDoriroCore *before = VEDoriro::g_scriptCore;
+    NlpTest::TestCore core;
+    auto first = std::make_unique<OVNLPInstance>(QString(), &core, nullptr, 0);
+    auto second = std::make_unique<OVNLPInstance>(QString(), &core, nullptr, 0);
+    first->setYear(1111);
+    second->setYear(2222);
+    VEDoriro::VEDoriroCore *secondCore = second->script().scriptCore();
+
+    // The first host goes while the second one is current: the second one stays current.
+    first.reset();
+    EXPECT_EQ(VEDoriro::g_scriptCore, secondCore);
+    EXPECT_EQ(runScript(*second, YearScript, "string test()").text, "2222");
+
+    // A third host made now and gone again gives the second one back, although the host that
+    // was current before the second one is gone.
+    {
+        OVNLPInstance third(QString(), &core, nullptr, 1);
+        EXPECT_EQ(VEDoriro::g_scriptCore, third.script().scriptCore());
+    }
+    EXPECT_EQ(VEDoriro::g_scriptCore, secondCore);
+    EXPECT_EQ(runScript(*second, YearScript, "string test()").text, "2222");
+
+    second.reset();
+    EXPECT_EQ(VEDoriro::g_scriptCore, before);
+}
+
+TEST(ScriptHostBudget, GlobalInitialisersOfAModuleAreHeldToTheBudget)
+{
+    const int saved = OVNLPScript::timeBudget();
+    OVNLPScript::setTimeBudget(100);
+    {
+        NlpTest::TestCore core;
+        OVNLPInstance instance(QString(), &core, nullptr, 0);
+        asIScriptEngine *engine = instance.script().engine();
+        const int stoppedBefore = VEDoriro::ScriptRunGuard::stoppedEngineRuns().count;
+        asIScriptModule *module = engine->GetModule("endless", asGM_ALWAYS_CREATE);
+        module->AddScriptSection("script", "int f() { while (true) {} return 1; } int g = f();");
+        EXPECT_EQ(module->Build(), asINIT_GLOBAL_VARS_FAILED);
+        EXPECT_EQ(VEDoriro::ScriptRunGuard::stoppedEngineRuns().count, stoppedBefore + 1);
+        module->Discard();
+    }
+    OVNLPScript::setTimeBudget(saved);
+    EXPECT_EQ(OVNLPScript::timeBudget(), saved);
+}
+
+// --- Template requests ----------------------------------------------------------------------
+
+// A core that records the templates it is asked to fetch (the host asks for a chosen template
+// that is not loaded yet).
+class FetchRecordingCore : public NlpTest::TestCore
+{
+public:
+    void dynamicObjectFetch(LTTemplate *templ, OVNLPStatus *) override { fetched.append(templ); }
+    void dynamicMaterialFetch(LTTemplate *templ, OVNLPStatus *) override { fetched.append(templ); }
+    QList<LTTemplate *> fetched;
+};
+
+class TemplateRequests : public ::testing::Test
+{
+protected:
+    TemplateRequests()
+    {
+        instance.setYear(2000);
+        oldChair = add("chair", "seat", "1800", "1850", "rustic", "");
+        officeChair = add("chair", "", "", "", "modern", "office, desk");
+        stool = add("stool", "Seat,  Chair ", "", "", "rustic", "");
+        lamp = add("lamp", "", "2500", "", "", "");
+    }
+    LTTemplate *add(const char *name, const char *alternatives, const char *from, const char *to,
+        const char *style, const char *tags)
+    {
+        LTTemplate *templ
+            = core.store.addObjectTemplate(QLatin1String(name), QLatin1String(alternatives));
+        templ->setTimeFrom(QLatin1String(from));
+        templ->setTimeTo(QLatin1String(to));
+        templ->setStyle(QLatin1String(style));
+        templ->setTags(QLatin1String(tags));
+        // A file that is not there: nothing can be loaded of these templates.
+        templ->setFileName(missingFiles.filePath(QLatin1String(name) + QStringLiteral(".xml")));
+        return templ;
+    }
+    // The template the host chose for the request: the one it fetched (none of these has a
+    // file, so nothing is loaded).
+    LTTemplate *choose(
+        const QString &name, const QString &style = QString(), const QString &tags = QString())
+    {
+        core.fetched.clear();
+        EXPECT_EQ(instance.script().loadTemplate(
+                      true, &core.scene.root, name, -1, style, tags, QString()),
+            nullptr);
+        EXPECT_LE(core.fetched.size(), 1);
+        return core.fetched.value(0);
+    }
+
+    QTemporaryDir missingFiles;
+    FetchRecordingCore core;
+    OVNLPInstance instance {QString(), &core, nullptr, 0};
+    LTTemplate *oldChair;
+    LTTemplate *officeChair;
+    LTTemplate *stool;
+    LTTemplate *lamp;
+};
+
+TEST_F(TemplateRequests, ChoiceGoesByUuidNameTimeStyleAndTags)
 {
     struct Case
     {
         const char *what;
-        bool lookingAt;
-        const char *body;
-        bool range;
-        const char *expected;
+        QString name;
+        const char *style;
+        const char *tags;
+        LTTemplate *expected;
     };
     const Case cases[] = {
-        {"position", false, "n.setPosX(2.5);", false, "2.5 true false"},
-        {"range after position", false, "n.setPosX(2.5); n.setRangeX(1, 3);", true,
-            "2.5 false true 1 3"},
-        {"looking at", true, "n.setPosX(4);", false, "0 true false"},
+        {"uuid in upper case, out of time", lamp->uuid().toUpper(), "", "", lamp},
+        {"only match, out of time", QStringLiteral("lamp"), "", "", lamp},
+        {"name in upper case", QStringLiteral("CHAIR"), "modern", "", officeChair},
+        {"alternative name, in time", QStringLiteral("seat"), "", "", stool},
+        {"style", QStringLiteral("chair"), "rustic", "", stool},
+        {"tags", QStringLiteral("chair"), "", "desk", officeChair},
+        {"every template", QString(), "rustic", "", stool},
+        {"no match", QStringLiteral("sofa"), "", "", nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        OVNLPNoun *noun = addNoun();
-        noun->setExtensionLookingAtMode(c.lookingAt);
-        const std::string extra = c.range ? " + \" \" + n.rangeMinX + \" \" + n.rangeMaxX" : "";
-        const std::string code = "string test() { Noun@ n = g_ctx.nounOfId("
-            + std::to_string(noun->id()) + "); " + c.body
-            + " return \"\" + n.posX + \" \" + n.posXIsValid() + \" \" + n.rangeXIsValid()" + extra
-            + "; }";
-        const Outcome outcome = runScript(instance, code, "string test()");
-        ASSERT_TRUE(outcome.finished()) << outcome.run.exceptionText.toStdString();
-        EXPECT_EQ(outcome.text, c.expected);
-        if (c.lookingAt) {
-            EXPECT_FLOAT_EQ(noun->lookingAtPosition.posX, 4.0f);
-            EXPECT_FALSE(noun->extensionPosition.posXValid);
-        }
+        EXPECT_EQ(choose(c.name, QLatin1String(c.style), QLatin1String(c.tags)), c.expected);
     }
 }
 
-TEST_F(ScriptApi, BoxesComeBackByValue)
+TEST_F(TemplateRequests, EqualScoresDrawWithTheSeedCounter)
 {
-    NlpScene::Part cube = core.scene.addCube(1.0f, 2.0f, 3.0f, 2.0f, 4.0f, 6.0f);
-    core.scene.update();
-    OVNLPNoun *noun = addNoun({cube.object});
-    const std::string prefix
-        = "string text(BBox b) { return \"\" + b.minX + \" \" + b.maxX + \" \" + b.minY + \" \" "
-          "+ b.maxY + \" \" + b.minZ + \" \" + b.maxZ + \" \" + b.sizeX + \" \" + b.sizeY + \" \" "
-          "+ b.sizeZ + \" \" + b.halfSizeX + \" \" + b.halfSizeY + \" \" + b.halfSizeZ; }\n"
-          "string test() { Noun@ n = g_ctx.nounOfId("
-        + std::to_string(noun->id()) + "); return ";
-    struct Case
+    for (unsigned seed : {11u, 12u, 13u, 14u}) {
+        SCOPED_TRACE(seed);
+        gNlpSeed = seed;
+        const int index = OVNLPUtilities::randomInt(0, 1);
+        gNlpSeed = seed;
+        EXPECT_EQ(choose(QStringLiteral("chair")), index == 0 ? officeChair : stool);
+        EXPECT_EQ(gNlpSeed, seed + 1u);
+    }
+}
+
+TEST_F(TemplateRequests, MaterialsComeFromTheMaterialTemplates)
+{
+    LTTemplate *oak = core.store.addMaterialTemplate(QStringLiteral("Oak"));
+    oak->setFileName(missingFiles.filePath(QStringLiteral("oak.xml")));
+    core.fetched.clear();
+    EXPECT_EQ(instance.script().loadTemplate(
+                  false, &core.scene.root, QStringLiteral("oak"), -1, {}, {}, {}),
+        nullptr);
+    EXPECT_EQ(core.fetched, QList<LTTemplate *> {oak});
+    core.fetched.clear();
+    EXPECT_EQ(instance.script().loadTemplate(
+                  true, &core.scene.root, QStringLiteral("oak"), -1, {}, {}, {}),
+        nullptr);
+    EXPECT_TRUE(core.fetched.isEmpty());
+}
+
+TEST_F(TemplateRequests, ScriptsLoadATemplateFileIntoTheirGraph)
+{
+    // A template file holding one object graph "crate" with a transform.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("crate.xml"));
     {
-        const char *call;
-        const char *expected;
-    };
-    const Case cases[] = {
-        {"n.objectBBox(0)", "0 2 0 4 0 6 2 4 6 1 2 3"},
-        {"n.objectBBox(-1)", "0 0 0 0 0 0 0 0 0 0 0 0"},
-        {"n.objectBBox(n.objectCount())", "0 0 0 0 0 0 0 0 0 0 0 0"},
-        {"n.bbox()", "0 2 0 4 0 6 2 4 6 1 2 3"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.call);
-        const Outcome outcome
-            = runScript(instance, prefix + "text(" + c.call + "); }", "string test()");
-        ASSERT_TRUE(outcome.finished()) << outcome.run.exceptionText.toStdString();
-        EXPECT_EQ(outcome.text, c.expected);
+        LTOVNodes::OVNodeGraph source {nullptr, nullptr};
+        LTNodes::NodeGraph *graph = source.addSubGraph(-1);
+        graph->setName(QStringLiteral("crate"));
+        ASSERT_NE(graph->addNode(QStringLiteral("geometry.afftrans"), -1), nullptr);
+        std::unique_ptr<QDomDocument> document(
+            source.store(QList<LTNodes::Node *> {graph}, true, false, false));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(document->toByteArray(1));
     }
-}
+    LTTemplate *crate = core.store.addObjectTemplate(QStringLiteral("crate"));
+    crate->setFileName(path);
 
-TEST_F(ScriptApi, UnrotatedBoxExchangesExtentsOnlyInsideTheQuarterTurns)
-{
-    struct Case
-    {
-        float angle;
-        bool exchanged;
-    };
-    const Case cases[] = {
-        {90.0f, true}, {-90.0f, true}, {100.0f, true}, {45.0f, false}, {135.0f, false},
-        {-45.0f, false}, {-135.0f, false}, {0.0f, false}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.angle);
-        NlpScene::Part cube = core.scene.addCube(1.0f, -3.0f, 0.0f, 2.0f, 4.0f, 1.0f, c.angle);
-        core.scene.update();
-        OVNLPNoun *noun = addNoun({cube.object});
-        const std::string code = "string test() { Noun@ n = g_ctx.nounOfId("
-            + std::to_string(noun->id())
-            + "); BBox b = n.bbox(); BBox u = n.unrotatedBBox();"
-              " if (u.minX == b.minY && u.maxX == b.maxY && u.minY == b.minX && u.maxY == b.maxX"
-              " && u.sizeX == b.sizeY) return \"exchanged\";"
-              " if (u.minX == b.minX && u.maxY == b.maxY && u.sizeX == b.sizeX) return \"kept\";"
-              " return \"other\"; }";
-        const Outcome outcome = runScript(instance, code, "string test()");
-        ASSERT_TRUE(outcome.finished()) << outcome.run.exceptionText.toStdString();
-        EXPECT_EQ(outcome.text, c.exchanged ? "exchanged" : "kept");
-    }
-}
-
-// --- Missing objects ------------------------------------------------------------------------
-
-TEST_F(ScriptApi, MissingObjectsStopTheScriptWithTheirText)
-{
-    NlpScene::Part cube = core.scene.addCube(0, 0, 0, 1, 1, 1);
-    OVNLPNoun *noun = addNoun({cube.object});
-    OVNLPNoun *partner = addNoun();
-    noun->posRelativeTo()[0] = partner;
-
-    // The expression does not own its results (the expression parser does).
-    const auto owned = std::make_unique<OVNLPExpResult>();
-    OVNLPExpResult *result = owned.get();
-    OVNLPExpression expression;
-    expression.addResult(noun, result);
-
-    struct Case
-    {
-        const char *body;
-        const char *exception;
-    };
-    const std::string id = std::to_string(noun->id());
-    const Case cases[] = {
-        {"g_ctx.nounOfId(77).id();", "No noun with id 77"},
-        {"g_ctx.nounOfId(NOUN).posRelativeNounY().id();",
-            "No noun the Y position is relative to"},
-        {"g_ctx.currentInstanceTextObject().name();", "No instance text object"},
-        {"e.resultAt(1);", "No result at index 1"},
-        {"e.resultAt(-1);", "No result at index -1"},
-        {"e.resultAt(0).nounAt(1);", "No noun at index 1"},
-        {"OBJECT.findTransformByName(\"nothing\").posX = 1;", "No node named \"nothing\""},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.body);
-        std::string body = c.body;
-        if (body.find("NOUN") != std::string::npos)
-            body.replace(body.find("NOUN"), 4, id);
-        OVNLPObject *object = nullptr;
-        if (body.find("OBJECT") != std::string::npos) {
-            object = new OVNLPObject(cube.object, &instance);
-            instance.setCurrentInstanceTextObject(object);
-            body.replace(body.find("OBJECT"), 6, "g_ctx.currentInstanceTextObject()");
-        }
-        const Outcome outcome
-            = runScript(instance, "void test(Expression &e) { " + body + " }",
-                "void test(Expression &e)",
-                [&](asIScriptContext *context) { context->SetArgAddress(0, &expression); });
-        EXPECT_EQ(outcome.run.outcome, VEDoriro::ScriptRunGuard::Outcome::Exception);
-        EXPECT_EQ(outcome.run.exceptionText.toStdString(), c.exception);
-        instance.setCurrentInstanceTextObject(nullptr);
-        if (object)
-            object->release();
-    }
-    // The partner on X is still there for a script that asks for it.
-    const Outcome found = runScript(instance,
-        "string test() { return \"\" + g_ctx.nounOfId(" + id + ").posRelativeNounX().id(); }",
-        "string test()");
-    EXPECT_EQ(found.text, std::to_string(partner->id()));
-}
-
-// --- Expression results ---------------------------------------------------------------------
-
-TEST_F(ScriptApi, ResultCopiesShareOnlyTheParsesVector)
-{
-    OVNLPNoun *noun = addNoun();
-    const auto owned = std::make_unique<OVNLPExpResult>();
-    OVNLPExpResult *result = owned.get();
-    OVNLPExpression expression;
-    result->x = 1.5f;
-    result->text = QStringLiteral("oak");
-    expression.addResult(noun, result);
-
-    const std::string code = R"(
-        string test(Expression &e)
-        {
-            ExpResult r = e.resultAt(0);
-            r.x = 7;
-            r.relative = false;
-            r.vector.x = 2;
-            ExpResult s = r;
-            s.vector.y = 3;
-            ExpResult own;
-            own.vector.z = 4;
-            ExpResult copyOfOwn = own;
-            copyOfOwn.vector.z = 5;
-            r = own;
-            r.vector.z = 6;
-            return "" + e.valueAt(0) + " " + e.textAt(0) + " " + s.x + " " + s.nouns() + " "
-                + s.nounAt(0).id() + " " + own.vector.z + " " + copyOfOwn.vector.z + " "
-                + r.vector.z;
-        }
-    )";
-    const Outcome outcome
-        = runScript(instance, code, "string test(Expression &e)", [&](asIScriptContext *context) {
-              context->SetArgAddress(0, &expression);
-          });
-    ASSERT_TRUE(outcome.finished()) << outcome.run.exceptionText.toStdString();
-    EXPECT_EQ(outcome.text, "1.5 oak 7 1 " + std::to_string(noun->id()) + " 4 5 6");
-    // The copies changed their own numbers; their vector handles reached the parse's vector
-    // until a copy of a script's own result replaced them.
-    EXPECT_FLOAT_EQ(result->x, 1.5f);
-    EXPECT_TRUE(result->relative);
-    EXPECT_FLOAT_EQ(result->vector->x, 2.0f);
-    EXPECT_FLOAT_EQ(result->vector->y, 3.0f);
-    EXPECT_FLOAT_EQ(result->vector->z, 0.0f);
-}
-
-// --- Instance context -----------------------------------------------------------------------
-
-TEST_F(ScriptApi, ContextVariablesAskTheTemplateFirstForValues)
-{
-    LTTemplate *table = core.store.addObjectTemplate(QStringLiteral("table"));
-    table->setVariableValue(QStringLiteral("height"), 2);
-    table->setVariableValue(QStringLiteral("legs"), 4);
-    OVNLPInstanceContext context;
-    context.contextTemplate = table;
-    context.variables.insert(QStringLiteral("height"), 5);
-    context.variables.insert(QStringLiteral("round"), true);
-    context.variables.insert(QStringLiteral("wood"), QStringLiteral("oak"));
-
-    const std::string code = R"(
-        string test(InstanceContext &c)
-        {
-            return "" + c.getValueForVariable("height") + " " + c.containsVariable("height") + " "
-                + c.getValueForVariable("legs") + " " + c.containsVariable("legs") + " "
-                + c.getValueForVariable("none") + " " + c.getBooleanForVariable("round") + " "
-                + c.getBooleanForVariable("none") + " " + c.getStringForVariable("wood") + " "
-                + c.getStringForVariable("legs") + " [" + c.getStringForVariable("none") + "]";
-        }
-    )";
-    const Outcome outcome = runScript(instance, code, "string test(InstanceContext &c)",
-        [&](asIScriptContext *script) { script->SetArgAddress(0, &context); });
-    ASSERT_TRUE(outcome.finished()) << outcome.run.exceptionText.toStdString();
-    EXPECT_EQ(outcome.text, "2 true 4 false 0 true false oak 4 []");
-}
-
-TEST_F(ScriptApi, SubstitutionReplacesEveryPlaceholder)
-{
-    struct Case
-    {
-        const char *call;
-        const char *expected;
-    };
-    const Case cases[] = {
-        {"c.substituteVariableValue(\"w=W\", \"W\", 0.5)", "w=0.5"},
-        {"c.substituteVariableValue(\"w=W\", \"W\", 2)", "w=2"},
-        {"c.substituteVariableValue(\"W*W\", \"W\", 1234567)", "1.23457e+06*1.23457e+06"},
-        {"c.substituteVariableValue(\"w=W\", \"\", 2)", "w=W"},
-        {"c.substituteVariableValue(\"w=W\", \"w\", 2)", "2=W"},
-        {"c.substituteVariableString(\"a-X-X\", \"X\", \"XX\")", "a-XX-XX"},
-        {"c.substituteVariableString(\"\\u00e9t\\u00e9\", \"t\", \"T\")", "\xc3\xa9T\xc3\xa9"},
-    };
-    OVNLPInstanceContext context;
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.call);
-        const Outcome outcome = runScript(instance,
-            std::string("string test(InstanceContext &c) { return ") + c.call + "; }",
-            "string test(InstanceContext &c)",
-            [&](asIScriptContext *script) { script->SetArgAddress(0, &context); });
-        ASSERT_TRUE(outcome.finished()) << outcome.run.exceptionText.toStdString();
-        EXPECT_EQ(outcome.text, c.expected);
-    }
-}
-
-TEST_F(ScriptApi, RandomFloatsDrawFromTheSeedCounter)
-{
-    OVNLPInstanceContext context;
-    const unsigned seed = 777u;
-    gNlpSeed = seed;
     const Outcome outcome = runScript(instance,
-        "string test(InstanceContext &c) { return \"\" + c.getRandomFloat(3, 3) + \" \""
-        " + c.getRandomFloat(0, 1) + \" \" + c.getRandomFloat(10, 20); }",
-        "string test(InstanceContext &c)",
-        [&](asIScriptContext *script) { script->SetArgAddress(0, &context); });
+        "string test() { NodeGraph@ g = g_ctx.rootGraph().loadObjectTemplate(\"CRATE\");"
+        " NodeGraph@ none = g_ctx.rootGraph().loadObjectTemplate(\"sofa\");"
+        " return (g is null ? \"null\" : g.name()) + \" \" + (none is null); }",
+        "string test()");
     ASSERT_TRUE(outcome.finished()) << outcome.run.exceptionText.toStdString();
-    EXPECT_EQ(gNlpSeed, seed + 3u);
-    const QStringList values = QString::fromStdString(outcome.text).split(' ');
-    ASSERT_EQ(values.size(), 3);
-    EXPECT_EQ(values[0], QStringLiteral("3"));
-    VAZevir::UniformRandomGen second(seed + 1u, 1.0f, 0.0f);
-    VAZevir::UniformRandomGen third(seed + 2u, 10.0f, 10.0f);
-    EXPECT_NEAR(values[1].toFloat(), second.get(), 1e-5f);
-    EXPECT_NEAR(values[2].toFloat(), third.get(), 1e-4f);
-    EXPECT_GE(values[2].toFloat(), 10.0f);
-    EXPECT_LT(values[2].toFloat(), 20.0f);
+    EXPECT_EQ(outcome.text, "crate true");
+    LTNodes::NodeGraph *loaded = core.scene.root.lastNode()->toNodeGraph();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->name(), QStringLiteral("crate"));
+    LTNGObject *object = LTNGObject::objectOf(loaded);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->basedOnTemplateUuid(), crate->uuid());
 }
 
-// --- Instance -------------------------------------------------------------------------------
-
-TEST_F(ScriptApi, RandomArrangementTellsWhetherTheNounHadObjects)
+TEST_F(TemplateRequests, CategoryListsMatchTypeAndSubTypeIgnoringCase)
 {
-    NlpScene::Part cube = core.scene.addCube(0, 0, 0, 1, 1, 1);
-    core.scene.update();
-    OVNLPNoun *withObjects = addNoun({cube.object});
-    OVNLPNoun *empty = addNoun();
-    const std::string code = "string test() { return \"\" + g_ctx.randomArrangeNounObjects("
-                             "g_ctx.nounOfId("
-        + std::to_string(withObjects->id()) + ")) + \" \" + g_ctx.randomArrangeNounObjects("
-        + "g_ctx.nounOfId(" + std::to_string(empty->id()) + ")); }";
-    const Outcome outcome = runScript(instance, code, "string test()");
-    ASSERT_TRUE(outcome.finished()) << outcome.run.exceptionText.toStdString();
-    EXPECT_EQ(outcome.text, "true false");
+    oldChair->setType(QStringLiteral("Furniture"));
+    oldChair->setSubType(QStringLiteral("Chairs"));
+    officeChair->setType(QStringLiteral("furniture"));
+    officeChair->setSubType(QStringLiteral("office"));
+    lamp->setType(QStringLiteral("Lighting"));
+    struct Case
+    {
+        const char *category;
+        const char *subCategory;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"FURNITURE", "", {oldChair->uuid(), officeChair->uuid()}},
+        {"furniture", "chairs", {oldChair->uuid()}},
+        {"lighting", "desk", {}},
+        {"garden", "", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.category);
+        EXPECT_EQ(instance.script().getTemplateCategoryList(
+                      true, QLatin1String(c.category), QLatin1String(c.subCategory)),
+            c.expected);
+    }
+    // Through the object model, style and tags play no part.
+    const Outcome outcome = runScript(instance,
+        "string test() { return \"\" + g_ctx.rootGraph().getObjectTemplateCategoryList("
+        "\"furniture\", \"\", \"rustic\", \"none\").count(); }",
+        "string test()");
+    EXPECT_EQ(outcome.text, "2");
 }
 
 } // namespace
