@@ -106,9 +106,9 @@ void direct(benchmark::State &state)
     Host &h = host();
     asIScriptEngine *engine = h.instance->script().engine();
     asIScriptModule *module = engine->GetModule(h.className.constData(), asGM_ONLY_IF_EXISTS);
-    asITypeInfo *type
-        = module ? engine->GetTypeInfoById(module->GetTypeIdByDecl(h.className.constData()))
-                 : nullptr;
+    asITypeInfo *type = module
+        ? engine->GetTypeInfoById(module->GetTypeIdByDecl(h.className.constData()))
+        : nullptr;
     const QByteArray factoryDeclaration = h.className + " @" + h.className + "()";
     asIScriptFunction *factory
         = type ? type->GetFactoryByDecl(factoryDeclaration.constData()) : nullptr;

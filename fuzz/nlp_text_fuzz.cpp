@@ -76,8 +76,8 @@ public:
         store.add(store.objects(), "box", "crate, cube");
         store.add(store.objects(), "salt & pepper mill", "");
         store.add(store.objects(), "ground", "", "{c7aa6efa-4635-4673-b756-00fd90eeab40}");
-        LTTemplate *material =
-            store.add(store.materials(), "Default", "", "{618c2bea-b162-4cef-8bf0-e011cd02b565}");
+        LTTemplate *material
+            = store.add(store.materials(), "Default", "", "{618c2bea-b162-4cef-8bf0-e011cd02b565}");
         for (const char *colour : {"red", "green", "blue"}) {
             LTAdjective *adjective = material->addAdjective();
             adjective->setName(QLatin1String(colour));
@@ -112,8 +112,8 @@ public:
             if (e.className) {
                 extension->setName(QLatin1String(e.className));
                 extension->setClassName(QLatin1String(e.className));
-                extension->setCode(
-                    QString::fromLatin1(e.code).replace(QLatin1String("%1"), extension->className()));
+                extension->setCode(QString::fromLatin1(e.code).replace(
+                    QLatin1String("%1"), extension->className()));
             }
             engine->addExtension(extension);
         }

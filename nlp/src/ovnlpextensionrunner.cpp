@@ -108,8 +108,8 @@ OVNLPExtensionRunner::Cache::Entry OVNLPExtensionRunner::resolve(asIScriptEngine
     if (!module) {
         QList<OVNLPExtension *> list = extensions;
         const QByteArray code = (form == CodeForm::ImportsResolved
-                                        ? OVNLPUtilities::extensionPreprocessor(extension, list)
-                                        : extension->code())
+                ? OVNLPUtilities::extensionPreprocessor(extension, list)
+                : extension->code())
                                     .toUtf8();
         module = engine->GetModule(className.constData(), asGM_ALWAYS_CREATE);
         module->AddScriptSection("script", code.constData(), size_t(code.size()), 0);

@@ -213,7 +213,8 @@ OVNLPExtensionRunner::Result OVNLPScript::runExtension(OVNLPInstance *instance,
             m_abortedClasses.insert(extension->className());
             // Every cached run of the class goes with it.
             QHash<OVNLPExtensionRunner::Cache::Key, OVNLPExtensionRunner::Cache::Entry> kept;
-            for (auto it = m_runnerCache.entries.cbegin(); it != m_runnerCache.entries.cend(); ++it) {
+            for (auto it = m_runnerCache.entries.cbegin(); it != m_runnerCache.entries.cend();
+                 ++it) {
                 if (it.key().first->className() != extension->className())
                     kept.insert(it.key(), it.value());
             }
@@ -236,7 +237,8 @@ void OVNLPScript::executeDirectionVector(
         return;
     instance->setCurrentlyExecutedScriptExtension(extension);
     OVNLPVector *vector = result->vector;
-    runExtension(instance, extension, false, "void direction( Vector &vector )",
+    runExtension(
+        instance, extension, false, "void direction( Vector &vector )",
         [vector](asIScriptContext *context) { context->SetArgAddress(0, vector); }, nullptr);
 }
 
@@ -248,7 +250,8 @@ float OVNLPScript::executeLengthUnitConversion(QString word, float value)
     // no conversion method.
     OVNLPExtension *extension = extensionForWord(m_instance->extensionEngine(), word, -1);
     float metres = 0.0f;
-    runExtension(m_instance, extension, false, "float convertToMeter( float value )",
+    runExtension(
+        m_instance, extension, false, "float convertToMeter( float value )",
         [value](asIScriptContext *context) { context->SetArgFloat(0, value); },
         [&metres](asIScriptContext *context) { metres = context->GetReturnFloat(); });
     return metres;
@@ -262,9 +265,10 @@ bool OVNLPScript::executeInterface(
         return true;
     instance->setCurrentlyExecutedScriptExtension(extension);
     // Without an object the script gets an empty free-standing graph, gone after the call.
-    VEDoriro::NGNodeGraph *graph = object ? new VEDoriro::NGNodeGraph(object->nodeGraph())
-                                          : VEDoriro::NGNodeGraph_Factory();
-    const OVNLPExtensionRunner::Result result = runExtension(instance, extension, true,
+    VEDoriro::NGNodeGraph *graph
+        = object ? new VEDoriro::NGNodeGraph(object->nodeGraph()) : VEDoriro::NGNodeGraph_Factory();
+    const OVNLPExtensionRunner::Result result = runExtension(
+        instance, extension, true,
         "void processInterface( Instance &instance, NodeGraph &graph, Expression& exp )",
         [instance, graph, expression](asIScriptContext *context) {
             context->SetArgAddress(0, instance);
@@ -290,8 +294,9 @@ void OVNLPScript::executeTransformScriptAttribute(
         return;
     }
     auto *scriptObject = new OVNLPObject(object, instance);
-    const VEDoriro::ScriptRunGuard::Result run = runScriptFunction(m_engine, "transformScript",
-        code, "void transformScript( Instance &instance, Object &object)",
+    const VEDoriro::ScriptRunGuard::Result run = runScriptFunction(
+        m_engine, "transformScript", code,
+        "void transformScript( Instance &instance, Object &object)",
         [instance, scriptObject](asIScriptContext *context) {
             context->SetArgAddress(0, instance);
             context->SetArgAddress(1, scriptObject);
@@ -326,10 +331,10 @@ void OVNLPScript::executeNodeGraphScriptAttribute(
             break;
         }
     }
-    VEDoriro::NGNodeGraph *graph = object ? new VEDoriro::NGNodeGraph(object->nodeGraph())
-                                          : VEDoriro::NGNodeGraph_Factory();
-    const VEDoriro::ScriptRunGuard::Result run = runScriptFunction(m_engine, "nodeGraphScript",
-        code,
+    VEDoriro::NGNodeGraph *graph
+        = object ? new VEDoriro::NGNodeGraph(object->nodeGraph()) : VEDoriro::NGNodeGraph_Factory();
+    const VEDoriro::ScriptRunGuard::Result run = runScriptFunction(
+        m_engine, "nodeGraphScript", code,
         "void nodeGraphScript( Instance &instance, InstanceContext &context, NodeGraph &graph )",
         [instance, instanceContext, graph](asIScriptContext *context) {
             context->SetArgAddress(0, instance);
@@ -362,16 +367,16 @@ LTNodes::NodeGraph *OVNLPScript::executeInstanceScript(
         if (!graph)
             return nullptr;
     }
-    const QString code = OVNLPUtilities::scriptIncludePreprocessor(
-        instance->core(), templ->instanceScript());
+    const QString code
+        = OVNLPUtilities::scriptIncludePreprocessor(instance->core(), templ->instanceScript());
 
     instance->setAdditionalScriptErrorText(additionalText);
     auto *scriptObject = new OVNLPObject(noun->nounObject(), instance);
     instance->setCurrentInstanceTextObject(scriptObject);
     makeCurrent();
     auto *scriptGraph = new VEDoriro::NGNodeGraph(graph);
-    const VEDoriro::ScriptRunGuard::Result run = runScriptFunction(m_engine,
-        "executeInstanceScript", code,
+    const VEDoriro::ScriptRunGuard::Result run = runScriptFunction(
+        m_engine, "executeInstanceScript", code,
         "void instanceScript( Instance &instance, InstanceContext &context, NodeGraph &graph )",
         [instance, noun, scriptGraph](asIScriptContext *context) {
             context->SetArgAddress(0, instance);
@@ -412,8 +417,8 @@ void OVNLPScript::executeInstanceTextScript(OVNLPInstance *instance, OVNLPNoun *
     instance->setAdditionalScriptErrorText(additionalText);
     auto *scriptObject = new OVNLPObject(noun->nounObject(), instance);
     instance->setCurrentInstanceTextObject(scriptObject);
-    const VEDoriro::ScriptRunGuard::Result run = runScriptFunction(m_engine,
-        "executeInstanceScript", code,
+    const VEDoriro::ScriptRunGuard::Result run = runScriptFunction(
+        m_engine, "executeInstanceScript", code,
         "void instanceText( Instance &instance, InstanceContext &context )",
         [instance, noun](asIScriptContext *context) {
             context->SetArgAddress(0, instance);
@@ -467,8 +472,7 @@ QString OVNLPScript::embeddedScriptParser(QString text)
             int end = i + 1;
             while (end < size && !endsName(text.at(end)))
                 ++end;
-            run += QStringLiteral("\" + ") + text.mid(i + 1, end - i - 1)
-                + QStringLiteral(" + \"");
+            run += QStringLiteral("\" + ") + text.mid(i + 1, end - i - 1) + QStringLiteral(" + \"");
             i = end;
         } else if (c == QLatin1Char('"')) {
             run += QStringLiteral("\\\"");
@@ -497,11 +501,12 @@ QString OVNLPScript::executeUserScript(OVNLPInstance *instance, QString body)
     const QString code = QStringLiteral("string userScript( Instance &instance )\n{\n") + body
         + QStringLiteral("\n return text;\n}\n");
     QString text;
-    const VEDoriro::ScriptRunGuard::Result run = runScriptFunction(m_engine, "executeUserScript",
-        code, "string userScript( Instance &instance )",
+    const VEDoriro::ScriptRunGuard::Result run = runScriptFunction(
+        m_engine, "executeUserScript", code, "string userScript( Instance &instance )",
         [instance](asIScriptContext *context) { context->SetArgAddress(0, instance); },
         [&text](asIScriptContext *context) {
-            const auto *returned = static_cast<const std::string *>(context->GetAddressOfReturnValue());
+            const auto *returned
+                = static_cast<const std::string *>(context->GetAddressOfReturnValue());
             if (returned)
                 text = QString::fromStdString(*returned);
         });

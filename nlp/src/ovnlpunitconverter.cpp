@@ -59,9 +59,9 @@ float OVNLPUnitConverter::lengthUnitConversion(QString unit, float value)
         return 0.0f;
 
     float metres = 0.0f;
-    const OVNLPExtensionRunner::Result result = OVNLPExtensionRunner::run(m_engine, extension,
-        extensions, OVNLPExtensionRunner::CodeForm::Plain, "float convertToMeter( float value )",
-        OVNLPScript::timeBudget(),
+    const OVNLPExtensionRunner::Result result = OVNLPExtensionRunner::run(
+        m_engine, extension, extensions, OVNLPExtensionRunner::CodeForm::Plain,
+        "float convertToMeter( float value )", OVNLPScript::timeBudget(),
         [value](asIScriptContext *context) { context->SetArgFloat(0, value); },
         [&metres](asIScriptContext *context) { metres = context->GetReturnFloat(); });
     if (result.outcome == OVNLPExtensionRunner::Outcome::Refused) {

@@ -127,7 +127,10 @@ protected:
     OVNLPScript &script() { return instance->script(); }
     AngelScript::asIScriptEngine *engine() { return script().engine(); }
     QStringList errors() const { return instance->errorText(); }
-    void allowDownloadedCode() { QSettings().setValue(QStringLiteral("Scripts::RunDownloadedCode"), true); }
+    void allowDownloadedCode()
+    {
+        QSettings().setValue(QStringLiteral("Scripts::RunDownloadedCode"), true);
+    }
 
     NlpTest::TestCore core;
     std::unique_ptr<OVNLPExtensionEngine> extensions;
@@ -146,13 +149,16 @@ const char *const ScriptErrorHead = "<font color='#ff0000'>Script Error</font>: 
 
 TEST_F(ScriptEntries, LengthUnitsConvertWithTheFirstExtensionOfTheWord)
 {
-    addUnit(QStringLiteral("Feet"), QStringLiteral("feet"), QStringLiteral("return value * 0.3048;"));
+    addUnit(
+        QStringLiteral("Feet"), QStringLiteral("feet"), QStringLiteral("return value * 0.3048;"));
     addUnit(QStringLiteral("Metre"), QStringLiteral("m"), QStringLiteral("return value;"));
-    addUnit(QStringLiteral("Centimetre"), QStringLiteral("cm"), QStringLiteral("return value * 0.01;"));
+    addUnit(
+        QStringLiteral("Centimetre"), QStringLiteral("cm"), QStringLiteral("return value * 0.01;"));
     // "yard" stands first in a direction's language: that class has no conversion method.
     addExtension(OVNLPExtension::Direction, QStringLiteral("Yardstick"), {QStringLiteral("yard")},
         QStringLiteral("class %1 { void direction( Vector &vector ) { } }"));
-    addUnit(QStringLiteral("Yard"), QStringLiteral("yard"), QStringLiteral("return value * 0.9144;"));
+    addUnit(
+        QStringLiteral("Yard"), QStringLiteral("yard"), QStringLiteral("return value * 0.9144;"));
 
     EXPECT_FLOAT_EQ(script().executeLengthUnitConversion(QStringLiteral("feet"), 10.0f), 3.048f);
     const AngelScript::asUINT modules = engine()->GetModuleCount();
@@ -162,11 +168,13 @@ TEST_F(ScriptEntries, LengthUnitsConvertWithTheFirstExtensionOfTheWord)
     EXPECT_FLOAT_EQ(script().executeLengthUnitConversion(QStringLiteral("yard"), 1.0f), 0.0f);
     EXPECT_FLOAT_EQ(script().executeLengthUnitConversion(QStringLiteral("league"), 1.0f), 0.0f);
     // A unit installed later is found (what was looked up before does not stand in the way).
-    addUnit(QStringLiteral("League"), QStringLiteral("league"), QStringLiteral("return value * 4828;"));
+    addUnit(
+        QStringLiteral("League"), QStringLiteral("league"), QStringLiteral("return value * 4828;"));
     EXPECT_FLOAT_EQ(script().executeLengthUnitConversion(QStringLiteral("league"), 1.0f), 4828.0f);
 
     // The expression parser's "{lu}" path, with the parse's unit words.
-    OVNLPInstance::setLengthUnits(extensions->getExtensionLanguageOfType(OVNLPExtension::LengthUnit));
+    OVNLPInstance::setLengthUnits(
+        extensions->getExtensionLanguageOfType(OVNLPExtension::LengthUnit));
     instance->setText(QStringLiteral("10 m and 250 cm"));
     const float expected[] = {10.0f, 2.5f};
     int start = 0;
@@ -264,8 +272,8 @@ TEST_F(ScriptEntries, InterfacesGetTheirGraphAndResolvedImports)
         OVNLPExtension::Interface, QStringLiteral("Windows"), {}, interfaceCode);
     addExtension(OVNLPExtension::Tools, QStringLiteral("Helper"), {},
         QStringLiteral("#import NLPExtension_Windows;\nstring helper() { return \"got \"; }"));
-    OVNLPExtension *missing = addExtension(OVNLPExtension::Interface, QStringLiteral("No Method"),
-        {}, QStringLiteral("class %1 { }"));
+    OVNLPExtension *missing = addExtension(
+        OVNLPExtension::Interface, QStringLiteral("No Method"), {}, QStringLiteral("class %1 { }"));
     OVNLPExtension *broken = addExtension(
         OVNLPExtension::Interface, QStringLiteral("Broken"), {}, QStringLiteral("class %1 {"));
 
@@ -307,15 +315,17 @@ TEST_F(ScriptEntries, TransformScriptsApplyWhatTheyObtainedInOrder)
                        "Transform@ a = object.findTransformByName( \"T\" );\n"
                        "a.posZ = 5;\nwhile (true) { } }"));
     EXPECT_FLOAT_EQ(NlpScene::component(part.transform, "position", 2), 5.0f);
-    EXPECT_EQ(errors(), QStringList(QLatin1String(ScriptErrorHead)
-                            + QStringLiteral("Script aborted: it ran longer than 0.2 seconds")));
+    EXPECT_EQ(errors(),
+        QStringList(QLatin1String(ScriptErrorHead)
+            + QStringLiteral("Script aborted: it ran longer than 0.2 seconds")));
 }
 
 TEST_F(ScriptEntries, NodeGraphScriptsGetTheContextOfTheOwningNoun)
 {
     const QString code = QStringLiteral(
         "void nodeGraphScript( Instance &instance, InstanceContext &context, NodeGraph &graph ) "
-        "{ instance.addResponse( graph.name() + \" \" + context.getStringForVariable( \"h\" ) ); }");
+        "{ instance.addResponse( graph.name() + \" \" + context.getStringForVariable( \"h\" ) ); "
+        "}");
     Part owned = core.scene.addCube(0, 0, 0, 1, 1, 1);
     owned.object->nodeGraph()->setName(QStringLiteral("Owned"));
     Part alone = core.scene.addCube(0, 0, 0, 1, 1, 1);
@@ -382,7 +392,8 @@ TEST_F(ScriptEntries, InstanceTextsSetTheLanguageOfTheContext)
     templ->setInstanceText(QStringLiteral("a $missing chair"));
     script().executeInstanceTextScript(instance.get(), noun);
     ASSERT_FALSE(errors().isEmpty());
-    EXPECT_TRUE(errors().last().endsWith(QLatin1String(" in Instance Text Script of: <i>Dining set</i>")))
+    EXPECT_TRUE(
+        errors().last().endsWith(QLatin1String(" in Instance Text Script of: <i>Dining set</i>")))
         << errors().last().toStdString();
 }
 
@@ -407,20 +418,32 @@ TEST_F(ScriptEntries, UserScriptsReplaceTheTextOfTheParse)
         instance = std::make_unique<OVNLPInstance>(QString(), &core, nullptr, 0);
         instance->setText(QString::fromUtf8(c.text));
         EXPECT_EQ(instance->tokens().join(QLatin1Char(' ')), QString::fromUtf8(c.tokens)) << c.text;
-        EXPECT_EQ(instance->hasError(), c.error) << c.text << ": "
-                                                  << errors().join('\n').toStdString();
+        EXPECT_EQ(instance->hasError(), c.error)
+            << c.text << ": " << errors().join('\n').toStdString();
     }
+    // A double quote of the plain text reaches the produced text as a double quote (the
+    // tokenizer would treat it as a name's quote).
+    EXPECT_EQ(
+        script().executeUserScript(instance.get(),
+            script().embeddedScriptParser(QStringLiteral("<??>say \"hi\" to $n<? int n = 2; ?>"))),
+        QString());
+    EXPECT_TRUE(instance->hasError()); // n is used before it is declared
+    instance = std::make_unique<OVNLPInstance>(QString(), &core, nullptr, 0);
+    EXPECT_EQ(script().executeUserScript(instance.get(),
+                  script().embeddedScriptParser(QStringLiteral("<? int n = 2; ?>say \"hi\" $n"))),
+        QStringLiteral("say \"hi\" 2"));
     // The stopped script names the limit.
     EXPECT_EQ(errors().size(), 0);
     instance->setText(QStringLiteral("<? while (true) { } ?>"));
-    EXPECT_EQ(errors(), QStringList(QLatin1String(ScriptErrorHead)
-                            + QStringLiteral("Script aborted: it ran longer than 0.2 seconds")));
+    EXPECT_EQ(errors(),
+        QStringList(QLatin1String(ScriptErrorHead)
+            + QStringLiteral("Script aborted: it ran longer than 0.2 seconds")));
 }
 
 TEST_F(ScriptEntries, DownloadedCodeRunsOnlyWithConsent)
 {
-    OVNLPExtension *unit
-        = addUnit(QStringLiteral("Cubit"), QStringLiteral("cubit"), QStringLiteral("return value * 0.5;"));
+    OVNLPExtension *unit = addUnit(
+        QStringLiteral("Cubit"), QStringLiteral("cubit"), QStringLiteral("return value * 0.5;"));
     VEDoriro::ScriptConsent::markDownloaded(unit->uuid());
     LTTemplate *templ = core.store.addObjectTemplate(QStringLiteral("Shed"));
     VEDoriro::ScriptConsent::markDownloaded(templ->uuid());

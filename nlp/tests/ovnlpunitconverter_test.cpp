@@ -116,8 +116,7 @@ TEST_F(UnitConverterTest, UnitWordsInStoreOrderDecideTheUnit)
         float expected;
     };
     const Case cases[] = {
-        {"cmi", "10 m", 10.0f},
-        {"cmi", "250 cm", 2.5f}, // 250 x 0.01
+        {"cmi", "10 m", 10.0f}, {"cmi", "250 cm", 2.5f}, // 250 x 0.01
         {"cmi", " 2.5 ", 2.5f}, // trimmed, default unit m
         {"cmi", "7", 7.0f},
         // "250 cm" ends with m too: with m first every m goes and "250 c" is no number.
@@ -125,10 +124,8 @@ TEST_F(UnitConverterTest, UnitWordsInStoreOrderDecideTheUnit)
         // "5mm" ends with m, listed first: removing every m leaves 5, read as metres.
         {"mci", "5mm", 5.0f},
         // With mm first: 5 x 0.001.
-        {"icm", "5mm", 0.005f},
-        {"cmi", "cm", 0.0f}, // nothing numeric is left
-        {"cmi", "ten m", 0.0f},
-        {"cmi", "", 0.0f},
+        {"icm", "5mm", 0.005f}, {"cmi", "cm", 0.0f}, // nothing numeric is left
+        {"cmi", "ten m", 0.0f}, {"cmi", "", 0.0f},
         {"cmi", "1,5 m", 0.0f}, // C locale: no decimal comma
         {"cmi", "-3 cm", -0.03f},
         {"cmi", "10 M", 0.0f}, // compared with case: "10 M" is no number in metres
@@ -141,11 +138,12 @@ TEST_F(UnitConverterTest, UnitWordsInStoreOrderDecideTheUnit)
             else if (*unit == 'm')
                 addUnit(QStringLiteral("Metre"), QStringLiteral("m"), QStringLiteral("1.0"));
             else
-                addUnit(QStringLiteral("Millimetre"), QStringLiteral("mm"), QStringLiteral("0.001"));
+                addUnit(
+                    QStringLiteral("Millimetre"), QStringLiteral("mm"), QStringLiteral("0.001"));
         }
         OVNLPUnitConverter converter(engine, extensions.get(), QStringLiteral("m"));
-        EXPECT_FLOAT_EQ(converter.toUnit(QString::fromUtf8(c.text), QStringLiteral("meter")),
-            c.expected)
+        EXPECT_FLOAT_EQ(
+            converter.toUnit(QString::fromUtf8(c.text), QStringLiteral("meter")), c.expected)
             << c.text << " with units " << c.order;
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
@@ -155,8 +153,7 @@ TEST_F(UnitConverterTest, UnitsWithoutAConvertingClassGiveZero)
 {
     // An extension of another type, earlier in the store, holds "ft": it has no conversion method.
     addExtension(QStringLiteral("Footing"), {QStringLiteral("ft")},
-        QStringLiteral("class %1 { void direction( float v ) { } }"),
-        OVNLPExtension::Direction);
+        QStringLiteral("class %1 { void direction( float v ) { } }"), OVNLPExtension::Direction);
     addUnit(QStringLiteral("Foot"), QStringLiteral("ft"), QStringLiteral("0.3048"));
     addUnit(QStringLiteral("Metre"), QStringLiteral("m"), QStringLiteral("1.0"));
     // A unit whose class the code does not declare.
@@ -239,8 +236,8 @@ TEST_F(UnitConverterTest, ConsentCoversEveryImportedExtension)
         QStringLiteral("#import NLPExtension_Middle;\nclass %1 { }"));
     addExtension(
         QStringLiteral("Middle"), {}, QStringLiteral("#import NLPExtension_Far;\nclass %1 { }"));
-    OVNLPExtension *far
-        = addExtension(QStringLiteral("Far"), {}, QStringLiteral("#import NLPExtension_Own;\nclass %1 { }"));
+    OVNLPExtension *far = addExtension(
+        QStringLiteral("Far"), {}, QStringLiteral("#import NLPExtension_Own;\nclass %1 { }"));
     OVNLPExtension *alone
         = addExtension(QStringLiteral("Alone"), {}, QStringLiteral("class %1 { }"));
     const QList<OVNLPExtension *> list = extensions->extensionList();
