@@ -355,10 +355,6 @@ LTNodes::NodeGraph *OVNLPScript::executeInstanceScript(
         return graph;
     instance->setCurrentlyExecutedScriptExtension(nullptr);
     const QString additionalText = tr("in Instance Script of: <i>%1</i>").arg(templ->name());
-    if (!templateCodeAllowed(templ)) {
-        addScriptError(instance, refusalText(), additionalText);
-        return graph;
-    }
     if (!graph) {
         LTCore *core = instance->core();
         LTTracer::ITracer *tracer = core ? core->tracer() : nullptr;
@@ -366,6 +362,13 @@ LTNodes::NodeGraph *OVNLPScript::executeInstanceScript(
         graph = root ? root->addSubGraph(-1) : nullptr;
         if (!graph)
             return nullptr;
+    }
+    // A refused script leaves the graph as a script that added nothing would.
+    if (!templateCodeAllowed(templ)) {
+        addScriptError(instance, refusalText(), additionalText);
+        if (graph->numNodes() == 0)
+            graph->addNode(new LTTracer::NodeTransform(-1), -1);
+        return graph;
     }
     const QString code
         = OVNLPUtilities::scriptIncludePreprocessor(instance->core(), templ->instanceScript());

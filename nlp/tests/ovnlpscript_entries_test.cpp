@@ -458,10 +458,30 @@ TEST_F(ScriptEntries, DownloadedCodeRunsOnlyWithConsent)
     EXPECT_FLOAT_EQ(script().executeLengthUnitConversion(QStringLiteral("cubit"), 4.0f), 0.0f);
     script().executeInstanceTextScript(instance.get(), noun);
     EXPECT_TRUE(noun->instanceContext.language.isEmpty());
+    // A refused instance script still gives a graph, as one that added nothing.
+    templ->setInstanceScript(QStringLiteral("void instanceScript( Instance &instance, "
+                                            "InstanceContext &context, NodeGraph &graph ) { "
+                                            "graph.setName( \"ran\" ); }"));
+    LTNodes::NodeGraph *graph = script().executeInstanceScript(instance.get(), noun, nullptr);
+    ASSERT_NE(graph, nullptr);
+    EXPECT_NE(graph->name(), QStringLiteral("ran"));
+    EXPECT_EQ(graph->numNodes(), 1);
+    // An adjective script of an object made from the downloaded template.
+    Part part = core.scene.addCube(0, 0, 0, 1, 1, 1);
+    part.object->setBasedOnTemplateUuid(templ->uuid());
+    part.transform->setName(QStringLiteral("T"));
+    const QString moveCode
+        = QStringLiteral("void transformScript( Instance &instance, Object &object) { "
+                         "object.findTransformByName( \"T\" ).posX = 7; }");
+    script().executeTransformScriptAttribute(instance.get(), part.object, moveCode);
+    EXPECT_FLOAT_EQ(NlpScene::component(part.transform, "position", 0), 0.0f);
     EXPECT_EQ(errors(),
         QStringList({QLatin1String(ErrorHead) + refusal + QStringLiteral(" in <i>Cubit</i>"),
             QLatin1String(ScriptErrorHead) + refusal
-                + QStringLiteral(" in Instance Text Script of: <i>Shed</i>")}));
+                + QStringLiteral(" in Instance Text Script of: <i>Shed</i>"),
+            QLatin1String(ScriptErrorHead) + refusal
+                + QStringLiteral(" in Instance Script of: <i>Shed</i>"),
+            QLatin1String(ScriptErrorHead) + refusal}));
 
     allowDownloadedCode();
     instance = std::make_unique<OVNLPInstance>(QString(), &core, nullptr, 0);
@@ -472,6 +492,10 @@ TEST_F(ScriptEntries, DownloadedCodeRunsOnlyWithConsent)
     instance->addNoun(again, true);
     script().executeInstanceTextScript(instance.get(), again);
     EXPECT_EQ(again->instanceContext.language, QStringLiteral("a shed"));
+    EXPECT_EQ(script().executeInstanceScript(instance.get(), again, graph)->name(),
+        QStringLiteral("ran"));
+    script().executeTransformScriptAttribute(instance.get(), part.object, moveCode);
+    EXPECT_FLOAT_EQ(NlpScene::component(part.transform, "position", 0), 7.0f);
     EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
 }
 
