@@ -141,13 +141,15 @@ OVNLPInstance *OVNLP::processText(QString text, OVNLPExtensionEngine *engine,
     OVNLPInstance::setDirections(language(OVNLPExtension::Direction));
     instance->setExtensionEngine(engine);
 
-    // 6. Tokens.
+    // 6. Tokens. The script blocks of a template's text are that template's code: the
+    // instance knows the outer noun before the text runs them.
+    if (defaultNoun)
+        instance->setDefaultNoun(defaultNoun);
     instance->setText(text);
     instance->setReferenceNounsFromGraph(referenceNounsFromGraph);
 
     // 7. The noun of the outer parse whose template text this is.
     if (defaultNoun) {
-        instance->setDefaultNoun(defaultNoun);
         instance->addNoun(defaultNoun, false);
         instance->setNounIdCounter(30000);
     }
