@@ -396,6 +396,71 @@ TEST_F(TemplateObjects, AModifyingTextActsOnTheNounAndGivesItBack)
     EXPECT_EQ(existing->flags.value(QStringLiteral("Incremental Object")), QVariant(7));
 }
 
+TEST_F(TemplateObjects, ATemplateTextMakesTheObjectOfItsNoun)
+{
+    LTTemplate *lamp = addFileTemplate(QStringLiteral("lamp"));
+    LTTemplate *lantern = core.store.addObjectTemplate(QStringLiteral("lantern"));
+    lantern->setInstanceTextMode(LTTemplate::TextModeCreate);
+    lantern->setInstanceText(QStringLiteral("a lamp"));
+    // A mark that no object of the nested parse takes stays for a later text.
+    parser->setMarkedNounNameForBBoxMaster(QStringLiteral("no such object"), 1);
+
+    OVNLPNoun *noun = addNoun(lantern);
+    LTNGObject *object
+        = parser->addTemplateObject(instance.get(), noun, QStringLiteral("my light"));
+    ASSERT_NE(object, nullptr) << qPrintable(instance->errorText().join('\n'));
+    EXPECT_FALSE(instance->hasError()) << qPrintable(instance->errorText().join('\n'));
+    // The lamp's graph from its file, named as asked and carrying a copy of the lantern.
+    EXPECT_TRUE(parser->templateStorage().contains(lamp->uuid()));
+    EXPECT_EQ(object->nodeGraph()->parentGraph(), &core.scene.root);
+    EXPECT_EQ(object->nodeGraph()->nodeList().size(), 2);
+    EXPECT_EQ(object->name(), QStringLiteral("my light"));
+    ASSERT_NE(object->getTemplate(), nullptr);
+    EXPECT_EQ(object->getTemplate()->name(), QStringLiteral("lantern"));
+    EXPECT_EQ(object->basedOnTemplateUuid(), lantern->uuid());
+    EXPECT_EQ(object->localTransform(), object->lastNode());
+    EXPECT_EQ(object->masterTransform(), nullptr);
+    EXPECT_EQ(noun->nounObjects(), QList<LTNGObject *> {object});
+    EXPECT_EQ(core.objects.count(object), 1);
+    EXPECT_EQ(parser->markedNounNameForBBoxMaster(), QStringLiteral("no such object"));
+
+    // A mark naming the template's object puts the box master on the transform that ends it,
+    // and is used up.
+    parser->setMarkedNounNameForBBoxMaster(QStringLiteral("lantern"), 0);
+    LTNGObject *marked = parser->addTemplateObject(instance.get(), noun, QStringLiteral("lantern"));
+    ASSERT_NE(marked, nullptr);
+    const QList<LTNodes::Node *> transforms = transformsOf(marked->nodeGraph());
+    ASSERT_EQ(transforms.size(), 1);
+    EXPECT_EQ(
+        transforms.first()->paramContainer()->getIntParam(QStringLiteral("bboxMaster"), 0), 1);
+    EXPECT_TRUE(parser->markedNounNameForBBoxMaster().isEmpty());
+    EXPECT_EQ(parser->markedNounNameForBBoxMasterMode(), 0);
+}
+
+TEST_F(TemplateObjects, ATemplateTextNamingItsOwnTemplateEndsAtTheDeepestLevel)
+{
+    // lantern's text names a torch, whose text names the lantern again.
+    LTTemplate *lantern = core.store.addObjectTemplate(QStringLiteral("lantern"));
+    LTTemplate *torch = core.store.addObjectTemplate(QStringLiteral("torch"));
+    lantern->setInstanceTextMode(LTTemplate::TextModeCreate);
+    lantern->setInstanceText(QStringLiteral("a torch"));
+    torch->setInstanceTextMode(LTTemplate::TextModeCreate);
+    torch->setInstanceText(QStringLiteral("a lantern"));
+    const int nodes = rootNodeCount();
+
+    OVNLPNoun *noun = addNoun(lantern);
+    EXPECT_EQ(parser->addTemplateObject(instance.get(), noun, QStringLiteral("lantern")), nullptr);
+    EXPECT_TRUE(noun->nounObjects().isEmpty());
+    EXPECT_EQ(rootNodeCount(), nodes);
+    // The parse of level k holds a torch for odd k and a lantern for even k: the lantern of
+    // level 8 is refused.
+    EXPECT_EQ(instance->errorText().count(QStringLiteral(
+                  "<font color='#ff0000'>Error</font>: Template text nested too deeply: "
+                  "<i>lantern</i>")),
+        1)
+        << qPrintable(instance->errorText().join('\n'));
+}
+
 TEST_F(TemplateObjects, TemplateTextsNestOnlyToTheDeepestLevel)
 {
     LTTemplate *lantern = addFileTemplate(QStringLiteral("lantern"));
