@@ -4,8 +4,9 @@
 // whole parse runs on a small scene whose store holds a chair (alternative "seat") whose
 // adjectives carry dynamic and variable attributes, a table, a table lamp, a box with a length
 // interface, a name with punctuation, the "Default" material with colours and "wood" (alternative
-// "wooden") with the adjective "dark"; the engine holds a length unit, distributions, a noun
-// modifier, a direction, a relationship and the interface.
+// "wooden") with the adjective "dark"; the engine holds a length unit and a direction whose
+// classes run, distributions, a noun modifier, a relationship and the interface. Script blocks
+// ("<?" ... "?>") of the text run with a limit of 500 ms.
 //
 // The parse must return an instance, leave the debug padding where it was and release the
 // top-level mark (a second parse is not refused); every noun has a template and a token range
@@ -23,6 +24,7 @@
 #include "ovnlpextensionengine.h"
 #include "ovnlpinstance.h"
 #include "ovnlpnoun.h"
+#include "ovnlpscript.h"
 
 #include "ltf_adjective.h"
 #include "ltf_core.h"
@@ -79,8 +81,8 @@ public:
         LTTemplate *box = store.add(store.objects(), "box", "crate, cube");
         store.add(store.objects(), "salt & pepper mill", "");
         store.add(store.objects(), "ground", "", "{c7aa6efa-4635-4673-b756-00fd90eeab40}");
-        LTTemplate *material =
-            store.add(store.materials(), "Default", "", "{618c2bea-b162-4cef-8bf0-e011cd02b565}");
+        LTTemplate *material
+            = store.add(store.materials(), "Default", "", "{618c2bea-b162-4cef-8bf0-e011cd02b565}");
         for (const char *colour : {"red", "green", "blue"}) {
             LTAdjective *adjective = material->addAdjective();
             adjective->setName(QLatin1String(colour));
@@ -90,23 +92,37 @@ public:
         wood->addAdjective()->setName(QStringLiteral("dark"));
 
         engine = std::make_unique<OVNLPExtensionEngine>(folder.path());
+        // Scripts of the texts stop soon: a finding must not wait for the 10 s of a parse.
+        OVNLPScript::setTimeBudget(500);
+        // The length unit and the direction carry classes that compile and run ("%1" stands for
+        // the class name).
         const struct
         {
             OVNLPExtension::ExtensionType type;
             const char *pattern;
+            const char *className;
+            const char *code;
         } extensions[] = {
-            {OVNLPExtension::LengthUnit, "[meter|meters|m]"},
-            {OVNLPExtension::Distribution, "in a (long) row"},
-            {OVNLPExtension::Distribution, "scattered"},
-            {OVNLPExtension::Interface, "{lu}"},
-            {OVNLPExtension::NounModifier, "upside down"},
-            {OVNLPExtension::Direction, "[left|right]"},
-            {OVNLPExtension::NounNoun, "[on|on top of] {noun}"},
+            {OVNLPExtension::LengthUnit, "[meter|meters|m]", "Metre",
+                "class %1 { float convertToMeter( float value ) { return value; } }"},
+            {OVNLPExtension::Distribution, "in a (long) row", nullptr, nullptr},
+            {OVNLPExtension::Distribution, "scattered", nullptr, nullptr},
+            {OVNLPExtension::Interface, "{lu}", nullptr, nullptr},
+            {OVNLPExtension::NounModifier, "upside down", nullptr, nullptr},
+            {OVNLPExtension::Direction, "[left|right]", "Sideways",
+                "class %1 { void direction( Vector &vector ) { vector.x = -1; } }"},
+            {OVNLPExtension::NounNoun, "[on|on top of] {noun}", nullptr, nullptr},
         };
         for (const auto &e : extensions) {
             auto *extension = new OVNLPExtension;
             extension->setType(e.type);
             extension->setSupportedLanguage({QLatin1String(e.pattern)});
+            if (e.className) {
+                extension->setName(QLatin1String(e.className));
+                extension->setClassName(QLatin1String(e.className));
+                extension->setCode(QString::fromLatin1(e.code).replace(
+                    QLatin1String("%1"), extension->className()));
+            }
             engine->addExtension(extension);
             if (e.type == OVNLPExtension::Interface)
                 box->addInterface(extension->uuid());

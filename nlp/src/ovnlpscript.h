@@ -1,21 +1,26 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <angelscript.h>
 
+#include "ovnlpextensionrunner.h"
 #include "scriptrunguard.h"
 
 #include <QPointer>
 
+#include <functional>
 #include <string>
 
 class LTNGObject;
 class OVNLPExpResult;
 class OVNLPExpression;
 class OVNLPExtension;
+class OVNLPExtensionEngine;
 class OVNLPInstance;
 class OVNLPNoun;
 
@@ -123,4 +128,29 @@ private:
     // Extension classes (by class name) whose run was stopped by the time budget in this parse;
     // they are not run again.
     QSet<QString> m_abortedClasses;
+    // Downloaded extension classes refused in this parse (reported once, not tried again).
+    QSet<QString> m_refusedClasses;
+    // The classes that ran in this host's engine, with their functions looked up (and consent
+    // settled: the settings do not change while a parse runs).
+    OVNLPExtensionRunner::Cache m_runnerCache;
+    // The extension found for a word (by type, -1 any; null: none), valid while the extension
+    // list is the one they were found in.
+    QHash<QPair<int, QString>, OVNLPExtension *> m_wordExtensions;
+    QList<OVNLPExtension *> m_wordExtensionsList;
+    // The word found last, for a run of lookups of one word (-2: none).
+    int m_lastWordType = -2;
+    QString m_lastWord;
+    OVNLPExtension *m_lastWordExtension = nullptr;
+    OVNLPExtension *extensionForWord(OVNLPExtensionEngine *engine, const QString &word, int type);
+    void remember(int type, const QString &word, OVNLPExtension *extension);
+
+    // Runs the declared method of the extension's class in the host's engine (the class built
+    // with or without its imports resolved when first needed), reporting a refusal, exception or
+    // stop to instance; classes aborted or refused before in this parse do not run.
+    OVNLPExtensionRunner::Result runExtension(OVNLPInstance *instance, OVNLPExtension *extension,
+        bool resolveImports, const char *declaration,
+        const std::function<void(AngelScript::asIScriptContext *)> &setArguments,
+        const std::function<void(AngelScript::asIScriptContext *)> &readResult);
+    // Makes this host the one the object model's template requests reach (its core current).
+    void makeCurrent();
 };
