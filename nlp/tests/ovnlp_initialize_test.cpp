@@ -32,23 +32,20 @@
 
 namespace {
 
-// Makes the scene objects of sub-graphs the way the application core does after a graph change,
-// and records every material template put onto a plain object.
+// Makes the scene objects of a new object's sub-graphs the way the application core does, and
+// records every material template put onto a plain object.
 class InitCore : public NlpTest::TestCore
 {
 public:
-    void updateAfterChangingGraph(QList<LTNGObject *> *made) override
+    void addObject(LTNGObject *object) override
     {
-        NlpTest::TestCore::updateAfterChangingGraph(made);
-        const QList<LTNGObject *> current = objects;
-        for (LTNGObject *object : current) {
-            for (LTNGObject *child : object->getChildObjectList(true)) {
-                if (onChild)
-                    onChild(child);
-            }
+        NlpTest::TestCore::addObject(object);
+        for (LTNGObject *child : object->getChildObjectList(true)) {
+            if (onChild)
+                onChild(child);
         }
     }
-    // Sees every child object after each graph change.
+    // Sees every child object of each object handed to the core.
     std::function<void(LTNGObject *)> onChild;
     void applyMaterialTemplateToObject(const QString &uuid, LTNGObject *object, bool) override
     {
