@@ -7,8 +7,10 @@
 
 #include "ovnlp.h"
 #include "ovnlpinstance.h"
+#include "ovnlpmaterial.h"
 #include "ovnlpnoun.h"
 #include "ovnlpstatus.h"
+#include "ovnlputilities.h"
 #include "ovnlpvariables.h"
 
 #include "ltf_adjective.h"
@@ -419,6 +421,108 @@ TEST_F(NounInitialisation, AnObjectThatCannotBeMadeEndsTheParse)
     EXPECT_EQ(status.statusText(0), QStringLiteral("Before"));
     EXPECT_EQ(OVNLPDebug::padding(), padding);
     EXPECT_EQ(parser.status(), nullptr);
+}
+
+// An existing object of a scripted template takes no adjectives but records its variables for
+// the change at the end of the parse; a template whose text modifies its objects takes them only
+// inside a parse of a template's text (one with a default noun).
+TEST_F(NounInitialisation, WhenTheAdjectivesOfAnExistingObjectApply)
+{
+    LTAdjective *old = NlpTest::TemplateStore::addAdjective(templates.chair, QStringLiteral("old"));
+    addMarkAttribute(old, QStringLiteral("old"));
+    struct Case
+    {
+        const char *name;
+        LTTemplate::LTInstanceScriptMode scriptMode;
+        LTTemplate::LTInstanceTextMode textMode;
+        bool nested;
+        bool applied;
+        bool recorded;
+    };
+    const Case cases[] = {
+        {"plain template", LTTemplate::ScriptModeNone, LTTemplate::TextModeNone, false, true,
+            false},
+        {"scripted template", LTTemplate::ScriptModeModify, LTTemplate::TextModeNone, false, false,
+            true},
+        {"modifying text, top level", LTTemplate::ScriptModeNone, LTTemplate::TextModeModify, false,
+            false, false},
+        {"modifying text, nested parse", LTTemplate::ScriptModeNone, LTTemplate::TextModeModify,
+            true, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        templates.chair->setInstanceScriptMode(c.scriptMode);
+        templates.chair->setInstanceTextMode(c.textMode);
+        LTNGObject *existing = core.scene.addCube(0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f).object;
+        existing->nodeGraph()->graphAuxData().insert(
+            OVNLPVariables::IncrementalRecordKey, QStringLiteral("earlier"));
+        OVNLPInstance outer(QString(), &core, &parser, 0);
+        OVNLPNoun *outerNoun = addNoun(outer, templates.table, 0);
+        OVNLPInstance instance(QString(), &core, &parser, c.nested ? 1 : 0);
+        instance.setText(QStringLiteral("old"));
+        if (c.nested)
+            instance.setDefaultNoun(outerNoun);
+        OVNLPNoun *noun = addNoun(instance, templates.chair, 0);
+        noun->flags.insert(QStringLiteral("Incremental Object"), 1);
+        noun->addNounObject(existing);
+        noun->addAdjective(cloneFor(instance, old));
+        *noun->position() = VAZevir::Point(5.0f, 5.0f, 5.0f);
+
+        ASSERT_TRUE(parser.initializeNoun(&instance, noun, c.nested ? outerNoun : nullptr));
+        EXPECT_EQ(noun->ownNounObjects(), QList<LTNGObject *> {existing});
+        EXPECT_EQ(nodesNamed(existing, QStringLiteral("old")), c.applied ? 1 : 0);
+        EXPECT_EQ(existing->nodeGraph()->graphAuxData().value(OVNLPVariables::IncrementalRecordKey),
+            QVariant(c.recorded ? QStringLiteral("old=adjective") : QStringLiteral("earlier")));
+        EXPECT_EQ(noun->flags.contains(QStringLiteral("SCRIPT_MODIFY")), c.recorded);
+        EXPECT_FALSE(existing->nodeGraph()->graphAuxData().contains(OVNLPVariables::RecordKey));
+        // An existing object keeps its place.
+        EXPECT_EQ(positionOf(existing->lastNode(), 0), 0.0f);
+    }
+}
+
+// "random colour" with a noun that has no material gives the object's first material a colour
+// of "Default"; a noun with a material gets the pick as that material's default adjective.
+TEST_F(NounInitialisation, ARandomDefaultColourGoesToTheFirstMaterialOrTheNounsMaterial)
+{
+    files.write(templates.chair, [](LTNodes::NodeGraph *graph, LTNodes::Node *shape) {
+        LTNodes::Node *dispatcher = graph->addNode(QStringLiteral("matdispatcher"), -1);
+        LTNodes::Node *paint = graph->addNode(QStringLiteral("material.material"), -1);
+        EXPECT_NE(dispatcher, nullptr);
+        EXPECT_NE(paint, nullptr);
+        if (!dispatcher || !paint)
+            return shape;
+        paint->setName(QStringLiteral("paint"));
+        paint->paramContainer()->setColorParam(
+            QStringLiteral("color"), VAZevir::Color(0.25f, 0.5f, 0.75f, 1.0f));
+        paint->paramContainer()->setColorParam(
+            QStringLiteral("filtColor"), VAZevir::Color(0.0f, 0.0f, 0.0f, 1.0f));
+        EXPECT_EQ(shape->connect(QStringLiteral("out"), dispatcher, QStringLiteral("geom")), 0);
+        EXPECT_EQ(paint->connect(QStringLiteral("out"), dispatcher, QStringLiteral("mat1")), 0);
+        return dispatcher;
+    });
+    OVNLPInstance instance(QString(), &core, &parser, 0);
+    instance.setText(QStringLiteral("chair"));
+    OVNLPNoun *plain = addNoun(instance, templates.chair, 0);
+    plain->flags.insert(
+        QStringLiteral("Random Default Material Adjective"), QStringLiteral("color"));
+    ASSERT_TRUE(parser.initializeNoun(&instance, plain, nullptr));
+    ASSERT_NE(plain->nounObject(), nullptr);
+    // A colour adjective copies the material's colour to its transparency colour.
+    LTNodes::Node *paint
+        = OVNLPUtilities::findNodeByName(plain->nounObject()->nodeGraph(), QStringLiteral("paint"));
+    ASSERT_NE(paint, nullptr);
+    EXPECT_FLOAT_EQ(paint->paramContainer()->getColorParam(QStringLiteral("filtColor")).b, 0.75f);
+
+    LTTemplate *oak = core.store.addMaterialTemplate(QStringLiteral("oak"));
+    OVNLPNoun *coloured = addNoun(instance, templates.chair, 0);
+    coloured->flags.insert(
+        QStringLiteral("Random Default Material Adjective"), QStringLiteral("color"));
+    auto *material = new OVNLPMaterial(oak);
+    coloured->addMaterial(material, nullptr);
+    ASSERT_TRUE(parser.initializeNoun(&instance, coloured, nullptr));
+    ASSERT_EQ(material->defaultAdjectives().size(), 1);
+    EXPECT_TRUE(
+        templates.defaultMaterial->adjectives().contains(material->defaultAdjectives().first()));
 }
 
 } // namespace
