@@ -22,6 +22,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -224,19 +225,35 @@ TEST_F(ExistingObjects, AnAdjectiveAtTheStartGoesToTheFirstNounThatKnowsIt)
     wide.setValue(QStringLiteral("dynamicDefaultValue"), 2.5);
     tall->setAttribute(wide);
 
+    LTAdjective *labelled
+        = NlpTest::TemplateStore::addAdjective(templates.chair, QStringLiteral("labelled {text}"));
+    LTAttribute label(LTAttribute::NodeParameter);
+    label.setValue(QStringLiteral("uuid"), QStringLiteral("{d}"));
+    label.setValue(QStringLiteral("isDynamic"), true);
+    label.setValue(QStringLiteral("dynamicDefaultText"), QStringLiteral("none"));
+    labelled->setAttribute(label);
+
     struct Case
     {
         const char *text;
         const char *adjective; // null: no noun gets one
         QList<int> consumed;
+        // The values the copy's attributes take (attribute uuid, key, value).
+        QList<std::tuple<QString, QString, QVariant>> values;
     };
+    const QString dynamicValue = QStringLiteral("dynamicValue");
+    const QString variableValue = OVNLPVariables::ValueKey;
     const Case cases[] = {
-        {"tall", "tall", {0}},
-        {"high", "tall", {0}},
-        {"very tall chair", "tall", {0, 1}},
-        {"level 4", "level {float}", {0, 1}},
-        {"a tall", nullptr, {}},
-        {"make it tall", nullptr, {}},
+        {"tall", "tall", {0}, {{QStringLiteral("{c}"), dynamicValue, 2.5}}},
+        {"high", "tall", {0}, {{QStringLiteral("{c}"), dynamicValue, 2.5}}},
+        {"very tall chair", "tall", {0, 1}, {{QStringLiteral("{c}"), dynamicValue, 2.5}}},
+        {"level 4", "level {float}", {0, 1},
+            {{QStringLiteral("{a}"), variableValue, 4.0},
+                {QStringLiteral("{b}"), variableValue, 1}}},
+        {"labelled \"Sam\"", "labelled {text}", {0, 1},
+            {{QStringLiteral("{d}"), QStringLiteral("dynamicText"), QStringLiteral("Sam")}}},
+        {"a tall", nullptr, {}, {}},
+        {"make it tall", nullptr, {}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -264,16 +281,13 @@ TEST_F(ExistingObjects, AnAdjectiveAtTheStartGoesToTheFirstNounThatKnowsIt)
         EXPECT_NE(copy, tall);
         EXPECT_NE(copy, level);
         EXPECT_EQ(chairs.at(0)->attributeStartPos(), 0);
-        if (copy->name() == QStringLiteral("tall")) {
-            EXPECT_EQ(copy->attributeValue(QStringLiteral("{c}"), QStringLiteral("dynamicValue"))
-                          .toDouble(),
-                2.5);
-        } else {
-            EXPECT_EQ(
-                copy->attributeValue(QStringLiteral("{a}"), OVNLPVariables::ValueKey).toFloat(),
-                4.0f);
-            EXPECT_EQ(
-                copy->attributeValue(QStringLiteral("{b}"), OVNLPVariables::ValueKey).toInt(), 1);
+        for (const auto &[uuid, key, value] : c.values) {
+            SCOPED_TRACE(qPrintable(key));
+            const QVariant actual = copy->attributeValue(uuid, key);
+            if (value.userType() == QMetaType::QString)
+                EXPECT_EQ(actual.toString(), value.toString());
+            else
+                EXPECT_DOUBLE_EQ(actual.toDouble(), value.toDouble());
         }
     }
 }
