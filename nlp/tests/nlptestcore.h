@@ -17,8 +17,11 @@
 
 #include "mcpathtracer.h"
 
+#include "ltu_params_numgroup.h"
+
 #include <QByteArray>
 #include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QList>
 #include <QStandardPaths>
@@ -26,6 +29,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUuid>
+
+#include <functional>
+#include <memory>
 
 namespace NlpTest {
 
@@ -101,6 +107,83 @@ struct StandardTemplates
     LTTemplate *table;
     LTTemplate *box;
     LTTemplate *defaultMaterial;
+};
+
+// A NodeParameter attribute for adjective that sets the "scale" of the node named nodeName to
+// (x, y, z): its value parameter is a copy of the "scale" parameter of sample (a transform
+// node), owned by the adjective.
+inline void addScaleAttribute(LTAdjective *adjective, LTNodes::Node *sample,
+    const QString &nodeName, float x, float y, float z)
+{
+    VAZevir::Parameter *scale
+        = sample->paramContainer()->getParamByName(QStringLiteral("scale"), VAZevir::ParamAny);
+    ASSERT_NE(scale, nullptr);
+    VAZevir::Parameter *value = scale->clone(nullptr, nullptr, false);
+    ASSERT_NE(value, nullptr);
+    VAZevir::NumGroupParameter<float> *group = *value;
+    ASSERT_NE(group, nullptr);
+    const float values[3] = {x, y, z};
+    group->setValues(values, 3, true);
+    LTAttribute attribute(LTAttribute::NodeParameter);
+    const QString uuid = QUuid::createUuid().toString();
+    attribute.setValue(QStringLiteral("uuid"), uuid);
+    // An index of its own: of attributes sharing one, only the last in uuid order applies.
+    attribute.setValue(QStringLiteral("index"), adjective->attributesMap().size() + 1);
+    attribute.setValue(QStringLiteral("nodeName"), nodeName);
+    attribute.setValue(
+        QStringLiteral("parameterName"), QString(scale->text()).remove(QLatin1Char(':')));
+    attribute.setValue(QStringLiteral("isDynamic"), false);
+    adjective->setAttribute(attribute);
+    adjective->setAttributeParameter(uuid, value);
+}
+
+// Template files in a temporary folder, so that parses can make objects of the templates: each
+// file holds one object graph named after its template, a cube feeding a transform (the last
+// node), and whatever the test adds to that graph before it is written.
+class TemplateFiles
+{
+public:
+    // The name of the transform in every file.
+    static inline const QString TransformName = QStringLiteral("Transform");
+
+    TemplateFiles() { EXPECT_TRUE(m_folder.isValid()); }
+    // Files for every object template of the shared set.
+    explicit TemplateFiles(const StandardTemplates &templates)
+        : TemplateFiles()
+    {
+        for (LTTemplate *templ : {templates.chair, templates.table, templates.box})
+            write(templ);
+    }
+
+    // Writes the file of templ and points templ at it. extend (may be empty) gets the object
+    // graph and its cube before the transform is added, and answers the node that feeds the
+    // transform (the cube itself when extend is empty).
+    void write(LTTemplate *templ,
+        const std::function<LTNodes::Node *(LTNodes::NodeGraph *, LTNodes::Node *)> &extend = {})
+    {
+        const QString path = m_folder.filePath(QUuid::createUuid().toString(QUuid::Id128));
+        LTOVNodes::OVNodeGraph source {nullptr, nullptr};
+        LTNodes::NodeGraph *graph = source.addSubGraph(-1);
+        graph->setName(templ->name());
+        LTNodes::Node *shape = graph->addNode(QStringLiteral("geometry.shape"), -1);
+        ASSERT_NE(shape, nullptr);
+        shape->paramContainer()->setListParam(QStringLiteral("primitiveType"), 2);
+        LTNodes::Node *feed = extend ? extend(graph, shape) : shape;
+        ASSERT_NE(feed, nullptr);
+        LTNodes::Node *transform = graph->addNode(QStringLiteral("geometry.afftrans"), -1);
+        ASSERT_NE(transform, nullptr);
+        transform->setName(TransformName);
+        EXPECT_EQ(feed->connect(QStringLiteral("out"), transform, QStringLiteral("in")), 0);
+        std::unique_ptr<QDomDocument> document(
+            source.store(QList<LTNodes::Node *> {graph}, true, false, false));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(document->toByteArray(1));
+        templ->setFileName(path);
+    }
+
+private:
+    QTemporaryDir m_folder;
 };
 
 // The scene's root graph is the tracer's graph; the store is both the base and the current

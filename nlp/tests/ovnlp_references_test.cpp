@@ -830,6 +830,7 @@ protected:
 
     NlpTest::TestCore core;
     NlpTest::StandardTemplates templates {core.store};
+    NlpTest::TemplateFiles files {templates};
     OVNLP parser {&core};
 };
 
@@ -839,6 +840,7 @@ TEST_F(ReferenceParse, ANounDissolvedByOfLeavesNoPointerBehind)
     // second, named "G", ends right before "of": it goes, although "the g" refers to it.
     LTTemplate *ground
         = core.store.addObjectTemplate(QStringLiteral("ground"), QString(), kGroundUuid);
+    files.write(ground);
     NlpTest::DebugCapture capture;
     const auto instance
         = parse(QStringLiteral("a ground. a ground called \"G\" of a ground. the g"));
