@@ -96,8 +96,12 @@ public:
     // False when the class exists without the method, true otherwise.
     bool executeInterface(OVNLPExpression *expression, OVNLPInstance *instance, LTNGObject *object);
     // The adjective script attributes: a transform script and a node-graph script on an object.
-    void executeTransformScriptAttribute(OVNLPInstance *instance, LTNGObject *object, QString code);
-    void executeNodeGraphScriptAttribute(OVNLPInstance *instance, LTNGObject *object, QString code);
+    // originTemplateUuid names the template whose adjective holds the script; the code runs only
+    // when that template may run code. Empty (origin unknown): the object's template decides.
+    void executeTransformScriptAttribute(OVNLPInstance *instance, LTNGObject *object, QString code,
+        const QString &originTemplateUuid = QString());
+    void executeNodeGraphScriptAttribute(OVNLPInstance *instance, LTNGObject *object, QString code,
+        const QString &originTemplateUuid = QString());
     // The instance script of the noun's template, filling graph (null: a new sub-graph of the root
     // scene graph); returns the graph.
     LTNodes::NodeGraph *executeInstanceScript(

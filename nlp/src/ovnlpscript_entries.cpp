@@ -91,6 +91,15 @@ bool originAllowed(const QString &templateUuid)
         || !VEDoriro::ScriptConsent::isDownloaded(templateUuid);
 }
 
+// Whether an adjective script may run: its code comes with the template whose adjective holds it.
+// When that is not known, the template the object was made from stands in for it.
+bool adjectiveScriptAllowed(const QString &originTemplateUuid, const LTNGObject *object)
+{
+    if (!originTemplateUuid.isEmpty())
+        return originAllowed(originTemplateUuid);
+    return originAllowed(object ? object->basedOnTemplateUuid() : QString());
+}
+
 // Compiles code into a module of that name (replacing one of the name), runs the function of the
 // declaration under the guard and discards the module. setArguments and readResult as for the
 // extension classes; readResult only after the function finished. The result of the run; Failed
@@ -283,13 +292,12 @@ bool OVNLPScript::executeInterface(
 // --- Script functions ----------------------------------------------------------------------------
 
 void OVNLPScript::executeTransformScriptAttribute(
-    OVNLPInstance *instance, LTNGObject *object, QString code)
+    OVNLPInstance *instance, LTNGObject *object, QString code, const QString &originTemplateUuid)
 {
     if (!instance)
         return;
     instance->setCurrentlyExecutedScriptExtension(nullptr);
-    // The adjective's code comes with the template of the object it is applied to.
-    if (!originAllowed(object ? object->basedOnTemplateUuid() : QString())) {
+    if (!adjectiveScriptAllowed(originTemplateUuid, object)) {
         addScriptError(instance, refusalText(), QString());
         return;
     }
@@ -310,12 +318,12 @@ void OVNLPScript::executeTransformScriptAttribute(
 }
 
 void OVNLPScript::executeNodeGraphScriptAttribute(
-    OVNLPInstance *instance, LTNGObject *object, QString code)
+    OVNLPInstance *instance, LTNGObject *object, QString code, const QString &originTemplateUuid)
 {
     if (!instance)
         return;
     instance->setCurrentlyExecutedScriptExtension(nullptr);
-    if (!originAllowed(object ? object->basedOnTemplateUuid() : QString())) {
+    if (!adjectiveScriptAllowed(originTemplateUuid, object)) {
         addScriptError(instance, refusalText(), QString());
         return;
     }

@@ -11,7 +11,10 @@
 #include "ovnlpinstance.h"
 #include "ovnlpnoun.h"
 #include "ovnlpscript.h"
+#include "ovnlputilities.h"
 
+#include "ltf_adjective.h"
+#include "lton_nodegraph.h"
 #include "nodetransform.h"
 #include "scriptconsent.h"
 
@@ -497,6 +500,63 @@ TEST_F(ScriptEntries, DownloadedCodeRunsOnlyWithConsent)
     script().executeTransformScriptAttribute(instance.get(), part.object, moveCode);
     EXPECT_FLOAT_EQ(NlpScene::component(part.transform, "position", 0), 7.0f);
     EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+}
+
+// The scripts of an adjective come with the template that holds the adjective, not with the
+// object it is applied to: a downloaded material's adjective on a starter object, or on a graph
+// without object, is refused; a starter material's adjective on a downloaded object runs.
+TEST_F(ScriptEntries, AdjectiveScriptsAnswerToTheTemplateThatHoldsThem)
+{
+    LTTemplate *paint = core.store.addMaterialTemplate(QStringLiteral("Paint"));
+    VEDoriro::ScriptConsent::markDownloaded(paint->uuid());
+    LTTemplate *varnish = core.store.addMaterialTemplate(QStringLiteral("Varnish"));
+    LTTemplate *shed = core.store.addObjectTemplate(QStringLiteral("Shed"));
+    VEDoriro::ScriptConsent::markDownloaded(shed->uuid());
+    auto addScript
+        = [](LTTemplate *templ, LTAttribute::Type type, const char *key, const QString &code) {
+              LTAdjective *adjective
+                  = NlpTest::TemplateStore::addAdjective(templ, QStringLiteral("glossy"));
+              LTAttribute attribute(type);
+              attribute.setValue(QStringLiteral("uuid"), QStringLiteral("{script-attribute}"));
+              attribute.setValue(QString::fromLatin1(key), code);
+              adjective->setAttribute(attribute);
+              return adjective;
+          };
+    LTAdjective *downloaded = addScript(paint, LTAttribute::NodeGraphScript, "nodeGraphScript",
+        QStringLiteral("void nodeGraphScript( Instance &instance, InstanceContext &context, "
+                       "NodeGraph &graph ) { instance.addResponse( \"graph\" ); }"));
+    LTAdjective *moving = addScript(paint, LTAttribute::TransformScript, "transformScript",
+        QStringLiteral("void transformScript( Instance &instance, Object &object) { "
+                       "instance.addResponse( \"transform\" ); }"));
+    LTAdjective *starter = addScript(varnish, LTAttribute::TransformScript, "transformScript",
+        QStringLiteral("void transformScript( Instance &instance, Object &object) { "
+                       "instance.addResponse( \"starter\" ); }"));
+
+    Part part = core.scene.addCube(0, 0, 0, 1, 1, 1);
+    LTNodes::NodeGraph *graph = part.object->nodeGraph();
+    LTOVNodes::OVNodeGraph bare(nullptr, nullptr);
+    OVNLPUtilities::applyAdjectiveToObject(instance.get(), graph, downloaded, nullptr);
+    OVNLPUtilities::applyAdjectiveToObject(instance.get(), graph, moving, nullptr);
+    OVNLPUtilities::applyAdjectiveToObject(instance.get(), &bare, downloaded, nullptr);
+    OVNLPUtilities::applyAdjectiveToObject(instance.get(), &bare, moving, nullptr);
+    EXPECT_TRUE(instance->responseText().isEmpty())
+        << instance->responseText().join(' ').toStdString();
+    const QString refusal = QLatin1String(ScriptErrorHead)
+        + QStringLiteral("Downloaded code is not run unless the user allows it.");
+    EXPECT_EQ(errors(), QStringList({refusal, refusal, refusal, refusal}));
+
+    part.object->setBasedOnTemplateUuid(shed->uuid());
+    OVNLPUtilities::applyAdjectiveToObject(instance.get(), graph, starter, nullptr);
+    EXPECT_EQ(instance->responseText(), QStringList(QStringLiteral("#WDSG: starter")));
+    EXPECT_EQ(errors().size(), 4);
+
+    allowDownloadedCode();
+    OVNLPUtilities::applyAdjectiveToObject(instance.get(), &bare, downloaded, nullptr);
+    OVNLPUtilities::applyAdjectiveToObject(instance.get(), graph, moving, nullptr);
+    EXPECT_EQ(instance->responseText(),
+        QStringList({QStringLiteral("#WDSG: starter"), QStringLiteral("#WDSG: graph"),
+            QStringLiteral("#WDSG: transform")}));
+    EXPECT_EQ(errors().size(), 4);
 }
 
 TEST_F(ScriptEntries, AParseWithAStoppedScriptEndsNormally)
