@@ -116,13 +116,18 @@ OVNLPExtensionRunner::Cache::Entry OVNLPExtensionRunner::resolve(asIScriptEngine
         // A failed build keeps its module, so the class is not built again. Global initialisers
         // run on contexts the engine hands out; a host that guards them learns of a stop here.
         const int stopsBefore = VEDoriro::ScriptRunGuard::stoppedEngineRuns().count;
-        module->Build();
+        const int built = module->Build();
         const VEDoriro::ScriptRunGuard::StoppedEngineRuns stops
             = VEDoriro::ScriptRunGuard::stoppedEngineRuns();
-        if (stops.count != stopsBefore) {
+        if (built == asINIT_GLOBAL_VARS_FAILED && stops.count != stopsBefore) {
+            // The limit stopped an initialiser: the class never runs on half-made globals. The
+            // module goes, so that no later run finds it built.
             result.run.outcome = VEDoriro::ScriptRunGuard::Outcome::Aborted;
             result.run.row = stops.row;
             result.run.limitSeconds = stops.limitSeconds;
+            result.outcome = Outcome::NoType;
+            module->Discard();
+            return found;
         }
     }
 

@@ -116,13 +116,17 @@ VEDoriro::ScriptRunGuard::Result runScriptFunction(asIScriptEngine *engine, cons
     asIScriptModule *module = engine->GetModule(moduleName, asGM_ALWAYS_CREATE);
     module->AddScriptSection("script", text.constData(), size_t(text.size()), 0);
     const int stopsBefore = VEDoriro::ScriptRunGuard::stoppedEngineRuns().count;
-    module->Build();
+    const int built = module->Build();
     const VEDoriro::ScriptRunGuard::StoppedEngineRuns stops
         = VEDoriro::ScriptRunGuard::stoppedEngineRuns();
-    if (stops.count != stopsBefore) {
+    if (built == asINIT_GLOBAL_VARS_FAILED && stops.count != stopsBefore) {
+        // The limit stopped a global initialiser: the function does not run on half-made
+        // globals.
         result.outcome = VEDoriro::ScriptRunGuard::Outcome::Aborted;
         result.row = stops.row;
         result.limitSeconds = stops.limitSeconds;
+        module->Discard();
+        return result;
     }
     asIScriptFunction *function = module->GetFunctionByDecl(declaration);
     if (function) {

@@ -559,6 +559,36 @@ TEST_F(ScriptEntries, AdjectiveScriptsAnswerToTheTemplateThatHoldsThem)
     EXPECT_EQ(errors().size(), 4);
 }
 
+// A global initialiser stopped by the limit stops the whole script: the class or function is not
+// run afterwards on half-made globals, the stop is reported once, and the class stays stopped for
+// the rest of the parse.
+TEST_F(ScriptEntries, AStoppedGlobalInitialiserRunsNothingAfterIt)
+{
+    const QString spin
+        = QStringLiteral("int spin() { while (true) { } return 0; }\nint g = spin();\n");
+    addExtension(OVNLPExtension::LengthUnit, QStringLiteral("Slow"), {QStringLiteral("slow")},
+        spin + QStringLiteral("class %1 { float convertToMeter( float value ) { return 2; } }"));
+    const QString aborted = QStringLiteral("Script aborted: it ran longer than 0.2 seconds");
+    // The stop lines, beside the engine's own line on the global it could not initialise.
+    auto stops = [this, &aborted]() { return errors().filter(aborted); };
+    EXPECT_FLOAT_EQ(script().executeLengthUnitConversion(QStringLiteral("slow"), 1.0f), 0.0f);
+    EXPECT_FLOAT_EQ(script().executeLengthUnitConversion(QStringLiteral("slow"), 1.0f), 0.0f);
+    EXPECT_EQ(stops(),
+        QStringList(QLatin1String(ErrorHead) + aborted + QStringLiteral(" in <i>Slow</i>")));
+    const int afterClass = errors().size();
+
+    Part part = core.scene.addCube(0, 0, 0, 1, 1, 1);
+    script().executeTransformScriptAttribute(instance.get(), part.object,
+        spin
+            + QStringLiteral("void transformScript( Instance &instance, Object &object) { "
+                             "instance.addResponse( \"ran\" ); }"));
+    EXPECT_TRUE(instance->responseText().isEmpty())
+        << instance->responseText().join(' ').toStdString();
+    ASSERT_EQ(stops().size(), 2) << errors().join(QLatin1Char(10)).toStdString();
+    EXPECT_EQ(stops().at(1), QLatin1String(ScriptErrorHead) + aborted);
+    EXPECT_GT(errors().size(), afterClass);
+}
+
 TEST_F(ScriptEntries, AParseWithAStoppedScriptEndsNormally)
 {
     core.store.addObjectTemplate(QStringLiteral("box"));
