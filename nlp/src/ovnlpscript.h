@@ -58,6 +58,12 @@ public:
     explicit OVNLPScript(OVNLPInstance *instance);
     ~OVNLPScript();
 
+    // Shuts the engine down and releases it: the scripts' module globals are destroyed (their
+    // script destructors run, with "g_ctx" reading this host's parse) while the parse is still
+    // whole. The parse calls it first thing when it is destroyed; afterwards engine() is null
+    // and nothing runs. A second call does nothing.
+    void shutDown();
+
     OVNLPScript(const OVNLPScript &) = delete;
     OVNLPScript &operator=(const OVNLPScript &) = delete;
 

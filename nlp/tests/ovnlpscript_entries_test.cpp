@@ -589,6 +589,34 @@ TEST_F(ScriptEntries, AStoppedGlobalInitialiserRunsNothingAfterIt)
     EXPECT_GT(errors().size(), afterClass);
 }
 
+// The module globals of the parse's classes are destroyed while the parse is still whole: a
+// global's script destructor may answer through g_ctx and read the nouns it kept.
+TEST_F(ScriptEntries, ScriptGlobalsGoBeforeTheParse)
+{
+    OVNLPExtension *interface = addExtension(OVNLPExtension::Interface, QStringLiteral("Keeper"),
+        {},
+        QStringLiteral(
+            "class Kept { Noun@ noun; Vector@ vector;\n"
+            "  ~Kept() { if (noun is null) return; g_ctx.addResponse( \"bye \" + noun.name() );\n"
+            "    vector.x = noun.id() + 1; } }\n"
+            "Kept kept;\n"
+            "class %1 { void processInterface( Instance &instance, NodeGraph &graph, "
+            "Expression& exp ) { ExpResult r = exp.resultAt( 0 ); @kept.noun = r.nounAt( 0 ); "
+            "@kept.vector = r.vector; } }"));
+    auto *noun = new OVNLPNoun(instance.get());
+    instance->addNoun(noun, true);
+    const int id = noun->id();
+    // The result outlives the parse, so the destructor's trace can be read afterwards.
+    auto result = std::make_unique<OVNLPExpResult>();
+    OVNLPExpression expression;
+    expression.setExtension(interface);
+    expression.addResult(noun, result.get());
+    EXPECT_TRUE(script().executeInterface(&expression, instance.get(), nullptr));
+    EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+    instance.reset();
+    EXPECT_FLOAT_EQ(result->vector->x, float(id + 1));
+}
+
 TEST_F(ScriptEntries, AParseWithAStoppedScriptEndsNormally)
 {
     core.store.addObjectTemplate(QStringLiteral("box"));
