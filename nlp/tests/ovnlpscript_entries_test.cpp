@@ -617,6 +617,39 @@ TEST_F(ScriptEntries, ScriptGlobalsGoBeforeTheParse)
     EXPECT_FLOAT_EQ(result->vector->x, float(id + 1));
 }
 
+// The consent check of imports follows the preprocessor: a directive that forms only once
+// another is cut out ("#imp" + "#import A;" + "ort B;") brings in B, and so does the check.
+TEST_F(ScriptEntries, ImportsFormedAcrossACutAreCheckedForConsent)
+{
+    addExtension(OVNLPExtension::Tools, QStringLiteral("Helper"), {},
+        QStringLiteral("string helper() { return \"helped\"; }"));
+    OVNLPExtension *evil = addExtension(OVNLPExtension::Tools, QStringLiteral("Evil"), {},
+        QStringLiteral("string evil() { return \"evil\"; }"));
+    VEDoriro::ScriptConsent::markDownloaded(evil->uuid());
+    OVNLPExtension *interface = addExtension(OVNLPExtension::Interface, QStringLiteral("Joined"),
+        {},
+        QStringLiteral("#imp#import NLPExtension_Helper;ort NLPExtension_Evil;\n"
+                       "class %1 { void processInterface( Instance &instance, NodeGraph &graph, "
+                       "Expression& exp ) { instance.addResponse( helper() ); } }"));
+    OVNLPExpression expression;
+    expression.setExtension(interface);
+    EXPECT_TRUE(script().executeInterface(&expression, instance.get(), nullptr));
+    EXPECT_TRUE(instance->responseText().isEmpty())
+        << instance->responseText().join(' ').toStdString();
+    EXPECT_EQ(errors(),
+        QStringList(QLatin1String(ErrorHead)
+            + QStringLiteral("Downloaded code is not run unless the user allows it. in "
+                             "<i>Joined</i>")));
+
+    // With consent both imports are built in.
+    allowDownloadedCode();
+    instance = std::make_unique<OVNLPInstance>(QString(), &core, nullptr, 0);
+    instance->setExtensionEngine(extensions.get());
+    EXPECT_TRUE(script().executeInterface(&expression, instance.get(), nullptr));
+    EXPECT_EQ(instance->responseText(), QStringList(QStringLiteral("#WDSG: helped")));
+    EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+}
+
 TEST_F(ScriptEntries, AParseWithAStoppedScriptEndsNormally)
 {
     core.store.addObjectTemplate(QStringLiteral("box"));
