@@ -141,8 +141,10 @@ private:
     // Downloaded extension classes refused in this parse (reported once, not tried again).
     QSet<QString> m_refusedClasses;
     // The classes that ran in this host's engine, with their functions looked up (and consent
-    // settled: the settings do not change while a parse runs).
+    // settled: the settings do not change while a parse runs), valid while the extension list
+    // is the one they ran with.
     OVNLPExtensionRunner::Cache m_runnerCache;
+    QList<OVNLPExtension *> m_runnerCacheList;
     // The extension found for a word (by type, -1 any; null: none), valid while the extension
     // list is the one they were found in.
     QHash<QPair<int, QString>, OVNLPExtension *> m_wordExtensions;

@@ -205,6 +205,15 @@ OVNLPExtensionRunner::Result OVNLPScript::runExtension(OVNLPInstance *instance,
     OVNLPExtensionRunner::Result result;
     if (!extension)
         return result;
+    // What ran is keyed by extension: an extension that left the list may be gone, so a changed
+    // list starts the cache afresh.
+    OVNLPExtensionEngine *extensions = m_instance ? m_instance->extensionEngine() : nullptr;
+    const QList<OVNLPExtension *> list
+        = extensions ? extensions->extensionList() : QList<OVNLPExtension *>();
+    if (list != m_runnerCacheList) {
+        m_runnerCache.clear();
+        m_runnerCacheList = list;
+    }
     // A class stopped by the limit once, or refused once, is not run again in this parse (and
     // is never among those that ran).
     const OVNLPExtensionRunner::Cache::Key key(extension, declaration);
@@ -212,9 +221,7 @@ OVNLPExtensionRunner::Result OVNLPScript::runExtension(OVNLPInstance *instance,
         && (m_abortedClasses.contains(extension->className())
             || m_refusedClasses.contains(extension->className())))
         return result;
-    OVNLPExtensionEngine *extensions = m_instance ? m_instance->extensionEngine() : nullptr;
-    result = OVNLPExtensionRunner::run(m_engine, extension,
-        extensions ? extensions->extensionList() : QList<OVNLPExtension *>(),
+    result = OVNLPExtensionRunner::run(m_engine, extension, list,
         resolveImports ? OVNLPExtensionRunner::CodeForm::ImportsResolved
                        : OVNLPExtensionRunner::CodeForm::Plain,
         declaration, timeBudget(), setArguments, readResult, &m_runnerCache);

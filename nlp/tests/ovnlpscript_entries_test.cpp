@@ -650,6 +650,23 @@ TEST_F(ScriptEntries, ImportsFormedAcrossACutAreCheckedForConsent)
     EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
 }
 
+// What the host remembers of the classes that ran follows the extension list: an extension
+// deleted from the store is not looked at again when another class is stopped later.
+TEST_F(ScriptEntries, ClassesThatRanAreForgottenWhenTheListChanges)
+{
+    OVNLPExtension *quick
+        = addUnit(QStringLiteral("Quick"), QStringLiteral("quick"), QStringLiteral("return 1;"));
+    EXPECT_FLOAT_EQ(script().executeLengthUnitConversion(QStringLiteral("quick"), 1.0f), 1.0f);
+    extensions->deleteExtension(quick);
+    addUnit(QStringLiteral("Slow"), QStringLiteral("slow"),
+        QStringLiteral("while (true) { } return 2;"));
+    EXPECT_FLOAT_EQ(script().executeLengthUnitConversion(QStringLiteral("slow"), 1.0f), 0.0f);
+    EXPECT_FLOAT_EQ(script().executeLengthUnitConversion(QStringLiteral("quick"), 1.0f), 0.0f);
+    EXPECT_EQ(errors(),
+        QStringList(QLatin1String(ErrorHead)
+            + QStringLiteral("Script aborted: it ran longer than 0.2 seconds in <i>Slow</i>")));
+}
+
 TEST_F(ScriptEntries, AParseWithAStoppedScriptEndsNormally)
 {
     core.store.addObjectTemplate(QStringLiteral("box"));
