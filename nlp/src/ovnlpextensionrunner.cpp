@@ -12,30 +12,6 @@ using namespace AngelScript;
 
 namespace {
 
-bool isLineEnd(QChar c)
-{
-    return c == QLatin1Char('\n') || c == QLatin1Char('\r');
-}
-
-// The class names that code's "#import " directives name, read as the preprocessor reads them:
-// up to ";" or the end of the line.
-QStringList importedNames(const QString &code)
-{
-    static const QString directive = QStringLiteral("#import ");
-    QStringList names;
-    int position = code.indexOf(directive);
-    while (position >= 0) {
-        const int nameStart = position + directive.size();
-        int nameEnd = nameStart;
-        while (nameEnd < code.size() && code.at(nameEnd) != QLatin1Char(';')
-            && !isLineEnd(code.at(nameEnd)))
-            ++nameEnd;
-        names.append(code.mid(nameStart, nameEnd - nameStart));
-        position = code.indexOf(directive, nameEnd);
-    }
-    return names;
-}
-
 bool isDownloaded(const OVNLPExtension *extension)
 {
     return VEDoriro::ScriptConsent::isDownloaded(extension->uuid());
@@ -52,22 +28,14 @@ bool OVNLPExtensionRunner::refused(
         return true;
     if (form != CodeForm::ImportsResolved)
         return false;
-    // Every extension whose code the preprocessor would append, followed through their own
-    // imports; each class name once, as the preprocessor expands it.
-    QSet<QString> expanded {extension->className()};
-    QStringList pending = importedNames(extension->code());
-    while (!pending.isEmpty()) {
-        const QString name = pending.takeFirst();
-        if (expanded.contains(name))
-            continue;
-        expanded.insert(name);
-        for (OVNLPExtension *candidate : extensions) {
-            if (!candidate || candidate->className() != name)
-                continue;
-            if (isDownloaded(candidate))
-                return true;
-            pending.append(importedNames(candidate->code()));
-        }
+    // Exactly the classes the preprocessor expands when the module is built, directives that
+    // form only once another is cut out included.
+    QList<OVNLPExtension *> list = extensions;
+    QStringList imported;
+    OVNLPUtilities::extensionPreprocessor(extension, list, &imported);
+    for (OVNLPExtension *candidate : extensions) {
+        if (candidate && imported.contains(candidate->className()) && isDownloaded(candidate))
+            return true;
     }
     return false;
 }
@@ -116,13 +84,18 @@ OVNLPExtensionRunner::Cache::Entry OVNLPExtensionRunner::resolve(asIScriptEngine
         // A failed build keeps its module, so the class is not built again. Global initialisers
         // run on contexts the engine hands out; a host that guards them learns of a stop here.
         const int stopsBefore = VEDoriro::ScriptRunGuard::stoppedEngineRuns().count;
-        module->Build();
+        const int built = module->Build();
         const VEDoriro::ScriptRunGuard::StoppedEngineRuns stops
             = VEDoriro::ScriptRunGuard::stoppedEngineRuns();
-        if (stops.count != stopsBefore) {
+        if (built == asINIT_GLOBAL_VARS_FAILED && stops.count != stopsBefore) {
+            // The limit stopped an initialiser: the class never runs on half-made globals. The
+            // module goes, so that no later run finds it built.
             result.run.outcome = VEDoriro::ScriptRunGuard::Outcome::Aborted;
             result.run.row = stops.row;
             result.run.limitSeconds = stops.limitSeconds;
+            result.outcome = Outcome::NoType;
+            module->Discard();
+            return found;
         }
     }
 

@@ -118,7 +118,9 @@ public:
 
 private:
     // Builds the class's module when the engine has none and looks up its type, factory and
-    // method; result says what is missing (or Refused, with nothing built).
+    // method; result says what is missing (or Refused, with nothing built). A build whose global
+    // initialisers the limit stopped leaves no module and finds nothing: NoType, with the stop as
+    // an Aborted run.
     static Cache::Entry resolve(AngelScript::asIScriptEngine *engine, OVNLPExtension *extension,
         const QList<OVNLPExtension *> &extensions, CodeForm form, const char *methodDeclaration,
         const QByteArray &className, Result &result);

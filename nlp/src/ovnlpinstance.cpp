@@ -85,6 +85,9 @@ OVNLPInstance::OVNLPInstance(QString text, LTCore *core, OVNLP *parser, int leve
 
 OVNLPInstance::~OVNLPInstance()
 {
+    // Script destructors of the host's module globals may reach the parse through g_ctx: they
+    // run while nouns, expressions and the rest are still there.
+    m_script.shutDown();
     // A template shared by two camera nouns is deleted once.
     QSet<LTTemplate *> deletedTemplates;
     while (!m_nouns.isEmpty()) {

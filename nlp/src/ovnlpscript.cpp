@@ -132,11 +132,10 @@ OVNLPScript::~OVNLPScript()
     OVNLPScript *fallback = liveHosts().isEmpty() ? nullptr : liveHosts().constLast();
 
     const bool coreWasCurrent = VEDoriro::g_scriptCore == m_core;
-    // The engine goes first: script objects it destroys on the way out may still call into the
-    // object model, which finds its core through the engine.
-    if (m_engine)
-        m_engine->ShutDownAndRelease();
-    m_engine = nullptr;
+    // The engine goes first (unless the parse shut it down already): script objects it destroys
+    // on the way out may still call into the object model, which finds its core through the
+    // engine.
+    shutDown();
     delete m_core;
     m_core = nullptr;
     delete m_loadTemplateCallback;
@@ -168,6 +167,19 @@ OVNLPScript::~OVNLPScript()
         else
             VEDoriro::g_scriptCore = fallback ? fallback->scriptCore() : nullptr;
     }
+}
+
+void OVNLPScript::shutDown()
+{
+    if (!m_engine)
+        return;
+    // Destructors of module globals read g_ctx: they see this host's parse while they run.
+    OVNLPInstance *const current = globalContextPtr;
+    globalContextPtr = m_instance;
+    AngelScript::asIScriptEngine *engine = m_engine;
+    m_engine = nullptr;
+    engine->ShutDownAndRelease();
+    globalContextPtr = current;
 }
 
 void OVNLPScript::setTimeBudget(int milliseconds)

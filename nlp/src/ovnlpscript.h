@@ -58,6 +58,12 @@ public:
     explicit OVNLPScript(OVNLPInstance *instance);
     ~OVNLPScript();
 
+    // Shuts the engine down and releases it: the scripts' module globals are destroyed (their
+    // script destructors run, with "g_ctx" reading this host's parse) while the parse is still
+    // whole. The parse calls it first thing when it is destroyed; afterwards engine() is null
+    // and nothing runs. A second call does nothing.
+    void shutDown();
+
     OVNLPScript(const OVNLPScript &) = delete;
     OVNLPScript &operator=(const OVNLPScript &) = delete;
 
@@ -96,8 +102,12 @@ public:
     // False when the class exists without the method, true otherwise.
     bool executeInterface(OVNLPExpression *expression, OVNLPInstance *instance, LTNGObject *object);
     // The adjective script attributes: a transform script and a node-graph script on an object.
-    void executeTransformScriptAttribute(OVNLPInstance *instance, LTNGObject *object, QString code);
-    void executeNodeGraphScriptAttribute(OVNLPInstance *instance, LTNGObject *object, QString code);
+    // originTemplateUuid names the template whose adjective holds the script; the code runs only
+    // when that template may run code. Empty (origin unknown): the object's template decides.
+    void executeTransformScriptAttribute(OVNLPInstance *instance, LTNGObject *object, QString code,
+        const QString &originTemplateUuid = QString());
+    void executeNodeGraphScriptAttribute(OVNLPInstance *instance, LTNGObject *object, QString code,
+        const QString &originTemplateUuid = QString());
     // The instance script of the noun's template, filling graph (null: a new sub-graph of the root
     // scene graph); returns the graph.
     LTNodes::NodeGraph *executeInstanceScript(
@@ -131,8 +141,10 @@ private:
     // Downloaded extension classes refused in this parse (reported once, not tried again).
     QSet<QString> m_refusedClasses;
     // The classes that ran in this host's engine, with their functions looked up (and consent
-    // settled: the settings do not change while a parse runs).
+    // settled: the settings do not change while a parse runs), valid while the extension list
+    // is the one they ran with.
     OVNLPExtensionRunner::Cache m_runnerCache;
+    QList<OVNLPExtension *> m_runnerCacheList;
     // The extension found for a word (by type, -1 any; null: none), valid while the extension
     // list is the one they were found in.
     QHash<QPair<int, QString>, OVNLPExtension *> m_wordExtensions;

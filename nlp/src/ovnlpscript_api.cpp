@@ -92,10 +92,11 @@ void methods(Registrar &registrar, const char *type, std::initializer_list<Metho
 }
 
 // The behaviours of the value type "ExpResult": script copies of a parse's result share its
-// vector without owning it (see OVNLPExpResult).
+// vector without owning it, results a script makes get a vector kept by the engine (see
+// OVNLPExpResult).
 void constructExpResult(void *memory)
 {
-    new (memory) OVNLPExpResult();
+    OVNLPExpResult::constructScriptResult(memory);
 }
 
 void copyConstructExpResult(const OVNLPExpResult &other, void *memory)

@@ -91,6 +91,15 @@ bool originAllowed(const QString &templateUuid)
         || !VEDoriro::ScriptConsent::isDownloaded(templateUuid);
 }
 
+// Whether an adjective script may run: its code comes with the template whose adjective holds it.
+// When that is not known, the template the object was made from stands in for it.
+bool adjectiveScriptAllowed(const QString &originTemplateUuid, const LTNGObject *object)
+{
+    if (!originTemplateUuid.isEmpty())
+        return originAllowed(originTemplateUuid);
+    return originAllowed(object ? object->basedOnTemplateUuid() : QString());
+}
+
 // Compiles code into a module of that name (replacing one of the name), runs the function of the
 // declaration under the guard and discards the module. setArguments and readResult as for the
 // extension classes; readResult only after the function finished. The result of the run; Failed
@@ -107,13 +116,17 @@ VEDoriro::ScriptRunGuard::Result runScriptFunction(asIScriptEngine *engine, cons
     asIScriptModule *module = engine->GetModule(moduleName, asGM_ALWAYS_CREATE);
     module->AddScriptSection("script", text.constData(), size_t(text.size()), 0);
     const int stopsBefore = VEDoriro::ScriptRunGuard::stoppedEngineRuns().count;
-    module->Build();
+    const int built = module->Build();
     const VEDoriro::ScriptRunGuard::StoppedEngineRuns stops
         = VEDoriro::ScriptRunGuard::stoppedEngineRuns();
-    if (stops.count != stopsBefore) {
+    if (built == asINIT_GLOBAL_VARS_FAILED && stops.count != stopsBefore) {
+        // The limit stopped a global initialiser: the function does not run on half-made
+        // globals.
         result.outcome = VEDoriro::ScriptRunGuard::Outcome::Aborted;
         result.row = stops.row;
         result.limitSeconds = stops.limitSeconds;
+        module->Discard();
+        return result;
     }
     asIScriptFunction *function = module->GetFunctionByDecl(declaration);
     if (function) {
@@ -192,6 +205,15 @@ OVNLPExtensionRunner::Result OVNLPScript::runExtension(OVNLPInstance *instance,
     OVNLPExtensionRunner::Result result;
     if (!extension)
         return result;
+    // What ran is keyed by extension: an extension that left the list may be gone, so a changed
+    // list starts the cache afresh.
+    OVNLPExtensionEngine *extensions = m_instance ? m_instance->extensionEngine() : nullptr;
+    const QList<OVNLPExtension *> list
+        = extensions ? extensions->extensionList() : QList<OVNLPExtension *>();
+    if (list != m_runnerCacheList) {
+        m_runnerCache.clear();
+        m_runnerCacheList = list;
+    }
     // A class stopped by the limit once, or refused once, is not run again in this parse (and
     // is never among those that ran).
     const OVNLPExtensionRunner::Cache::Key key(extension, declaration);
@@ -199,9 +221,7 @@ OVNLPExtensionRunner::Result OVNLPScript::runExtension(OVNLPInstance *instance,
         && (m_abortedClasses.contains(extension->className())
             || m_refusedClasses.contains(extension->className())))
         return result;
-    OVNLPExtensionEngine *extensions = m_instance ? m_instance->extensionEngine() : nullptr;
-    result = OVNLPExtensionRunner::run(m_engine, extension,
-        extensions ? extensions->extensionList() : QList<OVNLPExtension *>(),
+    result = OVNLPExtensionRunner::run(m_engine, extension, list,
         resolveImports ? OVNLPExtensionRunner::CodeForm::ImportsResolved
                        : OVNLPExtensionRunner::CodeForm::Plain,
         declaration, timeBudget(), setArguments, readResult, &m_runnerCache);
@@ -283,13 +303,12 @@ bool OVNLPScript::executeInterface(
 // --- Script functions ----------------------------------------------------------------------------
 
 void OVNLPScript::executeTransformScriptAttribute(
-    OVNLPInstance *instance, LTNGObject *object, QString code)
+    OVNLPInstance *instance, LTNGObject *object, QString code, const QString &originTemplateUuid)
 {
     if (!instance)
         return;
     instance->setCurrentlyExecutedScriptExtension(nullptr);
-    // The adjective's code comes with the template of the object it is applied to.
-    if (!originAllowed(object ? object->basedOnTemplateUuid() : QString())) {
+    if (!adjectiveScriptAllowed(originTemplateUuid, object)) {
         addScriptError(instance, refusalText(), QString());
         return;
     }
@@ -310,12 +329,12 @@ void OVNLPScript::executeTransformScriptAttribute(
 }
 
 void OVNLPScript::executeNodeGraphScriptAttribute(
-    OVNLPInstance *instance, LTNGObject *object, QString code)
+    OVNLPInstance *instance, LTNGObject *object, QString code, const QString &originTemplateUuid)
 {
     if (!instance)
         return;
     instance->setCurrentlyExecutedScriptExtension(nullptr);
-    if (!originAllowed(object ? object->basedOnTemplateUuid() : QString())) {
+    if (!adjectiveScriptAllowed(originTemplateUuid, object)) {
         addScriptError(instance, refusalText(), QString());
         return;
     }

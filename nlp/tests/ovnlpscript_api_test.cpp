@@ -351,6 +351,55 @@ TEST_F(ScriptApi, ResultCopiesShareOnlyTheParsesVector)
     EXPECT_FLOAT_EQ(result->vector->z, 0.0f);
 }
 
+// A script may set the vector handle of a result to any vector or to null, and keep the vector
+// of a result it made after that result is gone: no result frees a vector it did not allocate,
+// copying a null vector gives a zero one, and the vectors of a script's results live as long as
+// the parse.
+TEST_F(ScriptApi, VectorHandlesOfResultsStayValid)
+{
+    struct Case
+    {
+        const char *name;
+        const char *body;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"a script's result holding the parse's vector",
+            "ExpResult own; ExpResult r = e.resultAt(0); @own.vector = r.vector; "
+            "own.vector.x = 8; ExpResult copy = own; copy = own; "
+            "return \"\" + copy.vector.x;",
+            "8"},
+        {"a result whose vector was set to null",
+            "ExpResult own; @own.vector = null; ExpResult copy = own; copy.vector.y = 1; "
+            "ExpResult other; other = own; ExpResult r = e.resultAt(0); @r.vector = null; "
+            "ExpResult fromView = r; r = own; "
+            "return \"\" + copy.vector.y + \" \" + other.vector.y + \" \" + (own.vector is "
+            "null) + \" \" + (fromView.vector is null) + \" \" + r.vector.x;",
+            "1 0 true true 0"},
+        {"a vector kept after its result went",
+            "Vector@ v; { ExpResult a; a.vector.z = 2; @v = a.vector; } v.x = 1; "
+            "return \"\" + v.x + \" \" + v.z;",
+            "1 2"},
+    };
+    OVNLPNoun *noun = addNoun();
+    auto owned = std::make_unique<OVNLPExpResult>();
+    OVNLPExpression expression;
+    expression.addResult(noun, owned.get());
+    for (const Case &c : cases) {
+        const Outcome outcome
+            = runScript(instance, std::string("string test(Expression &e) { ") + c.body + " }",
+                "string test(Expression &e)",
+                [&](asIScriptContext *context) { context->SetArgAddress(0, &expression); });
+        ASSERT_TRUE(outcome.finished())
+            << c.name << ": " << outcome.run.exceptionText.toStdString();
+        EXPECT_EQ(outcome.text, c.expected) << c.name;
+    }
+    // The parse's result still has its vector, written through the script's handle.
+    ASSERT_NE(owned->vector, nullptr);
+    EXPECT_FLOAT_EQ(owned->vector->x, 8.0f);
+    owned.reset();
+}
+
 // --- Instance context -----------------------------------------------------------------------
 
 TEST_F(ScriptApi, ContextVariablesAskTheTemplateFirstForValues)

@@ -11,7 +11,10 @@
 #include "ovnlpinstance.h"
 #include "ovnlpnoun.h"
 #include "ovnlpscript.h"
+#include "ovnlputilities.h"
 
+#include "ltf_adjective.h"
+#include "lton_nodegraph.h"
 #include "nodetransform.h"
 #include "scriptconsent.h"
 
@@ -497,6 +500,171 @@ TEST_F(ScriptEntries, DownloadedCodeRunsOnlyWithConsent)
     script().executeTransformScriptAttribute(instance.get(), part.object, moveCode);
     EXPECT_FLOAT_EQ(NlpScene::component(part.transform, "position", 0), 7.0f);
     EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+}
+
+// The scripts of an adjective come with the template that holds the adjective, not with the
+// object it is applied to: a downloaded material's adjective on a starter object, or on a graph
+// without object, is refused; a starter material's adjective on a downloaded object runs.
+TEST_F(ScriptEntries, AdjectiveScriptsAnswerToTheTemplateThatHoldsThem)
+{
+    LTTemplate *paint = core.store.addMaterialTemplate(QStringLiteral("Paint"));
+    VEDoriro::ScriptConsent::markDownloaded(paint->uuid());
+    LTTemplate *varnish = core.store.addMaterialTemplate(QStringLiteral("Varnish"));
+    LTTemplate *shed = core.store.addObjectTemplate(QStringLiteral("Shed"));
+    VEDoriro::ScriptConsent::markDownloaded(shed->uuid());
+    auto addScript
+        = [](LTTemplate *templ, LTAttribute::Type type, const char *key, const QString &code) {
+              LTAdjective *adjective
+                  = NlpTest::TemplateStore::addAdjective(templ, QStringLiteral("glossy"));
+              LTAttribute attribute(type);
+              attribute.setValue(QStringLiteral("uuid"), QStringLiteral("{script-attribute}"));
+              attribute.setValue(QString::fromLatin1(key), code);
+              adjective->setAttribute(attribute);
+              return adjective;
+          };
+    LTAdjective *downloaded = addScript(paint, LTAttribute::NodeGraphScript, "nodeGraphScript",
+        QStringLiteral("void nodeGraphScript( Instance &instance, InstanceContext &context, "
+                       "NodeGraph &graph ) { instance.addResponse( \"graph\" ); }"));
+    LTAdjective *moving = addScript(paint, LTAttribute::TransformScript, "transformScript",
+        QStringLiteral("void transformScript( Instance &instance, Object &object) { "
+                       "instance.addResponse( \"transform\" ); }"));
+    LTAdjective *starter = addScript(varnish, LTAttribute::TransformScript, "transformScript",
+        QStringLiteral("void transformScript( Instance &instance, Object &object) { "
+                       "instance.addResponse( \"starter\" ); }"));
+
+    Part part = core.scene.addCube(0, 0, 0, 1, 1, 1);
+    LTNodes::NodeGraph *graph = part.object->nodeGraph();
+    LTOVNodes::OVNodeGraph bare(nullptr, nullptr);
+    OVNLPUtilities::applyAdjectiveToObject(instance.get(), graph, downloaded, nullptr);
+    OVNLPUtilities::applyAdjectiveToObject(instance.get(), graph, moving, nullptr);
+    OVNLPUtilities::applyAdjectiveToObject(instance.get(), &bare, downloaded, nullptr);
+    OVNLPUtilities::applyAdjectiveToObject(instance.get(), &bare, moving, nullptr);
+    EXPECT_TRUE(instance->responseText().isEmpty())
+        << instance->responseText().join(' ').toStdString();
+    const QString refusal = QLatin1String(ScriptErrorHead)
+        + QStringLiteral("Downloaded code is not run unless the user allows it.");
+    EXPECT_EQ(errors(), QStringList({refusal, refusal, refusal, refusal}));
+
+    part.object->setBasedOnTemplateUuid(shed->uuid());
+    OVNLPUtilities::applyAdjectiveToObject(instance.get(), graph, starter, nullptr);
+    EXPECT_EQ(instance->responseText(), QStringList(QStringLiteral("#WDSG: starter")));
+    EXPECT_EQ(errors().size(), 4);
+
+    allowDownloadedCode();
+    OVNLPUtilities::applyAdjectiveToObject(instance.get(), &bare, downloaded, nullptr);
+    OVNLPUtilities::applyAdjectiveToObject(instance.get(), graph, moving, nullptr);
+    EXPECT_EQ(instance->responseText(),
+        QStringList({QStringLiteral("#WDSG: starter"), QStringLiteral("#WDSG: graph"),
+            QStringLiteral("#WDSG: transform")}));
+    EXPECT_EQ(errors().size(), 4);
+}
+
+// A global initialiser stopped by the limit stops the whole script: the class or function is not
+// run afterwards on half-made globals, the stop is reported once, and the class stays stopped for
+// the rest of the parse.
+TEST_F(ScriptEntries, AStoppedGlobalInitialiserRunsNothingAfterIt)
+{
+    const QString spin
+        = QStringLiteral("int spin() { while (true) { } return 0; }\nint g = spin();\n");
+    addExtension(OVNLPExtension::LengthUnit, QStringLiteral("Slow"), {QStringLiteral("slow")},
+        spin + QStringLiteral("class %1 { float convertToMeter( float value ) { return 2; } }"));
+    const QString aborted = QStringLiteral("Script aborted: it ran longer than 0.2 seconds");
+    // The stop lines, beside the engine's own line on the global it could not initialise.
+    auto stops = [this, &aborted]() { return errors().filter(aborted); };
+    EXPECT_FLOAT_EQ(script().executeLengthUnitConversion(QStringLiteral("slow"), 1.0f), 0.0f);
+    EXPECT_FLOAT_EQ(script().executeLengthUnitConversion(QStringLiteral("slow"), 1.0f), 0.0f);
+    EXPECT_EQ(stops(),
+        QStringList(QLatin1String(ErrorHead) + aborted + QStringLiteral(" in <i>Slow</i>")));
+    const int afterClass = errors().size();
+
+    Part part = core.scene.addCube(0, 0, 0, 1, 1, 1);
+    script().executeTransformScriptAttribute(instance.get(), part.object,
+        spin
+            + QStringLiteral("void transformScript( Instance &instance, Object &object) { "
+                             "instance.addResponse( \"ran\" ); }"));
+    EXPECT_TRUE(instance->responseText().isEmpty())
+        << instance->responseText().join(' ').toStdString();
+    ASSERT_EQ(stops().size(), 2) << errors().join(QLatin1Char(10)).toStdString();
+    EXPECT_EQ(stops().at(1), QLatin1String(ScriptErrorHead) + aborted);
+    EXPECT_GT(errors().size(), afterClass);
+}
+
+// The module globals of the parse's classes are destroyed while the parse is still whole: a
+// global's script destructor may answer through g_ctx and read the nouns it kept.
+TEST_F(ScriptEntries, ScriptGlobalsGoBeforeTheParse)
+{
+    OVNLPExtension *interface = addExtension(OVNLPExtension::Interface, QStringLiteral("Keeper"),
+        {},
+        QStringLiteral(
+            "class Kept { Noun@ noun; Vector@ vector;\n"
+            "  ~Kept() { if (noun is null) return; g_ctx.addResponse( \"bye \" + noun.name() );\n"
+            "    vector.x = noun.id() + 1; } }\n"
+            "Kept kept;\n"
+            "class %1 { void processInterface( Instance &instance, NodeGraph &graph, "
+            "Expression& exp ) { ExpResult r = exp.resultAt( 0 ); @kept.noun = r.nounAt( 0 ); "
+            "@kept.vector = r.vector; } }"));
+    auto *noun = new OVNLPNoun(instance.get());
+    instance->addNoun(noun, true);
+    const int id = noun->id();
+    // The result outlives the parse, so the destructor's trace can be read afterwards.
+    auto result = std::make_unique<OVNLPExpResult>();
+    OVNLPExpression expression;
+    expression.setExtension(interface);
+    expression.addResult(noun, result.get());
+    EXPECT_TRUE(script().executeInterface(&expression, instance.get(), nullptr));
+    EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+    instance.reset();
+    EXPECT_FLOAT_EQ(result->vector->x, float(id + 1));
+}
+
+// The consent check of imports follows the preprocessor: a directive that forms only once
+// another is cut out ("#imp" + "#import A;" + "ort B;") brings in B, and so does the check.
+TEST_F(ScriptEntries, ImportsFormedAcrossACutAreCheckedForConsent)
+{
+    addExtension(OVNLPExtension::Tools, QStringLiteral("Helper"), {},
+        QStringLiteral("string helper() { return \"helped\"; }"));
+    OVNLPExtension *evil = addExtension(OVNLPExtension::Tools, QStringLiteral("Evil"), {},
+        QStringLiteral("string evil() { return \"evil\"; }"));
+    VEDoriro::ScriptConsent::markDownloaded(evil->uuid());
+    OVNLPExtension *interface = addExtension(OVNLPExtension::Interface, QStringLiteral("Joined"),
+        {},
+        QStringLiteral("#imp#import NLPExtension_Helper;ort NLPExtension_Evil;\n"
+                       "class %1 { void processInterface( Instance &instance, NodeGraph &graph, "
+                       "Expression& exp ) { instance.addResponse( helper() ); } }"));
+    OVNLPExpression expression;
+    expression.setExtension(interface);
+    EXPECT_TRUE(script().executeInterface(&expression, instance.get(), nullptr));
+    EXPECT_TRUE(instance->responseText().isEmpty())
+        << instance->responseText().join(' ').toStdString();
+    EXPECT_EQ(errors(),
+        QStringList(QLatin1String(ErrorHead)
+            + QStringLiteral("Downloaded code is not run unless the user allows it. in "
+                             "<i>Joined</i>")));
+
+    // With consent both imports are built in.
+    allowDownloadedCode();
+    instance = std::make_unique<OVNLPInstance>(QString(), &core, nullptr, 0);
+    instance->setExtensionEngine(extensions.get());
+    EXPECT_TRUE(script().executeInterface(&expression, instance.get(), nullptr));
+    EXPECT_EQ(instance->responseText(), QStringList(QStringLiteral("#WDSG: helped")));
+    EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+}
+
+// What the host remembers of the classes that ran follows the extension list: an extension
+// deleted from the store is not looked at again when another class is stopped later.
+TEST_F(ScriptEntries, ClassesThatRanAreForgottenWhenTheListChanges)
+{
+    OVNLPExtension *quick
+        = addUnit(QStringLiteral("Quick"), QStringLiteral("quick"), QStringLiteral("return 1;"));
+    EXPECT_FLOAT_EQ(script().executeLengthUnitConversion(QStringLiteral("quick"), 1.0f), 1.0f);
+    extensions->deleteExtension(quick);
+    addUnit(QStringLiteral("Slow"), QStringLiteral("slow"),
+        QStringLiteral("while (true) { } return 2;"));
+    EXPECT_FLOAT_EQ(script().executeLengthUnitConversion(QStringLiteral("slow"), 1.0f), 0.0f);
+    EXPECT_FLOAT_EQ(script().executeLengthUnitConversion(QStringLiteral("quick"), 1.0f), 0.0f);
+    EXPECT_EQ(errors(),
+        QStringList(QLatin1String(ErrorHead)
+            + QStringLiteral("Script aborted: it ran longer than 0.2 seconds in <i>Slow</i>")));
 }
 
 TEST_F(ScriptEntries, AParseWithAStoppedScriptEndsNormally)
