@@ -174,7 +174,7 @@ bool OVNLP::initializeNounObject(
             if (!object) {
                 instance->addErrorText(QStringLiteral("<font color='#ff0000'>Error</font>: Could "
                                                       "not create object for noun: <i>%1</i>")
-                                           .arg(templateName));
+                                           .arg(templateName.toHtmlEscaped()));
                 return false;
             }
             if (noun->isPlural())

@@ -175,6 +175,9 @@ LTNGObject *OVNLP::addTemplateObject(OVNLPInstance *instance, OVNLPNoun *noun, Q
             OVNLPDebug::startTimedSection(QStringLiteral("loadNodeGraphFromFile"));
             templateGraph = copy->loadNodeGraphFromFile(container, false, false, false);
             OVNLPDebug::stopTimedSection(QStringLiteral("loadNodeGraphFromFile"));
+            // Reading the file names the template after the file's graph; the object's copy
+            // keeps the store's name, as the copies made later from the storage do.
+            copy->setName(storeTemplate->name());
             if (templateGraph)
                 m_templateStorage.insert(uuid, templateGraph);
             else
@@ -321,7 +324,10 @@ void OVNLP::processTemplateModificationText(
     const bool wasIncremental = noun->flags.contains(IncrementalObjectFlag);
     const QVariant incrementalValue = noun->flags.value(IncrementalObjectFlag);
     noun->flags.insert(IncrementalObjectFlag, 1);
+    // The nouns of this parse that refer to the noun are no business of the nested parse, whose
+    // token positions they do not share.
     const QList<OVNLPNoun *> referencedFrom = noun->referencedFrom();
+    noun->setReferencedFrom({});
     *OVNLPDebug::debug() << OVNLPDebug::padding() << "Processing default language for \""
                          << templ->name() << "\", id " << noun->id() << '\n';
 

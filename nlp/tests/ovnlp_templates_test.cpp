@@ -246,6 +246,23 @@ TEST_F(TemplateObjects, TheFileIsReadOnceAndEveryObjectIsItsOwnCopy)
     EXPECT_EQ(noun->nounObjects().size(), 3);
 }
 
+TEST_F(TemplateObjects, TheObjectsTemplateCopyKeepsTheStoresNameWhateverTheFileCallsItsGraph)
+{
+    LTTemplate *stool = addFileTemplate(QStringLiteral("stool"));
+    // Renamed in the store after its file was written: the file's graph still says "stool".
+    stool->setName(QStringLiteral("footrest"));
+    OVNLPNoun *noun = addNoun(stool);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "read from the file" : "copied from the storage");
+        LTNGObject *object =
+            parser->addTemplateObject(instance.get(), noun, QStringLiteral("footrest"));
+        ASSERT_NE(object, nullptr);
+        ASSERT_NE(object->getTemplate(), nullptr);
+        EXPECT_EQ(object->getTemplate()->name(), QStringLiteral("footrest"));
+    }
+    EXPECT_EQ(stool->name(), QStringLiteral("footrest"));
+}
+
 TEST_F(TemplateObjects, ANounWithoutAStoreTemplateGetsNothingAndTouchesNothing)
 {
     LTTemplate *stool = addFileTemplate(QStringLiteral("stool"));
