@@ -20,10 +20,12 @@
 #include "ltu_params_numgroup.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QList>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -228,6 +230,38 @@ inline OVNLPExtension *addExtension(OVNLPExtensionEngine &engine,
     engine.addExtension(extension);
     return extension;
 }
+
+// The application's settings (download marks, consent) in a temporary folder of the case's own,
+// under an application name of its own, emptied at the start and the end; the names are put back
+// afterwards.
+class SettingsSandbox
+{
+public:
+    explicit SettingsSandbox(const QString &applicationName)
+        : m_organization(QCoreApplication::organizationName())
+        , m_application(QCoreApplication::applicationName())
+    {
+        EXPECT_TRUE(m_folder.isValid());
+        QCoreApplication::setOrganizationName(QStringLiteral("OvaldraTest"));
+        QCoreApplication::setApplicationName(applicationName);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_folder.path());
+        QSettings().clear();
+    }
+    ~SettingsSandbox()
+    {
+        QSettings().clear();
+        QCoreApplication::setOrganizationName(m_organization);
+        QCoreApplication::setApplicationName(m_application);
+    }
+    SettingsSandbox(const SettingsSandbox &) = delete;
+    SettingsSandbox &operator=(const SettingsSandbox &) = delete;
+
+private:
+    QTemporaryDir m_folder;
+    QString m_organization;
+    QString m_application;
+};
 
 // The parse debug log written into a home folder of the test's own while the capture lives;
 // text() closes the log and returns what was written. The padding and the environment are put

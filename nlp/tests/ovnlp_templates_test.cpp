@@ -94,14 +94,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_files.isValid());
-        ASSERT_TRUE(m_settings.isValid());
-        m_organization = QCoreApplication::organizationName();
-        m_application = QCoreApplication::applicationName();
-        QCoreApplication::setOrganizationName(QStringLiteral("OvaldraTest"));
-        QCoreApplication::setApplicationName(QStringLiteral("TemplateObjectsTest"));
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
-        QSettings().clear();
         parser = std::make_unique<OVNLP>(&core);
         instance = std::make_unique<OVNLPInstance>(QString(), &core, parser.get(), 0);
     }
@@ -111,9 +103,6 @@ protected:
         OVNLP::setComponentBuilder(nullptr);
         instance.reset();
         parser.reset();
-        QSettings().clear();
-        QCoreApplication::setOrganizationName(m_organization);
-        QCoreApplication::setApplicationName(m_application);
     }
 
     QString filePath(const LTTemplate *templ) const
@@ -167,9 +156,7 @@ protected:
 
 private:
     QTemporaryDir m_files;
-    QTemporaryDir m_settings;
-    QString m_organization;
-    QString m_application;
+    NlpTest::SettingsSandbox m_settings {QStringLiteral("TemplateObjectsTest")};
 };
 
 TEST_F(TemplateObjects, TheFileIsReadOnceAndEveryObjectIsItsOwnCopy)

@@ -82,14 +82,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_root.isValid());
-        ASSERT_TRUE(m_settings.isValid());
-        m_organization = QCoreApplication::organizationName();
-        m_application = QCoreApplication::applicationName();
-        QCoreApplication::setOrganizationName(QStringLiteral("OvaldraTest"));
-        QCoreApplication::setApplicationName(QStringLiteral("ScriptEntriesTest"));
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
-        QSettings().clear();
         m_budget = OVNLPScript::timeBudget();
         OVNLPScript::setTimeBudget(200);
         extensions = std::make_unique<OVNLPExtensionEngine>(m_root.path());
@@ -102,9 +94,6 @@ protected:
     {
         instance.reset();
         OVNLPScript::setTimeBudget(m_budget);
-        QSettings().clear();
-        QCoreApplication::setOrganizationName(m_organization);
-        QCoreApplication::setApplicationName(m_application);
     }
 
     // An extension named name, whose class name is the store's form of it; "%1" in code stands
@@ -141,9 +130,7 @@ protected:
 
 private:
     QTemporaryDir m_root;
-    QTemporaryDir m_settings;
-    QString m_organization;
-    QString m_application;
+    NlpTest::SettingsSandbox m_settings {QStringLiteral("ScriptEntriesTest")};
     int m_budget = 0;
 };
 

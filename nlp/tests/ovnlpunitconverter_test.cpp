@@ -3,6 +3,8 @@
 // type, compiling once, scripts that throw or never end, downloaded code; and the consent rule of
 // the extension runner it shares with the parse's script host.
 
+#include "nlptestcore.h"
+
 #include "ovnlpextension.h"
 #include "ovnlpextensionengine.h"
 #include "ovnlpextensionrunner.h"
@@ -44,14 +46,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_root.isValid());
-        ASSERT_TRUE(m_settings.isValid());
-        m_organization = QCoreApplication::organizationName();
-        m_application = QCoreApplication::applicationName();
-        QCoreApplication::setOrganizationName(QStringLiteral("OvaldraTest"));
-        QCoreApplication::setApplicationName(QStringLiteral("UnitConverterTest"));
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
-        QSettings().clear();
         m_budget = OVNLPScript::timeBudget();
 
         engine = asCreateScriptEngine(ANGELSCRIPT_VERSION);
@@ -65,9 +59,6 @@ protected:
     {
         engine->ShutDownAndRelease();
         OVNLPScript::setTimeBudget(m_budget);
-        QSettings().clear();
-        QCoreApplication::setOrganizationName(m_organization);
-        QCoreApplication::setApplicationName(m_application);
     }
 
     void message(const asSMessageInfo *info)
@@ -101,9 +92,7 @@ protected:
 
 private:
     QTemporaryDir m_root;
-    QTemporaryDir m_settings;
-    QString m_organization;
-    QString m_application;
+    NlpTest::SettingsSandbox m_settings {QStringLiteral("UnitConverterTest")};
     int m_budget = 0;
 };
 
