@@ -4,14 +4,21 @@
 // whole parse runs on a small scene whose store holds a chair (alternative "seat") whose
 // adjectives carry dynamic and variable attributes, a table, a table lamp, a box with a length
 // interface, a name with punctuation, the "Default" material with colours and "wood" (alternative
-// "wooden") with the adjective "dark"; the engine holds a length unit, distributions, a noun
-// modifier, a direction, a relationship and the interface.
+// "wooden") with the adjective "dark"; the engine holds a length unit and a direction whose
+// classes run, distributions, a noun modifier, a relationship and the interface. Script blocks
+// ("<?" ... "?>") of the text run with a limit of 500 ms. The object templates have files (a cube
+// with a material feeding a transform), so that parses make objects, and a last parse of each
+// input in incremental mode sees the objects of the earlier ones; the objects go after each input.
+// Texts asking for more than 50 objects of one noun are skipped: each object is a graph of its
+// own, so such counts only measure memory.
 //
 // The parse must return an instance, leave the debug padding where it was and release the
-// top-level mark (a second parse is not refused); every noun has a template and a token range
-// inside the tokens, whose positions are no longer available, within its attribute range; every
-// interface and distribution expression of a noun covers consumed tokens; "set" commands are
-// recorded only under "::SET" keys of the root graph and each as name::type::count::values.
+// top-level mark (a second parse is not refused); every noun has a template, and every noun but
+// those for existing objects a token range inside the tokens, whose positions are no longer
+// available, within its attribute range; every
+// interface and distribution expression of a noun covers consumed tokens; every object a noun
+// stands for lies in the root scene graph; "set" commands are recorded only under "::SET" keys of
+// the root graph and each as name::type::count::values.
 
 #include "fuzz_application.h"
 #include "fuzz_support.h"
@@ -23,17 +30,23 @@
 #include "ovnlpextensionengine.h"
 #include "ovnlpinstance.h"
 #include "ovnlpnoun.h"
+#include "ovnlpscript.h"
 
 #include "ltf_adjective.h"
 #include "ltf_core.h"
+#include "ltf_ngobject.h"
 #include "ltf_template.h"
 #include "ltf_templatecontainer.h"
 
+#include "ltn_node.h"
 #include "lton_modellingtypes.h"
 #include "lton_nodegraph.h"
 #include "mcpathtracer.h"
 #include "tracertypes.h"
 
+#include <QDomDocument>
+#include <QFile>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -79,8 +92,8 @@ public:
         LTTemplate *box = store.add(store.objects(), "box", "crate, cube");
         store.add(store.objects(), "salt & pepper mill", "");
         store.add(store.objects(), "ground", "", "{c7aa6efa-4635-4673-b756-00fd90eeab40}");
-        LTTemplate *material =
-            store.add(store.materials(), "Default", "", "{618c2bea-b162-4cef-8bf0-e011cd02b565}");
+        LTTemplate *material
+            = store.add(store.materials(), "Default", "", "{618c2bea-b162-4cef-8bf0-e011cd02b565}");
         for (const char *colour : {"red", "green", "blue"}) {
             LTAdjective *adjective = material->addAdjective();
             adjective->setName(QLatin1String(colour));
@@ -88,31 +101,88 @@ public:
         }
         LTTemplate *wood = store.add(store.materials(), "wood", "wooden");
         wood->addAdjective()->setName(QStringLiteral("dark"));
+        for (LTTemplate *templ : store.objects())
+            writeFile(templ);
 
         engine = std::make_unique<OVNLPExtensionEngine>(folder.path());
+        // Scripts of the texts stop soon: a finding must not wait for the 10 s of a parse.
+        OVNLPScript::setTimeBudget(500);
+        // The length unit and the direction carry classes that compile and run ("%1" stands for
+        // the class name).
         const struct
         {
             OVNLPExtension::ExtensionType type;
             const char *pattern;
+            const char *className;
+            const char *code;
         } extensions[] = {
-            {OVNLPExtension::LengthUnit, "[meter|meters|m]"},
-            {OVNLPExtension::Distribution, "in a (long) row"},
-            {OVNLPExtension::Distribution, "scattered"},
-            {OVNLPExtension::Interface, "{lu}"},
-            {OVNLPExtension::NounModifier, "upside down"},
-            {OVNLPExtension::Direction, "[left|right]"},
-            {OVNLPExtension::NounNoun, "[on|on top of] {noun}"},
+            {OVNLPExtension::LengthUnit, "[meter|meters|m]", "Metre",
+                "class %1 { float convertToMeter( float value ) { return value; } }"},
+            {OVNLPExtension::Distribution, "in a (long) row", nullptr, nullptr},
+            {OVNLPExtension::Distribution, "scattered", nullptr, nullptr},
+            {OVNLPExtension::Interface, "{lu}", nullptr, nullptr},
+            {OVNLPExtension::NounModifier, "upside down", nullptr, nullptr},
+            {OVNLPExtension::Direction, "[left|right]", "Sideways",
+                "class %1 { void direction( Vector &vector ) { vector.x = -1; } }"},
+            {OVNLPExtension::NounNoun, "[on|on top of] {noun}", nullptr, nullptr},
         };
         for (const auto &e : extensions) {
             auto *extension = new OVNLPExtension;
             extension->setType(e.type);
             extension->setSupportedLanguage({QLatin1String(e.pattern)});
+            if (e.className) {
+                extension->setName(QLatin1String(e.className));
+                extension->setClassName(QLatin1String(e.className));
+                extension->setCode(QString::fromLatin1(e.code).replace(
+                    QLatin1String("%1"), extension->className()));
+            }
             engine->addExtension(extension);
             if (e.type == OVNLPExtension::Interface)
                 box->addInterface(extension->uuid());
         }
     }
-    ~Fixture() override { renderer.setGraph(nullptr); }
+    ~Fixture() override
+    {
+        removeObjects();
+        renderer.setGraph(nullptr);
+    }
+
+    // The template's file: a cube with a material feeding a transform, in an object graph named
+    // after the template.
+    void writeFile(LTTemplate *templ)
+    {
+        LTOVNodes::OVNodeGraph source {nullptr, nullptr};
+        LTNodes::NodeGraph *graph = source.addSubGraph(-1);
+        graph->setName(templ->name());
+        LTNodes::Node *shape = graph->addNode(QStringLiteral("geometry.shape"), -1);
+        LTNodes::Node *dispatcher = graph->addNode(QStringLiteral("matdispatcher"), -1);
+        LTNodes::Node *material = graph->addNode(QStringLiteral("material.material"), -1);
+        LTNodes::Node *transform = graph->addNode(QStringLiteral("geometry.afftrans"), -1);
+        if (!shape || !dispatcher || !material || !transform)
+            return;
+        shape->paramContainer()->setListParam(QStringLiteral("primitiveType"), 2);
+        material->setName(QStringLiteral("main color"));
+        shape->connect(QStringLiteral("out"), dispatcher, QStringLiteral("geom"));
+        material->connect(QStringLiteral("out"), dispatcher, QStringLiteral("mat1"));
+        dispatcher->connect(QStringLiteral("out"), transform, QStringLiteral("in"));
+        std::unique_ptr<QDomDocument> document(
+            source.store(QList<LTNodes::Node *> {graph}, true, false, false));
+        const QString path = folder.filePath(QUuid::createUuid().toString(QUuid::Id128));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        file.write(document->toByteArray(1));
+        templ->setFileName(path);
+    }
+
+    // Deletes the objects the parses made (each takes its graph out of the scene).
+    void removeObjects()
+    {
+        const QList<LTNGObject *> made = objects;
+        objects.clear();
+        for (int i = made.size() - 1; i >= 0; --i)
+            delete made.at(i);
+    }
 
     // Adjectives whose attributes take values from the text: dynamic numbers and texts, and
     // variables of every kind the text fills.
@@ -210,12 +280,21 @@ void checkParse(Fixture &fixture, OVNLP &parser, const QString &text, int flagBi
     const int tokenCount = instance->tokens().size();
     for (OVNLPNoun *noun : instance->nouns()) {
         FuzzSupport::require(noun->nounTemplate() != nullptr, "every noun has a template");
-        FuzzSupport::require(noun->startPos() >= 0 && noun->startPos() <= noun->endPos()
-                && noun->endPos() < tokenCount,
+        for (LTNGObject *object : noun->nounObjects()) {
+            FuzzSupport::require(object && object->nodeGraph()
+                    && object->nodeGraph()->topLevelGraph() == &fixture.root,
+                "a noun's objects lie in the scene");
+        }
+        // A noun for an object already in the scene has no words of its own: its range stays
+        // at 0.
+        const bool existing = noun->flags.contains(QStringLiteral("Incremental Object"));
+        FuzzSupport::require(existing
+                || (noun->startPos() >= 0 && noun->startPos() <= noun->endPos()
+                    && noun->endPos() < tokenCount),
             "a noun's range lies inside the tokens");
-        for (int p = noun->startPos(); p <= noun->endPos(); ++p)
+        for (int p = noun->startPos(); !existing && p <= noun->endPos(); ++p)
             FuzzSupport::require(!instance->isTokenAvailable(p), "a noun's tokens are used up");
-        FuzzSupport::require(noun->flags.contains(QStringLiteral("Incremental Object"))
+        FuzzSupport::require(existing
                 || (noun->attributeStartPos() <= noun->startPos()
                     && noun->attributeEndPos() >= noun->endPos()),
             "a noun's attribute range holds its words");
@@ -253,10 +332,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static Fixture fixture;
     const int flagBits = data[0];
     const QString text = QString::fromUtf8(FuzzSupport::bytesOf(data + 1, size - 1));
+    // A count is a number of three or more digits, or one above 50.
+    static const QRegularExpression bigNumber(QStringLiteral("\\d{3,}|[6-9]\\d|5[1-9]"));
+    if (text.contains(bigNumber))
+        return 0;
 
     OVNLP parser(&fixture);
     checkParse(fixture, parser, text, flagBits);
     checkParse(fixture, parser, text, flagBits);
+    // A third parse that refers to existing objects sees the objects of the first two.
+    if (!(flagBits & 8))
+        checkParse(fixture, parser, text, flagBits | 8);
+    fixture.removeObjects();
     fixture.root.graphAuxData().clear();
     return 0;
 }

@@ -141,13 +141,15 @@ OVNLPInstance *OVNLP::processText(QString text, OVNLPExtensionEngine *engine,
     OVNLPInstance::setDirections(language(OVNLPExtension::Direction));
     instance->setExtensionEngine(engine);
 
-    // 6. Tokens.
+    // 6. Tokens. The script blocks of a template's text are that template's code: the
+    // instance knows the outer noun before the text runs them.
+    if (defaultNoun)
+        instance->setDefaultNoun(defaultNoun);
     instance->setText(text);
     instance->setReferenceNounsFromGraph(referenceNounsFromGraph);
 
     // 7. The noun of the outer parse whose template text this is.
     if (defaultNoun) {
-        instance->setDefaultNoun(defaultNoun);
         instance->addNoun(defaultNoun, false);
         instance->setNounIdCounter(30000);
     }
@@ -441,8 +443,11 @@ void OVNLP::flushTemplateStorage()
 {
     const QList<LTNodes::NodeGraph *> graphs = m_templateStorage.values();
     m_templateStorage.clear();
-    for (LTNodes::NodeGraph *graph : graphs)
-        delete graph;
+    for (LTNodes::NodeGraph *graph : graphs) {
+        // A graph read from a file sits in the free-standing scene graph it was loaded into.
+        if (graph)
+            delete graph->topLevelGraph();
+    }
 }
 
 void OVNLP::setThreadParameters(QString text, OVNLPExtensionEngine *engine,
@@ -465,45 +470,4 @@ void OVNLP::setMarkedNounNameForBBoxMaster(const QString &name, int mode)
 {
     m_markedNounNameForBBoxMaster = name;
     m_markedNounNameForBBoxMasterMode = mode;
-}
-
-LTNGObject *OVNLP::addTemplateObject(OVNLPInstance *instance, OVNLPNoun *noun, QString objectName)
-{
-    Q_UNUSED(instance)
-    if (!m_core || !noun || !noun->nounTemplate())
-        return nullptr;
-    *OVNLPDebug::debug() << OVNLPDebug::padding() << "Creating object for noun \""
-                         << noun->nounTemplate()->name() << "\", id " << noun->id() << '\n';
-    const QString uuid = noun->nounTemplate()->uuid();
-    LTTemplateContainer *store = m_core->baseTemplateContainer();
-    LTTemplate *storeTemplate = store ? store->getObjectTemplateFromUuid(uuid) : nullptr;
-    if (!storeTemplate)
-        return nullptr;
-    if (!storeTemplate->objectInstance())
-        m_core->dynamicObjectFetch(storeTemplate, nullptr);
-    LTTracer::ITracer *tracer = m_core->tracer();
-    LTOVNodes::OVNodeGraph *root = tracer ? tracer->graph() : nullptr;
-    if (!root)
-        return nullptr;
-
-    // The object carries a copy; the store's template stays the store's.
-    auto *copy = new LTTemplate(*storeTemplate);
-    LTNodes::NodeGraph *graph = copy->loadNodeGraphFromFile(root, false, false, false);
-    if (!graph) {
-        delete copy;
-        return nullptr;
-    }
-    LTNGObject *object = LTNGObject::objectOf(graph);
-    if (!object)
-        object = new LTNGObject(graph);
-    else if (!object->templateInstance())
-        delete object->getTemplate();
-    object->setTemplate(copy);
-    object->setBasedOnTemplateUuid(uuid);
-    object->setName(objectName);
-    object->setNeedsUpdate(true);
-    noun->addNounObject(object);
-    m_core->addObject(object);
-    m_core->updateAfterChangingGraph(nullptr);
-    return object;
 }

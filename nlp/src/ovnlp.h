@@ -11,6 +11,7 @@
 class LTCore;
 class LTNGObject;
 class LTTemplate;
+class OVNLPComponentBuilder;
 class OVNLPExtensionEngine;
 class OVNLPInstance;
 class OVNLPNoun;
@@ -18,6 +19,9 @@ class OVNLPStatus;
 
 namespace LTNodes {
 class NodeGraph;
+}
+namespace LTOVNodes {
+class OVNode;
 }
 
 // The text-to-scene parser of one application core. processText turns an English text into a
@@ -28,7 +32,9 @@ class NodeGraph;
 //
 // Files: ovnlp.cpp (the driver, time and date, the template storage, the background form),
 // ovnlp_nouns.cpp (noun search and template choice), ovnlp_variables.cpp (template variables),
-// ovnlp_references.cpp (references between nouns), ovnlp_phases.cpp (the phases that later
+// ovnlp_references.cpp (references between nouns), ovnlp_templates.cpp (objects made from
+// templates, the template storage's filling), ovnlp_initialize.cpp (noun initialisation),
+// ovnlp_existing.cpp (existing scene objects as nouns), ovnlp_phases.cpp (the phases that later
 // parts of the parser fill; until then they leave the parse as it is).
 //
 // Ownership: the core and the extension engine are not owned; the caller owns the instance that
@@ -78,9 +84,11 @@ public:
     OVNLPExtensionEngine *extensionEngine() const { return m_extensionEngine; }
 
     // Node graphs loaded from template files during parses, by template uuid, so that a template
-    // file is read once per parser; owned by the parser.
+    // file is read once per parser; owned by the parser (each with the free-standing graph it was
+    // loaded into). Never part of the scene: objects are copies.
     QMap<QString, LTNodes::NodeGraph *> &templateStorage() { return m_templateStorage; }
-    // Deletes every graph of the template storage (null entries skipped) and empties it.
+    // Deletes every graph of the template storage with its top-level graph (null entries
+    // skipped) and empties it.
     void flushTemplateStorage();
 
     // Time of day in hours times 100 (1930 is 19.3 hours) and year (negative before the common
@@ -100,15 +108,6 @@ public:
     // nlpFinished with the instance. Nothing in the program starts it.
     void setThreadParameters(QString text, OVNLPExtensionEngine *engine,
         bool referenceNounsFromGraph, NLPFlags flags);
-
-    // Makes one scene object for noun from its template: the store's template of the same uuid
-    // (looked up again in the core's template store) is copied, the copy's node graph file is
-    // loaded into a new sub-graph of the core's root scene graph, and the object over that graph
-    // carries the copy, the template's uuid and objectName as its name. The object is appended to
-    // the noun's objects and handed to the core, which then updates after the graph change.
-    // Null, with nothing changed, when there is no core, root graph, noun template or store
-    // template of that uuid, or when the file does not load.
-    LTNGObject *addTemplateObject(OVNLPInstance *instance, OVNLPNoun *noun, QString objectName);
 
     // --- Noun search and template choice (ovnlp_nouns.cpp) ------------------------------------
 
@@ -246,13 +245,84 @@ public:
     // One error text and one response per reference without target or flagged "Unreferenced".
     void reportUnresolvedReferences(OVNLPInstance *instance);
 
+    // --- Template objects (ovnlp_templates.cpp) ------------------------------------------------
+
+    // The deepest level a template text is parsed at: a text that names its own template
+    // (directly or through others) would otherwise nest without end.
+    static constexpr int MaximumTextLevel = 8;
+
+    // Makes one scene object for noun from its template, looked up again by uuid in the core's
+    // template store and copied; the copy is the template the object carries. The store
+    // template's modes choose the route: its text parsed one level deeper (text mode 1 with a
+    // text), its instance script (script mode 1, even an empty one), its builder document (the
+    // builder flag; needs a component builder, and a downloaded template needs the user's
+    // consent), else its file, read once into the template storage and copied from there. The
+    // object's graph is named objectName; the object gets the template's uuid, needs an update,
+    // is appended to the noun's objects and handed to the core; then a node-modifying text (text
+    // mode 2), else a node-modifying script (script mode 2), changes it. Null, with nothing
+    // touched, when there is no core, noun, noun template or store template of that uuid; null
+    // when the route makes no graph (its errors, if any, added to instance).
+    LTNGObject *addTemplateObject(OVNLPInstance *instance, OVNLPNoun *noun, QString objectName);
+    // The text route: the text that the template's instance-text script leaves with the noun,
+    // parsed one level below instance; the top-level object of the nested parse met last in the
+    // root graph, named after and carrying a copy of templ, with a pending bounding-box master
+    // mark applied. Null, with an error added to instance, when the nested parse would be deeper
+    // than MaximumTextLevel; null when no object of the nested parse is found.
+    LTNGObject *initializeTemplateFromDefaultLanguage(
+        OVNLPInstance *instance, OVNLPNoun *noun, LTTemplate *templ);
+    // The script route: the graph the template's instance script fills (a new sub-graph of the
+    // root scene graph), wrapped as an object named after and carrying a copy of templ. Null for
+    // an empty script or one that leaves no graph.
+    LTNGObject *initializeTemplateFromScript(
+        OVNLPInstance *instance, OVNLPNoun *noun, LTTemplate *templ);
+    // Parses the text the template's instance-text script leaves with the noun one level deeper,
+    // with the noun as the nested parse's default noun (flagged "Incremental Object" meanwhile),
+    // so the text's words act on the noun's fresh object; the nested errors and debug texts go
+    // to instance. Refused, with an error, deeper than MaximumTextLevel.
+    void processTemplateModificationText(
+        OVNLPInstance *instance, OVNLPNoun *noun, LTTemplate *templ);
+    // Runs the template's instance script on the graph of the noun's first object.
+    void processTemplateModificationScript(
+        OVNLPInstance *instance, OVNLPNoun *noun, LTTemplate *templ);
+    // Gives the variables of the noun's template that the noun's variable map lacks and that ask
+    // for a random value one (as generateTemplateVariables does); the change of an object runs it
+    // before each rebuilt object.
+    void applyUnsetNounVariables(OVNLPInstance *instance, OVNLPNoun *noun);
+
+    // The component builder that the builder route hands template documents to; set once at
+    // start by the library that implements it (not owned). While null the builder route makes no
+    // object.
+    static void setComponentBuilder(OVNLPComponentBuilder *builder);
+    static OVNLPComponentBuilder *componentBuilder();
+
+    // --- Noun initialisation and existing objects (ovnlp_initialize.cpp, ovnlp_existing.cpp) ---
+
+    // The scene objects the camera sees, probed by a grid of picking rays through the core's
+    // tracer (at most 256 by 256, jittered by a generator with a fixed seed, so the same on every
+    // call): for each distinct transformation path hit, every object owning a node on it that
+    // was made from a template, or that lies inside an object whose store template builds from
+    // a builder document. In the order the rays first reach them, each once; empty without
+    // camera, core, tracer or scene graph. Renews the scene graph and updates the tracer first.
+    QList<LTNGObject *> objectsInCameraFrustum(LTCore *core, LTOVNodes::OVNode *camera);
+    // Every object the scene camera sees becomes a noun flagged "Incremental Object" with the
+    // store's template of the object (a builder child: its parent's template, marked as a child
+    // object reference); the object's name is added when it differs from the template's.
+    void addVisibleExistingObjects(OVNLPInstance *instance);
+    // When the text's first token starts the wording of an adjective of an existing-object
+    // noun's template, a copy of that adjective (owned by the instance) goes to the first such
+    // noun, with the values the wording carries; its tokens are consumed.
+    void checkForIncrementalNounAdjective(OVNLPInstance *instance);
+    // Creates and configures the noun's objects, one per count (an existing-object noun keeps
+    // its object, the camera noun its camera): variables, interfaces, the object from the
+    // template (plural objects named "<template> <n>"), child objects picked by references,
+    // random group adjectives, the adjectives of the noun and the nouns describing it (each name
+    // once per object), the variables record and variable materials of that object, materials
+    // and the position. A reference creates nothing. False, with the error "Could not create
+    // object for noun" added, when an object cannot be made; the parse stops then.
+    bool initializeNoun(OVNLPInstance *instance, OVNLPNoun *noun, OVNLPNoun *defaultNoun);
+
     // --- Phases that later parts of the parser fill (ovnlp_phases.cpp) ------------------------
 
-    // Existing scene objects as nouns, and their incremental adjectives.
-    void addVisibleExistingObjects(OVNLPInstance *instance);
-    void checkForIncrementalNounAdjective(OVNLPInstance *instance);
-    // Creates the noun's objects; false (with the noun's error added) stops the parse.
-    bool initializeNoun(OVNLPInstance *instance, OVNLPNoun *noun, OVNLPNoun *defaultNoun);
     // End of a level-0 parse: changed objects and the children of rebuilt components.
     void changeNounObject(OVNLPInstance *instance, OVNLPNoun *noun);
     void reembedChildsOfComponent(OVNLPInstance *instance, OVNLPNoun *noun,
@@ -274,6 +344,16 @@ protected:
     void run() override;
 
 private:
+    // The object steps of initializeNoun for object index of noun; false when it cannot be made.
+    bool initializeNounObject(
+        OVNLPInstance *instance, OVNLPNoun *noun, const QList<OVNLPNoun *> &group, int index);
+    // A reference to noun followed by the name of a child object of the noun's first object
+    // stands for that child from then on (its template too, when the store has it) and gets a
+    // new attribute search; the name's token is consumed.
+    void pickChildObjectsForReferences(OVNLPInstance *instance, OVNLPNoun *noun);
+    // The adjectives of the group's nouns applied to object, each name once.
+    void applyGroupAdjectives(OVNLPInstance *instance, OVNLPNoun *noun,
+        const QList<OVNLPNoun *> &group, LTNGObject *object);
     // The processing line of the status widget, when one is set.
     void setProcessingLine(const QString &line);
     // Step 10: time and date from "it is ..." phrases, then the sky.

@@ -3,15 +3,6 @@
 
 #include "ovnlp.h"
 
-void OVNLP::addVisibleExistingObjects(OVNLPInstance *) { }
-
-void OVNLP::checkForIncrementalNounAdjective(OVNLPInstance *) { }
-
-bool OVNLP::initializeNoun(OVNLPInstance *, OVNLPNoun *, OVNLPNoun *)
-{
-    return true;
-}
-
 void OVNLP::changeNounObject(OVNLPInstance *, OVNLPNoun *) { }
 
 void OVNLP::reembedChildsOfComponent(OVNLPInstance *, OVNLPNoun *, LTNGObject *, LTNGObject *) { }

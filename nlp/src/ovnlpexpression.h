@@ -25,8 +25,22 @@ public:
 
 // One result of a matched pattern: the values its value slots read (a number three times, a
 // length of one to three values in metres, z -1 for two), the direction vector of a direction
-// slot, the quoted text of a text slot, and the nouns it belongs to. Owns its vector; a copy gets
-// its own vector. Does not own the nouns. Interface thread only.
+// slot, the quoted text of a text slot, and the nouns it belongs to. A result made or copied in
+// C++ owns the vector it allocated; a copy gets its own vector. Does not own the nouns. Interface
+// thread only.
+//
+// Scripts see it as the value type "ExpResult", whose "Vector @vector" they may read and set
+// (null included). A result never frees a vector it did not allocate itself: what it owns is
+// decided by the vector it allocated, kept apart from the vector it points at now.
+// - A copy a script obtains of a parse's result (OVNLPExpression::extension_resultAt) is a view:
+//   its numbers, text and nouns are its own, while its vector is the parse's, shared without
+//   being owned (the parse keeps its results as long as its scripts run). Script copies of a
+//   view are views.
+// - A result a script makes (constructed or copied from a result that is no view) gets a vector
+//   kept by the script engine it runs in (released with that engine, so for the parse's host
+//   when the parse ends), never by the result: a handle a script took of it stays valid after
+//   the result is gone.
+// A null vector copies and assigns as a zero vector.
 class OVNLPExpResult
 {
 public:
@@ -39,7 +53,20 @@ public:
     // The noun at index, or null outside the list.
     OVNLPNoun *nounAt(int index) const { return nouns.value(index, nullptr); }
 
-    // Never null.
+    // The script behaviours: construction, copy construction into memory and assignment, as
+    // described above.
+    static void constructScriptResult(void *memory);
+    static void constructScriptCopy(const OVNLPExpResult &other, void *memory);
+    OVNLPExpResult &assignScriptCopy(const OVNLPExpResult &other);
+    // A view of this result (see above).
+    OVNLPExpResult scriptView() const;
+    // A result as a script makes one, with a kept vector (see above).
+    static OVNLPExpResult scriptResult();
+    // "Noun@ nounAt( int )": nounAt; outside the list null, after raising the script exception
+    // "No noun at index <index>" on the running script.
+    OVNLPNoun *extension_nounAt(int index) const;
+
+    // Not null unless a script set it so.
     OVNLPVector *vector;
     float x = 0.0f;
     float y = 0.0f;
@@ -49,6 +76,25 @@ public:
     QString text;
     // Never holds a null entry.
     QList<OVNLPNoun *> nouns;
+
+private:
+    struct ViewTag
+    { };
+    struct KeptTag
+    { };
+    // A view of other: its values, other's vector.
+    OVNLPExpResult(const OVNLPExpResult &other, ViewTag);
+    // A script's result: a kept vector with other's vector values (zero without other).
+    OVNLPExpResult(const OVNLPExpResult *other, KeptTag);
+
+    void copyValues(const OVNLPExpResult &other);
+
+    // The vector this result allocated and owns; null for a view and a script's result.
+    OVNLPVector *m_ownVector = nullptr;
+    // The kept vector a script's result allocated; null otherwise.
+    OVNLPVector *m_keptVector = nullptr;
+    // True for a view: its vector belongs to another result.
+    bool m_view = false;
 };
 
 // One matched pattern: the pattern text as the caller gave it (callers may add more), the first
@@ -103,6 +149,12 @@ public:
     OVNLPNoun *rightNoun = nullptr;
     OVNLPNoun *resolvedRightNoun = nullptr;
 
+    // "ExpResult resultAt( int )": a view of the result at index (see OVNLPExpResult); outside
+    // the list a zero result, after raising the script exception "No result at index <index>" on
+    // the running script.
+    OVNLPExpResult extension_resultAt(int index) const;
+    // "string textAt( int )": textAt as UTF-8.
+    std::string extension_textAt(int index) const;
     // For scripts: the first pattern, and whether any pattern contains word, ignoring case.
     std::string extension_expression() const;
     bool expressionContains(const std::string &word) const;

@@ -15,6 +15,7 @@
 #include "ltn_nodegraph.h"
 #include "lton_nodegraph.h"
 #include "ngnodegraph.h"
+#include "vedorirocore.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -84,6 +85,9 @@ OVNLPInstance::OVNLPInstance(QString text, LTCore *core, OVNLP *parser, int leve
 
 OVNLPInstance::~OVNLPInstance()
 {
+    // Script destructors of the host's module globals may reach the parse through g_ctx: they
+    // run while nouns, expressions and the rest are still there.
+    m_script.shutDown();
     // A template shared by two camera nouns is deleted once.
     QSet<LTTemplate *> deletedTemplates;
     while (!m_nouns.isEmpty()) {
@@ -403,6 +407,23 @@ bool OVNLPInstance::extension_randomArrangeNounObjects(OVNLPNoun *noun)
 {
     if (!noun)
         return false;
+    const bool hadObjects = !noun->nounObjects().isEmpty();
     OVNLPUtilities::randomArrangeNounObjects(noun, this);
-    return true;
+    return hadObjects;
+}
+
+OVNLPNoun *OVNLPInstance::extension_scriptNounOfId(int id)
+{
+    OVNLPNoun *noun = getNounById(id);
+    if (!noun)
+        VEDoriro::raiseScriptException(
+            QStringLiteral("No noun with id %1").arg(id).toUtf8().constData());
+    return noun;
+}
+
+OVNLPObject *OVNLPInstance::extension_scriptCurrentInstanceTextObject()
+{
+    if (!m_currentInstanceTextObject)
+        VEDoriro::raiseScriptException("No instance text object");
+    return m_currentInstanceTextObject;
 }

@@ -240,13 +240,19 @@ public:
     // "float randomFloat( float, float )": OVNLPUtilities::randomFloat (one seed drawn).
     float extension_randomFloat(float min, float max);
     // "bool randomArrangeNounObjects( Noun &noun )": OVNLPUtilities::randomArrangeNounObjects
-    // with this instance. The arrangement has no result of its own: true once it has run, false
-    // only for a null noun.
+    // with this instance. True when the noun had objects to arrange, false when it had none (or
+    // for a null noun).
     bool extension_randomArrangeNounObjects(OVNLPNoun *noun);
     // "Noun& nounOfId( int )": getNounById.
     OVNLPNoun *extension_nounOfId(int id) { return getNounById(id); }
     // "Object& currentInstanceTextObject( void )".
     OVNLPObject *extension_currentInstanceTextObject() { return m_currentInstanceTextObject; }
+    // The scripts' "Noun& nounOfId( int )" and "Object& currentInstanceTextObject( void )": as
+    // above; when there is none, null after raising the script exception "No noun with id <id>"
+    // or "No instance text object" on the running script, which would otherwise go on with a
+    // reference to nothing.
+    OVNLPNoun *extension_scriptNounOfId(int id);
+    OVNLPObject *extension_scriptCurrentInstanceTextObject();
     // "void markNamedTextNounAsBBoxMaster( string, int mode )": hands both to the parser.
     void extension_markNamedTextNounAsBBoxMaster(std::string name, int mode);
     // "void addResponse( string response )".

@@ -237,6 +237,9 @@ public:
     OVNLPNoun **posRelativeTo() { return m_posRelativeTo; }
 
     // --- Operations of the script type "Noun" -------------------------------------------------
+    // The script engine's reference counting: the instance owns the noun.
+    void extension_AddRef() { }
+    void extension_Release() { }
     // The placement operations extension scripts call (they see them without the prefix). They
     // report nothing: missing objects, nodes or parameters and indexes outside the object list
     // make them do nothing, or answer the zero box. Strings cross as UTF-8.
@@ -306,6 +309,12 @@ public:
     OVNLPNoun *extension_posRelativeNounX() const { return m_posRelativeTo[0]; }
     OVNLPNoun *extension_posRelativeNounY() const { return m_posRelativeTo[1]; }
     OVNLPNoun *extension_posRelativeNounZ() const { return m_posRelativeTo[2]; }
+    // The scripts' "Noun& posRelativeNounX( void )" and its twins: the same noun; when none is
+    // recorded, null after raising the script exception "No noun the X position is relative to"
+    // (Y, Z) on the running script, which would otherwise go on with a reference to nothing.
+    OVNLPNoun *extension_scriptPosRelativeNounX() const { return scriptPosRelativeNoun(0); }
+    OVNLPNoun *extension_scriptPosRelativeNounY() const { return scriptPosRelativeNoun(1); }
+    OVNLPNoun *extension_scriptPosRelativeNounZ() const { return scriptPosRelativeNoun(2); }
     // flags[name] = 0, or the text; an earlier value is replaced.
     void extension_addFlag(const std::string &name);
     void extension_addFlagString(const std::string &name, const std::string &value);
@@ -347,6 +356,7 @@ private:
     {
         return m_extensionLookingAtMode ? lookingAtPosition : extensionPosition;
     }
+    OVNLPNoun *scriptPosRelativeNoun(int axis) const;
     // Outside looking-at mode the axis's request becomes relative to relationNoun.
     void notePositionRequest(int axis);
     void setObjectPosition(int index, int axis, float value);

@@ -17,6 +17,8 @@
 
 #include "ltn_nodegraph.h"
 
+#include "vedorirocore.h"
+
 namespace {
 
 const QString PositionParam = QStringLiteral("position");
@@ -418,4 +420,15 @@ void OVNLPNoun::extension_setNounRelationExtension(const std::string &name)
 void OVNLPNoun::extension_addFloatVariable(const std::string &name, float value)
 {
     instanceContext.variables.insert(fromUtf8(name), QVariant(value));
+}
+
+OVNLPNoun *OVNLPNoun::scriptPosRelativeNoun(int axis) const
+{
+    OVNLPNoun *noun = m_posRelativeTo[axis];
+    if (!noun) {
+        const char *const messages[3] = {"No noun the X position is relative to",
+            "No noun the Y position is relative to", "No noun the Z position is relative to"};
+        VEDoriro::raiseScriptException(messages[axis]);
+    }
+    return noun;
 }

@@ -1,17 +1,26 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <angelscript.h>
 
+#include "ovnlpextensionrunner.h"
+#include "scriptrunguard.h"
+
+#include <QPointer>
+
+#include <functional>
 #include <string>
 
 class LTNGObject;
 class OVNLPExpResult;
 class OVNLPExpression;
 class OVNLPExtension;
+class OVNLPExtensionEngine;
 class OVNLPInstance;
 class OVNLPNoun;
 
@@ -48,6 +57,12 @@ class OVNLPScript
 public:
     explicit OVNLPScript(OVNLPInstance *instance);
     ~OVNLPScript();
+
+    // Shuts the engine down and releases it: the scripts' module globals are destroyed (their
+    // script destructors run, with "g_ctx" reading this host's parse) while the parse is still
+    // whole. The parse calls it first thing when it is destroyed; afterwards engine() is null
+    // and nothing runs. A second call does nothing.
+    void shutDown();
 
     OVNLPScript(const OVNLPScript &) = delete;
     OVNLPScript &operator=(const OVNLPScript &) = delete;
@@ -87,8 +102,12 @@ public:
     // False when the class exists without the method, true otherwise.
     bool executeInterface(OVNLPExpression *expression, OVNLPInstance *instance, LTNGObject *object);
     // The adjective script attributes: a transform script and a node-graph script on an object.
-    void executeTransformScriptAttribute(OVNLPInstance *instance, LTNGObject *object, QString code);
-    void executeNodeGraphScriptAttribute(OVNLPInstance *instance, LTNGObject *object, QString code);
+    // originTemplateUuid names the template whose adjective holds the script; the code runs only
+    // when that template may run code. Empty (origin unknown): the object's template decides.
+    void executeTransformScriptAttribute(OVNLPInstance *instance, LTNGObject *object, QString code,
+        const QString &originTemplateUuid = QString());
+    void executeNodeGraphScriptAttribute(OVNLPInstance *instance, LTNGObject *object, QString code,
+        const QString &originTemplateUuid = QString());
     // The instance script of the noun's template, filling graph (null: a new sub-graph of the root
     // scene graph); returns the graph.
     LTNodes::NodeGraph *executeInstanceScript(
@@ -111,7 +130,39 @@ private:
     OVNLPInstance *m_previousInstance = nullptr;
     OVNLPScript *m_previousScript = nullptr;
     VEDoriro::VEDoriroCore *m_previousCore = nullptr;
+    // The same core, watched: a core that went meanwhile is not put back.
+    QPointer<VEDoriro::VEDoriroCore> m_previousCoreWatch;
+    // Watches the contexts the engine hands out by itself; made before the engine and destroyed
+    // after it is released.
+    VEDoriro::ScriptRunGuard m_engineGuard;
     // Extension classes (by class name) whose run was stopped by the time budget in this parse;
     // they are not run again.
     QSet<QString> m_abortedClasses;
+    // Downloaded extension classes refused in this parse (reported once, not tried again).
+    QSet<QString> m_refusedClasses;
+    // The classes that ran in this host's engine, with their functions looked up (and consent
+    // settled: the settings do not change while a parse runs), valid while the extension list
+    // is the one they ran with.
+    OVNLPExtensionRunner::Cache m_runnerCache;
+    QList<OVNLPExtension *> m_runnerCacheList;
+    // The extension found for a word (by type, -1 any; null: none), valid while the extension
+    // list is the one they were found in.
+    QHash<QPair<int, QString>, OVNLPExtension *> m_wordExtensions;
+    QList<OVNLPExtension *> m_wordExtensionsList;
+    // The word found last, for a run of lookups of one word (-2: none).
+    int m_lastWordType = -2;
+    QString m_lastWord;
+    OVNLPExtension *m_lastWordExtension = nullptr;
+    OVNLPExtension *extensionForWord(OVNLPExtensionEngine *engine, const QString &word, int type);
+    void remember(int type, const QString &word, OVNLPExtension *extension);
+
+    // Runs the declared method of the extension's class in the host's engine (the class built
+    // with or without its imports resolved when first needed), reporting a refusal, exception or
+    // stop to instance; classes aborted or refused before in this parse do not run.
+    OVNLPExtensionRunner::Result runExtension(OVNLPInstance *instance, OVNLPExtension *extension,
+        bool resolveImports, const char *declaration,
+        const std::function<void(AngelScript::asIScriptContext *)> &setArguments,
+        const std::function<void(AngelScript::asIScriptContext *)> &readResult);
+    // Makes this host the one the object model's template requests reach (its core current).
+    void makeCurrent();
 };

@@ -131,9 +131,11 @@ public:
     // every extension of the list with that class name appended, two line feeds before each. The
     // appended code is scanned too. Each class name is expanded once per call (the extension's own
     // one counts as expanded), so cyclic and repeated imports end. A directive without ";" takes
-    // its name to the end of its line and is removed up to there.
-    static QString extensionPreprocessor(
-        OVNLPExtension *extension, QList<OVNLPExtension *> &extensions);
+    // its name to the end of its line and is removed up to there. importedClassNames, when
+    // given, receives the class names expanded, in the order expanded (also those no extension
+    // of the list has).
+    static QString extensionPreprocessor(OVNLPExtension *extension,
+        QList<OVNLPExtension *> &extensions, QStringList *importedClassNames = nullptr);
     // The same directives in template instance scripts: each is removed and two line feeds and the
     // include script that the core fetches for its name (LTCore::dynamicScriptIncludeFetch; empty
     // when none is found, or without a core) are appended. Each name is fetched once per call.

@@ -7,8 +7,10 @@
 #include "ovnlpscript.h"
 
 #include "ltf_adjective.h"
+#include "ltf_core.h"
 #include "ltf_ngobject.h"
 #include "ltf_template.h"
+#include "ltf_templatecontainer.h"
 
 #include "ngnodewatch.h"
 
@@ -146,6 +148,25 @@ void propagateColor(LTNodes::Node *node)
         params->setColorParam(QStringLiteral("specColor"), color);
 }
 
+// The uuid of the template whose adjectives hold adjective, object templates of the parse's store
+// first, then material templates; empty when no template of the store holds it. The scripts of an
+// adjective come with that template, whatever object they are applied to.
+QString adjectiveOrigin(OVNLPInstance *instance, const LTAdjective *adjective)
+{
+    LTCore *core = instance ? instance->core() : nullptr;
+    LTTemplateContainer *store = core ? core->baseTemplateContainer() : nullptr;
+    if (!store)
+        return QString();
+    for (const QList<LTTemplate *> &templates :
+        {store->objectTemplates(), store->materialTemplates()}) {
+        for (const LTTemplate *templ : templates) {
+            if (templ && templ->adjectives().contains(const_cast<LTAdjective *>(adjective)))
+                return templ->uuid();
+        }
+    }
+    return QString();
+}
+
 } // namespace
 
 void OVNLPUtilities::applyAdjectiveToObject(
@@ -208,14 +229,14 @@ void OVNLPUtilities::applyAdjectiveToObject(
             if (instance && graph) {
                 instance->script().executeTransformScriptAttribute(instance,
                     static_cast<LTNGObject *>(graph->ngObjectPtr()),
-                    textOf(attribute, "transformScript"));
+                    textOf(attribute, "transformScript"), adjectiveOrigin(instance, adjective));
             }
             break;
         case LTAttribute::NodeGraphScript:
             if (instance && graph) {
                 instance->script().executeNodeGraphScriptAttribute(instance,
                     static_cast<LTNGObject *>(graph->ngObjectPtr()),
-                    textOf(attribute, "nodeGraphScript"));
+                    textOf(attribute, "nodeGraphScript"), adjectiveOrigin(instance, adjective));
             }
             break;
         default:

@@ -147,13 +147,15 @@ QString OVNLPUtilities::stripHashComments(QString text)
 }
 
 QString OVNLPUtilities::extensionPreprocessor(
-    OVNLPExtension *extension, QList<OVNLPExtension *> &extensions)
+    OVNLPExtension *extension, QList<OVNLPExtension *> &extensions, QStringList *importedClassNames)
 {
     if (!extension)
         return QString();
     const QList<OVNLPExtension *> list = extensions;
-    return resolveImports(
-        extension->code(), QSet<QString> {extension->className()}, [&list](const QString &name) {
+    return resolveImports(extension->code(), QSet<QString> {extension->className()},
+        [&list, importedClassNames](const QString &name) {
+            if (importedClassNames)
+                importedClassNames->append(name);
             QString appended;
             for (const OVNLPExtension *candidate : list) {
                 if (candidate && candidate->className() == name)

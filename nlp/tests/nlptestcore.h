@@ -17,15 +17,23 @@
 
 #include "mcpathtracer.h"
 
+#include "ltu_params_numgroup.h"
+
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QList>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUuid>
+
+#include <functional>
+#include <memory>
 
 namespace NlpTest {
 
@@ -103,6 +111,83 @@ struct StandardTemplates
     LTTemplate *defaultMaterial;
 };
 
+// A NodeParameter attribute for adjective that sets the "scale" of the node named nodeName to
+// (x, y, z): its value parameter is a copy of the "scale" parameter of sample (a transform
+// node), owned by the adjective.
+inline void addScaleAttribute(LTAdjective *adjective, LTNodes::Node *sample,
+    const QString &nodeName, float x, float y, float z)
+{
+    VAZevir::Parameter *scale
+        = sample->paramContainer()->getParamByName(QStringLiteral("scale"), VAZevir::ParamAny);
+    ASSERT_NE(scale, nullptr);
+    VAZevir::Parameter *value = scale->clone(nullptr, nullptr, false);
+    ASSERT_NE(value, nullptr);
+    VAZevir::NumGroupParameter<float> *group = *value;
+    ASSERT_NE(group, nullptr);
+    const float values[3] = {x, y, z};
+    group->setValues(values, 3, true);
+    LTAttribute attribute(LTAttribute::NodeParameter);
+    const QString uuid = QUuid::createUuid().toString();
+    attribute.setValue(QStringLiteral("uuid"), uuid);
+    // An index of its own: of attributes sharing one, only the last in uuid order applies.
+    attribute.setValue(QStringLiteral("index"), adjective->attributesMap().size() + 1);
+    attribute.setValue(QStringLiteral("nodeName"), nodeName);
+    attribute.setValue(
+        QStringLiteral("parameterName"), QString(scale->text()).remove(QLatin1Char(':')));
+    attribute.setValue(QStringLiteral("isDynamic"), false);
+    adjective->setAttribute(attribute);
+    adjective->setAttributeParameter(uuid, value);
+}
+
+// Template files in a temporary folder, so that parses can make objects of the templates: each
+// file holds one object graph named after its template, a cube feeding a transform (the last
+// node), and whatever the test adds to that graph before it is written.
+class TemplateFiles
+{
+public:
+    // The name of the transform in every file.
+    static inline const QString TransformName = QStringLiteral("Transform");
+
+    TemplateFiles() { EXPECT_TRUE(m_folder.isValid()); }
+    // Files for every object template of the shared set.
+    explicit TemplateFiles(const StandardTemplates &templates)
+        : TemplateFiles()
+    {
+        for (LTTemplate *templ : {templates.chair, templates.table, templates.box})
+            write(templ);
+    }
+
+    // Writes the file of templ and points templ at it. extend (may be empty) gets the object
+    // graph and its cube before the transform is added, and answers the node that feeds the
+    // transform (the cube itself when extend is empty).
+    void write(LTTemplate *templ,
+        const std::function<LTNodes::Node *(LTNodes::NodeGraph *, LTNodes::Node *)> &extend = {})
+    {
+        const QString path = m_folder.filePath(QUuid::createUuid().toString(QUuid::Id128));
+        LTOVNodes::OVNodeGraph source {nullptr, nullptr};
+        LTNodes::NodeGraph *graph = source.addSubGraph(-1);
+        graph->setName(templ->name());
+        LTNodes::Node *shape = graph->addNode(QStringLiteral("geometry.shape"), -1);
+        ASSERT_NE(shape, nullptr);
+        shape->paramContainer()->setListParam(QStringLiteral("primitiveType"), 2);
+        LTNodes::Node *feed = extend ? extend(graph, shape) : shape;
+        ASSERT_NE(feed, nullptr);
+        LTNodes::Node *transform = graph->addNode(QStringLiteral("geometry.afftrans"), -1);
+        ASSERT_NE(transform, nullptr);
+        transform->setName(TransformName);
+        EXPECT_EQ(feed->connect(QStringLiteral("out"), transform, QStringLiteral("in")), 0);
+        std::unique_ptr<QDomDocument> document(
+            source.store(QList<LTNodes::Node *> {graph}, true, false, false));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(document->toByteArray(1));
+        templ->setFileName(path);
+    }
+
+private:
+    QTemporaryDir m_folder;
+};
+
 // The scene's root graph is the tracer's graph; the store is both the base and the current
 // template container. Members go in reverse order: the store, the tracer, then the scene.
 class TestCore : public NlpScene::RecordingCore
@@ -145,6 +230,38 @@ inline OVNLPExtension *addExtension(OVNLPExtensionEngine &engine,
     engine.addExtension(extension);
     return extension;
 }
+
+// The application's settings (download marks, consent) in a temporary folder of the case's own,
+// under an application name of its own, emptied at the start and the end; the names are put back
+// afterwards.
+class SettingsSandbox
+{
+public:
+    explicit SettingsSandbox(const QString &applicationName)
+        : m_organization(QCoreApplication::organizationName())
+        , m_application(QCoreApplication::applicationName())
+    {
+        EXPECT_TRUE(m_folder.isValid());
+        QCoreApplication::setOrganizationName(QStringLiteral("OvaldraTest"));
+        QCoreApplication::setApplicationName(applicationName);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_folder.path());
+        QSettings().clear();
+    }
+    ~SettingsSandbox()
+    {
+        QSettings().clear();
+        QCoreApplication::setOrganizationName(m_organization);
+        QCoreApplication::setApplicationName(m_application);
+    }
+    SettingsSandbox(const SettingsSandbox &) = delete;
+    SettingsSandbox &operator=(const SettingsSandbox &) = delete;
+
+private:
+    QTemporaryDir m_folder;
+    QString m_organization;
+    QString m_application;
+};
 
 // The parse debug log written into a home folder of the test's own while the capture lives;
 // text() closes the log and returns what was written. The padding and the environment are put

@@ -323,6 +323,10 @@ TEST_F(NounReferences, AReferenceFindsItsAntecedentAmongEarlierNounsOfTheSameNam
         // "seat" is an alternative name of the chair template: the reference takes it.
         {"alternative name of the antecedent", {{templates.chair, Plain}}, seat, false, 0, {},
             false, templates.chair, "1Noun \"chair\", id 1 is a reference to noun \"chair id 0"},
+        // One candidate comes before the plural rule: a plain reference, no reference list.
+        {"plural with one candidate", {{templates.chair, Plain}, {templates.table, Plain}},
+            templates.chair, true, 0, {}, false, templates.chair,
+            "1Noun \"chair\", id 2 is a reference to noun \"chair id 0"},
         {"plural with two candidates",
             {{templates.chair, Plain}, {templates.box, Plain}, {templates.chair, Plain}},
             templates.chair, true, 0, {0, 2}, false, templates.chair, nullptr},
@@ -826,6 +830,7 @@ protected:
 
     NlpTest::TestCore core;
     NlpTest::StandardTemplates templates {core.store};
+    NlpTest::TemplateFiles files {templates};
     OVNLP parser {&core};
 };
 
@@ -835,6 +840,7 @@ TEST_F(ReferenceParse, ANounDissolvedByOfLeavesNoPointerBehind)
     // second, named "G", ends right before "of": it goes, although "the g" refers to it.
     LTTemplate *ground
         = core.store.addObjectTemplate(QStringLiteral("ground"), QString(), kGroundUuid);
+    files.write(ground);
     NlpTest::DebugCapture capture;
     const auto instance
         = parse(QStringLiteral("a ground. a ground called \"G\" of a ground. the g"));

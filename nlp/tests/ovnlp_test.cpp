@@ -68,6 +68,7 @@ protected:
 
     HookedCore core;
     StandardTemplates templates {core.store};
+    NlpTest::TemplateFiles files {templates};
     OVNLP parser {&core};
 };
 

@@ -2,6 +2,8 @@
 // hand-written documents), loading a folder, deleting, installing a download, the texts that may
 // become file names, failed writes, and extensions taken out of the list during a parse.
 
+#include "nlptestcore.h"
+
 #include "ovnlpextension.h"
 #include "ovnlpextensionengine.h"
 
@@ -93,21 +95,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_root.isValid());
-        ASSERT_TRUE(m_settings.isValid());
-        m_organization = QCoreApplication::organizationName();
-        m_application = QCoreApplication::applicationName();
-        QCoreApplication::setOrganizationName(QStringLiteral("OvaldraTest"));
-        QCoreApplication::setApplicationName(QStringLiteral("ExtensionStoreTest"));
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
-        QSettings().clear();
     }
 
     void TearDown() override
     {
-        QSettings().clear();
-        QCoreApplication::setOrganizationName(m_organization);
-        QCoreApplication::setApplicationName(m_application);
     }
 
     QString root() const { return m_root.path(); }
@@ -128,9 +119,7 @@ protected:
 
 private:
     QTemporaryDir m_root;
-    QTemporaryDir m_settings;
-    QString m_organization;
-    QString m_application;
+    NlpTest::SettingsSandbox m_settings {QStringLiteral("ExtensionStoreTest")};
 };
 
 OVNLPExtension *filledExtension(const QString &uuid)

@@ -117,16 +117,33 @@ public:
 
     // Marks the run as ending (no more requests for its context) and tells whether a stop was
     // asked for it.
-    bool beginEnd(Run *run)
+    // Ends a run in one step when no stop was asked for it (true). Otherwise (false) the run
+    // stays registered, marked as ending so that no further request reaches its context, for
+    // its thread to clear the request and then remove it.
+    bool endUnlessStopped(Run *run)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         run->ending = true;
-        return run->stopRequested;
+        if (run->stopRequested)
+            return false;
+        removeLocked(run);
+        return true;
     }
 
     void remove(Run *run)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        removeLocked(run);
+    }
+
+private:
+    Watchdog()
+        : m_thread([this] { watch(); })
+    { }
+
+    // Under the mutex.
+    void removeLocked(Run *run)
+    {
         m_runs.erase(std::find(m_runs.begin(), m_runs.end(), run));
         if (Run *outer = run->outerOnContext) {
             outer->innerOnContext = nullptr;
@@ -140,11 +157,6 @@ public:
             m_wake.notify_all();
         }
     }
-
-private:
-    Watchdog()
-        : m_thread([this] { watch(); })
-    { }
 
     // Under the mutex.
     static void request(Run *run, Clock::time_point now)
@@ -219,16 +231,16 @@ bool endRun(Run *run, asIScriptFunction *function, int contextResult)
     if (!run->registered || g_watchdogGone)
         return run->stopRequested;
     Watchdog &watchdog = Watchdog::instance();
-    const bool stopRequested = watchdog.beginEnd(run);
-    if (stopRequested && function
-        && (contextResult == asEXECUTION_FINISHED || run->context->IsNested())) {
+    if (watchdog.endUnlessStopped(run))
+        return false;
+    if (function && (contextResult == asEXECUTION_FINISHED || run->context->IsNested())) {
         asIScriptContext *context = run->context;
         const bool nested = context->IsNested();
         if (context->Prepare(function) >= 0 && context->Prepare(function) >= 0 && !nested)
             context->Unprepare();
     }
     watchdog.remove(run);
-    return stopRequested;
+    return true;
 }
 
 void noteStoppedEngineRun(asIScriptContext *context, const Run *run)

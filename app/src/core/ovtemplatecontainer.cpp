@@ -11,6 +11,8 @@
 
 #include "ltu_savefile.h"
 
+#include "scriptconsent.h"
+
 #include "ltn_nodegraph.h"
 #include "lton_nodegraph.h"
 
@@ -563,6 +565,8 @@ void OVTemplateContainer::deleteTemplate(LTTemplate *t, bool ask)
             QFile::remove(icon);
     }
 
+    // A template downloaded again later must be marked again by its download.
+    VEDoriro::ScriptConsent::forget(t->uuid());
     t->deleteObjectInstance();
     t->deleteMaterialInstance();
     delete t;

@@ -6,6 +6,8 @@
 
 #include "ovcore.h"
 
+#include "ovnlpscript.h"
+
 #include "itracer.h"
 #include "ltn_nodegraph.h"
 #include "lton_nodegraph.h"
@@ -104,6 +106,9 @@ OVScriptEngine::OVScriptEngine(OVCore *core)
     }
     m_scriptCore->registerScriptFunctions(m_engine);
     registerScriptFunctions(m_engine);
+    // The parse API, so that user scripts and tools see the text-to-scene types; without the
+    // parse host's "Instance @g_ctx", which would clash with this engine's own g_ctx.
+    OVNLPScript::registerScriptFunctions(m_engine, false);
 
     if (LTNodes::NodeGraph *root = sceneRoot())
         m_currentGraphUid = root->graphUid();

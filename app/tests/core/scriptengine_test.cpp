@@ -636,4 +636,35 @@ TEST_F(ScriptEngineTest, ADownloadedIncludeStaysOutOfTheShellWithoutConsent)
     EXPECT_EQ(engine().textLog(), QStringLiteral("fetched"));
 }
 
+// --- The parse API ------------------------------------------------------------------------------
+
+TEST_F(ScriptEngineTest, ScriptsSeeTheParseTypesBesideTheirOwnContext)
+{
+    AngelScript::asIScriptEngine *script = engine().scriptEngine();
+    ASSERT_NE(script, nullptr);
+    for (const char *name : {"BBox", "Vector", "Noun", "ExpResult", "Expression", "Transform",
+             "Object", "InstanceContext", "Instance"})
+        EXPECT_NE(script->GetTypeInfoByName(name), nullptr) << name;
+    // The only g_ctx is the engine's own: the parse host's global is not registered here.
+    int contexts = 0;
+    for (AngelScript::asUINT i = 0; i < script->GetGlobalPropertyCount(); ++i) {
+        const char *name = nullptr;
+        int typeId = 0;
+        script->GetGlobalPropertyByIndex(i, &name, nullptr, &typeId);
+        if (QLatin1String(name) == QLatin1String("g_ctx")) {
+            ++contexts;
+            EXPECT_STREQ(script->GetTypeDeclaration(typeId), "ScriptContext@");
+        }
+    }
+    EXPECT_EQ(contexts, 1);
+
+    // A script naming the parse types compiles and runs with the engine's own g_ctx.
+    OVScript *parse = addExecuted(QStringLiteral("Parse"), QStringLiteral("g_ctx.print(\"ok\");"),
+        QStringLiteral("void place( Instance &instance, Noun &noun, BBox box )\n"
+                       "{\nnoun.setPosX( box.halfSizeX + instance.randomFloat( 0, 1 ) );\n}\n"));
+    run(parse);
+    EXPECT_EQ(engine().errorLog(), QString());
+    EXPECT_EQ(engine().textLog(), QStringLiteral("ok"));
+}
+
 } // namespace

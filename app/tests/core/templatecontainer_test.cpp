@@ -15,6 +15,8 @@
 #include "ltn_nodegraph.h"
 #include "lton_nodegraph.h"
 
+#include "scriptconsent.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -730,6 +732,26 @@ TEST_F(TemplateStoreTest, HostileUuidCannotReachOutsideTheFolders)
     before.remove(QStringLiteral("templates/objects_v2/hostile"));
     EXPECT_EQ(filesBelow(storage.path()), before);
     EXPECT_TRUE(store->objectTemplates().isEmpty());
+}
+
+// A template downloaded again must be marked by that download: deleting one forgets its mark;
+// a deletion the user cancels keeps it, and other templates keep theirs.
+TEST_F(TemplateStoreTest, DeletingATemplateForgetsItsDownloadMark)
+{
+    LTTemplate *deleted = store->createObjectTemplate(nullptr);
+    LTTemplate *kept = store->createObjectTemplate(nullptr);
+    const QString deletedUuid = deleted->uuid();
+    VEDoriro::ScriptConsent::markDownloaded(deletedUuid);
+    VEDoriro::ScriptConsent::markDownloaded(kept->uuid());
+
+    host.messageAnswer = QMessageBox::Cancel;
+    store->deleteTemplate(deleted, true);
+    EXPECT_TRUE(VEDoriro::ScriptConsent::isDownloaded(deletedUuid));
+
+    store->deleteTemplate(deleted, false);
+    EXPECT_FALSE(VEDoriro::ScriptConsent::isDownloaded(deletedUuid));
+    EXPECT_TRUE(VEDoriro::ScriptConsent::isDownloaded(kept->uuid()));
+    EXPECT_EQ(store->objectTemplates(), QList<LTTemplate *> {kept});
 }
 
 // A node removed from a template graph reaches the core (and the host) and loses its editor
