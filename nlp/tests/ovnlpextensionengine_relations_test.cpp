@@ -278,6 +278,39 @@ TEST_F(NounRelationships, TheClassRunsByTheNounsTemplate)
     }
 }
 
+TEST_F(NounRelationships, InLookingAtModeTheClassSetsTheLookingAtRecord)
+{
+    // The objects exist and are not related by the parse.
+    const auto instance = parse(QStringLiteral("a lamp. a table"));
+    OVNLPNoun *lampNoun = nounOf(instance.get(), lamp);
+    OVNLPNoun *tableNoun = nounOf(instance.get(), templates.table);
+    ASSERT_NE(lampNoun, nullptr);
+    ASSERT_NE(tableNoun, nullptr);
+    ASSERT_NE(lampNoun->nounObject(), nullptr);
+    OVNLPExtension *mark = addClass(QUuid::createUuid().toString(), {QStringLiteral("near")},
+        QStringLiteral("mark"), QStringLiteral("NLPExtension_Mark"), MarkCode);
+    OVNLPExpression expression;
+    expression.setExpression(QStringLiteral("near"));
+    expression.setExtension(mark);
+    OVNLPExtensionEngine::addRightNounToExpression(tableNoun, &expression);
+
+    EXPECT_TRUE(instance->script().executeNounXXXNounDirection(
+        &expression, instance.get(), lampNoun, tableNoun, true));
+    EXPECT_TRUE(lampNoun->flags.contains(QStringLiteral("mark ran")));
+    EXPECT_TRUE(lampNoun->lookingAtPosition.posXValid);
+    EXPECT_EQ(lampNoun->lookingAtPosition.posX, 7.0f);
+    EXPECT_FALSE(lampNoun->extensionPosition.posXValid);
+    // No position dependency in this mode; the objects are still embedded, and the graph is
+    // marked under the second key (the expression is none of the noun's relationships).
+    EXPECT_EQ(lampNoun->nounObject()->lastNode()->paramContainer()->getIntParam(
+                  QStringLiteral("overridePosZ")),
+        0);
+    EXPECT_EQ(lampNoun->embeddedInNoun(), tableNoun);
+    LTNodes::NodeGraph *graph = lampNoun->nounObject()->nodeGraph();
+    EXPECT_EQ(graph->graphAuxData().value(QStringLiteral("Noun...Noun1")).toString(), mark->uuid());
+    EXPECT_FALSE(graph->graphAuxData().contains(QStringLiteral("Noun...Noun")));
+}
+
 TEST_F(NounRelationships, AClassWithoutTypeChangesNothing)
 {
     addClass(OnUuid, {QStringLiteral("on")}, QStringLiteral("on"), QStringLiteral("Missing"),
