@@ -192,6 +192,42 @@ TEST_F(NounRelationships, WithJoiningTwoNounsIsUsedUp)
     EXPECT_TRUE(nounOf(instance.get(), lamp)->relationships().isEmpty());
 }
 
+TEST_F(NounRelationships, ANounReferringBackToItsLeftNoun)
+{
+    addPhrase({QStringLiteral("on")});
+    struct Case
+    {
+        const char *text;
+        // Per noun in list order: referenced noun's index (-1 none), "Unreferenced", number of
+        // relationships.
+        QList<int> referenceTo;
+        QList<bool> unreferenced;
+        QList<int> relationships;
+    };
+    const Case cases[] = {
+        // No other chair to refer to: the reference takes part in no relationship.
+        {"a chair on the chair", {-1, 0}, {false, true}, {0, 0}},
+        // Another chair: the reference goes to it.
+        {"a chair. a chair on the chair", {-1, -1, 0}, {false, false, false}, {0, 1, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto instance = parse(QLatin1String(c.text));
+        const QList<OVNLPNoun *> nouns = instance->nouns();
+        QList<int> referenceTo;
+        QList<bool> unreferenced;
+        QList<int> relationships;
+        for (OVNLPNoun *noun : nouns) {
+            referenceTo.append(noun->isReferenceTo() ? nouns.indexOf(noun->referenceTo()) : -1);
+            unreferenced.append(noun->flags.contains(QStringLiteral("Unreferenced")));
+            relationships.append(noun->relationships().size());
+        }
+        EXPECT_EQ(referenceTo, c.referenceTo);
+        EXPECT_EQ(unreferenced, c.unreferenced);
+        EXPECT_EQ(relationships, c.relationships);
+    }
+}
+
 TEST_F(NounRelationships, ALampOnATableRestsOnItsTop)
 {
     addOn();
