@@ -120,6 +120,15 @@ public:
     void applyInsidePlacements(OVNLPInstance *instance);
     void rebuildComponent(OVNLPInstance *instance, LTNodes::NodeGraph *graph);
 
+    // --- Noun relationships (ovnlpextensionengine_relations.cpp) -------------------------------
+
+    // Runs the relationships of noun (with lookingAtMode its looking-at relationships), each
+    // extension after those of its right noun, and marks noun as processed first ("Noun
+    // Relationships Processed", or "Noun Looking At Relationships Processed"), so that a cycle
+    // ends. status (may be null) shows the relation applied.
+    void processNounRelations(
+        OVNLPInstance *instance, OVNLPNoun *noun, bool lookingAtMode, OVNLPStatus *status);
+
 signals:
     // A downloaded extension has replaced or joined the list; whoever kept a pointer to the
     // replaced one drops it.

@@ -1,5 +1,7 @@
 #include "ovnlpinstance.h"
 
+#include "ovnlpexpression.h"
+
 #include "ovnlp.h"
 #include "ovnlpdebug.h"
 #include "ovnlpextension.h"
@@ -106,6 +108,9 @@ OVNLPInstance::~OVNLPInstance()
     }
     while (!m_adjectivesToDelete.isEmpty())
         delete m_adjectivesToDelete.takeFirst();
+    // After the nouns, whose lists point to them.
+    while (!m_adoptedExpressions.isEmpty())
+        delete m_adoptedExpressions.takeFirst();
 }
 
 // --- Text and tokens -----------------------------------------------------------------------------

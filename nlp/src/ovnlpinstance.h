@@ -18,6 +18,7 @@ class LTNGObject;
 class LTTemplate;
 class OVNLP;
 class OVNLPExtension;
+class OVNLPExpression;
 class OVNLPExtensionEngine;
 class OVNLPNoun;
 class OVNLPObject;
@@ -38,10 +39,11 @@ class NGNodeGraph;
 // operations are named extension_... (scripts see them without the prefix).
 //
 // Ownership: the instance owns its nouns, the adjectives recorded for deletion, the template of a
-// camera noun, its script binding and its expression parser
-// (with the expressions it recorded). It owns no scene object (those to delete are deleted only
-// by objectsToDelete(true)), no other template, no status display, extension or engine, and not
-// the core or the parser. Scripts do not own it: its reference counting does nothing.
+// camera noun, its script binding, its expression parser
+// (with the expressions it recorded) and the expressions adopted with adoptExpression. It owns no
+// scene object (those to delete are deleted only by objectsToDelete(true)), no other template, no
+// status display, extension or engine, and not the core or the parser. Scripts do not own it: its
+// reference counting does nothing.
 //
 // Threading: interface thread only; the word lists are process-wide and set by each parse, so one
 // parse runs at a time. No locks.
@@ -140,6 +142,14 @@ public:
     QList<LTNGObject *> objectsToDelete(bool deleteNow);
     // The adjective is deleted with the instance.
     void addAdjectiveToDelete(LTAdjective *adjective) { m_adjectivesToDelete.append(adjective); }
+
+    // The instance deletes expression (made outside its expression parser) when it is
+    // destroyed, after its nouns; null is ignored, an expression adopted twice is kept once.
+    void adoptExpression(OVNLPExpression *expression)
+    {
+        if (expression && !m_adoptedExpressions.contains(expression))
+            m_adoptedExpressions.append(expression);
+    }
 
     // --- Results --------------------------------------------------------------------------------
 
@@ -298,6 +308,7 @@ private:
     int m_level;
     bool m_onPlacementIsRandom = false;
     QList<LTNGObject *> m_objectsToDelete;
+    QList<OVNLPExpression *> m_adoptedExpressions;
     OVNLPStatus *m_status = nullptr;
     QStringList m_responses;
 };

@@ -120,6 +120,17 @@ public:
     // The text the script made from body returns; empty when nothing runs.
     QString executeUserScript(OVNLPInstance *instance, QString body);
 
+    // --- Noun relationships (ovnlpscript_relations.cpp) ----------------------------------------
+
+    // Runs the "Noun...Noun" extension of expression for noun and its right noun: embeds noun's
+    // objects in the right noun's object (not for "facing" and "looking at"), lets the class's
+    // positionDependency choose the coordinates that follow the right noun (not in looking-at
+    // mode), then runs the default-position entry of noun's template's position modifier, with
+    // noun in looking-at mode when lookingAtMode is on. False when the class has no such entry
+    // (an error text says so), true otherwise.
+    bool executeNounXXXNounDirection(OVNLPExpression *expression, OVNLPInstance *instance,
+        OVNLPNoun *noun, OVNLPNoun *rightNoun, bool lookingAtMode);
+
 private:
     OVNLPInstance *m_instance;
     AngelScript::asIScriptEngine *m_engine = nullptr;

@@ -1,0 +1,270 @@
+// The relationship phase of a parse: the phrases between neighbouring nouns ("a lamp on a
+// table"), the ground placement of nouns without a phrase, and the runs of the "Noun...Noun"
+// extensions that place the left nouns, right nouns first.
+#include "ovnlpextensionengine.h"
+
+#include "ovnlpdebug.h"
+#include "ovnlpexpression.h"
+#include "ovnlpextension.h"
+#include "ovnlpinstance.h"
+#include "ovnlpnoun.h"
+#include "ovnlpstatus.h"
+#include "ovnlputilities.h"
+
+#include "ltf_ngobject.h"
+#include "ltf_template.h"
+
+#include "ltn_nodegraph.h"
+
+#include <QTextStream>
+#include <QVariant>
+
+namespace {
+
+const QString IncrementalObjectFlag = QStringLiteral("Incremental Object");
+const QString UnreferencedFlag = QStringLiteral("Unreferenced");
+const QString RelationshipsProcessedFlag = QStringLiteral("Noun Relationships Processed");
+const QString LookingAtProcessedFlag = QStringLiteral("Noun Looking At Relationships Processed");
+
+// The templates that serve as ground, in this order.
+const QStringList GroundTemplateUuids = {QStringLiteral("{a44472e4-71d0-4e45-88c3-47d7b0c41edb}"),
+    QStringLiteral("{c7aa6efa-4635-4673-b756-00fd90eeab40}")};
+// The "Noun...Noun" extension that puts a noun on another.
+const QString OnExtensionUuid = QStringLiteral("{a8e3a887-6754-4525-8153-15d2140fc4d6}");
+
+bool hasFlag(const OVNLPNoun *noun, const QString &flag)
+{
+    return noun && noun->flags.contains(flag);
+}
+
+QString templateUuid(const OVNLPNoun *noun)
+{
+    return noun && noun->nounTemplate() ? noun->nounTemplate()->uuid() : QString();
+}
+
+QString templateName(const OVNLPNoun *noun)
+{
+    return noun && noun->nounTemplate() ? noun->nounTemplate()->name() : QString();
+}
+
+bool isGroundNoun(const OVNLPNoun *noun)
+{
+    return GroundTemplateUuids.contains(templateUuid(noun), Qt::CaseSensitive);
+}
+
+LTNodes::NodeGraph *objectGraph(const OVNLPNoun *noun)
+{
+    LTNGObject *object = noun ? noun->nounObject() : nullptr;
+    return object ? object->nodeGraph() : nullptr;
+}
+
+// A right noun that refers back to its own left noun refers to another noun of the left noun's
+// template instead; false when there is none (the pair is then skipped).
+bool redirectSelfReference(OVNLPInstance *instance, OVNLPNoun *left, OVNLPNoun *right)
+{
+    if (!right->isReferenceTo() || !left->nounObject() || !right->nounObject())
+        return true;
+    LTNodes::NodeGraph *rightGraph = objectGraph(right);
+    if (rightGraph != objectGraph(left))
+        return true;
+    const QString uuid = templateUuid(left);
+    for (OVNLPNoun *candidate : instance->nouns()) {
+        if (!candidate || candidate == left || candidate->isReferenceTo()
+            || templateUuid(candidate) != uuid || objectGraph(candidate) == rightGraph)
+            continue;
+        right->setReferenceTo(candidate);
+        return true;
+    }
+    if (left->nounObjects().size() == 1)
+        right->flags.insert(UnreferencedFlag, 1);
+    return false;
+}
+
+// Step 1: the phrases between neighbouring nouns, recorded on their left nouns.
+void findRelationshipPhrases(OVNLPExtensionEngine *engine, OVNLPInstance *instance)
+{
+    const QList<OVNLPNoun *> nouns = instance->nouns();
+    OVNLPNoun *handedLeft = nullptr;
+    OVNLPNoun *handedRight = nullptr;
+    for (int i = 0; i + 1 < nouns.size(); ++i) {
+        // Only the pair just before may hand its left noun on.
+        OVNLPNoun *previousLeft = handedLeft;
+        OVNLPNoun *previousRight = handedRight;
+        handedLeft = nullptr;
+        handedRight = nullptr;
+
+        OVNLPNoun *left = nouns.at(i);
+        OVNLPNoun *right = nouns.at(i + 1);
+        if (!left || !right || hasFlag(left, IncrementalObjectFlag)
+            || instance->isContextBreakInRange(left->startPos(), right->startPos()))
+            continue;
+        const int searchStart = left->attributeEndPos() + 1;
+        // "A on B next to C": the second phrase belongs to A as well.
+        if (previousLeft && previousRight && previousRight->startPos() == left->startPos())
+            left = previousLeft;
+        if (left->isReferenceTo() && !left->referenceTo())
+            continue;
+        if (!redirectSelfReference(instance, left, right))
+            continue;
+        const int afterAttributes = left->attributeEndPos() + 1;
+        if ((instance->isTokenAtEqualTo(afterAttributes, QStringLiteral("with"))
+                || instance->isTokenAtEqualTo(afterAttributes, QStringLiteral("has")))
+            && right->attributeStartPos() == left->attributeEndPos() + 2)
+            instance->setTokenUnavailable(afterAttributes);
+        if (!instance->isTokenAvailable(searchStart))
+            continue;
+        int end = right->attributeStartPos();
+        QList<OVNLPExpression *> expressions = engine->findExtensionExpressionsOfType(
+            OVNLPExtension::NounNoun, instance, searchStart, end);
+        // An "of" phrase ("in the middle of") goes after the phrase that follows it.
+        for (int k = 0; k + 1 < expressions.size(); ++k) {
+            if (expressions.at(k)->expression().endsWith(QStringLiteral("of"))) {
+                expressions.swapItemsAt(k, k + 1);
+                break;
+            }
+        }
+        int lookingAtEnd = -1;
+        for (OVNLPExpression *expression : qAsConst(expressions)) {
+            handedLeft = left;
+            handedRight = right;
+            if (left->isReferenceTo() && left->referenceTo())
+                left = left->referenceTo();
+            if (left->linkedToAnotherNoun())
+                left = left->linkedToAnotherNoun();
+            if (hasFlag(left, UnreferencedFlag) || hasFlag(right, UnreferencedFlag))
+                continue;
+            left->addExpression(expression);
+            OVNLPExtension *extension = expression->extension();
+            if (lookingAtEnd < 0 && extension
+                && extension->supportedLanguage(true).contains(
+                    QStringLiteral("looking at"), Qt::CaseSensitive))
+                lookingAtEnd = expression->endPos();
+            OVNLPExtensionEngine::addRightNounToExpression(right, expression);
+            if (lookingAtEnd >= 0 && expression->endPos() > lookingAtEnd
+                && expression->endPos() < right->startPos())
+                left->lookingAtRelationships().append(expression);
+            else
+                left->relationships().append(expression);
+        }
+    }
+}
+
+// Step 2: a noun without a phrase stands on the last ground noun, in its middle. Without the
+// extension that places nouns on others nothing is added: an expression without extension could
+// never run.
+void placeOnGround(OVNLPExtensionEngine *engine, OVNLPInstance *instance)
+{
+    OVNLPExtension *onExtension = engine->getExtensionFromUuid(OnExtensionUuid);
+    if (!onExtension)
+        return;
+    const QList<OVNLPNoun *> nouns = instance->nouns();
+    for (OVNLPNoun *noun : nouns) {
+        if (!noun || !noun->nounTemplate() || hasFlag(noun, IncrementalObjectFlag)
+            || noun->isReferenceTo() || noun->nounTemplate()->positionModifier() != 0
+            || noun->linkedToAnotherNoun() || isGroundNoun(noun)
+            || !noun->relationships().isEmpty())
+            continue;
+        OVNLPNoun *ground = nullptr;
+        for (int k = nouns.size() - 1; k >= 0 && !ground; --k) {
+            if (nouns.at(k) && nouns.at(k) != noun && isGroundNoun(nouns.at(k)))
+                ground = nouns.at(k);
+        }
+        if (!ground)
+            continue;
+        // Made outside the expression parser: the instance deletes them, after its nouns.
+        auto *on = new OVNLPExpression;
+        instance->adoptExpression(on);
+        on->setExpression(QStringLiteral("on"));
+        on->setExtension(onExtension);
+        OVNLPExtensionEngine::addRightNounToExpression(ground, on);
+        noun->relationships().append(on);
+        auto *middle = new OVNLPExpression;
+        instance->adoptExpression(middle);
+        middle->setExpression(QStringLiteral("the middle of"));
+        noun->addObjectDistribution(middle);
+    }
+}
+
+} // namespace
+
+void OVNLPExtensionEngine::applyNounRelationships(OVNLPInstance *instance, OVNLPStatus *status)
+{
+    if (!instance)
+        return;
+    findRelationshipPhrases(this, instance);
+    if (instance->referenceNounsFromGraph())
+        placeOnGround(this, instance);
+
+    // The lists are copied: a script may add nouns while the relations run.
+    const QList<OVNLPNoun *> nouns = instance->nouns();
+    for (OVNLPNoun *noun : nouns) {
+        if (noun && !noun->isReferenceTo() && !noun->relationships().isEmpty()
+            && !hasFlag(noun, RelationshipsProcessedFlag))
+            processNounRelations(instance, noun, false, status);
+    }
+    for (OVNLPNoun *noun : nouns) {
+        if (noun && !noun->isReferenceTo() && !noun->lookingAtRelationships().isEmpty()
+            && !hasFlag(noun, LookingAtProcessedFlag))
+            processNounRelations(instance, noun, true, nullptr);
+    }
+
+    // The position and rotation modifiers of the nouns of the graphs at the top of the scene
+    // come here: for each node graph of the tracer's scene graph, the noun of its object
+    // (OVNLPInstance::findNounOfGraph, searching sub-graphs) has its modifiers applied
+    // (applyNounPosAndRotModifiers, written with the noun modifiers).
+    instance->updateTracer();
+
+    // Then the nouns are turned to face the nouns they face, and turned (cameras pointed) at the
+    // nouns they look at (written with facing and looking at).
+}
+
+void OVNLPExtensionEngine::processNounRelations(
+    OVNLPInstance *instance, OVNLPNoun *noun, bool lookingAtMode, OVNLPStatus *status)
+{
+    if (!instance || !noun)
+        return;
+    const QString &mark = lookingAtMode ? LookingAtProcessedFlag : RelationshipsProcessedFlag;
+    const QList<OVNLPExpression *> expressions
+        = lookingAtMode ? noun->lookingAtRelationships() : noun->relationships();
+    // Set first, so that a cycle of relationships ends.
+    noun->flags.insert(mark, 0);
+
+    for (OVNLPExpression *expression : expressions) {
+        if (!expression)
+            continue;
+        OVNLPNoun *right = expression->rightNoun;
+        *OVNLPDebug::debug() << OVNLPDebug::padding() << "Applying Noun Relation \""
+                             << expression->expression() << "\" to left noun id " << noun->id()
+                             << ' ' << templateName(noun) << "\" and right noun id "
+                             << (right ? right->id() : -1) << ' ' << templateName(right) << '\n';
+        // The right noun is placed before the nouns placed relative to it. Its ordinary
+        // relationships run here in either mode, so the ordinary mark tells whether they ran.
+        OVNLPNoun *resolved = expression->resolvedRightNoun;
+        if (resolved && !resolved->relationships().isEmpty()
+            && !hasFlag(resolved, RelationshipsProcessedFlag))
+            processNounRelations(instance, resolved, false, nullptr);
+        if (status)
+            status->updateStatusText(1,
+                tr("Applying \"%1 %2 %3\"...")
+                    .arg(templateName(noun), expression->expression(), templateName(right)));
+        if (!noun->nounObject() || !right || !right->nounObject())
+            continue;
+        LTNGObject *rightObject = right->nounObject();
+        if (!rightObject->masterTransform()) {
+            const QList<LTNodes::Node *> nodes = rightObject->nodeGraph()
+                ? rightObject->nodeGraph()->nodeList()
+                : QList<LTNodes::Node *>();
+            const int count = nodes.size();
+            if (count >= 2 && OVNLPUtilities::isTransformNode(nodes.at(count - 1))
+                && OVNLPUtilities::isTransformNode(nodes.at(count - 2))) {
+                rightObject->setLocalTransform(nodes.at(count - 2));
+                rightObject->setMasterTransform(nodes.at(count - 1));
+            } else {
+                OVNLPUtilities::prepareNounForEmbedding(instance, right);
+            }
+        }
+        if (!hasFlag(noun, UnreferencedFlag) && !hasFlag(right, UnreferencedFlag))
+            instance->script().executeNounXXXNounDirection(
+                expression, instance, noun, right, lookingAtMode);
+    }
+}
