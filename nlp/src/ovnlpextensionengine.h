@@ -16,6 +16,11 @@ namespace LTNodes {
 class NodeGraph;
 }
 
+namespace VAZevir {
+template <typename T>
+class NumGroupParameter;
+}
+
 // The language extensions of the text-to-scene engine and their store: one file per extension in
 // "/nlpextensions_v2/" below the storage folder, named by its uuid (ovnlpextensionengine.cpp holds
 // the store and the file format). The engine hands the parse its word lists and finds extension
@@ -128,6 +133,26 @@ public:
     // ends. status (may be null) shows the relation applied.
     void processNounRelations(
         OVNLPInstance *instance, OVNLPNoun *noun, bool lookingAtMode, OVNLPStatus *status);
+
+    // ovnlpextensionengine_facing.cpp: the last two steps of the relationship phase.
+    // Per object of a facing noun with several objects, while that noun is turned: the
+    // transform's "position" and "rotation" parameters with their values (changed in place and
+    // written back), and per axis the gap to the previous object's box and whether that box's
+    // centre lies at the greater coordinate (unset on the first record).
+    struct ObjectState
+    {
+        VAZevir::NumGroupParameter<float> *positionParam = nullptr;
+        float positionValues[3] = {0.0f, 0.0f, 0.0f};
+        VAZevir::NumGroupParameter<float> *rotationParam = nullptr;
+        float rotationValues[3] = {0.0f, 0.0f, 0.0f};
+        float gapToPrevious[3] = {0.0f, 0.0f, 0.0f};
+        bool previousIsGreater[3] = {false, false, false};
+    };
+    // Turns the objects of every noun with a facing noun about z towards (or away from) it,
+    // keeping the side towards it, the gaps of a row and the chosen alignment.
+    void applyNounFacing(OVNLPInstance *instance);
+    // Turns the object of every noun with a looked-at noun towards it, or points the camera.
+    void applyNounLookingAt(OVNLPInstance *instance);
 
 signals:
     // A downloaded extension has replaced or joined the list; whoever kept a pointer to the

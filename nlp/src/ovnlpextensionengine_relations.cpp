@@ -215,7 +215,9 @@ void OVNLPExtensionEngine::applyNounRelationships(OVNLPInstance *instance, OVNLP
     instance->updateTracer();
 
     // Then the nouns are turned to face the nouns they face, and turned (cameras pointed) at the
-    // nouns they look at (written with facing and looking at).
+    // nouns they look at.
+    applyNounFacing(instance);
+    applyNounLookingAt(instance);
 }
 
 void OVNLPExtensionEngine::processNounRelations(
