@@ -401,7 +401,3 @@ void OVNLPExtensionEngine::retire(OVNLPExtension *extension)
 void OVNLPExtensionEngine::applyNounRelationships(OVNLPInstance *, OVNLPStatus *) { }
 
 void OVNLPExtensionEngine::applyNounModifiers(OVNLPInstance *) { }
-
-void OVNLPExtensionEngine::applyInsidePlacements(OVNLPInstance *) { }
-
-void OVNLPExtensionEngine::rebuildComponent(OVNLPInstance *, LTNodes::NodeGraph *) { }
