@@ -1,0 +1,333 @@
+// Objects placed inside and on other objects: a window in a host of one cube shape gets a hole
+// (and nothing happens for nouns that do not qualify); windows in a host holding a 0.2-thick
+// mesh-editor wall, whose front face is the area "front" and whose right end is the area "side",
+// are recorded once each and cut through the front together, after one rebuild of the wall's
+// component by the builder (none without one); the split of the stored attributes; a picture put
+// on the wall's front at its centre.
+
+#include "nlpscenesupport.h"
+
+#include "ovnlp.h"
+#include "ovnlpcomponentbuilder.h"
+#include "ovnlpextensionengine.h"
+#include "ovnlpinstance.h"
+#include "ovnlpnoun.h"
+#include "ovnlputilities.h"
+
+#include "lton_mesheditor.h"
+
+#include "ltf_template.h"
+
+#include "FacetryMesh.h"
+
+#include <QPair>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <vector>
+
+using NlpScene::Part;
+
+namespace {
+
+using Attributes = QList<QPair<QString, QString>>;
+
+// Records what the parser hands over, and how many vertices the wall had at that moment.
+class FakeBuilder : public OVNLPComponentBuilder
+{
+public:
+    LTNodes::NodeGraph *buildDocument(LTCore *, OVNLPExtensionEngine *, const QString &,
+        const QList<QPair<QString, QString>> &, LTNodes::NodeGraph *) override
+    {
+        return nullptr;
+    }
+    void rebuildComponent(OVNLPInstance *instance, LTNodes::NodeGraph *graph, const QString &code,
+        const QList<QPair<QString, QString>> &attributes) override
+    {
+        calls.append({instance, graph, code, attributes, watched ? watched->vertexCount() : -1});
+    }
+
+    struct Call
+    {
+        OVNLPInstance *instance;
+        LTNodes::NodeGraph *graph;
+        QString code;
+        Attributes attributes;
+        int vertices;
+    };
+    QList<Call> calls;
+    const Facetry::Mesh *watched = nullptr;
+};
+
+// Hands out a script for every name but "missing".
+class ScriptCore : public NlpScene::RecordingCore
+{
+public:
+    QString dynamicScriptIncludeFetch(QString name, OVNLPStatus *) override
+    {
+        fetched.append(name);
+        return name == QLatin1String("missing") ? QString() : QStringLiteral("code of ") + name;
+    }
+    QStringList fetched;
+};
+
+// A box mesh x0..x1, y0..y1, z0..z1: face 1 is the side y = y0 (facing -Y), face 2 the side
+// x = x1.
+Facetry::SharedPointer<Facetry::Mesh> makeBox(
+    float x0, float y0, float z0, float x1, float y1, float z1)
+{
+    Facetry::SharedPointer<Facetry::Mesh> mesh(new Facetry::Mesh);
+    std::vector<Facetry::VertexHandle> v;
+    for (int i = 0; i < 8; ++i)
+        v.push_back(
+            mesh->addVertex(Facetry::Vec3(i & 1 ? x1 : x0, i & 2 ? y1 : y0, i & 4 ? z1 : z0)));
+    const int faces[6][4]
+        = {{0, 2, 3, 1}, {0, 1, 5, 4}, {3, 7, 5, 1}, {3, 2, 6, 7}, {6, 2, 0, 4}, {6, 4, 5, 7}};
+    for (const int(&f)[4] : faces)
+        mesh->addFace({v[std::size_t(f[0])], v[std::size_t(f[1])], v[std::size_t(f[2])],
+            v[std::size_t(f[3])]});
+    mesh->updateNormals(true, true);
+    return mesh;
+}
+
+bool hasVertex(const Facetry::Mesh &mesh, float x, float y, float z)
+{
+    for (int v = 0; v < mesh.vertexCount(); ++v) {
+        const Facetry::Vec3 p = mesh.vertex(v);
+        if (std::fabs(p[0] - x) < 1e-3f && std::fabs(p[1] - y) < 1e-3f
+            && std::fabs(p[2] - z) < 1e-3f)
+            return true;
+    }
+    return false;
+}
+
+// Whether a face of mesh has its centre strictly inside x0..x1, z 1.5..2.5 on the front side.
+bool coversHole(const Facetry::Mesh &mesh, float x0, float x1)
+{
+    for (int f = 0; f < mesh.faceCount(); ++f) {
+        const Facetry::FaceT<Facetry::VertexHandle> face = mesh.face(f);
+        Facetry::Vec3 centre(0, 0, 0);
+        for (int k = 0; k < face.vertexCount(); ++k)
+            centre += mesh.vertex(face.v(k));
+        centre /= float(face.vertexCount());
+        if (centre[0] > x0 + 1e-3f && centre[0] < x1 - 1e-3f && centre[2] > 1.5f + 1e-3f
+            && centre[2] < 2.5f - 1e-3f && centre[1] < 9.99f)
+            return true;
+    }
+    return false;
+}
+
+class InsidePlacement : public ::testing::Test
+{
+protected:
+    InsidePlacement()
+    {
+        window.setName(QStringLiteral("Window"));
+        window.setPositionModifier(2);
+        picture.setName(QStringLiteral("Picture"));
+        picture.setPositionModifier(3);
+        plain.setName(QStringLiteral("Box"));
+    }
+    ~InsidePlacement() override { OVNLP::setComponentBuilder(nullptr); }
+
+    OVNLPNoun *addNoun(LTNGObject *object, LTTemplate *nounTemplate)
+    {
+        auto *noun = new OVNLPNoun(&instance);
+        if (object) {
+            noun->addNounObject(object);
+            core.addObject(object);
+        }
+        if (nounTemplate)
+            noun->setNounTemplate(nounTemplate);
+        instance.addNoun(noun, true);
+        return noun;
+    }
+
+    // The wall x -5..5, y 0..0.2, z 0..4 as the host's whole object: a mesh editor feeding a
+    // material dispatcher feeding a transform, no primitive shape.
+    OVNLPNoun *addWallHost()
+    {
+        wallGraph = scene.root.addSubGraph(-1);
+        wallGraph->setName(QStringLiteral("Wall"));
+        wall = dynamic_cast<LTOVNodes::NodeMeshEditor *>(
+            wallGraph->addNode(QStringLiteral("geometry.modifier.mesheditor"), -1));
+        LTNodes::Node *dispatcher = wallGraph->addNode(QStringLiteral("matdispatcher"), -1);
+        LTNodes::Node *transform = wallGraph->addNode(QStringLiteral("geometry.afftrans"), -1);
+        EXPECT_NE(wall, nullptr);
+        EXPECT_NE(dispatcher, nullptr);
+        if (!wall || !dispatcher)
+            return nullptr;
+        wall->setMesh(makeBox(-5, 0, 0, 5, 0.2f, 4));
+        wall->areas().insert(QStringLiteral("front"), {1});
+        wall->areas().insert(QStringLiteral("side"), {2});
+        EXPECT_EQ(wall->connect(QStringLiteral("out"), dispatcher, QStringLiteral("geom")), 0);
+        EXPECT_EQ(dispatcher->connect(QStringLiteral("out"), transform, QStringLiteral("in")), 0);
+        auto *object = new LTNGObject(wallGraph);
+        object->setLocalTransform(transform);
+        return addNoun(object, &plain);
+    }
+
+    // A window 2 wide, 0.5 deep and 1 tall inside the wall's graph, asking for side offset x.
+    OVNLPNoun *addWindowIn(OVNLPNoun *host, float x)
+    {
+        const Part part = scene.addCube(10, 10, 10, 2, 0.5f, 1, 0, wallGraph);
+        OVNLPNoun *noun = addNoun(part.object, &window);
+        noun->extensionPosition.setPosX(x);
+        noun->setEmbeddedInNoun(host);
+        return noun;
+    }
+
+    NlpScene::Scene scene;
+    ScriptCore core;
+    OVNLPInstance instance {QString(), &core, nullptr, 0};
+    OVNLPExtensionEngine engine {QTemporaryDir().path()};
+    LTTemplate window {QString()};
+    LTTemplate picture {QString()};
+    LTTemplate plain {QString()};
+    LTNodes::NodeGraph *wallGraph = nullptr;
+    LTOVNodes::NodeMeshEditor *wall = nullptr;
+};
+
+} // namespace
+
+TEST_F(InsidePlacement, AWindowInAOneShapeHostGetsAHoleOnlyWhenItQualifies)
+{
+    struct Case
+    {
+        const char *name;
+        int positionModifier;
+        bool reference;
+        bool embedded;
+        bool secondShape;
+        int holesAfter;
+    };
+    const Case cases[] = {
+        {"window in a cube", 2, false, true, false, 1},
+        {"surface object", 3, false, true, false, 0},
+        {"object on top", 0, false, true, false, 0},
+        {"reference noun", 2, true, true, false, 0},
+        {"no host", 2, false, false, false, 0},
+        // Two shapes make a built host; without a mesh editor nothing is recorded either.
+        {"host of two shapes", 2, false, true, true, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Part host = scene.addCube(0, 0, 0, 4, 3, 2);
+        OVNLPNoun *hostNoun = addNoun(host.object, &plain);
+        OVNLPUtilities::prepareNounForEmbedding(&instance, hostNoun);
+        if (c.secondShape)
+            host.object->nodeGraph()->addNode(QStringLiteral("geometry.shape"), -1);
+        LTTemplate templ {QString()};
+        templ.setPositionModifier(c.positionModifier);
+        const Part inner = scene.addCube(1, 0, 0.25f, 1, 1, 0.5f);
+        OVNLPNoun *noun = addNoun(inner.object, &templ);
+        noun->setIsReferenceTo(c.reference);
+        if (c.embedded)
+            noun->setEmbeddedInNoun(hostNoun);
+        scene.update();
+
+        OVNLPExtensionEngine::nounCheckForInsidePlacement(&instance, noun);
+        OVNLPExtensionEngine::nounCheckForSurfacePlacement(noun);
+
+        EXPECT_EQ(host.shape->paramContainer()->getIntParam(QStringLiteral("holesNumber"), 0),
+            c.holesAfter);
+        EXPECT_TRUE(hostNoun->embedDataList.isEmpty());
+        EXPECT_FALSE(hostNoun->flags.contains(QStringLiteral("REBUILD_COMPONENT")));
+        noun->setNounTemplate(nullptr);
+    }
+}
+
+TEST_F(InsidePlacement, WindowsInABuiltWallGoThroughItsFirstRecordsAreaAfterOneRebuild)
+{
+    struct Case
+    {
+        const char *name;
+        bool builder;
+        const char *builderUuid;
+        bool fetched;
+        int rebuilds;
+    };
+    const Case cases[] = {
+        {"builder and script", true, "{wall-script}", true, 1},
+        {"no builder", false, "{wall-script}", false, 0},
+        {"script not found", true, "missing", true, 0},
+        {"not built by the builder", true, nullptr, false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeBuilder builder;
+        OVNLP::setComponentBuilder(c.builder ? &builder : nullptr);
+        core.fetched.clear();
+        OVNLPNoun *host = addWallHost();
+        ASSERT_NE(host, nullptr);
+        if (c.builderUuid) {
+            wallGraph->graphAuxData().insert(
+                QStringLiteral("builderUuid"), QString::fromLatin1(c.builderUuid));
+            wallGraph->graphAuxData().insert(
+                QStringLiteral("builderAttributes"), QStringLiteral("height=3::style=arched"));
+        }
+        OVNLPNoun *left = addWindowIn(host, -3);
+        OVNLPNoun *right = addWindowIn(host, 2);
+        // The second window asks for the side area: it still goes into the front with the first.
+        right->nounObject()->nodeGraph()->graphAuxData().insert(
+            QStringLiteral("embeddedAreaName"), QStringLiteral("side"));
+        scene.update();
+        const int verticesBefore = wall->mesh()->vertexCount();
+        builder.watched = &wall->mesh().reference();
+
+        OVNLPExtensionEngine::nounCheckForInsidePlacement(&instance, left);
+        OVNLPExtensionEngine::nounCheckForInsidePlacement(&instance, right);
+        right->extensionPosition.setPosX(3);
+        OVNLPExtensionEngine::nounCheckForInsidePlacement(&instance, right);
+
+        // One record per window; the second check of the right one replaced its record.
+        ASSERT_EQ(host->embedDataList.size(), 2);
+        const LTOVNodes::ObjectEmbedData &first = host->embedDataList.at(0);
+        EXPECT_EQ(first.objectGraph, left->nounObject()->nodeGraph());
+        EXPECT_EQ(first.meshNode, wall);
+        EXPECT_EQ(first.areaName, QStringLiteral("front"));
+        EXPECT_FLOAT_EQ(first.rightOffset, -3.0f);
+        EXPECT_FLOAT_EQ(first.upOffset, 0.0f);
+        const LTOVNodes::ObjectEmbedData &second = host->embedDataList.at(1);
+        EXPECT_EQ(second.objectGraph, right->nounObject()->nodeGraph());
+        EXPECT_EQ(second.areaName, QStringLiteral("side"));
+        EXPECT_FLOAT_EQ(second.rightOffset, 3.0f);
+        EXPECT_EQ(
+            host->flags.value(QStringLiteral("REBUILD_COMPONENT")).toInt(), wallGraph->graphUid());
+
+        engine.applyInsidePlacements(&instance);
+
+        EXPECT_TRUE(host->embedDataList.isEmpty());
+        ASSERT_EQ(builder.calls.size(), c.rebuilds);
+        if (c.rebuilds) {
+            const FakeBuilder::Call &call = builder.calls.first();
+            EXPECT_EQ(call.instance, &instance);
+            EXPECT_EQ(call.graph, wallGraph);
+            EXPECT_EQ(call.code, QStringLiteral("code of {wall-script}"));
+            const Attributes expected = {qMakePair(QStringLiteral("height"), QStringLiteral("3")),
+                qMakePair(QStringLiteral("style"), QStringLiteral("arched"))};
+            EXPECT_EQ(call.attributes, expected);
+            // The rebuild came before the holes.
+            EXPECT_EQ(call.vertices, verticesBefore);
+        }
+        // Both holes go through the front (the first record's area), depth 0..0.2, right being
+        // +X on a face turned to -Y; the side stays whole.
+        const Facetry::Mesh &carved = wall->mesh().reference();
+        EXPECT_GT(carved.vertexCount(), verticesBefore);
+        for (float y : {0.0f, 0.2f}) {
+            EXPECT_TRUE(hasVertex(carved, -4, y, 1.5f)) << y;
+            EXPECT_TRUE(hasVertex(carved, -2, y, 2.5f)) << y;
+            EXPECT_TRUE(hasVertex(carved, 2, y, 1.5f)) << y;
+            EXPECT_TRUE(hasVertex(carved, 4, y, 2.5f)) << y;
+        }
+        EXPECT_FALSE(coversHole(carved, -4, -2));
+        EXPECT_FALSE(coversHole(carved, 2, 4));
+        int onSide = 0;
+        for (int v = 0; v < carved.vertexCount(); ++v)
+            onSide += std::fabs(carved.vertex(v)[0] - 5) < 1e-3f ? 1 : 0;
+        EXPECT_EQ(onSide, 4);
+        EXPECT_EQ(core.fetched,
+            c.fetched ? QStringList {QString::fromLatin1(c.builderUuid)} : QStringList());
+        OVNLP::setComponentBuilder(nullptr);
+    }
+}
