@@ -331,3 +331,175 @@ TEST_F(InsidePlacement, WindowsInABuiltWallGoThroughItsFirstRecordsAreaAfterOneR
         OVNLP::setComponentBuilder(nullptr);
     }
 }
+
+TEST_F(InsidePlacement, StoredAttributesReachTheBuilderAsPairs)
+{
+    struct Case
+    {
+        const char *stored;
+        Attributes expected;
+    };
+    const Case cases[] = {
+        {"height=3::style=arched",
+            {qMakePair(QStringLiteral("height"), QStringLiteral("3")),
+                qMakePair(QStringLiteral("style"), QStringLiteral("arched"))}},
+        {"height=3", {qMakePair(QStringLiteral("height"), QStringLiteral("3"))}},
+        // Items that are no single pair are left out; empty pieces do not count.
+        {"a=b=c::=5::bad::::w=1", {qMakePair(QStringLiteral("w"), QStringLiteral("1"))}},
+        {"x==y", {qMakePair(QStringLiteral("x"), QStringLiteral("y"))}},
+        {"", {}},
+    };
+    FakeBuilder builder;
+    OVNLP::setComponentBuilder(&builder);
+    LTNodes::NodeGraph *graph = scene.root.addSubGraph(-1);
+    graph->graphAuxData().insert(QStringLiteral("builderUuid"), QStringLiteral("door"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        builder.calls.clear();
+        graph->graphAuxData().insert(
+            QStringLiteral("builderAttributes"), QString::fromLatin1(c.stored));
+        engine.rebuildComponent(&instance, graph);
+        ASSERT_EQ(builder.calls.size(), 1);
+        EXPECT_EQ(builder.calls.first().graph, graph);
+        EXPECT_EQ(builder.calls.first().code, QStringLiteral("code of door"));
+        EXPECT_EQ(builder.calls.first().attributes, c.expected);
+    }
+    // No graph: nothing.
+    builder.calls.clear();
+    engine.rebuildComponent(&instance, nullptr);
+    EXPECT_TRUE(builder.calls.isEmpty());
+}
+
+TEST_F(InsidePlacement, APictureRestsOnTheCentreOfTheChosenArea)
+{
+    struct Case
+    {
+        const char *name;
+        const char *flag;
+        const char *outsideAlias;
+        const char *insideAlias;
+        const char *storedArea;
+        // The expected world box; the picture is turned to the area's normal.
+        float box[6];
+        float orientation[3];
+    };
+    const Case cases[] = {
+        {"default area", nullptr, nullptr, nullptr, nullptr, {-0.5f, -0.1f, 1.5f, 0.5f, 0, 2.5f},
+            {0, -1, 0}},
+        {"outside stands for the side", "outside", "side", nullptr, "side",
+            {5, -0.4f, 1.5f, 5.1f, 0.6f, 2.5f}, {1, 0, 0}},
+        {"inside stands for the front", "inside", "side", "front", "front",
+            {-0.5f, -0.1f, 1.5f, 0.5f, 0, 2.5f}, {0, -1, 0}},
+        // An empty alias stands for nothing: the wall has no area "outside", nothing moves.
+        {"empty alias", "outside", "", nullptr, "outside",
+            {9.5f, 9.95f, 9.5f, 10.5f, 10.05f, 10.5f}, {0, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OVNLPNoun *host = addWallHost();
+        ASSERT_NE(host, nullptr);
+        if (c.outsideAlias)
+            wallGraph->graphAuxData().insert(
+                QStringLiteral("builderAreaAliasOutside"), QString::fromLatin1(c.outsideAlias));
+        if (c.insideAlias)
+            wallGraph->graphAuxData().insert(
+                QStringLiteral("builderAreaAliasInside"), QString::fromLatin1(c.insideAlias));
+        const Part part = scene.addCube(10, 10, 10, 1, 0.1f, 1, 0, wallGraph);
+        OVNLPNoun *noun = addNoun(part.object, &picture);
+        noun->setEmbeddedInNoun(host);
+        if (c.flag)
+            noun->flags.insert(QStringLiteral("areaName"), QString::fromLatin1(c.flag));
+        scene.update();
+
+        // The inside check leaves a surface object alone.
+        OVNLPExtensionEngine::nounCheckForInsidePlacement(&instance, noun);
+        EXPECT_TRUE(host->embedDataList.isEmpty());
+        OVNLPExtensionEngine::nounCheckForSurfacePlacement(noun);
+        scene.update();
+
+        NlpScene::expectBox(OVNLPUtilities::getObjectBBox(part.object), c.box[0], c.box[1],
+            c.box[2], c.box[3], c.box[4], c.box[5], 1e-3f);
+        if (c.orientation[0] != 0 || c.orientation[1] != 0 || c.orientation[2] != 0) {
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_NEAR(part.object->nodeGraph()->paramContainer()->getFloatParam(
+                                QStringLiteral("orientation"), i),
+                    c.orientation[i], 1e-5f)
+                    << i;
+            }
+        }
+        const QMap<QString, QVariant> &aux = part.object->nodeGraph()->graphAuxData();
+        if (c.storedArea)
+            EXPECT_EQ(aux.value(QStringLiteral("embeddedAreaName")).toString(),
+                QString::fromLatin1(c.storedArea));
+        else
+            EXPECT_FALSE(aux.contains(QStringLiteral("embeddedAreaName")));
+    }
+}
+
+TEST_F(InsidePlacement, AWindowAskingForTheFloorIsLiftedOncePerFloorBesideTheHost)
+{
+    // The host: a cube at the origin, local scale (4, 3, 2) (half height s = 1.5), its space the
+    // world's; each floor's top lies at y = 0; the window's bottom at y = -0.5, so bottom =
+    // -0.5 / 1.5 = -1/3; its hole0 gives the lift 1 + min(0.2, 0.4). One floor: 0 - (-1/3) - 1.2.
+    // Without a tracer the paths keep their measure, so each further floor adds the same again.
+    const float once = 1.0f / 3.0f - 1.2f;
+    struct Floor
+    {
+        const char *name;
+        const char *templateUuid;
+    };
+    const Floor floorTemplate {"Ground FLOOR", "{4bba7df8-80b6-47d6-8f6e-af9dad9d644d}"};
+    const Floor otherTemplate {"Floor", "{00000000-80b6-47d6-8f6e-af9dad9d644d}"};
+    const Floor notAFloor {"Roof", "{4bba7df8-80b6-47d6-8f6e-af9dad9d644d}"};
+    struct Case
+    {
+        const char *name;
+        int embeddedPosition;
+        QList<Floor> floors;
+        float lift;
+    };
+    const Case cases[] = {
+        {"one floor", 1, {floorTemplate}, once},
+        {"two floors lift twice", 1, {floorTemplate, otherTemplate, notAFloor, floorTemplate},
+            2 * once},
+        {"no matching floor", 1, {otherTemplate, notAFloor}, 0},
+        {"not asked for", 0, {floorTemplate}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A scene and a parse of its own, so that the floors of one case stay out of the next.
+        NlpScene::Scene own;
+        OVNLPInstance parse {QString(), &core, nullptr, 0};
+        const auto addOwnNoun = [&](LTNGObject *object, LTTemplate *nounTemplate) {
+            auto *noun = new OVNLPNoun(&parse);
+            noun->addNounObject(object);
+            noun->setNounTemplate(nounTemplate);
+            parse.addNoun(noun, true);
+            return noun;
+        };
+        const Part host = own.addCube(0, 0, 0, 4, 3, 2);
+        OVNLPNoun *hostNoun = addOwnNoun(host.object, &plain);
+        OVNLPUtilities::prepareNounForEmbedding(&parse, hostNoun);
+        for (const Floor &floor : c.floors) {
+            const Part part = own.addCube(0, -0.1f, 0, 10, 0.2f, 10);
+            part.object->setName(QString::fromLatin1(floor.name));
+            part.object->setBasedOnTemplateUuid(QString::fromLatin1(floor.templateUuid));
+        }
+        LTTemplate templ {QString()};
+        templ.setPositionModifier(2);
+        templ.setEmbeddedPosition(c.embeddedPosition);
+        const Part inner = own.addCube(1, 0, 0.25f, 1, 1, 0.5f);
+        const float hole[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+        for (int k = 0; k < 4; ++k)
+            inner.shape->paramContainer()->setFloatParam(QStringLiteral("hole0"), hole[k], k);
+        OVNLPNoun *noun = addOwnNoun(inner.object, &templ);
+        noun->setEmbeddedInNoun(hostNoun);
+        own.update();
+
+        OVNLPExtensionEngine::nounCheckForInsidePlacement(&parse, noun);
+
+        EXPECT_NEAR(NlpScene::component(inner.transform, "position", 1), c.lift, 1e-4f);
+        EXPECT_EQ(host.shape->paramContainer()->getIntParam(QStringLiteral("holesNumber"), 0), 1);
+        noun->setNounTemplate(nullptr);
+    }
+}
