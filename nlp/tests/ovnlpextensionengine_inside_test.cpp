@@ -1,9 +1,11 @@
 // Objects placed inside and on other objects: a window in a host of one cube shape gets a hole
-// (and nothing happens for nouns that do not qualify); windows in a host holding a 0.2-thick
-// mesh-editor wall, whose front face is the area "front" and whose right end is the area "side",
-// are recorded once each and cut through the front together, after one rebuild of the wall's
-// component by the builder (none without one); the split of the stored attributes; a picture put
-// on the wall's front at its centre.
+// (and nothing happens for nouns that do not qualify), lifted to the floors beside the host when
+// its template asks; windows in a host holding a 0.2-thick mesh-editor wall, whose front face is
+// the area "front" and whose right end is the area "side", are recorded once each with the
+// offsets their requests (or the door rule) give and cut through the first record's area
+// together, after one rebuild of the wall's component by the builder (none without one); the
+// split of the stored attributes; pictures put at the centre of the chosen area, also on another
+// picture.
 
 #include "nlpscenesupport.h"
 
@@ -500,6 +502,94 @@ TEST_F(InsidePlacement, AWindowAskingForTheFloorIsLiftedOncePerFloorBesideTheHos
 
         EXPECT_NEAR(NlpScene::component(inner.transform, "position", 1), c.lift, 1e-4f);
         EXPECT_EQ(host.shape->paramContainer()->getIntParam(QStringLiteral("holesNumber"), 0), 1);
+        noun->setNounTemplate(nullptr);
+    }
+}
+
+TEST_F(InsidePlacement, APictureOnAPictureUsesTheAreasOfTheEnclosingTemplateObject)
+{
+    struct Case
+    {
+        const char *name;
+        bool wallFromTemplate;
+        float box[6];
+    };
+    const Case cases[] = {
+        {"wall made from a template", true, {-0.5f, -0.1f, 1.5f, 0.5f, 0, 2.5f}},
+        // Nothing encloses the host picture that came from a template: its own graph holds no
+        // face area, so the picture stays.
+        {"wall of no template", false, {9.5f, 9.95f, 9.5f, 10.5f, 10.05f, 10.5f}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OVNLPNoun *wallNoun = addWallHost();
+        ASSERT_NE(wallNoun, nullptr);
+        if (c.wallFromTemplate)
+            wallNoun->nounObject()->setBasedOnTemplateUuid(
+                QStringLiteral("{11111111-2222-3333-4444-555555555555}"));
+        const Part frame = scene.addCube(-3, -0.05f, 2, 1, 0.1f, 1, 0, wallGraph);
+        OVNLPNoun *frameNoun = addNoun(frame.object, &picture);
+        const Part part = scene.addCube(10, 10, 10, 1, 0.1f, 1, 0, frame.object->nodeGraph());
+        OVNLPNoun *noun = addNoun(part.object, &picture);
+        noun->setEmbeddedInNoun(frameNoun);
+        scene.update();
+
+        OVNLPExtensionEngine::nounCheckForSurfacePlacement(noun);
+        scene.update();
+
+        NlpScene::expectBox(OVNLPUtilities::getObjectBBox(part.object), c.box[0], c.box[1],
+            c.box[2], c.box[3], c.box[4], c.box[5], 1e-3f);
+    }
+}
+
+TEST_F(InsidePlacement, RecordedOffsetsFollowTheRequestsAndTheDoorRule)
+{
+    struct Case
+    {
+        const char *name;
+        const char *templateName;
+        bool posX;
+        bool rangeX;
+        bool posZ;
+        bool rangeZ;
+        float side;
+        float depth;
+    };
+    // The wall is 10 wide (half 5) and 4 tall (half 2); the window 1 tall. Requests: x 1.5 or
+    // the range 1..3, z 0.7 or the range 1..2. A door sits at (1 - 4) * 0.5 - 0.001 whatever its
+    // z request.
+    const Case cases[] = {
+        {"values", "Window", true, false, true, false, 1.5f, 0.7f},
+        {"ranges", "Window", false, true, false, true, 1 - 5 + 1.5f, 1 - 2 + 1.0f},
+        {"nothing asked", "Window", false, false, false, false, 0, 0},
+        {"a door", "Front DOOR", true, false, true, false, 1.5f, -1.501f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OVNLPNoun *host = addWallHost();
+        ASSERT_NE(host, nullptr);
+        LTTemplate templ {QString()};
+        templ.setName(QString::fromLatin1(c.templateName));
+        templ.setPositionModifier(2);
+        const Part part = scene.addCube(10, 10, 10, 2, 0.5f, 1, 0, wallGraph);
+        OVNLPNoun *noun = addNoun(part.object, &templ);
+        noun->setEmbeddedInNoun(host);
+        if (c.posX)
+            noun->extensionPosition.setPosX(1.5f);
+        if (c.rangeX)
+            noun->extensionPosition.setRangeX(1, 3);
+        if (c.posZ)
+            noun->extensionPosition.setPosZ(0.7f);
+        if (c.rangeZ)
+            noun->extensionPosition.setRangeZ(1, 2);
+        scene.update();
+
+        OVNLPExtensionEngine::nounCheckForInsidePlacement(&instance, noun);
+
+        ASSERT_EQ(host->embedDataList.size(), 1);
+        EXPECT_NEAR(host->embedDataList.first().rightOffset, c.side, 1e-4f);
+        EXPECT_NEAR(host->embedDataList.first().upOffset, c.depth, 1e-4f);
+        host->embedDataList.clear();
         noun->setNounTemplate(nullptr);
     }
 }
