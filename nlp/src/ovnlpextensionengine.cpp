@@ -399,7 +399,3 @@ void OVNLPExtensionEngine::retire(OVNLPExtension *extension)
 
 // Placement phases: filled by the placement code; until then they leave the parse as it is.
 void OVNLPExtensionEngine::applyNounModifiers(OVNLPInstance *) { }
-
-void OVNLPExtensionEngine::applyInsidePlacements(OVNLPInstance *) { }
-
-void OVNLPExtensionEngine::rebuildComponent(OVNLPInstance *, LTNodes::NodeGraph *) { }

@@ -154,6 +154,24 @@ public:
     // Turns the object of every noun with a looked-at noun towards it, or points the camera.
     void applyNounLookingAt(OVNLPInstance *instance);
 
+    // --- Inside and surface placement (ovnlpextensionengine_inside.cpp) --------------------------
+    // applyInsidePlacements and rebuildComponent above live there too. Interface thread only.
+
+    // For a noun whose template puts it inside its host (position modifier 2), not a reference,
+    // embedded in a host with an object: a host of one primitive shape gets a hole for it (lifted
+    // to the floors beside the host first when the template asks for it); a built host records
+    // the noun's object for its mesh editor's face area (replacing an earlier record of the same
+    // object) and is flagged "REBUILD_COMPONENT".
+    static void nounCheckForInsidePlacement(OVNLPInstance *instance, OVNLPNoun *noun);
+    // For a noun whose template puts it on its host's surface (position modifier 3), not a
+    // reference, embedded in a host with an object: puts its object at the centre of the chosen
+    // face area of the host's mesh editor, at once. Nothing without such an area.
+    static void nounCheckForSurfacePlacement(OVNLPNoun *noun);
+    // Carries out the noun's recorded embeddings: per mesh editor, in the order of first
+    // appearance, its component is rebuilt and all its records go into the area of its first
+    // record in one call. The list is empty afterwards.
+    void applyInsidePlacement(OVNLPInstance *instance, OVNLPNoun *noun);
+
 signals:
     // A downloaded extension has replaced or joined the list; whoever kept a pointer to the
     // replaced one drops it.
