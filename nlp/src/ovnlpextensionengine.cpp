@@ -400,8 +400,6 @@ void OVNLPExtensionEngine::retire(OVNLPExtension *extension)
 // Placement phases: filled by the placement code; until then they leave the parse as it is.
 void OVNLPExtensionEngine::applyNounRelationships(OVNLPInstance *, OVNLPStatus *) { }
 
-void OVNLPExtensionEngine::applyNounModifiers(OVNLPInstance *) { }
-
 void OVNLPExtensionEngine::applyInsidePlacements(OVNLPInstance *) { }
 
 void OVNLPExtensionEngine::rebuildComponent(OVNLPInstance *, LTNodes::NodeGraph *) { }
