@@ -120,6 +120,18 @@ public:
     void applyInsidePlacements(OVNLPInstance *instance);
     void rebuildComponent(OVNLPInstance *instance, LTNodes::NodeGraph *graph);
 
+    // --- Noun modifiers and object distributions (ovnlpextensionengine_modifiers.cpp) -----------
+
+    // Runs every noun-modifier extension, in list order, once per match of its patterns in
+    // instance's tokens (each token matched at most once across them), then renews the tracer.
+    // (applyNounModifiers above is this section's phase of the parse.)
+    // Applies the position and rotation the relationship scripts stored on noun to its objects
+    // and runs its object distribution (a default one when it has none and either a range is set
+    // or it has several objects), then does the same for the nouns of its objects' sub-graphs.
+    // Once per noun in a top-level parse (the flag "nounPosAndRotModifiers_processed"); every
+    // time in a nested one.
+    void applyNounPosAndRotModifiers(OVNLPInstance *instance, OVNLPNoun *noun);
+
 signals:
     // A downloaded extension has replaced or joined the list; whoever kept a pointer to the
     // replaced one drops it.

@@ -2,6 +2,7 @@
 
 #include "ovnlp.h"
 #include "ovnlpdebug.h"
+#include "ovnlpexpression.h"
 #include "ovnlpextension.h"
 #include "ovnlpnoun.h"
 #include "ovnlputilities.h"
@@ -106,6 +107,8 @@ OVNLPInstance::~OVNLPInstance()
     }
     while (!m_adjectivesToDelete.isEmpty())
         delete m_adjectivesToDelete.takeFirst();
+    qDeleteAll(m_adoptedExpressions);
+    m_adoptedExpressions.clear();
 }
 
 // --- Text and tokens -----------------------------------------------------------------------------

@@ -140,6 +140,13 @@ public:
     QList<LTNGObject *> objectsToDelete(bool deleteNow);
     // The adjective is deleted with the instance.
     void addAdjectiveToDelete(LTAdjective *adjective) { m_adjectivesToDelete.append(adjective); }
+    // Takes an expression made outside the parser (a default object distribution) into the
+    // instance's keeping: it is deleted with the instance. Null is ignored.
+    void adoptExpression(OVNLPExpression *expression)
+    {
+        if (expression)
+            m_adoptedExpressions.append(expression);
+    }
 
     // --- Results --------------------------------------------------------------------------------
 
@@ -286,6 +293,7 @@ private:
     OVNLPScript m_script;
     QList<int> m_contextBreaks;
     QList<LTAdjective *> m_adjectivesToDelete;
+    QList<OVNLPExpression *> m_adoptedExpressions;
     OVNLPExpParser m_expParser;
     bool m_referenceNounsFromGraph = false;
     OVNLPExtension *m_currentScriptExtension = nullptr;
