@@ -122,9 +122,10 @@ public:
 
     // --- Noun modifiers and object distributions (ovnlpextensionengine_modifiers.cpp) -----------
 
-    // Runs every noun-modifier extension, in list order, once per match of its patterns in
-    // instance's tokens (each token matched at most once across them), then renews the tracer.
-    // (applyNounModifiers above is this section's phase of the parse.)
+    // applyNounModifiers (with the placement phases above) lives here too: every noun-modifier
+    // extension, in list order, runs once per match of its patterns in instance's tokens (each
+    // token matched at most once across them); then the tracer is renewed.
+    //
     // Applies the position and rotation the relationship scripts stored on noun to its objects
     // and runs its object distribution (a default one when it has none and either a range is set
     // or it has several objects), then does the same for the nouns of its objects' sub-graphs.
