@@ -397,5 +397,3 @@ void OVNLPExtensionEngine::retire(OVNLPExtension *extension)
         delete extension;
 }
 
-// Placement phases: filled by the placement code; until then they leave the parse as it is.
-void OVNLPExtensionEngine::applyNounModifiers(OVNLPInstance *) { }

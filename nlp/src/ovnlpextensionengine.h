@@ -172,6 +172,19 @@ public:
     // record in one call. The list is empty afterwards.
     void applyInsidePlacement(OVNLPInstance *instance, OVNLPNoun *noun);
 
+    // --- Noun modifiers and object distributions (ovnlpextensionengine_modifiers.cpp) -----------
+
+    // applyNounModifiers (with the placement phases above) lives here too: every noun-modifier
+    // extension, in list order, runs once per match of its patterns in instance's tokens (each
+    // token matched at most once across them); then the tracer is renewed.
+    //
+    // Applies the position and rotation the relationship scripts stored on noun to its objects
+    // and runs its object distribution (a default one when it has none and either a range is set
+    // or it has several objects), then does the same for the nouns of its objects' sub-graphs.
+    // Once per noun in a top-level parse (the flag "nounPosAndRotModifiers_processed"); every
+    // time in a nested one.
+    void applyNounPosAndRotModifiers(OVNLPInstance *instance, OVNLPNoun *noun);
+
 signals:
     // A downloaded extension has replaced or joined the list; whoever kept a pointer to the
     // replaced one drops it.

@@ -11,8 +11,12 @@
 #include "ovnlpstatus.h"
 #include "ovnlputilities.h"
 
+#include "ltf_core.h"
 #include "ltf_ngobject.h"
 #include "ltf_template.h"
+
+#include "itracer.h"
+#include "lton_nodegraph.h"
 
 #include "ltn_nodegraph.h"
 
@@ -208,10 +212,19 @@ void OVNLPExtensionEngine::applyNounRelationships(OVNLPInstance *instance, OVNLP
             processNounRelations(instance, noun, true, nullptr);
     }
 
-    // The position and rotation modifiers of the nouns of the graphs at the top of the scene
-    // come here: for each node graph of the tracer's scene graph, the noun of its object
-    // (OVNLPInstance::findNounOfGraph, searching sub-graphs) has its modifiers applied
-    // (applyNounPosAndRotModifiers, written with the noun modifiers).
+    // The position and rotation modifiers of the nouns of the graphs at the top of the scene:
+    // for each node graph of the tracer's scene graph, the noun of its object (its sub-graphs
+    // searched too), which goes on into the nouns of the objects embedded in it.
+    LTCore *core = instance->core();
+    LTTracer::ITracer *tracer = core ? core->tracer() : nullptr;
+    if (LTNodes::NodeGraph *root = tracer ? tracer->graph() : nullptr) {
+        const QList<LTNodes::Node *> top = root->nodeList();
+        for (LTNodes::Node *node : top) {
+            LTNodes::NodeGraph *graph = node->toNodeGraph();
+            if (OVNLPNoun *owner = graph ? instance->findNounOfGraph(graph, true) : nullptr)
+                applyNounPosAndRotModifiers(instance, owner);
+        }
+    }
     instance->updateTracer();
 
     // Then the nouns are turned to face the nouns they face, and turned (cameras pointed) at the

@@ -4,6 +4,7 @@
 
 #include "ovnlp.h"
 #include "ovnlpdebug.h"
+#include "ovnlpexpression.h"
 #include "ovnlpextension.h"
 #include "ovnlpnoun.h"
 #include "ovnlputilities.h"

@@ -142,7 +142,6 @@ public:
     QList<LTNGObject *> objectsToDelete(bool deleteNow);
     // The adjective is deleted with the instance.
     void addAdjectiveToDelete(LTAdjective *adjective) { m_adjectivesToDelete.append(adjective); }
-
     // The instance deletes expression (made outside its expression parser) when it is
     // destroyed, after its nouns; null is ignored, an expression adopted twice is kept once.
     void adoptExpression(OVNLPExpression *expression)
@@ -296,6 +295,7 @@ private:
     OVNLPScript m_script;
     QList<int> m_contextBreaks;
     QList<LTAdjective *> m_adjectivesToDelete;
+    QList<OVNLPExpression *> m_adoptedExpressions;
     OVNLPExpParser m_expParser;
     bool m_referenceNounsFromGraph = false;
     OVNLPExtension *m_currentScriptExtension = nullptr;
@@ -308,7 +308,6 @@ private:
     int m_level;
     bool m_onPlacementIsRandom = false;
     QList<LTNGObject *> m_objectsToDelete;
-    QList<OVNLPExpression *> m_adoptedExpressions;
     OVNLPStatus *m_status = nullptr;
     QStringList m_responses;
 };

@@ -131,6 +131,19 @@ public:
     bool executeNounXXXNounDirection(OVNLPExpression *expression, OVNLPInstance *instance,
         OVNLPNoun *noun, OVNLPNoun *rightNoun, bool lookingAtMode);
 
+    // --- Noun modifiers and object distributions (ovnlpscript_modifiers.cpp) ------------------
+
+    // Runs "modify" of the extension's class on expression; before the call every object of the
+    // expression's nouns is marked "NounModifier" with the extension's uuid, unless the
+    // expression's extension is named "change".
+    void executeNounModifier(
+        OVNLPInstance *instance, OVNLPExtension *extension, OVNLPExpression *expression);
+    // Runs "distribute" of the last distribution extension declaring the expression's text on
+    // noun, after marking its objects "ObjectDistribution" with that extension's uuid; nothing
+    // runs when no extension declares it.
+    void executeObjectDistribution(
+        OVNLPInstance *instance, OVNLPNoun *noun, OVNLPExpression *expression);
+
 private:
     OVNLPInstance *m_instance;
     AngelScript::asIScriptEngine *m_engine = nullptr;
