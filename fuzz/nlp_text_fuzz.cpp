@@ -2,10 +2,12 @@
 // carry): byte 0 chooses the parse flags bit by bit (plain text, time and date, random placement,
 // reference to existing objects, with the extension engine), the rest is the text as UTF-8. The
 // whole parse runs on a small scene whose store holds a chair (alternative "seat") whose
-// adjectives carry dynamic and variable attributes, a table, a table lamp, a box with a length
-// interface, a name with punctuation, the "Default" material with colours and "wood" (alternative
-// "wooden") with the adjective "dark"; the engine holds a length unit and a direction whose
-// classes run, distributions, a noun modifier, a relationship and the interface. Script blocks
+// adjectives carry dynamic and variable attributes, a table, a table lamp (alternative "lamp"), a
+// box with a length interface, a name with punctuation, the "Default" material with colours and
+// "wood" (alternative "wooden") with the adjective "dark"; the engine holds a length unit and a
+// direction whose classes run, distributions (one whose class stands objects in a row), a noun
+// modifier, an "on" relationship that stands a noun on another, a "facing" one that turns it, and
+// the interface. Script blocks
 // ("<?" ... "?>") of the text run with a limit of 500 ms. The object templates have files (a cube
 // with a material feeding a transform), so that parses make objects, and a last parse of each
 // input in incremental mode sees the objects of the earlier ones; the objects go after each input.
@@ -88,7 +90,7 @@ public:
         LTTemplate *chair = store.add(store.objects(), "chair", "seat");
         addChairAdjectives(chair);
         store.add(store.objects(), "table", "desk");
-        store.add(store.objects(), "table lamp", "");
+        store.add(store.objects(), "table lamp", "lamp");
         LTTemplate *box = store.add(store.objects(), "box", "crate, cube");
         store.add(store.objects(), "salt & pepper mill", "");
         store.add(store.objects(), "ground", "", "{c7aa6efa-4635-4673-b756-00fd90eeab40}");
@@ -115,6 +117,8 @@ public:
             const char *pattern;
             const char *className;
             const char *code;
+            const char *name = nullptr;
+            const char *uuid = nullptr;
         } extensions[] = {
             {OVNLPExtension::LengthUnit, "[meter|meters|m]", "Metre",
                 "class %1 { float convertToMeter( float value ) { return value; } }"},
@@ -124,14 +128,35 @@ public:
             {OVNLPExtension::NounModifier, "upside down", nullptr, nullptr},
             {OVNLPExtension::Direction, "[left|right]", "Sideways",
                 "class %1 { void direction( Vector &vector ) { vector.x = -1; } }"},
-            {OVNLPExtension::NounNoun, "[on|on top of] {noun}", nullptr, nullptr},
+            // Stands the objects in a row along x, 0.1 apart.
+            {OVNLPExtension::Distribution, "next to each other", "NextToEachOther",
+                "class %1 { void distribute( Instance &instance, Noun &noun, Expression& exp ) {"
+                " float x = 0; for ( int i = 0; i < noun.objectCount(); ++i ) {"
+                " BBox b = noun.objectBBox( i ); noun.setObjectPosX( i, x + b.halfSizeX );"
+                " x += b.sizeX + 0.1f; } } }"},
+            // Puts the left noun's box on the right noun's top, centred over it in x and y.
+            {OVNLPExtension::NounNoun, "[on|on top of] {noun}", "NLPExtension_On",
+                "class %1 {"
+                " void positionDependency( Vector &vector ) { vector.x = 0; vector.y = 0;"
+                " vector.z = 0; }"
+                " void defaultPosition_on( Instance &instance, Noun &noun, Noun &rightNoun,"
+                " Expression& exp ) { BBox a = noun.bbox(); BBox b = rightNoun.bbox();"
+                " noun.move( true, ( b.minX + b.maxX ) / 2 - ( a.minX + a.maxX ) / 2,"
+                " ( b.minY + b.maxY ) / 2 - ( a.minY + a.maxY ) / 2, b.maxZ - a.minZ ); } }",
+                "on", "{a8e3a887-6754-4525-8153-15d2140fc4d6}"},
+            // Turns the left noun towards the right one.
+            {OVNLPExtension::NounNoun, "facing {noun}", "Facing",
+                "class %1 { void defaultPosition_on( Instance &instance, Noun &noun,"
+                " Noun &rightNoun, Expression& exp ) { noun.facing( rightNoun.id() ); } }",
+                "facing"},
         };
         for (const auto &e : extensions) {
-            auto *extension = new OVNLPExtension;
+            auto *extension
+                = e.uuid ? new OVNLPExtension(QLatin1String(e.uuid)) : new OVNLPExtension;
             extension->setType(e.type);
             extension->setSupportedLanguage({QLatin1String(e.pattern)});
             if (e.className) {
-                extension->setName(QLatin1String(e.className));
+                extension->setName(QLatin1String(e.name ? e.name : e.className));
                 extension->setClassName(QLatin1String(e.className));
                 extension->setCode(QString::fromLatin1(e.code).replace(
                     QLatin1String("%1"), extension->className()));
