@@ -3,6 +3,7 @@
 // become file names, failed writes, and extensions taken out of the list during a parse.
 
 #include "nlptestcore.h"
+#include "warningrecorder.h"
 
 #include "ovnlpextension.h"
 #include "ovnlpextensionengine.h"
@@ -34,33 +35,6 @@ namespace {
 const QString uuidA = QStringLiteral("{0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d}");
 const QString uuidB = QStringLiteral("{6F9619FF-8B86-D011-B42D-00C04FC964FF}");
 const QString uuidC = QStringLiteral("{b3c4d5e6-0000-4000-8000-000000000001}");
-
-// The messages of the Qt log while a recorder lives (one at a time).
-class WarningRecorder
-{
-public:
-    WarningRecorder()
-    {
-        warnings().clear();
-        m_previous = qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext &, const QString &message) {
-                if (type == QtWarningMsg)
-                    warnings().append(message);
-            });
-    }
-    ~WarningRecorder() { qInstallMessageHandler(m_previous); }
-    WarningRecorder(const WarningRecorder &) = delete;
-    WarningRecorder &operator=(const WarningRecorder &) = delete;
-
-    static QStringList &warnings()
-    {
-        static QStringList list;
-        return list;
-    }
-
-private:
-    QtMessageHandler m_previous = nullptr;
-};
 
 // A tree item that tells when it is destroyed, which happens with its extension.
 class TrackedItem : public QTreeWidgetItem

@@ -106,21 +106,7 @@ protected:
 
     void writeTemplate(const QString &uuid, const QString &name)
     {
-        OVCore author(nullptr);
-        CoreTest::SceneObjectGraph object = CoreTest::addSphereGraph(author, name);
-        ASSERT_NE(object.graph, nullptr);
-        std::unique_ptr<QDomDocument> document(
-            author.tracer()->graph()->store({object.graph}, false, false, false));
-        LTTemplate templ {QString()};
-        templ.setUuid(uuid);
-        templ.setName(name);
-        QDomElement root = document->documentElement();
-        templ.store(*document, root, 0);
-        const QString path = m_storage.path() + QStringLiteral("/templates/objects_v2/") + uuid;
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(document->toByteArray(4));
+        CoreTest::writeSphereTemplateFile(m_storage.path(), uuid, name);
     }
 
     // Written by an engine of its own, as the script browser would.

@@ -4,6 +4,8 @@
 
 #include "ovcore.h"
 
+#include "ltf_template.h"
+
 #include "itracer.h"
 #include "lton_graphutils.h"
 #include "lton_modellingtypes.h"
@@ -15,9 +17,15 @@
 #include "ltu_params_choice.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace CoreTest {
 
@@ -447,6 +455,27 @@ void setConsentCase(DownloadedCode setting, const QString &mainUuid, bool mainMa
         VEDoriro::ScriptConsent::markDownloaded(mainUuid);
     if (importMarked)
         VEDoriro::ScriptConsent::markDownloaded(importUuid);
+}
+
+void writeSphereTemplateFile(const QString &storageRoot, const QString &uuid, const QString &name,
+    const QString &alternativeNames)
+{
+    OVCore author(nullptr);
+    SceneObjectGraph object = addSphereGraph(author, name);
+    ASSERT_NE(object.graph, nullptr);
+    std::unique_ptr<QDomDocument> document(
+        author.tracer()->graph()->store({object.graph}, false, false, false));
+    LTTemplate templ {QString()};
+    templ.setUuid(uuid);
+    templ.setName(name);
+    templ.setAlternativeNames(alternativeNames);
+    QDomElement root = document->documentElement();
+    templ.store(*document, root, 0);
+    const QString path = storageRoot + QStringLiteral("/templates/objects_v2/") + uuid;
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(document->toByteArray(4));
 }
 
 } // namespace CoreTest

@@ -440,6 +440,12 @@ void registerNodeTypes();
 SceneObjectGraph addSphereGraph(OVCore &core, const QString &name, float x = 0.0f, float y = 0.0f,
     float z = 0.0f, float radius = 1.0f);
 
+// Writes an object template file "templates/objects_v2/<uuid>" below storageRoot: a sphere graph
+// named name (stored by a UI-less core of its own) and the template element with the uuid, name
+// and comma-separated alternative names.
+void writeSphereTemplateFile(const QString &storageRoot, const QString &uuid, const QString &name,
+    const QString &alternativeNames = QString());
+
 // The camera node of the core's root graph (the tracer puts one in when the graph has none);
 // null when there is none.
 LTOVNodes::OVNode *sceneCamera(OVCore &core);
