@@ -5,7 +5,9 @@
 // module found in the engine, the class's object made by its factory and its convertToMeter
 // run, all under the run guard), against the bare sequence on the same compiled module: a
 // context, the factory, the method and the releases (goal: at most 1.5 times). The same sequence
-// under the run guard shows what the guard alone adds. Each iteration makes Conversions calls.
+// under the run guard shows what the guard alone adds. The entry keeps one context between calls;
+// the bare sequence on one kept context shows what that saves. Each iteration makes Conversions
+// calls.
 
 #include "bench_support.h"
 
@@ -100,7 +102,8 @@ void entry(benchmark::State &state)
 }
 
 // Guarded: the same sequence with both runs under the run guard (what the guard alone adds).
-template<bool Guarded>
+// KeptContext: one context for all calls, unprepared after each.
+template<bool Guarded, bool KeptContext = false>
 void direct(benchmark::State &state)
 {
     Host &h = host();
@@ -123,11 +126,12 @@ void direct(benchmark::State &state)
         return Guarded ? guard.execute(context).finished()
                        : context->Execute() == asEXECUTION_FINISHED;
     };
+    asIScriptContext *kept = KeptContext ? engine->CreateContext() : nullptr;
     for (auto _ : state) {
         const auto start = BenchSupport::Clock::now();
         float sum = 0.0f;
         for (int i = 0; i < Conversions; ++i) {
-            asIScriptContext *context = engine->CreateContext();
+            asIScriptContext *context = KeptContext ? kept : engine->CreateContext();
             context->Prepare(factory);
             execute(context);
             auto *object = *static_cast<asIScriptObject **>(context->GetAddressOfReturnValue());
@@ -138,14 +142,21 @@ void direct(benchmark::State &state)
             if (execute(context))
                 sum += context->GetReturnFloat();
             object->Release();
-            context->Release();
+            if (KeptContext)
+                context->Unprepare();
+            else
+                context->Release();
         }
         state.SetIterationTime(BenchSupport::secondsSince(start));
         if (sum != Expected) {
+            if (kept)
+                kept->Release();
             state.SkipWithError("the bare sequence did not convert");
             return;
         }
     }
+    if (kept)
+        kept->Release();
 }
 
 } // namespace
@@ -161,6 +172,7 @@ int main(int argc, char **argv)
         {"lengthUnitEntry", entry, 20},
         {"bareSequence", direct<false>, 20},
         {"guardedSequence", direct<true>, 20},
+        {"bareSequenceOneContext", direct<false, true>, 20},
     });
     BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -168,6 +180,8 @@ int main(int argc, char **argv)
         "lengthUnitEntry", "bareSequence", "goal <= 1.5");
     reporter.printRatio("The bare sequence under the run guard / without it", "guardedSequence",
         "bareSequence", "for information", BenchSupport::RatioSpacing::None);
+    reporter.printRatio("The entry / the bare sequence on one kept context", "lengthUnitEntry",
+        "bareSequenceOneContext", "for information", BenchSupport::RatioSpacing::None);
     benchmark::Shutdown();
     return 0;
 }

@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QSet>
 
+#include <utility>
+
 using namespace AngelScript;
 
 namespace {
@@ -58,7 +60,7 @@ OVNLPExtensionRunner::Result OVNLPExtensionRunner::run(asIScriptEngine *engine,
         return result;
     if (cache && found.method && !cache->entries.contains(key))
         cache->entries.insert(key, found);
-    call(engine, found, limitMilliseconds, setArguments, readResult, result);
+    call(engine, found, limitMilliseconds, setArguments, readResult, cache, result);
     return result;
 }
 
@@ -115,12 +117,24 @@ OVNLPExtensionRunner::Cache::Entry OVNLPExtensionRunner::resolve(asIScriptEngine
 
 void OVNLPExtensionRunner::call(asIScriptEngine *engine, const Cache::Entry &found,
     int limitMilliseconds, const ContextStep &setArguments, const ContextStep &readResult,
-    Result &result)
+    Cache *cache, Result &result)
 {
     const VEDoriro::ScriptRunGuard guard(limitMilliseconds);
-    asIScriptContext *context = engine->CreateContext();
+    asIScriptContext *context = nullptr;
+    if (cache && cache->spareContext)
+        std::swap(context, cache->spareContext);
+    else
+        context = engine->CreateContext();
     if (!context)
         return;
+    // An unprepared context holds no function, object or argument of this run, so it can serve
+    // the next one; a nested run may have put one back meanwhile, then this one goes.
+    auto done = [cache](asIScriptContext *used) {
+        if (cache && !cache->spareContext && used->Unprepare() >= 0)
+            cache->spareContext = used;
+        else
+            used->Release();
+    };
     asIScriptObject *object = nullptr;
     if (context->Prepare(found.factory) >= 0) {
         const VEDoriro::ScriptRunGuard::Result constructed = guard.execute(context);
@@ -133,7 +147,7 @@ void OVNLPExtensionRunner::call(asIScriptEngine *engine, const Cache::Entry &fou
         }
     }
     if (!object) {
-        context->Release();
+        done(context);
         result.outcome = Outcome::ConstructorFailed;
         return;
     }
@@ -157,5 +171,5 @@ void OVNLPExtensionRunner::call(asIScriptEngine *engine, const Cache::Entry &fou
         }
     }
     object->Release();
-    context->Release();
+    done(context);
 }

@@ -62,7 +62,10 @@ public:
     // between runs, so that a class already built is run without looking its type, factory and
     // method up again and without reading the consent settings again: per class name and method
     // declaration, the functions found once consent was settled. Only for one engine and one
-    // extension list: an entry of an extension that has gone must not be used.
+    // extension list: an entry of an extension that has gone must not be used. It also keeps one
+    // unprepared context of the engine between runs, so that a run does not make a context of
+    // its own (runs nested inside a run make theirs); the host releases it with
+    // releaseSpareContext before the engine goes.
     struct Cache
     {
         struct Entry
@@ -89,11 +92,19 @@ public:
             }
             return last;
         }
+        // Forgets the entries; the spare context stays.
         void clear()
         {
             entries.clear();
             lastKey = Key(nullptr, nullptr);
             last = Entry();
+        }
+        AngelScript::asIScriptContext *spareContext = nullptr;
+        void releaseSpareContext()
+        {
+            if (spareContext)
+                spareContext->Release();
+            spareContext = nullptr;
         }
     };
 
@@ -124,8 +135,9 @@ private:
     static Cache::Entry resolve(AngelScript::asIScriptEngine *engine, OVNLPExtension *extension,
         const QList<OVNLPExtension *> &extensions, CodeForm form, const char *methodDeclaration,
         const QByteArray &className, Result &result);
-    // Makes the object with the factory and calls the method on it, in one new context.
+    // Makes the object with the factory and calls the method on it, in one context (the cache's
+    // spare one, when it has one).
     static void call(AngelScript::asIScriptEngine *engine, const Cache::Entry &found,
         int limitMilliseconds, const ContextStep &setArguments, const ContextStep &readResult,
-        Result &result);
+        Cache *cache, Result &result);
 };

@@ -178,6 +178,7 @@ void OVNLPScript::shutDown()
     globalContextPtr = m_instance;
     AngelScript::asIScriptEngine *engine = m_engine;
     m_engine = nullptr;
+    m_runnerCache.releaseSpareContext();
     engine->ShutDownAndRelease();
     globalContextPtr = current;
 }

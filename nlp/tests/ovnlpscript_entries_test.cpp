@@ -231,6 +231,13 @@ TEST_F(ScriptEntries, RunTimeFailuresAreReportedAndGiveTheDefault)
             QLatin1String(ErrorHead)
                 + QStringLiteral(
                     "Script aborted: it ran longer than 0.2 seconds in <i>Endless</i>")}));
+
+    // The context kept from the stopped runs carries nothing of them into the next run.
+    addUnit(QStringLiteral("Metre"), QStringLiteral("m"), QStringLiteral("return value;"));
+    EXPECT_FLOAT_EQ(script().executeLengthUnitConversion(QStringLiteral("m"), 2.0f), 2.0f);
+    EXPECT_FLOAT_EQ(script().executeLengthUnitConversion(QStringLiteral("th"), 2.0f), 0.0f);
+    EXPECT_FLOAT_EQ(script().executeLengthUnitConversion(QStringLiteral("m"), 3.0f), 3.0f);
+    EXPECT_EQ(errors().size(), 3);
 }
 
 TEST_F(ScriptEntries, DirectionsFillTheResultsVector)
