@@ -129,7 +129,7 @@ protected:
         return nullptr;
     }
 
-    // The box noun and the table noun of a parse that made one table, after the scene is renewed.
+    // The box noun of a parse that made one table, and the table's box once the scene is renewed.
     struct Placed
     {
         OVNLPNoun *boxes = nullptr;
@@ -361,31 +361,46 @@ TEST_F(LibraryExtensions, TemplatesBelowInsideOrOnTheSurfaceOfAnotherObject)
     }
 }
 
-TEST_F(LibraryExtensions, SeveralBoxesStandInARowOnTheTable)
+TEST_F(LibraryExtensions, SeveralBoxesStandInARow)
 {
-    // Without a distribution of its own the noun gets "next to each other".
-    for (const char *text : {"3 boxes next to each other on a table", "3 boxes in a row on a table",
-             "3 boxes on a table"}) {
-        SCOPED_TRACE(text);
-        const auto instance = parse(QLatin1String(text));
+    // The rows run along x, 0.1 apart, centred on the table's middle in x (the relation's range);
+    // y and z as the relation puts a single box. Without a distribution of its own the noun gets
+    // "next to each other".
+    const struct
+    {
+        const char *text;
+        int count;
+        // The minimum corner of the first box of the row.
+        float x, y, z;
+    } cases[] = {
+        // 1.7 long: three boxes and two gaps.
+        {"3 boxes next to each other on a table", 3, -0.85f, -0.25f, 0.75f},
+        {"3 boxes in a row on a table", 3, -0.85f, -0.25f, 0.75f},
+        {"3 boxes on a table", 3, -0.85f, -0.25f, 0.75f},
+        // 1.1 long, in front of and behind the table.
+        {"2 boxes in front of a table", 2, -0.55f, -1.4f, 0.0f},
+        {"2 boxes in a row behind a table", 2, -0.55f, 0.9f, 0.0f},
+    };
+    OVNLPExtension *row = extensionNamed("Next To Each Other");
+    ASSERT_NE(row, nullptr);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto instance = parse(QLatin1String(c.text));
         const Placed result = placed(instance.get());
         ASSERT_NE(result.boxes, nullptr);
-        ASSERT_EQ(result.boxes->extension_objectCount(), 3);
+        ASSERT_EQ(result.boxes->extension_objectCount(), c.count);
         expectTableInPlace(result.table);
         QList<OVNLPExtensionBBox> boxes;
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < c.count; ++i)
             boxes.append(result.boxes->extension_objectBBox(i));
         std::sort(boxes.begin(), boxes.end(),
             [](const OVNLPExtensionBBox &a, const OVNLPExtensionBBox &b) {
                 return a.minX < b.minX;
             });
-        // 1.7 long (three boxes and two gaps), centred on the table's middle.
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < c.count; ++i) {
             SCOPED_TRACE(i);
-            expectMinimum(boxes.at(i), -0.85f + 0.6f * i, -0.25f, 0.75f);
+            expectMinimum(boxes.at(i), c.x + 0.6f * i, c.y, c.z);
         }
-        OVNLPExtension *row = extensionNamed("Next To Each Other");
-        ASSERT_NE(row, nullptr);
         for (LTNGObject *object : result.boxes->nounObjects())
             EXPECT_EQ(
                 object->nodeGraph()->graphAuxData().value(QStringLiteral("ObjectDistribution")),
