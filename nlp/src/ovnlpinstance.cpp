@@ -107,6 +107,8 @@ OVNLPInstance::~OVNLPInstance()
         }
         delete noun;
     }
+    while (!m_adoptedNouns.isEmpty())
+        delete m_adoptedNouns.takeFirst();
     while (!m_adjectivesToDelete.isEmpty())
         delete m_adjectivesToDelete.takeFirst();
     // After the nouns, whose lists point to them.
