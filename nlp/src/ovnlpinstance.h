@@ -41,10 +41,9 @@ class NGNodeGraph;
 // Ownership: the instance owns its nouns, the adjectives recorded for deletion, the template of a
 // camera noun, its script binding, its expression parser
 // (with the expressions it recorded), the expressions adopted with adoptExpression and the
-// stand-in nouns adopted with adoptNoun. It owns no
-// scene object (those to delete are deleted only by objectsToDelete(true)), no other template, no
-// status display, extension or engine, and not the core or the parser. Scripts do not own it: its
-// reference counting does nothing.
+// stand-in nouns adopted with adoptNoun. It owns no scene object (those to delete are deleted
+// only by objectsToDelete(true)), no other template, no status display, extension or engine, and
+// not the core or the parser. Scripts do not own it: its reference counting does nothing.
 //
 // Threading: interface thread only; the word lists are process-wide and set by each parse, so one
 // parse runs at a time. No locks.
@@ -137,9 +136,9 @@ public:
     void addObjectToDelete(LTNGObject *object) { m_objectsToDelete.append(object); }
     // Adds the objects of the nouns flagged "DELETE" to the list and empties those nouns' own
     // lists. With deleteNow, deletes every listed object once (an object already gone with an
-    // enclosing one is skipped), takes each from every noun's own object list and forgets the
-    // list. Returns the listed objects (with deleteNow: each once, already deleted: the answer
-    // only tells whether anything went).
+    // enclosing one is skipped), takes each from every noun's own object list (the adopted
+    // stand-ins' too) and forgets the list. Returns the listed objects (with deleteNow: each once,
+    // already deleted: the answer only tells whether anything went).
     QList<LTNGObject *> objectsToDelete(bool deleteNow);
     // The adjective is deleted with the instance.
     void addAdjectiveToDelete(LTAdjective *adjective) { m_adjectivesToDelete.append(adjective); }
