@@ -411,6 +411,9 @@ TEST(ChangingObjects, AWindowReplacedInABuiltWallKeepsItsPlaceAndTheWallItsOpeni
     in->setClassName(QStringLiteral("NLPExtension_Print"));
     in->setCode(QString::fromUtf8(PrintCode));
     engine.addExtension(in);
+    // A distribution without class: it is handed to the new window, and arranges nothing.
+    OVNLPExtension *row = NlpTest::addExtension(engine, OVNLPExtension::Distribution,
+        {QStringLiteral("in a [row|line]")}, QStringLiteral("row"));
     OVNLP parser {&core};
     delete parser.processText(QString(), &engine, false, OVNLP::PlainText, nullptr, 0, QString());
     std::unique_ptr<OVNLPInstance> instance(new OVNLPInstance(QString(), &core, &parser, 0));
@@ -453,6 +456,8 @@ TEST(ChangingObjects, AWindowReplacedInABuiltWallKeepsItsPlaceAndTheWallItsOpeni
     changed->addNounObject(windows.at(0));
     instance->addNoun(changed, true);
     changed->flags.insert(QStringLiteral("CHANGE"), 1);
+    windows.at(0)->nodeGraph()->graphAuxData().insert(
+        QStringLiteral("ObjectDistribution"), row->uuid());
     builder.rebuilt.clear();
 
     parser.changeNounObject(instance.get(), changed);
@@ -471,6 +476,9 @@ TEST(ChangingObjects, AWindowReplacedInABuiltWallKeepsItsPlaceAndTheWallItsOpeni
     EXPECT_NEAR(aux.value(QStringLiteral("embeddedXPos")).toFloat(), -2.0f, 1e-5f);
     EXPECT_NEAR(aux.value(QStringLiteral("embeddedZPos")).toFloat(), 0.5f, 1e-5f);
     EXPECT_EQ(aux.value(QStringLiteral("embeddedAreaName")), QVariant(QStringLiteral("front")));
+    ASSERT_EQ(changed->objectDistribution().size(), 1);
+    EXPECT_EQ(changed->objectDistribution().first()->extension(), row);
+    EXPECT_EQ(changed->objectDistribution().first()->expression(), QStringLiteral("in a row"));
     // The wall was rebuilt once and both windows cut through it again.
     ASSERT_EQ(builder.rebuilt.size(), 1);
     EXPECT_EQ(builder.rebuilt.first().first, wallObject->nodeGraph());
@@ -569,5 +577,41 @@ TEST(ChangingObjects, ChildrenOfARebuiltOrReplacedObjectArePlacedAgain)
 
         const QStringList printed = scene.instance->debugText();
         EXPECT_EQ(printed.join('|'), QLatin1String(c.printed));
+    }
+}
+
+TEST(ChangingObjects, TheNounModifierOfTheOldObjectActsOnTheNewOne)
+{
+    struct Case
+    {
+        const char *name;
+        bool known;
+    };
+    for (const Case &c : {Case {"known modifier", true}, Case {"removed modifier", false}}) {
+        SCOPED_TRACE(c.name);
+        ChangeScene scene;
+        auto *modifier = NlpTest::addExtension(scene.engine, OVNLPExtension::NounModifier,
+            {QStringLiteral("paint {noun}")}, QStringLiteral("paint"));
+        modifier->setClassName(QStringLiteral("NLPExtension_paint"));
+        modifier->setCode(QStringLiteral(
+            "class NLPExtension_paint { void modify( Instance &instance, Expression& exp ) {"
+            " instance.print( \"painted \" + exp.resultAt( 0 ).nounAt( 0 ).name() ); } }"));
+        LTTemplate *variant = scene.addTemplate(QStringLiteral("chair"));
+        OVNLPNoun *noun = scene.nounWithObjects(scene.templates.chair, 1);
+        noun->nounObject()->nodeGraph()->graphAuxData().insert(QStringLiteral("NounModifier"),
+            c.known ? modifier->uuid() : QUuid::createUuid().toString());
+        noun->flags.insert(QStringLiteral("CHANGE"), 1);
+
+        scene.parser.changeNounObject(scene.instance.get(), noun);
+
+        LTNGObject *replacement = noun->nounObject();
+        ASSERT_NE(replacement, nullptr);
+        EXPECT_EQ(replacement->basedOnTemplateUuid(), variant->uuid());
+        EXPECT_EQ(scene.instance->debugText(),
+            c.known ? QStringList {QStringLiteral("painted old 1")} : QStringList());
+        EXPECT_EQ(replacement->nodeGraph()->graphAuxData().value(QStringLiteral("NounModifier")),
+            c.known ? QVariant(modifier->uuid()) : QVariant());
+        EXPECT_FALSE(scene.instance->hasError())
+            << qPrintable(scene.instance->errorText().join('\n'));
     }
 }

@@ -500,3 +500,44 @@ TEST(FlatSpots, AParseChangesAHouseWithAWindowInItOnALandscape)
     parsed->objectsToDelete(true);
     EXPECT_EQ(windowNoun->nounObject()->nodeGraph()->parentGraph(), newHouse->nodeGraph());
 }
+
+TEST(FlatSpots, ShapesUnderGrassRockAndLandscapeInstancersArePartOfTheLandscape)
+{
+    struct Case
+    {
+        const char *name;
+        // The cube's graph ("Trees" inside the object) and the node over the cube in it.
+        const char *holderName;
+        const char *instancerType;
+        const char *instancerName;
+        bool element;
+    };
+    const Case cases[] = {
+        {"grass instancer", "Trees", "geometry.afftrans", "Grass Instancer", true},
+        {"rock instancer", "Trees", "geometry.afftrans", "Rock Instancer", true},
+        // Names compare whole and with case.
+        {"rock instancer 2", "Trees", "geometry.afftrans", "Rock Instancer 2", false},
+        {"grass instancer in lower case", "Trees", "geometry.afftrans", "grass instancer", false},
+        // An array or circle instancer in a graph named like a landscape element.
+        {"array on a hill", "Hill Trees", "geometry.instancing.array", "Array", true},
+        {"circle in a valley", "Valley", "geometry.instancing.circle", "Circle", true},
+        {"array among trees", "Trees", "geometry.instancing.array", "Array", false},
+        {"plain transform on a hill", "Hill Trees", "geometry.afftrans", "Transform", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        NlpScene::Scene scene;
+        LTNGObject *object = scene.addEmpty();
+        auto *holder = static_cast<LTOVNodes::OVNodeGraph *>(object->nodeGraph())->addSubGraph(-1);
+        holder->setName(QLatin1String(c.holderName));
+        const NlpScene::Part trees = scene.addCube(0, 0, 0, 1, 1, 1, 0, holder);
+        LTNodes::Node *over = holder->addNode(QLatin1String(c.instancerType), -1);
+        ASSERT_NE(over, nullptr);
+        over->setName(QLatin1String(c.instancerName));
+        // The cube's own graph feeds the node over it, in the holder.
+        ASSERT_EQ(trees.transform->connect(QStringLiteral("out"), over, QStringLiteral("in")), 0);
+        scene.update();
+
+        EXPECT_EQ(OVNLP::rockOrGrassOrAreaElement(object->nodeGraph()), c.element);
+    }
+}
