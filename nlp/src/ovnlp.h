@@ -5,7 +5,9 @@
 #include <QFlags>
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 
 class LTCore;
@@ -34,8 +36,8 @@ class OVNode;
 // ovnlp_nouns.cpp (noun search and template choice), ovnlp_variables.cpp (template variables),
 // ovnlp_references.cpp (references between nouns), ovnlp_templates.cpp (objects made from
 // templates, the template storage's filling), ovnlp_initialize.cpp (noun initialisation),
-// ovnlp_existing.cpp (existing scene objects as nouns), ovnlp_phases.cpp (the phases that later
-// parts of the parser fill; until then they leave the parse as it is).
+// ovnlp_existing.cpp (existing scene objects as nouns), ovnlp_change.cpp (changed objects and
+// the children of rebuilt components), ovnlp_flatspots.cpp (flat spots on a terrain).
 //
 // Ownership: the core and the extension engine are not owned; the caller owns the instance that
 // processText returns; the parser owns the graphs of its template storage; the objects
@@ -106,8 +108,8 @@ public:
 
     // Background form: run() parses the stored text at level 0 with no default noun and emits
     // nlpFinished with the instance. Nothing in the program starts it.
-    void setThreadParameters(QString text, OVNLPExtensionEngine *engine,
-        bool referenceNounsFromGraph, NLPFlags flags);
+    void setThreadParameters(
+        QString text, OVNLPExtensionEngine *engine, bool referenceNounsFromGraph, NLPFlags flags);
 
     // --- Noun search and template choice (ovnlp_nouns.cpp) ------------------------------------
 
@@ -321,14 +323,63 @@ public:
     // object for noun" added, when an object cannot be made; the parse stops then.
     bool initializeNoun(OVNLPInstance *instance, OVNLPNoun *noun, OVNLPNoun *defaultNoun);
 
-    // --- Phases that later parts of the parser fill (ovnlp_phases.cpp) ------------------------
+    // --- Changing noun objects (ovnlp_change.cpp) ----------------------------------------------
 
-    // End of a level-0 parse: changed objects and the children of rebuilt components.
+    // Picks the template the objects of a noun flagged "CHANGE" or "SCRIPT_MODIFY" are made from
+    // again: for "CHANGE" another template of one of the noun's names (the noun's own when its
+    // object shows a picture of the image search, which then also asks for "SCRIPT_MODIFY"),
+    // dropping those outside the parse's year while more than one is left; for "SCRIPT_MODIFY"
+    // alone the noun's own template. One is drawn at random and given to changeNounObjectTo for
+    // the nouns the noun stands for (its reference list, else the noun it refers to, else
+    // itself). Nothing happens without a candidate.
     void changeNounObject(OVNLPInstance *instance, OVNLPNoun *noun);
-    void reembedChildsOfComponent(OVNLPInstance *instance, OVNLPNoun *noun,
-        LTNGObject *component, LTNGObject *componentObject);
-    // Flat spots in the terrain under the nouns that ask for them.
+    // Replaces each object of noun by a new object of newTemplate that takes the old one's
+    // rotation and name (for "SCRIPT_MODIFY" also its saved variables and plain adjectives, the
+    // noun's own values winning). An old object is marked "MARKED_FOR_DELETION" and listed for
+    // deletion after the parse only once its new object exists; one whose new object cannot be
+    // made stays in the noun, untouched, and the error names the template. When the first
+    // object was replaced, its children are embedded again, its relation to the object it lies
+    // in, its distribution, embedding position and noun modifier are applied to the new one and,
+    // for "SCRIPT_MODIFY", the new first object gets the merged variables record. Null template:
+    // nothing happens.
+    void changeNounObjectTo(OVNLPInstance *instance, OVNLPNoun *noun, LTTemplate *newTemplate);
+    // Brings the child objects of component back into place after it was rebuilt in place
+    // (componentObject == component: only the inside- and surface-placed children) or replaced
+    // by componentObject: each child whose store template is known and whose "Noun...Noun"
+    // relationship the engine knows gets that relationship again, against the sub-graph of the
+    // same name in the new object (then its inside or surface placement in noun's object runs
+    // again, and its embedding offsets are written back), or against noun's new object when it
+    // hung on the replaced object directly. Children flagged "DELETE" and all others stay where
+    // they are. The stand-in nouns and expressions it makes belong to instance.
+    void reembedChildsOfComponent(OVNLPInstance *instance, OVNLPNoun *noun, LTNGObject *component,
+        LTNGObject *componentObject);
+
+    // The entries of a variables record (see variablesRecord) that split at "=" into exactly
+    // two parts (empty parts kept), as (name, value) in record order; a record without "::" is
+    // one entry. Other entries are left out.
+    static QList<QPair<QString, QString>> readVariablesRecord(const QString &record);
+
+    // --- Flat spots (ovnlp_flatspots.cpp) ------------------------------------------------------
+
+    // The template names that make a noun the terrain (compared for equality, ignoring case).
+    static const QStringList TerrainObjectName;
+    // Words whose presence in a name, ignoring case, marks an object that needs no flat spot.
+    static const QStringList ObjectNamesWhichDoesntNeedFlatSpot;
+    // The word whose template makes a flat area; a node name containing it (ignoring case)
+    // marks an existing flat area.
+    static const QStringList FlatAreaObjectName;
+
+    // With a terrain noun in the parse, gives every other placed object that stands on the
+    // ground a flat area: a sub-graph "Flat Area" made from the "area" template (an existing
+    // object's own area sub-graph is reused), whose terrain spot is sized to the object's
+    // footprint and levels the terrain; the object is then set on the spot's level. Each new
+    // flat area has a noun of its own in the instance, embedded in the object's noun. The phase
+    // ends at the first flat area without spot node, and when the store has no "area" template.
+    // Afterwards the root scene graph is told that its content changed (event 7).
     void placeFlatSpots(OVNLPInstance *instance);
+    // Whether a shape of graph (sub-graphs included) lies under a grass or rock instancer, or
+    // under an array or circle instancer in a graph named like a landscape element.
+    static bool rockOrGrassOrAreaElement(const LTNodes::NodeGraph *graph);
 
     // The end of a level-0 parse, over all nouns in list order: a noun flagged "DELETE" whose
     // template places it inside another object gets "DELETE" in its object graph's parameter

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -17,7 +18,7 @@ class NodeGraph;
 }
 
 namespace VAZevir {
-template <typename T>
+template<typename T>
 class NumGroupParameter;
 }
 
@@ -124,6 +125,10 @@ public:
     void applyNounModifiers(OVNLPInstance *instance);
     void applyInsidePlacements(OVNLPInstance *instance);
     void rebuildComponent(OVNLPInstance *instance, LTNodes::NodeGraph *graph);
+    // The attributes a built component stored under "builderAttributes": items name=value joined
+    // with "::" (a text without "::" is one item), as (name, value) in order; items that do not
+    // split at "=" into exactly two non-empty parts are left out.
+    static QList<QPair<QString, QString>> builderAttributeItems(const QString &stored);
 
     // --- Noun relationships (ovnlpextensionengine_relations.cpp) -------------------------------
 

@@ -379,8 +379,13 @@ void OVNLPExtensionEngine::rebuildComponent(OVNLPInstance *instance, LTNodes::No
     if (code.isEmpty())
         return;
 
+    builder->rebuildComponent(instance, graph, code,
+        builderAttributeItems(aux.value(QStringLiteral("builderAttributes")).toString()));
+}
+
+QList<QPair<QString, QString>> OVNLPExtensionEngine::builderAttributeItems(const QString &stored)
+{
     // Items name=value joined with "::"; an item that is not exactly one pair is left out.
-    const QString stored = aux.value(QStringLiteral("builderAttributes")).toString();
     const QStringList items = stored.contains(QLatin1String("::"))
         ? stored.split(QStringLiteral("::"), Qt::KeepEmptyParts)
         : QStringList {stored};
@@ -390,5 +395,5 @@ void OVNLPExtensionEngine::rebuildComponent(OVNLPInstance *instance, LTNodes::No
         if (pieces.size() == 2)
             attributes.append(qMakePair(pieces.at(0), pieces.at(1)));
     }
-    builder->rebuildComponent(instance, graph, code, attributes);
+    return attributes;
 }

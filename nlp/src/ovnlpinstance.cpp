@@ -107,6 +107,8 @@ OVNLPInstance::~OVNLPInstance()
         }
         delete noun;
     }
+    while (!m_adoptedNouns.isEmpty())
+        delete m_adoptedNouns.takeFirst();
     while (!m_adjectivesToDelete.isEmpty())
         delete m_adjectivesToDelete.takeFirst();
     // After the nouns, whose lists point to them.
@@ -321,10 +323,12 @@ QList<LTNGObject *> OVNLPInstance::objectsToDelete(bool deleteNow)
     }
     m_objectsToDelete.clear();
     // No noun keeps an object that goes: a reference flagged "DELETE" hands over the objects of
-    // the nouns it stands for, and those nouns list them too.
-    for (OVNLPNoun *noun : qAsConst(m_nouns)) {
-        for (LTNGObject *object : qAsConst(listed))
-            noun->removeNounObject(object);
+    // the nouns it stands for, and those nouns list them too. The stand-in nouns let go as well.
+    for (const QList<OVNLPNoun *> *nouns : {&m_nouns, &m_adoptedNouns}) {
+        for (OVNLPNoun *noun : *nouns) {
+            for (LTNGObject *object : qAsConst(listed))
+                noun->removeNounObject(object);
+        }
     }
     // Deleting an object deletes the objects nested in it: one listed with its enclosing object
     // is gone by the time its turn comes.

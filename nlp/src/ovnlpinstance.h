@@ -40,10 +40,10 @@ class NGNodeGraph;
 //
 // Ownership: the instance owns its nouns, the adjectives recorded for deletion, the template of a
 // camera noun, its script binding, its expression parser
-// (with the expressions it recorded) and the expressions adopted with adoptExpression. It owns no
-// scene object (those to delete are deleted only by objectsToDelete(true)), no other template, no
-// status display, extension or engine, and not the core or the parser. Scripts do not own it: its
-// reference counting does nothing.
+// (with the expressions it recorded), the expressions adopted with adoptExpression and the
+// stand-in nouns adopted with adoptNoun. It owns no scene object (those to delete are deleted
+// only by objectsToDelete(true)), no other template, no status display, extension or engine, and
+// not the core or the parser. Scripts do not own it: its reference counting does nothing.
 //
 // Threading: interface thread only; the word lists are process-wide and set by each parse, so one
 // parse runs at a time. No locks.
@@ -136,9 +136,9 @@ public:
     void addObjectToDelete(LTNGObject *object) { m_objectsToDelete.append(object); }
     // Adds the objects of the nouns flagged "DELETE" to the list and empties those nouns' own
     // lists. With deleteNow, deletes every listed object once (an object already gone with an
-    // enclosing one is skipped), takes each from every noun's own object list and forgets the
-    // list. Returns the listed objects (with deleteNow: each once, already deleted: the answer
-    // only tells whether anything went).
+    // enclosing one is skipped), takes each from every noun's own object list (the adopted
+    // stand-ins' too) and forgets the list. Returns the listed objects (with deleteNow: each once,
+    // already deleted: the answer only tells whether anything went).
     QList<LTNGObject *> objectsToDelete(bool deleteNow);
     // The adjective is deleted with the instance.
     void addAdjectiveToDelete(LTAdjective *adjective) { m_adjectivesToDelete.append(adjective); }
@@ -148,6 +148,16 @@ public:
     {
         if (expression && !m_adoptedExpressions.contains(expression))
             m_adoptedExpressions.append(expression);
+    }
+
+    // The instance deletes noun, a stand-in for a scene object that is not one of its nouns (not
+    // in nouns()), when it is destroyed, after its nouns: placements and relationship expressions
+    // made with it may still point to it until then. Null is ignored, a noun adopted twice is kept
+    // once.
+    void adoptNoun(OVNLPNoun *noun)
+    {
+        if (noun && !m_adoptedNouns.contains(noun))
+            m_adoptedNouns.append(noun);
     }
 
     // --- Results --------------------------------------------------------------------------------
@@ -296,6 +306,7 @@ private:
     QList<int> m_contextBreaks;
     QList<LTAdjective *> m_adjectivesToDelete;
     QList<OVNLPExpression *> m_adoptedExpressions;
+    QList<OVNLPNoun *> m_adoptedNouns;
     OVNLPExpParser m_expParser;
     bool m_referenceNounsFromGraph = false;
     OVNLPExtension *m_currentScriptExtension = nullptr;

@@ -120,6 +120,12 @@ public:
     int attributeEndPos() const { return m_attributeEndPos; }
     void setAttributeStartPos(int position);
     void setAttributeEndPos(int position);
+    // Sets both ends of the attribute range as given (a noun the parser adds without words).
+    void setAttributeRange(int start, int end)
+    {
+        m_attributeStartPos = start;
+        m_attributeEndPos = end;
+    }
     int id() const { return m_id; }
     void setId(int id) { m_id = id; }
 

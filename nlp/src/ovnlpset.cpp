@@ -152,6 +152,20 @@ QString OVNLPSet::getNextStringValue(int &pos, const QString &text)
     return value;
 }
 
+OVNLPSet::Command OVNLPSet::readSetCmd(const QString &command)
+{
+    Command parts;
+    int pos = 0;
+    parts.name = getNextStringValue(pos, command);
+    parts.type = getNextStringValue(pos, command);
+    parts.count = getNextStringValue(pos, command).toInt();
+    // The count includes tokens that did not read as numbers: only the stored values are read,
+    // so a missing value does not become 0.
+    for (int i = 0; i < parts.count && pos < command.size(); ++i)
+        parts.values.append(getNextStringValue(pos, command));
+    return parts;
+}
+
 void OVNLPSet::applySetCmds(LTCore *core)
 {
     LTOVNodes::OVNodeGraph *root = rootGraph(core);
@@ -160,21 +174,15 @@ void OVNLPSet::applySetCmds(LTCore *core)
         return;
     const QMap<QString, QVariant> &auxData = root->graphAuxData();
     for (int n = 0; auxData.contains(setKey(n)); ++n) {
-        const QString command = auxData.value(setKey(n)).toString();
-        int pos = 0;
-        const QString name = getNextStringValue(pos, command);
-        const QString type = getNextStringValue(pos, command);
-        const int count = getNextStringValue(pos, command).toInt();
-        if (type != QLatin1String("INT") && type != QLatin1String("FLOAT"))
+        const Command command = readSetCmd(auxData.value(setKey(n)).toString());
+        const bool isInt = command.type == QLatin1String("INT");
+        if (!isInt && command.type != QLatin1String("FLOAT"))
             continue;
-        // The count includes tokens that did not read as numbers: only the stored values are
-        // set, so a missing value does not become 0.
-        for (int i = 0; i < count && pos < command.size(); ++i) {
-            const QString value = getNextStringValue(pos, command);
-            if (type == QLatin1String("INT"))
-                parameters->setIntParam(name, value.toInt(), i);
+        for (int i = 0; i < command.values.size(); ++i) {
+            if (isInt)
+                parameters->setIntParam(command.name, command.values.at(i).toInt(), i);
             else
-                parameters->setFloatParam(name, value.toFloat(), i);
+                parameters->setFloatParam(command.name, command.values.at(i).toFloat(), i);
         }
     }
 }

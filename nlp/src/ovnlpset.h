@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 class LTCore;
 
@@ -33,6 +34,17 @@ public:
     static void storeSetCmd(LTCore *core, const QString &command);
     // The characters from pos up to the next ':' (or the end); after a ':' pos steps over "::".
     static QString getNextStringValue(int &pos, const QString &text);
+    // The parts of a recorded command: name, type ("INT" or "FLOAT" for a command that applies),
+    // the count read as an integer (0 when it is no number) and the values present, at most
+    // count of them.
+    struct Command
+    {
+        QString name;
+        QString type;
+        int count = 0;
+        QStringList values;
+    };
+    static Command readSetCmd(const QString &command);
     // Applies the recorded commands to the renderer's parameters. Nothing in the program calls it.
     static void applySetCmds(LTCore *core);
 };

@@ -418,6 +418,12 @@ TEST_F(InstanceScene, DeletesTheObjectsOfDeletedNounsOnceAndForgetsThem)
     second->flags.insert(QStringLiteral("DELETE"), 1);
     OVNLPNoun *other = addNoun(kept);
     instance.addObjectToDelete(extra);
+    // A stand-in noun the instance adopted (twice: it is deleted once) lets go of what goes too.
+    auto *standIn = new OVNLPNoun(&instance);
+    standIn->addNounObject(extra);
+    standIn->addNounObject(kept);
+    instance.adoptNoun(standIn);
+    instance.adoptNoun(standIn);
 
     // Without deleting, the objects are only listed and the flagged nouns' lists emptied.
     const QList<LTNGObject *> listed = instance.objectsToDelete(false);
@@ -432,6 +438,8 @@ TEST_F(InstanceScene, DeletesTheObjectsOfDeletedNounsOnceAndForgetsThem)
     EXPECT_FALSE(watchExtra);
     EXPECT_TRUE(watchKept);
     EXPECT_EQ(other->nounObjects(), (QList<LTNGObject *> {kept}));
+    EXPECT_EQ(standIn->ownNounObjects(), (QList<LTNGObject *> {kept}));
+    EXPECT_TRUE(instance.nouns().indexOf(standIn) < 0);
     // Nothing is left to delete a second time.
     EXPECT_TRUE(instance.objectsToDelete(true).isEmpty());
     EXPECT_EQ(root.nodeList().size(), 1);
