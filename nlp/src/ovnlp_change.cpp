@@ -28,6 +28,7 @@
 
 #include "ltu_params_container.h"
 
+#include <QPointer>
 #include <QVariant>
 
 namespace {
@@ -113,8 +114,8 @@ OVNLPNoun *standInNoun(OVNLPInstance *instance, LTNGObject *object, LTTemplate *
     return noun;
 }
 
-// A relationship expression of extension, owned by the instance.
-OVNLPExpression *relationExpression(OVNLPInstance *instance, OVNLPExtension *extension)
+// An expression of extension, owned by the instance (relationships, distributions, modifiers).
+OVNLPExpression *adoptedExpression(OVNLPInstance *instance, OVNLPExtension *extension)
 {
     auto *expression = new OVNLPExpression;
     instance->adoptExpression(expression);
@@ -234,6 +235,7 @@ void OVNLP::changeNounObjectTo(OVNLPInstance *instance, OVNLPNoun *noun, LTTempl
     if (!instance || !noun || !newTemplate)
         return;
     const QList<LTNGObject *> olds = noun->nounObjects();
+    // The saved variables are read from the first old object.
     LTNGObject *old = olds.value(0, nullptr);
     QStringList adjectiveNames;
 
@@ -256,9 +258,11 @@ void OVNLP::changeNounObjectTo(OVNLPInstance *instance, OVNLPNoun *noun, LTTempl
     }
 
     // An old object goes only once its replacement exists: otherwise it stays in the noun, in
-    // its place, untouched.
+    // its place, untouched. What the old objects carried (relation, distribution, children,
+    // modifier, saved variables) passes from the first one replaced to its new object.
     LTNGObject *firstNew = nullptr;
     bool anyNew = false;
+    bool anyFailed = false;
     for (int i = 0; i < olds.size(); ++i) {
         LTNGObject *previous = olds.at(i);
         applyUnsetNounVariables(instance, noun);
@@ -266,16 +270,16 @@ void OVNLP::changeNounObjectTo(OVNLPInstance *instance, OVNLPNoun *noun, LTTempl
         if (!created) {
             if (previous)
                 noun->addNounObject(previous);
-            instance->addErrorText(QStringLiteral("<font color='#ff0000'>Error</font>: Could "
-                                                  "not create object for noun: <i>%1</i>")
-                                       .arg(newTemplate->name().toHtmlEscaped()));
+            anyFailed = true;
             continue;
         }
         anyNew = true;
-        if (i == 0)
-            firstNew = created;
         if (!previous)
             continue;
+        if (!firstNew) {
+            firstNew = created;
+            old = previous;
+        }
         instance->addObjectToDelete(previous);
         if (QMap<QString, QVariant> *aux = auxOf(previous))
             aux->insert(MarkedForDeletionKey, 1);
@@ -297,10 +301,15 @@ void OVNLP::changeNounObjectTo(OVNLPInstance *instance, OVNLPNoun *noun, LTTempl
         }
         created->setName(previous->name());
     }
+    if (anyFailed) {
+        instance->addErrorText(QStringLiteral("<font color='#ff0000'>Error</font>: Could "
+                                              "not create object for noun: <i>%1</i>")
+                                   .arg(newTemplate->name().toHtmlEscaped()));
+    }
     // Nothing was replaced: the noun still describes the objects it keeps.
     if (!anyNew)
         noun->setNounTemplate(previousTemplate);
-    if (!firstNew || !old)
+    if (!firstNew)
         return;
 
     reembedChildsOfComponent(instance, noun, old, firstNew);
@@ -314,7 +323,7 @@ void OVNLP::changeNounObjectTo(OVNLPInstance *instance, OVNLPNoun *noun, LTTempl
         = engine ? engine->getExtensionFromUuid(auxText(old, RelationKey)) : nullptr;
     LTNGObject *parent = LTNGObject::objectOf(oldParentGraph);
     if (engine && relation && oldParentGraph && oldParentGraph != root && parent) {
-        OVNLPExpression *expression = relationExpression(instance, relation);
+        OVNLPExpression *expression = adoptedExpression(instance, relation);
         OVNLPNoun *parentNoun = standInNoun(instance, parent);
 
         bool embeddedHere = false;
@@ -326,9 +335,7 @@ void OVNLP::changeNounObjectTo(OVNLPInstance *instance, OVNLPNoun *noun, LTTempl
         OVNLPExtension *distribution
             = distributionUuid.isEmpty() ? nullptr : engine->getExtensionFromUuid(distributionUuid);
         if (distribution) {
-            auto *expressionOfDistribution = new OVNLPExpression;
-            instance->adoptExpression(expressionOfDistribution);
-            expressionOfDistribution->setExtension(distribution);
+            OVNLPExpression *expressionOfDistribution = adoptedExpression(instance, distribution);
             expressionOfDistribution->setExpression(distribution->supportedLanguage(true).value(0));
             noun->addObjectDistribution(expressionOfDistribution);
         }
@@ -339,7 +346,7 @@ void OVNLP::changeNounObjectTo(OVNLPInstance *instance, OVNLPNoun *noun, LTTempl
         if (oldAux && oldAux->contains(SecondRelationKey)) {
             if (OVNLPExtension *second
                 = engine->getExtensionFromUuid(oldAux->value(SecondRelationKey).toString())) {
-                OVNLPExpression *secondExpression = relationExpression(instance, second);
+                OVNLPExpression *secondExpression = adoptedExpression(instance, second);
                 OVNLPExtensionEngine::addRightNounToExpression(parentNoun, secondExpression);
                 noun->relationships().append(secondExpression);
             }
@@ -388,7 +395,12 @@ void OVNLP::changeNounObjectTo(OVNLPInstance *instance, OVNLPNoun *noun, LTTempl
                 else
                     OVNLPExtensionEngine::nounCheckForSurfacePlacement(siblingNoun);
             }
+            // A component rebuilt by the placement may take objects nested in it with it.
+            const QPointer<LTNGObject> keptOld(old);
+            const QPointer<LTNGObject> keptNew(firstNew);
             engine->applyInsidePlacement(instance, parentNoun);
+            if (!keptOld || !keptNew)
+                return;
         }
     }
 
@@ -396,12 +408,11 @@ void OVNLP::changeNounObjectTo(OVNLPInstance *instance, OVNLPNoun *noun, LTTempl
     OVNLPExtension *modifier
         = engine && !modifierUuid.isEmpty() ? engine->getExtensionFromUuid(modifierUuid) : nullptr;
     if (modifier) {
-        // Both live only for the run: nothing keeps the expression.
-        OVNLPExpression expression;
-        expression.setExtension(modifier);
-        OVNLPExpResult result;
-        expression.addResult(standInNoun(instance, firstNew), &result);
-        instance->script().executeNounModifier(instance, modifier, &expression);
+        // Owned by the instance, with its result, as the parse's own expressions are: a script
+        // may keep a handle to it.
+        OVNLPExpression *expression = adoptedExpression(instance, modifier);
+        expression->addResult(standInNoun(instance, firstNew), new OVNLPExpResult);
+        instance->script().executeNounModifier(instance, modifier, expression);
     }
 
     if (scriptModify) {
@@ -437,7 +448,7 @@ void OVNLP::reembedChildsOfComponent(
             continue;
 
         const float x = positionX(child);
-        OVNLPExpression *expression = relationExpression(instance, relation);
+        OVNLPExpression *expression = adoptedExpression(instance, relation);
         OVNLPNoun *childNoun = standInNoun(instance, child);
         LTNodes::NodeGraph *holder = childGraph->parentGraph();
 

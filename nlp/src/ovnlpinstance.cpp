@@ -111,9 +111,12 @@ OVNLPInstance::~OVNLPInstance()
         delete m_adoptedNouns.takeFirst();
     while (!m_adjectivesToDelete.isEmpty())
         delete m_adjectivesToDelete.takeFirst();
-    // After the nouns, whose lists point to them.
-    while (!m_adoptedExpressions.isEmpty())
-        delete m_adoptedExpressions.takeFirst();
+    // After the nouns, whose lists point to them; with the results made for them.
+    while (!m_adoptedExpressions.isEmpty()) {
+        OVNLPExpression *expression = m_adoptedExpressions.takeFirst();
+        qDeleteAll(expression->results());
+        delete expression;
+    }
 }
 
 // --- Text and tokens -----------------------------------------------------------------------------
@@ -323,10 +326,14 @@ QList<LTNGObject *> OVNLPInstance::objectsToDelete(bool deleteNow)
     }
     m_objectsToDelete.clear();
     // No noun keeps an object that goes: a reference flagged "DELETE" hands over the objects of
-    // the nouns it stands for, and those nouns list them too. The stand-in nouns let go as well.
+    // the nouns it stands for, and those nouns list them too. The stand-in nouns let go as well,
+    // and the objects nested in a listed one go with it.
+    QList<LTNGObject *> going = listed;
+    for (LTNGObject *object : qAsConst(listed))
+        going.append(object->getChildObjectList(true));
     for (const QList<OVNLPNoun *> *nouns : {&m_nouns, &m_adoptedNouns}) {
         for (OVNLPNoun *noun : *nouns) {
-            for (LTNGObject *object : qAsConst(listed))
+            for (LTNGObject *object : qAsConst(going))
                 noun->removeNounObject(object);
         }
     }

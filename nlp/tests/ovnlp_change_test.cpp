@@ -25,6 +25,7 @@
 #include "FacetryMesh.h"
 
 #include <QPair>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -206,6 +207,14 @@ TEST(ChangingObjects, ChangeTakesAnotherTemplateOfTheNamesAndTheOldObjectsTurnsA
             EXPECT_EQ(olds.at(i)->nodeGraph()->parentGraph(), &scene.core.scene.root);
         }
         EXPECT_EQ(scene.instance->objectsToDelete(false), olds);
+        // The caller deletes the replaced objects; the noun keeps only its new ones.
+        QList<QPointer<LTNGObject>> watched;
+        for (LTNGObject *old : olds)
+            watched.append(old);
+        scene.instance->objectsToDelete(true);
+        EXPECT_EQ(noun->nounObjects(), objects);
+        for (const QPointer<LTNGObject> &old : qAsConst(watched))
+            EXPECT_TRUE(old.isNull());
     }
 }
 
@@ -317,8 +326,11 @@ TEST(ChangingObjects, OldObjectsStayWhenTheNewTemplateMakesNoObject)
     for (LTNGObject *old : olds)
         EXPECT_FALSE(isMarked(old));
     EXPECT_TRUE(scene.instance->objectsToDelete(false).isEmpty());
-    EXPECT_TRUE(scene.instance->errorText().contains(QStringLiteral(
-        "<font color='#ff0000'>Error</font>: Could not create object for noun: <i>chair</i>")))
+    // One line for the noun, however many of its objects stayed.
+    EXPECT_EQ(
+        scene.instance->errorText().count(QStringLiteral(
+            "<font color='#ff0000'>Error</font>: Could not create object for noun: <i>chair</i>")),
+        1)
         << qPrintable(scene.instance->errorText().join('\n'));
 }
 
