@@ -90,11 +90,7 @@ void checkSetCommand(const QString &text)
     const OVNLPSet::Command command = OVNLPSet::readSetCmd(text);
     FuzzSupport::require(command.values.size() <= qMax(command.count, 0),
         "a command holds no more values than its count");
-    QString written = command.name + QStringLiteral("::") + command.type + QStringLiteral("::")
-        + QString::number(command.count) + QStringLiteral("::");
-    for (const QString &value : command.values)
-        written += value + QStringLiteral("::");
-    const OVNLPSet::Command again = OVNLPSet::readSetCmd(written);
+    const OVNLPSet::Command again = OVNLPSet::readSetCmd(OVNLPSet::writeSetCmd(command));
     FuzzSupport::require(again.name == command.name && again.type == command.type
             && again.count == command.count && again.values == command.values,
         "the command reads the same once written back");

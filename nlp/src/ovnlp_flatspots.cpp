@@ -257,6 +257,10 @@ void OVNLP::placeFlatSpots(OVNLPInstance *instance)
                 }
             }
             fitFlatArea(graph, areaGraph);
+            // Part of the object now, no scene object of its own.
+            areaObject->deleteUIItems();
+            if (m_core)
+                m_core->removeObject(areaObject);
             // A faulty "area" template: no later noun gets a flat area, nothing is announced.
             if (!spot)
                 return;

@@ -89,8 +89,9 @@ void OVNLPSet::processNumParam(
     LTCore *core, const QString &name, bool isFloat, int &pos, const QString &text)
 {
     getNextChar(pos, text);
-    int count = 0;
-    QString values;
+    Command command;
+    command.name = name;
+    command.type = isFloat ? QStringLiteral("FLOAT") : QStringLiteral("INT");
     for (;;) {
         while (pos < text.size()
             && (text.at(pos) == QLatin1Char(',') || text.at(pos) == QLatin1Char(' ')))
@@ -114,17 +115,23 @@ void OVNLPSet::processNumParam(
         else
             token.toInt(&reads, 10);
         if (reads)
-            values += token + QStringLiteral("::");
-        ++count;
+            command.values.append(token);
+        ++command.count;
 
-        if (getNextChar(pos, text) != QLatin1Char(',') || count >= 4)
+        if (getNextChar(pos, text) != QLatin1Char(',') || command.count >= 4)
             break;
     }
 
-    storeSetCmd(core,
-        name + QStringLiteral("::")
-            + (isFloat ? QStringLiteral("FLOAT::") : QStringLiteral("INT::"))
-            + QString::number(count) + QStringLiteral("::") + values);
+    storeSetCmd(core, writeSetCmd(command));
+}
+
+QString OVNLPSet::writeSetCmd(const Command &command)
+{
+    QString written = command.name + QStringLiteral("::") + command.type + QStringLiteral("::")
+        + QString::number(command.count) + QStringLiteral("::");
+    for (const QString &value : command.values)
+        written += value + QStringLiteral("::");
+    return written;
 }
 
 void OVNLPSet::storeSetCmd(LTCore *core, const QString &command)

@@ -45,6 +45,8 @@ public:
         QStringList values;
     };
     static Command readSetCmd(const QString &command);
+    // The stored form of a command: "name::type::count::" and each value followed by "::".
+    static QString writeSetCmd(const Command &command);
     // Applies the recorded commands to the renderer's parameters. Nothing in the program calls it.
     static void applySetCmds(LTCore *core);
 };
