@@ -4,10 +4,11 @@
 // whole parse runs on a small scene whose store holds a chair (alternative "seat") whose
 // adjectives carry dynamic and variable attributes, a table, a table lamp (alternative "lamp"), a
 // box with a length interface, a name with punctuation, the "Default" material with colours and
-// "wood" (alternative "wooden") with the adjective "dark"; the engine holds a length unit and a
-// direction whose classes run, distributions (one whose class stands objects in a row), a noun
-// modifier, an "on" relationship that stands a noun on another, a "facing" one that turns it, and
-// the interface. Script blocks
+// "wood" (alternative "wooden") with the adjective "dark"; the engine holds the bundled language
+// extensions of resources/library (the metre and centimetre units, the ten relations between
+// nouns, the row and the random distribution), read from their files as a storage folder holds
+// them, and beside them a direction whose class runs, distributions without class, a noun
+// modifier, a "facing" relationship that turns a noun, and the interface. Script blocks
 // ("<?" ... "?>") of the text run with a limit of 500 ms. The object templates have files (a cube
 // with a material feeding a transform), so that parses make objects, and a last parse of each
 // input in incremental mode sees the objects of the earlier ones; the objects go after each input.
@@ -46,6 +47,7 @@
 #include "mcpathtracer.h"
 #include "tracertypes.h"
 
+#include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QRegularExpression>
@@ -106,11 +108,11 @@ public:
         for (LTTemplate *templ : store.objects())
             writeFile(templ);
 
+        installBundledExtensions();
         engine = std::make_unique<OVNLPExtensionEngine>(folder.path());
         // Scripts of the texts stop soon: a finding must not wait for the 10 s of a parse.
         OVNLPScript::setTimeBudget(500);
-        // The length unit and the direction carry classes that compile and run ("%1" stands for
-        // the class name).
+        // The direction carries a class that compiles and runs ("%1" stands for the class name).
         const struct
         {
             OVNLPExtension::ExtensionType type;
@@ -120,30 +122,12 @@ public:
             const char *name = nullptr;
             const char *uuid = nullptr;
         } extensions[] = {
-            {OVNLPExtension::LengthUnit, "[meter|meters|m]", "Metre",
-                "class %1 { float convertToMeter( float value ) { return value; } }"},
             {OVNLPExtension::Distribution, "in a (long) row", nullptr, nullptr},
             {OVNLPExtension::Distribution, "scattered", nullptr, nullptr},
             {OVNLPExtension::Interface, "{lu}", nullptr, nullptr},
             {OVNLPExtension::NounModifier, "upside down", nullptr, nullptr},
             {OVNLPExtension::Direction, "[left|right]", "Sideways",
                 "class %1 { void direction( Vector &vector ) { vector.x = -1; } }"},
-            // Stands the objects in a row along x, 0.1 apart.
-            {OVNLPExtension::Distribution, "next to each other", "NextToEachOther",
-                "class %1 { void distribute( Instance &instance, Noun &noun, Expression& exp ) {"
-                " float x = 0; for ( int i = 0; i < noun.objectCount(); ++i ) {"
-                " BBox b = noun.objectBBox( i ); noun.setObjectPosX( i, x + b.halfSizeX );"
-                " x += b.sizeX + 0.1f; } } }"},
-            // Puts the left noun's box on the right noun's top, centred over it in x and y.
-            {OVNLPExtension::NounNoun, "[on|on top of] {noun}", "NLPExtension_On",
-                "class %1 {"
-                " void positionDependency( Vector &vector ) { vector.x = 0; vector.y = 0;"
-                " vector.z = 0; }"
-                " void defaultPosition_on( Instance &instance, Noun &noun, Noun &rightNoun,"
-                " Expression& exp ) { BBox a = noun.bbox(); BBox b = rightNoun.bbox();"
-                " noun.move( true, ( b.minX + b.maxX ) / 2 - ( a.minX + a.maxX ) / 2,"
-                " ( b.minY + b.maxY ) / 2 - ( a.minY + a.maxY ) / 2, b.maxZ - a.minZ ); } }",
-                "on", "{a8e3a887-6754-4525-8153-15d2140fc4d6}"},
             // Turns the left noun towards the right one.
             {OVNLPExtension::NounNoun, "facing {noun}", "Facing",
                 "class %1 { void defaultPosition_on( Instance &instance, Noun &noun,"
@@ -198,6 +182,19 @@ public:
             return;
         file.write(document->toByteArray(1));
         templ->setFileName(path);
+    }
+
+    // Copies the bundled extension files into the storage folder's extension folder, where the
+    // engine reads them.
+    void installBundledExtensions()
+    {
+        const QDir bundled(QStringLiteral(OVALDRA_LIBRARY_DIR "/nlpextensions_v2"));
+        const QString target = folder.filePath(QStringLiteral("nlpextensions_v2"));
+        FuzzSupport::require(QDir().mkpath(target), "the extension folder is made");
+        const QStringList names = bundled.entryList(QDir::Files);
+        FuzzSupport::require(!names.isEmpty(), "the bundled extensions are there");
+        for (const QString &name : names)
+            QFile::copy(bundled.filePath(name), target + QLatin1Char('/') + name);
     }
 
     // Deletes the objects the parses made (each takes its graph out of the scene).

@@ -1,0 +1,452 @@
+// The language extensions bundled in resources/library/nlpextensions_v2: each file reads with its
+// type, class name and patterns and compiles on a parse's script host; the length units convert;
+// whole parses over a box (0.5 cube) and a table (1.2 x 0.8 x 0.75, standing at the origin, its
+// bottom at z 0) place the box as each relation says, for each pattern and for templates that go
+// below, inside or on the surface of another object; several boxes stand in a row or scatter over
+// the table's top.
+
+#include "nlptestcore.h"
+
+#include "ovnlp.h"
+#include "ovnlpextension.h"
+#include "ovnlpextensionengine.h"
+#include "ovnlpinstance.h"
+#include "ovnlpnoun.h"
+#include "ovnlpscript.h"
+#include "ovnlpunitconverter.h"
+
+#include "ltf_ngobject.h"
+#include "ltf_template.h"
+
+#include "ltn_nodegraph.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+using NlpScene::setVector;
+
+const QString OnUuid = QStringLiteral("{a8e3a887-6754-4525-8153-15d2140fc4d6}");
+
+QString libraryFolder()
+{
+    return QStringLiteral(OVALDRA_LIBRARY_DIR "/nlpextensions_v2");
+}
+
+// The file names of the bundled extensions.
+QStringList libraryFiles()
+{
+    return QDir(libraryFolder()).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+struct Expected
+{
+    const char *name;
+    OVNLPExtension::ExtensionType type;
+    QStringList patterns;
+};
+
+// What the set holds, by name.
+const Expected expectedSet[] = {
+    {"Meter", OVNLPExtension::LengthUnit, {"m", "meter", "meters", "metre", "metres"}},
+    {"Centimeter", OVNLPExtension::LengthUnit, {"cm", "centimeter", "centimeters"}},
+    {"On", OVNLPExtension::NounNoun, {"on", "on top of"}},
+    {"Under", OVNLPExtension::NounNoun, {"under", "beneath"}},
+    {"Above", OVNLPExtension::NounNoun, {"above", "over"}},
+    {"Next To", OVNLPExtension::NounNoun, {"next to", "beside"}},
+    {"Right Of", OVNLPExtension::NounNoun, {"right of", "to the right of"}},
+    {"Left Of", OVNLPExtension::NounNoun, {"left of", "to the left of"}},
+    {"In Front Of", OVNLPExtension::NounNoun, {"in front of"}},
+    {"Behind", OVNLPExtension::NounNoun, {"behind"}},
+    {"Inside", OVNLPExtension::NounNoun, {"inside", "inside of"}},
+    {"Near", OVNLPExtension::NounNoun, {"near", "close to"}},
+    {"Next To Each Other", OVNLPExtension::Distribution, {"next to each other", "in a row"}},
+    {"Randomly Distributed", OVNLPExtension::Distribution, {"randomly distributed"}},
+};
+
+const Expected *expectedOf(const QString &name)
+{
+    for (const Expected &e : expectedSet) {
+        if (name == QLatin1String(e.name))
+            return &e;
+    }
+    return nullptr;
+}
+
+// The bundled extensions read by an engine whose storage root is the library folder; parses over
+// a store with a box and a table whose files give them their sizes.
+class LibraryExtensions : public ::testing::Test
+{
+protected:
+    LibraryExtensions()
+    {
+        // A plural is a wording with "s" appended: "boxes" is the plural of the wording "boxe".
+        templates.box->setAlternativeNames(QStringLiteral("crate, cube, boxe"));
+        // The cube (the unit box around the origin) sized by a transform of its own that also
+        // stands it on z 0; the object's own transform stays the identity.
+        auto sized = [](float x, float y, float z) {
+            return [x, y, z](LTNodes::NodeGraph *graph, LTNodes::Node *shape) -> LTNodes::Node * {
+                LTNodes::Node *size = graph->addNode(QStringLiteral("geometry.afftrans"), -1);
+                if (!size)
+                    return nullptr;
+                setVector(size, "scale", x, y, z);
+                setVector(size, "position", 0.0f, 0.0f, z / 2);
+                EXPECT_EQ(shape->connect(QStringLiteral("out"), size, QStringLiteral("in")), 0);
+                return size;
+            };
+        };
+        files.write(templates.box, sized(0.5f, 0.5f, 0.5f));
+        files.write(templates.table, sized(1.2f, 0.8f, 0.75f));
+    }
+
+    std::unique_ptr<OVNLPInstance> parse(const QString &text)
+    {
+        return std::unique_ptr<OVNLPInstance>(
+            parser.processText(text, &engine, false, OVNLP::PlainText, nullptr, 0, QString()));
+    }
+
+    static OVNLPNoun *nounOf(OVNLPInstance *instance, LTTemplate *templ)
+    {
+        for (OVNLPNoun *noun : instance->nouns()) {
+            if (noun->nounTemplate() == templ && !noun->isReferenceTo())
+                return noun;
+        }
+        return nullptr;
+    }
+
+    OVNLPExtension *extensionNamed(const char *name)
+    {
+        for (OVNLPExtension *extension : engine.extensionList()) {
+            if (extension->name() == QLatin1String(name))
+                return extension;
+        }
+        return nullptr;
+    }
+
+    // The box noun of a parse that made one table, and the table's box once the scene is renewed.
+    struct Placed
+    {
+        OVNLPNoun *boxes = nullptr;
+        OVNLPExtensionBBox table {};
+    };
+    Placed placed(OVNLPInstance *instance)
+    {
+        Placed result;
+        EXPECT_TRUE(instance->errorText().isEmpty())
+            << qPrintable(instance->errorText().join('\n'));
+        result.boxes = nounOf(instance, templates.box);
+        OVNLPNoun *table = nounOf(instance, templates.table);
+        EXPECT_NE(result.boxes, nullptr);
+        EXPECT_NE(table, nullptr);
+        if (!result.boxes || !table || !table->nounObject())
+            return {};
+        instance->updateTracer();
+        result.table = table->extension_bbox();
+        return result;
+    }
+
+    NlpTest::SettingsSandbox settings {QStringLiteral("LibraryExtensionsTest")};
+    NlpTest::TestCore core;
+    NlpTest::StandardTemplates templates {core.store};
+    NlpTest::TemplateFiles files;
+    OVNLPExtensionEngine engine {QStringLiteral(OVALDRA_LIBRARY_DIR)};
+    OVNLP parser {&core};
+};
+
+void expectMinimum(const OVNLPExtensionBBox &box, float x, float y, float z)
+{
+    EXPECT_NEAR(box.minX, x, 1e-4);
+    EXPECT_NEAR(box.minY, y, 1e-4);
+    EXPECT_NEAR(box.minZ, z, 1e-4);
+}
+
+// The box's middle in x and y and its bottom.
+void expectMiddleAndBottom(const OVNLPExtensionBBox &box, float x, float y, float z)
+{
+    EXPECT_NEAR((box.minX + box.maxX) / 2, x, 1e-4);
+    EXPECT_NEAR((box.minY + box.maxY) / 2, y, 1e-4);
+    EXPECT_NEAR(box.minZ, z, 1e-4);
+}
+
+void expectTableInPlace(const OVNLPExtensionBBox &table)
+{
+    EXPECT_NEAR(table.minX, -0.6f, 1e-4);
+    EXPECT_NEAR(table.maxX, 0.6f, 1e-4);
+    EXPECT_NEAR(table.minY, -0.4f, 1e-4);
+    EXPECT_NEAR(table.maxY, 0.4f, 1e-4);
+    EXPECT_NEAR(table.minZ, 0.0f, 1e-4);
+    EXPECT_NEAR(table.maxZ, 0.75f, 1e-4);
+}
+
+} // namespace
+
+TEST_F(LibraryExtensions, EveryFileReadsWithItsTypeClassNameAndPatterns)
+{
+    const QStringList fileNames = libraryFiles();
+    // The language editor asks for ten extensions at least.
+    EXPECT_GE(fileNames.size(), 10);
+    ASSERT_EQ(engine.extensionCount(), fileNames.size());
+    EXPECT_TRUE(fileNames.contains(OnUuid));
+
+    QStringList names;
+    QStringList classNames;
+    for (const QString &fileName : fileNames) {
+        SCOPED_TRACE(fileName.toStdString());
+        // A braced uuid names each file.
+        EXPECT_FALSE(QUuid(fileName).isNull());
+        EXPECT_TRUE(fileName.startsWith(QLatin1Char('{')) && fileName.endsWith(QLatin1Char('}')));
+
+        OVNLPExtension read(fileName);
+        engine.loadExtensionFromFile(&read, QDir(libraryFolder()).filePath(fileName));
+        const Expected *expected = expectedOf(read.name());
+        ASSERT_NE(expected, nullptr) << qPrintable(read.name());
+        EXPECT_EQ(read.type(), expected->type);
+        EXPECT_EQ(read.supportedLanguage(false), expected->patterns);
+        // The class name is the name in its stored form, and the code declares that class.
+        EXPECT_EQ(read.className(),
+            QStringLiteral("NLPExtension_") + QString(read.name()).replace(QLatin1Char(' '), '_'));
+        EXPECT_TRUE(read.code().contains(QStringLiteral("class ") + read.className()));
+        EXPECT_FALSE(read.isChanged());
+        names.append(read.name());
+        classNames.append(read.className());
+    }
+    // Each expected extension once.
+    for (const Expected &e : expectedSet)
+        EXPECT_EQ(names.count(QLatin1String(e.name)), 1) << e.name;
+    classNames.removeDuplicates();
+    EXPECT_EQ(classNames.size(), names.size());
+    ASSERT_NE(engine.getExtensionFromUuid(OnUuid), nullptr);
+    EXPECT_EQ(engine.getExtensionFromUuid(OnUuid)->name(), QStringLiteral("On"));
+}
+
+TEST_F(LibraryExtensions, EveryExtensionCompilesOnTheParseHost)
+{
+    OVNLPInstance instance(QString(), &core, nullptr, 0);
+    instance.setExtensionEngine(&engine);
+    AngelScript::asIScriptEngine *scripts = instance.script().engine();
+    ASSERT_NE(scripts, nullptr);
+    for (OVNLPExtension *extension : engine.extensionList()) {
+        SCOPED_TRACE(extension->name().toStdString());
+        instance.setCurrentlyExecutedScriptExtension(extension);
+        const QByteArray className = extension->className().toLatin1();
+        AngelScript::asIScriptModule *module
+            = scripts->GetModule(className.constData(), AngelScript::asGM_ALWAYS_CREATE);
+        ASSERT_NE(module, nullptr);
+        const QByteArray code = extension->code().toUtf8();
+        module->AddScriptSection("script", code.constData(), size_t(code.size()), 0);
+        EXPECT_GE(module->Build(), 0);
+        AngelScript::asITypeInfo *type = module->GetTypeInfoByName(className.constData());
+        ASSERT_NE(type, nullptr);
+        EXPECT_NE(
+            type->GetFactoryByDecl(
+                QStringLiteral("%1 @%1()").arg(extension->className()).toLatin1().constData()),
+            nullptr);
+        EXPECT_TRUE(instance.errorText().isEmpty()) << qPrintable(instance.errorText().join('\n'));
+    }
+    instance.setCurrentlyExecutedScriptExtension(nullptr);
+}
+
+TEST_F(LibraryExtensions, LengthUnitsConvertToMetres)
+{
+    const struct
+    {
+        const char *word;
+        float value;
+        float metres;
+    } cases[] = {
+        {"m", 10, 10},
+        {"meter", 2, 2},
+        {"meters", 3.5f, 3.5f},
+        {"metre", 1, 1},
+        {"metres", 0.25f, 0.25f},
+        {"cm", 250, 2.5f},
+        {"centimeter", 1, 0.01f},
+        {"centimeters", 40, 0.4f},
+    };
+    OVNLPInstance instance(QString(), &core, nullptr, 0);
+    instance.setExtensionEngine(&engine);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.word);
+        EXPECT_NEAR(instance.script().executeLengthUnitConversion(QLatin1String(c.word), c.value),
+            c.metres, 1e-5);
+    }
+    // The texts as the component builder converts them.
+    OVNLPUnitConverter converter(instance.script().engine(), &engine, QStringLiteral("meter"));
+    EXPECT_NEAR(converter.toUnit(QStringLiteral("10 m"), QStringLiteral("meter")), 10.0f, 1e-5);
+    EXPECT_NEAR(converter.toUnit(QStringLiteral("250 cm"), QStringLiteral("meter")), 2.5f, 1e-5);
+    EXPECT_TRUE(instance.errorText().isEmpty()) << qPrintable(instance.errorText().join('\n'));
+}
+
+TEST_F(LibraryExtensions, EachRelationPlacesTheBoxAsItSays)
+{
+    // The box's minimum corner; the table spans x -0.6..0.6, y -0.4..0.4, z 0..0.75.
+    const struct
+    {
+        const char *relation;
+        const char *pattern;
+        float x, y, z;
+    } cases[] = {
+        {"On", "on", -0.25f, -0.25f, 0.75f},
+        {"On", "on top of", -0.25f, -0.25f, 0.75f},
+        {"Under", "under", -0.25f, -0.25f, 0.0f},
+        {"Under", "beneath", -0.25f, -0.25f, 0.0f},
+        {"Above", "above", -0.25f, -0.25f, 1.25f},
+        {"Above", "over", -0.25f, -0.25f, 1.25f},
+        {"Next To", "next to", 0.7f, -0.25f, 0.0f},
+        {"Next To", "beside", 0.7f, -0.25f, 0.0f},
+        {"Right Of", "right of", 1.1f, -0.25f, 0.0f},
+        {"Right Of", "to the right of", 1.1f, -0.25f, 0.0f},
+        {"Left Of", "left of", -1.6f, -0.25f, 0.0f},
+        {"Left Of", "to the left of", -1.6f, -0.25f, 0.0f},
+        {"In Front Of", "in front of", -0.25f, -1.4f, 0.0f},
+        {"Behind", "behind", -0.25f, 0.9f, 0.0f},
+        {"Inside", "inside", -0.25f, -0.25f, 0.125f},
+        {"Inside", "inside of", -0.25f, -0.25f, 0.125f},
+        {"Near", "near", 1.6f, -0.25f, 0.0f},
+        {"Near", "close to", 1.6f, -0.25f, 0.0f},
+    };
+    for (const auto &c : cases) {
+        const QString text = QStringLiteral("a box %1 a table").arg(QLatin1String(c.pattern));
+        SCOPED_TRACE(text.toStdString());
+        const auto instance = parse(text);
+        const Placed result = placed(instance.get());
+        ASSERT_NE(result.boxes, nullptr);
+        ASSERT_EQ(result.boxes->extension_objectCount(), 1);
+        expectTableInPlace(result.table);
+        expectMinimum(result.boxes->extension_bbox(), c.x, c.y, c.z);
+        OVNLPExtension *relation = extensionNamed(c.relation);
+        ASSERT_NE(relation, nullptr);
+        EXPECT_EQ(result.boxes->nounObject()->nodeGraph()->graphAuxData().value(
+                      QStringLiteral("Noun...Noun")),
+            QVariant(relation->uuid()));
+    }
+}
+
+TEST_F(LibraryExtensions, TemplatesBelowInsideOrOnTheSurfaceOfAnotherObject)
+{
+    // The box's middle in x and y and its bottom for each position modifier, whatever the
+    // relation. (Inside the table the box, a shape with holes itself, takes the table's depth.)
+    const struct
+    {
+        int positionModifier;
+        const char *text;
+        float x, y, z;
+    } cases[] = {
+        // Below: its top at the table's bottom.
+        {1, "a box on a table", 0.0f, 0.0f, -0.5f},
+        {1, "a box next to a table", 0.0f, 0.0f, -0.5f},
+        // Inside: centred in the table.
+        {2, "a box on a table", 0.0f, 0.0f, 0.125f},
+        {2, "a box behind a table", 0.0f, 0.0f, 0.125f},
+        // Surface: centred on the table's front face, against it.
+        {3, "a box on a table", 0.0f, -0.65f, 0.125f},
+        {3, "a box near a table", 0.0f, -0.65f, 0.125f},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.positionModifier) + " " + c.text);
+        templates.box->setPositionModifier(c.positionModifier);
+        const auto instance = parse(QLatin1String(c.text));
+        const Placed result = placed(instance.get());
+        ASSERT_NE(result.boxes, nullptr);
+        ASSERT_EQ(result.boxes->extension_objectCount(), 1);
+        expectMiddleAndBottom(result.boxes->extension_bbox(), c.x, c.y, c.z);
+        EXPECT_NEAR(result.table.minY, -0.4f, 1e-4);
+        EXPECT_NEAR(result.table.maxZ, 0.75f, 1e-4);
+    }
+}
+
+TEST_F(LibraryExtensions, SeveralBoxesStandInARow)
+{
+    // The rows run along x, 0.1 apart, centred on the table's middle in x (the relation's range);
+    // y and z as the relation puts a single box. Without a distribution of its own the noun gets
+    // "next to each other".
+    const struct
+    {
+        const char *text;
+        int count;
+        // The minimum corner of the first box of the row.
+        float x, y, z;
+    } cases[] = {
+        // 1.7 long: three boxes and two gaps.
+        {"3 boxes next to each other on a table", 3, -0.85f, -0.25f, 0.75f},
+        {"3 boxes in a row on a table", 3, -0.85f, -0.25f, 0.75f},
+        {"3 boxes on a table", 3, -0.85f, -0.25f, 0.75f},
+        // 1.1 long, in front of and behind the table.
+        {"2 boxes in front of a table", 2, -0.55f, -1.4f, 0.0f},
+        {"2 boxes in a row behind a table", 2, -0.55f, 0.9f, 0.0f},
+    };
+    OVNLPExtension *row = extensionNamed("Next To Each Other");
+    ASSERT_NE(row, nullptr);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto instance = parse(QLatin1String(c.text));
+        const Placed result = placed(instance.get());
+        ASSERT_NE(result.boxes, nullptr);
+        ASSERT_EQ(result.boxes->extension_objectCount(), c.count);
+        expectTableInPlace(result.table);
+        QList<OVNLPExtensionBBox> boxes;
+        for (int i = 0; i < c.count; ++i)
+            boxes.append(result.boxes->extension_objectBBox(i));
+        std::sort(boxes.begin(), boxes.end(),
+            [](const OVNLPExtensionBBox &a, const OVNLPExtensionBBox &b) {
+                return a.minX < b.minX;
+            });
+        for (int i = 0; i < c.count; ++i) {
+            SCOPED_TRACE(i);
+            expectMinimum(boxes.at(i), c.x + 0.6f * i, c.y, c.z);
+        }
+        for (LTNGObject *object : result.boxes->nounObjects())
+            EXPECT_EQ(
+                object->nodeGraph()->graphAuxData().value(QStringLiteral("ObjectDistribution")),
+                QVariant(row->uuid()));
+    }
+}
+
+TEST_F(LibraryExtensions, RandomlyDistributedBoxesStayOnTheTop)
+{
+    OVNLPExtension *random = extensionNamed("Randomly Distributed");
+    ASSERT_NE(random, nullptr);
+    // Two boxes fit on the top side by side and are scattered without overlap; three do not fit
+    // (the arrangement leaves them where the relation put them), and stay on the top as well.
+    // Random draws differ from parse to parse: a few parses of each.
+    for (int count : {2, 3}) {
+        for (int run = 0; run < 4; ++run) {
+            SCOPED_TRACE(std::to_string(count) + " boxes, parse " + std::to_string(run));
+            const auto instance
+                = parse(QStringLiteral("%1 boxes randomly distributed on a table").arg(count));
+            const Placed result = placed(instance.get());
+            ASSERT_NE(result.boxes, nullptr);
+            ASSERT_EQ(result.boxes->extension_objectCount(), count);
+            expectTableInPlace(result.table);
+            QList<OVNLPExtensionBBox> boxes;
+            for (int i = 0; i < count; ++i) {
+                SCOPED_TRACE(i);
+                const OVNLPExtensionBBox box = result.boxes->extension_objectBBox(i);
+                boxes.append(box);
+                EXPECT_NEAR(box.minZ, result.table.maxZ, 1e-4);
+                const float cx = (box.minX + box.maxX) / 2;
+                const float cy = (box.minY + box.maxY) / 2;
+                EXPECT_GE(cx, result.table.minX);
+                EXPECT_LE(cx, result.table.maxX);
+                EXPECT_GE(cy, result.table.minY);
+                EXPECT_LE(cy, result.table.maxY);
+                EXPECT_EQ(result.boxes->nounObjects().at(i)->nodeGraph()->graphAuxData().value(
+                              QStringLiteral("ObjectDistribution")),
+                    QVariant(random->uuid()));
+            }
+            if (count != 2)
+                continue;
+            const float overlapX
+                = std::min(boxes[0].maxX, boxes[1].maxX) - std::max(boxes[0].minX, boxes[1].minX);
+            const float overlapY
+                = std::min(boxes[0].maxY, boxes[1].maxY) - std::max(boxes[0].minY, boxes[1].minY);
+            EXPECT_TRUE(overlapX <= 1e-4f || overlapY <= 1e-4f) << overlapX << " " << overlapY;
+        }
+    }
+}
