@@ -222,16 +222,26 @@ void OVTemplateContainer::loadObjectTemplates()
 {
     const QFileInfoList entries
         = QDir(templateFolder(true)).entryInfoList(QDir::Files | QDir::NoSymLinks);
-    for (const QFileInfo &entry : entries)
+    for (const QFileInfo &entry : entries) {
+        // A file installed into the store before the folder is read (the starter library, put
+        // in when the folder is made) is held once.
+        if (getObjectTemplateFromUuid(entry.fileName()))
+            continue;
         loadObjectTemplate(new LTTemplate(entry.absoluteFilePath()));
+    }
 }
 
 void OVTemplateContainer::loadMaterialTemplates()
 {
     const QFileInfoList entries
         = QDir(templateFolder(false)).entryInfoList(QDir::Files | QDir::NoSymLinks);
-    for (const QFileInfo &entry : entries)
+    for (const QFileInfo &entry : entries) {
+        // A file installed into the store before the folder is read (the starter library, put
+        // in when the folder is made) is held once.
+        if (getMaterialTemplateFromUuid(entry.fileName()))
+            continue;
         loadMaterialTemplate(new LTTemplate(entry.absoluteFilePath()));
+    }
 }
 
 bool OVTemplateContainer::loadObjectTemplate(LTTemplate *t)

@@ -70,7 +70,8 @@ public:
     void addMaterialBrowserItem(LTTemplate *t, bool sort);
 
     // Loads every template file of the objects or materials folder (files only: hidden files and
-    // symbolic links are skipped), in name order; files that do not load are skipped silently.
+    // symbolic links are skipped), in name order; files that do not load are skipped silently,
+    // and so is a file named by the uuid of a template the store already holds.
     void loadObjectTemplates();
     void loadMaterialTemplates();
     // Takes t: on success t is listed with an instance and true is returned; otherwise t, its

@@ -22,6 +22,7 @@
 #include "ovpseudodockwidget.h"
 #include "ovscriptbrowser.h"
 #include "ovsrmcontainerwidget.h"
+#include "ovstartercontent.h"
 #include "ovtoolbrowser.h"
 #include "ovuvpaintdock.h"
 
@@ -171,14 +172,33 @@ void OVMainWindow::setupWidgets()
 void OVMainWindow::setupStorageLocations()
 {
     const QString root = core->getStorageLocation();
-    const QStringList folders = {root, root + QStringLiteral("/templates/objects_v2"),
-        root + QStringLiteral("/templates/materials_v2"),
-        root + QStringLiteral("/nlpextensions_v2"), root + QStringLiteral("/scripts")};
-    for (const QString &folder : folders) {
+    // The root first, then each store's sub-folder with the kind of starter content it takes.
+    struct Folder
+    {
+        QString path;
+        int kind; // an OVStarterContent::Kind, or -1 for the root
+    };
+    const QList<Folder> folders = {{root, -1},
+        {root + QLatin1Char('/') + OVStarterContent::subFolder(OVStarterContent::ObjectTemplates),
+            OVStarterContent::ObjectTemplates},
+        {root + QLatin1Char('/') + OVStarterContent::subFolder(OVStarterContent::MaterialTemplates),
+            OVStarterContent::MaterialTemplates},
+        {root + QLatin1Char('/') + OVStarterContent::subFolder(OVStarterContent::Extensions),
+            OVStarterContent::Extensions},
+        {root + QLatin1Char('/') + OVStarterContent::subFolder(OVStarterContent::Scripts),
+            OVStarterContent::Scripts}};
+    for (const Folder &entry : folders) {
+        const QString &folder = entry.path;
         if (QDir(folder).exists()) {
             core->addDebugText(folder + QStringLiteral(" exists"));
         } else if (QDir().mkpath(folder)) {
             core->addDebugText(folder + QStringLiteral(" created"));
+            // Only a folder made just now gets the starter content: content that the user
+            // deleted from an existing folder stays deleted.
+            if (entry.kind >= 0) {
+                OVStarterContent::install(core, static_cast<OVStarterContent::Kind>(entry.kind),
+                    OVStarterContent::libraryRoot(), folder);
+            }
         } else {
             // Templates, scripts or extensions cannot be stored there; the user must learn why
             // even without the debug window, so the failure also goes to the message log.

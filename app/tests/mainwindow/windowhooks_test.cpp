@@ -503,7 +503,11 @@ TEST_F(WindowHooksTest, DownloadedScriptIsStoredByteForByteAndThenTheEngineIsTol
     EXPECT_TRUE(window->installDownloadedScript(ValidUuid, QByteArray("v2")));
     EXPECT_EQ(readAll(scriptPath(ValidUuid)), QByteArray("v2"));
     EXPECT_EQ(installCount(), 2);
-    EXPECT_EQ(window->core->scriptEngine()->getScriptListOfType(OVScript::Generic).size(), 1);
+    // One record under that uuid (the store also holds the starter scripts of the first start).
+    int records = 0;
+    for (OVScript *script : window->core->scriptEngine()->getScriptListOfType(OVScript::Generic))
+        records += script->uuid() == ValidUuid ? 1 : 0;
+    EXPECT_EQ(records, 1);
 }
 
 TEST_F(WindowHooksTest, HostileUuidsWriteNothingAndTellNobody)
@@ -589,6 +593,9 @@ TEST_F(WindowHooksTest, DownloadSearchesThenDownloadsAndStoresBeforeReturning)
 TEST_F(WindowHooksTest, FailedDownloadEndsTheWaitWithoutWritingOrTelling)
 {
     buildOnlineWindow();
+    // What the first start put into the folder (the starter scripts) stays all there is.
+    const QString scripts = WindowTestEnvironment::storageRoot() + QStringLiteral("/scripts");
+    const QStringList before = filesBelow(scripts);
     QTimer::singleShot(10, window.get(), [&]() {
         QTimer::singleShot(
             10, window.get(), [&]() { emit window->scriptContentRequest.finished(); });
@@ -599,8 +606,7 @@ TEST_F(WindowHooksTest, FailedDownloadEndsTheWaitWithoutWritingOrTelling)
 
     // The stand-in download never succeeds.
     EXPECT_FALSE(window->scriptContentRequest.isSuccess());
-    EXPECT_TRUE(
-        filesBelow(WindowTestEnvironment::storageRoot() + QStringLiteral("/scripts")).isEmpty());
+    EXPECT_EQ(filesBelow(scripts), before);
     EXPECT_EQ(installCount(), 0);
     EXPECT_FALSE(window->scriptDownloadWaiting());
 }

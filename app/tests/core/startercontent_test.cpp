@@ -1,0 +1,652 @@
+// The starter library of the resources folder on a hosted application core: the library is
+// installed into a temporary storage folder as a new storage folder gets it, and then every
+// template loads into a graph, the objects have the sizes they are made for and stand on z 0,
+// colour and material words reach them, every script builds, the example scripts do what they
+// describe, and the shell learns the Include script's functions and macro.
+
+#include "coretestsupport.h"
+
+#include "ovcore.h"
+#include "ovnlp.h"
+#include "ovnlpextension.h"
+#include "ovnlpextensionbbox.h"
+#include "ovnlpextensionengine.h"
+#include "ovnlpinstance.h"
+#include "ovnlpnoun.h"
+#include "ovnlpscript.h"
+#include "ovnlputilities.h"
+#include "ovscript.h"
+#include "ovscriptengine.h"
+#include "ovscripttool.h"
+#include "ovstartercontent.h"
+#include "ovtemplatecontainer.h"
+
+#include "ltf_adjective.h"
+#include "ltf_ngobject.h"
+#include "ltf_template.h"
+
+#include "itracer.h"
+#include "ltn_nodegraph.h"
+#include "lton_graphutils.h"
+#include "lton_nodegraph.h"
+#include "lton_ovnode.h"
+#include "ltu_color.h"
+#include "ltu_params.h"
+#include "ltu_params_color.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const char *const DefaultUuid = "{618c2bea-b162-4cef-8bf0-e011cd02b565}";
+const char *const GroundUuid = "{c7aa6efa-4635-4673-b756-00fd90eeab40}";
+const char *const OnUuid = "{a8e3a887-6754-4525-8153-15d2140fc4d6}";
+const char *const TransformType = "geometry.afftrans";
+
+bool sameColor(const VAZevir::Color &a, const VAZevir::Color &b)
+{
+    return std::abs(a.r - b.r) < 1e-5f && std::abs(a.g - b.g) < 1e-5f
+        && std::abs(a.b - b.b) < 1e-5f;
+}
+
+LTNodes::Node *findNamed(LTNodes::NodeGraph *graph, const QString &name)
+{
+    for (LTNodes::Node *node : graph->nodeList()) {
+        if (node->name() == name)
+            return node;
+        if (LTNodes::NodeGraph *sub = node->toNodeGraph()) {
+            if (LTNodes::Node *found = findNamed(sub, name))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+// The last transform among the graph's own nodes: the one that places the object.
+LTNodes::Node *placingTransform(LTNodes::NodeGraph *graph)
+{
+    QList<LTNodes::Node *> transforms;
+    graph->findNode(QLatin1String(TransformType), &transforms, false);
+    return transforms.isEmpty() ? nullptr : transforms.last();
+}
+
+float positionZ(LTNodes::NodeGraph *graph)
+{
+    LTNodes::Node *transform = placingTransform(graph);
+    EXPECT_NE(transform, nullptr);
+    return transform ? transform->paramContainer()->getFloatParam(QStringLiteral("position"), 2)
+                     : -1000.0f;
+}
+
+// The colour that an adjective of a template sets (its one Node Parameter attribute's value).
+VAZevir::Color adjectiveColor(LTTemplate *templ, const QString &name)
+{
+    for (LTAdjective *adjective : templ->adjectives()) {
+        if (adjective->name() != name)
+            continue;
+        for (auto it = adjective->attributesMap().cbegin(); it != adjective->attributesMap().cend();
+             ++it) {
+            const VAZevir::Parameter *parameter = adjective->attributeParameter(it.key());
+            const VAZevir::ColorParameter *color = nullptr;
+            if (parameter)
+                color = *parameter;
+            if (color)
+                return color->value();
+        }
+    }
+    ADD_FAILURE() << "no colour adjective " << name.toStdString();
+    return VAZevir::Color(-1.0f, -1.0f, -1.0f, 1.0f);
+}
+
+class StarterContent : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CoreTest::registerNodeTypes();
+        ASSERT_TRUE(m_storage.isValid());
+        m_hadStorage = qEnvironmentVariableIsSet("OVALDRA_STORAGE_DIR");
+        m_previousStorage = qgetenv("OVALDRA_STORAGE_DIR");
+        qputenv("OVALDRA_STORAGE_DIR", m_storage.path().toUtf8());
+        core = std::make_unique<OVCore>(&host);
+        core->setExternalSceneView(&view);
+        ASSERT_NE(core->templateContainer(), nullptr);
+        for (OVStarterContent::Kind kind :
+            {OVStarterContent::ObjectTemplates, OVStarterContent::MaterialTemplates,
+                OVStarterContent::Extensions, OVStarterContent::Scripts}) {
+            const QString folder
+                = m_storage.path() + QLatin1Char('/') + OVStarterContent::subFolder(kind);
+            ASSERT_TRUE(QDir().mkpath(folder));
+            OVStarterContent::install(core.get(), kind, OVStarterContent::libraryRoot(), folder);
+        }
+        ASSERT_FALSE(core->templateContainer()->objectTemplates().isEmpty())
+            << "no starter library at " << OVStarterContent::libraryRoot().toStdString();
+        parser = std::make_unique<OVNLP>(core.get());
+    }
+
+    void TearDown() override
+    {
+        parser.reset();
+        core.reset();
+        if (m_hadStorage)
+            qputenv("OVALDRA_STORAGE_DIR", m_previousStorage);
+        else
+            qunsetenv("OVALDRA_STORAGE_DIR");
+    }
+
+    std::unique_ptr<OVNLPInstance> parse(const QString &text)
+    {
+        return std::unique_ptr<OVNLPInstance>(parser->processText(
+            text, core->nlpExtensionEngine(), false, OVNLP::PlainText, nullptr, 0, QString()));
+    }
+
+    static QList<LTNGObject *> madeObjects(OVNLPInstance *instance)
+    {
+        QList<LTNGObject *> objects;
+        for (OVNLPNoun *noun : instance->nouns()) {
+            if (!noun->isReferenceTo())
+                objects += noun->ownNounObjects();
+        }
+        return objects;
+    }
+
+    LTTemplate *objectTemplate(const QString &name) const
+    {
+        for (LTTemplate *t : core->templateContainer()->objectTemplates()) {
+            if (t->name() == name)
+                return t;
+        }
+        return nullptr;
+    }
+
+    LTTemplate *materialTemplate(const QString &name) const
+    {
+        for (LTTemplate *t : core->templateContainer()->materialTemplates()) {
+            if (t->name() == name)
+                return t;
+        }
+        return nullptr;
+    }
+
+    OVScript *script(const QString &name) const
+    {
+        OVScriptEngine *engine = core->scriptEngine();
+        for (int i = 0; i < engine->scriptCount(); ++i) {
+            if (engine->scriptAt(i)->name() == name)
+                return engine->scriptAt(i);
+        }
+        ADD_FAILURE() << "no script " << name.toStdString();
+        return nullptr;
+    }
+
+    LTOVNodes::OVNodeGraph *root() const { return core->tracer()->graph(); }
+
+    // The noun of a parse made from the template named name (not a reference).
+    static OVNLPNoun *nounNamed(OVNLPInstance *instance, const QString &name)
+    {
+        for (OVNLPNoun *noun : instance->nouns()) {
+            if (noun->nounTemplate() && noun->nounTemplate()->name() == name
+                && !noun->isReferenceTo())
+                return noun;
+        }
+        ADD_FAILURE() << "no noun " << name.toStdString();
+        return nullptr;
+    }
+
+    OVNLPExtension *extensionNamed(const QString &name) const
+    {
+        for (OVNLPExtension *extension : core->nlpExtensionEngine()->extensionList()) {
+            if (extension->name() == name)
+                return extension;
+        }
+        ADD_FAILURE() << "no extension " << name.toStdString();
+        return nullptr;
+    }
+
+    // A parse of "<left> ... a table" that made the left noun's objects and one table, with the
+    // scene renewed; the boxes of the left noun's objects and of the table.
+    struct Placement
+    {
+        QList<OVNLPExtensionBBox> left;
+        OVNLPExtensionBBox table {};
+        OVNLPNoun *leftNoun = nullptr;
+    };
+    Placement placeOnTable(OVNLPInstance *instance, const QString &leftName) const
+    {
+        Placement result;
+        EXPECT_TRUE(instance->errorText().isEmpty())
+            << instance->errorText().join('\n').toStdString();
+        result.leftNoun = nounNamed(instance, leftName);
+        OVNLPNoun *table = nounNamed(instance, QStringLiteral("table"));
+        if (!result.leftNoun || !table || !table->nounObject())
+            return result;
+        instance->updateTracer();
+        result.table = table->extension_bbox();
+        for (int i = 0; i < result.leftNoun->extension_objectCount(); ++i)
+            result.left.append(result.leftNoun->extension_objectBBox(i));
+        std::sort(result.left.begin(), result.left.end(),
+            [](const OVNLPExtensionBBox &a, const OVNLPExtensionBBox &b) {
+                return a.minX < b.minX;
+            });
+        return result;
+    }
+
+    // Brings the scene's transformation paths up to date, so that world boxes are current.
+    void refreshBoxes() const
+    {
+        root()->renew();
+        root()->updateTransPaths();
+    }
+
+    CoreTest::SettingsSandbox settings;
+    CoreTest::FakeCoreHost host;
+    CoreTest::FakeSceneView view;
+    std::unique_ptr<OVCore> core;
+    std::unique_ptr<OVNLP> parser;
+
+private:
+    QTemporaryDir m_storage;
+    bool m_hadStorage = false;
+    QByteArray m_previousStorage;
+};
+
+TEST_F(StarterContent, EveryTemplateLoadsIntoAGraph)
+{
+    OVTemplateContainer *store = core->templateContainer();
+    struct Kind
+    {
+        bool objects;
+        QList<LTTemplate *> templates;
+    };
+    for (const Kind &kind :
+        {Kind {true, store->objectTemplates()}, Kind {false, store->materialTemplates()}}) {
+        for (LTTemplate *t : kind.templates) {
+            SCOPED_TRACE(t->name().toStdString());
+            LTOVNodes::OVNodeGraph scratch(nullptr, nullptr);
+            LTNodes::NodeGraph *graph = t->loadNodeGraphFromFile(&scratch, false, false, false);
+            ASSERT_NE(graph, nullptr);
+            EXPECT_FALSE(LTOVNodes::GraphUtils::getMaterialList(graph).isEmpty());
+            if (kind.objects) {
+                // Placed by its last node, a transform; coloured through "main color".
+                ASSERT_NE(graph->lastNode(), nullptr);
+                EXPECT_EQ(graph->lastNode(), placingTransform(graph));
+                EXPECT_NE(findNamed(graph, QStringLiteral("main color")), nullptr);
+            }
+        }
+    }
+    EXPECT_NE(store->getMaterialTemplateFromUuid(QLatin1String(DefaultUuid)), nullptr);
+    LTTemplate *ground = store->getObjectTemplateFromUuid(QLatin1String(GroundUuid));
+    ASSERT_NE(ground, nullptr);
+    EXPECT_EQ(ground->name(), QStringLiteral("ground"));
+}
+
+// Sizes in x, y, z; every object but the ground stands on its origin, the ground's top lies there.
+TEST_F(StarterContent, ObjectsHaveTheirSizesAndStandOnTheirOrigin)
+{
+    struct Case
+    {
+        const char *name;
+        float x, y, z;
+        float bottom; // of the box, relative to the object's own position
+    };
+    const Case cases[] = {
+        {"chair", 0.5f, 0.5f, 1.0f, 0.0f},
+        {"table", 1.2f, 0.8f, 0.75f, 0.0f},
+        {"lamp", 0.3f, 0.3f, 0.5f, 0.0f},
+        {"box", 0.5f, 0.5f, 0.5f, 0.0f},
+        {"ground", 100.0f, 100.0f, 0.1f, -0.1f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LTTemplate *t = objectTemplate(QLatin1String(c.name));
+        ASSERT_NE(t, nullptr);
+        LTNodes::NodeGraph *graph = t->loadNodeGraphFromFile(root(), false, false, false);
+        ASSERT_NE(graph, nullptr);
+        LTNGObject object(graph);
+        refreshBoxes();
+        const VAZevir::BoundingBox box = OVNLPUtilities::getObjectBBox(&object);
+        EXPECT_NEAR(box[1][0] - box[0][0], c.x, 1e-4);
+        EXPECT_NEAR(box[1][1] - box[0][1], c.y, 1e-4);
+        EXPECT_NEAR(box[1][2] - box[0][2], c.z, 1e-4);
+        // Centred over the origin in x and y.
+        EXPECT_NEAR(box[0][0] + box[1][0], 0.0f, 1e-4);
+        EXPECT_NEAR(box[0][1] + box[1][1], 0.0f, 1e-4);
+        EXPECT_NEAR(box[0][2] - positionZ(graph), c.bottom, 1e-4);
+        root()->removeNode(graph);
+    }
+}
+
+TEST_F(StarterContent, ChairSizeAdjectivesScaleIt)
+{
+    struct Case
+    {
+        const char *text;
+        float x, y, z;
+    };
+    const Case cases[] = {
+        {"a small chair", 0.35f, 0.35f, 0.7f},
+        {"a large chair", 0.65f, 0.65f, 1.3f},
+        {"a tall chair", 0.5f, 0.5f, 1.5f},
+        {"a seat", 0.5f, 0.5f, 1.0f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        std::unique_ptr<OVNLPInstance> instance = parse(QLatin1String(c.text));
+        const QList<LTNGObject *> objects = madeObjects(instance.get());
+        ASSERT_EQ(objects.size(), 1);
+        refreshBoxes();
+        const VAZevir::BoundingBox box = OVNLPUtilities::getObjectBBox(objects.first());
+        EXPECT_NEAR(box[1][0] - box[0][0], c.x, 1e-4);
+        EXPECT_NEAR(box[1][1] - box[0][1], c.y, 1e-4);
+        EXPECT_NEAR(box[1][2] - box[0][2], c.z, 1e-4);
+    }
+}
+
+TEST_F(StarterContent, ColourWordsColourTheMainColourOfTheObject)
+{
+    LTTemplate *defaults = materialTemplate(QStringLiteral("Default"));
+    ASSERT_NE(defaults, nullptr);
+    struct Case
+    {
+        const char *text;
+        const char *object;
+        const char *colour;
+    };
+    const Case cases[] = {
+        {"a red chair", "chair", "red"},
+        {"a gray box", "box", "grey"},
+        {"a blue desk", "table", "blue"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        std::unique_ptr<OVNLPInstance> instance = parse(QLatin1String(c.text));
+        const QList<LTNGObject *> objects = madeObjects(instance.get());
+        ASSERT_EQ(objects.size(), 1);
+        EXPECT_EQ(objects.first()->basedOnTemplateUuid(), objectTemplate(c.object)->uuid());
+        LTNodes::Node *main = findNamed(objects.first()->nodeGraph(), QStringLiteral("main color"));
+        ASSERT_NE(main, nullptr);
+        const VAZevir::Color expected = adjectiveColor(defaults, QLatin1String(c.colour));
+        const VAZevir::Color actual
+            = main->paramContainer()->getColorParam(QStringLiteral("color"));
+        EXPECT_TRUE(sameColor(actual, expected)) << actual.r << " " << actual.g << " " << actual.b;
+    }
+}
+
+TEST_F(StarterContent, DarkWoodenTableGetsTheDarkWoodMaterial)
+{
+    LTTemplate *wood = materialTemplate(QStringLiteral("wood"));
+    ASSERT_NE(wood, nullptr);
+    std::unique_ptr<OVNLPInstance> instance = parse(QStringLiteral("a dark wooden table"));
+    const QList<LTNGObject *> objects = madeObjects(instance.get());
+    ASSERT_EQ(objects.size(), 1);
+    EXPECT_EQ(objects.first()->basedOnTemplateUuid(), objectTemplate("table")->uuid());
+    const QList<LTOVNodes::OVNode *> materials
+        = LTOVNodes::GraphUtils::getMaterialList(objects.first()->nodeGraph());
+    ASSERT_FALSE(materials.isEmpty());
+    LTNodes::Node *material = materials.first();
+    // The wood template's material, with the colour of its adjective "dark".
+    EXPECT_EQ(material->name(), QStringLiteral("wood"));
+    const VAZevir::Color actual
+        = material->paramContainer()->getColorParam(QStringLiteral("color"));
+    EXPECT_TRUE(sameColor(actual, adjectiveColor(wood, QStringLiteral("dark"))))
+        << actual.r << " " << actual.g << " " << actual.b;
+    EXPECT_FALSE(sameColor(actual, adjectiveColor(wood, QStringLiteral("light"))));
+}
+
+TEST_F(StarterContent, EveryScriptBuildsWithoutAMessage)
+{
+    OVScriptEngine *engine = core->scriptEngine();
+    ASSERT_GT(engine->scriptCount(), 0);
+    for (int i = 0; i < engine->scriptCount(); ++i) {
+        OVScript *s = engine->scriptAt(i);
+        SCOPED_TRACE(s->name().toStdString());
+        const QStringList functions = engine->getScriptFunctions(s);
+        EXPECT_TRUE(engine->errorLog().isEmpty()) << engine->errorLog().toStdString();
+        if (s->type() == OVScript::Include)
+            EXPECT_FALSE(functions.isEmpty());
+        else
+            EXPECT_FALSE(s->className().isEmpty());
+    }
+}
+
+TEST_F(StarterContent, StackOfBoxesStacksThreeBoxesATenthApart)
+{
+    OVScript *stack = script(QStringLiteral("Stack of Boxes"));
+    ASSERT_NE(stack, nullptr);
+    LTTemplate *box = objectTemplate(QStringLiteral("box"));
+    ASSERT_NE(box, nullptr);
+    // The script dialog's container: the script's parameters under "customContainer".
+    VAZevir::ParameterContainer container(QStringLiteral("Script Container"), QString());
+    container.paramLists().append(VAZevir::ParameterList(QStringLiteral("customContainer"), true));
+    core->scriptEngine()->onParameterContainer(stack, &container);
+    EXPECT_EQ(container.getIntParam(QStringLiteral("count"), 0), 3);
+    core->scriptEngine()->onExecute(stack, &container);
+    EXPECT_TRUE(core->scriptEngine()->errorLog().isEmpty())
+        << core->scriptEngine()->errorLog().toStdString();
+
+    QList<LTNodes::NodeGraph *> boxes;
+    for (LTNodes::Node *node : root()->nodeList()) {
+        LTNodes::NodeGraph *graph = node->toNodeGraph();
+        if (graph
+            && graph->paramContainer()->auxData().value(QStringLiteral("basedOnTemplateUuid"))
+                == box->uuid())
+            boxes.append(graph);
+    }
+    ASSERT_EQ(boxes.size(), 3);
+    std::sort(boxes.begin(), boxes.end(),
+        [](LTNodes::NodeGraph *a, LTNodes::NodeGraph *b) { return positionZ(a) < positionZ(b); });
+    refreshBoxes();
+    float top = 0.0f;
+    for (int i = 0; i < boxes.size(); ++i) {
+        SCOPED_TRACE(i);
+        LTNGObject object(boxes.at(i));
+        const VAZevir::BoundingBox b = OVNLPUtilities::getObjectBBox(&object);
+        // The lowest stands on the origin, each next one 0.1 above the one below.
+        EXPECT_NEAR(b[0][2], i == 0 ? 0.0f : top + 0.1f, 1e-4);
+        EXPECT_NEAR(b[0][0] + b[1][0], 0.0f, 1e-4);
+        EXPECT_NEAR(b[0][1] + b[1][1], 0.0f, 1e-4);
+        top = b[1][2];
+    }
+}
+
+TEST_F(StarterContent, LiftSelectionRaisesTheSelectedChairAndUndoPutsItBack)
+{
+    std::unique_ptr<OVNLPInstance> instance = parse(QStringLiteral("a chair"));
+    const QList<LTNGObject *> objects = madeObjects(instance.get());
+    ASSERT_EQ(objects.size(), 1);
+    LTNGObject *chair = objects.first();
+    core->setSelectedObject(chair);
+    const float start = positionZ(chair->nodeGraph());
+
+    OVScript *lift = script(QStringLiteral("Lift Selection"));
+    ASSERT_NE(lift, nullptr);
+    OVScriptTool *tool = core->scriptEngine()->createToolInstance(lift);
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->onSupportsContext(), QStringLiteral("Object"));
+    // The tool browser's container, filled by the script.
+    VAZevir::ParameterContainer container(QStringLiteral("Script Container"), QString());
+    container.paramLists().append(VAZevir::ParameterList(QStringLiteral("customContainer"), true));
+    core->scriptEngine()->onParameterContainer(lift, &container);
+    EXPECT_FLOAT_EQ(container.getFloatParam(QStringLiteral("height"), 0), 1.0f);
+    tool->onApplyContext(&container);
+    core->undoStack()->push(tool);
+    EXPECT_TRUE(core->scriptEngine()->errorLog().isEmpty())
+        << core->scriptEngine()->errorLog().toStdString();
+    EXPECT_NEAR(positionZ(chair->nodeGraph()), start + 1.0f, 1e-5);
+    core->undoStack()->undo();
+    EXPECT_NEAR(positionZ(chair->nodeGraph()), start, 1e-5);
+    core->undoStack()->redo();
+    EXPECT_NEAR(positionZ(chair->nodeGraph()), start + 1.0f, 1e-5);
+}
+
+TEST_F(StarterContent, ShellLearnsTheFunctionsAndTheMacroOfShellBasics)
+{
+    OVScriptEngine *engine = core->scriptEngine();
+    QSignalSpy functions(engine, &OVScriptEngine::regFunctionDesc);
+    QSignalSpy macros(engine, &OVScriptEngine::regMacro);
+    engine->registerShellMode();
+    EXPECT_TRUE(engine->errorLog().isEmpty()) << engine->errorLog().toStdString();
+    ASSERT_EQ(functions.size(), 2);
+    EXPECT_EQ(functions.at(0).at(0).toString(), QStringLiteral("listObjects()"));
+    EXPECT_EQ(functions.at(1).at(0).toString(),
+        QStringLiteral("moveSelected( float x, float y, float z )"));
+    ASSERT_EQ(macros.size(), 1);
+    EXPECT_EQ(macros.at(0).at(0).toString(), QStringLiteral("Raise Selection"));
+
+    // The macro's command runs in the shell and moves the selected object.
+    std::unique_ptr<OVNLPInstance> instance = parse(QStringLiteral("a box"));
+    const QList<LTNGObject *> objects = madeObjects(instance.get());
+    ASSERT_EQ(objects.size(), 1);
+    core->setSelectedObject(objects.first());
+    const float start = positionZ(objects.first()->nodeGraph());
+    EXPECT_TRUE(engine->onShellCmd(macros.at(0).at(1).toString()));
+    EXPECT_TRUE(engine->errorLog().isEmpty()) << engine->errorLog().toStdString();
+    EXPECT_NEAR(positionZ(objects.first()->nodeGraph()), start + 1.0f, 1e-5);
+}
+
+TEST_F(StarterContent, InstalledExtensionsAreEnoughForTheLanguageEditorAndEachCompiles)
+{
+    OVNLPExtensionEngine *engine = core->nlpExtensionEngine();
+    // The language editor asks for ten extensions at least.
+    EXPECT_GE(engine->extensionCount(), 10);
+    ASSERT_NE(engine->getExtensionFromUuid(QLatin1String(OnUuid)), nullptr);
+    EXPECT_EQ(
+        engine->getExtensionFromUuid(QLatin1String(OnUuid))->type(), OVNLPExtension::NounNoun);
+
+    OVNLPInstance instance(QString(), core.get(), parser.get(), 0);
+    instance.setExtensionEngine(engine);
+    AngelScript::asIScriptEngine *scripts = instance.script().engine();
+    ASSERT_NE(scripts, nullptr);
+    for (OVNLPExtension *extension : engine->extensionList()) {
+        SCOPED_TRACE(extension->name().toStdString());
+        instance.setCurrentlyExecutedScriptExtension(extension);
+        const QByteArray className = extension->className().toLatin1();
+        AngelScript::asIScriptModule *module
+            = scripts->GetModule(className.constData(), AngelScript::asGM_ALWAYS_CREATE);
+        ASSERT_NE(module, nullptr);
+        const QByteArray code = extension->code().toUtf8();
+        module->AddScriptSection("script", code.constData(), size_t(code.size()), 0);
+        EXPECT_GE(module->Build(), 0);
+        EXPECT_NE(module->GetTypeInfoByName(className.constData()), nullptr);
+        EXPECT_TRUE(instance.errorText().isEmpty())
+            << instance.errorText().join('\n').toStdString();
+    }
+    instance.setCurrentlyExecutedScriptExtension(nullptr);
+}
+
+TEST_F(StarterContent, LampOnATableRestsCentredOnItsTop)
+{
+    std::unique_ptr<OVNLPInstance> instance = parse(QStringLiteral("a lamp on a table"));
+    const Placement placement = placeOnTable(instance.get(), QStringLiteral("lamp"));
+    ASSERT_EQ(placement.left.size(), 1);
+    const OVNLPExtensionBBox &lamp = placement.left.first();
+    const OVNLPExtensionBBox &table = placement.table;
+    EXPECT_NEAR(table.maxZ - table.minZ, 0.75f, 1e-4);
+    EXPECT_NEAR(lamp.minZ, table.maxZ, 1e-4);
+    EXPECT_NEAR(lamp.minX + lamp.maxX, table.minX + table.maxX, 1e-4);
+    EXPECT_NEAR(lamp.minY + lamp.maxY, table.minY + table.maxY, 1e-4);
+    EXPECT_EQ(placement.leftNoun->nounObject()->nodeGraph()->graphAuxData().value(
+                  QStringLiteral("Noun...Noun")),
+        QVariant(QLatin1String(OnUuid)));
+}
+
+TEST_F(StarterContent, ThreeChairsNextToEachOtherStandInARowOnTheTable)
+{
+    std::unique_ptr<OVNLPInstance> instance
+        = parse(QStringLiteral("3 chairs next to each other on a table"));
+    const Placement placement = placeOnTable(instance.get(), QStringLiteral("chair"));
+    ASSERT_EQ(placement.left.size(), 3);
+    const OVNLPExtensionBBox &table = placement.table;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const OVNLPExtensionBBox &chair = placement.left.at(i);
+        EXPECT_NEAR(chair.minZ, table.maxZ, 1e-4);
+        EXPECT_NEAR(chair.minY + chair.maxY, table.minY + table.maxY, 1e-4);
+        if (i > 0)
+            EXPECT_NEAR(chair.minX - placement.left.at(i - 1).maxX, 0.1f, 1e-4);
+    }
+    // The row (three chairs of 0.5 and two gaps: 1.7) is centred over the table.
+    EXPECT_NEAR(
+        placement.left.first().minX + placement.left.last().maxX, table.minX + table.maxX, 1e-4);
+    EXPECT_NEAR(placement.left.last().maxX - placement.left.first().minX, 1.7f, 1e-4);
+}
+
+// Each relation with its first pattern: the box (0.5 cube) against the table (1.2 x 0.8 x 0.75),
+// given as the box's middle in x and y and its bottom, relative to the table's middle in x and y
+// and its bottom.
+TEST_F(StarterContent, EachRelationPutsTheBoxWhereItSays)
+{
+    const struct
+    {
+        const char *relation;
+        const char *pattern;
+        float x, y, z;
+    } cases[] = {
+        {"On", "on", 0.0f, 0.0f, 0.75f}, // bottom on the top
+        {"Under", "under", 0.0f, 0.0f, 0.0f}, // bottoms level
+        {"Above", "above", 0.0f, 0.0f, 1.25f}, // 0.5 above the top
+        {"Next To", "next to", 0.6f + 0.1f + 0.25f, 0.0f, 0.0f},
+        {"Right Of", "right of", 0.6f + 0.5f + 0.25f, 0.0f, 0.0f},
+        {"Left Of", "left of", -(0.6f + 0.5f + 0.25f), 0.0f, 0.0f},
+        {"In Front Of", "in front of", 0.0f, -(0.4f + 0.5f + 0.25f), 0.0f},
+        {"Behind", "behind", 0.0f, 0.4f + 0.5f + 0.25f, 0.0f},
+        {"Inside", "inside", 0.0f, 0.0f, 0.375f - 0.25f}, // centred in the table's height
+        {"Near", "near", 0.6f + 1.0f + 0.25f, 0.0f, 0.0f},
+    };
+    for (const auto &c : cases) {
+        const QString text = QStringLiteral("a box %1 a table").arg(QLatin1String(c.pattern));
+        SCOPED_TRACE(text.toStdString());
+        std::unique_ptr<OVNLPInstance> instance = parse(text);
+        const Placement placement = placeOnTable(instance.get(), QStringLiteral("box"));
+        ASSERT_EQ(placement.left.size(), 1);
+        const OVNLPExtensionBBox &box = placement.left.first();
+        const OVNLPExtensionBBox &table = placement.table;
+        EXPECT_NEAR((box.minX + box.maxX) / 2 - (table.minX + table.maxX) / 2, c.x, 1e-4);
+        EXPECT_NEAR((box.minY + box.maxY) / 2 - (table.minY + table.maxY) / 2, c.y, 1e-4);
+        EXPECT_NEAR(box.minZ - table.minZ, c.z, 1e-4);
+        OVNLPExtension *relation = extensionNamed(QLatin1String(c.relation));
+        ASSERT_NE(relation, nullptr);
+        EXPECT_EQ(placement.leftNoun->nounObject()->nodeGraph()->graphAuxData().value(
+                      QStringLiteral("Noun...Noun")),
+            QVariant(relation->uuid()));
+    }
+}
+
+TEST_F(StarterContent, RandomlyDistributedBoxesStayOnTheTableTop)
+{
+    OVNLPExtension *random = extensionNamed(QStringLiteral("Randomly Distributed"));
+    ASSERT_NE(random, nullptr);
+    // Draws differ from parse to parse: a few parses.
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        std::unique_ptr<OVNLPInstance> instance
+            = parse(QStringLiteral("3 boxes randomly distributed on a table"));
+        const Placement placement = placeOnTable(instance.get(), QStringLiteral("box"));
+        ASSERT_EQ(placement.left.size(), 3);
+        const OVNLPExtensionBBox &table = placement.table;
+        for (const OVNLPExtensionBBox &box : placement.left) {
+            EXPECT_NEAR(box.minZ, table.maxZ, 1e-4);
+            const float x = (box.minX + box.maxX) / 2;
+            const float y = (box.minY + box.maxY) / 2;
+            EXPECT_GE(x, table.minX);
+            EXPECT_LE(x, table.maxX);
+            EXPECT_GE(y, table.minY);
+            EXPECT_LE(y, table.maxY);
+        }
+        for (LTNGObject *object : placement.leftNoun->nounObjects())
+            EXPECT_EQ(
+                object->nodeGraph()->graphAuxData().value(QStringLiteral("ObjectDistribution")),
+                QVariant(random->uuid()));
+    }
+}
+
+} // namespace
