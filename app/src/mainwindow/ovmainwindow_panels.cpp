@@ -171,40 +171,33 @@ void OVMainWindow::setupWidgets()
 
 void OVMainWindow::setupStorageLocations()
 {
-    const QString root = core->getStorageLocation();
-    // The root first, then each store's sub-folder with the kind of starter content it takes.
-    struct Folder
-    {
-        QString path;
-        int kind; // an OVStarterContent::Kind, or -1 for the root
-    };
-    const QList<Folder> folders = {{root, -1},
-        {root + QLatin1Char('/') + OVStarterContent::subFolder(OVStarterContent::ObjectTemplates),
-            OVStarterContent::ObjectTemplates},
-        {root + QLatin1Char('/') + OVStarterContent::subFolder(OVStarterContent::MaterialTemplates),
-            OVStarterContent::MaterialTemplates},
-        {root + QLatin1Char('/') + OVStarterContent::subFolder(OVStarterContent::Extensions),
-            OVStarterContent::Extensions},
-        {root + QLatin1Char('/') + OVStarterContent::subFolder(OVStarterContent::Scripts),
-            OVStarterContent::Scripts}};
-    for (const Folder &entry : folders) {
-        const QString &folder = entry.path;
+    // Makes folder when it is missing; true when it was made just now.
+    auto prepare = [this](const QString &folder) {
         if (QDir(folder).exists()) {
             core->addDebugText(folder + QStringLiteral(" exists"));
-        } else if (QDir().mkpath(folder)) {
-            core->addDebugText(folder + QStringLiteral(" created"));
-            // Only a folder made just now gets the starter content: content that the user
-            // deleted from an existing folder stays deleted.
-            if (entry.kind >= 0) {
-                OVStarterContent::install(core, static_cast<OVStarterContent::Kind>(entry.kind),
-                    OVStarterContent::libraryRoot(), folder);
-            }
-        } else {
-            // Templates, scripts or extensions cannot be stored there; the user must learn why
-            // even without the debug window, so the failure also goes to the message log.
-            core->addDebugText(folder + QStringLiteral(" creation failed!!"));
-            qWarning("The storage folder %s cannot be created.", qPrintable(folder));
+            return false;
         }
+        if (QDir().mkpath(folder)) {
+            core->addDebugText(folder + QStringLiteral(" created"));
+            return true;
+        }
+        // Templates, scripts or extensions cannot be stored there; the user must learn why even
+        // without the debug window, so the failure also goes to the message log.
+        core->addDebugText(folder + QStringLiteral(" creation failed!!"));
+        qWarning("The storage folder %s cannot be created.", qPrintable(folder));
+        return false;
+    };
+
+    const QString root = core->getStorageLocation();
+    prepare(root);
+    for (OVStarterContent::Kind kind :
+        {OVStarterContent::ObjectTemplates, OVStarterContent::MaterialTemplates,
+            OVStarterContent::Extensions, OVStarterContent::Scripts}) {
+        const QString folder = root + QLatin1Char('/') + OVStarterContent::subFolder(kind);
+        // Only a folder made just now gets the starter content: content that the user deleted
+        // from an existing folder stays deleted.
+        if (prepare(folder))
+            OVStarterContent::install(core, kind, OVStarterContent::libraryRoot(), folder);
     }
 }
 
