@@ -128,8 +128,6 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE(m_storage.isValid());
-        m_previousStorage = qgetenv("OVALDRA_STORAGE_DIR");
-        qputenv("OVALDRA_STORAGE_DIR", m_storage.path().toUtf8());
         m_previousApplier = LTAdjective::applier();
         LTAdjective::setApplier(&recordingApplier);
         appliedAdjectives.clear();
@@ -149,10 +147,6 @@ public:
         shelf.clear();
         LTAdjective::setApplier(m_previousApplier);
         appliedAdjectives.clear();
-        if (m_previousStorage.isEmpty())
-            qunsetenv("OVALDRA_STORAGE_DIR");
-        else
-            qputenv("OVALDRA_STORAGE_DIR", m_previousStorage);
     }
 
     LTOVNodes::OVNodeGraph *rootGraph() { return core->tracer()->graph(); }
@@ -184,7 +178,7 @@ public:
     // instance whose "adjectives" entry is instanceAdjectives; listed in the shelf.
     LTTemplate *addBrickTemplate(const QStringList &adjectives, const QString &instanceAdjectives)
     {
-        const QString fileName = m_storage.filePath(QStringLiteral("brick.ovt"));
+        const QString fileName = m_storage.path() + QStringLiteral("/brick.ovt");
         QFile file(fileName);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(scratchDocument([](LTNodes::NodeGraph *scratch) {
@@ -225,8 +219,7 @@ public:
     QUuid dispatcherType;
 
 private:
-    QTemporaryDir m_storage;
-    QByteArray m_previousStorage;
+    CoreTest::StorageSandbox m_storage;
     LTAdjective::Applier m_previousApplier = nullptr;
 };
 

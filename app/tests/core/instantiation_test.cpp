@@ -143,8 +143,6 @@ protected:
     {
         CoreTest::registerNodeTypes();
         ASSERT_TRUE(m_storage.isValid());
-        m_previousStorage = qgetenv("OVALDRA_STORAGE_DIR");
-        qputenv("OVALDRA_STORAGE_DIR", m_storage.path().toUtf8());
         makeEditableAnswer = 0;
         tessellation = -1.0f;
 
@@ -165,10 +163,6 @@ protected:
         core->setExternalTemplaceContainer(nullptr);
         store.reset();
         core.reset();
-        if (m_previousStorage.isEmpty())
-            qunsetenv("OVALDRA_STORAGE_DIR");
-        else
-            qputenv("OVALDRA_STORAGE_DIR", m_previousStorage);
     }
 
     // Writes an object template file: the graph of a ball object with the template record.
@@ -204,8 +198,7 @@ protected:
     std::unique_ptr<OVTemplateContainer> store;
 
 private:
-    QTemporaryDir m_storage;
-    QByteArray m_previousStorage;
+    CoreTest::StorageSandbox m_storage;
 };
 
 TEST_F(Instantiation, PlacesTheObjectAtTheDropPoint)

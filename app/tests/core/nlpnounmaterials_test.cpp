@@ -86,19 +86,6 @@ QString linkedName(LTNodes::Node *dispatcher, const QString &input)
     return host ? host->name() : QString();
 }
 
-LTNodes::Node *findNamed(LTNodes::NodeGraph *graph, const QString &name)
-{
-    for (LTNodes::Node *node : graph->nodeList()) {
-        if (node->name() == name)
-            return node;
-        if (LTNodes::NodeGraph *sub = node->toNodeGraph()) {
-            if (LTNodes::Node *found = findNamed(sub, name))
-                return found;
-        }
-    }
-    return nullptr;
-}
-
 // A UI-less core over a temporary storage root whose store holds the object template "Stool" (a
 // sphere with a dispatcher fed by the material "OldPaint") and the material templates "Wood" (a
 // graph holding "WoodPaint", green, tagged "wooden") and "Default" ("NeutralPaint").
@@ -109,8 +96,6 @@ protected:
     {
         CoreTest::registerNodeTypes();
         ASSERT_TRUE(m_storage.isValid());
-        m_previousStorage = qgetenv("OVALDRA_STORAGE_DIR");
-        qputenv("OVALDRA_STORAGE_DIR", m_storage.path().toUtf8());
         writeStool();
         writeMaterial(QLatin1String(WoodUuid), QStringLiteral("Wood"), QStringLiteral("WoodPaint"),
             QStringLiteral("wooden,timber"), Green);
@@ -136,10 +121,6 @@ protected:
         core->setExternalTemplaceContainer(nullptr);
         store.reset();
         core.reset();
-        if (m_previousStorage.isEmpty())
-            qunsetenv("OVALDRA_STORAGE_DIR");
-        else
-            qputenv("OVALDRA_STORAGE_DIR", m_previousStorage);
     }
 
     QString folder(bool objects) const
@@ -241,8 +222,7 @@ protected:
     LTAdjective red;
 
 private:
-    QTemporaryDir m_storage;
-    QByteArray m_previousStorage;
+    CoreTest::StorageSandbox m_storage;
     std::vector<std::unique_ptr<LTTemplate>> m_nounTemplates;
 };
 
@@ -277,7 +257,8 @@ TEST_F(NLPNounMaterials, DefaultCarriesOnlyItsColourWoodComesBeforeTheColour)
         OVNLPNoun *noun = addNoun(QLatin1String(StoolUuid));
         LTNGObject *object = stoolOf(noun);
         ASSERT_NE(object, nullptr);
-        LTNodes::Node *oldPaint = findNamed(object->nodeGraph(), QStringLiteral("OldPaint"));
+        LTNodes::Node *oldPaint
+            = CoreTest::findNamedNode(object->nodeGraph(), QStringLiteral("OldPaint"));
         setColors(oldPaint, Red, Black);
         LTNodes::Node *mainColor = nullptr;
         if (c.mainColorNode) {
@@ -294,7 +275,8 @@ TEST_F(NLPNounMaterials, DefaultCarriesOnlyItsColourWoodComesBeforeTheColour)
         EXPECT_EQ(linkedName(dispatcher, QStringLiteral("mat1")), QLatin1String(c.linkedAfter));
         // A colour word copies the node's colour to its transparency colour; only the coloured
         // node has it.
-        LTNodes::Node *coloured = findNamed(object->nodeGraph(), QLatin1String(c.coloured));
+        LTNodes::Node *coloured
+            = CoreTest::findNamedNode(object->nodeGraph(), QLatin1String(c.coloured));
         ASSERT_NE(coloured, nullptr);
         EXPECT_FALSE(sameColor(filterColor(coloured), Black));
         EXPECT_TRUE(sameColor(filterColor(coloured),
@@ -302,7 +284,8 @@ TEST_F(NLPNounMaterials, DefaultCarriesOnlyItsColourWoodComesBeforeTheColour)
         if (mainColor) {
             EXPECT_TRUE(sameColor(filterColor(oldPaint), Black));
         }
-        EXPECT_EQ(findNamed(object->nodeGraph(), QStringLiteral("NeutralPaint")), nullptr);
+        EXPECT_EQ(
+            CoreTest::findNamedNode(object->nodeGraph(), QStringLiteral("NeutralPaint")), nullptr);
     }
 }
 
@@ -455,7 +438,8 @@ TEST_F(NLPNounMaterials, BuilderComponentKeepsItsMaterialWithoutTheTemplate)
         EXPECT_EQ(
             linkedName(component.dispatcher, QStringLiteral("mat1")), QLatin1String(c.linked));
         const bool replaced = QLatin1String(c.uuid) == QLatin1String(WoodUuid);
-        EXPECT_EQ(findNamed(component.graph, QStringLiteral("OldPaint")) == nullptr, replaced);
+        EXPECT_EQ(CoreTest::findNamedNode(component.graph, QStringLiteral("OldPaint")) == nullptr,
+            replaced);
     }
 }
 
@@ -498,7 +482,8 @@ TEST_F(NLPNounMaterials, DispatcherInputKeepsItsLinksWithoutTheTemplate)
         EXPECT_EQ(
             linkedName(dispatcherOf(object), QStringLiteral("mat1")), QLatin1String(c.linked));
         // The old material stays in the object either way.
-        EXPECT_NE(findNamed(object->nodeGraph(), QStringLiteral("OldPaint")), nullptr);
+        EXPECT_NE(
+            CoreTest::findNamedNode(object->nodeGraph(), QStringLiteral("OldPaint")), nullptr);
     }
 }
 
@@ -510,14 +495,15 @@ TEST_F(NLPNounMaterials, BuilderObjectWithoutAliasGetsOnlyTheColour)
     LTNGObject *object = stoolOf(noun);
     ASSERT_NE(object, nullptr);
     object->nodeGraph()->graphAuxData().insert(QStringLiteral("builderUuid"), QStringLiteral("b"));
-    LTNodes::Node *oldPaint = findNamed(object->nodeGraph(), QStringLiteral("OldPaint"));
+    LTNodes::Node *oldPaint
+        = CoreTest::findNamedNode(object->nodeGraph(), QStringLiteral("OldPaint"));
     setColors(oldPaint, Red, Black);
     noun->addMaterial(new OVNLPMaterial(material(WoodUuid)), &red);
 
     instance->applyNounMaterialsToObject(noun, object, false);
 
     EXPECT_EQ(linkedName(dispatcherOf(object), QStringLiteral("mat1")), QStringLiteral("OldPaint"));
-    EXPECT_EQ(findNamed(object->nodeGraph(), QStringLiteral("WoodPaint")), nullptr);
+    EXPECT_EQ(CoreTest::findNamedNode(object->nodeGraph(), QStringLiteral("WoodPaint")), nullptr);
     EXPECT_TRUE(sameColor(filterColor(oldPaint), Red));
 }
 

@@ -90,20 +90,6 @@ QString offeredName(const VAZevir::Parameter *parameter)
     return QString(parameter->text()).remove(QLatin1Char(':'));
 }
 
-// The first node of the graph and its sub-graphs named name.
-LTNodes::Node *findNamed(LTNodes::NodeGraph *graph, const QString &name)
-{
-    for (LTNodes::Node *node : graph->nodeList()) {
-        if (node->name() == name)
-            return node;
-        if (LTNodes::NodeGraph *sub = node->toNodeGraph()) {
-            if (LTNodes::Node *found = findNamed(sub, name))
-                return found;
-        }
-    }
-    return nullptr;
-}
-
 class NLPObjects : public ::testing::Test
 {
 protected:
@@ -111,9 +97,6 @@ protected:
     {
         CoreTest::registerNodeTypes();
         ASSERT_TRUE(m_storage.isValid());
-        m_hadStorage = qEnvironmentVariableIsSet("OVALDRA_STORAGE_DIR");
-        m_previousStorage = qgetenv("OVALDRA_STORAGE_DIR");
-        qputenv("OVALDRA_STORAGE_DIR", m_storage.path().toUtf8());
         writeObjectTemplate(
             QLatin1String(ChairUuid), QStringLiteral("chair"), QStringLiteral("seat"));
         writeObjectTemplate(QLatin1String(TableUuid), QStringLiteral("table"), QString());
@@ -133,10 +116,6 @@ protected:
     {
         parser.reset();
         core.reset();
-        if (m_hadStorage)
-            qputenv("OVALDRA_STORAGE_DIR", m_previousStorage);
-        else
-            qunsetenv("OVALDRA_STORAGE_DIR");
     }
 
     QString path(bool objects, const QString &uuid) const
@@ -261,7 +240,8 @@ protected:
 
     VAZevir::Color mainColor(LTNGObject *object)
     {
-        LTNodes::Node *node = findNamed(object->nodeGraph(), QStringLiteral("main color"));
+        LTNodes::Node *node
+            = CoreTest::findNamedNode(object->nodeGraph(), QStringLiteral("main color"));
         EXPECT_NE(node, nullptr);
         return node ? node->paramContainer()->getColorParam(QStringLiteral("color"))
                     : VAZevir::Color(-1.0f, -1.0f, -1.0f, 1.0f);
@@ -269,7 +249,7 @@ protected:
 
     LTNodes::Node *transformOf(LTNGObject *object)
     {
-        LTNodes::Node *node = findNamed(object->nodeGraph(), m_transformName);
+        LTNodes::Node *node = CoreTest::findNamedNode(object->nodeGraph(), m_transformName);
         EXPECT_NE(node, nullptr);
         return node;
     }
@@ -281,9 +261,7 @@ protected:
     std::unique_ptr<OVNLP> parser;
 
 private:
-    QTemporaryDir m_storage;
-    bool m_hadStorage = false;
-    QByteArray m_previousStorage;
+    CoreTest::StorageSandbox m_storage;
     QString m_transformName;
     QString m_scaleName;
     QString m_colorName;

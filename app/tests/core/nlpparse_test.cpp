@@ -42,9 +42,6 @@ protected:
     {
         CoreTest::registerNodeTypes();
         ASSERT_TRUE(m_storage.isValid());
-        m_hadStorage = qEnvironmentVariableIsSet("OVALDRA_STORAGE_DIR");
-        m_previousStorage = qgetenv("OVALDRA_STORAGE_DIR");
-        qputenv("OVALDRA_STORAGE_DIR", m_storage.path().toUtf8());
         writeTemplate(QLatin1String(ChairUuid), QStringLiteral("chair"), QStringLiteral("seat"));
         writeTemplate(QLatin1String(TableUuid), QStringLiteral("table"), QString());
         writeUnitExtension();
@@ -60,10 +57,6 @@ protected:
     {
         parser.reset();
         core.reset();
-        if (m_hadStorage)
-            qputenv("OVALDRA_STORAGE_DIR", m_previousStorage);
-        else
-            qunsetenv("OVALDRA_STORAGE_DIR");
     }
 
     void writeTemplate(const QString &uuid, const QString &name, const QString &alternatives)
@@ -90,9 +83,7 @@ protected:
     std::unique_ptr<OVNLP> parser;
 
 private:
-    QTemporaryDir m_storage;
-    bool m_hadStorage = false;
-    QByteArray m_previousStorage;
+    CoreTest::StorageSandbox m_storage;
 };
 
 TEST_F(NLPParse, TheHostedCoresEngineReadsTheStorageFolder)
@@ -111,8 +102,9 @@ TEST_F(NLPParse, TheHostedCoresEngineReadsTheStorageFolder)
 
 TEST_F(NLPParse, AChairAndThreeTables)
 {
-    std::unique_ptr<OVNLPInstance> instance(parser->processText(QStringLiteral("a chair. 3 tables."),
-        core->nlpExtensionEngine(), false, OVNLP::TimeAndDate, nullptr, 0, QString()));
+    std::unique_ptr<OVNLPInstance> instance(
+        parser->processText(QStringLiteral("a chair. 3 tables."), core->nlpExtensionEngine(), false,
+            OVNLP::TimeAndDate, nullptr, 0, QString()));
     ASSERT_NE(instance, nullptr);
     EXPECT_TRUE(instance->errorText().isEmpty()) << qPrintable(instance->errorText().join('\n'));
     ASSERT_EQ(instance->nouns().size(), 2);

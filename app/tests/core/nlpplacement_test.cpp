@@ -80,9 +80,6 @@ protected:
     {
         CoreTest::registerNodeTypes();
         ASSERT_TRUE(m_storage.isValid());
-        m_hadStorage = qEnvironmentVariableIsSet("OVALDRA_STORAGE_DIR");
-        m_previousStorage = qgetenv("OVALDRA_STORAGE_DIR");
-        qputenv("OVALDRA_STORAGE_DIR", m_storage.path().toUtf8());
         writeTemplate(QLatin1String(LampUuid), QStringLiteral("lamp"));
         writeTemplate(QLatin1String(TableUuid), QStringLiteral("table"));
         writeTemplate(QLatin1String(ChairUuid), QStringLiteral("chair"));
@@ -98,10 +95,6 @@ protected:
     {
         parser.reset();
         core.reset();
-        if (m_hadStorage)
-            qputenv("OVALDRA_STORAGE_DIR", m_previousStorage);
-        else
-            qunsetenv("OVALDRA_STORAGE_DIR");
     }
 
     void writeTemplate(const QString &uuid, const QString &name)
@@ -153,9 +146,7 @@ protected:
     std::unique_ptr<OVNLP> parser;
 
 private:
-    QTemporaryDir m_storage;
-    bool m_hadStorage = false;
-    QByteArray m_previousStorage;
+    CoreTest::StorageSandbox m_storage;
 };
 
 TEST_F(NLPPlacement, ALampOnATableRestsOnItsTop)

@@ -40,8 +40,6 @@ protected:
     {
         CoreTest::registerNodeTypes();
         ASSERT_TRUE(m_storage.isValid());
-        m_previousStorage = qgetenv("OVALDRA_STORAGE_DIR");
-        qputenv("OVALDRA_STORAGE_DIR", m_storage.path().toUtf8());
         writeTemplate(QLatin1String(StoolUuid), QStringLiteral("Stool"));
 
         core = std::make_unique<OVCore>(nullptr);
@@ -60,10 +58,6 @@ protected:
         core->setExternalTemplaceContainer(nullptr);
         store.reset();
         core.reset();
-        if (m_previousStorage.isEmpty())
-            qunsetenv("OVALDRA_STORAGE_DIR");
-        else
-            qputenv("OVALDRA_STORAGE_DIR", m_previousStorage);
     }
 
     QString templateFile(const QString &uuid) const
@@ -110,8 +104,7 @@ protected:
     std::unique_ptr<OVNLPInstance> instance;
 
 private:
-    QTemporaryDir m_storage;
-    QByteArray m_previousStorage;
+    CoreTest::StorageSandbox m_storage;
     std::vector<std::unique_ptr<LTTemplate>> m_nounTemplates;
 };
 

@@ -47,21 +47,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_storage.isValid());
-        m_hadStorage = qEnvironmentVariableIsSet("OVALDRA_STORAGE_DIR");
-        m_previousStorage = qgetenv("OVALDRA_STORAGE_DIR");
-        qputenv("OVALDRA_STORAGE_DIR", m_storage.path().toLocal8Bit());
         ASSERT_TRUE(QDir().mkpath(scriptsFolder()));
         CoreTest::registerNodeTypes();
         qRegisterMetaType<OVScript *>();
     }
-    void TearDown() override
-    {
-        m_core.reset();
-        if (m_hadStorage)
-            qputenv("OVALDRA_STORAGE_DIR", m_previousStorage);
-        else
-            qunsetenv("OVALDRA_STORAGE_DIR");
-    }
+    void TearDown() override { m_core.reset(); }
 
     QString scriptsFolder() const { return m_storage.path() + QStringLiteral("/scripts/"); }
 
@@ -104,9 +94,7 @@ protected:
 
 private:
     CoreTest::SettingsSandbox m_settings;
-    QTemporaryDir m_storage;
-    bool m_hadStorage = false;
-    QByteArray m_previousStorage;
+    CoreTest::StorageSandbox m_storage;
     std::unique_ptr<OVCore> m_core;
 };
 

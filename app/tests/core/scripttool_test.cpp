@@ -64,9 +64,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_storage.isValid());
-        m_hadStorage = qEnvironmentVariableIsSet("OVALDRA_STORAGE_DIR");
-        m_previousStorage = qgetenv("OVALDRA_STORAGE_DIR");
-        qputenv("OVALDRA_STORAGE_DIR", m_storage.path().toLocal8Bit());
         ASSERT_TRUE(QDir().mkpath(m_storage.path() + QStringLiteral("/scripts")));
         CoreTest::registerNodeTypes();
 
@@ -76,14 +73,7 @@ protected:
         QObject::connect(engine(), &OVScriptEngine::textMessageAdded,
             [this](const QString &text) { events.append(text); });
     }
-    void TearDown() override
-    {
-        m_core.reset();
-        if (m_hadStorage)
-            qputenv("OVALDRA_STORAGE_DIR", m_previousStorage);
-        else
-            qunsetenv("OVALDRA_STORAGE_DIR");
-    }
+    void TearDown() override { m_core.reset(); }
 
     OVCore &core() { return *m_core; }
     OVScriptEngine *engine() { return m_core->scriptEngine(); }
@@ -129,9 +119,7 @@ protected:
 
 private:
     CoreTest::SettingsSandbox m_settings;
-    QTemporaryDir m_storage;
-    bool m_hadStorage = false;
-    QByteArray m_previousStorage;
+    CoreTest::StorageSandbox m_storage;
     UpdateRecorder m_view {&events};
     std::unique_ptr<OVCore> m_core;
 };

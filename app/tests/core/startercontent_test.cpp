@@ -58,19 +58,6 @@ bool sameColor(const VAZevir::Color &a, const VAZevir::Color &b)
         && std::abs(a.b - b.b) < 1e-5f;
 }
 
-LTNodes::Node *findNamed(LTNodes::NodeGraph *graph, const QString &name)
-{
-    for (LTNodes::Node *node : graph->nodeList()) {
-        if (node->name() == name)
-            return node;
-        if (LTNodes::NodeGraph *sub = node->toNodeGraph()) {
-            if (LTNodes::Node *found = findNamed(sub, name))
-                return found;
-        }
-    }
-    return nullptr;
-}
-
 // The last transform among the graph's own nodes: the one that places the object.
 LTNodes::Node *placingTransform(LTNodes::NodeGraph *graph)
 {
@@ -114,9 +101,6 @@ protected:
     {
         CoreTest::registerNodeTypes();
         ASSERT_TRUE(m_storage.isValid());
-        m_hadStorage = qEnvironmentVariableIsSet("OVALDRA_STORAGE_DIR");
-        m_previousStorage = qgetenv("OVALDRA_STORAGE_DIR");
-        qputenv("OVALDRA_STORAGE_DIR", m_storage.path().toUtf8());
         core = std::make_unique<OVCore>(&host);
         core->setExternalSceneView(&view);
         ASSERT_NE(core->templateContainer(), nullptr);
@@ -137,10 +121,6 @@ protected:
     {
         parser.reset();
         core.reset();
-        if (m_hadStorage)
-            qputenv("OVALDRA_STORAGE_DIR", m_previousStorage);
-        else
-            qunsetenv("OVALDRA_STORAGE_DIR");
     }
 
     std::unique_ptr<OVNLPInstance> parse(const QString &text)
@@ -254,9 +234,7 @@ protected:
     std::unique_ptr<OVNLP> parser;
 
 private:
-    QTemporaryDir m_storage;
-    bool m_hadStorage = false;
-    QByteArray m_previousStorage;
+    CoreTest::StorageSandbox m_storage;
 };
 
 TEST_F(StarterContent, EveryTemplateLoadsIntoAGraph)
@@ -279,7 +257,7 @@ TEST_F(StarterContent, EveryTemplateLoadsIntoAGraph)
                 // Placed by its last node, a transform; coloured through "main color".
                 ASSERT_NE(graph->lastNode(), nullptr);
                 EXPECT_EQ(graph->lastNode(), placingTransform(graph));
-                EXPECT_NE(findNamed(graph, QStringLiteral("main color")), nullptr);
+                EXPECT_NE(CoreTest::findNamedNode(graph, QStringLiteral("main color")), nullptr);
             }
         }
     }
@@ -372,7 +350,8 @@ TEST_F(StarterContent, ColourWordsColourTheMainColourOfTheObject)
         const QList<LTNGObject *> objects = madeObjects(instance.get());
         ASSERT_EQ(objects.size(), 1);
         EXPECT_EQ(objects.first()->basedOnTemplateUuid(), objectTemplate(c.object)->uuid());
-        LTNodes::Node *main = findNamed(objects.first()->nodeGraph(), QStringLiteral("main color"));
+        LTNodes::Node *main
+            = CoreTest::findNamedNode(objects.first()->nodeGraph(), QStringLiteral("main color"));
         ASSERT_NE(main, nullptr);
         const VAZevir::Color expected = adjectiveColor(defaults, QLatin1String(c.colour));
         const VAZevir::Color actual

@@ -127,8 +127,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(storage.isValid());
-        previousStorage = qgetenv("OVALDRA_STORAGE_DIR");
-        qputenv("OVALDRA_STORAGE_DIR", storage.path().toUtf8());
         objectsFolder = storage.path() + QStringLiteral("/templates/objects_v2/");
         materialsFolder = storage.path() + QStringLiteral("/templates/materials_v2/");
         ASSERT_TRUE(QDir().mkpath(objectsFolder + QStringLiteral("icons")));
@@ -140,11 +138,7 @@ protected:
         ASSERT_NE(store, nullptr);
     }
 
-    void TearDown() override
-    {
-        core.reset();
-        qputenv("OVALDRA_STORAGE_DIR", previousStorage);
-    }
+    void TearDown() override { core.reset(); }
 
     // The texts of the host's message boxes, in order.
     QStringList messages() const
@@ -167,8 +161,7 @@ protected:
     }
 
     CoreTest::SettingsSandbox settings;
-    QTemporaryDir storage;
-    QByteArray previousStorage;
+    CoreTest::StorageSandbox storage;
     QString objectsFolder;
     QString materialsFolder;
     QTreeWidget objectTree;

@@ -5,6 +5,8 @@
 // that fail without harming the old file. The storage folder is a temporary one.
 
 #include "ovscriptfile.h"
+
+#include "coretestsupport.h"
 #include "warningrecorder.h"
 
 #include "filesizelimit.h"
@@ -101,17 +103,6 @@ protected:
     {
         ASSERT_TRUE(storage.isValid());
         ASSERT_TRUE(files.isValid());
-        hadStorage = qEnvironmentVariableIsSet("OVALDRA_STORAGE_DIR");
-        previousStorage = qgetenv("OVALDRA_STORAGE_DIR");
-        qputenv("OVALDRA_STORAGE_DIR", storage.path().toUtf8());
-    }
-
-    void TearDown() override
-    {
-        if (hadStorage)
-            qputenv("OVALDRA_STORAGE_DIR", previousStorage);
-        else
-            qunsetenv("OVALDRA_STORAGE_DIR");
     }
 
     QString fileWith(const QString &name, const QByteArray &bytes) const
@@ -129,10 +120,8 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    QTemporaryDir storage;
+    CoreTest::StorageSandbox storage;
     QTemporaryDir files;
-    bool hadStorage = false;
-    QByteArray previousStorage;
 };
 
 const QString uuidA = QStringLiteral("{3f2504e0-4f89-41d3-9a0c-0305e82c3301}");

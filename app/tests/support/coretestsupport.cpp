@@ -441,6 +441,34 @@ SettingsSandbox::~SettingsSandbox()
     QCoreApplication::setApplicationName(m_application);
 }
 
+StorageSandbox::StorageSandbox()
+    : m_hadValue(qEnvironmentVariableIsSet("OVALDRA_STORAGE_DIR"))
+    , m_previous(qgetenv("OVALDRA_STORAGE_DIR"))
+{
+    qputenv("OVALDRA_STORAGE_DIR", m_folder.path().toUtf8());
+}
+
+StorageSandbox::~StorageSandbox()
+{
+    if (m_hadValue)
+        qputenv("OVALDRA_STORAGE_DIR", m_previous);
+    else
+        qunsetenv("OVALDRA_STORAGE_DIR");
+}
+
+LTNodes::Node *findNamedNode(LTNodes::NodeGraph *graph, const QString &name)
+{
+    if (!graph)
+        return nullptr;
+    for (LTNodes::Node *node : graph->nodeList()) {
+        if (node->name() == name)
+            return node;
+        if (LTNodes::Node *found = findNamedNode(node->toNodeGraph(), name))
+            return found;
+    }
+    return nullptr;
+}
+
 void setConsentCase(DownloadedCode setting, const QString &mainUuid, bool mainMarked,
     const QString &importUuid, bool importMarked)
 {

@@ -492,6 +492,30 @@ private:
     QString m_application;
 };
 
+// Points OVALDRA_STORAGE_DIR at an empty temporary folder for its lifetime and then gives the
+// variable back its previous value, or unsets it when it had none: cores made meanwhile read and
+// write their templates, extensions and scripts there.
+class StorageSandbox
+{
+public:
+    StorageSandbox();
+    ~StorageSandbox();
+
+    StorageSandbox(const StorageSandbox &) = delete;
+    StorageSandbox &operator=(const StorageSandbox &) = delete;
+
+    bool isValid() const { return m_folder.isValid(); }
+    QString path() const { return m_folder.path(); }
+
+private:
+    QTemporaryDir m_folder;
+    bool m_hadValue = false;
+    QByteArray m_previous;
+};
+
+// The first node named name in graph or, depth first, in its sub-graphs; null when none is.
+LTNodes::Node *findNamedNode(LTNodes::NodeGraph *graph, const QString &name);
+
 // The setting that allows downloaded code: absent, false or true.
 enum class DownloadedCode { Absent, False, True };
 

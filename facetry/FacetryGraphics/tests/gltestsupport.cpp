@@ -67,8 +67,9 @@ void warmUpRenderer()
 // With many test processes starting at once, the virtual X server now and then refuses a
 // connection or a GLX context. Qt's offscreen platform keeps the connection it opened first, failed
 // or not, so the display is probed (and waited for) before Qt opens its own, and the context is
-// asked for again after a pause.
-constexpr int connectionAttempts = 8;
+// asked for again after a pause. On a loaded machine the server can stay busy for seconds: the
+// probe gives it ten before the suite is failed.
+constexpr int connectionAttempts = 40;
 constexpr std::chrono::milliseconds attemptPause(250);
 
 bool displayAnswers()
