@@ -194,7 +194,9 @@ public:
         const QStringList names = bundled.entryList(QDir::Files);
         FuzzSupport::require(!names.isEmpty(), "the bundled extensions are there");
         for (const QString &name : names)
-            QFile::copy(bundled.filePath(name), target + QLatin1Char('/') + name);
+            FuzzSupport::require(
+                QFile::copy(bundled.filePath(name), target + QLatin1Char('/') + name),
+                "a bundled extension is copied");
     }
 
     // Deletes the objects the parses made (each takes its graph out of the scene).

@@ -5,11 +5,11 @@
 #include "ovscriptengine.h"
 #include "ovtemplatecontainer.h"
 
+#include "ltu_savefile.h"
 #include "ltui_paths.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -23,25 +23,38 @@ void reportSkipped(OVCore *core, const QString &path, const QString &reason)
         core->addDebugText(text);
 }
 
-// Hands a file just written to the store of its kind, as a download of that kind does.
-void handToStore(
+// Hands a file just written to the store of its kind, as a download of that kind does, and
+// tells whether the store now holds a record of that uuid.
+bool handToStore(
     OVCore *core, OVStarterContent::Kind kind, const QString &uuid, const QString &path)
 {
     switch (kind) {
     case OVStarterContent::ObjectTemplates:
-    case OVStarterContent::MaterialTemplates:
-        if (OVTemplateContainer *store = core->templateContainer())
-            store->addUpdatedTemplate(kind == OVStarterContent::ObjectTemplates, uuid, path);
-        break;
-    case OVStarterContent::Extensions:
-        if (OVNLPExtensionEngine *engine = core->nlpExtensionEngine())
-            engine->addUpdatedExtension(uuid, path);
-        break;
-    case OVStarterContent::Scripts:
-        if (OVScriptEngine *engine = core->scriptEngine())
-            engine->addUpdatedScript(uuid, path);
-        break;
+    case OVStarterContent::MaterialTemplates: {
+        OVTemplateContainer *store = core->templateContainer();
+        if (!store)
+            return false;
+        const bool objects = kind == OVStarterContent::ObjectTemplates;
+        store->addUpdatedTemplate(objects, uuid, path);
+        return objects ? store->getObjectTemplateFromUuid(uuid) != nullptr
+                       : store->getMaterialTemplateFromUuid(uuid) != nullptr;
     }
+    case OVStarterContent::Extensions: {
+        OVNLPExtensionEngine *engine = core->nlpExtensionEngine();
+        if (!engine)
+            return false;
+        engine->addUpdatedExtension(uuid, path);
+        return engine->getExtensionFromUuid(uuid) != nullptr;
+    }
+    case OVStarterContent::Scripts: {
+        OVScriptEngine *engine = core->scriptEngine();
+        if (!engine)
+            return false;
+        engine->addUpdatedScript(uuid, path);
+        return engine->getScriptFromUuid(uuid) != nullptr;
+    }
+    }
+    return false;
 }
 
 } // namespace
@@ -88,12 +101,17 @@ QStringList OVStarterContent::install(
         }
         const QByteArray bytes = in.readAll();
         const QString to = targetFolder + QLatin1Char('/') + name;
-        QSaveFile out(to);
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-            reportSkipped(core, to, out.errorString());
+        QString reason;
+        if (!VAZevir::writeFileAtomically(to, bytes, &reason)) {
+            reportSkipped(core, to, reason);
             continue;
         }
-        handToStore(core, kind, name, to);
+        // A record its store refuses is not left behind for the next start to refuse again.
+        if (!handToStore(core, kind, name, to)) {
+            QFile::remove(to);
+            reportSkipped(core, from, QStringLiteral("its store did not take it"));
+            continue;
+        }
         installed.append(name);
     }
     return installed;

@@ -26,11 +26,12 @@ public:
     static QString libraryRoot();
 
     // Copies every file of libraryRoot/subFolder(kind) whose name is a braced uuid, in file-name
-    // order, into targetFolder through QSaveFile, and hands each copy to core's store of that
-    // kind (OVTemplateContainer::addUpdatedTemplate, OVNLPExtensionEngine::addUpdatedExtension,
-    // OVScriptEngine::addUpdatedScript). A file that cannot be read or written is reported (Qt
-    // warning and the core's debug text) and skipped; the others go on. Returns the names of the
-    // files installed, in order. A missing library folder installs nothing.
+    // order, into targetFolder (written whole or not at all, through QSaveFile), and hands each
+    // copy to core's store of that kind (OVTemplateContainer::addUpdatedTemplate,
+    // OVNLPExtensionEngine::addUpdatedExtension, OVScriptEngine::addUpdatedScript). A file that
+    // cannot be read or written, or that its store does not take (the copy is removed again), is
+    // reported (Qt warning and the core's debug text) and skipped; the others go on. Returns the
+    // names of the files installed, in order. A missing library folder installs nothing.
     static QStringList install(
         OVCore *core, Kind kind, const QString &libraryRoot, const QString &targetFolder);
 };

@@ -20,6 +20,7 @@
 #include "ovscripttool.h"
 #include "ovstartercontent.h"
 #include "ovtemplatecontainer.h"
+#include "warningrecorder.h"
 
 #include "ltf_adjective.h"
 #include "ltf_ngobject.h"
@@ -35,6 +36,7 @@
 #include "ltu_params_color.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -236,6 +238,42 @@ protected:
 private:
     CoreTest::StorageSandbox m_storage;
 };
+
+TEST_F(StarterContent, FilesTheStoresRefuseAreReportedAndNotLeftBehind)
+{
+    // A library of two object templates, one of them no template file, and a file that is named
+    // by no uuid.
+    QTemporaryDir library;
+    QTemporaryDir target;
+    const QString sub = OVStarterContent::subFolder(OVStarterContent::ObjectTemplates);
+    const QString folder = library.path() + QLatin1Char('/') + sub;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString bundled = OVStarterContent::libraryRoot() + QLatin1Char('/') + sub;
+    const QString good = QDir(bundled).entryList(QDir::Files, QDir::Name).value(0);
+    ASSERT_FALSE(good.isEmpty());
+    ASSERT_TRUE(QFile::copy(bundled + QLatin1Char('/') + good, folder + QLatin1Char('/') + good));
+    const QString broken = QStringLiteral("{0b9e7c44-2f1d-4d6b-8c3a-6a5e4f3d2c1b}");
+    for (const auto &[name, bytes] : {std::pair<QString, QByteArray> {broken, "not a template"},
+             std::pair<QString, QByteArray> {QStringLiteral("notes.txt"), "text"}}) {
+        QFile file(folder + QLatin1Char('/') + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    WarningRecorder recorder;
+    const QStringList installed = OVStarterContent::install(
+        core.get(), OVStarterContent::ObjectTemplates, library.path(), target.path());
+
+    EXPECT_EQ(installed, QStringList({good}));
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::Files), QStringList({good}));
+    EXPECT_EQ(core->templateContainer()->getObjectTemplateFromUuid(broken), nullptr);
+    EXPECT_NE(core->templateContainer()->getObjectTemplateFromUuid(good), nullptr);
+    const QString warnings = WarningRecorder::warnings().join('\n');
+    EXPECT_TRUE(warnings.contains(broken + QStringLiteral(" was not installed")))
+        << warnings.toStdString();
+    EXPECT_TRUE(warnings.contains(QStringLiteral("notes.txt was not installed")))
+        << warnings.toStdString();
+}
 
 TEST_F(StarterContent, EveryTemplateLoadsIntoAGraph)
 {
@@ -612,14 +650,13 @@ TEST_F(StarterContent, RandomlyDistributedBoxesStayOnTheTableTop)
         const Placement placement = placeOnTable(instance.get(), QStringLiteral("box"));
         ASSERT_EQ(placement.left.size(), 3);
         const OVNLPExtensionBBox &table = placement.table;
+        // Each box wholly on the top.
         for (const OVNLPExtensionBBox &box : placement.left) {
             EXPECT_NEAR(box.minZ, table.maxZ, 1e-4);
-            const float x = (box.minX + box.maxX) / 2;
-            const float y = (box.minY + box.maxY) / 2;
-            EXPECT_GE(x, table.minX);
-            EXPECT_LE(x, table.maxX);
-            EXPECT_GE(y, table.minY);
-            EXPECT_LE(y, table.maxY);
+            EXPECT_GE(box.minX, table.minX - 1e-4);
+            EXPECT_LE(box.maxX, table.maxX + 1e-4);
+            EXPECT_GE(box.minY, table.minY - 1e-4);
+            EXPECT_LE(box.maxY, table.maxY + 1e-4);
         }
         for (LTNGObject *object : placement.leftNoun->nounObjects())
             EXPECT_EQ(

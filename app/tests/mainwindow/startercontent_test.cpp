@@ -93,8 +93,7 @@ protected:
 TEST_F(StarterContentTest, FreshStorageGetsEveryLibraryFileOnceInItsStoreUnmarked)
 {
     // The library must have something of every kind the program ships with today.
-    for (Kind kind : {OVStarterContent::ObjectTemplates, OVStarterContent::MaterialTemplates,
-             OVStarterContent::Scripts})
+    for (Kind kind : AllKinds)
         ASSERT_FALSE(libraryFiles(kind).isEmpty()) << kindName(kind).toStdString();
 
     buildWindow();
