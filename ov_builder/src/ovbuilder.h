@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -199,6 +200,8 @@ private:
     // The entry whose code is being compiled, for the compile messages.
     QString m_compilingEntry;
     QStringList m_messages;
+    // The ids of the components whose downloaded code was refused (one log line each).
+    QSet<int> m_refusedComponents;
 };
 
 namespace OVBuilderCallbacks {

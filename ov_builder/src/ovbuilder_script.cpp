@@ -158,8 +158,12 @@ void OVBuilder::runEntry(Entry entry, OVComponent *component, LTNodes::NodeGraph
             || (!component->uuid().isEmpty()
                 && VEDoriro::ScriptConsent::isDownloaded(component->uuid()));
         if (marked) {
-            logMessage(QStringLiteral("%1: Downloaded code is not run unless the user allows it.")
-                           .arg(label));
+            if (!m_refusedComponents.contains(component->id())) {
+                m_refusedComponents.insert(component->id());
+                logMessage(
+                    QStringLiteral("%1: Downloaded code is not run unless the user allows it.")
+                        .arg(label));
+            }
             return;
         }
     }
