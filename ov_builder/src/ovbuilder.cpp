@@ -43,9 +43,9 @@ OVBuilder::OVBuilder(LTCore *core, OVNLPExtensionEngine *extensions, QString def
     m_scriptCore->registerScriptFunctions(m_engine);
     registerScriptFunctions(m_engine);
 
-    m_loadTemplateCallback = new VEDoriro::LoadTemplateCallback(
-        m_scriptCore, &OVBuilderCallbacks::loadTemplateCallbackFunc);
-    m_printCallback = new VEDoriro::PrintTextCallback(m_scriptCore, &OVBuilderCallbacks::printText);
+    m_loadTemplateCallback
+        = new VEDoriro::LoadTemplateCallback(m_scriptCore, &OVBuilder::loadTemplateCallbackFunc);
+    m_printCallback = new VEDoriro::PrintTextCallback(m_scriptCore, &OVBuilder::printText);
 }
 
 OVBuilder::~OVBuilder()
@@ -128,16 +128,14 @@ void OVBuilder::clear()
     clearMaterials();
 }
 
-namespace OVBuilderCallbacks {
-
-void printText(const VEDoriro::VEDoriroCore *core, const QString &text)
+void OVBuilder::printText(const VEDoriro::VEDoriroCore *core, const QString &text)
 {
     Q_UNUSED(core)
     qWarning() << text;
 }
 
-LTNodes::NodeGraph *loadTemplateCallbackFunc(const VEDoriro::VEDoriroCore *core, bool object,
-    LTNodes::NodeGraph *graph, const QString &name, int year, const QString &style,
+LTNodes::NodeGraph *OVBuilder::loadTemplateCallbackFunc(const VEDoriro::VEDoriroCore *core,
+    bool object, LTNodes::NodeGraph *graph, const QString &name, int year, const QString &style,
     const QString &tags, const QString &adjectives)
 {
     OVBuilder *builder = OVBuilder::builderOfScriptCore(core);
@@ -145,5 +143,3 @@ LTNodes::NodeGraph *loadTemplateCallbackFunc(const VEDoriro::VEDoriroCore *core,
         return nullptr;
     return builder->loadTemplate(core, object, graph, name, year, style, tags, adjectives);
 }
-
-} // namespace OVBuilderCallbacks

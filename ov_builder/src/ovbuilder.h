@@ -160,6 +160,14 @@ public:
     // not allowed, no entry of a document from a marked template runs.
     void setSourceTemplateUuid(const QString &uuid) { m_sourceTemplateUuid = uuid; }
     QString sourceTemplateUuid() const { return m_sourceTemplateUuid; }
+    // The host callbacks installed on every builder's core: print writes the text as one warning
+    // (in double quotes); template loading reaches the builder that owns the calling core (none:
+    // no graph).
+    static void printText(const VEDoriro::VEDoriroCore *core, const QString &text);
+    static LTNodes::NodeGraph *loadTemplateCallbackFunc(const VEDoriro::VEDoriroCore *core,
+        bool object, LTNodes::NodeGraph *graph, const QString &name, int year, const QString &style,
+        const QString &tags, const QString &adjectives);
+
     // The limit of one entry, in milliseconds (VEDoriro::ScriptRunGuard::builderLimit at first).
     void setScriptTimeLimit(int milliseconds) { m_runGuard.setLimit(milliseconds); }
     int scriptTimeLimit() const { return m_runGuard.limit(); }
@@ -203,15 +211,3 @@ private:
     // The ids of the components whose downloaded code was refused (one log line each).
     QSet<int> m_refusedComponents;
 };
-
-namespace OVBuilderCallbacks {
-
-// The host callbacks installed on every builder's core: print writes the text as one warning
-// (in double quotes); template loading reaches the builder that owns the calling core (none: no
-// graph).
-void printText(const VEDoriro::VEDoriroCore *core, const QString &text);
-LTNodes::NodeGraph *loadTemplateCallbackFunc(const VEDoriro::VEDoriroCore *core, bool object,
-    LTNodes::NodeGraph *graph, const QString &name, int year, const QString &style,
-    const QString &tags, const QString &adjectives);
-
-} // namespace OVBuilderCallbacks

@@ -99,10 +99,17 @@ void OVBuilder::messageCallback(const asSMessageInfo *message)
     if (!message || message->type == asMSGTYPE_INFORMATION)
         return;
     const char *kind = message->type == asMSGTYPE_ERROR ? "error" : "warning";
-    logMessage(QStringLiteral("%1 (%2): Script %3 at line %4: %5")
-                   .arg(componentLabel(m_currentComponent), m_compilingEntry, QLatin1String(kind))
-                   .arg(message->row)
-                   .arg(QString::fromUtf8(message->message)));
+    const QString text = QStringLiteral("Script %1 at line %2: %3")
+                             .arg(QLatin1String(kind))
+                             .arg(message->row)
+                             .arg(QString::fromUtf8(message->message));
+    // Outside an entry the engine compiles the length-unit extensions for the value layer.
+    if (m_compilingEntry.isEmpty())
+        logMessage(QStringLiteral("Length unit (section %1): %2")
+                       .arg(QString::fromUtf8(message->section), text));
+    else
+        logMessage(QStringLiteral("%1 (%2): %3")
+                       .arg(componentLabel(m_currentComponent), m_compilingEntry, text));
 }
 
 void OVBuilder::onAttributes(OVComponent *component)

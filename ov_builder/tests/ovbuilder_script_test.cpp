@@ -132,6 +132,9 @@ TEST_F(BuilderScript, BuilderMethodsWorkOnTheCurrentComponent)
     EXPECT_EQ(*wall->faceIndexListForArea(QStringLiteral("c")), (QList<unsigned int> {4, 5}));
     // Print output goes to the log in double quotes.
     EXPECT_EQ(WarningRecorder::warnings(), QStringList {QStringLiteral("\"built\"")});
+    // So does the core's print callback.
+    OVBuilder::printText(builder->scriptCore(), QStringLiteral("said"));
+    EXPECT_EQ(WarningRecorder::warnings().value(1), QStringLiteral("\"said\""));
 }
 
 TEST_F(BuilderScript, GraphsAndNodesComeOnlyFromSceneGraphsAndLiveWrappers)
@@ -410,7 +413,7 @@ TEST_F(BuilderTemplates, ScriptsReachTheirBuilderThroughTheirCore)
     LTNGObject *wrapper = LTNGObject::objectOf(loaded);
     ASSERT_NE(wrapper, nullptr);
     EXPECT_EQ(wrapper->basedOnTemplateUuid(), chair->uuid());
-    EXPECT_EQ(OVBuilderCallbacks::loadTemplateCallbackFunc(&other, true, room->graph(),
+    EXPECT_EQ(OVBuilder::loadTemplateCallbackFunc(&other, true, room->graph(),
                   QStringLiteral("chair"), -1, QString(), QString(), QString()),
         nullptr);
     // The scene deletes the objects of its own sub-graphs only.
