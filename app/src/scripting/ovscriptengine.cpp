@@ -4,6 +4,7 @@
 
 #include "ovscriptengine.h"
 
+#include "ovbuilder.h"
 #include "ovcore.h"
 
 #include "ovnlpscript.h"
@@ -106,6 +107,8 @@ OVScriptEngine::OVScriptEngine(OVCore *core)
     }
     m_scriptCore->registerScriptFunctions(m_engine);
     registerScriptFunctions(m_engine);
+    // The component builder's types, so that Component scripts compile here too.
+    OVBuilder::registerScriptFunctions(m_engine);
     // The parse API, so that user scripts and tools see the text-to-scene types; without the
     // parse host's "Instance @g_ctx", which would clash with this engine's own g_ctx.
     OVNLPScript::registerScriptFunctions(m_engine, false);

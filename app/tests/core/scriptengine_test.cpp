@@ -5,6 +5,7 @@
 
 #include "coretestsupport.h"
 
+#include "ovbuilder.h"
 #include "ovcore.h"
 #include "ovscriptengine.h"
 #include "ovscriptfile.h"
@@ -653,6 +654,32 @@ TEST_F(ScriptEngineTest, ScriptsSeeTheParseTypesBesideTheirOwnContext)
     run(parse);
     EXPECT_EQ(engine().errorLog(), QString());
     EXPECT_EQ(engine().textLog(), QStringLiteral("ok"));
+}
+
+TEST_F(ScriptEngineTest, ComponentScriptsCompileHereAndTemplateLoadingOutlivesABuilder)
+{
+    // The builder's types and enumerations are known to the engine.
+    OVScript *component
+        = addExecuted(QStringLiteral("Component"), QStringLiteral("g_ctx.print(\"ok\");"),
+            QStringLiteral("void place( Builder &builder, ParameterContainer &pc )\n"
+                           "{\nbuilder.setPlacementMode( PlaceInside );\n"
+                           "builder.setMeshType( Static );\n"
+                           "float w = builder.attributeValueInMeter( \"width\", pc );\n}\n"));
+    run(component);
+    EXPECT_EQ(engine().errorLog(), QString());
+    EXPECT_EQ(engine().textLog(), QStringLiteral("ok"));
+
+    // A builder made and destroyed meanwhile leaves no core of its own behind for this engine's
+    // template loading.
+    engine();
+    auto builder = std::make_unique<OVBuilder>(&core(), nullptr, QStringLiteral("meter"));
+    builder.reset();
+    OVScript *loading = addExecuted(QStringLiteral("Loading"),
+        QStringLiteral("NodeGraph@ loaded = g_ctx.rootGraph().loadObjectTemplate( \"nothing\" );\n"
+                       "g_ctx.print( loaded is null ? \"none\" : \"some\" );"));
+    run(loading);
+    EXPECT_EQ(engine().errorLog(), QString());
+    EXPECT_EQ(engine().textLog(), QStringLiteral("none"));
 }
 
 } // namespace

@@ -1,0 +1,213 @@
+#pragma once
+
+#include "ovcomponent.h"
+
+#include "scriptrunguard.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <string>
+
+#include <angelscript.h>
+
+class LTCore;
+class LTNGObject;
+class OVNLPExtensionEngine;
+
+namespace LTNodes {
+class Node;
+class NodeGraph;
+} // namespace LTNodes
+namespace LTOVNodes {
+class OVNodeGraph;
+}
+namespace VEDoriro {
+class LoadTemplateCallback;
+class NGNode;
+class NGNodeGraph;
+class NGParameterContainer;
+class PrintTextCallback;
+class VEDoriroCore;
+} // namespace VEDoriro
+
+// The component builder: holds a tree of components (each an instance of a Component-type
+// script), the builder's variables and material slots, and runs the component scripts on a
+// script engine of its own.
+//
+//   ovbuilder.cpp            construction, destruction, the component and slot lists
+//   ovbuilder_values.cpp     variables, expressions, lengths and attribute bindings
+//   ovbuilder_materials.cpp  material slots: declaration, sharing, use and their sub-graphs
+//   ovbuilder_script.cpp     the script interface, the component-script entries, template loading
+//                            and the build summary
+//
+// Ownership: the builder owns its components, its material slots, its script engine, its script
+// core and the core's callback holders. The core, the extension engine, the base graph and every
+// built graph are links only: built graphs and scene objects stay in the scene when the builder
+// goes. Interface thread only; nothing is locked. Every script entry runs under a run guard with
+// the builder's limit and makes the builder's core the process-wide current core; destroying the
+// builder puts back the core that was current before it was made (when it still lives).
+class OVBuilder : public QObject
+{
+    Q_OBJECT
+
+public:
+    OVBuilder(LTCore *core, OVNLPExtensionEngine *extensions, QString defaultUnit);
+    ~OVBuilder() override;
+
+    LTCore *core() const { return m_core; }
+    OVNLPExtensionEngine *extensionEngine() const { return m_extensions; }
+    AngelScript::asIScriptEngine *scriptEngine() const { return m_engine; }
+    VEDoriro::VEDoriroCore *scriptCore() const { return m_scriptCore; }
+    // The builder that owns core; null for any other core (also after the builder is gone).
+    static OVBuilder *builderOfScriptCore(const VEDoriro::VEDoriroCore *core);
+
+    // --- Components and document state ---------------------------------------------------------
+
+    // A component of the script class from its code, with the next id; its "onAttributes" runs
+    // and it is appended to the list. No parent, no children.
+    OVComponent *createComponent(const QString &className, const QString &code);
+    OVComponent *getComponentOfId(int id) const;
+    void setBaseComponent(OVComponent *component, LTOVNodes::OVNodeGraph *baseGraph);
+    OVComponent *baseComponent() const { return m_baseComponent; }
+    LTOVNodes::OVNodeGraph *baseGraph() const { return m_baseGraph; }
+    QList<OVComponent *> components() const { return m_components; }
+    QList<OVBuilderMaterial *> materials() const { return m_materials; }
+    // Deletes every component (front first); the base component becomes null. Ids go on.
+    void clearComponents();
+    void clearMaterials();
+    void clear();
+    QString defaultUnit() const { return m_defaultUnit; }
+    // The component whose script runs (set by each entry and kept after it).
+    OVComponent *currentComponent() const { return m_currentComponent; }
+    void setCurrentComponent(OVComponent *component) { m_currentComponent = component; }
+    // Set while a document is read: material declarations then record nothing.
+    bool isLoading() const { return m_loading; }
+    void setLoading(bool loading) { m_loading = loading; }
+    // Script uuid -> (class name, code) of the scripts a document uses.
+    QMap<QString, QStringList> &componentCodes() { return m_componentCodes; }
+
+    // --- Variables and values (ovbuilder_values.cpp) -------------------------------------------
+
+    void addVariable(const QString &name, const QString &value);
+    void removeVariable(const QString &name);
+    void clearVariables();
+    QMap<QString, QString> variables() const { return m_variables; }
+    QString getVariableValueString(const QString &text) const;
+    float getValueFromString(const QString &text) const;
+    float getValueWithPossibleVariableFromString(const QString &text) const;
+    static QString getStringFromValue(float value, const QString &unit);
+    bool resolveBinding(OVComponent *component, const QString &name, float &value) const;
+    float getAttributeValue(OVComponent *component, const QString &name) const;
+    // Script methods "attributeValueInMeter" and "attributeValue": bindings of the current
+    // component, values of the container.
+    float getAttributeValueInMeter(std::string name, VEDoriro::NGParameterContainer &container);
+    std::string getAttributeValueAsString(
+        std::string name, VEDoriro::NGParameterContainer &container);
+
+    // --- Material slots (ovbuilder_materials.cpp) ----------------------------------------------
+
+    void registerMaterial(
+        std::string group, std::string subGroup, std::string areas, std::string suggested);
+    void addMaterial(OVComponent *component, const QString &group, const QString &subGroup,
+        const QString &areas, const QString &suggested);
+    OVBuilderMaterial *addMaterial(const QString &group, const QString &subGroup);
+    int numberOfMaterialsInGroup(const QString &group, const QString &subGroup) const;
+    int numberOfMaterialGroupInComponent(
+        OVComponent *component, const QString &group, const QString &subGroup) const;
+    OVBuilderMaterial *findMaterialOfPath(const QString &path) const;
+    bool isMaterialUsed(OVBuilderMaterial *material, OVComponent *component) const;
+    void initMaterials(OVComponent *base);
+    bool materialIndexSupportsArea(int index, std::string area);
+
+    // --- Script interface (ovbuilder_script.cpp) -----------------------------------------------
+
+    // Registers "PlacementMode", "ComponentNode", "MeshType" and "Builder" with engine, after the
+    // object model's types.
+    static void registerScriptFunctions(AngelScript::asIScriptEngine *engine);
+
+    // The component-script entries. Each returns normally; what went wrong is in messages().
+    void onAttributes(OVComponent *component);
+    void onInitGraph(OVComponent *component);
+    void onBuild(OVComponent *component);
+
+    // The script's template loading (uuid, else name or alternative name, then year range, then
+    // style and tags); the loaded graph wrapped in a new scene object, or null.
+    LTNodes::NodeGraph *loadTemplate(const VEDoriro::VEDoriroCore *core, bool object,
+        LTNodes::NodeGraph *graph, const QString &name, int year, const QString &style,
+        const QString &tags, const QString &adjectives);
+    // The summary of a built component the build leaves in its graph's aux data.
+    QMap<QString, QVariant> storeComponentAttributesIntoGraphAuxData(OVComponent *component);
+
+    // Script methods on the current component.
+    void addRef() { }
+    void release() { }
+    void registerArea(std::string name);
+    void addFaceIndexToArea(std::string name, unsigned int faceIndex);
+    void setPlacementMode(OVComponent::PlacementMode mode);
+    void setMeshType(OVComponent::MeshType type);
+    void setGraph(VEDoriro::NGNodeGraph &graph);
+    void registerNode(OVComponent::ComponentNode kind, VEDoriro::NGNode &node);
+    void print(std::string text);
+
+    // The uuid of the template the document came from (empty: none); while downloaded code is
+    // not allowed, no entry of a document from a marked template runs.
+    void setSourceTemplateUuid(const QString &uuid) { m_sourceTemplateUuid = uuid; }
+    QString sourceTemplateUuid() const { return m_sourceTemplateUuid; }
+    // The host callbacks installed on every builder's core: print writes the text as one warning
+    // (in double quotes); template loading reaches the builder that owns the calling core (none:
+    // no graph).
+    static void printText(const VEDoriro::VEDoriroCore *core, const QString &text);
+    static LTNodes::NodeGraph *loadTemplateCallbackFunc(const VEDoriro::VEDoriroCore *core,
+        bool object, LTNodes::NodeGraph *graph, const QString &name, int year, const QString &style,
+        const QString &tags, const QString &adjectives);
+
+    // The limit of one entry, in milliseconds (VEDoriro::ScriptRunGuard::builderLimit at first).
+    void setScriptTimeLimit(int milliseconds) { m_runGuard.setLimit(milliseconds); }
+    int scriptTimeLimit() const { return m_runGuard.limit(); }
+    // The lines the entries logged (compile messages, exceptions, aborts, refusals), oldest
+    // first, for callers to show.
+    QStringList messages() const { return m_messages; }
+    void clearMessages() { m_messages.clear(); }
+
+private:
+    enum class Entry { Attributes, InitGraph, Build };
+    void runEntry(Entry entry, OVComponent *component, LTNodes::NodeGraph *graph);
+    void messageCallback(const AngelScript::asSMessageInfo *message);
+    void logMessage(const QString &line);
+    QString componentLabel(const OVComponent *component) const;
+    float attributeFromContainer(
+        const QString &name, VAZevir::IParameterContainer *container) const;
+
+    LTCore *m_core;
+    OVNLPExtensionEngine *m_extensions;
+    VEDoriro::ScriptRunGuard m_runGuard {VEDoriro::ScriptRunGuard::builderLimit};
+    AngelScript::asIScriptEngine *m_engine = nullptr;
+    VEDoriro::VEDoriroCore *m_scriptCore = nullptr;
+    VEDoriro::PrintTextCallback *m_printCallback = nullptr;
+    VEDoriro::LoadTemplateCallback *m_loadTemplateCallback = nullptr;
+    // The core that was current when the builder was made, put back when the builder goes.
+    QPointer<VEDoriro::VEDoriroCore> m_previousCore;
+    int m_nextId = 0;
+    OVComponent *m_baseComponent = nullptr;
+    LTOVNodes::OVNodeGraph *m_baseGraph = nullptr;
+    QList<OVComponent *> m_components;
+    QMap<QString, QStringList> m_componentCodes;
+    OVComponent *m_currentComponent = nullptr;
+    QString m_defaultUnit;
+    QMap<QString, QString> m_variables;
+    QList<OVBuilderMaterial *> m_materials;
+    bool m_loading = false;
+    QString m_sourceTemplateUuid;
+    // The entry whose code is being compiled, for the compile messages.
+    QString m_compilingEntry;
+    QStringList m_messages;
+    // The ids of the components whose downloaded code was refused (one log line each).
+    QSet<int> m_refusedComponents;
+};

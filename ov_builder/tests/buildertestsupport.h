@@ -1,0 +1,69 @@
+#pragma once
+
+// A builder on a window-less core whose template store the tests fill, with the bundled
+// length-unit extensions ("Meter" with factor 1, "Centimeter") and the application's settings in
+// a sandbox. Scripts are Component classes; component() makes one from a class body.
+
+#include "nlptestcore.h"
+#include "warningrecorder.h"
+
+#include "ovbuilder.h"
+#include "ovcomponent.h"
+
+#include "ovnlpextensionengine.h"
+
+#include "ltu_params_choice.h"
+#include "ltu_params_container.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace BuilderTest {
+
+// A Component script class named name whose body is body.
+inline QString classCode(const QString &name, const QString &body)
+{
+    return QStringLiteral("class %1\n{\n%2\n}\n").arg(name, body);
+}
+
+// The first string parameter of that name of the component (null when none).
+inline VAZevir::StringParameter *stringAttribute(OVComponent *component, const QString &name)
+{
+    for (const VAZevir::ParameterList &list : component->paramContainer()->paramLists()) {
+        for (VAZevir::Parameter *parameter : list.parameters) {
+            if (parameter->name() == name && parameter->type() == VAZevir::ParamString)
+                return *parameter;
+        }
+    }
+    return nullptr;
+}
+
+class BuilderFixture : public ::testing::Test
+{
+protected:
+    // A component made by the builder from a class named name with body.
+    OVComponent *component(const QString &name, const QString &body = QString())
+    {
+        return builder->createComponent(name, classCode(name, body));
+    }
+
+    // An "onAttributes" body that declares string attributes (name, default text).
+    static QString stringAttributes(const QList<QPair<QString, QString>> &attributes)
+    {
+        QString body
+            = QStringLiteral("void onAttributes( Builder &builder, ParameterContainer &pc )\n{\n");
+        for (const auto &attribute : attributes)
+            body += QStringLiteral("pc.addStringParam(\"%1\", \"%1\", \"%2\");\n")
+                        .arg(attribute.first, attribute.second);
+        return body + QStringLiteral("}\n");
+    }
+
+    NlpTest::SettingsSandbox settings {QStringLiteral("BuilderTest")};
+    NlpTest::TestCore core;
+    OVNLPExtensionEngine extensions {QStringLiteral(OVALDRA_LIBRARY_DIR)};
+    std::unique_ptr<OVBuilder> builder
+        = std::make_unique<OVBuilder>(&core, &extensions, QStringLiteral("meter"));
+};
+
+} // namespace BuilderTest
