@@ -451,3 +451,90 @@ TEST_F(MaterialPreviewTest, TheSceneReaderRefusesBadFilesAndLeavesTheGraphAsItWa
     EXPECT_FALSE(OVMaterialPreview::loadTestScene(&graph, QString()));
     EXPECT_FALSE(OVMaterialPreview::loadTestScene(nullptr, folder.filePath("plain")));
 }
+
+// --- Simple previews -----------------------------------------------------------------------------
+
+TEST_F(MaterialPreviewTest, TheSimpleSceneShowsTheShapeNamedInTheGraph)
+{
+    // Looking along the second axis, a torus turned 90 degrees about the first axis shows its
+    // hole at the centre of the image with the ring around it; the sphere fills the centre.
+    preview->setSize(32, 32);
+    struct Case
+    {
+        QString primitive; // empty: no aux entry
+        bool centreRed;
+    };
+    const Case cases[] = {
+        {QString(), true},
+        {QStringLiteral("Sphere"), true},
+        {QStringLiteral("Torus"), false},
+    };
+    for (const Case &c : cases) {
+        MaterialObject material(red);
+        if (!c.primitive.isEmpty())
+            material.graph->graphAuxData().insert(QStringLiteral("Primitive"), c.primitive);
+        LTOVNodes::OVNodeGraph *before = preview->tracer()->graph();
+        const std::unique_ptr<QImage> image(
+            preview->previewMaterialSimpleFor(material.object, nullptr));
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->size(), QSize(32, 32));
+        EXPECT_EQ(image->format(), QImage::Format_ARGB32);
+        EXPECT_EQ(centreIsRed(*image), c.centreRed) << c.primitive.toStdString();
+        // Both sides of the ring (or of the sphere) halfway down.
+        for (const QPoint &side : {QPoint(5, 16), QPoint(26, 16)}) {
+            const QColor colour = image->pixelColor(side);
+            EXPECT_GT(colour.red(), colour.green() + 20) << c.primitive.toStdString();
+        }
+        // The next preview starts from an empty scene (the tracer adds its camera).
+        LTOVNodes::OVNodeGraph *after = preview->tracer()->graph();
+        ASSERT_NE(after, nullptr);
+        EXPECT_NE(after, before);
+        EXPECT_TRUE(LTOVNodes::GraphUtils::getMaterialList(after).isEmpty());
+    }
+}
+
+TEST_F(MaterialPreviewTest, OfSeveralMaterialsTheSimplePreviewShowsTheLastWithAWarningEach)
+{
+    // The materials of the object's graph in node order: (name, colour). "Light" and "Pattern"
+    // are no candidates.
+    struct Material
+    {
+        QString name;
+        VAZevir::Color colour;
+    };
+    struct Case
+    {
+        QList<Material> materials;
+        int warnings;
+        bool blue;
+    };
+    const QString plain = QStringLiteral("Material");
+    const Case cases[] = {
+        {{{plain, red}, {plain, blue}}, 1, true},
+        {{{plain, blue}, {plain, red}}, 1, false},
+        {{{plain, red}, {plain, red}, {plain, blue}}, 2, true},
+        {{{QStringLiteral("Pattern"), red}, {plain, blue}}, 0, true},
+        {{{plain, blue}, {QStringLiteral("Light"), red}}, 0, true},
+    };
+    const QString warning = QStringLiteral("Several valid materials found in a single object");
+    int index = 0;
+    for (const Case &c : cases) {
+        MaterialObject object(c.materials.first().colour);
+        object.material->setName(c.materials.first().name);
+        for (int i = 1; i < c.materials.size(); ++i) {
+            LTOVNodes::OVNode *node
+                = object.graph->addNode(QStringLiteral("material.material"), -1);
+            ASSERT_NE(node, nullptr);
+            node->setName(c.materials.at(i).name);
+            node->paramContainer()->setColorParam(
+                QStringLiteral("color"), c.materials.at(i).colour);
+        }
+        WarningRecorder recorder;
+        const std::unique_ptr<QImage> image(
+            preview->previewMaterialSimpleFor(object.object, nullptr));
+        EXPECT_EQ(WarningRecorder::warnings().count(warning), c.warnings) << index;
+        EXPECT_EQ(centreIsBlue(*image), c.blue) << index;
+        EXPECT_EQ(centreIsRed(*image), !c.blue) << index;
+        ++index;
+    }
+}
