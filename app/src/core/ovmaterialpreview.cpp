@@ -221,10 +221,10 @@ void OVMaterialPreview::removeAllAndStop()
 
 void OVMaterialPreview::resumeRendering(OVCore *core)
 {
-    if (m_pauseCounter.load() <= 0) {
-        qWarning() << "OVMaterialPreview: resumeRendering without a pause to end";
+    // A resume without a pause to end leaves the counter at 0: below it, previews would never
+    // run again.
+    if (m_pauseCounter.load() <= 0)
         return;
-    }
     if (--m_pauseCounter != 0)
         return;
     ++m_renderGeneration;

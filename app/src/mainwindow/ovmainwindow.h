@@ -75,6 +75,7 @@ class OVApplication;
 class OVCore;
 class OVDebugWindow;
 class OVMaterialBrowser;
+class OVMaterialPreview;
 class OVNodeGraphEditorDock;
 class OVObjectBrowser;
 class OVProgressDialog;
@@ -825,8 +826,9 @@ public:
     QMap<int, QBuffer *> workspaceEyeViews;
 
     OVCore *core = nullptr;
-    // The material preview thread; null until the preview exists.
-    IMaterialPreview *materialPreviewThread = nullptr;
+    // The material preview thread, owned; made by the constructor, stopped and deleted by the
+    // shutdown.
+    OVMaterialPreview *materialPreviewThread = nullptr;
     QDockWidget *rightDock = nullptr;
     OVPseudoDockWidget *settingsDock = nullptr;
     QUndoGroup undoGroup;
