@@ -120,7 +120,9 @@ OVMaterialPreview::OVMaterialPreview()
 
 OVMaterialPreview::~OVMaterialPreview()
 {
-    // The thread uses the graph and the tracer until it has finished.
+    // The thread uses the graph and the tracer until it has finished; the pause ends it after
+    // the render under way.
+    ++m_pauseCounter;
     stopThread();
     // Results whose queued delivery never came are this object's to delete.
     for (const Result &result : qAsConst(m_results))
@@ -204,11 +206,13 @@ void OVMaterialPreview::startIfQueuedLocked()
 
 void OVMaterialPreview::stopThread()
 {
-    if (!isRunning())
-        return;
-    // The render under way would be dropped anyway.
-    m_tracer->abortTrace();
-    wait();
+    // The render under way would be dropped anyway. A trace that begins just after an abort
+    // does not see it (every trace starts afresh), so the abort is repeated until the thread has
+    // ended; with the pause counter raised it ends after that render.
+    while (isRunning()) {
+        m_tracer->abortTrace();
+        wait(20);
+    }
 }
 
 void OVMaterialPreview::removeAllAndStop()
@@ -384,6 +388,7 @@ QImage *OVMaterialPreview::previewMaterialFor(LTNGObject *object, LTAdjective *a
 QImage *OVMaterialPreview::previewSnapshot(const QByteArray &snapshot)
 {
     auto *image = new QImage(m_imageSize, QImage::Format_ARGB32);
+    image->fill(0);
     ensureTestScene();
 
     LTOVNodes::OVNodeGraph *scene = m_tracer->graph();
@@ -439,6 +444,7 @@ void OVMaterialPreview::renderInto(QImage *image, bool alpha)
 QImage *OVMaterialPreview::previewMaterialSimpleFor(LTNGObject *object, LTAdjective *adjective)
 {
     auto *image = new QImage(m_imageSize, QImage::Format_ARGB32);
+    image->fill(0);
     m_tracer->setGraph(m_sceneGraph);
     LTOVNodes::OVNodeGraph *scene = m_sceneGraph;
 

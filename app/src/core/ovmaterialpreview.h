@@ -74,6 +74,7 @@ public:
     // still on their way, the tracer's graph and the tracer.
     ~OVMaterialPreview() override;
 
+    // The settings below are read by the renders: change them while the thread is not running.
     // The tracer's "samples" (primary rays per pixel).
     void setPrimaryRays(int n);
     // Quality "High" and 180 x 180 images, for the synchronous previews.

@@ -72,8 +72,9 @@ OVMainWindow::OVMainWindow(
 
     // The material preview thread; its finished previews go to the browsers through the
     // window. It starts when the first material is queued.
-    materialPreviewThread = new OVMaterialPreview();
-    connect(materialPreviewThread, &OVMaterialPreview::materialPreviewRendered, this,
+    ownMaterialPreview = new OVMaterialPreview();
+    materialPreviewThread = ownMaterialPreview;
+    connect(ownMaterialPreview, &OVMaterialPreview::materialPreviewRendered, this,
         &OVMainWindow::materialPreviewRendered);
 
     setupLeftToolBars();

@@ -826,9 +826,11 @@ public:
     QMap<int, QBuffer *> workspaceEyeViews;
 
     OVCore *core = nullptr;
-    // The material preview thread, owned; made by the constructor, stopped and deleted by the
-    // shutdown.
-    OVMaterialPreview *materialPreviewThread = nullptr;
+    // The material preview thread the window made, owned; stopped and deleted by the shutdown.
+    OVMaterialPreview *ownMaterialPreview = nullptr;
+    // The material preview the window and its core use: the window's own unless another was put
+    // in its place, which the window then owns.
+    IMaterialPreview *materialPreviewThread = nullptr;
     QDockWidget *rightDock = nullptr;
     OVPseudoDockWidget *settingsDock = nullptr;
     QUndoGroup undoGroup;
