@@ -9,7 +9,9 @@
 #include "ovcore.h"
 #include "ovmaterialpreview.h"
 #include "ovtemplatecontainer.h"
+#include "ovutilities.h"
 
+#include "ltf_adjective.h"
 #include "ltf_ngobject.h"
 #include "ltf_template.h"
 
@@ -19,6 +21,7 @@
 #include "lton_nodegraph.h"
 #include "ltu_color.h"
 #include "ltu_params.h"
+#include "ltu_params_color.h"
 #include "ovnlputilities.h"
 
 #include <QBuffer>
@@ -536,5 +539,63 @@ TEST_F(MaterialPreviewTest, OfSeveralMaterialsTheSimplePreviewShowsTheLastWithAW
         EXPECT_EQ(centreIsBlue(*image), c.blue) << index;
         EXPECT_EQ(centreIsRed(*image), !c.blue) << index;
         ++index;
+    }
+}
+
+TEST_F(MaterialPreviewTest, TheSimplePreviewAppliesTheGivenAndTheObjectsDefaultAdjectives)
+{
+    // "bluish" sets the diffuse colour of the node named "Material" (or of the node it is given)
+    // to blue.
+    const auto bluish = [] {
+        auto *adjective = new LTAdjective();
+        adjective->setName(QStringLiteral("bluish"));
+        const QString uuid = QStringLiteral("{0b1d2e3f-4a5b-4c6d-8e7f-9a0b1c2d3e4f}");
+        LTAttribute attribute(LTAttribute::NodeParameter);
+        attribute.setValue(QStringLiteral("uuid"), uuid);
+        attribute.setValue(QStringLiteral("parameterName"), QStringLiteral("Diffuse Color"));
+        attribute.setValue(QStringLiteral("isDynamic"), false);
+        attribute.setValue(QStringLiteral("nodeName"), QStringLiteral("Material"));
+        adjective->setAttribute(attribute);
+        adjective->setAttributeParameter(uuid,
+            new VAZevir::ColorParameter(
+                QStringLiteral("value"), QStringLiteral("Value:"), nullptr, nullptr, blue, 1));
+        return adjective;
+    };
+    struct Case
+    {
+        const char *name;
+        bool given; // the adjective passed to the preview
+        bool templateHasIt; // the object's template carries the adjective
+        bool defaultOfGraph; // the graph names it among its default adjectives
+        bool blue;
+    };
+    const Case cases[] = {
+        {"none", false, false, false, false},
+        {"given", true, false, false, true},
+        {"default of the object", false, true, true, true},
+        {"in the template but no default", false, true, false, false},
+        {"default without a template", false, false, true, false},
+    };
+    for (const Case &c : cases) {
+        MaterialObject material(red);
+        material.material->setName(QStringLiteral("Material"));
+        if (c.templateHasIt || c.defaultOfGraph) {
+            // The object owns its template, which owns its adjectives.
+            auto *templ = new LTTemplate(QString());
+            if (c.templateHasIt)
+                templ->appendAdjective(bluish());
+            material.object->setTemplate(templ);
+        }
+        if (c.defaultOfGraph)
+            OVUtilities::addMaterialAdjective(material.graph, QStringLiteral("bluish"));
+        const std::unique_ptr<LTAdjective> given(c.given ? bluish() : nullptr);
+        const std::unique_ptr<QImage> image(
+            preview->previewMaterialSimpleFor(material.object, given.get()));
+        EXPECT_EQ(centreIsBlue(*image), c.blue) << c.name;
+        EXPECT_EQ(centreIsRed(*image), !c.blue) << c.name;
+        // The object's own material is never changed: the preview works on a copy.
+        EXPECT_EQ(
+            material.material->paramContainer()->getColorParam(QStringLiteral("color"))[0], red[0])
+            << c.name;
     }
 }
