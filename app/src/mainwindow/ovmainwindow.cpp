@@ -6,6 +6,7 @@
 #include "ovbuilderedit.h"
 #include "ovcore.h"
 #include "ovmaterialbrowser.h"
+#include "ovmaterialpreview.h"
 #include "ovobjectbrowser.h"
 #include "ovpainttool.h"
 #include "ovpreferencesdialog.h"
@@ -69,8 +70,12 @@ OVMainWindow::OVMainWindow(
     core = new OVCore(this);
     sharedGLWidget = new QGLWidget(core->getGlFormat(), nullptr, nullptr, Qt::WindowFlags());
 
-    // The material preview thread joins here once it exists; until then materialPreview() is
-    // null and nothing renders previews.
+    // The material preview thread; its finished previews go to the browsers through the
+    // window. It starts when the first material is queued.
+    ownMaterialPreview = new OVMaterialPreview();
+    materialPreviewThread = ownMaterialPreview;
+    connect(ownMaterialPreview, &OVMaterialPreview::materialPreviewRendered, this,
+        &OVMainWindow::materialPreviewRendered);
 
     setupLeftToolBars();
 

@@ -75,6 +75,7 @@ class OVApplication;
 class OVCore;
 class OVDebugWindow;
 class OVMaterialBrowser;
+class OVMaterialPreview;
 class OVNodeGraphEditorDock;
 class OVObjectBrowser;
 class OVProgressDialog;
@@ -825,7 +826,10 @@ public:
     QMap<int, QBuffer *> workspaceEyeViews;
 
     OVCore *core = nullptr;
-    // The material preview thread; null until the preview exists.
+    // The material preview thread the window made, owned; stopped and deleted by the shutdown.
+    OVMaterialPreview *ownMaterialPreview = nullptr;
+    // The material preview the window and its core use: the window's own unless another was put
+    // in its place, which the window then owns.
     IMaterialPreview *materialPreviewThread = nullptr;
     QDockWidget *rightDock = nullptr;
     OVPseudoDockWidget *settingsDock = nullptr;

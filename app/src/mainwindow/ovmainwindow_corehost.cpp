@@ -4,6 +4,7 @@
 #include "ovmainwindow.h"
 
 #include "ovdebugwindow.h"
+#include "ovmaterialpreview.h"
 
 #include "ltui_userprompts.h"
 

@@ -11,6 +11,7 @@
 
 #include "ltui_userprompts.h"
 #include "ovcore.h"
+#include "ovmaterialpreview.h"
 #include "ovdocument.h"
 #include "ovimaterialpreview.h"
 #include "ovrenderdialog.h"

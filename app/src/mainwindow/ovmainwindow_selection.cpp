@@ -6,6 +6,7 @@
 #include "ovmainwindow.h"
 
 #include "ovcore.h"
+#include "ovmaterialpreview.h"
 #include "ovdocument.h"
 #include "ovimaterialpreview.h"
 #include "ovutilities.h"

@@ -16,6 +16,7 @@
 #include "ovcore.h"
 #include "ovdocument.h"
 #include "ovimaterialpreview.h"
+#include "ovmaterialpreview.h"
 #include "ovpseudodockwidget.h"
 #include "ovrenderview.h"
 #include "ovscenerender.h"
@@ -276,7 +277,10 @@ OVMainWindow::~OVMainWindow()
     deleteAndForget(settingsSelectorWidget);
     deleteAndForget(objectBrowser);
     deleteAndForget(materialBrowser);
+    if (materialPreviewThread == ownMaterialPreview)
+        materialPreviewThread = nullptr;
     deleteAndForget(materialPreviewThread);
+    deleteAndForget(ownMaterialPreview);
     deleteAndForget(scriptBrowser);
     deleteAndForget(componentBrowser);
     // The side panels are owned here whether or not an area holds them at the moment.

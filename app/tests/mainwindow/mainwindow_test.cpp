@@ -10,6 +10,7 @@
 #include "ovcore.h"
 #include "ovdebugwindow.h"
 #include "ovmainwindow.h"
+#include "ovmaterialpreview.h"
 #include "ovprogressdialog.h"
 #include "ovpseudodockwidget.h"
 #include "ovtemplateiconedit.h"
@@ -406,8 +407,10 @@ TEST_F(WindowTest, TheWindowIsTheCoresDialogParentObserverAndGlContext)
     EXPECT_EQ(w->dialogParent(), static_cast<QWidget *>(w));
     EXPECT_EQ(w->statusObserver(), static_cast<VAZevir::StatusObserver *>(w));
     EXPECT_EQ(w->sharedGlWidget(), w->sharedGLWidget);
-    // No material preview thread yet.
-    EXPECT_EQ(w->materialPreview(), nullptr);
+    // The window's own material preview thread, which the core reaches through the window.
+    ASSERT_NE(w->ownMaterialPreview, nullptr);
+    EXPECT_EQ(w->materialPreview(), static_cast<IMaterialPreview *>(w->ownMaterialPreview));
+    EXPECT_EQ(w->core->materialPreview(), w->materialPreview());
     EXPECT_EQ(w->core->mainWindow(), static_cast<ICoreHost *>(w));
 }
 

@@ -9,10 +9,14 @@
 
 #include "ovcore.h"
 #include "ovdocument.h"
+#include "ovmaterialpreview.h"
 #include "ovscenerender.h"
+#include "ovtemplatecontainer.h"
 
+#include "itracer.h"
 #include "ltf_ngobject.h"
 #include "ltf_template.h"
+#include "lton_nodegraph.h"
 #include "ltui_document.h"
 
 #include "ovmaterialbrowser.h"
@@ -34,6 +38,7 @@
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -293,6 +298,32 @@ TEST_F(WindowHooksTest, MaterialPreviewReachesTheProjectBrowserAndTheImageIsDele
 
     EXPECT_EQ(
         window->projectBrowser->calls(), QStringList {QStringLiteral("materialPreviewRendered")});
+}
+
+TEST_F(WindowHooksTest, TheWindowsOwnMaterialPreviewRendersAQueuedMaterialForTheBrowsers)
+{
+    buildWindow();
+    // The window made the preview and hands it to its core.
+    auto *preview = dynamic_cast<OVMaterialPreview *>(window->core->materialPreview());
+    ASSERT_NE(preview, nullptr);
+    preview->setSize(16, 16);
+    preview->tracer()->paramContainer()->setListParam(QStringLiteral("rendQuality"), 0);
+    preview->setPrimaryRays(1);
+
+    LTTemplate *templ = window->core->templateContainer()->createMaterialTemplate(nullptr);
+    ASSERT_NE(templ, nullptr);
+    LTNGObject *instance = templ->materialInstance();
+    ASSERT_NE(instance, nullptr);
+    auto *graph = dynamic_cast<LTOVNodes::OVNodeGraph *>(instance->nodeGraph());
+    ASSERT_NE(graph, nullptr);
+    ASSERT_NE(graph->addNode(QStringLiteral("material.material"), -1), nullptr);
+
+    window->projectBrowser->clearCalls();
+    window->core->materialPreviewNeedsUpdate(instance);
+    // The finished image reaches the window's slot, which passes it on and deletes it.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        window->projectBrowser->calls().contains(QStringLiteral("materialPreviewRendered")), 60000);
+    EXPECT_TRUE(preview->wait(60000));
 }
 
 TEST_F(WindowHooksTest, StoreTemplateUpdatesRefreshTheFilterOrOnlyTheDefaultAdjectives)
