@@ -6,10 +6,6 @@
 
 #include "ngparametercontainer.h"
 
-#include <QLocale>
-
-#include <limits>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -140,9 +136,7 @@ TEST_F(BuilderValues, LengthTextsInMetersAndBack)
 TEST_F(BuilderValues, DivisionByZeroIsFormattedAsTheFloatGivesIt)
 {
     const QString text = builder->getVariableValueString(QStringLiteral("a / 0"));
-    EXPECT_EQ(text,
-        QLocale::c().toString(std::numeric_limits<float>::infinity(), 'g', 6)
-            + QStringLiteral(" meter"));
+    EXPECT_EQ(text, QStringLiteral("inf meter"));
 }
 
 TEST_F(BuilderValues, VariableBindings)

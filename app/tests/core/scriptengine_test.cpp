@@ -9,6 +9,7 @@
 #include "ovcore.h"
 #include "ovscriptengine.h"
 #include "ovscriptfile.h"
+#include "ovtemplatecontainer.h"
 
 #include "itracer.h"
 #include "lton_nodegraph.h"
@@ -16,6 +17,7 @@
 
 #include "ngnodegraph.h"
 #include "scriptconsent.h"
+#include "vedorirocore.h"
 
 #include <QDate>
 #include <QDir>
@@ -55,6 +57,7 @@ protected:
     void TearDown() override { m_core.reset(); }
 
     QString scriptsFolder() const { return m_storage.path() + QStringLiteral("/scripts/"); }
+    QString storageRoot() const { return m_storage.path(); }
 
     // The core (made at the first call, after the case wrote its files) and its engine.
     OVCore &core()
@@ -670,16 +673,25 @@ TEST_F(ScriptEngineTest, ComponentScriptsCompileHereAndTemplateLoadingOutlivesAB
     EXPECT_EQ(engine().textLog(), QStringLiteral("ok"));
 
     // A builder made and destroyed meanwhile leaves no core of its own behind for this engine's
-    // template loading.
-    engine();
+    // template loading: a template of the store still loads.
+    const QString lampUuid = QStringLiteral("{7b2f5c1e-3a4d-4e8f-9c6b-2d1a0e9f8c7b}");
+    CoreTest::writeSphereTemplateFile(storageRoot(), lampUuid, QStringLiteral("lamp"), QString());
+    OVTemplateContainer store(nullptr, &core());
+    store.addUpdatedTemplate(
+        true, lampUuid, storageRoot() + QStringLiteral("/templates/objects_v2/") + lampUuid);
+    ASSERT_NE(store.getObjectTemplateFromUuid(lampUuid), nullptr);
+    core().setExternalTemplaceContainer(&store);
     auto builder = std::make_unique<OVBuilder>(&core(), nullptr, QStringLiteral("meter"));
+    const VEDoriro::VEDoriroCore *builderCore = builder->scriptCore();
     builder.reset();
+    EXPECT_NE(VEDoriro::g_scriptCore, builderCore);
     OVScript *loading = addExecuted(QStringLiteral("Loading"),
-        QStringLiteral("NodeGraph@ loaded = g_ctx.rootGraph().loadObjectTemplate( \"nothing\" );\n"
+        QStringLiteral("NodeGraph@ loaded = g_ctx.rootGraph().loadObjectTemplate( \"lamp\" );\n"
                        "g_ctx.print( loaded is null ? \"none\" : \"some\" );"));
     run(loading);
     EXPECT_EQ(engine().errorLog(), QString());
-    EXPECT_EQ(engine().textLog(), QStringLiteral("none"));
+    EXPECT_EQ(engine().textLog(), QStringLiteral("some"));
+    core().setExternalTemplaceContainer(nullptr);
 }
 
 } // namespace
