@@ -1,6 +1,6 @@
-// Material declared: declaration from scripts and from code, sharing between components, counts,
+// Material slots: declaration from scripts and from code, sharing between components, counts,
 // use by active components and their descendants, the areas a slot covers, and the sub-graphs
-// that hold the declared' materials (with a template's adjective applied).
+// that hold the slots' materials (with a template's adjective applied).
 
 #include "buildertestsupport.h"
 
@@ -9,6 +9,7 @@
 
 #include "ltn_nodegraph.h"
 #include "lton_nodegraph.h"
+#include "ltu_params_color.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -73,6 +74,24 @@ protected:
         return templ;
     }
 
+    // A material template "Default" whose adjective "red" sets the diffuse colour of the node
+    // it is given to red.
+    void addDefaultRed()
+    {
+        LTTemplate *defaults = core.store.addMaterialTemplate(QStringLiteral("Default"));
+        LTAdjective *red = NlpTest::TemplateStore::addAdjective(defaults, QStringLiteral("red"));
+        LTAttribute attribute(LTAttribute::NodeParameter);
+        const QString uuid = QUuid::createUuid().toString();
+        attribute.setValue(QStringLiteral("uuid"), uuid);
+        attribute.setValue(QStringLiteral("index"), 1);
+        attribute.setValue(QStringLiteral("parameterName"), QStringLiteral("Diffuse Color"));
+        attribute.setValue(QStringLiteral("isDynamic"), false);
+        red->setAttribute(attribute);
+        red->setAttributeParameter(uuid,
+            new VAZevir::ColorParameter(QStringLiteral("value"), QStringLiteral("Value:"), nullptr,
+                nullptr, VAZevir::Color(1, 0, 0, 1), 1));
+    }
+
     QTemporaryDir m_folder;
 };
 
@@ -103,7 +122,7 @@ TEST_F(BuilderMaterials, ComponentsShareSlotsAndMakeNewOnesForFurtherDeclaration
         builder->findMaterialOfPath(QStringLiteral("wall.outer.1")), builder->materials().at(1));
     EXPECT_EQ(builder->findMaterialOfPath(QStringLiteral("wall.outer.2")), nullptr);
 
-    // The editor's declared are recorded by no component.
+    // The editor's slots are recorded by no component.
     OVBuilderMaterial *made = builder->addMaterial(QStringLiteral("roof"), QStringLiteral("top"));
     EXPECT_EQ(made->path(), QStringLiteral("roof.top.0"));
     EXPECT_EQ(made->suggestedMaterial(), QStringLiteral("Default"));
@@ -195,6 +214,7 @@ TEST_F(BuilderMaterials, AMaterialIndexCoversTheAreasItsTextContains)
 TEST_F(BuilderMaterials, SubGraphsAreMadeOnceNamedForTheMainSlotAndGetTheAdjective)
 {
     LTTemplate *plaster = writeMaterialTemplate();
+    addDefaultRed();
     OVComponent *house = plain();
     house->setGraph(core.scene.root.addSubGraph(-1));
     builder->setBaseComponent(house, &core.scene.root);
@@ -233,6 +253,16 @@ TEST_F(BuilderMaterials, SubGraphsAreMadeOnceNamedForTheMainSlotAndGetTheAdjecti
     EXPECT_NEAR(NlpScene::component(transform, "scale", 0), 2.0f, 1e-5);
     EXPECT_NEAR(NlpScene::component(transform, "scale", 1), 3.0f, 1e-5);
     EXPECT_NEAR(NlpScene::component(transform, "scale", 2), 4.0f, 1e-5);
+    // The slot's default adjective, from "Default", colours the material node.
+    QList<LTNodes::Node *> materials;
+    ASSERT_EQ(
+        declared[0]->graph()->findNode(QStringLiteral("material.material"), &materials, true), 1);
+    LTNodes::Node *material = materials.first();
+    const VAZevir::Color colour
+        = material->paramContainer()->getColorParam(QStringLiteral("color"));
+    EXPECT_NEAR(colour.r, 1.0f, 1e-5);
+    EXPECT_NEAR(colour.g, 0.0f, 1e-5);
+    EXPECT_NEAR(colour.b, 0.0f, 1e-5);
 
     // Again without clearing the links: nothing new.
     LTOVNodes::OVNodeGraph *first = declared[0]->graph();
