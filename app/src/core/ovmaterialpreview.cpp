@@ -1,6 +1,7 @@
 #include "ovmaterialpreview.h"
 
 #include "ovcore.h"
+#include "ovimagemetatype.h"
 #include "ovtemplatecontainer.h"
 #include "ovutilities.h"
 
@@ -30,8 +31,6 @@
 #include <QTextStream>
 
 #include <memory>
-
-Q_DECLARE_METATYPE(QImage *)
 
 namespace {
 
@@ -200,8 +199,13 @@ void OVMaterialPreview::enqueueLocked(LTNGObject *object)
 
 void OVMaterialPreview::startIfQueuedLocked()
 {
-    if (!m_queue.isEmpty() && !isRunning())
-        start(QThread::IdlePriority);
+    if (m_queue.isEmpty() || m_threadActive)
+        return;
+    // A thread that has given up its work may still be returning from run(); it takes the lock
+    // no more, so it is waited for under it.
+    wait();
+    m_threadActive = true;
+    start(QThread::IdlePriority);
 }
 
 void OVMaterialPreview::stopThread()
@@ -256,8 +260,10 @@ void OVMaterialPreview::run()
         QueueEntry entry;
         {
             QMutexLocker locker(&m_queueLock);
-            if (m_queue.isEmpty() || m_pauseCounter.load() != 0)
+            if (m_queue.isEmpty() || m_pauseCounter.load() != 0) {
+                m_threadActive = false;
                 return;
+            }
             entry = m_queue.takeFirst();
         }
         const int generation = m_renderGeneration.load();
@@ -353,6 +359,13 @@ bool OVMaterialPreview::loadTestScene(LTNodes::NodeGraph *graph, QString fileNam
 
     QDomDocument document;
     if (data.isEmpty() || !document.setContent(data))
+        return false;
+    // A document can still fail part-way (a node that cannot be read, nesting too deep): it is
+    // read into a scratch graph first, so that a refused scene leaves graph as it was.
+    LTOVNodes::OVNodeGraph scratch(nullptr, nullptr);
+    if (scratch.load(
+            document.documentElement(), true, LTNodes::LoadConnectionsFound, nullptr, nullptr)
+        < 0)
         return false;
     graph->removeNodes(true);
     graph->unload();

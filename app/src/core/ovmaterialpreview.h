@@ -165,7 +165,8 @@ private:
     QImage *previewSnapshot(const QByteArray &snapshot);
     // Queues object with a snapshot, or refreshes the snapshot of its entry; under the lock.
     void enqueueLocked(LTNGObject *object);
-    // Starts the thread when something is queued and it is not running; under the lock.
+    // Starts the thread when something is queued and the thread has not taken it on (see
+    // m_threadActive); under the lock.
     void startIfQueuedLocked();
     // Aborts a running trace and waits for the thread to finish.
     void stopThread();
@@ -178,6 +179,11 @@ private:
     QList<QueueEntry> m_queue;
     QList<Result> m_results;
     mutable QMutex m_queueLock;
+    // Under m_queueLock: set when the thread is started, cleared by the thread in the same locked
+    // step in which it finds nothing more to do. A request queued after that step starts the
+    // thread again; one that came while isRunning() was still true would otherwise be left in
+    // the queue by a thread on its way out.
+    bool m_threadActive = false;
     std::atomic<int> m_pauseCounter {0};
     std::atomic<int> m_renderGeneration {0};
     QString m_requestedTestScene;

@@ -1,6 +1,7 @@
 #include "ovtemplaterender.h"
 
 #include "ovcore.h"
+#include "ovimagemetatype.h"
 
 #include "ltf_ngobject.h"
 #include "ltf_template.h"
@@ -18,6 +19,7 @@
 #include <QImage>
 #include <QMetaType>
 #include <QPixmap>
+#include <QPointer>
 
 #include <memory>
 
@@ -90,11 +92,14 @@ LTNGObject *OVTemplateRender::createObject(LTTemplate *t)
 {
     if (!t || !m_renderCore || !m_parser)
         return nullptr;
-    // The objects of the previous icon go; the camera is not deletable and stays.
-    const QList<LTNGObject *> objects = m_renderCore->objectList();
-    for (LTNGObject *object : objects) {
+    // The objects of the previous icon go; the camera is not deletable and stays. Deleting an
+    // object deletes the objects nested in it, which may come later in the list.
+    QList<QPointer<LTNGObject>> objects;
+    for (LTNGObject *object : m_renderCore->objectList())
+        objects.append(object);
+    for (const QPointer<LTNGObject> &object : qAsConst(objects)) {
         if (object && object->canBeDeleted())
-            m_renderCore->removeAndDeleteObject(object);
+            m_renderCore->removeAndDeleteObject(object.data());
     }
 
     const QString sentence = t->iconCreationText().isEmpty()

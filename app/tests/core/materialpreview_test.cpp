@@ -27,10 +27,12 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -177,6 +179,25 @@ TEST_F(MaterialPreviewTest, AnObjectQueuedWhileOneRendersIsQueuedOnce)
     EXPECT_EQ(preview->queuedCount(), 0);
     makeTiny(*preview);
     preview->resumeRendering(nullptr);
+}
+
+TEST_F(MaterialPreviewTest, ARequestMadeAsTheThreadRunsOutOfWorkIsRendered)
+{
+    // The second request comes as soon as the thread has taken the first, so that it meets the
+    // thread rendering or finishing: it is rendered all the same.
+    MaterialObject first(red);
+    MaterialObject second(blue);
+    QSignalSpy rendered(preview.get(), &OVMaterialPreview::materialPreviewRendered);
+    for (int round = 1; round <= 20; ++round) {
+        preview->materialNeedsUpdate(first.object);
+        QElapsedTimer taken;
+        taken.start();
+        while (preview->queuedCount() != 0 && taken.elapsed() < waitMs)
+            QThread::yieldCurrentThread();
+        preview->materialNeedsUpdate(second.object);
+        QTRY_COMPARE_WITH_TIMEOUT(rendered.size(), 2 * round, waitMs);
+    }
+    dropImages(rendered);
 }
 
 TEST_F(MaterialPreviewTest, WhilePausedARequestOnlyMarksTheObjectDirty)
@@ -351,13 +372,14 @@ TEST_F(MaterialPreviewTest, EditingTheMaterialWhileItsPreviewRendersTouchesNoSha
     MaterialObject material(blue);
     QSignalSpy rendered(preview.get(), &OVMaterialPreview::materialPreviewRendered);
     for (int round = 0; round < 5; ++round) {
+        material.material->paramContainer()->setColorParam(QStringLiteral("color"), blue);
         preview->materialNeedsUpdate(material.object);
-        // The interface rebuilds the graph while the thread renders what was queued.
-        material.material->paramContainer()->setColorParam(QStringLiteral("color"), red);
+        // The interface rebuilds the graph while the thread renders what was queued, and ends
+        // on red: the preview shows the material as it was when it was queued.
         LTOVNodes::OVNode *extra = material.graph->addNode(QStringLiteral("material.material"), -1);
         ASSERT_NE(extra, nullptr);
         material.graph->removeNode(extra);
-        material.material->paramContainer()->setColorParam(QStringLiteral("color"), blue);
+        material.material->paramContainer()->setColorParam(QStringLiteral("color"), red);
         ASSERT_TRUE(preview->wait(waitMs));
     }
     QCoreApplication::processEvents();
