@@ -91,6 +91,8 @@ void CreateObjectCmd::redo()
     node->loftingObject->setControlPolylineNetwork(node->networkBuilder->getPolylineNetwork());
     node->loftingObject->setSubdivInterCount(unsigned(iterations));
     node->loftingObject->setFlipNormals(flipNormals);
+    // The lofted mesh computes its corner normals for the node's angle once, at its end.
+    node->loftingObject->setSmoothShadingAngle(node->edgeSmoothingAngle());
     {
         const std::unique_ptr<VAZevir::StatusObserver> observer(
             callback ? callback->getProgressDialog(QStringLiteral("Lofing")) : nullptr);
@@ -101,7 +103,8 @@ void CreateObjectCmd::redo()
     LofterDrawer::LofterShared *shared = LofterDrawer::shared(node);
     if (shared)
         shared->dirty = true;
-    node->mesh()->setSmoothShadingAngle(node->edgeSmoothingAngle());
+    if (node->mesh()->smoothShadingAngle() != node->edgeSmoothingAngle())
+        node->mesh()->setSmoothShadingAngle(node->edgeSmoothingAngle());
     node->LTTracer::TriangleMesh::update();
     if (shared)
         shared->lineShared.drawingMode = Normal;

@@ -224,7 +224,11 @@ public:
     void updateNormals(bool faceNormals, bool vertexNormals);
     bool hasFaceNormals() const;
     bool hasVertexNormals() const;
-    void setSmoothShadingAngle(float degrees);
+    // The angle (degrees) within which the faces around a corner are smoothed. Setting it
+    // recomputes the corner normals, unless updateCornerNormals is false (for a caller that
+    // recomputes the normals itself right after).
+    void setSmoothShadingAngle(float degrees, bool updateCornerNormals = true);
+    float smoothShadingAngle() const;
     void invertNormals(bool faces, bool vertices);
     void setOrientation(
         const FaceHandle &face, const Vec3 &direction, VAZevir::StatusObserver *observer);

@@ -154,10 +154,16 @@ bool Mesh::hasVertexNormals() const
     return d->kernel.has_vertex_normals();
 }
 
-void Mesh::setSmoothShadingAngle(float degrees)
+void Mesh::setSmoothShadingAngle(float degrees, bool updateCornerNormals)
 {
     d->kernel.property(d->smoothShadingAngle) = degrees;
-    d->updateHalfedgeNormals();
+    if (updateCornerNormals)
+        d->updateHalfedgeNormals();
+}
+
+float Mesh::smoothShadingAngle() const
+{
+    return d->kernel.property(d->smoothShadingAngle);
 }
 
 void Mesh::invertNormals(bool faces, bool vertices)

@@ -23,6 +23,7 @@ public:
     SharedPointer<Mesh> loftedMesh;
     unsigned int subdivInterCount = 2;
     bool flipNormals = false;
+    float smoothShadingAngle = 0.0f;
     bool pushVerticesToLimit = false;
     unsigned int limitSurfaceGridResolution = 1;
 };
@@ -71,6 +72,7 @@ void LoftingObject::constructCCSurface(VAZevir::StatusObserver *observer)
         }
         evaluator.evaluate(mesh, m_impl->limitSurfaceGridResolution, observer);
     }
+    mesh->setSmoothShadingAngle(m_impl->smoothShadingAngle, false);
     mesh->updateNormals(true, true);
 }
 
@@ -92,6 +94,16 @@ void LoftingObject::setFlipNormals(bool flip)
 bool LoftingObject::flipNormals() const
 {
     return m_impl->flipNormals;
+}
+
+void LoftingObject::setSmoothShadingAngle(float degrees)
+{
+    m_impl->smoothShadingAngle = degrees;
+}
+
+float LoftingObject::smoothShadingAngle() const
+{
+    return m_impl->smoothShadingAngle;
 }
 
 void LoftingObject::setPushVerticesToLimit(bool push)

@@ -52,6 +52,10 @@ public:
     unsigned int subdivInterCount() const;
     void setFlipNormals(bool flip);
     bool flipNormals() const;
+    // The smooth-shading angle the lofted mesh gets before its normals are computed (0 by
+    // default), so that its owner need not recompute the corner normals for its own angle.
+    void setSmoothShadingAngle(float degrees);
+    float smoothShadingAngle() const;
     void setPushVerticesToLimit(bool push);
     bool pushVerticesToLimit() const;
     void setLimitSurfaceGridResolution(unsigned int resolution);

@@ -7,6 +7,7 @@
 #include "FacetryLimitSurfaceEvaluator.h"
 #include "FacetryLofting.h"
 #include "FacetryMesh.h"
+#include "FacetryMeshImpl.h"
 
 #include "ltu_statusobserver.h"
 
@@ -244,6 +245,39 @@ TEST(LoftingObjectLofting, SettingsWaitForTheNextLofting)
             EXPECT_EQ(outwardBalance(after.reference(), centre), -balance);
         }
     }
+}
+
+TEST(LoftingObjectLofting, TheLoftedMeshTakesTheSmoothShadingAngleItsCornerNormalsAreComputedFor)
+{
+    // Lofted with an angle of 30, against lofted at the default 0 and then given 30: the same
+    // corner normals, computed once.
+    SharedPointer<LoftingObject> withAngle(new LoftingObject(cubeNetwork()));
+    withAngle->setSmoothShadingAngle(30.0f);
+    withAngle->constructCCSurface(nullptr);
+    SharedPointer<LoftingObject> plain(new LoftingObject(cubeNetwork()));
+    plain->constructCCSurface(nullptr);
+    const SharedPointer<Mesh> smoothed = withAngle->loftedMesh();
+    const SharedPointer<Mesh> later = plain->loftedMesh();
+    EXPECT_EQ(smoothed->smoothShadingAngle(), 30.0f);
+    EXPECT_EQ(later->smoothShadingAngle(), 0.0f);
+    const MeshKernel &flat = later->getMeshData().data();
+    std::vector<OpenMesh::Vec3f> atZero;
+    for (int i = 0; i < int(flat.n_halfedges()); ++i)
+        atZero.push_back(flat.normal(OpenMesh::HalfedgeHandle(i)));
+    later->setSmoothShadingAngle(30.0f);
+
+    const MeshKernel &a = smoothed->getMeshData().data();
+    const MeshKernel &b = later->getMeshData().data();
+    ASSERT_EQ(a.n_halfedges(), b.n_halfedges());
+    int changed = 0;
+    for (int i = 0; i < int(a.n_halfedges()); ++i) {
+        const OpenMesh::HalfedgeHandle h(i);
+        EXPECT_LT((a.normal(h) - b.normal(h)).norm(), 1e-5f) << i;
+        if ((a.normal(h) - atZero[std::size_t(i)]).norm() > 1e-3f)
+            ++changed;
+    }
+    // The angle matters: at 0 every corner takes its face's normal.
+    EXPECT_GT(changed, 0);
 }
 
 TEST(LoftingObjectLofting, EmptyNetworkGivesAnEmptyMesh)
