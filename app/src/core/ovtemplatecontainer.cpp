@@ -26,6 +26,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 #include <QTextStream>
 #include <QTreeWidget>
@@ -33,6 +34,7 @@
 #include <QUndoStack>
 #include <QUuid>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -218,30 +220,40 @@ LTNGObject *OVTemplateContainer::newInstanceOver(LTOVNodes::OVNodeGraph *graph)
     return new LTNGObject(subGraph ? subGraph : graph);
 }
 
+namespace {
+
+// The files of a template folder not named by a uuid that held holds (compared ignoring case, as
+// the store compares uuids): a file installed into the store before the folder is read (the
+// starter library, put in when the folder is made) is held once. One pass over the store, so a
+// large library does not make the start-up quadratic.
+QFileInfoList filesNotHeld(const QString &folder, const QList<LTTemplate *> &held)
+{
+    QSet<QString> uuids;
+    for (const LTTemplate *t : held)
+        uuids.insert(t->uuid().toLower());
+    QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::NoSymLinks);
+    if (!uuids.isEmpty()) {
+        files.erase(std::remove_if(files.begin(), files.end(),
+                        [&uuids](const QFileInfo &file) {
+                            return uuids.contains(file.fileName().toLower());
+                        }),
+            files.end());
+    }
+    return files;
+}
+
+} // namespace
+
 void OVTemplateContainer::loadObjectTemplates()
 {
-    const QFileInfoList entries
-        = QDir(templateFolder(true)).entryInfoList(QDir::Files | QDir::NoSymLinks);
-    for (const QFileInfo &entry : entries) {
-        // A file installed into the store before the folder is read (the starter library, put
-        // in when the folder is made) is held once.
-        if (getObjectTemplateFromUuid(entry.fileName()))
-            continue;
+    for (const QFileInfo &entry : filesNotHeld(templateFolder(true), m_objectTemplates))
         loadObjectTemplate(new LTTemplate(entry.absoluteFilePath()));
-    }
 }
 
 void OVTemplateContainer::loadMaterialTemplates()
 {
-    const QFileInfoList entries
-        = QDir(templateFolder(false)).entryInfoList(QDir::Files | QDir::NoSymLinks);
-    for (const QFileInfo &entry : entries) {
-        // A file installed into the store before the folder is read (the starter library, put
-        // in when the folder is made) is held once.
-        if (getMaterialTemplateFromUuid(entry.fileName()))
-            continue;
+    for (const QFileInfo &entry : filesNotHeld(templateFolder(false), m_materialTemplates))
         loadMaterialTemplate(new LTTemplate(entry.absoluteFilePath()));
-    }
 }
 
 bool OVTemplateContainer::loadObjectTemplate(LTTemplate *t)
