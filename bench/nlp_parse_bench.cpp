@@ -6,6 +6,7 @@
 
 #include "bench_support.h"
 
+#include "nlprecordingcore.h"
 #include "ovnlp.h"
 #include "ovnlpinstance.h"
 
@@ -43,7 +44,7 @@ public:
 };
 
 // A core over a root scene graph rendered by a tracer, with the store; objects go to a plain list.
-class Core : public LTCore
+class Core : public NlpScene::RecordingCore
 {
 public:
     Core() { renderer.setGraph(&root); }
@@ -53,17 +54,6 @@ public:
         renderer.setGraph(nullptr);
     }
 
-    QList<LTNGObject *> objectList() const override { return objects; }
-    QList<LTNGObject *> selectedObjects() const override { return {}; }
-    LTNGObject *selectedObject() const override { return nullptr; }
-    void setSelectedObject(LTNGObject *) override { }
-    void setSelectedObjects(const QList<LTNGObject *> &) override { }
-    void addToSelectedObjects(LTNGObject *) override { }
-    void unselectObject(LTNGObject *) override { }
-    void addObject(LTNGObject *object) override { objects.append(object); }
-    void removeObject(LTNGObject *object) override { objects.removeAll(object); }
-    void removeAllObjects() override { objects.clear(); }
-    void updateAfterChangingGraph(QList<LTNGObject *> *) override { }
     LTTracer::ITracer *tracer() override { return &renderer; }
     LTTemplateContainer *baseTemplateContainer() override { return &store; }
     LTTemplateContainer *templateContainer() override { return &store; }
@@ -80,7 +70,6 @@ public:
     LTOVNodes::OVNodeGraph root {nullptr, nullptr};
     LTTracer::MCPathTracer renderer;
     Store store;
-    QList<LTNGObject *> objects;
 };
 
 // The store's templates "thing0" to "thing199", each with a file holding a small object: a cube

@@ -26,6 +26,7 @@
 #include "fuzz_application.h"
 #include "fuzz_support.h"
 
+#include "nlprecordingcore.h"
 #include "ovnlp.h"
 #include "ovnlpdebug.h"
 #include "ovnlpexpression.h"
@@ -81,7 +82,7 @@ public:
 
 // The scene, the store and the core the parses build into; the objects a parse adds are kept by
 // the core's list.
-class Fixture : public LTCore
+class Fixture : public NlpScene::RecordingCore
 {
 public:
     Fixture()
@@ -249,17 +250,6 @@ public:
             labelUuid, QStringLiteral("dynamicDefaultText"), QStringLiteral("none"));
     }
 
-    QList<LTNGObject *> objectList() const override { return objects; }
-    QList<LTNGObject *> selectedObjects() const override { return {}; }
-    LTNGObject *selectedObject() const override { return nullptr; }
-    void setSelectedObject(LTNGObject *) override { }
-    void setSelectedObjects(const QList<LTNGObject *> &) override { }
-    void addToSelectedObjects(LTNGObject *) override { }
-    void unselectObject(LTNGObject *) override { }
-    void addObject(LTNGObject *object) override { objects.append(object); }
-    void removeObject(LTNGObject *object) override { objects.removeAll(object); }
-    void removeAllObjects() override { objects.clear(); }
-    void updateAfterChangingGraph(QList<LTNGObject *> *) override { }
     LTTracer::ITracer *tracer() override { return &renderer; }
     LTTemplateContainer *baseTemplateContainer() override { return &store; }
     LTTemplateContainer *templateContainer() override { return &store; }
@@ -269,7 +259,6 @@ public:
     LTTracer::MCPathTracer renderer;
     Store store;
     std::unique_ptr<OVNLPExtensionEngine> engine;
-    QList<LTNGObject *> objects;
 };
 
 bool isSetRecord(const QString &record)

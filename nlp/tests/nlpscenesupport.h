@@ -4,6 +4,8 @@
 // the modelling layer's node types, objects made of a cube shape feeding a transform, and a core
 // that records what the utilities ask of it. Interface thread only.
 
+#include "nlprecordingcore.h"
+
 #include "ltf_core.h"
 #include "ltf_ngobject.h"
 
@@ -98,28 +100,6 @@ public:
     }
 
     LTOVNodes::OVNodeGraph root {nullptr, nullptr};
-};
-
-// Asks nothing of a window: a plain object list and the calls the utilities make.
-class RecordingCore : public LTCore
-{
-public:
-    QList<LTNGObject *> objectList() const override { return objects; }
-    QList<LTNGObject *> selectedObjects() const override { return {}; }
-    LTNGObject *selectedObject() const override { return nullptr; }
-    void setSelectedObject(LTNGObject *) override { }
-    void setSelectedObjects(const QList<LTNGObject *> &) override { }
-    void addToSelectedObjects(LTNGObject *) override { }
-    void unselectObject(LTNGObject *) override { }
-    void addObject(LTNGObject *object) override { objects.append(object); }
-    void removeObject(LTNGObject *object) override { objects.removeAll(object); }
-    void removeAllObjects() override { objects.clear(); }
-    void updateAfterChangingGraph(QList<LTNGObject *> *) override { ++graphUpdates; }
-    void updateAndSync() override { ++syncs; }
-
-    QList<LTNGObject *> objects;
-    int graphUpdates = 0;
-    int syncs = 0;
 };
 
 inline void expectBox(const VAZevir::BoundingBox &box, float x0, float y0, float z0, float x1,

@@ -3,6 +3,8 @@
 // Running small scripts on a parse's script host in tests: compile into a module of the host's
 // engine, run one function under the run guard, read its result.
 
+#include "ovnlpextension.h"
+#include "ovnlpextensionengine.h"
 #include "ovnlpinstance.h"
 #include "ovnlpscript.h"
 
@@ -87,5 +89,35 @@ private:
     static inline int s_count = 0;
     QtMessageHandler m_previous;
 };
+
+// Builds the class of every extension of the parse's engine in a module of its own on the parse's
+// script host, as a parse would, and expects each to build with its class and without an error
+// text on the parse.
+inline void expectEveryExtensionBuilds(OVNLPInstance &instance)
+{
+    AngelScript::asIScriptEngine *scripts = instance.script().engine();
+    ASSERT_NE(scripts, nullptr);
+    ASSERT_NE(instance.extensionEngine(), nullptr);
+    for (OVNLPExtension *extension : instance.extensionEngine()->extensionList()) {
+        SCOPED_TRACE(extension->name().toStdString());
+        instance.setCurrentlyExecutedScriptExtension(extension);
+        const QByteArray className = extension->className().toLatin1();
+        AngelScript::asIScriptModule *module
+            = scripts->GetModule(className.constData(), AngelScript::asGM_ALWAYS_CREATE);
+        ASSERT_NE(module, nullptr);
+        const QByteArray code = extension->code().toUtf8();
+        module->AddScriptSection("script", code.constData(), size_t(code.size()), 0);
+        EXPECT_GE(module->Build(), 0);
+        AngelScript::asITypeInfo *type = module->GetTypeInfoByName(className.constData());
+        ASSERT_NE(type, nullptr);
+        EXPECT_NE(
+            type->GetFactoryByDecl(
+                QStringLiteral("%1 @%1()").arg(extension->className()).toLatin1().constData()),
+            nullptr);
+        EXPECT_TRUE(instance.errorText().isEmpty())
+            << instance.errorText().join('\n').toStdString();
+    }
+    instance.setCurrentlyExecutedScriptExtension(nullptr);
+}
 
 } // namespace NlpTest

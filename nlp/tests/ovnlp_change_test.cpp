@@ -3,6 +3,7 @@
 // variables and adjectives), the old objects kept when no new object can be made, a window
 // replaced inside a built wall, and the children of a rebuilt or replaced object placed again.
 
+#include "mesheditortestsupport.h"
 #include "nlptestcore.h"
 #include "nlptestnodes.h"
 
@@ -355,18 +356,7 @@ public:
         EXPECT_NE(editor, nullptr);
         if (!editor || !dispatcher || !transform)
             return nullptr;
-        Facetry::SharedPointer<Facetry::Mesh> mesh(new Facetry::Mesh);
-        std::vector<Facetry::VertexHandle> v;
-        for (int i = 0; i < 8; ++i)
-            v.push_back(mesh->addVertex(
-                Facetry::Vec3(i & 1 ? 5.0f : -5.0f, i & 2 ? 0.2f : 0.0f, i & 4 ? 4.0f : 0.0f)));
-        const int faces[6][4]
-            = {{0, 2, 3, 1}, {0, 1, 5, 4}, {3, 7, 5, 1}, {3, 2, 6, 7}, {6, 2, 0, 4}, {6, 4, 5, 7}};
-        for (const int(&f)[4] : faces)
-            mesh->addFace({v[std::size_t(f[0])], v[std::size_t(f[1])], v[std::size_t(f[2])],
-                v[std::size_t(f[3])]});
-        mesh->updateNormals(true, true);
-        editor->setMesh(mesh);
+        editor->setMesh(MeshEditorTest::makeBox(-5.0f, 0.0f, 0.0f, 5.0f, 0.2f, 4.0f));
         // Face 1 is the side y = 0, facing -y.
         editor->areas().insert(QStringLiteral("front"), {1});
         EXPECT_EQ(editor->connect(QStringLiteral("out"), dispatcher, QStringLiteral("geom")), 0);

@@ -7,6 +7,7 @@
 // split of the stored attributes; pictures put at the centre of the chosen area, also on another
 // picture.
 
+#include "mesheditortestsupport.h"
 #include "nlpscenesupport.h"
 
 #include "ovnlp.h"
@@ -72,25 +73,6 @@ public:
     }
     QStringList fetched;
 };
-
-// A box mesh x0..x1, y0..y1, z0..z1: face 1 is the side y = y0 (facing -Y), face 2 the side
-// x = x1.
-Facetry::SharedPointer<Facetry::Mesh> makeBox(
-    float x0, float y0, float z0, float x1, float y1, float z1)
-{
-    Facetry::SharedPointer<Facetry::Mesh> mesh(new Facetry::Mesh);
-    std::vector<Facetry::VertexHandle> v;
-    for (int i = 0; i < 8; ++i)
-        v.push_back(
-            mesh->addVertex(Facetry::Vec3(i & 1 ? x1 : x0, i & 2 ? y1 : y0, i & 4 ? z1 : z0)));
-    const int faces[6][4]
-        = {{0, 2, 3, 1}, {0, 1, 5, 4}, {3, 7, 5, 1}, {3, 2, 6, 7}, {6, 2, 0, 4}, {6, 4, 5, 7}};
-    for (const int(&f)[4] : faces)
-        mesh->addFace({v[std::size_t(f[0])], v[std::size_t(f[1])], v[std::size_t(f[2])],
-            v[std::size_t(f[3])]});
-    mesh->updateNormals(true, true);
-    return mesh;
-}
 
 bool hasVertex(const Facetry::Mesh &mesh, float x, float y, float z)
 {
@@ -159,7 +141,7 @@ protected:
         EXPECT_NE(dispatcher, nullptr);
         if (!wall || !dispatcher)
             return nullptr;
-        wall->setMesh(makeBox(-5, 0, 0, 5, 0.2f, 4));
+        wall->setMesh(MeshEditorTest::makeBox(-5, 0, 0, 5, 0.2f, 4));
         wall->areas().insert(QStringLiteral("front"), {1});
         wall->areas().insert(QStringLiteral("side"), {2});
         EXPECT_EQ(wall->connect(QStringLiteral("out"), dispatcher, QStringLiteral("geom")), 0);

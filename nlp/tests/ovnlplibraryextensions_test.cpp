@@ -5,6 +5,7 @@
 // below, inside or on the surface of another object; several boxes stand in a row or scatter over
 // the table's top.
 
+#include "nlpscriptsupport.h"
 #include "nlptestcore.h"
 
 #include "ovnlp.h"
@@ -229,27 +230,7 @@ TEST_F(LibraryExtensions, EveryExtensionCompilesOnTheParseHost)
 {
     OVNLPInstance instance(QString(), &core, nullptr, 0);
     instance.setExtensionEngine(&engine);
-    AngelScript::asIScriptEngine *scripts = instance.script().engine();
-    ASSERT_NE(scripts, nullptr);
-    for (OVNLPExtension *extension : engine.extensionList()) {
-        SCOPED_TRACE(extension->name().toStdString());
-        instance.setCurrentlyExecutedScriptExtension(extension);
-        const QByteArray className = extension->className().toLatin1();
-        AngelScript::asIScriptModule *module
-            = scripts->GetModule(className.constData(), AngelScript::asGM_ALWAYS_CREATE);
-        ASSERT_NE(module, nullptr);
-        const QByteArray code = extension->code().toUtf8();
-        module->AddScriptSection("script", code.constData(), size_t(code.size()), 0);
-        EXPECT_GE(module->Build(), 0);
-        AngelScript::asITypeInfo *type = module->GetTypeInfoByName(className.constData());
-        ASSERT_NE(type, nullptr);
-        EXPECT_NE(
-            type->GetFactoryByDecl(
-                QStringLiteral("%1 @%1()").arg(extension->className()).toLatin1().constData()),
-            nullptr);
-        EXPECT_TRUE(instance.errorText().isEmpty()) << qPrintable(instance.errorText().join('\n'));
-    }
-    instance.setCurrentlyExecutedScriptExtension(nullptr);
+    NlpTest::expectEveryExtensionBuilds(instance);
 }
 
 TEST_F(LibraryExtensions, LengthUnitsConvertToMetres)

@@ -5,6 +5,7 @@
 // describe, and the shell learns the Include script's functions and macro.
 
 #include "coretestsupport.h"
+#include "nlpscriptsupport.h"
 
 #include "ovcore.h"
 #include "ovnlp.h"
@@ -541,23 +542,7 @@ TEST_F(StarterContent, InstalledExtensionsAreEnoughForTheLanguageEditorAndEachCo
 
     OVNLPInstance instance(QString(), core.get(), parser.get(), 0);
     instance.setExtensionEngine(engine);
-    AngelScript::asIScriptEngine *scripts = instance.script().engine();
-    ASSERT_NE(scripts, nullptr);
-    for (OVNLPExtension *extension : engine->extensionList()) {
-        SCOPED_TRACE(extension->name().toStdString());
-        instance.setCurrentlyExecutedScriptExtension(extension);
-        const QByteArray className = extension->className().toLatin1();
-        AngelScript::asIScriptModule *module
-            = scripts->GetModule(className.constData(), AngelScript::asGM_ALWAYS_CREATE);
-        ASSERT_NE(module, nullptr);
-        const QByteArray code = extension->code().toUtf8();
-        module->AddScriptSection("script", code.constData(), size_t(code.size()), 0);
-        EXPECT_GE(module->Build(), 0);
-        EXPECT_NE(module->GetTypeInfoByName(className.constData()), nullptr);
-        EXPECT_TRUE(instance.errorText().isEmpty())
-            << instance.errorText().join('\n').toStdString();
-    }
-    instance.setCurrentlyExecutedScriptExtension(nullptr);
+    NlpTest::expectEveryExtensionBuilds(instance);
 }
 
 TEST_F(StarterContent, LampOnATableRestsCentredOnItsTop)
