@@ -44,7 +44,9 @@ protected:
         ASSERT_TRUE(m_storage.isValid());
         writeTemplate(QLatin1String(ChairUuid), QStringLiteral("chair"), QStringLiteral("seat"));
         writeTemplate(QLatin1String(TableUuid), QStringLiteral("table"), QString());
-        writeUnitExtension();
+        CoreTest::writeExtensionFile(m_storage.path(), QLatin1String(UnitUuid),
+            QStringLiteral("Meter"), QStringLiteral("Meter"), OVNLPExtension::LengthUnit,
+            {QStringLiteral("[meter|meters]")});
 
         core = std::make_unique<OVCore>(&host);
         OVTemplateContainer *store = core->templateContainer();
@@ -62,19 +64,6 @@ protected:
     void writeTemplate(const QString &uuid, const QString &name, const QString &alternatives)
     {
         CoreTest::writeSphereTemplateFile(m_storage.path(), uuid, name, alternatives);
-    }
-
-    // Written by an engine of its own, as the script browser would.
-    void writeUnitExtension()
-    {
-        OVNLPExtensionEngine writer(m_storage.path());
-        auto *unit = new OVNLPExtension(QLatin1String(UnitUuid));
-        unit->setName(QStringLiteral("Meter"));
-        unit->setClassName(QStringLiteral("Meter"));
-        unit->setType(OVNLPExtension::LengthUnit);
-        unit->setSupportedLanguage({QStringLiteral("[meter|meters]")});
-        writer.addExtension(unit);
-        ASSERT_TRUE(writer.saveExtensionToFile(unit));
     }
 
     CoreTest::SettingsSandbox settings;

@@ -83,7 +83,12 @@ protected:
         writeTemplate(QLatin1String(LampUuid), QStringLiteral("lamp"));
         writeTemplate(QLatin1String(TableUuid), QStringLiteral("table"));
         writeTemplate(QLatin1String(ChairUuid), QStringLiteral("chair"));
-        writeExtensions();
+        CoreTest::writeExtensionFile(m_storage.path(), QLatin1String(OnUuid), QStringLiteral("on"),
+            QStringLiteral("NLPExtension_On"), OVNLPExtension::NounNoun, {QStringLiteral("on")},
+            QString::fromUtf8(OnCode));
+        CoreTest::writeExtensionFile(m_storage.path(), QLatin1String(RowUuid),
+            QStringLiteral("row"), QStringLiteral("NLPExtension_Row"), OVNLPExtension::Distribution,
+            {QStringLiteral("next to each other")}, QString::fromUtf8(RowCode));
         core = std::make_unique<OVCore>(&host);
         OVTemplateContainer *store = core->templateContainer();
         ASSERT_NE(store, nullptr);
@@ -100,28 +105,6 @@ protected:
     void writeTemplate(const QString &uuid, const QString &name)
     {
         CoreTest::writeSphereTemplateFile(m_storage.path(), uuid, name);
-    }
-
-    // Written by an engine of its own, as the script browser would.
-    void writeExtensions()
-    {
-        OVNLPExtensionEngine writer(m_storage.path());
-        auto *on = new OVNLPExtension(QLatin1String(OnUuid));
-        on->setName(QStringLiteral("on"));
-        on->setClassName(QStringLiteral("NLPExtension_On"));
-        on->setType(OVNLPExtension::NounNoun);
-        on->setSupportedLanguage({QStringLiteral("on")});
-        on->setCode(QString::fromUtf8(OnCode));
-        writer.addExtension(on);
-        ASSERT_TRUE(writer.saveExtensionToFile(on));
-        auto *row = new OVNLPExtension(QLatin1String(RowUuid));
-        row->setName(QStringLiteral("row"));
-        row->setClassName(QStringLiteral("NLPExtension_Row"));
-        row->setType(OVNLPExtension::Distribution);
-        row->setSupportedLanguage({QStringLiteral("next to each other")});
-        row->setCode(QString::fromUtf8(RowCode));
-        writer.addExtension(row);
-        ASSERT_TRUE(writer.saveExtensionToFile(row));
     }
 
     std::unique_ptr<OVNLPInstance> parse(const QString &text)

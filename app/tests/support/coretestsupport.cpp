@@ -1,5 +1,7 @@
 #include "coretestsupport.h"
 
+#include "ovnlpextensionengine.h"
+
 #include "scriptconsent.h"
 
 #include "ovcore.h"
@@ -504,6 +506,21 @@ void writeSphereTemplateFile(const QString &storageRoot, const QString &uuid, co
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(document->toByteArray(4));
+}
+
+void writeExtensionFile(const QString &storageRoot, const QString &uuid, const QString &name,
+    const QString &className, OVNLPExtension::ExtensionType type, const QStringList &patterns,
+    const QString &code)
+{
+    OVNLPExtensionEngine writer(storageRoot);
+    auto *extension = new OVNLPExtension(uuid);
+    extension->setName(name);
+    extension->setClassName(className);
+    extension->setType(type);
+    extension->setSupportedLanguage(patterns);
+    extension->setCode(code);
+    writer.addExtension(extension);
+    ASSERT_TRUE(writer.saveExtensionToFile(extension));
 }
 
 } // namespace CoreTest

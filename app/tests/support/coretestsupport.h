@@ -9,6 +9,7 @@
 #include "ovimaterialpreview.h"
 #include "ovirenderwindow.h"
 #include "oviworkspacepane.h"
+#include "ovnlpextension.h"
 
 #include "ltf_sceneview.h"
 
@@ -445,6 +446,13 @@ SceneObjectGraph addSphereGraph(OVCore &core, const QString &name, float x = 0.0
 // and comma-separated alternative names.
 void writeSphereTemplateFile(const QString &storageRoot, const QString &uuid, const QString &name,
     const QString &alternativeNames = QString());
+
+// Writes a language extension file into the "nlpextensions_v2" folder below storageRoot, as the
+// script browser saves one (through an extension store of its own): uuid, name, class name,
+// type, patterns and code.
+void writeExtensionFile(const QString &storageRoot, const QString &uuid, const QString &name,
+    const QString &className, OVNLPExtension::ExtensionType type, const QStringList &patterns,
+    const QString &code = QString());
 
 // The camera node of the core's root graph (the tracer puts one in when the graph has none);
 // null when there is none.
