@@ -100,6 +100,18 @@ bool adjectiveScriptAllowed(const QString &originTemplateUuid, const LTNGObject 
     return originAllowed(object ? object->basedOnTemplateUuid() : QString());
 }
 
+// The start of an adjective script's run: no extension is current, and a script the user has not
+// allowed is reported on the parse. Whether it may run.
+bool startAdjectiveScript(
+    OVNLPInstance *instance, const QString &originTemplateUuid, const LTNGObject *object)
+{
+    instance->setCurrentlyExecutedScriptExtension(nullptr);
+    if (adjectiveScriptAllowed(originTemplateUuid, object))
+        return true;
+    addScriptError(instance, refusalText(), QString());
+    return false;
+}
+
 // Compiles code into a module of that name (replacing one of the name), runs the function of the
 // declaration under the guard and discards the module. setArguments and readResult as for the
 // extension classes; readResult only after the function finished. The result of the run; Failed
@@ -305,13 +317,8 @@ bool OVNLPScript::executeInterface(
 void OVNLPScript::executeTransformScriptAttribute(
     OVNLPInstance *instance, LTNGObject *object, QString code, const QString &originTemplateUuid)
 {
-    if (!instance)
+    if (!instance || !startAdjectiveScript(instance, originTemplateUuid, object))
         return;
-    instance->setCurrentlyExecutedScriptExtension(nullptr);
-    if (!adjectiveScriptAllowed(originTemplateUuid, object)) {
-        addScriptError(instance, refusalText(), QString());
-        return;
-    }
     auto *scriptObject = new OVNLPObject(object, instance);
     const VEDoriro::ScriptRunGuard::Result run = runScriptFunction(
         m_engine, "transformScript", code,
@@ -331,13 +338,8 @@ void OVNLPScript::executeTransformScriptAttribute(
 void OVNLPScript::executeNodeGraphScriptAttribute(
     OVNLPInstance *instance, LTNGObject *object, QString code, const QString &originTemplateUuid)
 {
-    if (!instance)
+    if (!instance || !startAdjectiveScript(instance, originTemplateUuid, object))
         return;
-    instance->setCurrentlyExecutedScriptExtension(nullptr);
-    if (!adjectiveScriptAllowed(originTemplateUuid, object)) {
-        addScriptError(instance, refusalText(), QString());
-        return;
-    }
     // The context of the last noun (no reference) that owns the object; without one an empty
     // context of this call.
     OVNLPInstanceContext ownContext;
