@@ -429,10 +429,20 @@ TEST_F(StarterContent, EveryScriptBuildsWithoutAMessage)
         SCOPED_TRACE(s->name().toStdString());
         const QStringList functions = engine->getScriptFunctions(s);
         EXPECT_TRUE(engine->errorLog().isEmpty()) << engine->errorLog().toStdString();
-        if (s->type() == OVScript::Include)
-            EXPECT_FALSE(functions.isEmpty());
-        else
-            EXPECT_FALSE(s->className().isEmpty());
+        // An include lists its functions; a class script the entry methods of its class, which
+        // the class name must name.
+        QStringList expected;
+        if (s->type() == OVScript::Generic)
+            expected = QStringList {QStringLiteral("onExecute")};
+        else if (s->type() == OVScript::Tool)
+            expected = QStringList {QStringLiteral("onSupportsContext"), QStringLiteral("onRedo"),
+                QStringLiteral("onUndo")};
+        EXPECT_FALSE(functions.isEmpty());
+        for (const QString &entry : qAsConst(expected)) {
+            EXPECT_TRUE(std::any_of(functions.cbegin(), functions.cend(),
+                [&entry](const QString &declaration) { return declaration.contains(entry); }))
+                << entry.toStdString() << " in " << functions.join(" | ").toStdString();
+        }
     }
 }
 
