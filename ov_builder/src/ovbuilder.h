@@ -20,6 +20,8 @@
 class LTCore;
 class LTNGObject;
 class OVNLPExtensionEngine;
+class QDomDocument;
+class QDomElement;
 
 namespace LTNodes {
 class Node;
@@ -27,6 +29,10 @@ class NodeGraph;
 } // namespace LTNodes
 namespace LTOVNodes {
 class OVNodeGraph;
+struct ObjectEmbedData;
+} // namespace LTOVNodes
+namespace VAZevir {
+class BoundingBox;
 }
 namespace VEDoriro {
 class LoadTemplateCallback;
@@ -42,6 +48,9 @@ class VEDoriroCore;
 // script engine of its own.
 //
 //   ovbuilder.cpp            construction, destruction, the component and slot lists
+//   ovbuilder_build.cpp      the build: component graphs, links, materials and summaries
+//   ovbuilder_placement.cpp  placing children on, beside, inside and below their parent
+//   ovbuilder_document.cpp   the builder document (XML text kept inside object templates)
 //   ovbuilder_values.cpp     variables, expressions, lengths and attribute bindings
 //   ovbuilder_materials.cpp  material slots: declaration, sharing, use and their sub-graphs
 //   ovbuilder_script.cpp     the script interface, the component-script entries, template loading
@@ -79,10 +88,53 @@ public:
     LTOVNodes::OVNodeGraph *baseGraph() const { return m_baseGraph; }
     QList<OVComponent *> components() const { return m_components; }
     QList<OVBuilderMaterial *> materials() const { return m_materials; }
-    // Deletes every component (front first); the base component becomes null. Ids go on.
+    // Deletes every component (front first); the base component becomes null. Ids go on. The
+    // graphs built for them stay in the scene.
     void clearComponents();
     void clearMaterials();
     void clear();
+    // Forgets the sub-graph of every material slot (the scene that held them was cleared).
+    void clearMaterialRefs();
+    // Takes component out of the tree and the list and deletes it with its whole subtree,
+    // deepest first, each with its scene object.
+    void deleteComponent(OVComponent *component);
+
+    // --- The build (ovbuilder_build.cpp, ovbuilder_placement.cpp) ------------------------------
+
+    // Rebuilds the whole object from the base component into the base graph; nothing without
+    // either.
+    void buildGraph();
+    // Builds one component and, recursively, its subtree.
+    void buildComponent(OVComponent *component);
+    // The component's active-variable binding evaluated, else its active flag.
+    bool getComponentActiveState(OVComponent *component) const;
+    // The scene object of the base component's graph; null without one.
+    LTNGObject *baseObject() const;
+
+    // --- The document (ovbuilder_document.cpp) -------------------------------------------------
+
+    // Caps on a document read from outside (templates come from downloads): a longer text, a
+    // deeper Component nesting or more Component elements are refused whole.
+    static constexpr int MaximumDocumentLength = 8 * 1024 * 1024;
+    static constexpr int MaximumComponentDepth = 64;
+    static constexpr int MaximumComponentCount = 4096;
+
+    // The document of the builder's current state. Without a base component the "Components"
+    // element is empty.
+    QString writeToString();
+    // Replaces the components and material slots by the document's and merges its variables and
+    // component code. An empty text changes nothing and answers true. Malformed text or a document
+    // over a cap answers false with one log line; the components and slots are gone then, the
+    // variables and code stay.
+    bool readFromString(const QString &text);
+    void saveChildrenOfComponentToXML(
+        QDomDocument &document, QDomElement &element, OVComponent *component);
+    void saveComponentToXmlElement(
+        QDomDocument &document, QDomElement &element, OVComponent *component);
+    OVComponent *createComponentfromXmlElement(
+        QDomDocument &document, const QDomElement &element, OVComponent *parent);
+    void loadChildComponentsOfDomElement(
+        QDomDocument &document, const QDomElement &element, OVComponent *parent);
     QString defaultUnit() const { return m_defaultUnit; }
     // The component whose script runs (set by each entry and kept after it).
     OVComponent *currentComponent() const { return m_currentComponent; }
@@ -178,6 +230,15 @@ public:
 
 private:
     enum class Entry { Attributes, InitGraph, Build };
+    // Placement of one placed child of parent, and the embedding after parent's last child.
+    void placeChild(OVComponent *parent, OVComponent *child, const VAZevir::BoundingBox &parentBox,
+        QList<LTOVNodes::ObjectEmbedData> &embedList, QString &embedAreaName);
+    void embedChildren(OVComponent *parent, QList<LTOVNodes::ObjectEmbedData> &embedList,
+        const QString &embedAreaName);
+    // Renews the base graph and its transformation paths, so that world boxes are current.
+    void refreshBaseGraph();
+    // A build warning about component (one per component and build and kind).
+    void buildWarning(OVComponent *component, const QString &what);
     void runEntry(Entry entry, OVComponent *component, LTNodes::NodeGraph *graph);
     void messageCallback(const AngelScript::asSMessageInfo *message);
     void logMessage(const QString &line);
@@ -210,4 +271,6 @@ private:
     QStringList m_messages;
     // The ids of the components whose downloaded code was refused (one log line each).
     QSet<int> m_refusedComponents;
+    // The warnings of the running build, by component id and kind, so that each is logged once.
+    QSet<QString> m_buildWarnings;
 };
