@@ -8,6 +8,7 @@
 #include "ltui_styleconfig.h"
 #include "ltui_styleparser.h"
 #include "ovapplication.h"
+#include "ovbuildertexttoscene.h"
 #include "ovmainwindow.h"
 #include "ovnlputilities.h"
 #include "ovstartup.h"
@@ -69,6 +70,9 @@ int main(int argc, char **argv)
         [](LTNodes::NodeGraph *graph, LTAdjective *adjective, LTNodes::Node *node) {
             OVNLPUtilities::applyAdjectiveToObject(nullptr, graph, adjective, node);
         });
+    // Templates that carry a builder document are built by the component builder whenever the
+    // parser makes their objects.
+    OVBuilderTextToScene::install();
 
     OVMainWindow window(showSplash ? &splash : nullptr, &application);
     application.setMainWindowRef(&window);

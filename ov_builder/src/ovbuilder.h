@@ -22,6 +22,7 @@ class LTNGObject;
 class OVNLPExtensionEngine;
 class QDomDocument;
 class QDomElement;
+class QUuid;
 
 namespace LTNodes {
 class Node;
@@ -31,6 +32,9 @@ namespace LTOVNodes {
 class OVNodeGraph;
 struct ObjectEmbedData;
 } // namespace LTOVNodes
+namespace LTTracer {
+class BaseGeometricNode;
+}
 namespace VAZevir {
 class BoundingBox;
 }
@@ -239,6 +243,13 @@ private:
     void refreshBaseGraph();
     // A build warning about component (one per component and build and kind).
     void buildWarning(OVComponent *component, const QString &what);
+    // Takes the component's graph out of the scene with its scene object and clears the graph and
+    // node links of its subtree and of the material slots whose sub-graph lay inside.
+    void releaseComponentGraph(OVComponent *component);
+    // The node as a geometric scene node; null for nodes without geometry.
+    static LTTracer::BaseGeometricNode *geometricNode(LTNodes::Node *node);
+    // The type of material nodes ("material.material").
+    static QUuid materialNodeType();
     void runEntry(Entry entry, OVComponent *component, LTNodes::NodeGraph *graph);
     void messageCallback(const AngelScript::asSMessageInfo *message);
     void logMessage(const QString &line);

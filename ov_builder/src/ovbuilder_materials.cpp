@@ -13,10 +13,7 @@
 #include "lton_nodegraph.h"
 #include "lton_nodetypes.h"
 
-namespace {
-
-// The type of material nodes ("material.material").
-QUuid materialNodeType()
+QUuid OVBuilder::materialNodeType()
 {
     static const QUuid type = [] {
         for (const LTOVNodes::OVNodeDescriptor *descriptor : LTOVNodes::BuiltinNodeTypes::list()) {
@@ -27,8 +24,6 @@ QUuid materialNodeType()
     }();
     return type;
 }
-
-} // namespace
 
 void OVBuilder::registerMaterial(
     std::string group, std::string subGroup, std::string areas, std::string suggested)

@@ -184,6 +184,22 @@ QString OVComponent::getAttributeValueString(const QString &name) const
     return QString();
 }
 
+void OVComponent::writeAreasInto(LTOVNodes::NodeMeshEditor *editor) const
+{
+    if (!editor)
+        return;
+    QMap<QString, QList<int>> &areas = editor->areas();
+    areas.clear();
+    for (auto it = m_areas.cbegin(); it != m_areas.cend(); ++it) {
+        QList<int> faces;
+        if (it.value()) {
+            for (unsigned int face : *it.value())
+                faces.append(int(face));
+        }
+        areas.insert(it.key(), faces);
+    }
+}
+
 void OVComponent::deallocGraph()
 {
     if (!m_graph)
@@ -200,7 +216,13 @@ void OVComponent::nullifyGraph(OVComponent *component)
 {
     if (!component)
         return;
+    // The registered nodes lay in the graph: none of them may be reached once it is gone.
     component->m_graph = nullptr;
+    component->m_masterTransform = nullptr;
+    component->m_localTransform = nullptr;
+    component->m_mesh = nullptr;
+    component->m_materialDispatcher = nullptr;
+    component->m_texture = nullptr;
     for (OVComponent *child : qAsConst(component->m_children))
         nullifyGraph(child);
 }

@@ -137,6 +137,8 @@ public:
     QList<unsigned int> *faceIndexListForArea(const QString &name) const;
     // Empties every list; the names stay.
     void clearAreas();
+    // Replaces the named face areas of editor by this component's, name by name.
+    void writeAreasInto(LTOVNodes::NodeMeshEditor *editor) const;
 
     QMap<QString, QString> &areaNameAliases() { return m_areaNameAliases; }
 
@@ -159,7 +161,8 @@ public:
     // Takes the graph out of the scene (its scene object deleted, or the graph removed from its
     // parent graph) and clears the graph links of this subtree. Nothing without a graph.
     void deallocGraph();
-    // Clears the graph link of component and, recursively, of its descendants.
+    // Clears the graph link and the registered nodes of component and, recursively, of its
+    // descendants.
     void nullifyGraph(OVComponent *component);
 
 private:
