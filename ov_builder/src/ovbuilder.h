@@ -114,6 +114,10 @@ public:
     bool getComponentActiveState(OVComponent *component) const;
     // The scene object of the base component's graph; null without one.
     LTNGObject *baseObject() const;
+    // The node as a geometric scene node; null for nodes without geometry.
+    static LTTracer::BaseGeometricNode *geometricNode(LTNodes::Node *node);
+    // The type of material nodes ("material.material").
+    static QUuid materialNodeType();
 
     // --- The document (ovbuilder_document.cpp) -------------------------------------------------
 
@@ -246,10 +250,6 @@ private:
     // Takes the component's graph out of the scene with its scene object and clears the graph and
     // node links of its subtree and of the material slots whose sub-graph lay inside.
     void releaseComponentGraph(OVComponent *component);
-    // The node as a geometric scene node; null for nodes without geometry.
-    static LTTracer::BaseGeometricNode *geometricNode(LTNodes::Node *node);
-    // The type of material nodes ("material.material").
-    static QUuid materialNodeType();
     void runEntry(Entry entry, OVComponent *component, LTNodes::NodeGraph *graph);
     void messageCallback(const AngelScript::asSMessageInfo *message);
     void logMessage(const QString &line);
