@@ -2,9 +2,11 @@
 // installed into a temporary storage folder as a new storage folder gets it, and then every
 // template loads into a graph, the objects have the sizes they are made for and stand on z 0,
 // colour and material words reach them, every script builds, the example scripts do what they
-// describe, and the shell learns the Include script's functions and macro.
+// describe, the shell learns the Include script's functions and macro, and the pavilion is built
+// from its builder document by the Floor and Block components.
 
 #include "coretestsupport.h"
+#include "ovbuildertexttoscene.h"
 #include "nlpscriptsupport.h"
 
 #include "ovcore.h"
@@ -29,6 +31,7 @@
 
 #include "itracer.h"
 #include "ltn_nodegraph.h"
+#include "lton_geometricnode.h"
 #include "lton_graphutils.h"
 #include "lton_nodegraph.h"
 #include "lton_ovnode.h"
@@ -118,10 +121,12 @@ protected:
         ASSERT_FALSE(core->templateContainer()->objectTemplates().isEmpty())
             << "no starter library at " << OVStarterContent::libraryRoot().toStdString();
         parser = std::make_unique<OVNLP>(core.get());
+        OVBuilderTextToScene::install();
     }
 
     void TearDown() override
     {
+        OVNLP::setComponentBuilder(nullptr);
         parser.reset();
         core.reset();
     }
@@ -661,3 +666,91 @@ TEST_F(StarterContent, RandomlyDistributedBoxesStayOnTheTableTop)
 }
 
 } // namespace
+
+namespace {
+
+// The height of the box of a Floor or Block graph: its "size" transform's world box.
+float componentHeight(LTNodes::NodeGraph *graph)
+{
+    LTNodes::Node *size = CoreTest::findNamedNode(graph, QStringLiteral("size"));
+    auto *geometric = dynamic_cast<LTTracer::BaseGeometricNode *>(size);
+    EXPECT_NE(geometric, nullptr);
+    return geometric ? geometric->worldBox().span(2) : -1.0f;
+}
+
+// The child object of object named name.
+LTNGObject *childNamed(LTNGObject *object, const QString &name)
+{
+    for (LTNGObject *child : object->getChildObjectList(false)) {
+        if (child->name() == name)
+            return child;
+    }
+    ADD_FAILURE() << "no child object " << name.toStdString();
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(StarterContent, ARedPavilionIsAFloorWithTwoBlocksAndTheFloorSlotTakesTheRed)
+{
+    LTTemplate *pavilion = objectTemplate(QStringLiteral("Pavilion"));
+    ASSERT_NE(pavilion, nullptr);
+    ASSERT_TRUE(pavilion->useInstanceBuilderXML());
+    std::unique_ptr<OVNLPInstance> instance = parse(QStringLiteral("a red pavilion"));
+    EXPECT_TRUE(instance->errorText().isEmpty()) << instance->errorText().join('\n').toStdString();
+    const QList<LTNGObject *> objects = madeObjects(instance.get());
+    ASSERT_EQ(objects.size(), 1);
+    LTNGObject *object = objects.first();
+    EXPECT_EQ(object->basedOnTemplateUuid(), pavilion->uuid());
+    EXPECT_EQ(object->nodeGraph()->name(), pavilion->name());
+
+    // The floor is the object itself; its blocks and its material slot are its children.
+    QStringList names;
+    for (LTNGObject *child : object->getChildObjectList(false))
+        names.append(child->name());
+    names.sort();
+    EXPECT_EQ(names, (QStringList {QStringLiteral("Left Block"), QStringLiteral("Right Block"),
+                         QStringLiteral("floor.main.0;main")}));
+
+    LTNGObject *slot = childNamed(object, QStringLiteral("floor.main.0;main"));
+    ASSERT_NE(slot, nullptr);
+    LTNodes::Node *main = CoreTest::findNamedNode(slot->nodeGraph(), QStringLiteral("main color"));
+    ASSERT_NE(main, nullptr);
+    const VAZevir::Color expected
+        = adjectiveColor(materialTemplate(QStringLiteral("Default")), QStringLiteral("red"));
+    const VAZevir::Color actual = main->paramContainer()->getColorParam(QStringLiteral("color"));
+    EXPECT_TRUE(sameColor(actual, expected)) << actual.r << " " << actual.g << " " << actual.b;
+
+    // The blocks stand on the floor's top (0.2) at its two edges (x -2..-1.6 and 1.6..2); the
+    // left one is as high as the variable "height" says (1 meter).
+    refreshBoxes();
+    LTNGObject *left = childNamed(object, QStringLiteral("Left Block"));
+    LTNGObject *right = childNamed(object, QStringLiteral("Right Block"));
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    EXPECT_NEAR(componentHeight(left->nodeGraph()), 1.0f, 1e-4f);
+    const VAZevir::BoundingBox leftBox = OVNLPUtilities::getObjectBBox(left);
+    const VAZevir::BoundingBox rightBox = OVNLPUtilities::getObjectBBox(right);
+    EXPECT_NEAR(leftBox.min.x(), -2.0f, 1e-4f);
+    EXPECT_NEAR(rightBox.max.x(), 2.0f, 1e-4f);
+    EXPECT_NEAR(leftBox.min.z(), 0.2f, 1e-4f);
+    EXPECT_NEAR(rightBox.min.z(), 0.2f, 1e-4f);
+}
+
+TEST_F(StarterContent, ThePavilionsHeightVariableSetsTheBoundBlock)
+{
+    LTTemplate *pavilion = objectTemplate(QStringLiteral("Pavilion"));
+    ASSERT_NE(pavilion, nullptr);
+    OVBuilderTextToScene route;
+    LTNodes::NodeGraph *graph = route.buildDocument(core.get(), core->nlpExtensionEngine(),
+        pavilion->instanceBuilderXML(), {{QStringLiteral("height"), QStringLiteral("2.000 meter")}},
+        root());
+    ASSERT_NE(graph, nullptr);
+    LTNGObject *object = LTNGObject::objectOf(graph);
+    ASSERT_NE(object, nullptr);
+    refreshBoxes();
+    EXPECT_NEAR(componentHeight(childNamed(object, QStringLiteral("Left Block"))->nodeGraph()),
+        2.0f, 1e-4f);
+    EXPECT_NEAR(componentHeight(childNamed(object, QStringLiteral("Right Block"))->nodeGraph()),
+        1.0f, 1e-4f);
+}
