@@ -48,7 +48,8 @@ public:
     // A builder as the parser makes one, holding text read in; read tells whether it was.
     std::unique_ptr<OVBuilder> builderOf(const QString &text, bool &read)
     {
-        auto builder = std::make_unique<OVBuilder>(&core, extensions.get(), QStringLiteral("meter"));
+        auto builder
+            = std::make_unique<OVBuilder>(&core, extensions.get(), QStringLiteral("meter"));
         builder->setScriptTimeLimit(500);
         read = builder->readFromString(text);
         FuzzSupport::require(!builder->isLoading(), "the loading flag is cleared");

@@ -107,8 +107,8 @@ OVComponent::AttributeBinding bindingOfNumber(int number)
 
 // Each element named sectionTag anywhere below root, in document order; of each, its direct
 // child elements named itemTag. Sections may stand in any order and at any depth.
-void forEachSectionItem(const QDomElement &root, const QString &sectionTag,
-    const QString &itemTag, const std::function<void(const QDomElement &)> &read)
+void forEachSectionItem(const QDomElement &root, const QString &sectionTag, const QString &itemTag,
+    const std::function<void(const QDomElement &)> &read)
 {
     const QDomNodeList sections = root.elementsByTagName(sectionTag);
     for (int i = 0; i < sections.count(); ++i) {
@@ -205,7 +205,8 @@ DocumentCheck checkDocument(const QByteArray &bytes)
 QString OVBuilder::writeToString()
 {
     QDomImplementation implementation;
-    QDomDocument document(implementation.createDocumentType(DocumentTypeName, QString(), QString()));
+    QDomDocument document(
+        implementation.createDocumentType(DocumentTypeName, QString(), QString()));
     QDomElement root = document.createElement(RootTag);
     document.appendChild(root);
 
@@ -286,8 +287,8 @@ void OVBuilder::saveComponentToXmlElement(
     element.setAttribute(QStringLiteral("uuid"), component->uuid());
     element.setAttribute(QStringLiteral("className"), base64(component->className()));
     element.setAttribute(QStringLiteral("name"), base64(component->name()));
-    element.setAttribute(QStringLiteral("active"), component->active() ? QStringLiteral("1")
-                                                                         : QStringLiteral("0"));
+    element.setAttribute(
+        QStringLiteral("active"), component->active() ? QStringLiteral("1") : QStringLiteral("0"));
     element.setAttribute(
         QStringLiteral("activeVariableBinding"), base64(component->activeVariableBinding()));
     element.setAttribute(QStringLiteral("relXPosMode"), QString::number(component->relXPosMode()));
@@ -398,8 +399,8 @@ bool OVBuilder::readFromString(const QString &text)
     });
     // The last root Component decides, also when it yields nothing; the trees of the others stay
     // in the list.
-    forEachSectionItem(root, ComponentsTag, ComponentTag,
-        [this, &document](const QDomElement &element) {
+    forEachSectionItem(
+        root, ComponentsTag, ComponentTag, [this, &document](const QDomElement &element) {
             m_baseComponent = createComponentfromXmlElement(document, element, nullptr);
         });
 
@@ -466,8 +467,8 @@ OVComponent *OVBuilder::createComponentfromXmlElement(
 void OVBuilder::loadChildComponentsOfDomElement(
     QDomDocument &document, const QDomElement &element, OVComponent *parent)
 {
-    for (QDomElement childElement = element.firstChildElement(ComponentTag);
-         !childElement.isNull(); childElement = childElement.nextSiblingElement(ComponentTag)) {
+    for (QDomElement childElement = element.firstChildElement(ComponentTag); !childElement.isNull();
+         childElement = childElement.nextSiblingElement(ComponentTag)) {
         OVComponent *child = createComponentfromXmlElement(document, childElement, parent);
         if (child && parent)
             parent->addChild(child);

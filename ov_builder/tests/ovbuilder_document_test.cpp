@@ -118,10 +118,11 @@ protected:
             .arg(uuid, b64(QStringLiteral("Block")), b64(blockCode()));
     }
     // The opening tag of an active Block component named name.
-    static QString blockTag(const QString &name, const QString &uuid = BlockUuid,
-        const QString &extra = QString())
+    static QString blockTag(
+        const QString &name, const QString &uuid = BlockUuid, const QString &extra = QString())
     {
-        return QStringLiteral("<Component uuid=\"%1\" className=\"%2\" name=\"%3\" active=\"1\" %4>")
+        return QStringLiteral(
+            "<Component uuid=\"%1\" className=\"%2\" name=\"%3\" active=\"1\" %4>")
             .arg(uuid, b64(QStringLiteral("Block")), b64(name), extra);
     }
 
@@ -129,17 +130,17 @@ protected:
     // and the Block's code, read from a document.
     void preload()
     {
-        ASSERT_TRUE(builder->readFromString(document(
-            QStringLiteral("<Components>%1%2</Component></Component></Components>\n"
-                           "<Materials><Material group=\"wall\" subGroup=\"outer\" "
-                           "subGroupId=\"0\"/></Materials>\n"
-                           "<Variables><Variable name=\"%3\" value=\"%4\"/>"
-                           "<Variable name=\"%5\" value=\"%6\"/></Variables>\n"
-                           "<ComponentCodes>%7</ComponentCodes>")
-                .arg(blockTag(QStringLiteral("Kept")), blockTag(QStringLiteral("Child")),
-                    b64(QStringLiteral("height")), b64(QStringLiteral("2 meter")),
-                    b64(QStringLiteral("width")), b64(QStringLiteral("1 meter")),
-                    blockCodeElement()))));
+        ASSERT_TRUE(builder->readFromString(
+            document(QStringLiteral("<Components>%1%2</Component></Component></Components>\n"
+                                    "<Materials><Material group=\"wall\" subGroup=\"outer\" "
+                                    "subGroupId=\"0\"/></Materials>\n"
+                                    "<Variables><Variable name=\"%3\" value=\"%4\"/>"
+                                    "<Variable name=\"%5\" value=\"%6\"/></Variables>\n"
+                                    "<ComponentCodes>%7</ComponentCodes>")
+                         .arg(blockTag(QStringLiteral("Kept")), blockTag(QStringLiteral("Child")),
+                             b64(QStringLiteral("height")), b64(QStringLiteral("2 meter")),
+                             b64(QStringLiteral("width")), b64(QStringLiteral("1 meter")),
+                             blockCodeElement()))));
         ASSERT_NE(builder->baseComponent(), nullptr);
         ASSERT_EQ(builder->components().size(), 2);
         ASSERT_EQ(builder->materials().size(), 1);
@@ -158,8 +159,8 @@ TEST_F(BuilderDocument, DocumentHasTheTypeTheFourSectionsInOrderAndNoDeclaration
     builder->setBaseComponent(component(QStringLiteral("Part")), nullptr);
     const QString text = builder->writeToString();
     EXPECT_TRUE(text.startsWith(QStringLiteral("<!DOCTYPE LathmereBuilder>\n<Builder>\n"
-                                                "    <Components>\n"
-                                                "        <Component ")))
+                                               "    <Components>\n"
+                                               "        <Component ")))
         << qPrintable(text);
     EXPECT_FALSE(text.contains(QStringLiteral("<?xml")));
 
@@ -249,8 +250,8 @@ TEST_F(BuilderDocument, FloatsHaveSixSignificantDigitsInTheShorterNotation)
     for (const auto &c : cases) {
         builder->baseComponent()->setRotationY(c.value);
         const QString text = builder->writeToString();
-        EXPECT_EQ(baseElement(parse(text)).attribute(QStringLiteral("rotationY")),
-            QLatin1String(c.text));
+        EXPECT_EQ(
+            baseElement(parse(text)).attribute(QStringLiteral("rotationY")), QLatin1String(c.text));
         ASSERT_TRUE(builder->readFromString(text));
         ASSERT_NE(builder->baseComponent(), nullptr);
         EXPECT_NEAR(builder->baseComponent()->rotationY(), c.readBack, 1e-6 * std::abs(c.readBack))
@@ -369,7 +370,8 @@ TEST_F(BuilderDocument, RoundTripKeepsTreeOrderFieldsValuesSlotsAndVariables)
     OVComponent *base = builder->baseComponent();
     ASSERT_NE(base, nullptr);
     EXPECT_EQ(base->name(), QStringLiteral("Base Area"));
-    ASSERT_EQ(namesOf(base->children()), (QStringList {QStringLiteral("Left"), QStringLiteral("Right")}));
+    ASSERT_EQ(
+        namesOf(base->children()), (QStringList {QStringLiteral("Left"), QStringLiteral("Right")}));
     OVComponent *leftBack = base->children().at(0);
     OVComponent *rightBack = base->children().at(1);
     ASSERT_EQ(namesOf(leftBack->children()), QStringList {QStringLiteral("Top")});
@@ -409,7 +411,8 @@ TEST_F(BuilderDocument, RoundTripKeepsTreeOrderFieldsValuesSlotsAndVariables)
     EXPECT_EQ(topBack->getAttributeValueString(QStringLiteral("high")), QStringLiteral("25 cm"));
     EXPECT_EQ(topBack->getAttributeValueString(QStringLiteral("wide")), QStringLiteral("1 meter"));
 
-    EXPECT_EQ(rightBack->bindings(), (QStringList {QStringLiteral("high"), QStringLiteral("wide")}));
+    EXPECT_EQ(
+        rightBack->bindings(), (QStringList {QStringLiteral("high"), QStringLiteral("wide")}));
     EXPECT_EQ(rightBack->bindingType(QStringLiteral("high")), OVComponent::BindToVariable);
     EXPECT_EQ(rightBack->bindingValue(QStringLiteral("high")), QStringLiteral("height"));
     EXPECT_EQ(rightBack->bindingType(QStringLiteral("wide")), OVComponent::BindToParentAttribute);
@@ -456,20 +459,20 @@ TEST_F(BuilderDocument, RoundTripKeepsTreeOrderFieldsValuesSlotsAndVariables)
 TEST_F(BuilderDocument, TheLastRootComponentIsTheBaseAndTheFirstTreeStays)
 {
     // The codes stand after the components: the sections are read in their fixed order.
-    const QString text = document(QStringLiteral("<Components>\n"
-                                                 "%1%2</Component></Component>\n"
-                                                 "%3</Component>\n"
-                                                 "</Components>\n"
-                                                 "<ComponentCodes>%4</ComponentCodes>")
-                                      .arg(blockTag(QStringLiteral("First")),
-                                          blockTag(QStringLiteral("FirstChild")),
-                                          blockTag(QStringLiteral("Second")), blockCodeElement()));
+    const QString text = document(
+        QStringLiteral("<Components>\n"
+                       "%1%2</Component></Component>\n"
+                       "%3</Component>\n"
+                       "</Components>\n"
+                       "<ComponentCodes>%4</ComponentCodes>")
+            .arg(blockTag(QStringLiteral("First")), blockTag(QStringLiteral("FirstChild")),
+                blockTag(QStringLiteral("Second")), blockCodeElement()));
     ASSERT_TRUE(builder->readFromString(text));
     ASSERT_NE(builder->baseComponent(), nullptr);
     EXPECT_EQ(builder->baseComponent()->name(), QStringLiteral("Second"));
     EXPECT_EQ(namesOf(builder->components()),
-        (QStringList {QStringLiteral("First"), QStringLiteral("FirstChild"),
-            QStringLiteral("Second")}));
+        (QStringList {
+            QStringLiteral("First"), QStringLiteral("FirstChild"), QStringLiteral("Second")}));
     OVComponent *first = builder->components().at(0);
     EXPECT_EQ(first->parent(), nullptr);
     EXPECT_EQ(namesOf(first->children()), QStringList {QStringLiteral("FirstChild")});
@@ -478,32 +481,33 @@ TEST_F(BuilderDocument, TheLastRootComponentIsTheBaseAndTheFirstTreeStays)
 
 TEST_F(BuilderDocument, AComponentWithoutCodeIsPassedOverWithItsSubtree)
 {
-    const QString text = document(QStringLiteral("<Components>\n"
-                                                 "%1\n"
-                                                 "  %2</Component>\n"
-                                                 "  %3%4</Component></Component>\n"
-                                                 "  %5</Component>\n"
-                                                 "</Component>\n"
-                                                 "</Components>\n"
-                                                 "<ComponentCodes>%6</ComponentCodes>")
-                                      .arg(blockTag(QStringLiteral("Root")),
-                                          blockTag(QStringLiteral("Known")),
-                                          blockTag(QStringLiteral("Unknown"), UnknownUuid),
-                                          blockTag(QStringLiteral("Orphan")),
-                                          blockTag(QStringLiteral("Last")), blockCodeElement()));
+    const QString text
+        = document(QStringLiteral("<Components>\n"
+                                  "%1\n"
+                                  "  %2</Component>\n"
+                                  "  %3%4</Component></Component>\n"
+                                  "  %5</Component>\n"
+                                  "</Component>\n"
+                                  "</Components>\n"
+                                  "<ComponentCodes>%6</ComponentCodes>")
+                       .arg(blockTag(QStringLiteral("Root")), blockTag(QStringLiteral("Known")),
+                           blockTag(QStringLiteral("Unknown"), UnknownUuid),
+                           blockTag(QStringLiteral("Orphan")), blockTag(QStringLiteral("Last")),
+                           blockCodeElement()));
     ASSERT_TRUE(builder->readFromString(text));
     OVComponent *base = builder->baseComponent();
     ASSERT_NE(base, nullptr);
-    EXPECT_EQ(namesOf(base->children()), (QStringList {QStringLiteral("Known"), QStringLiteral("Last")}));
+    EXPECT_EQ(
+        namesOf(base->children()), (QStringList {QStringLiteral("Known"), QStringLiteral("Last")}));
     EXPECT_EQ(namesOf(builder->components()),
         (QStringList {QStringLiteral("Root"), QStringLiteral("Known"), QStringLiteral("Last")}));
 
     // As the root it leaves no base component; the document is still read.
-    ASSERT_TRUE(builder->readFromString(document(
-        QStringLiteral("<Components>%1</Component></Components>\n"
-                       "<Variables><Variable name=\"%2\" value=\"%3\"/></Variables>")
-            .arg(blockTag(QStringLiteral("Nothing"), UnknownUuid), b64(QStringLiteral("a")),
-                b64(QStringLiteral("1"))))));
+    ASSERT_TRUE(builder->readFromString(
+        document(QStringLiteral("<Components>%1</Component></Components>\n"
+                                "<Variables><Variable name=\"%2\" value=\"%3\"/></Variables>")
+                     .arg(blockTag(QStringLiteral("Nothing"), UnknownUuid),
+                         b64(QStringLiteral("a")), b64(QStringLiteral("1"))))));
     EXPECT_EQ(builder->baseComponent(), nullptr);
     EXPECT_TRUE(builder->components().isEmpty());
     EXPECT_EQ(builder->variables().value(QStringLiteral("a")), QStringLiteral("1"));
@@ -532,8 +536,8 @@ TEST_F(BuilderDocument, AbsentAndUnparsableAttributesAndNumberedGroupsWithGaps)
         "</Components>\n"
         "<Materials><Material group=\"Wall\"/></Materials>\n"
         "<ComponentCodes>%4</ComponentCodes>")
-        .arg(BlockUuid, b64(QStringLiteral("Block")), b64(QStringLiteral("7 meter")),
-            blockCodeElement()));
+                                      .arg(BlockUuid, b64(QStringLiteral("Block")),
+                                          b64(QStringLiteral("7 meter")), blockCodeElement()));
     ASSERT_TRUE(builder->readFromString(text));
     OVComponent *base = builder->baseComponent();
     ASSERT_NE(base, nullptr);
@@ -568,8 +572,8 @@ TEST_F(BuilderDocument, AbsentAndUnparsableAttributesAndNumberedGroupsWithGaps)
     // Any integer but 0 is active.
     ASSERT_TRUE(builder->readFromString(document(
         QStringLiteral("<Components>%1</Component></Components><ComponentCodes>%2</ComponentCodes>")
-            .arg(blockTag(QStringLiteral("On"), BlockUuid).replace(
-                     QStringLiteral("active=\"1\""), QStringLiteral("active=\"-3\"")),
+            .arg(blockTag(QStringLiteral("On"), BlockUuid)
+                     .replace(QStringLiteral("active=\"1\""), QStringLiteral("active=\"-3\"")),
                 blockCodeElement()))));
     ASSERT_NE(builder->baseComponent(), nullptr);
     EXPECT_TRUE(builder->baseComponent()->active());
@@ -591,7 +595,8 @@ TEST_F(BuilderDocument, SectionsAreFoundAtAnyDepthAndVariablesAreMerged)
                 variable.arg(b64(QStringLiteral("added")), b64(QStringLiteral("4"))),
                 blockCodeElement()))));
     const QMap<QString, QString> variables {{QStringLiteral("added"), QStringLiteral("4")},
-        {QStringLiteral("kept"), QStringLiteral("1")}, {QStringLiteral("replaced"), QStringLiteral("5")}};
+        {QStringLiteral("kept"), QStringLiteral("1")},
+        {QStringLiteral("replaced"), QStringLiteral("5")}};
     EXPECT_EQ(builder->variables(), variables);
     ASSERT_NE(builder->baseComponent(), nullptr);
     EXPECT_EQ(builder->baseComponent()->name(), QStringLiteral("Inside"));
@@ -643,8 +648,9 @@ TEST_F(BuilderDocument, MalformedTextAnswersFalseLogsThePlaceAndKeepsVariablesAn
     }
 
     // The kept code serves a later document that brings none.
-    ASSERT_TRUE(builder->readFromString(document(
-        QStringLiteral("<Components>%1</Component></Components>").arg(blockTag(QStringLiteral("Again"))))));
+    ASSERT_TRUE(
+        builder->readFromString(document(QStringLiteral("<Components>%1</Component></Components>")
+                                             .arg(blockTag(QStringLiteral("Again"))))));
     ASSERT_NE(builder->baseComponent(), nullptr);
     EXPECT_EQ(builder->baseComponent()->getAttributeValueString(QStringLiteral("high")),
         QStringLiteral("1 meter"));
@@ -658,12 +664,14 @@ TEST_F(BuilderDocument, DocumentsOverACapAreRefusedWholeAndNothingIsLost)
             body += blockTag(QStringLiteral("Level %1").arg(i));
         for (int i = 0; i < depth; ++i)
             body += QStringLiteral("</Component>");
-        return document(body + QStringLiteral("</Components><ComponentCodes>%1</ComponentCodes>")
-                                   .arg(blockCodeElement()));
+        return document(body
+            + QStringLiteral("</Components><ComponentCodes>%1</ComponentCodes>")
+                  .arg(blockCodeElement()));
     };
     // Components of a script without code: nothing runs while they are read.
     const auto flat = [](int count) {
-        const QString one = blockTag(QStringLiteral("Flat"), UnknownUuid) + QStringLiteral("</Component>");
+        const QString one
+            = blockTag(QStringLiteral("Flat"), UnknownUuid) + QStringLiteral("</Component>");
         return document(QStringLiteral("<Components>%1</Components>").arg(one.repeated(count)));
     };
     const auto padded = [](int length) {
@@ -687,7 +695,8 @@ TEST_F(BuilderDocument, DocumentsOverACapAreRefusedWholeAndNothingIsLost)
         {"other elements nested hundreds deep", wrapped(1000)},
         // An entity could expand a short text into a huge tree.
         {"a document type with an internal subset",
-            QStringLiteral("<!DOCTYPE LathmereBuilder [<!ENTITY e \"x\">]>\n<Builder>&e;</Builder>")},
+            QStringLiteral(
+                "<!DOCTYPE LathmereBuilder [<!ENTITY e \"x\">]>\n<Builder>&e;</Builder>")},
     };
     for (const auto &c : refused) {
         preload();
