@@ -131,9 +131,10 @@ public:
     // element is empty.
     QString writeToString();
     // Replaces the components and material slots by the document's and merges its variables and
-    // component code. An empty text changes nothing and answers true. Malformed text or a document
-    // over a cap answers false with one log line; the components and slots are gone then, the
-    // variables and code stay.
+    // component code. An empty text changes nothing and answers true. A document over a cap (or
+    // whose document type declares markup of its own) is refused whole: false, one log line,
+    // nothing changed. Malformed text answers false with one log line naming the place; the
+    // components and slots are gone then, the variables and code stay.
     bool readFromString(const QString &text);
     void saveChildrenOfComponentToXML(
         QDomDocument &document, QDomElement &element, OVComponent *component);
