@@ -704,18 +704,20 @@ TEST_F(StarterContent, ARedPavilionIsAFloorWithTwoBlocksAndTheFloorSlotTakesTheR
     EXPECT_EQ(object->basedOnTemplateUuid(), pavilion->uuid());
     EXPECT_EQ(object->nodeGraph()->name(), pavilion->name());
 
-    // The floor is the object itself; its blocks and its material slot are its children.
+    // The floor is the object itself; its blocks and the material slots are its children.
     QStringList names;
     for (LTNGObject *child : object->getChildObjectList(false))
         names.append(child->name());
     names.sort();
     EXPECT_EQ(names, (QStringList {QStringLiteral("Left Block"), QStringLiteral("Right Block"),
-                         QStringLiteral("floor.main.0;main")}));
+                         QStringLiteral("block.main.0"), QStringLiteral("floor.main.0;main")}));
 
     LTNGObject *slot = childNamed(object, QStringLiteral("floor.main.0;main"));
     ASSERT_NE(slot, nullptr);
-    LTNodes::Node *main = CoreTest::findNamedNode(slot->nodeGraph(), QStringLiteral("main color"));
-    ASSERT_NE(main, nullptr);
+    const QList<LTOVNodes::OVNode *> materials
+        = LTOVNodes::GraphUtils::getMaterialList(slot->nodeGraph());
+    ASSERT_FALSE(materials.isEmpty());
+    LTNodes::Node *main = materials.first();
     const VAZevir::Color expected
         = adjectiveColor(materialTemplate(QStringLiteral("Default")), QStringLiteral("red"));
     const VAZevir::Color actual = main->paramContainer()->getColorParam(QStringLiteral("color"));
@@ -748,6 +750,8 @@ TEST_F(StarterContent, ThePavilionsHeightVariableSetsTheBoundBlock)
     ASSERT_NE(graph, nullptr);
     LTNGObject *object = LTNGObject::objectOf(graph);
     ASSERT_NE(object, nullptr);
+    // The core keeps the object, as it keeps those of a parse.
+    core->addObject(object);
     refreshBoxes();
     EXPECT_NEAR(componentHeight(childNamed(object, QStringLiteral("Left Block"))->nodeGraph()),
         2.0f, 1e-4f);
