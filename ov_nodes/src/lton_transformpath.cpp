@@ -222,6 +222,10 @@ GraphUtils::TransPathThreadManager::TransPathThreadManager(bool recompute)
     : m_bins(new PathBins)
 {
     m_bins->recompute = recompute;
+}
+
+void GraphUtils::TransPathThreadManager::startWorkers()
+{
     const int count = qBound(1, QThread::idealThreadCount(), BinCount);
     QThreadPool *pool = QThreadPool::globalInstance();
     for (int i = 0; i < count; ++i) {
@@ -283,6 +287,10 @@ void GraphUtils::TransPathThreadManager::addTransPath(
         }
     }
     m_bins->filled.release();
+    // A few paths cost less than waking the workers: the calling thread updates them itself
+    // (when no bin is free and at the end); the workers join once an object brings more.
+    if (m_workers.isEmpty() && ++m_queued >= WorkerStartPaths)
+        startWorkers();
 }
 
 // --- Computation ---------------------------------------------------------------------------------

@@ -188,8 +188,8 @@ void updateTransPath(
 void refreshTransPathFlags(TransformPath &path);
 
 // Hands complete paths to worker runnables for updateTransPath. Up to 64 paths wait in work
-// bins; the workers, min(QThread::idealThreadCount(), 64) of them, run on Qt's global thread
-// pool, and the calling thread processes waiting paths itself whenever no bin is free and when it
+// bins; the workers, min(QThread::idealThreadCount(), 64) of them, start on Qt's global thread
+// pool once 16 paths were handed in (fewer are not worth the wake-ups), and the calling thread processes waiting paths itself whenever no bin is free and when it
 // finishes, so the computation never depends on free pool threads (the pool may be busy, or the
 // caller may itself be a pool thread). The destructor returns when every path handed in is
 // updated; it waits for the manager's own workers only, never for the whole pool.
@@ -215,8 +215,14 @@ private:
     struct PathBins;
     class TransPathThread;
 
+    // The number of queued paths at which the workers are started.
+    static constexpr int WorkerStartPaths = 16;
+
+    void startWorkers();
+
     PathBins *m_bins;
     QList<TransPathThread *> m_workers;
+    int m_queued = 0;
 };
 
 } // namespace GraphUtils
