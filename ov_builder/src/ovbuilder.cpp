@@ -79,11 +79,13 @@ OVBuilder *OVBuilder::builderOfScriptCore(const VEDoriro::VEDoriroCore *core)
     return liveBuilders().value(core, nullptr);
 }
 
-OVComponent *OVBuilder::createComponent(const QString &className, const QString &code)
+OVComponent *OVBuilder::createComponent(
+    const QString &className, const QString &code, const QString &uuid)
 {
     auto *component = new OVComponent(m_nextId, className, code);
     component->setCode(code);
     component->setClassName(className);
+    component->setUuid(uuid);
     ++m_nextId;
     onAttributes(component);
     m_components.append(component);

@@ -84,8 +84,10 @@ public:
     // --- Components and document state ---------------------------------------------------------
 
     // A component of the script class from its code, with the next id; its "onAttributes" runs
-    // and it is appended to the list. No parent, no children.
-    OVComponent *createComponent(const QString &className, const QString &code);
+    // and it is appended to the list. No parent, no children. The uuid of its script, when known,
+    // is set first, so that the consent rule for downloaded scripts covers that first entry too.
+    OVComponent *createComponent(
+        const QString &className, const QString &code, const QString &uuid = QString());
     OVComponent *getComponentOfId(int id) const;
     void setBaseComponent(OVComponent *component, LTOVNodes::OVNodeGraph *baseGraph);
     OVComponent *baseComponent() const { return m_baseComponent; }

@@ -421,7 +421,7 @@ OVComponent *OVBuilder::createComponentfromXmlElement(
         return nullptr;
 
     // Runs "onAttributes", so the container holds the script's attributes with their defaults.
-    OVComponent *component = createComponent(className, code.value().value(1));
+    OVComponent *component = createComponent(className, code.value().value(1), uuid);
     component->setName(name);
     component->setUuid(uuid);
     component->setActive(intAttribute(element, QStringLiteral("active")) != 0);

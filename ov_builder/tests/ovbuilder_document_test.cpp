@@ -8,6 +8,10 @@
 
 #include "ltf_template.h"
 
+#include "scriptconsent.h"
+
+#include <QSettings>
+
 #include <QDomDocument>
 #include <QDomElement>
 #include <QDomNamedNodeMap>
@@ -511,6 +515,26 @@ TEST_F(BuilderDocument, AComponentWithoutCodeIsPassedOverWithItsSubtree)
     EXPECT_EQ(builder->baseComponent(), nullptr);
     EXPECT_TRUE(builder->components().isEmpty());
     EXPECT_EQ(builder->variables().value(QStringLiteral("a")), QStringLiteral("1"));
+}
+
+TEST_F(BuilderDocument, ADownloadedScriptsAttributesRunOnlyWithConsentAlsoWhileReading)
+{
+    const QString text = document(
+        QStringLiteral("<Components>%1</Component></Components><ComponentCodes>%2</ComponentCodes>")
+            .arg(blockTag(QStringLiteral("Fetched")), blockCodeElement()));
+    VEDoriro::ScriptConsent::markDownloaded(BlockUuid);
+    QSettings().setValue(QStringLiteral("Scripts::RunDownloadedCode"), false);
+    ASSERT_TRUE(builder->readFromString(text));
+    ASSERT_NE(builder->baseComponent(), nullptr);
+    EXPECT_EQ(stringAttribute(builder->baseComponent(), QStringLiteral("wide")), nullptr);
+    // The name comes after the first entry: the line names the class.
+    EXPECT_EQ(builder->messages(),
+        QStringList {QStringLiteral("Block: Downloaded code is not run unless the user allows it.")});
+
+    QSettings().setValue(QStringLiteral("Scripts::RunDownloadedCode"), true);
+    ASSERT_TRUE(builder->readFromString(text));
+    EXPECT_NE(stringAttribute(builder->baseComponent(), QStringLiteral("wide")), nullptr);
+    VEDoriro::ScriptConsent::forget(BlockUuid);
 }
 
 TEST_F(BuilderDocument, AbsentAndUnparsableAttributesAndNumberedGroupsWithGaps)
