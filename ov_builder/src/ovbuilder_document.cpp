@@ -338,15 +338,16 @@ bool OVBuilder::readFromString(const QString &text)
         return true;
     // Caps first, on the text alone: a document over one is refused before anything is deleted.
     if (text.size() > MaximumDocumentLength) {
-        qWarning("Builder document refused: %d characters, more than %d.", text.size(),
-            MaximumDocumentLength);
+        logMessage(QStringLiteral("Builder document refused: %1 characters, more than %2.")
+                       .arg(text.size())
+                       .arg(MaximumDocumentLength));
         return false;
     }
     // The text's UTF-16 bytes with a byte-order mark, so the parser needs no declaration.
     const QByteArray bytes = QTextCodec::codecForName("UTF-16")->fromUnicode(text);
     const DocumentCheck check = checkDocument(bytes);
     if (!check.refusal.isEmpty()) {
-        qWarning("%s", qUtf8Printable(check.refusal));
+        logMessage(check.refusal);
         return false;
     }
 
@@ -363,12 +364,10 @@ bool OVBuilder::readFromString(const QString &text)
     clearMaterials();
     if (!parsed) {
         m_loading = false;
-        qWarning("%s",
-            qUtf8Printable(
-                QStringLiteral("Builder document could not be read: line %1, column %2: %3")
-                    .arg(line)
-                    .arg(column)
-                    .arg(error)));
+        logMessage(QStringLiteral("Builder document could not be read: line %1, column %2: %3")
+                       .arg(line)
+                       .arg(column)
+                       .arg(error));
         return false;
     }
 
