@@ -104,6 +104,11 @@ public:
     // Takes component out of the tree and the list and deletes it with its whole subtree,
     // deepest first, each with its scene object.
     void deleteComponent(OVComponent *component);
+    // Takes the component's graph out of the scene with its scene object, after clearing every
+    // link into it: the graphs and registered nodes of every component that lie inside, and the
+    // sub-graphs of the material slots. Use this, not OVComponent::deallocGraph, for the
+    // builder's own components.
+    void deallocGraph(OVComponent *component);
 
     // --- The build (ovbuilder_build.cpp, ovbuilder_placement.cpp) ------------------------------
 
@@ -240,7 +245,7 @@ public:
     void clearMessages() { m_messages.clear(); }
 
 private:
-    enum class Entry { Attributes, InitGraph, Build };
+    enum class Entry { None, Attributes, InitGraph, Build };
     // Placement of one placed child of parent, and the embedding after parent's last child.
     void placeChild(OVComponent *parent, OVComponent *child, const VAZevir::BoundingBox &parentBox,
         QList<LTOVNodes::ObjectEmbedData> &embedList, QString &embedAreaName);
@@ -250,10 +255,11 @@ private:
     void refreshBaseGraph();
     // A build warning about component (one per component and build and kind).
     void buildWarning(OVComponent *component, const QString &what);
-    // Takes the component's graph out of the scene with its scene object and clears the graph and
-    // node links of its subtree and of the material slots whose sub-graph lay inside.
-    void releaseComponentGraph(OVComponent *component);
     void runEntry(Entry entry, OVComponent *component, LTNodes::NodeGraph *graph);
+    // Whether graph may become the current component's graph: a scene graph that is neither the
+    // base graph nor one that holds it, that no other component has, and, while "onInitGraph"
+    // runs, that lies directly in the graph the entry was given.
+    bool acceptsComponentGraph(const LTOVNodes::OVNodeGraph *graph) const;
     void messageCallback(const AngelScript::asSMessageInfo *message);
     void logMessage(const QString &line);
     QString componentLabel(const OVComponent *component) const;
@@ -285,6 +291,14 @@ private:
     QStringList m_messages;
     // The ids of the components whose downloaded code was refused (one log line each).
     QSet<int> m_refusedComponents;
+    // The entry that runs, and the graph it was given (onInitGraph: the parent graph).
+    Entry m_runningEntry = Entry::None;
+    LTNodes::NodeGraph *m_entryGraph = nullptr;
+    // Code that ran out of time once is not run again by this builder: a document of many
+    // components of one runaway script would otherwise hold the interface for hours. The ids of
+    // the components skipped for it (one log line each).
+    QSet<QString> m_timedOutCode;
+    QSet<int> m_skippedComponents;
     // The warnings of the running build, by component id and kind, so that each is logged once.
     QSet<QString> m_buildWarnings;
 };

@@ -43,19 +43,22 @@ void OVBuilder::clearMaterialRefs()
         slot->setGraph(nullptr);
 }
 
-void OVBuilder::releaseComponentGraph(OVComponent *component)
+void OVBuilder::deallocGraph(OVComponent *component)
 {
     if (!component || !component->graph())
         return;
-    // The slots whose sub-graph goes with this graph must not keep pointing at it.
-    LTNodes::NodeGraph *graph = component->graph();
+    LTOVNodes::OVNodeGraph *graph = component->graph();
+    // Every link into the graph goes before the graph does: the slots' sub-graphs, and the graphs
+    // and nodes of any component, by where they lie rather than by the tree (a component moved to
+    // another parent keeps the graph it was given inside its first parent's).
     for (OVBuilderMaterial *slot : qAsConst(m_materials)) {
         if (slot->graph() && liesInside(slot->graph(), graph))
             slot->setGraph(nullptr);
     }
-    // Deletes the scene object (or takes the graph out of its parent) and clears the graph and
-    // node links of the whole subtree, whose graphs lay inside.
-    component->deallocGraph();
+    for (OVComponent *each : qAsConst(m_components))
+        each->releaseLinksInto(graph);
+    component->releaseLinksInto(graph);
+    OVComponent::removeGraphFromScene(graph);
 }
 
 void OVBuilder::deleteComponent(OVComponent *component)
@@ -68,7 +71,7 @@ void OVBuilder::deleteComponent(OVComponent *component)
         if (child != component)
             deleteComponent(child);
     }
-    releaseComponentGraph(component);
+    deallocGraph(component);
     if (OVComponent *parent = component->parent())
         parent->removeChild(component);
     m_components.removeAll(component);
@@ -173,7 +176,7 @@ void OVBuilder::buildComponent(OVComponent *component)
             buildWarning(c, QStringLiteral("mesh node"));
         }
     } else if (!getComponentActiveState(c)) {
-        releaseComponentGraph(c);
+        deallocGraph(c);
     }
 
     // 2. Without a graph the build of this subtree ends here.

@@ -175,6 +175,15 @@ void OVBuilder::runEntry(Entry entry, OVComponent *component, LTNodes::NodeGraph
         }
     }
 
+    if (m_timedOutCode.contains(component->code())) {
+        if (!m_skippedComponents.contains(component->id())) {
+            m_skippedComponents.insert(component->id());
+            logMessage(QStringLiteral("%1: Script not run: its code ran out of time before.")
+                           .arg(label));
+        }
+        return;
+    }
+
     asIScriptModule *module = m_engine->GetModule(moduleName, asGM_ALWAYS_CREATE);
     if (!module)
         return;
@@ -186,17 +195,21 @@ void OVBuilder::runEntry(Entry entry, OVComponent *component, LTNodes::NodeGraph
     m_compilingEntry.clear();
     const VEDoriro::ScriptRunGuard::StoppedEngineRuns stopped
         = VEDoriro::ScriptRunGuard::stoppedEngineRuns();
-    if (stopped.count != stoppedBefore)
+    if (stopped.count != stoppedBefore) {
+        m_timedOutCode.insert(component->code());
         logMessage(QStringLiteral("%1: Script aborted: it ran longer than %2 seconds")
                        .arg(where)
                        .arg(stopped.limitSeconds));
+    }
 
     const int typeId = module->GetTypeIdByDecl(component->className().toLatin1().constData());
     asITypeInfo *type = m_engine->GetTypeInfoById(typeId);
     if (!type)
         return;
 
-    auto report = [this, &where](const VEDoriro::ScriptRunGuard::Result &result) {
+    auto report = [this, &where, component](const VEDoriro::ScriptRunGuard::Result &result) {
+        if (result.outcome == VEDoriro::ScriptRunGuard::Outcome::Aborted)
+            m_timedOutCode.insert(component->code());
         if (result.outcome == VEDoriro::ScriptRunGuard::Outcome::Exception)
             logMessage(QStringLiteral("%1: Script exception: %2 (line %3)")
                            .arg(where, result.exceptionText)
@@ -250,7 +263,11 @@ void OVBuilder::runEntry(Entry entry, OVComponent *component, LTNodes::NodeGraph
         call->SetArgAddress(1, container);
         if (graphWrapper)
             call->SetArgAddress(2, graphWrapper);
+        m_runningEntry = entry;
+        m_entryGraph = graph;
         report(m_runGuard.execute(call));
+        m_runningEntry = Entry::None;
+        m_entryGraph = nullptr;
     }
     if (call)
         call->Release();
@@ -291,7 +308,32 @@ void OVBuilder::setGraph(VEDoriro::NGNodeGraph &graph)
         return;
     // A wrapper of no graph (or of one that is gone) gives none, as does a graph of another kind.
     LTNodes::NodeGraph *wrapped = graph.nodeGraph();
-    m_currentComponent->setGraph(dynamic_cast<LTOVNodes::OVNodeGraph *>(wrapped));
+    auto *sceneGraph = dynamic_cast<LTOVNodes::OVNodeGraph *>(wrapped);
+    // The build wraps the component's graph in a scene object and deletes it with the
+    // component: a graph of the scene's or of another component would take them along.
+    if (sceneGraph && !acceptsComponentGraph(sceneGraph)) {
+        logMessage(QStringLiteral("%1: setGraph refused: the graph belongs to the scene or to "
+                                  "another component")
+                       .arg(componentLabel(m_currentComponent)));
+        sceneGraph = nullptr;
+    }
+    m_currentComponent->setGraph(sceneGraph);
+}
+
+bool OVBuilder::acceptsComponentGraph(const LTOVNodes::OVNodeGraph *graph) const
+{
+    for (const LTNodes::NodeGraph *up = m_baseGraph; up; up = up->parentGraph()) {
+        if (up == graph)
+            return false;
+    }
+    for (const OVComponent *component : m_components) {
+        if (component != m_currentComponent && component->graph() == graph)
+            return false;
+    }
+    if (m_runningEntry == Entry::InitGraph && m_entryGraph
+        && graph->LTOVNodes::OVNode::parentGraph() != m_entryGraph)
+        return false;
+    return true;
 }
 
 void OVBuilder::registerNode(OVComponent::ComponentNode kind, VEDoriro::NGNode &node)

@@ -6,6 +6,11 @@
 #include "ovnlp.h"
 #include "ovnlpinstance.h"
 
+#include "scriptconsent.h"
+
+#include "ltf_ngobject.h"
+#include "ltf_template.h"
+
 #include "lton_mesheditor.h"
 #include "lton_nodegraph.h"
 
@@ -82,11 +87,29 @@ void OVBuilderTextToScene::rebuildComponent(OVNLPInstance *instance, LTNodes::No
     auto *sceneGraph = dynamic_cast<LTOVNodes::OVNodeGraph *>(graph);
     if (!instance || !sceneGraph)
         return;
+    // The code came by the component's script uuid, perhaps downloaded, and the object perhaps
+    // from a downloaded template: without the user's consent nothing of it runs, not even the
+    // compilation that finds its class.
+    const QString scriptUuid
+        = graph->graphAuxData().value(QStringLiteral("builderUuid")).toString();
+    LTNGObject *object = LTNGObject::objectOf(graph);
+    const LTTemplate *source = object ? object->getValidTemplate() : nullptr;
+    const QString templateUuid = source ? source->uuid() : QString();
+    if (!VEDoriro::ScriptConsent::downloadedCodeAllowed()
+        && (VEDoriro::ScriptConsent::isDownloaded(scriptUuid)
+            || (!templateUuid.isEmpty() && VEDoriro::ScriptConsent::isDownloaded(templateUuid)))) {
+        instance->addErrorText(VEDoriro::ScriptConsent::refusal(
+            static_cast<LTNodes::Node *>(sceneGraph)->name()));
+        return;
+    }
+
     OVBuilder builder(instance->core(), instance->extensionEngine(), QStringLiteral("meter"));
+    builder.setSourceTemplateUuid(templateUuid);
     const QString className = componentClassOf(builder, code);
     if (className.isEmpty())
         return;
     OVComponent component(1, className, code);
+    component.setUuid(scriptUuid);
     component.setGraph(sceneGraph);
     builder.onAttributes(&component);
 

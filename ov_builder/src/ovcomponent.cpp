@@ -204,12 +204,50 @@ void OVComponent::deallocGraph()
 {
     if (!m_graph)
         return;
-    if (LTNGObject *object = LTNGObject::objectOf(m_graph)) {
-        delete object;
-    } else if (LTOVNodes::OVNodeGraph *parent = m_graph->LTOVNodes::OVNode::parentGraph()) {
-        parent->removeNode(static_cast<LTNodes::Node *>(m_graph));
-    }
+    removeGraphFromScene(m_graph);
     nullifyGraph(this);
+}
+
+void OVComponent::removeGraphFromScene(LTOVNodes::OVNodeGraph *graph)
+{
+    if (!graph)
+        return;
+    if (LTNGObject *object = LTNGObject::objectOf(graph)) {
+        delete object;
+    } else if (LTOVNodes::OVNodeGraph *parent = graph->LTOVNodes::OVNode::parentGraph()) {
+        parent->removeNode(static_cast<LTNodes::Node *>(graph));
+    }
+}
+
+namespace {
+
+// Whether node is graph or lies at any depth inside it.
+bool isOrLiesInside(const LTNodes::Node *node, const LTNodes::NodeGraph *graph)
+{
+    if (!node || !graph)
+        return false;
+    if (node == static_cast<const LTNodes::Node *>(graph))
+        return true;
+    for (const LTNodes::NodeGraph *up = node->parentGraph(); up; up = up->parentGraph()) {
+        if (up == graph)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void OVComponent::releaseLinksInto(const LTNodes::NodeGraph *graph)
+{
+    if (!graph)
+        return;
+    if (m_graph && isOrLiesInside(static_cast<LTNodes::Node *>(m_graph), graph))
+        m_graph = nullptr;
+    for (LTNodes::Node **node :
+        {&m_masterTransform, &m_localTransform, &m_mesh, &m_materialDispatcher, &m_texture}) {
+        if (isOrLiesInside(*node, graph))
+            *node = nullptr;
+    }
 }
 
 void OVComponent::nullifyGraph(OVComponent *component)

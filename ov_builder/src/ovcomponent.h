@@ -10,7 +10,8 @@ class QTreeWidgetItem;
 
 namespace LTNodes {
 class Node;
-}
+class NodeGraph;
+} // namespace LTNodes
 namespace LTOVNodes {
 class NodeMeshEditor;
 class OVNodeGraph;
@@ -159,8 +160,15 @@ public:
     QString getAttributeValueString(const QString &name) const;
 
     // Takes the graph out of the scene (its scene object deleted, or the graph removed from its
-    // parent graph) and clears the graph links of this subtree. Nothing without a graph.
+    // parent graph) and clears the graph links of this subtree. Nothing without a graph. A
+    // builder's components go through OVBuilder::deallocGraph, which also clears the links of
+    // every other component and slot into the graph.
     void deallocGraph();
+    // Deletes graph's scene object, or takes graph out of its parent graph when it has none.
+    static void removeGraphFromScene(LTOVNodes::OVNodeGraph *graph);
+    // Clears the graph link when the graph is graph or lies inside it, and every registered node
+    // that lies inside graph: graph is about to go.
+    void releaseLinksInto(const LTNodes::NodeGraph *graph);
     // Clears the graph link and the registered nodes of component and, recursively, of its
     // descendants.
     void nullifyGraph(OVComponent *component);

@@ -27,8 +27,8 @@ inline QString classCode(const QString &name, const QString &body)
     return QStringLiteral("class %1\n{\n%2\n}\n").arg(name, body);
 }
 
-// A box component: a unit cube scaled by "wide", "deep" and "high" and moved by "shiftX" and
-// "shiftY", standing on its origin, feeding a dispatcher and the local and master transforms.
+// A box component: a unit cube scaled by "wide", "deep" and "high", standing on its origin and
+// moved by "shiftX", "shiftY" and "shiftZ", feeding a dispatcher and the local and master transforms.
 inline QString boxBody(const QString &placement, const QString &meshType, const QString &wide,
     const QString &deep, const QString &high, const QString &extraAttributes)
 {
@@ -40,6 +40,7 @@ void onAttributes( Builder &builder, ParameterContainer &pc )
     pc.addStringParam( "high", "high", "%5" );
     pc.addStringParam( "shiftX", "shiftX", "0" );
     pc.addStringParam( "shiftY", "shiftY", "0" );
+    pc.addStringParam( "shiftZ", "shiftZ", "0" );
     %6
     builder.setPlacementMode( %1 );
     builder.setMeshType( %2 );
@@ -72,13 +73,13 @@ void onBuild( Builder &builder, ParameterContainer &pc, NodeGraph &build )
     size.setFloatParam( "scale", high, 2 );
     size.setFloatParam( "position", builder.attributeValueInMeter( "shiftX", pc ), 0 );
     size.setFloatParam( "position", builder.attributeValueInMeter( "shiftY", pc ), 1 );
-    size.setFloatParam( "position", high / 2, 2 );
+    size.setFloatParam( "position", high / 2 + builder.attributeValueInMeter( "shiftZ", pc ), 2 );
 }
 )")
         .arg(placement, meshType, wide, deep, high, extraAttributes);
 }
 
-// A Dynamic wall x -5..5, y 0..0.2, z 0..4 built as a mesh by its script: face 0 the bottom, faces
+// A Dynamic wall x -5..5 ("wide" 10 meter), y 0..0.2, z 0..4 built as a mesh by its script: face 0 the bottom, faces
 // 1 and 2 the front (y = 0, facing -y; split along the diagonal from (-5, 0, 0) to (5, 0, 4)) in
 // the area "front", then right, back, left and top.
 inline const QString WallBody = QStringLiteral(R"(
@@ -108,9 +109,10 @@ void onInitGraph( Builder &builder, ParameterContainer &pc, NodeGraph &parent )
 void onBuild( Builder &builder, ParameterContainer &pc, NodeGraph &build )
 {
     Mesh@ mesh = build.getMesh();
+    float half = builder.attributeValueInMeter( "wide", pc ) / 2;
     array<VertexHandle@> v;
     for ( int i = 0; i < 8; ++i )
-        v.insertLast( mesh.addVertex( Vector3( ( i & 1 ) != 0 ? 5 : -5,
+        v.insertLast( mesh.addVertex( Vector3( ( i & 1 ) != 0 ? half : -half,
             ( i & 2 ) != 0 ? 0.2 : 0, ( i & 4 ) != 0 ? 4 : 0 ) ) );
     mesh.addFace( v[0], v[2], v[3], v[1] );
     mesh.addFace( v[0], v[1], v[5] );

@@ -5,6 +5,7 @@
 // graphs' aux data, and the removal of components with their subtrees.
 
 #include "buildertestsupport.h"
+#include "ovtestnodes.h"
 
 #include "ltf_ngobject.h"
 #include "ltf_template.h"
@@ -187,16 +188,21 @@ TEST_F(BuilderBuild, OnTopAlignsByTheModesAndMeasuresAStaticChild)
     {
         int x, y, z;
         const char *zOffset;
+        const char *shiftZ;
         float expected[3];
     };
     const Case cases[] = {
-        {0, 1, 0, "", {-1.5f, 0.0f, 0.2f}}, // 4 / -2 + 1 / 2 = -1.5
-        {2, 1, 0, "", {1.5f, 0.0f, 0.2f}}, // 4 / 2 + 1 / -2 = 1.5
-        {1, 0, 0, "", {0.0f, 1.5f, 0.2f}}, // back edge at greater y: 4 / 2 + 1 / -2
-        {1, 2, 0, "", {0.0f, -1.5f, 0.2f}},
-        {1, 1, 1, "0.1 meter", {0.0f, 0.0f, -0.6f}}, // below: -0.5 - 0.1
-        {3, 3, 3, "", {0.0f, 0.0f, 0.0f}}, // unknown modes keep the reset
-        {1, 1, 0, "0.3 meter", {0.0f, 0.0f, 0.5f}}, // 0.2 + 0.3
+        {0, 1, 0, "", "0", {-1.5f, 0.0f, 0.2f}}, // 4 / -2 + 1 / 2 = -1.5
+        {2, 1, 0, "", "0", {1.5f, 0.0f, 0.2f}}, // 4 / 2 + 1 / -2 = 1.5
+        {1, 0, 0, "", "0", {0.0f, 1.5f, 0.2f}}, // back edge at greater y: 4 / 2 + 1 / -2
+        {1, 2, 0, "", "0", {0.0f, -1.5f, 0.2f}},
+        {1, 1, 1, "0.1 meter", "0", {0.0f, 0.0f, -0.6f}}, // below: -0.5 - 0.1
+        {3, 3, 3, "", "0", {0.0f, 0.0f, 0.0f}}, // unknown modes keep the reset
+        {1, 1, 0, "0.3 meter", "0", {0.0f, 0.0f, 0.5f}}, // 0.2 + 0.3
+        // The child's box starts at z 0.5: offZ = -0.5, so "On" gives 0.2 + 0 - 0.5 = -0.3 and
+        // its box rests on the parent's top again; "Below" ignores it.
+        {1, 1, 0, "", "0.5", {0.0f, 0.0f, -0.3f}},
+        {1, 1, 1, "", "0.5", {0.0f, 0.0f, -0.5f}},
     };
     OVComponent *parent = box(QStringLiteral("Parent"), "4 meter", "4 meter", "0.2 meter");
     OVComponent *child = box(QStringLiteral("Child"), "1 meter", "1 meter", "0.5 meter");
@@ -208,6 +214,7 @@ TEST_F(BuilderBuild, OnTopAlignsByTheModesAndMeasuresAStaticChild)
         child->setRelYPosMode(c.y);
         child->setRelZPosMode(c.z);
         child->setRelZPosOffset(QLatin1String(c.zOffset));
+        setAttribute(child, QStringLiteral("shiftZ"), QLatin1String(c.shiftZ));
         build(parent);
         ASSERT_NE(child->masterTransform(), nullptr);
         for (int axis = 0; axis < 3; ++axis)
@@ -215,6 +222,8 @@ TEST_F(BuilderBuild, OnTopAlignsByTheModesAndMeasuresAStaticChild)
         for (int axis = 0; axis < 3; ++axis)
             EXPECT_EQ(position(child->localTransform(), axis), 0.0f) << axis;
     }
+    // The last case hangs the child 0.5 below z 0; its box, shifted up 0.5, starts at 0.
+    EXPECT_NEAR(boxOf(child).min.z(), 0.0f, 1e-5f);
     // A Static child's sizes are its measured extents, written as length texts.
     EXPECT_EQ(child->getAttributeValueString(QStringLiteral("wide")), QStringLiteral("1.000 meter"));
     EXPECT_EQ(child->getAttributeValueString(QStringLiteral("high")), QStringLiteral("0.500 meter"));
@@ -473,6 +482,160 @@ TEST_F(BuilderBuild, SlotMaterialsFeedTheDispatcherByPathIndexAndConnectedInputs
     ASSERT_NE(first->graph(), nullptr);
     EXPECT_TRUE(feeds(first->graph()->findFirstNode(OVBuilder::materialNodeType(), true),
         base->materialDispatcher()));
+}
+
+TEST_F(BuilderBuild, ThreePathsFeedThreeInputsAndTheTextureOnlyTheFirstMaterialWiredNow)
+{
+    NlpTest::TemplateFiles files;
+    LTTemplate *plaster = core.store.addMaterialTemplate(QStringLiteral("Plaster"));
+    files.write(plaster, [](LTNodes::NodeGraph *graph, LTNodes::Node *cube) {
+        EXPECT_NE(graph->addNode(QStringLiteral("material.material"), -1), nullptr);
+        return cube;
+    });
+    OVComponent *base = box(QStringLiteral("Base"), "4", "4", "0.2");
+    for (const char *group : {"first", "second", "third"})
+        builder->addMaterial(base, QLatin1String(group), QStringLiteral("main"),
+            QStringLiteral("all"), QStringLiteral("Default"));
+    // No slot has a material yet: nothing is wired, so the texture registered now meets the
+    // first material when it is wired.
+    build(base);
+    auto *texture = new OVNodesTest::TestNode(QStringLiteral("texture"));
+    texture->output(QStringLiteral("rgb"), LTOVNodes::TerminalColor);
+    base->graph()->addNode(texture, -1);
+    base->registerNode(OVComponent::Texture, texture);
+    for (OVBuilderMaterial *slot : builder->materials())
+        slot->setMaterialUuid(plaster->uuid());
+    build(base);
+
+    LTNodes::Node *dispatcher = base->materialDispatcher();
+    QList<LTNodes::Node *> materials;
+    for (OVBuilderMaterial *slot : builder->materials()) {
+        ASSERT_NE(slot->graph(), nullptr);
+        materials.append(slot->graph()->findFirstNode(OVBuilder::materialNodeType(), true));
+        ASSERT_NE(materials.last(), nullptr);
+    }
+    for (int i = 0; i < 3; ++i) {
+        LTNodes::Terminal *input = dispatcher->getTerminal(QStringLiteral("mat%1").arg(i + 1));
+        ASSERT_NE(input, nullptr) << i;
+        ASSERT_EQ(input->numConnections(), 1) << i;
+        EXPECT_EQ(input->connectedToHost(0), materials.at(i)) << i;
+    }
+    LTNodes::Terminal *rgb = texture->getTerminal(QStringLiteral("rgb"));
+    ASSERT_EQ(rgb->numConnections(), 1);
+    EXPECT_EQ(rgb->connectedToHost(0), materials.first());
+    EXPECT_EQ(rgb->connectedTo(0)->name(), QStringLiteral("color"));
+
+    // A rebuild keeps every link as it is and adds none.
+    build(base);
+    EXPECT_EQ(rgb->numConnections(), 1);
+    EXPECT_EQ(dispatcher->getTerminal(QStringLiteral("mat1"))->numConnections(), 1);
+
+    // Forgetting the slots' sub-graphs leaves them in the scene.
+    LTOVNodes::OVNodeGraph *first = builder->materials().first()->graph();
+    builder->clearMaterialRefs();
+    for (OVBuilderMaterial *slot : builder->materials())
+        EXPECT_EQ(slot->graph(), nullptr);
+    EXPECT_EQ(first->LTOVNodes::OVNode::parentGraph(), base->graph());
+}
+
+TEST_F(BuilderBuild, AScriptCannotTakeAGraphOfTheSceneOrOfAnotherComponent)
+{
+    // Each script hands the builder the graph it was given instead of a new one.
+    const QString thief = QStringLiteral(R"(
+void onInitGraph( Builder &builder, ParameterContainer &pc, NodeGraph &parent )
+{
+    builder.setGraph( parent );
+}
+)");
+    OVComponent *base = box(QStringLiteral("Base"), "4", "4", "0.2");
+    OVComponent *child = component(QStringLiteral("Thief"), thief);
+    child->setName(QStringLiteral("Thief"));
+    child->setMeshType(OVComponent::Static);
+    base->addChild(child);
+    build(base);
+    LTNGObject *baseObject = builder->baseObject();
+    ASSERT_NE(baseObject, nullptr);
+    EXPECT_EQ(child->graph(), nullptr);
+    EXPECT_EQ(baseObject->masterTransform(), base->masterTransform());
+    EXPECT_TRUE(builder->messages().contains(QStringLiteral(
+        "Thief: setGraph refused: the graph belongs to the scene or to another component")))
+        << qPrintable(allMessages());
+    // Switched off, it has nothing to take along.
+    child->setActive(false);
+    build(base);
+    EXPECT_EQ(builder->baseObject(), baseObject);
+
+    // As the base, it would take the scene's root.
+    OVComponent *root = component(QStringLiteral("Thief"), thief);
+    build(root);
+    EXPECT_EQ(root->graph(), nullptr);
+    EXPECT_EQ(LTNGObject::objectOf(&core.scene.root), nullptr);
+    builder->deleteComponent(root);
+    EXPECT_EQ(rootObjects(), 1);
+}
+
+TEST_F(BuilderBuild, ReleasingAGraphClearsEveryLinkIntoItWhereverItsOwnersNowHang)
+{
+    NlpTest::TemplateFiles files;
+    LTTemplate *plaster = core.store.addMaterialTemplate(QStringLiteral("Plaster"));
+    files.write(plaster, [](LTNodes::NodeGraph *graph, LTNodes::Node *cube) {
+        EXPECT_NE(graph->addNode(QStringLiteral("material.material"), -1), nullptr);
+        return cube;
+    });
+    OVComponent *base = box(QStringLiteral("Base"), "4", "4", "0.2");
+    OVComponent *first = box(QStringLiteral("First"), "1", "1", "1");
+    OVComponent *second = box(QStringLiteral("Second"), "1", "1", "1");
+    OVComponent *moved = box(QStringLiteral("Moved"), "0.5", "0.5", "0.5");
+    base->addChild(first);
+    base->addChild(second);
+    first->addChild(moved);
+    builder->addMaterial(base, QStringLiteral("floor"), QStringLiteral("main"),
+        QStringLiteral("all"), QStringLiteral("Default"));
+    builder->materials().first()->setMaterialUuid(plaster->uuid());
+    build(base);
+    ASSERT_NE(builder->materials().first()->graph(), nullptr);
+
+    // Moved to another parent, its graph still lies in its first parent's: deleting that parent
+    // takes the graph, and the moved component must not keep it.
+    first->removeChild(moved);
+    second->addChild(moved);
+    builder->deleteComponent(first);
+    EXPECT_EQ(moved->graph(), nullptr);
+    EXPECT_EQ(moved->masterTransform(), nullptr);
+    build(base);
+    ASSERT_NE(moved->graph(), nullptr);
+    EXPECT_EQ(moved->graph()->LTOVNodes::OVNode::parentGraph(), second->graph());
+
+    // The base's graph released through the builder: the slot forgets its sub-graph, and the
+    // next build makes both again.
+    builder->deallocGraph(base);
+    EXPECT_EQ(base->graph(), nullptr);
+    EXPECT_EQ(second->graph(), nullptr);
+    EXPECT_EQ(builder->materials().first()->graph(), nullptr);
+    EXPECT_EQ(rootObjects(), 0);
+    build(base);
+    ASSERT_NE(builder->materials().first()->graph(), nullptr);
+    EXPECT_EQ(rootObjects(), 1);
+}
+
+TEST_F(BuilderBuild, CodeThatRanOutOfTimeIsNotRunAgain)
+{
+    const QString body = QStringLiteral(R"(
+void onAttributes( Builder &builder, ParameterContainer &pc )
+{
+    while ( true ) { }
+}
+)");
+    builder->setScriptTimeLimit(50);
+    component(QStringLiteral("Spin"), body)->setName(QStringLiteral("First"));
+    OVComponent *second = component(QStringLiteral("Spin"), body);
+    second->setName(QStringLiteral("Second"));
+    builder->onAttributes(second);
+    const QStringList messages = builder->messages();
+    ASSERT_EQ(messages.size(), 2) << qPrintable(allMessages());
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("Script aborted")));
+    // The second was made before its name: the line names its class.
+    EXPECT_EQ(messages.at(1), QStringLiteral("Spin: Script not run: its code ran out of time before."));
 }
 
 TEST_F(BuilderBuild, MissingNodesSkipTheirStepsWithOneWarningEach)

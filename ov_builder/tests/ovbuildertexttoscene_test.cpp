@@ -9,6 +9,8 @@
 #include "ovnlpextensionengine.h"
 #include "ovnlpinstance.h"
 
+#include "scriptconsent.h"
+
 #include "ltf_ngobject.h"
 
 #include "ltn_nodegraph.h"
@@ -21,7 +23,11 @@
 
 #include "FacetryMesh.h"
 
+#include <QSettings>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -111,36 +117,60 @@ TEST_F(BuilderTextToScene, ADocumentIsBuiltIntoTheSceneWithTheNounsVariables)
 
 TEST_F(BuilderTextToScene, ABuiltWallRebuiltFromItsSummaryGetsTheSameMeshAndAreas)
 {
-    // The class is found in the code: it need not be called Component_Wall.
+    // The class is found in the code: it need not be called Component_Wall. The wall is 6 wide,
+    // not its script's 10: the rebuild must take the width from the summary.
     OVComponent *wall = component(QStringLiteral("Garden_Wall"), WallBody);
     wall->setUuid(QStringLiteral("{00000000-0000-4000-8000-000000000077}"));
+    wall->paramContainer()->setStringParam(QStringLiteral("wide"), QStringLiteral("6 meter"));
     builder->setBaseComponent(wall, &core.scene.root);
     builder->buildGraph();
     LTOVNodes::OVNodeGraph *graph = wall->graph();
     ASSERT_NE(graph, nullptr);
     LTOVNodes::NodeMeshEditor *editor = wall->mesh();
     ASSERT_NE(editor, nullptr);
-    const int faces = editor->mesh()->faceCount();
-    ASSERT_EQ(faces, 7);
+    ASSERT_EQ(editor->mesh()->faceCount(), 7);
     const QString code = wall->code();
     builder.reset();
 
-    editor->mesh()->clear();
-    editor->areas().clear();
+    auto extentX = [editor] {
+        const Facetry::Mesh &mesh = editor->mesh().reference();
+        float low = 1e9f;
+        float high = -1e9f;
+        for (int v = 0; v < mesh.vertexCount(); ++v) {
+            low = std::min(low, mesh.vertex(v)[0]);
+            high = std::max(high, mesh.vertex(v)[0]);
+        }
+        return high - low;
+    };
     OVNLP parser {&core};
     OVNLPInstance instance(QString(), &core, &parser, 0);
     instance.setExtensionEngine(&extensions);
-    const QMap<QString, QVariant> &aux = graph->graphAuxData();
-    route.rebuildComponent(&instance, graph, code,
-        OVNLPExtensionEngine::builderAttributeItems(
-            aux.value(QStringLiteral("builderAttributes")).toString()));
-    EXPECT_EQ(editor->mesh()->faceCount(), faces);
+    auto rebuild = [&](const QString &withCode) {
+        route.rebuildComponent(&instance, graph, withCode,
+            OVNLPExtensionEngine::builderAttributeItems(
+                graph->graphAuxData().value(QStringLiteral("builderAttributes")).toString()));
+    };
+    // The intact wall is built anew, not doubled; its areas come back too.
+    editor->areas().clear();
+    rebuild(code);
+    EXPECT_EQ(editor->mesh()->faceCount(), 7);
+    EXPECT_NEAR(extentX(), 6.0f, 1e-5f);
     EXPECT_EQ(editor->areas().value(QStringLiteral("front")), (QList<int> {1, 2}));
+    EXPECT_TRUE(instance.errorText().isEmpty());
 
     // Code without a class that builds: nothing happens.
+    rebuild(classCode(QStringLiteral("Idle"), QString()));
+    EXPECT_EQ(editor->mesh()->faceCount(), 7);
+
+    // A downloaded script is not run without consent, and says so.
+    VEDoriro::ScriptConsent::markDownloaded(graph->graphAuxData().value("builderUuid").toString());
     editor->mesh()->clear();
-    route.rebuildComponent(&instance, graph, classCode(QStringLiteral("Idle"), QString()), {});
+    rebuild(code);
     EXPECT_EQ(editor->mesh()->faceCount(), 0);
+    EXPECT_EQ(instance.errorText().size(), 1);
+    QSettings().setValue(QStringLiteral("Scripts::RunDownloadedCode"), true);
+    rebuild(code);
+    EXPECT_EQ(editor->mesh()->faceCount(), 7);
 }
 
 } // namespace
