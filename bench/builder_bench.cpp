@@ -7,6 +7,7 @@
 
 #include "bench_support.h"
 
+#include "builderscripts.h"
 #include "nlprecordingcore.h"
 
 #include "ovbuilder.h"
@@ -43,53 +44,14 @@ namespace {
 
 const int BlockCount = 29;
 
-// A box standing on its origin, "wide" by "deep" by "high", with one material slot, placed on top
-// of its parent.
+// A box standing on its origin with one material slot of group, placed on top of its parent.
 QString boxCode(const QString &className, const QString &group)
 {
-    return QStringLiteral(R"(
-class %1
-{
-    void onAttributes( Builder &builder, ParameterContainer &pc )
-    {
-        pc.addStringParam( "wide", "Wide", "0.4 meter" );
-        pc.addStringParam( "deep", "Deep", "0.4 meter" );
-        pc.addStringParam( "high", "High", "1 meter" );
-        builder.setMeshType( Static );
-        builder.setPlacementMode( PlaceOnTop );
-        builder.registerMaterial( "%2", "main", "all", "Default" );
-    }
-    void onInitGraph( Builder &builder, ParameterContainer &pc, NodeGraph &parent )
-    {
-        NodeGraph@ graph = parent.addSubGraph();
-        builder.setGraph( graph );
-        Node@ shape = graph.addNode( "geometry.shape" );
-        Node@ dispatcher = graph.addNode( "matdispatcher" );
-        Node@ size = graph.addNode( "geometry.afftrans" );
-        Node@ local = graph.addNode( "geometry.afftrans" );
-        Node@ master = graph.addNode( "geometry.afftrans" );
-        shape.setListParam( "primitiveType", 2 );
-        size.setName( "size" );
-        shape.connect( "out", dispatcher, "geom" );
-        dispatcher.connect( "out", size, "in" );
-        size.connect( "out", local, "in" );
-        local.connect( "out", master, "in" );
-        builder.registerNode( MaterialDispatcher, dispatcher );
-        builder.registerNode( LocalTransform, local );
-        builder.registerNode( MasterTransform, master );
-    }
-    void onBuild( Builder &builder, ParameterContainer &pc, NodeGraph &build )
-    {
-        Node@ size = build.findNodeByName( "size" );
-        float high = builder.attributeValueInMeter( "high", pc );
-        size.setFloatParam( "scale", builder.attributeValueInMeter( "wide", pc ), 0 );
-        size.setFloatParam( "scale", builder.attributeValueInMeter( "deep", pc ), 1 );
-        size.setFloatParam( "scale", high, 2 );
-        size.setFloatParam( "position", high / 2, 2 );
-    }
-}
-)")
-        .arg(className, group);
+    return BuilderTest::classCode(className,
+        BuilderTest::boxBody(QStringLiteral("PlaceOnTop"), QStringLiteral("Static"),
+            QStringLiteral("0.4 meter"), QStringLiteral("0.4 meter"), QStringLiteral("1 meter"),
+            QStringLiteral("builder.registerMaterial( \"%1\", \"main\", \"all\", \"Default\" );")
+                .arg(group)));
 }
 
 // A core over a root scene graph rendered by a tracer; objects go to a plain list.

@@ -17,26 +17,6 @@
 
 #include "ltu_boundingbox.h"
 
-#include <QDebug>
-
-#include <functional>
-
-namespace {
-
-// Whether node lies at any depth inside graph.
-bool liesInside(const LTNodes::Node *node, const LTNodes::NodeGraph *graph)
-{
-    if (!node || !graph)
-        return false;
-    for (const LTNodes::NodeGraph *up = node->parentGraph(); up; up = up->parentGraph()) {
-        if (up == graph)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 void OVBuilder::clearMaterialRefs()
 {
     for (OVBuilderMaterial *slot : qAsConst(m_materials))
@@ -52,7 +32,7 @@ void OVBuilder::deallocGraph(OVComponent *component)
     // and nodes of any component, by where they lie rather than by the tree (a component moved to
     // another parent keeps the graph it was given inside its first parent's).
     for (OVBuilderMaterial *slot : qAsConst(m_materials)) {
-        if (slot->graph() && liesInside(slot->graph(), graph))
+        if (slot->graph() && OVComponent::liesWithin(slot->graph(), graph))
             slot->setGraph(nullptr);
     }
     for (OVComponent *each : qAsConst(m_components))

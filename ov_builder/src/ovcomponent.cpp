@@ -219,10 +219,7 @@ void OVComponent::removeGraphFromScene(LTOVNodes::OVNodeGraph *graph)
     }
 }
 
-namespace {
-
-// Whether node is graph or lies at any depth inside it.
-bool isOrLiesInside(const LTNodes::Node *node, const LTNodes::NodeGraph *graph)
+bool OVComponent::liesWithin(const LTNodes::Node *node, const LTNodes::NodeGraph *graph)
 {
     if (!node || !graph)
         return false;
@@ -235,17 +232,15 @@ bool isOrLiesInside(const LTNodes::Node *node, const LTNodes::NodeGraph *graph)
     return false;
 }
 
-} // namespace
-
 void OVComponent::releaseLinksInto(const LTNodes::NodeGraph *graph)
 {
     if (!graph)
         return;
-    if (m_graph && isOrLiesInside(static_cast<LTNodes::Node *>(m_graph), graph))
+    if (m_graph && liesWithin(static_cast<LTNodes::Node *>(m_graph), graph))
         m_graph = nullptr;
     for (LTNodes::Node **node :
         {&m_masterTransform, &m_localTransform, &m_mesh, &m_materialDispatcher, &m_texture}) {
-        if (isOrLiesInside(*node, graph))
+        if (liesWithin(*node, graph))
             *node = nullptr;
     }
 }

@@ -124,7 +124,21 @@ protected:
         return false;
     }
 
+    // A material template of the store whose file holds a cube with a material node.
+    LTTemplate *materialTemplate(const QString &name)
+    {
+        LTTemplate *templ = core.store.addMaterialTemplate(name);
+        m_files.write(templ, [](LTNodes::NodeGraph *graph, LTNodes::Node *cube) {
+            EXPECT_NE(graph->addNode(QStringLiteral("material.material"), -1), nullptr);
+            return cube;
+        });
+        return templ;
+    }
+
     QString allMessages() const { return builder->messages().join(QLatin1Char('\n')); }
+
+private:
+    NlpTest::TemplateFiles m_files;
 };
 
 TEST_F(BuilderBuild, EveryComponentBecomesAnObjectHungBelowItsParent)
@@ -426,15 +440,6 @@ TEST_F(BuilderBuild, ADynamicComponentOffKeepsItsGraphWithAnEmptyMeshAndItsChild
 
 TEST_F(BuilderBuild, SlotMaterialsFeedTheDispatcherByPathIndexAndConnectedInputsStay)
 {
-    NlpTest::TemplateFiles files;
-    auto materialTemplate = [&](const QString &name) {
-        LTTemplate *templ = core.store.addMaterialTemplate(name);
-        files.write(templ, [](LTNodes::NodeGraph *graph, LTNodes::Node *cube) {
-            EXPECT_NE(graph->addNode(QStringLiteral("material.material"), -1), nullptr);
-            return cube;
-        });
-        return templ;
-    };
     LTTemplate *plaster = materialTemplate(QStringLiteral("Plaster"));
     LTTemplate *stone = materialTemplate(QStringLiteral("Stone"));
     OVComponent *base = box(QStringLiteral("Base"), "4", "4", "0.2");
@@ -486,12 +491,7 @@ TEST_F(BuilderBuild, SlotMaterialsFeedTheDispatcherByPathIndexAndConnectedInputs
 
 TEST_F(BuilderBuild, ThreePathsFeedThreeInputsAndTheTextureOnlyTheFirstMaterialWiredNow)
 {
-    NlpTest::TemplateFiles files;
-    LTTemplate *plaster = core.store.addMaterialTemplate(QStringLiteral("Plaster"));
-    files.write(plaster, [](LTNodes::NodeGraph *graph, LTNodes::Node *cube) {
-        EXPECT_NE(graph->addNode(QStringLiteral("material.material"), -1), nullptr);
-        return cube;
-    });
+    LTTemplate *plaster = materialTemplate(QStringLiteral("Plaster"));
     OVComponent *base = box(QStringLiteral("Base"), "4", "4", "0.2");
     for (const char *group : {"first", "second", "third"})
         builder->addMaterial(base, QLatin1String(group), QStringLiteral("main"),
@@ -576,12 +576,7 @@ void onInitGraph( Builder &builder, ParameterContainer &pc, NodeGraph &parent )
 
 TEST_F(BuilderBuild, ReleasingAGraphClearsEveryLinkIntoItWhereverItsOwnersNowHang)
 {
-    NlpTest::TemplateFiles files;
-    LTTemplate *plaster = core.store.addMaterialTemplate(QStringLiteral("Plaster"));
-    files.write(plaster, [](LTNodes::NodeGraph *graph, LTNodes::Node *cube) {
-        EXPECT_NE(graph->addNode(QStringLiteral("material.material"), -1), nullptr);
-        return cube;
-    });
+    LTTemplate *plaster = materialTemplate(QStringLiteral("Plaster"));
     OVComponent *base = box(QStringLiteral("Base"), "4", "4", "0.2");
     OVComponent *first = box(QStringLiteral("First"), "1", "1", "1");
     OVComponent *second = box(QStringLiteral("Second"), "1", "1", "1");
