@@ -176,6 +176,8 @@ public:
     void setCore(LTCore *core);
     void setObjectsAccessor(LTNGObjectsAccessor *accessor) override;
     void setDisableSceneRefresh(bool disable) override;
+    // Whether scene redraws (and mouse input) are suspended.
+    bool isSceneRefreshDisabled() const { return !m_sceneRefreshEnabled; }
     // The world ray through a widget position.
     VAZevir::Ray getViewRay(const QPoint &pixel) const override;
     // The point of the view ray through a widget position at the depth of looksAt.
