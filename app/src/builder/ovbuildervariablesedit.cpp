@@ -101,7 +101,8 @@ void OVBuilderVariablesEdit::addVariable(QString name, QString value, bool disab
     connect(valueEdit, &QLineEdit::editingFinished, this,
         &OVBuilderVariablesEdit::variableValueEditingFinished);
 
-    nameEdit->setProperty(ValueEditProperty, QVariant::fromValue(static_cast<QObject *>(valueEdit)));
+    nameEdit->setProperty(
+        ValueEditProperty, QVariant::fromValue(static_cast<QObject *>(valueEdit)));
 
     if (disabled) {
         nameEdit->setEnabled(false);
@@ -126,8 +127,8 @@ void OVBuilderVariablesEdit::variableNameEditingFinished()
     if (!m_builder || !nameEdit)
         return;
     const QVariant oldProperty = nameEdit->property(VariableNameProperty);
-    auto *valueEdit = qobject_cast<QLineEdit *>(
-        nameEdit->property(ValueEditProperty).value<QObject *>());
+    auto *valueEdit
+        = qobject_cast<QLineEdit *>(nameEdit->property(ValueEditProperty).value<QObject *>());
     if (!oldProperty.isValid() || !valueEdit)
         return;
     const QString oldName = oldProperty.toString();

@@ -122,8 +122,8 @@ void OVComponentAttributesEdit::setComponent(OVComponent *component)
             auto *bindingCombo = new QComboBox;
             {
                 const QSignalBlocker blocker(bindingCombo);
-                bindingCombo->addItems(QStringList {tr("No Binding"), tr("Bind to Variable"),
-                    tr("Bind to Parent Attr.")});
+                bindingCombo->addItems(QStringList {
+                    tr("No Binding"), tr("Bind to Variable"), tr("Bind to Parent Attr.")});
                 bindingCombo->setCurrentIndex(int(component->bindingType(name)));
             }
             connect(bindingCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,

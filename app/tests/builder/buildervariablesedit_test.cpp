@@ -83,9 +83,9 @@ TEST_F(BuilderVariablesEditTest, RowsListTheVariablesInNameOrderUpperCaseFirst)
     builder.addVariable(QStringLiteral("Height"), QStringLiteral("3 meter"));
     edit.adjustUI(&builder);
 
-    const QList<QPair<QString, QString>> expected = {
-        {QStringLiteral("Height"), QStringLiteral("3 meter")},
-        {QStringLiteral("width"), QStringLiteral("2 meter")}};
+    const QList<QPair<QString, QString>> expected
+        = {{QStringLiteral("Height"), QStringLiteral("3 meter")},
+            {QStringLiteral("width"), QStringLiteral("2 meter")}};
     EXPECT_EQ(shownRows(), expected);
     for (int row = 0; row < 2; ++row) {
         SCOPED_TRACE(row);
@@ -212,9 +212,9 @@ TEST_F(BuilderVariablesEditTest, PlusOverAnExistingNewVariableResetsItAndShowsAS
     edit.adjustUI(&builder);
 
     edit.addButton()->click();
-    const QList<QPair<QString, QString>> expected = {
-        {QStringLiteral("New Variable"), QStringLiteral("5 meter")},
-        {QStringLiteral("New Variable"), QStringLiteral("1 meter")}};
+    const QList<QPair<QString, QString>> expected
+        = {{QStringLiteral("New Variable"), QStringLiteral("5 meter")},
+            {QStringLiteral("New Variable"), QStringLiteral("1 meter")}};
     EXPECT_EQ(shownRows(), expected);
     EXPECT_EQ(builder.variables(),
         (Variables {{QStringLiteral("New Variable"), QStringLiteral("1 meter")}}));

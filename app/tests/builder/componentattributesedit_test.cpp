@@ -46,9 +46,9 @@ QString choiceList(const QStringList &items, int selected)
               .arg(selected);
 }
 
-const QString TwoTexts = attributes(QStringLiteral(
-    "pc.addStringParam(\"wide\", \"wide\", \"2 meter\");\n"
-    "pc.addStringParam(\"label\", \"label\", \"red\");\n"));
+const QString TwoTexts
+    = attributes(QStringLiteral("pc.addStringParam(\"wide\", \"wide\", \"2 meter\");\n"
+                                "pc.addStringParam(\"label\", \"label\", \"red\");\n"));
 
 VAZevir::Parameter *parameterOf(OVComponent *component, const QString &name)
 {
@@ -64,16 +64,16 @@ VAZevir::Parameter *parameterOf(OVComponent *component, const QString &name)
 QString textOf(OVComponent *component, const QString &name)
 {
     VAZevir::Parameter *parameter = parameterOf(component, name);
-    VAZevir::StringParameter *text = parameter ? static_cast<VAZevir::StringParameter *>(*parameter)
-                                               : nullptr;
+    VAZevir::StringParameter *text
+        = parameter ? static_cast<VAZevir::StringParameter *>(*parameter) : nullptr;
     return text ? text->value() : QStringLiteral("<none>");
 }
 
 int choiceOf(OVComponent *component, const QString &name)
 {
     VAZevir::Parameter *parameter = parameterOf(component, name);
-    VAZevir::ListParameter *choice = parameter ? static_cast<VAZevir::ListParameter *>(*parameter)
-                                               : nullptr;
+    VAZevir::ListParameter *choice
+        = parameter ? static_cast<VAZevir::ListParameter *>(*parameter) : nullptr;
     return choice && choice->value() ? choice->value()->id : -1;
 }
 
@@ -147,10 +147,10 @@ TEST_F(ComponentAttributesEditTest, FormHasTheActiveStateRowAndFourColumns)
 
 TEST_F(ComponentAttributesEditTest, OnlyTheTextAttributeOfFloatCheckBoxAndTextGetsARow)
 {
-    OVComponent *part = component(attributes(QStringLiteral(
-        "pc.addFloatParam(\"angle\", \"angle\", 1.0, 0.0, 2.0);\n"
-        "pc.addCheckBoxParam(\"open\", \"open\", 1);\n"
-        "pc.addStringParam(\"label\", \"label\", \"red\");\n")));
+    OVComponent *part = component(
+        attributes(QStringLiteral("pc.addFloatParam(\"angle\", \"angle\", 1.0, 0.0, 2.0);\n"
+                                  "pc.addCheckBoxParam(\"open\", \"open\", 1);\n"
+                                  "pc.addStringParam(\"label\", \"label\", \"red\");\n")));
     edit.setComponent(part);
 
     ASSERT_EQ(rowCount(), 1);
@@ -166,9 +166,9 @@ TEST_F(ComponentAttributesEditTest, OnlyTheTextAttributeOfFloatCheckBoxAndTextGe
     EXPECT_EQ(bindingCombo("label")->currentIndex(), 0);
     ASSERT_NE(bindingValueEdit("label"), nullptr);
     EXPECT_TRUE(bindingValueEdit("label")->text().isEmpty());
-    for (QWidget *editor : {static_cast<QWidget *>(valueEdit("label")),
-             static_cast<QWidget *>(bindingCombo("label")),
-             static_cast<QWidget *>(bindingValueEdit("label"))}) {
+    for (QWidget *editor :
+        {static_cast<QWidget *>(valueEdit("label")), static_cast<QWidget *>(bindingCombo("label")),
+            static_cast<QWidget *>(bindingValueEdit("label"))}) {
         EXPECT_EQ(editor->property("attributeName").toString(), QStringLiteral("label"));
         EXPECT_TRUE(editor->isEnabled());
     }
@@ -359,13 +359,13 @@ TEST_F(ComponentAttributesEditTest, AttributeWithoutTheEnabledFlagShowsItsThreeE
 TEST_F(ComponentAttributesEditTest, ShowingAComponentFillsEveryWidgetWithoutWritingOrEmitting)
 {
     OVComponent *first = component(TwoTexts);
-    OVComponent *part = component(attributes(
-        QStringLiteral("pc.addStringParam(\"label\", \"label\", \"red\");\n")
-        + choiceList({"flat", "gable"}, 1)));
+    OVComponent *part
+        = component(attributes(QStringLiteral("pc.addStringParam(\"label\", \"label\", \"red\");\n")
+            + choiceList({"flat", "gable"}, 1)));
     part->setActive(false);
     part->setActiveVariableBinding(QStringLiteral("hasRoof"));
-    part->editBinding(QStringLiteral("label"), OVComponent::BindToParentAttribute,
-        QStringLiteral("colour"));
+    part->editBinding(
+        QStringLiteral("label"), OVComponent::BindToParentAttribute, QStringLiteral("colour"));
     part->editBinding(QStringLiteral("kind"), OVComponent::BindToVariable, QStringLiteral("k"));
 
     edit.setComponent(first);
