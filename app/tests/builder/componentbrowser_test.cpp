@@ -11,6 +11,7 @@
 
 #include "builderscripts.h"
 #include "coretestsupport.h"
+#include "greyskin.h"
 
 #include "ovcomponentattributesedit.h"
 #include "ovcomponentpreview.h"
@@ -24,8 +25,13 @@
 
 #include "ltf_ngobject.h"
 #include "ltsv_dropdata.h"
+#include "lton_nodegraph.h"
+#include "ltu_params_container.h"
+#include "ltui_paths.h"
+#include "ltui_style.h"
 #include "ltui_titlebar.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QMimeData>
 #include <QTabWidget>
@@ -47,6 +53,12 @@ protected:
             GTEST_SKIP() << "no display to open an OpenGL context on";
         CoreTest::registerNodeTypes();
         core = std::make_unique<OVCore>(&host);
+        // The library's length units, which the components' sizes are read with.
+        const QString units = storage.path() + QLatin1Char('/')
+            + OVStarterContent::subFolder(OVStarterContent::Extensions);
+        ASSERT_TRUE(QDir().mkpath(units));
+        OVStarterContent::install(core.get(), OVStarterContent::Extensions,
+            OVStarterContent::libraryRoot(), units);
     }
 
     // A Component script named name whose box is wide by 1 by 1.
@@ -113,7 +125,7 @@ TEST_F(ComponentBrowser, ListsTheStoresComponentScriptsInStoreOrder)
 TEST_F(ComponentBrowser, ChoosingARowBuildsItAloneAndEditsRebuildThePreview)
 {
     OVScript *wall = addComponentScript(QStringLiteral("Wall"), QStringLiteral("2 meter"));
-    addComponentScript(QStringLiteral("Arch"), QStringLiteral("1 meter"));
+    OVScript *arch = addComponentScript(QStringLiteral("Arch"), QStringLiteral("1 meter"));
     OVComponentBrowser browser;
     browser.setCore(core.get());
     ASSERT_EQ(list(browser)->topLevelItemCount(), 2);
@@ -160,7 +172,7 @@ TEST_F(ComponentBrowser, ChoosingARowBuildsItAloneAndEditsRebuildThePreview)
     core->scriptEngine()->deleteScript(wall);
     list(browser)->setCurrentItem(list(browser)->topLevelItem(1));
     list(browser)->setCurrentItem(list(browser)->topLevelItem(0));
-    EXPECT_EQ(shown->component()->className(), QStringLiteral("Arch"));
+    EXPECT_EQ(shown->component()->className(), arch->className());
 }
 
 TEST_F(ComponentBrowser, ARowDragsAsInsertComponentWithTheScriptsUuid)
@@ -187,7 +199,12 @@ TEST_F(ComponentBrowser, PictureOfTheBrowserShowingTheLibrarysBlock)
     const QString target = qEnvironmentVariable("OVALDRA_SCREENSHOT_DIR");
     if (target.isEmpty())
         GTEST_SKIP() << "OVALDRA_SCREENSHOT_DIR is not set";
-    const QString folder = storage.path() + QStringLiteral("/scripts");
+    if (!useGreySkin())
+        GTEST_SKIP() << "no grey skin under " << resourcesPath().toStdString();
+    // The application owns the style.
+    QApplication::setStyle(new LTStyle(QStringLiteral("ovaldraMenubar")));
+    const QString folder
+        = storage.path() + QLatin1Char('/') + OVStarterContent::subFolder(OVStarterContent::Scripts);
     ASSERT_TRUE(QDir().mkpath(folder));
     OVStarterContent::install(core.get(), OVStarterContent::Scripts,
         OVStarterContent::libraryRoot(), folder);
