@@ -169,17 +169,22 @@ void OVComponentAttributesEdit::attributeEditingFinished()
     if (!m_component || !edit || !senderAttributeName(&name) || !m_component->paramContainer())
         return;
     const QString text = edit->text();
+    // Collected first: an emit rebuilds at once, and the component's script may change the
+    // container's lists while it builds.
+    QList<VAZevir::StringParameter *> changed;
     for (const VAZevir::ParameterList &list : m_component->paramContainer()->paramLists()) {
         for (VAZevir::Parameter *parameter : list.parameters) {
             if (!parameter || parameter->type() != VAZevir::ParamString
                 || parameter->name() != name)
                 continue;
             VAZevir::StringParameter *textParameter = *parameter;
-            if (!textParameter || textParameter->value() == text)
-                continue;
-            textParameter->setValue(text, false);
-            emit attributeChanged();
+            if (textParameter && textParameter->value() != text)
+                changed.append(textParameter);
         }
+    }
+    for (VAZevir::StringParameter *textParameter : qAsConst(changed)) {
+        textParameter->setValue(text, false);
+        emit attributeChanged();
     }
 }
 

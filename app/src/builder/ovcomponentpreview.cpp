@@ -29,6 +29,8 @@ OVComponentPreview::OVComponentPreview(QWidget *parent)
 OVComponentPreview::~OVComponentPreview()
 {
     stopRendering();
+    if (m_customCore)
+        m_customCore->setExternalSceneView(nullptr);
     delete m_sceneView;
     m_sceneView = nullptr;
     delete m_customCore;

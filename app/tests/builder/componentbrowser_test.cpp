@@ -33,6 +33,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTabWidget>
 #include <QToolButton>
@@ -115,7 +116,7 @@ TEST_F(ComponentBrowser, ListsTheStoresComponentScriptsInStoreOrder)
     core->scriptEngine()->addScript(other);
     // Only the reload button brings them in.
     EXPECT_EQ(list(browser)->topLevelItemCount(), 0);
-    QToolButton *reload = browser.findChild<QToolButton *>();
+    auto *reload = browser.findChild<QToolButton *>(QStringLiteral("reloadButton"));
     ASSERT_NE(reload, nullptr);
     EXPECT_EQ(reload->toolTip(), QStringLiteral("Reload Components"));
     reload->click();
@@ -132,9 +133,28 @@ TEST_F(ComponentBrowser, ChoosingARowBuildsItAloneAndEditsRebuildThePreview)
     OVComponentPreview *shown = preview(browser);
     ASSERT_NE(shown, nullptr);
 
+    auto *attributes
+        = browser.findChild<OVComponentAttributesEdit *>(QStringLiteral("attributesEdit"));
+    ASSERT_NE(attributes, nullptr);
+    // The value edit of the shown component's row of an attribute.
+    auto valueEdit = [attributes](const QString &name) -> QLineEdit * {
+        // Rows of an earlier component go with the event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (QLineEdit *edit : attributes->findChildren<QLineEdit *>()) {
+            if (edit->property("attributeName").toString() == name)
+                return edit;
+        }
+        return nullptr;
+    };
+    const int objectTemplates = core->templateContainer()->objectTemplates().size();
+    const int materialTemplates = core->templateContainer()->materialTemplates().size();
+
     list(browser)->setCurrentItem(list(browser)->topLevelItem(0));
     OVComponent *first = shown->component();
     ASSERT_NE(first, nullptr);
+    EXPECT_EQ(attributes->component(), first);
+    ASSERT_NE(valueEdit(QStringLiteral("wide")), nullptr);
+    EXPECT_EQ(valueEdit(QStringLiteral("wide"))->text(), QStringLiteral("2 meter"));
     EXPECT_EQ(first->className(), wall->className());
     EXPECT_EQ(first->getAttributeValueString(QStringLiteral("wide")), QStringLiteral("2 meter"));
     ASSERT_NE(first->graph(), nullptr);
@@ -143,11 +163,11 @@ TEST_F(ComponentBrowser, ChoosingARowBuildsItAloneAndEditsRebuildThePreview)
     list(browser)->setCurrentItem(list(browser)->topLevelItem(0));
     EXPECT_EQ(shown->builder()->components().size(), 1);
 
-    // An edit in "Attributes" rebuilds at once.
-    auto *attributes = browser.findChild<OVComponentAttributesEdit *>(QStringLiteral("attributesEdit"));
-    ASSERT_NE(attributes, nullptr);
-    first->paramContainer()->setStringParam(QStringLiteral("wide"), QStringLiteral("4 meter"));
-    emit attributes->attributeChanged();
+    // An edit in "Attributes" rebuilds at once and touches no template.
+    QLineEdit *wide = valueEdit(QStringLiteral("wide"));
+    wide->setText(QStringLiteral("4 meter"));
+    emit wide->editingFinished();
+    EXPECT_EQ(first->getAttributeValueString(QStringLiteral("wide")), QStringLiteral("4 meter"));
     LTNodes::Node *size = nullptr;
     for (LTNodes::Node *node : first->graph()->nodeList()) {
         if (node->name() == QLatin1String("size"))
@@ -162,6 +182,11 @@ TEST_F(ComponentBrowser, ChoosingARowBuildsItAloneAndEditsRebuildThePreview)
     OVComponent *again = shown->component();
     EXPECT_NE(again, first);
     EXPECT_EQ(again->getAttributeValueString(QStringLiteral("wide")), QStringLiteral("2 meter"));
+    EXPECT_EQ(attributes->component(), again);
+    EXPECT_EQ(valueEdit(QStringLiteral("wide"))->text(), QStringLiteral("2 meter"));
+    EXPECT_EQ(core->templateContainer()->objectTemplates().size(), objectTemplates);
+    EXPECT_EQ(core->templateContainer()->materialTemplates().size(), materialTemplates);
+    EXPECT_EQ(host.callCount(QStringLiteral("template")), 0);
     EXPECT_EQ(shown->builder()->components().size(), 3);
     int objects = 0;
     for (LTNGObject *object : shown->customCore()->objectList())

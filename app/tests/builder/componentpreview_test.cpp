@@ -22,6 +22,7 @@
 #include "itracer.h"
 #include "lton_nodegraph.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -130,11 +131,14 @@ TEST_F(ComponentPreview, ASecondComponentReplacesTheFirstAndTheObjectIsAddedOnce
     preview.attributeChanged();
     EXPECT_EQ(deletableObjects(preview).size(), 1);
 
-    // Objects that may not be deleted stay.
-    const int before = preview.customCore()->objectList().size();
+    // Objects that may not be deleted stay, with their graphs.
+    auto *kept = new LTNGObject(preview.graph()->addSubGraph(-1));
+    kept->setCanBeDeleted(false);
+    preview.customCore()->addObject(kept);
     preview.clear();
-    EXPECT_EQ(preview.customCore()->objectList().size(), before - 1);
     EXPECT_TRUE(deletableObjects(preview).isEmpty());
+    EXPECT_EQ(preview.customCore()->objectList(), QList<LTNGObject *> {kept});
+    EXPECT_EQ(static_cast<LTNodes::Node *>(kept->nodeGraph())->parentGraph(), preview.graph());
     EXPECT_EQ(second->graph(), nullptr);
 }
 
@@ -161,13 +165,24 @@ TEST_F(ComponentPreview, WithUpdatesSuspendedAnEditIsShownOnlyOnceTheyResume)
     EXPECT_FALSE(view->isSceneRefreshDisabled());
 }
 
-TEST_F(ComponentPreview, ARenderOfThePrivateCoreIsStoppedBeforeTheSceneIsCleared)
+TEST_F(ComponentPreview, ARenderOfThePrivateCoreIsStoppedBeforeTheSceneChanges)
 {
+    // The builder editor's render: the view's traced picture at the highest quality, large
+    // enough to outlast each operation.
     auto preview = std::make_unique<OVComponentPreview>();
     preview->setCore(core.get(), nullptr);
+    preview->resize(900, 700);
+    preview->show();
+    QCoreApplication::processEvents();
     preview->setComponent(QStringLiteral("Component_Box"), boxCode());
+    auto render = [&] {
+        // The view takes the end of the previous render from the event loop.
+        QCoreApplication::processEvents();
+        preview->sceneView()->updateTracedPicture(LTTracer::RenderQuality(5), true);
+        return preview->customCore()->isRunning();
+    };
     for (int run = 0; run < 3; ++run) {
-        preview->customCore()->start();
+        ASSERT_TRUE(render()) << run;
         if (run == 0)
             preview->setComponent(QStringLiteral("Component_Box"), boxCode());
         else if (run == 1)
@@ -176,7 +191,9 @@ TEST_F(ComponentPreview, ARenderOfThePrivateCoreIsStoppedBeforeTheSceneIsCleared
             preview->clear();
         EXPECT_FALSE(preview->customCore()->isRunning()) << run;
     }
-    preview->customCore()->start();
+    // Destroyed while it renders into the view's picture.
+    preview->setComponent(QStringLiteral("Component_Box"), boxCode());
+    ASSERT_TRUE(render());
     preview.reset();
 }
 
