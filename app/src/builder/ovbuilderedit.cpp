@@ -24,6 +24,7 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -216,6 +217,8 @@ OVBuilderEdit::OVBuilderEdit(QWidget *parent)
     m_reloadComponentsButton->setAutoRaise(true);
     connect(m_reloadComponentsButton, &QToolButton::clicked, this,
         &OVBuilderEdit::updateComponentList);
+    components->header()->setMinimumHeight(m_reloadComponentsButton->sizeHint().height());
+    components->header()->installEventFilter(this);
 
     // Rotations in degrees, a full turn either way.
     for (QDoubleSpinBox *box :
@@ -265,6 +268,18 @@ void OVBuilderEdit::setCore(OVCore *core)
 
     updateMaterialList();
     updateComponentList();
+}
+
+bool OVBuilderEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && m_reloadComponentsButton
+        && watched == ui->componentsTreeWidget->header()) {
+        QHeaderView *header = ui->componentsTreeWidget->header();
+        const QSize size = m_reloadComponentsButton->sizeHint();
+        m_reloadComponentsButton->setGeometry(
+            header->width() - size.width(), 0, size.width(), header->height());
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 // --- Loading ---------------------------------------------------------------------------------------

@@ -63,6 +63,10 @@ public:
     QToolButton *reloadComponentButton() const { return m_reloadComponentButton; }
     QToolButton *reloadComponentsButton() const { return m_reloadComponentsButton; }
 
+protected:
+    // Keeps the "Reload Components" button at the right end of the components list's header.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     // Every write-back, with the edited template, before its text is stored.
     void templateHasBeenAddedOrUpdated(LTTemplate *templ);

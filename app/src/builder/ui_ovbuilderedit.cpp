@@ -127,6 +127,9 @@ void Ui_OVBuilderEdit::setupUi(QWidget *editor)
     schematicTreeWidget = new OVBuilderTreeWidget(schematicTab);
     schematicTreeWidget->setObjectName(QStringLiteral("schematicTreeWidget"));
     schematicTreeWidget->setColumnCount(2);
+    QSizePolicy treePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    treePolicy.setVerticalStretch(1);
+    schematicTreeWidget->setSizePolicy(treePolicy);
     verticalLayout_4->addWidget(schematicTreeWidget);
     schematicTitleBar = new LTTitleBar(schematicTab);
     schematicTitleBar->setObjectName(QStringLiteral("schematicTitleBar"));
