@@ -422,7 +422,8 @@ bool OVBuilderEdit::newDocument()
 
 void OVBuilderEdit::createNew()
 {
-    if (!m_currentObject)
+    LTTemplate *templ = currentTemplate();
+    if (!templ || !templ->useInstanceBuilderXML())
         return;
     newDocument();
 }
@@ -892,6 +893,12 @@ void OVBuilderEdit::writeBack(LTTemplate *templ)
 {
     if (!templ || !m_currentObject || !m_builder || currentTemplate() != templ)
         return;
+    // Only a shown document is ever stored: never the empty builder over a template's text, nor
+    // into a template that keeps no builder document.
+    if (!templ->useInstanceBuilderXML() || !m_builder->baseComponent())
+        return;
+    // Refreshing the preview changes the scene a render would trace.
+    stopPreviewRender();
     ui->previewWidget->updatePreview();
     templ->setHasUnsavedChanges(true);
     emit templateHasBeenAddedOrUpdated(templ);

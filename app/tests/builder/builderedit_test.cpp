@@ -238,10 +238,19 @@ TEST_F(WindowBuilderEdit, ObjectWithoutBuilderDocumentOrNoObjectDisablesTheTab)
     ASSERT_NE(plain, nullptr);
     choose(pavilion);
     ASSERT_TRUE(editor->isEnabled());
+    const QString plainText = plain->instanceBuilderXML();
+    const bool plainUnsaved = plain->hasUnsavedChanges();
     choose(plain);
     EXPECT_FALSE(editor->isEnabled());
     EXPECT_EQ(ui->schematicTreeWidget->topLevelItemCount(), 0);
     EXPECT_EQ(editor->currentComponent(), nullptr);
+    // Nothing reaches a template that keeps no builder document.
+    editor->createNew();
+    editor->builderHasChanged();
+    runPendingEvents();
+    EXPECT_EQ(plain->instanceBuilderXML(), plainText);
+    EXPECT_EQ(plain->hasUnsavedChanges(), plainUnsaved);
+    EXPECT_EQ(spy->count(), 0);
 
     choose(pavilion);
     ASSERT_TRUE(editor->isEnabled());
