@@ -14,13 +14,13 @@
 #include "ovbuilder.h"
 #include "ovcomponent.h"
 
-#include "ltu_params_base.h"
 #include "itracer.h"
 #include "ltf_ngobject.h"
 #include "ltf_template.h"
+#include "lton_nodegraph.h"
+#include "ltu_params_base.h"
 #include "ltui_styleconfig.h"
 #include "ltui_titlebar.h"
-#include "lton_nodegraph.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -138,8 +138,8 @@ OVBuilderEdit::OVBuilderEdit(QWidget *parent)
     connect(m_renderButton, &QToolButton::clicked, this, &OVBuilderEdit::renderPreview);
     m_qualityComboBox = new QComboBox;
     m_qualityComboBox->setObjectName(QStringLiteral("qualityComboBox"));
-    m_qualityComboBox->addItems({tr("Preview"), tr("Fast"), tr("Normal"), tr("High"),
-        tr("Highest"), tr("Ultra")});
+    m_qualityComboBox->addItems(
+        {tr("Preview"), tr("Fast"), tr("Normal"), tr("High"), tr("Highest"), tr("Ultra")});
     m_qualityComboBox->setCurrentIndex(0);
     previewBar->addWidget(m_qualityComboBox);
     previewBar->addSeparator();
@@ -172,8 +172,7 @@ OVBuilderEdit::OVBuilderEdit(QWidget *parent)
         QIcon(LTStyleValue<QPixmap>(QStringLiteral("ResetTransformsIcon"))));
     m_reloadComponentButton->setToolTip(tr("Reload Component"));
     schematicBar->addToolButton(m_reloadComponentButton);
-    connect(m_reloadComponentButton, &QToolButton::clicked, this,
-        &OVBuilderEdit::reloadComponent);
+    connect(m_reloadComponentButton, &QToolButton::clicked, this, &OVBuilderEdit::reloadComponent);
     schematicBar->addSpacerItem(
         new QSpacerItem(10, 10, QSizePolicy::Expanding, QSizePolicy::Minimum));
     m_deleteButton->setEnabled(false);
@@ -215,14 +214,13 @@ OVBuilderEdit::OVBuilderEdit(QWidget *parent)
         QIcon(LTStyleValue<QPixmap>(QStringLiteral("ResetTransformsIcon"))));
     m_reloadComponentsButton->setToolTip(tr("Reload Components"));
     m_reloadComponentsButton->setAutoRaise(true);
-    connect(m_reloadComponentsButton, &QToolButton::clicked, this,
-        &OVBuilderEdit::updateComponentList);
+    connect(
+        m_reloadComponentsButton, &QToolButton::clicked, this, &OVBuilderEdit::updateComponentList);
     components->header()->setMinimumHeight(m_reloadComponentsButton->sizeHint().height());
     components->header()->installEventFilter(this);
 
     // Rotations in degrees, a full turn either way.
-    for (QDoubleSpinBox *box :
-        {ui->rotationXSpinBox, ui->rotationYSpinBox, ui->rotationZSpinBox}) {
+    for (QDoubleSpinBox *box : {ui->rotationXSpinBox, ui->rotationYSpinBox, ui->rotationZSpinBox}) {
         box->setRange(-RotationLimit, RotationLimit);
         box->setDecimals(2);
         box->setSingleStep(1.0);
@@ -282,7 +280,8 @@ bool OVBuilderEdit::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-// --- Loading ---------------------------------------------------------------------------------------
+// --- Loading
+// ---------------------------------------------------------------------------------------
 
 LTTemplate *OVBuilderEdit::currentTemplate() const
 {
@@ -548,8 +547,8 @@ void OVBuilderEdit::fillFacesList(OVComponent *component)
         OVBuilderMaterial *slot = m_builder->findMaterialOfPath(paths.at(i));
         auto *row = new QTreeWidgetItem(faces);
         // A path that names no slot shows itself and its last number.
-        row->setText(0,
-            slot ? QStringLiteral("%1.%2").arg(slot->group(), slot->subGroup()) : paths.at(i));
+        row->setText(
+            0, slot ? QStringLiteral("%1.%2").arg(slot->group(), slot->subGroup()) : paths.at(i));
         auto *index = new QSpinBox;
         index->setRange(0, 100);
         index->setValue(slot ? slot->subGroupId() : lastNumberOfPath(paths.at(i)));
@@ -601,20 +600,20 @@ bool OVBuilderEdit::storeOffset(const QString &text, QString (OVComponent::*get)
 
 void OVBuilderEdit::on_relXPosOffsetEdit_editingFinished()
 {
-    storeOffset(ui->relXPosOffsetEdit->text(), &OVComponent::relXPosOffset,
-        &OVComponent::setRelXPosOffset);
+    storeOffset(
+        ui->relXPosOffsetEdit->text(), &OVComponent::relXPosOffset, &OVComponent::setRelXPosOffset);
 }
 
 void OVBuilderEdit::on_relYPosOffsetEdit_editingFinished()
 {
-    storeOffset(ui->relYPosOffsetEdit->text(), &OVComponent::relYPosOffset,
-        &OVComponent::setRelYPosOffset);
+    storeOffset(
+        ui->relYPosOffsetEdit->text(), &OVComponent::relYPosOffset, &OVComponent::setRelYPosOffset);
 }
 
 void OVBuilderEdit::on_relZPosOffsetEdit_editingFinished()
 {
-    storeOffset(ui->relZPosOffsetEdit->text(), &OVComponent::relZPosOffset,
-        &OVComponent::setRelZPosOffset);
+    storeOffset(
+        ui->relZPosOffsetEdit->text(), &OVComponent::relZPosOffset, &OVComponent::setRelZPosOffset);
 }
 
 void OVBuilderEdit::on_placementRelXPosEdit_editingFinished()
@@ -747,8 +746,7 @@ void OVBuilderEdit::on_componentsTreeWidget_currentItemChanged(
     Q_UNUSED(previous)
     if (!item || !m_core || !m_core->scriptEngine())
         return;
-    OVScript *script
-        = m_core->scriptEngine()->getScriptFromUuid(item->data(0, IdRole).toString());
+    OVScript *script = m_core->scriptEngine()->getScriptFromUuid(item->data(0, IdRole).toString());
     if (!script)
         return;
     ui->componentsPreview->setComponent(script->className(), script->code());
@@ -954,8 +952,8 @@ void OVBuilderEdit::renderPreview()
     settings->setFloatParam(QStringLiteral("hour"), hour, 0);
 
     m_renderButton->setText(tr("Stop"));
-    connect(preview, &QThread::finished, this, &OVBuilderEdit::renderFinished,
-        Qt::UniqueConnection);
+    connect(
+        preview, &QThread::finished, this, &OVBuilderEdit::renderFinished, Qt::UniqueConnection);
     if (OVSceneView *view = ui->previewWidget->sceneView())
         view->updateTracedPicture(
             LTTracer::RenderQuality(qMax(0, m_qualityComboBox->currentIndex())), true);

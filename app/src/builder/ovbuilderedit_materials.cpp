@@ -30,8 +30,8 @@ const QString DefaultMaterialName = QStringLiteral("Default");
 const QString DefaultMaterialUuid = QStringLiteral("{618c2bea-b162-4cef-8bf0-e011cd02b565}");
 
 // The last template of the list whose name matches.
-LTTemplate *lastNamed(const QList<LTTemplate *> &templates, const QString &name,
-    Qt::CaseSensitivity sensitivity)
+LTTemplate *lastNamed(
+    const QList<LTTemplate *> &templates, const QString &name, Qt::CaseSensitivity sensitivity)
 {
     LTTemplate *found = nullptr;
     for (LTTemplate *t : templates) {
@@ -46,8 +46,8 @@ LTTemplate *lastNamed(const QList<LTTemplate *> &templates, const QString &name,
 void OVBuilderEdit::connectMaterialButtons()
 {
     connect(m_addMaterialButton, &QToolButton::clicked, this, &OVBuilderEdit::addMaterial);
-    connect(m_reloadMaterialsButton, &QToolButton::clicked, this,
-        &OVBuilderEdit::updateMaterialList);
+    connect(
+        m_reloadMaterialsButton, &QToolButton::clicked, this, &OVBuilderEdit::updateMaterialList);
 }
 
 void OVBuilderEdit::connectFaceRow(QSpinBox *index, QLineEdit *areas)

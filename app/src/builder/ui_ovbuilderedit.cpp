@@ -155,8 +155,8 @@ void Ui_OVBuilderEdit::setupUi(QWidget *editor)
     verticalLayout_8->setObjectName(QStringLiteral("verticalLayout_8"));
     verticalLayout_8->setSpacing(6);
     horizontalLayout = positionRow(horPosGroupBox, "horizontalLayout", label, "label",
-        relXPosComboBox, "relXPosComboBox", horizontalSpacer, label_2, "label_2",
-        relXPosOffsetEdit, "relXPosOffsetEdit");
+        relXPosComboBox, "relXPosComboBox", horizontalSpacer, label_2, "label_2", relXPosOffsetEdit,
+        "relXPosOffsetEdit");
     verticalLayout_8->addLayout(horizontalLayout);
     horizontalLayout_2 = positionRow(horPosGroupBox, "horizontalLayout_2", label_3, "label_3",
         relYPosComboBox, "relYPosComboBox", horizontalSpacer_2, label_4, "label_4",
@@ -335,7 +335,8 @@ void Ui_OVBuilderEdit::setupUi(QWidget *editor)
     horSplitter->addWidget(topRightWidget);
     vertSplitter->addWidget(horSplitter);
 
-    // --- Bottom: attributes and the available components ------------------------------------------
+    // --- Bottom: attributes and the available components
+    // ------------------------------------------
     bottomWidget = new QWidget(vertSplitter);
     bottomWidget->setObjectName(QStringLiteral("bottomWidget"));
     bottomWidget->setMinimumSize(QSize(0, 100));

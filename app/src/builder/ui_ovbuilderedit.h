@@ -142,6 +142,5 @@ public:
 
 namespace Ui {
 class OVBuilderEdit : public Ui_OVBuilderEdit
-{
-};
+{ };
 } // namespace Ui

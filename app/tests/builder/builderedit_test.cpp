@@ -17,8 +17,8 @@
 #include "ovcomponentattributesedit.h"
 #include "ovcomponentpreview.h"
 #include "ovcore.h"
-#include "ovscript.h"
 #include "ovsceneview.h"
+#include "ovscript.h"
 #include "ovscriptengine.h"
 #include "ovtemplatecontainer.h"
 
@@ -41,6 +41,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
@@ -199,7 +200,8 @@ TEST_F(WindowBuilderEdit, PavilionShowsItsTreeMaterialsAndVariablesAndWritesNoth
     EXPECT_TRUE(root()->isExpanded());
     QStringList children = childNames(root());
     children.sort();
-    EXPECT_EQ(children, (QStringList {QStringLiteral("Left Block"), QStringLiteral("Right Block")}));
+    EXPECT_EQ(
+        children, (QStringList {QStringLiteral("Left Block"), QStringLiteral("Right Block")}));
     EXPECT_EQ(ui->schematicTreeWidget->currentItem(), root());
     EXPECT_EQ(editor->currentComponent(), editor->builder()->baseComponent());
     // The root is locked in place and cannot be deleted.
@@ -293,7 +295,10 @@ TEST_F(WindowBuilderEdit, WithoutFloorScriptTheDocumentAreaStaysDisabledAndNothi
     EXPECT_FALSE(ui->tabWidget->isEnabled());
     EXPECT_EQ(ui->schematicTreeWidget->topLevelItemCount(), 0);
     EXPECT_TRUE(fresh->instanceBuilderXML().isEmpty());
-    EXPECT_EQ(WarningRecorder::warnings().filter(QStringLiteral("No Component script named \"Floor\"")).size(), 1)
+    EXPECT_EQ(WarningRecorder::warnings()
+                  .filter(QStringLiteral("No Component script named \"Floor\""))
+                  .size(),
+        1)
         << WarningRecorder::warnings().join('\n').toStdString();
     // The next document with text enables the area again.
     choose(pavilion);
@@ -320,7 +325,8 @@ TEST_F(WindowBuilderEdit, DocumentThatDoesNotReadLeavesTheTabDisabledAndTheTextU
     EXPECT_EQ(spy->count(), 0);
 }
 
-// --- Placement settings and the write-back --------------------------------------------------------
+// --- Placement settings and the write-back
+// --------------------------------------------------------
 
 TEST_F(WindowBuilderEdit, NewComponentShowsItsDefaultsAndAnOffsetEditIsWrittenBackOnce)
 {
@@ -351,8 +357,9 @@ TEST_F(WindowBuilderEdit, NewComponentShowsItsDefaultsAndAnOffsetEditIsWrittenBa
     EXPECT_DOUBLE_EQ(ui->rotationXSpinBox->value(), 0.0);
     EXPECT_DOUBLE_EQ(ui->rotationYSpinBox->value(), 0.0);
     EXPECT_DOUBLE_EQ(ui->rotationZSpinBox->value(), 0.0);
-    EXPECT_EQ(comboItems(ui->areaAliasComboBox), (QStringList {QStringLiteral("Default"),
-                                                     QStringLiteral("Inside"), QStringLiteral("Outside")}));
+    EXPECT_EQ(comboItems(ui->areaAliasComboBox),
+        (QStringList {
+            QStringLiteral("Default"), QStringLiteral("Inside"), QStringLiteral("Outside")}));
     EXPECT_TRUE(ui->areaAliasEdit->text().isEmpty());
     // Showing wrote nothing.
     runPendingEvents();
@@ -418,7 +425,75 @@ TEST_F(WindowBuilderEdit, RenamingDecidesTheBaseAreaLockAndNeitherRebuildsNorWri
     EXPECT_FALSE(pavilion->hasUnsavedChanges());
 }
 
-// --- The component tree ---------------------------------------------------------------------------
+TEST_F(WindowBuilderEdit, PlacementModePicksThePageAndBelowLeavesPageAndTitle)
+{
+    choose(pavilion);
+    QTreeWidgetItem *left = childNamed(root(), QStringLiteral("Left Block"));
+    QTreeWidgetItem *right = childNamed(root(), QStringLiteral("Right Block"));
+    QTreeWidgetItem *below = dropScript(root(), QStringLiteral("Block"));
+    OVBuilder *builder = editor->builder();
+    builder->getComponentOfId(left->data(0, KeyRole).toInt())
+        ->setPlacementMode(OVComponent::PlaceInside);
+    builder->getComponentOfId(right->data(0, KeyRole).toInt())
+        ->setPlacementMode(OVComponent::PlaceOnTheSides);
+    builder->getComponentOfId(below->data(0, KeyRole).toInt())
+        ->setPlacementMode(OVComponent::PlaceBelow);
+
+    ui->schematicTreeWidget->setCurrentItem(left);
+    EXPECT_EQ(ui->positionStackWidget->currentWidget(), ui->placeOnTheSidesPage);
+    EXPECT_EQ(ui->placeOnTheSidesBox->title(), QStringLiteral("Inside Placement"));
+    ui->schematicTreeWidget->setCurrentItem(below);
+    EXPECT_EQ(ui->positionStackWidget->currentWidget(), ui->placeOnTheSidesPage);
+    EXPECT_EQ(ui->placeOnTheSidesBox->title(), QStringLiteral("Inside Placement"));
+    ui->schematicTreeWidget->setCurrentItem(right);
+    EXPECT_EQ(ui->placeOnTheSidesBox->title(), QStringLiteral("On the Sides Placement"));
+    ui->schematicTreeWidget->setCurrentItem(root());
+    EXPECT_EQ(ui->positionStackWidget->currentWidget(), ui->placeOnTopPage);
+}
+
+TEST_F(WindowBuilderEdit, AliasEditStoresWithoutRebuildAndTheAliasComboWritesNothing)
+{
+    choose(pavilion);
+    ui->schematicTreeWidget->setCurrentItem(childNamed(root(), QStringLiteral("Left Block")));
+    OVComponent *component = editor->currentComponent();
+    ASSERT_EQ(ui->areaAliasComboBox->currentText(), QStringLiteral("Default"));
+    typeAndLeave(ui->areaAliasEdit, QStringLiteral("porch"));
+    EXPECT_EQ(
+        component->areaNameAliases().value(QStringLiteral("Default")), QStringLiteral("porch"));
+    runPendingEvents();
+    EXPECT_EQ(spy->count(), 1);
+    ui->areaAliasComboBox->setCurrentIndex(1);
+    EXPECT_TRUE(ui->areaAliasEdit->text().isEmpty());
+    ui->areaAliasComboBox->setCurrentIndex(0);
+    EXPECT_EQ(ui->areaAliasEdit->text(), QStringLiteral("porch"));
+    runPendingEvents();
+    EXPECT_EQ(spy->count(), 1);
+}
+
+TEST_F(WindowBuilderEdit, NewReplacesTheDocumentAndStoresNothingUntilTheNextEdit)
+{
+    choose(pavilion);
+    const QString text = pavilion->instanceBuilderXML();
+    // The attributes editor shows a component that the new document deletes.
+    ui->schematicTreeWidget->setCurrentItem(childNamed(root(), QStringLiteral("Left Block")));
+    editor->newButton()->click();
+    ASSERT_EQ(ui->schematicTreeWidget->topLevelItemCount(), 1);
+    EXPECT_EQ(root()->text(0), QStringLiteral("Base Area"));
+    EXPECT_EQ(root()->childCount(), 0);
+    EXPECT_EQ(editor->builder()->components().size(), 1);
+    EXPECT_EQ(ui->attributesEdit->component(), editor->builder()->baseComponent());
+    runPendingEvents();
+    EXPECT_EQ(pavilion->instanceBuilderXML(), text);
+    EXPECT_EQ(spy->count(), 0);
+
+    editor->componentAttributeChanged();
+    runPendingEvents();
+    EXPECT_EQ(spy->count(), 1);
+    EXPECT_EQ(componentNames(*storedDocument(pavilion)), QStringList {QStringLiteral("Base Area")});
+}
+
+// --- The component tree
+// ---------------------------------------------------------------------------
 
 TEST_F(WindowBuilderEdit, ActiveMarkClickTakesTheWholeSubtreeAlong)
 {
@@ -501,15 +576,15 @@ TEST_F(WindowBuilderEdit, MovesKeepTheTreeATree)
         EXPECT_EQ(leftComponent->parent(), editor->builder()->baseComponent());
     }
     // The root never moves.
-    emit ui->schematicTreeWidget->moveComponent(
-        right, root()->data(0, KeyRole).toInt());
+    emit ui->schematicTreeWidget->moveComponent(right, root()->data(0, KeyRole).toInt());
     EXPECT_EQ(ui->schematicTreeWidget->topLevelItem(0), root());
     runPendingEvents();
     EXPECT_EQ(spy->count(), 0);
     EXPECT_EQ(pavilion->instanceBuilderXML(), text);
 
     // Onto another item: the last child there, subtree included.
-    OVComponent *rightComponent = editor->builder()->getComponentOfId(right->data(0, KeyRole).toInt());
+    OVComponent *rightComponent
+        = editor->builder()->getComponentOfId(right->data(0, KeyRole).toInt());
     emit ui->schematicTreeWidget->moveComponent(right, leftId);
     EXPECT_EQ(left->parent(), right);
     EXPECT_EQ(leftComponent->parent(), rightComponent);
@@ -565,7 +640,8 @@ TEST_F(WindowBuilderEdit, AvailableComponentsAreTheStoresComponentScriptsSortedB
     EXPECT_TRUE(names.contains(QStringLiteral("Block")));
 }
 
-// --- An edit finished by choosing another template ---------------------------------------------------
+// --- An edit finished by choosing another template
+// ---------------------------------------------------
 
 TEST_F(WindowBuilderEdit, EditFinishedByChoosingAnotherTemplateIsStoredInTheFirst)
 {
@@ -597,7 +673,8 @@ TEST_F(WindowBuilderEdit, EditFinishedByChoosingAnotherTemplateIsStoredInTheFirs
     EXPECT_EQ(other->instanceBuilderXML(), otherText);
 }
 
-// --- The materials tab ----------------------------------------------------------------------------
+// --- The materials tab
+// ----------------------------------------------------------------------------
 
 class WindowBuilderMaterials : public WindowBuilderEdit
 {
@@ -612,17 +689,18 @@ protected:
         OVScript *floor = script(QStringLiteral("Floor"));
         ASSERT_NE(floor, nullptr);
         OVBuilder author(window->core, window->core->nlpExtensionEngine(), QStringLiteral("meter"));
-        OVComponent *base = author.createComponent(floor->className(), floor->code(), floor->uuid());
+        OVComponent *base
+            = author.createComponent(floor->className(), floor->code(), floor->uuid());
         base->setName(QStringLiteral("Base Area"));
         author.setBaseComponent(base, nullptr);
-        author.addMaterial(base, QStringLiteral("a"), QStringLiteral("b"), QString(),
-            QStringLiteral("Default"));
-        author.addMaterial(base, QStringLiteral("a"), QStringLiteral("c"), QString(),
-            QStringLiteral("DEFAULT"));
-        author.addMaterial(base, QStringLiteral("a"), QStringLiteral("b"), QString(),
-            QStringLiteral("Default"));
-        author.addMaterial(base, QStringLiteral("a"), QStringLiteral("b"), QString(),
-            QStringLiteral("Default"));
+        author.addMaterial(
+            base, QStringLiteral("a"), QStringLiteral("b"), QString(), QStringLiteral("Default"));
+        author.addMaterial(
+            base, QStringLiteral("a"), QStringLiteral("c"), QString(), QStringLiteral("DEFAULT"));
+        author.addMaterial(
+            base, QStringLiteral("a"), QStringLiteral("b"), QString(), QStringLiteral("Default"));
+        author.addMaterial(
+            base, QStringLiteral("a"), QStringLiteral("b"), QString(), QStringLiteral("Default"));
         base->materialPaths().append(QStringLiteral("a.b.12"));
         templ = store->createObjectTemplate(nullptr);
         templ->setUseInstanceBuilderXML(true);
@@ -713,7 +791,8 @@ TEST_F(WindowBuilderMaterials, FilterHidesByNameIgnoringCaseAndReloadShowsEveryR
     int visible = 0;
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
         QTreeWidgetItem *row = list->topLevelItem(i);
-        EXPECT_EQ(row->isHidden(), !row->text(0).contains(QStringLiteral("defa"), Qt::CaseInsensitive))
+        EXPECT_EQ(
+            row->isHidden(), !row->text(0).contains(QStringLiteral("defa"), Qt::CaseInsensitive))
             << row->text(0).toStdString();
         visible += !row->isHidden();
     }
@@ -767,7 +846,8 @@ TEST_F(WindowBuilderMaterials, FacesListIndexReplacesTheLastNumberOfThePath)
     EXPECT_EQ(spy->count(), 2);
 }
 
-// --- The preview render -----------------------------------------------------------------------------
+// --- The preview render
+// -----------------------------------------------------------------------------
 
 class WindowBuilderRender : public WindowBuilderEdit
 {
@@ -789,14 +869,15 @@ TEST_F(WindowBuilderRender, TimeOfDaySetsTheSkyOfThePreviewCoreOnly)
         QTime time;
         float hour;
     };
-    for (const Case &c : {Case {QTime(16, 0), 16.0f}, Case {QTime(7, 45), 7.75f},
-             Case {QTime(0, 0), 0.0f}}) {
+    for (const Case &c :
+        {Case {QTime(16, 0), 16.0f}, Case {QTime(7, 45), 7.75f}, Case {QTime(0, 0), 0.0f}}) {
         SCOPED_TRACE(c.time.toString().toStdString());
         editor->timeEdit()->setTime(c.time);
         editor->renderButton()->click();
         EXPECT_EQ(editor->renderButton()->text(), QStringLiteral("Stop"));
         EXPECT_NEAR(previewSettings()->getFloatParam(QStringLiteral("hour")), c.hour, 1e-5f);
-        const VAZevir::ListItem *mode = previewSettings()->getListParam(QStringLiteral("envLightMode"));
+        const VAZevir::ListItem *mode
+            = previewSettings()->getListParam(QStringLiteral("envLightMode"));
         ASSERT_NE(mode, nullptr);
         EXPECT_EQ(mode->id, 2);
         EXPECT_EQ(previewSettings()->getIntParam(QStringLiteral("enableAmbLight")), 1);
@@ -825,7 +906,8 @@ TEST_F(WindowBuilderRender, EditDuringARenderWaitsForTheAbortBeforeRebuilding)
             editor->componentAttributeChanged();
             break;
         case 1:
-            ui->schematicTreeWidget->setCurrentItem(childNamed(root(), QStringLiteral("Left Block")));
+            ui->schematicTreeWidget->setCurrentItem(
+                childNamed(root(), QStringLiteral("Left Block")));
             editor->deleteComponent();
             break;
         case 2:
@@ -839,7 +921,8 @@ TEST_F(WindowBuilderRender, EditDuringARenderWaitsForTheAbortBeforeRebuilding)
     }
 }
 
-// --- The picture --------------------------------------------------------------------------------------
+// --- The picture
+// --------------------------------------------------------------------------------------
 
 TEST_F(WindowBuilderEdit, PictureOfTheHouseBuilderWithThePavilion)
 {
@@ -866,6 +949,75 @@ TEST_F(WindowBuilderEdit, PictureOfTheHouseBuilderWithThePavilion)
     EXPECT_TRUE(picture.save(QDir(target).filePath(QStringLiteral("houseBuilder.png"))));
 }
 
+// --- The form alone
+// ---------------------------------------------------------------------------------
+
+TEST(BuilderEditForm, WidgetsBearTheirNamesTextsAndFirstPages)
+{
+    QWidget host;
+    Ui_OVBuilderEdit form;
+    form.setupUi(&host);
+    EXPECT_EQ(host.objectName(), QStringLiteral("OVBuilderEdit"));
+    EXPECT_EQ(host.windowTitle(), QStringLiteral("Form"));
+    EXPECT_EQ(host.size(), QSize(951, 601));
+    for (const char *name : {"verticalLayout_7", "vertSplitter", "horSplitter", "previewArea",
+             "previewTitleBar", "previewWidget", "topRightWidget", "tabWidget", "schematicTab",
+             "schematicTreeWidget", "schematicTitleBar", "settingsWidget", "positionStackWidget",
+             "placeOnTopPage", "horPosGroupBox", "relXPosComboBox", "relXPosOffsetEdit",
+             "relYPosComboBox", "relYPosOffsetEdit", "relZPosComboBox", "relZPosOffsetEdit",
+             "areaAliasesGroup", "areaAliasComboBox", "areaAliasEdit", "placeOnTheSidesPage",
+             "placeOnTheSidesBox", "formLayout", "placementFaceNameEdit", "placementRelXPosEdit",
+             "placementRelYPosEdit", "rotationBox", "rotationXSpinBox", "rotationYSpinBox",
+             "rotationZSpinBox", "materialsGroupBox", "materialsFacesTreeWidget", "materialsTab",
+             "materialsTreeWidget", "gridLayout", "materialListTitleBar", "materialFilterEdit",
+             "materialListTreeWidget", "materialPreviewLabel", "materialAdjectiveComboBox",
+             "materialAdjectivesEdit", "variablesEdit", "bottomWidget", "bottomSplitter",
+             "attributesEdit", "componentsWidget", "componentsTreeWidget", "componentsPreview"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(host.findChildren<QObject *>(QLatin1String(name)).size(), 1);
+    }
+    EXPECT_EQ(form.tabWidget->count(), 3);
+    EXPECT_EQ(form.tabWidget->currentWidget(), form.schematicTab);
+    EXPECT_EQ(form.tabWidget->tabText(0), QStringLiteral("Schematic"));
+    EXPECT_EQ(form.tabWidget->tabText(1), QStringLiteral("Materials"));
+    EXPECT_EQ(form.tabWidget->tabText(2), QStringLiteral("Variables"));
+    EXPECT_EQ(form.positionStackWidget->currentWidget(), form.placeOnTopPage);
+    EXPECT_EQ(form.schematicTreeWidget->headerItem()->text(1), QStringLiteral("Active"));
+    EXPECT_EQ(form.materialsTreeWidget->columnCount(), 4);
+    EXPECT_EQ(form.materialsTreeWidget->headerItem()->text(3), QStringLiteral("WDSG Keywords"));
+    EXPECT_EQ(form.materialsFacesTreeWidget->headerItem()->text(2), QStringLiteral("Areas"));
+    EXPECT_FALSE(form.materialsFacesTreeWidget->rootIsDecorated());
+    EXPECT_EQ(
+        form.componentsTreeWidget->headerItem()->text(0), QStringLiteral("Available Components"));
+    EXPECT_EQ(
+        form.materialListTreeWidget->headerItem()->text(0), QStringLiteral("Available Materials"));
+    EXPECT_TRUE(form.horPosGroupBox->isFlat());
+    EXPECT_EQ(form.horPosGroupBox->title(), QStringLiteral("Position Relative to Parent"));
+    EXPECT_EQ(form.areaAliasesGroup->title(), QStringLiteral("Area Aliases for Wordstage"));
+    EXPECT_EQ(form.placeOnTheSidesBox->title(), QStringLiteral("On the Sides Placement"));
+    EXPECT_EQ(form.relXPosOffsetEdit->minimumWidth(), 100);
+    EXPECT_EQ(form.materialPreviewLabel->minimumSize(), QSize(180, 120));
+    EXPECT_EQ(form.componentsPreview->minimumWidth(), 200);
+    EXPECT_EQ(form.bottomWidget->minimumHeight(), 100);
+    EXPECT_EQ(comboItems(form.relXPosComboBox),
+        (QStringList {
+            QStringLiteral("Left Edge"), QStringLiteral("Middle"), QStringLiteral("Right Edge")}));
+    EXPECT_EQ(comboItems(form.relYPosComboBox),
+        (QStringList {
+            QStringLiteral("Back Edge"), QStringLiteral("Middle"), QStringLiteral("Front Edge")}));
+    EXPECT_EQ(comboItems(form.relZPosComboBox),
+        (QStringList {QStringLiteral("On"), QStringLiteral("Below")}));
+
+    // A second translation refills the combos once each, keeping the row shown and telling
+    // nobody.
+    form.relXPosComboBox->setCurrentIndex(2);
+    QSignalSpy changes(form.relXPosComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged));
+    form.retranslateUi(&host);
+    EXPECT_EQ(form.relXPosComboBox->count(), 3);
+    EXPECT_EQ(form.relXPosComboBox->currentIndex(), 2);
+    EXPECT_EQ(changes.count(), 0);
+}
+
 // --- The tree's drag decoding, on the widget alone ----------------------------------------------
 
 class WindowBuilderTreeDrops : public WindowBuilderEdit
@@ -888,7 +1040,8 @@ protected:
     bool dragAndDrop(QMimeData *data, bool onTarget = true)
     {
         const QPoint at = onTarget ? tree->visualItemRect(target).center() : QPoint(150, 190);
-        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enter(
+            at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(tree->viewport(), &enter);
         if (!enter.isAccepted())
             return false;
