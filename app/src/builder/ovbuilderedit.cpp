@@ -364,7 +364,7 @@ void OVBuilderEdit::adjustUI(LTNGObject *object)
     m_builder->buildGraph();
     ui->previewWidget->setDisablePreviewUpdates(false);
     ui->previewWidget->updatePreview();
-    ui->schematicTreeWidget->expandToDepth(0);
+    ui->schematicTreeWidget->expandToDepth(1);
     ui->schematicTreeWidget->setCurrentItem(root);
     ui->variablesEdit->adjustUI(m_builder);
 }

@@ -28,6 +28,7 @@
 #include "itracer.h"
 #include "ltf_ngobject.h"
 #include "ltf_template.h"
+#include "lton_nodegraph.h"
 #include "ltsv_dropdata.h"
 #include "ltu_params_base.h"
 #include "ltu_params_choice.h"
@@ -198,6 +199,8 @@ TEST_F(WindowBuilderEdit, PavilionShowsItsTreeMaterialsAndVariablesAndWritesNoth
     ASSERT_EQ(ui->schematicTreeWidget->topLevelItemCount(), 1);
     EXPECT_EQ(root()->text(0), QStringLiteral("Base Area"));
     EXPECT_TRUE(root()->isExpanded());
+    for (int i = 0; i < root()->childCount(); ++i)
+        EXPECT_TRUE(root()->child(i)->isExpanded()) << i;
     QStringList children = childNames(root());
     children.sort();
     EXPECT_EQ(
@@ -801,6 +804,21 @@ TEST_F(WindowBuilderMaterials, FilterHidesByNameIgnoringCaseAndReloadShowsEveryR
     editor->updateMaterialList();
     for (int i = 0; i < list->topLevelItemCount(); ++i)
         EXPECT_FALSE(list->topLevelItem(i)->isHidden());
+}
+
+TEST_F(WindowBuilderMaterials, SlotGraphWithoutParentGraphOnlyLosesTheLink)
+{
+    // A sub-graph whose parent graph went with its scene: the edit clears the link and rebuilds.
+    OVBuilderMaterial *slot = editor->builder()->findMaterialOfPath(QStringLiteral("a.b.1"));
+    ASSERT_NE(slot, nullptr);
+    auto orphan = std::make_unique<LTOVNodes::OVNodeGraph>(nullptr, nullptr);
+    slot->setGraph(orphan.get());
+    ui->materialsTreeWidget->setCurrentItem(materialRow(QStringLiteral("a.b.1")));
+    typeAndLeave(ui->materialAdjectivesEdit, QStringLiteral("old"));
+    EXPECT_EQ(slot->graph(), nullptr);
+    EXPECT_EQ(slot->materialDefaultAdjectives(), QStringLiteral("old"));
+    runPendingEvents();
+    EXPECT_EQ(spy->count(), 1);
 }
 
 TEST_F(WindowBuilderMaterials, AddingASlotAfterABTwoGivesABThreeWithoutWritingBack)
