@@ -368,6 +368,12 @@ TEST_F(WindowBuilderEdit, NewComponentShowsItsDefaultsAndAnOffsetEditIsWrittenBa
     runPendingEvents();
     EXPECT_EQ(spy->count(), 0);
 
+    // The signal goes out before the new text is stored.
+    const QString before = pavilion->instanceBuilderXML();
+    QString textAtSignal;
+    const QMetaObject::Connection watch
+        = QObject::connect(editor, &OVBuilderEdit::templateHasBeenAddedOrUpdated,
+            [&](LTTemplate *t) { textAtSignal = t->instanceBuilderXML(); });
     typeAndLeave(ui->relXPosOffsetEdit, QStringLiteral("1 meter"));
     EXPECT_EQ(component->relXPosOffset(), QStringLiteral("1 meter"));
     // Stored one turn of the event loop later.
@@ -376,6 +382,9 @@ TEST_F(WindowBuilderEdit, NewComponentShowsItsDefaultsAndAnOffsetEditIsWrittenBa
     ASSERT_EQ(spy->count(), 1);
     EXPECT_EQ(spy->first().first().value<LTTemplate *>(), pavilion);
     EXPECT_TRUE(pavilion->hasUnsavedChanges());
+    QObject::disconnect(watch);
+    EXPECT_EQ(textAtSignal, before);
+    EXPECT_NE(pavilion->instanceBuilderXML(), before);
     std::unique_ptr<OVBuilder> stored = storedDocument(pavilion);
     bool found = false;
     for (OVComponent *each : stored->components()) {
@@ -641,6 +650,15 @@ TEST_F(WindowBuilderEdit, AvailableComponentsAreTheStoresComponentScriptsSortedB
     EXPECT_EQ(names, sorted);
     EXPECT_TRUE(names.contains(QStringLiteral("Floor")));
     EXPECT_TRUE(names.contains(QStringLiteral("Block")));
+
+    // Choosing a row shows that component alone in the components preview.
+    OVScript *block = script(QStringLiteral("Block"));
+    list->setCurrentItem(list->findItems(QStringLiteral("Block"), Qt::MatchExactly).value(0));
+    OVComponent *shown = ui->componentsPreview->component();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->className(), block->className());
+    EXPECT_EQ(ui->componentsPreview->builder()->components().size(), 1);
+    EXPECT_NE(ui->componentsPreview->builder(), editor->builder());
 }
 
 // --- An edit finished by choosing another template
