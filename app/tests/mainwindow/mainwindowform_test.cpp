@@ -402,10 +402,11 @@ TEST(MainWindowForm, CentralTreeHasItsParentsAndPages)
 
     // Every member is found by its object name, for the window's bindings by name. The timeline
     // panel's own form uses some of the same names inside the panel (its layouts, its ruler
-    // "timeline"); those are the panel's, not the window's.
+    // "timeline"), and so does the house builder tab's form (its layouts, "tabWidget",
+    // "widget"); those are the panel's and the tab's, not the window's.
     const auto outsideTimeline = [&ui](const QObject *object) {
         for (const QObject *parent = object->parent(); parent; parent = parent->parent()) {
-            if (parent == ui.timeline)
+            if (parent == ui.timeline || parent == ui.templateBuilderEditor)
                 return false;
         }
         return true;

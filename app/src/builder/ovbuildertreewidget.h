@@ -1,0 +1,41 @@
+#pragma once
+
+// The component tree of the house builder tab: a drag source of its own component rows and a
+// drop target for them and for Component scripts of the available-components list. A drop never
+// changes the tree by itself: it is announced, and the editor restructures document and tree.
+
+#include <QTreeWidget>
+
+class OVCore;
+class OVScript;
+
+// The core (for the script store) is a link. What a drag carries is decoded when it enters:
+// "Insert:Component" with a script uuid, or "Component" with a component id (roles 256 and 257
+// of the item-model drag data). Interface thread only.
+class OVBuilderTreeWidget : public QTreeWidget
+{
+    Q_OBJECT
+
+public:
+    explicit OVBuilderTreeWidget(QWidget *parent = nullptr);
+
+    void setCore(OVCore *core) { m_core = core; }
+    OVCore *core() const { return m_core; }
+
+    // What the last accepted drag carries: a script (id -1), or a component id (script null).
+    OVScript *draggedScript() const { return m_draggedScript; }
+    int draggedComponentId() const { return m_draggedComponentId; }
+
+signals:
+    void componentScriptDroppedOnItem(QTreeWidgetItem *item, OVScript *script);
+    void moveComponent(QTreeWidgetItem *item, int id);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    OVCore *m_core = nullptr;
+    OVScript *m_draggedScript = nullptr;
+    int m_draggedComponentId = -1;
+};
