@@ -280,6 +280,13 @@ bool OVBuilderEdit::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void OVBuilderEdit::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        ui->retranslateUi(this);
+    QWidget::changeEvent(event);
+}
+
 // --- Loading
 // ---------------------------------------------------------------------------------------
 
@@ -763,6 +770,7 @@ void OVBuilderEdit::addComponentScriptAsChild(QTreeWidgetItem *item, OVScript *s
     component->setUuid(script->uuid());
     target->addChild(component);
 
+    ui->materialsTreeWidget->clear();
     buildMaterialsTree();
     stopPreviewRender();
     m_builder->buildGraph();

@@ -11,7 +11,10 @@
 //   ovbuilderedit_materials.cpp  the materials tab and the faces list's rows
 
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
+
+#include "ltf_ngobject.h"
 
 class LTNGObject;
 class LTTemplate;
@@ -66,6 +69,8 @@ public:
 protected:
     // Keeps the "Reload Components" button at the right end of the components list's header.
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // A language change translates the form again (the placement combos keep their rows).
+    void changeEvent(QEvent *event) override;
 
 signals:
     // Every write-back, with the edited template, before its text is stored.
@@ -169,7 +174,8 @@ private:
 
     Ui_OVBuilderEdit *ui;
     OVCore *m_core = nullptr;
-    LTNGObject *m_currentObject = nullptr;
+    // Guarded: the template store may delete the object (with its template) while it is shown.
+    QPointer<LTNGObject> m_currentObject;
     OVComponent *m_currentComponent = nullptr;
     OVBuilder *m_builder = nullptr;
     QToolButton *m_renderButton = nullptr;

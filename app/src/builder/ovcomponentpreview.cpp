@@ -109,6 +109,8 @@ void OVComponentPreview::updatePreview()
 {
     if (!m_customCore)
         return;
+    // The scene is renewed below: no render may trace it meanwhile.
+    stopRendering();
     if (m_builder && m_builder->baseComponent()) {
         LTNGObject *object = m_builder->baseObject();
         if (object && !m_customCore->objectList().contains(object))

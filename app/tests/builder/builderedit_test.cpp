@@ -401,6 +401,26 @@ TEST_F(WindowBuilderEdit, NewComponentShowsItsDefaultsAndAnOffsetEditIsWrittenBa
     EXPECT_EQ(spy->count(), 1);
 }
 
+TEST_F(WindowBuilderEdit, ADroppedComponentRefillsTheMaterialsTreeWithEachSlotOnce)
+{
+    choose(pavilion);
+    // The material rows: the children of the group and sub-group rows.
+    auto materialRows = [this] {
+        int rows = 0;
+        for (int i = 0; i < ui->materialsTreeWidget->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *group = ui->materialsTreeWidget->topLevelItem(i);
+            for (int j = 0; j < group->childCount(); ++j)
+                rows += group->child(j)->childCount();
+        }
+        return rows;
+    };
+    const int before = materialRows();
+    EXPECT_EQ(before, editor->builder()->materials().size());
+    ASSERT_NE(dropScript(root(), QStringLiteral("Block")), nullptr);
+    ASSERT_NE(dropScript(root(), QStringLiteral("Floor")), nullptr);
+    EXPECT_EQ(materialRows(), editor->builder()->materials().size());
+}
+
 TEST_F(WindowBuilderEdit, EmptyOffsetIsShownAsZeroMeterAndStoredAsSuchWhenLeft)
 {
     choose(pavilion);
@@ -936,7 +956,8 @@ TEST_F(WindowBuilderRender, EditDuringARenderWaitsForTheAbortBeforeRebuilding)
         SCOPED_TRACE(round);
         editor->renderButton()->click();
         EXPECT_EQ(editor->renderButton()->text(), QStringLiteral("Stop"));
-        // An edit, a deletion and a reload while the render may still trace the scene.
+        ASSERT_TRUE(previewCore()->isRunning());
+        // An edit, a deletion and a reload while the render still traces the scene.
         switch (round) {
         case 0:
             editor->componentAttributeChanged();
