@@ -72,10 +72,10 @@ QString adjectiveDescription(const LTAdjective *adjective)
     for (const LTAttribute &attribute : attributes) {
         if (attribute.type() == LTAttribute::NodeParameter
             && attribute.value(QStringLiteral("isDynamic")).toBool()) {
-            description = QStringLiteral("Value: %1")
-                              .arg(QString::number(
-                                  attribute.value(QStringLiteral("dynamicValue")).toDouble(), 'g',
-                                  6));
+            description
+                = QStringLiteral("Value: %1")
+                      .arg(QString::number(
+                          attribute.value(QStringLiteral("dynamicValue")).toDouble(), 'g', 6));
             if (adjective->name().contains(QLatin1String("{lu}")))
                 description += QStringLiteral(" meter");
         } else if (attribute.type() == LTAttribute::Variable) {
@@ -83,10 +83,10 @@ QString adjectiveDescription(const LTAdjective *adjective)
                 = adjective->attributeValue(attribute.uuid(), QStringLiteral("variableType"))
                       .toInt();
             if (variableType == 1 || variableType == 2 || variableType == 0) {
-                description = QStringLiteral("Value: %1")
-                                  .arg(QString::number(
-                                      attribute.value(QStringLiteral("variableValue")).toDouble(),
-                                      'g', 6));
+                description
+                    = QStringLiteral("Value: %1")
+                          .arg(QString::number(
+                              attribute.value(QStringLiteral("variableValue")).toDouble(), 'g', 6));
             }
         }
     }

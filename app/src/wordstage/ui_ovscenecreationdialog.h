@@ -43,6 +43,5 @@ public:
 
 namespace Ui {
 class OVSceneCreationDialog : public Ui_OVSceneCreationDialog
-{
-};
+{ };
 } // namespace Ui

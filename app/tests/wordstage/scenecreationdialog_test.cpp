@@ -72,7 +72,8 @@ TEST_F(SceneCreationDialogTest, ValidatorsTakeWholeEntriesOfTheirPatterns)
     OVSceneCreationDialog dialog(nullptr, m_template.get());
     QLineEdit *yearEdit = dialog.form()->yearEdit;
     QLineEdit *timeEdit = dialog.form()->timeEdit;
-    struct Case {
+    struct Case
+    {
         QLineEdit *edit;
         const char *text;
         bool accepted;
