@@ -8,6 +8,7 @@
 #include "ovnlpinstance.h"
 #include "ovnlpnoun.h"
 #include "ovscenecreationdialog.h"
+#include "ovscenerender.h"
 
 #include "ltf_ngobject.h"
 #include "ltf_template.h"
@@ -18,6 +19,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -383,6 +386,72 @@ TEST_F(NLPProcessingTest, TheResultIsTheFirstObjectOfTheFirstNoun)
     }
     processing->fill = nullptr;
     EXPECT_EQ(processing->createNLPObject(&chair), nullptr);
+    expectBracketsBalanced();
+}
+
+// What a Raytracing pane is answered for a line: an empty list (the line is logged) on a quiet
+// success, else the error lines (with errors) followed by the debug lines, shown in the pane.
+TEST_F(NLPProcessingTest, ALineAnswersItsPane)
+{
+    struct Case
+    {
+        QStringList errors;
+        QStringList debug;
+        bool logged;
+        QString shown;
+    };
+    const Case cases[] = {
+        {{}, {}, true, QString()},
+        {{QStringLiteral("bad word")}, {QStringLiteral("noun found")}, false,
+            QStringLiteral("bad word noun found")},
+        {{}, {QStringLiteral("noun found")}, false, QStringLiteral("noun found")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(qPrintable(c.shown));
+        OVSceneRender pane(nullptr, nullptr);
+        QSignalSpy logged(&pane, &OVSceneRender::appendToTextLog);
+        processing->fill = [&c](OVNLPInstance &instance) {
+            instance.addErrorText(c.errors);
+            instance.addDebugText(c.debug);
+        };
+        processing->processIncrementalLanguage(&pane, QStringLiteral("a table"));
+        EXPECT_EQ(logged.count(), c.logged ? 1 : 0);
+        if (!c.logged)
+            EXPECT_EQ(pane.findChild<QTextEdit *>()->toPlainText(), c.shown);
+        expectBracketsBalanced();
+    }
+}
+
+TEST_F(NLPProcessingTest, ALineThatDeletesAnObjectSyncsThePanels)
+{
+    processing->processIncrementalLanguage(nullptr, QStringLiteral("a table"));
+    EXPECT_TRUE(host.settingsPagesFor.isEmpty());
+    processing->fill = [](OVNLPInstance &instance) {
+        instance.addObjectToDelete(new LTNGObject(nullptr));
+    };
+    processing->processIncrementalLanguage(nullptr, QStringLiteral("delete the table"));
+    EXPECT_EQ(host.settingsPagesFor.size(), 1);
+}
+
+// A pane closed while its line is parsed is not answered; a line that comes while another text
+// is parsed is refused with one message and not parsed.
+TEST_F(NLPProcessingTest, ALineReachesOnlyALivePaneAndNeverReentersAParse)
+{
+    auto *closing = new OVSceneRender(nullptr, nullptr);
+    processing->fill = [&closing](OVNLPInstance &) { delete closing; };
+    processing->processIncrementalLanguage(closing, QStringLiteral("a table"));
+    expectBracketsBalanced();
+
+    installExtension();
+    OVSceneRender pane(nullptr, nullptr);
+    processing->fill = [this, &pane](OVNLPInstance &) {
+        processing->processIncrementalLanguage(&pane, QStringLiteral("a lamp"));
+    };
+    processing->calls.clear();
+    processing->processLanguage(QStringLiteral("a chair"), &output, nullptr);
+    EXPECT_EQ(processing->calls.size(), 1);
+    EXPECT_EQ(pane.findChild<QTextEdit *>()->toPlainText(),
+        QStringLiteral("Another text is being processed."));
     expectBracketsBalanced();
 }
 
