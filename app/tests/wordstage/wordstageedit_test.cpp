@@ -3,16 +3,24 @@
 #include "coretestsupport.h"
 #include "ui_ovwordstageedit.h"
 
+#include "ovbuildertexttoscene.h"
 #include "ovcore.h"
+#include "ovstartercontent.h"
+#include "ovtemplatecontainer.h"
+#include "ovscenerender.h"
 #include "ovnlpinstancegraph.h"
 #include "ovnlpprocessing.h"
 
+#include "ltf_ngobject.h"
+#include "ltf_template.h"
 #include "ltui_colorfield.h"
 #include "ltui_scripteditor.h"
 #include "ltui_titlebar.h"
 #include "ltui_userprompts.h"
 
+#include <QDir>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSplitter>
@@ -124,6 +132,93 @@ TEST_F(WordstageEditTest, AfterDeleteNLPNothingIsProcessed)
     EXPECT_EQ(tab->processing()->parser(), nullptr);
     LTTemplate *none = nullptr;
     EXPECT_EQ(tab->createNLPObject(none), nullptr);
+}
+
+// The tab over a core with the starter library installed: real parses of real templates.
+class WordstageStarterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CoreTest::registerNodeTypes();
+        ASSERT_TRUE(storage.isValid());
+        host.preview = &preview;
+        core = std::make_unique<OVCore>(&host);
+        core->setExternalSceneView(&view);
+        for (OVStarterContent::Kind kind :
+            {OVStarterContent::ObjectTemplates, OVStarterContent::MaterialTemplates,
+                OVStarterContent::Extensions, OVStarterContent::Scripts}) {
+            const QString folder
+                = storage.path() + QLatin1Char('/') + OVStarterContent::subFolder(kind);
+            ASSERT_TRUE(QDir().mkpath(folder));
+            OVStarterContent::install(core.get(), kind, OVStarterContent::libraryRoot(), folder);
+        }
+        ASSERT_FALSE(core->templateContainer()->objectTemplates().isEmpty());
+        OVBuilderTextToScene::install();
+        tab = std::make_unique<OVWordstageEdit>();
+        tab->setCore(core.get(), nullptr);
+    }
+    void TearDown() override
+    {
+        OVNLP::setComponentBuilder(nullptr);
+        tab.reset();
+        core.reset();
+    }
+
+    int objectsOf(const QString &name) const
+    {
+        QString uuid;
+        for (LTTemplate *t : core->templateContainer()->objectTemplates()) {
+            if (t->name().compare(name, Qt::CaseInsensitive) == 0)
+                uuid = t->uuid();
+        }
+        int count = 0;
+        for (LTNGObject *object : core->objectList()) {
+            if (!uuid.isEmpty() && object->basedOnTemplateUuid() == uuid)
+                ++count;
+        }
+        return count;
+    }
+
+    CoreTest::SettingsSandbox settings;
+    CoreTest::StorageSandbox storage;
+    CoreTest::FakeMaterialPreview preview;
+    CoreTest::FakeSceneView view;
+    CoreTest::FakeCoreHost host;
+    std::unique_ptr<OVCore> core;
+    std::unique_ptr<OVWordstageEdit> tab;
+    MessageRecorder messages;
+};
+
+TEST_F(WordstageStarterTest, AChairFromTheTabAndATableFromALine)
+{
+    tab->form()->languageEdit->setPlainText(QStringLiteral("a chair"));
+    tab->processButton()->click();
+    EXPECT_TRUE(messages.titles.isEmpty());
+    EXPECT_EQ(objectsOf(QStringLiteral("chair")), 1);
+    EXPECT_FALSE(core->isModified());
+    EXPECT_TRUE(tab->form()->languageOutput->toPlainText().startsWith(
+        QStringLiteral("2 tokens processed in ")));
+    EXPECT_EQ(preview.stops, preview.resumes);
+    EXPECT_FALSE(core->blockSceneWindowsUpdate());
+
+    OVSceneRender pane(nullptr, nullptr);
+    QSignalSpy logged(&pane, &OVSceneRender::appendToTextLog);
+    QString line = QStringLiteral("a table");
+    tab->processIncrementalLanguage(&pane, line);
+    EXPECT_EQ(line, QStringLiteral("a table"));
+    EXPECT_EQ(logged.count(), 1);
+    EXPECT_EQ(objectsOf(QStringLiteral("table")), 1);
+    EXPECT_EQ(objectsOf(QStringLiteral("chair")), 1);
+    EXPECT_TRUE(core->isModified());
+
+    // A picture of the tab after the parse, kept when the run names a folder for it.
+    const QString folder = qEnvironmentVariable("OVALDRA_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        tab->resize(803, 446);
+        tab->show();
+        EXPECT_TRUE(tab->grab().save(QDir(folder).filePath(QStringLiteral("wordstage.png"))));
+    }
 }
 
 } // namespace
