@@ -196,6 +196,9 @@ TEST_F(WordstageStarterTest, AChairFromTheTabAndATableFromALine)
     tab->processButton()->click();
     EXPECT_TRUE(messages.titles.isEmpty());
     EXPECT_EQ(objectsOf(QStringLiteral("chair")), 1);
+    // The first deletable object is selected: the chair, not the camera.
+    ASSERT_NE(core->selectedObject(), nullptr);
+    EXPECT_TRUE(core->selectedObject()->canBeDeleted());
     EXPECT_FALSE(core->isModified());
     EXPECT_TRUE(tab->form()->languageOutput->toPlainText().startsWith(
         QStringLiteral("2 tokens processed in ")));
