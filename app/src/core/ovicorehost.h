@@ -136,6 +136,11 @@ public:
         (void)templ;
         return nullptr;
     }
+    // Runs the window's new-scene action (which may ask whether to save the modified scene);
+    // false when the user declined and the scene stayed as it was.
+    virtual bool newScene() { return false; }
+    // Starts a render of the Raytracing panes.
+    virtual void startRendering() { }
     // Fetches and installs the script of that name from the web service; blocks meanwhile.
     virtual void downloadScriptByName(const QString &name) { (void)name; }
     // Runs the online template database dialog modally; it installs what the user downloads

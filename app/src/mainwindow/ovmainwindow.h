@@ -301,8 +301,8 @@ public slots:
     void updateDefaultMaterialAdjectives();
     void textureHasBeenAllocated();
 
-    // Renders.
-    void startRendering();
+    // Renders (startRendering also serves the text-to-scene editors through ICoreHost).
+    void startRendering() override;
     void renderTriggeredFromDocumentWindow(int quality);
     void cancelRender();
 
@@ -476,6 +476,8 @@ public slots:
 public:
     // The object the text-to-scene editor builds from the template; null when none was made.
     LTNGObject *createNLPObject(LTTemplate *templ) override;
+    // The new-scene action and the render start, for the text-to-scene editors.
+    bool newScene() override { return on_actionNew_triggered(); }
     // Fetches the script of that name from the web service and installs it, blocking the caller
     // meanwhile. Sends nothing and returns at once unless the web client has a base address and
     // "Scripts::DownloadMissingIncludes" is true, and while another download waits or its

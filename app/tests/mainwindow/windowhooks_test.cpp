@@ -420,23 +420,26 @@ TEST_F(WindowHooksTest, ThreeAcceptedLinesLeaveALogOfThreeShownByEveryRaytracing
     EXPECT_EQ(window->textLog, lines + QStringList {QStringLiteral("a blue sky")});
 }
 
-TEST_F(WindowHooksTest, TextLineIsAnsweredAtOnceAndTheLineIsEnabledAgain)
+TEST_F(WindowHooksTest, TextLineIsAppliedToTheSceneAndTheLineIsEnabledAgain)
 {
     buildWindow();
     LTDocumentEditor *pane = addPane(OVDocument::Raytracing);
     OVSceneRender *view = imageViewOf(pane);
     Access::textLine(*view)->setText(QStringLiteral("a red ball"));
+    window->core->setModified(false);
 
-    // Return in the line: the pane disables it and hands it to the window.
+    // Return in the line: the pane disables it and hands it to the window, whose text-to-scene
+    // tab parses it into the current scene.
     Access::textLine(*view)->setEnabled(false);
     emit view->executeIncrementalNLPText(view, QStringLiteral("a red ball"));
 
     QLineEdit *line = Access::textLine(*view);
     EXPECT_TRUE(line->isEnabled());
-    // Not applied: the text stays for the user, the reason is shown, nothing is logged.
-    EXPECT_EQ(line->text(), QStringLiteral("a red ball"));
-    EXPECT_TRUE(Access::textErrors(*view)->toPlainText().contains(QStringLiteral("not there yet")));
-    EXPECT_TRUE(window->textLog.isEmpty());
+    // A parse without messages: the line goes to the log and the text line is emptied.
+    EXPECT_TRUE(line->text().isEmpty());
+    EXPECT_EQ(window->textLog, QStringList {QStringLiteral("a red ball")});
+    // A line changes the scene it is applied to.
+    EXPECT_TRUE(window->core->isModified());
 }
 
 TEST_F(WindowHooksTest, ShellScriptExecutedRenamesOnlyScriptShellPanes)

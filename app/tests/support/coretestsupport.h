@@ -301,6 +301,16 @@ public:
     void templateHasBeenAddedOrUpdated(LTTemplate *templ) override;
     IMaterialPreview *materialPreview() override { return preview; }
     QGLWidget *sharedGlWidget() override { return nullptr; }
+    // Records "newScene" and answers newSceneAnswer; onNewScene (when set) runs first, as the
+    // window's action would empty the scene.
+    bool newScene() override
+    {
+        calls.append(QStringLiteral("newScene"));
+        if (onNewScene)
+            onNewScene();
+        return newSceneAnswer;
+    }
+    void startRendering() override { calls.append(QStringLiteral("startRendering")); }
     QMessageBox::StandardButton question(const QString &title, const QString &text,
         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) override;
     QMessageBox::StandardButton message(QMessageBox::Icon icon, const QString &title,
@@ -319,6 +329,8 @@ public:
     IMaterialPreview *preview = nullptr;
     QMessageBox::StandardButton questionAnswer = QMessageBox::Cancel;
     QMessageBox::StandardButton messageAnswer = QMessageBox::Ok;
+    bool newSceneAnswer = true;
+    std::function<void()> onNewScene;
     QString fileAnswer;
     QString imageFileAnswer;
     QString imageFilterAnswer;

@@ -1,0 +1,395 @@
+#include "ovnlpprocessing.h"
+
+#include "ovcore.h"
+#include "ovicorehost.h"
+#include "ovimaterialpreview.h"
+#include "ovnlpdebug.h"
+#include "ovnlpextensionengine.h"
+#include "ovnlpinstance.h"
+#include "ovnlpinstancegraph.h"
+#include "ovnlpnoun.h"
+#include "ovnlpstatusdialog.h"
+#include "ovpainttool.h"
+#include "ovscenecreationdialog.h"
+#include "ovscenerender.h"
+
+#include "ltf_ngobject.h"
+#include "ltui_userprompts.h"
+#include "ltf_template.h"
+
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QSettings>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("OVWordstageEdit", text);
+}
+
+// Takes the brackets of a parse started from the interface and releases, on every way out, what
+// it took: the material previews paused, the paint editor's loading mode (counted, since an
+// object description enters it twice), the scene windows frozen. A missing preview thread or
+// paint editor is skipped.
+class ParseBrackets
+{
+public:
+    explicit ParseBrackets(OVCore *core)
+        : m_core(core)
+    { }
+    ~ParseBrackets()
+    {
+        thawSceneWindows();
+        while (m_loading > 0)
+            leaveLoadingMode();
+        resumePreviews();
+    }
+
+    ParseBrackets(const ParseBrackets &) = delete;
+    ParseBrackets &operator=(const ParseBrackets &) = delete;
+
+    void pausePreviews()
+    {
+        if (m_paused)
+            return;
+        if (IMaterialPreview *preview = m_core->materialPreview())
+            preview->removeAllAndStop();
+        m_paused = true;
+    }
+    void resumePreviews()
+    {
+        if (!m_paused)
+            return;
+        m_paused = false;
+        if (IMaterialPreview *preview = m_core->materialPreview())
+            preview->resumeRendering(m_core);
+    }
+    void enterLoadingMode()
+    {
+        ++m_loading;
+        if (PaintTool *paint = m_core->paintTool())
+            paint->setLoadingMode(true);
+    }
+    void leaveLoadingMode()
+    {
+        if (m_loading <= 0)
+            return;
+        --m_loading;
+        if (PaintTool *paint = m_core->paintTool())
+            paint->setLoadingMode(false);
+    }
+    void freezeSceneWindows()
+    {
+        if (m_frozen)
+            return;
+        m_core->setBlockSceneWindowsUpdate(true);
+        m_frozen = true;
+    }
+    void thawSceneWindows()
+    {
+        if (!m_frozen)
+            return;
+        m_frozen = false;
+        m_core->setBlockSceneWindowsUpdate(false);
+    }
+
+private:
+    OVCore *m_core;
+    bool m_paused = false;
+    int m_loading = 0;
+    bool m_frozen = false;
+};
+
+// Marks the routine busy for the lifetime of the scope.
+class BusyScope
+{
+public:
+    explicit BusyScope(bool &busy)
+        : m_busy(busy)
+    {
+        m_busy = true;
+    }
+    ~BusyScope() { m_busy = false; }
+
+private:
+    bool &m_busy;
+};
+
+} // namespace
+
+OVNLPProcessing::Options OVNLPProcessing::wordstageEditOptions()
+{
+    Options options;
+    options.minimumExtensions = 1;
+    options.tooFewTitle = tr("No Language Extensions Installed");
+    options.tooFewText = tr("There are currently no Language (NLP) Extensions Installed.\n\n"
+                            "Please install the currently available Extensions before using "
+                            "Wordstage.");
+    return options;
+}
+
+OVNLPProcessing::OVNLPProcessing(const Options &options)
+    : m_options(options)
+{
+    m_clock = []() {
+        static QElapsedTimer timer;
+        if (!timer.isValid())
+            timer.start();
+        return timer.elapsed();
+    };
+}
+
+OVNLPProcessing::~OVNLPProcessing()
+{
+    delete m_parser;
+    delete m_currentInstance;
+}
+
+void OVNLPProcessing::setCore(OVCore *core)
+{
+    m_core = core;
+    delete m_parser;
+    m_parser = core ? new OVNLP(core) : nullptr;
+}
+
+void OVNLPProcessing::deleteParser()
+{
+    delete m_parser;
+    m_parser = nullptr;
+}
+
+QString OVNLPProcessing::objectDescription(LTTemplate *templ)
+{
+    const QString uuid = templ->uuid();
+    const QString key = QStringLiteral("AdjectiveSettingsFor_") + uuid;
+    QSettings settings;
+    if (settings.contains(key))
+        return QStringLiteral("a ") + uuid + QStringLiteral(" with ")
+            + settings.value(key).toString() + QStringLiteral(". ");
+    return QStringLiteral("a ") + uuid + QStringLiteral(". ");
+}
+
+OVNLP::NLPFlags OVNLPProcessing::textFlags()
+{
+    OVNLP::NLPFlags flags = OVNLP::TimeAndDate;
+    QSettings settings;
+    const QString key = QStringLiteral("WDSG::DefaultOnPlacement");
+    if (settings.contains(key) && settings.value(key).toInt() == 1)
+        flags |= OVNLP::RandomOnPlacement;
+    return flags;
+}
+
+OVNLPInstance *OVNLPProcessing::parse(const QString &text, bool referenceNounsFromGraph,
+    OVNLP::NLPFlags flags, OVNLPStatus *status)
+{
+    m_parser->setStatus(status);
+    return m_parser->processText(text, m_core->nlpExtensionEngine(), referenceNounsFromGraph,
+        flags, nullptr, 0, QString());
+}
+
+bool OVNLPProcessing::askSceneSettings(LTTemplate *templ, QString *year, QString *time)
+{
+    OVSceneCreationDialog dialog(nullptr, templ);
+    OVUserPrompts::execDialog(&dialog);
+    if (dialog.buttonRole() != QDialogButtonBox::AcceptRole)
+        return false;
+    *year = dialog.year();
+    *time = dialog.time();
+    return true;
+}
+
+OVNLPInstance *OVNLPProcessing::processLanguage(
+    const QString &text, QPlainTextEdit *output, OVNLPInstanceGraph *graph)
+{
+    if (!m_core || !m_parser || m_busy)
+        return nullptr;
+    ICoreHost *host = m_core->mainWindow();
+    OVNLPExtensionEngine *engine = m_core->nlpExtensionEngine();
+    if (!engine || engine->extensionCount() < m_options.minimumExtensions) {
+        OVUserPrompts::message(nullptr, QMessageBox::Critical, m_options.tooFewTitle,
+            m_options.tooFewText, QMessageBox::Ok);
+        return nullptr;
+    }
+    BusyScope busy(m_busy);
+
+    // A declined new scene (the save question cancelled) leaves everything as it was: the
+    // text's objects must not land in the unsaved scene, which would then count as unmodified.
+    if (!host || !host->newScene())
+        return nullptr;
+
+    if (output)
+        output->clear();
+    ParseBrackets brackets(m_core);
+    brackets.pausePreviews();
+    delete m_currentInstance;
+    m_currentInstance = nullptr;
+    brackets.freezeSceneWindows();
+    brackets.enterLoadingMode();
+
+    const qint64 start = m_clock();
+    OVNLPDebug::open();
+    OVNLPInstance *instance = nullptr;
+    {
+        OVNLPStatusDialog status(host->dialogParent());
+        instance = parse(text, false, textFlags(), status.statusWidget());
+        m_parser->flushTemplateStorage();
+    }
+    const qint64 ms = m_clock() - start;
+    OVNLPDebug::close();
+    m_currentInstance = instance;
+
+    if (graph && !instance->hasError() && !m_options.graphAfterReport)
+        graph->setNLPInstance(instance);
+    writeReport(instance, ms, output);
+    if (graph && !instance->hasError() && m_options.graphAfterReport)
+        graph->setNLPInstance(instance);
+
+    brackets.thawSceneWindows();
+    m_core->updateAfterChangingGraph(nullptr);
+    const QList<LTNGObject *> objects = m_core->objectList();
+    for (LTNGObject *object : objects) {
+        if (object && object->canBeDeleted()) {
+            m_core->setSelectedObject(object);
+            break;
+        }
+    }
+    brackets.resumePreviews();
+    m_core->setModified(false);
+    brackets.leaveLoadingMode();
+    return instance;
+}
+
+void OVNLPProcessing::writeReport(OVNLPInstance *instance, qint64 ms, QPlainTextEdit *output)
+{
+    if (!output)
+        return;
+    output->appendHtml(tr("%1 tokens processed in %2 seconds and %3ms")
+                           .arg(instance->tokens().size())
+                           .arg(ms / 1000)
+                           .arg(ms % 1000)
+        + QStringLiteral("<br/>"));
+    if (!instance->hasError()) {
+        const QList<int> skipped = instance->availableTokenPos();
+        if (!skipped.isEmpty()) {
+            output->appendHtml(tr("<br/><b>NLP Skipped Tokens:</b>"));
+            output->appendHtml(QStringLiteral("<br/>"));
+            // Tokens are the user's text: escaped, so that "<" or "&" show as written.
+            for (int position : skipped)
+                output->appendHtml(QStringLiteral("%1: <i>%2</i>")
+                                       .arg(position)
+                                       .arg(instance->tokenAt(position).toHtmlEscaped()));
+        }
+    } else if (m_options.reportDebugAndErrors) {
+        for (const QString &line : instance->errorText())
+            output->appendHtml(QStringLiteral("<br/>") + line);
+    }
+    if (m_options.reportDebugAndErrors) {
+        const QStringList debug = instance->debugText();
+        if (!debug.isEmpty()) {
+            output->appendHtml(QStringLiteral("\n"));
+            for (const QString &line : debug)
+                output->appendHtml(line);
+        }
+    }
+    if (m_options.reportResponses) {
+        const QStringList responses = instance->responseText();
+        if (!responses.isEmpty()) {
+            output->appendHtml(QStringLiteral("\n\nWDSG Response:\n"));
+            // Responses are HTML as the extensions write them.
+            for (const QString &response : responses)
+                output->appendHtml(response.mid(7));
+        }
+    }
+}
+
+void OVNLPProcessing::processIncrementalLanguage(OVSceneRender *pane, const QString &text)
+{
+    // The pane may be closed while the parse runs events; then nobody is answered.
+    QPointer<OVSceneRender> guardedPane(pane);
+    if (!m_core || !m_parser || m_busy) {
+        if (guardedPane)
+            guardedPane->incrementalTextProcessingFinished(
+                QStringList {QStringLiteral("Another text is being processed.")});
+        return;
+    }
+    BusyScope busy(m_busy);
+    ParseBrackets brackets(m_core);
+    brackets.pausePreviews();
+    if (m_options.lineUsesPaintLoadingMode)
+        brackets.enterLoadingMode();
+    delete m_currentInstance;
+    m_currentInstance = nullptr;
+    brackets.freezeSceneWindows();
+
+    OVNLPDebug::open();
+    OVNLPInstance *instance = parse(text, true, textFlags(), nullptr);
+    m_currentInstance = instance;
+    m_parser->flushTemplateStorage();
+    OVNLPDebug::close();
+
+    brackets.thawSceneWindows();
+    m_core->updateAfterChangingGraph(nullptr);
+    if (!instance->objectsToDelete(true).isEmpty())
+        m_core->updateAndSync();
+    brackets.resumePreviews();
+    m_core->setModified(true);
+    brackets.leaveLoadingMode();
+
+    QStringList messages;
+    if (instance->hasError())
+        messages += instance->errorText();
+    messages += instance->debugText();
+    if (guardedPane)
+        guardedPane->incrementalTextProcessingFinished(messages);
+}
+
+LTNGObject *OVNLPProcessing::createNLPObject(LTTemplate *templ)
+{
+    if (!m_core || !m_parser || !templ || m_busy)
+        return nullptr;
+    BusyScope busy(m_busy);
+    ICoreHost *host = m_core->mainWindow();
+    ParseBrackets brackets(m_core);
+    brackets.pausePreviews();
+    brackets.enterLoadingMode();
+
+    QString description = objectDescription(templ);
+    OVNLP::NLPFlags flags = OVNLP::PlainText;
+    if (templ->type().contains(QStringLiteral("Scene"), Qt::CaseInsensitive)) {
+        // A declined new scene stops here: the description must not go into the old scene.
+        if (!host || !host->newScene())
+            return nullptr;
+        QString year;
+        QString time;
+        if (!askSceneSettings(templ, &year, &time))
+            return nullptr;
+        flags = OVNLP::TimeAndDate;
+        description += QStringLiteral("it is ") + year + QStringLiteral(". ");
+        description += QStringLiteral("it is ") + time + QStringLiteral(". ");
+    }
+
+    OVNLPDebug::open();
+    brackets.enterLoadingMode();
+    OVNLPInstance *instance = nullptr;
+    if (templ->type() == QLatin1String("Scene Description")) {
+        OVNLPStatusDialog status(host ? host->dialogParent() : nullptr);
+        instance = parse(description, false, flags, status.statusWidget());
+    } else {
+        instance = parse(description, false, flags, nullptr);
+    }
+    brackets.leaveLoadingMode();
+    OVNLPDebug::close();
+
+    LTNGObject *result = nullptr;
+    if (!instance->nouns().isEmpty() && instance->nouns().first())
+        result = instance->nouns().first()->nounObject();
+    delete instance;
+
+    brackets.resumePreviews();
+    m_core->setModified(true);
+    brackets.leaveLoadingMode();
+    return result;
+}

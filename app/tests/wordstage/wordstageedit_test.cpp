@@ -1,0 +1,227 @@
+#include "ovwordstageedit.h"
+
+#include "coretestsupport.h"
+#include "ui_ovwordstageedit.h"
+
+#include "ovbuildertexttoscene.h"
+#include "ovcore.h"
+#include "ovstartercontent.h"
+#include "ovtemplatecontainer.h"
+#include "ovscenerender.h"
+#include "ovnlpinstancegraph.h"
+#include "ovnlpprocessing.h"
+
+#include "ltf_ngobject.h"
+#include "ltf_template.h"
+#include "ltui_colorfield.h"
+#include "ltui_scripteditor.h"
+#include "ltui_titlebar.h"
+#include "ltui_userprompts.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Records the titles of message boxes and answers OK.
+class MessageRecorder : public OVPromptResponder
+{
+public:
+    MessageRecorder() { m_previous = OVUserPrompts::setResponder(this); }
+    ~MessageRecorder() override { OVUserPrompts::setResponder(m_previous); }
+    OVPromptAnswer answer(const OVPrompt &prompt) override
+    {
+        if (prompt.kind == OVPrompt::Message)
+            titles.append(prompt.title);
+        OVPromptAnswer reply;
+        reply.button = QMessageBox::Ok;
+        return reply;
+    }
+    QStringList titles;
+
+private:
+    OVPromptResponder *m_previous = nullptr;
+};
+
+class WordstageEditTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        host.preview = &preview;
+        core = std::make_unique<OVCore>(&host);
+        tab = std::make_unique<OVWordstageEdit>();
+        tab->setCore(core.get(), nullptr);
+    }
+    void TearDown() override
+    {
+        tab.reset();
+        core.reset();
+    }
+
+    CoreTest::SettingsSandbox settings;
+    CoreTest::StorageSandbox storage;
+    CoreTest::FakeMaterialPreview preview;
+    CoreTest::FakeCoreHost host;
+    std::unique_ptr<OVCore> core;
+    std::unique_ptr<OVWordstageEdit> tab;
+    MessageRecorder messages;
+};
+
+TEST_F(WordstageEditTest, TheFormShowsTheLegendTheTitleBarAndTheTextRow)
+{
+    Ui_OVWordstageEdit *form = tab->form();
+    EXPECT_EQ(tab->objectName(), QStringLiteral("OVWordstageEdit"));
+    EXPECT_EQ(form->availableLanguageStackedWidget->currentIndex(), 0);
+    EXPECT_EQ(form->languageEditorSplitter->count(), 2);
+    EXPECT_TRUE(form->itemInfoEdit->isReadOnly());
+    const struct
+    {
+        LTColorField *field;
+        QLabel *label;
+        const char *colour;
+        const char *text;
+    } legend[] = {{form->nounColorField, form->label, "#61402e", "Noun"},
+        {form->adjectiveColorField, form->label_2, "#7f6500", "Adjective"},
+        {form->materialColorField, form->label_3, "#2b6d22", "Material"},
+        {form->extensionColorField, form->label_4, "#48226e", "Extension"}};
+    for (const auto &entry : legend) {
+        SCOPED_TRACE(entry.text);
+        EXPECT_FALSE(entry.field->isEnabled());
+        EXPECT_EQ(entry.field->color(), QColor(QLatin1String(entry.colour)));
+        EXPECT_EQ(entry.label->text(), QLatin1String(entry.text));
+    }
+    EXPECT_EQ(form->languageOutput->minimumWidth(), 200);
+    EXPECT_EQ(form->languageOutput->maximumWidth(), 200);
+    EXPECT_EQ(tab->processButton()->toolTip(), QStringLiteral("Process Language"));
+    EXPECT_EQ(tab->processButton()->iconSize(), QSize(40, 18));
+    EXPECT_TRUE(form->titleBar->isAncestorOf(tab->titleEdit()));
+    EXPECT_TRUE(form->titleBar->isAncestorOf(tab->processButton()));
+}
+
+TEST_F(WordstageEditTest, ProcessWithoutExtensionsShowsOnlyTheMessage)
+{
+    Ui_OVWordstageEdit *form = tab->form();
+    form->languageEdit->setPlainText(QStringLiteral("a chair"));
+    form->languageOutput->setPlainText(QStringLiteral("previous report"));
+    core->setModified(true);
+
+    tab->processButton()->click();
+
+    EXPECT_EQ(messages.titles, QStringList {QStringLiteral("No Language Extensions Installed")});
+    EXPECT_EQ(host.callCount(QStringLiteral("newScene")), 0);
+    EXPECT_EQ(form->languageOutput->toPlainText(), QStringLiteral("previous report"));
+    EXPECT_TRUE(core->isModified());
+    EXPECT_EQ(tab->processing()->currentInstance(), nullptr);
+    EXPECT_EQ(preview.stops, 0);
+}
+
+TEST_F(WordstageEditTest, AfterDeleteNLPNothingIsProcessed)
+{
+    tab->deleteNLP();
+    EXPECT_EQ(tab->processing()->parser(), nullptr);
+    LTTemplate *none = nullptr;
+    EXPECT_EQ(tab->createNLPObject(none), nullptr);
+}
+
+// The tab over a core with the starter library installed: real parses of real templates.
+class WordstageStarterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CoreTest::registerNodeTypes();
+        ASSERT_TRUE(storage.isValid());
+        host.preview = &preview;
+        core = std::make_unique<OVCore>(&host);
+        core->setExternalSceneView(&view);
+        for (OVStarterContent::Kind kind :
+            {OVStarterContent::ObjectTemplates, OVStarterContent::MaterialTemplates,
+                OVStarterContent::Extensions, OVStarterContent::Scripts}) {
+            const QString folder
+                = storage.path() + QLatin1Char('/') + OVStarterContent::subFolder(kind);
+            ASSERT_TRUE(QDir().mkpath(folder));
+            OVStarterContent::install(core.get(), kind, OVStarterContent::libraryRoot(), folder);
+        }
+        ASSERT_FALSE(core->templateContainer()->objectTemplates().isEmpty());
+        OVBuilderTextToScene::install();
+        tab = std::make_unique<OVWordstageEdit>();
+        tab->setCore(core.get(), nullptr);
+    }
+    void TearDown() override
+    {
+        OVNLP::setComponentBuilder(nullptr);
+        tab.reset();
+        core.reset();
+    }
+
+    int objectsOf(const QString &name) const
+    {
+        QString uuid;
+        for (LTTemplate *t : core->templateContainer()->objectTemplates()) {
+            if (t->name().compare(name, Qt::CaseInsensitive) == 0)
+                uuid = t->uuid();
+        }
+        int count = 0;
+        for (LTNGObject *object : core->objectList()) {
+            if (!uuid.isEmpty() && object->basedOnTemplateUuid() == uuid)
+                ++count;
+        }
+        return count;
+    }
+
+    CoreTest::SettingsSandbox settings;
+    CoreTest::StorageSandbox storage;
+    CoreTest::FakeMaterialPreview preview;
+    CoreTest::FakeSceneView view;
+    CoreTest::FakeCoreHost host;
+    std::unique_ptr<OVCore> core;
+    std::unique_ptr<OVWordstageEdit> tab;
+    MessageRecorder messages;
+};
+
+TEST_F(WordstageStarterTest, AChairFromTheTabAndATableFromALine)
+{
+    tab->form()->languageEdit->setPlainText(QStringLiteral("a chair"));
+    tab->processButton()->click();
+    EXPECT_TRUE(messages.titles.isEmpty());
+    EXPECT_EQ(objectsOf(QStringLiteral("chair")), 1);
+    // The first deletable object is selected: the chair, not the camera.
+    ASSERT_NE(core->selectedObject(), nullptr);
+    EXPECT_TRUE(core->selectedObject()->canBeDeleted());
+    EXPECT_FALSE(core->isModified());
+    EXPECT_TRUE(tab->form()->languageOutput->toPlainText().startsWith(
+        QStringLiteral("2 tokens processed in ")));
+    EXPECT_EQ(preview.stops, preview.resumes);
+    EXPECT_FALSE(core->blockSceneWindowsUpdate());
+
+    OVSceneRender pane(nullptr, nullptr);
+    QSignalSpy logged(&pane, &OVSceneRender::appendToTextLog);
+    QString line = QStringLiteral("a table");
+    tab->processIncrementalLanguage(&pane, line);
+    EXPECT_EQ(line, QStringLiteral("a table"));
+    EXPECT_EQ(logged.count(), 1);
+    EXPECT_EQ(objectsOf(QStringLiteral("table")), 1);
+    EXPECT_EQ(objectsOf(QStringLiteral("chair")), 1);
+    EXPECT_TRUE(core->isModified());
+
+    // A picture of the tab after the parse, kept when the run names a folder for it.
+    const QString folder = qEnvironmentVariable("OVALDRA_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        tab->resize(803, 446);
+        tab->show();
+        EXPECT_TRUE(tab->grab().save(QDir(folder).filePath(QStringLiteral("wordstage.png"))));
+    }
+}
+
+} // namespace
