@@ -278,10 +278,14 @@ void OVNLPInstanceGraph::setNLPInstance(OVNLPInstance *instance)
     }
 
     computeLayout();
+    // The labels carry what they show; the instance is its owner's and may go at any time.
+    m_instance = nullptr;
 }
 
 void OVNLPInstanceGraph::drawNounPixmap(QGraphicsPixmapItem *item, OVNLPNoun *noun)
 {
+    if (!m_instance || !item || !noun)
+        return;
     QString text;
     if (noun->isPlural()) {
         // The number of objects made, not the one written in the text.

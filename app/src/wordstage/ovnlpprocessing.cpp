@@ -142,6 +142,10 @@ OVNLPProcessing::OVNLPProcessing(const Options &options)
     };
 }
 
+// One parse at a time in the whole program: the editors each own a routine, but share the parser's
+// scene and brackets.
+bool OVNLPProcessing::s_busy = false;
+
 OVNLPProcessing::~OVNLPProcessing()
 {
     delete m_parser;
@@ -204,7 +208,7 @@ bool OVNLPProcessing::askSceneSettings(LTTemplate *templ, QString *year, QString
 OVNLPInstance *OVNLPProcessing::processLanguage(
     const QString &text, QPlainTextEdit *output, OVNLPInstanceGraph *graph)
 {
-    if (!m_core || !m_parser || m_busy)
+    if (!m_core || !m_parser || s_busy)
         return nullptr;
     ICoreHost *host = m_core->mainWindow();
     OVNLPExtensionEngine *engine = m_core->nlpExtensionEngine();
@@ -213,7 +217,7 @@ OVNLPInstance *OVNLPProcessing::processLanguage(
             m_options.tooFewText, QMessageBox::Ok);
         return nullptr;
     }
-    BusyScope busy(m_busy);
+    BusyScope busy(s_busy);
 
     // A declined new scene (the save question cancelled) leaves everything as it was: the
     // text's objects must not land in the unsaved scene, which would then count as unmodified.
@@ -236,6 +240,9 @@ OVNLPInstance *OVNLPProcessing::processLanguage(
         OVNLPStatusDialog status(host->dialogParent());
         instance = parse(text, false, textFlags(), status.statusWidget());
         m_parser->flushTemplateStorage();
+        // The status window goes with this scope; the instance must not keep it.
+        if (instance)
+            instance->setStatus(nullptr);
     }
     const qint64 ms = m_clock() - start;
     OVNLPDebug::close();
@@ -309,13 +316,13 @@ void OVNLPProcessing::processIncrementalLanguage(OVSceneRender *pane, const QStr
 {
     // The pane may be closed while the parse runs events; then nobody is answered.
     QPointer<OVSceneRender> guardedPane(pane);
-    if (!m_core || !m_parser || m_busy) {
+    if (!m_core || !m_parser || s_busy) {
         if (guardedPane)
             guardedPane->incrementalTextProcessingFinished(
                 QStringList {QStringLiteral("Another text is being processed.")});
         return;
     }
-    BusyScope busy(m_busy);
+    BusyScope busy(s_busy);
     ParseBrackets brackets(m_core);
     brackets.pausePreviews();
     if (m_options.lineUsesPaintLoadingMode)
@@ -348,9 +355,9 @@ void OVNLPProcessing::processIncrementalLanguage(OVSceneRender *pane, const QStr
 
 LTNGObject *OVNLPProcessing::createNLPObject(LTTemplate *templ)
 {
-    if (!m_core || !m_parser || !templ || m_busy)
+    if (!m_core || !m_parser || !templ || s_busy)
         return nullptr;
-    BusyScope busy(m_busy);
+    BusyScope busy(s_busy);
     ICoreHost *host = m_core->mainWindow();
     ParseBrackets brackets(m_core);
     brackets.pausePreviews();
@@ -377,6 +384,8 @@ LTNGObject *OVNLPProcessing::createNLPObject(LTTemplate *templ)
     if (templ->type() == QLatin1String("Scene Description")) {
         OVNLPStatusDialog status(host ? host->dialogParent() : nullptr);
         instance = parse(description, false, flags, status.statusWidget());
+        if (instance)
+            instance->setStatus(nullptr);
     } else {
         instance = parse(description, false, flags, nullptr);
     }

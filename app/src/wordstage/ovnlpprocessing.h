@@ -66,7 +66,7 @@ public:
     // The instance of the last whole text or line; null before the first.
     OVNLPInstance *currentInstance() const { return m_currentInstance; }
     // True while a text, a line or a description is being processed.
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const { return s_busy; }
 
     // The clock of the report's time, in milliseconds from any fixed start (the tests set one).
     void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
@@ -106,6 +106,7 @@ private:
     OVCore *m_core = nullptr;
     OVNLP *m_parser = nullptr;
     OVNLPInstance *m_currentInstance = nullptr;
-    bool m_busy = false;
+    // Set while any routine processes a text, a line or a description.
+    static bool s_busy;
     std::function<qint64()> m_clock;
 };
