@@ -51,16 +51,23 @@ void OVComponent::addChild(OVComponent *child)
 {
     if (!child)
         return;
-    for (const OVComponent *ancestor = this; ancestor; ancestor = ancestor->m_parent) {
-        if (ancestor == child) {
-            qWarning("Component \"%s\" (%d): \"%s\" (%d) is not added as its child, since it is "
-                     "the component itself or one of its ancestors.",
-                qUtf8Printable(m_name), m_id, qUtf8Printable(child->m_name), child->m_id);
-            return;
-        }
+    if (isInSubtreeOf(child)) {
+        qWarning("Component \"%s\" (%d): \"%s\" (%d) is not added as its child, since it is "
+                 "the component itself or one of its ancestors.",
+            qUtf8Printable(m_name), m_id, qUtf8Printable(child->m_name), child->m_id);
+        return;
     }
     child->m_parent = this;
     m_children.append(child);
+}
+
+bool OVComponent::isInSubtreeOf(const OVComponent *component) const
+{
+    for (const OVComponent *ancestor = this; ancestor; ancestor = ancestor->m_parent) {
+        if (ancestor == component)
+            return true;
+    }
+    return false;
 }
 
 void OVComponent::removeChild(OVComponent *child)

@@ -66,6 +66,8 @@ public:
     // component itself and for every ancestor of it: a cycle would make every walk of the tree
     // (build, writer, deallocGraph) recurse without end. The same child may be added twice.
     void addChild(OVComponent *child);
+    // Whether this component is component or lies in its subtree.
+    bool isInSubtreeOf(const OVComponent *component) const;
     // Clears the child's parent and removes every occurrence of it.
     void removeChild(OVComponent *child);
 

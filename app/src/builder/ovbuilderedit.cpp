@@ -55,8 +55,6 @@ const int ActiveColumn = 1;
 const int HiddenComponentsPreviewFlags = 0x1000 | 0x2000 | 0x4000;
 // Rotations the settings panel takes, in degrees.
 const double RotationLimit = 360.0;
-// How long one wait for an aborted preview render lasts before the abort is asked again.
-const unsigned long RenderWaitSliceMs = 20;
 
 QPixmap activeMark()
 {
@@ -94,16 +92,6 @@ void setIndexBlocked(QComboBox *combo, int index)
     const bool blocked = combo->blockSignals(true);
     combo->setCurrentIndex(index);
     combo->blockSignals(blocked);
-}
-
-// Whether candidate is component or lies in its subtree.
-bool isInSubtree(const OVComponent *candidate, const OVComponent *component)
-{
-    for (const OVComponent *up = candidate; up; up = up->parent()) {
-        if (up == component)
-            return true;
-    }
-    return false;
 }
 
 // The last number of a material path ("group.subgroup.index"); 0 without one.
@@ -791,7 +779,7 @@ void OVBuilderEdit::moveComponent(QTreeWidgetItem *item, int id)
         return;
     // The tree stays a tree: never onto the moved component itself or into its subtree, and the
     // base component (which has no parent) never moves.
-    if (isInSubtree(target, moved) || !moved->parent())
+    if (target->isInSubtreeOf(moved) || !moved->parent())
         return;
     QTreeWidgetItem *movedItem = moved->treeWidgetItem();
     if (!movedItem || !movedItem->parent())
@@ -931,14 +919,7 @@ void OVBuilderEdit::stopPreviewRender()
     OVCore *preview = ui->previewWidget->customCore();
     if (!preview || !preview->isRunning())
         return;
-    // A run that is only starting sets its code back before it traces: the abort is asked again
-    // until the thread is seen to have ended.
-    while (preview->isRunning()) {
-        if (preview->tracer())
-            preview->tracer()->abortTrace();
-        preview->callback()->setRC(-1);
-        preview->wait(RenderWaitSliceMs);
-    }
+    ui->previewWidget->stopRendering();
     renderFinished();
 }
 

@@ -17,8 +17,6 @@ namespace {
 
 // The camera view of a scene view.
 const int CameraViewType = 7;
-// How long one wait for an aborted render's thread lasts before the abort is asked again.
-const unsigned long RenderWaitSliceMs = 20;
 
 } // namespace
 
@@ -155,14 +153,6 @@ void OVComponentPreview::setSelectedObject(LTNGObject *object)
 
 void OVComponentPreview::stopRendering()
 {
-    if (!m_customCore)
-        return;
-    // A run that is only starting sets its code back before it traces: the abort is asked again
-    // until the thread is seen to have ended.
-    while (m_customCore->isRunning()) {
-        if (m_customCore->tracer())
-            m_customCore->tracer()->abortTrace();
-        m_customCore->callback()->setRC(-1);
-        m_customCore->wait(RenderWaitSliceMs);
-    }
+    if (m_customCore)
+        m_customCore->abortRenderAndWait();
 }

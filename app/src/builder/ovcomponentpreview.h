@@ -62,9 +62,10 @@ public slots:
     // once.
     void updatePreview();
 
-private:
     // Aborts a render of the private core and waits for its thread.
     void stopRendering();
+
+private:
 
     OVCore *m_core = nullptr;
     OVCore *m_customCore = nullptr;

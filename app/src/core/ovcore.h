@@ -417,6 +417,11 @@ public:
     void clearBackgroundRefParams();
 
     // --- Objects and selection ------------------------------------------------------------------
+    // Aborts a running render through the tracer and returns once its thread has ended; a run
+    // that is only starting sets its code back before it traces, so the abort is asked again every
+    // sliceMs until the thread is seen to have ended. Nothing when no render runs.
+    void abortRenderAndWait(unsigned long sliceMs = 20);
+
     QList<LTNGObject *> objectList() const override;
     QList<LTNGObject *> selectedObjects() const override;
     LTNGObject *selectedObject() const override;

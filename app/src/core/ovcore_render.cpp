@@ -31,6 +31,16 @@ QString OVCore::renderFinishedMessage(int ms)
     return tr("Rendering Finished in %1 seconds and %2ms").arg(ms / 1000).arg(ms % 1000);
 }
 
+void OVCore::abortRenderAndWait(unsigned long sliceMs)
+{
+    while (isRunning()) {
+        if (tracer())
+            tracer()->abortTrace();
+        callback()->setRC(-1);
+        wait(sliceMs);
+    }
+}
+
 void OVCore::run()
 {
     if (m_asyncRenderSceneView) {

@@ -165,14 +165,7 @@ bool OVMainWindow::clear(bool closeOV)
 
 void OVMainWindow::abortCoreRenderAndWait()
 {
-    if (core->tracer())
-        core->tracer()->abortTrace();
-    // A run that is only starting sets the code back to 0 before it traces; the code is set
-    // again until the thread is seen to have ended.
-    while (core->isRunning()) {
-        core->callback()->setRC(-1);
-        core->wait(shutdownWaitSliceMs);
-    }
+    core->abortRenderAndWait(shutdownWaitSliceMs);
 }
 
 void OVMainWindow::closeEvent(QCloseEvent *event)
