@@ -3,8 +3,9 @@
 // Static operations shared by the interface, the core and its undo commands. The implementation
 // is split by concern: ovutilities_buffers.cpp (objects kept as node-graph XML in byte buffers,
 // moving nodes between object graphs), ovutilities_material.cpp (applying materials to objects,
-// material adjectives) and ovutilities.cpp (template categories, tools by uuid, loading a
-// template instance's graph on first use).
+// material adjectives), ovutilities_editor.cpp (the set-up of script code editors) and
+// ovutilities.cpp (template categories, tools by uuid, loading a template instance's graph on
+// first use).
 
 #include <QList>
 #include <QString>
@@ -15,6 +16,8 @@ class QBuffer;
 class QByteArray;
 class QImage;
 QT_END_NAMESPACE
+
+class QsciScintilla;
 
 class LTNGObject;
 class LTTemplate;
@@ -124,6 +127,14 @@ public:
     // the text is no such document; container is then left as it was.
     static bool loadTessellationPreset(
         const QString &text, VAZevir::IParameterContainer *container, QString *error = nullptr);
+
+    // --- Code editors ----------------------------------------------------------------------------
+
+    // Sets editor up for the script language: its own script lexer (owned by the editor) in
+    // Monaco 12 on grey, completion from all sources, auto-indent with width 4, tab indents, word
+    // wrap, line numbers in margin 1 (40 pixels, dark grey), strict brace matching on grey and
+    // backspace unindents. The flag changes nothing; every caller passes true.
+    static void setupQsciScintilla(QsciScintilla *editor, bool script);
 
     // --- Images ----------------------------------------------------------------------------------
 

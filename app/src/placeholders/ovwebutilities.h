@@ -1,13 +1,20 @@
 #pragma once
 
 // NOT THERE YET: the online template database client. The core's pointer to it stays null until
-// the client exists; this declaration only lets guarded calls compile. It uploads nothing.
+// the client exists; this declaration only lets guarded calls and connections compile. It uploads
+// nothing and never announces an upload.
+
+#include <QObject>
 
 class LTNGObject;
 class OVCore;
+class OVNLPExtension;
+class OVNLPExtensionEngine;
 
-class OVWebUtilities
+class OVWebUtilities : public QObject
 {
+    Q_OBJECT
+
 public:
     explicit OVWebUtilities(OVCore *core) { (void)core; }
 
@@ -17,4 +24,14 @@ public:
         (void)object;
         (void)isObject;
     }
+    // Would log in and upload the extension's saved file, then emit templateUploadedSuccessfully.
+    void uploadNLPExtensionToDatabase(OVNLPExtensionEngine *engine, OVNLPExtension *extension)
+    {
+        (void)engine;
+        (void)extension;
+    }
+
+signals:
+    // An extension reached the online database.
+    void templateUploadedSuccessfully(OVNLPExtension *extension);
 };
