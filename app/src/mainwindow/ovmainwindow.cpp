@@ -115,6 +115,7 @@ OVMainWindow::OVMainWindow(
     setupMaterialBrowser();
     setupToolBrowser();
     setupWidgets();
+    setupLanguageEditorAction();
     setupStorageLocations();
     setupSettingSelectors();
 
