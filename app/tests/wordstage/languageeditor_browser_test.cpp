@@ -1,0 +1,1 @@
+// Filled by the languageeditor_browser_test.cpp work.

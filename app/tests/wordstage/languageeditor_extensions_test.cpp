@@ -1,0 +1,1 @@
+// Filled by the languageeditor_extensions_test.cpp work.
