@@ -98,6 +98,9 @@ void Ui_OVLanguageEditor::setupUi(QWidget *form)
     legendEntry("materialColorField", "label_3", materialColorField, label_3);
     legendEntry("extensionColorField", "label_4", extensionColorField, label_4);
     verticalLayout_10->addLayout(horizontalLayout);
+    // The legend row keeps its own height; the splitter gives the rest to the graph.
+    historyWidget->setSizePolicy(QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum));
+    historyWidget->setMaximumHeight(historyWidget->sizeHint().height());
 
     languageEditorSplitter->addWidget(layoutWidget);
     languageEditorSplitter->addWidget(historyWidget);
@@ -116,6 +119,8 @@ void Ui_OVLanguageEditor::setupUi(QWidget *form)
 
     splitter_2->addWidget(layoutWidget_1);
     splitter_2->addWidget(layoutWidget_2);
+    splitter_2->setStretchFactor(0, 3);
+    splitter_2->setStretchFactor(1, 2);
     verticalLayout_2->addWidget(splitter_2);
     tabWidget->addTab(nounTab, QString());
 
