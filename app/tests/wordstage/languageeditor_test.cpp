@@ -2,6 +2,7 @@
 
 #include "ui_ovlanguageeditor.h"
 
+#include "ovnlpextensionengine.h"
 #include "ovnlpinstancegraph.h"
 
 #include "ltui_colorfield.h"
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QUuid>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -199,6 +202,76 @@ TEST_F(Fixture, AutoRenderIsStoredWhenTheEditorGoes)
     editor->autoRenderBox()->setChecked(true);
     destroyEditor();
     EXPECT_FALSE(QSettings().value(QStringLiteral("AutoRenderingDeactivated")).toBool());
+}
+
+// Processing as the language editor does it: at least ten extensions, then a new scene with the
+// report in the tools form, and a render when asked for and a Raytracing pane is there.
+class LanguageEditorProcessingTest : public Fixture
+{
+protected:
+    // Writes count noun-modifier extensions into the storage folder and makes the editor.
+    void makeEditorWithExtensions(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            CoreTest::writeExtensionFile(storagePath(),
+                QUuid::createUuid().toString(), QStringLiteral("modifier %1").arg(i),
+                QStringLiteral("NLPExtension_modifier_%1").arg(i),
+                OVNLPExtension::NounModifier, {QStringLiteral("zzword%1").arg(i)});
+        }
+        makeEditor();
+        ASSERT_EQ(core->nlpExtensionEngine()->extensionCount(), count);
+    }
+    void process() { editor->processButton()->click(); }
+};
+
+TEST_F(LanguageEditorProcessingTest, NineExtensionsAreNotEnough)
+{
+    makeEditorWithExtensions(9);
+    tools->languageOutput->setPlainText(QStringLiteral("earlier report"));
+    process();
+    EXPECT_EQ(prompts.titles(), QStringList {QStringLiteral("Not Enough Language Extensions Installed")});
+    EXPECT_EQ(host.callCount(QStringLiteral("newScene")), 0);
+    EXPECT_EQ(tools->languageOutput->toPlainText(), QStringLiteral("earlier report"));
+}
+
+TEST_F(LanguageEditorProcessingTest, TenExtensionsProcessIntoANewSceneWithTheReportBesideTheTools)
+{
+    makeEditorWithExtensions(10);
+    process();
+    EXPECT_TRUE(prompts.titles().isEmpty()) << prompts.titles().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(host.callCount(QStringLiteral("newScene")), 1);
+    EXPECT_TRUE(tools->languageOutput->toPlainText().startsWith(
+        QStringLiteral("0 tokens processed in ")));
+}
+
+TEST_F(LanguageEditorProcessingTest, AutoRenderNeedsTheBoxAndARaytracingPane)
+{
+    const struct
+    {
+        const char *name;
+        bool checked;
+        int paneType;
+        int renders;
+    } cases[] = {{"checked with a Raytracing pane", true, 11, 1},
+        {"unchecked with a Raytracing pane", false, 11, 0},
+        {"checked without a Raytracing pane", true, 7, 0}};
+    makeEditorWithExtensions(10);
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        CoreTest::FakeCoreHost caseHost;
+        caseHost.preview = &preview;
+        caseHost.addPane(entry.paneType);
+        editor.reset();
+        core.reset();
+        core = std::make_unique<OVCore>(&caseHost);
+        editor = std::make_unique<OVLanguageEditor>(
+            nullptr, core.get(), tools.get(), wordstage.get());
+        editor->autoRenderBox()->setChecked(entry.checked);
+        process();
+        EXPECT_EQ(caseHost.callCount(QStringLiteral("startRendering")), entry.renders);
+        editor.reset();
+        core.reset();
+    }
 }
 
 } // namespace
