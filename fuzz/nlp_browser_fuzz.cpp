@@ -1,5 +1,5 @@
 // Fuzz target of the language editor's text browser file ("nlpbrowser.xml" of the storage
-// folder, which users copy between machines): the input is a whole file, read into categories of
+// folder, read at every start of the editor): the input is a whole file, read into categories of
 // titled texts (a refused input gives none). The categories are written and the document read
 // again, which must give the same categories less those without texts (they are not written);
 // written once more it must give the same bytes.
