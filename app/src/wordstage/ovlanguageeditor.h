@@ -111,6 +111,8 @@ public:
     QString browserFilePath() const;
     // The example texts' folder: the resources folder's "nlpexamples".
     static QString examplesFolder();
+    // Points examplesFolder at another folder (the tests' own); empty: the resources folder's.
+    static void setExamplesFolder(const QString &folder);
 
     // On a text edit's show event, sets its text colour; consumes nothing.
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -168,6 +170,10 @@ private:
     static bool hasLocalChanges(const QString &uuid);
     // Sends the download of uuid's database version; false when there is no web address.
     bool requestDatabaseVersion(const QString &uuid);
+    // Whether item is the web root or lies below it (the dock's items).
+    bool isInWebTree(const QTreeWidgetItem *item) const;
+    // Whether item is a text item of a local category.
+    bool isLocalTextItem(const QTreeWidgetItem *item) const;
 
     Ui_OVLanguageEditor *m_form;
     Ui_OVLanguageTools *m_tools;
