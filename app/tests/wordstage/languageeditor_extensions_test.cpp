@@ -753,6 +753,12 @@ TEST_F(ExtensionTab, ARevertReplyReplacesTheExtensionFromItsFile)
     makeEditor();
     ASSERT_NE(select(QStringLiteral("ramp")), nullptr);
     tools->extensionDescriptionEdit->setPlainText(QStringLiteral("unsaved edit"));
+    // Cancel sends nothing.
+    prompts.button = QMessageBox::Cancel;
+    editor->revertExtensionButton()->click();
+    EXPECT_TRUE(executed().isEmpty());
+    EXPECT_FALSE(editor->isDownloadPending());
+    prompts.asked.clear();
     prompts.button = QMessageBox::Yes;
 
     editor->revertExtensionButton()->click();
