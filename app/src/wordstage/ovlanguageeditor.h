@@ -164,8 +164,18 @@ private:
     // Construction steps of the other two files.
     void setupBrowser();
     void setupExtensions();
-    // A new list item for ext (reference, name, type name, flags), remembered by ext.
+    // A new top-level list item for ext (reference, name, type name, flags, state column),
+    // remembered by ext.
     QTreeWidgetItem *makeExtensionItem(OVNLPExtension *ext);
+    // The extension an item refers to, while the engine holds it; null otherwise.
+    OVNLPExtension *extensionOfItem(QTreeWidgetItem *item) const;
+    // ext's item in the extension list, or null.
+    QTreeWidgetItem *itemOfExtension(OVNLPExtension *ext) const;
+    // Deletes ext's list item before the engine lets ext go; ext is current no longer.
+    void dropExtensionItem(OVNLPExtension *ext);
+    // Reply handling: the comparison dialog for uuid, and the revert of uuid to xml.
+    void showDatabaseComparison(const QString &uuid, const QByteArray &xml);
+    void applyDatabaseVersion(const QString &uuid, const QByteArray &xml);
     // Whether the settings hold "LocalChanges_" + uuid.
     static bool hasLocalChanges(const QString &uuid);
     // Sends the download of uuid's database version; false when there is no web address.
