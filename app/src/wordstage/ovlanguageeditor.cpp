@@ -10,11 +10,12 @@
 #include "ovcore.h"
 #include "ovicorehost.h"
 #include "oviworkspacepane.h"
-#include "ovmainwindow.h"
 #include "ovnlpextension.h"
 #include "ovnlpextensionengine.h"
 #include "ovnlpinstance.h"
 #include "ovutilities.h"
+#include "ovwordstage.h"
+#include "ovwebreplies.h"
 
 #include "ltui_colorfield.h"
 #include "ltui_scripteditor.h"
@@ -82,7 +83,7 @@ OVLanguageEditor::OVLanguageEditor(
     , m_engine(core ? core->nlpExtensionEngine() : nullptr)
     , m_processing(std::make_unique<OVNLPProcessing>(languageEditorOptions()))
     , m_wordstage(wordstage)
-    , m_apiInteractor(std::make_unique<ApiInteractor>(OVMainWindow::webBaseAddress(), false))
+    , m_apiInteractor(std::make_unique<ApiInteractor>(webApiBaseAddress(), false))
     , m_downloadRequest(std::make_unique<DownloadNLPXmlContentMethod>())
 {
     m_processing->setCore(core);
@@ -194,6 +195,18 @@ OVLanguageEditor::OVLanguageEditor(
 OVLanguageEditor::~OVLanguageEditor()
 {
     QSettings().setValue(QLatin1String(AutoRenderingDeactivatedKey), !m_autoRenderBox->isChecked());
+    // Nothing reaches the editor while it goes: deleting the list items below would otherwise
+    // make each next item current and show its extension.
+    disconnect(m_tools->extensionTreeWidget, nullptr, this, nullptr);
+    disconnect(m_tools->browserTreeWidget, nullptr, this, nullptr);
+    if (m_engine)
+        disconnect(m_engine, nullptr, this, nullptr);
+    // The dock outlives the browser's items and the tools' status label.
+    if (m_wordstage) {
+        m_wordstage->setNLPMyImagesItem(nullptr);
+        m_wordstage->setNLPExamplesItem(nullptr);
+        m_wordstage->setNLPStatusLabel(nullptr);
+    }
     // The extensions outlive the editor in the core's engine; their list items go now, and the
     // extensions must forget them, since the items' tree may go before the extensions do.
     if (m_engine) {

@@ -347,8 +347,8 @@ void OVLanguageEditor::addExtensionButton_clicked()
     ext->setClassName(name);
     QTreeWidgetItem *item = makeExtensionItem(ext);
 
-    // No file yet; named and class-named, the extension counts as changed once current.: it is
-    // written on the first save.
+    // No file yet: it is written on the first save. Named and class-named, the extension is
+    // marked changed, which it shows once current.
     m_engine->addExtension(ext);
     setCurrentExtension(ext);
     tree->setCurrentItem(item);
@@ -666,7 +666,7 @@ void OVLanguageEditor::applyDatabaseVersion(const QString &uuid, const QByteArra
     // The old file stays until the new one is complete.
     QSaveFile file(path);
     const bool written = QDir().mkpath(folder) && file.open(QIODevice::WriteOnly)
-        && file.write(xml) == xml.size() && file.commit();
+        && file.write(xml) == xml.size() && file.flush() && file.commit();
     if (!written) {
         OVUserPrompts::message(this, QMessageBox::Warning, tr("Revert Extension"),
             tr("The extension \"%1\" could not be reverted: the file\n%2\ncould not be written. "

@@ -7,6 +7,7 @@
 #include <QDomNodeList>
 #include <QFile>
 #include <QSaveFile>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -26,6 +27,30 @@ void setEncoded(QDomElement &element, const char *attribute, const QString &text
     element.setAttribute(QLatin1String(attribute), LTTemplate::toBase64(text));
 }
 
+// Whether no element of bytes lies deeper than maximumDepth. Streams over the text without
+// building anything: the document reader recurses per level and would run out of stack on a
+// deeply nested text long before the size bound is reached. Malformed text passes; the document
+// reader refuses it.
+bool nestingWithin(const QByteArray &bytes, int maximumDepth)
+{
+    QXmlStreamReader reader(bytes);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (++depth > maximumDepth)
+                return false;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 QString OVNLPBrowserFile::fileName()
@@ -36,7 +61,7 @@ QString OVNLPBrowserFile::fileName()
 bool OVNLPBrowserFile::read(const QByteArray &bytes, QList<Category> &categories)
 {
     categories.clear();
-    if (bytes.size() > maximumFileSize)
+    if (bytes.size() > maximumFileSize || !nestingWithin(bytes, maximumDepth))
         return false;
     QDomDocument document;
     if (!document.setContent(bytes))

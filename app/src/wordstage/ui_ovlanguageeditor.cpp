@@ -98,9 +98,6 @@ void Ui_OVLanguageEditor::setupUi(QWidget *form)
     legendEntry("materialColorField", "label_3", materialColorField, label_3);
     legendEntry("extensionColorField", "label_4", extensionColorField, label_4);
     verticalLayout_10->addLayout(horizontalLayout);
-    // The legend row keeps its own height; the splitter gives the rest to the graph.
-    historyWidget->setSizePolicy(QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum));
-    historyWidget->setMaximumHeight(historyWidget->sizeHint().height());
 
     languageEditorSplitter->addWidget(layoutWidget);
     languageEditorSplitter->addWidget(historyWidget);
@@ -159,6 +156,8 @@ void Ui_OVLanguageEditor::setupUi(QWidget *form)
     verticalLayout_4->addWidget(tabWidget);
 
     retranslateUi(form);
+    // The legend row keeps the height of its texts; the splitter gives the rest to the graph.
+    historyWidget->setMaximumHeight(historyWidget->sizeHint().height());
     availableLanguageStackedWidget->setCurrentIndex(0);
     languageStackedWidget->setCurrentIndex(1);
     tabWidget->setCurrentIndex(0);

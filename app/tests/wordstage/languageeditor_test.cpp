@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QFrame>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -44,6 +45,27 @@ QList<QWidget *> rowWidgets(LTTitleBar *bar)
             widgets.append(widget);
     }
     return widgets;
+}
+
+// The kinds of a title bar's row items, in order: "spacer", "button" (a tool button), "separator"
+// (a plain frame) or "widget".
+QString rowKinds(LTTitleBar *bar)
+{
+    QStringList kinds;
+    QLayout *row = bar->layout();
+    for (int i = 0; row && i < row->count(); ++i) {
+        QLayoutItem *item = row->itemAt(i);
+        QWidget *widget = item->widget();
+        if (item->spacerItem())
+            kinds.append(QStringLiteral("spacer"));
+        else if (qobject_cast<QToolButton *>(widget))
+            kinds.append(QStringLiteral("button"));
+        else if (widget && widget->metaObject() == &QFrame::staticMetaObject)
+            kinds.append(QStringLiteral("separator"));
+        else
+            kinds.append(QStringLiteral("widget"));
+    }
+    return kinds.join(QLatin1Char(' '));
 }
 
 class LanguageEditorFormTest : public Fixture
@@ -131,18 +153,7 @@ TEST_F(LanguageEditorFormTest, TheSixExtensionButtonsInTheirTitleBar)
     }
     EXPECT_EQ(rowWidgets(tools->extensionEditTitleBar), expectedOrder);
     // Two separators: after Remove and after Upload.
-    QLayout *row = tools->extensionEditTitleBar->layout();
-    QStringList kinds;
-    for (int i = 0; i < row->count(); ++i) {
-        QLayoutItem *item = row->itemAt(i);
-        if (item->spacerItem())
-            kinds.append(QStringLiteral("spacer"));
-        else if (qobject_cast<QToolButton *>(item->widget()))
-            kinds.append(QStringLiteral("button"));
-        else
-            kinds.append(QStringLiteral("separator"));
-    }
-    EXPECT_EQ(kinds.join(QLatin1Char(' ')),
+    EXPECT_EQ(rowKinds(tools->extensionEditTitleBar),
         QStringLiteral("spacer button button separator button button separator button button "
                        "spacer"));
 }
@@ -159,6 +170,9 @@ TEST_F(LanguageEditorFormTest, TheLanguageTitleBarAndTheFocusOrder)
     EXPECT_EQ(row[4], editor->uploadToWordstageButton());
     EXPECT_EQ(row[5], editor->addToBrowserButton());
     EXPECT_EQ(row[6], editor->replaceInBrowserButton());
+    EXPECT_EQ(rowKinds(bar),
+        QStringLiteral("spacer widget widget separator button separator widget separator button "
+                       "separator button button spacer"));
 
     // The process button shows only its icon.
     QToolButton *process = editor->processButton();
@@ -229,7 +243,15 @@ TEST_F(LanguageEditorProcessingTest, NineExtensionsAreNotEnough)
     makeEditorWithExtensions(9);
     tools->languageOutput->setPlainText(QStringLiteral("earlier report"));
     process();
-    EXPECT_EQ(prompts.titles(), QStringList {QStringLiteral("Not Enough Language Extensions Installed")});
+    ASSERT_EQ(prompts.asked.size(), 1);
+    const OVPrompt &prompt = prompts.asked.first();
+    EXPECT_EQ(prompt.icon, QMessageBox::Critical);
+    EXPECT_EQ(prompt.title, QStringLiteral("Not Enough Language Extensions Installed"));
+    EXPECT_EQ(prompt.text,
+        QStringLiteral("There are currently not enough Language (NLP) Extensions Installed.\n\n"
+                       "Please install the currently available Extensions before using "
+                       "Wordstage."));
+    EXPECT_EQ(prompt.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     EXPECT_EQ(host.callCount(QStringLiteral("newScene")), 0);
     EXPECT_EQ(tools->languageOutput->toPlainText(), QStringLiteral("earlier report"));
 }
@@ -258,19 +280,15 @@ TEST_F(LanguageEditorProcessingTest, AutoRenderNeedsTheBoxAndARaytracingPane)
     makeEditorWithExtensions(10);
     for (const auto &entry : cases) {
         SCOPED_TRACE(entry.name);
+        destroyEditor();
         CoreTest::FakeCoreHost caseHost;
         caseHost.preview = &preview;
         caseHost.addPane(entry.paneType);
-        editor.reset();
-        core.reset();
-        core = std::make_unique<OVCore>(&caseHost);
-        editor = std::make_unique<OVLanguageEditor>(
-            nullptr, core.get(), tools.get(), wordstage.get());
+        makeEditor(&caseHost);
         editor->autoRenderBox()->setChecked(entry.checked);
         process();
         EXPECT_EQ(caseHost.callCount(QStringLiteral("startRendering")), entry.renders);
-        editor.reset();
-        core.reset();
+        destroyEditor();
     }
 }
 

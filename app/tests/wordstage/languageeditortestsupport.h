@@ -63,15 +63,15 @@ class Fixture : public ::testing::Test
 protected:
     void TearDown() override { destroyEditor(); }
 
-    // Makes the core (which loads the storage folder's extensions), the tools form, the web dock
-    // and the editor.
-    void makeEditor()
+    // Makes the core (which loads the storage folder's extensions) over coreHost (null: the
+    // fixture's host), the tools form, the web dock and the editor.
+    void makeEditor(CoreTest::FakeCoreHost *coreHost = nullptr)
     {
         // The editor's buttons and list items take their pictures from the skin.
         static const bool skinLoaded = useGreySkin();
         (void)skinLoaded;
         host.preview = &preview;
-        core = std::make_unique<OVCore>(&host);
+        core = std::make_unique<OVCore>(coreHost ? coreHost : &host);
         toolsWidget = std::make_unique<QWidget>();
         tools = std::make_unique<Ui::OVLanguageTools>();
         tools->setupUi(toolsWidget.get());

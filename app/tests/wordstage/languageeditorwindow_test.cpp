@@ -64,18 +64,23 @@ TEST_F(WindowLanguageEditor, TheScriptMenuOpensOneEditorThatProcessesAnExample)
 
     // The first example of the resources folder, as the browser lists it.
     QDir examples(OVLanguageEditor::examplesFolder());
+    ASSERT_EQ(examples.dirName(), QStringLiteral("nlpexamples"));
+    ASSERT_TRUE(examples.exists()) << examples.path().toStdString();
     const QStringList files = examples.entryList(QDir::Files, QDir::Name);
     ASSERT_FALSE(files.isEmpty()) << examples.path().toStdString();
     QFile file(examples.filePath(files.first()));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     editor->editor()->setPlainText(QString::fromUtf8(file.readAll()));
 
-    const int before = window->core->objectList().size();
     editor->processButton()->click();
     runPendingEvents();
+    // The new scene's camera cannot be deleted; the text's objects can.
+    int made = 0;
+    for (LTNGObject *object : window->core->objectList())
+        made += object && object->canBeDeleted() ? 1 : 0;
     for (const OVPrompt &prompt : prompts->prompts())
         EXPECT_NE(prompt.title, QStringLiteral("Not Enough Language Extensions Installed"));
-    EXPECT_GT(window->core->objectList().size(), before);
+    EXPECT_GT(made, 0);
     const QString report = editorWindow->tools()->languageOutput->toPlainText();
     EXPECT_TRUE(report.contains(QStringLiteral("tokens processed"))) << report.toStdString();
 

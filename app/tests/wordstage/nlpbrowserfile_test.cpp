@@ -73,6 +73,14 @@ TEST(NLPBrowserFileTest, ReadsHandWrittenDocumentsAndRefusesMalformedOnes)
                 + "\"><item na",
             false, {}},
         {"two document elements", "<NLPBrowser/><NLPBrowser/>", false, {}},
+        {"nested at the depth bound",
+            "<NLPBrowser>" + QByteArray("<x>").repeated(62) + "<category/>"
+                + QByteArray("</x>").repeated(62) + "</NLPBrowser>",
+            true, {{"", {}}}},
+        {"nested one level deeper",
+            "<NLPBrowser>" + QByteArray("<x>").repeated(63) + "<category/>"
+                + QByteArray("</x>").repeated(63) + "</NLPBrowser>",
+            false, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
