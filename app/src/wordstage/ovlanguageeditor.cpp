@@ -170,17 +170,8 @@ OVLanguageEditor::OVLanguageEditor(
     setTabOrder(m_autoRenderBox, m_form->languageEdit);
 
     m_form->languageTreeWidget->setColumnWidth(0, 200);
-    // The legend shows the graph's colours as swatches only.
-    const struct
-    {
-        LTColorField *field;
-        const char *colour;
-    } legend[] = {{m_form->nounColorField, "#61402e"}, {m_form->adjectiveColorField, "#7f6500"},
-        {m_form->materialColorField, "#2b6d22"}, {m_form->extensionColorField, "#48226e"}};
-    for (const auto &entry : legend) {
-        entry.field->setEnabled(false);
-        entry.field->setColor(QColor(QLatin1String(entry.colour)));
-    }
+    OVNLPInstanceGraph::setupLegend(m_form->nounColorField, m_form->adjectiveColorField,
+        m_form->materialColorField, m_form->extensionColorField);
     m_form->languageEditorSplitter->setSizes({1000, 1000});
     m_tools->toolsSplitter->setSizes({1000, 250});
     connect(m_tools->addCategoryButton, &QToolButton::clicked, this,
