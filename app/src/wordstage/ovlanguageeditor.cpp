@@ -17,7 +17,6 @@
 #include "ovwordstage.h"
 #include "ovwebreplies.h"
 
-#include "ltui_colorfield.h"
 #include "ltui_scripteditor.h"
 #include "ltui_styleconfig.h"
 #include "ltui_titlebar.h"

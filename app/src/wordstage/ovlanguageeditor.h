@@ -161,7 +161,11 @@ protected slots:
     void on_extensionEdit_cursorPositionChanged(int line, int index);
 
 private:
-    // Construction steps of the other two files.
+    // Construction steps of the other two files. setupBrowser makes the web items for the dock,
+    // loads the local categories and the examples and connects the browser (the constructor then
+    // connects the add-category and remove-item buttons). setupExtensions, the last step, fills
+    // the type boxes and the extension list, connects the extension widgets, the engine and the
+    // download, and shows the first listed extension.
     void setupBrowser();
     void setupExtensions();
     // A new top-level list item for ext (reference, name, type name, flags, state column),

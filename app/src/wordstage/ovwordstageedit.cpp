@@ -4,7 +4,6 @@
 #include "ovnlpprocessing.h"
 #include "ui_ovwordstageedit.h"
 
-#include "ltui_colorfield.h"
 #include "ltui_scripteditor.h"
 #include "ltui_styleconfig.h"
 #include "ltui_titlebar.h"
