@@ -1,12 +1,14 @@
 // Generator of the grey skin's tool icons (resources/skin_gray/images/): the main window's
-// transform tools, work modes, main tool bar and form actions, and one picture for every icon id
-// of the built-in tool tables.
+// transform tools, work modes, main tool bar and form actions, the language editor's extension
+// tools and Process Language button, the saved and unsaved marks of templates, and one picture
+// for every icon id of the built-in tool tables.
 //
 // The actions the window shows all the time get a drawn glyph of their own. The tools of the
 // tables get a badge: a rounded tile in one of eight hues with one of ten shapes on it; the tile
 // and shape follow from the id's place in the list below, so no two ids share a picture. Drawn
 // from shapes only (no text, no font of the machine) and written as PNG, 28 x 28 like the tool
-// bars' icon size; the output is the same on every run with the same Qt.
+// bars' icon size (the Process Language button and the state marks have sizes of their own);
+// the output is the same on every run with the same Qt.
 //
 // Build and run from the project root:
 //   g++ -std=c++17 -fPIC -Itools -o /tmp/gen_skin_gray_toolicons tools/gen_skin_gray_toolicons.cpp
@@ -32,8 +34,9 @@ namespace {
 
 using namespace SkinGray;
 
-// The accent beside the skin's greys.
+// The accent beside the skin's greys, and the red of the removing actions.
 const QColor Accent(0xe0, 0xa0, 0x40);
+const QColor Warning(0xd0, 0x50, 0x40);
 
 const int Size = 28;
 
@@ -241,6 +244,59 @@ void badge(QPainter &p, int index)
     badgeShape(p, (index / 8) % 10);
 }
 
+// An open tray along the bottom, the counterpart of an arrow into or out of it.
+void tray(QPainter &p)
+{
+    p.setPen(pen(Line, 1.8));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(
+        QPolygonF({QPointF(4, 17), QPointF(4, 23.5), QPointF(24, 23.5), QPointF(24, 17)}));
+}
+
+// The language editor's Process Language button, 40 x 18: lines of text and a play mark after
+// them.
+const int ProcessTextWidth = 40;
+const int ProcessTextHeight = 18;
+
+void processText(QPainter &p)
+{
+    p.setPen(pen(Line, 1.8));
+    p.drawLine(QPointF(2.5, 4.5), QPointF(21.5, 4.5));
+    p.drawLine(QPointF(2.5, 9), QPointF(17.5, 9));
+    p.drawLine(QPointF(2.5, 13.5), QPointF(19.5, 13.5));
+    p.setPen(pen(Border, 1));
+    p.setBrush(Accent);
+    p.drawPolygon(QPolygonF({QPointF(27.5, 2.5), QPointF(37.5, 9), QPointF(27.5, 15.5)}));
+}
+
+// The saved and unsaved state marks of templates and builder items, 16 x 16. The unsaved mark
+// is also drawn onto material icons, so its accent asterisk has a dark rim to show on light and
+// dark pictures alike.
+const int StateMarkSize = 16;
+
+void savedMark(QPainter &p)
+{
+    p.setPen(pen(Border, 1));
+    p.setBrush(QColor(0x50, 0xa0, 0x50));
+    p.drawEllipse(QPointF(8, 8), 6.5, 6.5);
+    p.setPen(pen(Text, 1.8));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF({QPointF(4.8, 8.2), QPointF(7, 10.5), QPointF(11.2, 5.6)}));
+}
+
+void notSavedMark(QPainter &p)
+{
+    const QPointF centre(8, 8);
+    for (const QPen &stroke : {pen(Border, 4.2), pen(Accent, 2.2)}) {
+        p.setPen(stroke);
+        for (int i = 0; i < 3; ++i) {
+            const double a = qDegreesToRadians(90.0 + i * 60.0);
+            const QPointF arm(std::cos(a) * 5.5, std::sin(a) * 5.5);
+            p.drawLine(centre - arm, centre + arm);
+        }
+    }
+}
+
 // The icon ids of the built-in tool tables that get a badge, in a fixed order (a new id goes at
 // the end so that the others keep their pictures). The work-mode ids and the ids the form's
 // actions also use are drawn as glyphs below; "ResetTransformsIcon" is drawn with the pane icons.
@@ -384,7 +440,7 @@ int main(int argc, char **argv)
         p.drawLine(QPointF(17.5, 21.5), QPointF(26.5, 21.5));
     });
     ok &= save(out, "delete2", [](QPainter &p) {
-        p.setPen(pen(QColor(0xd0, 0x50, 0x40), 3.2));
+        p.setPen(pen(Warning, 3.2));
         p.drawLine(QPointF(7, 7), QPointF(21, 21));
         p.drawLine(QPointF(21, 7), QPointF(7, 21));
     });
@@ -396,10 +452,7 @@ int main(int argc, char **argv)
         p.drawLine(QPointF(3.5, 14), QPointF(24.5, 14));
     });
     ok &= save(out, "download", [](QPainter &p) {
-        p.setPen(pen(Line, 1.8));
-        p.setBrush(Qt::NoBrush);
-        p.drawPolyline(
-            QPolygonF({QPointF(4, 17), QPointF(4, 23.5), QPointF(24, 23.5), QPointF(24, 17)}));
+        tray(p);
         p.setPen(pen(Accent, 3));
         p.drawLine(QPointF(14, 3.5), QPointF(14, 14));
         p.setPen(Qt::NoPen);
@@ -446,5 +499,32 @@ int main(int argc, char **argv)
         p.setPen(pen(Accent, 1.6));
         p.drawLine(QPointF(13, 15), QPointF(15, 13));
     });
+
+    // The language editor's extension tools and Process Language button.
+    ok &= save(out, "add", [](QPainter &p) {
+        p.setPen(pen(Accent, 3.4));
+        p.drawLine(QPointF(14, 6), QPointF(14, 22));
+        p.drawLine(QPointF(6, 14), QPointF(22, 14));
+    });
+    ok &= save(out, "delete", [](QPainter &p) {
+        p.setPen(pen(Warning, 3.4));
+        p.drawLine(QPointF(6, 14), QPointF(22, 14));
+    });
+    ok &= save(out, "upload", [](QPainter &p) {
+        tray(p);
+        p.setPen(pen(Accent, 3));
+        p.drawLine(QPointF(14, 10), QPointF(14, 20.5));
+        p.setPen(Qt::NoPen);
+        p.setBrush(Accent);
+        p.drawPolygon(QPolygonF({QPointF(14, 3.5), QPointF(8, 11), QPointF(20, 11)}));
+    });
+    ok &= savePicture(
+        out, QStringLiteral("processtext.png"), ProcessTextWidth, ProcessTextHeight, processText);
+
+    // The state marks of templates and of the builder's items.
+    ok &= savePicture(
+        out, QStringLiteral("templatesaved.png"), StateMarkSize, StateMarkSize, savedMark);
+    ok &= savePicture(
+        out, QStringLiteral("templatenotsaved.png"), StateMarkSize, StateMarkSize, notSavedMark);
     return ok ? 0 : 1;
 }

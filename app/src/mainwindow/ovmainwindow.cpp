@@ -1,5 +1,7 @@
 #include "ovmainwindow.h"
 
+#include "ovwebreplies.h"
+
 #include "lttimeline.h"
 #include "ovapplication.h"
 #include "ovattributeswidget.h"
@@ -42,13 +44,7 @@ const int kLastPaneType = 11;
 
 QString OVMainWindow::webBaseAddress()
 {
-    const QString host = QSettings().value(QStringLiteral("Web::BaseAddress")).toString().trimmed();
-    if (host.isEmpty())
-        return QString();
-    QString address = host;
-    while (address.endsWith(QLatin1Char('/')))
-        address.chop(1);
-    return address + QStringLiteral("/api/");
+    return webApiBaseAddress();
 }
 
 OVMainWindow::OVMainWindow(
@@ -115,6 +111,7 @@ OVMainWindow::OVMainWindow(
     setupMaterialBrowser();
     setupToolBrowser();
     setupWidgets();
+    setupLanguageEditorAction();
     setupStorageLocations();
     setupSettingSelectors();
 

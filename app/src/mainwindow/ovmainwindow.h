@@ -86,6 +86,7 @@ class OVToolBrowser;
 class OVToolContainerKeeper;
 class OVUVPaintDock;
 class OVWordstage;
+class OVLanguageEditorWindow;
 class Tool;
 class QActionGroupEx;
 
@@ -258,6 +259,8 @@ public slots:
     void on_actionScriptSlot4_triggered();
     void on_actionScriptSlot5_triggered();
     void on_actionShowScriptEditDialog_triggered();
+    // Script menu "Language Editor...": opens the window's language editor, made on first use.
+    void showLanguageEditor();
     void on_actionShowScriptShellDialog_triggered();
     void on_actionScriptDownload_triggered();
     void on_actionHelp_triggered();
@@ -313,6 +316,8 @@ public:
     void setupMaterialBrowser();
     void setupToolBrowser();
     void setupWidgets();
+    // Appends "Language Editor..." to the Script menu.
+    void setupLanguageEditorAction();
     void setupStorageLocations();
     void setupSettingSelectors();
     void setupViewMenu();
@@ -853,6 +858,8 @@ public:
     QGLWidget *sharedGLWidget = nullptr;
     QStringList textLog;
     OVWordstage *wordstageBrowser = nullptr;
+    QAction *actionLanguageEditor = nullptr;
+    OVLanguageEditorWindow *languageEditorWindow = nullptr;
     QMenu viewportMenu;
     QAction *undoAction = nullptr;
     QAction *redoAction = nullptr;

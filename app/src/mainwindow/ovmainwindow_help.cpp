@@ -4,6 +4,8 @@
 
 #include "ovmainwindow.h"
 
+#include "ovlanguageeditorwindow.h"
+
 #include "ltui_help.h"
 #include "ltui_paths.h"
 #include "ltui_userprompts.h"
@@ -169,6 +171,25 @@ void OVMainWindow::on_actionShowScriptEditDialog_triggered()
     }
     dialog->raise();
     dialog->activateWindow();
+}
+
+void OVMainWindow::setupLanguageEditorAction()
+{
+    actionLanguageEditor = new QAction(tr("Language Editor..."), this);
+    actionLanguageEditor->setObjectName(QStringLiteral("actionLanguageEditor"));
+    actionLanguageEditor->setStatusTip(
+        tr("Write scene texts, see the language the engine knows and edit language extensions"));
+    connect(actionLanguageEditor, &QAction::triggered, this, &OVMainWindow::showLanguageEditor);
+    ui.menuScript->addAction(actionLanguageEditor);
+}
+
+void OVMainWindow::showLanguageEditor()
+{
+    if (!languageEditorWindow)
+        languageEditorWindow = new OVLanguageEditorWindow(this, core, wordstageBrowser);
+    languageEditorWindow->show();
+    languageEditorWindow->raise();
+    languageEditorWindow->activateWindow();
 }
 
 void OVMainWindow::on_actionShowScriptShellDialog_triggered()

@@ -13,6 +13,8 @@
 
 #include "ovmainwindow.h"
 
+#include "ovlanguageeditorwindow.h"
+
 #include "ovcore.h"
 #include "ovdocument.h"
 #include "ovimaterialpreview.h"
@@ -241,6 +243,9 @@ OVMainWindow::~OVMainWindow()
         wordstageBrowser->clear();
     if (ui.wordstageEditor)
         ui.wordstageEditor->deleteNLP();
+    // The language editor's parser and list items go while the core and its engine are there.
+    delete languageEditorWindow;
+    languageEditorWindow = nullptr;
 
     // The running tool may work on a template's instance: it ends while the templates and the
     // panels it reports to are still there, and no other tool is started in its place.

@@ -31,7 +31,8 @@ public:
         m_reply = reply;
         emit finished();
     }
-    bool isSuccess() const { return false; }
+    // Whether the reply holds what the request asked for; the requests that parse one say.
+    virtual bool isSuccess() const { return false; }
 
 signals:
     // The reply has been handled.

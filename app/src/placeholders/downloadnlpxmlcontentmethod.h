@@ -20,7 +20,7 @@ public:
 
     void setUuid(const QString &uuid) { setField(QStringLiteral("uuid"), uuid); }
     // True when the reply holds a non-null "nlp_extension" record.
-    bool isSuccess() const
+    bool isSuccess() const override
     {
         const QVariant record = reply().value(QStringLiteral("nlp_extension"));
         return record.type() == QVariant::Map;

@@ -4,6 +4,7 @@
 // the items and label other browsers hand it, and says plainly that the browser is not there
 // yet; it lists nothing, checks no account and sends nothing.
 
+#include <QMetaType>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -27,6 +28,9 @@ private:
     QString m_title;
     QString m_text;
 };
+
+// Browser items of web entries carry their entry under column 0 and Qt::UserRole as this type.
+Q_DECLARE_METATYPE(OVWordstageItem *)
 
 // The web text-to-scene browser over a core it borrows. Interface thread only.
 class OVWordstage : public QWidget

@@ -1,5 +1,7 @@
 #include "ovnlpinstancegraph.h"
 
+#include "ltui_colorfield.h"
+
 #include "ovnlpexpparser.h"
 #include "ovnlpexpression.h"
 #include "ovnlpextension.h"
@@ -143,6 +145,21 @@ QColor OVNLPInstanceGraph::itemColor(ItemType type)
         return QColor(QStringLiteral("#48226e"));
     }
     return QColor();
+}
+
+void OVNLPInstanceGraph::setupLegend(
+    LTColorField *noun, LTColorField *adjective, LTColorField *material, LTColorField *extension)
+{
+    const struct
+    {
+        LTColorField *field;
+        ItemType type;
+    } legend[] = {{noun, NounItem}, {adjective, AdjectiveItem}, {material, MaterialItem},
+        {extension, ExtensionItem}};
+    for (const auto &entry : legend) {
+        entry.field->setEnabled(false);
+        entry.field->setColor(itemColor(entry.type));
+    }
 }
 
 bool OVNLPInstanceGraph::expressionsContainsNoun(OVNLPNoun *noun)

@@ -10,6 +10,7 @@
 #include <QGraphicsView>
 #include <QString>
 
+class LTColorField;
 class OVNLPInstance;
 class OVNLPNoun;
 class QGraphicsPixmapItem;
@@ -53,6 +54,10 @@ public:
 
     // The colour of a label type.
     static QColor itemColor(ItemType type);
+    // Makes the four swatches of an editor's legend show the label colours, disabled (they are
+    // not for choosing a colour).
+    static void setupLegend(LTColorField *noun, LTColorField *adjective, LTColorField *material,
+        LTColorField *extension);
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;

@@ -4,7 +4,6 @@
 #include "ovnlpprocessing.h"
 #include "ui_ovwordstageedit.h"
 
-#include "ltui_colorfield.h"
 #include "ltui_scripteditor.h"
 #include "ltui_styleconfig.h"
 #include "ltui_titlebar.h"
@@ -25,17 +24,8 @@ OVWordstageEdit::OVWordstageEdit(QWidget *parent)
     m_form->setupUi(this);
     m_form->languageGraph->setInfoEdit(m_form->itemInfoEdit);
 
-    // The legend shows the graph's colours as swatches only.
-    const struct
-    {
-        LTColorField *field;
-        const char *colour;
-    } legend[] = {{m_form->nounColorField, "#61402e"}, {m_form->adjectiveColorField, "#7f6500"},
-        {m_form->materialColorField, "#2b6d22"}, {m_form->extensionColorField, "#48226e"}};
-    for (const auto &entry : legend) {
-        entry.field->setEnabled(false);
-        entry.field->setColor(QColor(QLatin1String(entry.colour)));
-    }
+    OVNLPInstanceGraph::setupLegend(m_form->nounColorField, m_form->adjectiveColorField,
+        m_form->materialColorField, m_form->extensionColorField);
 
     m_titleEdit = new QLineEdit();
     m_processButton = new QToolButton(this);

@@ -1,0 +1,132 @@
+#include "ovnlpbrowserfile.h"
+
+#include "ltf_template.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QDomNodeList>
+#include <QFile>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+
+namespace {
+
+const char *const DocumentType = "NLPBrowser";
+const char *const CategoryTag = "category";
+const char *const ItemTag = "item";
+const char *const NameAttribute = "name";
+const char *const TextAttribute = "text";
+
+QString decoded(const QDomElement &element, const char *attribute)
+{
+    return LTTemplate::fromBase64(element.attribute(QLatin1String(attribute)));
+}
+
+void setEncoded(QDomElement &element, const char *attribute, const QString &text)
+{
+    element.setAttribute(QLatin1String(attribute), LTTemplate::toBase64(text));
+}
+
+// Whether no element of bytes lies deeper than maximumDepth. Streams over the text without
+// building anything: the document reader recurses per level and would run out of stack on a
+// deeply nested text long before the size bound is reached. Malformed text passes; the document
+// reader refuses it.
+bool nestingWithin(const QByteArray &bytes, int maximumDepth)
+{
+    QXmlStreamReader reader(bytes);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (++depth > maximumDepth)
+                return false;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+QString OVNLPBrowserFile::fileName()
+{
+    return QStringLiteral("nlpbrowser.xml");
+}
+
+bool OVNLPBrowserFile::read(const QByteArray &bytes, QList<Category> &categories)
+{
+    categories.clear();
+    if (bytes.size() > maximumFileSize || !nestingWithin(bytes, maximumDepth))
+        return false;
+    QDomDocument document;
+    if (!document.setContent(bytes))
+        return false;
+    const QDomNodeList categoryElements
+        = document.documentElement().elementsByTagName(QLatin1String(CategoryTag));
+    for (int i = 0; i < categoryElements.count(); ++i) {
+        const QDomElement categoryElement = categoryElements.at(i).toElement();
+        Category category;
+        category.name = decoded(categoryElement, NameAttribute);
+        const QDomNodeList itemElements = categoryElement.elementsByTagName(QLatin1String(ItemTag));
+        for (int j = 0; j < itemElements.count(); ++j) {
+            const QDomElement itemElement = itemElements.at(j).toElement();
+            category.items.append(
+                {decoded(itemElement, NameAttribute), decoded(itemElement, TextAttribute)});
+        }
+        categories.append(category);
+    }
+    return true;
+}
+
+bool OVNLPBrowserFile::readFile(const QString &path, QList<Category> &categories)
+{
+    categories.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > maximumFileSize)
+        return false;
+    // Read one byte past the bound, so a file that grows meanwhile is refused too.
+    return read(file.read(maximumFileSize + 1), categories);
+}
+
+QByteArray OVNLPBrowserFile::write(const QList<Category> &categories)
+{
+    QDomDocument document {QString::fromLatin1(DocumentType)};
+    QDomElement root = document.createElement(QLatin1String(DocumentType));
+    document.appendChild(root);
+    for (const Category &category : categories) {
+        if (category.items.isEmpty())
+            continue;
+        QDomElement categoryElement = document.createElement(QLatin1String(CategoryTag));
+        setEncoded(categoryElement, NameAttribute, category.name);
+        for (const Item &item : category.items) {
+            QDomElement itemElement = document.createElement(QLatin1String(ItemTag));
+            setEncoded(itemElement, NameAttribute, item.title);
+            setEncoded(itemElement, TextAttribute, item.text);
+            categoryElement.appendChild(itemElement);
+        }
+        root.appendChild(categoryElement);
+    }
+    // toByteArray gives UTF-8.
+    return document.toByteArray(4);
+}
+
+bool OVNLPBrowserFile::writeFile(
+    const QString &path, const QList<Category> &categories, QString *errorText)
+{
+    QSaveFile file(path);
+    const QByteArray bytes = write(categories);
+    // The explicit flush matters: QSaveFile does not see an error of the flush that commit does
+    // itself (a disk that takes only part of the bytes), and would put a cut file in place.
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()
+        || !file.commit()) {
+        if (errorText)
+            *errorText = file.errorString();
+        return false;
+    }
+    return true;
+}
