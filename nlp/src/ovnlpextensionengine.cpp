@@ -11,6 +11,7 @@
 
 #include "ltf_template.h"
 #include "ltu_savefile.h"
+#include "ltu_xmlcheck.h"
 #include "scriptconsent.h"
 
 #include <QDir>
@@ -44,6 +45,8 @@ constexpr int bracedUuidLength = 38;
 // An entity declaration; no extension document needs one, and expanding them is how a small file
 // becomes a huge document.
 const QByteArray entityDeclaration("<!ENTITY");
+// Deeper texts are refused before the document reader sees them.
+constexpr int maximumElementDepth = 64;
 
 QString decoded(const QDomElement &element, const QString &name)
 {
@@ -105,6 +108,9 @@ bool parseDocument(const QByteArray &bytes, QDomDocument *document, QString *rea
         *reason = QStringLiteral("the document declares entities");
         return false;
     }
+    // An extension file is one element; the document reader must not recurse into a deep text.
+    if (!VAZevir::xmlNestingWithin(bytes, maximumElementDepth, reason))
+        return false;
     QString message;
     int line = 0;
     int column = 0;
@@ -254,6 +260,21 @@ void OVNLPExtensionEngine::loadExtensionFromFile(OVNLPExtension *extension, cons
         qWarning("The language extension file %s was not read: %s", qPrintable(path),
             qPrintable(reason));
     extension->setIsChanged(false);
+}
+
+bool OVNLPExtensionEngine::isExtensionDocument(const QByteArray &bytes, QString *reason)
+{
+    QString why;
+    QDomDocument document;
+    if (bytes.size() > MaxExtensionFileSize)
+        why = QStringLiteral("the text is larger than an extension may be (%1 bytes)")
+                  .arg(MaxExtensionFileSize);
+    else if (parseDocument(bytes, &document, &why)
+        && document.documentElement().tagName() != rootTag)
+        why = QStringLiteral("its document element is no \"%1\"").arg(rootTag);
+    if (reason)
+        *reason = why;
+    return why.isEmpty();
 }
 
 bool OVNLPExtensionEngine::saveExtensionToFile(OVNLPExtension *extension)

@@ -83,6 +83,10 @@ public:
     // fails; the old file and the changed mark then stay as they were. Writing does not clear the
     // mark.
     bool saveExtensionToFile(OVNLPExtension *extension);
+    // Whether bytes are an extension file the reader takes whole: within the size cap, without
+    // entity declarations, not nested too deeply, well-formed, with the document element
+    // "NLPExtension". False with the reason in reason (when given).
+    static bool isExtensionDocument(const QByteArray &bytes, QString *reason = nullptr);
     // Takes every occurrence of extension out of the list, removes its file (only for an
     // extension uuid; a failure is warned about), forgets the uuid's download mark and destroys
     // the extension. While a parse runs, the extension and its mark stay until the outermost

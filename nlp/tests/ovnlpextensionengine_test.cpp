@@ -394,9 +394,14 @@ TEST_F(ExtensionStore, UnreadableFilesLeaveTheFieldsAndClearTheMark)
             "<NLPExtension name=\"&a;\"/>"},
         {"entities in UTF-16", utf16},
         {"larger than the cap", oversized},
+        // The document reader would recurse once per level and run out of stack.
+        {"nested deeply",
+            "<NLPExtension>" + QByteArray("<a>").repeated(100000)
+                + QByteArray("</a>").repeated(100000) + "</NLPExtension>"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        EXPECT_FALSE(OVNLPExtensionEngine::isExtensionDocument(c.bytes));
         ASSERT_TRUE(writeAll(folder() + uuidA, c.bytes));
         auto store = engine();
         OVNLPExtension extension(uuidA);
@@ -407,6 +412,13 @@ TEST_F(ExtensionStore, UnreadableFilesLeaveTheFieldsAndClearTheMark)
         EXPECT_FALSE(extension.isChanged());
         EXPECT_FALSE(WarningRecorder::warnings().isEmpty());
     }
+    // A well-formed document of another kind is read by the loader, but is no extension file.
+    QString reason;
+    EXPECT_FALSE(OVNLPExtensionEngine::isExtensionDocument("<error/>", &reason));
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_TRUE(OVNLPExtensionEngine::isExtensionDocument(
+        "<!DOCTYPE NLPExtension>\n<NLPExtension name=\"//5hAGIAYwA=\"/>"));
+
     OVNLPExtension missing(uuidA);
     missing.setCode(QStringLiteral("kept"));
     engine()->loadExtensionFromFile(&missing, folder() + QStringLiteral("absent"));

@@ -198,16 +198,16 @@ OVLanguageEditor::~OVLanguageEditor()
         m_wordstage->setNLPStatusLabel(nullptr);
     }
     // The extensions outlive the editor in the core's engine; their list items go now, and the
-    // extensions must forget them, since the items' tree may go before the extensions do.
-    if (m_engine) {
-        for (int i = 0; i < m_engine->extensionCount(); ++i) {
-            OVNLPExtension *ext = m_engine->extensionAt(i);
-            QTreeWidgetItem *item = ext ? ext->treeWidgetItem() : nullptr;
-            if (item && item->treeWidget() == m_tools->extensionTreeWidget) {
-                ext->setTreeWidgetItem(nullptr);
-                delete item;
-            }
-        }
+    // extensions must forget them, since the items' tree may go before the extensions do. Every
+    // item is taken, also that of an extension the engine keeps alive until a parse ends after it
+    // left the list: an extension deletes its item when it goes, so an item still listed always
+    // has its extension.
+    QTreeWidget *list = m_tools->extensionTreeWidget;
+    while (QTreeWidgetItem *item = list->takeTopLevelItem(0)) {
+        auto *ext = static_cast<OVNLPExtension *>(item->data(0, Qt::UserRole).value<void *>());
+        if (ext && ext->treeWidgetItem() == item)
+            ext->setTreeWidgetItem(nullptr);
+        delete item;
     }
     m_processing.reset();
     delete m_form;

@@ -222,6 +222,9 @@ private:
     QTreeWidgetItem *m_nounGroupItem = nullptr;
     QTreeWidgetItem *m_extensionGroupItem = nullptr;
     bool m_availableLanguageFilled = false;
+    // The browser file was there but could not be read: it is moved aside, not overwritten, by
+    // the first write.
+    bool m_browserFileRefused = false;
 
     std::unique_ptr<ApiInteractor> m_apiInteractor;
     std::unique_ptr<DownloadNLPXmlContentMethod> m_downloadRequest;

@@ -106,9 +106,11 @@ void OVLanguageEditor::setupBrowser()
     m_tools->statusLabel->hide();
 
     // The local categories of the browser file; a missing, oversized or malformed file loads
-    // nothing, and the next write replaces it.
+    // nothing. The next write puts a new file in its place; an unreadable one is kept beside it.
     QList<OVNLPBrowserFile::Category> categories;
-    OVNLPBrowserFile::readFile(browserFilePath(), categories);
+    const QString path = browserFilePath();
+    m_browserFileRefused
+        = !OVNLPBrowserFile::readFile(path, categories) && QFileInfo::exists(path);
     for (const OVNLPBrowserFile::Category &category : qAsConst(categories)) {
         auto *categoryItem = new QTreeWidgetItem(tree);
         categoryItem->setText(0, category.name);
@@ -320,6 +322,21 @@ void OVLanguageEditor::saveBrowserToXML()
     }
     const QString path = browserFilePath();
     QString errorText;
+    if (m_browserFileRefused) {
+        // The texts of a file that could not be read are not lost to the new one: it is kept
+        // under a name of its own.
+        QString aside = path + QStringLiteral(".unreadable");
+        for (int n = 1; QFileInfo::exists(aside); ++n)
+            aside = path + QStringLiteral(".unreadable.%1").arg(n);
+        if (QFileInfo::exists(path) && !QFile::rename(path, aside)) {
+            OVUserPrompts::message(this, QMessageBox::Warning, QStringLiteral("Ovaldra 3D"),
+                tr("The text browser could not be saved: the unreadable file \"%1\" could not "
+                   "be kept as \"%2\".")
+                    .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(aside)));
+            return;
+        }
+        m_browserFileRefused = false;
+    }
     if (!OVNLPBrowserFile::writeFile(path, categories, &errorText)) {
         // The old file stays as it was; the texts stay in the browser.
         OVUserPrompts::message(this, QMessageBox::Warning, QStringLiteral("Ovaldra 3D"),

@@ -21,6 +21,7 @@
 #include "ovwebutilities.h"
 #include "scriptconsent.h"
 
+#include "ltu_savefile.h"
 #include "ltui_styleconfig.h"
 #include "ltui_userprompts.h"
 
@@ -33,7 +34,6 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QTemporaryFile>
@@ -70,17 +70,6 @@ bool readDownloadedExtension(
         return false;
     engine->loadExtensionFromFile(extension, file.fileName());
     return true;
-}
-
-// Whether the engine's reader takes xml as an extension file. The reader leaves an extension as
-// it was when a file is too large or does not parse, and it always sets the code of one it reads,
-// so a probe whose marker code survives tells a refused text.
-bool isReadableExtension(OVNLPExtensionEngine *engine, const QString &uuid, const QByteArray &xml)
-{
-    const QString marker = QStringLiteral("\x01unread\x01");
-    OVNLPExtension probe(uuid);
-    probe.setCode(marker);
-    return readDownloadedExtension(engine, &probe, xml) && probe.code() != marker;
 }
 
 // The code templates that createExtensionCode writes for the types that have one: the text before
@@ -582,9 +571,19 @@ void OVLanguageEditor::uploadCurrentExtension()
 void OVLanguageEditor::templateUploadedSuccessfully(OVNLPExtension *ext)
 {
     // Only an extension the engine still holds is looked at.
-    if (ext && m_engine && m_engine->extensionList().contains(ext))
-        QSettings().remove(localChangesKey(ext->uuid()));
-    setCurrentExtensionIsChanged(false);
+    if (!ext || !m_engine || !m_engine->extensionList().contains(ext))
+        return;
+    QSettings().remove(localChangesKey(ext->uuid()));
+    if (ext == m_currentExtension) {
+        setCurrentExtensionIsChanged(false);
+        return;
+    }
+    // The user went on to another extension meanwhile: its marks are not the uploaded one's.
+    ext->setIsChanged(false);
+    if (QTreeWidgetItem *item = itemOfExtension(ext)) {
+        item->setIcon(2, statePicture(false));
+        item->setText(2, QString());
+    }
 }
 
 void OVLanguageEditor::diffCurrentExtension()
@@ -654,8 +653,8 @@ void OVLanguageEditor::applyDatabaseVersion(const QString &uuid, const QByteArra
     const QString folder = m_engine->extensionFolder();
     const QString path = folder + uuid;
 
-    // A text the reader refuses would replace the local extension by an empty one.
-    if (!isReadableExtension(m_engine, uuid, xml)) {
+    // A text that is no extension file would replace the local extension by an empty one.
+    if (!OVNLPExtensionEngine::isExtensionDocument(xml)) {
         OVUserPrompts::message(this, QMessageBox::Warning, tr("Revert Extension"),
             tr("The database version of the extension \"%1\" could not be read.\nThe local "
                "version is kept.")
@@ -664,10 +663,7 @@ void OVLanguageEditor::applyDatabaseVersion(const QString &uuid, const QByteArra
         return;
     }
     // The old file stays until the new one is complete.
-    QSaveFile file(path);
-    const bool written = QDir().mkpath(folder) && file.open(QIODevice::WriteOnly)
-        && file.write(xml) == xml.size() && file.flush() && file.commit();
-    if (!written) {
+    if (!QDir().mkpath(folder) || !VAZevir::writeFileAtomically(path, xml)) {
         OVUserPrompts::message(this, QMessageBox::Warning, tr("Revert Extension"),
             tr("The extension \"%1\" could not be reverted: the file\n%2\ncould not be written. "
                "The local version is kept.")

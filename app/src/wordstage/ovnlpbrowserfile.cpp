@@ -1,13 +1,13 @@
 #include "ovnlpbrowserfile.h"
 
 #include "ltf_template.h"
+#include "ltu_savefile.h"
+#include "ltu_xmlcheck.h"
 
 #include <QDomDocument>
 #include <QDomElement>
 #include <QDomNodeList>
 #include <QFile>
-#include <QSaveFile>
-#include <QXmlStreamReader>
 
 namespace {
 
@@ -27,30 +27,6 @@ void setEncoded(QDomElement &element, const char *attribute, const QString &text
     element.setAttribute(QLatin1String(attribute), LTTemplate::toBase64(text));
 }
 
-// Whether no element of bytes lies deeper than maximumDepth. Streams over the text without
-// building anything: the document reader recurses per level and would run out of stack on a
-// deeply nested text long before the size bound is reached. Malformed text passes; the document
-// reader refuses it.
-bool nestingWithin(const QByteArray &bytes, int maximumDepth)
-{
-    QXmlStreamReader reader(bytes);
-    int depth = 0;
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement:
-            if (++depth > maximumDepth)
-                return false;
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            break;
-        default:
-            break;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 QString OVNLPBrowserFile::fileName()
@@ -61,7 +37,7 @@ QString OVNLPBrowserFile::fileName()
 bool OVNLPBrowserFile::read(const QByteArray &bytes, QList<Category> &categories)
 {
     categories.clear();
-    if (bytes.size() > maximumFileSize || !nestingWithin(bytes, maximumDepth))
+    if (bytes.size() > maximumFileSize || !VAZevir::xmlNestingWithin(bytes, maximumDepth))
         return false;
     QDomDocument document;
     if (!document.setContent(bytes))
@@ -118,15 +94,5 @@ QByteArray OVNLPBrowserFile::write(const QList<Category> &categories)
 bool OVNLPBrowserFile::writeFile(
     const QString &path, const QList<Category> &categories, QString *errorText)
 {
-    QSaveFile file(path);
-    const QByteArray bytes = write(categories);
-    // The explicit flush matters: QSaveFile does not see an error of the flush that commit does
-    // itself (a disk that takes only part of the bytes), and would put a cut file in place.
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()
-        || !file.commit()) {
-        if (errorText)
-            *errorText = file.errorString();
-        return false;
-    }
-    return true;
+    return VAZevir::writeFileAtomically(path, write(categories), errorText);
 }

@@ -48,8 +48,8 @@ public:
 
     // Files above this size are not parsed: the browser starts as for a missing file.
     static constexpr qint64 maximumFileSize = 16 * 1024 * 1024;
-    // Documents with elements nested deeper than this are not parsed either (the file's own
-    // elements lie three deep).
+    // Documents with elements nested deeper than this, or that the streaming reader cannot read
+    // whole, are not parsed either (the file's own elements lie three deep).
     static constexpr int maximumDepth = 64;
 
     // The file's name in the storage folder.
@@ -58,7 +58,7 @@ public:
     // Reads a document: every "category" element anywhere below the document element, in
     // document order, each with every "item" element anywhere below it. Answers false, with
     // categories empty, for bytes that are not XML, larger than maximumFileSize or nested deeper
-    // than maximumDepth.
+    // than maximumDepth (see VAZevir::xmlNestingWithin).
     static bool read(const QByteArray &bytes, QList<Category> &categories);
     // Reads the file at path under the size bound; false, with categories empty, when it is
     // missing, unreadable, too large or not XML.

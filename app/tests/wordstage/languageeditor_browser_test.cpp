@@ -239,9 +239,15 @@ TEST_F(BrowserTest, UnreadableBrowserFilesStartAsAFreshBrowser)
             QStringList({QStringLiteral("Wordstage"), QStringLiteral("Examples"),
                 QStringLiteral("Local")}));
         EXPECT_TRUE(prompts.asked.isEmpty());
-        // Left alone until the next write.
+        // Left alone until the next write, which keeps it beside the new file.
         EXPECT_EQ(readFile(browserFile()), c.bytes);
+        tree()->setCurrentItem(editor->localItem());
+        addText(QStringLiteral("new"), QStringLiteral("a chair"));
+        EXPECT_EQ(readFile(browserFile() + QStringLiteral(".unreadable")), c.bytes);
+        QList<OVNLPBrowserFile::Category> written;
+        EXPECT_TRUE(OVNLPBrowserFile::readFile(browserFile(), written));
         destroyEditor();
+        QFile::remove(browserFile() + QStringLiteral(".unreadable"));
     }
 }
 

@@ -656,6 +656,32 @@ TEST_F(ExtensionTab, UploadNeedsTheWebUtilitiesAndSuccessClearsTheKey)
     EXPECT_TRUE(editor->revertExtensionButton()->isEnabled());
 }
 
+// An upload that ends after the user went on to another extension clears the uploaded one's
+// marks, not those of the extension now shown.
+TEST_F(ExtensionTab, AnUploadEndingLaterLeavesTheShownExtensionsMarks)
+{
+    store(LampUuid, QStringLiteral("lamp"), OVNLPExtension::NounNoun);
+    store(RampUuid, QStringLiteral("ramp"), OVNLPExtension::NounNoun);
+    QSettings().setValue(localChangesKey(RampUuid), QStringLiteral("Changed"));
+    makeEditor();
+    OVNLPExtension *lamp = engine()->getExtensionFromUuid(LampUuid);
+    OVNLPExtension *ramp = engine()->getExtensionFromUuid(RampUuid);
+    ASSERT_NE(lamp, nullptr);
+    ASSERT_NE(ramp, nullptr);
+    ASSERT_EQ(editor->currentExtension(), lamp);
+    ramp->setIsChanged(true);
+    editor->form()->extensionEdit->setText(QStringLiteral("unsaved lamp code"));
+    ASSERT_TRUE(lamp->isChanged());
+
+    ASSERT_TRUE(QMetaObject::invokeMethod(
+        editor.get(), "templateUploadedSuccessfully", Q_ARG(OVNLPExtension *, ramp)));
+    EXPECT_FALSE(QSettings().contains(localChangesKey(RampUuid)));
+    EXPECT_FALSE(ramp->isChanged());
+    EXPECT_TRUE(ramp->treeWidgetItem()->text(2).isEmpty());
+    EXPECT_TRUE(lamp->isChanged());
+    EXPECT_TRUE(editor->saveExtensionButton()->isEnabled());
+}
+
 TEST_F(ExtensionTab, CompareSendsOneRequestAndRevertWaitsForIt)
 {
     store(RampUuid, QStringLiteral("ramp"), OVNLPExtension::NounNoun);
@@ -811,6 +837,7 @@ TEST_F(ExtensionTab, ARevertThatFailsChangesNothing)
     } cases[] = {
         {"file cannot be written", true, downloadReply(database), true},
         {"reply is no extension file", false, downloadReply("no extension <here"), true},
+        {"reply is another kind of document", false, downloadReply("<error/>"), true},
         {"empty reply text", false, downloadReply(QByteArray()), true},
         {"download failed", false, QVariantMap(), false},
     };

@@ -77,6 +77,11 @@ TEST(NLPBrowserFileTest, ReadsHandWrittenDocumentsAndRefusesMalformedOnes)
             "<NLPBrowser>" + QByteArray("<x>").repeated(62) + "<category/>"
                 + QByteArray("</x>").repeated(62) + "</NLPBrowser>",
             true, {{"", {}}}},
+        {"nesting hidden behind an encoding the streaming reader does not know",
+            "<?xml version=\"1.0\" encoding=\"bogus\"?><NLPBrowser>"
+                + QByteArray("<x>").repeated(100000) + QByteArray("</x>").repeated(100000)
+                + "</NLPBrowser>",
+            false, {}},
         {"nested one level deeper",
             "<NLPBrowser>" + QByteArray("<x>").repeated(63) + "<category/>"
                 + QByteArray("</x>").repeated(63) + "</NLPBrowser>",
