@@ -927,6 +927,37 @@ TEST_F(ExtensionTab, ALateReplyIsDropped)
 }
 
 // An extension the engine installs from elsewhere joins the list, filtered, and becomes current.
+// An installed download of the extension being shown replaces it: its item goes with it, the
+// new one is listed once and shown, and nothing points at the old one.
+TEST_F(ExtensionTab, AnInstalledDownloadReplacesTheShownExtension)
+{
+    store(LampUuid, QStringLiteral("lamp"), OVNLPExtension::NounNoun);
+    store(RampUuid, QStringLiteral("ramp"), OVNLPExtension::NounNoun);
+    makeEditor();
+    OVNLPExtension *old = engine()->getExtensionFromUuid(LampUuid);
+    ASSERT_EQ(editor->currentExtension(), old);
+    QTemporaryDir downloads;
+    const QString path = downloads.filePath(QStringLiteral("download"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(extensionFileBytes(LampUuid, QStringLiteral("new lamp"), QStringLiteral("02.000"),
+        OVNLPExtension::NounNoun, QStringLiteral("class Y {}")));
+    file.close();
+
+    engine()->addUpdatedExtension(LampUuid, path);
+
+    OVNLPExtension *lamp = engine()->getExtensionFromUuid(LampUuid);
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(editor->currentExtension(), lamp);
+    EXPECT_EQ(listedNames(), QStringList({"new lamp", "ramp"}));
+    EXPECT_EQ(tools->extensionVersionEdit->text(), QStringLiteral("02.000"));
+    EXPECT_EQ(editor->form()->extensionEdit->text(), QStringLiteral("class Y {}"));
+    // Edits reach the new extension.
+    editor->form()->extensionEdit->setText(QStringLiteral("edited"));
+    EXPECT_EQ(lamp->code(), QStringLiteral("edited"));
+    EXPECT_TRUE(lamp->isChanged());
+}
+
 TEST_F(ExtensionTab, AnInstalledExtensionIsListedAndShown)
 {
     store(RampUuid, QStringLiteral("ramp"), OVNLPExtension::NounNoun);
