@@ -81,14 +81,12 @@ struct Setup
     {
         // The document: the floor first, then its blocks along the three x alignments.
         OVBuilder builder(&core, nullptr, QStringLiteral("meter"));
-        OVComponent *floor
-            = builder.createComponent(QStringLiteral("Component_Floor"), floorCode);
-        floor->setUuid(QStringLiteral("{00000000-0000-4000-8000-00000000f100}"));
+        OVComponent *floor = builder.createComponent(QStringLiteral("Component_Floor"),
+            floorCode, QStringLiteral("{00000000-0000-4000-8000-00000000f100}"));
         floor->setName(QStringLiteral("Floor"));
         for (int i = 0; i < BlockCount; ++i) {
-            OVComponent *block
-                = builder.createComponent(QStringLiteral("Component_Block"), blockCode);
-            block->setUuid(QStringLiteral("{00000000-0000-4000-8000-00000000b10c}"));
+            OVComponent *block = builder.createComponent(QStringLiteral("Component_Block"),
+                blockCode, QStringLiteral("{00000000-0000-4000-8000-00000000b10c}"));
             block->setName(QStringLiteral("Block %1").arg(i));
             block->setRelXPosMode(i % 3);
             floor->addChild(block);

@@ -32,9 +32,6 @@ namespace LTOVNodes {
 class OVNodeGraph;
 struct ObjectEmbedData;
 } // namespace LTOVNodes
-namespace LTTracer {
-class BaseGeometricNode;
-}
 namespace VAZevir {
 class BoundingBox;
 }
@@ -121,8 +118,6 @@ public:
     bool getComponentActiveState(OVComponent *component) const;
     // The scene object of the base component's graph; null without one.
     LTNGObject *baseObject() const;
-    // The node as a geometric scene node; null for nodes without geometry.
-    static LTTracer::BaseGeometricNode *geometricNode(LTNodes::Node *node);
     // The type of material nodes ("material.material").
     static QUuid materialNodeType();
 
@@ -228,6 +223,9 @@ public:
     // not allowed, no entry of a document from a marked template runs.
     void setSourceTemplateUuid(const QString &uuid) { m_sourceTemplateUuid = uuid; }
     QString sourceTemplateUuid() const { return m_sourceTemplateUuid; }
+    // Whether code of the Component script componentUuid may not run: downloaded code is not
+    // allowed and the source template or the script is marked downloaded.
+    bool codeRefused(const QString &componentUuid) const;
     // The host callbacks installed on every builder's core: print writes the text as one warning
     // (in double quotes); template loading reaches the builder that owns the calling core (none:
     // no graph).

@@ -32,7 +32,7 @@ void OVBuilder::deallocGraph(OVComponent *component)
     // and nodes of any component, by where they lie rather than by the tree (a component moved to
     // another parent keeps the graph it was given inside its first parent's).
     for (OVBuilderMaterial *slot : qAsConst(m_materials)) {
-        if (slot->graph() && OVComponent::liesWithin(slot->graph(), graph))
+        if (slot->graph() && static_cast<LTNodes::Node *>(slot->graph())->isInsideOf(graph))
             slot->setGraph(nullptr);
     }
     for (OVComponent *each : qAsConst(m_components))
@@ -60,12 +60,6 @@ void OVBuilder::deleteComponent(OVComponent *component)
     if (m_currentComponent == component)
         m_currentComponent = nullptr;
     delete component;
-}
-
-LTTracer::BaseGeometricNode *OVBuilder::geometricNode(LTNodes::Node *node)
-{
-    auto *sceneNode = dynamic_cast<LTOVNodes::OVNode *>(node);
-    return sceneNode ? static_cast<LTTracer::BaseGeometricNode *>(*sceneNode) : nullptr;
 }
 
 bool OVBuilder::getComponentActiveState(OVComponent *component) const
@@ -188,7 +182,7 @@ void OVBuilder::buildComponent(OVComponent *component)
     VAZevir::BoundingBox parentBox(VAZevir::Point(0.0f, 0.0f, 0.0f), VAZevir::Point(0.0f, 0.0f, 0.0f));
     if (!c->localTransform())
         buildWarning(c, QStringLiteral("local transform"));
-    else if (LTTracer::BaseGeometricNode *local = geometricNode(c->localTransform()))
+    else if (LTTracer::BaseGeometricNode *local = LTOVNodes::geometricNodeOf(c->localTransform()))
         parentBox = local->worldBox();
 
     // 6.-7. The children: each subtree built, then the child linked and placed.

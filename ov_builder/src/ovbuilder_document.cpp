@@ -422,7 +422,6 @@ OVComponent *OVBuilder::createComponentfromXmlElement(
     // Runs "onAttributes", so the container holds the script's attributes with their defaults.
     OVComponent *component = createComponent(className, code.value().value(1), uuid);
     component->setName(name);
-    component->setUuid(uuid);
     component->setActive(intAttribute(element, QStringLiteral("active")) != 0);
     component->setActiveVariableBinding(
         fromBase64Attribute(element, QStringLiteral("activeVariableBinding")));

@@ -62,7 +62,7 @@ void OVBuilder::placeChild(OVComponent *parent, OVComponent *child,
         float offX = 0.0f;
         float offY = 0.0f;
         float offZ = 0.0f;
-        if (LTTracer::BaseGeometricNode *geometry = geometricNode(local)) {
+        if (LTTracer::BaseGeometricNode *geometry = LTOVNodes::geometricNodeOf(local)) {
             refreshBaseGraph();
             const VAZevir::BoundingBox box = geometry->worldBox();
             // A Static child measures as it is: the rules below read its real extents.
@@ -150,7 +150,7 @@ void OVBuilder::placeChild(OVComponent *parent, OVComponent *child,
         embedAreaName = child->placementFaceName();
         float adjustment = 0.0f;
         const QString templateName = child->getAttributeValueString(QStringLiteral("templateName"));
-        LTTracer::BaseGeometricNode *geometry = geometricNode(local);
+        LTTracer::BaseGeometricNode *geometry = LTOVNodes::geometricNodeOf(local);
         if (!templateName.isEmpty() && templateName.contains(QLatin1String("door"), Qt::CaseInsensitive)
             && geometry) {
             refreshBaseGraph();

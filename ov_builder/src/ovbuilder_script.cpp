@@ -159,20 +159,13 @@ void OVBuilder::runEntry(Entry entry, OVComponent *component, LTNodes::NodeGraph
     m_scriptCore->setRef();
 
     // Downloaded code (of a marked template or a marked Component script) only with consent.
-    if (!VEDoriro::ScriptConsent::downloadedCodeAllowed()) {
-        const bool marked = (!m_sourceTemplateUuid.isEmpty()
-                                && VEDoriro::ScriptConsent::isDownloaded(m_sourceTemplateUuid))
-            || (!component->uuid().isEmpty()
-                && VEDoriro::ScriptConsent::isDownloaded(component->uuid()));
-        if (marked) {
-            if (!m_refusedComponents.contains(component->id())) {
-                m_refusedComponents.insert(component->id());
-                logMessage(
-                    QStringLiteral("%1: Downloaded code is not run unless the user allows it.")
-                        .arg(label));
-            }
-            return;
+    if (codeRefused(component->uuid())) {
+        if (!m_refusedComponents.contains(component->id())) {
+            m_refusedComponents.insert(component->id());
+            logMessage(QStringLiteral("%1: Downloaded code is not run unless the user allows it.")
+                           .arg(label));
         }
+        return;
     }
 
     if (m_timedOutCode.contains(component->code())) {
@@ -320,12 +313,21 @@ void OVBuilder::setGraph(VEDoriro::NGNodeGraph &graph)
     m_currentComponent->setGraph(sceneGraph);
 }
 
+bool OVBuilder::codeRefused(const QString &componentUuid) const
+{
+    if (VEDoriro::ScriptConsent::downloadedCodeAllowed())
+        return false;
+    const auto marked = [](const QString &uuid) {
+        return !uuid.isEmpty() && VEDoriro::ScriptConsent::isDownloaded(uuid);
+    };
+    return marked(m_sourceTemplateUuid) || marked(componentUuid);
+}
+
 bool OVBuilder::acceptsComponentGraph(const LTOVNodes::OVNodeGraph *graph) const
 {
-    for (const LTNodes::NodeGraph *up = m_baseGraph; up; up = up->parentGraph()) {
-        if (up == graph)
-            return false;
-    }
+    // Not the base graph or a graph around it.
+    if (m_baseGraph && static_cast<const LTNodes::Node *>(m_baseGraph)->isInsideOf(graph))
+        return false;
     for (const OVComponent *component : m_components) {
         if (component != m_currentComponent && component->graph() == graph)
             return false;

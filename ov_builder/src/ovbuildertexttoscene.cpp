@@ -94,17 +94,13 @@ void OVBuilderTextToScene::rebuildComponent(OVNLPInstance *instance, LTNodes::No
         = graph->graphAuxData().value(QStringLiteral("builderUuid")).toString();
     LTNGObject *object = LTNGObject::objectOf(graph);
     const LTTemplate *source = object ? object->getValidTemplate() : nullptr;
-    const QString templateUuid = source ? source->uuid() : QString();
-    if (!VEDoriro::ScriptConsent::downloadedCodeAllowed()
-        && (VEDoriro::ScriptConsent::isDownloaded(scriptUuid)
-            || (!templateUuid.isEmpty() && VEDoriro::ScriptConsent::isDownloaded(templateUuid)))) {
+    OVBuilder builder(instance->core(), instance->extensionEngine(), QStringLiteral("meter"));
+    builder.setSourceTemplateUuid(source ? source->uuid() : QString());
+    if (builder.codeRefused(scriptUuid)) {
         instance->addErrorText(VEDoriro::ScriptConsent::refusal(
             static_cast<LTNodes::Node *>(sceneGraph)->name()));
         return;
     }
-
-    OVBuilder builder(instance->core(), instance->extensionEngine(), QStringLiteral("meter"));
-    builder.setSourceTemplateUuid(templateUuid);
     const QString className = componentClassOf(builder, code);
     if (className.isEmpty())
         return;

@@ -226,28 +226,15 @@ void OVComponent::removeGraphFromScene(LTOVNodes::OVNodeGraph *graph)
     }
 }
 
-bool OVComponent::liesWithin(const LTNodes::Node *node, const LTNodes::NodeGraph *graph)
-{
-    if (!node || !graph)
-        return false;
-    if (node == static_cast<const LTNodes::Node *>(graph))
-        return true;
-    for (const LTNodes::NodeGraph *up = node->parentGraph(); up; up = up->parentGraph()) {
-        if (up == graph)
-            return true;
-    }
-    return false;
-}
-
 void OVComponent::releaseLinksInto(const LTNodes::NodeGraph *graph)
 {
     if (!graph)
         return;
-    if (m_graph && liesWithin(static_cast<LTNodes::Node *>(m_graph), graph))
+    if (m_graph && static_cast<LTNodes::Node *>(m_graph)->isInsideOf(graph))
         m_graph = nullptr;
     for (LTNodes::Node **node :
         {&m_masterTransform, &m_localTransform, &m_mesh, &m_materialDispatcher, &m_texture}) {
-        if (liesWithin(*node, graph))
+        if (*node && (*node)->isInsideOf(graph))
             *node = nullptr;
     }
 }

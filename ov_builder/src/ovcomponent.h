@@ -166,8 +166,6 @@ public:
     // builder's components go through OVBuilder::deallocGraph, which also clears the links of
     // every other component and slot into the graph.
     void deallocGraph();
-    // Whether node is graph or lies at any depth inside it.
-    static bool liesWithin(const LTNodes::Node *node, const LTNodes::NodeGraph *graph);
     // Deletes graph's scene object, or takes graph out of its parent graph when it has none.
     static void removeGraphFromScene(LTOVNodes::OVNodeGraph *graph);
     // Clears the graph link when the graph is graph or lies inside it, and every registered node

@@ -98,7 +98,7 @@ protected:
         }
         if (!node)
             node = c->localTransform();
-        LTTracer::BaseGeometricNode *geometric = OVBuilder::geometricNode(node);
+        LTTracer::BaseGeometricNode *geometric = LTOVNodes::geometricNodeOf(node);
         EXPECT_NE(geometric, nullptr);
         return geometric ? geometric->worldBox() : VAZevir::BoundingBox();
     }

@@ -64,7 +64,7 @@ protected:
         LTTracer::BaseGeometricNode *size = nullptr;
         for (LTNodes::Node *node : graph->nodeList()) {
             if (node->name() == QLatin1String("size"))
-                size = OVBuilder::geometricNode(node);
+                size = LTOVNodes::geometricNodeOf(node);
         }
         EXPECT_NE(size, nullptr);
         return size ? size->worldBox().span(2) : -1.0f;
@@ -158,9 +158,11 @@ TEST_F(BuilderTextToScene, ABuiltWallRebuiltFromItsSummaryGetsTheSameMeshAndArea
     EXPECT_EQ(editor->areas().value(QStringLiteral("front")), (QList<int> {1, 2}));
     EXPECT_TRUE(instance.errorText().isEmpty());
 
-    // Code without a class that builds: nothing happens.
+    // Code without a class that builds: nothing happens. Had it run, its default dynamic mesh
+    // type would have emptied the areas.
     rebuild(classCode(QStringLiteral("Idle"), QString()));
     EXPECT_EQ(editor->mesh()->faceCount(), 7);
+    EXPECT_EQ(editor->areas().value(QStringLiteral("front")), (QList<int> {1, 2}));
 
     // A downloaded script is not run without consent, and says so.
     VEDoriro::ScriptConsent::markDownloaded(graph->graphAuxData().value("builderUuid").toString());

@@ -134,4 +134,12 @@ public:
     virtual const Base3DGenerator *toBase3DGenerator() const;
 };
 
+// The node as a geometric node, through its capability query; null for null and for nodes of
+// other kinds.
+inline LTTracer::BaseGeometricNode *geometricNodeOf(LTNodes::Node *node)
+{
+    auto *sceneNode = dynamic_cast<OVNode *>(node);
+    return sceneNode ? static_cast<LTTracer::BaseGeometricNode *>(*sceneNode) : nullptr;
+}
+
 } // namespace LTOVNodes

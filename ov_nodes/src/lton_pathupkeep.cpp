@@ -15,13 +15,6 @@ namespace LTOVNodes {
 
 namespace {
 
-// The node as a geometric node; null for other nodes.
-LTTracer::BaseGeometricNode *geometricNode(LTNodes::Node *node)
-{
-    auto *ovNode = dynamic_cast<OVNode *>(node);
-    return ovNode ? static_cast<LTTracer::BaseGeometricNode *>(*ovNode) : nullptr;
-}
-
 // The node as an object graph; null for other nodes, graphs of other kinds included.
 OVNodeGraph *objectGraph(LTNodes::Node *node)
 {
@@ -165,7 +158,7 @@ void OVNodeGraph::rebuildTransPaths()
 
 bool OVNodeGraph::updateTrackedTransPaths()
 {
-    const LTTracer::BaseGeometricNode *moved = geometricNode(m_trackedNode);
+    const LTTracer::BaseGeometricNode *moved = geometricNodeOf(m_trackedNode);
     if (!moved)
         return true;
     TransformPathList &paths = *transPathList();
@@ -213,7 +206,7 @@ void OVNodeGraph::updateTransPathVisibility()
 void OVNodeGraph::clearTransPathRefs()
 {
     forEachNodeBelow(this, [](LTNodes::Node *node) {
-        if (LTTracer::BaseGeometricNode *geometric = geometricNode(node))
+        if (LTTracer::BaseGeometricNode *geometric = geometricNodeOf(node))
             geometric->transPathRefs().clear();
     });
 }
@@ -221,7 +214,7 @@ void OVNodeGraph::clearTransPathRefs()
 void OVNodeGraph::recalcWorldBoxes()
 {
     forEachNodeBelow(this, [](LTNodes::Node *node) {
-        if (LTTracer::BaseGeometricNode *geometric = geometricNode(node))
+        if (LTTracer::BaseGeometricNode *geometric = geometricNodeOf(node))
             geometric->recalcWorldBox();
     });
 }

@@ -54,12 +54,6 @@ const QUuid &transformType()
     return type;
 }
 
-BaseGeometricNode *geometricNode(LTNodes::Node *node)
-{
-    auto *scene = dynamic_cast<LTOVNodes::OVNode *>(node);
-    return scene ? static_cast<BaseGeometricNode *>(*scene) : nullptr;
-}
-
 // Whether a key value read back (possibly after a stored scene was read again, where floats
 // pass through text) is the value the binding wrote.
 bool sameValue(float a, float b)
@@ -197,7 +191,7 @@ BaseGeometricNode *NodeTransform::axisParent(int axis) const
     const LTNodes::Terminal *terminal = m_positionTerminals[axis];
     if (terminal->numConnections() == 0)
         return TransConnection::worldParent();
-    return geometricNode(terminal->connectedToHost(0));
+    return LTOVNodes::geometricNodeOf(terminal->connectedToHost(0));
 }
 
 bool NodeTransform::setAxisParent(int axis, BaseGeometricNode *parent)
@@ -264,7 +258,7 @@ int NodeTransform::onConnect(const LTNodes::Terminal *own, const LTNodes::Termin
     if (own == m_inTerminal) {
         if (other->outConnectFlags() & PositionLinkFlag)
             return 0;
-        if (BaseGeometricNode *source = geometricNode(other->hostNode())) {
+        if (BaseGeometricNode *source = LTOVNodes::geometricNodeOf(other->hostNode())) {
             TransConnection connection(source, m_affine);
             for (int axis = 0; axis < 3; ++axis)
                 connection.parents[axis] = axisParent(axis);
@@ -276,7 +270,8 @@ int NodeTransform::onConnect(const LTNodes::Terminal *own, const LTNodes::Termin
         return connectPath(other);
     const int axis = positionAxis(own);
     if (axis >= 0)
-        setAxisParent(axis, m_overridePos[axis] ? geometricNode(other->hostNode()) : nullptr);
+        setAxisParent(
+            axis, m_overridePos[axis] ? LTOVNodes::geometricNodeOf(other->hostNode()) : nullptr);
     return 0;
 }
 
@@ -298,7 +293,7 @@ int NodeTransform::connectPath(const LTNodes::Terminal *other)
         = graph ? graph->findFirstNode(LTOVNodes::NodeTypes::path(), false) : nullptr;
     if (!found)
         return -1;
-    BaseGeometricNode *source = geometricNode(node);
+    BaseGeometricNode *source = LTOVNodes::geometricNodeOf(node);
     // The trajectory is read through the path interface; a node of the path type without it
     // offers nothing to bind.
     const auto *path = dynamic_cast<const IMotionPath *>(found);
@@ -319,7 +314,7 @@ void NodeTransform::onDisconnect(const LTNodes::Terminal *own, const LTNodes::Te
     if (own == m_inTerminal) {
         if (other->outConnectFlags() & PositionLinkFlag)
             return;
-        BaseGeometricNode *source = geometricNode(other->hostNode());
+        BaseGeometricNode *source = LTOVNodes::geometricNodeOf(other->hostNode());
         if (!source)
             return;
         // The motion-path connection at the front is not one of the input's.

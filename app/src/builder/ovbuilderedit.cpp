@@ -295,10 +295,8 @@ void OVBuilderEdit::clearDocument()
     ui->materialsTreeWidget->clear();
     ui->materialsFacesTreeWidget->clear();
     ui->previewWidget->clear();
-    if (m_builder) {
-        m_builder->clearComponents();
-        m_builder->clearMaterials();
-    }
+    if (m_builder)
+        m_builder->clear();
 }
 
 void OVBuilderEdit::adjustUI(LTNGObject *object)
@@ -307,7 +305,6 @@ void OVBuilderEdit::adjustUI(LTNGObject *object)
     flushPendingWriteBack();
 
     m_currentObject = object;
-    m_currentComponent = nullptr;
     clearDocument();
 
     LTTemplate *templ = currentTemplate();
@@ -332,7 +329,7 @@ void OVBuilderEdit::adjustUI(LTNGObject *object)
     }
 
     m_builder->clearVariables();
-    if (!m_builder->readFromString(text)) {
+    if (!m_builder->readFromString(text) || !m_builder->baseComponent()) {
         // The text stays as it is; nothing is shown that could be written over it.
         clearDocument();
         ui->variablesEdit->adjustUI(nullptr);
@@ -340,14 +337,13 @@ void OVBuilderEdit::adjustUI(LTNGObject *object)
         setEnabled(false);
         return;
     }
-    OVComponent *base = m_builder->baseComponent();
-    if (!base) {
-        clearDocument();
-        ui->variablesEdit->adjustUI(nullptr);
-        m_currentObject = nullptr;
-        setEnabled(false);
-        return;
-    }
+    showDocument(m_builder->baseComponent());
+}
+
+void OVBuilderEdit::showDocument(OVComponent *base)
+{
+    ui->tabWidget->setEnabled(true);
+    ui->attributesEdit->setEnabled(true);
     m_builder->setBaseComponent(base, ui->previewWidget->graph());
 
     QTreeWidgetItem *root = makeItem(base, true);
@@ -355,10 +351,7 @@ void OVBuilderEdit::adjustUI(LTNGObject *object)
     buildMaterialsTree();
     ui->schematicTreeWidget->addTopLevelItem(root);
 
-    ui->previewWidget->setDisablePreviewUpdates(true);
-    m_builder->buildGraph();
-    ui->previewWidget->setDisablePreviewUpdates(false);
-    ui->previewWidget->updatePreview();
+    ui->previewWidget->attributeChanged();
     ui->schematicTreeWidget->expandToDepth(1);
     ui->schematicTreeWidget->setCurrentItem(root);
     ui->variablesEdit->adjustUI(m_builder);
@@ -373,19 +366,24 @@ OVComponent *OVBuilderEdit::createComponentOfName(const QString &name)
     for (OVScript *script : scripts) {
         if (script->name() != name)
             continue;
-        OVComponent *component
-            = m_builder->createComponent(script->className(), script->code(), script->uuid());
-        component->setName(BaseAreaName);
-        component->setUuid(script->uuid());
-        return component;
+        return componentFromScript(script, BaseAreaName);
     }
     return nullptr;
+}
+
+OVComponent *OVBuilderEdit::componentFromScript(OVScript *script, const QString &name)
+{
+    OVComponent *component
+        = m_builder->createComponent(script->className(), script->code(), script->uuid());
+    component->setName(name);
+    return component;
 }
 
 bool OVBuilderEdit::newDocument()
 {
     if (!m_builder)
         return false;
+    // The preview shows nothing of the cleared document; the new one's build turns updates on.
     ui->previewWidget->setDisablePreviewUpdates(true);
     clearDocument();
     m_builder->clearVariables();
@@ -399,18 +397,7 @@ bool OVBuilderEdit::newDocument()
         ui->attributesEdit->setEnabled(false);
         return false;
     }
-    ui->tabWidget->setEnabled(true);
-    ui->attributesEdit->setEnabled(true);
-    m_builder->setBaseComponent(base, ui->previewWidget->graph());
-    QTreeWidgetItem *root = makeItem(base, true);
-    ui->schematicTreeWidget->addTopLevelItem(root);
-
-    buildMaterialsTree();
-    m_builder->buildGraph();
-    ui->previewWidget->setDisablePreviewUpdates(false);
-    ui->previewWidget->updatePreview();
-    ui->variablesEdit->adjustUI(m_builder);
-    ui->schematicTreeWidget->setCurrentItem(root);
+    showDocument(base);
     return true;
 }
 
@@ -752,21 +739,16 @@ void OVBuilderEdit::addComponentScriptAsChild(QTreeWidgetItem *item, OVScript *s
     OVComponent *target = componentOfItem(item);
     if (!target || !script || !m_builder)
         return;
-    OVComponent *component
-        = m_builder->createComponent(script->className(), script->code(), script->uuid());
-    component->setName(script->name());
-    component->setUuid(script->uuid());
+    OVComponent *component = componentFromScript(script, script->name());
     target->addChild(component);
 
     ui->materialsTreeWidget->clear();
     buildMaterialsTree();
-    stopPreviewRender();
-    m_builder->buildGraph();
+    rebuild();
 
     QTreeWidgetItem *child = makeItem(component, false);
     item->addChild(child);
     item->setExpanded(true);
-    scheduleWriteBack();
 }
 
 void OVBuilderEdit::moveComponent(QTreeWidgetItem *item, int id)

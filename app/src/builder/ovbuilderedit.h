@@ -52,7 +52,6 @@ public:
     // carried out first.
     void adjustUI(LTNGObject *object);
 
-    OVCore *core() const { return m_core; }
     LTNGObject *object() const { return m_currentObject; }
     OVComponent *currentComponent() const { return m_currentComponent; }
     OVBuilder *builder() const { return m_builder; }
@@ -143,6 +142,10 @@ private:
     void dropMaterialGraph(OVBuilderMaterial *slot);
 
     OVComponent *createComponentOfName(const QString &name);
+    // A new component of the script's class and code, named name (not yet in the tree).
+    OVComponent *componentFromScript(OVScript *script, const QString &name);
+    // Shows base as the document: the tree, the materials, the preview build, the variables.
+    void showDocument(OVComponent *base);
     void buildSchematicTree(QTreeWidgetItem *item, OVComponent *component);
     // The item of a component: name, tags, flags (the root is not draggable), mark, link.
     QTreeWidgetItem *makeItem(OVComponent *component, bool root);

@@ -20,11 +20,6 @@ public:
     explicit OVBuilderTreeWidget(QWidget *parent = nullptr);
 
     void setCore(OVCore *core) { m_core = core; }
-    OVCore *core() const { return m_core; }
-
-    // What the last accepted drag carries: a script (id -1), or a component id (script null).
-    OVScript *draggedScript() const { return m_draggedScript; }
-    int draggedComponentId() const { return m_draggedComponentId; }
 
 signals:
     void componentScriptDroppedOnItem(QTreeWidgetItem *item, OVScript *script);
@@ -36,6 +31,7 @@ protected:
 
 private:
     OVCore *m_core = nullptr;
+    // What the last accepted drag carries: a script (id -1), or a component id (script null).
     OVScript *m_draggedScript = nullptr;
     int m_draggedComponentId = -1;
 };

@@ -10,15 +10,9 @@
 #include "ltf_ngobject.h"
 #include "ltf_tracercallback.h"
 #include "lton_nodegraph.h"
+#include "ltsv_sceneview.h"
 
 #include <QVBoxLayout>
-
-namespace {
-
-// The camera view of a scene view.
-const int CameraViewType = 7;
-
-} // namespace
 
 OVComponentPreview::OVComponentPreview(QWidget *parent)
     : QWidget(parent)
@@ -62,7 +56,7 @@ void OVComponentPreview::setCore(OVCore *core, OVBuilder *builder)
         m_builder = new OVBuilder(core, core->nlpExtensionEngine(), QStringLiteral("meter"));
     }
     m_sceneView->setObjectsAccessor(m_customCore);
-    m_sceneView->setViewType(CameraViewType);
+    m_sceneView->setViewType(LTSceneView::CameraView);
 }
 
 void OVComponentPreview::setComponent(const QString &className, const QString &code)
@@ -73,9 +67,7 @@ void OVComponentPreview::setComponent(const QString &className, const QString &c
     clear();
     m_component = m_builder->createComponent(className, code);
     m_builder->setBaseComponent(m_component, graph());
-    m_builder->buildGraph();
-    setDisablePreviewUpdates(false);
-    updatePreview();
+    attributeChanged();
 }
 
 void OVComponentPreview::clear()

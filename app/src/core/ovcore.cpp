@@ -95,11 +95,7 @@ OVCore::~OVCore()
 {
     // A core is destroyed with its thread at rest; a render still running is cancelled and
     // waited for, since a running QThread must not be destroyed.
-    if (isRunning()) {
-        m_tracer->abortTrace();
-        m_tracerCallback.setRC(-1);
-        wait();
-    }
+    abortRenderAndWait();
 
     // The undo stack goes first; the commands on it hold no node pointers.
     if (m_rootGraph->ngUndoStackPtr() == static_cast<void *>(m_undoStack))

@@ -417,10 +417,6 @@ public:
     void clearBackgroundRefParams();
 
     // --- Objects and selection ------------------------------------------------------------------
-    // Aborts a running render through the tracer and returns once its thread has ended; a run
-    // that is only starting sets its code back before it traces, so the abort is asked again every
-    // sliceMs until the thread is seen to have ended. Nothing when no render runs.
-    void abortRenderAndWait(unsigned long sliceMs = 20);
 
     QList<LTNGObject *> objectList() const override;
     QList<LTNGObject *> selectedObjects() const override;
@@ -498,6 +494,10 @@ public:
     bool adjustImage(bool alpha);
     // The status-bar text of a render of ms milliseconds.
     static QString renderFinishedMessage(int ms);
+    // Aborts a running render through the tracer and returns once its thread has ended; a run
+    // that is only starting sets its code back before it traces, so the abort is asked again every
+    // sliceMs until the thread is seen to have ended. Nothing when no render runs.
+    void abortRenderAndWait(unsigned long sliceMs = 20);
     // Scene views, node-graph view and the host's panels refresh.
     void update();
     int renderFrameRangeStart() const { return m_renderFrameRangeStart; }

@@ -42,18 +42,13 @@ const int kLastPaneType = 11;
 
 } // namespace
 
-QString OVMainWindow::webBaseAddress()
-{
-    return webApiBaseAddress();
-}
-
 OVMainWindow::OVMainWindow(
     QSplashScreen *splashScreen, OVApplication *application, int workspacePanes)
     : QMainWindow(nullptr, Qt::WindowFlags())
     , undoGroup(nullptr)
     , splash(splashScreen)
     , viewportMenu(this)
-    , apiInteractor(webBaseAddress(), false, nullptr)
+    , apiInteractor(webApiBaseAddress(), false, nullptr)
     , productVersionRequest(nullptr)
     , scriptListRequest(nullptr)
     , scriptContentRequest(nullptr)

@@ -168,10 +168,6 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    // The web base address the client was made with: the setting "Web::BaseAddress" followed by
-    // "/api/", or empty when the setting is empty (offline: no request is ever sent).
-    static QString webBaseAddress();
-
     // Paths handed to openAndSetupProject, in order; the project-file code appends each one, so
     // callers can tell that a file was asked for exactly once.
     const QStringList &projectOpenRequests() const { return m_projectOpenRequests; }
@@ -726,10 +722,6 @@ public:
     // this long on the core's render thread, or runs events this long while background renders
     // are still listed.
     static constexpr int shutdownWaitSliceMs = 20;
-
-private:
-    // Cancels the core's own render and waits until its thread has ended.
-    void abortCoreRenderAndWait();
     // End of scene reset and shutdown
 
     // Image sequence dialog

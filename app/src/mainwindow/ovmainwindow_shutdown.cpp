@@ -165,17 +165,12 @@ bool OVMainWindow::clear(bool closeOV)
     return true;
 }
 
-void OVMainWindow::abortCoreRenderAndWait()
-{
-    core->abortRenderAndWait(shutdownWaitSliceMs);
-}
-
 void OVMainWindow::closeEvent(QCloseEvent *event)
 {
     if (materialPreviewThread)
         materialPreviewThread->removeAllAndStop();
 
-    abortCoreRenderAndWait();
+    core->abortRenderAndWait(shutdownWaitSliceMs);
 
     for (OVCore *instance : qAsConst(core->backgroundInstances())) {
         if (!instance->isRunning())
@@ -244,8 +239,7 @@ OVMainWindow::~OVMainWindow()
     if (ui.wordstageEditor)
         ui.wordstageEditor->deleteNLP();
     // The language editor's parser and list items go while the core and its engine are there.
-    delete languageEditorWindow;
-    languageEditorWindow = nullptr;
+    deleteAndForget(languageEditorWindow);
 
     // The running tool may work on a template's instance: it ends while the templates and the
     // panels it reports to are still there, and no other tool is started in its place.

@@ -209,7 +209,6 @@ OVLanguageEditor::~OVLanguageEditor()
             ext->setTreeWidgetItem(nullptr);
         delete item;
     }
-    m_processing.reset();
     delete m_form;
 }
 

@@ -54,15 +54,25 @@ QString tokenRange(const OVNLPInstance *instance, int start, int end, bool lower
     return text;
 }
 
+// The name and the uuid of a template; empty without one.
+QString templateName(const LTTemplate *templ)
+{
+    return templ ? templ->name() : QString();
+}
+
+QString templateUuid(const LTTemplate *templ)
+{
+    return templ ? templ->uuid() : QString();
+}
+
 // What a label of a noun says on hover: its id, and either the noun it refers to or the uuid of
 // its template (empty without one).
 QString nounDescription(const OVNLPNoun *noun)
 {
     if (noun->isReferenceTo() && noun->referenceTo())
         return QStringLiteral("Reference to Noun #%1. ").arg(noun->referenceTo()->id());
-    const LTTemplate *nounTemplate = noun->nounTemplate();
     return QStringLiteral("Noun #%1. ").arg(noun->id())
-        + QStringLiteral("Uuid: %1").arg(nounTemplate ? nounTemplate->uuid() : QString());
+        + QStringLiteral("Uuid: %1").arg(templateUuid(noun->nounTemplate()));
 }
 
 // The value an adjective sets, as far as it is a plain number: the last dynamic node parameter
@@ -93,16 +103,6 @@ QString adjectiveDescription(const LTAdjective *adjective)
         }
     }
     return description;
-}
-
-QString templateName(const LTTemplate *materialTemplate)
-{
-    return materialTemplate ? materialTemplate->name() : QString();
-}
-
-QString templateUuid(const LTTemplate *materialTemplate)
-{
-    return materialTemplate ? materialTemplate->uuid() : QString();
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSettings>
 
 namespace {
@@ -194,6 +195,17 @@ OVNLPInstance *OVNLPProcessing::parse(const QString &text, bool referenceNounsFr
         flags, nullptr, 0, QString());
 }
 
+OVNLPInstance *OVNLPProcessing::parseWithStatusWindow(
+    const QString &text, OVNLP::NLPFlags flags, QWidget *parent)
+{
+    OVNLPStatusDialog status(parent);
+    OVNLPInstance *instance = parse(text, false, flags, status.statusWidget());
+    // The status window goes with this scope; neither the instance nor the parser may keep it.
+    instance->setStatus(nullptr);
+    m_parser->setStatus(nullptr);
+    return instance;
+}
+
 bool OVNLPProcessing::askSceneSettings(LTTemplate *templ, QString *year, QString *time)
 {
     OVSceneCreationDialog dialog(nullptr, templ);
@@ -235,15 +247,8 @@ OVNLPInstance *OVNLPProcessing::processLanguage(
 
     const qint64 start = m_clock();
     OVNLPDebug::open();
-    OVNLPInstance *instance = nullptr;
-    {
-        OVNLPStatusDialog status(host->dialogParent());
-        instance = parse(text, false, textFlags(), status.statusWidget());
-        m_parser->flushTemplateStorage();
-        // The status window goes with this scope; the instance must not keep it.
-        if (instance)
-            instance->setStatus(nullptr);
-    }
+    OVNLPInstance *instance = parseWithStatusWindow(text, textFlags(), host->dialogParent());
+    m_parser->flushTemplateStorage();
     const qint64 ms = m_clock() - start;
     OVNLPDebug::close();
     m_currentInstance = instance;
@@ -380,15 +385,9 @@ LTNGObject *OVNLPProcessing::createNLPObject(LTTemplate *templ)
 
     OVNLPDebug::open();
     brackets.enterLoadingMode();
-    OVNLPInstance *instance = nullptr;
-    if (templ->type() == QLatin1String("Scene Description")) {
-        OVNLPStatusDialog status(host ? host->dialogParent() : nullptr);
-        instance = parse(description, false, flags, status.statusWidget());
-        if (instance)
-            instance->setStatus(nullptr);
-    } else {
-        instance = parse(description, false, flags, nullptr);
-    }
+    OVNLPInstance *instance = templ->type() == QLatin1String("Scene Description")
+        ? parseWithStatusWindow(description, flags, host ? host->dialogParent() : nullptr)
+        : parse(description, false, flags, nullptr);
     brackets.leaveLoadingMode();
     OVNLPDebug::close();
 

@@ -8,14 +8,13 @@
 
 #include "ovnlp.h"
 
-#include <QPointer>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 
 QT_BEGIN_NAMESPACE
 class QPlainTextEdit;
+class QWidget;
 QT_END_NAMESPACE
 
 class LTNGObject;
@@ -100,6 +99,9 @@ protected:
     virtual bool askSceneSettings(LTTemplate *templ, QString *year, QString *time);
 
 private:
+    // Parses a main text with a status window over parent, which goes before this returns.
+    OVNLPInstance *parseWithStatusWindow(
+        const QString &text, OVNLP::NLPFlags flags, QWidget *parent);
     void writeReport(OVNLPInstance *instance, qint64 ms, QPlainTextEdit *output);
 
     Options m_options;

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QPlainTextEdit>
 #include <QSpacerItem>
 #include <QSplitter>
 #include <QToolButton>
@@ -50,15 +49,18 @@ OVWordstageEdit::OVWordstageEdit(QWidget *parent)
 
 OVWordstageEdit::~OVWordstageEdit()
 {
-    m_processing.reset();
     delete m_form;
 }
 
 void OVWordstageEdit::setCore(OVCore *core, OVScriptBrowser *scriptBrowser)
 {
-    m_core = core;
     m_scriptBrowser = scriptBrowser;
     m_processing->setCore(core);
+}
+
+OVCore *OVWordstageEdit::core() const
+{
+    return m_processing->core();
 }
 
 void OVWordstageEdit::deleteNLP()

@@ -35,7 +35,7 @@ public:
 
     // Binds the tab to the core and makes its parser. Called once, before any processing.
     void setCore(OVCore *core, OVScriptBrowser *scriptBrowser);
-    OVCore *core() const { return m_core; }
+    OVCore *core() const;
     OVScriptBrowser *scriptBrowser() const { return m_scriptBrowser; }
 
     // The first object made from the template's description; null when none was made.
@@ -60,7 +60,6 @@ signals:
 
 private:
     Ui_OVWordstageEdit *m_form;
-    OVCore *m_core = nullptr;
     OVScriptBrowser *m_scriptBrowser = nullptr;
     std::unique_ptr<OVNLPProcessing> m_processing;
     QLineEdit *m_titleEdit = nullptr;

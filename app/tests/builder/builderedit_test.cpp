@@ -551,7 +551,8 @@ TEST_F(WindowBuilderEdit, ActiveMarkClickTakesTheWholeSubtreeAlong)
     EXPECT_TRUE(leftComponent->active());
     EXPECT_TRUE(childComponent->active());
     runPendingEvents();
-    EXPECT_GE(spy->count(), 1);
+    // One write-back per edit: the drop, the child's mark and Left Block's two; column 0 none.
+    EXPECT_EQ(spy->count(), 4);
 }
 
 TEST_F(WindowBuilderEdit, DeleteRemovesTheComponentWithItsSubtreeFromDocumentAndTree)
@@ -812,10 +813,10 @@ TEST_F(WindowBuilderMaterials, CurrentSlotShowsNoAdjectiveFirstAndChoosingItStor
     EXPECT_EQ(combo->itemText(0), QStringLiteral("No Adjective"));
     EXPECT_EQ(combo->currentIndex(), 0);
     OVBuilderMaterial *slot = editor->builder()->findMaterialOfPath(QStringLiteral("a.b.0"));
-    if (combo->count() > 1) {
-        combo->setCurrentIndex(1);
-        EXPECT_EQ(slot->materialAdjective(), combo->itemText(1));
-    }
+    // The starter "Default" material has adjectives to choose from.
+    ASSERT_GT(combo->count(), 1);
+    combo->setCurrentIndex(1);
+    EXPECT_EQ(slot->materialAdjective(), combo->itemText(1));
     combo->setCurrentIndex(0);
     EXPECT_TRUE(slot->materialAdjective().isEmpty());
     // A group row leaves the combo as it was.

@@ -409,8 +409,8 @@ TEST_F(ComponentAttributesEditTest, NullComponentShowsNothingAndLetsTheOldOneGo)
     builder.deleteComponent(part);
     edit.form()->activeStateComboBox->setCurrentIndex(1);
     enter(edit.form()->activeStateVariableEdit, QStringLiteral("open"));
-    if (oldRow)
-        enter(oldRow, QStringLiteral("blue"));
+    ASSERT_TRUE(oldRow);
+    enter(oldRow, QStringLiteral("blue"));
     EXPECT_EQ(changed.count(), 0);
 
     // Showing a component again enables the two widgets.

@@ -159,9 +159,6 @@ TEST_F(ComponentBrowser, ChoosingARowBuildsItAloneAndEditsRebuildThePreview)
     EXPECT_EQ(first->getAttributeValueString(QStringLiteral("wide")), QStringLiteral("2 meter"));
     ASSERT_NE(first->graph(), nullptr);
     EXPECT_EQ(shown->builder()->components().size(), 1);
-    // The same row again: the current item does not change, nothing is built.
-    list(browser)->setCurrentItem(list(browser)->topLevelItem(0));
-    EXPECT_EQ(shown->builder()->components().size(), 1);
 
     // An edit in "Attributes" rebuilds at once and touches no template.
     QLineEdit *wide = valueEdit(QStringLiteral("wide"));

@@ -7,6 +7,8 @@
 
 #include "ovcomponentpreview.h"
 
+#include "ltsv_sceneview.h"
+
 #include "builderscripts.h"
 #include "coretestsupport.h"
 
@@ -98,7 +100,7 @@ TEST_F(ComponentPreview, ThePrivateCoreUsesTheMainStoreAndTheViewLooksThroughThe
     EXPECT_NE(preview.customCore()->templateContainer()->getMaterialTemplateFromUuid(added->uuid()),
         nullptr);
     ASSERT_NE(preview.sceneView(), nullptr);
-    EXPECT_EQ(preview.sceneView()->viewType(), 7);
+    EXPECT_EQ(preview.sceneView()->viewType(), int(LTSceneView::CameraView));
     EXPECT_EQ(preview.sceneView()->parentWidget(), &preview);
     EXPECT_EQ(preview.graph(), preview.customCore()->tracer()->graph());
 }

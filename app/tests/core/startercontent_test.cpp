@@ -673,7 +673,7 @@ namespace {
 float componentHeight(LTNodes::NodeGraph *graph)
 {
     LTNodes::Node *size = CoreTest::findNamedNode(graph, QStringLiteral("size"));
-    auto *geometric = dynamic_cast<LTTracer::BaseGeometricNode *>(size);
+    LTTracer::BaseGeometricNode *geometric = LTOVNodes::geometricNodeOf(size);
     EXPECT_NE(geometric, nullptr);
     return geometric ? geometric->worldBox().span(2) : -1.0f;
 }

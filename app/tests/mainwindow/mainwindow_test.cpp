@@ -12,6 +12,7 @@
 #include "ovmainwindow.h"
 #include "ovmaterialpreview.h"
 #include "ovprogressdialog.h"
+#include "ovwebreplies.h"
 #include "ovpseudodockwidget.h"
 #include "ovtemplateiconedit.h"
 #include "ovwordstage.h"
@@ -277,7 +278,7 @@ TEST_F(WindowTest, TheWebBaseAddressIsTheSettingFollowedByApi)
         if (c.setting.isValid())
             settings.setValue(QStringLiteral("Web::BaseAddress"), c.setting);
         settings.sync();
-        EXPECT_EQ(OVMainWindow::webBaseAddress(), c.expected);
+        EXPECT_EQ(webApiBaseAddress(), c.expected);
     }
 }
 

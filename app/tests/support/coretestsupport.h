@@ -301,13 +301,10 @@ public:
     void templateHasBeenAddedOrUpdated(LTTemplate *templ) override;
     IMaterialPreview *materialPreview() override { return preview; }
     QGLWidget *sharedGlWidget() override { return nullptr; }
-    // Records "newScene" and answers newSceneAnswer; onNewScene (when set) runs first, as the
-    // window's action would empty the scene.
+    // Records "newScene" and answers newSceneAnswer.
     bool newScene() override
     {
         calls.append(QStringLiteral("newScene"));
-        if (onNewScene)
-            onNewScene();
         return newSceneAnswer;
     }
     void startRendering() override { calls.append(QStringLiteral("startRendering")); }
@@ -330,7 +327,6 @@ public:
     QMessageBox::StandardButton questionAnswer = QMessageBox::Cancel;
     QMessageBox::StandardButton messageAnswer = QMessageBox::Ok;
     bool newSceneAnswer = true;
-    std::function<void()> onNewScene;
     QString fileAnswer;
     QString imageFileAnswer;
     QString imageFilterAnswer;

@@ -16,7 +16,10 @@
 
 #include <QDate>
 #include <QDialogButtonBox>
+#include <QFont>
 #include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -174,27 +177,32 @@ TEST_F(NLPProcessingTest, TheReportGivesTokensTimeSkippedTokensAndResponses)
         SCOPED_TRACE(c.ms);
         processing->fill = [this, &c](OVNLPInstance &instance) {
             now += c.ms;
-            // Tokens 1 ("<") and 3 ("&") stay unconsumed, listed in the instance's own order.
+            // Tokens 1 ("<") and 3 ("&amp;") stay unconsumed, listed in the instance's own order.
             instance.setTokenUnavailable(0);
             instance.setTokenUnavailable(2);
             instance.setTokenUnavailable(1);
             instance.setTokenAvailable(1);
             instance.addResponse(QStringLiteral("the <b>sky</b> is blue"));
         };
-        processing->processLanguage(QStringLiteral("a < chair &"), &output, nullptr);
-        const QString html = output.document()->toHtml();
+        processing->processLanguage(QStringLiteral("a < chair &amp;"), &output, nullptr);
         const QString text = output.toPlainText();
         EXPECT_TRUE(text.startsWith(QStringLiteral("4 tokens processed in ") + c.time)) << qPrintable(text);
         EXPECT_TRUE(text.contains(QStringLiteral("NLP Skipped Tokens:"))) << qPrintable(text);
-        const int three = text.indexOf(QStringLiteral("3: &"));
+        // Shown as written: unescaped, "<" would open a tag and "&amp;" would read as "&".
+        const int three = text.indexOf(QStringLiteral("3: &amp;"));
         const int one = text.indexOf(QStringLiteral("1: <"));
         EXPECT_GE(three, 0) << qPrintable(text);
         EXPECT_GT(one, three) << qPrintable(text);
         EXPECT_TRUE(text.contains(QStringLiteral("WDSG Response:"))) << qPrintable(text);
         EXPECT_TRUE(text.contains(QStringLiteral("the sky is blue"))) << qPrintable(text);
         EXPECT_FALSE(text.contains(QStringLiteral("#WDSG"))) << qPrintable(text);
-        // The response keeps its markup, the tokens are shown as written.
-        EXPECT_TRUE(html.contains(QStringLiteral("font-weight"))) << qPrintable(html);
+        // The response keeps its markup: "sky" is bold, the words around it are not.
+        const QTextCursor sky = output.document()->find(QStringLiteral("sky"));
+        ASSERT_FALSE(sky.isNull());
+        EXPECT_EQ(sky.charFormat().fontWeight(), int(QFont::Bold));
+        const QTextCursor blue = output.document()->find(QStringLiteral("is blue"));
+        ASSERT_FALSE(blue.isNull());
+        EXPECT_NE(blue.charFormat().fontWeight(), int(QFont::Bold));
         expectBracketsBalanced();
     }
     EXPECT_EQ(host.callCount(QStringLiteral("newScene")), 3);

@@ -8,7 +8,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QValidator>
@@ -19,7 +18,7 @@
 
 namespace {
 
-// A scene template with a name and a two-colour icon; the dialog is built on it but never run.
+// A scene template with a name and a type; the dialog is built on it but never run.
 class SceneCreationDialogTest : public ::testing::Test
 {
 protected:

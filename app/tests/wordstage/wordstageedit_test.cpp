@@ -132,6 +132,11 @@ TEST_F(WordstageEditTest, AfterDeleteNLPNothingIsProcessed)
     EXPECT_EQ(tab->processing()->parser(), nullptr);
     LTTemplate *none = nullptr;
     EXPECT_EQ(tab->createNLPObject(none), nullptr);
+    // With a parser the click would at least have told that no extension is installed.
+    tab->form()->languageEdit->setPlainText(QStringLiteral("a chair"));
+    tab->processButton()->click();
+    EXPECT_TRUE(messages.titles.isEmpty());
+    EXPECT_EQ(host.callCount(QStringLiteral("newScene")), 0);
 }
 
 // The tab over a core with the starter library installed: real parses of real templates.
