@@ -10,6 +10,16 @@ bool xmlNestingWithin(const QByteArray &bytes, int maximumDepth, QString *reason
     int depth = 0;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
+        case QXmlStreamReader::DTD:
+            // Stopped here, before anything is expanded: a short text can declare entities that
+            // grow into a huge one.
+            if (!reader.entityDeclarations().isEmpty()
+                || reader.text().contains(QLatin1String("<!ENTITY"))) {
+                if (reason)
+                    *reason = QStringLiteral("the document declares entities");
+                return false;
+            }
+            break;
         case QXmlStreamReader::StartElement:
             if (++depth > maximumDepth) {
                 if (reason)

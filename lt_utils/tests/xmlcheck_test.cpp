@@ -28,6 +28,8 @@ TEST(XmlNestingWithin, RefusesDeepOrUnreadableTexts)
         {"an unknown encoding hides the nesting",
             nested(100000, "<?xml version=\"1.0\" encoding=\"bogus\"?>"), false},
         {"no bytes", QByteArray(), false},
+        {"entities declared",
+            "<!DOCTYPE r [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;\">]><r>&b;</r>", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,6 +10,7 @@
 #include "ovnlpextensionengine.h"
 
 #include "ltf_template.h"
+#include "ltu_fileread.h"
 #include "ltu_savefile.h"
 #include "ltu_xmlcheck.h"
 #include "scriptconsent.h"
@@ -20,7 +21,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QXmlStreamReader>
 
 #include <algorithm>
 
@@ -42,9 +42,6 @@ const QString patternSeparator = QStringLiteral("::");
 constexpr int documentIndent = 4;
 // "{" + 8-4-4-4-12 hex digits + "}".
 constexpr int bracedUuidLength = 38;
-// An entity declaration; no extension document needs one, and expanding them is how a small file
-// becomes a huge document.
-const QByteArray entityDeclaration("<!ENTITY");
 // Deeper texts are refused before the document reader sees them.
 constexpr int maximumElementDepth = 64;
 
@@ -53,62 +50,10 @@ QString decoded(const QDomElement &element, const QString &name)
     return LTTemplate::fromBase64(element.attribute(name));
 }
 
-// The file's bytes, at most MaxExtensionFileSize of them; false (with the reason) when the file
-// cannot be read or is larger. Reads one byte beyond the cap, so that a device that reports no
-// size is refused as well and nothing larger is ever allocated.
-bool readBytes(const QString &path, QByteArray *bytes, QString *reason)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *reason = file.errorString();
-        return false;
-    }
-    const qint64 cap = OVNLPExtensionEngine::MaxExtensionFileSize;
-    if (file.size() > cap) {
-        *reason
-            = QStringLiteral("the file is larger (%1 bytes) than an extension may be (%2 bytes)")
-                  .arg(file.size())
-                  .arg(cap);
-        return false;
-    }
-    *bytes = file.read(cap + 1);
-    if (file.error() != QFileDevice::NoError) {
-        *reason = file.errorString();
-        return false;
-    }
-    if (bytes->size() > cap) {
-        *reason = QStringLiteral("the file is larger than an extension may be (%1 bytes)").arg(cap);
-        return false;
-    }
-    return true;
-}
-
-// Whether the document declares entities. The bytes are looked at before any parser sees them,
-// and the document type is read (in whatever encoding the document has) before the first element,
-// so that no declaration is ever expanded.
-bool declaresEntities(const QByteArray &bytes)
-{
-    if (bytes.contains(entityDeclaration))
-        return true;
-    QXmlStreamReader reader(bytes);
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::DTD)
-            return !reader.entityDeclarations().isEmpty()
-                || reader.text().contains(QLatin1String(entityDeclaration));
-        if (token == QXmlStreamReader::StartElement)
-            return false;
-    }
-    return false;
-}
-
 bool parseDocument(const QByteArray &bytes, QDomDocument *document, QString *reason)
 {
-    if (declaresEntities(bytes)) {
-        *reason = QStringLiteral("the document declares entities");
-        return false;
-    }
-    // An extension file is one element; the document reader must not recurse into a deep text.
+    // An extension file is one element without declarations; the document reader must neither
+    // expand entities nor recurse into a deep text.
     if (!VAZevir::xmlNestingWithin(bytes, maximumElementDepth, reason))
         return false;
     QString message;
@@ -254,7 +199,9 @@ void OVNLPExtensionEngine::loadExtensionFromFile(OVNLPExtension *extension, cons
     QByteArray bytes;
     QDomDocument document;
     QString reason;
-    if (readBytes(path, &bytes, &reason) && parseDocument(bytes, &document, &reason))
+    if (VAZevir::readFileBounded(path, OVNLPExtensionEngine::MaxExtensionFileSize, &bytes,
+            &reason, QStringLiteral("an extension"))
+        && parseDocument(bytes, &document, &reason))
         applyAttributes(extension, document.documentElement());
     else
         qWarning("The language extension file %s was not read: %s", qPrintable(path),

@@ -157,7 +157,7 @@ OVBuilderEdit::OVBuilderEdit(QWidget *parent)
     m_reloadComponentButton = new QToolButton;
     m_reloadComponentButton->setObjectName(QStringLiteral("reloadComponentButton"));
     m_reloadComponentButton->setIcon(
-        QIcon(LTStyleValue<QPixmap>(QStringLiteral("ResetTransformsIcon"))));
+        LTStyleIcon(QStringLiteral("ResetTransformsIcon")));
     m_reloadComponentButton->setToolTip(tr("Reload Component"));
     schematicBar->addToolButton(m_reloadComponentButton);
     connect(m_reloadComponentButton, &QToolButton::clicked, this, &OVBuilderEdit::reloadComponent);
@@ -182,7 +182,7 @@ OVBuilderEdit::OVBuilderEdit(QWidget *parent)
     m_reloadMaterialsButton = new QToolButton;
     m_reloadMaterialsButton->setObjectName(QStringLiteral("reloadMaterialsButton"));
     m_reloadMaterialsButton->setIcon(
-        QIcon(LTStyleValue<QPixmap>(QStringLiteral("ResetTransformsIcon"))));
+        LTStyleIcon(QStringLiteral("ResetTransformsIcon")));
     m_reloadMaterialsButton->setToolTip(tr("Reload Materials"));
     materialBar->addToolButton(m_reloadMaterialsButton);
     materialBar->addSpacerItem(
@@ -199,7 +199,7 @@ OVBuilderEdit::OVBuilderEdit(QWidget *parent)
     m_reloadComponentsButton = new QToolButton(components->header());
     m_reloadComponentsButton->setObjectName(QStringLiteral("reloadComponentsButton"));
     m_reloadComponentsButton->setIcon(
-        QIcon(LTStyleValue<QPixmap>(QStringLiteral("ResetTransformsIcon"))));
+        LTStyleIcon(QStringLiteral("ResetTransformsIcon")));
     m_reloadComponentsButton->setToolTip(tr("Reload Components"));
     m_reloadComponentsButton->setAutoRaise(true);
     connect(

@@ -31,7 +31,7 @@ OVComponentBrowser::OVComponentBrowser(QWidget *parent)
     ui->setupUi(this);
     m_reloadButton = new QToolButton;
     m_reloadButton->setObjectName(QStringLiteral("reloadButton"));
-    m_reloadButton->setIcon(QIcon(LTStyleValue<QPixmap>(QStringLiteral("ResetTransformsIcon"))));
+    m_reloadButton->setIcon(LTStyleIcon(QStringLiteral("ResetTransformsIcon")));
     m_reloadButton->setToolTip(tr("Reload Components"));
     ui->titleBar->addSpacerItem(new QSpacerItem(10, 10, QSizePolicy::Fixed, QSizePolicy::Fixed));
     ui->titleBar->addToolButton(m_reloadButton);

@@ -1,5 +1,7 @@
 #include "ovtemplatecontainer.h"
 
+#include "ovlocalchanges.h"
+
 #include "ovcore.h"
 #include "ovicorehost.h"
 #include "ovnodegraphiocallbacks.h"
@@ -27,7 +29,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
-#include <QSettings>
 #include <QTextStream>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
@@ -48,7 +49,6 @@ const char *const materialNodeType = "material.material";
 // changed templates.
 const char *const objectDragKind = "Insert:TemplateObject";
 const char *const materialDragKind = "Insert:TemplateMaterial";
-const char *const localChangesPrefix = "LocalChanges_";
 
 // Object rows: name, category, status; material rows: name, status.
 const int objectStatusColumn = 2;
@@ -58,9 +58,7 @@ const int materialStatusColumn = 1;
 // template editor saved locally, else nothing.
 void setStatusMark(QTreeWidgetItem *item, int column, const LTTemplate *t)
 {
-    const QString uuid = t->uuid();
-    QSettings settings;
-    if (!uuid.isEmpty() && settings.contains(QLatin1String(localChangesPrefix) + uuid)) {
+    if (OVLocalChanges::has(t->uuid())) {
         item->setText(column, OVTemplateContainer::tr("C"));
         item->setToolTip(column, OVTemplateContainer::tr("Changed"));
     } else {

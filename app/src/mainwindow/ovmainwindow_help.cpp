@@ -53,11 +53,7 @@ OVScript *scriptOfShortcut(OVCore *core, int index)
 void OVMainWindow::openHelpWindow(
     const QString &title, const char *collectionFile, const QString &startIdentifier)
 {
-    auto *help = new LTHelp(this, title, QLatin1String(collectionFile), startIdentifier);
-    // A help window lives until it is closed; without this every request would keep one more
-    // hidden window until the main window goes.
-    help->setAttribute(Qt::WA_DeleteOnClose);
-    help->show();
+    LTHelp::open(this, title, QLatin1String(collectionFile), startIdentifier);
 }
 
 void OVMainWindow::on_actionHelp_triggered()

@@ -27,11 +27,6 @@
 
 namespace {
 
-QIcon skinIcon(const QString &key)
-{
-    return QIcon(LTStyleValue<QPixmap>(key));
-}
-
 // The settings both left tool bars share: a narrow fixed column of large icons that stays put.
 void setupLeftToolBar(QToolBar *bar)
 {
@@ -128,7 +123,7 @@ void OVMainWindow::setupTransformTools()
         action->setText(row.text);
         action->setToolTip(row.toolTip);
         action->setStatusTip(row.statusTip);
-        action->setIcon(skinIcon(QLatin1String(row.icon)));
+        action->setIcon(LTStyleIcon(QLatin1String(row.icon)));
         transformToolBar->addAction(action);
         transformToolGroup->addAction(action);
         *row.member = action;
@@ -197,7 +192,7 @@ void OVMainWindow::addWorkModeActions(
             action->setStatusTip(descriptor->name);
             action->setData(descriptor->uuid.toString());
             action->setCheckable(true);
-            action->setIcon(skinIcon(QLatin1String(row.icon)));
+            action->setIcon(LTStyleIcon(QLatin1String(row.icon)));
             if (row.checked)
                 action->setChecked(true);
             group->addAction(action);
@@ -244,8 +239,8 @@ void OVMainWindow::setupMainToolBar()
 
 void OVMainWindow::setupActionTipsAndIcons()
 {
-    undoAction->setIcon(skinIcon(QStringLiteral("undo")));
-    redoAction->setIcon(skinIcon(QStringLiteral("redo")));
+    undoAction->setIcon(LTStyleIcon(QStringLiteral("undo")));
+    redoAction->setIcon(LTStyleIcon(QStringLiteral("redo")));
 
     // Tool tip and status tip share one text; a null icon key leaves the form's icon alone.
     struct TipRow
@@ -303,7 +298,7 @@ void OVMainWindow::setupActionTipsAndIcons()
         row.action->setToolTip(row.tip);
         row.action->setStatusTip(row.tip);
         if (row.icon)
-            row.action->setIcon(skinIcon(QLatin1String(row.icon)));
+            row.action->setIcon(LTStyleIcon(QLatin1String(row.icon)));
     }
 
     const QString scriptSlotTip
@@ -316,8 +311,8 @@ void OVMainWindow::setupActionTipsAndIcons()
     ui.actionShowScriptShellDialog->setStatusTip(tr("Opens the Script Shell"));
     ui.actionScriptDownload->setStatusTip(tr("Download Scripts from the Database"));
 
-    ui.actionPreferences->setIcon(skinIcon(QStringLiteral("preferences")));
-    ui.actionSaveImage->setIcon(skinIcon(QStringLiteral("saveImage")));
+    ui.actionPreferences->setIcon(LTStyleIcon(QStringLiteral("preferences")));
+    ui.actionSaveImage->setIcon(LTStyleIcon(QStringLiteral("saveImage")));
 
     ui.logoLabel->setPixmap(LTStyleValue<QPixmap>(QStringLiteral("ltlogo")));
 }

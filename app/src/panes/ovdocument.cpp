@@ -26,11 +26,6 @@ namespace {
 
 const QSize IconSize(21, 21);
 
-QIcon skinIcon(const QString &key)
-{
-    return QIcon(LTStyleValue<QPixmap>(key));
-}
-
 } // namespace
 
 OVDocument::OVDocument(OVCore *core)
@@ -193,7 +188,7 @@ QToolButton *OVDocument::makeButton(
     const QString &skinKey, const QString &toolTip, const QString &statusTip)
 {
     auto *button = new QToolButton;
-    button->setIcon(skinIcon(skinKey));
+    button->setIcon(LTStyleIcon(skinKey));
     button->setIconSize(IconSize);
     button->setToolTip(toolTip);
     if (!statusTip.isEmpty())
@@ -396,7 +391,7 @@ void OVDocument::renderingStarts()
         combo->setEnabled(false);
     if (m_type != Raytracing)
         return;
-    m_renderButton->setIcon(skinIcon(QStringLiteral("cancelrender")));
+    m_renderButton->setIcon(LTStyleIcon(QStringLiteral("cancelrender")));
     m_renderButton->setToolTip(tr("Cancel Render"));
     m_qualityLabel->setEnabled(false);
     m_qualityComboBox->setEnabled(false);
@@ -409,7 +404,7 @@ void OVDocument::renderingEnds()
         combo->setEnabled(true);
     if (m_type != Raytracing)
         return;
-    m_renderButton->setIcon(skinIcon(QStringLiteral("render")));
+    m_renderButton->setIcon(LTStyleIcon(QStringLiteral("render")));
     m_renderButton->setToolTip(tr("Render Image"));
     m_qualityLabel->setEnabled(true);
     m_qualityComboBox->setEnabled(true);
@@ -418,13 +413,13 @@ void OVDocument::renderingEnds()
 
 void OVDocument::viewportRenderingStarts()
 {
-    m_renderViewportButton->setIcon(skinIcon(QStringLiteral("cancelrender")));
+    m_renderViewportButton->setIcon(LTStyleIcon(QStringLiteral("cancelrender")));
     m_renderViewportButton->setToolTip(tr("Cancel Render"));
 }
 
 void OVDocument::viewportRenderingEnds()
 {
-    m_renderViewportButton->setIcon(skinIcon(QStringLiteral("render")));
+    m_renderViewportButton->setIcon(LTStyleIcon(QStringLiteral("render")));
     m_renderViewportButton->setToolTip(tr("Render Viewport"));
 }
 

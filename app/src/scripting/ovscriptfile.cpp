@@ -2,6 +2,8 @@
 
 #include "ovscriptfile.h"
 
+#include "ltu_fileread.h"
+
 #include "ovscript.h"
 
 #include "ltf_template.h"
@@ -50,35 +52,6 @@ QString decoded(const QXmlStreamAttributes &attributes, const QString &name)
 void warnUnreadable(const QString &path, const QString &reason)
 {
     qWarning("The script file %s was not read: %s", qPrintable(path), qPrintable(reason));
-}
-
-// The bytes of the file, at most MaxFileSize of them; false (with the reason) when the file
-// cannot be read or is larger. Reads up to one byte beyond the cap, so that a device that
-// reports no size is refused as well and nothing larger is ever allocated.
-bool readBytes(const QString &path, QByteArray *bytes, QString *reason)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *reason = file.errorString();
-        return false;
-    }
-    if (file.size() > OVScriptFile::MaxFileSize) {
-        *reason = QStringLiteral("the file is larger (%1 bytes) than a script may be (%2 bytes)")
-                      .arg(file.size())
-                      .arg(OVScriptFile::MaxFileSize);
-        return false;
-    }
-    *bytes = file.read(OVScriptFile::MaxFileSize + 1);
-    if (file.error() != QFileDevice::NoError) {
-        *reason = file.errorString();
-        return false;
-    }
-    if (bytes->size() > OVScriptFile::MaxFileSize) {
-        *reason = QStringLiteral("the file is larger than a script may be (%1 bytes)")
-                      .arg(OVScriptFile::MaxFileSize);
-        return false;
-    }
-    return true;
 }
 
 // The attributes of the document's root element, whatever its name and document type; false
@@ -209,7 +182,9 @@ void OVScriptFile::load(OVScript *script, const QString &path)
     QByteArray bytes;
     QXmlStreamAttributes attributes;
     QString reason;
-    if (readBytes(path, &bytes, &reason) && readRootAttributes(bytes, &attributes, &reason))
+    if (VAZevir::readFileBounded(
+            path, OVScriptFile::MaxFileSize, &bytes, &reason, QStringLiteral("a script"))
+        && readRootAttributes(bytes, &attributes, &reason))
         applyAttributes(script, attributes, path);
     else
         warnUnreadable(path, reason);

@@ -8,6 +8,7 @@
 #include "apiinteractor.h"
 #include "downloadnlpxmlcontentmethod.h"
 #include "ovcore.h"
+#include "ovdocument.h"
 #include "ovicorehost.h"
 #include "oviworkspacepane.h"
 #include "ovnlpextension.h"
@@ -57,17 +58,12 @@ OVNLPProcessing::Options languageEditorOptions()
     return options;
 }
 
-QIcon skinIcon(const char *key)
-{
-    return QIcon(LTStyleConfig::instance()->value<QPixmap>(QLatin1String(key)));
-}
-
 QToolButton *makeToolButton(const QString &text, const QString &toolTip, const char *iconKey)
 {
     auto *button = new QToolButton();
     button->setText(text);
     button->setToolTip(toolTip);
-    button->setIcon(skinIcon(iconKey));
+    button->setIcon(LTStyleIcon(QLatin1String(iconKey)));
     return button;
 }
 
@@ -124,7 +120,7 @@ OVLanguageEditor::OVLanguageEditor(
     m_titleEdit = new QLineEdit();
     m_processButton = new QToolButton(this);
     m_processButton->setToolTip(tr("Process Language"));
-    m_processButton->setIcon(skinIcon("processtext"));
+    m_processButton->setIcon(LTStyleIcon(QStringLiteral("processtext")));
     m_processButton->setIconSize(QSize(40, 18));
     m_processButton->setMaximumHeight(22);
     connect(m_processButton, &QToolButton::clicked, this, &OVLanguageEditor::processLanguage);
@@ -238,7 +234,7 @@ void OVLanguageEditor::processLanguage()
         return;
     const QList<IWorkspacePane *> panes = host->workspacePanes();
     for (IWorkspacePane *pane : panes) {
-        if (pane && pane->type() == 11) {
+        if (pane && pane->type() == OVDocument::Raytracing) {
             host->startRendering();
             return;
         }

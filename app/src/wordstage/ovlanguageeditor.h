@@ -171,6 +171,9 @@ private:
     // A new top-level list item for ext (reference, name, type name, flags, state column),
     // remembered by ext.
     QTreeWidgetItem *makeExtensionItem(OVNLPExtension *ext);
+    // The state column of ext's list item: the unsaved or saved picture, and "Changed" while
+    // the settings hold its local-changes key.
+    void showExtensionState(OVNLPExtension *ext, bool changed);
     // The extension an item refers to, while the engine holds it; null otherwise.
     OVNLPExtension *extensionOfItem(QTreeWidgetItem *item) const;
     // ext's item in the extension list, or null.
@@ -180,8 +183,6 @@ private:
     // Reply handling: the comparison dialog for uuid, and the revert of uuid to xml.
     void showDatabaseComparison(const QString &uuid, const QByteArray &xml);
     void applyDatabaseVersion(const QString &uuid, const QByteArray &xml);
-    // Whether the settings hold "LocalChanges_" + uuid.
-    static bool hasLocalChanges(const QString &uuid);
     // Sends the download of uuid's database version; false when there is no web address.
     bool requestDatabaseVersion(const QString &uuid);
     // Whether item is the web root or lies below it (the dock's items).

@@ -16,6 +16,7 @@
 
 #include "ltf_adjective.h"
 #include "ltf_template.h"
+#include "ltu_fileread.h"
 #include "ltui_help.h"
 #include "ltui_paths.h"
 #include "ltui_scripteditor.h"
@@ -24,7 +25,6 @@
 
 #include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -97,7 +97,7 @@ void OVLanguageEditor::setupBrowser()
     }
 
     QToolButton *reload = m_tools->reloadImagesButton;
-    reload->setIcon(QIcon(LTStyleConfig::instance()->value<QPixmap>(QStringLiteral("download"))));
+    reload->setIcon(LTStyleIcon(QStringLiteral("download")));
     reload->setToolTip(tr("(Re)Download Images"));
     reload->setEnabled(false);
     connect(reload, &QToolButton::clicked, this, &OVLanguageEditor::reloadImagesButton_clicked);
@@ -144,26 +144,21 @@ void OVLanguageEditor::addNLPExamples()
 {
     if (!m_examplesItem)
         return;
-    const QFileInfoList entries
-        = QDir(examplesFolder())
-              .entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    // Files only (folders cannot be read as texts), hidden ones left out; a title is the name up
+    // to the first dot, so a hidden file would have none anyway.
+    const QFileInfoList entries = QDir(examplesFolder()).entryInfoList(QDir::Files, QDir::Name);
     for (const QFileInfo &entry : entries) {
         const QString title = entry.baseName();
-        if (title.isEmpty() || title.startsWith(QLatin1Char('.')))
+        if (title.isEmpty())
             continue;
         bool known = false;
         for (int i = 0; i < m_examplesItem->childCount() && !known; ++i)
             known = m_examplesItem->child(i)->text(0) == title;
-        if (known || entry.isDir() || entry.size() > MaximumExampleSize)
+        QByteArray content;
+        if (known || !VAZevir::readFileBounded(entry.filePath(), MaximumExampleSize, &content))
             continue;
-        QFile file(entry.filePath());
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            continue;
-        // Bounded again, for a file that grows meanwhile.
-        const QByteArray content = file.read(MaximumExampleSize + 1);
-        if (content.size() > MaximumExampleSize)
-            continue;
-        makeTextItem(m_examplesItem, title, content);
+        // Read as text: line ends as "\n".
+        makeTextItem(m_examplesItem, title, content.replace("\r\n", "\n"));
     }
 }
 
@@ -323,12 +318,9 @@ void OVLanguageEditor::saveBrowserToXML()
     const QString path = browserFilePath();
     QString errorText;
     if (m_browserFileRefused) {
-        // The texts of a file that could not be read are not lost to the new one: it is kept
-        // under a name of its own.
-        QString aside = path + QStringLiteral(".unreadable");
-        for (int n = 1; QFileInfo::exists(aside); ++n)
-            aside = path + QStringLiteral(".unreadable.%1").arg(n);
-        if (QFileInfo::exists(path) && !QFile::rename(path, aside)) {
+        // The texts of a file that could not be read are not lost to the new one.
+        QString aside;
+        if (!OVNLPBrowserFile::keepAside(path, &aside)) {
             OVUserPrompts::message(this, QMessageBox::Warning, QStringLiteral("Ovaldra 3D"),
                 tr("The text browser could not be saved: the unreadable file \"%1\" could not "
                    "be kept as \"%2\".")
@@ -355,10 +347,8 @@ void OVLanguageEditor::activateHelpTag(const QString &helpTag)
 {
     // The guide has one entry point for every tag of the title bar.
     (void)helpTag;
-    auto *help = new LTHelp(this, tr("NLP User Guide"), QLatin1String("nlp_user_guide_en.qhc"),
+    LTHelp::open(this, tr("NLP User Guide"), QLatin1String("nlp_user_guide_en.qhc"),
         QStringLiteral("Introduction"));
-    help->setAttribute(Qt::WA_DeleteOnClose);
-    help->show();
 }
 
 void OVLanguageEditor::initializeAvailableLanguageList()

@@ -15,6 +15,7 @@
 #include "apiinteractor.h"
 #include "downloadnlpxmlcontentmethod.h"
 #include "ovcore.h"
+#include "ovlocalchanges.h"
 #include "ovnlpextension.h"
 #include "ovnlpextensiondiffdialog.h"
 #include "ovnlpextensionengine.h"
@@ -34,7 +35,6 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPlainTextEdit>
-#include <QSettings>
 #include <QSignalBlocker>
 #include <QTemporaryFile>
 #include <QToolButton>
@@ -42,18 +42,7 @@
 
 namespace {
 
-const int ExtensionTypeCount = 7;
-
-QString localChangesKey(const QString &uuid)
-{
-    return QStringLiteral("LocalChanges_") + uuid;
-}
-
-QIcon statePicture(bool changed)
-{
-    return QIcon(LTStyleConfig::instance()->value<QPixmap>(
-        changed ? QStringLiteral("templatenotsaved") : QStringLiteral("templatesaved")));
-}
+const int ExtensionTypeCount = OVNLPExtension::Tools + 1;
 
 // Reads xml (a downloaded extension file) into extension through the engine's file reader, by
 // way of a temporary file. False when no temporary file could be made; the extension then stays
@@ -203,11 +192,19 @@ QTreeWidgetItem *OVLanguageEditor::makeExtensionItem(OVNLPExtension *ext)
     item->setText(0, ext->name());
     item->setText(1, OVNLPExtension::extensionTypeName(ext->type()));
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    item->setIcon(2, statePicture(false));
-    if (hasLocalChanges(ext->uuid()))
-        item->setText(2, tr("Changed"));
     ext->setTreeWidgetItem(item);
+    showExtensionState(ext, false);
     return item;
+}
+
+void OVLanguageEditor::showExtensionState(OVNLPExtension *ext, bool changed)
+{
+    if (QTreeWidgetItem *item = itemOfExtension(ext)) {
+        item->setIcon(2,
+            LTStyleIcon(changed ? QStringLiteral("templatenotsaved")
+                                : QStringLiteral("templatesaved")));
+        item->setText(2, OVLocalChanges::has(ext->uuid()) ? tr("Changed") : QString());
+    }
 }
 
 OVNLPExtension *OVLanguageEditor::extensionOfItem(QTreeWidgetItem *item) const
@@ -235,11 +232,6 @@ void OVLanguageEditor::dropExtensionItem(OVNLPExtension *ext)
     }
     if (m_currentExtension == ext)
         setCurrentExtension(nullptr);
-}
-
-bool OVLanguageEditor::hasLocalChanges(const QString &uuid)
-{
-    return QSettings().contains(localChangesKey(uuid));
 }
 
 bool OVLanguageEditor::requestDatabaseVersion(const QString &uuid)
@@ -303,7 +295,7 @@ void OVLanguageEditor::setCurrentExtension(OVNLPExtension *ext)
             const QSignalBlocker blocker(tools->extensionVersionEdit);
             tools->extensionVersionEdit->setText(ext->version());
         }
-        if (!hasLocalChanges(ext->uuid())) {
+        if (!OVLocalChanges::has(ext->uuid())) {
             m_diffExtensionButton->setEnabled(false);
             m_revertExtensionButton->setEnabled(false);
         }
@@ -316,10 +308,7 @@ void OVLanguageEditor::setCurrentExtensionIsChanged(bool changed)
 {
     if (OVNLPExtension *ext = m_currentExtension) {
         ext->setIsChanged(changed);
-        if (QTreeWidgetItem *item = itemOfExtension(ext)) {
-            item->setIcon(2, statePicture(changed));
-            item->setText(2, hasLocalChanges(ext->uuid()) ? tr("Changed") : QString());
-        }
+        showExtensionState(ext, changed);
     }
     m_saveExtensionButton->setEnabled(changed);
 }
@@ -356,7 +345,7 @@ void OVLanguageEditor::removeExtensionButton_clicked()
     // The question may have outlived the extension.
     if (answer != QMessageBox::Yes || !m_engine->extensionList().contains(ext))
         return;
-    QSettings().remove(localChangesKey(ext->uuid()));
+    OVLocalChanges::forget(ext->uuid());
     dropExtensionItem(ext);
     m_engine->deleteExtension(ext);
 }
@@ -553,7 +542,7 @@ void OVLanguageEditor::saveCurrentExtension()
                 QMessageBox::Ok);
             return;
         }
-        QSettings().setValue(localChangesKey(ext->uuid()), QStringLiteral("Changed"));
+        OVLocalChanges::mark(ext->uuid());
     }
     setCurrentExtensionIsChanged(false);
     setCurrentExtension(m_currentExtension);
@@ -573,17 +562,14 @@ void OVLanguageEditor::templateUploadedSuccessfully(OVNLPExtension *ext)
     // Only an extension the engine still holds is looked at.
     if (!ext || !m_engine || !m_engine->extensionList().contains(ext))
         return;
-    QSettings().remove(localChangesKey(ext->uuid()));
+    OVLocalChanges::forget(ext->uuid());
     if (ext == m_currentExtension) {
         setCurrentExtensionIsChanged(false);
         return;
     }
     // The user went on to another extension meanwhile: its marks are not the uploaded one's.
     ext->setIsChanged(false);
-    if (QTreeWidgetItem *item = itemOfExtension(ext)) {
-        item->setIcon(2, statePicture(false));
-        item->setText(2, QString());
-    }
+    showExtensionState(ext, false);
 }
 
 void OVLanguageEditor::diffCurrentExtension()
@@ -591,8 +577,9 @@ void OVLanguageEditor::diffCurrentExtension()
     if (!m_currentExtension || isDownloadPending())
         return;
     const QString uuid = m_currentExtension->uuid();
+    // Pending before it is sent: a client may answer at once.
     m_pendingCompareUuid = uuid;
-    if (!requestDatabaseVersion(uuid) && m_pendingCompareUuid == uuid)
+    if (!requestDatabaseVersion(uuid))
         m_pendingCompareUuid.clear();
 }
 
@@ -611,8 +598,7 @@ void OVLanguageEditor::revertCurrentExtension()
         return;
     const QString uuid = ext->uuid();
     m_pendingRevertUuid = uuid;
-    if (!requestDatabaseVersion(uuid) && m_pendingRevertUuid == uuid)
-        m_pendingRevertUuid.clear();
+    requestDatabaseVersion(uuid);
 }
 
 void OVLanguageEditor::nlpExtensionXMLDownloadReceived()
@@ -672,7 +658,7 @@ void OVLanguageEditor::applyDatabaseVersion(const QString &uuid, const QByteArra
         return;
     }
 
-    QSettings().remove(localChangesKey(uuid));
+    OVLocalChanges::forget(uuid);
     // The database version is downloaded code: it runs only while the user allows that.
     VEDoriro::ScriptConsent::markDownloaded(uuid);
     dropExtensionItem(local);

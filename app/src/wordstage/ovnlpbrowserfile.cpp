@@ -1,6 +1,7 @@
 #include "ovnlpbrowserfile.h"
 
 #include "ltf_template.h"
+#include "ltu_fileread.h"
 #include "ltu_savefile.h"
 #include "ltu_xmlcheck.h"
 
@@ -8,6 +9,7 @@
 #include <QDomElement>
 #include <QDomNodeList>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -62,11 +64,8 @@ bool OVNLPBrowserFile::read(const QByteArray &bytes, QList<Category> &categories
 bool OVNLPBrowserFile::readFile(const QString &path, QList<Category> &categories)
 {
     categories.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maximumFileSize)
-        return false;
-    // Read one byte past the bound, so a file that grows meanwhile is refused too.
-    return read(file.read(maximumFileSize + 1), categories);
+    QByteArray bytes;
+    return VAZevir::readFileBounded(path, maximumFileSize, &bytes) && read(bytes, categories);
 }
 
 QByteArray OVNLPBrowserFile::write(const QList<Category> &categories)
@@ -89,6 +88,16 @@ QByteArray OVNLPBrowserFile::write(const QList<Category> &categories)
     }
     // toByteArray gives UTF-8.
     return document.toByteArray(4);
+}
+
+bool OVNLPBrowserFile::keepAside(const QString &path, QString *aside)
+{
+    QString target = path + QStringLiteral(".unreadable");
+    for (int n = 1; QFileInfo::exists(target); ++n)
+        target = path + QStringLiteral(".unreadable.%1").arg(n);
+    if (aside)
+        *aside = target;
+    return !QFileInfo::exists(path) || QFile::rename(path, target);
 }
 
 bool OVNLPBrowserFile::writeFile(

@@ -66,6 +66,10 @@ public:
 
     // The document of categories, in order; a category without items is left out.
     static QByteArray write(const QList<Category> &categories);
+    // Moves the file at path aside, to path + ".unreadable" (or ".unreadable.1", ".2", ... when
+    // that is taken), so that a file that could not be read is not overwritten; true when it was
+    // moved or there was none. The name it was given (or would have been) goes to aside.
+    static bool keepAside(const QString &path, QString *aside = nullptr);
     // Writes the document to path through a temporary file that replaces the old one only once
     // it is complete, so a failed write keeps the old file. False on failure, with the reason in
     // errorText (when given).

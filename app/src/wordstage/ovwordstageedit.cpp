@@ -30,7 +30,7 @@ OVWordstageEdit::OVWordstageEdit(QWidget *parent)
     m_processButton = new QToolButton(this);
     m_processButton->setToolTip(tr("Process Language"));
     m_processButton->setIcon(
-        QIcon(LTStyleConfig::instance()->value<QPixmap>(QStringLiteral("processtext"))));
+        LTStyleIcon(QStringLiteral("processtext")));
     m_processButton->setIconSize(QSize(40, 18));
     m_processButton->setMaximumHeight(22);
     connect(m_processButton, &QToolButton::clicked, this, &OVWordstageEdit::processLanguage);

@@ -2,6 +2,8 @@
 // the "Available Language" tab, the help window, the page switches and the event filter.
 #include "languageeditortestsupport.h"
 
+#include "filesizelimit.h"
+
 #include "ovnlpbrowserfile.h"
 #include "ovnlpinstancegraph.h"
 #include "ovnlpprocessing.h"
@@ -37,10 +39,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include <csignal>
 #include <functional>
 #include <memory>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -416,15 +416,9 @@ TEST_F(BrowserTest, ReplaceWritesTheCurrentTextAndRemovalWritesNothing)
 template<typename Body>
 void withFileSizeLimit(rlim_t limit, Body body)
 {
-    rlimit previous {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit reduced = previous;
-    reduced.rlim_cur = limit;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &reduced), 0);
+    const FileSizeLimit guard(limit);
+    ASSERT_TRUE(guard.isActive());
     body();
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previousHandler);
 }
 
 TEST_F(BrowserTest, AFailedWriteKeepsTheOldFileAndWarns)
@@ -645,8 +639,13 @@ TEST_F(BrowserTest, PageSwitchesKeepTheLanguageTabsWorkArea)
     QStackedWidget *stack = editor->form()->availableLanguageStackedWidget;
     QMetaObject::invokeMethod(editor.get(), "availableLanguageButton_clicked");
     EXPECT_EQ(stack->currentWidget(), editor->form()->nlpWidget);
+    // With a page 1 each slot is seen to switch.
+    auto *second = new QWidget;
+    stack->addWidget(second);
+    QMetaObject::invokeMethod(editor.get(), "availableLanguageButton_clicked");
+    EXPECT_EQ(stack->currentWidget(), second);
     QMetaObject::invokeMethod(editor.get(), "languageEditorButton_clicked");
-    EXPECT_EQ(stack->currentIndex(), 0);
+    EXPECT_EQ(stack->currentWidget(), editor->form()->nlpWidget);
 }
 
 TEST_F(BrowserTest, TheEventFilterColoursShownTextEditsAndConsumesNothing)

@@ -91,10 +91,9 @@ QByteArray fileBytes(const QString &path)
 // icon must be empty as well.
 bool showsPicture(const QIcon &icon, const char *key)
 {
+    // Both skins have the state pictures: a missing one is a fault, not a match.
     const QPixmap picture = LTStyleConfig::instance()->value<QPixmap>(QLatin1String(key));
-    if (picture.isNull())
-        return icon.isNull();
-    return !icon.isNull()
+    return !picture.isNull() && !icon.isNull()
         && icon.pixmap(picture.size()).toImage().convertToFormat(QImage::Format_ARGB32)
         == picture.toImage().convertToFormat(QImage::Format_ARGB32);
 }

@@ -69,7 +69,7 @@ protected:
     {
         // The editor's buttons and list items take their pictures from the skin.
         static const bool skinLoaded = useGreySkin();
-        (void)skinLoaded;
+        EXPECT_TRUE(skinLoaded) << "the grey skin of the resources folder did not load";
         host.preview = &preview;
         core = std::make_unique<OVCore>(coreHost ? coreHost : &host);
         toolsWidget = std::make_unique<QWidget>();

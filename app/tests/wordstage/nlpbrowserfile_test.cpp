@@ -2,6 +2,8 @@
 // form (document type, root, Base64 of UTF-16 attributes, indentation, left-out categories).
 #include "ovnlpbrowserfile.h"
 
+#include "filesizelimit.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QDomDocument>
@@ -12,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -195,17 +195,13 @@ TEST(NLPBrowserFileTest, ADiskThatTakesOnlyPartOfTheFileKeepsTheOldOne)
 
     // Files of at most 16 bytes, root included; a write beyond fails instead of raising the
     // signal.
-    rlimit previous {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit reduced = previous;
-    reduced.rlim_cur = 16;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &reduced), 0);
     QString errorText;
-    const bool written
-        = OVNLPBrowserFile::writeFile(path, {{"Local", {{"a", "second"}}}}, &errorText);
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previousHandler);
+    bool written = true;
+    {
+        const FileSizeLimit limit(16);
+        ASSERT_TRUE(limit.isActive());
+        written = OVNLPBrowserFile::writeFile(path, {{"Local", {{"a", "second"}}}}, &errorText);
+    }
 
     EXPECT_FALSE(written);
     EXPECT_FALSE(errorText.isEmpty());
@@ -214,6 +210,29 @@ TEST(NLPBrowserFileTest, ADiskThatTakesOnlyPartOfTheFileKeepsTheOldOne)
     EXPECT_EQ(back, first);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
         QStringList({QStringLiteral("nlpbrowser.xml")}));
+}
+
+TEST(NLPBrowserFileTest, AnUnreadableFileIsKeptAsideUnderAFreeName)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("nlpbrowser.xml"));
+    QString aside;
+    // No file: nothing to keep.
+    EXPECT_TRUE(OVNLPBrowserFile::keepAside(path, &aside));
+    for (const char *expected : {".unreadable", ".unreadable.1", ".unreadable.2"}) {
+        SCOPED_TRACE(expected);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(expected);
+        file.close();
+        EXPECT_TRUE(OVNLPBrowserFile::keepAside(path, &aside));
+        EXPECT_EQ(aside, path + QLatin1String(expected));
+        EXPECT_FALSE(QFileInfo::exists(path));
+        QFile kept(aside);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray(expected));
+    }
 }
 
 } // namespace

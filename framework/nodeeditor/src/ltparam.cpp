@@ -205,7 +205,7 @@ void LTParam::createUI()
         settingsButton = new QToolButton(settingsBar);
         settingsButton->setToolTip(tr("Edit Parameter Settings"));
         settingsButton->setIcon(
-            QIcon(LTStyleConfig::instance()->value<QPixmap>(QStringLiteral("preferences"))));
+            LTStyleIcon(QStringLiteral("preferences")));
         settingsButton->setIconSize(QSize(20, 20));
         connect(settingsButton, &QToolButton::clicked, this, &LTParam::editSettings);
         barLayout->addWidget(settingsButton);

@@ -64,7 +64,7 @@ LTTimeline::LTTimeline(QWidget *parent)
         {ui->playOnceTB, "timelinePlayOnce"},
     };
     for (const auto &icon : icons)
-        icon.button->setIcon(QIcon(LTStyleValue<QPixmap>(QString::fromLatin1(icon.picture))));
+        icon.button->setIcon(LTStyleIcon(QString::fromLatin1(icon.picture)));
     ui->durationLabel->setPixmap(LTStyleValue<QPixmap>(QStringLiteral("timelineDuration")));
 
     m_playModeGroup->setExclusive(true);

@@ -117,8 +117,8 @@ LTHelp::LTHelp(QWidget *parent, QString title, QLatin1String collectionFile,
     ui->forwardButton->setEnabled(false);
     setWindowFlags(windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
         | Qt::WindowMaximizeButtonHint);
-    ui->backButton->setIcon(QIcon(LTStyleValue<QPixmap>(QStringLiteral("backward"))));
-    ui->forwardButton->setIcon(QIcon(LTStyleValue<QPixmap>(QStringLiteral("forward"))));
+    ui->backButton->setIcon(LTStyleIcon(QStringLiteral("backward")));
+    ui->forwardButton->setIcon(LTStyleIcon(QStringLiteral("forward")));
 
     const QString collectionPath =
         QFileInfo(QDir(QFileInfo(helpPath()).absoluteFilePath()), QString(collectionFile))
@@ -189,6 +189,16 @@ LTHelp::LTHelp(QWidget *parent, QString title, QLatin1String collectionFile,
         QOverload<const QModelIndex &>::of(&LTHelp::linkActivated));
     connect(contentWidget, &QHelpContentWidget::linkActivated, this,
         QOverload<const QUrl &>::of(&LTHelp::linkActivated));
+}
+
+LTHelp *LTHelp::open(QWidget *parent, const QString &title, QLatin1String collectionFile,
+    const QString &startIdentifier)
+{
+    auto *help = new LTHelp(parent, title, collectionFile, startIdentifier);
+    // Without this every request would keep one more hidden window until the parent goes.
+    help->setAttribute(Qt::WA_DeleteOnClose);
+    help->show();
+    return help;
 }
 
 LTHelp::~LTHelp()

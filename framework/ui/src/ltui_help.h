@@ -77,6 +77,11 @@ public:
     LTHelp(QWidget *parent, QString title, QLatin1String collectionFile, QString startIdentifier);
     ~LTHelp() override;
 
+    // Shows a new help window over parent that lives until it is closed (deleted on close), and
+    // returns it.
+    static LTHelp *open(QWidget *parent, const QString &title, QLatin1String collectionFile,
+        const QString &startIdentifier);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;

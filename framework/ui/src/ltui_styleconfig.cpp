@@ -1,5 +1,8 @@
 #include "ltui_styleconfig.h"
 
+#include <QIcon>
+#include <QPixmap>
+
 #include "ltui_styleparser.h"
 
 LTStyleConfig LTStyleConfig::m_instance;
@@ -34,4 +37,9 @@ bool LTStyleConfig::copy(const QString &sourceKey, const QString &destinationKey
 bool LTStyleConfig::containsValue(const QString &key) const
 {
     return m_values.contains(key);
+}
+
+QIcon LTStyleIcon(const QString &key)
+{
+    return QIcon(LTStyleValue<QPixmap>(key));
 }

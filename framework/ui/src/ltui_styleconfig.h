@@ -12,6 +12,7 @@
 Q_DECLARE_METATYPE(QLinearGradient)
 
 class LTStyleParser;
+class QIcon;
 
 // The skin value store: colours, pens, fonts, sizes, gradients, pictures, picture folders, flags
 // and connection-line shapes under dotted text keys ("SpinBox.hasFocus.borderPen"). Keys are
@@ -82,3 +83,6 @@ T LTStyleValue(const QString &key)
 {
     return LTStyleConfig::instance()->value<T>(key);
 }
+
+// The picture under key of the program's store as an icon; an empty icon when the skin has none.
+QIcon LTStyleIcon(const QString &key);
