@@ -548,25 +548,24 @@ void OVBuilderEdit::fillFacesList(OVComponent *component)
 
 void OVBuilderEdit::on_relXPosComboBox_currentIndexChanged(int index)
 {
-    if (!m_currentComponent)
-        return;
-    m_currentComponent->setRelXPosMode(index);
-    rebuild();
+    changeCurrent([index](OVComponent &component) { component.setRelXPosMode(index); });
 }
 
 void OVBuilderEdit::on_relYPosComboBox_currentIndexChanged(int index)
 {
-    if (!m_currentComponent)
-        return;
-    m_currentComponent->setRelYPosMode(index);
-    rebuild();
+    changeCurrent([index](OVComponent &component) { component.setRelYPosMode(index); });
 }
 
 void OVBuilderEdit::on_relZPosComboBox_currentIndexChanged(int index)
 {
+    changeCurrent([index](OVComponent &component) { component.setRelZPosMode(index); });
+}
+
+void OVBuilderEdit::changeCurrent(const std::function<void(OVComponent &)> &change)
+{
     if (!m_currentComponent)
         return;
-    m_currentComponent->setRelZPosMode(index);
+    change(*m_currentComponent);
     rebuild();
 }
 
@@ -618,26 +617,17 @@ void OVBuilderEdit::on_placementFaceNameEdit_editingFinished()
 
 void OVBuilderEdit::on_rotationXSpinBox_valueChanged(double value)
 {
-    if (!m_currentComponent)
-        return;
-    m_currentComponent->setRotationX(float(value));
-    rebuild();
+    changeCurrent([value](OVComponent &component) { component.setRotationX(float(value)); });
 }
 
 void OVBuilderEdit::on_rotationYSpinBox_valueChanged(double value)
 {
-    if (!m_currentComponent)
-        return;
-    m_currentComponent->setRotationY(float(value));
-    rebuild();
+    changeCurrent([value](OVComponent &component) { component.setRotationY(float(value)); });
 }
 
 void OVBuilderEdit::on_rotationZSpinBox_valueChanged(double value)
 {
-    if (!m_currentComponent)
-        return;
-    m_currentComponent->setRotationZ(float(value));
-    rebuild();
+    changeCurrent([value](OVComponent &component) { component.setRotationZ(float(value)); });
 }
 
 void OVBuilderEdit::on_areaAliasEdit_editingFinished()
@@ -676,17 +666,11 @@ void OVBuilderEdit::on_schematicTreeWidget_itemClicked(QTreeWidgetItem *item, in
     if (OVComponent *component = componentOfItem(item)) {
         QTreeWidget *tree = ui->schematicTreeWidget;
         tree->setUpdatesEnabled(false);
-        if (component->active()) {
-            const QPixmap mark = inactiveMark();
-            setMark(item, mark);
-            setChildrenActiveState(item, mark, false);
-            component->setActive(false);
-        } else {
-            const QPixmap mark = activeMark();
-            setMark(item, mark);
-            setChildrenActiveState(item, mark, true);
-            component->setActive(true);
-        }
+        const bool state = !component->active();
+        const QPixmap mark = state ? activeMark() : inactiveMark();
+        setMark(item, mark);
+        setChildrenActiveState(item, mark, state);
+        component->setActive(state);
         tree->setUpdatesEnabled(true);
     }
     rebuild();

@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 #include "ltf_ngobject.h"
 
 class LTNGObject;
@@ -170,6 +172,8 @@ private:
     // Aborts a running preview render and waits for its thread to end.
     void stopPreviewRender();
     LTTemplate *currentTemplate() const;
+    // Applies change to the current component (none: nothing) and rebuilds.
+    void changeCurrent(const std::function<void(OVComponent &)> &change);
     // Stores an offset edit's text into the field when it differs; true when it wrote.
     bool storeOffset(const QString &text, QString (OVComponent::*get)() const,
         void (OVComponent::*set)(const QString &));

@@ -44,13 +44,13 @@ public:
     void clear() { }
 
     // Items of another browser under which the lists' entries would appear (not owned); the
-    // stand-in adds nothing under them.
-    void setNLPMyImagesItem(QTreeWidgetItem *item) { m_myImagesItem = item; }
-    void setNLPExamplesItem(QTreeWidgetItem *item) { m_examplesItem = item; }
+    // stand-in adds nothing under them and keeps nothing.
+    void setNLPMyImagesItem(QTreeWidgetItem *item) { (void)item; }
+    void setNLPExamplesItem(QTreeWidgetItem *item) { (void)item; }
     // A second label for the browser's status texts (not owned).
     void setNLPStatusLabel(QLabel *label);
-    // The entry the next context action applies to.
-    void setContextWDSGItem(OVWordstageItem *entry) { m_contextItem = entry; }
+    // The entry the next context action would apply to; there are no entries here.
+    void setContextWDSGItem(OVWordstageItem *entry) { (void)entry; }
     // Would ask for the lists of the user's images (0) or of the service's examples (1); says in
     // the status labels that the service is not there yet.
     void downloadItems(int kind);
@@ -66,8 +66,5 @@ public slots:
 
 private:
     OVCore *m_core;
-    QTreeWidgetItem *m_myImagesItem = nullptr;
-    QTreeWidgetItem *m_examplesItem = nullptr;
     QPointer<QLabel> m_statusLabel;
-    OVWordstageItem *m_contextItem = nullptr;
 };

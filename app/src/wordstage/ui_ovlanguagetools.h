@@ -9,7 +9,6 @@
 
 QT_BEGIN_NAMESPACE
 class QComboBox;
-class QFormLayout;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;

@@ -9,6 +9,8 @@
 
 #include "windowtestsupport.h"
 
+#include "coretestsupport.h"
+
 #include "ui_ovbuilderedit.h"
 
 #include "ovbuilderedit.h"
@@ -144,6 +146,17 @@ protected:
 
     QTreeWidgetItem *root() const { return ui->schematicTreeWidget->topLevelItem(0); }
 
+    // The materials tree's group row of that name; null when there is none.
+    QTreeWidgetItem *group(const QString &name) const
+    {
+        QTreeWidget *tree = ui->materialsTreeWidget;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            if (tree->topLevelItem(i)->text(0) == name)
+                return tree->topLevelItem(i);
+        }
+        return nullptr;
+    }
+
     // The template's document read into a builder of its own.
     std::unique_ptr<OVBuilder> storedDocument(LTTemplate *t) const
     {
@@ -173,12 +186,6 @@ protected:
         return item->childCount() > before ? item->child(item->childCount() - 1) : nullptr;
     }
 
-    // Leaves the line edit with text typed into it.
-    static void typeAndLeave(QLineEdit *edit, const QString &text)
-    {
-        edit->setText(text);
-        emit edit->editingFinished();
-    }
 
     OVBuilderEdit *editor = nullptr;
     Ui_OVBuilderEdit *ui = nullptr;
@@ -216,11 +223,7 @@ TEST_F(WindowBuilderEdit, PavilionShowsItsTreeMaterialsAndVariablesAndWritesNoth
     EXPECT_EQ(root()->data(0, KindRole).toString(), QStringLiteral("Component"));
 
     // The materials tree: group "floor" with sub-group "main".
-    QTreeWidgetItem *floor = nullptr;
-    for (int i = 0; i < ui->materialsTreeWidget->topLevelItemCount(); ++i) {
-        if (ui->materialsTreeWidget->topLevelItem(i)->text(0) == QLatin1String("floor"))
-            floor = ui->materialsTreeWidget->topLevelItem(i);
-    }
+    QTreeWidgetItem *floor = group(QStringLiteral("floor"));
     ASSERT_NE(floor, nullptr);
     EXPECT_NE(childNamed(floor, QStringLiteral("main")), nullptr);
 
@@ -374,7 +377,7 @@ TEST_F(WindowBuilderEdit, NewComponentShowsItsDefaultsAndAnOffsetEditIsWrittenBa
     const QMetaObject::Connection watch
         = QObject::connect(editor, &OVBuilderEdit::templateHasBeenAddedOrUpdated,
             [&](LTTemplate *t) { textAtSignal = t->instanceBuilderXML(); });
-    typeAndLeave(ui->relXPosOffsetEdit, QStringLiteral("1 meter"));
+    CoreTest::typeAndLeave(ui->relXPosOffsetEdit, QStringLiteral("1 meter"));
     EXPECT_EQ(component->relXPosOffset(), QStringLiteral("1 meter"));
     // Stored one turn of the event loop later.
     EXPECT_EQ(spy->count(), 0);
@@ -489,7 +492,7 @@ TEST_F(WindowBuilderEdit, AliasEditStoresWithoutRebuildAndTheAliasComboWritesNot
     ui->schematicTreeWidget->setCurrentItem(childNamed(root(), QStringLiteral("Left Block")));
     OVComponent *component = editor->currentComponent();
     ASSERT_EQ(ui->areaAliasComboBox->currentText(), QStringLiteral("Default"));
-    typeAndLeave(ui->areaAliasEdit, QStringLiteral("porch"));
+    CoreTest::typeAndLeave(ui->areaAliasEdit, QStringLiteral("porch"));
     EXPECT_EQ(
         component->areaNameAliases().value(QStringLiteral("Default")), QStringLiteral("porch"));
     runPendingEvents();
@@ -695,7 +698,7 @@ TEST_F(WindowBuilderEdit, EditFinishedByChoosingAnotherTemplateIsStoredInTheFirs
     choose(pavilion);
     QTreeWidgetItem *left = childNamed(root(), QStringLiteral("Left Block"));
     ui->schematicTreeWidget->setCurrentItem(left);
-    typeAndLeave(ui->relXPosOffsetEdit, QStringLiteral("2 meter"));
+    CoreTest::typeAndLeave(ui->relXPosOffsetEdit, QStringLiteral("2 meter"));
     // The click that left the edit chose the other template.
     choose(other);
     runPendingEvents();
@@ -752,16 +755,6 @@ protected:
         ASSERT_TRUE(editor->isEnabled());
     }
 
-    QTreeWidgetItem *group(const QString &name) const
-    {
-        QTreeWidget *tree = ui->materialsTreeWidget;
-        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-            if (tree->topLevelItem(i)->text(0) == name)
-                return tree->topLevelItem(i);
-        }
-        return nullptr;
-    }
-
     QTreeWidgetItem *materialRow(const QString &path) const
     {
         QTreeWidgetItemIterator it(ui->materialsTreeWidget);
@@ -799,7 +792,7 @@ TEST_F(WindowBuilderMaterials, SlotsAreGroupedOnceAndDefaultInAnyCaseGetsTheDefa
     auto *keywords = qobject_cast<QLineEdit *>(
         ui->materialsTreeWidget->itemWidget(materialRow(QStringLiteral("a.c.0")), 3));
     ASSERT_NE(keywords, nullptr);
-    typeAndLeave(keywords, QStringLiteral("roof"));
+    CoreTest::typeAndLeave(keywords, QStringLiteral("roof"));
     EXPECT_EQ(upper->materialWDSGKeywords(), QStringLiteral("roof"));
     runPendingEvents();
     EXPECT_EQ(spy->count(), 1);
@@ -853,7 +846,7 @@ TEST_F(WindowBuilderMaterials, SlotGraphWithoutParentGraphOnlyLosesTheLink)
     auto orphan = std::make_unique<LTOVNodes::OVNodeGraph>(nullptr, nullptr);
     slot->setGraph(orphan.get());
     ui->materialsTreeWidget->setCurrentItem(materialRow(QStringLiteral("a.b.1")));
-    typeAndLeave(ui->materialAdjectivesEdit, QStringLiteral("old"));
+    CoreTest::typeAndLeave(ui->materialAdjectivesEdit, QStringLiteral("old"));
     EXPECT_EQ(slot->graph(), nullptr);
     EXPECT_EQ(slot->materialDefaultAdjectives(), QStringLiteral("old"));
     runPendingEvents();
@@ -896,7 +889,7 @@ TEST_F(WindowBuilderMaterials, FacesListIndexReplacesTheLastNumberOfThePath)
     // A missing areas entry is made when its row is edited.
     auto *areas = qobject_cast<QLineEdit *>(ui->materialsFacesTreeWidget->itemWidget(row, 2));
     ASSERT_NE(areas, nullptr);
-    typeAndLeave(areas, QStringLiteral("top"));
+    CoreTest::typeAndLeave(areas, QStringLiteral("top"));
     ASSERT_GT(base->materialAreas().size(), i);
     EXPECT_EQ(base->materialAreas().at(i), QStringLiteral("top"));
     runPendingEvents();

@@ -48,12 +48,6 @@ protected:
         return rows;
     }
 
-    // Types text into edit and leaves it.
-    static void enter(QLineEdit *edit, const QString &text)
-    {
-        edit->setText(text);
-        emit edit->editingFinished();
-    }
 
     CoreTest::SettingsSandbox settings;
     OVCore core {nullptr};
@@ -108,7 +102,7 @@ TEST_F(BuilderVariablesEditTest, RenamingToBAndBackToAMovesTheValue)
     // The tree's current row is the other variable's: the slot goes by the sender.
     tree()->setCurrentItem(tree()->topLevelItem(1));
 
-    enter(nameEdit(0), QStringLiteral("b"));
+    CoreTest::typeAndLeave(nameEdit(0), QStringLiteral("b"));
     EXPECT_EQ(builder.variables(),
         (Variables {{QStringLiteral("b"), QStringLiteral("1 meter")},
             {QStringLiteral("c"), QStringLiteral("5")}}));
@@ -116,7 +110,7 @@ TEST_F(BuilderVariablesEditTest, RenamingToBAndBackToAMovesTheValue)
     EXPECT_EQ(nameEdit(0)->property("VariableName").toString(), QStringLiteral("b"));
     EXPECT_EQ(valueEdit(0)->property("VariableName").toString(), QStringLiteral("b"));
 
-    enter(nameEdit(0), QStringLiteral("a"));
+    CoreTest::typeAndLeave(nameEdit(0), QStringLiteral("a"));
     EXPECT_EQ(builder.variables(),
         (Variables {{QStringLiteral("a"), QStringLiteral("1 meter")},
             {QStringLiteral("c"), QStringLiteral("5")}}));
@@ -128,17 +122,17 @@ TEST_F(BuilderVariablesEditTest, ChangedValueThenRenameStoresTheNewNameWithTheNe
     builder.addVariable(QStringLiteral("a"), QStringLiteral("1 meter"));
     edit.adjustUI(&builder);
 
-    enter(valueEdit(0), QStringLiteral("2 meter"));
+    CoreTest::typeAndLeave(valueEdit(0), QStringLiteral("2 meter"));
     EXPECT_EQ(builder.variables(), (Variables {{QStringLiteral("a"), QStringLiteral("2 meter")}}));
     EXPECT_EQ(valueEdit(0)->property("VariableValue").toString(), QStringLiteral("2 meter"));
     EXPECT_EQ(changed.count(), 1);
 
-    enter(nameEdit(0), QStringLiteral("b"));
+    CoreTest::typeAndLeave(nameEdit(0), QStringLiteral("b"));
     EXPECT_EQ(builder.variables(), (Variables {{QStringLiteral("b"), QStringLiteral("2 meter")}}));
     EXPECT_EQ(changed.count(), 2);
 
     // The value edit follows the rename: its next change goes to b.
-    enter(valueEdit(0), QStringLiteral("3 meter"));
+    CoreTest::typeAndLeave(valueEdit(0), QStringLiteral("3 meter"));
     EXPECT_EQ(builder.variables(), (Variables {{QStringLiteral("b"), QStringLiteral("3 meter")}}));
     EXPECT_EQ(changed.count(), 3);
 }
@@ -149,7 +143,7 @@ TEST_F(BuilderVariablesEditTest, RenameTakesTheValueTheRowShowsEvenBeforeItsEdit
     edit.adjustUI(&builder);
     valueEdit(0)->setText(QStringLiteral("4 meter"));
 
-    enter(nameEdit(0), QStringLiteral("b"));
+    CoreTest::typeAndLeave(nameEdit(0), QStringLiteral("b"));
     EXPECT_EQ(builder.variables(), (Variables {{QStringLiteral("b"), QStringLiteral("4 meter")}}));
     EXPECT_EQ(changed.count(), 1);
 }
@@ -199,7 +193,7 @@ TEST_F(BuilderVariablesEditTest, PlusAddsNewVariableOfOneMeterAndEmitsNothing)
     EXPECT_EQ(changed.count(), 0);
 
     // The new row is edited like any other.
-    enter(nameEdit(1), QStringLiteral("depth"));
+    CoreTest::typeAndLeave(nameEdit(1), QStringLiteral("depth"));
     EXPECT_EQ(builder.variables(),
         (Variables {{QStringLiteral("a"), QStringLiteral("1")},
             {QStringLiteral("depth"), QStringLiteral("1 meter")}}));
@@ -227,7 +221,7 @@ TEST_F(BuilderVariablesEditTest, RenamingOntoAnotherNameReplacesThatVariable)
     builder.addVariable(QStringLiteral("b"), QStringLiteral("2"));
     edit.adjustUI(&builder);
 
-    enter(nameEdit(0), QStringLiteral("b"));
+    CoreTest::typeAndLeave(nameEdit(0), QStringLiteral("b"));
     EXPECT_EQ(builder.variables(), (Variables {{QStringLiteral("b"), QStringLiteral("1")}}));
     // The other row keeps showing its old value.
     EXPECT_EQ(valueEdit(1)->text(), QStringLiteral("2"));
@@ -245,7 +239,7 @@ TEST_F(BuilderVariablesEditTest, WithoutABuilderPlusDoesNothing)
     ASSERT_EQ(rowCount(), 1);
     EXPECT_FALSE(nameEdit(0)->isEnabled());
     EXPECT_FALSE(valueEdit(0)->isEnabled());
-    enter(nameEdit(0), QStringLiteral("b"));
+    CoreTest::typeAndLeave(nameEdit(0), QStringLiteral("b"));
     EXPECT_EQ(changed.count(), 0);
 }
 
@@ -262,8 +256,8 @@ TEST_F(BuilderVariablesEditTest, RowsOfTheEarlierBuilderWriteNothingIntoTheNextO
     edit.adjustUI(&other);
     EXPECT_EQ(shownRows(), (QList<QPair<QString, QString>> {{"a", "7"}}));
     ASSERT_TRUE(oldName && oldValue);
-    enter(oldValue, QStringLiteral("9"));
-    enter(oldName, QStringLiteral("b"));
+    CoreTest::typeAndLeave(oldValue, QStringLiteral("9"));
+    CoreTest::typeAndLeave(oldName, QStringLiteral("b"));
 
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(other.variables(), (Variables {{QStringLiteral("a"), QStringLiteral("7")}}));

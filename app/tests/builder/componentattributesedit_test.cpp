@@ -109,12 +109,6 @@ protected:
     QComboBox *bindingCombo(const QString &name) const { return cell<QComboBox>(name, 2); }
     QLineEdit *bindingValueEdit(const QString &name) const { return cell<QLineEdit>(name, 3); }
 
-    // Types text into edit and leaves it.
-    static void enter(QLineEdit *edit, const QString &text)
-    {
-        edit->setText(text);
-        emit edit->editingFinished();
-    }
 
     CoreTest::SettingsSandbox settings;
     OVCore core {nullptr};
@@ -218,7 +212,7 @@ TEST_F(ComponentAttributesEditTest, ValueEditWritesAndEmitsOnlyWhenItsTextChange
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(textOf(part, "label"), QStringLiteral("red"));
 
-    enter(valueEdit("label"), QStringLiteral("blue"));
+    CoreTest::typeAndLeave(valueEdit("label"), QStringLiteral("blue"));
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(textOf(part, "label"), QStringLiteral("blue"));
     EXPECT_EQ(textOf(part, "wide"), QStringLiteral("2 meter"));
@@ -257,7 +251,7 @@ TEST_F(ComponentAttributesEditTest, ChoiceSlotEmitsOnceEvenWhenNoChoiceListHasTh
     stranger.setCurrentIndex(1);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(choiceOf(part, "kind"), 0);
-    enter(&unnamed, QStringLiteral("blue"));
+    CoreTest::typeAndLeave(&unnamed, QStringLiteral("blue"));
     EXPECT_EQ(changed.count(), 1);
 }
 
@@ -305,13 +299,13 @@ TEST_F(ComponentAttributesEditTest, BindingValueEditWritesAndEmitsOnlyWhenChange
     emit bindingValueEdit("wide")->editingFinished();
     EXPECT_EQ(changed.count(), 0);
 
-    enter(bindingValueEdit("wide"), QStringLiteral("width * 2"));
+    CoreTest::typeAndLeave(bindingValueEdit("wide"), QStringLiteral("width * 2"));
     EXPECT_EQ(part->bindingValue(QStringLiteral("wide")), QStringLiteral("width * 2"));
     EXPECT_EQ(part->bindingType(QStringLiteral("wide")), OVComponent::BindToVariable);
     EXPECT_EQ(changed.count(), 1);
 
     // A row without a binding entry gets one; its type stays "No Binding".
-    enter(bindingValueEdit("label"), QStringLiteral("colour"));
+    CoreTest::typeAndLeave(bindingValueEdit("label"), QStringLiteral("colour"));
     EXPECT_EQ(part->bindingValue(QStringLiteral("label")), QStringLiteral("colour"));
     EXPECT_EQ(part->bindingType(QStringLiteral("label")), OVComponent::NoBinding);
     EXPECT_EQ(changed.count(), 2);
@@ -333,7 +327,7 @@ TEST_F(ComponentAttributesEditTest, ActiveStateWidgetsWriteTheComponent)
 
     emit variable->editingFinished();
     EXPECT_EQ(changed.count(), 2);
-    enter(variable, QStringLiteral("hasRoof"));
+    CoreTest::typeAndLeave(variable, QStringLiteral("hasRoof"));
     EXPECT_EQ(part->activeVariableBinding(), QStringLiteral("hasRoof"));
     EXPECT_EQ(changed.count(), 3);
     emit variable->editingFinished();
@@ -408,9 +402,9 @@ TEST_F(ComponentAttributesEditTest, NullComponentShowsNothingAndLetsTheOldOneGo)
     // The owner may delete the component now; the editor's widgets then reach nothing.
     builder.deleteComponent(part);
     edit.form()->activeStateComboBox->setCurrentIndex(1);
-    enter(edit.form()->activeStateVariableEdit, QStringLiteral("open"));
+    CoreTest::typeAndLeave(edit.form()->activeStateVariableEdit, QStringLiteral("open"));
     ASSERT_TRUE(oldRow);
-    enter(oldRow, QStringLiteral("blue"));
+    CoreTest::typeAndLeave(oldRow, QStringLiteral("blue"));
     EXPECT_EQ(changed.count(), 0);
 
     // Showing a component again enables the two widgets.
@@ -435,7 +429,7 @@ TEST_F(ComponentAttributesEditTest, RowOfThePreviousComponentWritesNothingIntoTh
     ASSERT_TRUE(oldValue && oldBinding && oldBindingValue);
     emit oldValue->editingFinished();
     oldBinding->setCurrentIndex(1);
-    enter(oldBindingValue, QStringLiteral("w"));
+    CoreTest::typeAndLeave(oldBindingValue, QStringLiteral("w"));
 
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(textOf(second, "label"), QStringLiteral("red"));

@@ -1,5 +1,7 @@
 #include "coretestsupport.h"
 
+#include <QLineEdit>
+
 #include "ovnlpextensionengine.h"
 
 #include "scriptconsent.h"
@@ -521,6 +523,12 @@ void writeExtensionFile(const QString &storageRoot, const QString &uuid, const Q
     extension->setCode(code);
     writer.addExtension(extension);
     ASSERT_TRUE(writer.saveExtensionToFile(extension));
+}
+
+void typeAndLeave(QLineEdit *edit, const QString &text)
+{
+    edit->setText(text);
+    emit edit->editingFinished();
 }
 
 } // namespace CoreTest

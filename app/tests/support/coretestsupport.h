@@ -30,6 +30,7 @@
 #include <memory>
 
 class OVCore;
+class QLineEdit;
 class LTNGObjectsAccessor;
 
 namespace LTOVNodes {
@@ -539,5 +540,8 @@ enum class DownloadedCode { Absent, False, True };
 // and one it imports) marked downloaded or not.
 void setConsentCase(DownloadedCode setting, const QString &mainUuid, bool mainMarked,
     const QString &importUuid, bool importMarked);
+
+// Types text into edit and leaves it, as a user does: the text, then editingFinished.
+void typeAndLeave(QLineEdit *edit, const QString &text);
 
 } // namespace CoreTest

@@ -3,14 +3,13 @@
 // The language editor over a core with a fake main window, in temporary settings and a temporary
 // storage folder, with its tools form in a widget of its own, as its window builds it. Cases
 // write extension files with CoreTest::writeExtensionFile before calling makeEditor (the core
-// loads the store when it is made), and answer prompts with a Prompts responder.
+// loads the store when it is made); every prompt is recorded and answered (RecordingPrompts).
 
 #include "coretestsupport.h"
 #include "greyskin.h"
+#include "recordingprompts.h"
 #include "ovlanguageeditor.h"
 #include "ui_ovlanguagetools.h"
-
-#include "ltui_userprompts.h"
 
 #include "ovcore.h"
 #include "ovwordstage.h"
@@ -26,37 +25,6 @@
 
 namespace LanguageEditorTest {
 
-// Records every prompt and answers it with answerFor (when set) or the preset button.
-class Prompts : public OVPromptResponder
-{
-public:
-    Prompts() { m_previous = OVUserPrompts::setResponder(this); }
-    ~Prompts() override { OVUserPrompts::setResponder(m_previous); }
-    OVPromptAnswer answer(const OVPrompt &prompt) override
-    {
-        asked.append(prompt);
-        if (answerFor)
-            return answerFor(prompt);
-        OVPromptAnswer reply;
-        reply.button = button;
-        return reply;
-    }
-    // The titles of the prompts asked so far, in order.
-    QStringList titles() const
-    {
-        QStringList result;
-        for (const OVPrompt &prompt : asked)
-            result.append(prompt.title);
-        return result;
-    }
-
-    QList<OVPrompt> asked;
-    QMessageBox::StandardButton button = QMessageBox::Ok;
-    std::function<OVPromptAnswer(const OVPrompt &)> answerFor;
-
-private:
-    OVPromptResponder *m_previous = nullptr;
-};
 
 class Fixture : public ::testing::Test
 {
@@ -94,7 +62,7 @@ protected:
     CoreTest::StorageSandbox storage;
     CoreTest::FakeMaterialPreview preview;
     CoreTest::FakeCoreHost host;
-    Prompts prompts;
+    RecordingPrompts prompts;
     std::unique_ptr<OVCore> core;
     std::unique_ptr<QWidget> toolsWidget;
     std::unique_ptr<Ui::OVLanguageTools> tools;

@@ -13,6 +13,7 @@
 #include "ltf_ngobject.h"
 #include "ltf_template.h"
 #include "ltui_userprompts.h"
+#include "recordingprompts.h"
 
 #include <QDate>
 #include <QDialogButtonBox>
@@ -68,32 +69,31 @@ protected:
 
 // Answers every prompt: message boxes are recorded and answered OK; the scene dialog is either
 // accepted through its OK button or left as Escape leaves it.
-class PromptRecorder : public OVPromptResponder
+class PromptRecorder : public RecordingPrompts
 {
 public:
-    PromptRecorder() { m_previous = OVUserPrompts::setResponder(this); }
-    ~PromptRecorder() override { OVUserPrompts::setResponder(m_previous); }
-
-    OVPromptAnswer answer(const OVPrompt &prompt) override
+    PromptRecorder()
     {
-        OVPromptAnswer reply;
-        if (prompt.kind == OVPrompt::Message) {
-            messageTitles.append(prompt.title);
-            reply.button = QMessageBox::Ok;
-        } else if (prompt.kind == OVPrompt::Dialog) {
-            auto *dialog = qobject_cast<OVSceneCreationDialog *>(prompt.dialog);
-            if (dialog) {
-                dialogYear = dialog->year();
-                dialogTime = dialog->time();
-                auto *box = dialog->findChild<QDialogButtonBox *>();
-                if (acceptDialog && box && box->button(QDialogButtonBox::Ok)) {
-                    box->button(QDialogButtonBox::Ok)->click();
-                    reply.dialogResult = 1;
+        answerFor = [this](const OVPrompt &prompt) {
+            OVPromptAnswer reply;
+            if (prompt.kind == OVPrompt::Message) {
+                messageTitles.append(prompt.title);
+                reply.button = QMessageBox::Ok;
+            } else if (prompt.kind == OVPrompt::Dialog) {
+                auto *dialog = qobject_cast<OVSceneCreationDialog *>(prompt.dialog);
+                if (dialog) {
+                    dialogYear = dialog->year();
+                    dialogTime = dialog->time();
+                    auto *box = dialog->findChild<QDialogButtonBox *>();
+                    if (acceptDialog && box && box->button(QDialogButtonBox::Ok)) {
+                        box->button(QDialogButtonBox::Ok)->click();
+                        reply.dialogResult = 1;
+                    }
                 }
+                ++dialogs;
             }
-            ++dialogs;
-        }
-        return reply;
+            return reply;
+        };
     }
 
     QStringList messageTitles;
@@ -101,9 +101,6 @@ public:
     bool acceptDialog = true;
     QString dialogYear;
     QString dialogTime;
-
-private:
-    OVPromptResponder *m_previous = nullptr;
 };
 
 class NLPProcessingTest : public ::testing::Test

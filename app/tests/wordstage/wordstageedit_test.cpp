@@ -1,6 +1,7 @@
 #include "ovwordstageedit.h"
 
 #include "coretestsupport.h"
+#include "recordingprompts.h"
 #include "ui_ovwordstageedit.h"
 
 #include "ovbuildertexttoscene.h"
@@ -33,25 +34,6 @@
 
 namespace {
 
-// Records the titles of message boxes and answers OK.
-class MessageRecorder : public OVPromptResponder
-{
-public:
-    MessageRecorder() { m_previous = OVUserPrompts::setResponder(this); }
-    ~MessageRecorder() override { OVUserPrompts::setResponder(m_previous); }
-    OVPromptAnswer answer(const OVPrompt &prompt) override
-    {
-        if (prompt.kind == OVPrompt::Message)
-            titles.append(prompt.title);
-        OVPromptAnswer reply;
-        reply.button = QMessageBox::Ok;
-        return reply;
-    }
-    QStringList titles;
-
-private:
-    OVPromptResponder *m_previous = nullptr;
-};
 
 class WordstageEditTest : public ::testing::Test
 {
@@ -75,7 +57,7 @@ protected:
     CoreTest::FakeCoreHost host;
     std::unique_ptr<OVCore> core;
     std::unique_ptr<OVWordstageEdit> tab;
-    MessageRecorder messages;
+    RecordingPrompts messages;
 };
 
 TEST_F(WordstageEditTest, TheFormShowsTheLegendTheTitleBarAndTheTextRow)
@@ -118,7 +100,7 @@ TEST_F(WordstageEditTest, ProcessWithoutExtensionsShowsOnlyTheMessage)
 
     tab->processButton()->click();
 
-    EXPECT_EQ(messages.titles, QStringList {QStringLiteral("No Language Extensions Installed")});
+    EXPECT_EQ(messages.titles(), QStringList {QStringLiteral("No Language Extensions Installed")});
     EXPECT_EQ(host.callCount(QStringLiteral("newScene")), 0);
     EXPECT_EQ(form->languageOutput->toPlainText(), QStringLiteral("previous report"));
     EXPECT_TRUE(core->isModified());
@@ -135,7 +117,7 @@ TEST_F(WordstageEditTest, AfterDeleteNLPNothingIsProcessed)
     // With a parser the click would at least have told that no extension is installed.
     tab->form()->languageEdit->setPlainText(QStringLiteral("a chair"));
     tab->processButton()->click();
-    EXPECT_TRUE(messages.titles.isEmpty());
+    EXPECT_TRUE(messages.titles().isEmpty());
     EXPECT_EQ(host.callCount(QStringLiteral("newScene")), 0);
 }
 
@@ -192,14 +174,14 @@ protected:
     CoreTest::FakeCoreHost host;
     std::unique_ptr<OVCore> core;
     std::unique_ptr<OVWordstageEdit> tab;
-    MessageRecorder messages;
+    RecordingPrompts messages;
 };
 
 TEST_F(WordstageStarterTest, AChairFromTheTabAndATableFromALine)
 {
     tab->form()->languageEdit->setPlainText(QStringLiteral("a chair"));
     tab->processButton()->click();
-    EXPECT_TRUE(messages.titles.isEmpty());
+    EXPECT_TRUE(messages.titles().isEmpty());
     EXPECT_EQ(objectsOf(QStringLiteral("chair")), 1);
     // The first deletable object is selected: the chair, not the camera.
     ASSERT_NE(core->selectedObject(), nullptr);
