@@ -42,10 +42,10 @@
 namespace {
 
 // The tags of a schematic item in column 0: the kind text and the component id.
-const int KindRole = Qt::UserRole;
-const int IdRole = Qt::UserRole + 1;
-const QString ComponentKind = QStringLiteral("Component");
-const QString InsertComponentKind = QStringLiteral("Insert:Component");
+using OVComponentRows::ComponentKind;
+using OVComponentRows::KindRole;
+// Component rows carry the component id, script rows the script uuid, under the key role.
+constexpr int IdRole = OVComponentRows::KeyRole;
 const QString BaseAreaName = QStringLiteral("Base Area");
 const QString FloorScriptName = QStringLiteral("Floor");
 const int NameColumn = 0;
@@ -692,17 +692,7 @@ void OVBuilderEdit::setChildrenActiveState(QTreeWidgetItem *item, const QPixmap 
 void OVBuilderEdit::updateComponentList()
 {
     QTreeWidget *list = ui->componentsTreeWidget;
-    list->clear();
-    if (!m_core || !m_core->scriptEngine())
-        return;
-    const QList<OVScript *> scripts
-        = m_core->scriptEngine()->getScriptListOfType(OVScript::Component);
-    for (OVScript *script : scripts) {
-        auto *item = new QTreeWidgetItem(list);
-        item->setText(0, script->name());
-        item->setData(0, KindRole, InsertComponentKind);
-        item->setData(0, IdRole, script->uuid());
-    }
+    OVComponentRows::fillScriptRows(list, m_core ? m_core->scriptEngine() : nullptr);
     list->sortItems(0, Qt::AscendingOrder);
 }
 
@@ -710,9 +700,8 @@ void OVBuilderEdit::on_componentsTreeWidget_currentItemChanged(
     QTreeWidgetItem *item, QTreeWidgetItem *previous)
 {
     Q_UNUSED(previous)
-    if (!item || !m_core || !m_core->scriptEngine())
-        return;
-    OVScript *script = m_core->scriptEngine()->getScriptFromUuid(item->data(0, IdRole).toString());
+    OVScript *script
+        = OVComponentRows::scriptOfRow(item, m_core ? m_core->scriptEngine() : nullptr);
     if (!script)
         return;
     ui->componentsPreview->setComponent(script->className(), script->code());

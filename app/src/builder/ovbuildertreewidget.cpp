@@ -9,12 +9,35 @@
 #include <QDropEvent>
 #include <QMimeData>
 
-namespace {
+namespace OVComponentRows {
 
 const QString InsertComponentKind = QStringLiteral("Insert:Component");
 const QString ComponentKind = QStringLiteral("Component");
 
-} // namespace
+void fillScriptRows(QTreeWidget *list, OVScriptEngine *engine)
+{
+    list->clear();
+    if (!engine)
+        return;
+    for (OVScript *script : engine->getScriptListOfType(OVScript::Component)) {
+        auto *item = new QTreeWidgetItem(list);
+        item->setText(0, script->name());
+        item->setData(0, KindRole, InsertComponentKind);
+        item->setData(0, KeyRole, script->uuid());
+    }
+}
+
+OVScript *scriptOfRow(const QTreeWidgetItem *row, OVScriptEngine *engine)
+{
+    if (!row || !engine || row->data(0, KindRole).toString() != InsertComponentKind)
+        return nullptr;
+    return engine->getScriptFromUuid(row->data(0, KeyRole).toString());
+}
+
+} // namespace OVComponentRows
+
+using OVComponentRows::ComponentKind;
+using OVComponentRows::InsertComponentKind;
 
 OVBuilderTreeWidget::OVBuilderTreeWidget(QWidget *parent)
     : QTreeWidget(parent)

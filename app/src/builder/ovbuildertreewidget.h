@@ -4,10 +4,30 @@
 // drop target for them and for Component scripts of the available-components list. A drop never
 // changes the tree by itself: it is announced, and the editor restructures document and tree.
 
+#include "ltsv_dropdata.h"
+
 #include <QTreeWidget>
 
 class OVCore;
 class OVScript;
+class OVScriptEngine;
+
+// The rows the builder's lists drag: the kind text under item data role 256, the key under 257
+// ("Insert:Component" with a Component script's uuid, "Component" with a component id).
+namespace OVComponentRows {
+
+constexpr int KindRole = LTSceneViewDrop::commandRole;
+constexpr int KeyRole = LTSceneViewDrop::dataRole;
+extern const QString InsertComponentKind;
+extern const QString ComponentKind;
+
+// Fills list (emptied first) with one row per Component script of engine, in the engine's order:
+// the script's name, kind "Insert:Component" and its uuid.
+void fillScriptRows(QTreeWidget *list, OVScriptEngine *engine);
+// The Component script a script row names; null for other rows and scripts no longer there.
+OVScript *scriptOfRow(const QTreeWidgetItem *row, OVScriptEngine *engine);
+
+} // namespace OVComponentRows
 
 // The core (for the script store) is a link. What a drag carries is decoded when it enters:
 // "Insert:Component" with a script uuid, or "Component" with a component id (roles 256 and 257

@@ -1,5 +1,6 @@
 #include "ovbuildervariablesedit.h"
 
+#include "ovutilities.h"
 #include "ui_ovbuildervariablesedit.h"
 
 #include "ovbuilder.h"
@@ -52,15 +53,7 @@ OVBuilderVariablesEdit::~OVBuilderVariablesEdit()
 
 void OVBuilderVariablesEdit::clearRows()
 {
-    QTreeWidget *tree = ui->treeWidget;
-    for (int row = 0; row < tree->topLevelItemCount(); ++row) {
-        QTreeWidgetItem *item = tree->topLevelItem(row);
-        for (int column = NameColumn; column <= ValueColumn; ++column) {
-            if (QWidget *widget = tree->itemWidget(item, column))
-                disconnect(widget, nullptr, this, nullptr);
-        }
-    }
-    tree->clear();
+    OVUtilities::clearTreeWithRowWidgets(ui->treeWidget, this);
 }
 
 void OVBuilderVariablesEdit::adjustUI(OVBuilder *builder)

@@ -1,5 +1,6 @@
 #include "ovcomponentattributesedit.h"
 
+#include "ovutilities.h"
 #include "ui_ovcomponentattributesedit.h"
 
 #include "ovcomponent.h"
@@ -14,6 +15,22 @@
 #include <QTreeWidgetItem>
 
 namespace {
+
+// Every parameter of container (null: none) with that name and type, in list order.
+QList<VAZevir::Parameter *> parametersNamed(
+    VAZevir::IParameterContainer *container, const QString &name, VAZevir::ParamType type)
+{
+    QList<VAZevir::Parameter *> found;
+    if (!container)
+        return found;
+    for (const VAZevir::ParameterList &list : container->paramLists()) {
+        for (VAZevir::Parameter *parameter : list.parameters) {
+            if (parameter && parameter->type() == type && parameter->name() == name)
+                found.append(parameter);
+        }
+    }
+    return found;
+}
 
 const char AttributeNameProperty[] = "attributeName";
 
@@ -41,15 +58,7 @@ OVComponentAttributesEdit::~OVComponentAttributesEdit()
 
 void OVComponentAttributesEdit::clearRows()
 {
-    QTreeWidget *tree = ui->treeWidget;
-    for (int row = 0; row < tree->topLevelItemCount(); ++row) {
-        QTreeWidgetItem *item = tree->topLevelItem(row);
-        for (int column = ValueColumn; column <= BindingValueColumn; ++column) {
-            if (QWidget *widget = tree->itemWidget(item, column))
-                disconnect(widget, nullptr, this, nullptr);
-        }
-    }
-    tree->clear();
+    OVUtilities::clearTreeWithRowWidgets(ui->treeWidget, this);
 }
 
 void OVComponentAttributesEdit::setComponent(OVComponent *component)
@@ -172,15 +181,11 @@ void OVComponentAttributesEdit::attributeEditingFinished()
     // Collected first: an emit rebuilds at once, and the component's script may change the
     // container's lists while it builds.
     QList<VAZevir::StringParameter *> changed;
-    for (const VAZevir::ParameterList &list : m_component->paramContainer()->paramLists()) {
-        for (VAZevir::Parameter *parameter : list.parameters) {
-            if (!parameter || parameter->type() != VAZevir::ParamString
-                || parameter->name() != name)
-                continue;
-            VAZevir::StringParameter *textParameter = *parameter;
-            if (textParameter && textParameter->value() != text)
-                changed.append(textParameter);
-        }
+    for (VAZevir::Parameter *parameter :
+        parametersNamed(m_component->paramContainer(), name, VAZevir::ParamString)) {
+        VAZevir::StringParameter *textParameter = *parameter;
+        if (textParameter && textParameter->value() != text)
+            changed.append(textParameter);
     }
     for (VAZevir::StringParameter *textParameter : qAsConst(changed)) {
         textParameter->setValue(text, false);
@@ -193,16 +198,12 @@ void OVComponentAttributesEdit::attributeComboBox_currentIndexChanged(int index)
     if (!m_component)
         return;
     QString name;
-    if (senderAttributeName(&name) && m_component->paramContainer()) {
-        for (const VAZevir::ParameterList &list : m_component->paramContainer()->paramLists()) {
-            for (VAZevir::Parameter *parameter : list.parameters) {
-                if (!parameter || parameter->type() != VAZevir::ParamListBox
-                    || parameter->name() != name)
-                    continue;
-                // The scripts number their items 0, 1, 2, ... in list order: row and id agree.
-                if (VAZevir::ListParameter *choice = *parameter)
-                    choice->setValue(index, false);
-            }
+    if (senderAttributeName(&name)) {
+        for (VAZevir::Parameter *parameter :
+            parametersNamed(m_component->paramContainer(), name, VAZevir::ParamListBox)) {
+            // The scripts number their items 0, 1, 2, ... in list order: row and id agree.
+            if (VAZevir::ListParameter *choice = *parameter)
+                choice->setValue(index, false);
         }
     }
     emit attributeChanged();

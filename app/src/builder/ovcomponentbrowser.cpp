@@ -1,5 +1,7 @@
 #include "ovcomponentbrowser.h"
 
+#include "ovbuildertreewidget.h"
+
 #include "ui_ovcomponentbrowser.h"
 
 #include "ovcomponentattributesedit.h"
@@ -14,15 +16,6 @@
 #include <QSpacerItem>
 #include <QToolButton>
 #include <QTreeWidget>
-
-namespace {
-
-// The drag data of a row: the kind in the first user role, the key in the next.
-const int KindRole = Qt::UserRole;
-const int KeyRole = Qt::UserRole + 1;
-const QString InsertComponentKind = QStringLiteral("Insert:Component");
-
-} // namespace
 
 OVComponentBrowser::OVComponentBrowser(QWidget *parent)
     : QWidget(parent)
@@ -64,27 +57,15 @@ void OVComponentBrowser::updateComponentList()
 {
     if (!m_core)
         return;
-    ui->componentsTreeWidget->clear();
-    OVScriptEngine *engine = m_core->scriptEngine();
-    if (!engine)
-        return;
-    const QList<OVScript *> scripts = engine->getScriptListOfType(OVScript::Component);
-    for (OVScript *script : scripts) {
-        auto *item = new QTreeWidgetItem(ui->componentsTreeWidget);
-        item->setText(0, script->name());
-        item->setData(0, KindRole, InsertComponentKind);
-        item->setData(0, KeyRole, script->uuid());
-    }
+    OVComponentRows::fillScriptRows(ui->componentsTreeWidget, m_core->scriptEngine());
 }
 
 void OVComponentBrowser::on_componentsTreeWidget_currentItemChanged(
     QTreeWidgetItem *item, QTreeWidgetItem *previous)
 {
     Q_UNUSED(previous)
-    if (!item || !m_core || !m_core->scriptEngine())
-        return;
     OVScript *script
-        = m_core->scriptEngine()->getScriptFromUuid(item->data(0, KeyRole).toString());
+        = OVComponentRows::scriptOfRow(item, m_core ? m_core->scriptEngine() : nullptr);
     if (!script)
         return;
     // The editor lets go of the shown component first: the new one replaces it in the preview.

@@ -3,7 +3,7 @@
 // Static operations shared by the interface, the core and its undo commands. The implementation
 // is split by concern: ovutilities_buffers.cpp (objects kept as node-graph XML in byte buffers,
 // moving nodes between object graphs), ovutilities_material.cpp (applying materials to objects,
-// material adjectives), ovutilities_editor.cpp (the set-up of script code editors) and
+// material adjectives), ovutilities_editor.cpp (script code editors, trees of row widgets) and
 // ovutilities.cpp (template categories, tools by uuid, loading a template instance's graph on
 // first use).
 
@@ -15,6 +15,8 @@ QT_BEGIN_NAMESPACE
 class QBuffer;
 class QByteArray;
 class QImage;
+class QObject;
+class QTreeWidget;
 QT_END_NAMESPACE
 
 class QsciScintilla;
@@ -127,6 +129,12 @@ public:
     // the text is no such document; container is then left as it was.
     static bool loadTessellationPreset(
         const QString &text, VAZevir::IParameterContainer *container, QString *error = nullptr);
+
+    // --- Widgets ---------------------------------------------------------------------------------
+
+    // Empties tree after disconnecting receiver from every row widget of it (any column), so that
+    // the widgets going with their rows report nothing to receiver on the way.
+    static void clearTreeWithRowWidgets(QTreeWidget *tree, const QObject *receiver);
 
     // --- Code editors ----------------------------------------------------------------------------
 

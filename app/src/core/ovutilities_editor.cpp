@@ -4,6 +4,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QFont>
+#include <QTreeWidget>
 
 AngelScriptLex::AngelScriptLex(QObject *parent)
     : QsciLexerCPP(parent, false)
@@ -43,4 +44,16 @@ void OVUtilities::setupQsciScintilla(QsciScintilla *editor, bool script)
     editor->setMatchedBraceBackgroundColor(Qt::gray);
     editor->setUnmatchedBraceBackgroundColor(Qt::gray);
     editor->setBackspaceUnindents(true);
+}
+
+void OVUtilities::clearTreeWithRowWidgets(QTreeWidget *tree, const QObject *receiver)
+{
+    for (int row = 0; row < tree->topLevelItemCount(); ++row) {
+        QTreeWidgetItem *item = tree->topLevelItem(row);
+        for (int column = 0; column < tree->columnCount(); ++column) {
+            if (QWidget *widget = tree->itemWidget(item, column))
+                QObject::disconnect(widget, nullptr, receiver, nullptr);
+        }
+    }
+    tree->clear();
 }
