@@ -13,6 +13,7 @@
 
 #include "ovnlpextensionengine.h"
 
+#include "ltn_nodegraph.h"
 #include "ltu_params_choice.h"
 #include "ltu_params_container.h"
 
@@ -32,6 +33,17 @@ inline VAZevir::StringParameter *stringAttribute(OVComponent *component, const Q
         }
     }
     return nullptr;
+}
+
+// The last node of graph's own nodes (sub-graphs not searched) named name; null when none is.
+inline LTNodes::Node *ownNodeNamed(LTNodes::NodeGraph *graph, const QString &name)
+{
+    LTNodes::Node *found = nullptr;
+    for (LTNodes::Node *node : graph->nodeList()) {
+        if (node->name() == name)
+            found = node;
+    }
+    return found;
 }
 
 class BuilderFixture : public ::testing::Test

@@ -91,11 +91,7 @@ protected:
     // local transform (nothing else feeds it while the children hang from the master).
     static VAZevir::BoundingBox boxOf(OVComponent *c)
     {
-        LTNodes::Node *node = nullptr;
-        for (LTNodes::Node *own : c->graph()->nodeList()) {
-            if (own->name() == QLatin1String("size"))
-                node = own;
-        }
+        LTNodes::Node *node = BuilderTest::ownNodeNamed(c->graph(), QStringLiteral("size"));
         if (!node)
             node = c->localTransform();
         LTTracer::BaseGeometricNode *geometric = LTOVNodes::geometricNodeOf(node);

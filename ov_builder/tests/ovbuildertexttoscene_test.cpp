@@ -34,6 +34,7 @@ namespace {
 using BuilderTest::boxBody;
 using BuilderTest::BuilderFixture;
 using BuilderTest::classCode;
+using BuilderTest::ownNodeNamed;
 using BuilderTest::WallBody;
 
 class BuilderTextToScene : public BuilderFixture
@@ -61,11 +62,8 @@ protected:
 
     static float heightOf(LTNodes::NodeGraph *graph)
     {
-        LTTracer::BaseGeometricNode *size = nullptr;
-        for (LTNodes::Node *node : graph->nodeList()) {
-            if (node->name() == QLatin1String("size"))
-                size = LTOVNodes::geometricNodeOf(node);
-        }
+        LTTracer::BaseGeometricNode *size
+            = LTOVNodes::geometricNodeOf(ownNodeNamed(graph, QStringLiteral("size")));
         EXPECT_NE(size, nullptr);
         return size ? size->worldBox().span(2) : -1.0f;
     }

@@ -512,12 +512,13 @@ void writeSphereTemplateFile(const QString &storageRoot, const QString &uuid, co
 
 void writeExtensionFile(const QString &storageRoot, const QString &uuid, const QString &name,
     const QString &className, OVNLPExtension::ExtensionType type, const QStringList &patterns,
-    const QString &code)
+    const QString &code, const QString &version)
 {
     OVNLPExtensionEngine writer(storageRoot);
     auto *extension = new OVNLPExtension(uuid);
     extension->setName(name);
     extension->setClassName(className);
+    extension->setVersion(version);
     extension->setType(type);
     extension->setSupportedLanguage(patterns);
     extension->setCode(code);

@@ -458,10 +458,10 @@ void writeSphereTemplateFile(const QString &storageRoot, const QString &uuid, co
 
 // Writes a language extension file into the "nlpextensions_v2" folder below storageRoot, as the
 // script browser saves one (through an extension store of its own): uuid, name, class name,
-// type, patterns and code.
+// type, patterns, code and version.
 void writeExtensionFile(const QString &storageRoot, const QString &uuid, const QString &name,
     const QString &className, OVNLPExtension::ExtensionType type, const QStringList &patterns,
-    const QString &code = QString());
+    const QString &code = QString(), const QString &version = QString());
 
 // The camera node of the core's root graph (the tracer puts one in when the graph has none);
 // null when there is none.

@@ -59,16 +59,8 @@ QByteArray extensionFileBytes(const QString &uuid, const QString &name, const QS
     OVNLPExtension::ExtensionType type, const QString &code)
 {
     QTemporaryDir folder;
-    OVNLPExtensionEngine writer(folder.path());
-    auto *extension = new OVNLPExtension(uuid);
-    extension->setName(name);
-    extension->setClassName(name);
-    extension->setVersion(version);
-    extension->setType(type);
-    extension->setCode(code);
-    writer.addExtension(extension);
-    EXPECT_TRUE(writer.saveExtensionToFile(extension));
-    QFile file(writer.extensionFolder() + uuid);
+    CoreTest::writeExtensionFile(folder.path(), uuid, name, name, type, {}, code, version);
+    QFile file(folder.path() + QStringLiteral("/nlpextensions_v2/") + uuid);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
