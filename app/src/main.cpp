@@ -7,6 +7,7 @@
 #include "ltui_style.h"
 #include "ltui_styleconfig.h"
 #include "ltui_styleparser.h"
+#include "ltu_memorypolicy.h"
 #include "ovapplication.h"
 #include "ovbuildertexttoscene.h"
 #include "ovmainwindow.h"
@@ -22,6 +23,9 @@
 
 int main(int argc, char **argv)
 {
+    // Before anything is allocated: large freed blocks stay in the heap for the next edit step.
+    VAZevir::applyMemoryPolicy();
+
     // Every message from here on goes through the program's handler, without debug notes.
     installMessageLog();
 
