@@ -145,8 +145,7 @@ void JoinCmd::redo(VAZevir::StatusObserver *observer)
     copy_mesh(m_target, m_appended, m_vertexMap, m_faceMap, m_mixTextures ? 0 : m_textureOffset,
         m_mixMaterials ? 0 : m_materialOffset);
     if (m_inSourceSpace) {
-        MaterialTransfer::moveBetweenSpaces(
-            *m_target, sourceSpace(), targetSpace(), firstVertex);
+        MaterialTransfer::moveBetweenSpaces(*m_target, sourceSpace(), targetSpace(), firstVertex);
     }
 }
 

@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace Facetry {
@@ -65,6 +68,51 @@ void appendValues(std::vector<T> &array, const std::vector<T> &from, std::size_t
     array.insert(array.end(), from.begin(), from.begin() + std::ptrdiff_t(count));
 }
 
+// A forward iterator over the values value(i) for i from a start on, so that a computed range
+// goes into a vector through one insert: written once, without a size check per value.
+template<typename Value>
+class ComputedValues
+{
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = std::decay_t<decltype(std::declval<const Value &>()(std::size_t(0)))>;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const value_type *;
+    using reference = value_type;
+
+    ComputedValues(const Value &value, std::size_t index)
+        : m_value(&value)
+        , m_index(index)
+    { }
+
+    value_type operator*() const { return (*m_value)(m_index); }
+    ComputedValues &operator++()
+    {
+        ++m_index;
+        return *this;
+    }
+    ComputedValues operator++(int)
+    {
+        ComputedValues before = *this;
+        ++m_index;
+        return before;
+    }
+    bool operator==(const ComputedValues &other) const { return m_index == other.m_index; }
+    bool operator!=(const ComputedValues &other) const { return m_index != other.m_index; }
+
+private:
+    const Value *m_value;
+    std::size_t m_index;
+};
+
+// Appends value(0) to value(count - 1) to array.
+template<typename T, typename Value>
+void appendComputed(std::vector<T> &array, std::size_t count, const Value &value)
+{
+    grown(array, count);
+    array.insert(array.end(), ComputedValues<Value>(value, 0), ComputedValues<Value>(value, count));
+}
+
 } // namespace
 
 bool Mesh::appendMesh(const Mesh &source, int materialOffset, int textureOffset,
@@ -111,9 +159,12 @@ bool Mesh::appendMesh(const Mesh &source, int materialOffset, int textureOffset,
             tangents.resize(tangents.size() + vertices, OpenMesh::Vec3f(0.0f, 0.0f, 0.0f));
         }
     }
-    std::vector<VertexDynHandle> &newVertexIds = grown(values(to, d->vertexIds), vertices);
-    for (int v = 0; v < vertexCount; ++v)
-        newVertexIds.push_back(VertexDynHandle(d->idGenerator.next()));
+    // Fresh ids in index order, vertices first: the generator's next ids.
+    const long long firstId = d->idGenerator.next();
+    d->idGenerator.setNext(firstId + vertexCount + faceCount);
+    std::vector<VertexDynHandle> &newVertexIds = values(to, d->vertexIds);
+    appendComputed(newVertexIds, vertices,
+        [firstId](std::size_t v) { return VertexDynHandle(firstId + (long long)(v)); });
     if (vertexIds)
         vertexIds->insert(vertexIds->end(), newVertexIds.end() - vertexCount, newVertexIds.end());
 
@@ -123,24 +174,31 @@ bool Mesh::appendMesh(const Mesh &source, int materialOffset, int textureOffset,
     appendValues(uvs, values(from, source.d->uvs), halfedges);
 
     // Faces: normal, the whole status word, the shifted material and texture ids, a fresh id.
-    appendValues(
-        values(to, to.face_normals_pph()), values(from, from.face_normals_pph()), faces);
+    appendValues(values(to, to.face_normals_pph()), values(from, from.face_normals_pph()), faces);
     appendValues(values(to, to.face_status_pph()), values(from, from.face_status_pph()), faces);
-    MeshTextureData &counts = to.property(d->meshTextures);
-    const std::vector<FaceTextureData> &sourceTextures = values(from, source.d->faceTextures);
-    std::vector<FaceTextureData> &textures = grown(values(to, d->faceTextures), faces);
-    std::vector<FaceDynHandle> &newFaceIds = grown(values(to, d->faceIds), faces);
-    for (int f = 0; f < faceCount; ++f) {
+    const FaceTextureData *sourceTextures = values(from, source.d->faceTextures).data();
+    const auto shiftedIds = [&](std::size_t f) {
         FaceTextureData ids;
-        ids.materialId = sourceTextures[std::size_t(f)].materialId + materialOffset;
-        ids.textureId = sourceTextures[std::size_t(f)].textureId >= 0
-            ? sourceTextures[std::size_t(f)].textureId + textureOffset
-            : -1;
-        counts.materialsNum = std::max(counts.materialsNum, ids.materialId + 1);
-        counts.texturesNum = std::max(counts.texturesNum, ids.textureId + 1);
-        textures.push_back(ids);
-        newFaceIds.push_back(FaceDynHandle(d->idGenerator.next()));
+        ids.materialId = sourceTextures[f].materialId + materialOffset;
+        ids.textureId
+            = sourceTextures[f].textureId >= 0 ? sourceTextures[f].textureId + textureOffset : -1;
+        return ids;
+    };
+    appendComputed(values(to, d->faceTextures), faces, shiftedIds);
+    MeshTextureData &counts = to.property(d->meshTextures);
+    int materialsNum = counts.materialsNum;
+    int texturesNum = counts.texturesNum;
+    for (std::size_t f = 0; f < faces; ++f) {
+        const FaceTextureData ids = shiftedIds(f);
+        materialsNum = std::max(materialsNum, ids.materialId + 1);
+        texturesNum = std::max(texturesNum, ids.textureId + 1);
     }
+    counts.materialsNum = materialsNum;
+    counts.texturesNum = texturesNum;
+    std::vector<FaceDynHandle> &newFaceIds = values(to, d->faceIds);
+    const long long firstFaceId = firstId + vertexCount;
+    appendComputed(newFaceIds, faces,
+        [firstFaceId](std::size_t f) { return FaceDynHandle(firstFaceId + (long long)(f)); });
     if (faceIds)
         faceIds->insert(faceIds->end(), newFaceIds.end() - faceCount, newFaceIds.end());
 
@@ -154,7 +212,7 @@ bool Mesh::appendMesh(const Mesh &source, int materialOffset, int textureOffset,
             shifted(from.halfedge_handle(OpenMesh::VertexHandle(v)), halfedgeBase));
     }
     OpenMesh::Vec2f *newUvs = uvs.data() + halfedgeBase;
-    for (int h = 0; h < 2 * edgeCount; ++h) {
+    const auto copyHalfedge = [&](int h) {
         const OpenMesh::HalfedgeHandle sourceHalfedge(h);
         const OpenMesh::HalfedgeHandle halfedge(halfedgeBase + h);
         const OpenMesh::FaceHandle face = from.face_handle(sourceHalfedge);
@@ -165,6 +223,10 @@ bool Mesh::appendMesh(const Mesh &source, int materialOffset, int textureOffset,
             halfedge, shifted(from.next_halfedge_handle(sourceHalfedge), halfedgeBase));
         if (!face.is_valid())
             newUvs[h] = OpenMesh::Vec2f(0.0f, 0.0f);
+    };
+    for (int e = 0; e < edgeCount; ++e) {
+        copyHalfedge(2 * e);
+        copyHalfedge(2 * e + 1);
     }
     for (int f = 0; f < faceCount; ++f) {
         to.set_halfedge_handle(OpenMesh::FaceHandle(faceBase + f),
