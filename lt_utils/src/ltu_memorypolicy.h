@@ -14,8 +14,9 @@
 
 namespace VAZevir {
 
-// Blocks up to the kept block size (64 MiB) come from the heap, and freed memory stays in the
-// process up to the kept free size (256 MiB) at the heap's top.
+// Blocks up to the kept block size (32 MiB, the largest threshold glibc accepts on every 64-bit
+// version) come from the heap, and freed memory stays in the process up to the kept free size
+// (256 MiB) at the heap's top.
 //
 // Why: mesh edits, their undo copies and the tracer's rebuilds allocate and free arrays of many
 // megabytes at every step (a 100k-face mesh is about 25 MB in some thirty arrays). With glibc's
@@ -26,13 +27,16 @@ namespace VAZevir {
 // Cost: the resident size does not fall after large meshes are freed; up to the kept free size
 // stays with the process (for reuse by its later allocations) instead of going back to the system.
 // Blocks above the kept block size are still mapped on their own and given back on free.
+// The trim threshold is set only when the mapping threshold was taken: either setting turns
+// glibc's adaptive mapping threshold off, and on its own the trim threshold would leave every
+// block above 128 KiB mapped and unmapped at each use.
 inline void applyMemoryPolicy()
 {
 #if defined(__GLIBC__)
-    constexpr int keptBlockSize = 64 * 1024 * 1024;
+    constexpr int keptBlockSize = 32 * 1024 * 1024;
     constexpr int keptFreeSize = 256 * 1024 * 1024;
-    mallopt(M_MMAP_THRESHOLD, keptBlockSize);
-    mallopt(M_TRIM_THRESHOLD, keptFreeSize);
+    if (mallopt(M_MMAP_THRESHOLD, keptBlockSize) == 1)
+        mallopt(M_TRIM_THRESHOLD, keptFreeSize);
 #endif
 }
 
