@@ -144,9 +144,8 @@ void JoinCmd::redo(VAZevir::StatusObserver *observer)
     const int firstVertex = m_target->vertexCount();
     copy_mesh(m_target, m_appended, m_vertexMap, m_faceMap, m_mixTextures ? 0 : m_textureOffset,
         m_mixMaterials ? 0 : m_materialOffset);
-    if (m_inSourceSpace) {
+    if (m_inSourceSpace)
         MaterialTransfer::moveBetweenSpaces(*m_target, sourceSpace(), targetSpace(), firstVertex);
-    }
 }
 
 void JoinCmd::undo(VAZevir::StatusObserver *observer)
