@@ -3,6 +3,7 @@
 #include "ltf_adjective.h"
 #include "lton_modellingtypes.h"
 #include "ltsv_sceneview.h"
+#include "ltu_memorypolicy.h"
 #include "ltui_paths.h"
 #include "ltui_style.h"
 #include "ltui_styleconfig.h"
@@ -22,6 +23,9 @@
 
 int main(int argc, char **argv)
 {
+    // Before anything is allocated: large freed blocks stay in the heap for the next edit step.
+    VAZevir::applyMemoryPolicy();
+
     // Every message from here on goes through the program's handler, without debug notes.
     installMessageLog();
 

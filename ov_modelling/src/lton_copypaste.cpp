@@ -18,6 +18,7 @@
 #include <QSet>
 #include <QTextStream>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -487,13 +488,13 @@ const VAZevir::AffineTransform *worldTransformOf(const LTTracer::BaseGeometricNo
     return node->transPathRefs().first().ownTransform;
 }
 
-void moveBetweenSpaces(
-    Facetry::Mesh &mesh, const VAZevir::AffineTransform *from, const VAZevir::AffineTransform *to)
+void moveBetweenSpaces(Facetry::Mesh &mesh, const VAZevir::AffineTransform *from,
+    const VAZevir::AffineTransform *to, int firstVertex)
 {
     if (!from && !to)
         return;
     const int count = mesh.vertexCount();
-    for (int v = 0; v < count; ++v) {
+    for (int v = std::max(firstVertex, 0); v < count; ++v) {
         VAZevir::Point point = mesh.vertex(v);
         if (from)
             from->toWorld(point);

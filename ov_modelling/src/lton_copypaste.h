@@ -135,9 +135,10 @@ NodeMeshEditor *firstMeshEditor(const LTNodes::NodeGraph *graph);
 LTNodes::NodeGraph *findGraph(LTNodes::NodeGraph *top, int uid);
 // The object-to-world transform of the node's first transformation path; null when it has none.
 const VAZevir::AffineTransform *worldTransformOf(const LTTracer::BaseGeometricNode *node);
-// Every vertex of mesh from the space of from into that of to (either may be null: identity).
-void moveBetweenSpaces(
-    Facetry::Mesh &mesh, const VAZevir::AffineTransform *from, const VAZevir::AffineTransform *to);
+// Every vertex of mesh from firstVertex on from the space of from into that of to (either may be
+// null: identity).
+void moveBetweenSpaces(Facetry::Mesh &mesh, const VAZevir::AffineTransform *from,
+    const VAZevir::AffineTransform *to, int firstVertex = 0);
 
 } // namespace MaterialTransfer
 

@@ -13,6 +13,8 @@
 #include "lton_nodegraph.h"
 #include "lton_tool.h"
 
+#include "ltu_transform.h"
+
 #include "FacetryCommand.h"
 #include "FacetryMesh.h"
 #include "FacetryShared.h"
@@ -69,9 +71,16 @@ private:
     QList<OVNodeGraph *> m_graphs;
 };
 
-// The geometry step of a join: appends the appended mesh (already in the target's coordinates)
-// to the target with the offsets the undo step hands it, so that faces and moved networks shift
-// alike; undo deletes exactly the appended vertices with their faces and brings both counts back.
+// The geometry step of a join: appends the appended mesh (in the target's coordinates) to the
+// target with the offsets the undo step hands it, so that faces and moved networks shift alike;
+// undo deletes exactly the appended vertices with their faces and brings both counts back.
+//
+// The appended mesh may instead be the second object's own, unchanged and still in its own space
+// (setSourceSpace): its vertices are then taken to the target's space as they are appended, which
+// spares the join a whole copy of that mesh. The share is kept only while the second object is
+// out of the scene: the first undo (the second object comes back and may be edited) replaces it
+// by a copy in the target's space, which later runs append as before; the positions come out the
+// same either way.
 //
 // Ownership: the command manager shares it; it shares both meshes. Interface thread only.
 class JoinCmd : public Facetry::Command
@@ -90,11 +99,17 @@ public:
     // The shifts of the next run, as the undo step computed them from the target; a mixed kind
     // is not shifted whatever is set here.
     void setOffsets(int textureOffset, int materialOffset);
+    // The appended mesh is in the space of from and is taken into that of to (either null:
+    // identity) as it is appended, until the first undo; both transforms are copied.
+    void setSourceSpace(const VAZevir::AffineTransform *from, const VAZevir::AffineTransform *to);
 
     const std::vector<Facetry::VertexDynHandle> &vertexMap() const { return m_vertexMap; }
     const std::vector<std::pair<Facetry::FaceDynHandle, int>> &faceMap() const { return m_faceMap; }
 
 private:
+    const VAZevir::AffineTransform *sourceSpace() const;
+    const VAZevir::AffineTransform *targetSpace() const;
+
     Facetry::SharedPointer<Facetry::Mesh> m_target;
     Facetry::SharedPointer<Facetry::Mesh> m_appended;
     bool m_mixTextures;
@@ -105,6 +120,13 @@ private:
     int m_materialOffset = 0;
     std::vector<Facetry::VertexDynHandle> m_vertexMap;
     std::vector<std::pair<Facetry::FaceDynHandle, int>> m_faceMap;
+    // Set while the appended mesh is still in its own space: the transforms of its space and of
+    // the target's, each with whether it is given.
+    bool m_inSourceSpace = false;
+    bool m_hasFrom = false;
+    bool m_hasTo = false;
+    VAZevir::AffineTransform m_from;
+    VAZevir::AffineTransform m_to;
 };
 
 // The join on the scene undo stack ("Join"). Redo: the offsets from A's mesh and dispatcher, the

@@ -353,3 +353,74 @@ TEST_F(DetachToolTest, ADroppedUndoneStepDestroysTheParkedObject)
     delete command;
     EXPECT_EQ(source.mesh()->faceCount(), 4);
 }
+
+namespace {
+
+// Every position of both meshes, compared exactly: both ways of taking B's vertices to A's space
+// run the same computation on the same values.
+void expectSamePositions(const Facetry::Mesh &expected, const Facetry::Mesh &actual)
+{
+    ASSERT_EQ(actual.vertexCount(), expected.vertexCount());
+    ASSERT_EQ(actual.faceCount(), expected.faceCount());
+    for (int v = 0; v < expected.vertexCount(); ++v) {
+        EXPECT_EQ(actual.vertex(v).x(), expected.vertex(v).x()) << "vertex " << v;
+        EXPECT_EQ(actual.vertex(v).y(), expected.vertex(v).y()) << "vertex " << v;
+        EXPECT_EQ(actual.vertex(v).z(), expected.vertex(v).z()) << "vertex " << v;
+    }
+    for (int f = 0; f < expected.faceCount(); ++f)
+        EXPECT_EQ(actual.materialId(f), expected.materialId(f)) << "face " << f;
+}
+
+} // namespace
+
+// The geometry step appending B's own mesh in B's space (the join's path) against appending a
+// copy already moved to A's space: the same mesh after the run, after undo and after redo, B's
+// mesh untouched throughout, and an edit of B after the undo not seen by the redo (the step took
+// its copy at the undo).
+TEST(JoinCmdTest, AppendingBInItsOwnSpaceGivesTheMovedCopysResult)
+{
+    VAZevir::ComposedTransform placeB;
+    placeB.translation[0] = 3.5f;
+    placeB.translation[2] = -1.25f;
+    placeB.rotation[1] = 0.7f;
+    placeB.scale[0] = 1.5f;
+    VAZevir::ComposedTransform placeA;
+    placeA.translation[1] = 2.0f;
+    placeA.rotation[2] = -0.4f;
+    const VAZevir::AffineTransform fromB(placeB);
+    const VAZevir::AffineTransform toA(placeA);
+
+    MeshPtr b = cubeWithMaterials(2);
+    const Facetry::Mesh bBefore(*b);
+
+    MeshPtr expectedTarget = cubeWithMaterials(3);
+    MeshPtr moved(new Facetry::Mesh(*b));
+    LTOVNodes::MaterialTransfer::moveBetweenSpaces(*moved, &fromB, &toA);
+    LTOVNodes::JoinCmd expected(expectedTarget, moved, false, false);
+    expected.setOffsets(0, 3);
+
+    MeshPtr actualTarget = cubeWithMaterials(3);
+    LTOVNodes::JoinCmd actual(actualTarget, b, false, false);
+    actual.setOffsets(0, 3);
+    actual.setSourceSpace(&fromB, &toA);
+
+    expected.execute(nullptr);
+    actual.execute(nullptr);
+    expectSamePositions(*expectedTarget, *actualTarget);
+    EXPECT_EQ(actual.vertexMap().size(), 8u);
+    EXPECT_EQ(actual.faceMap(), expected.faceMap());
+    // B really moved: its corner is not where it was.
+    EXPECT_NE(actualTarget->vertex(8 + 7).x(), b->vertex(7).x());
+    expectSamePositions(bBefore, *b);
+
+    expected.undo(nullptr);
+    actual.undo(nullptr);
+    expectSamePositions(*expectedTarget, *actualTarget);
+    EXPECT_EQ(actualTarget->vertexCount(), 8);
+    expectSamePositions(bBefore, *b);
+
+    b->setVertex(Facetry::VertexHandle(0), Facetry::Vec3(40.0f, 41.0f, 42.0f));
+    expected.redo(nullptr);
+    actual.redo(nullptr);
+    expectSamePositions(*expectedTarget, *actualTarget);
+}

@@ -8,6 +8,11 @@
 #include "FacetryMeshImpl.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace Facetry {
 
@@ -32,16 +37,80 @@ Handle shifted(Handle handle, int offset)
     return handle.is_valid() ? Handle(handle.idx() + offset) : Handle();
 }
 
-// The first value of a property array of the kernel.
+// The value array of a kernel property.
 template<typename Handle>
-auto values(MeshKernel &kernel, Handle handle)
+auto &values(MeshKernel &kernel, Handle handle)
 {
-    return kernel.property(handle).data_vector().data();
+    return kernel.property(handle).data_vector();
 }
 template<typename Handle>
-auto values(const MeshKernel &kernel, Handle handle)
+const auto &values(const MeshKernel &kernel, Handle handle)
 {
-    return kernel.property(handle).data_vector().data();
+    return kernel.property(handle).data_vector();
+}
+
+// Makes room for count more values at the end of array, growing it as a resize of the kernel
+// would (to the size plus the larger of the size and count), so that the values can be written
+// once, straight into the new slots: no value-initialisation of slots that are written next.
+template<typename T>
+std::vector<T> &grown(std::vector<T> &array, std::size_t count)
+{
+    if (array.capacity() < array.size() + count)
+        array.reserve(array.size() + std::max(array.size(), count));
+    return array;
+}
+
+// Appends the first count values of from to array.
+template<typename T>
+void appendValues(std::vector<T> &array, const std::vector<T> &from, std::size_t count)
+{
+    grown(array, count);
+    array.insert(array.end(), from.begin(), from.begin() + std::ptrdiff_t(count));
+}
+
+// A forward iterator over the values value(i) for i from a start on, so that a computed range
+// goes into a vector through one insert: written once, without a size check per value.
+template<typename Value>
+class ComputedValues
+{
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = std::decay_t<decltype(std::declval<const Value &>()(std::size_t(0)))>;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const value_type *;
+    using reference = value_type;
+
+    ComputedValues(const Value &value, std::size_t index)
+        : m_value(&value)
+        , m_index(index)
+    { }
+
+    value_type operator*() const { return (*m_value)(m_index); }
+    ComputedValues &operator++()
+    {
+        ++m_index;
+        return *this;
+    }
+    ComputedValues operator++(int)
+    {
+        ComputedValues before = *this;
+        ++m_index;
+        return before;
+    }
+    bool operator==(const ComputedValues &other) const { return m_index == other.m_index; }
+    bool operator!=(const ComputedValues &other) const { return m_index != other.m_index; }
+
+private:
+    const Value *m_value;
+    std::size_t m_index;
+};
+
+// Appends value(0) to value(count - 1) to array.
+template<typename T, typename Value>
+void appendComputed(std::vector<T> &array, std::size_t count, const Value &value)
+{
+    grown(array, count);
+    array.insert(array.end(), ComputedValues<Value>(value, 0), ComputedValues<Value>(value, count));
 }
 
 } // namespace
@@ -65,84 +134,104 @@ bool Mesh::appendMesh(const Mesh &source, int materialOffset, int textureOffset,
     const int edgeBase = static_cast<int>(to.n_edges());
     const int halfedgeBase = 2 * edgeBase;
     const int faceBase = static_cast<int>(to.n_faces());
-    // Every element array and every property grows once; the new slots hold the kernel's values
-    // for new entries until they are written below.
-    to.resize(std::size_t(vertexBase + vertexCount), std::size_t(edgeBase + edgeCount),
-        std::size_t(faceBase + faceCount));
+    const std::size_t vertices = std::size_t(vertexCount);
+    const std::size_t halfedges = 2 * std::size_t(edgeCount);
+    const std::size_t faces = std::size_t(faceCount);
+
+    // The properties this copy writes grow first, each by appending its new values once. The
+    // resize of the kernel after them then grows the element arrays and only the properties not
+    // named here (which start with the kernel's values for new entries); the ones grown already
+    // have their size and are left as they are.
+
+    // Vertices: position, normal, the whole status word, the tangent where both meshes carry
+    // tangents (zero where only this one does), a fresh id.
+    appendValues(values(to, to.points_pph()), values(from, from.points_pph()), vertices);
+    appendValues(
+        values(to, to.vertex_normals_pph()), values(from, from.vertex_normals_pph()), vertices);
+    appendValues(
+        values(to, to.vertex_status_pph()), values(from, from.vertex_status_pph()), vertices);
+    if (d->findTangents()) {
+        std::vector<OpenMesh::Vec3f> &tangents = values(to, d->tangents);
+        if (source.d->findTangents()) {
+            appendValues(tangents, values(from, source.d->tangents), vertices);
+        } else {
+            grown(tangents, vertices);
+            tangents.resize(tangents.size() + vertices, OpenMesh::Vec3f(0.0f, 0.0f, 0.0f));
+        }
+    }
+    // Fresh ids in index order, vertices first: the generator's next ids.
+    const long long firstId = d->idGenerator.next();
+    d->idGenerator.setNext(firstId + vertexCount + faceCount);
+    std::vector<VertexDynHandle> &newVertexIds = values(to, d->vertexIds);
+    appendComputed(newVertexIds, vertices,
+        [firstId](std::size_t v) { return VertexDynHandle(firstId + (long long)(v)); });
+    if (vertexIds)
+        vertexIds->insert(vertexIds->end(), newVertexIds.end() - vertexCount, newVertexIds.end());
+
+    // Corner coordinates: a halfedge of a face takes its source's, a boundary halfedge zero (set
+    // in the connectivity pass below, which reads the source's face links anyway).
+    std::vector<OpenMesh::Vec2f> &uvs = values(to, d->uvs);
+    appendValues(uvs, values(from, source.d->uvs), halfedges);
+
+    // Faces: normal, the whole status word, the shifted material and texture ids, a fresh id.
+    appendValues(values(to, to.face_normals_pph()), values(from, from.face_normals_pph()), faces);
+    appendValues(values(to, to.face_status_pph()), values(from, from.face_status_pph()), faces);
+    const FaceTextureData *sourceTextures = values(from, source.d->faceTextures).data();
+    const auto shiftedIds = [&](std::size_t f) {
+        FaceTextureData ids;
+        ids.materialId = sourceTextures[f].materialId + materialOffset;
+        ids.textureId
+            = sourceTextures[f].textureId >= 0 ? sourceTextures[f].textureId + textureOffset : -1;
+        return ids;
+    };
+    appendComputed(values(to, d->faceTextures), faces, shiftedIds);
+    MeshTextureData &counts = to.property(d->meshTextures);
+    int materialsNum = counts.materialsNum;
+    int texturesNum = counts.texturesNum;
+    for (std::size_t f = 0; f < faces; ++f) {
+        const FaceTextureData ids = shiftedIds(f);
+        materialsNum = std::max(materialsNum, ids.materialId + 1);
+        texturesNum = std::max(texturesNum, ids.textureId + 1);
+    }
+    counts.materialsNum = materialsNum;
+    counts.texturesNum = texturesNum;
+    std::vector<FaceDynHandle> &newFaceIds = values(to, d->faceIds);
+    const long long firstFaceId = firstId + vertexCount;
+    appendComputed(newFaceIds, faces,
+        [firstFaceId](std::size_t f) { return FaceDynHandle(firstFaceId + (long long)(f)); });
+    if (faceIds)
+        faceIds->insert(faceIds->end(), newFaceIds.end() - faceCount, newFaceIds.end());
+
+    // The element arrays and every other property.
+    to.resize(std::size_t(vertexBase) + vertices, std::size_t(edgeBase + edgeCount),
+        std::size_t(faceBase) + faces);
 
     // Connectivity: the source's links shifted into the new slots.
     for (int v = 0; v < vertexCount; ++v) {
         to.set_halfedge_handle(OpenMesh::VertexHandle(vertexBase + v),
             shifted(from.halfedge_handle(OpenMesh::VertexHandle(v)), halfedgeBase));
     }
-    for (int h = 0; h < 2 * edgeCount; ++h) {
+    OpenMesh::Vec2f *newUvs = uvs.data() + halfedgeBase;
+    const auto copyHalfedge = [&](int h) {
         const OpenMesh::HalfedgeHandle sourceHalfedge(h);
         const OpenMesh::HalfedgeHandle halfedge(halfedgeBase + h);
+        const OpenMesh::FaceHandle face = from.face_handle(sourceHalfedge);
         to.set_vertex_handle(halfedge,
             OpenMesh::VertexHandle(from.to_vertex_handle(sourceHalfedge).idx() + vertexBase));
-        to.set_face_handle(halfedge, shifted(from.face_handle(sourceHalfedge), faceBase));
+        to.set_face_handle(halfedge, shifted(face, faceBase));
         to.set_next_halfedge_handle(
             halfedge, shifted(from.next_halfedge_handle(sourceHalfedge), halfedgeBase));
+        if (!face.is_valid())
+            newUvs[h] = OpenMesh::Vec2f(0.0f, 0.0f);
+    };
+    for (int e = 0; e < edgeCount; ++e) {
+        copyHalfedge(2 * e);
+        copyHalfedge(2 * e + 1);
     }
     for (int f = 0; f < faceCount; ++f) {
         to.set_halfedge_handle(OpenMesh::FaceHandle(faceBase + f),
             shifted(from.halfedge_handle(OpenMesh::FaceHandle(f)), halfedgeBase));
     }
-
-    // Vertices: position, normal, the whole status word, the tangent where both meshes carry
-    // tangents (zero where only this one does), a fresh id. The property arrays are walked
-    // directly: their sizes were set together by the resize above.
-    const std::size_t vertexStart = std::size_t(vertexBase);
-    std::copy_n(
-        values(from, from.points_pph()), vertexCount, values(to, to.points_pph()) + vertexStart);
-    std::copy_n(values(from, from.vertex_normals_pph()), vertexCount,
-        values(to, to.vertex_normals_pph()) + vertexStart);
-    std::copy_n(values(from, from.vertex_status_pph()), vertexCount,
-        values(to, to.vertex_status_pph()) + vertexStart);
-    if (d->findTangents()) {
-        OpenMesh::Vec3f *tangents = values(to, d->tangents) + vertexStart;
-        if (source.d->findTangents())
-            std::copy_n(values(from, source.d->tangents), vertexCount, tangents);
-        else
-            std::fill_n(tangents, vertexCount, OpenMesh::Vec3f(0.0f, 0.0f, 0.0f));
-    }
-    VertexDynHandle *newVertexIds = values(to, d->vertexIds) + vertexStart;
-    for (int v = 0; v < vertexCount; ++v)
-        newVertexIds[v] = VertexDynHandle(d->idGenerator.next());
-    if (vertexIds)
-        vertexIds->insert(vertexIds->end(), newVertexIds, newVertexIds + vertexCount);
-
-    // Corner coordinates: a halfedge of a face takes its source's, a boundary halfedge zero.
-    const OpenMesh::Vec2f *sourceUvs = values(from, source.d->uvs);
-    OpenMesh::Vec2f *uvs = values(to, d->uvs) + std::size_t(halfedgeBase);
-    for (int h = 0; h < 2 * edgeCount; ++h) {
-        uvs[h] = from.face_handle(OpenMesh::HalfedgeHandle(h)).is_valid()
-            ? sourceUvs[h]
-            : OpenMesh::Vec2f(0.0f, 0.0f);
-    }
-
-    // Faces: normal, the whole status word, the shifted material and texture ids, a fresh id.
-    const std::size_t faceStart = std::size_t(faceBase);
-    std::copy_n(values(from, from.face_normals_pph()), faceCount,
-        values(to, to.face_normals_pph()) + faceStart);
-    std::copy_n(values(from, from.face_status_pph()), faceCount,
-        values(to, to.face_status_pph()) + faceStart);
-    MeshTextureData &counts = to.property(d->meshTextures);
-    const FaceTextureData *sourceTextures = values(from, source.d->faceTextures);
-    FaceTextureData *textures = values(to, d->faceTextures) + faceStart;
-    FaceDynHandle *newFaceIds = values(to, d->faceIds) + faceStart;
-    for (int f = 0; f < faceCount; ++f) {
-        FaceTextureData ids;
-        ids.materialId = sourceTextures[f].materialId + materialOffset;
-        ids.textureId
-            = sourceTextures[f].textureId >= 0 ? sourceTextures[f].textureId + textureOffset : -1;
-        counts.materialsNum = std::max(counts.materialsNum, ids.materialId + 1);
-        counts.texturesNum = std::max(counts.texturesNum, ids.textureId + 1);
-        textures[f] = ids;
-        newFaceIds[f] = FaceDynHandle(d->idGenerator.next());
-    }
-    if (faceIds)
-        faceIds->insert(faceIds->end(), newFaceIds, newFaceIds + faceCount);
 
     d->edited();
     return true;

@@ -253,3 +253,55 @@ TEST(MeshAppendTest, RefusesItselfAndSourcesWithDeletedElements)
         EXPECT_TRUE(faces.empty());
     }
 }
+
+// The tangents of the appended vertices: the source's where both meshes carry tangents, zero where
+// only the destination does, and the destination's own tangents kept either way; the ids continue
+// the destination's generator, vertices first, across a second append.
+TEST(MeshAppendTest, TangentsAndIdsOfTheAppendedVertices)
+{
+    struct Case
+    {
+        const char *what;
+        bool sourceTangents;
+    };
+    const Case cases[] = {{"source with tangents", true}, {"source without tangents", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Mesh source;
+        source.addVertex(Vec3(0.0f, 0.0f, 0.0f));
+        source.addVertex(Vec3(1.0f, 0.0f, 0.0f));
+        source.addVertex(Vec3(0.0f, 1.0f, 0.0f));
+        ASSERT_TRUE(source.addFace({VertexHandle(0), VertexHandle(1), VertexHandle(2)}).isValid());
+        if (c.sourceTangents) {
+            for (int v = 0; v < 3; ++v)
+                source.setVertexTangent(v, Vec3(0.5f, float(v), 2.0f));
+        }
+        Mesh destination;
+        buildDestination(destination);
+        // dynid issues the id it answers: the appends start at the one after it.
+        const long long next = destination.dynid() + 1;
+
+        std::vector<VertexDynHandle> vertices;
+        std::vector<FaceDynHandle> faces;
+        for (int round = 0; round < 2; ++round)
+            ASSERT_TRUE(destination.appendMesh(source, 0, 0, &vertices, &faces));
+
+        ASSERT_EQ(destination.vertexCount(), 9);
+        EXPECT_EQ(destination.vertexTangent(0), Vec3(0.0f, 0.0f, 1.0f));
+        for (int v = 3; v < 9; ++v) {
+            const Vec3 expected
+                = c.sourceTangents ? Vec3(0.5f, float((v - 3) % 3), 2.0f) : Vec3(0.0f, 0.0f, 0.0f);
+            EXPECT_EQ(destination.vertexTangent(v), expected) << "vertex " << v;
+        }
+        // Per round three vertex ids, then one face id.
+        ASSERT_EQ(vertices.size(), 6u);
+        ASSERT_EQ(faces.size(), 2u);
+        for (int round = 0; round < 2; ++round) {
+            for (int v = 0; v < 3; ++v)
+                EXPECT_EQ(
+                    vertices[std::size_t(3 * round + v)], VertexDynHandle(next + 4 * round + v));
+            EXPECT_EQ(faces[std::size_t(round)], FaceDynHandle(next + 4 * round + 3));
+        }
+        EXPECT_EQ(destination.dynid(), next + 8);
+    }
+}

@@ -1,0 +1,45 @@
+#ifndef LTU_MEMORYPOLICY_H
+#define LTU_MEMORYPOLICY_H
+
+// The program's policy for the C library's heap, set once at start-up by the program's main and,
+// identically, by the benchmarks' shared start-up (so that they measure the program's own
+// behaviour). Header only: it needs nothing but the C library.
+
+// Any C library header defines __GLIBC__ when the library is glibc.
+#include <cstdlib>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace VAZevir {
+
+// Blocks up to the kept block size (32 MiB, the largest threshold glibc accepts on every 64-bit
+// version) come from the heap, and freed memory stays in the process up to the kept free size
+// (256 MiB) at the heap's top.
+//
+// Why: mesh edits, their undo copies and the tracer's rebuilds allocate and free arrays of many
+// megabytes at every step (a 100k-face mesh is about 25 MB in some thirty arrays). With glibc's
+// defaults such arrays are mapped afresh from the system at each step and unmapped on free, or
+// the heap's top is given back once it holds more than twice the largest array freed so far; the
+// next step then pays a page fault for every 4 KiB it writes, two thirds of the time of appending
+// one such mesh to another. Memory kept in the heap is written again without faults.
+// Cost: the resident size does not fall after large meshes are freed; up to the kept free size
+// stays with the process (for reuse by its later allocations) instead of going back to the system.
+// Blocks above the kept block size are still mapped on their own and given back on free.
+// The trim threshold is set only when the mapping threshold was taken: either setting turns
+// glibc's adaptive mapping threshold off, and on its own the trim threshold would leave every
+// block above 128 KiB mapped and unmapped at each use.
+inline void applyMemoryPolicy()
+{
+#if defined(__GLIBC__)
+    constexpr int keptBlockSize = 32 * 1024 * 1024;
+    constexpr int keptFreeSize = 256 * 1024 * 1024;
+    if (mallopt(M_MMAP_THRESHOLD, keptBlockSize) == 1)
+        mallopt(M_TRIM_THRESHOLD, keptFreeSize);
+#endif
+}
+
+} // namespace VAZevir
+
+#endif // LTU_MEMORYPOLICY_H
