@@ -28,8 +28,10 @@ struct TransformPath;
 // space with the transform), else on a fresh copy of the target, so the target changes only by
 // the final assignment: when the mirror delivers no mesh (nothing lies on the kept side) the
 // target stays exactly as it was. Faces of more than four corners in the result become
-// triangles. The command keeps its own copy of the transform, since the transforms of the scene's
-// paths are rebuilt by scene changes. Ownership: shares of the meshes; interface thread only.
+// triangles, and the result's face and vertex normals are computed in the target's space. The
+// target's former contents become the stored state by a swap, not a copy. The command keeps its
+// own copy of the transform, since the transforms of the scene's paths are rebuilt by scene
+// changes. Ownership: shares of the meshes; interface thread only.
 class MirrorCmd : public Facetry::ReplaceMeshCmd
 {
 public:
@@ -41,6 +43,8 @@ public:
     // The point of the mirror plane the last run found (in the space of the mirrored mesh);
     // (0, 0, 0) before the first run.
     const Facetry::Vec3 &planePos() const { return m_planePos; }
+    // Whether the last run replaced the target by a mirrored mesh.
+    bool mirrored() const { return m_mirrored; }
 
 protected:
     void doOperation(VAZevir::StatusObserver *observer) override;
@@ -53,6 +57,7 @@ private:
     float m_offset;
     int m_tolerance;
     Facetry::Vec3 m_planePos;
+    bool m_mirrored = false;
     bool m_hasTransform;
     VAZevir::AffineTransform m_transform;
     Facetry::SharedPointer<Facetry::Mesh> m_source;

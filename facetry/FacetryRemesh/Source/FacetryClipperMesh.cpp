@@ -494,7 +494,8 @@ std::vector<int> CMesh::getOrderedFaces(std::vector<int> &polygons) const
     return m_impl->orderFaces(polygons, nullptr, nullptr);
 }
 
-void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserver *observer)
+void CMesh::convertToFacetryMesh(
+    SharedPointer<Mesh> mesh, VAZevir::StatusObserver *observer, bool updateNormals)
 {
     if (!mesh)
         return;
@@ -577,7 +578,8 @@ void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserv
         mesh->setMaterialId(face.idx(), ids[p].second);
     }
 
-    mesh->updateNormals(true, true);
+    if (updateNormals)
+        mesh->updateNormals(true, true);
     mesh->markEdited();
 }
 

@@ -54,8 +54,9 @@ public:
     // Replaces the mesh's contents by the kept vertices (in index order, also those without
     // faces) and the polygons (a polygon the kernel refuses in either order is dropped), with
     // their texture coordinates, texture and material ids; then recomputes face and vertex
-    // normals. Status "Converting mesh...".
-    void convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserver *observer);
+    // normals unless updateNormals is false. Status "Converting mesh...".
+    void convertToFacetryMesh(
+        SharedPointer<Mesh> mesh, VAZevir::StatusObserver *observer, bool updateNormals = true);
 
 private:
     class Impl;

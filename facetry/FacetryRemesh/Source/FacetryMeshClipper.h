@@ -41,9 +41,15 @@ public:
     int clipMesh(SharedPointer<Mesh> mesh, const PlaneT<float> &plane, double tolerance,
         VAZevir::StatusObserver *observer);
 
+    // Whether a clip recomputes the face and vertex normals of its result (on by default). A
+    // caller that recomputes them itself after further changes turns it off; the result's
+    // normals are then zero.
+    void setNormalsUpdate(bool update);
+
 private:
     class Impl;
     std::unique_ptr<Impl> m_impl;
+    bool m_normalsUpdate = true;
 };
 
 } // namespace Facetry

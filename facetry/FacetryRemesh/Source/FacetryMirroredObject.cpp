@@ -208,6 +208,8 @@ public:
     bool weld = false;
     bool flip = false;
     bool showOriginal = true;
+    bool sourceTaken = false;
+    bool normalsUpdate = true;
     double offset = 0.0;
     // The tolerance is kept as its exponent, which `tolerance` reports exactly, and as the
     // distance that clipping and welding use.
@@ -265,6 +267,16 @@ SharedPointer<Mesh> MirroredObject::reflectedMesh() const
 SharedPointer<Mesh> MirroredObject::mirroredFinalMesh() const
 {
     return m_impl->finalMesh;
+}
+
+void MirroredObject::setSourceTaken(bool taken)
+{
+    m_impl->sourceTaken = taken;
+}
+
+void MirroredObject::setNormalsUpdate(bool update)
+{
+    m_impl->normalsUpdate = update;
 }
 
 void MirroredObject::setMirrorAxis(MirrorAxis axis)
@@ -353,11 +365,16 @@ void MirroredObject::doMirror(VAZevir::StatusObserver *observer)
     Mesh &source = d.sourceMesh.reference();
     translate(source, -d.shift);
     d.shift = Vec3(0.0f, 0.0f, 0.0f);
-    d.keptHalf = new Mesh(source);
+    const Vec3 centre = boxCentre(source);
+    if (d.sourceTaken) {
+        d.keptHalf = new Mesh;
+        d.keptHalf->swap(source);
+    } else {
+        d.keptHalf = new Mesh(source);
+    }
     // Elements the caller deleted without collecting would shift the reflection's indices.
     d.keptHalf->collectGarbage();
 
-    const Vec3 centre = boxCentre(source);
     d.planeCentre = centre;
     d.planeCentre[axis] = 0.0f;
     Vec3 point = centre;
@@ -365,6 +382,7 @@ void MirroredObject::doMirror(VAZevir::StatusObserver *observer)
     const PlaneT<float> plane(normal, point);
 
     FacetryMeshClipper clipper;
+    clipper.setNormalsUpdate(d.normalsUpdate);
     const int result = clipper.clipMesh(d.keptHalf, plane, d.tolerance, observer);
     Mesh &kept = d.keptHalf.reference();
     const int keptVertexCount = kept.vertexCount();
@@ -391,7 +409,8 @@ void MirroredObject::doMirror(VAZevir::StatusObserver *observer)
     d.shift[axis] = result == 0 ? 2.0f * height : reflectionShift;
     translate(source, d.shift);
 
-    reflect(d.keptHalf, d.reflectedHalf, d.mirrorAxis, reflectionShift, observer);
+    reflectHalf(
+        d.keptHalf, d.reflectedHalf, d.mirrorAxis, reflectionShift, observer, d.normalsUpdate);
 
     // Join: the kept half, then the reflected vertices that no kept vertex absorbed, then the
     // reflected faces on the joined vertices.
@@ -461,13 +480,20 @@ void MirroredObject::doMirror(VAZevir::StatusObserver *observer)
     }
 
     // The reflected half got its normals from reflect; the kept half is empty now.
-    joinedMesh.updateNormals(true, true);
+    if (d.normalsUpdate)
+        joinedMesh.updateNormals(true, true);
     joinedMesh.markEdited();
     d.finalMesh = joined;
 }
 
 void MirroredObject::reflect(SharedPointer<Mesh> source, SharedPointer<Mesh> target,
     MirrorAxis axis, float shift, VAZevir::StatusObserver *observer)
+{
+    reflectHalf(source, target, axis, shift, observer, true);
+}
+
+void MirroredObject::reflectHalf(SharedPointer<Mesh> source, SharedPointer<Mesh> target,
+    MirrorAxis axis, float shift, VAZevir::StatusObserver *observer, bool updateNormals)
 {
     if (!source || !target || !isAxis(axis))
         return;
@@ -525,7 +551,8 @@ void MirroredObject::reflect(SharedPointer<Mesh> source, SharedPointer<Mesh> tar
         to.setMaterialId(added.idx(), from.materialId(f));
     }
 
-    to.updateNormals(true, true);
+    if (updateNormals)
+        to.updateNormals(true, true);
     to.markEdited();
 }
 

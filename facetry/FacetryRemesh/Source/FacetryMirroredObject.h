@@ -70,6 +70,14 @@ public:
     void setOffset(double offset);
     double offset() const;
 
+    // For a caller that wants one run's final mesh only and recomputes its normals after
+    // changing it further (both off by default). With the source taken, a run moves the source's
+    // contents into its kept half instead of copying them, leaving the source empty (so
+    // originalMesh and a later run find nothing). Without the normals update, a run computes no
+    // normals: its meshes keep the normals their elements came with (zero for elements it made).
+    void setSourceTaken(bool taken);
+    void setNormalsUpdate(bool update);
+
     // Distance tolerance of clipping and welding: 10 to the power -n.
     void setTolerance(int n);
     // The exponent n last set.
@@ -100,6 +108,10 @@ public:
         float shift, VAZevir::StatusObserver *observer);
 
 private:
+    // reflect, with the normals recomputed only when asked.
+    void reflectHalf(SharedPointer<Mesh> source, SharedPointer<Mesh> target, MirrorAxis axis,
+        float shift, VAZevir::StatusObserver *observer, bool updateNormals);
+
     class Impl;
     std::unique_ptr<Impl> m_impl;
 };

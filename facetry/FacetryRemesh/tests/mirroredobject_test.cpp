@@ -3,6 +3,7 @@
 // and the weld distance of a coarser tolerance.
 
 #include "FacetryMesh.h"
+#include "FacetryMeshImpl.h"
 #include "FacetryMirroredObject.h"
 #include "ltu_statusobserver.h"
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -270,4 +272,103 @@ TEST(MirroredObjectRun, PlanePositionAndToleranceOfTheWeld)
         // The crossing quad's cut corners are welded in both cases.
         EXPECT_EQ(countAt(final, Vec3(0, 2, 0)), 1) << c.exponent;
     }
+}
+
+namespace {
+
+// Empty when the two final meshes, each with its normals computed, are the same to the bit:
+// counts, links, positions, normals of faces, vertices and corners, corner coordinates and face
+// material and texture ids.
+std::string finalDifference(Mesh &a, Mesh &b)
+{
+    a.updateNormals(true, true);
+    b.updateNormals(true, true);
+    const MeshKernel &ka = a.getMeshData().data();
+    const MeshKernel &kb = b.getMeshData().data();
+    if (ka.n_vertices() != kb.n_vertices() || ka.n_halfedges() != kb.n_halfedges()
+        || ka.n_faces() != kb.n_faces())
+        return "counts";
+    auto same = [](const OpenMesh::Vec3f &x, const OpenMesh::Vec3f &y) {
+        return std::memcmp(&x, &y, sizeof(x)) == 0;
+    };
+    std::string out;
+    for (const OpenMesh::VertexHandle v : ka.vertices()) {
+        if (!same(ka.point(v), kb.point(v)) || !same(ka.normal(v), kb.normal(v))
+            || ka.halfedge_handle(v) != kb.halfedge_handle(v))
+            out += "vertex " + std::to_string(v.idx()) + "\n";
+    }
+    for (const OpenMesh::HalfedgeHandle h : ka.halfedges()) {
+        if (ka.next_halfedge_handle(h) != kb.next_halfedge_handle(h)
+            || ka.to_vertex_handle(h) != kb.to_vertex_handle(h)
+            || ka.face_handle(h) != kb.face_handle(h) || !same(ka.normal(h), kb.normal(h))
+            || !(a.halfedgeTexCoord(h.idx()) == b.halfedgeTexCoord(h.idx())))
+            out += "halfedge " + std::to_string(h.idx()) + "\n";
+    }
+    for (const OpenMesh::FaceHandle f : ka.faces()) {
+        if (!same(ka.normal(f), kb.normal(f)) || ka.halfedge_handle(f) != kb.halfedge_handle(f)
+            || a.materialId(f.idx()) != b.materialId(f.idx())
+            || a.textureId(f.idx()) != b.textureId(f.idx()))
+            out += "face " + std::to_string(f.idx()) + "\n";
+    }
+    if (a.materialsNum() != b.materialsNum() || a.texturesNum() != b.texturesNum())
+        out += "counts of materials or textures\n";
+    return out;
+}
+
+} // namespace
+
+// A caller that needs only the final mesh lets the run take the source's contents instead of a
+// copy and compute no normals; once the caller computes them, the final mesh is what the default
+// run gives.
+TEST(MirroredObjectRun, TakenSourceWithoutNormalsGivesTheSameFinalMesh)
+{
+    struct Case
+    {
+        const char *name;
+        double offset;
+        bool flip;
+        bool weld;
+    };
+    const Case cases[] = {
+        {"cut, welded", 0.25, false, true},
+        {"cut, not welded", 0.25, false, false},
+        {"cut, flipped", -0.5, true, true},
+        {"whole cube on the kept side", 10.0, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SharedPointer<MirroredObject> plain = mirror(makeCube(), c.offset, c.flip, c.weld);
+
+        SharedPointer<Mesh> source = makeCube();
+        SharedPointer<MirroredObject> lean(new MirroredObject(source));
+        lean->setSourceTaken(true);
+        lean->setNormalsUpdate(false);
+        lean->setMirrorAxis(MirroredObject::AxisX);
+        lean->setOffset(c.offset);
+        lean->enableFlip(c.flip);
+        lean->enableWeld(c.weld);
+        lean->setTolerance(4);
+        lean->doMirror(nullptr);
+
+        ASSERT_TRUE(plain->mirroredFinalMesh());
+        ASSERT_TRUE(lean->mirroredFinalMesh());
+        EXPECT_EQ(0, source->vertexCount());
+        EXPECT_EQ("",
+            finalDifference(
+                plain->mirroredFinalMesh().reference(), lean->mirroredFinalMesh().reference()));
+        Vec3 plainPlane;
+        Vec3 leanPlane;
+        plain->planePos(plainPlane);
+        lean->planePos(leanPlane);
+        EXPECT_EQ(plainPlane, leanPlane);
+    }
+
+    // Nothing on the kept side: no final mesh either way.
+    SharedPointer<Mesh> source = makeCube();
+    SharedPointer<MirroredObject> lean(new MirroredObject(source));
+    lean->setSourceTaken(true);
+    lean->setNormalsUpdate(false);
+    lean->setOffset(-10.0);
+    lean->doMirror(nullptr);
+    EXPECT_FALSE(lean->mirroredFinalMesh());
 }
