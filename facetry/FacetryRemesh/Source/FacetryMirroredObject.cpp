@@ -451,32 +451,35 @@ void MirroredObject::doMirror(VAZevir::StatusObserver *observer)
             }
         }
     }
-    for (int j = 0; j < reflectedCount; ++j) {
-        if (!matched[std::size_t(j)])
-            target[std::size_t(j)] = joinedMesh.addVertex(reflected.vertex(j)).idx();
-    }
-
-    std::vector<VertexHandle> face;
-    std::vector<VertexHandle> corners;
-    for (int f = 0; f < reflected.faceCount(); ++f) {
-        if (reflected.faceStatus(f).deleted())
-            continue;
-        faceCorners(reflected, f, face);
-        corners.clear();
-        for (const VertexHandle &corner : face)
-            corners.push_back(VertexHandle(target[std::size_t(corner.idx())]));
-        const FaceHandle added
-            = joinedMesh.addFace(corners.data(), static_cast<unsigned int>(corners.size()));
-        if (!added.isValid())
-            continue;
-        // Each corner keeps its texture coordinate, found by vertex whatever corner the joined
-        // face starts its list at.
-        for (std::size_t k = 0; k < face.size(); ++k) {
-            joinedMesh.setVertexTexCoord(
-                corners[k].idx(), added.idx(), reflected.vertexTexCoord(face[k].idx(), f));
+    const bool anyMatched = std::find(matched.begin(), matched.end(), true) != matched.end();
+    if (anyMatched || !appendReflected(joinedMesh, reflected)) {
+        for (int j = 0; j < reflectedCount; ++j) {
+            if (!matched[std::size_t(j)])
+                target[std::size_t(j)] = joinedMesh.addVertex(reflected.vertex(j)).idx();
         }
-        joinedMesh.setMaterialId(added.idx(), reflected.materialId(f));
-        joinedMesh.setTextureId(added.idx(), reflected.textureId(f));
+
+        std::vector<VertexHandle> face;
+        std::vector<VertexHandle> corners;
+        for (int f = 0; f < reflected.faceCount(); ++f) {
+            if (reflected.faceStatus(f).deleted())
+                continue;
+            faceCorners(reflected, f, face);
+            corners.clear();
+            for (const VertexHandle &corner : face)
+                corners.push_back(VertexHandle(target[std::size_t(corner.idx())]));
+            const FaceHandle added
+                = joinedMesh.addFace(corners.data(), static_cast<unsigned int>(corners.size()));
+            if (!added.isValid())
+                continue;
+            // Each corner keeps its texture coordinate, found by vertex whatever corner the joined
+            // face starts its list at.
+            for (std::size_t k = 0; k < face.size(); ++k) {
+                joinedMesh.setVertexTexCoord(
+                    corners[k].idx(), added.idx(), reflected.vertexTexCoord(face[k].idx(), f));
+            }
+            joinedMesh.setMaterialId(added.idx(), reflected.materialId(f));
+            joinedMesh.setTextureId(added.idx(), reflected.textureId(f));
+        }
     }
 
     // The reflected half got its normals from reflect; the kept half is empty now.
@@ -484,6 +487,83 @@ void MirroredObject::doMirror(VAZevir::StatusObserver *observer)
         joinedMesh.updateNormals(true, true);
     joinedMesh.markEdited();
     d.finalMesh = joined;
+}
+
+bool MirroredObject::appendReflected(Mesh &joined, const Mesh &reflected)
+{
+    if (&joined == &reflected)
+        return false;
+    const MeshKernel &from = reflected.getMeshData().data();
+    for (const OpenMesh::VertexHandle v : from.all_vertices()) {
+        if (from.status(v).deleted())
+            return false;
+    }
+    for (const OpenMesh::EdgeHandle e : from.all_edges()) {
+        if (from.status(e).deleted())
+            return false;
+    }
+    for (const OpenMesh::FaceHandle f : from.all_faces()) {
+        if (from.status(f).deleted())
+            return false;
+    }
+
+    MeshKernel &to = joined.getMeshData().data();
+    const int vertexBase = static_cast<int>(to.n_vertices());
+    const int halfedgeBase = static_cast<int>(to.n_halfedges());
+    const int faceBase = static_cast<int>(to.n_faces());
+    const int vertexCount = static_cast<int>(from.n_vertices());
+    const int halfedgeCount = static_cast<int>(from.n_halfedges());
+    const int faceCount = static_cast<int>(from.n_faces());
+    to.resize(std::size_t(vertexBase + vertexCount), to.n_edges() + from.n_edges(),
+        std::size_t(faceBase + faceCount));
+
+    auto shifted = [halfedgeBase](OpenMesh::HalfedgeHandle h) {
+        return h.is_valid() ? OpenMesh::HalfedgeHandle(halfedgeBase + h.idx()) : h;
+    };
+    const OpenMesh::Vec3f zero(0.0f, 0.0f, 0.0f);
+    OpenMesh::VPropHandleT<OpenMesh::Vec3f> tangents;
+    to.get_property_handle(tangents, MeshPropertyName::vertexTangents);
+    for (int v = 0; v < vertexCount; ++v) {
+        const OpenMesh::VertexHandle source(v);
+        const OpenMesh::VertexHandle vertex(vertexBase + v);
+        to.set_point(vertex, from.point(source));
+        to.set_normal(vertex, zero);
+        if (tangents.is_valid())
+            to.property(tangents, vertex) = zero;
+        to.set_halfedge_handle(vertex, shifted(from.halfedge_handle(source)));
+    }
+
+    OpenMesh::HPropHandleT<OpenMesh::Vec2f> toUvs;
+    to.get_property_handle(toUvs, MeshPropertyName::uvCoordinates);
+    OpenMesh::HPropHandleT<OpenMesh::Vec2f> fromUvs;
+    from.get_property_handle(fromUvs, MeshPropertyName::uvCoordinates);
+    for (int h = 0; h < halfedgeCount; ++h) {
+        const OpenMesh::HalfedgeHandle source(h);
+        const OpenMesh::HalfedgeHandle halfedge(halfedgeBase + h);
+        to.set_vertex_handle(
+            halfedge, OpenMesh::VertexHandle(vertexBase + from.to_vertex_handle(source).idx()));
+        to.set_next_halfedge_handle(halfedge, shifted(from.next_halfedge_handle(source)));
+        const OpenMesh::FaceHandle face = from.face_handle(source);
+        to.set_face_handle(
+            halfedge, face.is_valid() ? OpenMesh::FaceHandle(faceBase + face.idx()) : face);
+        to.set_normal(halfedge, zero);
+        if (toUvs.is_valid()) {
+            to.property(toUvs, halfedge) = face.is_valid() && fromUvs.is_valid()
+                ? from.property(fromUvs, source)
+                : OpenMesh::Vec2f(0.0f, 0.0f);
+        }
+    }
+
+    for (int f = 0; f < faceCount; ++f) {
+        const OpenMesh::FaceHandle face(faceBase + f);
+        to.set_halfedge_handle(face, shifted(from.halfedge_handle(OpenMesh::FaceHandle(f))));
+        to.set_normal(face, zero);
+        // Through the mesh, which raises its counts as the face-by-face join does.
+        joined.setMaterialId(faceBase + f, reflected.materialId(f));
+        joined.setTextureId(faceBase + f, reflected.textureId(f));
+    }
+    joined.markEdited();
+    return true;
 }
 
 void MirroredObject::reflect(SharedPointer<Mesh> source, SharedPointer<Mesh> target,

@@ -107,6 +107,18 @@ public:
     void reflect(SharedPointer<Mesh> source, SharedPointer<Mesh> target, MirrorAxis axis,
         float shift, VAZevir::StatusObserver *observer);
 
+    // The join step of a run in which no reflected vertex was welded: appends every vertex of
+    // `reflected` (as a new vertex at its position), then every face of it over the new vertices
+    // with its corners in the order the face lists them, its corner texture coordinates and its
+    // material and texture ids, and answers true. `reflected` must be a result of reflect (faces
+    // added in index order over vertices that had none). The outcome is what adding the vertices
+    // and faces one by one gives: such a replay of reflect's own face additions over new vertices
+    // links the new elements as reflect linked its own, so the links are copied, shifted by the
+    // former counts, instead of being built face by face. The new elements' normals, and the
+    // corner coordinates of their boundary halfedges, are zero. Answers false and changes nothing
+    // when `reflected` holds elements marked deleted or is `joined` itself.
+    static bool appendReflected(Mesh &joined, const Mesh &reflected);
+
 private:
     // reflect, with the normals recomputed only when asked.
     void reflectHalf(SharedPointer<Mesh> source, SharedPointer<Mesh> target, MirrorAxis axis,
