@@ -11,8 +11,8 @@
 
 #include "FacetryCommand.h"
 #include "FacetryShared.h"
-#include "FacetryWholeMeshCommands.h"
 #include "FacetryTypes.h"
+#include "FacetryWholeMeshCommands.h"
 
 #include <QCoreApplication>
 #include <QList>

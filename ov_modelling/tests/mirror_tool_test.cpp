@@ -427,8 +427,8 @@ TEST(MirrorCmd, ResultIsTheMirroredObjectsAndUndoesExactly)
         bool weld;
         float offset;
     };
-    const Case cases[] = {
-        {"cut and welded", true, 0.5f}, {"cut", false, 0.5f}, {"nothing kept", false, -5.0f}};
+    const Case cases[]
+        = {{"cut and welded", true, 0.5f}, {"cut", false, 0.5f}, {"nothing kept", false, -5.0f}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const MeshPtr box = MeshEditorTest::makeBox(0.0f, 0.0f, 0.0f, 2.0f, 1.0f, 1.0f);

@@ -28,8 +28,8 @@ bool isFinite(const OpenMesh::Vec3f &v)
 // thickness and the copy layer (along its source's normals) otherwise; with another direction the
 // layer whose normal at the lowest source vertex with a copy points along it moves by it.
 template<typename CopyOf>
-void moveOneLayer(MeshKernel &kernel, std::size_t count, CopyOf copyOf, float thickness,
-    const Vec3 &direction)
+void moveOneLayer(
+    MeshKernel &kernel, std::size_t count, CopyOf copyOf, float thickness, const Vec3 &direction)
 {
     const bool alongNormals = direction[0] == 0.0f && direction[1] == 0.0f && direction[2] == 0.0f;
     const OpenMesh::Vec3f shift = cvt(direction);
@@ -362,8 +362,8 @@ void MeshShell::Impl::translateOneSide(
     const CopyMap &copies, float thickness, const Vec3 &direction)
 {
     const std::vector<OpenMesh::VertexHandle> &table = copies.table();
-    moveOneLayer(kernel, table.size(),
-        [&table](std::size_t v) { return table[v]; }, thickness, direction);
+    moveOneLayer(
+        kernel, table.size(), [&table](std::size_t v) { return table[v]; }, thickness, direction);
 }
 
 MeshShell::MeshShell(SharedPointer<Mesh> mesh)
@@ -414,8 +414,8 @@ void MeshShell::doShell(float thickness, const Vec3 &direction, MeshShellLayout 
     layout->rimHalfedges = std::move(rims);
 }
 
-bool MeshShell::reshell(Mesh &source, Mesh &shelled, const MeshShellLayout &layout,
-    float thickness, const Vec3 &direction)
+bool MeshShell::reshell(Mesh &source, Mesh &shelled, const MeshShellLayout &layout, float thickness,
+    const Vec3 &direction)
 {
     const bool alongNormals = direction[0] == 0.0f && direction[1] == 0.0f && direction[2] == 0.0f;
     if (!layout.valid || &source == &shelled || !isFinite(cvt(direction))
@@ -475,9 +475,9 @@ bool MeshShell::reshell(Mesh &source, Mesh &shelled, const MeshShellLayout &layo
     source.setDynid(nextId);
     shelled.setDynid(nextId);
 
-    moveOneLayer(to, copies.size(),
-        [&copies](std::size_t v) { return OpenMesh::VertexHandle(copies[v]); }, thickness,
-        direction);
+    moveOneLayer(
+        to, copies.size(), [&copies](std::size_t v) { return OpenMesh::VertexHandle(copies[v]); },
+        thickness, direction);
     shelled.markEdited();
     return true;
 }

@@ -73,8 +73,8 @@ public:
     // how to write again, or when doShell would leave the mesh unchanged (inputs that are not
     // finite); the caller then shells a copy of the source instead. The source's id generator is
     // read by taking an id and putting the counter back.
-    static bool reshell(Mesh &source, Mesh &shelled, const MeshShellLayout &layout,
-        float thickness, const Vec3 &direction);
+    static bool reshell(Mesh &source, Mesh &shelled, const MeshShellLayout &layout, float thickness,
+        const Vec3 &direction);
 
 private:
     class Impl;

@@ -400,8 +400,8 @@ void joinFaceByFace(Mesh &joined, const Mesh &reflected)
         const FaceHandle added = joined.addFace(corners);
         ASSERT_TRUE(added.isValid());
         for (int k = 0; k < face.vertexCount(); ++k) {
-            joined.setVertexTexCoord(
-                corners[std::size_t(k)].idx(), added.idx(), reflected.vertexTexCoord(face.v(k).idx(), f));
+            joined.setVertexTexCoord(corners[std::size_t(k)].idx(), added.idx(),
+                reflected.vertexTexCoord(face.v(k).idx(), f));
         }
         joined.setMaterialId(added.idx(), reflected.materialId(f));
         joined.setTextureId(added.idx(), reflected.textureId(f));

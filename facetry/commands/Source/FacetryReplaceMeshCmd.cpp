@@ -16,8 +16,7 @@ ReplaceMeshCmd::ReplaceMeshCmd(SharedPointer<Mesh> mesh, const std::string &text
     , m_stored(mesh.reference())
 { }
 
-ReplaceMeshCmd::ReplaceMeshCmd(
-    SharedPointer<Mesh> mesh, const std::string &text, DeferredSnapshot)
+ReplaceMeshCmd::ReplaceMeshCmd(SharedPointer<Mesh> mesh, const std::string &text, DeferredSnapshot)
     : Command(text)
     , m_mesh(mesh)
 { }

@@ -60,7 +60,8 @@ bool compareAs(const OpenMesh::BaseProperty *a, const OpenMesh::BaseProperty *b,
 }
 
 template<typename Iterator>
-void compareProperties(Iterator a, Iterator aEnd, Iterator b, Iterator bEnd, std::ostringstream &out)
+void compareProperties(
+    Iterator a, Iterator aEnd, Iterator b, Iterator bEnd, std::ostringstream &out)
 {
     for (; a != aEnd && b != bEnd; ++a, ++b) {
         if (!*a || !*b) {
@@ -162,8 +163,8 @@ SharedPointer<Mesh> makeCube()
     SharedPointer<Mesh> mesh(new Mesh);
     for (int i = 0; i < 8; ++i)
         mesh->addVertex(Vec3(float(i & 1), float((i >> 1) & 1), float(i >> 2)));
-    const int sides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2},
-        {1, 3, 7, 5}};
+    const int sides[6][4]
+        = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
     for (const auto &side : sides) {
         mesh->addFace({VertexHandle(side[0]), VertexHandle(side[1]), VertexHandle(side[2]),
             VertexHandle(side[3])});
@@ -229,7 +230,8 @@ TEST(MeshShellReshell, RefusesWhatItCannotRewriteAndChangesNothing)
         void (*spoil)(Mesh &source, Mesh &shelled, MeshShellLayout &layout);
     };
     const Case cases[] = {
-        {"thickness no number", notANumber, Vec3(0, 0, 0), [](Mesh &, Mesh &, MeshShellLayout &) {}},
+        {"thickness no number", notANumber, Vec3(0, 0, 0),
+            [](Mesh &, Mesh &, MeshShellLayout &) {}},
         {"direction no number", 0.0f, Vec3(notANumber, 0, 0),
             [](Mesh &, Mesh &, MeshShellLayout &) {}},
         {"invalid layout", 0.2f, Vec3(0, 0, 0),
@@ -339,7 +341,8 @@ TEST(MeshShellCmd, StepOfAnotherMeshOrNotUndoneShellsAnew)
     SharedPointer<Mesh> mesh = makeGrid();
     SharedPointer<Mesh> other = makeCube();
     CommandManager manager(100);
-    SharedPointer<MeshShellCmd> first(new MeshShellCmd(mesh, 0.2f, Vec3(0, 0, 0), "Shell", nullptr));
+    SharedPointer<MeshShellCmd> first(
+        new MeshShellCmd(mesh, 0.2f, Vec3(0, 0, 0), "Shell", nullptr));
     manager.execute(SharedPointer<Command>(first.ptr()), nullptr);
 
     // Not undone: a second shell of the shelled mesh, as the plain form gives.
