@@ -62,7 +62,8 @@ Facetry::MirroredObject::MirrorAxis mirrorAxis(int axis)
 
 MirrorCmd::MirrorCmd(Facetry::SharedPointer<Facetry::Mesh> target,
     Facetry::MirroredObject::MirrorAxis axis, bool weld, bool flip, float offset, int tolerance,
-    const VAZevir::AffineTransform *transform, Facetry::SharedPointer<Facetry::Mesh> source)
+    const VAZevir::AffineTransform *transform, Facetry::SharedPointer<Facetry::Mesh> source,
+    std::shared_ptr<MirrorFaceRecords> records)
     : Facetry::ReplaceMeshCmd(target, std::string(), DeferredSnapshot())
     , m_target(target)
     , m_axis(axis)
@@ -73,6 +74,7 @@ MirrorCmd::MirrorCmd(Facetry::SharedPointer<Facetry::Mesh> target,
     , m_planePos(0.0f, 0.0f, 0.0f)
     , m_hasTransform(transform != nullptr)
     , m_source(source)
+    , m_records(records)
 {
     if (transform)
         m_transform = *transform;
@@ -92,6 +94,8 @@ void MirrorCmd::doOperation(VAZevir::StatusObserver *observer)
     Facetry::SharedPointer<Facetry::MirroredObject> mirror(new Facetry::MirroredObject(working));
     mirror->setSourceTaken(true);
     mirror->setNormalsUpdate(false);
+    if (m_records)
+        mirror->setFaceBuildRecords(&m_records->kept, &m_records->reflected);
     mirror->setMirrorAxis(m_axis);
     mirror->enableWeld(m_weld);
     mirror->enableFlip(m_flip);
@@ -383,7 +387,7 @@ void MirrorTool::paramChanged(VAZevir::Parameter *parameter)
     const bool world = worldSpace();
 
     auto *command = new MirrorCmd(mesh, mirrorAxis(axis), weld, flip, offset, tolerance,
-        world ? &m_objectTransform : nullptr, world ? m_worldCopy : MeshPtr());
+        world ? &m_objectTransform : nullptr, world ? m_worldCopy : MeshPtr(), m_records);
     Facetry::SharedPointer<Facetry::Command> step(command);
     m_preview->execute(step, nullptr);
     // The preview shows the same shading as the committed step (a mirrored mesh comes with its

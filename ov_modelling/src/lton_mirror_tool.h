@@ -12,6 +12,7 @@
 #include "ltu_vector.h"
 
 #include "FacetryCommand.h"
+#include "FacetryFaceBuildRecord.h"
 #include "FacetryMirroredObject.h"
 #include "FacetryReplaceMeshCmd.h"
 #include "FacetryShared.h"
@@ -19,9 +20,19 @@
 #include <QCoreApplication>
 #include <QList>
 
+#include <memory>
+
 namespace LTOVNodes {
 
 struct TransformPath;
+
+// The face records the mirror's preview steps share: a step that cuts the same faces as one
+// before it writes the links of its halves from them (see Facetry::FaceBuildRecord).
+struct MirrorFaceRecords
+{
+    Facetry::FaceBuildRecord kept;
+    Facetry::FaceBuildRecord reflected;
+};
 
 // The mirror as a replace-mesh command on target. The mirror runs on a fresh copy of source when
 // one is given (a world-space copy of the object: the result is then mapped back into object
@@ -37,7 +48,8 @@ class MirrorCmd : public Facetry::ReplaceMeshCmd
 public:
     MirrorCmd(Facetry::SharedPointer<Facetry::Mesh> target,
         Facetry::MirroredObject::MirrorAxis axis, bool weld, bool flip, float offset, int tolerance,
-        const VAZevir::AffineTransform *transform, Facetry::SharedPointer<Facetry::Mesh> source);
+        const VAZevir::AffineTransform *transform, Facetry::SharedPointer<Facetry::Mesh> source,
+        std::shared_ptr<MirrorFaceRecords> records = nullptr);
     ~MirrorCmd() override;
 
     // The point of the mirror plane the last run found (in the space of the mirrored mesh);
@@ -61,6 +73,7 @@ private:
     bool m_hasTransform;
     VAZevir::AffineTransform m_transform;
     Facetry::SharedPointer<Facetry::Mesh> m_source;
+    std::shared_ptr<MirrorFaceRecords> m_records;
 };
 
 // The committed mirror as one undo step: the first redo reads the stored parameters and runs one
@@ -149,6 +162,8 @@ private:
     void clearSnapMarks();
 
     Facetry::SharedPointer<Facetry::Mesh> m_worldCopy;
+    // Shared by the preview steps of this tool.
+    std::shared_ptr<MirrorFaceRecords> m_records {std::make_shared<MirrorFaceRecords>()};
     Facetry::SharedPointer<Facetry::CommandManager> m_preview;
     VAZevir::IParameterContainer *m_container = nullptr;
     VAZevir::AffineTransform m_objectTransform;

@@ -15,6 +15,8 @@
 
 #include "ltu_params_container.h"
 
+#include "FacetryMeshImpl.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -456,4 +458,47 @@ TEST(MirrorCmd, ResultIsTheMirroredObjectsAndUndoesExactly)
         manager.redo(nullptr);
         EXPECT_TRUE(sameShadedMesh(*expected, *target));
     }
+}
+
+// The preview steps share face records: a step that cuts the same faces as the one before
+// writes its halves' links from them. Each step gives what a step without records gives.
+TEST(MirrorCmd, StepsSharingFaceRecordsGiveWhatStepsWithoutGive)
+{
+    const MeshPtr sheet = MeshEditorTest::makeSheet(6);
+    for (int v = 0; v < sheet->vertexCount(); ++v)
+        sheet->setVertex(Facetry::VertexHandle(v), sheet->vertex(v) - Facetry::Vec3(3, 3, 0));
+    sheet->updateNormals(true, true);
+    struct Step
+    {
+        float offset;
+        bool weld;
+        // Whether both halves are written from the records.
+        bool replayed;
+    };
+    const Step steps[] = {{0.3f, false, false}, {0.6f, false, true}, {0.2f, false, true},
+        {1.5f, false, false}, {1.5f, true, true}, {-0.4f, true, false}, {-0.7f, true, true}};
+    auto records = std::make_shared<LTOVNodes::MirrorFaceRecords>();
+    MeshPtr target(new Facetry::Mesh(*sheet));
+    Facetry::CommandManager manager(10);
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.offset);
+        if (manager.canUndo())
+            manager.undo(nullptr);
+        MeshPtr plain(new Facetry::Mesh(*sheet));
+        Facetry::CommandManager plainManager(10);
+        plainManager.execute(new LTOVNodes::MirrorCmd(plain, Facetry::MirroredObject::AxisX,
+                                 step.weld, false, step.offset, 2, nullptr, MeshPtr()),
+            nullptr);
+        manager.execute(new LTOVNodes::MirrorCmd(target, Facetry::MirroredObject::AxisX, step.weld,
+                            false, step.offset, 2, nullptr, MeshPtr(), records),
+            nullptr);
+        EXPECT_EQ(step.replayed, records->kept.replayed());
+        EXPECT_EQ(step.replayed, records->reflected.replayed());
+        EXPECT_TRUE(sameShadedMesh(*plain, *target));
+        for (int h = 0; h < target->edgeCount() * 2; ++h)
+            EXPECT_TRUE(plain->halfedgeTexCoord(h) == target->halfedgeTexCoord(h)
+                || target->getMeshData().data().is_boundary(OpenMesh::HalfedgeHandle(h)));
+    }
+    manager.undo(nullptr);
+    EXPECT_TRUE(sameShadedMesh(*sheet, *target));
 }

@@ -1,5 +1,6 @@
 #include "FacetryMirroredObject.h"
 
+#include "FacetryFaceBuildRecord.h"
 #include "FacetryMatrix.h"
 #include "FacetryMesh.h"
 #include "FacetryMeshClipper.h"
@@ -228,6 +229,8 @@ public:
     bool showOriginal = true;
     bool sourceTaken = false;
     bool normalsUpdate = true;
+    FaceBuildRecord *keptRecord = nullptr;
+    FaceBuildRecord *reflectedRecord = nullptr;
     double offset = 0.0;
     // The tolerance is kept as its exponent, which `tolerance` reports exactly, and as the
     // distance that clipping and welding use.
@@ -295,6 +298,12 @@ void MirroredObject::setSourceTaken(bool taken)
 void MirroredObject::setNormalsUpdate(bool update)
 {
     m_impl->normalsUpdate = update;
+}
+
+void MirroredObject::setFaceBuildRecords(FaceBuildRecord *kept, FaceBuildRecord *reflected)
+{
+    m_impl->keptRecord = kept;
+    m_impl->reflectedRecord = reflected;
 }
 
 void MirroredObject::setMirrorAxis(MirrorAxis axis)
@@ -403,6 +412,7 @@ void MirroredObject::doMirror(VAZevir::StatusObserver *observer)
 
     FacetryMeshClipper clipper;
     clipper.setNormalsUpdate(d.normalsUpdate);
+    clipper.setFaceBuildRecord(d.keptRecord);
     const int result = clipper.clipMesh(d.keptHalf, plane, d.tolerance, observer);
     Mesh &kept = d.keptHalf.reference();
     const int keptVertexCount = kept.vertexCount();
@@ -429,8 +439,8 @@ void MirroredObject::doMirror(VAZevir::StatusObserver *observer)
     d.shift[axis] = result == 0 ? 2.0f * height : reflectionShift;
     translate(source, d.shift);
 
-    reflectHalf(
-        d.keptHalf, d.reflectedHalf, d.mirrorAxis, reflectionShift, observer, d.normalsUpdate);
+    reflectHalf(d.keptHalf, d.reflectedHalf, d.mirrorAxis, reflectionShift, observer,
+        d.normalsUpdate, d.reflectedRecord);
 
     // Join: the kept half, then the reflected vertices that no kept vertex absorbed, then the
     // reflected faces on the joined vertices.
@@ -579,11 +589,12 @@ bool MirroredObject::appendReflected(Mesh &joined, const Mesh &reflected)
 void MirroredObject::reflect(SharedPointer<Mesh> source, SharedPointer<Mesh> target,
     MirrorAxis axis, float shift, VAZevir::StatusObserver *observer)
 {
-    reflectHalf(source, target, axis, shift, observer, true);
+    reflectHalf(source, target, axis, shift, observer, true, nullptr);
 }
 
 void MirroredObject::reflectHalf(SharedPointer<Mesh> source, SharedPointer<Mesh> target,
-    MirrorAxis axis, float shift, VAZevir::StatusObserver *observer, bool updateNormals)
+    MirrorAxis axis, float shift, VAZevir::StatusObserver *observer, bool updateNormals,
+    FaceBuildRecord *record)
 {
     if (!source || !target || !isAxis(axis))
         return;
@@ -614,14 +625,18 @@ void MirroredObject::reflectHalf(SharedPointer<Mesh> source, SharedPointer<Mesh>
         report();
     removeFacesAndEdges(to);
 
+    // The usable faces' reversed corners first, then all the faces at once (from the record when
+    // it holds the same faces), then their coordinates and ids.
     std::vector<VertexHandle> face;
     std::vector<VertexHandle> corners;
+    std::vector<std::size_t> starts(1, 0);
+    std::vector<int> sourceOfFace;
     for (int f = 0; f < sourceFaceCount; ++f) {
         report();
         if (from.faceStatus(f).deleted())
             continue;
         faceCorners(from, f, face);
-        corners.clear();
+        const std::size_t first = corners.size();
         bool usable = true;
         for (auto corner = face.rbegin(); corner != face.rend(); ++corner) {
             const int vertex = corner->idx();
@@ -629,16 +644,26 @@ void MirroredObject::reflectHalf(SharedPointer<Mesh> source, SharedPointer<Mesh>
                 && !to.vertexStatus(vertex).deleted();
             corners.push_back(*corner);
         }
-        if (!usable)
+        if (!usable) {
+            corners.resize(first);
             continue;
-        const FaceHandle added
-            = to.addFace(corners.data(), static_cast<unsigned int>(corners.size()));
-        if (!added.isValid())
+        }
+        starts.push_back(corners.size());
+        sourceOfFace.push_back(f);
+    }
+    const std::vector<FaceHandle> added = record
+        ? record->addFaces(to, corners, starts)
+        : FaceBuildRecord::addOneByOne(to, corners, starts);
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        if (!added[i].isValid())
             continue;
-        for (const VertexHandle &corner : corners)
-            to.setVertexTexCoord(corner.idx(), added.idx(), from.vertexTexCoord(corner.idx(), f));
-        to.setTextureId(added.idx(), from.textureId(f));
-        to.setMaterialId(added.idx(), from.materialId(f));
+        const int f = sourceOfFace[i];
+        for (std::size_t k = starts[i]; k < starts[i + 1]; ++k) {
+            const int corner = corners[k].idx();
+            to.setVertexTexCoord(corner, added[i].idx(), from.vertexTexCoord(corner, f));
+        }
+        to.setTextureId(added[i].idx(), from.textureId(f));
+        to.setMaterialId(added[i].idx(), from.materialId(f));
     }
 
     if (updateNormals)

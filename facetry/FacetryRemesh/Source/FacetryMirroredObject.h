@@ -14,6 +14,7 @@ class StatusObserver;
 
 namespace Facetry {
 
+class FaceBuildRecord;
 class Mesh;
 
 // Turns a mesh into a mirror-symmetric one about a plane perpendicular to a coordinate axis, and
@@ -77,6 +78,11 @@ public:
     // normals: its meshes keep the normals their elements came with (zero for elements it made).
     void setSourceTaken(bool taken);
     void setNormalsUpdate(bool update);
+    // Records the kept half's and the reflected half's faces are added through (null: none; the
+    // caller keeps them alive while runs use them): steps that cut the same faces again, as the
+    // steps of a drag of the offset mostly do, then write the links instead of adding face by
+    // face, with the same result (see FaceBuildRecord).
+    void setFaceBuildRecords(FaceBuildRecord *kept, FaceBuildRecord *reflected);
 
     // Distance tolerance of clipping and welding: 10 to the power -n.
     void setTolerance(int n);
@@ -122,7 +128,8 @@ public:
 private:
     // reflect, with the normals recomputed only when asked.
     void reflectHalf(SharedPointer<Mesh> source, SharedPointer<Mesh> target, MirrorAxis axis,
-        float shift, VAZevir::StatusObserver *observer, bool updateNormals);
+        float shift, VAZevir::StatusObserver *observer, bool updateNormals,
+        FaceBuildRecord *record);
 
     class Impl;
     std::unique_ptr<Impl> m_impl;
