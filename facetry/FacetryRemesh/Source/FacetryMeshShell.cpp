@@ -7,10 +7,12 @@
 #include <OpenMesh/Core/Utils/Property.hh>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -67,7 +69,10 @@ class PropertyRewrite
 {
 public:
     virtual ~PropertyRewrite() = default;
-    virtual void write() const = 0;
+    // The number of values written.
+    virtual std::size_t size() const = 0;
+    // Writes the values [begin, end).
+    virtual void write(std::size_t begin, std::size_t end) const = 0;
 };
 
 template<typename T>
@@ -82,12 +87,18 @@ public:
         , m_added(added)
     { }
 
-    void write() const override
+    std::size_t size() const override { return m_to.data_vector().size(); }
+
+    void write(std::size_t begin, std::size_t end) const override
     {
         auto &out = m_to.data_vector();
         const auto &in = m_from.data_vector();
-        std::copy(in.begin(), in.end(), out.begin());
-        std::fill(out.begin() + static_cast<std::ptrdiff_t>(m_kept), out.end(), m_added);
+        const std::size_t split = std::max(begin, std::min(end, m_kept));
+        auto at = [](auto &values, std::size_t i) {
+            return values.begin() + static_cast<std::ptrdiff_t>(i);
+        };
+        std::copy(at(in, begin), at(in, split), at(out, begin));
+        std::fill(at(out, split), at(out, end), m_added);
     }
 
 private:
@@ -96,6 +107,45 @@ private:
     std::size_t m_kept;
     T m_added;
 };
+
+// Runs the rewrites in slices on up to four threads: each slice writes only its own values and
+// reads only the source, so the result is the same as one pass.
+void writeAll(const std::vector<std::unique_ptr<PropertyRewrite>> &rewrites)
+{
+    struct Slice
+    {
+        const PropertyRewrite *rewrite;
+        std::size_t begin;
+        std::size_t end;
+    };
+    // Slices on multiples of 64 values, so that no two threads write into one cache line (the
+    // bit vector of a bool property included).
+    const std::size_t sliceSize = 1 << 16;
+    std::vector<Slice> slices;
+    std::size_t total = 0;
+    for (const std::unique_ptr<PropertyRewrite> &rewrite : rewrites) {
+        const std::size_t size = rewrite->size();
+        total += size;
+        for (std::size_t begin = 0; begin < size; begin += sliceSize)
+            slices.push_back({rewrite.get(), begin, std::min(size, begin + sliceSize)});
+    }
+    const unsigned threads = std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
+    std::atomic<std::size_t> next(0);
+    auto work = [&slices, &next] {
+        for (std::size_t i = next++; i < slices.size(); i = next++)
+            slices[i].rewrite->write(slices[i].begin, slices[i].end);
+    };
+    if (threads < 2 || total < 4 * sliceSize) {
+        work();
+        return;
+    }
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < threads; ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread &helper : helpers)
+        helper.join();
+}
 
 // The rewrite of one property as type T, null when it is not of that type or the sizes do not fit.
 template<typename T>
@@ -450,8 +500,7 @@ bool MeshShell::reshell(Mesh &source, Mesh &shelled, const MeshShellLayout &layo
         || !pairProperties(to.mprops_begin(), to.mprops_end(), from.mprops_begin(),
             from.mprops_end(), 1, 1, rewrites))
         return false;
-    for (const std::unique_ptr<PropertyRewrite> &rewrite : rewrites)
-        rewrite->write();
+    writeAll(rewrites);
 
     // What the run wrote beyond the added elements' values: the source halfedges the joining
     // quadrilaterals took over lost their normals and coordinates, and the copies start at their

@@ -173,6 +173,29 @@ SharedPointer<Mesh> makeCube()
     return mesh;
 }
 
+// A sheet of n x n quads with a corner coordinate on every corner: large enough for the rewrite
+// to run in slices on several threads.
+SharedPointer<Mesh> makeLargeSheet(int n)
+{
+    SharedPointer<Mesh> mesh(new Mesh);
+    for (int j = 0; j <= n; ++j) {
+        for (int i = 0; i <= n; ++i)
+            mesh->addVertex(Vec3(float(i), float(j), 0.01f * float((i * j) % 7)));
+    }
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+            const int a = j * (n + 1) + i;
+            const FaceHandle face = mesh->addFace({VertexHandle(a), VertexHandle(a + 1),
+                VertexHandle(a + n + 2), VertexHandle(a + n + 1)});
+            for (int corner : {a, a + 1, a + n + 2, a + n + 1})
+                mesh->setVertexTexCoord(corner, face.idx(), Vec3(0.001f * corner, 0.5f, 0.0f));
+            mesh->setMaterialId(face.idx(), (i + j) % 3);
+        }
+    }
+    mesh->updateNormals(true, true);
+    return mesh;
+}
+
 struct Step
 {
     float thickness;
@@ -194,6 +217,7 @@ TEST(MeshShellReshell, RewritesAnEarlierShellExactlyAsShellingACopy)
         {"decorated open grid", [] { return makeDecoratedGrid(false); }},
         {"grid with a deleted face", [] { return makeDecoratedGrid(true); }},
         {"closed cube", &makeCube},
+        {"large sheet", [] { return makeLargeSheet(100); }},
     };
     const Step steps[] = {{0.5f, Vec3(0, 0, 0)}, {-0.25f, Vec3(0, 0, 0)}, {0.0f, Vec3(0, 0, 0)},
         {0.3f, Vec3(0, 0, 1)}, {0.3f, Vec3(0.1f, 0, -1)}};
