@@ -631,17 +631,20 @@ void MirroredObject::reflectHalf(SharedPointer<Mesh> source, SharedPointer<Mesh>
     std::vector<VertexHandle> corners;
     std::vector<std::size_t> starts(1, 0);
     std::vector<int> sourceOfFace;
+    const MeshKernel &fromKernel = from.getMeshData().data();
+    MeshKernel &toKernel = to.getMeshData().data();
     for (int f = 0; f < sourceFaceCount; ++f) {
         report();
-        if (from.faceStatus(f).deleted())
+        if (fromKernel.status(OpenMesh::FaceHandle(f)).deleted())
             continue;
         faceCorners(from, f, face);
         const std::size_t first = corners.size();
         bool usable = true;
+        const int vertexCount = to.vertexCount();
         for (auto corner = face.rbegin(); corner != face.rend(); ++corner) {
             const int vertex = corner->idx();
-            usable = usable && vertex >= 0 && vertex < to.vertexCount()
-                && !to.vertexStatus(vertex).deleted();
+            usable = usable && vertex >= 0 && vertex < vertexCount
+                && !toKernel.status(OpenMesh::VertexHandle(vertex)).deleted();
             corners.push_back(*corner);
         }
         if (!usable) {
@@ -654,13 +657,31 @@ void MirroredObject::reflectHalf(SharedPointer<Mesh> source, SharedPointer<Mesh>
     const std::vector<FaceHandle> added = record
         ? record->addFaces(to, corners, starts)
         : FaceBuildRecord::addOneByOne(to, corners, starts);
+    // Each corner of a new face gets the coordinate of the source face's corner at the same
+    // vertex (zero where there is none), read and written on the halfedges directly.
+    OpenMesh::HPropHandleT<OpenMesh::Vec2f> fromUvs;
+    fromKernel.get_property_handle(fromUvs, MeshPropertyName::uvCoordinates);
+    OpenMesh::HPropHandleT<OpenMesh::Vec2f> toUvs;
+    toKernel.get_property_handle(toUvs, MeshPropertyName::uvCoordinates);
     for (std::size_t i = 0; i < added.size(); ++i) {
         if (!added[i].isValid())
             continue;
         const int f = sourceOfFace[i];
-        for (std::size_t k = starts[i]; k < starts[i + 1]; ++k) {
-            const int corner = corners[k].idx();
-            to.setVertexTexCoord(corner, added[i].idx(), from.vertexTexCoord(corner, f));
+        if (toUvs.is_valid()) {
+            const OpenMesh::FaceHandle sourceFace(f);
+            for (auto h = toKernel.fh_ccwiter(OpenMesh::FaceHandle(added[i].idx())); h.is_valid();
+                 ++h) {
+                const OpenMesh::VertexHandle corner = toKernel.to_vertex_handle(*h);
+                OpenMesh::Vec2f uv(0.0f, 0.0f);
+                for (auto g = fromKernel.cfh_ccwiter(sourceFace); g.is_valid(); ++g) {
+                    if (fromKernel.to_vertex_handle(*g) == corner) {
+                        if (fromUvs.is_valid())
+                            uv = fromKernel.property(fromUvs, *g);
+                        break;
+                    }
+                }
+                toKernel.property(toUvs, *h) = uv;
+            }
         }
         to.setTextureId(added[i].idx(), from.textureId(f));
         to.setMaterialId(added[i].idx(), from.materialId(f));

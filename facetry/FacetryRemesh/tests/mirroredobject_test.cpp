@@ -461,6 +461,19 @@ TEST(MirroredObjectJoin, AppendingTheReflectedHalfAsAddingItFaceByFace)
         SharedPointer<Mesh> kept = c.make();
         SharedPointer<Mesh> reflected(new Mesh(kept.reference()));
         MirroredObject().reflect(kept, reflected, MirroredObject::AxisX, 0.5f, nullptr);
+        // The reflection's face f is the kept face f reversed, with its corners' coordinates
+        // and its ids.
+        ASSERT_EQ(kept->faceCount(), reflected->faceCount());
+        for (int f = 0; f < kept->faceCount(); ++f) {
+            const FaceT<VertexHandle> face = kept->face(f);
+            for (int k = 0; k < face.vertexCount(); ++k) {
+                const int v = face.v(k).idx();
+                EXPECT_TRUE(kept->vertexTexCoord(v, f) == reflected->vertexTexCoord(v, f))
+                    << "face " << f << " vertex " << v;
+            }
+            EXPECT_EQ(kept->materialId(f), reflected->materialId(f));
+            EXPECT_EQ(kept->textureId(f), reflected->textureId(f));
+        }
 
         Mesh slow(kept.reference());
         joinFaceByFace(slow, reflected.reference());
