@@ -62,8 +62,9 @@ Facetry::MirroredObject::MirrorAxis mirrorAxis(int axis)
 
 MirrorCmd::MirrorCmd(Facetry::SharedPointer<Facetry::Mesh> target,
     Facetry::MirroredObject::MirrorAxis axis, bool weld, bool flip, float offset, int tolerance,
-    const VAZevir::AffineTransform *transform, Facetry::SharedPointer<Facetry::Mesh> source)
-    : Facetry::ReplaceMeshCmd(target, std::string())
+    const VAZevir::AffineTransform *transform, Facetry::SharedPointer<Facetry::Mesh> source,
+    std::shared_ptr<MirrorFaceRecords> records)
+    : Facetry::ReplaceMeshCmd(target, std::string(), DeferredSnapshot())
     , m_target(target)
     , m_axis(axis)
     , m_weld(weld)
@@ -73,6 +74,7 @@ MirrorCmd::MirrorCmd(Facetry::SharedPointer<Facetry::Mesh> target,
     , m_planePos(0.0f, 0.0f, 0.0f)
     , m_hasTransform(transform != nullptr)
     , m_source(source)
+    , m_records(records)
 {
     if (transform)
         m_transform = *transform;
@@ -82,12 +84,18 @@ MirrorCmd::~MirrorCmd() = default;
 
 void MirrorCmd::doOperation(VAZevir::StatusObserver *observer)
 {
+    m_mirrored = false;
     MeshPtr target = destMesh();
     if (!target)
         return;
-    // The mirrored object displaces the mesh it works on; it never gets the target itself.
+    // The mirrored object displaces the mesh it works on; it never gets the target itself. The
+    // run's own copy goes into its kept half, and the normals are computed once at the end.
     MeshPtr working(new Facetry::Mesh(m_source ? m_source.reference() : target.reference()));
     Facetry::SharedPointer<Facetry::MirroredObject> mirror(new Facetry::MirroredObject(working));
+    mirror->setSourceTaken(true);
+    mirror->setNormalsUpdate(false);
+    if (m_records)
+        mirror->setFaceBuildRecords(&m_records->kept, &m_records->reflected);
     mirror->setMirrorAxis(m_axis);
     mirror->enableWeld(m_weld);
     mirror->enableFlip(m_flip);
@@ -98,10 +106,15 @@ void MirrorCmd::doOperation(VAZevir::StatusObserver *observer)
     mirror->planePos(m_planePos);
 
     MeshPtr result = mirror->mirroredFinalMesh();
-    if (!result || result->vertexCount() == 0)
+    if (!result || result->vertexCount() == 0) {
+        storedMesh() = target.reference();
         return;
-    // The result is this run's own mesh: its contents move into the target instead of a copy.
+    }
+    // The result is this run's own mesh: its contents move into the target instead of a copy,
+    // and the target's former contents become the state undo gives back.
     target->swap(result.reference());
+    storedMesh().swap(result.reference());
+    m_mirrored = true;
     if (m_hasTransform)
         mapVertices(target.reference(), m_transform, false);
     std::vector<Facetry::FaceHandle> polygons;
@@ -114,6 +127,7 @@ void MirrorCmd::doOperation(VAZevir::StatusObserver *observer)
     // The triangulator collects the garbage of the faces it replaced.
     if (!polygons.empty())
         Facetry::MeshTriangulator().triangulate(target, polygons, observer);
+    target->updateNormals(true, true);
 }
 
 // ---- MirrorUndo ----
@@ -373,11 +387,13 @@ void MirrorTool::paramChanged(VAZevir::Parameter *parameter)
     const bool world = worldSpace();
 
     auto *command = new MirrorCmd(mesh, mirrorAxis(axis), weld, flip, offset, tolerance,
-        world ? &m_objectTransform : nullptr, world ? m_worldCopy : MeshPtr());
+        world ? &m_objectTransform : nullptr, world ? m_worldCopy : MeshPtr(), m_records);
     Facetry::SharedPointer<Facetry::Command> step(command);
     m_preview->execute(step, nullptr);
-    // The preview shows the same shading as the committed step.
-    mesh->updateNormals(true, true);
+    // The preview shows the same shading as the committed step (a mirrored mesh comes with its
+    // normals computed).
+    if (!command->mirrored())
+        mesh->updateNormals(true, true);
 
     showPreviewStep();
     MeshEditorDrawer::MeshEditorShared *state = shared.data();

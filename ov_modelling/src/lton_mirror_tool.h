@@ -12,6 +12,7 @@
 #include "ltu_vector.h"
 
 #include "FacetryCommand.h"
+#include "FacetryFaceBuildRecord.h"
 #include "FacetryMirroredObject.h"
 #include "FacetryReplaceMeshCmd.h"
 #include "FacetryShared.h"
@@ -19,28 +20,43 @@
 #include <QCoreApplication>
 #include <QList>
 
+#include <memory>
+
 namespace LTOVNodes {
 
 struct TransformPath;
+
+// The face records the mirror's preview steps share: a step that cuts the same faces as one
+// before it writes the links of its halves from them (see Facetry::FaceBuildRecord).
+struct MirrorFaceRecords
+{
+    Facetry::FaceBuildRecord kept;
+    Facetry::FaceBuildRecord reflected;
+};
 
 // The mirror as a replace-mesh command on target. The mirror runs on a fresh copy of source when
 // one is given (a world-space copy of the object: the result is then mapped back into object
 // space with the transform), else on a fresh copy of the target, so the target changes only by
 // the final assignment: when the mirror delivers no mesh (nothing lies on the kept side) the
 // target stays exactly as it was. Faces of more than four corners in the result become
-// triangles. The command keeps its own copy of the transform, since the transforms of the scene's
-// paths are rebuilt by scene changes. Ownership: shares of the meshes; interface thread only.
+// triangles, and the result's face and vertex normals are computed in the target's space. The
+// target's former contents become the stored state by a swap, not a copy. The command keeps its
+// own copy of the transform, since the transforms of the scene's paths are rebuilt by scene
+// changes. Ownership: shares of the meshes; interface thread only.
 class MirrorCmd : public Facetry::ReplaceMeshCmd
 {
 public:
     MirrorCmd(Facetry::SharedPointer<Facetry::Mesh> target,
         Facetry::MirroredObject::MirrorAxis axis, bool weld, bool flip, float offset, int tolerance,
-        const VAZevir::AffineTransform *transform, Facetry::SharedPointer<Facetry::Mesh> source);
+        const VAZevir::AffineTransform *transform, Facetry::SharedPointer<Facetry::Mesh> source,
+        std::shared_ptr<MirrorFaceRecords> records = nullptr);
     ~MirrorCmd() override;
 
     // The point of the mirror plane the last run found (in the space of the mirrored mesh);
     // (0, 0, 0) before the first run.
     const Facetry::Vec3 &planePos() const { return m_planePos; }
+    // Whether the last run replaced the target by a mirrored mesh.
+    bool mirrored() const { return m_mirrored; }
 
 protected:
     void doOperation(VAZevir::StatusObserver *observer) override;
@@ -53,9 +69,11 @@ private:
     float m_offset;
     int m_tolerance;
     Facetry::Vec3 m_planePos;
+    bool m_mirrored = false;
     bool m_hasTransform;
     VAZevir::AffineTransform m_transform;
     Facetry::SharedPointer<Facetry::Mesh> m_source;
+    std::shared_ptr<MirrorFaceRecords> m_records;
 };
 
 // The committed mirror as one undo step: the first redo reads the stored parameters and runs one
@@ -144,6 +162,8 @@ private:
     void clearSnapMarks();
 
     Facetry::SharedPointer<Facetry::Mesh> m_worldCopy;
+    // Shared by the preview steps of this tool.
+    std::shared_ptr<MirrorFaceRecords> m_records {std::make_shared<MirrorFaceRecords>()};
     Facetry::SharedPointer<Facetry::CommandManager> m_preview;
     VAZevir::IParameterContainer *m_container = nullptr;
     VAZevir::AffineTransform m_objectTransform;

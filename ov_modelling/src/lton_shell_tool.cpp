@@ -22,13 +22,18 @@ const VAZevir::Vector *asVector(const Facetry::Vec3 &v)
     return reinterpret_cast<const VAZevir::Vector *>(&v[0]);
 }
 
+// The direction of the shell: zero (along the normals by the thickness), or the offset.
+Facetry::Vec3 shellDirection(bool useNormals, const Facetry::Vec3 &offset)
+{
+    return useNormals ? Facetry::Vec3(0.0f, 0.0f, 0.0f) : offset;
+}
+
 // The shell of mesh as a command, not yet run: along the normals by thickness, or by offset.
 Facetry::SharedPointer<Facetry::Command> shellCommand(
     const MeshPtr &mesh, float thickness, bool useNormals, const Facetry::Vec3 &offset)
 {
-    const Facetry::Vec3 direction = useNormals ? Facetry::Vec3(0.0f, 0.0f, 0.0f) : offset;
     return Facetry::SharedPointer<Facetry::Command>(
-        new Facetry::MeshShellCmd(mesh, thickness, direction, "Shell"));
+        new Facetry::MeshShellCmd(mesh, thickness, shellDirection(useNormals, offset), "Shell"));
 }
 
 } // namespace
@@ -221,7 +226,12 @@ void ShellTool::preview()
     if (m_preview->canUndo())
         m_preview->undo(nullptr);
     const float thickness = m_container->getFloatParam(QStringLiteral("extrusion"), 0);
-    m_preview->execute(shellCommand(mesh, thickness, m_useNormals, m_offset), nullptr);
+    // The step replaces the one just undone: the shell's faces are the same for every value, so
+    // the step rewrites that shell instead of building the faces again.
+    Facetry::SharedPointer<Facetry::MeshShellCmd> step(new Facetry::MeshShellCmd(
+        mesh, thickness, shellDirection(m_useNormals, m_offset), "Shell", m_lastStep));
+    m_preview->execute(Facetry::SharedPointer<Facetry::Command>(step.ptr()), nullptr);
+    m_lastStep = step;
     showPreviewStep();
 }
 

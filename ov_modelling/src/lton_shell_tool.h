@@ -12,6 +12,7 @@
 #include "FacetryCommand.h"
 #include "FacetryShared.h"
 #include "FacetryTypes.h"
+#include "FacetryWholeMeshCommands.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -95,6 +96,8 @@ private:
     void preview();
 
     Facetry::SharedPointer<Facetry::CommandManager> m_preview;
+    // The preview step last run, which the next one replaces.
+    Facetry::SharedPointer<Facetry::MeshShellCmd> m_lastStep;
     VAZevir::AffineTransform m_objectTransform;
     Facetry::Vec3 m_dragOrigin {0.0f, 0.0f, 0.0f};
     bool m_useNormals = true;

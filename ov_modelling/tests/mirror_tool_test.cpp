@@ -15,6 +15,8 @@
 
 #include "ltu_params_container.h"
 
+#include "FacetryMeshImpl.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -388,3 +390,115 @@ TEST(MirrorTool, StatusAndCreation)
 }
 
 } // namespace
+
+namespace {
+
+// Positions, normals of vertices and faces, and face corners, compared exactly.
+bool sameShadedMesh(const Facetry::Mesh &a, const Facetry::Mesh &b)
+{
+    if (!sameMesh(a, b))
+        return false;
+    for (int v = 0; v < a.vertexCount(); ++v) {
+        if (!(a.vertexNormal(v) == b.vertexNormal(v)))
+            return false;
+    }
+    for (int f = 0; f < a.faceCount(); ++f) {
+        if (!(a.faceNormal(f) == b.faceNormal(f)))
+            return false;
+        const Facetry::FaceT<Facetry::VertexHandle> fa = a.face(f);
+        const Facetry::FaceT<Facetry::VertexHandle> fb = b.face(f);
+        for (int i = 0; i < fa.vertexCount(); ++i) {
+            if (fa.v(i).idx() != fb.v(i).idx())
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+// The command mirrors its own copy with the mirrored object's lean run and computes the normals
+// once at the end: the result is the default run's final mesh with its normals computed. Undo
+// gives back the former contents (moved to the stored state, not copied) and redo the result;
+// without a result the stored state is a copy and undo changes nothing.
+TEST(MirrorCmd, ResultIsTheMirroredObjectsAndUndoesExactly)
+{
+    struct Case
+    {
+        const char *name;
+        bool weld;
+        float offset;
+    };
+    const Case cases[]
+        = {{"cut and welded", true, 0.5f}, {"cut", false, 0.5f}, {"nothing kept", false, -5.0f}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const MeshPtr box = MeshEditorTest::makeBox(0.0f, 0.0f, 0.0f, 2.0f, 1.0f, 1.0f);
+        MeshPtr working(new Facetry::Mesh(*box));
+        Facetry::SharedPointer<Facetry::MirroredObject> object(
+            new Facetry::MirroredObject(working));
+        object->enableWeld(c.weld);
+        object->setOffset(double(c.offset));
+        object->setTolerance(2);
+        object->showOriginal(false);
+        object->doMirror(nullptr);
+        const MeshPtr final = object->mirroredFinalMesh();
+        MeshPtr expected(new Facetry::Mesh(final && final->vertexCount() ? *final : *box));
+        if (final && final->vertexCount())
+            expected->updateNormals(true, true);
+
+        MeshPtr target(new Facetry::Mesh(*box));
+        Facetry::CommandManager manager(10);
+        manager.execute(new LTOVNodes::MirrorCmd(target, Facetry::MirroredObject::AxisX, c.weld,
+                            false, c.offset, 2, nullptr, MeshPtr()),
+            nullptr);
+        EXPECT_TRUE(sameShadedMesh(*expected, *target));
+        manager.undo(nullptr);
+        EXPECT_TRUE(sameShadedMesh(*box, *target));
+        manager.redo(nullptr);
+        EXPECT_TRUE(sameShadedMesh(*expected, *target));
+    }
+}
+
+// The preview steps share face records: a step that cuts the same faces as the one before
+// writes its halves' links from them. Each step gives what a step without records gives.
+TEST(MirrorCmd, StepsSharingFaceRecordsGiveWhatStepsWithoutGive)
+{
+    const MeshPtr sheet = MeshEditorTest::makeSheet(6);
+    for (int v = 0; v < sheet->vertexCount(); ++v)
+        sheet->setVertex(Facetry::VertexHandle(v), sheet->vertex(v) - Facetry::Vec3(3, 3, 0));
+    sheet->updateNormals(true, true);
+    struct Step
+    {
+        float offset;
+        bool weld;
+        // Whether both halves are written from the records.
+        bool replayed;
+    };
+    const Step steps[] = {{0.3f, false, false}, {0.6f, false, true}, {0.2f, false, true},
+        {1.5f, false, false}, {1.5f, true, true}, {-0.4f, true, false}, {-0.7f, true, true}};
+    auto records = std::make_shared<LTOVNodes::MirrorFaceRecords>();
+    MeshPtr target(new Facetry::Mesh(*sheet));
+    Facetry::CommandManager manager(10);
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.offset);
+        if (manager.canUndo())
+            manager.undo(nullptr);
+        MeshPtr plain(new Facetry::Mesh(*sheet));
+        Facetry::CommandManager plainManager(10);
+        plainManager.execute(new LTOVNodes::MirrorCmd(plain, Facetry::MirroredObject::AxisX,
+                                 step.weld, false, step.offset, 2, nullptr, MeshPtr()),
+            nullptr);
+        manager.execute(new LTOVNodes::MirrorCmd(target, Facetry::MirroredObject::AxisX, step.weld,
+                            false, step.offset, 2, nullptr, MeshPtr(), records),
+            nullptr);
+        EXPECT_EQ(step.replayed, records->kept.replayed());
+        EXPECT_EQ(step.replayed, records->reflected.replayed());
+        EXPECT_TRUE(sameShadedMesh(*plain, *target));
+        for (int h = 0; h < target->edgeCount() * 2; ++h)
+            EXPECT_TRUE(plain->halfedgeTexCoord(h) == target->halfedgeTexCoord(h)
+                || target->getMeshData().data().is_boundary(OpenMesh::HalfedgeHandle(h)));
+    }
+    manager.undo(nullptr);
+    EXPECT_TRUE(sameShadedMesh(*sheet, *target));
+}

@@ -9,6 +9,8 @@
 
 #include "ltu_params_container.h"
 
+#include "FacetryMeshShell.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -200,3 +202,40 @@ TEST(ShellTool, StatusAndCreation)
 }
 
 } // namespace
+
+// Each preview step of a drag rewrites the shell of the step before; every step shows what a
+// shell of the original mesh with the step's values gives, and the committed step too.
+TEST(ShellTool, EveryPreviewStepShowsTheShellOfTheOriginal)
+{
+    Fixture f(MeshEditorTest::makeSheet(3));
+    f.start();
+    const float steps[] = {0.25f, 0.5f, -0.5f, 0.0f, 0.75f};
+    auto expectShellOf = [&f](float thickness) {
+        MeshPtr expected(new Facetry::Mesh(f.original));
+        Facetry::MeshShell(expected).doShell(thickness, Facetry::Vec3(0.0f, 0.0f, 0.0f));
+        const MeshPtr shown = f.mesh();
+        ASSERT_EQ(expected->vertexCount(), shown->vertexCount());
+        ASSERT_EQ(expected->faceCount(), shown->faceCount());
+        ASSERT_EQ(expected->edgeCount(), shown->edgeCount());
+        for (int v = 0; v < shown->vertexCount(); ++v)
+            EXPECT_TRUE(expected->vertex(v) == shown->vertex(v)) << "vertex " << v;
+        for (int fi = 0; fi < shown->faceCount(); ++fi) {
+            const Facetry::FaceT<Facetry::VertexHandle> a = expected->face(fi);
+            const Facetry::FaceT<Facetry::VertexHandle> b = shown->face(fi);
+            ASSERT_EQ(a.vertexCount(), b.vertexCount());
+            for (int k = 0; k < a.vertexCount(); ++k)
+                EXPECT_EQ(a.v(k).idx(), b.v(k).idx()) << "face " << fi;
+        }
+    };
+    for (const float thickness : steps) {
+        SCOPED_TRACE(thickness);
+        f.params->setFloatParam(QStringLiteral("extrusion"), thickness, 0);
+        expectShellOf(thickness);
+    }
+    f.tool.reset();
+    ASSERT_EQ(f.host.pushed, QStringList {QStringLiteral("Shell")});
+    expectShellOf(0.75f);
+    f.host.stack.undo();
+    EXPECT_EQ(f.mesh()->vertexCount(), f.original.vertexCount());
+    EXPECT_EQ(f.mesh()->faceCount(), f.original.faceCount());
+}

@@ -1,5 +1,6 @@
 #include "FacetryClipperMesh.h"
 
+#include "FacetryFaceBuildRecord.h"
 #include "FacetryMesh.h"
 #include "FacetryMeshImpl.h"
 #include "FacetryStatusNotifier.h"
@@ -494,7 +495,8 @@ std::vector<int> CMesh::getOrderedFaces(std::vector<int> &polygons) const
     return m_impl->orderFaces(polygons, nullptr, nullptr);
 }
 
-void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserver *observer)
+void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserver *observer,
+    bool updateNormals, FaceBuildRecord *record)
 {
     if (!mesh)
         return;
@@ -532,40 +534,63 @@ void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserv
             newIndex[v] = mesh->addVertex(cvt(positions[v])).idx();
     }
 
-    const MeshKernel &kernel = mesh->getMeshData();
+    // The usable polygons' corners first, then all their faces at once (from the record when it
+    // holds the same faces), then their coordinates and ids.
     std::vector<VertexHandle> corners;
+    std::vector<std::size_t> starts(1, 0);
+    std::vector<std::size_t> polygonOfFace;
+    std::vector<std::size_t> uvStartOfFace;
     std::size_t position = 0;
     std::size_t uvPosition = 0;
     for (std::size_t p = 0; p < faceIndices.size(); ++p) {
         progress.step(faceCount + vertexCount + std::size_t(faceIndices[p]));
         const int n = polygons[position];
         const int *polygon = &polygons[position + 1];
-        const OpenMesh::Vec2f *polygonUvs = &uvs[uvPosition];
+        const std::size_t polygonUvs = uvPosition;
         position += std::size_t(n) + 1;
         uvPosition += std::size_t(n);
 
         // Fewer than three corners, or a corner twice, makes no face.
         bool usable = n >= 3;
-        corners.clear();
+        const std::size_t first = corners.size();
         for (int k = 0; k < n && usable; ++k) {
             const int vertex = newIndex[polygon[k]];
             usable = vertex >= 0
-                && std::find(corners.begin(), corners.end(), VertexHandle(vertex)) == corners.end();
+                && std::find(
+                       corners.begin() + std::ptrdiff_t(first), corners.end(), VertexHandle(vertex))
+                    == corners.end();
             corners.push_back(VertexHandle(vertex));
         }
-        if (!usable)
+        if (!usable) {
+            corners.resize(first);
             continue;
-        const FaceHandle face = mesh->addFace(corners.data(), unsigned(n));
+        }
+        starts.push_back(corners.size());
+        polygonOfFace.push_back(p);
+        uvStartOfFace.push_back(polygonUvs);
+    }
+    const std::vector<FaceHandle> faces = record
+        ? record->addFaces(mesh.reference(), corners, starts)
+        : FaceBuildRecord::addOneByOne(mesh.reference(), corners, starts);
+
+    const MeshKernel &kernel = mesh->getMeshData();
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        const FaceHandle face = faces[i];
         if (!face.isValid())
             continue;
+        const VertexHandle *faceCorners = corners.data() + starts[i];
+        const int n = int(starts[i + 1] - starts[i]);
+        const OpenMesh::Vec2f *polygonUvs = &uvs[uvStartOfFace[i]];
+        const std::size_t p = polygonOfFace[i];
 
         // The kernel keeps the corners in the order given or, when it took them reversed, in the
         // reverse order: find the first halfedge's corner, then step along.
         const OpenMesh::HalfedgeHandle start = kernel.halfedge_handle(cvt(face));
-        int k = int(std::find(corners.begin(), corners.end(), cvt(kernel.to_vertex_handle(start)))
-            - corners.begin());
+        int k = int(std::find(faceCorners, faceCorners + n, cvt(kernel.to_vertex_handle(start)))
+            - faceCorners);
         const OpenMesh::HalfedgeHandle second = kernel.next_halfedge_handle(start);
-        const int step = corners[(k + 1) % n] == cvt(kernel.to_vertex_handle(second)) ? 1 : n - 1;
+        const int step
+            = faceCorners[(k + 1) % n] == cvt(kernel.to_vertex_handle(second)) ? 1 : n - 1;
         OpenMesh::HalfedgeHandle h = start;
         for (int c = 0; c < n; ++c) {
             const OpenMesh::Vec2f &uv = polygonUvs[k];
@@ -577,7 +602,8 @@ void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserv
         mesh->setMaterialId(face.idx(), ids[p].second);
     }
 
-    mesh->updateNormals(true, true);
+    if (updateNormals)
+        mesh->updateNormals(true, true);
     mesh->markEdited();
 }
 

@@ -12,6 +12,7 @@ class StatusObserver;
 
 namespace Facetry {
 
+class FaceBuildRecord;
 class Mesh;
 
 // The working mesh of FacetryMeshClipper: what the clip decides about a mesh's elements, kept
@@ -54,8 +55,11 @@ public:
     // Replaces the mesh's contents by the kept vertices (in index order, also those without
     // faces) and the polygons (a polygon the kernel refuses in either order is dropped), with
     // their texture coordinates, texture and material ids; then recomputes face and vertex
-    // normals. Status "Converting mesh...".
-    void convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserver *observer);
+    // normals unless updateNormals is false. With a record, the faces are added through it
+    // (FaceBuildRecord::addFaces: the same result, from the record when it holds the same faces).
+    // Status "Converting mesh...".
+    void convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserver *observer,
+        bool updateNormals = true, FaceBuildRecord *record = nullptr);
 
 private:
     class Impl;

@@ -8,10 +8,13 @@ namespace Facetry {
 class FacetryMeshClipper::Impl
 {
 public:
-    Impl(SharedPointer<Mesh> target, const PlaneT<float> &cutPlane, double distanceTolerance)
+    Impl(SharedPointer<Mesh> target, const PlaneT<float> &cutPlane, double distanceTolerance,
+        bool updateNormals, FaceBuildRecord *faceRecord)
         : mesh(target)
         , plane(cutPlane)
         , tolerance(distanceTolerance)
+        , normalsUpdate(updateNormals)
+        , record(faceRecord)
     { }
 
     // Builds the working mesh when there is none, classifies the vertices and, when the plane
@@ -23,6 +26,8 @@ public:
     int clipResult = 0;
     std::unique_ptr<CMesh> workingMesh;
     double tolerance;
+    bool normalsUpdate;
+    FaceBuildRecord *record;
 };
 
 FacetryMeshClipper::FacetryMeshClipper() = default;
@@ -32,7 +37,7 @@ FacetryMeshClipper::~FacetryMeshClipper() = default;
 int FacetryMeshClipper::clipMesh(SharedPointer<Mesh> mesh, const PlaneT<float> &plane,
     double tolerance, VAZevir::StatusObserver *observer)
 {
-    m_impl.reset(new Impl(mesh, plane, tolerance));
+    m_impl.reset(new Impl(mesh, plane, tolerance, m_normalsUpdate, m_record));
     return m_impl->clipMesh(observer);
 }
 
@@ -50,8 +55,18 @@ int FacetryMeshClipper::Impl::clipMesh(VAZevir::StatusObserver *observer)
         return clipResult;
     workingMesh->processEdges(observer);
     workingMesh->processFaces(observer);
-    workingMesh->convertToFacetryMesh(mesh, observer);
+    workingMesh->convertToFacetryMesh(mesh, observer, normalsUpdate, record);
     return clipResult;
+}
+
+void FacetryMeshClipper::setNormalsUpdate(bool update)
+{
+    m_normalsUpdate = update;
+}
+
+void FacetryMeshClipper::setFaceBuildRecord(FaceBuildRecord *record)
+{
+    m_record = record;
 }
 
 } // namespace Facetry

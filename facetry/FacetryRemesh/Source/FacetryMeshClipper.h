@@ -11,6 +11,7 @@ class StatusObserver;
 
 namespace Facetry {
 
+class FaceBuildRecord;
 class Mesh;
 
 // Cuts a mesh at a plane and keeps the part on the side the plane's normal points to. Faces the
@@ -41,9 +42,19 @@ public:
     int clipMesh(SharedPointer<Mesh> mesh, const PlaneT<float> &plane, double tolerance,
         VAZevir::StatusObserver *observer);
 
+    // Whether a clip recomputes the face and vertex normals of its result (on by default). A
+    // caller that recomputes them itself after further changes turns it off; the result's
+    // normals are then zero.
+    void setNormalsUpdate(bool update);
+    // The record the result's faces are added through (null: none; the caller keeps it alive
+    // while it clips), see FaceBuildRecord.
+    void setFaceBuildRecord(FaceBuildRecord *record);
+
 private:
     class Impl;
     std::unique_ptr<Impl> m_impl;
+    bool m_normalsUpdate = true;
+    FaceBuildRecord *m_record = nullptr;
 };
 
 } // namespace Facetry

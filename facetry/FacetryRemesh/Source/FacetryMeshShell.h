@@ -3,11 +3,30 @@
 #include "FacetryShared.h"
 #include "FacetryTypes.h"
 
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 namespace Facetry {
 
 class Mesh;
+
+// What one shell run added to a mesh, for shelling the same mesh again with another thickness or
+// direction without building the faces again (MeshShell::reshell): the element counts before and
+// after the run, each source vertex's copy (-1: none) and the boundary halfedges the joining
+// quadrilaterals took over. Empty (valid false) when the run left the mesh unchanged.
+struct MeshShellLayout
+{
+    bool valid = false;
+    std::size_t sourceVertices = 0;
+    std::size_t sourceHalfedges = 0;
+    std::size_t sourceFaces = 0;
+    std::size_t vertices = 0;
+    std::size_t halfedges = 0;
+    std::size_t faces = 0;
+    std::vector<int> copies;
+    std::vector<int> rimHalfedges;
+};
 
 // Gives a surface a thickness. Every face gets a reversed copy on copies of its corners (the copy
 // layer); every boundary edge gets a quadrilateral that joins the source layer to the copy layer;
@@ -40,6 +59,22 @@ public:
     // is not finite where it is used (zero direction). A vertex whose moved position would not be
     // finite (a stored normal that is no number) stays where it is.
     void doShell(float thickness, const Vec3 &direction);
+    // As doShell; with layout given, *layout then describes what the run added (invalid when it
+    // changed nothing).
+    void doShell(float thickness, const Vec3 &direction, MeshShellLayout *layout);
+
+    // Gives `shelled` exactly the contents doShell(thickness, direction) would give `source`,
+    // where `shelled` is a mesh that an earlier doShell with the layout made out of a mesh equal
+    // to `source`, whose faces have not changed since (any other value may have: positions,
+    // normals, flags, ids, coordinates and mesh-wide values are all written again from `source`
+    // or to what a new element gets). Only the connectivity is kept, so no face is built again.
+    // Returns false and changes nothing when the counts do not fit the layout, when the two
+    // meshes do not carry the same properties, when a property is of a kind this does not know
+    // how to write again, or when doShell would leave the mesh unchanged (inputs that are not
+    // finite); the caller then shells a copy of the source instead. The source's id generator is
+    // read by taking an id and putting the counter back.
+    static bool reshell(Mesh &source, Mesh &shelled, const MeshShellLayout &layout, float thickness,
+        const Vec3 &direction);
 
 private:
     class Impl;

@@ -1,5 +1,6 @@
 #include "FacetryMirroredObject.h"
 
+#include "FacetryFaceBuildRecord.h"
 #include "FacetryMatrix.h"
 #include "FacetryMesh.h"
 #include "FacetryMeshClipper.h"
@@ -174,6 +175,24 @@ bool everyEdgeBordersAFace(const MeshKernel &kernel)
     return true;
 }
 
+// Whether any vertex, edge or face of the kernel is marked deleted.
+bool holdsDeletedElements(const MeshKernel &kernel)
+{
+    for (const OpenMesh::VertexHandle v : kernel.all_vertices()) {
+        if (kernel.status(v).deleted())
+            return true;
+    }
+    for (const OpenMesh::EdgeHandle e : kernel.all_edges()) {
+        if (kernel.status(e).deleted())
+            return true;
+    }
+    for (const OpenMesh::FaceHandle f : kernel.all_faces()) {
+        if (kernel.status(f).deleted())
+            return true;
+    }
+    return false;
+}
+
 // Deletes every face that is not deleted yet, keeping the vertices, then compacts edges and
 // faces only, so that the vertices keep their indices (deleted slots included). On a compact mesh
 // whose every edge borders a face the outcome is known beforehand (no edge, no face, every vertex
@@ -208,6 +227,10 @@ public:
     bool weld = false;
     bool flip = false;
     bool showOriginal = true;
+    bool sourceTaken = false;
+    bool normalsUpdate = true;
+    FaceBuildRecord *keptRecord = nullptr;
+    FaceBuildRecord *reflectedRecord = nullptr;
     double offset = 0.0;
     // The tolerance is kept as its exponent, which `tolerance` reports exactly, and as the
     // distance that clipping and welding use.
@@ -265,6 +288,22 @@ SharedPointer<Mesh> MirroredObject::reflectedMesh() const
 SharedPointer<Mesh> MirroredObject::mirroredFinalMesh() const
 {
     return m_impl->finalMesh;
+}
+
+void MirroredObject::setSourceTaken(bool taken)
+{
+    m_impl->sourceTaken = taken;
+}
+
+void MirroredObject::setNormalsUpdate(bool update)
+{
+    m_impl->normalsUpdate = update;
+}
+
+void MirroredObject::setFaceBuildRecords(FaceBuildRecord *kept, FaceBuildRecord *reflected)
+{
+    m_impl->keptRecord = kept;
+    m_impl->reflectedRecord = reflected;
 }
 
 void MirroredObject::setMirrorAxis(MirrorAxis axis)
@@ -353,11 +392,18 @@ void MirroredObject::doMirror(VAZevir::StatusObserver *observer)
     Mesh &source = d.sourceMesh.reference();
     translate(source, -d.shift);
     d.shift = Vec3(0.0f, 0.0f, 0.0f);
-    d.keptHalf = new Mesh(source);
-    // Elements the caller deleted without collecting would shift the reflection's indices.
-    d.keptHalf->collectGarbage();
-
     const Vec3 centre = boxCentre(source);
+    if (d.sourceTaken) {
+        d.keptHalf = new Mesh;
+        d.keptHalf->swap(source);
+    } else {
+        d.keptHalf = new Mesh(source);
+    }
+    // Elements the caller deleted without collecting would shift the reflection's indices. On a
+    // mesh without any, compacting changes nothing and is left out.
+    if (holdsDeletedElements(d.keptHalf->getMeshData().data()))
+        d.keptHalf->collectGarbage();
+
     d.planeCentre = centre;
     d.planeCentre[axis] = 0.0f;
     Vec3 point = centre;
@@ -365,6 +411,8 @@ void MirroredObject::doMirror(VAZevir::StatusObserver *observer)
     const PlaneT<float> plane(normal, point);
 
     FacetryMeshClipper clipper;
+    clipper.setNormalsUpdate(d.normalsUpdate);
+    clipper.setFaceBuildRecord(d.keptRecord);
     const int result = clipper.clipMesh(d.keptHalf, plane, d.tolerance, observer);
     Mesh &kept = d.keptHalf.reference();
     const int keptVertexCount = kept.vertexCount();
@@ -391,7 +439,8 @@ void MirroredObject::doMirror(VAZevir::StatusObserver *observer)
     d.shift[axis] = result == 0 ? 2.0f * height : reflectionShift;
     translate(source, d.shift);
 
-    reflect(d.keptHalf, d.reflectedHalf, d.mirrorAxis, reflectionShift, observer);
+    reflectHalf(d.keptHalf, d.reflectedHalf, d.mirrorAxis, reflectionShift, observer,
+        d.normalsUpdate, d.reflectedRecord);
 
     // Join: the kept half, then the reflected vertices that no kept vertex absorbed, then the
     // reflected faces on the joined vertices.
@@ -432,42 +481,120 @@ void MirroredObject::doMirror(VAZevir::StatusObserver *observer)
             }
         }
     }
-    for (int j = 0; j < reflectedCount; ++j) {
-        if (!matched[std::size_t(j)])
-            target[std::size_t(j)] = joinedMesh.addVertex(reflected.vertex(j)).idx();
-    }
-
-    std::vector<VertexHandle> face;
-    std::vector<VertexHandle> corners;
-    for (int f = 0; f < reflected.faceCount(); ++f) {
-        if (reflected.faceStatus(f).deleted())
-            continue;
-        faceCorners(reflected, f, face);
-        corners.clear();
-        for (const VertexHandle &corner : face)
-            corners.push_back(VertexHandle(target[std::size_t(corner.idx())]));
-        const FaceHandle added
-            = joinedMesh.addFace(corners.data(), static_cast<unsigned int>(corners.size()));
-        if (!added.isValid())
-            continue;
-        // Each corner keeps its texture coordinate, found by vertex whatever corner the joined
-        // face starts its list at.
-        for (std::size_t k = 0; k < face.size(); ++k) {
-            joinedMesh.setVertexTexCoord(
-                corners[k].idx(), added.idx(), reflected.vertexTexCoord(face[k].idx(), f));
+    const bool anyMatched = std::find(matched.begin(), matched.end(), true) != matched.end();
+    if (anyMatched || !appendReflected(joinedMesh, reflected)) {
+        for (int j = 0; j < reflectedCount; ++j) {
+            if (!matched[std::size_t(j)])
+                target[std::size_t(j)] = joinedMesh.addVertex(reflected.vertex(j)).idx();
         }
-        joinedMesh.setMaterialId(added.idx(), reflected.materialId(f));
-        joinedMesh.setTextureId(added.idx(), reflected.textureId(f));
+
+        std::vector<VertexHandle> face;
+        std::vector<VertexHandle> corners;
+        for (int f = 0; f < reflected.faceCount(); ++f) {
+            if (reflected.faceStatus(f).deleted())
+                continue;
+            faceCorners(reflected, f, face);
+            corners.clear();
+            for (const VertexHandle &corner : face)
+                corners.push_back(VertexHandle(target[std::size_t(corner.idx())]));
+            const FaceHandle added
+                = joinedMesh.addFace(corners.data(), static_cast<unsigned int>(corners.size()));
+            if (!added.isValid())
+                continue;
+            // Each corner keeps its texture coordinate, found by vertex whatever corner the joined
+            // face starts its list at.
+            for (std::size_t k = 0; k < face.size(); ++k) {
+                joinedMesh.setVertexTexCoord(
+                    corners[k].idx(), added.idx(), reflected.vertexTexCoord(face[k].idx(), f));
+            }
+            joinedMesh.setMaterialId(added.idx(), reflected.materialId(f));
+            joinedMesh.setTextureId(added.idx(), reflected.textureId(f));
+        }
     }
 
     // The reflected half got its normals from reflect; the kept half is empty now.
-    joinedMesh.updateNormals(true, true);
+    if (d.normalsUpdate)
+        joinedMesh.updateNormals(true, true);
     joinedMesh.markEdited();
     d.finalMesh = joined;
 }
 
+bool MirroredObject::appendReflected(Mesh &joined, const Mesh &reflected)
+{
+    if (&joined == &reflected)
+        return false;
+    const MeshKernel &from = reflected.getMeshData().data();
+    if (holdsDeletedElements(from))
+        return false;
+
+    MeshKernel &to = joined.getMeshData().data();
+    const int vertexBase = static_cast<int>(to.n_vertices());
+    const int halfedgeBase = static_cast<int>(to.n_halfedges());
+    const int faceBase = static_cast<int>(to.n_faces());
+    const int vertexCount = static_cast<int>(from.n_vertices());
+    const int halfedgeCount = static_cast<int>(from.n_halfedges());
+    const int faceCount = static_cast<int>(from.n_faces());
+    to.resize(std::size_t(vertexBase + vertexCount), to.n_edges() + from.n_edges(),
+        std::size_t(faceBase + faceCount));
+
+    auto shifted = [halfedgeBase](OpenMesh::HalfedgeHandle h) {
+        return h.is_valid() ? OpenMesh::HalfedgeHandle(halfedgeBase + h.idx()) : h;
+    };
+    const OpenMesh::Vec3f zero(0.0f, 0.0f, 0.0f);
+    OpenMesh::VPropHandleT<OpenMesh::Vec3f> tangents;
+    to.get_property_handle(tangents, MeshPropertyName::vertexTangents);
+    for (int v = 0; v < vertexCount; ++v) {
+        const OpenMesh::VertexHandle source(v);
+        const OpenMesh::VertexHandle vertex(vertexBase + v);
+        to.set_point(vertex, from.point(source));
+        to.set_normal(vertex, zero);
+        if (tangents.is_valid())
+            to.property(tangents, vertex) = zero;
+        to.set_halfedge_handle(vertex, shifted(from.halfedge_handle(source)));
+    }
+
+    OpenMesh::HPropHandleT<OpenMesh::Vec2f> toUvs;
+    to.get_property_handle(toUvs, MeshPropertyName::uvCoordinates);
+    OpenMesh::HPropHandleT<OpenMesh::Vec2f> fromUvs;
+    from.get_property_handle(fromUvs, MeshPropertyName::uvCoordinates);
+    for (int h = 0; h < halfedgeCount; ++h) {
+        const OpenMesh::HalfedgeHandle source(h);
+        const OpenMesh::HalfedgeHandle halfedge(halfedgeBase + h);
+        to.set_vertex_handle(
+            halfedge, OpenMesh::VertexHandle(vertexBase + from.to_vertex_handle(source).idx()));
+        to.set_next_halfedge_handle(halfedge, shifted(from.next_halfedge_handle(source)));
+        const OpenMesh::FaceHandle face = from.face_handle(source);
+        to.set_face_handle(
+            halfedge, face.is_valid() ? OpenMesh::FaceHandle(faceBase + face.idx()) : face);
+        to.set_normal(halfedge, zero);
+        if (toUvs.is_valid()) {
+            to.property(toUvs, halfedge) = face.is_valid() && fromUvs.is_valid()
+                ? from.property(fromUvs, source)
+                : OpenMesh::Vec2f(0.0f, 0.0f);
+        }
+    }
+
+    for (int f = 0; f < faceCount; ++f) {
+        const OpenMesh::FaceHandle face(faceBase + f);
+        to.set_halfedge_handle(face, shifted(from.halfedge_handle(OpenMesh::FaceHandle(f))));
+        to.set_normal(face, zero);
+        // Through the mesh, which raises its counts as the face-by-face join does.
+        joined.setMaterialId(faceBase + f, reflected.materialId(f));
+        joined.setTextureId(faceBase + f, reflected.textureId(f));
+    }
+    joined.markEdited();
+    return true;
+}
+
 void MirroredObject::reflect(SharedPointer<Mesh> source, SharedPointer<Mesh> target,
     MirrorAxis axis, float shift, VAZevir::StatusObserver *observer)
+{
+    reflectHalf(source, target, axis, shift, observer, true, nullptr);
+}
+
+void MirroredObject::reflectHalf(SharedPointer<Mesh> source, SharedPointer<Mesh> target,
+    MirrorAxis axis, float shift, VAZevir::StatusObserver *observer, bool updateNormals,
+    FaceBuildRecord *record)
 {
     if (!source || !target || !isAxis(axis))
         return;
@@ -498,34 +625,70 @@ void MirroredObject::reflect(SharedPointer<Mesh> source, SharedPointer<Mesh> tar
         report();
     removeFacesAndEdges(to);
 
+    // The usable faces' reversed corners first, then all the faces at once (from the record when
+    // it holds the same faces), then their coordinates and ids.
     std::vector<VertexHandle> face;
     std::vector<VertexHandle> corners;
+    std::vector<std::size_t> starts(1, 0);
+    std::vector<int> sourceOfFace;
+    const MeshKernel &fromKernel = from.getMeshData().data();
+    MeshKernel &toKernel = to.getMeshData().data();
     for (int f = 0; f < sourceFaceCount; ++f) {
         report();
-        if (from.faceStatus(f).deleted())
+        if (fromKernel.status(OpenMesh::FaceHandle(f)).deleted())
             continue;
         faceCorners(from, f, face);
-        corners.clear();
+        const std::size_t first = corners.size();
         bool usable = true;
+        const int vertexCount = to.vertexCount();
         for (auto corner = face.rbegin(); corner != face.rend(); ++corner) {
             const int vertex = corner->idx();
-            usable = usable && vertex >= 0 && vertex < to.vertexCount()
-                && !to.vertexStatus(vertex).deleted();
+            usable = usable && vertex >= 0 && vertex < vertexCount
+                && !toKernel.status(OpenMesh::VertexHandle(vertex)).deleted();
             corners.push_back(*corner);
         }
-        if (!usable)
+        if (!usable) {
+            corners.resize(first);
             continue;
-        const FaceHandle added
-            = to.addFace(corners.data(), static_cast<unsigned int>(corners.size()));
-        if (!added.isValid())
+        }
+        starts.push_back(corners.size());
+        sourceOfFace.push_back(f);
+    }
+    const std::vector<FaceHandle> added = record
+        ? record->addFaces(to, corners, starts)
+        : FaceBuildRecord::addOneByOne(to, corners, starts);
+    // Each corner of a new face gets the coordinate of the source face's corner at the same
+    // vertex (zero where there is none), read and written on the halfedges directly.
+    OpenMesh::HPropHandleT<OpenMesh::Vec2f> fromUvs;
+    fromKernel.get_property_handle(fromUvs, MeshPropertyName::uvCoordinates);
+    OpenMesh::HPropHandleT<OpenMesh::Vec2f> toUvs;
+    toKernel.get_property_handle(toUvs, MeshPropertyName::uvCoordinates);
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        if (!added[i].isValid())
             continue;
-        for (const VertexHandle &corner : corners)
-            to.setVertexTexCoord(corner.idx(), added.idx(), from.vertexTexCoord(corner.idx(), f));
-        to.setTextureId(added.idx(), from.textureId(f));
-        to.setMaterialId(added.idx(), from.materialId(f));
+        const int f = sourceOfFace[i];
+        if (toUvs.is_valid()) {
+            const OpenMesh::FaceHandle sourceFace(f);
+            for (auto h = toKernel.fh_ccwiter(OpenMesh::FaceHandle(added[i].idx())); h.is_valid();
+                 ++h) {
+                const OpenMesh::VertexHandle corner = toKernel.to_vertex_handle(*h);
+                OpenMesh::Vec2f uv(0.0f, 0.0f);
+                for (auto g = fromKernel.cfh_ccwiter(sourceFace); g.is_valid(); ++g) {
+                    if (fromKernel.to_vertex_handle(*g) == corner) {
+                        if (fromUvs.is_valid())
+                            uv = fromKernel.property(fromUvs, *g);
+                        break;
+                    }
+                }
+                toKernel.property(toUvs, *h) = uv;
+            }
+        }
+        to.setTextureId(added[i].idx(), from.textureId(f));
+        to.setMaterialId(added[i].idx(), from.materialId(f));
     }
 
-    to.updateNormals(true, true);
+    if (updateNormals)
+        to.updateNormals(true, true);
     to.markEdited();
 }
 

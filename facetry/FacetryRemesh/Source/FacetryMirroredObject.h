@@ -14,6 +14,7 @@ class StatusObserver;
 
 namespace Facetry {
 
+class FaceBuildRecord;
 class Mesh;
 
 // Turns a mesh into a mirror-symmetric one about a plane perpendicular to a coordinate axis, and
@@ -70,6 +71,19 @@ public:
     void setOffset(double offset);
     double offset() const;
 
+    // For a caller that wants one run's final mesh only and recomputes its normals after
+    // changing it further (both off by default). With the source taken, a run moves the source's
+    // contents into its kept half instead of copying them, leaving the source empty (so
+    // originalMesh and a later run find nothing). Without the normals update, a run computes no
+    // normals: its meshes keep the normals their elements came with (zero for elements it made).
+    void setSourceTaken(bool taken);
+    void setNormalsUpdate(bool update);
+    // Records the kept half's and the reflected half's faces are added through (null: none; the
+    // caller keeps them alive while runs use them): steps that cut the same faces again, as the
+    // steps of a drag of the offset mostly do, then write the links instead of adding face by
+    // face, with the same result (see FaceBuildRecord).
+    void setFaceBuildRecords(FaceBuildRecord *kept, FaceBuildRecord *reflected);
+
     // Distance tolerance of clipping and welding: 10 to the power -n.
     void setTolerance(int n);
     // The exponent n last set.
@@ -99,7 +113,24 @@ public:
     void reflect(SharedPointer<Mesh> source, SharedPointer<Mesh> target, MirrorAxis axis,
         float shift, VAZevir::StatusObserver *observer);
 
+    // The join step of a run in which no reflected vertex was welded: appends every vertex of
+    // `reflected` (as a new vertex at its position), then every face of it over the new vertices
+    // with its corners in the order the face lists them, its corner texture coordinates and its
+    // material and texture ids, and answers true. `reflected` must be a result of reflect (faces
+    // added in index order over vertices that had none). The outcome is what adding the vertices
+    // and faces one by one gives: such a replay of reflect's own face additions over new vertices
+    // links the new elements as reflect linked its own, so the links are copied, shifted by the
+    // former counts, instead of being built face by face. The new elements' normals, and the
+    // corner coordinates of their boundary halfedges, are zero. Answers false and changes nothing
+    // when `reflected` holds elements marked deleted or is `joined` itself.
+    static bool appendReflected(Mesh &joined, const Mesh &reflected);
+
 private:
+    // reflect, with the normals recomputed only when asked.
+    void reflectHalf(SharedPointer<Mesh> source, SharedPointer<Mesh> target, MirrorAxis axis,
+        float shift, VAZevir::StatusObserver *observer, bool updateNormals,
+        FaceBuildRecord *record);
+
     class Impl;
     std::unique_ptr<Impl> m_impl;
 };

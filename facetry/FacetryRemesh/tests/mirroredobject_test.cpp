@@ -3,6 +3,7 @@
 // and the weld distance of a coarser tolerance.
 
 #include "FacetryMesh.h"
+#include "FacetryMeshImpl.h"
 #include "FacetryMirroredObject.h"
 #include "ltu_statusobserver.h"
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -270,4 +272,222 @@ TEST(MirroredObjectRun, PlanePositionAndToleranceOfTheWeld)
         // The crossing quad's cut corners are welded in both cases.
         EXPECT_EQ(countAt(final, Vec3(0, 2, 0)), 1) << c.exponent;
     }
+}
+
+namespace {
+
+// Empty when the two final meshes, each with its normals computed, are the same to the bit:
+// counts, links, positions, normals of faces, vertices and corners, corner coordinates and face
+// material and texture ids.
+std::string finalDifference(Mesh &a, Mesh &b)
+{
+    a.updateNormals(true, true);
+    b.updateNormals(true, true);
+    const MeshKernel &ka = a.getMeshData().data();
+    const MeshKernel &kb = b.getMeshData().data();
+    if (ka.n_vertices() != kb.n_vertices() || ka.n_halfedges() != kb.n_halfedges()
+        || ka.n_faces() != kb.n_faces())
+        return "counts";
+    auto same = [](const OpenMesh::Vec3f &x, const OpenMesh::Vec3f &y) {
+        return std::memcmp(&x, &y, sizeof(x)) == 0;
+    };
+    std::string out;
+    for (const OpenMesh::VertexHandle v : ka.vertices()) {
+        if (!same(ka.point(v), kb.point(v)) || !same(ka.normal(v), kb.normal(v))
+            || ka.halfedge_handle(v) != kb.halfedge_handle(v)
+            || ka.status(v).bits() != kb.status(v).bits())
+            out += "vertex " + std::to_string(v.idx()) + "\n";
+    }
+    for (const OpenMesh::HalfedgeHandle h : ka.halfedges()) {
+        if (ka.next_halfedge_handle(h) != kb.next_halfedge_handle(h)
+            || ka.prev_halfedge_handle(h) != kb.prev_halfedge_handle(h)
+            || ka.to_vertex_handle(h) != kb.to_vertex_handle(h)
+            || ka.face_handle(h) != kb.face_handle(h))
+            out += "links of halfedge " + std::to_string(h.idx()) + "\n";
+        // A boundary halfedge the kernel added holds whatever its value initialisation left.
+        if (ka.face_handle(h).is_valid()
+            && (!same(ka.normal(h), kb.normal(h))
+                || !(a.halfedgeTexCoord(h.idx()) == b.halfedgeTexCoord(h.idx()))))
+            out += "corner of halfedge " + std::to_string(h.idx()) + "\n";
+    }
+    for (const OpenMesh::EdgeHandle e : ka.edges()) {
+        if (ka.status(e).bits() != kb.status(e).bits())
+            out += "edge " + std::to_string(e.idx()) + "\n";
+    }
+    for (const OpenMesh::FaceHandle f : ka.faces()) {
+        if (!same(ka.normal(f), kb.normal(f)) || ka.halfedge_handle(f) != kb.halfedge_handle(f)
+            || ka.status(f).bits() != kb.status(f).bits()
+            || a.materialId(f.idx()) != b.materialId(f.idx())
+            || a.textureId(f.idx()) != b.textureId(f.idx()))
+            out += "face " + std::to_string(f.idx()) + "\n";
+    }
+    if (a.materialsNum() != b.materialsNum() || a.texturesNum() != b.texturesNum())
+        out += "counts of materials or textures\n";
+    return out;
+}
+
+} // namespace
+
+// A caller that needs only the final mesh lets the run take the source's contents instead of a
+// copy and compute no normals; once the caller computes them, the final mesh is what the default
+// run gives.
+TEST(MirroredObjectRun, TakenSourceWithoutNormalsGivesTheSameFinalMesh)
+{
+    struct Case
+    {
+        const char *name;
+        double offset;
+        bool flip;
+        bool weld;
+    };
+    const Case cases[] = {
+        {"cut, welded", 0.25, false, true},
+        {"cut, not welded", 0.25, false, false},
+        {"cut, flipped", -0.5, true, true},
+        {"whole cube on the kept side", 10.0, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SharedPointer<MirroredObject> plain = mirror(makeCube(), c.offset, c.flip, c.weld);
+
+        SharedPointer<Mesh> source = makeCube();
+        SharedPointer<MirroredObject> lean(new MirroredObject(source));
+        lean->setSourceTaken(true);
+        lean->setNormalsUpdate(false);
+        lean->setMirrorAxis(MirroredObject::AxisX);
+        lean->setOffset(c.offset);
+        lean->enableFlip(c.flip);
+        lean->enableWeld(c.weld);
+        lean->setTolerance(4);
+        lean->doMirror(nullptr);
+
+        ASSERT_TRUE(plain->mirroredFinalMesh());
+        ASSERT_TRUE(lean->mirroredFinalMesh());
+        EXPECT_EQ(0, source->vertexCount());
+        EXPECT_EQ("",
+            finalDifference(
+                plain->mirroredFinalMesh().reference(), lean->mirroredFinalMesh().reference()));
+        Vec3 plainPlane;
+        Vec3 leanPlane;
+        plain->planePos(plainPlane);
+        lean->planePos(leanPlane);
+        EXPECT_EQ(plainPlane, leanPlane);
+    }
+
+    // Nothing on the kept side: no final mesh either way.
+    SharedPointer<Mesh> source = makeCube();
+    SharedPointer<MirroredObject> lean(new MirroredObject(source));
+    lean->setSourceTaken(true);
+    lean->setNormalsUpdate(false);
+    lean->setOffset(-10.0);
+    lean->doMirror(nullptr);
+    EXPECT_FALSE(lean->mirroredFinalMesh());
+}
+
+namespace {
+
+// The join as adding the reflected vertices and faces one by one.
+void joinFaceByFace(Mesh &joined, const Mesh &reflected)
+{
+    std::vector<int> target;
+    for (int j = 0; j < reflected.vertexCount(); ++j)
+        target.push_back(joined.addVertex(reflected.vertex(j)).idx());
+    for (int f = 0; f < reflected.faceCount(); ++f) {
+        const FaceT<VertexHandle> face = reflected.face(f);
+        std::vector<VertexHandle> corners;
+        for (int k = 0; k < face.vertexCount(); ++k)
+            corners.push_back(VertexHandle(target[std::size_t(face.v(k).idx())]));
+        const FaceHandle added = joined.addFace(corners);
+        ASSERT_TRUE(added.isValid());
+        for (int k = 0; k < face.vertexCount(); ++k) {
+            joined.setVertexTexCoord(corners[std::size_t(k)].idx(), added.idx(),
+                reflected.vertexTexCoord(face.v(k).idx(), f));
+        }
+        joined.setMaterialId(added.idx(), reflected.materialId(f));
+        joined.setTextureId(added.idx(), reflected.textureId(f));
+    }
+}
+
+// A strip of three quads, a triangle and a pentagon over a shared border, with a loose vertex,
+// corner coordinates and material and texture ids.
+SharedPointer<Mesh> makeMixedSheet()
+{
+    SharedPointer<Mesh> mesh(new Mesh);
+    const float points[][2] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1},
+        {4, 0.5f}, {1.5f, 2}, {0.5f, 2.5f}, {9, 9}};
+    for (const auto &p : points)
+        mesh->addVertex(Vec3(-p[0] - 1.0f, p[1], 0.25f * p[0]));
+    const std::vector<std::vector<int>> faces
+        = {{0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 8, 7}, {4, 5, 6, 9, 10}};
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+        std::vector<VertexHandle> corners;
+        for (int v : faces[f])
+            corners.push_back(VertexHandle(v));
+        const FaceHandle face = mesh->addFace(corners);
+        for (int v : faces[f])
+            mesh->setVertexTexCoord(v, face.idx(), Vec3(0.1f * v, 0.2f * float(f), 0.0f));
+        mesh->setMaterialId(face.idx(), int(f) + 1);
+        mesh->setTextureId(face.idx(), int(f) - 2);
+    }
+    mesh->updateNormals(true, true);
+    return mesh;
+}
+
+} // namespace
+
+// Appending the reflected half in one pass gives what adding its vertices and faces one by one
+// gives, over a closed cube, a cube with an open side, and a sheet of mixed faces with a loose
+// vertex; a reflected half with a deleted face is refused and nothing changes.
+TEST(MirroredObjectJoin, AppendingTheReflectedHalfAsAddingItFaceByFace)
+{
+    struct Case
+    {
+        const char *name;
+        SharedPointer<Mesh> (*make)();
+    };
+    const Case cases[] = {
+        {"closed cube", [] { return makeCube(); }},
+        {"cube with an open side",
+            [] {
+                SharedPointer<Mesh> mesh = makeCube();
+                mesh->deleteFace(FaceHandle(5), false);
+                mesh->collectGarbage();
+                return mesh;
+            }},
+        {"mixed sheet", &makeMixedSheet},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SharedPointer<Mesh> kept = c.make();
+        SharedPointer<Mesh> reflected(new Mesh(kept.reference()));
+        MirroredObject().reflect(kept, reflected, MirroredObject::AxisX, 0.5f, nullptr);
+        // The reflection's face f is the kept face f reversed, with its corners' coordinates
+        // and its ids.
+        ASSERT_EQ(kept->faceCount(), reflected->faceCount());
+        for (int f = 0; f < kept->faceCount(); ++f) {
+            const FaceT<VertexHandle> face = kept->face(f);
+            for (int k = 0; k < face.vertexCount(); ++k) {
+                const int v = face.v(k).idx();
+                EXPECT_TRUE(kept->vertexTexCoord(v, f) == reflected->vertexTexCoord(v, f))
+                    << "face " << f << " vertex " << v;
+            }
+            EXPECT_EQ(kept->materialId(f), reflected->materialId(f));
+            EXPECT_EQ(kept->textureId(f), reflected->textureId(f));
+        }
+
+        Mesh slow(kept.reference());
+        joinFaceByFace(slow, reflected.reference());
+        Mesh fast(kept.reference());
+        ASSERT_TRUE(MirroredObject::appendReflected(fast, reflected.reference()));
+        EXPECT_EQ("", finalDifference(slow, fast));
+    }
+
+    SharedPointer<Mesh> kept = makeCube();
+    SharedPointer<Mesh> reflected(new Mesh(kept.reference()));
+    MirroredObject().reflect(kept, reflected, MirroredObject::AxisX, 0.5f, nullptr);
+    reflected->deleteFace(FaceHandle(0), false);
+    Mesh joined(kept.reference());
+    EXPECT_FALSE(MirroredObject::appendReflected(joined, reflected.reference()));
+    EXPECT_EQ(8, joined.vertexCount());
+    EXPECT_EQ(6, joined.faceCount());
 }

@@ -16,6 +16,11 @@ ReplaceMeshCmd::ReplaceMeshCmd(SharedPointer<Mesh> mesh, const std::string &text
     , m_stored(mesh.reference())
 { }
 
+ReplaceMeshCmd::ReplaceMeshCmd(SharedPointer<Mesh> mesh, const std::string &text, DeferredSnapshot)
+    : Command(text)
+    , m_mesh(mesh)
+{ }
+
 ReplaceMeshCmd::~ReplaceMeshCmd() = default;
 
 void ReplaceMeshCmd::execute(VAZevir::StatusObserver *observer)
@@ -48,6 +53,11 @@ void ReplaceMeshCmd::setMeshPtr(const SharedPointer<Mesh> &mesh)
 SharedPointer<Mesh> ReplaceMeshCmd::destMesh() const
 {
     return m_mesh;
+}
+
+Mesh &ReplaceMeshCmd::storedMesh()
+{
+    return m_stored;
 }
 
 // --- ReplaceMeshNormalsCmd

@@ -33,10 +33,19 @@ public:
     void setMeshPtr(const SharedPointer<Mesh> &mesh) override;
 
 protected:
+    // For a subclass that provides the stored state itself: nothing is copied at construction,
+    // and doOperation must leave in storedMesh() the state the target had before it (a copy, or
+    // those contents moved there by Mesh::swap).
+    struct DeferredSnapshot
+    { };
+    ReplaceMeshCmd(SharedPointer<Mesh> mesh, const std::string &text, DeferredSnapshot);
+
     // The subclass's operation on the target, with the observer given to execute.
     virtual void doOperation(VAZevir::StatusObserver *observer) = 0;
 
     SharedPointer<Mesh> destMesh() const;
+    // The state not in the target (see the class comment).
+    Mesh &storedMesh();
 
 private:
     SharedPointer<Mesh> m_mesh;

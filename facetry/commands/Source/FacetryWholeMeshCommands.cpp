@@ -45,11 +45,74 @@ MeshShellCmd::MeshShellCmd(
     , m_direction(direction)
 { }
 
+MeshShellCmd::MeshShellCmd(SharedPointer<Mesh> mesh, float thickness, const Vec3 &direction,
+    const std::string &text, SharedPointer<MeshShellCmd> previous)
+    : ReplaceMeshCmd(mesh, text, DeferredSnapshot())
+    , m_thickness(thickness)
+    , m_direction(direction)
+    , m_deferred(true)
+    , m_previous(previous)
+{ }
+
 MeshShellCmd::~MeshShellCmd() = default;
 
 void MeshShellCmd::doOperation(VAZevir::StatusObserver *)
 {
-    MeshShell(destMesh()).doShell(m_thickness, m_direction);
+    SharedPointer<Mesh> mesh = destMesh();
+    if (!m_deferred || !reshellPrevious()) {
+        if (m_deferred)
+            storedMesh() = mesh.reference();
+        MeshShell(mesh).doShell(m_thickness, m_direction, &m_layout);
+    }
+    // The chain of replaced steps is not kept.
+    m_previous = nullptr;
+    m_undone = false;
+    m_appliedGeneration = mesh->editGeneration();
+}
+
+bool MeshShellCmd::reshellPrevious()
+{
+    MeshShellCmd *previous = m_previous.ptr();
+    Mesh &target = destMesh().reference();
+    if (!previous || previous == this || !previous->m_undone || !previous->m_unchangedWhileApplied
+        || previous->destMesh().ptr() != &target
+        || target.editGeneration() != previous->m_restoredGeneration)
+        return false;
+    Mesh &shelled = previous->storedMesh();
+    if (!MeshShell::reshell(target, shelled, previous->m_layout, m_thickness, m_direction))
+        return false;
+    // The rewritten shell goes into the target, whose source becomes this step's stored state.
+    storedMesh().swap(shelled);
+    target.swap(storedMesh());
+    m_layout = std::move(previous->m_layout);
+    previous->m_layout = MeshShellLayout();
+    previous->m_undone = false;
+    return true;
+}
+
+void MeshShellCmd::undo(VAZevir::StatusObserver *observer)
+{
+    const SharedPointer<Mesh> mesh = destMesh();
+    m_unchangedWhileApplied = mesh && mesh->editGeneration() == m_appliedGeneration;
+    ReplaceMeshCmd::undo(observer);
+    m_restoredGeneration = mesh ? mesh->editGeneration() : 0;
+    m_undone = true;
+}
+
+void MeshShellCmd::redo(VAZevir::StatusObserver *observer)
+{
+    ReplaceMeshCmd::redo(observer);
+    const SharedPointer<Mesh> mesh = destMesh();
+    m_appliedGeneration = mesh ? mesh->editGeneration() : 0;
+    m_undone = false;
+}
+
+void MeshShellCmd::setMeshPtr(const SharedPointer<Mesh> &mesh)
+{
+    ReplaceMeshCmd::setMeshPtr(mesh);
+    // The stored shell no longer belongs to the target's history for certain.
+    m_unchangedWhileApplied = false;
+    m_undone = false;
 }
 
 // --- element checks

@@ -7,6 +7,7 @@
 
 #include "FacetryElementState.h"
 #include "FacetryMeshRecords.h"
+#include "FacetryMeshShell.h"
 #include "FacetryReplaceMeshCmd.h"
 #include "FacetryTypes.h"
 
@@ -53,14 +54,40 @@ class MeshShellCmd : public ReplaceMeshCmd
 public:
     MeshShellCmd(
         SharedPointer<Mesh> mesh, float thickness, const Vec3 &direction, const std::string &text);
+    // The step that replaces `previous` (may be null), a shell of the same mesh object that was
+    // undone right before, as the steps of a drag that changes only the thickness or direction
+    // follow each other. When previous is undone, no face or position of the mesh changed while
+    // its shell was in it or since, and MeshShell::reshell accepts, execute takes over the shelled
+    // mesh previous stored and writes it again for this step's values instead of building its
+    // faces again; previous then holds no state and must not be redone (a command manager drops
+    // it as this step is executed). Otherwise execute shells as the other form does. Either way
+    // the result is the same and the state undo gives back is taken at execute, not here.
+    MeshShellCmd(SharedPointer<Mesh> mesh, float thickness, const Vec3 &direction,
+        const std::string &text, SharedPointer<MeshShellCmd> previous);
     ~MeshShellCmd() override;
+
+    void undo(VAZevir::StatusObserver *observer) override;
+    void redo(VAZevir::StatusObserver *observer) override;
+    void setMeshPtr(const SharedPointer<Mesh> &mesh) override;
 
 protected:
     void doOperation(VAZevir::StatusObserver *observer) override;
 
 private:
+    // The shell made from previous's shelled mesh; false (nothing changed) when refused.
+    bool reshellPrevious();
+
     float m_thickness;
     Vec3 m_direction;
+    bool m_deferred = false;
+    SharedPointer<MeshShellCmd> m_previous;
+    // What the last run added, and the target's edit generation when the shell went in (execute,
+    // redo) and when the source came back (undo); whether nothing was edited in between.
+    MeshShellLayout m_layout;
+    bool m_undone = false;
+    bool m_unchangedWhileApplied = false;
+    unsigned long long m_appliedGeneration = 0;
+    unsigned long long m_restoredGeneration = 0;
 };
 
 // Bridges two face areas by a tube (MeshBridge). Undo and redo swap two sets of faces: the faces

@@ -1,0 +1,106 @@
+#include "FacetryFaceBuildRecord.h"
+
+#include "FacetryMesh.h"
+#include "FacetryMeshImpl.h"
+
+namespace Facetry {
+
+namespace {
+
+// Vertices without halfedges, no edge and no face.
+bool hasNoLinks(const MeshKernel &kernel)
+{
+    if (kernel.n_edges() != 0 || kernel.n_faces() != 0)
+        return false;
+    for (const OpenMesh::VertexHandle v : kernel.all_vertices()) {
+        if (kernel.halfedge_handle(v).is_valid())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<FaceHandle> FaceBuildRecord::addOneByOne(
+    Mesh &mesh, const std::vector<VertexHandle> &corners, const std::vector<std::size_t> &starts)
+{
+    const std::size_t faceCount = starts.empty() ? 0 : starts.size() - 1;
+    std::vector<FaceHandle> faces(faceCount);
+    for (std::size_t i = 0; i < faceCount; ++i) {
+        faces[i] = mesh.addFace(
+            corners.data() + starts[i], static_cast<unsigned int>(starts[i + 1] - starts[i]));
+    }
+    return faces;
+}
+
+std::vector<FaceHandle> FaceBuildRecord::addFaces(
+    Mesh &mesh, const std::vector<VertexHandle> &corners, const std::vector<std::size_t> &starts)
+{
+    m_replayed = false;
+    MeshKernel &kernel = mesh.getMeshData().data();
+    const bool fresh = hasNoLinks(kernel);
+
+    if (fresh && m_valid && m_vertexCount == kernel.n_vertices() && m_starts == starts
+        && m_corners == corners) {
+        kernel.resize(m_vertexCount, m_edgeCount, m_faceHalfedges.size());
+        auto halfedge = [](int index) {
+            return index >= 0 ? OpenMesh::HalfedgeHandle(index) : OpenMesh::HalfedgeHandle();
+        };
+        for (std::size_t v = 0; v < m_vertexCount; ++v) {
+            kernel.set_halfedge_handle(
+                OpenMesh::VertexHandle(static_cast<int>(v)), halfedge(m_vertexHalfedges[v]));
+        }
+        OpenMesh::HPropHandleT<OpenMesh::Vec2f> uvs;
+        kernel.get_property_handle(uvs, MeshPropertyName::uvCoordinates);
+        const OpenMesh::Vec3f zero(0.0f, 0.0f, 0.0f);
+        for (std::size_t h = 0; h < m_halfedgeTargets.size(); ++h) {
+            const OpenMesh::HalfedgeHandle handle(static_cast<int>(h));
+            kernel.set_vertex_handle(handle, OpenMesh::VertexHandle(m_halfedgeTargets[h]));
+            kernel.set_next_halfedge_handle(handle, halfedge(m_halfedgeNexts[h]));
+            kernel.set_face_handle(handle,
+                m_halfedgeFaces[h] >= 0 ? OpenMesh::FaceHandle(m_halfedgeFaces[h])
+                                        : OpenMesh::FaceHandle());
+            kernel.set_normal(handle, zero);
+            if (uvs.is_valid())
+                kernel.property(uvs, handle) = OpenMesh::Vec2f(0.0f, 0.0f);
+        }
+        for (std::size_t f = 0; f < m_faceHalfedges.size(); ++f) {
+            const OpenMesh::FaceHandle face(static_cast<int>(f));
+            kernel.set_halfedge_handle(face, halfedge(m_faceHalfedges[f]));
+            kernel.set_normal(face, zero);
+        }
+        mesh.markEdited();
+        m_replayed = true;
+        return m_faces;
+    }
+
+    const std::vector<FaceHandle> faces = addOneByOne(mesh, corners, starts);
+    if (!fresh)
+        return faces;
+
+    m_valid = true;
+    m_vertexCount = kernel.n_vertices();
+    m_corners = corners;
+    m_starts = starts;
+    m_faces = faces;
+    m_edgeCount = kernel.n_edges();
+    m_vertexHalfedges.resize(m_vertexCount);
+    for (std::size_t v = 0; v < m_vertexCount; ++v)
+        m_vertexHalfedges[v] = kernel.halfedge_handle(OpenMesh::VertexHandle(int(v))).idx();
+    const std::size_t halfedges = kernel.n_halfedges();
+    m_halfedgeTargets.resize(halfedges);
+    m_halfedgeNexts.resize(halfedges);
+    m_halfedgeFaces.resize(halfedges);
+    for (std::size_t h = 0; h < halfedges; ++h) {
+        const OpenMesh::HalfedgeHandle handle(static_cast<int>(h));
+        m_halfedgeTargets[h] = kernel.to_vertex_handle(handle).idx();
+        m_halfedgeNexts[h] = kernel.next_halfedge_handle(handle).idx();
+        m_halfedgeFaces[h] = kernel.face_handle(handle).idx();
+    }
+    m_faceHalfedges.resize(kernel.n_faces());
+    for (std::size_t f = 0; f < m_faceHalfedges.size(); ++f)
+        m_faceHalfedges[f] = kernel.halfedge_handle(OpenMesh::FaceHandle(int(f))).idx();
+    return faces;
+}
+
+} // namespace Facetry

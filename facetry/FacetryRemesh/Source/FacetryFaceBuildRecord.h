@@ -1,0 +1,60 @@
+#pragma once
+
+// Faces added one by one to a mesh whose vertices have no faces yet, with what the kernel made of
+// them, so that the same additions to an equal start can be made again by writing the kernel's
+// links directly instead of adding face by face.
+
+#include "FacetryTypes.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace Facetry {
+
+class Mesh;
+
+// The kernel's face addition reads and writes nothing but its links (vertex, halfedge and face
+// connectivity) and the corner lists it is given: from equal links (here: vertices without
+// halfedges, no edge, no face) the same lists in the same order give the same links, the same
+// elements and the same refusals. A record keeps one such run: its vertex count, its corner lists
+// and the links it left. A tool whose steps rebuild the same faces over new positions (a drag)
+// keeps one record for its steps. Not thread-safe.
+class FaceBuildRecord
+{
+public:
+    // Adds the faces as Mesh::addFace(list) for each list in order (face i has the corners
+    // [starts[i], starts[i + 1]) of corners; starts has one entry more than there are faces) and
+    // answers the face each made (invalid when refused). When the mesh's vertices have no
+    // halfedge and it has no edge and no face, the run is recorded; when the record holds a run
+    // over as many vertices with the same lists, the links are written from it instead, the new
+    // elements getting what face-by-face adding gives them (zero face normals and corner
+    // coordinates, default flags and ids; zero corner normals and boundary coordinates, which
+    // face-by-face adding leaves unset). Any other start adds face by face and keeps the record.
+    std::vector<FaceHandle> addFaces(Mesh &mesh, const std::vector<VertexHandle> &corners,
+        const std::vector<std::size_t> &starts);
+
+    // The same additions face by face, without a record.
+    static std::vector<FaceHandle> addOneByOne(Mesh &mesh, const std::vector<VertexHandle> &corners,
+        const std::vector<std::size_t> &starts);
+
+    // Whether the last addFaces wrote the links from the record.
+    bool replayed() const { return m_replayed; }
+
+private:
+    bool m_valid = false;
+    bool m_replayed = false;
+    std::size_t m_vertexCount = 0;
+    std::vector<VertexHandle> m_corners;
+    std::vector<std::size_t> m_starts;
+    std::vector<FaceHandle> m_faces;
+    std::size_t m_edgeCount = 0;
+    // The links: per vertex its outgoing halfedge, per halfedge its target, next halfedge and
+    // face, per face its halfedge (-1 for none).
+    std::vector<int> m_vertexHalfedges;
+    std::vector<int> m_halfedgeTargets;
+    std::vector<int> m_halfedgeNexts;
+    std::vector<int> m_halfedgeFaces;
+    std::vector<int> m_faceHalfedges;
+};
+
+} // namespace Facetry

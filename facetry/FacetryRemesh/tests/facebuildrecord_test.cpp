@@ -1,0 +1,195 @@
+// The face build record: a second run of the same face additions over an equal start writes the
+// links from the record and gives what adding face by face gives (faces refused in the order
+// given or in both orders, a loose vertex and mixed polygons included); other lists, other
+// vertex counts and a start that has links add face by face.
+
+#include "FacetryFaceBuildRecord.h"
+
+#include "FacetryMesh.h"
+#include "FacetryMeshImpl.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace Facetry;
+
+namespace {
+
+struct Faces
+{
+    std::vector<VertexHandle> corners;
+    std::vector<std::size_t> starts {0};
+
+    Faces &add(std::initializer_list<int> face)
+    {
+        for (int v : face)
+            corners.push_back(VertexHandle(v));
+        starts.push_back(corners.size());
+        return *this;
+    }
+};
+
+// count vertices on a line, none in a face; every vertex has a normal and a tangent.
+SharedPointer<Mesh> makeStart(int count)
+{
+    SharedPointer<Mesh> mesh(new Mesh);
+    for (int v = 0; v < count; ++v) {
+        mesh->addVertex(Vec3(float(v % 4), float(v / 4), 0.0f));
+        mesh->setVertexNormal(VertexHandle(v), Vec3(0.0f, 0.0f, 1.0f));
+        mesh->setVertexTangent(VertexHandle(v), Vec3(1.0f, 0.0f, 0.0f));
+    }
+    return mesh;
+}
+
+// Empty when both meshes hold the same links, positions, vertex values, flags and face values,
+// and the same corner coordinates on face halfedges (boundary halfedges that face-by-face adding
+// leaves unset are not compared).
+std::string difference(const Mesh &a, const Mesh &b)
+{
+    const MeshKernel &ka = a.getMeshData().data();
+    const MeshKernel &kb = b.getMeshData().data();
+    if (ka.n_vertices() != kb.n_vertices() || ka.n_edges() != kb.n_edges()
+        || ka.n_faces() != kb.n_faces())
+        return "counts";
+    auto same = [](const OpenMesh::Vec3f &x, const OpenMesh::Vec3f &y) {
+        return std::memcmp(&x, &y, sizeof(x)) == 0;
+    };
+    std::string out;
+    for (const OpenMesh::VertexHandle v : ka.all_vertices()) {
+        if (ka.halfedge_handle(v) != kb.halfedge_handle(v) || !same(ka.point(v), kb.point(v))
+            || !same(ka.normal(v), kb.normal(v)) || ka.status(v).bits() != kb.status(v).bits()
+            || !(a.vertexTangent(v.idx()) == b.vertexTangent(v.idx())))
+            out += "vertex " + std::to_string(v.idx()) + "\n";
+    }
+    for (const OpenMesh::HalfedgeHandle h : ka.all_halfedges()) {
+        if (ka.next_halfedge_handle(h) != kb.next_halfedge_handle(h)
+            || ka.prev_halfedge_handle(h) != kb.prev_halfedge_handle(h)
+            || ka.to_vertex_handle(h) != kb.to_vertex_handle(h)
+            || ka.face_handle(h) != kb.face_handle(h))
+            out += "links of halfedge " + std::to_string(h.idx()) + "\n";
+        if (ka.face_handle(h).is_valid()
+            && !(a.halfedgeTexCoord(h.idx()) == b.halfedgeTexCoord(h.idx())))
+            out += "corner of halfedge " + std::to_string(h.idx()) + "\n";
+    }
+    for (const OpenMesh::EdgeHandle e : ka.all_edges()) {
+        if (ka.status(e).bits() != kb.status(e).bits())
+            out += "edge " + std::to_string(e.idx()) + "\n";
+    }
+    for (const OpenMesh::FaceHandle f : ka.all_faces()) {
+        if (ka.halfedge_handle(f) != kb.halfedge_handle(f) || !same(ka.normal(f), kb.normal(f))
+            || ka.status(f).bits() != kb.status(f).bits()
+            || a.materialId(f.idx()) != b.materialId(f.idx())
+            || a.textureId(f.idx()) != b.textureId(f.idx()))
+            out += "face " + std::to_string(f.idx()) + "\n";
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(FaceBuildRecord, ReplayGivesWhatAddingFaceByFaceGives)
+{
+    struct Case
+    {
+        const char *name;
+        int vertices;
+        Faces faces;
+        // The face refused in both orders (-1: none) and the one taken reversed (-1: none).
+        int refused;
+        int reversed;
+    };
+    const Case cases[] = {
+        {"grid of quads with a loose vertex", 13,
+            Faces().add({0, 1, 5, 4}).add({1, 2, 6, 5}).add({4, 5, 9, 8}).add({5, 6, 10, 9}), -1,
+            -1},
+        // The third face runs against its neighbour: taken reversed.
+        {"face taken reversed", 9, Faces().add({0, 1, 5, 4}).add({1, 2, 6, 5}).add({2, 6, 5}), -1,
+            2},
+        // A third face on one edge is refused in both orders.
+        {"face refused", 9, Faces().add({0, 1, 5}).add({1, 0, 4}).add({0, 1, 8}), 2, -1},
+        {"triangle, pentagon and a fan", 12,
+            Faces()
+                .add({0, 1, 4})
+                .add({1, 2, 6, 9, 5})
+                .add({4, 1, 5})
+                .add({4, 5, 8})
+                .add({8, 5, 9, 11}),
+            -1, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FaceBuildRecord record;
+        SharedPointer<Mesh> first = makeStart(c.vertices);
+        const std::vector<FaceHandle> recorded
+            = record.addFaces(first.reference(), c.faces.corners, c.faces.starts);
+        EXPECT_FALSE(record.replayed());
+
+        SharedPointer<Mesh> replayed = makeStart(c.vertices);
+        const std::vector<FaceHandle> written
+            = record.addFaces(replayed.reference(), c.faces.corners, c.faces.starts);
+        EXPECT_TRUE(record.replayed());
+
+        SharedPointer<Mesh> plain = makeStart(c.vertices);
+        const std::vector<FaceHandle> added
+            = FaceBuildRecord::addOneByOne(plain.reference(), c.faces.corners, c.faces.starts);
+        ASSERT_EQ(added.size(), written.size());
+        for (std::size_t i = 0; i < added.size(); ++i) {
+            EXPECT_EQ(added[i].idx(), written[i].idx()) << "face " << i;
+            EXPECT_EQ(added[i].idx(), recorded[i].idx()) << "face " << i;
+        }
+        EXPECT_EQ("", difference(plain.reference(), replayed.reference()));
+        EXPECT_EQ("", difference(plain.reference(), first.reference()));
+        for (std::size_t i = 0; i < added.size(); ++i)
+            EXPECT_EQ(int(i) == c.refused, !added[i].isValid()) << "face " << i;
+        if (c.reversed >= 0) {
+            const FaceT<VertexHandle> face = plain->face(added[std::size_t(c.reversed)]);
+            const VertexHandle *given = &c.faces.corners[c.faces.starts[std::size_t(c.reversed)]];
+            bool asGiven = false;
+            for (int r = 0; r < face.vertexCount(); ++r) {
+                bool match = true;
+                for (int k = 0; k < face.vertexCount(); ++k)
+                    match = match && face.v((r + k) % face.vertexCount()) == given[k];
+                asGiven = asGiven || match;
+            }
+            EXPECT_FALSE(asGiven);
+        }
+    }
+}
+
+TEST(FaceBuildRecord, OtherListsCountsOrStartsAddFaceByFace)
+{
+    const Faces faces = Faces().add({0, 1, 5, 4}).add({1, 2, 6, 5});
+    const Faces other = Faces().add({0, 1, 5, 4}).add({1, 2, 6});
+    FaceBuildRecord record;
+    SharedPointer<Mesh> mesh = makeStart(8);
+    record.addFaces(mesh.reference(), faces.corners, faces.starts);
+
+    // Other lists: added face by face and recorded in place of the first run.
+    SharedPointer<Mesh> changed = makeStart(8);
+    record.addFaces(changed.reference(), other.corners, other.starts);
+    EXPECT_FALSE(record.replayed());
+    SharedPointer<Mesh> again = makeStart(8);
+    record.addFaces(again.reference(), other.corners, other.starts);
+    EXPECT_TRUE(record.replayed());
+    EXPECT_EQ("", difference(changed.reference(), again.reference()));
+
+    // Another vertex count.
+    SharedPointer<Mesh> larger = makeStart(9);
+    record.addFaces(larger.reference(), other.corners, other.starts);
+    EXPECT_FALSE(record.replayed());
+
+    // A start with a face already: face by face, and the record stays as it was.
+    SharedPointer<Mesh> linked = makeStart(9);
+    linked->addFace({VertexHandle(3), VertexHandle(7), VertexHandle(8)});
+    SharedPointer<Mesh> plain(new Mesh(linked.reference()));
+    record.addFaces(linked.reference(), other.corners, other.starts);
+    EXPECT_FALSE(record.replayed());
+    FaceBuildRecord::addOneByOne(plain.reference(), other.corners, other.starts);
+    EXPECT_EQ("", difference(plain.reference(), linked.reference()));
+    SharedPointer<Mesh> last = makeStart(9);
+    record.addFaces(last.reference(), other.corners, other.starts);
+    EXPECT_TRUE(record.replayed());
+}

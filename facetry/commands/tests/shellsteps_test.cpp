@@ -1,0 +1,388 @@
+// The shell as the steps of a drag: each step undoes the one before and shells again with another
+// thickness or direction, rewriting the shell the step before built (MeshShell::reshell) instead
+// of building its faces again. Every step must leave the kernel exactly as shelling a copy of the
+// source does (every property value, the connectivity and the id generator), also when the shell
+// was edited while it was in the mesh; where the rewrite is refused the step shells anew.
+
+#include "FacetryMeshShell.h"
+#include "FacetryWholeMeshCommands.h"
+
+#include "FacetryMeshImpl.h"
+#include "commandtestsupport.h"
+
+#include <OpenMesh/Core/Utils/Property.hh>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace Facetry;
+using namespace CommandTest;
+
+namespace {
+
+// Bitwise, so that zero signs and no-numbers count too.
+template<typename T>
+bool sameBits(const T &a, const T &b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+template<typename T>
+bool compareAs(const OpenMesh::BaseProperty *a, const OpenMesh::BaseProperty *b, bool &known,
+    std::ostringstream &out)
+{
+    const auto *typedA = dynamic_cast<const OpenMesh::PropertyT<T> *>(a);
+    const auto *typedB = dynamic_cast<const OpenMesh::PropertyT<T> *>(b);
+    if (!typedA || !typedB)
+        return true;
+    known = true;
+    const auto &va = typedA->data_vector();
+    const auto &vb = typedB->data_vector();
+    if (va.size() != vb.size()) {
+        out << a->name() << ": " << va.size() << " against " << vb.size() << " values\n";
+        return false;
+    }
+    for (std::size_t i = 0; i < va.size(); ++i) {
+        const T x = va[i];
+        const T y = vb[i];
+        if (!sameBits(x, y)) {
+            out << a->name() << ": value " << i << " differs\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+template<typename Iterator>
+void compareProperties(
+    Iterator a, Iterator aEnd, Iterator b, Iterator bEnd, std::ostringstream &out)
+{
+    for (; a != aEnd && b != bEnd; ++a, ++b) {
+        if (!*a || !*b) {
+            if (*a || *b)
+                out << "a property only one kernel has\n";
+            continue;
+        }
+        if ((*a)->name() != (*b)->name()) {
+            out << (*a)->name() << " against " << (*b)->name() << "\n";
+            continue;
+        }
+        bool known = false;
+        compareAs<OpenMesh::Vec3f>(*a, *b, known, out);
+        compareAs<OpenMesh::Vec2f>(*a, *b, known, out);
+        compareAs<OpenMesh::Attributes::StatusInfo>(*a, *b, known, out);
+        compareAs<VertexDynHandle>(*a, *b, known, out);
+        compareAs<EdgeDynHandle>(*a, *b, known, out);
+        compareAs<FaceDynHandle>(*a, *b, known, out);
+        compareAs<FaceTextureData>(*a, *b, known, out);
+        compareAs<MeshTextureData>(*a, *b, known, out);
+        compareAs<InitializedBool>(*a, *b, known, out);
+        compareAs<float>(*a, *b, known, out);
+        compareAs<int>(*a, *b, known, out);
+        compareAs<double>(*a, *b, known, out);
+        if (!known && !dynamic_cast<const OpenMesh::PropertyT<MeshKernel::VertexData> *>(*a)
+            && !dynamic_cast<const OpenMesh::PropertyT<MeshKernel::HalfedgeData> *>(*a)
+            && !dynamic_cast<const OpenMesh::PropertyT<MeshKernel::EdgeData> *>(*a)
+            && !dynamic_cast<const OpenMesh::PropertyT<MeshKernel::FaceData> *>(*a))
+            out << (*a)->name() << ": a kind the test cannot compare\n";
+    }
+    if (a != aEnd || b != bEnd)
+        out << "different numbers of properties\n";
+}
+
+// The next id the generator hands out, which stays the next one.
+long long nextId(Mesh &mesh)
+{
+    const long long next = mesh.dynid();
+    mesh.setDynid(next);
+    return next;
+}
+
+// Empty when both kernels hold the same: counts, links, every property value and the generator.
+std::string kernelDifference(Mesh &a, Mesh &b)
+{
+    std::ostringstream out;
+    const MeshKernel &ka = a.getMeshData().data();
+    const MeshKernel &kb = b.getMeshData().data();
+    if (ka.n_vertices() != kb.n_vertices() || ka.n_edges() != kb.n_edges()
+        || ka.n_faces() != kb.n_faces()) {
+        out << "counts " << ka.n_vertices() << "/" << ka.n_edges() << "/" << ka.n_faces()
+            << " against " << kb.n_vertices() << "/" << kb.n_edges() << "/" << kb.n_faces();
+        return out.str();
+    }
+    for (std::size_t v = 0; v < ka.n_vertices(); ++v) {
+        const OpenMesh::VertexHandle vertex(static_cast<int>(v));
+        if (ka.halfedge_handle(vertex) != kb.halfedge_handle(vertex))
+            out << "outgoing halfedge of vertex " << v << "\n";
+    }
+    for (std::size_t h = 0; h < ka.n_halfedges(); ++h) {
+        const OpenMesh::HalfedgeHandle halfedge(static_cast<int>(h));
+        if (ka.next_halfedge_handle(halfedge) != kb.next_halfedge_handle(halfedge)
+            || ka.prev_halfedge_handle(halfedge) != kb.prev_halfedge_handle(halfedge)
+            || ka.to_vertex_handle(halfedge) != kb.to_vertex_handle(halfedge)
+            || ka.face_handle(halfedge) != kb.face_handle(halfedge))
+            out << "links of halfedge " << h << "\n";
+    }
+    for (std::size_t f = 0; f < ka.n_faces(); ++f) {
+        const OpenMesh::FaceHandle face(static_cast<int>(f));
+        if (ka.halfedge_handle(face) != kb.halfedge_handle(face))
+            out << "halfedge of face " << f << "\n";
+    }
+    compareProperties(ka.vprops_begin(), ka.vprops_end(), kb.vprops_begin(), kb.vprops_end(), out);
+    compareProperties(ka.hprops_begin(), ka.hprops_end(), kb.hprops_begin(), kb.hprops_end(), out);
+    compareProperties(ka.eprops_begin(), ka.eprops_end(), kb.eprops_begin(), kb.eprops_end(), out);
+    compareProperties(ka.fprops_begin(), ka.fprops_end(), kb.fprops_begin(), kb.fprops_end(), out);
+    compareProperties(ka.mprops_begin(), ka.mprops_end(), kb.mprops_begin(), kb.mprops_end(), out);
+    if (nextId(a) != nextId(b))
+        out << "id generator\n";
+    return out.str();
+}
+
+// The grid of the command tests (uvs, material and texture ids, normals, ids, a loose vertex)
+// with tangents, one sharp edge and, with deleteFace, its last face deleted and not collected.
+SharedPointer<Mesh> makeDecoratedGrid(bool deleteFace)
+{
+    SharedPointer<Mesh> mesh = makeGrid();
+    mesh->setVertexTangent(VertexHandle(4), Vec3(1.0f, 0.0f, 0.0f));
+    mesh->setEdgeSharpness(EdgeHandle(1), true);
+    mesh->setSmoothShadingAngle(30.0f);
+    if (deleteFace)
+        mesh->deleteFace(FaceHandle(3), false);
+    return mesh;
+}
+
+// The closed unit cube of six quads, normals computed.
+SharedPointer<Mesh> makeCube()
+{
+    SharedPointer<Mesh> mesh(new Mesh);
+    for (int i = 0; i < 8; ++i)
+        mesh->addVertex(Vec3(float(i & 1), float((i >> 1) & 1), float(i >> 2)));
+    const int sides[6][4]
+        = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto &side : sides) {
+        mesh->addFace({VertexHandle(side[0]), VertexHandle(side[1]), VertexHandle(side[2]),
+            VertexHandle(side[3])});
+    }
+    mesh->updateNormals(true, true);
+    return mesh;
+}
+
+// A sheet of n x n quads with a corner coordinate on every corner: large enough for the rewrite
+// to run in slices on several threads.
+SharedPointer<Mesh> makeLargeSheet(int n)
+{
+    SharedPointer<Mesh> mesh(new Mesh);
+    for (int j = 0; j <= n; ++j) {
+        for (int i = 0; i <= n; ++i)
+            mesh->addVertex(Vec3(float(i), float(j), 0.01f * float((i * j) % 7)));
+    }
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+            const int a = j * (n + 1) + i;
+            const FaceHandle face = mesh->addFace({VertexHandle(a), VertexHandle(a + 1),
+                VertexHandle(a + n + 2), VertexHandle(a + n + 1)});
+            for (int corner : {a, a + 1, a + n + 2, a + n + 1})
+                mesh->setVertexTexCoord(corner, face.idx(), Vec3(0.001f * corner, 0.5f, 0.0f));
+            mesh->setMaterialId(face.idx(), (i + j) % 3);
+        }
+    }
+    mesh->updateNormals(true, true);
+    return mesh;
+}
+
+struct Step
+{
+    float thickness;
+    Vec3 direction;
+};
+
+const float notANumber = std::numeric_limits<float>::quiet_NaN();
+
+} // namespace
+
+TEST(MeshShellReshell, RewritesAnEarlierShellExactlyAsShellingACopy)
+{
+    struct Case
+    {
+        const char *name;
+        SharedPointer<Mesh> (*make)();
+    };
+    const Case cases[] = {
+        {"decorated open grid", [] { return makeDecoratedGrid(false); }},
+        {"grid with a deleted face", [] { return makeDecoratedGrid(true); }},
+        {"closed cube", &makeCube},
+        {"large sheet", [] { return makeLargeSheet(100); }},
+    };
+    const Step steps[] = {{0.5f, Vec3(0, 0, 0)}, {-0.25f, Vec3(0, 0, 0)}, {0.0f, Vec3(0, 0, 0)},
+        {0.3f, Vec3(0, 0, 1)}, {0.3f, Vec3(0.1f, 0, -1)}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SharedPointer<Mesh> source = c.make();
+        SharedPointer<Mesh> shelled(new Mesh(source.reference()));
+        MeshShellLayout layout;
+        MeshShell(shelled).doShell(0.1f, Vec3(0, 0, 0), &layout);
+        ASSERT_TRUE(layout.valid);
+        for (const Step &step : steps) {
+            SharedPointer<Mesh> expected(new Mesh(source.reference()));
+            MeshShell(expected).doShell(step.thickness, step.direction);
+            // Values the shell does not keep, written while it was shown.
+            shelled->setVertexNormal(VertexHandle(shelled->vertexCount() - 1), Vec3(7, 7, 7));
+            shelled->setFaceStatus(0, StatusInfo());
+            shelled->faceDynHandle(FaceHandle(shelled->faceCount() - 1));
+            shelled->setMaterialId(shelled->faceCount() - 1, 5);
+            ASSERT_TRUE(MeshShell::reshell(
+                source.reference(), shelled.reference(), layout, step.thickness, step.direction));
+            EXPECT_EQ("", kernelDifference(expected.reference(), shelled.reference()));
+        }
+    }
+}
+
+TEST(MeshShellReshell, RefusesWhatItCannotRewriteAndChangesNothing)
+{
+    struct Case
+    {
+        const char *name;
+        float thickness;
+        Vec3 direction;
+        // Applied to the source, the shelled mesh and the layout before the call.
+        void (*spoil)(Mesh &source, Mesh &shelled, MeshShellLayout &layout);
+    };
+    const Case cases[] = {
+        {"thickness no number", notANumber, Vec3(0, 0, 0),
+            [](Mesh &, Mesh &, MeshShellLayout &) {}},
+        {"direction no number", 0.0f, Vec3(notANumber, 0, 0),
+            [](Mesh &, Mesh &, MeshShellLayout &) {}},
+        {"invalid layout", 0.2f, Vec3(0, 0, 0),
+            [](Mesh &, Mesh &, MeshShellLayout &layout) { layout.valid = false; }},
+        {"source grew", 0.2f, Vec3(0, 0, 0),
+            [](Mesh &source, Mesh &, MeshShellLayout &) { source.addVertex(Vec3(9, 9, 9)); }},
+        {"shelled grew", 0.2f, Vec3(0, 0, 0),
+            [](Mesh &, Mesh &shelled, MeshShellLayout &) { shelled.addVertex(Vec3(9, 9, 9)); }},
+        {"property only the shell has", 0.2f, Vec3(0, 0, 0),
+            [](Mesh &, Mesh &shelled, MeshShellLayout &) {
+                OpenMesh::VPropHandleT<double> extra;
+                shelled.getMeshData().data().add_property(extra, "extra");
+            }},
+        {"property of a kind not known", 0.2f, Vec3(0, 0, 0),
+            [](Mesh &source, Mesh &shelled, MeshShellLayout &) {
+                OpenMesh::VPropHandleT<double> a;
+                source.getMeshData().data().add_property(a, "extra");
+                OpenMesh::VPropHandleT<double> b;
+                shelled.getMeshData().data().add_property(b, "extra");
+            }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SharedPointer<Mesh> source = makeGrid();
+        SharedPointer<Mesh> shelled(new Mesh(source.reference()));
+        MeshShellLayout layout;
+        MeshShell(shelled).doShell(0.1f, Vec3(0, 0, 0), &layout);
+        c.spoil(source.reference(), shelled.reference(), layout);
+        Mesh before(shelled.reference());
+        EXPECT_FALSE(MeshShell::reshell(
+            source.reference(), shelled.reference(), layout, c.thickness, c.direction));
+        EXPECT_EQ("", kernelDifference(before, shelled.reference()));
+    }
+}
+
+TEST(MeshShellCmd, DragStepsGiveWhatFreshShellsGiveAndUndoExactly)
+{
+    struct Case
+    {
+        const char *name;
+        // Done to the mesh while a step's shell is in it, before the next step.
+        void (*whileShown)(Mesh &mesh);
+        // Per step, whether it rewrites the shell before it ('r') or shells anew ('n').
+        const char *rewrites;
+    };
+    const Case cases[] = {
+        // The step after the one left unchanged (no number) has no shell to rewrite.
+        {"nothing", [](Mesh &) {}, "nrrnnr"},
+        // Not seen by the edit generation: rewritten by the next step.
+        {"normals, flags and ids",
+            [](Mesh &mesh) {
+                mesh.updateNormals(true, true);
+                mesh.setVerticesSelection(true);
+                mesh.vertexDynHandle(VertexHandle(mesh.vertexCount() - 1));
+            },
+            "nrrnnr"},
+        // A position edit: the next step shells anew (and undo drops the edit).
+        {"a moved vertex", [](Mesh &mesh) { mesh.setVertex(VertexHandle(0), Vec3(-1, -1, -1)); },
+            "nnnnnn"},
+    };
+    const Step steps[] = {{0.25f, Vec3(0, 0, 0)}, {0.5f, Vec3(0, 0, 0)}, {-0.5f, Vec3(0, 0, 0)},
+        {notANumber, Vec3(0, 0, 0)}, {0.5f, Vec3(0, 0, 0)}, {0.0f, Vec3(0, 0, 2)}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SharedPointer<Mesh> mesh = makeDecoratedGrid(false);
+        Mesh original(mesh.reference());
+        CommandManager manager(100);
+        SharedPointer<MeshShellCmd> last;
+        // A rewritten shell keeps the arrays of the shell before; a new one has its own.
+        const void *lastPositions = nullptr;
+        int stepIndex = 0;
+        for (const Step &step : steps) {
+            const bool rewrites = c.rewrites[stepIndex] == 'r';
+            SCOPED_TRACE(stepIndex++);
+            if (manager.canUndo())
+                manager.undo(nullptr);
+            EXPECT_EQ("", kernelDifference(original, mesh.reference()));
+            SharedPointer<Mesh> expected(new Mesh(mesh.reference()));
+            MeshShell(expected).doShell(step.thickness, step.direction);
+
+            SharedPointer<MeshShellCmd> command(
+                new MeshShellCmd(mesh, step.thickness, step.direction, "Shell", last));
+            manager.execute(SharedPointer<Command>(command.ptr()), nullptr);
+            last = command;
+            EXPECT_EQ("Shell", manager.undoText());
+            EXPECT_EQ(1u, manager.undoCommandsCount());
+            EXPECT_EQ(0u, manager.redoCommandsCount());
+            EXPECT_EQ("", kernelDifference(expected.reference(), mesh.reference()));
+            const void *positions = mesh->getMeshData().data().points();
+            EXPECT_EQ(rewrites, positions == lastPositions);
+            lastPositions = positions;
+
+            // Undo and redo of the step itself.
+            manager.undo(nullptr);
+            EXPECT_EQ("", kernelDifference(original, mesh.reference()));
+            manager.redo(nullptr);
+            EXPECT_EQ("", kernelDifference(expected.reference(), mesh.reference()));
+            c.whileShown(mesh.reference());
+        }
+        manager.undo(nullptr);
+        EXPECT_EQ("", kernelDifference(original, mesh.reference()));
+    }
+}
+
+TEST(MeshShellCmd, StepOfAnotherMeshOrNotUndoneShellsAnew)
+{
+    SharedPointer<Mesh> mesh = makeGrid();
+    SharedPointer<Mesh> other = makeCube();
+    CommandManager manager(100);
+    SharedPointer<MeshShellCmd> first(
+        new MeshShellCmd(mesh, 0.2f, Vec3(0, 0, 0), "Shell", nullptr));
+    manager.execute(SharedPointer<Command>(first.ptr()), nullptr);
+
+    // Not undone: a second shell of the shelled mesh, as the plain form gives.
+    SharedPointer<Mesh> expected(new Mesh(mesh.reference()));
+    MeshShell(expected).doShell(0.4f, Vec3(0, 0, 0));
+    SharedPointer<MeshShellCmd> second(new MeshShellCmd(mesh, 0.4f, Vec3(0, 0, 0), "Shell", first));
+    manager.execute(SharedPointer<Command>(second.ptr()), nullptr);
+    EXPECT_EQ("", kernelDifference(expected.reference(), mesh.reference()));
+
+    // The previous step shelled another mesh.
+    manager.undo(nullptr);
+    SharedPointer<Mesh> cube(new Mesh(other.reference()));
+    MeshShell(cube).doShell(0.3f, Vec3(0, 0, 0));
+    CommandManager otherManager(100);
+    otherManager.execute(new MeshShellCmd(other, 0.3f, Vec3(0, 0, 0), "Shell", second), nullptr);
+    EXPECT_EQ("", kernelDifference(cube.reference(), other.reference()));
+    otherManager.undo(nullptr);
+    EXPECT_EQ("", kernelDifference(makeCube().reference(), other.reference()));
+}
