@@ -20,8 +20,8 @@ cmake --build "$build" --parallel "$jobs"
 # The runtime's record of dynamic thread-local blocks (those of libraries loaded later, such as Qt's
 # plugins) guesses a block's bounds from a header that this C library no longer writes: now and
 # then the guess is garbage, and the leak checker's thread walk at exit dies on it ("Tracer caught
-# signal 11"), failing a test that passed. The record is left off; the blocks hold no roots the
-# tests rely on.
+# signal 11"), failing a test that passed. The record is left off; the leak checker counts those
+# blocks (allocated by the loader) as reachable anyway.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=1:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp"

@@ -23,7 +23,7 @@
 
 int main(int argc, char **argv)
 {
-    // Before anything is allocated: large freed blocks stay in the heap for the next edit step.
+    // First thing in main: large freed blocks stay in the heap for the next edit step.
     VAZevir::applyMemoryPolicy();
 
     // Every message from here on goes through the program's handler, without debug notes.

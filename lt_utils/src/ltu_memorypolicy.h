@@ -25,11 +25,14 @@ namespace VAZevir {
 // next step then pays a page fault for every 4 KiB it writes, two thirds of the time of appending
 // one such mesh to another. Memory kept in the heap is written again without faults.
 // Cost: the resident size does not fall after large meshes are freed; up to the kept free size
-// stays with the process (for reuse by its later allocations) instead of going back to the system.
-// Blocks above the kept block size are still mapped on their own and given back on free.
-// The trim threshold is set only when the mapping threshold was taken: either setting turns
-// glibc's adaptive mapping threshold off, and on its own the trim threshold would leave every
-// block above 128 KiB mapped and unmapped at each use.
+// stays with the process (for reuse by its later allocations) instead of going back to the system,
+// in each of the heap's arenas (the main one and those of worker threads such as the tracer's, so
+// the process as a whole can keep more). Blocks above the kept block size are still mapped on
+// their own and given back on free.
+// The trim threshold is set only after the mapping threshold was taken (a defensive order: the
+// glibc versions the program runs on accept it): either setting turns glibc's adaptive mapping
+// threshold off, and on its own the trim threshold would leave every block above 128 KiB mapped
+// and unmapped at each use.
 inline void applyMemoryPolicy()
 {
 #if defined(__GLIBC__)

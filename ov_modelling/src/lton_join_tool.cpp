@@ -144,8 +144,10 @@ void JoinCmd::redo(VAZevir::StatusObserver *observer)
     const int firstVertex = m_target->vertexCount();
     copy_mesh(m_target, m_appended, m_vertexMap, m_faceMap, m_mixTextures ? 0 : m_textureOffset,
         m_mixMaterials ? 0 : m_materialOffset);
-    if (m_inSourceSpace)
-        MaterialTransfer::moveBetweenSpaces(*m_target, sourceSpace(), targetSpace(), firstVertex);
+    if (m_inSourceSpace) {
+        MaterialTransfer::moveBetweenSpaces(*m_target, m_from ? &*m_from : nullptr,
+            m_to ? &*m_to : nullptr, firstVertex);
+    }
 }
 
 void JoinCmd::undo(VAZevir::StatusObserver *observer)
@@ -155,12 +157,7 @@ void JoinCmd::undo(VAZevir::StatusObserver *observer)
         return;
     // The second object is back in the scene from here on: later runs append a copy of its mesh
     // as it is now, in the target's space.
-    if (m_inSourceSpace && m_appended) {
-        Facetry::SharedPointer<Facetry::Mesh> copy(new Facetry::Mesh(*m_appended));
-        MaterialTransfer::moveBetweenSpaces(*copy, sourceSpace(), targetSpace());
-        m_appended = copy;
-        m_inSourceSpace = false;
-    }
+    takeOwnCopy();
     // One pass over the mesh for all appended vertices, not a search per vertex.
     std::vector<Facetry::VertexHandle> handles;
     m_target->getVertexHandles(m_vertexMap, handles);
@@ -197,20 +194,19 @@ void JoinCmd::setSourceSpace(
     const VAZevir::AffineTransform *from, const VAZevir::AffineTransform *to)
 {
     m_inSourceSpace = true;
-    m_hasFrom = from != nullptr;
-    m_hasTo = to != nullptr;
-    m_from = from ? *from : VAZevir::AffineTransform();
-    m_to = to ? *to : VAZevir::AffineTransform();
+    m_from = from ? std::optional<VAZevir::AffineTransform>(*from) : std::nullopt;
+    m_to = to ? std::optional<VAZevir::AffineTransform>(*to) : std::nullopt;
 }
 
-const VAZevir::AffineTransform *JoinCmd::sourceSpace() const
+void JoinCmd::takeOwnCopy()
 {
-    return m_hasFrom ? &m_from : nullptr;
-}
-
-const VAZevir::AffineTransform *JoinCmd::targetSpace() const
-{
-    return m_hasTo ? &m_to : nullptr;
+    if (!m_inSourceSpace || !m_appended)
+        return;
+    Facetry::SharedPointer<Facetry::Mesh> copy(new Facetry::Mesh(*m_appended));
+    MaterialTransfer::moveBetweenSpaces(
+        *copy, m_from ? &*m_from : nullptr, m_to ? &*m_to : nullptr);
+    m_appended = copy;
+    m_inSourceSpace = false;
 }
 
 // --- The undo step -------------------------------------------------------------------------------
@@ -284,16 +280,11 @@ void JoinUndo::execute(NodeMeshEditor *node,
         return;
     // B leaves the scene unchanged right after this run, so the step appends B's own mesh and
     // takes its vertices to A's space as it goes; a mesh that A shares is copied first.
-    const VAZevir::AffineTransform *from = MaterialTransfer::worldTransformOf(editorB);
-    const VAZevir::AffineTransform *to = MaterialTransfer::worldTransformOf(node);
-    if (editorB->mesh().ptr() == node->mesh().ptr()) {
-        Facetry::SharedPointer<Facetry::Mesh> appended(new Facetry::Mesh(*editorB->mesh()));
-        MaterialTransfer::moveBetweenSpaces(*appended, from, to);
-        m_command = new JoinCmd(node->mesh(), appended, m_mixTex != 0, m_mixMat != 0);
-    } else {
-        m_command = new JoinCmd(node->mesh(), editorB->mesh(), m_mixTex != 0, m_mixMat != 0);
-        m_command->setSourceSpace(from, to);
-    }
+    m_command = new JoinCmd(node->mesh(), editorB->mesh(), m_mixTex != 0, m_mixMat != 0);
+    m_command->setSourceSpace(MaterialTransfer::worldTransformOf(editorB),
+        MaterialTransfer::worldTransformOf(node));
+    if (editorB->mesh().ptr() == node->mesh().ptr())
+        m_command->takeOwnCopy();
     m_command->setOffsets(m_textureOffset, m_materialOffset);
     manager->execute(Facetry::SharedPointer<Facetry::Command>(m_command), nullptr);
 }

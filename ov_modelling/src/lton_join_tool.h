@@ -23,6 +23,7 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -106,9 +107,11 @@ public:
     const std::vector<Facetry::VertexDynHandle> &vertexMap() const { return m_vertexMap; }
     const std::vector<std::pair<Facetry::FaceDynHandle, int>> &faceMap() const { return m_faceMap; }
 
+    // From here on the command appends a copy of the appended mesh as it is now, taken to the
+    // target's space, instead of the mesh itself; nothing when it holds such a copy already.
+    void takeOwnCopy();
+
 private:
-    const VAZevir::AffineTransform *sourceSpace() const;
-    const VAZevir::AffineTransform *targetSpace() const;
 
     Facetry::SharedPointer<Facetry::Mesh> m_target;
     Facetry::SharedPointer<Facetry::Mesh> m_appended;
@@ -121,12 +124,10 @@ private:
     std::vector<Facetry::VertexDynHandle> m_vertexMap;
     std::vector<std::pair<Facetry::FaceDynHandle, int>> m_faceMap;
     // Set while the appended mesh is still in its own space: the transforms of its space and of
-    // the target's, each with whether it is given.
+    // the target's (none: identity).
     bool m_inSourceSpace = false;
-    bool m_hasFrom = false;
-    bool m_hasTo = false;
-    VAZevir::AffineTransform m_from;
-    VAZevir::AffineTransform m_to;
+    std::optional<VAZevir::AffineTransform> m_from;
+    std::optional<VAZevir::AffineTransform> m_to;
 };
 
 // The join on the scene undo stack ("Join"). Redo: the offsets from A's mesh and dispatcher, the

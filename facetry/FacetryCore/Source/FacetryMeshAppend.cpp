@@ -9,9 +9,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <iterator>
-#include <type_traits>
-#include <utility>
 #include <vector>
 
 namespace Facetry {
@@ -49,9 +46,9 @@ const auto &values(const MeshKernel &kernel, Handle handle)
     return kernel.property(handle).data_vector();
 }
 
-// Makes room for count more values at the end of array, growing it as a resize of the kernel
-// would (to the size plus the larger of the size and count), so that the values can be written
-// once, straight into the new slots: no value-initialisation of slots that are written next.
+// Makes room for count more values at the end of array, growing it geometrically as an insert
+// would (to the size plus the larger of the size and count), so that computed values can be
+// appended one by one without a reallocation and without value-initialising the new slots first.
 template<typename T>
 std::vector<T> &grown(std::vector<T> &array, std::size_t count)
 {
@@ -60,57 +57,11 @@ std::vector<T> &grown(std::vector<T> &array, std::size_t count)
     return array;
 }
 
-// Appends the first count values of from to array.
+// Appends the first count values of from to array, each written once.
 template<typename T>
 void appendValues(std::vector<T> &array, const std::vector<T> &from, std::size_t count)
 {
-    grown(array, count);
     array.insert(array.end(), from.begin(), from.begin() + std::ptrdiff_t(count));
-}
-
-// A forward iterator over the values value(i) for i from a start on, so that a computed range
-// goes into a vector through one insert: written once, without a size check per value.
-template<typename Value>
-class ComputedValues
-{
-public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = std::decay_t<decltype(std::declval<const Value &>()(std::size_t(0)))>;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const value_type *;
-    using reference = value_type;
-
-    ComputedValues(const Value &value, std::size_t index)
-        : m_value(&value)
-        , m_index(index)
-    { }
-
-    value_type operator*() const { return (*m_value)(m_index); }
-    ComputedValues &operator++()
-    {
-        ++m_index;
-        return *this;
-    }
-    ComputedValues operator++(int)
-    {
-        ComputedValues before = *this;
-        ++m_index;
-        return before;
-    }
-    bool operator==(const ComputedValues &other) const { return m_index == other.m_index; }
-    bool operator!=(const ComputedValues &other) const { return m_index != other.m_index; }
-
-private:
-    const Value *m_value;
-    std::size_t m_index;
-};
-
-// Appends value(0) to value(count - 1) to array.
-template<typename T, typename Value>
-void appendComputed(std::vector<T> &array, std::size_t count, const Value &value)
-{
-    grown(array, count);
-    array.insert(array.end(), ComputedValues<Value>(value, 0), ComputedValues<Value>(value, count));
 }
 
 } // namespace
@@ -155,16 +106,15 @@ bool Mesh::appendMesh(const Mesh &source, int materialOffset, int textureOffset,
         if (source.d->findTangents()) {
             appendValues(tangents, values(from, source.d->tangents), vertices);
         } else {
-            grown(tangents, vertices);
             tangents.resize(tangents.size() + vertices, OpenMesh::Vec3f(0.0f, 0.0f, 0.0f));
         }
     }
     // Fresh ids in index order, vertices first: the generator's next ids.
     const long long firstId = d->idGenerator.next();
     d->idGenerator.setNext(firstId + vertexCount + faceCount);
-    std::vector<VertexDynHandle> &newVertexIds = values(to, d->vertexIds);
-    appendComputed(newVertexIds, vertices,
-        [firstId](std::size_t v) { return VertexDynHandle(firstId + (long long)(v)); });
+    std::vector<VertexDynHandle> &newVertexIds = grown(values(to, d->vertexIds), vertices);
+    for (int v = 0; v < vertexCount; ++v)
+        newVertexIds.emplace_back(firstId + v);
     if (vertexIds)
         vertexIds->insert(vertexIds->end(), newVertexIds.end() - vertexCount, newVertexIds.end());
 
@@ -177,28 +127,25 @@ bool Mesh::appendMesh(const Mesh &source, int materialOffset, int textureOffset,
     appendValues(values(to, to.face_normals_pph()), values(from, from.face_normals_pph()), faces);
     appendValues(values(to, to.face_status_pph()), values(from, from.face_status_pph()), faces);
     const FaceTextureData *sourceTextures = values(from, source.d->faceTextures).data();
-    const auto shiftedIds = [&](std::size_t f) {
-        FaceTextureData ids;
-        ids.materialId = sourceTextures[f].materialId + materialOffset;
-        ids.textureId
-            = sourceTextures[f].textureId >= 0 ? sourceTextures[f].textureId + textureOffset : -1;
-        return ids;
-    };
-    appendComputed(values(to, d->faceTextures), faces, shiftedIds);
+    std::vector<FaceTextureData> &textures = grown(values(to, d->faceTextures), faces);
     MeshTextureData &counts = to.property(d->meshTextures);
     int materialsNum = counts.materialsNum;
     int texturesNum = counts.texturesNum;
     for (std::size_t f = 0; f < faces; ++f) {
-        const FaceTextureData ids = shiftedIds(f);
+        FaceTextureData ids;
+        ids.materialId = sourceTextures[f].materialId + materialOffset;
+        ids.textureId
+            = sourceTextures[f].textureId >= 0 ? sourceTextures[f].textureId + textureOffset : -1;
         materialsNum = std::max(materialsNum, ids.materialId + 1);
         texturesNum = std::max(texturesNum, ids.textureId + 1);
+        textures.push_back(ids);
     }
     counts.materialsNum = materialsNum;
     counts.texturesNum = texturesNum;
-    std::vector<FaceDynHandle> &newFaceIds = values(to, d->faceIds);
     const long long firstFaceId = firstId + vertexCount;
-    appendComputed(newFaceIds, faces,
-        [firstFaceId](std::size_t f) { return FaceDynHandle(firstFaceId + (long long)(f)); });
+    std::vector<FaceDynHandle> &newFaceIds = grown(values(to, d->faceIds), faces);
+    for (int f = 0; f < faceCount; ++f)
+        newFaceIds.emplace_back(firstFaceId + f);
     if (faceIds)
         faceIds->insert(faceIds->end(), newFaceIds.end() - faceCount, newFaceIds.end());
 
