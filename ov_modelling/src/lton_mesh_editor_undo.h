@@ -28,6 +28,8 @@
 #include <QString>
 #include <QUndoCommand>
 
+#include <cstddef>
+
 namespace LTOVNodes {
 
 namespace MeshEditUndo {
@@ -37,6 +39,13 @@ void warnStepOutOfStep(const QString &text, bool undo);
 // Stored start positions of selected vertices become their current positions; entries of
 // vertices that are no longer in the mesh are left alone.
 void renewStoredPositions(LTTracer::Selection &selection, const Facetry::Mesh &mesh);
+// How a move step's first run finds the stored start positions of the listed vertices: PerVertex
+// searches them once per listed vertex (cheap for a few vertices), Table walks them once into a
+// table over the mesh's vertices and renews the others in the same walk (cheap for many). Both
+// give the same step and the same stored positions; startLookupFor chooses by the numbers of
+// listed vertices, stored positions and mesh vertices.
+enum class StartLookup { PerVertex, Table };
+StartLookup startLookupFor(int listed, std::size_t stored, int vertexCount);
 // Tells every UV painter of the object graph that holds node that the texture atlas changed;
 // nothing for a null node or one whose parent is not an object graph.
 void tellUvPainters(const NodeMeshEditor *node);
@@ -164,6 +173,9 @@ protected:
     bool clearSelection;
     QDomDocument parameterDocument;
     QDomElement parameters;
+    // Set by an execute that left every stored start position of the selection renewed: the
+    // refresh after that run skips its own renewal.
+    bool storedPositionsRenewed = false;
 
 private:
     static DrawerSharedData<SharedT> sharedOf(NodeT *node)
@@ -182,8 +194,9 @@ private:
         }
         static_cast<const LTTracer::TriangleMesh *>(node)->update();
         node->sendNotification(LTNodes::NodeSubscriber::ContentChanged);
-        if (shared && mesh)
+        if (shared && mesh && !storedPositionsRenewed)
             MeshEditUndo::renewStoredPositions(shared->selection, *mesh);
+        storedPositionsRenewed = false;
         if (callback)
             callback->redrawScene();
     }
@@ -199,8 +212,9 @@ using MeshEditorCommandUndo
 
 // An interactive move, rotation or scaling of the selected elements, already made on the mesh
 // when the command is built, as one step. The first redo puts every vertex of the selection's
-// vertex list back to its stored start position and runs one composite of "Set Vertex" commands
-// that moves each to the position it had when the command was made; later runs go through the
+// vertex list back to its stored start position and runs one composite (empty text) that moves
+// each, in list order, to the position it had when the command was made (one "Set Vertex" command
+// over all of them, the same edit as one such command per vertex); later runs go through the
 // command manager. A listed vertex without a stored start position, or not in the mesh, counts as
 // not moved. No parameters are stored and the selection is kept. The shared state and the buffer
 // are not used (the node's shared state is found again at each run). Ownership as for the mesh
