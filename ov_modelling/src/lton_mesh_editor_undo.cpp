@@ -133,12 +133,13 @@ void MoveVertexUndo::execute(NodeMeshEditor *node,
         kernel.set_point(vertex, Facetry::cvt(*start));
         moves->add(Facetry::cvt(vertex), moved);
     }
-    // The positions were written into the kernel directly.
-    mesh->markEdited();
     Facetry::SharedPointer<Facetry::CompositeCommand> composite(
         new Facetry::CompositeCommand(std::string()));
-    if (moves->count() > 0)
+    if (moves->count() > 0) {
+        // The positions were written into the kernel directly.
+        mesh->markEdited();
         composite->add(Facetry::SharedPointer<Facetry::Command>(moves.ptr()));
+    }
     manager->execute(Facetry::SharedPointer<Facetry::Command>(composite.ptr()), nullptr);
 
     if (lookup == MeshEditUndo::StartLookup::Table) {

@@ -57,7 +57,8 @@ void tellUvPainters(const NodeMeshEditor *node);
 // node's selection and the parameters stored at construction and runs them through the command
 // manager as one step; every later undo and redo moves the manager by that step. Each run ends
 // with the node's refresh: normals, the drawers' dirty flag, the traced shape, the geometry event
-// (8), the stored start positions of the selection, and a redraw when there is a callback.
+// (8), the stored start positions of the selection (unless the run's execute renewed them all
+// already, see storedPositionsRenewed), and a redraw when there is a callback.
 //
 // Lock step: the command remembers the geometry command its first run added (none when the run
 // added no step) and moves the manager only while that command is the manager's next entry in
@@ -216,7 +217,10 @@ using MeshEditorCommandUndo
 // each, in list order, to the position it had when the command was made (one "Set Vertex" command
 // over all of them, the same edit as one such command per vertex); later runs go through the
 // command manager. A listed vertex without a stored start position, or not in the mesh, counts as
-// not moved. No parameters are stored and the selection is kept. The shared state and the buffer
+// not moved. For many listed vertices the first run renews the stored start positions itself
+// (in the walk that finds them, and for the moved vertices once they moved), so that they are
+// already renewed when the refresh's geometry event goes out; the refresh does not walk them
+// again. No parameters are stored and the selection is kept. The shared state and the buffer
 // are not used (the node's shared state is found again at each run). Ownership as for the mesh
 // edits; interface thread only.
 class MoveVertexUndo : public MeshEditorCommandUndo
