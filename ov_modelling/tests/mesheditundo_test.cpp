@@ -493,8 +493,8 @@ TEST_F(MeshEditUndoTest, AMoveStepMovesAndStoresAsOneSetVertexCommandPerVertexWo
             EXPECT_EQ(selection.vertices, c.listed) << when;
         };
 
-        host.notifyChange(new LTOVNodes::MoveVertexUndo(QStringLiteral("Vertices Move"), node,
-            node->commandManager, shared, &host, nullptr));
+        host.notifyChange(new LTOVNodes::MoveVertexUndo(
+            QStringLiteral("Vertices Move"), node, node->commandManager, shared, &host, nullptr));
         referenceMove(referenceMesh, reference, referenceManager);
         expectSame("pushed");
         EXPECT_EQ(host.stack.count(), 1);

@@ -85,7 +85,8 @@ TEST(SetVerticesCmd, MakesTheMovesOfOneSetVertexCmdPerEntry)
     for (const Move &move : moves) {
         reference->setVertex(VertexHandle(move.vertex), move.from);
         mesh->setVertex(VertexHandle(move.vertex), move.from);
-        composite->add(new SetVertexCmd(reference, VertexHandle(move.vertex), move.to, "Set Vertex"));
+        composite->add(
+            new SetVertexCmd(reference, VertexHandle(move.vertex), move.to, "Set Vertex"));
         list->add(VertexHandle(move.vertex), move.to);
     }
     EXPECT_EQ(list->count(), 4u);
@@ -108,8 +109,8 @@ TEST(SetVerticesCmd, MakesTheMovesOfOneSetVertexCmdPerEntry)
     EXPECT_EQ(position(*mesh, fourId), Vec3(6.0f, 6.0f, 6.0f));
 
     // Removing vertex 0 compacts the mesh: the vertices move to other slots and are found by id.
-    referenceManager.execute(new DeleteFaceCmd(reference, {FaceHandle(0)}, true, "Delete Face"),
-        nullptr);
+    referenceManager.execute(
+        new DeleteFaceCmd(reference, {FaceHandle(0)}, true, "Delete Face"), nullptr);
     manager.execute(new DeleteFaceCmd(mesh, {FaceHandle(0)}, true, "Delete Face"), nullptr);
     ASSERT_NE(10, mesh->getVertexHandle(VertexDynHandle(newId)).idx());
     for (int step = 0; step < 2; ++step) {
