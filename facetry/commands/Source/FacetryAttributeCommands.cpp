@@ -1,6 +1,7 @@
 #include "FacetryAttributeCommands.h"
 
 #include "FacetryMesh.h"
+#include "FacetryMeshImpl.h"
 #include "ltu_statusobserver.h"
 
 namespace Facetry {
@@ -207,23 +208,40 @@ void SetVerticesCmd::execute(VAZevir::StatusObserver *observer)
 
 void SetVerticesCmd::undo(VAZevir::StatusObserver *)
 {
-    Mesh &mesh = m_mesh.reference();
-    // Moving vertices adds and removes none: one count serves the whole run.
-    const int count = VertexPositionAccess::count(mesh);
-    for (auto entry = m_entries.rbegin(); entry != m_entries.rend(); ++entry) {
-        writeElementValue<VertexPositionAccess>(
-            mesh, count, entry->vertex, entry->slot, entry->oldPosition);
-    }
+    write(m_entries.rbegin(), m_entries.rend(), &Entry::oldPosition);
 }
 
 void SetVerticesCmd::redo(VAZevir::StatusObserver *)
 {
+    write(m_entries.begin(), m_entries.end(), &Entry::newPosition);
+}
+
+template<typename Iterator>
+void SetVerticesCmd::write(Iterator first, Iterator last, Vec3 Entry::*position)
+{
     Mesh &mesh = m_mesh.reference();
+    MeshKernel &kernel = mesh.getMeshData();
+    OpenMesh::VPropHandleT<VertexDynHandle> ids;
+    const bool withIds = kernel.get_property_handle(ids, MeshPropertyName::vertexIds);
+    // Moving vertices adds and removes none: one count serves the whole run.
     const int count = VertexPositionAccess::count(mesh);
-    for (Entry &entry : m_entries) {
-        writeElementValue<VertexPositionAccess>(
-            mesh, count, entry.vertex, entry.slot, entry.newPosition);
+    bool written = false;
+    for (Iterator entry = first; entry != last; ++entry) {
+        // Where the slot still carries the entry's id (a valid one, taken by add), the check of
+        // writeElementValue holds without issuing anything: the kernel is written directly.
+        // Anything else takes that check and its search.
+        const VertexHandle slot = entry->slot;
+        if (withIds && slot.isValid() && slot.idx() < count
+            && kernel.property(ids, cvt(slot)) == entry->vertex) {
+            kernel.set_point(cvt(slot), cvt((*entry).*position));
+            written = true;
+        } else {
+            writeElementValue<VertexPositionAccess>(
+                mesh, count, entry->vertex, entry->slot, (*entry).*position);
+        }
     }
+    if (written)
+        mesh.markEdited();
 }
 
 bool SetVerticesCmd::isUndoAble() const

@@ -154,6 +154,10 @@ private:
         Vec3 newPosition;
     };
 
+    // Writes the entries' positions (the member position of each) in the order of the range.
+    template<typename Iterator>
+    void write(Iterator first, Iterator last, Vec3 Entry::*position);
+
     SharedPointer<Mesh> m_mesh;
     std::vector<Entry> m_entries;
 };
