@@ -8,8 +8,6 @@
 
 #include <QDebug>
 
-#include <algorithm>
-
 namespace LTOVNodes {
 
 namespace MeshEditUndo {
@@ -33,15 +31,6 @@ void renewStoredPositions(LTTracer::Selection &selection, const Facetry::Mesh &m
         if (entry.first >= 0 && entry.first < count)
             entry.second = Facetry::cvt(points[entry.first]);
     }
-}
-
-StartLookup startLookupFor(int listed, std::size_t stored, int vertexCount)
-{
-    // A search per listed vertex costs about a tree's depth of steps each; the table one walk
-    // over the stored positions and the filling of two slots per mesh vertex.
-    const std::size_t table = stored + std::size_t(std::max(vertexCount, 0)) / 8;
-    return 8 * std::size_t(std::max(listed, 0)) > table ? StartLookup::Table
-                                                        : StartLookup::PerVertex;
 }
 
 void tellUvPainters(const NodeMeshEditor *node)
@@ -80,57 +69,23 @@ void MoveVertexUndo::execute(NodeMeshEditor *node,
     Facetry::SharedPointer<Facetry::Mesh> mesh = node->mesh();
     if (!manager || !mesh || !shared)
         return;
-    LTTracer::Selection &selection = shared->selection;
+    const LTTracer::Selection &selection = shared->selection;
     const QList<int> &vertices = selection.vertices;
     const int count = mesh->vertexCount();
     Facetry::MeshKernel &kernel = mesh->getMeshData().data();
-    // The stored start position of each listed vertex, in list order; null for a vertex without
-    // one or outside the mesh.
-    std::vector<Facetry::Vec3 *> starts;
-    starts.reserve(std::size_t(vertices.size()));
-    const MeshEditUndo::StartLookup lookup
-        = MeshEditUndo::startLookupFor(vertices.size(), selection.positions.size(), count);
-    if (lookup == MeshEditUndo::StartLookup::Table) {
-        // One walk over the stored positions finds those of the listed vertices and renews the
-        // others, whose vertices this run does not move: the refresh after the run then has no
-        // walk of its own to make (the listed ones are renewed below, once the moves ran).
-        std::vector<unsigned char> listed(std::size_t(count), 0);
-        for (int v : vertices) {
-            if (v >= 0 && v < count)
-                listed[std::size_t(v)] = 1;
-        }
-        std::vector<Facetry::Vec3 *> table(std::size_t(count), nullptr);
-        const Facetry::MeshKernel::Point *points = kernel.points();
-        for (auto &entry : selection.positions) {
-            if (entry.first < 0 || entry.first >= count)
-                continue;
-            if (listed[std::size_t(entry.first)])
-                table[std::size_t(entry.first)] = &entry.second;
-            else
-                entry.second = Facetry::cvt(points[entry.first]);
-        }
-        for (int v : vertices)
-            starts.push_back(v >= 0 && v < count ? table[std::size_t(v)] : nullptr);
-    } else {
-        for (int v : vertices) {
-            const auto entry = selection.positions.find(v);
-            const bool found = v >= 0 && v < count && entry != selection.positions.end();
-            starts.push_back(found ? &entry->second : nullptr);
-        }
-    }
-
     // One command over all moved vertices: the same moves, in list order, as one "Set Vertex"
-    // command per vertex, without a hundred thousand command objects for a large selection.
+    // command per vertex, without a hundred thousand command objects for a large selection. The
+    // stored start positions are sorted by vertex: a binary search for each listed vertex.
     Facetry::SharedPointer<Facetry::SetVerticesCmd> moves(
         new Facetry::SetVerticesCmd(mesh, "Set Vertex"));
-    moves->reserve(starts.size());
-    for (int k = 0; k < vertices.size(); ++k) {
-        const Facetry::Vec3 *start = starts[std::size_t(k)];
-        if (!start)
+    moves->reserve(std::size_t(vertices.size()));
+    for (int v : vertices) {
+        const auto start = selection.positions.find(v);
+        if (v < 0 || v >= count || start == selection.positions.end())
             continue;
-        const OpenMesh::VertexHandle vertex(vertices[k]);
+        const OpenMesh::VertexHandle vertex(v);
         const Facetry::Vec3 moved = Facetry::cvt(kernel.point(vertex));
-        kernel.set_point(vertex, Facetry::cvt(*start));
+        kernel.set_point(vertex, Facetry::cvt(start->second));
         moves->add(Facetry::cvt(vertex), moved);
     }
     Facetry::SharedPointer<Facetry::CompositeCommand> composite(
@@ -141,15 +96,6 @@ void MoveVertexUndo::execute(NodeMeshEditor *node,
         composite->add(Facetry::SharedPointer<Facetry::Command>(moves.ptr()));
     }
     manager->execute(Facetry::SharedPointer<Facetry::Command>(composite.ptr()), nullptr);
-
-    if (lookup == MeshEditUndo::StartLookup::Table) {
-        const Facetry::MeshKernel::Point *points = kernel.points();
-        for (int k = 0; k < vertices.size(); ++k) {
-            if (Facetry::Vec3 *start = starts[std::size_t(k)])
-                *start = Facetry::cvt(points[vertices[k]]);
-        }
-        storedPositionsRenewed = true;
-    }
 }
 
 SelectionUndo::SelectionUndo(

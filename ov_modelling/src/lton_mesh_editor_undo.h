@@ -28,8 +28,6 @@
 #include <QString>
 #include <QUndoCommand>
 
-#include <cstddef>
-
 namespace LTOVNodes {
 
 namespace MeshEditUndo {
@@ -39,13 +37,6 @@ void warnStepOutOfStep(const QString &text, bool undo);
 // Stored start positions of selected vertices become their current positions; entries of
 // vertices that are no longer in the mesh are left alone.
 void renewStoredPositions(LTTracer::Selection &selection, const Facetry::Mesh &mesh);
-// How a move step's first run finds the stored start positions of the listed vertices: PerVertex
-// searches them once per listed vertex (cheap for a few vertices), Table walks them once into a
-// table over the mesh's vertices and renews the others in the same walk (cheap for many). Both
-// give the same step and the same stored positions; startLookupFor chooses by the numbers of
-// listed vertices, stored positions and mesh vertices.
-enum class StartLookup { PerVertex, Table };
-StartLookup startLookupFor(int listed, std::size_t stored, int vertexCount);
 // Tells every UV painter of the object graph that holds node that the texture atlas changed;
 // nothing for a null node or one whose parent is not an object graph.
 void tellUvPainters(const NodeMeshEditor *node);
@@ -57,8 +48,7 @@ void tellUvPainters(const NodeMeshEditor *node);
 // node's selection and the parameters stored at construction and runs them through the command
 // manager as one step; every later undo and redo moves the manager by that step. Each run ends
 // with the node's refresh: normals, the drawers' dirty flag, the traced shape, the geometry event
-// (8), the stored start positions of the selection (unless the run's execute renewed them all
-// already, see storedPositionsRenewed), and a redraw when there is a callback.
+// (8), the stored start positions of the selection, and a redraw when there is a callback.
 //
 // Lock step: the command remembers the geometry command its first run added (none when the run
 // added no step) and moves the manager only while that command is the manager's next entry in
@@ -174,9 +164,6 @@ protected:
     bool clearSelection;
     QDomDocument parameterDocument;
     QDomElement parameters;
-    // Set by an execute that left every stored start position of the selection renewed: the
-    // refresh after that run skips its own renewal.
-    bool storedPositionsRenewed = false;
 
 private:
     static DrawerSharedData<SharedT> sharedOf(NodeT *node)
@@ -195,9 +182,8 @@ private:
         }
         static_cast<const LTTracer::TriangleMesh *>(node)->update();
         node->sendNotification(LTNodes::NodeSubscriber::ContentChanged);
-        if (shared && mesh && !storedPositionsRenewed)
+        if (shared && mesh)
             MeshEditUndo::renewStoredPositions(shared->selection, *mesh);
-        storedPositionsRenewed = false;
         if (callback)
             callback->redrawScene();
     }
@@ -217,10 +203,7 @@ using MeshEditorCommandUndo
 // each, in list order, to the position it had when the command was made (one "Set Vertex" command
 // over all of them, the same edit as one such command per vertex); later runs go through the
 // command manager. A listed vertex without a stored start position, or not in the mesh, counts as
-// not moved. For many listed vertices the first run renews the stored start positions itself
-// (in the walk that finds them, and for the moved vertices once they moved), so that they are
-// already renewed when the refresh's geometry event goes out; the refresh does not walk them
-// again. No parameters are stored and the selection is kept. The shared state and the buffer
+// not moved. No parameters are stored and the selection is kept. The shared state and the buffer
 // are not used (the node's shared state is found again at each run). Ownership as for the mesh
 // edits; interface thread only.
 class MoveVertexUndo : public MeshEditorCommandUndo

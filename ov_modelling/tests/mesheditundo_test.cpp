@@ -439,21 +439,17 @@ void referenceMove(
 
 TEST_F(MeshEditUndoTest, AMoveStepMovesAndStoresAsOneSetVertexCommandPerVertexWould)
 {
-    using LTOVNodes::MeshEditUndo::StartLookup;
     struct Case
     {
         const char *name;
         QList<int> listed;
         std::vector<int> stale;
-        StartLookup lookup;
     };
     // Vertex 3 is moved without a stored start position, 42 lies outside the mesh (and has a
     // stored position), 1 is listed twice; unlisted vertices have stale stored positions.
     const Case cases[] = {
-        {"many listed: one walk over the stored positions", {1, 5, 1, 3, 42}, {6},
-            StartLookup::Table},
-        {"one listed among many stored: a search each", {5}, {0, 1, 2, 3, 4, 6, 7},
-            StartLookup::PerVertex},
+        {"many listed, out of order", {1, 5, 1, 3, 42}, {6}},
+        {"one listed among many stored", {5}, {0, 1, 2, 3, 4, 6, 7}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -479,9 +475,6 @@ TEST_F(MeshEditUndoTest, AMoveStepMovesAndStoresAsOneSetVertexCommandPerVertexWo
                 mesh->setVertex(
                     Facetry::VertexHandle(v), mesh->vertex(v) + Facetry::Vec3(0.5f, 0.25f, 2.0f));
         }
-        ASSERT_EQ(LTOVNodes::MeshEditUndo::startLookupFor(
-                      selection.vertices.size(), selection.positions.size(), mesh->vertexCount()),
-            c.lookup);
 
         MeshPtr referenceMesh(new Facetry::Mesh(*mesh));
         LTTracer::Selection reference = selection;
