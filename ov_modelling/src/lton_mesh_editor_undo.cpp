@@ -8,6 +8,10 @@
 
 #include <QDebug>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace LTOVNodes {
 
 namespace MeshEditUndo {
@@ -73,19 +77,39 @@ void MoveVertexUndo::execute(NodeMeshEditor *node,
     const QList<int> &vertices = selection.vertices;
     const int count = mesh->vertexCount();
     Facetry::MeshKernel &kernel = mesh->getMeshData().data();
+    // The stored start position of each listed vertex, in list order; null for a vertex without
+    // one or outside the mesh. The stored positions are in vertex order, and so are the listed
+    // vertices once sorted (a vertex selection's list mostly is already): one walk over both finds
+    // them all, where a search per listed vertex would cost a binary search each.
+    std::vector<std::pair<int, int>> byVertex; // (vertex, place in the list)
+    byVertex.reserve(std::size_t(vertices.size()));
+    for (int k = 0; k < vertices.size(); ++k)
+        byVertex.emplace_back(vertices[k], k);
+    if (!std::is_sorted(byVertex.begin(), byVertex.end()))
+        std::sort(byVertex.begin(), byVertex.end());
+    std::vector<const Facetry::Vec3 *> starts(std::size_t(vertices.size()), nullptr);
+    auto stored = selection.positions.begin();
+    for (const auto &listed : byVertex) {
+        if (listed.first < 0 || listed.first >= count)
+            continue;
+        while (stored != selection.positions.end() && stored->first < listed.first)
+            ++stored;
+        if (stored != selection.positions.end() && stored->first == listed.first)
+            starts[std::size_t(listed.second)] = &stored->second;
+    }
+
     // One command over all moved vertices: the same moves, in list order, as one "Set Vertex"
-    // command per vertex, without a hundred thousand command objects for a large selection. The
-    // stored start positions are sorted by vertex: a binary search for each listed vertex.
+    // command per vertex, without a hundred thousand command objects for a large selection.
     Facetry::SharedPointer<Facetry::SetVerticesCmd> moves(
         new Facetry::SetVerticesCmd(mesh, "Set Vertex"));
-    moves->reserve(std::size_t(vertices.size()));
-    for (int v : vertices) {
-        const auto start = selection.positions.find(v);
-        if (v < 0 || v >= count || start == selection.positions.end())
+    moves->reserve(starts.size());
+    for (int k = 0; k < vertices.size(); ++k) {
+        const Facetry::Vec3 *start = starts[std::size_t(k)];
+        if (!start)
             continue;
-        const OpenMesh::VertexHandle vertex(v);
+        const OpenMesh::VertexHandle vertex(vertices[k]);
         const Facetry::Vec3 moved = Facetry::cvt(kernel.point(vertex));
-        kernel.set_point(vertex, Facetry::cvt(start->second));
+        kernel.set_point(vertex, Facetry::cvt(*start));
         moves->add(Facetry::cvt(vertex), moved);
     }
     Facetry::SharedPointer<Facetry::CompositeCommand> composite(

@@ -445,11 +445,12 @@ TEST_F(MeshEditUndoTest, AMoveStepMovesAndStoresAsOneSetVertexCommandPerVertexWo
         QList<int> listed;
         std::vector<int> stale;
     };
-    // Vertex 3 is moved without a stored start position, 42 lies outside the mesh (and has a
-    // stored position), 1 is listed twice; unlisted vertices have stale stored positions.
+    // Vertex 3 is moved without a stored start position, -1 and 42 lie outside the mesh (and
+    // have stored positions), 1 is listed twice; unlisted vertices have stale stored positions.
     const Case cases[] = {
         {"many listed, out of order", {1, 5, 1, 3, 42}, {6}},
         {"one listed among many stored", {5}, {0, 1, 2, 3, 4, 6, 7}},
+        {"listed in ascending order, one below the mesh", {-1, 1, 3, 5, 42}, {0, 2}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -463,11 +464,12 @@ TEST_F(MeshEditUndoTest, AMoveStepMovesAndStoresAsOneSetVertexCommandPerVertexWo
         selection.mode = 1;
         selection.vertices = c.listed;
         for (int v : c.listed) {
-            if (v != 3 && v < mesh->vertexCount())
+            if (v != 3 && v >= 0 && v < mesh->vertexCount())
                 selection.positions[v] = mesh->vertex(v);
         }
         for (int v : c.stale)
             selection.positions[v] = Facetry::Vec3(9.0f, 9.0f, float(v));
+        selection.positions[-1] = Facetry::Vec3(7.0f, 7.0f, 7.0f);
         selection.positions[42] = Facetry::Vec3(6.0f, 6.0f, 6.0f);
         // The drag moved the listed vertices.
         for (int v : {1, 3, 5}) {
