@@ -147,17 +147,16 @@ TEST(VertexPositions, BehavesAsAStdMapOverMixedOperations)
     };
     const Case cases[] = {
         {"ascending fill appends, then overwrites and reads",
-            {{Op::Subscript, {0}}, {Op::Subscript, {2}}, {Op::Subscript, {5}},
-                {Op::Subscript, {2}}, {Op::Touch, {5}}, {Op::Touch, {7}}, {Op::Touch, {1}}}},
+            {{Op::Subscript, {0}}, {Op::Subscript, {2}}, {Op::Subscript, {5}}, {Op::Subscript, {2}},
+                {Op::Touch, {5}}, {Op::Touch, {7}}, {Op::Touch, {1}}}},
         {"insertions before, between and after; insert and emplace keep what is there",
             {{Op::Insert, {10}}, {Op::Insert, {3}}, {Op::Emplace, {7}}, {Op::Insert, {7}},
-                {Op::Emplace, {3}}, {Op::Subscript, {-2}}, {Op::Insert, {11}},
-                {Op::Emplace, {0}}}},
+                {Op::Emplace, {3}}, {Op::Subscript, {-2}}, {Op::Insert, {11}}, {Op::Emplace, {0}}}},
         {"erasures of the first, the last, a middle and an absent key",
-            {{Op::Subscript, {4}}, {Op::Subscript, {1}}, {Op::Subscript, {9}},
-                {Op::Subscript, {6}}, {Op::EraseKey, {1}}, {Op::EraseKey, {9}},
-                {Op::EraseFound, {4}}, {Op::EraseKey, {5}}, {Op::EraseFound, {8}},
-                {Op::EraseFound, {6}}, {Op::EraseKey, {6}}, {Op::Subscript, {3}}}},
+            {{Op::Subscript, {4}}, {Op::Subscript, {1}}, {Op::Subscript, {9}}, {Op::Subscript, {6}},
+                {Op::EraseKey, {1}}, {Op::EraseKey, {9}}, {Op::EraseFound, {4}},
+                {Op::EraseKey, {5}}, {Op::EraseFound, {8}}, {Op::EraseFound, {6}},
+                {Op::EraseKey, {6}}, {Op::Subscript, {3}}}},
         {"bulk assignment: out of order, repeated keys (the later wins), over stored keys",
             {{Op::Subscript, {5}}, {Op::Subscript, {20}}, {Op::Assign, {9, 3, 20, 3, 40, 9, 1}},
                 {Op::Assign, {}}, {Op::Assign, {41, 45, 43}}, {Op::Assign, {46, 47}},
@@ -198,7 +197,7 @@ TEST(VertexPositions, ALongRandomSequenceEndsAsAStdMap)
     VertexPositions positions;
     Reference reference;
     for (int i = 0; i < 2000; ++i) {
-        Step step{Op(opOf(random)), {}};
+        Step step {Op(opOf(random)), {}};
         // Clear rarely, so that the container grows to many entries between clears.
         if (step.op == Op::Clear && random() % 8 != 0)
             step.op = Op::Subscript;
