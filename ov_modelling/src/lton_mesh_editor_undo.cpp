@@ -4,8 +4,13 @@
 #include "lton_uvpainter.h"
 
 #include "FacetryAttributeCommands.h"
+#include "FacetryMeshImpl.h"
 
 #include <QDebug>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace LTOVNodes {
 
@@ -21,9 +26,14 @@ void warnStepOutOfStep(const QString &text, bool undo)
 void renewStoredPositions(LTTracer::Selection &selection, const Facetry::Mesh &mesh)
 {
     const int count = mesh.vertexCount();
+    if (count == 0)
+        return;
+    // Straight from the kernel's point array: this runs after every mesh edit, over every stored
+    // position.
+    const Facetry::MeshKernel::Point *points = mesh.getMeshData().data().points();
     for (auto &entry : selection.positions) {
         if (entry.first >= 0 && entry.first < count)
-            entry.second = mesh.vertex(entry.first);
+            entry.second = Facetry::cvt(points[entry.first]);
     }
 }
 
@@ -64,17 +74,50 @@ void MoveVertexUndo::execute(NodeMeshEditor *node,
     if (!manager || !mesh || !shared)
         return;
     const LTTracer::Selection &selection = shared->selection;
+    const QList<int> &vertices = selection.vertices;
     const int count = mesh->vertexCount();
+    Facetry::MeshKernel &kernel = mesh->getMeshData().data();
+    // The stored start position of each listed vertex, in list order; null for a vertex without
+    // one or outside the mesh. The stored positions are in vertex order, and so are the listed
+    // vertices once sorted (a vertex selection's list mostly is already): one walk over both finds
+    // them all, where a search per listed vertex would cost a binary search each.
+    std::vector<std::pair<int, int>> byVertex; // (vertex, place in the list)
+    byVertex.reserve(std::size_t(vertices.size()));
+    for (int k = 0; k < vertices.size(); ++k)
+        byVertex.emplace_back(vertices[k], k);
+    if (!std::is_sorted(byVertex.begin(), byVertex.end()))
+        std::sort(byVertex.begin(), byVertex.end());
+    std::vector<const Facetry::Vec3 *> starts(std::size_t(vertices.size()), nullptr);
+    auto stored = selection.positions.begin();
+    for (const auto &listed : byVertex) {
+        if (listed.first < 0 || listed.first >= count)
+            continue;
+        while (stored != selection.positions.end() && stored->first < listed.first)
+            ++stored;
+        if (stored != selection.positions.end() && stored->first == listed.first)
+            starts[std::size_t(listed.second)] = &stored->second;
+    }
+
+    // One command over all moved vertices: the same moves, in list order, as one "Set Vertex"
+    // command per vertex, without a hundred thousand command objects for a large selection.
+    Facetry::SharedPointer<Facetry::SetVerticesCmd> moves(
+        new Facetry::SetVerticesCmd(mesh, "Set Vertex"));
+    moves->reserve(starts.size());
+    for (int k = 0; k < vertices.size(); ++k) {
+        const Facetry::Vec3 *start = starts[std::size_t(k)];
+        if (!start)
+            continue;
+        const OpenMesh::VertexHandle vertex(vertices[k]);
+        const Facetry::Vec3 moved = Facetry::cvt(kernel.point(vertex));
+        kernel.set_point(vertex, Facetry::cvt(*start));
+        moves->add(Facetry::cvt(vertex), moved);
+    }
     Facetry::SharedPointer<Facetry::CompositeCommand> composite(
         new Facetry::CompositeCommand(std::string()));
-    for (int v : selection.vertices) {
-        const auto stored = selection.positions.find(v);
-        if (v < 0 || v >= count || stored == selection.positions.end())
-            continue;
-        const Facetry::Vec3 moved = mesh->vertex(v);
-        mesh->setVertex(Facetry::VertexHandle(v), stored->second);
-        composite->add(Facetry::SharedPointer<Facetry::Command>(
-            new Facetry::SetVertexCmd(mesh, Facetry::VertexHandle(v), moved, "Set Vertex")));
+    if (moves->count() > 0) {
+        // The positions were written into the kernel directly.
+        mesh->markEdited();
+        composite->add(Facetry::SharedPointer<Facetry::Command>(moves.ptr()));
     }
     manager->execute(Facetry::SharedPointer<Facetry::Command>(composite.ptr()), nullptr);
 }

@@ -199,8 +199,9 @@ using MeshEditorCommandUndo
 
 // An interactive move, rotation or scaling of the selected elements, already made on the mesh
 // when the command is built, as one step. The first redo puts every vertex of the selection's
-// vertex list back to its stored start position and runs one composite of "Set Vertex" commands
-// that moves each to the position it had when the command was made; later runs go through the
+// vertex list back to its stored start position and runs one composite (empty text) that moves
+// each, in list order, to the position it had when the command was made (one "Set Vertex" command
+// over all of them, the same edit as one such command per vertex); later runs go through the
 // command manager. A listed vertex without a stored start position, or not in the mesh, counts as
 // not moved. No parameters are stored and the selection is kept. The shared state and the buffer
 // are not used (the node's shared state is found again at each run). Ownership as for the mesh

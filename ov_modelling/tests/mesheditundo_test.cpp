@@ -1,6 +1,7 @@
 // The mesh edits on the scene undo stack: the first run and the replays through the node's command
 // manager in lock step with the stack, the refresh after every run, the parameters stored when a
-// command is made, finding the node again by its uid, and the element selection swap.
+// command is made, finding the node again by its uid, the move step against one vertex command per
+// vertex, and the element selection swap.
 
 #include "lton_mesh_editor_undo.h"
 #include "lton_mesheditor.h"
@@ -27,6 +28,8 @@
 #include <QUndoStack>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 using LTOVNodes::NodeMeshEditor;
 using LTOVNodes::SelectionUndo;
@@ -398,6 +401,109 @@ TEST_F(MeshEditUndoTest, ClearingTheSelectionKeepsTheModeOtherwiseStoredPosition
             host.stack.redo();
         }
         host.stack.clear();
+    }
+}
+
+namespace {
+
+// Stored positions of the vertices in the mesh become their current positions.
+void renewReference(LTTracer::Selection &selection, const Facetry::Mesh &mesh)
+{
+    for (auto &entry : selection.positions) {
+        if (entry.first >= 0 && entry.first < mesh.vertexCount())
+            entry.second = mesh.vertex(entry.first);
+    }
+}
+
+// The first run of a move step made with one "Set Vertex" command per listed vertex, on a mesh
+// and a selection of the test's own: what the move step is compared with.
+void referenceMove(
+    const MeshPtr &mesh, LTTracer::Selection &selection, Facetry::CommandManager &manager)
+{
+    Facetry::SharedPointer<Facetry::CompositeCommand> composite(
+        new Facetry::CompositeCommand(std::string()));
+    for (int v : selection.vertices) {
+        const auto stored = selection.positions.find(v);
+        if (v < 0 || v >= mesh->vertexCount() || stored == selection.positions.end())
+            continue;
+        const Facetry::Vec3 moved = mesh->vertex(v);
+        mesh->setVertex(Facetry::VertexHandle(v), stored->second);
+        composite->add(Facetry::SharedPointer<Facetry::Command>(
+            new Facetry::SetVertexCmd(mesh, Facetry::VertexHandle(v), moved, "Set Vertex")));
+    }
+    manager.execute(Facetry::SharedPointer<Facetry::Command>(composite.ptr()), nullptr);
+    renewReference(selection, *mesh);
+}
+
+} // namespace
+
+TEST_F(MeshEditUndoTest, AMoveStepMovesAndStoresAsOneSetVertexCommandPerVertexWould)
+{
+    struct Case
+    {
+        const char *name;
+        QList<int> listed;
+        std::vector<int> stale;
+    };
+    // Vertex 3 is moved without a stored start position, -1 and 42 lie outside the mesh (and
+    // have stored positions), 1 is listed twice; unlisted vertices have stale stored positions.
+    const Case cases[] = {
+        {"many listed, out of order", {1, 5, 1, 3, 42}, {6}},
+        {"one listed among many stored", {5}, {0, 1, 2, 3, 4, 6, 7}},
+        {"listed in ascending order, one below the mesh", {-1, 1, 3, 5, 42}, {0, 2}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        host.stack.clear();
+        node->commandManager->clear();
+        node->setMesh(makeCube());
+        const MeshPtr mesh = node->mesh();
+        Shared *shared = sharedOf(node);
+        LTTracer::Selection &selection = shared->selection;
+        selection.clear();
+        selection.mode = 1;
+        selection.vertices = c.listed;
+        for (int v : c.listed) {
+            if (v != 3 && v >= 0 && v < mesh->vertexCount())
+                selection.positions[v] = mesh->vertex(v);
+        }
+        for (int v : c.stale)
+            selection.positions[v] = Facetry::Vec3(9.0f, 9.0f, float(v));
+        selection.positions[-1] = Facetry::Vec3(7.0f, 7.0f, 7.0f);
+        selection.positions[42] = Facetry::Vec3(6.0f, 6.0f, 6.0f);
+        // The drag moved the listed vertices.
+        for (int v : {1, 3, 5}) {
+            if (c.listed.contains(v))
+                mesh->setVertex(
+                    Facetry::VertexHandle(v), mesh->vertex(v) + Facetry::Vec3(0.5f, 0.25f, 2.0f));
+        }
+
+        MeshPtr referenceMesh(new Facetry::Mesh(*mesh));
+        LTTracer::Selection reference = selection;
+        Facetry::CommandManager referenceManager(100);
+        auto expectSame = [&](const char *when) {
+            for (int v = 0; v < mesh->vertexCount(); ++v)
+                EXPECT_EQ(mesh->vertex(v), referenceMesh->vertex(v)) << when << " vertex " << v;
+            EXPECT_TRUE(selection.positions == reference.positions) << when;
+            EXPECT_EQ(selection.vertices, c.listed) << when;
+        };
+
+        host.notifyChange(new LTOVNodes::MoveVertexUndo(
+            QStringLiteral("Vertices Move"), node, node->commandManager, shared, &host, nullptr));
+        referenceMove(referenceMesh, reference, referenceManager);
+        expectSame("pushed");
+        EXPECT_EQ(host.stack.count(), 1);
+        EXPECT_EQ(node->commandManager->undoCommandsCount(), 1u);
+        EXPECT_EQ(node->commandManager->undoText(), std::string());
+
+        host.stack.undo();
+        referenceManager.undo(nullptr);
+        renewReference(reference, *referenceMesh);
+        expectSame("undone");
+        host.stack.redo();
+        referenceManager.redo(nullptr);
+        renewReference(reference, *referenceMesh);
+        expectSame("redone");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "FacetryAttributeCommands.h"
 
 #include "FacetryMesh.h"
+#include "FacetryMeshImpl.h"
 #include "ltu_statusobserver.h"
 
 namespace Facetry {
@@ -15,6 +16,21 @@ void withEdge(Mesh &mesh, const EdgeDynHandle &id, Write write)
     const EdgeHandle edge = mesh.getEdgeHandle(id);
     if (edge.isValid())
         write(edge);
+}
+
+// Writes value to the element with the id, looking first in the slot it was last found in and
+// searching by id only when that slot no longer carries it; slot is updated to where the element
+// was found (invalid when it is gone, and then nothing is written). count is the mesh's number of
+// elements of the kind.
+template<typename Access>
+void writeElementValue(Mesh &mesh, int count, const typename Access::Id &id,
+    typename Access::Handle &slot, const typename Access::Value &value)
+{
+    const bool slotHolds = slot.isValid() && slot.idx() < count && Access::id(mesh, slot) == id;
+    if (!slotHolds)
+        slot = Access::resolve(mesh, id);
+    if (slot.isValid())
+        Access::set(mesh, slot, value);
 }
 
 } // namespace
@@ -110,12 +126,7 @@ template<typename Access>
 void SetElementValueCmd<Access>::write(const Value &value)
 {
     Mesh &mesh = m_mesh.reference();
-    const bool slotHolds = m_slot.isValid() && m_slot.idx() < Access::count(mesh)
-        && Access::id(mesh, m_slot) == m_element;
-    if (!slotHolds)
-        m_slot = Access::resolve(mesh, m_element);
-    if (m_slot.isValid())
-        Access::set(mesh, m_slot, value);
+    writeElementValue<Access>(mesh, Access::count(mesh), m_element, m_slot, value);
 }
 
 template<typename Access>
@@ -158,6 +169,90 @@ template class SetElementValueCmd<FaceStateAccess>;
 template class SetElementValueCmd<FaceStatusAccess>;
 template class SetElementValueCmd<EdgeStateAccess>;
 template class SetElementValueCmd<EdgeStatusAccess>;
+
+// --- SetVerticesCmd
+
+SetVerticesCmd::SetVerticesCmd(SharedPointer<Mesh> mesh, const std::string &text)
+    : Command(text)
+    , m_mesh(mesh)
+{ }
+
+SetVerticesCmd::~SetVerticesCmd() = default;
+
+void SetVerticesCmd::reserve(std::size_t count)
+{
+    m_entries.reserve(count);
+}
+
+void SetVerticesCmd::add(const VertexHandle &vertex, const Vec3 &position)
+{
+    Mesh &mesh = m_mesh.reference();
+    Entry entry;
+    // As in SetElementValueCmd: the position first, then the id.
+    entry.oldPosition = VertexPositionAccess::get(mesh, vertex);
+    entry.vertex = VertexPositionAccess::id(mesh, vertex);
+    entry.slot = vertex;
+    entry.newPosition = position;
+    m_entries.push_back(entry);
+}
+
+std::size_t SetVerticesCmd::count() const
+{
+    return m_entries.size();
+}
+
+void SetVerticesCmd::execute(VAZevir::StatusObserver *observer)
+{
+    redo(observer);
+}
+
+void SetVerticesCmd::undo(VAZevir::StatusObserver *)
+{
+    write(m_entries.rbegin(), m_entries.rend(), &Entry::oldPosition);
+}
+
+void SetVerticesCmd::redo(VAZevir::StatusObserver *)
+{
+    write(m_entries.begin(), m_entries.end(), &Entry::newPosition);
+}
+
+template<typename Iterator>
+void SetVerticesCmd::write(Iterator first, Iterator last, Vec3 Entry::*position)
+{
+    Mesh &mesh = m_mesh.reference();
+    MeshKernel &kernel = mesh.getMeshData();
+    OpenMesh::VPropHandleT<VertexDynHandle> ids;
+    const bool withIds = kernel.get_property_handle(ids, MeshPropertyName::vertexIds);
+    // Moving vertices adds and removes none: one count serves the whole run.
+    const int count = VertexPositionAccess::count(mesh);
+    bool written = false;
+    for (Iterator entry = first; entry != last; ++entry) {
+        // Where the slot still carries the entry's id (a valid one, taken by add), the check of
+        // writeElementValue holds without issuing anything: the kernel is written directly.
+        // Anything else takes that check and its search.
+        const VertexHandle slot = entry->slot;
+        if (withIds && slot.isValid() && slot.idx() < count
+            && kernel.property(ids, cvt(slot)) == entry->vertex) {
+            kernel.set_point(cvt(slot), cvt((*entry).*position));
+            written = true;
+        } else {
+            writeElementValue<VertexPositionAccess>(
+                mesh, count, entry->vertex, entry->slot, (*entry).*position);
+        }
+    }
+    if (written)
+        mesh.markEdited();
+}
+
+bool SetVerticesCmd::isUndoAble() const
+{
+    return true;
+}
+
+void SetVerticesCmd::setMeshPtr(const SharedPointer<Mesh> &mesh)
+{
+    m_mesh = mesh;
+}
 
 // --- SetEdgeSharpnessCmd
 

@@ -11,6 +11,7 @@
 #include "FacetryStatusInfo.h"
 #include "FacetryTypes.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,6 +118,48 @@ class SetVertexCmd : public SetElementValueCmd<VertexPositionAccess>
 {
 public:
     using SetElementValueCmd::SetElementValueCmd;
+};
+
+// Moves a list of vertices as one command: the same edit as a composite of one SetVertexCmd per
+// entry in the order of adding (undo in reverse order), without a command object per vertex. add
+// takes the vertex's current position for undo and its id as the SetVertexCmd constructor does, and
+// each run writes entry by entry as those commands would, so a vertex listed twice also ends where
+// such a composite leaves it. Each entry remembers the slot its vertex was last found in, as
+// SetElementValueCmd does. Normals are not recomputed.
+class SetVerticesCmd : public Command
+{
+public:
+    SetVerticesCmd(SharedPointer<Mesh> mesh, const std::string &text);
+    ~SetVerticesCmd() override;
+
+    // Room for count entries.
+    void reserve(std::size_t count);
+    // Lists the vertex (an existing slot of the mesh) to be moved to position; reads its current
+    // position and takes its id (issuing one when it has none).
+    void add(const VertexHandle &vertex, const Vec3 &position);
+    std::size_t count() const;
+
+    void execute(VAZevir::StatusObserver *observer) override;
+    void undo(VAZevir::StatusObserver *observer) override;
+    void redo(VAZevir::StatusObserver *observer) override;
+    bool isUndoAble() const override;
+    void setMeshPtr(const SharedPointer<Mesh> &mesh) override;
+
+private:
+    struct Entry
+    {
+        VertexDynHandle vertex;
+        VertexHandle slot;
+        Vec3 oldPosition;
+        Vec3 newPosition;
+    };
+
+    // Writes the entries' positions (the member position of each) in the order of the range.
+    template<typename Iterator>
+    void write(Iterator first, Iterator last, Vec3 Entry::*position);
+
+    SharedPointer<Mesh> m_mesh;
+    std::vector<Entry> m_entries;
 };
 
 class SetVertexNormalCmd : public SetElementValueCmd<VertexNormalAccess>

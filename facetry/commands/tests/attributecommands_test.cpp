@@ -1,5 +1,6 @@
 // Element attribute commands: old and new values by element id across garbage collection, the
-// sharpness swap, and selection commands that give back the earlier selection.
+// moves of a vertex list against those of one command per vertex, the sharpness swap, and
+// selection commands that give back the earlier selection.
 
 #include "FacetryAttributeCommands.h"
 #include "FacetryElementCommands.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <sstream>
 
@@ -58,6 +60,86 @@ TEST(SetVertexCmd, FindsItsVertexByIdAfterGarbageCollection)
     EXPECT_EQ(Vec3(6.0f, 6.0f, 6.0f), position());
     manager.redo(nullptr);
     EXPECT_EQ(Vec3(6.0f, 6.0f, 6.0f), position());
+}
+
+TEST(SetVerticesCmd, MakesTheMovesOfOneSetVertexCmdPerEntry)
+{
+    // Two equal meshes, each with a vertex that has no id yet (10). The same moves go into a
+    // composite of SetVertexCmd on one and into one SetVerticesCmd on the other; before each entry
+    // the vertex is put where the caller wants it recorded from. Vertex 4 is listed twice.
+    SharedPointer<Mesh> reference = makeGrid();
+    reference->addVertex(Vec3(7.0f, 7.0f, 7.0f));
+    SharedPointer<Mesh> mesh(new Mesh(*reference));
+    struct Move
+    {
+        int vertex;
+        Vec3 from;
+        Vec3 to;
+    };
+    const Move moves[] = {{10, Vec3(7.0f, 7.0f, 7.0f), Vec3(1.0f, 2.0f, 3.0f)},
+        {4, Vec3(1.0f, 1.0f, 0.0f), Vec3(4.0f, 4.0f, 4.0f)},
+        {0, Vec3(0.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 9.0f)},
+        {4, Vec3(8.0f, 8.0f, 8.0f), Vec3(6.0f, 6.0f, 6.0f)}};
+    SharedPointer<CompositeCommand> composite(new CompositeCommand(""));
+    SharedPointer<SetVerticesCmd> list(new SetVerticesCmd(mesh, "Set Vertex"));
+    for (const Move &move : moves) {
+        reference->setVertex(VertexHandle(move.vertex), move.from);
+        mesh->setVertex(VertexHandle(move.vertex), move.from);
+        composite->add(
+            new SetVertexCmd(reference, VertexHandle(move.vertex), move.to, "Set Vertex"));
+        list->add(VertexHandle(move.vertex), move.to);
+    }
+    EXPECT_EQ(list->count(), 4u);
+    CommandManager referenceManager(100);
+    CommandManager manager(100);
+    auto expectSame = [&](const char *when) {
+        EXPECT_EQ("", difference(describe(*reference), describe(*mesh))) << when;
+    };
+    auto position = [](const Mesh &of, std::int64_t id) {
+        return of.vertex(of.getVertexHandle(VertexDynHandle(id)));
+    };
+    // Both took vertex 10's id from the generator in the same order.
+    expectSame("built");
+    const std::int64_t newId = storedId(*mesh, VertexHandle(10));
+    const std::int64_t fourId = storedId(*mesh, VertexHandle(4));
+
+    referenceManager.execute(SharedPointer<Command>(composite.ptr()), nullptr);
+    manager.execute(SharedPointer<Command>(list.ptr()), nullptr);
+    expectSame("executed");
+    EXPECT_EQ(position(*mesh, fourId), Vec3(6.0f, 6.0f, 6.0f));
+
+    // Removing vertex 0 compacts the mesh: the vertices move to other slots and are found by id.
+    referenceManager.execute(
+        new DeleteFaceCmd(reference, {FaceHandle(0)}, true, "Delete Face"), nullptr);
+    manager.execute(new DeleteFaceCmd(mesh, {FaceHandle(0)}, true, "Delete Face"), nullptr);
+    ASSERT_NE(10, mesh->getVertexHandle(VertexDynHandle(newId)).idx());
+    for (int step = 0; step < 2; ++step) {
+        referenceManager.undo(nullptr);
+        manager.undo(nullptr);
+    }
+    expectSame("undone");
+    EXPECT_EQ(position(*mesh, newId), Vec3(7.0f, 7.0f, 7.0f));
+    // The first entry of vertex 4 is undone last.
+    EXPECT_EQ(position(*mesh, fourId), Vec3(1.0f, 1.0f, 0.0f));
+    for (int step = 0; step < 2; ++step) {
+        referenceManager.redo(nullptr);
+        manager.redo(nullptr);
+    }
+    expectSame("redone");
+    EXPECT_EQ(position(*mesh, newId), Vec3(1.0f, 2.0f, 3.0f));
+
+    // Retargeted to copies, the moves are undone there and the originals stay.
+    referenceManager.undo(nullptr);
+    manager.undo(nullptr);
+    SharedPointer<Mesh> referenceCopy(new Mesh(*reference));
+    SharedPointer<Mesh> copy(new Mesh(*mesh));
+    referenceManager.setUndoMeshPtr(referenceCopy);
+    manager.setUndoMeshPtr(copy);
+    referenceManager.undo(nullptr);
+    manager.undo(nullptr);
+    EXPECT_EQ("", difference(describe(*referenceCopy), describe(*copy)));
+    EXPECT_EQ(position(*copy, newId), Vec3(7.0f, 7.0f, 7.0f));
+    EXPECT_EQ(position(*mesh, newId), Vec3(1.0f, 2.0f, 3.0f));
 }
 
 TEST(SetEdgeSharpnessCmd, EachRunSwapsTheAppliedAndTheReplacedValue)

@@ -376,28 +376,32 @@ void MeshSelector::fill_vertices_selected()
     case 3: {
         sel.vertices.clear();
         std::unordered_set<int> listed;
+        std::vector<VertexPositions::value_type> corners;
         for (int f : sel.faces) {
             for (auto it = k.cfv_ccwiter(OpenMesh::FaceHandle(f)); it.is_valid(); ++it) {
                 if (listed.insert(it->idx()).second) {
                     sel.vertices.append(it->idx());
-                    sel.positions[it->idx()] = mesh->vertex(it->idx());
+                    corners.emplace_back(it->idx(), mesh->vertex(it->idx()));
                 }
             }
         }
+        sel.positions.assign(std::move(corners));
         break;
     }
     case 2: {
         sel.vertices.clear();
         std::unordered_set<int> listed;
+        std::vector<VertexPositions::value_type> ends;
         for (int e : sel.edges) {
             const OpenMesh::HalfedgeHandle h = k.halfedge_handle(OpenMesh::EdgeHandle(e), 0);
             for (const int v : {k.from_vertex_handle(h).idx(), k.to_vertex_handle(h).idx()}) {
                 if (listed.insert(v).second) {
                     sel.vertices.append(v);
-                    sel.positions[v] = mesh->vertex(v);
+                    ends.emplace_back(v, mesh->vertex(v));
                 }
             }
         }
+        sel.positions.assign(std::move(ends));
         break;
     }
     case 1:
@@ -612,6 +616,8 @@ void MeshSelector::select(const VAZevir::Point &eye, const VAZevir::Point *point
     };
 
     if (area.valid) {
+        // The start positions of the vertices this call selects, stored together after the walk.
+        std::vector<VertexPositions::value_type> marked;
         for (int v = 0; v < vertexCount; ++v) {
             const OpenMesh::VertexHandle vh(v);
             const V3 pos = fromOm(k.point(vh));
@@ -620,7 +626,7 @@ void MeshSelector::select(const VAZevir::Point &eye, const VAZevir::Point *point
                 vertexInArea[size_t(v)] = 1;
                 if (backside || dot(fromOm(k.normal(vh)), dir) < 0.0f) {
                     if (!vertexSelected[size_t(v)])
-                        sel.positions[v] = mesh->vertex(v);
+                        marked.emplace_back(v, mesh->vertex(v));
                     vertexSelected[size_t(v)] = 1;
                 }
                 for (auto it = k.ve_iter(vh); it.is_valid(); ++it) {
@@ -640,6 +646,7 @@ void MeshSelector::select(const VAZevir::Point &eye, const VAZevir::Point *point
                 }
             }
         }
+        sel.positions.assign(std::move(marked));
 
         if (crossing) {
             for (int e = 0; e < edgeCount; ++e) {
@@ -833,9 +840,11 @@ void MeshSelector::shrink_vertex_selection()
 {
     const Facetry::MeshKernel &k = kernelOf(mesh);
     Selection &sel = *selection;
+    std::vector<int> dropped;
     sel.vertices = interiorOf(
         sel.vertices, [&](int v) { return vertexNeighbours(k, v); },
-        [&](int v) { sel.positions.erase(v); });
+        [&](int v) { dropped.push_back(v); });
+    sel.positions.eraseKeys(std::move(dropped));
     fill_vertices_selected();
 }
 
@@ -843,9 +852,11 @@ void MeshSelector::expand_vertex_selection()
 {
     const Facetry::MeshKernel &k = kernelOf(mesh);
     Selection &sel = *selection;
+    std::vector<VertexPositions::value_type> added;
     sel.vertices = grownBy(
         sel.vertices, [&](int v) { return vertexNeighbours(k, v); },
-        [&](int w) { sel.positions[w] = mesh->vertex(w); });
+        [&](int w) { added.emplace_back(w, mesh->vertex(w)); });
+    sel.positions.assign(std::move(added));
     fill_vertices_selected();
 }
 
@@ -906,8 +917,10 @@ void MeshSelector::select_by_element_vertex()
     Selection &sel = *selection;
     const int before = sel.vertices.size();
     add_connected_vertices(sel.vertices);
+    std::vector<VertexPositions::value_type> added;
     for (int i = before; i < sel.vertices.size(); ++i)
-        sel.positions[sel.vertices[i]] = mesh->vertex(sel.vertices[i]);
+        added.emplace_back(sel.vertices[i], mesh->vertex(sel.vertices[i]));
+    sel.positions.assign(std::move(added));
     fill_vertices_selected();
 }
 
@@ -920,8 +933,10 @@ void MeshSelector::add_connected_edges()
         add_unique(ends, k.from_vertex_handle(k.halfedge_handle(OpenMesh::EdgeHandle(e), 0)).idx());
     }
     add_connected_vertices(ends);
+    std::vector<VertexPositions::value_type> connected;
     for (int v : ends)
-        sel.positions[v] = mesh->vertex(v);
+        connected.emplace_back(v, mesh->vertex(v));
+    sel.positions.assign(std::move(connected));
     sel.vertices = ends;
     sel.mode = 1;
     fill_vertices_selected();
@@ -953,12 +968,14 @@ void MeshSelector::invert_selection_vertex()
     QList<int> flooded = sel.vertices;
     add_connected_vertices(flooded);
     QList<int> inverted;
+    std::vector<VertexPositions::value_type> added;
     for (int v : flooded) {
         if (!sel.vertices.contains(v)) {
             inverted.append(v);
-            sel.positions[v] = mesh->vertex(v);
+            added.emplace_back(v, mesh->vertex(v));
         }
     }
+    sel.positions.assign(std::move(added));
     sel.vertices = inverted;
     fill_vertices_selected();
 }

@@ -10,10 +10,9 @@
 #include "FacetryTypes.h"
 
 #include "ltu_vector.h"
+#include "vertexpositions.h"
 
 #include <QList>
-
-#include <map>
 
 namespace OpenMesh {
 struct HalfedgeHandle;
@@ -39,7 +38,7 @@ struct Selection
     QList<int> faces;
     QList<int> edges;
     QList<int> vertices;
-    std::map<int, Facetry::Vec3> positions;
+    VertexPositions positions;
 
     // Empties the three lists and the positions; keeps the mode.
     void clear();
