@@ -5,11 +5,13 @@
 // rays of the default camera at 600 x 400 with 16 jittered samples per pixel; shadow rays from
 // their hits to a point light; cosine-distributed diffuse rays from the same hits. Each set is
 // timed with 1 thread and with all hardware threads, through the tracer (findIntersection, or
-// occluded for the shadow rays) and through a bare rtcIntersect1 / rtcOccluded1 loop with the
-// same near and far values; a second scene adds 100 exact test spheres, which the tracer keeps in
-// its box tree and the bare scene holds as user geometry calling the same exact sphere test. After
-// the run a table gives rays per second of both and their ratio
-// (tracer / bare) per set; updateIntersector is timed on its own.
+// for the shadow rays occludedWithin, the query the renderer's shadow rays make) and through a
+// bare rtcIntersect1 / rtcOccluded1 loop with the same near and far values; a second scene adds
+// 100 exact test spheres, which the tracer holds as user geometry of the library calling their
+// own hit test, as the bare scene does with the same exact sphere test. After the run a table
+// gives rays per second of both and their ratio (tracer / bare) per set, and for the shadow rays
+// also the occlusion query that names its blocker (occluded); updateIntersector is timed on its
+// own.
 //
 // The speed of a virtual machine drifts by tens of per cent within minutes. So that a ratio
 // compares the two sides under the same conditions, every benchmark runs in several repetitions,
@@ -385,7 +387,9 @@ void range(const benchmark::State &state, std::size_t size, std::size_t &begin, 
     end = size * (t + 1) / n;
 }
 
-void tracerQueries(benchmark::State &state, int set, bool spheres)
+// The tracer's queries of a set; for the shadow rays occludedWithin, or occluded (which names
+// the blocker) when named is set.
+void tracerQueries(benchmark::State &state, int set, bool spheres, bool named = false)
 {
     const MCPathTracer &tracer = spheres ? fixture->sphereTracer : fixture->plainTracer;
     const std::vector<QueryRay> &rays = fixture->sets[set];
@@ -398,8 +402,12 @@ void tracerQueries(benchmark::State &state, int set, bool spheres)
         int found = 0;
         for (std::size_t i = begin; i < end; ++i) {
             hit.distance = rays[i].distance;
-            found += set == 1 ? tracer.occluded(rays[i].ray, hit)
-                              : tracer.findIntersection(rays[i].ray, hit);
+            if (set != 1)
+                found += tracer.findIntersection(rays[i].ray, hit);
+            else if (named)
+                found += tracer.occluded(rays[i].ray, hit);
+            else
+                found += tracer.occludedWithin(rays[i].ray, rays[i].distance);
         }
         benchmark::DoNotOptimize(found);
     }
@@ -569,14 +577,18 @@ public:
         std::printf("\n%-28s %8s %16s %16s %8s\n", "ray set", "threads", "tracer rays/s",
             "bare rays/s", "ratio");
         for (const char *spheres : {"spheres:0", "spheres:100"}) {
-            for (int set = 0; set < 3; ++set) {
+            // The rows of the sets, then the shadow rays through the query that names the blocker.
+            for (int row = 0; row < 4; ++row) {
+                const int set = row < 3 ? row : 1;
+                const char *side = row < 3 ? "/tracer" : "/tracer-named";
                 for (int threads : {1, allThreads}) {
                     const std::string name = std::string(SetNames[set]) + "/" + spheres;
-                    const auto tracer = rates.find({name + "/tracer", threads});
+                    const auto tracer = rates.find({name + side, threads});
                     const auto bare = rates.find({name + "/bare", threads});
                     if (tracer == rates.end() || bare == rates.end())
                         continue;
-                    std::printf("%-28s %8d %16.0f %16.0f %8.3f\n", name.c_str(), threads,
+                    const std::string label = row < 3 ? name : name + " (named)";
+                    std::printf("%-28s %8d %16.0f %16.0f %8.3f\n", label.c_str(), threads,
                         tracer->second, bare->second, tracer->second / bare->second);
                 }
             }
@@ -670,6 +682,13 @@ int main(int argc, char **argv)
                 ->Threads(1)
                 ->Threads(allThreads)
                 ->UseRealTime();
+            if (set == 1) {
+                benchmark::RegisterBenchmark((prefix + "/tracer-named").c_str(),
+                    [spheres](benchmark::State &state) { tracerQueries(state, 1, spheres, true); })
+                    ->Threads(1)
+                    ->Threads(allThreads)
+                    ->UseRealTime();
+            }
         }
     }
     benchmark::RegisterBenchmark("updateIntersector", &updateIntersectorTime)

@@ -7,9 +7,11 @@
 #include "bvh.h"
 #include "cpuinfo.h"
 #include "itracer.h"
+#include "rayquerycount.h"
 #include "rendersettings.h"
 #include "sceneintersector.h"
 #include "tracercallback.h"
+#include "tracerecords.h"
 
 #include "ltn_nodepublisher.h"
 #include "ltu_params.h"
@@ -55,12 +57,25 @@ void check_pos(const unsigned char *map, int x, int y, int tilesX, int tilesY, i
 
 // An object the triangle library holds, as a query reads it: the path a hit on it names and a
 // copy of the world-to-object matrix of the path's frame (its first knot's transform; none for a
-// path without knots), kept beside it so that a hit reads one small record.
-struct TracedObject
+// path without knots), kept beside it so that a hit reads one small record: one cache line. The
+// kind of the matrix says which of its terms can be left out: a frame that only moves (the 3 x 3
+// part is the identity) or only scales along the axes and moves takes points and vectors into the
+// object's frame with the matrix's own non-zero products, which give the same floats. For a mesh,
+// whether its triangles are its faces (see SceneIntersector::trianglesAreFaces).
+struct alignas(64) TracedObject
 {
+    enum Frame : unsigned char { World, Moved, Scaled, General };
+
+    // A world point, vector or ray in the object's frame: the frame's own arithmetic on the kept
+    // copy, where the terms left out are products with zero (and the factors left out ones).
+    VAZevir::Point toObject(const VAZevir::Point &p) const;
+    VAZevir::Vector toObject(const VAZevir::Vector &v) const;
+    VAZevir::Ray toObject(const VAZevir::Ray &ray) const;
+
     const LTOVNodes::TransformPath *path;
-    bool framed;
-    float toObject[3][4];
+    Frame frame;
+    bool trianglesAreFaces;
+    float matrix[3][4];
 };
 
 // The tracer's settings, world objects and scene attachment, shared by every tracing method.
@@ -232,6 +247,9 @@ public:
     // Whether a blocker lies closer than hit.distance (triangles: closer than hit.distance -
     // 0.0001); the record then holds that blocker's distance and path.
     bool occluded(const VAZevir::Ray &ray, HitRecord &hit) const;
+    // The answer of occluded for a record of distance limit, without naming the blocker: the
+    // shadow rays' query, which needs no more.
+    bool occludedWithin(const VAZevir::Ray &ray, float limit) const;
     // Whether a blocker carrying "CS" lies within hit.distance; the record then holds its
     // distance (from the ray's origin) and path.
     bool occludedByShadowCastingObject(const VAZevir::Ray &ray, HitRecord &hit) const;
@@ -451,9 +469,17 @@ protected:
     TraceStat &traceStatRecord() { return m_traceStat; }
 
 private:
+    // Fills the record with a hit on mesh: distance, triangle coordinates, path, face and quad
+    // half, and the point in the mesh's frame.
+    void takeMeshHit(const TracedObject &mesh, const VAZevir::Ray &ray,
+        const SceneIntersector::Hit &found, HitRecord &hit) const;
+    // Whether analytic shapes are traced (in the library or in the traced-shape tree): the
+    // queries then take the paths below.
+    bool tracesShapes() const { return !m_tracedShapeTree.isEmpty() || !m_tracedShapes.empty(); }
     // findIntersection and occluded when analytic shapes are traced.
     bool findIntersectionWithShapes(const VAZevir::Ray &ray, HitRecord &hit) const;
     bool occludedWithShapes(const VAZevir::Ray &ray, HitRecord &hit) const;
+    bool occludedWithinWithShapes(const VAZevir::Ray &ray, float limit) const;
 
     // The "basetracer" container. Loading a stored state brackets the load so that stored values
     // win over the preset of the stored quality, and brings the derived states up to date
@@ -603,5 +629,87 @@ private:
     bool m_loading;
     bool m_loadRefreshed;
 };
+
+// The frame arithmetic and the render threads' queries over meshes alone are inline: they run
+// once per traced ray.
+
+inline VAZevir::Point TracedObject::toObject(const VAZevir::Point &p) const
+{
+    const float(&m)[3][4] = matrix;
+    switch (frame) {
+    case World:
+        return p;
+    case Moved:
+        return VAZevir::Point(p.x() + m[0][3], p.y() + m[1][3], p.z() + m[2][3]);
+    case Scaled:
+        return VAZevir::Point(
+            m[0][0] * p.x() + m[0][3], m[1][1] * p.y() + m[1][3], m[2][2] * p.z() + m[2][3]);
+    case General:
+        break;
+    }
+    return VAZevir::applyToPoint(m, p);
+}
+
+inline VAZevir::Vector TracedObject::toObject(const VAZevir::Vector &v) const
+{
+    const float(&m)[3][4] = matrix;
+    switch (frame) {
+    case World:
+    case Moved:
+        return v;
+    case Scaled:
+        return VAZevir::Vector(m[0][0] * v.x(), m[1][1] * v.y(), m[2][2] * v.z());
+    case General:
+        break;
+    }
+    return VAZevir::applyToVector(m, v);
+}
+
+inline VAZevir::Ray TracedObject::toObject(const VAZevir::Ray &ray) const
+{
+    if (frame == World)
+        return ray;
+    return VAZevir::Ray(toObject(ray.origin), toObject(ray.direction));
+}
+
+inline void BaseTracer::takeMeshHit(const TracedObject &mesh, const VAZevir::Ray &ray,
+    const SceneIntersector::Hit &found, HitRecord &hit) const
+{
+    hit.distance = found.distance;
+    hit.baryU = found.u;
+    hit.baryV = found.v;
+    hit.path = mesh.path;
+    if (mesh.trianglesAreFaces) {
+        hit.face = int(found.triangle);
+        hit.quadHalf = 0;
+    } else {
+        const quint32 face = m_intersector.face(found.mesh, found.triangle);
+        hit.face = int(face & ~SceneIntersector::SecondHalfBit);
+        hit.quadHalf = (face & SceneIntersector::SecondHalfBit) ? 1 : 0;
+    }
+    hit.point = mesh.toObject(ray(found.distance));
+}
+
+inline bool BaseTracer::findIntersection(const VAZevir::Ray &ray, HitRecord &hit) const
+{
+    countRayQuery();
+    if (tracesShapes())
+        return findIntersectionWithShapes(ray, hit);
+    // Read before the query, so that the hit's record is one load away after it.
+    const TracedObject *meshes = m_tracedMeshes.data();
+    SceneIntersector::Hit found;
+    if (!m_intersector.intersect(ray, hit.distance, found))
+        return false;
+    takeMeshHit(meshes[found.mesh], ray, found, hit);
+    return true;
+}
+
+inline bool BaseTracer::occludedWithin(const VAZevir::Ray &ray, float limit) const
+{
+    countRayQuery();
+    if (tracesShapes())
+        return occludedWithinWithShapes(ray, limit);
+    return m_intersector.blocked(ray, limit);
+}
 
 } // namespace LTTracer

@@ -2,7 +2,6 @@
 // nearest-hit and occlusion queries, the pick and the box search of snapping.
 
 #include "basetracer.h"
-#include "rayquerycount.h"
 #include "tracerecords.h"
 
 #include "lton_baseshape.h"
@@ -101,40 +100,26 @@ TracedObject tracedObject(const TransformPath &path)
 {
     TracedObject object;
     object.path = &path;
-    object.framed = !path.knots.isEmpty();
-    if (object.framed) {
-        std::memcpy(
-            object.toObject, path.knots.at(0).transform.inverse.values, sizeof(object.toObject));
+    object.frame = TracedObject::World;
+    object.trianglesAreFaces = false;
+    if (path.knots.isEmpty())
+        return object;
+    const float(&m)[3][4] = path.knots.at(0).transform.inverse.values;
+    std::memcpy(object.matrix, m, sizeof(object.matrix));
+    bool diagonal = true;
+    bool unit = true;
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            if (row == column)
+                unit = unit && m[row][column] == 1.0f;
+            else
+                diagonal = diagonal && m[row][column] == 0.0f;
+        }
     }
+    object.frame = !diagonal ? TracedObject::General
+        : unit               ? TracedObject::Moved
+                             : TracedObject::Scaled;
     return object;
-}
-
-// A world point or ray in the object's frame: the frame's own arithmetic, on the kept copy.
-VAZevir::Point toObject(const TracedObject &object, const VAZevir::Point &p)
-{
-    return object.framed ? VAZevir::applyToPoint(object.toObject, p) : p;
-}
-
-VAZevir::Ray toObject(const TracedObject &object, const VAZevir::Ray &ray)
-{
-    if (!object.framed)
-        return ray;
-    return VAZevir::Ray(VAZevir::applyToPoint(object.toObject, ray.origin),
-        VAZevir::applyToVector(object.toObject, ray.direction));
-}
-
-// Fills the record with a mesh hit: distance, triangle coordinates, path, face and quad half, and
-// the point in the mesh's frame.
-void takeMeshHit(const TracedObject &mesh, const VAZevir::Ray &ray,
-    const SceneIntersector::Hit &found, HitRecord &hit)
-{
-    hit.distance = found.distance;
-    hit.baryU = found.u;
-    hit.baryV = found.v;
-    hit.path = mesh.path;
-    hit.face = int(found.face & ~SceneIntersector::SecondHalfBit);
-    hit.quadHalf = (found.face & SceneIntersector::SecondHalfBit) ? 1 : 0;
-    hit.point = toObject(mesh, ray(found.distance));
 }
 
 // The exact tests of the traced shapes for one query, each in its object's frame as the box tree
@@ -160,7 +145,7 @@ public:
         }
         const TracedObject &object = m_shapes[shape];
         trial->distance = limit;
-        if (!object.path->shape->hit(toObject(object, m_ray), *trial, -1))
+        if (!object.path->shape->hit(object.toObject(m_ray), *trial, -1))
             return false;
         trial->path = object.path;
         distance = trial->distance;
@@ -415,8 +400,10 @@ void BaseTracer::updateIntersectorWithLockHeld()
     m_tracedShapes.clear();
     if (m_intersector.hasScene()) {
         m_tracedMeshes.reserve(std::size_t(m_intersector.meshCount()));
-        for (int i = 0; i < m_intersector.meshCount(); ++i)
+        for (int i = 0; i < m_intersector.meshCount(); ++i) {
             m_tracedMeshes.push_back(tracedObject(paths.at(int(m_intersector.meshPathIndex(i)))));
+            m_tracedMeshes.back().trianglesAreFaces = m_intersector.trianglesAreFaces(i);
+        }
         m_tracedShapes.reserve(shapes.size());
         for (const TransformPath *path : shapes)
             m_tracedShapes.push_back(tracedObject(*path));
@@ -446,19 +433,6 @@ void BaseTracer::clearStructures()
 }
 
 // --- Render queries ------------------------------------------------------------------------------
-
-bool BaseTracer::findIntersection(const VAZevir::Ray &ray, HitRecord &hit) const
-{
-    countRayQuery();
-    // The common case, meshes only, on a short path; shapes take the one below.
-    if (!m_tracedShapeTree.isEmpty() || !m_tracedShapes.empty())
-        return findIntersectionWithShapes(ray, hit);
-    SceneIntersector::Hit found;
-    if (!m_intersector.intersect(ray, hit.distance, found))
-        return false;
-    takeMeshHit(m_tracedMeshes[std::size_t(found.mesh)], ray, found, hit);
-    return true;
-}
 
 bool BaseTracer::findIntersectionWithShapes(const VAZevir::Ray &ray, HitRecord &hit) const
 {
@@ -500,7 +474,7 @@ bool BaseTracer::findIntersection(
 bool BaseTracer::occluded(const VAZevir::Ray &ray, HitRecord &hit) const
 {
     countRayQuery();
-    if (!m_tracedShapeTree.isEmpty() || !m_tracedShapes.empty())
+    if (tracesShapes())
         return occludedWithShapes(ray, hit);
     SceneIntersector::Hit blocker;
     if (!m_intersector.occluded(ray, hit.distance, blocker))
@@ -525,6 +499,18 @@ bool BaseTracer::occludedWithShapes(const VAZevir::Ray &ray, HitRecord &hit) con
         hit.path = m_tracedMeshes[std::size_t(blocker.mesh)].path;
     }
     return true;
+}
+
+bool BaseTracer::occludedWithinWithShapes(const VAZevir::Ray &ray, float limit) const
+{
+    // The shapes' tests write into records as they go: a default one with the limit, as the
+    // callers of occluded hand in.
+    HitRecord hit;
+    hit.distance = limit;
+    if (!m_tracedShapeTree.isEmpty() && m_tracedShapeTree.occluded(BvhRay(ray), hit))
+        return true;
+    TracedShapeTest shapes(ray, hit, m_tracedShapes);
+    return m_intersector.blocked(ray, limit, &shapes);
 }
 
 bool BaseTracer::occludedByShadowCastingObject(const VAZevir::Ray &ray, HitRecord &hit) const

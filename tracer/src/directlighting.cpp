@@ -274,8 +274,7 @@ void MCPathTracer::calculateDirectLighting(const LocalScatterProps &props, const
             // walk and passes light in proportion to that distance.
             float pass = 1.0f;
             float firstCaster = -1.0f;
-            HitRecord blocker;
-            if (receivesShadows && occluded(VAZevir::Ray(start, d), blocker)) {
+            if (receivesShadows && occludedWithin(VAZevir::Ray(start, d), HitRecord().distance)) {
                 VAZevir::Point from = start;
                 float offset = 0.0f;
                 for (int step = 0; step < MaximumShadowWalkSteps; ++step) {
@@ -388,9 +387,7 @@ void MCPathTracer::calculateDirectLighting(const LocalScatterProps &props, const
 
             bool blocked = false;
             if (receivesShadows) {
-                HitRecord blocker;
-                blocker.distance = pointLight ? distance : 0.9999f * distance;
-                blocked = occluded(shadowRay, blocker);
+                blocked = occludedWithin(shadowRay, pointLight ? distance : 0.9999f * distance);
                 if (blocked && !allCastShadows()) {
                     HitRecord caster;
                     caster.distance = 0.9999f * distance;

@@ -157,9 +157,7 @@ void MCPathTracer::calculatePhotonLighting(const LocalScatterProps &props, const
                 const float c2 = VAZevir::cosVectors(n, v);
                 if (!(c1 > 0.0f) || !(c2 > 0.0f))
                     continue;
-                HitRecord blocker;
-                blocker.distance = 0.999f;
-                if (occluded(VAZevir::Ray(p, v), blocker))
+                if (occludedWithin(VAZevir::Ray(p, v), 0.999f))
                     continue;
                 gathered += photon.power * s.color * (s.weight * c2 * c1);
             }

@@ -16,23 +16,6 @@ void warnAboutLibraryError(void *userPtr, RTCError code, const char *text)
     qWarning("Triangle intersection library error %d: %s", int(code), text ? text : "");
 }
 
-// Runs for each triangle the library would take as a blocker: one beyond the triangles'
-// occlusion limit is turned down (the ray's far value reaches the shapes' limit, a little
-// farther), the first within it is noted with its distance and mesh and ends the query.
-void recordBlocker(const RTCFilterFunctionNArguments *args)
-{
-    if (!args->valid[0])
-        return;
-    auto *query = reinterpret_cast<SceneIntersector::QueryContext *>(args->context);
-    const float distance = RTCRayN_tfar(args->ray, args->N, 0);
-    if (!(distance <= query->triangleLimit)) {
-        args->valid[0] = 0;
-        return;
-    }
-    query->distance = distance;
-    query->geometry = RTCHitN_geomID(args->hit, args->N, 0);
-}
-
 // The world box of a shape, for the library's tree.
 void shapeBounds(const RTCBoundsFunctionArguments *args)
 {
@@ -96,6 +79,20 @@ void occludeByShape(const RTCOccludedFunctionNArguments *args)
 
 } // namespace
 
+void recordBlocker(const RTCFilterFunctionNArguments *args)
+{
+    if (!args->valid[0])
+        return;
+    auto *query = reinterpret_cast<SceneIntersector::QueryContext *>(args->context);
+    const float distance = RTCRayN_tfar(args->ray, args->N, 0);
+    if (!(distance <= query->triangleLimit)) {
+        args->valid[0] = 0;
+        return;
+    }
+    query->distance = distance;
+    query->geometry = RTCHitN_geomID(args->hit, args->N, 0);
+}
+
 SceneIntersector::SceneIntersector()
     : m_device(nullptr)
     , m_scene(nullptr)
@@ -158,6 +155,8 @@ bool SceneIntersector::build(std::vector<Triangle> &&triangles, std::vector<Vert
     // Forget errors of earlier calls, so that the check below sees this build's only.
     rtcGetDeviceError(m_device);
     RTCScene scene = rtcNewScene(m_device);
+    if (scene && m_recordsBlockers)
+        rtcSetSceneFlags(scene, RTC_SCENE_FLAG_CONTEXT_FILTER_FUNCTION);
     std::vector<MeshInfo> infos;
     infos.reserve(meshes.size());
     bool made = scene != nullptr;
@@ -177,8 +176,6 @@ bool SceneIntersector::build(std::vector<Triangle> &&triangles, std::vector<Vert
         rtcSetSharedGeometryBuffer(geometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3,
             triangles.data(), std::size_t(mesh.firstTriangle) * sizeof(Triangle), sizeof(Triangle),
             mesh.triangleCount);
-        if (m_recordsBlockers)
-            rtcSetGeometryOccludedFilterFunction(geometry, &recordBlocker);
         rtcCommitGeometry(geometry);
         // Geometries are numbered in the order they are attached, from 0: the mesh's number.
         const unsigned id = rtcAttachGeometry(scene, geometry);

@@ -92,15 +92,15 @@ public:
     };
 
     // What a query found: the ray parameter, the barycentric coordinates (triangles, nearest hit
-    // only), the mesh's number (meshPathIndex gives its path) and the triangle's face number (bit
-    // 31 set on the second triangle of a quad; nearest hit only), or the shape's number.
+    // only), the mesh's number (meshPathIndex gives its path) and the triangle's number within
+    // the mesh (nearest hit only; face gives its face), or the shape's number.
     struct Hit
     {
         float distance = 0.0f;
         float u = 0.0f;
         float v = 0.0f;
         int mesh = -1;
-        quint32 face = 0;
+        quint32 triangle = 0;
         int shape = -1;
     };
 
@@ -124,6 +124,15 @@ public:
     // The meshes of the scene, numbered as hits name them, and the path index of each.
     int meshCount() const { return int(m_meshes.size()); }
     quint32 meshPathIndex(int mesh) const { return m_meshes[std::size_t(mesh)].pathIndex; }
+    // Whether triangle k of the mesh is its face k (every face a triangle, none left out): then a
+    // hit's triangle number is its face number.
+    bool trianglesAreFaces(int mesh) const { return m_meshes[std::size_t(mesh)].trianglesAreFaces; }
+    // The face number of triangle of mesh, bit 31 set on the second triangle of a quad.
+    quint32 face(int mesh, quint32 triangle) const
+    {
+        const MeshInfo &info = m_meshes[std::size_t(mesh)];
+        return info.trianglesAreFaces ? triangle : m_triangles[info.firstTriangle + triangle].face;
+    }
 
     // The caller's stack record of a query: the library's context first, so that the callbacks
     // reach the rest through the context pointer they are given.
@@ -149,15 +158,16 @@ public:
         const VAZevir::Ray &ray, float farLimit, Hit &hit, ShapeTest *shapes = nullptr) const;
     // Whether something blocks the ray within farLimit (triangles within farLimit - NearLimit);
     // when something does, hit receives that blocker's distance and mesh or shape (any blocker,
-    // not necessarily the nearest; u, v and the face are not set).
+    // not necessarily the nearest; u, v and the triangle are not set).
     bool occluded(
         const VAZevir::Ray &ray, float farLimit, Hit &hit, ShapeTest *shapes = nullptr) const;
+    // The same answer without naming the blocker: over meshes alone the library only walks its
+    // tree to the triangles' limit, with no call back per triangle met.
+    bool blocked(const VAZevir::Ray &ray, float farLimit, ShapeTest *shapes = nullptr) const;
 
 private:
     bool ensureDevice();
     void releaseScene();
-    // Fills the mesh and face of hit for triangle primitive of geometry.
-    void name(unsigned geometry, unsigned primitive, Hit &hit) const;
     // The library's ray for the query: near NearLimit, far farLimit, time 0.
     static void setUpRay(RTCRay &out, const VAZevir::Ray &ray, float farLimit);
     static void initContext(QueryContext &query, ShapeTest *shapes);
@@ -174,7 +184,8 @@ private:
     RTCDevice m_device;
     RTCScene m_scene;
     // Whether the device runs filter functions, so that the blocker of an occlusion query is
-    // recorded while the library walks its tree.
+    // recorded while the library walks its tree. The scene takes the filter from the query's
+    // context, so that a query that needs no blocker runs none.
     bool m_recordsBlockers;
     // The shapes' geometry number (after the meshes'); RTC_INVALID_GEOMETRY_ID without shapes.
     unsigned m_shapeGeometry;
@@ -184,7 +195,13 @@ private:
     std::vector<ShapeBox> m_shapes;
 };
 
-// The queries and the naming of a hit are inline: they run once per traced ray.
+// The queries are inline: they run once per traced ray.
+
+// The filter of a query that names its blocker: for each triangle the library would take as a
+// blocker, one beyond the triangles' occlusion limit is turned down (the ray's far value reaches
+// the shapes' limit, a little farther), the first within it is noted with its distance and mesh
+// and ends the query.
+void recordBlocker(const RTCFilterFunctionNArguments *args);
 
 // The neighbouring floats of x towards zero and towards infinity, as std::nextafter gives them,
 // by a step of the bit pattern for a positive x (the limits and distances of the queries).
@@ -234,14 +251,6 @@ inline void SceneIntersector::initContext(QueryContext &query, ShapeTest *shapes
     query.geometry = RTC_INVALID_GEOMETRY_ID;
 }
 
-inline void SceneIntersector::name(unsigned geometry, unsigned primitive, Hit &hit) const
-{
-    const MeshInfo &mesh = m_meshes[geometry];
-    hit.mesh = int(geometry);
-    hit.face = mesh.trianglesAreFaces ? quint32(primitive)
-                                      : m_triangles[mesh.firstTriangle + primitive].face;
-}
-
 inline bool SceneIntersector::intersect(
     const VAZevir::Ray &ray, float farLimit, Hit &hit, ShapeTest *shapes) const
 {
@@ -263,7 +272,8 @@ inline bool SceneIntersector::intersect(
         hit.u = rayHit.hit.u;
         hit.v = rayHit.hit.v;
         hit.shape = -1;
-        name(rayHit.hit.geomID, rayHit.hit.primID, hit);
+        hit.mesh = int(rayHit.hit.geomID);
+        hit.triangle = rayHit.hit.primID;
         return true;
     }
     QueryContext query;
@@ -285,7 +295,7 @@ inline bool SceneIntersector::intersect(
         hit.u = 0.0f;
         hit.v = 0.0f;
         hit.mesh = -1;
-        hit.face = 0;
+        hit.triangle = 0;
         hit.shape = int(query.primitive);
         return true;
     }
@@ -293,7 +303,8 @@ inline bool SceneIntersector::intersect(
     hit.u = rayHit.hit.u;
     hit.v = rayHit.hit.v;
     hit.shape = -1;
-    name(geometry, rayHit.hit.primID, hit);
+    hit.mesh = int(geometry);
+    hit.triangle = rayHit.hit.primID;
     return true;
 }
 
@@ -311,6 +322,7 @@ inline bool SceneIntersector::occluded(
     }
     QueryContext query;
     initContext(query, shapes);
+    query.context.filter = &recordBlocker;
     query.shapeLimit = farLimit;
     query.triangleLimit = farLimit - NearLimit;
     RTCRay occlusion;
@@ -329,6 +341,26 @@ inline bool SceneIntersector::occluded(
         hit.shape = -1;
     }
     return true;
+}
+
+inline bool SceneIntersector::blocked(
+    const VAZevir::Ray &ray, float farLimit, ShapeTest *shapes) const
+{
+    if (!m_scene)
+        return false;
+    if (!m_recordsBlockers || !m_shapes.empty()) {
+        // The triangles' limit lies below the shapes': only the filter tells them apart.
+        Hit blocker;
+        return occluded(ray, farLimit, blocker, shapes);
+    }
+    // Triangles alone: the library takes hits up to its far value inclusive, as the filter takes
+    // them up to the triangles' limit.
+    RTCIntersectContext context;
+    rtcInitIntersectContext(&context);
+    RTCRay occlusion;
+    setUpRay(occlusion, ray, farLimit - NearLimit);
+    rtcOccluded1(m_scene, &context, &occlusion);
+    return occlusion.tfar == -std::numeric_limits<float>::infinity();
 }
 
 static_assert(sizeof(SceneIntersector::Triangle) == 16, "the library reads 16-byte triangles");

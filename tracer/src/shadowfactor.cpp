@@ -133,9 +133,7 @@ VAZevir::Color MCPathTracer::calculateShadowFactor(const HitRecord &hit, TraceCo
                 shadowRay.direction = rotation.toWorld(VAZevir::Vector(shadowDirection));
                 float passed = 1.0f;
                 float firstDistance2 = -1.0f;
-                HitRecord blocker;
-                blocker.distance = EnvironmentDistance;
-                if (occluded(shadowRay, blocker)) {
+                if (occludedWithin(shadowRay, EnvironmentDistance)) {
                     // Walk along the ray: objects that cast no shadow and transparent ones are
                     // passed; the first opaque caster lets through a share growing with the
                     // distance to the first caster met.
@@ -236,9 +234,7 @@ VAZevir::Color MCPathTracer::calculateShadowFactor(const HitRecord &hit, TraceCo
             VAZevir::Ray shadowRay;
             shadowRay.origin = p;
             shadowRay.direction = worldDirection;
-            HitRecord blocker;
-            blocker.distance = delta ? dist : 0.9999f * dist;
-            bool blocked = occluded(shadowRay, blocker);
+            bool blocked = occludedWithin(shadowRay, delta ? dist : 0.9999f * dist);
             if (blocked && !allCastShadows()) {
                 HitRecord caster;
                 caster.distance = 0.9999f * dist;

@@ -85,6 +85,28 @@ Facetry::SharedPointer<Facetry::Mesh> bumpyGrid(int n, float s)
     return data.meshPtr();
 }
 
+// A bumpy grid of n x n cells over [-s, s]^2, each cell as two triangles: a mesh whose every
+// face is one traced triangle.
+Facetry::SharedPointer<Facetry::Mesh> bumpyTriangles(int n, float s)
+{
+    MeshData data;
+    auto index = [n](int i, int j) { return j * (n + 1) + i; };
+    for (int j = 0; j <= n; ++j) {
+        for (int i = 0; i <= n; ++i) {
+            const float x = -s + 2.0f * s * float(i) / float(n);
+            const float y = -s + 2.0f * s * float(j) / float(n);
+            data.addVertex(x, y, 0.4f * std::cos(1.1f * x) * std::sin(1.9f * y));
+        }
+    }
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+            data.addTriangle(index(i, j), index(i + 1, j), index(i + 1, j + 1));
+            data.addTriangle(index(i, j), index(i + 1, j + 1), index(i, j + 1));
+        }
+    }
+    return data.meshPtr();
+}
+
 // A single quad (0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0) in the plane z = 0.
 Facetry::SharedPointer<Facetry::Mesh> unitQuad()
 {
@@ -375,6 +397,8 @@ protected:
                 blocker.distance = limit;
                 const bool blocked = tracer.occluded(ray, blocker);
                 EXPECT_EQ(blocked, ref.found && ref.distance < limit);
+                // The shadow rays' query, which names no blocker, answers the same.
+                EXPECT_EQ(tracer.occludedWithin(ray, limit), blocked);
                 if (blocked) {
                     // Any blocker will do, but it must be a real crossing within the limit.
                     EXPECT_LT(blocker.distance, limit);
@@ -413,6 +437,16 @@ TEST_F(SceneQueryTest, NearestHitAndOcclusionMatchTheReferenceWithAndWithoutTheL
     SceneTest::addObject(root, sphere(Point(0, 0, 0), 1.0f), 2.0f, 2.0f, 1.0f);
     // Seen in scene views only: never traced.
     SceneTest::addObject(root, sphere(Point(0, 0, 0), 1.0f), 0.0f, 0.0f, 0.5f, NotTraced);
+    expectQueriesMatchReference(false, 1.0f / 3.0f);
+}
+
+TEST_F(SceneQueryTest, MeshesAloneMatchTheReference)
+{
+    // One mesh of triangles only (a hit names its face by the triangle's number) and one of
+    // quads, triangles and a pentagon (a hit reads the face of its triangle), without shapes:
+    // occlusion runs without a filter.
+    SceneTest::addObject(root, meshShape(bumpyTriangles(7, 3.0f)), 0.0f, 0.0f, -1.0f);
+    SceneTest::addObject(root, meshShape(bumpyGrid(5, 2.0f)), 1.0f, 1.5f, 1.2f, NoShadow);
     expectQueriesMatchReference(false, 1.0f / 3.0f);
 }
 
@@ -510,6 +544,86 @@ TEST_F(SceneQueryTest, SphereAndMeshAtTheSameDistanceKeepTheSphere)
     EXPECT_EQ(hit.path, pathOf(ball));
 }
 
+TEST_F(SceneQueryTest, HitsInMovedScaledAndTurnedFramesAreThoseOfTheFullMatrix)
+{
+    // The queries take rays and points into frames that only move, or scale along the axes
+    // (mirrored too) and move, by the matrix's non-zero terms alone; a turned frame by the whole
+    // matrix. Either way a hit's point in the object's frame is the world hit point through the
+    // frame's full world-to-object matrix, and a sphere's distance is that of its own test on
+    // the ray taken through that matrix.
+    struct Frame
+    {
+        const char *name;
+        float scale[3];
+        bool mirrorY;
+        float turn;
+        bool mesh;
+    };
+    const Frame frames[] = {
+        {"moved sphere", {1.0f, 1.0f, 1.0f}, false, 0.0f, false},
+        {"scaled sphere", {1.5f, 0.5f, 2.0f}, false, 0.0f, false},
+        {"mirrored sphere", {0.8f, 1.25f, 1.0f}, true, 0.0f, false},
+        {"turned sphere", {1.0f, 2.0f, 1.0f}, false, 30.0f, false},
+        {"moved mesh", {1.0f, 1.0f, 1.0f}, false, 0.0f, true},
+        {"scaled mesh", {1.5f, 0.75f, 2.0f}, false, 0.0f, true},
+        {"turned mesh", {1.0f, 1.0f, 1.0f}, false, 40.0f, true},
+    };
+    for (const Frame &frame : frames) {
+        SCOPED_TRACE(frame.name);
+        LTOVNodes::OVNodeGraph scene {nullptr, nullptr};
+        QueryTracer frameTracer;
+        BaseShape *shape = frame.mesh ? static_cast<BaseShape *>(meshShape(bumpyTriangles(4, 1.0f)))
+                                      : sphere(Point(0.1f, -0.2f, 0.3f), 0.7f);
+        SceneTest::Object object = SceneTest::addObject(scene, shape, 0, 0, 0);
+        VAZevir::ComposedTransform placement;
+        for (int axis = 0; axis < 3; ++axis)
+            placement.scale[axis] = frame.scale[axis];
+        placement.mirror[1] = frame.mirrorY ? 1 : 0;
+        placement.rotation[2] = frame.turn;
+        placement.translation[0] = 0.4f;
+        placement.translation[1] = -0.3f;
+        placement.translation[2] = 0.2f;
+        object.placement->links.last()
+            = LTTracer::TransConnection(object.shapeNode, VAZevir::AffineTransform(placement));
+        frameTracer.setGraph(&scene);
+        frameTracer.update();
+        frameTracer.updateIntersector();
+        const TransformPath *path = nullptr;
+        for (const TransformPath &candidate : *scene.transPathList()) {
+            if (candidate.knots.at(0).node == object.shapeNode)
+                path = &candidate;
+        }
+        ASSERT_NE(path, nullptr);
+        const VAZevir::AffineTransform &toWorld = path->knots.at(0).transform;
+
+        std::mt19937 random(77);
+        std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+        int hits = 0;
+        for (int n = 0; n < 200; ++n) {
+            const Point origin(3.0f * unit(random), 3.0f * unit(random), 4.0f + unit(random));
+            const Point target(0.6f * unit(random), 0.6f * unit(random), 0.4f * unit(random));
+            const Ray ray(origin, target);
+            HitRecord hit;
+            if (!frameTracer.findIntersection(ray, hit))
+                continue;
+            ++hits;
+            ASSERT_EQ(hit.path, path);
+            const Point expected = frame.mesh ? toWorld.toObject(ray(hit.distance))
+                                              : toWorld.toObject(ray)(hit.distance);
+            EXPECT_FLOAT_EQ(hit.point.x(), expected.x());
+            EXPECT_FLOAT_EQ(hit.point.y(), expected.y());
+            EXPECT_FLOAT_EQ(hit.point.z(), expected.z());
+            if (!frame.mesh) {
+                HitRecord own;
+                ASSERT_TRUE(shape->hit(toWorld.toObject(ray), own, -1));
+                EXPECT_FLOAT_EQ(hit.distance, own.distance);
+            }
+        }
+        EXPECT_GT(hits, 50);
+        frameTracer.setGraph(nullptr);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Flagged search and the shadow-casting walk
 
@@ -522,6 +636,16 @@ TEST_F(SceneQueryTest, OcclusionLimitsOfShapesAndTriangles)
     SceneTest::Object paneObject;
     const float d = addPaneAndTraceIt(paneObject);
     ASSERT_GT(d, 0.0f);
+    // The pane alone first: the shadow rays' query then leaves the triangles' limit to the
+    // library's far value.
+    for (const bool blocked : {false, true}) {
+        const float limit = blocked ? d + 0.0002f : d + 0.00005f;
+        SCOPED_TRACE(limit);
+        HitRecord blocker;
+        blocker.distance = limit;
+        EXPECT_EQ(tracer.occluded(paneRay, blocker), blocked);
+        EXPECT_EQ(tracer.occludedWithin(paneRay, limit), blocked);
+    }
     const SceneTest::Object ball
         = SceneTest::addObject(root, sphere(Point(0, 0, 0), 1.0f), 10.5f, 1.0f, -0.5f);
     prepare(true);
@@ -546,6 +670,7 @@ TEST_F(SceneQueryTest, OcclusionLimitsOfShapesAndTriangles)
         HitRecord blocker;
         blocker.distance = c.limit;
         ASSERT_EQ(tracer.occluded(c.sphere ? sphereRay : paneRay, blocker), c.blocked);
+        EXPECT_EQ(tracer.occludedWithin(c.sphere ? sphereRay : paneRay, c.limit), c.blocked);
         if (c.blocked) {
             EXPECT_EQ(blocker.path, pathOf(c.sphere ? ball : paneObject));
             EXPECT_NEAR(blocker.distance, c.sphere ? 5.0f : d, 1e-6f);
