@@ -23,20 +23,6 @@ void warnStepOutOfStep(const QString &text, bool undo)
                                 .arg(text, undo ? QStringLiteral("undo") : QStringLiteral("redo"));
 }
 
-void renewStoredPositions(LTTracer::Selection &selection, const Facetry::Mesh &mesh)
-{
-    const int count = mesh.vertexCount();
-    if (count == 0)
-        return;
-    // Straight from the kernel's point array: this runs after every mesh edit, over every stored
-    // position.
-    const Facetry::MeshKernel::Point *points = mesh.getMeshData().data().points();
-    for (auto &entry : selection.positions) {
-        if (entry.first >= 0 && entry.first < count)
-            entry.second = Facetry::cvt(points[entry.first]);
-    }
-}
-
 void tellUvPainters(const NodeMeshEditor *node)
 {
     if (!node)

@@ -34,9 +34,6 @@ namespace MeshEditUndo {
 
 // The warning of a scene entry whose geometry step is not the one its manager would move next.
 void warnStepOutOfStep(const QString &text, bool undo);
-// Stored start positions of selected vertices become their current positions; entries of
-// vertices that are no longer in the mesh are left alone.
-void renewStoredPositions(LTTracer::Selection &selection, const Facetry::Mesh &mesh);
 // Tells every UV painter of the object graph that holds node that the texture atlas changed;
 // nothing for a null node or one whose parent is not an object graph.
 void tellUvPainters(const NodeMeshEditor *node);
@@ -183,7 +180,7 @@ private:
         static_cast<const LTTracer::TriangleMesh *>(node)->update();
         node->sendNotification(LTNodes::NodeSubscriber::ContentChanged);
         if (shared && mesh)
-            MeshEditUndo::renewStoredPositions(shared->selection, *mesh);
+            shared->selection.renewPositions(*mesh);
         if (callback)
             callback->redrawScene();
     }

@@ -170,6 +170,18 @@ bool Selection::isEmpty() const
     return faces.isEmpty() && edges.isEmpty() && vertices.isEmpty();
 }
 
+void Selection::renewPositions(const Facetry::Mesh &mesh)
+{
+    const int count = mesh.vertexCount();
+    // Straight from the kernel's point array: this runs after every mesh edit, over every stored
+    // position.
+    const Facetry::MeshKernel::Point *points = mesh.getMeshData().data().points();
+    for (auto &entry : positions) {
+        if (entry.first >= 0 && entry.first < count)
+            entry.second = Facetry::cvt(points[entry.first]);
+    }
+}
+
 bool remove_if_exists(QList<int> &list, int value)
 {
     const int at = list.indexOf(value);
@@ -1121,8 +1133,7 @@ void MeshSelector::loop_face_selection()
 
 void MeshSelector::renewPositions()
 {
-    for (auto &entry : selection->positions)
-        entry.second = mesh->vertex(entry.first);
+    selection->renewPositions(*mesh);
 }
 
 } // namespace LTTracer

@@ -44,6 +44,9 @@ struct Selection
     void clear();
     // True when the three lists are empty (positions are not consulted).
     bool isEmpty() const;
+    // Every stored position of a vertex of mesh becomes that vertex's current position; entries
+    // of vertices that are no longer in the mesh are left alone.
+    void renewPositions(const Facetry::Mesh &mesh);
 };
 
 // Removes the first occurrence of value; true if one was removed.
