@@ -45,19 +45,27 @@ const unsigned NotTraced = LTOVNodes::DefaultVisibilityFlags
     & ~unsigned(LTOVNodes::VisibleInRenders | LTOVNodes::VisibleInReflections
         | LTOVNodes::VisibleInRefractions | LTOVNodes::CastsShadows);
 
+// The (n + 1) x (n + 1) vertices of a grid over [-s, s]^2, row by row, at the height height(x, y).
+template<typename Height>
+void addGridVertices(MeshData &data, int n, float s, Height height)
+{
+    for (int j = 0; j <= n; ++j) {
+        for (int i = 0; i <= n; ++i) {
+            const float x = -s + 2.0f * s * float(i) / float(n);
+            const float y = -s + 2.0f * s * float(j) / float(n);
+            data.addVertex(x, y, height(x, y));
+        }
+    }
+}
+
 // A bumpy grid of n x n cells over [-s, s]^2: cells alternate between one quad and two triangles,
 // and one pentagon stands upright at x = s + 1 (traced as its first quad).
 Facetry::SharedPointer<Facetry::Mesh> bumpyGrid(int n, float s)
 {
     MeshData data;
     auto index = [n](int i, int j) { return j * (n + 1) + i; };
-    for (int j = 0; j <= n; ++j) {
-        for (int i = 0; i <= n; ++i) {
-            const float x = -s + 2.0f * s * float(i) / float(n);
-            const float y = -s + 2.0f * s * float(j) / float(n);
-            data.addVertex(x, y, 0.3f * std::sin(1.7f * x) * std::cos(1.3f * y));
-        }
-    }
+    addGridVertices(data, n, s,
+        [](float x, float y) { return 0.3f * std::sin(1.7f * x) * std::cos(1.3f * y); });
     for (int j = 0; j < n; ++j) {
         for (int i = 0; i < n; ++i) {
             const int a = index(i, j);
@@ -91,13 +99,8 @@ Facetry::SharedPointer<Facetry::Mesh> bumpyTriangles(int n, float s)
 {
     MeshData data;
     auto index = [n](int i, int j) { return j * (n + 1) + i; };
-    for (int j = 0; j <= n; ++j) {
-        for (int i = 0; i <= n; ++i) {
-            const float x = -s + 2.0f * s * float(i) / float(n);
-            const float y = -s + 2.0f * s * float(j) / float(n);
-            data.addVertex(x, y, 0.4f * std::cos(1.1f * x) * std::sin(1.9f * y));
-        }
-    }
+    addGridVertices(data, n, s,
+        [](float x, float y) { return 0.4f * std::cos(1.1f * x) * std::sin(1.9f * y); });
     for (int j = 0; j < n; ++j) {
         for (int i = 0; i < n; ++i) {
             data.addTriangle(index(i, j), index(i + 1, j), index(i + 1, j + 1));
