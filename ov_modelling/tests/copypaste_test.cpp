@@ -14,10 +14,10 @@
 
 #include <memory>
 
+using CopyPasteTest::issueIds;
 using CopyPasteTest::MeshPtr;
 using CopyPasteTest::Object;
 using CopyPasteTest::Scene;
-using CopyPasteTest::issueIds;
 using LTOVNodes::MaterialTransfer::Record;
 
 namespace {
@@ -218,7 +218,8 @@ TEST(CopyMeshTest, DeletedSourceElementsAreNotCopied)
         ASSERT_EQ(vertices.size(), 16u);
         ASSERT_EQ(faces.size(), 9u);
         for (int v = 0; v < 16; ++v) {
-            const Facetry::VertexHandle copy = destination.getVertexHandle(vertices[std::size_t(v)]);
+            const Facetry::VertexHandle copy
+                = destination.getVertexHandle(vertices[std::size_t(v)]);
             ASSERT_EQ(copy.isValid(), v != 0) << v;
             if (copy.isValid()) {
                 EXPECT_TRUE(samePoint(destination.vertex(copy), source->vertex(v))) << v;
@@ -234,8 +235,7 @@ TEST(CopyMeshTest, DeletedSourceElementsAreNotCopied)
             const Facetry::FaceT<Facetry::VertexHandle> original = source->face(f);
             ASSERT_EQ(made.vertexCount(), 4) << f;
             for (int k = 0; k < 4; ++k) {
-                EXPECT_TRUE(
-                    samePoint(destination.vertex(made.v(k)), source->vertex(original.v(k))))
+                EXPECT_TRUE(samePoint(destination.vertex(made.v(k)), source->vertex(original.v(k))))
                     << f;
             }
         }

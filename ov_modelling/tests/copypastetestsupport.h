@@ -288,7 +288,8 @@ inline void expectSameMesh(const Facetry::Mesh &expected, const Facetry::Mesh &a
         const Facetry::VertexHandle vertex(v);
         EXPECT_TRUE(sameStatus(actual.vertexStatus(v), expected.vertexStatus(v))) << "vertex " << v;
         EXPECT_TRUE(actual.vertex(v) == expected.vertex(v)) << "vertex " << v;
-        EXPECT_EQ(actual.vertexDynHandle(vertex), expected.vertexDynHandle(vertex)) << "vertex " << v;
+        EXPECT_EQ(actual.vertexDynHandle(vertex), expected.vertexDynHandle(vertex))
+            << "vertex " << v;
     }
     for (int e = 0; e < expected.edgeCount(); ++e) {
         EXPECT_TRUE(sameStatus(actual.edgeStatus(e), expected.edgeStatus(e))) << "edge " << e;

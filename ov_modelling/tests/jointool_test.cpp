@@ -15,12 +15,12 @@
 
 #include <memory>
 
-using CopyPasteTest::MeshPtr;
-using CopyPasteTest::Object;
-using CopyPasteTest::Scene;
 using CopyPasteTest::deletedElements;
 using CopyPasteTest::expectSameMesh;
 using CopyPasteTest::issueIds;
+using CopyPasteTest::MeshPtr;
+using CopyPasteTest::Object;
+using CopyPasteTest::Scene;
 using CopyPasteTest::sheetWithDeletions;
 
 namespace {
@@ -445,7 +445,8 @@ void expectConsistentLinks(const Facetry::Mesh &mesh)
         if (kernel.status(edge).deleted())
             continue;
         for (int side = 0; side < 2; ++side) {
-            const OpenMesh::FaceHandle face = kernel.face_handle(kernel.halfedge_handle(edge, side));
+            const OpenMesh::FaceHandle face
+                = kernel.face_handle(kernel.halfedge_handle(edge, side));
             EXPECT_TRUE(!face.is_valid() || !kernel.status(face).deleted())
                 << "edge " << edge.idx() << " borders deleted face " << face.idx();
         }

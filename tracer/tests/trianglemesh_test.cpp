@@ -357,8 +357,9 @@ TEST(TriangleMesh, FacesMarkedDeletedAreNeverHit)
             mesh->addVertex(Facetry::Vec3(float(i), float(j), 0));
     }
     for (int i = 0; i < 3; ++i) {
-        const Facetry::VertexHandle corners[4] = {Facetry::VertexHandle(i),
-            Facetry::VertexHandle(i + 1), Facetry::VertexHandle(i + 5), Facetry::VertexHandle(i + 4)};
+        const Facetry::VertexHandle corners[4]
+            = {Facetry::VertexHandle(i), Facetry::VertexHandle(i + 1), Facetry::VertexHandle(i + 5),
+                Facetry::VertexHandle(i + 4)};
         ASSERT_EQ(mesh->addFace(corners, 4).idx(), i);
     }
     mesh->deleteFace(Facetry::FaceHandle(0), true);
