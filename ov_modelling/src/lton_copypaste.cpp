@@ -45,7 +45,10 @@ void copyCornerCoordinates(Facetry::Mesh &to, const Facetry::Mesh &from,
 }
 
 // The element-by-element body of both forms of copy_mesh, the maps already reserved; addEntry
-// appends the face map entry of (new face id, source material id).
+// appends the face map entry of (new face id, source material id). Vertices and faces marked
+// deleted in the source (not collected yet) are no part of it: nothing is made for them and their
+// map entries are the invalid id, so that the target never holds a copy of a deleted element, nor
+// a live face marked deleted (an undo deleting the new vertices would delete such a face again).
 template<typename AddEntry>
 void copyMeshInto(Facetry::Mesh &to, const Facetry::Mesh &from,
     std::vector<Facetry::VertexDynHandle> &vertexMap, int textureOffset, int materialOffset,
@@ -55,10 +58,15 @@ void copyMeshInto(Facetry::Mesh &to, const Facetry::Mesh &from,
     const int faceCount = from.faceCount();
 
     // The handles of the new vertices, by source index: the vertex map's ids resolved once, from
-    // what addVertex answered, instead of a search per corner.
+    // what addVertex answered, instead of a search per corner. Deleted vertices keep the invalid
+    // handle.
     std::vector<Facetry::VertexHandle> created(static_cast<std::size_t>(vertexCount));
     for (int v = 0; v < vertexCount; ++v) {
         const Facetry::VertexHandle sourceVertex(v);
+        if (from.vertexStatus(sourceVertex).deleted()) {
+            vertexMap.push_back(Facetry::VertexDynHandle());
+            continue;
+        }
         const Facetry::VertexHandle vertex = to.addVertex(from.vertex(sourceVertex));
         to.setVertexState(vertex, from.vertexState(sourceVertex));
         to.resetDynHandle(vertex);
@@ -68,14 +76,23 @@ void copyMeshInto(Facetry::Mesh &to, const Facetry::Mesh &from,
 
     std::vector<Facetry::VertexHandle> corners;
     for (int f = 0; f < faceCount; ++f) {
+        const int material = from.materialId(f);
+        // Kept in step with the source: entry f stays the entry of source face f.
+        if (from.faceStatus(f).deleted()) {
+            addEntry(Facetry::FaceDynHandle(), material);
+            continue;
+        }
         const Facetry::FaceT<Facetry::VertexHandle> face = from.face(f);
         corners.resize(std::size_t(face.vertexCount()));
-        for (int k = 0; k < face.vertexCount(); ++k)
+        bool cornersMade = true;
+        for (int k = 0; k < face.vertexCount(); ++k) {
             corners[std::size_t(k)] = created[std::size_t(face.v(k).idx())];
-        const int material = from.materialId(f);
-        const Facetry::FaceHandle added = to.addFace(corners.data(), unsigned(corners.size()));
+            cornersMade = cornersMade && corners[std::size_t(k)].isValid();
+        }
+        const Facetry::FaceHandle added = cornersMade
+            ? to.addFace(corners.data(), unsigned(corners.size()))
+            : Facetry::FaceHandle();
         if (!added.isValid()) {
-            // Kept in step with the source: entry f stays the entry of source face f.
             addEntry(Facetry::FaceDynHandle(), material);
             continue;
         }
@@ -291,10 +308,16 @@ void copy_elements(const Facetry::SharedPointer<Facetry::Mesh> &destination,
     const Facetry::Mesh &from = *source;
     newFaceHandles.reserve(std::size_t(faceIndices.size()));
 
+    // A listed face marked deleted (not collected yet) is not copied, nor are its corners: its
+    // entry is the invalid id, as for a face the destination refuses.
     std::map<int, Facetry::VertexHandle> copied;
     std::vector<Facetry::FaceT<Facetry::VertexHandle>> faces;
     faces.reserve(std::size_t(faceIndices.size()));
     for (int index : faceIndices) {
+        if (from.faceStatus(index).deleted()) {
+            faces.emplace_back();
+            continue;
+        }
         faces.push_back(from.face(index));
         const Facetry::FaceT<Facetry::VertexHandle> &face = faces.back();
         for (int k = 0; k < face.vertexCount(); ++k) {
@@ -312,6 +335,10 @@ void copy_elements(const Facetry::SharedPointer<Facetry::Mesh> &destination,
     for (int i = 0; i < faceIndices.size(); ++i) {
         const int index = faceIndices.at(i);
         const Facetry::FaceT<Facetry::VertexHandle> &face = faces[std::size_t(i)];
+        if (from.faceStatus(index).deleted()) {
+            newFaceHandles.push_back(Facetry::FaceDynHandle());
+            continue;
+        }
         corners.resize(std::size_t(face.vertexCount()));
         for (int k = 0; k < face.vertexCount(); ++k)
             corners[std::size_t(k)] = copied.at(face.v(k).idx());

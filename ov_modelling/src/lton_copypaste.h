@@ -53,7 +53,8 @@ class IToolCallback;
 // element i; the first form also keeps each source face's material id before the offset. The maps
 // are appended to. An empty source adds nothing. A source without deleted elements is appended in
 // one pass at the kernel level (Mesh::appendMesh: its edges keep the source's numbering); any
-// other goes face by face.
+// other goes face by face, and its vertices and faces marked deleted (not collected yet) are not
+// copied: their map entries are the invalid id.
 void copy_mesh(const Facetry::SharedPointer<Facetry::Mesh> &destination,
     const Facetry::SharedPointer<Facetry::Mesh> &source,
     std::vector<Facetry::VertexDynHandle> &vertexMap,
@@ -67,7 +68,8 @@ void copy_mesh(const Facetry::SharedPointer<Facetry::Mesh> &destination,
 // Copies the listed faces of source (indices of existing faces, each once) with the vertices they
 // use into destination: a vertex shared by listed faces is copied once, new vertices appear in
 // order of first use. Material and texture ids and corner coordinates are copied unchanged.
-// newFaceHandles is cleared and receives the new face ids in list order.
+// newFaceHandles is cleared and receives the new face ids in list order; a listed face marked
+// deleted (not collected yet) is not copied and gets the invalid id.
 void copy_elements(const Facetry::SharedPointer<Facetry::Mesh> &destination,
     const Facetry::SharedPointer<Facetry::Mesh> &source, const QList<int> &faceIndices,
     std::vector<Facetry::FaceDynHandle> &newFaceHandles);

@@ -14,6 +14,7 @@
 
 #include <memory>
 
+using CopyPasteTest::issueIds;
 using CopyPasteTest::MeshPtr;
 using CopyPasteTest::Object;
 using CopyPasteTest::Scene;
@@ -198,6 +199,77 @@ TEST(CopyMeshTest, CopyElementsCopiesSharedVerticesOnceInOrderOfUse)
     }
     // The first listed face's corners come first.
     EXPECT_TRUE(samePoint(destination->vertex(0), source->vertex(source->face(2).v(0))));
+}
+
+// A source holding deletions that were never collected goes element by element: neither form of
+// copy_mesh makes anything for a deleted vertex or face (its map entry is the invalid id, the maps
+// staying in step with the source), copy_elements skips a listed deleted face, and no destination
+// holds an element marked deleted; the live elements come as they are.
+TEST(CopyMeshTest, DeletedSourceElementsAreNotCopied)
+{
+    const MeshPtr source = CopyPasteTest::sheetWithDeletions();
+    const auto deletedFace = [](int f) { return f == 0 || f == 4 || f == 8; };
+    const auto expectLiveCopies = [&](const Facetry::Mesh &destination,
+                                      const std::vector<Facetry::VertexDynHandle> &vertices,
+                                      const std::vector<Facetry::FaceDynHandle> &faces) {
+        EXPECT_EQ(destination.vertexCount(), 8 + 15);
+        EXPECT_EQ(destination.faceCount(), 6 + 6);
+        EXPECT_EQ(CopyPasteTest::deletedElements(destination), 0);
+        ASSERT_EQ(vertices.size(), 16u);
+        ASSERT_EQ(faces.size(), 9u);
+        for (int v = 0; v < 16; ++v) {
+            const Facetry::VertexHandle copy
+                = destination.getVertexHandle(vertices[std::size_t(v)]);
+            ASSERT_EQ(copy.isValid(), v != 0) << v;
+            if (copy.isValid()) {
+                EXPECT_TRUE(samePoint(destination.vertex(copy), source->vertex(v))) << v;
+            }
+        }
+        for (int f = 0; f < 9; ++f) {
+            const Facetry::FaceHandle copy = destination.getFaceHandle(faces[std::size_t(f)]);
+            ASSERT_EQ(copy.isValid(), !deletedFace(f)) << f;
+            if (!copy.isValid())
+                continue;
+            EXPECT_EQ(destination.materialId(copy.idx()), f % 2 + 2) << f;
+            const Facetry::FaceT<Facetry::VertexHandle> made = destination.face(copy);
+            const Facetry::FaceT<Facetry::VertexHandle> original = source->face(f);
+            ASSERT_EQ(made.vertexCount(), 4) << f;
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_TRUE(samePoint(destination.vertex(made.v(k)), source->vertex(original.v(k))))
+                    << f;
+            }
+        }
+    };
+
+    MeshPtr pasted = MeshEditorTest::makeCube();
+    std::vector<Facetry::VertexDynHandle> vertices;
+    std::vector<Facetry::FaceDynHandle> faces;
+    LTOVNodes::copy_mesh(pasted, source, vertices, faces, 0, 2);
+    expectLiveCopies(*pasted, vertices, faces);
+
+    MeshPtr joined = MeshEditorTest::makeCube();
+    std::vector<Facetry::VertexDynHandle> joinedVertices;
+    std::vector<std::pair<Facetry::FaceDynHandle, int>> pairs;
+    LTOVNodes::copy_mesh(joined, source, joinedVertices, pairs, 0, 2);
+    std::vector<Facetry::FaceDynHandle> joinedFaces;
+    for (std::size_t f = 0; f < pairs.size(); ++f) {
+        joinedFaces.push_back(pairs[f].first);
+        EXPECT_EQ(pairs[f].second, int(f % 2)) << f;
+    }
+    expectLiveCopies(*joined, joinedVertices, joinedFaces);
+
+    // Faces 1 (corners 1, 2, 6, 5) and 2 (corners 2, 3, 7, 6) are copied, the deleted 4 and 8 not.
+    MeshPtr clip(new Facetry::Mesh);
+    std::vector<Facetry::FaceDynHandle> created;
+    LTOVNodes::copy_elements(clip, source, {1, 4, 8, 2}, created);
+    EXPECT_EQ(clip->vertexCount(), 6);
+    EXPECT_EQ(clip->faceCount(), 2);
+    EXPECT_EQ(CopyPasteTest::deletedElements(*clip), 0);
+    ASSERT_EQ(created.size(), 4u);
+    EXPECT_TRUE(clip->getFaceHandle(created[0]).isValid());
+    EXPECT_FALSE(created[1].isValid());
+    EXPECT_FALSE(created[2].isValid());
+    EXPECT_TRUE(clip->getFaceHandle(created[3]).isValid());
 }
 
 // --- The material and texture move ---------------------------------------------------------------
@@ -471,6 +543,28 @@ TEST_F(ClipboardTest, PasteIntoAnotherObjectShiftsIdsAndMovesTheNetwork)
     scene.host.stack.redo();
     EXPECT_EQ(b.mesh()->faceCount(), 8);
     EXPECT_NE(b.on(QStringLiteral("mat3")), nullptr);
+}
+
+// Copy from an object whose mesh holds uncollected deletions, paste into A, undo, redo, undo:
+// the buffer carries the selected live faces only, and A comes back exactly.
+TEST_F(ClipboardTest, CopyFromAMeshWithUncollectedDeletionsPastesAndUndoesCleanly)
+{
+    const Object sheet = scene.add(QStringLiteral("Sheet"), CopyPasteTest::sheetWithDeletions());
+    Scene::selectFaces(sheet.editor, {1, 5});
+    run(&LTOVNodes::CopyTool::create, sheet);
+    issueIds(*a.mesh());
+    const Facetry::Mesh before(*a.mesh());
+    run(&LTOVNodes::PasteTool::create, a);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(a.mesh()->faceCount(), 6 + 2);
+        EXPECT_EQ(a.mesh()->vertexCount(), 8 + 7);
+        EXPECT_EQ(CopyPasteTest::deletedElements(*a.mesh()), 0);
+        scene.host.stack.undo();
+        CopyPasteTest::expectSameMesh(before, *a.mesh());
+        if (run == 0)
+            scene.host.stack.redo();
+    }
 }
 
 TEST_F(ClipboardTest, SeveralBuffersPasteInTurnWithOffsetsOfTheGrownMesh)

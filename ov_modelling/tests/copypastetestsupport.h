@@ -2,9 +2,11 @@
 
 // Shared by the tests of copy, cut, paste, join and detach: a small scene of editable objects
 // (mesh editor -> material dispatcher -> transform, placed by the transform's "position"), their
-// material and texture networks, a host that keeps the copy buffers it is handed, and a texture
-// node with "rgb" and "alpha" outputs under the wood texture's type.
+// material and texture networks, a host that keeps the copy buffers it is handed, a texture node
+// with "rgb" and "alpha" outputs under the wood texture's type, and a mesh holding deletions that
+// were never collected.
 
+#include "mesheditortestsupport.h"
 #include "meshtooltestsupport.h"
 
 #include "lton_mesheditor.h"
@@ -218,6 +220,98 @@ inline VAZevir::Point worldPoint(const Object &object, int v)
     if (!refs.isEmpty() && refs.first().ownTransform)
         refs.first().ownTransform->toWorld(point);
     return point;
+}
+
+// A 3 x 3 sheet (face f material f % 2) with deletions that were never collected: face 0 with its
+// corner vertex 0 (no other face uses it), the middle face 4 alone, and the border edge 14-15 with
+// face 8, whose corner vertex 15 stays without a face. Left: 15 vertices (one of them isolated)
+// and the 6 faces 1, 2, 3, 5, 6 and 7.
+inline MeshPtr sheetWithDeletions()
+{
+    MeshPtr mesh = MeshEditorTest::makeSheet(3);
+    for (int f = 0; f < 9; ++f)
+        mesh->setMaterialId(f, f % 2);
+    mesh->deleteFace(Facetry::FaceHandle(0), true);
+    mesh->deleteFace(Facetry::FaceHandle(4), false);
+    const int edge = MeshEditorTest::edgeBetween(*mesh, 14, 15);
+    EXPECT_GE(edge, 0);
+    mesh->deleteEdge(Facetry::EdgeHandle(edge), false);
+    EXPECT_TRUE(mesh->vertexStatus(0).deleted());
+    EXPECT_FALSE(mesh->vertexStatus(15).deleted());
+    EXPECT_TRUE(mesh->faceStatus(8).deleted());
+    return mesh;
+}
+
+// The vertices, edges and faces marked deleted.
+inline int deletedElements(const Facetry::Mesh &mesh)
+{
+    int count = 0;
+    for (int v = 0; v < mesh.vertexCount(); ++v)
+        count += mesh.vertexStatus(v).deleted() ? 1 : 0;
+    for (int e = 0; e < mesh.edgeCount(); ++e)
+        count += mesh.edgeStatus(e).deleted() ? 1 : 0;
+    for (int f = 0; f < mesh.faceCount(); ++f)
+        count += mesh.faceStatus(f).deleted() ? 1 : 0;
+    return count;
+}
+
+// Issues every vertex, edge and face id, so that a copy taken next carries the same ids.
+inline void issueIds(const Facetry::Mesh &mesh)
+{
+    for (int v = 0; v < mesh.vertexCount(); ++v)
+        mesh.vertexDynHandle(Facetry::VertexHandle(v));
+    for (int e = 0; e < mesh.edgeCount(); ++e)
+        mesh.edgeDynHandle(Facetry::EdgeHandle(e));
+    for (int f = 0; f < mesh.faceCount(); ++f)
+        mesh.faceDynHandle(Facetry::FaceHandle(f));
+}
+
+inline bool sameStatus(const Facetry::StatusInfo &a, const Facetry::StatusInfo &b)
+{
+    for (Facetry::StatusInfo::Flag flag = 1; flag < Facetry::StatusInfo::LastFlag; ++flag) {
+        if (a.check(flag) != b.check(flag))
+            return false;
+    }
+    return true;
+}
+
+// Every element of actual as in expected, slot by slot: counts, status flags, positions, edge
+// ends, face corners, ids, material and texture ids, and the mesh-wide counts.
+inline void expectSameMesh(const Facetry::Mesh &expected, const Facetry::Mesh &actual)
+{
+    ASSERT_EQ(actual.vertexCount(), expected.vertexCount());
+    ASSERT_EQ(actual.edgeCount(), expected.edgeCount());
+    ASSERT_EQ(actual.faceCount(), expected.faceCount());
+    EXPECT_EQ(actual.materialsNum(), expected.materialsNum());
+    EXPECT_EQ(actual.texturesNum(), expected.texturesNum());
+    for (int v = 0; v < expected.vertexCount(); ++v) {
+        const Facetry::VertexHandle vertex(v);
+        EXPECT_TRUE(sameStatus(actual.vertexStatus(v), expected.vertexStatus(v))) << "vertex " << v;
+        EXPECT_TRUE(actual.vertex(v) == expected.vertex(v)) << "vertex " << v;
+        EXPECT_EQ(actual.vertexDynHandle(vertex), expected.vertexDynHandle(vertex))
+            << "vertex " << v;
+    }
+    for (int e = 0; e < expected.edgeCount(); ++e) {
+        EXPECT_TRUE(sameStatus(actual.edgeStatus(e), expected.edgeStatus(e))) << "edge " << e;
+        if (expected.edgeStatus(e).deleted())
+            continue;
+        EXPECT_EQ(actual.edge(e).v1(), expected.edge(e).v1()) << "edge " << e;
+        EXPECT_EQ(actual.edge(e).v2(), expected.edge(e).v2()) << "edge " << e;
+    }
+    for (int f = 0; f < expected.faceCount(); ++f) {
+        const Facetry::FaceHandle face(f);
+        EXPECT_TRUE(sameStatus(actual.faceStatus(f), expected.faceStatus(f))) << "face " << f;
+        if (expected.faceStatus(f).deleted())
+            continue;
+        const Facetry::FaceT<Facetry::VertexHandle> a = actual.face(f);
+        const Facetry::FaceT<Facetry::VertexHandle> b = expected.face(f);
+        ASSERT_EQ(a.vertexCount(), b.vertexCount()) << "face " << f;
+        for (int k = 0; k < b.vertexCount(); ++k)
+            EXPECT_EQ(a.v(k), b.v(k)) << "face " << f << " corner " << k;
+        EXPECT_EQ(actual.faceDynHandle(face), expected.faceDynHandle(face)) << "face " << f;
+        EXPECT_EQ(actual.materialId(f), expected.materialId(f)) << "face " << f;
+        EXPECT_EQ(actual.textureId(f), expected.textureId(f)) << "face " << f;
+    }
 }
 
 } // namespace CopyPasteTest

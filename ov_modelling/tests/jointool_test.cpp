@@ -9,13 +9,19 @@
 
 #include "ltu_params_container.h"
 
+#include "FacetryMeshImpl.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
+using CopyPasteTest::deletedElements;
+using CopyPasteTest::expectSameMesh;
+using CopyPasteTest::issueIds;
 using CopyPasteTest::MeshPtr;
 using CopyPasteTest::Object;
 using CopyPasteTest::Scene;
+using CopyPasteTest::sheetWithDeletions;
 
 namespace {
 
@@ -423,4 +429,138 @@ TEST(JoinCmdTest, AppendingBInItsOwnSpaceGivesTheMovedCopysResult)
     expected.redo(nullptr);
     actual.redo(nullptr);
     expectSamePositions(*expectedTarget, *actualTarget);
+}
+
+// --- Second meshes holding uncollected deletions -------------------------------------------------
+
+namespace {
+
+// The kernel's links agree with the status words: every halfedge of a live edge borders nothing
+// or a live face, and every live face's loop runs through halfedges that name it, between live
+// vertices.
+void expectConsistentLinks(const Facetry::Mesh &mesh)
+{
+    const Facetry::MeshKernel &kernel = mesh.getMeshData().data();
+    for (const OpenMesh::EdgeHandle edge : kernel.all_edges()) {
+        if (kernel.status(edge).deleted())
+            continue;
+        for (int side = 0; side < 2; ++side) {
+            const OpenMesh::FaceHandle face
+                = kernel.face_handle(kernel.halfedge_handle(edge, side));
+            EXPECT_TRUE(!face.is_valid() || !kernel.status(face).deleted())
+                << "edge " << edge.idx() << " borders deleted face " << face.idx();
+        }
+    }
+    for (const OpenMesh::FaceHandle face : kernel.all_faces()) {
+        if (kernel.status(face).deleted())
+            continue;
+        int corners = 0;
+        for (auto it = kernel.cfh_ccwiter(face); it.is_valid() && corners < 64; ++it, ++corners) {
+            EXPECT_EQ(kernel.face_handle(*it), face) << "face " << face.idx();
+            EXPECT_FALSE(kernel.status(kernel.to_vertex_handle(*it)).deleted())
+                << "face " << face.idx();
+        }
+        EXPECT_GE(corners, 3) << "face " << face.idx();
+    }
+}
+
+// What the join step appended for source, by the maps: nothing of a deleted source element (its
+// entry the invalid id), and for every other element a live copy (at the same place, source and
+// target sharing their space) with the same corners and the material shifted by materialOffset.
+void expectAppendedLiveElementsOnly(const Facetry::Mesh &target, const Facetry::Mesh &source,
+    const std::vector<Facetry::VertexDynHandle> &vertexMap,
+    const std::vector<std::pair<Facetry::FaceDynHandle, int>> &faceMap, int materialOffset)
+{
+    ASSERT_EQ(int(vertexMap.size()), source.vertexCount());
+    ASSERT_EQ(int(faceMap.size()), source.faceCount());
+    std::vector<Facetry::VertexHandle> vertices;
+    target.getVertexHandles(vertexMap, vertices);
+    for (int v = 0; v < source.vertexCount(); ++v) {
+        SCOPED_TRACE(v);
+        const Facetry::VertexHandle copy = vertices[std::size_t(v)];
+        ASSERT_EQ(copy.isValid(), !source.vertexStatus(v).deleted());
+        if (copy.isValid()) {
+            EXPECT_FALSE(target.vertexStatus(copy).deleted());
+            EXPECT_TRUE(target.vertex(copy) == source.vertex(v));
+        }
+    }
+    for (int f = 0; f < source.faceCount(); ++f) {
+        SCOPED_TRACE(f);
+        const Facetry::FaceHandle copy = target.getFaceHandle(faceMap[std::size_t(f)].first);
+        ASSERT_EQ(copy.isValid(), !source.faceStatus(f).deleted());
+        if (!copy.isValid())
+            continue;
+        EXPECT_FALSE(target.faceStatus(copy).deleted());
+        EXPECT_EQ(faceMap[std::size_t(f)].second, source.materialId(f));
+        EXPECT_EQ(target.materialId(copy.idx()), source.materialId(f) + materialOffset);
+        const Facetry::FaceT<Facetry::VertexHandle> made = target.face(copy);
+        const Facetry::FaceT<Facetry::VertexHandle> original = source.face(f);
+        ASSERT_EQ(made.vertexCount(), original.vertexCount());
+        for (int k = 0; k < original.vertexCount(); ++k)
+            EXPECT_TRUE(target.vertex(made.v(k)) == source.vertex(original.v(k))) << k;
+    }
+}
+
+} // namespace
+
+// The join step with a second mesh that holds deleted vertices, edges and faces (the element by
+// element path): exactly B's live elements are appended, none of them marked deleted, and the
+// undo takes exactly those away again, run after run.
+TEST(JoinCmdTest, DeletedElementsOfTheSecondMeshAreNeitherAppendedNorDeletedAgain)
+{
+    const MeshPtr b = sheetWithDeletions();
+    issueIds(*b);
+    const Facetry::Mesh bBefore(*b);
+    MeshPtr target = cubeWithMaterials(3);
+    issueIds(*target);
+    const Facetry::Mesh targetBefore(*target);
+
+    LTOVNodes::JoinCmd command(target, b, false, false);
+    command.setOffsets(0, 3);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        if (run == 0)
+            command.execute(nullptr);
+        else
+            command.redo(nullptr);
+        EXPECT_EQ(target->vertexCount(), 8 + 15);
+        EXPECT_EQ(target->faceCount(), 6 + 6);
+        EXPECT_EQ(deletedElements(*target), 0);
+        expectConsistentLinks(*target);
+        expectAppendedLiveElementsOnly(*target, *b, command.vertexMap(), command.faceMap(), 3);
+        EXPECT_EQ(target->materialsNum(), 5);
+
+        command.undo(nullptr);
+        expectSameMesh(targetBefore, *target);
+        expectSameMesh(bBefore, *b);
+    }
+}
+
+// The whole tool: B's mesh holds uncollected deletions; join, undo, redo and undo again give A's
+// mesh back exactly each time and leave B's mesh as it was.
+TEST_F(JoinToolTest, SecondMeshWithUncollectedDeletionsJoinsAndUndoesCleanly)
+{
+    const Object a = scene.add(QStringLiteral("A"), cubeWithMaterials(2));
+    const Object b = scene.add(QStringLiteral("B"), sheetWithDeletions(), 4.0f);
+    issueIds(*a.mesh());
+    issueIds(*b.mesh());
+    const Facetry::Mesh aBefore(*a.mesh());
+    const Facetry::Mesh bBefore(*b.mesh());
+
+    join(a, b);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(a.mesh()->vertexCount(), 8 + 15);
+        EXPECT_EQ(a.mesh()->faceCount(), 6 + 6);
+        EXPECT_EQ(deletedElements(*a.mesh()), 0);
+        expectConsistentLinks(*a.mesh());
+        EXPECT_EQ(scene.root.findNode(b.graph->graphUid(), true), nullptr);
+
+        scene.host.stack.undo();
+        expectSameMesh(aBefore, *a.mesh());
+        expectSameMesh(bBefore, *b.mesh());
+        EXPECT_EQ(scene.root.findNode(b.graph->graphUid(), true), b.graph);
+        if (run == 0)
+            scene.host.stack.redo();
+    }
 }

@@ -345,6 +345,40 @@ TEST(TriangleMesh, QuadHalvesAndLargerFacesTracedAsTheirFirstQuad)
     }
 }
 
+// Faces marked deleted but not collected yet (their halfedges relinked by the deletion) are left
+// out: taking the mesh comes back, a ray through a deleted face misses, one through a live face
+// still hits it.
+TEST(TriangleMesh, FacesMarkedDeletedAreNeverHit)
+{
+    // Three unit quads in a row along x: 0 (x 0-1), 1 (x 1-2), 2 (x 2-3).
+    Facetry::SharedPointer<Facetry::Mesh> mesh(new Facetry::Mesh);
+    for (int j = 0; j < 2; ++j) {
+        for (int i = 0; i < 4; ++i)
+            mesh->addVertex(Facetry::Vec3(float(i), float(j), 0));
+    }
+    for (int i = 0; i < 3; ++i) {
+        const Facetry::VertexHandle corners[4]
+            = {Facetry::VertexHandle(i), Facetry::VertexHandle(i + 1), Facetry::VertexHandle(i + 5),
+                Facetry::VertexHandle(i + 4)};
+        ASSERT_EQ(mesh->addFace(corners, 4).idx(), i);
+    }
+    mesh->deleteFace(Facetry::FaceHandle(0), true);
+    mesh->deleteFace(Facetry::FaceHandle(1), false);
+    ASSERT_EQ(mesh->faceCount(), 3);
+    TriangleMesh shape(nullptr);
+    shape.setMesh(mesh);
+
+    const float xs[3] = {0.5f, 1.5f, 2.5f};
+    for (int f = 0; f < 3; ++f) {
+        HitRecord record;
+        const Ray ray(Point(xs[f], 0.5f, 2), Vector(0, 0, -1));
+        EXPECT_EQ(shape.hit(ray, record, -1), f == 2 ? 1 : 0) << f;
+        if (f == 2) {
+            EXPECT_EQ(record.face, 2);
+        }
+    }
+}
+
 TEST(TriangleMesh, FoldedQuadIsHitOnTheHalfTheRayMeetsFirst)
 {
     // The quad c0 = (0,0,0), c1 = (1,0,0), c2 = (1,1,0), c3 = (0,1,1) is folded along c0-c2:

@@ -326,6 +326,10 @@ void TriangleMesh::rebuildFaces() const
     // corner list that call allocates for every face.
     const Facetry::MeshKernel &kernel = mesh->getMeshData().data();
     for (int f = 0; f < faceCount; ++f) {
+        // A face marked deleted (not collected yet) is no part of the shape: its halfedges are
+        // relinked by the deletion, and a walk from it need not come back to its start.
+        if (kernel.status(OpenMesh::FaceHandle(f)).deleted())
+            continue;
         // Only the first four corners are traced.
         int total = 0;
         bool valid = true;

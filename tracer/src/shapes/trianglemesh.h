@@ -83,7 +83,7 @@ public:
     // A face test that hits beyond 1e-4 toggles record.entering even when the hit is not nearer;
     // when it is also below the record's distance, the record takes distance, point, face,
     // quadHalf and (baryU, baryV) = (beta, gamma) and 1 is returned. A face that does not exist
-    // (or has fewer than three corners) is never hit.
+    // (or is marked deleted, or has fewer than three corners) is never hit.
     int hit(const VAZevir::Ray &ray, HitRecord &record, int part) const override;
     // Shading data of a hit on face record.face: texture coordinates interpolated from the face's
     // corner coordinates (0 for a value that is not a number), the face's material and texture
