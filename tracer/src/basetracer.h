@@ -59,15 +59,17 @@ void check_pos(const unsigned char *map, int x, int y, int tilesX, int tilesY, i
 // copy of the world-to-object matrix of the path's frame (its first knot's transform; none for a
 // path without knots), kept beside it so that a hit reads one small record: one cache line. The
 // kind of the matrix says which of its terms can be left out: a frame that only moves (the 3 x 3
-// part is the identity) or only scales along the axes and moves takes points and vectors into the
-// object's frame with the matrix's own non-zero products, which give the same floats. For a mesh,
+// part is the identity) or only scales along the axes and moves (no translation term -0) takes
+// points into the object's frame with the matrix's own non-zero products, which give the same
+// floats for finite points; vectors always take the whole matrix. For a mesh,
 // whether its triangles are its faces (see SceneIntersector::trianglesAreFaces).
 struct alignas(64) TracedObject
 {
     enum Frame : unsigned char { World, Moved, Scaled, General };
 
-    // A world point, vector or ray in the object's frame: the frame's own arithmetic on the kept
-    // copy, where the terms left out are products with zero (and the factors left out ones).
+    // A world point, vector or ray in the object's frame: for points the frame's own arithmetic
+    // on the kept copy, where the terms left out are products with zero (and the factors left out
+    // ones).
     VAZevir::Point toObject(const VAZevir::Point &p) const;
     VAZevir::Vector toObject(const VAZevir::Vector &v) const;
     VAZevir::Ray toObject(const VAZevir::Ray &ray) const;
@@ -248,7 +250,8 @@ public:
     // 0.0001); the record then holds that blocker's distance and path.
     bool occluded(const VAZevir::Ray &ray, HitRecord &hit) const;
     // The answer of occluded for a record of distance limit, without naming the blocker: the
-    // shadow rays' query, which needs no more.
+    // shadow rays' query, which needs no more (over meshes alone the two can differ for a
+    // triangle within a few float steps of the limit, see SceneIntersector::blocked).
     bool occludedWithin(const VAZevir::Ray &ray, float limit) const;
     // Whether a blocker carrying "CS" lies within hit.distance; the record then holds its
     // distance (from the ray's origin) and path.
@@ -652,17 +655,11 @@ inline VAZevir::Point TracedObject::toObject(const VAZevir::Point &p) const
 
 inline VAZevir::Vector TracedObject::toObject(const VAZevir::Vector &v) const
 {
-    const float(&m)[3][4] = matrix;
-    switch (frame) {
-    case World:
-    case Moved:
+    // Directions always go through the whole matrix outside the world frame: adding its zero
+    // terms turns a direction part of -0 into +0, and the exact shape tests branch on that sign.
+    if (frame == World)
         return v;
-    case Scaled:
-        return VAZevir::Vector(m[0][0] * v.x(), m[1][1] * v.y(), m[2][2] * v.z());
-    case General:
-        break;
-    }
-    return VAZevir::applyToVector(m, v);
+    return VAZevir::applyToVector(matrix, v);
 }
 
 inline VAZevir::Ray TracedObject::toObject(const VAZevir::Ray &ray) const

@@ -115,6 +115,9 @@ TracedObject tracedObject(const TransformPath &path)
             else
                 diagonal = diagonal && m[row][column] == 0.0f;
         }
+        // A translation of -0 gives points other signed zeros by the shortcut than by the whole
+        // matrix: such a frame takes the whole matrix.
+        diagonal = diagonal && !(m[row][3] == 0.0f && std::signbit(m[row][3]));
     }
     object.frame = !diagonal ? TracedObject::General
         : unit               ? TracedObject::Moved

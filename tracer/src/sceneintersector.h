@@ -162,7 +162,9 @@ public:
     bool occluded(
         const VAZevir::Ray &ray, float farLimit, Hit &hit, ShapeTest *shapes = nullptr) const;
     // The same answer without naming the blocker: over meshes alone the library only walks its
-    // tree to the triangles' limit, with no call back per triangle met.
+    // tree to the triangles' limit, with no call back per triangle met. The library then decides
+    // at that limit by its own distance test, not by the distance it reports: a triangle within a
+    // few float steps of the limit can be taken by one query and not by the other.
     bool blocked(const VAZevir::Ray &ray, float farLimit, ShapeTest *shapes = nullptr) const;
 
 private:
