@@ -640,7 +640,6 @@ void MirroredObject::reflectHalf(SharedPointer<Mesh> source, SharedPointer<Mesh>
         faceCorners(from, f, face);
         const std::size_t first = corners.size();
         bool usable = true;
-        const int vertexCount = to.vertexCount();
         for (auto corner = face.rbegin(); corner != face.rend(); ++corner) {
             const int vertex = corner->idx();
             usable = usable && vertex >= 0 && vertex < vertexCount
