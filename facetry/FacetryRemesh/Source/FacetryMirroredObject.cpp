@@ -175,24 +175,6 @@ bool everyEdgeBordersAFace(const MeshKernel &kernel)
     return true;
 }
 
-// Whether any vertex, edge or face of the kernel is marked deleted.
-bool holdsDeletedElements(const MeshKernel &kernel)
-{
-    for (const OpenMesh::VertexHandle v : kernel.all_vertices()) {
-        if (kernel.status(v).deleted())
-            return true;
-    }
-    for (const OpenMesh::EdgeHandle e : kernel.all_edges()) {
-        if (kernel.status(e).deleted())
-            return true;
-    }
-    for (const OpenMesh::FaceHandle f : kernel.all_faces()) {
-        if (kernel.status(f).deleted())
-            return true;
-    }
-    return false;
-}
-
 // Deletes every face that is not deleted yet, keeping the vertices, then compacts edges and
 // faces only, so that the vertices keep their indices (deleted slots included). On a compact mesh
 // whose every edge borders a face the outcome is known beforehand (no edge, no face, every vertex
@@ -401,7 +383,7 @@ void MirroredObject::doMirror(VAZevir::StatusObserver *observer)
     }
     // Elements the caller deleted without collecting would shift the reflection's indices. On a
     // mesh without any, compacting changes nothing and is left out.
-    if (holdsDeletedElements(d.keptHalf->getMeshData().data()))
+    if (hasDeletedElements(d.keptHalf->getMeshData().data()))
         d.keptHalf->collectGarbage();
 
     d.planeCentre = centre;
@@ -524,7 +506,7 @@ bool MirroredObject::appendReflected(Mesh &joined, const Mesh &reflected)
     if (&joined == &reflected)
         return false;
     const MeshKernel &from = reflected.getMeshData().data();
-    if (holdsDeletedElements(from))
+    if (hasDeletedElements(from))
         return false;
 
     MeshKernel &to = joined.getMeshData().data();
