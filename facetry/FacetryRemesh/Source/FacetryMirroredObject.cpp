@@ -4,6 +4,7 @@
 #include "FacetryMatrix.h"
 #include "FacetryMesh.h"
 #include "FacetryMeshClipper.h"
+#include "FacetryKernelAppend.h"
 #include "FacetryMeshImpl.h"
 #include "FacetryStatusNotifier.h"
 
@@ -514,52 +515,38 @@ bool MirroredObject::appendReflected(Mesh &joined, const Mesh &reflected)
     const int halfedgeBase = static_cast<int>(to.n_halfedges());
     const int faceBase = static_cast<int>(to.n_faces());
     const int vertexCount = static_cast<int>(from.n_vertices());
-    const int halfedgeCount = static_cast<int>(from.n_halfedges());
     const int faceCount = static_cast<int>(from.n_faces());
     to.resize(std::size_t(vertexBase + vertexCount), to.n_edges() + from.n_edges(),
         std::size_t(faceBase + faceCount));
 
-    auto shifted = [halfedgeBase](OpenMesh::HalfedgeHandle h) {
-        return h.is_valid() ? OpenMesh::HalfedgeHandle(halfedgeBase + h.idx()) : h;
-    };
     const OpenMesh::Vec3f zero(0.0f, 0.0f, 0.0f);
     OpenMesh::VPropHandleT<OpenMesh::Vec3f> tangents;
     to.get_property_handle(tangents, MeshPropertyName::vertexTangents);
     for (int v = 0; v < vertexCount; ++v) {
-        const OpenMesh::VertexHandle source(v);
         const OpenMesh::VertexHandle vertex(vertexBase + v);
-        to.set_point(vertex, from.point(source));
+        to.set_point(vertex, from.point(OpenMesh::VertexHandle(v)));
         to.set_normal(vertex, zero);
         if (tangents.is_valid())
             to.property(tangents, vertex) = zero;
-        to.set_halfedge_handle(vertex, shifted(from.halfedge_handle(source)));
     }
 
     OpenMesh::HPropHandleT<OpenMesh::Vec2f> toUvs;
     to.get_property_handle(toUvs, MeshPropertyName::uvCoordinates);
     OpenMesh::HPropHandleT<OpenMesh::Vec2f> fromUvs;
     from.get_property_handle(fromUvs, MeshPropertyName::uvCoordinates);
-    for (int h = 0; h < halfedgeCount; ++h) {
-        const OpenMesh::HalfedgeHandle source(h);
-        const OpenMesh::HalfedgeHandle halfedge(halfedgeBase + h);
-        to.set_vertex_handle(
-            halfedge, OpenMesh::VertexHandle(vertexBase + from.to_vertex_handle(source).idx()));
-        to.set_next_halfedge_handle(halfedge, shifted(from.next_halfedge_handle(source)));
-        const OpenMesh::FaceHandle face = from.face_handle(source);
-        to.set_face_handle(
-            halfedge, face.is_valid() ? OpenMesh::FaceHandle(faceBase + face.idx()) : face);
-        to.set_normal(halfedge, zero);
-        if (toUvs.is_valid()) {
-            to.property(toUvs, halfedge) = face.is_valid() && fromUvs.is_valid()
-                ? from.property(fromUvs, source)
-                : OpenMesh::Vec2f(0.0f, 0.0f);
-        }
-    }
+    appendKernelConnectivity(to, from, vertexBase, halfedgeBase, faceBase,
+        [&](OpenMesh::HalfedgeHandle source, OpenMesh::HalfedgeHandle halfedge,
+            OpenMesh::FaceHandle face) {
+            to.set_normal(halfedge, zero);
+            if (toUvs.is_valid()) {
+                to.property(toUvs, halfedge) = face.is_valid() && fromUvs.is_valid()
+                    ? from.property(fromUvs, source)
+                    : OpenMesh::Vec2f(0.0f, 0.0f);
+            }
+        });
 
     for (int f = 0; f < faceCount; ++f) {
-        const OpenMesh::FaceHandle face(faceBase + f);
-        to.set_halfedge_handle(face, shifted(from.halfedge_handle(OpenMesh::FaceHandle(f))));
-        to.set_normal(face, zero);
+        to.set_normal(OpenMesh::FaceHandle(faceBase + f), zero);
         // Through the mesh, which raises its counts as the face-by-face join does.
         joined.setMaterialId(faceBase + f, reflected.materialId(f));
         joined.setTextureId(faceBase + f, reflected.textureId(f));
