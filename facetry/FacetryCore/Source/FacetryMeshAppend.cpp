@@ -153,8 +153,8 @@ bool Mesh::appendMesh(const Mesh &source, int materialOffset, int textureOffset,
     // zero corner coordinate.
     OpenMesh::Vec2f *newUvs = uvs.data() + halfedgeBase;
     appendKernelConnectivity(to, from, vertexBase, halfedgeBase, faceBase,
-        [newUvs](OpenMesh::HalfedgeHandle source, OpenMesh::HalfedgeHandle,
-            OpenMesh::FaceHandle face) {
+        [newUvs](
+            OpenMesh::HalfedgeHandle source, OpenMesh::HalfedgeHandle, OpenMesh::FaceHandle face) {
             if (!face.is_valid())
                 newUvs[source.idx()] = OpenMesh::Vec2f(0.0f, 0.0f);
         });

@@ -23,7 +23,8 @@ struct FailingStart
     void operator()(std::vector<std::thread> &threads, const Body &body, int begin, int end) const
     {
         if ((*calls)++ >= failAt)
-            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+            throw std::system_error(
+                std::make_error_code(std::errc::resource_unavailable_try_again));
         threads.emplace_back(body, begin, end);
     }
 };
@@ -58,7 +59,7 @@ TEST(ForRanges, CoversEveryIndexOnceAlsoWhenThreadsCannotStart)
             SCOPED_TRACE(failAt);
             std::atomic<int> calls(0);
             const std::vector<int> seen = visits(count, [&](auto body) {
-                forRanges(count, body, 0, 8, FailingStart{failAt, &calls});
+                forRanges(count, body, 0, 8, FailingStart {failAt, &calls});
             });
             EXPECT_EQ(std::vector<int>(static_cast<std::size_t>(count), 1), seen);
         }

@@ -140,7 +140,8 @@ void writeAll(const std::vector<std::unique_ptr<PropertyRewrite>> &rewrites)
     }
     // Each of up to four workers takes slices until none is left; a worker whose thread cannot
     // start runs on the calling thread, where the slices are gone by then.
-    forRanges(4, [&work](int, int) { work(); }, 0, 4);
+    const auto worker = [&work](int, int) { work(); };
+    forRanges(4, worker, 0, 4);
 }
 
 // The rewrite of one property as type T, null when it is not of that type or the sizes do not fit.

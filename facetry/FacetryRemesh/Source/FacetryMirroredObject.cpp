@@ -1,10 +1,10 @@
 #include "FacetryMirroredObject.h"
 
 #include "FacetryFaceBuildRecord.h"
+#include "FacetryKernelAppend.h"
 #include "FacetryMatrix.h"
 #include "FacetryMesh.h"
 #include "FacetryMeshClipper.h"
-#include "FacetryKernelAppend.h"
 #include "FacetryMeshImpl.h"
 #include "FacetryStatusNotifier.h"
 

@@ -79,8 +79,8 @@ bool MeshShellCmd::reshellPrevious()
     MeshShellCmd *previous = m_previous.ptr();
     Mesh &target = destMesh().reference();
     if (!previous || previous == this || !previous->m_deferred || previous->m_consumed
-        || !previous->m_generationKnown || !previous->m_undone
-        || !previous->m_unchangedWhileApplied || previous->destMesh().ptr() != &target
+        || !previous->m_generationKnown || !previous->m_undone || !previous->m_unchangedWhileApplied
+        || previous->destMesh().ptr() != &target
         || target.editGeneration() != previous->m_restoredGeneration)
         return false;
     Mesh &shelled = previous->storedMesh();

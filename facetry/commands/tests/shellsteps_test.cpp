@@ -405,7 +405,8 @@ const void *pointsOf(const SharedPointer<Mesh> &mesh)
 TEST(MeshShellCmd, StepPointedAtAnotherMeshIsNotTakenOver)
 {
     SharedPointer<Mesh> mesh = makeGrid();
-    SharedPointer<MeshShellCmd> first(new MeshShellCmd(mesh, 0.2f, Vec3(0, 0, 0), "Shell", nullptr));
+    SharedPointer<MeshShellCmd> first(
+        new MeshShellCmd(mesh, 0.2f, Vec3(0, 0, 0), "Shell", nullptr));
     first->execute(nullptr);
     const unsigned long long applied = mesh->editGeneration();
 
@@ -421,7 +422,8 @@ TEST(MeshShellCmd, StepPointedAtAnotherMeshIsNotTakenOver)
     first->undo(nullptr);
     SharedPointer<Mesh> expected(new Mesh(other.reference()));
     MeshShell(expected).doShell(0.4f, Vec3(0, 0, 0));
-    SharedPointer<MeshShellCmd> second(new MeshShellCmd(other, 0.4f, Vec3(0, 0, 0), "Shell", first));
+    SharedPointer<MeshShellCmd> second(
+        new MeshShellCmd(other, 0.4f, Vec3(0, 0, 0), "Shell", first));
     second->execute(nullptr);
     EXPECT_NE(otherShell, pointsOf(other));
     EXPECT_EQ("", kernelDifference(expected.reference(), other.reference()));
@@ -453,7 +455,8 @@ TEST(MeshShellCmd, TakenOverStepUndoAndRedoChangeNothing)
 {
     SharedPointer<Mesh> mesh = makeGrid();
     Mesh original(mesh.reference());
-    SharedPointer<MeshShellCmd> first(new MeshShellCmd(mesh, 0.2f, Vec3(0, 0, 0), "Shell", nullptr));
+    SharedPointer<MeshShellCmd> first(
+        new MeshShellCmd(mesh, 0.2f, Vec3(0, 0, 0), "Shell", nullptr));
     first->execute(nullptr);
     const void *shell = pointsOf(mesh);
     first->undo(nullptr);
