@@ -494,7 +494,9 @@ TEST(MirrorCmd, StepsSharingFaceRecordsGiveWhatStepsWithoutGive)
             nullptr);
         EXPECT_EQ(step.replayed, records->kept.replayed());
         EXPECT_EQ(step.replayed, records->reflected.replayed());
-        EXPECT_TRUE(sameShadedMesh(*plain, *target));
+        // The halfedges are compared by index: counts that differ end the test.
+        ASSERT_TRUE(sameShadedMesh(*plain, *target));
+        ASSERT_EQ(plain->edgeCount(), target->edgeCount());
         for (int h = 0; h < target->edgeCount() * 2; ++h)
             EXPECT_TRUE(plain->halfedgeTexCoord(h) == target->halfedgeTexCoord(h)
                 || target->getMeshData().data().is_boundary(OpenMesh::HalfedgeHandle(h)));

@@ -5,6 +5,7 @@
 
 #include "FacetryMesh.h"
 
+#include "FacetryKernelAppend.h"
 #include "FacetryMeshImpl.h"
 
 #include <algorithm>
@@ -14,25 +15,6 @@
 namespace Facetry {
 
 namespace {
-
-// Whether any vertex, edge or face of the kernel is marked deleted.
-bool hasDeletedElements(const MeshKernel &kernel)
-{
-    const auto deleted = [](const auto &statuses) {
-        return std::any_of(statuses.begin(), statuses.end(),
-            [](const OpenMesh::Attributes::StatusInfo &status) { return status.deleted(); });
-    };
-    return deleted(kernel.property(kernel.vertex_status_pph()).data_vector())
-        || deleted(kernel.property(kernel.edge_status_pph()).data_vector())
-        || deleted(kernel.property(kernel.face_status_pph()).data_vector());
-}
-
-// The handle shifted by offset; the invalid handle stays invalid.
-template<typename Handle>
-Handle shifted(Handle handle, int offset)
-{
-    return handle.is_valid() ? Handle(handle.idx() + offset) : Handle();
-}
 
 // The value array of a kernel property.
 template<typename Handle>
@@ -65,6 +47,20 @@ void appendValues(std::vector<T> &array, const std::vector<T> &from, std::size_t
 }
 
 } // namespace
+
+bool hasDeletedElements(const MeshKernel &kernel)
+{
+    const auto deleted = [](const auto &statuses) {
+        return std::any_of(statuses.begin(), statuses.end(),
+            [](const OpenMesh::Attributes::StatusInfo &status) { return status.deleted(); });
+    };
+    return (kernel.has_vertex_status()
+               && deleted(kernel.property(kernel.vertex_status_pph()).data_vector()))
+        || (kernel.has_edge_status()
+            && deleted(kernel.property(kernel.edge_status_pph()).data_vector()))
+        || (kernel.has_face_status()
+            && deleted(kernel.property(kernel.face_status_pph()).data_vector()));
+}
 
 bool Mesh::appendMesh(const Mesh &source, int materialOffset, int textureOffset,
     std::vector<VertexDynHandle> *vertexIds, std::vector<FaceDynHandle> *faceIds)
@@ -153,32 +149,15 @@ bool Mesh::appendMesh(const Mesh &source, int materialOffset, int textureOffset,
     to.resize(std::size_t(vertexBase) + vertices, std::size_t(edgeBase + edgeCount),
         std::size_t(faceBase) + faces);
 
-    // Connectivity: the source's links shifted into the new slots.
-    for (int v = 0; v < vertexCount; ++v) {
-        to.set_halfedge_handle(OpenMesh::VertexHandle(vertexBase + v),
-            shifted(from.halfedge_handle(OpenMesh::VertexHandle(v)), halfedgeBase));
-    }
+    // Connectivity: the source's links shifted into the new slots; a boundary halfedge gets a
+    // zero corner coordinate.
     OpenMesh::Vec2f *newUvs = uvs.data() + halfedgeBase;
-    const auto copyHalfedge = [&](int h) {
-        const OpenMesh::HalfedgeHandle sourceHalfedge(h);
-        const OpenMesh::HalfedgeHandle halfedge(halfedgeBase + h);
-        const OpenMesh::FaceHandle face = from.face_handle(sourceHalfedge);
-        to.set_vertex_handle(halfedge,
-            OpenMesh::VertexHandle(from.to_vertex_handle(sourceHalfedge).idx() + vertexBase));
-        to.set_face_handle(halfedge, shifted(face, faceBase));
-        to.set_next_halfedge_handle(
-            halfedge, shifted(from.next_halfedge_handle(sourceHalfedge), halfedgeBase));
-        if (!face.is_valid())
-            newUvs[h] = OpenMesh::Vec2f(0.0f, 0.0f);
-    };
-    for (int e = 0; e < edgeCount; ++e) {
-        copyHalfedge(2 * e);
-        copyHalfedge(2 * e + 1);
-    }
-    for (int f = 0; f < faceCount; ++f) {
-        to.set_halfedge_handle(OpenMesh::FaceHandle(faceBase + f),
-            shifted(from.halfedge_handle(OpenMesh::FaceHandle(f)), halfedgeBase));
-    }
+    appendKernelConnectivity(to, from, vertexBase, halfedgeBase, faceBase,
+        [newUvs](
+            OpenMesh::HalfedgeHandle source, OpenMesh::HalfedgeHandle, OpenMesh::FaceHandle face) {
+            if (!face.is_valid())
+                newUvs[source.idx()] = OpenMesh::Vec2f(0.0f, 0.0f);
+        });
 
     d->edited();
     return true;

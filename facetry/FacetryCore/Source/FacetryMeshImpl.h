@@ -84,6 +84,10 @@ constexpr const char *multiFaces = "multi_faces";
 // more than the compaction itself (a type check that builds strings for every element it reads).
 void collectKernelGarbage(MeshKernel &kernel, bool vertices, bool edges, bool faces);
 
+// Whether any vertex, edge or face of the kernel is marked deleted (not yet compacted away). A
+// kind without status bits marks nothing.
+bool hasDeletedElements(const MeshKernel &kernel);
+
 // Adds a face with its corners in the order given, as Mesh::addFace tries first: the new face's
 // normal and corner coordinates (the property uvs, when valid) start at zero. Returns an invalid
 // handle when the kernel refuses the face; never tries the reverse order. The caller marks the

@@ -5,11 +5,11 @@
 
 #include "FacetryMatrix.h"
 #include "FacetryMeshImpl.h"
+#include "FacetryParallel.h"
 #include "FacetryStatusNotifier.h"
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 #include <vector>
 
 namespace Facetry {
@@ -36,31 +36,6 @@ OpenMesh::Vec3f firstCornersNormal(const MeshKernel &kernel, OpenMesh::FaceHandl
     const OpenMesh::HalfedgeHandle next = kernel.next_halfedge_handle(h);
     return unitNormal(kernel.point(kernel.from_vertex_handle(h)),
         kernel.point(kernel.to_vertex_handle(h)), kernel.point(kernel.to_vertex_handle(next)));
-}
-
-// Runs body(begin, end) over consecutive ranges covering 0 to count - 1: on the calling thread
-// for small counts, otherwise split over the machine's threads (at most 8). For loops whose steps
-// write only their own element and read nothing another step writes, so the result is the same.
-template<typename Body>
-void forRanges(int count, Body body)
-{
-    const int serialBelow = 32768;
-    const unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
-    if (count < serialBelow || threads < 2) {
-        body(0, count);
-        return;
-    }
-    const int step = (count + int(threads) - 1) / int(threads);
-    std::vector<std::thread> helpers;
-    for (unsigned t = 1; t < threads; ++t) {
-        const int begin = std::min(count, int(t) * step);
-        const int end = std::min(count, begin + step);
-        if (begin < end)
-            helpers.emplace_back(body, begin, end);
-    }
-    body(0, std::min(count, step));
-    for (std::thread &helper : helpers)
-        helper.join();
 }
 
 // The normal of the corner of halfedge h: the mean of the normals of the faces around its target

@@ -28,24 +28,6 @@ OpenMesh::Vec3f toKernel(const FacetryProto::Vec3 &v)
     return OpenMesh::Vec3f(v.x(), v.y(), v.z());
 }
 
-template<typename Handle>
-bool anyDeleted(const MeshKernel &kernel, size_t count)
-{
-    for (size_t i = 0; i < count; ++i) {
-        if (kernel.status(Handle(static_cast<int>(i))).deleted())
-            return true;
-    }
-    return false;
-}
-
-// Whether the kernel still holds elements that are marked deleted but not yet collected.
-bool hasDeletedElements(const MeshKernel &kernel)
-{
-    return anyDeleted<OpenMesh::FaceHandle>(kernel, kernel.n_faces())
-        || anyDeleted<OpenMesh::EdgeHandle>(kernel, kernel.n_edges())
-        || anyDeleted<OpenMesh::VertexHandle>(kernel, kernel.n_vertices());
-}
-
 // Appends the raw id of every listed element (-1 where none was issued yet), without issuing any.
 template<typename Handle, typename PropertyHandle>
 void writeIds(const MeshKernel &kernel, const char *name, const std::vector<int> &elements,

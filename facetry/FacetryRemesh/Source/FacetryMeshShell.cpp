@@ -3,6 +3,7 @@
 #include "FacetryLog.h"
 #include "FacetryMesh.h"
 #include "FacetryMeshImpl.h"
+#include "FacetryParallel.h"
 
 #include <OpenMesh/Core/Utils/Property.hh>
 
@@ -12,7 +13,6 @@
 #include <cstddef>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -129,22 +129,19 @@ void writeAll(const std::vector<std::unique_ptr<PropertyRewrite>> &rewrites)
         for (std::size_t begin = 0; begin < size; begin += sliceSize)
             slices.push_back({rewrite.get(), begin, std::min(size, begin + sliceSize)});
     }
-    const unsigned threads = std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
     std::atomic<std::size_t> next(0);
     auto work = [&slices, &next] {
         for (std::size_t i = next++; i < slices.size(); i = next++)
             slices[i].rewrite->write(slices[i].begin, slices[i].end);
     };
-    if (threads < 2 || total < 4 * sliceSize) {
+    if (total < 4 * sliceSize) {
         work();
         return;
     }
-    std::vector<std::thread> helpers;
-    for (unsigned t = 1; t < threads; ++t)
-        helpers.emplace_back(work);
-    work();
-    for (std::thread &helper : helpers)
-        helper.join();
+    // Each of up to four workers takes slices until none is left; a worker whose thread cannot
+    // start runs on the calling thread, where the slices are gone by then.
+    const auto worker = [&work](int, int) { work(); };
+    forRanges(4, worker, 0, 4);
 }
 
 // The rewrite of one property as type T, null when it is not of that type or the sizes do not fit.

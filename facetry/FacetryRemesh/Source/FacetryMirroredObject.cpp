@@ -1,6 +1,7 @@
 #include "FacetryMirroredObject.h"
 
 #include "FacetryFaceBuildRecord.h"
+#include "FacetryKernelAppend.h"
 #include "FacetryMatrix.h"
 #include "FacetryMesh.h"
 #include "FacetryMeshClipper.h"
@@ -173,24 +174,6 @@ bool everyEdgeBordersAFace(const MeshKernel &kernel)
             return false;
     }
     return true;
-}
-
-// Whether any vertex, edge or face of the kernel is marked deleted.
-bool holdsDeletedElements(const MeshKernel &kernel)
-{
-    for (const OpenMesh::VertexHandle v : kernel.all_vertices()) {
-        if (kernel.status(v).deleted())
-            return true;
-    }
-    for (const OpenMesh::EdgeHandle e : kernel.all_edges()) {
-        if (kernel.status(e).deleted())
-            return true;
-    }
-    for (const OpenMesh::FaceHandle f : kernel.all_faces()) {
-        if (kernel.status(f).deleted())
-            return true;
-    }
-    return false;
 }
 
 // Deletes every face that is not deleted yet, keeping the vertices, then compacts edges and
@@ -401,7 +384,7 @@ void MirroredObject::doMirror(VAZevir::StatusObserver *observer)
     }
     // Elements the caller deleted without collecting would shift the reflection's indices. On a
     // mesh without any, compacting changes nothing and is left out.
-    if (holdsDeletedElements(d.keptHalf->getMeshData().data()))
+    if (hasDeletedElements(d.keptHalf->getMeshData().data()))
         d.keptHalf->collectGarbage();
 
     d.planeCentre = centre;
@@ -524,7 +507,7 @@ bool MirroredObject::appendReflected(Mesh &joined, const Mesh &reflected)
     if (&joined == &reflected)
         return false;
     const MeshKernel &from = reflected.getMeshData().data();
-    if (holdsDeletedElements(from))
+    if (hasDeletedElements(from))
         return false;
 
     MeshKernel &to = joined.getMeshData().data();
@@ -532,52 +515,38 @@ bool MirroredObject::appendReflected(Mesh &joined, const Mesh &reflected)
     const int halfedgeBase = static_cast<int>(to.n_halfedges());
     const int faceBase = static_cast<int>(to.n_faces());
     const int vertexCount = static_cast<int>(from.n_vertices());
-    const int halfedgeCount = static_cast<int>(from.n_halfedges());
     const int faceCount = static_cast<int>(from.n_faces());
     to.resize(std::size_t(vertexBase + vertexCount), to.n_edges() + from.n_edges(),
         std::size_t(faceBase + faceCount));
 
-    auto shifted = [halfedgeBase](OpenMesh::HalfedgeHandle h) {
-        return h.is_valid() ? OpenMesh::HalfedgeHandle(halfedgeBase + h.idx()) : h;
-    };
     const OpenMesh::Vec3f zero(0.0f, 0.0f, 0.0f);
     OpenMesh::VPropHandleT<OpenMesh::Vec3f> tangents;
     to.get_property_handle(tangents, MeshPropertyName::vertexTangents);
     for (int v = 0; v < vertexCount; ++v) {
-        const OpenMesh::VertexHandle source(v);
         const OpenMesh::VertexHandle vertex(vertexBase + v);
-        to.set_point(vertex, from.point(source));
+        to.set_point(vertex, from.point(OpenMesh::VertexHandle(v)));
         to.set_normal(vertex, zero);
         if (tangents.is_valid())
             to.property(tangents, vertex) = zero;
-        to.set_halfedge_handle(vertex, shifted(from.halfedge_handle(source)));
     }
 
     OpenMesh::HPropHandleT<OpenMesh::Vec2f> toUvs;
     to.get_property_handle(toUvs, MeshPropertyName::uvCoordinates);
     OpenMesh::HPropHandleT<OpenMesh::Vec2f> fromUvs;
     from.get_property_handle(fromUvs, MeshPropertyName::uvCoordinates);
-    for (int h = 0; h < halfedgeCount; ++h) {
-        const OpenMesh::HalfedgeHandle source(h);
-        const OpenMesh::HalfedgeHandle halfedge(halfedgeBase + h);
-        to.set_vertex_handle(
-            halfedge, OpenMesh::VertexHandle(vertexBase + from.to_vertex_handle(source).idx()));
-        to.set_next_halfedge_handle(halfedge, shifted(from.next_halfedge_handle(source)));
-        const OpenMesh::FaceHandle face = from.face_handle(source);
-        to.set_face_handle(
-            halfedge, face.is_valid() ? OpenMesh::FaceHandle(faceBase + face.idx()) : face);
-        to.set_normal(halfedge, zero);
-        if (toUvs.is_valid()) {
-            to.property(toUvs, halfedge) = face.is_valid() && fromUvs.is_valid()
-                ? from.property(fromUvs, source)
-                : OpenMesh::Vec2f(0.0f, 0.0f);
-        }
-    }
+    appendKernelConnectivity(to, from, vertexBase, halfedgeBase, faceBase,
+        [&](OpenMesh::HalfedgeHandle source, OpenMesh::HalfedgeHandle halfedge,
+            OpenMesh::FaceHandle face) {
+            to.set_normal(halfedge, zero);
+            if (toUvs.is_valid()) {
+                to.property(toUvs, halfedge) = face.is_valid() && fromUvs.is_valid()
+                    ? from.property(fromUvs, source)
+                    : OpenMesh::Vec2f(0.0f, 0.0f);
+            }
+        });
 
     for (int f = 0; f < faceCount; ++f) {
-        const OpenMesh::FaceHandle face(faceBase + f);
-        to.set_halfedge_handle(face, shifted(from.halfedge_handle(OpenMesh::FaceHandle(f))));
-        to.set_normal(face, zero);
+        to.set_normal(OpenMesh::FaceHandle(faceBase + f), zero);
         // Through the mesh, which raises its counts as the face-by-face join does.
         joined.setMaterialId(faceBase + f, reflected.materialId(f));
         joined.setTextureId(faceBase + f, reflected.textureId(f));
@@ -640,7 +609,6 @@ void MirroredObject::reflectHalf(SharedPointer<Mesh> source, SharedPointer<Mesh>
         faceCorners(from, f, face);
         const std::size_t first = corners.size();
         bool usable = true;
-        const int vertexCount = to.vertexCount();
         for (auto corner = face.rbegin(); corner != face.rend(); ++corner) {
             const int vertex = corner->idx();
             usable = usable && vertex >= 0 && vertex < vertexCount

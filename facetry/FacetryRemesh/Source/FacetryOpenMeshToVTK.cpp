@@ -18,29 +18,6 @@
 namespace Facetry {
 namespace Remesh {
 
-namespace {
-
-// Whether a vertex or a face of the kernel is marked deleted; only those two kinds are read by
-// index. Kernels without status bits cannot mark elements.
-bool hasDeletedElements(const MeshKernel &kernel)
-{
-    if (kernel.has_vertex_status()) {
-        for (const OpenMesh::VertexHandle vertex : kernel.all_vertices()) {
-            if (kernel.status(vertex).deleted())
-                return true;
-        }
-    }
-    if (kernel.has_face_status()) {
-        for (const OpenMesh::FaceHandle face : kernel.all_faces()) {
-            if (kernel.status(face).deleted())
-                return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
-
 class OpenMeshToVTK::Impl
 {
 public:

@@ -1,5 +1,6 @@
 #include "FacetryWholeMeshCommands.h"
 
+#include "FacetryLog.h"
 #include "FacetryMeshBridge.h"
 #include "FacetryMeshExtender.h"
 #include "FacetryMeshShell.h"
@@ -62,19 +63,23 @@ void MeshShellCmd::doOperation(VAZevir::StatusObserver *)
     if (!m_deferred || !reshellPrevious()) {
         if (m_deferred)
             storedMesh() = mesh.reference();
-        MeshShell(mesh).doShell(m_thickness, m_direction, &m_layout);
+        // Only a deferred step's stored state is taken together with its shell, so only its
+        // layout can be taken over by the next step.
+        MeshShell(mesh).doShell(m_thickness, m_direction, m_deferred ? &m_layout : nullptr);
     }
     // The chain of replaced steps is not kept.
     m_previous = nullptr;
     m_undone = false;
     m_appliedGeneration = mesh->editGeneration();
+    m_generationKnown = true;
 }
 
 bool MeshShellCmd::reshellPrevious()
 {
     MeshShellCmd *previous = m_previous.ptr();
     Mesh &target = destMesh().reference();
-    if (!previous || previous == this || !previous->m_undone || !previous->m_unchangedWhileApplied
+    if (!previous || previous == this || !previous->m_deferred || previous->m_consumed
+        || !previous->m_generationKnown || !previous->m_undone || !previous->m_unchangedWhileApplied
         || previous->destMesh().ptr() != &target
         || target.editGeneration() != previous->m_restoredGeneration)
         return false;
@@ -87,13 +92,22 @@ bool MeshShellCmd::reshellPrevious()
     m_layout = std::move(previous->m_layout);
     previous->m_layout = MeshShellLayout();
     previous->m_undone = false;
+    // previous now holds an empty mesh: an undo or redo of it would swap that into the target.
+    previous->m_consumed = true;
     return true;
 }
 
 void MeshShellCmd::undo(VAZevir::StatusObserver *observer)
 {
+    if (m_consumed) {
+        LogProvider::log().warning() << "Shell: undo of a step whose shell the next step took "
+                                        "over; the mesh is left as it is";
+        return;
+    }
     const SharedPointer<Mesh> mesh = destMesh();
-    m_unchangedWhileApplied = mesh && mesh->editGeneration() == m_appliedGeneration;
+    // Generations count per mesh object: one taken on another mesh says nothing about this one.
+    m_unchangedWhileApplied
+        = m_generationKnown && mesh && mesh->editGeneration() == m_appliedGeneration;
     ReplaceMeshCmd::undo(observer);
     m_restoredGeneration = mesh ? mesh->editGeneration() : 0;
     m_undone = true;
@@ -101,14 +115,22 @@ void MeshShellCmd::undo(VAZevir::StatusObserver *observer)
 
 void MeshShellCmd::redo(VAZevir::StatusObserver *observer)
 {
+    if (m_consumed) {
+        LogProvider::log().warning() << "Shell: redo of a step whose shell the next step took "
+                                        "over; the mesh is left as it is";
+        return;
+    }
     ReplaceMeshCmd::redo(observer);
     const SharedPointer<Mesh> mesh = destMesh();
     m_appliedGeneration = mesh ? mesh->editGeneration() : 0;
+    m_generationKnown = true;
     m_undone = false;
 }
 
 void MeshShellCmd::setMeshPtr(const SharedPointer<Mesh> &mesh)
 {
+    if (mesh.ptr() != destMesh().ptr())
+        m_generationKnown = false;
     ReplaceMeshCmd::setMeshPtr(mesh);
     // The stored shell no longer belongs to the target's history for certain.
     m_unchangedWhileApplied = false;

@@ -385,4 +385,90 @@ TEST(MeshShellCmd, StepOfAnotherMeshOrNotUndoneShellsAnew)
     EXPECT_EQ("", kernelDifference(cube.reference(), other.reference()));
     otherManager.undo(nullptr);
     EXPECT_EQ("", kernelDifference(makeCube().reference(), other.reference()));
+    // The refused step kept its own shell.
+    manager.redo(nullptr);
+    EXPECT_EQ("", kernelDifference(expected.reference(), mesh.reference()));
+}
+
+namespace {
+
+const void *pointsOf(const SharedPointer<Mesh> &mesh)
+{
+    return mesh->getMeshData().data().points();
+}
+
+} // namespace
+
+// A step pointed at another mesh whose edit generation equals by chance the one the step's shell
+// went in with: the generation says nothing about that mesh, so the step's undo does not count
+// as unedited and the next step shells anew.
+TEST(MeshShellCmd, StepPointedAtAnotherMeshIsNotTakenOver)
+{
+    SharedPointer<Mesh> mesh = makeGrid();
+    SharedPointer<MeshShellCmd> first(
+        new MeshShellCmd(mesh, 0.2f, Vec3(0, 0, 0), "Shell", nullptr));
+    first->execute(nullptr);
+    const unsigned long long applied = mesh->editGeneration();
+
+    // A shell of the same counts, edited, at the same generation.
+    SharedPointer<Mesh> other(new Mesh(mesh.reference()));
+    other->setVertex(VertexHandle(0), Vec3(5, 5, 5));
+    while (other->editGeneration() < applied)
+        other->markEdited();
+    ASSERT_EQ(applied, other->editGeneration());
+
+    first->setMeshPtr(other);
+    const void *otherShell = pointsOf(other);
+    first->undo(nullptr);
+    SharedPointer<Mesh> expected(new Mesh(other.reference()));
+    MeshShell(expected).doShell(0.4f, Vec3(0, 0, 0));
+    SharedPointer<MeshShellCmd> second(
+        new MeshShellCmd(other, 0.4f, Vec3(0, 0, 0), "Shell", first));
+    second->execute(nullptr);
+    EXPECT_NE(otherShell, pointsOf(other));
+    EXPECT_EQ("", kernelDifference(expected.reference(), other.reference()));
+}
+
+// A plain-form step stores its state at construction but shells at execute: when a face was
+// deleted in between, its shell does not fit its stored state, and the next step shells anew
+// (a rewrite would leave out the reversed copy of the face that came back).
+TEST(MeshShellCmd, PlainStepEditedBeforeExecuteIsNotTakenOver)
+{
+    SharedPointer<Mesh> mesh = makeGrid();
+    SharedPointer<MeshShellCmd> first(new MeshShellCmd(mesh, 0.2f, Vec3(0, 0, 0), "Shell"));
+    mesh->deleteFace(FaceHandle(3), false);
+    first->execute(nullptr);
+    const void *shell = pointsOf(mesh);
+    first->undo(nullptr);
+
+    SharedPointer<Mesh> expected(new Mesh(mesh.reference()));
+    MeshShell(expected).doShell(0.4f, Vec3(0, 0, 0));
+    SharedPointer<MeshShellCmd> second(new MeshShellCmd(mesh, 0.4f, Vec3(0, 0, 0), "Shell", first));
+    second->execute(nullptr);
+    EXPECT_NE(shell, pointsOf(mesh));
+    EXPECT_EQ("", kernelDifference(expected.reference(), mesh.reference()));
+}
+
+// The step whose shell the next one took over holds no state: its undo and redo leave the mesh
+// alone, and the next step still undoes to the source.
+TEST(MeshShellCmd, TakenOverStepUndoAndRedoChangeNothing)
+{
+    SharedPointer<Mesh> mesh = makeGrid();
+    Mesh original(mesh.reference());
+    SharedPointer<MeshShellCmd> first(
+        new MeshShellCmd(mesh, 0.2f, Vec3(0, 0, 0), "Shell", nullptr));
+    first->execute(nullptr);
+    const void *shell = pointsOf(mesh);
+    first->undo(nullptr);
+    SharedPointer<MeshShellCmd> second(new MeshShellCmd(mesh, 0.4f, Vec3(0, 0, 0), "Shell", first));
+    second->execute(nullptr);
+    ASSERT_EQ(shell, pointsOf(mesh));
+    Mesh shown(mesh.reference());
+
+    first->redo(nullptr);
+    EXPECT_EQ("", kernelDifference(shown, mesh.reference()));
+    first->undo(nullptr);
+    EXPECT_EQ("", kernelDifference(shown, mesh.reference()));
+    second->undo(nullptr);
+    EXPECT_EQ("", kernelDifference(original, mesh.reference()));
 }
