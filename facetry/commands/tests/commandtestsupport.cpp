@@ -9,6 +9,24 @@ using namespace Facetry;
 
 namespace CommandTest {
 
+SharedPointer<Mesh> cubeWithIds()
+{
+    SharedPointer<Mesh> mesh(new Mesh);
+    for (int i = 0; i < 8; ++i)
+        mesh->addVertex(Vec3(float(i & 1), float((i >> 1) & 1), float(i >> 2)));
+    const int quads[6][4]
+        = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto &q : quads)
+        mesh->addFace(
+            {VertexHandle(q[0]), VertexHandle(q[1]), VertexHandle(q[2]), VertexHandle(q[3])});
+    mesh->updateNormals(true, true);
+    for (int v = 0; v < mesh->vertexCount(); ++v)
+        mesh->vertexDynHandle(VertexHandle(v));
+    for (int f = 0; f < mesh->faceCount(); ++f)
+        mesh->faceDynHandle(FaceHandle(f));
+    return mesh;
+}
+
 SharedPointer<Mesh> makeGrid()
 {
     SharedPointer<Mesh> mesh(new Mesh);

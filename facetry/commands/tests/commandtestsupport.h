@@ -40,6 +40,10 @@ namespace CommandTest {
 // - every element has an id: vertices 0..9, faces 10..13, edges from 14 on, in index order.
 Facetry::SharedPointer<Facetry::Mesh> makeGrid();
 
+// The closed unit cube of six quads facing outward, vertex i at (i & 1, (i >> 1) & 1, i >> 2),
+// normals computed and an id on every vertex and face.
+Facetry::SharedPointer<Facetry::Mesh> cubeWithIds();
+
 // The edge between two vertices, or the invalid handle.
 Facetry::EdgeHandle edgeBetween(const Facetry::Mesh &mesh, int a, int b);
 // The edge between the vertices at a and b, or the invalid handle.

@@ -17,25 +17,6 @@ using namespace CommandTest;
 
 namespace {
 
-// The closed unit cube of six quads, with normals and ids on every vertex and face.
-SharedPointer<Mesh> makeCube()
-{
-    SharedPointer<Mesh> mesh(new Mesh);
-    for (int i = 0; i < 8; ++i)
-        mesh->addVertex(Vec3(float(i & 1), float((i >> 1) & 1), float((i >> 2) & 1)));
-    const int quads[6][4]
-        = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    for (const auto &q : quads)
-        mesh->addFace(
-            {VertexHandle(q[0]), VertexHandle(q[1]), VertexHandle(q[2]), VertexHandle(q[3])});
-    mesh->updateNormals(true, true);
-    for (int v = 0; v < mesh->vertexCount(); ++v)
-        mesh->vertexDynHandle(VertexHandle(v));
-    for (int f = 0; f < mesh->faceCount(); ++f)
-        mesh->faceDynHandle(FaceHandle(f));
-    return mesh;
-}
-
 MeshOptimizer::RemeshingParams params(int numVerts)
 {
     MeshOptimizer::RemeshingParams p;
@@ -49,7 +30,7 @@ TEST(MeshOptimizeLocalCmdTest, UndoAndRedoRebuildEachSideExactly)
 {
     for (const bool merge : {true, false}) {
         SCOPED_TRACE(merge);
-        SharedPointer<Mesh> cube = makeCube();
+        SharedPointer<Mesh> cube = cubeWithIds();
         const MeshDescription original = describe(*cube);
         CommandManager manager(10);
         ASSERT_TRUE(manager.execute(new MeshOptimizeLocalCmd(cube, {FaceHandle(1), FaceHandle(2)},
@@ -76,7 +57,7 @@ TEST(MeshOptimizeLocalCmdTest, NothingToRemeshKeepsEveryFace)
         int numVerts;
     };
     for (const Case &c : {Case {{}, 20}, Case {{FaceHandle(0)}, 0}}) {
-        SharedPointer<Mesh> cube = makeCube();
+        SharedPointer<Mesh> cube = cubeWithIds();
         CommandManager manager(10);
         ASSERT_TRUE(manager.execute(
             new MeshOptimizeLocalCmd(cube, c.faces, params(c.numVerts), true, "Local Remeshing"),
@@ -93,7 +74,7 @@ TEST(MeshOptimizeLocalCmdTest, NothingToRemeshKeepsEveryFace)
 
 TEST(MeshOptimizeGlobalCmdTest, UndoRestoresTheMeshAsConstructed)
 {
-    SharedPointer<Mesh> cube = makeCube();
+    SharedPointer<Mesh> cube = cubeWithIds();
     const MeshDescription original = describe(*cube);
     CommandManager manager(10);
     ASSERT_TRUE(
@@ -111,7 +92,7 @@ TEST(MeshOptimizeGlobalCmdTest, UndoRestoresTheMeshAsConstructed)
 // make anew, which get their ids back.
 TEST(MeshOptimizeLocalCmdTest, RemadeEdgesKeepTheirIds)
 {
-    SharedPointer<Mesh> cube = makeCube();
+    SharedPointer<Mesh> cube = cubeWithIds();
     const Vec3 a(0, 0, 1);
     const Vec3 b(1, 0, 1);
     CommandManager manager(10);

@@ -157,22 +157,6 @@ SharedPointer<Mesh> makeDecoratedGrid(bool deleteFace)
     return mesh;
 }
 
-// The closed unit cube of six quads, normals computed.
-SharedPointer<Mesh> makeCube()
-{
-    SharedPointer<Mesh> mesh(new Mesh);
-    for (int i = 0; i < 8; ++i)
-        mesh->addVertex(Vec3(float(i & 1), float((i >> 1) & 1), float(i >> 2)));
-    const int sides[6][4]
-        = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    for (const auto &side : sides) {
-        mesh->addFace({VertexHandle(side[0]), VertexHandle(side[1]), VertexHandle(side[2]),
-            VertexHandle(side[3])});
-    }
-    mesh->updateNormals(true, true);
-    return mesh;
-}
-
 // A sheet of n x n quads with a corner coordinate on every corner: large enough for the rewrite
 // to run in slices on several threads.
 SharedPointer<Mesh> makeLargeSheet(int n)
@@ -216,7 +200,7 @@ TEST(MeshShellReshell, RewritesAnEarlierShellExactlyAsShellingACopy)
     const Case cases[] = {
         {"decorated open grid", [] { return makeDecoratedGrid(false); }},
         {"grid with a deleted face", [] { return makeDecoratedGrid(true); }},
-        {"closed cube", &makeCube},
+        {"closed cube", &cubeWithIds},
         {"large sheet", [] { return makeLargeSheet(100); }},
     };
     const Step steps[] = {{0.5f, Vec3(0, 0, 0)}, {-0.25f, Vec3(0, 0, 0)}, {0.0f, Vec3(0, 0, 0)},
@@ -363,7 +347,7 @@ TEST(MeshShellCmd, DragStepsGiveWhatFreshShellsGiveAndUndoExactly)
 TEST(MeshShellCmd, StepOfAnotherMeshOrNotUndoneShellsAnew)
 {
     SharedPointer<Mesh> mesh = makeGrid();
-    SharedPointer<Mesh> other = makeCube();
+    SharedPointer<Mesh> other = cubeWithIds();
     CommandManager manager(100);
     SharedPointer<MeshShellCmd> first(
         new MeshShellCmd(mesh, 0.2f, Vec3(0, 0, 0), "Shell", nullptr));
@@ -384,7 +368,7 @@ TEST(MeshShellCmd, StepOfAnotherMeshOrNotUndoneShellsAnew)
     otherManager.execute(new MeshShellCmd(other, 0.3f, Vec3(0, 0, 0), "Shell", second), nullptr);
     EXPECT_EQ("", kernelDifference(cube.reference(), other.reference()));
     otherManager.undo(nullptr);
-    EXPECT_EQ("", kernelDifference(makeCube().reference(), other.reference()));
+    EXPECT_EQ("", kernelDifference(cubeWithIds().reference(), other.reference()));
     // The refused step kept its own shell.
     manager.redo(nullptr);
     EXPECT_EQ("", kernelDifference(expected.reference(), mesh.reference()));
