@@ -8,6 +8,8 @@
 #include "FacetryMesh.h"
 #include "FacetryMeshImpl.h"
 
+#include "test_meshes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -42,50 +44,6 @@ SharedPointer<Mesh> makeStart(int count)
         mesh->setVertexTangent(VertexHandle(v), Vec3(1.0f, 0.0f, 0.0f));
     }
     return mesh;
-}
-
-// Empty when both meshes hold the same links, positions, vertex values, flags and face values,
-// and the same corner coordinates on face halfedges (boundary halfedges that face-by-face adding
-// leaves unset are not compared).
-std::string difference(const Mesh &a, const Mesh &b)
-{
-    const MeshKernel &ka = a.getMeshData().data();
-    const MeshKernel &kb = b.getMeshData().data();
-    if (ka.n_vertices() != kb.n_vertices() || ka.n_edges() != kb.n_edges()
-        || ka.n_faces() != kb.n_faces())
-        return "counts";
-    auto same = [](const OpenMesh::Vec3f &x, const OpenMesh::Vec3f &y) {
-        return std::memcmp(&x, &y, sizeof(x)) == 0;
-    };
-    std::string out;
-    for (const OpenMesh::VertexHandle v : ka.all_vertices()) {
-        if (ka.halfedge_handle(v) != kb.halfedge_handle(v) || !same(ka.point(v), kb.point(v))
-            || !same(ka.normal(v), kb.normal(v)) || ka.status(v).bits() != kb.status(v).bits()
-            || !(a.vertexTangent(v.idx()) == b.vertexTangent(v.idx())))
-            out += "vertex " + std::to_string(v.idx()) + "\n";
-    }
-    for (const OpenMesh::HalfedgeHandle h : ka.all_halfedges()) {
-        if (ka.next_halfedge_handle(h) != kb.next_halfedge_handle(h)
-            || ka.prev_halfedge_handle(h) != kb.prev_halfedge_handle(h)
-            || ka.to_vertex_handle(h) != kb.to_vertex_handle(h)
-            || ka.face_handle(h) != kb.face_handle(h))
-            out += "links of halfedge " + std::to_string(h.idx()) + "\n";
-        if (ka.face_handle(h).is_valid()
-            && !(a.halfedgeTexCoord(h.idx()) == b.halfedgeTexCoord(h.idx())))
-            out += "corner of halfedge " + std::to_string(h.idx()) + "\n";
-    }
-    for (const OpenMesh::EdgeHandle e : ka.all_edges()) {
-        if (ka.status(e).bits() != kb.status(e).bits())
-            out += "edge " + std::to_string(e.idx()) + "\n";
-    }
-    for (const OpenMesh::FaceHandle f : ka.all_faces()) {
-        if (ka.halfedge_handle(f) != kb.halfedge_handle(f) || !same(ka.normal(f), kb.normal(f))
-            || ka.status(f).bits() != kb.status(f).bits()
-            || a.materialId(f.idx()) != b.materialId(f.idx())
-            || a.textureId(f.idx()) != b.textureId(f.idx()))
-            out += "face " + std::to_string(f.idx()) + "\n";
-    }
-    return out;
 }
 
 } // namespace
@@ -140,8 +98,8 @@ TEST(FaceBuildRecord, ReplayGivesWhatAddingFaceByFaceGives)
             EXPECT_EQ(added[i].idx(), written[i].idx()) << "face " << i;
             EXPECT_EQ(added[i].idx(), recorded[i].idx()) << "face " << i;
         }
-        EXPECT_EQ("", difference(plain.reference(), replayed.reference()));
-        EXPECT_EQ("", difference(plain.reference(), first.reference()));
+        EXPECT_EQ("", kernelDifference(plain.reference(), replayed.reference(), CompareTangents));
+        EXPECT_EQ("", kernelDifference(plain.reference(), first.reference(), CompareTangents));
         for (std::size_t i = 0; i < added.size(); ++i)
             EXPECT_EQ(int(i) == c.refused, !added[i].isValid()) << "face " << i;
         if (c.reversed >= 0) {
@@ -174,7 +132,7 @@ TEST(FaceBuildRecord, OtherListsCountsOrStartsAddFaceByFace)
     SharedPointer<Mesh> again = makeStart(8);
     record.addFaces(again.reference(), other.corners, other.starts);
     EXPECT_TRUE(record.replayed());
-    EXPECT_EQ("", difference(changed.reference(), again.reference()));
+    EXPECT_EQ("", kernelDifference(changed.reference(), again.reference(), CompareTangents));
 
     // Another vertex count.
     SharedPointer<Mesh> larger = makeStart(9);
@@ -188,7 +146,7 @@ TEST(FaceBuildRecord, OtherListsCountsOrStartsAddFaceByFace)
     record.addFaces(linked.reference(), other.corners, other.starts);
     EXPECT_FALSE(record.replayed());
     FaceBuildRecord::addOneByOne(plain.reference(), other.corners, other.starts);
-    EXPECT_EQ("", difference(plain.reference(), linked.reference()));
+    EXPECT_EQ("", kernelDifference(plain.reference(), linked.reference(), CompareTangents));
     SharedPointer<Mesh> last = makeStart(9);
     record.addFaces(last.reference(), other.corners, other.starts);
     EXPECT_TRUE(record.replayed());

@@ -7,6 +7,8 @@
 #include "FacetryMirroredObject.h"
 #include "ltu_statusobserver.h"
 
+#include "test_meshes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +20,15 @@
 using namespace Facetry;
 
 namespace {
+
+// Empty when the two final meshes, each with its normals computed, are the same to the bit,
+// corner normals and material and texture counts included.
+std::string finalDifference(Mesh &a, Mesh &b)
+{
+    a.updateNormals(true, true);
+    b.updateNormals(true, true);
+    return kernelDifference(a, b, CompareCornerNormalsAndCounts);
+}
 
 // The cube [-1, 1]^3 with outward quads (bottom, top, front, back, left x = -1, right x = 1);
 // the corner of vertex v in face f has the UV (v / 8, f / 8).
@@ -275,56 +286,6 @@ TEST(MirroredObjectRun, PlanePositionAndToleranceOfTheWeld)
 }
 
 namespace {
-
-// Empty when the two final meshes, each with its normals computed, are the same to the bit:
-// counts, links, positions, normals of faces, vertices and corners, corner coordinates and face
-// material and texture ids.
-std::string finalDifference(Mesh &a, Mesh &b)
-{
-    a.updateNormals(true, true);
-    b.updateNormals(true, true);
-    const MeshKernel &ka = a.getMeshData().data();
-    const MeshKernel &kb = b.getMeshData().data();
-    if (ka.n_vertices() != kb.n_vertices() || ka.n_halfedges() != kb.n_halfedges()
-        || ka.n_faces() != kb.n_faces())
-        return "counts";
-    auto same = [](const OpenMesh::Vec3f &x, const OpenMesh::Vec3f &y) {
-        return std::memcmp(&x, &y, sizeof(x)) == 0;
-    };
-    std::string out;
-    for (const OpenMesh::VertexHandle v : ka.vertices()) {
-        if (!same(ka.point(v), kb.point(v)) || !same(ka.normal(v), kb.normal(v))
-            || ka.halfedge_handle(v) != kb.halfedge_handle(v)
-            || ka.status(v).bits() != kb.status(v).bits())
-            out += "vertex " + std::to_string(v.idx()) + "\n";
-    }
-    for (const OpenMesh::HalfedgeHandle h : ka.halfedges()) {
-        if (ka.next_halfedge_handle(h) != kb.next_halfedge_handle(h)
-            || ka.prev_halfedge_handle(h) != kb.prev_halfedge_handle(h)
-            || ka.to_vertex_handle(h) != kb.to_vertex_handle(h)
-            || ka.face_handle(h) != kb.face_handle(h))
-            out += "links of halfedge " + std::to_string(h.idx()) + "\n";
-        // A boundary halfedge the kernel added holds whatever its value initialisation left.
-        if (ka.face_handle(h).is_valid()
-            && (!same(ka.normal(h), kb.normal(h))
-                || !(a.halfedgeTexCoord(h.idx()) == b.halfedgeTexCoord(h.idx()))))
-            out += "corner of halfedge " + std::to_string(h.idx()) + "\n";
-    }
-    for (const OpenMesh::EdgeHandle e : ka.edges()) {
-        if (ka.status(e).bits() != kb.status(e).bits())
-            out += "edge " + std::to_string(e.idx()) + "\n";
-    }
-    for (const OpenMesh::FaceHandle f : ka.faces()) {
-        if (!same(ka.normal(f), kb.normal(f)) || ka.halfedge_handle(f) != kb.halfedge_handle(f)
-            || ka.status(f).bits() != kb.status(f).bits()
-            || a.materialId(f.idx()) != b.materialId(f.idx())
-            || a.textureId(f.idx()) != b.textureId(f.idx()))
-            out += "face " + std::to_string(f.idx()) + "\n";
-    }
-    if (a.materialsNum() != b.materialsNum() || a.texturesNum() != b.texturesNum())
-        out += "counts of materials or textures\n";
-    return out;
-}
 
 } // namespace
 

@@ -3,10 +3,13 @@
 // Small meshes built from point and corner lists, shared by the tests of the mesh operations.
 
 #include "FacetryMesh.h"
+#include "FacetryMeshImpl.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace Facetry {
@@ -61,6 +64,65 @@ inline SharedPointer<Mesh> gridMeshOf(int width, int height,
         }
     }
     return meshOf(points, faces, build);
+}
+
+// What kernelDifference compares besides the counts, the links, positions, vertex and face
+// normals, status bits, face material and texture ids and the corner coordinates of face
+// halfedges (boundary halfedges that face-by-face adding leaves unset are never compared).
+enum KernelCompare : unsigned {
+    CompareBasics = 0,
+    CompareTangents = 1,
+    // Corner normals of face halfedges, and the mesh's material and texture counts.
+    CompareCornerNormalsAndCounts = 2,
+};
+
+// Empty when a and b are the same to the bit in what `what` names; else one line per element
+// that differs ("counts" alone when the element counts differ).
+inline std::string kernelDifference(const Mesh &a, const Mesh &b, unsigned what)
+{
+    const MeshKernel &ka = a.getMeshData().data();
+    const MeshKernel &kb = b.getMeshData().data();
+    if (ka.n_vertices() != kb.n_vertices() || ka.n_edges() != kb.n_edges()
+        || ka.n_faces() != kb.n_faces())
+        return "counts";
+    auto same = [](const OpenMesh::Vec3f &x, const OpenMesh::Vec3f &y) {
+        return std::memcmp(&x, &y, sizeof(x)) == 0;
+    };
+    const bool tangents = what & CompareTangents;
+    const bool cornerNormals = what & CompareCornerNormalsAndCounts;
+    std::string out;
+    for (const OpenMesh::VertexHandle v : ka.all_vertices()) {
+        if (ka.halfedge_handle(v) != kb.halfedge_handle(v) || !same(ka.point(v), kb.point(v))
+            || !same(ka.normal(v), kb.normal(v)) || ka.status(v).bits() != kb.status(v).bits()
+            || (tangents && !(a.vertexTangent(v.idx()) == b.vertexTangent(v.idx()))))
+            out += "vertex " + std::to_string(v.idx()) + "\n";
+    }
+    for (const OpenMesh::HalfedgeHandle h : ka.all_halfedges()) {
+        if (ka.next_halfedge_handle(h) != kb.next_halfedge_handle(h)
+            || ka.prev_halfedge_handle(h) != kb.prev_halfedge_handle(h)
+            || ka.to_vertex_handle(h) != kb.to_vertex_handle(h)
+            || ka.face_handle(h) != kb.face_handle(h))
+            out += "links of halfedge " + std::to_string(h.idx()) + "\n";
+        if (ka.face_handle(h).is_valid()
+            && (!(a.halfedgeTexCoord(h.idx()) == b.halfedgeTexCoord(h.idx()))
+                || (cornerNormals && !same(ka.normal(h), kb.normal(h)))))
+            out += "corner of halfedge " + std::to_string(h.idx()) + "\n";
+    }
+    for (const OpenMesh::EdgeHandle e : ka.all_edges()) {
+        if (ka.status(e).bits() != kb.status(e).bits())
+            out += "edge " + std::to_string(e.idx()) + "\n";
+    }
+    for (const OpenMesh::FaceHandle f : ka.all_faces()) {
+        if (ka.halfedge_handle(f) != kb.halfedge_handle(f) || !same(ka.normal(f), kb.normal(f))
+            || ka.status(f).bits() != kb.status(f).bits()
+            || a.materialId(f.idx()) != b.materialId(f.idx())
+            || a.textureId(f.idx()) != b.textureId(f.idx()))
+            out += "face " + std::to_string(f.idx()) + "\n";
+    }
+    if (cornerNormals
+        && (a.materialsNum() != b.materialsNum() || a.texturesNum() != b.texturesNum()))
+        out += "counts of materials or textures\n";
+    return out;
 }
 
 } // namespace Facetry
