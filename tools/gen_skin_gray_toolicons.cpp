@@ -253,6 +253,18 @@ void tray(QPainter &p)
         QPolygonF({QPointF(4, 17), QPointF(4, 23.5), QPointF(24, 23.5), QPointF(24, 17)}));
 }
 
+// The tray with an arrow into or out of it: a shaft from shaftStart to shaftEnd and the head.
+void trayArrow(
+    QPainter &p, const QPointF &shaftStart, const QPointF &shaftEnd, const QPolygonF &head)
+{
+    tray(p);
+    p.setPen(pen(Accent, 3));
+    p.drawLine(shaftStart, shaftEnd);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Accent);
+    p.drawPolygon(head);
+}
+
 // The language editor's Process Language button, 40 x 18: lines of text and a play mark after
 // them.
 const int ProcessTextWidth = 40;
@@ -452,12 +464,8 @@ int main(int argc, char **argv)
         p.drawLine(QPointF(3.5, 14), QPointF(24.5, 14));
     });
     ok &= save(out, "download", [](QPainter &p) {
-        tray(p);
-        p.setPen(pen(Accent, 3));
-        p.drawLine(QPointF(14, 3.5), QPointF(14, 14));
-        p.setPen(Qt::NoPen);
-        p.setBrush(Accent);
-        p.drawPolygon(QPolygonF({QPointF(14, 20.5), QPointF(8, 13), QPointF(20, 13)}));
+        trayArrow(p, QPointF(14, 3.5), QPointF(14, 14),
+            QPolygonF({QPointF(14, 20.5), QPointF(8, 13), QPointF(20, 13)}));
     });
     ok &= save(out, "preferences", [](QPainter &p) {
         // A cog: eight teeth around a ring.
@@ -511,12 +519,8 @@ int main(int argc, char **argv)
         p.drawLine(QPointF(6, 14), QPointF(22, 14));
     });
     ok &= save(out, "upload", [](QPainter &p) {
-        tray(p);
-        p.setPen(pen(Accent, 3));
-        p.drawLine(QPointF(14, 10), QPointF(14, 20.5));
-        p.setPen(Qt::NoPen);
-        p.setBrush(Accent);
-        p.drawPolygon(QPolygonF({QPointF(14, 3.5), QPointF(8, 11), QPointF(20, 11)}));
+        trayArrow(p, QPointF(14, 10), QPointF(14, 20.5),
+            QPolygonF({QPointF(14, 3.5), QPointF(8, 11), QPointF(20, 11)}));
     });
     ok &= savePicture(
         out, QStringLiteral("processtext.png"), ProcessTextWidth, ProcessTextHeight, processText);

@@ -108,6 +108,17 @@ protected:
         return core->nlpExtensionEngine()->extensionFolder() + uuid;
     }
     OVNLPExtensionEngine *engine() const { return core->nlpExtensionEngine(); }
+    // Hands the engine a downloaded extension file of these bytes for uuid to install.
+    void installDownload(const QString &uuid, const QByteArray &bytes)
+    {
+        QTemporaryDir downloads;
+        const QString path = downloads.filePath(QStringLiteral("download"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        file.close();
+        engine()->addUpdatedExtension(uuid, path);
+    }
     QTreeWidget *list() const { return tools->extensionTreeWidget; }
     QTreeWidgetItem *itemNamed(const QString &name) const
     {
@@ -927,15 +938,9 @@ TEST_F(ExtensionTab, AnInstalledDownloadReplacesTheShownExtension)
     makeEditor();
     OVNLPExtension *old = engine()->getExtensionFromUuid(LampUuid);
     ASSERT_EQ(editor->currentExtension(), old);
-    QTemporaryDir downloads;
-    const QString path = downloads.filePath(QStringLiteral("download"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(extensionFileBytes(LampUuid, QStringLiteral("new lamp"), QStringLiteral("02.000"),
-        OVNLPExtension::NounNoun, QStringLiteral("class Y {}")));
-    file.close();
-
-    engine()->addUpdatedExtension(LampUuid, path);
+    installDownload(LampUuid,
+        extensionFileBytes(LampUuid, QStringLiteral("new lamp"), QStringLiteral("02.000"),
+            OVNLPExtension::NounNoun, QStringLiteral("class Y {}")));
 
     OVNLPExtension *lamp = engine()->getExtensionFromUuid(LampUuid);
     ASSERT_NE(lamp, nullptr);
@@ -954,15 +959,9 @@ TEST_F(ExtensionTab, AnInstalledExtensionIsListedAndShown)
     store(RampUuid, QStringLiteral("ramp"), OVNLPExtension::NounNoun);
     makeEditor();
     tools->extensionFilterEdit->setText(QStringLiteral("lamp"));
-    QTemporaryDir downloads;
-    const QString path = downloads.filePath(QStringLiteral("download"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(extensionFileBytes(LampUuid, QStringLiteral("street lamp"), QStringLiteral("01.000"),
-        OVNLPExtension::Direction, QStringLiteral("class X {}")));
-    file.close();
-
-    engine()->addUpdatedExtension(LampUuid, path);
+    installDownload(LampUuid,
+        extensionFileBytes(LampUuid, QStringLiteral("street lamp"), QStringLiteral("01.000"),
+            OVNLPExtension::Direction, QStringLiteral("class X {}")));
 
     OVNLPExtension *lamp = engine()->getExtensionFromUuid(LampUuid);
     ASSERT_NE(lamp, nullptr);

@@ -29,8 +29,6 @@ namespace LTTracer {
 class VertexPositions
 {
 public:
-    using key_type = int;
-    using mapped_type = Facetry::Vec3;
     using value_type = std::pair<int, Facetry::Vec3>;
     using size_type = std::size_t;
     using iterator = std::vector<value_type>::iterator;
@@ -40,14 +38,11 @@ public:
     iterator end() { return m_entries.end(); }
     const_iterator begin() const { return m_entries.begin(); }
     const_iterator end() const { return m_entries.end(); }
-    const_iterator cbegin() const { return m_entries.cbegin(); }
-    const_iterator cend() const { return m_entries.cend(); }
 
     size_type size() const { return m_entries.size(); }
     bool empty() const { return m_entries.empty(); }
     // Removes every entry and gives back the memory.
     void clear();
-    void reserve(size_type count) { m_entries.reserve(count); }
 
     // The first entry whose key is not below key.
     iterator lower_bound(int key);
