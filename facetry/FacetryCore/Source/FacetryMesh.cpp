@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cfloat>
+#include <iterator>
 #include <utility>
 
 namespace Facetry {
@@ -120,8 +121,43 @@ void Mesh::clear()
     d->edited();
 }
 
+namespace {
+
+// The number of elements that stay when the ones marked deleted are removed, provided every
+// deleted element comes after every kept one; -1 when a deleted element sits among kept ones.
+long keptPrefix(const std::vector<OpenMesh::Attributes::StatusInfo> &statuses)
+{
+    auto end = statuses.end();
+    while (end != statuses.begin() && std::prev(end)->deleted())
+        --end;
+    const bool inner = std::any_of(statuses.begin(), end,
+        [](const OpenMesh::Attributes::StatusInfo &status) { return status.deleted(); });
+    return inner ? -1 : long(end - statuses.begin());
+}
+
+} // namespace
+
 void collectKernelGarbage(MeshKernel &kernel, bool vertices, bool edges, bool faces)
 {
+    // Undoing an addition deletes what was appended last. When the deleted elements of every kind
+    // compacted form the tail of their arrays, the kernel's compaction would move nothing and
+    // renumber nothing (every kept handle maps to itself), so cutting the arrays gives the same
+    // kernel without its walk over every element. (Without the edges compacted the kernel also
+    // rewrites the links of the deleted half-edges it keeps, so that case takes its path.) A kind
+    // not compacted, or without status bits, keeps every element.
+    const long keptVertices = vertices && kernel.has_vertex_status()
+        ? keptPrefix(kernel.property(kernel.vertex_status_pph()).data_vector())
+        : long(kernel.n_vertices());
+    const long keptEdges = edges && kernel.has_edge_status()
+        ? keptPrefix(kernel.property(kernel.edge_status_pph()).data_vector())
+        : long(kernel.n_edges());
+    const long keptFaces = faces && kernel.has_face_status()
+        ? keptPrefix(kernel.property(kernel.face_status_pph()).data_vector())
+        : long(kernel.n_faces());
+    if (edges && keptVertices >= 0 && keptEdges >= 0 && keptFaces >= 0) {
+        kernel.resize(size_t(keptVertices), size_t(keptEdges), size_t(keptFaces));
+        return;
+    }
     // No handles to keep track of: empty lists.
     std::vector<OpenMesh::VertexHandle *> noVertices;
     std::vector<OpenMesh::HalfedgeHandle *> noHalfedges;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <functional>
 #include <string>
 
 using namespace Facetry;
@@ -271,6 +272,117 @@ TEST(MeshTest, DeletionOnlyMarksUntilGarbageCollection)
     EXPECT_EQ(mesh.edgeCount(), 10);
     for (int v = 0; v < mesh.vertexCount(); ++v)
         EXPECT_NE(mesh.vertex(v), lastCorner);
+}
+
+// Empty when the two kernels hold the same elements with the same links, positions, statuses,
+// normals and ids; else what differs first.
+std::string compactionDifference(const Mesh &a, const Mesh &b)
+{
+    const MeshKernel &ka = a.getMeshData().data();
+    const MeshKernel &kb = b.getMeshData().data();
+    if (ka.n_vertices() != kb.n_vertices() || ka.n_edges() != kb.n_edges()
+        || ka.n_faces() != kb.n_faces())
+        return "counts";
+    for (const OpenMesh::VertexHandle v : ka.all_vertices()) {
+        if (ka.halfedge_handle(v) != kb.halfedge_handle(v) || ka.point(v) != kb.point(v)
+            || ka.normal(v) != kb.normal(v) || ka.status(v).bits() != kb.status(v).bits()
+            || !(a.vertexDynHandle(VertexHandle(v.idx())) == b.vertexDynHandle(VertexHandle(v.idx()))))
+            return "vertex " + std::to_string(v.idx());
+    }
+    for (const OpenMesh::HalfedgeHandle h : ka.all_halfedges()) {
+        if (ka.next_halfedge_handle(h) != kb.next_halfedge_handle(h)
+            || ka.prev_halfedge_handle(h) != kb.prev_halfedge_handle(h)
+            || ka.to_vertex_handle(h) != kb.to_vertex_handle(h)
+            || ka.face_handle(h) != kb.face_handle(h))
+            return "halfedge " + std::to_string(h.idx());
+    }
+    for (const OpenMesh::EdgeHandle e : ka.all_edges()) {
+        if (ka.status(e).bits() != kb.status(e).bits())
+            return "edge " + std::to_string(e.idx());
+    }
+    for (const OpenMesh::FaceHandle f : ka.all_faces()) {
+        if (ka.halfedge_handle(f) != kb.halfedge_handle(f) || ka.normal(f) != kb.normal(f)
+            || ka.status(f).bits() != kb.status(f).bits()
+            || !(a.faceDynHandle(FaceHandle(f.idx())) == b.faceDynHandle(FaceHandle(f.idx()))))
+            return "face " + std::to_string(f.idx());
+    }
+    // Every property array has the element count of its kind.
+    if (ka.property(ka.vertex_status_pph()).n_elements() != ka.n_vertices()
+        || ka.property(ka.face_status_pph()).n_elements() != ka.n_faces()
+        || ka.property(ka.halfedge_normals_pph()).n_elements() != ka.n_halfedges())
+        return "property sizes";
+    return {};
+}
+
+TEST(MeshTest, CompactionGivesTheKernelsOwnResult)
+{
+    // The grid with two faces appended on new vertices along its top edge: vertices 9..11, faces
+    // 4 and 5, the last edges.
+    const auto gridWithTail = [] {
+        Mesh mesh;
+        buildGrid(mesh);
+        const VertexHandle a = mesh.addVertex(Vec3(0, 3, 0));
+        const VertexHandle b = mesh.addVertex(Vec3(1, 3, 0));
+        const VertexHandle c = mesh.addVertex(Vec3(2, 3, 0));
+        mesh.addFace({VertexHandle(6), VertexHandle(7), b, a});
+        mesh.addFace({VertexHandle(7), VertexHandle(8), c, b});
+        for (int f = 0; f < mesh.faceCount(); ++f)
+            mesh.setFaceNormal(FaceHandle(f), Vec3(0, 0, float(f)));
+        return mesh;
+    };
+    struct Case {
+        const char *name;
+        std::function<void(Mesh &)> remove;
+        bool vertices, edges, faces;
+    };
+    const Case cases[] = {
+        // What was appended last goes: the arrays are cut.
+        {"tail faces with their vertices",
+            [](Mesh &m) {
+                m.deleteFace(FaceHandle(5), true);
+                m.deleteFace(FaceHandle(4), true);
+            },
+            true, true, true},
+        {"tail faces, vertices kept", [](Mesh &m) { m.deleteFace(FaceHandle(5), false); }, true,
+            true, true},
+        // Deleted elements among kept ones: the kernel's own compaction.
+        {"an early face", [](Mesh &m) { m.deleteFace(FaceHandle(0), true); }, true, true, true},
+        {"tail and early faces",
+            [](Mesh &m) {
+                m.deleteFace(FaceHandle(5), true);
+                m.deleteFace(FaceHandle(1), true);
+            },
+            true, true, true},
+        // Vertices not compacted: marked ones stay, wherever they are.
+        {"edges and faces, tail faces",
+            [](Mesh &m) {
+                m.deleteFace(FaceHandle(5), true);
+                m.getMeshData().data().status(OpenMesh::VertexHandle(0)).set_deleted(true);
+            },
+            false, true, true},
+        {"edges and faces, an early face",
+            [](Mesh &m) {
+                m.deleteFace(FaceHandle(5), true);
+                m.deleteFace(FaceHandle(0), true);
+            },
+            false, true, true},
+        {"nothing deleted", [](Mesh &) {}, true, true, true},
+        {"everything",
+            [](Mesh &m) {
+                for (int f = 0; f < m.faceCount(); ++f)
+                    m.deleteFace(FaceHandle(f), true);
+            },
+            true, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Mesh actual = gridWithTail();
+        c.remove(actual);
+        Mesh expected(actual);
+        expected.getMeshData().data().garbage_collection(c.vertices, c.edges, c.faces);
+        collectKernelGarbage(actual.getMeshData().data(), c.vertices, c.edges, c.faces);
+        EXPECT_EQ(compactionDifference(actual, expected), "");
+    }
 }
 
 TEST(MeshTest, DeleteIsolatedVerticesMarksOnlyVerticesWithoutEdges)
