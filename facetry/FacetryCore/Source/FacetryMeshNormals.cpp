@@ -38,22 +38,46 @@ OpenMesh::Vec3f firstCornersNormal(const MeshKernel &kernel, OpenMesh::FaceHandl
         kernel.point(kernel.to_vertex_handle(h)), kernel.point(kernel.to_vertex_handle(next)));
 }
 
-// The normal of the corner of halfedge h: the mean of the normals of the faces around its target
-// vertex that lie within the smooth-shading angle of its own face (cos threshold).
-void updateHalfedgeNormal(MeshKernel &kernel, OpenMesh::HalfedgeHandle h, float threshold)
-{
-    const OpenMesh::FaceHandle f = kernel.face_handle(h);
-    // Boundary halfedges belong to no corner and keep what they hold.
-    if (!f.is_valid())
-        return;
+// A face around a vertex: its normal and its halfedge that ends at the vertex.
+struct RingFace {
+    OpenMesh::Vec3f normal;
+    OpenMesh::HalfedgeHandle incoming;
+};
 
-    const OpenMesh::Vec3f &faceNormal = kernel.normal(f);
+// The faces around vertex v in the order the kernel's vertex-face circulator takes them (clockwise
+// from the vertex's stored halfedge), so that sums over them add in the kernel's order.
+void gatherRing(const MeshKernel &kernel, OpenMesh::VertexHandle v, std::vector<RingFace> &ring)
+{
+    ring.clear();
+    for (auto it = kernel.cvoh_cwiter(v); it.is_valid(); ++it) {
+        const OpenMesh::FaceHandle f = kernel.face_handle(*it);
+        if (f.is_valid())
+            ring.push_back({kernel.normal(f), kernel.prev_halfedge_handle(*it)});
+    }
+}
+
+// The vertex normal as the kernel computes it: the sum of the face normals around, normalised.
+OpenMesh::Vec3f vertexNormal(const std::vector<RingFace> &ring)
+{
+    OpenMesh::Vec3f n(0.0f, 0.0f, 0.0f);
+    for (const RingFace &face : ring)
+        n += face.normal;
+    const float length = n.norm();
+    if (length != 0.0f)
+        n *= 1.0f / length;
+    return n;
+}
+
+// The normal of a corner at the ring's vertex whose own face has normal faceNormal: the mean of
+// the ring's face normals that lie within the smooth-shading angle of it (cos threshold).
+OpenMesh::Vec3f cornerNormal(
+    const std::vector<RingFace> &ring, const OpenMesh::Vec3f &faceNormal, float threshold)
+{
     OpenMesh::Vec3f sum(0.0f, 0.0f, 0.0f);
     int used = 0;
-    for (auto it = kernel.cvf_cwiter(kernel.to_vertex_handle(h)); it.is_valid(); ++it) {
-        const OpenMesh::Vec3f &n = kernel.normal(*it);
-        if (OpenMesh::dot(n, faceNormal) > threshold) {
-            sum += n;
+    for (const RingFace &face : ring) {
+        if (OpenMesh::dot(face.normal, faceNormal) > threshold) {
+            sum += face.normal;
             ++used;
         }
     }
@@ -66,7 +90,32 @@ void updateHalfedgeNormal(MeshKernel &kernel, OpenMesh::HalfedgeHandle h, float 
         n = faceNormal;
         length = n.norm();
     }
-    kernel.set_normal(h, length == 0.0f ? n : n / length);
+    return length == 0.0f ? n : n / length;
+}
+
+// Per vertex slot: the vertex normal when asked for, and the corner normal of every face halfedge
+// ending at the vertex (boundary halfedges belong to no corner and keep what they hold). One walk
+// around each vertex serves all its corners; each halfedge ends at one vertex, so threads over
+// vertex ranges write disjoint elements.
+void updateVertexAndCornerNormals(MeshKernel &kernel, float threshold, bool vertexNormals)
+{
+    forRanges(static_cast<int>(kernel.n_vertices()),
+        [&kernel, threshold, vertexNormals](int begin, int end) {
+            std::vector<RingFace> ring;
+            for (int i = begin; i < end; ++i) {
+                const OpenMesh::VertexHandle v(i);
+                gatherRing(kernel, v, ring);
+                if (vertexNormals)
+                    kernel.set_normal(v, vertexNormal(ring));
+                for (const RingFace &face : ring)
+                    kernel.set_normal(face.incoming, cornerNormal(ring, face.normal, threshold));
+            }
+        });
+}
+
+float cornerThreshold(const MeshKernel &kernel, OpenMesh::MPropHandleT<float> angle)
+{
+    return std::cos(kernel.property(angle) * 0.017453292f);
 }
 
 } // namespace
@@ -83,11 +132,7 @@ void Mesh::Impl::calculateNormalForFace(OpenMesh::FaceHandle face, bool keepWind
 
 void Mesh::Impl::updateHalfedgeNormals()
 {
-    const float threshold = std::cos(kernel.property(smoothShadingAngle) * 0.017453292f);
-    forRanges(static_cast<int>(kernel.n_halfedges()), [this, threshold](int begin, int end) {
-        for (int i = begin; i < end; ++i)
-            updateHalfedgeNormal(kernel, OpenMesh::HalfedgeHandle(i), threshold);
-    });
+    updateVertexAndCornerNormals(kernel, cornerThreshold(kernel, smoothShadingAngle), false);
 }
 
 // --- normals
@@ -95,7 +140,7 @@ void Mesh::Impl::updateHalfedgeNormals()
 void Mesh::updateNormals(bool faceNormals, bool vertexNormals)
 {
     // The kernel's own normal rules, element by element on several threads: faces not deleted or
-    // hidden (as the kernel's update skips them), then every vertex slot.
+    // hidden (as the kernel's update skips them), then every vertex slot with its corners.
     MeshKernel &kernel = d->kernel;
     if (faceNormals) {
         const bool skip = kernel.has_face_status();
@@ -108,15 +153,8 @@ void Mesh::updateNormals(bool faceNormals, bool vertexNormals)
             }
         });
     }
-    if (!vertexNormals)
-        return;
-    forRanges(static_cast<int>(kernel.n_vertices()), [&kernel](int begin, int end) {
-        for (int i = begin; i < end; ++i) {
-            const OpenMesh::VertexHandle vertex(i);
-            kernel.set_normal(vertex, kernel.calc_vertex_normal(vertex));
-        }
-    });
-    d->updateHalfedgeNormals();
+    if (vertexNormals)
+        updateVertexAndCornerNormals(kernel, cornerThreshold(kernel, d->smoothShadingAngle), true);
 }
 
 bool Mesh::hasFaceNormals() const

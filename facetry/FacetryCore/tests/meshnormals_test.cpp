@@ -392,6 +392,31 @@ TEST(MeshNormalsTest, LargeMeshesGetEveryNormalAsTheKernelComputesIt)
     }
     EXPECT_EQ(differing, 0);
 
+    // Every corner normal, bit for bit, as its definition reads for that halfedge alone: the mean
+    // of the face normals around its target (in the kernel's circulation order) within the angle
+    // of its own face, normalised.
+    const float threshold = std::cos(30.0f * 0.017453292f);
+    int differingCorners = 0;
+    int corners = 0;
+    for (const OpenMesh::HalfedgeHandle h : kernel.all_halfedges()) {
+        const OpenMesh::FaceHandle own = kernel.face_handle(h);
+        if (!own.is_valid())
+            continue;
+        ++corners;
+        OpenMesh::Vec3f sum(0.0f, 0.0f, 0.0f);
+        int used = 0;
+        for (auto it = kernel.cvf_cwiter(kernel.to_vertex_handle(h)); it.is_valid(); ++it) {
+            if (OpenMesh::dot(kernel.normal(*it), kernel.normal(own)) > threshold) {
+                sum += kernel.normal(*it);
+                ++used;
+            }
+        }
+        const OpenMesh::Vec3f mean = used > 0 ? sum / float(used) : kernel.normal(own);
+        differingCorners += kernel.normal(h) == mean / mean.norm() ? 0 : 1;
+    }
+    EXPECT_EQ(corners, 4 * (n * n - 1));
+    EXPECT_EQ(differingCorners, 0);
+
     // Flattened, every face, vertex and corner normal is exactly +z: none was left out.
     for (int v = 0; v < mesh->vertexCount(); ++v) {
         Vec3 p = mesh->vertex(v);
