@@ -96,10 +96,13 @@ OpenMesh::Vec3f cornerNormal(
 // Per vertex slot: the vertex normal when asked for, and the corner normal of every face halfedge
 // ending at the vertex (boundary halfedges belong to no corner and keep what they hold). One walk
 // around each vertex serves all its corners; each halfedge ends at one vertex, so threads over
-// vertex ranges write disjoint elements.
+// vertex ranges write disjoint elements. A vertex with its corners is several elements' work, so
+// fewer vertices than elements elsewhere are worth the threads.
 void updateVertexAndCornerNormals(MeshKernel &kernel, float threshold, bool vertexNormals)
 {
-    forRanges(static_cast<int>(kernel.n_vertices()),
+    const int serialBelow = 8192;
+    forRanges(
+        static_cast<int>(kernel.n_vertices()),
         [&kernel, threshold, vertexNormals](int begin, int end) {
             std::vector<RingFace> ring;
             for (int i = begin; i < end; ++i) {
@@ -110,7 +113,8 @@ void updateVertexAndCornerNormals(MeshKernel &kernel, float threshold, bool vert
                 for (const RingFace &face : ring)
                     kernel.set_normal(face.incoming, cornerNormal(ring, face.normal, threshold));
             }
-        });
+        },
+        serialBelow, 16);
 }
 
 float cornerThreshold(const MeshKernel &kernel, OpenMesh::MPropHandleT<float> angle)
@@ -151,7 +155,8 @@ void Mesh::updateNormals(bool faceNormals, bool vertexNormals)
                     continue;
                 kernel.set_normal(face, kernel.calc_face_normal(face));
             }
-        });
+        },
+            32768, 16);
     }
     if (vertexNormals)
         updateVertexAndCornerNormals(kernel, cornerThreshold(kernel, d->smoothShadingAngle), true);

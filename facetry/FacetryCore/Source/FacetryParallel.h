@@ -5,86 +5,92 @@
 // as one pass on the calling thread.
 
 #include <algorithm>
-#include <system_error>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 namespace Facetry {
 
-namespace ParallelDetail {
-
-// Starts body(begin, end) on a new thread kept in threads; throws std::system_error when the
-// system gives no thread.
-struct StartThread
-{
-    template<typename Body>
-    void operator()(std::vector<std::thread> &threads, const Body &body, int begin, int end) const
-    {
-        threads.emplace_back(body, begin, end);
-    }
-};
-
-// Joins the started threads however the calling thread leaves, so that none is destroyed
-// joinable (which would end the process).
-class Joiner
+// Worker threads kept for the whole run of the program, so that a split loop costs a wake-up
+// instead of starting and joining threads (each start alone costs tens of microseconds, more than
+// many of the loops take). One loop runs on the workers at a time; a loop asked for while another
+// runs (from another thread, or from inside a loop's body) runs on its calling thread alone.
+class WorkerPool
 {
 public:
-    explicit Joiner(std::vector<std::thread> &threads)
-        : m_threads(threads)
-    { }
-    ~Joiner()
-    {
-        for (std::thread &thread : m_threads) {
-            if (thread.joinable())
-                thread.join();
-        }
-    }
-    Joiner(const Joiner &) = delete;
-    Joiner &operator=(const Joiner &) = delete;
+    // Starts up to workerCount threads through start, which runs its argument on a new thread
+    // and returns it, or throws std::system_error when the system gives no thread; the pool then
+    // keeps the workers it got (possibly none). start is for tests only.
+    using StartThread = std::function<std::thread(std::function<void()>)>;
+    explicit WorkerPool(unsigned workerCount, const StartThread &start = StartThread());
+    ~WorkerPool();
+    WorkerPool(const WorkerPool &) = delete;
+    WorkerPool &operator=(const WorkerPool &) = delete;
+
+    // The pool the library's loops share: one worker fewer than the machine's threads, started on
+    // first use and never destroyed (a loop run by another static object's destructor at exit
+    // still finds it; the workers sleep until the process ends).
+    static WorkerPool &shared();
+
+    unsigned workerCount() const { return unsigned(m_workers.size()); }
+
+    // Runs task(i) once for every i from 0 to count - 1, on the workers and the calling thread,
+    // and returns when all have finished. An exception from a task on the calling thread is
+    // passed on once the workers are done; one on a worker ends the program, as on any thread.
+    void run(int count, const std::function<void(int)> &task);
 
 private:
-    std::vector<std::thread> &m_threads;
-};
+    struct Job
+    {
+        const std::function<void(int)> *task = nullptr;
+        int count = 0;
+        std::atomic<int> next {0};
+    };
 
-} // namespace ParallelDetail
+    void work();
+    // Takes and runs the job's tasks until none is left.
+    static void drain(Job &job);
+
+    std::vector<std::thread> m_workers;
+    // Set by the caller of run for the whole loop.
+    std::atomic<bool> m_running {false};
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::condition_variable m_finished;
+    Job *m_job = nullptr;
+    unsigned long long m_generation = 0;
+    // Workers inside the current job.
+    unsigned m_busy = 0;
+    bool m_stop = false;
+};
 
 // Runs body(begin, end) over consecutive ranges covering 0 to count - 1: on the calling thread
 // when count is below serialBelow, otherwise in one range per thread over the machine's threads
-// (at most maxThreads), the first range on the calling thread. When a thread cannot be started,
-// the ranges not handed out yet run on the calling thread after its own, and the threads already
-// started are joined; every index is still covered exactly once. start is for tests only.
-template<typename Body, typename Start = ParallelDetail::StartThread>
-void forRanges(
-    int count, Body body, int serialBelow = 32768, unsigned maxThreads = 8, Start start = Start())
+// (at most maxThreads), on the pool's workers and the calling thread. Every index is covered
+// exactly once, however many workers the pool has. pool is for tests only (null: the shared
+// pool).
+template<typename Body>
+void forRanges(int count, Body body, int serialBelow = 32768, unsigned maxThreads = 8,
+    WorkerPool *pool = nullptr)
 {
-    const unsigned threads
-        = std::min(maxThreads, std::max(1u, std::thread::hardware_concurrency()));
-    if (count < serialBelow || threads < 2) {
+    if (count < serialBelow || count < 2 || maxThreads < 2) {
+        body(0, count);
+        return;
+    }
+    WorkerPool &workers = pool ? *pool : WorkerPool::shared();
+    const unsigned threads = std::min(maxThreads, workers.workerCount() + 1);
+    if (threads < 2) {
         body(0, count);
         return;
     }
     const int step = (count + int(threads) - 1) / int(threads);
-    std::vector<std::thread> helpers;
-    // No reallocation while threads are started: only the start itself can throw.
-    helpers.reserve(threads - 1);
-    ParallelDetail::Joiner joiner(helpers);
-    // The start of the first range no thread took.
-    int left = count;
-    for (unsigned t = 1; t < threads; ++t) {
-        const int begin = std::min(count, int(t) * step);
-        const int end = std::min(count, begin + step);
-        if (begin >= end)
-            break;
-        try {
-            start(helpers, body, begin, end);
-        } catch (const std::system_error &) {
-            left = begin;
-            break;
-        }
-    }
-    body(0, std::min(count, step));
-    if (left < count)
-        body(left, count);
+    const int ranges = (count + step - 1) / step;
+    workers.run(ranges,
+        [&body, step, count](int range) { body(range * step, std::min(count, (range + 1) * step)); });
 }
 
 } // namespace Facetry

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -14,20 +19,16 @@ namespace {
 
 // A thread starter that refuses from its failAt-th call on (counted from 0), as a system out of
 // threads does.
-struct FailingStart
+WorkerPool::StartThread failingFrom(int failAt)
 {
-    int failAt;
-    std::atomic<int> *calls;
-
-    template<typename Body>
-    void operator()(std::vector<std::thread> &threads, const Body &body, int begin, int end) const
-    {
+    auto calls = std::make_shared<int>(0);
+    return [failAt, calls](std::function<void()> loop) {
         if ((*calls)++ >= failAt)
             throw std::system_error(
                 std::make_error_code(std::errc::resource_unavailable_try_again));
-        threads.emplace_back(body, begin, end);
-    }
-};
+        return std::thread(std::move(loop));
+    };
+}
 
 // How often body saw each index of 0 to count - 1.
 template<typename Run>
@@ -46,29 +47,109 @@ std::vector<int> visits(int count, Run run)
     return out;
 }
 
+std::vector<int> once(int count)
+{
+    return std::vector<int>(static_cast<std::size_t>(count), 1);
+}
+
 } // namespace
 
 // Every index exactly once: serial and split counts, counts that leave some threads without a
-// range, and starts that fail at each thread (the rest then runs on the calling thread).
+// range, and pools whose workers could not all start (none at all, for the first).
 TEST(ForRanges, CoversEveryIndexOnceAlsoWhenThreadsCannotStart)
 {
     const int counts[] = {0, 1, 5, 7, 100, 1001};
-    for (int count : counts) {
-        for (int failAt = 0; failAt <= 8; ++failAt) {
+    for (int failAt = 0; failAt <= 8; ++failAt) {
+        SCOPED_TRACE(failAt);
+        WorkerPool pool(7, failingFrom(failAt));
+        EXPECT_EQ(unsigned(std::min(failAt, 7)), pool.workerCount());
+        for (int count : counts) {
             SCOPED_TRACE(count);
-            SCOPED_TRACE(failAt);
-            std::atomic<int> calls(0);
-            const std::vector<int> seen = visits(count, [&](auto body) {
-                forRanges(count, body, 0, 8, FailingStart {failAt, &calls});
-            });
-            EXPECT_EQ(std::vector<int>(static_cast<std::size_t>(count), 1), seen);
+            // Several loops in a row on the same workers.
+            for (int round = 0; round < 3; ++round) {
+                EXPECT_EQ(once(count), visits(count, [&](auto body) {
+                    forRanges(count, body, 0, 8, &pool);
+                }));
+            }
         }
-        SCOPED_TRACE(count);
-        EXPECT_EQ(std::vector<int>(static_cast<std::size_t>(count), 1),
-            visits(count, [&](auto body) { forRanges(count, body, 0, 4); }));
-        EXPECT_EQ(std::vector<int>(static_cast<std::size_t>(count), 1),
-            visits(count, [&](auto body) { forRanges(count, body); }));
     }
+    for (int count : counts) {
+        SCOPED_TRACE(count);
+        EXPECT_EQ(once(count), visits(count, [&](auto body) { forRanges(count, body, 0, 4); }));
+        EXPECT_EQ(once(count), visits(count, [&](auto body) { forRanges(count, body); }));
+    }
+}
+
+// A loop inside a loop's body, and loops started from several threads at once, each still
+// cover their indices once (the ones that find the workers busy run on their own thread).
+TEST(ForRanges, NestedAndConcurrentLoopsCoverEveryIndexOnce)
+{
+    WorkerPool pool(3);
+    std::vector<std::atomic<int>> inner(64 * 50);
+    for (std::atomic<int> &s : inner)
+        s = 0;
+    const std::vector<int> outer = visits(64, [&](auto body) {
+        forRanges(
+            64,
+            [&](int begin, int end) {
+                body(begin, end);
+                for (int row = begin; row < end; ++row) {
+                    forRanges(
+                        50,
+                        [&](int b, int e) {
+                            for (int i = b; i < e; ++i)
+                                ++inner[std::size_t(row * 50 + i)];
+                        },
+                        0, 4, &pool);
+                }
+            },
+            0, 4, &pool);
+    });
+    EXPECT_EQ(once(64), outer);
+    int wrong = 0;
+    for (const std::atomic<int> &s : inner)
+        wrong += s.load() == 1 ? 0 : 1;
+    EXPECT_EQ(0, wrong);
+
+    std::vector<std::vector<int>> results(4);
+    std::vector<std::thread> callers;
+    for (int t = 0; t < 4; ++t) {
+        callers.emplace_back([&results, &pool, t] {
+            for (int round = 0; round < 20 && results[std::size_t(t)].empty(); ++round) {
+                const std::vector<int> seen = visits(
+                    999, [&](auto body) { forRanges(999, body, 0, 4, &pool); });
+                if (seen != once(999))
+                    results[std::size_t(t)] = seen;
+            }
+        });
+    }
+    for (std::thread &caller : callers)
+        caller.join();
+    for (const std::vector<int> &result : results)
+        EXPECT_TRUE(result.empty());
+}
+
+// An exception from the calling thread's range reaches the caller after the workers are done,
+// and the pool serves the next loop.
+TEST(ForRanges, ExceptionOnTheCallingThreadIsPassedOnAndThePoolStaysUsable)
+{
+    WorkerPool pool(3);
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> finished(0);
+    EXPECT_THROW(forRanges(
+                     4000,
+                     [&](int begin, int end) {
+                         if (std::this_thread::get_id() == caller)
+                             throw std::runtime_error("range failed");
+                         // Three workers, four ranges: the workers hold theirs long enough for
+                         // the calling thread to take one.
+                         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                         finished += end - begin;
+                     },
+                     0, 4, &pool),
+        std::runtime_error);
+    EXPECT_LT(finished.load(), 4000);
+    EXPECT_EQ(once(1234), visits(1234, [&](auto body) { forRanges(1234, body, 0, 4, &pool); }));
 }
 
 // Below the serial count, and with one thread allowed, everything runs in one call on the calling

@@ -4,6 +4,7 @@
 #include "tracerecords.h"
 
 #include "FacetryMeshImpl.h"
+#include "FacetryParallel.h"
 
 #include "ltu_params.h"
 #include "ltu_random.h"
@@ -21,23 +22,36 @@ namespace {
 const float NearLimit = 1e-4f;
 
 // The 32-bit hash of the vertex positions quantised to 1/25000 unit, in wrapping unsigned
-// arithmetic. A scaled coordinate outside the int range (or not a number) counts as INT_MIN.
-int vertexHash(const Facetry::Mesh &mesh)
+// arithmetic, taken vertex by vertex in index order. A scaled coordinate outside the int range (or
+// not a number) counts as INT_MIN.
+class VertexHash
 {
-    std::uint32_t h = 0;
-    const int count = mesh.vertexCount();
-    for (int i = 0; i < count; ++i) {
-        const Facetry::Vec3 p = mesh.vertex(i);
-        const std::uint32_t k = 177u * std::uint32_t(i);
+public:
+    void add(int index, const OpenMesh::Vec3f &p)
+    {
+        const std::uint32_t k = 177u * std::uint32_t(index);
         for (std::uint32_t j = 0; j < 3; ++j) {
             const float scaled = p[int(j)] * 25000.0f;
             const std::int32_t quantised = scaled >= -2147483648.0f && scaled < 2147483648.0f
                 ? std::int32_t(scaled)
                 : INT32_MIN;
-            h = (std::uint32_t(quantised) ^ (h + 2028571480u + j + k)) * 987654323u;
+            m_hash = (std::uint32_t(quantised) ^ (m_hash + 2028571480u + j + k)) * 987654323u;
         }
     }
-    return std::int32_t(h);
+    int value() const { return std::int32_t(m_hash); }
+
+private:
+    std::uint32_t m_hash = 0;
+};
+
+int vertexHash(const Facetry::MeshKernel &kernel)
+{
+    VertexHash hash;
+    const int count = int(kernel.n_vertices());
+    const OpenMesh::Vec3f *points = kernel.points();
+    for (int i = 0; i < count; ++i)
+        hash.add(i, points[i]);
+    return hash.value();
 }
 
 bool isUsable(const VAZevir::Vector &n)
@@ -293,17 +307,18 @@ void TriangleMesh::update() const
     const int edgeCount = mesh->edgeCount();
     const int faceCount = mesh->faceCount();
     const unsigned long long generation = mesh->editGeneration();
-    const int hash = vertexHash(*mesh);
+    // The hash guards against positions written into the kernel without a new generation; when
+    // anything else differs the rebuild takes it while it copies the positions.
     if (mesh == m_cachedMesh && generation == m_cachedGeneration
         && vertexCount == m_cachedVertexCount && edgeCount == m_cachedEdgeCount
-        && faceCount == m_cachedFaceCount && hash == m_cachedHash)
+        && faceCount == m_cachedFaceCount
+        && vertexHash(mesh->getMeshData().data()) == m_cachedHash)
         return;
     m_cachedMesh = mesh;
     m_cachedGeneration = generation;
     m_cachedVertexCount = vertexCount;
     m_cachedEdgeCount = edgeCount;
     m_cachedFaceCount = faceCount;
-    m_cachedHash = hash;
     rebuildFaces();
 }
 
@@ -313,37 +328,45 @@ void TriangleMesh::rebuildFaces() const
     m_faceCornerCounts.clear();
     m_positions.clear();
     const Facetry::Mesh *mesh = m_sharedMesh;
+    const Facetry::MeshKernel &kernel = mesh->getMeshData().data();
     const int vertexCount = mesh->vertexCount();
     m_positions.reserve(std::size_t(std::max(vertexCount, 0)));
+    const OpenMesh::Vec3f *points = kernel.points();
+    VertexHash hash;
     for (int i = 0; i < vertexCount; ++i) {
-        const Facetry::Vec3 p = mesh->vertex(i);
-        m_positions.push_back(VAZevir::Point(p.x(), p.y(), p.z()));
+        const OpenMesh::Vec3f &p = points[i];
+        hash.add(i, p);
+        m_positions.push_back(VAZevir::Point(p[0], p[1], p[2]));
     }
+    m_cachedHash = hash.value();
     const int faceCount = mesh->faceCount();
     m_faceCorners.assign(std::size_t(std::max(faceCount, 0)) * 4, -1);
     m_faceCornerCounts.assign(std::size_t(std::max(faceCount, 0)), 0);
     // The corners straight from the kernel, in the order Mesh::face gives them, without the
     // corner list that call allocates for every face.
-    const Facetry::MeshKernel &kernel = mesh->getMeshData().data();
-    for (int f = 0; f < faceCount; ++f) {
-        // A face marked deleted (not collected yet) is no part of the shape: its halfedges are
-        // relinked by the deletion, and a walk from it need not come back to its start.
-        if (kernel.status(OpenMesh::FaceHandle(f)).deleted())
-            continue;
-        // Only the first four corners are traced.
-        int total = 0;
-        bool valid = true;
-        for (auto corner = kernel.cfv_ccwiter(OpenMesh::FaceHandle(f)); corner.is_valid();
-             ++corner, ++total) {
-            if (total >= 4)
+    // Each face writes only its own slots: the faces are split over the library's workers.
+    int *corners = m_faceCorners.data();
+    unsigned char *counts = m_faceCornerCounts.data();
+    Facetry::forRanges(faceCount, [&kernel, corners, counts, vertexCount](int begin, int end) {
+        for (int f = begin; f < end; ++f) {
+            // A face marked deleted (not collected yet) is no part of the shape: its halfedges
+            // are relinked by the deletion, and a walk from it need not come back to its start.
+            if (kernel.status(OpenMesh::FaceHandle(f)).deleted())
                 continue;
-            const int index = corner->idx();
-            valid = valid && index >= 0 && index < vertexCount;
-            m_faceCorners[std::size_t(f) * 4 + std::size_t(total)] = index;
+            // Only the first four corners are traced.
+            int total = 0;
+            bool valid = true;
+            for (auto corner = kernel.cfv_ccwiter(OpenMesh::FaceHandle(f)); corner.is_valid();
+                 ++corner, ++total) {
+                if (total >= 4)
+                    continue;
+                const int index = corner->idx();
+                valid = valid && index >= 0 && index < vertexCount;
+                corners[std::size_t(f) * 4 + std::size_t(total)] = index;
+            }
+            counts[std::size_t(f)] = valid ? static_cast<unsigned char>(std::min(total, 4)) : 0;
         }
-        const int corners = std::min(total, 4);
-        m_faceCornerCounts[std::size_t(f)] = valid ? static_cast<unsigned char>(corners) : 0;
-    }
+    });
     // Shading reads the faces' material and texture ids from the kernel property itself: the
     // mesh's own material reader may raise the material count, a write no render thread may do.
     OpenMesh::FPropHandleT<Facetry::FaceTextureData> faceData;
