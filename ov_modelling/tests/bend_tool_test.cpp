@@ -54,8 +54,9 @@ struct Fixture
         : object(mesh)
         , original(*mesh)
     {
-        if (withContainer)
+        if (withContainer) {
             EXPECT_EQ(BendTool::status({object.graph}, &params), 2);
+        }
     }
     ~Fixture()
     {

@@ -27,7 +27,9 @@ const float NearLimit = 1e-4f;
 class VertexHash
 {
 public:
-    void add(int index, const OpenMesh::Vec3f &p)
+    // p: anything with the three coordinates at [0], [1] and [2].
+    template<typename P>
+    void add(int index, const P &p)
     {
         const std::uint32_t k = 177u * std::uint32_t(index);
         for (std::uint32_t j = 0; j < 3; ++j) {
@@ -203,6 +205,7 @@ TriangleMesh::TriangleMesh(VAZevir::IParameterContainer *host)
     , m_cachedEdgeCount(-1)
     , m_cachedFaceCount(-1)
     , m_cachedHash(-1)
+    , m_cachedHashKnown(true)
     , m_faceDataProperty(-1)
 {
     VAZevir::IParameterContainer *listing = listingContainer();
@@ -307,13 +310,22 @@ void TriangleMesh::update() const
     const int edgeCount = mesh->edgeCount();
     const int faceCount = mesh->faceCount();
     const unsigned long long generation = mesh->editGeneration();
-    // The hash guards against positions written into the kernel without a new generation; when
-    // anything else differs the rebuild takes it while it copies the positions.
+    // The hash guards against positions written into the kernel without a new generation. It is a
+    // serial chain over every vertex, so it is taken only when everything else matches: the
+    // hash of the build is that of the positions the build copied, taken then on first need.
     if (mesh == m_cachedMesh && generation == m_cachedGeneration
         && vertexCount == m_cachedVertexCount && edgeCount == m_cachedEdgeCount
-        && faceCount == m_cachedFaceCount
-        && vertexHash(mesh->getMeshData().data()) == m_cachedHash)
-        return;
+        && faceCount == m_cachedFaceCount) {
+        if (!m_cachedHashKnown) {
+            VertexHash built;
+            for (std::size_t i = 0; i < m_positions.size(); ++i)
+                built.add(int(i), m_positions[i]);
+            m_cachedHash = built.value();
+            m_cachedHashKnown = true;
+        }
+        if (vertexHash(mesh->getMeshData().data()) == m_cachedHash)
+            return;
+    }
     m_cachedMesh = mesh;
     m_cachedGeneration = generation;
     m_cachedVertexCount = vertexCount;
@@ -332,13 +344,9 @@ void TriangleMesh::rebuildFaces() const
     const int vertexCount = mesh->vertexCount();
     m_positions.reserve(std::size_t(std::max(vertexCount, 0)));
     const OpenMesh::Vec3f *points = kernel.points();
-    VertexHash hash;
-    for (int i = 0; i < vertexCount; ++i) {
-        const OpenMesh::Vec3f &p = points[i];
-        hash.add(i, p);
-        m_positions.push_back(VAZevir::Point(p[0], p[1], p[2]));
-    }
-    m_cachedHash = hash.value();
+    for (int i = 0; i < vertexCount; ++i)
+        m_positions.push_back(VAZevir::Point(points[i][0], points[i][1], points[i][2]));
+    m_cachedHashKnown = false;
     const int faceCount = mesh->faceCount();
     m_faceCorners.assign(std::size_t(std::max(faceCount, 0)) * 4, -1);
     m_faceCornerCounts.assign(std::size_t(std::max(faceCount, 0)), 0);

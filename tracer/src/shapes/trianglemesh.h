@@ -164,6 +164,8 @@ private:
     mutable int m_cachedEdgeCount;
     mutable int m_cachedFaceCount;
     mutable int m_cachedHash;
+    // Whether m_cachedHash is that of m_positions (taken on first need after a rebuild).
+    mutable bool m_cachedHashKnown;
     // Per face: up to four corner numbers into m_positions (-1 where unused) and the corner count
     // (capped at four; 0 for a face with a corner out of range); the vertex positions at the last
     // rebuild.
