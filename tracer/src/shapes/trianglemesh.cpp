@@ -336,27 +336,31 @@ void TriangleMesh::update() const
 
 void TriangleMesh::rebuildFaces() const
 {
-    m_faceCorners.clear();
-    m_faceCornerCounts.clear();
-    m_positions.clear();
     const Facetry::Mesh *mesh = m_sharedMesh;
     const Facetry::MeshKernel &kernel = mesh->getMeshData().data();
-    const int vertexCount = mesh->vertexCount();
-    m_positions.reserve(std::size_t(std::max(vertexCount, 0)));
-    const OpenMesh::Vec3f *points = kernel.points();
-    for (int i = 0; i < vertexCount; ++i)
-        m_positions.push_back(VAZevir::Point(points[i][0], points[i][1], points[i][2]));
+    const int vertexCount = std::max(mesh->vertexCount(), 0);
+    const int faceCount = std::max(mesh->faceCount(), 0);
+    // Every slot is written below, so the arrays are only sized (no work when the counts are
+    // those of the last rebuild).
+    m_positions.resize(std::size_t(vertexCount));
+    m_faceCorners.resize(std::size_t(faceCount) * 4);
+    m_faceCornerCounts.resize(std::size_t(faceCount));
     m_cachedHashKnown = false;
-    const int faceCount = mesh->faceCount();
-    m_faceCorners.assign(std::size_t(std::max(faceCount, 0)) * 4, -1);
-    m_faceCornerCounts.assign(std::size_t(std::max(faceCount, 0)), 0);
-    // The corners straight from the kernel, in the order Mesh::face gives them, without the
-    // corner list that call allocates for every face.
-    // Each face writes only its own slots: the faces are split over the library's workers.
+    // The positions, and the corners straight from the kernel in the order Mesh::face gives them
+    // (without the corner list that call allocates for every face). Each index writes only its
+    // own slots: the indices are split over the library's workers.
+    const OpenMesh::Vec3f *points = kernel.points();
+    VAZevir::Point *positions = m_positions.data();
     int *corners = m_faceCorners.data();
     unsigned char *counts = m_faceCornerCounts.data();
-    Facetry::forRanges(faceCount, [&kernel, corners, counts, vertexCount](int begin, int end) {
-        for (int f = begin; f < end; ++f) {
+    const auto copy = [&kernel, points, positions, corners, counts, vertexCount, faceCount](
+                          int begin, int end) {
+        for (int v = begin; v < std::min(end, vertexCount); ++v)
+            positions[v] = VAZevir::Point(points[v][0], points[v][1], points[v][2]);
+        for (int f = begin; f < std::min(end, faceCount); ++f) {
+            int *face = corners + std::size_t(f) * 4;
+            face[0] = face[1] = face[2] = face[3] = -1;
+            counts[f] = 0;
             // A face marked deleted (not collected yet) is no part of the shape: its halfedges
             // are relinked by the deletion, and a walk from it need not come back to its start.
             if (kernel.status(OpenMesh::FaceHandle(f)).deleted())
@@ -370,11 +374,12 @@ void TriangleMesh::rebuildFaces() const
                     continue;
                 const int index = corner->idx();
                 valid = valid && index >= 0 && index < vertexCount;
-                corners[std::size_t(f) * 4 + std::size_t(total)] = index;
+                face[total] = index;
             }
-            counts[std::size_t(f)] = valid ? static_cast<unsigned char>(std::min(total, 4)) : 0;
+            counts[f] = valid ? static_cast<unsigned char>(std::min(total, 4)) : 0;
         }
-    });
+    };
+    Facetry::forRanges(std::max(vertexCount, faceCount), copy);
     // Shading reads the faces' material and texture ids from the kernel property itself: the
     // mesh's own material reader may raise the material count, a write no render thread may do.
     OpenMesh::FPropHandleT<Facetry::FaceTextureData> faceData;
