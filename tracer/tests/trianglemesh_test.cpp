@@ -1059,6 +1059,8 @@ TEST(TriangleMesh, SameCountEditsRebuildTheFaceTree)
         const int vertices = mesh->vertexCount();
         const int edges = mesh->edgeCount();
         const int faces = mesh->faceCount();
+        // An update with nothing changed keeps the tree; the edit is then compared with it.
+        shape.update();
 
         c.edit(*mesh);
         ASSERT_EQ(mesh->vertexCount(), vertices) << c.label;

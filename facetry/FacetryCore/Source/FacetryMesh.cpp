@@ -142,8 +142,9 @@ void collectKernelGarbage(MeshKernel &kernel, bool vertices, bool edges, bool fa
     // Undoing an addition deletes what was appended last. When the deleted elements of every kind
     // compacted form the tail of their arrays, the kernel's compaction would move nothing and
     // renumber nothing (every kept handle maps to itself), so cutting the arrays gives the same
-    // kernel without its walk over every element. (Without the edges compacted the kernel also
-    // rewrites the links of the deleted half-edges it keeps, so that case takes its path.) A kind
+    // kernel without its walk over every element. (Without the edges compacted the kernel
+    // relinks the deleted half-edges it keeps, and setting a next link also sets the previous link
+    // of its target, which can be a kept half-edge: that case takes the kernel's path.) A kind
     // not compacted, or without status bits, keeps every element.
     const long keptVertices = vertices && kernel.has_vertex_status()
         ? keptPrefix(kernel.property(kernel.vertex_status_pph()).data_vector())

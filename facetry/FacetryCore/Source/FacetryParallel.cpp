@@ -1,6 +1,6 @@
 #include "FacetryParallel.h"
 
-#include <system_error>
+#include <algorithm>
 #include <utility>
 
 namespace Facetry {
@@ -12,7 +12,8 @@ WorkerPool::WorkerPool(unsigned workerCount, const StartThread &start)
         try {
             std::function<void()> loop = [this] { work(); };
             m_workers.push_back(start ? start(std::move(loop)) : std::thread(std::move(loop)));
-        } catch (const std::system_error &) {
+        } catch (...) {
+            // No thread: the pool keeps the workers it has.
             break;
         }
     }
@@ -31,8 +32,9 @@ WorkerPool::~WorkerPool()
 
 WorkerPool &WorkerPool::shared()
 {
+    // No loop uses more than 16 threads: more workers would only be woken for nothing.
     static WorkerPool *const pool
-        = new WorkerPool(std::max(1u, std::thread::hardware_concurrency()) - 1);
+        = new WorkerPool(std::min(16u, std::max(1u, std::thread::hardware_concurrency())) - 1);
     return *pool;
 }
 

@@ -23,17 +23,18 @@ class WorkerPool
 {
 public:
     // Starts up to workerCount threads through start, which runs its argument on a new thread
-    // and returns it, or throws std::system_error when the system gives no thread; the pool then
-    // keeps the workers it got (possibly none). start is for tests only.
+    // and returns it, or throws (std::system_error when the system gives no thread); the pool
+    // then keeps the workers it got (possibly none). start is for tests only.
     using StartThread = std::function<std::thread(std::function<void()>)>;
     explicit WorkerPool(unsigned workerCount, const StartThread &start = StartThread());
     ~WorkerPool();
     WorkerPool(const WorkerPool &) = delete;
     WorkerPool &operator=(const WorkerPool &) = delete;
 
-    // The pool the library's loops share: one worker fewer than the machine's threads, started on
-    // first use and never destroyed (a loop run by another static object's destructor at exit
-    // still finds it; the workers sleep until the process ends).
+    // The pool the library's loops share: one worker fewer than the machine's threads (counting
+    // at most 16, the most any loop asks for), started on first use and never destroyed (a loop
+    // run by another static object's destructor at exit still finds it; the workers sleep until
+    // the process ends).
     static WorkerPool &shared();
 
     unsigned workerCount() const { return unsigned(m_workers.size()); }

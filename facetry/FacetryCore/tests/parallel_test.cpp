@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -129,26 +130,47 @@ TEST(ForRanges, NestedAndConcurrentLoopsCoverEveryIndexOnce)
         EXPECT_TRUE(result.empty());
 }
 
-// An exception from the calling thread's range reaches the caller after the workers are done,
-// and the pool serves the next loop.
-TEST(ForRanges, ExceptionOnTheCallingThreadIsPassedOnAndThePoolStaysUsable)
+// An exception from the calling thread's range reaches the caller only after the workers have
+// finished theirs, and the pool serves the next loop.
+TEST(ForRanges, ExceptionOnTheCallingThreadIsPassedOnAfterTheWorkers)
 {
     WorkerPool pool(3);
     const std::thread::id caller = std::this_thread::get_id();
+    std::mutex lock;
+    std::condition_variable changed;
+    int entered = 0;
+    bool thrown = false;
     std::atomic<int> finished(0);
+    const auto waitFor = [&](const std::function<bool()> &ready) {
+        std::unique_lock<std::mutex> guard(lock);
+        return changed.wait_for(guard, std::chrono::seconds(20), ready);
+    };
+    // Four ranges of 1000: each worker holds its range until the caller has thrown, so the
+    // caller takes the fourth.
     EXPECT_THROW(forRanges(
                      4000,
                      [&](int begin, int end) {
-                         if (std::this_thread::get_id() == caller)
+                         if (std::this_thread::get_id() == caller) {
+                             EXPECT_TRUE(waitFor([&] { return entered == 3; }));
+                             {
+                                 std::lock_guard<std::mutex> guard(lock);
+                                 thrown = true;
+                             }
+                             changed.notify_all();
                              throw std::runtime_error("range failed");
-                         // Three workers, four ranges: the workers hold theirs long enough for
-                         // the calling thread to take one.
-                         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                         }
+                         {
+                             std::lock_guard<std::mutex> guard(lock);
+                             ++entered;
+                         }
+                         changed.notify_all();
+                         EXPECT_TRUE(waitFor([&] { return thrown; }));
+                         std::this_thread::sleep_for(std::chrono::milliseconds(20));
                          finished += end - begin;
                      },
                      0, 4, &pool),
         std::runtime_error);
-    EXPECT_LT(finished.load(), 4000);
+    EXPECT_EQ(3000, finished.load());
     EXPECT_EQ(once(1234), visits(1234, [&](auto body) { forRanges(1234, body, 0, 4, &pool); }));
 }
 

@@ -125,7 +125,8 @@ public:
     void stubMeshGenerate();
     // Rebuilds the face tree and the face copy when the mesh differs from the one they were built
     // from: another mesh object, another edit generation, another vertex, edge or face count or
-    // another vertexHash. Run it after every in-place edit of the mesh.
+    // another vertexHash. Run it after every in-place edit of the mesh, on one thread at a time
+    // (it keeps what it compares in the shape).
     void update() const;
 
     // The tree over the faces; its box is the box of the faces. Built on first use after an update
