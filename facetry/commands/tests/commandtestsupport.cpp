@@ -9,6 +9,16 @@ using namespace Facetry;
 
 namespace CommandTest {
 
+void giveIds(Mesh &mesh, bool edges)
+{
+    for (int v = 0; v < mesh.vertexCount(); ++v)
+        mesh.vertexDynHandle(VertexHandle(v));
+    for (int f = 0; f < mesh.faceCount(); ++f)
+        mesh.faceDynHandle(FaceHandle(f));
+    for (int e = 0; edges && e < mesh.edgeCount(); ++e)
+        mesh.edgeDynHandle(EdgeHandle(e));
+}
+
 SharedPointer<Mesh> cubeWithIds()
 {
     SharedPointer<Mesh> mesh(new Mesh);
@@ -20,10 +30,7 @@ SharedPointer<Mesh> cubeWithIds()
         mesh->addFace(
             {VertexHandle(q[0]), VertexHandle(q[1]), VertexHandle(q[2]), VertexHandle(q[3])});
     mesh->updateNormals(true, true);
-    for (int v = 0; v < mesh->vertexCount(); ++v)
-        mesh->vertexDynHandle(VertexHandle(v));
-    for (int f = 0; f < mesh->faceCount(); ++f)
-        mesh->faceDynHandle(FaceHandle(f));
+    giveIds(*mesh, false);
     return mesh;
 }
 
@@ -52,12 +59,7 @@ SharedPointer<Mesh> makeGrid()
     for (int v = 0; v < mesh->vertexCount(); ++v)
         mesh->setVertexNormal(VertexHandle(v), Vec3(0.0f, v / 100.0f, 1.0f));
 
-    for (int v = 0; v < mesh->vertexCount(); ++v)
-        mesh->vertexDynHandle(VertexHandle(v));
-    for (int f = 0; f < mesh->faceCount(); ++f)
-        mesh->faceDynHandle(FaceHandle(f));
-    for (int e = 0; e < mesh->edgeCount(); ++e)
-        mesh->edgeDynHandle(EdgeHandle(e));
+    giveIds(*mesh, true);
     return mesh;
 }
 

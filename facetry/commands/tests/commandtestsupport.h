@@ -30,6 +30,10 @@ inline void PrintTo(const Vec3 &v, std::ostream *out)
 
 namespace CommandTest {
 
+// Issues an id to every vertex, then every face, then (with edges) every edge, each in index
+// order.
+void giveIds(Facetry::Mesh &mesh, bool edges);
+
 // A 2 x 2 grid of unit quads plus one isolated vertex that belongs to the user:
 // - vertex 3 * row + column at (column, row, 0), vertex 9 (the user's) at (5, 5, 5);
 // - faces 0..3 (bottom left, bottom right, top left, top right), counter-clockwise seen from +z,

@@ -40,12 +40,7 @@ SharedPointer<Mesh> makeCube()
             VertexHandle(side[3])});
     }
     mesh->updateNormals(true, true);
-    for (int v = 0; v < mesh->vertexCount(); ++v)
-        mesh->vertexDynHandle(VertexHandle(v));
-    for (int f = 0; f < mesh->faceCount(); ++f)
-        mesh->faceDynHandle(FaceHandle(f));
-    for (int e = 0; e < mesh->edgeCount(); ++e)
-        mesh->edgeDynHandle(EdgeHandle(e));
+    giveIds(*mesh, true);
     return mesh;
 }
 

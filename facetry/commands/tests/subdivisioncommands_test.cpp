@@ -38,10 +38,7 @@ SharedPointer<Mesh> meshOf(
         mesh->addFace(corners);
     }
     mesh->updateNormals(true, true);
-    for (int v = 0; v < mesh->vertexCount(); ++v)
-        mesh->vertexDynHandle(VertexHandle(v));
-    for (int f = 0; f < mesh->faceCount(); ++f)
-        mesh->faceDynHandle(FaceHandle(f));
+    giveIds(*mesh, false);
     return mesh;
 }
 

@@ -164,12 +164,7 @@ struct DividedCube
             }
         }
         mesh->updateNormals(true, true);
-        for (int v = 0; v < mesh->vertexCount(); ++v)
-            mesh->vertexDynHandle(VertexHandle(v));
-        for (int f = 0; f < mesh->faceCount(); ++f)
-            mesh->faceDynHandle(FaceHandle(f));
-        for (int e = 0; e < mesh->edgeCount(); ++e)
-            mesh->edgeDynHandle(EdgeHandle(e));
+        giveIds(*mesh, true);
     }
 
     FaceHandle centre(int side) const { return centres[side]; }
