@@ -274,12 +274,12 @@ void MCPathTracer::calculateDirectLighting(const LocalScatterProps &props, const
             // walk and passes light in proportion to that distance.
             float pass = 1.0f;
             float firstCaster = -1.0f;
-            if (receivesShadows && occludedWithin(VAZevir::Ray(start, d), HitRecord().distance)) {
+            if (receivesShadows && occludedWithin(VAZevir::Ray(start, d), EnvironmentDistance)) {
                 VAZevir::Point from = start;
                 float offset = 0.0f;
                 for (int step = 0; step < MaximumShadowWalkSteps; ++step) {
                     HitRecord next;
-                    next.distance = 1000000.0f;
+                    next.distance = EnvironmentDistance;
                     const VAZevir::Ray walk(from, d);
                     if (!findIntersection(walk, next) || !next.path)
                         break;

@@ -32,8 +32,6 @@ struct light_stat
     int rays = 0;
 };
 
-// Search distance of shadow rays towards the environment.
-constexpr float EnvironmentDistance = 1000000.0f;
 // Objects a walk towards the environment passes at most before it counts as blocked; every pass
 // moves on by at least the shapes' near limit, this only bounds a degenerate scene.
 constexpr int MaxWalkSteps = 1024;
@@ -194,7 +192,7 @@ VAZevir::Color MCPathTracer::calculateShadowFactor(const HitRecord &hit, TraceCo
                 for (int k = 0; k < remaining; ++k) {
                     if (buffer[k].distance <= running) {
                         ++rays;
-                        buffer[k].distance = 1000000.0f;
+                        buffer[k].distance = EnvironmentDistance;
                     }
                 }
                 stats[i].rays = rays;

@@ -30,6 +30,10 @@ inline bool isFiniteVector(const VAZevir::Vector &v)
 
 class NearPhoton;
 
+// How far a ray is searched when nothing limits it, e.g. a shadow ray towards the environment: the
+// distance a new hit record starts with.
+constexpr float EnvironmentDistance = 1000000.0f;
+
 // What a ray query found. The caller owns the record and hands it to each query by reference; a
 // query reads distance as its search limit and overwrites the fields only for a closer hit, so a
 // query that finds nothing leaves the record as it was. Shapes and materials complete the fields
@@ -38,7 +42,7 @@ class HitRecord
 {
 public:
     // Ray parameter of the nearest hit so far, which is also the limit of the next query.
-    float distance = 1000000.0f;
+    float distance = EnvironmentDistance;
     // The placed object hit (not owned; it lives in the root graph's path list).
     const LTOVNodes::TransformPath *path = nullptr;
     // Face number of a mesh hit.

@@ -166,6 +166,20 @@ void collectKernelGarbage(MeshKernel &kernel, bool vertices, bool edges, bool fa
     kernel.garbage_collection(noVertices, noHalfedges, noFaces, vertices, edges, faces);
 }
 
+bool hasDeletedElements(const MeshKernel &kernel)
+{
+    const auto deleted = [](const auto &statuses) {
+        return std::any_of(statuses.begin(), statuses.end(),
+            [](const OpenMesh::Attributes::StatusInfo &status) { return status.deleted(); });
+    };
+    return (kernel.has_vertex_status()
+               && deleted(kernel.property(kernel.vertex_status_pph()).data_vector()))
+        || (kernel.has_edge_status()
+            && deleted(kernel.property(kernel.edge_status_pph()).data_vector()))
+        || (kernel.has_face_status()
+            && deleted(kernel.property(kernel.face_status_pph()).data_vector()));
+}
+
 void Mesh::collectGarbage()
 {
     // Compacting renumbers faces and vertices: whatever was indexed by them is stale.

@@ -48,20 +48,6 @@ void appendValues(std::vector<T> &array, const std::vector<T> &from, std::size_t
 
 } // namespace
 
-bool hasDeletedElements(const MeshKernel &kernel)
-{
-    const auto deleted = [](const auto &statuses) {
-        return std::any_of(statuses.begin(), statuses.end(),
-            [](const OpenMesh::Attributes::StatusInfo &status) { return status.deleted(); });
-    };
-    return (kernel.has_vertex_status()
-               && deleted(kernel.property(kernel.vertex_status_pph()).data_vector()))
-        || (kernel.has_edge_status()
-            && deleted(kernel.property(kernel.edge_status_pph()).data_vector()))
-        || (kernel.has_face_status()
-            && deleted(kernel.property(kernel.face_status_pph()).data_vector()));
-}
-
 bool Mesh::appendMesh(const Mesh &source, int materialOffset, int textureOffset,
     std::vector<VertexDynHandle> *vertexIds, std::vector<FaceDynHandle> *faceIds)
 {

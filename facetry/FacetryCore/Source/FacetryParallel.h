@@ -1,8 +1,8 @@
 #pragma once
 
-// Library-internal: a loop over element indices split over a few threads. For loops whose steps
-// write only their own element and read nothing another step writes, so the result is the same
-// as one pass on the calling thread.
+// A loop over element indices split over a few threads, for the geometry library and the code
+// over its meshes. For loops whose steps write only their own element and read nothing another
+// step writes, so the result is the same as one pass on the calling thread.
 
 #include <algorithm>
 #include <atomic>

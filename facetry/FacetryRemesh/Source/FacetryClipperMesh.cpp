@@ -569,9 +569,8 @@ void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserv
         polygonOfFace.push_back(p);
         uvStartOfFace.push_back(polygonUvs);
     }
-    const std::vector<FaceHandle> faces = record
-        ? record->addFaces(mesh.reference(), corners, starts)
-        : FaceBuildRecord::addOneByOne(mesh.reference(), corners, starts);
+    const std::vector<FaceHandle> faces
+        = FaceBuildRecord::add(record, mesh.reference(), corners, starts);
 
     const MeshKernel &kernel = mesh->getMeshData();
     for (std::size_t i = 0; i < faces.size(); ++i) {

@@ -33,6 +33,12 @@ std::vector<FaceHandle> FaceBuildRecord::addOneByOne(
     return faces;
 }
 
+std::vector<FaceHandle> FaceBuildRecord::add(FaceBuildRecord *record, Mesh &mesh,
+    const std::vector<VertexHandle> &corners, const std::vector<std::size_t> &starts)
+{
+    return record ? record->addFaces(mesh, corners, starts) : addOneByOne(mesh, corners, starts);
+}
+
 std::vector<FaceHandle> FaceBuildRecord::addFaces(
     Mesh &mesh, const std::vector<VertexHandle> &corners, const std::vector<std::size_t> &starts)
 {
@@ -42,7 +48,7 @@ std::vector<FaceHandle> FaceBuildRecord::addFaces(
 
     if (fresh && m_valid && m_vertexCount == kernel.n_vertices() && m_starts == starts
         && m_corners == corners) {
-        kernel.resize(m_vertexCount, m_edgeCount, m_faceHalfedges.size());
+        kernel.resize(m_vertexCount, m_halfedgeTargets.size() / 2, m_faceHalfedges.size());
         auto halfedge = [](int index) {
             return index >= 0 ? OpenMesh::HalfedgeHandle(index) : OpenMesh::HalfedgeHandle();
         };
@@ -83,7 +89,6 @@ std::vector<FaceHandle> FaceBuildRecord::addFaces(
     m_corners = corners;
     m_starts = starts;
     m_faces = faces;
-    m_edgeCount = kernel.n_edges();
     m_vertexHalfedges.resize(m_vertexCount);
     for (std::size_t v = 0; v < m_vertexCount; ++v)
         m_vertexHalfedges[v] = kernel.halfedge_handle(OpenMesh::VertexHandle(int(v))).idx();

@@ -36,6 +36,9 @@ public:
     // The same additions face by face, without a record.
     static std::vector<FaceHandle> addOneByOne(Mesh &mesh, const std::vector<VertexHandle> &corners,
         const std::vector<std::size_t> &starts);
+    // record->addFaces, or addOneByOne without a record (null).
+    static std::vector<FaceHandle> add(FaceBuildRecord *record, Mesh &mesh,
+        const std::vector<VertexHandle> &corners, const std::vector<std::size_t> &starts);
 
     // Whether the last addFaces wrote the links from the record.
     bool replayed() const { return m_replayed; }
@@ -47,7 +50,6 @@ private:
     std::vector<VertexHandle> m_corners;
     std::vector<std::size_t> m_starts;
     std::vector<FaceHandle> m_faces;
-    std::size_t m_edgeCount = 0;
     // The links: per vertex its outgoing halfedge, per halfedge its target, next halfedge and
     // face, per face its halfedge (-1 for none).
     std::vector<int> m_vertexHalfedges;

@@ -8,7 +8,6 @@
 #include <OpenMesh/Core/Utils/Property.hh>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <memory>
@@ -129,19 +128,15 @@ void writeAll(const std::vector<std::unique_ptr<PropertyRewrite>> &rewrites)
         for (std::size_t begin = 0; begin < size; begin += sliceSize)
             slices.push_back({rewrite.get(), begin, std::min(size, begin + sliceSize)});
     }
-    std::atomic<std::size_t> next(0);
-    auto work = [&slices, &next] {
-        for (std::size_t i = next++; i < slices.size(); i = next++)
-            slices[i].rewrite->write(slices[i].begin, slices[i].end);
-    };
-    if (total < 4 * sliceSize) {
-        work();
-        return;
-    }
-    // Each of up to four workers takes slices until none is left; a worker whose thread cannot
-    // start runs on the calling thread, where the slices are gone by then.
-    const auto worker = [&work](int, int) { work(); };
-    forRanges(4, worker, 0, 4);
+    // Below four slices' worth of values the threads cost more than they save.
+    forRanges(
+        int(slices.size()),
+        [&slices](int begin, int end) {
+            for (int i = begin; i < end; ++i)
+                slices[std::size_t(i)].rewrite->write(slices[std::size_t(i)].begin,
+                    slices[std::size_t(i)].end);
+        },
+        total < 4 * sliceSize ? int(slices.size()) + 1 : 0, 4);
 }
 
 // The rewrite of one property as type T, null when it is not of that type or the sizes do not fit.

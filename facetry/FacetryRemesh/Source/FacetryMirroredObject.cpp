@@ -622,9 +622,7 @@ void MirroredObject::reflectHalf(SharedPointer<Mesh> source, SharedPointer<Mesh>
         starts.push_back(corners.size());
         sourceOfFace.push_back(f);
     }
-    const std::vector<FaceHandle> added = record
-        ? record->addFaces(to, corners, starts)
-        : FaceBuildRecord::addOneByOne(to, corners, starts);
+    const std::vector<FaceHandle> added = FaceBuildRecord::add(record, to, corners, starts);
     // Each corner of a new face gets the coordinate of the source face's corner at the same
     // vertex (zero where there is none), read and written on the halfedges directly.
     OpenMesh::HPropHandleT<OpenMesh::Vec2f> fromUvs;

@@ -6,13 +6,11 @@
 #include "FacetryFaceBuildRecord.h"
 
 #include "FacetryMesh.h"
-#include "FacetryMeshImpl.h"
 
 #include "test_meshes.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 

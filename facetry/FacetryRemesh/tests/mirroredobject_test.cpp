@@ -3,7 +3,6 @@
 // and the weld distance of a coarser tolerance.
 
 #include "FacetryMesh.h"
-#include "FacetryMeshImpl.h"
 #include "FacetryMirroredObject.h"
 #include "ltu_statusobserver.h"
 
@@ -13,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -284,10 +282,6 @@ TEST(MirroredObjectRun, PlanePositionAndToleranceOfTheWeld)
         EXPECT_EQ(countAt(final, Vec3(0, 2, 0)), 1) << c.exponent;
     }
 }
-
-namespace {
-
-} // namespace
 
 // A caller that needs only the final mesh lets the run take the source's contents instead of a
 // copy and compute no normals; once the caller computes them, the final mesh is what the default

@@ -70,7 +70,6 @@ inline SharedPointer<Mesh> gridMeshOf(int width, int height,
 // normals, status bits, face material and texture ids and the corner coordinates of face
 // halfedges (boundary halfedges that face-by-face adding leaves unset are never compared).
 enum KernelCompare : unsigned {
-    CompareBasics = 0,
     CompareTangents = 1,
     // Corner normals of face halfedges, and the mesh's material and texture counts.
     CompareCornerNormalsAndCounts = 2,
