@@ -214,7 +214,7 @@ TEST(CopyMeshTest, DeletedSourceElementsAreNotCopied)
                                       const std::vector<Facetry::FaceDynHandle> &faces) {
         EXPECT_EQ(destination.vertexCount(), 8 + 15);
         EXPECT_EQ(destination.faceCount(), 6 + 6);
-        EXPECT_EQ(CopyPasteTest::deletedElements(destination), 0);
+        EXPECT_FALSE(CopyPasteTest::hasDeleted(destination));
         ASSERT_EQ(vertices.size(), 16u);
         ASSERT_EQ(faces.size(), 9u);
         for (int v = 0; v < 16; ++v) {
@@ -264,7 +264,7 @@ TEST(CopyMeshTest, DeletedSourceElementsAreNotCopied)
     LTOVNodes::copy_elements(clip, source, {1, 4, 8, 2}, created);
     EXPECT_EQ(clip->vertexCount(), 6);
     EXPECT_EQ(clip->faceCount(), 2);
-    EXPECT_EQ(CopyPasteTest::deletedElements(*clip), 0);
+    EXPECT_FALSE(CopyPasteTest::hasDeleted(*clip));
     ASSERT_EQ(created.size(), 4u);
     EXPECT_TRUE(clip->getFaceHandle(created[0]).isValid());
     EXPECT_FALSE(created[1].isValid());
@@ -559,7 +559,7 @@ TEST_F(ClipboardTest, CopyFromAMeshWithUncollectedDeletionsPastesAndUndoesCleanl
         SCOPED_TRACE(run);
         EXPECT_EQ(a.mesh()->faceCount(), 6 + 2);
         EXPECT_EQ(a.mesh()->vertexCount(), 8 + 7);
-        EXPECT_EQ(CopyPasteTest::deletedElements(*a.mesh()), 0);
+        EXPECT_FALSE(CopyPasteTest::hasDeleted(*a.mesh()));
         scene.host.stack.undo();
         CopyPasteTest::expectSameMesh(before, *a.mesh());
         if (run == 0)

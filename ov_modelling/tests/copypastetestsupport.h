@@ -11,6 +11,8 @@
 
 #include "lton_mesheditor.h"
 
+#include "FacetryMeshImpl.h"
+
 #include "materialdispatcher.h"
 
 #include "lton_nodetypes.h"
@@ -242,17 +244,10 @@ inline MeshPtr sheetWithDeletions()
     return mesh;
 }
 
-// The vertices, edges and faces marked deleted.
-inline int deletedElements(const Facetry::Mesh &mesh)
+// Whether any vertex, edge or face is marked deleted.
+inline bool hasDeleted(const Facetry::Mesh &mesh)
 {
-    int count = 0;
-    for (int v = 0; v < mesh.vertexCount(); ++v)
-        count += mesh.vertexStatus(v).deleted() ? 1 : 0;
-    for (int e = 0; e < mesh.edgeCount(); ++e)
-        count += mesh.edgeStatus(e).deleted() ? 1 : 0;
-    for (int f = 0; f < mesh.faceCount(); ++f)
-        count += mesh.faceStatus(f).deleted() ? 1 : 0;
-    return count;
+    return Facetry::hasDeletedElements(mesh.getMeshData().data());
 }
 
 // Issues every vertex, edge and face id, so that a copy taken next carries the same ids.

@@ -15,7 +15,7 @@
 
 #include <memory>
 
-using CopyPasteTest::deletedElements;
+using CopyPasteTest::hasDeleted;
 using CopyPasteTest::expectSameMesh;
 using CopyPasteTest::issueIds;
 using CopyPasteTest::MeshPtr;
@@ -525,7 +525,7 @@ TEST(JoinCmdTest, DeletedElementsOfTheSecondMeshAreNeitherAppendedNorDeletedAgai
             command.redo(nullptr);
         EXPECT_EQ(target->vertexCount(), 8 + 15);
         EXPECT_EQ(target->faceCount(), 6 + 6);
-        EXPECT_EQ(deletedElements(*target), 0);
+        EXPECT_FALSE(hasDeleted(*target));
         expectConsistentLinks(*target);
         expectAppendedLiveElementsOnly(*target, *b, command.vertexMap(), command.faceMap(), 3);
         EXPECT_EQ(target->materialsNum(), 5);
@@ -552,7 +552,7 @@ TEST_F(JoinToolTest, SecondMeshWithUncollectedDeletionsJoinsAndUndoesCleanly)
         SCOPED_TRACE(run);
         EXPECT_EQ(a.mesh()->vertexCount(), 8 + 15);
         EXPECT_EQ(a.mesh()->faceCount(), 6 + 6);
-        EXPECT_EQ(deletedElements(*a.mesh()), 0);
+        EXPECT_FALSE(hasDeleted(*a.mesh()));
         expectConsistentLinks(*a.mesh());
         EXPECT_EQ(scene.root.findNode(b.graph->graphUid(), true), nullptr);
 

@@ -406,15 +406,6 @@ TEST_F(MeshEditUndoTest, ClearingTheSelectionKeepsTheModeOtherwiseStoredPosition
 
 namespace {
 
-// Stored positions of the vertices in the mesh become their current positions.
-void renewReference(LTTracer::Selection &selection, const Facetry::Mesh &mesh)
-{
-    for (auto &entry : selection.positions) {
-        if (entry.first >= 0 && entry.first < mesh.vertexCount())
-            entry.second = mesh.vertex(entry.first);
-    }
-}
-
 // The first run of a move step made with one "Set Vertex" command per listed vertex, on a mesh
 // and a selection of the test's own: what the move step is compared with.
 void referenceMove(
@@ -432,7 +423,7 @@ void referenceMove(
             new Facetry::SetVertexCmd(mesh, Facetry::VertexHandle(v), moved, "Set Vertex")));
     }
     manager.execute(Facetry::SharedPointer<Facetry::Command>(composite.ptr()), nullptr);
-    renewReference(selection, *mesh);
+    selection.renewPositions(*mesh);
 }
 
 } // namespace
@@ -498,11 +489,11 @@ TEST_F(MeshEditUndoTest, AMoveStepMovesAndStoresAsOneSetVertexCommandPerVertexWo
 
         host.stack.undo();
         referenceManager.undo(nullptr);
-        renewReference(reference, *referenceMesh);
+        reference.renewPositions(*referenceMesh);
         expectSame("undone");
         host.stack.redo();
         referenceManager.redo(nullptr);
-        renewReference(reference, *referenceMesh);
+        reference.renewPositions(*referenceMesh);
         expectSame("redone");
     }
 }

@@ -78,7 +78,7 @@ bool MeshShellCmd::reshellPrevious()
 {
     MeshShellCmd *previous = m_previous.ptr();
     Mesh &target = destMesh().reference();
-    if (!previous || previous == this || !previous->m_deferred || previous->m_consumed
+    if (!previous || !previous->m_deferred || previous->m_consumed
         || !previous->m_generationKnown || !previous->m_undone || !previous->m_unchangedWhileApplied
         || previous->destMesh().ptr() != &target
         || target.editGeneration() != previous->m_restoredGeneration)
@@ -107,9 +107,9 @@ void MeshShellCmd::undo(VAZevir::StatusObserver *observer)
     const SharedPointer<Mesh> mesh = destMesh();
     // Generations count per mesh object: one taken on another mesh says nothing about this one.
     m_unchangedWhileApplied
-        = m_generationKnown && mesh && mesh->editGeneration() == m_appliedGeneration;
+        = m_generationKnown && mesh->editGeneration() == m_appliedGeneration;
     ReplaceMeshCmd::undo(observer);
-    m_restoredGeneration = mesh ? mesh->editGeneration() : 0;
+    m_restoredGeneration = mesh->editGeneration();
     m_undone = true;
 }
 
@@ -122,7 +122,7 @@ void MeshShellCmd::redo(VAZevir::StatusObserver *observer)
     }
     ReplaceMeshCmd::redo(observer);
     const SharedPointer<Mesh> mesh = destMesh();
-    m_appliedGeneration = mesh ? mesh->editGeneration() : 0;
+    m_appliedGeneration = mesh->editGeneration();
     m_generationKnown = true;
     m_undone = false;
 }

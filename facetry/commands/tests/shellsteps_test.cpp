@@ -14,12 +14,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
 #include <limits>
 #include <sstream>
 #include <string>
-#include <vector>
 
 using namespace Facetry;
 using namespace CommandTest;
@@ -34,29 +32,28 @@ bool sameBits(const T &a, const T &b)
 }
 
 template<typename T>
-bool compareAs(const OpenMesh::BaseProperty *a, const OpenMesh::BaseProperty *b, bool &known,
+void compareAs(const OpenMesh::BaseProperty *a, const OpenMesh::BaseProperty *b, bool &known,
     std::ostringstream &out)
 {
     const auto *typedA = dynamic_cast<const OpenMesh::PropertyT<T> *>(a);
     const auto *typedB = dynamic_cast<const OpenMesh::PropertyT<T> *>(b);
     if (!typedA || !typedB)
-        return true;
+        return;
     known = true;
     const auto &va = typedA->data_vector();
     const auto &vb = typedB->data_vector();
     if (va.size() != vb.size()) {
         out << a->name() << ": " << va.size() << " against " << vb.size() << " values\n";
-        return false;
+        return;
     }
     for (std::size_t i = 0; i < va.size(); ++i) {
         const T x = va[i];
         const T y = vb[i];
         if (!sameBits(x, y)) {
             out << a->name() << ": value " << i << " differs\n";
-            return false;
+            return;
         }
     }
-    return true;
 }
 
 template<typename Iterator>
