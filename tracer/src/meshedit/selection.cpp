@@ -182,6 +182,15 @@ void Selection::renewPositions(const Facetry::Mesh &mesh)
     }
 }
 
+void Selection::storePositions(const Facetry::Mesh &mesh, const QList<int> &vertices, int from)
+{
+    std::vector<VertexPositions::value_type> entries;
+    entries.reserve(std::size_t(std::max(0, vertices.size() - from)));
+    for (int i = from; i < vertices.size(); ++i)
+        entries.emplace_back(vertices[i], mesh.vertex(vertices[i]));
+    positions.assign(std::move(entries));
+}
+
 bool remove_if_exists(QList<int> &list, int value)
 {
     const int at = list.indexOf(value);
@@ -388,32 +397,26 @@ void MeshSelector::fill_vertices_selected()
     case 3: {
         sel.vertices.clear();
         std::unordered_set<int> listed;
-        std::vector<VertexPositions::value_type> corners;
         for (int f : sel.faces) {
             for (auto it = k.cfv_ccwiter(OpenMesh::FaceHandle(f)); it.is_valid(); ++it) {
-                if (listed.insert(it->idx()).second) {
+                if (listed.insert(it->idx()).second)
                     sel.vertices.append(it->idx());
-                    corners.emplace_back(it->idx(), mesh->vertex(it->idx()));
-                }
             }
         }
-        sel.positions.assign(std::move(corners));
+        sel.storePositions(mesh.reference(), sel.vertices);
         break;
     }
     case 2: {
         sel.vertices.clear();
         std::unordered_set<int> listed;
-        std::vector<VertexPositions::value_type> ends;
         for (int e : sel.edges) {
             const OpenMesh::HalfedgeHandle h = k.halfedge_handle(OpenMesh::EdgeHandle(e), 0);
             for (const int v : {k.from_vertex_handle(h).idx(), k.to_vertex_handle(h).idx()}) {
-                if (listed.insert(v).second) {
+                if (listed.insert(v).second)
                     sel.vertices.append(v);
-                    ends.emplace_back(v, mesh->vertex(v));
-                }
             }
         }
-        sel.positions.assign(std::move(ends));
+        sel.storePositions(mesh.reference(), sel.vertices);
         break;
     }
     case 1:
@@ -929,10 +932,7 @@ void MeshSelector::select_by_element_vertex()
     Selection &sel = *selection;
     const int before = sel.vertices.size();
     add_connected_vertices(sel.vertices);
-    std::vector<VertexPositions::value_type> added;
-    for (int i = before; i < sel.vertices.size(); ++i)
-        added.emplace_back(sel.vertices[i], mesh->vertex(sel.vertices[i]));
-    sel.positions.assign(std::move(added));
+    sel.storePositions(mesh.reference(), sel.vertices, before);
     fill_vertices_selected();
 }
 
@@ -945,10 +945,7 @@ void MeshSelector::add_connected_edges()
         add_unique(ends, k.from_vertex_handle(k.halfedge_handle(OpenMesh::EdgeHandle(e), 0)).idx());
     }
     add_connected_vertices(ends);
-    std::vector<VertexPositions::value_type> connected;
-    for (int v : ends)
-        connected.emplace_back(v, mesh->vertex(v));
-    sel.positions.assign(std::move(connected));
+    sel.storePositions(mesh.reference(), ends);
     sel.vertices = ends;
     sel.mode = 1;
     fill_vertices_selected();
@@ -980,14 +977,11 @@ void MeshSelector::invert_selection_vertex()
     QList<int> flooded = sel.vertices;
     add_connected_vertices(flooded);
     QList<int> inverted;
-    std::vector<VertexPositions::value_type> added;
     for (int v : flooded) {
-        if (!sel.vertices.contains(v)) {
+        if (!sel.vertices.contains(v))
             inverted.append(v);
-            added.emplace_back(v, mesh->vertex(v));
-        }
     }
-    sel.positions.assign(std::move(added));
+    sel.storePositions(mesh.reference(), inverted);
     sel.vertices = inverted;
     fill_vertices_selected();
 }

@@ -47,6 +47,9 @@ struct Selection
     // Every stored position of a vertex of mesh becomes that vertex's current position; entries
     // of vertices that are no longer in the mesh are left alone.
     void renewPositions(const Facetry::Mesh &mesh);
+    // Stores the current position of each of vertices[from], vertices[from + 1], ... as its start
+    // position; other stored positions stay.
+    void storePositions(const Facetry::Mesh &mesh, const QList<int> &vertices, int from = 0);
 };
 
 // Removes the first occurrence of value; true if one was removed.
