@@ -296,6 +296,16 @@ public:
 // learn it from the library first and build their ties on it.
 const Ray paneRay(Point(0.5f, -5.0f, -0.5f), Vector(0.0f, 1.0f, 0.0f));
 
+// The placed path of the object's shape in the graph's path list; null when it has none.
+const TransformPath *pathIn(const LTOVNodes::OVNodeGraph &graph, const SceneTest::Object &object)
+{
+    for (const TransformPath &path : *graph.transPathList()) {
+        if (path.knots.at(0).node == object.shapeNode)
+            return &path;
+    }
+    return nullptr;
+}
+
 class SceneQueryTest : public ::testing::Test
 {
 protected:
@@ -315,11 +325,7 @@ protected:
     }
     const TransformPath *pathOf(const SceneTest::Object &object) const
     {
-        for (const TransformPath &path : *root.transPathList()) {
-            if (path.knots.at(0).node == object.shapeNode)
-                return &path;
-        }
-        return nullptr;
+        return pathIn(root, object);
     }
     // Adds the pane y = 0 of half size 2, prepares the scene with the library and returns the
     // library's own distance to it along paneRay (-1, failing the case, when the ray misses it).
@@ -591,11 +597,7 @@ TEST_F(SceneQueryTest, HitsInMovedScaledAndTurnedFramesAreThoseOfTheFullMatrix)
         frameTracer.setGraph(&scene);
         frameTracer.update();
         frameTracer.updateIntersector();
-        const TransformPath *path = nullptr;
-        for (const TransformPath &candidate : *scene.transPathList()) {
-            if (candidate.knots.at(0).node == object.shapeNode)
-                path = &candidate;
-        }
+        const TransformPath *path = pathIn(scene, object);
         ASSERT_NE(path, nullptr);
         const VAZevir::AffineTransform &toWorld = path->knots.at(0).transform;
 
@@ -761,12 +763,7 @@ TEST_F(SceneQueryTest, ShadowCastingWalkReportsTheCastingBlockerInEitherOrder)
             HitRecord hit;
             ASSERT_TRUE(local.occludedByShadowCastingObject(ray, hit));
             const SceneTest::Object &expected = c.expectPane ? paneObject : ball;
-            const TransformPath *expectedPath = nullptr;
-            for (const TransformPath &path : *scene.transPathList()) {
-                if (path.knots.at(0).node == expected.shapeNode)
-                    expectedPath = &path;
-            }
-            EXPECT_EQ(hit.path, expectedPath);
+            EXPECT_EQ(hit.path, pathIn(scene, expected));
             EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
 
             // Within 4.9 there is no blocker at all; within 6 only the pane.
