@@ -96,12 +96,14 @@ ShapePlace shapePlace(const TransformPath &path, SceneIntersector::ShapeBox &box
     return empty ? ShapePlace::Nowhere : ShapePlace::Library;
 }
 
-TracedObject tracedObject(const TransformPath &path)
+// What a hit on the placed path reads (trianglesAreFaces: false for shapes and for meshes whose
+// triangles are not their faces one by one).
+TracedObject tracedObject(const TransformPath &path, bool trianglesAreFaces)
 {
     TracedObject object;
     object.path = &path;
     object.frame = TracedObject::World;
-    object.trianglesAreFaces = false;
+    object.trianglesAreFaces = trianglesAreFaces;
     if (path.knots.isEmpty())
         return object;
     const float(&m)[3][4] = path.knots.at(0).transform.inverse.values;
@@ -404,12 +406,12 @@ void BaseTracer::updateIntersectorWithLockHeld()
     if (m_intersector.hasScene()) {
         m_tracedMeshes.reserve(std::size_t(m_intersector.meshCount()));
         for (int i = 0; i < m_intersector.meshCount(); ++i) {
-            m_tracedMeshes.push_back(tracedObject(paths.at(int(m_intersector.meshPathIndex(i)))));
-            m_tracedMeshes.back().trianglesAreFaces = m_intersector.trianglesAreFaces(i);
+            m_tracedMeshes.push_back(tracedObject(
+                paths.at(int(m_intersector.meshPathIndex(i))), m_intersector.trianglesAreFaces(i)));
         }
         m_tracedShapes.reserve(shapes.size());
         for (const TransformPath *path : shapes)
-            m_tracedShapes.push_back(tracedObject(*path));
+            m_tracedShapes.push_back(tracedObject(*path, false));
     }
     m_tracedShapeTree.buildTree(boxes);
     m_intersectorCurrent = true;
