@@ -938,9 +938,9 @@ TEST_F(ExtensionTab, AnInstalledDownloadReplacesTheShownExtension)
     makeEditor();
     OVNLPExtension *old = engine()->getExtensionFromUuid(LampUuid);
     ASSERT_EQ(editor->currentExtension(), old);
-    installDownload(LampUuid,
+    ASSERT_NO_FATAL_FAILURE(installDownload(LampUuid,
         extensionFileBytes(LampUuid, QStringLiteral("new lamp"), QStringLiteral("02.000"),
-            OVNLPExtension::NounNoun, QStringLiteral("class Y {}")));
+            OVNLPExtension::NounNoun, QStringLiteral("class Y {}"))));
 
     OVNLPExtension *lamp = engine()->getExtensionFromUuid(LampUuid);
     ASSERT_NE(lamp, nullptr);
@@ -959,9 +959,9 @@ TEST_F(ExtensionTab, AnInstalledExtensionIsListedAndShown)
     store(RampUuid, QStringLiteral("ramp"), OVNLPExtension::NounNoun);
     makeEditor();
     tools->extensionFilterEdit->setText(QStringLiteral("lamp"));
-    installDownload(LampUuid,
+    ASSERT_NO_FATAL_FAILURE(installDownload(LampUuid,
         extensionFileBytes(LampUuid, QStringLiteral("street lamp"), QStringLiteral("01.000"),
-            OVNLPExtension::Direction, QStringLiteral("class X {}")));
+            OVNLPExtension::Direction, QStringLiteral("class X {}"))));
 
     OVNLPExtension *lamp = engine()->getExtensionFromUuid(LampUuid);
     ASSERT_NE(lamp, nullptr);
