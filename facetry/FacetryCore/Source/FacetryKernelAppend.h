@@ -4,6 +4,7 @@
 // join), which copy a kernel into new slots at the end of another.
 
 #include "FacetryMeshImpl.h"
+#include "FacetryParallel.h"
 
 namespace Facetry {
 
@@ -11,7 +12,9 @@ namespace Facetry {
 // start at vertexBase, halfedgeBase and faceBase (which `to` already has: resized before), each
 // link shifted by the base of its kind; invalid links stay invalid. onHalfedge(sourceHalfedge,
 // halfedge, sourceFace) runs for each halfedge after its links are written, so that the caller
-// writes its per-halfedge values in the same pass. `from` must hold no deleted elements.
+// writes its per-halfedge values in the same pass. Large passes are split over the shared
+// workers, so onHalfedge must write only that halfedge's own values. `from` must hold no deleted
+// elements.
 template<typename OnHalfedge>
 void appendKernelConnectivity(MeshKernel &to, const MeshKernel &from, int vertexBase,
     int halfedgeBase, int faceBase, OnHalfedge onHalfedge)
@@ -19,28 +22,34 @@ void appendKernelConnectivity(MeshKernel &to, const MeshKernel &from, int vertex
     const auto shiftedHalfedge = [halfedgeBase](OpenMesh::HalfedgeHandle h) {
         return h.is_valid() ? OpenMesh::HalfedgeHandle(halfedgeBase + h.idx()) : h;
     };
-    const int vertexCount = static_cast<int>(from.n_vertices());
-    const int halfedgeCount = static_cast<int>(from.n_halfedges());
-    const int faceCount = static_cast<int>(from.n_faces());
-    for (int v = 0; v < vertexCount; ++v) {
-        to.set_halfedge_handle(OpenMesh::VertexHandle(vertexBase + v),
-            shiftedHalfedge(from.halfedge_handle(OpenMesh::VertexHandle(v))));
-    }
-    for (int h = 0; h < halfedgeCount; ++h) {
-        const OpenMesh::HalfedgeHandle source(h);
-        const OpenMesh::HalfedgeHandle halfedge(halfedgeBase + h);
-        const OpenMesh::FaceHandle face = from.face_handle(source);
-        to.set_vertex_handle(
-            halfedge, OpenMesh::VertexHandle(vertexBase + from.to_vertex_handle(source).idx()));
-        to.set_face_handle(
-            halfedge, face.is_valid() ? OpenMesh::FaceHandle(faceBase + face.idx()) : face);
-        to.set_next_halfedge_handle(halfedge, shiftedHalfedge(from.next_halfedge_handle(source)));
-        onHalfedge(source, halfedge, face);
-    }
-    for (int f = 0; f < faceCount; ++f) {
-        to.set_halfedge_handle(OpenMesh::FaceHandle(faceBase + f),
-            shiftedHalfedge(from.halfedge_handle(OpenMesh::FaceHandle(f))));
-    }
+    // Each step writes its own element's links; a halfedge's next link also writes the next
+    // halfedge's prev link, which no other step writes (each halfedge is the next of one).
+    forRanges(static_cast<int>(from.n_vertices()), [&](int begin, int end) {
+        for (int v = begin; v < end; ++v) {
+            to.set_halfedge_handle(OpenMesh::VertexHandle(vertexBase + v),
+                shiftedHalfedge(from.halfedge_handle(OpenMesh::VertexHandle(v))));
+        }
+    });
+    forRanges(static_cast<int>(from.n_halfedges()), [&](int begin, int end) {
+        for (int h = begin; h < end; ++h) {
+            const OpenMesh::HalfedgeHandle source(h);
+            const OpenMesh::HalfedgeHandle halfedge(halfedgeBase + h);
+            const OpenMesh::FaceHandle face = from.face_handle(source);
+            to.set_vertex_handle(
+                halfedge, OpenMesh::VertexHandle(vertexBase + from.to_vertex_handle(source).idx()));
+            to.set_face_handle(
+                halfedge, face.is_valid() ? OpenMesh::FaceHandle(faceBase + face.idx()) : face);
+            to.set_next_halfedge_handle(
+                halfedge, shiftedHalfedge(from.next_halfedge_handle(source)));
+            onHalfedge(source, halfedge, face);
+        }
+    });
+    forRanges(static_cast<int>(from.n_faces()), [&](int begin, int end) {
+        for (int f = begin; f < end; ++f) {
+            to.set_halfedge_handle(OpenMesh::FaceHandle(faceBase + f),
+                shiftedHalfedge(from.halfedge_handle(OpenMesh::FaceHandle(f))));
+        }
+    });
 }
 
 } // namespace Facetry

@@ -7,9 +7,13 @@
 
 #include "FacetryKernelAppend.h"
 #include "FacetryMeshImpl.h"
+#include "FacetryParallel.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <functional>
+#include <type_traits>
 #include <vector>
 
 namespace Facetry {
@@ -28,23 +32,95 @@ const auto &values(const MeshKernel &kernel, Handle handle)
     return kernel.property(handle).data_vector();
 }
 
-// Makes room for count more values at the end of array, growing it geometrically as an insert
-// would (to the size plus the larger of the size and count), so that computed values can be
-// appended one by one without a reallocation and without value-initialising the new slots first.
+// Appends count values from `from` to array, which has the room. The library's value types are
+// trivially copyable but not trivial (the vector types have a constructor that does nothing), so
+// a range insert would copy them one by one; the resize constructs the new slots, which for the
+// vector types costs nothing, and one block copy writes them.
 template<typename T>
-std::vector<T> &grown(std::vector<T> &array, std::size_t count)
+void appendBlock(std::vector<T> &array, const T *from, std::size_t count)
 {
-    if (array.capacity() < array.size() + count)
-        array.reserve(array.size() + std::max(array.size(), count));
-    return array;
+    static_assert(std::is_trivially_copyable<T>::value, "values are copied as bytes");
+    const std::size_t size = array.size();
+    array.resize(size + count);
+    if (count != 0)
+        std::memcpy(array.data() + size, from, count * sizeof(T));
 }
 
-// Appends the first count values of from to array, each written once.
-template<typename T>
-void appendValues(std::vector<T> &array, const std::vector<T> &from, std::size_t count)
+// A task that grows array by count values, written by write(array) after the values already
+// there. The larger storage is allocated here, on the calling thread, and the old one is kept by
+// the task until it is destroyed, also here: the calling thread's heap keeps and reuses the large
+// blocks one copy frees for the next, while a worker's own heap would take fresh pages from the
+// system each time. The storage grows geometrically as an insert would (to the size plus the
+// larger of the size and count), so that written values are appended without a reallocation.
+template<typename T, typename Write>
+std::function<void()> growthTask(std::vector<T> &array, std::size_t count, Write write)
 {
-    array.insert(array.end(), from.begin(), from.begin() + std::ptrdiff_t(count));
+    std::vector<T> storage;
+    if (array.capacity() < array.size() + count)
+        storage.reserve(array.size() + std::max(array.size(), count));
+    return [&array, storage = std::move(storage), write]() mutable {
+        if (storage.capacity() != 0) {
+            appendBlock(storage, array.data(), array.size());
+            array.swap(storage);
+        }
+        write(array);
+    };
 }
+
+// A task appending the first count values of from to array.
+template<typename T>
+std::function<void()> appendTask(
+    std::vector<T> &array, const std::vector<T> &from, std::size_t count)
+{
+    return growthTask(
+        array, count, [&from, count](std::vector<T> &to) { appendBlock(to, from.data(), count); });
+}
+
+// A task appending count copies of value to array.
+template<typename T>
+std::function<void()> fillTask(std::vector<T> &array, std::size_t count, const T &value)
+{
+    return growthTask(array, count, [count, value](std::vector<T> &to) {
+        const std::size_t size = to.size();
+        to.resize(size + count);
+        std::fill_n(to.data() + size, count, value);
+    });
+}
+
+// A task appending count fresh ids, first, first + 1, ..., to array, and to copies when given
+// (which get their room here).
+template<typename Id>
+std::function<void()> idsTask(
+    std::vector<Id> &array, std::size_t count, long long first, std::vector<Id> *copies)
+{
+    if (copies)
+        copies->reserve(copies->size() + count);
+    return growthTask(array, count, [count, first, copies](std::vector<Id> &to) {
+        for (std::size_t i = 0; i < count; ++i)
+            to.emplace_back(first + static_cast<long long>(i));
+        if (copies)
+            copies->insert(copies->end(), to.end() - std::ptrdiff_t(count), to.end());
+    });
+}
+
+// Grows each property from begin to end that no task grows (removed ones are null) to size, its
+// new entries value-initialised as the kernel's own resize gives them. On the calling thread: the
+// library's own properties all have their tasks, so these are few.
+template<typename Iterator>
+void resizeOthers(Iterator begin, Iterator end, std::size_t size,
+    const std::vector<const OpenMesh::BaseProperty *> &grownByTasks)
+{
+    for (Iterator it = begin; it != end; ++it) {
+        OpenMesh::BaseProperty *property = *it;
+        if (property
+            && std::find(grownByTasks.begin(), grownByTasks.end(), property) == grownByTasks.end())
+            property->resize(size);
+    }
+}
+
+// Appends of fewer halfedges run on the calling thread: waking the workers would cost more than
+// the copy.
+constexpr std::size_t ParallelFrom = 32768;
 
 } // namespace
 
@@ -71,68 +147,102 @@ bool Mesh::appendMesh(const Mesh &source, int materialOffset, int textureOffset,
     const std::size_t halfedges = 2 * std::size_t(edgeCount);
     const std::size_t faces = std::size_t(faceCount);
 
-    // The properties this copy writes grow first, each by appending its new values once. The
-    // resize of the kernel after them then grows the element arrays and only the properties not
-    // named here (which start with the kernel's values for new entries); the ones grown already
-    // have their size and are left as they are.
+    // Every property grows first, the large ones by a task each (they are separate arrays, and a
+    // large append spends most of its time moving and writing them): the named ones by appending
+    // the source's or computed values once, the rest as the kernel's resize would grow them. The
+    // resize of the kernel after them then grows only the element arrays.
+    std::vector<std::function<void()>> tasks;
+    std::vector<const OpenMesh::BaseProperty *> grownByTasks;
+    const auto add = [&](const OpenMesh::BaseProperty &property, std::function<void()> task) {
+        grownByTasks.push_back(&property);
+        tasks.push_back(std::move(task));
+    };
 
     // Vertices: position, normal, the whole status word, the tangent where both meshes carry
     // tangents (zero where only this one does), a fresh id.
-    appendValues(values(to, to.points_pph()), values(from, from.points_pph()), vertices);
-    appendValues(
-        values(to, to.vertex_normals_pph()), values(from, from.vertex_normals_pph()), vertices);
-    appendValues(
-        values(to, to.vertex_status_pph()), values(from, from.vertex_status_pph()), vertices);
+    add(to.property(to.points_pph()),
+        appendTask(values(to, to.points_pph()), values(from, from.points_pph()), vertices));
+    add(to.property(to.vertex_normals_pph()),
+        appendTask(values(to, to.vertex_normals_pph()), values(from, from.vertex_normals_pph()),
+            vertices));
+    add(to.property(to.vertex_status_pph()),
+        appendTask(
+            values(to, to.vertex_status_pph()), values(from, from.vertex_status_pph()), vertices));
     if (d->findTangents()) {
         std::vector<OpenMesh::Vec3f> &tangents = values(to, d->tangents);
-        if (source.d->findTangents()) {
-            appendValues(tangents, values(from, source.d->tangents), vertices);
-        } else {
-            tangents.resize(tangents.size() + vertices, OpenMesh::Vec3f(0.0f, 0.0f, 0.0f));
-        }
+        add(to.property(d->tangents),
+            source.d->findTangents()
+                ? appendTask(tangents, values(from, source.d->tangents), vertices)
+                : fillTask(tangents, vertices, OpenMesh::Vec3f(0.0f, 0.0f, 0.0f)));
     }
     // Fresh ids in index order, vertices first: the generator's next ids.
     const long long firstId = d->idGenerator.next();
     d->idGenerator.setNext(firstId + vertexCount + faceCount);
-    std::vector<VertexDynHandle> &newVertexIds = grown(values(to, d->vertexIds), vertices);
-    for (int v = 0; v < vertexCount; ++v)
-        newVertexIds.emplace_back(firstId + v);
-    if (vertexIds)
-        vertexIds->insert(vertexIds->end(), newVertexIds.end() - vertexCount, newVertexIds.end());
+    add(to.property(d->vertexIds), idsTask(values(to, d->vertexIds), vertices, firstId, vertexIds));
 
-    // Corner coordinates: a halfedge of a face takes its source's, a boundary halfedge zero (set
-    // in the connectivity pass below, which reads the source's face links anyway).
+    // Halfedges: the corner coordinates (a boundary halfedge's become zero in the connectivity
+    // pass below, which reads the source's face links anyway); corner normals start at zero.
     std::vector<OpenMesh::Vec2f> &uvs = values(to, d->uvs);
-    appendValues(uvs, values(from, source.d->uvs), halfedges);
+    add(to.property(d->uvs), appendTask(uvs, values(from, source.d->uvs), halfedges));
+    add(to.property(to.halfedge_normals_pph()),
+        fillTask(
+            values(to, to.halfedge_normals_pph()), halfedges, OpenMesh::Vec3f(0.0f, 0.0f, 0.0f)));
+
+    // Edges: status and ids as new edges have them.
+    const std::size_t edges = std::size_t(edgeCount);
+    add(to.property(to.edge_status_pph()),
+        fillTask(values(to, to.edge_status_pph()), edges, OpenMesh::Attributes::StatusInfo()));
+    add(to.property(d->edgeIds), fillTask(values(to, d->edgeIds), edges, EdgeDynHandle()));
 
     // Faces: normal, the whole status word, the shifted material and texture ids, a fresh id.
-    appendValues(values(to, to.face_normals_pph()), values(from, from.face_normals_pph()), faces);
-    appendValues(values(to, to.face_status_pph()), values(from, from.face_status_pph()), faces);
+    add(to.property(to.face_normals_pph()),
+        appendTask(
+            values(to, to.face_normals_pph()), values(from, from.face_normals_pph()), faces));
+    add(to.property(to.face_status_pph()),
+        appendTask(values(to, to.face_status_pph()), values(from, from.face_status_pph()), faces));
     const FaceTextureData *sourceTextures = values(from, source.d->faceTextures).data();
-    std::vector<FaceTextureData> &textures = grown(values(to, d->faceTextures), faces);
     MeshTextureData &counts = to.property(d->meshTextures);
     int materialsNum = counts.materialsNum;
     int texturesNum = counts.texturesNum;
-    for (std::size_t f = 0; f < faces; ++f) {
-        FaceTextureData ids;
-        ids.materialId = sourceTextures[f].materialId + materialOffset;
-        ids.textureId
-            = sourceTextures[f].textureId >= 0 ? sourceTextures[f].textureId + textureOffset : -1;
-        materialsNum = std::max(materialsNum, ids.materialId + 1);
-        texturesNum = std::max(texturesNum, ids.textureId + 1);
-        textures.push_back(ids);
+    add(to.property(d->faceTextures),
+        growthTask(values(to, d->faceTextures), faces,
+            [&, sourceTextures](std::vector<FaceTextureData> &textures) {
+                for (std::size_t f = 0; f < faces; ++f) {
+                    FaceTextureData ids;
+                    ids.materialId = sourceTextures[f].materialId + materialOffset;
+                    ids.textureId = sourceTextures[f].textureId >= 0
+                        ? sourceTextures[f].textureId + textureOffset
+                        : -1;
+                    materialsNum = std::max(materialsNum, ids.materialId + 1);
+                    texturesNum = std::max(texturesNum, ids.textureId + 1);
+                    textures.push_back(ids);
+                }
+            }));
+    add(to.property(d->faceIds),
+        idsTask(values(to, d->faceIds), faces, firstId + vertexCount, faceIds));
+
+    // Every other property of the elements.
+    resizeOthers(
+        to.vprops_begin(), to.vprops_end(), std::size_t(vertexBase) + vertices, grownByTasks);
+    resizeOthers(
+        to.hprops_begin(), to.hprops_end(), std::size_t(halfedgeBase) + halfedges, grownByTasks);
+    resizeOthers(to.eprops_begin(), to.eprops_end(), std::size_t(edgeBase) + edges, grownByTasks);
+    resizeOthers(to.fprops_begin(), to.fprops_end(), std::size_t(faceBase) + faces, grownByTasks);
+
+    if (halfedges >= ParallelFrom) {
+        WorkerPool::shared().run(
+            static_cast<int>(tasks.size()), [&tasks](int task) { tasks[std::size_t(task)](); });
+    } else {
+        for (const std::function<void()> &task : tasks)
+            task();
     }
+    // The blocks the arrays had before go here, on this thread.
+    tasks.clear();
     counts.materialsNum = materialsNum;
     counts.texturesNum = texturesNum;
-    const long long firstFaceId = firstId + vertexCount;
-    std::vector<FaceDynHandle> &newFaceIds = grown(values(to, d->faceIds), faces);
-    for (int f = 0; f < faceCount; ++f)
-        newFaceIds.emplace_back(firstFaceId + f);
-    if (faceIds)
-        faceIds->insert(faceIds->end(), newFaceIds.end() - faceCount, newFaceIds.end());
 
-    // The element arrays and every other property.
-    to.resize(std::size_t(vertexBase) + vertices, std::size_t(edgeBase + edgeCount),
+    // The element arrays (every property has its size already).
+    to.resize(std::size_t(vertexBase) + vertices, std::size_t(edgeBase) + edges,
         std::size_t(faceBase) + faces);
 
     // Connectivity: the source's links shifted into the new slots; a boundary halfedge gets a

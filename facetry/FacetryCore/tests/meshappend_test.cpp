@@ -199,6 +199,87 @@ TEST(MeshAppendTest, GivesTheElementByElementResult)
     }
 }
 
+// Appends of this size are split over the worker threads, which the small fixtures above never
+// reach: the same comparison over a 100 x 100 sheet of quads, with materials, textures, corner
+// coordinates, tangents and flags, into a destination that carries a property of its own on every
+// kind of element (grown with the kernel's new-element value). The appended corner normals are
+// zero until normals are computed.
+TEST(MeshAppendTest, LargeAppendGivesTheElementByElementResult)
+{
+    constexpr int Quads = 100;
+    Mesh source;
+    for (int row = 0; row <= Quads; ++row) {
+        for (int column = 0; column <= Quads; ++column)
+            source.addVertex(Vec3(float(column), float(row), 0.0f));
+    }
+    for (int row = 0; row < Quads; ++row) {
+        for (int column = 0; column < Quads; ++column) {
+            const int v = (Quads + 1) * row + column;
+            ASSERT_TRUE(source
+                            .addFace({VertexHandle(v), VertexHandle(v + 1),
+                                VertexHandle(v + Quads + 2), VertexHandle(v + Quads + 1)})
+                            .isValid());
+        }
+    }
+    source.updateNormals(true, true);
+    StatusInfo selected;
+    selected.setSelected(true);
+    for (int f = 0; f < source.faceCount(); ++f) {
+        source.setMaterialId(f, f % 4);
+        source.setTextureId(f, f % 3 - 1);
+        const FaceT<VertexHandle> face = source.face(f);
+        for (int k = 0; k < face.vertexCount(); ++k)
+            source.setVertexTexCoord(face.v(k).idx(), f, Vec3(float(f), float(k), 0.0f));
+        if (f % 7 == 0)
+            source.setFaceStatus(f, selected);
+    }
+    for (int v = 0; v < source.vertexCount(); ++v) {
+        source.setVertexTangent(v, Vec3(float(v), 1.0f, 0.0f));
+        if (v % 5 == 0)
+            source.setVertexStatus(v, selected);
+    }
+    ASSERT_GE(source.getMeshData().data().n_halfedges(), 32768u);
+
+    Mesh expected;
+    buildDestination(expected);
+    MeshKernel &kernel = expected.getMeshData();
+    OpenMesh::VPropHandleT<int> vertexMarks;
+    OpenMesh::HPropHandleT<int> halfedgeMarks;
+    OpenMesh::EPropHandleT<int> edgeMarks;
+    OpenMesh::FPropHandleT<int> faceMarks;
+    kernel.add_property(vertexMarks);
+    kernel.add_property(halfedgeMarks);
+    kernel.add_property(edgeMarks);
+    kernel.add_property(faceMarks);
+    kernel.property(vertexMarks, OpenMesh::VertexHandle(0)) = 5;
+    Mesh actual(expected);
+    const int halfedgeBase = int(kernel.n_halfedges());
+
+    std::vector<VertexDynHandle> expectedVertices;
+    std::vector<FaceDynHandle> expectedFaces;
+    appendByElements(expected, source, 2, 1, expectedVertices, expectedFaces);
+    std::vector<VertexDynHandle> vertices;
+    std::vector<FaceDynHandle> faces;
+    ASSERT_TRUE(actual.appendMesh(source, 2, 1, &vertices, &faces));
+
+    EXPECT_EQ(vertices, expectedVertices);
+    EXPECT_EQ(faces, expectedFaces);
+    expectSameMeshes(expected, actual);
+    EXPECT_EQ(actual.dynid(), expected.dynid());
+
+    // The copy has the same properties under the same handles.
+    const MeshKernel &result = actual.getMeshData();
+    EXPECT_EQ(result.property(vertexMarks).n_elements(), result.n_vertices());
+    EXPECT_EQ(result.property(halfedgeMarks).n_elements(), result.n_halfedges());
+    EXPECT_EQ(result.property(edgeMarks).n_elements(), result.n_edges());
+    EXPECT_EQ(result.property(faceMarks).n_elements(), result.n_faces());
+    EXPECT_EQ(result.property(vertexMarks, OpenMesh::VertexHandle(0)), 5);
+    for (int h = halfedgeBase; h < int(result.n_halfedges()); ++h) {
+        ASSERT_EQ(result.normal(OpenMesh::HalfedgeHandle(h)), OpenMesh::Vec3f(0.0f, 0.0f, 0.0f))
+            << "halfedge " << h;
+    }
+}
+
 TEST(MeshAppendTest, EmptySourceAddsNothing)
 {
     Mesh destination;
