@@ -13,6 +13,8 @@
 
 #include "FacetryElementCommands.h"
 #include "FacetryElementState.h"
+#include "FacetryMeshImpl.h"
+#include "FacetryParallel.h"
 
 #include <QDomDocument>
 #include <QSet>
@@ -518,17 +520,24 @@ const VAZevir::AffineTransform *worldTransformOf(const LTTracer::BaseGeometricNo
 void moveBetweenSpaces(Facetry::Mesh &mesh, const VAZevir::AffineTransform *from,
     const VAZevir::AffineTransform *to, int firstVertex)
 {
-    if (!from && !to)
+    const int first = std::max(firstVertex, 0);
+    const int count = mesh.vertexCount() - first;
+    if ((!from && !to) || count <= 0)
         return;
-    const int count = mesh.vertexCount();
-    for (int v = std::max(firstVertex, 0); v < count; ++v) {
-        VAZevir::Point point = mesh.vertex(v);
-        if (from)
-            from->toWorld(point);
-        if (to)
-            to->toObject(point);
-        mesh.setVertex(Facetry::VertexHandle(v), Facetry::Vec3(point.x(), point.y(), point.z()));
-    }
+    // Through the kernel and split over threads: a join moves every vertex of a whole object.
+    Facetry::MeshKernel &kernel = mesh.getMeshData();
+    Facetry::forRanges(count, [&kernel, from, to, first](int begin, int end) {
+        for (int v = first + begin; v < first + end; ++v) {
+            OpenMesh::Vec3f &position = kernel.point(OpenMesh::VertexHandle(v));
+            VAZevir::Point point(position[0], position[1], position[2]);
+            if (from)
+                from->toWorld(point);
+            if (to)
+                to->toObject(point);
+            position = OpenMesh::Vec3f(point.x(), point.y(), point.z());
+        }
+    });
+    mesh.markEdited();
 }
 
 } // namespace MaterialTransfer

@@ -15,8 +15,8 @@
 
 #include <memory>
 
-using CopyPasteTest::hasDeleted;
 using CopyPasteTest::expectSameMesh;
+using CopyPasteTest::hasDeleted;
 using CopyPasteTest::issueIds;
 using CopyPasteTest::MeshPtr;
 using CopyPasteTest::Object;
@@ -429,6 +429,46 @@ TEST(JoinCmdTest, AppendingBInItsOwnSpaceGivesTheMovedCopysResult)
     expected.redo(nullptr);
     actual.redo(nullptr);
     expectSamePositions(*expectedTarget, *actualTarget);
+}
+
+// The move between spaces, which a join makes over a whole object and so splits over threads:
+// every vertex from the first one named exactly as the transforms take it one by one, the ones
+// before it untouched, and the mesh marked edited.
+TEST(JoinCmdTest, MoveBetweenSpacesTakesEveryLaterVertexAsTheTransformsDo)
+{
+    VAZevir::ComposedTransform placeFrom;
+    placeFrom.translation[0] = -2.5f;
+    placeFrom.rotation[0] = 0.3f;
+    placeFrom.scale[2] = 0.75f;
+    VAZevir::ComposedTransform placeTo;
+    placeTo.translation[2] = 4.0f;
+    placeTo.rotation[1] = 1.1f;
+    const VAZevir::AffineTransform from(placeFrom);
+    const VAZevir::AffineTransform to(placeTo);
+
+    // More vertices than one thread takes.
+    constexpr int Count = 40000;
+    constexpr int First = 123;
+    Facetry::Mesh mesh;
+    for (int v = 0; v < Count; ++v)
+        mesh.addVertex(Facetry::Vec3(0.01f * float(v), float(v % 17), -0.5f * float(v % 29)));
+    const Facetry::Mesh before(mesh);
+    const unsigned long long generation = mesh.editGeneration();
+
+    LTOVNodes::MaterialTransfer::moveBetweenSpaces(mesh, &from, &to, First);
+
+    EXPECT_GT(mesh.editGeneration(), generation);
+    for (int v = 0; v < Count; ++v) {
+        VAZevir::Point expected = before.vertex(v);
+        if (v >= First) {
+            from.toWorld(expected);
+            to.toObject(expected);
+        }
+        const Facetry::Vec3 actual = mesh.vertex(v);
+        ASSERT_EQ(actual.x(), expected.x()) << "vertex " << v;
+        ASSERT_EQ(actual.y(), expected.y()) << "vertex " << v;
+        ASSERT_EQ(actual.z(), expected.z()) << "vertex " << v;
+    }
 }
 
 // --- Second meshes holding uncollected deletions -------------------------------------------------
