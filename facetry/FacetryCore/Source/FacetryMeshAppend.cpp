@@ -46,20 +46,29 @@ void appendBlock(std::vector<T> &array, const T *from, std::size_t count)
         std::memcpy(array.data() + size, from, count * sizeof(T));
 }
 
+// The capacity array grows to for count more values: the size plus the larger of the size and
+// count, geometrically as an insert would.
+template<typename T>
+std::size_t grownCapacity(const std::vector<T> &array, std::size_t count)
+{
+    return array.size() + std::max(array.size(), count);
+}
+
 // A task that grows array by count values, written by write(array) after the values already
 // there. The larger storage is allocated here, on the calling thread, and the old one is kept by
 // the task until it is destroyed, also here: the calling thread's heap keeps and reuses the large
 // blocks one copy frees for the next, while a worker's own heap would take fresh pages from the
-// system each time. The storage grows geometrically as an insert would (to the size plus the
-// larger of the size and count), so that written values are appended without a reallocation.
+// system each time. Written values are then appended without a reallocation.
 template<typename T, typename Write>
 std::function<void()> growthTask(std::vector<T> &array, std::size_t count, Write write)
 {
     std::vector<T> storage;
     if (array.capacity() < array.size() + count)
-        storage.reserve(array.size() + std::max(array.size(), count));
-    return [&array, storage = std::move(storage), write]() mutable {
-        if (storage.capacity() != 0) {
+        storage.reserve(grownCapacity(array, count));
+    return [&array, count, storage = std::move(storage), write]() mutable {
+        if (array.capacity() < array.size() + count) {
+            // Reserved above already, unless the task was copied (a copy has no capacity).
+            storage.reserve(grownCapacity(array, count));
             appendBlock(storage, array.data(), array.size());
             array.swap(storage);
         }
@@ -76,7 +85,9 @@ std::function<void()> appendTask(
         array, count, [&from, count](std::vector<T> &to) { appendBlock(to, from.data(), count); });
 }
 
-// A task appending count copies of value to array.
+// A task appending count copies of value to array. The resize constructs the new slots (for the
+// vector types, whose constructor does nothing, at no cost) and the fill writes them: a resize
+// with the value would copy it slot by slot.
 template<typename T>
 std::function<void()> fillTask(std::vector<T> &array, std::size_t count, const T &value)
 {
@@ -87,35 +98,27 @@ std::function<void()> fillTask(std::vector<T> &array, std::size_t count, const T
     });
 }
 
+// A task appending count value-initialised values to array, as the kernel's resize gives them.
+template<typename T>
+std::function<void()> defaultsTask(std::vector<T> &array, std::size_t count)
+{
+    return growthTask(array, count, [count](std::vector<T> &to) { to.resize(to.size() + count); });
+}
+
 // A task appending count fresh ids, first, first + 1, ..., to array, and to copies when given
-// (which get their room here).
+// (which get their room here, on the calling thread).
 template<typename Id>
 std::function<void()> idsTask(
     std::vector<Id> &array, std::size_t count, long long first, std::vector<Id> *copies)
 {
-    if (copies)
-        copies->reserve(copies->size() + count);
+    if (copies && copies->capacity() < copies->size() + count)
+        copies->reserve(grownCapacity(*copies, count));
     return growthTask(array, count, [count, first, copies](std::vector<Id> &to) {
         for (std::size_t i = 0; i < count; ++i)
             to.emplace_back(first + static_cast<long long>(i));
         if (copies)
             copies->insert(copies->end(), to.end() - std::ptrdiff_t(count), to.end());
     });
-}
-
-// Grows each property from begin to end that no task grows (removed ones are null) to size, its
-// new entries value-initialised as the kernel's own resize gives them. On the calling thread: the
-// library's own properties all have their tasks, so these are few.
-template<typename Iterator>
-void resizeOthers(Iterator begin, Iterator end, std::size_t size,
-    const std::vector<const OpenMesh::BaseProperty *> &grownByTasks)
-{
-    for (Iterator it = begin; it != end; ++it) {
-        OpenMesh::BaseProperty *property = *it;
-        if (property
-            && std::find(grownByTasks.begin(), grownByTasks.end(), property) == grownByTasks.end())
-            property->resize(size);
-    }
 }
 
 // Appends of fewer halfedges run on the calling thread: waking the workers would cost more than
@@ -147,87 +150,67 @@ bool Mesh::appendMesh(const Mesh &source, int materialOffset, int textureOffset,
     const std::size_t halfedges = 2 * std::size_t(edgeCount);
     const std::size_t faces = std::size_t(faceCount);
 
-    // Every property grows first, the large ones by a task each (they are separate arrays, and a
-    // large append spends most of its time moving and writing them): the named ones by appending
-    // the source's or computed values once, the rest as the kernel's resize would grow them. The
-    // resize of the kernel after them then grows only the element arrays.
+    // The library's properties grow first, a task each (they are separate arrays, and a large
+    // append spends most of its time moving and writing them): by appending the source's or
+    // computed values once, or the value new elements get. The resize of the kernel after them
+    // grows the element arrays and any other property (which start with the kernel's values for
+    // new entries); the ones grown already have their size and are left as they are.
     std::vector<std::function<void()>> tasks;
-    std::vector<const OpenMesh::BaseProperty *> grownByTasks;
-    const auto add = [&](const OpenMesh::BaseProperty &property, std::function<void()> task) {
-        grownByTasks.push_back(&property);
-        tasks.push_back(std::move(task));
-    };
 
     // Vertices: position, normal, the whole status word, the tangent where both meshes carry
     // tangents (zero where only this one does), a fresh id.
-    add(to.property(to.points_pph()),
+    tasks.push_back(
         appendTask(values(to, to.points_pph()), values(from, from.points_pph()), vertices));
-    add(to.property(to.vertex_normals_pph()),
-        appendTask(values(to, to.vertex_normals_pph()), values(from, from.vertex_normals_pph()),
-            vertices));
-    add(to.property(to.vertex_status_pph()),
-        appendTask(
-            values(to, to.vertex_status_pph()), values(from, from.vertex_status_pph()), vertices));
+    tasks.push_back(appendTask(
+        values(to, to.vertex_normals_pph()), values(from, from.vertex_normals_pph()), vertices));
+    tasks.push_back(appendTask(
+        values(to, to.vertex_status_pph()), values(from, from.vertex_status_pph()), vertices));
     if (d->findTangents()) {
         std::vector<OpenMesh::Vec3f> &tangents = values(to, d->tangents);
-        add(to.property(d->tangents),
-            source.d->findTangents()
+        tasks.push_back(source.d->findTangents()
                 ? appendTask(tangents, values(from, source.d->tangents), vertices)
                 : fillTask(tangents, vertices, OpenMesh::Vec3f(0.0f, 0.0f, 0.0f)));
     }
     // Fresh ids in index order, vertices first: the generator's next ids.
     const long long firstId = d->idGenerator.next();
     d->idGenerator.setNext(firstId + vertexCount + faceCount);
-    add(to.property(d->vertexIds), idsTask(values(to, d->vertexIds), vertices, firstId, vertexIds));
+    tasks.push_back(idsTask(values(to, d->vertexIds), vertices, firstId, vertexIds));
 
     // Halfedges: the corner coordinates (a boundary halfedge's become zero in the connectivity
     // pass below, which reads the source's face links anyway); corner normals start at zero.
     std::vector<OpenMesh::Vec2f> &uvs = values(to, d->uvs);
-    add(to.property(d->uvs), appendTask(uvs, values(from, source.d->uvs), halfedges));
-    add(to.property(to.halfedge_normals_pph()),
-        fillTask(
-            values(to, to.halfedge_normals_pph()), halfedges, OpenMesh::Vec3f(0.0f, 0.0f, 0.0f)));
+    tasks.push_back(appendTask(uvs, values(from, source.d->uvs), halfedges));
+    tasks.push_back(fillTask(
+        values(to, to.halfedge_normals_pph()), halfedges, OpenMesh::Vec3f(0.0f, 0.0f, 0.0f)));
 
-    // Edges: status and ids as new edges have them.
+    // Edges: status and ids as new edges have them (no flags, no id yet).
     const std::size_t edges = std::size_t(edgeCount);
-    add(to.property(to.edge_status_pph()),
-        fillTask(values(to, to.edge_status_pph()), edges, OpenMesh::Attributes::StatusInfo()));
-    add(to.property(d->edgeIds), fillTask(values(to, d->edgeIds), edges, EdgeDynHandle()));
+    tasks.push_back(defaultsTask(values(to, to.edge_status_pph()), edges));
+    tasks.push_back(defaultsTask(values(to, d->edgeIds), edges));
 
     // Faces: normal, the whole status word, the shifted material and texture ids, a fresh id.
-    add(to.property(to.face_normals_pph()),
-        appendTask(
-            values(to, to.face_normals_pph()), values(from, from.face_normals_pph()), faces));
-    add(to.property(to.face_status_pph()),
+    tasks.push_back(appendTask(
+        values(to, to.face_normals_pph()), values(from, from.face_normals_pph()), faces));
+    tasks.push_back(
         appendTask(values(to, to.face_status_pph()), values(from, from.face_status_pph()), faces));
     const FaceTextureData *sourceTextures = values(from, source.d->faceTextures).data();
     MeshTextureData &counts = to.property(d->meshTextures);
     int materialsNum = counts.materialsNum;
     int texturesNum = counts.texturesNum;
-    add(to.property(d->faceTextures),
-        growthTask(values(to, d->faceTextures), faces,
-            [&, sourceTextures](std::vector<FaceTextureData> &textures) {
-                for (std::size_t f = 0; f < faces; ++f) {
-                    FaceTextureData ids;
-                    ids.materialId = sourceTextures[f].materialId + materialOffset;
-                    ids.textureId = sourceTextures[f].textureId >= 0
-                        ? sourceTextures[f].textureId + textureOffset
-                        : -1;
-                    materialsNum = std::max(materialsNum, ids.materialId + 1);
-                    texturesNum = std::max(texturesNum, ids.textureId + 1);
-                    textures.push_back(ids);
-                }
-            }));
-    add(to.property(d->faceIds),
-        idsTask(values(to, d->faceIds), faces, firstId + vertexCount, faceIds));
-
-    // Every other property of the elements.
-    resizeOthers(
-        to.vprops_begin(), to.vprops_end(), std::size_t(vertexBase) + vertices, grownByTasks);
-    resizeOthers(
-        to.hprops_begin(), to.hprops_end(), std::size_t(halfedgeBase) + halfedges, grownByTasks);
-    resizeOthers(to.eprops_begin(), to.eprops_end(), std::size_t(edgeBase) + edges, grownByTasks);
-    resizeOthers(to.fprops_begin(), to.fprops_end(), std::size_t(faceBase) + faces, grownByTasks);
+    tasks.push_back(growthTask(values(to, d->faceTextures), faces,
+        [&, sourceTextures](std::vector<FaceTextureData> &textures) {
+            for (std::size_t f = 0; f < faces; ++f) {
+                FaceTextureData ids;
+                ids.materialId = sourceTextures[f].materialId + materialOffset;
+                ids.textureId = sourceTextures[f].textureId >= 0
+                    ? sourceTextures[f].textureId + textureOffset
+                    : -1;
+                materialsNum = std::max(materialsNum, ids.materialId + 1);
+                texturesNum = std::max(texturesNum, ids.textureId + 1);
+                textures.push_back(ids);
+            }
+        }));
+    tasks.push_back(idsTask(values(to, d->faceIds), faces, firstId + vertexCount, faceIds));
 
     if (halfedges >= ParallelFrom) {
         WorkerPool::shared().run(
@@ -241,7 +224,7 @@ bool Mesh::appendMesh(const Mesh &source, int materialOffset, int textureOffset,
     counts.materialsNum = materialsNum;
     counts.texturesNum = texturesNum;
 
-    // The element arrays (every property has its size already).
+    // The element arrays and every other property.
     to.resize(std::size_t(vertexBase) + vertices, std::size_t(edgeBase) + edges,
         std::size_t(faceBase) + faces);
 

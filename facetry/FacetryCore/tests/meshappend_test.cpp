@@ -13,10 +13,34 @@ using namespace Facetry;
 
 namespace {
 
+// Gives every face of mesh material f % 3 and texture f % 3 - 1, every corner its own coordinate
+// and every vertex a tangent, with normals computed and some elements flagged.
+void decorate(Mesh &mesh)
+{
+    mesh.updateNormals(true, true);
+    for (int f = 0; f < mesh.faceCount(); ++f) {
+        mesh.setMaterialId(f, f % 3);
+        mesh.setTextureId(f, f % 3 - 1);
+        const FaceT<VertexHandle> face = mesh.face(f);
+        for (int k = 0; k < face.vertexCount(); ++k) {
+            mesh.setVertexTexCoord(
+                face.v(k).idx(), f, Vec3(0.25f * float(f), 0.5f * float(k), 0.0f));
+        }
+    }
+    StatusInfo selected;
+    selected.setSelected(true);
+    for (int v = 0; v < mesh.vertexCount(); ++v) {
+        mesh.setVertexTangent(v, Vec3(1.0f, float(v), 0.0f));
+        if (v % 5 == 2)
+            mesh.setVertexStatus(v, selected);
+    }
+    for (int f = 4; f < mesh.faceCount(); f += 7)
+        mesh.setFaceStatus(f, selected);
+}
+
 // A 3 x 3 grid of unit quads without its middle quad (a hole), vertex 4 * row + column at
 // (column, row, 0), faces added row by row; then a triangle on the right edge over a new vertex,
-// and an isolated vertex. Every corner has its own coordinate, faces use materials 0 to 2 and
-// textures -1, 0 and 1, some elements carry flags and every vertex a tangent.
+// and an isolated vertex; decorated.
 void buildSource(Mesh &mesh)
 {
     for (int row = 0; row < 4; ++row) {
@@ -36,23 +60,25 @@ void buildSource(Mesh &mesh)
     const VertexHandle apex = mesh.addVertex(Vec3(4.0f, 0.5f, 0.0f));
     ASSERT_TRUE(mesh.addFace({VertexHandle(3), apex, VertexHandle(7)}).isValid());
     mesh.addVertex(Vec3(9.0f, 9.0f, 9.0f));
+    decorate(mesh);
+}
 
-    mesh.updateNormals(true, true);
-    for (int f = 0; f < mesh.faceCount(); ++f) {
-        mesh.setMaterialId(f, f % 3);
-        mesh.setTextureId(f, f % 3 - 1);
-        const FaceT<VertexHandle> face = mesh.face(f);
-        for (int k = 0; k < face.vertexCount(); ++k) {
-            mesh.setVertexTexCoord(
-                face.v(k).idx(), f, Vec3(0.25f * float(f), 0.5f * float(k), 0.0f));
+// A sheet of quads x quads unit quads, decorated.
+void buildSheet(Mesh &mesh, int quads)
+{
+    for (int row = 0; row <= quads; ++row) {
+        for (int column = 0; column <= quads; ++column)
+            mesh.addVertex(Vec3(float(column), float(row), 0.0f));
+    }
+    for (int row = 0; row < quads; ++row) {
+        for (int column = 0; column < quads; ++column) {
+            const int v = (quads + 1) * row + column;
+            ASSERT_TRUE(mesh.addFace({VertexHandle(v), VertexHandle(v + 1),
+                                         VertexHandle(v + quads + 2), VertexHandle(v + quads + 1)})
+                            .isValid());
         }
     }
-    for (int v = 0; v < mesh.vertexCount(); ++v)
-        mesh.setVertexTangent(v, Vec3(1.0f, float(v), 0.0f));
-    StatusInfo selected;
-    selected.setSelected(true);
-    mesh.setVertexStatus(2, selected);
-    mesh.setFaceStatus(4, selected);
+    decorate(mesh);
 }
 
 // A destination that already holds a triangle with material 1 and texture 0 and carries
@@ -152,6 +178,30 @@ void expectSameMeshes(const Mesh &expected, const Mesh &actual)
     EXPECT_EQ(actual.texturesNum(), expected.texturesNum());
 }
 
+// Appends source to a copy of destination both ways and expects the same meshes, the same id
+// lists and the same next id; the bulk append's result goes to actual.
+void expectBothAppendsAgree(const Mesh &source, const Mesh &destination, int materialOffset,
+    int textureOffset, Mesh &actual)
+{
+    Mesh expected(destination);
+    actual = destination;
+    std::vector<VertexDynHandle> expectedVertices;
+    std::vector<FaceDynHandle> expectedFaces;
+    appendByElements(
+        expected, source, materialOffset, textureOffset, expectedVertices, expectedFaces);
+    std::vector<VertexDynHandle> vertices;
+    std::vector<FaceDynHandle> faces;
+    const unsigned long long generation = actual.editGeneration();
+    ASSERT_TRUE(actual.appendMesh(source, materialOffset, textureOffset, &vertices, &faces));
+
+    EXPECT_GT(actual.editGeneration(), generation);
+    EXPECT_EQ(vertices, expectedVertices);
+    EXPECT_EQ(faces, expectedFaces);
+    expectSameMeshes(expected, actual);
+    // Both generators issued the same ids: the next one is the same too.
+    EXPECT_EQ(actual.dynid(), expected.dynid());
+}
+
 } // namespace
 
 TEST(MeshAppendTest, GivesTheElementByElementResult)
@@ -172,77 +222,34 @@ TEST(MeshAppendTest, GivesTheElementByElementResult)
             testing::Message() << "offsets " << c.materialOffset << ", " << c.textureOffset);
         Mesh source;
         buildSource(source);
-        Mesh expected;
-        buildDestination(expected);
-        Mesh actual(expected);
         ASSERT_EQ(source.vertexCount(), 18);
         ASSERT_EQ(source.faceCount(), 9);
-
-        std::vector<VertexDynHandle> expectedVertices;
-        std::vector<FaceDynHandle> expectedFaces;
-        appendByElements(
-            expected, source, c.materialOffset, c.textureOffset, expectedVertices, expectedFaces);
-        std::vector<VertexDynHandle> vertices;
-        std::vector<FaceDynHandle> faces;
-        const unsigned long long generation = actual.editGeneration();
-        ASSERT_TRUE(
-            actual.appendMesh(source, c.materialOffset, c.textureOffset, &vertices, &faces));
-
-        EXPECT_GT(actual.editGeneration(), generation);
-        EXPECT_EQ(vertices, expectedVertices);
-        EXPECT_EQ(faces, expectedFaces);
+        Mesh destination;
+        buildDestination(destination);
+        Mesh actual;
+        ASSERT_NO_FATAL_FAILURE(
+            expectBothAppendsAgree(source, destination, c.materialOffset, c.textureOffset, actual));
         EXPECT_EQ(actual.materialsNum(), c.materialsNum);
         EXPECT_EQ(actual.texturesNum(), c.texturesNum);
-        expectSameMeshes(expected, actual);
-        // Both generators issued the same ids: the next one is the same too.
-        EXPECT_EQ(actual.dynid(), expected.dynid());
     }
 }
 
 // Appends of this size are split over the worker threads, which the small fixtures above never
-// reach: the same comparison over a 100 x 100 sheet of quads, with materials, textures, corner
-// coordinates, tangents and flags, into a destination that carries a property of its own on every
-// kind of element (grown with the kernel's new-element value). The appended corner normals are
-// zero until normals are computed.
+// reach (every pass of the append, the vertex and face links included, holds more elements than
+// one thread takes): the same comparison over a decorated 182 x 182 sheet, into a destination that
+// carries a property of its own on every kind of element, which grows with the kernel's value for
+// new entries as the element-by-element append gives it. The appended corner normals are zero
+// until normals are computed.
 TEST(MeshAppendTest, LargeAppendGivesTheElementByElementResult)
 {
-    constexpr int Quads = 100;
     Mesh source;
-    for (int row = 0; row <= Quads; ++row) {
-        for (int column = 0; column <= Quads; ++column)
-            source.addVertex(Vec3(float(column), float(row), 0.0f));
-    }
-    for (int row = 0; row < Quads; ++row) {
-        for (int column = 0; column < Quads; ++column) {
-            const int v = (Quads + 1) * row + column;
-            ASSERT_TRUE(source
-                            .addFace({VertexHandle(v), VertexHandle(v + 1),
-                                VertexHandle(v + Quads + 2), VertexHandle(v + Quads + 1)})
-                            .isValid());
-        }
-    }
-    source.updateNormals(true, true);
-    StatusInfo selected;
-    selected.setSelected(true);
-    for (int f = 0; f < source.faceCount(); ++f) {
-        source.setMaterialId(f, f % 4);
-        source.setTextureId(f, f % 3 - 1);
-        const FaceT<VertexHandle> face = source.face(f);
-        for (int k = 0; k < face.vertexCount(); ++k)
-            source.setVertexTexCoord(face.v(k).idx(), f, Vec3(float(f), float(k), 0.0f));
-        if (f % 7 == 0)
-            source.setFaceStatus(f, selected);
-    }
-    for (int v = 0; v < source.vertexCount(); ++v) {
-        source.setVertexTangent(v, Vec3(float(v), 1.0f, 0.0f));
-        if (v % 5 == 0)
-            source.setVertexStatus(v, selected);
-    }
-    ASSERT_GE(source.getMeshData().data().n_halfedges(), 32768u);
+    ASSERT_NO_FATAL_FAILURE(buildSheet(source, 182));
+    ASSERT_GE(source.vertexCount(), 32768);
+    ASSERT_GE(source.faceCount(), 32768);
 
-    Mesh expected;
-    buildDestination(expected);
-    MeshKernel &kernel = expected.getMeshData();
+    Mesh destination;
+    buildDestination(destination);
+    MeshKernel &kernel = destination.getMeshData();
     OpenMesh::VPropHandleT<int> vertexMarks;
     OpenMesh::HPropHandleT<int> halfedgeMarks;
     OpenMesh::EPropHandleT<int> edgeMarks;
@@ -252,28 +259,28 @@ TEST(MeshAppendTest, LargeAppendGivesTheElementByElementResult)
     kernel.add_property(edgeMarks);
     kernel.add_property(faceMarks);
     kernel.property(vertexMarks, OpenMesh::VertexHandle(0)) = 5;
-    Mesh actual(expected);
+    kernel.property(halfedgeMarks, OpenMesh::HalfedgeHandle(1)) = 6;
+    kernel.property(edgeMarks, OpenMesh::EdgeHandle(2)) = 7;
+    kernel.property(faceMarks, OpenMesh::FaceHandle(0)) = 8;
     const int halfedgeBase = int(kernel.n_halfedges());
 
-    std::vector<VertexDynHandle> expectedVertices;
-    std::vector<FaceDynHandle> expectedFaces;
-    appendByElements(expected, source, 2, 1, expectedVertices, expectedFaces);
-    std::vector<VertexDynHandle> vertices;
-    std::vector<FaceDynHandle> faces;
-    ASSERT_TRUE(actual.appendMesh(source, 2, 1, &vertices, &faces));
-
-    EXPECT_EQ(vertices, expectedVertices);
-    EXPECT_EQ(faces, expectedFaces);
-    expectSameMeshes(expected, actual);
-    EXPECT_EQ(actual.dynid(), expected.dynid());
+    Mesh actual;
+    ASSERT_NO_FATAL_FAILURE(expectBothAppendsAgree(source, destination, 2, 1, actual));
 
     // The copy has the same properties under the same handles.
     const MeshKernel &result = actual.getMeshData();
-    EXPECT_EQ(result.property(vertexMarks).n_elements(), result.n_vertices());
-    EXPECT_EQ(result.property(halfedgeMarks).n_elements(), result.n_halfedges());
-    EXPECT_EQ(result.property(edgeMarks).n_elements(), result.n_edges());
-    EXPECT_EQ(result.property(faceMarks).n_elements(), result.n_faces());
-    EXPECT_EQ(result.property(vertexMarks, OpenMesh::VertexHandle(0)), 5);
+    Mesh expected(destination);
+    MeshKernel &grown = expected.getMeshData();
+    grown.resize(result.n_vertices(), result.n_edges(), result.n_faces());
+    const auto expectSameMarks = [](const auto &a, const auto &e, const char *what) {
+        ASSERT_EQ(a.n_elements(), e.n_elements()) << what;
+        for (std::size_t i = 0; i < e.n_elements(); ++i)
+            ASSERT_EQ(a[i], e[i]) << what << " " << i;
+    };
+    expectSameMarks(result.property(vertexMarks), grown.property(vertexMarks), "vertex");
+    expectSameMarks(result.property(halfedgeMarks), grown.property(halfedgeMarks), "halfedge");
+    expectSameMarks(result.property(edgeMarks), grown.property(edgeMarks), "edge");
+    expectSameMarks(result.property(faceMarks), grown.property(faceMarks), "face");
     for (int h = halfedgeBase; h < int(result.n_halfedges()); ++h) {
         ASSERT_EQ(result.normal(OpenMesh::HalfedgeHandle(h)), OpenMesh::Vec3f(0.0f, 0.0f, 0.0f))
             << "halfedge " << h;
