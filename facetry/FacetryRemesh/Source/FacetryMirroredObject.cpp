@@ -6,12 +6,14 @@
 #include "FacetryMesh.h"
 #include "FacetryMeshClipper.h"
 #include "FacetryMeshImpl.h"
+#include "FacetryParallel.h"
 #include "FacetryStatusNotifier.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -199,6 +201,64 @@ void removeFacesAndEdges(Mesh &mesh)
     }
     collectKernelGarbage(kernel, false, true, true);
     mesh.markEdited();
+}
+
+// The reversed corner lists of the usable faces among a part of a mesh's faces: each list's end
+// in corners, and its source face.
+struct ReversedFaces
+{
+    std::vector<VertexHandle> corners;
+    std::vector<std::size_t> ends;
+    std::vector<int> sources;
+};
+
+// Gathers the faces begin to end of from whose corners all name live vertices of the reflection
+// (which has vertexCount vertices, with the status words of target), corners reversed.
+void gatherReversedFaces(const Mesh &from, const MeshKernel &target, int vertexCount, int begin,
+    int end, ReversedFaces &out)
+{
+    const MeshKernel &kernel = from.getMeshData().data();
+    std::vector<VertexHandle> face;
+    for (int f = begin; f < end; ++f) {
+        if (kernel.status(OpenMesh::FaceHandle(f)).deleted())
+            continue;
+        faceCorners(from, f, face);
+        const std::size_t first = out.corners.size();
+        bool usable = true;
+        for (auto corner = face.rbegin(); corner != face.rend(); ++corner) {
+            const int vertex = corner->idx();
+            usable = usable && vertex >= 0 && vertex < vertexCount
+                && !target.status(OpenMesh::VertexHandle(vertex)).deleted();
+            out.corners.push_back(*corner);
+        }
+        if (!usable) {
+            out.corners.resize(first);
+            continue;
+        }
+        out.ends.push_back(out.corners.size());
+        out.sources.push_back(f);
+    }
+}
+
+// The number of parts a pass over count faces is split into: one below the size where waking the
+// shared workers pays.
+int partsFor(int count)
+{
+    if (count < 32768)
+        return 1;
+    return int(std::min(16u, WorkerPool::shared().workerCount() + 1));
+}
+
+// Raises the kernel's material and texture counts to cover the ids given (-1: none), as setting
+// or reading those ids through the mesh does.
+void raiseCounts(MeshKernel &kernel, int material, int texture)
+{
+    OpenMesh::MPropHandleT<MeshTextureData> counts;
+    if (!kernel.get_property_handle(counts, MeshPropertyName::meshTextures))
+        return;
+    MeshTextureData &data = kernel.property(counts);
+    data.materialsNum = std::max(data.materialsNum, material + 1);
+    data.texturesNum = std::max(data.texturesNum, texture + 1);
 }
 
 } // namespace
@@ -579,79 +639,109 @@ void MirroredObject::reflectHalf(SharedPointer<Mesh> source, SharedPointer<Mesh>
     const int sourceFaceCount = from.faceCount();
     const double total = double(vertexCount) + double(targetFaceCount) + double(sourceFaceCount);
     double done = 0.0;
-    auto report = [&notifier, &done, total] {
+    // Progress is told per pass: the passes run split over threads.
+    auto report = [&notifier, &done, total](int count) {
         notifier.setOperationCompletePercent(done / total);
-        done += 1.0;
+        done += double(count);
     };
+    const MeshKernel &fromKernel = from.getMeshData().data();
+    MeshKernel &toKernel = to.getMeshData().data();
 
-    for (int v = 0; v < vertexCount; ++v) {
-        report();
-        Vec3 p = to.vertex(v);
-        p[axis] = centre + (centre - p[axis]) + shift;
-        to.setVertex(VertexHandle(v), p);
-    }
-    for (int f = 0; f < targetFaceCount; ++f)
-        report();
+    report(vertexCount);
+    forRanges(vertexCount, [&toKernel, axis, centre, shift](int begin, int end) {
+        for (int v = begin; v < end; ++v) {
+            OpenMesh::Vec3f &p = toKernel.point(OpenMesh::VertexHandle(v));
+            p[axis] = centre + (centre - p[axis]) + shift;
+        }
+    });
+    report(targetFaceCount);
     removeFacesAndEdges(to);
 
-    // The usable faces' reversed corners first, then all the faces at once (from the record when
-    // it holds the same faces), then their coordinates and ids.
-    std::vector<VertexHandle> face;
+    // The usable faces' reversed corners first (gathered in consecutive parts of the faces on
+    // several threads, then joined in face order), then all the faces at once (from the record
+    // when it holds the same faces), then their coordinates and ids.
+    report(sourceFaceCount);
+    std::vector<ReversedFaces> parts(std::size_t(partsFor(sourceFaceCount)));
+    const int partCount = int(parts.size());
+    const auto partStart = [sourceFaceCount, partCount](int part) {
+        return int(static_cast<long long>(sourceFaceCount) * part / partCount);
+    };
+    // Room for quads, here on the calling thread (whose heap reuses the blocks freed before).
+    for (int part = 0; part < partCount; ++part) {
+        const std::size_t faces = std::size_t(partStart(part + 1) - partStart(part));
+        parts[std::size_t(part)].corners.reserve(4 * faces);
+        parts[std::size_t(part)].ends.reserve(faces);
+        parts[std::size_t(part)].sources.reserve(faces);
+    }
+    const auto gather = [&](int part) {
+        gatherReversedFaces(from, toKernel, vertexCount, partStart(part), partStart(part + 1),
+            parts[std::size_t(part)]);
+    };
+    if (partCount > 1) {
+        WorkerPool::shared().run(partCount, gather);
+    } else {
+        gather(0);
+    }
     std::vector<VertexHandle> corners;
     std::vector<std::size_t> starts(1, 0);
     std::vector<int> sourceOfFace;
-    const MeshKernel &fromKernel = from.getMeshData().data();
-    MeshKernel &toKernel = to.getMeshData().data();
-    for (int f = 0; f < sourceFaceCount; ++f) {
-        report();
-        if (fromKernel.status(OpenMesh::FaceHandle(f)).deleted())
-            continue;
-        faceCorners(from, f, face);
-        const std::size_t first = corners.size();
-        bool usable = true;
-        for (auto corner = face.rbegin(); corner != face.rend(); ++corner) {
-            const int vertex = corner->idx();
-            usable = usable && vertex >= 0 && vertex < vertexCount
-                && !toKernel.status(OpenMesh::VertexHandle(vertex)).deleted();
-            corners.push_back(*corner);
-        }
-        if (!usable) {
-            corners.resize(first);
-            continue;
-        }
-        starts.push_back(corners.size());
-        sourceOfFace.push_back(f);
+    for (const ReversedFaces &part : parts) {
+        const std::size_t base = corners.size();
+        corners.insert(corners.end(), part.corners.begin(), part.corners.end());
+        for (const std::size_t end : part.ends)
+            starts.push_back(base + end);
+        sourceOfFace.insert(sourceOfFace.end(), part.sources.begin(), part.sources.end());
     }
     const std::vector<FaceHandle> added = FaceBuildRecord::add(record, to, corners, starts);
+
     // Each corner of a new face gets the coordinate of the source face's corner at the same
-    // vertex (zero where there is none), read and written on the halfedges directly.
+    // vertex (zero where there is none), read and written on the halfedges directly; each face
+    // its source's material and texture ids, with the counts of both meshes raised as reading
+    // and setting them through the meshes one by one raises them.
     OpenMesh::HPropHandleT<OpenMesh::Vec2f> fromUvs;
     fromKernel.get_property_handle(fromUvs, MeshPropertyName::uvCoordinates);
     OpenMesh::HPropHandleT<OpenMesh::Vec2f> toUvs;
     toKernel.get_property_handle(toUvs, MeshPropertyName::uvCoordinates);
-    for (std::size_t i = 0; i < added.size(); ++i) {
-        if (!added[i].isValid())
-            continue;
-        const int f = sourceOfFace[i];
-        if (toUvs.is_valid()) {
-            const OpenMesh::FaceHandle sourceFace(f);
-            for (auto h = toKernel.fh_ccwiter(OpenMesh::FaceHandle(added[i].idx())); h.is_valid();
-                 ++h) {
-                const OpenMesh::VertexHandle corner = toKernel.to_vertex_handle(*h);
-                OpenMesh::Vec2f uv(0.0f, 0.0f);
-                for (auto g = fromKernel.cfh_ccwiter(sourceFace); g.is_valid(); ++g) {
-                    if (fromKernel.to_vertex_handle(*g) == corner) {
-                        if (fromUvs.is_valid())
-                            uv = fromKernel.property(fromUvs, *g);
-                        break;
+    OpenMesh::FPropHandleT<FaceTextureData> fromIds;
+    fromKernel.get_property_handle(fromIds, MeshPropertyName::faceTextures);
+    OpenMesh::FPropHandleT<FaceTextureData> toIds;
+    toKernel.get_property_handle(toIds, MeshPropertyName::faceTextures);
+    std::mutex countsLock;
+    int highestMaterial = -1;
+    int highestTexture = -1;
+    forRanges(static_cast<int>(added.size()), [&](int begin, int end) {
+        int materials = -1;
+        int textures = -1;
+        for (int i = begin; i < end; ++i) {
+            if (!added[std::size_t(i)].isValid())
+                continue;
+            const OpenMesh::FaceHandle sourceFace(sourceOfFace[std::size_t(i)]);
+            const OpenMesh::FaceHandle newFace(added[std::size_t(i)].idx());
+            if (toUvs.is_valid()) {
+                for (auto h = toKernel.fh_ccwiter(newFace); h.is_valid(); ++h) {
+                    const OpenMesh::VertexHandle corner = toKernel.to_vertex_handle(*h);
+                    OpenMesh::Vec2f uv(0.0f, 0.0f);
+                    for (auto g = fromKernel.cfh_ccwiter(sourceFace); g.is_valid(); ++g) {
+                        if (fromKernel.to_vertex_handle(*g) == corner) {
+                            if (fromUvs.is_valid())
+                                uv = fromKernel.property(fromUvs, *g);
+                            break;
+                        }
                     }
+                    toKernel.property(toUvs, *h) = uv;
                 }
-                toKernel.property(toUvs, *h) = uv;
             }
+            const FaceTextureData ids = fromKernel.property(fromIds, sourceFace);
+            toKernel.property(toIds, newFace) = ids;
+            materials = std::max(materials, ids.materialId);
+            textures = std::max(textures, ids.textureId);
         }
-        to.setTextureId(added[i].idx(), from.textureId(f));
-        to.setMaterialId(added[i].idx(), from.materialId(f));
-    }
+        const std::lock_guard<std::mutex> locker(countsLock);
+        highestMaterial = std::max(highestMaterial, materials);
+        highestTexture = std::max(highestTexture, textures);
+    });
+    raiseCounts(toKernel, highestMaterial, highestTexture);
+    raiseCounts(from.getMeshData().data(), highestMaterial, -1);
 
     if (updateNormals)
         to.updateNormals(true, true);

@@ -446,3 +446,68 @@ TEST(MirroredObjectJoin, AppendingTheReflectedHalfAsAddingItFaceByFace)
     EXPECT_EQ(8, joined.vertexCount());
     EXPECT_EQ(6, joined.faceCount());
 }
+
+// A reflection large enough that its passes are split over the worker threads: every vertex
+// mirrored about the box's centre plane and shifted, every face the source face with its corners
+// reversed, with its corners' coordinates and its ids.
+TEST(MirroredObjectJoin, LargeReflectionGivesEveryFaceReversed)
+{
+    constexpr int Quads = 200;
+    SharedPointer<Mesh> kept(new Mesh);
+    for (int row = 0; row <= Quads; ++row) {
+        for (int column = 0; column <= Quads; ++column)
+            kept->addVertex(Vec3(0.5f * float(column), float(row), 0.125f * float(column % 3)));
+    }
+    for (int row = 0; row < Quads; ++row) {
+        for (int column = 0; column < Quads; ++column) {
+            const int v = (Quads + 1) * row + column;
+            const FaceHandle face = kept->addFace({VertexHandle(v), VertexHandle(v + 1),
+                VertexHandle(v + Quads + 2), VertexHandle(v + Quads + 1)});
+            ASSERT_TRUE(face.isValid());
+            const FaceT<VertexHandle> corners = kept->face(face.idx());
+            for (int k = 0; k < corners.vertexCount(); ++k) {
+                kept->setVertexTexCoord(
+                    corners.v(k).idx(), face.idx(), Vec3(float(face.idx()), float(k), 0.0f));
+            }
+            kept->setMaterialId(face.idx(), face.idx() % 5);
+            kept->setTextureId(face.idx(), face.idx() % 3 - 1);
+        }
+    }
+    ASSERT_GE(kept->faceCount(), 32768);
+    ASSERT_GE(kept->vertexCount(), 32768);
+    SharedPointer<Mesh> reflected(new Mesh(kept.reference()));
+    const float shift = 0.75f;
+    MirroredObject().reflect(kept, reflected, MirroredObject::AxisX, shift, nullptr);
+
+    // The box's centre along x, as the reflection takes it.
+    const float centre = 0.5f * (0.0f + 0.5f * float(Quads));
+    ASSERT_EQ(reflected->vertexCount(), kept->vertexCount());
+    for (int v = 0; v < kept->vertexCount(); ++v) {
+        const Vec3 p = kept->vertex(v);
+        const Vec3 q = reflected->vertex(v);
+        ASSERT_EQ(q.x(), centre + (centre - p.x()) + shift) << "vertex " << v;
+        ASSERT_EQ(q.y(), p.y()) << "vertex " << v;
+        ASSERT_EQ(q.z(), p.z()) << "vertex " << v;
+    }
+    ASSERT_EQ(reflected->faceCount(), kept->faceCount());
+    for (int f = 0; f < kept->faceCount(); ++f) {
+        const FaceT<VertexHandle> face = kept->face(f);
+        const FaceT<VertexHandle> mirrored = reflected->face(f);
+        ASSERT_EQ(mirrored.vertexCount(), face.vertexCount()) << "face " << f;
+        // The same corners in the other winding, from any start.
+        const int n = face.vertexCount();
+        int start = 0;
+        while (start < n && mirrored.v(start).idx() != face.v(0).idx())
+            ++start;
+        ASSERT_LT(start, n) << "face " << f;
+        for (int k = 0; k < n; ++k) {
+            ASSERT_EQ(mirrored.v((start + n - k) % n).idx(), face.v(k).idx())
+                << "face " << f << " corner " << k;
+            const int v = face.v(k).idx();
+            ASSERT_TRUE(kept->vertexTexCoord(v, f) == reflected->vertexTexCoord(v, f))
+                << "face " << f << " vertex " << v;
+        }
+        ASSERT_EQ(reflected->materialId(f), kept->materialId(f)) << "face " << f;
+        ASSERT_EQ(reflected->textureId(f), kept->textureId(f)) << "face " << f;
+    }
+}
