@@ -3,12 +3,14 @@
 #include "FacetryFaceBuildRecord.h"
 #include "FacetryMesh.h"
 #include "FacetryMeshImpl.h"
+#include "FacetryParallel.h"
 #include "FacetryStatusNotifier.h"
 
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <cstddef>
+#include <mutex>
 #include <utility>
 
 namespace Facetry {
@@ -88,6 +90,8 @@ public:
     // The face's corners in winding order (bounded by the halfedge count, so that broken links
     // cannot loop forever).
     void faceCorners(int face, std::vector<CCorner> &out) const;
+    // Whether an edge of the face (its corners as faceCorners walks them) is not whole.
+    bool faceTouched(int face) const;
     // The edge's ends: the mesh edge's, with the end on the removed side of a crossed edge
     // replaced by the vertex made on it.
     void edgeEnds(int edge, int &vertexA, int &vertexB) const;
@@ -186,6 +190,21 @@ void CMesh::Impl::faceCorners(int face, std::vector<CCorner> &out) const
             OpenMesh::Vec2f(uv[0], uv[1])});
         h = kernel.next_halfedge_handle(h);
     } while (h != start && h.is_valid() && out.size() < limit);
+}
+
+bool CMesh::Impl::faceTouched(int face) const
+{
+    const OpenMesh::HalfedgeHandle start = kernel.halfedge_handle(OpenMesh::FaceHandle(face));
+    const std::size_t limit = kernel.n_halfedges();
+    std::size_t walked = 0;
+    OpenMesh::HalfedgeHandle h = start;
+    do {
+        if (edgeStates[std::size_t(h.idx() / 2)] != wholeEdge)
+            return true;
+        ++walked;
+        h = kernel.next_halfedge_handle(h);
+    } while (h != start && h.is_valid() && walked < limit);
+    return false;
 }
 
 void CMesh::Impl::edgeEnds(int edge, int &vertexA, int &vertexB) const
@@ -290,20 +309,24 @@ void CMesh::processEdges(VAZevir::StatusObserver *observer)
 void CMesh::processFaces(VAZevir::StatusObserver *observer)
 {
     Impl &d = *m_impl;
-    StageProgress progress(observer, facesStatus, d.faceValid.size());
+    const std::size_t count = d.faceValid.size();
+    StageProgress progress(observer, facesStatus, count);
+    // Which faces lost or split an edge, found on several threads: a face that kept all its edges
+    // whole is still closed, and those are nearly all of them.
+    std::vector<char> touched(count, 0);
+    forRanges(static_cast<int>(count), [&d, &touched](int begin, int end) {
+        for (int f = begin; f < end; ++f) {
+            if (d.faceValid[std::size_t(f)])
+                touched[std::size_t(f)] = d.faceTouched(f) ? 1 : 0;
+        }
+    });
     std::vector<CCorner> corners;
     std::vector<FaceEdge> edges;
-    for (std::size_t f = 0; f < d.faceValid.size(); ++f) {
+    for (std::size_t f = 0; f < count; ++f) {
         progress.step(f);
-        if (!d.faceValid[f])
+        if (!touched[f])
             continue;
         d.faceCorners(int(f), corners);
-        bool touched = false;
-        for (const CCorner &corner : corners)
-            touched = touched || d.edgeStates[std::size_t(corner.edge)] != wholeEdge;
-        // A face that kept all its edges whole is still closed.
-        if (!touched)
-            continue;
         d.faceEdges(int(f), corners, edges);
         if (edges.empty()) {
             d.faceValid[f] = false;
@@ -477,15 +500,53 @@ bool CMesh::Impl::orderFace(int face, std::vector<CCorner> &corners, std::vector
 std::vector<int> CMesh::Impl::orderFaces(
     std::vector<int> &polygons, std::vector<OpenMesh::Vec2f> *uvs, StageProgress *progress) const
 {
+    // Consecutive parts of the faces on several threads, each into its own lists (with room for
+    // quads made here, on the calling thread), joined in face order after.
+    struct Part
+    {
+        std::vector<int> indices;
+        std::vector<int> polygons;
+        std::vector<OpenMesh::Vec2f> uvs;
+    };
+    const int count = static_cast<int>(faceValid.size());
+    const int partCount = count < 32768
+        ? 1
+        : static_cast<int>(std::min(16u, WorkerPool::shared().workerCount() + 1));
+    const auto partStart = [count, partCount](int part) {
+        return int(static_cast<long long>(count) * part / partCount);
+    };
+    std::vector<Part> parts(static_cast<std::size_t>(partCount));
+    for (int part = 0; part < partCount; ++part) {
+        const std::size_t faces = std::size_t(partStart(part + 1) - partStart(part));
+        parts[std::size_t(part)].indices.reserve(faces);
+        parts[std::size_t(part)].polygons.reserve(5 * faces);
+        if (uvs)
+            parts[std::size_t(part)].uvs.reserve(4 * faces);
+    }
+    if (progress)
+        progress->step(0);
+    const auto order = [&](int part) {
+        Part &out = parts[std::size_t(part)];
+        std::vector<CCorner> corners;
+        std::vector<FaceEdge> edges;
+        std::vector<int> loop;
+        for (int f = partStart(part); f < partStart(part + 1); ++f) {
+            if (faceValid[std::size_t(f)]
+                && orderFace(f, corners, edges, loop, out.polygons, uvs ? &out.uvs : nullptr))
+                out.indices.push_back(f);
+        }
+    };
+    if (partCount > 1) {
+        WorkerPool::shared().run(partCount, order);
+    } else {
+        order(0);
+    }
     std::vector<int> indices;
-    std::vector<CCorner> corners;
-    std::vector<FaceEdge> edges;
-    std::vector<int> loop;
-    for (std::size_t f = 0; f < faceValid.size(); ++f) {
-        if (progress)
-            progress->step(f);
-        if (faceValid[f] && orderFace(int(f), corners, edges, loop, polygons, uvs))
-            indices.push_back(int(f));
+    for (const Part &part : parts) {
+        indices.insert(indices.end(), part.indices.begin(), part.indices.end());
+        polygons.insert(polygons.end(), part.polygons.begin(), part.polygons.end());
+        if (uvs)
+            uvs->insert(uvs->end(), part.uvs.begin(), part.uvs.end());
     }
     return indices;
 }
@@ -572,34 +633,58 @@ void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserv
     const std::vector<FaceHandle> faces
         = FaceBuildRecord::add(record, mesh.reference(), corners, starts);
 
-    const MeshKernel &kernel = mesh->getMeshData();
-    for (std::size_t i = 0; i < faces.size(); ++i) {
-        const FaceHandle face = faces[i];
-        if (!face.isValid())
-            continue;
-        const VertexHandle *faceCorners = corners.data() + starts[i];
-        const int n = int(starts[i + 1] - starts[i]);
-        const OpenMesh::Vec2f *polygonUvs = &uvs[uvStartOfFace[i]];
-        const std::size_t p = polygonOfFace[i];
+    // Each face's corner coordinates and ids, on several threads (each face writes its own
+    // halfedges and ids); the mesh's material and texture counts are raised once after, to what
+    // setting the ids face by face raises them to.
+    MeshKernel &kernel = mesh->getMeshData();
+    OpenMesh::HPropHandleT<OpenMesh::Vec2f> uvProperty;
+    kernel.get_property_handle(uvProperty, MeshPropertyName::uvCoordinates);
+    OpenMesh::FPropHandleT<FaceTextureData> idProperty;
+    kernel.get_property_handle(idProperty, MeshPropertyName::faceTextures);
+    std::mutex countsLock;
+    int highestMaterial = -1;
+    int highestTexture = -1;
+    forRanges(static_cast<int>(faces.size()), [&](int begin, int end) {
+        int materials = -1;
+        int textures = -1;
+        for (int i = begin; i < end; ++i) {
+            const FaceHandle face = faces[std::size_t(i)];
+            if (!face.isValid())
+                continue;
+            const VertexHandle *faceCorners = corners.data() + starts[std::size_t(i)];
+            const int n = int(starts[std::size_t(i) + 1] - starts[std::size_t(i)]);
+            const OpenMesh::Vec2f *polygonUvs = &uvs[uvStartOfFace[std::size_t(i)]];
+            const std::size_t p = polygonOfFace[std::size_t(i)];
 
-        // The kernel keeps the corners in the order given or, when it took them reversed, in the
-        // reverse order: find the first halfedge's corner, then step along.
-        const OpenMesh::HalfedgeHandle start = kernel.halfedge_handle(cvt(face));
-        int k = int(std::find(faceCorners, faceCorners + n, cvt(kernel.to_vertex_handle(start)))
-            - faceCorners);
-        const OpenMesh::HalfedgeHandle second = kernel.next_halfedge_handle(start);
-        const int step
-            = faceCorners[(k + 1) % n] == cvt(kernel.to_vertex_handle(second)) ? 1 : n - 1;
-        OpenMesh::HalfedgeHandle h = start;
-        for (int c = 0; c < n; ++c) {
-            const OpenMesh::Vec2f &uv = polygonUvs[k];
-            mesh->setHalfedgeTexCoord(h.idx(), Vec3(uv[0], uv[1], 0.0f));
-            h = kernel.next_halfedge_handle(h);
-            k = (k + step) % n;
+            // The kernel keeps the corners in the order given or, when it took them reversed,
+            // in the reverse order: find the first halfedge's corner, then step along.
+            const OpenMesh::HalfedgeHandle start = kernel.halfedge_handle(cvt(face));
+            int k = int(std::find(faceCorners, faceCorners + n, cvt(kernel.to_vertex_handle(start)))
+                - faceCorners);
+            const OpenMesh::HalfedgeHandle second = kernel.next_halfedge_handle(start);
+            const int step
+                = faceCorners[(k + 1) % n] == cvt(kernel.to_vertex_handle(second)) ? 1 : n - 1;
+            OpenMesh::HalfedgeHandle h = start;
+            for (int c = 0; c < n; ++c) {
+                kernel.property(uvProperty, h) = polygonUvs[k];
+                h = kernel.next_halfedge_handle(h);
+                k = (k + step) % n;
+            }
+            FaceTextureData &faceIds = kernel.property(idProperty, cvt(face));
+            faceIds.textureId = ids[p].first;
+            faceIds.materialId = ids[p].second;
+            materials = std::max(materials, ids[p].second);
+            textures = std::max(textures, ids[p].first);
         }
-        mesh->setTextureId(face.idx(), ids[p].first);
-        mesh->setMaterialId(face.idx(), ids[p].second);
-    }
+        const std::lock_guard<std::mutex> locker(countsLock);
+        highestMaterial = std::max(highestMaterial, materials);
+        highestTexture = std::max(highestTexture, textures);
+    });
+    OpenMesh::MPropHandleT<MeshTextureData> countsProperty;
+    kernel.get_property_handle(countsProperty, MeshPropertyName::meshTextures);
+    MeshTextureData &counts = kernel.property(countsProperty);
+    counts.materialsNum = std::max(counts.materialsNum, highestMaterial + 1);
+    counts.texturesNum = std::max(counts.texturesNum, highestTexture + 1);
 
     if (updateNormals)
         mesh->updateNormals(true, true);

@@ -4,6 +4,7 @@
 
 #include "FacetryMesh.h"
 #include "FacetryMeshClipper.h"
+#include "FacetryParallel.h"
 #include "ltu_statusobserver.h"
 
 #include "test_meshes.h"
@@ -303,4 +304,35 @@ TEST(FacetryMeshClipper, DeletedElementsAreLeftOut)
         EXPECT_FALSE(cube->faceStatus(f).deleted());
         EXPECT_EQ(cube->materialId(f), f);
     }
+}
+
+// A clip of a mesh large enough that its passes are split over the worker threads gives what the
+// same clip gives on one thread (run from inside a loop of the shared workers, where every pass
+// stays on its calling thread): a 182 x 182 sheet with ids and corner coordinates, cut slantwise
+// through many faces.
+TEST(FacetryMeshClipper, LargeMeshGivesTheOneThreadResult)
+{
+    const SharedPointer<Mesh> sheet = gridMeshOf(
+        182, 182, [](int x, int y) { return 0.125f * float((x + y) % 4); }, withNormals);
+    for (int f = 0; f < sheet->faceCount(); ++f) {
+        sheet->setMaterialId(f, f % 5);
+        sheet->setTextureId(f, f % 3 - 1);
+        const FaceT<VertexHandle> face = sheet->face(f);
+        for (int k = 0; k < face.vertexCount(); ++k)
+            sheet->setVertexTexCoord(face.v(k).idx(), f, Vec3(float(f), float(k), 0.0f));
+    }
+    ASSERT_GE(sheet->faceCount(), 32768);
+    const SharedPointer<Mesh> split(new Mesh(sheet.reference()));
+    const SharedPointer<Mesh> single(new Mesh(sheet.reference()));
+    const Vec3 normal(-0.8f, -0.6f, 0.0f);
+    const Vec3 point(130.25f, 60.5f, 0.0f);
+
+    ASSERT_EQ(clip(split, normal, point), 0);
+    int singleResult = -1;
+    WorkerPool::shared().run(1, [&](int) { singleResult = clip(single, normal, point); });
+    ASSERT_EQ(singleResult, 0);
+    EXPECT_GT(split->faceCount(), 15000);
+    EXPECT_LT(split->faceCount(), sheet->faceCount());
+    EXPECT_EQ(
+        "", kernelDifference(split.reference(), single.reference(), CompareCornerNormalsAndCounts));
 }
