@@ -1,6 +1,7 @@
 #include "FacetryClipperMesh.h"
 
 #include "FacetryFaceBuildRecord.h"
+#include "FacetryHighestFaceIds.h"
 #include "FacetryMesh.h"
 #include "FacetryMeshImpl.h"
 #include "FacetryParallel.h"
@@ -10,7 +11,6 @@
 #include <array>
 #include <climits>
 #include <cstddef>
-#include <mutex>
 #include <utility>
 
 namespace Facetry {
@@ -641,9 +641,7 @@ void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserv
     kernel.get_property_handle(uvProperty, MeshPropertyName::uvCoordinates);
     OpenMesh::FPropHandleT<FaceTextureData> idProperty;
     kernel.get_property_handle(idProperty, MeshPropertyName::faceTextures);
-    std::mutex countsLock;
-    int highestMaterial = -1;
-    int highestTexture = -1;
+    HighestFaceIds highest;
     forRanges(static_cast<int>(faces.size()), [&](int begin, int end) {
         int materials = -1;
         int textures = -1;
@@ -676,15 +674,9 @@ void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserv
             materials = std::max(materials, ids[p].second);
             textures = std::max(textures, ids[p].first);
         }
-        const std::lock_guard<std::mutex> locker(countsLock);
-        highestMaterial = std::max(highestMaterial, materials);
-        highestTexture = std::max(highestTexture, textures);
+        highest.merge(materials, textures);
     });
-    OpenMesh::MPropHandleT<MeshTextureData> countsProperty;
-    kernel.get_property_handle(countsProperty, MeshPropertyName::meshTextures);
-    MeshTextureData &counts = kernel.property(countsProperty);
-    counts.materialsNum = std::max(counts.materialsNum, highestMaterial + 1);
-    counts.texturesNum = std::max(counts.texturesNum, highestTexture + 1);
+    highest.raiseCounts(kernel);
 
     if (updateNormals)
         mesh->updateNormals(true, true);

@@ -1,6 +1,7 @@
 #include "FacetryMirroredObject.h"
 
 #include "FacetryFaceBuildRecord.h"
+#include "FacetryHighestFaceIds.h"
 #include "FacetryKernelAppend.h"
 #include "FacetryMatrix.h"
 #include "FacetryMesh.h"
@@ -13,7 +14,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -247,18 +247,6 @@ int partsFor(int count)
     if (count < 32768)
         return 1;
     return int(std::min(16u, WorkerPool::shared().workerCount() + 1));
-}
-
-// Raises the kernel's material and texture counts to cover the ids given (-1: none), as setting
-// or reading those ids through the mesh does.
-void raiseCounts(MeshKernel &kernel, int material, int texture)
-{
-    OpenMesh::MPropHandleT<MeshTextureData> counts;
-    if (!kernel.get_property_handle(counts, MeshPropertyName::meshTextures))
-        return;
-    MeshTextureData &data = kernel.property(counts);
-    data.materialsNum = std::max(data.materialsNum, material + 1);
-    data.texturesNum = std::max(data.texturesNum, texture + 1);
 }
 
 } // namespace
@@ -706,9 +694,7 @@ void MirroredObject::reflectHalf(SharedPointer<Mesh> source, SharedPointer<Mesh>
     fromKernel.get_property_handle(fromIds, MeshPropertyName::faceTextures);
     OpenMesh::FPropHandleT<FaceTextureData> toIds;
     toKernel.get_property_handle(toIds, MeshPropertyName::faceTextures);
-    std::mutex countsLock;
-    int highestMaterial = -1;
-    int highestTexture = -1;
+    HighestFaceIds highest;
     forRanges(static_cast<int>(added.size()), [&](int begin, int end) {
         int materials = -1;
         int textures = -1;
@@ -736,12 +722,11 @@ void MirroredObject::reflectHalf(SharedPointer<Mesh> source, SharedPointer<Mesh>
             materials = std::max(materials, ids.materialId);
             textures = std::max(textures, ids.textureId);
         }
-        const std::lock_guard<std::mutex> locker(countsLock);
-        highestMaterial = std::max(highestMaterial, materials);
-        highestTexture = std::max(highestTexture, textures);
+        highest.merge(materials, textures);
     });
-    raiseCounts(toKernel, highestMaterial, highestTexture);
-    raiseCounts(from.getMeshData().data(), highestMaterial, -1);
+    highest.raiseCounts(toKernel);
+    // Reading a material id through the source mesh raises its count too.
+    highest.raiseCounts(from.getMeshData().data(), false);
 
     if (updateNormals)
         to.updateNormals(true, true);
