@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cstddef>
 #include <utility>
@@ -153,27 +154,31 @@ CMesh::CMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserver *observer)
     const std::size_t edgeCount = kernel.n_edges();
     const std::size_t faceCount = kernel.n_faces();
     StageProgress progress(observer, creatingStatus, vertexCount + edgeCount + faceCount);
-    std::size_t done = 0;
 
     d.originalVertexCount = int(vertexCount);
     d.distances.assign(vertexCount, 0.0f);
+    // Each element's own state from its status, on several threads.
+    progress.step(0);
     d.valid.resize(vertexCount);
-    for (std::size_t v = 0; v < vertexCount; ++v, ++done) {
-        progress.step(done);
-        d.valid[v] = !kernel.status(OpenMesh::VertexHandle(int(v))).deleted();
-    }
+    forRanges(static_cast<int>(vertexCount), [&d, &kernel](int begin, int end) {
+        for (int v = begin; v < end; ++v)
+            d.valid[std::size_t(v)] = !kernel.status(OpenMesh::VertexHandle(v)).deleted();
+    });
+    progress.step(vertexCount);
     d.edgeStates.resize(edgeCount);
-    for (std::size_t e = 0; e < edgeCount; ++e, ++done) {
-        progress.step(done);
-        d.edgeStates[e]
-            = kernel.status(OpenMesh::EdgeHandle(int(e))).deleted() ? deletedEdge : wholeEdge;
-    }
+    forRanges(static_cast<int>(edgeCount), [&d, &kernel](int begin, int end) {
+        for (int e = begin; e < end; ++e) {
+            d.edgeStates[std::size_t(e)]
+                = kernel.status(OpenMesh::EdgeHandle(e)).deleted() ? deletedEdge : wholeEdge;
+        }
+    });
+    progress.step(vertexCount + edgeCount);
     d.faceValid.resize(faceCount);
     d.closingIndices.assign(faceCount, -1);
-    for (std::size_t f = 0; f < faceCount; ++f, ++done) {
-        progress.step(done);
-        d.faceValid[f] = !kernel.status(OpenMesh::FaceHandle(int(f))).deleted();
-    }
+    forRanges(static_cast<int>(faceCount), [&d, &kernel](int begin, int end) {
+        for (int f = begin; f < end; ++f)
+            d.faceValid[std::size_t(f)] = !kernel.status(OpenMesh::FaceHandle(f)).deleted();
+    });
 }
 
 CMesh::~CMesh() = default;
@@ -229,24 +234,32 @@ int CMesh::processVertices(
     StageProgress progress(observer, verticesStatus, count);
     const Vec3 normal = plane.getNormal();
     const float constant = plane.getConstant();
-    int kept = 0;
-    int removed = 0;
-    for (std::size_t v = 0; v < count; ++v) {
-        progress.step(v);
-        if (!d.valid[v])
-            continue;
-        const OpenMesh::Vec3f &p = d.kernel.point(OpenMesh::VertexHandle(int(v)));
-        float &distance = d.distances[v];
-        distance = normal[0] * p[0] + normal[1] * p[1] + normal[2] * p[2] - constant;
-        if (double(distance) >= tolerance) {
-            ++kept;
-        } else if (double(distance) <= -tolerance) {
-            ++removed;
-            d.valid[v] = false;
-        } else {
-            distance = 0.0f;
+    // Each vertex's distance and side on several threads, the counts of the sides merged after.
+    progress.step(0);
+    std::atomic<int> kept {0};
+    std::atomic<int> removed {0};
+    forRanges(static_cast<int>(count), [&](int begin, int end) {
+        int keptHere = 0;
+        int removedHere = 0;
+        for (int i = begin; i < end; ++i) {
+            const std::size_t v = std::size_t(i);
+            if (!d.valid[v])
+                continue;
+            const OpenMesh::Vec3f &p = d.kernel.point(OpenMesh::VertexHandle(i));
+            float &distance = d.distances[v];
+            distance = normal[0] * p[0] + normal[1] * p[1] + normal[2] * p[2] - constant;
+            if (double(distance) >= tolerance) {
+                ++keptHere;
+            } else if (double(distance) <= -tolerance) {
+                ++removedHere;
+                d.valid[v] = false;
+            } else {
+                distance = 0.0f;
+            }
         }
-    }
+        kept += keptHere;
+        removed += removedHere;
+    });
     if (kept == 0)
         return 1;
     if (removed == 0)
@@ -588,12 +601,32 @@ void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserv
     const std::size_t cornerCount = uvs.size();
     MeshKernel &target = mesh->getMeshData();
     target.reserve(keptVertices, cornerCount, faceIndices.size());
+    // The kept vertices in their order, added at once and written on several threads as adding
+    // them one by one writes them: the position, a zero normal and a zero tangent where the mesh
+    // carries tangents.
     std::vector<int> newIndex(vertexCount, -1);
+    int added = 0;
     for (std::size_t v = 0; v < vertexCount; ++v) {
-        progress.step(faceCount + v);
         if (d.valid[v])
-            newIndex[v] = mesh->addVertex(cvt(positions[v])).idx();
+            newIndex[v] = added++;
     }
+    progress.step(faceCount);
+    target.resize(keptVertices, 0, 0);
+    OpenMesh::VPropHandleT<OpenMesh::Vec3f> tangents;
+    target.get_property_handle(tangents, MeshPropertyName::vertexTangents);
+    forRanges(static_cast<int>(vertexCount), [&](int begin, int end) {
+        const OpenMesh::Vec3f zero(0.0f, 0.0f, 0.0f);
+        for (int v = begin; v < end; ++v) {
+            if (newIndex[std::size_t(v)] < 0)
+                continue;
+            const OpenMesh::VertexHandle vertex(newIndex[std::size_t(v)]);
+            target.set_point(vertex, positions[std::size_t(v)]);
+            target.set_normal(vertex, zero);
+            if (tangents.is_valid())
+                target.property(tangents, vertex) = zero;
+        }
+    });
+    mesh->markEdited();
 
     // The usable polygons' corners first, then all their faces at once (from the record when it
     // holds the same faces), then their coordinates and ids.

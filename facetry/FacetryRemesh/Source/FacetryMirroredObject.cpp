@@ -570,13 +570,15 @@ bool MirroredObject::appendReflected(Mesh &joined, const Mesh &reflected)
     const OpenMesh::Vec3f zero(0.0f, 0.0f, 0.0f);
     OpenMesh::VPropHandleT<OpenMesh::Vec3f> tangents;
     to.get_property_handle(tangents, MeshPropertyName::vertexTangents);
-    for (int v = 0; v < vertexCount; ++v) {
-        const OpenMesh::VertexHandle vertex(vertexBase + v);
-        to.set_point(vertex, from.point(OpenMesh::VertexHandle(v)));
-        to.set_normal(vertex, zero);
-        if (tangents.is_valid())
-            to.property(tangents, vertex) = zero;
-    }
+    forRanges(vertexCount, [&](int begin, int end) {
+        for (int v = begin; v < end; ++v) {
+            const OpenMesh::VertexHandle vertex(vertexBase + v);
+            to.set_point(vertex, from.point(OpenMesh::VertexHandle(v)));
+            to.set_normal(vertex, zero);
+            if (tangents.is_valid())
+                to.property(tangents, vertex) = zero;
+        }
+    });
 
     OpenMesh::HPropHandleT<OpenMesh::Vec2f> toUvs;
     to.get_property_handle(toUvs, MeshPropertyName::uvCoordinates);
@@ -593,12 +595,28 @@ bool MirroredObject::appendReflected(Mesh &joined, const Mesh &reflected)
             }
         });
 
-    for (int f = 0; f < faceCount; ++f) {
-        to.set_normal(OpenMesh::FaceHandle(faceBase + f), zero);
-        // Through the mesh, which raises its counts as the face-by-face join does.
-        joined.setMaterialId(faceBase + f, reflected.materialId(f));
-        joined.setTextureId(faceBase + f, reflected.textureId(f));
-    }
+    // The faces' ids, with the counts of both meshes raised after as the face-by-face join
+    // raises them (setting them on the joined mesh, reading the materials of the reflected one).
+    OpenMesh::FPropHandleT<FaceTextureData> toIds;
+    to.get_property_handle(toIds, MeshPropertyName::faceTextures);
+    OpenMesh::FPropHandleT<FaceTextureData> fromIds;
+    from.get_property_handle(fromIds, MeshPropertyName::faceTextures);
+    HighestFaceIds highest;
+    forRanges(faceCount, [&](int begin, int end) {
+        int materials = -1;
+        int textures = -1;
+        for (int f = begin; f < end; ++f) {
+            const OpenMesh::FaceHandle face(faceBase + f);
+            to.set_normal(face, zero);
+            const FaceTextureData ids = from.property(fromIds, OpenMesh::FaceHandle(f));
+            to.property(toIds, face) = ids;
+            materials = std::max(materials, ids.materialId);
+            textures = std::max(textures, ids.textureId);
+        }
+        highest.merge(materials, textures);
+    });
+    highest.raiseCounts(to);
+    highest.raiseCounts(reflected.getMeshData().data(), false);
     joined.markEdited();
     return true;
 }

@@ -4,7 +4,6 @@
 
 #include "FacetryMesh.h"
 #include "FacetryMeshClipper.h"
-#include "FacetryParallel.h"
 #include "ltu_statusobserver.h"
 
 #include "test_meshes.h"
@@ -306,11 +305,11 @@ TEST(FacetryMeshClipper, DeletedElementsAreLeftOut)
     }
 }
 
-// A clip of a mesh large enough that its passes are split over the worker threads gives what the
-// same clip gives on one thread (run from inside a loop of the shared workers, where every pass
-// stays on its calling thread): a 182 x 182 sheet with ids and corner coordinates, cut slantwise
-// through many faces.
-TEST(FacetryMeshClipper, LargeMeshGivesTheOneThreadResult)
+// A clip of a mesh large enough that its passes are split over the worker threads (a 182 x 182
+// sheet with ids and corner coordinates, cut slantwise through many faces) gives the same mesh
+// when a block of faces on the removed side is added after the sheet: the parts the passes are
+// split into then start elsewhere, and nothing of the block stays.
+TEST(FacetryMeshClipper, LargeMeshSplitElsewhereGivesTheSameResult)
 {
     const SharedPointer<Mesh> sheet = gridMeshOf(
         182, 182, [](int x, int y) { return 0.125f * float((x + y) % 4); }, withNormals);
@@ -322,17 +321,17 @@ TEST(FacetryMeshClipper, LargeMeshGivesTheOneThreadResult)
             sheet->setVertexTexCoord(face.v(k).idx(), f, Vec3(float(f), float(k), 0.0f));
     }
     ASSERT_GE(sheet->faceCount(), 32768);
-    const SharedPointer<Mesh> split(new Mesh(sheet.reference()));
-    const SharedPointer<Mesh> single(new Mesh(sheet.reference()));
+    const SharedPointer<Mesh> alone(new Mesh(sheet.reference()));
+    SharedPointer<Mesh> withBlock(new Mesh(sheet.reference()));
+    addGrid(withBlock.reference(), 60, 50, 400.0f, 0.0f);
+    withBlock->updateNormals(true, true);
     const Vec3 normal(-0.8f, -0.6f, 0.0f);
     const Vec3 point(130.25f, 60.5f, 0.0f);
 
-    ASSERT_EQ(clip(split, normal, point), 0);
-    int singleResult = -1;
-    WorkerPool::shared().run(1, [&](int) { singleResult = clip(single, normal, point); });
-    ASSERT_EQ(singleResult, 0);
-    EXPECT_GT(split->faceCount(), 15000);
-    EXPECT_LT(split->faceCount(), sheet->faceCount());
-    EXPECT_EQ(
-        "", kernelDifference(split.reference(), single.reference(), CompareCornerNormalsAndCounts));
+    ASSERT_EQ(clip(alone, normal, point), 0);
+    ASSERT_EQ(clip(withBlock, normal, point), 0);
+    EXPECT_GT(alone->faceCount(), 15000);
+    EXPECT_LT(alone->faceCount(), sheet->faceCount());
+    EXPECT_EQ("",
+        kernelDifference(alone.reference(), withBlock.reference(), CompareCornerNormalsAndCounts));
 }

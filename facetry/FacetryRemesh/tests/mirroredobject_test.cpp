@@ -447,40 +447,54 @@ TEST(MirroredObjectJoin, AppendingTheReflectedHalfAsAddingItFaceByFace)
     EXPECT_EQ(6, joined.faceCount());
 }
 
-// A reflection large enough that its passes are split over the worker threads: every vertex
-// mirrored about the box's centre plane and shifted, every face the source face with its corners
-// reversed, with its corners' coordinates and its ids.
-TEST(MirroredObjectJoin, LargeReflectionGivesEveryFaceReversed)
+namespace {
+
+// A 200 x 200 sheet of quads, 0.5 wide and 1 deep each, with every third column raised, corner
+// coordinates and material and texture ids: large enough that the mirror's passes are split over
+// the worker threads.
+SharedPointer<Mesh> makeLargeSheet()
 {
     constexpr int Quads = 200;
-    SharedPointer<Mesh> kept(new Mesh);
+    SharedPointer<Mesh> mesh(new Mesh);
     for (int row = 0; row <= Quads; ++row) {
         for (int column = 0; column <= Quads; ++column)
-            kept->addVertex(Vec3(0.5f * float(column), float(row), 0.125f * float(column % 3)));
+            mesh->addVertex(Vec3(0.5f * float(column), float(row), 0.125f * float(column % 3)));
     }
     for (int row = 0; row < Quads; ++row) {
         for (int column = 0; column < Quads; ++column) {
             const int v = (Quads + 1) * row + column;
-            const FaceHandle face = kept->addFace({VertexHandle(v), VertexHandle(v + 1),
+            const FaceHandle face = mesh->addFace({VertexHandle(v), VertexHandle(v + 1),
                 VertexHandle(v + Quads + 2), VertexHandle(v + Quads + 1)});
-            ASSERT_TRUE(face.isValid());
-            const FaceT<VertexHandle> corners = kept->face(face.idx());
+            EXPECT_TRUE(face.isValid());
+            const FaceT<VertexHandle> corners = mesh->face(face.idx());
             for (int k = 0; k < corners.vertexCount(); ++k) {
-                kept->setVertexTexCoord(
+                mesh->setVertexTexCoord(
                     corners.v(k).idx(), face.idx(), Vec3(float(face.idx()), float(k), 0.0f));
             }
-            kept->setMaterialId(face.idx(), face.idx() % 5);
-            kept->setTextureId(face.idx(), face.idx() % 3 - 1);
+            mesh->setMaterialId(face.idx(), face.idx() % 5);
+            mesh->setTextureId(face.idx(), face.idx() % 3 - 1);
         }
     }
+    mesh->updateNormals(true, true);
+    return mesh;
+}
+
+} // namespace
+
+// The reflection of the large sheet: every vertex mirrored about the box's centre plane and
+// shifted, every face the source face with its corners reversed, with its corners' coordinates
+// and its ids.
+TEST(MirroredObjectJoin, LargeReflectionGivesEveryFaceReversed)
+{
+    SharedPointer<Mesh> kept = makeLargeSheet();
     ASSERT_GE(kept->faceCount(), 32768);
     ASSERT_GE(kept->vertexCount(), 32768);
     SharedPointer<Mesh> reflected(new Mesh(kept.reference()));
     const float shift = 0.75f;
     MirroredObject().reflect(kept, reflected, MirroredObject::AxisX, shift, nullptr);
 
-    // The box's centre along x, as the reflection takes it.
-    const float centre = 0.5f * (0.0f + 0.5f * float(Quads));
+    // The box's centre along x, as the reflection takes it: (0 + 100) / 2.
+    const float centre = 50.0f;
     ASSERT_EQ(reflected->vertexCount(), kept->vertexCount());
     for (int v = 0; v < kept->vertexCount(); ++v) {
         const Vec3 p = kept->vertex(v);
@@ -510,4 +524,25 @@ TEST(MirroredObjectJoin, LargeReflectionGivesEveryFaceReversed)
         ASSERT_EQ(reflected->materialId(f), kept->materialId(f)) << "face " << f;
         ASSERT_EQ(reflected->textureId(f), kept->textureId(f)) << "face " << f;
     }
+}
+
+// The whole mirror of the large sheet, cut through a column of faces (the unwelded join, whose
+// passes are split too), gives the same final mesh when a block of faces on the removed side is
+// added after the sheet: the parts the passes are split into then start elsewhere, and nothing of
+// the block stays.
+TEST(MirroredObjectRun, LargeMeshSplitElsewhereGivesTheSameResult)
+{
+    // The kept half alone is large enough to be split.
+    const double offset = 90.25;
+    SharedPointer<Mesh> withBlock = makeLargeSheet();
+    addGrid(withBlock.reference(), 60, 50, 400.0f, 0.0f);
+    withBlock->updateNormals(true, true);
+    SharedPointer<MirroredObject> alone = mirror(makeLargeSheet(), offset, false, false);
+    SharedPointer<MirroredObject> blocked = mirror(withBlock, offset, false, false);
+    ASSERT_TRUE(alone->mirroredFinalMesh());
+    ASSERT_TRUE(blocked->mirroredFinalMesh());
+    EXPECT_GT(alone->mirroredFinalMesh()->faceCount(), 2 * 32768);
+    EXPECT_EQ("",
+        finalDifference(
+            alone->mirroredFinalMesh().reference(), blocked->mirroredFinalMesh().reference()));
 }

@@ -66,6 +66,27 @@ inline SharedPointer<Mesh> gridMeshOf(int width, int height,
     return meshOf(points, faces, build);
 }
 
+// Adds a width x height grid of unit quads to mesh, after its own elements, starting at corner
+// (x, y) in the plane z = 0, each face with material 1 and texture 0.
+inline void addGrid(Mesh &mesh, int width, int height, float x, float y)
+{
+    const int base = mesh.vertexCount();
+    for (int row = 0; row <= height; ++row) {
+        for (int column = 0; column <= width; ++column)
+            mesh.addVertex(Vec3(x + float(column), y + float(row), 0.0f));
+    }
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            const int v = base + row * (width + 1) + column;
+            const FaceHandle face = mesh.addFace({VertexHandle(v), VertexHandle(v + 1),
+                VertexHandle(v + width + 2), VertexHandle(v + width + 1)});
+            EXPECT_TRUE(face.isValid());
+            mesh.setMaterialId(face.idx(), 1);
+            mesh.setTextureId(face.idx(), 0);
+        }
+    }
+}
+
 // What kernelDifference compares besides the counts, the links, positions, vertex and face
 // normals, status bits, face material and texture ids and the corner coordinates of face
 // halfedges (boundary halfedges that face-by-face adding leaves unset are never compared).
