@@ -271,10 +271,28 @@ void CMesh::processEdges(VAZevir::StatusObserver *observer)
 {
     Impl &d = *m_impl;
     const MeshKernel &kernel = d.kernel;
-    StageProgress progress(observer, edgesStatus, d.edgeStates.size());
-    for (std::size_t e = 0; e < d.edgeStates.size(); ++e) {
+    const std::size_t count = d.edgeStates.size();
+    StageProgress progress(observer, edgesStatus, count);
+    // Edges with both ends on the removed side (or in the plane) go, on several threads; the
+    // ones that cross the plane, few, then get their vertices in edge order.
+    std::vector<char> crossing(count, 0);
+    forRanges(static_cast<int>(count), [&d, &kernel, &crossing](int begin, int end) {
+        for (int e = begin; e < end; ++e) {
+            if (d.edgeStates[std::size_t(e)] == deletedEdge)
+                continue;
+            const OpenMesh::HalfedgeHandle first
+                = kernel.halfedge_handle(OpenMesh::EdgeHandle(e), 0);
+            const float a = d.distances[std::size_t(kernel.from_vertex_handle(first).idx())];
+            const float b = d.distances[std::size_t(kernel.to_vertex_handle(first).idx())];
+            if (a <= 0.0f && b <= 0.0f)
+                d.edgeStates[std::size_t(e)] = removedEdge;
+            else if (!(a >= 0.0f && b >= 0.0f))
+                crossing[std::size_t(e)] = 1;
+        }
+    });
+    for (std::size_t e = 0; e < count; ++e) {
         progress.step(e);
-        if (d.edgeStates[e] == deletedEdge)
+        if (!crossing[e])
             continue;
         const OpenMesh::HalfedgeHandle first
             = kernel.halfedge_handle(OpenMesh::EdgeHandle(int(e)), 0);
@@ -282,12 +300,6 @@ void CMesh::processEdges(VAZevir::StatusObserver *observer)
         const OpenMesh::VertexHandle vertexB = kernel.to_vertex_handle(first);
         const float a = d.distances[std::size_t(vertexA.idx())];
         const float b = d.distances[std::size_t(vertexB.idx())];
-        if (a <= 0.0f && b <= 0.0f) {
-            d.edgeStates[e] = removedEdge;
-            continue;
-        }
-        if (a >= 0.0f && b >= 0.0f)
-            continue;
 
         // One end is at least the tolerance on either side, so a - b is not 0.
         const float t = a / (a - b);
