@@ -1,7 +1,7 @@
 #pragma once
 
-// Library-internal: the connectivity pass of the bulk appends (Mesh::appendMesh, the mirror's
-// join), which copy a kernel into new slots at the end of another.
+// Library-internal: the passes of the bulk appends (Mesh::appendMesh, the mirror's join, the
+// clipper's rebuild), which write whole kernels into new slots of another.
 
 #include "FacetryMeshImpl.h"
 #include "FacetryParallel.h"
@@ -48,6 +48,30 @@ void appendKernelConnectivity(MeshKernel &to, const MeshKernel &from, int vertex
         for (int f = begin; f < end; ++f) {
             to.set_halfedge_handle(OpenMesh::FaceHandle(faceBase + f),
                 shiftedHalfedge(from.halfedge_handle(OpenMesh::FaceHandle(f))));
+        }
+    });
+}
+
+// Writes new vertices as adding them one by one through the mesh writes them: for each v from 0
+// to count - 1 whose slot(v) is not negative, the position position(v), a zero normal and a zero
+// tangent where the kernel carries tangents, into that slot (which the kernel has already). Large
+// passes are split over the shared workers; the slots must differ.
+template<typename Slot, typename Position>
+void writeNewVertices(MeshKernel &kernel, int count, Slot slot, Position position)
+{
+    OpenMesh::VPropHandleT<OpenMesh::Vec3f> tangents;
+    kernel.get_property_handle(tangents, MeshPropertyName::vertexTangents);
+    forRanges(count, [&](int begin, int end) {
+        const OpenMesh::Vec3f zero(0.0f, 0.0f, 0.0f);
+        for (int v = begin; v < end; ++v) {
+            const int index = slot(v);
+            if (index < 0)
+                continue;
+            const OpenMesh::VertexHandle vertex(index);
+            kernel.set_point(vertex, position(v));
+            kernel.set_normal(vertex, zero);
+            if (tangents.is_valid())
+                kernel.property(tangents, vertex) = zero;
         }
     });
 }

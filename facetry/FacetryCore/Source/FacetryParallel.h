@@ -90,8 +90,42 @@ void forRanges(int count, Body body, int serialBelow = 32768, unsigned maxThread
     }
     const int step = (count + int(threads) - 1) / int(threads);
     const int ranges = (count + step - 1) / step;
-    workers.run(ranges,
-        [&body, step, count](int range) { body(range * step, std::min(count, (range + 1) * step)); });
+    workers.run(ranges, [&body, step, count](int range) {
+        body(range * step, std::min(count, (range + 1) * step));
+    });
 }
+
+// Consecutive parts of the indices 0 to count - 1, for loops whose parts each fill their own
+// output, joined in part order afterwards: one part when count is below serialBelow, otherwise one
+// per thread of the machine (at most maxParts).
+class SplitParts
+{
+public:
+    explicit SplitParts(int count, int serialBelow = 32768, unsigned maxParts = 16)
+        : m_count(std::max(count, 0))
+        , m_parts(count < serialBelow || count < 2
+                  ? 1
+                  : int(std::max(1u, std::min(maxParts, WorkerPool::shared().workerCount() + 1))))
+    { }
+
+    int parts() const { return m_parts; }
+    int begin(int part) const { return int(static_cast<long long>(m_count) * part / m_parts); }
+    int end(int part) const { return begin(part + 1); }
+
+    // Runs body(part) once for every part: on the shared workers and the calling thread when
+    // there are several, on the calling thread alone otherwise.
+    template<typename Body>
+    void run(Body body) const
+    {
+        if (m_parts > 1)
+            WorkerPool::shared().run(m_parts, [&body](int part) { body(part); });
+        else
+            body(0);
+    }
+
+private:
+    int m_count;
+    int m_parts;
+};
 
 } // namespace Facetry

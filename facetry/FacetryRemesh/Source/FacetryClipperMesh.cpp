@@ -2,6 +2,7 @@
 
 #include "FacetryFaceBuildRecord.h"
 #include "FacetryHighestFaceIds.h"
+#include "FacetryKernelAppend.h"
 #include "FacetryMesh.h"
 #include "FacetryMeshImpl.h"
 #include "FacetryParallel.h"
@@ -65,6 +66,13 @@ public:
         m_notifier.setStatus(status);
     }
 
+    // Reports the fraction done before unit `done` (counted from 0): at the start of a pass that
+    // runs split over threads.
+    void report(std::size_t done)
+    {
+        m_notifier.setOperationCompletePercent(double(done) / double(m_total));
+    }
+
     // Reports the fraction done before unit `done` (counted from 0) now and then.
     void step(std::size_t done)
     {
@@ -112,8 +120,8 @@ public:
         std::vector<int> &loop, std::vector<int> &polygons,
         std::vector<OpenMesh::Vec2f> *uvs) const;
     // The polygons of all valid faces; returns their face indices.
-    std::vector<int> orderFaces(std::vector<int> &polygons, std::vector<OpenMesh::Vec2f> *uvs,
-        StageProgress *progress) const;
+    std::vector<int> orderFaces(
+        std::vector<int> &polygons, std::vector<OpenMesh::Vec2f> *uvs) const;
 
     OpenMesh::Vec3f position(int vertex) const
     {
@@ -158,13 +166,13 @@ CMesh::CMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserver *observer)
     d.originalVertexCount = int(vertexCount);
     d.distances.assign(vertexCount, 0.0f);
     // Each element's own state from its status, on several threads.
-    progress.step(0);
+    progress.report(0);
     d.valid.resize(vertexCount);
     forRanges(static_cast<int>(vertexCount), [&d, &kernel](int begin, int end) {
         for (int v = begin; v < end; ++v)
             d.valid[std::size_t(v)] = !kernel.status(OpenMesh::VertexHandle(v)).deleted();
     });
-    progress.step(vertexCount);
+    progress.report(vertexCount);
     d.edgeStates.resize(edgeCount);
     forRanges(static_cast<int>(edgeCount), [&d, &kernel](int begin, int end) {
         for (int e = begin; e < end; ++e) {
@@ -172,7 +180,7 @@ CMesh::CMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserver *observer)
                 = kernel.status(OpenMesh::EdgeHandle(e)).deleted() ? deletedEdge : wholeEdge;
         }
     });
-    progress.step(vertexCount + edgeCount);
+    progress.report(vertexCount + edgeCount);
     d.faceValid.resize(faceCount);
     d.closingIndices.assign(faceCount, -1);
     forRanges(static_cast<int>(faceCount), [&d, &kernel](int begin, int end) {
@@ -235,7 +243,7 @@ int CMesh::processVertices(
     const Vec3 normal = plane.getNormal();
     const float constant = plane.getConstant();
     // Each vertex's distance and side on several threads, the counts of the sides merged after.
-    progress.step(0);
+    progress.report(0);
     std::atomic<int> kept {0};
     std::atomic<int> removed {0};
     forRanges(static_cast<int>(count), [&](int begin, int end) {
@@ -523,7 +531,7 @@ bool CMesh::Impl::orderFace(int face, std::vector<CCorner> &corners, std::vector
 }
 
 std::vector<int> CMesh::Impl::orderFaces(
-    std::vector<int> &polygons, std::vector<OpenMesh::Vec2f> *uvs, StageProgress *progress) const
+    std::vector<int> &polygons, std::vector<OpenMesh::Vec2f> *uvs) const
 {
     // Consecutive parts of the faces on several threads, each into its own lists (with room for
     // quads made here, on the calling thread), joined in face order after.
@@ -533,39 +541,26 @@ std::vector<int> CMesh::Impl::orderFaces(
         std::vector<int> polygons;
         std::vector<OpenMesh::Vec2f> uvs;
     };
-    const int count = static_cast<int>(faceValid.size());
-    const int partCount = count < 32768
-        ? 1
-        : static_cast<int>(std::min(16u, WorkerPool::shared().workerCount() + 1));
-    const auto partStart = [count, partCount](int part) {
-        return int(static_cast<long long>(count) * part / partCount);
-    };
-    std::vector<Part> parts(static_cast<std::size_t>(partCount));
-    for (int part = 0; part < partCount; ++part) {
-        const std::size_t faces = std::size_t(partStart(part + 1) - partStart(part));
+    const SplitParts split(static_cast<int>(faceValid.size()));
+    std::vector<Part> parts(static_cast<std::size_t>(split.parts()));
+    for (int part = 0; part < split.parts(); ++part) {
+        const std::size_t faces = std::size_t(split.end(part) - split.begin(part));
         parts[std::size_t(part)].indices.reserve(faces);
         parts[std::size_t(part)].polygons.reserve(5 * faces);
         if (uvs)
             parts[std::size_t(part)].uvs.reserve(4 * faces);
     }
-    if (progress)
-        progress->step(0);
-    const auto order = [&](int part) {
+    split.run([&](int part) {
         Part &out = parts[std::size_t(part)];
         std::vector<CCorner> corners;
         std::vector<FaceEdge> edges;
         std::vector<int> loop;
-        for (int f = partStart(part); f < partStart(part + 1); ++f) {
+        for (int f = split.begin(part); f < split.end(part); ++f) {
             if (faceValid[std::size_t(f)]
                 && orderFace(f, corners, edges, loop, out.polygons, uvs ? &out.uvs : nullptr))
                 out.indices.push_back(f);
         }
-    };
-    if (partCount > 1) {
-        WorkerPool::shared().run(partCount, order);
-    } else {
-        order(0);
-    }
+    });
     std::vector<int> indices;
     for (const Part &part : parts) {
         indices.insert(indices.end(), part.indices.begin(), part.indices.end());
@@ -578,7 +573,7 @@ std::vector<int> CMesh::Impl::orderFaces(
 
 std::vector<int> CMesh::getOrderedFaces(std::vector<int> &polygons) const
 {
-    return m_impl->orderFaces(polygons, nullptr, nullptr);
+    return m_impl->orderFaces(polygons, nullptr);
 }
 
 void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserver *observer,
@@ -595,7 +590,8 @@ void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserv
     std::vector<OpenMesh::Vec2f> uvs;
     polygons.reserve(faceCount * 4);
     uvs.reserve(faceCount * 3);
-    const std::vector<int> faceIndices = d.orderFaces(polygons, &uvs, &progress);
+    progress.report(0);
+    const std::vector<int> faceIndices = d.orderFaces(polygons, &uvs);
     // Everything else read from the old kernel, before it is cleared.
     std::vector<OpenMesh::Vec3f> positions(vertexCount);
     for (std::size_t v = 0; v < vertexCount; ++v)
@@ -622,23 +618,12 @@ void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserv
         if (d.valid[v])
             newIndex[v] = added++;
     }
-    progress.step(faceCount);
+    progress.report(faceCount);
     target.resize(keptVertices, 0, 0);
-    OpenMesh::VPropHandleT<OpenMesh::Vec3f> tangents;
-    target.get_property_handle(tangents, MeshPropertyName::vertexTangents);
-    forRanges(static_cast<int>(vertexCount), [&](int begin, int end) {
-        const OpenMesh::Vec3f zero(0.0f, 0.0f, 0.0f);
-        for (int v = begin; v < end; ++v) {
-            if (newIndex[std::size_t(v)] < 0)
-                continue;
-            const OpenMesh::VertexHandle vertex(newIndex[std::size_t(v)]);
-            target.set_point(vertex, positions[std::size_t(v)]);
-            target.set_normal(vertex, zero);
-            if (tangents.is_valid())
-                target.property(tangents, vertex) = zero;
-        }
-    });
-    mesh->markEdited();
+    writeNewVertices(
+        target, static_cast<int>(vertexCount),
+        [&newIndex](int v) { return newIndex[std::size_t(v)]; },
+        [&positions](int v) { return positions[std::size_t(v)]; });
 
     // The usable polygons' corners first, then all their faces at once (from the record when it
     // holds the same faces), then their coordinates and ids.

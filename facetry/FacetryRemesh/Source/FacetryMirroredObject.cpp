@@ -240,15 +240,6 @@ void gatherReversedFaces(const Mesh &from, const MeshKernel &target, int vertexC
     }
 }
 
-// The number of parts a pass over count faces is split into: one below the size where waking the
-// shared workers pays.
-int partsFor(int count)
-{
-    if (count < 32768)
-        return 1;
-    return int(std::min(16u, WorkerPool::shared().workerCount() + 1));
-}
-
 } // namespace
 
 class MirroredObject::Impl
@@ -568,17 +559,9 @@ bool MirroredObject::appendReflected(Mesh &joined, const Mesh &reflected)
         std::size_t(faceBase + faceCount));
 
     const OpenMesh::Vec3f zero(0.0f, 0.0f, 0.0f);
-    OpenMesh::VPropHandleT<OpenMesh::Vec3f> tangents;
-    to.get_property_handle(tangents, MeshPropertyName::vertexTangents);
-    forRanges(vertexCount, [&](int begin, int end) {
-        for (int v = begin; v < end; ++v) {
-            const OpenMesh::VertexHandle vertex(vertexBase + v);
-            to.set_point(vertex, from.point(OpenMesh::VertexHandle(v)));
-            to.set_normal(vertex, zero);
-            if (tangents.is_valid())
-                to.property(tangents, vertex) = zero;
-        }
-    });
+    writeNewVertices(
+        to, vertexCount, [vertexBase](int v) { return vertexBase + v; },
+        [&from](int v) { return from.point(OpenMesh::VertexHandle(v)); });
 
     OpenMesh::HPropHandleT<OpenMesh::Vec2f> toUvs;
     to.get_property_handle(toUvs, MeshPropertyName::uvCoordinates);
@@ -667,27 +650,19 @@ void MirroredObject::reflectHalf(SharedPointer<Mesh> source, SharedPointer<Mesh>
     // several threads, then joined in face order), then all the faces at once (from the record
     // when it holds the same faces), then their coordinates and ids.
     report(sourceFaceCount);
-    std::vector<ReversedFaces> parts(std::size_t(partsFor(sourceFaceCount)));
-    const int partCount = int(parts.size());
-    const auto partStart = [sourceFaceCount, partCount](int part) {
-        return int(static_cast<long long>(sourceFaceCount) * part / partCount);
-    };
+    const SplitParts split(sourceFaceCount);
+    std::vector<ReversedFaces> parts(std::size_t(split.parts()));
     // Room for quads, here on the calling thread (whose heap reuses the blocks freed before).
-    for (int part = 0; part < partCount; ++part) {
-        const std::size_t faces = std::size_t(partStart(part + 1) - partStart(part));
+    for (int part = 0; part < split.parts(); ++part) {
+        const std::size_t faces = std::size_t(split.end(part) - split.begin(part));
         parts[std::size_t(part)].corners.reserve(4 * faces);
         parts[std::size_t(part)].ends.reserve(faces);
         parts[std::size_t(part)].sources.reserve(faces);
     }
-    const auto gather = [&](int part) {
-        gatherReversedFaces(from, toKernel, vertexCount, partStart(part), partStart(part + 1),
+    split.run([&](int part) {
+        gatherReversedFaces(from, toKernel, vertexCount, split.begin(part), split.end(part),
             parts[std::size_t(part)]);
-    };
-    if (partCount > 1) {
-        WorkerPool::shared().run(partCount, gather);
-    } else {
-        gather(0);
-    }
+    });
     std::vector<VertexHandle> corners;
     std::vector<std::size_t> starts(1, 0);
     std::vector<int> sourceOfFace;

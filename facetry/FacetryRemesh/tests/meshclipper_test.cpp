@@ -305,33 +305,52 @@ TEST(FacetryMeshClipper, DeletedElementsAreLeftOut)
     }
 }
 
-// A clip of a mesh large enough that its passes are split over the worker threads (a 182 x 182
-// sheet with ids and corner coordinates, cut slantwise through many faces) gives the same mesh
-// when a block of faces on the removed side is added after the sheet: the parts the passes are
-// split into then start elsewhere, and nothing of the block stays.
-TEST(FacetryMeshClipper, LargeMeshSplitElsewhereGivesTheSameResult)
+// A clip of a mesh large enough that its passes are split over the worker threads: a 200 x 200
+// sheet with ids and corner coordinates (its last face with ids above the mesh's counts), cut
+// slantwise through many faces.
+// - Every kept face keeps the ids of the face it comes from (named by the u of its corners that
+//   stayed), and the counts cover the last face's ids.
+// - The same cut gives the same mesh when a block of faces on the removed side is added after the
+//   sheet: the passes over the source are then split elsewhere, and nothing of the block stays.
+TEST(FacetryMeshClipper, LargeMeshKeepsItsIdsAndGivesTheSameResultSplitElsewhere)
 {
-    const SharedPointer<Mesh> sheet = gridMeshOf(
-        182, 182, [](int x, int y) { return 0.125f * float((x + y) % 4); }, withNormals);
-    for (int f = 0; f < sheet->faceCount(); ++f) {
-        sheet->setMaterialId(f, f % 5);
-        sheet->setTextureId(f, f % 3 - 1);
-        const FaceT<VertexHandle> face = sheet->face(f);
-        for (int k = 0; k < face.vertexCount(); ++k)
-            sheet->setVertexTexCoord(face.v(k).idx(), f, Vec3(float(f), float(k), 0.0f));
-    }
-    ASSERT_GE(sheet->faceCount(), 32768);
+    constexpr int Quads = 200;
+    SharedPointer<Mesh> sheet = gridMeshOf(
+        Quads, Quads, [](int x, int y) { return 0.125f * float((x + y) % 4); }, withNormals);
+    markFaces(sheet.reference());
+    const int last = sheet->faceCount() - 1;
+    setIdsBehindCounts(sheet.reference(), last, 9, 7);
     const SharedPointer<Mesh> alone(new Mesh(sheet.reference()));
     SharedPointer<Mesh> withBlock(new Mesh(sheet.reference()));
-    addGrid(withBlock.reference(), 60, 50, 400.0f, 0.0f);
+    const SharedPointer<Mesh> block = gridMeshOf(60, 50);
+    for (int v = 0; v < block->vertexCount(); ++v)
+        block->setVertex(VertexHandle(v), block->vertex(v) + Vec3(-400.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(withBlock->appendMesh(block.reference(), 0, 0, nullptr, nullptr));
     withBlock->updateNormals(true, true);
-    const Vec3 normal(-0.8f, -0.6f, 0.0f);
-    const Vec3 point(130.25f, 60.5f, 0.0f);
+    // Kept: 0.8 x + 0.6 y above 22.5, all but a corner of the sheet.
+    const Vec3 normal(0.8f, 0.6f, 0.0f);
+    const Vec3 point(20.25f, 10.5f, 0.0f);
 
     ASSERT_EQ(clip(alone, normal, point), 0);
     ASSERT_EQ(clip(withBlock, normal, point), 0);
-    EXPECT_GT(alone->faceCount(), 15000);
-    EXPECT_LT(alone->faceCount(), sheet->faceCount());
+    ASSERT_GT(alone->faceCount(), 32768);
+    ASSERT_LT(alone->faceCount(), sheet->faceCount());
+    EXPECT_EQ(alone->materialsNum(), 10);
+    EXPECT_EQ(alone->texturesNum(), 8);
     EXPECT_EQ("",
         kernelDifference(alone.reference(), withBlock.reference(), CompareCornerNormalsAndCounts));
+
+    for (int f = 0; f < alone->faceCount(); ++f) {
+        // A corner that stayed carries (source face, k) exactly; a made one a blend.
+        int source = -1;
+        const FaceT<VertexHandle> face = alone->face(f);
+        for (int k = 0; k < face.vertexCount() && source < 0; ++k) {
+            const Vec3 uv = alone->vertexTexCoord(face.v(k).idx(), f);
+            if (uv[1] == std::floor(uv[1]) && uv[0] == std::floor(uv[0]))
+                source = int(uv[0]);
+        }
+        ASSERT_GE(source, 0) << "face " << f;
+        ASSERT_EQ(alone->materialId(f), source == last ? 9 : source % 5) << "face " << f;
+        ASSERT_EQ(alone->textureId(f), source == last ? 7 : source % 3 - 1) << "face " << f;
+    }
 }

@@ -388,46 +388,98 @@ SharedPointer<Mesh> makeMixedSheet()
     return mesh;
 }
 
+// A 200 x 200 sheet of unit quads with every third column raised, corner coordinates and
+// material and texture ids, its last face's ids above the mesh's counts: large enough that the
+// reflection and the join are split over the worker threads.
+SharedPointer<Mesh> makeLargeSheet()
+{
+    SharedPointer<Mesh> mesh = gridMeshOf(
+        200, 200, [](int x, int) { return 0.125f * float(x % 3); }, withNormals);
+    markFaces(mesh.reference());
+    setIdsBehindCounts(mesh.reference(), mesh->faceCount() - 1, 9, 7);
+    return mesh;
+}
+
 } // namespace
 
 // Appending the reflected half in one pass gives what adding its vertices and faces one by one
-// gives, over a closed cube, a cube with an open side, and a sheet of mixed faces with a loose
-// vertex; a reflected half with a deleted face is refused and nothing changes.
+// gives, over a closed cube, a cube with an open side, a sheet of mixed faces with a loose vertex
+// and a sheet large enough to be split over threads; a reflected half with a deleted face is
+// refused and nothing changes. The reflection itself mirrors every vertex about the box's centre
+// plane and shifts it, reverses every face and keeps its corners' coordinates and its ids, and
+// raises the counts of both meshes as reading and setting the ids face by face does.
 TEST(MirroredObjectJoin, AppendingTheReflectedHalfAsAddingItFaceByFace)
 {
     struct Case
     {
         const char *name;
         SharedPointer<Mesh> (*make)();
+        // The counts after the reflection, of the reflection and of the kept half (which only
+        // the material ids read raise); 0 for the counts the mesh had.
+        int materials;
+        int textures;
+        int keptTextures;
     };
     const Case cases[] = {
-        {"closed cube", [] { return makeCube(); }},
+        {"closed cube", [] { return makeCube(); }, 0, 0, 0},
         {"cube with an open side",
             [] {
                 SharedPointer<Mesh> mesh = makeCube();
                 mesh->deleteFace(FaceHandle(5), false);
                 mesh->collectGarbage();
                 return mesh;
-            }},
-        {"mixed sheet", &makeMixedSheet},
+            },
+            0, 0, 0},
+        {"mixed sheet", &makeMixedSheet, 0, 0, 0},
+        {"large sheet", &makeLargeSheet, 10, 8, 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SharedPointer<Mesh> kept = c.make();
         SharedPointer<Mesh> reflected(new Mesh(kept.reference()));
-        MirroredObject().reflect(kept, reflected, MirroredObject::AxisX, 0.5f, nullptr);
-        // The reflection's face f is the kept face f reversed, with its corners' coordinates
-        // and its ids.
+        const int materials = c.materials ? c.materials : kept->materialsNum();
+        const int textures = c.textures ? c.textures : kept->texturesNum();
+        const int keptTextures = c.keptTextures ? c.keptTextures : kept->texturesNum();
+        Vec3 min;
+        Vec3 max;
+        kept->computeAABoundingBox(min, max);
+        const float centre = (min[0] + max[0]) * 0.5f;
+        const float shift = 0.5f;
+        MirroredObject().reflect(kept, reflected, MirroredObject::AxisX, shift, nullptr);
+        EXPECT_EQ(reflected->materialsNum(), materials);
+        EXPECT_EQ(reflected->texturesNum(), textures);
+        EXPECT_EQ(kept->materialsNum(), materials);
+        EXPECT_EQ(kept->texturesNum(), keptTextures);
+
+        ASSERT_EQ(kept->vertexCount(), reflected->vertexCount());
+        for (int v = 0; v < kept->vertexCount(); ++v) {
+            const Vec3 p = kept->vertex(v);
+            const Vec3 q = reflected->vertex(v);
+            ASSERT_EQ(q.x(), centre + (centre - p.x()) + shift) << "vertex " << v;
+            ASSERT_EQ(q.y(), p.y()) << "vertex " << v;
+            ASSERT_EQ(q.z(), p.z()) << "vertex " << v;
+        }
+        // The reflection's face f is the kept face f reversed (from any start), with its
+        // corners' coordinates and its ids.
         ASSERT_EQ(kept->faceCount(), reflected->faceCount());
         for (int f = 0; f < kept->faceCount(); ++f) {
             const FaceT<VertexHandle> face = kept->face(f);
-            for (int k = 0; k < face.vertexCount(); ++k) {
+            const FaceT<VertexHandle> mirrored = reflected->face(f);
+            const int n = face.vertexCount();
+            ASSERT_EQ(mirrored.vertexCount(), n) << "face " << f;
+            int start = 0;
+            while (start < n && mirrored.v(start).idx() != face.v(0).idx())
+                ++start;
+            ASSERT_LT(start, n) << "face " << f;
+            for (int k = 0; k < n; ++k) {
                 const int v = face.v(k).idx();
-                EXPECT_TRUE(kept->vertexTexCoord(v, f) == reflected->vertexTexCoord(v, f))
+                ASSERT_EQ(mirrored.v((start + n - k) % n).idx(), v)
+                    << "face " << f << " corner " << k;
+                ASSERT_TRUE(kept->vertexTexCoord(v, f) == reflected->vertexTexCoord(v, f))
                     << "face " << f << " vertex " << v;
             }
-            EXPECT_EQ(kept->materialId(f), reflected->materialId(f));
-            EXPECT_EQ(kept->textureId(f), reflected->textureId(f));
+            ASSERT_EQ(kept->materialId(f), reflected->materialId(f)) << "face " << f;
+            ASSERT_EQ(kept->textureId(f), reflected->textureId(f)) << "face " << f;
         }
 
         Mesh slow(kept.reference());
@@ -445,104 +497,4 @@ TEST(MirroredObjectJoin, AppendingTheReflectedHalfAsAddingItFaceByFace)
     EXPECT_FALSE(MirroredObject::appendReflected(joined, reflected.reference()));
     EXPECT_EQ(8, joined.vertexCount());
     EXPECT_EQ(6, joined.faceCount());
-}
-
-namespace {
-
-// A 200 x 200 sheet of quads, 0.5 wide and 1 deep each, with every third column raised, corner
-// coordinates and material and texture ids: large enough that the mirror's passes are split over
-// the worker threads.
-SharedPointer<Mesh> makeLargeSheet()
-{
-    constexpr int Quads = 200;
-    SharedPointer<Mesh> mesh(new Mesh);
-    for (int row = 0; row <= Quads; ++row) {
-        for (int column = 0; column <= Quads; ++column)
-            mesh->addVertex(Vec3(0.5f * float(column), float(row), 0.125f * float(column % 3)));
-    }
-    for (int row = 0; row < Quads; ++row) {
-        for (int column = 0; column < Quads; ++column) {
-            const int v = (Quads + 1) * row + column;
-            const FaceHandle face = mesh->addFace({VertexHandle(v), VertexHandle(v + 1),
-                VertexHandle(v + Quads + 2), VertexHandle(v + Quads + 1)});
-            EXPECT_TRUE(face.isValid());
-            const FaceT<VertexHandle> corners = mesh->face(face.idx());
-            for (int k = 0; k < corners.vertexCount(); ++k) {
-                mesh->setVertexTexCoord(
-                    corners.v(k).idx(), face.idx(), Vec3(float(face.idx()), float(k), 0.0f));
-            }
-            mesh->setMaterialId(face.idx(), face.idx() % 5);
-            mesh->setTextureId(face.idx(), face.idx() % 3 - 1);
-        }
-    }
-    mesh->updateNormals(true, true);
-    return mesh;
-}
-
-} // namespace
-
-// The reflection of the large sheet: every vertex mirrored about the box's centre plane and
-// shifted, every face the source face with its corners reversed, with its corners' coordinates
-// and its ids.
-TEST(MirroredObjectJoin, LargeReflectionGivesEveryFaceReversed)
-{
-    SharedPointer<Mesh> kept = makeLargeSheet();
-    ASSERT_GE(kept->faceCount(), 32768);
-    ASSERT_GE(kept->vertexCount(), 32768);
-    SharedPointer<Mesh> reflected(new Mesh(kept.reference()));
-    const float shift = 0.75f;
-    MirroredObject().reflect(kept, reflected, MirroredObject::AxisX, shift, nullptr);
-
-    // The box's centre along x, as the reflection takes it: (0 + 100) / 2.
-    const float centre = 50.0f;
-    ASSERT_EQ(reflected->vertexCount(), kept->vertexCount());
-    for (int v = 0; v < kept->vertexCount(); ++v) {
-        const Vec3 p = kept->vertex(v);
-        const Vec3 q = reflected->vertex(v);
-        ASSERT_EQ(q.x(), centre + (centre - p.x()) + shift) << "vertex " << v;
-        ASSERT_EQ(q.y(), p.y()) << "vertex " << v;
-        ASSERT_EQ(q.z(), p.z()) << "vertex " << v;
-    }
-    ASSERT_EQ(reflected->faceCount(), kept->faceCount());
-    for (int f = 0; f < kept->faceCount(); ++f) {
-        const FaceT<VertexHandle> face = kept->face(f);
-        const FaceT<VertexHandle> mirrored = reflected->face(f);
-        ASSERT_EQ(mirrored.vertexCount(), face.vertexCount()) << "face " << f;
-        // The same corners in the other winding, from any start.
-        const int n = face.vertexCount();
-        int start = 0;
-        while (start < n && mirrored.v(start).idx() != face.v(0).idx())
-            ++start;
-        ASSERT_LT(start, n) << "face " << f;
-        for (int k = 0; k < n; ++k) {
-            ASSERT_EQ(mirrored.v((start + n - k) % n).idx(), face.v(k).idx())
-                << "face " << f << " corner " << k;
-            const int v = face.v(k).idx();
-            ASSERT_TRUE(kept->vertexTexCoord(v, f) == reflected->vertexTexCoord(v, f))
-                << "face " << f << " vertex " << v;
-        }
-        ASSERT_EQ(reflected->materialId(f), kept->materialId(f)) << "face " << f;
-        ASSERT_EQ(reflected->textureId(f), kept->textureId(f)) << "face " << f;
-    }
-}
-
-// The whole mirror of the large sheet, cut through a column of faces (the unwelded join, whose
-// passes are split too), gives the same final mesh when a block of faces on the removed side is
-// added after the sheet: the parts the passes are split into then start elsewhere, and nothing of
-// the block stays.
-TEST(MirroredObjectRun, LargeMeshSplitElsewhereGivesTheSameResult)
-{
-    // The kept half alone is large enough to be split.
-    const double offset = 90.25;
-    SharedPointer<Mesh> withBlock = makeLargeSheet();
-    addGrid(withBlock.reference(), 60, 50, 400.0f, 0.0f);
-    withBlock->updateNormals(true, true);
-    SharedPointer<MirroredObject> alone = mirror(makeLargeSheet(), offset, false, false);
-    SharedPointer<MirroredObject> blocked = mirror(withBlock, offset, false, false);
-    ASSERT_TRUE(alone->mirroredFinalMesh());
-    ASSERT_TRUE(blocked->mirroredFinalMesh());
-    EXPECT_GT(alone->mirroredFinalMesh()->faceCount(), 2 * 32768);
-    EXPECT_EQ("",
-        finalDifference(
-            alone->mirroredFinalMesh().reference(), blocked->mirroredFinalMesh().reference()));
 }

@@ -66,25 +66,27 @@ inline SharedPointer<Mesh> gridMeshOf(int width, int height,
     return meshOf(points, faces, build);
 }
 
-// Adds a width x height grid of unit quads to mesh, after its own elements, starting at corner
-// (x, y) in the plane z = 0, each face with material 1 and texture 0.
-inline void addGrid(Mesh &mesh, int width, int height, float x, float y)
+// Gives face f of mesh material f % 5, texture f % 3 - 1 and the corner coordinate (f, k) at its
+// corner k, through the mesh (which raises its counts).
+inline void markFaces(Mesh &mesh)
 {
-    const int base = mesh.vertexCount();
-    for (int row = 0; row <= height; ++row) {
-        for (int column = 0; column <= width; ++column)
-            mesh.addVertex(Vec3(x + float(column), y + float(row), 0.0f));
+    for (int f = 0; f < mesh.faceCount(); ++f) {
+        mesh.setMaterialId(f, f % 5);
+        mesh.setTextureId(f, f % 3 - 1);
+        const FaceT<VertexHandle> face = mesh.face(f);
+        for (int k = 0; k < face.vertexCount(); ++k)
+            mesh.setVertexTexCoord(face.v(k).idx(), f, Vec3(float(f), float(k), 0.0f));
     }
-    for (int row = 0; row < height; ++row) {
-        for (int column = 0; column < width; ++column) {
-            const int v = base + row * (width + 1) + column;
-            const FaceHandle face = mesh.addFace({VertexHandle(v), VertexHandle(v + 1),
-                VertexHandle(v + width + 2), VertexHandle(v + width + 1)});
-            EXPECT_TRUE(face.isValid());
-            mesh.setMaterialId(face.idx(), 1);
-            mesh.setTextureId(face.idx(), 0);
-        }
-    }
+}
+
+// Writes the ids of face straight into the kernel, leaving the mesh's counts as they are: the
+// counts an operation raises then show whether it read the face.
+inline void setIdsBehindCounts(Mesh &mesh, int face, int material, int texture)
+{
+    MeshKernel &kernel = mesh.getMeshData().data();
+    OpenMesh::FPropHandleT<FaceTextureData> ids;
+    ASSERT_TRUE(kernel.get_property_handle(ids, MeshPropertyName::faceTextures));
+    kernel.property(ids, OpenMesh::FaceHandle(face)) = FaceTextureData {material, texture};
 }
 
 // What kernelDifference compares besides the counts, the links, positions, vertex and face
@@ -110,6 +112,9 @@ inline std::string kernelDifference(const Mesh &a, const Mesh &b, unsigned what)
     };
     const bool tangents = what & CompareTangents;
     const bool cornerNormals = what & CompareCornerNormalsAndCounts;
+    // Before the face ids are read: reading a material id through a mesh raises its count.
+    const bool countsDiffer
+        = a.materialsNum() != b.materialsNum() || a.texturesNum() != b.texturesNum();
     std::string out;
     for (const OpenMesh::VertexHandle v : ka.all_vertices()) {
         if (ka.halfedge_handle(v) != kb.halfedge_handle(v) || !same(ka.point(v), kb.point(v))
@@ -139,8 +144,7 @@ inline std::string kernelDifference(const Mesh &a, const Mesh &b, unsigned what)
             || a.textureId(f.idx()) != b.textureId(f.idx()))
             out += "face " + std::to_string(f.idx()) + "\n";
     }
-    if (cornerNormals
-        && (a.materialsNum() != b.materialsNum() || a.texturesNum() != b.texturesNum()))
+    if (cornerNormals && countsDiffer)
         out += "counts of materials or textures\n";
     return out;
 }
