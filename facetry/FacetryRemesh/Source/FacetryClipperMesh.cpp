@@ -673,8 +673,7 @@ void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserv
     kernel.get_property_handle(idProperty, MeshPropertyName::faceTextures);
     HighestFaceIds highest;
     forRanges(static_cast<int>(faces.size()), [&](int begin, int end) {
-        int materials = -1;
-        int textures = -1;
+        HighestFaceIds::Seen seen;
         for (int i = begin; i < end; ++i) {
             const FaceHandle face = faces[std::size_t(i)];
             if (!face.isValid())
@@ -701,10 +700,9 @@ void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserv
             FaceTextureData &faceIds = kernel.property(idProperty, cvt(face));
             faceIds.textureId = ids[p].first;
             faceIds.materialId = ids[p].second;
-            materials = std::max(materials, ids[p].second);
-            textures = std::max(textures, ids[p].first);
+            seen.add(faceIds);
         }
-        highest.merge(materials, textures);
+        highest.merge(seen);
     });
     highest.raiseCounts(kernel);
 

@@ -14,12 +14,25 @@ namespace Facetry {
 class HighestFaceIds
 {
 public:
-    // Called once by each range with the highest ids it wrote (-1: none).
-    void merge(int material, int texture)
+    // The highest ids one range has met.
+    struct Seen
+    {
+        int material = -1;
+        int texture = -1;
+
+        void add(const FaceTextureData &ids)
+        {
+            material = std::max(material, ids.materialId);
+            texture = std::max(texture, ids.textureId);
+        }
+    };
+
+    // Called once by each range with the ids it met.
+    void merge(const Seen &seen)
     {
         const std::lock_guard<std::mutex> locker(m_lock);
-        m_material = std::max(m_material, material);
-        m_texture = std::max(m_texture, texture);
+        m_material = std::max(m_material, seen.material);
+        m_texture = std::max(m_texture, seen.texture);
     }
 
     // Raises the kernel's material count and, when asked, its texture count to cover the ids
@@ -33,6 +46,15 @@ public:
         data.materialsNum = std::max(data.materialsNum, m_material + 1);
         if (textures)
             data.texturesNum = std::max(data.texturesNum, m_texture + 1);
+    }
+
+    // The counts after ids were copied from one mesh to the other face by face through the
+    // meshes: the target's both, and the source's material count, which reading a material id
+    // through a mesh raises.
+    void raiseCopiedCounts(MeshKernel &to, MeshKernel &from) const
+    {
+        raiseCounts(to);
+        raiseCounts(from, false);
     }
 
 private:

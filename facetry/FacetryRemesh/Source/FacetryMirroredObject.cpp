@@ -586,20 +586,17 @@ bool MirroredObject::appendReflected(Mesh &joined, const Mesh &reflected)
     from.get_property_handle(fromIds, MeshPropertyName::faceTextures);
     HighestFaceIds highest;
     forRanges(faceCount, [&](int begin, int end) {
-        int materials = -1;
-        int textures = -1;
+        HighestFaceIds::Seen seen;
         for (int f = begin; f < end; ++f) {
             const OpenMesh::FaceHandle face(faceBase + f);
             to.set_normal(face, zero);
             const FaceTextureData ids = from.property(fromIds, OpenMesh::FaceHandle(f));
             to.property(toIds, face) = ids;
-            materials = std::max(materials, ids.materialId);
-            textures = std::max(textures, ids.textureId);
+            seen.add(ids);
         }
-        highest.merge(materials, textures);
+        highest.merge(seen);
     });
-    highest.raiseCounts(to);
-    highest.raiseCounts(reflected.getMeshData().data(), false);
+    highest.raiseCopiedCounts(to, reflected.getMeshData().data());
     joined.markEdited();
     return true;
 }
@@ -689,8 +686,7 @@ void MirroredObject::reflectHalf(SharedPointer<Mesh> source, SharedPointer<Mesh>
     toKernel.get_property_handle(toIds, MeshPropertyName::faceTextures);
     HighestFaceIds highest;
     forRanges(static_cast<int>(added.size()), [&](int begin, int end) {
-        int materials = -1;
-        int textures = -1;
+        HighestFaceIds::Seen seen;
         for (int i = begin; i < end; ++i) {
             if (!added[std::size_t(i)].isValid())
                 continue;
@@ -712,14 +708,11 @@ void MirroredObject::reflectHalf(SharedPointer<Mesh> source, SharedPointer<Mesh>
             }
             const FaceTextureData ids = fromKernel.property(fromIds, sourceFace);
             toKernel.property(toIds, newFace) = ids;
-            materials = std::max(materials, ids.materialId);
-            textures = std::max(textures, ids.textureId);
+            seen.add(ids);
         }
-        highest.merge(materials, textures);
+        highest.merge(seen);
     });
-    highest.raiseCounts(toKernel);
-    // Reading a material id through the source mesh raises its count too.
-    highest.raiseCounts(from.getMeshData().data(), false);
+    highest.raiseCopiedCounts(toKernel, from.getMeshData().data());
 
     if (updateNormals)
         to.updateNormals(true, true);
