@@ -69,63 +69,53 @@ private:
     bool m_stop = false;
 };
 
-// Runs body(begin, end) over consecutive ranges covering 0 to count - 1: on the calling thread
-// when count is below serialBelow, otherwise in one range per thread over the machine's threads
-// (at most maxThreads), on the pool's workers and the calling thread. Every index is covered
-// exactly once, however many workers the pool has. pool is for tests only (null: the shared
-// pool).
-template<typename Body>
-void forRanges(int count, Body body, int serialBelow = 32768, unsigned maxThreads = 8,
-    WorkerPool *pool = nullptr)
-{
-    if (count < serialBelow || count < 2 || maxThreads < 2) {
-        body(0, count);
-        return;
-    }
-    WorkerPool &workers = pool ? *pool : WorkerPool::shared();
-    const unsigned threads = std::min(maxThreads, workers.workerCount() + 1);
-    if (threads < 2) {
-        body(0, count);
-        return;
-    }
-    const int step = (count + int(threads) - 1) / int(threads);
-    const int ranges = (count + step - 1) / step;
-    workers.run(ranges, [&body, step, count](int range) {
-        body(range * step, std::min(count, (range + 1) * step));
-    });
-}
-
-// Consecutive parts of the indices 0 to count - 1, for loops whose parts each fill their own
-// output, joined in part order afterwards: one part when count is below serialBelow, otherwise one
-// per thread of the machine (at most maxParts).
+// Consecutive parts of the indices 0 to count - 1, none empty: one part when count is below
+// serialBelow or maxParts is below 2, otherwise one per thread of the pool (at most maxParts).
+// For loops whose parts each fill their own output, joined in part order afterwards. pool is for
+// tests only (null: the shared pool).
 class SplitParts
 {
 public:
-    explicit SplitParts(int count, int serialBelow = 32768, unsigned maxParts = 16)
+    explicit SplitParts(
+        int count, int serialBelow = 32768, unsigned maxParts = 16, WorkerPool *pool = nullptr)
         : m_count(std::max(count, 0))
-        , m_parts(count < serialBelow || count < 2
-                  ? 1
-                  : int(std::max(1u, std::min(maxParts, WorkerPool::shared().workerCount() + 1))))
-    { }
+    {
+        // The shared pool is only looked at (and started) for a count worth splitting.
+        if (count < serialBelow || count < 2 || maxParts < 2)
+            return;
+        m_pool = pool ? pool : &WorkerPool::shared();
+        m_parts = int(std::min({maxParts, m_pool->workerCount() + 1, unsigned(count)}));
+    }
 
     int parts() const { return m_parts; }
     int begin(int part) const { return int(static_cast<long long>(m_count) * part / m_parts); }
     int end(int part) const { return begin(part + 1); }
 
-    // Runs body(part) once for every part: on the shared workers and the calling thread when
+    // Runs body(part) once for every part: on the pool's workers and the calling thread when
     // there are several, on the calling thread alone otherwise.
     template<typename Body>
     void run(Body body) const
     {
         if (m_parts > 1)
-            WorkerPool::shared().run(m_parts, [&body](int part) { body(part); });
+            m_pool->run(m_parts, [&body](int part) { body(part); });
         else
             body(0);
     }
 
 private:
+    WorkerPool *m_pool = nullptr;
     int m_count;
-    int m_parts;
+    int m_parts = 1;
 };
+
+// Runs body(begin, end) over the consecutive ranges of SplitParts(count, serialBelow, maxThreads,
+// pool), which cover 0 to count - 1 exactly once however many workers the pool has.
+template<typename Body>
+void forRanges(int count, Body body, int serialBelow = 32768, unsigned maxThreads = 8,
+    WorkerPool *pool = nullptr)
+{
+    const SplitParts ranges(count, serialBelow, maxThreads, pool);
+    ranges.run([&body, &ranges](int range) { body(ranges.begin(range), ranges.end(range)); });
+}
 
 } // namespace Facetry
