@@ -13,10 +13,13 @@
 // also the occlusion query that names its blocker (occluded); updateIntersector is timed on its
 // own.
 //
-// The speed of a virtual machine drifts by tens of per cent within minutes. So that a ratio
-// compares the two sides under the same conditions, every benchmark runs in several repetitions,
-// interleaved at random with those of the others, and the tables take each benchmark's best
-// repetition (the highest rate, the shortest render).
+// The speed of a virtual machine drifts by tens of per cent within minutes. Every benchmark runs
+// in several repetitions, interleaved at random with those of the others, and the tables take
+// each benchmark's best repetition (the highest rate, the shortest render). Even so the best
+// rates of the two sides come from different moments, and their ratio moves by a tenth between
+// runs. The table's last column therefore measures each ratio again in pairs: both sides take
+// every chunk of 1024 rays back to back, so that a slow moment of the machine slows both alike
+// (see pairedRatio). The goals are read from that column.
 //
 // Beside the bare query rate, a real render: the reference scene of the tracer tests at its full
 // 640 x 400 with the "Normal" preset, with 1 and with 8 render threads, each a full trace (photon
@@ -387,8 +390,43 @@ void range(const benchmark::State &state, std::size_t size, std::size_t &begin, 
     end = size * (t + 1) / n;
 }
 
-// The tracer's queries of a set; for the shadow rays occludedWithin, or occluded (which names
-// the blocker) when named is set.
+// The tracer's queries of rays[begin, end); for the shadow rays (set 1) occludedWithin, or
+// occluded (which names the blocker) when named is set. hit is the thread's one record, as a
+// render thread keeps its own: only the limit is set per ray.
+int tracerRange(const MCPathTracer &tracer, const std::vector<QueryRay> &rays, std::size_t begin,
+    std::size_t end, int set, bool named, HitRecord &hit)
+{
+    int found = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+        hit.distance = rays[i].distance;
+        if (set != 1)
+            found += tracer.findIntersection(rays[i].ray, hit);
+        else if (named)
+            found += tracer.occluded(rays[i].ray, hit);
+        else
+            found += tracer.occludedWithin(rays[i].ray, rays[i].distance);
+    }
+    return found;
+}
+
+// The bare library's queries of rays[begin, end) with the tracer's near and far values.
+int bareRange(const BareScene &bare, const std::vector<QueryRay> &rays, std::size_t begin,
+    std::size_t end, int set)
+{
+    int found = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+        if (set == 1) {
+            // The tracer's occlusion limit: the record's distance less 0.0001.
+            found += bare.occluded(rays[i].ray, rays[i].distance - NearLimit);
+        } else {
+            float t = 0.0f;
+            Vector normal;
+            found += bare.intersect(rays[i].ray, rays[i].distance, t, normal);
+        }
+    }
+    return found;
+}
+
 void tracerQueries(benchmark::State &state, int set, bool spheres, bool named = false)
 {
     const MCPathTracer &tracer = spheres ? fixture->sphereTracer : fixture->plainTracer;
@@ -396,21 +434,9 @@ void tracerQueries(benchmark::State &state, int set, bool spheres, bool named = 
     std::size_t begin = 0;
     std::size_t end = 0;
     range(state, rays.size(), begin, end);
-    // One record per thread, as a render thread keeps its own: only the limit is set per ray.
     HitRecord hit;
-    for (auto _ : state) {
-        int found = 0;
-        for (std::size_t i = begin; i < end; ++i) {
-            hit.distance = rays[i].distance;
-            if (set != 1)
-                found += tracer.findIntersection(rays[i].ray, hit);
-            else if (named)
-                found += tracer.occluded(rays[i].ray, hit);
-            else
-                found += tracer.occludedWithin(rays[i].ray, rays[i].distance);
-        }
-        benchmark::DoNotOptimize(found);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tracerRange(tracer, rays, begin, end, set, named, hit));
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(end - begin));
 }
 
@@ -421,21 +447,76 @@ void bareQueries(benchmark::State &state, int set, bool spheres)
     std::size_t begin = 0;
     std::size_t end = 0;
     range(state, rays.size(), begin, end);
-    for (auto _ : state) {
-        int found = 0;
-        for (std::size_t i = begin; i < end; ++i) {
-            if (set == 1) {
-                // The tracer's occlusion limit: the record's distance less 0.0001.
-                found += bare.occluded(rays[i].ray, rays[i].distance - NearLimit);
-            } else {
-                float t = 0.0f;
-                Vector normal;
-                found += bare.intersect(rays[i].ray, rays[i].distance, t, normal);
-            }
-        }
-        benchmark::DoNotOptimize(found);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bareRange(bare, rays, begin, end, set));
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(end - begin));
+}
+
+// The ratios of the table, measured in pairs. The best repetitions of separate benchmarks still
+// compare the two sides at different moments, and on a shared machine the speed of a thread can
+// change by a fifth between them. Here every thread goes through its share of a set in chunks of
+// PairChunk rays, each chunk through both sides back to back (the tracer first in even chunks,
+// the library first in odd ones), and adds up the time of each side. The ratio of a round is the
+// library's time over the tracer's (the tracer's rate over the library's); the table gives the
+// median of PairRounds rounds.
+constexpr std::size_t PairChunk = 1024;
+constexpr int PairRounds = 7;
+
+struct PairedTimes
+{
+    double tracer = 0.0;
+    double bare = 0.0;
+};
+
+void pairedShare(int set, bool spheres, bool named, std::size_t begin, std::size_t end,
+    PairedTimes &times, int &found)
+{
+    const MCPathTracer &tracer = spheres ? fixture->sphereTracer : fixture->plainTracer;
+    const BareScene &bare = spheres ? *fixture->bareSpheres : *fixture->bare;
+    const std::vector<QueryRay> &rays = fixture->sets[set];
+    HitRecord hit;
+    bool tracerFirst = true;
+    for (std::size_t chunk = begin; chunk < end; chunk += PairChunk) {
+        const std::size_t last = std::min(end, chunk + PairChunk);
+        for (int side = 0; side < 2; ++side) {
+            const bool tracerSide = (side == 0) == tracerFirst;
+            const auto start = BenchSupport::Clock::now();
+            found += tracerSide ? tracerRange(tracer, rays, chunk, last, set, named, hit)
+                                : bareRange(bare, rays, chunk, last, set);
+            (tracerSide ? times.tracer : times.bare) += BenchSupport::secondsSince(start);
+        }
+        tracerFirst = !tracerFirst;
+    }
+}
+
+double pairedRatio(int set, bool spheres, bool named, int threads)
+{
+    const std::size_t size = fixture->sets[set].size();
+    std::vector<double> ratios;
+    for (int round = 0; round < PairRounds; ++round) {
+        std::vector<PairedTimes> times(static_cast<std::size_t>(threads));
+        std::vector<int> found(std::size_t(threads), 0);
+        std::vector<std::thread> workers;
+        for (int t = 1; t < threads; ++t) {
+            workers.emplace_back([&, t] {
+                pairedShare(set, spheres, named, size * std::size_t(t) / std::size_t(threads),
+                    size * std::size_t(t + 1) / std::size_t(threads), times[std::size_t(t)],
+                    found[std::size_t(t)]);
+            });
+        }
+        pairedShare(set, spheres, named, 0, size / std::size_t(threads), times[0], found[0]);
+        for (std::thread &worker : workers)
+            worker.join();
+        PairedTimes total;
+        for (const PairedTimes &share : times) {
+            total.tracer += share.tracer;
+            total.bare += share.bare;
+        }
+        benchmark::DoNotOptimize(found.data());
+        ratios.push_back(total.tracer > 0.0 ? total.bare / total.tracer : 0.0);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    return ratios[ratios.size() / 2];
 }
 
 void updateIntersectorTime(benchmark::State &state)
@@ -572,24 +653,30 @@ public:
         }
     }
 
+    // The table: per set and thread count the best rates of the benchmarks above and their
+    // ratio, then the ratio measured in pairs (pairedRatio), which the goals are read from.
     void printRatios(int allThreads) const
     {
-        std::printf("\n%-28s %8s %16s %16s %8s\n", "ray set", "threads", "tracer rays/s",
-            "bare rays/s", "ratio");
-        for (const char *spheres : {"spheres:0", "spheres:100"}) {
+        std::printf("\n%-28s %8s %16s %16s %8s %8s\n", "ray set", "threads", "tracer rays/s",
+            "bare rays/s", "best", "paired");
+        for (const bool spheres : {false, true}) {
+            const char *scene = spheres ? "spheres:100" : "spheres:0";
             // The rows of the sets, then the shadow rays through the query that names the blocker.
             for (int row = 0; row < 4; ++row) {
                 const int set = row < 3 ? row : 1;
-                const char *side = row < 3 ? "/tracer" : "/tracer-named";
+                const bool named = row == 3;
+                const char *side = named ? "/tracer-named" : "/tracer";
                 for (int threads : {1, allThreads}) {
-                    const std::string name = std::string(SetNames[set]) + "/" + spheres;
+                    const std::string name = std::string(SetNames[set]) + "/" + scene;
                     const auto tracer = rates.find({name + side, threads});
                     const auto bare = rates.find({name + "/bare", threads});
                     if (tracer == rates.end() || bare == rates.end())
                         continue;
-                    const std::string label = row < 3 ? name : name + " (named)";
-                    std::printf("%-28s %8d %16.0f %16.0f %8.3f\n", label.c_str(), threads,
-                        tracer->second, bare->second, tracer->second / bare->second);
+                    const std::string label = named ? name + " (named)" : name;
+                    std::printf("%-28s %8d %16.0f %16.0f %8.3f %8.3f\n", label.c_str(), threads,
+                        tracer->second, bare->second, tracer->second / bare->second,
+                        pairedRatio(set, spheres, named, threads));
+                    std::fflush(stdout);
                 }
             }
         }

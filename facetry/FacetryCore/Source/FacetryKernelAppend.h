@@ -6,6 +6,8 @@
 #include "FacetryMeshImpl.h"
 #include "FacetryParallel.h"
 
+#include <algorithm>
+
 namespace Facetry {
 
 // Writes the links of every vertex, halfedge and face of `from` into the slots of `to` that
@@ -23,15 +25,22 @@ void appendKernelConnectivity(MeshKernel &to, const MeshKernel &from, int vertex
         return h.is_valid() ? OpenMesh::HalfedgeHandle(halfedgeBase + h.idx()) : h;
     };
     // Each step writes its own element's links; a halfedge's next link also writes the next
-    // halfedge's prev link, which no other step writes (each halfedge is the next of one).
-    forRanges(static_cast<int>(from.n_vertices()), [&](int begin, int end) {
-        for (int v = begin; v < end; ++v) {
+    // halfedge's prev link, which no other step writes (each halfedge is the next of one). One
+    // run of the workers serves all three kinds: part p takes the p-th share of each.
+    const int vertexCount = static_cast<int>(from.n_vertices());
+    const int halfedgeCount = static_cast<int>(from.n_halfedges());
+    const int faceCount = static_cast<int>(from.n_faces());
+    const SplitParts parts(std::max({vertexCount, halfedgeCount, faceCount}), 32768, 16);
+    const auto share = [&parts](int count, int part) {
+        return static_cast<int>(static_cast<long long>(count) * part / parts.parts());
+    };
+    parts.run([&](int part) {
+        for (int v = share(vertexCount, part), end = share(vertexCount, part + 1); v < end; ++v) {
             to.set_halfedge_handle(OpenMesh::VertexHandle(vertexBase + v),
                 shiftedHalfedge(from.halfedge_handle(OpenMesh::VertexHandle(v))));
         }
-    });
-    forRanges(static_cast<int>(from.n_halfedges()), [&](int begin, int end) {
-        for (int h = begin; h < end; ++h) {
+        for (int h = share(halfedgeCount, part), end = share(halfedgeCount, part + 1); h < end;
+             ++h) {
             const OpenMesh::HalfedgeHandle source(h);
             const OpenMesh::HalfedgeHandle halfedge(halfedgeBase + h);
             const OpenMesh::FaceHandle face = from.face_handle(source);
@@ -43,9 +52,7 @@ void appendKernelConnectivity(MeshKernel &to, const MeshKernel &from, int vertex
                 halfedge, shiftedHalfedge(from.next_halfedge_handle(source)));
             onHalfedge(source, halfedge, face);
         }
-    });
-    forRanges(static_cast<int>(from.n_faces()), [&](int begin, int end) {
-        for (int f = begin; f < end; ++f) {
+        for (int f = share(faceCount, part), end = share(faceCount, part + 1); f < end; ++f) {
             to.set_halfedge_handle(OpenMesh::FaceHandle(faceBase + f),
                 shiftedHalfedge(from.halfedge_handle(OpenMesh::FaceHandle(f))));
         }

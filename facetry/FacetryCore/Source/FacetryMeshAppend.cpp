@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -85,25 +86,85 @@ std::function<void()> appendTask(
         array, count, [&from, count](std::vector<T> &to) { appendBlock(to, from.data(), count); });
 }
 
-// A task appending count copies of value to array. The resize constructs the new slots (for the
-// vector types, whose constructor does nothing, at no cost) and the fill writes them: a resize
-// with the value would copy it slot by slot.
-template<typename T>
-std::function<void()> fillTask(std::vector<T> &array, std::size_t count, const T &value)
-{
-    return growthTask(array, count, [count, value](std::vector<T> &to) {
-        const std::size_t size = to.size();
-        to.resize(size + count);
-        std::fill_n(to.data() + size, count, value);
-    });
-}
-
 // A task appending count value-initialised values to array, as the kernel's resize gives them.
 template<typename T>
 std::function<void()> defaultsTask(std::vector<T> &array, std::size_t count)
 {
     return growthTask(array, count, [count](std::vector<T> &to) { to.resize(to.size() + count); });
 }
+
+// The arrays of the vector types grow in blocks that the workers share: the largest arrays (the
+// corner normals and coordinates) would otherwise each be one long task that the others wait for.
+// The larger storage is made here, on the calling thread, at its full size (the vector types'
+// constructor writes nothing, so sizing costs no pass), the workers copy the old values and write
+// the new ones block by block, and finish() swaps the storage in, also here, where the old blocks
+// are freed. An array that has the room already grows in place.
+class BlockGrowth
+{
+public:
+    // Grows array by count values; returns where the new values go, which blocks added to tasks
+    // write. The values already there are copied by blocks added too.
+    template<typename T>
+    T *grow(std::vector<T> &array, std::size_t count, std::vector<std::function<void()>> &tasks)
+    {
+        static_assert(std::is_trivially_copyable<T>::value, "values are copied as bytes");
+        const std::size_t size = array.size();
+        if (array.capacity() >= size + count) {
+            array.resize(size + count);
+            return array.data() + size;
+        }
+        auto storage = std::make_shared<std::vector<T>>();
+        storage->reserve(grownCapacity(array, count));
+        storage->resize(size + count);
+        copyBlocks(tasks, storage->data(), array.data(), size);
+        m_swaps.push_back([&array, storage] { array.swap(*storage); });
+        return storage->data() + size;
+    }
+
+    // Swaps every grown storage into its array; the old values' storage is freed with the swaps.
+    void finish()
+    {
+        for (const std::function<void()> &swap : m_swaps)
+            swap();
+        m_swaps.clear();
+    }
+
+    // Tasks copying count values from `from` to `to`, a block each.
+    template<typename T>
+    static void copyBlocks(
+        std::vector<std::function<void()>> &tasks, T *to, const T *from, std::size_t count)
+    {
+        forBlocks<T>(count, tasks, [to, from](std::size_t first, std::size_t n) {
+            std::memcpy(to + first, from + first, n * sizeof(T));
+        });
+    }
+
+    // Tasks writing count copies of value from `to` on, a block each.
+    template<typename T>
+    static void fillBlocks(
+        std::vector<std::function<void()>> &tasks, T *to, std::size_t count, const T &value)
+    {
+        forBlocks<T>(count, tasks,
+            [to, value](std::size_t first, std::size_t n) { std::fill_n(to + first, n, value); });
+    }
+
+private:
+    // Half a megabyte a block: enough blocks for the workers to share, few enough that taking
+    // one costs nothing beside its copy.
+    static constexpr std::size_t BlockBytes = std::size_t(1) << 19;
+
+    template<typename T, typename Write>
+    static void forBlocks(std::size_t count, std::vector<std::function<void()>> &tasks, Write write)
+    {
+        const std::size_t step = std::max<std::size_t>(1, BlockBytes / sizeof(T));
+        for (std::size_t first = 0; first < count; first += step) {
+            const std::size_t n = std::min(step, count - first);
+            tasks.push_back([write, first, n] { write(first, n); });
+        }
+    }
+
+    std::vector<std::function<void()>> m_swaps;
+};
 
 // A task appending count fresh ids, first, first + 1, ..., to array, and to copies when given
 // (which get their room here, on the calling thread).
@@ -150,26 +211,39 @@ bool Mesh::appendMesh(const Mesh &source, int materialOffset, int textureOffset,
     const std::size_t halfedges = 2 * std::size_t(edgeCount);
     const std::size_t faces = std::size_t(faceCount);
 
-    // The library's properties grow first, a task each (they are separate arrays, and a large
-    // append spends most of its time moving and writing them): by appending the source's or
-    // computed values once, or the value new elements get. The resize of the kernel after them
-    // grows the element arrays and any other property (which start with the kernel's values for
-    // new entries); the ones grown already have their size and are left as they are.
+    // The library's properties grow first (they are separate arrays, and a large append spends
+    // most of its time moving and writing them): by appending the source's or computed values
+    // once, or the value new elements get. The arrays of the vector types grow in shared blocks,
+    // the others a task each. The resize of the kernel after them grows the element arrays and
+    // any other property (which start with the kernel's values for new entries); the ones grown
+    // already have their size and are left as they are.
     std::vector<std::function<void()>> tasks;
+    std::vector<std::function<void()>> blockTasks;
+    BlockGrowth blocks;
+    const auto appendValues
+        = [&blockTasks, &blocks](auto &array, const auto &from, std::size_t count) {
+              BlockGrowth::copyBlocks(
+                  blockTasks, blocks.grow(array, count, blockTasks), from.data(), count);
+          };
+    const auto zeroValues
+        = [&blockTasks, &blocks](std::vector<OpenMesh::Vec3f> &array, std::size_t count) {
+              BlockGrowth::fillBlocks(blockTasks, blocks.grow(array, count, blockTasks), count,
+                  OpenMesh::Vec3f(0.0f, 0.0f, 0.0f));
+          };
 
     // Vertices: position, normal, the whole status word, the tangent where both meshes carry
     // tangents (zero where only this one does), a fresh id.
-    tasks.push_back(
-        appendTask(values(to, to.points_pph()), values(from, from.points_pph()), vertices));
-    tasks.push_back(appendTask(
-        values(to, to.vertex_normals_pph()), values(from, from.vertex_normals_pph()), vertices));
+    appendValues(values(to, to.points_pph()), values(from, from.points_pph()), vertices);
+    appendValues(
+        values(to, to.vertex_normals_pph()), values(from, from.vertex_normals_pph()), vertices);
     tasks.push_back(appendTask(
         values(to, to.vertex_status_pph()), values(from, from.vertex_status_pph()), vertices));
     if (d->findTangents()) {
         std::vector<OpenMesh::Vec3f> &tangents = values(to, d->tangents);
-        tasks.push_back(source.d->findTangents()
-                ? appendTask(tangents, values(from, source.d->tangents), vertices)
-                : fillTask(tangents, vertices, OpenMesh::Vec3f(0.0f, 0.0f, 0.0f)));
+        if (source.d->findTangents())
+            appendValues(tangents, values(from, source.d->tangents), vertices);
+        else
+            zeroValues(tangents, vertices);
     }
     // Fresh ids in index order, vertices first: the generator's next ids.
     const long long firstId = d->idGenerator.next();
@@ -179,9 +253,8 @@ bool Mesh::appendMesh(const Mesh &source, int materialOffset, int textureOffset,
     // Halfedges: the corner coordinates (a boundary halfedge's become zero in the connectivity
     // pass below, which reads the source's face links anyway); corner normals start at zero.
     std::vector<OpenMesh::Vec2f> &uvs = values(to, d->uvs);
-    tasks.push_back(appendTask(uvs, values(from, source.d->uvs), halfedges));
-    tasks.push_back(fillTask(
-        values(to, to.halfedge_normals_pph()), halfedges, OpenMesh::Vec3f(0.0f, 0.0f, 0.0f)));
+    appendValues(uvs, values(from, source.d->uvs), halfedges);
+    zeroValues(values(to, to.halfedge_normals_pph()), halfedges);
 
     // Edges: status and ids as new edges have them (no flags, no id yet).
     const std::size_t edges = std::size_t(edgeCount);
@@ -189,8 +262,7 @@ bool Mesh::appendMesh(const Mesh &source, int materialOffset, int textureOffset,
     tasks.push_back(defaultsTask(values(to, d->edgeIds), edges));
 
     // Faces: normal, the whole status word, the shifted material and texture ids, a fresh id.
-    tasks.push_back(appendTask(
-        values(to, to.face_normals_pph()), values(from, from.face_normals_pph()), faces));
+    appendValues(values(to, to.face_normals_pph()), values(from, from.face_normals_pph()), faces);
     tasks.push_back(
         appendTask(values(to, to.face_status_pph()), values(from, from.face_status_pph()), faces));
     const FaceTextureData *sourceTextures = values(from, source.d->faceTextures).data();
@@ -212,6 +284,9 @@ bool Mesh::appendMesh(const Mesh &source, int materialOffset, int textureOffset,
         }));
     tasks.push_back(idsTask(values(to, d->faceIds), faces, firstId + vertexCount, faceIds));
 
+    // The whole tasks come first, so that the blocks fill the time the longest of them takes.
+    tasks.insert(tasks.end(), blockTasks.begin(), blockTasks.end());
+    blockTasks.clear();
     if (halfedges >= ParallelFrom) {
         WorkerPool::shared().run(
             static_cast<int>(tasks.size()), [&tasks](int task) { tasks[std::size_t(task)](); });
@@ -221,6 +296,7 @@ bool Mesh::appendMesh(const Mesh &source, int materialOffset, int textureOffset,
     }
     // The blocks the arrays had before go here, on this thread.
     tasks.clear();
+    blocks.finish();
     counts.materialsNum = materialsNum;
     counts.texturesNum = texturesNum;
 

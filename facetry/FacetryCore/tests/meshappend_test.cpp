@@ -285,6 +285,23 @@ TEST(MeshAppendTest, LargeAppendGivesTheElementByElementResult)
         ASSERT_EQ(result.normal(OpenMesh::HalfedgeHandle(h)), OpenMesh::Vec3f(0.0f, 0.0f, 0.0f))
             << "halfedge " << h;
     }
+
+    // A destination this large moves its values to the larger storage in several blocks, and
+    // one whose arrays have the room already grows them in place: a second append into the
+    // result, and the same append into a copy given the room beforehand, agree with the
+    // element-by-element append too.
+    Mesh second;
+    ASSERT_NO_FATAL_FAILURE(buildSheet(second, 91));
+    ASSERT_GE(second.getMeshData().data().n_halfedges(), 32768u);
+    Mesh twice;
+    ASSERT_NO_FATAL_FAILURE(expectBothAppendsAgree(second, actual, 0, 3, twice));
+    Mesh roomy(actual);
+    const MeshKernel &full = twice.getMeshData();
+    roomy.getMeshData().data().reserve(full.n_vertices(), full.n_edges(), full.n_faces());
+    const OpenMesh::Vec3f *before = roomy.getMeshData().data().points();
+    ASSERT_TRUE(roomy.appendMesh(second, 0, 3, nullptr, nullptr));
+    EXPECT_EQ(roomy.getMeshData().data().points(), before);
+    expectSameMeshes(twice, roomy);
 }
 
 TEST(MeshAppendTest, EmptySourceAddsNothing)
