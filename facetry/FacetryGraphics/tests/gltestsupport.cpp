@@ -71,6 +71,11 @@ void warmUpRenderer()
 // probe gives it ten before the suite is failed.
 constexpr int connectionAttempts = 40;
 constexpr std::chrono::milliseconds attemptPause(250);
+// Qt's platform opens that connection of its own on the first context and keeps it, refused or
+// not: once refused, every context of that application fails. After contextAttempts failed
+// contexts the application is made anew, which connects anew, up to applicationAttempts times.
+constexpr int contextAttempts = 20;
+constexpr int applicationAttempts = 4;
 
 bool displayAnswers()
 {
@@ -86,7 +91,7 @@ bool displayAnswers()
 
 QOpenGLContext *createContext(const QSurfaceFormat &format)
 {
-    for (int attempt = 0; attempt < connectionAttempts; ++attempt) {
+    for (int attempt = 0; attempt < contextAttempts; ++attempt) {
         auto context = std::make_unique<QOpenGLContext>();
         context->setFormat(format);
         if (context->create())
@@ -110,12 +115,16 @@ bool makeState()
         gl.failure = "the X display in DISPLAY does not answer";
         return false;
     }
-    gl.application = new QGuiApplication(applicationArgc, applicationArgv);
     QSurfaceFormat format;
     format.setRenderableType(QSurfaceFormat::OpenGL);
     format.setProfile(QSurfaceFormat::CompatibilityProfile);
     format.setVersion(2, 1);
-    QOpenGLContext *context = gl.context = createContext(format);
+    QOpenGLContext *context = nullptr;
+    for (int attempt = 0; attempt < applicationAttempts && !context; ++attempt) {
+        delete gl.application;
+        gl.application = new QGuiApplication(applicationArgc, applicationArgv);
+        context = gl.context = createContext(format);
+    }
     if (!context) {
         gl.failure = "no OpenGL context could be created";
         return false;
