@@ -31,16 +31,15 @@ void appendKernelConnectivity(MeshKernel &to, const MeshKernel &from, int vertex
     const int halfedgeCount = static_cast<int>(from.n_halfedges());
     const int faceCount = static_cast<int>(from.n_faces());
     const SplitParts parts(std::max({vertexCount, halfedgeCount, faceCount}), 32768, 16);
-    const auto share = [&parts](int count, int part) {
-        return static_cast<int>(static_cast<long long>(count) * part / parts.parts());
-    };
     parts.run([&](int part) {
-        for (int v = share(vertexCount, part), end = share(vertexCount, part + 1); v < end; ++v) {
+        for (int v = parts.shareBegin(part, vertexCount), end = parts.shareEnd(part, vertexCount);
+             v < end; ++v) {
             to.set_halfedge_handle(OpenMesh::VertexHandle(vertexBase + v),
                 shiftedHalfedge(from.halfedge_handle(OpenMesh::VertexHandle(v))));
         }
-        for (int h = share(halfedgeCount, part), end = share(halfedgeCount, part + 1); h < end;
-             ++h) {
+        for (int h = parts.shareBegin(part, halfedgeCount),
+                 end = parts.shareEnd(part, halfedgeCount);
+             h < end; ++h) {
             const OpenMesh::HalfedgeHandle source(h);
             const OpenMesh::HalfedgeHandle halfedge(halfedgeBase + h);
             const OpenMesh::FaceHandle face = from.face_handle(source);
@@ -52,7 +51,8 @@ void appendKernelConnectivity(MeshKernel &to, const MeshKernel &from, int vertex
                 halfedge, shiftedHalfedge(from.next_halfedge_handle(source)));
             onHalfedge(source, halfedge, face);
         }
-        for (int f = share(faceCount, part), end = share(faceCount, part + 1); f < end; ++f) {
+        for (int f = parts.shareBegin(part, faceCount), end = parts.shareEnd(part, faceCount);
+             f < end; ++f) {
             to.set_halfedge_handle(OpenMesh::FaceHandle(faceBase + f),
                 shiftedHalfedge(from.halfedge_handle(OpenMesh::FaceHandle(f))));
         }

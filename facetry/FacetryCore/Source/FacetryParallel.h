@@ -88,8 +88,15 @@ public:
     }
 
     int parts() const { return m_parts; }
-    int begin(int part) const { return int(static_cast<long long>(m_count) * part / m_parts); }
+    int begin(int part) const { return shareBegin(part, m_count); }
     int end(int part) const { return begin(part + 1); }
+    // The part's share of another count split into as many parts, for passes over several kinds
+    // of elements in one run (0 to count - 1 covered exactly once).
+    int shareBegin(int part, int count) const
+    {
+        return int(static_cast<long long>(count) * part / m_parts);
+    }
+    int shareEnd(int part, int count) const { return shareBegin(part + 1, count); }
 
     // Runs body(part) once for every part: on the pool's workers and the calling thread when
     // there are several, on the calling thread alone otherwise.

@@ -2,6 +2,9 @@
 
 #include "FacetryMesh.h"
 #include "FacetryMeshImpl.h"
+#include "FacetryParallel.h"
+
+#include <algorithm>
 
 namespace Facetry {
 
@@ -52,29 +55,44 @@ std::vector<FaceHandle> FaceBuildRecord::addFaces(
         auto halfedge = [](int index) {
             return index >= 0 ? OpenMesh::HalfedgeHandle(index) : OpenMesh::HalfedgeHandle();
         };
-        for (std::size_t v = 0; v < m_vertexCount; ++v) {
-            kernel.set_halfedge_handle(
-                OpenMesh::VertexHandle(static_cast<int>(v)), halfedge(m_vertexHalfedges[v]));
-        }
         OpenMesh::HPropHandleT<OpenMesh::Vec2f> uvs;
         kernel.get_property_handle(uvs, MeshPropertyName::uvCoordinates);
         const OpenMesh::Vec3f zero(0.0f, 0.0f, 0.0f);
-        for (std::size_t h = 0; h < m_halfedgeTargets.size(); ++h) {
-            const OpenMesh::HalfedgeHandle handle(static_cast<int>(h));
-            kernel.set_vertex_handle(handle, OpenMesh::VertexHandle(m_halfedgeTargets[h]));
-            kernel.set_next_halfedge_handle(handle, halfedge(m_halfedgeNexts[h]));
-            kernel.set_face_handle(handle,
-                m_halfedgeFaces[h] >= 0 ? OpenMesh::FaceHandle(m_halfedgeFaces[h])
-                                        : OpenMesh::FaceHandle());
-            kernel.set_normal(handle, zero);
-            if (uvs.is_valid())
-                kernel.property(uvs, handle) = OpenMesh::Vec2f(0.0f, 0.0f);
-        }
-        for (std::size_t f = 0; f < m_faceHalfedges.size(); ++f) {
-            const OpenMesh::FaceHandle face(static_cast<int>(f));
-            kernel.set_halfedge_handle(face, halfedge(m_faceHalfedges[f]));
-            kernel.set_normal(face, zero);
-        }
+        // Each step writes its own element's links and values; a halfedge's next link also
+        // writes the next halfedge's prev link, which no other step writes (each halfedge is the
+        // next of one). One run of the workers serves all three kinds.
+        const int vertexCount = static_cast<int>(m_vertexCount);
+        const int halfedgeCount = static_cast<int>(m_halfedgeTargets.size());
+        const int faceCount = static_cast<int>(m_faceHalfedges.size());
+        const SplitParts parts(std::max({vertexCount, halfedgeCount, faceCount}), 32768, 16);
+        parts.run([&](int part) {
+            for (int v = parts.shareBegin(part, vertexCount),
+                     end = parts.shareEnd(part, vertexCount);
+                 v < end; ++v) {
+                kernel.set_halfedge_handle(
+                    OpenMesh::VertexHandle(v), halfedge(m_vertexHalfedges[std::size_t(v)]));
+            }
+            for (int h = parts.shareBegin(part, halfedgeCount),
+                     end = parts.shareEnd(part, halfedgeCount);
+                 h < end; ++h) {
+                const std::size_t i = std::size_t(h);
+                const OpenMesh::HalfedgeHandle handle(h);
+                kernel.set_vertex_handle(handle, OpenMesh::VertexHandle(m_halfedgeTargets[i]));
+                kernel.set_next_halfedge_handle(handle, halfedge(m_halfedgeNexts[i]));
+                kernel.set_face_handle(handle,
+                    m_halfedgeFaces[i] >= 0 ? OpenMesh::FaceHandle(m_halfedgeFaces[i])
+                                            : OpenMesh::FaceHandle());
+                kernel.set_normal(handle, zero);
+                if (uvs.is_valid())
+                    kernel.property(uvs, handle) = OpenMesh::Vec2f(0.0f, 0.0f);
+            }
+            for (int f = parts.shareBegin(part, faceCount), end = parts.shareEnd(part, faceCount);
+                 f < end; ++f) {
+                const OpenMesh::FaceHandle face(f);
+                kernel.set_halfedge_handle(face, halfedge(m_faceHalfedges[std::size_t(f)]));
+                kernel.set_normal(face, zero);
+            }
+        });
         mesh.markEdited();
         m_replayed = true;
         return m_faces;

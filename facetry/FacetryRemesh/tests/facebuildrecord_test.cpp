@@ -32,6 +32,19 @@ struct Faces
     }
 };
 
+// n x n quads over a grid of (n + 1) x (n + 1) vertices, row by row.
+Faces gridOfQuads(int n)
+{
+    Faces faces;
+    for (int row = 0; row < n; ++row) {
+        for (int column = 0; column < n; ++column) {
+            const int a = row * (n + 1) + column;
+            faces.add({a, a + 1, a + n + 2, a + n + 1});
+        }
+    }
+    return faces;
+}
+
 // count vertices on a line, none in a face; every vertex has a normal and a tangent.
 SharedPointer<Mesh> makeStart(int count)
 {
@@ -74,6 +87,8 @@ TEST(FaceBuildRecord, ReplayGivesWhatAddingFaceByFaceGives)
                 .add({4, 5, 8})
                 .add({8, 5, 9, 11}),
             -1, -1},
+        // Enough halfedges (33,488) for the replay to be split over the worker threads.
+        {"grid large enough to be written on several threads", 92 * 92, gridOfQuads(91), -1, -1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
