@@ -128,14 +128,14 @@ TracedObject tracedObject(const TransformPath &path, bool trianglesAreFaces)
 }
 
 // The exact tests of the traced shapes for one query, each in its object's frame as the box tree
-// asks them: every test starts from a copy of the caller's record, made when the first shape is
-// reached, and the record of the nearest hit is kept, so that a hit carries nothing of shapes
-// met before it.
+// asks them: every test starts from a copy of the caller's record (a new record when the caller
+// gives none), made when the first shape is reached, and the record of the nearest hit is kept,
+// so that a hit carries nothing of shapes met before it.
 class TracedShapeTest final : public SceneIntersector::ShapeTest
 {
 public:
     TracedShapeTest(
-        const VAZevir::Ray &ray, const HitRecord &start, const std::vector<TracedObject> &shapes)
+        const VAZevir::Ray &ray, const HitRecord *start, const std::vector<TracedObject> &shapes)
         : m_ray(ray)
         , m_start(start)
         , m_shapes(shapes)
@@ -145,7 +145,8 @@ public:
     {
         HitRecord *trial = record(m_trial);
         if (!m_trialReady) {
-            trial = new (m_records[m_trial]) HitRecord(m_start);
+            trial = m_start ? new (m_records[m_trial]) HitRecord(*m_start)
+                            : new (m_records[m_trial]) HitRecord;
             m_trialReady = true;
         }
         const TracedObject &object = m_shapes[shape];
@@ -167,7 +168,7 @@ private:
     HitRecord *record(int k) { return reinterpret_cast<HitRecord *>(m_records[k]); }
 
     const VAZevir::Ray &m_ray;
-    const HitRecord &m_start;
+    const HitRecord *m_start;
     const std::vector<TracedObject> &m_shapes;
     // Two records made only when needed: the one of the nearest hit and the one being tried.
     alignas(HitRecord) unsigned char m_records[2][sizeof(HitRecord)];
@@ -445,7 +446,7 @@ bool BaseTracer::findIntersectionWithShapes(const VAZevir::Ray &ray, HitRecord &
     const bool treeHit
         = !m_tracedShapeTree.isEmpty() && m_tracedShapeTree.hit(BvhRay(ray), hit, nullptr) != 0;
     SceneIntersector::Hit found;
-    TracedShapeTest shapes(ray, hit, m_tracedShapes);
+    TracedShapeTest shapes(ray, &hit, m_tracedShapes);
     if (!m_intersector.intersect(ray, hit.distance, found, &shapes))
         return treeHit;
     if (found.shape >= 0)
@@ -494,7 +495,7 @@ bool BaseTracer::occludedWithShapes(const VAZevir::Ray &ray, HitRecord &hit) con
     if (!m_tracedShapeTree.isEmpty() && m_tracedShapeTree.occluded(BvhRay(ray), hit))
         return true;
     SceneIntersector::Hit blocker;
-    TracedShapeTest shapes(ray, hit, m_tracedShapes);
+    TracedShapeTest shapes(ray, &hit, m_tracedShapes);
     if (!m_intersector.occluded(ray, hit.distance, blocker, &shapes))
         return false;
     if (blocker.shape >= 0) {
@@ -509,12 +510,17 @@ bool BaseTracer::occludedWithShapes(const VAZevir::Ray &ray, HitRecord &hit) con
 bool BaseTracer::occludedWithinWithShapes(const VAZevir::Ray &ray, float limit) const
 {
     // The shapes' tests write into records as they go: a default one with the limit, as the
-    // callers of occluded hand in.
+    // callers of occluded hand in. Without shapes in the box tree no record is needed before a
+    // shape is reached, and the tests start from new records (each test sets its limit first).
+    if (m_tracedShapeTree.isEmpty()) {
+        TracedShapeTest shapes(ray, nullptr, m_tracedShapes);
+        return m_intersector.blocked(ray, limit, &shapes);
+    }
     HitRecord hit;
     hit.distance = limit;
-    if (!m_tracedShapeTree.isEmpty() && m_tracedShapeTree.occluded(BvhRay(ray), hit))
+    if (m_tracedShapeTree.occluded(BvhRay(ray), hit))
         return true;
-    TracedShapeTest shapes(ray, hit, m_tracedShapes);
+    TracedShapeTest shapes(ray, &hit, m_tracedShapes);
     return m_intersector.blocked(ray, limit, &shapes);
 }
 
