@@ -6,8 +6,6 @@
 #include "FacetryMeshImpl.h"
 #include "FacetryParallel.h"
 
-#include <algorithm>
-
 namespace Facetry {
 
 // Writes the links of every vertex, halfedge and face of `from` into the slots of `to` that
@@ -25,38 +23,36 @@ void appendKernelConnectivity(MeshKernel &to, const MeshKernel &from, int vertex
         return h.is_valid() ? OpenMesh::HalfedgeHandle(halfedgeBase + h.idx()) : h;
     };
     // Each step writes its own element's links; a halfedge's next link also writes the next
-    // halfedge's prev link, which no other step writes (each halfedge is the next of one). One
-    // run of the workers serves all three kinds: part p takes the p-th share of each.
-    const int vertexCount = static_cast<int>(from.n_vertices());
-    const int halfedgeCount = static_cast<int>(from.n_halfedges());
-    const int faceCount = static_cast<int>(from.n_faces());
-    const SplitParts parts(std::max({vertexCount, halfedgeCount, faceCount}), 32768, 16);
-    parts.run([&](int part) {
-        for (int v = parts.shareBegin(part, vertexCount), end = parts.shareEnd(part, vertexCount);
-             v < end; ++v) {
-            to.set_halfedge_handle(OpenMesh::VertexHandle(vertexBase + v),
-                shiftedHalfedge(from.halfedge_handle(OpenMesh::VertexHandle(v))));
-        }
-        for (int h = parts.shareBegin(part, halfedgeCount),
-                 end = parts.shareEnd(part, halfedgeCount);
-             h < end; ++h) {
-            const OpenMesh::HalfedgeHandle source(h);
-            const OpenMesh::HalfedgeHandle halfedge(halfedgeBase + h);
-            const OpenMesh::FaceHandle face = from.face_handle(source);
-            to.set_vertex_handle(
-                halfedge, OpenMesh::VertexHandle(vertexBase + from.to_vertex_handle(source).idx()));
-            to.set_face_handle(
-                halfedge, face.is_valid() ? OpenMesh::FaceHandle(faceBase + face.idx()) : face);
-            to.set_next_halfedge_handle(
-                halfedge, shiftedHalfedge(from.next_halfedge_handle(source)));
-            onHalfedge(source, halfedge, face);
-        }
-        for (int f = parts.shareBegin(part, faceCount), end = parts.shareEnd(part, faceCount);
-             f < end; ++f) {
-            to.set_halfedge_handle(OpenMesh::FaceHandle(faceBase + f),
-                shiftedHalfedge(from.halfedge_handle(OpenMesh::FaceHandle(f))));
-        }
-    });
+    // halfedge's prev link, which no other step writes (each halfedge is the next of one).
+    forElementRanges(
+        static_cast<int>(from.n_vertices()), static_cast<int>(from.n_halfedges()),
+        static_cast<int>(from.n_faces()),
+        [&](int begin, int end) {
+            for (int v = begin; v < end; ++v) {
+                to.set_halfedge_handle(OpenMesh::VertexHandle(vertexBase + v),
+                    shiftedHalfedge(from.halfedge_handle(OpenMesh::VertexHandle(v))));
+            }
+        },
+        [&](int begin, int end) {
+            for (int h = begin; h < end; ++h) {
+                const OpenMesh::HalfedgeHandle source(h);
+                const OpenMesh::HalfedgeHandle halfedge(halfedgeBase + h);
+                const OpenMesh::FaceHandle face = from.face_handle(source);
+                to.set_vertex_handle(halfedge,
+                    OpenMesh::VertexHandle(vertexBase + from.to_vertex_handle(source).idx()));
+                to.set_face_handle(
+                    halfedge, face.is_valid() ? OpenMesh::FaceHandle(faceBase + face.idx()) : face);
+                to.set_next_halfedge_handle(
+                    halfedge, shiftedHalfedge(from.next_halfedge_handle(source)));
+                onHalfedge(source, halfedge, face);
+            }
+        },
+        [&](int begin, int end) {
+            for (int f = begin; f < end; ++f) {
+                to.set_halfedge_handle(OpenMesh::FaceHandle(faceBase + f),
+                    shiftedHalfedge(from.halfedge_handle(OpenMesh::FaceHandle(f))));
+            }
+        });
 }
 
 // Writes new vertices as adding them one by one through the mesh writes them: for each v from 0

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -285,7 +286,8 @@ bool Mesh::appendMesh(const Mesh &source, int materialOffset, int textureOffset,
     tasks.push_back(idsTask(values(to, d->faceIds), faces, firstId + vertexCount, faceIds));
 
     // The whole tasks come first, so that the blocks fill the time the longest of them takes.
-    tasks.insert(tasks.end(), blockTasks.begin(), blockTasks.end());
+    tasks.insert(tasks.end(), std::make_move_iterator(blockTasks.begin()),
+        std::make_move_iterator(blockTasks.end()));
     blockTasks.clear();
     if (halfedges >= ParallelFrom) {
         WorkerPool::shared().run(

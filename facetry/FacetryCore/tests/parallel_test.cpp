@@ -68,9 +68,8 @@ TEST(ForRanges, CoversEveryIndexOnceAlsoWhenThreadsCannotStart)
             SCOPED_TRACE(count);
             // Several loops in a row on the same workers.
             for (int round = 0; round < 3; ++round) {
-                EXPECT_EQ(once(count), visits(count, [&](auto body) {
-                    forRanges(count, body, 0, 8, &pool);
-                }));
+                EXPECT_EQ(once(count),
+                    visits(count, [&](auto body) { forRanges(count, body, 0, 8, &pool); }));
             }
         }
     }
@@ -117,8 +116,8 @@ TEST(ForRanges, NestedAndConcurrentLoopsCoverEveryIndexOnce)
     for (int t = 0; t < 4; ++t) {
         callers.emplace_back([&results, &pool, t] {
             for (int round = 0; round < 20 && results[std::size_t(t)].empty(); ++round) {
-                const std::vector<int> seen = visits(
-                    999, [&](auto body) { forRanges(999, body, 0, 4, &pool); });
+                const std::vector<int> seen
+                    = visits(999, [&](auto body) { forRanges(999, body, 0, 4, &pool); });
                 if (seen != once(999))
                     results[std::size_t(t)] = seen;
             }
@@ -195,5 +194,32 @@ TEST(ForRanges, SmallCountsRunInOneCallOnTheCallingThread)
         EXPECT_EQ(0, ranges[0].first);
         EXPECT_EQ(maxThreads == 1 ? 500 : 99, ranges[0].second);
         EXPECT_FALSE(otherThread);
+    }
+}
+
+// The three passes of one step share a run: each kind's indices exactly once, also when the
+// kinds' counts differ widely (one of them empty, or too small to split on its own).
+TEST(ForElementRanges, CoversEveryIndexOfEachKindOnce)
+{
+    struct Counts
+    {
+        int vertices;
+        int halfedges;
+        int faces;
+    };
+    const Counts cases[] = {{40000, 100003, 7}, {0, 50000, 33001}, {10, 20, 30}};
+    for (const Counts &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.vertices << ", " << c.halfedges << ", " << c.faces);
+        const auto vertices = visits(c.vertices, [&](auto onVertices) {
+            const auto halfedges = visits(c.halfedges, [&](auto onHalfedges) {
+                const auto faces = visits(c.faces, [&](auto onFaces) {
+                    forElementRanges(
+                        c.vertices, c.halfedges, c.faces, onVertices, onHalfedges, onFaces);
+                });
+                EXPECT_EQ(once(c.faces), faces);
+            });
+            EXPECT_EQ(once(c.halfedges), halfedges);
+        });
+        EXPECT_EQ(once(c.vertices), vertices);
     }
 }

@@ -4,8 +4,6 @@
 #include "FacetryMeshImpl.h"
 #include "FacetryParallel.h"
 
-#include <algorithm>
-
 namespace Facetry {
 
 namespace {
@@ -60,39 +58,37 @@ std::vector<FaceHandle> FaceBuildRecord::addFaces(
         const OpenMesh::Vec3f zero(0.0f, 0.0f, 0.0f);
         // Each step writes its own element's links and values; a halfedge's next link also
         // writes the next halfedge's prev link, which no other step writes (each halfedge is the
-        // next of one). One run of the workers serves all three kinds.
-        const int vertexCount = static_cast<int>(m_vertexCount);
-        const int halfedgeCount = static_cast<int>(m_halfedgeTargets.size());
-        const int faceCount = static_cast<int>(m_faceHalfedges.size());
-        const SplitParts parts(std::max({vertexCount, halfedgeCount, faceCount}), 32768, 16);
-        parts.run([&](int part) {
-            for (int v = parts.shareBegin(part, vertexCount),
-                     end = parts.shareEnd(part, vertexCount);
-                 v < end; ++v) {
-                kernel.set_halfedge_handle(
-                    OpenMesh::VertexHandle(v), halfedge(m_vertexHalfedges[std::size_t(v)]));
-            }
-            for (int h = parts.shareBegin(part, halfedgeCount),
-                     end = parts.shareEnd(part, halfedgeCount);
-                 h < end; ++h) {
-                const std::size_t i = std::size_t(h);
-                const OpenMesh::HalfedgeHandle handle(h);
-                kernel.set_vertex_handle(handle, OpenMesh::VertexHandle(m_halfedgeTargets[i]));
-                kernel.set_next_halfedge_handle(handle, halfedge(m_halfedgeNexts[i]));
-                kernel.set_face_handle(handle,
-                    m_halfedgeFaces[i] >= 0 ? OpenMesh::FaceHandle(m_halfedgeFaces[i])
-                                            : OpenMesh::FaceHandle());
-                kernel.set_normal(handle, zero);
-                if (uvs.is_valid())
-                    kernel.property(uvs, handle) = OpenMesh::Vec2f(0.0f, 0.0f);
-            }
-            for (int f = parts.shareBegin(part, faceCount), end = parts.shareEnd(part, faceCount);
-                 f < end; ++f) {
-                const OpenMesh::FaceHandle face(f);
-                kernel.set_halfedge_handle(face, halfedge(m_faceHalfedges[std::size_t(f)]));
-                kernel.set_normal(face, zero);
-            }
-        });
+        // next of one).
+        forElementRanges(
+            static_cast<int>(m_vertexCount), static_cast<int>(m_halfedgeTargets.size()),
+            static_cast<int>(m_faceHalfedges.size()),
+            [&](int begin, int end) {
+                for (int v = begin; v < end; ++v) {
+                    kernel.set_halfedge_handle(
+                        OpenMesh::VertexHandle(v), halfedge(m_vertexHalfedges[std::size_t(v)]));
+                }
+            },
+            [&](int begin, int end) {
+                for (int h = begin; h < end; ++h) {
+                    const std::size_t i = std::size_t(h);
+                    const OpenMesh::HalfedgeHandle handle(h);
+                    kernel.set_vertex_handle(handle, OpenMesh::VertexHandle(m_halfedgeTargets[i]));
+                    kernel.set_next_halfedge_handle(handle, halfedge(m_halfedgeNexts[i]));
+                    kernel.set_face_handle(handle,
+                        m_halfedgeFaces[i] >= 0 ? OpenMesh::FaceHandle(m_halfedgeFaces[i])
+                                                : OpenMesh::FaceHandle());
+                    kernel.set_normal(handle, zero);
+                    if (uvs.is_valid())
+                        kernel.property(uvs, handle) = OpenMesh::Vec2f(0.0f, 0.0f);
+                }
+            },
+            [&](int begin, int end) {
+                for (int f = begin; f < end; ++f) {
+                    const OpenMesh::FaceHandle face(f);
+                    kernel.set_halfedge_handle(face, halfedge(m_faceHalfedges[std::size_t(f)]));
+                    kernel.set_normal(face, zero);
+                }
+            });
         mesh.markEdited();
         m_replayed = true;
         return m_faces;
