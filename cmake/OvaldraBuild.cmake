@@ -16,6 +16,12 @@ if(OVALDRA_SANITIZE)
     # Any sanitizer report ends the process with an error, so that a test that triggers one fails.
     add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined,float-cast-overflow)
+    # The sanitizers' data about every checked place holds pointers, each one a relocation in
+    # position-independent code: the test programs are linked at a fixed address, and the
+    # libraries keep their relocations in the packed form (a twentieth of the size, less memory
+    # touched at each start of a process). The shipped build is not affected.
+    add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>
+        -Wl,-z,pack-relative-relocs)
 endif()
 
 if(OVALDRA_FUZZ)
@@ -36,13 +42,19 @@ set(OVALDRA_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/OvaldraTestSuites.cmake
 
 # ovaldra_add_library(name [HEADER_DIR dir] SOURCES ... LIBS ...): one library per subsystem
 # folder; its public headers sit in HEADER_DIR (default src/) and are reached by file name by
-# everything that links it.
+# everything that links it. Static, or shared with OVALDRA_SHARED_LIBS; the shared form defines
+# no export macro, so that its objects are the static form's (and the compiler cache's) own.
 function(ovaldra_add_library name)
     cmake_parse_arguments(ARG "" "HEADER_DIR" "SOURCES;LIBS" ${ARGN})
     if(NOT ARG_HEADER_DIR)
         set(ARG_HEADER_DIR src)
     endif()
-    add_library(${name} STATIC ${ARG_SOURCES})
+    if(OVALDRA_SHARED_LIBS)
+        add_library(${name} SHARED ${ARG_SOURCES})
+        set_target_properties(${name} PROPERTIES DEFINE_SYMBOL "")
+    else()
+        add_library(${name} STATIC ${ARG_SOURCES})
+    endif()
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_HEADER_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()

@@ -12,7 +12,7 @@ export CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DOVALDRA_SANITIZE=ON -DOVALDRA_BUILD_TESTS=ON >/dev/null
+    -DOVALDRA_SANITIZE=ON -DOVALDRA_SHARED_LIBS=ON -DOVALDRA_BUILD_TESTS=ON >/dev/null
 cmake --build "$build" --parallel "$jobs"
 
 # A sanitizer report ends the test with an error; leaks count as failures too. Each test suite runs
