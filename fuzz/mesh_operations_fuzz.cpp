@@ -513,7 +513,7 @@ void clipByPlane(Context &context, ByteReader &in)
 }
 
 // A mirrored object on the mesh with the settings from the bytes: axis 0..3 (3 is no axis),
-// offset, flip, weld and tolerance exponent 1..6.
+// offset, flip, weld, whether the reflected half is kept and tolerance exponent 1..6.
 SharedPointer<MirroredObject> makeMirrored(Context &context, ByteReader &in)
 {
     SharedPointer<MirroredObject> mirrored(new MirroredObject(context.mesh));
@@ -522,6 +522,7 @@ SharedPointer<MirroredObject> makeMirrored(Context &context, ByteReader &in)
     const uint8_t flags = in.byte();
     mirrored->enableFlip(flags & 1);
     mirrored->enableWeld((flags & 2) != 0);
+    mirrored->setReflectedHalfKept((flags & 4) == 0);
     mirrored->setTolerance(1 + in.below(6));
     return mirrored;
 }

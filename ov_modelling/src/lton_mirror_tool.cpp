@@ -89,11 +89,13 @@ void MirrorCmd::doOperation(VAZevir::StatusObserver *observer)
     if (!target)
         return;
     // The mirrored object displaces the mesh it works on; it never gets the target itself. The
-    // run's own copy goes into its kept half, and the normals are computed once at the end.
+    // run's own copy goes into its kept half, the reflection goes onto that half without a
+    // reflected half of its own, and the normals are computed once at the end.
     MeshPtr working(new Facetry::Mesh(m_source ? m_source.reference() : target.reference()));
     Facetry::SharedPointer<Facetry::MirroredObject> mirror(new Facetry::MirroredObject(working));
     mirror->setSourceTaken(true);
     mirror->setNormalsUpdate(false);
+    mirror->setReflectedHalfKept(false);
     if (m_records)
         mirror->setFaceBuildRecords(&m_records->kept, &m_records->reflected);
     mirror->setMirrorAxis(m_axis);

@@ -461,7 +461,9 @@ TEST(MirrorCmd, ResultIsTheMirroredObjectsAndUndoesExactly)
 }
 
 // The preview steps share face records: a step that cuts the same faces as the one before
-// writes its halves' links from them. Each step gives what a step without records gives.
+// writes its kept half's links from them, and a welded step after a welded one its reflected
+// half's (an unwelded step appends the reflection without a half of its own). Each step gives
+// what a step without records gives.
 TEST(MirrorCmd, StepsSharingFaceRecordsGiveWhatStepsWithoutGive)
 {
     const MeshPtr sheet = MeshEditorTest::makeSheet(6);
@@ -472,11 +474,14 @@ TEST(MirrorCmd, StepsSharingFaceRecordsGiveWhatStepsWithoutGive)
     {
         float offset;
         bool weld;
-        // Whether both halves are written from the records.
-        bool replayed;
+        // Whether the kept half, and with the weld the reflected half, are written from the
+        // records.
+        bool keptReplayed;
+        bool reflectedReplayed;
     };
-    const Step steps[] = {{0.3f, false, false}, {0.6f, false, true}, {0.2f, false, true},
-        {1.5f, false, false}, {1.5f, true, true}, {-0.4f, true, false}, {-0.7f, true, true}};
+    const Step steps[] = {{0.3f, false, false, false}, {0.6f, false, true, false},
+        {0.2f, false, true, false}, {1.5f, false, false, false}, {1.5f, true, true, false},
+        {-0.4f, true, false, false}, {-0.7f, true, true, true}};
     auto records = std::make_shared<LTOVNodes::MirrorFaceRecords>();
     MeshPtr target(new Facetry::Mesh(*sheet));
     Facetry::CommandManager manager(10);
@@ -492,8 +497,10 @@ TEST(MirrorCmd, StepsSharingFaceRecordsGiveWhatStepsWithoutGive)
         manager.execute(new LTOVNodes::MirrorCmd(target, Facetry::MirroredObject::AxisX, step.weld,
                             false, step.offset, 2, nullptr, MeshPtr(), records),
             nullptr);
-        EXPECT_EQ(step.replayed, records->kept.replayed());
-        EXPECT_EQ(step.replayed, records->reflected.replayed());
+        EXPECT_EQ(step.keptReplayed, records->kept.replayed());
+        if (step.weld) {
+            EXPECT_EQ(step.reflectedReplayed, records->reflected.replayed());
+        }
         // The halfedges are compared by index: counts that differ end the test.
         ASSERT_TRUE(sameShadedMesh(*plain, *target));
         ASSERT_EQ(plain->edgeCount(), target->edgeCount());

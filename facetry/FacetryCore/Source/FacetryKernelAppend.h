@@ -55,6 +55,55 @@ void appendKernelConnectivity(MeshKernel &to, const MeshKernel &from, int vertex
         });
 }
 
+// Writes, into the slots of `to` that start at vertexBase, halfedgeBase and faceBase (which `to`
+// already has), the links of the first vertexCount vertices, halfedgeCount halfedges and
+// faceCount faces of `from` with every face turned the other way round: each halfedge runs from
+// its source's target to its source's origin, its next link is its source's previous one, and
+// each vertex leaves by the halfedge its source arrived by before leaving (a boundary halfedge
+// for a vertex on the boundary); each face keeps its own halfedge, so that its corners are listed
+// in the reverse order, the last one first. `from` may be `to` itself when the slots written lie
+// behind the elements read. onHalfedge as for appendKernelConnectivity. `from` must hold no
+// deleted elements.
+template<typename OnHalfedge>
+void appendReversedKernelConnectivity(MeshKernel &to, const MeshKernel &from, int vertexCount,
+    int halfedgeCount, int faceCount, int vertexBase, int halfedgeBase, int faceBase,
+    OnHalfedge onHalfedge)
+{
+    const auto shiftedHalfedge = [halfedgeBase](OpenMesh::HalfedgeHandle h) {
+        return h.is_valid() ? OpenMesh::HalfedgeHandle(halfedgeBase + h.idx()) : h;
+    };
+    forElementRanges(
+        vertexCount, halfedgeCount, faceCount,
+        [&](int begin, int end) {
+            for (int v = begin; v < end; ++v) {
+                const OpenMesh::HalfedgeHandle out
+                    = from.halfedge_handle(OpenMesh::VertexHandle(v));
+                to.set_halfedge_handle(OpenMesh::VertexHandle(vertexBase + v),
+                    out.is_valid() ? shiftedHalfedge(from.prev_halfedge_handle(out)) : out);
+            }
+        },
+        [&](int begin, int end) {
+            for (int h = begin; h < end; ++h) {
+                const OpenMesh::HalfedgeHandle source(h);
+                const OpenMesh::HalfedgeHandle halfedge(halfedgeBase + h);
+                const OpenMesh::FaceHandle face = from.face_handle(source);
+                to.set_vertex_handle(halfedge,
+                    OpenMesh::VertexHandle(vertexBase + from.from_vertex_handle(source).idx()));
+                to.set_face_handle(
+                    halfedge, face.is_valid() ? OpenMesh::FaceHandle(faceBase + face.idx()) : face);
+                to.set_next_halfedge_handle(
+                    halfedge, shiftedHalfedge(from.prev_halfedge_handle(source)));
+                onHalfedge(source, halfedge, face);
+            }
+        },
+        [&](int begin, int end) {
+            for (int f = begin; f < end; ++f) {
+                to.set_halfedge_handle(OpenMesh::FaceHandle(faceBase + f),
+                    shiftedHalfedge(from.halfedge_handle(OpenMesh::FaceHandle(f))));
+            }
+        });
+}
+
 // Writes new vertices as adding them one by one through the mesh writes them: for each v from 0
 // to count - 1 whose slot(v) is not negative, the position position(v), a zero normal and a zero
 // tangent where the kernel carries tangents, into that slot (which the kernel has already). Large

@@ -240,6 +240,66 @@ void gatherReversedFaces(const Mesh &from, const MeshKernel &target, int vertexC
     }
 }
 
+// Appends to the mesh (which holds nothing deleted) its own reflection, as reflecting a copy of
+// it and joining that without welding gives it: every vertex again, its axis coordinate p
+// replaced by c + (c - p) + shift with c the centre of the mesh's box on the axis, with a zero
+// normal and tangent; every face again over the new vertices, turned the other way round, with
+// its corners' coordinates and its ids, a zero normal and zero corner normals; the new elements'
+// flags and other values as new elements get them, the counts raised to cover the ids. Only the
+// new edges are numbered in another order: each keeps the number of the edge it reflects.
+void appendReflection(Mesh &mesh, int axis, float shift)
+{
+    MeshKernel &kernel = mesh.getMeshData().data();
+    const float centre = boxCentre(mesh)[axis];
+    const int vertexCount = static_cast<int>(kernel.n_vertices());
+    const int edgeCount = static_cast<int>(kernel.n_edges());
+    const int faceCount = static_cast<int>(kernel.n_faces());
+    kernel.resize(
+        2 * std::size_t(vertexCount), 2 * std::size_t(edgeCount), 2 * std::size_t(faceCount));
+
+    writeNewVertices(
+        kernel, vertexCount, [vertexCount](int v) { return vertexCount + v; },
+        [&kernel, axis, centre, shift](int v) {
+            OpenMesh::Vec3f p = kernel.point(OpenMesh::VertexHandle(v));
+            p[axis] = centre + (centre - p[axis]) + shift;
+            return p;
+        });
+
+    // A new face's corner reaches the vertex its source halfedge leaves, which the previous
+    // halfedge of the source face reaches: that corner's coordinate.
+    OpenMesh::HPropHandleT<OpenMesh::Vec2f> uvs;
+    kernel.get_property_handle(uvs, MeshPropertyName::uvCoordinates);
+    const OpenMesh::Vec3f zero(0.0f, 0.0f, 0.0f);
+    const int halfedgeCount = 2 * edgeCount;
+    appendReversedKernelConnectivity(kernel, kernel, vertexCount, halfedgeCount, faceCount,
+        vertexCount, halfedgeCount, faceCount,
+        [&kernel, &uvs, &zero](OpenMesh::HalfedgeHandle source, OpenMesh::HalfedgeHandle halfedge,
+            OpenMesh::FaceHandle face) {
+            kernel.set_normal(halfedge, zero);
+            if (uvs.is_valid()) {
+                kernel.property(uvs, halfedge) = face.is_valid()
+                    ? kernel.property(uvs, kernel.prev_halfedge_handle(source))
+                    : OpenMesh::Vec2f(0.0f, 0.0f);
+            }
+        });
+
+    OpenMesh::FPropHandleT<FaceTextureData> ids;
+    kernel.get_property_handle(ids, MeshPropertyName::faceTextures);
+    HighestFaceIds highest;
+    forRanges(faceCount, [&](int begin, int end) {
+        HighestFaceIds::Seen seen;
+        for (int f = begin; f < end; ++f) {
+            const OpenMesh::FaceHandle face(faceCount + f);
+            kernel.set_normal(face, zero);
+            const FaceTextureData copied = kernel.property(ids, OpenMesh::FaceHandle(f));
+            kernel.property(ids, face) = copied;
+            seen.add(copied);
+        }
+        highest.merge(seen);
+    });
+    highest.raiseCounts(kernel);
+}
+
 } // namespace
 
 class MirroredObject::Impl
@@ -251,6 +311,7 @@ public:
     bool showOriginal = true;
     bool sourceTaken = false;
     bool normalsUpdate = true;
+    bool reflectedHalfKept = true;
     FaceBuildRecord *keptRecord = nullptr;
     FaceBuildRecord *reflectedRecord = nullptr;
     double offset = 0.0;
@@ -320,6 +381,11 @@ void MirroredObject::setSourceTaken(bool taken)
 void MirroredObject::setNormalsUpdate(bool update)
 {
     m_impl->normalsUpdate = update;
+}
+
+void MirroredObject::setReflectedHalfKept(bool kept)
+{
+    m_impl->reflectedHalfKept = kept;
 }
 
 void MirroredObject::setFaceBuildRecords(FaceBuildRecord *kept, FaceBuildRecord *reflected)
@@ -444,7 +510,11 @@ void MirroredObject::doMirror(VAZevir::StatusObserver *observer)
     const float keptSize = keptMax[axis] - keptMin[axis];
     const float keptCentre = (keptMin[axis] + keptMax[axis]) * 0.5f;
 
-    d.reflectedHalf = new Mesh(kept);
+    // Without a reflected half to keep and no seam to weld, the reflection goes straight onto the
+    // kept half.
+    const bool direct = !d.reflectedHalfKept && result != 1 && !(result == 0 && d.weld)
+        && !hasDeletedElements(kept.getMeshData().data());
+    d.reflectedHalf = direct ? SharedPointer<Mesh>() : SharedPointer<Mesh>(new Mesh(kept));
     // A cut half is reflected about the side of its box that faces the plane, a whole mesh about
     // the plane itself.
     const float reflectionShift
@@ -460,6 +530,20 @@ void MirroredObject::doMirror(VAZevir::StatusObserver *observer)
     }
     d.shift[axis] = result == 0 ? 2.0f * height : reflectionShift;
     translate(source, d.shift);
+
+    if (direct) {
+        SharedPointer<Mesh> joined(new Mesh);
+        joined->swap(kept);
+        StatusNotifier notifier(observer);
+        notifier.startOperation(1.0);
+        notifier.setStatus(reflectStatus);
+        appendReflection(joined.reference(), axis, reflectionShift);
+        if (d.normalsUpdate)
+            joined->updateNormals(true, true);
+        joined->markEdited();
+        d.finalMesh = joined;
+        return;
+    }
 
     reflectHalf(d.keptHalf, d.reflectedHalf, d.mirrorAxis, reflectionShift, observer,
         d.normalsUpdate, d.reflectedRecord);

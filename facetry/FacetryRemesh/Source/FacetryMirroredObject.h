@@ -78,6 +78,11 @@ public:
     // normals: its meshes keep the normals their elements came with (zero for elements it made).
     void setSourceTaken(bool taken);
     void setNormalsUpdate(bool update);
+    // Whether a run keeps its reflected half for reflectedMesh() (on by default). Off, a run whose
+    // seam is not welded appends the reflection to the kept half directly and leaves
+    // reflectedMesh() null: the final mesh has the same vertices, faces, corners, ids and flags,
+    // its edges in another order (and normals that may differ in the last bits).
+    void setReflectedHalfKept(bool kept);
     // Records the kept half's and the reflected half's faces are added through (null: none; the
     // caller keeps them alive while runs use them): steps that cut the same faces again, as the
     // steps of a drag of the offset mostly do, then write the links instead of adding face by

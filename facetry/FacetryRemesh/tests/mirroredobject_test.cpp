@@ -498,3 +498,121 @@ TEST(MirroredObjectJoin, AppendingTheReflectedHalfAsAddingItFaceByFace)
     EXPECT_EQ(8, joined.vertexCount());
     EXPECT_EQ(6, joined.faceCount());
 }
+
+namespace {
+
+// Empty when a and b have the same vertices (positions, flags, whether loose or on a border),
+// the same faces (corners listed from the same first corner, their coordinates, ids and flags)
+// and the same counts, and normals within a hair, whatever numbers their edges have; b's links
+// must also hold together. Else one line per element that differs.
+std::string differenceBesidesEdgeOrder(Mesh &a, Mesh &b)
+{
+    a.updateNormals(true, true);
+    b.updateNormals(true, true);
+    const MeshKernel &ka = a.getMeshData().data();
+    const MeshKernel &kb = b.getMeshData().data();
+    if (ka.n_vertices() != kb.n_vertices() || ka.n_edges() != kb.n_edges()
+        || ka.n_faces() != kb.n_faces())
+        return "counts";
+    const auto near = [](const OpenMesh::Vec3f &x, const OpenMesh::Vec3f &y) {
+        return (x - y).norm() <= 1e-5f;
+    };
+    std::string out;
+    if (a.materialsNum() != b.materialsNum() || a.texturesNum() != b.texturesNum())
+        out += "counts of materials or textures\n";
+    for (const OpenMesh::VertexHandle v : ka.all_vertices()) {
+        const OpenMesh::HalfedgeHandle leaving = kb.halfedge_handle(v);
+        if (!(ka.point(v) == kb.point(v)) || !near(ka.normal(v), kb.normal(v))
+            || ka.status(v).bits() != kb.status(v).bits() || ka.is_isolated(v) != kb.is_isolated(v)
+            || ka.is_boundary(v) != kb.is_boundary(v)
+            || (leaving.is_valid() && kb.from_vertex_handle(leaving) != v))
+            out += "vertex " + std::to_string(v.idx()) + "\n";
+    }
+    for (const OpenMesh::HalfedgeHandle h : kb.all_halfedges()) {
+        const OpenMesh::HalfedgeHandle next = kb.next_halfedge_handle(h);
+        if (kb.prev_halfedge_handle(next) != h || kb.face_handle(next) != kb.face_handle(h)
+            || kb.from_vertex_handle(next) != kb.to_vertex_handle(h))
+            out += "links of halfedge " + std::to_string(h.idx()) + "\n";
+    }
+    for (const OpenMesh::FaceHandle f : ka.all_faces()) {
+        OpenMesh::HalfedgeHandle ha = ka.halfedge_handle(f);
+        OpenMesh::HalfedgeHandle hb = kb.halfedge_handle(f);
+        bool same = near(ka.normal(f), kb.normal(f)) && ka.status(f).bits() == kb.status(f).bits()
+            && a.materialId(f.idx()) == b.materialId(f.idx())
+            && a.textureId(f.idx()) == b.textureId(f.idx());
+        const std::size_t valence = ka.valence(f);
+        for (std::size_t k = 0; k < valence && same; ++k) {
+            same = kb.face_handle(hb) == f && ka.to_vertex_handle(ha) == kb.to_vertex_handle(hb)
+                && a.halfedgeTexCoord(ha.idx()) == b.halfedgeTexCoord(hb.idx())
+                && near(ka.normal(ha), kb.normal(hb));
+            ha = ka.next_halfedge_handle(ha);
+            hb = kb.next_halfedge_handle(hb);
+        }
+        if (!same || hb != kb.halfedge_handle(f))
+            out += "face " + std::to_string(f.idx()) + "\n";
+    }
+    return out;
+}
+
+} // namespace
+
+// Without its reflected half, a run that welds no seam appends the reflection straight onto the
+// kept half: the same final mesh as a run that keeps the half, but for the numbers of the new
+// edges; over the cube cut, flipped and whole, a sheet of mixed faces with a loose vertex cut and
+// whole, and a sheet large enough to be split over threads. A welded cut keeps the half and gives
+// the same mesh to the bit.
+TEST(MirroredObjectRun, WithoutTheReflectedHalfTheSameFinalMesh)
+{
+    struct Case
+    {
+        const char *name;
+        SharedPointer<Mesh> (*make)();
+        double offset;
+        bool flip;
+        bool weld;
+    };
+    const Case cases[] = {
+        {"cube cut", [] { return makeCube(); }, 0.25, false, false},
+        {"cube cut, flipped", [] { return makeCube(); }, -0.5, true, false},
+        {"whole cube", [] { return makeCube(); }, 10.0, false, false},
+        {"mixed sheet cut", &makeMixedSheet, -2.5, false, false},
+        {"whole mixed sheet", &makeMixedSheet, 5.0, false, false},
+        {"large sheet cut", &makeLargeSheet, 120.5, false, false},
+        {"cube cut, welded", [] { return makeCube(); }, 0.25, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SharedPointer<MirroredObject> plain = mirror(c.make(), c.offset, c.flip, c.weld);
+
+        SharedPointer<Mesh> source = c.make();
+        SharedPointer<MirroredObject> lean(new MirroredObject(source));
+        lean->setReflectedHalfKept(false);
+        lean->setMirrorAxis(MirroredObject::AxisX);
+        lean->setOffset(c.offset);
+        lean->enableFlip(c.flip);
+        lean->enableWeld(c.weld);
+        lean->setTolerance(4);
+        StatusRecorder statuses;
+        lean->doMirror(&statuses);
+
+        ASSERT_TRUE(plain->mirroredFinalMesh());
+        ASSERT_TRUE(lean->mirroredFinalMesh());
+        Mesh &expected = plain->mirroredFinalMesh().reference();
+        Mesh &actual = lean->mirroredFinalMesh().reference();
+        EXPECT_NE(std::find(statuses.statuses.begin(), statuses.statuses.end(),
+                      std::string("Doing reflect...")),
+            statuses.statuses.end());
+        if (c.weld) {
+            EXPECT_TRUE(lean->reflectedMesh());
+            EXPECT_EQ("", finalDifference(expected, actual));
+        } else {
+            EXPECT_FALSE(lean->reflectedMesh());
+            EXPECT_EQ("", differenceBesidesEdgeOrder(expected, actual));
+        }
+        // The source is displaced as a run that keeps the half displaces it.
+        const SharedPointer<Mesh> plainSource = plain->originalMeshWithOffset();
+        ASSERT_EQ(plainSource->vertexCount(), source->vertexCount());
+        for (int v = 0; v < source->vertexCount(); ++v)
+            ASSERT_TRUE(source->vertex(v) == plainSource->vertex(v)) << v;
+    }
+}
