@@ -12,6 +12,7 @@
 
 #include "FacetryMeshImpl.h"
 #include "FacetryMeshTriangulator.h"
+#include "FacetryParallel.h"
 
 #include <vector>
 
@@ -27,20 +28,45 @@ const VAZevir::Vector *asVector(const VAZevir::Point &point)
     return reinterpret_cast<const VAZevir::Vector *>(point.data());
 }
 
-// Every vertex of mesh through the transform, to world space or back to object space.
+// Every vertex of mesh (but the deleted ones) through the transform, to world space or back to
+// object space; large meshes on the shared workers.
 void mapVertices(Facetry::Mesh &mesh, const VAZevir::AffineTransform &transform, bool toWorld)
 {
     Facetry::MeshKernel &k = mesh.getMeshData().data();
-    for (const OpenMesh::VertexHandle v : k.vertices()) {
-        const OpenMesh::Vec3f &q = k.point(v);
-        VAZevir::Point p(q[0], q[1], q[2]);
-        if (toWorld)
-            transform.toWorld(p);
-        else
-            transform.toObject(p);
-        k.set_point(v, OpenMesh::Vec3f(p[0], p[1], p[2]));
-    }
+    const bool statuses = k.has_vertex_status();
+    Facetry::forRanges(static_cast<int>(k.n_vertices()), [&](int begin, int end) {
+        for (int index = begin; index < end; ++index) {
+            const OpenMesh::VertexHandle v(index);
+            if (statuses && k.status(v).deleted())
+                continue;
+            const OpenMesh::Vec3f &q = k.point(v);
+            VAZevir::Point p(q[0], q[1], q[2]);
+            if (toWorld)
+                transform.toWorld(p);
+            else
+                transform.toObject(p);
+            k.set_point(v, OpenMesh::Vec3f(p[0], p[1], p[2]));
+        }
+    });
     mesh.markEdited();
+}
+
+// The faces of more than four corners, in index order; large meshes are searched on the shared
+// workers, each part of the faces into a list of its own.
+std::vector<Facetry::FaceHandle> facesOverFourCorners(const Facetry::MeshKernel &kernel)
+{
+    const Facetry::SplitParts split(static_cast<int>(kernel.n_faces()));
+    std::vector<std::vector<Facetry::FaceHandle>> found(std::size_t(split.parts()));
+    split.run([&](int part) {
+        for (int f = split.begin(part); f < split.end(part); ++f) {
+            if (kernel.valence(OpenMesh::FaceHandle(f)) > 4)
+                found[std::size_t(part)].push_back(Facetry::FaceHandle(f));
+        }
+    });
+    std::vector<Facetry::FaceHandle> faces;
+    for (const std::vector<Facetry::FaceHandle> &part : found)
+        faces.insert(faces.end(), part.begin(), part.end());
+    return faces;
 }
 
 // The Params axis as the mirrored object's axis; anything but 1 and 2 is X.
@@ -119,13 +145,8 @@ void MirrorCmd::doOperation(VAZevir::StatusObserver *observer)
     m_mirrored = true;
     if (m_hasTransform)
         mapVertices(target.reference(), m_transform, false);
-    std::vector<Facetry::FaceHandle> polygons;
-    const Facetry::MeshKernel &kernel = target->getMeshData().data();
-    const int faces = target->faceCount();
-    for (int f = 0; f < faces; ++f) {
-        if (kernel.valence(OpenMesh::FaceHandle(f)) > 4)
-            polygons.push_back(Facetry::FaceHandle(f));
-    }
+    const std::vector<Facetry::FaceHandle> polygons
+        = facesOverFourCorners(target->getMeshData().data());
     // The triangulator collects the garbage of the faces it replaced.
     if (!polygons.empty())
         Facetry::MeshTriangulator().triangulate(target, polygons, observer);
