@@ -99,8 +99,10 @@ public:
     // The face's corners in winding order (bounded by the halfedge count, so that broken links
     // cannot loop forever).
     void faceCorners(int face, std::vector<CCorner> &out) const;
-    // Whether an edge of the face (its corners as faceCorners walks them) is not whole.
-    bool faceTouched(int face) const;
+    // What the edges of the face (its corners as faceCorners walks them) became: all whole
+    // (FaceWhole), every one removed (FaceGone), else FaceTouched.
+    enum FaceEdges { FaceWhole, FaceTouched, FaceGone };
+    FaceEdges faceEdgeStates(int face) const;
     // The edge's ends: the mesh edge's, with the end on the removed side of a crossed edge
     // replaced by the vertex made on it.
     void edgeEnds(int edge, int &vertexA, int &vertexB) const;
@@ -205,19 +207,24 @@ void CMesh::Impl::faceCorners(int face, std::vector<CCorner> &out) const
     } while (h != start && h.is_valid() && out.size() < limit);
 }
 
-bool CMesh::Impl::faceTouched(int face) const
+CMesh::Impl::FaceEdges CMesh::Impl::faceEdgeStates(int face) const
 {
     const OpenMesh::HalfedgeHandle start = kernel.halfedge_handle(OpenMesh::FaceHandle(face));
     const std::size_t limit = kernel.n_halfedges();
     std::size_t walked = 0;
+    bool whole = true;
+    bool gone = true;
     OpenMesh::HalfedgeHandle h = start;
     do {
-        if (edgeStates[std::size_t(h.idx() / 2)] != wholeEdge)
-            return true;
+        const int state = edgeStates[std::size_t(h.idx() / 2)];
+        whole = whole && state == wholeEdge;
+        gone = gone && state == removedEdge;
+        if (!whole && !gone)
+            return FaceTouched;
         ++walked;
         h = kernel.next_halfedge_handle(h);
     } while (h != start && h.is_valid() && walked < limit);
-    return false;
+    return whole ? FaceWhole : FaceGone;
 }
 
 void CMesh::Impl::edgeEnds(int edge, int &vertexA, int &vertexB) const
@@ -345,12 +352,17 @@ void CMesh::processFaces(VAZevir::StatusObserver *observer)
     const std::size_t count = d.faceValid.size();
     StageProgress progress(observer, facesStatus, count);
     // Which faces lost or split an edge, found on several threads: a face that kept all its edges
-    // whole is still closed, and those are nearly all of them.
+    // whole is still closed, and one that lost them all is gone (it has no edge left to close);
+    // those are nearly all of them.
     std::vector<char> touched(count, 0);
     forRanges(static_cast<int>(count), [&d, &touched](int begin, int end) {
         for (int f = begin; f < end; ++f) {
-            if (d.faceValid[std::size_t(f)])
-                touched[std::size_t(f)] = d.faceTouched(f) ? 1 : 0;
+            if (!d.faceValid[std::size_t(f)])
+                continue;
+            const Impl::FaceEdges state = d.faceEdgeStates(f);
+            touched[std::size_t(f)] = state == Impl::FaceTouched ? 1 : 0;
+            if (state == Impl::FaceGone)
+                d.faceValid[std::size_t(f)] = false;
         }
     });
     std::vector<CCorner> corners;
