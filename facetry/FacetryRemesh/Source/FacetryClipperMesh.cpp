@@ -639,10 +639,15 @@ void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserv
 
     // The usable polygons' corners first, then all their faces at once (from the record when it
     // holds the same faces), then their coordinates and ids.
+    // (polygons holds each polygon's corner count before its corners.)
     std::vector<VertexHandle> corners;
+    corners.reserve(polygons.size() - faceIndices.size());
     std::vector<std::size_t> starts(1, 0);
+    starts.reserve(faceIndices.size() + 1);
     std::vector<std::size_t> polygonOfFace;
+    polygonOfFace.reserve(faceIndices.size());
     std::vector<std::size_t> uvStartOfFace;
+    uvStartOfFace.reserve(faceIndices.size());
     std::size_t position = 0;
     std::size_t uvPosition = 0;
     for (std::size_t p = 0; p < faceIndices.size(); ++p) {
