@@ -589,7 +589,7 @@ std::vector<int> CMesh::getOrderedFaces(std::vector<int> &polygons) const
 }
 
 void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserver *observer,
-    bool updateNormals, FaceBuildRecord *record)
+    bool updateNormals, FaceBuildRecord *record, int roomFactor)
 {
     if (!mesh)
         return;
@@ -620,7 +620,9 @@ void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserv
         keptVertices += d.valid[v] ? 1 : 0;
     const std::size_t cornerCount = uvs.size();
     MeshKernel &target = mesh->getMeshData();
-    target.reserve(keptVertices, cornerCount, faceIndices.size());
+    // (No more edges than corners: each edge borders a face on one side at least.)
+    const std::size_t room = std::size_t(std::max(roomFactor, 1));
+    target.reserve(room * keptVertices, room * cornerCount, room * faceIndices.size());
     // The kept vertices in their order, added at once and written on several threads as adding
     // them one by one writes them: the position, a zero normal and a zero tangent where the mesh
     // carries tangents.

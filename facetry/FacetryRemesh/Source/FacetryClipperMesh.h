@@ -57,9 +57,10 @@ public:
     // their texture coordinates, texture and material ids; then recomputes face and vertex
     // normals unless updateNormals is false. With a record, the faces are added through it
     // (FaceBuildRecord::addFaces: the same result, from the record when it holds the same faces).
-    // Status "Converting mesh...".
+    // The mesh's arrays get room for roomFactor times the result (at least once). Status
+    // "Converting mesh...".
     void convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserver *observer,
-        bool updateNormals = true, FaceBuildRecord *record = nullptr);
+        bool updateNormals = true, FaceBuildRecord *record = nullptr, int roomFactor = 1);
 
 private:
     class Impl;

@@ -9,12 +9,13 @@ class FacetryMeshClipper::Impl
 {
 public:
     Impl(SharedPointer<Mesh> target, const PlaneT<float> &cutPlane, double distanceTolerance,
-        bool updateNormals, FaceBuildRecord *faceRecord)
+        bool updateNormals, FaceBuildRecord *faceRecord, int factor)
         : mesh(target)
         , plane(cutPlane)
         , tolerance(distanceTolerance)
         , normalsUpdate(updateNormals)
         , record(faceRecord)
+        , roomFactor(factor)
     { }
 
     // Builds the working mesh when there is none, classifies the vertices and, when the plane
@@ -28,6 +29,7 @@ public:
     double tolerance;
     bool normalsUpdate;
     FaceBuildRecord *record;
+    int roomFactor;
 };
 
 FacetryMeshClipper::FacetryMeshClipper() = default;
@@ -37,7 +39,7 @@ FacetryMeshClipper::~FacetryMeshClipper() = default;
 int FacetryMeshClipper::clipMesh(SharedPointer<Mesh> mesh, const PlaneT<float> &plane,
     double tolerance, VAZevir::StatusObserver *observer)
 {
-    m_impl.reset(new Impl(mesh, plane, tolerance, m_normalsUpdate, m_record));
+    m_impl.reset(new Impl(mesh, plane, tolerance, m_normalsUpdate, m_record, m_roomFactor));
     return m_impl->clipMesh(observer);
 }
 
@@ -55,7 +57,7 @@ int FacetryMeshClipper::Impl::clipMesh(VAZevir::StatusObserver *observer)
         return clipResult;
     workingMesh->processEdges(observer);
     workingMesh->processFaces(observer);
-    workingMesh->convertToFacetryMesh(mesh, observer, normalsUpdate, record);
+    workingMesh->convertToFacetryMesh(mesh, observer, normalsUpdate, record, roomFactor);
     return clipResult;
 }
 
@@ -67,6 +69,11 @@ void FacetryMeshClipper::setNormalsUpdate(bool update)
 void FacetryMeshClipper::setFaceBuildRecord(FaceBuildRecord *record)
 {
     m_record = record;
+}
+
+void FacetryMeshClipper::setRoomFactor(int factor)
+{
+    m_roomFactor = factor;
 }
 
 } // namespace Facetry

@@ -49,12 +49,17 @@ public:
     // The record the result's faces are added through (null: none; the caller keeps it alive
     // while it clips), see FaceBuildRecord.
     void setFaceBuildRecord(FaceBuildRecord *record);
+    // The result's arrays get room for factor times its elements (1 by default, less counts as
+    // 1): a caller that appends as many again afterwards, as the mirror's reflection does, then
+    // grows them in place.
+    void setRoomFactor(int factor);
 
 private:
     class Impl;
     std::unique_ptr<Impl> m_impl;
     bool m_normalsUpdate = true;
     FaceBuildRecord *m_record = nullptr;
+    int m_roomFactor = 1;
 };
 
 } // namespace Facetry

@@ -501,6 +501,9 @@ void MirroredObject::doMirror(VAZevir::StatusObserver *observer)
     FacetryMeshClipper clipper;
     clipper.setNormalsUpdate(d.normalsUpdate);
     clipper.setFaceBuildRecord(d.keptRecord);
+    // A reflection appended straight onto the kept half (see below) finds its room there.
+    if (!d.reflectedHalfKept && !d.weld)
+        clipper.setRoomFactor(2);
     const int result = clipper.clipMesh(d.keptHalf, plane, d.tolerance, observer);
     Mesh &kept = d.keptHalf.reference();
     const int keptVertexCount = kept.vertexCount();
