@@ -8,16 +8,21 @@
 
 namespace Facetry {
 
-// Writes the links of every vertex, halfedge and face of `from` into the slots of `to` that
-// start at vertexBase, halfedgeBase and faceBase (which `to` already has: resized before), each
-// link shifted by the base of its kind; invalid links stay invalid. onHalfedge(sourceHalfedge,
-// halfedge, sourceFace) runs for each halfedge after its links are written, so that the caller
-// writes its per-halfedge values in the same pass. Large passes are split over the shared
-// workers, so onHalfedge must write only that halfedge's own values. `from` must hold no deleted
-// elements.
-template<typename OnHalfedge>
-void appendKernelConnectivity(MeshKernel &to, const MeshKernel &from, int vertexBase,
-    int halfedgeBase, int faceBase, OnHalfedge onHalfedge)
+// The links of the first vertexCount vertices, halfedgeCount halfedges and faceCount faces of
+// `from` written into the slots of `to` that start at vertexBase, halfedgeBase and faceBase
+// (which `to` already has: resized before), each link shifted by the base of its kind; invalid
+// links stay invalid. Reversed, every face is turned the other way round: each halfedge runs from
+// its source's target to its source's origin, its next link is its source's previous one, and
+// each vertex leaves by the halfedge its source arrived by before leaving (a boundary halfedge
+// for a vertex on the boundary); each face keeps its own halfedge, so that its corners are listed
+// in the reverse order, the last one first. onHalfedge(sourceHalfedge, halfedge, sourceFace) runs
+// for each halfedge after its links are written, so that the caller writes its per-halfedge
+// values in the same pass. Large passes are split over the shared workers, so onHalfedge must
+// write only that halfedge's own values. `from` may be `to` itself when the slots written lie
+// behind the elements read; it must hold no deleted elements.
+template<bool Reversed, typename OnHalfedge>
+void writeKernelLinks(MeshKernel &to, const MeshKernel &from, int vertexCount, int halfedgeCount,
+    int faceCount, int vertexBase, int halfedgeBase, int faceBase, OnHalfedge onHalfedge)
 {
     const auto shiftedHalfedge = [halfedgeBase](OpenMesh::HalfedgeHandle h) {
         return h.is_valid() ? OpenMesh::HalfedgeHandle(halfedgeBase + h.idx()) : h;
@@ -25,12 +30,14 @@ void appendKernelConnectivity(MeshKernel &to, const MeshKernel &from, int vertex
     // Each step writes its own element's links; a halfedge's next link also writes the next
     // halfedge's prev link, which no other step writes (each halfedge is the next of one).
     forElementRanges(
-        static_cast<int>(from.n_vertices()), static_cast<int>(from.n_halfedges()),
-        static_cast<int>(from.n_faces()),
+        vertexCount, halfedgeCount, faceCount,
         [&](int begin, int end) {
             for (int v = begin; v < end; ++v) {
-                to.set_halfedge_handle(OpenMesh::VertexHandle(vertexBase + v),
-                    shiftedHalfedge(from.halfedge_handle(OpenMesh::VertexHandle(v))));
+                OpenMesh::HalfedgeHandle out = from.halfedge_handle(OpenMesh::VertexHandle(v));
+                if (Reversed && out.is_valid())
+                    out = from.prev_halfedge_handle(out);
+                to.set_halfedge_handle(
+                    OpenMesh::VertexHandle(vertexBase + v), shiftedHalfedge(out));
             }
         },
         [&](int begin, int end) {
@@ -38,12 +45,14 @@ void appendKernelConnectivity(MeshKernel &to, const MeshKernel &from, int vertex
                 const OpenMesh::HalfedgeHandle source(h);
                 const OpenMesh::HalfedgeHandle halfedge(halfedgeBase + h);
                 const OpenMesh::FaceHandle face = from.face_handle(source);
-                to.set_vertex_handle(halfedge,
-                    OpenMesh::VertexHandle(vertexBase + from.to_vertex_handle(source).idx()));
+                const OpenMesh::VertexHandle target
+                    = Reversed ? from.from_vertex_handle(source) : from.to_vertex_handle(source);
+                to.set_vertex_handle(halfedge, OpenMesh::VertexHandle(vertexBase + target.idx()));
                 to.set_face_handle(
                     halfedge, face.is_valid() ? OpenMesh::FaceHandle(faceBase + face.idx()) : face);
-                to.set_next_halfedge_handle(
-                    halfedge, shiftedHalfedge(from.next_halfedge_handle(source)));
+                to.set_next_halfedge_handle(halfedge,
+                    shiftedHalfedge(Reversed ? from.prev_halfedge_handle(source)
+                                             : from.next_halfedge_handle(source)));
                 onHalfedge(source, halfedge, face);
             }
         },
@@ -55,53 +64,15 @@ void appendKernelConnectivity(MeshKernel &to, const MeshKernel &from, int vertex
         });
 }
 
-// Writes, into the slots of `to` that start at vertexBase, halfedgeBase and faceBase (which `to`
-// already has), the links of the first vertexCount vertices, halfedgeCount halfedges and
-// faceCount faces of `from` with every face turned the other way round: each halfedge runs from
-// its source's target to its source's origin, its next link is its source's previous one, and
-// each vertex leaves by the halfedge its source arrived by before leaving (a boundary halfedge
-// for a vertex on the boundary); each face keeps its own halfedge, so that its corners are listed
-// in the reverse order, the last one first. `from` may be `to` itself when the slots written lie
-// behind the elements read. onHalfedge as for appendKernelConnectivity. `from` must hold no
-// deleted elements.
+// The links of every vertex, halfedge and face of `from`, as they are, into the slots of `to`
+// (see writeKernelLinks).
 template<typename OnHalfedge>
-void appendReversedKernelConnectivity(MeshKernel &to, const MeshKernel &from, int vertexCount,
-    int halfedgeCount, int faceCount, int vertexBase, int halfedgeBase, int faceBase,
-    OnHalfedge onHalfedge)
+void appendKernelConnectivity(MeshKernel &to, const MeshKernel &from, int vertexBase,
+    int halfedgeBase, int faceBase, OnHalfedge onHalfedge)
 {
-    const auto shiftedHalfedge = [halfedgeBase](OpenMesh::HalfedgeHandle h) {
-        return h.is_valid() ? OpenMesh::HalfedgeHandle(halfedgeBase + h.idx()) : h;
-    };
-    forElementRanges(
-        vertexCount, halfedgeCount, faceCount,
-        [&](int begin, int end) {
-            for (int v = begin; v < end; ++v) {
-                const OpenMesh::HalfedgeHandle out
-                    = from.halfedge_handle(OpenMesh::VertexHandle(v));
-                to.set_halfedge_handle(OpenMesh::VertexHandle(vertexBase + v),
-                    out.is_valid() ? shiftedHalfedge(from.prev_halfedge_handle(out)) : out);
-            }
-        },
-        [&](int begin, int end) {
-            for (int h = begin; h < end; ++h) {
-                const OpenMesh::HalfedgeHandle source(h);
-                const OpenMesh::HalfedgeHandle halfedge(halfedgeBase + h);
-                const OpenMesh::FaceHandle face = from.face_handle(source);
-                to.set_vertex_handle(halfedge,
-                    OpenMesh::VertexHandle(vertexBase + from.from_vertex_handle(source).idx()));
-                to.set_face_handle(
-                    halfedge, face.is_valid() ? OpenMesh::FaceHandle(faceBase + face.idx()) : face);
-                to.set_next_halfedge_handle(
-                    halfedge, shiftedHalfedge(from.prev_halfedge_handle(source)));
-                onHalfedge(source, halfedge, face);
-            }
-        },
-        [&](int begin, int end) {
-            for (int f = begin; f < end; ++f) {
-                to.set_halfedge_handle(OpenMesh::FaceHandle(faceBase + f),
-                    shiftedHalfedge(from.halfedge_handle(OpenMesh::FaceHandle(f))));
-            }
-        });
+    writeKernelLinks<false>(to, from, static_cast<int>(from.n_vertices()),
+        static_cast<int>(from.n_halfedges()), static_cast<int>(from.n_faces()), vertexBase,
+        halfedgeBase, faceBase, onHalfedge);
 }
 
 // Writes new vertices as adding them one by one through the mesh writes them: for each v from 0

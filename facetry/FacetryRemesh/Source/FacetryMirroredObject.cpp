@@ -246,7 +246,7 @@ void gatherReversedFaces(const Mesh &from, const MeshKernel &target, int vertexC
 // normal and tangent; every face again over the new vertices, turned the other way round, with
 // its corners' coordinates and its ids, a zero normal and zero corner normals; the new elements'
 // flags and other values as new elements get them, the counts raised to cover the ids. Only the
-// new edges are numbered in another order: each keeps the number of the edge it reflects.
+// new edges come in another order: that of the edges they reflect.
 void appendReflection(Mesh &mesh, int axis, float shift)
 {
     MeshKernel &kernel = mesh.getMeshData().data();
@@ -271,8 +271,8 @@ void appendReflection(Mesh &mesh, int axis, float shift)
     kernel.get_property_handle(uvs, MeshPropertyName::uvCoordinates);
     const OpenMesh::Vec3f zero(0.0f, 0.0f, 0.0f);
     const int halfedgeCount = 2 * edgeCount;
-    appendReversedKernelConnectivity(kernel, kernel, vertexCount, halfedgeCount, faceCount,
-        vertexCount, halfedgeCount, faceCount,
+    writeKernelLinks<true>(kernel, kernel, vertexCount, halfedgeCount, faceCount, vertexCount,
+        halfedgeCount, faceCount,
         [&kernel, &uvs, &zero](OpenMesh::HalfedgeHandle source, OpenMesh::HalfedgeHandle halfedge,
             OpenMesh::FaceHandle face) {
             kernel.set_normal(halfedge, zero);
