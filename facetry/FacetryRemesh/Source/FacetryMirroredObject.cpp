@@ -45,20 +45,26 @@ Vec3 boxCentre(const Mesh &mesh)
 // coordinates each differ by at most `reach` (bounds included): the pairs a quadratic scan in
 // index order gives. Reflected vertices are bucketed in cubes of twice the reach, so a match lies
 // in one of the 27 cubes around the kept vertex. Vertices that are not finite never match.
+// Only what can match is looked at: the reflected vertices within reach of the kept half's box
+// are bucketed, and a kept vertex beyond reach of the reflected vertices' box is answered at
+// once (across a mirror plane, that leaves the vertices near the seam).
 class WeldGrid
 {
 public:
-    WeldGrid(const Mesh &reflected, double reach)
+    WeldGrid(const Mesh &reflected, const Mesh &kept, double reach)
         : m_reflected(reflected)
         , m_reach(reach)
         , m_cell(2.0 * reach)
         , m_matched(std::size_t(reflected.vertexCount()), false)
     {
+        const Box keptBox = finiteBox(kept);
         for (int j = 0; j < reflected.vertexCount(); ++j) {
+            const Vec3 q = reflected.vertex(j);
             Key key;
-            if (keyOf(reflected.vertex(j), key))
+            if (keptBox.within(q, reach) && keyOf(q, key))
                 m_cells[key].push_back(j);
         }
+        m_reflectedBox = finiteBox(reflected);
     }
 
     // The reach must be positive and its cube size finite for the buckets to work.
@@ -68,7 +74,7 @@ public:
     int match(const Vec3 &p)
     {
         Key centre;
-        if (!keyOf(p, centre))
+        if (!m_reflectedBox.within(p, m_reach) || !keyOf(p, centre))
             return -1;
         int best = -1;
         for (std::int64_t dx = -1; dx <= 1; ++dx) {
@@ -95,6 +101,44 @@ public:
     bool matched(int j) const { return m_matched[std::size_t(j)]; }
 
 private:
+    // The box of a mesh's finite vertices (empty: none).
+    struct Box
+    {
+        bool empty = true;
+        double min[3] = {0.0, 0.0, 0.0};
+        double max[3] = {0.0, 0.0, 0.0};
+
+        // Whether some point of the box may lie within reach of p in every coordinate, as
+        // `within` measures it: a point beyond it lies farther than reach from every vertex of
+        // the box (the differences, rounded as `within` rounds them, only grow towards them).
+        bool within(const Vec3 &p, double reach) const
+        {
+            if (empty)
+                return false;
+            for (int i = 0; i < 3; ++i) {
+                if (min[i] - double(p[i]) > reach || double(p[i]) - max[i] > reach)
+                    return false;
+            }
+            return true;
+        }
+    };
+
+    static Box finiteBox(const Mesh &mesh)
+    {
+        Box box;
+        for (int v = 0; v < mesh.vertexCount(); ++v) {
+            const Vec3 p = mesh.vertex(v);
+            if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
+                continue;
+            for (int i = 0; i < 3; ++i) {
+                box.min[i] = box.empty ? double(p[i]) : std::min(box.min[i], double(p[i]));
+                box.max[i] = box.empty ? double(p[i]) : std::max(box.max[i], double(p[i]));
+            }
+            box.empty = false;
+        }
+        return box;
+    }
+
     struct Key
     {
         std::int64_t x;
@@ -144,6 +188,7 @@ private:
     double m_cell;
     std::vector<bool> m_matched;
     std::unordered_map<Key, std::vector<int>, KeyHash> m_cells;
+    Box m_reflectedBox;
 };
 
 // The corners of a face in the order Mesh::face lists them, into a list the caller reuses.
@@ -565,7 +610,7 @@ void MirroredObject::doMirror(VAZevir::StatusObserver *observer)
     if (result == 0 && d.weld) {
         const double reach = 2.0 * d.tolerance;
         if (WeldGrid::usable(reach)) {
-            WeldGrid grid(reflected, reach);
+            WeldGrid grid(reflected, joinedMesh, reach);
             for (int i = 0; i < keptVertexCount; ++i) {
                 const int j = grid.match(joinedMesh.vertex(i));
                 if (j >= 0) {
