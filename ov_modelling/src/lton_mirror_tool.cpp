@@ -123,7 +123,7 @@ void MirrorCmd::doOperation(VAZevir::StatusObserver *observer)
     mirror->setNormalsUpdate(false);
     mirror->setReflectedHalfKept(false);
     if (m_records)
-        mirror->setFaceBuildRecords(&m_records->kept, &m_records->reflected);
+        mirror->setFaceBuildRecords(&m_records->kept, &m_records->reflected, &m_records->joined);
     mirror->setMirrorAxis(m_axis);
     mirror->enableWeld(m_weld);
     mirror->enableFlip(m_flip);

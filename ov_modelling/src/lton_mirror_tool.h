@@ -26,12 +26,14 @@ namespace LTOVNodes {
 
 struct TransformPath;
 
-// The face records the mirror's preview steps share: a step that cuts the same faces as one
-// before it writes the links of its halves from them (see Facetry::FaceBuildRecord).
+// The face records the mirror's preview steps share: a step that cuts (and welds) the same faces
+// as one before it writes the links of its halves and of the welded join from them (see
+// Facetry::FaceBuildRecord).
 struct MirrorFaceRecords
 {
     Facetry::FaceBuildRecord kept;
     Facetry::FaceBuildRecord reflected;
+    Facetry::FaceBuildRecord joined;
 };
 
 // The mirror as a replace-mesh command on target. The mirror runs on a fresh copy of source when

@@ -474,14 +474,16 @@ TEST(MirrorCmd, StepsSharingFaceRecordsGiveWhatStepsWithoutGive)
     {
         float offset;
         bool weld;
-        // Whether the kept half, and with the weld the reflected half, are written from the
-        // records.
+        // Whether the kept half, and with the weld the reflected half and the join, are written
+        // from the records.
         bool keptReplayed;
         bool reflectedReplayed;
+        bool joinReplayed;
     };
-    const Step steps[] = {{0.3f, false, false, false}, {0.6f, false, true, false},
-        {0.2f, false, true, false}, {1.5f, false, false, false}, {1.5f, true, true, false},
-        {-0.4f, true, false, false}, {-0.7f, true, true, true}};
+    const Step steps[] = {{0.3f, false, false, false, false}, {0.6f, false, true, false, false},
+        {0.2f, false, true, false, false}, {1.5f, false, false, false, false},
+        {1.5f, true, true, false, false}, {1.7f, true, true, true, true},
+        {-0.4f, true, false, false, false}, {-0.7f, true, true, true, true}};
     auto records = std::make_shared<LTOVNodes::MirrorFaceRecords>();
     MeshPtr target(new Facetry::Mesh(*sheet));
     Facetry::CommandManager manager(10);
@@ -500,6 +502,7 @@ TEST(MirrorCmd, StepsSharingFaceRecordsGiveWhatStepsWithoutGive)
         EXPECT_EQ(step.keptReplayed, records->kept.replayed());
         if (step.weld) {
             EXPECT_EQ(step.reflectedReplayed, records->reflected.replayed());
+            EXPECT_EQ(step.joinReplayed, records->joined.replayed());
         }
         // The halfedges are compared by index: counts that differ end the test.
         ASSERT_TRUE(sameShadedMesh(*plain, *target));

@@ -33,6 +33,16 @@ public:
     std::vector<FaceHandle> addFaces(Mesh &mesh, const std::vector<VertexHandle> &corners,
         const std::vector<std::size_t> &starts);
 
+    // The same additions onto the mesh that `base` built last (through addFaces or this call,
+    // recorded or from its record, and changed since by new vertices without halfedges at most):
+    // a run on such a start is recorded; when the record holds a run after the same run of base,
+    // over as many vertices and elements with the same lists, the links of the whole mesh are
+    // written from it instead, the elements added getting what face-by-face adding gives them
+    // (as addFaces; and the corner coordinates of every new face zero, also at halfedges that
+    // were there before). Any other start adds face by face and keeps the record.
+    std::vector<FaceHandle> addFacesAfter(const FaceBuildRecord &base, Mesh &mesh,
+        const std::vector<VertexHandle> &corners, const std::vector<std::size_t> &starts);
+
     // The same additions face by face, without a record.
     static std::vector<FaceHandle> addOneByOne(Mesh &mesh, const std::vector<VertexHandle> &corners,
         const std::vector<std::size_t> &starts);
@@ -40,12 +50,28 @@ public:
     static std::vector<FaceHandle> add(FaceBuildRecord *record, Mesh &mesh,
         const std::vector<VertexHandle> &corners, const std::vector<std::size_t> &starts);
 
-    // Whether the last addFaces wrote the links from the record.
+    // Whether the last addFaces or addFacesAfter wrote the links from the record.
     bool replayed() const { return m_replayed; }
 
 private:
+    // Writes the recorded links of the whole mesh, and the values of the elements from
+    // firstHalfedge and firstFace on (those the run added).
+    void replay(Mesh &mesh, std::size_t firstHalfedge, std::size_t firstFace);
+    // Keeps the run that left the kernel as it is.
+    void store(const Mesh &mesh, const std::vector<VertexHandle> &corners,
+        const std::vector<std::size_t> &starts, const std::vector<FaceHandle> &faces);
+
     bool m_valid = false;
     bool m_replayed = false;
+    // Whether the mesh of the last call holds the links of the record (recorded or replayed).
+    bool m_holdsMesh = false;
+    // Counts the runs recorded, so that a record made after one of them knows it.
+    unsigned long long m_run = 0;
+    // For a run after another record's: that record, its run and the elements there before.
+    const FaceBuildRecord *m_base = nullptr;
+    unsigned long long m_baseRun = 0;
+    std::size_t m_halfedgesBefore = 0;
+    std::size_t m_facesBefore = 0;
     std::size_t m_vertexCount = 0;
     std::vector<VertexHandle> m_corners;
     std::vector<std::size_t> m_starts;

@@ -359,6 +359,7 @@ public:
     bool reflectedHalfKept = true;
     FaceBuildRecord *keptRecord = nullptr;
     FaceBuildRecord *reflectedRecord = nullptr;
+    FaceBuildRecord *joinRecord = nullptr;
     double offset = 0.0;
     // The tolerance is kept as its exponent, which `tolerance` reports exactly, and as the
     // distance that clipping and welding use.
@@ -433,10 +434,12 @@ void MirroredObject::setReflectedHalfKept(bool kept)
     m_impl->reflectedHalfKept = kept;
 }
 
-void MirroredObject::setFaceBuildRecords(FaceBuildRecord *kept, FaceBuildRecord *reflected)
+void MirroredObject::setFaceBuildRecords(
+    FaceBuildRecord *kept, FaceBuildRecord *reflected, FaceBuildRecord *joined)
 {
     m_impl->keptRecord = kept;
     m_impl->reflectedRecord = reflected;
+    m_impl->joinRecord = joined;
 }
 
 void MirroredObject::setMirrorAxis(MirrorAxis axis)
@@ -642,27 +645,40 @@ void MirroredObject::doMirror(VAZevir::StatusObserver *observer)
                 target[std::size_t(j)] = joinedMesh.addVertex(reflected.vertex(j)).idx();
         }
 
+        // The reflected faces over the joined vertices, added in order (through the join record
+        // after a cut, whose kept half the kept record has just built), then their corners'
+        // coordinates and their ids.
         std::vector<VertexHandle> face;
+        std::vector<VertexHandle> sourceCorners;
         std::vector<VertexHandle> corners;
+        std::vector<std::size_t> starts(1, 0);
+        std::vector<int> sourceFaces;
         for (int f = 0; f < reflected.faceCount(); ++f) {
             if (reflected.faceStatus(f).deleted())
                 continue;
             faceCorners(reflected, f, face);
-            corners.clear();
-            for (const VertexHandle &corner : face)
+            for (const VertexHandle &corner : face) {
+                sourceCorners.push_back(corner);
                 corners.push_back(VertexHandle(target[std::size_t(corner.idx())]));
-            const FaceHandle added
-                = joinedMesh.addFace(corners.data(), static_cast<unsigned int>(corners.size()));
-            if (!added.isValid())
+            }
+            starts.push_back(corners.size());
+            sourceFaces.push_back(f);
+        }
+        const std::vector<FaceHandle> added = result == 0 && d.keptRecord && d.joinRecord
+            ? d.joinRecord->addFacesAfter(*d.keptRecord, joinedMesh, corners, starts)
+            : FaceBuildRecord::addOneByOne(joinedMesh, corners, starts);
+        for (std::size_t i = 0; i < added.size(); ++i) {
+            if (!added[i].isValid())
                 continue;
+            const int f = sourceFaces[i];
             // Each corner keeps its texture coordinate, found by vertex whatever corner the joined
             // face starts its list at.
-            for (std::size_t k = 0; k < face.size(); ++k) {
-                joinedMesh.setVertexTexCoord(
-                    corners[k].idx(), added.idx(), reflected.vertexTexCoord(face[k].idx(), f));
+            for (std::size_t k = starts[i]; k < starts[i + 1]; ++k) {
+                joinedMesh.setVertexTexCoord(corners[k].idx(), added[i].idx(),
+                    reflected.vertexTexCoord(sourceCorners[k].idx(), f));
             }
-            joinedMesh.setMaterialId(added.idx(), reflected.materialId(f));
-            joinedMesh.setTextureId(added.idx(), reflected.textureId(f));
+            joinedMesh.setMaterialId(added[i].idx(), reflected.materialId(f));
+            joinedMesh.setTextureId(added[i].idx(), reflected.textureId(f));
         }
     }
 

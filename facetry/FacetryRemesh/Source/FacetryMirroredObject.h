@@ -83,11 +83,13 @@ public:
     // reflectedMesh() null: the final mesh has the same vertices, faces, corners, ids and flags,
     // its edges in another order (and normals that may differ in the last bits).
     void setReflectedHalfKept(bool kept);
-    // Records the kept half's and the reflected half's faces are added through (null: none; the
-    // caller keeps them alive while runs use them): steps that cut the same faces again, as the
-    // steps of a drag of the offset mostly do, then write the links instead of adding face by
-    // face, with the same result (see FaceBuildRecord).
-    void setFaceBuildRecords(FaceBuildRecord *kept, FaceBuildRecord *reflected);
+    // Records the kept half's and the reflected half's faces are added through, and the welded
+    // join's reflected faces after a cut, onto the kept half (null: none; the caller keeps them
+    // alive while runs use them): steps that cut and weld the same faces again, as the steps of a
+    // drag of the offset mostly do, then write the links instead of adding face by face, with
+    // the same result (see FaceBuildRecord).
+    void setFaceBuildRecords(
+        FaceBuildRecord *kept, FaceBuildRecord *reflected, FaceBuildRecord *joined = nullptr);
 
     // Distance tolerance of clipping and welding: 10 to the power -n.
     void setTolerance(int n);

@@ -164,3 +164,59 @@ TEST(FaceBuildRecord, OtherListsCountsOrStartsAddFaceByFace)
     record.addFaces(last.reference(), other.corners, other.starts);
     EXPECT_TRUE(record.replayed());
 }
+
+// A run after another record's run (the join of the mirror's welded halves): recorded the first
+// time, written from the record when the base has built the same run again, and added face by
+// face when the base built other faces, even over as many elements, or built on a mesh it does
+// not hold; each time the mesh is what adding every face one by one gives.
+TEST(FaceBuildRecord, RunAfterAnotherRecordsRun)
+{
+    // Two quads over the top row of a 3 x 3 grid of vertices, the same two turned the other way,
+    // and the two quads of the bottom row, which share the middle row's edges.
+    Faces top;
+    top.add({0, 1, 4, 3}).add({1, 2, 5, 4});
+    Faces turned;
+    turned.add({0, 3, 4, 1}).add({1, 4, 5, 2});
+    Faces bottom;
+    bottom.add({3, 4, 7, 6}).add({4, 5, 8, 7});
+
+    const auto plain = [&bottom](const Faces &first) {
+        SharedPointer<Mesh> mesh = makeStart(9);
+        FaceBuildRecord::addOneByOne(mesh.reference(), first.corners, first.starts);
+        FaceBuildRecord::addOneByOne(mesh.reference(), bottom.corners, bottom.starts);
+        return mesh;
+    };
+    FaceBuildRecord base;
+    FaceBuildRecord join;
+    struct Step
+    {
+        const char *name;
+        const Faces *first;
+        bool replayed;
+    };
+    const Step steps[] = {{"first run", &top, false}, {"the same again", &top, true},
+        {"other faces below", &turned, false}, {"those again", &turned, true},
+        {"back to the first", &top, false}};
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        SharedPointer<Mesh> mesh = makeStart(9);
+        base.addFaces(mesh.reference(), step.first->corners, step.first->starts);
+        const std::vector<FaceHandle> faces
+            = join.addFacesAfter(base, mesh.reference(), bottom.corners, bottom.starts);
+        EXPECT_EQ(step.replayed, join.replayed());
+        ASSERT_EQ(2u, faces.size());
+        EXPECT_TRUE(faces[0].isValid() && faces[1].isValid());
+        EXPECT_EQ("",
+            kernelDifference(plain(*step.first).reference(), mesh.reference(), CompareTangents));
+    }
+
+    // The base's last run was on a mesh that had faces already (here the turned ones, as many
+    // elements as the base's own run): it does not hold the mesh.
+    SharedPointer<Mesh> mesh = makeStart(9);
+    FaceBuildRecord::addOneByOne(mesh.reference(), turned.corners, turned.starts);
+    const Faces none;
+    base.addFaces(mesh.reference(), none.corners, none.starts);
+    join.addFacesAfter(base, mesh.reference(), bottom.corners, bottom.starts);
+    EXPECT_FALSE(join.replayed());
+    EXPECT_EQ("", kernelDifference(plain(turned).reference(), mesh.reference(), CompareTangents));
+}
