@@ -496,15 +496,16 @@ double pairedRatio(int set, bool spheres, bool named, int threads)
     for (int round = 0; round < PairRounds; ++round) {
         std::vector<PairedTimes> times(static_cast<std::size_t>(threads));
         std::vector<int> found(std::size_t(threads), 0);
+        // Thread t's share of the set, the calling thread taking the first.
+        const auto share = [&](int t) {
+            pairedShare(set, spheres, named, size * std::size_t(t) / std::size_t(threads),
+                size * std::size_t(t + 1) / std::size_t(threads), times[std::size_t(t)],
+                found[std::size_t(t)]);
+        };
         std::vector<std::thread> workers;
-        for (int t = 1; t < threads; ++t) {
-            workers.emplace_back([&, t] {
-                pairedShare(set, spheres, named, size * std::size_t(t) / std::size_t(threads),
-                    size * std::size_t(t + 1) / std::size_t(threads), times[std::size_t(t)],
-                    found[std::size_t(t)]);
-            });
-        }
-        pairedShare(set, spheres, named, 0, size / std::size_t(threads), times[0], found[0]);
+        for (int t = 1; t < threads; ++t)
+            workers.emplace_back(share, t);
+        share(0);
         for (std::thread &worker : workers)
             worker.join();
         PairedTimes total;

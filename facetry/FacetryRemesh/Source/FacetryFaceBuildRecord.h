@@ -1,8 +1,9 @@
 #pragma once
 
-// Faces added one by one to a mesh whose vertices have no faces yet, with what the kernel made of
-// them, so that the same additions to an equal start can be made again by writing the kernel's
-// links directly instead of adding face by face.
+// Faces added one by one to a mesh whose vertices have no faces yet, or to the mesh another
+// record has just built, with what the kernel made of them, so that the same additions to an
+// equal start can be made again by writing the kernel's links directly instead of adding face by
+// face.
 
 #include "FacetryTypes.h"
 
@@ -15,10 +16,11 @@ class Mesh;
 
 // The kernel's face addition reads and writes nothing but its links (vertex, halfedge and face
 // connectivity) and the corner lists it is given: from equal links (here: vertices without
-// halfedges, no edge, no face) the same lists in the same order give the same links, the same
-// elements and the same refusals. A record keeps one such run: its vertex count, its corner lists
-// and the links it left. A tool whose steps rebuild the same faces over new positions (a drag)
-// keeps one record for its steps. Not thread-safe.
+// halfedges, no edge, no face; or the links another record's run left) the same lists in the same
+// order give the same links, the same elements and the same refusals. A record keeps one such
+// run: its vertex count, its corner lists and the links it left. A tool whose steps rebuild the
+// same faces over new positions (a drag) keeps one record for each build of its steps. Not
+// thread-safe.
 class FaceBuildRecord
 {
 public:

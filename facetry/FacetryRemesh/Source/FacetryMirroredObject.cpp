@@ -41,6 +41,36 @@ Vec3 boxCentre(const Mesh &mesh)
     return (min + max) * 0.5f;
 }
 
+// The reflection of an axis coordinate about the centre, shifted: the one formula of every
+// reflection, so that its ways give the same bits.
+float reflectedCoordinate(float p, float centre, float shift)
+{
+    return centre + (centre - p) + shift;
+}
+
+// Faces faceBase to faceBase + count - 1 of `to` get the ids of faces 0 to count - 1 of `from`
+// (which may be `to`) and a zero normal, on several threads; highest meets the ids.
+void copyFaceIds(
+    MeshKernel &to, const MeshKernel &from, int faceBase, int count, HighestFaceIds &highest)
+{
+    OpenMesh::FPropHandleT<FaceTextureData> toIds;
+    to.get_property_handle(toIds, MeshPropertyName::faceTextures);
+    OpenMesh::FPropHandleT<FaceTextureData> fromIds;
+    from.get_property_handle(fromIds, MeshPropertyName::faceTextures);
+    const OpenMesh::Vec3f zero(0.0f, 0.0f, 0.0f);
+    forRanges(count, [&](int begin, int end) {
+        HighestFaceIds::Seen seen;
+        for (int f = begin; f < end; ++f) {
+            const OpenMesh::FaceHandle face(faceBase + f);
+            to.set_normal(face, zero);
+            const FaceTextureData ids = from.property(fromIds, OpenMesh::FaceHandle(f));
+            to.property(toIds, face) = ids;
+            seen.add(ids);
+        }
+        highest.merge(seen);
+    });
+}
+
 // Finds, for each kept vertex in index order, the first reflected vertex not matched yet whose
 // coordinates each differ by at most `reach` (bounds included): the pairs a quadratic scan in
 // index order gives. Reflected vertices are bucketed in cubes of twice the reach, so a match lies
@@ -306,7 +336,7 @@ void appendReflection(Mesh &mesh, int axis, float shift)
         kernel, vertexCount, [vertexCount](int v) { return vertexCount + v; },
         [&kernel, axis, centre, shift](int v) {
             OpenMesh::Vec3f p = kernel.point(OpenMesh::VertexHandle(v));
-            p[axis] = centre + (centre - p[axis]) + shift;
+            p[axis] = reflectedCoordinate(p[axis], centre, shift);
             return p;
         });
 
@@ -328,20 +358,8 @@ void appendReflection(Mesh &mesh, int axis, float shift)
             }
         });
 
-    OpenMesh::FPropHandleT<FaceTextureData> ids;
-    kernel.get_property_handle(ids, MeshPropertyName::faceTextures);
     HighestFaceIds highest;
-    forRanges(faceCount, [&](int begin, int end) {
-        HighestFaceIds::Seen seen;
-        for (int f = begin; f < end; ++f) {
-            const OpenMesh::FaceHandle face(faceCount + f);
-            kernel.set_normal(face, zero);
-            const FaceTextureData copied = kernel.property(ids, OpenMesh::FaceHandle(f));
-            kernel.property(ids, face) = copied;
-            seen.add(copied);
-        }
-        highest.merge(seen);
-    });
+    copyFaceIds(kernel, kernel, faceCount, faceCount, highest);
     highest.raiseCounts(kernel);
 }
 
@@ -728,22 +746,8 @@ bool MirroredObject::appendReflected(Mesh &joined, const Mesh &reflected)
 
     // The faces' ids, with the counts of both meshes raised after as the face-by-face join
     // raises them (setting them on the joined mesh, reading the materials of the reflected one).
-    OpenMesh::FPropHandleT<FaceTextureData> toIds;
-    to.get_property_handle(toIds, MeshPropertyName::faceTextures);
-    OpenMesh::FPropHandleT<FaceTextureData> fromIds;
-    from.get_property_handle(fromIds, MeshPropertyName::faceTextures);
     HighestFaceIds highest;
-    forRanges(faceCount, [&](int begin, int end) {
-        HighestFaceIds::Seen seen;
-        for (int f = begin; f < end; ++f) {
-            const OpenMesh::FaceHandle face(faceBase + f);
-            to.set_normal(face, zero);
-            const FaceTextureData ids = from.property(fromIds, OpenMesh::FaceHandle(f));
-            to.property(toIds, face) = ids;
-            seen.add(ids);
-        }
-        highest.merge(seen);
-    });
+    copyFaceIds(to, from, faceBase, faceCount, highest);
     highest.raiseCopiedCounts(to, reflected.getMeshData().data());
     joined.markEdited();
     return true;
@@ -785,7 +789,7 @@ void MirroredObject::reflectHalf(SharedPointer<Mesh> source, SharedPointer<Mesh>
     forRanges(vertexCount, [&toKernel, axis, centre, shift](int begin, int end) {
         for (int v = begin; v < end; ++v) {
             OpenMesh::Vec3f &p = toKernel.point(OpenMesh::VertexHandle(v));
-            p[axis] = centre + (centre - p[axis]) + shift;
+            p[axis] = reflectedCoordinate(p[axis], centre, shift);
         }
     });
     report(targetFaceCount);
