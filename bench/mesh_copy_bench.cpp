@@ -2,7 +2,9 @@
 // one deep copy of the source mesh (goal: at most 2 times), and a whole join of two such objects
 // (the undo step's first redo: the copy of B's mesh taken to A's space, the geometry step through
 // the command manager, B into the holding graph, the network move and the node's refresh) against
-// that copy_mesh (goal: at most 1.5 times). Both ratios are printed.
+// that copy_mesh (goal: at most 1.5 times). Both ratios are printed, and next to them the part of
+// the join no faster copy can remove: the refresh every mesh edit ends with (all face, vertex and
+// corner normals recomputed, the traced shape rebuilt) over the 200k-face result.
 
 #include "bench_support.h"
 #include "mesh_editor_bench_support.h"
@@ -53,6 +55,26 @@ void copyMesh(benchmark::State &state)
         state.SetIterationTime(BenchSupport::secondsSince(start));
         state.counters["faces"] = destination->faceCount();
     }
+}
+
+// The refresh that ends every mesh-edit step, over the joined 200k-face mesh: what the join adds
+// to its copy_mesh before any bookkeeping.
+void refresh(benchmark::State &state)
+{
+    MeshPtr joined(new Facetry::Mesh(*sheet()));
+    std::vector<Facetry::VertexDynHandle> vertices;
+    std::vector<std::pair<Facetry::FaceDynHandle, int>> faces;
+    LTOVNodes::copy_mesh(joined, sheet(), vertices, faces, 0, 1);
+    MeshEditorBench::EditorScene scene(joined);
+    const LTTracer::TriangleMesh *shape = scene.node;
+    for (auto _ : state) {
+        const auto start = BenchSupport::Clock::now();
+        joined->updateNormals(true, true);
+        joined->markEdited();
+        shape->update();
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+    }
+    state.counters["faces"] = joined->faceCount();
 }
 
 // A host whose steps run their first redo and are kept until the iteration ends.
@@ -106,12 +128,15 @@ int main(int argc, char **argv)
     BenchSupport::registerTimed("deepCopy", deepCopy);
     BenchSupport::registerTimed("copyMesh", copyMesh, 5);
     BenchSupport::registerTimed("join", join, 3);
+    BenchSupport::registerTimed("refresh", refresh, 5);
     BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("copy_mesh of 100k faces / one deep copy of the source", "copyMesh",
         "deepCopy", "goal <= 2.0");
     reporter.printRatio(
         "join of two 100k-face objects / copy_mesh", "join", "copyMesh", "goal <= 1.5");
+    reporter.printRatio("the refresh of the 200k-face result alone / copy_mesh", "refresh",
+        "copyMesh", "the join's goal leaves it 0.5");
     benchmark::Shutdown();
     return 0;
 }
