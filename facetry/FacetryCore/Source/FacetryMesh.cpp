@@ -1,12 +1,15 @@
 #include "FacetryMesh.h"
 
 #include "FacetryMeshImpl.h"
+#include "FacetryParallel.h"
 
 #include <algorithm>
 #include <array>
 #include <cfloat>
 #include <iterator>
+#include <limits>
 #include <utility>
+#include <vector>
 
 namespace Facetry {
 
@@ -449,21 +452,48 @@ void Mesh::computeAABoundingBox(Vec3 &min, Vec3 &max) const
     // Vertices marked deleted are no longer part of the shape and take no part in the box.
     const MeshKernel &kernel = d->kernel;
     const int count = vertexCount();
-    bool first = true;
-    for (int i = 0; i < count; ++i) {
-        const OpenMesh::VertexHandle vertex(i);
-        if (kernel.status(vertex).deleted())
-            continue;
-        const OpenMesh::Vec3f &p = kernel.point(vertex);
-        if (first) {
-            min = cvt(p);
-            max = min;
-            first = false;
-            continue;
+    int first = 0;
+    while (first < count && kernel.status(OpenMesh::VertexHandle(first)).deleted())
+        ++first;
+    if (first == count)
+        return;
+
+    // The box of one pass in index order: the first live vertex, then a coordinate only where it
+    // lies strictly beyond (so a first coordinate that is not a number stays, later ones never
+    // count, and of equal values the earliest stays). Consecutive parts keep such bounds of
+    // their own, joined in part order by the same rule (a part without numbers changes nothing).
+    struct Bounds
+    {
+        static float far() { return std::numeric_limits<float>::infinity(); }
+        Vec3 low {far(), far(), far()};
+        Vec3 high {-far(), -far(), -far()};
+    };
+    const int rest = count - first - 1;
+    const SplitParts split(rest);
+    std::vector<Bounds> parts(std::size_t(split.parts()));
+    split.run([&](int part) {
+        Bounds &bounds = parts[std::size_t(part)];
+        for (int i = first + 1 + split.begin(part); i < first + 1 + split.end(part); ++i) {
+            const OpenMesh::VertexHandle vertex(i);
+            if (kernel.status(vertex).deleted())
+                continue;
+            const OpenMesh::Vec3f &p = kernel.point(vertex);
+            for (int axis = 0; axis < 3; ++axis) {
+                if (p[axis] < bounds.low[axis])
+                    bounds.low[axis] = p[axis];
+                if (p[axis] > bounds.high[axis])
+                    bounds.high[axis] = p[axis];
+            }
         }
+    });
+    min = cvt(kernel.point(OpenMesh::VertexHandle(first)));
+    max = min;
+    for (const Bounds &bounds : parts) {
         for (int axis = 0; axis < 3; ++axis) {
-            min[axis] = std::min(min[axis], p[axis]);
-            max[axis] = std::max(max[axis], p[axis]);
+            if (bounds.low[axis] < min[axis])
+                min[axis] = bounds.low[axis];
+            if (bounds.high[axis] > max[axis])
+                max[axis] = bounds.high[axis];
         }
     }
 }

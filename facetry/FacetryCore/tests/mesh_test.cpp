@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 
 using namespace Facetry;
@@ -286,7 +288,8 @@ std::string compactionDifference(const Mesh &a, const Mesh &b)
     for (const OpenMesh::VertexHandle v : ka.all_vertices()) {
         if (ka.halfedge_handle(v) != kb.halfedge_handle(v) || ka.point(v) != kb.point(v)
             || ka.normal(v) != kb.normal(v) || ka.status(v).bits() != kb.status(v).bits()
-            || !(a.vertexDynHandle(VertexHandle(v.idx())) == b.vertexDynHandle(VertexHandle(v.idx()))))
+            || !(a.vertexDynHandle(VertexHandle(v.idx()))
+                == b.vertexDynHandle(VertexHandle(v.idx()))))
             return "vertex " + std::to_string(v.idx());
     }
     for (const OpenMesh::HalfedgeHandle h : ka.all_halfedges()) {
@@ -330,7 +333,8 @@ TEST(MeshTest, CompactionGivesTheKernelsOwnResult)
             mesh.setFaceNormal(FaceHandle(f), Vec3(0, 0, float(f)));
         return mesh;
     };
-    struct Case {
+    struct Case
+    {
         const char *name;
         std::function<void(Mesh &)> remove;
         bool vertices, edges, faces;
@@ -498,6 +502,92 @@ TEST(MeshTest, BoundingBoxCoversTheLiveVertices)
     single.computeAABoundingBox(min, max);
     EXPECT_EQ(min, Vec3(FLT_MIN, FLT_MIN, FLT_MIN));
     EXPECT_EQ(max, Vec3(FLT_MIN, FLT_MIN, FLT_MIN));
+}
+
+// The box of a mesh large enough to be split over threads is that of one pass in index order
+// (the first live vertex, then only coordinates strictly beyond): a first coordinate that is not
+// a number stays, later ones never count, of zeros of both signs the earliest stays, and
+// infinities count like any value. Each case puts its special coordinates where the parts meet
+// and on the parts' first and last vertices.
+TEST(MeshTest, BoundingBoxOfALargeMeshIsThatOfOnePassInIndexOrder)
+{
+    const int count = 40009;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char *name;
+        std::function<void(Mesh &)> change;
+    };
+    const std::vector<Case> cases = {
+        {"plain", [](Mesh &) {}},
+        {"deleted leading vertices and extremes",
+            [=](Mesh &m) {
+                m.setVertex(VertexHandle(0), Vec3(-1e6f, 1e6f, 0.0f));
+                m.setVertex(VertexHandle(1), Vec3(-2e6f, 2e6f, 0.0f));
+                m.deleteVertex(VertexHandle(0), false);
+                m.deleteVertex(VertexHandle(1), false);
+                m.setVertex(VertexHandle(count - 1), Vec3(-5e5f, 0.0f, 7e5f));
+                m.deleteVertex(VertexHandle(count / 2), false);
+            }},
+        {"a first coordinate not a number",
+            [=](Mesh &m) {
+                m.setVertex(VertexHandle(0), Vec3(nan, 0.0f, 0.0f));
+                m.setVertex(VertexHandle(count / 3), Vec3(-9e5f, 0.0f, 0.0f));
+            }},
+        {"later coordinates not numbers",
+            [=](Mesh &m) {
+                for (int v = count / 4; v < count / 2; ++v)
+                    m.setVertex(VertexHandle(v), Vec3(nan, nan, nan));
+            }},
+        {"zeros of both signs",
+            [=](Mesh &m) {
+                for (int v = 0; v < count; ++v) {
+                    const Vec3 p = m.vertex(v);
+                    m.setVertex(VertexHandle(v), Vec3(v % 3 ? -0.0f : 0.0f, p[1], p[2]));
+                }
+            }},
+        {"infinities",
+            [=](Mesh &m) {
+                m.setVertex(VertexHandle(0), Vec3(inf, -inf, 0.0f));
+                m.setVertex(VertexHandle(count - 1), Vec3(-inf, inf, inf));
+            }},
+    };
+    const auto sameBits = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    Mesh grid;
+    for (int v = 0; v < count; ++v)
+        grid.addVertex(Vec3(float(v % 1000) - 500.0f, float(v / 1000), float(v % 7)));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Mesh mesh(grid);
+        c.change(mesh);
+
+        Vec3 low;
+        Vec3 high;
+        bool first = true;
+        for (int v = 0; v < count; ++v) {
+            if (mesh.getMeshData().data().status(OpenMesh::VertexHandle(v)).deleted())
+                continue;
+            const Vec3 p = mesh.vertex(v);
+            if (first) {
+                low = high = p;
+                first = false;
+                continue;
+            }
+            for (int axis = 0; axis < 3; ++axis) {
+                low[axis] = std::min(low[axis], p[axis]);
+                high[axis] = std::max(high[axis], p[axis]);
+            }
+        }
+
+        Vec3 min;
+        Vec3 max;
+        mesh.computeAABoundingBox(min, max);
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_TRUE(sameBits(min[axis], low[axis])) << axis << ": " << min[axis];
+            EXPECT_TRUE(sameBits(max[axis], high[axis])) << axis << ": " << max[axis];
+        }
+    }
 }
 
 TEST(MeshTest, StoredNormalsArePlainData)

@@ -604,13 +604,32 @@ void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserv
     uvs.reserve(faceCount * 3);
     progress.report(0);
     const std::vector<int> faceIndices = d.orderFaces(polygons, &uvs);
-    // Everything else read from the old kernel, before it is cleared.
+    // Everything else read from the old kernel, before it is cleared, on several threads. The
+    // ids straight from the kernel: reading them through the mesh raises its material count to
+    // cover every id read, and that raise is made once after.
     std::vector<OpenMesh::Vec3f> positions(vertexCount);
-    for (std::size_t v = 0; v < vertexCount; ++v)
-        positions[v] = d.position(int(v));
+    forRanges(static_cast<int>(vertexCount), [&d, &positions](int begin, int end) {
+        for (int v = begin; v < end; ++v)
+            positions[std::size_t(v)] = d.position(v);
+    });
     std::vector<std::pair<int, int>> ids(faceIndices.size());
-    for (std::size_t p = 0; p < faceIndices.size(); ++p)
-        ids[p] = {d.mesh->textureId(faceIndices[p]), d.mesh->materialId(faceIndices[p])};
+    {
+        MeshKernel &source = d.mesh->getMeshData().data();
+        OpenMesh::FPropHandleT<FaceTextureData> sourceIds;
+        source.get_property_handle(sourceIds, MeshPropertyName::faceTextures);
+        HighestFaceIds read;
+        forRanges(static_cast<int>(faceIndices.size()), [&](int begin, int end) {
+            HighestFaceIds::Seen seen;
+            for (int p = begin; p < end; ++p) {
+                const FaceTextureData &faceIds
+                    = source.property(sourceIds, OpenMesh::FaceHandle(faceIndices[std::size_t(p)]));
+                ids[std::size_t(p)] = {faceIds.textureId, faceIds.materialId};
+                seen.add(faceIds);
+            }
+            read.merge(seen);
+        });
+        read.raiseCounts(source, false);
+    }
 
     mesh->clear();
     mesh->collectGarbage();
@@ -641,7 +660,72 @@ void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserv
 
     // The usable polygons' corners first, then all their faces at once (from the record when it
     // holds the same faces), then their coordinates and ids.
-    // (polygons holds each polygon's corner count before its corners.)
+    // (polygons holds each polygon's corner count before its corners.) Fewer than three corners,
+    // or a corner twice, makes no face. Consecutive parts of the polygons are gathered on several
+    // threads into lists of their own, joined in polygon order after; each part starts where the
+    // polygons and texture coordinates before it end.
+    struct CornerPart
+    {
+        std::size_t position = 0;
+        std::size_t uvPosition = 0;
+        std::vector<VertexHandle> corners;
+        std::vector<std::size_t> ends;
+        std::vector<std::size_t> polygons;
+        std::vector<std::size_t> uvStarts;
+    };
+    const SplitParts polygonParts(static_cast<int>(faceIndices.size()));
+    std::vector<CornerPart> cornerParts(std::size_t(polygonParts.parts()));
+    {
+        std::size_t position = 0;
+        std::size_t uvPosition = 0;
+        int part = 0;
+        for (std::size_t p = 0; p < faceIndices.size(); ++p) {
+            if (part < polygonParts.parts() && int(p) == polygonParts.begin(part)) {
+                cornerParts[std::size_t(part)].position = position;
+                cornerParts[std::size_t(part)].uvPosition = uvPosition;
+                ++part;
+            }
+            const std::size_t n = std::size_t(polygons[position]);
+            position += n + 1;
+            uvPosition += n;
+        }
+    }
+    progress.report(faceCount + vertexCount);
+    polygonParts.run([&](int part) {
+        CornerPart &out = cornerParts[std::size_t(part)];
+        std::size_t position = out.position;
+        std::size_t uvPosition = out.uvPosition;
+        const std::size_t faces = std::size_t(polygonParts.end(part) - polygonParts.begin(part));
+        out.corners.reserve(4 * faces);
+        out.ends.reserve(faces);
+        out.polygons.reserve(faces);
+        out.uvStarts.reserve(faces);
+        for (int p = polygonParts.begin(part); p < polygonParts.end(part); ++p) {
+            const int n = polygons[position];
+            const int *polygon = &polygons[position + 1];
+            const std::size_t polygonUvs = uvPosition;
+            position += std::size_t(n) + 1;
+            uvPosition += std::size_t(n);
+
+            bool usable = n >= 3;
+            const std::size_t first = out.corners.size();
+            for (int k = 0; k < n && usable; ++k) {
+                const int vertex = newIndex[std::size_t(polygon[k])];
+                usable = vertex >= 0
+                    && std::find(out.corners.begin() + std::ptrdiff_t(first), out.corners.end(),
+                           VertexHandle(vertex))
+                        == out.corners.end();
+                out.corners.push_back(VertexHandle(vertex));
+            }
+            if (!usable) {
+                out.corners.resize(first);
+                continue;
+            }
+            out.ends.push_back(out.corners.size());
+            out.polygons.push_back(std::size_t(p));
+            out.uvStarts.push_back(polygonUvs);
+        }
+    });
     std::vector<VertexHandle> corners;
     corners.reserve(polygons.size() - faceIndices.size());
     std::vector<std::size_t> starts(1, 0);
@@ -650,34 +734,13 @@ void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserv
     polygonOfFace.reserve(faceIndices.size());
     std::vector<std::size_t> uvStartOfFace;
     uvStartOfFace.reserve(faceIndices.size());
-    std::size_t position = 0;
-    std::size_t uvPosition = 0;
-    for (std::size_t p = 0; p < faceIndices.size(); ++p) {
-        progress.step(faceCount + vertexCount + std::size_t(faceIndices[p]));
-        const int n = polygons[position];
-        const int *polygon = &polygons[position + 1];
-        const std::size_t polygonUvs = uvPosition;
-        position += std::size_t(n) + 1;
-        uvPosition += std::size_t(n);
-
-        // Fewer than three corners, or a corner twice, makes no face.
-        bool usable = n >= 3;
-        const std::size_t first = corners.size();
-        for (int k = 0; k < n && usable; ++k) {
-            const int vertex = newIndex[polygon[k]];
-            usable = vertex >= 0
-                && std::find(
-                       corners.begin() + std::ptrdiff_t(first), corners.end(), VertexHandle(vertex))
-                    == corners.end();
-            corners.push_back(VertexHandle(vertex));
-        }
-        if (!usable) {
-            corners.resize(first);
-            continue;
-        }
-        starts.push_back(corners.size());
-        polygonOfFace.push_back(p);
-        uvStartOfFace.push_back(polygonUvs);
+    for (const CornerPart &part : cornerParts) {
+        const std::size_t base = corners.size();
+        corners.insert(corners.end(), part.corners.begin(), part.corners.end());
+        for (const std::size_t end : part.ends)
+            starts.push_back(base + end);
+        polygonOfFace.insert(polygonOfFace.end(), part.polygons.begin(), part.polygons.end());
+        uvStartOfFace.insert(uvStartOfFace.end(), part.uvStarts.begin(), part.uvStarts.end());
     }
     const std::vector<FaceHandle> faces
         = FaceBuildRecord::add(record, mesh.reference(), corners, starts);
