@@ -28,8 +28,12 @@ bool isAxis(int axis)
     return axis >= 0 && axis <= 2;
 }
 
+// A move by zero (as at a first run, with no shift to take back) leaves the mesh untouched: the
+// matrix pass would only cost a walk over every vertex.
 void translate(Mesh &mesh, const Vec3 &by)
 {
+    if (by[0] == 0.0f && by[1] == 0.0f && by[2] == 0.0f)
+        return;
     mesh.transform(MatrixUtilsT<float>::translation3D(by[0], by[1], by[2]));
 }
 
@@ -417,8 +421,7 @@ SharedPointer<Mesh> MirroredObject::originalMesh() const
     if (!m_impl->sourceMesh)
         return SharedPointer<Mesh>();
     SharedPointer<Mesh> copy(new Mesh(m_impl->sourceMesh.reference()));
-    const Vec3 &shift = m_impl->shift;
-    copy->transform(MatrixUtilsT<float>::translation3D(-shift.x(), -shift.y(), -shift.z()));
+    translate(copy.reference(), -m_impl->shift);
     return copy;
 }
 
