@@ -507,8 +507,8 @@ TEST(MeshTest, BoundingBoxCoversTheLiveVertices)
 // The box of a mesh large enough to be split over threads is that of one pass in index order
 // (the first live vertex, then only coordinates strictly beyond): a first coordinate that is not
 // a number stays, later ones never count, of zeros of both signs the earliest stays, and
-// infinities count like any value. Each case puts its special coordinates where the parts meet
-// and on the parts' first and last vertices.
+// infinities count like any value. The special coordinates sit on the first and last vertices
+// and inside the mesh, so that some fall to a part other than the first.
 TEST(MeshTest, BoundingBoxOfALargeMeshIsThatOfOnePassInIndexOrder)
 {
     const int count = 40009;
