@@ -167,28 +167,28 @@ CMesh::CMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserver *observer)
 
     d.originalVertexCount = int(vertexCount);
     d.distances.assign(vertexCount, 0.0f);
-    // Each element's own state from its status, on several threads.
+    // Each element's own state from its status, the three kinds in one run of the workers.
     progress.report(0);
     d.valid.resize(vertexCount);
-    forRanges(static_cast<int>(vertexCount), [&d, &kernel](int begin, int end) {
-        for (int v = begin; v < end; ++v)
-            d.valid[std::size_t(v)] = !kernel.status(OpenMesh::VertexHandle(v)).deleted();
-    });
-    progress.report(vertexCount);
     d.edgeStates.resize(edgeCount);
-    forRanges(static_cast<int>(edgeCount), [&d, &kernel](int begin, int end) {
-        for (int e = begin; e < end; ++e) {
-            d.edgeStates[std::size_t(e)]
-                = kernel.status(OpenMesh::EdgeHandle(e)).deleted() ? deletedEdge : wholeEdge;
-        }
-    });
-    progress.report(vertexCount + edgeCount);
     d.faceValid.resize(faceCount);
     d.closingIndices.assign(faceCount, -1);
-    forRanges(static_cast<int>(faceCount), [&d, &kernel](int begin, int end) {
-        for (int f = begin; f < end; ++f)
-            d.faceValid[std::size_t(f)] = !kernel.status(OpenMesh::FaceHandle(f)).deleted();
-    });
+    forElementRanges(
+        static_cast<int>(vertexCount), static_cast<int>(edgeCount), static_cast<int>(faceCount),
+        [&d, &kernel](int begin, int end) {
+            for (int v = begin; v < end; ++v)
+                d.valid[std::size_t(v)] = !kernel.status(OpenMesh::VertexHandle(v)).deleted();
+        },
+        [&d, &kernel](int begin, int end) {
+            for (int e = begin; e < end; ++e) {
+                d.edgeStates[std::size_t(e)]
+                    = kernel.status(OpenMesh::EdgeHandle(e)).deleted() ? deletedEdge : wholeEdge;
+            }
+        },
+        [&d, &kernel](int begin, int end) {
+            for (int f = begin; f < end; ++f)
+                d.faceValid[std::size_t(f)] = !kernel.status(OpenMesh::FaceHandle(f)).deleted();
+        });
 }
 
 CMesh::~CMesh() = default;
