@@ -321,15 +321,15 @@ void gatherReversedFaces(const Mesh &from, const MeshKernel &target, int vertexC
 
 // Appends to the mesh (which holds nothing deleted) its own reflection, as reflecting a copy of
 // it and joining that without welding gives it: every vertex again, its axis coordinate p
-// replaced by c + (c - p) + shift with c the centre of the mesh's box on the axis, with a zero
-// normal and tangent; every face again over the new vertices, turned the other way round, with
-// its corners' coordinates and its ids, a zero normal and zero corner normals; the new elements'
-// flags and other values as new elements get them, the counts raised to cover the ids. Only the
-// new edges come in another order: that of the edges they reflect.
-void appendReflection(Mesh &mesh, int axis, float shift)
+// replaced by c + (c - p) + shift with c = centre, the centre of the mesh's box on the axis as the
+// caller has just measured it; every face again over the new vertices, turned the other way
+// round, with its corners' coordinates and its ids; the new vertices with a zero normal and
+// tangent, the new faces with a zero normal and zero corner normals; the new elements' flags and
+// other values as new elements get them, the counts raised to cover the ids. Only the new edges
+// come in another order: that of the edges they reflect.
+void appendReflection(Mesh &mesh, int axis, float centre, float shift)
 {
     MeshKernel &kernel = mesh.getMeshData().data();
-    const float centre = boxCentre(mesh)[axis];
     const int vertexCount = static_cast<int>(kernel.n_vertices());
     const int edgeCount = static_cast<int>(kernel.n_edges());
     const int faceCount = static_cast<int>(kernel.n_faces());
@@ -609,7 +609,7 @@ void MirroredObject::doMirror(VAZevir::StatusObserver *observer)
         StatusNotifier notifier(observer);
         notifier.startOperation(1.0);
         notifier.setStatus(reflectStatus);
-        appendReflection(joined.reference(), axis, reflectionShift);
+        appendReflection(joined.reference(), axis, keptCentre, reflectionShift);
         if (d.normalsUpdate)
             joined->updateNormals(true, true);
         joined->markEdited();
