@@ -604,66 +604,23 @@ void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserv
     uvs.reserve(faceCount * 3);
     progress.report(0);
     const std::vector<int> faceIndices = d.orderFaces(polygons, &uvs);
-    // Everything else read from the old kernel, before it is cleared, on several threads. The
-    // ids straight from the kernel: reading them through the mesh raises its material count to
-    // cover every id read, and that raise is made once after.
-    std::vector<OpenMesh::Vec3f> positions(vertexCount);
-    forRanges(static_cast<int>(vertexCount), [&d, &positions](int begin, int end) {
-        for (int v = begin; v < end; ++v)
-            positions[std::size_t(v)] = d.position(v);
-    });
-    std::vector<std::pair<int, int>> ids(faceIndices.size());
-    {
-        MeshKernel &source = d.mesh->getMeshData().data();
-        OpenMesh::FPropHandleT<FaceTextureData> sourceIds;
-        source.get_property_handle(sourceIds, MeshPropertyName::faceTextures);
-        HighestFaceIds read;
-        forRanges(static_cast<int>(faceIndices.size()), [&](int begin, int end) {
-            HighestFaceIds::Seen seen;
-            for (int p = begin; p < end; ++p) {
-                const FaceTextureData &faceIds
-                    = source.property(sourceIds, OpenMesh::FaceHandle(faceIndices[std::size_t(p)]));
-                ids[std::size_t(p)] = {faceIds.textureId, faceIds.materialId};
-                seen.add(faceIds);
-            }
-            read.merge(seen);
-        });
-        read.raiseCounts(source, false);
-    }
-
-    mesh->clear();
-    mesh->collectGarbage();
-    // Room for everything at once: the kernel's arrays and properties then never grow in steps.
-    std::size_t keptVertices = 0;
-    for (std::size_t v = 0; v < vertexCount; ++v)
-        keptVertices += d.valid[v] ? 1 : 0;
-    const std::size_t cornerCount = uvs.size();
-    MeshKernel &target = mesh->getMeshData();
-    // (No more edges than corners: each edge borders a face on one side at least.)
-    const std::size_t room = std::size_t(std::max(roomFactor, 1));
-    target.reserve(room * keptVertices, room * cornerCount, room * faceIndices.size());
-    // The kept vertices in their order, added at once and written on several threads as adding
-    // them one by one writes them: the position, a zero normal and a zero tangent where the mesh
-    // carries tangents.
+    // The kept vertices' new indices, in their order.
     std::vector<int> newIndex(vertexCount, -1);
     int added = 0;
     for (std::size_t v = 0; v < vertexCount; ++v) {
         if (d.valid[v])
             newIndex[v] = added++;
     }
-    progress.report(faceCount);
-    target.resize(keptVertices, 0, 0);
-    writeNewVertices(
-        target, static_cast<int>(vertexCount),
-        [&newIndex](int v) { return newIndex[std::size_t(v)]; },
-        [&positions](int v) { return positions[std::size_t(v)]; });
+    const std::size_t keptVertices = std::size_t(added);
 
-    // The usable polygons' corners first, then all their faces at once (from the record when it
-    // holds the same faces), then their coordinates and ids.
-    // (polygons holds each polygon's corner count before its corners.) Fewer than three corners,
-    // or a corner twice, makes no face. Consecutive parts of the polygons are gathered on several
-    // threads into lists of their own, joined in polygon order after; each part starts where the
-    // polygons and texture coordinates before it end.
+    // Everything else read from the old kernel before it is cleared, in one run of the workers:
+    // the positions, and for consecutive parts of the polygons their ids (straight from the
+    // kernel) and their corners. Reading the ids through the mesh would raise its material count
+    // to cover every id read; that raise is made once after. Of the polygons (polygons holds each
+    // one's corner count before its corners), those of fewer than three corners or with a corner
+    // twice make no face; each part gathers the usable ones' corners into lists of its own,
+    // starting where the polygons and texture coordinates before it end, joined in polygon order
+    // after.
     struct CornerPart
     {
         std::size_t position = 0;
@@ -673,40 +630,57 @@ void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserv
         std::vector<std::size_t> polygons;
         std::vector<std::size_t> uvStarts;
     };
-    const SplitParts polygonParts(static_cast<int>(faceIndices.size()));
-    std::vector<CornerPart> cornerParts(std::size_t(polygonParts.parts()));
+    const int polygonCount = static_cast<int>(faceIndices.size());
+    const SplitParts parts(std::max(static_cast<int>(vertexCount), polygonCount));
+    std::vector<CornerPart> cornerParts(std::size_t(parts.parts()));
     {
         std::size_t position = 0;
         std::size_t uvPosition = 0;
         int part = 0;
-        for (std::size_t p = 0; p < faceIndices.size(); ++p) {
-            if (part < polygonParts.parts() && int(p) == polygonParts.begin(part)) {
+        for (int p = 0; p < polygonCount; ++p) {
+            for (; part < parts.parts() && p == parts.shareBegin(part, polygonCount); ++part) {
                 cornerParts[std::size_t(part)].position = position;
                 cornerParts[std::size_t(part)].uvPosition = uvPosition;
-                ++part;
             }
             const std::size_t n = std::size_t(polygons[position]);
             position += n + 1;
             uvPosition += n;
         }
     }
-    progress.report(faceCount + vertexCount);
-    polygonParts.run([&](int part) {
+    std::vector<OpenMesh::Vec3f> positions(vertexCount);
+    std::vector<std::pair<int, int>> ids(faceIndices.size());
+    MeshKernel &source = d.mesh->getMeshData().data();
+    OpenMesh::FPropHandleT<FaceTextureData> sourceIds;
+    source.get_property_handle(sourceIds, MeshPropertyName::faceTextures);
+    HighestFaceIds read;
+    progress.report(faceCount);
+    parts.run([&](int part) {
+        for (int v = parts.shareBegin(part, static_cast<int>(vertexCount));
+             v < parts.shareEnd(part, static_cast<int>(vertexCount)); ++v)
+            positions[std::size_t(v)] = d.position(v);
+
+        const int begin = parts.shareBegin(part, polygonCount);
+        const int end = parts.shareEnd(part, polygonCount);
         CornerPart &out = cornerParts[std::size_t(part)];
         std::size_t position = out.position;
         std::size_t uvPosition = out.uvPosition;
-        const std::size_t faces = std::size_t(polygonParts.end(part) - polygonParts.begin(part));
+        const std::size_t faces = std::size_t(end - begin);
         out.corners.reserve(4 * faces);
         out.ends.reserve(faces);
         out.polygons.reserve(faces);
         out.uvStarts.reserve(faces);
-        for (int p = polygonParts.begin(part); p < polygonParts.end(part); ++p) {
+        HighestFaceIds::Seen seen;
+        for (int p = begin; p < end; ++p) {
+            const FaceTextureData &faceIds
+                = source.property(sourceIds, OpenMesh::FaceHandle(faceIndices[std::size_t(p)]));
+            ids[std::size_t(p)] = {faceIds.textureId, faceIds.materialId};
+            seen.add(faceIds);
+
             const int n = polygons[position];
             const int *polygon = &polygons[position + 1];
             const std::size_t polygonUvs = uvPosition;
             position += std::size_t(n) + 1;
             uvPosition += std::size_t(n);
-
             bool usable = n >= 3;
             const std::size_t first = out.corners.size();
             for (int k = 0; k < n && usable; ++k) {
@@ -725,7 +699,30 @@ void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserv
             out.polygons.push_back(std::size_t(p));
             out.uvStarts.push_back(polygonUvs);
         }
+        read.merge(seen);
     });
+    read.raiseCounts(source, false);
+
+    mesh->clear();
+    mesh->collectGarbage();
+    // Room for everything at once: the kernel's arrays and properties then never grow in steps.
+    const std::size_t cornerCount = uvs.size();
+    MeshKernel &target = mesh->getMeshData();
+    // (No more edges than corners: each edge borders a face on one side at least.)
+    const std::size_t room = std::size_t(std::max(roomFactor, 1));
+    target.reserve(room * keptVertices, room * cornerCount, room * faceIndices.size());
+    // The kept vertices in their order, added at once and written on several threads as adding
+    // them one by one writes them: the position, a zero normal and a zero tangent where the mesh
+    // carries tangents.
+    progress.report(faceCount + vertexCount);
+    target.resize(keptVertices, 0, 0);
+    writeNewVertices(
+        target, static_cast<int>(vertexCount),
+        [&newIndex](int v) { return newIndex[std::size_t(v)]; },
+        [&positions](int v) { return positions[std::size_t(v)]; });
+
+    // The usable polygons' corners joined, then all their faces at once (from the record when it
+    // holds the same faces), then their coordinates and ids.
     std::vector<VertexHandle> corners;
     corners.reserve(polygons.size() - faceIndices.size());
     std::vector<std::size_t> starts(1, 0);
