@@ -14,6 +14,7 @@
 #include "FacetryMeshTriangulator.h"
 #include "FacetryParallel.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace LTOVNodes {
@@ -28,41 +29,57 @@ const VAZevir::Vector *asVector(const VAZevir::Point &point)
     return reinterpret_cast<const VAZevir::Vector *>(point.data());
 }
 
-// Every vertex of mesh (but the deleted ones) through the transform, to world space or back to
-// object space; large meshes on the shared workers.
-void mapVertices(Facetry::Mesh &mesh, const VAZevir::AffineTransform &transform, bool toWorld)
+// Vertex index of the kernel (unless it is marked deleted) through the transform, to world space
+// or back to object space.
+void mapVertex(
+    Facetry::MeshKernel &k, int index, const VAZevir::AffineTransform &transform, bool toWorld)
+{
+    const OpenMesh::VertexHandle v(index);
+    if (k.has_vertex_status() && k.status(v).deleted())
+        return;
+    const OpenMesh::Vec3f &q = k.point(v);
+    VAZevir::Point p(q[0], q[1], q[2]);
+    if (toWorld)
+        transform.toWorld(p);
+    else
+        transform.toObject(p);
+    k.set_point(v, OpenMesh::Vec3f(p[0], p[1], p[2]));
+}
+
+// Every vertex of mesh (but the deleted ones) to world space through the transform; large meshes
+// on the shared workers.
+void mapToWorld(Facetry::Mesh &mesh, const VAZevir::AffineTransform &transform)
 {
     Facetry::MeshKernel &k = mesh.getMeshData().data();
-    const bool statuses = k.has_vertex_status();
     Facetry::forRanges(static_cast<int>(k.n_vertices()), [&](int begin, int end) {
-        for (int index = begin; index < end; ++index) {
-            const OpenMesh::VertexHandle v(index);
-            if (statuses && k.status(v).deleted())
-                continue;
-            const OpenMesh::Vec3f &q = k.point(v);
-            VAZevir::Point p(q[0], q[1], q[2]);
-            if (toWorld)
-                transform.toWorld(p);
-            else
-                transform.toObject(p);
-            k.set_point(v, OpenMesh::Vec3f(p[0], p[1], p[2]));
-        }
+        for (int index = begin; index < end; ++index)
+            mapVertex(k, index, transform, true);
     });
     mesh.markEdited();
 }
 
-// The faces of more than four corners, in index order; large meshes are searched on the shared
-// workers, each part of the faces into a list of its own.
-std::vector<Facetry::FaceHandle> facesOverFourCorners(const Facetry::MeshKernel &kernel)
+// The faces of more than four corners, in index order, and with a transform every vertex (but
+// the deleted ones) back to object space through it: both passes over the result in one run of
+// the shared workers, each part of the faces into a list of its own.
+std::vector<Facetry::FaceHandle> toObjectFindingPolygons(
+    Facetry::Mesh &mesh, const VAZevir::AffineTransform *transform)
 {
-    const Facetry::SplitParts split(static_cast<int>(kernel.n_faces()));
+    Facetry::MeshKernel &kernel = mesh.getMeshData().data();
+    const int vertexCount = transform ? static_cast<int>(kernel.n_vertices()) : 0;
+    const int faceCount = static_cast<int>(kernel.n_faces());
+    const Facetry::SplitParts split(std::max(vertexCount, faceCount));
     std::vector<std::vector<Facetry::FaceHandle>> found(std::size_t(split.parts()));
     split.run([&](int part) {
-        for (int f = split.begin(part); f < split.end(part); ++f) {
+        for (int index = split.shareBegin(part, vertexCount);
+             index < split.shareEnd(part, vertexCount); ++index)
+            mapVertex(kernel, index, *transform, false);
+        for (int f = split.shareBegin(part, faceCount); f < split.shareEnd(part, faceCount); ++f) {
             if (kernel.valence(OpenMesh::FaceHandle(f)) > 4)
                 found[std::size_t(part)].push_back(Facetry::FaceHandle(f));
         }
     });
+    if (transform)
+        mesh.markEdited();
     std::vector<Facetry::FaceHandle> faces;
     for (const std::vector<Facetry::FaceHandle> &part : found)
         faces.insert(faces.end(), part.begin(), part.end());
@@ -143,10 +160,8 @@ void MirrorCmd::doOperation(VAZevir::StatusObserver *observer)
     target->swap(result.reference());
     storedMesh().swap(result.reference());
     m_mirrored = true;
-    if (m_hasTransform)
-        mapVertices(target.reference(), m_transform, false);
     const std::vector<Facetry::FaceHandle> polygons
-        = facesOverFourCorners(target->getMeshData().data());
+        = toObjectFindingPolygons(target.reference(), m_hasTransform ? &m_transform : nullptr);
     // The triangulator collects the garbage of the faces it replaced.
     if (!polygons.empty())
         Facetry::MeshTriangulator().triangulate(target, polygons, observer);
@@ -224,7 +239,7 @@ MirrorTool::MirrorTool(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dis
         m_handleTransform = m_objectTransform;
     srmState.transform = &m_handleTransform;
     srmState.move.offset = asVector(shared.data()->planePoint);
-    mapVertices(m_worldCopy.reference(), m_objectTransform, true);
+    mapToWorld(m_worldCopy.reference(), m_objectTransform);
     attachToolContainer(this, m_container, m_ownsContainer, QStringLiteral("mirror"),
         [](VAZevir::IParameterContainer *container) { generateParams(container, nullptr); });
     paramChanged(nullptr);
