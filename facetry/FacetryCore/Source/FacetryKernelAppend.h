@@ -17,12 +17,14 @@ namespace Facetry {
 // for a vertex on the boundary); each face keeps its own halfedge, so that its corners are listed
 // in the reverse order, the last one first. onHalfedge(sourceHalfedge, halfedge, sourceFace) runs
 // for each halfedge after its links are written, so that the caller writes its per-halfedge
-// values in the same pass. Large passes are split over the shared workers, so onHalfedge must
-// write only that halfedge's own values. `from` may be `to` itself when the slots written lie
-// behind the elements read; it must hold no deleted elements.
-template<bool Reversed, typename OnHalfedge>
+// values in the same pass; likewise onVertices(begin, end) and onFaces(begin, end) for each range
+// of source vertices and faces, in the same run of the workers. Large passes are split over the
+// shared workers, so each must write only its own elements' values. `from` may be `to` itself
+// when the slots written lie behind the elements read; it must hold no deleted elements.
+template<bool Reversed, typename OnHalfedge, typename OnVertices, typename OnFaces>
 void writeKernelLinks(MeshKernel &to, const MeshKernel &from, int vertexCount, int halfedgeCount,
-    int faceCount, int vertexBase, int halfedgeBase, int faceBase, OnHalfedge onHalfedge)
+    int faceCount, int vertexBase, int halfedgeBase, int faceBase, OnHalfedge onHalfedge,
+    OnVertices onVertices, OnFaces onFaces)
 {
     const auto shiftedHalfedge = [halfedgeBase](OpenMesh::HalfedgeHandle h) {
         return h.is_valid() ? OpenMesh::HalfedgeHandle(halfedgeBase + h.idx()) : h;
@@ -39,6 +41,7 @@ void writeKernelLinks(MeshKernel &to, const MeshKernel &from, int vertexCount, i
                 to.set_halfedge_handle(
                     OpenMesh::VertexHandle(vertexBase + v), shiftedHalfedge(out));
             }
+            onVertices(begin, end);
         },
         [&](int begin, int end) {
             for (int h = begin; h < end; ++h) {
@@ -61,7 +64,18 @@ void writeKernelLinks(MeshKernel &to, const MeshKernel &from, int vertexCount, i
                 to.set_halfedge_handle(OpenMesh::FaceHandle(faceBase + f),
                     shiftedHalfedge(from.halfedge_handle(OpenMesh::FaceHandle(f))));
             }
+            onFaces(begin, end);
         });
+}
+
+// writeKernelLinks without values of vertices and faces to write along.
+template<bool Reversed, typename OnHalfedge>
+void writeKernelLinks(MeshKernel &to, const MeshKernel &from, int vertexCount, int halfedgeCount,
+    int faceCount, int vertexBase, int halfedgeBase, int faceBase, OnHalfedge onHalfedge)
+{
+    const auto nothing = [](int, int) {};
+    writeKernelLinks<Reversed>(to, from, vertexCount, halfedgeCount, faceCount, vertexBase,
+        halfedgeBase, faceBase, onHalfedge, nothing, nothing);
 }
 
 // The links of every vertex, halfedge and face of `from`, as they are, into the slots of `to`
@@ -75,26 +89,39 @@ void appendKernelConnectivity(MeshKernel &to, const MeshKernel &from, int vertex
         halfedgeBase, faceBase, onHalfedge);
 }
 
-// Writes new vertices as adding them one by one through the mesh writes them: for each v from 0
-// to count - 1 whose slot(v) is not negative, the position position(v), a zero normal and a zero
-// tangent where the kernel carries tangents, into that slot (which the kernel has already). Large
-// passes are split over the shared workers; the slots must differ.
-template<typename Slot, typename Position>
-void writeNewVertices(MeshKernel &kernel, int count, Slot slot, Position position)
+// One new vertex as adding it through the mesh writes it: the position, a zero normal and, where
+// the kernel carries tangents (a valid tangents handle), a zero tangent.
+inline void writeNewVertex(MeshKernel &kernel, OpenMesh::VPropHandleT<OpenMesh::Vec3f> tangents,
+    OpenMesh::VertexHandle vertex, const OpenMesh::Vec3f &position)
+{
+    const OpenMesh::Vec3f zero(0.0f, 0.0f, 0.0f);
+    kernel.set_point(vertex, position);
+    kernel.set_normal(vertex, zero);
+    if (tangents.is_valid())
+        kernel.property(tangents, vertex) = zero;
+}
+
+// The kernel's tangent property; invalid where it carries none.
+inline OpenMesh::VPropHandleT<OpenMesh::Vec3f> vertexTangents(const MeshKernel &kernel)
 {
     OpenMesh::VPropHandleT<OpenMesh::Vec3f> tangents;
     kernel.get_property_handle(tangents, MeshPropertyName::vertexTangents);
+    return tangents;
+}
+
+// Writes new vertices as adding them one by one through the mesh writes them (writeNewVertex):
+// for each v from 0 to count - 1 whose slot(v) is not negative, at position position(v), into
+// that slot (which the kernel has already). Large passes are split over the shared workers; the
+// slots must differ.
+template<typename Slot, typename Position>
+void writeNewVertices(MeshKernel &kernel, int count, Slot slot, Position position)
+{
+    const OpenMesh::VPropHandleT<OpenMesh::Vec3f> tangents = vertexTangents(kernel);
     forRanges(count, [&](int begin, int end) {
-        const OpenMesh::Vec3f zero(0.0f, 0.0f, 0.0f);
         for (int v = begin; v < end; ++v) {
             const int index = slot(v);
-            if (index < 0)
-                continue;
-            const OpenMesh::VertexHandle vertex(index);
-            kernel.set_point(vertex, position(v));
-            kernel.set_normal(vertex, zero);
-            if (tangents.is_valid())
-                kernel.property(tangents, vertex) = zero;
+            if (index >= 0)
+                writeNewVertex(kernel, tangents, OpenMesh::VertexHandle(index), position(v));
         }
     });
 }

@@ -52,28 +52,43 @@ float reflectedCoordinate(float p, float centre, float shift)
     return centre + (centre - p) + shift;
 }
 
-// Faces faceBase to faceBase + count - 1 of `to` get the ids of faces 0 to count - 1 of `from`
-// (which may be `to`) and a zero normal, on several threads; highest meets the ids.
-void copyFaceIds(
-    MeshKernel &to, const MeshKernel &from, int faceBase, int count, HighestFaceIds &highest)
+// Copies face ids range by range, on any thread: faces faceBase + f of `to` get the ids of faces f
+// of `from` (which may be `to`) and a zero normal; highest meets the ids.
+class FaceIdCopy
 {
-    OpenMesh::FPropHandleT<FaceTextureData> toIds;
-    to.get_property_handle(toIds, MeshPropertyName::faceTextures);
-    OpenMesh::FPropHandleT<FaceTextureData> fromIds;
-    from.get_property_handle(fromIds, MeshPropertyName::faceTextures);
-    const OpenMesh::Vec3f zero(0.0f, 0.0f, 0.0f);
-    forRanges(count, [&](int begin, int end) {
+public:
+    FaceIdCopy(MeshKernel &to, const MeshKernel &from, int faceBase, HighestFaceIds &highest)
+        : m_to(to)
+        , m_from(from)
+        , m_faceBase(faceBase)
+        , m_highest(highest)
+    {
+        to.get_property_handle(m_toIds, MeshPropertyName::faceTextures);
+        from.get_property_handle(m_fromIds, MeshPropertyName::faceTextures);
+    }
+
+    void operator()(int begin, int end) const
+    {
+        const OpenMesh::Vec3f zero(0.0f, 0.0f, 0.0f);
         HighestFaceIds::Seen seen;
         for (int f = begin; f < end; ++f) {
-            const OpenMesh::FaceHandle face(faceBase + f);
-            to.set_normal(face, zero);
-            const FaceTextureData ids = from.property(fromIds, OpenMesh::FaceHandle(f));
-            to.property(toIds, face) = ids;
+            const OpenMesh::FaceHandle face(m_faceBase + f);
+            m_to.set_normal(face, zero);
+            const FaceTextureData ids = m_from.property(m_fromIds, OpenMesh::FaceHandle(f));
+            m_to.property(m_toIds, face) = ids;
             seen.add(ids);
         }
-        highest.merge(seen);
-    });
-}
+        m_highest.merge(seen);
+    }
+
+private:
+    MeshKernel &m_to;
+    const MeshKernel &m_from;
+    int m_faceBase;
+    HighestFaceIds &m_highest;
+    OpenMesh::FPropHandleT<FaceTextureData> m_toIds;
+    OpenMesh::FPropHandleT<FaceTextureData> m_fromIds;
+};
 
 // Finds, for each kept vertex in index order, the first reflected vertex not matched yet whose
 // coordinates each differ by at most `reach` (bounds included): the pairs a quadratic scan in
@@ -336,22 +351,19 @@ void appendReflection(Mesh &mesh, int axis, float centre, float shift)
     kernel.resize(
         2 * std::size_t(vertexCount), 2 * std::size_t(edgeCount), 2 * std::size_t(faceCount));
 
-    writeNewVertices(
-        kernel, vertexCount, [vertexCount](int v) { return vertexCount + v; },
-        [&kernel, axis, centre, shift](int v) {
-            OpenMesh::Vec3f p = kernel.point(OpenMesh::VertexHandle(v));
-            p[axis] = reflectedCoordinate(p[axis], centre, shift);
-            return p;
-        });
-
-    // A new face's corner reaches the vertex its source halfedge leaves, which the previous
-    // halfedge of the source face reaches: that corner's coordinate.
+    // One run of the workers writes the new elements' links and values: the new vertices
+    // mirrored, each new halfedge's corner coordinate (a new face's corner reaches the vertex its
+    // source halfedge leaves, which the previous halfedge of the source face reaches: that
+    // corner's coordinate) and the new faces' ids.
     OpenMesh::HPropHandleT<OpenMesh::Vec2f> uvs;
     kernel.get_property_handle(uvs, MeshPropertyName::uvCoordinates);
+    const OpenMesh::VPropHandleT<OpenMesh::Vec3f> tangents = vertexTangents(kernel);
     const OpenMesh::Vec3f zero(0.0f, 0.0f, 0.0f);
     const int halfedgeCount = 2 * edgeCount;
-    writeKernelLinks<true>(kernel, kernel, vertexCount, halfedgeCount, faceCount, vertexCount,
-        halfedgeCount, faceCount,
+    HighestFaceIds highest;
+    writeKernelLinks<true>(
+        kernel, kernel, vertexCount, halfedgeCount, faceCount, vertexCount, halfedgeCount,
+        faceCount,
         [&kernel, &uvs, &zero](OpenMesh::HalfedgeHandle source, OpenMesh::HalfedgeHandle halfedge,
             OpenMesh::FaceHandle face) {
             kernel.set_normal(halfedge, zero);
@@ -360,10 +372,15 @@ void appendReflection(Mesh &mesh, int axis, float centre, float shift)
                     ? kernel.property(uvs, kernel.prev_halfedge_handle(source))
                     : OpenMesh::Vec2f(0.0f, 0.0f);
             }
-        });
-
-    HighestFaceIds highest;
-    copyFaceIds(kernel, kernel, faceCount, faceCount, highest);
+        },
+        [&kernel, &tangents, vertexCount, axis, centre, shift](int begin, int end) {
+            for (int v = begin; v < end; ++v) {
+                OpenMesh::Vec3f p = kernel.point(OpenMesh::VertexHandle(v));
+                p[axis] = reflectedCoordinate(p[axis], centre, shift);
+                writeNewVertex(kernel, tangents, OpenMesh::VertexHandle(vertexCount + v), p);
+            }
+        },
+        FaceIdCopy(kernel, kernel, faceCount, highest));
     highest.raiseCounts(kernel);
 }
 
@@ -727,16 +744,20 @@ bool MirroredObject::appendReflected(Mesh &joined, const Mesh &reflected)
     to.resize(std::size_t(vertexBase + vertexCount), to.n_edges() + from.n_edges(),
         std::size_t(faceBase + faceCount));
 
-    const OpenMesh::Vec3f zero(0.0f, 0.0f, 0.0f);
-    writeNewVertices(
-        to, vertexCount, [vertexBase](int v) { return vertexBase + v; },
-        [&from](int v) { return from.point(OpenMesh::VertexHandle(v)); });
-
+    // One run of the workers writes the new elements' links and values: the vertices, each
+    // halfedge's corner coordinate and the faces' ids, with the counts of both meshes raised
+    // after as the face-by-face join raises them (setting them on the joined mesh, reading the
+    // materials of the reflected one).
     OpenMesh::HPropHandleT<OpenMesh::Vec2f> toUvs;
     to.get_property_handle(toUvs, MeshPropertyName::uvCoordinates);
     OpenMesh::HPropHandleT<OpenMesh::Vec2f> fromUvs;
     from.get_property_handle(fromUvs, MeshPropertyName::uvCoordinates);
-    appendKernelConnectivity(to, from, vertexBase, halfedgeBase, faceBase,
+    const OpenMesh::VPropHandleT<OpenMesh::Vec3f> tangents = vertexTangents(to);
+    const OpenMesh::Vec3f zero(0.0f, 0.0f, 0.0f);
+    HighestFaceIds highest;
+    writeKernelLinks<false>(
+        to, from, vertexCount, static_cast<int>(from.n_halfedges()), faceCount, vertexBase,
+        halfedgeBase, faceBase,
         [&](OpenMesh::HalfedgeHandle source, OpenMesh::HalfedgeHandle halfedge,
             OpenMesh::FaceHandle face) {
             to.set_normal(halfedge, zero);
@@ -745,12 +766,14 @@ bool MirroredObject::appendReflected(Mesh &joined, const Mesh &reflected)
                     ? from.property(fromUvs, source)
                     : OpenMesh::Vec2f(0.0f, 0.0f);
             }
-        });
-
-    // The faces' ids, with the counts of both meshes raised after as the face-by-face join
-    // raises them (setting them on the joined mesh, reading the materials of the reflected one).
-    HighestFaceIds highest;
-    copyFaceIds(to, from, faceBase, faceCount, highest);
+        },
+        [&to, &from, &tangents, vertexBase](int begin, int end) {
+            for (int v = begin; v < end; ++v) {
+                writeNewVertex(to, tangents, OpenMesh::VertexHandle(vertexBase + v),
+                    from.point(OpenMesh::VertexHandle(v)));
+            }
+        },
+        FaceIdCopy(to, from, faceBase, highest));
     highest.raiseCopiedCounts(to, reflected.getMeshData().data());
     joined.markEdited();
     return true;
