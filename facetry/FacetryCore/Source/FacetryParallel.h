@@ -125,10 +125,10 @@ void forRanges(int count, Body body, int serialBelow = 32768, unsigned maxThread
     ranges.run([&body, &ranges](int range) { body(ranges.begin(range), ranges.end(range)); });
 }
 
-// Runs the passes of one step over the vertices, halfedges and faces of a kernel in one run of
-// the workers: part p calls onVertices, onHalfedges and onFaces, in that order, with the p-th
-// share (begin, end) of its own count. For passes whose steps write only their own elements,
-// whichever pass they belong to.
+// Runs the passes of one step over the vertices, halfedges (or edges) and faces of a kernel in
+// one run of the workers: part p calls onVertices, onHalfedges and onFaces, in that order, with
+// the p-th share (begin, end) of its own count. For passes whose steps write only their own
+// elements, whichever pass they belong to.
 template<typename OnVertices, typename OnHalfedges, typename OnFaces>
 void forElementRanges(int vertexCount, int halfedgeCount, int faceCount, OnVertices onVertices,
     OnHalfedges onHalfedges, OnFaces onFaces)

@@ -648,7 +648,7 @@ void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserv
         }
     }
     std::vector<OpenMesh::Vec3f> positions(vertexCount);
-    std::vector<std::pair<int, int>> ids(faceIndices.size());
+    std::vector<FaceTextureData> ids(faceIndices.size());
     MeshKernel &source = d.mesh->getMeshData().data();
     OpenMesh::FPropHandleT<FaceTextureData> sourceIds;
     source.get_property_handle(sourceIds, MeshPropertyName::faceTextures);
@@ -673,7 +673,7 @@ void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserv
         for (int p = begin; p < end; ++p) {
             const FaceTextureData &faceIds
                 = source.property(sourceIds, OpenMesh::FaceHandle(faceIndices[std::size_t(p)]));
-            ids[std::size_t(p)] = {faceIds.textureId, faceIds.materialId};
+            ids[std::size_t(p)] = faceIds;
             seen.add(faceIds);
 
             const int n = polygons[position];
@@ -777,8 +777,7 @@ void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserv
                 k = (k + step) % n;
             }
             FaceTextureData &faceIds = kernel.property(idProperty, cvt(face));
-            faceIds.textureId = ids[p].first;
-            faceIds.materialId = ids[p].second;
+            faceIds = ids[p];
             seen.add(faceIds);
         }
         highest.merge(seen);

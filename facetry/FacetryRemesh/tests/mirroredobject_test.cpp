@@ -72,9 +72,10 @@ void box(const Mesh &mesh, Vec3 &min, Vec3 &max)
 }
 
 SharedPointer<MirroredObject> mirror(const SharedPointer<Mesh> &mesh, double offset, bool flip,
-    bool weld, VAZevir::StatusObserver *observer = nullptr)
+    bool weld, VAZevir::StatusObserver *observer = nullptr, bool reflectedHalfKept = true)
 {
     SharedPointer<MirroredObject> mirrored(new MirroredObject(mesh));
+    mirrored->setReflectedHalfKept(reflectedHalfKept);
     mirrored->setMirrorAxis(MirroredObject::AxisX);
     mirrored->setOffset(offset);
     mirrored->enableFlip(flip);
@@ -585,15 +586,9 @@ TEST(MirroredObjectRun, WithoutTheReflectedHalfTheSameFinalMesh)
         SharedPointer<MirroredObject> plain = mirror(c.make(), c.offset, c.flip, c.weld);
 
         SharedPointer<Mesh> source = c.make();
-        SharedPointer<MirroredObject> lean(new MirroredObject(source));
-        lean->setReflectedHalfKept(false);
-        lean->setMirrorAxis(MirroredObject::AxisX);
-        lean->setOffset(c.offset);
-        lean->enableFlip(c.flip);
-        lean->enableWeld(c.weld);
-        lean->setTolerance(4);
         StatusRecorder statuses;
-        lean->doMirror(&statuses);
+        const SharedPointer<MirroredObject> lean
+            = mirror(source, c.offset, c.flip, c.weld, &statuses, false);
 
         ASSERT_TRUE(plain->mirroredFinalMesh());
         ASSERT_TRUE(lean->mirroredFinalMesh());
