@@ -101,6 +101,25 @@ Facetry::MirroredObject::MirrorAxis mirrorAxis(int axis)
 
 } // namespace
 
+// ---- MirrorFaceRecords ----
+
+const Facetry::Mesh &MirrorFaceRecords::keptTemplate(const MeshPtr &source)
+{
+    // The template's mesh-wide values are those of the source (set without raising the edit
+    // generation, so they are compared themselves).
+    if (!m_template || m_templateSource != source
+        || m_templateGeneration != source->editGeneration()
+        || m_template->materialsNum() != source->materialsNum()
+        || m_template->texturesNum() != source->texturesNum()
+        || !(m_template->smoothShadingAngle() == source->smoothShadingAngle())) {
+        m_template = MeshPtr(new Facetry::Mesh(source.reference()));
+        m_template->clear();
+        m_templateSource = source;
+        m_templateGeneration = source->editGeneration();
+    }
+    return m_template.reference();
+}
+
 // ---- MirrorCmd ----
 
 MirrorCmd::MirrorCmd(Facetry::SharedPointer<Facetry::Mesh> target,
@@ -132,11 +151,18 @@ void MirrorCmd::doOperation(VAZevir::StatusObserver *observer)
     if (!target)
         return;
     // The mirrored object displaces the mesh it works on; it never gets the target itself. The
-    // run's own copy goes into its kept half, the reflection goes onto that half without a
-    // reflected half of its own, and the normals are computed once at the end.
-    MeshPtr working(new Facetry::Mesh(m_source ? m_source.reference() : target.reference()));
-    Facetry::SharedPointer<Facetry::MirroredObject> mirror(new Facetry::MirroredObject(working));
-    mirror->setSourceTaken(true);
+    // run's own copy goes into its kept half (or, with the preview's records, the clip reads the
+    // source and writes the kept half into a copy of the template), the reflection goes onto that
+    // half without a reflected half of its own, and the normals are computed once at the end.
+    Facetry::SharedPointer<Facetry::MirroredObject> mirror;
+    if (m_source && m_records) {
+        mirror = new Facetry::MirroredObject(m_source);
+        mirror->setSourceBorrowed(&m_records->keptTemplate(m_source));
+    } else {
+        mirror = new Facetry::MirroredObject(
+            MeshPtr(new Facetry::Mesh(m_source ? m_source.reference() : target.reference())));
+        mirror->setSourceTaken(true);
+    }
     mirror->setNormalsUpdate(false);
     mirror->setReflectedHalfKept(false);
     if (m_records)

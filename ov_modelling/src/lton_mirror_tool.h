@@ -26,25 +26,37 @@ namespace LTOVNodes {
 
 struct TransformPath;
 
-// The face records the mirror's preview steps share: a step that cuts (and welds) the same faces
-// as one before it writes the links of its halves and of the welded join from them (see
-// Facetry::FaceBuildRecord).
+// What the mirror's preview steps share. The face records: a step that cuts (and welds) the same
+// faces as one before it writes the links of its halves and of the welded join from them (see
+// Facetry::FaceBuildRecord). And the kept half's template for the source they read: steps clip
+// that source straight into a copy of it instead of clipping a copy of the source.
 struct MirrorFaceRecords
 {
+    // An empty mesh with the source's properties and mesh-wide values (a cleared copy of it),
+    // made anew when the source is another one, or its edit generation, material or texture
+    // count or smooth-shading angle has changed since.
+    const Facetry::Mesh &keptTemplate(const Facetry::SharedPointer<Facetry::Mesh> &source);
+
     Facetry::FaceBuildRecord kept;
     Facetry::FaceBuildRecord reflected;
     Facetry::FaceBuildRecord joined;
+
+private:
+    Facetry::SharedPointer<Facetry::Mesh> m_template;
+    Facetry::SharedPointer<Facetry::Mesh> m_templateSource;
+    unsigned long long m_templateGeneration = 0;
 };
 
 // The mirror as a replace-mesh command on target. The mirror runs on a fresh copy of source when
 // one is given (a world-space copy of the object: the result is then mapped back into object
-// space with the transform), else on a fresh copy of the target, so the target changes only by
-// the final assignment: when the mirror delivers no mesh (nothing lies on the kept side) the
-// target stays exactly as it was. Faces of more than four corners in the result become
-// triangles, and the result's face and vertex normals are computed in the target's space. The
-// target's former contents become the stored state by a swap, not a copy. The command keeps its
-// own copy of the transform, since the transforms of the scene's paths are rebuilt by scene
-// changes. Ownership: shares of the meshes; interface thread only.
+// space with the transform; with records, it reads source itself, see MirrorFaceRecords), else
+// on a fresh copy of the target, so the target changes only by the final assignment: when the
+// mirror delivers no mesh (nothing lies on the kept side) the target stays exactly as it was. Faces
+// of more than four corners in the result become triangles, and the result's face and vertex
+// normals are computed in the target's space. The target's former contents become the stored state
+// by a swap, not a copy. The command keeps its own copy of the transform, since the transforms of
+// the scene's paths are rebuilt by scene changes. Ownership: shares of the meshes; interface thread
+// only.
 class MirrorCmd : public Facetry::ReplaceMeshCmd
 {
 public:

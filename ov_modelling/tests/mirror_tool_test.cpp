@@ -462,8 +462,11 @@ TEST(MirrorCmd, ResultIsTheMirroredObjectsAndUndoesExactly)
 
 // The preview steps share face records: a step that cuts the same faces as the one before
 // writes its kept half's links from them, and a welded step after a welded one its reflected
-// half's (an unwelded step appends the reflection without a half of its own). Each step gives
-// what a step without records gives.
+// half's (an unwelded step appends the reflection without a half of its own). With a world copy
+// as source, the steps read it instead of copying it and clip into a copy of the records' template
+// of it, renewed when the copy changes (here a vertex moves before the last step but one, and the
+// texture count grows before the last one). Each step gives what a step without records gives, and
+// the world copy stays as it was.
 TEST(MirrorCmd, StepsSharingFaceRecordsGiveWhatStepsWithoutGive)
 {
     const MeshPtr sheet = MeshEditorTest::makeSheet(6);
@@ -483,34 +486,64 @@ TEST(MirrorCmd, StepsSharingFaceRecordsGiveWhatStepsWithoutGive)
     const Step steps[] = {{0.3f, false, false, false, false}, {0.6f, false, true, false, false},
         {0.2f, false, true, false, false}, {1.5f, false, false, false, false},
         {1.5f, true, true, false, false}, {1.7f, true, true, true, true},
-        {-0.4f, true, false, false, false}, {-0.7f, true, true, true, true}};
-    auto records = std::make_shared<LTOVNodes::MirrorFaceRecords>();
-    MeshPtr target(new Facetry::Mesh(*sheet));
-    Facetry::CommandManager manager(10);
-    for (const Step &step : steps) {
-        SCOPED_TRACE(step.offset);
-        if (manager.canUndo())
-            manager.undo(nullptr);
-        MeshPtr plain(new Facetry::Mesh(*sheet));
-        Facetry::CommandManager plainManager(10);
-        plainManager.execute(new LTOVNodes::MirrorCmd(plain, Facetry::MirroredObject::AxisX,
-                                 step.weld, false, step.offset, 2, nullptr, MeshPtr()),
-            nullptr);
-        manager.execute(new LTOVNodes::MirrorCmd(target, Facetry::MirroredObject::AxisX, step.weld,
-                            false, step.offset, 2, nullptr, MeshPtr(), records),
-            nullptr);
-        EXPECT_EQ(step.keptReplayed, records->kept.replayed());
-        if (step.weld) {
-            EXPECT_EQ(step.reflectedReplayed, records->reflected.replayed());
-            EXPECT_EQ(step.joinReplayed, records->joined.replayed());
+        {-0.4f, true, false, false, false}, {-0.7f, true, true, true, true},
+        {-0.6f, false, true, false, false}, {-0.5f, false, true, false, false}};
+    const std::size_t stepCount = sizeof(steps) / sizeof(steps[0]);
+    VAZevir::ComposedTransform placement;
+    placement.translation[0] = 2.0f;
+    placement.translation[1] = -1.0f;
+    const VAZevir::AffineTransform transform(placement);
+    for (const bool world : {false, true}) {
+        SCOPED_TRACE(world ? "world copy" : "live mesh");
+        MeshPtr source;
+        if (world) {
+            source = new Facetry::Mesh(*sheet);
+            for (int v = 0; v < source->vertexCount(); ++v)
+                source->setVertex(
+                    Facetry::VertexHandle(v), source->vertex(v) + Facetry::Vec3(2.0f, -1.0f, 0.0f));
         }
-        // The halfedges are compared by index: counts that differ end the test.
-        ASSERT_TRUE(sameShadedMesh(*plain, *target));
-        ASSERT_EQ(plain->edgeCount(), target->edgeCount());
-        for (int h = 0; h < target->edgeCount() * 2; ++h)
-            EXPECT_TRUE(plain->halfedgeTexCoord(h) == target->halfedgeTexCoord(h)
-                || target->getMeshData().data().is_boundary(OpenMesh::HalfedgeHandle(h)));
+        auto records = std::make_shared<LTOVNodes::MirrorFaceRecords>();
+        MeshPtr target(new Facetry::Mesh(*sheet));
+        Facetry::CommandManager manager(10);
+        for (std::size_t i = 0; i < stepCount; ++i) {
+            const Step &step = steps[i];
+            SCOPED_TRACE(step.offset);
+            if (world && i + 2 == stepCount) {
+                source->setVertex(Facetry::VertexHandle(0),
+                    source->vertex(0) + Facetry::Vec3(-0.25f, 0.0f, 0.0f));
+            }
+            if (world && i + 1 == stepCount)
+                source->newTexture({});
+            const Facetry::Mesh sourceBefore(world ? *source : *sheet);
+            if (manager.canUndo())
+                manager.undo(nullptr);
+            MeshPtr plain(new Facetry::Mesh(*sheet));
+            Facetry::CommandManager plainManager(10);
+            plainManager.execute(
+                new LTOVNodes::MirrorCmd(plain, Facetry::MirroredObject::AxisX, step.weld, false,
+                    step.offset, 2, world ? &transform : nullptr, source),
+                nullptr);
+            manager.execute(
+                new LTOVNodes::MirrorCmd(target, Facetry::MirroredObject::AxisX, step.weld, false,
+                    step.offset, 2, world ? &transform : nullptr, source, records),
+                nullptr);
+            EXPECT_EQ(step.keptReplayed, records->kept.replayed());
+            if (step.weld) {
+                EXPECT_EQ(step.reflectedReplayed, records->reflected.replayed());
+                EXPECT_EQ(step.joinReplayed, records->joined.replayed());
+            }
+            // The halfedges are compared by index: counts that differ end the test.
+            ASSERT_TRUE(sameShadedMesh(*plain, *target));
+            ASSERT_EQ(plain->edgeCount(), target->edgeCount());
+            EXPECT_EQ(plain->texturesNum(), target->texturesNum());
+            for (int h = 0; h < target->edgeCount() * 2; ++h)
+                EXPECT_TRUE(plain->halfedgeTexCoord(h) == target->halfedgeTexCoord(h)
+                    || target->getMeshData().data().is_boundary(OpenMesh::HalfedgeHandle(h)));
+            if (world) {
+                EXPECT_TRUE(sameShadedMesh(sourceBefore, *source));
+            }
+        }
+        manager.undo(nullptr);
+        EXPECT_TRUE(sameShadedMesh(*sheet, *target));
     }
-    manager.undo(nullptr);
-    EXPECT_TRUE(sameShadedMesh(*sheet, *target));
 }

@@ -616,11 +616,11 @@ void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserv
     // Everything else read from the old kernel before it is cleared, in one run of the workers:
     // the positions, and for consecutive parts of the polygons their ids (straight from the
     // kernel) and their corners. Reading the ids through the mesh would raise its material count
-    // to cover every id read; that raise is made once after. Of the polygons (polygons holds each
-    // one's corner count before its corners), those of fewer than three corners or with a corner
-    // twice make no face; each part gathers the usable ones' corners into lists of its own,
-    // starting where the polygons and texture coordinates before it end, joined in polygon order
-    // after.
+    // to cover every id read; that raise is made once after, on the mesh written. Of the polygons
+    // (polygons holds each one's corner count before its corners), those of fewer than three
+    // corners or with a corner twice make no face; each part gathers the usable ones' corners into
+    // lists of its own, starting where the polygons and texture coordinates before it end, joined
+    // in polygon order after.
     struct CornerPart
     {
         std::size_t position = 0;
@@ -701,7 +701,7 @@ void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserv
         }
         read.merge(seen);
     });
-    read.raiseCounts(source, false);
+    read.raiseCounts(mesh->getMeshData().data(), false);
 
     mesh->clear();
     mesh->collectGarbage();

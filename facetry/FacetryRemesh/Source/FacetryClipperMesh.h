@@ -22,9 +22,10 @@ class Mesh;
 // coordinate in the face on either side), per face whether it stays and its closing edge. Vertex,
 // edge and face indices are those of the mesh; vertices made on crossed edges are appended.
 //
-// The mesh must not change from construction until convertToFacetryMesh writes the result back
-// over it; after that the working mesh describes a mesh that is gone and is only destroyed. It
-// shares ownership of the mesh. Not thread-safe; used by one clipper at a time.
+// The mesh must not change from construction until convertToFacetryMesh writes the result, back
+// over it or over another mesh; after writing over it the working mesh describes a mesh that is
+// gone and is only destroyed. It shares ownership of the mesh. Not thread-safe; used by one
+// clipper at a time.
 class CMesh : public NonCopyable
 {
 public:
@@ -52,13 +53,14 @@ public:
     // indices of those faces.
     std::vector<int> getOrderedFaces(std::vector<int> &polygons) const;
 
-    // Replaces the mesh's contents by the kept vertices (in index order, also those without
-    // faces) and the polygons (a polygon the kernel refuses in either order is dropped), with
-    // their texture coordinates, texture and material ids; then recomputes face and vertex
-    // normals unless updateNormals is false. With a record, the faces are added through it
-    // (FaceBuildRecord::addFaces: the same result, from the record when it holds the same faces).
-    // The mesh's arrays get room for roomFactor times the result (at least once). Status
-    // "Converting mesh...".
+    // Replaces the contents of mesh (the mesh read, or another one whose properties and
+    // mesh-wide values are those of the mesh read, which then stays as it was) by the kept
+    // vertices (in index order, also those without faces) and the polygons (a polygon the kernel
+    // refuses in either order is dropped), with their texture coordinates, texture and material
+    // ids; then recomputes face and vertex normals unless updateNormals is false. With a record,
+    // the faces are added through it (FaceBuildRecord::addFaces: the same result, from the record
+    // when it holds the same faces). The mesh's arrays get room for roomFactor times the result
+    // (at least once). Status "Converting mesh...".
     void convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserver *observer,
         bool updateNormals = true, FaceBuildRecord *record = nullptr, int roomFactor = 1);
 

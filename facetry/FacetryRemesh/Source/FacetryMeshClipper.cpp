@@ -8,9 +8,10 @@ namespace Facetry {
 class FacetryMeshClipper::Impl
 {
 public:
-    Impl(SharedPointer<Mesh> target, const PlaneT<float> &cutPlane, double distanceTolerance,
-        bool updateNormals, FaceBuildRecord *faceRecord, int factor)
-        : mesh(target)
+    Impl(SharedPointer<Mesh> source, SharedPointer<Mesh> target, const PlaneT<float> &cutPlane,
+        double distanceTolerance, bool updateNormals, FaceBuildRecord *faceRecord, int factor)
+        : mesh(source)
+        , result(target)
         , plane(cutPlane)
         , tolerance(distanceTolerance)
         , normalsUpdate(updateNormals)
@@ -22,7 +23,9 @@ public:
     // cuts, clips and writes the result back.
     int clipMesh(VAZevir::StatusObserver *observer);
 
+    // The mesh read and the mesh the result is written over (the same one for clipMesh).
     SharedPointer<Mesh> mesh;
+    SharedPointer<Mesh> result;
     PlaneT<float> plane;
     int clipResult = 0;
     std::unique_ptr<CMesh> workingMesh;
@@ -39,14 +42,24 @@ FacetryMeshClipper::~FacetryMeshClipper() = default;
 int FacetryMeshClipper::clipMesh(SharedPointer<Mesh> mesh, const PlaneT<float> &plane,
     double tolerance, VAZevir::StatusObserver *observer)
 {
-    m_impl.reset(new Impl(mesh, plane, tolerance, m_normalsUpdate, m_record, m_roomFactor));
+    m_impl.reset(new Impl(mesh, mesh, plane, tolerance, m_normalsUpdate, m_record, m_roomFactor));
+    return m_impl->clipMesh(observer);
+}
+
+int FacetryMeshClipper::clipMeshInto(SharedPointer<Mesh> source, SharedPointer<Mesh> result,
+    const PlaneT<float> &plane, double tolerance, VAZevir::StatusObserver *observer)
+{
+    if (!result || result == source)
+        return clipMesh(source, plane, tolerance, observer);
+    m_impl.reset(
+        new Impl(source, result, plane, tolerance, m_normalsUpdate, m_record, m_roomFactor));
     return m_impl->clipMesh(observer);
 }
 
 int FacetryMeshClipper::Impl::clipMesh(VAZevir::StatusObserver *observer)
 {
     // Nothing to keep in no mesh.
-    if (!mesh) {
+    if (!mesh || !result) {
         clipResult = 1;
         return clipResult;
     }
@@ -57,7 +70,7 @@ int FacetryMeshClipper::Impl::clipMesh(VAZevir::StatusObserver *observer)
         return clipResult;
     workingMesh->processEdges(observer);
     workingMesh->processFaces(observer);
-    workingMesh->convertToFacetryMesh(mesh, observer, normalsUpdate, record, roomFactor);
+    workingMesh->convertToFacetryMesh(result, observer, normalsUpdate, record, roomFactor);
     return clipResult;
 }
 

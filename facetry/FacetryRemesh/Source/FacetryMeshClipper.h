@@ -41,6 +41,12 @@ public:
     // vertices...", "Processing edges...", "Processing faces...", "Converting mesh...".
     int clipMesh(SharedPointer<Mesh> mesh, const PlaneT<float> &plane, double tolerance,
         VAZevir::StatusObserver *observer);
+    // As clipMesh, but reads source only and writes the kept part over result instead, which
+    // keeps its properties and mesh-wide values (give it those of the source, as a cleared copy
+    // of it has): the result is then what clipMesh would leave in source. With 1 and 2 both
+    // meshes are unchanged. A null result, or source itself, clips source as clipMesh does.
+    int clipMeshInto(SharedPointer<Mesh> source, SharedPointer<Mesh> result,
+        const PlaneT<float> &plane, double tolerance, VAZevir::StatusObserver *observer);
 
     // Whether a clip recomputes the face and vertex normals of its result (on by default). A
     // caller that recomputes them itself after further changes turns it off; the result's

@@ -394,6 +394,8 @@ public:
     bool flip = false;
     bool showOriginal = true;
     bool sourceTaken = false;
+    // The empty mesh a run that borrows the source starts its kept half from (the caller's).
+    const Mesh *keptTemplate = nullptr;
     bool normalsUpdate = true;
     bool reflectedHalfKept = true;
     FaceBuildRecord *keptRecord = nullptr;
@@ -460,6 +462,11 @@ SharedPointer<Mesh> MirroredObject::mirroredFinalMesh() const
 void MirroredObject::setSourceTaken(bool taken)
 {
     m_impl->sourceTaken = taken;
+}
+
+void MirroredObject::setSourceBorrowed(const Mesh *keptTemplate)
+{
+    m_impl->keptTemplate = keptTemplate;
 }
 
 void MirroredObject::setNormalsUpdate(bool update)
@@ -567,7 +574,12 @@ void MirroredObject::doMirror(VAZevir::StatusObserver *observer)
     translate(source, -d.shift);
     d.shift = Vec3(0.0f, 0.0f, 0.0f);
     const Vec3 centre = boxCentre(source);
-    if (d.sourceTaken) {
+    // A borrowed source is read by the clip straight into a copy of the template, unless it holds
+    // deleted elements (then it is copied and compacted, as below).
+    const bool borrowed = d.keptTemplate && !hasDeletedElements(source.getMeshData().data());
+    if (borrowed) {
+        d.keptHalf = new Mesh(*d.keptTemplate);
+    } else if (d.sourceTaken && !d.keptTemplate) {
         d.keptHalf = new Mesh;
         d.keptHalf->swap(source);
     } else {
@@ -590,7 +602,12 @@ void MirroredObject::doMirror(VAZevir::StatusObserver *observer)
     // A reflection appended straight onto the kept half (see below) finds its room there.
     if (!d.reflectedHalfKept && !d.weld)
         clipper.setRoomFactor(2);
-    const int result = clipper.clipMesh(d.keptHalf, plane, d.tolerance, observer);
+    const int result = borrowed
+        ? clipper.clipMeshInto(d.sourceMesh, d.keptHalf, plane, d.tolerance, observer)
+        : clipper.clipMesh(d.keptHalf, plane, d.tolerance, observer);
+    // Nothing removed: the kept half is the whole source, as a clip in place leaves it.
+    if (borrowed && result == 2)
+        d.keptHalf = new Mesh(source);
     Mesh &kept = d.keptHalf.reference();
     const int keptVertexCount = kept.vertexCount();
     Vec3 keptMin;
@@ -617,8 +634,11 @@ void MirroredObject::doMirror(VAZevir::StatusObserver *observer)
             d.finalMesh->clear();
         return;
     }
-    d.shift[axis] = result == 0 ? 2.0f * height : reflectionShift;
-    translate(source, d.shift);
+    // A borrowed source stays where it is.
+    if (!d.keptTemplate) {
+        d.shift[axis] = result == 0 ? 2.0f * height : reflectionShift;
+        translate(source, d.shift);
+    }
 
     if (direct) {
         SharedPointer<Mesh> joined(new Mesh);

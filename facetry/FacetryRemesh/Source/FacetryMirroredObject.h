@@ -77,6 +77,12 @@ public:
     // originalMesh and a later run find nothing). Without the normals update, a run computes no
     // normals: its meshes keep the normals their elements came with (zero for elements it made).
     void setSourceTaken(bool taken);
+    // With a template (an empty mesh with the source's properties and mesh-wide values, such as
+    // a cleared copy of it; the caller keeps it alive while runs use it), a run borrows the
+    // source instead: it reads the source and leaves it as it is (neither displaced nor emptied,
+    // whether taken or not), and clips it straight into a copy of the template instead of
+    // clipping a copy of it, with the same result. Null (the default) turns this off.
+    void setSourceBorrowed(const Mesh *keptTemplate);
     void setNormalsUpdate(bool update);
     // Whether a run keeps its reflected half for reflectedMesh() (on by default). Off, a run whose
     // seam is not welded appends the reflection to the kept half directly and leaves

@@ -354,3 +354,52 @@ TEST(FacetryMeshClipper, LargeMeshKeepsItsIdsAndGivesTheSameResultSplitElsewhere
         ASSERT_EQ(alone->textureId(f), source == last ? 7 : source % 3 - 1) << "face " << f;
     }
 }
+
+// A clip that reads one mesh and writes another (a cleared copy of it) gives what the clip in
+// place leaves, and the mesh read stays as it was: a slanted cut (with ids above the counts,
+// which the result's counts cover), a cube with a deleted face, and planes that keep or remove
+// everything (then neither mesh changes).
+TEST(FacetryMeshClipper, ClipIntoAnotherMeshGivesTheInPlaceResultAndLeavesTheSource)
+{
+    SharedPointer<Mesh> sheet = gridMeshOf(
+        60, 60, [](int x, int y) { return 0.125f * float((x + y) % 4); }, withNormals);
+    markFaces(sheet.reference());
+    setIdsBehindCounts(sheet.reference(), sheet->faceCount() - 1, 9, 7);
+    SharedPointer<Mesh> cube = makeCube();
+    cube->deleteFace(FaceHandle(4), false);
+    struct Case
+    {
+        const char *name;
+        SharedPointer<Mesh> source;
+        Vec3 normal;
+        Vec3 point;
+        int result;
+    };
+    const Case cases[] = {
+        {"slanted cut", sheet, Vec3(0.8f, 0.6f, 0.0f), Vec3(10.25f, 5.5f, 0.0f), 0},
+        {"deleted face", cube, Vec3(-1, 0, 0), Vec3(0, 0, 0), 0},
+        {"all kept", sheet, Vec3(1, 0, 0), Vec3(-5, 0, 0), 2},
+        {"all removed", sheet, Vec3(1, 0, 0), Vec3(100, 0, 0), 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Mesh before(c.source.reference());
+        const unsigned long long generation = c.source->editGeneration();
+        SharedPointer<Mesh> inPlace(new Mesh(before));
+        ASSERT_EQ(clip(inPlace, c.normal, c.point), c.result);
+
+        SharedPointer<Mesh> result(new Mesh(before));
+        result->clear();
+        const Mesh empty(result.reference());
+        FacetryMeshClipper clipper;
+        ASSERT_EQ(clipper.clipMeshInto(
+                      c.source, result, PlaneT<float>(c.normal, c.point), tolerance, nullptr),
+            c.result);
+        EXPECT_EQ("",
+            kernelDifference(c.result == 0 ? inPlace.reference() : empty, *result,
+                CompareCornerNormalsAndCounts));
+        EXPECT_EQ(
+            "", kernelDifference(before, c.source.reference(), CompareCornerNormalsAndCounts));
+        EXPECT_EQ(generation, c.source->editGeneration());
+    }
+}

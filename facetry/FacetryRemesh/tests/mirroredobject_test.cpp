@@ -611,3 +611,76 @@ TEST(MirroredObjectRun, WithoutTheReflectedHalfTheSameFinalMesh)
             ASSERT_TRUE(source->vertex(v) == plainSource->vertex(v)) << v;
     }
 }
+
+// A run that borrows its source clips it straight into a copy of the template: the same final
+// mesh and plane as a run on a copy of the source, and the source stays as it was (not displaced,
+// its edit generation unchanged); over a cube cut with and without the weld, flipped, whole and
+// with a deleted face (which is copied and compacted instead), a large sheet cut without the
+// reflected half, and a plane that keeps nothing.
+TEST(MirroredObjectRun, BorrowedSourceGivesTheSameFinalMeshAndStaysAsItWas)
+{
+    struct Case
+    {
+        const char *name;
+        SharedPointer<Mesh> (*make)();
+        double offset;
+        bool flip;
+        bool weld;
+        bool reflectedHalfKept;
+    };
+    const Case cases[] = {
+        {"cube cut, welded", [] { return makeCube(); }, 0.25, false, true, true},
+        {"cube cut", [] { return makeCube(); }, 0.25, false, false, false},
+        {"cube cut, flipped", [] { return makeCube(); }, -0.5, true, true, true},
+        {"whole cube", [] { return makeCube(); }, 10.0, false, false, false},
+        {"cube with a deleted face",
+            [] {
+                SharedPointer<Mesh> cube = makeCube();
+                cube->deleteFace(FaceHandle(2), false);
+                return cube;
+            },
+            0.25, false, false, false},
+        {"large sheet cut", &makeLargeSheet, 120.5, false, false, false},
+        {"nothing kept", [] { return makeCube(); }, -10.0, false, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = [&c](const SharedPointer<Mesh> &source, const Mesh *keptTemplate) {
+            SharedPointer<MirroredObject> mirrored(new MirroredObject(source));
+            mirrored->setSourceTaken(true);
+            mirrored->setSourceBorrowed(keptTemplate);
+            mirrored->setNormalsUpdate(false);
+            mirrored->setReflectedHalfKept(c.reflectedHalfKept);
+            mirrored->setMirrorAxis(MirroredObject::AxisX);
+            mirrored->setOffset(c.offset);
+            mirrored->enableFlip(c.flip);
+            mirrored->enableWeld(c.weld);
+            mirrored->setTolerance(4);
+            mirrored->doMirror(nullptr);
+            return mirrored;
+        };
+        const SharedPointer<Mesh> source = c.make();
+        const Mesh before(source.reference());
+        const unsigned long long generation = source->editGeneration();
+        Mesh keptTemplate(before);
+        keptTemplate.clear();
+
+        const SharedPointer<MirroredObject> plain
+            = run(SharedPointer<Mesh>(new Mesh(before)), nullptr);
+        const SharedPointer<MirroredObject> borrowed = run(source, &keptTemplate);
+
+        EXPECT_EQ("", kernelDifference(before, source.reference(), CompareCornerNormalsAndCounts));
+        EXPECT_EQ(generation, source->editGeneration());
+        EXPECT_EQ(0, keptTemplate.vertexCount());
+        SharedPointer<Mesh> expected = plain->mirroredFinalMesh();
+        SharedPointer<Mesh> actual = borrowed->mirroredFinalMesh();
+        ASSERT_EQ(!expected || expected->vertexCount() == 0, !actual || actual->vertexCount() == 0);
+        if (expected && expected->vertexCount() > 0)
+            EXPECT_EQ("", finalDifference(expected.reference(), actual.reference()));
+        Vec3 plainPlane;
+        Vec3 borrowedPlane;
+        plain->planePos(plainPlane);
+        borrowed->planePos(borrowedPlane);
+        EXPECT_EQ(plainPlane, borrowedPlane);
+    }
+}
