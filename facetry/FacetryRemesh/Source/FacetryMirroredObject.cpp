@@ -617,9 +617,9 @@ void MirroredObject::doMirror(VAZevir::StatusObserver *observer)
     const float keptCentre = (keptMin[axis] + keptMax[axis]) * 0.5f;
 
     // Without a reflected half to keep and no seam to weld, the reflection goes straight onto the
-    // kept half.
+    // kept half (a borrowed source has no deleted elements, nor has a clip's result).
     const bool direct = !d.reflectedHalfKept && result != 1 && !(result == 0 && d.weld)
-        && !hasDeletedElements(kept.getMeshData().data());
+        && (borrowed || !hasDeletedElements(kept.getMeshData().data()));
     d.reflectedHalf = direct ? SharedPointer<Mesh>() : SharedPointer<Mesh>(new Mesh(kept));
     // A cut half is reflected about the side of its box that faces the plane, a whole mesh about
     // the plane itself.
