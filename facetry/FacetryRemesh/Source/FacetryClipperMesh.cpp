@@ -73,17 +73,22 @@ public:
         m_notifier.setOperationCompletePercent(double(done) / double(m_total));
     }
 
-    // Reports the fraction done before unit `done` (counted from 0) now and then.
+    // Reports the fraction done before unit `done` (counted from 0) now and then: called for each
+    // unit in turn, at every stride-th one. (A running threshold instead of a division per unit,
+    // which in a loop over every edge cost more than the loop's own work.)
     void step(std::size_t done)
     {
-        if (done % m_stride == 0)
+        if (done >= m_next) {
             m_notifier.setOperationCompletePercent(double(done) / double(m_total));
+            m_next = done + m_stride;
+        }
     }
 
 private:
     StatusNotifier m_notifier;
     std::size_t m_total;
     std::size_t m_stride;
+    std::size_t m_next = 0;
 };
 
 } // namespace
