@@ -48,17 +48,20 @@ void moveOneLayer(
         }
     }
 
-    for (std::size_t v = 0; v < count; ++v) {
-        const OpenMesh::VertexHandle copy = copyOf(v);
-        if (!copy.is_valid())
-            continue;
-        const OpenMesh::VertexHandle source(static_cast<int>(v));
-        const OpenMesh::VertexHandle moved = moveSource ? source : copy;
-        const OpenMesh::Vec3f offset = alongNormals ? kernel.normal(source) * thickness : shift;
-        const OpenMesh::Vec3f position = kernel.point(moved) + offset;
-        if (isFinite(position))
-            kernel.set_point(moved, position);
-    }
+    // Each source vertex moves itself or its own copy: large layers on the shared workers.
+    forRanges(static_cast<int>(count), [&](int begin, int end) {
+        for (int v = begin; v < end; ++v) {
+            const OpenMesh::VertexHandle copy = copyOf(std::size_t(v));
+            if (!copy.is_valid())
+                continue;
+            const OpenMesh::VertexHandle source(v);
+            const OpenMesh::VertexHandle moved = moveSource ? source : copy;
+            const OpenMesh::Vec3f offset = alongNormals ? kernel.normal(source) * thickness : shift;
+            const OpenMesh::Vec3f position = kernel.point(moved) + offset;
+            if (isFinite(position))
+                kernel.set_point(moved, position);
+        }
+    });
 }
 
 // Writing a shelled mesh's properties again (MeshShell::reshell): the source's values for the
@@ -506,12 +509,14 @@ bool MeshShell::reshell(Mesh &source, Mesh &shelled, const MeshShellLayout &layo
             to.property(uvs, halfedge) = OpenMesh::Vec2f(0.0f, 0.0f);
     }
     const std::vector<int> &copies = layout.copies;
-    for (std::size_t v = 0; v < copies.size(); ++v) {
-        if (copies[v] >= 0) {
-            to.set_point(OpenMesh::VertexHandle(copies[v]),
-                from.point(OpenMesh::VertexHandle(static_cast<int>(v))));
+    forRanges(static_cast<int>(copies.size()), [&](int begin, int end) {
+        for (int v = begin; v < end; ++v) {
+            if (copies[std::size_t(v)] >= 0) {
+                to.set_point(OpenMesh::VertexHandle(copies[std::size_t(v)]),
+                    from.point(OpenMesh::VertexHandle(v)));
+            }
         }
-    }
+    });
     const long long nextId = source.dynid();
     source.setDynid(nextId);
     shelled.setDynid(nextId);

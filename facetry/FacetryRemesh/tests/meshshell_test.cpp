@@ -7,6 +7,8 @@
 #include "FacetryMesh.h"
 #include "FacetryMeshImpl.h"
 
+#include "test_meshes.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -325,5 +327,65 @@ TEST(MeshShell, MeshWithoutFacesOrWithInputsThatAreNoNumbersIsLeftAlone)
         EXPECT_EQ(generation, mesh->editGeneration());
         for (int v = 0; v < vertices; ++v)
             EXPECT_EQ(0.0f, mesh->vertex(v)[2]);
+    }
+}
+
+// A layer large enough to be moved on several threads moves every vertex by the rule, to the
+// bit: a positive thickness moves each source vertex along its normal and leaves its copy where
+// the vertex was, a negative one moves the copies instead, and a direction moves the layer whose
+// normals it follows by itself. A reshell to the next step's values writes the same positions.
+TEST(MeshShell, LargeLayerMovesEveryVertexByTheRule)
+{
+    SharedPointer<Mesh> sheet = gridMeshOf(
+        190, 190, [](int x, int y) { return 0.25f * std::sin(0.1f * float(x * y)); }, withNormals);
+    const int count = sheet->vertexCount();
+    ASSERT_GT(count, 32768);
+    struct Case
+    {
+        const char *name;
+        float thickness;
+        Vec3 direction;
+    };
+    const Case cases[] = {
+        {"thickness out", 0.5f, Vec3(0, 0, 0)},
+        {"thickness in", -0.25f, Vec3(0, 0, 0)},
+        {"direction", 0.0f, Vec3(0.125f, 0.0f, 1.0f)},
+    };
+    // Where the case puts source vertex v and its copy.
+    const auto expected = [&sheet](const Case &c, int v, bool copy) {
+        const OpenMesh::Vec3f p = cvt(sheet->vertex(v));
+        const bool along
+            = c.direction[0] == 0.0f && c.direction[1] == 0.0f && c.direction[2] == 0.0f;
+        const OpenMesh::Vec3f offset
+            = along ? cvt(sheet->vertexNormal(v)) * c.thickness : cvt(c.direction);
+        // The grid faces +z, so a direction with a positive z moves the source layer.
+        const bool sourceMoves = along ? c.thickness > 0.0f : c.direction[2] > 0.0f;
+        return copy == sourceMoves ? p : OpenMesh::Vec3f(p + offset);
+    };
+    SharedPointer<Mesh> previous;
+    MeshShellLayout layout;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SharedPointer<Mesh> shelled(new Mesh(sheet.reference()));
+        MeshShellLayout caseLayout;
+        MeshShell(shelled).doShell(c.thickness, c.direction, &caseLayout);
+        ASSERT_TRUE(caseLayout.valid);
+        if (previous) {
+            ASSERT_TRUE(MeshShell::reshell(
+                sheet.reference(), previous.reference(), layout, c.thickness, c.direction));
+        }
+        for (const SharedPointer<Mesh> &mesh : {shelled, previous}) {
+            if (!mesh)
+                continue;
+            const MeshKernel &k = mesh->getMeshData().data();
+            for (int v = 0; v < count; ++v) {
+                const int copy = caseLayout.copies[std::size_t(v)];
+                ASSERT_GE(copy, count);
+                ASSERT_TRUE(k.point(OpenMesh::VertexHandle(v)) == expected(c, v, false)) << v;
+                ASSERT_TRUE(k.point(OpenMesh::VertexHandle(copy)) == expected(c, v, true)) << v;
+            }
+        }
+        previous = shelled;
+        layout = caseLayout;
     }
 }
