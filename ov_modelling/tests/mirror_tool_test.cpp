@@ -514,7 +514,7 @@ TEST(MirrorCmd, StepsSharingFaceRecordsGiveWhatStepsWithoutGive)
             }
             if (world && i + 1 == stepCount)
                 source->newTexture({});
-            const Facetry::Mesh sourceBefore(world ? *source : *sheet);
+            const Facetry::Mesh sourceBefore = world ? Facetry::Mesh(*source) : Facetry::Mesh();
             if (manager.canUndo())
                 manager.undo(nullptr);
             MeshPtr plain(new Facetry::Mesh(*sheet));

@@ -71,10 +71,17 @@ void box(const Mesh &mesh, Vec3 &min, Vec3 &max)
     mesh.computeAABoundingBox(min, max);
 }
 
+// A run over the mesh about x = offset. With a template the run borrows the mesh (and is told to
+// take it as well, which the template overrules).
 SharedPointer<MirroredObject> mirror(const SharedPointer<Mesh> &mesh, double offset, bool flip,
-    bool weld, VAZevir::StatusObserver *observer = nullptr, bool reflectedHalfKept = true)
+    bool weld, VAZevir::StatusObserver *observer = nullptr, bool reflectedHalfKept = true,
+    const Mesh *keptTemplate = nullptr)
 {
     SharedPointer<MirroredObject> mirrored(new MirroredObject(mesh));
+    if (keptTemplate) {
+        mirrored->setSourceTaken(true);
+        mirrored->setSourceBorrowed(keptTemplate);
+    }
     mirrored->setReflectedHalfKept(reflectedHalfKept);
     mirrored->setMirrorAxis(MirroredObject::AxisX);
     mirrored->setOffset(offset);
@@ -645,29 +652,16 @@ TEST(MirroredObjectRun, BorrowedSourceGivesTheSameFinalMeshAndStaysAsItWas)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto run = [&c](const SharedPointer<Mesh> &source, const Mesh *keptTemplate) {
-            SharedPointer<MirroredObject> mirrored(new MirroredObject(source));
-            mirrored->setSourceTaken(true);
-            mirrored->setSourceBorrowed(keptTemplate);
-            mirrored->setNormalsUpdate(false);
-            mirrored->setReflectedHalfKept(c.reflectedHalfKept);
-            mirrored->setMirrorAxis(MirroredObject::AxisX);
-            mirrored->setOffset(c.offset);
-            mirrored->enableFlip(c.flip);
-            mirrored->enableWeld(c.weld);
-            mirrored->setTolerance(4);
-            mirrored->doMirror(nullptr);
-            return mirrored;
-        };
         const SharedPointer<Mesh> source = c.make();
         const Mesh before(source.reference());
         const unsigned long long generation = source->editGeneration();
         Mesh keptTemplate(before);
         keptTemplate.clear();
 
-        const SharedPointer<MirroredObject> plain
-            = run(SharedPointer<Mesh>(new Mesh(before)), nullptr);
-        const SharedPointer<MirroredObject> borrowed = run(source, &keptTemplate);
+        const SharedPointer<MirroredObject> plain = mirror(SharedPointer<Mesh>(new Mesh(before)),
+            c.offset, c.flip, c.weld, nullptr, c.reflectedHalfKept);
+        const SharedPointer<MirroredObject> borrowed
+            = mirror(source, c.offset, c.flip, c.weld, nullptr, c.reflectedHalfKept, &keptTemplate);
 
         EXPECT_EQ("", kernelDifference(before, source.reference(), CompareCornerNormalsAndCounts));
         EXPECT_EQ(generation, source->editGeneration());
