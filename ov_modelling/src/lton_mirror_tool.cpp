@@ -15,6 +15,7 @@
 #include "FacetryParallel.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace LTOVNodes {
@@ -125,7 +126,7 @@ const Facetry::Mesh &MirrorFaceRecords::keptTemplate(const MeshPtr &source)
 MirrorCmd::MirrorCmd(Facetry::SharedPointer<Facetry::Mesh> target,
     Facetry::MirroredObject::MirrorAxis axis, bool weld, bool flip, float offset, int tolerance,
     const VAZevir::AffineTransform *transform, Facetry::SharedPointer<Facetry::Mesh> source,
-    std::shared_ptr<MirrorFaceRecords> records)
+    std::shared_ptr<MirrorFaceRecords> records, Facetry::SharedPointer<MirrorCmd> previous)
     : Facetry::ReplaceMeshCmd(target, std::string(), DeferredSnapshot())
     , m_target(target)
     , m_axis(axis)
@@ -137,6 +138,7 @@ MirrorCmd::MirrorCmd(Facetry::SharedPointer<Facetry::Mesh> target,
     , m_hasTransform(transform != nullptr)
     , m_source(source)
     , m_records(records)
+    , m_previous(previous)
 {
     if (transform)
         m_transform = *transform;
@@ -144,25 +146,9 @@ MirrorCmd::MirrorCmd(Facetry::SharedPointer<Facetry::Mesh> target,
 
 MirrorCmd::~MirrorCmd() = default;
 
-void MirrorCmd::doOperation(VAZevir::StatusObserver *observer)
+Facetry::SharedPointer<Facetry::MirroredObject> MirrorCmd::mirrorOf(MeshPtr source) const
 {
-    m_mirrored = false;
-    MeshPtr target = destMesh();
-    if (!target)
-        return;
-    // The mirrored object displaces the mesh it works on; it never gets the target itself. The
-    // run's own copy goes into its kept half (or, with the preview's records, the clip reads the
-    // source and writes the kept half into a copy of the template), the reflection goes onto that
-    // half without a reflected half of its own, and the normals are computed once at the end.
-    Facetry::SharedPointer<Facetry::MirroredObject> mirror;
-    if (m_source && m_records) {
-        mirror = new Facetry::MirroredObject(m_source);
-        mirror->setSourceBorrowed(&m_records->keptTemplate(m_source));
-    } else {
-        mirror = new Facetry::MirroredObject(
-            MeshPtr(new Facetry::Mesh(m_source ? m_source.reference() : target.reference())));
-        mirror->setSourceTaken(true);
-    }
+    Facetry::SharedPointer<Facetry::MirroredObject> mirror(new Facetry::MirroredObject(source));
     mirror->setNormalsUpdate(false);
     mirror->setReflectedHalfKept(false);
     if (m_records)
@@ -173,8 +159,42 @@ void MirrorCmd::doOperation(VAZevir::StatusObserver *observer)
     mirror->setOffset(double(m_offset));
     mirror->setTolerance(m_tolerance);
     mirror->showOriginal(false);
+    return mirror;
+}
+
+void MirrorCmd::doOperation(VAZevir::StatusObserver *observer)
+{
+    m_mirrored = false;
+    m_rewrotePrevious = false;
+    MeshPtr target = destMesh();
+    if (!target)
+        return;
+    m_rewrotePrevious = remirrorPrevious();
+    // The chain of replaced steps is not kept.
+    m_previous = nullptr;
+    if (m_rewrotePrevious)
+        return;
+    m_layout.clear();
+    // The mirrored object displaces the mesh it works on; it never gets the target itself. The
+    // run's own copy goes into its kept half (or, with the preview's records, the clip reads the
+    // source and writes the kept half into a copy of the template), the reflection goes onto that
+    // half without a reflected half of its own, and the normals are computed once at the end.
+    // Preview steps record how the result is made, for the step after.
+    Facetry::SharedPointer<Facetry::MirroredObject> mirror;
+    if (m_source && m_records) {
+        mirror = mirrorOf(m_source);
+        mirror->setSourceBorrowed(&m_records->keptTemplate(m_source));
+    } else {
+        mirror = mirrorOf(
+            MeshPtr(new Facetry::Mesh(m_source ? m_source.reference() : target.reference())));
+        mirror->setSourceTaken(true);
+    }
+    if (m_records)
+        mirror->setLayoutRecord(&m_layout);
     mirror->doMirror(observer);
     mirror->planePos(m_planePos);
+    if (m_source)
+        m_sourceGeneration = m_source->editGeneration();
 
     MeshPtr result = mirror->mirroredFinalMesh();
     if (!result || result->vertexCount() == 0) {
@@ -188,10 +208,58 @@ void MirrorCmd::doOperation(VAZevir::StatusObserver *observer)
     m_mirrored = true;
     const std::vector<Facetry::FaceHandle> polygons
         = toObjectFindingPolygons(target.reference(), m_hasTransform ? &m_transform : nullptr);
-    // The triangulator collects the garbage of the faces it replaced.
-    if (!polygons.empty())
+    // The triangulator collects the garbage of the faces it replaced: the result is laid out
+    // another way.
+    if (!polygons.empty()) {
+        m_layout.clear();
         Facetry::MeshTriangulator().triangulate(target, polygons, observer);
+    }
     target->updateNormals(true, true);
+}
+
+bool MirrorCmd::remirrorPrevious()
+{
+    const MirrorCmd *previous = m_previous.ptr();
+    // The same source as previous read, and points mapped back to object space the same way.
+    if (!previous || !previous->m_layout.valid() || previous->m_axis != m_axis
+        || previous->m_weld != m_weld || previous->m_flip != m_flip
+        || previous->m_tolerance != m_tolerance || previous->m_hasTransform != m_hasTransform
+        || (m_hasTransform
+            && std::memcmp(previous->m_transform.inverse.values, m_transform.inverse.values,
+                   sizeof(m_transform.inverse.values))
+                != 0)
+        || previous->m_source.ptr() != m_source.ptr()
+        || (m_source && m_source->editGeneration() != previous->m_sourceGeneration))
+        return false;
+    Facetry::Mesh *result = undoneResult(m_previous.ptr());
+    if (!result)
+        return false;
+    MeshPtr target = destMesh();
+    // Without a world copy the source is the target, back in the state previous mirrored.
+    const Facetry::SharedPointer<Facetry::MirroredObject> mirror
+        = mirrorOf(m_source ? m_source : target);
+    if (!mirror->remirror(previous->m_layout, *result))
+        return false;
+    mirror->planePos(m_planePos);
+    // The rewritten result goes into the target, whose contents become this step's stored state;
+    // the vertices the plane moved go back to object space, and the normals are computed again.
+    storedMesh().swap(*result);
+    target->swap(storedMesh());
+    m_layout = std::move(m_previous->m_layout);
+    takeOver(*m_previous);
+    if (m_hasTransform) {
+        Facetry::MeshKernel &kernel = target->getMeshData().data();
+        const int begin = m_layout.movedVerticesBegin();
+        Facetry::forRanges(static_cast<int>(kernel.n_vertices()) - begin, [&](int from, int to) {
+            for (int index = begin + from; index < begin + to; ++index)
+                mapVertex(kernel, index, m_transform, false);
+        });
+        target->markEdited();
+    }
+    target->updateNormals(true, true);
+    m_sourceGeneration = m_source ? m_source->editGeneration() : 0;
+    m_mirrored = true;
+    return true;
 }
 
 // ---- MirrorUndo ----
@@ -450,10 +518,13 @@ void MirrorTool::paramChanged(VAZevir::Parameter *parameter)
     const int tolerance = m_container->getIntParam(QStringLiteral("tolerance"), 0);
     const bool world = worldSpace();
 
+    // The step may take over the one just undone: a drag of the offset mostly divides the mesh
+    // as the step before did, and then only the positions the plane moves are written again.
     auto *command = new MirrorCmd(mesh, mirrorAxis(axis), weld, flip, offset, tolerance,
-        world ? &m_objectTransform : nullptr, world ? m_worldCopy : MeshPtr(), m_records);
-    Facetry::SharedPointer<Facetry::Command> step(command);
-    m_preview->execute(step, nullptr);
+        world ? &m_objectTransform : nullptr, world ? m_worldCopy : MeshPtr(), m_records,
+        m_lastStep);
+    m_lastStep = command;
+    m_preview->execute(Facetry::SharedPointer<Facetry::Command>(command), nullptr);
     // The preview shows the same shading as the committed step (a mirrored mesh comes with its
     // normals computed).
     if (!command->mirrored())

@@ -55,15 +55,24 @@ private:
 // of more than four corners in the result become triangles, and the result's face and vertex
 // normals are computed in the target's space. The target's former contents become the stored state
 // by a swap, not a copy. The command keeps its own copy of the transform, since the transforms of
-// the scene's paths are rebuilt by scene changes. Ownership: shares of the meshes; interface thread
-// only.
+// the scene's paths are rebuilt by scene changes.
+//
+// A preview step (with records) may replace `previous`, the step undone right before it, as the
+// steps of a drag of the offset follow each other: when previous mirrored the same source (the
+// same world copy, unchanged, or the target, not edited since: ReplaceMeshCmd::undoneResult) with
+// the same transform and settings but the offset, and the plane divides the source's vertices as
+// it did (Facetry::MirroredObject::remirror), execute takes over previous's result and rewrites
+// only what the plane moved, instead of mirroring again; previous then holds no state
+// (ReplaceMeshCmd::takeOver). Either way the result is the same. Ownership: shares of the meshes;
+// interface thread only.
 class MirrorCmd : public Facetry::ReplaceMeshCmd
 {
 public:
     MirrorCmd(Facetry::SharedPointer<Facetry::Mesh> target,
         Facetry::MirroredObject::MirrorAxis axis, bool weld, bool flip, float offset, int tolerance,
         const VAZevir::AffineTransform *transform, Facetry::SharedPointer<Facetry::Mesh> source,
-        std::shared_ptr<MirrorFaceRecords> records = nullptr);
+        std::shared_ptr<MirrorFaceRecords> records = nullptr,
+        Facetry::SharedPointer<MirrorCmd> previous = nullptr);
     ~MirrorCmd() override;
 
     // The point of the mirror plane the last run found (in the space of the mirrored mesh);
@@ -71,11 +80,20 @@ public:
     const Facetry::Vec3 &planePos() const { return m_planePos; }
     // Whether the last run replaced the target by a mirrored mesh.
     bool mirrored() const { return m_mirrored; }
+    // Whether the last run rewrote the previous step's result instead of mirroring again.
+    bool rewrotePrevious() const { return m_rewrotePrevious; }
 
 protected:
     void doOperation(VAZevir::StatusObserver *observer) override;
 
 private:
+    // The mirrored object of a run on source, with this step's settings.
+    Facetry::SharedPointer<Facetry::MirroredObject> mirrorOf(
+        Facetry::SharedPointer<Facetry::Mesh> source) const;
+    // Previous's result rewritten for this step, swapped into the target; false (nothing
+    // changed) when refused.
+    bool remirrorPrevious();
+
     Facetry::SharedPointer<Facetry::Mesh> m_target;
     Facetry::MirroredObject::MirrorAxis m_axis;
     bool m_weld;
@@ -88,6 +106,12 @@ private:
     VAZevir::AffineTransform m_transform;
     Facetry::SharedPointer<Facetry::Mesh> m_source;
     std::shared_ptr<MirrorFaceRecords> m_records;
+    Facetry::SharedPointer<MirrorCmd> m_previous;
+    bool m_rewrotePrevious = false;
+    // How the last run's result is made (preview steps only), and the world copy's edit
+    // generation it was made from.
+    Facetry::MirrorLayout m_layout;
+    unsigned long long m_sourceGeneration = 0;
 };
 
 // The committed mirror as one undo step: the first redo reads the stored parameters and runs one
@@ -179,6 +203,8 @@ private:
     // Shared by the preview steps of this tool.
     std::shared_ptr<MirrorFaceRecords> m_records {std::make_shared<MirrorFaceRecords>()};
     Facetry::SharedPointer<Facetry::CommandManager> m_preview;
+    // The preview's last step, which the next one may take over.
+    Facetry::SharedPointer<MirrorCmd> m_lastStep;
     VAZevir::IParameterContainer *m_container = nullptr;
     VAZevir::AffineTransform m_objectTransform;
     VAZevir::AffineTransform m_handleTransform;

@@ -460,6 +460,103 @@ TEST(MirrorCmd, ResultIsTheMirroredObjectsAndUndoesExactly)
     }
 }
 
+// A preview step after another one that divided the mesh the same way takes over its result and
+// rewrites what the plane moved: the same mesh, to the bit, as a step that mirrors afresh, on the
+// live mesh and on a world copy with a transform. Another cut, the whole mesh after a cut, the
+// weld (whose seam is found again each time), another transform, a moved vertex of the world copy
+// or an edit of the live mesh after the undo make the step mirror afresh. The step taken over
+// then holds nothing: its undo and redo leave the mesh alone; each step undoes to the mesh it
+// started from.
+TEST(MirrorCmd, StepsTakingOverTheStepBeforeGiveWhatFreshStepsGive)
+{
+    const MeshPtr sheet = MeshEditorTest::makeSheet(6);
+    for (int v = 0; v < sheet->vertexCount(); ++v)
+        sheet->setVertex(Facetry::VertexHandle(v), sheet->vertex(v) - Facetry::Vec3(3, 3, 0));
+    sheet->updateNormals(true, true);
+    enum Change { None, Transform, Edit };
+    struct Step
+    {
+        float offset;
+        bool weld;
+        Change change;
+        bool rewritten;
+    };
+    const Step steps[] = {{0.3f, false, None, false}, {0.6f, false, None, true},
+        {0.2f, false, None, true}, {1.5f, false, None, false}, {1.2f, false, None, true},
+        {1.2f, true, None, false}, {1.4f, true, None, false}, {-0.4f, false, None, false},
+        {-0.7f, false, None, true}, {-0.6f, false, Transform, false}, {-0.5f, false, None, true},
+        {10.0f, false, None, false}, {9.0f, false, None, true}, {0.5f, false, None, false},
+        {0.4f, false, Edit, false}, {0.7f, false, None, true}};
+    VAZevir::ComposedTransform placement;
+    placement.translation[0] = 2.0f;
+    placement.translation[1] = -1.0f;
+    placement.scale[1] = 1.5f;
+    VAZevir::ComposedTransform moved = placement;
+    moved.translation[2] = 0.5f;
+    for (const bool world : {false, true}) {
+        SCOPED_TRACE(world ? "world copy" : "live mesh");
+        VAZevir::AffineTransform transform(placement);
+        MeshPtr source;
+        if (world) {
+            source = new Facetry::Mesh(*sheet);
+            for (int v = 0; v < source->vertexCount(); ++v) {
+                VAZevir::Point p(source->vertex(v)[0], source->vertex(v)[1], source->vertex(v)[2]);
+                transform.toWorld(p);
+                source->setVertex(Facetry::VertexHandle(v), Facetry::Vec3(p[0], p[1], p[2]));
+            }
+        }
+        auto records = std::make_shared<LTOVNodes::MirrorFaceRecords>();
+        MeshPtr target(new Facetry::Mesh(*sheet));
+        Facetry::CommandManager manager(10);
+        Facetry::SharedPointer<LTOVNodes::MirrorCmd> last;
+        for (const Step &step : steps) {
+            SCOPED_TRACE(step.offset);
+            if (manager.canUndo())
+                manager.undo(nullptr);
+            if (step.change == Transform)
+                transform = VAZevir::AffineTransform(moved);
+            // An edit after the undo: of the world copy, or of the live mesh.
+            if (step.change == Edit) {
+                const MeshPtr edited = world ? source : target;
+                edited->setVertex(
+                    Facetry::VertexHandle(0), edited->vertex(0) + Facetry::Vec3(0.0f, 0.0f, 0.25f));
+            }
+            const Facetry::Mesh start(*target);
+            MeshPtr plain(new Facetry::Mesh(*target));
+            Facetry::CommandManager plainManager(10);
+            plainManager.execute(
+                new LTOVNodes::MirrorCmd(plain, Facetry::MirroredObject::AxisX, step.weld, false,
+                    step.offset, 2, world ? &transform : nullptr, source),
+                nullptr);
+            Facetry::SharedPointer<LTOVNodes::MirrorCmd> command(
+                new LTOVNodes::MirrorCmd(target, Facetry::MirroredObject::AxisX, step.weld, false,
+                    step.offset, 2, world ? &transform : nullptr, source, records, last));
+            manager.execute(Facetry::SharedPointer<Facetry::Command>(command.ptr()), nullptr);
+            // The live mesh is mirrored without a transform.
+            const bool rewritten = step.rewritten || (step.change == Transform && !world);
+            EXPECT_EQ(rewritten, command->rewrotePrevious());
+            ASSERT_TRUE(command->mirrored());
+            ASSERT_TRUE(sameShadedMesh(*plain, *target));
+            ASSERT_EQ(plain->edgeCount(), target->edgeCount());
+            for (int h = 0; h < target->edgeCount() * 2; ++h)
+                EXPECT_TRUE(plain->halfedgeTexCoord(h) == target->halfedgeTexCoord(h)
+                    || target->getMeshData().data().is_boundary(OpenMesh::HalfedgeHandle(h)));
+            if (rewritten) {
+                const Facetry::Mesh shown(*target);
+                last->redo(nullptr);
+                EXPECT_TRUE(sameShadedMesh(shown, *target));
+                last->undo(nullptr);
+                EXPECT_TRUE(sameShadedMesh(shown, *target));
+            }
+            // Undo gives back the state the step started from.
+            manager.undo(nullptr);
+            EXPECT_TRUE(sameShadedMesh(start, *target));
+            manager.redo(nullptr);
+            last = command;
+        }
+    }
+}
+
 // The preview steps share face records: a step that cuts the same faces as the one before
 // writes its kept half's links from them, and a welded step after a welded one its reflected
 // half's (an unwelded step appends the reflection without a half of its own). With a world copy

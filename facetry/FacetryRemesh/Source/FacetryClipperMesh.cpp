@@ -252,8 +252,7 @@ int CMesh::processVertices(
     Impl &d = *m_impl;
     const std::size_t count = std::size_t(d.originalVertexCount);
     StageProgress progress(observer, verticesStatus, count);
-    const Vec3 normal = plane.getNormal();
-    const float constant = plane.getConstant();
+    const ClipPlaneTerms terms(plane);
     // Each vertex's distance and side on several threads, the counts of the sides merged after.
     progress.report(0);
     std::atomic<int> kept {0};
@@ -267,10 +266,11 @@ int CMesh::processVertices(
                 continue;
             const OpenMesh::Vec3f &p = d.kernel.point(OpenMesh::VertexHandle(i));
             float &distance = d.distances[v];
-            distance = normal[0] * p[0] + normal[1] * p[1] + normal[2] * p[2] - constant;
-            if (double(distance) >= tolerance) {
+            distance = terms.distance(p[0], p[1], p[2]);
+            const int side = clipSide(distance, tolerance);
+            if (side > 0) {
                 ++keptHere;
-            } else if (double(distance) <= -tolerance) {
+            } else if (side < 0) {
                 ++removedHere;
                 d.valid[v] = false;
             } else {
@@ -322,11 +322,11 @@ void CMesh::processEdges(VAZevir::StatusObserver *observer)
         const float b = d.distances[std::size_t(vertexB.idx())];
 
         // One end is at least the tolerance on either side, so a - b is not 0.
-        const float t = a / (a - b);
+        const float t = crossingParameter(a, b);
         d.edgeStates[e] = int(d.distances.size());
         d.distances.push_back(0.0f);
         d.valid.push_back(true);
-        d.newPositions.push_back(kernel.point(vertexA) * (1.0f - t) + kernel.point(vertexB) * t);
+        d.newPositions.push_back(crossingBlend(kernel.point(vertexA), kernel.point(vertexB), t));
         d.newVertexEdges.push_back(int(e));
         // The face on each side blends its own coordinates of the two ends: a halfedge carries
         // the coordinate of the corner it points to, its previous halfedge that of the corner it
@@ -345,7 +345,7 @@ void CMesh::processEdges(VAZevir::StatusObserver *observer)
             const OpenMesh::Vec2f uvFrom(from[0], from[1]);
             const OpenMesh::Vec2f &uvA = side == 0 ? uvFrom : uvTo;
             const OpenMesh::Vec2f &uvB = side == 0 ? uvTo : uvFrom;
-            uvs[std::size_t(side)] = uvA * (1.0f - t) + uvB * t;
+            uvs[std::size_t(side)] = crossingBlend(uvA, uvB, t);
         }
         d.newUvs.push_back(uvs);
     }
@@ -594,7 +594,7 @@ std::vector<int> CMesh::getOrderedFaces(std::vector<int> &polygons) const
 }
 
 void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserver *observer,
-    bool updateNormals, FaceBuildRecord *record, int roomFactor)
+    bool updateNormals, FaceBuildRecord *record, int roomFactor, std::vector<int> *faceOrigins)
 {
     if (!mesh)
         return;
@@ -746,6 +746,13 @@ void CMesh::convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserv
     }
     const std::vector<FaceHandle> faces
         = FaceBuildRecord::add(record, mesh.reference(), corners, starts);
+    if (faceOrigins) {
+        faceOrigins->assign(std::size_t(mesh->faceCount()), -1);
+        for (std::size_t i = 0; i < faces.size(); ++i) {
+            if (faces[i].isValid())
+                (*faceOrigins)[std::size_t(faces[i].idx())] = faceIndices[polygonOfFace[i]];
+        }
+    }
 
     // Each face's corner coordinates and ids, on several threads (each face writes its own
     // halfedges and ids); the mesh's material and texture counts are raised once after, to what

@@ -15,6 +15,47 @@ namespace Facetry {
 class FaceBuildRecord;
 class Mesh;
 
+// The formulas of a clip, for code that repeats a clip's arithmetic: a point's signed distance to
+// the plane, the side of the plane a distance puts a vertex on (1: at least the tolerance on the
+// side kept, -1: at least that far on the other, 0: on the plane), the parameter of the point
+// where the plane crosses an edge whose ends lie at distances a and b (of opposite signs), and
+// the blend of the ends' values (positions, texture coordinates) at that parameter.
+struct ClipPlaneTerms
+{
+    explicit ClipPlaneTerms(const PlaneT<float> &plane)
+        : normal(plane.getNormal())
+        , constant(plane.getConstant())
+    { }
+
+    float distance(float x, float y, float z) const
+    {
+        return normal[0] * x + normal[1] * y + normal[2] * z - constant;
+    }
+
+    Vec3 normal;
+    float constant;
+};
+
+inline int clipSide(float distance, double tolerance)
+{
+    if (double(distance) >= tolerance)
+        return 1;
+    if (double(distance) <= -tolerance)
+        return -1;
+    return 0;
+}
+
+inline float crossingParameter(float a, float b)
+{
+    return a / (a - b);
+}
+
+template<typename V>
+V crossingBlend(const V &a, const V &b, float t)
+{
+    return a * (1.0f - t) + b * t;
+}
+
 // The working mesh of FacetryMeshClipper: what the clip decides about a mesh's elements, kept
 // beside the mesh's own kernel, whose connectivity, positions and corner texture coordinates it
 // reads: per vertex its signed distance to the plane and whether it stays, per edge whether it is
@@ -60,9 +101,11 @@ public:
     // ids; then recomputes face and vertex normals unless updateNormals is false. With a record,
     // the faces are added through it (FaceBuildRecord::addFaces: the same result, from the record
     // when it holds the same faces). The mesh's arrays get room for roomFactor times the result
-    // (at least once). Status "Converting mesh...".
+    // (at least once). With faceOrigins, writes there the index of each result face's face in
+    // the mesh read. Status "Converting mesh...".
     void convertToFacetryMesh(SharedPointer<Mesh> mesh, VAZevir::StatusObserver *observer,
-        bool updateNormals = true, FaceBuildRecord *record = nullptr, int roomFactor = 1);
+        bool updateNormals = true, FaceBuildRecord *record = nullptr, int roomFactor = 1,
+        std::vector<int> *faceOrigins = nullptr);
 
 private:
     class Impl;

@@ -9,7 +9,8 @@ class FacetryMeshClipper::Impl
 {
 public:
     Impl(SharedPointer<Mesh> source, SharedPointer<Mesh> target, const PlaneT<float> &cutPlane,
-        double distanceTolerance, bool updateNormals, FaceBuildRecord *faceRecord, int factor)
+        double distanceTolerance, bool updateNormals, FaceBuildRecord *faceRecord, int factor,
+        std::vector<int> *origins)
         : mesh(source)
         , result(target)
         , plane(cutPlane)
@@ -17,6 +18,7 @@ public:
         , normalsUpdate(updateNormals)
         , record(faceRecord)
         , roomFactor(factor)
+        , faceOrigins(origins)
     { }
 
     // Builds the working mesh when there is none, classifies the vertices and, when the plane
@@ -33,6 +35,7 @@ public:
     bool normalsUpdate;
     FaceBuildRecord *record;
     int roomFactor;
+    std::vector<int> *faceOrigins;
 };
 
 FacetryMeshClipper::FacetryMeshClipper() = default;
@@ -42,7 +45,8 @@ FacetryMeshClipper::~FacetryMeshClipper() = default;
 int FacetryMeshClipper::clipMesh(SharedPointer<Mesh> mesh, const PlaneT<float> &plane,
     double tolerance, VAZevir::StatusObserver *observer)
 {
-    m_impl.reset(new Impl(mesh, mesh, plane, tolerance, m_normalsUpdate, m_record, m_roomFactor));
+    m_impl.reset(new Impl(
+        mesh, mesh, plane, tolerance, m_normalsUpdate, m_record, m_roomFactor, m_faceOrigins));
     return m_impl->clipMesh(observer);
 }
 
@@ -51,8 +55,8 @@ int FacetryMeshClipper::clipMeshInto(SharedPointer<Mesh> source, SharedPointer<M
 {
     if (!result || result == source)
         return clipMesh(source, plane, tolerance, observer);
-    m_impl.reset(
-        new Impl(source, result, plane, tolerance, m_normalsUpdate, m_record, m_roomFactor));
+    m_impl.reset(new Impl(
+        source, result, plane, tolerance, m_normalsUpdate, m_record, m_roomFactor, m_faceOrigins));
     return m_impl->clipMesh(observer);
 }
 
@@ -70,7 +74,8 @@ int FacetryMeshClipper::Impl::clipMesh(VAZevir::StatusObserver *observer)
         return clipResult;
     workingMesh->processEdges(observer);
     workingMesh->processFaces(observer);
-    workingMesh->convertToFacetryMesh(result, observer, normalsUpdate, record, roomFactor);
+    workingMesh->convertToFacetryMesh(
+        result, observer, normalsUpdate, record, roomFactor, faceOrigins);
     return clipResult;
 }
 
@@ -87,6 +92,11 @@ void FacetryMeshClipper::setFaceBuildRecord(FaceBuildRecord *record)
 void FacetryMeshClipper::setRoomFactor(int factor)
 {
     m_roomFactor = factor;
+}
+
+void FacetryMeshClipper::setFaceOrigins(std::vector<int> *origins)
+{
+    m_faceOrigins = origins;
 }
 
 } // namespace Facetry

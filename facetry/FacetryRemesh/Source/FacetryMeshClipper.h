@@ -4,6 +4,7 @@
 #include "FacetryShared.h"
 
 #include <memory>
+#include <vector>
 
 namespace VAZevir {
 class StatusObserver;
@@ -59,6 +60,9 @@ public:
     // 1): a caller that appends as many again afterwards, as the mirror's reflection does, then
     // grows them in place.
     void setRoomFactor(int factor);
+    // Where a clip that cuts writes, per face of its result, the index of the face of the mesh
+    // read that it is left of (null: nowhere; the caller keeps the list alive while it clips).
+    void setFaceOrigins(std::vector<int> *origins);
 
 private:
     class Impl;
@@ -66,6 +70,7 @@ private:
     bool m_normalsUpdate = true;
     FaceBuildRecord *m_record = nullptr;
     int m_roomFactor = 1;
+    std::vector<int> *m_faceOrigins = nullptr;
 };
 
 } // namespace Facetry

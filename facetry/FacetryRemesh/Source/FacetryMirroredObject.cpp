@@ -1,5 +1,6 @@
 #include "FacetryMirroredObject.h"
 
+#include "FacetryClipperMesh.h"
 #include "FacetryFaceBuildRecord.h"
 #include "FacetryHighestFaceIds.h"
 #include "FacetryKernelAppend.h"
@@ -11,6 +12,7 @@
 #include "FacetryStatusNotifier.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -386,6 +388,228 @@ void appendReflection(Mesh &mesh, int axis, float centre, float shift)
 
 } // namespace
 
+// ---- MirrorLayout
+
+struct MirrorLayout::Data
+{
+    // The settings of the run, but the offset.
+    int axis = 0;
+    bool flip = false;
+    bool weld = false;
+    double tolerance = 0.0;
+    // 0: the plane cut the source; 2: the source lay on the kept side and was mirrored whole.
+    int result = 0;
+    // The element counts of the source and of the final mesh.
+    int sourceVertices = 0;
+    int sourceEdges = 0;
+    int sourceFaces = 0;
+    int finalVertices = 0;
+    int finalHalfedges = 0;
+    int finalFaces = 0;
+    // Per source vertex, where the cut put it: 1 kept, 0 on the plane, -1 removed.
+    std::vector<signed char> sides;
+    // The source vertex of each kept vertex, in their order: the final mesh's first vertices.
+    std::vector<int> keptSources;
+    // The kept source vertices' box on the axis, by the rule of the mesh's box (the first value,
+    // then a value only where it lies strictly beyond).
+    float keptLow = 0.0f;
+    float keptHigh = 0.0f;
+    // Per vertex the cut made, in their order (after the kept vertices): the crossed edge's ends
+    // from its first halfedge, and per side of the edge (its first and its second halfedge) the
+    // face there (-1: none) and the two source halfedges whose coordinates the made vertex's
+    // corner in that face blends.
+    struct Crossing
+    {
+        int from = 0;
+        int to = 0;
+        int face[2] = {-1, -1};
+        int blendFrom[2] = {0, 0};
+        int blendTo[2] = {0, 0};
+    };
+    std::vector<Crossing> crossings;
+    // The final mesh's corners at made vertices: the halfedge, the halfedge of the reflected face
+    // at the reflected vertex (with the same coordinate), the made vertex and the side of its
+    // edge whose blend they carry.
+    struct BlendedCorner
+    {
+        int halfedge;
+        int reflected;
+        int made;
+        int side;
+    };
+    std::vector<BlendedCorner> corners;
+    // The run's plane position without the offset.
+    Vec3 planeCentre {0.0f, 0.0f, 0.0f};
+};
+
+MirrorLayout::MirrorLayout() = default;
+
+MirrorLayout::~MirrorLayout() = default;
+
+MirrorLayout::MirrorLayout(MirrorLayout &&other) noexcept = default;
+
+MirrorLayout &MirrorLayout::operator=(MirrorLayout &&other) noexcept = default;
+
+bool MirrorLayout::valid() const
+{
+    return m_data != nullptr;
+}
+
+void MirrorLayout::clear()
+{
+    m_data.reset();
+}
+
+int MirrorLayout::movedVerticesBegin() const
+{
+    return m_data ? static_cast<int>(m_data->keptSources.size()) : 0;
+}
+
+namespace {
+
+using LayoutData = MirrorLayout::Data;
+
+// The mirror plane of a run at the offset: the normal points to the side that stays (up the axis
+// with flip), the plane sits a hair on that side of the offset. False when twice the height is
+// not finite.
+bool planeHeight(int axis, bool flip, double offset, Vec3 &normal, float &height)
+{
+    normal = Vec3(0.0f, 0.0f, 0.0f);
+    normal[axis] = flip ? 1.0f : -1.0f;
+    height = float(double(float(offset)) + 2.0 * (double(normal[axis]) * 1e-10));
+    return std::isfinite(2.0f * height);
+}
+
+// One coordinate into a box by the rule of the mesh's box: the first value, then a value only
+// where it lies strictly beyond.
+void extendAxisBox(float value, bool &empty, float &low, float &high)
+{
+    if (empty) {
+        low = value;
+        high = value;
+        empty = false;
+        return;
+    }
+    if (value < low)
+        low = value;
+    if (value > high)
+        high = value;
+}
+
+bool finiteVertices(const MeshKernel &kernel)
+{
+    std::atomic<bool> finite {true};
+    forRanges(static_cast<int>(kernel.n_vertices()), [&kernel, &finite](int begin, int end) {
+        for (int v = begin; v < end; ++v) {
+            const OpenMesh::Vec3f &p = kernel.point(OpenMesh::VertexHandle(v));
+            if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) {
+                finite = false;
+                return;
+            }
+        }
+    });
+    return finite;
+}
+
+// What a run records of its source before the clip (which may take the source's contents): each
+// vertex's side, the kept vertices and their box, the crossed edges in edge order. False, with
+// nothing recorded, for a source with deleted elements or vertices that are not finite.
+bool recordSource(
+    const Mesh &source, const ClipPlaneTerms &plane, double tolerance, int axis, LayoutData &data)
+{
+    const MeshKernel &kernel = source.getMeshData().data();
+    if (hasDeletedElements(kernel) || !finiteVertices(kernel))
+        return false;
+    const int vertexCount = static_cast<int>(kernel.n_vertices());
+    const int edgeCount = static_cast<int>(kernel.n_edges());
+    data.sourceVertices = vertexCount;
+    data.sourceEdges = edgeCount;
+    data.sourceFaces = static_cast<int>(kernel.n_faces());
+    data.sides.resize(std::size_t(vertexCount));
+    forRanges(vertexCount, [&](int begin, int end) {
+        for (int v = begin; v < end; ++v) {
+            const OpenMesh::Vec3f &p = kernel.point(OpenMesh::VertexHandle(v));
+            data.sides[std::size_t(v)]
+                = static_cast<signed char>(clipSide(plane.distance(p[0], p[1], p[2]), tolerance));
+        }
+    });
+    bool empty = true;
+    for (int v = 0; v < vertexCount; ++v) {
+        if (data.sides[std::size_t(v)] < 0)
+            continue;
+        data.keptSources.push_back(v);
+        extendAxisBox(
+            kernel.point(OpenMesh::VertexHandle(v))[axis], empty, data.keptLow, data.keptHigh);
+    }
+    for (int e = 0; e < edgeCount; ++e) {
+        const OpenMesh::HalfedgeHandle first = kernel.halfedge_handle(OpenMesh::EdgeHandle(e), 0);
+        const int from = kernel.from_vertex_handle(first).idx();
+        const int to = kernel.to_vertex_handle(first).idx();
+        const int product = data.sides[std::size_t(from)] * data.sides[std::size_t(to)];
+        if (product >= 0)
+            continue;
+        LayoutData::Crossing crossing;
+        crossing.from = from;
+        crossing.to = to;
+        // As the clip blends: the first halfedge's face from the coordinate of the corner it
+        // leaves to that of the corner it reaches, the second's the other way round.
+        for (int side = 0; side < 2; ++side) {
+            const OpenMesh::HalfedgeHandle h
+                = kernel.halfedge_handle(OpenMesh::EdgeHandle(e), side);
+            const OpenMesh::FaceHandle face = kernel.face_handle(h);
+            crossing.face[side] = face.is_valid() ? face.idx() : -1;
+            const int previous = kernel.prev_halfedge_handle(h).idx();
+            crossing.blendFrom[side] = side == 0 ? previous : h.idx();
+            crossing.blendTo[side] = side == 0 ? h.idx() : previous;
+        }
+        data.crossings.push_back(crossing);
+    }
+    return true;
+}
+
+// Completes the record of a run that appended the reflection straight onto its kept half of
+// keptFaces faces: the final mesh's corners at made vertices, each with its reflection and the
+// side of the crossed edge that the source face it is left of lies on. False when the final mesh
+// is not laid out as such a run lays it out.
+bool recordCorners(
+    const Mesh &final, const std::vector<int> &faceOrigins, int keptFaces, LayoutData &data)
+{
+    const MeshKernel &kernel = final.getMeshData().data();
+    const int kept = static_cast<int>(data.keptSources.size());
+    const int made = static_cast<int>(data.crossings.size());
+    const int keptVertices = kept + made;
+    if (static_cast<int>(kernel.n_vertices()) != 2 * keptVertices
+        || static_cast<int>(kernel.n_faces()) != 2 * keptFaces
+        || (made > 0 && static_cast<int>(faceOrigins.size()) != keptFaces))
+        return false;
+    for (int m = 0; m < made; ++m) {
+        const OpenMesh::VertexHandle vertex(kept + m);
+        const OpenMesh::VertexHandle reflectedVertex(keptVertices + kept + m);
+        for (auto h = kernel.cvih_iter(vertex); h.is_valid(); ++h) {
+            const OpenMesh::FaceHandle face = kernel.face_handle(*h);
+            if (!face.is_valid())
+                continue;
+            const int origin = faceOrigins[std::size_t(face.idx())];
+            const int side = data.crossings[std::size_t(m)].face[0] == origin ? 0 : 1;
+            int reflected = -1;
+            for (auto g = kernel.cfh_iter(OpenMesh::FaceHandle(keptFaces + face.idx()));
+                 g.is_valid(); ++g) {
+                if (kernel.to_vertex_handle(*g) == reflectedVertex)
+                    reflected = g->idx();
+            }
+            if (reflected < 0)
+                return false;
+            data.corners.push_back({h->idx(), reflected, m, side});
+        }
+    }
+    data.finalVertices = static_cast<int>(kernel.n_vertices());
+    data.finalHalfedges = static_cast<int>(kernel.n_halfedges());
+    data.finalFaces = static_cast<int>(kernel.n_faces());
+    return true;
+}
+
+} // namespace
+
 class MirroredObject::Impl
 {
 public:
@@ -401,6 +625,7 @@ public:
     FaceBuildRecord *keptRecord = nullptr;
     FaceBuildRecord *reflectedRecord = nullptr;
     FaceBuildRecord *joinRecord = nullptr;
+    MirrorLayout *layout = nullptr;
     double offset = 0.0;
     // The tolerance is kept as its exponent, which `tolerance` reports exactly, and as the
     // distance that clipping and welding use.
@@ -487,6 +712,11 @@ void MirroredObject::setFaceBuildRecords(
     m_impl->joinRecord = joined;
 }
 
+void MirroredObject::setLayoutRecord(MirrorLayout *layout)
+{
+    m_impl->layout = layout;
+}
+
 void MirroredObject::setMirrorAxis(MirrorAxis axis)
 {
     m_impl->mirrorAxis = axis;
@@ -560,20 +790,34 @@ void MirroredObject::doMirror(VAZevir::StatusObserver *observer)
 {
     Impl &d = *m_impl;
     const int axis = d.mirrorAxis;
+    if (d.layout)
+        d.layout->clear();
     if (!d.sourceMesh || !isAxis(axis) || !std::isfinite(float(d.offset)))
         return;
 
-    // The normal points to the side that stays; the plane sits a hair on that side of the offset.
-    Vec3 normal(0.0f, 0.0f, 0.0f);
-    normal[axis] = d.flip ? 1.0f : -1.0f;
-    const float height = float(double(float(d.offset)) + 2.0 * (double(normal[axis]) * 1e-10));
-    if (!std::isfinite(2.0f * height))
+    Vec3 normal;
+    float height = 0.0f;
+    if (!planeHeight(axis, d.flip, d.offset, normal, height))
         return;
 
     Mesh &source = d.sourceMesh.reference();
     translate(source, -d.shift);
     d.shift = Vec3(0.0f, 0.0f, 0.0f);
     const Vec3 centre = boxCentre(source);
+    d.planeCentre = centre;
+    d.planeCentre[axis] = 0.0f;
+    Vec3 point = centre;
+    point[axis] = height;
+    const PlaneT<float> plane(normal, point);
+
+    // A run that will append its reflection straight onto the kept half records its layout: what
+    // it needs of the source first, since the clip may take the source's contents.
+    std::unique_ptr<LayoutData> layout;
+    if (d.layout && !d.reflectedHalfKept) {
+        layout.reset(new LayoutData);
+        if (!recordSource(source, ClipPlaneTerms(plane), d.tolerance, axis, *layout))
+            layout.reset();
+    }
     // A borrowed source is read by the clip straight into a copy of the template, unless it holds
     // deleted elements (then it is copied and compacted, as below).
     const bool borrowed = d.keptTemplate && !hasDeletedElements(source.getMeshData().data());
@@ -590,18 +834,15 @@ void MirroredObject::doMirror(VAZevir::StatusObserver *observer)
     if (hasDeletedElements(d.keptHalf->getMeshData().data()))
         d.keptHalf->collectGarbage();
 
-    d.planeCentre = centre;
-    d.planeCentre[axis] = 0.0f;
-    Vec3 point = centre;
-    point[axis] = height;
-    const PlaneT<float> plane(normal, point);
-
     FacetryMeshClipper clipper;
     clipper.setNormalsUpdate(d.normalsUpdate);
     clipper.setFaceBuildRecord(d.keptRecord);
     // A reflection appended straight onto the kept half (see below) finds its room there.
     if (!d.reflectedHalfKept && !d.weld)
         clipper.setRoomFactor(2);
+    std::vector<int> faceOrigins;
+    if (layout)
+        clipper.setFaceOrigins(&faceOrigins);
     const int result = borrowed
         ? clipper.clipMeshInto(d.sourceMesh, d.keptHalf, plane, d.tolerance, observer)
         : clipper.clipMesh(d.keptHalf, plane, d.tolerance, observer);
@@ -646,7 +887,21 @@ void MirroredObject::doMirror(VAZevir::StatusObserver *observer)
         StatusNotifier notifier(observer);
         notifier.startOperation(1.0);
         notifier.setStatus(reflectStatus);
+        const int keptFaces = joined->faceCount();
         appendReflection(joined.reference(), axis, keptCentre, reflectionShift);
+        if (layout) {
+            layout->axis = axis;
+            layout->flip = d.flip;
+            layout->weld = d.weld;
+            layout->tolerance = d.tolerance;
+            layout->result = result;
+            layout->planeCentre = d.planeCentre;
+            // A whole mesh made no vertex: the record of the cut's sides is not needed.
+            if (result == 2)
+                layout->sides.clear();
+            if (recordCorners(joined.reference(), faceOrigins, keptFaces, *layout))
+                d.layout->m_data = std::move(layout);
+        }
         if (d.normalsUpdate)
             joined->updateNormals(true, true);
         joined->markEdited();
@@ -745,6 +1000,114 @@ void MirroredObject::doMirror(VAZevir::StatusObserver *observer)
         joinedMesh.updateNormals(true, true);
     joinedMesh.markEdited();
     d.finalMesh = joined;
+}
+
+bool MirroredObject::remirror(const MirrorLayout &layout, Mesh &final)
+{
+    Impl &d = *m_impl;
+    const LayoutData *data = layout.m_data.get();
+    const int axis = d.mirrorAxis;
+    // A source displaced by a run of this object is not the source as the layout's run read it.
+    if (!data || !d.sourceMesh || &final == d.sourceMesh.ptr() || !isAxis(axis)
+        || !std::isfinite(float(d.offset)) || data->axis != axis || data->flip != d.flip
+        || data->weld != d.weld || !(data->tolerance == d.tolerance) || d.shift[0] != 0.0f
+        || d.shift[1] != 0.0f || d.shift[2] != 0.0f)
+        return false;
+    const MeshKernel &source = d.sourceMesh->getMeshData().data();
+    MeshKernel &kernel = final.getMeshData().data();
+    const int vertexCount = static_cast<int>(source.n_vertices());
+    if (vertexCount != data->sourceVertices
+        || static_cast<int>(source.n_edges()) != data->sourceEdges
+        || static_cast<int>(source.n_faces()) != data->sourceFaces
+        || static_cast<int>(kernel.n_vertices()) != data->finalVertices
+        || static_cast<int>(kernel.n_halfedges()) != data->finalHalfedges
+        || static_cast<int>(kernel.n_faces()) != data->finalFaces)
+        return false;
+    Vec3 normal;
+    float height = 0.0f;
+    if (!planeHeight(axis, d.flip, d.offset, normal, height))
+        return false;
+    Vec3 point = data->planeCentre;
+    point[axis] = height;
+    const ClipPlaneTerms plane(PlaneT<float>(normal, point));
+
+    // The plane must divide the vertices as it did: a cut puts each on its side again, a whole
+    // mesh again keeps some vertex and removes none.
+    std::atomic<bool> same {true};
+    std::atomic<bool> anyKept {false};
+    forRanges(vertexCount, [&](int begin, int end) {
+        bool kept = false;
+        for (int v = begin; v < end && same; ++v) {
+            const OpenMesh::Vec3f &p = source.point(OpenMesh::VertexHandle(v));
+            const int side = clipSide(plane.distance(p[0], p[1], p[2]), d.tolerance);
+            kept = kept || side > 0;
+            if (data->result == 0 ? side != data->sides[std::size_t(v)] : side < 0)
+                same = false;
+        }
+        if (kept)
+            anyKept = true;
+    });
+    if (!same || !anyKept)
+        return false;
+
+    // The made vertices where the plane now crosses their edges, extending the kept sources' box
+    // in their order; the kept half's box then places the reflection as a run places it.
+    const int kept = static_cast<int>(data->keptSources.size());
+    const int made = static_cast<int>(data->crossings.size());
+    std::vector<OpenMesh::Vec3f> madePositions(static_cast<std::size_t>(made));
+    std::vector<float> parameters(static_cast<std::size_t>(made));
+    bool empty = kept == 0;
+    float low = data->keptLow;
+    float high = data->keptHigh;
+    for (int m = 0; m < made; ++m) {
+        const LayoutData::Crossing &crossing = data->crossings[std::size_t(m)];
+        const OpenMesh::Vec3f &a = source.point(OpenMesh::VertexHandle(crossing.from));
+        const OpenMesh::Vec3f &b = source.point(OpenMesh::VertexHandle(crossing.to));
+        const float t
+            = crossingParameter(plane.distance(a[0], a[1], a[2]), plane.distance(b[0], b[1], b[2]));
+        parameters[std::size_t(m)] = t;
+        madePositions[std::size_t(m)] = crossingBlend(a, b, t);
+        extendAxisBox(madePositions[std::size_t(m)][axis], empty, low, high);
+    }
+    const float keptSize = high - low;
+    const float keptCentre = (low + high) * 0.5f;
+    const float reflectionShift
+        = data->result == 0 ? -normal[axis] * keptSize : 2.0f * (height - keptCentre);
+
+    // The made vertices and every reflected vertex, whose kept vertex is the kept source's or a
+    // made one.
+    const int keptVertices = kept + made;
+    forRanges(keptVertices, [&](int begin, int end) {
+        for (int v = begin; v < end; ++v) {
+            OpenMesh::Vec3f p = v < kept
+                ? source.point(OpenMesh::VertexHandle(data->keptSources[std::size_t(v)]))
+                : madePositions[std::size_t(v - kept)];
+            if (v >= kept)
+                kernel.set_point(OpenMesh::VertexHandle(v), p);
+            p[axis] = reflectedCoordinate(p[axis], keptCentre, reflectionShift);
+            kernel.set_point(OpenMesh::VertexHandle(keptVertices + v), p);
+        }
+    });
+    // The corners at made vertices blend their faces' coordinates again.
+    OpenMesh::HPropHandleT<OpenMesh::Vec2f> sourceUvs;
+    source.get_property_handle(sourceUvs, MeshPropertyName::uvCoordinates);
+    OpenMesh::HPropHandleT<OpenMesh::Vec2f> uvs;
+    kernel.get_property_handle(uvs, MeshPropertyName::uvCoordinates);
+    if (sourceUvs.is_valid() && uvs.is_valid()) {
+        for (const LayoutData::BlendedCorner &corner : data->corners) {
+            const LayoutData::Crossing &crossing = data->crossings[std::size_t(corner.made)];
+            const OpenMesh::Vec2f uv = crossingBlend(
+                source.property(
+                    sourceUvs, OpenMesh::HalfedgeHandle(crossing.blendFrom[corner.side])),
+                source.property(sourceUvs, OpenMesh::HalfedgeHandle(crossing.blendTo[corner.side])),
+                parameters[std::size_t(corner.made)]);
+            kernel.property(uvs, OpenMesh::HalfedgeHandle(corner.halfedge)) = uv;
+            kernel.property(uvs, OpenMesh::HalfedgeHandle(corner.reflected)) = uv;
+        }
+    }
+    d.planeCentre = data->planeCentre;
+    final.markEdited();
+    return true;
 }
 
 bool MirroredObject::appendReflected(Mesh &joined, const Mesh &reflected)

@@ -17,6 +17,32 @@ namespace Facetry {
 class FaceBuildRecord;
 class Mesh;
 
+// How a mirror run's final mesh is made of its source: what the run decided about each source
+// vertex and which vertices and corners of the final mesh follow from the plane's position, for
+// MirroredObject::remirror. Recorded by a run (MirroredObject::setLayoutRecord); empty (not valid)
+// at construction and after clear. Movable, not copyable.
+class MirrorLayout
+{
+public:
+    MirrorLayout();
+    ~MirrorLayout();
+    MirrorLayout(MirrorLayout &&other) noexcept;
+    MirrorLayout &operator=(MirrorLayout &&other) noexcept;
+
+    bool valid() const;
+    void clear();
+    // The first vertex of the final mesh whose position depends on the plane: those before it are
+    // kept source vertices, which a remirror leaves as they are. 0 when not valid.
+    int movedVerticesBegin() const;
+
+    // The record itself, for the runs that write and read it.
+    struct Data;
+
+private:
+    friend class MirroredObject;
+    std::unique_ptr<Data> m_data;
+};
+
 // Turns a mesh into a mirror-symmetric one about a plane perpendicular to a coordinate axis, and
 // keeps the settings and intermediate meshes of that between runs. Shared through
 // SharedPointer<MirroredObject>; not copyable.
@@ -96,6 +122,25 @@ public:
     // the same result (see FaceBuildRecord).
     void setFaceBuildRecords(
         FaceBuildRecord *kept, FaceBuildRecord *reflected, FaceBuildRecord *joined = nullptr);
+
+    // Where a run records how its final mesh is made (null, the default: nowhere). A run that
+    // appends the reflection straight onto the kept half (no reflected half kept, no seam welded:
+    // a cut without weld, or the whole mesh mirrored) of a source without deleted elements or
+    // vertices that are not finite records its layout; any other run leaves the layout empty.
+    void setLayoutRecord(MirrorLayout *layout);
+    // A run for another offset that rewrites the final mesh of the run before instead of building
+    // one. `layout` is the record of a run with this object's settings but the offset (axis,
+    // flip, weld, tolerance), on a source of the same contents as this object's. When the plane
+    // at this offset puts every source vertex on the side that run put it (or on the plane, or,
+    // for a whole mesh, again keeps every vertex), rewrites `final`, that run's final mesh, into
+    // what a run at this offset gives: the positions of the vertices from
+    // layout.movedVerticesBegin() on, and the texture coordinates of the corners at the
+    // vertices the cut made and at their reflections. The caller may have changed the final
+    // mesh's values since (moved its vertices, computed normals): the vertices before that
+    // stay as they are, and no normal is touched. Sets the plane position as a run does and
+    // answers true; else answers false, with nothing changed. Reads the source only (neither
+    // displaced nor emptied), whatever the source settings, and reports to no one.
+    bool remirror(const MirrorLayout &layout, Mesh &final);
 
     // Distance tolerance of clipping and welding: 10 to the power -n.
     void setTolerance(int n);

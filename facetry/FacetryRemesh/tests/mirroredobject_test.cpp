@@ -669,12 +669,202 @@ TEST(MirroredObjectRun, BorrowedSourceGivesTheSameFinalMeshAndStaysAsItWas)
         SharedPointer<Mesh> expected = plain->mirroredFinalMesh();
         SharedPointer<Mesh> actual = borrowed->mirroredFinalMesh();
         ASSERT_EQ(!expected || expected->vertexCount() == 0, !actual || actual->vertexCount() == 0);
-        if (expected && expected->vertexCount() > 0)
+        if (expected && expected->vertexCount() > 0) {
             EXPECT_EQ("", finalDifference(expected.reference(), actual.reference()));
+        }
         Vec3 plainPlane;
         Vec3 borrowedPlane;
         plain->planePos(plainPlane);
         borrowed->planePos(borrowedPlane);
         EXPECT_EQ(plainPlane, borrowedPlane);
     }
+}
+
+namespace {
+
+// A run as the preview steps make it: borrowing the source, appending the reflection straight
+// onto the kept half, without normals, with the tolerance 10^-2, recording its layout.
+SharedPointer<MirroredObject> previewRun(const SharedPointer<Mesh> &source,
+    const Mesh &keptTemplate, double offset, bool flip, bool weld, MirrorLayout *layout)
+{
+    SharedPointer<MirroredObject> mirrored(new MirroredObject(source));
+    mirrored->setSourceBorrowed(&keptTemplate);
+    mirrored->setNormalsUpdate(false);
+    mirrored->setReflectedHalfKept(false);
+    mirrored->setLayoutRecord(layout);
+    mirrored->setMirrorAxis(MirroredObject::AxisX);
+    mirrored->setOffset(offset);
+    mirrored->enableFlip(flip);
+    mirrored->enableWeld(weld);
+    mirrored->setTolerance(2);
+    if (layout)
+        mirrored->doMirror(nullptr);
+    return mirrored;
+}
+
+SharedPointer<Mesh> clearedCopy(const Mesh &mesh)
+{
+    SharedPointer<Mesh> copy(new Mesh(mesh));
+    copy->clear();
+    return copy;
+}
+
+} // namespace
+
+// A run's final mesh rewritten for another offset is what a run at that offset gives, to the bit
+// (positions, the blended coordinates of the corners at cut vertices and of their reflections,
+// and, once computed, the normals), with the same plane position, as long as the plane divides
+// the source's vertices as before: over the cube cut and flipped (whose corners differ in every
+// face), the cube mirrored whole, with the weld on too, a sheet of mixed faces with a loose
+// vertex and a sheet large enough to be split over threads. A plane that moves a vertex to
+// another side or onto the plane, or from a cut to the whole mesh, is refused and the final mesh
+// stays as it was.
+TEST(MirroredObjectRemirror, RewrittenFinalMeshIsWhatARunAtTheOffsetGives)
+{
+    struct Case
+    {
+        const char *name;
+        SharedPointer<Mesh> (*make)();
+        double first;
+        double second;
+        bool flip;
+        bool weld;
+        bool rewritten;
+    };
+    const auto cube = [] { return makeCube(); };
+    const Case cases[] = {
+        {"cut", cube, 0.0, 0.5, false, false, true},
+        {"cut back", cube, 0.5, -0.75, false, false, true},
+        {"flipped", cube, 0.0, -0.3, true, false, true},
+        {"whole", cube, 2.0, 3.5, false, false, true},
+        {"whole welded", cube, 2.0, 1.25, false, true, true},
+        {"mixed", makeMixedSheet, -2.1, -2.4, false, false, true},
+        {"large", makeLargeSheet, 100.25, 100.75, false, false, true},
+        {"vertex onto the plane", cube, 0.0, 0.995, false, false, false},
+        {"vertex to the other side", makeMixedSheet, -2.1, -2.75, false, false, false},
+        {"cut to whole", cube, 0.0, 1.5, false, false, false},
+        {"whole to cut", cube, 2.0, 0.0, false, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const SharedPointer<Mesh> source = c.make();
+        const SharedPointer<Mesh> keptTemplate = clearedCopy(source.reference());
+        MirrorLayout layout;
+        const SharedPointer<MirroredObject> first
+            = previewRun(source, keptTemplate.reference(), c.first, c.flip, c.weld, &layout);
+        ASSERT_TRUE(layout.valid());
+        SharedPointer<Mesh> final = first->mirroredFinalMesh();
+        ASSERT_TRUE(final);
+        const Mesh before(final.reference());
+
+        const SharedPointer<MirroredObject> again
+            = previewRun(source, keptTemplate.reference(), c.second, c.flip, c.weld, nullptr);
+        ASSERT_EQ(c.rewritten, again->remirror(layout, final.reference()));
+        if (!c.rewritten) {
+            EXPECT_EQ(
+                "", kernelDifference(before, final.reference(), CompareCornerNormalsAndCounts));
+            continue;
+        }
+        MirrorLayout secondLayout;
+        const SharedPointer<MirroredObject> fresh
+            = previewRun(source, keptTemplate.reference(), c.second, c.flip, c.weld, &secondLayout);
+        EXPECT_EQ(layout.movedVerticesBegin(), secondLayout.movedVerticesBegin());
+        EXPECT_EQ("", finalDifference(fresh->mirroredFinalMesh().reference(), final.reference()));
+        Vec3 freshPlane;
+        Vec3 rewrittenPlane;
+        fresh->planePos(freshPlane);
+        again->planePos(rewrittenPlane);
+        EXPECT_EQ(freshPlane, rewrittenPlane);
+    }
+}
+
+// The vertices before movedVerticesBegin are left as the caller made them (the preview maps the
+// whole final mesh to object space before the next step), and no normal is touched.
+TEST(MirroredObjectRemirror, KeptSourceVerticesAndNormalsStayAsTheCallerLeftThem)
+{
+    const SharedPointer<Mesh> source = makeCube();
+    const SharedPointer<Mesh> keptTemplate = clearedCopy(source.reference());
+    MirrorLayout layout;
+    const SharedPointer<MirroredObject> first
+        = previewRun(source, keptTemplate.reference(), 0.0, false, false, &layout);
+    Mesh &final = first->mirroredFinalMesh().reference();
+    // The four kept cube corners come first, then the four made ones, then the reflections.
+    ASSERT_EQ(4, layout.movedVerticesBegin());
+    ASSERT_EQ(16, final.vertexCount());
+    const Vec3 moved(7.0f, 8.0f, 9.0f);
+    final.setVertex(VertexHandle(0), moved);
+    final.updateNormals(true, true);
+    const Vec3 normal = final.faceNormal(0);
+
+    ASSERT_TRUE(previewRun(source, keptTemplate.reference(), 0.5, false, false, nullptr)
+                    ->remirror(layout, final));
+    EXPECT_EQ(moved, final.vertex(0));
+    EXPECT_EQ(normal, final.faceNormal(0));
+    // Made on x = 0.5, the kept half [-1, 0.5] reflected about its side at the plane.
+    EXPECT_FLOAT_EQ(0.5f, final.vertex(4)[0]);
+    EXPECT_FLOAT_EQ(2.0f, final.vertex(8)[0]);
+    EXPECT_FLOAT_EQ(0.5f, final.vertex(12)[0]);
+}
+
+// Runs that cannot be rewritten record no layout: a welded cut, a source with a deleted face or
+// a vertex that is not a number, a run that keeps its reflected half. A layout is refused for
+// other settings, another source, the final mesh of another run, and by an object whose earlier
+// run displaced its source.
+TEST(MirroredObjectRemirror, LayoutsOnlyWhereARewriteGivesTheRunsResult)
+{
+    const SharedPointer<Mesh> source = makeCube();
+    const SharedPointer<Mesh> keptTemplate = clearedCopy(source.reference());
+    MirrorLayout layout;
+    previewRun(source, keptTemplate.reference(), 0.0, false, true, &layout);
+    EXPECT_FALSE(layout.valid());
+
+    const SharedPointer<Mesh> holed = makeCube();
+    holed->deleteFace(FaceHandle(0), false);
+    previewRun(holed, keptTemplate.reference(), 0.0, false, false, &layout);
+    EXPECT_FALSE(layout.valid());
+
+    const SharedPointer<Mesh> broken = makeCube();
+    broken->setVertex(VertexHandle(0), Vec3(std::nanf(""), -1.0f, -1.0f));
+    previewRun(broken, keptTemplate.reference(), 0.0, false, false, &layout);
+    EXPECT_FALSE(layout.valid());
+
+    SharedPointer<MirroredObject> kept(new MirroredObject(source));
+    kept->setLayoutRecord(&layout);
+    kept->doMirror(nullptr);
+    ASSERT_TRUE(kept->mirroredFinalMesh());
+    EXPECT_FALSE(layout.valid());
+
+    const SharedPointer<MirroredObject> run
+        = previewRun(source, keptTemplate.reference(), 0.0, false, false, &layout);
+    ASSERT_TRUE(layout.valid());
+    Mesh &final = run->mirroredFinalMesh().reference();
+    const Mesh before(final);
+    auto refused = [&](const SharedPointer<MirroredObject> &other, Mesh &target) {
+        EXPECT_FALSE(other->remirror(layout, target));
+        EXPECT_EQ("", kernelDifference(before, final, CompareCornerNormalsAndCounts));
+    };
+    refused(previewRun(source, keptTemplate.reference(), 0.5, true, false, nullptr), final);
+    refused(previewRun(source, keptTemplate.reference(), 0.5, false, true, nullptr), final);
+    SharedPointer<MirroredObject> coarser
+        = previewRun(source, keptTemplate.reference(), 0.5, false, false, nullptr);
+    coarser->setTolerance(1);
+    refused(coarser, final);
+    SharedPointer<MirroredObject> otherAxis
+        = previewRun(source, keptTemplate.reference(), 0.5, false, false, nullptr);
+    otherAxis->setMirrorAxis(MirroredObject::AxisY);
+    refused(otherAxis, final);
+    refused(
+        previewRun(makeMixedSheet(), keptTemplate.reference(), 0.5, false, false, nullptr), final);
+    Mesh whole(final);
+    whole.addVertex(Vec3(0.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(previewRun(source, keptTemplate.reference(), 0.5, false, false, nullptr)
+                     ->remirror(layout, whole));
+
+    // An object that ran on a copy of the source displaced it by the mirror shift.
+    SharedPointer<MirroredObject> displaced(
+        new MirroredObject(SharedPointer<Mesh>(new Mesh(*source))));
+    displaced->setTolerance(2);
+    displaced->doMirror(nullptr);
+    displaced->setOffset(0.5);
+    refused(displaced, final);
 }

@@ -1,5 +1,6 @@
 #include "FacetryReplaceMeshCmd.h"
 
+#include "FacetryLog.h"
 #include "FacetryTypes.h"
 
 #include <cstdint>
@@ -19,6 +20,7 @@ ReplaceMeshCmd::ReplaceMeshCmd(SharedPointer<Mesh> mesh, const std::string &text
 ReplaceMeshCmd::ReplaceMeshCmd(SharedPointer<Mesh> mesh, const std::string &text, DeferredSnapshot)
     : Command(text)
     , m_mesh(mesh)
+    , m_deferred(true)
 { }
 
 ReplaceMeshCmd::~ReplaceMeshCmd() = default;
@@ -26,18 +28,33 @@ ReplaceMeshCmd::~ReplaceMeshCmd() = default;
 void ReplaceMeshCmd::execute(VAZevir::StatusObserver *observer)
 {
     doOperation(observer);
+    m_undone = false;
+    if (m_mesh) {
+        m_appliedGeneration = m_mesh->editGeneration();
+        m_generationKnown = true;
+    }
 }
 
 // A redo always follows an undo, so the two only exchange: the undo stores the state the target
 // has now, which is what the redo gives back.
 void ReplaceMeshCmd::undo(VAZevir::StatusObserver *)
 {
+    if (takenOver("undo"))
+        return;
+    m_unchangedWhileApplied = m_generationKnown && m_mesh->editGeneration() == m_appliedGeneration;
     m_mesh->swap(m_stored);
+    m_restoredGeneration = m_mesh->editGeneration();
+    m_undone = true;
 }
 
 void ReplaceMeshCmd::redo(VAZevir::StatusObserver *)
 {
+    if (takenOver("redo"))
+        return;
     m_mesh->swap(m_stored);
+    m_appliedGeneration = m_mesh->editGeneration();
+    m_generationKnown = true;
+    m_undone = false;
 }
 
 bool ReplaceMeshCmd::isUndoAble() const
@@ -47,7 +64,12 @@ bool ReplaceMeshCmd::isUndoAble() const
 
 void ReplaceMeshCmd::setMeshPtr(const SharedPointer<Mesh> &mesh)
 {
+    if (mesh.ptr() != m_mesh.ptr())
+        m_generationKnown = false;
     m_mesh = mesh;
+    // The stored state no longer belongs to the target's history for certain.
+    m_unchangedWhileApplied = false;
+    m_undone = false;
 }
 
 SharedPointer<Mesh> ReplaceMeshCmd::destMesh() const
@@ -58,6 +80,32 @@ SharedPointer<Mesh> ReplaceMeshCmd::destMesh() const
 Mesh &ReplaceMeshCmd::storedMesh()
 {
     return m_stored;
+}
+
+Mesh *ReplaceMeshCmd::undoneResult(ReplaceMeshCmd *previous) const
+{
+    if (!previous || previous == this || !previous->m_deferred || previous->m_takenOver
+        || !previous->m_generationKnown || !previous->m_undone || !previous->m_unchangedWhileApplied
+        || !m_mesh || previous->m_mesh.ptr() != m_mesh.ptr()
+        || m_mesh->editGeneration() != previous->m_restoredGeneration)
+        return nullptr;
+    return &previous->m_stored;
+}
+
+void ReplaceMeshCmd::takeOver(ReplaceMeshCmd &previous)
+{
+    previous.m_takenOver = true;
+    previous.m_undone = false;
+}
+
+bool ReplaceMeshCmd::takenOver(const char *action) const
+{
+    if (m_takenOver) {
+        LogProvider::log().warning() << text() << ": " << action
+                                     << " of a step whose result the next step took over; the "
+                                        "mesh is left as it is";
+    }
+    return m_takenOver;
 }
 
 // --- ReplaceMeshNormalsCmd

@@ -46,11 +46,38 @@ protected:
     SharedPointer<Mesh> destMesh() const;
     // The state not in the target (see the class comment).
     Mesh &storedMesh();
+    bool deferredSnapshot() const { return m_deferred; }
+
+    // Taking over the result of the step before. The steps of a drag each undo the one before and
+    // run again with other values; a step whose result has the same elements as that one's can
+    // rewrite it instead of building it again. undoneResult gives the result previous left in its
+    // stored state when previous has the deferred form (its stored state and its result were both
+    // taken at its execute), was undone right before on this command's target, and no face or
+    // position of the target changed while its result was in it or since; else null. A step that
+    // moves those contents away marks previous as taken over with takeOver: previous's undo and
+    // redo then leave the mesh alone and log a warning (a command manager drops it as the step
+    // is executed).
+    Mesh *undoneResult(ReplaceMeshCmd *previous) const;
+    static void takeOver(ReplaceMeshCmd &previous);
 
 private:
+    // Whether the state is taken over, else logs the warning for the action named.
+    bool takenOver(const char *action) const;
+
     SharedPointer<Mesh> m_mesh;
     // The state not in the target, exchanged with it by every undo and redo.
     Mesh m_stored;
+    bool m_deferred = false;
+    // The target's edit generation when the result went in (execute, redo) and when the stored
+    // state came back (undo); whether nothing was edited in between. Generations count per mesh
+    // object, so the applied one is known only from an execute or redo on the current target (not
+    // after setMeshPtr to another mesh).
+    bool m_undone = false;
+    bool m_unchangedWhileApplied = false;
+    bool m_generationKnown = false;
+    bool m_takenOver = false;
+    unsigned long long m_appliedGeneration = 0;
+    unsigned long long m_restoredGeneration = 0;
 };
 
 // Base of commands that change only normals. Just before and just after doOperation it records

@@ -51,7 +51,6 @@ MeshShellCmd::MeshShellCmd(SharedPointer<Mesh> mesh, float thickness, const Vec3
     : ReplaceMeshCmd(mesh, text, DeferredSnapshot())
     , m_thickness(thickness)
     , m_direction(direction)
-    , m_deferred(true)
     , m_previous(previous)
 { }
 
@@ -60,81 +59,33 @@ MeshShellCmd::~MeshShellCmd() = default;
 void MeshShellCmd::doOperation(VAZevir::StatusObserver *)
 {
     SharedPointer<Mesh> mesh = destMesh();
-    if (!m_deferred || !reshellPrevious()) {
-        if (m_deferred)
+    if (!deferredSnapshot() || !reshellPrevious()) {
+        if (deferredSnapshot())
             storedMesh() = mesh.reference();
         // Only a deferred step's stored state is taken together with its shell, so only its
         // layout can be taken over by the next step.
-        MeshShell(mesh).doShell(m_thickness, m_direction, m_deferred ? &m_layout : nullptr);
+        MeshShell(mesh).doShell(m_thickness, m_direction, deferredSnapshot() ? &m_layout : nullptr);
     }
     // The chain of replaced steps is not kept.
     m_previous = nullptr;
-    m_undone = false;
-    m_appliedGeneration = mesh->editGeneration();
-    m_generationKnown = true;
 }
 
 bool MeshShellCmd::reshellPrevious()
 {
     MeshShellCmd *previous = m_previous.ptr();
+    Mesh *shelled = undoneResult(previous);
     Mesh &target = destMesh().reference();
-    if (!previous || !previous->m_deferred || previous->m_consumed
-        || !previous->m_generationKnown || !previous->m_undone || !previous->m_unchangedWhileApplied
-        || previous->destMesh().ptr() != &target
-        || target.editGeneration() != previous->m_restoredGeneration)
-        return false;
-    Mesh &shelled = previous->storedMesh();
-    if (!MeshShell::reshell(target, shelled, previous->m_layout, m_thickness, m_direction))
+    if (!shelled
+        || !MeshShell::reshell(target, *shelled, previous->m_layout, m_thickness, m_direction))
         return false;
     // The rewritten shell goes into the target, whose source becomes this step's stored state.
-    storedMesh().swap(shelled);
+    storedMesh().swap(*shelled);
     target.swap(storedMesh());
     m_layout = std::move(previous->m_layout);
     previous->m_layout = MeshShellLayout();
-    previous->m_undone = false;
     // previous now holds an empty mesh: an undo or redo of it would swap that into the target.
-    previous->m_consumed = true;
+    takeOver(*previous);
     return true;
-}
-
-void MeshShellCmd::undo(VAZevir::StatusObserver *observer)
-{
-    if (m_consumed) {
-        LogProvider::log().warning() << "Shell: undo of a step whose shell the next step took "
-                                        "over; the mesh is left as it is";
-        return;
-    }
-    const SharedPointer<Mesh> mesh = destMesh();
-    // Generations count per mesh object: one taken on another mesh says nothing about this one.
-    m_unchangedWhileApplied
-        = m_generationKnown && mesh->editGeneration() == m_appliedGeneration;
-    ReplaceMeshCmd::undo(observer);
-    m_restoredGeneration = mesh->editGeneration();
-    m_undone = true;
-}
-
-void MeshShellCmd::redo(VAZevir::StatusObserver *observer)
-{
-    if (m_consumed) {
-        LogProvider::log().warning() << "Shell: redo of a step whose shell the next step took "
-                                        "over; the mesh is left as it is";
-        return;
-    }
-    ReplaceMeshCmd::redo(observer);
-    const SharedPointer<Mesh> mesh = destMesh();
-    m_appliedGeneration = mesh->editGeneration();
-    m_generationKnown = true;
-    m_undone = false;
-}
-
-void MeshShellCmd::setMeshPtr(const SharedPointer<Mesh> &mesh)
-{
-    if (mesh.ptr() != destMesh().ptr())
-        m_generationKnown = false;
-    ReplaceMeshCmd::setMeshPtr(mesh);
-    // The stored shell no longer belongs to the target's history for certain.
-    m_unchangedWhileApplied = false;
-    m_undone = false;
 }
 
 // --- element checks

@@ -56,21 +56,16 @@ public:
         SharedPointer<Mesh> mesh, float thickness, const Vec3 &direction, const std::string &text);
     // The step that replaces `previous` (may be null), a shell of the same mesh object that was
     // undone right before, as the steps of a drag that changes only the thickness or direction
-    // follow each other. When previous is undone, no face or position of the mesh changed while
-    // its shell was in it or since, previous is of this form too (its stored state and its shell
-    // were both taken at its execute) and MeshShell::reshell accepts, execute takes over the
-    // shelled mesh previous stored and writes it again for this step's values instead of building
-    // its faces again; previous then holds no state, and its undo and redo leave the mesh alone
-    // and log a warning (a command manager drops it as this step is executed). Otherwise execute
-    // shells as the other form does. Either way the result is the same and the state undo gives
+    // follow each other. When previous's shell can be taken over (ReplaceMeshCmd::undoneResult:
+    // previous is of this form too and was undone right before, and the mesh was not edited
+    // since) and MeshShell::reshell accepts, execute takes over the shelled mesh previous stored
+    // and writes it again for this step's values instead of building its faces again; previous
+    // then holds no state (ReplaceMeshCmd::takeOver). Otherwise execute shells as the other form
+    // does. Either way the result is the same and the state undo gives
     // back is taken at execute, not here.
     MeshShellCmd(SharedPointer<Mesh> mesh, float thickness, const Vec3 &direction,
         const std::string &text, SharedPointer<MeshShellCmd> previous);
     ~MeshShellCmd() override;
-
-    void undo(VAZevir::StatusObserver *observer) override;
-    void redo(VAZevir::StatusObserver *observer) override;
-    void setMeshPtr(const SharedPointer<Mesh> &mesh) override;
 
 protected:
     void doOperation(VAZevir::StatusObserver *observer) override;
@@ -81,20 +76,9 @@ private:
 
     float m_thickness;
     Vec3 m_direction;
-    bool m_deferred = false;
     SharedPointer<MeshShellCmd> m_previous;
-    // What the last run added (deferred form only), and the target's edit generation when the
-    // shell went in (execute, redo) and when the source came back (undo); whether nothing was
-    // edited in between. Generations count per mesh object, so the applied one is known only
-    // from an execute or redo on the current target (not after setMeshPtr to another mesh).
+    // What the last run added (deferred form only).
     MeshShellLayout m_layout;
-    bool m_undone = false;
-    bool m_unchangedWhileApplied = false;
-    bool m_generationKnown = false;
-    // The next step took over the stored shell: undo and redo do nothing.
-    bool m_consumed = false;
-    unsigned long long m_appliedGeneration = 0;
-    unsigned long long m_restoredGeneration = 0;
 };
 
 // Bridges two face areas by a tube (MeshBridge). Undo and redo swap two sets of faces: the faces
