@@ -4,7 +4,8 @@
 // parameters. Each operation runs on the mesh as the previous ones left it; the commands run
 // through one command manager and are undone and redone, and an operation that edits the mesh
 // directly starts a new history. The plane clipper and the mirror take their plane and settings
-// from the bytes; a mirrored result small enough replaces the mesh.
+// from the bytes; a mirrored result small enough replaces the mesh, and a mirror's final mesh
+// rewritten for a second offset must be what a run at that offset gives.
 //
 // After every step: no vertex has a position that is not finite, every live face has at least
 // three distinct live corners, no two live vertices or faces carry one id, and the ids that a
@@ -44,6 +45,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <set>
@@ -577,6 +579,84 @@ void mirrorCommand(Context &context, ByteReader &in)
     checkMirrored(mirrored.reference());
 }
 
+// A preview-style run of the mirror: the mesh borrowed through a cleared copy of it, the
+// reflection appended onto the kept half, no normals, the layout recorded.
+SharedPointer<MirroredObject> previewMirror(Context &context, const Mesh &keptTemplate, int axis,
+    double offset, uint8_t flags, int tolerance, MirrorLayout *layout)
+{
+    SharedPointer<MirroredObject> mirrored(new MirroredObject(context.mesh));
+    mirrored->setSourceBorrowed(&keptTemplate);
+    mirrored->setNormalsUpdate(false);
+    mirrored->setReflectedHalfKept(false);
+    mirrored->setLayoutRecord(layout);
+    mirrored->setMirrorAxis(static_cast<MirroredObject::MirrorAxis>(axis));
+    mirrored->setOffset(offset);
+    mirrored->enableFlip(flags & 1);
+    mirrored->enableWeld((flags & 2) != 0);
+    mirrored->setTolerance(tolerance);
+    return mirrored;
+}
+
+// Whether two meshes have the same counts, positions and corner coordinates, to the bit.
+bool samePositionsAndCorners(const Mesh &a, const Mesh &b)
+{
+    const MeshKernel &ka = a.getMeshData().data();
+    const MeshKernel &kb = b.getMeshData().data();
+    if (ka.n_vertices() != kb.n_vertices() || ka.n_halfedges() != kb.n_halfedges()
+        || ka.n_faces() != kb.n_faces())
+        return false;
+    for (int v = 0; v < static_cast<int>(ka.n_vertices()); ++v) {
+        const OpenMesh::Vec3f &p = ka.point(OpenMesh::VertexHandle(v));
+        const OpenMesh::Vec3f &q = kb.point(OpenMesh::VertexHandle(v));
+        if (std::memcmp(&p, &q, sizeof(p)) != 0)
+            return false;
+    }
+    for (int h = 0; h < static_cast<int>(ka.n_halfedges()); ++h) {
+        if (!ka.face_handle(OpenMesh::HalfedgeHandle(h)).is_valid())
+            continue;
+        const Vec3 p = a.halfedgeTexCoord(h);
+        const Vec3 q = b.halfedgeTexCoord(h);
+        if (std::memcmp(&p, &q, sizeof(p)) != 0)
+            return false;
+    }
+    return true;
+}
+
+// A preview run, then its final mesh rewritten for a second offset: a rewrite must give what a
+// run at that offset gives, and a refused one must leave the final mesh as it was.
+void remirror(Context &context, ByteReader &in)
+{
+    const int axis = in.below(4);
+    const double first = in.coordinate();
+    const double second = in.coordinate();
+    const uint8_t flags = in.byte();
+    const int tolerance = 1 + in.below(6);
+    Mesh keptTemplate(context.mesh.reference());
+    keptTemplate.clear();
+    MirrorLayout layout;
+    const SharedPointer<MirroredObject> run
+        = previewMirror(context, keptTemplate, axis, first, flags, tolerance, &layout);
+    run->doMirror(nullptr);
+    SharedPointer<Mesh> final = run->mirroredFinalMesh();
+    if (!final)
+        return;
+    const Mesh before(final.reference());
+    const SharedPointer<MirroredObject> again
+        = previewMirror(context, keptTemplate, axis, second, flags, tolerance, nullptr);
+    if (!again->remirror(layout, final.reference())) {
+        require(samePositionsAndCorners(before, final.reference()),
+            "a refused rewrite changed the mesh");
+        return;
+    }
+    const SharedPointer<MirroredObject> fresh
+        = previewMirror(context, keptTemplate, axis, second, flags, tolerance, nullptr);
+    fresh->doMirror(nullptr);
+    require(fresh->mirroredFinalMesh()
+            && samePositionsAndCorners(fresh->mirroredFinalMesh().reference(), final.reference()),
+        "a rewritten mirror differs from a run at its offset");
+    checkMesh(final.reference());
+}
+
 // Each shell at least doubles the mesh: past this many vertices or faces the shell operations
 // do nothing, so that a run of them stays fast.
 const int maxShellElements = 4096;
@@ -816,6 +896,7 @@ const OperationEntry operations[] = {
     {clipByPlane, true},
     {mirror, true},
     {mirrorCommand, false},
+    {remirror, false},
     {shell, true},
     {shellCommand, false},
     {fillHoles, true},
