@@ -146,6 +146,21 @@ MirrorCmd::MirrorCmd(Facetry::SharedPointer<Facetry::Mesh> target,
 
 MirrorCmd::~MirrorCmd() = default;
 
+MirrorCmd::MeshWideValues MirrorCmd::MeshWideValues::of(const Facetry::Mesh &mesh)
+{
+    MeshWideValues values;
+    values.materials = mesh.materialsNum();
+    values.textures = mesh.texturesNum();
+    values.smoothingAngle = mesh.smoothShadingAngle();
+    return values;
+}
+
+bool MirrorCmd::MeshWideValues::operator==(const MeshWideValues &other) const
+{
+    return materials == other.materials && textures == other.textures
+        && std::memcmp(&smoothingAngle, &other.smoothingAngle, sizeof(smoothingAngle)) == 0;
+}
+
 Facetry::SharedPointer<Facetry::MirroredObject> MirrorCmd::mirrorOf(MeshPtr source) const
 {
     Facetry::SharedPointer<Facetry::MirroredObject> mirror(new Facetry::MirroredObject(source));
@@ -191,6 +206,7 @@ void MirrorCmd::doOperation(VAZevir::StatusObserver *observer)
     }
     if (m_records)
         mirror->setLayoutRecord(&m_layout);
+    m_sourceValues = MeshWideValues::of(m_source ? *m_source : *target);
     mirror->doMirror(observer);
     mirror->planePos(m_planePos);
     if (m_source)
@@ -215,6 +231,7 @@ void MirrorCmd::doOperation(VAZevir::StatusObserver *observer)
         Facetry::MeshTriangulator().triangulate(target, polygons, observer);
     }
     target->updateNormals(true, true);
+    m_resultValues = MeshWideValues::of(*target);
 }
 
 bool MirrorCmd::remirrorPrevious()
@@ -232,9 +249,10 @@ bool MirrorCmd::remirrorPrevious()
         || (m_source && m_source->editGeneration() != previous->m_sourceGeneration))
         return false;
     Facetry::Mesh *result = undoneResult(m_previous.ptr());
-    if (!result)
-        return false;
     MeshPtr target = destMesh();
+    if (!result || !(MeshWideValues::of(m_source ? *m_source : *target) == previous->m_sourceValues)
+        || !(MeshWideValues::of(*result) == previous->m_resultValues))
+        return false;
     // Without a world copy the source is the target, back in the state previous mirrored.
     const Facetry::SharedPointer<Facetry::MirroredObject> mirror
         = mirrorOf(m_source ? m_source : target);
@@ -258,6 +276,8 @@ bool MirrorCmd::remirrorPrevious()
     }
     target->updateNormals(true, true);
     m_sourceGeneration = m_source ? m_source->editGeneration() : 0;
+    m_sourceValues = previous->m_sourceValues;
+    m_resultValues = previous->m_resultValues;
     m_mirrored = true;
     return true;
 }

@@ -59,12 +59,15 @@ private:
 //
 // A preview step (with records) may replace `previous`, the step undone right before it, as the
 // steps of a drag of the offset follow each other: when previous mirrored the same source (the
-// same world copy, unchanged, or the target, not edited since: ReplaceMeshCmd::undoneResult) with
+// same world copy, unchanged, or the target, not edited since: ReplaceMeshCmd::undoneResult; and
+// the same material and texture counts and smoothing angle of the source and the result) with
 // the same transform and settings but the offset, and the plane divides the source's vertices as
 // it did (Facetry::MirroredObject::remirror), execute takes over previous's result and rewrites
 // only what the plane moved, instead of mirroring again; previous then holds no state
-// (ReplaceMeshCmd::takeOver). Either way the result is the same. Ownership: shares of the meshes;
-// interface thread only.
+// (ReplaceMeshCmd::takeOver). Either way the result is the same. "Not edited" means what the edit
+// generation tells (faces and positions) and the mesh-wide values named: corner coordinates, ids
+// or flags changed on the mesh by something else between two steps of the tool are not looked for.
+// Ownership: shares of the meshes; interface thread only.
 class MirrorCmd : public Facetry::ReplaceMeshCmd
 {
 public:
@@ -108,10 +111,23 @@ private:
     std::shared_ptr<MirrorFaceRecords> m_records;
     Facetry::SharedPointer<MirrorCmd> m_previous;
     bool m_rewrotePrevious = false;
-    // How the last run's result is made (preview steps only), and the world copy's edit
-    // generation it was made from.
+    // How the last run's result is made (preview steps only), the world copy's edit generation
+    // it was made from, and the mesh-wide values of the source it read and of the result (which
+    // change without raising the edit generation).
+    struct MeshWideValues
+    {
+        static MeshWideValues of(const Facetry::Mesh &mesh);
+        // The same values, the angle to the bit.
+        bool operator==(const MeshWideValues &other) const;
+
+        int materials = 0;
+        int textures = 0;
+        float smoothingAngle = 0.0f;
+    };
     Facetry::MirrorLayout m_layout;
     unsigned long long m_sourceGeneration = 0;
+    MeshWideValues m_sourceValues;
+    MeshWideValues m_resultValues;
 };
 
 // The committed mirror as one undo step: the first redo reads the stored parameters and runs one

@@ -463,17 +463,17 @@ TEST(MirrorCmd, ResultIsTheMirroredObjectsAndUndoesExactly)
 // A preview step after another one that divided the mesh the same way takes over its result and
 // rewrites what the plane moved: the same mesh, to the bit, as a step that mirrors afresh, on the
 // live mesh and on a world copy with a transform. Another cut, the whole mesh after a cut, the
-// weld (whose seam is found again each time), another transform, a moved vertex of the world copy
-// or an edit of the live mesh after the undo make the step mirror afresh. The step taken over
-// then holds nothing: its undo and redo leave the mesh alone; each step undoes to the mesh it
-// started from.
+// weld (whose seam is found again each time), another transform, a moved vertex or a raised
+// texture count of the world copy or the live mesh after the undo, or of the preview shown, make
+// the step mirror afresh. The step taken over then holds nothing: its undo and redo leave the
+// mesh alone; each step undoes to the mesh it started from.
 TEST(MirrorCmd, StepsTakingOverTheStepBeforeGiveWhatFreshStepsGive)
 {
     const MeshPtr sheet = MeshEditorTest::makeSheet(6);
     for (int v = 0; v < sheet->vertexCount(); ++v)
         sheet->setVertex(Facetry::VertexHandle(v), sheet->vertex(v) - Facetry::Vec3(3, 3, 0));
     sheet->updateNormals(true, true);
-    enum Change { None, Transform, Edit };
+    enum Change { None, Transform, Edit, SourceCount, ShownCount };
     struct Step
     {
         float offset;
@@ -486,7 +486,8 @@ TEST(MirrorCmd, StepsTakingOverTheStepBeforeGiveWhatFreshStepsGive)
         {1.2f, true, None, false}, {1.4f, true, None, false}, {-0.4f, false, None, false},
         {-0.7f, false, None, true}, {-0.6f, false, Transform, false}, {-0.5f, false, None, true},
         {10.0f, false, None, false}, {9.0f, false, None, true}, {0.5f, false, None, false},
-        {0.4f, false, Edit, false}, {0.7f, false, None, true}};
+        {0.4f, false, Edit, false}, {0.7f, false, None, true}, {0.6f, false, SourceCount, false},
+        {0.3f, false, None, true}, {0.4f, false, ShownCount, false}, {0.5f, false, None, true}};
     VAZevir::ComposedTransform placement;
     placement.translation[0] = 2.0f;
     placement.translation[1] = -1.0f;
@@ -511,16 +512,22 @@ TEST(MirrorCmd, StepsTakingOverTheStepBeforeGiveWhatFreshStepsGive)
         Facetry::SharedPointer<LTOVNodes::MirrorCmd> last;
         for (const Step &step : steps) {
             SCOPED_TRACE(step.offset);
+            // A texture count raised on the preview shown, which raises no edit generation.
+            if (step.change == ShownCount)
+                target->newTexture({});
             if (manager.canUndo())
                 manager.undo(nullptr);
             if (step.change == Transform)
                 transform = VAZevir::AffineTransform(moved);
-            // An edit after the undo: of the world copy, or of the live mesh.
+            // An edit after the undo, of the world copy or of the live mesh: a moved vertex, or
+            // a texture count raised.
+            const MeshPtr edited = world ? source : target;
             if (step.change == Edit) {
-                const MeshPtr edited = world ? source : target;
                 edited->setVertex(
                     Facetry::VertexHandle(0), edited->vertex(0) + Facetry::Vec3(0.0f, 0.0f, 0.25f));
             }
+            if (step.change == SourceCount)
+                edited->newTexture({});
             const Facetry::Mesh start(*target);
             MeshPtr plain(new Facetry::Mesh(*target));
             Facetry::CommandManager plainManager(10);
@@ -538,6 +545,8 @@ TEST(MirrorCmd, StepsTakingOverTheStepBeforeGiveWhatFreshStepsGive)
             ASSERT_TRUE(command->mirrored());
             ASSERT_TRUE(sameShadedMesh(*plain, *target));
             ASSERT_EQ(plain->edgeCount(), target->edgeCount());
+            EXPECT_EQ(plain->texturesNum(), target->texturesNum());
+            EXPECT_EQ(plain->materialsNum(), target->materialsNum());
             for (int h = 0; h < target->edgeCount() * 2; ++h)
                 EXPECT_TRUE(plain->halfedgeTexCoord(h) == target->halfedgeTexCoord(h)
                     || target->getMeshData().data().is_boundary(OpenMesh::HalfedgeHandle(h)));
