@@ -415,6 +415,38 @@ bool sameShadedMesh(const Facetry::Mesh &a, const Facetry::Mesh &b)
     return true;
 }
 
+// The mirror of a copy of start along x with tolerance 2, made by a step without records: what
+// a preview step must give.
+MeshPtr freshMirror(const Facetry::Mesh &start, bool weld, float offset,
+    const VAZevir::AffineTransform *transform, const MeshPtr &source)
+{
+    MeshPtr plain(new Facetry::Mesh(start));
+    Facetry::CommandManager manager(10);
+    manager.execute(new LTOVNodes::MirrorCmd(plain, Facetry::MirroredObject::AxisX, weld, false,
+                        offset, 2, transform, source),
+        nullptr);
+    return plain;
+}
+
+// Whether the mesh is the expected one: the same shading, elements, material and texture counts
+// and face corners' coordinates (compared by halfedge index, once the counts agree).
+::testing::AssertionResult sameMirror(const Facetry::Mesh &expected, const Facetry::Mesh &mesh)
+{
+    if (!sameShadedMesh(expected, mesh))
+        return ::testing::AssertionFailure() << "the shaded meshes differ";
+    if (expected.edgeCount() != mesh.edgeCount())
+        return ::testing::AssertionFailure() << "the edge counts differ";
+    if (expected.texturesNum() != mesh.texturesNum()
+        || expected.materialsNum() != mesh.materialsNum())
+        return ::testing::AssertionFailure() << "the texture or material counts differ";
+    for (int h = 0; h < mesh.edgeCount() * 2; ++h) {
+        if (!(expected.halfedgeTexCoord(h) == mesh.halfedgeTexCoord(h))
+            && !mesh.getMeshData().data().is_boundary(OpenMesh::HalfedgeHandle(h)))
+            return ::testing::AssertionFailure() << "corner coordinate of halfedge " << h;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace
 
 // The command mirrors its own copy with the mirrored object's lean run and computes the normals
@@ -529,12 +561,8 @@ TEST(MirrorCmd, StepsTakingOverTheStepBeforeGiveWhatFreshStepsGive)
             if (step.change == SourceCount)
                 edited->newTexture({});
             const Facetry::Mesh start(*target);
-            MeshPtr plain(new Facetry::Mesh(*target));
-            Facetry::CommandManager plainManager(10);
-            plainManager.execute(
-                new LTOVNodes::MirrorCmd(plain, Facetry::MirroredObject::AxisX, step.weld, false,
-                    step.offset, 2, world ? &transform : nullptr, source),
-                nullptr);
+            const MeshPtr plain
+                = freshMirror(start, step.weld, step.offset, world ? &transform : nullptr, source);
             Facetry::SharedPointer<LTOVNodes::MirrorCmd> command(
                 new LTOVNodes::MirrorCmd(target, Facetry::MirroredObject::AxisX, step.weld, false,
                     step.offset, 2, world ? &transform : nullptr, source, records, last));
@@ -543,13 +571,7 @@ TEST(MirrorCmd, StepsTakingOverTheStepBeforeGiveWhatFreshStepsGive)
             const bool rewritten = step.rewritten || (step.change == Transform && !world);
             EXPECT_EQ(rewritten, command->rewrotePrevious());
             ASSERT_TRUE(command->mirrored());
-            ASSERT_TRUE(sameShadedMesh(*plain, *target));
-            ASSERT_EQ(plain->edgeCount(), target->edgeCount());
-            EXPECT_EQ(plain->texturesNum(), target->texturesNum());
-            EXPECT_EQ(plain->materialsNum(), target->materialsNum());
-            for (int h = 0; h < target->edgeCount() * 2; ++h)
-                EXPECT_TRUE(plain->halfedgeTexCoord(h) == target->halfedgeTexCoord(h)
-                    || target->getMeshData().data().is_boundary(OpenMesh::HalfedgeHandle(h)));
+            ASSERT_TRUE(sameMirror(*plain, *target));
             if (rewritten) {
                 const Facetry::Mesh shown(*target);
                 last->redo(nullptr);
@@ -623,12 +645,8 @@ TEST(MirrorCmd, StepsSharingFaceRecordsGiveWhatStepsWithoutGive)
             const Facetry::Mesh sourceBefore = world ? Facetry::Mesh(*source) : Facetry::Mesh();
             if (manager.canUndo())
                 manager.undo(nullptr);
-            MeshPtr plain(new Facetry::Mesh(*sheet));
-            Facetry::CommandManager plainManager(10);
-            plainManager.execute(
-                new LTOVNodes::MirrorCmd(plain, Facetry::MirroredObject::AxisX, step.weld, false,
-                    step.offset, 2, world ? &transform : nullptr, source),
-                nullptr);
+            const MeshPtr plain
+                = freshMirror(*sheet, step.weld, step.offset, world ? &transform : nullptr, source);
             manager.execute(
                 new LTOVNodes::MirrorCmd(target, Facetry::MirroredObject::AxisX, step.weld, false,
                     step.offset, 2, world ? &transform : nullptr, source, records),
@@ -638,13 +656,7 @@ TEST(MirrorCmd, StepsSharingFaceRecordsGiveWhatStepsWithoutGive)
                 EXPECT_EQ(step.reflectedReplayed, records->reflected.replayed());
                 EXPECT_EQ(step.joinReplayed, records->joined.replayed());
             }
-            // The halfedges are compared by index: counts that differ end the test.
-            ASSERT_TRUE(sameShadedMesh(*plain, *target));
-            ASSERT_EQ(plain->edgeCount(), target->edgeCount());
-            EXPECT_EQ(plain->texturesNum(), target->texturesNum());
-            for (int h = 0; h < target->edgeCount() * 2; ++h)
-                EXPECT_TRUE(plain->halfedgeTexCoord(h) == target->halfedgeTexCoord(h)
-                    || target->getMeshData().data().is_boundary(OpenMesh::HalfedgeHandle(h)));
+            ASSERT_TRUE(sameMirror(*plain, *target));
             if (world) {
                 EXPECT_TRUE(sameShadedMesh(sourceBefore, *source));
             }
