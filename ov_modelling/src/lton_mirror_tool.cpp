@@ -47,14 +47,15 @@ void mapVertex(
     k.set_point(v, OpenMesh::Vec3f(p[0], p[1], p[2]));
 }
 
-// Every vertex of mesh (but the deleted ones) to world space through the transform; large meshes
-// on the shared workers.
-void mapToWorld(Facetry::Mesh &mesh, const VAZevir::AffineTransform &transform)
+// The vertices of mesh from index `first` on (but the deleted ones) through the transform, to
+// world space or back to object space; large meshes on the shared workers.
+void mapVertices(
+    Facetry::Mesh &mesh, const VAZevir::AffineTransform &transform, bool toWorld, int first = 0)
 {
     Facetry::MeshKernel &k = mesh.getMeshData().data();
-    Facetry::forRanges(static_cast<int>(k.n_vertices()), [&](int begin, int end) {
-        for (int index = begin; index < end; ++index)
-            mapVertex(k, index, transform, true);
+    Facetry::forRanges(static_cast<int>(k.n_vertices()) - first, [&](int begin, int end) {
+        for (int index = first + begin; index < first + end; ++index)
+            mapVertex(k, index, transform, toWorld);
     });
     mesh.markEdited();
 }
@@ -102,6 +103,23 @@ Facetry::MirroredObject::MirrorAxis mirrorAxis(int axis)
 
 } // namespace
 
+// ---- MirrorMeshValues ----
+
+MirrorMeshValues MirrorMeshValues::of(const Facetry::Mesh &mesh)
+{
+    MirrorMeshValues values;
+    values.materials = mesh.materialsNum();
+    values.textures = mesh.texturesNum();
+    values.smoothingAngle = mesh.smoothShadingAngle();
+    return values;
+}
+
+bool MirrorMeshValues::operator==(const MirrorMeshValues &other) const
+{
+    return materials == other.materials && textures == other.textures
+        && std::memcmp(&smoothingAngle, &other.smoothingAngle, sizeof(smoothingAngle)) == 0;
+}
+
 // ---- MirrorFaceRecords ----
 
 const Facetry::Mesh &MirrorFaceRecords::keptTemplate(const MeshPtr &source)
@@ -110,9 +128,7 @@ const Facetry::Mesh &MirrorFaceRecords::keptTemplate(const MeshPtr &source)
     // generation, so they are compared themselves).
     if (!m_template || m_templateSource != source
         || m_templateGeneration != source->editGeneration()
-        || m_template->materialsNum() != source->materialsNum()
-        || m_template->texturesNum() != source->texturesNum()
-        || !(m_template->smoothShadingAngle() == source->smoothShadingAngle())) {
+        || !(MirrorMeshValues::of(*m_template) == MirrorMeshValues::of(*source))) {
         m_template = MeshPtr(new Facetry::Mesh(source.reference()));
         m_template->clear();
         m_templateSource = source;
@@ -145,21 +161,6 @@ MirrorCmd::MirrorCmd(Facetry::SharedPointer<Facetry::Mesh> target,
 }
 
 MirrorCmd::~MirrorCmd() = default;
-
-MirrorCmd::MeshWideValues MirrorCmd::MeshWideValues::of(const Facetry::Mesh &mesh)
-{
-    MeshWideValues values;
-    values.materials = mesh.materialsNum();
-    values.textures = mesh.texturesNum();
-    values.smoothingAngle = mesh.smoothShadingAngle();
-    return values;
-}
-
-bool MirrorCmd::MeshWideValues::operator==(const MeshWideValues &other) const
-{
-    return materials == other.materials && textures == other.textures
-        && std::memcmp(&smoothingAngle, &other.smoothingAngle, sizeof(smoothingAngle)) == 0;
-}
 
 Facetry::SharedPointer<Facetry::MirroredObject> MirrorCmd::mirrorOf(MeshPtr source) const
 {
@@ -206,7 +207,7 @@ void MirrorCmd::doOperation(VAZevir::StatusObserver *observer)
     }
     if (m_records)
         mirror->setLayoutRecord(&m_layout);
-    m_sourceValues = MeshWideValues::of(m_source ? *m_source : *target);
+    m_sourceValues = MirrorMeshValues::of(m_source ? *m_source : *target);
     mirror->doMirror(observer);
     mirror->planePos(m_planePos);
     if (m_source)
@@ -231,7 +232,7 @@ void MirrorCmd::doOperation(VAZevir::StatusObserver *observer)
         Facetry::MeshTriangulator().triangulate(target, polygons, observer);
     }
     target->updateNormals(true, true);
-    m_resultValues = MeshWideValues::of(*target);
+    m_resultValues = MirrorMeshValues::of(*target);
 }
 
 bool MirrorCmd::remirrorPrevious()
@@ -250,8 +251,9 @@ bool MirrorCmd::remirrorPrevious()
         return false;
     Facetry::Mesh *result = undoneResult(m_previous.ptr());
     MeshPtr target = destMesh();
-    if (!result || !(MeshWideValues::of(m_source ? *m_source : *target) == previous->m_sourceValues)
-        || !(MeshWideValues::of(*result) == previous->m_resultValues))
+    if (!result
+        || !(MirrorMeshValues::of(m_source ? *m_source : *target) == previous->m_sourceValues)
+        || !(MirrorMeshValues::of(*result) == previous->m_resultValues))
         return false;
     // Without a world copy the source is the target, back in the state previous mirrored.
     const Facetry::SharedPointer<Facetry::MirroredObject> mirror
@@ -265,15 +267,8 @@ bool MirrorCmd::remirrorPrevious()
     target->swap(storedMesh());
     m_layout = std::move(m_previous->m_layout);
     takeOver(*m_previous);
-    if (m_hasTransform) {
-        Facetry::MeshKernel &kernel = target->getMeshData().data();
-        const int begin = m_layout.movedVerticesBegin();
-        Facetry::forRanges(static_cast<int>(kernel.n_vertices()) - begin, [&](int from, int to) {
-            for (int index = begin + from; index < begin + to; ++index)
-                mapVertex(kernel, index, m_transform, false);
-        });
-        target->markEdited();
-    }
+    if (m_hasTransform)
+        mapVertices(target.reference(), m_transform, false, m_layout.movedVerticesBegin());
     target->updateNormals(true, true);
     m_sourceGeneration = m_source ? m_source->editGeneration() : 0;
     m_sourceValues = previous->m_sourceValues;
@@ -353,7 +348,7 @@ MirrorTool::MirrorTool(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dis
         m_handleTransform = m_objectTransform;
     srmState.transform = &m_handleTransform;
     srmState.move.offset = asVector(shared.data()->planePoint);
-    mapToWorld(m_worldCopy.reference(), m_objectTransform);
+    mapVertices(m_worldCopy.reference(), m_objectTransform, true);
     attachToolContainer(this, m_container, m_ownsContainer, QStringLiteral("mirror"),
         [](VAZevir::IParameterContainer *container) { generateParams(container, nullptr); });
     paramChanged(nullptr);

@@ -26,6 +26,19 @@ namespace LTOVNodes {
 
 struct TransformPath;
 
+// The mesh-wide values a mirror's result depends on or carries: the material and texture counts
+// and the smoothing angle, which change without raising the edit generation.
+struct MirrorMeshValues
+{
+    static MirrorMeshValues of(const Facetry::Mesh &mesh);
+    // The same values, the angle to the bit.
+    bool operator==(const MirrorMeshValues &other) const;
+
+    int materials = 0;
+    int textures = 0;
+    float smoothingAngle = 0.0f;
+};
+
 // What the mirror's preview steps share. The face records: a step that cuts (and welds) the same
 // faces as one before it writes the links of its halves and of the welded join from them (see
 // Facetry::FaceBuildRecord). And the kept half's template for the source they read: steps clip
@@ -114,20 +127,10 @@ private:
     // How the last run's result is made (preview steps only), the world copy's edit generation
     // it was made from, and the mesh-wide values of the source it read and of the result (which
     // change without raising the edit generation).
-    struct MeshWideValues
-    {
-        static MeshWideValues of(const Facetry::Mesh &mesh);
-        // The same values, the angle to the bit.
-        bool operator==(const MeshWideValues &other) const;
-
-        int materials = 0;
-        int textures = 0;
-        float smoothingAngle = 0.0f;
-    };
     Facetry::MirrorLayout m_layout;
     unsigned long long m_sourceGeneration = 0;
-    MeshWideValues m_sourceValues;
-    MeshWideValues m_resultValues;
+    MirrorMeshValues m_sourceValues;
+    MirrorMeshValues m_resultValues;
 };
 
 // The committed mirror as one undo step: the first redo reads the stored parameters and runs one

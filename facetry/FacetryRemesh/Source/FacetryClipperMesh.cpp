@@ -4,6 +4,7 @@
 #include "FacetryHighestFaceIds.h"
 #include "FacetryKernelAppend.h"
 #include "FacetryMesh.h"
+#include "FacetryMeshClipper.h"
 #include "FacetryMeshImpl.h"
 #include "FacetryParallel.h"
 #include "FacetryStatusNotifier.h"
@@ -348,6 +349,39 @@ void CMesh::processEdges(VAZevir::StatusObserver *observer)
             uvs[std::size_t(side)] = crossingBlend(uvA, uvB, t);
         }
         d.newUvs.push_back(uvs);
+    }
+}
+
+void CMesh::describeCut(ClipCut &cut) const
+{
+    const Impl &d = *m_impl;
+    const MeshKernel &kernel = d.kernel;
+    const int vertexCount = d.originalVertexCount;
+    cut.sides.resize(std::size_t(vertexCount));
+    forRanges(vertexCount, [&d, &cut](int begin, int end) {
+        for (int v = begin; v < end; ++v) {
+            const std::size_t i = std::size_t(v);
+            cut.sides[i] = !d.valid[i] ? -1 : d.distances[i] > 0.0f ? 1 : 0;
+        }
+    });
+    // As processEdges blends: the first halfedge's face from the coordinate of the corner it
+    // leaves to that of the corner it reaches, the second's the other way round.
+    cut.crossings.resize(d.newVertexEdges.size());
+    for (std::size_t m = 0; m < d.newVertexEdges.size(); ++m) {
+        const OpenMesh::EdgeHandle edge(d.newVertexEdges[m]);
+        ClipCut::Crossing &crossing = cut.crossings[m];
+        const OpenMesh::HalfedgeHandle first = kernel.halfedge_handle(edge, 0);
+        crossing.from = kernel.from_vertex_handle(first).idx();
+        crossing.to = kernel.to_vertex_handle(first).idx();
+        for (int side = 0; side < 2; ++side) {
+            const OpenMesh::HalfedgeHandle h = kernel.halfedge_handle(edge, side);
+            const OpenMesh::FaceHandle face = kernel.face_handle(h);
+            crossing.face[side]
+                = face.is_valid() && !kernel.status(face).deleted() ? face.idx() : -1;
+            const int previous = kernel.prev_halfedge_handle(h).idx();
+            crossing.blendFrom[side] = side == 0 ? previous : h.idx();
+            crossing.blendTo[side] = side == 0 ? h.idx() : previous;
+        }
     }
 }
 

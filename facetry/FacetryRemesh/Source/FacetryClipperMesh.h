@@ -14,6 +14,7 @@ namespace Facetry {
 
 class FaceBuildRecord;
 class Mesh;
+struct ClipCut;
 
 // The formulas of a clip, for code that repeats a clip's arithmetic: a point's signed distance to
 // the plane, the side of the plane a distance puts a vertex on (1: at least the tolerance on the
@@ -84,6 +85,10 @@ public:
     // shortens every crossed edge to the plane with a new vertex, whose texture coordinate in
     // each face of the edge is the same blend as its position. Status "Processing edges...".
     void processEdges(VAZevir::StatusObserver *observer);
+    // What the vertices and edges were made: each vertex's side and each crossing (ClipCut; the
+    // face origins are left to convertToFacetryMesh). After processEdges, while the mesh is
+    // still as it was read.
+    void describeCut(ClipCut &cut) const;
     // Gives every face that lost edges a closing edge between the first two open ends of what is
     // left of it (walking its edges in index order, each edge's first end before its second);
     // faces left without edges are dropped. Status "Processing faces...".

@@ -10,7 +10,7 @@ class FacetryMeshClipper::Impl
 public:
     Impl(SharedPointer<Mesh> source, SharedPointer<Mesh> target, const PlaneT<float> &cutPlane,
         double distanceTolerance, bool updateNormals, FaceBuildRecord *faceRecord, int factor,
-        std::vector<int> *origins)
+        ClipCut *cutRecord)
         : mesh(source)
         , result(target)
         , plane(cutPlane)
@@ -18,7 +18,7 @@ public:
         , normalsUpdate(updateNormals)
         , record(faceRecord)
         , roomFactor(factor)
-        , faceOrigins(origins)
+        , cut(cutRecord)
     { }
 
     // Builds the working mesh when there is none, classifies the vertices and, when the plane
@@ -35,7 +35,7 @@ public:
     bool normalsUpdate;
     FaceBuildRecord *record;
     int roomFactor;
-    std::vector<int> *faceOrigins;
+    ClipCut *cut;
 };
 
 FacetryMeshClipper::FacetryMeshClipper() = default;
@@ -45,8 +45,8 @@ FacetryMeshClipper::~FacetryMeshClipper() = default;
 int FacetryMeshClipper::clipMesh(SharedPointer<Mesh> mesh, const PlaneT<float> &plane,
     double tolerance, VAZevir::StatusObserver *observer)
 {
-    m_impl.reset(new Impl(
-        mesh, mesh, plane, tolerance, m_normalsUpdate, m_record, m_roomFactor, m_faceOrigins));
+    m_impl.reset(
+        new Impl(mesh, mesh, plane, tolerance, m_normalsUpdate, m_record, m_roomFactor, m_cut));
     return m_impl->clipMesh(observer);
 }
 
@@ -55,8 +55,8 @@ int FacetryMeshClipper::clipMeshInto(SharedPointer<Mesh> source, SharedPointer<M
 {
     if (!result || result == source)
         return clipMesh(source, plane, tolerance, observer);
-    m_impl.reset(new Impl(
-        source, result, plane, tolerance, m_normalsUpdate, m_record, m_roomFactor, m_faceOrigins));
+    m_impl.reset(
+        new Impl(source, result, plane, tolerance, m_normalsUpdate, m_record, m_roomFactor, m_cut));
     return m_impl->clipMesh(observer);
 }
 
@@ -70,12 +70,16 @@ int FacetryMeshClipper::Impl::clipMesh(VAZevir::StatusObserver *observer)
     if (!workingMesh)
         workingMesh.reset(new CMesh(mesh, observer));
     clipResult = workingMesh->processVertices(plane, tolerance, observer);
+    if (cut)
+        *cut = ClipCut();
     if (clipResult != 0)
         return clipResult;
     workingMesh->processEdges(observer);
+    if (cut)
+        workingMesh->describeCut(*cut);
     workingMesh->processFaces(observer);
     workingMesh->convertToFacetryMesh(
-        result, observer, normalsUpdate, record, roomFactor, faceOrigins);
+        result, observer, normalsUpdate, record, roomFactor, cut ? &cut->faceOrigins : nullptr);
     return clipResult;
 }
 
@@ -94,9 +98,9 @@ void FacetryMeshClipper::setRoomFactor(int factor)
     m_roomFactor = factor;
 }
 
-void FacetryMeshClipper::setFaceOrigins(std::vector<int> *origins)
+void FacetryMeshClipper::setCutRecord(ClipCut *cut)
 {
-    m_faceOrigins = origins;
+    m_cut = cut;
 }
 
 } // namespace Facetry

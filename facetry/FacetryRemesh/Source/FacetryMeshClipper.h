@@ -15,6 +15,31 @@ namespace Facetry {
 class FaceBuildRecord;
 class Mesh;
 
+// What a clip that cut decided, for a caller that repeats the clip's arithmetic for another
+// plane over the same mesh (with the formulas of FacetryClipperMesh.h).
+struct ClipCut
+{
+    // Per vertex of the mesh read: 1 kept, 0 on the plane (kept too), -1 removed or marked
+    // deleted.
+    std::vector<signed char> sides;
+    // Per vertex made on a crossed edge, in their order (after the result's kept vertices): the
+    // edge's ends from its first halfedge, and per side of the edge (its first and its second
+    // halfedge) the face there (-1: none, or marked deleted) and the two halfedges of the mesh read
+    // whose coordinates the made vertex's corner in that face blends, from the first to the second
+    // at the crossing's parameter.
+    struct Crossing
+    {
+        int from = 0;
+        int to = 0;
+        int face[2] = {-1, -1};
+        int blendFrom[2] = {0, 0};
+        int blendTo[2] = {0, 0};
+    };
+    std::vector<Crossing> crossings;
+    // Per face of the result, the face of the mesh read it is left of.
+    std::vector<int> faceOrigins;
+};
+
 // Cuts a mesh at a plane and keeps the part on the side the plane's normal points to. Faces the
 // plane crosses are shortened to it; the cut stays open (no cap face). A vertex within the
 // tolerance of the plane counts as lying on it: it stays, and no new vertex is made next to it.
@@ -60,9 +85,9 @@ public:
     // 1): a caller that appends as many again afterwards, as the mirror's reflection does, then
     // grows them in place.
     void setRoomFactor(int factor);
-    // Where a clip that cuts writes, per face of its result, the index of the face of the mesh
-    // read that it is left of (null: nowhere; the caller keeps the list alive while it clips).
-    void setFaceOrigins(std::vector<int> *origins);
+    // Where a clip writes what it decided when it cuts, and an empty record when it does not
+    // (null: nowhere; the caller keeps the record alive while it clips).
+    void setCutRecord(ClipCut *cut);
 
 private:
     class Impl;
@@ -70,7 +95,7 @@ private:
     bool m_normalsUpdate = true;
     FaceBuildRecord *m_record = nullptr;
     int m_roomFactor = 1;
-    std::vector<int> *m_faceOrigins = nullptr;
+    ClipCut *m_cut = nullptr;
 };
 
 } // namespace Facetry

@@ -406,27 +406,14 @@ struct MirrorLayout::Data
     int finalVertices = 0;
     int finalHalfedges = 0;
     int finalFaces = 0;
-    // Per source vertex, where the cut put it: 1 kept, 0 on the plane, -1 removed.
-    std::vector<signed char> sides;
+    // What the clip decided (empty for a whole mesh); its face origins are not kept.
+    ClipCut cut;
     // The source vertex of each kept vertex, in their order: the final mesh's first vertices.
     std::vector<int> keptSources;
     // The kept source vertices' box on the axis, by the rule of the mesh's box (the first value,
     // then a value only where it lies strictly beyond).
     float keptLow = 0.0f;
     float keptHigh = 0.0f;
-    // Per vertex the cut made, in their order (after the kept vertices): the crossed edge's ends
-    // from its first halfedge, and per side of the edge (its first and its second halfedge) the
-    // face there (-1: none) and the two source halfedges whose coordinates the made vertex's
-    // corner in that face blends.
-    struct Crossing
-    {
-        int from = 0;
-        int to = 0;
-        int face[2] = {-1, -1};
-        int blendFrom[2] = {0, 0};
-        int blendTo[2] = {0, 0};
-    };
-    std::vector<Crossing> crossings;
     // The final mesh's corners at made vertices: the halfedge, the halfedge of the reflected face
     // at the reflected vertex (with the same coordinate), the made vertex and the side of its
     // edge whose blend they carry.
@@ -511,58 +498,31 @@ bool finiteVertices(const MeshKernel &kernel)
     return finite;
 }
 
-// What a run records of its source before the clip (which may take the source's contents): each
-// vertex's side, the kept vertices and their box, the crossed edges in edge order. False, with
-// nothing recorded, for a source with deleted elements or vertices that are not finite.
-bool recordSource(
-    const Mesh &source, const ClipPlaneTerms &plane, double tolerance, int axis, LayoutData &data)
+// Whether a run can record its layout: a source without deleted elements, whose vertices are
+// all finite (their sides would not tell the cut).
+bool recordable(const Mesh &source)
 {
     const MeshKernel &kernel = source.getMeshData().data();
-    if (hasDeletedElements(kernel) || !finiteVertices(kernel))
-        return false;
-    const int vertexCount = static_cast<int>(kernel.n_vertices());
-    const int edgeCount = static_cast<int>(kernel.n_edges());
-    data.sourceVertices = vertexCount;
-    data.sourceEdges = edgeCount;
-    data.sourceFaces = static_cast<int>(kernel.n_faces());
-    data.sides.resize(std::size_t(vertexCount));
-    forRanges(vertexCount, [&](int begin, int end) {
-        for (int v = begin; v < end; ++v) {
-            const OpenMesh::Vec3f &p = kernel.point(OpenMesh::VertexHandle(v));
-            data.sides[std::size_t(v)]
-                = static_cast<signed char>(clipSide(plane.distance(p[0], p[1], p[2]), tolerance));
-        }
-    });
-    bool empty = true;
-    for (int v = 0; v < vertexCount; ++v) {
-        if (data.sides[std::size_t(v)] < 0)
-            continue;
-        data.keptSources.push_back(v);
-        extendAxisBox(
-            kernel.point(OpenMesh::VertexHandle(v))[axis], empty, data.keptLow, data.keptHigh);
+    return !hasDeletedElements(kernel) && finiteVertices(kernel);
+}
+
+// What a run records of its kept half right after the clip, before the reflection goes on: the
+// kept vertices (those the clip kept, or every vertex of a whole mesh) and their box on the axis,
+// from the kept half's copies of their positions. False when the kept half does not hold them
+// and the made vertices.
+bool recordKept(const Mesh &keptHalf, int result, int axis, LayoutData &data)
+{
+    for (int v = 0; v < data.sourceVertices; ++v) {
+        if (result == 2 || data.cut.sides[std::size_t(v)] >= 0)
+            data.keptSources.push_back(v);
     }
-    for (int e = 0; e < edgeCount; ++e) {
-        const OpenMesh::HalfedgeHandle first = kernel.halfedge_handle(OpenMesh::EdgeHandle(e), 0);
-        const int from = kernel.from_vertex_handle(first).idx();
-        const int to = kernel.to_vertex_handle(first).idx();
-        const int product = data.sides[std::size_t(from)] * data.sides[std::size_t(to)];
-        if (product >= 0)
-            continue;
-        LayoutData::Crossing crossing;
-        crossing.from = from;
-        crossing.to = to;
-        // As the clip blends: the first halfedge's face from the coordinate of the corner it
-        // leaves to that of the corner it reaches, the second's the other way round.
-        for (int side = 0; side < 2; ++side) {
-            const OpenMesh::HalfedgeHandle h
-                = kernel.halfedge_handle(OpenMesh::EdgeHandle(e), side);
-            const OpenMesh::FaceHandle face = kernel.face_handle(h);
-            crossing.face[side] = face.is_valid() ? face.idx() : -1;
-            const int previous = kernel.prev_halfedge_handle(h).idx();
-            crossing.blendFrom[side] = side == 0 ? previous : h.idx();
-            crossing.blendTo[side] = side == 0 ? h.idx() : previous;
-        }
-        data.crossings.push_back(crossing);
+    const MeshKernel &kept = keptHalf.getMeshData().data();
+    if (kept.n_vertices() != data.keptSources.size() + data.cut.crossings.size())
+        return false;
+    bool empty = true;
+    for (std::size_t v = 0; v < data.keptSources.size(); ++v) {
+        extendAxisBox(
+            kept.point(OpenMesh::VertexHandle(int(v)))[axis], empty, data.keptLow, data.keptHigh);
     }
     return true;
 }
@@ -571,13 +531,13 @@ bool recordSource(
 // keptFaces faces: the final mesh's corners at made vertices, each with its reflection and the
 // side of the crossed edge that the source face it is left of lies on. False when the final mesh
 // is not laid out as such a run lays it out.
-bool recordCorners(
-    const Mesh &final, const std::vector<int> &faceOrigins, int keptFaces, LayoutData &data)
+bool recordCorners(const Mesh &final, int keptFaces, LayoutData &data)
 {
     const MeshKernel &kernel = final.getMeshData().data();
     const int kept = static_cast<int>(data.keptSources.size());
-    const int made = static_cast<int>(data.crossings.size());
+    const int made = static_cast<int>(data.cut.crossings.size());
     const int keptVertices = kept + made;
+    const std::vector<int> &faceOrigins = data.cut.faceOrigins;
     if (static_cast<int>(kernel.n_vertices()) != 2 * keptVertices
         || static_cast<int>(kernel.n_faces()) != 2 * keptFaces
         || (made > 0 && static_cast<int>(faceOrigins.size()) != keptFaces))
@@ -590,7 +550,7 @@ bool recordCorners(
             if (!face.is_valid())
                 continue;
             const int origin = faceOrigins[std::size_t(face.idx())];
-            const int side = data.crossings[std::size_t(m)].face[0] == origin ? 0 : 1;
+            const int side = data.cut.crossings[std::size_t(m)].face[0] == origin ? 0 : 1;
             int reflected = -1;
             for (auto g = kernel.cfh_iter(OpenMesh::FaceHandle(keptFaces + face.idx()));
                  g.is_valid(); ++g) {
@@ -810,13 +770,15 @@ void MirroredObject::doMirror(VAZevir::StatusObserver *observer)
     point[axis] = height;
     const PlaneT<float> plane(normal, point);
 
-    // A run that will append its reflection straight onto the kept half records its layout: what
-    // it needs of the source first, since the clip may take the source's contents.
+    // A run that will append its reflection straight onto the kept half records its layout; the
+    // source is looked at first, since the clip may take its contents.
     std::unique_ptr<LayoutData> layout;
-    if (d.layout && !d.reflectedHalfKept) {
+    if (d.layout && !d.reflectedHalfKept && recordable(source)) {
         layout.reset(new LayoutData);
-        if (!recordSource(source, ClipPlaneTerms(plane), d.tolerance, axis, *layout))
-            layout.reset();
+        const MeshKernel &kernel = source.getMeshData().data();
+        layout->sourceVertices = static_cast<int>(kernel.n_vertices());
+        layout->sourceEdges = static_cast<int>(kernel.n_edges());
+        layout->sourceFaces = static_cast<int>(kernel.n_faces());
     }
     // A borrowed source is read by the clip straight into a copy of the template, unless it holds
     // deleted elements (then it is copied and compacted, as below).
@@ -840,9 +802,8 @@ void MirroredObject::doMirror(VAZevir::StatusObserver *observer)
     // A reflection appended straight onto the kept half (see below) finds its room there.
     if (!d.reflectedHalfKept && !d.weld)
         clipper.setRoomFactor(2);
-    std::vector<int> faceOrigins;
     if (layout)
-        clipper.setFaceOrigins(&faceOrigins);
+        clipper.setCutRecord(&layout->cut);
     const int result = borrowed
         ? clipper.clipMeshInto(d.sourceMesh, d.keptHalf, plane, d.tolerance, observer)
         : clipper.clipMesh(d.keptHalf, plane, d.tolerance, observer);
@@ -888,6 +849,8 @@ void MirroredObject::doMirror(VAZevir::StatusObserver *observer)
         notifier.startOperation(1.0);
         notifier.setStatus(reflectStatus);
         const int keptFaces = joined->faceCount();
+        if (layout && !recordKept(joined.reference(), result, axis, *layout))
+            layout.reset();
         appendReflection(joined.reference(), axis, keptCentre, reflectionShift);
         if (layout) {
             layout->axis = axis;
@@ -896,10 +859,9 @@ void MirroredObject::doMirror(VAZevir::StatusObserver *observer)
             layout->tolerance = d.tolerance;
             layout->result = result;
             layout->planeCentre = d.planeCentre;
-            // A whole mesh made no vertex: the record of the cut's sides is not needed.
-            if (result == 2)
-                layout->sides.clear();
-            if (recordCorners(joined.reference(), faceOrigins, keptFaces, *layout))
+            const bool complete = recordCorners(joined.reference(), keptFaces, *layout);
+            layout->cut.faceOrigins = std::vector<int>();
+            if (complete)
                 d.layout->m_data = std::move(layout);
         }
         if (d.normalsUpdate)
@@ -1041,7 +1003,7 @@ bool MirroredObject::remirror(const MirrorLayout &layout, Mesh &final)
             const OpenMesh::Vec3f &p = source.point(OpenMesh::VertexHandle(v));
             const int side = clipSide(plane.distance(p[0], p[1], p[2]), d.tolerance);
             kept = kept || side > 0;
-            if (data->result == 0 ? side != data->sides[std::size_t(v)] : side < 0)
+            if (data->result == 0 ? side != data->cut.sides[std::size_t(v)] : side < 0)
                 same = false;
         }
         if (kept)
@@ -1053,14 +1015,14 @@ bool MirroredObject::remirror(const MirrorLayout &layout, Mesh &final)
     // The made vertices where the plane now crosses their edges, extending the kept sources' box
     // in their order; the kept half's box then places the reflection as a run places it.
     const int kept = static_cast<int>(data->keptSources.size());
-    const int made = static_cast<int>(data->crossings.size());
+    const int made = static_cast<int>(data->cut.crossings.size());
     std::vector<OpenMesh::Vec3f> madePositions(static_cast<std::size_t>(made));
     std::vector<float> parameters(static_cast<std::size_t>(made));
     bool empty = kept == 0;
     float low = data->keptLow;
     float high = data->keptHigh;
     for (int m = 0; m < made; ++m) {
-        const LayoutData::Crossing &crossing = data->crossings[std::size_t(m)];
+        const ClipCut::Crossing &crossing = data->cut.crossings[std::size_t(m)];
         const OpenMesh::Vec3f &a = source.point(OpenMesh::VertexHandle(crossing.from));
         const OpenMesh::Vec3f &b = source.point(OpenMesh::VertexHandle(crossing.to));
         const float t
@@ -1095,7 +1057,7 @@ bool MirroredObject::remirror(const MirrorLayout &layout, Mesh &final)
     kernel.get_property_handle(uvs, MeshPropertyName::uvCoordinates);
     if (sourceUvs.is_valid() && uvs.is_valid()) {
         for (const LayoutData::BlendedCorner &corner : data->corners) {
-            const LayoutData::Crossing &crossing = data->crossings[std::size_t(corner.made)];
+            const ClipCut::Crossing &crossing = data->cut.crossings[std::size_t(corner.made)];
             const OpenMesh::Vec2f uv = crossingBlend(
                 source.property(
                     sourceUvs, OpenMesh::HalfedgeHandle(crossing.blendFrom[corner.side])),

@@ -2,6 +2,7 @@
 // tolerance, faces in the plane, crossed triangles with their texture coordinates, a face crossed
 // four times, and the stages it reports.
 
+#include "FacetryClipperMesh.h"
 #include "FacetryMesh.h"
 #include "FacetryMeshClipper.h"
 #include "ltu_statusobserver.h"
@@ -402,4 +403,70 @@ TEST(FacetryMeshClipper, ClipIntoAnotherMeshGivesTheInPlaceResultAndLeavesTheSou
             "", kernelDifference(before, c.source.reference(), CompareCornerNormalsAndCounts));
         EXPECT_EQ(generation, c.source->editGeneration());
     }
+}
+
+// A clip's record of its cut: each vertex's side (a vertex within the tolerance counts as on the
+// plane, a deleted one as removed), each crossed edge in edge order with its ends and, per side,
+// its face and the halfedges whose coordinates the made corner there blends (their blend at the
+// crossing is the coordinate the result's corner carries), and the source face of every result
+// face. A clip that does not cut leaves the record empty.
+TEST(FacetryMeshClipper, CutRecordTellsWhatTheClipDecided)
+{
+    SharedPointer<Mesh> cube = makeCube();
+    cube->setVertex(VertexHandle(1), Vec3(0.00001f, -1.0f, -1.0f));
+    cube->deleteVertex(VertexHandle(7), false);
+    const Mesh before(cube.reference());
+    const MeshKernel &source = before.getMeshData().data();
+    ClipCut cut;
+    FacetryMeshClipper clipper;
+    clipper.setCutRecord(&cut);
+    ASSERT_EQ(0,
+        clipper.clipMesh(cube, PlaneT<float>(Vec3(-1, 0, 0), Vec3(0, 0, 0)), tolerance, nullptr));
+
+    const std::vector<signed char> sides = {1, 0, -1, 1, 1, -1, -1, -1};
+    EXPECT_EQ(sides, cut.sides);
+    int kept = 0;
+    for (const signed char side : sides)
+        kept += side >= 0 ? 1 : 0;
+    ASSERT_EQ(cube->vertexCount(), kept + int(cut.crossings.size()));
+    int previousEdge = -1;
+    for (std::size_t m = 0; m < cut.crossings.size(); ++m) {
+        const ClipCut::Crossing &crossing = cut.crossings[m];
+        EXPECT_EQ(sides[std::size_t(crossing.from)] * sides[std::size_t(crossing.to)], -1);
+        const int edge = source
+                             .find_halfedge(OpenMesh::VertexHandle(crossing.from),
+                                 OpenMesh::VertexHandle(crossing.to))
+                             .idx()
+            / 2;
+        EXPECT_GT(edge, previousEdge);
+        previousEdge = edge;
+        const float a = -source.point(OpenMesh::VertexHandle(crossing.from))[0];
+        const float b = -source.point(OpenMesh::VertexHandle(crossing.to))[0];
+        const float t = crossingParameter(a, b);
+        const int made = kept + int(m);
+        EXPECT_NEAR(0.0f, cube->vertex(made)[0], 1e-6f);
+        for (int side = 0; side < 2; ++side) {
+            if (crossing.face[side] < 0)
+                continue;
+            // The result face left of this side's face, and its corner at the made vertex.
+            for (int f = 0; f < cube->faceCount(); ++f) {
+                if (cut.faceOrigins[std::size_t(f)] != crossing.face[side]
+                    || cube->halfedgeIdx(made, f) < 0)
+                    continue;
+                const Vec3 from = before.halfedgeTexCoord(crossing.blendFrom[side]);
+                const Vec3 to = before.halfedgeTexCoord(crossing.blendTo[side]);
+                EXPECT_EQ(crossingBlend(from, to, t), cube->vertexTexCoord(made, f));
+            }
+        }
+    }
+    ASSERT_EQ(std::size_t(cube->faceCount()), cut.faceOrigins.size());
+    for (const int origin : cut.faceOrigins) {
+        EXPECT_GE(origin, 0);
+        EXPECT_LT(origin, before.faceCount());
+    }
+
+    SharedPointer<Mesh> whole = makeCube();
+    EXPECT_EQ(2,
+        clipper.clipMesh(whole, PlaneT<float>(Vec3(1, 0, 0), Vec3(-5, 0, 0)), tolerance, nullptr));
+    EXPECT_TRUE(cut.sides.empty() && cut.crossings.empty() && cut.faceOrigins.empty());
 }
