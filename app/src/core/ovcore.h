@@ -146,6 +146,9 @@ public:
         QString sequenceLayer;
         QByteArray imageFormat;
         int imageQuality = 100;
+        // The queue started a frame whose finish report the core has not taken yet (it arrives
+        // queued, after the thread may have ended).
+        bool frameUnreported = false;
     };
 
     // mainWindow may be null: a UI-less core.
@@ -508,6 +511,10 @@ public:
     // the interface, thread, so that it sets the instance's frame before the trace; then the
     // thread starts with idle priority. Nothing while the thread runs.
     void startBackgroundInstance();
+    // Starts the first instance of this core's queue, unless its thread runs or the frame the
+    // queue started last has not been reported to finishedBackgroundInstance yet (its thread may
+    // have ended with the report still queued: starting it then renders that frame again).
+    void startFirstBackgroundInstance();
 
     // --- Render image saving and frame stamp (ovcore_imagesave.cpp) -----------------------------
     // Asks the host for a file name and a layer ("Image", "Image + Alpha" or "Alpha") and writes

@@ -124,6 +124,7 @@ void OVCore::finishedBackgroundInstance(OVCore *instance, int ms)
     if (!instance || !m_backgroundInstances.contains(instance))
         return;
     BackgroundInstanceFrames &frames = instance->m_backgroundInstanceFrames;
+    frames.frameUnreported = false;
 
     // The next frame is rendered when it is not after the end frame (0 to 4 in steps of 3
     // renders 0 and 3). A step below 1 would never carry the frame past the end: such a job
@@ -141,6 +142,7 @@ void OVCore::finishedBackgroundInstance(OVCore *instance, int ms)
             m_renderHistory.append(instance->image()->copy());
         // The report can arrive while the thread is still winding down.
         instance->wait();
+        frames.frameUnreported = true;
         instance->startBackgroundInstance();
         return;
     }
@@ -157,10 +159,20 @@ void OVCore::finishedBackgroundInstance(OVCore *instance, int ms)
     instance->wait();
     delete instance;
 
-    if (!m_backgroundInstances.isEmpty() && !m_backgroundInstances.first()->isRunning())
-        m_backgroundInstances.first()->startBackgroundInstance();
+    startFirstBackgroundInstance();
     if (m_mainWindow)
         m_mainWindow->setRenderProgressLabel(QString(), false);
+}
+
+void OVCore::startFirstBackgroundInstance()
+{
+    if (m_backgroundInstances.isEmpty())
+        return;
+    OVCore *first = m_backgroundInstances.first();
+    if (first->isRunning() || first->m_backgroundInstanceFrames.frameUnreported)
+        return;
+    first->m_backgroundInstanceFrames.frameUnreported = true;
+    first->startBackgroundInstance();
 }
 
 void OVCore::finishFrameWithoutWindow(OVCore *instance, int ms)

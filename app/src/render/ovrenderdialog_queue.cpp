@@ -78,14 +78,6 @@ QTreeWidgetItem *entryOf(QTreeWidget *list, const OVCore *job)
     return nullptr;
 }
 
-// Starts the first job of core's queue at idle priority unless it runs.
-void startFirstJob(OVCore *core)
-{
-    const QList<OVCore *> &queue = core->backgroundInstances();
-    if (!queue.isEmpty() && !queue.first()->isRunning())
-        queue.first()->startBackgroundInstance();
-}
-
 OVCore *jobOf(const QTreeWidgetItem *item)
 {
     return item ? static_cast<OVCore *>(item->data(0, Qt::UserRole).value<void *>()) : nullptr;
@@ -336,14 +328,15 @@ void OVRenderDialog::setupRendering(bool sequence, QString sequenceDirectory)
     // The start is the core's to make: a window closed within the delay must not leave the
     // queue waiting for a start that never comes.
     OVCore *mainCore = core;
-    QTimer::singleShot(StartDelayMs, core, [mainCore] { startFirstJob(mainCore); });
+    QTimer::singleShot(
+        StartDelayMs, core, [mainCore] { mainCore->startFirstBackgroundInstance(); });
     setStatusLabel(tr("Added graph to the rendering queue"));
     QTimer::singleShot(StatusClearMs, this, &OVRenderDialog::clearStatusLabel);
 }
 
 void OVRenderDialog::runBackgroundInstance()
 {
-    startFirstJob(core);
+    core->startFirstBackgroundInstance();
 }
 
 void OVRenderDialog::renderSequenceButton_clicked()

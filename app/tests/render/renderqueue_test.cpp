@@ -213,6 +213,27 @@ void removeFromQueue(QTreeWidget *list, QTreeWidgetItem *entry)
 
 } // namespace
 
+// A job whose frame has ended while its finish report is still queued is not started again by
+// a second start of the queue (as the start after the queueing delay can come): it renders its
+// frame once and ends.
+TEST(RenderQueue, AJobWhoseReportIsOnTheWayIsNotStartedAgain)
+{
+    QueueFixture queue;
+    queue.window->setupRendering(false);
+    ASSERT_EQ(queue.main.backgroundInstances().size(), 1);
+    OVCore *job = queue.main.backgroundInstances().first();
+    queue.main.startFirstBackgroundInstance();
+    // The frame ends; no event is handled meanwhile, so its report waits in the queue.
+    ASSERT_TRUE(job->wait(QueueWaitMs));
+    queue.main.startFirstBackgroundInstance();
+    EXPECT_FALSE(job->isRunning());
+    EXPECT_EQ(queue.window->queueTextsAtStart.size(), 1);
+
+    ASSERT_TRUE(queue.waitUntilEmpty());
+    EXPECT_EQ(queue.window->queueTextsAtStart.size(), 1);
+    EXPECT_EQ(queue.window->frameEnds.size(), 1);
+}
+
 TEST(RenderQueue, TwoStillsRunOneAfterTheOther)
 {
     QueueFixture queue;
