@@ -10,6 +10,8 @@
 
 #include <utility>
 
+#include <angelscript.h>
+
 using namespace AngelScript;
 
 namespace {
@@ -62,6 +64,13 @@ OVNLPExtensionRunner::Result OVNLPExtensionRunner::run(asIScriptEngine *engine,
         cache->entries.insert(key, found);
     call(engine, found, limitMilliseconds, setArguments, readResult, cache, result);
     return result;
+}
+
+void OVNLPExtensionRunner::Cache::releaseSpareContext()
+{
+    if (spareContext)
+        spareContext->Release();
+    spareContext = nullptr;
 }
 
 OVNLPExtensionRunner::Cache::Entry OVNLPExtensionRunner::resolve(asIScriptEngine *engine,

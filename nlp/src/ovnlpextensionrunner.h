@@ -8,7 +8,7 @@
 #include <QPair>
 #include <QString>
 
-#include <angelscript.h>
+#include "angelscriptfwd.h"
 
 #include <functional>
 
@@ -100,12 +100,7 @@ public:
             last = Entry();
         }
         AngelScript::asIScriptContext *spareContext = nullptr;
-        void releaseSpareContext()
-        {
-            if (spareContext)
-                spareContext->Release();
-            spareContext = nullptr;
-        }
+        void releaseSpareContext();
     };
 
     // Sets the method's arguments on the prepared context, or reads its return value after it

@@ -25,6 +25,8 @@
 #include <QPointer>
 #include <QSet>
 
+#include <angelscript.h>
+
 QStringList OVNLPInstance::IndefiniteArticles {QStringLiteral("a"), QStringLiteral("an")};
 QStringList OVNLPInstance::DefiniteArticles {QStringLiteral("the")};
 QStringList OVNLPInstance::LengthUnits;

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <angelscript.h>
+#include "angelscriptfwd.h"
 
 #include <string>
 

@@ -23,6 +23,8 @@
 #include <scriptmath.h>
 #include <scriptstdstring.h>
 
+#include <angelscript.h>
+
 using namespace AngelScript;
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <angelscript.h>
+#include "angelscriptfwd.h"
 
 #include "ovnlpextensionrunner.h"
 #include "scriptrunguard.h"

@@ -19,6 +19,8 @@
 
 #include <new>
 
+#include <angelscript.h>
+
 using namespace AngelScript;
 
 namespace {

@@ -31,6 +31,8 @@
 
 #include <string>
 
+#include <angelscript.h>
+
 using namespace AngelScript;
 
 namespace {

@@ -13,6 +13,8 @@
 #include "ltf_ngobject.h"
 #include "ltn_nodegraph.h"
 
+#include <angelscript.h>
+
 using namespace AngelScript;
 
 namespace {

@@ -19,6 +19,8 @@
 
 #include <string>
 
+#include <angelscript.h>
+
 using namespace AngelScript;
 
 namespace {

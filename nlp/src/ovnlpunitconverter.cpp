@@ -7,6 +7,8 @@
 
 #include <QtGlobal>
 
+#include <angelscript.h>
+
 using namespace AngelScript;
 
 OVNLPUnitConverter::OVNLPUnitConverter(

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <angelscript.h>
+#include "angelscriptfwd.h"
 
 class OVNLPExtensionEngine;
 

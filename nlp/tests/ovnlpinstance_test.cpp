@@ -18,6 +18,8 @@
 
 #include <memory>
 
+#include <angelscript.h>
+
 namespace {
 
 // The sentence breaks as the positions 0..token count that contextBreakPositionAt reports.

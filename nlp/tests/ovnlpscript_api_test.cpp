@@ -28,6 +28,8 @@
 #include <functional>
 #include <memory>
 
+#include <angelscript.h>
+
 using namespace AngelScript;
 using NlpTest::Outcome;
 using NlpTest::runScript;

@@ -30,6 +30,8 @@
 
 #include <memory>
 
+#include <angelscript.h>
+
 using namespace AngelScript;
 using NlpTest::Outcome;
 using NlpTest::runScript;

@@ -9,6 +9,8 @@
 #include <scriptmath.h>
 #include <scriptstdstring.h>
 
+#include <angelscript.h>
+
 using namespace AngelScript;
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include <angelscript.h>
+#include "angelscriptfwd.h"
 
 class LTCore;
 class LTNGObject;

@@ -25,6 +25,8 @@
 #include <QDebug>
 #include <QLocale>
 
+#include <angelscript.h>
+
 using namespace AngelScript;
 
 void OVBuilder::registerScriptFunctions(asIScriptEngine *engine)

@@ -3,6 +3,8 @@
 #include "nglists.h"
 #include "vedoriroregistration_p.h"
 
+#include <angelscript.h>
+
 using namespace AngelScript;
 
 namespace VEDoriro {

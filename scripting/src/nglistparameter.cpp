@@ -2,6 +2,8 @@
 
 #include "vedoriroregistration_p.h"
 
+#include <angelscript.h>
+
 using namespace AngelScript;
 
 namespace VEDoriro {

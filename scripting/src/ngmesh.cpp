@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <angelscript.h>
+
 using namespace AngelScript;
 
 namespace VEDoriro {

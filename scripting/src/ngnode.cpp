@@ -17,6 +17,8 @@
 
 #include <cmath>
 
+#include <angelscript.h>
+
 using namespace AngelScript;
 
 namespace VEDoriro {

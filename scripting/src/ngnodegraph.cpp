@@ -19,6 +19,8 @@
 
 #include <algorithm>
 
+#include <angelscript.h>
+
 namespace VEDoriro {
 
 static const char *const deadGraphMessage = "NodeGraph no longer exists";

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+#include <angelscript.h>
+
 using namespace AngelScript;
 
 namespace VEDoriro {

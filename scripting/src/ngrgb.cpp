@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <angelscript.h>
+
 using namespace AngelScript;
 
 namespace VEDoriro {

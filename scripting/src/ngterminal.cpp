@@ -8,6 +8,8 @@
 #include "ltn_node.h"
 #include "ltn_terminal.h"
 
+#include <angelscript.h>
+
 using namespace AngelScript;
 
 namespace VEDoriro {

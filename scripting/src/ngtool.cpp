@@ -13,6 +13,8 @@
 
 #include <memory>
 
+#include <angelscript.h>
+
 namespace VEDoriro {
 
 NGTool::NGTool(const LTOVNodes::ToolDescriptor *descriptor)

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <angelscript.h>
+
 using namespace AngelScript;
 
 namespace VEDoriro {

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include <angelscript.h>
+
 using namespace AngelScript;
 
 namespace VEDoriro {

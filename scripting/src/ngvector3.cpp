@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include <angelscript.h>
+
 using namespace AngelScript;
 
 namespace VEDoriro {

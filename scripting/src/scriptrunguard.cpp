@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include <angelscript.h>
+
 using namespace AngelScript;
 
 namespace VEDoriro {

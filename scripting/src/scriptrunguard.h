@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include <angelscript.h>
+#include "angelscriptfwd.h"
 
 namespace VEDoriro {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include <angelscript.h>
+#include "angelscriptfwd.h"
 
 namespace LTNodes {
 class Node;

@@ -3,6 +3,8 @@
 #include "ngnodedescriptor.h"
 #include "vedorirocore.h"
 
+#include <angelscript.h>
+
 using namespace AngelScript;
 
 namespace VEDoriro {

@@ -8,6 +8,8 @@
 #include "lton_modellingtypes.h"
 #include "lton_nodegraph.h"
 
+#include <angelscript.h>
+
 using namespace AngelScript;
 using namespace VEDoriro;
 

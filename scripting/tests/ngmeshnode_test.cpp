@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <angelscript.h>
+
 using namespace AngelScript;
 using namespace VEDoriro;
 using LTOVNodes::NodeMeshEditor;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <angelscript.h>
+
 using namespace AngelScript;
 
 namespace {

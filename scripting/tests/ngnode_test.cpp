@@ -27,6 +27,8 @@
 #include <cmath>
 #include <limits>
 
+#include <angelscript.h>
+
 using namespace AngelScript;
 using namespace VEDoriro;
 

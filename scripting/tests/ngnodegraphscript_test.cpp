@@ -12,6 +12,8 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 
+#include <angelscript.h>
+
 using namespace AngelScript;
 
 namespace {

@@ -16,6 +16,8 @@
 #include <functional>
 #include <memory>
 
+#include <angelscript.h>
+
 using namespace AngelScript;
 using namespace VEDoriro;
 

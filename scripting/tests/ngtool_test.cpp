@@ -28,6 +28,8 @@
 
 #include <vector>
 
+#include <angelscript.h>
+
 using namespace AngelScript;
 using namespace VEDoriro;
 

@@ -4,6 +4,8 @@
 #include <scriptmath.h>
 #include <scriptstdstring.h>
 
+#include <angelscript.h>
+
 using namespace AngelScript;
 
 static ScriptEngineFixture *g_printTarget = nullptr;

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <angelscript.h>
+
 using namespace AngelScript;
 using VEDoriro::ScriptRunGuard;
 using Outcome = ScriptRunGuard::Outcome;

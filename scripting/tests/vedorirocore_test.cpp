@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include <angelscript.h>
+
 using namespace AngelScript;
 using VEDoriro::g_scriptCore;
 using VEDoriro::VEDoriroCore;

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <angelscript.h>
+
 using namespace AngelScript;
 
 namespace {

@@ -27,6 +27,8 @@
 #include <scriptmath.h>
 #include <scriptstdstring.h>
 
+#include <angelscript.h>
+
 using namespace AngelScript;
 
 OVScriptEngine *scriptEnginePtr = nullptr;

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include <angelscript.h>
+#include "angelscriptfwd.h"
 
 class OVCore;
 

@@ -12,6 +12,8 @@
 
 #include <QDate>
 
+#include <angelscript.h>
+
 using namespace AngelScript;
 
 namespace {

@@ -8,6 +8,8 @@
 
 #include <QDate>
 
+#include <angelscript.h>
+
 using namespace AngelScript;
 
 namespace {

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include <angelscript.h>
+
 using namespace AngelScript;
 
 OVScriptTool::OVScriptTool(OVScriptEngine *engine, OVScript *script)

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QUndoCommand>
 
-#include <angelscript.h>
+#include "angelscriptfwd.h"
 
 class OVScript;
 class OVScriptEngine;

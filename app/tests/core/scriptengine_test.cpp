@@ -32,6 +32,8 @@
 #include <functional>
 #include <memory>
 
+#include <angelscript.h>
+
 namespace {
 
 const QString ErrorTag = QStringLiteral("<font color='#ff0000'>Script Error</font>. ");
