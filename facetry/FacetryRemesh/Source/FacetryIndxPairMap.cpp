@@ -89,7 +89,7 @@ std::int32_t IndxPairMap::claimedCount() const
     return m_impl->count;
 }
 
-const IndxPairMap::Entry *IndxPairMap::slots() const
+const IndxPairMap::Entry *IndxPairMap::entries() const
 {
     return m_impl->entries.data();
 }

@@ -51,7 +51,7 @@ private:
     friend struct IndxPairMapTestAccess;
     std::size_t tableSize() const;
     std::int32_t claimedCount() const;
-    const Entry *slots() const;
+    const Entry *entries() const;
 
     class Impl;
     std::unique_ptr<Impl> m_impl;

@@ -16,7 +16,7 @@ struct IndxPairMapTestAccess
     // The index of the slot that a reference returned by find points at.
     static std::ptrdiff_t slotOf(const IndxPairMap &map, const std::int32_t &value)
     {
-        const IndxPairMap::Entry *base = map.slots();
+        const IndxPairMap::Entry *base = map.entries();
         for (std::size_t i = 0; i < map.tableSize(); ++i) {
             if (&base[i].value == &value)
                 return static_cast<std::ptrdiff_t>(i);
