@@ -35,7 +35,9 @@ class OVComponent : public QObject
 
 public:
     enum PlacementMode { PlaceOnTop = 0, PlaceOnTheSides = 1, PlaceInside = 2, PlaceBelow = 3 };
-    enum ComponentNode {
+    // Held in an int: a number out of range (from a stored file or a script) reaches the code
+    // that ignores it without the load itself being undefined.
+    enum ComponentNode : int {
         MasterTransform = 0,
         LocalTransform = 1,
         MaterialDispatcher = 2,

@@ -25,7 +25,9 @@ class IDrawer
 {
 public:
     // Draw modes. What the styles look like is up to the node drawers.
-    enum Mode {
+    // Held in an int, so that callers may pass any number (a script's) and setMode refuses the
+    // ones out of range, without the load itself being undefined.
+    enum Mode : int {
         // The object is selected; the viewport clears it everywhere and sets it on the drawers of
         // the selected objects before each paint.
         ModeSelected = 0,

@@ -453,10 +453,21 @@ TEST(TriangleMesh, TreeHitMatchesBruteForceOverFaces)
     int hits = 0;
     int secondHalves = 0;
     for (int i = 0; i < 4000; ++i) {
-        const Point origin(over(random), over(random), height(random));
-        Vector d(direction(random), direction(random), direction(random));
-        if (i % 4 == 0)
-            d.set(0.1f * direction(random), 0.1f * direction(random), -1.0f); // steep
+        // One draw per statement: the order in which a call's arguments are evaluated is the
+        // compiler's choice, so draws within one call would give each compiler other rays.
+        const float originZ = height(random);
+        const float originY = over(random);
+        const float originX = over(random);
+        const Point origin(originX, originY, originZ);
+        const float dz = direction(random);
+        const float dy = direction(random);
+        const float dx = direction(random);
+        Vector d(dx, dy, dz);
+        if (i % 4 == 0) {
+            const float steepY = 0.1f * direction(random);
+            const float steepX = 0.1f * direction(random);
+            d.set(steepX, steepY, -1.0f); // steep
+        }
         if (i % 17 == 0)
             d[0] = 0.0f;
         const Ray ray(origin, d);

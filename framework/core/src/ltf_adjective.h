@@ -28,7 +28,9 @@ class LTAdjective;
 class LTAttribute
 {
 public:
-    enum Type {
+    // Held in an int: a number out of range (from a stored file or a script) reaches the code
+    // that ignores it without the load itself being undefined.
+    enum Type : int {
         NodeParameter = 0,
         DisconnectNodes = 1,
         DeleteNode = 2,
