@@ -43,11 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         "a picture read lies within the bounds");
     const QImage converted = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     // Read every pixel, so that a picture shorter than its size says is a finding under ASan.
-    volatile quint32 sum = 0;
+    quint32 sum = 0;
     for (int y = 0; y < converted.height(); ++y) {
         const QRgb *row = reinterpret_cast<const QRgb *>(converted.constScanLine(y));
         for (int x = 0; x < converted.width(); ++x)
             sum += row[x];
     }
+    volatile quint32 kept = sum; // keeps the reads from being optimised away
+    (void)kept;
     return 0;
 }

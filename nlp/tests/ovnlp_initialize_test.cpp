@@ -171,8 +171,9 @@ TEST_F(NounInitialisation, ObjectsAreNamedAfterTheTemplateOrTheGivenName)
         for (LTNGObject *object : objects) {
             EXPECT_EQ(object->basedOnTemplateUuid(), templates.chair->uuid());
             EXPECT_EQ(std::count(objects.begin(), objects.end(), object), 1);
-            if (c.needsUpdate)
+            if (c.needsUpdate) {
                 EXPECT_TRUE(object->needsUpdate());
+            }
         }
     }
 }
@@ -298,7 +299,7 @@ TEST_F(NounInitialisation, AdjectiveNamesApplyOncePerObjectWhileRandomPicksAccum
 
 TEST_F(NounInitialisation, AReferenceFollowedByAChildsNameTakesTheChild)
 {
-    files.write(templates.table, [this](LTNodes::NodeGraph *graph, LTNodes::Node *shape) {
+    files.write(templates.table, [](LTNodes::NodeGraph *graph, LTNodes::Node *shape) {
         auto *scene = dynamic_cast<LTOVNodes::OVNodeGraph *>(graph);
         EXPECT_NE(scene, nullptr);
         LTNodes::NodeGraph *top = scene ? scene->addSubGraph(-1) : nullptr;

@@ -421,7 +421,7 @@ TEST_F(NounSearchTest, DefiniteMentionPrefersDefaultNounThenChoiceThenExistingOb
     LTTemplate *secondChair
         = core.store.addObjectTemplate(QStringLiteral("chair"), QStringLiteral("throne"));
     LTTemplate *thirdChair = core.store.addObjectTemplate(QStringLiteral("chair"));
-    auto existing = [this](OVNLPInstance *instance, LTTemplate *templ) {
+    auto existing = [](OVNLPInstance *instance, LTTemplate *templ) {
         auto *noun = new OVNLPNoun(instance);
         noun->setNounTemplate(templ);
         noun->flags.insert(QStringLiteral("Incremental Object"), 1);
@@ -638,8 +638,8 @@ TEST_F(NounSearchTest, ReferencedNounSharesMostWithTheDefiniteNoun)
     // What each of the two earlier nouns and the definite noun carry.
     struct Traits
     {
-        QList<LTAdjective *> adjectives;
-        QList<QPair<LTTemplate *, LTAdjective *>> materials;
+        QList<LTAdjective *> adjectives = {};
+        QList<QPair<LTTemplate *, LTAdjective *>> materials = {};
         bool plural = false;
         int count = 1;
     };

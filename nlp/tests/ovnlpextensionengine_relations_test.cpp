@@ -177,8 +177,9 @@ TEST_F(NounRelationships, PhrasesGoToTheirLeftNouns)
         for (OVNLPExpression *e : left->relationships() + left->lookingAtRelationships())
             rightNames.append(e->rightNoun ? e->rightNoun->nounTemplate()->name() : QString());
         EXPECT_EQ(rightNames, c.rightNames);
-        if (OVNLPNoun *table = nounOf(instance.get(), templates.table))
+        if (OVNLPNoun *table = nounOf(instance.get(), templates.table)) {
             EXPECT_EQ(patternsOf(table->relationships()), c.tableRelationships);
+        }
         for (OVNLPExpression *e : left->relationships())
             EXPECT_TRUE(left->expressions().contains(e));
     }

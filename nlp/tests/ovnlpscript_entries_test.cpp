@@ -27,6 +27,8 @@
 
 #include <memory>
 
+#include <angelscript.h>
+
 namespace {
 
 TEST(EmbeddedScriptParser, TranslatesPlainTextVariablesAndBlocks)
@@ -41,7 +43,7 @@ TEST(EmbeddedScriptParser, TranslatesPlainTextVariablesAndBlocks)
         {"a box <? int n = 3; ?>with $n legs",
             "text+=\"a box \";\n int n = 3; text+=\"with \" + n + \" legs\";\n"},
         // A name ends at a comma or a full stop, which stay in the text.
-        {"<??>$n, then $m.", "text+=\"\" + n + \", then \" + m + \".\";\n"},
+        {"<?\?>$n, then $m.", "text+=\"\" + n + \", then \" + m + \".\";\n"},
         // ... and at a blank, a quote or a line end; a name may run to the end.
         {"$a'$b\"$c", "text+=\"\" + a + \"'\" + b + \"\\\"\" + c + \"\";\n"},
         // Only double quotes are escaped; a backslash stays as it is.
@@ -404,8 +406,8 @@ TEST_F(ScriptEntries, UserScriptsReplaceTheTextOfTheParse)
     };
     const Case cases[] = {
         {"a box <? int n = 3; ?>with $n legs", "a box with 3 legs", false},
-        {"<??>two chairs", "two chairs", false},
-        {"<??>say \"hi\" to $who", "", true}, // who is declared nowhere
+        {"<?\?>two chairs", "two chairs", false},
+        {"<?\?>say \"hi\" to $who", "", true}, // who is declared nowhere
         {"$who is not translated", "$who is not translated", false}, // no block
         {"<? int zero = 0; int n = 1 / zero; ?>a box", "", true},
         {"<? while (true) { } ?>a box", "", true},
@@ -422,7 +424,7 @@ TEST_F(ScriptEntries, UserScriptsReplaceTheTextOfTheParse)
     // tokenizer would treat it as a name's quote).
     EXPECT_EQ(
         script().executeUserScript(instance.get(),
-            script().embeddedScriptParser(QStringLiteral("<??>say \"hi\" to $n<? int n = 2; ?>"))),
+            script().embeddedScriptParser(QStringLiteral("<?\?>say \"hi\" to $n<? int n = 2; ?>"))),
         QString());
     EXPECT_TRUE(instance->hasError()); // n is used before it is declared
     instance = std::make_unique<OVNLPInstance>(QString(), &core, nullptr, 0);

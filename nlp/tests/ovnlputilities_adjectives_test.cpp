@@ -479,8 +479,9 @@ TEST_F(AdjectiveTest, AddNodeCreatesARegisteredTypeAndRenamesIt)
                 {QStringLiteral("nodeRename"), QString::fromLatin1(c.rename)}});
         OVNLPUtilities::applyAdjectiveToObject(nullptr, graph, &adjective, nullptr);
         ASSERT_EQ(graph->numNodes(), c.added);
-        if (c.named)
+        if (c.named) {
             EXPECT_EQ(graph->node(0)->name(), QString::fromLatin1(c.named));
+        }
     }
 }
 

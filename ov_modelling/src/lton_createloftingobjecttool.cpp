@@ -66,7 +66,6 @@ CreateLoftingObjectTool::CreateLoftingObjectTool(const QList<OVNodeGraph *> &gra
     : topLevelGraph(nullptr)
     , lofterUid(-1)
     , dispatcher(dispatcher)
-    , callback(callback)
 {
     Q_UNUSED(params)
     OVNodeGraph *first = graphs.value(0);

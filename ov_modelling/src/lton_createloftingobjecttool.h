@@ -65,7 +65,6 @@ private:
     LTNodes::NodeGraph *topLevelGraph;
     int lofterUid;
     IEventDispatcher *dispatcher;
-    IToolCallback *callback;
 };
 
 } // namespace LTOVNodes

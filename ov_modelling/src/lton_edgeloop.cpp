@@ -502,7 +502,6 @@ EdgeLoopUndo::EdgeLoopUndo(const QString &text, NodeMeshEditor *editor,
     , m_ratio(-1.0f)
     , m_useStoredRatio(useStoredRatio)
     , m_restrictionFaces(std::move(restrictionFaces))
-    , m_editor(editor)
 { }
 
 EdgeLoopUndo::~EdgeLoopUndo() = default;

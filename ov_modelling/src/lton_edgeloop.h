@@ -100,7 +100,6 @@ private:
     bool m_useStoredRatio;
     std::vector<int> m_restrictionFaces;
     std::vector<Facetry::FaceDynHandle> m_newFaces;
-    NodeMeshEditor *m_editor;
 };
 
 // The interactive edge loop. A click, a drag step or a brush-selection step over the object takes

@@ -290,7 +290,8 @@ TEST_F(MeshEditorDrawerTest, SharedStateStartsWithoutEditingAndIsTheBasesToo)
     EXPECT_EQ(drawer->editorNode(), &node);
     Shared *shared = drawer->editorShared();
     ASSERT_NE(shared, nullptr);
-    EXPECT_EQ(typeid(*node.sharedDrawerData()), typeid(Shared));
+    const auto *sharedData = node.sharedDrawerData();
+    EXPECT_EQ(typeid(*sharedData), typeid(Shared));
     // The base drawer found the same object under its plain type.
     EXPECT_EQ(static_cast<LTTracer::BaseGeometricDrawer::BaseGeometricShared *>(shared),
         drawer->sharedData());

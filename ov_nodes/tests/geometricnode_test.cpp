@@ -30,6 +30,7 @@ public:
         , Base(QStringLiteral("test.plaingeometric"), 0)
     { }
 
+    using Base::terminal;
     LTNodes::Terminal *terminal(const char *name, unsigned inFlags, unsigned outFlags)
     {
         return this->addTerminal(QLatin1String(name), inFlags, outFlags, VAZevir::HelpItem());

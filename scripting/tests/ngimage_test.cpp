@@ -11,6 +11,8 @@
 
 #include <unistd.h>
 
+#include <angelscript.h>
+
 using namespace AngelScript;
 using namespace VEDoriro;
 
@@ -112,13 +114,15 @@ TEST(Image, AFailedWriteKeepsTheFileThatWasThere)
         cases.append({"a folder without write permission", locked + "/shot.png", true});
 
     for (const Case &c : cases) {
-        if (c.existing && !c.fileName.startsWith(locked))
+        if (c.existing && !c.fileName.startsWith(locked)) {
             ASSERT_TRUE(writeBytes(c.fileName, old)) << c.what;
+        }
         QString error;
         EXPECT_FALSE(image.write(c.fileName, &error)) << c.what;
         EXPECT_FALSE(error.isEmpty()) << c.what;
-        if (c.existing)
+        if (c.existing) {
             EXPECT_EQ(readAll(c.fileName), old) << c.what;
+        }
         // Outside a script the failure raises nothing and ends nothing.
         image.save(c.fileName.toStdString());
     }

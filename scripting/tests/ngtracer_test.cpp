@@ -26,6 +26,8 @@
 #include <memory>
 #include <vector>
 
+#include <angelscript.h>
+
 using namespace AngelScript;
 using namespace VEDoriro;
 
@@ -181,8 +183,9 @@ TEST_F(ScriptTracer, ThePictureCoversTheCamerasPartOfTheImage)
         Held<NGTracer> tracer(NGTracer_Factory());
         ASSERT_NO_FATAL_FAILURE(useLowestQuality(tracer.get()));
         tracer->setNodeGraph(graph.get());
-        if (c.width > 0)
+        if (c.width > 0) {
             ASSERT_NO_FATAL_FAILURE(setCameraSize(root, c.width, c.height));
+        }
         tracer->render();
         Held<NGImage> image(tracer->image());
         ASSERT_EQ(image->image()->size(), QSize(640, 400));
@@ -304,8 +307,9 @@ TEST_F(ScriptTracer, ImageTracerAndGraphGoInAnyOrder)
             } else if (object == Tracer) {
                 tracer->release();
                 // The image handle still shows the picture.
-                if (imageLives)
+                if (imageLives) {
                     EXPECT_TRUE(lit(image->image()->pixel(0, 0)));
+                }
             } else {
                 graph->release();
                 graphLives = false;

@@ -749,6 +749,8 @@ TEST(BoxTree, BoxOnlyHitMatchesBruteForce)
         EXPECT_FLOAT_EQ(tNear > 0.0f ? tNear : tFar, nearest);
     }
     EXPECT_GT(hits, 400);
+    // Some rays start inside the box they hit, so exits are compared too.
+    EXPECT_GT(inside, 0);
 }
 
 TEST(BoxTree, RayFromInsideABoxHitsItsExit)

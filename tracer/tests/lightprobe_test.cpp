@@ -35,8 +35,6 @@ using VAZevir::Vector;
 
 namespace {
 
-const float Pi = 3.14159265f;
-
 class LightProbeTest : public testing::Test
 {
 protected:

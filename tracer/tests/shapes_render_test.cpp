@@ -158,7 +158,7 @@ TEST(ShapesRender, FourShapesCoverTheirPixelsWithoutNotANumber)
     EXPECT_TRUE(tracer.everythingFinite(size, size));
 
     const auto pixel
-        = [&image, size](int x, int y) { return image.data() + std::size_t((y * size + x) * 4); };
+        = [&image](int x, int y) { return image.data() + std::size_t((y * size + x) * 4); };
     for (const Placed &p : placed) {
         // The centre pixel and its four neighbours: covered, lit, in the object's colour.
         const int offsets[5][2] = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};

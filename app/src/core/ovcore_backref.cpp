@@ -21,7 +21,6 @@ constexpr int FrontView = 0;
 constexpr int BackView = 1;
 constexpr int TopView = 2;
 constexpr int BottomView = 3;
-constexpr int LeftView = 4;
 constexpr int RightView = 5;
 constexpr int CameraView = 7;
 

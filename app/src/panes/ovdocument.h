@@ -170,8 +170,17 @@ public slots:
 
 signals:
     void saveImage();
-    // quality: 0 Preview, 1 Fast, 2 Normal, 3 High, 4 Highest, 5 Ultra.
+    // quality: 0 Preview, 1 Fast, 2 Normal, 3 High, 4 Highest, 5 Ultra. The signal hides the
+    // document's drawing function of the same name on purpose: connections name it without a
+    // cast, and the drawing is called through the base class.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
     void render(int quality);
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
     void cancelRender();
     void zoomSelected();
     void zoomAll();

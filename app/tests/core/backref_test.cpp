@@ -528,8 +528,9 @@ TEST_F(BackgroundRefTextureTest, APictureWiderThanTheContextAllowsIsShrunkToFit)
         // for it: the file is refused (no texture), and the texture is made of the picture itself.
         const int id = readable ? core.getBackgroundRefTextureId(0)
                                 : int(OVBackgroundRefTexture::createTexture(picture));
-        if (!readable)
+        if (!readable) {
             EXPECT_EQ(core.getBackgroundRefTextureId(0), 0) << c.file;
+        }
         ASSERT_NE(id, 0) << c.file;
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << c.file;
         const TextureContents contents = readTexture(id);

@@ -59,6 +59,7 @@ public:
         return core->findObjectOfNode(graph);
     }
 
+    using FakeCoreHost::templateHasBeenAddedOrUpdated;
     void templateHasBeenAddedOrUpdated(bool objects, LTTemplate *templ) override
     {
         calls.append(QStringLiteral("templateHasBeenAddedOrUpdated:")

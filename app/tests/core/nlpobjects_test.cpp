@@ -312,8 +312,9 @@ TEST_F(NLPObjects, TextsMakeNamedPlacedAndColouredObjects)
             EXPECT_NEAR(component(transform, "scale", 0), c.scale, 1e-6f);
             EXPECT_NEAR(component(transform, "scale", 2), c.scaleZ, 1e-6f);
             EXPECT_TRUE(sameColor(mainColor(object), c.color));
-            if (c.needsUpdate)
+            if (c.needsUpdate) {
                 EXPECT_TRUE(object->needsUpdate());
+            }
         }
     }
 }

@@ -187,8 +187,9 @@ TEST_F(NLPPlacement, ThreeChairsNextToEachOtherStandInARowOnATable)
         SCOPED_TRACE(i);
         EXPECT_NEAR(boxes.at(i).minZ, tableBox.maxZ, 1e-4);
         EXPECT_NEAR(boxes.at(i).minY, boxes.at(0).minY, 1e-4);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_NEAR(boxes.at(i).minX - boxes.at(i - 1).maxX, 0.1f, 1e-4);
+        }
     }
 }
 

@@ -588,8 +588,9 @@ TEST_F(StarterContent, ThreeChairsNextToEachOtherStandInARowOnTheTable)
         const OVNLPExtensionBBox &chair = placement.left.at(i);
         EXPECT_NEAR(chair.minZ, table.maxZ, 1e-4);
         EXPECT_NEAR(chair.minY + chair.maxY, table.minY + table.maxY, 1e-4);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_NEAR(chair.minX - placement.left.at(i - 1).maxX, 0.1f, 1e-4);
+        }
     }
     // The row (three chairs of 0.5 and two gaps: 1.7) is centred over the table.
     EXPECT_NEAR(

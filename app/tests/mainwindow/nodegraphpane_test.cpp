@@ -230,8 +230,9 @@ TEST_F(NodeGraphPaneTest, WindowClosesCleanlyWithSeveralPanesOpen)
 
         // An unmodified scene closes without a question.
         core->setModified(false);
-        if (c.closeFirst)
+        if (c.closeFirst) {
             EXPECT_TRUE(window->close());
+        }
         destroyWindow();
         prompts = std::make_unique<ScriptedPrompts>();
     }

@@ -523,8 +523,9 @@ TEST_F(WindowToolBars, FormActionsCarryTheirTipsAndSkinIcons)
         SCOPED_TRACE(c.action->objectName().toStdString());
         EXPECT_EQ(c.action->toolTip(), QLatin1String(c.tip));
         EXPECT_EQ(c.action->statusTip(), QLatin1String(c.tip));
-        if (c.icon)
+        if (c.icon) {
             EXPECT_TRUE(hasSkinIcon(c.action, QLatin1String(c.icon)));
+        }
     }
 
     // Status tips only.
@@ -556,10 +557,9 @@ TEST_F(WindowToolBars, FormActionsCarryTheirTipsAndSkinIcons)
 
 TEST_F(WindowToolBars, LogoLabelShowsTheSkinLogo)
 {
-    const QPixmap *shown = window->ui.logoLabel->pixmap();
-    ASSERT_NE(shown, nullptr);
-    ASSERT_FALSE(shown->isNull());
-    EXPECT_EQ(shown->toImage().convertToFormat(QImage::Format_ARGB32),
+    const QPixmap shown = window->ui.logoLabel->pixmap(Qt::ReturnByValue);
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.toImage().convertToFormat(QImage::Format_ARGB32),
         skinImage(QStringLiteral("ltlogo")));
 }
 

@@ -353,8 +353,9 @@ TEST_F(SkinLoading, ProgramSkinFallsBackOnceToTheGreySkin)
                 fallbackNote, grayFailure.arg(resources)}},
     };
     for (const Case &c : cases) {
-        if (c.removeGray)
+        if (c.removeGray) {
             ASSERT_TRUE(QDir(resources + "/skin_gray").removeRecursively());
+        }
         CapturedMessageLog log;
         LTStyleParser parser;
         EXPECT_EQ(loadProgramSkin(resources, c.theme, parser), c.loaded) << c.name;

@@ -867,8 +867,9 @@ TEST_F(ExtensionTab, ARevertThatFailsChangesNothing)
 
         EXPECT_FALSE(editor->isDownloadPending());
         EXPECT_EQ(prompts.asked.size(), c.warns ? 2 : 1);
-        if (c.warns)
+        if (c.warns) {
             EXPECT_EQ(prompts.asked.last().icon, QMessageBox::Warning);
+        }
         if (c.blockFile) {
             EXPECT_TRUE(prompts.asked.last().text.contains(extensionPath(RampUuid)));
             EXPECT_TRUE(QFileInfo(extensionPath(RampUuid)).isDir());

@@ -421,8 +421,9 @@ TEST_F(NLPProcessingTest, ALineAnswersItsPane)
         };
         processing->processIncrementalLanguage(&pane, QStringLiteral("a table"));
         EXPECT_EQ(logged.count(), c.logged ? 1 : 0);
-        if (!c.logged)
+        if (!c.logged) {
             EXPECT_EQ(pane.findChild<QTextEdit *>()->toPlainText(), c.shown);
+        }
         expectBracketsBalanced();
     }
 }

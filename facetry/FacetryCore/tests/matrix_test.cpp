@@ -93,7 +93,8 @@ TEST(Matrix, CopiesAreIndependentAndComparisonIsExact)
     c = a;
     c(0, 0) = 9.0f;
     EXPECT_EQ(a(0, 0), 1.0f);
-    c = c;
+    const Matrix3 &same = c; // assignment to itself, through a second name
+    c = same;
     EXPECT_EQ(c(0, 0), 9.0f);
 }
 

@@ -32,7 +32,16 @@
 //
 // Usage: facetry_eigendata_gen <source to write> <data file to write>
 
+// GCC 12 reports a use after free inside Eigen's aligned allocation once it is inlined (a false
+// positive of the optimiser's check); it is silenced for Eigen's code alone.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
 #include <Eigen/Dense>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 #include <algorithm>
 #include <array>

@@ -39,7 +39,6 @@ LTOVNodes::IDrawer *NodeCameraDrawer::create(
 NodeCameraDrawer::NodeCameraDrawer(
     const QGLContext *context, LTOVNodes::OVNode *node, LTOVNodes::NodeGraphDrawer *graphDrawer)
     : gizmoMesh(nullptr)
-    , glContext(context)
     , camera(dynamic_cast<NodeCamera *>(node))
     , palette(nullptr)
 {

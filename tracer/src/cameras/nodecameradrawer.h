@@ -70,7 +70,6 @@ private:
     bool selected() const;
 
     TriangleMesh gizmoMesh;
-    const QGLContext *glContext;
     NodeCamera *camera;
     std::unique_ptr<Facetry::MeshDrawer> meshDrawer;
     const VAZevir::Color *palette;
