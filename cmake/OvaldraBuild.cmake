@@ -1,9 +1,15 @@
 # Build settings shared by every target of the project.
 
+# The compiler cache, unless the build names a launcher of its own (a measurement of the cold
+# build's cost, say). Files compiled against a precompiled header are cached too: ccache then
+# needs to be told that the header's definitions and time stamps are what they were.
 find_program(OVALDRA_CCACHE ccache)
-if(OVALDRA_CCACHE)
-    set(CMAKE_C_COMPILER_LAUNCHER "${OVALDRA_CCACHE}")
-    set(CMAKE_CXX_COMPILER_LAUNCHER "${OVALDRA_CCACHE}")
+if(OVALDRA_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+    set(launcher ${CMAKE_COMMAND} -E env
+        CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+        ${OVALDRA_CCACHE})
+    set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
 endif()
 
 if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
@@ -11,6 +17,12 @@ if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
 endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+# The test build holds the project's own code to no warnings; outside headers come in as system
+# headers, whose warnings the compilers leave out.
+option(OVALDRA_WARNINGS_AS_ERRORS "Treat warnings in the project's own code as errors" OFF)
+if(OVALDRA_WARNINGS_AS_ERRORS)
+    add_compile_options(-Werror)
+endif()
 
 if(OVALDRA_SANITIZE)
     # Any sanitizer report ends the process with an error, so that a test that triggers one fails.

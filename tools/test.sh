@@ -11,8 +11,12 @@ export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 
+# Clang: it compiles the sanitized Debug build in about half of GCC's time, and its sanitizers
+# check at least as much (enumeration loads among them).
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DOVALDRA_SANITIZE=ON -DOVALDRA_SHARED_LIBS=ON -DOVALDRA_BUILD_TESTS=ON >/dev/null
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DOVALDRA_SANITIZE=ON -DOVALDRA_SHARED_LIBS=ON -DOVALDRA_BUILD_TESTS=ON \
+    -DOVALDRA_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build "$build" --parallel "$jobs"
 
 # A sanitizer report ends the test with an error; leaks count as failures too. Each test suite runs

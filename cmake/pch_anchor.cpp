@@ -1,0 +1,1 @@
+// Compiled only for the precompiled header it carries (cmake/OvaldraPrecompiled.cmake).
