@@ -1,5 +1,7 @@
 #include "basetracer.h"
 
+#include "basetracer_queries.h"
+
 #include "environmentlight.h"
 #include "ground.h"
 #include "lightprobe.h"
@@ -122,6 +124,7 @@ BaseTracer::BaseTracer()
     , m_loading(false)
     , m_loadRefreshed(false)
 {
+    m_intersector = std::make_unique<SceneIntersector>();
     m_sceneBox.reset();
     m_air = m_defaultAir;
     // No parameter, light or callback exists yet: only the live record takes the defaults.

@@ -9,7 +9,6 @@
 #include "itracer.h"
 #include "rayquerycount.h"
 #include "rendersettings.h"
-#include "sceneintersector.h"
 #include "tracercallback.h"
 #include "tracerecords.h"
 
@@ -26,12 +25,15 @@
 #include <QVector>
 
 #include <atomic>
+#include <memory>
 #include <cstdint>
 #include <vector>
 
 class Ground;
 
 namespace LTTracer {
+
+class SceneIntersector;
 
 class Filter;
 class IEnvironmentLight;
@@ -241,7 +243,9 @@ public:
     // distance, path, and for triangles face, quadHalf, baryU, baryV and the object-frame point
     // (the shape's own fields are left to its refinement). On equal distances an analytic
     // shape's hit stays. False, record untouched, without a hit.
-    bool findIntersection(const VAZevir::Ray &ray, HitRecord &hit) const;
+    // Inline, like occludedWithin: both are defined in basetracer_queries.h, which the sources
+    // that trace rays include.
+    inline bool findIntersection(const VAZevir::Ray &ray, HitRecord &hit) const;
     // The nearest hit within hit.distance on an object whose flags hold all of flags, objects
     // without them being passed through; the distance is measured from the ray's origin.
     bool findIntersection(
@@ -252,7 +256,7 @@ public:
     // The answer of occluded for a record of distance limit, without naming the blocker: the
     // shadow rays' query, which needs no more (over meshes alone the two can differ for a
     // triangle within a few float steps of the limit, see SceneIntersector::blocked).
-    bool occludedWithin(const VAZevir::Ray &ray, float limit) const;
+    inline bool occludedWithin(const VAZevir::Ray &ray, float limit) const;
     // Whether a blocker carrying "CS" lies within hit.distance; the record then holds its
     // distance (from the ray's origin) and path.
     bool occludedByShadowCastingObject(const VAZevir::Ray &ray, HitRecord &hit) const;
@@ -472,10 +476,6 @@ protected:
     TraceStat &traceStatRecord() { return m_traceStat; }
 
 private:
-    // Fills the record with a hit on mesh: distance, triangle coordinates, path, face and quad
-    // half, and the point in the mesh's frame.
-    void takeMeshHit(const TracedObject &mesh, const VAZevir::Ray &ray,
-        const SceneIntersector::Hit &found, HitRecord &hit) const;
     // Whether analytic shapes are traced (in the library or in the traced-shape tree): the
     // queries then take the paths below.
     bool tracesShapes() const { return !m_tracedShapeTree.isEmpty() || !m_tracedShapes.empty(); }
@@ -572,7 +572,9 @@ private:
     BvhTree m_renderTree;
     BoxTree m_spotTree;
     BvhTree m_tracedShapeTree;
-    SceneIntersector m_intersector;
+    // Held by pointer, so that the intersection library's header stays with the sources that
+    // query it.
+    std::unique_ptr<SceneIntersector> m_intersector;
     // The meshes and the analytic shapes in the triangle library, by the numbers their hits
     // carry.
     std::vector<TracedObject> m_tracedMeshes;
@@ -667,46 +669,6 @@ inline VAZevir::Ray TracedObject::toObject(const VAZevir::Ray &ray) const
     if (frame == World)
         return ray;
     return VAZevir::Ray(toObject(ray.origin), toObject(ray.direction));
-}
-
-inline void BaseTracer::takeMeshHit(const TracedObject &mesh, const VAZevir::Ray &ray,
-    const SceneIntersector::Hit &found, HitRecord &hit) const
-{
-    hit.distance = found.distance;
-    hit.baryU = found.u;
-    hit.baryV = found.v;
-    hit.path = mesh.path;
-    if (mesh.trianglesAreFaces) {
-        hit.face = int(found.triangle);
-        hit.quadHalf = 0;
-    } else {
-        const quint32 face = m_intersector.face(found.mesh, found.triangle);
-        hit.face = int(face & ~SceneIntersector::SecondHalfBit);
-        hit.quadHalf = (face & SceneIntersector::SecondHalfBit) ? 1 : 0;
-    }
-    hit.point = mesh.toObject(ray(found.distance));
-}
-
-inline bool BaseTracer::findIntersection(const VAZevir::Ray &ray, HitRecord &hit) const
-{
-    countRayQuery();
-    if (tracesShapes())
-        return findIntersectionWithShapes(ray, hit);
-    // Read before the query, so that the hit's record is one load away after it.
-    const TracedObject *meshes = m_tracedMeshes.data();
-    SceneIntersector::Hit found;
-    if (!m_intersector.intersect(ray, hit.distance, found))
-        return false;
-    takeMeshHit(meshes[found.mesh], ray, found, hit);
-    return true;
-}
-
-inline bool BaseTracer::occludedWithin(const VAZevir::Ray &ray, float limit) const
-{
-    countRayQuery();
-    if (tracesShapes())
-        return occludedWithinWithShapes(ray, limit);
-    return m_intersector.blocked(ray, limit);
 }
 
 } // namespace LTTracer

@@ -2,6 +2,7 @@
 // nearest-hit and occlusion queries, the pick and the box search of snapping.
 
 #include "basetracer.h"
+#include "basetracer_queries.h"
 #include "tracerecords.h"
 
 #include "lton_baseshape.h"
@@ -322,7 +323,7 @@ void BaseTracer::updateIntersectorWithLockHeld()
     m_allCastShadows = true;
     QVector<BvhBox> boxes;
     if (!m_graph) {
-        m_intersector.clear();
+        m_intersector->clear();
         m_tracedMeshes.clear();
         m_tracedShapes.clear();
         m_tracedShapeTree.buildTree(boxes);
@@ -381,14 +382,14 @@ void BaseTracer::updateIntersectorWithLockHeld()
             appendMesh(*entry.mesh, paths.at(entry.pathIndex).knots.at(0).transform,
                 quint32(entry.pathIndex), triangles, vertices, runs);
         }
-        if (!m_intersector.build(std::move(triangles), std::move(vertices), std::move(runs),
+        if (!m_intersector->build(std::move(triangles), std::move(vertices), std::move(runs),
                 std::move(shapeBoxes))) {
             qWarning("Meshes are traced without the triangle-intersection library");
             meshesTraced = false;
         }
     }
     if (!meshesTraced) {
-        m_intersector.clear();
+        m_intersector->clear();
         shapes.clear();
         boxes.clear();
         m_allCastShadows = true;
@@ -404,11 +405,11 @@ void BaseTracer::updateIntersectorWithLockHeld()
     // What a hit reads: the path and its frame, at hand by the mesh's or shape's number.
     m_tracedMeshes.clear();
     m_tracedShapes.clear();
-    if (m_intersector.hasScene()) {
-        m_tracedMeshes.reserve(std::size_t(m_intersector.meshCount()));
-        for (int i = 0; i < m_intersector.meshCount(); ++i) {
+    if (m_intersector->hasScene()) {
+        m_tracedMeshes.reserve(std::size_t(m_intersector->meshCount()));
+        for (int i = 0; i < m_intersector->meshCount(); ++i) {
             m_tracedMeshes.push_back(tracedObject(
-                paths.at(int(m_intersector.meshPathIndex(i))), m_intersector.trianglesAreFaces(i)));
+                paths.at(int(m_intersector->meshPathIndex(i))), m_intersector->trianglesAreFaces(i)));
         }
         m_tracedShapes.reserve(shapes.size());
         for (const TransformPath *path : shapes)
@@ -425,7 +426,7 @@ void BaseTracer::clearStructures()
     m_renderTree.buildTree(none);
     m_spotTree.buildTree(none);
     m_tracedShapeTree.buildTree(none);
-    m_intersector.clear();
+    m_intersector->clear();
     m_tracedMeshes.clear();
     m_tracedShapes.clear();
     m_lights.clear();
@@ -447,12 +448,12 @@ bool BaseTracer::findIntersectionWithShapes(const VAZevir::Ray &ray, HitRecord &
         = !m_tracedShapeTree.isEmpty() && m_tracedShapeTree.hit(BvhRay(ray), hit, nullptr) != 0;
     SceneIntersector::Hit found;
     TracedShapeTest shapes(ray, &hit, m_tracedShapes);
-    if (!m_intersector.intersect(ray, hit.distance, found, &shapes))
+    if (!m_intersector->intersect(ray, hit.distance, found, &shapes))
         return treeHit;
     if (found.shape >= 0)
         hit = *shapes.found();
     else
-        takeMeshHit(m_tracedMeshes[std::size_t(found.mesh)], ray, found, hit);
+        takeMeshHit(*m_intersector, m_tracedMeshes[std::size_t(found.mesh)], ray, found, hit);
     return true;
 }
 
@@ -483,7 +484,7 @@ bool BaseTracer::occluded(const VAZevir::Ray &ray, HitRecord &hit) const
     if (tracesShapes())
         return occludedWithShapes(ray, hit);
     SceneIntersector::Hit blocker;
-    if (!m_intersector.occluded(ray, hit.distance, blocker))
+    if (!m_intersector->occluded(ray, hit.distance, blocker))
         return false;
     hit.distance = blocker.distance;
     hit.path = m_tracedMeshes[std::size_t(blocker.mesh)].path;
@@ -496,7 +497,7 @@ bool BaseTracer::occludedWithShapes(const VAZevir::Ray &ray, HitRecord &hit) con
         return true;
     SceneIntersector::Hit blocker;
     TracedShapeTest shapes(ray, &hit, m_tracedShapes);
-    if (!m_intersector.occluded(ray, hit.distance, blocker, &shapes))
+    if (!m_intersector->occluded(ray, hit.distance, blocker, &shapes))
         return false;
     if (blocker.shape >= 0) {
         hit = *shapes.found();
@@ -514,14 +515,14 @@ bool BaseTracer::occludedWithinWithShapes(const VAZevir::Ray &ray, float limit) 
     // shape is reached, and the tests start from new records (each test sets its limit first).
     if (m_tracedShapeTree.isEmpty()) {
         TracedShapeTest shapes(ray, nullptr, m_tracedShapes);
-        return m_intersector.blocked(ray, limit, &shapes);
+        return m_intersector->blocked(ray, limit, &shapes);
     }
     HitRecord hit;
     hit.distance = limit;
     if (m_tracedShapeTree.occluded(BvhRay(ray), hit))
         return true;
     TracedShapeTest shapes(ray, &hit, m_tracedShapes);
-    return m_intersector.blocked(ray, limit, &shapes);
+    return m_intersector->blocked(ray, limit, &shapes);
 }
 
 bool BaseTracer::occludedByShadowCastingObject(const VAZevir::Ray &ray, HitRecord &hit) const

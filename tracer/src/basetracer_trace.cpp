@@ -2,6 +2,7 @@
 // threads and the statistics log.
 
 #include "basetracer.h"
+#include "basetracer_queries.h"
 
 #include "environmentlight.h"
 #include "icamera.h"

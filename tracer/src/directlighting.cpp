@@ -8,6 +8,7 @@
 // corners of the light's box are seen from the point). Only the diffuse and glossy reflecting
 // functions of the surface take part; the others receive their light through continuation rays.
 
+#include "basetracer_queries.h"
 #include "mcpathtracer.h"
 
 #include "environmentlight.h"

@@ -2,6 +2,7 @@
 // k-nearest density estimate with a smooth kernel) and final gathering, in which rays sampled
 // by the surface's own scatter functions look up the radiance photon where they land.
 
+#include "basetracer_queries.h"
 #include "mcpathtracer.h"
 
 #include "localscatterprops.h"

@@ -9,6 +9,7 @@
 // branch a path of its own.
 
 #include "basetracer.h"
+#include "basetracer_queries.h"
 
 #include "hitmaterial.h"
 #include "localscatterprops.h"

@@ -3,6 +3,7 @@
 // render's shadow-ray budget. Used by shadow-catching surfaces, which show what lies behind them
 // darkened only where they lie in shadow.
 
+#include "basetracer_queries.h"
 #include "mcpathtracer.h"
 
 #include "environmentlight.h"

@@ -7,6 +7,7 @@
 // turns it to 0, or to 1 - Y(path weight) when it was refracted; reflected paths leave it alone;
 // a hit keeps it; a shadow-catching surface makes it (1 - alpha behind it) * (1 - Y(shadow)).
 
+#include "basetracer_queries.h"
 #include "mcpathtracer.h"
 
 #include "environmentlight.h"

@@ -3,6 +3,7 @@
 
 #include "scenetestobjects.h"
 
+#include "basetracer_queries.h"
 #include "mcpathtracer.h"
 #include "tracertypes.h"
 

@@ -5,6 +5,7 @@
 
 #include "scenetestobjects.h"
 
+#include "basetracer_queries.h"
 #include "mcpathtracer.h"
 #include "meshdata.h"
 #include "nodecamera.h"
