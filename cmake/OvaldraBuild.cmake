@@ -2,11 +2,14 @@
 
 # The compiler cache, unless the build names a launcher of its own (a measurement of the cold
 # build's cost, say). Files compiled against a precompiled header are cached too: ccache then
-# needs to be told that the header's definitions and time stamps are what they were.
+# needs to be told that the header's definitions and time stamps are what they were. It reads
+# the included files from the compiler's dependency output instead of running the preprocessor
+# once more on every miss (a third more time for a file that reads Qt).
 find_program(OVALDRA_CCACHE ccache)
 if(OVALDRA_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     set(launcher ${CMAKE_COMMAND} -E env
         CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+        CCACHE_DEPEND=1
         ${OVALDRA_CCACHE})
     set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
     set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})

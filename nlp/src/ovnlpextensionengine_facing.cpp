@@ -204,7 +204,8 @@ void turnRow(OVNLPInstance *instance, const QList<LTNGObject *> &objects, OVNLPN
     const VAZevir::Point target = otherBox.centroid();
     VAZevir::BoundingBox before = emptyUnion();
     QList<ObjectState> states;
-    VAZevir::BoundingBox previous;
+    // The box of the object before, read from the second object on.
+    VAZevir::BoundingBox previous = emptyUnion();
     for (int i = 0; i < objects.size(); ++i) {
         const VAZevir::BoundingBox box = OVNLPUtilities::getObjectBBox(objects.at(i));
         before += box;

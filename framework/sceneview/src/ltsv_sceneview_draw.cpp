@@ -476,6 +476,7 @@ void LTSceneView::drawOglInfo(float gridStep)
         if (!objects)
             return;
         VAZevir::BoundingBox box;
+        box.reset();
         const bool hasBox = singleSelectedBox(objects, box);
         if (!hasBox && !(gridStep > 0.0f))
             return;
