@@ -2,6 +2,8 @@
 
 // Helpers shared by the fuzz targets: quiet logging and the conversion of the input bytes.
 
+#include "ltu_xmlcheck.h"
+
 #include <QByteArray>
 #include <QDomDocument>
 #include <QDomElement>
@@ -32,10 +34,11 @@ inline QByteArray bytesOf(const uint8_t *data, size_t size)
     return QByteArray(reinterpret_cast<const char *>(data), static_cast<int>(size));
 }
 
-// Parses the input as an XML document; false when it is not well-formed.
+// Parses the input as an XML document through the program's guarded reader; false when it is
+// not well-formed or nests deeper than the program reads.
 inline bool parseXml(const uint8_t *data, size_t size, QDomDocument &document)
 {
-    return document.setContent(bytesOf(data, size));
+    return VAZevir::readOutsideXml(document, bytesOf(data, size), QStringLiteral("the input"));
 }
 
 // A text form of element for comparing stored documents: attributes sorted by name (the DOM

@@ -184,8 +184,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             "a pasted sub-graph pastes again with as many nodes");
         stack.undo();
     } else {
-        // Text that is no XML gives the type's defaults, whatever Qt read before the error.
-        if (!QDomDocument().setContent(text)) {
+        // Text that is no XML (or nests deeper than the program reads) gives the type's
+        // defaults, whatever Qt read before the error.
+        QDomDocument probe;
+        if (!VAZevir::readOutsideXml(probe, text, QStringLiteral("the input"))) {
             const QString madeText = copiedText(view.get(), created);
             LTNodes::Node *defaults = pasteText(
                 stack, view.get(), &root, target, typePath, QByteArray("<node/>"), library);

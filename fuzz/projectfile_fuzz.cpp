@@ -34,6 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzSupport::require(decoded || text.isEmpty(), "a refused file gives no text");
     FuzzSupport::require(!decoded || !text.isEmpty(), "a decoded file gives text");
     FuzzSupport::require(text.size() <= cap, "the decoded text stays within the cap");
+    // Either form is held to the cap: half the input's size, which a plain text exceeds.
+    const int smallCap = int(bytes.size() / 2);
+    QByteArray small;
+    if (OVProjectFile::decode(bytes, &small, nullptr, smallCap))
+        FuzzSupport::require(small.size() <= smallCap, "a decoded text stays within a small cap");
 
     QDomDocument document;
     const bool parsed = decoded && OVProjectFile::parse(text, &document, &reason);

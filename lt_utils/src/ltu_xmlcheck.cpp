@@ -1,12 +1,15 @@
 #include "ltu_xmlcheck.h"
 
+#include <QDebug>
+#include <QDomDocument>
 #include <QXmlStreamReader>
 
 namespace VAZevir {
 
-bool xmlNestingWithin(const QByteArray &bytes, int maximumDepth, QString *reason)
+namespace {
+
+bool nestingWithin(QXmlStreamReader &reader, int maximumDepth, QString *reason)
 {
-    QXmlStreamReader reader(bytes);
     int depth = 0;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
@@ -43,6 +46,59 @@ bool xmlNestingWithin(const QByteArray &bytes, int maximumDepth, QString *reason
         return false;
     }
     return true;
+}
+
+// The document reader's part of readOutsideXml, for either form of the text.
+template<typename Text>
+bool readChecked(QDomDocument &document, const Text &text, const QString &source,
+    QString *reason, int maximumDepth)
+{
+    QString why;
+    if (xmlNestingWithin(text, maximumDepth, &why)) {
+        QDomDocument parsed;
+        QString message;
+        int line = 0;
+        int column = 0;
+        if (parsed.setContent(text, &message, &line, &column)) {
+            document = parsed;
+            return true;
+        }
+        why = QStringLiteral("not well-formed XML (line %1, column %2): %3")
+                  .arg(line)
+                  .arg(column)
+                  .arg(message);
+    }
+    if (reason)
+        *reason = why;
+    else
+        qWarning().noquote() << QStringLiteral("Not reading %1: %2").arg(source, why);
+    return false;
+}
+
+} // namespace
+
+bool xmlNestingWithin(const QByteArray &bytes, int maximumDepth, QString *reason)
+{
+    QXmlStreamReader reader(bytes);
+    return nestingWithin(reader, maximumDepth, reason);
+}
+
+bool xmlNestingWithin(const QString &text, int maximumDepth, QString *reason)
+{
+    QXmlStreamReader reader(text);
+    return nestingWithin(reader, maximumDepth, reason);
+}
+
+bool readOutsideXml(QDomDocument &document, const QByteArray &bytes, const QString &source,
+    QString *reason, int maximumDepth)
+{
+    return readChecked(document, bytes, source, reason, maximumDepth);
+}
+
+bool readOutsideXml(QDomDocument &document, const QString &text, const QString &source,
+    QString *reason, int maximumDepth)
+{
+    return readChecked(document, text, source, reason, maximumDepth);
 }
 
 } // namespace VAZevir

@@ -1,6 +1,10 @@
 // The look at an XML text before the document reader gets it: nesting depth and what the
 // streaming reader cannot read.
 #include "ltu_xmlcheck.h"
+#include "warningcollectingtest.h"
+
+#include <QDomDocument>
+#include <QDomElement>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +41,65 @@ TEST(XmlNestingWithin, RefusesDeepOrUnreadableTexts)
         EXPECT_EQ(VAZevir::xmlNestingWithin(c.bytes, 8, &reason), c.within);
         EXPECT_EQ(reason.isEmpty(), c.within) << reason.toStdString();
     }
+}
+
+// The guarded reader: a refused or malformed text reads nothing into the document and changes
+// nothing in it, and the warning names where the text came from and why.
+class ReadOutsideXml : public WarningCollectingTest
+{ };
+
+TEST_F(ReadOutsideXml, RefusedTextsLeaveTheDocumentAsItWas)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *reasonPart;
+    } cases[] = {
+        // 200,000 levels: the document reader alone runs out of stack at about 5,000.
+        {"deep nesting", nested(200000), "nested deeper than 2000"},
+        {"one level beyond the bound", nested(VAZevir::OutsideXmlDepth + 1), "nested deeper"},
+        {"malformed", "<r><b></r>", "not well-formed XML (line 1"},
+        {"entities", "<!DOCTYPE r [<!ENTITY a \"aa\">]><r>&a;</r>", "declares entities"},
+        {"empty", QByteArray(), "not well-formed"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        warnings().clear();
+        QDomDocument document;
+        ASSERT_TRUE(document.setContent(QByteArray("<kept a=\"1\"/>")));
+        // A caller that takes the reason words its own message.
+        QString reason;
+        EXPECT_FALSE(VAZevir::readOutsideXml(document, c.bytes, QStringLiteral("scene.ovp"), &reason));
+        EXPECT_TRUE(reason.contains(QLatin1String(c.reasonPart))) << reason.toStdString();
+        EXPECT_TRUE(warnings().isEmpty());
+        // Else the warning says it.
+        EXPECT_FALSE(VAZevir::readOutsideXml(document, c.bytes, QStringLiteral("scene.ovp")));
+        EXPECT_EQ(document.documentElement().tagName(), QStringLiteral("kept"));
+        EXPECT_EQ(document.documentElement().attribute(QStringLiteral("a")), QStringLiteral("1"));
+        ASSERT_EQ(warnings().size(), 1);
+        EXPECT_TRUE(warnings().at(0).contains(QLatin1String("scene.ovp"))) << warnings().at(0).toStdString();
+        EXPECT_TRUE(warnings().at(0).contains(reason)) << warnings().at(0).toStdString();
+    }
+}
+
+TEST_F(ReadOutsideXml, ReadsTextsWithinTheBoundInBothForms)
+{
+    const QByteArray bytes = nested(VAZevir::OutsideXmlDepth);
+    QDomDocument fromBytes;
+    EXPECT_TRUE(VAZevir::readOutsideXml(fromBytes, bytes, QStringLiteral("bytes")));
+    EXPECT_EQ(fromBytes.documentElement().tagName(), QStringLiteral("a"));
+
+    // Characters keep what a byte form in another encoding could not: the declaration is not
+    // read, as QDomDocument does for text.
+    const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>\u20ac</r>");
+    QDomDocument fromText;
+    EXPECT_TRUE(VAZevir::readOutsideXml(fromText, text, QStringLiteral("text")));
+    EXPECT_EQ(fromText.documentElement().text(), QString(QChar(0x20ac)));
+    EXPECT_FALSE(VAZevir::readOutsideXml(
+        fromText, QString::fromLatin1(nested(VAZevir::OutsideXmlDepth + 1)), QStringLiteral("text")));
+    EXPECT_EQ(fromText.documentElement().tagName(), QStringLiteral("r"));
+    EXPECT_TRUE(warnings().size() == 1);
 }
 
 } // namespace

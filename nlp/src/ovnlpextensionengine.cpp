@@ -54,18 +54,9 @@ bool parseDocument(const QByteArray &bytes, QDomDocument *document, QString *rea
 {
     // An extension file is one element without declarations; the document reader must neither
     // expand entities nor recurse into a deep text.
-    if (!VAZevir::xmlNestingWithin(bytes, maximumElementDepth, reason))
+    if (!VAZevir::readOutsideXml(
+            *document, bytes, QStringLiteral("a language extension"), reason, maximumElementDepth))
         return false;
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!document->setContent(bytes, &message, &line, &column)) {
-        *reason = QStringLiteral("not well-formed XML (line %1, column %2): %3")
-                      .arg(line)
-                      .arg(column)
-                      .arg(message);
-        return false;
-    }
     if (document->documentElement().isNull()) {
         *reason = QStringLiteral("the document has no element");
         return false;

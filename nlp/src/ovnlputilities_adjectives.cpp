@@ -3,6 +3,7 @@
 
 #include "ovnlputilities.h"
 
+#include "ltu_xmlcheck.h"
 #include "ovnlpinstance.h"
 #include "ovnlpscript.h"
 
@@ -56,7 +57,7 @@ QString capturedState(const VAZevir::Parameter *value)
 void loadState(VAZevir::Parameter *parameter, const QString &state)
 {
     QDomDocument document;
-    if (!document.setContent(state))
+    if (!VAZevir::readOutsideXml(document, state, QStringLiteral("an adjective's parameter state")))
         return;
     const QDomNodeList elements = document.elementsByTagName(QStringLiteral("parameter"));
     for (int i = 0; i < elements.count(); ++i) {

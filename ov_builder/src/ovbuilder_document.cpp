@@ -23,6 +23,7 @@
 #include "ovbuilder.h"
 
 #include "ltf_template.h"
+#include "ltu_xmlcheck.h"
 
 #include "ltu_params_container.h"
 
@@ -352,10 +353,14 @@ bool OVBuilder::readFromString(const QString &text)
     }
 
     QDomDocument document;
-    QString error = check.error;
-    int line = int(check.line);
-    int column = int(check.column);
-    const bool parsed = check.wellFormed && document.setContent(bytes, &error, &line, &column);
+    QString error;
+    if (check.wellFormed) {
+        VAZevir::readOutsideXml(
+            document, bytes, QStringLiteral("a builder document"), &error, MaximumElementDepth);
+    } else {
+        error = QStringLiteral("line %1, column %2: %3").arg(check.line).arg(check.column).arg(check.error);
+    }
+    const bool parsed = error.isEmpty();
 
     // The document replaces the components and slots; the code table and the variables are
     // merged. Unreadable text leaves none: callers keep their own copy of what they gave.
@@ -364,10 +369,7 @@ bool OVBuilder::readFromString(const QString &text)
     clearMaterials();
     if (!parsed) {
         m_loading = false;
-        logMessage(QStringLiteral("Builder document could not be read: line %1, column %2: %3")
-                       .arg(line)
-                       .arg(column)
-                       .arg(error));
+        logMessage(QStringLiteral("Builder document could not be read: %1").arg(error));
         return false;
     }
 

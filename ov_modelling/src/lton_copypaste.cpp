@@ -1,5 +1,6 @@
 #include "lton_copypaste.h"
 
+#include "ltu_xmlcheck.h"
 #include "materialdispatcher.h"
 #include "meshedit.h"
 
@@ -784,7 +785,7 @@ void PasteUndo::join_mesh(LTNodes::NodeGraph *graph, NodeMeshEditor *editor, QBu
     if (!graph || !editor || !buffer || !editor->mesh())
         return;
     QDomDocument document;
-    if (!document.setContent(buffer->data()))
+    if (!VAZevir::readOutsideXml(document, buffer->data(), QStringLiteral("a pasted mesh")))
         return;
 
     auto *ovGraph = dynamic_cast<OVNodeGraph *>(graph);

@@ -1,5 +1,6 @@
 #include "ovnodecommandsupport.h"
 
+#include "ltu_xmlcheck.h"
 #include "ovcore.h"
 
 #include "ltf_ngobject.h"
@@ -48,7 +49,7 @@ bool loadSnapshot(LTNodes::NodeGraph *graph, QBuffer *buffer, LTNodes::loadConnF
     if (!graph || !buffer || buffer->data().isEmpty())
         return false;
     QDomDocument document;
-    if (!document.setContent(buffer->data()))
+    if (!VAZevir::readOutsideXml(document, buffer->data(), QStringLiteral("a node snapshot")))
         return false;
     const QDomElement root = document.documentElement();
     if (root.tagName() != QLatin1String("graph"))

@@ -1,5 +1,6 @@
 #include "ovmaterialpreview.h"
 
+#include "ltu_xmlcheck.h"
 #include "ovcore.h"
 #include "ovimagemetatype.h"
 #include "ovtemplatecontainer.h"
@@ -78,7 +79,7 @@ bool loadSnapshot(
     LTNodes::NodeGraph *graph, const QByteArray &snapshot, QList<LTNodes::Node *> *loaded)
 {
     QDomDocument document;
-    if (!document.setContent(snapshot))
+    if (!VAZevir::readOutsideXml(document, snapshot, QStringLiteral("a material snapshot")))
         return false;
     const QDomElement root = document.documentElement();
     if (root.tagName() != QLatin1String("graph"))
@@ -358,7 +359,7 @@ bool OVMaterialPreview::loadTestScene(LTNodes::NodeGraph *graph, QString fileNam
     file.close();
 
     QDomDocument document;
-    if (data.isEmpty() || !document.setContent(data))
+    if (data.isEmpty() || !VAZevir::readOutsideXml(document, data, file.fileName()))
         return false;
     // A document can still fail part-way (a node that cannot be read, nesting too deep): it is
     // read into a scratch graph first, so that a refused scene leaves graph as it was.

@@ -5,6 +5,7 @@
 
 #include "ltu_params_xml.h"
 #include "ltu_savefile.h"
+#include "ltu_xmlcheck.h"
 
 #include <QDataStream>
 #include <QDomDocument>
@@ -79,6 +80,15 @@ bool decode(const QByteArray &fileBytes, QByteArray *xmlText, QString *errorText
 {
     QByteArray text;
     if (isPlainText(fileBytes)) {
+        // Held to the bound of an inflated text: the reader behind makes a document of it.
+        if (fileBytes.size() > maxSize) {
+            setError(errorText,
+                QStringLiteral("The project text is larger (%1 bytes) than a project may be (%2 "
+                               "bytes).")
+                    .arg(fileBytes.size())
+                    .arg(maxSize));
+            return false;
+        }
         text = fileBytes;
     } else {
         if (fileBytes.size() < frameSize) {
@@ -118,15 +128,9 @@ bool decode(const QByteArray &fileBytes, QByteArray *xmlText, QString *errorText
 bool parse(const QByteArray &xmlText, QDomDocument *document, QString *errorText)
 {
     QDomDocument parsed;
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!parsed.setContent(xmlText, &message, &line, &column)) {
-        setError(errorText,
-            QStringLiteral("The project text is not well-formed XML (line %1, column %2): %3")
-                .arg(line)
-                .arg(column)
-                .arg(message));
+    QString reason;
+    if (!VAZevir::readOutsideXml(parsed, xmlText, QStringLiteral("a project"), &reason)) {
+        setError(errorText, QStringLiteral("The project text was not read: %1.").arg(reason));
         return false;
     }
     const QString rootName = parsed.documentElement().tagName();

@@ -58,15 +58,16 @@ bool write(const QString &fileName, const QByteArray &bytes, QString *errorText 
 // compared without regard to letter case. Only the first 10 bytes count.
 bool isPlainText(const QByteArray &leadingBytes);
 
-// The XML text held by a project file's bytes. Plain text is returned as it is; a compressed
-// file must be at least 8 bytes long with a length prefix equal to its size - 4, and its block
-// must inflate within maxSize bytes. An empty text is refused too. False, with the reason in
+// The XML text held by a project file's bytes. Plain text of at most maxSize bytes is returned
+// as it is; a compressed file must be at least 8 bytes long with a length prefix equal to its
+// size - 4, and its block must inflate within maxSize bytes. An empty text is refused too. False, with the reason in
 // *errorText when given, and *xmlText left empty, when refused.
 bool decode(const QByteArray &fileBytes, QByteArray *xmlText, QString *errorText = nullptr,
     int maxSize = MaxProjectSize);
 
-// Parses the XML text of a project into document. Refused when it is not well-formed (the reason
-// names the line and column) or when its document element is not the node-graph root "graph".
+// Parses the XML text of a project into document, through the guarded reader of outside XML.
+// Refused when it is not well-formed (the reason names the line and column), nests deeper than
+// VAZevir::OutsideXmlDepth or when its document element is not the node-graph root "graph".
 bool parse(const QByteArray &xmlText, QDomDocument *document, QString *errorText = nullptr);
 
 // Reads, decodes and parses the project file fileName. A file larger than maxSize is refused

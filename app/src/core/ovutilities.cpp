@@ -2,6 +2,7 @@
 
 #include "ovutilities.h"
 
+#include "ltu_xmlcheck.h"
 #include "ovcore.h"
 #include "ovnodegraphiocallbacks.h"
 #include "ovpainttool.h"
@@ -185,15 +186,9 @@ bool OVUtilities::loadTessellationPreset(
     // Parsed as the text it is: the settings keep it as text, and a byte form would have to
     // drop what Latin-1 cannot hold.
     QDomDocument document;
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!document.setContent(text, &message, &line, &column)) {
-        return fail(QStringLiteral("the preset is no XML document (line %1, column %2: %3)")
-                        .arg(line)
-                        .arg(column)
-                        .arg(message));
-    }
+    QString reason;
+    if (!VAZevir::readOutsideXml(document, text, QStringLiteral("a tessellation preset"), &reason))
+        return fail(QStringLiteral("the preset is no XML document (%1)").arg(reason));
     const QDomNodeList nodes = document.elementsByTagName(presetNodesTag);
     if (nodes.isEmpty())
         return fail(QStringLiteral("the preset has no \"%1\" element").arg(presetNodesTag));

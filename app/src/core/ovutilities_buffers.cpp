@@ -3,6 +3,7 @@
 
 #include "ovutilities.h"
 
+#include "ltu_xmlcheck.h"
 #include "ovcore.h"
 #include "ovnodegraphiocallbacks.h"
 #include "ovpainttool.h"
@@ -100,7 +101,7 @@ LTNodes::NodeGraph *readBuffer(OVCore *core, LTNodes::NodeGraph *parentGraph, QB
         return nullptr;
 
     QDomDocument document;
-    if (!document.setContent(buffer->data()))
+    if (!VAZevir::readOutsideXml(document, buffer->data(), QStringLiteral("a graph buffer")))
         return nullptr;
     const QDomElement root = document.documentElement();
     if (root.tagName() != QLatin1String("graph"))

@@ -5,6 +5,7 @@
 
 #include "ovutilities.h"
 
+#include "ltu_xmlcheck.h"
 #include "ovcore.h"
 
 #include "ltf_ngobject.h"
@@ -164,15 +165,9 @@ LTNodes::NodeGraph *OVUtilities::loadLibraryMaterial(
     if (!objectGraph)
         return fail(QStringLiteral("there is no graph to load the material into"));
     QDomDocument document;
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!document.setContent(data, &message, &line, &column)) {
-        return fail(QStringLiteral("the material is no XML document (line %1, column %2: %3)")
-                        .arg(line)
-                        .arg(column)
-                        .arg(message));
-    }
+    QString reason;
+    if (!VAZevir::readOutsideXml(document, data, QStringLiteral("a material document"), &reason))
+        return fail(QStringLiteral("the material is no XML document (%1)").arg(reason));
     const QDomElement root = document.documentElement();
     if (root.tagName() != graphTag) {
         return fail(QStringLiteral("the material document holds no node graph (its root is "

@@ -6,6 +6,7 @@
 
 #include "ovmainwindow.h"
 
+#include "ltu_xmlcheck.h"
 #include "ovcmdpasteobjects.h"
 #include "ovcore.h"
 #include "ovutilities.h"
@@ -76,7 +77,8 @@ bool copyBuffersHoldMeshEditors(const QList<QBuffer *> &buffers)
     bool all = true;
     for (QBuffer *buffer : buffers) {
         QDomDocument document;
-        if (buffer && document.setContent(buffer->data()))
+        if (buffer
+            && VAZevir::readOutsideXml(document, buffer->data(), QStringLiteral("a copy buffer")))
             scratch.load(
                 document.documentElement(), true, LTNodes::LoadConnectionsFound, nullptr, nullptr);
         if (!scratch.findFirstNode(LTOVNodes::NodeTypes::meshEditor(), true))

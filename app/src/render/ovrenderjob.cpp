@@ -2,6 +2,7 @@
 
 #include "ovrenderjob.h"
 
+#include "ltu_xmlcheck.h"
 #include "ovcore.h"
 
 #include "itracer.h"
@@ -39,7 +40,7 @@ bool loadScene(OVCore *job, const QByteArray &content)
     if (!job || content.isEmpty())
         return false;
     QDomDocument document;
-    if (!document.setContent(content))
+    if (!VAZevir::readOutsideXml(document, content, QStringLiteral("the render job's scene")))
         return false;
     const QDomElement root = document.documentElement();
     LTOVNodes::OVNodeGraph *graph = job->tracer()->graph();

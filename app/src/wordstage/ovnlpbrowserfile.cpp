@@ -39,10 +39,10 @@ QString OVNLPBrowserFile::fileName()
 bool OVNLPBrowserFile::read(const QByteArray &bytes, QList<Category> &categories)
 {
     categories.clear();
-    if (bytes.size() > maximumFileSize || !VAZevir::xmlNestingWithin(bytes, maximumDepth))
+    if (bytes.size() > maximumFileSize)
         return false;
     QDomDocument document;
-    if (!document.setContent(bytes))
+    if (!VAZevir::readOutsideXml(document, bytes, fileName(), nullptr, maximumDepth))
         return false;
     const QDomNodeList categoryElements
         = document.documentElement().elementsByTagName(QLatin1String(CategoryTag));

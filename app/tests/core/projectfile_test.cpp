@@ -236,11 +236,18 @@ TEST_F(ProjectFile, DecodeGivesTheTextOfBothEncodings)
 
 TEST_F(ProjectFile, DecodeRefusesATextBeyondTheCap)
 {
-    // 38 bytes of text under a cap of 37 and of 38.
-    const QByteArray bytes = OVProjectFile::encode(smallText, OVProjectFile::Compressed);
-    QByteArray text;
-    EXPECT_FALSE(OVProjectFile::decode(bytes, &text, nullptr, 37));
-    EXPECT_TRUE(OVProjectFile::decode(bytes, &text, nullptr, 38));
+    // 38 bytes of text under a cap of 37 and of 38, in either form: a plain file is held to the
+    // bound of an inflated text.
+    for (const auto encoding : {OVProjectFile::Compressed, OVProjectFile::Plain}) {
+        const QByteArray bytes = OVProjectFile::encode(smallText, encoding);
+        QByteArray text;
+        QString reason;
+        EXPECT_FALSE(OVProjectFile::decode(bytes, &text, &reason, 37)) << encoding;
+        EXPECT_FALSE(reason.isEmpty()) << encoding;
+        EXPECT_TRUE(text.isEmpty()) << encoding;
+        EXPECT_TRUE(OVProjectFile::decode(bytes, &text, nullptr, 38)) << encoding;
+        EXPECT_EQ(text, smallText) << encoding;
+    }
 }
 
 // --- Parsing ------------------------------------------------------------------------------------
@@ -260,6 +267,11 @@ TEST_F(ProjectFile, ParseNamesLineAndColumnOfMalformedText)
             "line 4,"},
         {"not XML", "<!DOCTYPE but then nothing", "not well-formed"},
         {"other root", "<!DOCTYPE LathmereGraphNode>\n<scene/>\n", "\"scene\""},
+        // The document reader alone runs out of stack long before 200,000 levels.
+        {"nested 200,000 levels deep",
+            "<!DOCTYPE LathmereGraphNode>\n<graph>" + QByteArray("<g>").repeated(200000)
+                + QByteArray("</g>").repeated(200000) + "</graph>\n",
+            "nested deeper than"},
     };
     for (const Case &c : cases) {
         QDomDocument document;

@@ -8,6 +8,7 @@
 #include "ltf_template.h"
 
 #include "ltf_adjective.h"
+#include "ltu_xmlcheck.h"
 
 #include "ltn_node.h"
 #include "ltn_nodegraph.h"
@@ -408,10 +409,10 @@ LTNodes::NodeGraph *LTTemplate::loadNodeGraphFromFile(
     QFile file(fileName());
     if (!file.open(QIODevice::ReadOnly))
         return nullptr;
-    QDomDocument document;
-    const bool wellFormed = document.setContent(&file);
+    const QByteArray bytes = file.readAll();
     file.close();
-    if (!wellFormed)
+    QDomDocument document;
+    if (!VAZevir::readOutsideXml(document, bytes, file.fileName()))
         return nullptr;
     const QDomElement root = document.documentElement();
 

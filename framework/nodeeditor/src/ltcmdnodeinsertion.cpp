@@ -2,6 +2,7 @@
 
 #include "ltngnode.h"
 #include "ltngnodegraphview.h"
+#include "ltu_xmlcheck.h"
 
 #include "ltf_ngobject.h"
 #include "ltn_node.h"
@@ -66,7 +67,7 @@ QDomDocument parsed(const QByteArray &data)
     QDomDocument document;
     // Text that is no XML gives an empty document, so the item is made without content: Qt keeps
     // what it read up to the error, and half a copy must not pass for one.
-    if (!document.setContent(data))
+    if (!VAZevir::readOutsideXml(document, data, QStringLiteral("an inserted node")))
         return QDomDocument();
     return document;
 }

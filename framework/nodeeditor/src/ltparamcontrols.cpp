@@ -6,6 +6,7 @@
 #include "ltn_nodegraph.h"
 #include "lton_visibilityflags.h"
 #include "ltu_params.h"
+#include "ltu_xmlcheck.h"
 #include "ltui_colorfield.h"
 #include "ltui_styleconfig.h"
 #include "ltui_synchronizedformlayout.h"
@@ -286,15 +287,10 @@ bool loadParamState(VAZevir::IParameterContainer *container, QBuffer *buffer)
     if (!container || !buffer)
         return false;
     QDomDocument document;
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!document.setContent(buffer->data(), &message, &line, &column)) {
-        qWarning().noquote() << QStringLiteral(
-            "Parameter snapshot not loaded: %1 (line %2, column %3)")
-                                    .arg(message)
-                                    .arg(line)
-                                    .arg(column);
+    QString reason;
+    if (!VAZevir::readOutsideXml(document, buffer->data(), QStringLiteral("a parameter snapshot"),
+            &reason)) {
+        qWarning().noquote() << QStringLiteral("Parameter snapshot not loaded: %1").arg(reason);
         return false;
     }
     const QDomElement nodes
