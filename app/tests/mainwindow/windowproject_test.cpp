@@ -305,6 +305,10 @@ TEST_F(WindowProject, FilesThatDoNotReadWarnAndLeaveTheSceneUntouched)
     const QByteArray plainText = qUncompress(good.mid(4));
     ASSERT_FALSE(plainText.isEmpty());
 
+    // 200,000 levels of elements: the document reader alone runs out of stack at about 5,000.
+    const QByteArray deep = "<!DOCTYPE LathmereGraphNode>\n<graph>"
+        + QByteArray("<g>").repeated(200000) + QByteArray("</g>").repeated(200000) + "</graph>\n";
+
     QByteArray fourGigabytes = good;
     fourGigabytes[4] = char(0xff);
     fourGigabytes[5] = char(0xff);
@@ -325,6 +329,9 @@ TEST_F(WindowProject, FilesThatDoNotReadWarnAndLeaveTheSceneUntouched)
         {"not XML", QByteArray("<!DOCTYPE LathmereGraphNode>\n<graph><nodes></graph>"), "line 2,"},
         {"lower-case doctype", QByteArray(plainText).replace("<!DOCTYPE", "<!doctype"), "line 1,"},
         {"empty", QByteArray(), "too short"},
+        {"nested 200,000 levels deep, plain", deep, "nested deeper than"},
+        {"nested 200,000 levels deep, compressed",
+            OVProjectFile::encode(deep, OVProjectFile::Compressed), "nested deeper than"},
     };
     for (const Case &c : cases) {
         const QString file
