@@ -634,6 +634,8 @@ void EditElementsTool::populateSnapVertices(const VAZevir::Point &point)
     bool grew = false;
     const int count = mesh->vertexCount();
     for (int v = 0; v < count; ++v) {
+        if (mesh->vertexStatus(v).deleted())
+            continue;
         const Facetry::Vec3 p = mesh->vertex(v);
         if (std::abs(p[a1] - q[a1]) >= t1 || std::abs(p[a2] - q[a2]) >= t2
             || snapVertexIds.contains(v))

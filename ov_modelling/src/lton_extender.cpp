@@ -26,10 +26,16 @@ const VAZevir::Vector *asVector(const float *values)
     return reinterpret_cast<const VAZevir::Vector *>(values);
 }
 
+// The edges whose selected flag is set, but those marked deleted.
 std::vector<Facetry::EdgeHandle> selectedMeshEdges(const Facetry::Mesh &mesh)
 {
+    std::vector<Facetry::EdgeHandle> flagged;
+    mesh.getSelectedEdges(flagged, true);
     std::vector<Facetry::EdgeHandle> edges;
-    mesh.getSelectedEdges(edges, true);
+    for (const Facetry::EdgeHandle &edge : flagged) {
+        if (!mesh.edgeStatus(edge).deleted())
+            edges.push_back(edge);
+    }
     return edges;
 }
 

@@ -308,8 +308,10 @@ QList<int> ExtrudeFaceTool::markedFaces() const
     std::vector<Facetry::FaceHandle> faces;
     edited->getSelectedFaces(faces, true);
     ids.reserve(int(faces.size()));
-    for (const Facetry::FaceHandle &face : faces)
-        ids.append(face.idx());
+    for (const Facetry::FaceHandle &face : faces) {
+        if (!edited->faceStatus(face).deleted())
+            ids.append(face.idx());
+    }
     return ids;
 }
 

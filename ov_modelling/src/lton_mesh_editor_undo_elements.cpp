@@ -423,8 +423,10 @@ void ExtrudeFaceUndo::execute(NodeMeshEditor *node,
     mesh->getSelectedFaces(caps, true);
     QList<int> capIds;
     capIds.reserve(int(caps.size()));
-    for (const Facetry::FaceHandle &cap : caps)
-        capIds.append(cap.idx());
+    for (const Facetry::FaceHandle &cap : caps) {
+        if (!mesh->faceStatus(cap).deleted())
+            capIds.append(cap.idx());
+    }
     LTTracer::MeshEdit edit(node, &shared->selection);
     edit.select(capIds);
     mesh->setFacesSelection(false);

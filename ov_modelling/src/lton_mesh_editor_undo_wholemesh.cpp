@@ -109,8 +109,10 @@ void MeshTriangulateUndo::execute(NodeMeshEditor *node,
     const int count = mesh->faceCount();
     std::vector<Facetry::FaceHandle> faces;
     faces.reserve(std::size_t(count));
-    for (int face = 0; face < count; ++face)
-        faces.emplace_back(face);
+    for (int face = 0; face < count; ++face) {
+        if (!mesh->faceStatus(face).deleted())
+            faces.emplace_back(face);
+    }
     SharedPointer<Facetry::CompositeCommand> composite(
         new Facetry::CompositeCommand(std::string()));
     composite->add(asCommand(new Facetry::TriangulateFaceCmd(mesh, faces, "Triangulate Face")));

@@ -52,6 +52,12 @@ void saveMeshToObj(Facetry::SharedPointer<Facetry::Mesh> mesh, const char *path)
 {
     if (!mesh || !path || !*path)
         return;
+    // Deleted elements keep their slots until the garbage is collected: the dump is that of the
+    // mesh without them.
+    if (Facetry::hasDeletedElements(mesh->getMeshData().data())) {
+        mesh = new Facetry::Mesh(mesh.reference());
+        mesh->collectGarbage();
+    }
 
     QByteArray text;
     const int vertexCount = mesh->vertexCount();
@@ -240,6 +246,8 @@ void calculateAlignRotationAndShift(const Facetry::SharedPointer<Facetry::Mesh> 
     float lowest = std::numeric_limits<float>::max();
     const int count = cloud ? cloud->vertexCount() : 0;
     for (int i = 0; i < count; ++i) {
+        if (cloud->vertexStatus(i).deleted())
+            continue;
         VAZevir::Point x = pointOf(cloud->vertex(i));
         q.rotatePoint(x);
         box += x;
@@ -319,6 +327,8 @@ void appendMeshesInWorldCoords(LTNodes::NodeGraph *graph,
                 continue;
             active = true;
             for (int v = 0; v < count; ++v) {
+                if (mesh->vertexStatus(v).deleted())
+                    continue;
                 VAZevir::Point p = pointOf(mesh->vertex(v));
                 if (ref.ownTransform)
                     ref.ownTransform->toWorld(p);
@@ -504,6 +514,8 @@ void calculateAlignRotationShiftAndCarve(const Facetry::SharedPointer<Facetry::M
     float upMax = -largest, upMin = largest, rightMax = -largest, rightMin = largest;
     const int count = cloud ? cloud->vertexCount() : 0;
     for (int i = 0; i < count; ++i) {
+        if (cloud->vertexStatus(i).deleted())
+            continue;
         VAZevir::Point x = pointOf(cloud->vertex(i));
         q.rotatePoint(x);
         box += x;
@@ -585,6 +597,8 @@ float makeHole(const Facetry::SharedPointer<Facetry::Mesh> &target,
     const float halfH = h * 0.5f;
     const int count = carved.vertexCount();
     for (int i = 0; i < count; ++i) {
+        if (carved.vertexStatus(i).deleted())
+            continue;
         const VAZevir::Vector d(a, pointOf(carved.vertex(i)));
         const float u = VAZevir::dotProduct(d, up);
         const float r = VAZevir::dotProduct(d, right);
@@ -615,11 +629,12 @@ bool verticesAreAllOnPlane(const VAZevir::Point &p0, const VAZevir::Point &p1,
 
 namespace {
 
-// The plane of one face of the old mesh.
+// The plane of one face of the old mesh; a face marked deleted has none (live false).
 struct FacePlane
 {
     VAZevir::Point point;
     VAZevir::Vector normal;
+    bool live = true;
 };
 
 // The averaged plane of one named area.
@@ -634,7 +649,8 @@ struct AreaPlane : FacePlane
 // test, the angle between the two is bounded by the tolerance over the triangle's smallest height.
 // So the planes are kept in cells of their normal directions, each cell's planes in face order; a
 // triangle gathers the planes of the cells near its normal and tests them in face order. A
-// triangle too thin for a useful bound, and planes without a unit normal, go the whole way.
+// triangle too thin for a useful bound, and planes without a unit normal, go the whole way. Planes
+// of faces marked deleted hold nothing.
 class FacePlaneIndex
 {
 public:
@@ -644,6 +660,8 @@ public:
         float extent = 0.0f;
         for (int i = 0; i < int(planes.size()); ++i) {
             const FacePlane &plane = planes[std::size_t(i)];
+            if (!plane.live)
+                continue;
             for (int k = 0; k < 3; ++k)
                 extent = std::max(extent, std::fabs(plane.point[k]));
             const float length2 = plane.normal.magnitude2();
@@ -743,7 +761,7 @@ private:
     {
         for (int i = 0; i < int(m_planes.size()); ++i) {
             const FacePlane &plane = m_planes[std::size_t(i)];
-            if (verticesAreAllOnPlane(p0, p1, p2, plane.point, plane.normal))
+            if (plane.live && verticesAreAllOnPlane(p0, p1, p2, plane.point, plane.normal))
                 return i;
         }
         return -1;
@@ -777,6 +795,7 @@ void matchMaterialsTexturesAreas(
         for (int k = 0; k < corners; ++k)
             sum += pointOf(oldMesh.vertex(face.v(k)));
         FacePlane &plane = facePlanes[std::size_t(f)];
+        plane.live = corners > 0;
         plane.point = corners > 0 ? sum / float(corners) : sum;
         const Facetry::Vec3 normal = oldMesh.faceNormal(f);
         plane.normal = VAZevir::Vector(normal[0], normal[1], normal[2]).normalized();
@@ -820,6 +839,8 @@ void matchMaterialsTexturesAreas(
     Facetry::MeshKernel &kernel = newMesh.getMeshData().data();
     const int newFaces = newMesh.faceCount();
     for (int k = 0; k < newFaces; ++k) {
+        if (!Facetry::isLiveFace(kernel, OpenMesh::FaceHandle(k)))
+            continue;
         VAZevir::Point corner[3];
         int corners = 0;
         for (auto it = kernel.fv_iter(kernel.face_handle(k)); it.is_valid(); ++it) {

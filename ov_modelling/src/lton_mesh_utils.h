@@ -43,9 +43,11 @@ class NodeMeshEditor;
 // Writes mesh as minimal OBJ text to path: one "v x y z" line per vertex in vertex order (numbers
 // in the C locale's form with six decimals, whatever the user's locale), then one "f" line per face
 // listing its corners as one-based vertex numbers. Normals, texture coordinates, materials and
-// groups are not written. A diagnostic export: nothing happens without a mesh or a path, and the
-// file is replaced whole or not at all (a failed write keeps what was there). Reads the mesh only;
-// any thread, as long as no one edits the mesh meanwhile.
+// groups are not written. Elements marked deleted are not written: the text is that of the mesh
+// after collectGarbage (written from a collected copy, the mesh itself stays as it is). A
+// diagnostic export: nothing happens without a mesh or a path, and the file is replaced whole or
+// not at all (a failed write keeps what was there). Reads the mesh only; any thread, as long as no
+// one edits the mesh meanwhile.
 void saveMeshToObj(Facetry::SharedPointer<Facetry::Mesh> mesh, const char *path);
 
 // One object to embed into a named face area. A plain value; the graph and the node are borrowed.
@@ -98,7 +100,8 @@ void putInside(
 // Adds the world-space vertices of every shape of graph (sub-graphs walked) to cloud, one copy per
 // active transformation path (paths walked from the last to the first), and appends to primitives
 // each shape on an active path that is not a mesh editor. Shapes whose mesh has fewer than 3
-// vertices are skipped. The graph's paths must be current.
+// vertices are skipped; vertices marked deleted are not added. The graph's paths must be
+// current.
 void appendMeshesInWorldCoords(LTNodes::NodeGraph *graph,
     Facetry::SharedPointer<Facetry::Mesh> cloud, QList<LTTracer::BaseGeometricNode *> &primitives);
 
@@ -117,7 +120,8 @@ bool normalIsFine(const VAZevir::Vector &normal, const char *callerName);
 
 // The turn q and shift s of a surface placement of the point cloud (see matchToFace): after every
 // point is turned by q about the world origin and moved by s, the lowest point along n lies in the
-// plane through the anchor and the centre of the turned box lies over the anchor.
+// plane through the anchor and the centre of the turned box lies over the anchor. Vertices of the
+// cloud marked deleted are no points of it (here and in the carving below).
 void calculateAlignRotationAndShift(const Facetry::SharedPointer<Facetry::Mesh> &cloud,
     const VAZevir::Vector &orientation, const VAZevir::Point &p, const VAZevir::Vector &n,
     float upOffset, float rightOffset, VAZevir::Quaternion &q, VAZevir::Vector &s);
@@ -183,6 +187,7 @@ Facetry::Vec3 toNonZeroFacetryVec3(const VAZevir::Point &point);
 // for newMesh: a triangle joins the first area (in name order) on whose averaged plane it lies;
 // areas left without faces disappear. Faces of other sizes are left as they are. Area indices
 // outside oldMesh and faces of fewer than 3 corners are skipped: area maps come from scene files.
+// Faces of either mesh marked deleted take no part (a deleted face has no corners and no plane).
 void matchMaterialsTexturesAreas(
     const Facetry::Mesh &oldMesh, Facetry::Mesh &newMesh, QMap<QString, QList<int>> &areas);
 

@@ -7,13 +7,17 @@ namespace LTOVNodes {
 MeshBoundingBox::MeshBoundingBox(Facetry::SharedPointer<Facetry::Mesh> mesh)
 {
     const int count = mesh ? mesh->vertexCount() : 0;
-    if (count == 0)
+    int first = 0;
+    while (first < count && mesh->vertexStatus(first).deleted())
+        ++first;
+    if (first == count)
         return;
-    const Facetry::Vec3 first = mesh->vertex(0);
-    setMaxXYZ(first);
-    setMinXYZ(first);
-    for (int index = 1; index < count; ++index)
-        extend(mesh->vertex(index));
+    setMaxXYZ(mesh->vertex(first));
+    setMinXYZ(mesh->vertex(first));
+    for (int index = first + 1; index < count; ++index) {
+        if (!mesh->vertexStatus(index).deleted())
+            extend(mesh->vertex(index));
+    }
 }
 
 Facetry::Vec3 MeshBoundingBox::center() const

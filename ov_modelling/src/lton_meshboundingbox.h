@@ -15,8 +15,9 @@ namespace LTOVNodes {
 class MeshBoundingBox
 {
 public:
-    // The box of the mesh's vertices: both corners at vertex 0, then extended by the others in
-    // index order. A mesh without vertices (or none) gives all zeros.
+    // The box of the mesh's vertices not marked deleted: both corners at the first of them, then
+    // extended by the others in index order. A mesh without such vertices (or none) gives all
+    // zeros.
     explicit MeshBoundingBox(Facetry::SharedPointer<Facetry::Mesh> mesh);
 
     // ((minX + maxX) / 2, (minY + maxY) / 2, (minZ + maxZ) / 2).

@@ -47,7 +47,7 @@ std::vector<Facetry::Vec3> vertexPoints(const Facetry::Mesh &mesh, const QList<i
     std::vector<Facetry::Vec3> points;
     const int count = mesh.vertexCount();
     for (int index : vertices) {
-        if (index >= 0 && index < count)
+        if (index >= 0 && index < count && !mesh.vertexStatus(index).deleted())
             points.push_back(mesh.vertex(index));
     }
     return points;
@@ -58,8 +58,10 @@ std::vector<Facetry::Vec3> allVertexPoints(const Facetry::Mesh &mesh)
     const int count = mesh.vertexCount();
     std::vector<Facetry::Vec3> points;
     points.reserve(std::size_t(count));
-    for (int index = 0; index < count; ++index)
-        points.push_back(mesh.vertex(index));
+    for (int index = 0; index < count; ++index) {
+        if (!mesh.vertexStatus(index).deleted())
+            points.push_back(mesh.vertex(index));
+    }
     return points;
 }
 
@@ -68,7 +70,7 @@ std::vector<Facetry::Vec3> edgeSegments(const Facetry::Mesh &mesh, const QList<i
     std::vector<Facetry::Vec3> segments;
     const int count = mesh.edgeCount();
     for (int index : edges) {
-        if (index < 0 || index >= count)
+        if (index < 0 || index >= count || mesh.edgeStatus(index).deleted())
             continue;
         const Facetry::Edge edge = mesh.edge(index);
         segments.push_back(mesh.vertex(edge.v1()));
@@ -85,7 +87,7 @@ std::vector<Facetry::Vec3> creaseSegments(const Facetry::Mesh &mesh)
         return segments;
     const int count = mesh.edgeCount();
     for (int index = 0; index < count; ++index) {
-        if (!mesh.edgeSharpness(index))
+        if (mesh.edgeStatus(index).deleted() || !mesh.edgeSharpness(index))
             continue;
         const Facetry::Edge edge = mesh.edge(index);
         segments.push_back(mesh.vertex(edge.v1()));
@@ -99,7 +101,7 @@ std::vector<FaceFill> faceFills(const Facetry::Mesh &mesh, const std::vector<int
     std::vector<FaceFill> fills;
     const int count = mesh.faceCount();
     for (int index : faces) {
-        if (index < 0 || index >= count)
+        if (index < 0 || index >= count || mesh.faceStatus(index).deleted())
             continue;
         const Facetry::FaceT<Facetry::VertexHandle> face = mesh.face(index);
         const int corners = face.vertexCount();

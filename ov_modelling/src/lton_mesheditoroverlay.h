@@ -6,7 +6,8 @@
 // around these answers, so they are tested without a context.
 //
 // Indices come from the selection and from other editors (the UV atlas); an index outside the mesh
-// gives nothing, so the drawer never reaches an element that is not there.
+// gives nothing, so the drawer never reaches an element that is not there. Nor does an element
+// marked deleted (not collected yet) give anything: it is no longer part of the mesh.
 
 #include "ltu_vector.h"
 
@@ -66,14 +67,15 @@ enum class Element {
 // The scene-view palette slot of an element kind.
 int paletteSlot(Element element);
 
-// The positions of the listed vertices, in list order, without those outside the mesh.
+// The positions of the listed vertices, in list order, without those outside the mesh or deleted.
 std::vector<Facetry::Vec3> vertexPoints(const Facetry::Mesh &mesh, const QList<int> &vertices);
-// Every vertex position, in index order.
+// The position of every vertex not marked deleted, in index order.
 std::vector<Facetry::Vec3> allVertexPoints(const Facetry::Mesh &mesh);
 // The listed edges as position pairs (first vertex, second vertex), in list order, without those
-// outside the mesh.
+// outside the mesh or deleted.
 std::vector<Facetry::Vec3> edgeSegments(const Facetry::Mesh &mesh, const QList<int> &edges);
-// The crease edges as position pairs, in edge order; none for a mesh without crease flags.
+// The crease edges not marked deleted as position pairs, in edge order; none for a mesh without
+// crease flags.
 std::vector<Facetry::Vec3> creaseSegments(const Facetry::Mesh &mesh);
 
 // One filled face: a quad (four corners) or triangles (three corners each, a fan from the first
@@ -83,8 +85,8 @@ struct FaceFill
     bool quad = false;
     std::vector<Facetry::Vec3> corners;
 };
-// The fills of the listed faces, in list order, without the faces outside the mesh and those of
-// fewer than three corners.
+// The fills of the listed faces, in list order, without the faces outside the mesh, those marked
+// deleted and those of fewer than three corners.
 std::vector<FaceFill> faceFills(const Facetry::Mesh &mesh, const std::vector<int> &faces);
 
 // The guide plane: the unit square across axis (0 x, 1 y, 2 z) at corner, as P, P + u, P + u + w,

@@ -13,7 +13,8 @@ void setBoundariesSharp(const Facetry::SharedPointer<Facetry::Mesh> &mesh)
     const Facetry::MeshKernel &kernel = mesh->getMeshData().data();
     const int count = mesh->edgeCount();
     for (int index = 0; index < count; ++index) {
-        if (kernel.is_boundary(OpenMesh::EdgeHandle(index)))
+        const OpenMesh::EdgeHandle edge(index);
+        if (!kernel.status(edge).deleted() && kernel.is_boundary(edge))
             mesh->setEdgeSharpness(index, true);
     }
 }

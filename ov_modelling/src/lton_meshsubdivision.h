@@ -19,8 +19,8 @@ namespace LTOVNodes {
 // subdivisionFits: 2^24.
 constexpr qint64 maxSubdividedFaces = qint64(1) << 24;
 
-// Sets the crease flag of every boundary edge of mesh (creating the flags on first use); the other
-// edges keep theirs. Nothing for a null mesh.
+// Sets the crease flag of every boundary edge of mesh not marked deleted (creating the flags on
+// first use); the other edges keep theirs. Nothing for a null mesh.
 void setBoundariesSharp(const Facetry::SharedPointer<Facetry::Mesh> &mesh);
 
 // Whether levels Catmull-Clark levels of a mesh of faceCount faces stay within the bounds: 1 to

@@ -60,9 +60,9 @@ void mapVertices(
     mesh.markEdited();
 }
 
-// The faces of more than four corners, in index order, and with a transform every vertex (but
-// the deleted ones) back to object space through it: both passes over the result in one run of
-// the shared workers, each part of the faces into a list of its own.
+// The faces of more than four corners (but the deleted ones), in index order, and with a
+// transform every vertex (but the deleted ones) back to object space through it: both passes over
+// the result in one run of the shared workers, each part of the faces into a list of its own.
 std::vector<Facetry::FaceHandle> toObjectFindingPolygons(
     Facetry::Mesh &mesh, const VAZevir::AffineTransform *transform)
 {
@@ -76,7 +76,8 @@ std::vector<Facetry::FaceHandle> toObjectFindingPolygons(
              index < split.shareEnd(part, vertexCount); ++index)
             mapVertex(kernel, index, *transform, false);
         for (int f = split.shareBegin(part, faceCount); f < split.shareEnd(part, faceCount); ++f) {
-            if (kernel.valence(OpenMesh::FaceHandle(f)) > 4)
+            const OpenMesh::FaceHandle face(f);
+            if (Facetry::isLiveFace(kernel, face) && kernel.valence(face) > 4)
                 found[std::size_t(part)].push_back(Facetry::FaceHandle(f));
         }
     });

@@ -173,6 +173,8 @@ void RestGroundUndo::redo()
                 continue;
             const VAZevir::AffineTransform &toWorld = path->knots.first().transform;
             for (int v = mesh->vertexCount() - 1; v >= 0; --v) {
+                if (mesh->vertexStatus(v).deleted())
+                    continue;
                 const Facetry::Vec3 p = mesh->vertex(v);
                 const VAZevir::Point world = toWorld.toWorld(VAZevir::Point(p[0], p[1], p[2]));
                 const int cell = gridIndex(world[0], entry.minX, entry.maxX)

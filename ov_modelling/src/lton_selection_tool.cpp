@@ -122,7 +122,7 @@ void invertFace(LTTracer::MeshEdit &edit, LTTracer::Selection &)
     edit.invert_selection_face();
 }
 
-// Every other face of the selected face's material, by ascending index.
+// Every other face of the selected face's material, by ascending index (none marked deleted).
 void sameMaterial(LTTracer::MeshEdit &edit, LTTracer::Selection &selection)
 {
     if (selection.faces.size() != 1)
@@ -134,7 +134,8 @@ void sameMaterial(LTTracer::MeshEdit &edit, LTTracer::Selection &selection)
         return;
     const int material = mesh.materialId(selected);
     for (int face = 0; face < count; ++face) {
-        if (face != selected && mesh.materialId(face) == material)
+        if (face != selected && !mesh.faceStatus(face).deleted()
+            && mesh.materialId(face) == material)
             selection.faces.append(face);
     }
     edit.fill_vertices_selected();

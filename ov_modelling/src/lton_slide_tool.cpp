@@ -100,15 +100,17 @@ Facetry::SharedPointer<Facetry::Command> slide(
 }
 
 // The delta of a pick at p on the face: the relative distance of p from the face's first side
-// that is a selected edge, negative when that side is the edge's halfedge 1; 0 when no side is.
+// that is a selected edge, negative when that side is the edge's halfedge 1; 0 when no side is,
+// and for a face that is not there or is marked deleted.
 float ratio(const MeshPtr &mesh, const QList<int> &edges, int faceIndex, const VAZevir::Point &p)
 {
     if (!mesh)
         return 0.0f;
     const Kernel &k = mesh->getMeshData().data();
-    if (faceIndex < 0 || faceIndex >= int(k.n_faces()))
-        return 0.0f;
     const OpenMesh::FaceHandle face(faceIndex);
+    // A face marked deleted has no sides to walk.
+    if (!Facetry::isLiveFace(k, face))
+        return 0.0f;
     const Facetry::Vec3 point(p[0], p[1], p[2]);
     const Halfedge first = k.halfedge_handle(face);
     Halfedge h = first;

@@ -392,6 +392,27 @@ TEST_F(EditElementsTransformTest, SnapVerticesAreGatheredInTopAndBottomViewsOnly
     }
 }
 
+// A vertex marked deleted (not collected yet) is no snap point: the loose vertex at (2.02, 7,
+// 0.01), within reach of the drag to (2.05, 0, 0) in the top view, is deleted before the drag.
+TEST_F(EditElementsTransformTest, DeletedVerticesAreNoSnapPoints)
+{
+    const Facetry::SharedPointer<Facetry::Mesh> mesh = object.editor->mesh();
+    mesh->deleteVertex(mesh->addVertex(Facetry::Vec3(2.02f, 7.0f, 0.01f)), false);
+    auto tool = makeTool();
+    selectVertices(*tool, {{0, 0}});
+    dispatcher.snap = LTOVNodes::SnapEnabled | LTOVNodes::SnapToPoints;
+    view.viewType = 0;
+    view.perspective = false;
+    const float grid[3] = {1.0f, 0.0f, 1.0f};
+    for (int i = 0; i < 3; ++i)
+        view.snapStep[i] = grid[i];
+    tool->moveEvent(LTOVNodes::MoveStart, Vector(0.0f, 0.0f, 0.0f));
+    tool->moveEvent(LTOVNodes::MoveUpdate, Vector(2.05f, 0.0f, 0.0f));
+    tool->moveEvent(LTOVNodes::MoveUpdate, Vector(2.05f, 0.0f, 0.0f));
+    EXPECT_EQ(tool->snapVertexIds, QList<int>({2}));
+    tool->moveEvent(LTOVNodes::MoveEnd, Vector(2.05f, 0.0f, 0.0f));
+}
+
 TEST_F(EditElementsTransformTest, SnappingMarksTheTargetUntilTheDragEnds)
 {
     struct Case

@@ -180,6 +180,20 @@ TEST_P(RestGroundTest, StackedObjectsLandLowestFirstAndUndoRestoresExactly)
     EXPECT_NEAR(z(upper), -4.0f, 1e-3f);
 }
 
+// A vertex marked deleted (not collected yet) is no part of the object: the box over the table
+// lands on the table's top as it does without the vertex, not as if its bottom were the deleted
+// vertex 1 below it (which would stop the drop at -1).
+TEST_P(RestGroundTest, DeletedVerticesTakeNoPartInTheLanding)
+{
+    add({{0, 0, 0}, {2, 2, 1}});
+    EditorObject mover = add({{0.5f, 0.5f, 3}, {1.5f, 1.5f, 4}});
+    const MeshPtr mesh = mover.editor->mesh();
+    mesh->deleteVertex(mesh->addVertex(Facetry::Vec3(1.0f, 1.0f, 2.0f)), false);
+    mover.editor->meshUpdated();
+    run({mover.graph});
+    EXPECT_NEAR(z(mover), -2.0f, 1e-3f);
+}
+
 INSTANTIATE_TEST_SUITE_P(DispatcherOrTracer, RestGroundTest, ::testing::Bool(),
     [](const ::testing::TestParamInfo<bool> &info) {
         return info.param ? std::string("WithDispatcher") : std::string("TracerOnly");

@@ -298,6 +298,22 @@ TEST(SelectionTools, SelectByMaterialAddsInAscendingOrder)
     EXPECT_EQ(f.host.pushed.size(), 2);
 }
 
+// A face of the material marked deleted (not collected yet) is no longer part of the mesh: it is
+// not selected, and its corners are not in the vertex list.
+TEST(SelectionTools, SelectByMaterialLeavesOutDeletedFaces)
+{
+    MeshPtr mesh = MeshEditorTest::makeSheet(3);
+    for (int face : {0, 2, 4, 7})
+        mesh->setMaterialId(face, 1);
+    // Face 2 (corners 2, 3, 7, 6) goes with vertex 3, its only face.
+    mesh->deleteFace(Facetry::FaceHandle(2), true);
+    Fixture f(mesh, 3);
+    f.selection().faces = {4};
+    f.run<LTOVNodes::SameMaterialSelectionTool>();
+    EXPECT_EQ(f.selection().faces, QList<int>({4, 0, 7}));
+    EXPECT_EQ(asSet(f.selection().vertices).count(3), 0u);
+}
+
 TEST(SelectionTools, StatusRulesAndContainers)
 {
     using Status

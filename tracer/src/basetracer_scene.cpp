@@ -194,9 +194,11 @@ bool isTraced(const TransformPath &path)
 }
 
 // Appends the world-space triangles of one mesh: each face of three corners as one triangle,
-// each larger face as the two triangles (0, 1, 2) and (0, 2, 3) of its first quad; faces of
-// fewer corners or naming vertices the mesh lacks are left out. A mesh that gives triangles
-// adds its run of them, with its path index, to meshes.
+// each larger face as the two triangles (0, 1, 2) and (0, 2, 3) of its first quad; faces marked
+// deleted (not collected yet), faces of fewer corners and faces naming vertices the mesh lacks are
+// left out. Every vertex slot is appended, so that triangles name vertices by their mesh index; a
+// deleted vertex is named by no live face and so by no triangle. A mesh that gives triangles adds
+// its run of them, with its path index, to meshes.
 void appendMesh(const Facetry::Mesh &mesh, const VAZevir::AffineTransform &toWorld,
     quint32 pathIndex, std::vector<SceneIntersector::Triangle> &triangles,
     std::vector<SceneIntersector::Vertex> &vertices, std::vector<SceneIntersector::Mesh> &meshes)
@@ -212,6 +214,8 @@ void appendMesh(const Facetry::Mesh &mesh, const VAZevir::AffineTransform &toWor
     }
     const int faceCount = mesh.faceCount();
     for (int f = 0; f < faceCount; ++f) {
+        if (mesh.faceStatus(f).deleted())
+            continue;
         const auto face = mesh.face(f);
         const int corners = face.vertexCount();
         if (corners < 3)

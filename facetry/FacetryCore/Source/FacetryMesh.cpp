@@ -282,18 +282,24 @@ void Mesh::setVertexStatus(int index, const StatusInfo &status)
 
 void Mesh::facesForVertex(const VertexHandle &vertex, std::vector<FaceHandle> &out) const
 {
+    if (!isLiveVertex(d->kernel, cvt(vertex)))
+        return;
     for (auto it = d->kernel.cvf_cwiter(cvt(vertex)); it.is_valid(); ++it)
         out.push_back(cvt(*it));
 }
 
 void Mesh::edgesForVertex(const VertexHandle &vertex, std::vector<EdgeHandle> &out) const
 {
+    if (!isLiveVertex(d->kernel, cvt(vertex)))
+        return;
     for (auto it = d->kernel.cve_cwiter(cvt(vertex)); it.is_valid(); ++it)
         out.push_back(cvt(*it));
 }
 
 void Mesh::verticesForVertex(const VertexHandle &vertex, std::vector<VertexHandle> &out) const
 {
+    if (!isLiveVertex(d->kernel, cvt(vertex)))
+        return;
     for (auto it = d->kernel.cvv_cwiter(cvt(vertex)); it.is_valid(); ++it)
         out.push_back(cvt(*it));
 }
@@ -355,6 +361,9 @@ void Mesh::deleteFace(const FaceHandle &face, bool deleteIsolatedVertices)
 
 FaceT<VertexHandle> Mesh::face(const FaceHandle &face) const
 {
+    // A face that is not there, or is marked deleted, has no corners to walk.
+    if (!isLiveFace(d->kernel, cvt(face)))
+        return FaceT<VertexHandle>();
     std::vector<VertexHandle> corners;
     for (auto it = d->kernel.cfv_ccwiter(cvt(face)); it.is_valid(); ++it)
         corners.push_back(cvt(*it));

@@ -59,8 +59,14 @@ private:
 // The shared polygon mesh. Held through SharedPointer<Mesh>; copies are deep. Elements are named
 // by kernel indices within one operation and by element ids across operations that may compact
 // the mesh. Deleting only marks elements until collectGarbage; counts include marked elements and
-// whole-mesh walks visit every array slot. Handles and indices given to the element API must name
-// existing slots of this mesh; they are not checked.
+// whole-mesh flag operations (selection, locking, inversion, transform) visit every array slot.
+// Handles and indices given to the element API must name existing slots of this mesh; they are not
+// checked, but for the walks around an element: the corner walks of a face (face, dynamicFace,
+// halfedgeIdx and the UV accessors over it) and the neighbourhoods of a vertex answer at once with
+// their empty result for an invalid handle, one out of range and an element marked deleted (whose
+// links its deletion has changed, so that a walk from it need not end). Code that walks every slot
+// of a mesh skips the elements marked deleted (isLiveFace and its siblings in FacetryMeshImpl.h),
+// so that its result is the one it would give on the mesh after collectGarbage.
 class Mesh : public RefCountedItem
 {
 public:
@@ -113,7 +119,8 @@ public:
     void setVertexStatus(int index, const StatusInfo &status);
 
     // Neighbourhoods: append (without clearing) in the kernel's clockwise circulation order,
-    // starting at the vertex's outgoing halfedge.
+    // starting at the vertex's outgoing halfedge; nothing for a vertex that is not there or is
+    // marked deleted.
     void facesForVertex(const VertexHandle &vertex, std::vector<FaceHandle> &out) const;
     void edgesForVertex(const VertexHandle &vertex, std::vector<EdgeHandle> &out) const;
     void verticesForVertex(const VertexHandle &vertex, std::vector<VertexHandle> &out) const;
@@ -123,6 +130,9 @@ public:
     FaceHandle addFace(std::vector<VertexHandle> corners);
     FaceHandle addFace(const VertexHandle *corners, unsigned int count);
     void deleteFace(const FaceHandle &face, bool deleteIsolatedVertices);
+    // The face's corners from the target of its stored halfedge on, with the face's handle. A face
+    // that is not there (an invalid handle, one out of range) or is marked deleted gives the empty
+    // face with the invalid handle, at once.
     FaceT<VertexHandle> face(const FaceHandle &face) const;
     FaceT<VertexHandle> face(int index) const;
     Vec3 faceNormal(const FaceHandle &face) const;
@@ -169,7 +179,8 @@ public:
     void getFaceHandles(const std::vector<FaceDynHandle> &ids, std::vector<FaceHandle> &out) const;
     void getEdgeHandles(const std::vector<EdgeDynHandle> &ids, std::vector<EdgeHandle> &out) const;
 
-    // Faces as vertex-id lists and back.
+    // Faces as vertex-id lists and back. dynamicFace issues the corners' ids; like face, it gives
+    // the empty face for a face that is not there or is marked deleted.
     FaceT<VertexDynHandle> dynamicFace(const FaceHandle &face) const;
     void convertDynamicFaces(
         const std::vector<FaceT<VertexDynHandle>> &in, std::vector<FaceT<VertexHandle>> &out) const;
@@ -200,6 +211,9 @@ public:
     std::vector<int> removeTexture(int id);
 
     // UVs per face corner, passed as a Vec3 whose x and y are u and v (z is 0 on return).
+    // halfedgeIdx is the face's halfedge that points to the vertex, -1 when the vertex is no corner
+    // of the face or the face is not there or is marked deleted; the corner accessors then read
+    // zero and write nothing.
     int halfedgeIdx(int vertex, int face) const;
     Vec3 vertexTexCoord(int vertex, int face) const;
     void setVertexTexCoord(int vertex, int face, const Vec3 &uv);
@@ -230,11 +244,14 @@ public:
     void setSmoothShadingAngle(float degrees, bool updateCornerNormals = true);
     float smoothShadingAngle() const;
     void invertNormals(bool faces, bool vertices);
+    // Recomputes every live face's normal from its first three corners, all of them negated when
+    // the reference face (if live) gives a normal against direction; then the vertex normals.
     void setOrientation(
         const FaceHandle &face, const Vec3 &direction, VAZevir::StatusObserver *observer);
 
     // Whole-mesh flags. The getters append, in index order, the slots whose selected flag equals
-    // `selected`; the selection setters are const but write the flags.
+    // `selected`, deleted ones included (callers that act on the elements skip those); the
+    // selection setters are const but write the flags.
     void getSelectedFaces(std::vector<FaceHandle> &out, bool selected) const;
     void getSelectedEdges(std::vector<EdgeHandle> &out, bool selected) const;
     void getSelectedVertices(std::vector<VertexHandle> &out, bool selected) const;

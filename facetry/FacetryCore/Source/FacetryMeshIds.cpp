@@ -237,6 +237,8 @@ void Mesh::getEdgeHandles(const std::vector<EdgeDynHandle> &ids, std::vector<Edg
 
 FaceT<VertexDynHandle> Mesh::dynamicFace(const FaceHandle &face) const
 {
+    if (!isLiveFace(d->kernel, cvt(face)))
+        return FaceT<VertexDynHandle>();
     std::vector<VertexDynHandle> corners;
     for (auto it = d->kernel.cfv_ccwiter(cvt(face)); it.is_valid(); ++it)
         corners.push_back(d->vertexDynHandle(*it, true));

@@ -88,6 +88,28 @@ void collectKernelGarbage(MeshKernel &kernel, bool vertices, bool edges, bool fa
 // kind without status bits marks nothing.
 bool hasDeletedElements(const MeshKernel &kernel);
 
+// Whether the handle names an element slot of the kernel that is not marked deleted. Walkers
+// over whole meshes skip the others: until the garbage is collected, deleted elements keep their
+// slots, and a deleted face's halfedges are relinked by its deletion, so that a walk around it
+// need not come back to its start. A live face also has a halfedge to start its walk from.
+inline bool isLiveVertex(const MeshKernel &kernel, OpenMesh::VertexHandle vertex)
+{
+    return vertex.idx() >= 0 && static_cast<size_t>(vertex.idx()) < kernel.n_vertices()
+        && !kernel.status(vertex).deleted();
+}
+
+inline bool isLiveEdge(const MeshKernel &kernel, OpenMesh::EdgeHandle edge)
+{
+    return edge.idx() >= 0 && static_cast<size_t>(edge.idx()) < kernel.n_edges()
+        && !kernel.status(edge).deleted();
+}
+
+inline bool isLiveFace(const MeshKernel &kernel, OpenMesh::FaceHandle face)
+{
+    return face.idx() >= 0 && static_cast<size_t>(face.idx()) < kernel.n_faces()
+        && !kernel.status(face).deleted() && kernel.halfedge_handle(face).is_valid();
+}
+
 // Adds a face with its corners in the order given, as Mesh::addFace tries first: the new face's
 // normal and corner coordinates (the property uvs, when valid) start at zero. Returns an invalid
 // handle when the kernel refuses the face; never tries the reverse order. The caller marks the

@@ -149,7 +149,7 @@ std::vector<int> Mesh::removeTexture(int id)
 
 int Mesh::halfedgeIdx(int vertex, int face) const
 {
-    if (face < 0 || face >= faceCount())
+    if (!isLiveFace(d->kernel, OpenMesh::FaceHandle(face)))
         return -1;
     for (auto it = d->kernel.cfh_ccwiter(OpenMesh::FaceHandle(face)); it.is_valid(); ++it) {
         if (d->kernel.to_vertex_handle(*it).idx() == vertex)

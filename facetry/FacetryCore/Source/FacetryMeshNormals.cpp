@@ -93,11 +93,12 @@ OpenMesh::Vec3f cornerNormal(
     return length == 0.0f ? n : n / length;
 }
 
-// Per vertex slot: the vertex normal when asked for, and the corner normal of every face halfedge
-// ending at the vertex (boundary halfedges belong to no corner and keep what they hold). One walk
-// around each vertex serves all its corners; each halfedge ends at one vertex, so threads over
-// vertex ranges write disjoint elements. A vertex with its corners is several elements' work, so
-// fewer vertices than elements elsewhere are worth the threads.
+// Per vertex not marked deleted: the vertex normal when asked for, and the corner normal of every
+// face halfedge ending at the vertex (boundary halfedges belong to no corner and keep what they
+// hold; a deleted vertex keeps what it holds too). One walk around each vertex serves all its
+// corners; each halfedge ends at one vertex, so threads over vertex ranges write disjoint
+// elements. A vertex with its corners is several elements' work, so fewer vertices than elements
+// elsewhere are worth the threads.
 void updateVertexAndCornerNormals(MeshKernel &kernel, float threshold, bool vertexNormals)
 {
     const int serialBelow = 8192;
@@ -107,6 +108,8 @@ void updateVertexAndCornerNormals(MeshKernel &kernel, float threshold, bool vert
             std::vector<RingFace> ring;
             for (int i = begin; i < end; ++i) {
                 const OpenMesh::VertexHandle v(i);
+                if (kernel.status(v).deleted())
+                    continue;
                 gatherRing(kernel, v, ring);
                 if (vertexNormals)
                     kernel.set_normal(v, vertexNormal(ring));
@@ -128,7 +131,7 @@ float cornerThreshold(const MeshKernel &kernel, OpenMesh::MPropHandleT<float> an
 
 void Mesh::Impl::calculateNormalForFace(OpenMesh::FaceHandle face, bool keepWinding)
 {
-    if (face.idx() < 0 || !kernel.halfedge_handle(face).is_valid())
+    if (!isLiveFace(kernel, face))
         return;
     const OpenMesh::Vec3f n = firstCornersNormal(kernel, face);
     kernel.set_normal(face, keepWinding ? n : -n);
@@ -144,7 +147,7 @@ void Mesh::Impl::updateHalfedgeNormals()
 void Mesh::updateNormals(bool faceNormals, bool vertexNormals)
 {
     // The kernel's own normal rules, element by element on several threads: faces not deleted or
-    // hidden (as the kernel's update skips them), then every vertex slot with its corners.
+    // hidden (as the kernel's update skips them), then every vertex not deleted with its corners.
     MeshKernel &kernel = d->kernel;
     if (faceNormals) {
         const bool skip = kernel.has_face_status();
@@ -209,7 +212,7 @@ void Mesh::setOrientation(
     MeshKernel &kernel = d->kernel;
     const OpenMesh::FaceHandle reference = cvt(face);
     OpenMesh::Vec3f n(0.0f, 0.0f, 0.0f);
-    if (reference.is_valid())
+    if (isLiveFace(kernel, reference))
         n = firstCornersNormal(kernel, reference);
     const bool keepWinding = !(OpenMesh::dot(cvt(direction), n) < 0.0f);
 

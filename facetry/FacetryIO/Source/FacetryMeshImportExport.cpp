@@ -387,11 +387,18 @@ bool MeshImportExport::write(
     if (!mesh || fileName.empty())
         return false;
 
+    // OpenMesh's writers walk every slot: elements marked deleted would be written as live ones
+    // (and walking a deleted face need not end), so such a mesh is written from a collected copy.
+    SharedPointer<Mesh> source = mesh;
+    if (hasDeletedElements(mesh->getMeshData().data())) {
+        source = new Mesh(*mesh);
+        source->collectGarbage();
+    }
     // OpenMesh's STL writer leaves the facet of every polygon empty and still reports success,
     // so a mesh with polygons is written as a triangulated copy.
-    SharedPointer<Mesh> source = mesh;
-    if (isStlFileName(fileName) && hasPolygons(mesh->getMeshData().data())) {
-        source = new Mesh(*mesh);
+    if (isStlFileName(fileName) && hasPolygons(source->getMeshData().data())) {
+        if (source == mesh.ptr())
+            source = new Mesh(*mesh);
         MeshTriangulator().triangulate(source, nullptr);
     }
     return OpenMesh::IO::write_mesh(source->getMeshData().data(), fileName, toOpenMesh(options), 6);

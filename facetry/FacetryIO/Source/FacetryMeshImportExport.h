@@ -63,6 +63,7 @@ public:
     static SharedPointer<Mesh> read(const std::string &fileName, ImportExportOptions &options);
     // True when the writer wrote the file; false for an empty name, an extension without writer
     // or an output error. STL files hold triangles only: polygons are written triangulated.
+    // Elements marked deleted are not written: the file is that of the mesh after collectGarbage.
     static bool write(
         SharedPointer<Mesh> mesh, const std::string &fileName, ImportExportOptions &options);
 };

@@ -185,6 +185,47 @@ TEST(MeshImportExport, EveryFormatRoundTrips)
     EXPECT_EQ(grid->faceCount(), 4);
 }
 
+// Elements marked deleted are not written: the file of a mesh holding some is byte for byte that
+// of the same mesh collected, in every format, and the mesh itself is left uncollected. The grid
+// loses face 3 with the vertex 8 it leaves alone, and vertex 0 with face 0 (walking face 0 from its
+// stored halfedge would never end).
+TEST(MeshImportExport, DeletedElementsAreNotWritten)
+{
+    const auto markedGrid = [] {
+        const SharedPointer<Mesh> grid = FacetryTest::quadGrid();
+        grid->deleteFace(FaceHandle(3), true);
+        grid->deleteVertex(VertexHandle(0), true);
+        return grid;
+    };
+    const SharedPointer<Mesh> marked = markedGrid();
+    const SharedPointer<Mesh> collected = markedGrid();
+    collected->collectGarbage();
+    ASSERT_EQ(collected->faceCount(), 2);
+    ASSERT_EQ(collected->vertexCount(), 7);
+
+    FacetryTest::TemporaryDirectory directory;
+    // OBJ has no binary form.
+    for (const char *extension : {"obj", "off", "om", "ply", "stl"}) {
+        for (const bool binary : {false, true}) {
+            if (binary && std::string(extension) == "obj")
+                continue;
+            SCOPED_TRACE(std::string(extension) + (binary ? " binary" : " text"));
+            ImportExportOptions options;
+            options.set(ImportExportOptions::Binary, binary);
+            const std::string markedFile = directory.file(std::string("marked.") + extension);
+            const std::string collectedFile = directory.file(std::string("collected.") + extension);
+            ASSERT_TRUE(MeshImportExport::write(marked, markedFile, options));
+            ASSERT_TRUE(MeshImportExport::write(collected, collectedFile, options));
+            const std::string expected = fileStart(collectedFile, 1 << 20);
+            EXPECT_FALSE(expected.empty());
+            EXPECT_EQ(fileStart(markedFile, 1 << 20), expected);
+        }
+    }
+    EXPECT_EQ(marked->faceCount(), 4);
+    EXPECT_EQ(marked->vertexCount(), 9);
+    EXPECT_TRUE(marked->faceStatus(0).deleted());
+}
+
 TEST(MeshImportExport, BinaryOptionReachesTheWriter)
 {
     FacetryTest::TemporaryDirectory directory;

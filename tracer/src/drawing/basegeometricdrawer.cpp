@@ -422,6 +422,7 @@ void BaseGeometricDrawer::drawNormals() const
     glBegin(GL_LINES);
     const int faceCount = mesh->faceCount();
     for (int f = 0; f < faceCount; ++f) {
+        // A face marked deleted has no corners: nothing to draw at its centre.
         const auto face = mesh->face(f);
         const int corners = face.vertexCount();
         if (corners == 0)

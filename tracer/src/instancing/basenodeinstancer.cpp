@@ -406,6 +406,8 @@ void BaseNodeInstancer::restOnGround()
                 continue;
             const VAZevir::AffineTransform &full = path->knots.first().transform;
             for (int v = mesh->vertexCount() - 1; v >= 0; --v) {
+                if (mesh->vertexStatus(v).deleted())
+                    continue;
                 const Facetry::Vec3 vertex = mesh->vertex(v);
                 const VAZevir::Point p
                     = full.toWorld(VAZevir::Point(vertex[0], vertex[1], vertex[2]));

@@ -335,7 +335,8 @@ void AtlasPreviewThread::run()
             QMutexLocker locker(m_mutex);
             while (*m_counter >= 0) {
                 const int candidate = (*m_counter)--;
-                if (m_mesh->textureId(candidate) == m_textureId) {
+                if (m_mesh->textureId(candidate) == m_textureId
+                    && !m_mesh->faceStatus(candidate).deleted()) {
                     face = candidate;
                     // Read here: the mesh's material read may update its material count.
                     materialId = m_mesh->materialId(candidate);

@@ -258,7 +258,7 @@ Facetry::VertexHandle MeshSelector::findClosestVertex(const VAZevir::Ray &ray,
     int result = -1;
     for (int v = 0; v < int(k.n_vertices()); ++v) {
         const OpenMesh::VertexHandle vh(v);
-        if (!backside && dot(fromOm(k.normal(vh)), d) > 0.0f)
+        if (k.status(vh).deleted() || (!backside && dot(fromOm(k.normal(vh)), d) > 0.0f))
             continue;
         const V3 p = fromOm(k.point(vh));
         const float t = dot(d, p - o) / dd;
@@ -281,6 +281,8 @@ Facetry::EdgeHandle MeshSelector::findClosestEdge(const VAZevir::Ray &ray,
     float best = 1000000.0f;
     int result = -1;
     for (int e = 0; e < int(k.n_edges()); ++e) {
+        if (k.status(OpenMesh::EdgeHandle(e)).deleted())
+            continue;
         const OpenMesh::HalfedgeHandle h = k.halfedge_handle(OpenMesh::EdgeHandle(e), 0);
         const OpenMesh::VertexHandle va = k.to_vertex_handle(h);
         const OpenMesh::VertexHandle vb = k.from_vertex_handle(h);
@@ -318,7 +320,7 @@ int MeshSelector::findClosestVertex(
     const HitRecord &hit, const VAZevir::Point &scale, bool /*unused*/) const
 {
     const Facetry::MeshKernel &k = kernelOf(mesh);
-    if (hit.face < 0 || hit.face >= int(k.n_faces()))
+    if (!Facetry::isLiveFace(k, OpenMesh::FaceHandle(hit.face)))
         return -1;
     const V3 sc = fromPoint(scale);
     const V3 h = mul(fromPoint(hit.point), sc);
@@ -339,7 +341,7 @@ int MeshSelector::findClosestEdge(
     const HitRecord &hit, const VAZevir::Point &scale, bool /*unused*/) const
 {
     const Facetry::MeshKernel &k = kernelOf(mesh);
-    if (hit.face < 0 || hit.face >= int(k.n_faces()))
+    if (!Facetry::isLiveFace(k, OpenMesh::FaceHandle(hit.face)))
         return -1;
     std::vector<OpenMesh::VertexHandle> corners;
     for (auto it = k.cfv_ccwiter(OpenMesh::FaceHandle(hit.face)); it.is_valid(); ++it)
@@ -378,6 +380,8 @@ int MeshSelector::findClosestEdge(
     if (first < 0)
         return -1;
     for (int e = 0; e < int(k.n_edges()); ++e) {
+        if (k.status(OpenMesh::EdgeHandle(e)).deleted())
+            continue;
         const OpenMesh::HalfedgeHandle he = k.halfedge_handle(OpenMesh::EdgeHandle(e), 0);
         const int from = k.from_vertex_handle(he).idx();
         const int to = k.to_vertex_handle(he).idx();
@@ -398,6 +402,8 @@ void MeshSelector::fill_vertices_selected()
         sel.vertices.clear();
         std::unordered_set<int> listed;
         for (int f : sel.faces) {
+            if (!Facetry::isLiveFace(k, OpenMesh::FaceHandle(f)))
+                continue;
             for (auto it = k.cfv_ccwiter(OpenMesh::FaceHandle(f)); it.is_valid(); ++it) {
                 if (listed.insert(it->idx()).second)
                     sel.vertices.append(it->idx());
@@ -410,6 +416,8 @@ void MeshSelector::fill_vertices_selected()
         sel.vertices.clear();
         std::unordered_set<int> listed;
         for (int e : sel.edges) {
+            if (!Facetry::isLiveEdge(k, OpenMesh::EdgeHandle(e)))
+                continue;
             const OpenMesh::HalfedgeHandle h = k.halfedge_handle(OpenMesh::EdgeHandle(e), 0);
             for (const int v : {k.from_vertex_handle(h).idx(), k.to_vertex_handle(h).idx()}) {
                 if (listed.insert(v).second)
@@ -635,6 +643,8 @@ void MeshSelector::select(const VAZevir::Point &eye, const VAZevir::Point *point
         std::vector<VertexPositions::value_type> marked;
         for (int v = 0; v < vertexCount; ++v) {
             const OpenMesh::VertexHandle vh(v);
+            if (k.status(vh).deleted())
+                continue;
             const V3 pos = fromOm(k.point(vh));
             const V3 dir = parallel ? view : pos - area.eye;
             if (area.isInside(area.project(pos))) {
@@ -665,6 +675,8 @@ void MeshSelector::select(const VAZevir::Point &eye, const VAZevir::Point *point
 
         if (crossing) {
             for (int e = 0; e < edgeCount; ++e) {
+                if (k.status(OpenMesh::EdgeHandle(e)).deleted())
+                    continue;
                 const OpenMesh::HalfedgeHandle h = k.halfedge_handle(OpenMesh::EdgeHandle(e), 0);
                 if (edgeSelected[size_t(e)]) {
                     markFacesBeside(h);
@@ -685,6 +697,8 @@ void MeshSelector::select(const VAZevir::Point &eye, const VAZevir::Point *point
         } else {
             for (int f = 0; f < faceCount; ++f) {
                 const OpenMesh::FaceHandle fh(f);
+                if (!Facetry::isLiveFace(k, fh))
+                    continue;
                 bool allInside = true;
                 for (auto it = k.fv_iter(fh); it.is_valid(); ++it) {
                     const size_t v = size_t(it->idx());

@@ -105,7 +105,8 @@ public:
     // by the terminator (1000000, 1000000, 1000000). The polygon ends before the terminator, or
     // before the last entry when there is none; at most maxAreaPoints corners are used and no
     // entry at or past pointCount is read. A polygon without a plane (fewer than three distinct
-    // points, or all on one line) marks nothing through the area tests.
+    // points, or all on one line) marks nothing through the area tests. Elements marked deleted
+    // (not collected yet) are never marked.
     void select(const VAZevir::Point &eye, const VAZevir::Point *points, int pointCount,
         bool parallel, bool backside, SelectMode selectMode, bool crossing);
 
@@ -115,18 +116,20 @@ public:
 
     // Pickers: the nearest element within the bound (squared distance for vertices, distance
     // for edges); the invalid handle (index -1) for none. Without backside elements facing away
-    // from the ray are skipped.
+    // from the ray are skipped; elements marked deleted always are.
     Facetry::VertexHandle findClosestVertex(const VAZevir::Ray &ray,
         const VAZevir::Point &viewPoint, float maxDist, bool backside) const;
     Facetry::EdgeHandle findClosestEdge(const VAZevir::Ray &ray, const VAZevir::Point &viewPoint,
         float maxDist, bool backside) const;
     // The corner, and the edge of the side, of the hit face nearest the hit point, distances
     // measured after scaling every position component-wise by scale. hit must come from a
-    // successful hit test of the shape. The edge form returns -1 when no edge joins the corners.
+    // successful hit test of the shape; a face that is not there or is marked deleted gives -1.
+    // The edge form returns -1 when no live edge joins the corners.
     int findClosestVertex(const HitRecord &hit, const VAZevir::Point &scale, bool unused) const;
     int findClosestEdge(const HitRecord &hit, const VAZevir::Point &scale, bool unused) const;
 
-    // Derives the lists of the other modes from the list of the current mode.
+    // Derives the lists of the other modes from the list of the current mode; listed faces and
+    // edges that are not there or are marked deleted give nothing.
     void fill_vertices_selected();
 
     // Grow and shrink by one ring of neighbours.

@@ -86,7 +86,7 @@ void MeshData::fillNormals()
 void MeshData::reduceToTriangles()
 {
     // Faces added here get indices from count on and are not visited; deleted faces keep their
-    // indices until the garbage collection at the end.
+    // indices until the garbage collection at the end (and have no corners to split).
     const int count = m_mesh->faceCount();
     for (int k = 0; k < count; ++k) {
         const Facetry::FaceT<Facetry::VertexHandle> face = m_mesh->face(k);
@@ -166,6 +166,8 @@ void MeshData::oglNormals() const
     const int count = m_mesh->vertexCount();
     glBegin(GL_LINES);
     for (int i = 0; i < count; ++i) {
+        if (m_mesh->vertexStatus(i).deleted())
+            continue;
         const Facetry::Vec3 p = m_mesh->vertex(i);
         const Facetry::Vec3 n = m_mesh->vertexNormal(i);
         glVertex3f(p[0], p[1], p[2]);

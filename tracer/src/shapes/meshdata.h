@@ -82,8 +82,9 @@ public:
     void adjacentVertices(int index, std::vector<Facetry::VertexHandle> &out) const;
     void adjacentEdges(int index, std::vector<Facetry::EdgeHandle> &out) const;
 
-    // Draws every vertex normal, in index order, as a line from the vertex p to p + n (n as
-    // stored), all between one glBegin(GL_LINES) and one glEnd(). Needs a current OpenGL context.
+    // Draws the normal of every vertex not marked deleted, in index order, as a line from the
+    // vertex p to p + n (n as stored), all between one glBegin(GL_LINES) and one glEnd(). Needs a
+    // current OpenGL context.
     void oglNormals() const;
 
     // The mesh itself, for direct edits (texture coordinates) and for handing out.

@@ -21,14 +21,14 @@ int meshHit(const LTTracer::BvhTree *tree, const LTTracer::BaseShape *shape,
 {
     if (face < 0)
         return tree && shape ? tree->hit(LTTracer::BvhRay(ray), record, shape) : 0;
-    if (!mesh || face >= mesh->faceCount())
+    if (!mesh)
         return 0;
 
     // The corners straight from the kernel, in the face's own order, without building a vertex
     // list: this runs for every face leaf a render ray reaches.
     const Facetry::MeshKernel &kernel = mesh->getMeshData().data();
     const OpenMesh::FaceHandle handle(face);
-    if (!kernel.halfedge_handle(handle).is_valid())
+    if (!Facetry::isLiveFace(kernel, handle))
         return 0;
     VAZevir::Point corners[4];
     int count = 0;
@@ -68,13 +68,17 @@ VAZevir::BoundingBox meshWorldBox(
         return box;
     }
     const int count = mesh->vertexCount();
+    bool first = true;
     for (int i = 0; i < count; ++i) {
+        if (mesh->vertexStatus(i).deleted())
+            continue;
         const Facetry::Vec3 v = mesh->vertex(i);
         const VAZevir::Point world = transform->toWorld(VAZevir::Point(v[0], v[1], v[2]));
-        if (i == 0)
+        if (first)
             box.set(world, world);
         else
             box += world;
+        first = false;
     }
     return box;
 }

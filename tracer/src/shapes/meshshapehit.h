@@ -31,15 +31,16 @@ namespace LTOVNodes {
 // the quad of the first four (rayFaceHit). A hit beyond 0.0001 and nearer than record.distance
 // writes distance, point (ray at t), face and quadHalf (-1 for a triangle, else the half hit) and
 // returns 1; anything else leaves the record alone and returns 0, as does a null mesh or a face
-// that does not exist or has fewer than three corners. Barycentric coordinates are not stored.
+// that does not exist, is marked deleted or has fewer than three corners. Barycentric coordinates
+// are not stored.
 int meshHit(const LTTracer::BvhTree *tree, const LTTracer::BaseShape *shape,
     const Facetry::SharedPointer<Facetry::Mesh> &mesh, const VAZevir::Ray &ray,
     LTTracer::HitRecord &record, int face);
 
-// The box of mesh's vertices: without transform the mesh's own axis-aligned box (its corners at
-// the smallest normalised float when the mesh has no vertex); with transform the box of the
-// vertices' world positions, or the point box at (0, 0, 0) when there is none. A null mesh counts
-// as a mesh without vertices.
+// The box of mesh's vertices not marked deleted: without transform the mesh's own axis-aligned
+// box (its corners at the smallest normalised float when the mesh has no such vertex); with
+// transform the box of those vertices' world positions, or the point box at (0, 0, 0) when there
+// is none. A null mesh counts as a mesh without vertices.
 VAZevir::BoundingBox meshWorldBox(
     const Facetry::SharedPointer<Facetry::Mesh> &mesh, const VAZevir::AffineTransform *transform);
 

@@ -206,6 +206,7 @@ TriangleMesh::TriangleMesh(VAZevir::IParameterContainer *host)
     , m_cachedFaceCount(-1)
     , m_cachedHash(-1)
     , m_cachedHashKnown(true)
+    , m_allVerticesLive(true)
     , m_faceDataProperty(-1)
 {
     VAZevir::IParameterContainer *listing = listingContainer();
@@ -380,6 +381,19 @@ void TriangleMesh::rebuildFaces() const
         }
     };
     Facetry::forRanges(std::max(vertexCount, faceCount), copy);
+    // The vertices that light sampling and the box may use: a deleted vertex is on no face.
+    const std::vector<OpenMesh::Attributes::StatusInfo> &statuses
+        = kernel.property(kernel.vertex_status_pph()).data_vector();
+    const auto deleted
+        = [](const OpenMesh::Attributes::StatusInfo &status) { return status.deleted(); };
+    m_liveVertices.clear();
+    m_allVerticesLive = std::none_of(statuses.begin(), statuses.end(), deleted);
+    if (!m_allVerticesLive) {
+        for (int v = 0; v < vertexCount; ++v) {
+            if (!statuses[std::size_t(v)].deleted())
+                m_liveVertices.push_back(v);
+        }
+    }
     // Shading reads the faces' material and texture ids from the kernel property itself: the
     // mesh's own material reader may raise the material count, a write no render thread may do.
     OpenMesh::FPropHandleT<Facetry::FaceTextureData> faceData;
@@ -427,6 +441,16 @@ const BvhTree &TriangleMesh::faceTree() const
     return *m_faceTree;
 }
 
+int TriangleMesh::liveVertexCount() const
+{
+    return m_allVerticesLive ? int(m_positions.size()) : int(m_liveVertices.size());
+}
+
+int TriangleMesh::liveVertex(int k) const
+{
+    return m_allVerticesLive ? k : m_liveVertices[std::size_t(k)];
+}
+
 int TriangleMesh::hitFace(
     const VAZevir::Ray &ray, int part, float &t, float &beta, float &gamma, int &subTriangle) const
 {
@@ -470,11 +494,8 @@ int TriangleMesh::refineHit(const SolidRay &ray, HitRecord &record) const
 {
     const Facetry::Mesh *mesh = m_sharedMesh;
     const Facetry::MeshKernel &kernel = mesh->getMeshData().data();
-    const int part = record.face;
-    if (part < 0 || part >= int(kernel.n_faces()))
-        return 0;
-    const OpenMesh::FaceHandle face(part);
-    if (!kernel.halfedge_handle(face).is_valid())
+    const OpenMesh::FaceHandle face(record.face);
+    if (!Facetry::isLiveFace(kernel, face))
         return 0;
 
     // The first four corners at most, in the face's corner order: each half-edge with the vertex
@@ -562,22 +583,23 @@ void TriangleMesh::calcBox(
 {
     const auto place
         = [transform](const VAZevir::Point &p) { return transform ? transform->toWorld(p) : p; };
-    const std::size_t count = m_positions.size();
+    const int count = liveVertexCount();
     if (count < 2) {
         const VAZevir::Point origin = place(VAZevir::Point(0.0f, 0.0f, 0.0f));
         box.set(origin, origin);
         return;
     }
-    box.set(place(m_positions[0]), place(m_positions[1]));
-    for (std::size_t i = 2; i < count; ++i)
-        box += place(m_positions[i]);
+    const auto position = [this](int k) { return m_positions[std::size_t(liveVertex(k))]; };
+    box.set(place(position(0)), place(position(1)));
+    for (int k = 2; k < count; ++k)
+        box += place(position(k));
 }
 
 int TriangleMesh::sampleDirectional(const VAZevir::Ray &ray, int count, DirShapeSample *samples,
     VAZevir::UniformRandomGen &random) const
 {
     // The pick needs a vertex: a mesh without any sends no light.
-    const int vertexCount = int(m_positions.size());
+    const int vertexCount = liveVertexCount();
     if (count <= 0 || vertexCount == 0)
         return 0;
     const VAZevir::Point &p = ray.origin;
@@ -588,7 +610,7 @@ int TriangleMesh::sampleDirectional(const VAZevir::Ray &ray, int count, DirShape
     while (found < count && misses < allowedMisses) {
         const int k
             = std::min(std::max(int(random.get() * float(vertexCount)), 0), vertexCount - 1);
-        const VAZevir::Vector direction(p, m_positions[std::size_t(k)]);
+        const VAZevir::Vector direction(p, m_positions[std::size_t(liveVertex(k))]);
         if (VAZevir::dotProduct(direction, normal) > 0.0f
             && VAZevir::cosVectors2(direction, normal) > 0.01f) {
             HitRecord record;
@@ -629,7 +651,7 @@ int TriangleMesh::sampleDirectional(const VAZevir::Ray &ray, int count, DirShape
 
 int TriangleMesh::sample(int count, VAZevir::Ray *rays, VAZevir::UniformRandomGen &random) const
 {
-    const int vertexCount = int(m_positions.size());
+    const int vertexCount = liveVertexCount();
     if (count <= 0 || vertexCount == 0)
         return 0;
     float radius = 0.0f;
@@ -656,8 +678,8 @@ int TriangleMesh::sample(int count, VAZevir::Ray *rays, VAZevir::UniformRandomGe
                 record.point, VAZevir::crossProduct(record.tangents[0], record.tangents[1]));
             continue;
         }
-        const int k = std::min(
-            std::max(int((s[0][0] + s[0][1]) * 0.5f * float(vertexCount)), 0), vertexCount - 1);
+        const int k = liveVertex(std::min(
+            std::max(int((s[0][0] + s[0][1]) * 0.5f * float(vertexCount)), 0), vertexCount - 1));
         const VAZevir::Vector normal = k < mesh->vertexCount()
             ? VAZevir::Vector(mesh->vertexNormal(k))
             : VAZevir::Vector(0.0f, 0.0f, 0.0f);

@@ -93,24 +93,26 @@ public:
     // normal within 1e-4 of a corner, an inverse-distance mix on an edge). A zero or non-finite
     // normal falls back to the plane of the sub-triangle hit. With neighbour rays the tangents run
     // to where they meet the tangent plane; else they come from tangentsFromNormal. Either way
-    // tangent 1 x tangent 2 faces the incoming ray. A face that does not exist leaves the record
-    // as it is. Returns 0.
+    // tangent 1 x tangent 2 faces the incoming ray. A face that does not exist (or is marked
+    // deleted) leaves the record as it is. Returns 0.
     int refineHit(const SolidRay &ray, HitRecord &record) const override;
-    // The box of the vertices (taken to world space first when transform is given), gathered in
-    // pairs; fewer than two vertices give the point box at the origin (its world image).
+    // The box of the vertices not marked deleted at the last update (taken to world space first
+    // when transform is given), gathered in pairs; fewer than two such vertices give the point box
+    // at the origin (its world image).
     void calcBox(
         VAZevir::BoundingBox &box, const VAZevir::AffineTransform *transform) const override;
     // The shared mesh; never null.
     Facetry::SharedPointer<Facetry::Mesh> mesh() const override;
     // Light samples toward ray.origin with receiving normal ray.direction, aimed at randomly picked
-    // vertices the shape itself hits, weighted by the projected area of the face tree's box. At
-    // most count samples; 0 for a mesh without vertices or when no vertex was usable within
-    // max(count + 4, 2 count) tries.
+    // vertices (never one marked deleted) the shape itself hits, weighted by the projected area of
+    // the face tree's box. At most count samples; 0 for a mesh without such vertices or when no
+    // vertex was usable within max(count + 4, 2 count) tries.
     int sampleDirectional(const VAZevir::Ray &ray, int count, DirShapeSample *samples,
         VAZevir::UniformRandomGen &random) const override;
     // Emission rays: count probes from a sphere around the face tree's box toward its centre; a
-    // probe that hits gives the hit point and the refined normal, one that misses a vertex and its
-    // normal. Returns count, or 0 for a mesh without vertices or a count below 1.
+    // probe that hits gives the hit point and the refined normal, one that misses a vertex not
+    // marked deleted and its normal. Returns count, or 0 for a mesh without such vertices or a
+    // count below 1.
     int sample(int count, VAZevir::Ray *rays, VAZevir::UniformRandomGen &random) const override;
     // False: the tracer intersects mesh() itself when it can.
     bool isAnalyticalShape() const override;
@@ -145,6 +147,10 @@ private:
     // The ray against face part alone (part in range); writes t, beta, gamma and the sub-triangle.
     int hitFace(const VAZevir::Ray &ray, int part, float &t, float &beta, float &gamma,
         int &subTriangle) const;
+    // The vertices not marked deleted at the last rebuild, by number k from 0 to liveVertexCount()
+    // - 1 in index order: liveVertex(k) is the vertex's index into m_positions and the mesh.
+    int liveVertexCount() const;
+    int liveVertex(int k) const;
 
     VAZevir::ParameterContainer m_params;
     VAZevir::IParameterContainer *m_hostContainer;
@@ -173,6 +179,10 @@ private:
     mutable std::vector<int> m_faceCorners;
     mutable std::vector<unsigned char> m_faceCornerCounts;
     mutable std::vector<VAZevir::Point> m_positions;
+    // Whether no vertex was marked deleted at the last rebuild; else the indices of those that
+    // were not, in index order (empty while every vertex is live).
+    mutable bool m_allVerticesLive;
+    mutable std::vector<int> m_liveVertices;
     // Index of the mesh's face property of material and texture ids, -1 when it has none.
     mutable int m_faceDataProperty;
 };

@@ -570,6 +570,8 @@ void BvhTree::buildTree(const Facetry::SharedPointer<Facetry::Mesh> &mesh)
     const int faceCount = mesh ? mesh->faceCount() : 0;
     boxes.reserve(std::max(faceCount, 0));
     for (int i = 0; i < faceCount; ++i) {
+        if (mesh->faceStatus(i).deleted())
+            continue;
         const Facetry::FaceT<Facetry::VertexHandle> face = mesh->face(i);
         VAZevir::BoundingBox faceBox;
         faceBox.reset();

@@ -209,7 +209,8 @@ public:
     void buildTree(const QVector<BvhBox> &boxes);
     // Builds one leaf per face i of the mesh with face = i: the box of its corners 0 to 2 and, when
     // it has more, corner 3 (further corners are not covered). A face of fewer than three corners
-    // gets an empty box that no ray enters. A null mesh or one without faces gives an empty tree.
+    // gets an empty box that no ray enters; a face marked deleted gets no leaf. A null mesh or one
+    // without live faces gives an empty tree.
     void buildTree(const Facetry::SharedPointer<Facetry::Mesh> &mesh);
 
     // Closest hit (see BvhNode::hit); shape is null for trees over paths or path boxes and the
