@@ -104,15 +104,18 @@ struct Setup
 std::unique_ptr<Setup> g_setup;
 
 // Builds a job over scene each iteration, timed up to ready to render (with the script engine
-// made too when withEngine); the job is deleted untimed.
+// made too when withEngine); the job is deleted untimed. The engine is made right after the
+// core, where the core's construction made it: made after the scene, its reading of the scripts
+// folder would also pay for the allocator's tidying of what reading the scene left behind.
 void jobStart(benchmark::State &state, const QByteArray &scene, bool withEngine)
 {
     for (auto _ : state) {
         const auto start = BenchSupport::Clock::now();
         auto *job = new OVCore(nullptr);
+        // Where the core's construction made the engine, before the scene comes.
+        const bool engineMade = !withEngine || job->scriptEngine();
         job->setExternalTemplaceContainer(g_setup->mainStore);
         const bool loaded = OVRenderJob::loadScene(job, scene);
-        const bool engineMade = !withEngine || job->scriptEngine();
         state.SetIterationTime(BenchSupport::secondsSince(start));
         const bool camera = job->camera() != nullptr;
         delete job;
