@@ -31,6 +31,7 @@
 #include <QOpenGLFunctions>
 #include <QProgressBar>
 #include <QSettings>
+#include <QThread>
 #include <QUndoStack>
 #include <QVector>
 
@@ -62,8 +63,11 @@ OVCore::OVCore(ICoreHost *mainWindow)
     m_tracer->setCallback(&m_tracerCallback);
     subscribe(graph);
 
-    // The script engine reaches the scene through the tracer's graph, which exists by now.
-    m_scriptEngine = new OVScriptEngine(this);
+    // The script engine reaches the scene through the tracer's graph, which exists by now. The
+    // window's script menus, shortcut slots and tools use it from the start; a window-less core
+    // makes it when a script first runs in it.
+    if (m_mainWindow)
+        scriptEngine();
 
     // A hosted core keeps the template store and the language extensions of the storage
     // folder; a UI-less core may be given another core's store and has no extensions.
@@ -172,6 +176,20 @@ OVCore::~OVCore()
 
     delete m_ownAccessor;
     m_ownAccessor = nullptr;
+}
+
+OVScriptEngine *OVCore::scriptEngine()
+{
+    if (m_scriptEngine)
+        return m_scriptEngine;
+    // The engine is a QObject of the interface thread, connected to the core's slots there; made
+    // on a render thread it would belong to that thread.
+    if (QThread::currentThread() != thread()) {
+        qWarning("The script engine of a core is made on the core's own thread only.");
+        return nullptr;
+    }
+    m_scriptEngine = new OVScriptEngine(this);
+    return m_scriptEngine;
 }
 
 QString OVCore::nodePluginFolder()

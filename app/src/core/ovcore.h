@@ -81,9 +81,10 @@ class StatusObserver;
 // undo stack, its own objects accessor, the snap and background-reference settings, the active
 // tool and the copy buffers; it deletes the scene objects still listed when it is destroyed. The
 // main window (the host) is borrowed and outlives the core; a core without a host (a UI-less
-// core, for background renders and icons) never touches a widget. Services of later subsystems
-// (script engine, language extensions, web utilities, paint editor, UV painter factory, template
-// store) are null until they exist; every use is guarded.
+// core, for background renders and icons) never touches a widget. The script engine is made on
+// first use (scriptEngine()). Services of later subsystems (language extensions, web utilities,
+// paint editor, UV painter factory, template store) are null until they exist; every use is
+// guarded.
 //
 // Threading: the object lives on the interface thread; its QThread runs one render per run on the
 // render thread. Progress and finish reports come back through queued signals. The recursive core
@@ -202,7 +203,15 @@ public:
     QString getStorageLocation() const;
 
     // --- Owned services and lists ---------------------------------------------------------------
-    OVScriptEngine *scriptEngine() const { return m_scriptEngine; }
+    // The core's script engine, made at the first call: every use asks here. A core with a host
+    // makes it at construction (the window's script menus, shortcut slots and tools use it from
+    // the start); a window-less core (a background render job, an icon render, a preview) makes
+    // it only when a script is to run in it, so that a core that runs none neither builds an
+    // engine nor reads the scripts folder. Made on the core's own (interface) thread only: asked
+    // first from another thread, it answers null with a warning.
+    OVScriptEngine *scriptEngine();
+    // Whether the script engine has been made; makes none.
+    bool hasScriptEngine() const { return m_scriptEngine != nullptr; }
     OVNLPExtensionEngine *nlpExtensionEngine() const { return m_nlpExtensionEngine; }
     PaintTool *paintTool() const { return m_paintTool; }
     OVWebUtilities *webUtilities() const { return m_webUtilities; }
@@ -757,6 +766,7 @@ private:
     bool m_blockFocusOutEvents = false;
     OVWebUtilities *m_webUtilities = nullptr;
     OVNLPExtensionEngine *m_nlpExtensionEngine = nullptr;
+    // Made by scriptEngine(); null until then.
     OVScriptEngine *m_scriptEngine = nullptr;
     QMap<const LTOVNodes::ToolDescriptor *, QAction *> m_toolActions;
     LTOVNodes::ToolMode m_toolMode = LTOVNodes::SelectMode;

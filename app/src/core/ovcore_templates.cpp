@@ -263,7 +263,7 @@ void OVCore::setBlockSceneWindowsUpdate(bool block)
 QString OVCore::dynamicScriptIncludeFetch(QString name, OVNLPStatus *status)
 {
     Q_UNUSED(status)
-    if (OVScript *script = findIncludeScript(m_scriptEngine, name))
+    if (OVScript *script = findIncludeScript(scriptEngine(), name))
         return script->code();
 
     // Fetching runs a web request for a name that extension text supplies: only on the user's
@@ -275,7 +275,7 @@ QString OVCore::dynamicScriptIncludeFetch(QString name, OVNLPStatus *status)
     if (!download || !m_mainWindow)
         return QString();
     m_mainWindow->downloadScriptByName(name);
-    if (OVScript *script = findIncludeScript(m_scriptEngine, name))
+    if (OVScript *script = findIncludeScript(scriptEngine(), name))
         return script->code();
     return QString();
 }

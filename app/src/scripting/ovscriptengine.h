@@ -41,7 +41,8 @@ class OVScriptTool;
 // when no live engine has that core. Not owned, not locked.
 extern OVScriptEngine *scriptEnginePtr;
 
-// The application's script host, one per application core (made and deleted by the core).
+// The application's script host, one per application core (made by the core at its first use and
+// deleted with it).
 //
 // It keeps the store of user scripts (the records of the storage folder's "scripts", which it
 // owns), five shortcut slots in the settings, and one AngelScript engine with the object model's

@@ -1,9 +1,11 @@
-// The application core's own state: what a UI-less and a hosted core own after construction, the
-// camera binding, naming, clearing, the OpenGL format and node-library folder from the settings,
-// progress dialogs, the scene-window refresh and its counted block, the parameter-change dispatch
-// for the background image, and destruction without leaks.
+// The application core's own state: what a UI-less and a hosted core own after construction, a
+// UI-less core's script engine made at its first use, the camera binding, naming, clearing, the
+// OpenGL format and node-library folder from the settings, progress dialogs, the scene-window
+// refresh and its counted block, the parameter-change dispatch for the background image, and
+// destruction without leaks.
 
 #include "coretestsupport.h"
+#include "warningrecorder.h"
 
 #include "ovcore.h"
 #include "ovcoreaccessor.h"
@@ -26,6 +28,7 @@
 #include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QThread>
 #include <QUndoStack>
 #include <QWidget>
 
@@ -130,9 +133,8 @@ TEST(CoreConstruction, UiLessCoreOwnsTheSceneButNoInterfaceServices)
     EXPECT_EQ(core.templateContainer(), nullptr);
     EXPECT_EQ(core.baseTemplateContainer(), nullptr);
     EXPECT_EQ(core.nlpExtensionEngine(), nullptr);
-    // Every core has its script engine, which reaches the scene through the core.
-    ASSERT_NE(core.scriptEngine(), nullptr);
-    EXPECT_EQ(core.scriptEngine()->core(), &core);
+    // No script engine until something asks for one (UiLessCoreMakesItsScriptEngineAtFirstUse).
+    EXPECT_FALSE(core.hasScriptEngine());
     EXPECT_EQ(core.webUtilities(), nullptr);
     EXPECT_EQ(core.painterCreator(), nullptr);
     EXPECT_EQ(core.materialPreview(), nullptr);
@@ -156,6 +158,36 @@ TEST(CoreConstruction, UiLessCoreOwnsTheSceneButNoInterfaceServices)
     EXPECT_EQ(core.selectMode(), 0);
     EXPECT_EQ(core.toolMode(), 0);
     EXPECT_TRUE(core.getMaterialList().isEmpty());
+}
+
+TEST(CoreConstruction, UiLessCoreMakesItsScriptEngineAtFirstUse)
+{
+    OVCore core(nullptr);
+    ASSERT_FALSE(core.hasScriptEngine());
+
+    // Asked from another thread (a render thread), the engine is not made there.
+    WarningRecorder warnings;
+    bool asked = false;
+    OVScriptEngine *fromOtherThread = nullptr;
+    std::unique_ptr<QThread> thread(QThread::create([&core, &asked, &fromOtherThread] {
+        fromOtherThread = core.scriptEngine();
+        asked = true;
+    }));
+    thread->start();
+    ASSERT_TRUE(thread->wait(10000));
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(fromOtherThread, nullptr);
+    EXPECT_FALSE(core.hasScriptEngine());
+    EXPECT_EQ(WarningRecorder::warnings().size(), 1);
+
+    // On the core's thread the first call makes it, and every later call answers the same one,
+    // which reaches the scene through the core.
+    OVScriptEngine *engine = core.scriptEngine();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_TRUE(core.hasScriptEngine());
+    EXPECT_EQ(core.scriptEngine(), engine);
+    EXPECT_EQ(engine->core(), &core);
+    EXPECT_EQ(engine->thread(), core.thread());
 }
 
 TEST(CoreConstruction, ConstructionPlacesTheTracersCameraOnce)
@@ -465,6 +497,9 @@ TEST(CoreHosted, HostedCoreUsesItsWindow)
     ASSERT_NE(core.camera(), nullptr);
     EXPECT_EQ(core.image()->size(), QSize(600, 400));
     EXPECT_EQ(core.paintTool(), nullptr);
+    // The script engine is there from the start, for the window's script menus, shortcut slots
+    // and tools.
+    EXPECT_TRUE(core.hasScriptEngine());
     // The language extensions of the storage folder (the program's temporary one, still empty).
     ASSERT_NE(core.nlpExtensionEngine(), nullptr);
     EXPECT_EQ(core.nlpExtensionEngine()->getStorageLocation(), LTTemplate::getStorageLocation());

@@ -553,7 +553,10 @@ TEST_F(ScriptEngineTest, EachEngineIsItsScriptsContextAndTheLastLiveOneIsTheHost
     OVScript *own = addExecuted(QStringLiteral("Own"), QStringLiteral("g_ctx.print(\"mine\");"));
     EXPECT_EQ(scriptEnginePtr, &engine());
     auto later = std::make_unique<OVCore>(nullptr);
-    EXPECT_EQ(scriptEnginePtr, later->scriptEngine());
+    // A window-less core makes its engine at its first use; from then on that is the last one.
+    EXPECT_EQ(scriptEnginePtr, &engine());
+    OVScriptEngine *laterEngine = later->scriptEngine();
+    EXPECT_EQ(scriptEnginePtr, laterEngine);
 
     run(own);
     EXPECT_EQ(engine().textLog(), QStringLiteral("mine"));

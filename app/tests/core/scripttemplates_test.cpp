@@ -361,7 +361,9 @@ TEST_F(ScriptTemplates, AScriptLoadsFromTheStoreOfItsOwnCore)
     };
 
     OVCore &second = makeCore({{2, "Chair", "", "", "", "", "", "", ""}});
-    ASSERT_EQ(scriptEnginePtr, second.scriptEngine());
+    // The second core's engine, made at its first use, is the last live one.
+    OVScriptEngine *secondEngine = second.scriptEngine();
+    ASSERT_EQ(scriptEnginePtr, secondEngine);
     run(first, script);
     EXPECT_EQ(first.scriptEngine()->errorLog(), QString());
     EXPECT_EQ(lastLoadedUuid(), uuidOf(1));

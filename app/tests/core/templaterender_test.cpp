@@ -1,7 +1,8 @@
 // Template icons: the object built in the renderer's own core from the template's name or icon
 // creation text, the icon camera (the template's own or the default one), the picture's size, the
-// template's icon, and the caller's-core form that renders on that core's thread. Renders are
-// tiny and at Preview quality; every wait is bounded.
+// template's icon (with no script engine made in the renderer's core), and the caller's-core form
+// that renders on that core's thread. Renders are tiny and at Preview quality; every wait is
+// bounded.
 
 #include "coretestsupport.h"
 
@@ -204,6 +205,9 @@ TEST_F(TemplateRenderTest, TheIconIsSetOnlyWhenAskedAndWhenSomethingWasBuilt)
         const QSize expected = c.iconSet ? iconSize : QSize(4, 4);
         EXPECT_EQ(templ.objectIcon().size(), expected) << c.name.toStdString() << c.setIcon;
     }
+    // Parsing the texts and rendering the icons ran no script: the renderer's window-less core
+    // made no script engine.
+    EXPECT_FALSE(renderer.renderCore()->hasScriptEngine());
 }
 
 TEST_F(TemplateRenderTest, TheCallersCoreRendersOnItsThreadAndReportsThePicture)

@@ -1,7 +1,8 @@
 // The render window's queue of background renders: real UI-less jobs of a small scene rendered
 // at 16 x 16 in Preview quality, queued through the window, waited for on the queue with a time
-// limit. A window subclass records what the window shows at each frame end. Settings live in a
-// sandbox, frame files in a temporary folder; the prompts are scripted.
+// limit. A window subclass records what the window shows at each frame end; a job's script engine
+// is made only when a script runs in it. Settings live in a sandbox, frame files (and the scripts
+// folder of the script cases) in a temporary folder; the prompts are scripted.
 
 #include "coretestsupport.h"
 #include "greyskin.h"
@@ -9,6 +10,10 @@
 
 #include "ovcore.h"
 #include "ovrenderdialog.h"
+#include "ovscript.h"
+#include "ovscriptengine.h"
+#include "ovscriptfile.h"
+#include "ovscripttool.h"
 #include "ui_ovrenderdialog.h"
 
 #include "itracer.h"
@@ -16,6 +21,7 @@
 #include "lton_nodegraph.h"
 #include "lton_ovnode.h"
 #include "ltu_params_choice.h"
+#include "ltu_params_container.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -417,6 +423,111 @@ TEST(RenderQueue, TheFormatIsTheOneOfTheMomentTheSequenceWasQueued)
     QSettings().setValue(QStringLiteral("General::DefaultImageFormat"), QStringLiteral("bmp"));
     ASSERT_TRUE(queue.waitUntilEmpty());
     EXPECT_EQ(queue.files(), QStringList {QStringLiteral("first_00000.png")});
+}
+
+namespace {
+
+// The uuid of the Include record "Helper" in the scripts folder.
+const QString HelperUuid = QStringLiteral("{b0000000-0000-4000-8000-000000000001}");
+
+// Writes the Include record "Helper" into the scripts folder: "string helper()" answers text.
+void storeHelper(const QString &text)
+{
+    OVScript helper(HelperUuid);
+    helper.setType(OVScript::Include);
+    helper.setName(QStringLiteral("Helper"));
+    helper.setCode(QStringLiteral("string helper() { return \"%1\"; }").arg(text));
+    ASSERT_TRUE(OVScriptFile::save(helper, QString()));
+}
+
+} // namespace
+
+// A job builds no script engine and reads no scripts folder, neither as it is queued nor for its
+// render; a script run in it (as a job or a tool would run one) makes the engine then, which
+// reads the folder as it is at that moment, resolves the script's import from it and works on the
+// job's own scene.
+TEST(RenderQueue, AJobMakesItsScriptEngineOnlyWhenAScriptRunsInIt)
+{
+    // The body of the script's method: imports Helper and renames the job's sphere to what
+    // helper() answers.
+    const QString body = QStringLiteral(
+        "{ ctx.rootGraph().findNodeGraphByName(\"Sphere\").setName(helper()); "
+        "ctx.print(helper()); }");
+    struct Case
+    {
+        const char *label;
+        // Runs a script whose method has the body, with the import, through the job's engine.
+        std::function<void(OVScriptEngine *)> run;
+    };
+    const Case cases[] = {
+        {"executed",
+            [&body](OVScriptEngine *engine) {
+                OVScript script;
+                script.setType(OVScript::Generic);
+                script.setName(QStringLiteral("Probe"));
+                script.setClassName(QStringLiteral("Probe"));
+                script.setCode(QStringLiteral("#import Helper;\nclass Generic_Probe\n{\nvoid "
+                                              "onExecute( ScriptContext &ctx, ParameterContainer "
+                                              "&pc )\n%1\n}\n")
+                                   .arg(body));
+                VAZevir::ParameterContainer container(QStringLiteral("Script Container"), {});
+                engine->onExecute(&script, &container);
+            }},
+        {"tool",
+            [&body](OVScriptEngine *engine) {
+                OVScript script;
+                script.setType(OVScript::Tool);
+                script.setName(QStringLiteral("Probe"));
+                script.setClassName(QStringLiteral("Probe"));
+                script.setCode(QStringLiteral("#import Helper;\nclass Tool_Probe\n{\nvoid "
+                                              "onApplyContext( ScriptContext &ctx, "
+                                              "ParameterContainer &pc )\n%1\n}\n")
+                                   .arg(body));
+                std::unique_ptr<OVScriptTool> tool(engine->createToolInstance(&script));
+                EXPECT_TRUE(tool->hasInstance());
+                VAZevir::ParameterContainer container(QStringLiteral("Script Container"), {});
+                tool->onApplyContext(&container);
+            }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        CoreTest::StorageSandbox storage;
+        ASSERT_TRUE(storage.isValid());
+        storeHelper(QStringLiteral("queued"));
+        QueueFixture queue;
+        queue.window->setupRendering(false);
+        ASSERT_EQ(queue.main.backgroundInstances().size(), 1);
+        OVCore *job = queue.main.backgroundInstances().first();
+        EXPECT_FALSE(job->hasScriptEngine());
+
+        // Its frame renders; the report waits in the event queue, so the job is still there.
+        queue.main.startFirstBackgroundInstance();
+        ASSERT_TRUE(job->wait(QueueWaitMs));
+        EXPECT_EQ(job->callback()->rc(), 0);
+        EXPECT_FALSE(job->hasScriptEngine());
+
+        // The folder changes after the job started: the engine made now reads it as it is.
+        storeHelper(QStringLiteral("at first use"));
+        OVScriptEngine *engine = job->scriptEngine();
+        ASSERT_NE(engine, nullptr);
+        EXPECT_TRUE(job->hasScriptEngine());
+        EXPECT_EQ(engine->core(), job);
+        c.run(engine);
+        EXPECT_EQ(engine->errorLog().toStdString(), "");
+        EXPECT_EQ(engine->textLog().toStdString(), "at first use");
+        // The job's copy of the sphere was renamed; the main scene's is untouched.
+        LTNodes::Node *renamed
+            = CoreTest::findNamedNode(job->tracer()->graph(), QStringLiteral("at first use"));
+        EXPECT_NE(renamed, nullptr);
+        EXPECT_EQ(CoreTest::findNamedNode(job->tracer()->graph(), QStringLiteral("Sphere")), nullptr);
+        EXPECT_NE(CoreTest::findNamedNode(queue.main.tracer()->graph(), QStringLiteral("Sphere")),
+            nullptr);
+
+        // The report is taken and the job goes with its engine.
+        ASSERT_TRUE(queue.waitUntilEmpty());
+        ASSERT_EQ(queue.window->frameEnds.size(), 1);
+        EXPECT_EQ(queue.window->frameEnds.first().returnCode, 0);
+    }
 }
 
 TEST(RenderQueue, AJobIsSizedWithoutTouchingTheMainCamera)
