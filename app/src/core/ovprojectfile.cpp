@@ -5,6 +5,7 @@
 
 #include "ltu_params_xml.h"
 #include "ltu_savefile.h"
+#include "ltu_xmlcheck.h"
 
 #include <QDataStream>
 #include <QDomDocument>
@@ -15,6 +16,7 @@
 namespace OVProjectFile {
 
 const int MaxProjectSize = VAZevir::MaxUncompressedSize;
+const int MaxProjectNesting = 1024;
 
 namespace {
 
@@ -117,6 +119,11 @@ bool decode(const QByteArray &fileBytes, QByteArray *xmlText, QString *errorText
 
 bool parse(const QByteArray &xmlText, QDomDocument *document, QString *errorText)
 {
+    QString refusal;
+    if (!VAZevir::xmlNestingWithin(xmlText, MaxProjectNesting, &refusal)) {
+        setError(errorText, QStringLiteral("The project text cannot be read: %1.").arg(refusal));
+        return false;
+    }
     QDomDocument parsed;
     QString message;
     int line = 0;

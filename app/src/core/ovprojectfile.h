@@ -16,8 +16,9 @@
 // anything else (an XML declaration or a byte-order mark too) is taken for the compressed form.
 //
 // Reading checks everything before it trusts it: a file above the size cap is refused before it
-// is read, the frame must match the file size, the inflater never grows beyond the cap, and the
-// text must parse. Each refusal comes with a reason for the user. No state; any thread.
+// is read, the frame must match the file size, the inflater never grows beyond the cap, the text
+// must nest no deeper than the document reader can take, and it must parse. Each refusal comes
+// with a reason for the user. No state; any thread.
 
 #include <QByteArray>
 #include <QString>
@@ -31,6 +32,12 @@ namespace OVProjectFile {
 // Largest project, in bytes, that is read: the file itself and its inflated text alike (the cap
 // of the bounded inflater).
 extern const int MaxProjectSize;
+
+// Deepest element nesting of a project text that is parsed (the document element counts 1). The
+// graph reader takes graphs nested 64 deep, which with their "nodes" elements, node elements and
+// parameter sections stay below 200 levels; the document reader recurses per level, and a text of
+// far deeper nesting would run it out of stack.
+extern const int MaxProjectNesting;
 
 enum Encoding {
     Plain = 0,
@@ -65,8 +72,11 @@ bool isPlainText(const QByteArray &leadingBytes);
 bool decode(const QByteArray &fileBytes, QByteArray *xmlText, QString *errorText = nullptr,
     int maxSize = MaxProjectSize);
 
-// Parses the XML text of a project into document. Refused when it is not well-formed (the reason
-// names the line and column) or when its document element is not the node-graph root "graph".
+// Parses the XML text of a project into document. Refused, before the document reader sees it,
+// when it nests deeper than MaxProjectNesting, declares entities or is not well-formed as the
+// streaming reader reads it (VAZevir::xmlNestingWithin); refused when the document reader finds
+// it not well-formed (the reason names the line and column) or when its document element is not
+// the node-graph root "graph".
 bool parse(const QByteArray &xmlText, QDomDocument *document, QString *errorText = nullptr);
 
 // Reads, decodes and parses the project file fileName. A file larger than maxSize is refused
