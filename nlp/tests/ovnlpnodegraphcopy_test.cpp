@@ -23,6 +23,8 @@
 #include "FacetryMesh.h"
 #include "FacetryShared.h"
 
+#include <QDomDocument>
+#include <QDomElement>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -522,3 +524,40 @@ TEST_F(NodeGraphCopyTest, GraphDataGoesWithEachCopiedGraph)
 }
 
 } // namespace
+
+// The copy of an object graph whose nested graph holds a lofted object (a type only the program's
+// scene offers), into an object graph the scene read from a document: every copied graph creates
+// from the scene's types, so the lofted object is copied at its depth.
+TEST_F(NodeGraphCopyTest, CopiesInAGraphReadFromASceneTakeTheScenesTypes)
+{
+    const LTOVNodes::OVNodeDescriptor *lofter = LTOVNodes::BuiltinNodeTypes::find(
+        QUuid(QStringLiteral("896D2A23-ADA1-4A80-BC89-4432DAD37583")));
+    ASSERT_NE(lofter, nullptr);
+    ASSERT_TRUE(root->addNodeType(lofter));
+    NodeGraph *source = graph(QStringLiteral("Vase"));
+    NodeGraph *body = graph(QStringLiteral("Body"), source);
+    ASSERT_NE(add(body, "geometry.lofting", QStringLiteral("profile")), nullptr);
+
+    // The scene's "Shelf" as a saved scene holds it, read back into the scene.
+    OVNodeGraph saved(nullptr, nullptr);
+    saved.addSubGraph(-1)->setName(QStringLiteral("Shelf"));
+    const std::unique_ptr<QDomDocument> document(saved.store(false));
+    QList<Node *> loaded;
+    ASSERT_EQ(root->load(document->documentElement(), false, LTNodes::LoadConnectionsFound, &loaded,
+                  nullptr),
+        0);
+    ASSERT_EQ(loaded.size(), 1);
+    NodeGraph *shelf = loaded.first()->toNodeGraph();
+    ASSERT_NE(shelf, nullptr);
+
+    NodeGraph *copy = copier.copyNodeGraph(source, shelf);
+
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->totalNumNodes(), source->totalNumNodes());
+    Node *bodyCopy = named(copy, QStringLiteral("Body"));
+    ASSERT_TRUE(bodyCopy && bodyCopy->toNodeGraph());
+    Node *profile = named(bodyCopy->toNodeGraph(), QStringLiteral("profile"));
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->descriptor(), lofter);
+    EXPECT_EQ(shelf->availableNodeList(), root->LTNodes::NodeGraph::availableNodeList());
+}

@@ -137,11 +137,26 @@ int NodeGraph::enumerateNodes(const QString &folder)
     return 0;
 }
 
+const QList<const NodeDescriptor *> *NodeGraph::nodeTypes() const
+{
+    return m_availableNodes;
+}
+
+const QList<const NodeDescriptor *> *NodeGraph::availableNodeList() const
+{
+    // The generic parent chain: a concrete graph's topLevelGraph() may answer in its own terms.
+    const NodeGraph *top = this;
+    while (const NodeGraph *parent = top->parentGraph())
+        top = parent;
+    return top->nodeTypes();
+}
+
 const NodeDescriptor *NodeGraph::availableNode(int index) const
 {
-    if (!m_availableNodes || index < 0 || index >= m_availableNodes->size())
+    const QList<const NodeDescriptor *> *types = availableNodeList();
+    if (!types || index < 0 || index >= types->size())
         return nullptr;
-    return m_availableNodes->at(index);
+    return types->at(index);
 }
 
 void NodeGraph::setNodesPath(const QString &folder)
@@ -155,10 +170,11 @@ Node *NodeGraph::addNode(const QString &type, int uid)
 {
     if (uid < 0)
         uid = getUid();
-    if (!m_availableNodes)
+    const QList<const NodeDescriptor *> *types = availableNodeList();
+    if (!types)
         return nullptr;
     const QUuid uuid(type);
-    for (const NodeDescriptor *descriptor : *m_availableNodes) {
+    for (const NodeDescriptor *descriptor : *types) {
         if (!descriptor || !descriptor->create)
             continue;
         if (descriptor->path != type && (uuid.isNull() || descriptor->uuid != uuid))

@@ -91,8 +91,13 @@ private:
 
 // A node that holds nodes. Abstract: the concrete graphs (the 3D scene graph, the image-effect
 // graph) supply descriptor() (their own graph type, through which sub-graphs are created) and
-// the descriptor list: the root graph creates and fills it, every nested graph points at its
-// parent's list (setAvailableNodeList), and the graph never deletes it.
+// the descriptor list (nodeTypes(), by default the list given to setAvailableNodeList; the graph
+// never deletes it).
+//
+// The node types of a tree of graphs are those of its top-level graph, looked up whenever they
+// are needed, as its uids are: a graph creates by type what its current top offers, however it
+// came into the tree (built as a sub-graph, read from a document, moved or pasted in, built alone
+// and attached), and a list a nested graph may carry of its own is not used while it is nested.
 //
 // The graph owns its nodes and hands out uids that are unique in its whole tree of graphs (from
 // the top-level graph's counter, starting at 1; 0 names the top-level graph itself; -1 asks for
@@ -137,7 +142,7 @@ public:
     virtual QMap<QString, QVariant> &graphAuxData();
     // Sorts the nodes by level, then runs update() of every node in that order.
     void update() override;
-    // The descriptor at index, null outside the list (or when no list is set).
+    // The descriptor at index of availableNodeList(), null outside the list (or without one).
     virtual const NodeDescriptor *availableNode(int index) const;
     // The graph's level as a node: one more than the highest level of the outside nodes that feed
     // its inner nodes; 0 for an empty graph.
@@ -169,9 +174,10 @@ public:
     int getUid();
     void setUid(int uid);
 
-    // The descriptor list shared by the tree; null until the concrete graph sets it. Read-only:
-    // the concrete graph that owns the list decides how types join it.
-    const QList<const NodeDescriptor *> *availableNodeList() const { return m_availableNodes; }
+    // The descriptor list of the tree: the nodeTypes() of the outermost enclosing graph (this one
+    // when it has no parent); null when that graph offers none. Read-only: the concrete graph that
+    // owns the list decides how types join it.
+    const QList<const NodeDescriptor *> *availableNodeList() const;
     // Sets the folder node plug-ins are loaded from; empty when folder is no directory.
     static void setNodesPath(const QString &folder);
 
@@ -299,7 +305,10 @@ public:
         const QDomElement &element, bool keepUid, QMap<int, int> *uidMap, QList<Node *> *loaded);
 
 protected:
-    // Concrete graphs point every graph of a tree at the list the root created.
+    // The list this graph offers while it is the top of its tree; asked of the top only. The
+    // default answers the list given to setAvailableNodeList (null until then).
+    virtual const QList<const NodeDescriptor *> *nodeTypes() const;
+    // Sets the list nodeTypes() answers by default; not owned.
     void setAvailableNodeList(const QList<const NodeDescriptor *> *list)
     {
         m_availableNodes = list;

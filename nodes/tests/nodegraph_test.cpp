@@ -100,6 +100,35 @@ TEST_F(Registry, UidsComeFromTheTopLevelCounter)
     EXPECT_EQ(top.findNode(3, false), sub);
 }
 
+// The types of a tree are its top's, as its uids are: a nested graph with a list of its own, and
+// a graph moved in from a tree of other types, create what the top offers and nothing else.
+TEST_F(Registry, NodeTypesComeFromTheTopLevelGraph)
+{
+    QList<const NodeDescriptor *> otherTypes {&TestTypes::other()};
+    NodeGraph *sub = top.addSubGraph(-1);
+    ASSERT_NE(sub, nullptr);
+    static_cast<TestGraph *>(sub)->useDescriptors(&otherTypes);
+    EXPECT_EQ(sub->availableNodeList(), &types);
+    EXPECT_EQ(sub->availableNode(0), &TestTypes::node());
+    EXPECT_NE(sub->addNode(QStringLiteral("test.node"), -1), nullptr);
+
+    TestGraph elsewhere;
+    elsewhere.useDescriptors(&otherTypes);
+    auto *moved = new TestGraph(&elsewhere);
+    elsewhere.addNode(moved, -1);
+    EXPECT_EQ(moved->addNode(QStringLiteral("test.node"), -1), nullptr);
+    ASSERT_EQ(elsewhere.attach(moved, sub), 0);
+    moved->useDescriptors(&otherTypes);
+    EXPECT_EQ(moved->availableNodeList(), &types);
+    EXPECT_NE(moved->addNode(QStringLiteral("test.node"), -1), nullptr);
+
+    // Taken out of the tree, a graph is a top itself and offers its own list.
+    sub->dropNode(moved);
+    EXPECT_EQ(moved->availableNodeList(), &otherTypes);
+    EXPECT_EQ(moved->addNode(QStringLiteral("test.node"), -1), nullptr);
+    delete moved;
+}
+
 TEST_F(Registry, AddNodeByTypeNameOrUuid)
 {
     Node *byPath = top.addNode(QStringLiteral("test.node"), -1);

@@ -43,14 +43,28 @@ unsigned enabledButtonsFor(unsigned visibilityFlags)
 
 } // namespace
 
-// The lists that a root owns and its sub-graphs share. The generic graph code reads the node
-// descriptors through their base type, so they are kept twice, in the same order.
+// The lists that a top-level graph owns and the graphs below it use. The generic graph code reads
+// the node descriptors through their base type, so they are kept twice, in the same order.
 struct OVNodeGraph::Registries
 {
     QList<const OVNodeDescriptor *> nodes;
     QList<const LTNodes::NodeDescriptor *> genericNodes;
     QList<const ToolDescriptor *> tools;
     TransformPathList paths;
+
+    // The two views of the node types always change together, here.
+    void appendDescriptor(const OVNodeDescriptor *descriptor)
+    {
+        nodes.append(descriptor);
+        genericNodes.append(descriptor);
+    }
+
+    // Appends the rows of the type's tool table, up to its end row.
+    void appendTools(const OVNodeDescriptor *descriptor)
+    {
+        for (const ToolDescriptor *row = descriptor->toolTable; row && row->create; ++row)
+            tools.append(row);
+    }
 };
 
 const OVNodeDescriptor OVNodeGraph::m_descriptor(QString(), QUuid(), QString(), QString(),
@@ -59,6 +73,10 @@ const OVNodeDescriptor OVNodeGraph::m_descriptor(QString(), QUuid(), QString(), 
 // --- Construction --------------------------------------------------------------------------------
 
 OVNodeGraph::OVNodeGraph(OVNodeGraph *parent, UvPainterFactory *factory)
+    : OVNodeGraph(parent, factory, BuildRegistries)
+{ }
+
+OVNodeGraph::OVNodeGraph(OVNodeGraph *parent, UvPainterFactory *factory, RegistryBuild build)
     : LTNodes::NodePublisher(this)
     , LTNodes::Node(0, QStringLiteral("Graph"), parent)
     , OVNode(0, QStringLiteral("Graph"), parent)
@@ -71,34 +89,19 @@ OVNodeGraph::OVNodeGraph(OVNodeGraph *parent, UvPainterFactory *factory)
     , m_visibilityFlags(DefaultVisibilityFlags)
     , m_uvPainterFactory(factory)
     , m_tracer(nullptr)
-    , m_registries(nullptr)
-    , m_ownsRegistries(false)
+    , m_ownRegistries(nullptr)
 {
-    if (parent) {
-        // The parent chain is in place already: share the lists of the tree's top.
-        const OVNodeGraph *top = topLevelGraph();
-        m_registries = (top ? top : parent)->m_registries;
-        setAvailableNodeList(&m_registries->genericNodes);
-    } else {
-        m_registries = new Registries;
-        m_ownsRegistries = true;
-        setAvailableNodeList(&m_registries->genericNodes);
-        for (const OVNodeDescriptor *descriptor : BuiltinNodeTypes::list())
-            appendDescriptor(descriptor);
-        if (!m_nodes_path.isEmpty())
-            enumerateNodes(m_nodes_path);
-        enumerateTools();
-    }
+    // A graph with a parent never needs registries of its own; a root has them from the start.
+    if (!parent && build == BuildRegistries)
+        ownRegistries();
     createParameters();
 }
 
 OVNodeGraph::~OVNodeGraph()
 {
     paramContainer()->removeFromParamCallbacks(this);
-    setAvailableNodeList(nullptr);
-    if (m_ownsRegistries)
-        delete m_registries;
-    m_registries = nullptr;
+    delete m_ownRegistries;
+    m_ownRegistries = nullptr;
     if (!LTNodes::Node::parentGraph()) {
         sendNotification(LTNodes::NodeSubscriber::NodeRemoved);
         sendNotification(LTNodes::NodeSubscriber::NodeDestroyed);
@@ -108,7 +111,7 @@ OVNodeGraph::~OVNodeGraph()
 LTNodes::Node *OVNodeGraph::create(int id)
 {
     Q_UNUSED(id)
-    return new OVNodeGraph(nullptr, nullptr);
+    return new OVNodeGraph(nullptr, nullptr, DeferRegistries);
 }
 
 void OVNodeGraph::createParameters()
@@ -133,18 +136,6 @@ void OVNodeGraph::createParameters()
     container->paramLists().append(list);
     container->paramCallbacks().append(
         VAZevir::ParameterCallback {VAZevir::paramChangeCallback<OVNodeGraph>, this});
-}
-
-void OVNodeGraph::appendDescriptor(const OVNodeDescriptor *descriptor)
-{
-    m_registries->nodes.append(descriptor);
-    m_registries->genericNodes.append(descriptor);
-}
-
-void OVNodeGraph::appendTools(const OVNodeDescriptor *descriptor)
-{
-    for (const ToolDescriptor *row = descriptor->toolTable; row && row->create; ++row)
-        m_registries->tools.append(row);
 }
 
 // --- Identity ------------------------------------------------------------------------------------
@@ -173,19 +164,48 @@ void OVNodeGraph::setParentGraph(LTNodes::NodeGraph *parent)
 
 // --- Registries ----------------------------------------------------------------------------------
 
+OVNodeGraph::Registries *OVNodeGraph::ownRegistries() const
+{
+    if (m_ownRegistries)
+        return m_ownRegistries;
+    auto *registries = new Registries;
+    for (const OVNodeDescriptor *descriptor : BuiltinNodeTypes::list())
+        registries->appendDescriptor(descriptor);
+    if (!m_nodes_path.isEmpty()) {
+        for (const OVNodeDescriptor *descriptor : PluginNodeLibraries::load(m_nodes_path))
+            registries->appendDescriptor(descriptor);
+    }
+    for (const OVNodeDescriptor *descriptor : qAsConst(registries->nodes))
+        registries->appendTools(descriptor);
+    m_ownRegistries = registries;
+    return registries;
+}
+
+OVNodeGraph::Registries *OVNodeGraph::registries() const
+{
+    // A tree whose top is another kind of graph has no scene registries above this graph.
+    const OVNodeGraph *top = topLevelGraph();
+    return (top ? top : this)->ownRegistries();
+}
+
+const QList<const LTNodes::NodeDescriptor *> *OVNodeGraph::nodeTypes() const
+{
+    return &ownRegistries()->genericNodes;
+}
+
 const QList<const OVNodeDescriptor *> *OVNodeGraph::availableNodeList() const
 {
-    return m_registries ? &m_registries->nodes : nullptr;
+    return &registries()->nodes;
 }
 
 QList<const ToolDescriptor *> *OVNodeGraph::availableToolList() const
 {
-    return m_registries ? &m_registries->tools : nullptr;
+    return &registries()->tools;
 }
 
 TransformPathList *OVNodeGraph::transPathList() const
 {
-    return m_registries ? &m_registries->paths : nullptr;
+    return &registries()->paths;
 }
 
 int OVNodeGraph::enumerateNodes(const QString &folder)
@@ -195,8 +215,9 @@ int OVNodeGraph::enumerateNodes(const QString &folder)
         return -1;
     }
     const QList<const OVNodeDescriptor *> found = PluginNodeLibraries::load(folder);
+    Registries *own = ownRegistries();
     for (const OVNodeDescriptor *descriptor : found)
-        appendDescriptor(descriptor);
+        own->appendDescriptor(descriptor);
     return found.size();
 }
 
@@ -206,9 +227,10 @@ int OVNodeGraph::enumerateTools()
         qWarning() << "Tool enumeration can be called from root graph only.";
         return -1;
     }
-    for (const OVNodeDescriptor *descriptor : qAsConst(m_registries->nodes))
-        appendTools(descriptor);
-    return m_registries->tools.size();
+    Registries *own = ownRegistries();
+    for (const OVNodeDescriptor *descriptor : qAsConst(own->nodes))
+        own->appendTools(descriptor);
+    return own->tools.size();
 }
 
 bool OVNodeGraph::addNodeType(const OVNodeDescriptor *descriptor)
@@ -219,13 +241,14 @@ bool OVNodeGraph::addNodeType(const OVNodeDescriptor *descriptor)
     }
     if (!descriptor)
         return false;
-    for (const OVNodeDescriptor *listed : qAsConst(m_registries->nodes)) {
+    Registries *own = ownRegistries();
+    for (const OVNodeDescriptor *listed : qAsConst(own->nodes)) {
         if (listed == descriptor
             || (!descriptor->uuid.isNull() && listed->uuid == descriptor->uuid))
             return false;
     }
-    appendDescriptor(descriptor);
-    appendTools(descriptor);
+    own->appendDescriptor(descriptor);
+    own->appendTools(descriptor);
     return true;
 }
 

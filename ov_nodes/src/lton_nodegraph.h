@@ -32,11 +32,14 @@ class UvPainterFactory;
 // As the root it owns the registries of the scene: the list of node descriptors through which
 // the generic graph code creates nodes by type (the 47 built-in types in their fixed order, then
 // those of plug-in libraries, then those offered later with addNodeType), the list of tool
-// descriptors collected from their tool tables, and the list of transformation paths. A graph
-// created under a parent refers to the lists of its top-level graph and never frees them; whether a
-// graph owns its lists is fixed when it is built, so a sub-graph taken out of the root before it is
-// deleted leaves the root's lists alone. The descriptor and tool records themselves are static and
-// never freed by a graph.
+// descriptors collected from their tool tables, and the list of transformation paths. Every graph
+// of a tree uses the registries of its current top-level graph, looked up on each use, whatever
+// way it joined the tree (made under a parent, read from a scene, template or the clipboard by
+// the generic reader, which builds sub-graphs with create(), collapsed, moved in from another
+// tree): so a scene that lists a type offered with addNodeType reads back with that type at
+// every depth. A graph frees only registries it built itself: a root builds them when it is
+// built; a graph from create() builds them only if it is asked while it is the top of its tree.
+// The descriptor and tool records themselves are static and never freed by a graph.
 //
 // As an object graph it carries the object's visibility flags, its placement orientation, its UV
 // painter factory (not owned) and the list of its object nodes (owned by the graphs).
@@ -52,14 +55,17 @@ public:
     static const OVNodeDescriptor m_descriptor;
 
     // Without a parent: a root with registries of its own (built-in types, then the plug-ins of
-    // m_nodes_path when it is set, then their tools). With a parent: an object graph that shares
-    // the registries of the parent's top-level graph. The factory is not owned.
+    // m_nodes_path when it is set, then their tools). With a parent: an object graph that uses
+    // the registries of its top-level graph. The factory is not owned.
     OVNodeGraph(OVNodeGraph *parent, UvPainterFactory *factory);
     // A root (a graph without a parent) first tells its subscribers that it is removed and
     // destroyed, so that drawers forget it; the nodes then go with the generic graph.
     ~OVNodeGraph() override;
 
-    // The create function of the graph type: a new root with its own registries; id is not used.
+    // The create function of the graph type, through which the generic code makes the sub-graphs
+    // it reads: a graph without a parent, meant to be added to one. It builds registries of its
+    // own only when asked for them while it has no parent (they are then those of a new root).
+    // id is not used.
     static LTNodes::Node *create(int id);
 
     // Tells the nodes that the transformation paths changed: the nodes of every object graph below
@@ -117,9 +123,9 @@ public:
     const QList<OVNode *> &objectList() const;
     void fillObjectList() const;
 
-    // The shared registries (see the class comment). The node types are read-only: a type is
-    // offered through addNodeType, which keeps the list the editors read and the list through
-    // which the graphs create nodes by type in step.
+    // The registries of the tree, those of its top-level graph (see the class comment). The node
+    // types are read-only: a type is offered through addNodeType, which keeps the list the
+    // editors read and the list through which the graphs create nodes by type in step.
     const QList<const OVNodeDescriptor *> *availableNodeList() const;
     QList<const ToolDescriptor *> *availableToolList() const;
     TransformPathList *transPathList() const;
@@ -164,14 +170,24 @@ public:
     NodeGraphDrawer *drawer() const { return m_drawer; }
     void setDrawer(NodeGraphDrawer *drawer) { m_drawer = drawer; }
 
+protected:
+    // The generic code's view of the node types: those of this graph's own registries (asked only
+    // while it is the top of its tree).
+    const QList<const LTNodes::NodeDescriptor *> *nodeTypes() const override;
+
 private:
     struct Registries;
 
+    // Whether a graph built without a parent builds its registries at once (a root) or only when
+    // first asked for them (a graph from create(), which is about to be nested).
+    enum RegistryBuild { BuildRegistries, DeferRegistries };
+    OVNodeGraph(OVNodeGraph *parent, UvPainterFactory *factory, RegistryBuild build);
+
+    // The registries of the tree: those of the top-level graph, built there when it has none yet.
+    Registries *registries() const;
+    // This graph's own registries, built on the first call.
+    Registries *ownRegistries() const;
     void createParameters();
-    // The two views of the node types always change together, here.
-    void appendDescriptor(const OVNodeDescriptor *descriptor);
-    // Appends the rows of the type's tool table, up to its end row.
-    void appendTools(const OVNodeDescriptor *descriptor);
     // Changes the word, sending the visibility event when it changed.
     void storeVisibilityFlags(unsigned flags);
     template<typename Change>
@@ -199,9 +215,8 @@ private:
     unsigned m_visibilityFlags;
     UvPainterFactory *m_uvPainterFactory;
     void *m_tracer;
-    Registries *m_registries;
-    // Fixed at construction: only a graph built without a parent frees the registries.
-    bool m_ownsRegistries;
+    // Built by ownRegistries() and freed with the graph; null while the graph built none.
+    mutable Registries *m_ownRegistries;
 };
 
 } // namespace LTOVNodes

@@ -168,6 +168,15 @@ public:
 
     const QList<const OVNodeDescriptor *> &offered() const { return m_offered; }
 
+    // The records in the order they were added: the offered types first.
+    QList<const OVNodeDescriptor *> all() const
+    {
+        QList<const OVNodeDescriptor *> records;
+        for (const OVNodeDescriptor &record : m_records)
+            records.append(&record);
+        return records;
+    }
+
     OVNodeDescriptor *find(const QUuid &uuid)
     {
         if (uuid.isNull())
@@ -206,6 +215,11 @@ Types &types()
 const QList<const OVNodeDescriptor *> &BuiltinNodeTypes::list()
 {
     return types().offered();
+}
+
+QList<const OVNodeDescriptor *> BuiltinNodeTypes::all()
+{
+    return types().all();
 }
 
 const OVNodeDescriptor *BuiltinNodeTypes::find(const QUuid &typeUuid)

@@ -23,6 +23,8 @@ class BuiltinNodeTypes
 public:
     // The 47 offered types, in the order in which every root lists them.
     static const QList<const OVNodeDescriptor *> &list();
+    // Every built-in type: the offered ones in their order, then those that are not offered.
+    static QList<const OVNodeDescriptor *> all();
     // The built-in type with that uuid, offered or not; null when there is none.
     static const OVNodeDescriptor *find(const QUuid &typeUuid);
 

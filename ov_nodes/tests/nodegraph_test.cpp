@@ -10,7 +10,9 @@
 
 #include <QDomDocument>
 #include <QStringList>
+#include <QUuid>
 
+#include <functional>
 #include <memory>
 
 using namespace OVNodesTest;
@@ -27,6 +29,34 @@ TestNode *addGeometry(OVNodeGraph *graph, const QString &name, int uid = -1)
     TestNode *n = geometryNode(name);
     graph->addNode(n, uid);
     return n;
+}
+
+LTNodes::Node *createAddedTestNode(int uid);
+
+// The first node of graph that is a 3D graph; null for none (or a null graph).
+OVNodeGraph *firstSubGraph(const OVNodeGraph *graph)
+{
+    for (int i = 0; graph && graph->node(i); ++i) {
+        if (auto *sub = dynamic_cast<OVNodeGraph *>(graph->node(i)))
+            return sub;
+    }
+    return nullptr;
+}
+
+// A type that no root offers until addNodeType, as the lofted object.
+const OVNodeDescriptor &addedTestType()
+{
+    static const OVNodeDescriptor type(QStringLiteral("test.added"),
+        QUuid(QStringLiteral("{0b0b0b0b-1111-2222-3333-444444444444}")),
+        QStringLiteral("Added Node"), QString(), &createAddedTestNode, nullptr, nullptr);
+    return type;
+}
+
+LTNodes::Node *createAddedTestNode(int uid)
+{
+    auto *node = new TestNode(QString(), uid);
+    node->type = &addedTestType();
+    return node;
 }
 
 void setOrientation(OVNodeGraph &graph, float x, float y, float z)
@@ -105,11 +135,160 @@ TEST(RootSceneGraph, OnlyTheGraphThatBuiltTheRegistriesFreesThem)
     EXPECT_EQ(root.availableToolList()->size(), 40);
     EXPECT_NE(root.addSubGraph(-1), nullptr);
 
-    // A graph built as a root and placed under another keeps its own lists and frees them when
-    // it goes with its new parent (a leak would fail the leak check).
+    // A graph that built lists of its own while it stood alone uses the root's once it is placed
+    // under it, and frees its own when it goes with its new parent (a leak would fail the leak
+    // check).
     auto *adopted = dynamic_cast<OVNodeGraph *>(OVNodeGraph::create(0));
+    const QList<const OVNodeDescriptor *> *ownTypes = adopted->availableNodeList();
+    EXPECT_NE(ownTypes, types);
     root.addNode(adopted, -1);
-    EXPECT_NE(adopted->availableNodeList(), types);
+    EXPECT_EQ(adopted->availableNodeList(), types);
+    EXPECT_EQ(adopted->availableToolList(), root.availableToolList());
+}
+
+// However a graph joins a tree, it uses the registries of the tree's root: a type the root offers
+// with addNodeType (as the lofted object is offered) is created in it, and its tools and paths
+// are the root's. The graphs the generic reader builds come from create(), which made separate
+// registries of the built-in types only, so that a scene with such a type inside an object graph
+// did not read back ("unknown node"); a graph moved in from a free-standing root kept pointing
+// at the registries of that root after it was gone.
+TEST(TreeRegistries, EveryWayIntoATreeUsesTheRootsRegistries)
+{
+    const OVNodeDescriptor *added = &addedTestType();
+    // The object graph of a scene with a node of the added type, as a saved scene holds it.
+    QDomDocument scene;
+    {
+        OVNodeGraph source(nullptr, nullptr);
+        ASSERT_TRUE(source.addNodeType(added));
+        OVNodeGraph *object = source.addSubGraph(-1);
+        ASSERT_NE(object->addNode(added->path, -1), nullptr);
+        OVNodeGraph *nested = object->addSubGraph(-1);
+        ASSERT_NE(nested->addNode(added->path, -1), nullptr);
+        scene.setContent(std::unique_ptr<QDomDocument>(source.store(false))->toString());
+    }
+    ASSERT_FALSE(scene.isNull());
+
+    using Join = std::function<OVNodeGraph *(OVNodeGraph & root)>;
+    const struct
+    {
+        const char *way;
+        Join join;
+    } cases[] = {
+        {"read from a scene",
+            [&](OVNodeGraph &root) -> OVNodeGraph * {
+                if (root.load(scene.documentElement(), true, LTNodes::LoadConnectionsFound, nullptr,
+                        nullptr)
+                    < 0)
+                    return nullptr;
+                return firstSubGraph(&root);
+            }},
+        {"read two deep from a scene",
+            [&](OVNodeGraph &root) -> OVNodeGraph * {
+                if (root.load(scene.documentElement(), true, LTNodes::LoadConnectionsFound, nullptr,
+                        nullptr)
+                    < 0)
+                    return nullptr;
+                return firstSubGraph(firstSubGraph(&root));
+            }},
+        {"pasted into an object graph",
+            [&](OVNodeGraph &root) -> OVNodeGraph * {
+                OVNodeGraph *object = root.addSubGraph(-1);
+                const QDomElement objectElement = scene.documentElement()
+                                                      .firstChildElement(QStringLiteral("nodes"))
+                                                      .firstChildElement();
+                QList<LTNodes::Node *> pasted;
+                if (object->load(
+                        objectElement, false, LTNodes::LoadConnectionsInside, &pasted, nullptr)
+                    < 0)
+                    return nullptr;
+                return firstSubGraph(object);
+            }},
+        {"built by create() and added",
+            [](OVNodeGraph &root) -> OVNodeGraph * {
+                auto *graph = dynamic_cast<OVNodeGraph *>(OVNodeGraph::create(0));
+                return dynamic_cast<OVNodeGraph *>(root.addNode(graph, -1));
+            }},
+        {"collapsed inside a graph read from a scene",
+            [&](OVNodeGraph &root) -> OVNodeGraph * {
+                if (root.load(scene.documentElement(), true, LTNodes::LoadConnectionsFound, nullptr,
+                        nullptr)
+                    < 0)
+                    return nullptr;
+                OVNodeGraph *object = firstSubGraph(&root);
+                LTNodes::Node *node = object ? object->node(0) : nullptr;
+                return node ? dynamic_cast<OVNodeGraph *>(object->collapse(node, -1)) : nullptr;
+            }},
+        {"moved in from a free-standing root that then goes",
+            [](OVNodeGraph &root) -> OVNodeGraph * {
+                auto *elsewhere = new OVNodeGraph(nullptr, nullptr);
+                OVNodeGraph *graph = elsewhere->addSubGraph(-1);
+                const bool moved = elsewhere->attach(graph, &root) == 0;
+                delete elsewhere;
+                return moved ? graph : nullptr;
+            }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.way);
+        OVNodeGraph root(nullptr, fakeFactory(3));
+        ASSERT_TRUE(root.addNodeType(added));
+        OVNodeGraph *graph = c.join(root);
+        ASSERT_NE(graph, nullptr);
+        ASSERT_EQ(graph->topLevelGraph(), &root);
+        EXPECT_EQ(graph->availableNodeList(), root.availableNodeList());
+        EXPECT_EQ(graph->LTNodes::NodeGraph::availableNodeList(),
+            root.LTNodes::NodeGraph::availableNodeList());
+        EXPECT_EQ(graph->availableToolList(), root.availableToolList());
+        EXPECT_EQ(graph->transPathList(), root.transPathList());
+        EXPECT_EQ(graph->uvPainterFactory(), fakeFactory(3));
+        EXPECT_EQ(graph->availableNodeList()->last(), added);
+        EXPECT_NE(graph->addNode(added->path, -1), nullptr);
+        QList<LTNodes::Node *> found;
+        EXPECT_GE(root.findNode(added->path, &found, true), 1);
+    }
+}
+
+// A graph read from a scene holds every node of the added type that the scene holds, at every
+// depth, and stores the same scene again.
+TEST(TreeRegistries, ASceneWithAnAddedTypeInsideObjectGraphsReadsBack)
+{
+    const OVNodeDescriptor *added = &addedTestType();
+    OVNodeGraph source(nullptr, nullptr);
+    ASSERT_TRUE(source.addNodeType(added));
+    OVNodeGraph *object = source.addSubGraph(-1);
+    object->addNode(added->path, -1)->setName(QStringLiteral("outer"));
+    object->addSubGraph(-1)->addNode(added->path, -1)->setName(QStringLiteral("inner"));
+    const QString stored = std::unique_ptr<QDomDocument>(source.store(false))->toString();
+
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(stored));
+    OVNodeGraph reread(nullptr, nullptr);
+    ASSERT_TRUE(reread.addNodeType(added));
+    ASSERT_EQ(reread.load(document.documentElement(), true, LTNodes::LoadConnectionsFound, nullptr,
+                  nullptr),
+        0);
+    QList<LTNodes::Node *> found;
+    ASSERT_EQ(reread.findNode(added->path, &found, true), 2);
+    EXPECT_EQ(found.at(0)->name(), QStringLiteral("outer"));
+    EXPECT_EQ(found.at(1)->name(), QStringLiteral("inner"));
+    EXPECT_EQ(reread.totalNumNodes(), source.totalNumNodes());
+    EXPECT_EQ(std::unique_ptr<QDomDocument>(reread.store(false))->toString(), stored);
+}
+
+// Taken out of its tree, a graph is a top of its own: it answers registries of its own, built
+// then, with the built-in types, and frees them; the root's stay as they were.
+TEST(TreeRegistries, AGraphTakenOutOfItsTreeAnswersRegistriesOfItsOwn)
+{
+    OVNodeGraph root(nullptr, nullptr);
+    ASSERT_TRUE(root.addNodeType(&addedTestType()));
+    OVNodeGraph *object = root.addSubGraph(-1);
+    root.dropNode(object);
+    ASSERT_NE(object->availableNodeList(), root.availableNodeList());
+    EXPECT_EQ(*object->availableNodeList(), LTOVNodes::BuiltinNodeTypes::list());
+    EXPECT_EQ(object->addNode(addedTestType().path, -1), nullptr);
+    root.addNode(object, -1);
+    EXPECT_EQ(object->availableNodeList(), root.availableNodeList());
+    EXPECT_NE(object->addNode(addedTestType().path, -1), nullptr);
+    EXPECT_EQ(root.availableNodeList()->size(), 48);
 }
 
 TEST(RootSceneGraph, RootOnlyOperationsRefuseOnASubGraph)

@@ -175,6 +175,18 @@ TEST(BuiltinNodeTypes, ThreeTypesExistWithoutBeingOffered)
     EXPECT_EQ(root.numNodes(), 0);
 }
 
+// All 50 records: the 47 offered in their order, then the three that are not offered.
+TEST(BuiltinNodeTypes, AllListsTheOfferedTypesThenTheOthers)
+{
+    const QList<const OVNodeDescriptor *> all = BuiltinNodeTypes::all();
+    ASSERT_EQ(all.size(), 50);
+    EXPECT_EQ(all.mid(0, 47), BuiltinNodeTypes::list());
+    const char *const others[] = {"C02F4AD7-6B15-4368-B70A-8C0D89B51CD5", LoftingType,
+        "aa1f78ae-770f-4c87-9349-c7b3a9e94634"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(all.at(47 + i), BuiltinNodeTypes::find(QUuid(QLatin1String(others[i]))));
+}
+
 TEST(BuiltinNodeTypes, AnUnregisteredTypeIsListedButNotCreated)
 {
     OVNodeGraph root(nullptr, nullptr);

@@ -3,6 +3,7 @@
 
 #include "ngmesh.h"
 #include "ngnode.h"
+#include "ngnodedescriptor.h"
 #include "ngnodegraph.h"
 #include "ngterminal.h"
 #include "ngtool.h"
@@ -10,6 +11,7 @@
 
 #include "mesheditortestsupport.h"
 
+#include "lton_lofter.h"
 #include "lton_mesheditor.h"
 #include "lton_modellingtypes.h"
 #include "lton_nodegraph.h"
@@ -348,4 +350,29 @@ TEST(FactoryGraphs, AreFreeStandingScenesThatGoWithTheirWrapper)
     EXPECT_EQ(graphNotices, (QList<LTNodes::NodeGraph *> {objectGraph}));
     EXPECT_EQ(object->nodeGraph(), nullptr);
     EXPECT_EQ(editor->node(), nullptr);
+}
+
+// A graph a script builds in a free-standing scene and moves into the scene of the program takes
+// the node types of that scene, also after the free-standing one went: it creates the lofted
+// object, which only the program's scene offers, and lists what that scene lists.
+TEST_F(NodeGraphWrapper, AGraphMovedInFromAFactoryGraphUsesTheScenesTypes)
+{
+    ASSERT_TRUE(root.addNodeType(&LTOVNodes::NodeLofter::m_descriptor));
+    VEDoriroCore core;
+    Held<NGNodeGraph> scene(new NGNodeGraph(&root));
+    NGNodeGraph *elsewhere = NGNodeGraph_Factory();
+    Held<NGNodeGraph> built(elsewhere->addSubGraph());
+    Held<NGNodeGraph> nested(built->addSubGraph());
+    EXPECT_EQ(Held<NGNode>(nested->addNode("geometry.lofting")).get(), nullptr);
+    ASSERT_TRUE(elsewhere->moveNodeGraph(built.handle(), scene.handle()));
+    elsewhere->release();
+
+    ASSERT_NE(nested->nodeGraph(), nullptr);
+    Held<NGNode> lofter(nested->addNode("geometry.lofting"));
+    ASSERT_NE(lofter.get(), nullptr);
+    EXPECT_NE(dynamic_cast<LTOVNodes::NodeLofter *>(lofter->node()), nullptr);
+    Held<NGNodeDescriptorList> types(nested->availableNodeList());
+    EXPECT_EQ(types->count(), root.availableNodeList()->size());
+    Held<NGToolList> tools(built->availableToolList());
+    EXPECT_EQ(tools->count(), root.availableToolList()->size());
 }

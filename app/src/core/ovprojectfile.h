@@ -16,8 +16,9 @@
 // anything else (an XML declaration or a byte-order mark too) is taken for the compressed form.
 //
 // Reading checks everything before it trusts it: a file above the size cap is refused before it
-// is read, the frame must match the file size, the inflater never grows beyond the cap, and the
-// text must parse. Each refusal comes with a reason for the user. No state; any thread.
+// is read, the frame must match the file size, the inflater never grows beyond the cap, the text
+// must nest no deeper than the document reader can take, and it must parse. Each refusal comes
+// with a reason for the user. No state; any thread.
 
 #include <QByteArray>
 #include <QString>

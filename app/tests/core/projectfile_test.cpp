@@ -6,6 +6,10 @@
 
 #include "coretestsupport.h"
 
+#include "ltn_nodegraph.h"
+#include "ltu_xmlcheck.h"
+#include "lton_nodegraph.h"
+
 #include <QDataStream>
 #include <QDir>
 #include <QDomDocument>
@@ -18,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -286,6 +291,69 @@ TEST_F(ProjectFile, ParseNamesLineAndColumnOfMalformedText)
     ASSERT_TRUE(OVProjectFile::parse(smallText, &document));
     EXPECT_EQ(document.doctype().name(), QStringLiteral("LathmereGraphNode"));
     EXPECT_EQ(document.documentElement().tagName(), QStringLiteral("graph"));
+}
+
+// A project text whose document element "graph" holds elements "a" nested so that the deepest
+// lies at depth (the document element counting 1).
+QByteArray nestedText(int depth)
+{
+    const int inner = depth - 1;
+    QByteArray text("<!DOCTYPE LathmereGraphNode>\n<graph>");
+    for (int i = 0; i < inner; ++i)
+        text += "<a>";
+    for (int i = 0; i < inner; ++i)
+        text += "</a>";
+    return text + "</graph>\n";
+}
+
+// The document reader recurses per level: a short text of deep nesting ran it out of stack (a
+// project of 100,000 levels, 700 kB, ended the program). Such texts are refused before it reads
+// them (VAZevir::OutsideXmlDepth); the deepest nesting the program writes (graphs nested as deep as the graph reader takes
+// them) parses.
+TEST_F(ProjectFile, ParseRefusesTextsNestedBeyondTheLimitBeforeReadingThem)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray text;
+        bool parses;
+        const char *reasonPart;
+    };
+    const std::vector<Case> cases = {
+        {"at the limit", nestedText(VAZevir::OutsideXmlDepth), true, ""},
+        {"one level more", nestedText(VAZevir::OutsideXmlDepth + 1), false,
+            "nested deeper than 2000"},
+        {"100,000 levels", nestedText(100000), false, "nested deeper than 2000"},
+        {"entities declared",
+            "<!DOCTYPE LathmereGraphNode [<!ENTITY a \"aaaa\">]>\n<graph>&a;</graph>\n", false,
+            "declares entities"},
+    };
+    for (const Case &c : cases) {
+        QDomDocument document;
+        QString reason;
+        EXPECT_EQ(OVProjectFile::parse(c.text, &document, &reason), c.parses) << c.name;
+        EXPECT_TRUE(reason.contains(QLatin1String(c.reasonPart)))
+            << c.name << ": " << qPrintable(reason);
+        EXPECT_EQ(document.isNull(), !c.parses) << c.name;
+    }
+
+    // 64 graphs nested in the root, each holding a transform: the file reads whole.
+    LTOVNodes::OVNodeGraph root(nullptr, nullptr);
+    LTOVNodes::OVNodeGraph *graph = &root;
+    for (int level = 0; level < 64; ++level) {
+        graph = graph->addSubGraph(-1);
+        ASSERT_NE(graph->addNode(QStringLiteral("geometry.afftrans"), -1), nullptr);
+    }
+    const std::unique_ptr<QDomDocument> stored(root.store(true));
+    QDomDocument document;
+    QString reason;
+    ASSERT_TRUE(OVProjectFile::parse(OVProjectFile::documentText(*stored), &document, &reason))
+        << qPrintable(reason);
+    LTOVNodes::OVNodeGraph reread(nullptr, nullptr);
+    EXPECT_EQ(reread.load(document.documentElement(), true, LTNodes::LoadConnectionsFound, nullptr,
+                  nullptr),
+        0);
+    EXPECT_EQ(reread.totalNumNodes(), 128);
 }
 
 // --- Files --------------------------------------------------------------------------------------
