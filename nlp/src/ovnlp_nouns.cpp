@@ -171,7 +171,12 @@ OVNLPNoun *nounAtNameMatch(OVNLP *parser, OVNLPInstance *instance, int i, int e,
     // Words that spell an adjective of an earlier noun, or an existing floor, are no noun.
     if (!instance->nouns().isEmpty()) {
         const QString nounText = joinTokens(instance, i, e);
+        const bool floorText = nounText == QLatin1String("floor");
         for (OVNLPNoun *other : instance->nouns()) {
+            // Only the floor check looks at nouns that end before the attribute start; this
+            // comparison first keeps the walk over a long text's nouns cheap.
+            if (!floorText && other->endPos() < attributeStart)
+                continue;
             if (other->flags.contains(kIncrementalObject)) {
                 LTNGObject *object = other->nounObject();
                 if (nounText == QLatin1String("floor") && object
@@ -304,15 +309,17 @@ OVNLPNoun *nounAtNameMatch(OVNLP *parser, OVNLPInstance *instance, int i, int e,
 // A new reference at i to the earlier noun whose given name follows "the" there, or null.
 OVNLPNoun *nounByGivenName(OVNLPInstance *instance, int i)
 {
-    // "the Bob" after "a chair called \"Bob\"": the noun with the longest matching name.
+    // "the Bob" after "a chair called \"Bob\"": the noun with the longest matching name. Only
+    // after "the": elsewhere no noun needs to be looked at.
+    if (!isDefiniteArticleAt(instance, i - 1))
+        return nullptr;
     QMap<int, OVNLPNoun *> named;
     for (OVNLPNoun *other : instance->nouns()) {
         QStringList names = other->names();
         if (names.isEmpty())
             continue;
         int end = i;
-        if (OVNLPUtilities::checkForWordAtPos(instance, names, i, end)
-            && isDefiniteArticleAt(instance, i - 1))
+        if (OVNLPUtilities::checkForWordAtPos(instance, names, i, end))
             named.insert(end, other);
     }
     if (named.isEmpty())

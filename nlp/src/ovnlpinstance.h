@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include "angelscriptfwd.h"
 
@@ -93,19 +94,29 @@ public:
     QStringList &tokens() { return m_tokens; }
     // The token at position, or an empty text outside the list.
     QString tokenAt(int position) const;
-    // The available positions in their current order (not sorted).
-    QList<int> availableTokenPos() const { return m_availableTokenPos; }
-    // The position is a token's and not yet consumed.
+    // The available positions in the order they became available: setText makes them available
+    // in increasing order, and a position given back comes after every position available then.
+    // Made anew on every call (linear in the tokens).
+    QList<int> availableTokenPos() const;
+    // The position is a token's and not yet consumed; constant time.
     bool isTokenAvailable(int position) const;
-    // to -1 means to = from. Removes one occurrence of each position from..to.
+    // to -1 means to = from. Consumes each position from..to that is available; positions
+    // outside the tokens are ignored.
     void setTokenUnavailable(int from, int to = -1);
-    // to -1 means to = from. Appends each position from..to not yet listed, in increasing order.
+    // to -1 means to = from. Gives back each position from..to of the tokens that is consumed,
+    // in increasing order (see availableTokenPos).
     void setTokenAvailable(int from, int to = -1);
+    // A mark of the availability's history: every position consumed after it was read is
+    // consumedSince the mark.
+    qint64 availabilityMark() const { return m_availabilityClock; }
+    // The position is consumed now, and was consumed after mark was read.
+    bool consumedSince(int position, qint64 mark) const;
     // The position is available and its token equals word exactly (case-sensitive).
     bool isTokenAtEqualTo(int position, const QString &word) const;
-    // A sentence begins at position.
+    // A sentence begins at position (logarithmic in the breaks).
     bool contextBreakPositionAt(int position) const;
-    // Some position from..to (inclusive) is a sentence break; false when from > to.
+    // Some position from..to (inclusive) is a sentence break; false when from > to (logarithmic
+    // in the breaks).
     bool isContextBreakInRange(int from, int to) const;
 
     // --- Nouns ----------------------------------------------------------------------------------
@@ -296,13 +307,20 @@ private:
     int m_nounIdCounter = 0;
     QString m_text;
     QStringList m_tokens;
-    QList<int> m_availableTokenPos;
+    // Per token position: the clock reading when it became available, or -1 while consumed; and
+    // the reading when it was last consumed, or -1. The clock counts every change of a position.
+    QVector<qint64> m_availableSince;
+    QVector<qint64> m_consumedAt;
+    qint64 m_availabilityClock = 0;
+    // No position has been given back since setText: the available ones are in position order.
+    bool m_availableInPositionOrder = true;
     OVNLP *m_parser;
     LTCore *m_core;
     QStringList m_errorText;
     QStringList m_debugText;
     OVNLPExtensionEngine *m_extensionEngine = nullptr;
     OVNLPScript m_script;
+    // The sentence breaks, sorted, each once.
     QList<int> m_contextBreaks;
     QList<LTAdjective *> m_adjectivesToDelete;
     QList<OVNLPExpression *> m_adoptedExpressions;
