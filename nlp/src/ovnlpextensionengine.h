@@ -94,7 +94,8 @@ public:
     void deleteExtension(OVNLPExtension *extension);
     // Replaces the extension of that uuid by one read from path (a file already written), or
     // adds it; the new one stands last. Emits extensionUpdated with it. Refused, with a warning
-    // and nothing changed, for a text that is no extension uuid.
+    // and nothing changed, for a text that is no extension uuid and for an extension whose
+    // patterns pass the expansion bound (OVNLPExtension::isLanguageWithinBound).
     void addUpdatedExtension(const QString &uuid, const QString &path);
     // Takes every extension out of the list and destroys it (at the end of the outermost parse
     // when one runs); files stay.
@@ -201,8 +202,8 @@ signals:
 
 private:
     // Lists the store's folder (regular, visible files, names compared without regard to case)
-    // and appends one extension per file; files whose names are no extension uuid are skipped
-    // with a warning.
+    // and appends one extension per file; files whose names are no extension uuid, and
+    // extensions whose patterns pass the expansion bound, are skipped with a warning.
     void loadExtensions();
     // Destroys now, or at the end of the outermost parse (once, however often retired).
     void retire(OVNLPExtension *extension);
