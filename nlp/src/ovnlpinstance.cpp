@@ -28,6 +28,7 @@
 #include <angelscript.h>
 
 #include <algorithm>
+#include <vector>
 
 QStringList OVNLPInstance::IndefiniteArticles {QStringLiteral("a"), QStringLiteral("an")};
 QStringList OVNLPInstance::DefiniteArticles {QStringLiteral("the")};
@@ -318,17 +319,55 @@ OVNLPNoun *OVNLPInstance::findNounOfGraph(LTNodes::NodeGraph *graph, bool search
 {
     if (!graph)
         return nullptr;
-    for (OVNLPNoun *noun : qAsConst(m_nouns)) {
-        if (nounHasGraph(noun, graph))
-            return noun;
-    }
+    const auto nounOf = [this](const LTNodes::NodeGraph *candidate) -> OVNLPNoun * {
+        for (OVNLPNoun *noun : qAsConst(m_nouns)) {
+            if (nounHasGraph(noun, candidate))
+                return noun;
+        }
+        return nullptr;
+    };
+    if (OVNLPNoun *noun = nounOf(graph))
+        return noun;
     if (!searchSubGraphs)
         return nullptr;
-    for (LTNodes::NodeGraph *subGraph : subGraphsOf(graph)) {
-        if (OVNLPNoun *noun = findNounOfGraph(subGraph, true))
+    // Depth first in node order, with a stack of its own: nesting of any depth is searched in
+    // constant stack depth. Each level holds the sub-graphs still to be searched, the next first.
+    std::vector<QList<LTNodes::NodeGraph *>> levels {subGraphsOf(graph)};
+    while (!levels.empty()) {
+        QList<LTNodes::NodeGraph *> &level = levels.back();
+        if (level.isEmpty()) {
+            levels.pop_back();
+            continue;
+        }
+        LTNodes::NodeGraph *subGraph = level.takeFirst();
+        if (OVNLPNoun *noun = nounOf(subGraph))
             return noun;
+        levels.push_back(subGraphsOf(subGraph));
     }
     return nullptr;
+}
+
+OVNLPInstance::NounGraphIndex OVNLPInstance::nounGraphIndex() const
+{
+    NounGraphIndex index;
+    for (OVNLPNoun *noun : qAsConst(m_nouns)) {
+        if (noun->isReferenceTo() && !noun->isReferenceToAnotherNounsChildObject())
+            continue;
+        const LTNGObject *object = noun->nounObject();
+        if (object && object->nodeGraph() && !index.contains(object->nodeGraph()))
+            index.insert(object->nodeGraph(), noun);
+    }
+    return index;
+}
+
+OVNLPNoun *OVNLPInstance::findNounOfGraph(LTNodes::NodeGraph *graph, const NounGraphIndex &index)
+{
+    // Nouns leave a parse only before its placement (and with it): an indexed one is still
+    // there.
+    OVNLPNoun *indexed = index.value(graph, nullptr);
+    if (indexed && nounHasGraph(indexed, graph))
+        return indexed;
+    return findNounOfGraph(graph, true);
 }
 
 QList<OVNLPNoun *> OVNLPInstance::findNounsOfGraph(LTNodes::NodeGraph *graph)

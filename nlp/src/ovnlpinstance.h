@@ -3,8 +3,10 @@
 #include "ovnlpexpparser.h"
 #include "ovnlpscript.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -139,6 +141,13 @@ public:
     // Every noun meeting the first test above, in list order; when there is none, the noun of
     // each sub-graph of graph (searched with its sub-graphs), where it has one.
     QList<OVNLPNoun *> findNounsOfGraph(LTNodes::NodeGraph *graph);
+    // The first noun of each graph as findNounOfGraph(graph, false) answers now, for a run of
+    // lookups over many graphs; and findNounOfGraph(graph, true) that takes an indexed noun still
+    // standing for graph at once and searches as above otherwise (nouns made since, graphs
+    // without a noun of their own).
+    using NounGraphIndex = QHash<const LTNodes::NodeGraph *, OVNLPNoun *>;
+    NounGraphIndex nounGraphIndex() const;
+    OVNLPNoun *findNounOfGraph(LTNodes::NodeGraph *graph, const NounGraphIndex &index);
     // The template chosen for each noun word, for "the same" to reuse.
     QMap<QString, LTTemplate *> &selectedNounTemplates() { return m_selectedNounTemplates; }
 
@@ -157,8 +166,10 @@ public:
     // destroyed, after its nouns; null is ignored, an expression adopted twice is kept once.
     void adoptExpression(OVNLPExpression *expression)
     {
-        if (expression && !m_adoptedExpressions.contains(expression))
+        if (expression && !m_adoptedExpressionSet.contains(expression)) {
+            m_adoptedExpressionSet.insert(expression);
             m_adoptedExpressions.append(expression);
+        }
     }
 
     // The instance deletes noun, a stand-in for a scene object that is not one of its nouns (not
@@ -167,8 +178,10 @@ public:
     // once.
     void adoptNoun(OVNLPNoun *noun)
     {
-        if (noun && !m_adoptedNouns.contains(noun))
+        if (noun && !m_adoptedNounSet.contains(noun)) {
+            m_adoptedNounSet.insert(noun);
             m_adoptedNouns.append(noun);
+        }
     }
 
     // --- Results --------------------------------------------------------------------------------
@@ -323,8 +336,11 @@ private:
     // The sentence breaks, sorted, each once.
     QList<int> m_contextBreaks;
     QList<LTAdjective *> m_adjectivesToDelete;
+    // In the order adopted, and as sets for the test of a second adoption.
     QList<OVNLPExpression *> m_adoptedExpressions;
+    QSet<const OVNLPExpression *> m_adoptedExpressionSet;
     QList<OVNLPNoun *> m_adoptedNouns;
+    QSet<const OVNLPNoun *> m_adoptedNounSet;
     OVNLPExpParser m_expParser;
     bool m_referenceNounsFromGraph = false;
     OVNLPExtension *m_currentScriptExtension = nullptr;
