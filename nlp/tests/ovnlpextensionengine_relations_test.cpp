@@ -423,6 +423,40 @@ TEST_F(NounRelationships, GroundPlacement)
     }
 }
 
+// What the parser adds on its own claims no word of the text: the default distribution of
+// several objects without a range, and the relation and distribution of the ground placement.
+TEST_F(NounRelationships, TheParsersOwnPhrasesClaimNoWords)
+{
+    addOn();
+    {
+        // "w" names nothing and stays a skipped word.
+        const auto instance = parse(QStringLiteral("w 3 tables"));
+        OVNLPNoun *tables = nounOf(instance.get(), templates.table);
+        ASSERT_NE(tables, nullptr);
+        ASSERT_EQ(tables->nounObjects().size(), 3);
+        ASSERT_EQ(patternsOf(tables->objectDistribution()), QStringList {"next to each other"});
+        const OVNLPExpression *distribution = tables->objectDistribution().first();
+        EXPECT_EQ(distribution->startPos(), -1);
+        EXPECT_EQ(distribution->endPos(), -1);
+        EXPECT_TRUE(instance->isTokenAvailable(0));
+        EXPECT_EQ(instance->availableTokenPos(), QList<int> {0});
+        EXPECT_EQ(tables->attributeStartPos(), 1);
+    }
+    {
+        const auto instance = parse(QStringLiteral("w a lamp. a ground"), true);
+        OVNLPNoun *lampNoun = nounOf(instance.get(), lamp);
+        ASSERT_NE(lampNoun, nullptr);
+        ASSERT_EQ(lampNoun->relationships().size(), 1);
+        ASSERT_EQ(lampNoun->objectDistribution().size(), 1);
+        for (const OVNLPExpression *expression :
+            {lampNoun->relationships().first(), lampNoun->objectDistribution().first()}) {
+            EXPECT_EQ(expression->startPos(), -1) << qPrintable(expression->expression());
+            EXPECT_EQ(expression->endPos(), -1) << qPrintable(expression->expression());
+        }
+        EXPECT_TRUE(instance->isTokenAvailable(0));
+    }
+}
+
 // Nouns without objects, related by hand: the order of the runs shows in the debug log.
 class RelationOrder : public ::testing::Test
 {
