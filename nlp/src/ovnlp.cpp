@@ -338,6 +338,8 @@ void OVNLP::applyTimeAndDate(OVNLPInstance *instance, bool referenceNounsFromGra
 void OVNLP::collectNouns(OVNLPInstance *instance)
 {
     QTextStream &out = *OVNLPDebug::debug();
+    // The nouns found from here on follow each other in the text (see searchForNoun).
+    m_collectionStart = instance->nouns().size();
     int p = 0;
     while (p < instance->tokens().size()) {
         // The search only consumes: what it consumed is what was consumed after the mark.
@@ -366,6 +368,7 @@ void OVNLP::collectNouns(OVNLPInstance *instance)
             << noun->startPos() << '\n';
         p = noun->endPos() + 1;
     }
+    m_collectionStart = -1;
 }
 
 void OVNLP::fetchRequiredTemplates(OVNLPInstance *instance)

@@ -430,6 +430,9 @@ private:
     LTCore *m_core;
     OVNLPExtensionEngine *m_extensionEngine = nullptr;
     int m_maximumObjectCount = DefaultMaximumObjectCount;
+    // While collectNouns runs, the index in the instance's nouns of the first noun it appended
+    // (those after it lie in text order); -1 otherwise.
+    int m_collectionStart = -1;
     int m_time = 1400;
     int m_year;
     QMap<QString, LTNodes::NodeGraph *> m_templateStorage;
