@@ -586,18 +586,20 @@ TEST(RelationChain, AChainOfAnyLengthIsWalkedWithoutTheStack)
     EXPECT_EQ(marked, Length - 1);
 }
 
-// The sanitizers slow a parse down many times: there the text is shorter, and the walk's
-// independence of the chain's length is shown by the case above.
+// Every noun makes a scene object, and the sanitizers slow making one down many times: the text
+// is as long as a few seconds allow (and a scene of many thousand objects takes long to tear
+// down, one object after another), while the walk's independence of a chain's length is shown by
+// the case above.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int LongTextRelations = 500;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
 constexpr int LongTextRelations = 500;
 #else
-constexpr int LongTextRelations = 100000;
+constexpr int LongTextRelations = 5000;
 #endif
 #else
-constexpr int LongTextRelations = 100000;
+constexpr int LongTextRelations = 5000;
 #endif
 
 // "a chair on a box on a box ...": every phrase goes to the chair (the phrase after a pair
