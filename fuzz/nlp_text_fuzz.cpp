@@ -21,9 +21,9 @@
 // available, within its attribute range; every
 // interface and distribution expression of a noun covers consumed tokens, or claims none (the
 // parser's own additions, -1..-1); a noun holds no more objects than the bound, and a plural noun
-// that stands for none was refused with an error naming its count (or counted 0); every object a
-// noun stands for lies in the root scene graph; "set" commands are recorded only under "::SET" keys of
-// the root graph and each as name::type::count::values.
+// counted as none either asked for 0 or had its count refused with an error naming its template;
+// every object a noun stands for lies in the root scene graph; "set" commands are recorded only
+// under "::SET" keys of the root graph and each as name::type::count::values.
 
 #include "fuzz_application.h"
 #include "fuzz_support.h"
