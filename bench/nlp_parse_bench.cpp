@@ -180,7 +180,6 @@ void copyFromStorage(benchmark::State &state)
     }
 }
 
-
 // A chair and a box (with files when withFiles) and the bundled extensions in the storage
 // folder's extension folder.
 struct ChainSetup

@@ -345,10 +345,12 @@ void checkParse(Fixture &fixture, OVNLP &parser, const QString &text, int flagBi
             bool isNumber = false;
             zero = instance->tokenAt(p).toInt(&isNumber, 10) == 0 && isNumber;
         }
-        const QString name = QStringLiteral("<i>%1</i>").arg(noun->nounTemplate()->name().toHtmlEscaped());
+        const QString name
+            = QStringLiteral("<i>%1</i>").arg(noun->nounTemplate()->name().toHtmlEscaped());
         bool refused = false;
         for (const QString &error : instance->errorText())
-            refused = refused || (error.contains(QStringLiteral("The count ")) && error.contains(name));
+            refused
+                = refused || (error.contains(QStringLiteral("The count ")) && error.contains(name));
         FuzzSupport::require(zero || refused, "a count above the bound is reported");
     }
     const QMap<QString, QVariant> aux = fixture.root.graphAuxData();

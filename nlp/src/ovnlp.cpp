@@ -351,8 +351,8 @@ void OVNLP::collectNouns(OVNLPInstance *instance)
             // A word group that names no template takes no part in the parse: the articles
             // the search consumed for it (within its attribute range) are given back; what it
             // consumed at positions it passed over stays consumed.
-            for (int position = std::max(noun->attributeStartPos(), 0);
-                 position <= noun->endPos(); ++position) {
+            for (int position = std::max(noun->attributeStartPos(), 0); position <= noun->endPos();
+                 ++position) {
                 if (instance->consumedSince(position, beforeSearch))
                     instance->setTokenAvailable(position);
             }

@@ -186,8 +186,8 @@ OVNLPNoun *nounAtNameMatch(OVNLP *parser, OVNLPInstance *instance, int i, int e,
                     return false;
                 *OVNLPDebug::debug()
                     << OVNLPDebug::padding() << "Skipping noun \"" << nounText
-                    << "\" because found incremental object of same name with id \""
-                    << other->id() << '\n';
+                    << "\" because found incremental object of same name with id \"" << other->id()
+                    << '\n';
                 return true;
             }
             if (other->endPos() < attributeStart || !other->nounTemplate())

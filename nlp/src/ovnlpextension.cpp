@@ -4,8 +4,8 @@
 #include "ovnlpextension.h"
 
 #include <QTreeWidgetItem>
-#include <QtGlobal>
 #include <QUuid>
+#include <QtGlobal>
 
 namespace {
 
@@ -209,8 +209,8 @@ bool OVNLPExtension::isLanguageWithinBound() const
             m_expandedLanguage.clear();
             qWarning("The language extension \"%s\" (%s) is not used: its patterns expand to more "
                      "than %d patterns or %lld bytes.",
-                qPrintable(m_name.left(80)), qPrintable(m_uuid.left(80)),
-                MaximumExpandedPatterns, static_cast<long long>(MaximumExpandedBytes));
+                qPrintable(m_name.left(80)), qPrintable(m_uuid.left(80)), MaximumExpandedPatterns,
+                static_cast<long long>(MaximumExpandedBytes));
         }
     }
     return m_expansion == Expansion::WithinBound;

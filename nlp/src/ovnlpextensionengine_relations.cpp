@@ -263,9 +263,9 @@ void OVNLPExtensionEngine::processNounRelations(
         const QString &mark = lookingAt ? LookingAtProcessedFlag : RelationshipsProcessedFlag;
         // Set first, so that a cycle of relationships ends.
         left->flags.insert(mark, 0);
-        pending.push_back(Pending {left,
-            lookingAt ? left->lookingAtRelationships() : left->relationships(), 0, nullptr, false,
-            lookingAt, shown});
+        pending.push_back(
+            Pending {left, lookingAt ? left->lookingAtRelationships() : left->relationships(), 0,
+                nullptr, false, lookingAt, shown});
     };
     begin(noun, lookingAtMode, status);
 
@@ -286,10 +286,10 @@ void OVNLPExtensionEngine::processNounRelations(
             current.right = expression->rightNoun;
             OVNLPNoun *right = current.right;
             *OVNLPDebug::debug() << OVNLPDebug::padding() << "Applying Noun Relation \""
-                                 << expression->expression() << "\" to left noun id "
-                                 << left->id() << ' ' << templateName(left)
-                                 << "\" and right noun id " << (right ? right->id() : -1) << ' '
-                                 << templateName(right) << '\n';
+                                 << expression->expression() << "\" to left noun id " << left->id()
+                                 << ' ' << templateName(left) << "\" and right noun id "
+                                 << (right ? right->id() : -1) << ' ' << templateName(right)
+                                 << '\n';
             // The right noun's ordinary relationships run first in either mode, so the ordinary
             // mark tells whether they ran. (current may move when the stack grows.)
             OVNLPNoun *resolved = expression->resolvedRightNoun;

@@ -200,9 +200,8 @@ QList<int> OVNLPInstance::availableTokenPos() const
             positions.append(position);
     }
     if (!m_availableInPositionOrder) {
-        std::stable_sort(positions.begin(), positions.end(), [this](int a, int b) {
-            return m_availableSince.at(a) < m_availableSince.at(b);
-        });
+        std::stable_sort(positions.begin(), positions.end(),
+            [this](int a, int b) { return m_availableSince.at(a) < m_availableSince.at(b); });
     }
     return positions;
 }
@@ -243,8 +242,8 @@ void OVNLPInstance::setTokenAvailable(int from, int to)
 
 bool OVNLPInstance::consumedSince(int position, qint64 mark) const
 {
-    return position >= 0 && position < m_availableSince.size()
-        && m_availableSince.at(position) < 0 && m_consumedAt.at(position) >= mark;
+    return position >= 0 && position < m_availableSince.size() && m_availableSince.at(position) < 0
+        && m_consumedAt.at(position) >= mark;
 }
 
 bool OVNLPInstance::isTokenAtEqualTo(int position, const QString &word) const

@@ -282,8 +282,8 @@ TEST_F(NounRelationships, AChainOfRelationsIsPlacedFromItsFarEnd)
     const auto instance
         = parse(QStringLiteral("a chair on a box. the box on a table. the table on a lamp"));
     EXPECT_TRUE(instance->errorText().isEmpty()) << instance->errorText().join('\n').toStdString();
-    EXPECT_EQ(instance->debugText(),
-        QStringList({"table on lamp", "box on table", "chair on box"}));
+    EXPECT_EQ(
+        instance->debugText(), QStringList({"table on lamp", "box on table", "chair on box"}));
 }
 
 TEST_F(NounRelationships, TheClassRunsByTheNounsTemplate)

@@ -653,10 +653,12 @@ TEST_F(ExtensionStore, AHostilePatternExtensionIsRefused)
     const Case cases[] = {
         // Two patterns of the whole text per group.
         {"optional parts", {QString(QStringLiteral("(a)")).repeated(470000)}},
-        {"alternatives", {QStringLiteral("[") + QString(QStringLiteral("a|")).repeated(700000)
-                             + QStringLiteral("a]")}},
-        {"nested groups", {QString(QStringLiteral("([a|b] ")).repeated(170000)
-                              + QString(QLatin1Char(')')).repeated(170000)}},
+        {"alternatives",
+            {QStringLiteral("[") + QString(QStringLiteral("a|")).repeated(700000)
+                + QStringLiteral("a]")}},
+        {"nested groups",
+            {QString(QStringLiteral("([a|b] ")).repeated(170000)
+                + QString(QLatin1Char(')')).repeated(170000)}},
         {"many patterns", QString(QStringLiteral("x y")).repeated(350000).split(QLatin1Char('y'))},
     };
     for (const Case &c : cases) {
