@@ -3,11 +3,22 @@
 // storage, against building the same 100 objects by copying their graphs from that storage into
 // the root scene graph and handing a scene object over each to the core. Both sides end with 100
 // new objects in the scene; they are deleted untimed.
+//
+// Then chained relations: "a chair on a box on a box ..." with n "on" relations, parsed with the
+// bundled language extensions (read from their files, as a storage folder holds them) over a store
+// of a chair and a box. Twice: with template files, so that every noun makes its object and every
+// relation runs its extension and moves the chair into the next box ("Scene"), and without files,
+// so that the parse does its work on the words alone (tokens, nouns, their attributes and
+// references) and ends where the first object cannot be made ("Words"). The chain of 10n
+// relations against the chain of n tells how the parse grows with its text (goal: 10 times the
+// text in at most 15 times the time). Each relation of the scene chain brings the whole scene's
+// transformation paths up to date once, so that chain grows with the square of its length.
 
 #include "bench_support.h"
 
 #include "nlprecordingcore.h"
 #include "ovnlp.h"
+#include "ovnlpextensionengine.h"
 #include "ovnlpinstance.h"
 
 #include "ltf_core.h"
@@ -24,6 +35,7 @@
 #include "ltn_nodegraph.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QStringList>
@@ -168,6 +180,93 @@ void copyFromStorage(benchmark::State &state)
     }
 }
 
+// A chair and a box (with files when withFiles) and the bundled extensions in the storage
+// folder's extension folder.
+struct ChainSetup
+{
+    explicit ChainSetup(bool withFiles)
+    {
+        for (const char *name : {"chair", "box"}) {
+            auto *templ = new LTTemplate(QString());
+            templ->setName(QLatin1String(name));
+            templ->setUuid(QUuid::createUuid().toString());
+            if (withFiles)
+                templ->setFileName(writeFile(templ->name()));
+            core.store.add(templ);
+        }
+        const QDir bundled(QStringLiteral(OVALDRA_LIBRARY_DIR "/nlpextensions_v2"));
+        const QString target = folder.filePath(QStringLiteral("nlpextensions_v2"));
+        QDir().mkpath(target);
+        for (const QString &name : bundled.entryList(QDir::Files))
+            QFile::copy(bundled.filePath(name), target + QLatin1Char('/') + name);
+        engine = std::make_unique<OVNLPExtensionEngine>(folder.path());
+    }
+
+    // A cube feeding a transform, in an object graph named after the template.
+    QString writeFile(const QString &name)
+    {
+        LTOVNodes::OVNodeGraph source {nullptr, nullptr};
+        LTNodes::NodeGraph *graph = source.addSubGraph(-1);
+        graph->setName(name);
+        LTNodes::Node *shape = graph->addNode(QStringLiteral("geometry.shape"), -1);
+        LTNodes::Node *transform = graph->addNode(QStringLiteral("geometry.afftrans"), -1);
+        shape->paramContainer()->setListParam(QStringLiteral("primitiveType"), 2);
+        shape->connect(QStringLiteral("out"), transform, QStringLiteral("in"));
+        std::unique_ptr<QDomDocument> document(
+            source.store(QList<LTNodes::Node *> {graph}, true, false, false));
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(document->toByteArray(1));
+        return path;
+    }
+
+    // "a chair" and then relations times " on a box" (9 characters a relation).
+    static QString text(int relations)
+    {
+        QString chain = QStringLiteral("a chair");
+        chain.reserve(chain.size() + 9 * relations);
+        for (int i = 0; i < relations; ++i)
+            chain += QStringLiteral(" on a box");
+        return chain;
+    }
+
+    QTemporaryDir folder;
+    Core core;
+    std::unique_ptr<OVNLPExtensionEngine> engine;
+    OVNLP parser {&core};
+};
+
+std::unique_ptr<ChainSetup> g_sceneChain;
+std::unique_ptr<ChainSetup> g_wordsChain;
+
+ChainSetup &chainSetup(bool withFiles)
+{
+    std::unique_ptr<ChainSetup> &setup = withFiles ? g_sceneChain : g_wordsChain;
+    if (!setup)
+        setup = std::make_unique<ChainSetup>(withFiles);
+    return *setup;
+}
+
+// Parses the chain of that many relations; the objects (one per noun with files) go untimed.
+template<bool WithFiles, int Relations>
+void parseChain(benchmark::State &state)
+{
+    ChainSetup &s = chainSetup(WithFiles);
+    const QString text = ChainSetup::text(Relations);
+    for (auto _ : state) {
+        const auto start = BenchSupport::Clock::now();
+        std::unique_ptr<OVNLPInstance> instance(s.parser.processText(
+            text, s.engine.get(), false, OVNLP::PlainText, nullptr, 0, QString()));
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        state.counters["nouns"] = double(instance->nouns().size());
+        state.counters["objects"] = double(s.core.objects.size());
+        instance.reset();
+        s.core.removeObjects();
+        s.parser.flushTemplateStorage();
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -179,12 +278,25 @@ int main(int argc, char **argv)
     BenchSupport::registerTimed({
         {"processText100Nouns", parseText, 0},
         {"copyFromStorage100", copyFromStorage, 0},
+        {"processTextChainScene100", parseChain<true, 100>, 1},
+        {"processTextChainScene200", parseChain<true, 200>, 1},
+        {"processTextChainScene1000", parseChain<true, 1000>, 1},
+        {"processTextChainWords1000", parseChain<false, 1000>, 1},
+        {"processTextChainWords10000", parseChain<false, 10000>, 1},
     });
     BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("processText of 100 nouns over 200 templates / copying the same 100 "
                         "objects' graphs from template storage",
         "processText100Nouns", "copyFromStorage100", "goal <= 3");
+    reporter.printRatio("processText of 1000 chained relations / of 100, with scene objects",
+        "processTextChainScene1000", "processTextChainScene100", "goal <= 15");
+    reporter.printRatio("processText of 200 chained relations / of 100, with scene objects",
+        "processTextChainScene200", "processTextChainScene100", "");
+    reporter.printRatio("processText of 10,000 chained relations / of 1000, words only",
+        "processTextChainWords10000", "processTextChainWords1000", "goal <= 15");
+    g_sceneChain.reset();
+    g_wordsChain.reset();
     g_setup.reset();
     benchmark::Shutdown();
     return 0;

@@ -1,11 +1,12 @@
 // Fuzz target of language extension files (the storage folder's "nlpextensions_v2", which
 // downloads fill): the input is a whole file, written as "input" into the process's scratch
 // directory and read into an extension, which must end unchanged-flagged. Its patterns are
-// expanded (which must end, and leave a pattern without brackets as it is). The extension is then
-// saved into the store below the scratch directory and the saved file read into a second
-// extension, which must equal the first in every field (the patterns in their stored form: an
-// only pattern that is empty is stored as none); a store opened on the folder must find just that
-// extension, equal again.
+// expanded (which must end, stay within 4,096 patterns and leave a pattern without brackets as it
+// is, or give nothing past the bound). The extension is then saved into the store below the
+// scratch directory and the saved file read into a second extension, which must equal the first in
+// every field (the patterns in their stored form: an only pattern that is empty is stored as
+// none); a store opened on the folder must find just that extension, equal again, or none when
+// its patterns pass the bound.
 
 #include "fuzz_scratch.h"
 #include "fuzz_support.h"
@@ -62,11 +63,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QStringList patterns = first.supportedLanguage(false);
     const QStringList expanded = first.supportedLanguage(true);
-    for (const QString &pattern : patterns) {
-        if (!pattern.contains(QLatin1Char('(')) && !pattern.contains(QLatin1Char('[')))
-            FuzzSupport::require(expanded.contains(pattern), "a plain pattern expands to itself");
+    const bool used = first.isLanguageWithinBound();
+    if (used) {
+        for (const QString &pattern : patterns) {
+            if (!pattern.contains(QLatin1Char('(')) && !pattern.contains(QLatin1Char('[')))
+                FuzzSupport::require(
+                    expanded.contains(pattern), "a plain pattern expands to itself");
+        }
+        FuzzSupport::require(expanded.size() >= patterns.size(), "every pattern gives an entry");
+        FuzzSupport::require(expanded.size() <= OVNLPExtension::MaximumExpandedPatterns,
+            "the expansion stays within its bound");
+    } else {
+        FuzzSupport::require(expanded.isEmpty(), "an extension past the bound expands to nothing");
     }
-    FuzzSupport::require(expanded.size() >= patterns.size(), "every pattern gives an entry");
 
     FuzzSupport::require(store.saveExtensionToFile(&first), "a read extension can be saved");
     // Writing adds what the input left out (the document type, indentation, attributes): a file
@@ -79,8 +88,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzSupport::require(sameFields(first, second), "a saved extension reads back equal");
 
     OVNLPExtensionEngine reopened(folder);
-    FuzzSupport::require(reopened.extensionCount() == 1, "the store finds the saved extension");
+    // An extension past the expansion bound is not taken.
     FuzzSupport::require(
-        sameFields(first, *reopened.extensionAt(0)), "the store reads the saved extension equal");
+        reopened.extensionCount() == (used ? 1 : 0), "the store finds the saved extension");
+    if (used)
+        FuzzSupport::require(sameFields(first, *reopened.extensionAt(0)),
+            "the store reads the saved extension equal");
     return 0;
 }

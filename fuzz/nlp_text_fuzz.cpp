@@ -12,16 +12,18 @@
 // ("<?" ... "?>") of the text run with a limit of 500 ms. The object templates have files (a cube
 // with a material feeding a transform), so that parses make objects, and a last parse of each
 // input in incremental mode sees the objects of the earlier ones; the objects go after each input.
-// Texts asking for more than 50 objects of one noun are skipped: each object is a graph of its
-// own, so such counts only measure memory.
+// The parser may make at most 50 objects of one noun: each object is a graph of its own, and a
+// count above the bound must be refused with an error naming it, its noun making no object.
 //
 // The parse must return an instance, leave the debug padding where it was and release the
 // top-level mark (a second parse is not refused); every noun has a template, and every noun but
 // those for existing objects a token range inside the tokens, whose positions are no longer
 // available, within its attribute range; every
-// interface and distribution expression of a noun covers consumed tokens; every object a noun
-// stands for lies in the root scene graph; "set" commands are recorded only under "::SET" keys of
-// the root graph and each as name::type::count::values.
+// interface and distribution expression of a noun covers consumed tokens, or claims none (the
+// parser's own additions, -1..-1); a noun holds no more objects than the bound, and a plural noun
+// counted as none either asked for 0 or had its count refused with an error naming its template;
+// every object a noun stands for lies in the root scene graph; "set" commands are recorded only
+// under "::SET" keys of the root graph and each as name::type::count::values.
 
 #include "fuzz_application.h"
 #include "fuzz_support.h"
@@ -51,7 +53,6 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -62,6 +63,9 @@
 #include <memory>
 
 namespace {
+
+// The most objects one noun may make in these parses.
+constexpr int MaximumObjectCount = 50;
 
 class Store : public LTTemplateContainer
 {
@@ -311,9 +315,13 @@ void checkParse(Fixture &fixture, OVNLP &parser, const QString &text, int flagBi
                 || (noun->attributeStartPos() <= noun->startPos()
                     && noun->attributeEndPos() >= noun->endPos()),
             "a noun's attribute range holds its words");
+        FuzzSupport::require(noun->ownNounObjects().size() <= MaximumObjectCount || existing,
+            "a noun makes no more objects than the bound");
         QList<OVNLPExpression *> expressions = noun->interfaces();
         expressions += noun->objectDistribution();
         for (const OVNLPExpression *expression : qAsConst(expressions)) {
+            if (expression->startPos() == -1 && expression->endPos() == -1)
+                continue;
             FuzzSupport::require(expression->startPos() >= 0
                     && expression->startPos() <= expression->endPos()
                     && expression->endPos() < tokenCount,
@@ -326,6 +334,25 @@ void checkParse(Fixture &fixture, OVNLP &parser, const QString &text, int flagBi
     for (const QString &error : instance->errorText())
         FuzzSupport::require(!error.contains(QStringLiteral("Another text is being processed.")),
             "a parse after a parse is not refused");
+    // A plural noun whose count is above the bound stands for nothing, and the parse says so.
+    for (OVNLPNoun *noun : instance->nouns()) {
+        if (!noun->isPlural() || noun->count() != 0
+            || noun->flags.contains(QStringLiteral("Incremental Object")))
+            continue;
+        // Either the text asked for none ("0 chairs"), or the parse refused the count.
+        bool zero = false;
+        for (int p = noun->attributeStartPos(); p < noun->startPos() && !zero; ++p) {
+            bool isNumber = false;
+            zero = instance->tokenAt(p).toInt(&isNumber, 10) == 0 && isNumber;
+        }
+        const QString name
+            = QStringLiteral("<i>%1</i>").arg(noun->nounTemplate()->name().toHtmlEscaped());
+        bool refused = false;
+        for (const QString &error : instance->errorText())
+            refused
+                = refused || (error.contains(QStringLiteral("The count ")) && error.contains(name));
+        FuzzSupport::require(zero || refused, "a count above the bound is reported");
+    }
     const QMap<QString, QVariant> aux = fixture.root.graphAuxData();
     for (auto it = aux.cbegin(); it != aux.cend(); ++it) {
         FuzzSupport::require(it.key().startsWith(QStringLiteral("::SET")), "only set records");
@@ -345,12 +372,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static Fixture fixture;
     const int flagBits = data[0];
     const QString text = QString::fromUtf8(FuzzSupport::bytesOf(data + 1, size - 1));
-    // A count is a number of three or more digits, or one above 50.
-    static const QRegularExpression bigNumber(QStringLiteral("\\d{3,}|[6-9]\\d|5[1-9]"));
-    if (text.contains(bigNumber))
-        return 0;
-
     OVNLP parser(&fixture);
+    parser.setMaximumObjectCount(MaximumObjectCount);
     checkParse(fixture, parser, text, flagBits);
     checkParse(fixture, parser, text, flagBits);
     // A third parse that refers to existing objects sees the objects of the first two.

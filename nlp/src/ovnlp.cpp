@@ -22,6 +22,7 @@
 #include <QDate>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -337,9 +338,12 @@ void OVNLP::applyTimeAndDate(OVNLPInstance *instance, bool referenceNounsFromGra
 void OVNLP::collectNouns(OVNLPInstance *instance)
 {
     QTextStream &out = *OVNLPDebug::debug();
+    // The nouns found from here on follow each other in the text (see searchForNoun).
+    m_collectionStart = instance->nouns().size();
     int p = 0;
     while (p < instance->tokens().size()) {
-        const QList<int> availableBefore = instance->availableTokenPos();
+        // The search only consumes: what it consumed is what was consumed after the mark.
+        const qint64 beforeSearch = instance->availabilityMark();
         OVNLPNoun *noun = searchForNoun(instance, p, -1);
         if (!noun)
             break;
@@ -347,10 +351,9 @@ void OVNLP::collectNouns(OVNLPInstance *instance)
             // A word group that names no template takes no part in the parse: the articles
             // the search consumed for it (within its attribute range) are given back; what it
             // consumed at positions it passed over stays consumed.
-            const QList<int> availableAfter = instance->availableTokenPos();
-            for (int position : availableBefore) {
-                if (position >= noun->attributeStartPos() && position <= noun->endPos()
-                    && !availableAfter.contains(position))
+            for (int position = std::max(noun->attributeStartPos(), 0); position <= noun->endPos();
+                 ++position) {
+                if (instance->consumedSince(position, beforeSearch))
                     instance->setTokenAvailable(position);
             }
             p = noun->endPos() + 1;
@@ -365,6 +368,7 @@ void OVNLP::collectNouns(OVNLPInstance *instance)
             << noun->startPos() << '\n';
         p = noun->endPos() + 1;
     }
+    m_collectionStart = -1;
 }
 
 void OVNLP::fetchRequiredTemplates(OVNLPInstance *instance)

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QThread>
 
+#include <algorithm>
+
 class LTCore;
 class LTNGObject;
 class LTTemplate;
@@ -78,6 +80,14 @@ public:
     OVNLPInstance *processText(QString text, OVNLPExtensionEngine *engine,
         bool referenceNounsFromGraph, NLPFlags flags, OVNLPNoun *defaultNoun, int level,
         QString nounName);
+
+    // The most objects one noun may ask for by its count ("3 chairs"): a count above it is
+    // refused with a parse error naming it, and that noun makes no object. Every object is a
+    // graph of its own, so an unbounded count would exhaust the program. The application reads
+    // it from the setting "NLP::MaximumObjectCount"; a value below 1 stands for 1.
+    static constexpr int DefaultMaximumObjectCount = 1000;
+    void setMaximumObjectCount(int count) { m_maximumObjectCount = std::max(count, 1); }
+    int maximumObjectCount() const { return m_maximumObjectCount; }
 
     // The widget for the next parse's progress lines; a level-0 parse forgets it when it ends.
     void setStatus(OVNLPStatus *status) { m_status = status; }
@@ -419,6 +429,10 @@ private:
 
     LTCore *m_core;
     OVNLPExtensionEngine *m_extensionEngine = nullptr;
+    int m_maximumObjectCount = DefaultMaximumObjectCount;
+    // While collectNouns runs, the index in the instance's nouns of the first noun it appended
+    // (those after it lie in text order); -1 otherwise.
+    int m_collectionStart = -1;
     int m_time = 1400;
     int m_year;
     QMap<QString, LTNodes::NodeGraph *> m_templateStorage;

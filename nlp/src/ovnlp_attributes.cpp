@@ -190,16 +190,42 @@ bool searchForArticle(OVNLPInstance *instance, OVNLPNoun *noun, bool leftwards, 
     return true;
 }
 
-// The number before a plural noun whose count is still 1.
-bool searchForCount(OVNLPInstance *instance, OVNLPNoun *noun, int p)
+// Only the decimal digits 0 to 9, at least one.
+bool isDigits(const QString &token)
+{
+    if (token.isEmpty())
+        return false;
+    for (const QChar c : token) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+// The number before a plural noun whose count is still 1. A count above maximum (digits too
+// many for an int among them) is refused: the parse gets an error naming it and the noun's count
+// becomes 0, so that it makes no object; its words are used up all the same.
+bool searchForCount(OVNLPInstance *instance, OVNLPNoun *noun, int p, int maximum)
 {
     if (!noun->isPlural() || noun->count() != 1 || !instance->isTokenAvailable(p))
         return false;
+    const QString token = instance->tokenAt(p);
     bool ok = false;
-    const int count = instance->tokenAt(p).toInt(&ok, 10);
-    if (!ok)
+    const int count = token.toInt(&ok, 10);
+    const bool tooLarge = ok ? count > maximum : isDigits(token);
+    if (!ok && !tooLarge)
         return false;
-    noun->setCount(count);
+    if (tooLarge) {
+        const QString name = noun->nounTemplate() ? noun->nounTemplate()->name() : QString();
+        instance->addErrorText(OVNLP::tr("<font color='#ff0000'>Error</font>: The count %1 of "
+                                         "<i>%2</i> is above the most objects a noun may make "
+                                         "(%3): none was made.")
+                                   .arg(token.left(40), name.toHtmlEscaped())
+                                   .arg(maximum));
+        noun->setCount(0);
+    } else {
+        noun->setCount(count);
+    }
     instance->setTokenUnavailable(p);
     noun->setAttributeStartPos(p);
     return true;
@@ -257,7 +283,7 @@ void OVNLP::searchForNounAttributes(OVNLPInstance *instance, OVNLPNoun *noun, bo
             if (searchForArticle(instance, noun, leftwards, p))
                 return;
             if (leftwards)
-                found = searchForCount(instance, noun, p);
+                found = searchForCount(instance, noun, p, m_maximumObjectCount);
             else
                 found = searchForPositionOrRotation(instance, noun, p);
             if (!found)

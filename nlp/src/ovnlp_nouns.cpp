@@ -136,10 +136,11 @@ bool inTimeRange(LTTemplate *templ, int year)
 }
 
 // The noun whose words i..e match the template names (firstTemplate the longest match), or null
-// when the words before them make it no noun.
+// when the words before them make it no noun. collectionStart is the index in the instance's
+// nouns from which the collection under way appended its nouns (-1: none is under way).
 OVNLPNoun *nounAtNameMatch(OVNLP *parser, OVNLPInstance *instance, int i, int e,
     LTTemplate *firstTemplate, bool isPlural, const QList<LTTemplate *> &objectTemplates,
-    LTTemplate *defaultMaterial, LTTemplateContainer *store)
+    LTTemplate *defaultMaterial, LTTemplateContainer *store, int collectionStart)
 {
     // Article tests: "the" before the words (or "the" and an adjective, colour or material name)
     // makes the noun definite; otherwise an "a", "an" or "the same" further left makes it new.
@@ -171,21 +172,26 @@ OVNLPNoun *nounAtNameMatch(OVNLP *parser, OVNLPInstance *instance, int i, int e,
     // Words that spell an adjective of an earlier noun, or an existing floor, are no noun.
     if (!instance->nouns().isEmpty()) {
         const QString nounText = joinTokens(instance, i, e);
-        for (OVNLPNoun *other : instance->nouns()) {
+        const bool floorText = nounText == QLatin1String("floor");
+        // Whether other makes the words no noun.
+        const auto prevents = [&](OVNLPNoun *other) {
+            // Only the floor check looks at nouns that end before the attribute start; this
+            // comparison first keeps the walk over a long text's nouns cheap.
+            if (!floorText && other->endPos() < attributeStart)
+                return false;
             if (other->flags.contains(kIncrementalObject)) {
                 LTNGObject *object = other->nounObject();
-                if (nounText == QLatin1String("floor") && object
-                    && object->name().compare(nounText, Qt::CaseInsensitive) == 0) {
-                    *OVNLPDebug::debug()
-                        << OVNLPDebug::padding() << "Skipping noun \"" << nounText
-                        << "\" because found incremental object of same name with id \""
-                        << other->id() << '\n';
-                    return nullptr;
-                }
-                continue;
+                if (!floorText || !object
+                    || object->name().compare(nounText, Qt::CaseInsensitive) != 0)
+                    return false;
+                *OVNLPDebug::debug()
+                    << OVNLPDebug::padding() << "Skipping noun \"" << nounText
+                    << "\" because found incremental object of same name with id \"" << other->id()
+                    << '\n';
+                return true;
             }
             if (other->endPos() < attributeStart || !other->nounTemplate())
-                continue;
+                return false;
             for (const LTAdjective *adjective : other->nounTemplate()->adjectives()) {
                 for (const QString &wording : adjectiveWordings(adjective)) {
                     if (!wording.contains(nounText)
@@ -195,9 +201,28 @@ OVNLPNoun *nounAtNameMatch(OVNLP *parser, OVNLPInstance *instance, int i, int e,
                     *OVNLPDebug::debug() << OVNLPDebug::padding() << "Prevent noun \"" << nounText
                                          << "\" as it was found in adjective \"" << wording
                                          << "\" of " << other->nounTemplate()->name() << '\n';
-                    return nullptr;
+                    return true;
                 }
             }
+            return false;
+        };
+        const QList<OVNLPNoun *> &nouns = instance->nouns();
+        // The nouns the collection under way has found follow each other in the text and are
+        // none of the existing objects: from the last one back, the first that ends before the
+        // attribute start ends the walk, since all before it do too. The nouns before them (the
+        // outer parse's noun, the existing objects) are all looked at.
+        const int collected = collectionStart >= 0 && collectionStart <= nouns.size()
+            ? collectionStart
+            : nouns.size();
+        for (int k = 0; k < collected; ++k) {
+            if (prevents(nouns.at(k)))
+                return nullptr;
+        }
+        for (int k = nouns.size() - 1; k >= collected; --k) {
+            if (nouns.at(k)->endPos() < attributeStart)
+                break;
+            if (prevents(nouns.at(k)))
+                return nullptr;
         }
     }
 
@@ -304,15 +329,17 @@ OVNLPNoun *nounAtNameMatch(OVNLP *parser, OVNLPInstance *instance, int i, int e,
 // A new reference at i to the earlier noun whose given name follows "the" there, or null.
 OVNLPNoun *nounByGivenName(OVNLPInstance *instance, int i)
 {
-    // "the Bob" after "a chair called \"Bob\"": the noun with the longest matching name.
+    // "the Bob" after "a chair called \"Bob\"": the noun with the longest matching name. Only
+    // after "the": elsewhere no noun needs to be looked at.
+    if (!isDefiniteArticleAt(instance, i - 1))
+        return nullptr;
     QMap<int, OVNLPNoun *> named;
     for (OVNLPNoun *other : instance->nouns()) {
         QStringList names = other->names();
         if (names.isEmpty())
             continue;
         int end = i;
-        if (OVNLPUtilities::checkForWordAtPos(instance, names, i, end)
-            && isDefiniteArticleAt(instance, i - 1))
+        if (OVNLPUtilities::checkForWordAtPos(instance, names, i, end))
             named.insert(end, other);
     }
     if (named.isEmpty())
@@ -371,7 +398,7 @@ OVNLPNoun *OVNLP::searchForNoun(OVNLPInstance *instance, int start, int last)
         bool isPlural = false;
         if (chooseMatch(singular, plural, firstTemplate, e, isPlural)) {
             if (OVNLPNoun *noun = nounAtNameMatch(this, instance, i, e, firstTemplate, isPlural,
-                    objectTemplates, defaultMaterial, store))
+                    objectTemplates, defaultMaterial, store, m_collectionStart))
                 return noun;
         } else {
             // The camera words count only where no template name matches.

@@ -15,26 +15,21 @@ namespace {
 const QString WordX = QStringLiteral("x");
 const QString WordOf = QStringLiteral("of");
 
-// The instance's tokens with their availability taken once per search: availability does not
-// change while a search runs (consumption comes after the match), and the instance keeps it as an
-// unsorted list, which is slow to ask position by position.
+// The instance's tokens as a search reads them: availability does not change while a search runs
+// (consumption comes after the match), and the instance answers it position by position in
+// constant time.
 class SearchTokens : public OVNLPTokenView
 {
 public:
     explicit SearchTokens(OVNLPInstance *instance)
-        : m_tokens(instance->tokens())
-        , m_available(m_tokens.size(), false)
-    {
-        for (int position : instance->availableTokenPos()) {
-            if (position >= 0 && position < m_available.size())
-                m_available[position] = true;
-        }
-    }
+        : m_instance(instance)
+        , m_tokens(instance->tokens())
+    { }
 
     int count() const { return m_tokens.size(); }
     bool isTokenAvailable(int position) const override
     {
-        return position >= 0 && position < m_available.size() && m_available.at(position);
+        return m_instance->isTokenAvailable(position);
     }
     QString tokenAt(int position) const override { return m_tokens.value(position); }
     // Available and equal to word exactly.
@@ -53,8 +48,8 @@ public:
     }
 
 private:
+    const OVNLPInstance *m_instance;
     const QStringList m_tokens;
-    QVector<bool> m_available;
 };
 
 struct Pattern

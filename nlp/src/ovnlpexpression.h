@@ -130,6 +130,9 @@ public:
     // The text of the result at index; empty when there is no such result.
     QString textAt(int index) const;
 
+    // The first and last token of the match; both -1 for an expression that no match made (the
+    // parser's own additions: the default distribution of several objects, the ground placement's
+    // relation and distribution), which claims no word of the text.
     int startPos() const { return m_startPos; }
     int endPos() const { return m_endPos; }
     void setStartEndPos(int start, int end)
@@ -164,8 +167,8 @@ public:
 private:
     QList<OVNLPExpResult *> m_results;
     QStringList m_patterns;
-    int m_startPos = 0;
-    int m_endPos = 0;
+    int m_startPos = -1;
+    int m_endPos = -1;
     OVNLPExtension *m_extension = nullptr;
     int m_interfaceNounId = -1;
 };

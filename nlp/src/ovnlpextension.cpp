@@ -5,6 +5,7 @@
 
 #include <QTreeWidgetItem>
 #include <QUuid>
+#include <QtGlobal>
 
 namespace {
 
@@ -30,40 +31,41 @@ QString cutGroup(QString *text, int open, int close)
     return content;
 }
 
-// The optional parts "( ... )" of one pattern written out: for every group in turn the text
-// without it (trimmed) and the text with its content, which the next group works on. A malformed
-// group ends the stage; a pattern of which nothing came passes unchanged. Every round takes one
-// opening mark out, so the loop ends.
-QStringList expandOptionalParts(const QString &pattern)
+// Counts what one extension's expansion has written out against the bound.
+class ExpansionBudget
 {
-    if (!pattern.contains(QLatin1Char('(')))
-        return {pattern};
-    QStringList expanded;
-    QString working = pattern;
-    while (working.contains(QLatin1Char('('))) {
-        int open = 0;
-        int close = 0;
-        if (!findGroup(working, QLatin1Char('('), QLatin1Char(')'), &open, &close))
-            break;
-        const QString content = cutGroup(&working, open, close);
-        expanded.append(working.trimmed());
-        working.insert(open, content);
-        expanded.append(working);
-    }
-    if (expanded.isEmpty())
+public:
+    // Takes one written-out pattern; false once the bound is passed (the pattern is not kept).
+    bool take(QStringList &expanded, const QString &pattern)
+    {
+        if (m_exhausted)
+            return false;
+        m_bytes += qint64(pattern.size()) * qint64(sizeof(QChar));
+        if (expanded.size() >= OVNLPExtension::MaximumExpandedPatterns
+            || m_bytes > OVNLPExtension::MaximumExpandedBytes) {
+            m_exhausted = true;
+            return false;
+        }
         expanded.append(pattern);
-    return expanded;
-}
+        return true;
+    }
+    bool exhausted() const { return m_exhausted; }
 
-// The sets of alternatives "[a|b]" of one entry written out: a group with "|" gives one copy per
-// alternative (trimmed) and is dropped from the text the next group works on; a group without
-// "|" just loses its brackets. Malformed groups are treated as for optional parts. Every round
-// takes one opening mark out, so the loop ends.
-QStringList expandAlternatives(const QString &entry)
+private:
+    qint64 m_bytes = 0;
+    bool m_exhausted = false;
+};
+
+// The sets of alternatives "[a|b]" of one entry written out into expanded: a group with "|"
+// gives one copy per alternative (trimmed) and is dropped from the text the next group works on;
+// a group without "|" just loses its brackets. A malformed group ends the stage; an entry of which
+// nothing came passes unchanged. Every round takes one opening mark out, so the loop ends; it
+// stops as soon as the budget is spent. False when it is.
+bool expandAlternatives(const QString &entry, ExpansionBudget &budget, QStringList &expanded)
 {
     if (!entry.contains(QLatin1Char('[')))
-        return {entry};
-    QStringList expanded;
+        return budget.take(expanded, entry);
+    bool any = false;
     QString working = entry;
     while (working.contains(QLatin1Char('['))) {
         int open = 0;
@@ -76,16 +78,45 @@ QStringList expandAlternatives(const QString &entry)
             for (const QString &piece : pieces) {
                 QString variant = working;
                 variant.insert(open, piece.trimmed());
-                expanded.append(variant);
+                if (!budget.take(expanded, variant))
+                    return false;
+                any = true;
             }
         } else {
             working.insert(open, content);
-            expanded.append(working);
+            if (!budget.take(expanded, working))
+                return false;
+            any = true;
         }
     }
-    if (expanded.isEmpty())
-        expanded.append(entry);
-    return expanded;
+    return any || budget.take(expanded, entry);
+}
+
+// The optional parts "( ... )" of one pattern written out, each entry's alternatives written out
+// as it comes: for every group in turn the text without it (trimmed) and the text with its
+// content, which the next group works on. A malformed group ends the stage; a pattern of which
+// nothing came passes unchanged. Every round takes one opening mark out, so the loop ends; it
+// stops as soon as the budget is spent. False when it is.
+bool expandPattern(const QString &pattern, ExpansionBudget &budget, QStringList &expanded)
+{
+    if (!pattern.contains(QLatin1Char('(')))
+        return expandAlternatives(pattern, budget, expanded);
+    bool any = false;
+    QString working = pattern;
+    while (working.contains(QLatin1Char('('))) {
+        int open = 0;
+        int close = 0;
+        if (!findGroup(working, QLatin1Char('('), QLatin1Char(')'), &open, &close))
+            break;
+        const QString content = cutGroup(&working, open, close);
+        if (!expandAlternatives(working.trimmed(), budget, expanded))
+            return false;
+        working.insert(open, content);
+        if (!expandAlternatives(working, budget, expanded))
+            return false;
+        any = true;
+    }
+    return any || expandAlternatives(pattern, budget, expanded);
 }
 
 } // namespace
@@ -150,6 +181,7 @@ void OVNLPExtension::setType(ExtensionType type)
 void OVNLPExtension::setSupportedLanguage(const QStringList &patterns)
 {
     m_supportedLanguage = patterns;
+    m_expansion = Expansion::Pending;
     m_isChanged = true;
 }
 
@@ -157,30 +189,51 @@ QStringList OVNLPExtension::supportedLanguage(bool expand) const
 {
     if (!expand)
         return m_supportedLanguage;
-    QStringList expanded;
-    for (const QString &pattern : m_supportedLanguage) {
-        const QStringList entries = expandOptionalParts(pattern);
-        for (const QString &entry : entries)
-            expanded.append(expandAlternatives(entry));
+    return isLanguageWithinBound() ? m_expandedLanguage : QStringList();
+}
+
+bool OVNLPExtension::isLanguageWithinBound() const
+{
+    if (m_expansion == Expansion::Pending) {
+        m_expandedLanguage.clear();
+        ExpansionBudget budget;
+        bool within = true;
+        for (const QString &pattern : m_supportedLanguage) {
+            if (!expandPattern(pattern, budget, m_expandedLanguage)) {
+                within = false;
+                break;
+            }
+        }
+        m_expansion = within ? Expansion::WithinBound : Expansion::OverBound;
+        if (!within) {
+            m_expandedLanguage.clear();
+            qWarning("The language extension \"%s\" (%s) is not used: its patterns expand to more "
+                     "than %d patterns or %lld bytes.",
+                qPrintable(m_name.left(80)), qPrintable(m_uuid.left(80)), MaximumExpandedPatterns,
+                static_cast<long long>(MaximumExpandedBytes));
+        }
     }
-    return expanded;
+    return m_expansion == Expansion::WithinBound;
 }
 
 void OVNLPExtension::addLanguageText(const QString &pattern)
 {
     m_supportedLanguage.append(pattern);
+    m_expansion = Expansion::Pending;
     m_isChanged = true;
 }
 
 void OVNLPExtension::removeLanguageText(const QString &pattern)
 {
     m_supportedLanguage.removeOne(pattern);
+    m_expansion = Expansion::Pending;
     m_isChanged = true;
 }
 
 void OVNLPExtension::replaceLanguageText(const QString &before, const QString &after)
 {
     m_supportedLanguage.replaceInStrings(before, after, Qt::CaseSensitive);
+    m_expansion = Expansion::Pending;
     m_isChanged = true;
 }
 

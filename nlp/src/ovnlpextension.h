@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 class QTreeWidgetItem;
 
@@ -56,11 +57,22 @@ public:
     void setType(ExtensionType type);
     void setSupportedLanguage(const QStringList &patterns);
 
+    // The bound of one extension's written-out patterns: so many patterns, or so many bytes of
+    // their text (UTF-16). Patterns come with downloaded extensions, and a few brackets can ask
+    // for more than memory holds.
+    static constexpr int MaximumExpandedPatterns = 4096;
+    static constexpr qint64 MaximumExpandedBytes = 1024 * 1024;
+
     // The patterns as written (expand false) or written out (expand true): every optional part
     // "( ... )" left out and put in, then every set of alternatives "[a|b]" written out once per
-    // alternative. Expanded anew on every call. A group whose closing mark is missing or stands
-    // before its opening mark ends that stage for the pattern.
+    // alternative. A group whose closing mark is missing or stands before its opening mark ends
+    // that stage for the pattern. The written-out form is made once per change of the patterns;
+    // it is empty when it would pass the bound above (see isLanguageWithinBound).
     QStringList supportedLanguage(bool expand) const;
+    // Whether the written-out patterns stay within the bound. The expansion stops as soon as it
+    // passes it, and warns once (naming the extension) that the extension is not used; the
+    // engine then does not take it into its list, and its patterns match nothing.
+    bool isLanguageWithinBound() const;
     // Pattern edits; each marks the extension changed. remove takes the first equal pattern (none
     // equal: nothing but the mark); replace substitutes text inside every pattern.
     void addLanguageText(const QString &pattern);
@@ -86,6 +98,10 @@ private:
     QTreeWidgetItem *m_treeWidgetItem = nullptr;
     ExtensionType m_type = NounNoun;
     QStringList m_supportedLanguage;
+    // The written-out patterns, made on demand after every change of the patterns.
+    enum class Expansion { Pending, WithinBound, OverBound };
+    mutable Expansion m_expansion = Expansion::Pending;
+    mutable QStringList m_expandedLanguage;
     QString m_uuid;
     QString m_code;
     QString m_version;

@@ -275,12 +275,18 @@ void OVNLPExtensionEngine::addUpdatedExtension(const QString &uuid, const QStrin
             qPrintable(uuid.left(80)));
         return;
     }
+    auto *extension = new OVNLPExtension(uuid);
+    loadExtensionFromFile(extension, path);
+    // Patterns past the expansion bound: not used (the expansion has said so); the extension
+    // installed before stays.
+    if (!extension->isLanguageWithinBound()) {
+        delete extension;
+        return;
+    }
     if (OVNLPExtension *old = getExtensionFromUuid(uuid)) {
         m_extensions.removeAll(old);
         retire(old);
     }
-    auto *extension = new OVNLPExtension(uuid);
-    loadExtensionFromFile(extension, path);
     m_extensions.append(extension);
     emit extensionUpdated(extension);
 }
@@ -342,6 +348,11 @@ void OVNLPExtensionEngine::loadExtensions()
         }
         auto *extension = new OVNLPExtension(uuid);
         loadExtensionFromFile(extension, file.absoluteFilePath());
+        // Patterns past the expansion bound: not used (the expansion has said so).
+        if (!extension->isLanguageWithinBound()) {
+            delete extension;
+            continue;
+        }
         m_extensions.append(extension);
     }
 }

@@ -94,7 +94,8 @@ public:
     void deleteExtension(OVNLPExtension *extension);
     // Replaces the extension of that uuid by one read from path (a file already written), or
     // adds it; the new one stands last. Emits extensionUpdated with it. Refused, with a warning
-    // and nothing changed, for a text that is no extension uuid.
+    // and nothing changed, for a text that is no extension uuid and for an extension whose
+    // patterns pass the expansion bound (OVNLPExtension::isLanguageWithinBound).
     void addUpdatedExtension(const QString &uuid, const QString &path);
     // Takes every extension out of the list and destroys it (at the end of the outermost parse
     // when one runs); files stay.
@@ -137,9 +138,11 @@ public:
     // --- Noun relationships (ovnlpextensionengine_relations.cpp) -------------------------------
 
     // Runs the relationships of noun (with lookingAtMode its looking-at relationships), each
-    // extension after those of its right noun, and marks noun as processed first ("Noun
-    // Relationships Processed", or "Noun Looking At Relationships Processed"), so that a cycle
-    // ends. status (may be null) shows the relation applied.
+    // extension after the ordinary relationships of its right noun (and so on down a chain), and
+    // marks every noun as processed when its turn begins ("Noun Relationships Processed", or
+    // "Noun Looking At Relationships Processed"), so that a cycle ends. status (may be null)
+    // shows the relations of noun itself as they are applied. The walk keeps its own work list:
+    // the length of a chain does not reach the thread's stack.
     void processNounRelations(
         OVNLPInstance *instance, OVNLPNoun *noun, bool lookingAtMode, OVNLPStatus *status);
 
@@ -191,7 +194,8 @@ public:
     // and runs its object distribution (a default one when it has none and either a range is set
     // or it has several objects), then does the same for the nouns of its objects' sub-graphs.
     // Once per noun in a top-level parse (the flag "nounPosAndRotModifiers_processed"); every
-    // time in a nested one.
+    // time in a nested one. The nouns below are walked with a work list of their own, so nesting
+    // of any depth runs in constant stack depth.
     void applyNounPosAndRotModifiers(OVNLPInstance *instance, OVNLPNoun *noun);
 
 signals:
@@ -201,11 +205,19 @@ signals:
 
 private:
     // Lists the store's folder (regular, visible files, names compared without regard to case)
-    // and appends one extension per file; files whose names are no extension uuid are skipped
-    // with a warning.
+    // and appends one extension per file; files whose names are no extension uuid, and
+    // extensions whose patterns pass the expansion bound, are skipped with a warning.
     void loadExtensions();
     // Destroys now, or at the end of the outermost parse (once, however often retired).
     void retire(OVNLPExtension *extension);
+    // The step of applyNounPosAndRotModifiers for noun alone; the graph of its first object, whose
+    // sub-graphs' nouns come next, or null when none follow (no object, or noun done already).
+    LTNodes::NodeGraph *applyNounPosAndRotModifiersOf(OVNLPInstance *instance, OVNLPNoun *noun);
+    // One relationship of processNounRelations, its right noun placed already: readies the
+    // right noun's object for embedding and runs the extension with the two nouns. Nothing
+    // without both objects.
+    void applyNounRelation(OVNLPInstance *instance, OVNLPExpression *expression, OVNLPNoun *noun,
+        OVNLPNoun *right, bool lookingAtMode);
     // The first extension of the type whose expanded patterns hold pattern (case-sensitive), or
     // null.
     OVNLPExtension *firstExtensionDeclaring(

@@ -21,6 +21,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -164,8 +165,47 @@ void OVNLPExtensionEngine::applyNounPosAndRotModifiers(OVNLPInstance *instance, 
 {
     if (!instance || !noun)
         return;
-    if (noun->flags.contains(ProcessedFlag))
-        return;
+    // The nouns of the objects embedded in a noun's object follow it, depth first in node order,
+    // each sub-graph's nouns asked for when its turn comes. The walk keeps its own stack of the
+    // graphs under way, so that objects nested in a long chain do not reach the thread's stack.
+    struct Level
+    {
+        // A copy: placing a child may change the graph's nodes.
+        QList<LTNodes::Node *> nodes;
+        int nextNode;
+        QList<OVNLPNoun *> children;
+        int nextChild;
+    };
+    std::vector<Level> levels;
+    const auto apply = [this, instance, &levels](OVNLPNoun *placed) {
+        if (LTNodes::NodeGraph *graph = applyNounPosAndRotModifiersOf(instance, placed))
+            levels.push_back(Level {graph->nodeList(), 0, {}, 0});
+    };
+    apply(noun);
+    while (!levels.empty()) {
+        Level &level = levels.back();
+        if (level.nextChild < level.children.size()) {
+            OVNLPNoun *child = level.children.at(level.nextChild++);
+            apply(child);
+            continue;
+        }
+        if (level.nextNode >= level.nodes.size()) {
+            levels.pop_back();
+            continue;
+        }
+        auto *subGraph = dynamic_cast<LTNodes::NodeGraph *>(level.nodes.at(level.nextNode++));
+        if (subGraph) {
+            level.children = instance->findNounsOfGraph(subGraph);
+            level.nextChild = 0;
+        }
+    }
+}
+
+LTNodes::NodeGraph *OVNLPExtensionEngine::applyNounPosAndRotModifiersOf(
+    OVNLPInstance *instance, OVNLPNoun *noun)
+{
+    if (!noun || noun->flags.contains(ProcessedFlag))
+        return nullptr;
     if (instance->level() == 0)
         noun->flags.insert(ProcessedFlag, 1);
 
@@ -204,16 +244,5 @@ void OVNLPExtensionEngine::applyNounPosAndRotModifiers(OVNLPInstance *instance, 
     instance->updateTracer();
 
     LTNGObject *first = noun->nounObject();
-    LTNodes::NodeGraph *graph = first ? first->nodeGraph() : nullptr;
-    if (!graph)
-        return;
-    // A copy: placing a child may change the graph's nodes.
-    const QList<LTNodes::Node *> nodes = graph->nodeList();
-    for (LTNodes::Node *node : nodes) {
-        auto *subGraph = dynamic_cast<LTNodes::NodeGraph *>(node);
-        if (!subGraph)
-            continue;
-        for (OVNLPNoun *child : instance->findNounsOfGraph(subGraph))
-            applyNounPosAndRotModifiers(instance, child);
-    }
+    return first ? first->nodeGraph() : nullptr;
 }

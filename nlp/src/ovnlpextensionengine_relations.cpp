@@ -23,6 +23,8 @@
 #include <QTextStream>
 #include <QVariant>
 
+#include <vector>
+
 namespace {
 
 const QString IncrementalObjectFlag = QStringLiteral("Incremental Object");
@@ -219,9 +221,11 @@ void OVNLPExtensionEngine::applyNounRelationships(OVNLPInstance *instance, OVNLP
     LTTracer::ITracer *tracer = core ? core->tracer() : nullptr;
     if (LTNodes::NodeGraph *root = tracer ? tracer->graph() : nullptr) {
         const QList<LTNodes::Node *> top = root->nodeList();
+        // One index for the walk over the top, so that it stays linear in the scene.
+        const OVNLPInstance::NounGraphIndex index = instance->nounGraphIndex();
         for (LTNodes::Node *node : top) {
             LTNodes::NodeGraph *graph = node->toNodeGraph();
-            if (OVNLPNoun *owner = graph ? instance->findNounOfGraph(graph, true) : nullptr)
+            if (OVNLPNoun *owner = graph ? instance->findNounOfGraph(graph, index) : nullptr)
                 applyNounPosAndRotModifiers(instance, owner);
         }
     }
@@ -238,48 +242,95 @@ void OVNLPExtensionEngine::processNounRelations(
 {
     if (!instance || !noun)
         return;
-    const QString &mark = lookingAtMode ? LookingAtProcessedFlag : RelationshipsProcessedFlag;
-    const QList<OVNLPExpression *> expressions
-        = lookingAtMode ? noun->lookingAtRelationships() : noun->relationships();
-    // Set first, so that a cycle of relationships ends.
-    noun->flags.insert(mark, 0);
+    // A right noun is placed before the nouns placed relative to it, so a chain of relations
+    // ("a on b", "b on c", ...) runs from its far end. The walk keeps its own stack of the nouns
+    // under way, each with its relationships and the next one to run, so that a chain of any
+    // length runs in constant stack depth.
+    struct Pending
+    {
+        OVNLPNoun *noun;
+        QList<OVNLPExpression *> expressions;
+        int next;
+        // The right noun of expressions[next] as it was read before its own relationships ran,
+        // and whether it has been seen to (placed first where needed).
+        OVNLPNoun *right;
+        bool rightNounDone;
+        bool lookingAtMode;
+        OVNLPStatus *status;
+    };
+    std::vector<Pending> pending;
+    const auto begin = [&pending](OVNLPNoun *left, bool lookingAt, OVNLPStatus *shown) {
+        const QString &mark = lookingAt ? LookingAtProcessedFlag : RelationshipsProcessedFlag;
+        // Set first, so that a cycle of relationships ends.
+        left->flags.insert(mark, 0);
+        pending.push_back(
+            Pending {left, lookingAt ? left->lookingAtRelationships() : left->relationships(), 0,
+                nullptr, false, lookingAt, shown});
+    };
+    begin(noun, lookingAtMode, status);
 
-    for (OVNLPExpression *expression : expressions) {
-        if (!expression)
+    while (!pending.empty()) {
+        Pending &current = pending.back();
+        if (current.next >= current.expressions.size()) {
+            pending.pop_back();
             continue;
-        OVNLPNoun *right = expression->rightNoun;
-        *OVNLPDebug::debug() << OVNLPDebug::padding() << "Applying Noun Relation \""
-                             << expression->expression() << "\" to left noun id " << noun->id()
-                             << ' ' << templateName(noun) << "\" and right noun id "
-                             << (right ? right->id() : -1) << ' ' << templateName(right) << '\n';
-        // The right noun is placed before the nouns placed relative to it. Its ordinary
-        // relationships run here in either mode, so the ordinary mark tells whether they ran.
-        OVNLPNoun *resolved = expression->resolvedRightNoun;
-        if (resolved && !resolved->relationships().isEmpty()
-            && !hasFlag(resolved, RelationshipsProcessedFlag))
-            processNounRelations(instance, resolved, false, nullptr);
-        if (status)
-            status->updateStatusText(1,
-                tr("Applying \"%1 %2 %3\"...")
-                    .arg(templateName(noun), expression->expression(), templateName(right)));
-        if (!noun->nounObject() || !right || !right->nounObject())
+        }
+        OVNLPExpression *expression = current.expressions.at(current.next);
+        OVNLPNoun *left = current.noun;
+        if (!expression) {
+            ++current.next;
             continue;
-        LTNGObject *rightObject = right->nounObject();
-        if (!rightObject->masterTransform()) {
-            const QList<LTNodes::Node *> nodes = rightObject->nodeGraph()
-                ? rightObject->nodeGraph()->nodeList()
-                : QList<LTNodes::Node *>();
-            const int count = nodes.size();
-            if (count >= 2 && OVNLPUtilities::isTransformNode(nodes.at(count - 1))
-                && OVNLPUtilities::isTransformNode(nodes.at(count - 2))) {
-                rightObject->setLocalTransform(nodes.at(count - 2));
-                rightObject->setMasterTransform(nodes.at(count - 1));
-            } else {
-                OVNLPUtilities::prepareNounForEmbedding(instance, right);
+        }
+        if (!current.rightNounDone) {
+            current.rightNounDone = true;
+            current.right = expression->rightNoun;
+            OVNLPNoun *right = current.right;
+            *OVNLPDebug::debug() << OVNLPDebug::padding() << "Applying Noun Relation \""
+                                 << expression->expression() << "\" to left noun id " << left->id()
+                                 << ' ' << templateName(left) << "\" and right noun id "
+                                 << (right ? right->id() : -1) << ' ' << templateName(right)
+                                 << '\n';
+            // The right noun's ordinary relationships run first in either mode, so the ordinary
+            // mark tells whether they ran. (current may move when the stack grows.)
+            OVNLPNoun *resolved = expression->resolvedRightNoun;
+            if (resolved && !resolved->relationships().isEmpty()
+                && !hasFlag(resolved, RelationshipsProcessedFlag)) {
+                begin(resolved, false, nullptr);
+                continue;
             }
         }
-        if (!hasFlag(noun, UnreferencedFlag) && !hasFlag(right, UnreferencedFlag))
-            instance->script().executeNounXXXNounDirection(
-                expression, instance, noun, right, lookingAtMode);
+        OVNLPNoun *right = current.right;
+        ++current.next;
+        current.rightNounDone = false;
+        const bool lookingAt = current.lookingAtMode;
+        if (current.status)
+            current.status->updateStatusText(1,
+                tr("Applying \"%1 %2 %3\"...")
+                    .arg(templateName(left), expression->expression(), templateName(right)));
+        applyNounRelation(instance, expression, left, right, lookingAt);
     }
+}
+
+void OVNLPExtensionEngine::applyNounRelation(OVNLPInstance *instance, OVNLPExpression *expression,
+    OVNLPNoun *noun, OVNLPNoun *right, bool lookingAtMode)
+{
+    if (!noun->nounObject() || !right || !right->nounObject())
+        return;
+    LTNGObject *rightObject = right->nounObject();
+    if (!rightObject->masterTransform()) {
+        const QList<LTNodes::Node *> nodes = rightObject->nodeGraph()
+            ? rightObject->nodeGraph()->nodeList()
+            : QList<LTNodes::Node *>();
+        const int count = nodes.size();
+        if (count >= 2 && OVNLPUtilities::isTransformNode(nodes.at(count - 1))
+            && OVNLPUtilities::isTransformNode(nodes.at(count - 2))) {
+            rightObject->setLocalTransform(nodes.at(count - 2));
+            rightObject->setMasterTransform(nodes.at(count - 1));
+        } else {
+            OVNLPUtilities::prepareNounForEmbedding(instance, right);
+        }
+    }
+    if (!hasFlag(noun, UnreferencedFlag) && !hasFlag(right, UnreferencedFlag))
+        instance->script().executeNounXXXNounDirection(
+            expression, instance, noun, right, lookingAtMode);
 }

@@ -27,6 +27,9 @@
 
 #include <angelscript.h>
 
+#include <algorithm>
+#include <vector>
+
 QStringList OVNLPInstance::IndefiniteArticles {QStringLiteral("a"), QStringLiteral("an")};
 QStringList OVNLPInstance::DefiniteArticles {QStringLiteral("the")};
 QStringList OVNLPInstance::LengthUnits;
@@ -132,10 +135,12 @@ void OVNLPInstance::setText(QString text)
     }
     m_contextBreaks.clear();
     m_tokens = tokenize(text, true);
-    m_availableTokenPos.clear();
-    m_availableTokenPos.reserve(m_tokens.size());
-    for (int i = 0; i < m_tokens.size(); ++i)
-        m_availableTokenPos.append(i);
+    const int count = m_tokens.size();
+    m_availableSince.resize(count);
+    m_consumedAt.fill(-1, count);
+    for (int i = 0; i < count; ++i)
+        m_availableSince[i] = m_availabilityClock++;
+    m_availableInPositionOrder = true;
 }
 
 QStringList OVNLPInstance::tokenize(QString text, bool sentenceMode)
@@ -161,8 +166,13 @@ void OVNLPInstance::clearTokens(QStringList &tokens)
         if (quotes % 2 == 0) {
             if (token.endsWith(QLatin1Char('.'))) {
                 const int breakPosition = token == QLatin1String(".") ? i : i + 1;
-                if (breakPosition != lastBreak)
-                    m_contextBreaks.append(breakPosition);
+                if (breakPosition != lastBreak) {
+                    // Kept sorted and unique for the range lookups; one pass appends in order.
+                    const auto at = std::lower_bound(
+                        m_contextBreaks.begin(), m_contextBreaks.end(), breakPosition);
+                    if (at == m_contextBreaks.end() || *at != breakPosition)
+                        m_contextBreaks.insert(at, breakPosition);
+                }
                 lastBreak = breakPosition;
                 while (token.endsWith(QLatin1Char('.')))
                     token.chop(1);
@@ -181,27 +191,59 @@ QString OVNLPInstance::tokenAt(int position) const
     return m_tokens.at(position);
 }
 
+QList<int> OVNLPInstance::availableTokenPos() const
+{
+    QList<int> positions;
+    const int count = m_availableSince.size();
+    for (int position = 0; position < count; ++position) {
+        if (m_availableSince.at(position) >= 0)
+            positions.append(position);
+    }
+    if (!m_availableInPositionOrder) {
+        std::stable_sort(positions.begin(), positions.end(),
+            [this](int a, int b) { return m_availableSince.at(a) < m_availableSince.at(b); });
+    }
+    return positions;
+}
+
 bool OVNLPInstance::isTokenAvailable(int position) const
 {
-    return position >= 0 && position < m_tokens.size() && m_availableTokenPos.contains(position);
+    return position >= 0 && position < m_availableSince.size()
+        && m_availableSince.at(position) >= 0;
 }
 
 void OVNLPInstance::setTokenUnavailable(int from, int to)
 {
     if (to == -1)
         to = from;
-    for (int position = from; position <= to; ++position)
-        m_availableTokenPos.removeOne(position);
+    const int first = std::max(from, 0);
+    const int last = std::min(to, int(m_availableSince.size()) - 1);
+    for (int position = first; position <= last; ++position) {
+        if (m_availableSince.at(position) < 0)
+            continue;
+        m_availableSince[position] = -1;
+        m_consumedAt[position] = m_availabilityClock++;
+    }
 }
 
 void OVNLPInstance::setTokenAvailable(int from, int to)
 {
     if (to == -1)
         to = from;
-    for (int position = from; position <= to; ++position) {
-        if (!m_availableTokenPos.contains(position))
-            m_availableTokenPos.append(position);
+    const int first = std::max(from, 0);
+    const int last = std::min(to, int(m_availableSince.size()) - 1);
+    for (int position = first; position <= last; ++position) {
+        if (m_availableSince.at(position) >= 0)
+            continue;
+        m_availableSince[position] = m_availabilityClock++;
+        m_availableInPositionOrder = false;
     }
+}
+
+bool OVNLPInstance::consumedSince(int position, qint64 mark) const
+{
+    return position >= 0 && position < m_availableSince.size() && m_availableSince.at(position) < 0
+        && m_consumedAt.at(position) >= mark;
 }
 
 bool OVNLPInstance::isTokenAtEqualTo(int position, const QString &word) const
@@ -211,16 +253,15 @@ bool OVNLPInstance::isTokenAtEqualTo(int position, const QString &word) const
 
 bool OVNLPInstance::contextBreakPositionAt(int position) const
 {
-    return m_contextBreaks.contains(position);
+    return std::binary_search(m_contextBreaks.cbegin(), m_contextBreaks.cend(), position);
 }
 
 bool OVNLPInstance::isContextBreakInRange(int from, int to) const
 {
-    for (int position : m_contextBreaks) {
-        if (position >= from && position <= to)
-            return true;
-    }
-    return false;
+    if (from > to)
+        return false;
+    const auto at = std::lower_bound(m_contextBreaks.cbegin(), m_contextBreaks.cend(), from);
+    return at != m_contextBreaks.cend() && *at <= to;
 }
 
 // --- Nouns ---------------------------------------------------------------------------------------
@@ -277,17 +318,55 @@ OVNLPNoun *OVNLPInstance::findNounOfGraph(LTNodes::NodeGraph *graph, bool search
 {
     if (!graph)
         return nullptr;
-    for (OVNLPNoun *noun : qAsConst(m_nouns)) {
-        if (nounHasGraph(noun, graph))
-            return noun;
-    }
+    const auto nounOf = [this](const LTNodes::NodeGraph *candidate) -> OVNLPNoun * {
+        for (OVNLPNoun *noun : qAsConst(m_nouns)) {
+            if (nounHasGraph(noun, candidate))
+                return noun;
+        }
+        return nullptr;
+    };
+    if (OVNLPNoun *noun = nounOf(graph))
+        return noun;
     if (!searchSubGraphs)
         return nullptr;
-    for (LTNodes::NodeGraph *subGraph : subGraphsOf(graph)) {
-        if (OVNLPNoun *noun = findNounOfGraph(subGraph, true))
+    // Depth first in node order, with a stack of its own: nesting of any depth is searched in
+    // constant stack depth. Each level holds the sub-graphs still to be searched, the next first.
+    std::vector<QList<LTNodes::NodeGraph *>> levels {subGraphsOf(graph)};
+    while (!levels.empty()) {
+        QList<LTNodes::NodeGraph *> &level = levels.back();
+        if (level.isEmpty()) {
+            levels.pop_back();
+            continue;
+        }
+        LTNodes::NodeGraph *subGraph = level.takeFirst();
+        if (OVNLPNoun *noun = nounOf(subGraph))
             return noun;
+        levels.push_back(subGraphsOf(subGraph));
     }
     return nullptr;
+}
+
+OVNLPInstance::NounGraphIndex OVNLPInstance::nounGraphIndex() const
+{
+    NounGraphIndex index;
+    for (OVNLPNoun *noun : qAsConst(m_nouns)) {
+        if (noun->isReferenceTo() && !noun->isReferenceToAnotherNounsChildObject())
+            continue;
+        const LTNGObject *object = noun->nounObject();
+        if (object && object->nodeGraph() && !index.contains(object->nodeGraph()))
+            index.insert(object->nodeGraph(), noun);
+    }
+    return index;
+}
+
+OVNLPNoun *OVNLPInstance::findNounOfGraph(LTNodes::NodeGraph *graph, const NounGraphIndex &index)
+{
+    // Nouns leave a parse only before its placement (and with it): an indexed one is still
+    // there.
+    OVNLPNoun *indexed = index.value(graph, nullptr);
+    if (indexed && nounHasGraph(indexed, graph))
+        return indexed;
+    return findNounOfGraph(graph, true);
 }
 
 QList<OVNLPNoun *> OVNLPInstance::findNounsOfGraph(LTNodes::NodeGraph *graph)

@@ -3,10 +3,13 @@
 #include "ovnlpexpparser.h"
 #include "ovnlpscript.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include "angelscriptfwd.h"
 
@@ -93,19 +96,29 @@ public:
     QStringList &tokens() { return m_tokens; }
     // The token at position, or an empty text outside the list.
     QString tokenAt(int position) const;
-    // The available positions in their current order (not sorted).
-    QList<int> availableTokenPos() const { return m_availableTokenPos; }
-    // The position is a token's and not yet consumed.
+    // The available positions in the order they became available: setText makes them available
+    // in increasing order, and a position given back comes after every position available then.
+    // Made anew on every call (linear in the tokens).
+    QList<int> availableTokenPos() const;
+    // The position is a token's and not yet consumed; constant time.
     bool isTokenAvailable(int position) const;
-    // to -1 means to = from. Removes one occurrence of each position from..to.
+    // to -1 means to = from. Consumes each position from..to that is available; positions
+    // outside the tokens are ignored.
     void setTokenUnavailable(int from, int to = -1);
-    // to -1 means to = from. Appends each position from..to not yet listed, in increasing order.
+    // to -1 means to = from. Gives back each position from..to of the tokens that is consumed,
+    // in increasing order (see availableTokenPos).
     void setTokenAvailable(int from, int to = -1);
+    // A mark of the availability's history: every position consumed after it was read is
+    // consumedSince the mark.
+    qint64 availabilityMark() const { return m_availabilityClock; }
+    // The position is consumed now, and was consumed after mark was read.
+    bool consumedSince(int position, qint64 mark) const;
     // The position is available and its token equals word exactly (case-sensitive).
     bool isTokenAtEqualTo(int position, const QString &word) const;
-    // A sentence begins at position.
+    // A sentence begins at position (logarithmic in the breaks).
     bool contextBreakPositionAt(int position) const;
-    // Some position from..to (inclusive) is a sentence break; false when from > to.
+    // Some position from..to (inclusive) is a sentence break; false when from > to (logarithmic
+    // in the breaks).
     bool isContextBreakInRange(int from, int to) const;
 
     // --- Nouns ----------------------------------------------------------------------------------
@@ -128,6 +141,13 @@ public:
     // Every noun meeting the first test above, in list order; when there is none, the noun of
     // each sub-graph of graph (searched with its sub-graphs), where it has one.
     QList<OVNLPNoun *> findNounsOfGraph(LTNodes::NodeGraph *graph);
+    // The first noun of each graph as findNounOfGraph(graph, false) answers now, for a run of
+    // lookups over many graphs; and findNounOfGraph(graph, true) that takes an indexed noun still
+    // standing for graph at once and searches as above otherwise (nouns made since, graphs
+    // without a noun of their own).
+    using NounGraphIndex = QHash<const LTNodes::NodeGraph *, OVNLPNoun *>;
+    NounGraphIndex nounGraphIndex() const;
+    OVNLPNoun *findNounOfGraph(LTNodes::NodeGraph *graph, const NounGraphIndex &index);
     // The template chosen for each noun word, for "the same" to reuse.
     QMap<QString, LTTemplate *> &selectedNounTemplates() { return m_selectedNounTemplates; }
 
@@ -146,8 +166,10 @@ public:
     // destroyed, after its nouns; null is ignored, an expression adopted twice is kept once.
     void adoptExpression(OVNLPExpression *expression)
     {
-        if (expression && !m_adoptedExpressions.contains(expression))
+        if (expression && !m_adoptedExpressionSet.contains(expression)) {
+            m_adoptedExpressionSet.insert(expression);
             m_adoptedExpressions.append(expression);
+        }
     }
 
     // The instance deletes noun, a stand-in for a scene object that is not one of its nouns (not
@@ -156,8 +178,10 @@ public:
     // once.
     void adoptNoun(OVNLPNoun *noun)
     {
-        if (noun && !m_adoptedNouns.contains(noun))
+        if (noun && !m_adoptedNounSet.contains(noun)) {
+            m_adoptedNounSet.insert(noun);
             m_adoptedNouns.append(noun);
+        }
     }
 
     // --- Results --------------------------------------------------------------------------------
@@ -296,17 +320,27 @@ private:
     int m_nounIdCounter = 0;
     QString m_text;
     QStringList m_tokens;
-    QList<int> m_availableTokenPos;
+    // Per token position: the clock reading when it became available, or -1 while consumed; and
+    // the reading when it was last consumed, or -1. The clock counts every change of a position.
+    QVector<qint64> m_availableSince;
+    QVector<qint64> m_consumedAt;
+    qint64 m_availabilityClock = 0;
+    // No position has been given back since setText: the available ones are in position order.
+    bool m_availableInPositionOrder = true;
     OVNLP *m_parser;
     LTCore *m_core;
     QStringList m_errorText;
     QStringList m_debugText;
     OVNLPExtensionEngine *m_extensionEngine = nullptr;
     OVNLPScript m_script;
+    // The sentence breaks, sorted, each once.
     QList<int> m_contextBreaks;
     QList<LTAdjective *> m_adjectivesToDelete;
+    // In the order adopted, and as sets for the test of a second adoption.
     QList<OVNLPExpression *> m_adoptedExpressions;
+    QSet<const OVNLPExpression *> m_adoptedExpressionSet;
     QList<OVNLPNoun *> m_adoptedNouns;
+    QSet<const OVNLPNoun *> m_adoptedNounSet;
     OVNLPExpParser m_expParser;
     bool m_referenceNounsFromGraph = false;
     OVNLPExtension *m_currentScriptExtension = nullptr;

@@ -117,6 +117,9 @@ void OVNLPNoun::setNounTemplate(LTTemplate *nounTemplate)
 
 QList<LTNGObject *> OVNLPNoun::nounObjects() const
 {
+    // A noun of its own objects answers with them, without a walk.
+    if (m_isReferenceToAnotherNounsChildObject || !m_isReferenceTo || !m_referenceTo)
+        return m_objects;
     QSet<const OVNLPNoun *> visited;
     QList<LTNGObject *> objects;
     collectNounObjects(visited, objects);
@@ -126,21 +129,29 @@ QList<LTNGObject *> OVNLPNoun::nounObjects() const
 void OVNLPNoun::collectNounObjects(
     QSet<const OVNLPNoun *> &visited, QList<LTNGObject *> &objects) const
 {
-    if (visited.contains(this))
-        return;
-    visited.insert(this);
-    if (m_isReferenceToAnotherNounsChildObject || !m_isReferenceTo || !m_referenceTo) {
-        objects.append(m_objects);
-        return;
-    }
-    if (!m_referenceList.isEmpty()) {
-        for (const OVNLPNoun *reference : m_referenceList) {
-            if (reference)
-                reference->collectNounObjects(visited, objects);
+    // Depth first, each reference list in order, with a stack of its own: a chain of references
+    // of any length is followed in constant stack depth. The stack holds the nouns still to be
+    // visited, the next one last.
+    QList<const OVNLPNoun *> stack {this};
+    while (!stack.isEmpty()) {
+        const OVNLPNoun *noun = stack.takeLast();
+        if (visited.contains(noun))
+            continue;
+        visited.insert(noun);
+        if (noun->m_isReferenceToAnotherNounsChildObject || !noun->m_isReferenceTo
+            || !noun->m_referenceTo) {
+            objects.append(noun->m_objects);
+            continue;
         }
-        return;
+        if (noun->m_referenceList.isEmpty()) {
+            stack.append(noun->m_referenceTo);
+            continue;
+        }
+        for (int i = noun->m_referenceList.size() - 1; i >= 0; --i) {
+            if (const OVNLPNoun *reference = noun->m_referenceList.at(i))
+                stack.append(reference);
+        }
     }
-    m_referenceTo->collectNounObjects(visited, objects);
 }
 
 LTNGObject *OVNLPNoun::nounObject() const

@@ -30,13 +30,16 @@ void writeGroup(LTNodes::Node *node, const QString &name, float x, float y, floa
 // any depth.
 bool graphHolds(LTNodes::NodeGraph *graph, const LTNodes::Node *node, int uid)
 {
-    const QList<LTNodes::Node *> nodes = graph->nodeList();
-    for (LTNodes::Node *candidate : nodes) {
-        if (candidate == node && candidate->graphUid() == uid)
-            return true;
-        if (LTNodes::NodeGraph *sub = candidate->toNodeGraph()) {
-            if (graphHolds(sub, node, uid))
+    // The graphs still to look through, with a stack of its own: nesting of any depth is
+    // searched in constant stack depth.
+    QList<LTNodes::NodeGraph *> pending {graph};
+    while (!pending.isEmpty()) {
+        const QList<LTNodes::Node *> nodes = pending.takeLast()->nodeList();
+        for (LTNodes::Node *candidate : nodes) {
+            if (candidate == node && candidate->graphUid() == uid)
                 return true;
+            if (LTNodes::NodeGraph *sub = candidate->toNodeGraph())
+                pending.append(sub);
         }
     }
     return false;

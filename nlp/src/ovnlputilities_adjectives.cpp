@@ -29,6 +29,8 @@
 #include <QMap>
 
 #include <climits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -289,21 +291,34 @@ void OVNLPUtilities::findNodeByNameRec(
 {
     if (!graph)
         return;
-    const QList<LTNodes::Node *> nodes = graph->nodeList();
-    // A plain node directly in the graph hides every deeper one.
-    for (LTNodes::Node *node : nodes) {
-        if (node && !node->toNodeGraph() && node->name() == name) {
-            found.append(node);
-            return;
+    // Depth first in node order, with a stack of its own, so that nesting of any depth is
+    // searched in constant stack depth: each level holds a graph's nodes and the next to visit.
+    std::vector<std::pair<QList<LTNodes::Node *>, int>> levels;
+    const auto enter = [&levels, &name, &found](LTNodes::NodeGraph *entered) {
+        const QList<LTNodes::Node *> nodes = entered->nodeList();
+        // A plain node directly in the graph hides every deeper one.
+        for (LTNodes::Node *node : nodes) {
+            if (node && !node->toNodeGraph() && node->name() == name) {
+                found.append(node);
+                return;
+            }
         }
-    }
-    for (LTNodes::Node *node : nodes) {
+        levels.emplace_back(nodes, 0);
+    };
+    enter(graph);
+    while (!levels.empty()) {
+        auto &level = levels.back();
+        if (level.second >= level.first.size()) {
+            levels.pop_back();
+            continue;
+        }
+        LTNodes::Node *node = level.first.at(level.second++);
         if (!node)
             continue;
         if (node->name() == name)
             found.append(node);
         if (LTNodes::NodeGraph *sub = node->toNodeGraph())
-            findNodeByNameRec(sub, name, found);
+            enter(sub);
     }
 }
 

@@ -202,6 +202,56 @@ TEST_F(ParseDriver, ATextWithoutNounsRunsEveryPhaseAndLeavesNothing)
         EXPECT_TRUE(log.contains(QLatin1String(section))) << section;
 }
 
+// A count above the parser's maximum is refused with one error naming it and makes no object
+// of that noun; the rest of the text is made as usual. Counts up to the maximum make their
+// objects.
+TEST_F(ParseDriver, ACountAboveTheMaximumMakesNothingForItsNoun)
+{
+    EXPECT_EQ(parser.maximumObjectCount(), OVNLP::DefaultMaximumObjectCount);
+    EXPECT_EQ(OVNLP::DefaultMaximumObjectCount, 1000);
+    struct Case
+    {
+        const char *text;
+        int maximum;
+        const char *refused; // the count named by the error; null: no error
+        int chairs;
+    };
+    const Case cases[] = {
+        {"100000000 chairs and a table", 1000, "100000000", 0},
+        {"10000 chairs and a table", 1000, "10000", 0},
+        // Too many digits for any integer.
+        {"99999999999999999999 chairs and a table", 1000, "99999999999999999999", 0},
+        {"1001 chairs and a table", 1000, "1001", 0},
+        {"4 chairs and a table", 3, "4", 0},
+        {"3 chairs and a table", 3, nullptr, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        parser.setMaximumObjectCount(c.maximum);
+        core.objects.clear();
+        const auto instance = parse(QLatin1String(c.text));
+        if (c.refused) {
+            ASSERT_EQ(instance->errorText().size(), 1);
+            EXPECT_TRUE(instance->errorText().first().contains(QLatin1String(c.refused)))
+                << qPrintable(instance->errorText().first());
+            EXPECT_TRUE(instance->errorText().first().contains(QString::number(c.maximum)));
+        } else {
+            EXPECT_TRUE(instance->errorText().isEmpty());
+        }
+        ASSERT_EQ(instance->nouns().size(), 2);
+        EXPECT_EQ(instance->nouns().at(0)->nounObjects().size(), c.chairs);
+        EXPECT_EQ(instance->nouns().at(1)->nounObjects().size(), 1);
+        // The count is used up either way.
+        EXPECT_FALSE(instance->isTokenAvailable(0));
+        const QList<LTNGObject *> made = core.objects;
+        core.objects.clear();
+        qDeleteAll(made);
+    }
+    // Below 1 stands for 1.
+    parser.setMaximumObjectCount(0);
+    EXPECT_EQ(parser.maximumObjectCount(), 1);
+}
+
 TEST_F(ParseDriver, NounsAreCollectedInTextOrderWithTheirDebugLines)
 {
     NlpTest::DebugCapture capture;

@@ -3,6 +3,8 @@
 
 #include "ovnlpextension.h"
 
+#include "warningrecorder.h"
+
 #include <gtest/gtest.h>
 
 #include <QStringList>
@@ -198,4 +200,75 @@ TEST(Extension, ExpansionsOfAllPatternsFollowEachOtherInOrder)
     extension.setSupportedLanguage({"[in|on] {noun}", "next to", "(a) b"});
     EXPECT_EQ(extension.supportedLanguage(true),
         (QStringList {"in {noun}", "on {noun}", "next to", "b", "a b"}));
+}
+
+// The written-out patterns of one extension stop at 4096 patterns or 1 MiB of text: up to the
+// bound the extension is used, one past it gives nothing and one warning naming the extension.
+// A change of the patterns expands them anew.
+TEST(Extension, ExpansionStopsAtItsBound)
+{
+    const auto patterns = [](int count, int length) {
+        QStringList list;
+        for (int i = 0; i < count; ++i)
+            list.append(QString(length, QLatin1Char('w')));
+        return list;
+    };
+    struct Case
+    {
+        const char *what;
+        QStringList patterns;
+        bool within;
+    };
+    // 1 MiB of UTF-16 is 524,288 characters: 128 patterns of 4096 characters.
+    const Case cases[] = {
+        {"4096 plain patterns", patterns(4096, 1), true},
+        {"4097 plain patterns", patterns(4097, 1), false},
+        {"exactly 1 MiB", patterns(128, 4096), true},
+        {"1 MiB and one character", patterns(128, 4096) << QStringLiteral("w"), false},
+        // n optional parts give 2n patterns of about 3n characters: 64 give 128 of 190,
+        // 2049 give 4098 of about 6,000 (past both bounds).
+        {"64 optional parts", {QString(QStringLiteral("(a)")).repeated(64)}, true},
+        {"2049 optional parts", {QString(QStringLiteral("(a)")).repeated(2049)}, false},
+        {"4097 alternatives",
+            {QStringLiteral("[") + QString(QStringLiteral("a|")).repeated(4096)
+                + QStringLiteral("a]")},
+            false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        OVNLPExtension extension;
+        extension.setName(QStringLiteral("Hostile"));
+        extension.setSupportedLanguage(c.patterns);
+        WarningRecorder recorder;
+        EXPECT_EQ(extension.isLanguageWithinBound(), c.within);
+        const QStringList expanded = extension.supportedLanguage(true);
+        EXPECT_EQ(expanded.isEmpty(), !c.within);
+        EXPECT_LE(expanded.size(), OVNLPExtension::MaximumExpandedPatterns);
+        // Asked again, the expansion is not made (nor warned about) twice.
+        extension.supportedLanguage(true);
+        ASSERT_EQ(WarningRecorder::warnings().size(), c.within ? 0 : 1);
+        if (!c.within) {
+            EXPECT_TRUE(WarningRecorder::warnings().first().contains(QStringLiteral("Hostile")));
+            EXPECT_TRUE(WarningRecorder::warnings().first().contains(extension.uuid()));
+        }
+        // Patterns within the bound again: used again.
+        extension.setSupportedLanguage({QStringLiteral("(very) near")});
+        EXPECT_EQ(extension.supportedLanguage(true), (QStringList {"near", "very near"}));
+    }
+    // The pattern edits expand anew too.
+    OVNLPExtension edited;
+    edited.setSupportedLanguage(patterns(4096, 1));
+    ASSERT_TRUE(edited.isLanguageWithinBound());
+    {
+        WarningRecorder recorder;
+        edited.addLanguageText(QStringLiteral("one more"));
+        EXPECT_FALSE(edited.isLanguageWithinBound());
+    }
+    edited.removeLanguageText(QStringLiteral("one more"));
+    EXPECT_TRUE(edited.isLanguageWithinBound());
+    edited.replaceLanguageText(QStringLiteral("w"), QStringLiteral("(x)"));
+    {
+        WarningRecorder recorder;
+        EXPECT_FALSE(edited.isLanguageWithinBound()) << "each pattern now gives two";
+    }
 }

@@ -262,6 +262,30 @@ TEST_F(NounRelationships, ALampOnATableRestsOnItsTop)
     EXPECT_LT(cy, tableBox.maxY);
 }
 
+// Each placement prints "<left> on <right>" into the parse's debug lines.
+const char *const PrintingOnCode = R"(
+class NLPExtension_On
+{
+    void defaultPosition_on( Instance &instance, Noun &noun, Noun &rightNoun, Expression& exp )
+    {
+        instance.print( noun.name() + " on " + rightNoun.name() );
+    }
+}
+)";
+
+TEST_F(NounRelationships, AChainOfRelationsIsPlacedFromItsFarEnd)
+{
+    // chair on box, box (the reference after the break) on table, table on lamp: the lamp's
+    // relations come first, then the table's, then the box's, then the chair's.
+    addClass(OnUuid, {QStringLiteral("on")}, QStringLiteral("on"),
+        QStringLiteral("NLPExtension_On"), PrintingOnCode);
+    const auto instance
+        = parse(QStringLiteral("a chair on a box. the box on a table. the table on a lamp"));
+    EXPECT_TRUE(instance->errorText().isEmpty()) << instance->errorText().join('\n').toStdString();
+    EXPECT_EQ(
+        instance->debugText(), QStringList({"table on lamp", "box on table", "chair on box"}));
+}
+
 TEST_F(NounRelationships, TheClassRunsByTheNounsTemplate)
 {
     struct Case
@@ -399,6 +423,40 @@ TEST_F(NounRelationships, GroundPlacement)
     }
 }
 
+// What the parser adds on its own claims no word of the text: the default distribution of
+// several objects without a range, and the relation and distribution of the ground placement.
+TEST_F(NounRelationships, TheParsersOwnPhrasesClaimNoWords)
+{
+    addOn();
+    {
+        // "w" names nothing and stays a skipped word.
+        const auto instance = parse(QStringLiteral("w 3 tables"));
+        OVNLPNoun *tables = nounOf(instance.get(), templates.table);
+        ASSERT_NE(tables, nullptr);
+        ASSERT_EQ(tables->nounObjects().size(), 3);
+        ASSERT_EQ(patternsOf(tables->objectDistribution()), QStringList {"next to each other"});
+        const OVNLPExpression *distribution = tables->objectDistribution().first();
+        EXPECT_EQ(distribution->startPos(), -1);
+        EXPECT_EQ(distribution->endPos(), -1);
+        EXPECT_TRUE(instance->isTokenAvailable(0));
+        EXPECT_EQ(instance->availableTokenPos(), QList<int> {0});
+        EXPECT_EQ(tables->attributeStartPos(), 1);
+    }
+    {
+        const auto instance = parse(QStringLiteral("w a lamp. a ground"), true);
+        OVNLPNoun *lampNoun = nounOf(instance.get(), lamp);
+        ASSERT_NE(lampNoun, nullptr);
+        ASSERT_EQ(lampNoun->relationships().size(), 1);
+        ASSERT_EQ(lampNoun->objectDistribution().size(), 1);
+        for (const OVNLPExpression *expression :
+            {lampNoun->relationships().first(), lampNoun->objectDistribution().first()}) {
+            EXPECT_EQ(expression->startPos(), -1) << qPrintable(expression->expression());
+            EXPECT_EQ(expression->endPos(), -1) << qPrintable(expression->expression());
+        }
+        EXPECT_TRUE(instance->isTokenAvailable(0));
+    }
+}
+
 // Nouns without objects, related by hand: the order of the runs shows in the debug log.
 class RelationOrder : public ::testing::Test
 {
@@ -482,6 +540,98 @@ TEST_F(RelationOrder, TheLookingAtPassRunsUnprocessedRightNounsFirst)
     EXPECT_EQ(
         appliedLines(), QStringList({line(0, "chair", 1, "table"), line(1, "table", 2, "box")}));
     EXPECT_TRUE(noun(1)->flags.contains(QStringLiteral("Noun Relationships Processed")));
+}
+
+TEST_F(RelationOrder, ABranchRunsEveryRightNounOnceBeforeItsLeftNouns)
+{
+    // chair on table and on box, table on box: the table's relation (and with it the box's
+    // turn) comes inside the chair's first one; the box has none of its own.
+    relate(0, 1);
+    relate(0, 2);
+    relate(1, 2);
+    engine.processNounRelations(&instance, noun(0), false, nullptr);
+    EXPECT_EQ(appliedLines(),
+        QStringList({line(0, "chair", 1, "table"), line(1, "table", 2, "box"),
+            line(0, "chair", 2, "box")}));
+}
+
+// A chain far longer than any recursion over the thread's stack could follow: every noun stands
+// on the next, and the walk reaches the far end and marks every noun on the way.
+TEST(RelationChain, AChainOfAnyLengthIsWalkedWithoutTheStack)
+{
+    constexpr int Length = 100000;
+    TestCore core;
+    StandardTemplates templates {core.store};
+    QTemporaryDir storage;
+    OVNLPExtensionEngine engine {storage.path()};
+    OVNLPInstance instance {QStringLiteral("x"), &core, nullptr, 0};
+    instance.setExtensionEngine(&engine);
+    for (int i = 0; i < Length; ++i) {
+        auto *noun = new OVNLPNoun(&instance);
+        noun->setNounTemplate(templates.box);
+        instance.addNoun(noun, true);
+    }
+    for (int i = 0; i + 1 < Length; ++i) {
+        auto *expression = new OVNLPExpression;
+        instance.adoptExpression(expression);
+        expression->setExpression(QStringLiteral("on"));
+        OVNLPExtensionEngine::addRightNounToExpression(instance.nouns().at(i + 1), expression);
+        instance.nouns().at(i)->relationships().append(expression);
+    }
+    engine.processNounRelations(&instance, instance.nouns().first(), false, nullptr);
+    int marked = 0;
+    for (OVNLPNoun *noun : instance.nouns())
+        marked += noun->flags.contains(QStringLiteral("Noun Relationships Processed")) ? 1 : 0;
+    // The last noun has no relationships of its own: it is never begun.
+    EXPECT_EQ(marked, Length - 1);
+}
+
+// Every noun makes a scene object, and the sanitizers slow making one down many times: the text
+// is as long as a few seconds allow (and a scene of many thousand objects takes long to tear
+// down, one object after another), while the walk's independence of a chain's length is shown by
+// the case above.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int LongTextRelations = 500;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int LongTextRelations = 500;
+#else
+constexpr int LongTextRelations = 5000;
+#endif
+#else
+constexpr int LongTextRelations = 5000;
+#endif
+
+// "a chair on a box on a box ...": every phrase goes to the chair (the phrase after a pair
+// belongs to that pair's left noun), every word is used up. The phrase has no class: the parse
+// makes every object and walks every relation, and the objects stay where they are.
+TEST(RelationChain, ALongTextOfChainedRelationsParses)
+{
+    TestCore core;
+    StandardTemplates templates {core.store};
+    NlpTest::TemplateFiles files {templates};
+    QTemporaryDir storage;
+    OVNLPExtensionEngine engine {storage.path()};
+    auto *on = new OVNLPExtension(OnUuid);
+    on->setType(OVNLPExtension::NounNoun);
+    on->setSupportedLanguage({QStringLiteral("on")});
+    engine.addExtension(on);
+    OVNLP parser {&core};
+    QString text = QStringLiteral("a chair");
+    for (int i = 0; i < LongTextRelations; ++i)
+        text += QStringLiteral(" on a box");
+    const std::unique_ptr<OVNLPInstance> instance(
+        parser.processText(text, &engine, false, OVNLP::PlainText, nullptr, 0, QString()));
+    // The phrase's missing class is reported; nothing else is.
+    EXPECT_LE(instance->errorText().size(), 1) << instance->errorText().join('\n').toStdString();
+    ASSERT_EQ(instance->nouns().size(), LongTextRelations + 1);
+    for (OVNLPNoun *noun : instance->nouns())
+        ASSERT_NE(noun->nounObject(), nullptr);
+    OVNLPNoun *chair = instance->nouns().first();
+    EXPECT_EQ(chair->nounTemplate(), templates.chair);
+    EXPECT_EQ(chair->relationships().size(), LongTextRelations);
+    EXPECT_TRUE(chair->flags.contains(QStringLiteral("Noun Relationships Processed")));
+    EXPECT_TRUE(instance->availableTokenPos().isEmpty());
 }
 
 } // namespace

@@ -639,6 +639,68 @@ TEST_F(ExtensionStore, AnInstalledDownloadReplacesItsUuidAndStandsLast)
     EXPECT_EQ(updated, (QList<OVNLPExtension *> {installed, store->extensionAt(3)}));
 }
 
+// Extension files of nearly 4 MiB (within the file size limit) whose patterns would expand to
+// far more than memory holds: the store and an installed download refuse each with a warning
+// naming it, and the ordinary extension beside them is read as usual.
+TEST_F(ExtensionStore, AHostilePatternExtensionIsRefused)
+{
+    struct Case
+    {
+        const char *what;
+        QStringList patterns;
+    };
+    // About 1.4 million characters each: 2.8 MB of UTF-16, 3.7 MB of Base64.
+    const Case cases[] = {
+        // Two patterns of the whole text per group.
+        {"optional parts", {QString(QStringLiteral("(a)")).repeated(470000)}},
+        {"alternatives",
+            {QStringLiteral("[") + QString(QStringLiteral("a|")).repeated(700000)
+                + QStringLiteral("a]")}},
+        {"nested groups",
+            {QString(QStringLiteral("([a|b] ")).repeated(170000)
+                + QString(QLatin1Char(')')).repeated(170000)}},
+        {"many patterns", QString(QStringLiteral("x y")).repeated(350000).split(QLatin1Char('y'))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder()).removeRecursively();
+        auto store = engine();
+        auto *hostile = new OVNLPExtension(uuidA);
+        hostile->setName(QStringLiteral("Hostile %1").arg(QLatin1String(c.what)));
+        hostile->setSupportedLanguage(c.patterns);
+        store->addExtension(hostile);
+        ASSERT_TRUE(store->saveExtensionToFile(hostile));
+        const qint64 size = QFileInfo(folder() + uuidA).size();
+        EXPECT_GT(size, 3 * 1024 * 1024);
+        EXPECT_LE(size, OVNLPExtensionEngine::MaxExtensionFileSize);
+        auto *ordinary = new OVNLPExtension(uuidB);
+        ordinary->setSupportedLanguage({QStringLiteral("(very) near")});
+        store->addExtension(ordinary);
+        ASSERT_TRUE(store->saveExtensionToFile(ordinary));
+
+        {
+            WarningRecorder recorder;
+            auto reread = engine();
+            ASSERT_EQ(reread->extensionCount(), 1);
+            EXPECT_EQ(reread->extensionAt(0)->uuid(), uuidB);
+            ASSERT_EQ(WarningRecorder::warnings().size(), 1);
+            EXPECT_TRUE(WarningRecorder::warnings().first().contains(hostile->name()));
+            EXPECT_TRUE(WarningRecorder::warnings().first().contains(uuidA));
+
+            // As a download over the ordinary one: refused, the ordinary one stays.
+            QList<OVNLPExtension *> updated;
+            QObject::connect(reread.get(), &OVNLPExtensionEngine::extensionUpdated,
+                [&updated](OVNLPExtension *extension) { updated.append(extension); });
+            OVNLPExtension *kept = reread->extensionAt(0);
+            reread->addUpdatedExtension(uuidB, folder() + uuidA);
+            EXPECT_EQ(reread->extensionCount(), 1);
+            EXPECT_EQ(reread->extensionAt(0), kept);
+            EXPECT_TRUE(updated.isEmpty());
+            EXPECT_EQ(WarningRecorder::warnings().size(), 2);
+        }
+    }
+}
+
 TEST_F(ExtensionStore, ADeletedExtensionKeepsItsDownloadMarkUntilTheParseEnds)
 {
     auto store = engine();

@@ -150,6 +150,36 @@ TEST(InstanceTokens, AvailabilityAndComparisons)
     EXPECT_FALSE(instance.isTokenAtEqualTo(9, QString()));
 }
 
+TEST(InstanceTokens, ConsumptionSinceAMarkAndPositionsOutsideTheTokens)
+{
+    OVNLPInstance instance(QString(), nullptr, nullptr, 0);
+    instance.setText(QStringLiteral("a red car on a table"));
+    instance.setTokenUnavailable(0);
+    const qint64 mark = instance.availabilityMark();
+    instance.setTokenUnavailable(2, 3);
+    // Consumed before the mark, after it, never; a position given back and taken again after the
+    // mark counts as consumed after it.
+    EXPECT_FALSE(instance.consumedSince(0, mark));
+    EXPECT_TRUE(instance.consumedSince(2, mark));
+    EXPECT_TRUE(instance.consumedSince(3, mark));
+    EXPECT_FALSE(instance.consumedSince(1, mark));
+    instance.setTokenAvailable(0);
+    instance.setTokenUnavailable(0);
+    EXPECT_TRUE(instance.consumedSince(0, mark));
+    // Given back, a position is no longer consumed at all.
+    instance.setTokenAvailable(3);
+    EXPECT_FALSE(instance.consumedSince(3, mark));
+    EXPECT_FALSE(instance.consumedSince(-1, mark));
+    EXPECT_FALSE(instance.consumedSince(6, mark));
+
+    // Positions outside the tokens are neither listed nor consumed.
+    instance.setTokenAvailable(5, 9);
+    instance.setTokenAvailable(-3, -2);
+    EXPECT_EQ(instance.availableTokenPos(), (QList<int> {1, 4, 5, 3}));
+    instance.setTokenUnavailable(-5, 1);
+    EXPECT_EQ(instance.availableTokenPos(), (QList<int> {4, 5, 3}));
+}
+
 TEST(InstanceTokens, ContextBreakRanges)
 {
     OVNLPInstance instance(QString(), nullptr, nullptr, 0);

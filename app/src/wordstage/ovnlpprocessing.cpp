@@ -187,6 +187,18 @@ OVNLP::NLPFlags OVNLPProcessing::textFlags()
     return flags;
 }
 
+int OVNLPProcessing::maximumObjectCount()
+{
+    bool ok = false;
+    const int count = QSettings().value(QStringLiteral("NLP::MaximumObjectCount")).toInt(&ok);
+    return ok && count > 0 ? count : OVNLP::DefaultMaximumObjectCount;
+}
+
+void OVNLPProcessing::applyParserSettings()
+{
+    m_parser->setMaximumObjectCount(maximumObjectCount());
+}
+
 OVNLPInstance *OVNLPProcessing::parse(const QString &text, bool referenceNounsFromGraph,
     OVNLP::NLPFlags flags, OVNLPStatus *status)
 {
@@ -247,6 +259,7 @@ OVNLPInstance *OVNLPProcessing::processLanguage(
 
     const qint64 start = m_clock();
     OVNLPDebug::open();
+    applyParserSettings();
     OVNLPInstance *instance = parseWithStatusWindow(text, textFlags(), host->dialogParent());
     m_parser->flushTemplateStorage();
     const qint64 ms = m_clock() - start;
@@ -337,6 +350,7 @@ void OVNLPProcessing::processIncrementalLanguage(OVSceneRender *pane, const QStr
     brackets.freezeSceneWindows();
 
     OVNLPDebug::open();
+    applyParserSettings();
     OVNLPInstance *instance = parse(text, true, textFlags(), nullptr);
     m_currentInstance = instance;
     m_parser->flushTemplateStorage();
@@ -385,6 +399,7 @@ LTNGObject *OVNLPProcessing::createNLPObject(LTTemplate *templ)
 
     OVNLPDebug::open();
     brackets.enterLoadingMode();
+    applyParserSettings();
     OVNLPInstance *instance = templ->type() == QLatin1String("Scene Description")
         ? parseWithStatusWindow(description, flags, host ? host->dialogParent() : nullptr)
         : parse(description, false, flags, nullptr);

@@ -89,6 +89,10 @@ public:
     static QString objectDescription(LTTemplate *templ);
     // The flags of a whole text or a line: 2, plus 4 when "WDSG::DefaultOnPlacement" reads 1.
     static OVNLP::NLPFlags textFlags();
+    // The most objects one noun may make: the setting "NLP::MaximumObjectCount" when it reads as
+    // a positive integer, else OVNLP::DefaultMaximumObjectCount. The parser gets it before every
+    // text, line and description.
+    static int maximumObjectCount();
 
 protected:
     // Runs the parser; the tests replace it with hand-made parses.
@@ -99,6 +103,8 @@ protected:
     virtual bool askSceneSettings(LTTemplate *templ, QString *year, QString *time);
 
 private:
+    // Hands the parser the settings read anew (maximumObjectCount).
+    void applyParserSettings();
     // Parses a main text with a status window over parent, which goes before this returns.
     OVNLPInstance *parseWithStatusWindow(
         const QString &text, OVNLP::NLPFlags flags, QWidget *parent);

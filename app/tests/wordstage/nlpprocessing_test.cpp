@@ -248,6 +248,42 @@ TEST_F(NLPProcessingTest, FlagsFollowTheRandomPlacementSetting)
     }
 }
 
+TEST_F(NLPProcessingTest, TheParserGetsTheMaximumObjectCountSetting)
+{
+    installExtension();
+    struct Case
+    {
+        QVariant value; // invalid: key absent
+        int maximum;
+    };
+    const Case cases[] = {
+        {QVariant(), 1000},
+        {250, 250},
+        {QStringLiteral("40"), 40},
+        // Not a positive whole number: the default.
+        {0, 1000},
+        {-4, 1000},
+        {QStringLiteral("many"), 1000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(qPrintable(c.value.toString()));
+        QSettings s;
+        if (c.value.isValid())
+            s.setValue(QStringLiteral("NLP::MaximumObjectCount"), c.value);
+        else
+            s.remove(QStringLiteral("NLP::MaximumObjectCount"));
+        s.sync();
+        EXPECT_EQ(OVNLPProcessing::maximumObjectCount(), c.maximum);
+        // Each kind of parse reads it anew.
+        processing->parser()->setMaximumObjectCount(7);
+        processing->processLanguage(QStringLiteral("a chair"), &output, nullptr);
+        EXPECT_EQ(processing->parser()->maximumObjectCount(), c.maximum);
+        processing->parser()->setMaximumObjectCount(7);
+        processing->processIncrementalLanguage(nullptr, QStringLiteral("a table"));
+        EXPECT_EQ(processing->parser()->maximumObjectCount(), c.maximum);
+    }
+}
+
 TEST_F(NLPProcessingTest, AWholeTextLeavesTheSceneUnmodifiedALineModified)
 {
     installExtension();
