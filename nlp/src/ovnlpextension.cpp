@@ -49,7 +49,6 @@ public:
         expanded.append(pattern);
         return true;
     }
-    bool exhausted() const { return m_exhausted; }
 
 private:
     qint64 m_bytes = 0;
