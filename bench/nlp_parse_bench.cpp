@@ -46,6 +46,19 @@
 
 namespace {
 
+// Stores graph, an object graph of source, as a template file named name in folder; its path.
+QString writeGraphFile(const QTemporaryDir &folder, LTOVNodes::OVNodeGraph &source,
+    LTNodes::NodeGraph *graph, const QString &name)
+{
+    std::unique_ptr<QDomDocument> document(
+        source.store(QList<LTNodes::Node *> {graph}, true, false, false));
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(document->toByteArray(1));
+    return path;
+}
+
 const int TemplateCount = 200;
 const int NounCount = 100;
 
@@ -123,13 +136,7 @@ struct Setup
         shape->connect(QStringLiteral("out"), dispatcher, QStringLiteral("geom"));
         material->connect(QStringLiteral("out"), dispatcher, QStringLiteral("mat1"));
         dispatcher->connect(QStringLiteral("out"), transform, QStringLiteral("in"));
-        std::unique_ptr<QDomDocument> document(
-            source.store(QList<LTNodes::Node *> {graph}, true, false, false));
-        const QString path = folder.filePath(name);
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(document->toByteArray(1));
-        return path;
+        return writeGraphFile(folder, source, graph, name);
     }
 
     QTemporaryDir folder;
@@ -212,13 +219,7 @@ struct ChainSetup
         LTNodes::Node *transform = graph->addNode(QStringLiteral("geometry.afftrans"), -1);
         shape->paramContainer()->setListParam(QStringLiteral("primitiveType"), 2);
         shape->connect(QStringLiteral("out"), transform, QStringLiteral("in"));
-        std::unique_ptr<QDomDocument> document(
-            source.store(QList<LTNodes::Node *> {graph}, true, false, false));
-        const QString path = folder.filePath(name);
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(document->toByteArray(1));
-        return path;
+        return writeGraphFile(folder, source, graph, name);
     }
 
     // "a chair" and then relations times " on a box" (9 characters a relation).

@@ -440,6 +440,19 @@ void storeHelper(const QString &text)
     ASSERT_TRUE(OVScriptFile::save(helper, QString()));
 }
 
+// Makes script the record "Probe" of type, whose class (named className) imports Helper and has
+// the method with the body, taking a script context and a parameter container.
+void makeProbe(OVScript &script, OVScript::ScriptType type, const QString &className,
+    const QString &method, const QString &body)
+{
+    script.setType(type);
+    script.setName(QStringLiteral("Probe"));
+    script.setClassName(QStringLiteral("Probe"));
+    script.setCode(QStringLiteral("#import Helper;\nclass %1\n{\nvoid %2( ScriptContext &ctx, "
+                                  "ParameterContainer &pc )\n%3\n}\n")
+                       .arg(className, method, body));
+}
+
 } // namespace
 
 // A job builds no script engine and reads no scripts folder, neither as it is queued nor for its
@@ -463,26 +476,16 @@ TEST(RenderQueue, AJobMakesItsScriptEngineOnlyWhenAScriptRunsInIt)
         {"executed",
             [&body](OVScriptEngine *engine) {
                 OVScript script;
-                script.setType(OVScript::Generic);
-                script.setName(QStringLiteral("Probe"));
-                script.setClassName(QStringLiteral("Probe"));
-                script.setCode(QStringLiteral("#import Helper;\nclass Generic_Probe\n{\nvoid "
-                                              "onExecute( ScriptContext &ctx, ParameterContainer "
-                                              "&pc )\n%1\n}\n")
-                                   .arg(body));
+                makeProbe(script, OVScript::Generic, QStringLiteral("Generic_Probe"),
+                    QStringLiteral("onExecute"), body);
                 VAZevir::ParameterContainer container(QStringLiteral("Script Container"), {});
                 engine->onExecute(&script, &container);
             }},
         {"tool",
             [&body](OVScriptEngine *engine) {
                 OVScript script;
-                script.setType(OVScript::Tool);
-                script.setName(QStringLiteral("Probe"));
-                script.setClassName(QStringLiteral("Probe"));
-                script.setCode(QStringLiteral("#import Helper;\nclass Tool_Probe\n{\nvoid "
-                                              "onApplyContext( ScriptContext &ctx, "
-                                              "ParameterContainer &pc )\n%1\n}\n")
-                                   .arg(body));
+                makeProbe(script, OVScript::Tool, QStringLiteral("Tool_Probe"),
+                    QStringLiteral("onApplyContext"), body);
                 std::unique_ptr<OVScriptTool> tool(engine->createToolInstance(&script));
                 EXPECT_TRUE(tool->hasInstance());
                 VAZevir::ParameterContainer container(QStringLiteral("Script Container"), {});
