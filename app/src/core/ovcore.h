@@ -667,6 +667,12 @@ private:
     // Lets go of a removed graph's scene object and of the objects of its sub-graphs (each
     // detached from its graph, which is deleted elsewhere), and deletes them from the event loop.
     void releaseObjectOfRemovedGraph(LTNGObject *object);
+    // Watches the selected objects: one deleted by any path (a tool's step, an undo, a parse,
+    // the scene's reset) leaves the selection of every accessor, the tool's objects and the click
+    // memory, and the selection change is announced once from the event loop.
+    void watchSelection();
+    void forgetDestroyedObject(QObject *object);
+    bool m_selectionLossPending = false;
 
 public:
     // Marks a core entry point on the stack. When the outermost one returns, the tools that were
@@ -816,6 +822,7 @@ private:
     // Click memory of the picking (ovcore_picking.cpp).
     int m_lastClickSignature = 0;
     int m_lastClickLevel = 0;
+    // Compared by address only; forgotten when the object goes.
     LTNGObject *m_lastClickObject = nullptr;
     bool m_activatingTool = false;
     bool m_blockSceneWindows = false;

@@ -44,6 +44,7 @@ void OVCore::setSelectedObject(LTNGObject *object)
 {
     const QList<LTNGObject *> before = selectedObjects();
     accessor()->setSelectedObject(object);
+    watchSelection();
     if (selectedObjects() != before)
         emit selectedObjectChanged(object);
 }
@@ -52,6 +53,7 @@ void OVCore::setSelectedObjects(const QList<LTNGObject *> &objects)
 {
     const QList<LTNGObject *> before = selectedObjects();
     accessor()->setSelectedObjects(objects);
+    watchSelection();
     if (selectedObjects() == before)
         return;
     emit selectedObjectChanged(selectedObject());
@@ -62,10 +64,58 @@ void OVCore::addToSelectedObjects(LTNGObject *object)
 {
     const QList<LTNGObject *> before = selectedObjects();
     accessor()->addToSelectedObjects(object);
+    watchSelection();
     if (selectedObjects() == before)
         return;
     emit selectedObjectChanged(object);
     updateSceneWindows();
+}
+
+void OVCore::watchSelection()
+{
+    for (LTNGObject *object : selectedObjects())
+        connect(object, &QObject::destroyed, this, &OVCore::forgetDestroyedObject,
+            Qt::UniqueConnection);
+}
+
+void OVCore::forgetDestroyedObject(QObject *object)
+{
+    // The object is gone: its entries are compared by address only, never used.
+    const auto forget = [object](LTNGObjectsAccessor *objects) {
+        if (!objects)
+            return false;
+        bool lost = false;
+        for (LTNGObject *entry : objects->selectedObjects()) {
+            if (static_cast<QObject *>(entry) == object) {
+                objects->unselectObject(entry);
+                lost = true;
+            }
+        }
+        return lost;
+    };
+    bool lost = forget(m_ownAccessor);
+    if (m_externalAccessor && m_externalAccessor != m_ownAccessor)
+        lost = forget(m_externalAccessor) || lost;
+    for (int i = m_toolObjects.size() - 1; i >= 0; --i) {
+        if (static_cast<QObject *>(m_toolObjects.at(i)) == object)
+            m_toolObjects.removeAt(i);
+    }
+    if (static_cast<QObject *>(m_lastClickObject) == object) {
+        m_lastClickObject = nullptr;
+        m_lastClickSignature = 0;
+    }
+    if (!lost || m_selectionLossPending)
+        return;
+    // Announced from the event loop: the deletion may lie in the middle of a graph edit.
+    m_selectionLossPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_selectionLossPending = false;
+            emit selectedObjectChanged(selectedObject());
+            updateSceneWindows();
+        },
+        Qt::QueuedConnection);
 }
 
 void OVCore::unselectObject(LTNGObject *object)

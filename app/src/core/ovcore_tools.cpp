@@ -9,6 +9,7 @@
 
 #include "ovcore.h"
 
+#include "ovcoreaccessor.h"
 #include "ovicorehost.h"
 
 #include "ltf_ngobject.h"
@@ -447,7 +448,10 @@ void OVCore::notifyChange(QUndoCommand *command)
     ++m_dispatchDepth;
     if (m_tool || m_subTool)
         checkForDeactivatingTool();
-    if (!m_externalAccessor)
+    // In scene mode (the own accessor current, which a switch back to the scene stores as the
+    // external one too) the scene objects follow the graph: a tool that took graphs apart or put
+    // them together leaves their objects to be made here.
+    if (accessor() == m_ownAccessor)
         updateAfterChangingGraph(nullptr);
     updateAndSync();
     if (m_mainWindow)

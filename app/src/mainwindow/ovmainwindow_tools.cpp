@@ -339,6 +339,9 @@ void OVMainWindow::toolHasBeenActivated(
 
 void OVMainWindow::noToolActive()
 {
+    // The label names the running tool only: a finished one-shot tool leaves none.
+    if (activeToolLabel)
+        activeToolLabel->setText(tr("Active:") + QLatin1Char(' ') + tr("None"));
     if (toolBrowser) {
         toolBrowser->setCurrentToolUuid(QString());
         toolBrowser->showParameterContainer(nullptr);

@@ -322,3 +322,13 @@ void OVRenderView::contextMenuEvent(QContextMenuEvent *event)
     menu->exec(event->globalPos());
     delete menu;
 }
+
+void OVRenderView::setObject(LTNGObject *object)
+{
+    m_object = object;
+}
+
+LTNGObject *OVRenderView::object() const
+{
+    return m_object;
+}

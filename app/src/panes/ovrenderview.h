@@ -5,6 +5,7 @@
 // render-area selection that becomes the scene camera's crop rectangle, and the scene object
 // under the mouse (tool tip, adjectives in the context menu, left click).
 
+#include <QPointer>
 #include <QImage>
 #include <QPoint>
 #include <QWidget>
@@ -49,8 +50,8 @@ public:
     void setCore(OVCore *core) { m_core = core; }
     OVCore *core() const { return m_core; }
     // The scene object under the mouse (null allowed); not owned.
-    void setObject(LTNGObject *object) { m_object = object; }
-    LTNGObject *object() const { return m_object; }
+    void setObject(LTNGObject *object);
+    LTNGObject *object() const;
     // While blocked: no hover reports, no tool-tip updates, no context menu. A left click on the
     // object is still reported.
     void setBlockInteractiveMode(bool block) { m_blockInteractive = block; }
@@ -130,7 +131,7 @@ private:
     int m_imageLeft = 0;
     int m_imageTop = 0;
     OVCore *m_core = nullptr;
-    LTNGObject *m_object = nullptr;
+    QPointer<LTNGObject> m_object;
     bool m_blockInteractive = false;
     ViewMode m_viewMode = ImageRgb;
     int m_renderRect[4] = {0, 0, 4096, 4096};

@@ -1,5 +1,7 @@
 #include "ovattributeswidget.h"
 
+#include "ltf_ngobject.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -9,4 +11,14 @@ OVAttributesWidget::OVAttributesWidget(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(tr("The template adjectives editor is not there yet."), this), 0,
         Qt::AlignCenter);
+}
+
+void OVAttributesWidget::adjustUI(LTNGObject *object)
+{
+    m_object = object;
+}
+
+LTNGObject *OVAttributesWidget::object() const
+{
+    return m_object;
 }

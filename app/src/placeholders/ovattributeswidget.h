@@ -4,6 +4,7 @@
 // remembers its core and the template object it was told to follow and says plainly that the
 // adjectives editor is not there yet; it edits no template and never emits.
 
+#include <QPointer>
 #include <QWidget>
 
 class LTNGObject;
@@ -21,13 +22,13 @@ public:
     void setCore(OVCore *core) { m_core = core; }
     OVCore *core() const { return m_core; }
     // The template object to follow (null clears).
-    void adjustUI(LTNGObject *object) { m_object = object; }
-    LTNGObject *object() const { return m_object; }
+    void adjustUI(LTNGObject *object);
+    LTNGObject *object() const;
 
 signals:
     void templateHasBeenAddedOrUpdated(LTTemplate *templ);
 
 private:
     OVCore *m_core = nullptr;
-    LTNGObject *m_object = nullptr;
+    QPointer<LTNGObject> m_object;
 };

@@ -1,5 +1,7 @@
 #include "ovnodegrapheditor.h"
 
+#include "ltf_ngobject.h"
+
 #include "ltngnodegraphview.h"
 
 #include <QVBoxLayout>
@@ -11,4 +13,14 @@ OVNodeGraphEditor::OVNodeGraphEditor(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     m_graphView = new LTNGNodeGraphView(this);
     layout->addWidget(m_graphView);
+}
+
+void OVNodeGraphEditor::setSelectedObject(LTNGObject *object)
+{
+    m_selectedObject = object;
+}
+
+LTNGObject *OVNodeGraphEditor::selectedObject() const
+{
+    return m_selectedObject;
 }

@@ -4,6 +4,7 @@
 // view, remembers its core, its dock and the object it was told to show (without showing its
 // graph); it builds no node list, renders no preview and never emits.
 
+#include <QPointer>
 #include <QWidget>
 
 class LTNGNodeGraphView;
@@ -32,8 +33,8 @@ public:
     // Would rebuild the list of node types; the stand-in has none.
     void refreshNodeList() { }
     // The object whose graph the editor would show (null clears).
-    void setSelectedObject(LTNGObject *object) { m_selectedObject = object; }
-    LTNGObject *selectedObject() const { return m_selectedObject; }
+    void setSelectedObject(LTNGObject *object);
+    LTNGObject *selectedObject() const;
     // Would show a finished material preview; the stand-in keeps nothing of it, so the caller's
     // image may be deleted right after the call.
     void materialPreviewRendered(LTNGObject *material, QImage *image)
@@ -49,6 +50,6 @@ signals:
 private:
     OVCore *m_core = nullptr;
     OVNodeGraphEditorDock *m_dock = nullptr;
-    LTNGObject *m_selectedObject = nullptr;
+    QPointer<LTNGObject> m_selectedObject;
     LTNGNodeGraphView *m_graphView = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "ovprojectbrowser.h"
 
+#include "ltf_ngobject.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -15,7 +17,7 @@ OVProjectBrowser::OVProjectBrowser(QWidget *parent, OVCore *core)
 void OVProjectBrowser::addObject(LTNGObject *object)
 {
     m_calls.append(QStringLiteral("addObject"));
-    if (object && !m_objects.contains(object))
+    if (object && !objects().contains(object))
         m_objects.append(object);
     m_templateObject = nullptr;
 }
@@ -79,4 +81,24 @@ void OVProjectBrowser::setObjectName(LTNGObject *object)
 {
     (void)object;
     m_calls.append(QStringLiteral("setObjectName"));
+}
+
+QList<LTNGObject *> OVProjectBrowser::objects() const
+{
+    QList<LTNGObject *> objects;
+    for (const QPointer<LTNGObject> &object : m_objects) {
+        if (object)
+            objects.append(object);
+    }
+    return objects;
+}
+
+LTNGObject *OVProjectBrowser::currentObject() const
+{
+    return m_currentObject;
+}
+
+LTNGObject *OVProjectBrowser::templateObject() const
+{
+    return m_templateObject;
 }

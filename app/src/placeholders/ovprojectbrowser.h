@@ -5,6 +5,7 @@
 // the selected and template objects, the settings requests) so that the window can be built and
 // checked before the browser exists; it shows no tree and emits its signals only when told to.
 
+#include <QPointer>
 #include <QPoint>
 #include <QStringList>
 #include <QWidget>
@@ -22,7 +23,7 @@ class Node;
 } // namespace LTNodes
 
 // The browser of one window, bound to a core it borrows; it owns nothing but its label. The
-// objects it is handed are borrowed and only remembered by address. Interface thread only.
+// objects it is handed are borrowed and remembered by guarded pointers. Interface thread only.
 class OVProjectBrowser : public QWidget
 {
     Q_OBJECT
@@ -49,9 +50,10 @@ public:
     void switchToMode(int mode);
     int mode() const { return m_mode; }
     // The object of the current row, or null.
-    LTNGObject *currentObject() const { return m_currentObject; }
-    LTNGObject *templateObject() const { return m_templateObject; }
-    QList<LTNGObject *> objects() const { return m_objects; }
+    LTNGObject *currentObject() const;
+    LTNGObject *templateObject() const;
+    // The remembered objects that still exist.
+    QList<LTNGObject *> objects() const;
     void templateHasBeenAddedOrUpdatedSlot(LTTemplate *templ);
 
     // Every call above, in order, as "name(argument)" ("switchToMode(1)", "setSelectedObject",
@@ -74,8 +76,9 @@ signals:
 private:
     OVCore *m_core;
     int m_mode = 0;
-    LTNGObject *m_currentObject = nullptr;
-    LTNGObject *m_templateObject = nullptr;
-    QList<LTNGObject *> m_objects;
+    // Guarded: the scene deletes its objects without telling the browser first.
+    QPointer<LTNGObject> m_currentObject;
+    QPointer<LTNGObject> m_templateObject;
+    QList<QPointer<LTNGObject>> m_objects;
     QStringList m_calls;
 };

@@ -5,6 +5,7 @@
 // exists: it remembers its core and the object it was last adjusted to, and says plainly that UV
 // painting is not there yet; it lists no textures and paints nothing.
 
+#include <QPointer>
 #include <QWidget>
 
 class LTNGObject;
@@ -23,16 +24,12 @@ public:
 
     // Would fill the texture combo from the object's UV painters (null: nothing selected); the
     // stand-in only remembers the object and counts the calls.
-    void adjustUI(LTNGObject *object)
-    {
-        m_object = object;
-        ++m_adjustCount;
-    }
-    LTNGObject *adjustedObject() const { return m_object; }
+    void adjustUI(LTNGObject *object);
+    LTNGObject *adjustedObject() const;
     int adjustCount() const { return m_adjustCount; }
 
 private:
     OVCore *m_core;
-    LTNGObject *m_object = nullptr;
+    QPointer<LTNGObject> m_object;
     int m_adjustCount = 0;
 };

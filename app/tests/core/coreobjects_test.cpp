@@ -14,6 +14,7 @@
 #include "lton_nodegraph.h"
 #include "lton_tool.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QSignalSpy>
 
@@ -178,6 +179,29 @@ TEST(CoreSelection, SignalsAndRepaints)
         }
         EXPECT_EQ(pane->updateCalls > updatesBefore, testCase.repainted);
     }
+}
+
+// A selected object deleted by any path (here outright, as a tool's step or an undo deletes the
+// objects of the graphs it takes away) leaves the selection at once, and the change is announced
+// once, from the event loop, with the new first object.
+TEST(CoreSelection, ADeletedObjectLeavesTheSelection)
+{
+    FakeCoreHost host;
+    OVCore core(&host);
+    LTNGObject kept(nullptr);
+    auto *goneFirst = new LTNGObject(nullptr);
+    auto *goneSecond = new LTNGObject(nullptr);
+    core.setSelectedObjects({goneFirst, &kept});
+    core.addToSelectedObjects(goneSecond);
+    QSignalSpy spy(&core, &OVCore::selectedObjectChanged);
+    delete goneFirst;
+    delete goneSecond;
+    EXPECT_EQ(core.selectedObjects(), QList<LTNGObject *> {&kept});
+    EXPECT_EQ(core.selectedObject(), &kept);
+    EXPECT_EQ(spy.count(), 0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(carriedObject(spy.at(0).at(0)), &kept);
 }
 
 // --- Adding, replacing and deleting objects ----------------------------------------------------

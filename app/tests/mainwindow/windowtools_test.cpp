@@ -463,13 +463,13 @@ TEST_F(WindowTools, PressingAButtonStartsItsToolAndPressingItAgainEndsIt)
     // The replaced tool's container went with it; the new tool has none.
     EXPECT_EQ(CountedContainer::alive, 0);
 
-    // The pressed button again: the tool ends; the label keeps its name.
+    // The pressed button again: the tool ends; the label says that none runs.
     window->toolBrowser->clearCalls();
     buttonOf(UnGroup)->trigger();
     EXPECT_EQ(core->currentToolDescriptor(), nullptr);
     EXPECT_EQ(bench.createCalls[UnGroup], 1);
     EXPECT_EQ(bench.toolsAlive, 0);
-    EXPECT_EQ(window->activeToolLabel->text(), QStringLiteral("Active: UnGroup"));
+    EXPECT_EQ(window->activeToolLabel->text(), QStringLiteral("Active: None"));
     // Its button came up although the group is exclusive.
     EXPECT_FALSE(buttonOf(UnGroup)->isChecked());
     EXPECT_EQ(window->leftToolBarGroup->checkedAction(), nullptr);

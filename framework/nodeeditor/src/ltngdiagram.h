@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QList>
 #include <QWidget>
 
@@ -38,6 +39,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    LTNGObject *m_object = nullptr;
+    QPointer<LTNGObject> m_object;
     QList<QPushButton *> m_buttons;
 };

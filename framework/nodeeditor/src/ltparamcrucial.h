@@ -4,6 +4,7 @@
 // parameters that the node authors marked as important (display flag 4), one form row each,
 // grouped under a heading per node.
 
+#include <QPointer>
 #include <QList>
 #include <QStringList>
 #include <QWidget>
@@ -86,7 +87,7 @@ private:
     // Lays out the panel: title, inner widget, and the node headings and atom rows in the form.
     void buildLayout();
 
-    LTNGObject *m_object;
+    QPointer<LTNGObject> m_object;
     QList<LTParamAtom *> m_atoms;
     // Uuids (QUuid::toString form) of the node types already collected.
     QStringList m_seenNodeTypes;

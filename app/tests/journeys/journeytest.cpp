@@ -1,0 +1,254 @@
+#include "journeytest.h"
+
+#include "ui_ovwordstageedit.h"
+
+#include "ovwordstageedit.h"
+
+#include "ltui_scripteditor.h"
+
+#include "lton_nodegraph.h"
+#include "lton_tool.h"
+#include "lton_descriptors.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+// World units a pixel of the top view spans, and the height it looks down from.
+const float PixelSize = 0.01f;
+const float ViewHeight = 100.0f;
+
+} // namespace
+
+void JourneyTest::SetUp()
+{
+    WindowTest::SetUp();
+    ASSERT_TRUE(files.isValid());
+    ASSERT_NE(buildWindow(), nullptr);
+    runPendingEvents();
+    topView.direction = VAZevir::Vector(0.0f, 0.0f, -1.0f);
+}
+
+void JourneyTest::TearDown()
+{
+    // A journey that failed midway may leave a modified scene: closing the window then asks.
+    if (window && window->core && window->core->isModified())
+        window->core->setModified(false);
+    WindowTest::TearDown();
+}
+
+void JourneyTest::runJourney(const std::vector<Step> &steps, bool interleaved)
+{
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name.toStdString());
+        const int before = historyIndex();
+        step.act();
+        settle();
+        if (step.check)
+            step.check();
+        checkWindow();
+        if (::testing::Test::HasFailure())
+            return;
+        if (!interleaved || historyIndex() <= before)
+            continue;
+        SCOPED_TRACE("undone and redone");
+        const int after = historyIndex();
+        trigger(window->undoAction);
+        settle();
+        EXPECT_EQ(historyIndex(), after - 1);
+        checkWindow();
+        trigger(window->redoAction);
+        settle();
+        EXPECT_EQ(historyIndex(), after);
+        if (step.check)
+            step.check();
+        checkWindow();
+        if (::testing::Test::HasFailure())
+            return;
+    }
+}
+
+void JourneyTest::processText(const QString &text)
+{
+    window->ui.tabWidget->setCurrentWidget(window->ui.wordstageEditor);
+    window->ui.wordstageEditor->form()->languageEdit->setPlainText(text);
+    window->ui.wordstageEditor->processButton()->click();
+    runPendingEvents();
+    window->ui.tabWidget->setCurrentWidget(window->ui.modelEditor);
+    runPendingEvents();
+}
+
+bool JourneyTest::chooseFromMenu(QMenu *menu, QAction *action)
+{
+    EXPECT_NE(menu, nullptr);
+    EXPECT_NE(action, nullptr);
+    if (!menu || !action)
+        return false;
+    emit menu->aboutToShow();
+    if (!action->isEnabled())
+        return false;
+    action->trigger();
+    runPendingEvents();
+    return true;
+}
+
+bool JourneyTest::chooseFromObjectMenu(QAction *action)
+{
+    return chooseFromMenu(window->ui.menuObject, action);
+}
+
+void JourneyTest::trigger(QAction *action)
+{
+    ASSERT_NE(action, nullptr);
+    ASSERT_TRUE(action->isEnabled()) << action->text().toStdString();
+    action->trigger();
+    runPendingEvents();
+}
+
+QList<LTNGObject *> JourneyTest::userObjects() const
+{
+    QList<LTNGObject *> objects;
+    for (LTNGObject *object : window->core->objectList()) {
+        if (object && object->canBeDeleted())
+            objects.append(object);
+    }
+    return objects;
+}
+
+LTNGObject *JourneyTest::groupObject() const
+{
+    for (LTNGObject *object : userObjects()) {
+        if (!object->getChildObjectList(false).isEmpty())
+            return object;
+    }
+    return nullptr;
+}
+
+LTNGObject *JourneyTest::objectNamed(const QString &prefix) const
+{
+    for (LTNGObject *object : userObjects()) {
+        if (object->name().startsWith(prefix, Qt::CaseInsensitive))
+            return object;
+    }
+    return nullptr;
+}
+
+VAZevir::Point JourneyTest::centreOf(LTNGObject *object)
+{
+    // The placements as the scene views bring them up to date before they draw.
+    if (auto *root = dynamic_cast<LTOVNodes::OVNodeGraph *>(
+            object->nodeGraph() ? object->nodeGraph()->topLevelGraph() : nullptr))
+        root->updateTransPaths();
+    const VAZevir::BoundingBox box = object->boundingBox();
+    return VAZevir::Point((box[0][0] + box[1][0]) / 2.0f, (box[0][1] + box[1][1]) / 2.0f,
+        (box[0][2] + box[1][2]) / 2.0f);
+}
+
+void JourneyTest::clickAt(float x, float y, Qt::KeyboardModifiers modifiers)
+{
+    topView.rayOfPixel = nullptr;
+    topView.position = VAZevir::Point(x, y, ViewHeight);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10.0, 10.0), Qt::LeftButton,
+        Qt::LeftButton, modifiers);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(10.0, 10.0), Qt::LeftButton,
+        Qt::NoButton, modifiers);
+    window->core->sceneViewMousePress(&press, &topView);
+    window->core->sceneViewMouseRelease(&release, &topView);
+    runPendingEvents();
+}
+
+void JourneyTest::clickOn(LTNGObject *object, Qt::KeyboardModifiers modifiers)
+{
+    ASSERT_NE(object, nullptr);
+    const VAZevir::Point centre = centreOf(object);
+    clickAt(centre[0], centre[1], modifiers);
+}
+
+void JourneyTest::dragFrom(float x, float y, float dx, float dy)
+{
+    // Pixel (0, 0) lies above (x, y); pixel rows run towards -y.
+    topView.useOrthographicRays(VAZevir::Point(x, y, ViewHeight),
+        VAZevir::Vector(PixelSize, 0.0f, 0.0f), VAZevir::Vector(0.0f, PixelSize, 0.0f),
+        VAZevir::Vector(0.0f, 0.0f, -1.0f));
+    const QPoint end(qRound(dx / PixelSize), qRound(-dy / PixelSize));
+    const auto send = [&](QEvent::Type kind, const QPoint &pixel) {
+        const Qt::MouseButtons held
+            = kind == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(kind, QPointF(pixel), Qt::LeftButton, held, Qt::NoModifier);
+        if (kind == QEvent::MouseButtonPress)
+            window->core->sceneViewMousePress(&event, &topView);
+        else if (kind == QEvent::MouseMove)
+            window->core->sceneViewMouseMove(&event, &topView);
+        else
+            window->core->sceneViewMouseRelease(&event, &topView);
+    };
+    send(QEvent::MouseButtonPress, QPoint(0, 0));
+    const int steps = 8;
+    for (int i = 1; i <= steps; ++i)
+        send(QEvent::MouseMove, QPoint(end.x() * i / steps, end.y() * i / steps));
+    send(QEvent::MouseButtonRelease, end);
+    runPendingEvents();
+    topView.rayOfPixel = nullptr;
+}
+
+void JourneyTest::checkWindow()
+{
+    OVCore *core = window->core;
+    QList<LTNGObject *> inScene;
+    for (LTNGObject *object : core->objectList()) {
+        inScene.append(object);
+        inScene.append(object->getChildObjectList(true));
+    }
+    const QList<LTNGObject *> selected = core->selectedObjects();
+    for (LTNGObject *object : selected)
+        EXPECT_TRUE(inScene.contains(object)) << "a selected object is not in the scene";
+
+    const QString selection = window->selectionLabel->text();
+    if (selected.isEmpty())
+        EXPECT_EQ(selection, QStringLiteral("Selection: None"));
+    else if (selected.size() >= 2)
+        EXPECT_EQ(selection, QStringLiteral("Selection: %1 Objects").arg(selected.size()));
+
+    // A running tool is one that has not finished; the status bar names it, or none.
+    LTOVNodes::ITool *tool = core->currentTool();
+    if (tool)
+        EXPECT_NE(tool->activeStatus(nullptr, false), 0) << "a finished tool is still running";
+    const QString active = window->activeToolLabel->text();
+    if (tool && core->currentToolDescriptor())
+        EXPECT_EQ(active, QStringLiteral("Active: ") + core->currentToolDescriptor()->name);
+    else
+        EXPECT_TRUE(active.isEmpty() || active == QStringLiteral("Active: None"))
+            << active.toStdString();
+
+    const QString name = QFileInfo(core->name()).fileName();
+    EXPECT_TRUE(title().contains(name.isEmpty() ? QStringLiteral("Untitled") : name))
+        << title().toStdString() << " does not name " << name.toStdString();
+}
+
+void JourneyTest::settle()
+{
+    // The selection label follows a selection change after 50 ms.
+    QTest::qWait(60);
+    runPendingEvents();
+}
+
+QString JourneyTest::title() const
+{
+    return window->windowTitle();
+}
+
+int JourneyTest::historyIndex() const
+{
+    QUndoStack *stack = window->core->undoStack();
+    return stack ? stack->index() : -1;
+}
+
+int JourneyTest::historyCount() const
+{
+    QUndoStack *stack = window->core->undoStack();
+    return stack ? stack->count() : -1;
+}
