@@ -391,13 +391,13 @@ TEST_F(GroupingTest, GroupingTwoObjectsIsOneUndoStep)
     EXPECT_EQ(out(a.transform)->numConnections(), 0);
     EXPECT_EQ(out(b.transform)->numConnections(), 0);
 
-    // Redo groups again, in a group and transform with new uids.
+    // Redo groups again, in a new group and transform under the uids they had.
     host.stack.redo();
     ASSERT_EQ(root.numNodes(), 1);
     group = dynamic_cast<OVNodeGraph *>(root.nodeList().first());
     ASSERT_NE(group, nullptr);
-    EXPECT_NE(group->graphUid(), groupUid);
-    EXPECT_NE(group->lastNode()->graphUid(), transformUid);
+    EXPECT_EQ(group->graphUid(), groupUid);
+    EXPECT_EQ(group->lastNode()->graphUid(), transformUid);
     EXPECT_EQ(
         linkedHosts(in(group->lastNode())), QList<LTNodes::Node *>({a.transform, b.transform}));
     EXPECT_EQ(find(aUid), a.graph);
@@ -660,6 +660,50 @@ TEST_F(GroupingTest, UngroupingAGroupRemovesItAndUndoRebuildsIt)
     EXPECT_EQ(a.graph->parentGraph(), &root);
     EXPECT_EQ(linkedHosts(out(a.transform)), QList<LTNodes::Node *>({target.transform}));
     EXPECT_EQ(out(b.transform)->numConnections(), 0);
+}
+
+// Grouping, ungrouping that group and grouping the same objects again, all undone and all redone:
+// each redo finds the graphs the steps below it made, so the scene ends as it was before the
+// undo, one group of the two objects (a grouping redone under new uids left the ungrouping
+// without its group, and the second grouping then nested a group in the first).
+TEST_F(GroupingTest, GroupUngroupGroupUndoneAndRedoneEndsInOneGroup)
+{
+    Object a = addObject("A");
+    Object b = addObject("B");
+    const auto groupBoth = [&] {
+        std::unique_ptr<LTOVNodes::ITool> tool(
+            GroupTool::create({a.graph, b.graph}, nullptr, &host, nullptr));
+    };
+    const auto expectOneGroup = [&] {
+        ASSERT_EQ(root.numNodes(), 1);
+        auto *group = dynamic_cast<OVNodeGraph *>(root.nodeList().first());
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(a.graph->parentGraph(), group);
+        EXPECT_EQ(b.graph->parentGraph(), group);
+    };
+    groupBoth();
+    auto *group = dynamic_cast<OVNodeGraph *>(root.nodeList().value(0));
+    ASSERT_NE(group, nullptr);
+    {
+        std::unique_ptr<LTOVNodes::ITool> tool(
+            UngroupTool::create({group}, nullptr, &host, nullptr));
+    }
+    const auto expectApart = [&] {
+        EXPECT_EQ(root.numNodes(), 2);
+        EXPECT_EQ(a.graph->parentGraph(), &root);
+        EXPECT_EQ(b.graph->parentGraph(), &root);
+    };
+    expectApart();
+    groupBoth();
+    expectOneGroup();
+    ASSERT_EQ(host.stack.count(), 3);
+
+    while (host.stack.canUndo())
+        host.stack.undo();
+    expectApart();
+    while (host.stack.canRedo())
+        host.stack.redo();
+    expectOneGroup();
 }
 
 } // namespace

@@ -5,9 +5,9 @@
 // render-area selection that becomes the scene camera's crop rectangle, and the scene object
 // under the mouse (tool tip, adjectives in the context menu, left click).
 
-#include <QPointer>
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 
 class LTNGObject;

@@ -5,8 +5,8 @@
 // the selected and template objects, the settings requests) so that the window can be built and
 // checked before the browser exists; it shows no tree and emits its signals only when told to.
 
-#include <QPointer>
 #include <QPoint>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 

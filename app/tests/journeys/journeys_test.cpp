@@ -13,12 +13,11 @@
 
 namespace {
 
-const QString SceneText = QStringLiteral("a red chair next to a table. a lamp on the table. 3 boxes "
-                                         "in a row in front of the table.");
+const QString SceneText
+    = QStringLiteral("a red chair next to a table. a lamp on the table. 3 boxes "
+                     "in a row in front of the table.");
 
-class Journey
-    : public JourneyTest
-    , public ::testing::WithParamInterface<bool>
+class Journey : public JourneyTest, public ::testing::WithParamInterface<bool>
 {
 protected:
     bool interleaved() const { return GetParam(); }
@@ -70,8 +69,7 @@ TEST_P(Journey, TextSceneUngroupedMovedSavedAndOpened)
                     EXPECT_GT(userObjects().size(), 1);
                     ungroupedNames = topNames();
                     // The one-shot tool is over; what runs now is the selection's own tool.
-                    const LTOVNodes::ToolDescriptor *tool
-                        = window->core->currentToolDescriptor();
+                    const LTOVNodes::ToolDescriptor *tool = window->core->currentToolDescriptor();
                     EXPECT_TRUE(!tool || tool->name != QStringLiteral("UnGroup"));
                 }},
             {QStringLiteral("click one box"),
@@ -139,6 +137,224 @@ TEST_P(Journey, TextSceneUngroupedMovedSavedAndOpened)
                 [&] {
                     EXPECT_EQ(topNames(), ungroupedNames);
                     EXPECT_TRUE(title().contains(QStringLiteral("room")));
+                    EXPECT_FALSE(window->core->isModified());
+                }},
+        },
+        interleaved());
+}
+
+// Two objects made one group and taken apart again, grouped once more, the whole history undone
+// and redone; then one object deleted and brought back.
+TEST_P(Journey, GroupUngroupGroupUndoAllRedoAllDeleteUndo)
+{
+    QStringList separate;
+    int groupedIndex = -1;
+    VAZevir::Point first;
+    VAZevir::Point second;
+    VAZevir::Point third;
+    const auto selectTwo = [&] {
+        clickAt(first[0], first[1]);
+        clickAt(second[0], second[1], Qt::ShiftModifier);
+    };
+    const auto expectOneGroup = [&] {
+        ASSERT_EQ(userObjects().size(), 2) << topNames().join(", ").toStdString();
+        ASSERT_NE(groupObject(), nullptr);
+        EXPECT_EQ(groupObject()->getChildObjectList(false).size(), 2);
+    };
+    runJourney(
+        {
+            {QStringLiteral("process three boxes"),
+                [&] { processText(QStringLiteral("3 boxes in a row.")); },
+                [&] {
+                    separate = topNames();
+                    ASSERT_EQ(separate.size(), 3) << separate.join(", ").toStdString();
+                    first = centreOf(objectNamed(QStringLiteral("box 1")));
+                    second = centreOf(objectNamed(QStringLiteral("box 2")));
+                    third = centreOf(objectNamed(QStringLiteral("box 3")));
+                }},
+            {QStringLiteral("click the first box, shift-click the second"), selectTwo,
+                [&] { EXPECT_EQ(window->core->selectedObjects().size(), 2); }},
+            {QStringLiteral("Object > Group"),
+                [&] { ASSERT_TRUE(chooseFromObjectMenu(window->ui.actionGroup)); }, expectOneGroup},
+            // A click takes the box made from its template; a second click on the same spot the
+            // group around it.
+            {QStringLiteral("click the first box twice, Object > Ungroup"),
+                [&] {
+                    clickAt(first[0], first[1]);
+                    clickAt(first[0], first[1]);
+                    ASSERT_EQ(window->core->selectedObject(), groupObject());
+                    ASSERT_TRUE(chooseFromObjectMenu(window->ui.actionUngroup));
+                },
+                [&] { EXPECT_EQ(topNames(), separate); }},
+            {QStringLiteral("select both again, Object > Group"),
+                [&] {
+                    selectTwo();
+                    ASSERT_TRUE(chooseFromObjectMenu(window->ui.actionGroup));
+                    groupedIndex = historyIndex();
+                },
+                expectOneGroup},
+            {QStringLiteral("undo all"),
+                [&] {
+                    while (window->undoAction->isEnabled())
+                        trigger(window->undoAction);
+                },
+                [&] {
+                    EXPECT_EQ(historyIndex(), 0);
+                    EXPECT_EQ(topNames(), separate);
+                }},
+            {QStringLiteral("redo all"),
+                [&] {
+                    while (window->redoAction->isEnabled())
+                        trigger(window->redoAction);
+                },
+                [&] {
+                    EXPECT_EQ(historyIndex(), groupedIndex);
+                    expectOneGroup();
+                }},
+            {QStringLiteral("click the third box, Edit > Delete"),
+                [&] {
+                    clickAt(third[0], third[1]);
+                    ASSERT_EQ(window->core->selectedObjects().size(), 1);
+                    trigger(window->ui.actionDelete);
+                },
+                [&] {
+                    EXPECT_EQ(userObjects().size(), 1) << topNames().join(", ").toStdString();
+                    EXPECT_TRUE(window->core->selectedObjects().isEmpty());
+                }},
+            {QStringLiteral("undo the deletion"), [&] { trigger(window->undoAction); },
+                [&] { expectOneGroup(); }},
+        },
+        interleaved());
+}
+
+// The same text processed twice gives the same scene once; a second text after the scene was
+// edited replaces it; text processed after Ungroup replaces the ungrouped scene.
+TEST_P(Journey, TextProcessedAgainAfterEditsAndAfterUngroup)
+{
+    QStringList first;
+    runJourney(
+        {
+            {QStringLiteral("process the text"), [&] { processText(SceneText); },
+                [&] {
+                    first = topNames();
+                    ASSERT_FALSE(first.isEmpty());
+                }},
+            {QStringLiteral("process the same text again"), [&] { processText(SceneText); },
+                [&] { EXPECT_EQ(topNames(), first); }},
+            {QStringLiteral("click the table, Object > Ungroup"),
+                [&] {
+                    clickAt(-0.3f, 0.0f);
+                    ASSERT_TRUE(chooseFromObjectMenu(window->ui.actionUngroup));
+                },
+                [&] { EXPECT_GT(userObjects().size(), 1); }},
+            {QStringLiteral("process the text once more, discarding the ungrouped scene"),
+                [&] {
+                    prompts->pressButton(QMessageBox::Discard);
+                    processText(SceneText);
+                },
+                [&] {
+                    EXPECT_EQ(topNames(), first);
+                    EXPECT_EQ(historyCount(), 0);
+                }},
+            {QStringLiteral("move the scene"),
+                [&] {
+                    clickAt(-0.3f, 0.0f);
+                    ASSERT_EQ(window->core->selectedObjects().size(), 1);
+                    trigger(window->moveAction);
+                    dragFrom(-0.3f, 0.0f, 0.0f, 2.0f);
+                },
+                [&] { EXPECT_TRUE(window->core->isModified()); }},
+            {QStringLiteral("process another text, discarding the moved scene"),
+                [&] {
+                    prompts->pressButton(QMessageBox::Discard);
+                    processText(QStringLiteral("a lamp."));
+                },
+                [&] { EXPECT_EQ(topNames(), QStringList {QStringLiteral("lamp")}); }},
+        },
+        interleaved());
+}
+
+// Scenes saved under two names, made new, opened from the recent files and from the Open
+// dialog, with and without unsaved changes.
+TEST_P(Journey, NewOpenSaveAsOpenRecent)
+{
+    const QString first = files.filePath(QStringLiteral("first.ovg"));
+    const QString second = files.filePath(QStringLiteral("second.ovg"));
+    const auto modify = [&] {
+        clickOn(userObjects().value(0));
+        trigger(window->moveAction);
+        const VAZevir::Point centre = centreOf(userObjects().value(0));
+        dragFrom(centre[0], centre[1], 1.0f, 0.0f);
+    };
+    runJourney(
+        {
+            {QStringLiteral("process a text, File > Save As"),
+                [&] {
+                    processText(QStringLiteral("a chair."));
+                    prompts->chooseFile(first);
+                    trigger(window->ui.actionSaveAs);
+                },
+                [&] {
+                    EXPECT_TRUE(QFileInfo::exists(first));
+                    EXPECT_FALSE(window->core->isModified());
+                    EXPECT_TRUE(title().contains(QStringLiteral("first")));
+                }},
+            {QStringLiteral("File > New, nothing to save"), [&] { trigger(window->ui.actionNew); },
+                [&] {
+                    EXPECT_TRUE(userObjects().isEmpty());
+                    EXPECT_TRUE(title().contains(QStringLiteral("Untitled")));
+                }},
+            {QStringLiteral("File > first.ovg from the recent files"),
+                [&] { trigger(window->ui.actionRecentFile1); },
+                [&] {
+                    EXPECT_EQ(topNames(), QStringList {QStringLiteral("chair")});
+                    EXPECT_TRUE(title().contains(QStringLiteral("first")));
+                    EXPECT_EQ(historyCount(), 0);
+                }},
+            {QStringLiteral("move the chair"), modify,
+                [&] { EXPECT_TRUE(window->core->isModified()); }},
+            {QStringLiteral("the recent file again, cancelled at the save question"),
+                [&] {
+                    prompts->pressButton(QMessageBox::Cancel);
+                    trigger(window->ui.actionRecentFile1);
+                },
+                [&] {
+                    EXPECT_TRUE(window->core->isModified());
+                    EXPECT_GT(historyCount(), 0);
+                }},
+            {QStringLiteral("File > Save As second.ovg"),
+                [&] {
+                    prompts->chooseFile(second);
+                    trigger(window->ui.actionSaveAs);
+                },
+                [&] {
+                    EXPECT_TRUE(QFileInfo::exists(second));
+                    EXPECT_FALSE(window->core->isModified());
+                    EXPECT_TRUE(title().contains(QStringLiteral("second")));
+                    EXPECT_EQ(window->ui.actionRecentFile1->data().toString(), second);
+                    EXPECT_EQ(window->ui.actionRecentFile2->data().toString(), first);
+                }},
+            {QStringLiteral("move the chair again"), modify,
+                [&] { EXPECT_TRUE(window->core->isModified()); }},
+            {QStringLiteral("File > Open first.ovg, discarding the move"),
+                [&] {
+                    prompts->chooseFile(first);
+                    prompts->pressButton(QMessageBox::Discard);
+                    trigger(window->ui.actionOpen);
+                },
+                [&] {
+                    EXPECT_TRUE(title().contains(QStringLiteral("first")));
+                    EXPECT_FALSE(window->core->isModified());
+                    EXPECT_EQ(historyCount(), 0);
+                }},
+            {QStringLiteral("move the chair, File > second.ovg from the recent files, saving"),
+                [&] {
+                    modify();
+                    prompts->pressButton(QMessageBox::Save);
+                    trigger(window->ui.actionRecentFile2);
+                },
+                [&] {
+                    EXPECT_TRUE(title().contains(QStringLiteral("second")));
                     EXPECT_FALSE(window->core->isModified());
                 }},
         },

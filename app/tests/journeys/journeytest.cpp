@@ -6,14 +6,15 @@
 
 #include "ltui_scripteditor.h"
 
+#include "lton_descriptors.h"
 #include "lton_nodegraph.h"
 #include "lton_tool.h"
-#include "lton_descriptors.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QTest>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -31,6 +32,17 @@ void JourneyTest::SetUp()
     ASSERT_NE(buildWindow(), nullptr);
     runPendingEvents();
     topView.direction = VAZevir::Vector(0.0f, 0.0f, -1.0f);
+    topView.resize(64, 64);
+    topView.show();
+}
+
+void JourneyTest::focusTopView()
+{
+    // The view stands alone here, not inside the window as the program's views do: when the
+    // window becomes active again it takes the focus, which a view inside it would keep.
+    QApplication::setActiveWindow(&topView);
+    topView.setFocus();
+    runPendingEvents();
 }
 
 void JourneyTest::TearDown()
@@ -150,15 +162,17 @@ VAZevir::Point JourneyTest::centreOf(LTNGObject *object)
 
 void JourneyTest::clickAt(float x, float y, Qt::KeyboardModifiers modifiers)
 {
+    focusTopView();
     topView.rayOfPixel = nullptr;
     topView.position = VAZevir::Point(x, y, ViewHeight);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10.0, 10.0), Qt::LeftButton,
-        Qt::LeftButton, modifiers);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(10.0, 10.0), Qt::LeftButton,
-        Qt::NoButton, modifiers);
+    QMouseEvent press(
+        QEvent::MouseButtonPress, QPointF(10.0, 10.0), Qt::LeftButton, Qt::LeftButton, modifiers);
+    QMouseEvent release(
+        QEvent::MouseButtonRelease, QPointF(10.0, 10.0), Qt::LeftButton, Qt::NoButton, modifiers);
     window->core->sceneViewMousePress(&press, &topView);
     window->core->sceneViewMouseRelease(&release, &topView);
     runPendingEvents();
+    focusTopView();
 }
 
 void JourneyTest::clickOn(LTNGObject *object, Qt::KeyboardModifiers modifiers)
@@ -170,6 +184,7 @@ void JourneyTest::clickOn(LTNGObject *object, Qt::KeyboardModifiers modifiers)
 
 void JourneyTest::dragFrom(float x, float y, float dx, float dy)
 {
+    focusTopView();
     // Pixel (0, 0) lies above (x, y); pixel rows run towards -y.
     topView.useOrthographicRays(VAZevir::Point(x, y, ViewHeight),
         VAZevir::Vector(PixelSize, 0.0f, 0.0f), VAZevir::Vector(0.0f, PixelSize, 0.0f),

@@ -21,11 +21,21 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QUndoStack>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
+
+// The top view: a scene view the core hands clicks through, and a widget that takes the keyboard
+// focus when clicked, as the program's views do (the Delete key and Edit > Delete act on the
+// scene while a scene view has the focus).
+class JourneyView : public QWidget, public CoreTest::FakeSceneView
+{
+public:
+    JourneyView() { setFocusPolicy(Qt::StrongFocus); }
+};
 
 class JourneyTest : public WindowTest
 {
@@ -84,5 +94,7 @@ protected:
     // A folder of this case for saved scenes.
     QTemporaryDir files;
     // The top view the clicks and drags go through: 100 pixels a world unit.
-    CoreTest::FakeSceneView topView;
+    JourneyView topView;
+    // Gives the top view the keyboard focus, as a click into it does.
+    void focusTopView();
 };

@@ -4,8 +4,8 @@
 // parameters that the node authors marked as important (display flag 4), one form row each,
 // grouped under a heading per node.
 
-#include <QPointer>
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 

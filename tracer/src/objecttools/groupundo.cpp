@@ -106,7 +106,8 @@ void GroupUndo::redo()
             objects.append(node->toNodeGraph());
     }
     LTNodes::NodeGraph *parent = objects.isEmpty() ? nullptr : objects.first()->parentGraph();
-    LTNodes::NodeGraph *group = parent ? parent->addSubGraph(-1) : nullptr;
+    const auto freeUid = [this](int uid) { return uid >= 0 && !find(uid) ? uid : -1; };
+    LTNodes::NodeGraph *group = parent ? parent->addSubGraph(freeUid(madeGroupUid)) : nullptr;
     connections.clear();
     if (!group) {
         if (callback)
@@ -114,9 +115,13 @@ void GroupUndo::redo()
         return;
     }
     group->setName(tr("Group"));
-    LTNodes::Node *transform = group->addNode(transformTypeText(), -1);
+    LTNodes::Node *transform = group->addNode(transformTypeText(), freeUid(madeTransformUid));
     groupUid = group->graphUid();
     transformUid = transform ? transform->graphUid() : -1;
+    if (madeGroupUid < 0) {
+        madeGroupUid = groupUid;
+        madeTransformUid = transformUid;
+    }
     LTNodes::Terminal *in = transform ? transform->getTerminal(QStringLiteral("in")) : nullptr;
 
     LTNodes::Terminal *transformOut

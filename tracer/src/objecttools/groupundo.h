@@ -50,7 +50,9 @@ void gatherObjects(const QList<LTNodes::NodeGraph *> &objects, LTNodes::NodeGrap
 // The step keeps no node pointer: the objects, the group and its transform are found by graph uid
 // under the top-level graph of the first object each time, so the step keeps working when other
 // steps take nodes out and put them back under the same uids. Each redo makes the group and its
-// transform anew, with new uids. The step owns its lists; the graphs and nodes belong to the
+// transform anew, under the uids of the first redo while they are free: the steps above this one
+// on the undo stack (an ungrouping of this group, say) find the group by uid when they are
+// redone. The step owns its lists; the graphs and nodes belong to the
 // scene, whose top-level graph must outlive the step. The callback (may be null) is borrowed:
 // with it every redo and undo tells the host about the graphs that go and ends with a
 // notifyChange(nullptr). Interface thread only.
@@ -77,6 +79,9 @@ private:
     QList<int> objectUids;
     int groupUid = -1;
     int transformUid = -1;
+    // The uids the first redo gave the group and its transform; -1 before it.
+    int madeGroupUid = -1;
+    int madeTransformUid = -1;
     LTOVNodes::IToolCallback *callback;
     QList<Connection> connections;
 };
