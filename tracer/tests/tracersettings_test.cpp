@@ -317,9 +317,11 @@ TEST(TracerSettingsTest, WorldAndAnimationSettingsDescribeThemselves)
         const char *body;
     } described[] = {
         {"World Settings", "World Settings",
-            "World Settings hold the sky, the sun and the ground of the scene."},
+            "World Settings hold how the scene is lit from around it (a light probe or the "
+            "procedural "
+            "sky), its ambient light and its background image."},
         {"Animation Settings", "Animation Settings",
-            "Animation Settings hold the frame range and frame step of the scene."},
+            "Animation Settings hold the motion blur of the rendered frames."},
     };
     int withHelp = 0;
     for (const VAZevir::ParameterList &list : c.paramLists()) {

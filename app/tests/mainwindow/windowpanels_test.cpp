@@ -490,15 +490,16 @@ TEST_F(WindowPanelsTest, EachTracerPanelDescribesItsOwnSettings)
     };
     const Case cases[] = {
         {"World", window->worldSettingsPanel,
-            "World Settings\nWorld Settings hold the sky, the sun and the ground of the scene."},
+            "World Settings\nWorld Settings hold how the scene is lit from around it (a light "
+            "probe or the procedural sky), its ambient light and its background image."},
         {"Render", window->renderSettingsPanel,
             "Render Settings\nVarious Parameters which affect the quality of the rendered image "
             "including animation and world settings."},
         {"Animation", window->animationSettingsPanel,
-            "Animation Settings\nAnimation Settings hold the frame range and frame step of the "
-            "scene."},
+            "Animation Settings\nAnimation Settings hold the motion blur of the rendered frames."},
         {"World", window->worldSettingsPanel,
-            "World Settings\nWorld Settings hold the sky, the sun and the ground of the scene."},
+            "World Settings\nWorld Settings hold how the scene is lit from around it (a light "
+            "probe or the procedural sky), its ambient light and its background image."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.selector);
