@@ -297,7 +297,8 @@ private:
 };
 
 // A named group of parameters that editors show as one section, switched on and off by the
-// active flag. The list does not own its parameters: each belongs to its owning container.
+// active flag, with a help of its own for an editor that shows the list apart from the rest of
+// its container. The list does not own its parameters: each belongs to its owning container.
 class ParameterList
 {
 public:
@@ -318,6 +319,9 @@ public:
     QString name;
     bool active;
     QList<Parameter *> parameters;
+    // What a panel that begins with this list describes it with; empty (the default): the
+    // container's help stands for the list. Not stored with the container's state.
+    HelpItem help;
 };
 
 // Change listener record: function (container, changed parameter, userData).

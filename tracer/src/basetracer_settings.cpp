@@ -141,6 +141,11 @@ void BaseTracer::createWorldSettings()
     VAZevir::IParameterContainer *c = &m_container;
     RenderParams &f = m_params;
     ParameterList list(QStringLiteral("World Settings"), true);
+    // The panel of the world settings describes what it shows; the render settings' panel shows
+    // the container's own help.
+    list.help = VAZevir::HelpItem(tr("World Settings"),
+        tr("World Settings hold how the scene is lit from around it (a light probe or the "
+           "procedural sky), its ambient light and its background image."));
     QList<Parameter *> &params = list.parameters;
 
     params.append(
@@ -211,6 +216,8 @@ void BaseTracer::createAnimationSettings()
 {
     VAZevir::IParameterContainer *c = &m_container;
     ParameterList list(QStringLiteral("Animation Settings"), true);
+    list.help = VAZevir::HelpItem(tr("Animation Settings"),
+        tr("Animation Settings hold the motion blur of the rendered frames."));
     list.parameters.append(
         new GroupBoxParameter(QStringLiteral("animationBox"), tr("Animation"), c, Enabled, false));
     list.parameters.append(new NumGroupParameter<int>(QStringLiteral("motionBlur"),

@@ -1,12 +1,14 @@
 // The material dispatcher's viewport drawer: the shared per-node texture it builds from the
 // dispatcher's UV texture (size by probe, filtering setting, image size), binds, shares between
-// views and rebuilds after a change; and the node-graph drawer drawing a textured object
-// through it. Runs on a real OpenGL context.
+// views and rebuilds after a change; the node-graph drawer drawing a textured object through it;
+// and the shaded drawing of the shape below the dispatcher following its material's colour. Runs
+// on a real OpenGL context.
 
 #include "uvtexturetestnodes.h"
 
 #include "gltestsupport.h"
 
+#include "basegeometricdrawer.h"
 #include "materialdispatcher.h"
 #include "materialdispatcherdrawer.h"
 #include "nodematerial.h"
@@ -18,16 +20,25 @@
 
 #include "ltn_terminal.h"
 
+#include "ltu_color.h"
+
+#include "FacetryBufferObject.h"
+#include "FacetryMeshDrawObject.h"
+#include "FacetryVBOPack.h"
+
 #include <QCoreApplication>
+#include <QDomDocument>
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
+using LTTracer::BaseGeometricDrawer;
 using LTTracer::MaterialDispatcherDrawer;
 using LTTracer::NodeMaterial;
 using LTTracer::NodeMaterialDispatcher;
@@ -517,6 +528,111 @@ TEST_F(DispatcherDrawerTest, SceneDrawerDrawsTheObjectTextured)
     auto *shared = dynamic_cast<Shared *>(dispatcher->sharedDrawerData());
     ASSERT_NE(shared, nullptr);
     EXPECT_TRUE(shared->textureValid);
+}
+
+// The colour floats (red, green, blue per buffer vertex) of a draw object.
+std::vector<float> colourFloats(const Facetry::SharedPointer<Facetry::MeshDrawObject> &object)
+{
+    if (!object)
+        return {};
+    unsigned type = 0;
+    unsigned stride = 0;
+    const Facetry::SharedPointer<Facetry::BufferObject> buffer
+        = object->drawDataBuffer()->getColorVBO(type, stride);
+    if (!buffer)
+        return {};
+    std::vector<float> values(std::size_t(buffer->getDataSize()) / sizeof(float));
+    buffer->getData(buffer->getDataSize(), values.data(), 0);
+    Facetry::BufferObject::unbind(GL_ARRAY_BUFFER);
+    return values;
+}
+
+// The state of a parameter as an element "parameter" of its own document, as the adjectives of
+// the text-to-scene parser keep the values they apply.
+QDomElement parameterState(QDomDocument &document, const VAZevir::Parameter *parameter)
+{
+    QDomElement element = document.createElement(QStringLiteral("parameter"));
+    document.appendChild(element);
+    parameter->store(element, document);
+    return element;
+}
+
+// The shaded drawing of the mesh below the dispatcher colours its faces with the material on
+// "mat1". Whichever way that colour changes, the drawer of the mesh rebuilds its buffers at its
+// next draw with the new colour: the change reaches the dispatcher from upstream, and the
+// dispatcher tells its drawers.
+TEST_F(DispatcherDrawerTest, ShadedDrawingFollowsTheMaterialsColour)
+{
+    setMesh({quad(0)});
+    meshNode->transPathRefs().append(ref);
+    VAZevir::IParameterContainer *settings = material->paramContainer();
+    VAZevir::Parameter *colour = settings->getParamByName(QStringLiteral("color"));
+    ASSERT_NE(colour, nullptr);
+    const Color templateColour(0.1f, 0.2f, 0.9f, 1.0f);
+    const Color red(0.9f, 0.1f, 0.1f, 1.0f);
+    const Color green(0.2f, 0.8f, 0.3f, 1.0f);
+
+    struct Case
+    {
+        const char *route;
+        // Gives the material's "color" the value, by the route.
+        std::function<void(const Color &)> apply;
+    };
+    const Case cases[] = {
+        // Panels, scripts and the builder set the value by name.
+        {"set by name",
+            [&](const Color &c) { settings->setColorParam(QStringLiteral("color"), c); }},
+        // A colour word of a text loads the state its adjective keeps into the parameter.
+        {"stored parameter state",
+            [&](const Color &c) {
+                auto scratch = std::make_unique<NodeMaterial>(0);
+                scratch->paramContainer()->setColorParam(QStringLiteral("color"), c);
+                QDomDocument document;
+                const QDomElement state = parameterState(
+                    document, scratch->paramContainer()->getParamByName(QStringLiteral("color")));
+                colour->load(state);
+                colour->notifyUpdate();
+            }},
+        // Undo reads a snapshot of the whole container back.
+        {"container snapshot",
+            [&](const Color &c) {
+                auto scratch = std::make_unique<NodeMaterial>(0);
+                scratch->paramContainer()->setColorParam(QStringLiteral("color"), c);
+                QDomDocument document;
+                QDomElement nodes = document.createElement(QStringLiteral("nodes"));
+                document.appendChild(nodes);
+                scratch->paramContainer()->storeState(document, nodes, false, false);
+                settings->loadState(nodes.firstChild().toElement());
+            }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.route);
+        settings->setColorParam(QStringLiteral("color"), templateColour);
+        std::unique_ptr<LTOVNodes::IDrawer> owned(
+            BaseGeometricDrawer::create(nullptr, meshNode, nullptr));
+        auto *drawer = static_cast<BaseGeometricDrawer *>(owned.get());
+        ASSERT_EQ(drawer->materialProvider(),
+            static_cast<const LTTracer::MaterialProvider *>(*dispatcher));
+        drawer->setMode(LTOVNodes::IDrawer::ModeSmooth, true);
+        drawer->setMode(LTOVNodes::IDrawer::ModeTextured, true);
+
+        for (const Color &wanted : {templateColour, red, green}) {
+            SCOPED_TRACE(wanted.r);
+            if (&wanted != &templateColour)
+                c.apply(wanted);
+            drawer->draw(&ref);
+            ASSERT_FALSE(drawer->sharedData()->dirty);
+            const std::vector<float> floats = colourFloats(drawer->sharedData()->drawObject);
+            // One colour per corner of the quad.
+            ASSERT_EQ(floats.size(), 12u);
+            for (std::size_t k = 0; k < floats.size(); k += 3) {
+                EXPECT_NEAR(floats[k], wanted.r, 1e-5f) << k / 3;
+                EXPECT_NEAR(floats[k + 1], wanted.g, 1e-5f) << k / 3;
+                EXPECT_NEAR(floats[k + 2], wanted.b, 1e-5f) << k / 3;
+            }
+        }
+    }
+    meshNode->transPathRefs().clear();
 }
 
 } // namespace

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -300,6 +302,43 @@ TEST(TracerSettingsTest, AmbientColourFileNameAndHelpTexts)
     EXPECT_EQ(mutableContainer.helpItem().body(),
         QStringLiteral("Various Parameters which affect the quality of the rendered image "
                        "including animation and world settings."));
+}
+
+// The world and animation settings, shown in panels of their own, carry their own help; every
+// other list leaves it to the container's (the render settings' panel shows that one).
+TEST(TracerSettingsTest, WorldAndAnimationSettingsDescribeThemselves)
+{
+    auto tracer = newTracer();
+    const IParameterContainer &c = *tracer->paramContainer();
+    const struct
+    {
+        const char *list;
+        const char *title;
+        const char *body;
+    } described[] = {
+        {"World Settings", "World Settings",
+            "World Settings hold how the scene is lit from around it (a light probe or the "
+            "procedural "
+            "sky), its ambient light and its background image."},
+        {"Animation Settings", "Animation Settings",
+            "Animation Settings hold the motion blur of the rendered frames."},
+    };
+    int withHelp = 0;
+    for (const VAZevir::ParameterList &list : c.paramLists()) {
+        SCOPED_TRACE(list.name.toStdString());
+        const auto *entry = std::find_if(std::begin(described), std::end(described),
+            [&list](const auto &d) { return list.name == QLatin1String(d.list); });
+        if (entry == std::end(described)) {
+            EXPECT_TRUE(list.help.title().isEmpty());
+            EXPECT_TRUE(list.help.body().isEmpty());
+            continue;
+        }
+        ++withHelp;
+        EXPECT_EQ(list.help.title(), QLatin1String(entry->title));
+        EXPECT_EQ(list.help.body(), QLatin1String(entry->body));
+        EXPECT_TRUE(list.help.links().isEmpty());
+    }
+    EXPECT_EQ(withHelp, 2);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -93,9 +93,15 @@ public:
     // Sets (jobShown) or resets the job labels, the channel buttons and the progress bars.
     void adjustUI(OVCore *job, bool jobShown);
     // IRenderWindow, called on the interface thread before the job's frame is traced: sets the
-    // job scene's frame and marks its entry "Running".
+    // job scene's frame and marks its entry "Running"; before the first frame of a listed job it
+    // also empties the status fields (times and bars) that the previous render left.
     void backgroundInstanceStarted(OVCore *job) override;
     void setBackgroundInstanceProgress(OVCore *job, int percent, int elapsedMs) override;
+    // IRenderWindow: a frame of ms milliseconds ended. A sequence frame shows its number and
+    // time and is written to its file; a still becomes the current history entry. When the job
+    // ends its entry goes and the fields are reset, except that a still that was not cancelled
+    // keeps showing its time ("Last Render Time", "Elapsed Time") and both bars at 100 % until
+    // the next render starts.
     void backgroundInstanceFinished(OVCore *job, bool jobEnds, int ms) override;
 
 public slots:
@@ -142,4 +148,9 @@ private:
     // Stops every job (the running one aborts, waiting ones are deleted with their entries) and
     // waits, processing events, until the core's queue is empty.
     void abortAllJobs();
+    // Empties the status fields: last frame and its time, elapsed and remaining time, both bars.
+    void clearRenderStatus();
+    // The figures of a still that took ms milliseconds: its time in both time fields, both bars
+    // full.
+    void showFinishedStill(int ms);
 };

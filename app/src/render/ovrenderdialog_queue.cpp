@@ -138,12 +138,7 @@ void OVRenderDialog::adjustUI(OVCore *job, bool jobShown)
     } else if (!jobShown) {
         ui->frameRangeLabel->setText(tr("Frame Range: - to -. Frame Step: -"));
         ui->currentFrameLabel->setText(tr("Rendering Frame: -"));
-        ui->lastFrameRenderedLabel->setText(tr("Last Frame Rendered: -"));
-        ui->lastFrameRenderTimeLabel->setText(tr("Last Render Time: -"));
-        ui->elapsedTimeLabel->setText(tr("Elapsed Time: -"));
-        ui->sequenceTimeRemainingLabel->setText(tr("Sequence Time Remaining: -"));
-        ui->frameProgressBar->setValue(0);
-        ui->sequenceProgressBar->setValue(0);
+        clearRenderStatus();
     }
     rgbChannelButton->setEnabled(!jobShown);
     alphaChannelButton->setEnabled(!jobShown);
@@ -151,10 +146,25 @@ void OVRenderDialog::adjustUI(OVCore *job, bool jobShown)
     ui->sequenceProgressBar->setEnabled(jobShown);
 }
 
+void OVRenderDialog::clearRenderStatus()
+{
+    ui->lastFrameRenderedLabel->setText(tr("Last Frame Rendered: -"));
+    ui->lastFrameRenderTimeLabel->setText(tr("Last Render Time: -"));
+    ui->elapsedTimeLabel->setText(tr("Elapsed Time: -"));
+    ui->sequenceTimeRemainingLabel->setText(tr("Sequence Time Remaining: -"));
+    ui->frameProgressBar->setValue(0);
+    ui->sequenceProgressBar->setValue(0);
+}
+
 void OVRenderDialog::backgroundInstanceStarted(OVCore *job)
 {
     if (!job)
         return;
+    // A job's first frame starts a new render: what the last one took makes way for it. Between
+    // the frames of a sequence the fields keep the last frame's figures.
+    if (job->backgroundInstanceCurrentFrame() == job->backgroundInstanceStartFrame()
+        && entryOf(ui->bgRendererTreeWidget, job))
+        clearRenderStatus();
     // The scene is evaluated at the job's frame of its animation.
     if (LTOVNodes::OVNodeGraph *graph = job->tracer()->graph())
         graph->paramContainer()->setCurrentFrame(job->backgroundInstanceCurrentFrame());
@@ -254,7 +264,19 @@ void OVRenderDialog::backgroundInstanceFinished(OVCore *job, bool jobEnds, int m
             contextMenuItem = nullptr;
         delete entry;
         adjustUI(job, false);
+        // A finished still goes on showing what it took, in full, until the next render starts;
+        // a cancelled one leaves the fields empty.
+        if (job->callback()->rc() != -1 && !job->backgroundInstanceIsSequence())
+            showFinishedStill(ms);
     }
+}
+
+void OVRenderDialog::showFinishedStill(int ms)
+{
+    ui->lastFrameRenderTimeLabel->setText(tr("Last Render Time: %1").arg(msToString(ms, 0)));
+    ui->elapsedTimeLabel->setText(tr("Elapsed Time: %1").arg(msToString(ms, 1)));
+    ui->frameProgressBar->setValue(100);
+    ui->sequenceProgressBar->setValue(100);
 }
 
 void OVRenderDialog::setupRendering(bool sequence, QString sequenceDirectory)
@@ -317,9 +339,6 @@ void OVRenderDialog::setupRendering(bool sequence, QString sequenceDirectory)
         const OVRenderSequence::ImageFormat format = OVRenderSequence::imageFormatFromSettings();
         job->setBackgroundInstanceImageFormat(format.format, format.quality);
     }
-
-    ui->lastFrameRenderedLabel->setText(tr("Last Frame Rendered: -"));
-    ui->lastFrameRenderTimeLabel->setText(tr("Last Render Time: -"));
 
     connect(job, &OVCore::backgroundInstanceFinished, core, &OVCore::finishedBackgroundInstance);
     connect(job, &OVCore::backgroundInstanceProgress, core, &OVCore::progressBackgroundInstance);

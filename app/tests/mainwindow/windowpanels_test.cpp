@@ -4,6 +4,7 @@
 #include "windowtestsupport.h"
 
 #include "itracer.h"
+#include "ltnodedescription.h"
 #include "ltparam.h"
 #include "ltu_params.h"
 #include "ovcore.h"
@@ -38,6 +39,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QUndoStack>
 #include <QUndoView>
@@ -473,6 +475,41 @@ TEST_F(WindowPanelsTest, ParameterPanelsShowTheirContainersLists)
     }
     EXPECT_EQ(tracer->name(), QStringLiteral("basetracer"));
     EXPECT_EQ(window->snapSettingsPanel->name(), QStringLiteral("Snap"));
+}
+
+// The Description box under each of the tracer's panels tells of that panel's own settings,
+// whichever panel was shown before.
+TEST_F(WindowPanelsTest, EachTracerPanelDescribesItsOwnSettings)
+{
+    buildWindow();
+    struct Case
+    {
+        const char *selector;
+        LTParam *panel;
+        const char *description; // title line, then body
+    };
+    const Case cases[] = {
+        {"World", window->worldSettingsPanel,
+            "World Settings\nWorld Settings hold how the scene is lit from around it (a light "
+            "probe or the procedural sky), its ambient light and its background image."},
+        {"Render", window->renderSettingsPanel,
+            "Render Settings\nVarious Parameters which affect the quality of the rendered image "
+            "including animation and world settings."},
+        {"Animation", window->animationSettingsPanel,
+            "Animation Settings\nAnimation Settings hold the motion blur of the rendered frames."},
+        {"World", window->worldSettingsPanel,
+            "World Settings\nWorld Settings hold how the scene is lit from around it (a light "
+            "probe or the procedural sky), its ambient light and its background image."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.selector);
+        selector(QString::fromLatin1(c.selector))->click();
+        ASSERT_EQ(window->currentSettingsPanel, c.panel);
+        ASSERT_NE(c.panel->descriptionArea(), nullptr);
+        auto *text = c.panel->descriptionArea()->findChild<QTextEdit *>();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->toPlainText(), QString::fromUtf8(c.description));
+    }
 }
 
 // A render setting typed into its panel is one step of the scene's history: Undo and Redo put

@@ -12,19 +12,25 @@
 #include "ovdocument.h"
 #include "ovrenderdialog.h"
 #include "ovscenerender.h"
+#include "ui_ovrenderdialog.h"
 
 #include "ltf_tracercallback.h"
 #include "ltparam.h"
 #include "ltui_document.h"
 
+#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QLabel>
 #include <QPointer>
+#include <QProgressBar>
+#include <QSignalSpy>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -436,6 +442,53 @@ TEST_F(WindowRenderTest, RenderAfterAQualityWindowTakesUpTheModelessWindowAgain)
         window->materialPreviewThread = nullptr;
         destroyWindow();
     }
+}
+
+TEST_F(WindowRenderTest, AStillKeepsItsTimeAndFullBarsInTheRenderWindowUntilTheNextStarts)
+{
+    buildRenderWindow(8, 8, 0);
+    window->ui.actionRender->trigger();
+    auto *dialog = dynamic_cast<OVRenderDialog *>(window->core->renderDialog());
+    ASSERT_NE(dialog, nullptr);
+    Ui_OVRenderDialog *form = dialog->form();
+    // Every still that ends adds its entry to the window's history.
+    QSignalSpy ended(form->treeWidget->model(), &QAbstractItemModel::rowsInserted);
+    // A time as the window writes it: "<n> seconds", after minutes and hours when there are any.
+    const auto showsATime = [](const QLabel *label, const char *prefix) {
+        const QString text = label->text();
+        return text.startsWith(QLatin1String(prefix)) && !text.endsWith(QLatin1String(": -"))
+            && (text.endsWith(QLatin1String(" second"))
+                || text.endsWith(QLatin1String(" seconds")));
+    };
+    const auto expectFigures = [&](const char *when) {
+        SCOPED_TRACE(when);
+        const QLabel *time = form->lastFrameRenderTimeLabel;
+        const QLabel *elapsed = form->elapsedTimeLabel;
+        EXPECT_TRUE(showsATime(time, "Last Render Time: ")) << time->text().toStdString();
+        EXPECT_TRUE(showsATime(elapsed, "Elapsed Time: ")) << elapsed->text().toStdString();
+        EXPECT_EQ(form->frameProgressBar->value(), 100);
+        EXPECT_EQ(form->sequenceProgressBar->value(), 100);
+    };
+
+    dialog->renderButton->click();
+    ASSERT_TRUE(ended.wait(RenderWaitMs)) << "the still did not end";
+    ASSERT_TRUE(window->core->backgroundInstances().isEmpty());
+    expectFigures("after the first still");
+
+    // Queued, the next still has not started yet: the figures stay.
+    dialog->renderButton->click();
+    expectFigures("while the next still waits");
+    // Its start (here at once, not after the queue's delay) clears them.
+    window->core->startFirstBackgroundInstance();
+    EXPECT_EQ(form->lastFrameRenderTimeLabel->text(), QStringLiteral("Last Render Time: -"));
+    EXPECT_EQ(form->elapsedTimeLabel->text(), QStringLiteral("Elapsed Time: -"));
+    EXPECT_EQ(form->frameProgressBar->value(), 0);
+    EXPECT_EQ(form->sequenceProgressBar->value(), 0);
+
+    ASSERT_TRUE(ended.wait(RenderWaitMs)) << "the second still did not end";
+    ASSERT_TRUE(window->core->backgroundInstances().isEmpty());
+    expectFigures("after the second still");
+    EXPECT_EQ(ended.size(), 2);
 }
 
 // --- The workspace's own panes ----------------------------------------------------------------

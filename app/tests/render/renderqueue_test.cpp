@@ -45,6 +45,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -54,14 +55,38 @@ using CoreTest::SettingsSandbox;
 // Upper bound of every wait for a queue; a queue that needs longer has hung.
 constexpr int QueueWaitMs = 120000;
 
+// The status fields of the window: the time of the last frame, the elapsed time and both bars.
+struct StatusFields
+{
+    QString lastRenderTime;
+    QString elapsed;
+    int frameBar;
+    int sequenceBar;
+
+    bool operator==(const StatusFields &other) const
+    {
+        return lastRenderTime == other.lastRenderTime && elapsed == other.elapsed
+            && frameBar == other.frameBar && sequenceBar == other.sequenceBar;
+    }
+};
+
+std::ostream &operator<<(std::ostream &out, const StatusFields &fields)
+{
+    return out << '"' << fields.lastRenderTime.toStdString() << "\", \""
+               << fields.elapsed.toStdString() << "\", " << fields.frameBar << " %, "
+               << fields.sequenceBar << " %";
+}
+
 // What the window showed when a frame ended, read just before and after its own handling.
 struct FrameEnd
 {
     int sceneFrame; // the frame just rendered: current frame minus step
     bool jobEnds;
     int returnCode;
+    int ms; // the time the frame took, as reported
     int sequenceBar; // before the window resets it
     QString lastFrameRendered; // after
+    StatusFields status; // after
 };
 
 // The render window with a record of every frame end and of the sequence bar's values.
@@ -80,6 +105,7 @@ public:
         for (int i = 0; i < list->topLevelItemCount(); ++i)
             texts.append(list->topLevelItem(i)->text(0));
         queueTextsAtStart.append(texts);
+        statusAtStart.append(status());
     }
     void setBackgroundInstanceProgress(OVCore *job, int percent, int elapsedMs) override
     {
@@ -96,16 +122,25 @@ public:
             : job->backgroundInstanceCurrentFrame();
         end.jobEnds = jobEnds;
         end.returnCode = job->callback()->rc();
+        end.ms = ms;
         end.sequenceBar = form()->sequenceProgressBar->value();
         OVRenderDialog::backgroundInstanceFinished(job, jobEnds, ms);
         end.lastFrameRendered = form()->lastFrameRenderedLabel->text();
+        end.status = status();
         frameEnds.append(end);
         historyCurrentAfterEnd.append(form()->treeWidget->currentItem()
             == form()->treeWidget->topLevelItem(form()->treeWidget->topLevelItemCount() - 1));
     }
 
-    // The texts of the queue entries as each frame began.
+    StatusFields status() const
+    {
+        return {form()->lastFrameRenderTimeLabel->text(), form()->elapsedTimeLabel->text(),
+            form()->frameProgressBar->value(), form()->sequenceProgressBar->value()};
+    }
+
+    // The texts of the queue entries, and the status fields, as each frame began.
     QList<QStringList> queueTextsAtStart;
+    QList<StatusFields> statusAtStart;
     QList<FrameEnd> frameEnds;
     QList<bool> historyCurrentAfterEnd;
     QList<int> sequenceBarValues;
@@ -282,6 +317,57 @@ TEST(RenderQueue, TwoStillsRunOneAfterTheOther)
     EXPECT_EQ(queue.ui()->currentFrameLabel->text(), QStringLiteral("Rendering Frame: -"));
     EXPECT_TRUE(queue.window->rgbChannelButton->isEnabled());
     EXPECT_FALSE(queue.ui()->frameProgressBar->isEnabled());
+}
+
+// A still that ended shows what it took in both time fields, with both bars full, until the next
+// job starts; a cancelled one shows nothing.
+TEST(RenderQueue, AFinishedStillShowsItsTimeAndFullBarsUntilTheNextJobStarts)
+{
+    const StatusFields empty {
+        QStringLiteral("Last Render Time: -"), QStringLiteral("Elapsed Time: -"), 0, 0};
+    const auto finished = [](int ms) {
+        return StatusFields {
+            QStringLiteral("Last Render Time: %1").arg(OVRenderDialog::msToString(ms, 0)),
+            QStringLiteral("Elapsed Time: %1").arg(OVRenderDialog::msToString(ms, 1)), 100, 100};
+    };
+    {
+        QueueFixture queue;
+        queue.window->setupRendering(false);
+        queue.window->setupRendering(false);
+        ASSERT_TRUE(queue.waitUntilEmpty());
+        const QList<FrameEnd> &ends = queue.window->frameEnds;
+        ASSERT_EQ(ends.size(), 2);
+        ASSERT_EQ(queue.window->statusAtStart.size(), 2);
+        // The second job starts right after the first has ended: its start clears the first's
+        // figures, and its own end shows its own.
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(queue.window->statusAtStart.at(i), empty);
+            EXPECT_EQ(ends.at(i).status, finished(ends.at(i).ms));
+        }
+        // Nothing else ran: the window still shows the second still.
+        EXPECT_EQ(queue.window->status(), finished(ends.at(1).ms));
+        EXPECT_EQ(
+            queue.ui()->lastFrameRenderedLabel->text(), QStringLiteral("Last Frame Rendered: -"));
+    }
+    {
+        // Large enough to be cancelled while it runs.
+        QueueFixture queue;
+        queue.window->widthSpinBox->setValue(320);
+        queue.window->heightSpinBox->setValue(320);
+        queue.window->qualityComboBox->setCurrentIndex(4);
+        queue.window->setupRendering(false);
+        ASSERT_EQ(queue.main.backgroundInstances().size(), 1);
+        OVCore *job = queue.main.backgroundInstances().first();
+        queue.main.startFirstBackgroundInstance();
+        // As the queue's removal does for a running job; its report is handled afterwards.
+        job->abortRenderAndWait();
+        job->callback()->setRC(-1);
+        ASSERT_TRUE(queue.waitUntilEmpty());
+        ASSERT_EQ(queue.window->frameEnds.size(), 1);
+        EXPECT_EQ(queue.window->frameEnds.first().returnCode, -1);
+        EXPECT_EQ(queue.window->status(), empty);
+    }
 }
 
 TEST(RenderQueue, SequencesNumberTheirFilesFromTheFirstFrame)

@@ -216,7 +216,7 @@ void LTParam::createUI()
 
     description = new LTNodeDescription(this);
     mainLayout->addWidget(description);
-    description->displayHelpItem(&container->helpItem());
+    description->displayHelpItem(&panelHelp());
 
     rethinkUI();
 }
@@ -434,6 +434,17 @@ QString LTParam::name() const
     return container->paramLists().at(firstList).name;
 }
 
+const VAZevir::HelpItem &LTParam::panelHelp() const
+{
+    static const VAZevir::HelpItem none;
+    if (!container)
+        return none;
+    const QList<VAZevir::ParameterList> &lists = container->paramLists();
+    if (firstList >= 0 && firstList < lists.size() && hasContent(lists.at(firstList).help))
+        return lists.at(firstList).help;
+    return container->helpItem();
+}
+
 void LTParam::setInDestruction(bool flag)
 {
     inDestruction = flag;
@@ -495,7 +506,7 @@ bool LTParam::event(QEvent *e)
             if (!ref && widget->parentWidget())
                 ref = editRefs.value(widget->parentWidget());
         }
-        const VAZevir::HelpItem *item = &container->helpItem();
+        const VAZevir::HelpItem *item = &panelHelp();
         if (ref && !ref->parameter->helpItem().body().isEmpty())
             item = &ref->parameter->helpItem();
         if (hasContent(*item))

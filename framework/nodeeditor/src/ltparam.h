@@ -24,6 +24,7 @@ class LTNodeDescription;
 class LTToolBox;
 
 namespace VAZevir {
+class HelpItem;
 class IParameterContainer;
 class Parameter;
 } // namespace VAZevir
@@ -43,6 +44,10 @@ struct LTParamUIRef
 // mouse. Rows that come before the first group box land on its page; a panel whose lists hold no
 // group box at all shows its rows on one page headed by the name of its first list. A panel over
 // the container of a node graph stays empty.
+//
+// The panel's own help (panelHelp) is the help of its first list when that list has one, else
+// the container's: several panels over parts of one container (the tracer's render, world and
+// animation settings) each describe their own part.
 //
 // Edits: every edit of a control is written into its parameter at once. Just before the write
 // the panel takes a snapshot of the whole container (LTParamControls::storeParamState), when a
@@ -121,6 +126,10 @@ public:
     void removeFromCallbacks();
     // The name of the parameter list firstList; empty when the container has no such list.
     QString name() const;
+    // The help the help area shows when no parameter's help is asked for: the help of the list
+    // firstList when it has a title, body or link, else the container's; an empty item for a
+    // panel without container.
+    const VAZevir::HelpItem &panelHelp() const;
     VAZevir::IParameterContainer *parameterContainer() const { return container; }
     // The panel's vertical layout (tool box, settings bar, help area); a caller may insert its
     // own widgets between the items. Never null.
@@ -141,7 +150,7 @@ public:
     QLabel *labelOf(const VAZevir::Parameter *parameter) const;
 
     // Help on hover: a tool-tip event shows the help of the parameter whose control lies under
-    // the mouse (the container's help when its body is empty or no control is found) and travels
+    // the mouse (the panel's own help when its body is empty or no control is found) and travels
     // on to the parents as not handled.
     bool event(QEvent *event) override;
     // Keyboard stepping of number line edits (LTParamControls::stepNumberLineEdit); the key event

@@ -451,6 +451,74 @@ TEST_F(ParamPanel, HelpOfTheParameterUnderTheMouse)
     panel->hide();
 }
 
+// Panels over parts of one container: each shows the help of its first list when that list has
+// one, else the container's; so does the hover over a control whose parameter has no help body.
+TEST_F(ParamPanel, APanelDescribesItsFirstListOrElseItsContainer)
+{
+    VAZevir::ParameterContainer &parts = other;
+    ParamTest::fillNumberedLists(&parts, 3);
+    parts.helpItem() = VAZevir::HelpItem(QStringLiteral("Whole"), QStringLiteral("all lists"));
+    parts.paramLists()[1].help
+        = VAZevir::HelpItem(QStringLiteral("Second"), QStringLiteral("the second list"));
+    parts.getParamByName(QStringLiteral("value2"))
+        ->setHelpItem(VAZevir::HelpItem(QStringLiteral("Two"), QStringLiteral("second value")));
+    struct Case
+    {
+        int first;
+        int end;
+        const char *title;
+        const char *body;
+    };
+    const Case cases[] = {
+        {0, 1, "Whole", "all lists"},
+        {1, 3, "Second", "the second list"},
+        // A list with a help of its own does not describe a panel it does not begin.
+        {2, 3, "Whole", "all lists"},
+        {0, -1, "Whole", "all lists"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.first);
+        build(&parts, c.first, c.end);
+        EXPECT_EQ(panel->panelHelp().title(), QString::fromLatin1(c.title));
+        EXPECT_EQ(panel->panelHelp().body(), QString::fromLatin1(c.body));
+        auto *text = panel->descriptionArea()->findChild<QTextEdit *>();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->toPlainText(),
+            QStringLiteral("%1\n%2").arg(QLatin1String(c.title), QLatin1String(c.body)));
+    }
+
+    // The panel beginning with the second list, hovered over a parameter with help and then over
+    // one without.
+    build(&parts, 1, 3);
+    panel->resize(400, 800);
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    auto *text = panel->descriptionArea()->findChild<QTextEdit *>();
+    ASSERT_NE(text, nullptr);
+    for (int page = 0; page < panel->toolBox()->count(); ++page)
+        panel->toolBox()->setExpanded(page, true);
+    QCoreApplication::processEvents();
+    const auto hover = [&](const char *name) {
+        QWidget *control = panel->controlsOf(parts.getParamByName(QLatin1String(name))).value(0);
+        ASSERT_NE(control, nullptr);
+        ASSERT_TRUE(control->isVisible());
+        const QPoint inside = control->mapToGlobal(control->rect().center());
+        QHelpEvent event(QEvent::ToolTip, panel->mapFromGlobal(inside), inside);
+        QCoreApplication::sendEvent(panel.get(), &event);
+    };
+    hover("value2");
+    EXPECT_TRUE(text->toPlainText().contains(QStringLiteral("second value")));
+    hover("value1");
+    EXPECT_TRUE(text->toPlainText().contains(QStringLiteral("the second list")));
+    EXPECT_FALSE(text->toPlainText().contains(QStringLiteral("all lists")));
+    panel->hide();
+
+    // Without a container there is nothing to describe.
+    build(nullptr);
+    EXPECT_TRUE(panel->panelHelp().title().isEmpty());
+    EXPECT_TRUE(panel->panelHelp().body().isEmpty());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Edits
 

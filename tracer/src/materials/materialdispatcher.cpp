@@ -390,6 +390,15 @@ void NodeMaterialDispatcher::paramChanged(VAZevir::Parameter *changed)
         sendNotification(LTNodes::NodeSubscriber::ContentChanged);
 }
 
+void NodeMaterialDispatcher::notifyOutputNodes()
+{
+    // Without this the drawers hear only of the dispatcher's own events: a material's colour set
+    // by a panel, a script, a text or an undo step would stay out of the viewport until some
+    // other change came.
+    sendNotification(LTNodes::NodeSubscriber::ValuesChanged);
+    BaseGeometricNode::notifyOutputNodes();
+}
+
 int NodeMaterialDispatcher::coordMode() const
 {
     return m_coordMode;

@@ -98,6 +98,12 @@ public:
     // restores grown terminals from "matCount" and "texCount" and sends ContentChanged (8) after a
     // change of "coordMode", "enableTrans" or the spatial transform. Null means every parameter.
     void paramChanged(VAZevir::Parameter *changed) override;
+    // A change reached the node from upstream (a parameter of a material, of a texture source or
+    // of the node itself, or a link of an input): the viewport drawers keep what the node
+    // answered (the average material colours in the buffers of the shapes below it, the UV
+    // texture), so it sends ValuesChanged (6) to its subscribers, which rebuild at their next
+    // draw; then the change travels on downstream as for any node.
+    void notifyOutputNodes() override;
     void *objectPtr() override { return this; }
 
     // MaterialProvider. The shading operations run on render threads at once and only read.
