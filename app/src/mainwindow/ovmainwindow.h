@@ -711,10 +711,13 @@ public slots:
 public slots:
     // Empties the scene before a new scene or a project is loaded: switches to project mode,
     // asks to save a modified scene, then takes the objects, materials, nodes, keyframes, traced
-    // pictures, background references and tracer settings back to an empty scene. closeOV false
-    // (a new scene) also resets the render range to 0 .. 99 step 1; true keeps it. False, with
-    // only the switch to project mode done, when the user keeps the scene (Cancel) or the save
-    // asked for fails. The scene's name and its modified and saved flags are the caller's.
+    // pictures and background references away. closeOV true (a project is loaded, or the window
+    // closes) resets the tracer settings (ITracer::setDefaults) and keeps the render range;
+    // false (a new scene) then sets the empty scene up as the one the program starts with
+    // (OVCore::setUpNewScene: settings with the procedural sky, camera, render range 0 .. 99
+    // step 1). False, with only the switch to project mode done, when the user keeps the scene
+    // (Cancel) or the save asked for fails. The scene's name and its modified and saved flags
+    // are the caller's.
     bool clear(bool closeOV = false);
 
 public:
