@@ -49,6 +49,8 @@
 #include <QStringList>
 #include <QUndoGroup>
 
+#include <functional>
+
 QT_BEGIN_NAMESPACE
 class QAbstractButton;
 class QAction;
@@ -64,6 +66,7 @@ class QSplashScreen;
 class QToolBar;
 class QToolButton;
 class QUndoView;
+class QUrl;
 QT_END_NAMESPACE
 
 class LTDocumentEditor;
@@ -753,11 +756,22 @@ public:
     void handleProductVersionReply(const QVariantMap &reply);
     void handleScriptListReply(const QVariantMap &reply);
 
+    // Starts the desktop's browser on a URL; true when it was started (QDesktopServices::openUrl).
+    // Tests put their own in its place, so that none starts a browser: setOutsideBrowser returns
+    // the one before, and an empty one puts the desktop's back. Process-wide.
+    using OutsideBrowser = std::function<bool(const QUrl &)>;
+    static OutsideBrowser setOutsideBrowser(OutsideBrowser browser);
+
 private:
     // A new help window over the collection, opened at the page of startIdentifier; each call
     // opens one more, deleted when it is closed.
     void openHelpWindow(
         const QString &title, const char *collectionFile, const QString &startIdentifier);
+    // The page at relativePath in the resources folder (Quick Start Guide, Tutorial, Script
+    // Reference), in the outside browser, or in a help window of its own (titled title) when the
+    // browser cannot be started. A page whose file is missing is not handed on: a warning names
+    // it and its path.
+    void openLocalPage(const QString &title, const QString &relativePath);
     // End of help, skins and the Script menu
 
 protected:
