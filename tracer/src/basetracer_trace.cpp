@@ -83,7 +83,6 @@ int BaseTracer::trace(
         applyPresetToRecord(m_traceParams, q);
 
     m_camera = traceCamera;
-    m_cameraTransform = camera ? nullptr : m_cameraNode->cameraTrans();
     m_traceSamples = m_traceParams.samples;
     m_traceReflections = m_traceParams.reflections;
 
@@ -95,6 +94,9 @@ int BaseTracer::trace(
 
     m_sceneLock.lockForWrite();
     m_graph->updateTransPaths();
+    // The camera node's frame lives in its transformation path: taken from the paths just
+    // brought up to date, since a rebuild deletes the ones before.
+    m_cameraTransform = camera ? nullptr : m_cameraNode->cameraTrans();
     updateWithLockHeld();
     if (!m_intersectorCurrent)
         updateIntersectorWithLockHeld();

@@ -1,6 +1,7 @@
 // The trace driver: refusals, the quality override on the trace's own settings, tile hand-out
 // order, progress reports, abort from another thread, equal output from one and many render
-// threads, the ray queries a trace counts, and the statistics log.
+// threads, the ray queries a trace counts, the camera node's frame read from the paths the trace
+// itself brought up to date, and the statistics log.
 //
 // Most cases use a tracer whose tile tracing only records the tile and fills the tile's bins with
 // a known colour, so that the driver is tested apart from ray tracing; one case renders a real
@@ -13,6 +14,7 @@
 #include "pinhole.h"
 #include "tracertypes.h"
 
+#include "lton_graphutils.h"
 #include "lton_nodegraph.h"
 
 #include "ltu_params_choice.h"
@@ -645,6 +647,39 @@ TEST(TraceDriverRenderTest, EmissiveSceneRendersTheSameWithOneAndManyThreads)
     EXPECT_EQ(single, many);
     // The sphere covers the centre; the image is not all black.
     EXPECT_GT(single[(14 * 37 + 18) * 4 + 2], 0);
+    tracer.setGraph(nullptr);
+}
+
+// A trace brings the graph's transformation paths up to date before it renders; the camera node's
+// frame is read from the paths so made, not from those the update replaced. Adding and removing a
+// graph makes the next update rebuild every path, so the scene renders as before, from the same
+// camera.
+TEST(TraceDriverRenderTest, TheCameraNodesFrameIsTakenFromThePathsTheTraceBrings)
+{
+    registerTracerTypes();
+    RenderTest::EmissiveScene scene(Color(0.8f, 0.4f, 0.2f, 1.0f), false);
+    MCPathTracer tracer;
+    ASSERT_EQ(tracer.setGraph(&scene.root), 0);
+    tracer.setCallback(nullptr);
+    // setGraph gave the scene a camera node: at (0, -5, 2), looking at the sphere's side.
+    LTOVNodes::OVNode *camera = LTOVNodes::GraphUtils::findCamera(&scene.root);
+    ASSERT_NE(camera, nullptr);
+    camera->paramContainer()->setIntParam(QStringLiteral("pixWidth"), 21);
+    camera->paramContainer()->setIntParam(QStringLiteral("pixHeight"), 13);
+    const float ahead[3] = {0.0f, 5.0f, 0.0f};
+    camera->paramContainer()->setFloatGroupParam(QStringLiteral("looksAt"), ahead);
+
+    std::vector<unsigned char> before(21 * 13 * 4, 0);
+    ASSERT_EQ(tracer.trace(before.data(), Bgra32, 21 * 4, Fast, nullptr), 0);
+    // The sphere fills the middle of the picture.
+    EXPECT_GT(before[(6 * 21 + 10) * 4 + 2], 0);
+
+    LTOVNodes::OVNodeGraph *passing = scene.root.addSubGraph(-1);
+    ASSERT_NE(passing, nullptr);
+    ASSERT_GE(scene.root.removeNode(passing), 0);
+    std::vector<unsigned char> after(21 * 13 * 4, 0);
+    ASSERT_EQ(tracer.trace(after.data(), Bgra32, 21 * 4, Fast, nullptr), 0);
+    EXPECT_EQ(after, before);
     tracer.setGraph(nullptr);
 }
 

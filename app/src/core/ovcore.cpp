@@ -40,6 +40,9 @@ namespace {
 // The settings key of the node-library folder.
 const char *const nodePluginFolderKey = "General::NodePluginFolder";
 
+// The id of "envLightMode" that lights the scene with the procedural sky (0 none, 1 light probe).
+const int ProceduralSkyLightMode = 2;
+
 } // namespace
 
 OVCore::OVCore(ICoreHost *mainWindow)
@@ -245,6 +248,24 @@ void OVCore::initCamera(bool reset)
             return;
     }
     callbacks.append({&OVCore::parameterCallback, this});
+}
+
+void OVCore::setUpNewScene()
+{
+    // The tracer's own reset first: it also drops the background picture and sets the values
+    // no parameter shows. The parameters' defaults are the values of a new tracer.
+    m_tracer->setDefaults();
+    VAZevir::IParameterContainer *settings = m_tracer->paramContainer();
+    settings->resetToDefaults(false);
+    settings->setListParam(QStringLiteral("envLightMode"), ProceduralSkyLightMode);
+
+    if (LTOVNodes::OVNodeGraph *root = m_tracer->graph()) {
+        root->renew();
+        root->updateTransPaths();
+        m_tracer->setGraph(root);
+    }
+    initCamera(true);
+    setRenderRangeStep(NewSceneRangeStart, NewSceneRangeEnd, NewSceneRangeStep);
 }
 
 void OVCore::parameterCallback(

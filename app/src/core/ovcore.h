@@ -1,9 +1,9 @@
 #pragma once
 
 // The application core: the owner of one scene. Its implementation is split by concern:
-// ovcore.cpp (construction, destruction, camera, parameter changes, naming, clearing, the GL
-// format, progress dialogs, scene-window refreshes), ovcore_objects.cpp (object list and
-// selection), ovcore_sync.cpp (keeping the objects in step with the scene graph),
+// ovcore.cpp (construction, destruction, camera, the new scene's set-up, parameter changes,
+// naming, clearing, the GL format, progress dialogs, scene-window refreshes), ovcore_objects.cpp
+// (object list and selection), ovcore_sync.cpp (keeping the objects in step with the scene graph),
 // ovcore_render.cpp (the render thread and the refreshes around renders), ovcore_snap.cpp (the
 // snap and background-reference settings), ovcore_templates.cpp (template instantiation,
 // material application and the scene-windows block), ovcore_input.cpp (viewport input dispatch,
@@ -187,6 +187,15 @@ public:
     void initCamera(bool reset);
     // Forgets the camera node (it went away).
     void invalidateCamera() { m_camera = nullptr; }
+    // Gives the scene of the tracer's graph what a new scene starts with: every render, world,
+    // background and ground setting of the tracer at its default (also those the tracer's own
+    // setDefaults keeps: the sky's tints and clouds, the background's transparency, the ground),
+    // the procedural sky as environment light, a camera (the tracer gives a graph without one a
+    // new one) at its start place with the core's render size, and the render range
+    // NewSceneRangeStart .. NewSceneRangeEnd step NewSceneRangeStep. Objects, name and flags
+    // are the caller's. The main window sets up the scene it starts with here, and File > New the
+    // scene it has emptied, so that both are the same scene.
+    void setUpNewScene();
     // The core's reaction to a change of a snap, render-setting or camera parameter (null: all of
     // the snap settings).
     void paramChanged(VAZevir::Parameter *parameter);
@@ -512,6 +521,10 @@ public:
     void abortRenderAndWait(unsigned long sliceMs = 20);
     // Scene views, node-graph view and the host's panels refresh.
     void update();
+    // The render range of a new core and of a new scene: frames 0 to 99, every frame.
+    static constexpr int NewSceneRangeStart = 0;
+    static constexpr int NewSceneRangeEnd = 99;
+    static constexpr int NewSceneRangeStep = 1;
     int renderFrameRangeStart() const { return m_renderFrameRangeStart; }
     int renderFrameRangeEnd() const { return m_renderFrameRangeEnd; }
     int renderFrameStep() const { return m_renderFrameStep; }
@@ -855,9 +868,9 @@ private:
     const LTOVNodes::OglContext *m_currentOglContext = nullptr;
     QList<QBuffer *> m_copyBuffers;
     QList<VAZevir::Point> m_snapPoints;
-    int m_renderFrameRangeStart = 0;
-    int m_renderFrameRangeEnd = 99;
-    int m_renderFrameStep = 1;
+    int m_renderFrameRangeStart = NewSceneRangeStart;
+    int m_renderFrameRangeEnd = NewSceneRangeEnd;
+    int m_renderFrameStep = NewSceneRangeStep;
     OVCoreAccessor *m_ownAccessor = nullptr;
     LTNGObjectsAccessor *m_externalAccessor = nullptr;
     bool m_isolatedSelection = false;

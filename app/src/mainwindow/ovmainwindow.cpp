@@ -59,6 +59,8 @@ OVMainWindow::OVMainWindow(
     setContextMenuPolicy(Qt::NoContextMenu);
 
     core = new OVCore(this);
+    // The scene the program starts with is the one File > New gives.
+    core->setUpNewScene();
     sharedGLWidget = new QGLWidget(core->getGlFormat(), nullptr, nullptr, Qt::WindowFlags());
 
     // The material preview thread; its finished previews go to the browsers through the

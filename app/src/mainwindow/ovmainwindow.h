@@ -49,6 +49,8 @@
 #include <QStringList>
 #include <QUndoGroup>
 
+#include <functional>
+
 QT_BEGIN_NAMESPACE
 class QAbstractButton;
 class QAction;
@@ -64,6 +66,7 @@ class QSplashScreen;
 class QToolBar;
 class QToolButton;
 class QUndoView;
+class QUrl;
 QT_END_NAMESPACE
 
 class LTDocumentEditor;
@@ -711,10 +714,13 @@ public slots:
 public slots:
     // Empties the scene before a new scene or a project is loaded: switches to project mode,
     // asks to save a modified scene, then takes the objects, materials, nodes, keyframes, traced
-    // pictures, background references and tracer settings back to an empty scene. closeOV false
-    // (a new scene) also resets the render range to 0 .. 99 step 1; true keeps it. False, with
-    // only the switch to project mode done, when the user keeps the scene (Cancel) or the save
-    // asked for fails. The scene's name and its modified and saved flags are the caller's.
+    // pictures and background references away. closeOV true (a project is loaded, or the window
+    // closes) resets the tracer settings (ITracer::setDefaults) and keeps the render range;
+    // false (a new scene) then sets the empty scene up as the one the program starts with
+    // (OVCore::setUpNewScene: settings with the procedural sky, camera, render range 0 .. 99
+    // step 1). False, with only the switch to project mode done, when the user keeps the scene
+    // (Cancel) or the save asked for fails. The scene's name and its modified and saved flags
+    // are the caller's.
     bool clear(bool closeOV = false);
 
 public:
@@ -750,11 +756,22 @@ public:
     void handleProductVersionReply(const QVariantMap &reply);
     void handleScriptListReply(const QVariantMap &reply);
 
+    // Starts the desktop's browser on a URL; true when it was started (QDesktopServices::openUrl).
+    // Tests put their own in its place, so that none starts a browser: setOutsideBrowser returns
+    // the one before, and an empty one puts the desktop's back. Process-wide.
+    using OutsideBrowser = std::function<bool(const QUrl &)>;
+    static OutsideBrowser setOutsideBrowser(OutsideBrowser browser);
+
 private:
     // A new help window over the collection, opened at the page of startIdentifier; each call
     // opens one more, deleted when it is closed.
     void openHelpWindow(
         const QString &title, const char *collectionFile, const QString &startIdentifier);
+    // The page at relativePath in the resources folder (Quick Start Guide, Tutorial, Script
+    // Reference), in the outside browser, or in a help window of its own (titled title) when the
+    // browser cannot be started. A page whose file is missing is not handed on: a warning names
+    // it and its path.
+    void openLocalPage(const QString &title, const QString &relativePath);
     // End of help, skins and the Script menu
 
 protected:

@@ -142,18 +142,11 @@ const OVMainWindow::InterchangeExport *exportRow(int index)
 
 bool OVMainWindow::on_actionNew_triggered()
 {
+    // The reset sets the emptied scene up as the scene the program starts with.
     if (!clear(false))
         return false;
-    LTTracer::ITracer *tracer = core->tracer();
-    LTOVNodes::OVNodeGraph *root = tracer ? tracer->graph() : nullptr;
-    if (root) {
-        root->renew();
-        root->updateTransPaths();
-        tracer->setGraph(root);
-    }
     core->setName(tr("Untitled"));
     resetSRMTools();
-    core->initCamera(true);
     core->updateAfterChangingGraph(nullptr);
     core->setModified(false);
     return true;

@@ -28,13 +28,20 @@
 #include <QSettings>
 #include <QUrl>
 
+#include <utility>
+
 namespace {
 
-// A local page of the resources folder, opened with the desktop's handler for local files.
-void openLocalPage(const QString &relativePath)
+OVMainWindow::OutsideBrowser desktopBrowser()
 {
-    const QString path = QFileInfo(QDir(resourcesPath()), relativePath).absoluteFilePath();
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+}
+
+// What starts the outside browser: the desktop's, unless a test put its own in its place.
+OVMainWindow::OutsideBrowser &outsideBrowser()
+{
+    static OVMainWindow::OutsideBrowser browser = desktopBrowser();
+    return browser;
 }
 
 // The script the Script Editor assigned to the Script menu's shortcut index; null without one or
@@ -49,6 +56,31 @@ OVScript *scriptOfShortcut(OVCore *core, int index)
 
 // ---------------------------------------------------------------------------------------------
 // Help
+
+OVMainWindow::OutsideBrowser OVMainWindow::setOutsideBrowser(OutsideBrowser browser)
+{
+    OutsideBrowser previous = std::move(outsideBrowser());
+    outsideBrowser() = browser ? std::move(browser) : desktopBrowser();
+    return previous;
+}
+
+void OVMainWindow::openLocalPage(const QString &title, const QString &relativePath)
+{
+    const QString path = QFileInfo(QDir(resourcesPath()), relativePath).absoluteFilePath();
+    if (!QFileInfo(path).isFile()) {
+        OVUserPrompts::message(this, QMessageBox::Warning, tr("Ovaldra 3D"),
+            tr("The page \"%1\" cannot be shown: its file is missing from the program's "
+               "resources:\n%2")
+                .arg(title, path),
+            QMessageBox::Ok);
+        return;
+    }
+    // The desktop's browser shows the page as a web page; without one the program's own help
+    // viewer shows it.
+    if (outsideBrowser()(QUrl::fromLocalFile(path)))
+        return;
+    LTHelp::openPage(this, title, path);
+}
 
 void OVMainWindow::openHelpWindow(
     const QString &title, const char *collectionFile, const QString &startIdentifier)
@@ -85,17 +117,17 @@ void OVMainWindow::on_actionAbout_triggered()
 
 void OVMainWindow::on_actionScriptReference_triggered()
 {
-    openLocalPage(QStringLiteral("scriptapi_html/index.html"));
+    openLocalPage(tr("Ovaldra Script Reference"), QStringLiteral("scriptapi_html/index.html"));
 }
 
 void OVMainWindow::on_actionQuickStartGuide_triggered()
 {
-    openLocalPage(QStringLiteral("quickstart.html"));
+    openLocalPage(tr("Ovaldra Quick Start Guide"), QStringLiteral("quickstart.html"));
 }
 
 void OVMainWindow::on_actionTutorial_triggered()
 {
-    openLocalPage(QStringLiteral("tutorial.html"));
+    openLocalPage(tr("Ovaldra Tutorial"), QStringLiteral("tutorial.html"));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -109,7 +109,8 @@ bool OVMainWindow::clear(bool closeOV)
         nodeGraphEditorDock->deleteCrucialWidgets();
 
     core->clearBackgroundRefParams();
-    if (tracer)
+    // A new scene takes all of its settings from the core's set-up at the end.
+    if (tracer && closeOV)
         tracer->setDefaults();
 
     const QList<LTNGObject *> materials = core->getMaterialList();
@@ -133,7 +134,6 @@ bool OVMainWindow::clear(bool closeOV)
             if (document && document->type() == OVDocument::NodeGraph)
                 document->updateGraph();
         }
-        core->setRenderRangeStep(0, 99, 1);
     }
 
     for (LTDocumentEditor *editor : qAsConst(documentEditorList)) {
@@ -155,6 +155,10 @@ bool OVMainWindow::clear(bool closeOV)
 
     if (root && root->paramContainer())
         root->paramContainer()->removeAllKeyframes();
+
+    // The emptied scene becomes the scene the program starts with.
+    if (!closeOV)
+        core->setUpNewScene();
 
     if (projectBrowser)
         connect(projectBrowser, &OVProjectBrowser::selectedObjectChanged, core,

@@ -1,5 +1,6 @@
 // The File menu's commands and their neighbours on the main window: the name rule of Save Inc.,
-// New, Save, Save Inc. and Save As through the project writer, the OBJ import and the four model
+// New (the scene the program starts with: its settings, camera, render range and a tiny render),
+// Save, Save Inc. and Save As through the project writer, the OBJ import and the four model
 // exports (captions, filters, remembered folders, messages, the objects the tools get), and the
 // dialogs of Update Templates, Script Download and Preferences.
 //
@@ -12,6 +13,7 @@
 #include "coretestsupport.h"
 #include "toolrowoverrides.h"
 
+#include "ltparam.h"
 #include "ltparamdialog.h"
 #include "ovcore.h"
 #include "ovcoreaccessor.h"
@@ -21,17 +23,28 @@
 
 #include "itracer.h"
 #include "lton_descriptors.h"
+#include "lton_graphutils.h"
 #include "lton_nodegraph.h"
 #include "lton_tool.h"
 #include "ltu_params_choice.h"
 #include "ltu_params_container.h"
 
+#include <QComboBox>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QDomNodeList>
 #include <QFile>
+#include <QImage>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 using LTOVNodes::IEventDispatcher;
 using LTOVNodes::ITool;
@@ -537,6 +550,177 @@ TEST_F(WindowCommands, NewGivesAnUntitledUnmodifiedEmptyScene)
     EXPECT_EQ(core->objectList().size(), objects - 1); // the chair went
     EXPECT_EQ(core->tracer()->graph(), root);
     EXPECT_TRUE(prompts->prompts().isEmpty()); // an unmodified scene is not asked about
+}
+
+namespace {
+
+// The stored state of a parameter container, one line per list ("list <name> active=<0|1>") and
+// per parameter ("<name> " and its attributes in order): a line that differs names what differs.
+std::vector<std::string> stateLines(const VAZevir::IParameterContainer *container)
+{
+    QDomDocument document;
+    QDomElement top = document.createElement(QStringLiteral("state"));
+    document.appendChild(top);
+    EXPECT_GE(container->storeState(document, top, false, true), 0);
+    std::vector<std::string> lines;
+    const QDomNodeList lists = top.elementsByTagName(QStringLiteral("paramset"));
+    for (int i = 0; i < lists.count(); ++i) {
+        const QDomElement list = lists.at(i).toElement();
+        lines.push_back(QStringLiteral("list %1 active=%2")
+                            .arg(list.attribute(QStringLiteral("name")),
+                                list.attribute(QStringLiteral("active")))
+                            .toStdString());
+        for (QDomElement param = list.firstChildElement(); !param.isNull();
+             param = param.nextSiblingElement()) {
+            QString line = param.attribute(QStringLiteral("name"));
+            const QDomNamedNodeMap attributes = param.attributes();
+            for (int a = 0; a < attributes.count(); ++a) {
+                const QDomAttr attribute = attributes.item(a).toAttr();
+                if (attribute.name() != QLatin1String("name"))
+                    line += QLatin1Char(' ') + attribute.name() + QLatin1Char('=')
+                        + attribute.value();
+            }
+            lines.push_back(line.toStdString());
+        }
+    }
+    return lines;
+}
+
+// The lines where two states differ, "seen | expected" one per line; empty when they agree.
+std::string differences(
+    const std::vector<std::string> &seen, const std::vector<std::string> &expected)
+{
+    std::string text;
+    for (std::size_t i = 0; i < std::max(seen.size(), expected.size()); ++i) {
+        const std::string a = i < seen.size() ? seen[i] : std::string("(none)");
+        const std::string b = i < expected.size() ? expected[i] : std::string("(none)");
+        if (a != b)
+            text += a + " | " + b + "\n";
+    }
+    return text;
+}
+
+// The text the World Settings panel shows for the light mode: its choice list is the one that
+// offers "Procedural Sky".
+QString shownLightMode(QWidget *panel)
+{
+    if (!panel)
+        return QString();
+    for (QComboBox *box : panel->findChildren<QComboBox *>()) {
+        if (box->findText(QStringLiteral("Procedural Sky")) >= 0)
+            return box->currentText();
+    }
+    return QString();
+}
+
+// A render of the core's scene through its camera, 8 x 6 pixels at Preview; the camera's picture
+// size is put back afterwards.
+QImage tinyRender(OVCore *core)
+{
+    LTOVNodes::OVNode *camera = LTOVNodes::GraphUtils::findCamera(core->tracer()->graph());
+    EXPECT_NE(camera, nullptr);
+    if (!camera)
+        return QImage();
+    VAZevir::IParameterContainer *settings = camera->paramContainer();
+    const int width = settings->getIntParam(QStringLiteral("pixWidth"));
+    const int height = settings->getIntParam(QStringLiteral("pixHeight"));
+    settings->setIntParam(QStringLiteral("pixWidth"), 8);
+    settings->setIntParam(QStringLiteral("pixHeight"), 6);
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    EXPECT_EQ(core->tracer()->trace(
+                  image.bits(), LTTracer::Bgr32, image.bytesPerLine(), LTTracer::Preview, nullptr),
+        0);
+    settings->setIntParam(QStringLiteral("pixWidth"), width);
+    settings->setIntParam(QStringLiteral("pixHeight"), height);
+    return image;
+}
+
+// The mean of the red, green and blue values of every pixel, 0 .. 255.
+double meanLevel(const QImage &image)
+{
+    double sum = 0.0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            sum += qRed(pixel) + qGreen(pixel) + qBlue(pixel);
+        }
+    }
+    return sum / (3.0 * image.width() * image.height());
+}
+
+// The largest difference of one colour value between two pictures of one size.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
+                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return largest;
+}
+
+} // namespace
+
+// File > New gives the scene the program starts with, whatever the scene before had set: the
+// tracer's render and world settings (light mode, the procedural sky's lists, ground, background,
+// animation), the camera and the render range are those of the freshly built window, the World
+// Settings panel shows its light mode, and a render shows the same lit sky.
+TEST_F(WindowCommands, NewGivesTheSceneTheProgramStartsWith)
+{
+    VAZevir::IParameterContainer *settings = core->tracer()->paramContainer();
+    auto cameraSettings = [this] {
+        LTOVNodes::OVNode *camera = LTOVNodes::GraphUtils::findCamera(root);
+        return camera ? stateLines(camera->paramContainer()) : std::vector<std::string>();
+    };
+    const std::vector<std::string> startSettings = stateLines(settings);
+    const std::vector<std::string> startCamera = cameraSettings();
+    ASSERT_FALSE(startCamera.empty());
+    const QImage startRender = tinyRender(core);
+
+    // The program starts under the procedural sky (id 2), which the panel shows and a render sees.
+    const VAZevir::ListItem *mode = settings->getListParam(QStringLiteral("envLightMode"));
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->id, 2);
+    EXPECT_EQ(shownLightMode(window->worldSettingsPanel).toStdString(), "Procedural Sky");
+    EXPECT_GT(meanLevel(startRender), 20.0);
+
+    // The scene before: every kind of setting away from where it started (a numeric setter
+    // answers how many values it stored, the list setter 0 for an item chosen).
+    ASSERT_EQ(settings->setListParam(QStringLiteral("envLightMode"), 1), 0);
+    ASSERT_EQ(settings->setFloatParam(QStringLiteral("hour"), 21.5f), 1);
+    ASSERT_EQ(settings->setIntParam(QStringLiteral("enableClouds"), 0), 1);
+    ASSERT_EQ(settings->setIntParam(QStringLiteral("ambientBrightness"), 60), 1);
+    ASSERT_EQ(settings->setFloatParam(QStringLiteral("detailSize"), 7.0f), 1);
+    ASSERT_EQ(settings->setFloatParam(QStringLiteral("backImageAlpha"), 0.9f), 1);
+    ASSERT_EQ(settings->setIntParam(QStringLiteral("motionBlur"), 0), 1);
+    CoreTest::setRenderQuality(*core, 4);
+    LTOVNodes::OVNode *camera = LTOVNodes::GraphUtils::findCamera(root);
+    ASSERT_NE(camera, nullptr);
+    const float away[3] = {3.0f, -2.0f, 7.0f};
+    ASSERT_GT(camera->paramContainer()->setFloatGroupParam(QStringLiteral("position"), away), 0);
+    ASSERT_EQ(camera->paramContainer()->setFloatParam(QStringLiteral("viewAngle"), 30.0f), 1);
+    core->setRenderRangeStep(5, 40, 2);
+    ASSERT_NE(stateLines(settings), startSettings);
+    ASSERT_NE(cameraSettings(), startCamera);
+    core->setModified(false);
+
+    ASSERT_TRUE(window->on_actionNew_triggered());
+
+    EXPECT_EQ(differences(stateLines(settings), startSettings), "");
+    EXPECT_EQ(differences(cameraSettings(), startCamera), "");
+    EXPECT_EQ(core->renderFrameRangeStart(), 0);
+    EXPECT_EQ(core->renderFrameRangeEnd(), 99);
+    EXPECT_EQ(core->renderFrameStep(), 1);
+    EXPECT_EQ(shownLightMode(window->worldSettingsPanel).toStdString(), "Procedural Sky");
+    // The same sky, within the noise of a Preview render.
+    const QImage newRender = tinyRender(core);
+    EXPECT_GT(meanLevel(newRender), 20.0);
+    EXPECT_LE(largestDifference(newRender, startRender), 24);
 }
 
 TEST_F(WindowCommands, SaveSaveIncAndSaveAsWriteUnderTheNamesTheySay)

@@ -2,8 +2,10 @@
 // the web service's version and script-list replies (hand-made reply maps, expected values worked
 // out from the rules: versions compare as doubles, text that is no number is 0), the same replies
 // arriving at the window's requests, the help windows over the shipped collections of the copied
-// resources folder and the local pages handed to the desktop (captured by a URL handler), the
-// skin choice and the next start's skin, and the Script Editor and Script Shell windows.
+// resources folder, the local pages handed to the desktop (captured by a URL handler), shown in
+// the program's own help viewer when the outside browser (a stand-in) does not start, and the
+// warning for a page that is missing, the skin choice and the next start's skin, and the Script
+// Editor and Script Shell windows.
 
 #include "windowtestsupport.h"
 
@@ -34,6 +36,7 @@
 #include <QMenu>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -45,6 +48,8 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -193,6 +198,40 @@ public:
 
 public slots:
     void open(const QUrl &url) { urls << url; }
+};
+
+// Stands in for the outside browser while it exists: records the URLs it is asked to show and
+// answers whether it started.
+class OutsideBrowserStub
+{
+public:
+    explicit OutsideBrowserStub(bool starts)
+        : m_previous(OVMainWindow::setOutsideBrowser([this, starts](const QUrl &url) {
+            urls << url;
+            return starts;
+        }))
+    { }
+    ~OutsideBrowserStub() { OVMainWindow::setOutsideBrowser(std::move(m_previous)); }
+
+    QList<QUrl> urls;
+
+private:
+    OVMainWindow::OutsideBrowser m_previous;
+};
+
+// Points the resources folder at folder while it exists.
+class ResourcesOverride
+{
+public:
+    explicit ResourcesOverride(const QString &folder)
+        : m_old(qgetenv("OVALDRA_RESOURCES_DIR"))
+    {
+        qputenv("OVALDRA_RESOURCES_DIR", folder.toLocal8Bit());
+    }
+    ~ResourcesOverride() { qputenv("OVALDRA_RESOURCES_DIR", m_old); }
+
+private:
+    QByteArray m_old;
 };
 
 class WindowHelp : public WindowTest
@@ -598,6 +637,95 @@ TEST_F(WindowHelp, GuideAndReferenceOpenLocalPagesWithTheDesktop)
         EXPECT_TRUE(QFileInfo(expected[i]).isFile());
     }
     EXPECT_TRUE(prompts->prompts().isEmpty());
+}
+
+// Without an outside browser (it cannot be started) each local page opens in a help window of
+// the program's own, titled as its menu entry, showing the page; with one, no help window opens.
+// The browser is always asked first, with the page's file.
+TEST_F(WindowHelp, LocalPagesOpenInTheHelpViewerWhenNoOutsideBrowserStarts)
+{
+    OVMainWindow *w = buildWindow();
+    struct Case
+    {
+        QAction *action;
+        const char *title;
+        const char *page;
+        const char *heading; // the first line of the page (its h1)
+    };
+    const Case cases[] = {
+        {w->ui.actionQuickStartGuide, "Ovaldra Quick Start Guide", "quickstart.html",
+            "Ovaldra 3D Quick Start Guide"},
+        {w->ui.actionTutorial, "Ovaldra Tutorial", "tutorial.html",
+            "Ovaldra 3D Tutorial: a Table in Ten Minutes"},
+        {w->ui.actionScriptReference, "Ovaldra Script Reference", "scriptapi_html/index.html",
+            "Ovaldra Script Reference"},
+    };
+    const QDir resources(resourcesPath());
+    for (const bool browserStarts : {false, true}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.title) + (browserStarts ? ", browser" : ", no browser"));
+            OutsideBrowserStub browser(browserStarts);
+            c.action->trigger();
+            ASSERT_EQ(browser.urls.size(), 1);
+            EXPECT_EQ(browser.urls.constFirst().toLocalFile(),
+                resources.absoluteFilePath(QString::fromLatin1(c.page)));
+            const QList<LTHelp *> windows = helpWindows();
+            if (browserStarts) {
+                EXPECT_TRUE(windows.isEmpty());
+                continue;
+            }
+            ASSERT_EQ(windows.size(), 1);
+            LTHelp *help = windows.constFirst();
+            EXPECT_EQ(help->windowTitle(), QString::fromLatin1(c.title));
+            EXPECT_TRUE(help->isVisible());
+            EXPECT_EQ(
+                shownPage(help).section(QLatin1Char('\n'), 0, 0), QString::fromLatin1(c.heading));
+            help->close();
+            runPendingEvents();
+        }
+    }
+    EXPECT_TRUE(prompts->prompts().isEmpty());
+}
+
+// A page whose file is missing is neither handed to the browser nor shown empty: a warning names
+// the page and the file it looked for.
+TEST_F(WindowHelp, AMissingPageIsReportedAndNothingOpens)
+{
+    OVMainWindow *w = buildWindow();
+    QTemporaryDir emptyResources;
+    ASSERT_TRUE(emptyResources.isValid());
+    ResourcesOverride override(emptyResources.path());
+    OutsideBrowserStub browser(true);
+    const struct
+    {
+        QAction *action;
+        const char *title;
+        const char *page;
+    } cases[] = {
+        {w->ui.actionQuickStartGuide, "Ovaldra Quick Start Guide", "quickstart.html"},
+        {w->ui.actionTutorial, "Ovaldra Tutorial", "tutorial.html"},
+        {w->ui.actionScriptReference, "Ovaldra Script Reference", "scriptapi_html/index.html"},
+    };
+    int shown = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        prompts->pressButton(QMessageBox::Ok);
+        c.action->trigger();
+        ++shown;
+        ASSERT_EQ(prompts->prompts().size(), shown);
+        const OVPrompt &warning = prompts->prompts().constLast();
+        EXPECT_EQ(warning.kind, OVPrompt::Message);
+        EXPECT_EQ(warning.icon, QMessageBox::Warning);
+        EXPECT_EQ(warning.parent, w);
+        EXPECT_EQ(warning.text.toStdString(),
+            QStringLiteral("The page \"%1\" cannot be shown: its file is missing from the "
+                           "program's resources:\n%2")
+                .arg(QString::fromLatin1(c.title),
+                    QDir(emptyResources.path()).absoluteFilePath(QString::fromLatin1(c.page)))
+                .toStdString());
+    }
+    EXPECT_TRUE(browser.urls.isEmpty());
+    EXPECT_TRUE(helpWindows().isEmpty());
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The main window's project files: the names files get, both encodings on disk, a scene saved
 // and opened again (nested objects, keyframes, tracer and snap settings, the render range), the
 // file dialogs and where they start, hostile files that must leave the open scene untouched, a
-// save that fails, the save question, and the recent-file list with its five menu entries.
+// save that fails, the save question, the recent-file list with its five menu entries, and the
+// window's title (window title and the menu bar's title) after the commands that name the scene.
 
 #include "windowtestsupport.h"
 
@@ -22,13 +23,20 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QMenuBar>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUndoCommand>
 #include <QUndoStack>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -753,4 +761,67 @@ TEST_F(WindowProject, RecentActionOpensItsFile)
     EXPECT_FALSE(objectNames().contains(QStringLiteral("Later")));
     EXPECT_EQ(recentList().value(0), file);
     EXPECT_EQ(core->name(), path(QStringLiteral("remembered")));
+}
+
+// --- The window's title -------------------------------------------------------------------------
+
+// Every command that names the scene anew shows the name wherever the window's title is shown:
+// in the window title (the desktop's name of the window) and in the menu bar, which paints the
+// title as the window's own title bar. The screen's pixels of the bar must be those the bar paints
+// now, once the events due have run, and differ from those it showed before the command.
+TEST_F(WindowProject, OpenSaveAsNewAndOpenRecentRenameTheTitleBar)
+{
+    QMenuBar *bar = window->menuBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // What the screen shows of the bar after the events due have run.
+    auto shownBar = [this, bar] {
+        runPendingEvents();
+        const QPoint at = bar->mapTo(window.get(), QPoint(0, 0));
+        return window->windowHandle()
+            ->screen()
+            ->grabWindow(window->winId(), at.x(), at.y(), bar->width(), bar->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+
+    ASSERT_TRUE(window->saveNodeGraph(root, path(QStringLiteral("first.ovg"))));
+    ASSERT_TRUE(window->on_actionNew_triggered());
+    ASSERT_EQ(recentList(), QStringList({path(QStringLiteral("first.ovg"))}));
+
+    struct Case
+    {
+        const char *command;
+        std::function<void()> run;
+        const char *sceneName;
+    };
+    const std::vector<Case> cases = {
+        {"Open",
+            [this] {
+                prompts->chooseFile(path(QStringLiteral("first.ovg")));
+                window->on_actionOpen_triggered();
+            },
+            "first"},
+        {"Save As",
+            [this] {
+                prompts->chooseFile(path(QStringLiteral("second.ovg")));
+                window->on_actionSaveAs_triggered();
+            },
+            "second"},
+        {"New", [this] { window->on_actionNew_triggered(); }, "Untitled"},
+        // The recent list reads second, first.
+        {"Open Recent", [this] { window->recentFileActions[1]->trigger(); }, "first"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        const QImage before = shownBar();
+        c.run();
+        EXPECT_EQ(window->windowTitle().toStdString(),
+            std::string("Ovaldra 3D v1.6 - ") + c.sceneName + "[*]");
+        const QImage shown = shownBar();
+        bar->repaint();
+        EXPECT_TRUE(shown == shownBar()) << "the screen shows a title bar painted before";
+        EXPECT_FALSE(shown == before) << "the title bar shows the title of before";
+    }
+    EXPECT_EQ(prompts->pendingAnswers(), 0);
 }

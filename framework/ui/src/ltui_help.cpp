@@ -107,10 +107,7 @@ void Ui_LTHelp::retranslateUi(QDialog *LTHelp)
     forwardButton->setText(QString());
 }
 
-LTHelp::LTHelp(QWidget *parent, QString title, QLatin1String collectionFile,
-    QString startIdentifier)
-    : QDialog(parent, Qt::WindowFlags())
-    , ui(new Ui_LTHelp)
+void LTHelp::setUpFrame(const QString &title)
 {
     ui->setupUi(this);
     ui->backButton->setEnabled(false);
@@ -119,11 +116,19 @@ LTHelp::LTHelp(QWidget *parent, QString title, QLatin1String collectionFile,
         | Qt::WindowMaximizeButtonHint);
     ui->backButton->setIcon(LTStyleIcon(QStringLiteral("backward")));
     ui->forwardButton->setIcon(LTStyleIcon(QStringLiteral("forward")));
-
-    const QString collectionPath =
-        QFileInfo(QDir(QFileInfo(helpPath()).absoluteFilePath()), QString(collectionFile))
-            .absoluteFilePath();
     setWindowTitle(title);
+}
+
+LTHelp::LTHelp(
+    QWidget *parent, QString title, QLatin1String collectionFile, QString startIdentifier)
+    : QDialog(parent, Qt::WindowFlags())
+    , ui(new Ui_LTHelp)
+{
+    setUpFrame(title);
+
+    const QString collectionPath
+        = QFileInfo(QDir(QFileInfo(helpPath()).absoluteFilePath()), QString(collectionFile))
+              .absoluteFilePath();
 
     // Qt's help engine makes an empty collection where the file is missing; the dialog must
     // leave the resources folder as it is, so without the file it stays empty.
@@ -191,13 +196,39 @@ LTHelp::LTHelp(QWidget *parent, QString title, QLatin1String collectionFile,
         QOverload<const QUrl &>::of(&LTHelp::linkActivated));
 }
 
+LTHelp::LTHelp(QWidget *parent, const QString &title, const QString &pageFile)
+    : QDialog(parent, Qt::WindowFlags())
+    , ui(new Ui_LTHelp)
+{
+    setUpFrame(title);
+    browser = new LTHelpBrowser(this, nullptr);
+    browser->setOpenExternalLinks(true);
+    auto *layout = new QHBoxLayout(ui->helpWidget);
+    layout->addWidget(browser);
+    connect(browser, &QTextBrowser::backwardAvailable, ui->backButton, &QWidget::setEnabled);
+    connect(browser, &QTextBrowser::forwardAvailable, ui->forwardButton, &QWidget::setEnabled);
+    browser->setSource(QUrl::fromLocalFile(QFileInfo(pageFile).absoluteFilePath()));
+}
+
+void LTHelp::showUntilClosed()
+{
+    // Without this every request would keep one more hidden window until the parent goes.
+    setAttribute(Qt::WA_DeleteOnClose);
+    show();
+}
+
 LTHelp *LTHelp::open(QWidget *parent, const QString &title, QLatin1String collectionFile,
     const QString &startIdentifier)
 {
     auto *help = new LTHelp(parent, title, collectionFile, startIdentifier);
-    // Without this every request would keep one more hidden window until the parent goes.
-    help->setAttribute(Qt::WA_DeleteOnClose);
-    help->show();
+    help->showUntilClosed();
+    return help;
+}
+
+LTHelp *LTHelp::openPage(QWidget *parent, const QString &title, const QString &pageFile)
+{
+    auto *help = new LTHelp(parent, title, pageFile);
+    help->showUntilClosed();
     return help;
 }
 
@@ -278,8 +309,12 @@ void LTHelp::setupFinished()
 
 void LTHelp::on_backButton_clicked()
 {
-    if (!helpEngine)
+    // A single page's dialog goes back through the page view's own history.
+    if (!helpEngine) {
+        if (browser)
+            browser->backward();
         return;
+    }
     if (historyOffset < maxHistory)
         ++historyOffset;
     const int i = history.size() - 1 - historyOffset;
@@ -292,8 +327,11 @@ void LTHelp::on_backButton_clicked()
 
 void LTHelp::on_forwardButton_clicked()
 {
-    if (!helpEngine)
+    if (!helpEngine) {
+        if (browser)
+            browser->forward();
         return;
+    }
     if (historyOffset > 0)
         --historyOffset;
     const int i = history.size() - 1 - historyOffset;

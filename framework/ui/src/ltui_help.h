@@ -65,7 +65,10 @@ public:
 // A modeless dialog over one help collection: contents tree and full-text search on the left,
 // the page on the right, back and forward over a history of at most 20 pages opened through
 // links. It owns its help engine (made only when the collection file exists, so that the engine
-// never creates one) and its page view. Interface thread only.
+// never creates one) and its page view. Made over a single local page instead, it shows that page
+// alone, without collection, contents or search: its links to other local pages open in the
+// dialog, back and forward follow the page view's own history, and web links go to the desktop.
+// Interface thread only.
 class LTHelp : public QDialog
 {
     Q_OBJECT
@@ -75,12 +78,16 @@ public:
     static constexpr int maxHistory = 20;
 
     LTHelp(QWidget *parent, QString title, QLatin1String collectionFile, QString startIdentifier);
+    // Over the local HTML page pageFile (a file path); a page that does not read shows empty.
+    LTHelp(QWidget *parent, const QString &title, const QString &pageFile);
     ~LTHelp() override;
 
     // Shows a new help window over parent that lives until it is closed (deleted on close), and
     // returns it.
     static LTHelp *open(QWidget *parent, const QString &title, QLatin1String collectionFile,
         const QString &startIdentifier);
+    // The same over the local page pageFile.
+    static LTHelp *openPage(QWidget *parent, const QString &title, const QString &pageFile);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -97,7 +104,11 @@ protected slots:
     void search();
 
 private:
+    // The form, the history buttons (disabled), the window hints and the title.
+    void setUpFrame(const QString &title);
     void showPage(const QUrl &url);
+    // Deletes the dialog when it is closed, and shows it.
+    void showUntilClosed();
 
     std::unique_ptr<Ui_LTHelp> ui;
     QByteArray pageData;

@@ -17,7 +17,8 @@ LTStyle::LTStyle(const QString &cornerPixmapKey)
       menuBarPressPos(0, 0),
       pressedTitleBarButton(0),
       pressedBraceToolButton(nullptr),
-      menuBarPixmap(LTStyleValue<QPixmap>(cornerPixmapKey))
+      menuBarPixmap(LTStyleValue<QPixmap>(cornerPixmapKey)),
+      menuBarTitleWatcher(newMenuBarTitleWatcher(this))
 {
 }
 

@@ -44,7 +44,8 @@ class QToolButton;
 // Event filter: paints the icon-mode list band, tool-box page tops and dock borders, runs the
 // column menu of horizontal headers, turns clicks on a tab bar's add-tab button into the tab
 // widget's addTabRequested, repaints on pointer changes, drops roll-out menus from their arrow
-// strip, and lets the menu bar move, minimize, maximize and close its window.
+// strip, and lets the menu bar move, minimize, maximize and close its window. The menu bar paints
+// its window's title: a watcher on the bar's parent repaints it when the title changes.
 //
 // Measures (metrics, hints, sizes from contents, sub-control and sub-element rectangles) come
 // from fixed values, skin picture sizes, the corner picture and the widget's parent; scroll bars
@@ -57,8 +58,9 @@ class QToolButton;
 // to the base style. A header section or tool bar without its widget gets only the steps that
 // need no widget.
 //
-// The pointer members are not owned; they are set and cleared by the event filter as mouse
-// buttons go down and up, and the painting only reads them. Interface thread only; no locks.
+// The title watcher is a child of the style. The other pointer members are not owned; they are
+// set and cleared by the event filter as mouse buttons go down and up, and the painting only
+// reads them. Interface thread only; no locks.
 class LTStyle : public QProxyStyle
 {
     Q_OBJECT
@@ -211,6 +213,9 @@ private:
     QToolButton *pressedBraceToolButton;
     // The corner picture at the left end of the menu bar; the property cornerPixmap.
     QPixmap menuBarPixmap;
+    // Installed on the parent of every polished menu bar: repaints the bar when the title it
+    // shows changes (newMenuBarTitleWatcher). A child of the style.
+    QObject *menuBarTitleWatcher;
 };
 
 // The width of a tab bar's add-tab button; the size computation widens the last tab by as much

@@ -289,6 +289,9 @@ bool LTStyle::eventFilter(QObject *watched, QEvent *event)
 
     // The menu bar doubles as the window's title bar.
     if (auto *bar = qobject_cast<QMenuBar *>(watched)) {
+        // The title it paints is its new parent's from now on.
+        if (type == QEvent::ParentChange && bar->parentWidget())
+            bar->parentWidget()->installEventFilter(menuBarTitleWatcher);
         if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove
             || type == QEvent::MouseButtonRelease) {
             const auto *mouse = static_cast<QMouseEvent *>(event);

@@ -4,6 +4,7 @@
 #include "ltui_styleconfig.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QLinearGradient>
 #include <QMenu>
 #include <QMenuBar>
@@ -82,6 +83,35 @@ QString qt_setWindowTitle_helperHelper(const QString &title, const QWidget *widg
         index = next < text.size() ? text.indexOf(placeholder, next) : -1;
     }
     return text.replace(QStringLiteral("[*][*]"), placeholder);
+}
+
+namespace {
+
+class MenuBarTitleWatcher : public QObject
+{
+public:
+    explicit MenuBarTitleWatcher(QObject *parent)
+        : QObject(parent)
+    { }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::WindowTitleChange || type == QEvent::ModifiedChange) {
+            const auto bars
+                = watched->findChildren<QMenuBar *>(QString(), Qt::FindDirectChildrenOnly);
+            for (QMenuBar *bar : bars)
+                bar->update();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+QObject *newMenuBarTitleWatcher(QObject *parent)
+{
+    return new MenuBarTitleWatcher(parent);
 }
 
 void applyEntryOpacity(QPainter *painter, const QStyleOption *option, const QWidget *widget)

@@ -2,9 +2,10 @@
 
 // Small free functions that the application style's painting, its size calculation and its event
 // filter share: window-button hit testing on the menu bar, menu-bar action look-up, the
-// window-title form shown in the menu bar, the text size of a menu-bar item, and the painting
-// steps several elements have in common (the entry opacity, the focus outline and the outline
-// with open corners). All are stateless; interface thread only.
+// window-title form shown in the menu bar and the watcher that repaints it, the text size of a
+// menu-bar item, and the painting steps several elements have in common (the entry opacity, the
+// focus outline and the outline with open corners). All but the watcher are stateless; interface
+// thread only.
 
 #include <QSize>
 #include <QString>
@@ -13,6 +14,7 @@ class QAction;
 class QFontMetrics;
 class QLinearGradient;
 class QMenuBar;
+class QObject;
 class QPainter;
 class QPoint;
 class QPointF;
@@ -39,6 +41,12 @@ bool actionFollowedBySeparator(const QMenuBar *bar, const QString &text);
 // "[*][*]" becomes "[*]". An empty title is returned unchanged; a null widget counts as
 // unmodified.
 QString qt_setWindowTitle_helperHelper(const QString &title, const QWidget *widget);
+
+// A new event filter, a child of parent, that repaints the menu bars among the direct children of
+// each widget it watches when that widget's window title or modified state changes: a menu bar
+// paints its parent's title as the window's title bar, and nothing else tells it the title
+// changed. The style installs it on the parent of every menu bar it polishes.
+QObject *newMenuBarTitleWatcher(QObject *parent);
 
 // Text in braces marks a roll-out item (a menu-bar menu or a tool button with a drop-down menu);
 // the test is case-sensitive and on the text as given, braces included.

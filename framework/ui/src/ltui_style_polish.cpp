@@ -114,6 +114,10 @@ void LTStyle::polish(QWidget *widget)
         widget->setAttribute(Qt::WA_NoSystemBackground);
         widget->installEventFilter(this);
         widget->setMouseTracking(true);
+        // The bar paints its parent's title; a bar moved to another parent later is watched
+        // there from then on (see the event filter).
+        if (parent)
+            parent->installEventFilter(menuBarTitleWatcher);
     } else if (qobject_cast<QMenu *>(widget)) {
         font.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
         widget->installEventFilter(this);

@@ -1,7 +1,8 @@
 // The help dialog over the test collection that qhelpgenerator builds in the build tree
 // (LTUI_TEST_HELP_DIR/helptest.qhc): pages A to D ("<h2>Page X</h2>", style sheet style.css),
 // "Numbered 1" to "Numbered 21", and the keyword "Introduction" on c.html. The help
-// folder is pointed at the collection's folder through the resources override.
+// folder is pointed at the collection's folder through the resources override. A dialog over one
+// local page is shown over hand-written pages in a temporary folder.
 
 #include "ltui_help.h"
 #include "ltui_paths.h"
@@ -21,6 +22,7 @@
 #include <QHelpContentWidget>
 #include <QHelpEngine>
 #include <QImage>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTimer>
@@ -416,6 +418,55 @@ TEST_F(HelpTest, MissingCollectionGivesAnEmptyDialogAndNoFile)
 
     EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("missing.qhc"))));
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+// Writes text into the file called name in folder.
+void writePage(const QTemporaryDir &folder, const char *name, const char *text)
+{
+    QFile file(folder.filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+// A dialog over one local page: no collection, contents or search; the page shows, a link to
+// another local page opens it in the dialog, and back and forward follow the pages visited.
+TEST_F(HelpTest, ALocalPageOpensWithItsLinksAndHistory)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    writePage(folder, "one.html",
+        "<html><body><h1>Page One</h1><a href=\"two.html\">on</a></body></html>");
+    writePage(folder, "two.html", "<html><body><h1>Page Two</h1></body></html>");
+
+    QPointer<LTHelp> help = LTHelp::openPage(
+        nullptr, QStringLiteral("Quick Start"), folder.filePath(QStringLiteral("one.html")));
+    ASSERT_FALSE(help.isNull());
+    LTHelpTestAccess a(*help);
+    EXPECT_EQ(help->windowTitle(), QStringLiteral("Quick Start"));
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(a.engine(), nullptr);
+    EXPECT_EQ(a.contents(), nullptr);
+    EXPECT_TRUE(a.shown().startsWith(QStringLiteral("Page One"))) << a.shown().toStdString();
+    EXPECT_FALSE(a.back()->isEnabled());
+    EXPECT_FALSE(a.forward()->isEnabled());
+
+    // The link, as the page view follows it: relative to the page.
+    a.browser()->setSource(QUrl(QStringLiteral("two.html")));
+    EXPECT_TRUE(a.shown().startsWith(QStringLiteral("Page Two"))) << a.shown().toStdString();
+    EXPECT_TRUE(a.back()->isEnabled());
+    EXPECT_FALSE(a.forward()->isEnabled());
+
+    a.back()->click();
+    EXPECT_TRUE(a.shown().startsWith(QStringLiteral("Page One")));
+    EXPECT_FALSE(a.back()->isEnabled());
+    EXPECT_TRUE(a.forward()->isEnabled());
+    a.forward()->click();
+    EXPECT_TRUE(a.shown().startsWith(QStringLiteral("Page Two")));
+
+    // Deleted when closed.
+    help->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(help.isNull());
 }
 
 TEST_F(HelpTest, ScreenshotArtifact)

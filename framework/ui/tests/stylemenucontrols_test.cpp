@@ -1,15 +1,15 @@
 // The application style's menus and menu bar under the test skin (data/styles.xml): pop-up menu
 // entries and separators, menu-bar titles (roll-out titles in braces, titles followed by a
 // separator) and the menu bar's background with the corner picture, the window buttons and the
-// window title. Colours of the test skin: entries #a070NN (fill 01, combo-list fill 02, selected
-// fill 03, separator 04, palette Highlight 11, Button 12, ButtonText 18), titles #b070NN (step
-// lines 01 and 02, pressed outline 03, selected outline 04, arrow-box outline 05) with gradients
-// #b130.. (pressed), #b140.. (selected), #b150.. (arrow box), #b160.. (pressed arrow box), the bar
-// #c070NN (top line 01, bottom lines 02 and 03, title 04) with gradient #c170..; every gradient
-// runs blue from 0x00 at the top to 0xff at the bottom. Check marks are 13 x 13 blocks:
-// checkboxCheckedDefault #304080, checkboxCheckedHighlighted #704080. Window buttons are 13 x 11:
-// Normal #c00000, Hover #00c000, Pressed #0000c0, with a 5 x 5 glyph at (4, 3): minimize #ff00ff,
-// maximize #00ffff, close #ffff00.
+// window title, which repaints when the title changes. Colours of the test skin: entries #a070NN
+// (fill 01, combo-list fill 02, selected fill 03, separator 04, palette Highlight 11, Button 12,
+// ButtonText 18), titles #b070NN (step lines 01 and 02, pressed outline 03, selected outline 04,
+// arrow-box outline 05) with gradients #b130.. (pressed), #b140.. (selected), #b150.. (arrow box),
+// #b160.. (pressed arrow box), the bar #c070NN (top line 01, bottom lines 02 and 03, title 04) with
+// gradient #c170..; every gradient runs blue from 0x00 at the top to 0xff at the bottom. Check
+// marks are 13 x 13 blocks: checkboxCheckedDefault #304080, checkboxCheckedHighlighted #704080.
+// Window buttons are 13 x 11: Normal #c00000, Hover #00c000, Pressed #0000c0, with a 5 x 5 glyph at
+// (4, 3): minimize #ff00ff, maximize #00ffff, close #ffff00.
 
 #include "ltui_dockwidgettitlebar.h"
 #include "ltui_style.h"
@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QFontMetrics>
 #include <QImage>
@@ -31,6 +32,7 @@
 #include <QStyleOption>
 #include <QToolBar>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -749,6 +751,55 @@ TEST_F(StyleMenuBarTest, WindowTitleIsElidedBetweenTitlesAndButtons)
     const QImage plain = paintBar(fixture);
     EXPECT_EQ(marked, plain);
     EXPECT_FALSE(changedColumns(plain).empty());
+}
+
+// Counts the paint events of the widget it watches.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+    int paints = 0;
+};
+
+// The paint events a widget gets from the events that are due now.
+int paintsAfter(PaintCounter &counter, const std::function<void()> &change)
+{
+    QCoreApplication::processEvents();
+    counter.paints = 0;
+    change();
+    QCoreApplication::processEvents();
+    return counter.paints;
+}
+
+// The bar paints its window's title, so nothing but the bar's own repaint brings a new title to
+// the screen: a new title and a new modified state repaint it, also after the bar moved to another
+// window (the new window's title then counts), and a change that shows nothing in the bar does not.
+TEST_F(StyleMenuBarTest, ANewWindowTitleRepaintsTheMenuBar)
+{
+    MenuBarWindow fixture;
+    QMenuBar *bar = fixture.bar;
+    style.polish(bar);
+    PaintCounter counter(bar);
+
+    EXPECT_GT(
+        paintsAfter(counter, [&] { fixture.window.setWindowTitle(QStringLiteral("Scene")); }), 0);
+    EXPECT_GT(paintsAfter(counter, [&] { fixture.window.setWindowModified(true); }), 0);
+    EXPECT_EQ(paintsAfter(counter, [&] { fixture.window.setToolTip(QStringLiteral("tip")); }), 0);
+
+    QMainWindow other;
+    other.setGeometry(100, 450, 600, 200);
+    other.show();
+    other.setMenuBar(bar);
+    ASSERT_EQ(bar->parentWidget(), &other);
+    EXPECT_GT(paintsAfter(counter, [&] { other.setWindowTitle(QStringLiteral("Other")); }), 0);
+    EXPECT_EQ(
+        paintsAfter(counter, [&] { fixture.window.setWindowTitle(QStringLiteral("Gone")); }), 0);
 }
 
 TEST_F(StyleMenuBarTest, HiddenTitlesDoNotNarrowTheWindowTitle)
