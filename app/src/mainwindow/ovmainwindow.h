@@ -202,6 +202,10 @@ public:
     void settingsSelectorClicked(QAbstractButton *button) override;
     QAbstractButton *toolsSettingsSelector() override;
     void setPasteActionsEnabled(bool enabled) override;
+    // The core calls this with nulls when a sub-tool has ended and its tool runs on: the tool
+    // browser turns back to the tool's page and the status bar names the tool that runs.
+    void adjustUIForTool(
+        const LTOVNodes::ToolDescriptor *descriptor, LTOVNodes::ITool *tool) override;
     void templateHasBeenAddedOrUpdated(LTTemplate *templ) override;
     void templateHasBeenAddedOrUpdated(bool objects, LTTemplate *templ) override;
     IMaterialPreview *materialPreview() override;

@@ -337,6 +337,24 @@ void OVMainWindow::toolHasBeenActivated(
     }
 }
 
+void OVMainWindow::adjustUIForTool(
+    const LTOVNodes::ToolDescriptor *descriptor, LTOVNodes::ITool *tool)
+{
+    // A sub-tool has ended (accepted, cancelled or done at once): the label named it since its
+    // start, and the browser still held it as the current sub-tool.
+    if (toolBrowser) {
+        toolBrowser->setCurrentSubToolUuid(QString());
+        toolBrowser->adjustUIForTool(descriptor, tool);
+    }
+    if (activeToolLabel && core) {
+        const LTOVNodes::ToolDescriptor *running = core->currentSubToolDescriptor()
+            ? core->currentSubToolDescriptor()
+            : core->currentToolDescriptor();
+        activeToolLabel->setText(
+            tr("Active:") + QLatin1Char(' ') + (running ? running->name : tr("None")));
+    }
+}
+
 void OVMainWindow::noToolActive()
 {
     // The label names the running tool only: a finished one-shot tool leaves none.

@@ -395,7 +395,9 @@ void OVRenderDialog::on_bgRendererTreeWidget_customContextMenuRequested(const QP
         return;
     QMenu menu(tr("Context menu"), this);
     menu.addAction(ui->actionRemoveFromQueue);
-    menu.exec(ui->bgRendererTreeWidget->viewport()->mapToGlobal(pos));
+    // Through the prompts seam: an installed responder (the tests' scripted user) answers the
+    // menu in place of QMenu::exec, which nobody could answer in a test.
+    OVUserPrompts::execMenu(&menu, ui->bgRendererTreeWidget->viewport()->mapToGlobal(pos));
 }
 
 void OVRenderDialog::on_actionRemoveFromQueue_triggered()

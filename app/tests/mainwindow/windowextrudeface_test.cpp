@@ -11,6 +11,7 @@
 
 #include "ovcore.h"
 #include "ovmainwindow.h"
+#include "ovtoolbrowser.h"
 
 #include "ltf_ngobject.h"
 
@@ -154,6 +155,49 @@ TEST_F(WindowExtrudeFace, ExtrudeTheTopFaceAcceptUndoRedoAndCancel)
     runPendingEvents();
     EXPECT_EQ(stack->count(), steps + 1);
     EXPECT_NEAR(topZ(), top + 0.5f, 1e-4f);
+}
+
+// When a sub-tool of the face mode ends, the status bar names the face mode again and the tool
+// browser holds no sub-tool any more. The rows run in order on the one cube: the extrusion is
+// accepted (Return), which leaves the cap selected; a second one is cancelled (Escape), which
+// keeps it selected; Delete Face on the cap ends as soon as it has started.
+TEST_F(WindowExtrudeFace, TheStatusBarNamesTheFaceModeAgainWhenASubToolEnds)
+{
+    struct Case
+    {
+        const char *name;
+        QKeySequence key;
+        const char *subTool;
+        bool interactive; // runs until ended; else it ends within its start
+        bool terminate; // how an interactive one is ended: cancelled, else accepted
+    };
+    const Case cases[] = {
+        {"Extrude Face accepted", QKeySequence(Qt::Key_X), "Extrude Face", true, false},
+        {"Extrude Face cancelled", QKeySequence(Qt::Key_X), "Extrude Face", true, true},
+        {"Delete Face", QKeySequence(Qt::Key_Delete), "Delete Face", false, false},
+    };
+    ASSERT_NE(editTopFace(), nullptr);
+    const std::string faceMode = "Active: Edit Faces";
+    ASSERT_EQ(window->activeToolLabel->text().toStdString(), faceMode);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(core->activateToolByShortcut(c.key));
+        runPendingEvents();
+        if (c.interactive) {
+            ASSERT_NE(core->currentSubToolDescriptor(), nullptr);
+            EXPECT_EQ(
+                window->activeToolLabel->text().toStdString(), std::string("Active: ") + c.subTool);
+            EXPECT_EQ(window->toolBrowser->currentSubToolUuid(),
+                core->currentSubToolDescriptor()->uuid.toString());
+            core->deactivateCurrentTool(c.terminate, true);
+            runPendingEvents();
+        }
+        EXPECT_EQ(core->currentSubTool(), nullptr);
+        ASSERT_NE(core->currentToolDescriptor(), nullptr);
+        EXPECT_EQ(core->currentToolDescriptor()->uuid, EditFacesRow);
+        EXPECT_EQ(window->activeToolLabel->text().toStdString(), faceMode);
+        EXPECT_TRUE(window->toolBrowser->currentSubToolUuid().isEmpty());
+    }
 }
 
 TEST_F(WindowExtrudeFace, SharedShortcutsOfTheMeshEditorTables)

@@ -23,7 +23,6 @@
 #include "ltu_params_choice.h"
 #include "ltu_params_container.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QDir>
@@ -37,7 +36,6 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -147,6 +145,24 @@ public:
     std::function<void()> onProgress;
 };
 
+// The scripted prompts, with the texts of the actions of the last menu that popped up (the menu
+// itself is gone once it has been answered).
+class MenuRecordingPrompts : public ScriptedPrompts
+{
+public:
+    OVPromptAnswer answer(const OVPrompt &prompt) override
+    {
+        if (prompt.kind == OVPrompt::Menu && prompt.menu) {
+            menuActions.clear();
+            for (const QAction *action : prompt.menu->actions())
+                menuActions.append(action->text());
+        }
+        return ScriptedPrompts::answer(prompt);
+    }
+
+    QStringList menuActions;
+};
+
 QSize cameraSize(OVCore &core)
 {
     const LTOVNodes::OVNode *camera = LTOVNodes::GraphUtils::findCamera(core.tracer()->graph());
@@ -166,7 +182,7 @@ struct QueueFixture
     FakeCoreHost host;
     OVCore main {&host};
     RecordingRenderDialog *window = nullptr;
-    ScriptedPrompts prompts;
+    MenuRecordingPrompts prompts;
 
     QueueFixture()
     {
@@ -224,32 +240,19 @@ struct QueueFixture
     }
 };
 
-// Runs "Remove from Queue" on entry through the list's context menu: the menu that opens is
-// answered by triggering its action and closing it.
-void removeFromQueue(QTreeWidget *list, QTreeWidgetItem *entry)
+// Runs "Remove from Queue" on entry through the list's context menu, as a user chooses it in the
+// menu that pops up (a Menu prompt). The menu offers that one action only.
+void removeFromQueue(MenuRecordingPrompts &prompts, QTreeWidget *list, QTreeWidgetItem *entry)
 {
     const QPoint pos = list->visualItemRect(entry).center();
-    bool answered = false;
-    QTimer::singleShot(0, [&answered] {
-        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-            const QList<QAction *> actions = menu->actions();
-            EXPECT_EQ(actions.size(), 1);
-            EXPECT_EQ(menu->title(), QStringLiteral("Context menu"));
-            if (!actions.isEmpty()) {
-                EXPECT_EQ(actions.first()->text(), QStringLiteral("Remove from Queue"));
-                actions.first()->trigger();
-            }
-            answered = true;
-            menu->close();
-        }
-    });
-    // Should the menu not show as the active popup, it is closed all the same.
-    QTimer::singleShot(5000, [] {
-        if (QWidget *popup = QApplication::activePopupWidget())
-            popup->close();
-    });
+    const int asked = prompts.prompts().size();
+    prompts.chooseMenuAction(QStringLiteral("Remove from Queue"));
     emit list->customContextMenuRequested(pos);
-    EXPECT_TRUE(answered);
+    ASSERT_EQ(prompts.prompts().size(), asked + 1) << "no menu popped up";
+    const OVPrompt &prompt = prompts.prompts().last();
+    EXPECT_EQ(prompt.kind, OVPrompt::Menu);
+    EXPECT_EQ(prompt.title, QStringLiteral("Context menu"));
+    EXPECT_EQ(prompts.menuActions, QStringList {QStringLiteral("Remove from Queue")});
 }
 
 } // namespace
@@ -671,7 +674,7 @@ TEST(RenderQueue, RemoveFromQueueDeletesAWaitingJobAndStopsTheRunningOne)
     ASSERT_TRUE(running->isRunning());
 
     // The waiting job goes at once; the order of the others stays.
-    removeFromQueue(queue.queueList(), queue.queueList()->topLevelItem(1));
+    removeFromQueue(queue.prompts, queue.queueList(), queue.queueList()->topLevelItem(1));
     EXPECT_TRUE(watchedWaiting.isNull());
     const QList<OVCore *> left = {running, third};
     EXPECT_EQ(queue.main.backgroundInstances(), left);
@@ -680,7 +683,7 @@ TEST(RenderQueue, RemoveFromQueueDeletesAWaitingJobAndStopsTheRunningOne)
         static_cast<void *>(third));
 
     // The running one ends early: no history entry, no file; the next job starts and renders.
-    removeFromQueue(queue.queueList(), queue.queueList()->topLevelItem(0));
+    removeFromQueue(queue.prompts, queue.queueList(), queue.queueList()->topLevelItem(0));
     ASSERT_TRUE(QTest::qWaitFor([&] { return watchedRunning.isNull(); }, QueueWaitMs));
     ASSERT_FALSE(queue.window->frameEnds.isEmpty());
     EXPECT_EQ(queue.window->frameEnds.first().returnCode, -1);
@@ -819,7 +822,7 @@ TEST(RenderQueue, ProgressShowsTheShareOfTheSequenceAndTheTimeLeft)
                 ? QStringLiteral("Sequence Time Remaining: %1").arg(QLatin1String(c.remaining))
                 : QStringLiteral("Sequence Time Remaining: -"));
         // Taken out (before it starts, or stopped); the fixture waits for the rest.
-        removeFromQueue(queue.queueList(), queue.queueList()->topLevelItem(0));
+        removeFromQueue(queue.prompts, queue.queueList(), queue.queueList()->topLevelItem(0));
     }
 }
 
@@ -843,7 +846,7 @@ TEST(RenderQueue, ProgressLeavesTheDisplayAloneWhileAHistoryEntryIsSelected)
     EXPECT_EQ(queue.history()->currentItem(), nullptr);
     queue.window->setBackgroundInstanceProgress(job, 50, 1000);
     EXPECT_EQ(queue.ui()->frameProgressBar->value(), 50);
-    removeFromQueue(queue.queueList(), queue.queueList()->topLevelItem(0));
+    removeFromQueue(queue.prompts, queue.queueList(), queue.queueList()->topLevelItem(0));
 }
 
 TEST(RenderQueue, StoresAPictureDuringASequence)

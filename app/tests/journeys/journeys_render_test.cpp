@@ -1,0 +1,252 @@
+// A render journey through the main window: a small scene made from text, the render window
+// opened from the Project menu, a still and a sequence of three frames rendered through the
+// window's buttons, and a render cancelled midway through the queue's "Remove from Queue" after
+// which the window is idle and renders again. The renders are tiny and of the lowest quality so
+// that the journey stays fast; each wait polls the window's own queue and history with a
+// deadline.
+
+#include "journeytest.h"
+
+#include "ovcore.h"
+#include "ovrenderdialog.h"
+#include "ovrenderview.h"
+#include "ui_ovrenderdialog.h"
+
+#include "itracer.h"
+#include "ltf_tracercallback.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+// Upper bound of every wait for a render; a render that needs longer has hung.
+constexpr int RenderWaitMs = 60000;
+
+// The render window's quality combo: Preview, the lowest, and Highest, slow enough to cancel.
+constexpr int PreviewQuality = 0;
+constexpr int HighestQuality = 4;
+
+// The size of the quick renders, and of the slow one that is cancelled.
+const QSize QuickSize(32, 24);
+const QSize SlowSize(160, 120);
+
+// The share of an image's pixels that are not black (any colour channel above 0).
+double litShare(const QImage &image)
+{
+    if (image.isNull())
+        return 0.0;
+    int lit = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qRed(pixel) > 0 || qGreen(pixel) > 0 || qBlue(pixel) > 0)
+                ++lit;
+        }
+    }
+    return double(lit) / double(image.width() * image.height());
+}
+
+class RenderJourney : public JourneyTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    bool interleaved() const { return GetParam(); }
+
+    void TearDown() override
+    {
+        // A journey that failed midway may leave a job running: it is stopped before the window
+        // goes, as the window's Abort would.
+        OVCore *core = window ? window->core : nullptr;
+        if (core) {
+            for (OVCore *job : core->backgroundInstances()) {
+                job->tracer()->abortTrace();
+                job->callback()->setRC(-1);
+            }
+            EXPECT_TRUE(QTest::qWaitFor(
+                [core] { return core->backgroundInstances().isEmpty(); }, RenderWaitMs))
+                << "a render job did not end";
+        }
+        JourneyTest::TearDown();
+    }
+
+    // The render window the Render command opened, or null.
+    OVRenderDialog *renderWindow() const
+    {
+        return dynamic_cast<OVRenderDialog *>(window->core->renderDialog());
+    }
+    QTreeWidget *queueList() const { return renderWindow()->form()->bgRendererTreeWidget; }
+    QTreeWidget *history() const { return renderWindow()->form()->treeWidget; }
+
+    // The size and quality of the next render, typed into the window's fields.
+    void setUpNextRender(const QSize &size, int quality)
+    {
+        OVRenderDialog *dialog = renderWindow();
+        ASSERT_NE(dialog, nullptr);
+        dialog->widthSpinBox->setValue(size.width());
+        dialog->heightSpinBox->setValue(size.height());
+        dialog->qualityComboBox->setCurrentIndex(quality);
+    }
+
+    // Waits until the window's queue is empty, as its list shows; false after the deadline.
+    bool waitForEmptyQueue()
+    {
+        return QTest::qWaitFor(
+            [this] {
+                return queueList()->topLevelItemCount() == 0
+                    && window->core->backgroundInstances().isEmpty();
+            },
+            RenderWaitMs);
+    }
+
+    // The image of the last still in the window's render history.
+    QImage lastStill() const
+    {
+        const int count = history()->topLevelItemCount();
+        if (count == 0)
+            return QImage();
+        return history()->topLevelItem(count - 1)->data(0, Qt::UserRole).value<QImage>();
+    }
+
+    // The window is idle: no job is queued or shown, the labels are back to their "-" texts and
+    // the channel buttons can be used again.
+    void checkIdle()
+    {
+        OVRenderDialog *dialog = renderWindow();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(window->core->backgroundInstances().isEmpty());
+        EXPECT_EQ(queueList()->topLevelItemCount(), 0);
+        EXPECT_EQ(dialog->form()->currentFrameLabel->text(), QStringLiteral("Rendering Frame: -"));
+        EXPECT_FALSE(dialog->form()->frameProgressBar->isEnabled());
+        EXPECT_TRUE(dialog->rgbChannelButton->isEnabled());
+        EXPECT_FALSE(window->core->isRunning());
+    }
+
+    // The sequence frames written into the files folder, by name.
+    QStringList frameFiles() const
+    {
+        return QDir(files.path()).entryList({QStringLiteral("frame_*")}, QDir::Files, QDir::Name);
+    }
+
+    int historyBefore = 0;
+    QPointer<OVCore> cancelled;
+};
+
+std::string stepsName(const ::testing::TestParamInfo<bool> &info)
+{
+    return info.param ? "UndoRedoInterleaved" : "Straight";
+}
+
+INSTANTIATE_TEST_SUITE_P(Journeys, RenderJourney, ::testing::Bool(), stepsName);
+
+TEST_P(RenderJourney, StillSequenceAndACancelledRenderFromTheRenderWindow)
+{
+    runJourney(
+        {
+            {QStringLiteral("process the text"), [&] { processText(QStringLiteral("a red box")); },
+                [&] { EXPECT_FALSE(userObjects().isEmpty()); }},
+            {QStringLiteral("Project > Render..."),
+                [&] {
+                    ASSERT_TRUE(chooseFromMenu(window->ui.menuProject, window->ui.actionRender));
+                },
+                [&] {
+                    OVRenderDialog *dialog = renderWindow();
+                    ASSERT_NE(dialog, nullptr);
+                    EXPECT_TRUE(dialog->isVisible());
+                    EXPECT_FALSE(dialog->isModal());
+                    checkIdle();
+                }},
+            {QStringLiteral("render a still"),
+                [&] {
+                    setUpNextRender(QuickSize, PreviewQuality);
+                    historyBefore = history()->topLevelItemCount();
+                    renderWindow()->renderButton->click();
+                    ASSERT_TRUE(waitForEmptyQueue()) << "the still did not end";
+                },
+                [&] {
+                    ASSERT_EQ(history()->topLevelItemCount(), historyBefore + 1);
+                    const QImage still = lastStill();
+                    ASSERT_EQ(still.size(), QuickSize);
+                    EXPECT_GT(litShare(still), 0.5) << "the still is black";
+                    // The window's view shows it.
+                    const QImage &shown = renderWindow()->form()->renderView->image();
+                    EXPECT_EQ(shown.size(), QuickSize);
+                    EXPECT_GT(litShare(shown), 0.5) << "the view shows no picture";
+                    EXPECT_TRUE(renderWindow()->saveImageButton->isEnabled());
+                    checkIdle();
+                }},
+            {QStringLiteral("render a sequence of three frames"),
+                [&] {
+                    OVRenderDialog *dialog = renderWindow();
+                    dialog->rangeFromSpinBox->setValue(0);
+                    dialog->rangeToSpinBox->setValue(2);
+                    dialog->stepSpinBox->setValue(1);
+                    prompts->chooseFile(
+                        files.filePath(QStringLiteral("frame_")), QStringLiteral("Image"));
+                    historyBefore = history()->topLevelItemCount();
+                    dialog->renderSequenceButton->click();
+                    ASSERT_TRUE(waitForEmptyQueue()) << "the sequence did not end";
+                },
+                [&] {
+                    const QStringList expected = {QStringLiteral("frame_00000.png"),
+                        QStringLiteral("frame_00001.png"), QStringLiteral("frame_00002.png")};
+                    ASSERT_EQ(frameFiles(), expected);
+                    for (const QString &name : expected) {
+                        SCOPED_TRACE(name.toStdString());
+                        const QImage frame(files.filePath(name));
+                        ASSERT_EQ(frame.size(), QuickSize);
+                        EXPECT_GT(litShare(frame), 0.5) << "the frame is black";
+                    }
+                    EXPECT_EQ(history()->topLevelItemCount(), historyBefore + 3);
+                    checkIdle();
+                }},
+            {QStringLiteral("start a slow render and cancel it midway"),
+                [&] {
+                    setUpNextRender(SlowSize, HighestQuality);
+                    historyBefore = history()->topLevelItemCount();
+                    renderWindow()->renderButton->click();
+                    ASSERT_EQ(window->core->backgroundInstances().size(), 1);
+                    cancelled = window->core->backgroundInstances().first();
+                    // Midway: the frame's progress shows in the window.
+                    QProgressBar *progress = renderWindow()->form()->frameProgressBar;
+                    ASSERT_TRUE(
+                        QTest::qWaitFor([&] { return progress->value() > 0; }, RenderWaitMs))
+                        << "the render showed no progress";
+                    ASSERT_LT(progress->value(), 100) << "the render ended before it was cancelled";
+                    ASSERT_EQ(queueList()->topLevelItemCount(), 1);
+                    QTreeWidgetItem *entry = queueList()->topLevelItem(0);
+                    prompts->chooseMenuAction(QStringLiteral("Remove from Queue"));
+                    emit queueList()->customContextMenuRequested(
+                        queueList()->visualItemRect(entry).center());
+                    ASSERT_TRUE(waitForEmptyQueue()) << "the cancelled render did not end";
+                },
+                [&] {
+                    EXPECT_TRUE(cancelled.isNull()) << "the cancelled job is still there";
+                    EXPECT_EQ(history()->topLevelItemCount(), historyBefore);
+                    EXPECT_EQ(frameFiles().size(), 3);
+                    checkIdle();
+                }},
+            {QStringLiteral("render a still again"),
+                [&] {
+                    setUpNextRender(QuickSize, PreviewQuality);
+                    historyBefore = history()->topLevelItemCount();
+                    renderWindow()->renderButton->click();
+                    ASSERT_TRUE(waitForEmptyQueue()) << "the still did not end";
+                },
+                [&] {
+                    ASSERT_EQ(history()->topLevelItemCount(), historyBefore + 1);
+                    EXPECT_GT(litShare(lastStill()), 0.5) << "the still is black";
+                    checkIdle();
+                }},
+        },
+        interleaved());
+}
+
+} // namespace
