@@ -533,6 +533,10 @@ public:
     // the interface, thread, so that it sets the instance's frame before the trace; then the
     // thread starts with idle priority. Nothing while the thread runs.
     void startBackgroundInstance();
+    // Starts a render on this core's thread with priority (nothing while one runs). The render
+    // begins uncancelled: a cancel (the callback's return code -1) that arrives from here on,
+    // also before the trace itself has begun, ends it and the frame counts as cancelled.
+    void startRender(QThread::Priority priority = QThread::InheritPriority);
     // Starts the first instance of this core's queue, unless its thread runs or the frame the
     // queue started last has not been reported to finishedBackgroundInstance yet (its thread may
     // have ended with the report still queued: starting it then renders that frame again).

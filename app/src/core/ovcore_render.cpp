@@ -50,8 +50,9 @@ void OVCore::run()
         return;
     }
 
+    // The return code was reset when the render was asked for (startRender): a cancel that came
+    // since must not be forgotten here.
     const bool imageFits = adjustImage(m_alphaMode);
-    m_tracerCallback.setRC(0);
     // A new render reports its percentages afresh, even one equal to the last of the previous
     // render (a small scene may report nothing but 100). Queued, so that the reset reaches the
     // interface thread before this render's first report.
@@ -70,7 +71,9 @@ void OVCore::run()
     m_renderTimer.start();
     // Without a camera, or without an image of the camera's size, nothing is traced: the image
     // keeps its contents and the run ends like any other, so that queues go on.
-    if (imageFits && m_camera && m_image) {
+    // The tracer forgets an abort asked for before its trace begins: a render cancelled while
+    // the scene was brought up to date traces nothing.
+    if (imageFits && m_camera && m_image && m_tracerCallback.rc() != -1) {
         const LTTracer::ColorSpace space
             = m_image->format() == QImage::Format_ARGB32 ? LTTracer::Bgra32 : LTTracer::Bgr32;
         m_tracer->trace(
@@ -171,7 +174,15 @@ void OVCore::startBackgroundInstance()
         return;
     if (m_renderDialog)
         m_renderDialog->backgroundInstanceStarted(this);
-    start(QThread::IdlePriority);
+    startRender(QThread::IdlePriority);
+}
+
+void OVCore::startRender(QThread::Priority priority)
+{
+    if (isRunning())
+        return;
+    m_tracerCallback.setRC(0);
+    start(priority);
 }
 
 void OVCore::setAsyncRenderSceneView(ISceneView *view)

@@ -127,7 +127,7 @@ QImage *OVTemplateRender::renderIconFor(LTTemplate *t, bool setIcon)
 
     if (m_external) {
         m_setIcon = setIcon;
-        m_renderCore->start();
+        m_renderCore->startRender();
         return nullptr;
     }
 

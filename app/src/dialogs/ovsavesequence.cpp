@@ -161,7 +161,7 @@ void OVSaveSequence::renderNextFrame()
 {
     const VAZevir::IParameterContainer *scene = sceneContainer(core);
     ui->renderingLabel->setText(QString::number((scene ? scene->currentFrame() : 0) + 1));
-    core->start();
+    core->startRender();
 }
 
 void OVSaveSequence::renderingHasFinished()

@@ -59,7 +59,7 @@ void OVMainWindow::startRendering()
     // not yet rendered. The render thread owns the image from the start on.
     if (QImage *image = core->image())
         image->fill(0);
-    core->start(QThread::InheritPriority);
+    core->startRender(QThread::InheritPriority);
     for (LTDocumentEditor *editor : qAsConst(documentEditorList)) {
         OVDocument *document = paneDocument(editor);
         if (!document)

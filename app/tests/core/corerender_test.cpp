@@ -461,7 +461,7 @@ TEST(CoreRender, CancelledRenderEndsAndTheNextRunResetsTheCode)
     QSignalSpy progress(core.get(), &OVCore::backgroundInstanceProgress);
     QSignalSpy finished(core.get(), &OVCore::backgroundInstanceFinished);
 
-    core->start();
+    core->startRender();
     ASSERT_TRUE(progress.wait(int(RenderWaitMs)));
     core->tracer()->abortTrace();
     core->callback()->setRC(-1);
@@ -477,10 +477,38 @@ TEST(CoreRender, CancelledRenderEndsAndTheNextRunResetsTheCode)
 
     setCameraSize(*core, 16, 16);
     setQuality(*core, LTTracer::Preview);
-    core->start();
+    core->startRender();
     waitForRun(*core);
     ASSERT_TRUE(finished.count() == 2 || finished.wait(int(RenderWaitMs)));
     EXPECT_EQ(core->callback()->rc(), 0);
+}
+
+// A cancel that comes after the render was asked for but before its trace began (while the scene
+// is brought up to date) is not forgotten: nothing is traced, the run ends as a cancelled one, and
+// the next render asked for starts uncancelled.
+TEST(CoreRender, ACancelBeforeTheTraceBeganTracesNothing)
+{
+    auto core = makeRenderCore(nullptr, 32, 24);
+    QSignalSpy finished(core.get(), &OVCore::backgroundInstanceFinished);
+    core->startRender();
+    waitForRun(*core);
+    ASSERT_TRUE(finished.count() == 1 || finished.wait(int(RenderWaitMs)));
+    ASSERT_NE(core->image(), nullptr);
+    expectSphereRendered(*core->image());
+
+    core->image()->fill(0);
+    core->callback()->setRC(-1);
+    OVCoreTestAccess::runRenderHere(*core);
+    EXPECT_EQ(core->callback()->rc(), -1);
+    EXPECT_EQ(finished.count(), 2);
+    const QRgb middle = core->image()->pixel(16, 12);
+    EXPECT_EQ(middle, 0u);
+
+    core->startRender();
+    waitForRun(*core);
+    ASSERT_TRUE(finished.count() == 3 || finished.wait(int(RenderWaitMs)));
+    EXPECT_EQ(core->callback()->rc(), 0);
+    expectSphereRendered(*core->image());
 }
 
 TEST(CoreRender, AdjustImage)

@@ -567,3 +567,8 @@ void OVCoreTestAccess::setClickMemory(OVCore &core, int signature, int level, LT
     core.m_lastClickLevel = level;
     core.m_lastClickObject = object;
 }
+
+void OVCoreTestAccess::runRenderHere(OVCore &core)
+{
+    core.run();
+}

@@ -52,6 +52,8 @@ struct OVCoreTestAccess
     // Sets the click memory of the picking: the last replacing click's path signature, the level
     // it chose (counted from the outermost knot) and the object of the last step.
     static void setClickMemory(OVCore &core, int signature, int level, LTNGObject *object);
+    // Runs one render of the core on the calling thread, as its own thread runs it.
+    static void runRenderHere(OVCore &core);
 };
 
 namespace CoreTest {
