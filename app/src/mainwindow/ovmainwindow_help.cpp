@@ -287,5 +287,5 @@ void OVMainWindow::handleScriptListReply(const QVariantMap &reply)
 void OVMainWindow::showContextMenu(QPoint globalPos)
 {
     if (QMenu *menu = contextMenu())
-        menu->exec(globalPos);
+        OVUserPrompts::execMenu(menu, globalPos);
 }

@@ -8,6 +8,7 @@
 #include "ltf_template.h"
 #include "ltf_templatecontainer.h"
 #include "ltui_styleconfig.h"
+#include "ltui_userprompts.h"
 
 #include "lton_ovnode.h"
 
@@ -319,7 +320,7 @@ void OVRenderView::contextMenuEvent(QContextMenuEvent *event)
     QMenu *menu = createContextMenu();
     if (!menu)
         return;
-    menu->exec(event->globalPos());
+    OVUserPrompts::execMenu(menu, event->globalPos());
     delete menu;
 }
 

@@ -598,10 +598,14 @@ TEST_F(WindowHelp, TheProjectBrowsersContextMenuRequestRunsTheSceneMenu)
     OVMainWindow *w = buildWindow();
     int shows = 0;
     QObject::connect(&w->viewportMenu, &QMenu::aboutToShow, [&shows] { ++shows; });
-    // Should the popup stay open, it is closed on the next pass of the event loop.
-    QTimer::singleShot(0, w, [w] { w->viewportMenu.close(); });
+    // The menu pops up through the prompt seam; the user closes it without a choice.
+    prompts->chooseMenuAction(QString());
     emit w->projectBrowser->showContextMenu(QPoint(40, 30));
     EXPECT_EQ(shows, 1);
+    ASSERT_EQ(prompts->prompts().size(), 1);
+    EXPECT_EQ(prompts->prompts().first().kind, OVPrompt::Menu);
+    EXPECT_EQ(prompts->prompts().first().menu, &w->viewportMenu);
+    EXPECT_EQ(prompts->prompts().first().position, QPoint(40, 30));
     EXPECT_FALSE(w->viewportMenu.isVisible());
 }
 
