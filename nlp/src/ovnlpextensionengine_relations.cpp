@@ -86,37 +86,30 @@ bool redirectSelfReference(OVNLPInstance *instance, OVNLPNoun *left, OVNLPNoun *
     return false;
 }
 
-// Step 1: the phrases between neighbouring nouns, recorded on their left nouns.
+// Step 1: the phrases between neighbouring nouns, recorded on their left nouns. In a chain
+// "A on B next to C" each phrase relates the two nouns it stands between: A stands on B, and B
+// next to C. A noun keeps the relationships it has from other sentences, so the chain's phrase
+// comes beside them.
 void findRelationshipPhrases(OVNLPExtensionEngine *engine, OVNLPInstance *instance)
 {
     const QList<OVNLPNoun *> nouns = instance->nouns();
-    OVNLPNoun *handedLeft = nullptr;
-    OVNLPNoun *handedRight = nullptr;
     for (int i = 0; i + 1 < nouns.size(); ++i) {
-        // Only the pair just before may hand its left noun on.
-        OVNLPNoun *previousLeft = handedLeft;
-        OVNLPNoun *previousRight = handedRight;
-        handedLeft = nullptr;
-        handedRight = nullptr;
-
         OVNLPNoun *left = nouns.at(i);
         OVNLPNoun *right = nouns.at(i + 1);
         if (!left || !right || hasFlag(left, IncrementalObjectFlag)
             || instance->isContextBreakInRange(left->startPos(), right->startPos()))
             continue;
         const int searchStart = left->attributeEndPos() + 1;
-        // "A on B next to C": the second phrase belongs to A as well.
-        if (previousLeft && previousRight && previousRight->startPos() == left->startPos())
-            left = previousLeft;
         if (left->isReferenceTo() && !left->referenceTo())
             continue;
         if (!redirectSelfReference(instance, left, right))
             continue;
-        const int afterAttributes = left->attributeEndPos() + 1;
-        if ((instance->isTokenAtEqualTo(afterAttributes, QStringLiteral("with"))
-                || instance->isTokenAtEqualTo(afterAttributes, QStringLiteral("has")))
-            && right->attributeStartPos() == left->attributeEndPos() + 2)
-            instance->setTokenUnavailable(afterAttributes);
+        // "with" or "has" right before the right noun ("a chair with a cushion") joins the two
+        // nouns: it is used up, and the pair has no phrase.
+        if ((instance->isTokenAtEqualTo(searchStart, QStringLiteral("with"))
+                || instance->isTokenAtEqualTo(searchStart, QStringLiteral("has")))
+            && right->attributeStartPos() == searchStart + 1)
+            instance->setTokenUnavailable(searchStart);
         if (!instance->isTokenAvailable(searchStart))
             continue;
         int end = right->attributeStartPos();
@@ -131,8 +124,6 @@ void findRelationshipPhrases(OVNLPExtensionEngine *engine, OVNLPInstance *instan
         }
         int lookingAtEnd = -1;
         for (OVNLPExpression *expression : qAsConst(expressions)) {
-            handedLeft = left;
-            handedRight = right;
             if (left->isReferenceTo() && left->referenceTo())
                 left = left->referenceTo();
             if (left->linkedToAnotherNoun())
@@ -146,11 +137,19 @@ void findRelationshipPhrases(OVNLPExtensionEngine *engine, OVNLPInstance *instan
                     QStringLiteral("looking at"), Qt::CaseSensitive))
                 lookingAtEnd = expression->endPos();
             OVNLPExtensionEngine::addRightNounToExpression(right, expression);
-            if (lookingAtEnd >= 0 && expression->endPos() > lookingAtEnd
-                && expression->endPos() < right->startPos())
+            const bool lookingAt = lookingAtEnd >= 0 && expression->endPos() > lookingAtEnd
+                && expression->endPos() < right->startPos();
+            if (lookingAt)
                 left->lookingAtRelationships().append(expression);
             else
                 left->relationships().append(expression);
+            // Which noun each phrase went to, for whoever reads the log after a surprising scene.
+            *OVNLPDebug::debug() << OVNLPDebug::padding() << "Noun Relation \""
+                                 << expression->expression() << "\" given to left noun id "
+                                 << left->id() << ' ' << templateName(left)
+                                 << " with right noun id " << right->id() << ' '
+                                 << templateName(right) << (lookingAt ? " (looking at)" : "")
+                                 << '\n';
         }
     }
 }
