@@ -37,6 +37,14 @@ const QStringList GroundTemplateUuids = {QStringLiteral("{a44472e4-71d0-4e45-88c
     QStringLiteral("{c7aa6efa-4635-4673-b756-00fd90eeab40}")};
 // The "Noun...Noun" extension that puts a noun on another.
 const QString OnExtensionUuid = QStringLiteral("{a8e3a887-6754-4525-8153-15d2140fc4d6}");
+// The bundled relations that set only a horizontal side: "In Front Of", "Near", "Behind",
+// "Left Of", "Right Of" and "Next To".
+const QStringList SideRelationUuids = {QStringLiteral("{05cc3aa9-f7e0-4f62-b207-18a1fcdea168}"),
+    QStringLiteral("{0769e96c-1b74-483f-b845-d7bf6d237e8b}"),
+    QStringLiteral("{3a3299d0-4143-4cd1-a60c-f1dae5bf3c7f}"),
+    QStringLiteral("{6c459f11-9694-4580-9d2c-14b7dd05e1bd}"),
+    QStringLiteral("{9da06f3e-3ca5-4c8a-bb3b-16ca0e1ba062}"),
+    QStringLiteral("{c0112d8a-1726-4334-bae9-9e06bc71d86b}")};
 
 bool hasFlag(const OVNLPNoun *noun, const QString &flag)
 {
@@ -192,6 +200,11 @@ void placeOnGround(OVNLPExtensionEngine *engine, OVNLPInstance *instance)
 
 } // namespace
 
+bool OVNLPExtensionEngine::isSideRelation(const OVNLPExtension *extension)
+{
+    return extension && SideRelationUuids.contains(extension->uuid(), Qt::CaseInsensitive);
+}
+
 void OVNLPExtensionEngine::applyNounRelationships(OVNLPInstance *instance, OVNLPStatus *status)
 {
     if (!instance)
@@ -262,6 +275,9 @@ void OVNLPExtensionEngine::processNounRelations(
         const QString &mark = lookingAt ? LookingAtProcessedFlag : RelationshipsProcessedFlag;
         // Set first, so that a cycle of relationships ends.
         left->flags.insert(mark, 0);
+        // The first of the noun's relationships that places it gives it its height again.
+        if (!lookingAt)
+            left->placedByRelation = false;
         pending.push_back(
             Pending {left, lookingAt ? left->lookingAtRelationships() : left->relationships(), 0,
                 nullptr, false, lookingAt, shown});

@@ -4,7 +4,8 @@
 // lamp (0.2 x 0.2 x 0.4), each made centred on the origin in x and y with its bottom at z 0, place
 // the box as each relation says, for each pattern and for templates that go below, inside or on
 // the surface of another object; several boxes stand in a row or scatter over the table's top;
-// in a chain of phrases each noun stands as its phrase says to the noun after it.
+// in a chain of phrases each noun stands as its phrase says to the noun after it, and a relation
+// that sets only a side keeps the height an earlier relation gave.
 
 #include "nlpscriptsupport.h"
 #include "nlptestcore.h"
@@ -205,6 +206,9 @@ void expectBox(const OVNLPExtensionBBox &box, const Box &expected)
     EXPECT_NEAR(box.maxY, expected.maxY, 1e-4);
     EXPECT_NEAR(box.maxZ, expected.maxZ, 1e-4);
 }
+
+// The uuids of the bundled relations, as their files are named.
+const QString NextToUuid = QStringLiteral("{c0112d8a-1726-4334-bae9-9e06bc71d86b}");
 
 } // namespace
 
@@ -555,4 +559,85 @@ TEST_F(LibraryExtensions, EachNounOfAChainStandsAsItsPhraseSays)
                 nouns.at(i)->embeddedInNoun(), i + 1 < nouns.size() ? nouns.at(i + 1) : nullptr);
         }
     }
+}
+
+TEST_F(LibraryExtensions, ASideRelationAfterAnotherKeepsTheHeight)
+{
+    // Two sentences about the box; the box, the chair and the table are made at the origin. A
+    // relation that sets only a side, after another, moves the box sideways at the height it has
+    // and leaves it in the object that carries it; one that sets the height does so whenever it
+    // runs.
+    struct Case
+    {
+        const char *text;
+        Box box;
+        // The template of the noun the box is carried by, and the box's second relation.
+        const char *carrier;
+        const char *second;
+    };
+    const Case cases[] = {
+        // On the table's top (0.75); then next to the chair (-x at 0.25 + 0.1), still on 0.75.
+        {"a box on a table. the box is next to a chair",
+            {0.35f, -0.25f, 0.75f, 0.85f, 0.25f, 1.25f}, "table", "Next To"},
+        // Left of the chair (+x at -0.25 - 0.5), at the table's top.
+        {"a box on a table. the box is left of a chair",
+            {-1.25f, -0.25f, 0.75f, -0.75f, 0.25f, 1.25f}, "table", "Left Of"},
+        // Next to the chair on the floor, then centred on the table: "On" sets the height.
+        {"a box next to a chair. the box is on a table",
+            {-0.25f, -0.25f, 0.75f, 0.25f, 0.25f, 1.25f}, "table", "On"},
+        // "Under" sets the height too: centred on the chair, the bottoms level.
+        {"a box on a table. the box is under a chair", {-0.25f, -0.25f, 0.0f, 0.25f, 0.25f, 0.5f},
+            "chair", "Under"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto instance = parse(QLatin1String(c.text));
+        EXPECT_TRUE(instance->errorText().isEmpty())
+            << qPrintable(instance->errorText().join('\n'));
+        OVNLPNoun *box = nounOf(instance.get(), templates.box);
+        ASSERT_NE(box, nullptr);
+        ASSERT_EQ(box->relationships().size(), 2);
+        instance->updateTracer();
+        expectBox(box->extension_bbox(), c.box);
+        ASSERT_NE(box->embeddedInNoun(), nullptr);
+        EXPECT_EQ(box->embeddedInNoun()->nounTemplate()->name(), QLatin1String(c.carrier));
+        OVNLPExtension *second = extensionNamed(c.second);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(
+            box->nounObject()->nodeGraph()->graphAuxData().value(QStringLiteral("Noun...Noun1")),
+            QVariant(second->uuid()));
+    }
+}
+
+TEST_F(LibraryExtensions, ANounKeepsItsOwnRelationBesideAChainedOne)
+{
+    // The table stands on the box by its own sentence, and next to the chair by the chain of the
+    // second; the lamp stands on the table once both of the table's relations have run.
+    const auto instance
+        = parse(QStringLiteral("a table on a box. a lamp on the table next to a chair"));
+    EXPECT_TRUE(instance->errorText().isEmpty()) << qPrintable(instance->errorText().join('\n'));
+    OVNLPNoun *table = nounOf(instance.get(), templates.table);
+    OVNLPNoun *box = nounOf(instance.get(), templates.box);
+    OVNLPNoun *chair = nounOf(instance.get(), templates.chair);
+    OVNLPNoun *lampNoun = nounOf(instance.get(), lamp);
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(chair, nullptr);
+    ASSERT_NE(lampNoun, nullptr);
+    ASSERT_EQ(table->relationships().size(), 2);
+    EXPECT_EQ(table->relationships().at(0)->resolvedRightNoun, box);
+    EXPECT_EQ(table->relationships().at(1)->resolvedRightNoun, chair);
+    const QMap<QString, QVariant> &aux = table->nounObject()->nodeGraph()->graphAuxData();
+    EXPECT_EQ(aux.value(QStringLiteral("Noun...Noun")), QVariant(OnUuid));
+    EXPECT_EQ(aux.value(QStringLiteral("Noun...Noun1")), QVariant(NextToUuid));
+    instance->updateTracer();
+    // On the box's top (0.5), then next to the chair (-x at 0.25 + 0.1) at that height, still
+    // carried by the box.
+    expectBox(table->extension_bbox(), {0.35f, -0.4f, 0.5f, 1.55f, 0.4f, 1.25f});
+    EXPECT_EQ(table->embeddedInNoun(), box);
+    // On the table where it ended: centred at (0.95, 0), bottom on 1.25.
+    expectBox(lampNoun->extension_bbox(), {0.85f, -0.1f, 1.25f, 1.05f, 0.1f, 1.65f});
+    // (It was embedded through "the table", the noun that refers to the table.)
+    LTNodes::NodeGraph *lampGraph = lampNoun->nounObject()->nodeGraph();
+    EXPECT_NE(table->nounObject()->nodeGraph()->findNode(lampGraph->graphUid(), true), nullptr);
 }
