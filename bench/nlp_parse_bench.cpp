@@ -7,12 +7,13 @@
 // Then chained relations: "a chair on a box on a box ..." with n "on" relations, parsed with the
 // bundled language extensions (read from their files, as a storage folder holds them) over a store
 // of a chair and a box. Twice: with template files, so that every noun makes its object and every
-// relation runs its extension and moves the chair into the next box ("Scene"), and without files,
-// so that the parse does its work on the words alone (tokens, nouns, their attributes and
-// references) and ends where the first object cannot be made ("Words"). The chain of 10n
-// relations against the chain of n tells how the parse grows with its text (goal: 10 times the
-// text in at most 15 times the time). Each relation of the scene chain brings the whole scene's
-// transformation paths up to date once, so that chain grows with the square of its length.
+// relation runs its extension and puts its noun into (and on top of) the next box, the chair on a
+// stack of boxes ("Scene"), and without files, so that the parse does its work on the words alone
+// (tokens, nouns, their attributes and references) and ends where the first object cannot be made
+// ("Words"). The chain of 10n relations against the chain of n tells how the parse grows with its
+// text (goal: 10 times the text in at most 15 times the time). Each relation of the scene chain
+// brings the whole scene's transformation paths up to date once, so that chain grows with the
+// square of its length.
 
 #include "bench_support.h"
 

@@ -143,8 +143,16 @@ public:
     // "Noun Looking At Relationships Processed"), so that a cycle ends. status (may be null)
     // shows the relations of noun itself as they are applied. The walk keeps its own work list:
     // the length of a chain does not reach the thread's stack.
+    // When a noun's ordinary relationships begin, its placedByRelation is cleared: the first of
+    // them that places it sets its height.
     void processNounRelations(
         OVNLPInstance *instance, OVNLPNoun *noun, bool lookingAtMode, OVNLPStatus *status);
+    // Whether extension is one of the bundled relations that set only a horizontal side of the
+    // right noun ("next to", "left of", "right of", "in front of", "behind", "near"), known by
+    // their uuids. Run on a noun that an earlier relation has placed, such a relation keeps the
+    // noun's height and the object that carries it (OVNLPScript::executeNounXXXNounDirection), so
+    // that it never undoes an "on", "above", "under" or "inside" that ran before. False for null.
+    static bool isSideRelation(const OVNLPExtension *extension);
 
     // ovnlpextensionengine_facing.cpp: the last two steps of the relationship phase.
     // Per object of a facing noun with several objects, while that noun is turned: the

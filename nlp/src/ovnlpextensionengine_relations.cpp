@@ -37,6 +37,14 @@ const QStringList GroundTemplateUuids = {QStringLiteral("{a44472e4-71d0-4e45-88c
     QStringLiteral("{c7aa6efa-4635-4673-b756-00fd90eeab40}")};
 // The "Noun...Noun" extension that puts a noun on another.
 const QString OnExtensionUuid = QStringLiteral("{a8e3a887-6754-4525-8153-15d2140fc4d6}");
+// The bundled relations that set only a horizontal side: "In Front Of", "Near", "Behind",
+// "Left Of", "Right Of" and "Next To".
+const QStringList SideRelationUuids = {QStringLiteral("{05cc3aa9-f7e0-4f62-b207-18a1fcdea168}"),
+    QStringLiteral("{0769e96c-1b74-483f-b845-d7bf6d237e8b}"),
+    QStringLiteral("{3a3299d0-4143-4cd1-a60c-f1dae5bf3c7f}"),
+    QStringLiteral("{6c459f11-9694-4580-9d2c-14b7dd05e1bd}"),
+    QStringLiteral("{9da06f3e-3ca5-4c8a-bb3b-16ca0e1ba062}"),
+    QStringLiteral("{c0112d8a-1726-4334-bae9-9e06bc71d86b}")};
 
 bool hasFlag(const OVNLPNoun *noun, const QString &flag)
 {
@@ -86,37 +94,30 @@ bool redirectSelfReference(OVNLPInstance *instance, OVNLPNoun *left, OVNLPNoun *
     return false;
 }
 
-// Step 1: the phrases between neighbouring nouns, recorded on their left nouns.
+// Step 1: the phrases between neighbouring nouns, recorded on their left nouns. In a chain
+// "A on B next to C" each phrase relates the two nouns it stands between: A stands on B, and B
+// next to C. A noun keeps the relationships it has from other sentences, so the chain's phrase
+// comes beside them.
 void findRelationshipPhrases(OVNLPExtensionEngine *engine, OVNLPInstance *instance)
 {
     const QList<OVNLPNoun *> nouns = instance->nouns();
-    OVNLPNoun *handedLeft = nullptr;
-    OVNLPNoun *handedRight = nullptr;
     for (int i = 0; i + 1 < nouns.size(); ++i) {
-        // Only the pair just before may hand its left noun on.
-        OVNLPNoun *previousLeft = handedLeft;
-        OVNLPNoun *previousRight = handedRight;
-        handedLeft = nullptr;
-        handedRight = nullptr;
-
         OVNLPNoun *left = nouns.at(i);
         OVNLPNoun *right = nouns.at(i + 1);
         if (!left || !right || hasFlag(left, IncrementalObjectFlag)
             || instance->isContextBreakInRange(left->startPos(), right->startPos()))
             continue;
         const int searchStart = left->attributeEndPos() + 1;
-        // "A on B next to C": the second phrase belongs to A as well.
-        if (previousLeft && previousRight && previousRight->startPos() == left->startPos())
-            left = previousLeft;
         if (left->isReferenceTo() && !left->referenceTo())
             continue;
         if (!redirectSelfReference(instance, left, right))
             continue;
-        const int afterAttributes = left->attributeEndPos() + 1;
-        if ((instance->isTokenAtEqualTo(afterAttributes, QStringLiteral("with"))
-                || instance->isTokenAtEqualTo(afterAttributes, QStringLiteral("has")))
-            && right->attributeStartPos() == left->attributeEndPos() + 2)
-            instance->setTokenUnavailable(afterAttributes);
+        // "with" or "has" right before the right noun ("a chair with a cushion") joins the two
+        // nouns: it is used up, and the pair has no phrase.
+        if ((instance->isTokenAtEqualTo(searchStart, QStringLiteral("with"))
+                || instance->isTokenAtEqualTo(searchStart, QStringLiteral("has")))
+            && right->attributeStartPos() == searchStart + 1)
+            instance->setTokenUnavailable(searchStart);
         if (!instance->isTokenAvailable(searchStart))
             continue;
         int end = right->attributeStartPos();
@@ -131,8 +132,6 @@ void findRelationshipPhrases(OVNLPExtensionEngine *engine, OVNLPInstance *instan
         }
         int lookingAtEnd = -1;
         for (OVNLPExpression *expression : qAsConst(expressions)) {
-            handedLeft = left;
-            handedRight = right;
             if (left->isReferenceTo() && left->referenceTo())
                 left = left->referenceTo();
             if (left->linkedToAnotherNoun())
@@ -146,11 +145,19 @@ void findRelationshipPhrases(OVNLPExtensionEngine *engine, OVNLPInstance *instan
                     QStringLiteral("looking at"), Qt::CaseSensitive))
                 lookingAtEnd = expression->endPos();
             OVNLPExtensionEngine::addRightNounToExpression(right, expression);
-            if (lookingAtEnd >= 0 && expression->endPos() > lookingAtEnd
-                && expression->endPos() < right->startPos())
+            const bool lookingAt = lookingAtEnd >= 0 && expression->endPos() > lookingAtEnd
+                && expression->endPos() < right->startPos();
+            if (lookingAt)
                 left->lookingAtRelationships().append(expression);
             else
                 left->relationships().append(expression);
+            // Which noun each phrase went to, for whoever reads the log after a surprising scene.
+            *OVNLPDebug::debug() << OVNLPDebug::padding() << "Noun Relation \""
+                                 << expression->expression() << "\" given to left noun id "
+                                 << left->id() << ' ' << templateName(left)
+                                 << " with right noun id " << right->id() << ' '
+                                 << templateName(right) << (lookingAt ? " (looking at)" : "")
+                                 << '\n';
         }
     }
 }
@@ -192,6 +199,11 @@ void placeOnGround(OVNLPExtensionEngine *engine, OVNLPInstance *instance)
 }
 
 } // namespace
+
+bool OVNLPExtensionEngine::isSideRelation(const OVNLPExtension *extension)
+{
+    return extension && SideRelationUuids.contains(extension->uuid(), Qt::CaseInsensitive);
+}
 
 void OVNLPExtensionEngine::applyNounRelationships(OVNLPInstance *instance, OVNLPStatus *status)
 {
@@ -263,6 +275,9 @@ void OVNLPExtensionEngine::processNounRelations(
         const QString &mark = lookingAt ? LookingAtProcessedFlag : RelationshipsProcessedFlag;
         // Set first, so that a cycle of relationships ends.
         left->flags.insert(mark, 0);
+        // The first of the noun's relationships that places it gives it its height again.
+        if (!lookingAt)
+            left->placedByRelation = false;
         pending.push_back(
             Pending {left, lookingAt ? left->lookingAtRelationships() : left->relationships(), 0,
                 nullptr, false, lookingAt, shown});

@@ -239,6 +239,9 @@ public:
     void extension_setRotationZ(float angle) { extensionRotation.setRotationZ(angle); }
     // While on, the scripts' position accessors work on lookingAtPosition.
     void setExtensionLookingAtMode(bool on) { m_extensionLookingAtMode = on; }
+    // While on, extension_move leaves the height (z) of free objects as it is: a relation that
+    // sets only a side runs on a noun that an earlier relation placed.
+    void setExtensionKeepsHeight(bool on) { m_extensionKeepsHeight = on; }
     // Per axis (x, y, z) the noun the extension position on that axis is relative to.
     OVNLPNoun **posRelativeTo() { return m_posRelativeTo; }
 
@@ -283,7 +286,8 @@ public:
     void extension_setObjectPosX(int index, float value);
     void extension_setObjectPosY(int index, float value);
     void extension_setObjectPosZ(int index, float value);
-    // Moves every object: a free object's output transform by (x, y, z) or to it; an object
+    // Moves every object: a free object's output transform by (x, y, z) or to it (while the noun
+    // keeps its height, by or to x and y alone, z staying as it is); an object
     // embedded in a builder component (template Inside or Surface) gets its offsets on the
     // component's face, "embeddedXPos" and "embeddedZPos", from x and z (y has no meaning there),
     // and the noun of the component is flagged "REBUILD_COMPONENT" for the parser to rebuild it.
@@ -341,6 +345,10 @@ public:
     int lookingAtNounId = -1;
     // The other noun of the relationship whose script runs now; not owned.
     OVNLPNoun *relationNoun = nullptr;
+    // A relationship's default-position entry has placed the noun (and marked its graphs with
+    // the extension) since its ordinary relationships began; a later relation that sets only a
+    // side then keeps its height.
+    bool placedByRelation = false;
     // Named markers; the presence of a key is the flag.
     QMap<QString, QVariant> flags;
     // One record per object embedded into this noun's object.
@@ -406,6 +414,7 @@ private:
     QList<OVNLPExpression *> m_relationships;
     QList<OVNLPExpression *> m_lookingAtRelationships;
     bool m_extensionLookingAtMode = false;
+    bool m_extensionKeepsHeight = false;
     QList<OVNLPExpression *> m_interfaces;
     QStringList m_styles;
     QStringList m_tags;

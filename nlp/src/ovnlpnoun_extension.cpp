@@ -49,15 +49,16 @@ bool readTriple(LTNodes::Node *node, const QString &name, float (&out)[3])
     return true;
 }
 
-// Relative: the group += (x, y, z); absolute: the group = (x, y, z). A node without the group
-// stays as it is.
-void applyTriple(LTNodes::Node *node, const QString &name, bool relative, float x, float y, float z)
+// Relative: the group += (x, y, z); absolute: the group = (x, y, z); with keepZ the third value
+// stays as it is either way. A node without the group stays as it is.
+void applyTriple(LTNodes::Node *node, const QString &name, bool relative, float x, float y, float z,
+    bool keepZ = false)
 {
     float values[3];
     if (!readTriple(node, name, values))
         return;
     const float change[3] = {x, y, z};
-    for (int axis = 0; axis < 3; ++axis)
+    for (int axis = 0; axis < (keepZ ? 2 : 3); ++axis)
         values[axis] = relative ? values[axis] + change[axis] : change[axis];
     node->paramContainer()->setFloatGroupParam(name, values);
 }
@@ -298,7 +299,8 @@ void OVNLPNoun::extension_move(bool relative, float x, float y, float z)
         if (!object)
             continue;
         if (!embedded) {
-            applyTriple(object->lastNode(), PositionParam, relative, x, y, z);
+            applyTriple(
+                object->lastNode(), PositionParam, relative, x, y, z, m_extensionKeepsHeight);
             continue;
         }
         // The builder places embedded objects by their offsets on the face; y has no meaning

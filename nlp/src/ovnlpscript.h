@@ -126,8 +126,11 @@ public:
     // objects in the right noun's object (not for "facing" and "looking at"), lets the class's
     // positionDependency choose the coordinates that follow the right noun (not in looking-at
     // mode), then runs the default-position entry of noun's template's position modifier, with
-    // noun in looking-at mode when lookingAtMode is on. False when the class has no such entry
-    // (an error text says so), true otherwise.
+    // noun in looking-at mode when lookingAtMode is on. A side relation
+    // (OVNLPExtensionEngine::isSideRelation) run on a noun of position modifier 0 that an earlier
+    // relation placed (OVNLPNoun::placedByRelation) keeps the noun's height and, when it is
+    // embedded already, the object it is embedded in. False when the class has no such entry (an
+    // error text says so), true otherwise.
     bool executeNounXXXNounDirection(OVNLPExpression *expression, OVNLPInstance *instance,
         OVNLPNoun *noun, OVNLPNoun *rightNoun, bool lookingAtMode);
 

@@ -5,6 +5,7 @@
 
 #include "ovnlpexpression.h"
 #include "ovnlpextension.h"
+#include "ovnlpextensionengine.h"
 #include "ovnlpextensionrunner.h"
 #include "ovnlpinstance.h"
 #include "ovnlpnoun.h"
@@ -76,6 +77,15 @@ bool OVNLPScript::executeNounXXXNounDirection(OVNLPExpression *expression, OVNLP
     instance->setCurrentlyExecutedScriptExtension(extension);
     noun->relationNoun = rightNoun;
 
+    // A relation that sets only a side, run on a noun an earlier relation has placed ("a lamp on
+    // a table", then "the lamp is next to a chair"), never undoes that placement's height: the
+    // noun's moves keep their z, and a noun embedded already stays in the object that carries
+    // it. Only the default position "on" sets a side; the others put the noun below, inside or
+    // on the surface of the right noun.
+    const int modifier = noun->nounTemplate() ? noun->nounTemplate()->positionModifier() : -1;
+    const bool keepHeight = noun->placedByRelation && modifier == 0
+        && OVNLPExtensionEngine::isSideRelation(extension);
+
     // The shared runner makes the class's object anew for each method. The embedding comes once
     // the object exists and before the first method runs; a class without type or factory (or
     // one refused or stopped before) changes nothing.
@@ -83,7 +93,8 @@ bool OVNLPScript::executeNounXXXNounDirection(OVNLPExpression *expression, OVNLP
     const auto embed = [&]() {
         if (!embedded) {
             embedded = true;
-            embedInRightNoun(instance, extension, noun, rightNoun);
+            if (!keepHeight || !noun->embeddedInNoun())
+                embedInRightNoun(instance, extension, noun, rightNoun);
         }
     };
 
@@ -116,7 +127,6 @@ bool OVNLPScript::executeNounXXXNounDirection(OVNLPExpression *expression, OVNLP
     }
     instance->updateTracer();
 
-    const int modifier = noun->nounTemplate() ? noun->nounTemplate()->positionModifier() : -1;
     const char *declaration
         = modifier >= 0 && modifier < 4 ? DefaultPositionDeclarations[modifier] : nullptr;
     OVNLPExtensionRunner::Outcome outcome = OVNLPExtensionRunner::Outcome::NoMethod;
@@ -139,11 +149,14 @@ bool OVNLPScript::executeNounXXXNounDirection(OVNLPExpression *expression, OVNLP
                         if (object && object->nodeGraph())
                             object->nodeGraph()->graphAuxData().insert(key, extension->uuid());
                     }
+                    noun->placedByRelation = true;
                 }
                 noun->setExtensionLookingAtMode(lookingAtMode);
+                noun->setExtensionKeepsHeight(keepHeight);
             },
             nullptr);
         noun->setExtensionLookingAtMode(false);
+        noun->setExtensionKeepsHeight(false);
         outcome = placed.outcome;
         if (stopsTheRelation(outcome))
             return true;

@@ -155,8 +155,9 @@ TEST_F(NounRelationships, PhrasesGoToTheirLeftNouns)
     const Case cases[] = {
         {"a lamp", {}, {}, {}, {}},
         {"a lamp on a table", {"on"}, {}, {"table"}, {}},
-        // A chain: both phrases belong to the lamp.
-        {"a lamp on a table next to a chair", {"on", "next to"}, {}, {"table", "chair"}, {}},
+        // A chain: each phrase relates the two nouns it stands between, the lamp on the table
+        // and the table next to the chair.
+        {"a lamp on a table next to a chair", {"on"}, {}, {"table"}, {"next to"}},
         // "with" joining two nouns is no phrase.
         {"a lamp with a table", {}, {}, {}, {}},
         // The "of" phrase changes places with the one after it.
@@ -191,6 +192,68 @@ TEST_F(NounRelationships, WithJoiningTwoNounsIsUsedUp)
     const auto instance = parse(QStringLiteral("a lamp with a table"));
     EXPECT_FALSE(instance->isTokenAvailable(2));
     EXPECT_TRUE(nounOf(instance.get(), lamp)->relationships().isEmpty());
+}
+
+TEST_F(NounRelationships, EachPhraseOfAChainRelatesTheNounsBesideIt)
+{
+    for (const char *pattern : {"on", "next to", "behind", "under", "near"})
+        addPhrase({QLatin1String(pattern)});
+    struct Case
+    {
+        const char *text;
+        // Per noun in list order: its relationships as "pattern>index of the right noun".
+        QList<QStringList> relationships;
+    };
+    const Case cases[] = {
+        {"a lamp on a table next to a chair", {{"on>1"}, {"next to>2"}, {}}},
+        {"a box on a table next to a chair behind a lamp under a box",
+            {{"on>1"}, {"next to>2"}, {"behind>3"}, {"under>4"}, {}}},
+        // Split into sentences the same relations come out.
+        {"a lamp on a table. the table next to a chair", {{"on>1"}, {"next to>3"}, {}, {}}},
+        // The table (referred to as "the table") keeps the phrase of its own sentence beside the
+        // one of the chain, in text order.
+        {"a table near a box. a lamp on the table next to a chair",
+            {{"near>1", "next to>4"}, {}, {"on>3"}, {}, {}}},
+        {"a lamp on a table next to a chair. the table near a box",
+            {{"on>1"}, {"next to>2", "near>4"}, {}, {}, {}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto instance = parse(QLatin1String(c.text));
+        const QList<OVNLPNoun *> nouns = instance->nouns();
+        QList<QStringList> relationships;
+        for (OVNLPNoun *noun : nouns) {
+            QStringList own;
+            for (OVNLPExpression *e : noun->relationships())
+                own.append(QStringLiteral("%1>%2").arg(
+                    e->expression(), QString::number(nouns.indexOf(e->rightNoun))));
+            relationships.append(own);
+        }
+        EXPECT_EQ(relationships, c.relationships);
+    }
+}
+
+TEST_F(NounRelationships, TheDebugLogNamesTheNounsOfEachPhrase)
+{
+    addPhrase({QStringLiteral("on")});
+    addPhrase({QStringLiteral("next to")});
+    NlpTest::DebugCapture debug;
+    const auto instance = parse(QStringLiteral("a lamp on a table next to a chair"));
+    const QList<OVNLPNoun *> nouns = instance->nouns();
+    ASSERT_EQ(nouns.size(), 3);
+    QStringList given;
+    for (const QString &line : debug.text().split(QLatin1Char('\n'))) {
+        if (line.contains(QLatin1String("given to")))
+            given.append(line.trimmed());
+    }
+    const auto line = [&nouns](const char *pattern, int left, int right) {
+        return QStringLiteral("Noun Relation \"%1\" given to left noun id %2 %3 with right noun "
+                              "id %4 %5")
+            .arg(QLatin1String(pattern), QString::number(nouns.at(left)->id()),
+                nouns.at(left)->nounTemplate()->name(), QString::number(nouns.at(right)->id()),
+                nouns.at(right)->nounTemplate()->name());
+    };
+    EXPECT_EQ(given, QStringList({line("on", 0, 1), line("next to", 1, 2)}));
 }
 
 TEST_F(NounRelationships, ANounReferringBackToItsLeftNoun)
@@ -281,6 +344,17 @@ TEST_F(NounRelationships, AChainOfRelationsIsPlacedFromItsFarEnd)
         QStringLiteral("NLPExtension_On"), PrintingOnCode);
     const auto instance
         = parse(QStringLiteral("a chair on a box. the box on a table. the table on a lamp"));
+    EXPECT_TRUE(instance->errorText().isEmpty()) << instance->errorText().join('\n').toStdString();
+    EXPECT_EQ(
+        instance->debugText(), QStringList({"table on lamp", "box on table", "chair on box"}));
+}
+
+TEST_F(NounRelationships, AChainInOneSentenceIsPlacedFromItsFarEnd)
+{
+    // chair on box, box on table, table on lamp: the supports first.
+    addClass(OnUuid, {QStringLiteral("on")}, QStringLiteral("on"),
+        QStringLiteral("NLPExtension_On"), PrintingOnCode);
+    const auto instance = parse(QStringLiteral("a chair on a box on a table on a lamp"));
     EXPECT_TRUE(instance->errorText().isEmpty()) << instance->errorText().join('\n').toStdString();
     EXPECT_EQ(
         instance->debugText(), QStringList({"table on lamp", "box on table", "chair on box"}));
@@ -602,9 +676,9 @@ constexpr int LongTextRelations = 5000;
 constexpr int LongTextRelations = 5000;
 #endif
 
-// "a chair on a box on a box ...": every phrase goes to the chair (the phrase after a pair
-// belongs to that pair's left noun), every word is used up. The phrase has no class: the parse
-// makes every object and walks every relation, and the objects stay where they are.
+// "a chair on a box on a box ...": each phrase goes to the noun before it, the chair on the first
+// box, each box on the next; every word is used up. The phrase has no class: the parse makes
+// every object and walks every relation down the chain, and the objects stay where they are.
 TEST(RelationChain, ALongTextOfChainedRelationsParses)
 {
     TestCore core;
@@ -627,10 +701,15 @@ TEST(RelationChain, ALongTextOfChainedRelationsParses)
     ASSERT_EQ(instance->nouns().size(), LongTextRelations + 1);
     for (OVNLPNoun *noun : instance->nouns())
         ASSERT_NE(noun->nounObject(), nullptr);
-    OVNLPNoun *chair = instance->nouns().first();
-    EXPECT_EQ(chair->nounTemplate(), templates.chair);
-    EXPECT_EQ(chair->relationships().size(), LongTextRelations);
-    EXPECT_TRUE(chair->flags.contains(QStringLiteral("Noun Relationships Processed")));
+    const QList<OVNLPNoun *> nouns = instance->nouns();
+    EXPECT_EQ(nouns.first()->nounTemplate(), templates.chair);
+    for (int i = 0; i + 1 < nouns.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(nouns.at(i)->relationships().size(), 1);
+        EXPECT_EQ(nouns.at(i)->relationships().first()->rightNoun, nouns.at(i + 1));
+        EXPECT_TRUE(nouns.at(i)->flags.contains(QStringLiteral("Noun Relationships Processed")));
+    }
+    EXPECT_TRUE(nouns.last()->relationships().isEmpty());
     EXPECT_TRUE(instance->availableTokenPos().isEmpty());
 }
 

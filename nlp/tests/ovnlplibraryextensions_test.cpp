@@ -1,14 +1,17 @@
 // The language extensions bundled in resources/library/nlpextensions_v2: each file reads with its
 // type, class name and patterns and compiles on a parse's script host; the length units convert;
-// whole parses over a box (0.5 cube) and a table (1.2 x 0.8 x 0.75, standing at the origin, its
-// bottom at z 0) place the box as each relation says, for each pattern and for templates that go
-// below, inside or on the surface of another object; several boxes stand in a row or scatter over
-// the table's top.
+// whole parses over a box (0.5 cube), a table (1.2 x 0.8 x 0.75), a chair (0.5 x 0.5 x 1) and a
+// lamp (0.2 x 0.2 x 0.4), each made centred on the origin in x and y with its bottom at z 0, place
+// the box as each relation says, for each pattern and for templates that go below, inside or on
+// the surface of another object; several boxes stand in a row or scatter over the table's top;
+// in a chain of phrases each noun stands as its phrase says to the noun after it, and a relation
+// that sets only a side keeps the height an earlier relation gave.
 
 #include "nlpscriptsupport.h"
 #include "nlptestcore.h"
 
 #include "ovnlp.h"
+#include "ovnlpexpression.h"
 #include "ovnlpextension.h"
 #include "ovnlpextensionengine.h"
 #include "ovnlpinstance.h"
@@ -104,6 +107,8 @@ protected:
         };
         files.write(templates.box, sized(0.5f, 0.5f, 0.5f));
         files.write(templates.table, sized(1.2f, 0.8f, 0.75f));
+        files.write(templates.chair, sized(0.5f, 0.5f, 1.0f));
+        files.write(lamp, sized(0.2f, 0.2f, 0.4f));
     }
 
     std::unique_ptr<OVNLPInstance> parse(const QString &text)
@@ -155,6 +160,7 @@ protected:
     NlpTest::SettingsSandbox settings {QStringLiteral("LibraryExtensionsTest")};
     NlpTest::TestCore core;
     NlpTest::StandardTemplates templates {core.store};
+    LTTemplate *lamp = core.store.addObjectTemplate(QStringLiteral("lamp"));
     NlpTest::TemplateFiles files;
     OVNLPExtensionEngine engine {QStringLiteral(OVALDRA_LIBRARY_DIR)};
     OVNLP parser {&core};
@@ -184,6 +190,25 @@ void expectTableInPlace(const OVNLPExtensionBBox &table)
     EXPECT_NEAR(table.minZ, 0.0f, 1e-4);
     EXPECT_NEAR(table.maxZ, 0.75f, 1e-4);
 }
+
+// A world box, corner by corner.
+struct Box
+{
+    float minX, minY, minZ, maxX, maxY, maxZ;
+};
+
+void expectBox(const OVNLPExtensionBBox &box, const Box &expected)
+{
+    EXPECT_NEAR(box.minX, expected.minX, 1e-4);
+    EXPECT_NEAR(box.minY, expected.minY, 1e-4);
+    EXPECT_NEAR(box.minZ, expected.minZ, 1e-4);
+    EXPECT_NEAR(box.maxX, expected.maxX, 1e-4);
+    EXPECT_NEAR(box.maxY, expected.maxY, 1e-4);
+    EXPECT_NEAR(box.maxZ, expected.maxZ, 1e-4);
+}
+
+// The uuids of the bundled relations, as their files are named.
+const QString NextToUuid = QStringLiteral("{c0112d8a-1726-4334-bae9-9e06bc71d86b}");
 
 } // namespace
 
@@ -430,4 +455,189 @@ TEST_F(LibraryExtensions, RandomlyDistributedBoxesStayOnTheTop)
             EXPECT_TRUE(overlapX <= 1e-4f || overlapY <= 1e-4f) << overlapX << " " << overlapY;
         }
     }
+}
+
+// The fault this shows: the second phrase of "a lamp on a table next to a red chair" went to the
+// lamp, so "Next To" levelled the lamp's bottom with the chair's and took it off the table, and
+// the table stayed in the chair.
+TEST_F(LibraryExtensions, ALampOnATableNextToAChairStandsOnTheTable)
+{
+    const auto instance = parse(QStringLiteral("a lamp on a table next to a red chair"));
+    EXPECT_TRUE(instance->errorText().isEmpty()) << qPrintable(instance->errorText().join('\n'));
+    OVNLPNoun *lampNoun = nounOf(instance.get(), lamp);
+    OVNLPNoun *table = nounOf(instance.get(), templates.table);
+    OVNLPNoun *chair = nounOf(instance.get(), templates.chair);
+    ASSERT_NE(lampNoun, nullptr);
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(chair, nullptr);
+    instance->updateTracer();
+    const OVNLPExtensionBBox lampBox = lampNoun->extension_bbox();
+    const OVNLPExtensionBBox tableBox = table->extension_bbox();
+    const OVNLPExtensionBBox chairBox = chair->extension_bbox();
+    // "Next To": the table's -x side 0.1 beyond the chair's +x side (0.25), centred on the chair
+    // in y, the bottoms level at 0.
+    EXPECT_NEAR(tableBox.minX, chairBox.maxX + 0.1f, 1e-4);
+    EXPECT_NEAR(tableBox.minX, 0.35f, 1e-4);
+    EXPECT_NEAR(tableBox.minY, -0.4f, 1e-4);
+    EXPECT_NEAR(tableBox.minZ, 0.0f, 1e-4);
+    EXPECT_NEAR(chairBox.minZ, 0.0f, 1e-4);
+    // "On": the lamp's bottom on the table's top, its middle over the table's middle.
+    EXPECT_NEAR(lampBox.minZ, tableBox.maxZ, 1e-4);
+    EXPECT_NEAR((lampBox.minX + lampBox.maxX) / 2, (tableBox.minX + tableBox.maxX) / 2, 1e-4);
+    EXPECT_NEAR((lampBox.minY + lampBox.maxY) / 2, (tableBox.minY + tableBox.maxY) / 2, 1e-4);
+    // Each object is carried by the one its phrase names.
+    EXPECT_EQ(lampNoun->embeddedInNoun(), table);
+    EXPECT_EQ(table->embeddedInNoun(), chair);
+    EXPECT_EQ(chair->embeddedInNoun(), nullptr);
+}
+
+TEST_F(LibraryExtensions, EachNounOfAChainStandsAsItsPhraseSays)
+{
+    // The sizes: box 0.5 cube, table 1.2 x 0.8 x 0.75, chair 0.5 x 0.5 x 1, lamp 0.2 x 0.2 x 0.4;
+    // the last noun of each chain stays where it was made. Offsets of the relations: "Next To"
+    // 0.1 beyond +x, "Right Of" 0.5 beyond +x, "Left Of" 0.5 before -x, "Near" 1 beyond +x,
+    // "Behind" 0.5 beyond +y, "In Front Of" 0.5 before -y, each centred on the other axis with
+    // the bottoms level; "On" on the top and "Above" 0.5 over it, "Under" with the bottoms level
+    // and "Inside" in the middle, each centred in x and y.
+    struct Case
+    {
+        const char *text;
+        // The box of each noun, in list order.
+        QList<Box> boxes;
+    };
+    const Case cases[] = {
+        {"a box on a table next to a chair behind a lamp under a box",
+            {
+                // On the table: centred at (0.95, 0.85), bottom on 0.75.
+                {0.7f, 0.6f, 0.75f, 1.2f, 1.1f, 1.25f},
+                // Next to the chair: -x at 0.25 + 0.1, centred on the chair's y 0.85.
+                {0.35f, 0.45f, 0.0f, 1.55f, 1.25f, 0.75f},
+                // Behind the lamp: -y at 0.1 + 0.5, centred on x 0.
+                {-0.25f, 0.6f, 0.0f, 0.25f, 1.1f, 1.0f},
+                // Under the box: centred, the bottoms level.
+                {-0.1f, -0.1f, 0.0f, 0.1f, 0.1f, 0.4f},
+                {-0.25f, -0.25f, 0.0f, 0.25f, 0.25f, 0.5f},
+            }},
+        {"a box above a table left of a chair",
+            {
+                // Centred over the table's middle -1.35, bottom at 0.75 + 0.5.
+                {-1.6f, -0.25f, 1.25f, -1.1f, 0.25f, 1.75f},
+                // +x at -0.25 - 0.5.
+                {-1.95f, -0.4f, 0.0f, -0.75f, 0.4f, 0.75f},
+                {-0.25f, -0.25f, 0.0f, 0.25f, 0.25f, 1.0f},
+            }},
+        {"a lamp inside a box in front of a table",
+            {
+                // In the middle of the box: centre (0, -1.15, 0.25).
+                {-0.1f, -1.25f, 0.05f, 0.1f, -1.05f, 0.45f},
+                // +y at -0.4 - 0.5.
+                {-0.25f, -1.4f, 0.0f, 0.25f, -0.9f, 0.5f},
+                {-0.6f, -0.4f, 0.0f, 0.6f, 0.4f, 0.75f},
+            }},
+        {"a chair near a box right of a table",
+            {
+                // -x at 1.6 + 1.
+                {2.6f, -0.25f, 0.0f, 3.1f, 0.25f, 1.0f},
+                // -x at 0.6 + 0.5.
+                {1.1f, -0.25f, 0.0f, 1.6f, 0.25f, 0.5f},
+                {-0.6f, -0.4f, 0.0f, 0.6f, 0.4f, 0.75f},
+            }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto instance = parse(QLatin1String(c.text));
+        EXPECT_TRUE(instance->errorText().isEmpty())
+            << qPrintable(instance->errorText().join('\n'));
+        const QList<OVNLPNoun *> nouns = instance->nouns();
+        ASSERT_EQ(nouns.size(), c.boxes.size());
+        instance->updateTracer();
+        for (int i = 0; i < nouns.size(); ++i) {
+            SCOPED_TRACE(i);
+            expectBox(nouns.at(i)->extension_bbox(), c.boxes.at(i));
+            // Each noun but the last is carried by the next one.
+            EXPECT_EQ(
+                nouns.at(i)->embeddedInNoun(), i + 1 < nouns.size() ? nouns.at(i + 1) : nullptr);
+        }
+    }
+}
+
+TEST_F(LibraryExtensions, ASideRelationAfterAnotherKeepsTheHeight)
+{
+    // Two sentences about the box; the box, the chair and the table are made at the origin. A
+    // relation that sets only a side, after another, moves the box sideways at the height it has
+    // and leaves it in the object that carries it; one that sets the height does so whenever it
+    // runs.
+    struct Case
+    {
+        const char *text;
+        Box box;
+        // The template of the noun the box is carried by, and the box's second relation.
+        const char *carrier;
+        const char *second;
+    };
+    const Case cases[] = {
+        // On the table's top (0.75); then next to the chair (-x at 0.25 + 0.1), still on 0.75.
+        {"a box on a table. the box is next to a chair",
+            {0.35f, -0.25f, 0.75f, 0.85f, 0.25f, 1.25f}, "table", "Next To"},
+        // Left of the chair (+x at -0.25 - 0.5), at the table's top.
+        {"a box on a table. the box is left of a chair",
+            {-1.25f, -0.25f, 0.75f, -0.75f, 0.25f, 1.25f}, "table", "Left Of"},
+        // Next to the chair on the floor, then centred on the table: "On" sets the height.
+        {"a box next to a chair. the box is on a table",
+            {-0.25f, -0.25f, 0.75f, 0.25f, 0.25f, 1.25f}, "table", "On"},
+        // "Under" sets the height too: centred on the chair, the bottoms level.
+        {"a box on a table. the box is under a chair", {-0.25f, -0.25f, 0.0f, 0.25f, 0.25f, 0.5f},
+            "chair", "Under"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto instance = parse(QLatin1String(c.text));
+        EXPECT_TRUE(instance->errorText().isEmpty())
+            << qPrintable(instance->errorText().join('\n'));
+        OVNLPNoun *box = nounOf(instance.get(), templates.box);
+        ASSERT_NE(box, nullptr);
+        ASSERT_EQ(box->relationships().size(), 2);
+        instance->updateTracer();
+        expectBox(box->extension_bbox(), c.box);
+        ASSERT_NE(box->embeddedInNoun(), nullptr);
+        EXPECT_EQ(box->embeddedInNoun()->nounTemplate()->name(), QLatin1String(c.carrier));
+        OVNLPExtension *second = extensionNamed(c.second);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(
+            box->nounObject()->nodeGraph()->graphAuxData().value(QStringLiteral("Noun...Noun1")),
+            QVariant(second->uuid()));
+    }
+}
+
+TEST_F(LibraryExtensions, ANounKeepsItsOwnRelationBesideAChainedOne)
+{
+    // The table stands on the box by its own sentence, and next to the chair by the chain of the
+    // second; the lamp stands on the table once both of the table's relations have run.
+    const auto instance
+        = parse(QStringLiteral("a table on a box. a lamp on the table next to a chair"));
+    EXPECT_TRUE(instance->errorText().isEmpty()) << qPrintable(instance->errorText().join('\n'));
+    OVNLPNoun *table = nounOf(instance.get(), templates.table);
+    OVNLPNoun *box = nounOf(instance.get(), templates.box);
+    OVNLPNoun *chair = nounOf(instance.get(), templates.chair);
+    OVNLPNoun *lampNoun = nounOf(instance.get(), lamp);
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(chair, nullptr);
+    ASSERT_NE(lampNoun, nullptr);
+    ASSERT_EQ(table->relationships().size(), 2);
+    EXPECT_EQ(table->relationships().at(0)->resolvedRightNoun, box);
+    EXPECT_EQ(table->relationships().at(1)->resolvedRightNoun, chair);
+    const QMap<QString, QVariant> &aux = table->nounObject()->nodeGraph()->graphAuxData();
+    EXPECT_EQ(aux.value(QStringLiteral("Noun...Noun")), QVariant(OnUuid));
+    EXPECT_EQ(aux.value(QStringLiteral("Noun...Noun1")), QVariant(NextToUuid));
+    instance->updateTracer();
+    // On the box's top (0.5), then next to the chair (-x at 0.25 + 0.1) at that height, still
+    // carried by the box.
+    expectBox(table->extension_bbox(), {0.35f, -0.4f, 0.5f, 1.55f, 0.4f, 1.25f});
+    EXPECT_EQ(table->embeddedInNoun(), box);
+    // On the table where it ended: centred at (0.95, 0), bottom on 1.25.
+    expectBox(lampNoun->extension_bbox(), {0.85f, -0.1f, 1.25f, 1.05f, 0.1f, 1.65f});
+    // (It was embedded through "the table", the noun that refers to the table.)
+    LTNodes::NodeGraph *lampGraph = lampNoun->nounObject()->nodeGraph();
+    EXPECT_NE(table->nounObject()->nodeGraph()->findNode(lampGraph->graphUid(), true), nullptr);
 }
