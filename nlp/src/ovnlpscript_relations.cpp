@@ -111,7 +111,8 @@ bool OVNLPScript::executeNounXXXNounDirection(OVNLPExpression *expression, OVNLP
             return true;
         embed();
         if (dependency.outcome != OVNLPExtensionRunner::Outcome::NoMethod) {
-            instance->updateTracer();
+            // Nothing here reads the scene: the one renewal below, before the default position,
+            // serves both the dependency and the placement.
             const float values[3] = {vector.x, vector.y, vector.z};
             static const char *const terminals[3] = {"posX", "posY", "posZ"};
             LTNGObject *object = noun->nounObject();

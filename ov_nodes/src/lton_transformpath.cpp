@@ -452,16 +452,25 @@ void updateTransPath(TransformPath &path, const TransformPathEx &ex, bool recomp
                 path.coordMode = provider->coordMode();
             }
         }
-        if (recompute)
-            continue;
-        path.identityHash ^= knotHash(knot);
-        const TransPathRef ref {
-            &path, i > 0 ? &path.knots[i - 1].transform : nullptr, &knot.transform};
+        if (!recompute)
+            path.identityHash ^= knotHash(knot);
+    }
+    if (!recompute) {
+        // The references of the whole path in one hold of the lock: a path of a deeply nested
+        // object has a knot for every level, and a lock taken per knot made the workers queue
+        // behind each other.
+        const auto attach = [&path, n] {
+            for (int i = 0; i < n; ++i) {
+                TransformPathKnot &knot = path.knots[i];
+                knot.node->transPathRefs().append(TransPathRef {
+                    &path, i > 0 ? &path.knots[i - 1].transform : nullptr, &knot.transform});
+            }
+        };
         if (lock) {
             QMutexLocker locker(lock);
-            knot.node->transPathRefs().append(ref);
+            attach();
         } else {
-            knot.node->transPathRefs().append(ref);
+            attach();
         }
     }
 
