@@ -29,7 +29,7 @@ namespace LTTracer {
 
 namespace {
 
-const float InvPi = 0.318309886f;
+constexpr float InvPi = 0.318309886f;
 // Entries with a smaller weight gather nothing.
 constexpr float MinimumEntryWeight = 0.001f;
 // Gather directions are sampled this many at a time.
