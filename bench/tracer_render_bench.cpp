@@ -24,8 +24,8 @@
 // sphere's side away from the sun at photon map sizes 5, 10 and 20 (see printIndirect).
 
 #include "mcpathtracer.h"
-#include "photonshootthread.h"
 #include "nodecamera.h"
+#include "photonshootthread.h"
 #include "rendersettings.h"
 #include "tracertypes.h"
 
@@ -122,8 +122,8 @@ public:
     {
         QImage image(Width, Height, QImage::Format_RGB32);
         image.fill(Qt::black);
-        if (tracer.trace(image.bits(), Bgr32, int(image.bytesPerLine()), RenderQuality(quality),
-                nullptr)
+        if (tracer.trace(
+                image.bits(), Bgr32, int(image.bytesPerLine()), RenderQuality(quality), nullptr)
             != 0)
             return QImage();
         return image;
@@ -153,8 +153,8 @@ bool openScene()
 }
 
 // Real time per full render of the level at the thread count; the picture is kept.
-void renderLevel(benchmark::State &state, const std::string &name, RenderQuality quality,
-    int threads)
+void renderLevel(
+    benchmark::State &state, const std::string &name, RenderQuality quality, int threads)
 {
     if (!openScene()) {
         state.SkipWithError("the reference scene does not load");
@@ -259,8 +259,8 @@ int writeConverged()
         std::fprintf(stderr, "cannot render or write %s\n", OVBENCH_CONVERGED_IMAGE);
         return 1;
     }
-    std::printf("%s written in %.1f s\n", OVBENCH_CONVERGED_IMAGE,
-        BenchSupport::secondsSince(start));
+    std::printf(
+        "%s written in %.1f s\n", OVBENCH_CONVERGED_IMAGE, BenchSupport::secondsSince(start));
     return 0;
 }
 
@@ -366,14 +366,17 @@ int main(int argc, char **argv)
     for (const Level &level : Levels) {
         const std::string name = std::string("render/") + level.name;
         const RenderQuality quality = level.quality;
-        BenchSupport::registerTimed(name.c_str(),
+        BenchSupport::registerTimed(
+            name.c_str(),
             [name, quality, allThreads](
                 benchmark::State &state) { renderLevel(state, name, quality, allThreads); },
             1);
     }
-    BenchSupport::registerTimed("render/Normal-1thread",
+    BenchSupport::registerTimed(
+        "render/Normal-1thread",
         [](benchmark::State &state) { renderLevel(state, "render/Normal-1thread", Normal, 1); }, 1);
-    BenchSupport::registerTimed("render/Normal-8threads",
+    BenchSupport::registerTimed(
+        "render/Normal-8threads",
         [](benchmark::State &state) { renderLevel(state, "render/Normal-8threads", Normal, 8); },
         1);
 

@@ -3,8 +3,8 @@
 
 #include "basetracer.h"
 #include "basetracer_queries.h"
-#include "tracerecords.h"
 #include "nodeground.h"
+#include "tracerecords.h"
 
 #include "lton_baseshape.h"
 #include "lton_geometricnode.h"

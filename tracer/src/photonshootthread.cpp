@@ -162,10 +162,8 @@ int PhotonBatchQueue::store(Waiting &batch, PhotonMap &map)
         kept = std::min(kept, filling + 1);
     }
     for (int i = 0; i < 4; ++i) {
-        const int staged
-            = i < 3 ? int(output.photons[i].size()) : int(output.radiance.size());
-        const int count
-            = kept < marked ? output.pathStarts[std::size_t(4 * kept + i)] : staged;
+        const int staged = i < 3 ? int(output.photons[i].size()) : int(output.radiance.size());
+        const int count = kept < marked ? output.pathStarts[std::size_t(4 * kept + i)] : staged;
         if (count <= 0)
             continue;
         if (i < 3)
@@ -187,7 +185,8 @@ PhotonShootThread::PhotonShootThread()
     setAutoDelete(false);
 }
 
-void PhotonShootThread::init(int index, BaseTracer *tracer, float totalPower, PhotonBatchQueue *queue)
+void PhotonShootThread::init(
+    int index, BaseTracer *tracer, float totalPower, PhotonBatchQueue *queue)
 {
     m_index = index;
     m_tracer = tracer;
@@ -338,8 +337,7 @@ void PhotonShootThread::run()
                 startPath(VAZevir::Color::black(), first + j);
                 const float inverseDensity = inverseDensities[std::size_t(j)];
                 const VAZevir::Ray &entering = rays[std::size_t(j)];
-                const VAZevir::Vector direction
-                    = rotation.toWorld(entering.direction).normalized();
+                const VAZevir::Vector direction = rotation.toWorld(entering.direction).normalized();
                 const float u1 = ctx.random.get();
                 const float u2 = ctx.random.get();
                 if (!(inverseDensity > 0.0f) || !(inverseDensity <= FLT_MAX)

@@ -11,6 +11,9 @@
 // light in a batch from one seeded by the index of its first path there. The shooting threads
 // take batches in turn and hand each batch's photons to the map in batch order
 // (PhotonBatchQueue), so the map, and with it the picture, is the same on any number of threads.
+//
+// Lock order: the batch queue's lock, then the photon map's store locks (taken by the queue as it
+// stores a batch).
 
 #include "photonmap.h"
 

@@ -410,7 +410,8 @@ TEST_F(PhotonLighting, GlassSlabDarkensTheSkyLightByItsTransmission)
     ShadingTest::Material glass;
     glass.add(&refractor, 1.0f);
     glass.surface.ior = 1.5f;
-    const unsigned unseen = LTOVNodes::DefaultVisibilityFlags & ~unsigned(LTOVNodes::VisibleInRenders);
+    const unsigned unseen
+        = LTOVNodes::DefaultVisibilityFlags & ~unsigned(LTOVNodes::VisibleInRenders);
     SceneTest::addObject(root, &top, 0, 0, 0.2f, unseen).shapeNode->shading = &glass;
     SceneTest::addObject(root, &bottom, 0, 0, 0.1f, unseen).shapeNode->shading = &glass;
 
@@ -496,8 +497,8 @@ TEST_F(PhotonLighting, FinalGatheringOfAClosedGreyBoxMatchesItsClosedForm)
     std::vector<std::unique_ptr<ShadingTest::Quad>> quads;
     for (const Wall &wall : walls) {
         quads.emplace_back(new ShadingTest::Quad(Point(0, 0, 0), wall.u, wall.v));
-        SceneTest::addObject(root, quads.back().get(), wall.centre.x(), wall.centre.y(),
-            wall.centre.z())
+        SceneTest::addObject(
+            root, quads.back().get(), wall.centre.x(), wall.centre.y(), wall.centre.z())
             .shapeNode->shading
             = &grey;
     }
@@ -507,7 +508,8 @@ TEST_F(PhotonLighting, FinalGatheringOfAClosedGreyBoxMatchesItsClosedForm)
     SceneTest::addObject(root, &ball, ballCentre.x(), ballCentre.y(), ballCentre.z())
         .shapeNode->shading
         = &grey;
-    LTTracer::NodePointLight *light = SceneTest::addPointLightNode(root, LightFlags, -0.3f, -0.2f, 0.4f);
+    LTTracer::NodePointLight *light
+        = SceneTest::addPointLightNode(root, LightFlags, -0.3f, -0.2f, 0.4f);
     ASSERT_NE(light, nullptr);
     // Intensity 2: emitted white 10^(2 - 2) = 1.
     light->setFloatParam(QStringLiteral("intensity"), 2.0f);

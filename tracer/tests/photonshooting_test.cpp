@@ -479,11 +479,11 @@ TEST_F(PhotonTraces, OneAndEightThreadsRenderTheSamePicture)
         tracer.setGraph(nullptr);
         tracer.setGraph(&root);
         LTTracer::PinholeCamera camera;
-        camera.setUp(40, 30, Point(0, -8, 3), Point(0, 0, 0.5f), Vector(0, 0, 1), 50.0f, true,
-            nullptr);
+        camera.setUp(
+            40, 30, Point(0, -8, 3), Point(0, 0, 0.5f), Vector(0, 0, 1), 50.0f, true, nullptr);
         std::vector<unsigned char> bytes(40 * 30 * 4, 0);
-        EXPECT_EQ(tracer.trace(bytes.data(), LTTracer::Bgra32, 40 * 4,
-                      LTTracer::RenderQuality(-1), &camera),
+        EXPECT_EQ(tracer.trace(
+                      bytes.data(), LTTracer::Bgra32, 40 * 4, LTTracer::RenderQuality(-1), &camera),
             0);
         return bytes;
     };
