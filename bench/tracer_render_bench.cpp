@@ -5,9 +5,10 @@
 // Scene: tracer/tests/scenes/reference.xml (sky and sun, matt ground, red matt sphere, gold metal
 // cube, glass torus, point light) at 320 x 200, a quarter of its stored size, so that the
 // converged picture kept in bench/data stays small. That picture was rendered by the tracer
-// itself with the settings its file name gives (the "Ultra" level: 200 samples, 30 shadow rays,
-// 150 gather rays, photon map size 20, 10 reflections); run the program with --write-converged
-// to render it again (it takes minutes).
+// itself with the settings its file name gives: the "High" level at 2560 x 1600, 64 times the
+// pixels (so with the largest photon map, 500,000 photons), every 8 x 8 block averaged into one
+// pixel (in linear values): up to 1600 camera samples, 960 shadow rays and 1920 gather rays a
+// pixel. Run the program with --write-converged to render it again (it takes minutes).
 //
 // Each quality level from "Preview" to "Highest" renders the scene once per repetition, on all
 // hardware threads, a full trace (photon map built anew) after a warm-up trace that builds the
@@ -74,11 +75,9 @@ const Level Levels[] = {
     {"Highest", Highest},
 };
 
-// The settings of the converged picture, as its file name gives them: the "Ultra" level.
-void applyConvergedSettings(VAZevir::IParameterContainer *settings)
-{
-    settings->setListParam(QStringLiteral("rendQuality"), Ultra);
-}
+// The converged picture, as its file name gives it: the "High" level rendered at 8 x 8 times the
+// pixels (and so with the largest photon map, 500,000 photons) and each 8 x 8 block averaged.
+constexpr int ConvergedScale = 8;
 
 // The reference scene opened as the application opens a project (node graph with its stored
 // uids and links, the graph attached to the tracer, then the stored tracer settings), rendered
@@ -105,9 +104,6 @@ public:
         tracer.paramContainer()->loadState(settings);
         // No progress lines in the benchmark's output.
         tracer.setCallback(nullptr);
-        VAZevir::IParameterContainer *camera = tracer.cameraNode()->paramContainer();
-        camera->setIntParam(QStringLiteral("pixWidth"), Width);
-        camera->setIntParam(QStringLiteral("pixHeight"), Height);
         return true;
     }
     ~ReferenceScene() { tracer.setGraph(nullptr); }
@@ -116,11 +112,14 @@ public:
     {
         tracer.paramContainer()->setIntParam(QStringLiteral("threads"), threads);
     }
-    // A full trace through the camera node at the level (-1: the settings as they are); the
-    // picture, or a null image when the trace fails.
-    QImage render(int quality)
+    // A full trace through the camera node at the level (-1: the settings as they are) and the
+    // size; the picture, or a null image when the trace fails.
+    QImage render(int quality, int width = Width, int height = Height)
     {
-        QImage image(Width, Height, QImage::Format_RGB32);
+        VAZevir::IParameterContainer *camera = tracer.cameraNode()->paramContainer();
+        camera->setIntParam(QStringLiteral("pixWidth"), width);
+        camera->setIntParam(QStringLiteral("pixHeight"), height);
+        QImage image(width, height, QImage::Format_RGB32);
         image.fill(Qt::black);
         if (tracer.trace(
                 image.bits(), Bgr32, int(image.bytesPerLine()), RenderQuality(quality), nullptr)
@@ -246,28 +245,54 @@ public:
     }
 };
 
-// Renders the converged picture with the settings of its file name and writes it there.
+// The linear value of an 8-bit channel written with gamma 2.2, and back.
+double linear(int byte)
+{
+    return std::pow(double(byte) / 255.0, 2.2);
+}
+int encoded(double value)
+{
+    return std::min(255, std::max(0, int(std::lround(255.0 * std::pow(value, 1.0 / 2.2)))));
+}
+
+// Renders the converged picture with the settings of its file name and writes it there: each
+// pixel the mean of its ConvergedScale x ConvergedScale block, taken in linear values.
 int writeConverged()
 {
     if (!openScene())
         return 1;
     scene->setThreads(0);
-    applyConvergedSettings(scene->tracer.paramContainer());
     const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
-    const QImage picture = scene->render(-1);
-    if (picture.isNull() || !picture.save(QStringLiteral(OVBENCH_CONVERGED_IMAGE), "PNG")) {
-        std::fprintf(stderr, "cannot render or write %s\n", OVBENCH_CONVERGED_IMAGE);
+    const QImage large = scene->render(High, ConvergedScale * Width, ConvergedScale * Height);
+    if (large.isNull()) {
+        std::fprintf(stderr, "the trace fails\n");
+        return 1;
+    }
+    QImage picture(Width, Height, QImage::Format_RGB32);
+    const double blockPixels = double(ConvergedScale * ConvergedScale);
+    for (int y = 0; y < Height; ++y) {
+        for (int x = 0; x < Width; ++x) {
+            double sum[3] = {0.0, 0.0, 0.0};
+            for (int j = 0; j < ConvergedScale; ++j) {
+                for (int i = 0; i < ConvergedScale; ++i) {
+                    const QRgb p = large.pixel(ConvergedScale * x + i, ConvergedScale * y + j);
+                    sum[0] += linear(qRed(p));
+                    sum[1] += linear(qGreen(p));
+                    sum[2] += linear(qBlue(p));
+                }
+            }
+            picture.setPixel(x, y,
+                qRgb(encoded(sum[0] / blockPixels), encoded(sum[1] / blockPixels),
+                    encoded(sum[2] / blockPixels)));
+        }
+    }
+    if (!picture.save(QStringLiteral(OVBENCH_CONVERGED_IMAGE), "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", OVBENCH_CONVERGED_IMAGE);
         return 1;
     }
     std::printf(
         "%s written in %.1f s\n", OVBENCH_CONVERGED_IMAGE, BenchSupport::secondsSince(start));
     return 0;
-}
-
-// The linear value of an 8-bit channel written with gamma 2.2.
-double linear(int byte)
-{
-    return std::pow(double(byte) / 255.0, 2.2);
 }
 
 // The indirect light final gathering gives the red sphere's side away from the sun, at several
