@@ -126,6 +126,7 @@ BaseTracer::BaseTracer()
 {
     m_intersector = std::make_unique<SceneIntersector>();
     m_sceneBox.reset();
+    m_photonTargetBox.reset();
     m_air = m_defaultAir;
     // No parameter, light or callback exists yet: only the live record takes the defaults.
     setDefaults();

@@ -199,6 +199,12 @@ public:
     // The render tree's box of the last update; takes the scene lock for reading (a trace that
     // holds it reads the box as it prepares).
     VAZevir::BoundingBox sceneBox() const override;
+    // The box the environment's photons are aimed at, as of the last update: the world boxes of
+    // the objects the render tree holds, without the scene's ground (a plane meant to reach the
+    // horizon, whose size says nothing about where the light matters), widened on every side by
+    // half its largest extent; the scene box itself when the ground is all there is. Empty when
+    // the scene box is. Read without the scene lock: by a trace, which holds it.
+    const VAZevir::BoundingBox &photonTargetBox() const { return m_photonTargetBox; }
     // The current environment light's two light directions, turned by "envLightRot" when an
     // angle is not (nearly) zero; false, vectors untouched, without a light or directions.
     bool envLightDirections(VAZevir::Vector &first, VAZevir::Vector &second) const override;
@@ -299,11 +305,13 @@ public:
 
     // Photon shooting. buildPhotonMap builds the photon map of the trace from the light list and
     // the environment light on the calling thread's behalf: the environment light of the trace,
-    // when it has a power estimate and the scene a box, takes part with that power (its photon
-    // power). It sizes the map from the image size and "photonMapSize", reuses the map's memory
-    // when the sizes and the thread count are unchanged, runs one shooting thread per render
-    // thread on the tracer's own pool (idle while it shoots, with room for all of them) and waits
-    // for them. A build that does not complete (aborted) deletes the map, and so does a build
+    // when it has a power estimate and there is a box to aim its photons at (photonTargetBox),
+    // takes part with that power (its photon power). It sizes the map from the image size and
+    // "photonMapSize", reuses the map's memory when the sizes and the thread count are
+    // unchanged, runs one shooting thread per render thread on the tracer's own pool (idle while
+    // it shoots, with room for all of them) and waits for them. The threads share the build's
+    // batches of paths and store them in batch order, so the map does not depend on the number
+    // of threads. A build that does not complete (aborted) deletes the map, and so does a build
     // without a source of power. Always 0. Called by trace with the scene lock held for reading.
     int buildPhotonMap();
     // The complete photon map of the trace, or null (none built, photon maps off, build aborted
@@ -562,6 +570,7 @@ private:
     std::atomic<bool> m_intersectorCurrent;
     std::atomic<bool> m_lightsCurrent;
     VAZevir::BoundingBox m_sceneBox;
+    VAZevir::BoundingBox m_photonTargetBox;
     bool m_libraryUsable;
 
     mutable QReadWriteLock m_sceneLock;

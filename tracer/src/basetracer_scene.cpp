@@ -3,6 +3,7 @@
 
 #include "basetracer.h"
 #include "basetracer_queries.h"
+#include "nodeground.h"
 #include "tracerecords.h"
 
 #include "lton_baseshape.h"
@@ -16,6 +17,7 @@
 #include <QWriteLocker>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -69,6 +71,45 @@ PathRole roleOf(TransformPath &path)
         return PathRole::Light;
     }
     return PathRole::None;
+}
+
+// Whether the path places the scene's ground: its end node is a ground node.
+bool isGround(const TransformPath &path)
+{
+    return !path.knots.isEmpty() && dynamic_cast<const NodeGround *>(path.knots.at(0).node);
+}
+
+// The box the environment's photons are aimed at (see BaseTracer::photonTargetBox): the paths
+// the render tree takes, as its scene box takes them (finite boxes spanning less than 1000 on
+// every axis), the ground left out and the union widened by half its largest extent.
+VAZevir::BoundingBox photonTargetBoxOf(
+    const LTOVNodes::TransformPathList &paths, const VAZevir::BoundingBox &sceneBox)
+{
+    VAZevir::BoundingBox box;
+    box.reset();
+    bool found = false;
+    for (const TransformPath &path : paths) {
+        const unsigned flags = unsigned(path.visibilityFlags);
+        if (!(flags & LTOVNodes::VisibilityActive) || (flags & LTOVNodes::SpotPathFlag)
+            || !path.shape || !(flags & LTOVNodes::VisibleInRenders) || isGround(path))
+            continue;
+        const VAZevir::BoundingBox &world = path.worldBox;
+        bool usable = true;
+        for (int axis = 0; axis < 3; ++axis)
+            usable = usable && world.max[axis] >= world.min[axis] && world.span(axis) < 1000.0f;
+        if (!usable)
+            continue;
+        box += world;
+        found = true;
+    }
+    if (!found)
+        return sceneBox;
+    const float margin = 0.5f * std::max({box.span(0), box.span(1), box.span(2)});
+    for (int axis = 0; axis < 3; ++axis) {
+        box.min[axis] -= margin;
+        box.max[axis] += margin;
+    }
+    return box;
 }
 
 BvhBox pathBox(const TransformPath &path)
@@ -294,6 +335,7 @@ int BaseTracer::updateWithLockHeld()
 
     m_sceneViewTree.buildTree(paths, LTOVNodes::VisibleInSceneViews);
     m_sceneBox = m_renderTree.buildTree(paths, LTOVNodes::VisibleInRenders);
+    m_photonTargetBox = photonTargetBoxOf(paths, m_sceneBox);
     m_spotTree.buildTree(spotBoxes);
     m_structuresCurrent = true;
     return 0;
@@ -438,6 +480,7 @@ void BaseTracer::clearStructures()
     m_volumes.clear();
     m_allCastShadows = true;
     m_sceneBox.reset();
+    m_photonTargetBox.reset();
     m_structuresCurrent = false;
     m_intersectorCurrent = false;
     m_lightsCurrent = false;

@@ -42,10 +42,6 @@ struct light_stat
 
 namespace {
 
-// A walk through the objects between a point and the environment ends after this many passed
-// surfaces, so that a surface met again and again at distance 0 cannot hold a render thread.
-const int MaximumShadowWalkSteps = 256;
-
 // The transform of a path's first knot; the identity for a path without knots.
 const VAZevir::AffineTransform &firstKnotTransform(const LTOVNodes::TransformPath &path)
 {
@@ -270,42 +266,21 @@ void MCPathTracer::calculateDirectLighting(const LocalScatterProps &props, const
             const float cosine = VAZevir::dotProduct(dj, localNormal);
             const VAZevir::Vector d = worldVector(rotation, jittered);
 
-            // Walk towards the environment through everything that does not stop light: the
-            // first shadow caster met sets how far away the shadow is; an opaque one ends the
-            // walk and passes light in proportion to that distance.
+            // The first shadow caster towards the environment, objects that cast no shadow
+            // passed, passes light in proportion to its distance. A transparent caster stops the
+            // ray as an opaque one does and as it stops the rays of the light sources: the light
+            // it lets through is bent and tinted on its way, and reaches the surfaces behind it
+            // as caustic light of the photon map.
             float pass = 1.0f;
             float firstCaster = -1.0f;
             if (receivesShadows && occludedWithin(VAZevir::Ray(start, d), EnvironmentDistance)) {
-                VAZevir::Point from = start;
-                float offset = 0.0f;
-                for (int step = 0; step < MaximumShadowWalkSteps; ++step) {
-                    HitRecord next;
-                    next.distance = EnvironmentDistance;
-                    const VAZevir::Ray walk(from, d);
-                    if (!findIntersection(walk, next) || !next.path)
-                        break;
-                    const float t = next.distance;
-                    const LTOVNodes::TransformPath &caster = *next.path;
-                    if (caster.visibilityFlags.testFlag(LTOVNodes::CastsShadows)) {
-                        if (firstCaster < 0.0f)
-                            firstCaster = VAZevir::dotProduct(d, d) * (t + offset) * (t + offset);
-                        SolidRay walkRay;
-                        walkRay.origin = from;
-                        walkRay.direction = d;
-                        if (caster.shape)
-                            caster.shape->refineHit(
-                                walkRay.inObject(firstKnotTransform(caster)), next);
-                        LocalScatterProps casterProps;
-                        if (const MaterialProvider *provider = hitPointMaterial(next))
-                            provider->getLocalProps2(casterProps, next, false);
-                        if (!transparent(casterProps)) {
-                            pass = std::min(
-                                1.0f, 0.01f * ambientBrightness * std::sqrt(firstCaster));
-                            break;
-                        }
-                    }
-                    from = walk(1.001f * t);
-                    offset += 1.001f * t;
+                HitRecord caster;
+                caster.distance = EnvironmentDistance;
+                if (findIntersection(VAZevir::Ray(start, d), caster, LTOVNodes::CastsShadows)
+                    && caster.path) {
+                    const float t = caster.distance;
+                    firstCaster = VAZevir::dotProduct(d, d) * t * t;
+                    pass = std::min(1.0f, 0.01f * ambientBrightness * std::sqrt(firstCaster));
                 }
             }
             if (firstCaster < 0.0f || pass > 0.00001f) {

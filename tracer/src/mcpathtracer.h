@@ -120,13 +120,14 @@ public:
     // caustic light from the "nearPhotons" caustic photons nearest the point within
     // "photonDist" (a squared radius), when the object hit receives caustic light, and with
     // "photonFinalGather" the indirect light that gather rays find at the radiance photons where
-    // they land, when it receives indirect light. Only the diffuse entries of props take part
-    // (glossy ones send rays of their own). hit holds the world-space point, tangents and
-    // shading normal; wo points towards the viewer in the shading frame. Needs the complete
-    // photon map; without one nothing is added. Caustics are looked up only when the map holds
-    // caustic photons, gather rays drawn only when it holds radiance photons, so a map without
-    // either changes neither the context nor its generators. Overwrites ctx.nearPhotonBuffer and
-    // draws from ctx.random2.
+    // they land (within a radius of 17 % of their length, or, when none lies that near, within
+    // the radius the radiance photons gather over), when it receives indirect light. Only the
+    // diffuse entries of props take part (glossy ones send rays of their own). hit holds the
+    // world-space point, tangents and shading normal; wo points towards the viewer in the shading
+    // frame. Needs the complete photon map; without one nothing is added. Caustics are looked up
+    // only when the map holds caustic photons, gather rays drawn only when it holds radiance
+    // photons, so a map without either changes neither the context nor its generators. Overwrites
+    // ctx.nearPhotonBuffer and draws from ctx.random2.
     void calculatePhotonLighting(const LocalScatterProps &props, const HitRecord &hit,
         const VAZevir::Vector &wo, TraceContext &ctx) const;
 

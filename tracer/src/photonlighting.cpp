@@ -1,6 +1,11 @@
 // Photon lighting of a surface hit: the caustic light of the nearest caustic photons (a
 // k-nearest density estimate with a smooth kernel) and final gathering, in which rays sampled
 // by the surface's own scatter functions look up the radiance photon where they land.
+//
+// A radiance photon holds the light leaving its surface per unit of area (the irradiance its
+// photons bring times the surface's reflectance); a gather ray takes 1 / pi of it, the radiance
+// of a matt surface leaving that much light, as what it sees. The caustic photons' power per
+// area is the irradiance they bring, the cosine of their arrival included.
 
 #include "basetracer_queries.h"
 #include "mcpathtracer.h"
@@ -24,6 +29,7 @@ namespace LTTracer {
 
 namespace {
 
+constexpr float InvPi = 0.318309886f;
 // Entries with a smaller weight gather nothing.
 constexpr float MinimumEntryWeight = 0.001f;
 // Gather directions are sampled this many at a time.
@@ -31,6 +37,10 @@ constexpr int GatherChunk = 64;
 // The radiance-photon search radius of a gather ray, squared, per squared hit distance: a
 // radius of about 17 % of the distance.
 constexpr float GatherRadiusFactor = 0.03f;
+// The squared radius within which the radiance photons estimate their light (see
+// PhotonMap::calcRadianceMap): a gather ray that finds no radiance photon within its own radius
+// looks this far.
+constexpr float WidenedGatherRadius2 = 0.1f;
 
 void addWeighted(TraceContext &ctx, const VAZevir::Color &colour)
 {
@@ -94,9 +104,13 @@ void MCPathTracer::calculatePhotonLighting(const LocalScatterProps &props, const
             VAZevir::Vector wi(-VAZevir::dotProduct(t1, d), -VAZevir::dotProduct(t2, d),
                 -VAZevir::dotProduct(n, d));
             wi.normalize();
+            // The photons' power per area is the irradiance they bring: the cosine of their
+            // arrival is in their density already.
+            if (!(wi.z() > 0.0f))
+                continue;
             for (const ScatterFunctionEntry *entry : entries) {
                 const VAZevir::Color f = entry->function->bxdf(props, wo, wi) * entry->weight;
-                addWeighted(ctx, near.color * f * std::fabs(wi.z()));
+                addWeighted(ctx, near.color * f);
             }
         }
     }
@@ -105,7 +119,7 @@ void MCPathTracer::calculatePhotonLighting(const LocalScatterProps &props, const
         return;
 
     // Final gathering: per entry, rays sampled by its function find the radiance photon nearest
-    // to where they land; one seen from p and facing it adds its power.
+    // to where they land; one seen from p and facing it adds its radiance.
     // The sample slots are made (as default samples) when a chunk first reaches them: entries
     // mostly gather fewer rays than a chunk holds, and the slots of one chunk serve the next.
     alignas(ScatterDirSample) unsigned char sampleStorage[sizeof(ScatterDirSample) * GatherChunk];
@@ -139,6 +153,9 @@ void MCPathTracer::calculatePhotonLighting(const LocalScatterProps &props, const
                     continue;
                 const VAZevir::Vector direction
                     = t1 * s.direction.x() + t2 * s.direction.y() + n * s.direction.z();
+                // The sample's own cosine: its colour times weight times it is the scattering
+                // over the density of the direction drawn.
+                const float cosine = std::fabs(s.direction.z());
                 const VAZevir::Ray gatherRay(p, direction);
                 HitRecord landing;
                 if (!findIntersection(gatherRay, landing) || !landing.path)
@@ -148,19 +165,33 @@ void MCPathTracer::calculatePhotonLighting(const LocalScatterProps &props, const
                     = path.knots.isEmpty() ? identity : path.knots.at(0).transform;
                 const VAZevir::Point q = frame.toWorld(VAZevir::Point(landing.point));
                 const float t = landing.distance;
-                float r2 = VAZevir::dotProduct(direction, direction) * t * t * GatherRadiusFactor;
+                const float reach2 = VAZevir::dotProduct(direction, direction) * t * t;
+                float r2 = reach2 * GatherRadiusFactor;
                 NearPhoton near;
+                if (map->findRadiancePhoton(near, q, &direction, r2) && near.photon) {
+                    const Photon &photon = *near.photon;
+                    const VAZevir::Vector v(p, photon.position);
+                    const float c1 = VAZevir::cosVectors(photon.direction, -v);
+                    const float c2 = VAZevir::cosVectors(n, v);
+                    if (!(c1 > 0.0f) || !(c2 > 0.0f))
+                        continue;
+                    if (occludedWithin(VAZevir::Ray(p, v), 0.999f))
+                        continue;
+                    gathered += photon.power * s.color * (s.weight * cosine * InvPi);
+                    continue;
+                }
+                // No radiance photon near the hit (the photons there are too sparse for the
+                // radius): the nearest one within the radius over which the radiance estimates
+                // themselves gather, or the hit's distance when that is larger, stands for the
+                // light leaving the hit, seen at the hit itself. Leaving the ray out would count
+                // it as dark.
+                r2 = std::max(reach2, WidenedGatherRadius2);
                 if (!map->findRadiancePhoton(near, q, &direction, r2) || !near.photon)
                     continue;
                 const Photon &photon = *near.photon;
-                const VAZevir::Vector v(p, photon.position);
-                const float c1 = VAZevir::cosVectors(photon.direction, -v);
-                const float c2 = VAZevir::cosVectors(n, v);
-                if (!(c1 > 0.0f) || !(c2 > 0.0f))
+                if (!(VAZevir::dotProduct(photon.direction, direction) < 0.0f))
                     continue;
-                if (occludedWithin(VAZevir::Ray(p, v), 0.999f))
-                    continue;
-                gathered += photon.power * s.color * (s.weight * c2 * c1);
+                gathered += photon.power * s.color * (s.weight * cosine * InvPi);
             }
         }
         if (sampleCount > 0)

@@ -19,7 +19,8 @@
 //      thread that surely runs (its own thread, or a pool with room for all of them), because
 //      the barriers below wait for every registered participant.
 //   2. Each participant shoots, hands its photons over with storePhotons and
-//      storeRadiancePhotons (through flushPhotons), then calls notifyDone(emitted paths).
+//      storeRadiancePhotons (the shooting threads through their build's PhotonBatchQueue, in
+//      batch order), then calls notifyDone(emitted paths).
 //   3. Each participant calls sortTrees() until it returns -1, then calcRadianceMap() until it
 //      returns -1. The first call of each phase waits until every permit is free: only the
 //      registered participants still at work hold one, so the barrier waits for exactly the

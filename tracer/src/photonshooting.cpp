@@ -6,7 +6,7 @@
 // function it leaves one photon: in the direct array at the first hit, in the caustic array while
 // every bounce so far was specular, else in the indirect array, which ends the path. It then
 // scatters on into every direction its functions sample that survives Russian roulette, each
-// branch a path of its own.
+// branch a path of its own carrying its share of the light scattered.
 
 #include "basetracer.h"
 #include "basetracer_queries.h"
@@ -60,12 +60,12 @@ void BaseTracer::deletePhotonMap()
 int BaseTracer::buildPhotonMap()
 {
     // The environment light of the trace shares the paths with the lights by its power estimate,
-    // when there is a scene for its photons to cross.
+    // when there are objects for its photons to be aimed at.
     m_environmentPhotonPower = 0.0f;
-    VAZevir::Point sceneCentre;
-    float sceneRadius = 0.0f;
+    VAZevir::Point targetCentre;
+    float targetRadius = 0.0f;
     if (m_environmentLight && m_environmentPower > MinimumEnvironmentPower
-        && sceneSphere(m_sceneBox, sceneCentre, sceneRadius))
+        && sceneSphere(m_photonTargetBox, targetCentre, targetRadius))
         m_environmentPhotonPower = m_environmentPower;
 
     // Without a source there is nothing to shoot, and a map of sources that are gone must not
@@ -96,13 +96,18 @@ int BaseTracer::buildPhotonMap()
     // idle here and allows one thread per participant, so each task started runs at once and
     // none waits for a thread another part of the application holds. A task the pool refuses is
     // withdrawn, so that nobody waits for it.
+    // The batches go to whichever thread asks and into the map in batch order, so the map is
+    // the same for any number of threads.
+    PhotonBatchQueue queue;
+    queue.reset(photonBatches(maxPhotons, photonBatch(maxPhotons)));
     for (int i = 0; i < threads; ++i)
-        m_photonShootThreads[i].init(i, this, totalPower);
+        m_photonShootThreads[i].init(i, this, totalPower, &queue);
     for (int i = 0; i < threads; ++i) {
         if (!m_threadPool.tryStart(&m_photonShootThreads[i]))
             m_photonMap->notifyDone(0);
     }
     m_threadPool.waitForDone();
+    queue.reset(0);
 
     // An aborted build left the map unsorted or without its radiance photons: it must be neither
     // searched nor reused.
@@ -263,6 +268,9 @@ int BaseTracer::tracePhoton(
                 share = 1.0f / rest;
             continue;
         }
+        // The got directions share the light the function scatters: each branch carries its
+        // part, 1 / got of what the function sends along it.
+        const float part = 1.0f / float(got);
         for (int i = 0; i < got; ++i) {
             const ScatterDirSample &s = samples[i];
             if (!(s.weight > 0.0f))
@@ -270,14 +278,15 @@ int BaseTracer::tracePhoton(
             const VAZevir::Color c
                 = attenuation * (s.color * (p * s.weight * std::fabs(s.direction.z())));
             const float m = std::max(c.r, std::max(c.g, c.b));
-            // Russian roulette: the branch survives with probability m and carries c / m.
+            // Russian roulette: the branch survives with probability m and carries its part of
+            // c / m.
             if (ctx.random.get() > m || !(m > 0.0f))
                 continue;
             VAZevir::Ray next(
                 hit.point, t1 * s.direction.x() + t2 * s.direction.y() + n * s.direction.z());
             PhotonContext branch = ctx;
             for (int k = 0; k < 3; ++k)
-                branch.power[k] *= c[k] / m;
+                branch.power[k] *= c[k] / m * part;
             if (function->type() == Transmission) {
                 branch.outside = !ctx.outside;
                 if (branch.outside) {

@@ -4,9 +4,11 @@
 
 #include "lightdoubles.h"
 #include "photondoubles.h"
+#include "rendertestscene.h"
 #include "scenetestobjects.h"
 #include "shadingdoubles.h"
 
+#include "nodepointlight.h"
 #include "photonmap.h"
 #include "pinhole.h"
 #include "tracertypes.h"
@@ -15,10 +17,14 @@
 #include "lton_visibilityflags.h"
 
 #include "ltu_params.h"
+#include "ltu_random.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <memory>
 #include <vector>
 
 using VAZevir::Color;
@@ -324,4 +330,229 @@ TEST_F(PhotonLighting, LightsWithoutPhotonsRenderAsWithoutPhotonMaps)
     EXPECT_NEAR(meanBrightness(on), meanOff, 0.005 * meanOff);
     EXPECT_EQ(counting.asked, askedOff);
     EXPECT_TRUE(on == off);
+}
+
+namespace {
+
+// A path tracer whose environment light the test chooses (the settings' choice is replaced).
+class EnvironmentTracer : public LTTracer::MCPathTracer
+{
+public:
+    void useEnvironment(LTTracer::IEnvironmentLight *light) { m_environmentLight = light; }
+};
+
+// Builds the photon map of root with tracer anew at a width x height image of which only one
+// pixel is rendered: the map's size follows the whole image, the render costs next to nothing.
+// (A trace for a caller's camera reuses a map: one without photon maps drops it first.)
+void buildMap(LTTracer::MCPathTracer &tracer, LTOVNodes::OVNodeGraph &root, int width, int height)
+{
+    tracer.setGraph(nullptr);
+    tracer.setGraph(&root);
+    RenderTest::CountingCamera camera;
+    const int crop[4] = {0, 0, 0, 0};
+    camera.setUpImage(width, height, crop);
+    std::vector<unsigned char> bytes(std::size_t(width * height * 4), 0);
+    for (const int photonMaps : {0, 1}) {
+        tracer.paramContainer()->setIntParam(QStringLiteral("enablePhotonMap"), photonMaps);
+        EXPECT_EQ(tracer.trace(bytes.data(), LTTracer::Bgra32, width * 4,
+                      LTTracer::RenderQuality(-1), &camera),
+            0);
+    }
+}
+
+// The light the tracer's lighting steps give a Lambert point of the material facing normal at
+// point (seen along the normal): direct light when direct is set, then photon light, each into a
+// context of its own numbers (seed).
+Color lightAt(const LTTracer::MCPathTracer &tracer, const ShadingTest::Material &material,
+    const Point &point, const Vector &normal, bool direct, unsigned seed)
+{
+    Vector basis[3];
+    VAZevir::buildBasis(basis, normal);
+    LTTracer::HitRecord hit;
+    hit.point = point + normal * 0.001f;
+    hit.tangents[0] = basis[0];
+    hit.tangents[1] = basis[1];
+    hit.normal = basis[2];
+    LTTracer::LocalScatterProps props = material.surface;
+    std::vector<LTTracer::DirShapeSample> samples(
+        std::size_t(std::max(tracer.traceParams().shadowRays, 1)));
+    std::vector<LTTracer::NearPhoton> near(std::size_t(tracer.traceParams().nearPhotons));
+    LTTracer::TraceContext ctx;
+    ctx.sampleBuffer = samples.data();
+    ctx.nearPhotonBuffer = near.data();
+    ctx.random1.reset(seed * 2u + 1u);
+    ctx.random2.reset(seed * 2u + 2u);
+    if (direct)
+        tracer.calculateDirectLighting(props, hit, Vector(0, 0, 1), ctx);
+    tracer.calculatePhotonLighting(props, hit, Vector(0, 0, 1), ctx);
+    return ctx.radiance;
+}
+
+} // namespace
+
+TEST_F(PhotonLighting, GlassSlabDarkensTheSkyLightByItsTransmission)
+{
+    // A white matt floor (4 x 4 at z = 0) under a uniform sky of radiance 0.5, whose photons
+    // come evenly from the upper hemisphere, receives the irradiance 0.5 pi and sends back the
+    // radiance 0.5. A glass slab of the floor's size (faces at z = 0.1 and 0.2, index 1.5, each
+    // face passing tau of the light) hides the whole sky from the floor's middle: the sky's
+    // shadow rays stop at it as at any shadow caster ("ambientBrightness" 0: a caster lets
+    // nothing through), and the light it passes reaches the floor through both faces, tau^2 of
+    // it, as caustic photons. The floor's middle then sends back 0.5 tau^2. The slab is not seen
+    // in renders, so nothing else would change the floor's light.
+    EnvironmentTracer environmentTracer;
+    LightTest::ConstantEnvironment sky(Color(0.5f, 0.5f, 0.5f, 1.0f));
+    sky.emitsPhotons = true;
+    ShadingTest::Quad floor(Point(0, 0, 0), Vector(2, 0, 0), Vector(0, 2, 0));
+    SceneTest::addObject(root, &floor, 0, 0, 0).shapeNode->shading = &white;
+    ShadingTest::Quad top(Point(0, 0, 0), Vector(2, 0, 0), Vector(0, 2, 0));
+    ShadingTest::Quad bottom(Point(0, 0, 0), Vector(2, 0, 0), Vector(0, 2, 0));
+    ShadingTest::Material glass;
+    glass.add(&refractor, 1.0f);
+    glass.surface.ior = 1.5f;
+    const unsigned unseen
+        = LTOVNodes::DefaultVisibilityFlags & ~unsigned(LTOVNodes::VisibleInRenders);
+    SceneTest::addObject(root, &top, 0, 0, 0.2f, unseen).shapeNode->shading = &glass;
+    SceneTest::addObject(root, &bottom, 0, 0, 0.1f, unseen).shapeNode->shading = &glass;
+
+    LTTracer::MCPathTracer &tracer = environmentTracer;
+    const auto set = [&tracer](const char *name, int value) {
+        tracer.paramContainer()->setIntParam(QString::fromLatin1(name), value);
+    };
+    set("threads", 2);
+    set("enableAmbLight", 0);
+    set("ambientBrightness", 0);
+    set("photonMapSize", 20);
+    set("reflections", 4);
+    set("shadowRays", 8);
+    set("photonFinalGather", 0);
+    tracer.paramContainer()->setListParam(QStringLiteral("envLightMode"), 1);
+    environmentTracer.useEnvironment(&sky);
+
+    const float transmissions[] = {0.9f, 0.6f, 0.3f};
+    for (const float tau : transmissions) {
+        SCOPED_TRACE(testing::Message() << "face transmission " << tau);
+        glass.surface.specularColor = Color(tau, tau, tau, 1.0f);
+        // 300 x 300 pixels at size 20: 450,000 photons, 225,000 paths.
+        buildMap(tracer, root, 300, 300);
+        const LTTracer::PhotonMap *map = tracer.photonMap();
+        ASSERT_NE(map, nullptr);
+
+        // The mean over the floor's middle, 2 x 2, a grid of 21 x 21 points; its noise is that of
+        // the caustic photons that land there (and within the search radius around it).
+        double sum = 0.0;
+        int points = 0;
+        for (int i = 0; i <= 20; ++i) {
+            for (int j = 0; j <= 20; ++j) {
+                const Point p(-1.0f + 0.1f * float(i), -1.0f + 0.1f * float(j), 0.0f);
+                sum += lightAt(tracer, white, p, Vector(0, 0, 1), true, unsigned(i * 21 + j)).g;
+                ++points;
+            }
+        }
+        const float radius = std::sqrt(tracer.traceParams().photonDist);
+        int landed = 0;
+        const LTTracer::Photon *caustics = map->photons(LTTracer::PhotonMap::Caustic);
+        for (int k = 0; k < map->count(LTTracer::PhotonMap::Caustic); ++k) {
+            const Point &at = caustics[k].position;
+            landed += std::fabs(at.x()) < 1.0f + radius && std::fabs(at.y()) < 1.0f + radius;
+        }
+        ASSERT_GT(landed, 100);
+        const double expected = 0.5 * tau * tau;
+        // Four standard deviations of a count of that many photons.
+        EXPECT_NEAR(sum / points, expected, expected * 4.0 / std::sqrt(double(landed)));
+    }
+    tracer.setGraph(nullptr);
+}
+
+TEST_F(PhotonLighting, FinalGatheringOfAClosedGreyBoxMatchesItsClosedForm)
+{
+    // A closed box of grey matt walls (albedo 0.5, the cube of half side 1 about the origin) with
+    // a grey matt ball inside (radius 0.4 at (0.3, 0.2, -0.5)) and a point light (emitted white 1,
+    // flux P = 4 pi) at (-0.3, -0.2, 0.4). Whatever the geometry, all the light a surface reflects
+    // lands on another one: of the flux that leaves the light, rho P arrives after one bounce,
+    // rho^2 P after two. The radiance photons hold the light that left a surface after the light
+    // reached it directly or over one bounce; final gathering sends back from a point rho / pi
+    // times what arrives there from them, the light of one and two bounces. Over the whole area
+    // A = 24 + 4 pi 0.4^2 = 26.0106 its mean is
+    //   rho / pi * 4 pi * (rho + rho^2) / A = 0.5 * 4 * 0.75 / 26.0106 = 0.057669.
+    // Taken as the area-weighted mean over points spread over the walls and the ball, at two map
+    // sizes; a gather ray that finds no radiance photon where it lands counting as dark (as it
+    // did) would fall short at the smaller one.
+    ShadingTest::Material grey;
+    grey.add(&diffuse, 1.0f);
+    grey.surface.reflectance = 0.5f;
+    struct Wall
+    {
+        Point centre;
+        Vector u, v;
+    };
+    const Wall walls[] = {
+        {Point(0, 0, -1), Vector(1, 0, 0), Vector(0, 1, 0)},
+        {Point(0, 0, 1), Vector(1, 0, 0), Vector(0, 1, 0)},
+        {Point(-1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1)},
+        {Point(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1)},
+        {Point(0, -1, 0), Vector(1, 0, 0), Vector(0, 0, 1)},
+        {Point(0, 1, 0), Vector(1, 0, 0), Vector(0, 0, 1)},
+    };
+    std::vector<std::unique_ptr<ShadingTest::Quad>> quads;
+    for (const Wall &wall : walls) {
+        quads.emplace_back(new ShadingTest::Quad(Point(0, 0, 0), wall.u, wall.v));
+        SceneTest::addObject(
+            root, quads.back().get(), wall.centre.x(), wall.centre.y(), wall.centre.z())
+            .shapeNode->shading
+            = &grey;
+    }
+    const Point ballCentre(0.3f, 0.2f, -0.5f);
+    const float ballRadius = 0.4f;
+    ShadingTest::ShadedSphere ball(Point(0, 0, 0), ballRadius);
+    SceneTest::addObject(root, &ball, ballCentre.x(), ballCentre.y(), ballCentre.z())
+        .shapeNode->shading
+        = &grey;
+    LTTracer::NodePointLight *light
+        = SceneTest::addPointLightNode(root, LightFlags, -0.3f, -0.2f, 0.4f);
+    ASSERT_NE(light, nullptr);
+    // Intensity 2: emitted white 10^(2 - 2) = 1.
+    light->setFloatParam(QStringLiteral("intensity"), 2.0f);
+    setInt("reflections", 10);
+    setInt("photonFinalGather", 1);
+    setInt("photonFinalGatherRays", 64);
+
+    const double wallArea = 4.0;
+    const double ballArea = 4.0 * 3.14159265 * ballRadius * ballRadius;
+    const double expected = 0.5 * 4.0 * 0.75 / (6.0 * wallArea + ballArea);
+    for (const int size : {10, 20}) {
+        SCOPED_TRACE(testing::Message() << "map size " << size);
+        setInt("photonMapSize", size);
+        // 100 x 100 pixels: 25,000 and 50,000 photons.
+        buildMap(tracer, root, 100, 100);
+        ASSERT_NE(tracer.photonMap(), nullptr);
+
+        VAZevir::UniformRandomGen random(17, 1.0f, 0.0f);
+        unsigned seed = 0;
+        const int perSurface = 150;
+        double weighted = 0.0;
+        for (const Wall &wall : walls) {
+            // The walls face the inside of the box.
+            const Vector normal = Vector(wall.centre.x(), wall.centre.y(), wall.centre.z()) * -1.0f;
+            double sum = 0.0;
+            for (int k = 0; k < perSurface; ++k) {
+                const float s = 2.0f * random.get() - 1.0f;
+                const float t = 2.0f * random.get() - 1.0f;
+                const Point p = wall.centre + wall.u * s + wall.v * t;
+                sum += lightAt(tracer, grey, p, normal, false, ++seed).g;
+            }
+            weighted += wallArea * sum / perSurface;
+        }
+        double sum = 0.0;
+        for (int k = 0; k < perSurface; ++k) {
+            const float z = 2.0f * random.get() - 1.0f;
+            const float phi = 6.28318531f * random.get();
+            const float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
+            const Vector normal(r * std::cos(phi), r * std::sin(phi), z);
+            sum += lightAt(tracer, grey, ballCentre + normal * ballRadius, normal, false, ++seed).g;
+        }
+        weighted += ballArea * sum / perSurface;
+        EXPECT_NEAR(weighted / (6.0 * wallArea + ballArea), expected, 0.05 * expected);
+    }
+    tracer.setGraph(nullptr);
 }

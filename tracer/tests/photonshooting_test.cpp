@@ -14,6 +14,7 @@
 #include "photoncontext.h"
 #include "photonmap.h"
 #include "photonshootthread.h"
+#include "pinhole.h"
 #include "tracertypes.h"
 
 #include "lton_nodegraph.h"
@@ -21,9 +22,11 @@
 #include "lton_visibilityflags.h"
 
 #include "ltu_params.h"
+#include "ltu_random.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -34,38 +37,57 @@ using VAZevir::Point;
 using VAZevir::Ray;
 using VAZevir::Vector;
 
-TEST(PhotonSizing, CapacityBatchAndPassesFollowImageSizeAndThreads)
+TEST(PhotonSizing, CapacityBatchAndBatchCountFollowTheImageSizeAlone)
 {
+    // The batches cut the build's sequence of paths by index, whatever the number of threads.
     struct Case
     {
-        int width, height, size, threads;
-        int maxPhotons, batch, passes;
+        int width, height, size;
+        int maxPhotons, batch, batches;
     };
     const Case cases[] = {
-        // 307200 * 3 / 4 = 230400; 230400 / (8 * 16) = 1800; 230400 / (8 * 1800 * 2) = 8.
-        {640, 480, 3, 8, 230400, 1800, 8},
-        // 100 / 4 = 25; 25 / 64 = 0 -> 256; 25 / (4 * 256 * 2) = 0 -> 1.
-        {10, 10, 1, 4, 25, 256, 1},
+        // 307200 * 3 / 4 = 230400; 230400 / 128 = 1800; 230400 / (1800 * 2) = 64.
+        {640, 480, 3, 230400, 1800, 64},
+        // 100 / 4 = 25; 25 / 128 = 0 -> 256; 25 / 512 = 0 -> 1.
+        {10, 10, 1, 25, 256, 1},
         // 4 / 4 = 1 -> at least 10.
-        {2, 2, 1, 1, 10, 256, 1},
-        // 2073600 * 20 / 4 = 10368000 -> at most 500000; 500000 / 16 = 31250; 500000 / 62500 = 8.
-        {1920, 1080, 20, 1, 500000, 31250, 8},
-        // 500000 / 32 = 15625; 500000 / (2 * 15625 * 2) = 8.
-        {1920, 1080, 5, 2, 500000, 15625, 8},
-        // 76800 * 3 / 4 = 57600; 57600 / 256 = 225 -> 256; 57600 / (16 * 256 * 2) = 7.
-        {320, 240, 3, 16, 57600, 256, 7},
-        // 480000 / 4 = 120000; 120000 / 1024 = 117 -> 256; 120000 / 32768 = 3.
-        {800, 600, 1, 64, 120000, 256, 3},
+        {2, 2, 1, 10, 256, 1},
+        // 2073600 * 20 / 4 = 10368000 -> at most 500000; 500000 / 128 = 3906; 500000 / 7812 = 64.
+        {1920, 1080, 20, 500000, 3906, 64},
+        // 76800 * 3 / 4 = 57600; 57600 / 128 = 450; 57600 / 900 = 64.
+        {320, 240, 3, 57600, 450, 64},
+        // 30720 * 3 / 4 = 23040; 23040 / 128 = 180 -> 256; 23040 / 512 = 45.
+        {192, 160, 3, 23040, 256, 45},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message()
-            << c.width << "x" << c.height << " size " << c.size << " threads " << c.threads);
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " size " << c.size);
         const int maxPhotons = LTTracer::photonMapCapacity(c.width, c.height, c.size);
         EXPECT_EQ(maxPhotons, c.maxPhotons);
-        const int batch = LTTracer::photonBatch(maxPhotons, c.threads);
+        const int batch = LTTracer::photonBatch(maxPhotons);
         EXPECT_EQ(batch, c.batch);
-        EXPECT_EQ(LTTracer::photonPasses(maxPhotons, c.threads, batch), c.passes);
+        EXPECT_EQ(LTTracer::photonBatches(maxPhotons, batch), c.batches);
     }
+}
+
+TEST(PhotonSizing, SeedsOfNeighbouringPathsDiffer)
+{
+    // Paths are seeded by their index, and a batch's emission rays by the index of its first
+    // path in the other stream: over the first paths of a build no two seeds agree, and their
+    // first draws spread over [0, 1) as uniform numbers do.
+    std::vector<unsigned> seeds;
+    double sum = 0.0;
+    const int paths = 4096;
+    for (int index = 0; index < paths; ++index) {
+        for (unsigned stream = 0; stream < 2; ++stream) {
+            seeds.push_back(LTTracer::photonSeed(index, stream));
+            VAZevir::UniformRandomGen random(seeds.back(), 1.0f, 0.0f);
+            sum += random.get();
+        }
+    }
+    std::sort(seeds.begin(), seeds.end());
+    EXPECT_EQ(std::adjacent_find(seeds.begin(), seeds.end()), seeds.end());
+    // The mean of 8192 uniform numbers: 0.5, standard deviation 1 / sqrt(12 * 8192) = 0.0032.
+    EXPECT_NEAR(sum / (2.0 * paths), 0.5, 0.013);
 }
 
 TEST(PhotonSizing, LightsShareTheBatchByPower)
@@ -154,7 +176,8 @@ TEST_F(PhotonPaths, MirrorFirstThenCausticThenIndirect)
     // Down onto a mirror at z = 0, back up to a white diffuse ceiling at z = 10: nothing is left
     // on the mirror, the ceiling takes the caustic photon; the ceiling's four diffuse branches
     // (each surviving: albedo 1 gives m = 1) go down to the mirror and up again and leave four
-    // indirect photons on the ceiling, which end them.
+    // indirect photons on the ceiling, which end them. The four share the light the ceiling
+    // scatters: a quarter each, the photon's power in all (albedo 1).
     ShadingTest::Material mirrorMaterial;
     mirrorMaterial.add(&mirror, 1.0f);
     ShadingTest::Material ceiling;
@@ -176,7 +199,7 @@ TEST_F(PhotonPaths, MirrorFirstThenCausticThenIndirect)
         const LTTracer::Photon &photon = ctx.buffers[LTTracer::PhotonMap::Indirect][i];
         EXPECT_NEAR(photon.position.z(), 10.0f, 1e-3f);
         EXPECT_GT(photon.direction.z(), 0.0f);
-        EXPECT_NEAR(photon.power.g, 1.0f, 1e-5f);
+        EXPECT_NEAR(photon.power.g, 0.25f, 1e-5f);
     }
 }
 
@@ -209,7 +232,8 @@ TEST_F(PhotonPaths, BounceLimitEndsThePath)
 TEST_F(PhotonPaths, MediumTintsTheContinuedPathsOnly)
 {
     // The photon travels 5 units through a medium passing (0.5, 1, 1) per unit: the photon left
-    // at the floor keeps white, the continued ones carry (0.5^5, 1, 1) = (0.03125, 1, 1).
+    // at the floor keeps white, the continued ones carry (0.5^5, 1, 1) = (0.03125, 1, 1), shared
+    // by the floor's four branches: (0.0078125, 0.25, 0.25) each.
     ShadingTest::Material white;
     white.add(&diffuse, 1.0f);
     addPlane(0, white);
@@ -223,8 +247,8 @@ TEST_F(PhotonPaths, MediumTintsTheContinuedPathsOnly)
     ASSERT_GT(ctx.fill[LTTracer::PhotonMap::Indirect], 0);
     for (int i = 0; i < ctx.fill[LTTracer::PhotonMap::Indirect]; ++i) {
         const LTTracer::Photon &photon = ctx.buffers[LTTracer::PhotonMap::Indirect][i];
-        EXPECT_NEAR(photon.power.r, 0.03125f, 1e-5f);
-        EXPECT_NEAR(photon.power.g, 1.0f, 1e-5f);
+        EXPECT_NEAR(photon.power.r, 0.0078125f, 1e-6f);
+        EXPECT_NEAR(photon.power.g, 0.25f, 1e-5f);
     }
 }
 
@@ -276,8 +300,9 @@ TEST_F(PhotonPaths, BarrenEntryWithTheWholeShareLeavesLaterEntriesFinite)
 {
     // The floor's first entry (weight 1) never scatters: its share 1 - p is 0, so the factor
     // for the later entries stays 1 instead of becoming infinite. The Lambert entry of weight
-    // 0.5 then has p = 0.5, c = 0.5 and m = 0.5: a surviving branch carries c / m = 1, so each
-    // photon on the ceiling has power exactly white.
+    // 0.5 then has p = 0.5, c = 0.5 and m = 0.5: a surviving branch carries its quarter of
+    // c / m = 1 (the four branches share it), so each photon on the ceiling has power exactly
+    // 0.25 white.
     ShadingTest::Barren barren(LTTracer::Reflection, LTTracer::Diffuse);
     ShadingTest::Material floor;
     floor.add(&barren, 1.0f);
@@ -296,7 +321,7 @@ TEST_F(PhotonPaths, BarrenEntryWithTheWholeShareLeavesLaterEntriesFinite)
     for (int i = 0; i < indirect; ++i) {
         const Color &power = ctx.buffers[LTTracer::PhotonMap::Indirect][i].power;
         for (int c = 0; c < 3; ++c)
-            EXPECT_NEAR(power[c], 1.0f, 1e-5f) << i;
+            EXPECT_NEAR(power[c], 0.25f, 1e-5f) << i;
     }
 }
 
@@ -382,47 +407,106 @@ protected:
 
 } // namespace
 
-TEST_F(PhotonTraces, MapSizesAndEmittedPathsFollowImageQualityAndThreads)
+TEST_F(PhotonTraces, MapSizesAndEmittedPathsFollowImageQualityNotThreads)
 {
-    // Nothing below the lights, so no array fills up and every emitted path counts. Per pass
-    // and thread the lights share the batch 1 : 3 (power 1 and 3 of area 1).
+    // Nothing below the lights, so no array fills up and every emitted path counts. Every batch
+    // of 256 paths is shared 1 : 3 by the lights (power 1 and 3 of area 1): 64 + 192 rays. The
+    // batches, and so the paths, are the same on one thread and on three.
     struct Case
     {
-        int width, height, quality, threads;
+        int width, height, quality;
         int maxPhotons, paths, weakRays, strongRays;
     };
     const Case cases[] = {
-        // Preview (size 1): 768 / 4 = 192; batch 256, 1 pass; 64 + 192 rays per thread.
-        {32, 24, 0, 2, 192, 512, 128, 384},
-        // High (size 10): 7680 / 4 = 1920; 1920 / 32 = 60 -> 256; 1920 / 1024 = 1 pass.
-        {32, 24, 3, 2, 1920, 512, 128, 384},
-        // Highest (size 20): 15360 / 4 = 3840; 3840 / 16 = 240 -> 256; 3840 / 512 = 7 passes.
-        {32, 24, 4, 1, 3840, 1792, 448, 1344},
-        // High: 30720 / 4 = 7680; batch 7680 / 16 = 480; 7680 / 960 = 8 passes; 120 + 360 rays.
-        {64, 48, 3, 1, 7680, 3840, 960, 2880},
-        // Fast (size 3): 2304 / 4 = 576; batch 256; 576 / 1536 = 0 -> 1 pass; three threads.
-        {32, 24, 1, 3, 576, 768, 192, 576},
+        // Preview (size 1): 768 / 4 = 192; batch 256, 192 / 512 = 0 -> 1 batch.
+        {32, 24, 0, 192, 256, 64, 192},
+        // High (size 10): 7680 / 4 = 1920; 1920 / 128 = 15 -> 256; 1920 / 512 = 3 batches.
+        {32, 24, 3, 1920, 768, 192, 576},
+        // Highest (size 20): 15360 / 4 = 3840; batch 256; 3840 / 512 = 7 batches.
+        {32, 24, 4, 3840, 1792, 448, 1344},
+        // High: 30720 / 4 = 7680; 7680 / 128 = 60 -> 256; 7680 / 512 = 15 batches.
+        {64, 48, 3, 7680, 3840, 960, 2880},
+        // Fast (size 3): 2304 / 4 = 576; batch 256; 576 / 512 = 1 batch.
+        {32, 24, 1, 576, 256, 64, 192},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message()
-            << c.width << "x" << c.height << " quality " << c.quality << " threads " << c.threads);
-        // A caller's camera would reuse the map of the previous case: each case starts without.
+        for (const int threads : {1, 3}) {
+            SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " quality "
+                                            << c.quality << " threads " << threads);
+            // A caller's camera would reuse the map of the previous case: each starts without.
+            setInt("enablePhotonMap", 0);
+            ASSERT_EQ(render(4, 4), 0);
+            ASSERT_EQ(tracer.photonMap(), nullptr);
+            setInt("enablePhotonMap", 1);
+            setInt("threads", threads);
+            weak.emissionAsked = 0;
+            strong.emissionAsked = 0;
+            ASSERT_EQ(render(c.width, c.height, c.quality), 0);
+            const LTTracer::PhotonMap *map = tracer.photonMap();
+            ASSERT_NE(map, nullptr);
+            EXPECT_TRUE(map->isComplete());
+            EXPECT_EQ(map->maxPhotons(), c.maxPhotons);
+            EXPECT_EQ(map->numThreads(), threads);
+            EXPECT_EQ(map->count(4), c.paths);
+            EXPECT_EQ(weak.emissionAsked, c.weakRays);
+            EXPECT_EQ(strong.emissionAsked, c.strongRays);
+        }
+    }
+}
+
+TEST_F(PhotonTraces, OneAndEightThreadsRenderTheSamePicture)
+{
+    // The lights above a white floor with a glass ball and a white ball on it, photon maps with
+    // caustics and final gathering: the photon paths are seeded by their index and stored in
+    // batch order, and each tile's numbers follow its origin, so 1, 2, 4, 8 and 15 threads give
+    // the same map and the same picture, byte for byte.
+    addFloor();
+    ShadingTest::ShadedSphere glassBall(Point(0, 0, 0), 1.0f);
+    ShadingTest::ShadedSphere whiteBall(Point(0, 0, 0), 1.0f);
+    ShadingTest::Refractor refractor;
+    ShadingTest::Material glass;
+    glass.add(&refractor, 1.0f);
+    glass.surface.ior = 1.5f;
+    SceneTest::addObject(root, &glassBall, -1.5f, 0, 1).shapeNode->shading = &glass;
+    SceneTest::addObject(root, &whiteBall, 1.5f, 0, 1).shapeNode->shading = &white;
+    setInt("photonMapSize", 20);
+    setInt("reflections", 4);
+    setInt("samples", 2);
+    setInt("photonFinalGather", 1);
+
+    const auto picture = [this](int threads) {
+        setInt("threads", threads);
+        tracer.setGraph(nullptr);
+        tracer.setGraph(&root);
+        LTTracer::PinholeCamera camera;
+        camera.setUp(
+            40, 30, Point(0, -8, 3), Point(0, 0, 0.5f), Vector(0, 0, 1), 50.0f, true, nullptr);
+        std::vector<unsigned char> bytes(40 * 30 * 4, 0);
+        EXPECT_EQ(tracer.trace(
+                      bytes.data(), LTTracer::Bgra32, 40 * 4, LTTracer::RenderQuality(-1), &camera),
+            0);
+        return bytes;
+    };
+    const std::vector<unsigned char> one = picture(1);
+    const LTTracer::PhotonMap *map = tracer.photonMap();
+    ASSERT_NE(map, nullptr);
+    ASSERT_GT(map->count(LTTracer::PhotonMap::Caustic), 0);
+    ASSERT_GT(map->count(LTTracer::PhotonMap::Radiance), 0);
+    int counts[5];
+    for (int i = 0; i < 5; ++i)
+        counts[i] = map->count(i);
+    for (const int threads : {2, 4, 8, 15}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        // A caller's camera reuses a map: each picture starts without one.
         setInt("enablePhotonMap", 0);
-        ASSERT_EQ(render(4, 4), 0);
-        ASSERT_EQ(tracer.photonMap(), nullptr);
+        picture(threads);
         setInt("enablePhotonMap", 1);
-        setInt("threads", c.threads);
-        weak.emissionAsked = 0;
-        strong.emissionAsked = 0;
-        ASSERT_EQ(render(c.width, c.height, c.quality), 0);
-        const LTTracer::PhotonMap *map = tracer.photonMap();
+        const std::vector<unsigned char> many = picture(threads);
+        map = tracer.photonMap();
         ASSERT_NE(map, nullptr);
-        EXPECT_TRUE(map->isComplete());
-        EXPECT_EQ(map->maxPhotons(), c.maxPhotons);
-        EXPECT_EQ(map->numThreads(), c.threads);
-        EXPECT_EQ(map->count(4), c.paths);
-        EXPECT_EQ(weak.emissionAsked, c.weakRays);
-        EXPECT_EQ(strong.emissionAsked, c.strongRays);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(map->count(i), counts[i]) << i;
+        EXPECT_TRUE(many == one);
     }
 }
 
@@ -627,8 +711,8 @@ TEST(PhotonPointLights, PathsCarryTheirShareOfTheLightsFlux)
     // intensity 2 (emitted (1, 1, 1)) stands at (20, 0, 5). With "reflections" 2 a photon that
     // reaches the ceiling by way of the mirror stays there as a caustic photon with the power it
     // left its light with, and goes no further.
-    // Powers: P_spot = Y(10, 0, 0) = 2.126, P_point = 1, total 3.126. One thread; 8 x 6 pixels at
-    // "photonMapSize" 20 give 240 photons, batch 256 and one pass: the spot emits
+    // Powers: P_spot = Y(10, 0, 0) = 2.126, P_point = 1, total 3.126. 8 x 6 pixels at
+    // "photonMapSize" 20 give 240 photons, batch 256 and one batch: the spot emits
     // int(256 * 2.126 / 3.126 + 0.5) = 174 paths, the point light int(81.9 + 0.5) = 82.
     // A path carries its light's colour times the light's emission weight E (its intensity
     // integrated over the sphere) times total / P_L, so that each light's paths together carry
@@ -779,10 +863,10 @@ TEST(PhotonEnvironment, PhotonsOfTheEnvironmentLightAFloorWithItsIrradiance)
     // receives the irradiance pi * 0.5 = 1.5708 everywhere and, being white, sends all of it
     // back: the power of its radiance photons (photon power per area over the emitted paths,
     // times the reflectance) estimates 1.5708. The environment is the only source and takes the
-    // whole batch: one thread, 64 x 48 pixels at "photonMapSize" 20 give 15360 photons, batch
-    // 960 and 15360 / 1920 = 8 passes, 7680 paths. They cross the scene's sphere (radius
-    // sqrt 8): about 7680 / (2 pi 8) = 153 land per unit of floor, so each estimate takes its 30
-    // nearest photons.
+    // whole batch: 160 x 120 pixels at "photonMapSize" 20 give 96000 photons, batch 750 and
+    // 96000 / 1500 = 64 batches, 48000 paths. They cross the sphere round the floor's box widened
+    // by half its side (8 x 8 x 4, radius 6): about 48000 / (2 pi 36) = 212 land per unit of
+    // floor, so each estimate takes its 30 nearest photons.
     WhiteFloorScene scene;
     LTOVNodes::OVNodeGraph &root = scene.root;
     LightTest::ConstantEnvironment environment(Color(0.5f, 0.5f, 0.5f, 1.0f));
@@ -793,11 +877,11 @@ TEST(PhotonEnvironment, PhotonsOfTheEnvironmentLightAFloorWithItsIrradiance)
     tracer.paramContainer()->setListParam(QStringLiteral("envLightMode"), 1);
     tracer.paramContainer()->setFloatParam(QStringLiteral("lightBright"), 1.0f);
     tracer.useEnvironment(&environment);
-    ASSERT_EQ(renderScene(tracer, root, 64, 48), 0);
+    ASSERT_EQ(renderScene(tracer, root, 160, 120), 0);
     ASSERT_EQ(tracer.lightCount(), 0);
     const LTTracer::PhotonMap *map = tracer.photonMap();
     ASSERT_NE(map, nullptr);
-    EXPECT_EQ(map->count(4), 7680);
+    EXPECT_EQ(map->count(4), 48000);
 
     // Radiance photons away from the floor's edges, where the search disc would reach beyond
     // the floor.
@@ -824,9 +908,9 @@ TEST(PhotonEnvironment, PhotonsOfTheEnvironmentLightAFloorWithItsIrradiance)
     const float upsideDown[3] = {180.0f, 0.0f, 0.0f};
     tracer.paramContainer()->setFloatGroupParam(QStringLiteral("envLightRot"), upsideDown);
     setInt(tracer, "enablePhotonMap", 0);
-    ASSERT_EQ(renderScene(tracer, root, 64, 48), 0);
+    ASSERT_EQ(renderScene(tracer, root, 160, 120), 0);
     setInt(tracer, "enablePhotonMap", 1);
-    ASSERT_EQ(renderScene(tracer, root, 64, 48), 0);
+    ASSERT_EQ(renderScene(tracer, root, 160, 120), 0);
     map = tracer.photonMap();
     ASSERT_NE(map, nullptr);
     ASSERT_GT(map->count(LTTracer::PhotonMap::Radiance), 50);
@@ -837,9 +921,9 @@ TEST(PhotonEnvironment, PhotonsOfTheEnvironmentLightAFloorWithItsIrradiance)
     // An environment that sends no photon rays leaves the map empty.
     environment.emitsPhotons = false;
     setInt(tracer, "enablePhotonMap", 0);
-    ASSERT_EQ(renderScene(tracer, root, 64, 48), 0);
+    ASSERT_EQ(renderScene(tracer, root, 160, 120), 0);
     setInt(tracer, "enablePhotonMap", 1);
-    ASSERT_EQ(renderScene(tracer, root, 64, 48), 0);
+    ASSERT_EQ(renderScene(tracer, root, 160, 120), 0);
     map = tracer.photonMap();
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->count(4), 0);
@@ -850,7 +934,7 @@ TEST(PhotonEnvironment, PhotonsOfTheEnvironmentLightAFloorWithItsIrradiance)
 TEST(PhotonEnvironment, TheProceduralSkySendsPhotons)
 {
     // The procedural sky with its default settings, no light: the sky alone takes every path
-    // (one thread, 32 x 24 pixels at "photonMapSize" 20: batch 256, 7 passes), and the floor
+    // (32 x 24 pixels at "photonMapSize" 20: batch 256, 7 batches), and the floor
     // under it holds radiance photons of finite, positive power.
     WhiteFloorScene scene;
     LTOVNodes::OVNodeGraph &root = scene.root;

@@ -13,6 +13,7 @@
 
 #include "lton_nodegraph.h"
 
+#include "ltu_boundingbox.h"
 #include "ltu_params.h"
 
 #include <QDir>
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -215,6 +217,37 @@ TEST_F(ReferenceScene, HoldsTheSceneItDescribes)
     tracer.update();
     ASSERT_EQ(tracer.lightCount(), 1);
     EXPECT_NEAR(tracer.lights().at(0)->power, 25.1189f, 1e-3f);
+}
+
+TEST_F(ReferenceScene, EnvironmentPhotonsAimAtTheObjectsNotTheGround)
+{
+    // The ground node is left out of the box the sky's photons are aimed at, whatever its size:
+    // the box is that of the other objects widened on every side by half its largest extent.
+    // With the ground at its stored 1000 x 1000 the scene box leaves it out too (it takes no box
+    // of 1000 or more), so the scene box is the objects' box.
+    tracer.update();
+    const VAZevir::BoundingBox objects = tracer.sceneBox();
+    const float margin = 0.5f * std::max({objects.span(0), objects.span(1), objects.span(2)});
+    ASSERT_GT(margin, 0.5f);
+    ASSERT_LT(margin, 10.0f);
+    const auto expectAimedAtTheObjects = [&]() {
+        const VAZevir::BoundingBox &target = tracer.photonTargetBox();
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(target.min[axis], objects.min[axis] - margin, 1e-4f) << axis;
+            EXPECT_NEAR(target.max[axis], objects.max[axis] + margin, 1e-4f) << axis;
+        }
+    };
+    expectAimedAtTheObjects();
+
+    // A ground of 40 x 40 (scale 2 instead of 50) is in the scene box, not in the target box.
+    LTNodes::Node *transform
+        = findNode(root, QStringLiteral("Ground"), QStringLiteral("Ground Transform"));
+    ASSERT_NE(transform, nullptr);
+    const float scale[3] = {2.0f, 2.0f, 2.0f};
+    transform->paramContainer()->setFloatGroupParam(QStringLiteral("scale"), scale);
+    tracer.update();
+    EXPECT_GT(tracer.sceneBox().span(0), 39.0f);
+    expectAimedAtTheObjects();
 }
 
 TEST_F(ReferenceScene, PreviewRenderShowsSkyGroundAndTheRedSphere)
