@@ -2,9 +2,12 @@
 //
 // An object template's graph, in the order its nodes are made (which is also their order in the
 // file, by level): the material node "main color" and its material dispatcher, each further
-// material with its dispatcher, then for every part its shape node and the transform that sizes
-// and places it (linked into the dispatcher of the part's material), and last the transform
-// "transform" that every dispatcher feeds, which places the object. A material template's graph
+// material with its dispatcher, then for every part the transform "<part> transform" that sizes
+// and places it (linked into the dispatcher of the part's material) after the shape node it
+// takes, which parts of the same shape and settings share (named after the shape: "box",
+// "cylinder", "cylinder 2"), and last the transform "transform" that every dispatcher feeds,
+// which places the object. Shared shape nodes keep the files small: a shape node writes the
+// settings of every shape it can be, some seven kilobytes. A material template's graph
 // holds its one material node. The graph is stored as the template store stores a template (the
 // graph's document, the template's element appended to its root), and the text is written with
 // sorted attributes so that the bytes do not depend on the order of a hash.
@@ -26,6 +29,7 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QDomNamedNodeMap>
+#include <QMap>
 #include <QUuid>
 
 #include <algorithm>
@@ -87,22 +91,23 @@ public:
     }
     void number(LTNodes::Node *node, const QString &parameter, float value, int index = 0)
     {
-        if (node && node->paramContainer()->setFloatParam(parameter, value, index) < 0)
+        if (has(node, parameter)
+            && node->paramContainer()->setFloatParam(parameter, value, index) < 0)
             refused(node, parameter);
     }
     void integer(LTNodes::Node *node, const QString &parameter, int value)
     {
-        if (node && node->paramContainer()->setIntParam(parameter, value) < 0)
+        if (has(node, parameter) && node->paramContainer()->setIntParam(parameter, value) < 0)
             refused(node, parameter);
     }
     void list(LTNodes::Node *node, const QString &parameter, int id)
     {
-        if (node && node->paramContainer()->setListParam(parameter, id) < 0)
+        if (has(node, parameter) && node->paramContainer()->setListParam(parameter, id) < 0)
             refused(node, parameter);
     }
     void colour(LTNodes::Node *node, const QString &parameter, const VAZevir::Color &value)
     {
-        if (node && node->paramContainer()->setColorParam(parameter, value) < 0)
+        if (has(node, parameter) && node->paramContainer()->setColorParam(parameter, value) < 0)
             refused(node, parameter);
     }
     void link(LTNodes::Node *from, const QString &output, LTNodes::Node *to, const QString &input)
@@ -119,6 +124,18 @@ public:
     QString error() const { return m_error; }
 
 private:
+    // Whether the node has a parameter of exactly that name (the container's setters pass over a
+    // missing one in silence, and its search also takes a name that merely begins so).
+    bool has(LTNodes::Node *node, const QString &parameter)
+    {
+        if (!node)
+            return false;
+        const VAZevir::Parameter *found = node->paramContainer()->getParamByName(parameter);
+        if (found && found->named(parameter))
+            return true;
+        fail(QStringLiteral("%1 has no parameter %2").arg(node->name(), parameter));
+        return false;
+    }
     void refused(LTNodes::Node *node, const QString &parameter)
     {
         fail(QStringLiteral("%1 refuses %2").arg(node->name(), parameter));
@@ -269,6 +286,42 @@ bool splitAffine(const float (&matrix)[3][3], Vec3 &turn, float (&scaleShear)[3]
             return true;
     }
     return false;
+}
+
+// The word a shape node is named by.
+QString shapeWord(Shape shape)
+{
+    switch (shape) {
+    case Shape::Box:
+        return QStringLiteral("box");
+    case Shape::Ball:
+        return QStringLiteral("ball");
+    case Shape::Cylinder:
+        return QStringLiteral("cylinder");
+    case Shape::Cone:
+        return QStringLiteral("cone");
+    case Shape::Ring:
+        return QStringLiteral("ring");
+    case Shape::Disk:
+        return QStringLiteral("disk");
+    case Shape::Square:
+        return QStringLiteral("square");
+    case Shape::Triangle:
+        return QStringLiteral("triangle");
+    }
+    return QString();
+}
+
+// The shape and the settings applyShape gives its node: parts with the same key can share it.
+QString shapeKey(const Part &part)
+{
+    return QStringLiteral("%1 %2 %3 %4 %5 %6")
+        .arg(int(part.shape))
+        .arg(double(part.innerRadius), 0, 'g', 9)
+        .arg(double(part.coneTop), 0, 'g', 9)
+        .arg(double(part.ballTop), 0, 'g', 9)
+        .arg(double(part.ringRatio), 0, 'g', 9)
+        .arg(part.openTop ? 1 : 0);
 }
 
 void applyShape(Writer &writer, LTNodes::Node *shape, const Part &part)
@@ -484,6 +537,8 @@ QByteArray objectTemplateFile(const ObjectTemplate &templ, QString *error)
         dispatchers.append(dispatcher);
     }
 
+    QMap<QString, LTNodes::Node *> shapes;
+    QStringList shapeWords;
     for (const Part &part : templ.parts()) {
         const int materialIndex = materialNames.indexOf(part.material);
         if (materialIndex < 0) {
@@ -491,10 +546,20 @@ QByteArray objectTemplateFile(const ObjectTemplate &templ, QString *error)
                             .arg(part.name, part.material));
             continue;
         }
-        LTNodes::Node *shape = writer.node(graph, ShapeType, part.name);
+        // Parts of one shape with the same settings share its node.
+        const QString key = shapeKey(part);
+        LTNodes::Node *shape = shapes.value(key);
+        if (!shape) {
+            const QString word = shapeWord(part.shape);
+            const int seen = shapeWords.count(word);
+            shapeWords.append(word);
+            shape = writer.node(
+                graph, ShapeType, seen ? QStringLiteral("%1 %2").arg(word).arg(seen + 1) : word);
+            applyShape(writer, shape, part);
+            shapes.insert(key, shape);
+        }
         LTNodes::Node *transform
             = writer.node(graph, TransformType, part.name + QStringLiteral(" transform"));
-        applyShape(writer, shape, part);
         applyTransform(writer, transform, part);
         writer.link(shape, QStringLiteral("out"), transform, QStringLiteral("in"));
         writer.link(transform, QStringLiteral("out"), dispatchers.at(materialIndex),
