@@ -12,11 +12,13 @@
 // Every file is named by its uuid. Graphs are built through the node API and stored with the
 // program's own writers (librarygraphs.cpp); the text stores are written in their engines'
 // formats (librarytexts.cpp). The output is the same on every run: uuids are written in the
-// sources, node uids are counted from 1 in every file, attributes are written sorted, and
-// nothing depends on time or chance.
+// sources (an adjective's may instead follow from its template's uuid and its name), node uids
+// are counted from 1 in every file, attributes are written sorted, and nothing depends on time
+// or chance.
 //
 // To add content:
-//   - an object template: a function in objecttemplates.cpp, listed at the end of that file;
+//   - an object template: a function in objecttemplates.cpp, listed at the end of that file (a
+//     size adjective is one addAdjective line, as the chair's);
 //   - a material template or a colour: materialtemplates.cpp (a colour is one line of Colours);
 //   - a language extension or a script: a new .as file in extensions/ or scripts/ whose opening
 //     "//!" lines name it (librarytexts.h lists the fields; copy one of the files beside it);

@@ -99,8 +99,9 @@ struct Part
     Part &open();
 };
 
-// A size adjective of an object: its name and group, the uuid of its one attribute, and the
-// scale it gives the object's last transform (x, y, z factors).
+// A size adjective of an object: its name and group, the uuid of its one attribute (empty: one is
+// derived from the template's uuid and the adjective's name), and the scale it gives the object's
+// last transform (x, y, z factors), as the chair's "small", "large" and "tall".
 struct ScaleAdjective
 {
     QString name;

@@ -578,12 +578,15 @@ QByteArray objectTemplateFile(const ObjectTemplate &templ, QString *error)
         t.setInstanceBuilderXML(templ.builderDocument());
     }
     for (const ScaleAdjective &a : templ.adjectives()) {
+        const QString uuid = a.attributeUuid.isEmpty()
+            ? QUuid::createUuidV5(QUuid(templ.uuid()), a.name).toString()
+            : a.attributeUuid;
         auto *scale = new VAZevir::NumGroupParameter<float>(QStringLiteral("scale"),
             QStringLiteral("Scale:"), nullptr, nullptr, 3, SmallestScale, 1000.0f, 1.0f, false, 1);
         scale->setValue(a.factors.x, 0);
         scale->setValue(a.factors.y, 1);
         scale->setValue(a.factors.z, 2);
-        t.appendAdjective(nodeParameterAdjective(a.name, a.group, QString(), a.attributeUuid,
+        t.appendAdjective(nodeParameterAdjective(a.name, a.group, QString(), uuid,
             PlacingTransformName, QStringLiteral("Scale"), scale));
     }
 
