@@ -67,9 +67,10 @@ enum class Shape {
     Square, // the polygon's square, lying flat
 };
 
-// One part: a shape node named name feeding a transform named "<name> transform", coloured by
-// the material node named material. Built by ObjectTemplate's part functions; the setters below
-// adjust it and return it, so that a catalogue line reads as a sentence.
+// One part: a transform named "<name> transform" that sizes and places a shape node (which the
+// template's parts of the same shape and settings share), coloured by the material node named
+// material. Built by ObjectTemplate's part functions; the setters below adjust it and return it,
+// so that a catalogue line reads as a sentence.
 struct Part
 {
     QString name;
