@@ -3,7 +3,9 @@
 // template loads into a graph, the objects have the sizes they are made for and stand on z 0,
 // colour and material words reach them, every script builds, the example scripts do what they
 // describe, the shell learns the Include script's functions and macro, and the pavilion is built
-// from its builder document by the Floor and Block components.
+// from its builder document by the Floor and Block components. Every object template is sized as
+// in life, no part of it floats, it renders a small picture without a warning, and each of its
+// names makes it, no two templates sharing one.
 
 #include "coretestsupport.h"
 #include "ovbuildertexttoscene.h"
@@ -38,6 +40,7 @@
 #include "ltu_color.h"
 #include "ltu_params.h"
 #include "ltu_params_color.h"
+#include "pinhole.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,6 +53,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -758,4 +762,277 @@ TEST_F(StarterContent, ThePavilionsHeightVariableSetsTheBoundBlock)
         2.0f, 1e-4f);
     EXPECT_NEAR(componentHeight(childNamed(object, QStringLiteral("Right Block"))->nodeGraph()),
         1.0f, 1e-4f);
+}
+
+namespace {
+
+// The world boxes of the parts of an object graph, by part name: each part is a transform of its
+// own ("<part> transform") over a shape node that parts may share; the last transform places the
+// whole. Boxes must be current.
+QList<QPair<QString, VAZevir::BoundingBox>> partBoxes(LTNodes::NodeGraph *graph)
+{
+    QList<QPair<QString, VAZevir::BoundingBox>> boxes;
+    QList<LTNodes::Node *> transforms;
+    graph->findNode(QLatin1String(TransformType), &transforms, false);
+    for (LTNodes::Node *transform : qAsConst(transforms)) {
+        if (transform == placingTransform(graph))
+            continue;
+        LTTracer::BaseGeometricNode *geometric = LTOVNodes::geometricNodeOf(transform);
+        EXPECT_NE(geometric, nullptr) << transform->name().toStdString();
+        EXPECT_TRUE(transform->name().endsWith(QStringLiteral(" transform")))
+            << transform->name().toStdString();
+        if (geometric)
+            boxes.append({transform->name().chopped(10), geometric->worldBox()});
+    }
+    return boxes;
+}
+
+// Boxes that overlap or meet, within a millimetre.
+bool touch(const VAZevir::BoundingBox &a, const VAZevir::BoundingBox &b)
+{
+    const float margin = 1e-3f;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (a.min[axis] > b.max[axis] + margin || b.min[axis] > a.max[axis] + margin)
+            return false;
+    }
+    return true;
+}
+
+// The parts that reach neither the ground plane z = 0 nor, through parts that touch each other,
+// a part that does: the parts that float.
+QStringList floatingParts(const QList<QPair<QString, VAZevir::BoundingBox>> &parts)
+{
+    const float margin = 1e-3f;
+    QList<bool> grounded;
+    for (const auto &part : parts)
+        grounded.append(part.second.min.z() <= margin && part.second.max.z() >= -margin);
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (int i = 0; i < parts.size(); ++i) {
+            for (int j = 0; j < parts.size() && !grounded.at(i); ++j) {
+                if (grounded.at(j) && touch(parts.at(i).second, parts.at(j).second)) {
+                    grounded[i] = true;
+                    grew = true;
+                }
+            }
+        }
+    }
+    QStringList floating;
+    for (int i = 0; i < parts.size(); ++i) {
+        if (!grounded.at(i))
+            floating.append(parts.at(i).first);
+    }
+    return floating;
+}
+
+// The lower-cased words that make a template's objects: its name and alternative names.
+QStringList templateWords(const LTTemplate *t)
+{
+    return QStringList {t->name().toLower()}
+    + OVNLPUtilities::createCleanAlternativeNamesList(t->alternativeNames());
+}
+
+// The object templates one by one, on the same hosted core: a suite of their own, since each
+// case goes through every template.
+class StarterObjects : public StarterContent
+{ };
+
+} // namespace
+
+TEST_F(StarterObjects, EveryPartOfEveryObjectTouchesAnotherPartOrTheGround)
+{
+    for (LTTemplate *t : core->templateContainer()->objectTemplates()) {
+        SCOPED_TRACE(t->name().toStdString());
+        LTNodes::NodeGraph *graph = t->loadNodeGraphFromFile(root(), false, false, false);
+        ASSERT_NE(graph, nullptr);
+        refreshBoxes();
+        const QList<QPair<QString, VAZevir::BoundingBox>> parts = partBoxes(graph);
+        EXPECT_FALSE(parts.isEmpty());
+        const QStringList floating = floatingParts(parts);
+        EXPECT_TRUE(floating.isEmpty()) << "floating: " << floating.join(", ").toStdString();
+        root()->removeNode(graph);
+    }
+
+    // The check finds a part that floats: the chair's back lifted 0.1 off its seat.
+    LTNodes::NodeGraph *chair = objectTemplate(QStringLiteral("chair"))
+                                    ->loadNodeGraphFromFile(root(), false, false, false);
+    ASSERT_NE(chair, nullptr);
+    LTNodes::Node *back = CoreTest::findNamedNode(chair, QStringLiteral("back transform"));
+    ASSERT_NE(back, nullptr);
+    back->paramContainer()->setFloatParam(QStringLiteral("position"), 0.75f + 0.1f, 2);
+    refreshBoxes();
+    EXPECT_EQ(floatingParts(partBoxes(chair)).join(", ").toStdString(), "back");
+    root()->removeNode(chair);
+}
+
+// Life sizes in x (across), y (front to back) and z (up), in metres; each object stands on its
+// origin, centred over it in x and y. A third of a size either way is allowed: the sizes say that
+// a cup is a cup's size and a car a car's, and that long things run front to back or across as
+// they do in life.
+TEST_F(StarterObjects, ObjectsAreSizedAsInLifeAndStandCentredOnTheirOrigin)
+{
+    struct Case
+    {
+        const char *name;
+        float x, y, z;
+    };
+    const Case cases[] = {
+        {"writing desk", 1.4f, 0.7f, 0.76f},
+        {"sofa", 2.0f, 0.9f, 0.85f},
+        {"bed", 1.6f, 2.1f, 1.0f},
+        {"shelf", 0.8f, 0.3f, 1.8f},
+        {"stool", 0.35f, 0.35f, 0.65f},
+        {"bench", 1.6f, 0.5f, 0.8f},
+        {"cabinet", 0.9f, 0.5f, 0.9f},
+        {"wardrobe", 1.0f, 0.6f, 2.0f},
+        {"vase", 0.17f, 0.17f, 0.3f},
+        {"bowl", 0.18f, 0.18f, 0.08f},
+        {"cup", 0.12f, 0.08f, 0.095f},
+        {"bottle", 0.075f, 0.075f, 0.3f},
+        {"book", 0.155f, 0.23f, 0.03f},
+        {"plant pot", 0.3f, 0.3f, 0.5f},
+        {"clock", 0.24f, 0.1f, 0.4f},
+        {"picture frame", 0.44f, 0.03f, 0.54f},
+        {"rug", 2.0f, 1.4f, 0.012f},
+        {"television", 1.0f, 0.2f, 0.7f},
+        {"tree", 3.0f, 3.0f, 5.0f},
+        {"bush", 1.4f, 1.0f, 1.0f},
+        {"rock", 0.8f, 0.6f, 0.5f},
+        {"flower", 0.1f, 0.1f, 0.37f},
+        {"grass", 0.14f, 0.14f, 0.3f},
+        {"house", 6.4f, 5.4f, 5.5f},
+        {"wall", 3.1f, 0.35f, 1.88f},
+        {"fence", 3.0f, 0.08f, 1.1f},
+        {"door", 1.0f, 0.1f, 2.1f},
+        {"window", 1.2f, 0.1f, 1.2f},
+        {"column", 0.6f, 0.6f, 3.0f},
+        {"stairs", 1.0f, 2.24f, 1.44f},
+        {"tower", 3.6f, 3.6f, 11.0f},
+        {"car", 1.8f, 4.4f, 1.45f},
+        {"bicycle", 0.6f, 1.75f, 0.95f},
+        {"boat", 1.6f, 4.0f, 5.0f},
+        {"ball", 0.5f, 0.5f, 0.5f},
+        {"cylinder", 0.5f, 0.5f, 0.5f},
+        {"cone", 0.5f, 0.5f, 0.5f},
+        {"pyramid", 0.5f, 0.5f, 0.5f},
+        {"ring", 0.5f, 0.5f, 0.1f},
+        {"person", 0.56f, 0.26f, 1.75f},
+        {"dog", 0.26f, 0.8f, 0.76f},
+        {"cat", 0.16f, 0.47f, 0.41f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LTTemplate *t = objectTemplate(QLatin1String(c.name));
+        ASSERT_NE(t, nullptr);
+        LTNodes::NodeGraph *graph = t->loadNodeGraphFromFile(root(), false, false, false);
+        ASSERT_NE(graph, nullptr);
+        LTNGObject object(graph);
+        refreshBoxes();
+        const VAZevir::BoundingBox box = OVNLPUtilities::getObjectBBox(&object);
+        const float expected[3] = {c.x, c.y, c.z};
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(box.max[axis] - box.min[axis], expected[axis], expected[axis] / 3)
+                << "axis " << axis;
+        }
+        EXPECT_NEAR(box.min.x() + box.max.x(), 0.0f, 2e-3f);
+        EXPECT_NEAR(box.min.y() + box.max.y(), 0.0f, 2e-3f);
+        EXPECT_NEAR(box.min.z() - positionZ(graph), 0.0f, 1e-3f);
+        root()->removeNode(graph);
+    }
+}
+
+TEST_F(StarterObjects, EveryObjectTemplateRendersATinyPictureWithoutAWarning)
+{
+    // A 32 x 32 picture at preview quality, the camera before the object, to its left and above
+    // it, looking at the middle of its box from one and a half times its size away (so that thin
+    // parts, a bicycle's, cross some of the picture's rays).
+    const int side = 32;
+    for (LTTemplate *t : core->templateContainer()->objectTemplates()) {
+        SCOPED_TRACE(t->name().toStdString());
+        LTNodes::NodeGraph *graph = t->loadNodeGraphFromFile(root(), false, false, false);
+        ASSERT_NE(graph, nullptr);
+        LTNGObject object(graph);
+        refreshBoxes();
+        const VAZevir::BoundingBox box = OVNLPUtilities::getObjectBBox(&object);
+        const VAZevir::Point middle((box.min.x() + box.max.x()) / 2,
+            (box.min.y() + box.max.y()) / 2, (box.min.z() + box.max.z()) / 2);
+        const float extent = std::max(
+            {box.max.x() - box.min.x(), box.max.y() - box.min.y(), box.max.z() - box.min.z()});
+        LTTracer::PinholeCamera camera;
+        camera.setUp(side, side,
+            VAZevir::Point(
+                middle.x() - 0.7f * extent, middle.y() - 1.2f * extent, middle.z() + 0.7f * extent),
+            middle, VAZevir::Vector(0, 0, 1), 60.0f, true, nullptr);
+
+        WarningRecorder recorder;
+        std::vector<unsigned char> picture(std::size_t(side * side * 4), 0);
+        ASSERT_EQ(core->tracer()->update(), 0);
+        ASSERT_EQ(core->tracer()->trace(
+                      picture.data(), LTTracer::Bgra32, side * 4, LTTracer::Preview, &camera),
+            0);
+        EXPECT_TRUE(WarningRecorder::warnings().isEmpty())
+            << WarningRecorder::warnings().join('\n').toStdString();
+        // The object covers some of the picture.
+        int covered = 0;
+        for (int i = 0; i < side * side; ++i)
+            covered += picture[std::size_t(i * 4 + 3)] > 0 ? 1 : 0;
+        EXPECT_GT(covered, 0);
+        root()->removeNode(graph);
+    }
+}
+
+TEST_F(StarterObjects, EveryNameOfEveryObjectTemplateMakesItsObject)
+{
+    for (LTTemplate *t : core->templateContainer()->objectTemplates()) {
+        for (const QString &word : templateWords(t)) {
+            const QString text = QStringLiteral("a ") + word;
+            SCOPED_TRACE(text.toStdString());
+            std::unique_ptr<OVNLPInstance> instance = parse(text);
+            EXPECT_TRUE(instance->errorText().isEmpty())
+                << instance->errorText().join('\n').toStdString();
+            const QList<LTNGObject *> objects = madeObjects(instance.get());
+            ASSERT_EQ(objects.size(), 1);
+            EXPECT_EQ(objects.first()->basedOnTemplateUuid(), t->uuid());
+            // The next text starts from an empty scene.
+            instance.reset();
+            core->removeObject(objects.first());
+            delete objects.first();
+        }
+    }
+}
+
+// A word two templates share would make either at random; a word that begins with an earlier
+// word of its own template would never be matched whole (the earlier one matches first).
+TEST_F(StarterObjects, NoTwoTemplatesShareAWord)
+{
+    QMap<QString, QString> owners;
+    const auto claim = [&owners](const QString &word, const QString &owner) {
+        EXPECT_FALSE(owners.contains(word))
+            << word.toStdString() << " names " << owners.value(word).toStdString() << " and "
+            << owner.toStdString();
+        owners.insert(word, owner);
+    };
+    OVTemplateContainer *store = core->templateContainer();
+    for (LTTemplate *t : store->objectTemplates()) {
+        const QStringList words = templateWords(t);
+        for (int i = 0; i < words.size(); ++i) {
+            claim(words.at(i), t->name());
+            for (int j = 0; j < i; ++j)
+                EXPECT_FALSE(words.at(i).startsWith(words.at(j) + QLatin1Char(' ')))
+                    << words.at(i).toStdString() << " of " << t->name().toStdString();
+        }
+    }
+    // Material names and the words of their adjectives (the colour words among them) name no
+    // object either.
+    for (LTTemplate *t : store->materialTemplates()) {
+        for (const QString &word : templateWords(t))
+            claim(word, t->name());
+        for (LTAdjective *adjective : t->adjectives()) {
+            const QString owner = t->name() + QStringLiteral(" adjective ") + adjective->name();
+            claim(adjective->name().toLower(), owner);
+            for (const QString &word :
+                OVNLPUtilities::createCleanAlternativeNamesList(adjective->alternativeNames()))
+                claim(word, owner);
+        }
+    }
 }

@@ -1,0 +1,93 @@
+// The material templates of the starter library and their adjectives.
+//
+// Default is the neutral material; its adjectives are the colour words. A colour word of a text
+// ("a red chair") sets the diffuse colour of an object's "main color" node, or of the first
+// material when an object has none of that name; "gray" is another name of "grey". The other
+// materials replace an object's main material ("a wooden table"); their own adjectives change
+// that material ("dark wood").
+//
+// To add a colour: one line in the table Colours. To add a material: a new MaterialTemplate in
+// materialTemplates() (a new uuid from uuidgen; preset is the material node's "materialPreset"
+// list id, applied before the look), with adjectives of its own when it has any. An adjective's
+// attribute uuid may be left empty: it then follows from the template's uuid and the adjective's
+// name. Run the generator afterwards (gen_library.cpp).
+
+#include "librarycatalogue.h"
+
+namespace Library {
+
+const char *const DefaultMaterialUuid = "{618c2bea-b162-4cef-8bf0-e011cd02b565}";
+const char *const WoodMaterialUuid = "{83f6aff7-f376-4648-b943-adbf1e79c529}";
+
+namespace {
+
+const char *const ColourGroup = "colour, color";
+
+// name, group, alternative names, red, green, blue, attribute uuid
+const ColourAdjective Colours[] = {
+    {"red", ColourGroup, "", 0.8f, 0.05f, 0.05f, "{d8102ce6-ce1c-4260-928a-72c4c9cee738}"},
+    {"green", ColourGroup, "", 0.05f, 0.6f, 0.1f, "{97600357-fe11-4a7e-9559-19d6f85b9509}"},
+    {"blue", ColourGroup, "", 0.05f, 0.15f, 0.8f, "{89127798-9136-4a32-840a-07e0d3d86fdb}"},
+    {"yellow", ColourGroup, "", 0.9f, 0.8f, 0.05f, "{1a89a8f3-c124-4e77-8966-c461aaa9e906}"},
+    {"white", ColourGroup, "", 0.95f, 0.95f, 0.95f, "{63655649-d78a-4135-9ff6-2b36aea75338}"},
+    {"black", ColourGroup, "", 0.02f, 0.02f, 0.02f, "{5a962a72-41c2-4349-b405-835f20723e3c}"},
+    {"grey", ColourGroup, "gray", 0.5f, 0.5f, 0.5f, "{1342fa02-20fb-4411-8668-3a39a1ad6a65}"},
+};
+
+MaterialTemplate defaultMaterial()
+{
+    MaterialTemplate t;
+    t.name = "Default";
+    t.uuid = QLatin1String(DefaultMaterialUuid);
+    t.look = matte(0.7f, 0.7f, 0.7f);
+    for (const ColourAdjective &colour : Colours)
+        t.adjectives.append(colour);
+    return t;
+}
+
+MaterialTemplate wood()
+{
+    MaterialTemplate t;
+    t.name = "wood";
+    t.uuid = QLatin1String(WoodMaterialUuid);
+    t.alternatives = "wooden";
+    t.look = matte(0.55f, 0.35f, 0.18f);
+    t.adjectivesNameTheNode = true;
+    t.adjectives = {
+        {"dark", "", "", 0.25f, 0.14f, 0.06f, "{b4fa274f-8187-46a8-a545-7a69dc211fd5}"},
+        {"light", "", "", 0.85f, 0.68f, 0.45f, "{cf5aeded-1873-486b-8efe-c89b1a307d4f}"},
+    };
+    return t;
+}
+
+MaterialTemplate metal()
+{
+    MaterialTemplate t;
+    t.name = "metal";
+    t.uuid = "{b7f2928c-3729-4baa-aaf8-a37d8ffc01d2}";
+    t.alternatives = "metallic";
+    t.preset = 1; // Metal
+    t.look = glossy(0.75f, 0.75f, 0.78f, 1.0f);
+    t.look.reflection = 0.9f;
+    t.specularModel = 1;
+    return t;
+}
+
+MaterialTemplate glass()
+{
+    MaterialTemplate t;
+    t.name = "glass";
+    t.uuid = "{4ea0eeb1-b5a4-4eef-9d6e-d981df858f59}";
+    t.preset = 3; // Glass/Water
+    t.look = glassy(0.9f, 0.95f, 0.95f, 0.95f);
+    return t;
+}
+
+} // namespace
+
+QList<MaterialTemplate> materialTemplates()
+{
+    return {defaultMaterial(), wood(), metal(), glass()};
+}
+
+} // namespace Library
