@@ -144,7 +144,9 @@ std::string stepsName(const ::testing::TestParamInfo<bool> &info)
     return info.param ? "UndoRedoInterleaved" : "Straight";
 }
 
-INSTANTIATE_TEST_SUITE_P(Journeys, RenderJourney, ::testing::Bool(), stepsName);
+// Straight only: no step of this journey adds to the scene's history (renders are not undone, and
+// the journey checks that), so its interleaved run would play the same steps again.
+INSTANTIATE_TEST_SUITE_P(Journeys, RenderJourney, ::testing::Values(false), stepsName);
 
 TEST_P(RenderJourney, StillSequenceAndACancelledRenderFromTheRenderWindow)
 {
@@ -247,6 +249,8 @@ TEST_P(RenderJourney, StillSequenceAndACancelledRenderFromTheRenderWindow)
                 }},
         },
         interleaved());
+    // Nothing of the journey is undone: the reason it runs straight only.
+    EXPECT_EQ(historyCount(), 0);
 }
 
 } // namespace
