@@ -399,12 +399,34 @@ SharedPointer<Mesh> buildResult(const Remesh::TriangleSurface &surface,
         faces[t] = importer.add_face(corners);
     }
 
-    // The kernel leaves the values of new elements unset.
+    // The kernel leaves the values of new elements unset: normals (which the result does not
+    // compute, as the filter's result does not either), tangents and corner UVs start at zero.
+    const OpenMesh::Vec3f zero(0.0f, 0.0f, 0.0f);
+    if (kernel.has_vertex_normals()) {
+        for (const OpenMesh::VertexHandle vertex : kernel.all_vertices())
+            kernel.set_normal(vertex, zero);
+    }
+    if (kernel.has_halfedge_normals()) {
+        for (const OpenMesh::HalfedgeHandle halfedge : kernel.all_halfedges())
+            kernel.set_normal(halfedge, zero);
+    }
+    if (kernel.has_face_normals()) {
+        for (const OpenMesh::FaceHandle face : kernel.all_faces())
+            kernel.set_normal(face, zero);
+    }
+    OpenMesh::VPropHandleT<OpenMesh::Vec3f> tangents;
+    if (kernel.get_property_handle(tangents, MeshPropertyName::vertexTangents)) {
+        for (OpenMesh::Vec3f &tangent : kernel.property(tangents).data_vector())
+            tangent = zero;
+    }
     OpenMesh::HPropHandleT<OpenMesh::Vec2f> uvs;
-    if (kernel.get_property_handle(uvs, MeshPropertyName::uvCoordinates)) {
+    const bool hasUvs = kernel.get_property_handle(uvs, MeshPropertyName::uvCoordinates);
+    if (hasUvs) {
         for (OpenMesh::Vec2f &uv : kernel.property(uvs).data_vector())
             uv = OpenMesh::Vec2f(0.0f, 0.0f);
     }
+    OpenMesh::FPropHandleT<FaceTextureData> textures;
+    const bool hasTextures = kernel.get_property_handle(textures, MeshPropertyName::faceTextures);
     OpenMesh::MPropHandleT<MeshTextureData> counts;
     if (kernel.get_property_handle(counts, MeshPropertyName::meshTextures)) {
         MeshTextureData &value = kernel.property(counts);
@@ -413,41 +435,69 @@ SharedPointer<Mesh> buildResult(const Remesh::TriangleSurface &surface,
             value.texturesNum = std::max(value.texturesNum, std::int32_t(source->texturesNum()));
         }
     }
+
+    // The operands' face data and corner UVs, read straight from their kernels.
+    struct SourceData
+    {
+        const MeshKernel *kernel;
+        OpenMesh::FPropHandleT<FaceTextureData> textures;
+        OpenMesh::HPropHandleT<OpenMesh::Vec2f> uvs;
+        bool hasTextures;
+        bool hasUvs;
+    };
+    std::array<SourceData, 2> from;
+    for (std::size_t side = 0; side < 2; ++side) {
+        const MeshKernel &source = sources.meshes[side]->getMeshData().data();
+        from[side].kernel = &source;
+        from[side].hasTextures
+            = source.get_property_handle(from[side].textures, MeshPropertyName::faceTextures);
+        from[side].hasUvs = source.get_property_handle(from[side].uvs, MeshPropertyName::uvCoordinates);
+    }
+
     for (std::size_t t = 0; t < surface.triangles.size(); ++t) {
         if (!faces[t].is_valid() || origins[t] < 0)
             continue;
         const std::size_t side = origins[t] >= firstTriangles ? 1 : 0;
         const Operand &operand = *sources.operands[side];
-        const Mesh &source = *sources.meshes[side];
+        const SourceData &source = from[side];
         const std::size_t triangle = std::size_t(origins[t] - (side ? firstTriangles : 0));
         if (triangle >= operand.faces.size())
             continue;
-        const int face = faces[t].idx();
-        result->setMaterialId(face, source.materialId(operand.faces[triangle]));
-        result->setTextureId(face, source.textureId(operand.faces[triangle]));
-        const std::array<int, 3> &from = operand.surface.triangles[triangle];
-        const std::array<int, 3> &fromHalfedges = operand.halfedges[triangle];
-        std::array<Vec3, 3> fromUvs;
-        for (std::size_t corner = 0; corner < 3; ++corner)
-            fromUvs[corner] = source.halfedgeTexCoord(fromHalfedges[corner]);
+        if (hasTextures && source.hasTextures) {
+            kernel.property(textures, faces[t]) = source.kernel->property(
+                source.textures, OpenMesh::FaceHandle(operand.faces[triangle]));
+        }
+        if (!hasUvs || !source.hasUvs)
+            continue;
+        const std::array<int, 3> &corners = operand.surface.triangles[triangle];
+        const std::array<int, 3> &cornerHalfedges = operand.halfedges[triangle];
+        std::array<OpenMesh::Vec2f, 3> cornerUvs;
+        bool allZero = true;
+        for (std::size_t corner = 0; corner < 3; ++corner) {
+            cornerUvs[corner] = source.kernel->property(
+                source.uvs, OpenMesh::HalfedgeHandle(cornerHalfedges[corner]));
+            allZero = allZero && cornerUvs[corner] == OpenMesh::Vec2f(0.0f, 0.0f);
+        }
+        // Corners of a face without UVs keep the zero they start with.
+        if (allZero)
+            continue;
         for (auto h = kernel.cfh_ccwiter(faces[t]); h.is_valid(); ++h) {
             const OpenMesh::Vec3f &q = kernel.point(kernel.to_vertex_handle(*h));
             const std::array<double, 3> weights
                 = barycentric(Position {{double(q[0]), double(q[1]), double(q[2])}},
-                    operand.surface.points[std::size_t(from[0])],
-                    operand.surface.points[std::size_t(from[1])],
-                    operand.surface.points[std::size_t(from[2])]);
+                    operand.surface.points[std::size_t(corners[0])],
+                    operand.surface.points[std::size_t(corners[1])],
+                    operand.surface.points[std::size_t(corners[2])]);
             double u = 0;
             double v = 0;
             for (std::size_t corner = 0; corner < 3; ++corner) {
-                u += weights[corner] * double(fromUvs[corner][0]);
-                v += weights[corner] * double(fromUvs[corner][1]);
+                u += weights[corner] * double(cornerUvs[corner][0]);
+                v += weights[corner] * double(cornerUvs[corner][1]);
             }
-            result->setHalfedgeTexCoord(h->idx(), Vec3(float(u), float(v), 0.0f));
+            kernel.property(uvs, *h) = OpenMesh::Vec2f(float(u), float(v));
         }
     }
     result->markEdited();
-    result->updateNormals(true, true);
     return result;
 }
 
@@ -576,70 +626,67 @@ SharedPointer<Mesh> Boolean::Impl::compute()
 SharedPointer<Mesh> Boolean::Impl::computeExact(Remesh::ExactBoolean &exact,
     const Operand &firstOperand, const Operand &secondOperand, int clamped)
 {
-    Remesh::ExactBooleanResults results;
+    const Position reference = centreOf(firstOperand.surface, secondOperand.surface);
+    const double firstVolume = enclosedVolume(firstOperand.surface, reference);
+    const double secondVolume = enclosedVolume(secondOperand.surface, reference);
+    Remesh::ExactBooleanResult computed;
     std::string reason;
-    if (!exact.compute(results, reason))
+    if (!exact.compute(clamped, reference, computed, reason))
         return fail(reason);
+    std::array<double, 3> volumes = computed.volumes;
+    Remesh::TriangleSurface &surface = computed.surface;
+    std::vector<int> &origins = computed.origins;
+
     // Solids that only touch (along an edge, at a point) have no intersection, and the surface
     // of their union touches itself there: its halfedges cannot hold it as one surface. As two
     // surfaces, the operands whole, it is exact; the difference is then the first whole.
-    if (results.manifold[Intersection] && results.surfaces[Intersection].triangles.empty()) {
-        const int firstCount = int(firstOperand.surface.triangles.size());
-        if (!results.manifold[Union]) {
-            Remesh::TriangleSurface &both = results.surfaces[Union];
-            std::vector<int> &origins = results.origins[Union];
-            both = firstOperand.surface;
-            const int pointOffset = int(both.points.size());
-            both.points.insert(both.points.end(), secondOperand.surface.points.begin(),
-                secondOperand.surface.points.end());
-            for (const std::array<int, 3> &triangle : secondOperand.surface.triangles) {
-                both.triangles.push_back({{triangle[0] + pointOffset, triangle[1] + pointOffset,
-                    triangle[2] + pointOffset}});
+    if (computed.computed[Intersection] && computed.empty[Intersection]) {
+        if (!computed.manifold[Union]) {
+            volumes[Union] = firstVolume + secondVolume;
+            if (clamped == Union) {
+                surface = firstOperand.surface;
+                const int pointOffset = int(surface.points.size());
+                surface.points.insert(surface.points.end(), secondOperand.surface.points.begin(),
+                    secondOperand.surface.points.end());
+                for (const std::array<int, 3> &triangle : secondOperand.surface.triangles) {
+                    surface.triangles.push_back({{triangle[0] + pointOffset,
+                        triangle[1] + pointOffset, triangle[2] + pointOffset}});
+                }
+                computed.manifold[Union] = true;
             }
-            origins.resize(both.triangles.size());
+        }
+        if (clamped == Difference && !computed.manifold[Difference]) {
+            surface = firstOperand.surface;
+            computed.manifold[Difference] = true;
+        }
+        if (origins.size() != surface.triangles.size()) {
+            origins.resize(surface.triangles.size());
             for (std::size_t t = 0; t < origins.size(); ++t)
                 origins[t] = int(t);
-            results.manifold[Union] = true;
-        }
-        if (!results.manifold[Difference]) {
-            results.surfaces[Difference] = firstOperand.surface;
-            results.origins[Difference].resize(std::size_t(firstCount));
-            for (int t = 0; t < firstCount; ++t)
-                results.origins[Difference][std::size_t(t)] = t;
-            results.manifold[Difference] = true;
         }
     }
-    if (!results.manifold[std::size_t(clamped)]) {
+    if (!computed.manifold[std::size_t(clamped)]) {
         return fail(std::string("the ") + operationName(clamped)
             + " would not be a manifold surface (the meshes touch along an edge or at a point)");
     }
+
     const bool turnSecond = clamped == Difference && !reorient;
     const Sources sources = {{{first.ptr(), second.ptr()}}, {{&firstOperand, &secondOperand}}};
-    SharedPointer<Mesh> result = buildResult(results.surfaces[std::size_t(clamped)],
-        results.origins[std::size_t(clamped)], sources, turnSecond);
+    SharedPointer<Mesh> result = buildResult(surface, origins, sources, turnSecond);
     const MeshKernel &kernel = result->getMeshData().data();
     if (!allFinite(kernel))
         return fail(std::string("the ") + operationName(clamped) + " has a position that is not finite");
     // A result with turned faces is judged as computed, before the turn.
     const std::string openness = turnSecond
-        ? Remesh::surfaceEdgeFault(results.surfaces[std::size_t(clamped)])
+        ? Remesh::surfaceEdgeFault(surface)
         : (hasOpenEdges(kernel) ? std::string("has open edges") : std::string());
     if (!openness.empty())
         return fail(std::string("the ") + operationName(clamped) + " of two solids " + openness);
 
-    const Position reference = centreOf(firstOperand.surface, secondOperand.surface);
-    std::array<double, 3> volumes;
-    for (std::size_t operation = 0; operation < 3; ++operation) {
-        volumes[operation] = results.manifold[operation]
-            ? enclosedVolume(results.surfaces[operation], reference)
-            : std::numeric_limits<double>::quiet_NaN();
-    }
-    // The result as stored, with float positions.
-    if (!turnSecond)
-        volumes[std::size_t(clamped)] = enclosedVolume(kernel, reference);
-    const std::string volumeReason = volumeFault(clamped, volumes,
-        enclosedVolume(firstOperand.surface, reference),
-        enclosedVolume(secondOperand.surface, reference));
+    // The result's volume as stored, with float positions (before the turn: as computed).
+    volumes[std::size_t(clamped)] = turnSecond ? enclosedVolume(surface, reference)
+                                               : enclosedVolume(kernel, reference);
+    const std::string volumeReason = volumeFault(clamped, volumes, firstVolume, secondVolume);
     if (!volumeReason.empty())
         return fail(volumeReason);
     method = Method::Exact;

@@ -7,15 +7,15 @@
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
 #include <CGAL/Polygon_mesh_processing/orientation.h>
-#include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
-#include <CGAL/Polygon_mesh_processing/self_intersections.h>
 #include <CGAL/Polygon_mesh_processing/shape_predicates.h>
 #include <CGAL/Surface_mesh.h>
+#include <CGAL/box_intersection_d.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <utility>
 
 namespace Facetry {
@@ -81,6 +81,105 @@ std::string surfaceEdgeFault(const TriangleSurface &surface)
 
 namespace {
 
+using FaceBox = CGAL::Box_intersection_d::Box_with_info_d<double, 3, int,
+    CGAL::Box_intersection_d::ID_EXPLICIT>;
+
+// Whether two triangles of a closed manifold surface, whose boxes overlap, meet anywhere but in
+// what they share. Triangles that share an edge meet beyond it only when they fold onto each
+// other (the far corners coplanar and on one side of the edge). Triangles that share a corner s
+// meet beyond it only when the far edge of one reaches the plane of the other: while both far
+// corners of the second lie strictly on one side of the first's plane, the second meets that plane
+// in s alone. Exact predicates decide every test.
+bool trianglesMeet(const std::array<int, 3> &first, const std::array<int, 3> &second,
+    const std::vector<Point> &points)
+{
+    int shared = 0;
+    int firstShared = -1;
+    int secondShared = -1;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            if (first[std::size_t(i)] == second[std::size_t(j)]) {
+                ++shared;
+                firstShared = i;
+                secondShared = j;
+            }
+        }
+    }
+    auto at = [&points](int vertex) -> const Point & { return points[std::size_t(vertex)]; };
+    if (shared == 3)
+        return true;
+    if (shared == 2) {
+        auto lone = [](const std::array<int, 3> &triangle, const std::array<int, 3> &other) {
+            for (const int corner : triangle) {
+                if (corner != other[0] && corner != other[1] && corner != other[2])
+                    return corner;
+            }
+            return -1;
+        };
+        const int p = lone(first, second);
+        const int q = lone(second, first);
+        int u = -1;
+        int v = -1;
+        for (const int corner : first) {
+            if (corner != p)
+                (u < 0 ? u : v) = corner;
+        }
+        return CGAL::coplanar(at(u), at(v), at(p), at(q))
+            && CGAL::coplanar_orientation(at(u), at(v), at(p), at(q)) == CGAL::POSITIVE;
+    }
+    if (shared == 1) {
+        const int s = first[std::size_t(firstShared)];
+        const int a1 = first[std::size_t((firstShared + 1) % 3)];
+        const int a2 = first[std::size_t((firstShared + 2) % 3)];
+        const int b1 = second[std::size_t((secondShared + 1) % 3)];
+        const int b2 = second[std::size_t((secondShared + 2) % 3)];
+        const CGAL::Orientation o1 = CGAL::orientation(at(s), at(a1), at(a2), at(b1));
+        if (o1 != CGAL::COPLANAR && o1 == CGAL::orientation(at(s), at(a1), at(a2), at(b2)))
+            return false;
+        const Kernel::Triangle_3 t1(at(s), at(a1), at(a2));
+        const Kernel::Triangle_3 t2(at(s), at(b1), at(b2));
+        return CGAL::do_intersect(t1, Kernel::Segment_3(at(b1), at(b2)))
+            || CGAL::do_intersect(t2, Kernel::Segment_3(at(a1), at(a2)));
+    }
+    return CGAL::do_intersect(Kernel::Triangle_3(at(first[0]), at(first[1]), at(first[2])),
+        Kernel::Triangle_3(at(second[0]), at(second[1]), at(second[2])));
+}
+
+// Whether the triangles of a closed manifold surface without degenerate triangles intersect one
+// another (beyond the edges and corners they share): every pair of triangles whose boxes overlap
+// is tested, and the first pair that meets ends the search.
+bool intersectsItself(const TriangleSurface &surface, const std::vector<Point> &points)
+{
+    std::vector<FaceBox> boxes;
+    boxes.reserve(surface.triangles.size());
+    for (std::size_t t = 0; t < surface.triangles.size(); ++t) {
+        const std::array<int, 3> &triangle = surface.triangles[t];
+        boxes.emplace_back(points[std::size_t(triangle[0])].bbox()
+                + points[std::size_t(triangle[1])].bbox()
+                + points[std::size_t(triangle[2])].bbox(),
+            int(t));
+    }
+    std::vector<const FaceBox *> handles;
+    handles.reserve(boxes.size());
+    for (const FaceBox &box : boxes)
+        handles.push_back(&box);
+    // The search cannot be left early: it throws, and this catches.
+    struct Found
+    { };
+    try {
+        CGAL::box_self_intersection_d<CGAL::Sequential_tag>(handles.begin(), handles.end(),
+            [&](const FaceBox *a, const FaceBox *b) {
+                if (trianglesMeet(surface.triangles[std::size_t(a->info())],
+                        surface.triangles[std::size_t(b->info())], points))
+                    throw Found();
+            },
+            std::ptrdiff_t(100));
+    } catch (const Found &) {
+        return true;
+    }
+    return false;
+}
+
 // Follows the faces that corefinement splits and copies, so that every face of a result knows
 // the operand triangle it lies in. The visitor is copied by value into the algorithm: its copies
 // share one tracker.
@@ -120,6 +219,32 @@ struct OriginVisitor : PMP::Corefinement::Default_visitor<SurfaceMesh>
         tracker->mapOf(to)[copy] = tracker->mapOf(from)[source];
     }
 };
+
+// The volume the faces enclose, summed about the reference point.
+double enclosedVolume(const SurfaceMesh &mesh, const std::array<double, 3> &reference)
+{
+    double volume = 0;
+    for (const FaceIndex face : mesh.faces()) {
+        std::array<std::array<double, 3>, 3> corners;
+        std::size_t count = 0;
+        for (const VertexIndex vertex : CGAL::vertices_around_face(mesh.halfedge(face), mesh)) {
+            if (count < 3) {
+                const Point &p = mesh.point(vertex);
+                corners[count] = {{p.x() - reference[0], p.y() - reference[1], p.z() - reference[2]}};
+            }
+            ++count;
+        }
+        if (count != 3)
+            continue;
+        const std::array<double, 3> &a = corners[0];
+        const std::array<double, 3> &b = corners[1];
+        const std::array<double, 3> &c = corners[2];
+        volume += (a[0] * (b[1] * c[2] - b[2] * c[1]) + a[1] * (b[2] * c[0] - b[0] * c[2])
+                      + a[2] * (b[0] * c[1] - b[1] * c[0]))
+            / 6.0;
+    }
+    return volume;
+}
 
 // The result mesh as a triangle surface with the origin of each triangle.
 void extract(SurfaceMesh &mesh, OriginMap origins, TriangleSurface &surface,
@@ -178,25 +303,61 @@ bool ExactBoolean::setOperand(int operand, const TriangleSurface &surface, std::
         reason = "has no faces";
         return false;
     }
-    reason = surfaceEdgeFault(surface);
-    if (!reason.empty())
-        return false;
+    // The corners first (the mesh takes no triangle through a vertex twice); how the edges are
+    // shared the mesh tells as it takes the triangles, and the edge count explains a refusal.
+    for (const std::array<int, 3> &triangle : surface.triangles) {
+        for (const int corner : triangle) {
+            if (corner < 0 || std::size_t(corner) >= surface.points.size()) {
+                reason = "has a corner index beyond its points";
+                return false;
+            }
+        }
+        if (triangle[0] == triangle[1] || triangle[1] == triangle[2] || triangle[0] == triangle[2]) {
+            reason = "has a triangle with a repeated corner";
+            return false;
+        }
+    }
 
+    // A closed mesh whose edges have two triangles each, wound alike: what is left to refuse is a
+    // vertex whose triangles form more than one fan (two cones tip to tip). Each fan is a cycle of
+    // halfedges around the vertex; the one the mesh walks must hold every triangle of the vertex.
     std::vector<Point> points;
     points.reserve(surface.points.size());
     for (const std::array<double, 3> &p : surface.points)
         points.emplace_back(p[0], p[1], p[2]);
-    // Edges of two triangles each, wound alike: what is left to refuse is a vertex whose
-    // triangles form more than one fan (two cones tip to tip).
-    if (!PMP::is_polygon_soup_a_polygon_mesh(surface.triangles)) {
-        reason = "has a vertex where separate parts of the surface meet";
-        return false;
+    std::vector<VertexIndex> vertices;
+    vertices.reserve(surface.points.size());
+    mesh.reserve(SurfaceMesh::size_type(surface.points.size()),
+        SurfaceMesh::size_type(3 * surface.triangles.size() / 2),
+        SurfaceMesh::size_type(surface.triangles.size()));
+    for (const Point &p : points)
+        vertices.push_back(mesh.add_vertex(p));
+    std::vector<int> fanSizes(surface.points.size(), 0);
+    for (const std::array<int, 3> &triangle : surface.triangles) {
+        const FaceIndex face = mesh.add_face(vertices[std::size_t(triangle[0])],
+            vertices[std::size_t(triangle[1])], vertices[std::size_t(triangle[2])]);
+        if (face == SurfaceMesh::null_face()) {
+            reason = surfaceEdgeFault(surface);
+            if (reason.empty())
+                reason = "has a vertex where separate parts of the surface meet";
+            mesh.clear();
+            return false;
+        }
+        for (const int corner : triangle)
+            ++fanSizes[std::size_t(corner)];
     }
-    PMP::polygon_soup_to_polygon_mesh(points, surface.triangles, mesh);
-    if (mesh.number_of_faces() != surface.triangles.size()) {
-        reason = "could not be built as a surface";
+    if (!CGAL::is_closed(mesh)) {
+        reason = "has open edges";
         mesh.clear();
         return false;
+    }
+    for (const VertexIndex vertex : mesh.vertices()) {
+        const int around = int(CGAL::halfedges_around_target(mesh.halfedge(vertex), mesh).size());
+        if (fanSizes[std::size_t(vertex)] > 0 && around != fanSizes[std::size_t(vertex)]) {
+            reason = "has a vertex where separate parts of the surface meet";
+            mesh.clear();
+            return false;
+        }
     }
     for (const FaceIndex face : mesh.faces()) {
         if (PMP::is_degenerate_triangle_face(face, mesh)) {
@@ -205,7 +366,7 @@ bool ExactBoolean::setOperand(int operand, const TriangleSurface &surface, std::
             return false;
         }
     }
-    if (PMP::does_self_intersect(mesh)) {
+    if (intersectsItself(surface, points)) {
         reason = "intersects itself";
         mesh.clear();
         return false;
@@ -228,7 +389,8 @@ bool ExactBoolean::setOperand(int operand, const TriangleSurface &surface, std::
     return true;
 }
 
-bool ExactBoolean::compute(ExactBooleanResults &results, std::string &reason)
+bool ExactBoolean::compute(int operation, const std::array<double, 3> &reference,
+    ExactBooleanResult &result, std::string &reason)
 {
     reason.clear();
     if (!d->kept[0] || !d->kept[1]) {
@@ -236,31 +398,35 @@ bool ExactBoolean::compute(ExactBooleanResults &results, std::string &reason)
         return false;
     }
     d->kept = {{false, false}};
-    // The second operand's origins were numbered before the first's count may have changed.
-    if (d->triangleCounts[0] > 0) {
-        OriginMap second = d->operands[1].property_map<FaceIndex, int>(OriginProperty).first;
-        int index = 0;
-        for (const FaceIndex face : d->operands[1].faces())
-            second[face] = int(d->triangleCounts[0]) + index++;
-    }
+    // The second operand's origins follow the first's triangles.
+    OriginMap secondOrigins = d->operands[1].property_map<FaceIndex, int>(OriginProperty).first;
+    int index = 0;
+    for (const FaceIndex face : d->operands[1].faces())
+        secondOrigins[face] = int(d->triangleCounts[0]) + index++;
 
+    const std::size_t asked = std::size_t(std::max(0, std::min(2, operation)));
+    // The intersection's volume is checked against the difference's (d + i = a), the others'
+    // against the intersection's.
+    const std::size_t partner = asked == ExactBooleanResult::Intersection
+        ? std::size_t(ExactBooleanResult::Difference)
+        : std::size_t(ExactBooleanResult::Intersection);
     std::array<SurfaceMesh, 3> outputs;
     auto tracker = std::make_shared<OriginTracker>();
     for (SurfaceMesh &mesh : d->operands) {
         tracker->maps.emplace_back(
             &mesh, mesh.property_map<FaceIndex, int>(OriginProperty).first);
     }
-    for (SurfaceMesh &mesh : outputs) {
-        tracker->maps.emplace_back(
-            &mesh, mesh.add_property_map<FaceIndex, int>(OriginProperty, -1).first);
-    }
+    tracker->maps.emplace_back(&outputs[asked],
+        outputs[asked].add_property_map<FaceIndex, int>(OriginProperty, -1).first);
     OriginVisitor visitor;
     visitor.tracker = tracker;
 
     std::array<bool, 4> manifold = {{false, false, false, false}};
     try {
-        const std::array<boost::optional<SurfaceMesh *>, 4> wanted
-            = {{&outputs[0], &outputs[1], &outputs[2], boost::none}};
+        std::array<boost::optional<SurfaceMesh *>, 4> wanted
+            = {{boost::none, boost::none, boost::none, boost::none}};
+        wanted[asked] = &outputs[asked];
+        wanted[partner] = &outputs[partner];
         manifold = PMP::corefine_and_compute_boolean_operations(d->operands[0], d->operands[1],
             wanted, CGAL::parameters::visitor(visitor), CGAL::parameters::default_values());
     } catch (const std::exception &error) {
@@ -270,16 +436,17 @@ bool ExactBoolean::compute(ExactBooleanResults &results, std::string &reason)
         reason = "the corefinement failed";
         return false;
     }
-    for (std::size_t operation = 0; operation < 3; ++operation) {
-        results.manifold[operation] = manifold[operation];
-        if (!manifold[operation]) {
-            results.surfaces[operation] = TriangleSurface();
-            results.origins[operation].clear();
-            continue;
-        }
-        extract(outputs[operation], tracker->mapOf(outputs[operation]),
-            results.surfaces[operation], results.origins[operation]);
+    result = ExactBooleanResult();
+    for (const std::size_t computed : {asked, partner}) {
+        result.computed[computed] = true;
+        result.manifold[computed] = manifold[computed];
+        result.empty[computed] = manifold[computed] && outputs[computed].number_of_faces() == 0;
+        result.volumes[computed] = manifold[computed]
+            ? enclosedVolume(outputs[computed], reference)
+            : std::numeric_limits<double>::quiet_NaN();
     }
+    if (manifold[asked])
+        extract(outputs[asked], tracker->mapOf(outputs[asked]), result.surface, result.origins);
     return true;
 }
 
