@@ -766,7 +766,7 @@ SharedPointer<Mesh> Boolean::Impl::computeFiltered(
     volumes.fill(std::numeric_limits<double>::quiet_NaN());
     for (int other = 0; other < 3; ++other) {
         const bool needed = other == clamped || other == Intersection
-            || (clamped == Intersection && other == Union);
+            || (clamped == Intersection && other == Difference);
         if (!needed)
             continue;
         SharedPointer<Mesh> run = other == clamped && !turnSecond

@@ -30,11 +30,12 @@ class Mesh;
 // holds positions and faces only.
 //
 // A result is handed out only when it passes the checks: every position finite; closed where
-// both operands are; and for two closed operands the volume identities vol(A u B) + vol(A n B) =
-// vol(A) + vol(B), vol(A - B) + vol(A n B) = vol(A) and vol(A u B) = vol(A - B) + vol(B), each
-// within 1e-6 of vol(A) + vol(B), for the ones the operation's result takes part in (the filter
-// runs again for the operation each needs). Faces of polygons with more than three corners are
-// fans of triangles for both paths.
+// both operands are; and for two closed operands a volume identity, within 1e-6 of vol(A) +
+// vol(B), between the result (as stored, with float positions) and a second boolean of the same
+// operands: vol(A u B) + vol(A n B) = vol(A) + vol(B) for a union, vol(A - B) + vol(A n B) =
+// vol(A) for a difference and an intersection (the exact path computes that second boolean in the
+// same corefinement, the filter runs again for it). Faces of polygons with more than three corners
+// are fans of triangles for both paths.
 //
 // The boolean shares ownership of both meshes and only reads them; every perform computes anew
 // and returns a mesh of its own. Until set, the operation is a union, the tolerance 1e-6 and

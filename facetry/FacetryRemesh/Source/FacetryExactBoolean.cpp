@@ -352,8 +352,10 @@ bool ExactBoolean::setOperand(int operand, const TriangleSurface &surface, std::
         return false;
     }
     for (const VertexIndex vertex : mesh.vertices()) {
-        const int around = int(CGAL::halfedges_around_target(mesh.halfedge(vertex), mesh).size());
-        if (fanSizes[std::size_t(vertex)] > 0 && around != fanSizes[std::size_t(vertex)]) {
+        // A point of no triangle has no fan.
+        const int fan = fanSizes[std::size_t(vertex)];
+        if (fan > 0
+            && int(CGAL::halfedges_around_target(mesh.halfedge(vertex), mesh).size()) != fan) {
             reason = "has a vertex where separate parts of the surface meet";
             mesh.clear();
             return false;
@@ -410,14 +412,17 @@ bool ExactBoolean::compute(int operation, const std::array<double, 3> &reference
     const std::size_t partner = asked == ExactBooleanResult::Intersection
         ? std::size_t(ExactBooleanResult::Difference)
         : std::size_t(ExactBooleanResult::Intersection);
-    std::array<SurfaceMesh, 3> outputs;
+    // The results go into the operands themselves, where corefinement moves patches instead of
+    // copying them: the intersection into the second, the union or the difference into the first.
+    SurfaceMesh &askedMesh
+        = d->operands[asked == ExactBooleanResult::Intersection ? 1 : 0];
+    SurfaceMesh &partnerMesh
+        = d->operands[asked == ExactBooleanResult::Intersection ? 0 : 1];
     auto tracker = std::make_shared<OriginTracker>();
     for (SurfaceMesh &mesh : d->operands) {
         tracker->maps.emplace_back(
             &mesh, mesh.property_map<FaceIndex, int>(OriginProperty).first);
     }
-    tracker->maps.emplace_back(&outputs[asked],
-        outputs[asked].add_property_map<FaceIndex, int>(OriginProperty, -1).first);
     OriginVisitor visitor;
     visitor.tracker = tracker;
 
@@ -425,8 +430,8 @@ bool ExactBoolean::compute(int operation, const std::array<double, 3> &reference
     try {
         std::array<boost::optional<SurfaceMesh *>, 4> wanted
             = {{boost::none, boost::none, boost::none, boost::none}};
-        wanted[asked] = &outputs[asked];
-        wanted[partner] = &outputs[partner];
+        wanted[asked] = &askedMesh;
+        wanted[partner] = &partnerMesh;
         manifold = PMP::corefine_and_compute_boolean_operations(d->operands[0], d->operands[1],
             wanted, CGAL::parameters::visitor(visitor), CGAL::parameters::default_values());
     } catch (const std::exception &error) {
@@ -438,15 +443,17 @@ bool ExactBoolean::compute(int operation, const std::array<double, 3> &reference
     }
     result = ExactBooleanResult();
     for (const std::size_t computed : {asked, partner}) {
+        // A result that is not manifold leaves its mesh corefined only, which is no result.
+        const SurfaceMesh &mesh = computed == asked ? askedMesh : partnerMesh;
         result.computed[computed] = true;
         result.manifold[computed] = manifold[computed];
-        result.empty[computed] = manifold[computed] && outputs[computed].number_of_faces() == 0;
+        result.empty[computed] = manifold[computed] && mesh.number_of_faces() == 0;
         result.volumes[computed] = manifold[computed]
-            ? enclosedVolume(outputs[computed], reference)
+            ? enclosedVolume(mesh, reference)
             : std::numeric_limits<double>::quiet_NaN();
     }
     if (manifold[asked])
-        extract(outputs[asked], tracker->mapOf(outputs[asked]), result.surface, result.origins);
+        extract(askedMesh, tracker->mapOf(askedMesh), result.surface, result.origins);
     return true;
 }
 
