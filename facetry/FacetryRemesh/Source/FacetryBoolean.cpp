@@ -197,7 +197,11 @@ Operand operandOf(const MeshKernel &kernel)
 {
     Operand operand;
     std::vector<int> compact(kernel.n_vertices(), -1);
+    operand.surface.triangles.reserve(kernel.n_faces());
+    operand.faces.reserve(kernel.n_faces());
+    operand.halfedges.reserve(kernel.n_faces());
     std::vector<int> faceHalfedges;
+    std::vector<int> corners;
     for (const OpenMesh::FaceHandle face : kernel.faces()) {
         if (!isLiveFace(kernel, face))
             continue;
@@ -206,8 +210,7 @@ Operand operandOf(const MeshKernel &kernel)
             faceHalfedges.push_back(h->idx());
         if (faceHalfedges.size() < 3)
             continue;
-        std::vector<int> corners;
-        corners.reserve(faceHalfedges.size());
+        corners.clear();
         for (const int halfedge : faceHalfedges) {
             const OpenMesh::VertexHandle vertex
                 = kernel.to_vertex_handle(OpenMesh::HalfedgeHandle(halfedge));
@@ -396,7 +399,10 @@ SharedPointer<Mesh> buildResult(const Remesh::TriangleSurface &surface,
         }
         if (turnSecond && second)
             std::swap(corners[1], corners[2]);
-        faces[t] = importer.add_face(corners);
+        // The importer gives a face the kernel refuses corners of its own.
+        faces[t] = kernel.add_face(corners);
+        if (!faces[t].is_valid())
+            faces[t] = importer.add_face(corners);
     }
 
     // The kernel leaves the values of new elements unset: normals (which the result does not

@@ -12,6 +12,7 @@
 #include <CGAL/box_intersection_d.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -81,7 +82,9 @@ std::string surfaceEdgeFault(const TriangleSurface &surface)
 
 namespace {
 
-using FaceBox = CGAL::Box_intersection_d::Box_with_info_d<double, 3, int,
+// Boxes in float, rounded outward from the corners' doubles: half the memory of double boxes to
+// sort and scan, and a box still holds its triangle.
+using FaceBox = CGAL::Box_intersection_d::Box_with_info_d<float, 3, int,
     CGAL::Box_intersection_d::ID_EXPLICIT>;
 
 // Whether two triangles of a closed manifold surface, whose boxes overlap, meet anywhere but in
@@ -154,10 +157,15 @@ bool intersectsItself(const TriangleSurface &surface, const std::vector<Point> &
     boxes.reserve(surface.triangles.size());
     for (std::size_t t = 0; t < surface.triangles.size(); ++t) {
         const std::array<int, 3> &triangle = surface.triangles[t];
-        boxes.emplace_back(points[std::size_t(triangle[0])].bbox()
-                + points[std::size_t(triangle[1])].bbox()
-                + points[std::size_t(triangle[2])].bbox(),
-            int(t));
+        const CGAL::Bbox_3 box = points[std::size_t(triangle[0])].bbox()
+            + points[std::size_t(triangle[1])].bbox() + points[std::size_t(triangle[2])].bbox();
+        float lo[3];
+        float hi[3];
+        for (int axis = 0; axis < 3; ++axis) {
+            lo[axis] = std::nextafter(float(box.min(axis)), -std::numeric_limits<float>::infinity());
+            hi[axis] = std::nextafter(float(box.max(axis)), std::numeric_limits<float>::infinity());
+        }
+        boxes.emplace_back(lo, hi, int(t));
     }
     std::vector<const FaceBox *> handles;
     handles.reserve(boxes.size());
@@ -178,6 +186,38 @@ bool intersectsItself(const TriangleSurface &surface, const std::vector<Point> &
         return true;
     }
     return false;
+}
+
+// The number of connected pieces of the triangles, joined through their corners.
+int shellCount(const TriangleSurface &surface)
+{
+    std::vector<int> parent(surface.points.size());
+    for (std::size_t i = 0; i < parent.size(); ++i)
+        parent[i] = int(i);
+    auto root = [&parent](int i) {
+        while (parent[std::size_t(i)] != i) {
+            parent[std::size_t(i)] = parent[std::size_t(parent[std::size_t(i)])];
+            i = parent[std::size_t(i)];
+        }
+        return i;
+    };
+    int pieces = int(parent.size());
+    std::vector<bool> used(parent.size(), false);
+    for (const std::array<int, 3> &triangle : surface.triangles) {
+        for (std::size_t corner = 0; corner < 3; ++corner) {
+            used[std::size_t(triangle[corner])] = true;
+            const int a = root(triangle[corner]);
+            const int b = root(triangle[(corner + 1) % 3]);
+            if (a != b) {
+                parent[std::size_t(a)] = b;
+                --pieces;
+            }
+        }
+    }
+    // Points of no triangle are no pieces.
+    for (const bool isUsed : used)
+        pieces -= isUsed ? 0 : 1;
+    return pieces;
 }
 
 // Follows the faces that corefinement splits and copies, so that every face of a result knows
@@ -374,8 +414,10 @@ bool ExactBoolean::setOperand(int operand, const TriangleSurface &surface, std::
         return false;
     }
     // A surface whose outermost shell faces inward bounds the space around it, which no boolean
-    // of solids means.
-    if (!PMP::does_bound_a_volume(mesh) || !PMP::is_outward_oriented(mesh)) {
+    // of solids means. One shell bounds a solid when it faces out; several must also nest with
+    // alternating orientations, which is the longer test.
+    if ((shellCount(surface) > 1 && !PMP::does_bound_a_volume(mesh))
+        || !PMP::is_outward_oriented(mesh)) {
         reason = "does not bound a solid (a shell faces inward)";
         mesh.clear();
         return false;
