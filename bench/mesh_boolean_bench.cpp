@@ -1,24 +1,29 @@
-// Mesh booleans: the library's boolean against VTK's bare boolean filter, and the boolean command
-// against the library's boolean.
+// Mesh booleans: the library's boolean of two solids against CGAL's own corefinement of the same
+// meshes, the boolean command against the library's boolean, and VTK's bare boolean filter, which
+// the library used for solids before.
 //
 // Inputs: two overlapping UV spheres of the same tessellation, the first of radius 1 at the
 // origin, the second of radius 0.8 at (0.6, 0.1, 0.05), so that no two vertices or faces line up.
 // Sizes: 200 slices x 126 stacks (2 * 200 * 125 = 50,000 triangles each) and an odd 101 x 63
-// (12,524 triangles each). The operation is a difference (the first minus the second), with
-// reorientation and a tolerance of 1e-6.
+// (12,524 triangles each). Everything runs on one thread.
 //
-// - filter: a new vtkBooleanOperationPolyDataFilter run on the two spheres converted to poly
-//   data once, outside the timed part (the comparison point).
-// - perform: Boolean::perform on the two meshes: both conversions, the filter, welding, the
-//   conversion back and the checks of the result.
-// - command: a BooleanCmd on the same (already triangulated) meshes executed through a
-//   CommandManager: triangulation of both operands, Boolean::perform, assignment to the target,
-//   the trimming check and the command's copy of the result; the command is built (its copy of
-//   the target taken) before the timed part.
+// - cgal/<operation>: CGAL's corefine_and_compute_union, _intersection or _difference on two
+//   surface meshes built from the spheres' triangles outside the timed part (corefinement splits
+//   its inputs, so each iteration gets fresh copies, also made outside it): the comparison point.
+// - perform/<operation>: Boolean::perform on the two meshes, which computes exactly: the
+//   conversion of both meshes, the checks that they bound solids (closed, manifold, no
+//   self-intersection, facing out), the one corefinement that gives all three booleans, the
+//   result's mesh with its ids and UVs, and the result's checks (closed, finite, volumes).
+// - command: a BooleanCmd difference on the same (already triangulated) meshes executed through a
+//   CommandManager: triangulation of both operands, Boolean::perform, assignment to the target and
+//   the command's copy of the result; the command is built (its copy of the target taken) before
+//   the timed part.
+// - filter: a new vtkBooleanOperationPolyDataFilter difference on the two spheres converted to poly
+//   data once, outside the timed part, with reorientation and a tolerance of 1e-6.
 //
-// After the run a table gives each benchmark's best time per iteration and the two ratios
-// (perform / filter, which should stay at most 1.15, and command / perform, at most 1.3). The
-// benchmarks run in interleaved repetitions, and the table takes the best repetition.
+// After the run a table gives each benchmark's best time per iteration and the ratios perform /
+// cgal per operation (at most 2), command / perform for the difference, and filter / perform.
+// The benchmarks run in interleaved repetitions, and the table takes the best repetition.
 
 #include "FacetryBoolean.h"
 #include "FacetryBooleanCmd.h"
@@ -30,6 +35,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Polygon_mesh_processing/corefinement.h>
+#include <CGAL/Surface_mesh.h>
+
 #include <vtkBooleanOperationPolyDataFilter.h>
 #include <vtkLogger.h>
 #include <vtkNew.h>
@@ -40,6 +49,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -110,8 +120,82 @@ SharedPointer<Mesh> secondSphere(const Size &size)
 
 const double Tolerance = 1e-6;
 
+const char *const OperationNames[] = {"union", "intersection", "difference"};
+
 using BenchSupport::Clock;
 using BenchSupport::secondsSince;
+
+using CgalPoint = CGAL::Exact_predicates_inexact_constructions_kernel::Point_3;
+using CgalMesh = CGAL::Surface_mesh<CgalPoint>;
+
+CgalMesh cgalMeshOf(const Mesh &mesh)
+{
+    CgalMesh out;
+    std::vector<CgalMesh::Vertex_index> vertices;
+    for (int v = 0; v < mesh.vertexCount(); ++v) {
+        const Vec3 p = mesh.vertex(v);
+        vertices.push_back(out.add_vertex(CgalPoint(p[0], p[1], p[2])));
+    }
+    for (int f = 0; f < mesh.faceCount(); ++f) {
+        const FaceT<VertexHandle> corners = mesh.face(f);
+        out.add_face(vertices[std::size_t(corners.v(0).idx())],
+            vertices[std::size_t(corners.v(1).idx())], vertices[std::size_t(corners.v(2).idx())]);
+    }
+    return out;
+}
+
+void cgal(benchmark::State &state, Size size, int operation)
+{
+    const CgalMesh first = cgalMeshOf(firstSphere(size).reference());
+    const CgalMesh second = cgalMeshOf(secondSphere(size).reference());
+    for (auto _ : state) {
+        CgalMesh a = first;
+        CgalMesh b = second;
+        CgalMesh out;
+        const Clock::time_point start = Clock::now();
+        namespace PMP = CGAL::Polygon_mesh_processing;
+        const bool done = operation == Boolean::Union ? PMP::corefine_and_compute_union(a, b, out)
+            : operation == Boolean::Intersection      ? PMP::corefine_and_compute_intersection(a, b, out)
+                                                      : PMP::corefine_and_compute_difference(a, b, out);
+        state.SetIterationTime(secondsSince(start));
+        if (!done || out.number_of_faces() == 0)
+            state.SkipWithError("CGAL gave no result");
+    }
+}
+
+void perform(benchmark::State &state, Size size, int operation)
+{
+    const SharedPointer<Mesh> first = firstSphere(size);
+    const SharedPointer<Mesh> second = secondSphere(size);
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        Boolean boolean(first, second);
+        boolean.setOperation(Boolean::Operation(operation));
+        boolean.setTolerance(Tolerance);
+        boolean.setReorient(true);
+        const SharedPointer<Mesh> result = boolean.perform();
+        state.SetIterationTime(secondsSince(start));
+        if (!result || boolean.method() != Boolean::Method::Exact)
+            state.SkipWithError("the boolean gave no exact result");
+    }
+}
+
+void command(benchmark::State &state, Size size)
+{
+    const SharedPointer<Mesh> first = firstSphere(size);
+    const SharedPointer<Mesh> second = secondSphere(size);
+    for (auto _ : state) {
+        SharedPointer<Mesh> target(new Mesh(*first));
+        CommandManager manager(100);
+        const SharedPointer<BooleanCmd> boolean(
+            new BooleanCmd(target, first, second, 2, true, float(Tolerance)));
+        const Clock::time_point start = Clock::now();
+        manager.execute(boolean.ptr(), nullptr);
+        state.SetIterationTime(secondsSince(start));
+        if (!boolean->hasResult())
+            state.SkipWithError("the command gave no result");
+    }
+}
 
 void filter(benchmark::State &state, Size size)
 {
@@ -134,58 +218,37 @@ void filter(benchmark::State &state, Size size)
     }
 }
 
-void perform(benchmark::State &state, Size size)
-{
-    const SharedPointer<Mesh> first = firstSphere(size);
-    const SharedPointer<Mesh> second = secondSphere(size);
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        Boolean boolean(first, second);
-        boolean.setOperation(Boolean::Difference);
-        boolean.setTolerance(Tolerance);
-        boolean.setReorient(true);
-        const SharedPointer<Mesh> result = boolean.perform();
-        state.SetIterationTime(secondsSince(start));
-        if (!result)
-            state.SkipWithError("the boolean gave no result");
-    }
-}
-
-void command(benchmark::State &state, Size size)
-{
-    const SharedPointer<Mesh> first = firstSphere(size);
-    const SharedPointer<Mesh> second = secondSphere(size);
-    for (auto _ : state) {
-        SharedPointer<Mesh> target(new Mesh(*first));
-        CommandManager manager(100);
-        const SharedPointer<BooleanCmd> boolean(
-            new BooleanCmd(target, first, second, 2, true, float(Tolerance)));
-        const Clock::time_point start = Clock::now();
-        manager.execute(boolean.ptr(), nullptr);
-        state.SetIterationTime(secondsSince(start));
-        if (!boolean->hasResult())
-            state.SkipWithError("the command gave no result");
-    }
-}
-
 // Collects the best time per iteration by benchmark name, then prints the ratios.
 class RatioReporter : public BenchSupport::BestTimeReporter
 {
 public:
     void printRatios() const
     {
-        std::printf("\n%-18s %12s %12s %12s %16s %16s\n", "size", "filter ms", "perform ms",
-            "command ms", "perform/filter", "command/perform");
+        std::printf("\n%-18s %-13s %10s %12s %14s\n", "size", "operation", "cgal ms", "perform ms",
+            "perform/cgal");
         for (const Size &size : Sizes) {
             const std::string name = sizeName(size);
-            const auto bare = best.find("filter/" + name);
-            const auto library = best.find("perform/" + name);
+            for (const char *operation : OperationNames) {
+                const auto bare = best.find(std::string("cgal/") + operation + "/" + name);
+                const auto library = best.find(std::string("perform/") + operation + "/" + name);
+                if (bare == best.end() || library == best.end())
+                    continue;
+                std::printf("%-18s %-13s %10.1f %12.1f %14.3f\n", name.c_str(), operation,
+                    bare->second * 1e3, library->second * 1e3, library->second / bare->second);
+            }
+        }
+        std::printf("\n%-18s %12s %12s %12s %16s %16s\n", "size", "perform ms", "command ms",
+            "filter ms", "command/perform", "filter/perform");
+        for (const Size &size : Sizes) {
+            const std::string name = sizeName(size);
+            const auto library = best.find("perform/difference/" + name);
             const auto undoable = best.find("command/" + name);
-            if (bare == best.end() || library == best.end() || undoable == best.end())
+            const auto bare = best.find("filter/" + name);
+            if (library == best.end() || undoable == best.end() || bare == best.end())
                 continue;
             std::printf("%-18s %12.1f %12.1f %12.1f %16.3f %16.3f\n", name.c_str(),
-                bare->second * 1e3, library->second * 1e3, undoable->second * 1e3,
-                library->second / bare->second, undoable->second / library->second);
+                library->second * 1e3, undoable->second * 1e3, bare->second * 1e3,
+                undoable->second / library->second, bare->second / library->second);
         }
     }
 };
@@ -202,18 +265,18 @@ int main(int argc, char **argv)
 
     for (const Size &size : Sizes) {
         const std::string name = sizeName(size);
-        benchmark::RegisterBenchmark(
-            ("filter/" + name).c_str(), [size](benchmark::State &state) { filter(state, size); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(
-            ("perform/" + name).c_str(), [size](benchmark::State &state) { perform(state, size); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(
-            ("command/" + name).c_str(), [size](benchmark::State &state) { command(state, size); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+        for (int operation = 0; operation < 3; ++operation) {
+            const std::string suffix = std::string(OperationNames[operation]) + "/" + name;
+            BenchSupport::registerTimed(("cgal/" + suffix).c_str(),
+                [size, operation](benchmark::State &state) { cgal(state, size, operation); });
+            BenchSupport::registerTimed(("perform/" + suffix).c_str(),
+                [size, operation](benchmark::State &state) { perform(state, size, operation); });
+        }
+        BenchSupport::registerTimed(("command/" + name).c_str(),
+            [size](benchmark::State &state) { command(state, size); });
+        // The filter takes seconds on the larger spheres: one iteration a repetition.
+        BenchSupport::registerTimed(("filter/" + name).c_str(),
+            [size](benchmark::State &state) { filter(state, size); }, 1);
     }
 
     RatioReporter reporter;

@@ -5,7 +5,10 @@
 // through one command manager and are undone and redone, and an operation that edits the mesh
 // directly starts a new history. The plane clipper and the mirror take their plane and settings
 // from the bytes; a mirrored result small enough replaces the mesh, and a mirror's final mesh
-// rewritten for a second offset must be what a run at that offset gives.
+// rewritten for a second offset must be what a run at that offset gives. The boolean command
+// combines two boxes from the bytes into the mesh (exactly: boxes are solids, often touching or
+// sharing sides); its result must be closed, and a boolean without one must say why and leave the
+// mesh as it was.
 //
 // After every step: no vertex has a position that is not finite, every live face has at least
 // three distinct live corners, no two live vertices or faces carry one id, and the ids that a
@@ -24,6 +27,8 @@
 #include "fuzz_mesh.h"
 #include "fuzz_support.h"
 
+#include "FacetryBoolean.h"
+#include "FacetryBooleanCmd.h"
 #include "FacetryCommand.h"
 #include "FacetryExtrusionCommands.h"
 #include "FacetryMesh.h"
@@ -39,8 +44,10 @@
 #include "FacetryMirroredObject.h"
 #include "FacetryObjectCommands.h"
 #include "FacetrySubdivisionCommands.h"
+#include "FacetryMatrix.h"
 #include "FacetryWholeMeshCommands.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -864,6 +871,103 @@ void remeshLocalCommand(Context &context, ByteReader &in)
         false);
 }
 
+// --- booleans
+
+// The closed box from lo to lo + size (each side at least a quarter), as 12 triangles facing out.
+SharedPointer<Mesh> boxMesh(const Vec3 &lo, const Vec3 &size)
+{
+    SharedPointer<Mesh> mesh(new Mesh);
+    for (int v = 0; v < 8; ++v) {
+        Vec3 p = lo;
+        for (int axis = 0; axis < 3; ++axis) {
+            if (v & (1 << axis))
+                p[axis] += std::max(0.25f, std::fabs(size[axis]));
+        }
+        mesh->addVertex(p);
+    }
+    const int sides[6][4]
+        = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto &side : sides) {
+        mesh->addFace({VertexHandle(side[0]), VertexHandle(side[1]), VertexHandle(side[2])});
+        mesh->addFace({VertexHandle(side[0]), VertexHandle(side[2]), VertexHandle(side[3])});
+    }
+    return mesh;
+}
+
+bool isClosed(const Mesh &mesh)
+{
+    const MeshKernel &kernel = mesh.getMeshData();
+    for (const OpenMesh::EdgeHandle edge : kernel.edges()) {
+        if (kernel.is_boundary(edge))
+            return false;
+    }
+    return true;
+}
+
+// A boolean of two boxes from the bytes (the second may be the first moved, so that sides lie in
+// one plane; coordinates in quarters make shared sides, edges and corners common) written into the
+// mesh as a command: operation byte (modulo 3), reorientation bit, the first box's corner and
+// size, then whether the second is the first moved by a vector or a box of its own. Boxes are
+// solids, so the boolean computes exactly: a result is closed (but for a difference that keeps the
+// second box's winding) and a boolean without one says why and leaves the mesh as it was.
+void booleanCommand(Context &context, ByteReader &in)
+{
+    const int operation = in.below(3);
+    const bool reorient = in.byte() & 1;
+    const Vec3 lo = in.vector<Vec3>();
+    const SharedPointer<Mesh> first = boxMesh(lo, in.vector<Vec3>());
+    SharedPointer<Mesh> second;
+    if (in.byte() & 1) {
+        second = new Mesh(*first);
+        const Vec3 shift = in.vector<Vec3>();
+        second->transform(MatrixUtilsT<float>::translation3D(shift[0], shift[1], shift[2]));
+    } else {
+        const Vec3 corner = in.vector<Vec3>();
+        second = boxMesh(corner, in.vector<Vec3>());
+    }
+    const std::vector<float> before = [&context] {
+        std::vector<float> values;
+        const Mesh &mesh = context.mesh.reference();
+        for (int v = 0; v < mesh.vertexCount(); ++v) {
+            for (int axis = 0; axis < 3; ++axis)
+                values.push_back(mesh.vertex(v)[axis]);
+        }
+        values.push_back(float(mesh.faceCount()));
+        return values;
+    }();
+    BooleanCmd *command
+        = new BooleanCmd(context.mesh, first, second, operation, reorient, 0.0001f);
+    const SharedPointer<Command> held(command);
+    context.manager.execute(held, nullptr);
+    const Mesh &mesh = context.mesh.reference();
+    checkMesh(mesh);
+    if (!command->hasResult()) {
+        require(!command->failureReason().empty(), "a boolean without a result says why");
+        std::vector<float> after;
+        for (int v = 0; v < mesh.vertexCount(); ++v) {
+            for (int axis = 0; axis < 3; ++axis)
+                after.push_back(mesh.vertex(v)[axis]);
+        }
+        after.push_back(float(mesh.faceCount()));
+        require(after.size() == before.size()
+                && std::equal(after.begin(), after.end(), before.begin(),
+                    [](float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }),
+            "a boolean without a result leaves the mesh as it was");
+    } else {
+        require(command->failureReason().empty(), "a result comes without a failure");
+        require(command->emptyResult() == (mesh.faceCount() == 0),
+            "an empty result is one without faces");
+        require(isClosed(mesh) || (operation == 2 && !reorient),
+            "the boolean of two boxes is closed");
+    }
+    const int faces = mesh.faceCount();
+    context.manager.undo(nullptr);
+    checkMesh(mesh);
+    context.manager.redo(nullptr);
+    checkMesh(mesh);
+    require(mesh.faceCount() == faces, "redo gives back the boolean's result");
+}
+
 using Operation = void (*)(Context &, ByteReader &);
 
 // One entry per operation, with whether it edits the mesh directly rather than through the command
@@ -905,6 +1009,7 @@ const OperationEntry operations[] = {
     {remeshLocal, true},
     {remeshGlobalCommand, false},
     {remeshLocalCommand, false},
+    {booleanCommand, false},
 };
 const int operationCount = sizeof(operations) / sizeof(operations[0]);
 

@@ -139,7 +139,6 @@ void BooleanUndo::execute(LTOVNodes::NodeMeshEditor *node,
 {
     Q_UNUSED(node)
     Q_UNUSED(shared)
-    Q_UNUSED(callback)
     const LTOVNodes::RestoredToolParams<LTOVNodes::BooleanTool::Params> restored(
         QStringLiteral("BooleanParams"), parameters, &LTOVNodes::BooleanTool::generateParams);
     const LTOVNodes::BooleanTool::Params &params = restored.values;
@@ -161,14 +160,30 @@ void BooleanUndo::execute(LTOVNodes::NodeMeshEditor *node,
         LTOVNodes::MaterialTransfer::worldTransformOf(second),
         LTOVNodes::MaterialTransfer::worldTransformOf(first));
 
+    // The second object's material and texture ids name its own materials, not the first's: its
+    // faces in the result take the first object's default material, as faces of no material do.
+    for (int f = 0; f < b->faceCount(); ++f) {
+        b->setMaterialId(f, 0);
+        b->setTextureId(f, -1);
+    }
+
     Facetry::SharedPointer<Facetry::BooleanCmd> command(new Facetry::BooleanCmd(
         live, a, b, params.operation, params.reorient != 0, params.tolerance));
-    if (!manager->execute(Facetry::SharedPointer<Facetry::Command>(command.ptr()), nullptr)
-        || !command->hasResult())
+    if (!manager->execute(Facetry::SharedPointer<Facetry::Command>(command.ptr()), nullptr))
         return;
+    // The user learns why nothing changed, and that an empty result is one.
+    if (!command->hasResult()) {
+        if (callback) {
+            callback->showStatusMessage(LTOVNodes::BooleanTool::tr("Boolean failed: %1.")
+                    .arg(QString::fromStdString(command->failureReason())));
+        }
+        return;
+    }
+    if (command->emptyResult() && callback)
+        callback->showStatusMessage(LTOVNodes::BooleanTool::tr("Boolean: the result is empty."));
 
-    // The boolean gives geometry only: the first mesh's materials, textures and areas go to the
-    // triangles that lie where its faces lay.
+    // The first mesh's materials, textures and areas go to the triangles that lie where its faces
+    // lay (the filter's results carry none of them; the areas are the editor's, not the mesh's).
     m_areasBefore = first->areas();
     m_areasAfter = m_areasBefore;
     LTOVNodes::matchMaterialsTexturesAreas(old, live.reference(), m_areasAfter);

@@ -83,8 +83,9 @@ private:
 // first editor's live mesh as target through the editor's command manager; later runs move that
 // manager by the step, so a redo puts the stored result back without computing it again. The
 // result keeps the first mesh's material and texture ids and named areas where its triangles lie
-// in the planes of the old faces and areas (the boolean itself gives geometry only); undo gives the
-// old area map back.
+// in the planes of the old faces and areas; faces from the second mesh take the default material
+// and no texture; undo gives the old area map back. A boolean without a result tells the host why
+// (showStatusMessage) and leaves both objects as they are; an empty result is said to be one.
 //
 // Every redo then takes the second object graph out of the scene into the step's holding graph
 // (uid kept, after telling the host), and every undo puts it back into the graph it came from.

@@ -2,7 +2,8 @@
 // hands over, the factory's refusal, which object keeps the result and which leaves the scene,
 // a difference that leaves a pocket and trims what reaches outside the first box, an untrimmed
 // union of triangles, the second object's placement honoured, the first object's materials and
-// areas carried over, and undo and redo (the stored result put back, not computed again).
+// areas carried over, undo and redo (the stored result put back, not computed again), and what
+// the status line says of a boolean without a result and of an empty one.
 
 #include "editorscenetestsupport.h"
 #include "mesheditortestsupport.h"
@@ -326,23 +327,58 @@ TEST_F(BooleanToolTest, UndoBringsEverythingBackAndRedoReappliesTheStoredResult)
     EXPECT_EQ(live->materialId(resultAreas.value(QStringLiteral("top")).first()), 3);
 }
 
-TEST_F(BooleanToolTest, ABooleanWithoutResultKeepsBothObjects)
+TEST_F(BooleanToolTest, ABooleanWithoutResultKeepsBothObjectsAndSaysWhy)
 {
-    // A cutter whose sides lie in the planes of X's own sides: the boolean cannot stitch them and
-    // gives no result, so X keeps its mesh and Y stays in the scene.
+    // A triangular prism inside X whose edge x = 2, y = 1 lies on X's side x = 2: the difference
+    // would touch itself along that edge, which no closed manifold surface can, so the boolean
+    // gives no result. X keeps its mesh, Y stays in the scene, the status line says why, and undo
+    // and redo change nothing.
+    MeshPtr prism(new Facetry::Mesh);
+    const float corners[3][2] = {{2.0f, 1.0f}, {1.5f, 0.5f}, {1.5f, 1.5f}};
+    for (float z : {0.5f, 1.5f}) {
+        for (const auto &corner : corners)
+            prism->addVertex(Facetry::Vec3(corner[0], corner[1], z));
+    }
+    using V = Facetry::VertexHandle;
+    prism->addFace({V(0), V(1), V(2)});
+    prism->addFace({V(3), V(5), V(4)});
+    prism->addFace({V(1), V(0), V(3), V(4)});
+    prism->addFace({V(2), V(1), V(4), V(5)});
+    prism->addFace({V(0), V(2), V(5), V(3)});
     EditorSceneTest::Scene local;
     EditorObject a
-        = local.addEditorObject(QStringLiteral("X"), MeshEditorTest::makeBox(-1, 0, 0, 1, 0.2f, 4));
-    EditorObject b = local.addEditorObject(
-        QStringLiteral("Y"), MeshEditorTest::makeBox(-1, -0.5f, 1, 1, 0.7f, 3));
+        = local.addEditorObject(QStringLiteral("X"), MeshEditorTest::makeBox(0, 0, 0, 2, 2, 2));
+    EditorObject b = local.addEditorObject(QStringLiteral("Y"), prism);
     local.renewPaths();
     const Facetry::Mesh before(a.editor->mesh().reference());
     run({a.graph, b.graph}, 2);
     EXPECT_EQ(host.pushed, QStringList {QStringLiteral("Boolean")});
+    EXPECT_EQ(host.statusMessages,
+        QStringList {QStringLiteral("Boolean failed: the difference would not be a manifold "
+                                    "surface (the meshes touch along an edge or at a point).")});
     EXPECT_EQ(a.editor->mesh()->faceCount(), before.faceCount());
     EXPECT_NE(local.root.findNode(b.graph->graphUid(), true), nullptr);
     host.stack.undo();
+    EXPECT_EQ(a.editor->mesh()->faceCount(), before.faceCount());
     host.stack.redo();
+    EXPECT_EQ(a.editor->mesh()->faceCount(), before.faceCount());
     EXPECT_NE(local.root.findNode(b.graph->graphUid(), true), nullptr);
+    host.stack.clear();
+}
+
+// The intersection of two objects apart is empty: a result, which the status line names.
+TEST_F(BooleanToolTest, AnEmptyIntersectionIsAResultTheStatusLineNames)
+{
+    EditorSceneTest::Scene local;
+    EditorObject a
+        = local.addEditorObject(QStringLiteral("X"), MeshEditorTest::makeBox(0, 0, 0, 1, 1, 1));
+    EditorObject b
+        = local.addEditorObject(QStringLiteral("Y"), MeshEditorTest::makeBox(5, 5, 5, 6, 6, 6));
+    local.renewPaths();
+    run({a.graph, b.graph}, 1);
+    EXPECT_EQ(host.statusMessages, QStringList {QStringLiteral("Boolean: the result is empty.")});
+    EXPECT_EQ(a.editor->mesh()->faceCount(), 0);
+    host.stack.undo();
+    EXPECT_EQ(a.editor->mesh()->faceCount(), 6);
     host.stack.clear();
 }

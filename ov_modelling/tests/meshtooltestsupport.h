@@ -56,8 +56,8 @@ inline void registerTypes()
 }
 
 // The host: steps go on an undo stack (the push runs their redo); notifications without a step
-// and redraws are counted (a hook may run in each redraw); the texts of the pushed steps are kept
-// in order.
+// and redraws are counted (a hook may run in each redraw); the texts of the pushed steps and the
+// status-line messages are kept in order.
 class FakeHost : public LTOVNodes::IToolCallback
 {
 public:
@@ -82,16 +82,20 @@ public:
     void graphIsGoingToBeRemoved(LTNodes::NodeGraph *) override { }
     QList<QBuffer *> &copyBuffers() override { return buffers; }
     void setCopyBuffers(const QList<QBuffer *> &) override { }
+    void showStatusMessage(const QString &text) override { statusMessages.append(text); }
 
     void resetCounts()
     {
         pushed.clear();
+        statusMessages.clear();
         changes = 0;
         redraws = 0;
     }
 
     QUndoStack stack;
     QStringList pushed;
+    // The status-line messages, in order.
+    QStringList statusMessages;
     int changes = 0;
     int redraws = 0;
     // Runs inside every redraw, after it was counted.

@@ -428,15 +428,49 @@ TEST_F(Embedding, BadInputLeavesTheWallWhole)
 
 TEST_F(Embedding, AFailedBooleanLeavesTheWallAndItsAreas)
 {
-    // The hole's sides would lie in the planes of the wall's own sides (a wall as wide as the
-    // window): the boolean cannot stitch them and gives no result.
-    MeshPtr mesh = MeshEditorTest::makeBox(-1, 0, 0, 1, 0.2f, 4);
-    QMap<QString, QList<int>> areas {{QStringLiteral("front"), {1}}};
+    // A wall whose section (in x and z, 0.2 thick along y) is the square with corners (0, 0),
+    // (2, 2), (0, 4) and (-2, 2). The hole [0, 1] x [1, 2] lies inside it but for its corner
+    // (1, 1), which lies on the wall's side z = x: what is left would touch itself along that
+    // line, which no closed manifold surface can, so the boolean gives no result.
+    MeshPtr mesh(new Facetry::Mesh);
+    const float section[4][2] = {{0, 0}, {2, 2}, {0, 4}, {-2, 2}};
+    for (float y : {0.0f, 0.2f}) {
+        for (const auto &corner : section)
+            mesh->addVertex(Facetry::Vec3(corner[0], y, corner[1]));
+    }
+    using V = Facetry::VertexHandle;
+    mesh->addFace({V(0), V(1), V(2), V(3)});
+    mesh->addFace({V(7), V(6), V(5), V(4)});
+    for (int i = 0; i < 4; ++i) {
+        const int j = (i + 1) % 4;
+        mesh->addFace({V(j), V(i), V(4 + i), V(4 + j)});
+    }
+    QMap<QString, QList<int>> areas {{QStringLiteral("front"), {0}}};
     const Facetry::Mesh before(mesh.reference());
-    const float depth = LTOVNodes::makeHole(
-        mesh, areas, Point(0, 0, 2), Vector(0, -1, 0), Vector(0, 0, 1), Vector(1, 0, 0), 1, 2);
+    const float depth = LTOVNodes::makeHole(mesh, areas, Point(0.5f, 0.1f, 1.5f),
+        Vector(0, -1, 0), Vector(0, 0, 1), Vector(1, 0, 0), 1, 1);
     EXPECT_EQ(depth, 0.0f);
     EXPECT_EQ(mesh->faceCount(), before.faceCount());
-    EXPECT_EQ(mesh->face(1).vertexCount(), 4);
-    EXPECT_EQ(areas.value(QStringLiteral("front")), QList<int> {1});
+    EXPECT_EQ(mesh->face(0).vertexCount(), 4);
+    EXPECT_EQ(areas.value(QStringLiteral("front")), QList<int> {0});
+}
+
+// A hole as wide as the wall, whose sides lie in the planes of the wall's own sides, cuts the wall
+// in two: below the hole z in [0, 1.5], above it [2.5, 4], each 2 wide and 0.2 thick; the middle
+// of the cut walls lies 0.1 deep.
+TEST_F(Embedding, AHoleAsWideAsTheWallCutsItInTwo)
+{
+    MeshPtr mesh = MeshEditorTest::makeBox(-1, 0, 0, 1, 0.2f, 4);
+    QMap<QString, QList<int>> areas {{QStringLiteral("front"), {1}}};
+    const float depth = LTOVNodes::makeHole(
+        mesh, areas, Point(0, 0, 2), Vector(0, -1, 0), Vector(0, 0, 1), Vector(1, 0, 0), 1, 2);
+    EXPECT_NEAR(depth, -0.1f, 1e-5f);
+    Facetry::Vec3 lo, hi;
+    mesh->computeAABoundingBox(lo, hi);
+    EXPECT_EQ(lo, Facetry::Vec3(-1, 0, 0));
+    EXPECT_EQ(hi, Facetry::Vec3(1, 0.2f, 4));
+    for (int v = 0; v < mesh->vertexCount(); ++v) {
+        const float z = mesh->vertex(v)[2];
+        EXPECT_TRUE(z <= 1.5f || z >= 2.5f) << v;
+    }
 }

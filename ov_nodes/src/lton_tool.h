@@ -328,6 +328,9 @@ public:
     virtual void graphIsGoingToBeRemoved(LTNodes::NodeGraph *graph) = 0;
     virtual QList<QBuffer *> &copyBuffers() = 0;
     virtual void setCopyBuffers(const QList<QBuffer *> &buffers) = 0;
+    // Tells the user, in the host's status line, what became of an operation (why it failed); a
+    // host without a status line ignores it.
+    virtual void showStatusMessage(const QString &text) { Q_UNUSED(text) }
 };
 
 } // namespace LTOVNodes

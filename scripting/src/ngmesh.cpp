@@ -395,7 +395,7 @@ void NGMesh::subtract(NGMesh *other, bool reorient, float tolerance)
     command->execute(nullptr);
     // Without a result the target is still the empty mesh: taking it would lose this mesh.
     if (!command->hasResult()) {
-        raiseScriptException("Mesh subtraction failed");
+        raiseScriptException(("Mesh subtraction failed: " + command->failureReason()).c_str());
         return;
     }
     setMesh(result);

@@ -122,7 +122,7 @@ public:
     void updateNormals(bool updateFace, bool updateVertex);
     // This mesh minus the other (triangulating both in place): the result replaces the mesh, and
     // the bound node's mesh. When the boolean gives no result the mesh stays (triangulated) and a
-    // running script gets the exception "Mesh subtraction failed".
+    // running script gets the exception "Mesh subtraction failed: <why>".
     void subtract(NGMesh *other, bool reorient, float tolerance);
     // Every vertex (deleted ones too) rotated about the pivot, first about x, then y, then z
     // (degrees); then the normals and the bound node's refresh.

@@ -24,6 +24,8 @@
 
 #include <angelscript.h>
 
+#include <limits>
+
 using namespace AngelScript;
 using namespace VEDoriro;
 using LTOVNodes::NodeMeshEditor;
@@ -191,14 +193,15 @@ TEST_F(BoundMesh, SubtractionCutsANotchIntoTheNodesMesh)
     events.unsubscribe(editor);
 }
 
-// Two boxes with sides in the same planes over part of their area: the boolean cannot stitch
-// them and gives no result. The node keeps its mesh (triangulated, as the command leaves its
-// operands), and a script learns of the failure.
+// A cutter with a corner at infinity: the boolean gives no result. The node keeps its mesh
+// (triangulated, as the command leaves its operands), and a script learns of the failure and why.
 TEST_F(BoundMesh, AFailedSubtractionKeepsTheMeshAndStopsTheScript)
 {
     const MeshPtr box = makeQuadBox(Facetry::Vec3(0, 0, 0), Facetry::Vec3(4, 4, 4));
     editor->setMesh(box);
     other = makeQuadBox(Facetry::Vec3(2, 1, 0), Facetry::Vec3(6, 3, 4));
+    other->setVertex(Facetry::VertexHandle(5),
+        Facetry::Vec3(std::numeric_limits<float>::infinity(), 1, 1));
 
     EXPECT_EQ(run(R"(
         void main()
@@ -210,7 +213,9 @@ TEST_F(BoundMesh, AFailedSubtractionKeepsTheMeshAndStopsTheScript)
     )"),
         asEXECUTION_EXCEPTION)
         << messages().join("\n").toStdString();
-    EXPECT_EQ(exception(), QStringLiteral("Mesh subtraction failed"));
+    EXPECT_EQ(exception(),
+        QStringLiteral(
+            "Mesh subtraction failed: the second mesh has a vertex position that is not finite"));
     EXPECT_TRUE(failures().isEmpty());
     EXPECT_EQ(editor->mesh().ptr(), box.ptr());
     EXPECT_EQ(box->faceCount(), 12);

@@ -362,6 +362,8 @@ public:
     void graphIsGoingToBeRemoved(LTNodes::NodeGraph *graph) override;
     QList<QBuffer *> &copyBuffers() override { return m_copyBuffers; }
     void setCopyBuffers(const QList<QBuffer *> &buffers) override;
+    // In the main window's status bar, until the next message.
+    void showStatusMessage(const QString &text) override;
 
     // --- Snapping (ovcore_snappoints.cpp) -------------------------------------------------------
     VAZevir::Point snapPoint(const VAZevir::Point &point, const VAZevir::Vector &delta,

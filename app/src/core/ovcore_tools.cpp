@@ -430,6 +430,14 @@ int OVCore::hideDialog(int dialog)
     return -1;
 }
 
+// Kept until the next message: a tool reports what became of an operation the user may look back
+// at.
+void OVCore::showStatusMessage(const QString &text)
+{
+    if (m_mainWindow)
+        m_mainWindow->showStatusMessage(text, 0);
+}
+
 void OVCore::notifyChange(QUndoCommand *command)
 {
     if (command) {

@@ -1,9 +1,12 @@
 #include "FacetryBoolean.h"
 
+#include "FacetryExactBoolean.h"
 #include "FacetryLog.h"
 #include "FacetryMesh.h"
 #include "FacetryMeshConverter.h"
 #include "FacetryMeshImpl.h"
+
+#include <OpenMesh/Core/IO/importer/ImporterT.hh>
 
 #include <vtkBooleanOperationPolyDataFilter.h>
 #include <vtkCellArray.h>
@@ -19,7 +22,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <limits>
@@ -174,70 +179,387 @@ bool hasOpenEdges(vtkPolyData *polyData)
     return false;
 }
 
-// The volume the faces enclose, positive when they face out (the sum over the fan triangles of
-// every face of p0 . (p1 x p2) / 6).
-double enclosedVolume(const MeshKernel &kernel)
+// --- operands and results of the exact path
+
+// One operand as triangles: the live faces of its kernel, each a fan from its first corner, with
+// the face each triangle comes from and the face's halfedge that points at each corner (where
+// the corner's UV is kept).
+struct Operand
+{
+    Remesh::TriangleSurface surface;
+    std::vector<int> faces;
+    std::vector<std::array<int, 3>> halfedges;
+    bool finite = true;
+    bool closed = true;
+};
+
+Operand operandOf(const MeshKernel &kernel)
+{
+    Operand operand;
+    std::vector<int> compact(kernel.n_vertices(), -1);
+    operand.surface.triangles.reserve(kernel.n_faces());
+    operand.faces.reserve(kernel.n_faces());
+    operand.halfedges.reserve(kernel.n_faces());
+    std::vector<int> faceHalfedges;
+    std::vector<int> corners;
+    for (const OpenMesh::FaceHandle face : kernel.faces()) {
+        if (!isLiveFace(kernel, face))
+            continue;
+        faceHalfedges.clear();
+        for (auto h = kernel.cfh_ccwiter(face); h.is_valid(); ++h)
+            faceHalfedges.push_back(h->idx());
+        if (faceHalfedges.size() < 3)
+            continue;
+        corners.clear();
+        for (const int halfedge : faceHalfedges) {
+            const OpenMesh::VertexHandle vertex
+                = kernel.to_vertex_handle(OpenMesh::HalfedgeHandle(halfedge));
+            int &index = compact[std::size_t(vertex.idx())];
+            if (index < 0) {
+                index = int(operand.surface.points.size());
+                const OpenMesh::Vec3f &p = kernel.point(vertex);
+                operand.finite
+                    = operand.finite && std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+                operand.surface.points.push_back({{double(p[0]), double(p[1]), double(p[2])}});
+            }
+            corners.push_back(index);
+        }
+        for (std::size_t corner = 1; corner + 1 < corners.size(); ++corner) {
+            operand.surface.triangles.push_back({{corners[0], corners[corner], corners[corner + 1]}});
+            operand.faces.push_back(face.idx());
+            operand.halfedges.push_back(
+                {{faceHalfedges[0], faceHalfedges[corner], faceHalfedges[corner + 1]}});
+        }
+    }
+    operand.closed = !hasOpenEdges(kernel);
+    return operand;
+}
+
+// A double coordinate as the kernel's float; values beyond float's range become the infinity of
+// their sign instead of an undefined conversion.
+float narrow(double value)
+{
+    const double largest = std::numeric_limits<float>::max();
+    if (value > largest)
+        return std::numeric_limits<float>::infinity();
+    if (value < -largest)
+        return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}
+
+Position minus(const Position &a, const Position &b)
+{
+    return {{a[0] - b[0], a[1] - b[1], a[2] - b[2]}};
+}
+
+double dot(const Position &a, const Position &b)
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+// The volume the triangles enclose, positive when they face out: the sum of (p0 - r) . ((p1 - r)
+// x (p2 - r)) / 6 over the triangles, r a point near the surfaces (the volume of a closed surface
+// does not depend on it, the rounding errors of the sum do).
+double enclosedVolume(const Remesh::TriangleSurface &surface, const Position &reference)
+{
+    double volume = 0;
+    for (const std::array<int, 3> &triangle : surface.triangles) {
+        const Position a = minus(surface.points[std::size_t(triangle[0])], reference);
+        const Position b = minus(surface.points[std::size_t(triangle[1])], reference);
+        const Position c = minus(surface.points[std::size_t(triangle[2])], reference);
+        volume += (a[0] * (b[1] * c[2] - b[2] * c[1]) + a[1] * (b[2] * c[0] - b[0] * c[2])
+                      + a[2] * (b[0] * c[1] - b[1] * c[0]))
+            / 6.0;
+    }
+    return volume;
+}
+
+// The same over the faces of a kernel, fanned from their first corners: the volume of a result as
+// it is stored (float positions).
+double enclosedVolume(const MeshKernel &kernel, const Position &reference)
 {
     double volume = 0;
     for (const OpenMesh::FaceHandle face : kernel.faces()) {
-        auto corner = kernel.cfv_begin(face);
-        const OpenMesh::Vec3d p0 = OpenMesh::vector_cast<OpenMesh::Vec3d>(kernel.point(*corner));
+        if (!isLiveFace(kernel, face))
+            continue;
+        auto corner = kernel.cfv_ccwiter(face);
+        if (!corner.is_valid())
+            continue;
+        auto position = [&kernel, &reference](OpenMesh::VertexHandle vertex) {
+            const OpenMesh::Vec3f &p = kernel.point(vertex);
+            return minus(Position {{double(p[0]), double(p[1]), double(p[2])}}, reference);
+        };
+        const Position a = position(*corner);
         ++corner;
-        OpenMesh::Vec3d p1 = OpenMesh::vector_cast<OpenMesh::Vec3d>(kernel.point(*corner));
+        if (!corner.is_valid())
+            continue;
+        Position b = position(*corner);
         for (++corner; corner.is_valid(); ++corner) {
-            const OpenMesh::Vec3d p2
-                = OpenMesh::vector_cast<OpenMesh::Vec3d>(kernel.point(*corner));
-            volume += (p0 | (p1 % p2)) / 6.0;
-            p1 = p2;
+            const Position c = position(*corner);
+            volume += (a[0] * (b[1] * c[2] - b[2] * c[1]) + a[1] * (b[2] * c[0] - b[0] * c[2])
+                          + a[2] * (b[0] * c[1] - b[1] * c[0]))
+                / 6.0;
+            b = c;
         }
     }
     return volume;
 }
 
-void vertexBox(const MeshKernel &kernel, OpenMesh::Vec3f &lo, OpenMesh::Vec3f &hi)
+// The centre of the box around the points of both surfaces.
+Position centreOf(const Remesh::TriangleSurface &first, const Remesh::TriangleSurface &second)
 {
-    lo = OpenMesh::Vec3f(std::numeric_limits<float>::infinity());
-    hi = -lo;
-    for (const OpenMesh::VertexHandle vertex : kernel.vertices()) {
-        lo.minimize(kernel.point(vertex));
-        hi.maximize(kernel.point(vertex));
+    Position lo = {{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::infinity()}};
+    Position hi = {{-lo[0], -lo[1], -lo[2]}};
+    for (const Remesh::TriangleSurface *surface : {&first, &second}) {
+        for (const Position &p : surface->points) {
+            for (std::size_t axis = 0; axis < 3; ++axis) {
+                lo[axis] = std::min(lo[axis], p[axis]);
+                hi[axis] = std::max(hi[axis], p[axis]);
+            }
+        }
     }
+    if (!(lo[0] <= hi[0]))
+        return {{0, 0, 0}};
+    return {{(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2}};
 }
 
-// Whether the box of the first kernel's vertices lies within the box of the second's.
-bool boxWithin(const MeshKernel &inner, const MeshKernel &outer)
+// The weights of the corners a, b, c that give the point p of their triangle's plane; the centre
+// for a triangle without area.
+std::array<double, 3> barycentric(
+    const Position &p, const Position &a, const Position &b, const Position &c)
 {
-    OpenMesh::Vec3f innerMin, innerMax, outerMin, outerMax;
-    vertexBox(inner, innerMin, innerMax);
-    vertexBox(outer, outerMin, outerMax);
-    for (int axis = 0; axis < 3; ++axis) {
-        if (innerMin[axis] < outerMin[axis] || innerMax[axis] > outerMax[axis])
+    const Position ab = minus(b, a);
+    const Position ac = minus(c, a);
+    const Position ap = minus(p, a);
+    const double d00 = dot(ab, ab);
+    const double d01 = dot(ab, ac);
+    const double d11 = dot(ac, ac);
+    const double d20 = dot(ap, ab);
+    const double d21 = dot(ap, ac);
+    const double denominator = d00 * d11 - d01 * d01;
+    if (!(denominator > 0))
+        return {{1.0 / 3, 1.0 / 3, 1.0 / 3}};
+    const double v = (d11 * d20 - d01 * d21) / denominator;
+    const double w = (d00 * d21 - d01 * d20) / denominator;
+    return {{1.0 - v - w, v, w}};
+}
+
+// The operand meshes and their triangles, as the result's faces look them up.
+struct Sources
+{
+    std::array<const Mesh *, 2> meshes;
+    std::array<const Operand *, 2> operands;
+};
+
+// The result surface as a new mesh. Each face takes the material and texture id of the operand
+// face its triangle lies in, and each corner the UV that the operand triangle's corner UVs give
+// at its position. With turnSecond the faces from the second operand are turned and lie on copies
+// of the vertices they share with faces from the first.
+SharedPointer<Mesh> buildResult(const Remesh::TriangleSurface &surface,
+    const std::vector<int> &origins, const Sources &sources, bool turnSecond)
+{
+    SharedPointer<Mesh> result(new Mesh);
+    MeshKernel &kernel = result->getMeshData().data();
+    const int firstTriangles = int(sources.operands[0]->surface.triangles.size());
+    OpenMesh::IO::ImporterT<MeshKernel> importer(kernel);
+    importer.reserve(unsigned(surface.points.size()), unsigned(3 * surface.triangles.size() / 2),
+        unsigned(surface.triangles.size()));
+    for (const Position &p : surface.points)
+        importer.add_vertex(OpenMesh::Vec3f(narrow(p[0]), narrow(p[1]), narrow(p[2])));
+
+    std::vector<int> copies;
+    std::vector<bool> onFirst;
+    if (turnSecond) {
+        copies.assign(surface.points.size(), -1);
+        onFirst.assign(surface.points.size(), false);
+        for (std::size_t t = 0; t < surface.triangles.size(); ++t) {
+            if (origins[t] < firstTriangles) {
+                for (const int corner : surface.triangles[t])
+                    onFirst[std::size_t(corner)] = true;
+            }
+        }
+    }
+    std::vector<OpenMesh::FaceHandle> faces(surface.triangles.size());
+    std::vector<OpenMesh::VertexHandle> corners(3);
+    for (std::size_t t = 0; t < surface.triangles.size(); ++t) {
+        const bool second = origins[t] >= firstTriangles;
+        for (std::size_t corner = 0; corner < 3; ++corner) {
+            int vertex = surface.triangles[t][corner];
+            if (turnSecond && second && onFirst[std::size_t(vertex)]) {
+                int &copy = copies[std::size_t(vertex)];
+                if (copy < 0) {
+                    // A copy of the position: adding a vertex may move the kernel's points.
+                    const OpenMesh::Vec3f p = kernel.point(OpenMesh::VertexHandle(vertex));
+                    copy = importer.add_vertex(p).idx();
+                }
+                vertex = copy;
+            }
+            corners[corner] = OpenMesh::VertexHandle(vertex);
+        }
+        if (turnSecond && second)
+            std::swap(corners[1], corners[2]);
+        // The importer gives a face the kernel refuses corners of its own.
+        faces[t] = kernel.add_face(corners);
+        if (!faces[t].is_valid())
+            faces[t] = importer.add_face(corners);
+    }
+
+    // The kernel leaves the values of new elements unset: normals (which the result does not
+    // compute, as the filter's result does not either), tangents and corner UVs start at zero.
+    const OpenMesh::Vec3f zero(0.0f, 0.0f, 0.0f);
+    if (kernel.has_vertex_normals()) {
+        for (const OpenMesh::VertexHandle vertex : kernel.all_vertices())
+            kernel.set_normal(vertex, zero);
+    }
+    if (kernel.has_halfedge_normals()) {
+        for (const OpenMesh::HalfedgeHandle halfedge : kernel.all_halfedges())
+            kernel.set_normal(halfedge, zero);
+    }
+    if (kernel.has_face_normals()) {
+        for (const OpenMesh::FaceHandle face : kernel.all_faces())
+            kernel.set_normal(face, zero);
+    }
+    OpenMesh::VPropHandleT<OpenMesh::Vec3f> tangents;
+    if (kernel.get_property_handle(tangents, MeshPropertyName::vertexTangents)) {
+        for (OpenMesh::Vec3f &tangent : kernel.property(tangents).data_vector())
+            tangent = zero;
+    }
+    OpenMesh::HPropHandleT<OpenMesh::Vec2f> uvs;
+    const bool hasUvs = kernel.get_property_handle(uvs, MeshPropertyName::uvCoordinates);
+    if (hasUvs) {
+        for (OpenMesh::Vec2f &uv : kernel.property(uvs).data_vector())
+            uv = OpenMesh::Vec2f(0.0f, 0.0f);
+    }
+    OpenMesh::FPropHandleT<FaceTextureData> textures;
+    const bool hasTextures = kernel.get_property_handle(textures, MeshPropertyName::faceTextures);
+    OpenMesh::MPropHandleT<MeshTextureData> counts;
+    if (kernel.get_property_handle(counts, MeshPropertyName::meshTextures)) {
+        MeshTextureData &value = kernel.property(counts);
+        for (const Mesh *source : sources.meshes) {
+            value.materialsNum = std::max(value.materialsNum, std::int32_t(source->materialsNum()));
+            value.texturesNum = std::max(value.texturesNum, std::int32_t(source->texturesNum()));
+        }
+    }
+
+    // The operands' face data and corner UVs, read straight from their kernels.
+    struct SourceData
+    {
+        const MeshKernel *kernel;
+        OpenMesh::FPropHandleT<FaceTextureData> textures;
+        OpenMesh::HPropHandleT<OpenMesh::Vec2f> uvs;
+        bool hasTextures;
+        bool hasUvs;
+    };
+    std::array<SourceData, 2> from;
+    for (std::size_t side = 0; side < 2; ++side) {
+        const MeshKernel &source = sources.meshes[side]->getMeshData().data();
+        from[side].kernel = &source;
+        from[side].hasTextures
+            = source.get_property_handle(from[side].textures, MeshPropertyName::faceTextures);
+        from[side].hasUvs = source.get_property_handle(from[side].uvs, MeshPropertyName::uvCoordinates);
+    }
+
+    for (std::size_t t = 0; t < surface.triangles.size(); ++t) {
+        if (!faces[t].is_valid() || origins[t] < 0)
+            continue;
+        const std::size_t side = origins[t] >= firstTriangles ? 1 : 0;
+        const Operand &operand = *sources.operands[side];
+        const SourceData &source = from[side];
+        const std::size_t triangle = std::size_t(origins[t] - (side ? firstTriangles : 0));
+        if (triangle >= operand.faces.size())
+            continue;
+        if (hasTextures && source.hasTextures) {
+            kernel.property(textures, faces[t]) = source.kernel->property(
+                source.textures, OpenMesh::FaceHandle(operand.faces[triangle]));
+        }
+        if (!hasUvs || !source.hasUvs)
+            continue;
+        const std::array<int, 3> &corners = operand.surface.triangles[triangle];
+        const std::array<int, 3> &cornerHalfedges = operand.halfedges[triangle];
+        std::array<OpenMesh::Vec2f, 3> cornerUvs;
+        bool allZero = true;
+        for (std::size_t corner = 0; corner < 3; ++corner) {
+            cornerUvs[corner] = source.kernel->property(
+                source.uvs, OpenMesh::HalfedgeHandle(cornerHalfedges[corner]));
+            allZero = allZero && cornerUvs[corner] == OpenMesh::Vec2f(0.0f, 0.0f);
+        }
+        // Corners of a face without UVs keep the zero they start with.
+        if (allZero)
+            continue;
+        for (auto h = kernel.cfh_ccwiter(faces[t]); h.is_valid(); ++h) {
+            const OpenMesh::Vec3f &q = kernel.point(kernel.to_vertex_handle(*h));
+            const std::array<double, 3> weights
+                = barycentric(Position {{double(q[0]), double(q[1]), double(q[2])}},
+                    operand.surface.points[std::size_t(corners[0])],
+                    operand.surface.points[std::size_t(corners[1])],
+                    operand.surface.points[std::size_t(corners[2])]);
+            double u = 0;
+            double v = 0;
+            for (std::size_t corner = 0; corner < 3; ++corner) {
+                u += weights[corner] * double(cornerUvs[corner][0]);
+                v += weights[corner] * double(cornerUvs[corner][1]);
+            }
+            kernel.property(uvs, *h) = OpenMesh::Vec2f(float(u), float(v));
+        }
+    }
+    result->markEdited();
+    return result;
+}
+
+// Whether every position of the kernel's vertices is finite.
+bool allFinite(const MeshKernel &kernel)
+{
+    for (const OpenMesh::VertexHandle vertex : kernel.vertices()) {
+        const OpenMesh::Vec3f &p = kernel.point(vertex);
+        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
             return false;
     }
     return true;
 }
 
-// What the filter makes of two closed, outward-facing surfaces bounds a solid whose volume is
-// bounded by the inputs' volumes: a union holds the larger input and no more than both, an
-// intersection no more than the smaller, a difference no more than the first and at least the
-// first minus the second. The filter breaks these where it fails without saying so: when the
-// surfaces do not cross (disjoint or nested) it gives nothing at all, and on coinciding surfaces
-// it gives faces of one input twice. An empty difference is taken only when the first mesh's box
-// lies within the second's. The slack covers the filter's tolerance and float positions.
-bool isPlausible(int operation, double result, double first, double second, bool empty,
-    const MeshKernel &firstKernel, const MeshKernel &secondKernel)
+const char *operationName(int operation)
 {
-    const double slack = 1e-3 * (first + second);
-    switch (operation) {
-    case Boolean::Union:
-        return result >= std::max(first, second) - slack && result <= first + second + slack;
-    case Boolean::Intersection:
-        return result >= -slack && result <= std::min(first, second) + slack;
-    default:
-        if (empty && !boxWithin(firstKernel, secondKernel))
-            return false;
-        return result >= first - second - slack && result <= first + slack;
+    return operation == Boolean::Union ? "union"
+        : operation == Boolean::Intersection ? "intersection"
+                                             : "difference";
+}
+
+// The volume identities among the union, intersection and difference (first minus second) of
+// two solids of volumes first and second: u + i = a + b, d + i = a and u = d + b. Those that
+// hold the result of the operation asked for and whose volumes are all known (NaN: unknown) are
+// checked, within 1e-6 of a + b; an empty reason means they hold, and at least one was checked.
+std::string volumeFault(int operation, const std::array<double, 3> &volumes, double first,
+    double second)
+{
+    const double u = volumes[Boolean::Union];
+    const double i = volumes[Boolean::Intersection];
+    const double d = volumes[Boolean::Difference];
+    const double tolerance = 1e-6 * (std::fabs(first) + std::fabs(second));
+    struct Identity
+    {
+        double left;
+        double right;
+        bool holdsOperation;
+    };
+    const Identity identities[] = {
+        {u + i, first + second, operation != Boolean::Difference},
+        {d + i, first, operation != Boolean::Union},
+        {u, d + second, operation != Boolean::Intersection},
+    };
+    int checked = 0;
+    for (const Identity &identity : identities) {
+        if (!identity.holdsOperation || std::isnan(identity.left) || std::isnan(identity.right))
+            continue;
+        ++checked;
+        if (!(std::fabs(identity.left - identity.right) <= tolerance)) {
+            return std::string("the volumes of the results do not add up (the ")
+                + operationName(operation) + " is wrong)";
+        }
     }
+    if (checked == 0)
+        return std::string("the ") + operationName(operation) + " could not be checked";
+    return std::string();
 }
 
 } // namespace
@@ -251,19 +573,135 @@ public:
     double tolerance = 1e-6;
     bool reorient = true;
 
-    SharedPointer<Mesh> compute() const;
+    Method method = Method::None;
+    std::string failure;
+    std::string inexact;
+
+    SharedPointer<Mesh> compute();
+
+private:
+    SharedPointer<Mesh> fail(const std::string &reason);
+    SharedPointer<Mesh> computeExact(Remesh::ExactBoolean &exact, const Operand &firstOperand,
+        const Operand &secondOperand, int clamped);
+    // The filter's result for the operation, or null with the reason.
+    SharedPointer<Mesh> filter(vtkPolyData *firstPolyData, vtkPolyData *secondPolyData,
+        int operation, bool turnSecond, vtkSmartPointer<vtkPolyData> *welded, std::string &reason);
+    SharedPointer<Mesh> computeFiltered(
+        const Operand &firstOperand, const Operand &secondOperand, int clamped);
 };
 
-SharedPointer<Mesh> Boolean::Impl::compute() const
+SharedPointer<Mesh> Boolean::Impl::fail(const std::string &reason)
 {
-    const MeshKernel &firstKernel = first->getMeshData().data();
-    const MeshKernel &secondKernel = second->getMeshData().data();
-    vtkNew<vtkPolyData> firstPolyData;
-    vtkNew<vtkPolyData> secondPolyData;
-    Remesh::MeshConverter().convertOpenMeshToVTK(firstKernel, firstPolyData);
-    Remesh::MeshConverter().convertOpenMeshToVTK(secondKernel, secondPolyData);
+    failure = reason;
+    method = Method::None;
+    LogProvider::log().warning() << "Boolean: " << reason << "; no result";
+    return SharedPointer<Mesh>();
+}
 
-    silenceOutputWindow();
+SharedPointer<Mesh> Boolean::Impl::compute()
+{
+    method = Method::None;
+    failure.clear();
+    inexact.clear();
+    const Operand firstOperand = operandOf(first->getMeshData().data());
+    const Operand secondOperand = operandOf(second->getMeshData().data());
+    const Operand *operands[2] = {&firstOperand, &secondOperand};
+    const char *names[2] = {"the first mesh", "the second mesh"};
+    for (int side = 0; side < 2; ++side) {
+        if (operands[side]->surface.triangles.empty())
+            return fail(std::string(names[side]) + " has no faces");
+        if (!operands[side]->finite)
+            return fail(std::string(names[side]) + " has a vertex position that is not finite");
+    }
+    // The filter's numbering: codes below 0 act as a union, above 2 as a difference.
+    const int clamped = std::max(0, std::min(2, int(operation)));
+
+    Remesh::ExactBoolean exact;
+    for (int side = 0; side < 2; ++side) {
+        std::string reason;
+        if (!exact.setOperand(side, operands[side]->surface, reason)) {
+            inexact = std::string(names[side]) + " " + reason;
+            break;
+        }
+    }
+    if (inexact.empty())
+        return computeExact(exact, firstOperand, secondOperand, clamped);
+    return computeFiltered(firstOperand, secondOperand, clamped);
+}
+
+SharedPointer<Mesh> Boolean::Impl::computeExact(Remesh::ExactBoolean &exact,
+    const Operand &firstOperand, const Operand &secondOperand, int clamped)
+{
+    const Position reference = centreOf(firstOperand.surface, secondOperand.surface);
+    const double firstVolume = enclosedVolume(firstOperand.surface, reference);
+    const double secondVolume = enclosedVolume(secondOperand.surface, reference);
+    Remesh::ExactBooleanResult computed;
+    std::string reason;
+    if (!exact.compute(clamped, reference, computed, reason))
+        return fail(reason);
+    std::array<double, 3> volumes = computed.volumes;
+    Remesh::TriangleSurface &surface = computed.surface;
+    std::vector<int> &origins = computed.origins;
+
+    // Solids that only touch (along an edge, at a point) have no intersection, and the surface
+    // of their union touches itself there: its halfedges cannot hold it as one surface. As two
+    // surfaces, the operands whole, it is exact; the difference is then the first whole.
+    if (computed.computed[Intersection] && computed.empty[Intersection]) {
+        if (!computed.manifold[Union]) {
+            volumes[Union] = firstVolume + secondVolume;
+            if (clamped == Union) {
+                surface = firstOperand.surface;
+                const int pointOffset = int(surface.points.size());
+                surface.points.insert(surface.points.end(), secondOperand.surface.points.begin(),
+                    secondOperand.surface.points.end());
+                for (const std::array<int, 3> &triangle : secondOperand.surface.triangles) {
+                    surface.triangles.push_back({{triangle[0] + pointOffset,
+                        triangle[1] + pointOffset, triangle[2] + pointOffset}});
+                }
+                computed.manifold[Union] = true;
+            }
+        }
+        if (clamped == Difference && !computed.manifold[Difference]) {
+            surface = firstOperand.surface;
+            computed.manifold[Difference] = true;
+        }
+        if (origins.size() != surface.triangles.size()) {
+            origins.resize(surface.triangles.size());
+            for (std::size_t t = 0; t < origins.size(); ++t)
+                origins[t] = int(t);
+        }
+    }
+    if (!computed.manifold[std::size_t(clamped)]) {
+        return fail(std::string("the ") + operationName(clamped)
+            + " would not be a manifold surface (the meshes touch along an edge or at a point)");
+    }
+
+    const bool turnSecond = clamped == Difference && !reorient;
+    const Sources sources = {{{first.ptr(), second.ptr()}}, {{&firstOperand, &secondOperand}}};
+    SharedPointer<Mesh> result = buildResult(surface, origins, sources, turnSecond);
+    const MeshKernel &kernel = result->getMeshData().data();
+    if (!allFinite(kernel))
+        return fail(std::string("the ") + operationName(clamped) + " has a position that is not finite");
+    // A result with turned faces is judged as computed, before the turn.
+    const std::string openness = turnSecond
+        ? Remesh::surfaceEdgeFault(surface)
+        : (hasOpenEdges(kernel) ? std::string("has open edges") : std::string());
+    if (!openness.empty())
+        return fail(std::string("the ") + operationName(clamped) + " of two solids " + openness);
+
+    // The result's volume as stored, with float positions (before the turn: as computed).
+    volumes[std::size_t(clamped)] = turnSecond ? enclosedVolume(surface, reference)
+                                               : enclosedVolume(kernel, reference);
+    const std::string volumeReason = volumeFault(clamped, volumes, firstVolume, secondVolume);
+    if (!volumeReason.empty())
+        return fail(volumeReason);
+    method = Method::Exact;
+    return result;
+}
+
+SharedPointer<Mesh> Boolean::Impl::filter(vtkPolyData *firstPolyData, vtkPolyData *secondPolyData,
+    int filterOperation, bool turnSecond, vtkSmartPointer<vtkPolyData> *welded, std::string &reason)
+{
     vtkNew<vtkBooleanOperationPolyDataFilter> filter;
     // The filter reports its own errors on itself and the failure of a run on its executive.
     vtkNew<FilterMessages> messages;
@@ -271,46 +709,84 @@ SharedPointer<Mesh> Boolean::Impl::compute() const
     filter->AddObserver(vtkCommand::WarningEvent, messages);
     filter->GetExecutive()->AddObserver(vtkCommand::ErrorEvent, messages);
     filter->GetExecutive()->AddObserver(vtkCommand::WarningEvent, messages);
-    filter->SetOperation(operation);
+    filter->SetOperation(filterOperation);
     filter->SetTolerance(tolerance);
-    filter->SetReorientDifferenceCells(reorient);
+    filter->SetReorientDifferenceCells(!turnSecond);
     filter->SetInputData(0, firstPolyData);
     filter->SetInputData(1, secondPolyData);
     filter->Update();
-    if (messages->errorSeen)
+    if (messages->errorSeen) {
+        reason = std::string("VTK's boolean filter failed on the ")
+            + operationName(filterOperation);
         return SharedPointer<Mesh>();
-
+    }
     vtkSmartPointer<vtkPolyData> output = weldCoincidentPoints(filter->GetOutput(0));
     SharedPointer<Mesh> result(new Mesh);
     MeshKernel &resultKernel = result->getMeshData().data();
     Remesh::MeshConverter().convertVTKToOpenMesh(output, resultKernel);
     result->markEdited();
+    if (welded)
+        *welded = output;
+    return result;
+}
 
-    if (hasOpenEdges(firstKernel) || hasOpenEdges(secondKernel))
+SharedPointer<Mesh> Boolean::Impl::computeFiltered(
+    const Operand &firstOperand, const Operand &secondOperand, int clamped)
+{
+    const MeshKernel &firstKernel = first->getMeshData().data();
+    const MeshKernel &secondKernel = second->getMeshData().data();
+    vtkNew<vtkPolyData> firstPolyData;
+    vtkNew<vtkPolyData> secondPolyData;
+    Remesh::MeshConverter().convertOpenMeshToVTK(firstKernel, firstPolyData);
+    Remesh::MeshConverter().convertOpenMeshToVTK(secondKernel, secondPolyData);
+    silenceOutputWindow();
+
+    // A difference that keeps the winding of the second mesh's faces gives faces that the kernel
+    // can only hold on copies of their corners; its surface is judged as the filter made it.
+    const bool turnSecond = clamped == Difference && !reorient;
+    std::string reason;
+    vtkSmartPointer<vtkPolyData> output;
+    SharedPointer<Mesh> result
+        = filter(firstPolyData, secondPolyData, int(operation), turnSecond, &output, reason);
+    if (!result)
+        return fail(reason);
+    const MeshKernel &resultKernel = result->getMeshData().data();
+    if (!allFinite(resultKernel))
+        return fail(std::string("VTK's boolean filter gave a ") + operationName(clamped)
+            + " with a position that is not finite");
+    if (!firstOperand.closed || !secondOperand.closed) {
+        method = Method::Filter;
         return result;
+    }
+
     // Two closed surfaces bound solids, and so does every boolean of them: an open result is a
-    // failed one (the filter leaves gaps where it could not stitch the surfaces). A difference
-    // that keeps the winding of the second mesh's faces gives faces that the kernel can only hold
-    // on copies of their corners; its surface is judged as the filter made it.
-    const int clamped = std::max(0, std::min(2, int(operation)));
-    const bool keptWinding = clamped == Difference && !reorient;
-    if (keptWinding ? hasOpenEdges(output) : hasOpenEdges(resultKernel)) {
-        LogProvider::log().warning() << "Boolean: the result of two closed meshes has open edges; "
-                                        "no result";
-        return SharedPointer<Mesh>();
+    // failed one (the filter leaves gaps where it could not stitch the surfaces).
+    if (turnSecond ? hasOpenEdges(output) : hasOpenEdges(resultKernel)) {
+        return fail(std::string("VTK's boolean filter gave a ") + operationName(clamped)
+            + " with open edges");
     }
-    const double firstVolume = enclosedVolume(firstKernel);
-    const double secondVolume = enclosedVolume(secondKernel);
-    if (!keptWinding && firstVolume >= 0 && secondVolume >= 0 && firstVolume + secondVolume > 0
-        && !isPlausible(clamped, enclosedVolume(resultKernel), firstVolume, secondVolume,
-            resultKernel.n_faces() == 0, firstKernel, secondKernel)) {
-        LogProvider::log().warning() << "Boolean: the filter's result cannot be the "
-                                     << (clamped == Union                 ? "union"
-                                                : clamped == Intersection ? "intersection"
-                                                                          : "difference")
-                                     << " of the two meshes; no result";
-        return SharedPointer<Mesh>();
+    // The volume identities, with the filter run again for the operations they need besides
+    // this one (a result with turned faces from a run that turns them out).
+    const Position reference = centreOf(firstOperand.surface, secondOperand.surface);
+    std::array<double, 3> volumes;
+    volumes.fill(std::numeric_limits<double>::quiet_NaN());
+    for (int other = 0; other < 3; ++other) {
+        const bool needed = other == clamped || other == Intersection
+            || (clamped == Intersection && other == Difference);
+        if (!needed)
+            continue;
+        SharedPointer<Mesh> run = other == clamped && !turnSecond
+            ? result
+            : filter(firstPolyData, secondPolyData, other, false, nullptr, reason);
+        if (run && !hasOpenEdges(run->getMeshData().data()))
+            volumes[std::size_t(other)] = enclosedVolume(run->getMeshData().data(), reference);
     }
+    const std::string volumeReason = volumeFault(clamped, volumes,
+        enclosedVolume(firstOperand.surface, reference),
+        enclosedVolume(secondOperand.surface, reference));
+    if (!volumeReason.empty())
+        return fail("VTK's boolean filter is wrong here: " + volumeReason);
+    method = Method::Filter;
     return result;
 }
 
@@ -338,19 +814,40 @@ void Boolean::setReorient(bool reorient)
     m_impl->reorient = reorient;
 }
 
+Boolean::Method Boolean::method() const
+{
+    return m_impl->method;
+}
+
+std::string Boolean::failureReason() const
+{
+    return m_impl->failure;
+}
+
+std::string Boolean::inexactReason() const
+{
+    return m_impl->inexact;
+}
+
 SharedPointer<Mesh> Boolean::perform()
 {
-    if (!m_impl->first || !m_impl->second)
+    m_impl->method = Method::None;
+    m_impl->inexact.clear();
+    if (!m_impl->first || !m_impl->second) {
+        m_impl->failure = "a mesh is missing";
         return SharedPointer<Mesh>();
+    }
     // Conversions and the filter only allocate and compute: whatever they throw ends this boolean
     // without a result, and the inputs, which are only read, stay as they were.
     try {
         return m_impl->compute();
     } catch (const std::exception &error) {
-        LogProvider::log().error() << "Boolean: failed (" << error.what() << ")";
+        m_impl->failure = std::string("the boolean failed (") + error.what() + ")";
     } catch (...) {
-        LogProvider::log().error() << "Boolean: failed";
+        m_impl->failure = "the boolean failed";
     }
+    m_impl->method = Method::None;
+    LogProvider::log().error() << "Boolean: " << m_impl->failure;
     return SharedPointer<Mesh>();
 }
 

@@ -1,27 +1,49 @@
 #pragma once
 
-// Booleans of two closed surface meshes, computed by VTK's poly-data boolean filter. VTK stays
-// behind this library's sources: nothing of it is seen here.
+// Booleans of two meshes: exact ones by corefinement for two solids, VTK's poly-data boolean
+// filter for other meshes, and a check of every result before it is handed out. CGAL and VTK stay
+// behind this library's sources: nothing of them is seen here.
 
 #include "FacetryShared.h"
 
 #include <memory>
+#include <string>
 
 namespace Facetry {
 
 class Mesh;
 
-// The union, intersection or difference of two closed triangle meshes as a new mesh. Both meshes
-// are converted to poly data (MeshConverter), run through VTK's boolean filter (first mesh as
-// input 0, second as input 1) and the filter's first output is converted back into a new mesh,
-// which holds positions and faces only.
+// The union, intersection or difference of two meshes as a new mesh, or no mesh and the reason.
 //
-// The boolean shares ownership of both meshes and only reads them; every perform converts and
-// filters anew and returns a mesh of its own. Until set, the operation is a union, the tolerance
-// 1e-6 and reorientation on (the filter's own defaults). It runs on the caller's thread and takes
-// no locks; the meshes must not change while perform runs.
+// Two solids (each closed, manifold, consistently wound, without degenerate triangles or
+// self-intersections, its shells facing out: checked, and the reason kept when one is not) are
+// combined exactly, by corefinement with exact predicates: disjoint solids give both meshes for
+// the union, the first for the difference and an empty mesh for the intersection; nested ones give
+// the inner for the intersection; coplanar faces are cut where they overlap. The faces of such a
+// result keep the material id, texture id and corner UVs of the operand face they lie in (UVs
+// interpolated at new corners; ids as that operand numbers them), and its material and texture
+// counts cover both operands'. The tolerance plays no part there.
 //
-// The filter's warnings and errors go to the library log (VTK's output window stays silent).
+// Any other pair (open meshes, self-intersecting ones) goes through VTK's boolean filter as
+// before: both meshes are converted to poly data (MeshConverter), filtered (first mesh as input 0,
+// second as input 1) and the filter's first output, welded, converted back into a new mesh that
+// holds positions and faces only.
+//
+// A result is handed out only when it passes the checks: every position finite; closed where
+// both operands are; and for two closed operands a volume identity, within 1e-6 of vol(A) +
+// vol(B), between the result (as stored, with float positions) and a second boolean of the same
+// operands: vol(A u B) + vol(A n B) = vol(A) + vol(B) for a union, vol(A - B) + vol(A n B) =
+// vol(A) for a difference and an intersection (the exact path computes that second boolean in the
+// same corefinement, the filter runs again for it). Faces of polygons with more than three corners
+// are fans of triangles for both paths.
+//
+// The boolean shares ownership of both meshes and only reads them; every perform computes anew
+// and returns a mesh of its own. Until set, the operation is a union, the tolerance 1e-6 and
+// reorientation on (the filter's own defaults). It runs on the caller's thread and takes no locks;
+// the meshes must not change while perform runs.
+//
+// The filter's warnings and errors go to the library log (VTK's output window stays silent), and
+// so does the reason of every failure.
 class Boolean
 {
 public:
@@ -38,14 +60,26 @@ public:
     // The filter's tolerance for points of the intersection.
     void setTolerance(double tolerance);
     // Whether a difference turns the faces it takes from the second mesh to face out of the
-    // result; off, they keep their own winding.
+    // result; off, they keep their own winding (and, facing against their neighbours, lie on
+    // copies of the corners they share with the first mesh's faces; the checks then judge the
+    // surface as computed, before the turn).
     void setReorient(bool reorient);
 
-    // A new mesh with the result, or null: when either mesh is null, when a conversion or the
-    // filter throws, when the filter reports an error, or when two closed meshes give a result
-    // with open edges. Warnings of the filter (such as meshes that do not intersect) keep its
-    // output, which may be empty (the intersection of disjoint meshes).
+    // A new mesh with the result, or null: when either mesh is null, has no faces or a position
+    // that is not finite, when a conversion, the corefinement or the filter throws, when the
+    // filter reports an error, or when the result fails a check. A result without faces (the
+    // intersection of disjoint solids) is a result.
     SharedPointer<Mesh> perform();
+
+    // How the last perform computed: not at all (a null mesh, or before any perform), exactly or
+    // through the filter.
+    enum class Method { None, Exact, Filter };
+    Method method() const;
+    // Why the last perform gave no mesh, as a sentence for the user; empty after a result.
+    std::string failureReason() const;
+    // Why the last perform did not compute exactly (which mesh is no solid, and why); empty when
+    // it did.
+    std::string inexactReason() const;
 
 private:
     class Impl;

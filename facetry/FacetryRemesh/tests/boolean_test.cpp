@@ -1,7 +1,7 @@
 // Booleans of closed triangle boxes: the enclosed volume of each operation against the exact one,
-// the filter's clamping of the operation, the winding of the faces a difference takes from the
-// second box, a conversion that throws, and hard configurations that must give a closed result or
-// none.
+// the clamping of the operation codes, the winding of the faces a difference takes from the
+// second box, a conversion that throws, boxes that do not cross, and hard configurations that must
+// give a closed result or none.
 
 #include "FacetryBoolean.h"
 
@@ -206,8 +206,8 @@ TEST(Boolean, NullMeshGivesNull)
     EXPECT_FALSE(run(SharedPointer<Mesh>(), box, Boolean::Union));
 }
 
-// Surfaces that do not cross: the filter gives nothing for every operation. Nothing is right for
-// the intersection of disjoint boxes; for their union and for a difference it is not a result.
+// Surfaces that do not cross. The intersection of disjoint boxes is empty, a result without
+// faces; their union is both boxes and their difference the first box, whole.
 TEST(Boolean, SurfacesThatDoNotCross)
 {
     const SharedPointer<Mesh> box = makeBox(Vec3(0, 0, 0), Vec3(1, 1, 1));
@@ -215,20 +215,27 @@ TEST(Boolean, SurfacesThatDoNotCross)
     const SharedPointer<Mesh> intersection = run(box, far, Boolean::Intersection);
     ASSERT_TRUE(intersection);
     EXPECT_EQ(intersection->faceCount(), 0);
-    EXPECT_FALSE(run(box, far, Boolean::Union));
-    EXPECT_FALSE(run(box, far, Boolean::Difference));
+    const SharedPointer<Mesh> both = run(box, far, Boolean::Union);
+    ASSERT_TRUE(both);
+    EXPECT_EQ(both->faceCount(), 24);
+    EXPECT_EQ(openEdgeCount(*both), 0);
+    EXPECT_NEAR(enclosedVolume(*both), 2.0, 1e-6);
+    const SharedPointer<Mesh> difference = run(box, far, Boolean::Difference);
+    ASSERT_TRUE(difference);
+    EXPECT_EQ(difference->faceCount(), 12);
+    EXPECT_NEAR(enclosedVolume(*difference), 1.0, 1e-6);
     // A box minus a box around it is legitimately empty.
     const SharedPointer<Mesh> around = makeBox(Vec3(-1, -1, -1), Vec3(2, 2, 2));
     const SharedPointer<Mesh> nothing = run(box, around, Boolean::Difference);
     ASSERT_TRUE(nothing);
     EXPECT_EQ(nothing->faceCount(), 0);
-    // A mesh without faces takes nothing away and adds nothing.
+    // A mesh without faces is nothing to combine with: no result.
     EXPECT_FALSE(run(box, SharedPointer<Mesh>(new Mesh), Boolean::Union));
     EXPECT_FALSE(run(box, SharedPointer<Mesh>(new Mesh), Boolean::Difference));
 }
 
-// Configurations the filter handles badly or not at all. Whatever it makes of them, a result is
-// closed; a failure is a null result, never an open mesh.
+// Configurations the filter handled badly or not at all: each gives a closed result now, but for
+// the mesh without faces, which gives none (a failure is a null result, never an open mesh).
 TEST(Boolean, HardCasesGiveAClosedResultOrNone)
 {
     struct Case
@@ -254,9 +261,14 @@ TEST(Boolean, HardCasesGiveAClosedResultOrNone)
             const bool noFaces = std::string(c.name) == "no faces";
             const SharedPointer<Mesh> result = run(makeBox(Vec3(0, 0, 0), Vec3(1, 1, 1)),
                 noFaces ? SharedPointer<Mesh>(new Mesh) : makeBox(c.lo, c.hi), operation);
-            if (result) {
-                EXPECT_EQ(openEdgeCount(*result), 0);
+            // Boxes are solids, combined exactly whatever they share; only a mesh without faces
+            // gives none.
+            if (noFaces) {
+                EXPECT_FALSE(result);
+                continue;
             }
+            ASSERT_TRUE(result);
+            EXPECT_EQ(openEdgeCount(*result), 0);
         }
     }
 }

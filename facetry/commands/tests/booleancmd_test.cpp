@@ -1,6 +1,7 @@
 // The boolean command: a pocket cut into a box through a command manager (with exact undo and a
-// redo that does not compute again), a union left untrimmed, a direct run into a fresh target, and
-// a boolean without a result, which must leave the target as it was.
+// redo that does not compute again), a union left untrimmed, a direct run into a fresh target, a
+// boolean without a result, which must leave the target as it was and say why, coplanar sides cut
+// exactly, and an empty intersection, which is a result.
 
 #include "FacetryBooleanCmd.h"
 
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 using namespace Facetry;
@@ -181,18 +183,20 @@ TEST_F(BooleanCmdPocket, DirectRunFillsAFreshTarget)
     EXPECT_EQ(target->faceCount(), 6);
 }
 
-// Two boxes whose sides lie in the same planes over part of their area: the filter cannot stitch
-// them, so the boolean gives no mesh. The target, here also the first operand, keeps what it was
-// (not even triangulated), and undo and redo leave it so.
+// A cutter with a position that is not finite gives no result, with the reason. The target, here
+// also the first operand, keeps what it was (not even triangulated), and undo and redo leave it
+// so.
 TEST_F(BooleanCmdPocket, NoResultLeavesTheTarget)
 {
-    SharedPointer<Mesh> overlapping = makeQuadBox(Vec3(2, 1, 0), Vec3(6, 3, 4));
+    cutter->setVertex(VertexHandle(5), Vec3(std::numeric_limits<float>::infinity(), 1, 1));
     const MeshDescription before = describe(*target);
     const std::vector<float> positions = snapshot(*target);
     CommandManager manager(10);
-    SharedPointer<BooleanCmd> command(new BooleanCmd(target, target, overlapping, 2, true, 1e-4f));
+    SharedPointer<BooleanCmd> command(new BooleanCmd(target, target, cutter, 2, true, 1e-4f));
     ASSERT_TRUE(manager.execute(command.ptr(), nullptr));
     EXPECT_FALSE(command->hasResult());
+    EXPECT_FALSE(command->emptyResult());
+    EXPECT_EQ(command->failureReason(), "the second mesh has a vertex position that is not finite");
     EXPECT_EQ(difference(before, describe(*target)), "");
     EXPECT_EQ(snapshot(*target), positions);
 
@@ -200,6 +204,38 @@ TEST_F(BooleanCmdPocket, NoResultLeavesTheTarget)
     EXPECT_EQ(difference(before, describe(*target)), "");
     ASSERT_TRUE(manager.redo(nullptr));
     EXPECT_EQ(difference(before, describe(*target)), "");
+}
+
+// Two boxes whose sides lie in the same planes over part of their area (the filter could not
+// stitch them): the difference is cut exactly, 64 - 2 * 2 * 4 = 48, and undone exactly.
+TEST_F(BooleanCmdPocket, CoplanarSidesAreCutExactly)
+{
+    SharedPointer<Mesh> overlapping = makeQuadBox(Vec3(2, 1, 0), Vec3(6, 3, 4));
+    const MeshDescription before = describe(*target);
+    CommandManager manager(10);
+    SharedPointer<BooleanCmd> command(new BooleanCmd(target, target, overlapping, 2, true, 1e-4f));
+    ASSERT_TRUE(manager.execute(command.ptr(), nullptr));
+    ASSERT_TRUE(command->hasResult()) << command->failureReason();
+    EXPECT_EQ(command->failureReason(), "");
+    EXPECT_EQ(openEdgeCount(*target), 0);
+    EXPECT_NEAR(enclosedVolume(*target), 48.0, 1e-4);
+    ASSERT_TRUE(manager.undo(nullptr));
+    EXPECT_EQ(difference(before, describe(*target)), "");
+}
+
+// The intersection of disjoint boxes is an empty result, not a failure: it is assigned.
+TEST_F(BooleanCmdPocket, EmptyIntersectionIsAResult)
+{
+    SharedPointer<Mesh> far = makeQuadBox(Vec3(10, 10, 10), Vec3(11, 11, 11));
+    CommandManager manager(10);
+    SharedPointer<BooleanCmd> command(new BooleanCmd(target, first, far, 1, true, 1e-4f));
+    ASSERT_TRUE(manager.execute(command.ptr(), nullptr));
+    EXPECT_TRUE(command->hasResult());
+    EXPECT_TRUE(command->emptyResult());
+    EXPECT_EQ(command->failureReason(), "");
+    EXPECT_EQ(target->faceCount(), 0);
+    ASSERT_TRUE(manager.undo(nullptr));
+    EXPECT_EQ(target->faceCount(), 6);
 }
 
 } // namespace
