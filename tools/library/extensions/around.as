@@ -12,8 +12,8 @@
 // its radius is the half diagonal of that box in x and y, plus the largest half diagonal of the
 // objects' boxes, plus a gap of 0.1, so that no object reaches the right noun (many objects may
 // still crowd each other on the circle). The first object stands in front (-y), the others
-// follow anticlockwise seen from above at equal angles. The relation arranges the objects itself: it marks the noun
-// "objectsArranged", so that no default distribution moves them again.
+// follow anticlockwise seen from above at equal angles. The relation arranges the objects
+// itself: it marks the noun "objectsArranged", so that no default distribution moves them again.
 class NLPExtension_Around
 {
     void defaultPosition_on( Instance &instance, Noun &noun, Noun &rightNoun, Expression& exp )
@@ -58,7 +58,6 @@ class NLPExtension_Around
     {
         return sqrt( a * a + b * b ) / 2;
     }
-
 
     // A template that goes below another object: the noun's top at the right noun's bottom,
     // centred in x and y.

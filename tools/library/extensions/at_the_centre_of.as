@@ -5,7 +5,8 @@
 //! phrases: at the centre of :: at the center of :: in the centre of :: in the center of
 //! version: 01.000
 //! description: Places one noun at the centre of another's top.
-// Relation "At The Centre Of" ("at the centre of", "at the center of", "in the centre of", "in the center of"):
+// Relation "At The Centre Of" ("at the centre of", "at the center of", "in the centre of",
+// "in the center of"):
 // The left noun stands in the middle of the right one's top.
 // Boxes are world boxes; the left noun's objects move by the distance from where they stand to
 // their place. With several objects each axis on which the noun is centred becomes a range over

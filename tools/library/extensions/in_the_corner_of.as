@@ -9,8 +9,8 @@
 // The left noun stands on the right one's top in its back left corner (-x, +y: the corner of a
 // room farthest on the left as the front, -y, faces the viewer).
 // Boxes are world boxes; the left noun's objects move by the distance from where they stand to
-// their place. Several objects are not spread over a range: the noun's distribution arranges them
-// from the corner.
+// their place. Several objects are given no range: the noun's distribution arranges them about
+// the corner's spot.
 class NLPExtension_In_The_Corner_Of
 {
     // The noun's bottom on the right noun's top, its -x side level with the right noun's -x
