@@ -26,6 +26,9 @@
 namespace {
 
 const QString ProcessedFlag = QStringLiteral("nounPosAndRotModifiers_processed");
+// Set by a relation script that placed each of a noun's objects itself ("around" places them on a
+// circle): the noun then gets no default distribution.
+const QString ObjectsArrangedFlag = QStringLiteral("objectsArranged");
 const QString PositionParam = QStringLiteral("position");
 const QString RotationParam = QStringLiteral("rotation");
 
@@ -216,9 +219,11 @@ LTNodes::NodeGraph *OVNLPExtensionEngine::applyNounPosAndRotModifiersOf(
         = int(position.rangeXValid) + int(position.rangeYValid) + int(position.rangeZValid);
     const int objectCount = noun->nounObjects().size();
     // Several objects of one noun without a range would all stand on the noun's own spot: the
-    // distribution arranges them there too.
+    // distribution arranges them there too, unless the relation arranged them already. A
+    // distribution the text names runs in either case.
+    const bool arranged = rangeAxes == 0 && noun->flags.contains(ObjectsArrangedFlag);
     if (rangeAxes > 0 || objectCount > 1) {
-        if (noun->objectDistribution().isEmpty()) {
+        if (noun->objectDistribution().isEmpty() && !arranged) {
             auto *distribution = new OVNLPExpression;
             distribution->setExpression(instance->onPlacementIsRandom() && rangeAxes >= 2
                     ? QStringLiteral("randomly distributed")

@@ -3,9 +3,9 @@
 // whole parses over a box (0.5 cube), a table (1.2 x 0.8 x 0.75), a chair (0.5 x 0.5 x 1) and a
 // lamp (0.2 x 0.2 x 0.4), each made centred on the origin in x and y with its bottom at z 0, place
 // the box as each relation says, for each pattern and for templates that go below, inside or on
-// the surface of another object; several boxes stand in a row or scatter over the table's top;
-// in a chain of phrases each noun stands as its phrase says to the noun after it, and a relation
-// that sets only a side keeps the height an earlier relation gave.
+// the surface of another object; several boxes stand in a row or scatter over the table's top,
+// or stand on a circle about it; in a chain of phrases each noun stands as its phrase says to the
+// noun after it, and a relation that sets only a side keeps the height an earlier relation gave.
 
 #include "nlpscriptsupport.h"
 #include "nlptestcore.h"
@@ -26,10 +26,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPair>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -70,6 +72,14 @@ const Expected expectedSet[] = {
     {"Behind", OVNLPExtension::NounNoun, {"behind"}},
     {"Inside", OVNLPExtension::NounNoun, {"inside", "inside of"}},
     {"Near", OVNLPExtension::NounNoun, {"near", "close to"}},
+    {"On The Left Side Of", OVNLPExtension::NounNoun,
+        {"on the left side of", "at the left side of"}},
+    {"On The Right Side Of", OVNLPExtension::NounNoun,
+        {"on the right side of", "at the right side of"}},
+    {"At The Centre Of", OVNLPExtension::NounNoun,
+        {"at the centre of", "at the center of", "in the centre of", "in the center of"}},
+    {"In The Corner Of", OVNLPExtension::NounNoun, {"in the corner of"}},
+    {"Around", OVNLPExtension::NounNoun, {"around"}},
     {"Next To Each Other", OVNLPExtension::Distribution, {"next to each other", "in a row"}},
     {"Randomly Distributed", OVNLPExtension::Distribution, {"randomly distributed"}},
 };
@@ -207,6 +217,10 @@ void expectBox(const OVNLPExtensionBBox &box, const Box &expected)
     EXPECT_NEAR(box.maxZ, expected.maxZ, 1e-4);
 }
 
+// The radius of the circle "around" stands boxes on about the table: the table's half diagonal
+// in x and y (sqrt(1.2^2 + 0.8^2) / 2), the box's (sqrt(0.5^2 + 0.5^2) / 2) and the gap 0.1.
+const float AroundRadius = std::sqrt(2.08f) / 2 + std::sqrt(0.5f) / 2 + 0.1f;
+
 // The uuids of the bundled relations, as their files are named.
 const QString NextToUuid = QStringLiteral("{c0112d8a-1726-4334-bae9-9e06bc71d86b}");
 
@@ -316,6 +330,18 @@ TEST_F(LibraryExtensions, EachRelationPlacesTheBoxAsItSays)
         {"Inside", "inside of", -0.25f, -0.25f, 0.125f},
         {"Near", "near", 1.6f, -0.25f, 0.0f},
         {"Near", "close to", 1.6f, -0.25f, 0.0f},
+        // On the top, against its -x side, its +x side, in its middle, in its back left corner.
+        {"On The Left Side Of", "on the left side of", -0.6f, -0.25f, 0.75f},
+        {"On The Left Side Of", "at the left side of", -0.6f, -0.25f, 0.75f},
+        {"On The Right Side Of", "on the right side of", 0.1f, -0.25f, 0.75f},
+        {"On The Right Side Of", "at the right side of", 0.1f, -0.25f, 0.75f},
+        {"At The Centre Of", "at the centre of", -0.25f, -0.25f, 0.75f},
+        {"At The Centre Of", "at the center of", -0.25f, -0.25f, 0.75f},
+        {"At The Centre Of", "in the centre of", -0.25f, -0.25f, 0.75f},
+        {"At The Centre Of", "in the center of", -0.25f, -0.25f, 0.75f},
+        {"In The Corner Of", "in the corner of", -0.6f, -0.1f, 0.75f},
+        // One object on the circle stands in front: its middle AroundRadius before the table's.
+        {"Around", "around", -0.25f, -AroundRadius - 0.25f, 0.0f},
     };
     for (const auto &c : cases) {
         const QString text = QStringLiteral("a box %1 a table").arg(QLatin1String(c.pattern));
@@ -411,6 +437,42 @@ TEST_F(LibraryExtensions, SeveralBoxesStandInARow)
             EXPECT_EQ(
                 object->nodeGraph()->graphAuxData().value(QStringLiteral("ObjectDistribution")),
                 QVariant(row->uuid()));
+    }
+}
+
+// The objects of "around" stand on a circle about the right noun, the first in front and the
+// others anticlockwise at equal angles, their bottoms on the table's floor, none reaching the
+// table; no default distribution moves them back into a row.
+TEST_F(LibraryExtensions, BoxesAroundATableStandOnACircleAboutIt)
+{
+    const struct
+    {
+        int count;
+        // The middles of the boxes in x and y, in the order of the noun's objects.
+        QList<QPair<float, float>> middles;
+    } cases[] = {
+        {2, {{0.0f, -AroundRadius}, {0.0f, AroundRadius}}},
+        {4,
+            {{0.0f, -AroundRadius}, {AroundRadius, 0.0f}, {0.0f, AroundRadius},
+                {-AroundRadius, 0.0f}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.count);
+        const auto instance = parse(QStringLiteral("%1 boxes around a table").arg(c.count));
+        const Placed result = placed(instance.get());
+        ASSERT_NE(result.boxes, nullptr);
+        ASSERT_EQ(result.boxes->extension_objectCount(), c.count);
+        expectTableInPlace(result.table);
+        for (int i = 0; i < c.count; ++i) {
+            SCOPED_TRACE(i);
+            const OVNLPExtensionBBox box = result.boxes->extension_objectBBox(i);
+            expectMiddleAndBottom(box, c.middles.at(i).first, c.middles.at(i).second, 0.0f);
+            const bool apart = box.minX >= result.table.maxX || box.maxX <= result.table.minX
+                || box.minY >= result.table.maxY || box.maxY <= result.table.minY;
+            EXPECT_TRUE(apart);
+            EXPECT_FALSE(result.boxes->nounObjects().at(i)->nodeGraph()->graphAuxData().contains(
+                QStringLiteral("ObjectDistribution")));
+        }
     }
 }
 

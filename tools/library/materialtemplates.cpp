@@ -32,6 +32,12 @@ const ColourAdjective Colours[] = {
     {"white", ColourGroup, "", 0.95f, 0.95f, 0.95f, "{63655649-d78a-4135-9ff6-2b36aea75338}"},
     {"black", ColourGroup, "", 0.02f, 0.02f, 0.02f, "{5a962a72-41c2-4349-b405-835f20723e3c}"},
     {"grey", ColourGroup, "gray", 0.5f, 0.5f, 0.5f, "{1342fa02-20fb-4411-8668-3a39a1ad6a65}"},
+    {"orange", ColourGroup, "", 0.95f, 0.45f, 0.05f, ""},
+    {"purple", ColourGroup, "violet", 0.45f, 0.1f, 0.6f, ""},
+    {"pink", ColourGroup, "", 0.95f, 0.55f, 0.7f, ""},
+    {"brown", ColourGroup, "", 0.4f, 0.22f, 0.1f, ""},
+    {"gold", ColourGroup, "golden", 0.85f, 0.65f, 0.15f, ""},
+    {"silver", ColourGroup, "silvery", 0.75f, 0.75f, 0.78f, ""},
 };
 
 MaterialTemplate defaultMaterial()
@@ -83,11 +89,102 @@ MaterialTemplate glass()
     return t;
 }
 
+// A wood kind: matte like wood, in its own hue.
+MaterialTemplate woodKind(const char *name, const char *uuid, const char *alternatives, Look look)
+{
+    MaterialTemplate t;
+    t.name = QLatin1String(name);
+    t.uuid = QLatin1String(uuid);
+    t.alternatives = QLatin1String(alternatives);
+    t.look = look;
+    return t;
+}
+
+// Light yellow-brown oak, pale pine and dark walnut.
+MaterialTemplate oak()
+{
+    return woodKind(
+        "oak", "{59b5efd4-c344-4a54-bc46-30c2d7aa96d3}", "oaken", matte(0.68f, 0.5f, 0.3f));
+}
+
+MaterialTemplate pine()
+{
+    return woodKind(
+        "pine", "{8e586da6-7c92-4b75-be72-b323c805f442}", "pinewood", matte(0.85f, 0.7f, 0.45f));
+}
+
+MaterialTemplate walnut()
+{
+    return woodKind(
+        "walnut", "{56131c24-43a5-4be7-90dc-3a19be2ba9d0}", "", matte(0.36f, 0.22f, 0.13f));
+}
+
+// Rough grey stone: matte, absorbing more light than paint.
+MaterialTemplate stone()
+{
+    MaterialTemplate t;
+    t.name = "stone";
+    t.uuid = "{c738c573-0ac6-43f3-8836-e0225b5801a1}";
+    t.alternatives = "stony";
+    t.look = matte(0.52f, 0.5f, 0.47f);
+    t.look.reflection = 0.6f;
+    return t;
+}
+
+// Polished white marble: a soft highlight and a faint mirror.
+MaterialTemplate marble()
+{
+    MaterialTemplate t;
+    t.name = "marble";
+    t.uuid = "{1b59ac10-bb38-4bc3-93cb-eef7edd66caf}";
+    t.preset = 4; // Shiny Plastic
+    t.look = glossy(0.92f, 0.9f, 0.88f, 0.4f);
+    t.look.reflection = 0.85f;
+    return t;
+}
+
+// Shiny plastic: a light colour with a clear highlight.
+MaterialTemplate plastic()
+{
+    MaterialTemplate t;
+    t.name = "plastic";
+    t.uuid = "{11ad8904-8af0-4c74-80a6-74ee7bbdad8f}";
+    t.preset = 4; // Shiny Plastic
+    t.look = glossy(0.85f, 0.85f, 0.85f, 0.3f);
+    return t;
+}
+
+// Dark, dull rubber: a broad faint highlight (the dull plastic's specular model).
+MaterialTemplate rubber()
+{
+    MaterialTemplate t;
+    t.name = "rubber";
+    t.uuid = "{f546ae67-12d5-4bc3-b767-56018019eeb9}";
+    t.alternatives = "rubbery";
+    t.preset = 5; // Dull Plastic
+    t.look = glossy(0.12f, 0.12f, 0.12f, 0.1f);
+    t.look.reflection = 0.5f;
+    t.specularModel = 1;
+    return t;
+}
+
+// Light grey concrete: matte, somewhat absorbing.
+MaterialTemplate concrete()
+{
+    MaterialTemplate t;
+    t.name = "concrete";
+    t.uuid = "{dca14f45-73e7-48aa-b9d9-1635d3363dcc}";
+    t.look = matte(0.62f, 0.61f, 0.58f);
+    t.look.reflection = 0.65f;
+    return t;
+}
+
 } // namespace
 
 QList<MaterialTemplate> materialTemplates()
 {
-    return {defaultMaterial(), wood(), metal(), glass()};
+    return {defaultMaterial(), wood(), metal(), glass(), oak(), pine(), walnut(), stone(), marble(),
+        plastic(), rubber(), concrete()};
 }
 
 } // namespace Library

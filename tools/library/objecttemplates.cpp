@@ -18,6 +18,8 @@
 
 #include "librarycatalogue.h"
 
+#include <algorithm>
+
 namespace Library {
 
 namespace {
@@ -813,11 +815,36 @@ ObjectTemplate cat()
     return t;
 }
 
+// The size words every object takes: uniform ones scale it as a whole, tall and short its
+// height (z), wide its width (x), long its depth (y). An object's own adjective of the same name
+// (the chair's "small", "large" and "tall") comes first and is kept.
+const ScaleAdjective SizeAdjectives[] = {
+    {"tiny", "size", QString(), Vec3 {0.4f, 0.4f, 0.4f}},
+    {"small", "size", QString(), Vec3 {0.7f, 0.7f, 0.7f}},
+    {"large", "size", QString(), Vec3 {1.3f, 1.3f, 1.3f}},
+    {"big", "size", QString(), Vec3 {1.5f, 1.5f, 1.5f}},
+    {"huge", "size", QString(), Vec3 {2.5f, 2.5f, 2.5f}},
+    {"tall", "height", QString(), Vec3 {1.0f, 1.0f, 1.5f}},
+    {"short", "height", QString(), Vec3 {1.0f, 1.0f, 0.6f}},
+    {"wide", "width", QString(), Vec3 {1.5f, 1.0f, 1.0f}},
+    {"long", "length", QString(), Vec3 {1.0f, 1.5f, 1.0f}},
+};
+
+void addSizeAdjectives(ObjectTemplate &t)
+{
+    for (const ScaleAdjective &adjective : SizeAdjectives) {
+        const QList<ScaleAdjective> &own = t.adjectives();
+        if (std::none_of(own.cbegin(), own.cend(),
+                [&adjective](const ScaleAdjective &a) { return a.name == adjective.name; }))
+            t.addAdjective(adjective);
+    }
+}
+
 } // namespace
 
 QList<ObjectTemplate> objectTemplates(const QString &builderDocument)
 {
-    return {
+    QList<ObjectTemplate> templates = {
         chair(),
         table(),
         lamp(),
@@ -867,6 +894,9 @@ QList<ObjectTemplate> objectTemplates(const QString &builderDocument)
         dog(),
         cat(),
     };
+    for (ObjectTemplate &t : templates)
+        addSizeAdjectives(t);
+    return templates;
 }
 
 } // namespace Library

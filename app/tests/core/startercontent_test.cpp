@@ -5,11 +5,12 @@
 // describe, the shell learns the Include script's functions and macro, and the pavilion is built
 // from its builder document by the Floor and Block components. Every object template is sized as
 // in life, no part of it floats, it renders a small picture without a warning, and each of its
-// names makes it, no two templates sharing one.
+// names makes it, no two templates sharing one. Each colour, material and size word changes what
+// it says against the plain object, and short sentences with them place the box as they say.
 
 #include "coretestsupport.h"
-#include "ovbuildertexttoscene.h"
 #include "nlpscriptsupport.h"
+#include "ovbuildertexttoscene.h"
 
 #include "ovcore.h"
 #include "ovnlp.h"
@@ -714,8 +715,9 @@ TEST_F(StarterContent, ARedPavilionIsAFloorWithTwoBlocksAndTheFloorSlotTakesTheR
     for (LTNGObject *child : object->getChildObjectList(false))
         names.append(child->name());
     names.sort();
-    EXPECT_EQ(names, (QStringList {QStringLiteral("Left Block"), QStringLiteral("Right Block"),
-                         QStringLiteral("block.main.0"), QStringLiteral("floor.main.0;main")}));
+    EXPECT_EQ(names,
+        (QStringList {QStringLiteral("Left Block"), QStringLiteral("Right Block"),
+            QStringLiteral("block.main.0"), QStringLiteral("floor.main.0;main")}));
 
     LTNGObject *slot = childNamed(object, QStringLiteral("floor.main.0;main"));
     ASSERT_NE(slot, nullptr);
@@ -1034,5 +1036,246 @@ TEST_F(StarterObjects, NoTwoTemplatesShareAWord)
                 OVNLPUtilities::createCleanAlternativeNamesList(adjective->alternativeNames()))
                 claim(word, owner);
         }
+    }
+}
+
+namespace {
+
+// The material of a made object that its words change: its first material node ("main color" of
+// a plain object, the material template's node after a material word).
+LTNodes::Node *firstMaterial(LTNGObject *object)
+{
+    const QList<LTOVNodes::OVNode *> materials
+        = LTOVNodes::GraphUtils::getMaterialList(object->nodeGraph());
+    EXPECT_FALSE(materials.isEmpty());
+    return materials.isEmpty() ? nullptr : materials.first();
+}
+
+// The settings of a material node that the words set.
+struct MaterialSettings
+{
+    QString name;
+    VAZevir::Color colour;
+    float specular = 0.0f;
+    float reflection = 0.0f;
+    float transparency = 0.0f;
+    float refraction = 0.0f;
+};
+
+MaterialSettings settingsOf(LTNodes::Node *material)
+{
+    MaterialSettings settings;
+    if (!material)
+        return settings;
+    VAZevir::IParameterContainer *params = material->paramContainer();
+    settings.name = material->name();
+    settings.colour = params->getColorParam(QStringLiteral("color"));
+    settings.specular = params->getFloatParam(QStringLiteral("specW"));
+    settings.reflection = params->getFloatParam(QStringLiteral("reflect"));
+    settings.transparency = params->getFloatParam(QStringLiteral("transp"));
+    settings.refraction = params->getFloatParam(QStringLiteral("refrIdx"));
+    return settings;
+}
+
+} // namespace
+
+// Each colour and material word against the plain box ("a box": "main color", matte light grey
+// 0.7, specular 0, reflection 0.7, opaque): the colour words set the diffuse colour their
+// adjective holds, the material words put the material of their template in its place with the
+// settings the catalogue gives it.
+TEST_F(StarterObjects, EachColourAndMaterialWordChangesTheBoxsMaterial)
+{
+    LTTemplate *defaults = materialTemplate(QStringLiteral("Default"));
+    ASSERT_NE(defaults, nullptr);
+    std::unique_ptr<OVNLPInstance> plainParse = parse(QStringLiteral("a box"));
+    ASSERT_EQ(madeObjects(plainParse.get()).size(), 1);
+    const MaterialSettings plain = settingsOf(firstMaterial(madeObjects(plainParse.get()).first()));
+    EXPECT_EQ(plain.name, QStringLiteral("main color"));
+    EXPECT_TRUE(sameColor(plain.colour, VAZevir::Color(0.7f, 0.7f, 0.7f, 1.0f)));
+    EXPECT_NEAR(plain.reflection, 0.7f, 1e-5);
+    EXPECT_NEAR(plain.transparency, 0.0f, 1e-5);
+    plainParse.reset();
+
+    // The colour words: the colour of Default's adjective, on "main color".
+    for (const char *colour :
+        {"orange", "purple", "violet", "pink", "brown", "gold", "golden", "silver", "silvery"}) {
+        const QString text = QStringLiteral("a %1 box").arg(QLatin1String(colour));
+        SCOPED_TRACE(text.toStdString());
+        std::unique_ptr<OVNLPInstance> instance = parse(text);
+        const QList<LTNGObject *> objects = madeObjects(instance.get());
+        ASSERT_EQ(objects.size(), 1);
+        const MaterialSettings made = settingsOf(firstMaterial(objects.first()));
+        EXPECT_EQ(made.name, QStringLiteral("main color"));
+        EXPECT_FALSE(sameColor(made.colour, plain.colour));
+        const QString adjective = QString(QLatin1String(colour))
+                                      .replace(QStringLiteral("violet"), QStringLiteral("purple"))
+                                      .replace(QStringLiteral("golden"), QStringLiteral("gold"))
+                                      .replace(QStringLiteral("silvery"), QStringLiteral("silver"));
+        EXPECT_TRUE(sameColor(made.colour, adjectiveColor(defaults, adjective)))
+            << made.colour.r << " " << made.colour.g << " " << made.colour.b;
+    }
+
+    // The material words: the template's material node with the catalogue's settings (those of
+    // materialtemplates.cpp: a matte look keeps specular 0, reflection 0.7, refraction 1; glass
+    // refracts by 1.5 and reflects 0.95).
+    const struct
+    {
+        const char *text;
+        const char *material;
+        float red, green, blue, specular, reflection, transparency, refraction;
+    } cases[] = {
+        {"an oak box", "oak", 0.68f, 0.5f, 0.3f, 0.0f, 0.7f, 0.0f, 1.0f},
+        {"an oaken box", "oak", 0.68f, 0.5f, 0.3f, 0.0f, 0.7f, 0.0f, 1.0f},
+        {"a pine box", "pine", 0.85f, 0.7f, 0.45f, 0.0f, 0.7f, 0.0f, 1.0f},
+        {"a walnut box", "walnut", 0.36f, 0.22f, 0.13f, 0.0f, 0.7f, 0.0f, 1.0f},
+        {"a metal box", "metal", 0.75f, 0.75f, 0.78f, 1.0f, 0.9f, 0.0f, 1.0f},
+        {"a glass box", "glass", 0.9f, 0.95f, 0.95f, 1.0f, 0.95f, 0.95f, 1.5f},
+        {"a stone box", "stone", 0.52f, 0.5f, 0.47f, 0.0f, 0.6f, 0.0f, 1.0f},
+        {"a marble box", "marble", 0.92f, 0.9f, 0.88f, 0.4f, 0.85f, 0.0f, 1.0f},
+        {"a plastic box", "plastic", 0.85f, 0.85f, 0.85f, 0.3f, 0.7f, 0.0f, 1.0f},
+        {"a rubber box", "rubber", 0.12f, 0.12f, 0.12f, 0.1f, 0.5f, 0.0f, 1.0f},
+        {"a concrete box", "concrete", 0.62f, 0.61f, 0.58f, 0.0f, 0.65f, 0.0f, 1.0f},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        std::unique_ptr<OVNLPInstance> instance = parse(QLatin1String(c.text));
+        const QList<LTNGObject *> objects = madeObjects(instance.get());
+        ASSERT_EQ(objects.size(), 1);
+        EXPECT_EQ(objects.first()->basedOnTemplateUuid(), objectTemplate("box")->uuid());
+        const MaterialSettings made = settingsOf(firstMaterial(objects.first()));
+        EXPECT_EQ(made.name, QLatin1String(c.material));
+        EXPECT_TRUE(sameColor(made.colour, VAZevir::Color(c.red, c.green, c.blue, 1.0f)))
+            << made.colour.r << " " << made.colour.g << " " << made.colour.b;
+        EXPECT_NEAR(made.specular, c.specular, 1e-5);
+        EXPECT_NEAR(made.reflection, c.reflection, 1e-5);
+        EXPECT_NEAR(made.transparency, c.transparency, 1e-5);
+        EXPECT_NEAR(made.refraction, c.refraction, 1e-5);
+    }
+}
+
+// Each size word against the plain box (0.5 cube) and the plain table (1.2 x 0.8 x 0.75): the
+// factors of the size words (tiny 0.4, small 0.7, large 1.3, big 1.5, huge 2.5 as a whole; tall
+// 1.5 and short 0.6 in z, wide 1.5 in x, long 1.5 in y), every object standing on z 0 still.
+TEST_F(StarterObjects, EachSizeWordScalesTheObjectAsItSays)
+{
+    const struct
+    {
+        const char *text;
+        float x, y, z;
+    } cases[] = {
+        {"a box", 0.5f, 0.5f, 0.5f},
+        {"a tiny box", 0.2f, 0.2f, 0.2f},
+        {"a small box", 0.35f, 0.35f, 0.35f},
+        {"a large box", 0.65f, 0.65f, 0.65f},
+        {"a big box", 0.75f, 0.75f, 0.75f},
+        {"a huge box", 1.25f, 1.25f, 1.25f},
+        {"a tall box", 0.5f, 0.5f, 0.75f},
+        {"a short box", 0.5f, 0.5f, 0.3f},
+        {"a wide box", 0.75f, 0.5f, 0.5f},
+        {"a long box", 0.5f, 0.75f, 0.5f},
+        {"a huge table", 3.0f, 2.0f, 1.875f},
+        {"a short table", 1.2f, 0.8f, 0.45f},
+        {"a long table", 1.2f, 1.2f, 0.75f},
+        // The chair keeps its own tall.
+        {"a tall chair", 0.5f, 0.5f, 1.5f},
+        {"a wide chair", 0.75f, 0.5f, 1.0f},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        std::unique_ptr<OVNLPInstance> instance = parse(QLatin1String(c.text));
+        const QList<LTNGObject *> objects = madeObjects(instance.get());
+        ASSERT_EQ(objects.size(), 1);
+        refreshBoxes();
+        const VAZevir::BoundingBox box = OVNLPUtilities::getObjectBBox(objects.first());
+        EXPECT_NEAR(box[1][0] - box[0][0], c.x, 1e-4);
+        EXPECT_NEAR(box[1][1] - box[0][1], c.y, 1e-4);
+        EXPECT_NEAR(box[1][2] - box[0][2], c.z, 1e-4);
+        EXPECT_NEAR(box[0][2], 0.0f, 1e-4);
+        instance.reset();
+        core->removeObject(objects.first());
+        delete objects.first();
+    }
+}
+
+// Short sentences, one for each new colour, material, size word and relation, against the table
+// (1.2 x 0.8 x 0.75 from x -0.6, y -0.4, z 0): the box's size and its middle in x and y and its
+// bottom, relative to the table's middle in x and y and its bottom.
+TEST_F(StarterObjects, SentencesWithTheNewWordsPlaceTheBoxAsTheySay)
+{
+    const float around = std::sqrt(2.08f) / 2 + std::sqrt(0.5f) / 2 + 0.1f;
+    const struct
+    {
+        const char *text;
+        float sizeX, sizeY, sizeZ;
+        float x, y, z;
+    } cases[] = {
+        {"an orange box on a table", 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, 0.75f},
+        {"a purple box under a table", 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f},
+        {"a pink box above a table", 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, 1.25f},
+        {"a brown box behind a table", 0.5f, 0.5f, 0.5f, 0.0f, 0.4f + 0.5f + 0.25f, 0.0f},
+        {"a gold box in front of a table", 0.5f, 0.5f, 0.5f, 0.0f, -(0.4f + 0.5f + 0.25f), 0.0f},
+        {"a silver box next to a table", 0.5f, 0.5f, 0.5f, 0.6f + 0.1f + 0.25f, 0.0f, 0.0f},
+        {"an oak box left of a table", 0.5f, 0.5f, 0.5f, -(0.6f + 0.5f + 0.25f), 0.0f, 0.0f},
+        {"a pine box right of a table", 0.5f, 0.5f, 0.5f, 0.6f + 0.5f + 0.25f, 0.0f, 0.0f},
+        {"a walnut box on top of a table", 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, 0.75f},
+        {"a metal box beside a table", 0.5f, 0.5f, 0.5f, 0.6f + 0.1f + 0.25f, 0.0f, 0.0f},
+        {"a glass box on a table", 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, 0.75f},
+        {"a stone box near a table", 0.5f, 0.5f, 0.5f, 0.6f + 1.0f + 0.25f, 0.0f, 0.0f},
+        {"a marble box over a table", 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, 1.25f},
+        {"a plastic box beneath a table", 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f},
+        {"a rubber box to the left of a table", 0.5f, 0.5f, 0.5f, -(0.6f + 0.5f + 0.25f), 0.0f,
+            0.0f},
+        {"a concrete box to the right of a table", 0.5f, 0.5f, 0.5f, 0.6f + 0.5f + 0.25f, 0.0f,
+            0.0f},
+        // Sizes with the new relations: on the top against its -x side (the box's middle half
+        // its width in from -0.6), its +x side, in the middle, in the back left corner.
+        {"a tiny box on the left side of a table", 0.2f, 0.2f, 0.2f, -0.5f, 0.0f, 0.75f},
+        {"a small box on the right side of a table", 0.35f, 0.35f, 0.35f, 0.425f, 0.0f, 0.75f},
+        {"a large box at the centre of a table", 0.65f, 0.65f, 0.65f, 0.0f, 0.0f, 0.75f},
+        {"a big box in the center of a table", 0.75f, 0.75f, 0.75f, 0.0f, 0.0f, 0.75f},
+        {"a tall box in the corner of a table", 0.5f, 0.5f, 0.75f, -0.35f, 0.15f, 0.75f},
+        {"a short box at the left side of a table", 0.5f, 0.5f, 0.3f, -0.35f, 0.0f, 0.75f},
+        {"a wide box at the right side of a table", 0.75f, 0.5f, 0.5f, 0.225f, 0.0f, 0.75f},
+        // Around: one object stands in front, on the circle about the table.
+        {"a long box around a table", 0.5f, 0.75f, 0.5f, 0.0f,
+            -(std::sqrt(2.08f) / 2 + std::sqrt(0.5f * 0.5f + 0.75f * 0.75f) / 2 + 0.1f), 0.0f},
+        {"a huge box on a table", 1.25f, 1.25f, 1.25f, 0.0f, 0.0f, 0.75f},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        std::unique_ptr<OVNLPInstance> instance = parse(QLatin1String(c.text));
+        const Placement placement = placeOnTable(instance.get(), QStringLiteral("box"));
+        ASSERT_EQ(placement.left.size(), 1);
+        const OVNLPExtensionBBox &box = placement.left.first();
+        const OVNLPExtensionBBox &table = placement.table;
+        EXPECT_NEAR(table.maxX - table.minX, 1.2f, 1e-4);
+        EXPECT_NEAR(box.maxX - box.minX, c.sizeX, 1e-4);
+        EXPECT_NEAR(box.maxY - box.minY, c.sizeY, 1e-4);
+        EXPECT_NEAR(box.maxZ - box.minZ, c.sizeZ, 1e-4);
+        EXPECT_NEAR((box.minX + box.maxX) / 2 - (table.minX + table.maxX) / 2, c.x, 1e-4);
+        EXPECT_NEAR((box.minY + box.maxY) / 2 - (table.minY + table.maxY) / 2, c.y, 1e-4);
+        EXPECT_NEAR(box.minZ - table.minZ, c.z, 1e-4);
+    }
+
+    // Four chairs (0.5 x 0.5 x 1) around the table: on the circle of the box's radius, in front,
+    // right, behind and left, standing on the floor.
+    std::unique_ptr<OVNLPInstance> instance = parse(QStringLiteral("4 chairs around a table"));
+    const Placement placement = placeOnTable(instance.get(), QStringLiteral("chair"));
+    ASSERT_EQ(placement.left.size(), 4);
+    // Each place on the circle taken by one chair.
+    const OVNLPExtensionBBox &table = placement.table;
+    const float middleX = (table.minX + table.maxX) / 2;
+    const float middleY = (table.minY + table.maxY) / 2;
+    for (const OVNLPExtensionBBox &chair : placement.left)
+        EXPECT_NEAR(chair.minZ, table.minZ, 1e-4);
+    const QList<QPair<float, float>> places
+        = {{0.0f, -around}, {around, 0.0f}, {0.0f, around}, {-around, 0.0f}};
+    for (const QPair<float, float> &place : places) {
+        SCOPED_TRACE(std::to_string(place.first) + " " + std::to_string(place.second));
+        const auto there = [&](const OVNLPExtensionBBox &chair) {
+            return std::abs((chair.minX + chair.maxX) / 2 - middleX - place.first) < 1e-4f
+                && std::abs((chair.minY + chair.maxY) / 2 - middleY - place.second) < 1e-4f;
+        };
+        EXPECT_EQ(std::count_if(placement.left.cbegin(), placement.left.cend(), there), 1);
     }
 }
