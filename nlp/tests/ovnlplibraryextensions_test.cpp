@@ -604,6 +604,62 @@ TEST_F(LibraryExtensions, EachNounOfAChainStandsAsItsPhraseSays)
                 {1.1f, -0.25f, 0.0f, 1.6f, 0.25f, 0.5f},
                 {-0.6f, -0.4f, 0.0f, 0.6f, 0.4f, 0.75f},
             }},
+        {"a lamp on a box behind a chair",
+            {
+                // On the box's top 0.5, centred at (0, 1).
+                {-0.1f, 0.9f, 0.5f, 0.1f, 1.1f, 0.9f},
+                // -y at 0.25 + 0.5.
+                {-0.25f, 0.75f, 0.0f, 0.25f, 1.25f, 0.5f},
+                {-0.25f, -0.25f, 0.0f, 0.25f, 0.25f, 1.0f},
+            }},
+        {"a box under a table in front of a chair",
+            {
+                // Centred on the table at (0, -1.15), the bottoms level.
+                {-0.25f, -1.4f, 0.0f, 0.25f, -0.9f, 0.5f},
+                // +y at -0.25 - 0.5.
+                {-0.6f, -1.55f, 0.0f, 0.6f, -0.75f, 0.75f},
+                {-0.25f, -0.25f, 0.0f, 0.25f, 0.25f, 1.0f},
+            }},
+        {"a lamp left of a box near a table",
+            {
+                // +x at 1.6 - 0.5.
+                {0.9f, -0.1f, 0.0f, 1.1f, 0.1f, 0.4f},
+                // -x at 0.6 + 1.
+                {1.6f, -0.25f, 0.0f, 2.1f, 0.25f, 0.5f},
+                {-0.6f, -0.4f, 0.0f, 0.6f, 0.4f, 0.75f},
+            }},
+        {"a box behind a chair right of a lamp",
+            {
+                // -y at 0.25 + 0.5, centred on the chair's x 0.85.
+                {0.6f, 0.75f, 0.0f, 1.1f, 1.25f, 0.5f},
+                // -x at 0.1 + 0.5.
+                {0.6f, -0.25f, 0.0f, 1.1f, 0.25f, 1.0f},
+                {-0.1f, -0.1f, 0.0f, 0.1f, 0.1f, 0.4f},
+            }},
+        {"a lamp above a chair in front of a box",
+            {
+                // Bottom at 1 + 0.5, centred at (0, -1).
+                {-0.1f, -1.1f, 1.5f, 0.1f, -0.9f, 1.9f},
+                // +y at -0.25 - 0.5.
+                {-0.25f, -1.25f, 0.0f, 0.25f, -0.75f, 1.0f},
+                {-0.25f, -0.25f, 0.0f, 0.25f, 0.25f, 0.5f},
+            }},
+        {"a box inside a table next to a lamp",
+            {
+                // In the middle of the table: centre (0.8, 0, 0.375).
+                {0.55f, -0.25f, 0.125f, 1.05f, 0.25f, 0.625f},
+                // -x at 0.1 + 0.1.
+                {0.2f, -0.4f, 0.0f, 1.4f, 0.4f, 0.75f},
+                {-0.1f, -0.1f, 0.0f, 0.1f, 0.1f, 0.4f},
+            }},
+        {"a chair on a table under a lamp",
+            {
+                // On the table's top 0.75, centred.
+                {-0.25f, -0.25f, 0.75f, 0.25f, 0.25f, 1.75f},
+                // Centred on the lamp, the bottoms level.
+                {-0.6f, -0.4f, 0.0f, 0.6f, 0.4f, 0.75f},
+                {-0.1f, -0.1f, 0.0f, 0.1f, 0.1f, 0.4f},
+            }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
