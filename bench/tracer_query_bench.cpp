@@ -47,6 +47,7 @@
 #include "FacetryMesh.h"
 
 #include "bench_support.h"
+#include "reference_scene.h"
 
 #include <benchmark/benchmark.h>
 #include <embree3/rtcore.h>
@@ -546,22 +547,8 @@ public:
     // False, with a message, when the file cannot be read or the scene has no camera.
     bool load()
     {
-        QFile file(QStringLiteral(OVBENCH_REFERENCE_SCENE));
-        QDomDocument document;
-        if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file)) {
-            std::fprintf(stderr, "cannot read %s\n", OVBENCH_REFERENCE_SCENE);
+        if (!BenchSupport::loadReferenceScene(root, tracer))
             return false;
-        }
-        const QDomElement top = document.documentElement();
-        const QDomElement settings = top.firstChildElement(QStringLiteral("basetracer"));
-        if (root.load(top, true, LTNodes::LoadAllConnections, nullptr, nullptr) < 0
-            || tracer.setGraph(&root) != 0 || settings.isNull() || !tracer.cameraNode()) {
-            std::fprintf(stderr, "cannot load the scene of %s\n", OVBENCH_REFERENCE_SCENE);
-            return false;
-        }
-        tracer.paramContainer()->loadState(settings);
-        // No progress lines in the benchmark's output.
-        tracer.setCallback(nullptr);
         VAZevir::IParameterContainer *camera = tracer.cameraNode()->paramContainer();
         camera->setIntParam(QStringLiteral("pixWidth"), Width);
         camera->setIntParam(QStringLiteral("pixHeight"), Height);

@@ -36,6 +36,7 @@
 #include "ltu_params.h"
 
 #include "bench_support.h"
+#include "reference_scene.h"
 
 #include <benchmark/benchmark.h>
 
@@ -88,23 +89,7 @@ public:
     // False, with a message, when the file cannot be read or the scene has no camera.
     bool load()
     {
-        QFile file(QStringLiteral(OVBENCH_REFERENCE_SCENE));
-        QDomDocument document;
-        if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file)) {
-            std::fprintf(stderr, "cannot read %s\n", OVBENCH_REFERENCE_SCENE);
-            return false;
-        }
-        const QDomElement top = document.documentElement();
-        const QDomElement settings = top.firstChildElement(QStringLiteral("basetracer"));
-        if (root.load(top, true, LTNodes::LoadAllConnections, nullptr, nullptr) < 0
-            || tracer.setGraph(&root) != 0 || settings.isNull() || !tracer.cameraNode()) {
-            std::fprintf(stderr, "cannot load the scene of %s\n", OVBENCH_REFERENCE_SCENE);
-            return false;
-        }
-        tracer.paramContainer()->loadState(settings);
-        // No progress lines in the benchmark's output.
-        tracer.setCallback(nullptr);
-        return true;
+        return BenchSupport::loadReferenceScene(root, tracer);
     }
     ~ReferenceScene() { tracer.setGraph(nullptr); }
 
