@@ -3,6 +3,7 @@
 
 #include "FacetryMesh.h"
 #include "FacetryMeshImpl.h"
+#include "gridmesh.h"
 
 #include <gtest/gtest.h>
 
@@ -27,17 +28,7 @@ namespace {
 Mesh markedGrid()
 {
     Mesh mesh;
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 3; ++column)
-            mesh.addVertex(Vec3(float(column), float(row), 0.0f));
-    }
-    for (int row = 0; row < 2; ++row) {
-        for (int column = 0; column < 2; ++column) {
-            const int v = 3 * row + column;
-            mesh.addFace(
-                {VertexHandle(v), VertexHandle(v + 1), VertexHandle(v + 4), VertexHandle(v + 3)});
-        }
-    }
+    FacetryTest::buildGrid(mesh);
     for (int v = 0; v < mesh.vertexCount(); ++v)
         mesh.vertexDynHandle(VertexHandle(v));
     for (int f = 0; f < mesh.faceCount(); ++f)

@@ -4,6 +4,7 @@
 #include "FacetryMatrix.h"
 #include "FacetryMesh.h"
 #include "FacetryMeshImpl.h"
+#include "gridmesh.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <string>
 
 using namespace Facetry;
+using FacetryTest::buildGrid;
 
 namespace {
 
@@ -26,25 +28,6 @@ void buildQuad(Mesh &mesh)
     const VertexHandle v2 = mesh.addVertex(Vec3(1, 1, 0));
     const VertexHandle v3 = mesh.addVertex(Vec3(0, 1, 0));
     mesh.addFace({v0, v1, v2, v3});
-}
-
-// A 2 x 2 grid of unit quads in the z = 0 plane, counter-clockwise seen from +z. Vertex
-// 3 * row + column (after those already in the mesh) sits at (column, row, 0); faces 0..3 are
-// (bottom left, bottom right, top left, top right).
-void buildGrid(Mesh &mesh)
-{
-    const int base = mesh.vertexCount();
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 3; ++column)
-            mesh.addVertex(Vec3(float(column), float(row), 0.0f));
-    }
-    for (int row = 0; row < 2; ++row) {
-        for (int column = 0; column < 2; ++column) {
-            const int v = base + 3 * row + column;
-            mesh.addFace(
-                {VertexHandle(v), VertexHandle(v + 1), VertexHandle(v + 4), VertexHandle(v + 3)});
-        }
-    }
 }
 
 std::vector<int> cornerIndices(const FaceT<VertexHandle> &face)

@@ -3,6 +3,7 @@
 
 #include "FacetryMesh.h"
 #include "FacetryMeshImpl.h"
+#include "gridmesh.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,25 +12,9 @@
 #include <gtest/gtest.h>
 
 using namespace Facetry;
+using FacetryTest::buildGrid;
 
 namespace {
-
-// A 2 x 2 grid of unit quads: vertex 3 * row + column at (column, row, 0); faces 0..3 are (bottom
-// left, bottom right, top left, top right).
-void buildGrid(Mesh &mesh)
-{
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 3; ++column)
-            mesh.addVertex(Vec3(float(column), float(row), 0.0f));
-    }
-    for (int row = 0; row < 2; ++row) {
-        for (int column = 0; column < 2; ++column) {
-            const int v = 3 * row + column;
-            mesh.addFace(
-                {VertexHandle(v), VertexHandle(v + 1), VertexHandle(v + 4), VertexHandle(v + 3)});
-        }
-    }
-}
 
 std::vector<int> materialIds(const Mesh &mesh)
 {

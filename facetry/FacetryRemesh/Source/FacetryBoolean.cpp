@@ -5,6 +5,7 @@
 #include "FacetryMesh.h"
 #include "FacetryMeshConverter.h"
 #include "FacetryMeshImpl.h"
+#include "FacetryVTKToOpenMesh.h"
 
 #include <OpenMesh/Core/IO/importer/ImporterT.hh>
 
@@ -218,14 +219,15 @@ Operand operandOf(const MeshKernel &kernel)
             if (index < 0) {
                 index = int(operand.surface.points.size());
                 const OpenMesh::Vec3f &p = kernel.point(vertex);
-                operand.finite
-                    = operand.finite && std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+                operand.finite = operand.finite && std::isfinite(p[0]) && std::isfinite(p[1])
+                    && std::isfinite(p[2]);
                 operand.surface.points.push_back({{double(p[0]), double(p[1]), double(p[2])}});
             }
             corners.push_back(index);
         }
         for (std::size_t corner = 1; corner + 1 < corners.size(); ++corner) {
-            operand.surface.triangles.push_back({{corners[0], corners[corner], corners[corner + 1]}});
+            operand.surface.triangles.push_back(
+                {{corners[0], corners[corner], corners[corner + 1]}});
             operand.faces.push_back(face.idx());
             operand.halfedges.push_back(
                 {{faceHalfedges[0], faceHalfedges[corner], faceHalfedges[corner + 1]}});
@@ -233,18 +235,6 @@ Operand operandOf(const MeshKernel &kernel)
     }
     operand.closed = !hasOpenEdges(kernel);
     return operand;
-}
-
-// A double coordinate as the kernel's float; values beyond float's range become the infinity of
-// their sign instead of an undefined conversion.
-float narrow(double value)
-{
-    const double largest = std::numeric_limits<float>::max();
-    if (value > largest)
-        return std::numeric_limits<float>::infinity();
-    if (value < -largest)
-        return -std::numeric_limits<float>::infinity();
-    return static_cast<float>(value);
 }
 
 Position minus(const Position &a, const Position &b)
@@ -308,8 +298,8 @@ double enclosedVolume(const MeshKernel &kernel, const Position &reference)
 // The centre of the box around the points of both surfaces.
 Position centreOf(const Remesh::TriangleSurface &first, const Remesh::TriangleSurface &second)
 {
-    Position lo = {{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
-        std::numeric_limits<double>::infinity()}};
+    Position lo = {{std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()}};
     Position hi = {{-lo[0], -lo[1], -lo[2]}};
     for (const Remesh::TriangleSurface *surface : {&first, &second}) {
         for (const Position &p : surface->points) {
@@ -366,7 +356,8 @@ SharedPointer<Mesh> buildResult(const Remesh::TriangleSurface &surface,
     importer.reserve(unsigned(surface.points.size()), unsigned(3 * surface.triangles.size() / 2),
         unsigned(surface.triangles.size()));
     for (const Position &p : surface.points)
-        importer.add_vertex(OpenMesh::Vec3f(narrow(p[0]), narrow(p[1]), narrow(p[2])));
+        importer.add_vertex(OpenMesh::Vec3f(
+            Remesh::NarrowToFloat(p[0]), Remesh::NarrowToFloat(p[1]), Remesh::NarrowToFloat(p[2])));
 
     std::vector<int> copies;
     std::vector<bool> onFirst;
@@ -457,7 +448,8 @@ SharedPointer<Mesh> buildResult(const Remesh::TriangleSurface &surface,
         from[side].kernel = &source;
         from[side].hasTextures
             = source.get_property_handle(from[side].textures, MeshPropertyName::faceTextures);
-        from[side].hasUvs = source.get_property_handle(from[side].uvs, MeshPropertyName::uvCoordinates);
+        from[side].hasUvs
+            = source.get_property_handle(from[side].uvs, MeshPropertyName::uvCoordinates);
     }
 
     for (std::size_t t = 0; t < surface.triangles.size(); ++t) {
@@ -520,7 +512,7 @@ bool allFinite(const MeshKernel &kernel)
 
 const char *operationName(int operation)
 {
-    return operation == Boolean::Union ? "union"
+    return operation == Boolean::Union       ? "union"
         : operation == Boolean::Intersection ? "intersection"
                                              : "difference";
 }
@@ -529,8 +521,8 @@ const char *operationName(int operation)
 // two solids of volumes first and second: u + i = a + b, d + i = a and u = d + b. Those that
 // hold the result of the operation asked for and whose volumes are all known (NaN: unknown) are
 // checked, within 1e-6 of a + b; an empty reason means they hold, and at least one was checked.
-std::string volumeFault(int operation, const std::array<double, 3> &volumes, double first,
-    double second)
+std::string volumeFault(
+    int operation, const std::array<double, 3> &volumes, double first, double second)
 {
     const double u = volumes[Boolean::Union];
     const double i = volumes[Boolean::Intersection];
@@ -681,7 +673,8 @@ SharedPointer<Mesh> Boolean::Impl::computeExact(Remesh::ExactBoolean &exact,
     SharedPointer<Mesh> result = buildResult(surface, origins, sources, turnSecond);
     const MeshKernel &kernel = result->getMeshData().data();
     if (!allFinite(kernel))
-        return fail(std::string("the ") + operationName(clamped) + " has a position that is not finite");
+        return fail(
+            std::string("the ") + operationName(clamped) + " has a position that is not finite");
     // A result with turned faces is judged as computed, before the turn.
     const std::string openness = turnSecond
         ? Remesh::surfaceEdgeFault(surface)
@@ -690,8 +683,8 @@ SharedPointer<Mesh> Boolean::Impl::computeExact(Remesh::ExactBoolean &exact,
         return fail(std::string("the ") + operationName(clamped) + " of two solids " + openness);
 
     // The result's volume as stored, with float positions (before the turn: as computed).
-    volumes[std::size_t(clamped)] = turnSecond ? enclosedVolume(surface, reference)
-                                               : enclosedVolume(kernel, reference);
+    volumes[std::size_t(clamped)]
+        = turnSecond ? enclosedVolume(surface, reference) : enclosedVolume(kernel, reference);
     const std::string volumeReason = volumeFault(clamped, volumes, firstVolume, secondVolume);
     if (!volumeReason.empty())
         return fail(volumeReason);
@@ -716,8 +709,8 @@ SharedPointer<Mesh> Boolean::Impl::filter(vtkPolyData *firstPolyData, vtkPolyDat
     filter->SetInputData(1, secondPolyData);
     filter->Update();
     if (messages->errorSeen) {
-        reason = std::string("VTK's boolean filter failed on the ")
-            + operationName(filterOperation);
+        reason
+            = std::string("VTK's boolean filter failed on the ") + operationName(filterOperation);
         return SharedPointer<Mesh>();
     }
     vtkSmartPointer<vtkPolyData> output = weldCoincidentPoints(filter->GetOutput(0));
@@ -781,9 +774,9 @@ SharedPointer<Mesh> Boolean::Impl::computeFiltered(
         if (run && !hasOpenEdges(run->getMeshData().data()))
             volumes[std::size_t(other)] = enclosedVolume(run->getMeshData().data(), reference);
     }
-    const std::string volumeReason = volumeFault(clamped, volumes,
-        enclosedVolume(firstOperand.surface, reference),
-        enclosedVolume(secondOperand.surface, reference));
+    const std::string volumeReason
+        = volumeFault(clamped, volumes, enclosedVolume(firstOperand.surface, reference),
+            enclosedVolume(secondOperand.surface, reference));
     if (!volumeReason.empty())
         return fail("VTK's boolean filter is wrong here: " + volumeReason);
     method = Method::Filter;

@@ -22,18 +22,6 @@ namespace Remesh {
 
 namespace {
 
-// A double coordinate as the kernel's float; values beyond float's range become the infinity of
-// their sign instead of an undefined conversion.
-float narrow(double value)
-{
-    const double largest = std::numeric_limits<float>::max();
-    if (value > largest)
-        return std::numeric_limits<float>::infinity();
-    if (value < -largest)
-        return -std::numeric_limits<float>::infinity();
-    return static_cast<float>(value);
-}
-
 // Whether the cell's ids name a face: three or more ids, each within [0, pointCount), no two
 // alike.
 bool isFaceCell(
@@ -118,7 +106,8 @@ void VTKToOpenMesh::convert(vtkPolyData *polyData, MeshKernel &kernel) const
     double p[3];
     for (vtkIdType point = 0; point < pointCount; ++point) {
         points->GetPoint(point, p);
-        importer.add_vertex(OpenMesh::Vec3f(narrow(p[0]), narrow(p[1]), narrow(p[2])));
+        importer.add_vertex(
+            OpenMesh::Vec3f(NarrowToFloat(p[0]), NarrowToFloat(p[1]), NarrowToFloat(p[2])));
     }
     // After the faces: the importer adds vertices of its own for faces the kernel refuses.
     ConvertVTKFaces(polyData, importer);
@@ -177,6 +166,16 @@ void ConvertVTKFaces(vtkPolyData *polyData, OpenMesh::IO::ImporterT<MeshKernel> 
             importer.set_color(face, OpenMesh::Vec3uc(0, 0, 0));
         }
     }
+}
+
+float NarrowToFloat(double value)
+{
+    const double largest = std::numeric_limits<float>::max();
+    if (value > largest)
+        return std::numeric_limits<float>::infinity();
+    if (value < -largest)
+        return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
 }
 
 } // namespace Remesh

@@ -44,5 +44,9 @@ public:
 // the kernel keeps face colours. A cell array whose storage is inconsistent gives no faces.
 void ConvertVTKFaces(vtkPolyData *polyData, OpenMesh::IO::ImporterT<MeshKernel> &importer);
 
+// A double coordinate as the kernel's float; values beyond float's range become the infinity of
+// their sign instead of an undefined conversion.
+float NarrowToFloat(double value);
+
 } // namespace Remesh
 } // namespace Facetry
