@@ -8,6 +8,8 @@
 #include "FacetryMesh.h"
 #include "FacetryMeshImpl.h"
 
+#include "boolean_shapes.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,43 +21,8 @@ using namespace Facetry;
 
 namespace {
 
-// The closed box [lo, hi] as 12 triangles facing out; its 8 corners are vertex
-// x + 2 y + 4 z for x, y, z in {0, 1} (0 the low, 1 the high coordinate).
-SharedPointer<Mesh> makeBox(const Vec3 &lo, const Vec3 &hi)
-{
-    SharedPointer<Mesh> mesh(new Mesh);
-    for (int v = 0; v < 8; ++v)
-        mesh->addVertex(
-            Vec3((v & 1) ? hi[0] : lo[0], (v & 2) ? hi[1] : lo[1], (v & 4) ? hi[2] : lo[2]));
-    // Each side as a quad counter-clockwise seen from outside, split along its first diagonal.
-    const int sides[6][4]
-        = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    for (const auto &side : sides) {
-        mesh->addFace({VertexHandle(side[0]), VertexHandle(side[1]), VertexHandle(side[2])});
-        mesh->addFace({VertexHandle(side[0]), VertexHandle(side[2]), VertexHandle(side[3])});
-    }
-    return mesh;
-}
-
-// The signed volume enclosed by the faces (positive for outward faces): the sum over the fan
-// triangles of every face of p0 . (p1 x p2) / 6, accumulated in double.
-double enclosedVolume(const Mesh &mesh)
-{
-    double volume = 0;
-    for (int f = 0; f < mesh.faceCount(); ++f) {
-        const FaceT<VertexHandle> corners = mesh.face(f);
-        const Vec3 p0 = mesh.vertex(corners.v(0));
-        for (int c = 1; c + 1 < corners.vertexCount(); ++c) {
-            const Vec3 p1 = mesh.vertex(corners.v(c));
-            const Vec3 p2 = mesh.vertex(corners.v(c + 1));
-            const double cx = double(p1[1]) * p2[2] - double(p1[2]) * p2[1];
-            const double cy = double(p1[2]) * p2[0] - double(p1[0]) * p2[2];
-            const double cz = double(p1[0]) * p2[1] - double(p1[1]) * p2[0];
-            volume += (p0[0] * cx + p0[1] * cy + p0[2] * cz) / 6.0;
-        }
-    }
-    return volume;
-}
+using BooleanShapes::enclosedVolume;
+using BooleanShapes::makeBox;
 
 int openEdgeCount(const Mesh &mesh)
 {
