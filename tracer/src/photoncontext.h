@@ -58,10 +58,4 @@ public:
     bool outside = true;
 };
 
-// Hands a context's staged photons to the map: each photon array that is more than three
-// quarters full, or any non-empty one when final is set, is stored and emptied; then, unless
-// radianceFull is already set, the radiance positions the same way, their result going to
-// radianceFull. Returns whether a photon array of the map is full.
-bool flushPhotons(PhotonContext &ctx, PhotonMap &map, bool &radianceFull, bool final);
-
 } // namespace LTTracer

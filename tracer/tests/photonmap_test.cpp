@@ -355,71 +355,6 @@ TEST(PhotonContextTest, AllocateGivesEmptyBuffersAndDeallocateFreesThem)
     ctx.deallocate(); // a second call does nothing
 }
 
-TEST(PhotonContextTest, FlushHandsOverAtThreeQuartersOrWhenFinal)
-{
-    // Staging capacity 16: a photon array goes over at 13 or more (4 x 13 = 52 > 3 x 16 = 48, while
-    // 4 x 12 = 48 is not), the radiance buffer (capacity 16 / 4 = 4) only at 4 (4 x 4 = 16 > 3 x 4
-    // = 12, while 4 x 3 = 12 is not).
-    struct Case
-    {
-        const char *name;
-        int fill[4];
-        bool final;
-        bool radianceFullBefore;
-        int mapCounts[4]; // of the map afterwards
-        int fillAfter[4];
-        bool radianceFullAfter;
-    };
-    const Case cases[] = {
-        {"below three quarters", {12, 12, 12, 3}, false, false, {0, 0, 0, 0}, {12, 12, 12, 3},
-            false},
-        {"above three quarters", {13, 12, 16, 4}, false, false, {13, 0, 16, 4}, {0, 12, 0, 0},
-            false},
-        {"final", {1, 0, 12, 1}, true, false, {1, 0, 12, 1}, {0, 0, 0, 0}, false},
-        {"nothing staged", {0, 0, 0, 0}, true, false, {0, 0, 0, 0}, {0, 0, 0, 0}, false},
-        {"radiance full", {13, 0, 0, 4}, true, true, {13, 0, 0, 0}, {0, 0, 0, 4}, true},
-    };
-    for (const Case &c : cases) {
-        PhotonMap map(1, 1000);
-        PhotonContext ctx;
-        ctx.allocate(16);
-        for (int i = 0; i < 3; ++i) {
-            for (int k = 0; k < c.fill[i]; ++k)
-                ctx.buffers[i][k] = makePhoton(static_cast<float>(k), static_cast<float>(i), 0.0f);
-        }
-        for (int i = 0; i < 4; ++i)
-            ctx.fill[i] = c.fill[i];
-        bool radianceFull = c.radianceFullBefore;
-        EXPECT_FALSE(flushPhotons(ctx, map, radianceFull, c.final)) << c.name;
-        for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(map.count(i), c.mapCounts[i]) << c.name << " array " << i;
-            EXPECT_EQ(ctx.fill[i], c.fillAfter[i]) << c.name << " buffer " << i;
-        }
-        EXPECT_EQ(radianceFull, c.radianceFullAfter) << c.name;
-        if (c.mapCounts[0] > 0) {
-            EXPECT_EQ(map.photons(0)[c.mapCounts[0] - 1].position.x(), c.mapCounts[0] - 1.0f);
-        }
-        ctx.deallocate();
-    }
-}
-
-TEST(PhotonContextTest, FlushReportsFullMapsAndFullRadiancePositions)
-{
-    PhotonMap map(1, 8); // 8 photons per array, 2 radiance positions
-    PhotonContext ctx;
-    ctx.allocate(16);
-    ctx.fill[1] = 13;
-    ctx.fill[3] = 4;
-    bool radianceFull = false;
-    EXPECT_TRUE(flushPhotons(ctx, map, radianceFull, false));
-    EXPECT_EQ(map.count(1), 8);
-    EXPECT_TRUE(radianceFull);
-    EXPECT_EQ(map.count(PhotonMap::Radiance), 2);
-    EXPECT_EQ(ctx.fill[1], 0);
-    EXPECT_EQ(ctx.fill[3], 0);
-    ctx.deallocate();
-}
-
 // ---- Tree build -------------------------------------------------------------------------------
 
 TEST(PhotonMapTreeTest, SmallRangesFollowTheMedianAndAxisRules)
@@ -829,6 +764,21 @@ void participate(PhotonMap &map, int participant, int photonCount, int emitted)
     PhotonContext ctx;
     ctx.allocate(32);
     bool radianceFull = false;
+    // The full buffers (all non-empty ones at the end) go to the map; radiance positions the map
+    // has no room for are dropped.
+    const auto handOver = [&](bool final) {
+        for (int i = 0; i < 3; ++i) {
+            if (ctx.fill[i] == ctx.capacity || (final && ctx.fill[i] > 0)) {
+                map.storePhotons(ctx.buffers[i], ctx.fill[i], i);
+                ctx.fill[i] = 0;
+            }
+        }
+        if (ctx.fill[3] == ctx.capacity / 4 || (final && ctx.fill[3] > 0)) {
+            if (!radianceFull)
+                radianceFull = map.storeRadiancePhotons(ctx.radianceBuffer, ctx.fill[3]);
+            ctx.fill[3] = 0;
+        }
+    };
     size_t nextPosition = 0;
     for (size_t i = 0; i < photons.size(); ++i) {
         const int array = arrays[i];
@@ -837,9 +787,9 @@ void participate(PhotonMap &map, int participant, int photonCount, int emitted)
             ctx.radianceBuffer[ctx.fill[3]++] = positions[nextPosition++];
         // A full staging buffer forces a hand-over, as it does while shooting.
         if (ctx.fill[array] == ctx.capacity || ctx.fill[3] == ctx.capacity / 4)
-            flushPhotons(ctx, map, radianceFull, false);
+            handOver(false);
     }
-    flushPhotons(ctx, map, radianceFull, true);
+    handOver(true);
     ctx.deallocate();
     map.notifyDone(emitted);
     while (map.sortTrees() != -1) { }
