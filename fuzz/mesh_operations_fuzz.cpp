@@ -5,10 +5,10 @@
 // through one command manager and are undone and redone, and an operation that edits the mesh
 // directly starts a new history. The plane clipper and the mirror take their plane and settings
 // from the bytes; a mirrored result small enough replaces the mesh, and a mirror's final mesh
-// rewritten for a second offset must be what a run at that offset gives. The boolean command
-// combines two boxes from the bytes into the mesh (exactly: boxes are solids, often touching or
-// sharing sides); its result must be closed, and a boolean without one must say why and leave the
-// mesh as it was.
+// rewritten for a second offset must be what a run at that offset gives. The boolean commands
+// combine two boxes from the bytes, or the mesh as it stands and a box, into the mesh (two boxes
+// exactly: they are solids, often touching or sharing sides, and their result must be closed); a
+// boolean without a result must say why and leave the mesh as it was.
 //
 // After every step: no vertex has a position that is not finite, every live face has at least
 // three distinct live corners, no two live vertices or faces carry one id, and the ids that a
@@ -904,27 +904,12 @@ bool isClosed(const Mesh &mesh)
     return true;
 }
 
-// A boolean of two boxes from the bytes (the second may be the first moved, so that sides lie in
-// one plane; coordinates in quarters make shared sides, edges and corners common) written into the
-// mesh as a command: operation byte (modulo 3), reorientation bit, the first box's corner and
-// size, then whether the second is the first moved by a vector or a box of its own. Boxes are
-// solids, so the boolean computes exactly: a result is closed (but for a difference that keeps the
-// second box's winding) and a boolean without one says why and leaves the mesh as it was.
-void booleanCommand(Context &context, ByteReader &in)
+// The boolean of two meshes written into the mesh as a command, undone and redone. A boolean
+// without a result says why and leaves the mesh as it was; a result of two solids is closed (but
+// for a difference that keeps the second's winding).
+void applyBoolean(Context &context, const SharedPointer<Mesh> &first,
+    const SharedPointer<Mesh> &second, int operation, bool reorient, bool solids)
 {
-    const int operation = in.below(3);
-    const bool reorient = in.byte() & 1;
-    const Vec3 lo = in.vector<Vec3>();
-    const SharedPointer<Mesh> first = boxMesh(lo, in.vector<Vec3>());
-    SharedPointer<Mesh> second;
-    if (in.byte() & 1) {
-        second = new Mesh(*first);
-        const Vec3 shift = in.vector<Vec3>();
-        second->transform(MatrixUtilsT<float>::translation3D(shift[0], shift[1], shift[2]));
-    } else {
-        const Vec3 corner = in.vector<Vec3>();
-        second = boxMesh(corner, in.vector<Vec3>());
-    }
     const std::vector<float> before = [&context] {
         std::vector<float> values;
         const Mesh &mesh = context.mesh.reference();
@@ -935,8 +920,7 @@ void booleanCommand(Context &context, ByteReader &in)
         values.push_back(float(mesh.faceCount()));
         return values;
     }();
-    BooleanCmd *command
-        = new BooleanCmd(context.mesh, first, second, operation, reorient, 0.0001f);
+    BooleanCmd *command = new BooleanCmd(context.mesh, first, second, operation, reorient, 0.0001f);
     const SharedPointer<Command> held(command);
     context.manager.execute(held, nullptr);
     const Mesh &mesh = context.mesh.reference();
@@ -957,8 +941,8 @@ void booleanCommand(Context &context, ByteReader &in)
         require(command->failureReason().empty(), "a result comes without a failure");
         require(command->emptyResult() == (mesh.faceCount() == 0),
             "an empty result is one without faces");
-        require(isClosed(mesh) || (operation == 2 && !reorient),
-            "the boolean of two boxes is closed");
+        require(!solids || isClosed(mesh) || (operation == 2 && !reorient),
+            "the boolean of two solids is closed");
     }
     const int faces = mesh.faceCount();
     context.manager.undo(nullptr);
@@ -966,6 +950,42 @@ void booleanCommand(Context &context, ByteReader &in)
     context.manager.redo(nullptr);
     checkMesh(mesh);
     require(mesh.faceCount() == faces, "redo gives back the boolean's result");
+}
+
+// A boolean of two boxes from the bytes (the second may be the first moved, so that sides lie in
+// one plane; coordinates in quarters make shared sides, edges and corners common): operation byte
+// (modulo 3), reorientation bit, the first box's corner and size, then whether the second is the
+// first moved by a vector or a box of its own. Boxes are solids, so the boolean computes exactly.
+void booleanCommand(Context &context, ByteReader &in)
+{
+    const int operation = in.below(3);
+    const bool reorient = in.byte() & 1;
+    const Vec3 lo = in.vector<Vec3>();
+    const SharedPointer<Mesh> first = boxMesh(lo, in.vector<Vec3>());
+    SharedPointer<Mesh> second;
+    if (in.byte() & 1) {
+        second = new Mesh(*first);
+        const Vec3 shift = in.vector<Vec3>();
+        second->transform(MatrixUtilsT<float>::translation3D(shift[0], shift[1], shift[2]));
+    } else {
+        const Vec3 corner = in.vector<Vec3>();
+        second = boxMesh(corner, in.vector<Vec3>());
+    }
+    applyBoolean(context, first, second, operation, reorient, true);
+}
+
+// A boolean of the mesh as it stands with a box from the bytes: operation byte (modulo 3),
+// reorientation bit, the box's corner and size. A divided cube of many triangles is searched for
+// self-intersections cell by cell; with moved vertices it may fold or cross itself, which the
+// exact path refuses and the filter then takes, and an open mesh goes to the filter at once.
+void booleanWithMesh(Context &context, ByteReader &in)
+{
+    const int operation = in.below(3);
+    const bool reorient = in.byte() & 1;
+    const Vec3 lo = in.vector<Vec3>();
+    const SharedPointer<Mesh> box = boxMesh(lo, in.vector<Vec3>());
+    const SharedPointer<Mesh> first(new Mesh(context.mesh.reference()));
+    applyBoolean(context, first, box, operation, reorient, false);
 }
 
 using Operation = void (*)(Context &, ByteReader &);
@@ -1010,6 +1030,7 @@ const OperationEntry operations[] = {
     {remeshGlobalCommand, false},
     {remeshLocalCommand, false},
     {booleanCommand, false},
+    {booleanWithMesh, false},
 };
 const int operationCount = sizeof(operations) / sizeof(operations[0]);
 

@@ -11,6 +11,8 @@
 #include <CGAL/Surface_mesh.h>
 #include <CGAL/box_intersection_d.h>
 
+#include <boost/optional.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -39,45 +41,133 @@ const char OriginProperty[] = "f:facetry_origin";
 
 } // namespace
 
-std::string surfaceEdgeFault(const TriangleSurface &surface)
+namespace {
+
+// One use of an edge by a triangle: the edge's other point beside the lower one the uses are
+// grouped by, and the triangle's corner the use starts from (3 t + c runs from corner c of
+// triangle t to the next).
+struct EdgeUse
 {
-    const std::uint64_t pointCount = surface.points.size();
-    std::vector<std::uint64_t> directed;
-    std::vector<std::uint64_t> undirected;
-    directed.reserve(3 * surface.triangles.size());
-    undirected.reserve(3 * surface.triangles.size());
+    std::uint32_t other;
+    std::uint32_t slot;
+    bool ascending;
+};
+
+// Groups the uses of the triangles' edges by edge (by lower point, then higher point, then use)
+// and says why they are no closed, manifold and consistently wound surface (empty when they
+// are): then the uses come in pairs, one each way.
+std::string pairedEdgeUses(const TriangleSurface &surface, std::vector<EdgeUse> &uses)
+{
+    const std::size_t pointCount = surface.points.size();
+    uses.clear();
+    if (pointCount >= std::numeric_limits<std::uint32_t>::max()
+        || surface.triangles.size() >= std::numeric_limits<std::uint32_t>::max() / 3)
+        return "has too many points or triangles";
+    // Counted by lower point, then placed: the uses of a point's edges are contiguous.
+    std::vector<std::uint32_t> starts(pointCount + 1, 0);
     for (const std::array<int, 3> &triangle : surface.triangles) {
-        for (int corner = 0; corner < 3; ++corner) {
-            const int from = triangle[std::size_t(corner)];
-            const int to = triangle[std::size_t((corner + 1) % 3)];
-            if (from < 0 || to < 0 || std::uint64_t(from) >= pointCount
-                || std::uint64_t(to) >= pointCount)
+        for (const int corner : triangle) {
+            if (corner < 0 || std::size_t(corner) >= pointCount)
                 return "has a corner index beyond its points";
+        }
+        for (std::size_t corner = 0; corner < 3; ++corner) {
+            const int from = triangle[corner];
+            const int to = triangle[(corner + 1) % 3];
             if (from == to)
                 return "has a triangle with a repeated corner";
-            directed.push_back(std::uint64_t(from) * pointCount + std::uint64_t(to));
-            undirected.push_back(std::uint64_t(std::min(from, to)) * pointCount
-                + std::uint64_t(std::max(from, to)));
+            ++starts[std::size_t(std::min(from, to)) + 1];
         }
     }
-    std::sort(undirected.begin(), undirected.end());
+    for (std::size_t point = 1; point <= pointCount; ++point)
+        starts[point] += starts[point - 1];
+    uses.resize(3 * surface.triangles.size());
+    std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+    for (std::size_t t = 0; t < surface.triangles.size(); ++t) {
+        const std::array<int, 3> &triangle = surface.triangles[t];
+        for (std::size_t corner = 0; corner < 3; ++corner) {
+            const int from = triangle[corner];
+            const int to = triangle[(corner + 1) % 3];
+            uses[next[std::size_t(std::min(from, to))]++]
+                = {std::uint32_t(std::max(from, to)), std::uint32_t(3 * t + corner), from < to};
+        }
+    }
+    auto before = [](const EdgeUse &a, const EdgeUse &b) {
+        return a.other != b.other ? a.other < b.other : a.slot < b.slot;
+    };
     bool open = false;
-    for (std::size_t run = 0; run < undirected.size();) {
-        std::size_t end = run + 1;
-        while (end < undirected.size() && undirected[end] == undirected[run])
-            ++end;
-        if (end - run > 2)
-            return "has an edge shared by more than two triangles";
-        if (end - run == 1)
-            open = true;
-        run = end;
+    bool woundAgainst = false;
+    for (std::size_t point = 0; point < pointCount; ++point) {
+        const auto begin = uses.begin() + std::ptrdiff_t(starts[point]);
+        const auto end = uses.begin() + std::ptrdiff_t(starts[point + 1]);
+        // Few edges meet at most points: insertion sorts them fastest.
+        if (end - begin > 32) {
+            std::sort(begin, end, before);
+        } else {
+            for (auto i = begin; i != end; ++i) {
+                for (auto j = i; j != begin && before(*j, *(j - 1)); --j)
+                    std::iter_swap(j, j - 1);
+            }
+        }
+        for (auto run = begin; run != end;) {
+            auto runEnd = run + 1;
+            while (runEnd != end && runEnd->other == run->other)
+                ++runEnd;
+            if (runEnd - run > 2)
+                return "has an edge shared by more than two triangles";
+            if (runEnd - run == 1)
+                open = true;
+            else if (run->ascending == (run + 1)->ascending)
+                woundAgainst = true;
+            run = runEnd;
+        }
     }
     if (open)
         return "has open edges";
-    std::sort(directed.begin(), directed.end());
-    if (std::adjacent_find(directed.begin(), directed.end()) != directed.end())
+    if (woundAgainst)
         return "has neighbouring triangles wound against each other";
     return std::string();
+}
+
+// The halfedge mesh of triangles whose edge uses pair up (pairedEdgeUses found nothing), built
+// directly: the halfedge of slot 3 t + c runs from corner c of triangle t to the next one, and
+// its opposite is the other use of the edge. Vertex i is point i; a point of no triangle stays
+// an isolated vertex.
+void buildClosedMesh(const TriangleSurface &surface, const std::vector<Point> &points,
+    const std::vector<EdgeUse> &uses, SurfaceMesh &mesh)
+{
+    using HalfedgeIndex = SurfaceMesh::Halfedge_index;
+    mesh.reserve(SurfaceMesh::size_type(points.size()), SurfaceMesh::size_type(uses.size() / 2),
+        SurfaceMesh::size_type(surface.triangles.size()));
+    std::vector<VertexIndex> vertices;
+    vertices.reserve(points.size());
+    for (const Point &p : points)
+        vertices.push_back(mesh.add_vertex(p));
+    std::vector<HalfedgeIndex> halfedges(uses.size());
+    for (std::size_t use = 0; use + 1 < uses.size(); use += 2) {
+        const HalfedgeIndex halfedge = mesh.add_edge();
+        halfedges[uses[use].slot] = halfedge;
+        halfedges[uses[use + 1].slot] = mesh.opposite(halfedge);
+    }
+    for (std::size_t t = 0; t < surface.triangles.size(); ++t) {
+        const FaceIndex face = mesh.add_face();
+        for (std::size_t corner = 0; corner < 3; ++corner) {
+            const HalfedgeIndex halfedge = halfedges[3 * t + corner];
+            const VertexIndex to = vertices[std::size_t(surface.triangles[t][(corner + 1) % 3])];
+            mesh.set_target(halfedge, to);
+            mesh.set_face(halfedge, face);
+            mesh.set_next(halfedge, halfedges[3 * t + (corner + 1) % 3]);
+            mesh.set_halfedge(to, halfedge);
+        }
+        mesh.set_halfedge(face, halfedges[3 * t]);
+    }
+}
+
+} // namespace
+
+std::string surfaceEdgeFault(const TriangleSurface &surface)
+{
+    std::vector<EdgeUse> uses;
+    return pairedEdgeUses(surface, uses);
 }
 
 namespace {
@@ -87,15 +177,89 @@ namespace {
 using FaceBox = CGAL::Box_intersection_d::Box_with_info_d<float, 3, int,
     CGAL::Box_intersection_d::ID_EXPLICIT>;
 
+// The side of a triangle's plane each point lies on, as CGAL::orientation(a, b, c, q) answers it
+// for the triangle (a, b, c): the sign of the dot product of the plane's normal, (b - a) x (c - a),
+// with q - a. In doubles the six products of that determinant are each rounded a few times, which
+// moves the result by less than 50 units of rounding of |b - a| |c - a| |q - a| (each difference
+// measured by its largest coordinate); a result farther from zero than 6 x 500 such units has the
+// exact sign, and one nearer is decided by the exact predicate.
+class PlaneSides
+{
+public:
+    PlaneSides(const TriangleSurface &surface, const std::vector<Point> &points)
+        : m_surface(surface)
+        , m_points(points)
+    {
+        m_planes.reserve(surface.triangles.size());
+        for (const std::array<int, 3> &triangle : surface.triangles) {
+            const Point &a = at(triangle[0]);
+            const Point &b = at(triangle[1]);
+            const Point &c = at(triangle[2]);
+            const double u[3] = {b.x() - a.x(), b.y() - a.y(), b.z() - a.z()};
+            const double v[3] = {c.x() - a.x(), c.y() - a.y(), c.z() - a.z()};
+            Plane plane;
+            plane.normal = {
+                {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]}};
+            plane.bound = 6 * ErrorUnits * largest(u) * largest(v);
+            m_planes.push_back(plane);
+        }
+    }
+
+    CGAL::Orientation side(int triangle, int vertex) const
+    {
+        const std::array<int, 3> &corners = m_surface.triangles[std::size_t(triangle)];
+        const Plane &plane = m_planes[std::size_t(triangle)];
+        const Point &a = at(corners[0]);
+        const Point &q = at(vertex);
+        const double w[3] = {q.x() - a.x(), q.y() - a.y(), q.z() - a.z()};
+        const double dot = plane.normal[0] * w[0] + plane.normal[1] * w[1] + plane.normal[2] * w[2];
+        const double bound = plane.bound * largest(w);
+        // Below the smallest normal double the relative bound no longer holds.
+        if (bound > std::numeric_limits<double>::min()) {
+            if (dot > bound)
+                return CGAL::POSITIVE;
+            if (dot < -bound)
+                return CGAL::NEGATIVE;
+        }
+        return CGAL::orientation(at(corners[0]), at(corners[1]), at(corners[2]), q);
+    }
+
+    const Point &at(int vertex) const { return m_points[std::size_t(vertex)]; }
+    const std::array<int, 3> &triangle(int index) const
+    {
+        return m_surface.triangles[std::size_t(index)];
+    }
+
+private:
+    static constexpr double ErrorUnits = 500 * std::numeric_limits<double>::epsilon();
+
+    struct Plane
+    {
+        std::array<double, 3> normal;
+        double bound;
+    };
+
+    static double largest(const double (&d)[3])
+    {
+        return std::max(std::fabs(d[0]), std::max(std::fabs(d[1]), std::fabs(d[2])));
+    }
+
+    const TriangleSurface &m_surface;
+    const std::vector<Point> &m_points;
+    std::vector<Plane> m_planes;
+};
+
 // Whether two triangles of a closed manifold surface, whose boxes overlap, meet anywhere but in
 // what they share. Triangles that share an edge meet beyond it only when they fold onto each
 // other (the far corners coplanar and on one side of the edge). Triangles that share a corner s
 // meet beyond it only when the far edge of one reaches the plane of the other: while both far
 // corners of the second lie strictly on one side of the first's plane, the second meets that plane
-// in s alone. Exact predicates decide every test.
-bool trianglesMeet(const std::array<int, 3> &first, const std::array<int, 3> &second,
-    const std::vector<Point> &points)
+// in s alone. Triangles that share nothing are apart when the corners of one lie strictly on one
+// side of the other's plane. Exact predicates decide every test.
+bool trianglesMeet(int firstIndex, int secondIndex, const PlaneSides &sides)
 {
+    const std::array<int, 3> &first = sides.triangle(firstIndex);
+    const std::array<int, 3> &second = sides.triangle(secondIndex);
     int shared = 0;
     int firstShared = -1;
     int secondShared = -1;
@@ -108,7 +272,7 @@ bool trianglesMeet(const std::array<int, 3> &first, const std::array<int, 3> &se
             }
         }
     }
-    auto at = [&points](int vertex) -> const Point & { return points[std::size_t(vertex)]; };
+    auto at = [&sides](int vertex) -> const Point & { return sides.at(vertex); };
     if (shared == 3)
         return true;
     if (shared == 2) {
@@ -121,14 +285,15 @@ bool trianglesMeet(const std::array<int, 3> &first, const std::array<int, 3> &se
         };
         const int p = lone(first, second);
         const int q = lone(second, first);
+        if (sides.side(firstIndex, q) != CGAL::COPLANAR)
+            return false;
         int u = -1;
         int v = -1;
         for (const int corner : first) {
             if (corner != p)
                 (u < 0 ? u : v) = corner;
         }
-        return CGAL::coplanar(at(u), at(v), at(p), at(q))
-            && CGAL::coplanar_orientation(at(u), at(v), at(p), at(q)) == CGAL::POSITIVE;
+        return CGAL::coplanar_orientation(at(u), at(v), at(p), at(q)) == CGAL::POSITIVE;
     }
     if (shared == 1) {
         const int s = first[std::size_t(firstShared)];
@@ -136,22 +301,27 @@ bool trianglesMeet(const std::array<int, 3> &first, const std::array<int, 3> &se
         const int a2 = first[std::size_t((firstShared + 2) % 3)];
         const int b1 = second[std::size_t((secondShared + 1) % 3)];
         const int b2 = second[std::size_t((secondShared + 2) % 3)];
-        const CGAL::Orientation o1 = CGAL::orientation(at(s), at(a1), at(a2), at(b1));
-        if (o1 != CGAL::COPLANAR && o1 == CGAL::orientation(at(s), at(a1), at(a2), at(b2)))
+        const CGAL::Orientation o1 = sides.side(firstIndex, b1);
+        if (o1 != CGAL::COPLANAR && o1 == sides.side(firstIndex, b2))
             return false;
         const Kernel::Triangle_3 t1(at(s), at(a1), at(a2));
         const Kernel::Triangle_3 t2(at(s), at(b1), at(b2));
         return CGAL::do_intersect(t1, Kernel::Segment_3(at(b1), at(b2)))
             || CGAL::do_intersect(t2, Kernel::Segment_3(at(a1), at(a2)));
     }
+    auto apart = [&sides](int triangle, const std::array<int, 3> &corners) {
+        const CGAL::Orientation o = sides.side(triangle, corners[0]);
+        return o != CGAL::COPLANAR && o == sides.side(triangle, corners[1])
+            && o == sides.side(triangle, corners[2]);
+    };
+    if (apart(firstIndex, second) || apart(secondIndex, first))
+        return false;
     return CGAL::do_intersect(Kernel::Triangle_3(at(first[0]), at(first[1]), at(first[2])),
         Kernel::Triangle_3(at(second[0]), at(second[1]), at(second[2])));
 }
 
-// Whether the triangles of a closed manifold surface without degenerate triangles intersect one
-// another (beyond the edges and corners they share): every pair of triangles whose boxes overlap
-// is tested, and the first pair that meets ends the search.
-bool intersectsItself(const TriangleSurface &surface, const std::vector<Point> &points)
+// The triangles' boxes in float, rounded outward from the corners' doubles.
+std::vector<FaceBox> faceBoxes(const TriangleSurface &surface, const std::vector<Point> &points)
 {
     std::vector<FaceBox> boxes;
     boxes.reserve(surface.triangles.size());
@@ -162,11 +332,193 @@ bool intersectsItself(const TriangleSurface &surface, const std::vector<Point> &
         float lo[3];
         float hi[3];
         for (int axis = 0; axis < 3; ++axis) {
-            lo[axis] = std::nextafter(float(box.min(axis)), -std::numeric_limits<float>::infinity());
-            hi[axis] = std::nextafter(float(box.max(axis)), std::numeric_limits<float>::infinity());
+            lo[axis] = float(box.min(axis));
+            if (double(lo[axis]) > box.min(axis))
+                lo[axis] = std::nextafter(lo[axis], -std::numeric_limits<float>::infinity());
+            hi[axis] = float(box.max(axis));
+            if (double(hi[axis]) < box.max(axis))
+                hi[axis] = std::nextafter(hi[axis], std::numeric_limits<float>::infinity());
         }
         boxes.emplace_back(lo, hi, int(t));
     }
+    return boxes;
+}
+
+bool boxesOverlap(const FaceBox &a, const FaceBox &b)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        if (a.min_coord(axis) > b.max_coord(axis) || b.min_coord(axis) > a.max_coord(axis))
+            return false;
+    }
+    return true;
+}
+
+// The pairs of overlapping boxes through a grid of cubes about twice the size of a box: each box
+// is entered in the cells it reaches, and a pair is met in the cell holding the lowest corner of
+// the two boxes' common part, so in one cell only. The grid suits surfaces of triangles of about
+// one size; where the cells would be too many, too full or reached too often, the search answers
+// nothing and the segment tree's search takes over.
+class FaceGrid
+{
+public:
+    explicit FaceGrid(const std::vector<FaceBox> &boxes)
+        : m_boxes(boxes)
+    { }
+
+    // Calls meet(a, b) for each pair of overlapping boxes until it answers true; whether one did,
+    // or nothing when the grid does not suit the boxes.
+    template<typename Meet>
+    boost::optional<bool> search(Meet &&meet)
+    {
+        if (!layOut())
+            return boost::none;
+        for (std::size_t cell = 0; cell + 1 < m_starts.size(); ++cell) {
+            const std::uint32_t begin = m_starts[cell];
+            const std::uint32_t end = m_starts[cell + 1];
+            for (std::uint32_t i = begin; i < end; ++i) {
+                const FaceBox &a = m_boxes[m_entries[i]];
+                for (std::uint32_t j = i + 1; j < end; ++j) {
+                    const FaceBox &b = m_boxes[m_entries[j]];
+                    if (!boxesOverlap(a, b) || cellOfCommonCorner(a, b) != cell)
+                        continue;
+                    if (meet(a, b))
+                        return true;
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    // Cells per box at most, and box pairs per cell entry at most, before the tree is cheaper.
+    static constexpr std::size_t EntriesPerBox = 8;
+    static constexpr std::size_t PairsPerEntry = 64;
+
+    bool layOut()
+    {
+        const std::size_t count = m_boxes.size();
+        if (count < 64 || count > std::size_t(std::numeric_limits<std::uint32_t>::max() / 16))
+            return false;
+        double extent = 0;
+        for (int axis = 0; axis < 3; ++axis) {
+            m_low[axis] = std::numeric_limits<double>::infinity();
+            double high = -std::numeric_limits<double>::infinity();
+            for (const FaceBox &box : m_boxes) {
+                m_low[axis] = std::min(m_low[axis], double(box.min_coord(axis)));
+                high = std::max(high, double(box.max_coord(axis)));
+            }
+            m_span[axis] = high - m_low[axis];
+        }
+        for (const FaceBox &box : m_boxes) {
+            double largest = 0;
+            for (int axis = 0; axis < 3; ++axis)
+                largest = std::max(largest, double(box.max_coord(axis)) - box.min_coord(axis));
+            extent += largest;
+        }
+        m_cellSize = 2 * extent / double(count);
+        if (!(m_cellSize > 0) || !std::isfinite(m_cellSize))
+            return false;
+        double cells = 1;
+        for (int axis = 0; axis < 3; ++axis) {
+            m_cells[axis] = std::size_t(m_span[axis] / m_cellSize) + 1;
+            cells *= double(m_cells[axis]);
+        }
+        if (cells > double(EntriesPerBox * count))
+            return false;
+
+        // Counted per cell, then placed: the entries of a cell are contiguous.
+        m_starts.assign(std::size_t(cells) + 1, 0);
+        std::size_t entries = 0;
+        for (const FaceBox &box : m_boxes) {
+            std::array<std::size_t, 3> lo;
+            std::array<std::size_t, 3> hi;
+            range(box, lo, hi);
+            const std::size_t reached
+                = (hi[0] - lo[0] + 1) * (hi[1] - lo[1] + 1) * (hi[2] - lo[2] + 1);
+            entries += reached;
+            if (entries > EntriesPerBox * count)
+                return false;
+            forEachCell(lo, hi, [this](std::size_t cell) { ++m_starts[cell + 1]; });
+        }
+        std::size_t pairs = 0;
+        for (std::size_t cell = 1; cell < m_starts.size(); ++cell) {
+            const std::size_t inCell = m_starts[cell];
+            pairs += inCell * inCell / 2;
+            m_starts[cell] += m_starts[cell - 1];
+        }
+        if (pairs > PairsPerEntry * entries)
+            return false;
+        m_entries.resize(entries);
+        std::vector<std::uint32_t> next(m_starts.begin(), m_starts.end() - 1);
+        for (std::size_t index = 0; index < count; ++index) {
+            std::array<std::size_t, 3> lo;
+            std::array<std::size_t, 3> hi;
+            range(m_boxes[index], lo, hi);
+            forEachCell(lo, hi, [this, &next, index](std::size_t cell) {
+                m_entries[next[cell]++] = std::uint32_t(index);
+            });
+        }
+        return true;
+    }
+
+    std::size_t cellCoordinate(double value, int axis) const
+    {
+        const double at = (value - m_low[axis]) / m_cellSize;
+        return std::size_t(std::min(double(m_cells[axis] - 1), std::max(0.0, at)));
+    }
+
+    void range(
+        const FaceBox &box, std::array<std::size_t, 3> &lo, std::array<std::size_t, 3> &hi) const
+    {
+        for (int axis = 0; axis < 3; ++axis) {
+            lo[std::size_t(axis)] = cellCoordinate(box.min_coord(axis), axis);
+            hi[std::size_t(axis)] = cellCoordinate(box.max_coord(axis), axis);
+        }
+    }
+
+    template<typename Visit>
+    void forEachCell(const std::array<std::size_t, 3> &lo, const std::array<std::size_t, 3> &hi,
+        Visit &&visit) const
+    {
+        for (std::size_t z = lo[2]; z <= hi[2]; ++z) {
+            for (std::size_t y = lo[1]; y <= hi[1]; ++y) {
+                for (std::size_t x = lo[0]; x <= hi[0]; ++x)
+                    visit(x + m_cells[0] * (y + m_cells[1] * z));
+            }
+        }
+    }
+
+    std::size_t cellOfCommonCorner(const FaceBox &a, const FaceBox &b) const
+    {
+        std::size_t at[3];
+        for (int axis = 0; axis < 3; ++axis) {
+            at[axis] = cellCoordinate(std::max(a.min_coord(axis), b.min_coord(axis)), axis);
+        }
+        return at[0] + m_cells[0] * (at[1] + m_cells[1] * at[2]);
+    }
+
+    const std::vector<FaceBox> &m_boxes;
+    double m_low[3] = {0, 0, 0};
+    double m_span[3] = {0, 0, 0};
+    std::size_t m_cells[3] = {1, 1, 1};
+    double m_cellSize = 0;
+    std::vector<std::uint32_t> m_starts;
+    std::vector<std::uint32_t> m_entries;
+};
+
+// Whether the triangles of a closed manifold surface without degenerate triangles intersect one
+// another (beyond the edges and corners they share): every pair of triangles whose boxes overlap
+// is tested, and the first pair that meets ends the search.
+bool intersectsItself(const TriangleSurface &surface, const std::vector<Point> &points)
+{
+    const PlaneSides sides(surface, points);
+    const std::vector<FaceBox> boxes = faceBoxes(surface, points);
+    auto meet = [&sides](const FaceBox &a, const FaceBox &b) {
+        return trianglesMeet(a.info(), b.info(), sides);
+    };
+    if (const boost::optional<bool> found = FaceGrid(boxes).search(meet))
+        return *found;
+
     std::vector<const FaceBox *> handles;
     handles.reserve(boxes.size());
     for (const FaceBox &box : boxes)
@@ -176,9 +528,8 @@ bool intersectsItself(const TriangleSurface &surface, const std::vector<Point> &
     { };
     try {
         CGAL::box_self_intersection_d<CGAL::Sequential_tag>(handles.begin(), handles.end(),
-            [&](const FaceBox *a, const FaceBox *b) {
-                if (trianglesMeet(surface.triangles[std::size_t(a->info())],
-                        surface.triangles[std::size_t(b->info())], points))
+            [&meet](const FaceBox *a, const FaceBox *b) {
+                if (meet(*a, *b))
                     throw Found();
             },
             std::ptrdiff_t(100));
@@ -343,20 +694,10 @@ bool ExactBoolean::setOperand(int operand, const TriangleSurface &surface, std::
         reason = "has no faces";
         return false;
     }
-    // The corners first (the mesh takes no triangle through a vertex twice); how the edges are
-    // shared the mesh tells as it takes the triangles, and the edge count explains a refusal.
-    for (const std::array<int, 3> &triangle : surface.triangles) {
-        for (const int corner : triangle) {
-            if (corner < 0 || std::size_t(corner) >= surface.points.size()) {
-                reason = "has a corner index beyond its points";
-                return false;
-            }
-        }
-        if (triangle[0] == triangle[1] || triangle[1] == triangle[2] || triangle[0] == triangle[2]) {
-            reason = "has a triangle with a repeated corner";
-            return false;
-        }
-    }
+    std::vector<EdgeUse> uses;
+    reason = pairedEdgeUses(surface, uses);
+    if (!reason.empty())
+        return false;
 
     // A closed mesh whose edges have two triangles each, wound alike: what is left to refuse is a
     // vertex whose triangles form more than one fan (two cones tip to tip). Each fan is a cycle of
@@ -365,31 +706,11 @@ bool ExactBoolean::setOperand(int operand, const TriangleSurface &surface, std::
     points.reserve(surface.points.size());
     for (const std::array<double, 3> &p : surface.points)
         points.emplace_back(p[0], p[1], p[2]);
-    std::vector<VertexIndex> vertices;
-    vertices.reserve(surface.points.size());
-    mesh.reserve(SurfaceMesh::size_type(surface.points.size()),
-        SurfaceMesh::size_type(3 * surface.triangles.size() / 2),
-        SurfaceMesh::size_type(surface.triangles.size()));
-    for (const Point &p : points)
-        vertices.push_back(mesh.add_vertex(p));
+    buildClosedMesh(surface, points, uses, mesh);
     std::vector<int> fanSizes(surface.points.size(), 0);
     for (const std::array<int, 3> &triangle : surface.triangles) {
-        const FaceIndex face = mesh.add_face(vertices[std::size_t(triangle[0])],
-            vertices[std::size_t(triangle[1])], vertices[std::size_t(triangle[2])]);
-        if (face == SurfaceMesh::null_face()) {
-            reason = surfaceEdgeFault(surface);
-            if (reason.empty())
-                reason = "has a vertex where separate parts of the surface meet";
-            mesh.clear();
-            return false;
-        }
         for (const int corner : triangle)
             ++fanSizes[std::size_t(corner)];
-    }
-    if (!CGAL::is_closed(mesh)) {
-        reason = "has open edges";
-        mesh.clear();
-        return false;
     }
     for (const VertexIndex vertex : mesh.vertices()) {
         // A point of no triangle has no fan.

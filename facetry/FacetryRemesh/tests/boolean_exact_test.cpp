@@ -391,6 +391,22 @@ TEST(ExactBoolean, OperandsThatAreNoSolidsSayWhy)
                 return box;
             },
             "the second mesh intersects itself"},
+        // Surfaces of many triangles of one size, where the search runs on a grid of cells.
+        {"two spheres crossing each other in one mesh",
+            [] {
+                SharedPointer<Mesh> sphere = makeSphere(Vec3(0, 0, 0), 1.0, 24, 16);
+                const SharedPointer<Mesh> other = makeSphere(Vec3(0.7f, 0.2f, 0.1f), 0.8, 24, 16);
+                sphere->appendMesh(*other, 0, 0, nullptr, nullptr);
+                return sphere;
+            },
+            "the second mesh intersects itself"},
+        {"sphere whose pole is pulled through its other side",
+            [] {
+                SharedPointer<Mesh> sphere = makeSphere(Vec3(0, 0, 0), 1.0, 24, 16);
+                sphere->setVertex(VertexHandle(0), Vec3(0.05f, 0.02f, -1.5f));
+                return sphere;
+            },
+            "the second mesh intersects itself"},
         {"box facing inward",
             [] {
                 SharedPointer<Mesh> box = makeBox(Vec3(0, 0, 0), Vec3(1, 1, 1));
