@@ -599,3 +599,41 @@ TEST_F(LineEditToolTest, SelectionNamingWhatIsGoneIsSkippedByTheHandles)
     EXPECT_EQ(points(polylines()[0]), (std::vector<Vec3> {{0, 0, 0}, {2, 0, 0}}));
     EXPECT_EQ(polylines().size(), 1u);
 }
+
+TEST(LineEditToolOnALofter, DrawsThroughTheLoftersLineStateAndWorksWithoutHandleContainer)
+{
+    // The lofted object's tool embeds the editor over the lofter's shared record, whose line
+    // editing state is lineShared and whose colour list is the crease flags.
+    LofterTest::LofterScene scene;
+    StackHost host;
+    LTOVNodes::LineEditTool<LTOVNodes::NodeLofter, LTOVNodes::LofterDrawer::LofterShared> tool(
+        &host, nullptr, scene.lofter);
+    *tool.data() = scene.shared().lineData;
+    tool.setShared(&scene.shared().lineShared);
+    const LTOVNodes::TransPathRef ref;
+    for (const std::array<float, 2> &at : {std::array<float, 2> {0, 0}, {2, 0}, {2, 2}}) {
+        LTOVNodes::EventContext context;
+        context.ray = VAZevir::Ray(VAZevir::Point(at[0], at[1], 10), VAZevir::Vector(0, 0, -1));
+        host.notifyChange(tool.commonEvent(LTOVNodes::Click, context, nullptr, ref));
+    }
+    ASSERT_EQ(scene.lofter->polylines.size(), 1u);
+    EXPECT_EQ(points(scene.lofter->polylines[0]),
+        (std::vector<Vec3> {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}}));
+    EXPECT_EQ(scene.lofter->creaseFlags, std::vector<int> {1});
+    EXPECT_EQ(scene.shared().lineShared.drawingMode, LTOVNodes::Draw);
+
+    // Without a handle container the handles work all the same, echoing nothing.
+    scene.shared().selectedPolylines = {0};
+    tool.moveEvent(LTOVNodes::MoveActivate, VAZevir::Vector(0, 0, 0));
+    tool.moveEvent(LTOVNodes::MoveStart, VAZevir::Vector(0, 0, 0));
+    tool.moveEvent(LTOVNodes::MoveUpdate, VAZevir::Vector(0, 0, 1));
+    host.notifyChange(tool.moveEvent(LTOVNodes::MoveEnd, VAZevir::Vector(0, 0, 1)));
+    EXPECT_EQ(points(scene.lofter->polylines[0]),
+        (std::vector<Vec3> {{0, 0, 1}, {2, 0, 1}, {2, 2, 1}}));
+    EXPECT_EQ(host.stack.text(host.stack.count() - 1), QStringLiteral("Move"));
+    while (host.stack.canUndo())
+        host.stack.undo();
+    EXPECT_TRUE(scene.lofter->polylines.empty());
+    EXPECT_TRUE(scene.lofter->creaseFlags.empty());
+    EXPECT_EQ(scene.shared().lineShared.drawingMode, LTOVNodes::Edit);
+}
