@@ -374,6 +374,12 @@ TEST_F(LineEditToolTest, BrushStrokeIsOneSelectionStep)
     brush(LTOVNodes::SelectBrushEnd, 5.0f, 0.1f);
     EXPECT_EQ(shared().selectedPolylines, (std::vector<int> {2, 3}));
     EXPECT_EQ(host.stack.count(), 3);
+    // A stroke that changes nothing is a step all the same.
+    brush(LTOVNodes::SelectBrushStartAdd, 5.0f, 6.1f);
+    brush(LTOVNodes::SelectBrushEnd, 5.0f, 6.1f);
+    EXPECT_EQ(shared().selectedPolylines, (std::vector<int> {2, 3}));
+    EXPECT_EQ(host.stack.count(), 4);
+    EXPECT_EQ(lastText(), QStringLiteral("Selection"));
 }
 
 TEST_F(LineEditToolTest, RegionSelectionIsOneStepAlsoWhenItSelectsNothing)
