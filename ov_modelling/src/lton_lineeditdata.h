@@ -1,9 +1,10 @@
 #pragma once
 
 // The plain data that the editing of control polylines shares between a line-based node, its
-// drawer, its tools and their undo commands: the drawing mode, the per-node editing state, a
-// picked polyline point and the four references an editor works on. The polyline editor of the
-// line-based primitives builds on these types.
+// drawer, its tools and their undo commands: the drawing and edit modes, the per-node editing
+// state, a picked polyline point, the four references an editor works on, and the one way the
+// editor's templates reach a node's editing state. The polyline editor of the line-based
+// primitives builds on these types.
 
 #include "FacetryPolyline.h"
 #include "FacetryTypes.h"
@@ -23,6 +24,13 @@ enum LineDrawingMode {
     Draw = 2
 };
 
+// What clicks do in the polyline editor: add points and lines, or nothing (only the selection and
+// the handles work).
+enum LineEditMode {
+    AddPoints = 0,
+    Select = 1
+};
+
 // The line editing state of one node, kept in the node's shared drawer data: the drawing mode and
 // the point under the cursor (the end of the rubber band while drawing). A plain value.
 struct LineEditShared
@@ -32,14 +40,15 @@ struct LineEditShared
 };
 
 // A polyline point as the editor sees it: its position, every (polyline index, point index) at
-// exactly that position (where lines meet, the point belongs to all of them) and the squared
-// distance of the pick that found it (1000000 when nothing was found). Two points are equal when
-// their positions are exactly equal; the references and the distance are not compared.
+// exactly that position (where lines meet, the point belongs to all of them; empty: the point
+// designates nothing) and the squared distance of the pick that found it (0 for a new point; the
+// search along a pick ray sets 1000000 when it found nothing). Two points are equal when their
+// positions are exactly equal; the references and the distance are not compared.
 struct LinePoint
 {
     Facetry::Vec3 position = Facetry::Vec3(0.0f, 0.0f, 0.0f);
     std::vector<std::pair<int, int>> vertices;
-    float distance = 1000000.0f;
+    float distance = 0.0f;
 
     bool operator==(const LinePoint &other) const { return position == other.position; }
     bool operator!=(const LinePoint &other) const { return !(*this == other); }
@@ -55,6 +64,15 @@ struct LineEditData
     std::vector<int> *selectedPolylines = nullptr;
     std::vector<LinePoint> *selectedPoints = nullptr;
     std::vector<int> *polylineColors = nullptr;
+};
+
+// How the editor's templates reach the line editing state of a node's shared drawer data: the
+// member lineState by default (the shared records of the line-based primitives); a shared record
+// that names it otherwise specialises this next to its definition.
+template<typename Shared>
+struct LineEditStateOf
+{
+    static LineEditShared &get(Shared &shared) { return shared.lineState; }
 };
 
 } // namespace LTOVNodes

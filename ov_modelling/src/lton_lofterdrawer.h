@@ -52,4 +52,11 @@ public:
     }
 };
 
+// The lofter keeps its line editing state as lineShared.
+template<>
+struct LineEditStateOf<LofterDrawer::LofterShared>
+{
+    static LineEditShared &get(LofterDrawer::LofterShared &shared) { return shared.lineShared; }
+};
+
 } // namespace LTOVNodes
