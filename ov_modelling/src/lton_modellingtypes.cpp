@@ -25,6 +25,7 @@
 #include "lton_mesheditor.h"
 #include "lton_mesheditordrawer.h"
 #include "lton_mirror_tool.h"
+#include "lton_obj_export_tool.h"
 #include "lton_objimporter.h"
 #include "lton_reset_transform.h"
 #include "lton_restground_tool.h"
@@ -220,6 +221,8 @@ void registerModellingTypes()
         {"2aa831b5-c1ad-4de2-ba7c-b52996090db7", &CenterObjectTool::create,
             &CenterObjectTool::status},
         {"97701141-2231-4f1f-8f42-8f37d094b9e9", &RestGroundTool::create, &RestGroundTool::status},
+        // The OBJ export of the mesh editor's table.
+        {"9852a101-3e63-4436-b28e-274956409cd2", &ObjExportTool::create, &ObjExportTool::status},
     };
     for (const auto &row : rows)
         BuiltinTools::registerTool(QUuid(QLatin1String(row.uuid)), row.create, row.status);
