@@ -20,6 +20,7 @@
 #include "lton_extrudeface_tool.h"
 #include "lton_flip_object_tool.h"
 #include "lton_join_tool.h"
+#include "lton_json_export_tool.h"
 #include "lton_lofter.h"
 #include "lton_makeeditable.h"
 #include "lton_mesheditor.h"
@@ -221,8 +222,10 @@ void registerModellingTypes()
         {"2aa831b5-c1ad-4de2-ba7c-b52996090db7", &CenterObjectTool::create,
             &CenterObjectTool::status},
         {"97701141-2231-4f1f-8f42-8f37d094b9e9", &RestGroundTool::create, &RestGroundTool::status},
-        // The OBJ export of the mesh editor's table.
+        // The OBJ and JSON geometry exports of the mesh editor's table.
         {"9852a101-3e63-4436-b28e-274956409cd2", &ObjExportTool::create, &ObjExportTool::status},
+        {"eaca415a-7284-47c6-bbf1-444910b9a6d4", &JsonGeomteryExportTool::create,
+            &JsonGeomteryExportTool::status},
     };
     for (const auto &row : rows)
         BuiltinTools::registerTool(QUuid(QLatin1String(row.uuid)), row.create, row.status);
