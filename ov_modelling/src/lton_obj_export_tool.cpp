@@ -277,8 +277,11 @@ void ObjExportTool::write_mesh(const Facetry::Mesh &mesh, const VAZevir::AffineT
 {
     const int vertexCount = mesh.vertexCount();
     const int faceCount = mesh.faceCount();
-    // A rough size of the block, so that the text grows in few steps.
-    stream.reserve(stream.size() + vertexCount * 64 + faceCount * 48);
+    // A rough size of the block, so that the text grows in few steps; at least doubled, so that
+    // many small blocks do not copy the text again for each.
+    const int wanted = stream.size() + vertexCount * 64 + faceCount * 48;
+    if (wanted > stream.capacity())
+        stream.reserve(qMax(wanted, 2 * stream.capacity()));
 
     for (int i = 0; i < vertexCount; ++i) {
         const Facetry::Vec3 v = mesh.vertex(i);
