@@ -46,8 +46,8 @@ public:
     LTNodes::NodeParameterContainer container;
 };
 
-// What a source offers.
-enum class Offers { Scalar, Colour, Both, Channel };
+// What a source offers; Nothing links like a source (output mask 7) but has no interface.
+enum class Offers { Scalar, Colour, Both, Channel, Nothing };
 
 // A channel output: the terminal answers the scalar itself.
 class ChannelOutput : public LTOVNodes::Terminal1D
