@@ -589,3 +589,54 @@ TEST_F(MaterialGenerators, NoiseHelpLinks)
         (QStringList {QStringLiteral("Perlin noise"), QStringLiteral("Simplex noise"),
             QStringLiteral("Lacunarity"), QStringLiteral("UV mapping")}));
 }
+
+namespace {
+
+// The first element below element whose "name" attribute is name; null when there is none.
+QDomElement elementNamed(const QDomElement &element, const QString &name)
+{
+    for (QDomElement child = element.firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement()) {
+        if (child.attribute(QStringLiteral("name")) == name)
+            return child;
+        const QDomElement below = elementNamed(child, name);
+        if (!below.isNull())
+            return below;
+    }
+    return QDomElement();
+}
+
+} // namespace
+
+TEST_F(MaterialGenerators, AStoredOctaveCountBeyondItsRangeIsBounded)
+{
+    // Values are read back unclamped, and each octave costs a kernel call per sample: a scene
+    // asking for a billion octaves samples as 15, one asking for none or NaN as 1.
+    const struct
+    {
+        const char *stored;
+        float used;
+    } cases[] = {{"1e9", 15.0f}, {"15", 15.0f}, {"2.5", 2.5f}, {"0", 1.0f}, {"-4", 1.0f},
+        {"nan", 1.0f}};
+    NodeNoise *node = addNoise();
+    ASSERT_GE(node->paramContainer()->setIntParam(QStringLiteral("enableFrac"), 1), 0);
+    std::unique_ptr<QDomDocument> document(root.store(false));
+    QDomElement octaves = elementNamed(document->documentElement(), QStringLiteral("octaves"));
+    ASSERT_FALSE(octaves.isNull());
+    const VAZevir::Point &p = Points[0];
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        octaves.setAttribute(QStringLiteral("value"), QLatin1String(c.stored));
+        LTOVNodes::OVNodeGraph reopened(nullptr, nullptr);
+        ASSERT_EQ(reopened.load(document->documentElement(), true, LTNodes::LoadConnectionsFound,
+                      nullptr, nullptr),
+            0);
+        auto *copy = dynamic_cast<NodeNoise *>(
+            reopened.findFirstNode(NodeNoise::m_descriptor.uuid, true));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_FLOAT_EQ(copy->getSample(p, Uv, nullptr),
+            VAZevir::fractalNoiseAdd3D(10 * p.x(), 10 * p.y(), 10 * p.z(), &VAZevir::perlinNoise3D,
+                c.used, 0.5f, 2.0f, 0)
+                + 0.5f);
+    }
+}

@@ -16,6 +16,10 @@ namespace {
 const int Active = 1;
 const int ActiveCrucial = 5;
 
+// The range of the noise node's "octaves".
+const float MinOctaves = 1.0f;
+const float MaxOctaves = 15.0f;
+
 void setActiveState(VAZevir::Parameter *parameter, bool active)
 {
     if (active)
@@ -240,6 +244,7 @@ NodeNoise::NodeNoise(int uid)
     , m_effectiveScale {10.0f, 10.0f, 10.0f}
     , m_fractalEnabled(0)
     , m_octaves(3.0f)
+    , m_octaveCount(3.0f)
     , m_octavesParam(nullptr)
     , m_increment(0.5f)
     , m_incrementParam(nullptr)
@@ -286,8 +291,8 @@ NodeNoise::NodeNoise(int uid)
         tr("Fractal ({octaves:0}, {increment:0}, {lacunarity:0})"), params, Active, false));
     list.parameters.append(new VAZevir::CheckParameter(
         QStringLiteral("enableFrac"), tr("Enable:"), params, &m_fractalEnabled, 0, Active));
-    m_octavesParam = addFloat(
-        list, params, "octaves", tr("Octaves:"), &m_octaves, 1, 1.0f, 15.0f, 3.0f, true, Active);
+    m_octavesParam = addFloat(list, params, "octaves", tr("Octaves:"), &m_octaves, 1, MinOctaves,
+        MaxOctaves, 3.0f, true, Active);
     m_incrementParam = addFloat(list, params, "increment", tr("Increment:"), &m_increment, 1,
         0.01f, 2.0f, 0.5f, true, Active);
     m_lacunarityParam = addFloat(list, params, "lacunarity", tr("Lacunarity:"), &m_lacunarity, 1,
@@ -365,6 +370,12 @@ void NodeNoise::paramChanged(VAZevir::Parameter *changed)
         for (int i = 0; i < 3; ++i)
             m_effectiveScale[i] = m_scale[i] * m_scaleGlobal;
     }
+    if (!changed || changed->named(QStringLiteral("octaves"))) {
+        if (m_octaves >= MinOctaves && m_octaves <= MaxOctaves)
+            m_octaveCount = m_octaves;
+        else // below the range, or NaN: one octave
+            m_octaveCount = m_octaves > MaxOctaves ? MaxOctaves : MinOctaves;
+    }
     sendNotification(LTNodes::NodeSubscriber::ValuesChanged, this);
 }
 
@@ -378,16 +389,16 @@ float NodeNoise::sampleWithSeed(const VAZevir::Point &p, const float (&uv)[2],
         const float y = uv[1] * e[1];
         n = m_fractalEnabled
             ? VAZevir::fractalNoiseAdd2D(
-                x, y, m_kernel2D, m_octaves, m_increment, m_lacunarity, seed)
+                x, y, m_kernel2D, m_octaveCount, m_increment, m_lacunarity, seed)
             : m_kernel2D(x, y, seed);
     } else if (!m_fractalEnabled) {
         n = footprint ? calcNoiseAntialised(m_kernel3D, p, footprint, e, seed)
                       : m_kernel3D(p[0] * e[0], p[1] * e[1], p[2] * e[2], seed);
     } else {
         n = footprint ? calcFractalNoiseAntialised(
-                m_kernel3D, p, footprint, e, m_octaves, m_increment, m_lacunarity, seed)
+                m_kernel3D, p, footprint, e, m_octaveCount, m_increment, m_lacunarity, seed)
                       : VAZevir::fractalNoiseAdd3D(p[0] * e[0], p[1] * e[1], p[2] * e[2],
-                          m_kernel3D, m_octaves, m_increment, m_lacunarity, seed);
+                          m_kernel3D, m_octaveCount, m_increment, m_lacunarity, seed);
     }
     return n * m_amplitude + m_offset;
 }

@@ -142,7 +142,8 @@ public:
         const VAZevir::Vector *footprint) const override;
     // Renews what derives from the parameter (null: from all of them): the kernels for "type",
     // the fractal parameters' activity for "enableFrac", the effective scale for "scale" and
-    // "scaleGlobal"; then sends ValuesChanged whatever the parameter was.
+    // "scaleGlobal", the octave count for "octaves"; then sends ValuesChanged whatever the
+    // parameter was.
     void paramChanged(VAZevir::Parameter *changed) override;
     void *objectPtr() override { return this; }
 
@@ -168,6 +169,10 @@ private:
     float m_effectiveScale[3];
     int m_fractalEnabled;
     float m_octaves;
+    // The octave count the fractal sums take: "octaves" within its range 1..15. A stored scene
+    // may hold any number (values are read unclamped), and every octave costs each sample one
+    // kernel call, so a hostile count would stall the render threads.
+    float m_octaveCount;
     VAZevir::Parameter *m_octavesParam;
     float m_increment;
     VAZevir::Parameter *m_incrementParam;
