@@ -74,18 +74,34 @@ const KernelPair &kernelsOf(int type)
                                                                  : Kernels[NodeNoise::Perlin];
 }
 
-// The four corners of the footprint parallelogram, in the order they are summed: c1, c3, c2, c4.
-void footprintCorners(
-    const VAZevir::Point &p, const VAZevir::Vector *footprint, VAZevir::Point (&corners)[4])
+// The four corners of the footprint parallelogram scaled per axis, in the order they are summed:
+// c1 = p - a - b, c3 = p + a - b, c2 = p - a + b, c4 = p + a + b (the offset before the scale).
+struct ScaledCorners
+{
+    float x[4];
+    float y[4];
+    float z[4];
+};
+
+inline ScaledCorners scaledCorners(
+    const VAZevir::Point &p, const VAZevir::Vector *footprint, const float *scale)
 {
     const VAZevir::Vector &a = footprint[0];
     const VAZevir::Vector &b = footprint[1];
+    ScaledCorners c;
+    const float px[3] = {p.x(), p.y(), p.z()};
+    const float ax[3] = {a.x(), a.y(), a.z()};
+    const float bx[3] = {b.x(), b.y(), b.z()};
+    float *out[3] = {c.x, c.y, c.z};
     for (int i = 0; i < 3; ++i) {
-        corners[0][i] = p[i] - a[i] - b[i];
-        corners[1][i] = p[i] + a[i] - b[i];
-        corners[2][i] = p[i] - a[i] + b[i];
-        corners[3][i] = p[i] + a[i] + b[i];
+        const float lower = px[i] - ax[i];
+        const float upper = px[i] + ax[i];
+        out[i][0] = (lower - bx[i]) * scale[i];
+        out[i][1] = (upper - bx[i]) * scale[i];
+        out[i][2] = (lower + bx[i]) * scale[i];
+        out[i][3] = (upper + bx[i]) * scale[i];
     }
+    return c;
 }
 
 } // namespace
@@ -187,11 +203,11 @@ void NodeConst::updateParamStates()
 float calcNoiseAntialised(VAZevir::NoiseFunction3D noise, const VAZevir::Point &p,
     const VAZevir::Vector *footprint, const float *scale, unsigned seed)
 {
-    VAZevir::Point corners[4];
-    footprintCorners(p, footprint, corners);
-    float sum = 0.0f;
-    for (const VAZevir::Point &c : corners)
-        sum += noise(c[0] * scale[0], c[1] * scale[1], c[2] * scale[2], seed);
+    const ScaledCorners c = scaledCorners(p, footprint, scale);
+    float sum = noise(c.x[0], c.y[0], c.z[0], seed);
+    sum += noise(c.x[1], c.y[1], c.z[1], seed);
+    sum += noise(c.x[2], c.y[2], c.z[2], seed);
+    sum += noise(c.x[3], c.y[3], c.z[3], seed);
     return sum * 0.25f;
 }
 
@@ -199,12 +215,11 @@ float calcFractalNoiseAntialised(VAZevir::NoiseFunction3D noise, const VAZevir::
     const VAZevir::Vector *footprint, const float *scale, float octaves, float increment,
     float lacunarity, unsigned seed)
 {
-    VAZevir::Point corners[4];
-    footprintCorners(p, footprint, corners);
+    const ScaledCorners c = scaledCorners(p, footprint, scale);
     float sum = 0.0f;
-    for (const VAZevir::Point &c : corners) {
-        sum += VAZevir::fractalNoiseAdd3D(c[0] * scale[0], c[1] * scale[1], c[2] * scale[2],
-            noise, octaves, increment, lacunarity, seed);
+    for (int i = 0; i < 4; ++i) {
+        sum += VAZevir::fractalNoiseAdd3D(
+            c.x[i], c.y[i], c.z[i], noise, octaves, increment, lacunarity, seed);
     }
     return sum * 0.25f;
 }
