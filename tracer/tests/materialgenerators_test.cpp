@@ -23,7 +23,11 @@
 #include <QDomDocument>
 #include <QImage>
 
+#include <atomic>
+#include <cmath>
 #include <memory>
+#include <thread>
+#include <vector>
 
 using namespace MaterialNodeTest;
 using LTOVNodes::NodeConst;
@@ -639,4 +643,70 @@ TEST_F(MaterialGenerators, AStoredOctaveCountBeyondItsRangeIsBounded)
                 c.used, 0.5f, 2.0f, 0)
                 + 0.5f);
     }
+}
+
+TEST_F(MaterialGenerators, NoiseDerivativesWithoutAFootprintAreZero)
+{
+    // The numerical derivatives need a footprint to step along; without one, or with a vector
+    // of zero length, there is no direction and both are 0 (never a division by zero).
+    NodeNoise *node = addNoise();
+    const VAZevir::Vector flatFirst[2] = {{0, 0, 0}, {0, 0.1f, 0}};
+    const VAZevir::Vector flatSecond[2] = {{0.1f, 0, 0}, {0, 0, 0}};
+    for (const VAZevir::Vector *footprint : {static_cast<const VAZevir::Vector *>(nullptr),
+             &flatFirst[0], &flatSecond[0]}) {
+        float d[2] = {-1.0f, -1.0f};
+        node->getDerivatives(Points[0], Uv, d, footprint);
+        EXPECT_EQ(d[0], 0.0f);
+        EXPECT_EQ(d[1], 0.0f);
+    }
+    // With a footprint the central difference of the plain samples: along x only, here.
+    const VAZevir::Vector footprint[2] = {{0.01f, 0, 0}, {0, 0.01f, 0}};
+    const VAZevir::Point p = Points[0];
+    const auto s = [node, p](float dx, float dy) {
+        const VAZevir::Point q(p.x() + dx, p.y() + dy, p.z());
+        return node->getSample(q, Uv, nullptr);
+    };
+    float d[2];
+    node->getDerivatives(p, Uv, d, footprint);
+    const float h = 0.01f;
+    EXPECT_NEAR(d[0], 0.25f * (s(h, h) + s(h, -h) - s(-h, -h) - s(-h, h)) / h, 1e-3f);
+    EXPECT_NEAR(d[1], 0.25f * (s(h, h) + s(-h, h) - s(-h, -h) - s(h, -h)) / h, 1e-3f);
+}
+
+TEST_F(MaterialGenerators, SamplesRunWhileParametersChange)
+{
+    // Render threads sample while the interface thread edits: what a sample reads is never
+    // reallocated or freed, and the kernels are never null, so every sample is a value of some
+    // setting (finite here: every kernel stays within a few units, amplitude 1, offset 0.5).
+    NodeNoise *node = addNoise();
+    NodeConst *constant = addConst();
+    std::atomic<bool> stop {false};
+    std::atomic<int> nonFinite {0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t) {
+        threads.emplace_back([&, t] {
+            const VAZevir::Vector footprint[2] = {{0.01f, 0, 0}, {0, 0.01f, 0}};
+            float rgb[3];
+            for (int i = 0; !stop.load() || i < 200; ++i) {
+                const VAZevir::Point p(0.01f * i, 0.02f * t, 0.3f);
+                const float a = node->getSample(p, Uv, (i & 1) ? footprint : nullptr);
+                node->getSample3(p, Uv, rgb, nullptr);
+                const float b = constant->getSample(p, Uv, nullptr);
+                if (!std::isfinite(a) || !std::isfinite(rgb[2]) || !std::isfinite(b))
+                    ++nonFinite;
+            }
+        });
+    }
+    VAZevir::IParameterContainer *params = node->paramContainer();
+    auto *type = parameter<VAZevir::ListParameter>(node, "type");
+    for (int round = 0; round < 20; ++round) {
+        EXPECT_GE(type->setValue(round % 12), 0);
+        params->setFloatParam(QStringLiteral("scaleGlobal"), 0.5f + round, 0);
+        params->setIntParam(QStringLiteral("enableFrac"), round & 1);
+        constant->paramContainer()->setFloatParam(QStringLiteral("value1d"), 0.25f * round, 0);
+    }
+    stop = true;
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(nonFinite.load(), 0);
 }
