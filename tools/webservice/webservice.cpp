@@ -72,7 +72,7 @@ bool LoopbackWebService::listen(quint16 port)
                 delete socket;
                 return;
             }
-            auto *connection = new WebServiceConnection(this, socket);
+            auto *connection = new WebServiceConnection(this, socket, ++m_connections);
             if (!m_certificate.isNull()) {
                 socket->setLocalCertificate(m_certificate);
                 socket->setPrivateKey(m_key);
@@ -252,6 +252,7 @@ void LoopbackWebService::handle(
     entry.headers = request.headers;
     entry.body = request.body;
     entry.proxyRequest = request.isProxyRequest;
+    entry.connection = connection->id();
 
     if (request.isProxyRequest) {
         entry.status = 502;
@@ -294,6 +295,8 @@ void LoopbackWebService::handle(
         connection->sendReply(fault.status, fault.body, fault.announcedLength, keepAlive);
         return;
     case WebServiceFault::Trickle:
+        if (!fault.body.isEmpty())
+            reply = {fault.status, fault.body};
         entry.status = reply.status;
         logged(entry);
         connection->trickleReply(reply.status, reply.body, fault, keepAlive);

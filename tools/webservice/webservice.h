@@ -41,6 +41,8 @@ struct WebServiceLogEntry
     QByteArray body;
     QList<WebServiceHttp::Field> fields;
     bool proxyRequest = false;
+    // The connection it came on, numbered from 1 in the order they were made.
+    int connection = 0;
     // The status answered; 0 when none was (a stall or a close).
     int status = 0;
 
@@ -54,13 +56,14 @@ struct WebServiceFault
 {
     enum Kind { None, Stall, Trickle, RawReply, CloseWithoutReply };
     Kind kind = None;
-    // Trickle: the reply's bytes (head and body) go out in this many pieces, one per interval;
-    // with cutAfterPieces >= 0 the connection is closed after that many.
+    // Trickle: the reply's body goes out in this many pieces, one per interval, the head with
+    // the first; with cutAfterPieces >= 0 the connection is closed after that many.
     int pieces = 10;
     int intervalMs = 100;
     int cutAfterPieces = -1;
     // RawReply: these bytes as the body, with this status; announcedLength >= 0 replaces the
-    // Content-Length sent.
+    // Content-Length sent (and the connection then waits for the client to go). Trickle: a
+    // non-empty body here replaces the endpoint's reply, with this status.
     int status = 200;
     QByteArray body;
     qint64 announcedLength = -1;
@@ -132,4 +135,5 @@ private:
     QMap<QString, int> m_lastIds;
     QString m_productVersion = QStringLiteral("1.6");
     QList<WebServiceLogEntry> m_log;
+    int m_connections = 0;
 };

@@ -27,10 +27,11 @@ QByteArray reasonPhrase(int status)
 
 } // namespace
 
-WebServiceConnection::WebServiceConnection(LoopbackWebService *service, QSslSocket *socket)
+WebServiceConnection::WebServiceConnection(LoopbackWebService *service, QSslSocket *socket, int id)
     : QObject(service)
     , m_service(service)
     , m_socket(socket)
+    , m_id(id)
 {
     socket->setParent(this);
     connect(socket, &QSslSocket::readyRead, this, &WebServiceConnection::readAvailable);
@@ -67,6 +68,7 @@ void WebServiceConnection::processRequests()
             entry.method = m_parser.request().method;
             entry.target = m_parser.request().target;
             entry.headers = m_parser.request().headers;
+            entry.connection = m_id;
             m_service->logged(entry);
             sendReply(entry.status, "{\"message\":\"The request was refused.\"}", -1, false);
             m_stalled = true;
@@ -93,7 +95,10 @@ void WebServiceConnection::sendReply(
     int status, const QByteArray &body, qint64 announcedLength, bool keepAlive)
 {
     m_socket->write(replyBytes(status, body, announcedLength, keepAlive));
-    if (!keepAlive || announcedLength >= 0) {
+    // A body that differs from its announced length leaves the connection unreadable.
+    if (announcedLength >= 0)
+        m_stalled = true;
+    if (!keepAlive) {
         m_socket->disconnectFromHost();
         m_stalled = true;
     }
@@ -102,24 +107,29 @@ void WebServiceConnection::sendReply(
 void WebServiceConnection::trickleReply(
     int status, const QByteArray &body, const WebServiceFault &fault, bool keepAlive)
 {
-    const QByteArray bytes = replyBytes(status, body, -1, keepAlive);
+    // The head goes with the first piece; the body is what is spread over the pieces, so each
+    // interval brings the client body data.
+    const QByteArray head = replyBytes(status, QByteArray(), body.size(), keepAlive);
+    const QByteArray bytes = head + body;
     const int pieces = qMax(1, fault.pieces);
-    const int pieceSize = (bytes.size() + pieces - 1) / pieces;
+    const int pieceSize = qMax(1, (body.size() + pieces - 1) / pieces);
     m_busy = true;
     m_trickle = new QTimer(this);
     // The count of pieces sent is shared by the first call and the timer's.
     auto sentPieces = std::make_shared<int>(0);
-    auto sendPiece = [this, bytes, pieceSize, fault, keepAlive, sentPieces]() {
+    auto sendPiece = [this, head, bytes, pieceSize, fault, keepAlive, sentPieces]() {
         int &sent = *sentPieces;
         if (fault.cutAfterPieces >= 0 && sent >= fault.cutAfterPieces) {
             m_trickle->stop();
             closeNow();
             return;
         }
-        m_socket->write(bytes.mid(sent * pieceSize, pieceSize));
+        const int start = sent == 0 ? 0 : head.size() + sent * pieceSize;
+        const int end = head.size() + (sent + 1) * pieceSize;
+        m_socket->write(bytes.mid(start, end - start));
         m_socket->flush();
         ++sent;
-        if (sent * pieceSize >= bytes.size()) {
+        if (end >= bytes.size()) {
             m_trickle->stop();
             m_trickle->deleteLater();
             m_trickle = nullptr;

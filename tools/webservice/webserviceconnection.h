@@ -16,7 +16,8 @@ class WebServiceConnection : public QObject
     Q_OBJECT
 
 public:
-    WebServiceConnection(LoopbackWebService *service, QSslSocket *socket);
+    WebServiceConnection(LoopbackWebService *service, QSslSocket *socket, int id);
+    int id() const { return m_id; }
     ~WebServiceConnection() override;
 
     // Writes a reply; announcedLength >= 0 replaces the Content-Length sent.
@@ -40,4 +41,5 @@ private:
     bool m_busy = false;
     bool m_closeAfterReply = false;
     QTimer *m_trickle = nullptr;
+    int m_id;
 };

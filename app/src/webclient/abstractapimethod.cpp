@@ -141,8 +141,7 @@ void AbstractApiMethod::setReply(QNetworkReply *reply)
 void AbstractApiMethod::finish()
 {
     if (m_reply) {
-        if (isTransportFailure(m_reply->error())) {
-            m_reply->readAll();
+        if (isTransportFailure(m_reply->error()) || !m_reply->isOpen()) {
             m_result = QVariant();
         } else {
             QByteArray bytes = m_reply->read(maxReplyBodyBytes);

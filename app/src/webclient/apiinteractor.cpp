@@ -85,6 +85,7 @@ void ApiInteractor::executeMethod(AbstractApiMethod *method)
     connect(reply, &QNetworkReply::errorOccurred, this, &ApiInteractor::onReplyError);
     // The body limit holds with and without time-outs.
     connect(reply, &QNetworkReply::downloadProgress, this, &ApiInteractor::onDownloadProgress);
+    connect(reply, &QNetworkReply::metaDataChanged, this, &ApiInteractor::onReplyMetaData);
     method->setReply(reply);
     m_replies.insert(reply, method);
 
@@ -213,6 +214,19 @@ void ApiInteractor::onDownloadProgress(qint64 bytes, qint64 total)
     }
 }
 
+void ApiInteractor::onReplyMetaData()
+{
+    // A body announced beyond the limit is refused before any of it is read.
+    auto *reply = qobject_cast<QNetworkReply *>(sender());
+    if (!reply || !m_replies.contains(reply) || !reply->isRunning())
+        return;
+    const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    if (length > maxReplyBodyBytes) {
+        qWarning("A web service reply was aborted: its body is larger than 128 MiB.");
+        reply->abort();
+    }
+}
+
 void ApiInteractor::onReplyError(QNetworkReply::NetworkError)
 {
     // Nothing to do here: the reply completes through onCommandFinished, and its request reads
@@ -221,8 +235,9 @@ void ApiInteractor::onReplyError(QNetworkReply::NetworkError)
 
 void ApiInteractor::onMethodDestroyed(QObject *object)
 {
-    // Only the address is compared: the object is no request any more.
-    auto *method = static_cast<AbstractApiMethod *>(object);
+    // Only the address is compared: the object is no request any more (a cast that looks at it
+    // would read a half-destroyed object).
+    auto *method = reinterpret_cast<AbstractApiMethod *>(object);
     m_watched.remove(method);
     m_refusals.remove(method);
     for (auto entry = m_replies.begin(); entry != m_replies.end();) {

@@ -67,6 +67,7 @@ private slots:
     void onUploadProgress(qint64 bytes, qint64 total);
     void onReplyReadyRead();
     void onDownloadProgress(qint64 bytes, qint64 total);
+    void onReplyMetaData();
     void onReplyError(QNetworkReply::NetworkError error);
     void onMethodDestroyed(QObject *method);
 
