@@ -109,6 +109,25 @@ void LoopbackWebService::setFault(const QString &apiMethod, const WebServiceFaul
     m_faults.insert(apiMethod, fault);
 }
 
+int LoopbackWebService::answerStalled(const QString &apiMethod, int status, const QByteArray &body)
+{
+    int answered = 0;
+    for (int i = 0; i < m_stalledRequests.size();) {
+        const StalledRequest held = m_stalledRequests.at(i);
+        if (held.apiMethod != apiMethod) {
+            ++i;
+            continue;
+        }
+        m_stalledRequests.removeAt(i);
+        if (!held.connection)
+            continue;
+        held.connection->resume();
+        held.connection->sendReply(status, body, -1, held.keepAlive);
+        ++answered;
+    }
+    return answered;
+}
+
 int LoopbackWebService::nextId(const QString &family)
 {
     int &last = m_lastIds[family];
@@ -283,6 +302,7 @@ void LoopbackWebService::handle(
     switch (fault.kind) {
     case WebServiceFault::Stall:
         logged(entry);
+        m_stalledRequests.append({connection, entry.apiMethod, keepAlive});
         connection->stall();
         return;
     case WebServiceFault::CloseWithoutReply:

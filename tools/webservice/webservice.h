@@ -23,6 +23,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QString>
@@ -89,6 +90,9 @@ public:
     void setTlsCertificate(const QSslCertificate &certificate, const QSslKey &key);
 
     void setFault(const QString &apiMethod, const WebServiceFault &fault);
+    // Answers the requests of that method held by a Stall fault with these bytes and status, in
+    // the order they came; returns how many were answered. The connections then go on.
+    int answerStalled(const QString &apiMethod, int status, const QByteArray &body);
     void clearFaults() { m_faults.clear(); }
 
     // Records by family ("object", "material", "nlp_extension", "ov_script", "user", "example",
@@ -136,4 +140,11 @@ private:
     QString m_productVersion = QStringLiteral("1.6");
     QList<WebServiceLogEntry> m_log;
     int m_connections = 0;
+    struct StalledRequest
+    {
+        QPointer<WebServiceConnection> connection;
+        QString apiMethod;
+        bool keepAlive = true;
+    };
+    QList<StalledRequest> m_stalledRequests;
 };

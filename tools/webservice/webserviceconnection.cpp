@@ -151,6 +151,12 @@ void WebServiceConnection::stall()
     m_stalled = true;
 }
 
+void WebServiceConnection::resume()
+{
+    m_stalled = false;
+    QTimer::singleShot(0, this, [this]() { processRequests(); });
+}
+
 void WebServiceConnection::closeNow()
 {
     m_stalled = true;

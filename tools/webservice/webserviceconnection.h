@@ -27,6 +27,8 @@ public:
         int status, const QByteArray &body, const WebServiceFault &fault, bool keepAlive);
     // Answers nothing on this connection any more.
     void stall();
+    // Goes on reading requests after a stall.
+    void resume();
     void closeNow();
 
 private:
