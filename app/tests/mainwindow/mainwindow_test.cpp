@@ -299,6 +299,10 @@ TEST_F(WindowTest, TheWebClientIsMadeWithTheBaseAddress)
 // request, not even after the events that follow have run.
 TEST_F(WindowTest, OfflineStartUpCompletionOnlyClosesTheSplashScreen)
 {
+    // A service on this computer that no setting names sees nothing.
+    WebServiceFixture web;
+    ASSERT_TRUE(web.listening);
+    QSettings().remove(QStringLiteral("Web::BaseAddress"));
     QPixmap picture(40, 30);
     picture.fill(Qt::darkGray);
     QSplashScreen splash(picture, Qt::WindowStaysOnTopHint);
@@ -315,14 +319,19 @@ TEST_F(WindowTest, OfflineStartUpCompletionOnlyClosesTheSplashScreen)
 
     EXPECT_FALSE(splash.isVisible());
     EXPECT_TRUE(prompts->prompts().isEmpty());
+    EXPECT_TRUE(web.service.log().isEmpty());
 }
 
 TEST_F(WindowTest, StartUpCompletionWithoutSplashScreenRunsAsUsual)
 {
+    WebServiceFixture web;
+    ASSERT_TRUE(web.listening);
+    QSettings().remove(QStringLiteral("Web::BaseAddress"));
     OVMainWindow *w = buildWindow(nullptr);
     w->finishSplashScreen();
     runPendingEvents();
     EXPECT_TRUE(prompts->prompts().isEmpty());
+    EXPECT_TRUE(web.service.log().isEmpty());
 }
 
 // Offline, with a service running on this computer that the settings do not name: the window

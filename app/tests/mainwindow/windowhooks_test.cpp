@@ -698,6 +698,8 @@ TEST_F(WindowHooksTest, OfflineOrWithoutOptInNothingIsSentAndTheCallReturnsAtOnc
         WebServiceFixture::waitFor([] { return false; }, 100);
 
         EXPECT_FALSE(service.loggedMethods().contains(QStringLiteral("search_ov_scripts")));
+        EXPECT_FALSE(
+            service.loggedMethods().contains(QStringLiteral("download_ov_script_xml_content")));
         EXPECT_EQ(window->findChild<SearchOVScriptMethod *>(), nullptr);
         destroyWindow();
     }
