@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <vector>
 
 namespace LTOVNodes {
@@ -30,7 +31,8 @@ double slackOf(const QRectF &rect)
 // Points above, below or left of the box (by more than the slack) cross no edge on their left.
 // Points right of the box cross every edge that spans their height, up and down as often, unless
 // an edge that is nearly but not exactly horizontal (which the point test ignores) spans it: only
-// polygons without such an edge reject on the right.
+// polygons without such an edge reject on the right. A polygon without height has only
+// horizontal edges, which the point test ignores: it contains nothing.
 class PolygonBounds
 {
 public:
@@ -38,6 +40,7 @@ public:
         : m_rect(polygon.boundingRect())
         , m_slack(slackOf(m_rect))
         , m_rightRejects(true)
+        , m_empty(m_rect.height() == 0.0)
     {
         const int count = polygon.size();
         for (int i = 0; i < count && m_rightRejects; ++i) {
@@ -51,6 +54,8 @@ public:
     // True when the point is certainly outside the polygon.
     bool rejects(const QPointF &point) const
     {
+        if (m_empty)
+            return true;
         if (point.y() < m_rect.top() - m_slack || point.y() > m_rect.bottom() + m_slack)
             return true;
         if (point.x() < m_rect.left() - m_slack)
@@ -61,12 +66,13 @@ public:
     // Whether every point of the rectangle is certainly outside.
     bool rejectsAll(const QRectF &rect) const
     {
-        return rect.bottom() < m_rect.top() - m_slack || rect.top() > m_rect.bottom() + m_slack
+        return m_empty || rect.bottom() < m_rect.top() - m_slack || rect.top() > m_rect.bottom() + m_slack
             || rect.right() < m_rect.left() - m_slack
             || (m_rightRejects && rect.left() > m_rect.right() + m_slack);
     }
 
     bool rightRejects() const { return m_rightRejects; }
+    bool empty() const { return m_empty; }
     const QRectF &rect() const { return m_rect; }
     double slack() const { return m_slack; }
 
@@ -74,6 +80,7 @@ private:
     QRectF m_rect;
     double m_slack;
     bool m_rightRejects;
+    bool m_empty;
 };
 
 bool containsWithin(const QPolygonF &polygon, const PolygonBounds &bounds, const QPointF &point,
@@ -95,6 +102,12 @@ bool anyPointInside(const QPolygonF &outer, const QPolygonF &inner)
             return true;
     }
     return false;
+}
+
+// False only where intersects is false for certain: each polygon's box lies outside the other.
+bool mayMeet(const PolygonBounds &a, const PolygonBounds &b)
+{
+    return !(a.rejectsAll(b.rect()) && b.rejectsAll(a.rect()));
 }
 
 // The remaining polygon of an ear search that found no further ear, as the geometry library's
@@ -132,14 +145,19 @@ public:
         m_next.resize(static_cast<std::size_t>(count));
         m_previous.resize(static_cast<std::size_t>(count));
         m_alive.assign(static_cast<std::size_t>(count), 1);
+        m_states.assign(static_cast<std::size_t>(count), Unknown);
+        for (int i = 0; i < count; ++i)
+            m_unknown.insert(m_unknown.end(), i);
+        m_blockers.assign(static_cast<std::size_t>(count), -1);
+        m_blocking.resize(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i) {
             m_next[static_cast<std::size_t>(i)] = (i + 1) % count;
             m_previous[static_cast<std::size_t>(i)] = (i + count - 1) % count;
         }
         m_count = count;
 
-        // About two points a cell.
-        const int side = std::max(1, static_cast<int>(std::sqrt(count / 2.0)));
+        // About eight points a cell: late ears span much of the polygon, and empty cells cost too.
+        const int side = std::max(1, static_cast<int>(std::sqrt(count / 8.0)));
         m_columns = side;
         m_rows = side;
         const QRectF &rect = m_bounds.rect();
@@ -156,16 +174,56 @@ public:
     int previous(int node) const { return m_previous[static_cast<std::size_t>(node)]; }
     const QPointF &point(int node) const { return m_points.at(node); }
 
+    // What is known of a corner's ear test while its neighbours and the point found inside its
+    // triangle stay: removing points changes a corner's answer only when a neighbour goes (a new
+    // triangle) or the point that blocked it goes.
+    enum EarState : char { Unknown, NoTurn, Blocked };
+    EarState state(int node) const { return m_states[static_cast<std::size_t>(node)]; }
+    void setNoTurn(int node)
+    {
+        m_states[static_cast<std::size_t>(node)] = NoTurn;
+        m_unknown.erase(node);
+    }
+    void setBlocked(int node, int blocker)
+    {
+        m_states[static_cast<std::size_t>(node)] = Blocked;
+        m_unknown.erase(node);
+        m_blockers[static_cast<std::size_t>(node)] = blocker;
+        m_blocking[static_cast<std::size_t>(blocker)].push_back(node);
+    }
+
     void remove(int node)
     {
         const int before = previous(node);
         const int after = next(node);
+        forget(before);
+        forget(after);
+        for (int blocked : m_blocking[static_cast<std::size_t>(node)]) {
+            if (m_blockers[static_cast<std::size_t>(blocked)] == node
+                && m_alive[static_cast<std::size_t>(blocked)])
+                forget(blocked);
+        }
+        m_blocking[static_cast<std::size_t>(node)].clear();
+        m_unknown.erase(node);
+        std::vector<int> &cell = m_cells[static_cast<std::size_t>(cellOf(point(node)))];
+        cell.erase(std::find(cell.begin(), cell.end(), node));
         m_next[static_cast<std::size_t>(before)] = after;
         m_previous[static_cast<std::size_t>(after)] = before;
         m_alive[static_cast<std::size_t>(node)] = 0;
         if (node == m_head)
             m_head = after;
         --m_count;
+    }
+
+    // The first corner whose ear test is not known, in ring order from node (itself included) on
+    // round the ring; -1 when every remaining corner is known to be no ear. Indices keep the ring's
+    // order, so the next in ring order is the next larger index, or the smallest after the last.
+    int nextUnknown(int node) const
+    {
+        if (m_unknown.empty())
+            return -1;
+        const auto found = m_unknown.lower_bound(node);
+        return found != m_unknown.end() ? *found : *m_unknown.begin();
     }
 
     // The remaining points in ring order from the head.
@@ -180,12 +238,14 @@ public:
         return rest;
     }
 
-    // Whether a remaining point other than the three corners a, b, c lies inside the triangle and
-    // is not on one of its edges.
+    // A remaining point other than the three corners a, b, c that lies inside the triangle and
+    // is not on one of its edges; -1 when there is none.
     template<typename Blocks>
-    bool blocked(const QPolygonF &triangle, int a, int b, int c, Blocks blocks) const
+    int blocker(const QPolygonF &triangle, int a, int b, int c, Blocks blocks) const
     {
         const PolygonBounds bounds(triangle);
+        if (bounds.empty())
+            return -1;
         auto test = [&](int node) {
             if (!m_alive[static_cast<std::size_t>(node)] || node == a || node == b || node == c)
                 return false;
@@ -196,9 +256,9 @@ public:
             int node = m_head;
             for (int i = 0; i < m_count; ++i, node = next(node)) {
                 if (test(node))
-                    return true;
+                    return node;
             }
-            return false;
+            return -1;
         }
         const QRectF &rect = bounds.rect();
         const double slack = bounds.slack();
@@ -210,23 +270,33 @@ public:
             for (int column = firstColumn; column <= lastColumn; ++column) {
                 for (int node : m_cells[static_cast<std::size_t>(row * m_columns + column)]) {
                     if (test(node))
-                        return true;
+                        return node;
                 }
             }
         }
-        return false;
+        return -1;
     }
 
 private:
+    void forget(int node)
+    {
+        m_states[static_cast<std::size_t>(node)] = Unknown;
+        m_unknown.insert(node);
+    }
+
+    static int clampedCell(double cell, int cells)
+    {
+        if (!(cell > 0.0))
+            return 0;
+        return cell < cells - 1 ? static_cast<int>(cell) : cells - 1;
+    }
     int columnOf(double x) const
     {
-        const double cell = std::floor((x - m_bounds.rect().left()) / m_cellWidth);
-        return static_cast<int>(std::min<double>(std::max<double>(cell, 0.0), m_columns - 1));
+        return clampedCell(std::floor((x - m_bounds.rect().left()) / m_cellWidth), m_columns);
     }
     int rowOf(double y) const
     {
-        const double cell = std::floor((y - m_bounds.rect().top()) / m_cellHeight);
-        return static_cast<int>(std::min<double>(std::max<double>(cell, 0.0), m_rows - 1));
+        return clampedCell(std::floor((y - m_bounds.rect().top()) / m_cellHeight), m_rows);
     }
     int cellOf(const QPointF &point) const
     {
@@ -238,6 +308,12 @@ private:
     std::vector<int> m_next;
     std::vector<int> m_previous;
     std::vector<char> m_alive;
+    std::vector<EarState> m_states;
+    // The point that blocked each corner, and the corners each point blocked.
+    std::vector<int> m_blockers;
+    std::vector<std::vector<int>> m_blocking;
+    // The remaining corners whose ear test is not known.
+    std::set<int> m_unknown;
     int m_head = 0;
     int m_count = 0;
     int m_columns = 1;
@@ -368,13 +444,21 @@ QList<QPolygonF> PolygonTriangulation::triangulatePolygons(
 
 QList<QPolygonF> PolygonTriangulation::sortPolygons(const QList<QPolygonF> &polygons) const
 {
-    QList<QList<QPolygonF>> groups;
-    for (const QPolygonF &polygon : polygons) {
+    // Groups of indices into polygons; the bounds spare the containment test of polygons whose
+    // boxes lie apart.
+    std::vector<PolygonBounds> bounds;
+    bounds.reserve(static_cast<std::size_t>(polygons.size()));
+    for (const QPolygonF &polygon : polygons)
+        bounds.emplace_back(polygon);
+    std::vector<std::vector<int>> groups;
+    for (int p = 0; p < polygons.size(); ++p) {
         bool placed = false;
-        for (QList<QPolygonF> &group : groups) {
-            for (const QPolygonF &member : qAsConst(group)) {
-                if (intersects(member, polygon)) {
-                    group.append(polygon);
+        for (std::vector<int> &group : groups) {
+            for (const int member : group) {
+                if (mayMeet(bounds[static_cast<std::size_t>(member)],
+                        bounds[static_cast<std::size_t>(p)])
+                    && intersects(polygons.at(member), polygons.at(p))) {
+                    group.push_back(p);
                     placed = true;
                     break;
                 }
@@ -383,11 +467,15 @@ QList<QPolygonF> PolygonTriangulation::sortPolygons(const QList<QPolygonF> &poly
                 break;
         }
         if (!placed)
-            groups.append(QList<QPolygonF> {polygon});
+            groups.push_back({p});
     }
 
     QList<QPolygonF> sorted;
-    for (QList<QPolygonF> &group : groups) {
+    for (const std::vector<int> &members : groups) {
+        QList<QPolygonF> group;
+        group.reserve(static_cast<int>(members.size()));
+        for (const int member : members)
+            group.append(polygons.at(member));
         std::sort(group.begin(), group.end(), &PolygonTriangulation::sizeDescending);
         sorted.append(group.takeFirst());
         std::sort(group.begin(), group.end(), &PolygonTriangulation::xDescending);
@@ -399,11 +487,16 @@ QList<QPolygonF> PolygonTriangulation::sortPolygons(const QList<QPolygonF> &poly
 QList<QPolygonF> PolygonTriangulation::linkHoles(const QList<QPolygonF> &polygons) const
 {
     QList<QPolygonF> result;
+    // The direction and the bounds of each result polygon, kept as it changes.
+    std::vector<int> directions;
+    std::vector<PolygonBounds> bounds;
     for (const QPolygonF &hole : polygons) {
         const int holeDirection = determineDirection(hole);
+        const PolygonBounds holeBounds(hole);
         int outerIndex = -1;
         for (int i = 0; i < result.size(); ++i) {
-            if (determineDirection(result.at(i)) != holeDirection
+            if (directions[static_cast<std::size_t>(i)] != holeDirection
+                && mayMeet(bounds[static_cast<std::size_t>(i)], holeBounds)
                 && intersects(result.at(i), hole)) {
                 outerIndex = i;
                 break;
@@ -411,10 +504,12 @@ QList<QPolygonF> PolygonTriangulation::linkHoles(const QList<QPolygonF> &polygon
         }
         if (outerIndex < 0 || hole.isEmpty()) {
             result.append(hole);
+            directions.push_back(holeDirection);
+            bounds.push_back(holeBounds);
             continue;
         }
         const QPolygonF outer = result.at(outerIndex);
-        const int direction = determineDirection(outer);
+        const int direction = directions[static_cast<std::size_t>(outerIndex)];
 
         // The hole's point with the largest x (the first on ties).
         int m = 0;
@@ -477,6 +572,8 @@ QList<QPolygonF> PolygonTriangulation::linkHoles(const QList<QPolygonF> &polygon
         for (int i = bridge; i < outer.size(); ++i)
             linked.append(outer.at(i));
         result[outerIndex] = linked;
+        directions[static_cast<std::size_t>(outerIndex)] = determineDirection(linked);
+        bounds[static_cast<std::size_t>(outerIndex)] = PolygonBounds(linked);
     }
     return result;
 }
@@ -495,13 +592,16 @@ bool PolygonTriangulation::isPolygonValid(const QPolygonF &polygon) const
         double left, right, top, bottom;
     };
     std::vector<Box> boxes(static_cast<std::size_t>(segments));
-    std::vector<int> order(static_cast<std::size_t>(segments));
+    std::vector<int> order;
+    order.reserve(static_cast<std::size_t>(segments));
     for (int i = 0; i < segments; ++i) {
         const QPointF &p = polygon.at(i);
         const QPointF &q = polygon.at(i + 1);
         boxes[static_cast<std::size_t>(i)] = {std::min(p.x(), q.x()), std::max(p.x(), q.x()),
             std::min(p.y(), q.y()), std::max(p.y(), q.y())};
-        order[static_cast<std::size_t>(i)] = i;
+        // A segment without length has no direction: it meets nothing in this test.
+        if (p.x() != q.x() || p.y() != q.y())
+            order.push_back(i);
     }
     std::sort(order.begin(), order.end(), [&boxes](int a, int b) {
         return boxes[static_cast<std::size_t>(a)].left < boxes[static_cast<std::size_t>(b)].left;
@@ -546,9 +646,15 @@ QList<QPolygonF> PolygonTriangulation::triangulatePolygon(const QPolygonF &polyg
                 && !onTheEdge(triangle, candidate);
         };
     };
-    int k = 0;
+    // The search walks the corners in ring order from the head and cuts the first ear, then
+    // starts again at the head; it gives up after 100 times the point count of steps without a
+    // cut. Corners whose answer is known (and cannot have changed) are passed over at once: when
+    // every corner is known to be no ear, the search can only run into that limit.
     int corner = ring.head();
     while (ring.count() >= 4) {
+        corner = ring.nextUnknown(corner);
+        if (corner < 0)
+            break;
         const int forward = direction > 0 ? ring.next(corner) : ring.previous(corner);
         const int backward = direction > 0 ? ring.previous(corner) : ring.next(corner);
         const QPointF &a = ring.point(corner);
@@ -556,18 +662,18 @@ QList<QPolygonF> PolygonTriangulation::triangulatePolygon(const QPolygonF &polyg
         const QPointF &c = ring.point(backward);
         if (QLineF(a, b).angleTo(QLineF(a, c)) <= 180.0) {
             const QPolygonF triangle = QPolygonF() << b << a << c;
-            if (!ring.blocked(triangle, corner, forward, backward, blocks(triangle))) {
+            const int blocker = ring.blocker(triangle, corner, forward, backward, blocks(triangle));
+            if (blocker < 0) {
                 triangles.append(triangle);
                 ring.remove(corner);
-                k = 0;
                 corner = ring.head();
                 continue;
             }
+            ring.setBlocked(corner, blocker);
+        } else {
+            ring.setNoTurn(corner);
         }
-        ++k;
         corner = ring.next(corner);
-        if (k > 100 * ring.count())
-            break;
     }
     if (ring.count() == 3)
         triangles.append(ring.remaining());
