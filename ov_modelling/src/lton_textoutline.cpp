@@ -178,7 +178,6 @@ public:
     // triangle stay: removing points changes a corner's answer only when a neighbour goes (a new
     // triangle) or the point that blocked it goes.
     enum EarState : char { Unknown, NoTurn, Blocked };
-    EarState state(int node) const { return m_states[static_cast<std::size_t>(node)]; }
     void setNoTurn(int node)
     {
         m_states[static_cast<std::size_t>(node)] = NoTurn;

@@ -360,3 +360,27 @@ TEST_F(TextNodeTest, TheFontTravelsByNameBetweenSystemsWhoseListsDiffer)
     EXPECT_EQ(fresh.font(), 0);
     EXPECT_EQ(fresh.fontFamily(), stored.fontList().front().name);
 }
+
+// Run by CTest a second time with a font configuration that names no font folder
+// (data/nofonts.conf); skipped wherever the machine lists a family.
+TEST(TextNodeWithoutFontsTest, NoFamilyGivesAnEmptyMeshAndAnEmptyFontName)
+{
+    if (!QFontDatabase().families().isEmpty())
+        GTEST_SKIP() << "the machine lists font families";
+    TextScene scene;
+    EXPECT_TRUE(scene.text->fontList().empty());
+    EXPECT_TRUE(scene.text->fontFamily().isEmpty());
+    ASSERT_TRUE(scene.connect());
+    EXPECT_EQ(scene.mesh().faceCount(), 0);
+    EXPECT_EQ(scene.mesh().vertexCount(), 0);
+    // Rebuilt all the same, as for an empty text.
+    EXPECT_EQ(scene.counter.rebuilds, 1);
+
+    QDomDocument document;
+    QDomElement nodes = document.createElement(QStringLiteral("nodes"));
+    document.appendChild(nodes);
+    ASSERT_EQ(scene.text->storeState(document, nodes, false, false), 0);
+    const QDomElement element = nodes.firstChildElement();
+    EXPECT_TRUE(element.hasAttribute(QStringLiteral("font_name")));
+    EXPECT_TRUE(element.attribute(QStringLiteral("font_name")).isEmpty());
+}
