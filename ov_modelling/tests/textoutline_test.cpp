@@ -270,6 +270,15 @@ TEST(PolygonTriangulationTest, PreparationAndEarClippingOnHandMadePolygons)
         polygon({{0, 0}, {10, 0}, {10, 10}, {8, 8}, {8, 2}, {2, 2}, {2, 2}, {2, 8}, {8, 8},
             {10, 10}, {0, 10}, {0, 0}}));
 
+    // A hole whose ray meets no tested edge (the outer's right side is its closing edge, which
+    // the search leaves out): the hit stays at the origin with the pair (0, 0), no end equals
+    // it, both ends have the same x, so the bridge starts at the outer's first point.
+    const QPolygonF open = polygon({{10, 10}, {0, 10}, {0, 0}, {10, 0}});
+    const QPolygonF inner = polygon({{2, 2}, {2, 8}, {8, 8}, {8, 2}});
+    EXPECT_EQ(triangulation.linkHoles({open, inner}),
+        (QList<QPolygonF> {polygon({{10, 10}, {8, 8}, {8, 2}, {2, 2}, {2, 8}, {8, 8}, {10, 10},
+            {0, 10}, {0, 0}, {10, 0}})}));
+
     ProgressRecorder progress;
     const QList<QPolygonF> triangles
         = triangulation.triangulatePolygons({island, hole, outer}, &progress);

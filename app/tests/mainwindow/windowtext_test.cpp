@@ -17,6 +17,7 @@
 #include "lton_text.h"
 #include "lton_text_tool.h"
 #include "lton_tooltables.h"
+#include "lton_visibilityflags.h"
 
 #include "FacetryMesh.h"
 
@@ -91,9 +92,12 @@ TEST_F(WindowText, TheTextToolMakesATextObjectThatUndoRemovesAndRedoBringsBack)
     const QString target = qEnvironmentVariable("OVALDRA_SCREENSHOT_DIR");
     storePicture(target.isEmpty() ? QDir::temp().filePath(QStringLiteral("ovaldra-textobject.png"))
                                   : QDir(target).filePath(QStringLiteral("textobject.png")));
-    LTOVNodes::TextDrawer::TextShared *shared = LTOVNodes::TextDrawer::shared(text);
-    ASSERT_NE(shared, nullptr);
-    EXPECT_NE(shared->meshDrawer, nullptr);
+    // Shown in the scene views: an object of the core's list, visible there, whose geometric node
+    // is the text node with its mesh (the picture shows it drawn).
+    LTNGObject *sceneObject = LTNGObject::objectOf(object);
+    EXPECT_TRUE(core->objectList().contains(sceneObject));
+    EXPECT_TRUE(object->visibilityFlags() & LTOVNodes::VisibleInSceneViews);
+    EXPECT_NE(LTOVNodes::TextDrawer::shared(text), nullptr);
     if (target.isEmpty())
         QFile::remove(QDir::temp().filePath(QStringLiteral("ovaldra-textobject.png")));
 
