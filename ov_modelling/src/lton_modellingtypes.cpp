@@ -34,8 +34,11 @@
 #include "lton_selection_tool.h"
 #include "lton_shell_tool.h"
 #include "lton_slide_tool.h"
+#include "lton_slope.h"
 #include "lton_splitpolylinetool.h"
+#include "lton_spot.h"
 #include "lton_subdivision_modifier.h"
+#include "lton_terrain.h"
 #include "lton_switchsmoothflagtool.h"
 #include "lton_text.h"
 #include "lton_text_tool.h"
@@ -55,8 +58,9 @@ namespace LTOVNodes {
 
 namespace {
 
-// The modifier's drawer: the plain drawer of geometric nodes over its own mesh.
-IDrawer *createVertexModifierDrawer(
+// The modifier's and the terrain's drawer: the plain drawer of geometric nodes over the node's own
+// mesh.
+IDrawer *createGeometricDrawer(
     const QGLContext *context, OVNode *node, NodeGraphDrawer *graphDrawer)
 {
     auto *drawer = new LTTracer::BaseGeometricDrawer(context, node, graphDrawer);
@@ -87,7 +91,12 @@ void registerModellingTypes()
     BuiltinNodeTypes::registerNodeType(
         ObjImporter::typeId(), &ObjImporter::create, &LTTracer::BaseGeometricDrawer::create);
     BuiltinNodeTypes::registerNodeType(
-        VertexModifier::typeId(), &VertexModifier::create, &createVertexModifierDrawer);
+        VertexModifier::typeId(), &VertexModifier::create, &createGeometricDrawer);
+    // The procedural terrain and its height generators.
+    BuiltinNodeTypes::registerNodeType(
+        NodeTerrain2::m_descriptor.uuid, &NodeTerrain2::create, &createGeometricDrawer);
+    BuiltinNodeTypes::registerNodeType(NodeSpot::m_descriptor.uuid, &NodeSpot::create, nullptr);
+    BuiltinNodeTypes::registerNodeType(NodeSlope::m_descriptor.uuid, &NodeSlope::create, nullptr);
     // The lofted object: not among the types a root offers (a root lists it after addNodeType).
     // Its drawer comes with the lofter's drawer; until then the type has none. The "Edit Line"
     // row of the creator's sub-tools keeps its placeholder until the line editor is there.
