@@ -7,6 +7,7 @@
 
 #include "ltu_vector.h"
 
+#include <Eigen/OrderingMethods>
 #include <Eigen/SuperLUSupport>
 #include <unsupported/Eigen/SparseExtra>
 
@@ -38,6 +39,47 @@ bool allFinite(const SparseMatrix &matrix)
         values, values + matrix.nonZeros(), [](float value) { return std::isfinite(value); });
 }
 
+// Eigen's SuperLU interface with the column ordering and pivoting chosen here. Eigen's own
+// factorisation always orders the columns by COLAMD, which on the symmetric normal-equations
+// matrices of the flattening fills in many times more than an approximate minimum-degree ordering
+// of their structure (Eigen's AMD); with that ordering given as the column permutation, SuperLU's
+// symmetric mode prefers the diagonal pivots, which keep the ordering's fill (the matrices are
+// positive definite when they are regular).
+class SymmetricOrderSuperLU : public Eigen::SuperLU<SparseMatrix>
+{
+public:
+    void compute(const SparseMatrix &matrix)
+    {
+        analyzePattern(matrix);
+        initFactorization(matrix);
+        // The ordering permutes the matrix as P A P^T; SuperLU takes the column of A at each
+        // place, the inverse.
+        Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int> ordering;
+        Eigen::AMDOrdering<int>()(matrix, ordering);
+        const Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int> columns
+            = ordering.inverse();
+        for (int i = 0; i < int(matrix.rows()); ++i)
+            m_q[i] = columns.indices()[i];
+        m_sluOptions.ColPerm = MY_PERMC;
+        m_sluOptions.SymmetricMode = YES;
+        m_sluOptions.DiagPivotThresh = 0.001;
+        int info = 0;
+        float reciprocalPivotGrowth = 0;
+        float conditionReciprocal = 0;
+        float forwardError = 0;
+        float backwardError = 0;
+        StatInit(&m_sluStat);
+        Eigen::SuperLU_gssvx(&m_sluOptions, &m_sluA, m_q.data(), m_p.data(), &m_sluEtree[0],
+            &m_sluEqued, &m_sluRscale[0], &m_sluCscale[0], &m_sluL, &m_sluU, nullptr, 0, &m_sluB,
+            &m_sluX, &reciprocalPivotGrowth, &conditionReciprocal, &forwardError, &backwardError,
+            &m_sluStat, &info, float());
+        StatFree(&m_sluStat);
+        m_extractedDataAreDirty = true;
+        m_info = info == 0 ? Eigen::Success : Eigen::NumericalIssue;
+        m_factorizationIsOk = true;
+    }
+};
+
 // Solves the normal equations system * x = rhs by a sparse LU factorisation. False when the
 // system has a diagonal entry that is not positive (a normal-equations matrix with one has a zero
 // row, so it is singular, and SuperLU must never meet a column without a pivot), a non-finite
@@ -54,7 +96,7 @@ bool solveNormalEquations(const SparseMatrix &system, const HABFpp_lin::Vector &
         if (!(diagonal > 0.0f))
             return false;
     }
-    Eigen::SuperLU<SparseMatrix> solver;
+    SymmetricOrderSuperLU solver;
     solver.compute(system);
     if (solver.info() != Eigen::Success)
         return false;

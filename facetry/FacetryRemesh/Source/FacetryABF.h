@@ -16,9 +16,9 @@
 // vertices all coincide, and a piece whose factorisation or solve fails or gives a non-finite
 // position. No non-finite UV is ever written.
 //
-// The sparse LU factorisations use the fill-reducing column ordering of Eigen's SuperLU interface
-// (which always orders the columns itself) in place of the natural order; the solution is the same
-// up to rounding.
+// The two sparse LU factorisations (SuperLU through Eigen) order the columns of their symmetric
+// normal-equations matrices by approximate minimum degree in place of the natural order, and
+// pivot on the diagonal where it serves: a fraction of the fill, the same solution up to rounding.
 //
 // Everything runs on the caller's thread, without locks; nothing persists between calls. No
 // other thread may touch the target or the geometry mesh during a call.
