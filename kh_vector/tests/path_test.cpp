@@ -43,14 +43,14 @@ TEST(VectorCurve, ValueConstructorRegistersWithBothPoints)
         EXPECT_EQ(curve.endVector(), QVector2D(0, 0.5f));
         EXPECT_EQ(curve.displayFlags(), 0);
         EXPECT_FALSE(curve.changed());
-        EXPECT_EQ(a->curves(), QList<Curve *>{&curve});
-        EXPECT_EQ(b->curves(), QList<Curve *>{&curve});
+        EXPECT_EQ(a->curves(), QList<Curve *> {&curve});
+        EXPECT_EQ(b->curves(), QList<Curve *> {&curve});
 
         // Moving the end elsewhere leaves b's list.
         const QSharedPointer<Point> c = makePoint(2, 0, 3);
         curve.setEnd(c);
         EXPECT_TRUE(b->curves().isEmpty());
-        EXPECT_EQ(c->curves(), QList<Curve *>{&curve});
+        EXPECT_EQ(c->curves(), QList<Curve *> {&curve});
         curve.setEnd(b);
         EXPECT_TRUE(c->curves().isEmpty());
     }
@@ -79,7 +79,7 @@ TEST(VectorCurve, CopiesSharePointsWithoutRegistering)
     EXPECT_EQ(copy->endVector(), QVector2D(3, 4));
     EXPECT_EQ(copy->displayFlags(), original.displayFlags());
     EXPECT_TRUE(copy->changed());
-    EXPECT_EQ(a->curves(), QList<Curve *>{&original});
+    EXPECT_EQ(a->curves(), QList<Curve *> {&original});
 
     // A point moved through one holder is the point of the other.
     copy->start()->setVertexIdx(40);
@@ -87,8 +87,8 @@ TEST(VectorCurve, CopiesSharePointsWithoutRegistering)
 
     // The copy going does not take the original's registration with it.
     copy.reset();
-    EXPECT_EQ(a->curves(), QList<Curve *>{&original});
-    EXPECT_EQ(b->curves(), QList<Curve *>{&original});
+    EXPECT_EQ(a->curves(), QList<Curve *> {&original});
+    EXPECT_EQ(b->curves(), QList<Curve *> {&original});
 }
 
 TEST(VectorCurve, AssignmentLeavesNoStaleRegistration)

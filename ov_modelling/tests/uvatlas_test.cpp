@@ -184,7 +184,7 @@ TEST_F(UvAtlasTest, WithoutMeshNodeEverythingIsEmpty)
     EXPECT_EQ(corner.vertex, 0);
     EXPECT_EQ(detached.id(0), -1);
     EXPECT_TRUE(detached.selection().isEmpty());
-    detached.setUv(UvVertex{0.9f, 0.9f, 0, 1});
+    detached.setUv(UvVertex {0.9f, 0.9f, 0, 1});
     detached.setId({}, 6);
     detached.setSelection({0});
     // The node's mesh is untouched.
@@ -226,11 +226,10 @@ TEST_F(UvAtlasTest, NearCornersShareAPointAndSeamsSplitIt)
     const kh_vector::Graph graph = atlas.uvGraph().first();
     const std::multiset<int> vertices = pointVertices(graph);
     // Seven vertices, one more point for the seam at vertex 4.
-    EXPECT_EQ(vertices, (std::multiset<int>{0, 1, 2, 3, 4, 4, 5, 6}));
+    EXPECT_EQ(vertices, (std::multiset<int> {0, 1, 2, 3, 4, 4, 5, 6}));
 
-    const auto startOf = [&](int path, int corner) {
-        return graph.pathes()[path].path()[corner].start().data();
-    };
+    const auto startOf
+        = [&](int path, int corner) { return graph.pathes()[path].path()[corner].start().data(); };
     // Face 0 is 0 1 4 3, face 1 is 1 2 5 4, face 2 is 4 5 6 (corner order from the first vertex).
     ASSERT_EQ(mesh->face(0).v(1).idx(), 1);
     ASSERT_EQ(mesh->face(1).v(0).idx(), 1);
@@ -252,8 +251,8 @@ TEST_F(UvAtlasTest, WritingBackUneditedGraphsKeepsTheUvs)
         for (int j = 0; j < corners.vertexCount(); ++j) {
             const int v = corners.v(j).idx();
             // The one near pair takes the UV of its first corner (face 0's).
-            const Facetry::Vec3 expected = v == 1 && f == 1 ? before->vertexTexCoord(1, 0)
-                                                            : before->vertexTexCoord(v, f);
+            const Facetry::Vec3 expected
+                = v == 1 && f == 1 ? before->vertexTexCoord(1, 0) : before->vertexTexCoord(v, f);
             EXPECT_EQ(uvAt(v, f), expected) << "vertex " << v << " face " << f;
         }
     }
@@ -289,10 +288,10 @@ TEST_F(UvAtlasTest, CornersAreReadAndWrittenByFaceAndVertex)
     EXPECT_EQ(none.face, 2);
     EXPECT_EQ(none.vertex, 0);
 
-    atlas.setUv(UvVertex{0.25f, 0.75f, 2, 6});
+    atlas.setUv(UvVertex {0.25f, 0.75f, 2, 6});
     EXPECT_EQ(uvAt(6, 2), Facetry::Vec3(0.25f, 0.75f, 0));
     const MeshPtr before(new Facetry::Mesh(*mesh));
-    atlas.setUv(UvVertex{0.9f, 0.9f, 2, 0});
+    atlas.setUv(UvVertex {0.9f, 0.9f, 2, 0});
     for (int f = 0; f < mesh->faceCount(); ++f) {
         for (int j = 0; j < mesh->face(f).vertexCount(); ++j) {
             const int v = mesh->face(f).v(j).idx();
@@ -335,7 +334,7 @@ TEST_F(UvAtlasTest, WritingFaceListsSetsTheirMaterialIds)
     EXPECT_EQ(mesh->materialId(1), 2);
     EXPECT_EQ(mesh->materialId(2), 2);
     // Without one the ids stay.
-    atlas.setUv(-1, QVector<QVector<UvVertex>>{{UvVertex{0, 0, 0, 0}}});
+    atlas.setUv(-1, QVector<QVector<UvVertex>> {{UvVertex {0, 0, 0, 0}}});
     EXPECT_EQ(mesh->materialId(0), 2);
 
     EXPECT_EQ(atlas.id(1), 2);
@@ -352,13 +351,13 @@ TEST_F(UvAtlasTest, SelectionGoesToTheHighlightedFaces)
 {
     ASSERT_NE(shared(), nullptr);
     shared()->selection.faces = {2, 0};
-    EXPECT_EQ(atlas.selection(), (QVector<int>{2, 0}));
+    EXPECT_EQ(atlas.selection(), (QVector<int> {2, 0}));
     atlas.setSelection({1, 2});
-    EXPECT_EQ(shared()->highlightedFaces, (std::vector<int>{1, 2}));
+    EXPECT_EQ(shared()->highlightedFaces, (std::vector<int> {1, 2}));
     atlas.setSelection({});
     EXPECT_TRUE(shared()->highlightedFaces.empty());
     // The element selection is not touched.
-    EXPECT_EQ(shared()->selection.faces, (QList<int>{2, 0}));
+    EXPECT_EQ(shared()->selection.faces, (QList<int> {2, 0}));
 }
 
 // An atlas edit: moves the listed corners of the node's texturing mesh by (du, dv) through an
@@ -389,7 +388,7 @@ protected:
             const UvVertex before = atlas.uv(corner.first, corner.second);
             changed.append(Corner(target->halfedgeIdx(corner.second, corner.first),
                 Facetry::Vec3(before.u, before.v, 0)));
-            atlas.setUv(UvVertex{before.u + m_du, before.v + m_dv, corner.first, corner.second});
+            atlas.setUv(UvVertex {before.u + m_du, before.v + m_dv, corner.first, corner.second});
         }
         return changed;
     }

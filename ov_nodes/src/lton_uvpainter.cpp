@@ -77,10 +77,10 @@ UvVertex UvAtlas::uv(int face, int vertex) const
 {
     const Facetry::SharedPointer<Facetry::Mesh> mesh = textureMesh();
     if (!mesh)
-        return UvVertex{0.0f, 0.0f, 0, 0};
+        return UvVertex {0.0f, 0.0f, 0, 0};
     // A pair that is no corner reads zero from the mesh.
     const Facetry::Vec3 uv = mesh->vertexTexCoord(vertex, face);
-    return UvVertex{uv[0], uv[1], face, vertex};
+    return UvVertex {uv[0], uv[1], face, vertex};
 }
 
 QVector<QVector<UvVertex>> UvAtlas::uv(int textureId) const
@@ -102,7 +102,7 @@ QVector<QVector<UvVertex>> UvAtlas::uv(int textureId) const
         for (int j = 0; j < corners.vertexCount(); ++j) {
             const int vertex = corners.v(j).idx();
             const Facetry::Vec3 uv = mesh->vertexTexCoord(vertex, face);
-            list.append(UvVertex{uv[0], uv[1], face, vertex});
+            list.append(UvVertex {uv[0], uv[1], face, vertex});
         }
     }
     return result;

@@ -77,7 +77,7 @@ TEST_F(UvAtlasAccessTest, WithoutAccessANodeActsAsNoNode)
     EXPECT_EQ(atlas.id(0), -1);
     EXPECT_TRUE(atlas.selection().isEmpty());
     atlas.setSelection({0});
-    atlas.setUv(LTOVNodes::UvVertex{1, 1, 0, 0});
+    atlas.setUv(LTOVNodes::UvVertex {1, 1, 0, 0});
     atlas.setId({}, 2);
 }
 
@@ -89,15 +89,15 @@ TEST_F(UvAtlasAccessTest, InstalledAccessServesTheNodesMesh)
     ASSERT_EQ(UvAtlasMeshAccess::instance(), &access);
 
     UvAtlas atlas(fakeNode());
-    atlas.setUv(LTOVNodes::UvVertex{0.5f, 0.25f, 0, 3});
+    atlas.setUv(LTOVNodes::UvVertex {0.5f, 0.25f, 0, 3});
     EXPECT_EQ(access.mesh->vertexTexCoord(3, 0), Facetry::Vec3(0.5f, 0.25f, 0));
     const QVector<kh_vector::Graph> graphs = atlas.uvGraph();
     ASSERT_EQ(graphs.size(), 1);
     ASSERT_EQ(graphs.first().pathes().size(), 1);
     EXPECT_EQ(graphs.first().pathes().first().path().size(), 4);
-    EXPECT_EQ(atlas.selection(), QVector<int>{1});
+    EXPECT_EQ(atlas.selection(), QVector<int> {1});
     atlas.setSelection({0});
-    EXPECT_EQ(access.highlighted, QVector<int>{0});
+    EXPECT_EQ(access.highlighted, QVector<int> {0});
     // The temporary vertex property is gone again.
     OpenMesh::VPropHandleT<QList<QSharedPointer<kh_vector::Point>>> leftOver;
     EXPECT_FALSE(access.mesh->getMeshData().data().get_property_handle(leftOver, "<vprop>"));

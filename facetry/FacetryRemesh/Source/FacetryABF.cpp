@@ -84,8 +84,8 @@ public:
 // system has a diagonal entry that is not positive (a normal-equations matrix with one has a zero
 // row, so it is singular, and SuperLU must never meet a column without a pivot), a non-finite
 // entry, or when the factorisation or solve fails or gives a non-finite value.
-bool solveNormalEquations(const SparseMatrix &system, const HABFpp_lin::Vector &rhs,
-    HABFpp_lin::Vector &x)
+bool solveNormalEquations(
+    const SparseMatrix &system, const HABFpp_lin::Vector &rhs, HABFpp_lin::Vector &x)
 {
     if (system.rows() == 0 || system.rows() != system.cols() || rhs.size() != system.rows())
         return false;
@@ -199,8 +199,10 @@ bool HABFpp_lin::directABF(VAZevir::StatusObserver *observer, Facetry::MeshKerne
             listedIds.push_back(id);
         }
     }
-    if (listed.empty())
+    if (listed.empty()) {
+        mesh = nullptr;
         return true;
+    }
 
     // Each listed face's triangles, made of its own vertices, in list order; the triangulator
     // appends face by face, so the source of every triangle is known from the counts.
@@ -584,7 +586,8 @@ bool HABFpp_lin::calculatePlaneAngles()
         return false;
     const int pinLow = std::min(p1, p2);
     const int pinHigh = std::max(p1, p2);
-    const auto column = [&](int k) { return 2 * (k - (k > pinLow ? 1 : 0) - (k > pinHigh ? 1 : 0)); };
+    const auto column
+        = [&](int k) { return 2 * (k - (k > pinLow ? 1 : 0) - (k > pinHigh ? 1 : 0)); };
 
     const int F = nChartFaces;
     const int freeColumns = 2 * nChartVertices - 4;

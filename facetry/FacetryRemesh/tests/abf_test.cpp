@@ -24,7 +24,8 @@ const float Tolerance = 1e-5f;
 // The UV every corner starts with, so that unwritten corners show.
 const Facetry::Vec3 Untouched(-3.0f, 7.0f, 0.0f);
 
-MeshPtr makeMesh(const std::vector<Facetry::Vec3> &points, const std::vector<std::vector<int>> &faces)
+MeshPtr makeMesh(
+    const std::vector<Facetry::Vec3> &points, const std::vector<std::vector<int>> &faces)
 {
     MeshPtr mesh(new Facetry::Mesh);
     for (const Facetry::Vec3 &p : points)
@@ -46,8 +47,8 @@ MeshPtr makeMesh(const std::vector<Facetry::Vec3> &points, const std::vector<std
 // The unit square (0, 0) - (1, 1) in z = 0 (vertices 0 to 3, counter-clockwise about +z) split
 // into four triangles around its centre, vertex 4 at height h, moved by (dx, 0, 0); vertex
 // indices start at first.
-void addSquareFan(std::vector<Facetry::Vec3> &points, std::vector<std::vector<int>> &faces,
-    float h, float dx)
+void addSquareFan(
+    std::vector<Facetry::Vec3> &points, std::vector<std::vector<int>> &faces, float h, float dx)
 {
     const int first = int(points.size());
     points.insert(points.end(),
@@ -219,7 +220,7 @@ TEST(AngleBasedFlattening, ChartsAreNormalised)
         {{0, 1, 2, 3}}});
     {
         // A 3 x 2 sheet of quads bent upwards along y: two interior vertices.
-        Case sheet{"bent sheet", {}, {}};
+        Case sheet {"bent sheet", {}, {}};
         for (int j = 0; j <= 2; ++j) {
             for (int i = 0; i <= 3; ++i)
                 sheet.points.emplace_back(float(i), float(j), 0.3f * float(j * j));
@@ -233,7 +234,7 @@ TEST(AngleBasedFlattening, ChartsAreNormalised)
         cases.push_back(sheet);
     }
     {
-        Case pyramid{"low pyramid", {}, {}};
+        Case pyramid {"low pyramid", {}, {}};
         addSquareFan(pyramid.points, pyramid.faces, 0.2f, 5.0f);
         cases.push_back(pyramid);
     }
@@ -331,14 +332,14 @@ TEST_F(AngleBasedFlatteningWarnings, DegenerateInputWritesNothing)
         bool result;
         bool warns;
     } cases[] = {
-        {"empty list", {Facetry::Vec3(0, 0, 0), Facetry::Vec3(1, 0, 0), Facetry::Vec3(0, 1, 0)},
-            {}, true, false},
+        {"empty list", {Facetry::Vec3(0, 0, 0), Facetry::Vec3(1, 0, 0), Facetry::Vec3(0, 1, 0)}, {},
+            true, false},
         {"bad indices", {Facetry::Vec3(0, 0, 0), Facetry::Vec3(1, 0, 0), Facetry::Vec3(0, 1, 0)},
             {-1, 1, 99}, true, false},
         {"coincident", {Facetry::Vec3(1, 2, 3), Facetry::Vec3(1, 2, 3), Facetry::Vec3(1, 2, 3)},
             {0}, false, true},
-        {"collinear", {Facetry::Vec3(0, 0, 0), Facetry::Vec3(1, 0, 0), Facetry::Vec3(2, 0, 0)},
-            {0}, false, true},
+        {"collinear", {Facetry::Vec3(0, 0, 0), Facetry::Vec3(1, 0, 0), Facetry::Vec3(2, 0, 0)}, {0},
+            false, true},
     };
     for (const auto &c : cases) {
         warnings().clear();
@@ -376,8 +377,8 @@ TEST(AngleBasedFlattening, OtherCornersAndTheGeometryStay)
     addSquareFan(points, faces, 0.4f, 0.0f);
     const MeshPtr mesh = makeMesh(points, faces);
     Facetry::Mesh geometry(*mesh);
-    ASSERT_TRUE(directABF(
-        nullptr, &mesh->getMeshData().data(), &geometry.getMeshData().data(), {0, 1}));
+    ASSERT_TRUE(
+        directABF(nullptr, &mesh->getMeshData().data(), &geometry.getMeshData().data(), {0, 1}));
     for (int f : {2, 3}) {
         for (int j = 0; j < 3; ++j)
             EXPECT_EQ(mesh->vertexTexCoord(mesh->face(f).v(j).idx(), f), Untouched);
