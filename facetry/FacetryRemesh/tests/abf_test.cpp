@@ -351,6 +351,44 @@ TEST_F(AngleBasedFlatteningWarnings, DegenerateInputWritesNothing)
     }
 }
 
+// A triangle the working mesh refuses both ways is no chart face. The quad 0 1 2 3 has a
+// neighbour across its edge 0-1 (face 1 takes the halfedge 1 -> 0) and a triangle on its diagonal
+// (face 2 takes 2 -> 0): of the quad's triangles, 0 1 2 needs 2 -> 0 forwards and 1 -> 0 reversed,
+// both taken, so only 0 2 3 is charted. Vertex 1 is then in no chart triangle and its corner keeps
+// its UV; the other three corners get the triangle's chart.
+TEST(AngleBasedFlattening, RefusedTriangleLeavesItsCornerAlone)
+{
+    const MeshPtr mesh = makeMesh({Facetry::Vec3(0, 0, 0), Facetry::Vec3(1, 0, 0),
+                                      Facetry::Vec3(1, 1, 0), Facetry::Vec3(0, 1, 0),
+                                      Facetry::Vec3(0.5f, -1, 0), Facetry::Vec3(0.5f, 0.5f, 1)},
+        {{0, 1, 2, 3}, {1, 0, 4}, {2, 0, 5}});
+    ASSERT_EQ(mesh->faceCount(), 3);
+    ASSERT_GE(mesh->halfedgeIdx(0, 2), 0);
+    EXPECT_TRUE(flatten(mesh, {0}));
+    EXPECT_EQ(mesh->vertexTexCoord(1, 0), Untouched);
+    // The right triangle 0 2 3 (legs 0-3 and 3-2 of length 1): its hypotenuse 0-2 is pinned and
+    // the chart is the half square, 1 x 0.5 after normalisation.
+    float minU = 1e30f;
+    float maxU = -1e30f;
+    float minV = 1e30f;
+    float maxV = -1e30f;
+    for (int v : {0, 2, 3}) {
+        const Facetry::Vec3 uv = mesh->vertexTexCoord(v, 0);
+        ASSERT_NE(uv, Untouched) << v;
+        minU = std::min(minU, uv[0]);
+        maxU = std::max(maxU, uv[0]);
+        minV = std::min(minV, uv[1]);
+        maxV = std::max(maxV, uv[1]);
+    }
+    EXPECT_NEAR(minU, 0.0f, Tolerance);
+    EXPECT_NEAR(minV, 0.0f, Tolerance);
+    EXPECT_NEAR(std::max(maxU, maxV), 1.0f, Tolerance);
+    EXPECT_NEAR(std::min(maxU, maxV), 0.5f, Tolerance);
+    // The neighbours are not listed and keep theirs.
+    EXPECT_EQ(mesh->vertexTexCoord(4, 1), Untouched);
+    EXPECT_EQ(mesh->vertexTexCoord(5, 2), Untouched);
+}
+
 // A face listed twice is flattened once: the result is that of the list without the repeat.
 TEST(AngleBasedFlattening, RepeatedFacesCountOnce)
 {
