@@ -13,8 +13,10 @@
 //   same triangles outside the timed part, from the longest border's halfedge (found outside it
 //   too): the comparison point. The flattening should stay within 4 times of it.
 //
-// After the run the ratios abf / lscm. The benchmarks run in interleaved repetitions; the ratios
-// take the best repetition of each.
+// After the run the ratios abf / lscm. The benchmarks run in five interleaved repetitions; the
+// ratios take the best repetition of each. The flattening's time is mostly its two sparse LU
+// factorisations (of F + 2I and 2V - 4 unknowns, against one system of the conformal map), whose
+// memory-bound panel updates suffer more than the conformal map from a loaded machine.
 
 #include "FacetryABF.h"
 #include "FacetryMesh.h"
@@ -147,7 +149,7 @@ void lscm(benchmark::State &state, Size size)
 
 int main(int argc, char **argv)
 {
-    BenchSupport::initialize(argc, argv, 3);
+    BenchSupport::initialize(argc, argv, 5);
     for (const Size &size : Sizes) {
         const std::string name = sizeName(size);
         BenchSupport::registerTimed(
