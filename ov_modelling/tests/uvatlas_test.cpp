@@ -7,6 +7,7 @@
 #include "lton_meshtexturing.h"
 #include "lton_modellingtypes.h"
 
+#include "mesheditortestsupport.h"
 #include "tracertypes.h"
 
 #include "lton_drawershareddata.h"
@@ -427,6 +428,22 @@ TEST_F(UvAtlasTest, UndoAndRedoSwapTheEditedUvs)
     }
     // The edit ran once; later redos only swap.
     EXPECT_EQ(command->executions, 1);
+}
+
+TEST_F(UvAtlasTest, UndoBaseSendsNoNotification)
+{
+    MeshEditorTest::EventRecorder nodeEvents;
+    MeshEditorTest::EventRecorder graphEvents;
+    nodeEvents.subscribe(editor);
+    graphEvents.subscribe(graph);
+    QUndoStack stack;
+    stack.push(new MoveCornersUndo(editor, {{0, 1}}, 0.5f, 0.5f));
+    stack.undo();
+    stack.redo();
+    EXPECT_TRUE(nodeEvents.entries.isEmpty());
+    EXPECT_TRUE(graphEvents.entries.isEmpty());
+    nodeEvents.unsubscribe(editor);
+    graphEvents.unsubscribe(graph);
 }
 
 TEST_F(UvAtlasTest, UndoOfAGoneNodeDoesNothing)
