@@ -26,6 +26,7 @@
 #include "lton_makeeditable.h"
 #include "lton_mesheditor.h"
 #include "lton_mesheditordrawer.h"
+#include "lton_meshtexturing.h"
 #include "lton_mirror_tool.h"
 #include "lton_obj_export_tool.h"
 #include "lton_objimporter.h"
@@ -86,6 +87,8 @@ const char CutRow[] = "6a2c29f8-141e-4c54-804b-88d525b7b1ed";
 
 void registerModellingTypes()
 {
+    // The UV atlases of the scene graph reach mesh editor nodes through this access.
+    UvAtlasMeshAccess::install(&MeshEditorAtlasAccess::instance());
     BuiltinNodeTypes::registerNodeType(
         NodeMeshEditor::m_descriptor.uuid, &NodeMeshEditor::create, &MeshEditorDrawer::create);
     BuiltinNodeTypes::registerNodeType(
