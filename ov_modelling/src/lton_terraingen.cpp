@@ -147,7 +147,7 @@ void ShapeTerrain::recalcMesh(
     m_builtPrecision = p;
 
     const int count = jobCount();
-    std::vector<TerrainGenThread> jobs(std::size_t(count));
+    std::vector<TerrainGenThread> jobs(static_cast<std::size_t>(count));
     TerrainGenThread::SyncData sync(grid.nx, grid.ny);
     m_pool.setMaxThreadCount(count);
 
