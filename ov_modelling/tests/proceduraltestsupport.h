@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace ProceduralTest {
@@ -72,6 +73,28 @@ public:
 inline Sample constant(float value)
 {
     return [value](const VAZevir::Point &, const float (&)[2]) { return value; };
+}
+
+// The weighted mean of sample around (cx, cy) for a spot of size (sx, sy): a raster from -1/8 to
+// 1/8 of the size in steps of 1/20 of it, weighted by half the diagonal minus the distance.
+inline double weightedMean(const Sample &sample, float cx, float cy, float sx, float sy)
+{
+    const double radius = 0.5 * std::sqrt(double(sx) * sx + double(sy) * sy);
+    double sum = 0.0;
+    double weights = 0.0;
+    for (int j = 0; j < 6; ++j) {
+        for (int i = 0; i < 6; ++i) {
+            const double x = (-0.125 + 0.05 * i) * sx;
+            const double y = (-0.125 + 0.05 * j) * sy;
+            const float px = float(cx + x);
+            const float py = float(cy + y);
+            const float uv[2] = {px, py};
+            const double w = radius - std::sqrt(x * x + y * y);
+            sum += w * sample(VAZevir::Point(px, py, 0.0f), uv);
+            weights += w;
+        }
+    }
+    return sum / weights;
 }
 
 class ProceduralNodes : public ::testing::Test

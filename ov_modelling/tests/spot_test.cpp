@@ -52,28 +52,6 @@ int feed(FunctionSource &source, NodeSpot &spot)
     return source.connect(QStringLiteral("out"), &spot, QStringLiteral("height_in"));
 }
 
-// The weighted mean of sample around (cx, cy) for a spot of size (sx, sy): a raster from -1/8 to
-// 1/8 of the size in steps of 1/20 of it, weighted by half the diagonal minus the distance.
-double weightedMean(const ProceduralTest::Sample &sample, float cx, float cy, float sx, float sy)
-{
-    const double radius = 0.5 * std::sqrt(double(sx) * sx + double(sy) * sy);
-    double sum = 0.0;
-    double weights = 0.0;
-    for (int j = 0; j < 6; ++j) {
-        for (int i = 0; i < 6; ++i) {
-            const double x = (-0.125 + 0.05 * i) * sx;
-            const double y = (-0.125 + 0.05 * j) * sy;
-            const float px = float(cx + x);
-            const float py = float(cy + y);
-            const float uv[2] = {px, py};
-            const double w = radius - std::sqrt(x * x + y * y);
-            sum += w * sample(Point(px, py, 0.0f), uv);
-            weights += w;
-        }
-    }
-    return sum / weights;
-}
-
 } // namespace
 
 TEST_F(SpotTest, TerminalsAndParameters)
@@ -260,7 +238,7 @@ TEST_F(SpotTest, TheLevelIsTheWeightedInputMeanAndFollowsSizeAndHeightOnly)
     EXPECT_NEAR(spot.level(), spot.avg_height(), 1e-6f);
     spot.setFloatParam(QStringLiteral("size"), 2.5f, 0);
     spot.setFloatParam(QStringLiteral("size"), 2.5f, 1);
-    EXPECT_NEAR(spot.level(), weightedMean(bowl, 0, 0, 2.5f, 2.5f), 1e-5);
+    EXPECT_NEAR(spot.level(), ProceduralTest::weightedMean(bowl, 0, 0, 2.5f, 2.5f), 1e-5);
     EXPECT_GT(spot.level(), 0.01f);
 
     const float before = spot.level();
@@ -268,7 +246,7 @@ TEST_F(SpotTest, TheLevelIsTheWeightedInputMeanAndFollowsSizeAndHeightOnly)
     spot.setFloatParam(QStringLiteral("bumpScale"), 2.0f);
     EXPECT_EQ(spot.level(), before);
     spot.setFloatParam(QStringLiteral("size"), 5.0f, 0);
-    EXPECT_NEAR(spot.level(), weightedMean(bowl, 0, 0, 5.0f, 2.5f), 1e-5);
+    EXPECT_NEAR(spot.level(), ProceduralTest::weightedMean(bowl, 0, 0, 5.0f, 2.5f), 1e-5);
     EXPECT_GT(spot.level(), before * 2.0f);
     // Losing the input keeps the level; with no input the next recomputation gives 0.
     const float kept = spot.level();

@@ -1,11 +1,13 @@
 // The terrain generator: its terminals and the layer inputs that grow, the grid the generation
 // lays (sizes, the cell limit, texture coordinates, in-place updates, any number of jobs, a start
 // from a thread of the global pool), the material layer choice per face and per ray, the water
-// plane, two terrains in one graph, and a refresh of the paths during a render, which leaves the
-// mesh to the render threads and rebuilds afterwards.
+// plane, two terrains in one graph, a refresh of the paths during a render, which leaves the mesh
+// to the render threads and rebuilds afterwards, and a flat spot put into the starter library's
+// terrain.
 
 #include "proceduraltestsupport.h"
 
+#include "lton_spot.h"
 #include "lton_terrain.h"
 #include "lton_terraingen.h"
 
@@ -17,9 +19,12 @@
 
 #include "ltn_terminal.h"
 #include "ltu_vector.h"
+#include "ltu_xmlcheck.h"
 
 #include "FacetryMesh.h"
 
+#include <QDomDocument>
+#include <QFile>
 #include <QRunnable>
 #include <QSemaphore>
 #include <QThreadPool>
@@ -687,4 +692,75 @@ TEST_F(TerrainTest, APathUpdateDuringARenderWaitsForTheRenderToEnd)
     ASSERT_FALSE(after.empty());
     EXPECT_EQ(after.front(), 1.0f);
     tracer.setGraph(nullptr);
+}
+
+TEST_F(TerrainTest, ASpotPutIntoTheTerrainTemplateLevelsTheGroundUnderIt)
+{
+    // The starter library's terrain: heights from a noise node. A spot put between the noise and
+    // "height_map", set as the text-to-scene flat spots set theirs, and placed at (3, 2).
+    QFile file(QStringLiteral(OVALDRA_LIBRARY_DIR
+        "/templates/objects_v2/{400ccde8-fa58-4d95-96a9-9a397c2cbd40}"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QDomDocument document;
+    ASSERT_TRUE(VAZevir::readOutsideXml(document, file.readAll(), file.fileName()));
+    LTOVNodes::OVNodeGraph root {nullptr, nullptr};
+    ASSERT_EQ(root.load(document.documentElement(), false, LTNodes::LoadAllConnections, nullptr,
+                  nullptr),
+        0);
+    auto *object = dynamic_cast<LTOVNodes::OVNodeGraph *>(root.LTNodes::NodeGraph::node(0));
+    ASSERT_NE(object, nullptr);
+    auto *terrain = dynamic_cast<NodeTerrain2 *>(
+        object->findFirstNode(NodeTerrain2::m_descriptor.uuid, false));
+    ASSERT_NE(terrain, nullptr);
+    const LTNodes::Terminal *heightInput = terrain->getTerminal(QStringLiteral("height_map"));
+    ASSERT_EQ(heightInput->numConnections(), 1);
+    LTNodes::Node *noise = heightInput->connectedToHost(0);
+    ASSERT_NE(noise, nullptr);
+    EXPECT_EQ(noise->name(), QStringLiteral("heights"));
+    const LTOVNodes::Base1DGenerator *heights
+        = dynamic_cast<LTOVNodes::OVNode *>(noise)->toBase1DGenerator();
+    ASSERT_NE(heights, nullptr);
+    // Grass on the first layer, the slope of the heights on the second.
+    EXPECT_EQ(terrain->layerInput(1)->connectedToHost(0)->name(), QStringLiteral("grass weight"));
+    EXPECT_EQ(terrain->layerInput(2)->connectedToHost(0)->name(), QStringLiteral("rock weight"));
+
+    LTOVNodes::OVNode *spot = object->addNode(QStringLiteral("material.operator.spot"), -1);
+    LTOVNodes::OVNode *place = object->addNode(QStringLiteral("geometry.afftrans"), -1);
+    ASSERT_TRUE(spot && place);
+    ASSERT_EQ(noise->connect(QStringLiteral("out"), spot, QStringLiteral("height_in")), 0);
+    ASSERT_EQ(spot->connect(QStringLiteral("out"), terrain, QStringLiteral("height_map")), 0);
+    ASSERT_EQ(spot->connect(QStringLiteral("geo_out"), place, QStringLiteral("in")), 0);
+    ASSERT_EQ(spot->setFloatParam(QStringLiteral("steepness"), 15.0f), 1);
+    ASSERT_EQ(spot->setIntParam(QStringLiteral("changeLevel"), 1), 1);
+    // A size whose raster steps are exact in binary, so that the mean below takes the same points.
+    const float size[2] = {2.5f, 2.5f};
+    spot->setFloatGroupParam(QStringLiteral("size"), size);
+    const float at[3] = {3.0f, 2.0f, 0.0f};
+    place->setFloatGroupParam(QStringLiteral("position"), at);
+    root.updateTransPaths();
+
+    const auto *flat = dynamic_cast<LTOVNodes::NodeSpot *>(spot);
+    ASSERT_NE(flat, nullptr);
+    EXPECT_NEAR(flat->centreX(), 3.0f, 1e-6f);
+    EXPECT_NEAR(flat->centreY(), 2.0f, 1e-6f);
+    const ProceduralTest::Sample sample = [heights](const Point &p, const float (&uv)[2]) {
+        return heights->getSample(p, uv, nullptr);
+    };
+    EXPECT_NEAR(flat->level(), ProceduralTest::weightedMean(sample, 3, 2, 2.5f, 2.5f), 1e-4);
+    // The inner zone: both offsets at most 1.25 - 2 / 16 from the centre. The grid's vertices
+    // there (x from 2 to 4, y from 1 to 3) lie at the level; far from it, at the noise.
+    const MeshPtr mesh = terrain->terrainShape().mesh();
+    ASSERT_EQ(mesh->vertexCount(), 1600);
+    int inside = 0;
+    for (int i = 0; i < mesh->vertexCount(); ++i) {
+        const Facetry::Vec3 p = mesh->vertex(i);
+        if (std::fabs(p[0] - 3.0f) <= 1.125f && std::fabs(p[1] - 2.0f) <= 1.125f) {
+            EXPECT_NEAR(p[2], flat->level(), 1e-4f) << p[0] << " " << p[1];
+            ++inside;
+        }
+    }
+    EXPECT_EQ(inside, 25);
+    const Facetry::Vec3 far = mesh->vertex(0);
+    const float uv[2] = {0.0f, 0.0f};
+    EXPECT_NEAR(far[2], heights->getSample(Point(far[0], far[1], 0.0f), uv, nullptr), 1e-5f);
 }
