@@ -24,6 +24,9 @@ const int Active = 1;
 const int Disabled = 2;
 // How far the object must move for the spot to follow.
 const float MoveThreshold = 0.0001f;
+// The range of "size".
+const float MinSize = 0.01f;
+const float MaxSize = 10000.0f;
 
 enum SpotShapeKind { Ellipse = 0, Rectangle = 1 };
 
@@ -131,7 +134,7 @@ NodeSpot::NodeSpot(int uid)
         QStringLiteral("domain"), tr("Domain:"), &m_params, &m_domain, DomainItems, 2, 0, Active));
     addFloat(general, &m_params, "height", tr("Height (Z):"), &m_height, 1, -100.0f, 100.0f, 0.0f,
         false, Active);
-    addFloat(general, &m_params, "size", tr("Size (X, Y):"), m_size, 2, 0.01f, 10000.0f, 3.0f,
+    addFloat(general, &m_params, "size", tr("Size (X, Y):"), m_size, 2, MinSize, MaxSize, 3.0f,
         false, Active);
     general.parameters.append(new VAZevir::ListParameter(QStringLiteral("spotShape"),
         tr("Shape:"), &m_params, &m_spotShape, ShapeItems, 2, Rectangle, Active));
@@ -226,7 +229,7 @@ float NodeSpot::getHeight(
         return inputAt(p, uv, footprint);
     float d[2];
     offsets(p, uv, d[0], d[1]);
-    const float *s = m_size;
+    const float s[2] = {sizeAlong(0), sizeAlong(1)};
     if (m_spotShape == Ellipse) {
         if (d[0] > s[0] || d[1] > s[1])
             return inputAt(p, uv, footprint);
@@ -283,7 +286,7 @@ float NodeSpot::getSpot(
         return 0.0f;
     float d[2];
     offsets(p, uv, d[0], d[1]);
-    const float *s = m_size;
+    const float s[2] = {sizeAlong(0), sizeAlong(1)};
     if (m_spotShape == Ellipse) {
         if (d[0] > s[0] || d[1] > s[1])
             return 0.0f;
@@ -313,8 +316,8 @@ float NodeSpot::avg_height() const
 {
     if (!m_input)
         return 0.0f;
-    const float sx = m_size[0];
-    const float sy = m_size[1];
+    const float sx = sizeAlong(0);
+    const float sy = sizeAlong(1);
     const float radius = 0.5f * std::sqrt(sx * sx + sy * sy);
     // Six steps per axis from -0.125 to 0.125 of the size. The step count is bounded as well, so
     // that a stored size of 0 (or one too small to move the sum) cannot loop without end.
@@ -338,10 +341,20 @@ float NodeSpot::avg_height() const
     return weighted / weights;
 }
 
+float NodeSpot::sizeAlong(int axis) const
+{
+    const float size = m_size[axis];
+    if (!(size >= MinSize))
+        return MinSize;
+    return std::min(size, MaxSize);
+}
+
 void NodeSpot::calcBox(VAZevir::BoundingBox &box, const VAZevir::AffineTransform *transform) const
 {
-    const float hx = m_size[0] / 2.0f + std::min(std::fabs(m_height), 0.2f * m_size[0]);
-    const float hy = m_size[1] / 2.0f + std::min(std::fabs(m_height), 0.2f * m_size[1]);
+    const float sx = sizeAlong(0);
+    const float sy = sizeAlong(1);
+    const float hx = sx / 2.0f + std::min(std::fabs(m_height), 0.2f * sx);
+    const float hy = sy / 2.0f + std::min(std::fabs(m_height), 0.2f * sy);
     const float low = std::min(m_level, m_level + m_height);
     const float high = std::max(m_level, m_level + m_height);
     if (!transform) {

@@ -129,6 +129,9 @@ private:
     float inputAt(
         const VAZevir::Point &p, const float (&uv)[2], const VAZevir::Vector *footprint) const;
     float bump(const VAZevir::Point &p, const float (&uv)[2], float mask) const;
+    // The size along the axis within the parameter's range: a stored scene may hold any number
+    // (0 would divide by zero, NaN spread into every height).
+    float sizeAlong(int axis) const;
     // Links the input's source to the consumers of "out".
     void takeOutOfChain();
 

@@ -26,6 +26,8 @@ const char HeightInput[] = "height_map";
 const char LayerPrefix[] = "mat_alpha";
 const int LayerPrefixLength = 9;
 const int Active = 1;
+// The range of "matCount".
+const int MaxMaterialCount = 15;
 
 // Below the water by more than this, a mesh hit seen from above moves onto the water surface.
 const float WaterHitDepth = 0.0002f;
@@ -258,7 +260,7 @@ NodeTerrain2::NodeTerrain2(int uid)
     aux.parameters.append(new VAZevir::GroupBoxParameter(
         QStringLiteral("generalBox"), tr("General"), container, Active, false));
     aux.parameters.append(new VAZevir::NumGroupParameter<int>(QStringLiteral("matCount"),
-        tr("Num Mats"), container, &m_matCount, 1, 0, 15, 0, false, Active));
+        tr("Num Mats"), container, &m_matCount, 1, 0, MaxMaterialCount, 0, false, Active));
 
     container->helpItem().setTitle(tr("Terrain Generator"));
     container->helpItem().setBody(tr("Samples the generator linked to \"height_map\" on a grid "
@@ -297,7 +299,9 @@ void NodeTerrain2::paramChanged(VAZevir::Parameter *parameter)
         return !parameter || parameter->named(QLatin1String(name));
     };
     if (is("matCount")) {
-        const int n = m_matCount;
+        // A stored scene may hold any count (values are read as written): the inputs it asks for
+        // stay within the parameter's range, the sixteen materials a dispatcher holds.
+        const int n = std::min(m_matCount, MaxMaterialCount);
         if (n >= 1 && !layerInput(n + 1)) {
             for (int i = 1; i <= n + 1; ++i) {
                 if (!layerInput(i))

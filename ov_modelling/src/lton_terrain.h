@@ -162,7 +162,8 @@ public:
     ShapeTerrain &terrainShape() { return m_shape; }
     const ShapeTerrain &terrainShape() const { return m_shape; }
 
-    // Null or "matCount": makes layer inputs 1 to count + 1 exist (count at least 1); null or a
+    // Null or "matCount": makes layer inputs 1 to count + 1 exist (count at least 1, a stored
+    // count above the range taken as 15); null or a
     // grid parameter ("width", "depth", "precision", "heightMult"): event 8; null or
     // "waterLevel": the shape's water level.
     void paramChanged(VAZevir::Parameter *parameter) override;

@@ -1,7 +1,7 @@
 // The procedural node types in the scene graph's registry: each type built so far is created by
 // its type id and by its uuid in any of its written forms, is drawn as its record says, and comes
-// back from node-graph XML as the same class with its values; the diamond-square type is never
-// offered. Then the frame the types share: output terminals that forward to their node and the
+// back from node-graph XML as the same class with its values, also with stored values outside
+// their ranges; the diamond-square type is never offered. Then the frame the types share: output terminals that forward to their node and the
 // rule by which a sample input takes its source.
 
 #include "proceduraltestsupport.h"
@@ -17,10 +17,14 @@
 #include "lton_nodetypes.h"
 
 #include "ltn_terminal.h"
+#include "ltu_boundingbox.h"
 #include "ltu_params.h"
 
 #include <QDomDocument>
+#include <QDomElement>
+#include <QDomNodeList>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -323,4 +327,69 @@ TEST_F(ProceduralTypes, ASampleInputTakesItsSourceAndGreysOutItsFallbackWhileLin
         0);
     EXPECT_EQ(input, static_cast<const LTOVNodes::Base1DGenerator *>(&source));
     EXPECT_EQ(fallback->displayFlags() & 1, 1);
+}
+
+namespace {
+
+// Sets attribute to value on every "param" element named name below element.
+void setStoredParam(
+    QDomElement element, const QString &name, const QString &attribute, const QString &value)
+{
+    const QDomNodeList params = element.elementsByTagName(QStringLiteral("param"));
+    for (int i = 0; i < params.count(); ++i) {
+        QDomElement param = params.at(i).toElement();
+        if (param.attribute(QStringLiteral("name")) == name)
+            param.setAttribute(attribute, value);
+    }
+}
+
+} // namespace
+
+TEST_F(ProceduralTypes, StoredValuesOutsideTheirRangesStayHarmless)
+{
+    // A scene may hold any number (values are read as written): a terrain asking for a million
+    // materials, a spot of size 0 along x and not a number along y.
+    LTOVNodes::OVNodeGraph root {nullptr, nullptr};
+    LTOVNodes::OVNodeGraph *object = root.addSubGraph(-1);
+    ASSERT_NE(object->addNode(QStringLiteral("geometry.generator.terrain"), -1), nullptr);
+    ASSERT_NE(object->addNode(QStringLiteral("material.operator.spot"), -1), nullptr);
+    std::unique_ptr<QDomDocument> document(object->store(false));
+    QDomElement top = document->documentElement();
+    setStoredParam(top, QStringLiteral("matCount"), QStringLiteral("value"),
+        QStringLiteral("1000000"));
+    setStoredParam(top, QStringLiteral("size"), QStringLiteral("value0"), QStringLiteral("0"));
+    setStoredParam(top, QStringLiteral("size"), QStringLiteral("value1"), QStringLiteral("nan"));
+
+    LTOVNodes::OVNodeGraph other {nullptr, nullptr};
+    LTOVNodes::OVNodeGraph *copy = other.addSubGraph(-1);
+    ASSERT_EQ(copy->load(top, false, LTNodes::LoadAllConnections, nullptr, nullptr), 0);
+    LTOVNodes::NodeTerrain2 *terrain = nullptr;
+    LTOVNodes::NodeSpot *spot = nullptr;
+    for (int i = 0; LTNodes::Node *node = copy->LTNodes::NodeGraph::node(i); ++i) {
+        if (auto *t = dynamic_cast<LTOVNodes::NodeTerrain2 *>(node))
+            terrain = t;
+        if (auto *s = dynamic_cast<LTOVNodes::NodeSpot *>(node))
+            spot = s;
+    }
+    ASSERT_TRUE(terrain && spot);
+    // Inputs for the range's 15 materials and one more, no further.
+    EXPECT_NE(terrain->layerInput(16), nullptr);
+    EXPECT_EQ(terrain->layerInput(17), nullptr);
+    EXPECT_EQ(terrain->numTerminals(), 18);
+
+    // The spot samples as one of the smallest size: finite heights, level and box.
+    FunctionSource source([](const Point &p, const float (&)[2]) { return 1.0f + p.x(); });
+    ASSERT_EQ(source.connect(QStringLiteral("out"), spot, QStringLiteral("height_in")), 0);
+    spot->setIntParam(QStringLiteral("changeLevel"), 1);
+    EXPECT_TRUE(std::isfinite(spot->level()));
+    EXPECT_NEAR(spot->level(), 1.0f, 1e-3f);
+    for (const float x : {0.0f, 0.004f, 0.5f}) {
+        const float uv[2] = {x, 0.0f};
+        EXPECT_TRUE(std::isfinite(spot->getHeight(Point(x, 0.0f, 0.0f), uv, nullptr))) << x;
+        EXPECT_TRUE(std::isfinite(spot->getSpot(Point(x, 0.0f, 0.0f), uv, nullptr))) << x;
+    }
+    VAZevir::BoundingBox box;
+    spot->calcBox(box, nullptr);
+    EXPECT_NEAR(box.span(0), 0.01f, 1e-6f);
+    EXPECT_NEAR(box.span(1), 0.01f, 1e-6f);
 }
