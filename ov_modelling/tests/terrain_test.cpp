@@ -296,6 +296,62 @@ TEST_F(TerrainTest, ASecondGenerationOfTheSameGridChangesOnlyHeightsAndMaterials
     EXPECT_EQ(changedIds, 39);
 }
 
+TEST_F(TerrainTest, GridParametersSendTheGeometryEventAndTheWaterMovesAtOnce)
+{
+    class EventCount : public LTNodes::NodeSubscriber
+    {
+    public:
+        void notify(LTNodes::Node *, Event event) override
+        {
+            if (event == ContentChanged)
+                ++geometry;
+        }
+        int geometry = 0;
+    };
+    struct Case
+    {
+        const char *name;
+        float value;
+        bool geometry;
+    };
+    const Case cases[] = {{"width", 12, true}, {"depth", 14, true}, {"precision", 0.25f, true},
+        {"heightMult", 3, true}, {"waterLevel", 0.5f, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        NodeTerrain2 terrain(1);
+        FunctionSource height([](const Point &p, const float (&)[2]) { return p.x(); });
+        FunctionSource layer(constant(1.0f));
+        ASSERT_EQ(link(height, terrain, "height_map"), 0);
+        ASSERT_EQ(link(layer, terrain, "mat_alpha1"), 0);
+        ASSERT_EQ(terrain.transPathsUpdated(), 0);
+        EventCount events;
+        events.subscribe(&terrain);
+        ASSERT_EQ(terrain.setFloatParam(QLatin1String(c.name), c.value), 1);
+        EXPECT_EQ(events.geometry, c.geometry ? 1 : 0);
+        EXPECT_TRUE(terrain.rebuildPending());
+        events.unsubscribe(&terrain);
+    }
+
+    // The water plane moves at once; the faces' ids follow at the next rebuild.
+    NodeTerrain2 terrain(1);
+    FunctionSource height([](const Point &p, const float (&)[2]) { return p.x(); });
+    FunctionSource layer(constant(1.0f));
+    ASSERT_EQ(link(height, terrain, "height_map"), 0);
+    ASSERT_EQ(link(layer, terrain, "mat_alpha1"), 0);
+    ASSERT_EQ(terrain.transPathsUpdated(), 0);
+    const std::vector<int> before = materialsOf(terrain.terrainShape());
+    ASSERT_EQ(terrain.setFloatParam(QStringLiteral("waterLevel"), 0.5f), 1);
+    EXPECT_EQ(terrain.terrainShape().waterLevel(), 0.5f);
+    EXPECT_EQ(materialsOf(terrain.terrainShape()), before);
+    ASSERT_EQ(terrain.transPathsUpdated(), 0);
+    const std::vector<int> after = materialsOf(terrain.terrainShape());
+    // Columns whose mean x lies in (-1, 0.5] turned to water: x = -0.75 ... 0.25, three columns.
+    int changed = 0;
+    for (std::size_t f = 0; f < after.size(); ++f)
+        changed += after[f] != before[f];
+    EXPECT_EQ(changed, 3 * 39);
+}
+
 TEST_F(TerrainTest, AnyNumberOfJobsGivesTheSameArrays)
 {
     const auto height = [](const Point &p, const float (&uv)[2]) {
