@@ -104,7 +104,7 @@ struct Part
 // steps of 0.5, water at -1) over the heights of the noise node (Perlin noise over the position,
 // summed over octaves), with grass where it is level (a constant weight on the first layer) and
 // rock where it is steep (the slope of the heights on the second layer). The material ids are
-// water 0, grass 1 and rock 2.
+// water 0, grass 1 (the template's "main color") and rock 2.
 struct Landscape
 {
     float amplitude = 8.0f; // of the noise

@@ -458,8 +458,9 @@ void addScaleAdjectives(LTTemplate &t, const ObjectTemplate &templ)
     }
 }
 
-// A landscape's graph, in the order its nodes are made: the materials "water", "grass" and
-// "rock" on the dispatcher's inputs 1 to 3 (material ids 0 to 2), the noise node "heights", the
+// A landscape's graph, in the order its nodes are made: the materials "water", the grass (named
+// "main color", which colour words change) and "rock" on the dispatcher's inputs 1 to 3 (material
+// ids 0 to 2), the noise node "heights", the
 // constant "grass weight" and the slope "rock weight" of the heights, the terrain generator
 // "terrain" (heights on "height_map", grass on "mat_alpha1", rock on "mat_alpha2") into the
 // dispatcher, and the placing transform.
@@ -473,8 +474,8 @@ QByteArray landscapeTemplateFile(Writer &writer, LTOVNodes::OVNodeGraph &root,
         const char *name;
         Look look;
         const char *input;
-    } materials[] = {{"water", landscape.water, "mat1"}, {"grass", landscape.grass, "mat2"},
-        {"rock", landscape.rock, "mat3"}};
+    } materials[] = {{"water", landscape.water, "mat1"},
+        {ObjectTemplate::MainColour, landscape.grass, "mat2"}, {"rock", landscape.rock, "mat3"}};
     for (const auto &m : materials) {
         LTNodes::Node *material = writer.node(graph, MaterialType, QLatin1String(m.name));
         applyLook(writer, material, m.look);
