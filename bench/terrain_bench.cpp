@@ -4,7 +4,8 @@
 // - recalcMesh with a new grid (the mesh built anew) against a plain serial loop that computes the
 //   same heights and face material ids into arrays (goal: at most 1.3 / min(4, processors));
 // - recalcMesh with the grid's dimensions unchanged (heights and ids written in place) against
-//   the rebuild (goal: at most 0.8).
+//   the rebuild (goal: at most 0.8), and against the serial loop as well (the same goal as the
+//   rebuild's).
 // The rebuild alternates between two widths that give the same 316 columns, so that every
 // iteration builds the mesh anew. Most of a rebuild is the mesh's own construction on the calling
 // thread (the quads added one by one with their corner coordinates), which no job shares.
@@ -140,9 +141,11 @@ public:
     {
         const int processors = std::max(1, QThread::idealThreadCount());
         const double goal = 1.3 / std::min(4, processors);
-        printRatio("rebuild / serial loop", "rebuild", "serial",
-            "goal <= 1.3 / min(4, " + std::to_string(processors)
-                + ") = " + std::to_string(goal).substr(0, 5));
+        const std::string goalText = "goal <= 1.3 / min(4, " + std::to_string(processors)
+            + ") = " + std::to_string(goal).substr(0, 5);
+        printRatio("rebuild / serial loop", "rebuild", "serial", goalText);
+        printRatio("update / serial loop", "update", "serial", goalText,
+            BenchSupport::RatioSpacing::None);
         printRatio("update / rebuild", "update", "rebuild", "goal <= 0.8",
             BenchSupport::RatioSpacing::None);
     }
