@@ -42,6 +42,7 @@ struct TypeCase
     const char *uuid; // as the record writes it
     const char *containerName;
     bool drawn;
+    int position; // 1-based, among the types every root offers
     // Whether a node is of the type's class.
     std::function<bool(LTNodes::Node *)> isOfClass;
     // Sets values on a node and checks them on its copy.
@@ -59,7 +60,7 @@ bool isA(LTNodes::Node *node)
 QList<TypeCase> builtTypes()
 {
     return {
-        {"geometry.generator.terrain", "ee0593ba-7fa7-45a3-92b9-8f68cb39bb47", "Terrain", true,
+        {"geometry.generator.terrain", "ee0593ba-7fa7-45a3-92b9-8f68cb39bb47", "Terrain", true, 42,
             &isA<LTOVNodes::NodeTerrain2>,
             [](LTNodes::Node *node) {
                 node->setFloatParam(QStringLiteral("width"), 12.5f);
@@ -76,7 +77,7 @@ QList<TypeCase> builtTypes()
                 EXPECT_NE(terrain->layerInput(4), nullptr);
             }},
         {"material.operator.spot", "0d5d54c9-23b9-4680-a699-b309c497d0bf",
-            "material.operator.spot", false, &isA<LTOVNodes::NodeSpot>,
+            "material.operator.spot", false, 27, &isA<LTOVNodes::NodeSpot>,
             [](LTNodes::Node *node) {
                 node->setFloatParam(QStringLiteral("steepness"), 7.0f);
                 node->paramContainer()->setListParam(QStringLiteral("spotShape"), 0);
@@ -89,7 +90,7 @@ QList<TypeCase> builtTypes()
                 EXPECT_EQ(node->getFloatParam(QStringLiteral("size"), 1), 4.5f);
             }},
         {"material.operator.slope", "76f34942-ca8d-437a-a151-1b707f3d655a",
-            "material.operator.slope", false, &isA<LTOVNodes::NodeSlope>,
+            "material.operator.slope", false, 26, &isA<LTOVNodes::NodeSlope>,
             [](LTNodes::Node *) {}, [](LTNodes::Node *) {}},
     };
 }
@@ -112,6 +113,7 @@ TEST_F(ProceduralTypes, EachTypeIsCreatedByItsIdAndByItsUuidWrittenAnyWay)
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(record->path, QLatin1String(c.typeId));
         EXPECT_TRUE(root.availableNodeList()->contains(record));
+        EXPECT_EQ(LTOVNodes::BuiltinNodeTypes::list().indexOf(record) + 1, c.position);
         EXPECT_EQ(record->drawerFactory != nullptr, c.drawn);
         const QString keys[] = {QLatin1String(c.typeId), QLatin1String(c.uuid), braced(c.uuid),
             QString(QLatin1String(c.uuid)).toUpper(), braced(c.uuid).toUpper()};
