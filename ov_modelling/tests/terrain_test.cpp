@@ -16,6 +16,7 @@
 #include "tracerecords.h"
 
 #include "lton_nodegraph.h"
+#include "lton_nodegraphdrawer.h"
 
 #include "ltn_terminal.h"
 #include "ltu_vector.h"
@@ -727,11 +728,16 @@ TEST_F(TerrainTest, APathUpdateDuringARenderWaitsForTheRenderToEnd)
         ASSERT_EQ(mesh->vertexCount(), 1600);
         const std::vector<float> before = heightsOf(scene.terrain->terrainShape());
         EXPECT_EQ(before.front(), 0.5f);
-        // An edit and the update a viewport refresh runs: the rebuild waits.
+        // An edit, and the viewports' drawers refreshed over the scene (which updates the paths
+        // first): the rebuild waits.
         ASSERT_EQ(scene.terrain->setFloatParam(QStringLiteral("heightMult"), 2.0f), 1);
         EXPECT_TRUE(scene.terrain->rebuildPending());
-        EXPECT_EQ(scene.root.transPathsUpdated(), 0);
+        {
+            LTOVNodes::NodeGraphDrawer drawers(nullptr, &scene.root, nullptr);
+            drawers.refreshDrawers();
+        }
         EXPECT_TRUE(scene.terrain->rebuildPending());
+        EXPECT_EQ(scene.terrain->terrainShape().mesh().ptr(), mesh.ptr());
         EXPECT_EQ(heightsOf(scene.terrain->terrainShape()), before);
     }
     gate.release.release();
