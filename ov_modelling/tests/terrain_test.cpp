@@ -1,12 +1,13 @@
 // The terrain generator: its terminals and the layer inputs that grow, the grid the generation
 // lays (sizes, the cell limit, texture coordinates, in-place updates, any number of jobs, a start
-// from a thread of the global pool), the material layer choice per face and per ray, the water
-// plane, two terrains in one graph, a refresh of the paths during a render, which leaves the mesh
-// to the render threads and rebuilds afterwards, and a flat spot put into the starter library's
-// terrain.
+// from a thread of the global pool, sizes outside the ranges), the material layer choice per face
+// and per ray, the water plane, two terrains in one graph, a refresh of the paths during a
+// render, which leaves the mesh to the render threads and rebuilds afterwards, and a flat spot put
+// into the starter library's terrain.
 
 #include "proceduraltestsupport.h"
 
+#include "lton_proceduralnode.h"
 #include "lton_spot.h"
 #include "lton_terrain.h"
 #include "lton_terraingen.h"
@@ -254,6 +255,63 @@ TEST_F(TerrainTest, TheGridFromWidthDepthAndPrecision)
             }
         }
     }
+}
+
+TEST_F(TerrainTest, GridSizesOfNumbersOutsideTheRangesStayDefined)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        float value;
+        int truncated;
+    };
+    // Toward zero, saturated at the ends of the int range, NaN as 0.
+    const Case truncations[] = {{2.9f, 2}, {-2.9f, -2}, {3e9f, std::numeric_limits<int>::max()},
+        {-3e9f, std::numeric_limits<int>::min()}, {inf, std::numeric_limits<int>::max()},
+        {nan, 0}};
+    for (const Case &c : truncations)
+        EXPECT_EQ(LTOVNodes::saturatingTruncate(c.value), c.truncated) << c.value;
+
+    struct GridCase
+    {
+        const char *name;
+        float width;
+        float depth;
+        float precision;
+        int nx;
+        int ny;
+    };
+    const GridCase grids[] = {
+        // NaN sizes truncate to 0 and take the minimum of two.
+        {"not a number", nan, 20, 0.5f, 2, 40},
+        // 0.9999 + 5 / 1e-30 saturates; the cell limit then makes the precision sqrtf(5 x 5 / 1e5)
+        // and the grid trunc(0.9999 + 316.23) = 317 a side.
+        {"vanishing precision", 5, 5, 1e-30f, 317, 317},
+    };
+    for (const GridCase &g : grids) {
+        SCOPED_TRACE(g.name);
+        const LTOVNodes::TerrainGrid grid = LTOVNodes::terrainGrid(g.width, g.depth, g.precision);
+        EXPECT_EQ(grid.nx, g.nx);
+        EXPECT_EQ(grid.ny, g.ny);
+    }
+}
+
+TEST_F(TerrainTest, AMeshOfAnotherSizeIsBuiltAnewInsteadOfWrittenOver)
+{
+    NodeTerrain2 terrain(1);
+    FunctionSource height(constant(0.5f));
+    FunctionSource layer(constant(1.0f));
+    ASSERT_EQ(link(height, terrain, "height_map"), 0);
+    ASSERT_EQ(link(layer, terrain, "mat_alpha1"), 0);
+    ASSERT_EQ(terrain.transPathsUpdated(), 0);
+    ShapeTerrain &shape = terrain.terrainShape();
+    // Someone else empties the mesh: the next generation of the same grid has nothing to write
+    // its heights and ids over.
+    shape.mesh()->clear();
+    shape.recalcMesh(&height, 1.0f, 20.0f, 20.0f, 0.5f);
+    EXPECT_EQ(shape.mesh()->vertexCount(), 1600);
+    EXPECT_EQ(shape.mesh()->faceCount(), 39 * 39);
 }
 
 TEST_F(TerrainTest, ASecondGenerationOfTheSameGridChangesOnlyHeightsAndMaterials)
