@@ -680,7 +680,7 @@ void writeTexture(RecordStream &out, const FileTexture &texture, std::int64_t id
     out.propertyDouble("Texture alpha", "Number", "", "A", texture.defaultAlpha);
     out.end();
     if (embedded)
-        out.stringRecord("Media", objectName(texture.name, "Video"));
+        out.stringRecord("Media", objectName(relativeName(texture.fileName), "Video"));
     out.stringRecord("FileName", texture.fileName);
     out.stringRecord("RelativeFilename", relativeName(texture.fileName));
     out.begin("ModelUVTranslation");
@@ -703,7 +703,8 @@ void writeVideo(RecordStream &out, const FileTexture &texture, std::int64_t id)
 {
     out.begin("Video");
     out.int64(id);
-    out.string(objectName(texture.name, "Video"));
+    // Named after its file, so that the pictures of textures that share a name stay apart.
+    out.string(objectName(relativeName(texture.fileName), "Video"));
     out.string("Clip");
     out.stringRecord("Type", "Clip");
     out.begin("Properties70");
