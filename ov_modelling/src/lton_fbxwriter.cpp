@@ -4,10 +4,13 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <map>
+#include <thread>
 
 namespace LTOVNodes {
 
@@ -91,6 +94,90 @@ const unsigned char FileIdBytes[16] = {0x4f, 0x76, 0x61, 0x6c, 0x64, 0x72, 0x61,
 const char CreationTime[] = "1970-01-01 10:00:00:000";
 // A record's offsets are 32 bits wide in this version of the format.
 const std::uint64_t MaximumOffset = std::numeric_limits<std::uint32_t>::max();
+
+// ---- Compression ----
+
+// Arrays up to this size are compressed in one piece; larger ones in pieces of this size at once
+// on several threads, joined into one zlib stream.
+const std::size_t CompressionPiece = std::size_t(1) << 20;
+
+// The zlib stream header for a level: the method deflate with a 32 KiB window, the level's group
+// and the check bits that make the two bytes a multiple of 31.
+void appendZlibHeader(std::vector<char> &out, int level)
+{
+    const unsigned method = 0x78;
+    const unsigned group = level <= 1 ? 0 : level <= 5 ? 1 : level == 6 ? 2 : 3;
+    unsigned flags = group << 6;
+    flags += 31 - (method * 256 + flags) % 31;
+    out.push_back(char(method));
+    out.push_back(char(flags));
+}
+
+// The zlib stream of size bytes of data appended to out: raw deflate pieces, each but the last
+// ending byte-aligned without closing the stream, so that their concatenation is one deflate
+// stream, then the Adler-32 of the whole (combined from the pieces'). false when zlib refuses.
+bool deflatePieces(std::vector<char> &out, const unsigned char *data, std::size_t size, int level)
+{
+    const std::size_t pieces = (size + CompressionPiece - 1) / CompressionPiece;
+    std::vector<std::vector<unsigned char>> compressed(pieces);
+    std::vector<uLong> checks(pieces, 0);
+    std::atomic<std::size_t> nextPiece(0);
+    std::atomic<bool> failed(false);
+    const auto work = [&] {
+        for (std::size_t i = nextPiece++; i < pieces && !failed; i = nextPiece++) {
+            const std::size_t begin = i * CompressionPiece;
+            const std::size_t length = std::min(CompressionPiece, size - begin);
+            const bool last = i + 1 == pieces;
+            z_stream stream;
+            std::memset(&stream, 0, sizeof stream);
+            if (deflateInit2(&stream, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+                failed = true;
+                return;
+            }
+            std::vector<unsigned char> &piece = compressed[i];
+            piece.resize(deflateBound(&stream, uLong(length)) + 16);
+            stream.next_in = const_cast<Bytef *>(data + begin);
+            stream.avail_in = uInt(length);
+            stream.next_out = piece.data();
+            stream.avail_out = uInt(piece.size());
+            const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+            const bool done = last ? result == Z_STREAM_END : result == Z_OK && stream.avail_in == 0;
+            piece.resize(stream.total_out);
+            deflateEnd(&stream);
+            if (!done) {
+                failed = true;
+                return;
+            }
+            checks[i] = adler32(adler32(0, nullptr, 0), data + begin, uInt(length));
+        }
+    };
+    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t helpers = std::min<std::size_t>(pieces, hardware) - 1;
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (std::size_t t = 0; t < helpers; ++t)
+        threads.emplace_back(work);
+    work();
+    for (std::thread &thread : threads)
+        thread.join();
+    if (failed)
+        return false;
+
+    appendZlibHeader(out, level);
+    uLong check = checks[0];
+    for (std::size_t i = 0; i < pieces; ++i) {
+        out.insert(out.end(), compressed[i].begin(), compressed[i].end());
+        if (i > 0) {
+            const std::size_t length = std::min(CompressionPiece, size - i * CompressionPiece);
+            check = adler32_combine(check, checks[i], z_off_t(length));
+        }
+    }
+    const unsigned char trailer[4] = {static_cast<unsigned char>(check >> 24),
+        static_cast<unsigned char>(check >> 16), static_cast<unsigned char>(check >> 8),
+        static_cast<unsigned char>(check)};
+    out.insert(out.end(), trailer, trailer + 4);
+    return true;
+}
 
 // The record writer: records open and close in nesting order; the offsets and lengths of a record
 // are written over its place holders when its properties or the record end.
@@ -285,6 +372,18 @@ private:
     bool compressInto(const void *data, std::size_t size)
     {
         const std::size_t head = m_bytes.size();
+        if (size > CompressionPiece) {
+            appendZeros(8);
+            if (!deflatePieces(m_bytes, static_cast<const unsigned char *>(data), size,
+                    m_options.compressionLevel)
+                || m_bytes.size() - head - 8 > MaximumOffset) {
+                m_bytes.resize(head);
+                return false;
+            }
+            patch(head, 1);
+            patch(head + 4, std::uint64_t(m_bytes.size() - head - 8));
+            return true;
+        }
         const uLong bound = compressBound(uLong(size));
         m_bytes.resize(head + 8 + bound);
         uLongf length = bound;
@@ -1031,8 +1130,8 @@ QByteArray Writer::write(const Scene &scene, const ExportOptions &options,
     out.appendZeros(120);
     out.appendBytes(FooterMagic, sizeof FooterMagic);
 
-    if (bytes.size() > MaximumOffset || bytes.size() > std::size_t(std::numeric_limits<int>::max()))
-        out.fail("the file passes the 4 GiB that the format's offsets can address");
+    if (bytes.size() > std::size_t(std::numeric_limits<int>::max()))
+        out.fail("the file would pass the 2 GiB that one export holds in memory");
     if (out.failed()) {
         if (failure)
             *failure = out.failure();

@@ -280,7 +280,8 @@ class Writer
 public:
     // The whole file. creator names the program in the header; the time stamp is fixed, so the
     // same scene gives the same bytes. Empty when the file cannot be written (it would pass the
-    // 4 GiB that the format's 32-bit offsets address); *failure (when given) then says why.
+    // 4 GiB that the format's 32-bit offsets address, or the 2 GiB of one byte array); *failure
+    // (when given) then says why.
     static QByteArray write(const Scene &scene, const ExportOptions &options,
         const QByteArray &creator, const char **failure = nullptr);
 };

@@ -230,3 +230,32 @@ TEST(FbxWriter, ConversionsTurnAndScaleTheRootsChildrenOnly)
         EXPECT_EQ(scene.originalUnit().centimetres, 100.0);
     }
 }
+
+TEST(FbxWriter, ALargeArrayIsCompressedInPiecesIntoOneStream)
+{
+    // 300,001 points: 900,003 doubles, 7.2 MB, more than one piece of 1 MiB and not a whole
+    // number of them; every value differs, so that a piece out of place would show.
+    Fbx::Scene scene("Scene");
+    Fbx::Model *model = scene.createModel("Big");
+    Fbx::Mesh *mesh = scene.createMesh("Big");
+    model->mesh = mesh;
+    scene.rootNode().addChild(model);
+    const int points = 300001;
+    mesh->initControlPoints(points);
+    for (int i = 0; i < 3 * points; ++i)
+        mesh->controlPoints()[i] = std::sin(double(i)) * 1000.0;
+    const std::vector<double> expected = mesh->controlPointArray();
+    for (int level : {1, 6}) {
+        SCOPED_TRACE(level);
+        Fbx::ExportOptions options;
+        options.compressionLevel = level;
+        const QByteArray bytes = Fbx::Writer::write(scene, options, "t");
+        const FbxTest::File file = FbxTest::read(bytes);
+        ASSERT_TRUE(file.ok()) << file.error.toStdString();
+        const FbxTest::Property &vertices
+            = file.top.child("Objects")->child("Geometry")->child("Vertices")->properties.at(0);
+        EXPECT_EQ(vertices.encoding, 1u);
+        EXPECT_EQ(vertices.numbers, expected);
+        EXPECT_LT(bytes.size(), int(expected.size() * 8));
+    }
+}
