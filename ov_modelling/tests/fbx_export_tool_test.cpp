@@ -818,3 +818,30 @@ TEST_F(FbxExport, StatusParametersAndTheRow)
     EXPECT_TRUE(created);
     EXPECT_EQ(active, 0);
 }
+
+TEST_F(FbxExport, TransparencyAndGlossAreTheValuesAtFrameZero)
+{
+    // "transp" has keys at frames 4 (0.5) and 8 (0.9) while its live value is 0.1: before the
+    // first key the value is held at it, so frame 0 reads 0.5. "gloss" has no key: its live value.
+    ExportObject object = scene.addObject(QStringLiteral("Tri"), MeshToolTest::makeTriangle());
+    LTOVNodes::OVNode *material = addMaterial(object, 1, QStringLiteral("Keyed"), {1, 1, 1, 1});
+    ASSERT_NE(material, nullptr);
+    VAZevir::Parameter *parameter
+        = material->paramContainer()->getParamByName(QStringLiteral("transp"));
+    auto *transp = parameter ? static_cast<VAZevir::NumGroupParameter<float> *>(*parameter) : nullptr;
+    ASSERT_NE(transp, nullptr);
+    const float early = 0.5f;
+    const float late = 0.9f;
+    ASSERT_EQ(transp->setKeyframeAt(4, &early), 0);
+    ASSERT_EQ(transp->setKeyframeAt(8, &late), 0);
+    ASSERT_EQ(transp->setValue(0.1f, 0), 1);
+    material->paramContainer()->setFloatParam(QStringLiteral("gloss"), 0.3f);
+    scene.renewPaths();
+
+    exportTo({object.graph}, path(QStringLiteral("keyed.fbx")));
+    const FbxTest::File file = readBack(path(QStringLiteral("keyed.fbx")));
+    const Record *written = objects(file)->child("Material");
+    ASSERT_NE(written, nullptr);
+    EXPECT_FLOAT_EQ(float(written->property70("TransparencyFactor")->properties.at(4).number), 0.5f);
+    EXPECT_FLOAT_EQ(float(written->property70("SpecularFactor")->properties.at(4).number), 0.3f);
+}
