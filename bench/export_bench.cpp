@@ -13,9 +13,9 @@
 // Meshes: a sheet of 500 x 1000 quads, each split into two triangles (1,000,000 triangles,
 // 501,501 vertices), and an odd sheet of 333 x 751 quads (500,166 triangles), built once before
 // the run; every iteration writes into a temporary folder. The OBJ export should stay within 1.5
-// times assimp's, the FBX export within 2 times. After the run a table gives each benchmark's best time per iteration and the
-// ratio per size; the benchmarks run in interleaved repetitions and the table takes the best
-// repetition, so that drift of the machine's speed hits both sides alike.
+// times assimp's, the FBX export within 2 times. After the run a table gives each benchmark's best
+// time per iteration and the ratio per size; the benchmarks run in interleaved repetitions and the
+// table takes the best repetition, so that drift of the machine's speed hits both sides alike.
 
 #include "lton_fbx_export_tool.h"
 #include "lton_mesheditor.h"

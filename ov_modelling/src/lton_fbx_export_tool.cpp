@@ -48,9 +48,8 @@ QByteArray fileText(const QString &text)
 void colourOf(const LTNodes::Node *node, const char *name, double (&out)[3])
 {
     const VAZevir::IParameterContainer *container = node ? node->paramContainer() : nullptr;
-    const VAZevir::Color colour = container
-        ? container->getColorParam(QLatin1String(name))
-        : VAZevir::Color(0.0f, 0.0f, 0.0f, 1.0f);
+    const VAZevir::Color colour = container ? container->getColorParam(QLatin1String(name))
+                                            : VAZevir::Color(0.0f, 0.0f, 0.0f, 1.0f);
     out[0] = colour.r;
     out[1] = colour.g;
     out[2] = colour.b;
@@ -66,9 +65,8 @@ double floatAtFrameZero(const LTNodes::Node *node, const char *name)
         return 0.0;
     const QString parameterName = QLatin1String(name);
     const VAZevir::Parameter *parameter = container->getParamByName(parameterName);
-    auto *group = parameter
-        ? static_cast<const VAZevir::NumGroupParameter<float> *>(*parameter)
-        : nullptr;
+    auto *group
+        = parameter ? static_cast<const VAZevir::NumGroupParameter<float> *>(*parameter) : nullptr;
     if (!group || !group->named(parameterName))
         return container->getFloatParam(parameterName, 0);
     if (group->keyframes().isEmpty())
@@ -88,7 +86,8 @@ const LTTracer::NodeMaterialDispatcher *dispatcherOf(const QList<TransPathRef> &
     if (instances.isEmpty() || !instances.first().path)
         return nullptr;
     for (const TransformPathKnot &knot : instances.first().path->knots) {
-        if (const auto *dispatcher = dynamic_cast<const LTTracer::NodeMaterialDispatcher *>(knot.node))
+        if (const auto *dispatcher
+            = dynamic_cast<const LTTracer::NodeMaterialDispatcher *>(knot.node))
             return dispatcher;
     }
     return nullptr;
@@ -203,8 +202,8 @@ void FBXExportTool::write_objects(const QList<OVNodeGraph *> &graphs, const QStr
     const char *why = nullptr;
     const QByteArray bytes = Fbx::Writer::write(scene, options, Creator, &why);
     if (bytes.isEmpty()) {
-        InterchangeFailure::add(fileName, tr("The FBX file cannot be written: %1.")
-                                              .arg(QString::fromLatin1(why ? why : "")));
+        InterchangeFailure::add(fileName,
+            tr("The FBX file cannot be written: %1.").arg(QString::fromLatin1(why ? why : "")));
         // The file is never committed: the old one stays.
         return;
     }
@@ -325,9 +324,8 @@ QList<const Fbx::PhongMaterial *> FBXExportTool::write_material(
 Fbx::FileTexture *FBXExportTool::create_tex(
     Fbx::Scene &scene, const QImage &image, const QString &folder)
 {
-    const QString fileName
-        = folder + QStringLiteral("texture_") + QString::number(m_textureCounter++)
-        + QStringLiteral(".png");
+    const QString fileName = folder + QStringLiteral("texture_")
+        + QString::number(m_textureCounter++) + QStringLiteral(".png");
     QByteArray png;
     QBuffer buffer(&png);
     if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
@@ -346,9 +344,8 @@ Fbx::FileTexture *FBXExportTool::create_tex(
     return texture;
 }
 
-void FBXExportTool::write_mesh(const Facetry::Mesh &mesh,
-    const VAZevir::AffineTransform *transform, Fbx::Scene &scene, const QByteArray &name,
-    const QList<const Fbx::PhongMaterial *> &materials)
+void FBXExportTool::write_mesh(const Facetry::Mesh &mesh, const VAZevir::AffineTransform *transform,
+    Fbx::Scene &scene, const QByteArray &name, const QList<const Fbx::PhongMaterial *> &materials)
 {
     Fbx::Model *model = scene.createModel(name);
     for (const Fbx::PhongMaterial *material : materials)
@@ -392,8 +389,7 @@ void FBXExportTool::write_mesh(const Facetry::Mesh &mesh,
     uvs->uvs.reserve(corners * 2);
     for (int f = 0; f < faceCount; ++f) {
         const Facetry::FaceT<Facetry::VertexHandle> face = mesh.face(f);
-        geometry->beginPolygon(
-            mesh.materialId(f) * (textureCount + 1) + mesh.textureId(f) + 1);
+        geometry->beginPolygon(mesh.materialId(f) * (textureCount + 1) + mesh.textureId(f) + 1);
         for (int k = 0; k < int(face.vertexCount()); ++k) {
             const int vertex = face.v(k).idx();
             geometry->addPolygon(vertex);

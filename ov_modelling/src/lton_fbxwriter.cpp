@@ -84,13 +84,13 @@ void basisOf(const AxisSystem &system, Matrix3 &out)
 
 const char HeaderMagic[] = "Kaydara FBX Binary  ";
 const std::uint32_t FileVersion = 7400;
-const unsigned char FooterId[16] = {0xfa, 0xbc, 0xab, 0x09, 0xd0, 0xc8, 0xd4, 0x66, 0xb1, 0x76,
-    0xfb, 0x83, 0x1c, 0xf7, 0x26, 0x7e};
-const unsigned char FooterMagic[16] = {0xf8, 0x5a, 0x8c, 0x6a, 0xde, 0xf5, 0xd9, 0x7e, 0xec, 0xe9,
-    0x0c, 0xe3, 0x75, 0x8f, 0x29, 0x0b};
+const unsigned char FooterId[16] = {
+    0xfa, 0xbc, 0xab, 0x09, 0xd0, 0xc8, 0xd4, 0x66, 0xb1, 0x76, 0xfb, 0x83, 0x1c, 0xf7, 0x26, 0x7e};
+const unsigned char FooterMagic[16] = {
+    0xf8, 0x5a, 0x8c, 0x6a, 0xde, 0xf5, 0xd9, 0x7e, 0xec, 0xe9, 0x0c, 0xe3, 0x75, 0x8f, 0x29, 0x0b};
 // The file id of every file we write: the format asks for sixteen bytes, readers only keep them.
-const unsigned char FileIdBytes[16] = {0x4f, 0x76, 0x61, 0x6c, 0x64, 0x72, 0x61, 0x20, 0x46, 0x42,
-    0x58, 0x20, 0x37, 0x2e, 0x34, 0x00};
+const unsigned char FileIdBytes[16] = {
+    0x4f, 0x76, 0x61, 0x6c, 0x64, 0x72, 0x61, 0x20, 0x46, 0x42, 0x58, 0x20, 0x37, 0x2e, 0x34, 0x00};
 const char CreationTime[] = "1970-01-01 10:00:00:000";
 // A record's offsets are 32 bits wide in this version of the format.
 const std::uint64_t MaximumOffset = std::numeric_limits<std::uint32_t>::max();
@@ -141,7 +141,8 @@ bool deflatePieces(std::vector<char> &out, const unsigned char *data, std::size_
             stream.next_out = piece.data();
             stream.avail_out = uInt(piece.size());
             const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
-            const bool done = last ? result == Z_STREAM_END : result == Z_OK && stream.avail_in == 0;
+            const bool done
+                = last ? result == Z_STREAM_END : result == Z_OK && stream.avail_in == 0;
             piece.resize(stream.total_out);
             deflateEnd(&stream);
             if (!done) {
@@ -172,9 +173,9 @@ bool deflatePieces(std::vector<char> &out, const unsigned char *data, std::size_
             check = adler32_combine(check, checks[i], z_off_t(length));
         }
     }
-    const unsigned char trailer[4] = {static_cast<unsigned char>(check >> 24),
-        static_cast<unsigned char>(check >> 16), static_cast<unsigned char>(check >> 8),
-        static_cast<unsigned char>(check)};
+    const unsigned char trailer[4]
+        = {static_cast<unsigned char>(check >> 24), static_cast<unsigned char>(check >> 16),
+            static_cast<unsigned char>(check >> 8), static_cast<unsigned char>(check)};
     out.insert(out.end(), trailer, trailer + 4);
     return true;
 }
@@ -265,8 +266,8 @@ public:
         int32(value);
         end();
     }
-    void propertyDouble(const char *name, const char *type, const char *label, const char *flags,
-        double value)
+    void propertyDouble(
+        const char *name, const char *type, const char *label, const char *flags, double value)
     {
         propertyHead(name, type, label, flags);
         float64(value);
@@ -616,8 +617,8 @@ void writeDocuments(RecordStream &out, const Scene &scene, std::int64_t document
     out.end();
 }
 
-void writeDefinitions(RecordStream &out, const Contents &contents, std::size_t videos,
-    bool globalSettings)
+void writeDefinitions(
+    RecordStream &out, const Contents &contents, std::size_t videos, bool globalSettings)
 {
     const std::pair<const char *, std::size_t> types[] = {
         {"GlobalSettings", globalSettings ? 1 : 0},
@@ -818,8 +819,8 @@ void writeVideo(RecordStream &out, const FileTexture &texture, std::int64_t id)
     out.end();
 }
 
-void writeConnection(RecordStream &out, std::int64_t child, std::int64_t parent,
-    const char *property = nullptr)
+void writeConnection(
+    RecordStream &out, std::int64_t child, std::int64_t parent, const char *property = nullptr)
 {
     out.begin("C");
     out.string(property ? "OP" : "OO");

@@ -142,8 +142,8 @@ protected:
         return out;
     }
     // The ids of the objects linked to parent as children of that record name, in link order.
-    static QList<std::int64_t> childrenOf(const FbxTest::File &file, std::int64_t parent,
-        const char *recordName)
+    static QList<std::int64_t> childrenOf(
+        const FbxTest::File &file, std::int64_t parent, const char *recordName)
     {
         QList<std::int64_t> ids;
         const Record *all = objects(file);
@@ -224,18 +224,17 @@ TEST_F(FbxExport, OneTriangleGivesAWellFormedFileWithOneModelUnderTheRoot)
     QStringList used;
     for (const Record *element : layer->all("LayerElement"))
         used.append(element->child("Type")->properties.at(0).text());
-    EXPECT_EQ(used,
-        QStringList({"LayerElementNormal", "LayerElementMaterial", "LayerElementUV"}));
+    EXPECT_EQ(used, QStringList({"LayerElementNormal", "LayerElementMaterial", "LayerElementUV"}));
     const Record *uv = geometry.child("LayerElementUV");
     ASSERT_NE(uv, nullptr);
     EXPECT_EQ(uv->child("Name")->properties.at(0).bytes, QByteArray("DiffuseUV"));
-    EXPECT_EQ(uv->child("MappingInformationType")->properties.at(0).bytes,
-        QByteArray("ByPolygonVertex"));
+    EXPECT_EQ(
+        uv->child("MappingInformationType")->properties.at(0).bytes, QByteArray("ByPolygonVertex"));
     EXPECT_EQ(uv->child("ReferenceInformationType")->properties.at(0).bytes, QByteArray("Direct"));
     const Record *material = geometry.child("LayerElementMaterial");
     ASSERT_NE(material, nullptr);
-    EXPECT_EQ(material->child("MappingInformationType")->properties.at(0).bytes,
-        QByteArray("ByPolygon"));
+    EXPECT_EQ(
+        material->child("MappingInformationType")->properties.at(0).bytes, QByteArray("ByPolygon"));
     EXPECT_EQ(material->child("ReferenceInformationType")->properties.at(0).bytes,
         QByteArray("IndexToDirect"));
 
@@ -307,14 +306,14 @@ TEST_F(FbxExport, TwoTerminalsAndOnePictureGiveFourMaterialsAndTheIndicesOfTheFa
         SCOPED_TRACE(i);
         const Record *material = objectOf(file, materials.at(i));
         ASSERT_NE(material, nullptr);
-        EXPECT_EQ(material->properties.at(1).bytes,
-            FbxTest::objectName(expected[i].name, "Material"));
+        EXPECT_EQ(
+            material->properties.at(1).bytes, FbxTest::objectName(expected[i].name, "Material"));
         const Record *diffuse = material->property70("DiffuseColor");
         ASSERT_NE(diffuse, nullptr);
         for (int c = 0; c < 3; ++c)
             EXPECT_EQ(diffuse->properties.at(4 + std::size_t(c)).number, expected[i].diffuse[c]);
-        EXPECT_EQ(material->property70("ShadingModel")->properties.at(4).bytes,
-            QByteArray("Phong"));
+        EXPECT_EQ(
+            material->property70("ShadingModel")->properties.at(4).bytes, QByteArray("Phong"));
         EXPECT_EQ(material->property70("ShininessExponent")->properties.at(4).number, 0.5);
         EXPECT_EQ(material->property70("AmbientFactor")->properties.at(4).number, 1.0);
         EXPECT_EQ(material->property70("AmbientColor")->properties.at(4).number, 0.0);
@@ -361,7 +360,8 @@ TEST_F(FbxExport, TwoTerminalsAndOnePictureGiveFourMaterialsAndTheIndicesOfTheFa
 
     // m * (N + 1) + t + 1 with N = 1: (0, none) 0, (0, 0) 1, (1, none) 2, (1, 0) 1 * 2 + 0 + 1 = 3.
     const Record *geometry = objects(file)->child("Geometry");
-    EXPECT_EQ(geometry->child("LayerElementMaterial")->child("Materials")->properties.at(0).integers,
+    EXPECT_EQ(
+        geometry->child("LayerElementMaterial")->child("Materials")->properties.at(0).integers,
         std::vector<std::int64_t>({0, 1, 2, 3}));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("texture_2.png"))));
 
@@ -734,7 +734,10 @@ TEST_F(FbxExport, AFileThatCannotBeWrittenKeepsTheOldOneAndASecondExportReplaces
     const QByteArray second = readFile(fileName);
     EXPECT_TRUE(InterchangeFailure::text().isEmpty()) << InterchangeFailure::text().toStdString();
     EXPECT_NE(first, second);
-    EXPECT_EQ(objects(FbxTest::read(second))->child("Geometry")->child("Vertices")->properties.at(0)
+    EXPECT_EQ(objects(FbxTest::read(second))
+                  ->child("Geometry")
+                  ->child("Vertices")
+                  ->properties.at(0)
                   .numbers.at(0),
         5.0);
     EXPECT_EQ(readFile(path(QStringLiteral("texture_0.png"))),
@@ -798,8 +801,8 @@ TEST_F(FbxExport, StatusParametersAndTheRow)
     EXPECT_TRUE(container->helpItem().body().isEmpty());
     ASSERT_EQ(container->helpItem().links().size(), 1);
     EXPECT_EQ(container->helpItem().links().first().name(), QStringLiteral("Wikipedia"));
-    EXPECT_EQ(container->helpItem().links().first().url().host(),
-        QStringLiteral("en.wikipedia.org"));
+    EXPECT_EQ(
+        container->helpItem().links().first().url().host(), QStringLiteral("en.wikipedia.org"));
 
     const LTOVNodes::ToolDescriptor *row = LTOVNodes::BuiltinTools::find(
         QUuid(QStringLiteral("d714e76c-713f-4eb1-bc1b-9b6bde1f8d0b")));
@@ -828,7 +831,8 @@ TEST_F(FbxExport, TransparencyAndGlossAreTheValuesAtFrameZero)
     ASSERT_NE(material, nullptr);
     VAZevir::Parameter *parameter
         = material->paramContainer()->getParamByName(QStringLiteral("transp"));
-    auto *transp = parameter ? static_cast<VAZevir::NumGroupParameter<float> *>(*parameter) : nullptr;
+    auto *transp
+        = parameter ? static_cast<VAZevir::NumGroupParameter<float> *>(*parameter) : nullptr;
     ASSERT_NE(transp, nullptr);
     const float early = 0.5f;
     const float late = 0.9f;
@@ -842,6 +846,7 @@ TEST_F(FbxExport, TransparencyAndGlossAreTheValuesAtFrameZero)
     const FbxTest::File file = readBack(path(QStringLiteral("keyed.fbx")));
     const Record *written = objects(file)->child("Material");
     ASSERT_NE(written, nullptr);
-    EXPECT_FLOAT_EQ(float(written->property70("TransparencyFactor")->properties.at(4).number), 0.5f);
+    EXPECT_FLOAT_EQ(
+        float(written->property70("TransparencyFactor")->properties.at(4).number), 0.5f);
     EXPECT_FLOAT_EQ(float(written->property70("SpecularFactor")->properties.at(4).number), 0.3f);
 }

@@ -113,8 +113,8 @@ public:
         if (!m_failed) {
             // The footer: an id of 16 bytes, 4 zeros, padding to 16, the version, 120 zeros and
             // the magic of 16 bytes, which ends the file.
-            static const unsigned char footerMagic[16] = {0xf8, 0x5a, 0x8c, 0x6a, 0xde, 0xf5,
-                0xd9, 0x7e, 0xec, 0xe9, 0x0c, 0xe3, 0x75, 0x8f, 0x29, 0x0b};
+            static const unsigned char footerMagic[16] = {0xf8, 0x5a, 0x8c, 0x6a, 0xde, 0xf5, 0xd9,
+                0x7e, 0xec, 0xe9, 0x0c, 0xe3, 0x75, 0x8f, 0x29, 0x0b};
             const int end = m_bytes.size();
             if (end < int(m_at) + 16 + 4 + 4 + 120 + 16
                 || std::memcmp(m_bytes.constData() + end - 16, footerMagic, 16) != 0) {

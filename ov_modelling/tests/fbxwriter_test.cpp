@@ -84,7 +84,8 @@ TEST(FbxWriter, HeaderFooterAndTheRecordTreeReadBackStrictly)
     const Record *geometry = objects->child("Geometry");
     EXPECT_EQ(geometry->child("PolygonVertexIndex")->properties.at(0).integers,
         std::vector<std::int64_t>({0, 1, -3, 0, 2, -4}));
-    EXPECT_EQ(geometry->child("LayerElementMaterial")->child("Materials")->properties.at(0).integers,
+    EXPECT_EQ(
+        geometry->child("LayerElementMaterial")->child("Materials")->properties.at(0).integers,
         std::vector<std::int64_t>({0, 0}));
     EXPECT_EQ(small.mesh->polygonCount(), 2);
     // Ids from 1 in the order met: model, mesh, material, texture; the picture after them.
@@ -94,8 +95,8 @@ TEST(FbxWriter, HeaderFooterAndTheRecordTreeReadBackStrictly)
         EXPECT_EQ(objects->child(id.first)->properties.at(0).integer, id.second) << id.first;
     const Record *video = objects->child("Video");
     EXPECT_EQ(video->child("Content")->properties.at(0).bytes, small.texture->content);
-    EXPECT_EQ(video->child("RelativeFilename")->properties.at(0).bytes,
-        QByteArray("texture_0.png"));
+    EXPECT_EQ(
+        video->child("RelativeFilename")->properties.at(0).bytes, QByteArray("texture_0.png"));
 
     QList<QByteArray> links;
     for (const Record *c : file.top.child("Connections")->all("C")) {
@@ -106,8 +107,8 @@ TEST(FbxWriter, HeaderFooterAndTheRecordTreeReadBackStrictly)
             text += ' ' + c->properties.at(3).bytes;
         links.append(text);
     }
-    EXPECT_EQ(links,
-        QList<QByteArray>({"OO 1 0", "OO 2 1", "OO 3 1", "OP 4 3 DiffuseColor", "OO 5 4"}));
+    EXPECT_EQ(
+        links, QList<QByteArray>({"OO 1 0", "OO 2 1", "OO 3 1", "OP 4 3 DiffuseColor", "OO 5 4"}));
 }
 
 TEST(FbxWriter, ArraysArePlainBelowTheThresholdAndCompressedFromIt)

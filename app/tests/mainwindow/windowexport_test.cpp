@@ -200,8 +200,8 @@ TEST_F(WindowExport, AFolderThatCannotBeWrittenShowsExportErrorAndKeepsTheEarlie
         {"FBX into a folder that does not exist",
             folder.filePath(QStringLiteral("missing/box.fbx")), false, "No such file or directory",
             fbx},
-        {"FBX on a full disk", folder.filePath(QStringLiteral("box.fbx")), true,
-            "could be written", fbx},
+        {"FBX on a full disk", folder.filePath(QStringLiteral("box.fbx")), true, "could be written",
+            fbx},
     };
     // A folder without write permission stops everyone but the superuser.
     const QString locked = folder.filePath(QStringLiteral("locked"));
