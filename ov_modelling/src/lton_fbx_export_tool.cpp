@@ -80,7 +80,9 @@ double floatAtFrameZero(const LTNodes::Node *node, const char *name)
     return valid ? value : group->value(0);
 }
 
-// The dispatcher nearest to the node on its first path: knot 0 is the node, the last the top.
+// The dispatcher nearest to the node on its first path (knot 0 is the node, the last the top):
+// the one whose terminals the faces' material and texture ids address when the node renders, also
+// where an enclosing object has a dispatcher of its own.
 const LTTracer::NodeMaterialDispatcher *dispatcherOf(const QList<TransPathRef> &instances)
 {
     if (instances.isEmpty() || !instances.first().path)
