@@ -19,6 +19,7 @@
 #include "lton_elementoperationtools.h"
 #include "lton_extender.h"
 #include "lton_extrudeface_tool.h"
+#include "lton_fbx_export_tool.h"
 #include "lton_flip_object_tool.h"
 #include "lton_join_tool.h"
 #include "lton_json_export_tool.h"
@@ -233,12 +234,13 @@ void registerModellingTypes()
         {"2aa831b5-c1ad-4de2-ba7c-b52996090db7", &CenterObjectTool::create,
             &CenterObjectTool::status},
         {"97701141-2231-4f1f-8f42-8f37d094b9e9", &RestGroundTool::create, &RestGroundTool::status},
-        // The OBJ, JSON geometry and binary scene exports of the mesh editor's table.
+        // The OBJ, JSON geometry, binary scene and FBX exports of the mesh editor's table.
         {"9852a101-3e63-4436-b28e-274956409cd2", &ObjExportTool::create, &ObjExportTool::status},
         {"eaca415a-7284-47c6-bbf1-444910b9a6d4", &JsonGeomteryExportTool::create,
             &JsonGeomteryExportTool::status},
         {"6fe96e79-26fb-464b-b7f1-3667255d38ea", &PMBinExportTool::create,
             &PMBinExportTool::status},
+        {"d714e76c-713f-4eb1-bc1b-9b6bde1f8d0b", &FBXExportTool::create, &FBXExportTool::status},
     };
     for (const auto &row : rows)
         BuiltinTools::registerTool(QUuid(QLatin1String(row.uuid)), row.create, row.status);
