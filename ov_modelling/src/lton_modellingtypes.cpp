@@ -21,6 +21,7 @@
 #include "lton_flip_object_tool.h"
 #include "lton_join_tool.h"
 #include "lton_lofter.h"
+#include "lton_lofterdrawer.h"
 #include "lton_makeeditable.h"
 #include "lton_mesheditor.h"
 #include "lton_mesheditordrawer.h"
@@ -84,9 +85,10 @@ void registerModellingTypes()
     BuiltinNodeTypes::registerNodeType(
         VertexModifier::typeId(), &VertexModifier::create, &createVertexModifierDrawer);
     // The lofted object: not among the types a root offers (a root lists it after addNodeType).
-    // Its drawer comes with the lofter's drawer; until then the type has none. The "Edit Line"
-    // row of the creator's sub-tools keeps its placeholder until the line editor is there.
-    BuiltinNodeTypes::registerNodeType(NodeLofter::m_descriptor.uuid, &NodeLofter::create, nullptr);
+    // The "Edit Line" row of the creator's sub-tools keeps its placeholder until the line editor
+    // is there.
+    BuiltinNodeTypes::registerNodeType(
+        NodeLofter::m_descriptor.uuid, &NodeLofter::create, &LofterDrawer::create);
     BuiltinTools::registerTool(QUuid(QStringLiteral("34231da1-6d07-40d1-8c51-7cbedd394614")),
         &CreateLoftingObjectTool::create, &CreateLoftingObjectTool::status);
     BuiltinTools::registerTool(QUuid(QStringLiteral("037d5c68-6a1d-49a5-99d4-14172e70fa99")),
