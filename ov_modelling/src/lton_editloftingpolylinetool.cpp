@@ -149,12 +149,24 @@ bool EditLoftingPolylineTool::commonEvent(
             callback->redrawScene();
         return false;
     }
-    if (command)
-        node->rebuildNet();
-    if (callback)
-        callback->notifyChange(command);
-    else
-        delete command;
+    if (!command) {
+        if (callback)
+            callback->notifyChange(nullptr);
+        return true;
+    }
+    node->rebuildNet();
+    // A click that starts or ends a line on an inner point cuts that line, and the rebuilds that
+    // follow drop the faces the cut line closed: the step carries the faces from before, so that
+    // its undo brings them back with the whole line.
+    if (node->faces.empty()) {
+        if (callback)
+            callback->notifyChange(command);
+        else
+            delete command;
+    } else {
+        const std::vector<std::vector<int>> faces = node->faces;
+        pushWithFaces(command, command->text(), node, faces);
+    }
     return true;
 }
 

@@ -83,7 +83,8 @@ public:
     // editor's "Select" mode nothing else is consumed. Otherwise the editor sees the event along
     // the lofter's first path: hover and drag only redraw (not consumed); any other event
     // rebuilds the network when a command came back and hands the command (or null) to the host
-    // (consumed).
+    // (consumed). While the lofter has faces, the command goes in a composite of its own text
+    // with the faces from before, as the handle edits do.
     bool commonEvent(
         CommonEvent event, const EventContext &context, const OglContext *oglContext) override;
     // The editor selects; its "Selection" command (or null) goes to the host, then a redraw.

@@ -224,6 +224,32 @@ TEST_F(EditLoftingPolylineToolTest, StartingOnAnInnerPointCutsThatLineAndUndoJoi
     EXPECT_EQ(lofter().creaseFlags, std::vector<int>({0}));
 }
 
+TEST_F(EditLoftingPolylineToolTest, UndoingALineStartedOnAFacesSideBringsTheFaceBack)
+{
+    // The line starts on the middle of the square's bottom side: the cut opens the face, which
+    // the rebuilds drop; a second point is added, then both steps are undone.
+    squareFace();
+    start();
+    EXPECT_TRUE(click(0.5f, 0.05f));
+    EXPECT_EQ(lastText(), QStringLiteral("New Line"));
+    EXPECT_EQ(lofter().polylines.size(), 6u);
+    EXPECT_TRUE(lofter().faces.empty());
+    EXPECT_TRUE(click(0.5f, 2.0f));
+    EXPECT_EQ(host.stack.count(), 2);
+
+    host.stack.undo();
+    host.stack.undo();
+    EXPECT_TRUE(samePolylines(lofter().polylines, squareSides()));
+    EXPECT_EQ(lofter().creaseFlags, std::vector<int>({1, 1, 1, 1}));
+    EXPECT_EQ(lofter().faces, Faces({{0, 1, 2, 3}}));
+    ASSERT_EQ(lofter().faceMeshes.size(), 1u);
+    EXPECT_TRUE(lofter().faceMeshes.front());
+
+    host.stack.redo();
+    EXPECT_EQ(lofter().polylines.size(), 6u);
+    EXPECT_TRUE(lofter().faces.empty());
+}
+
 TEST_F(EditLoftingPolylineToolTest, EndingOnAnInnerPointOfAnotherLineCutsItAndFinishesInOneStep)
 {
     lofter().polylines = {segment(Vec3(0, 0, 0), Vec3(2, 0, 0))};
