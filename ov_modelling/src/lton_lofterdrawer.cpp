@@ -55,7 +55,9 @@ void LofterDrawer::init()
     data->lineData.selectedPoints = &data->selectedPoints;
     data->lineData.polylineColors = &m_lofter->creaseFlags;
     *m_lineDrawer.data() = data->lineData;
-    m_lineDrawer.colors()->push_back(linearised(LOFTER_SMOOTH));
+    // Once per drawer, should init run again.
+    if (m_lineDrawer.colors()->empty())
+        m_lineDrawer.colors()->push_back(linearised(LOFTER_SMOOTH));
 }
 
 void LofterDrawer::draw(const TransPathRef *ref)

@@ -88,7 +88,7 @@ public:
     // shared state of its own), then the base's init, then points the shared lineData and the
     // line drawer at the node's polylines, the shared selection and the node's crease flags, and
     // gives the line drawer its one palette colour (LOFTER_SMOOTH brought into gamma, for the
-    // polylines of flag 1). Runs once, from create.
+    // polylines of flag 1, given once however often init runs). create runs it.
     void init();
 
     // Normal mode: the lofted mesh (the base), then the polylines. Edit and Draw: the polylines,

@@ -103,6 +103,8 @@ TEST(LofterDrawerTest, InitBindsTheNodesListsAndOnePaletteColour)
     EXPECT_NEAR(palette[0].g, 0.2176f, 1e-4f);
     EXPECT_FLOAT_EQ(palette[0].b, 1.0f);
     EXPECT_FLOAT_EQ(palette[0].a, 0.85f);
+    drawer->init();
+    EXPECT_EQ(palette.size(), 1u);
 }
 
 TEST(LofterDrawerTest, TheTypesFactoryMakesLofterDrawersThatShareTheNodesState)
