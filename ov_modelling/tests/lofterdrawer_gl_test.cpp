@@ -37,20 +37,21 @@ using LTOVNodes::LofterDrawer;
 
 namespace {
 
-using Rgb = std::array<int, 3>;
+using Rgba = std::array<int, 4>;
 
-// Smooth lines (0.5, 1, 0) and selected ones (1, 0, 0) in the line drawer's colours; creased
-// lines in (0, 0.5, 1) raised to 2.2: 0.5^2.2 = 0.2176, 55.5 of 255; the face outlines (1, 1, 0).
-const Rgb Smooth = {128, 255, 0};
-const Rgb Creased = {0, 55, 255};
-const Rgb Selected = {255, 0, 0};
-const Rgb Outline = {255, 255, 0};
-const Rgb Background = {0, 0, 0};
+// Smooth lines (0.5, 1, 0, 0.85) and selected ones (1, 0, 0, 0.85) in the line drawer's colours;
+// creased lines in (0, 0.5, 1) raised to 2.2: 0.5^2.2 = 0.2176, 55.5 of 255; the face outlines
+// (1, 1, 0, 0.4). Blending is off, so the alpha lands in the target as it is given.
+const Rgba Smooth = {128, 255, 0, 217};
+const Rgba Creased = {0, 55, 255, 217};
+const Rgba Selected = {255, 0, 0, 217};
+const Rgba Outline = {255, 255, 0, 102};
+const Rgba Background = {0, 0, 0, 0};
 
-bool near(const std::array<int, 4> &pixel, const Rgb &rgb)
+bool near(const std::array<int, 4> &pixel, const Rgba &rgba)
 {
-    for (int i = 0; i < 3; ++i) {
-        if (std::abs(pixel[std::size_t(i)] - rgb[std::size_t(i)]) > 2)
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (std::abs(pixel[i] - rgba[i]) > 2)
             return false;
     }
     return true;
@@ -161,11 +162,12 @@ protected:
         glFinish();
     }
 
-    void expectPixel(int x, int y, const Rgb &rgb)
+    void expectPixel(int x, int y, const Rgba &rgba)
     {
         const std::array<int, 4> p = pixel(x, y);
-        EXPECT_TRUE(near(p, rgb)) << "(" << x << ", " << y << ") is " << p[0] << " " << p[1] << " "
-                                  << p[2] << ", not " << rgb[0] << " " << rgb[1] << " " << rgb[2];
+        EXPECT_TRUE(near(p, rgba)) << "(" << x << ", " << y << ") is " << p[0] << " " << p[1]
+                                   << " " << p[2] << " " << p[3] << ", not " << rgba[0] << " "
+                                   << rgba[1] << " " << rgba[2] << " " << rgba[3];
     }
 
     // Three lines along rows 10, 20 and 30 (flags 1, 0, 1; the last selected), and one quad patch
