@@ -52,8 +52,8 @@ public:
         ~LofterShared() override = default;
 
         // The node's polylines, the selected polylines, the selected points and the node's
-        // crease flags, as the line drawer and the line editor see them (pointed at by the node
-        // when it creates this state).
+        // crease flags, as the line drawer and the line editor see them (pointed there by the
+        // drawer's init).
         LineEditData lineData;
         // Normal: the lofted mesh is shown; Edit: lines and face outlines are shown; Draw: a
         // line is being drawn, its loose end at the current point.

@@ -165,9 +165,9 @@ protected:
     void expectPixel(int x, int y, const Rgba &rgba)
     {
         const std::array<int, 4> p = pixel(x, y);
-        EXPECT_TRUE(near(p, rgba)) << "(" << x << ", " << y << ") is " << p[0] << " " << p[1]
-                                   << " " << p[2] << " " << p[3] << ", not " << rgba[0] << " "
-                                   << rgba[1] << " " << rgba[2] << " " << rgba[3];
+        EXPECT_TRUE(near(p, rgba))
+            << "(" << x << ", " << y << ") is " << p[0] << " " << p[1] << " " << p[2] << " " << p[3]
+            << ", not " << rgba[0] << " " << rgba[1] << " " << rgba[2] << " " << rgba[3];
     }
 
     // Three lines along rows 10, 20 and 30 (flags 1, 0, 1; the last selected), and one quad patch
