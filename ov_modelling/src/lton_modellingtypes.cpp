@@ -16,6 +16,7 @@
 #include "lton_edgeglue_tool.h"
 #include "lton_edgeloop.h"
 #include "lton_editelementstool.h"
+#include "lton_editloftingpolylinetool.h"
 #include "lton_elementoperationtools.h"
 #include "lton_extender.h"
 #include "lton_extrudeface_tool.h"
@@ -24,6 +25,7 @@
 #include "lton_join_tool.h"
 #include "lton_json_export_tool.h"
 #include "lton_lofter.h"
+#include "lton_lofterdrawer.h"
 #include "lton_makeeditable.h"
 #include "lton_mesheditor.h"
 #include "lton_mesheditordrawer.h"
@@ -93,9 +95,8 @@ void registerModellingTypes()
     BuiltinNodeTypes::registerNodeType(
         VertexModifier::typeId(), &VertexModifier::create, &createVertexModifierDrawer);
     // The lofted object: not among the types a root offers (a root lists it after addNodeType).
-    // Its drawer comes with the lofter's drawer; until then the type has none. The "Edit Line"
-    // row of the creator's sub-tools keeps its placeholder until the line editor is there.
-    BuiltinNodeTypes::registerNodeType(NodeLofter::m_descriptor.uuid, &NodeLofter::create, nullptr);
+    BuiltinNodeTypes::registerNodeType(
+        NodeLofter::m_descriptor.uuid, &NodeLofter::create, &LofterDrawer::create);
     // The text object: its node with its drawer, and "Text Tool" of its table.
     BuiltinNodeTypes::registerNodeType(
         NodeText::m_descriptor.uuid, &NodeText::create, &TextDrawer::create);
@@ -103,6 +104,8 @@ void registerModellingTypes()
         &TextObjectTool::create, &TextObjectTool::status);
     BuiltinTools::registerTool(QUuid(QStringLiteral("34231da1-6d07-40d1-8c51-7cbedd394614")),
         &CreateLoftingObjectTool::create, &CreateLoftingObjectTool::status);
+    BuiltinTools::registerTool(QUuid(QStringLiteral("3be6d287-7638-4a4b-bd80-3c9a908d739b")),
+        &EditLoftingPolylineTool::create, &EditLoftingPolylineTool::status);
     BuiltinTools::registerTool(QUuid(QStringLiteral("037d5c68-6a1d-49a5-99d4-14172e70fa99")),
         &DeletePolylineTool::create, &DeletePolylineTool::status);
     BuiltinTools::registerTool(QUuid(QStringLiteral("0780a1f3-c6e1-4b45-bb44-46c2d8d381c4")),
