@@ -1,8 +1,8 @@
 #include "lton_pluginloader.h"
 
+#include "ltn_pluginloader.h"
 #include "lton_descriptors.h"
 #include "lton_ovnode.h"
-#include "ltn_pluginloader.h"
 
 #include <memory>
 

@@ -42,8 +42,8 @@ LTNodes::Node *createPlainNode(int uid)
 const LTNodes::NodeDescriptor &plainType()
 {
     static const LTNodes::NodeDescriptor type(QStringLiteral("plugin.plain"),
-        QUuid(QStringLiteral("{6a6a6a6a-1111-2222-3333-444444444444}")),
-        QStringLiteral("Plain"), QString(), createPlainNode);
+        QUuid(QStringLiteral("{6a6a6a6a-1111-2222-3333-444444444444}")), QStringLiteral("Plain"),
+        QString(), createPlainNode);
     return type;
 }
 
