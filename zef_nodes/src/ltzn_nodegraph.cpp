@@ -244,6 +244,24 @@ ZEFNodeGraph *ZEFNodeGraph::addSubGraph(int uid)
     return graph;
 }
 
+void ZEFNodeGraph::removeNodes(bool all)
+{
+    LTNodes::NodeGraph::removeNodes(all);
+    auto *source = dynamic_cast<NodeOriginalImage *>(findOwnNode(originalImageUuid()));
+    if (source) {
+        const LTNodes::Terminal *rgbIn = LTNodes::Node::getTerminal(QLatin1String(RgbIn));
+        const LTNodes::Terminal *alphaIn = LTNodes::Node::getTerminal(QLatin1String(AlphaIn));
+        if (!rgbIn || rgbIn->numConnections() == 0)
+            source->setRgbSource(nullptr);
+        if (!alphaIn || alphaIn->numConnections() == 0)
+            source->setAlphaSource(nullptr);
+    }
+    for (LTNodes::Node *each : nodeList()) {
+        if (auto *result = dynamic_cast<NodeFilteredImage *>(each))
+            result->forgetUnlinkedInputs();
+    }
+}
+
 void ZEFNodeGraph::forgetNode(const ZEFNode *node)
 {
     if (node == m_outputNode) {

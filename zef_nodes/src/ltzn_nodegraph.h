@@ -74,6 +74,10 @@ public:
     using LTNodes::NodeGraph::addNode;
     // A new root graph (with a node-type list of its own) added with uid.
     ZEFNodeGraph *addSubGraph(int uid) override;
+    // LTNodes::NodeGraph::removeNodes, which cuts the links of the nodes it deletes silently;
+    // the kept end nodes (and those of kept sub-graphs) then forget the interfaces of what was
+    // linked to them.
+    void removeNodes(bool all) override;
     // The parent graph as a ZEFNodeGraph; null for a root.
     ZEFNodeGraph *parentGraph() const;
     ZEFNodeGraph *topLevelGraph() const override;

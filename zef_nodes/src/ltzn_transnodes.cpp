@@ -245,6 +245,22 @@ void NodeFilteredImage::forgetSource(const ZEFNode *source)
     m_originalNode = nullptr;
 }
 
+void NodeFilteredImage::forgetUnlinkedInputs()
+{
+    const LTNodes::Terminal *rgb = terminal(0);
+    const LTNodes::Terminal *alpha = terminal(1);
+    if (rgb && rgb->numConnections() == 0) {
+        if (m_rgbSource == m_rgbInput)
+            m_rgbSource = nullptr;
+        m_rgbInput = nullptr;
+    }
+    if (alpha && alpha->numConnections() == 0) {
+        if (m_alphaSource == m_alphaInput)
+            m_alphaSource = nullptr;
+        m_alphaInput = nullptr;
+    }
+}
+
 int NodeFilteredImage::onFilterStart(VAZevir::StatusObserver *observer)
 {
     Q_UNUSED(observer)

@@ -94,6 +94,9 @@ public:
 
     // For the graph: the source node leaves, whose interfaces must not be read any more.
     void forgetSource(const ZEFNode *source);
+    // For the graph: inputs whose links were cut silently (nodes removed without notice) give
+    // nothing any more.
+    void forgetUnlinkedInputs();
 
 private:
     friend class FilterThread;

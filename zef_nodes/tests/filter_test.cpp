@@ -206,6 +206,32 @@ TEST_F(FilterPass, AFailedPassLeavesNoResultAndGivesTheSourceLinksBack)
     EXPECT_EQ(sourceOf(*sub)->rgbSource(), colour->toBase3DGenerator());
 }
 
+// Clearing a graph without force keeps the end nodes (and sub-graphs holding them) and cuts the
+// links of the nodes it deletes without notice: what they gave must not be read afterwards.
+TEST_F(FilterPass, ClearingAGraphLeavesNoInterfaceOfADeletedNode)
+{
+    const QImage picture = gradientPicture(5, 4, QImage::Format_ARGB32);
+    ZEFNodeGraph root(nullptr);
+    auto *colour = root.addNode(new ColourNode("c", 0x123456), -1);
+    ZEFNodeGraph *sub = root.addSubGraph(-1);
+    ASSERT_EQ(term(colour, "out")->connect(term(sub, "rgbIn")), 0);
+    ASSERT_EQ(root.setUp(&picture, nullptr, nullptr, false), 0);
+    auto *grey = root.addNode(new GreyNode("g", 40), -1);
+    ASSERT_EQ(term(grey, "out")->connect(term(resultOf(root), "alpha")), 0);
+    ASSERT_EQ(term(sub, "rgbOut")->connect(term(resultOf(root), "rgb")), 0);
+    ASSERT_EQ(root.filter(nullptr, 2), 0);
+
+    root.removeNodes(false);
+    ASSERT_EQ(root.numNodes(), 3);
+    EXPECT_EQ(sourceOf(*sub)->rgbSource(), nullptr);
+    // The root's result takes its colour from the kept sub-graph, which reads the picture now,
+    // and has no alpha any more (255).
+    ASSERT_EQ(term(resultOf(root), "alpha")->numConnections(), 0);
+    ASSERT_EQ(root.filter(nullptr, 2), 0);
+    EXPECT_EQ(root.filteredImage()->pixel(3, 2), picture.pixel(3, 2) | 0xff000000u);
+    EXPECT_EQ(sourceOf(*sub)->getSample3(QPoint(1, 1)), picture.pixel(1, 1) & 0x00ffffffu);
+}
+
 // started, operationStarted(1.0), one report a row rising by 1/200, completed twice.
 TEST_F(FilterPass, TheObserverHearsThePass)
 {
