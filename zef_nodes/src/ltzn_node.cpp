@@ -180,13 +180,27 @@ int ZEFTerminal::connect(LTNodes::Terminal *other)
         const LTNodes::Node *from = producer ? producer->hostNode() : nullptr;
         const LTNodes::Node *to = consumer ? consumer->hostNode() : nullptr;
         if (from && to && from != to) {
-            if (reaches(from, to, feeders)) {
-                qWarning().noquote()
-                    << "ZEFTerminal error: the link from" << endName(producer) << "to"
-                    << endName(consumer) << "is refused, it would close a cycle";
-                return -1;
+            // Who pulls through the new link: the consumer, and for a sub-graph's own input its
+            // source nodes.
+            QVector<const LTNodes::Node *> pulling {to};
+            const LTNodes::NodeGraph *graph = to->toNodeGraph();
+            if (graph && isPulledGraph(graph)) {
+                for (const LTNodes::Node *inner : graph->nodeList()) {
+                    if (isSourceNode(inner))
+                        pulling.append(inner);
+                }
             }
-            const int chain = longestChain(from, feeders) + longestChain(to, consumers);
+            int chain = 0;
+            for (const LTNodes::Node *puller : qAsConst(pulling)) {
+                if (puller == from || reaches(from, puller, feeders)) {
+                    qWarning().noquote()
+                        << "ZEFTerminal error: the link from" << endName(producer) << "to"
+                        << endName(consumer) << "is refused, it would close a cycle";
+                    return -1;
+                }
+                chain = std::max(chain, longestChain(puller, consumers));
+            }
+            chain += longestChain(from, feeders);
             if (chain > MaxPullChain) {
                 qWarning().noquote()
                     << "ZEFTerminal error: the link from" << endName(producer) << "to"

@@ -325,3 +325,29 @@ TEST_F(PullLinks, ChainsAreBoundedAtAThousandNodes)
     // Linked at the other end of the chain, likewise.
     EXPECT_EQ(term(chain.at(1000), "out")->connect(term(chain.at(0), "in")), -1);
 }
+
+// Inside a sub-graph the source node pulls what feeds "rgbIn" and "alphaIn", and the sub-graph's
+// outputs pull its inner nodes: neither may be linked back into the other.
+TEST_F(PullLinks, ASubGraphCannotFeedItself)
+{
+    ZEFNodeGraph root(nullptr);
+    ZEFNodeGraph *sub = root.addSubGraph(-1);
+    ASSERT_EQ(sub->setUp(nullptr, nullptr, nullptr, false), 0);
+    LTNodes::Node *source = sub->findFirstNode(LTZEFNodes::originalImageUuid(), false);
+    LTNodes::Node *result = sub->findFirstNode(LTZEFNodes::filteredImageUuid(), false);
+    auto *outer = root.addNode(new PassNode("outer"), -1);
+    const struct
+    {
+        LTNodes::Terminal *from;
+        LTNodes::Terminal *to;
+    } refused[] = {
+        {term(source, "alpha"), term(sub, "alphaIn")},
+        {term(source, "rgb"), term(sub, "rgbIn")},
+        {term(sub, "rgbOut"), term(result, "rgb")},
+    };
+    for (const auto &link : refused)
+        EXPECT_EQ(link.from->connect(link.to), -1) << qPrintable(link.to->name());
+    ASSERT_EQ(term(sub, "rgbOut")->connect(term(outer, "in")), 0);
+    EXPECT_EQ(term(outer, "out")->connect(term(sub, "rgbIn")), -1);
+    EXPECT_EQ(warnings().size(), 4);
+}
