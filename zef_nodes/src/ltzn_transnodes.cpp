@@ -334,6 +334,8 @@ int NodeFilteredImage::filter(VAZevir::StatusObserver *observer, int threads)
     int n = threads;
     if (n < 1)
         n = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    // A thread takes whole rows: more threads than rows would only wait.
+    n = std::min(n, std::max(h, 1));
     std::vector<std::unique_ptr<FilterThread>> &array = m_threads[n];
     if (array.empty()) {
         for (int i = 0; i < n; ++i) {

@@ -65,10 +65,10 @@ public:
 
     QImage *filteredImage() const { return m_filteredImage; }
 
-    // The rows of the pass on threads threads (below 1: the global pool's maximum). -1 with a
-    // warning when the picture cannot be made or "rgb" gives no colour. 0 otherwise, also after a
-    // cancellation through the observer (rows not done stay as they were: transparent in a new
-    // picture).
+    // The rows of the pass on threads threads (below 1: the global pool's maximum; never more
+    // than there are rows). -1 with a warning when the picture cannot be made or "rgb" gives no
+    // colour. 0 otherwise, also after a cancellation through the observer (rows not done stay as
+    // they were: transparent in a new picture).
     int filter(VAZevir::StatusObserver *observer, int threads);
     // The next row to fill (its pixels; its number, counted from 0 within the rectangle, in *row
     // when given), or null when there is none left or the observer asks to stop.

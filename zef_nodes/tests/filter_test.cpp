@@ -92,13 +92,51 @@ TEST_F(FilterPass, ANewGraphCopiesThePicture)
     }
 }
 
+// Removing the source node after a pass: the result node, asked as a node, reads nothing of it.
+TEST_F(FilterPass, RemovingTheSourceNodeLeavesTheResultNodeNothingOfIt)
+{
+    const QImage picture = gradientPicture(4, 4, QImage::Format_ARGB32);
+    ZEFNodeGraph root(nullptr);
+    ZEFNodeGraph *sub = root.addSubGraph(-1);
+    ASSERT_EQ(root.setUp(&picture, nullptr, nullptr, false), 0);
+    ASSERT_EQ(root.filter(nullptr, 1), 0);
+    const LTZEFNodes::Base3DGenerator *colour = sub->toBase3DGenerator();
+    const LTZEFNodes::Base1DGenerator *grey = sub->toBase1DGenerator();
+    ASSERT_EQ(colour->getSample3(QPoint(1, 2)), picture.pixel(1, 2) & 0x00ffffffu);
+    ASSERT_EQ(sub->removeNode(sourceOf(*sub)), 0);
+    EXPECT_EQ(colour->getSample3(QPoint(1, 2)), LTZEFNodes::NeutralColour);
+    EXPECT_EQ(grey->getSample(QPoint(1, 2)), 128);
+}
+
+// setUp with notification tells the graph's listeners that its content changed (event 6).
+TEST_F(FilterPass, SetUpPublishesValuesChanged)
+{
+    class Listener : public LTNodes::NodeSubscriber
+    {
+    public:
+        void notify(LTNodes::Node *, Event event) override { events.append(event); }
+        QList<Event> events;
+    };
+    const QImage picture = gradientPicture(2, 2, QImage::Format_RGB32);
+    ZEFNodeGraph graph(nullptr);
+    Listener listener;
+    listener.subscribe(&graph);
+    ASSERT_EQ(graph.setUp(&picture, nullptr, nullptr, false), 0);
+    EXPECT_FALSE(listener.events.contains(LTNodes::NodeSubscriber::ValuesChanged));
+    listener.events.clear();
+    ASSERT_EQ(graph.setUp(&picture, nullptr, nullptr, true), 0);
+    EXPECT_EQ(listener.events,
+        QList<LTNodes::NodeSubscriber::Event>({LTNodes::NodeSubscriber::ValuesChanged}));
+    EXPECT_EQ(int(LTNodes::NodeSubscriber::ValuesChanged), 6);
+}
+
 // Passes with other thread counts in turn: each count has threads of its own.
 TEST_F(FilterPass, ThreadCountsChangeBetweenPasses)
 {
     const QImage picture = gradientPicture(17, 23, QImage::Format_ARGB32);
     ZEFNodeGraph graph(nullptr);
     ASSERT_EQ(graph.setUp(&picture, nullptr, nullptr, false), 0);
-    for (int threads : {1, 4, 2, 4, 1}) {
+    for (int threads : {1, 4, 2, 4, 1, 1000}) {
         ASSERT_EQ(graph.filter(nullptr, threads), 0);
         EXPECT_TRUE(isCopyOf(*graph.filteredImage(), picture, picture.rect())) << threads;
     }
