@@ -501,7 +501,10 @@ int ZEFNodeGraph::setUp(const QImage *picture, uint8_t *mask, QRect *rect, bool 
         m_rgbOutput = result->toBase3DGenerator();
         m_grayOutput = result->toBase1DGenerator();
     }
-    for (LTNodes::Node *each : nodeList()) {
+    // A sub-graph's set-up adds and links nodes, which may renew this graph's node order: the
+    // walk goes over the list as it was.
+    const QList<LTNodes::Node *> nodes = nodeList();
+    for (LTNodes::Node *each : nodes) {
         if (auto *subGraph = dynamic_cast<ZEFNodeGraph *>(each))
             subGraph->setUp(picture, mask, rect, false);
     }

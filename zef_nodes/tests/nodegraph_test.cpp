@@ -11,6 +11,7 @@
 #include <QLibrary>
 
 #include <memory>
+#include <utility>
 
 using namespace ZefTest;
 using LTZEFNodes::BuiltinZefNodeTypes;
@@ -384,4 +385,66 @@ TEST_F(WithPlugins, AFileWithACycleLoadsWithoutIt)
     EXPECT_EQ(term(b, "out")->numConnections(), 0);
     EXPECT_EQ(term(a, "in")->numConnections(), 0);
     EXPECT_FALSE(warnings().isEmpty());
+}
+
+// A link from the root's source node into a sub-graph's inner result node: setting up adds the
+// root's result node and the sub-graph's source node, and storing the links then renews the
+// sub-graph's terminals, which sorts the root's node list again while its links are written. The
+// document still holds every link once.
+TEST(ZefStoredGraph, LinksAreStoredWhileTheNodeOrderIsRenewed)
+{
+    const QByteArray text = R"(<!DOCTYPE LathmereGraphNode>
+<graph uid="0" num_nodes="3">
+ <nodes>
+  <graph uid="1" name="">
+   <nodes><filtimage uid="5" uuid="{01be3c9a-497b-4146-9198-810f0e4e0d0e}" name=""/></nodes>
+  </graph>
+  <orgimage uid="4" uuid="{015c44e2-0c3a-46fa-9e92-c472d43bc65b}" name=""/>
+ </nodes>
+ <connections>
+  <connection node_uid1="4" terminal1="rgb" node_uid2="5" terminal2="rgb"/>
+ </connections>
+</graph>)";
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(text));
+    ZEFNodeGraph root(nullptr);
+    ASSERT_EQ(
+        root.load(document.documentElement(), true, LTNodes::LoadAllConnections, nullptr, nullptr),
+        0);
+    const QImage picture = gradientPicture(3, 2, QImage::Format_ARGB32);
+    ASSERT_EQ(root.setUp(&picture, nullptr, nullptr, false), 0);
+    auto *sub = dynamic_cast<ZEFNodeGraph *>(root.findNode(1, false));
+    ASSERT_NE(sub, nullptr);
+    const LTZEFNodes::ZEFNode *rootResult = ownNode(root, LTZEFNodes::filteredImageUuid());
+    const LTZEFNodes::ZEFNode *subSource = ownNode(*sub, LTZEFNodes::originalImageUuid());
+    ASSERT_NE(rootResult, nullptr);
+    ASSERT_NE(subSource, nullptr);
+
+    const std::unique_ptr<QDomDocument> stored(root.store(false));
+    // Each link as its two ends "uid:terminal", in uid order.
+    const auto link = [](int uid1, const char *terminal1, int uid2, const char *terminal2) {
+        QStringList ends {QString::number(uid1) + QLatin1Char(':') + QLatin1String(terminal1),
+            QString::number(uid2) + QLatin1Char(':') + QLatin1String(terminal2)};
+        if (uid2 < uid1)
+            std::swap(ends[0], ends[1]);
+        return ends.join(QLatin1Char(' '));
+    };
+    QStringList links;
+    const QDomElement connections
+        = stored->documentElement().firstChildElement(QStringLiteral("connections"));
+    for (QDomElement each = connections.firstChildElement(); !each.isNull();
+         each = each.nextSiblingElement()) {
+        links.append(link(each.attribute(QStringLiteral("node_uid1")).toInt(),
+            qPrintable(each.attribute(QStringLiteral("terminal1"))),
+            each.attribute(QStringLiteral("node_uid2")).toInt(),
+            qPrintable(each.attribute(QStringLiteral("terminal2")))));
+    }
+    links.sort();
+    // The loaded link; the root's new pair "rgb" and "alpha"; of the sub-graph's new pair only
+    // "alpha", since its result node's "rgb" input (single) was taken.
+    QStringList expected {link(4, "rgb", 5, "rgb"), link(4, "rgb", rootResult->graphUid(), "rgb"),
+        link(4, "alpha", rootResult->graphUid(), "alpha"),
+        link(subSource->graphUid(), "alpha", 5, "alpha")};
+    expected.sort();
+    EXPECT_EQ(links, expected);
 }
