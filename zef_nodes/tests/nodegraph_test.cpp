@@ -251,6 +251,46 @@ TEST(ZefSubGraph, RgbInOnAnEmptySubGraphMakesItsEndNodes)
     EXPECT_EQ(source->getSample3(QPoint(2, 1)), qRgba(2, 1, 3, 0));
 }
 
+class ZefSubGraphInputs : public WarningCollectingTest
+{ };
+
+// An input linked with a terminal behind which no interface of its kind is found: a warning
+// naming the terminal and its node, and the link stands with the source node reading the picture.
+TEST_F(ZefSubGraphInputs, AnInputWithoutInterfaceIsWarnedOfAndStands)
+{
+    const struct
+    {
+        const char *input;
+        QString message;
+    } cases[] = {
+        {"rgbIn",
+            QStringLiteral("ZEFNodeGraph::onConnect() error: failed to get 3D interface from "
+                           "\"out\" of \"mute\"")},
+        {"alphaIn",
+            QStringLiteral("ZEFNodeGraph::onConnect() error: failed to get 1D interface from "
+                           "\"out\" of \"mute\"")},
+    };
+    const QImage picture = gradientPicture(4, 3, QImage::Format_ARGB32);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.input);
+        warnings().clear();
+        ZEFNodeGraph root(nullptr);
+        auto *mute = root.addNode(new MuteNode("mute"), -1);
+        ZEFNodeGraph *sub = root.addSubGraph(-1);
+        ASSERT_EQ(root.setUp(&picture, nullptr, nullptr, false), 0);
+        EXPECT_EQ(term(mute, "out")->connect(term(sub, c.input)), 0);
+        EXPECT_EQ(warnings(), QStringList({c.message}));
+        EXPECT_EQ(term(sub, c.input)->numConnections(), 1);
+        auto *source = dynamic_cast<LTZEFNodes::NodeOriginalImage *>(
+            ownNode(*sub, LTZEFNodes::originalImageUuid()));
+        ASSERT_NE(source, nullptr);
+        EXPECT_EQ(source->rgbSource(), nullptr);
+        EXPECT_EQ(source->alphaSource(), nullptr);
+        EXPECT_EQ(source->getSample3(QPoint(1, 2)), picture.pixel(1, 2) & 0x00ffffffu);
+        EXPECT_EQ(source->getSample(QPoint(1, 2)), qAlpha(picture.pixel(1, 2)));
+    }
+}
+
 TEST(ZefSubGraph, ASecondRgbOutConsumerReplacesTheFirst)
 {
     ZEFNodeGraph root(nullptr);
