@@ -92,8 +92,10 @@ inline const VAZevir::Vector *pivotAsVector(const VAZevir::Point *pivot)
 // "Edit Line" of a line-based object: binds the first NodeT of the first graph, embeds the
 // polyline editor on that node's polylines and Shared's selection and line editing state,
 // subscribes to every viewport event (flags 31) and to the change callbacks of its container,
-// and hands every command the editor returns to the host. Escape sets the shared finished flag
-// and asks the host to check its tools. Derived tools say whether that ends them (activeStatus).
+// and hands every command the editor returns to the host. Common events are consumed, except a
+// hover or a drag move (which only redraw), the wheel (the view's zoom) and every event while the
+// editor is in its select mode. Escape sets the shared finished flag and asks the host to check
+// its tools. Derived tools say whether that ends them (activeStatus).
 //
 // Ownership: the host owns the tool and its container; the node and its shared state belong to
 // the node's graph. A graph without a NodeT gives a tool that does nothing. Interface thread.
@@ -158,7 +160,8 @@ public:
                 callback->notifyChange(nullptr);
             return true;
         }
-        if (editor.selectMode())
+        // The wheel zooms the view; the editor has nothing to do with it.
+        if (editor.selectMode() || event == Wheel)
             return false;
         const TransPathRef ref = target && !target->transPathRefs().isEmpty()
             ? target->transPathRefs().first()

@@ -316,6 +316,11 @@ TEST_F(ExtruderToolsTest, EditLineHoverRedrawsWithoutCommandAndClicksBecomeComma
     EXPECT_EQ(host.stack.count(), 0);
     EXPECT_EQ(host.redraws, redraws + 1);
     EXPECT_EQ(scene.shared().lineState.currentPoint, Vec3(1, 1, 0));
+    // The wheel is the view's zoom: left to the host, nothing recorded.
+    LTOVNodes::EventContext wheel(true);
+    wheel.detail = 120;
+    EXPECT_FALSE(tool->commonEvent(LTOVNodes::Wheel, wheel, nullptr));
+    EXPECT_EQ(host.stack.count(), 0);
 
     EXPECT_TRUE(tool->commonEvent(LTOVNodes::Click, downAt(0, 0), nullptr));
     EXPECT_TRUE(tool->commonEvent(LTOVNodes::Click, downAt(2, 0), nullptr));

@@ -12,6 +12,7 @@
 #include "ovdocument.h"
 #include "ovmainwindow.h"
 #include "ovsceneview.h"
+#include "qactiongroupex.h"
 
 #include "lton_lathe.h"
 #include "lton_modellingtypes.h"
@@ -22,6 +23,7 @@
 
 #include "lton_basetool.h"
 #include "lton_nodegraph.h"
+#include "lton_tooltables.h"
 
 #include "ltu_params_choice.h"
 #include "ltu_params_container.h"
