@@ -3,6 +3,7 @@
 #include "lton_addtopologicalfacetool.h"
 #include "lton_align_tool.h"
 #include "lton_bend_tool.h"
+#include "lton_bin_export_tool.h"
 #include "lton_boolean_tool.h"
 #include "lton_bridge_tool.h"
 #include "lton_center_object.h"
@@ -21,12 +22,15 @@
 #include "lton_extruder.h"
 #include "lton_flip_object_tool.h"
 #include "lton_join_tool.h"
+#include "lton_json_export_tool.h"
 #include "lton_lathe.h"
 #include "lton_lofter.h"
 #include "lton_makeeditable.h"
 #include "lton_mesheditor.h"
 #include "lton_mesheditordrawer.h"
+#include "lton_meshtexturing.h"
 #include "lton_mirror_tool.h"
+#include "lton_obj_export_tool.h"
 #include "lton_objimporter.h"
 #include "lton_reset_transform.h"
 #include "lton_restground_tool.h"
@@ -36,6 +40,8 @@
 #include "lton_splitpolylinetool.h"
 #include "lton_subdivision_modifier.h"
 #include "lton_switchsmoothflagtool.h"
+#include "lton_text.h"
+#include "lton_text_tool.h"
 #include "lton_vertexmodifier.h"
 #include "lton_weld_tool.h"
 #include "lton_weldpolylinetool.h"
@@ -79,6 +85,8 @@ const char CutRow[] = "6a2c29f8-141e-4c54-804b-88d525b7b1ed";
 
 void registerModellingTypes()
 {
+    // The UV atlases of the scene graph reach mesh editor nodes through this access.
+    UvAtlasMeshAccess::install(&MeshEditorAtlasAccess::instance());
     BuiltinNodeTypes::registerNodeType(
         NodeMeshEditor::m_descriptor.uuid, &NodeMeshEditor::create, &MeshEditorDrawer::create);
     BuiltinNodeTypes::registerNodeType(
@@ -89,6 +97,11 @@ void registerModellingTypes()
     // Its drawer comes with the lofter's drawer; until then the type has none. The "Edit Line"
     // row of the creator's sub-tools keeps its placeholder until the line editor is there.
     BuiltinNodeTypes::registerNodeType(NodeLofter::m_descriptor.uuid, &NodeLofter::create, nullptr);
+    // The text object: its node with its drawer, and "Text Tool" of its table.
+    BuiltinNodeTypes::registerNodeType(
+        NodeText::m_descriptor.uuid, &NodeText::create, &TextDrawer::create);
+    BuiltinTools::registerTool(QUuid(QStringLiteral("8e569bf1-f695-4964-ae76-f44b8922d3f8")),
+        &TextObjectTool::create, &TextObjectTool::status);
     BuiltinTools::registerTool(QUuid(QStringLiteral("34231da1-6d07-40d1-8c51-7cbedd394614")),
         &CreateLoftingObjectTool::create, &CreateLoftingObjectTool::status);
     BuiltinTools::registerTool(QUuid(QStringLiteral("037d5c68-6a1d-49a5-99d4-14172e70fa99")),
@@ -241,6 +254,12 @@ void registerModellingTypes()
         {"2aa831b5-c1ad-4de2-ba7c-b52996090db7", &CenterObjectTool::create,
             &CenterObjectTool::status},
         {"97701141-2231-4f1f-8f42-8f37d094b9e9", &RestGroundTool::create, &RestGroundTool::status},
+        // The OBJ, JSON geometry and binary scene exports of the mesh editor's table.
+        {"9852a101-3e63-4436-b28e-274956409cd2", &ObjExportTool::create, &ObjExportTool::status},
+        {"eaca415a-7284-47c6-bbf1-444910b9a6d4", &JsonGeomteryExportTool::create,
+            &JsonGeomteryExportTool::status},
+        {"6fe96e79-26fb-464b-b7f1-3667255d38ea", &PMBinExportTool::create,
+            &PMBinExportTool::status},
     };
     for (const auto &row : rows)
         BuiltinTools::registerTool(QUuid(QLatin1String(row.uuid)), row.create, row.status);

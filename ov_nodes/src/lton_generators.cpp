@@ -7,6 +7,8 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QImage>
+#include <QSet>
+#include <QVector>
 
 #include <cmath>
 
@@ -23,6 +25,9 @@ const unsigned InputKinds = TerminalScalar | TerminalColor;
 const unsigned OutputKinds = TerminalMultiLink | TerminalScalar | TerminalColor;
 const unsigned ColorOutput = TerminalMultiLink | TerminalColor;
 const unsigned ScalarOutput = TerminalMultiLink | TerminalScalar;
+// The masks a generator terminal can reach by linking: stored masks are taken only from these.
+const unsigned ReachableInputMasks[] = {TerminalScalar, TerminalColor, InputKinds};
+const unsigned ReachableOutputMasks[] = {ScalarOutput, ColorOutput, OutputKinds};
 
 // The grey byte of a preview sample: 256 x s^(1/2.2), truncated and clamped to 0..255. A
 // negative or NaN sample gives 0.
@@ -175,6 +180,8 @@ int BaseGeneratorNode::getPreview(QImage *image) const
 int BaseGeneratorNode::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
 {
     if (m_input && own == m_input) {
+        if (linkClosesSampleLoop(this, other))
+            return -1;
         getGeneratorInterfaces(other, &m_inputScalar, &m_inputColor);
         if (m_inputColor) {
             m_inputScalar = nullptr;
@@ -237,25 +244,121 @@ int BaseGeneratorNode::storeStateSpecific(
     return 0;
 }
 
+bool readStoredTerminalMask(const QString &text, bool input, unsigned *mask)
+{
+    bool ok = false;
+    const uint value = text.toUInt(&ok, 10);
+    if (!ok)
+        return false;
+    const unsigned *reachable = input ? ReachableInputMasks : ReachableOutputMasks;
+    for (int i = 0; i < 3; ++i) {
+        if (value == reachable[i]) {
+            *mask = value;
+            return true;
+        }
+    }
+    return false;
+}
+
 int BaseGeneratorNode::loadStateSpecific(const QDomElement &element)
 {
     const QDomElement flags = element.firstChildElement(QStringLiteral("termflags"));
     if (flags.isNull())
         return 0;
-    bool ok = false;
-    const QString in = flags.attribute(QStringLiteral("in"));
-    if (m_input && !in.isEmpty()) {
-        const int mask = in.toInt(&ok, 10);
-        if (ok)
-            m_input->setInConnectFlags(unsigned(mask) & InputKinds);
-    }
-    const QString out = flags.attribute(QStringLiteral("out"));
-    if (m_output && !out.isEmpty()) {
-        const int mask = out.toInt(&ok, 10);
-        if (ok)
-            m_output->setOutConnectFlags(unsigned(mask) & OutputKinds);
-    }
+    unsigned mask = 0;
+    if (m_input && readStoredTerminalMask(flags.attribute(QStringLiteral("in")), true, &mask))
+        m_input->setInConnectFlags(mask);
+    if (m_output && readStoredTerminalMask(flags.attribute(QStringLiteral("out")), false, &mask))
+        m_output->setOutConnectFlags(mask);
     return 0;
+}
+
+// --- Nodes of one kind ---------------------------------------------------------------------------
+
+Base1DGeneratorNode::Base1DGeneratorNode(int id)
+    : LTNodes::NodePublisher(this)
+    , LTNodes::Node(id, QString(), nullptr)
+    , OVNode(id, QString(), nullptr)
+{ }
+
+Base1DGeneratorNode::~Base1DGeneratorNode() = default;
+
+const Base1DGenerator *Base1DGeneratorNode::toBase1DGenerator() const
+{
+    return this;
+}
+
+int Base1DGeneratorNode::getPreview(QImage *image) const
+{
+    return getPreview1D(image);
+}
+
+Base3DGeneratorNode::Base3DGeneratorNode(int id)
+    : LTNodes::NodePublisher(this)
+    , LTNodes::Node(id, QString(), nullptr)
+    , OVNode(id, QString(), nullptr)
+{ }
+
+Base3DGeneratorNode::~Base3DGeneratorNode() = default;
+
+const Base3DGenerator *Base3DGeneratorNode::toBase3DGenerator() const
+{
+    return this;
+}
+
+int Base3DGeneratorNode::getPreview(QImage *image) const
+{
+    return getPreview3D(image);
+}
+
+Terminal1D::Terminal1D(OVNode *host, const QString &name, unsigned inFlags, unsigned outFlags,
+    const VAZevir::HelpItem &help)
+    : OVTerminal(host, name, inFlags, outFlags, help)
+{ }
+
+Terminal1D::~Terminal1D() = default;
+
+const Base1DGenerator *Terminal1D::toBase1DGenerator() const
+{
+    return this;
+}
+
+// --- Sample loops --------------------------------------------------------------------------------
+
+bool linkClosesSampleLoop(const LTNodes::Node *consumer, const LTNodes::Terminal *source)
+{
+    const LTNodes::Node *feeder = source ? source->hostNode() : nullptr;
+    if (!consumer || !feeder)
+        return false;
+    // Walks downstream from the consumer with its own stack: every node the consumer's samples
+    // flow into, each once.
+    QVector<const LTNodes::Node *> pending {consumer};
+    QSet<const LTNodes::Node *> seen {consumer};
+    while (!pending.isEmpty()) {
+        const LTNodes::Node *node = pending.takeLast();
+        if (node == feeder) {
+            qWarning().noquote() << "Material link refused: it would make" << feeder->name()
+                                 << "sample itself";
+            return true;
+        }
+        for (const LTNodes::Terminal *terminal : node->terminalList()) {
+            const unsigned offers = terminal->outConnectFlags();
+            if (!offers)
+                continue;
+            for (int i = 0; i < terminal->numConnections(); ++i) {
+                const LTNodes::Terminal *partner = terminal->LTNodes::Terminal::connectedTo(i);
+                // Only links along which this terminal delivers: the partner takes what it offers.
+                if (!partner || (partner->inConnectFlags() & offers) <= TerminalMultiLink)
+                    continue;
+                const LTNodes::Node *next = partner->hostNode();
+                if (next && !seen.contains(next)) {
+                    seen.insert(next);
+                    pending.append(next);
+                }
+            }
+        }
+    }
+    return false;
 }
 
 // --- Finding the interfaces ----------------------------------------------------------------------

@@ -92,9 +92,9 @@ public:
     // for an existing terminal; nothing for a node without terminals. embed is not used.
     // Returns 0.
     int storeStateSpecific(QDomDocument &document, QDomElement &element, bool embed) const override;
-    // Reads the first "termflags" child back. A mask read from a file is limited to the bits the
-    // terminal may hold (in: 6, out: 7); an absent, empty or unreadable attribute leaves the mask
-    // as it is. Returns 0.
+    // Reads the first "termflags" child back. A mask is taken only when it is one its terminal
+    // can reach (in: 2, 4 or 6; out: 3, 5 or 7); any other number, and an absent, empty or
+    // unreadable attribute, leaves the mask as it is. Returns 0.
     int loadStateSpecific(const QDomElement &element) override;
 
     OVTerminal *inputTerminal() const { return m_input; }
@@ -112,6 +112,62 @@ private:
     OVTerminal *m_input;
     OVTerminal *m_output;
 };
+
+// Base of nodes that only ever offer scalar samples, whatever is linked to them (a colour split
+// into channels, the luma of a colour). The class adds its own terminals and sampling; the node
+// owns its terminals as every node does.
+class Base1DGeneratorNode : public OVNode, public Base1DGenerator
+{
+public:
+    explicit Base1DGeneratorNode(int id);
+    ~Base1DGeneratorNode() override;
+
+    // Always this node's scalar interface.
+    const Base1DGenerator *toBase1DGenerator() const override;
+    // The scalar preview (getPreview1D) and its result; nothing drawn on a null image.
+    int getPreview(QImage *image) const override;
+};
+
+// Base of nodes that only ever offer colour samples (three scalars joined into a colour); as
+// Base1DGeneratorNode, with the colour interface.
+class Base3DGeneratorNode : public OVNode, public Base3DGenerator
+{
+public:
+    explicit Base3DGeneratorNode(int id);
+    ~Base3DGeneratorNode() override;
+
+    // Always this node's colour interface.
+    const Base3DGenerator *toBase3DGenerator() const override;
+    // The colour preview (getPreview3D) and its result; nothing drawn on a null image.
+    int getPreview(QImage *image) const override;
+};
+
+// A terminal that is itself a scalar source (one channel output of a node with several): whoever
+// links to it samples the terminal, not its host node. The subclass supplies getSample. Owned by
+// its host node, like every terminal.
+class Terminal1D : public OVTerminal, public Base1DGenerator
+{
+public:
+    Terminal1D(OVNode *host, const QString &name, unsigned inFlags, unsigned outFlags,
+        const VAZevir::HelpItem &help);
+    ~Terminal1D() override;
+
+    // This terminal's own scalar interface.
+    const Base1DGenerator *toBase1DGenerator() const override;
+};
+
+// Whether a link from source (the far terminal) into one of consumer's sample inputs would close
+// a loop: source's host is consumer itself, or is fed by consumer through links (followed in the
+// direction the samples flow, each node once). A sample chain that reaches itself would recurse
+// until the render thread's stack ends, so every sample input refuses such a link; this warns
+// once per refusal, which is how a scene file with such a link loads without it.
+bool linkClosesSampleLoop(const LTNodes::Node *consumer, const LTNodes::Terminal *source);
+
+// Reads a connect-flag mask stored in the node-graph XML ("termflags"): true, with the value in
+// mask, when text is the decimal form of a mask the terminal can reach by linking (an input 2, 4
+// or 6; an output 3, 5 or 7); false, mask untouched, for anything else (empty, no number, another
+// number), so that the caller leaves the terminal's mask as it is.
+bool readStoredTerminalMask(const QString &text, bool input, unsigned *mask);
 
 // The sample interfaces behind a terminal: the terminal's own (colour before scalar), else its
 // host node's (colour before scalar). Both outputs are null for a null terminal; a terminal or

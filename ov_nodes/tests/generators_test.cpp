@@ -493,6 +493,9 @@ TEST(GeneratorNodes, TerminalKindsAreStoredWithTheNode)
 
 TEST(GeneratorNodes, StoredKindsAreReadBackMasked)
 {
+    // A stored mask is taken only when its terminal can reach it by linking (in 2, 4, 6; out 3,
+    // 5, 7); any other value leaves the mask, so a hostile file cannot leave a terminal that
+    // links to nothing (mask 0) or to what it cannot serve.
     const struct
     {
         QString xml;
@@ -501,11 +504,16 @@ TEST(GeneratorNodes, StoredKindsAreReadBackMasked)
     } cases[] = {
         {QStringLiteral("<node/>"), 6, 7},
         {QStringLiteral(R"(<node><termflags in="2" out="3"/></node>)"), 2, 3},
+        {QStringLiteral(R"(<node><termflags in="4" out="5"/></node>)"), 4, 5},
         {QStringLiteral(R"(<node><termflags in="4"/></node>)"), 4, 7},
-        // Bits no generator terminal may hold are dropped.
         {QStringLiteral(R"(<node><termflags in="255" out="4294967295"/></node>)"), 6, 7},
-        {QStringLiteral(R"(<node><termflags in="9" out="13"/></node>)"), 0, 5},
+        {QStringLiteral(R"(<node><termflags in="9" out="13"/></node>)"), 6, 7},
         {QStringLiteral(R"(<node><termflags in="" out="x"/></node>)"), 6, 7},
+        {QStringLiteral(R"(<node><termflags in="0" out="0"/></node>)"), 6, 7},
+        {QStringLiteral(R"(<node><termflags in="8" out="8"/></node>)"), 6, 7},
+        {QStringLiteral(R"(<node><termflags in="1" out="1"/></node>)"), 6, 7},
+        {QStringLiteral(R"(<node><termflags in="3" out="2"/></node>)"), 6, 7},
+        {QStringLiteral(R"(<node><termflags in="-2" out="-5"/></node>)"), 6, 7},
         {QStringLiteral(R"(<node><other in="2"/><termflags out="3"/></node>)"), 6, 3},
     };
     for (const auto &c : cases) {
@@ -517,6 +525,157 @@ TEST(GeneratorNodes, StoredKindsAreReadBackMasked)
         EXPECT_EQ(node.inMask(), c.in);
         EXPECT_EQ(node.outMask(), c.out);
     }
+
+    // A value that is not taken leaves what the node had, not the constructed mask.
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(QStringLiteral(R"(<node><termflags in="8" out="0"/></node>)")));
+    TestGenerator scalar;
+    TestNode consumer;
+    ASSERT_EQ(link(scalar.outputTerminal(), consumer.input(QStringLiteral("in"), 2)), 0);
+    EXPECT_EQ(scalar.loadStateSpecific(document.documentElement()), 0);
+    EXPECT_EQ(scalar.inMask(), 2u);
+    EXPECT_EQ(scalar.outMask(), 3u);
+}
+
+// --- Sample loops --------------------------------------------------------------------------------
+
+TEST(GeneratorNodes, AnInputRefusesASourceItFeeds)
+{
+    // a -> b -> c; linking c's output back into a's input, or b's into a's, would make a sample
+    // of a ask a again.
+    TestGenerator a;
+    TestGenerator b;
+    TestGenerator c;
+    ASSERT_EQ(link(b.inputTerminal(), a.outputTerminal()), 0);
+    ASSERT_EQ(link(c.inputTerminal(), b.outputTerminal()), 0);
+    EXPECT_TRUE(LTOVNodes::linkClosesSampleLoop(&a, c.outputTerminal()));
+    EXPECT_TRUE(LTOVNodes::linkClosesSampleLoop(&a, a.outputTerminal()));
+    EXPECT_FALSE(LTOVNodes::linkClosesSampleLoop(&c, a.outputTerminal()));
+    EXPECT_FALSE(LTOVNodes::linkClosesSampleLoop(&a, nullptr));
+    EXPECT_EQ(link(a.inputTerminal(), c.outputTerminal()), -1);
+    EXPECT_EQ(link(c.outputTerminal(), a.inputTerminal()), -1);
+    EXPECT_EQ(link(a.inputTerminal(), b.outputTerminal()), -1);
+    EXPECT_EQ(a.inputTerminal()->numConnections(), 0);
+    EXPECT_EQ(a.inputScalar(), nullptr);
+    EXPECT_EQ(a.inputColor(), nullptr);
+
+    // A node beside the chain, fed by it, is no loop for a third node.
+    TestGenerator d;
+    EXPECT_EQ(link(d.inputTerminal(), c.outputTerminal()), 0);
+    // Once the chain is cut, the link that closed the loop is taken.
+    b.inputTerminal()->disconnectAll(false);
+    EXPECT_EQ(link(a.inputTerminal(), c.outputTerminal()), 0);
+}
+
+// --- Nodes of one kind ---------------------------------------------------------------------------
+
+namespace {
+
+class ScalarOnlyNode : public LTOVNodes::Base1DGeneratorNode
+{
+public:
+    ScalarOnlyNode()
+        : LTNodes::NodePublisher(this)
+        , LTNodes::Node(0, QString(), nullptr)
+        , Base1DGeneratorNode(0)
+        , container(this, QStringLiteral("scalaronly"), QString())
+    {
+        addTerminal(QStringLiteral("in"), 4, 0, VAZevir::HelpItem());
+        addTerminal(QStringLiteral("out"), 0, 3, VAZevir::HelpItem());
+    }
+    float getSample(
+        const VAZevir::Point &, const float (&)[2], const VAZevir::Vector *) const override
+    {
+        return 1.0f;
+    }
+    VAZevir::IParameterContainer *paramContainer() override { return &container; }
+    const VAZevir::IParameterContainer *paramContainer() const override { return &container; }
+    void *objectPtr() override { return this; }
+    const OVNodeDescriptor *descriptor() const override { return &generatorType(); }
+
+    LTNodes::NodeParameterContainer container;
+};
+
+class ColourOnlyNode : public LTOVNodes::Base3DGeneratorNode
+{
+public:
+    ColourOnlyNode()
+        : LTNodes::NodePublisher(this)
+        , LTNodes::Node(0, QString(), nullptr)
+        , Base3DGeneratorNode(0)
+        , container(this, QStringLiteral("colouronly"), QString())
+    {
+        addTerminal(QStringLiteral("out"), 0, 5, VAZevir::HelpItem());
+    }
+    void getSample3(const VAZevir::Point &, const float (&)[2], float *rgb,
+        const VAZevir::Vector *) const override
+    {
+        rgb[0] = 1.0f;
+        rgb[1] = 0.0f;
+        rgb[2] = 0.25f;
+    }
+    VAZevir::IParameterContainer *paramContainer() override { return &container; }
+    const VAZevir::IParameterContainer *paramContainer() const override { return &container; }
+    void *objectPtr() override { return this; }
+    const OVNodeDescriptor *descriptor() const override { return &generatorType(); }
+
+    LTNodes::NodeParameterContainer container;
+};
+
+// A channel output: the terminal answers its own sample.
+class ChannelTerminal : public LTOVNodes::Terminal1D
+{
+public:
+    explicit ChannelTerminal(OVNode *host)
+        : Terminal1D(host, QStringLiteral("r"), 0, 3, VAZevir::HelpItem())
+    { }
+    float getSample(
+        const VAZevir::Point &, const float (&)[2], const VAZevir::Vector *) const override
+    {
+        return 0.25f;
+    }
+};
+
+} // namespace
+
+TEST(GeneratorNodes, NodesOfOneKindAlwaysOfferIt)
+{
+    ScalarOnlyNode scalar;
+    ColourOnlyNode colour;
+    TestNode consumer;
+    // Whatever is linked, the kind stays.
+    ASSERT_EQ(link(scalar.terminal(0), colour.terminal(0)), 0);
+    ASSERT_EQ(link(scalar.terminal(1), consumer.input(QStringLiteral("in"), 2)), 0);
+    EXPECT_EQ(scalar.toBase1DGenerator(), static_cast<const Base1DGenerator *>(&scalar));
+    EXPECT_EQ(scalar.toBase3DGenerator(), nullptr);
+    EXPECT_EQ(colour.toBase3DGenerator(), static_cast<const Base3DGenerator *>(&colour));
+    EXPECT_EQ(colour.toBase1DGenerator(), nullptr);
+
+    // The previews follow the kind: 1.0 previews as 255 grey, (1, 0, 0.25) as (255, 0, 136).
+    EXPECT_EQ(previewPixel([&scalar](QImage *image) { EXPECT_EQ(scalar.getPreview(image), 0); }),
+        qRgb(255, 255, 255));
+    EXPECT_EQ(previewPixel([&colour](QImage *image) { EXPECT_EQ(colour.getPreview(image), 0); }),
+        qRgb(255, 0, 136));
+    EXPECT_EQ(scalar.getPreview(nullptr), 0);
+    EXPECT_EQ(colour.getPreview(nullptr), 0);
+}
+
+TEST(GeneratorNodes, ASourceOnATerminalOfItsOwnIsTheTerminal)
+{
+    TestNode host;
+    auto *channel = new ChannelTerminal(&host);
+    host.LTNodes::Node::addTerminal(channel);
+    EXPECT_EQ(channel->toBase1DGenerator(), static_cast<const Base1DGenerator *>(channel));
+    EXPECT_EQ(channel->toBase3DGenerator(), nullptr);
+
+    TestGenerator node;
+    ASSERT_EQ(link(node.inputTerminal(), channel), 0);
+    EXPECT_EQ(node.inputScalar(), static_cast<const Base1DGenerator *>(channel));
+    EXPECT_EQ(node.inputColor(), nullptr);
+    EXPECT_EQ(node.outMask(), 3u);
+    const VAZevir::Point p(0.0f, 0.0f, 0.0f);
+    const float uv[2] = {0.0f, 0.0f};
+    EXPECT_EQ(node.inputScalar()->getSample(p, uv, nullptr), 0.25f);
 }
 
 TEST(GeneratorNodes, AStoredNodeComesBackInTheStateItWasSavedIn)

@@ -7,6 +7,8 @@
 #include "instancingtool.h"
 #include "materialdispatcher.h"
 #include "materialdispatcherdrawer.h"
+#include "materialgenerators.h"
+#include "materialoperators.h"
 #include "nodecamera.h"
 #include "nodecameradrawer.h"
 #include "nodearrayinstancer.h"
@@ -62,6 +64,13 @@ void registerTracerTypes()
     LTOVNodes::BuiltinNodeTypes::registerNodeType(
         QUuid(QStringLiteral("a5f323a3-c0c6-448c-8ab2-cadb1d151f45")),
         &NodeCircleInstancer::create, nullptr);
+    // The material generators and operators draw nothing in the viewport.
+    LTOVNodes::BuiltinNodeTypes::registerNodeType(
+        LTOVNodes::NodeNoise::m_descriptor.uuid, &LTOVNodes::NodeNoise::create, nullptr);
+    LTOVNodes::BuiltinNodeTypes::registerNodeType(
+        LTOVNodes::NodeConst::m_descriptor.uuid, &LTOVNodes::NodeConst::create, nullptr);
+    LTOVNodes::BuiltinNodeTypes::registerNodeType(LTOVNodes::NodeWeightedMix::m_descriptor.uuid,
+        &LTOVNodes::NodeWeightedMix::create, nullptr);
     // The material node draws nothing itself.
     LTOVNodes::BuiltinNodeTypes::registerNodeType(
         QUuid(QStringLiteral("53dc9f4f-f30d-4723-8636-bb3c99242a28")), &NodeMaterial::create,

@@ -10,7 +10,9 @@
 // would use the container. Every export says so ("Export tool creation failed."), also the two
 // that ask for the file first and an export whose container has no "fileName": the user chose a
 // file and nothing was written. Containers that status functions hand out belong to the window;
-// they are kept until the core no longer runs a tool with them.
+// they are kept until the core no longer runs a tool with them. An export that could not write
+// one of its files leaves the reason in the interchange failure report, which the same box shows
+// once the tool has run.
 
 #include "ovmainwindow.h"
 
@@ -29,6 +31,7 @@
 
 #include "itracer.h"
 #include "lton_descriptors.h"
+#include "lton_exportsupport.h"
 #include "lton_nodegraph.h"
 #include "lton_tooltables.h"
 #include "ltu_params_base.h"
@@ -307,8 +310,14 @@ void OVMainWindow::runExport(const InterchangeExport &row)
         showExportError(exportToolFailedText());
         return;
     }
+    // The report is the last run's: emptied here, so that a tool that does not fill it leaves no
+    // older failure to show.
+    LTOVNodes::InterchangeFailure::clear();
     core->activateTool(
         tool, row.everyObject ? core->objectList() : selected, false, container, false);
     if (core->currentToolDescriptor() == tool)
         keeper->started(tool, container);
+    const QString failure = LTOVNodes::InterchangeFailure::text();
+    if (!failure.isEmpty())
+        showExportError(failure);
 }

@@ -26,6 +26,7 @@
 #include "lton_graphutils.h"
 #include "lton_nodegraph.h"
 #include "lton_tool.h"
+#include "lton_tooltables.h"
 #include "ltu_params_choice.h"
 #include "ltu_params_container.h"
 
@@ -236,6 +237,34 @@ protected:
         rowOverrides.restore();
     }
 
+    // Gives the slot's row the functions of a row that no library implements yet, so that it
+    // is listed but missing, whether its own library registered it or not.
+    void makeMissing(Slot slot)
+    {
+        const LTOVNodes::ToolDescriptor *placeholder = unregisteredRow();
+        ASSERT_NE(placeholder, nullptr);
+        ASSERT_NE(rowOverrides.replace(QUuid(QLatin1String(SlotUuids[slot])), placeholder->create,
+                      placeholder->status),
+            nullptr);
+        ASSERT_FALSE(LTOVNodes::BuiltinTools::isRegistered(QUuid(QLatin1String(SlotUuids[slot]))));
+    }
+
+    // A row of the built-in tables that still carries its placeholders; null when every row
+    // has its library.
+    static const LTOVNodes::ToolDescriptor *unregisteredRow()
+    {
+        for (int table = LTOVNodes::BuiltinTools::NodeTransform;
+             table <= LTOVNodes::BuiltinTools::ExtrudeObjectTool; ++table) {
+            for (const LTOVNodes::ToolDescriptor *row
+                 = LTOVNodes::BuiltinTools::table(LTOVNodes::BuiltinTools::Table(table));
+                 row && row->create; ++row) {
+                if (!LTOVNodes::BuiltinTools::isRegistered(row->uuid))
+                    return row;
+            }
+        }
+        return nullptr;
+    }
+
     void registerSlot(Slot slot)
     {
         ASSERT_NE(rowOverrides.replace(
@@ -394,8 +423,8 @@ TEST_F(WindowCommands, JsonExportWithOneObjectSelectedAppliesToEveryObject)
 
 TEST_F(WindowCommands, MissingExportToolsSayExportToolCreationFailed)
 {
-    // No slot is registered: every row is listed but waits for its library. JSON and FBX ask for
-    // the file first and then say so too, instead of ending silently.
+    // Every export row is listed but waits for its library (also those whose library is there).
+    // JSON and FBX ask for the file first and then say so too, instead of ending silently.
     struct Case
     {
         void (OVMainWindow::*command)();
@@ -407,6 +436,8 @@ TEST_F(WindowCommands, MissingExportToolsSayExportToolCreationFailed)
         {&OVMainWindow::actionExportJson_triggered, true},
         {&OVMainWindow::actionExportFBX_triggered, true},
     };
+    for (Slot slot : {ObjExport, JsonExport, FbxExport, StlExport})
+        makeMissing(slot);
     for (const Case &c : cases) {
         const int before = prompts->prompts().size();
         if (c.asksForFileFirst)

@@ -10,6 +10,7 @@
 #include "ltintvalidator.h"
 #include "ltnodedescription.h"
 #include "lton_nodegraph.h"
+#include "materialgenerators.h"
 #include "ltparamcontrols.h"
 #include "ltu_params.h"
 #include "ltui_colorfield.h"
@@ -297,6 +298,22 @@ TEST_F(ParamPanel, SettingsBarUnlessAskedWithout)
 
 // ---------------------------------------------------------------------------------------------
 // Headers
+
+TEST_F(ParamPanel, TheNoiseNodesHeadersShowItsScaleAndFractalValues)
+{
+    // The noise node's group boxes name its float groups: scaleGlobal 1, scale 10, 10, 10;
+    // octaves 3, increment 0.5, lacunarity 2 (general format, six significant digits).
+    LTOVNodes::NodeNoise noise(1);
+    build(noise.paramContainer());
+    const auto header = [&noise](const char *name) {
+        return noise.paramContainer()->getParamByName(QLatin1String(name))->text();
+    };
+    EXPECT_EQ(panel->computeGroupBoxHeader(header("scaleBox")), QStringLiteral("Scale (1 : 10, 10, 10)"));
+    EXPECT_EQ(panel->computeGroupBoxHeader(header("fractalBox")), QStringLiteral("Fractal (3, 0.5, 2)"));
+    EXPECT_GE(noise.paramContainer()->setFloatParam(QStringLiteral("scale"), 2.5f, 1), 0);
+    EXPECT_EQ(panel->computeGroupBoxHeader(header("scaleBox")), QStringLiteral("Scale (1 : 10, 2.5, 10)"));
+    panel.reset();
+}
 
 TEST_F(ParamPanel, HeaderVariablesReadFloatGroupsOfListZero)
 {

@@ -1,0 +1,166 @@
+// Cost per sample of the material generator nodes against what they are made of, over the grids
+// of noise_bench.cpp (a round 32^3 grid and an odd 37^3 grid whose points fall at other
+// fractions), in one run:
+// - a Noise node's scalar sample against a direct perlinNoise3D at the same scaled points (aim:
+//   at most 1.2 x);
+// - the same with a footprint against four direct calls at the footprint's corners (at most
+//   1.1 x);
+// - a Weighted Mix of two Noise nodes against the two nodes' samples (at most 1.15 x);
+// - the Noise node against the peer library's one-octave Perlin module (libnoise's
+//   noise::module::Perlin) at the same scaled points (aim: at most 1.5 x).
+
+#include "materialgenerators.h"
+#include "materialoperators.h"
+
+#include "ltn_terminal.h"
+#include "ltu_noise.h"
+#include "ltu_vector.h"
+
+#include <benchmark/benchmark.h>
+#include <libnoise/noise.h>
+
+#include <QDomDocument>
+
+#include <vector>
+
+namespace {
+
+// side^3 points spaced 0.0173 apart (a tenth of noise_bench's spacing, since the node scales by
+// 10), starting below zero so negative cells are crossed too.
+std::vector<VAZevir::Point> makeGrid(int side)
+{
+    std::vector<VAZevir::Point> points;
+    points.reserve(static_cast<size_t>(side) * side * side);
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j)
+            for (int k = 0; k < side; ++k)
+                points.emplace_back(
+                    -0.2f + 0.0173f * i, -0.15f + 0.0173f * j, -0.1f + 0.0173f * k);
+    return points;
+}
+
+void setGridSizes(benchmark::internal::Benchmark *bench)
+{
+    bench->ArgName("side")->Arg(32)->Arg(37);
+}
+
+template<typename Sample>
+void runOverGrid(benchmark::State &state, Sample sample)
+{
+    const std::vector<VAZevir::Point> points = makeGrid(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        float sum = 0.0f;
+        for (const VAZevir::Point &p : points)
+            sum += sample(p);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long long>(points.size()));
+}
+
+const float Uv[2] = {0.25f, 0.75f};
+// A footprint of about a pixel's extent on the grid.
+const VAZevir::Vector Footprint[2] = {{0.002f, 0.0f, 0.001f}, {0.0f, 0.002f, 0.0f}};
+
+void BM_DirectPerlinScaled(benchmark::State &state)
+{
+    runOverGrid(state, [](const VAZevir::Point &p) {
+        return VAZevir::perlinNoise3D(p.x() * 10.0f, p.y() * 10.0f, p.z() * 10.0f, 0u);
+    });
+}
+BENCHMARK(BM_DirectPerlinScaled)->Apply(setGridSizes);
+
+void BM_NoiseNodeSample(benchmark::State &state)
+{
+    const LTOVNodes::NodeNoise node(1);
+    const LTOVNodes::Base1DGenerator &source = node;
+    runOverGrid(state, [&source](const VAZevir::Point &p) { return source.getSample(p, Uv, nullptr); });
+}
+BENCHMARK(BM_NoiseNodeSample)->Apply(setGridSizes);
+
+void BM_DirectPerlinFourCorners(benchmark::State &state)
+{
+    runOverGrid(state, [](const VAZevir::Point &p) {
+        const VAZevir::Vector &a = Footprint[0];
+        const VAZevir::Vector &b = Footprint[1];
+        float sum = 0.0f;
+        for (float sa : {-1.0f, 1.0f}) {
+            for (float sb : {-1.0f, 1.0f}) {
+                sum += VAZevir::perlinNoise3D((p.x() + sa * a.x() + sb * b.x()) * 10.0f,
+                    (p.y() + sa * a.y() + sb * b.y()) * 10.0f,
+                    (p.z() + sa * a.z() + sb * b.z()) * 10.0f, 0u);
+            }
+        }
+        return sum * 0.25f;
+    });
+}
+BENCHMARK(BM_DirectPerlinFourCorners)->Apply(setGridSizes);
+
+void BM_NoiseNodeSampleWithFootprint(benchmark::State &state)
+{
+    const LTOVNodes::NodeNoise node(1);
+    const LTOVNodes::Base1DGenerator &source = node;
+    runOverGrid(
+        state, [&source](const VAZevir::Point &p) { return source.getSample(p, Uv, Footprint); });
+}
+BENCHMARK(BM_NoiseNodeSampleWithFootprint)->Apply(setGridSizes);
+
+void BM_TwoNoiseSamples(benchmark::State &state)
+{
+    const LTOVNodes::NodeNoise first(1);
+    LTOVNodes::NodeNoise second(2);
+    second.paramContainer()->setIntParam(QStringLiteral("seed"), 7);
+    const LTOVNodes::Base1DGenerator &a = first;
+    const LTOVNodes::Base1DGenerator &b = second;
+    runOverGrid(state, [&a, &b](const VAZevir::Point &p) {
+        return a.getSample(p, Uv, nullptr) + b.getSample(p, Uv, nullptr);
+    });
+}
+BENCHMARK(BM_TwoNoiseSamples)->Apply(setGridSizes);
+
+// Puts a noise node in scalar mode as a stored scene would (its "termflags"), so that a mix
+// linked to it takes its scalar samples.
+void makeScalar(LTOVNodes::NodeNoise &node)
+{
+    QDomDocument document;
+    document.setContent(QStringLiteral(R"(<n><termflags out="3"/></n>)"));
+    node.loadStateSpecific(document.documentElement());
+}
+
+void BM_WeightedMixOfTwoNoise(benchmark::State &state)
+{
+    LTOVNodes::NodeNoise first(1);
+    LTOVNodes::NodeNoise second(2);
+    second.paramContainer()->setIntParam(QStringLiteral("seed"), 7);
+    makeScalar(first);
+    makeScalar(second);
+    LTOVNodes::NodeWeightedMix mix(3);
+    if (mix.input(0)->connect(first.outputTerminal()) < 0
+        || mix.input(1)->connect(second.outputTerminal()) < 0) {
+        state.SkipWithError("the noise nodes do not link to the mix");
+        return;
+    }
+    if (!mix.toBase1DGenerator()) {
+        state.SkipWithError("the mix is not in scalar mode");
+        return;
+    }
+    const LTOVNodes::Base1DGenerator &source = mix;
+    runOverGrid(state, [&source](const VAZevir::Point &p) { return source.getSample(p, Uv, nullptr); });
+    mix.input(0)->disconnectAll(false);
+    mix.input(1)->disconnectAll(false);
+}
+BENCHMARK(BM_WeightedMixOfTwoNoise)->Apply(setGridSizes);
+
+void BM_LibnoisePerlinOneOctave(benchmark::State &state)
+{
+    noise::module::Perlin perlin;
+    perlin.SetOctaveCount(1);
+    perlin.SetFrequency(1.0);
+    perlin.SetSeed(0);
+    runOverGrid(state, [&perlin](const VAZevir::Point &p) {
+        return static_cast<float>(
+            perlin.GetValue(p.x() * 10.0f, p.y() * 10.0f, p.z() * 10.0f));
+    });
+}
+BENCHMARK(BM_LibnoisePerlinOneOctave)->Apply(setGridSizes);
+
+} // namespace

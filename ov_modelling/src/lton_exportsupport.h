@@ -1,0 +1,91 @@
+#pragma once
+
+// What the model exports have in common: the list of mesh editors they write, the instances of a
+// node, the normal of a vertex under an instance's transform, the whole-or-nothing writing of
+// their files, and the report of the last failure, which the main window shows in its "Export
+// Error" box and which the OBJ import and the STL export fill as well.
+
+#include "ltu_transform.h"
+#include "ltu_vector.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QList>
+#include <QSaveFile>
+#include <QString>
+
+namespace LTTracer {
+class BaseGeometricNode;
+} // namespace LTTracer
+
+namespace LTOVNodes {
+
+class NodeMeshEditor;
+class OVNodeGraph;
+
+// The process-wide report of what the last interchange run (export or import) could not do: one
+// line per file that could not be written or read, "<file>: <reason>", in the order the failures
+// happened. A run clears it when it starts; a run without failure leaves it empty. Each failure
+// also goes to the message log as a warning, which is all a script host sees of it. Guarded by one
+// mutex of its own, so another thread may read the text while a run goes on.
+class InterchangeFailure
+{
+    Q_DECLARE_TR_FUNCTIONS(LTOVNodes::InterchangeFailure)
+
+public:
+    // A run starts: the report is emptied.
+    static void clear();
+    // Notes that fileName could not be written or read, for reason (the file system's own text),
+    // and writes the warning.
+    static void add(const QString &fileName, const QString &reason);
+    // The report; empty when the last run had no failure.
+    static QString text();
+};
+
+// The mesh editors an export writes for one graph: the graph's own mesh editors in node order,
+// then those of each sub-graph in node order, depth first (the node search by the mesh editor's
+// type uuid, sub-graphs included). Empty for a null graph.
+QList<NodeMeshEditor *> exportMeshEditors(const OVNodeGraph *graph);
+// Whether the graph holds a mesh editor at any depth; false for a null graph.
+bool holdsMeshEditor(const OVNodeGraph *graph);
+
+// The instances of a node: one object-to-world transform per transform-path reference, in
+// reference order. A null entry stands for the identity (a reference without a transform).
+QList<const VAZevir::AffineTransform *> exportInstances(const LTTracer::BaseGeometricNode *node);
+
+// The normal n of a vertex carried through the linear part of transform (null: the identity) by
+// way of two tangents: t = n x (1, 0, 0), or n x (0, 1, 0) when |t|^2 < 0.0001; b = n x t; the
+// result is L t x L b, not normalised. It points along the transformed normal (against it for a
+// transform that mirrors), its length |t|^2 times the scale L gives to areas of the surface.
+VAZevir::Vector tangentNormal(const VAZevir::Vector &n, const VAZevir::AffineTransform *transform);
+
+// One file of an export, written whole or not at all: the bytes go to a temporary file beside it
+// (QSaveFile), which takes the file's place only when every byte was written, so a failed export
+// keeps the old file. Every failure is added to InterchangeFailure. Not copyable; the file is the
+// object's own.
+class ExportFile
+{
+public:
+    explicit ExportFile(const QString &fileName);
+    ExportFile(const ExportFile &) = delete;
+    ExportFile &operator=(const ExportFile &) = delete;
+
+    // Opens the temporary file; false (with the failure noted) when it cannot be made.
+    bool open();
+    // Writes bytes to the opened file and puts it in the file's place; false (with the failure
+    // noted) when the file was not opened, fewer bytes were written or the commit failed. The old
+    // file then stays as it was.
+    bool commit(const QByteArray &bytes);
+
+    const QString &fileName() const { return m_fileName; }
+
+private:
+    QString m_fileName;
+    QSaveFile m_file;
+    bool m_opened = false;
+};
+
+// ExportFile's open and commit in one step.
+bool writeExportFile(const QString &fileName, const QByteArray &bytes);
+
+} // namespace LTOVNodes
