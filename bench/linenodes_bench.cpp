@@ -45,7 +45,8 @@ Polyline profile(int points)
 {
     Polyline result;
     for (int j = 0; j < points; ++j)
-        result.pushBack(Facetry::Vec3(1.0f + 0.3f * std::sin(0.2f * float(j)), 0.0f, 0.05f * float(j)));
+        result.pushBack(
+            Facetry::Vec3(1.0f + 0.3f * std::sin(0.2f * float(j)), 0.0f, 0.05f * float(j)));
     return result;
 }
 
@@ -85,9 +86,9 @@ void BM_SameMeshDirectly(benchmark::State &state)
             const int a = (k - 1) * n;
             const int b = (k % rings) * n;
             for (int j = 0; j + 1 < n; ++j) {
-                const Facetry::VertexHandle quad[4] = {handles[std::size_t(a + j)],
-                    handles[std::size_t(a + j + 1)], handles[std::size_t(b + j + 1)],
-                    handles[std::size_t(b + j)]};
+                const Facetry::VertexHandle quad[4]
+                    = {handles[std::size_t(a + j)], handles[std::size_t(a + j + 1)],
+                        handles[std::size_t(b + j + 1)], handles[std::size_t(b + j)]};
                 mesh.addFace(quad, 4);
             }
         }

@@ -160,7 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QDomDocument secondStored;
     const QDomElement secondElement = storedElement(*second.node, secondStored);
     LineNode third = makeNode(lathe);
-    FuzzSupport::require(third.node->loadState(secondElement) == 0, "a stored node reads back again");
+    FuzzSupport::require(
+        third.node->loadState(secondElement) == 0, "a stored node reads back again");
     QDomDocument thirdStored;
     const QDomElement thirdElement = storedElement(*third.node, thirdStored);
     FuzzSupport::require(

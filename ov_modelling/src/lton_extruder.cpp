@@ -183,8 +183,7 @@ int NodeExtruder::onConnect(const LTNodes::Terminal *own, const LTNodes::Termina
     return LTTracer::BaseGeometricPrimitive::onConnect(own, other);
 }
 
-int NodeExtruder::storeStateSpecific(
-    QDomDocument &document, QDomElement &element, bool embed) const
+int NodeExtruder::storeStateSpecific(QDomDocument &document, QDomElement &element, bool embed) const
 {
     Q_UNUSED(embed)
     PolylinesElement::store(document, element, polylines, *this);
@@ -205,14 +204,16 @@ int NodeExtruder::loadStateSpecific(const QDomElement &element)
 
 // The drawer.
 
-IDrawer *ExtruderDrawer::create(const QGLContext *context, OVNode *node, NodeGraphDrawer *graphDrawer)
+IDrawer *ExtruderDrawer::create(
+    const QGLContext *context, OVNode *node, NodeGraphDrawer *graphDrawer)
 {
     auto *drawer = new ExtruderDrawer(context, node, graphDrawer);
     drawer->init();
     return drawer;
 }
 
-ExtruderDrawer::ExtruderDrawer(const QGLContext *context, OVNode *node, NodeGraphDrawer *graphDrawer)
+ExtruderDrawer::ExtruderDrawer(
+    const QGLContext *context, OVNode *node, NodeGraphDrawer *graphDrawer)
     : LTTracer::BaseGeometricDrawer(context, node, graphDrawer)
     , m_extruder(dynamic_cast<NodeExtruder *>(node))
 { }
@@ -292,7 +293,8 @@ ExtrudeObjectTool::ExtrudeObjectTool(const QList<OVNodeGraph *> &graphs,
     if (!bound && callback) {
         // The host owns the step once it has it (a script host deletes it right after its redo),
         // so the new node is found through the uid the step reports before it goes.
-        auto *step = new ExtrudeObjectUndo(tr("Extrude Object"), first, dispatcher, callback, params);
+        auto *step
+            = new ExtrudeObjectUndo(tr("Extrude Object"), first, dispatcher, callback, params);
         QList<NodeExtruder *> before;
         topLevelGraph->findNodesWithType(before);
         callback->notifyChange(step);
@@ -381,7 +383,8 @@ int CreateExtruderObjectTool::status(
     const QList<const OVNodeGraph *> &graphs, VAZevir::IParameterContainer **out)
 {
     if (out) {
-        auto *container = new VAZevir::ParameterContainer(QStringLiteral("createobject"), QString());
+        auto *container
+            = new VAZevir::ParameterContainer(QStringLiteral("createobject"), QString());
         generateParams(container, nullptr);
         *out = container;
     }
@@ -398,9 +401,9 @@ void CreateExtruderObjectTool::generateParams(
     VAZevir::ParameterList list(QStringLiteral("Extruder Object"), true);
     list.parameters.append(new VAZevir::GroupBoxParameter(
         QStringLiteral("generalBox"), tr("General"), container, 1, false));
-    auto *extrusion = new VAZevir::NumGroupParameter<float>(QStringLiteral("extrusion"),
-        tr("Extrusion:"), container, record ? &record->extrusion : nullptr, 1, 0.0f, 10.0f, 1.0f,
-        true, 1);
+    auto *extrusion
+        = new VAZevir::NumGroupParameter<float>(QStringLiteral("extrusion"), tr("Extrusion:"),
+            container, record ? &record->extrusion : nullptr, 1, 0.0f, 10.0f, 1.0f, true, 1);
     extrusion->setHelpItem(
         VAZevir::HelpItem(tr("Extrusion"), tr("Extrusion value for extrude object.")));
     list.parameters.append(extrusion);
@@ -438,9 +441,8 @@ CreateExtruderObjectTool::CreateExtruderObjectTool(const QList<OVNodeGraph *> &g
     copyParams(&scratch, params);
 
     // A selection that names no polyline (left over from lines that are gone) builds nothing.
-    const int index = shared && !shared->selectedPolylines.empty()
-        ? shared->selectedPolylines.front()
-        : 0;
+    const int index
+        = shared && !shared->selectedPolylines.empty() ? shared->selectedPolylines.front() : 0;
     target->buildMesh(index, record.extrusion, record.bevel, record.top != 0, record.bottom != 0);
 }
 

@@ -221,8 +221,7 @@ private:
 // "Edit Line" of the extrusion: the polyline editor on the node's control polylines (see
 // LineObjectEditTool). Escape sets the shared finished flag, which ends this tool and the
 // Extrusion Tool.
-class EditExtruderLineTool
-    : public LineObjectEditTool<NodeExtruder, ExtruderDrawer::ExtruderShared>
+class EditExtruderLineTool : public LineObjectEditTool<NodeExtruder, ExtruderDrawer::ExtruderShared>
 {
     Q_DECLARE_TR_FUNCTIONS(LTOVNodes::EditExtruderLineTool)
 

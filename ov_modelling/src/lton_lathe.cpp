@@ -117,9 +117,9 @@ void NodeLathe::generateParameters(
     if (!list)
         return;
     // The interface texts are the lathe's own and are not translated.
-    list->parameters.append(new VAZevir::NumGroupParameter<float>(QStringLiteral("degrees"),
-        QStringLiteral("Degrees"), container, node ? &node->degrees : nullptr, 1, 0.0f, 360.0f,
-        360.0f, false, 1));
+    list->parameters.append(
+        new VAZevir::NumGroupParameter<float>(QStringLiteral("degrees"), QStringLiteral("Degrees"),
+            container, node ? &node->degrees : nullptr, 1, 0.0f, 360.0f, 360.0f, false, 1));
     list->parameters.append(new VAZevir::NumGroupParameter<int>(QStringLiteral("segments"),
         QStringLiteral("Number of segments"), container, node ? &node->segments : nullptr, 1, 1,
         25000, 16, false, 1));
@@ -140,8 +140,8 @@ bool NodeLathe::updateMesh()
     const int n = int(profile.size());
     const bool fullTurn = double(degrees) == 360.0;
     const float step = (degrees / float(segments)) / 180.0f * 3.1415927f;
-    const Facetry::Vec3 direction(axis == 0 ? 1.0f : 0.0f, axis == 1 ? 1.0f : 0.0f,
-        axis == 2 ? 1.0f : 0.0f);
+    const Facetry::Vec3 direction(
+        axis == 0 ? 1.0f : 0.0f, axis == 1 ? 1.0f : 0.0f, axis == 2 ? 1.0f : 0.0f);
     const int rings = fullTurn ? segments : segments + 1;
 
     std::vector<Facetry::VertexHandle> handles;
@@ -321,8 +321,8 @@ int LatheObjectTool::activeStatus(QList<OVNodeGraph *> *graphs, bool closing) co
 
 // "Edit Line".
 
-ITool *LatheLineEditorTool::create(const QList<OVNodeGraph *> &graphs,
-    IEventDispatcher *dispatcher, IToolCallback *callback, VAZevir::IParameterContainer *params)
+ITool *LatheLineEditorTool::create(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
+    IToolCallback *callback, VAZevir::IParameterContainer *params)
 {
     return createTool<LatheLineEditorTool>(graphs, dispatcher, callback, params);
 }
@@ -352,8 +352,8 @@ int LatheLineEditorTool::activeStatus(QList<OVNodeGraph *> *graphs, bool closing
 
 // "Create Mesh".
 
-ITool *LatheCreateMeshTool::create(const QList<OVNodeGraph *> &graphs,
-    IEventDispatcher *dispatcher, IToolCallback *callback, VAZevir::IParameterContainer *params)
+ITool *LatheCreateMeshTool::create(const QList<OVNodeGraph *> &graphs, IEventDispatcher *dispatcher,
+    IToolCallback *callback, VAZevir::IParameterContainer *params)
 {
     return createTool<LatheCreateMeshTool>(graphs, dispatcher, callback, params);
 }

@@ -132,8 +132,8 @@ public:
             editor.setShared(&LineEditStateOf<Shared>::get(*shared));
         }
         const VAZevir::Vector *pivot = pivotAsVector(editor.pivot());
-        for (SrmModeState *mode : {&this->srmState.scale, &this->srmState.rotate,
-                 &this->srmState.move}) {
+        for (SrmModeState *mode :
+            {&this->srmState.scale, &this->srmState.rotate, &this->srmState.move}) {
             mode->offset = pivot;
             mode->extra = 0;
         }
@@ -150,8 +150,8 @@ public:
     LineObjectEditTool(const LineObjectEditTool &) = delete;
     LineObjectEditTool &operator=(const LineObjectEditTool &) = delete;
 
-    bool commonEvent(CommonEvent event, const EventContext &context,
-        const OglContext *oglContext) override
+    bool commonEvent(
+        CommonEvent event, const EventContext &context, const OglContext *oglContext) override
     {
         if (event == EscapeKey) {
             if (shared)

@@ -168,8 +168,8 @@ TEST_F(ExtruderNodeTest, ParameterChangesReapplyTheSmoothingAngleForTheMeshParam
         float expected;
     };
     // The mesh is set to 10 degrees behind the node's back before each call.
-    const Case cases[] = {{nullptr, 30.0f}, {"edgeSmoothingAngle", 30.0f},
-        {"smoothShading", 30.0f}, {"meshBox", 10.0f}};
+    const Case cases[] = {{nullptr, 30.0f}, {"edgeSmoothingAngle", 30.0f}, {"smoothShading", 30.0f},
+        {"meshBox", 10.0f}};
     for (const Case &c : cases) {
         node.mesh()->setSmoothShadingAngle(10.0f);
         VAZevir::Parameter *parameter
@@ -266,8 +266,9 @@ TEST_F(ExtruderNodeTest, ThePlaneSkipsRepeatedAndCollinearPointsAndNoPlaneKeepsT
     };
     const Case cases[] = {
         // The first three points on one line: the plane goes through the first point off it.
-        {"collinear start", line({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {0, 0, 0}}),
-            0, true, false},
+        {"collinear start",
+            line({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {0, 0, 0}}), 0, true,
+            false},
         {"repeated first point", line({{0, 0, 0}, {0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 0, 0}}), 0,
             true, false},
         {"two points", line({{0, 0, 0}, {2, 0, 0}}), 0, false, true},

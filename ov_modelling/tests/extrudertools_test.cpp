@@ -155,7 +155,8 @@ TEST_F(ExtruderToolsTest, EveryFactoryRefusesAnEmptyGraphList)
 
 TEST_F(ExtruderToolsTest, ExtrudeObjectUndoRemovesTheObjectAndRedoBringsItBackUnchanged)
 {
-    std::unique_ptr<LTOVNodes::ITool> tool(mainRow().create({&scene.root}, nullptr, &host, nullptr));
+    std::unique_ptr<LTOVNodes::ITool> tool(
+        mainRow().create({&scene.root}, nullptr, &host, nullptr));
     ASSERT_TRUE(tool);
     ASSERT_EQ(host.stack.count(), 1);
     EXPECT_EQ(host.stack.undoText(), QStringLiteral("Extrude Object"));
@@ -330,8 +331,9 @@ TEST_F(ExtruderToolsTest, EditLineHoverRedrawsWithoutCommandAndClicksBecomeComma
     EXPECT_EQ(scene.shared().lineState.drawingMode, LTOVNodes::Draw);
 
     // In select mode clicks are left to the host.
-    static_cast<LTOVNodes::EditExtruderLineTool *>(tool.get())->lineEditor().setEditMode(
-        LTOVNodes::Select);
+    static_cast<LTOVNodes::EditExtruderLineTool *>(tool.get())
+        ->lineEditor()
+        .setEditMode(LTOVNodes::Select);
     EXPECT_FALSE(tool->commonEvent(LTOVNodes::Click, downAt(3, 3), nullptr));
     EXPECT_EQ(host.stack.count(), 2);
     EXPECT_TRUE(tool->contextMenuParams());
@@ -398,8 +400,8 @@ TEST_F(ExtruderToolsTest, TheObjectGraphReloadsIntoAnExistingSubGraphWithItsLine
     QDomDocument document;
     QDomElement element = document.createElement(QStringLiteral("graph"));
     document.appendChild(element);
-    ASSERT_EQ(scene.object->store(document, element, LTNodes::StoreConnectionsInside, false, false),
-        0);
+    ASSERT_EQ(
+        scene.object->store(document, element, LTNodes::StoreConnectionsInside, false, false), 0);
 
     OVNodeGraph *target = scene.root.addSubGraph(-1);
     ASSERT_EQ(target->load(element, false, LTNodes::LoadConnectionsInside, nullptr, nullptr), 0);

@@ -119,7 +119,7 @@ TEST_F(LatheTest, RevolutionCountsFollowTheTurn)
         {360.0f, 16, 16 * 3, 16 * 2}, // 16 rings of 3, 16 strips of 2 quads
         {180.0f, 16, 17 * 3, 16 * 2}, // 17 rings, 16 strips
         {359.9f, 16, 17 * 3, 16 * 2}, // not exactly 360: a partial turn
-        {0.0f, 16, 17 * 3, 16 * 2},   // every ring on the profile, faces without area
+        {0.0f, 16, 17 * 3, 16 * 2}, // every ring on the profile, faces without area
         {90.0f, 1, 2 * 3, 1 * 2},
         {360.0f, 3, 3 * 3, 3 * 2},
     };
@@ -254,11 +254,12 @@ TEST_F(LatheTest, SmoothShadingLeavesTheAngleAlone)
         const char *parameter;
         float expected;
     };
-    const Case cases[] = {
-        {nullptr, 30.0f}, {"edgeSmoothingAngle", 30.0f}, {"smoothShading", 10.0f}};
+    const Case cases[]
+        = {{nullptr, 30.0f}, {"edgeSmoothingAngle", 30.0f}, {"smoothShading", 10.0f}};
     for (const Case &c : cases) {
         node.mesh()->setSmoothShadingAngle(10.0f);
-        node.paramChanged(c.parameter ? params->getParamByName(QLatin1String(c.parameter)) : nullptr);
+        node.paramChanged(
+            c.parameter ? params->getParamByName(QLatin1String(c.parameter)) : nullptr);
         EXPECT_FLOAT_EQ(smoothingAngleOf(*node.mesh()), c.expected)
             << (c.parameter ? c.parameter : "none");
     }

@@ -49,8 +49,8 @@ inline QDomElement polylinesElement(QDomDocument &document, const QString &data)
 }
 
 // The text of a blob holding the polylines (and a mesh when given).
-inline QString blobOf(const std::vector<Polyline> &polylines,
-    Facetry::SharedPointer<Facetry::Mesh> mesh = nullptr)
+inline QString blobOf(
+    const std::vector<Polyline> &polylines, Facetry::SharedPointer<Facetry::Mesh> mesh = nullptr)
 {
     Facetry::IOBuffer buffer;
     if (mesh)
@@ -64,7 +64,8 @@ inline QString blobOf(const std::vector<Polyline> &polylines,
 // 4 GB, a block cut short, and a whole block whose bytes are no geometry blob.
 inline std::vector<QString> damagedData()
 {
-    const QByteArray good = QByteArray::fromBase64(blobOf({line({{0, 0, 0}, {1, 0, 0}})}).toLatin1());
+    const QByteArray good
+        = QByteArray::fromBase64(blobOf({line({{0, 0, 0}, {1, 0, 0}})}).toLatin1());
     QByteArray fourGigabytes = good;
     for (int i = 0; i < 4; ++i)
         fourGigabytes[i] = char(0xff);
