@@ -20,10 +20,12 @@
 #include "lton_elementoperationtools.h"
 #include "lton_extender.h"
 #include "lton_extrudeface_tool.h"
+#include "lton_extruder.h"
 #include "lton_fbx_export_tool.h"
 #include "lton_flip_object_tool.h"
 #include "lton_join_tool.h"
 #include "lton_json_export_tool.h"
+#include "lton_lathe.h"
 #include "lton_lofter.h"
 #include "lton_lofterdrawer.h"
 #include "lton_makeeditable.h"
@@ -120,6 +122,25 @@ void registerModellingTypes()
         &CreateObjectTool::create, &CreateObjectTool::status);
     BuiltinTools::registerTool(QUuid(QStringLiteral("dceb85d3-a1c0-4352-9ad1-58cc718a7bfa")),
         &SwitchSmoothFlagTool::create, &SwitchSmoothFlagTool::status);
+
+    // The extrusion (not among the types a root offers) and the lathe, each with its main tool
+    // and the sub-tools "Edit Line" and "Create Mesh".
+    BuiltinNodeTypes::registerNodeType(
+        NodeExtruder::m_descriptor.uuid, &NodeExtruder::create, &ExtruderDrawer::create);
+    BuiltinNodeTypes::registerNodeType(
+        NodeLathe::m_descriptor.uuid, &NodeLathe::create, &LatheDrawer::create);
+    BuiltinTools::registerTool(QUuid(QStringLiteral("73d6b59d-9482-4741-860f-80fc4d9c3676")),
+        &ExtrudeObjectTool::create, &ExtrudeObjectTool::status);
+    BuiltinTools::registerTool(QUuid(QStringLiteral("3f01c235-1e8b-43fb-ac74-ebefb0c085b5")),
+        &EditExtruderLineTool::create, &EditExtruderLineTool::status);
+    BuiltinTools::registerTool(QUuid(QStringLiteral("bee4be3a-f6bf-4459-8de8-0f789aecec29")),
+        &CreateExtruderObjectTool::create, &CreateExtruderObjectTool::status);
+    BuiltinTools::registerTool(QUuid(QStringLiteral("acf4ba61-9edb-4596-b666-7829f0f44622")),
+        &LatheObjectTool::create, &LatheObjectTool::status);
+    BuiltinTools::registerTool(QUuid(QStringLiteral("385ca1cd-ca7f-4931-8c6d-9a922cad1e3b")),
+        &LatheLineEditorTool::create, &LatheLineEditorTool::status);
+    BuiltinTools::registerTool(QUuid(QStringLiteral("c9c24b25-c098-459f-9428-cd5726ebde19")),
+        &LatheCreateMeshTool::create, &LatheCreateMeshTool::status);
 
     BuiltinTools::registerTool(QUuid(QLatin1String(MakeEditableRow)), &createTool<MakeEditableTool>,
         &MakeEditableTool::status);
