@@ -531,8 +531,8 @@ float NodeFractal::getSample(
         return 0.5f * m_outScale;
     VAZevir::Point point = p;
     float coordinates[2] = {uv[0], uv[1]};
-    return m_mode >= Multifractal ? calcFractalMul(point, coordinates)
-                                  : calcFractalSum(point, coordinates);
+    return multiplies(m_mode) ? calcFractalMul(point, coordinates)
+                              : calcFractalSum(point, coordinates);
 }
 
 void NodeFractal::getSample3(const VAZevir::Point &p, const float (&uv)[2], float *colour,
@@ -545,7 +545,7 @@ void NodeFractal::getSample3(const VAZevir::Point &p, const float (&uv)[2], floa
     }
     VAZevir::Point point = p;
     float coordinates[2] = {uv[0], uv[1]};
-    if (m_mode >= Multifractal)
+    if (multiplies(m_mode))
         calcFractalMul3D(point, coordinates, colour);
     else
         calcFractalSum3D(point, coordinates, colour);

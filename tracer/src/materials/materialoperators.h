@@ -231,6 +231,8 @@ public:
 
     static const OVNodeDescriptor &m_descriptor;
     static LTNodes::Node *create(int uid);
+    // Whether mode multiplies: "Multifractal" and every mode above it.
+    static bool multiplies(int mode) { return mode >= Multifractal; }
 
     // Input "in", output "out"; "Sum" of 3 octaves, increment 0.5, lacunarity 2, offset 0.4,
     // output scale 1.
