@@ -404,3 +404,34 @@ TEST_F(MaterialWarps, WarpInputsRefuseLoops)
     EXPECT_EQ(trans->inputTerminal()->numConnections(), 0);
     EXPECT_EQ(stretch->inputTerminal()->connect(stretch->outputTerminal()), -1);
 }
+
+TEST_F(MaterialWarps, StoredScalesOutsideTheirRangeAreBounded)
+{
+    // A scene file may hold any scale (values are read unclamped, then the container calls the
+    // change callback with no parameter). A scale of 0 would divide by 0; the transform takes
+    // the scale within 0.01..100 instead: 0 and NaN as 0.01, 1000 as 100.
+    const struct
+    {
+        float stored;
+        float divisor;
+    } cases[] = {{0.0f, 0.01f}, {NAN, 0.01f}, {-3.0f, 0.01f}, {1000.0f, 100.0f}, {4.0f, 4.0f}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        NodeMaterialTrans *trans = addTrans();
+        RecordingSource *source = feed(trans);
+        setMode(trans, "xyzMode", 1);
+        setMode(trans, "uvMode", 1);
+        for (const char *name : {"scale", "uvScale"}) {
+            auto *group = static_cast<VAZevir::NumGroupParameter<float> *>(
+                *trans->paramContainer()->getParamByName(QLatin1String(name)));
+            group->values(nullptr)[0] = c.stored;
+        }
+        trans->paramChanged(nullptr);
+        const float s = trans->getSample(P, Uv, Footprint);
+        EXPECT_TRUE(std::isfinite(s));
+        ASSERT_EQ(source->calls.size(), 1u);
+        EXPECT_FLOAT_EQ(source->calls[0].point.x(), 1.0f / c.divisor);
+        EXPECT_FLOAT_EQ(source->calls[0].uv[0], 0.5f / c.divisor);
+        EXPECT_FLOAT_EQ(source->calls[0].vectors[0].x(), 0.2f / c.divisor);
+    }
+}

@@ -656,6 +656,19 @@ namespace {
 // The indices of the material transform's lists in its container.
 enum TransList : int { TransBasic, TransXyzPsr, TransXyzMatrix, TransUvPsr, TransUvMatrix };
 
+// The range of the material transform's scales.
+const float MinTransScale = 0.01f;
+const float MaxTransScale = 100.0f;
+
+// A scale within its range, as the transform divides by it: a stored scene may hold any number
+// (values are read unclamped), and a scale of 0 (or NaN) would turn every sample into NaN.
+inline float boundedScale(float s)
+{
+    if (s >= MinTransScale && s <= MaxTransScale)
+        return s;
+    return s > MaxTransScale ? MaxTransScale : MinTransScale;
+}
+
 } // namespace
 
 const OVNodeDescriptor &NodeMaterialTrans::m_descriptor
@@ -773,8 +786,12 @@ void NodeMaterialTrans::paramChanged(VAZevir::Parameter *changed)
     const auto is = [changed](const char *name) {
         return !changed || changed->named(QLatin1String(name));
     };
-    if (is("scale") || is("rotation") || is("position"))
-        m_xyzAffine.set(m_spatial);
+    if (is("scale") || is("rotation") || is("position")) {
+        VAZevir::ComposedTransform bounded = m_spatial;
+        for (float &scale : bounded.scale)
+            scale = boundedScale(scale);
+        m_xyzAffine.set(bounded);
+    }
     QList<VAZevir::ParameterList> &lists = m_params.paramLists();
     if (is("xyzMode") && lists.size() > TransXyzMatrix) {
         lists[TransXyzPsr].active = m_xyzMode == PositionScaleRotation;
@@ -785,8 +802,8 @@ void NodeMaterialTrans::paramChanged(VAZevir::Parameter *changed)
         lists[TransUvMatrix].active = m_uvMode == Matrix;
     }
     if (is("uvScale")) {
-        m_uvInvScale[0] = 1.0f / m_uvScale[0];
-        m_uvInvScale[1] = 1.0f / m_uvScale[1];
+        m_uvInvScale[0] = 1.0f / boundedScale(m_uvScale[0]);
+        m_uvInvScale[1] = 1.0f / boundedScale(m_uvScale[1]);
     }
     if (is("uvRotation")) {
         const float angle = m_uvRotation * RadiansPerDegree;

@@ -306,7 +306,8 @@ public:
     void transform(const VAZevir::Point &p, const float (&uv)[2], const VAZevir::Vector *footprint,
         VAZevir::Point &outPoint, float (&outUv)[2], VAZevir::Vector *outFootprint) const;
     // The spatial transform from the components, the lists' activity from the modes, the
-    // inverse UV scale, the UV rotation's cosine and sine.
+    // inverse UV scale, the UV rotation's cosine and sine. Scales are taken within their range
+    // 0.01..100, so that a stored scale of 0 cannot make the transform divide by 0.
     void paramChanged(VAZevir::Parameter *changed) override;
     void *objectPtr() override { return this; }
 
