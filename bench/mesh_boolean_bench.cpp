@@ -12,8 +12,9 @@
 //   its inputs, so each iteration gets fresh copies, also made outside it): the comparison point.
 // - perform/<operation>: Boolean::perform on the two meshes, which computes exactly: the
 //   conversion of both meshes, the checks that they bound solids (closed, manifold, no
-//   self-intersection, facing out), the one corefinement that gives all three booleans, the
-//   result's mesh with its ids and UVs, and the result's checks (closed, finite, volumes).
+//   self-intersection, facing out), the one corefinement that gives the result and the boolean
+//   its volume check needs, the result's mesh with its ids and UVs, and the result's checks
+//   (closed, finite, volumes).
 // - command: a BooleanCmd difference on the same (already triangulated) meshes executed through a
 //   CommandManager: triangulation of both operands, Boolean::perform, assignment to the target and
 //   the command's copy of the result; the command is built (its copy of the target taken) before

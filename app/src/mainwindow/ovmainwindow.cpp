@@ -1,6 +1,7 @@
 #include "ovmainwindow.h"
 
 #include "ovwebreplies.h"
+#include "webconfig.h"
 
 #include "lttimeline.h"
 #include "ovapplication.h"
@@ -48,7 +49,7 @@ OVMainWindow::OVMainWindow(
     , undoGroup(nullptr)
     , splash(splashScreen)
     , viewportMenu(this)
-    , apiInteractor(webApiBaseAddress(), false, nullptr)
+    , apiInteractor(webApiBaseAddress(), nullptr)
     , productVersionRequest(nullptr)
     , scriptListRequest(nullptr)
     , scriptContentRequest(nullptr)

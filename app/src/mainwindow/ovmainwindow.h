@@ -35,9 +35,8 @@
 #include "ui_ovmainwindow.h"
 
 #include "apiinteractor.h"
-#include "downloadovscriptlistmethod.h"
-#include "downloadovscriptxmlcontentmethod.h"
-#include "wdsgproductversion.h"
+#include "scriptrequests.h"
+#include "wdsgrequests.h"
 
 #include "ltu_statusobserver.h"
 

@@ -31,7 +31,7 @@
 #include "ovscriptengine.h"
 #include "ovscriptfile.h"
 #include "ovwordstageedit.h"
-#include "searchovscriptmethod.h"
+#include "scriptrequests.h"
 
 #include <QCloseEvent>
 #include <QDir>

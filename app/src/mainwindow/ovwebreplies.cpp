@@ -1,7 +1,5 @@
 #include "ovwebreplies.h"
 
-#include <QSettings>
-
 const char *const ovaldraProductVersion = "1.6";
 
 QString reportedProductVersion(const QVariantMap &reply)
@@ -29,15 +27,4 @@ int countNewOrUpdatedScripts(const QVariantMap &reply, const LocalScriptVersion 
             ++count;
     }
     return count;
-}
-
-QString webApiBaseAddress()
-{
-    const QString host = QSettings().value(QStringLiteral("Web::BaseAddress")).toString().trimmed();
-    if (host.isEmpty())
-        return QString();
-    QString address = host;
-    while (address.endsWith(QLatin1Char('/')))
-        address.chop(1);
-    return address + QStringLiteral("/api/");
 }

@@ -1,20 +1,16 @@
 #pragma once
 
-// The web service as the windows see it: the base address of its API from the settings, and the
-// main window's start-up checks of two replies: whether the newest product version the service
-// reports is newer than this program, and how many of the online scripts are new here or newer
-// than the local copy. Plain functions over the settings and the parsed reply maps, so that the
-// rules can be checked with hand-made replies; the window shows what they find.
+// The main window's start-up checks of two web service replies: whether the newest product
+// version the service reports is newer than this program, and how many of the online scripts are
+// new here or newer than the local copy. Plain functions over the parsed reply maps, so that the
+// rules can be checked with hand-made replies; the window shows what they find. The service's
+// address comes from webconfig.h.
 
 #include <QString>
 #include <QVariantMap>
 
 #include <functional>
 #include <optional>
-
-// The web API's base address: "Web::BaseAddress" trimmed, without trailing "/", followed by
-// "/api/"; empty (offline) when the setting is absent or blank.
-QString webApiBaseAddress();
 
 // The version of this program the service's reply is compared against.
 extern const char *const ovaldraProductVersion;

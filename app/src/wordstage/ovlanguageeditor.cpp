@@ -6,7 +6,7 @@
 #include "ui_ovlanguagetools.h"
 
 #include "apiinteractor.h"
-#include "downloadnlpxmlcontentmethod.h"
+#include "nlpextensionrequests.h"
 #include "ovcore.h"
 #include "ovdocument.h"
 #include "ovicorehost.h"
@@ -16,7 +16,7 @@
 #include "ovnlpinstance.h"
 #include "ovutilities.h"
 #include "ovwordstage.h"
-#include "ovwebreplies.h"
+#include "webconfig.h"
 
 #include "ltui_scripteditor.h"
 #include "ltui_styleconfig.h"
@@ -78,7 +78,7 @@ OVLanguageEditor::OVLanguageEditor(
     , m_engine(core ? core->nlpExtensionEngine() : nullptr)
     , m_processing(std::make_unique<OVNLPProcessing>(languageEditorOptions()))
     , m_wordstage(wordstage)
-    , m_apiInteractor(std::make_unique<ApiInteractor>(webApiBaseAddress(), false))
+    , m_apiInteractor(std::make_unique<ApiInteractor>(webApiBaseAddress()))
     , m_downloadRequest(std::make_unique<DownloadNLPXmlContentMethod>())
 {
     m_processing->setCore(core);

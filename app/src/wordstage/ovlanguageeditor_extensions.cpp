@@ -13,7 +13,7 @@
 #include "ui_ovlanguagetools.h"
 
 #include "apiinteractor.h"
-#include "downloadnlpxmlcontentmethod.h"
+#include "nlpextensionrequests.h"
 #include "ovcore.h"
 #include "ovlocalchanges.h"
 #include "ovnlpextension.h"

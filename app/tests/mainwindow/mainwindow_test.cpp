@@ -13,6 +13,8 @@
 #include "ovmaterialpreview.h"
 #include "ovprogressdialog.h"
 #include "ovwebreplies.h"
+#include "webconfig.h"
+#include "webservicefixture.h"
 #include "ovpseudodockwidget.h"
 #include "ovtemplateiconedit.h"
 #include "ovwordstage.h"
@@ -297,6 +299,10 @@ TEST_F(WindowTest, TheWebClientIsMadeWithTheBaseAddress)
 // request, not even after the events that follow have run.
 TEST_F(WindowTest, OfflineStartUpCompletionOnlyClosesTheSplashScreen)
 {
+    // A service on this computer that no setting names sees nothing.
+    WebServiceFixture web;
+    ASSERT_TRUE(web.listening);
+    QSettings().remove(QStringLiteral("Web::BaseAddress"));
     QPixmap picture(40, 30);
     picture.fill(Qt::darkGray);
     QSplashScreen splash(picture, Qt::WindowStaysOnTopHint);
@@ -313,37 +319,60 @@ TEST_F(WindowTest, OfflineStartUpCompletionOnlyClosesTheSplashScreen)
 
     EXPECT_FALSE(splash.isVisible());
     EXPECT_TRUE(prompts->prompts().isEmpty());
-    EXPECT_TRUE(w->apiInteractor.executedMethods().isEmpty());
+    EXPECT_TRUE(web.service.log().isEmpty());
 }
 
 TEST_F(WindowTest, StartUpCompletionWithoutSplashScreenRunsAsUsual)
 {
+    WebServiceFixture web;
+    ASSERT_TRUE(web.listening);
+    QSettings().remove(QStringLiteral("Web::BaseAddress"));
     OVMainWindow *w = buildWindow(nullptr);
     w->finishSplashScreen();
     runPendingEvents();
     EXPECT_TRUE(prompts->prompts().isEmpty());
-    EXPECT_TRUE(w->apiInteractor.executedMethods().isEmpty());
+    EXPECT_TRUE(web.service.log().isEmpty());
 }
 
-// With a base address: the basic content is all there (nothing can be missing without a web
-// client to fetch it), so no dialog is run; the version request for the product "ovaldra" is sent
-// at once; the script list follows later, by its own timer.
+// Offline, with a service running on this computer that the settings do not name: the window
+// sends it nothing, neither at start-up completion nor when the script list is due.
+TEST_F(WindowTest, OfflineStartUpCompletionSendsNothing)
+{
+    WebServiceFixture web;
+    ASSERT_TRUE(web.listening);
+    QSettings().remove(QStringLiteral("Web::BaseAddress"));
+    OVMainWindow *w = buildWindow(nullptr);
+    w->finishSplashScreen();
+    w->getScriptList();
+    WebServiceFixture::waitFor([] { return false; }, 300);
+    EXPECT_TRUE(prompts->prompts().isEmpty());
+    EXPECT_TRUE(web.service.log().isEmpty());
+}
+
+// With the loopback service as the base address: the basic content is all there (the welcome
+// dialog finds nothing missing), so no dialog is run; the version request for the product
+// "ovaldra" is sent at once; the script list follows later, by its own timer.
 TEST_F(WindowTest, OnlineStartUpCompletionSendsTheVersionRequest)
 {
-    QSettings().setValue(
-        QStringLiteral("Web::BaseAddress"), QStringLiteral("http://content.example"));
+    WebServiceFixture web;
+    ASSERT_TRUE(web.listening);
     OVMainWindow *w = buildWindow(nullptr);
+    EXPECT_EQ(w->apiInteractor.baseAddress(), web.apiAddress());
 
     w->finishSplashScreen();
-
+    ASSERT_TRUE(WebServiceFixture::waitFor([&] { return web.service.log().size() == 1; }));
     EXPECT_TRUE(prompts->prompts().isEmpty());
-    EXPECT_EQ(w->apiInteractor.executedMethods(), QStringList {"get_product_version"});
-    EXPECT_EQ(w->productVersionRequest.fields().value(QStringLiteral("product")).toString(),
-        QStringLiteral("ovaldra"));
+    EXPECT_EQ(web.loggedMethods(), QStringList {"get_product_version"});
+    EXPECT_EQ(web.service.log().first().field(QStringLiteral("product")), QByteArray("ovaldra"));
+    EXPECT_EQ(web.service.log().first().field(QStringLiteral("token")),
+        WebServiceFixture::testToken().toLatin1());
 
     w->getScriptList();
-    EXPECT_EQ(w->apiInteractor.executedMethods(),
-        (QStringList {"get_product_version", "get_ov_scripts"}));
+    ASSERT_TRUE(WebServiceFixture::waitFor([&] { return web.service.log().size() == 2; }));
+    EXPECT_EQ(web.loggedMethods(), (QStringList {"get_product_version", "get_ov_scripts"}));
+    // The service reports this program's own version: no dialog.
+    WebServiceFixture::waitFor([&] { return !w->apiInteractor.isMethodInProgress(&w->scriptListRequest); });
+    EXPECT_TRUE(prompts->prompts().isEmpty());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 // The main window's Help menu, skin choice, Script menu and start-up checks: the rules that read
 // the web service's version and script-list replies (hand-made reply maps, expected values worked
 // out from the rules: versions compare as doubles, text that is no number is 0), the same replies
-// arriving at the window's requests, the help windows over the shipped collections of the copied
+// arriving at the window's requests from the loopback web service, the help windows over the shipped collections of the copied
 // resources folder, the local pages handed to the desktop (captured by a URL handler), shown in
 // the program's own help viewer when the outside browser (a stand-in) does not start, and the
 // warning for a page that is missing, the skin choice and the next start's skin, and the Script
@@ -20,6 +20,7 @@
 #include "ovscriptshelldialog.h"
 #include "ovstartup.h"
 #include "ovwebreplies.h"
+#include "webservicefixture.h"
 
 #include "lton_tooltables.h"
 #include "ltui_help.h"
@@ -32,9 +33,11 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -257,12 +260,36 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // Version and script-list replies at the window
 
+// Sends the window's request through its own dispatcher and waits for its finished().
+bool sendAndWait(OVMainWindow *w, AbstractApiMethod *request)
+{
+    QSignalSpy finished(request, &AbstractApiMethod::finished);
+    w->apiInteractor.executeMethod(request);
+    return WebServiceFixture::waitFor([&] { return finished.count() == 1; });
+}
+
+// Answers the method with these bytes from now on.
+void answerWith(WebServiceFixture &web, const QString &method, const QByteArray &body)
+{
+    WebServiceFault raw;
+    raw.kind = WebServiceFault::RawReply;
+    raw.body = body;
+    web.service.setFault(method, raw);
+}
+
 TEST_F(WindowHelp, VersionRepliesShowTheNoticeOnlyForANewerVersion)
 {
-    QSettings().setValue(
-        QStringLiteral("Web::BaseAddress"), QStringLiteral("http://content.example"));
+    WebServiceFixture web;
+    ASSERT_TRUE(web.listening);
     OVMainWindow *w = buildWindow();
-    w->finishSplashScreen();
+    {
+        // The service reports this program's own version at start-up completion.
+        VersionNoticeProbe probe;
+        w->finishSplashScreen();
+        ASSERT_TRUE(WebServiceFixture::waitFor(
+            [&] { return !w->apiInteractor.isMethodInProgress(&w->productVersionRequest); }));
+        EXPECT_EQ(probe.notices, 0);
+    }
 
     struct Case
     {
@@ -272,8 +299,9 @@ TEST_F(WindowHelp, VersionRepliesShowTheNoticeOnlyForANewerVersion)
     const Case cases[] = {{"1.6", false}, {"1.5", false}, {"1.61", true}, {"2", true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.version);
+        web.service.setProductVersion(QString::fromLatin1(c.version));
         VersionNoticeProbe probe;
-        w->productVersionRequest.receiveReply({{"version", QString::fromLatin1(c.version)}});
+        ASSERT_TRUE(sendAndWait(w, &w->productVersionRequest));
         EXPECT_EQ(probe.notices, c.notice ? 1 : 0);
         if (c.notice) {
             EXPECT_EQ(probe.title, QStringLiteral("New Version"));
@@ -286,38 +314,50 @@ TEST_F(WindowHelp, VersionRepliesShowTheNoticeOnlyForANewerVersion)
     }
     // A reply without a version, or no reply at all, shows nothing.
     VersionNoticeProbe probe;
-    w->productVersionRequest.receiveReply({{"product", "ovaldra"}});
-    w->productVersionRequest.receiveReply({});
+    answerWith(web, QStringLiteral("get_product_version"), R"({"product": "ovaldra"})");
+    ASSERT_TRUE(sendAndWait(w, &w->productVersionRequest));
+    answerWith(web, QStringLiteral("get_product_version"), "");
+    ASSERT_TRUE(sendAndWait(w, &w->productVersionRequest));
     EXPECT_EQ(probe.notices, 0);
     EXPECT_TRUE(prompts->prompts().isEmpty());
 }
 
 TEST_F(WindowHelp, ScriptListCountsGoToTheStatusBar)
 {
+    WebServiceFixture web;
+    ASSERT_TRUE(web.listening);
+    web.service.addRecord(QStringLiteral("ov_script"),
+        QJsonObject {{"uuid", "{1b4e28ba-2fa1-11d2-883f-0016d3cca427}"}, {"version", "00.200"}});
+    web.service.addRecord(QStringLiteral("ov_script"),
+        QJsonObject {{"uuid", "{9a3f7c10-0000-4000-8000-000000000001}"}, {"version", "00.100"}});
     OVMainWindow *w = buildWindow();
+    QSignalSpy finished(&w->scriptListRequest, &AbstractApiMethod::finished);
     w->getScriptList();
-    EXPECT_EQ(w->apiInteractor.executedMethods(), QStringList {"get_ov_scripts"});
+    ASSERT_TRUE(WebServiceFixture::waitFor([&] { return finished.count() == 1; }));
+    EXPECT_EQ(web.loggedMethods(), QStringList {"get_ov_scripts"});
 
     // No script is stored here, so both entries count.
-    w->scriptListRequest.receiveReply(
-        {{"a", scriptEntry("{1b4e28ba-2fa1-11d2-883f-0016d3cca427}", "00.200")},
-            {"b", scriptEntry("{9a3f7c10-0000-4000-8000-000000000001}", "00.100")}});
     EXPECT_EQ(w->statusBar()->currentMessage(),
         QStringLiteral("There are 2 new or updated Scripts Available! Scripts extend Ovaldra. "
                        "Please download via Menu \"Script / Script Download...\""));
 
     // An empty reply shows nothing.
     w->statusBar()->clearMessage();
-    w->scriptListRequest.receiveReply({});
+    answerWith(web, QStringLiteral("get_ov_scripts"), "{}");
+    w->getScriptList();
+    ASSERT_TRUE(WebServiceFixture::waitFor([&] { return finished.count() == 2; }));
     EXPECT_TRUE(w->statusBar()->currentMessage().isEmpty());
     EXPECT_TRUE(prompts->prompts().isEmpty());
 }
 
 // Asking for the list again must not handle each reply once more: a probe connected between the
 // first and the second call clears the message, so a handler connected by the second call would
-// write it again.
+// write it again. The second call cancels the first send, so one reply arrives.
 TEST_F(WindowHelp, ASecondScriptListRequestHandlesTheReplyOnce)
 {
+    WebServiceFixture web;
+    ASSERT_TRUE(web.listening);
+    web.service.addRecord(QStringLiteral("ov_script"), QJsonObject {{"uuid", "{x}"}, {"version", "00.100"}});
     OVMainWindow *w = buildWindow();
     w->getScriptList();
     int probeCalls = 0;
@@ -326,10 +366,8 @@ TEST_F(WindowHelp, ASecondScriptListRequestHandlesTheReplyOnce)
         w->statusBar()->clearMessage();
     });
     w->getScriptList();
-    EXPECT_EQ(
-        w->apiInteractor.executedMethods(), (QStringList {"get_ov_scripts", "get_ov_scripts"}));
-
-    w->scriptListRequest.receiveReply({{"a", scriptEntry("{x}", "00.100")}});
+    ASSERT_TRUE(WebServiceFixture::waitFor([&] { return probeCalls == 1; }));
+    WebServiceFixture::waitFor([] { return false; }, 200);
     EXPECT_EQ(probeCalls, 1);
     EXPECT_TRUE(w->statusBar()->currentMessage().isEmpty())
         << qPrintable(w->statusBar()->currentMessage());

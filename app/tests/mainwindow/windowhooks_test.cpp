@@ -1,9 +1,9 @@
 // The main window's hooks between the core, the workspace panes, the browsers, the text-to-scene
 // editor and the script engine: the end of a render and the image layers on Raytracing panes the
 // case builds, saving the image, material previews, template updates, the text log, the script
-// shell title, and the download of a missing script with its file writing. The web requests are
-// the stand-ins that never answer by themselves: the cases make them emit finished() from a
-// timer while the window waits, and cap every wait at a few seconds.
+// shell title, and the download of a missing script with its file writing. The web requests go to
+// the loopback web service on 127.0.0.1, whose records, stalls and slow replies the cases set,
+// and every wait is capped at a few seconds.
 
 #include "windowtestsupport.h"
 
@@ -24,9 +24,13 @@
 #include "ovprojectbrowser.h"
 #include "ovscriptengine.h"
 #include "scriptconsent.h"
-#include "searchovscriptmethod.h"
+#include "scriptrequests.h"
+#include "webservicefixture.h"
 
 #include <QComboBox>
+#include <QJsonObject>
+#include <QJsonDocument>
+#include <QJsonArray>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -58,24 +62,6 @@ public:
 namespace {
 
 using Access = OVSceneRenderTestAccess;
-
-// A finished search whose reply held the given hits (name, uuid pairs), in order.
-class AnsweredSearch : public SearchOVScriptMethod
-{
-public:
-    explicit AnsweredSearch(const QList<QPair<QString, QString>> &pairs)
-    {
-        for (const auto &pair : pairs)
-            m_hits.append(QVariantMap {{QStringLiteral("name"), pair.first},
-                {QStringLiteral("uuid"), pair.second}, {QStringLiteral("version"), QString()}});
-    }
-
-protected:
-    QVariantList hits() const override { return m_hits; }
-
-private:
-    QVariantList m_hits;
-};
 
 // Warnings of the message log while the capture lives.
 class WarningCapture
@@ -167,10 +153,16 @@ protected:
     }
 
     // Settings that let a script download run, then the window.
+    // The window over the loopback service, with script includes downloaded; the service holds
+    // the script "Noise" under ValidUuid.
     void buildOnlineWindow()
     {
+        web = std::make_unique<WebServiceFixture>();
+        ASSERT_TRUE(web->listening);
+        web->service.addRecord(QStringLiteral("ov_script"),
+            QJsonObject {{"name", "Noise"}, {"uuid", ValidUuid}, {"version", "01.000"},
+                {"xml_content", "code of Noise"}});
         QSettings settings;
-        settings.setValue(QStringLiteral("Web::BaseAddress"), QStringLiteral("http://web.invalid"));
         settings.setValue(QStringLiteral("Scripts::DownloadMissingIncludes"), true);
         settings.sync();
         buildWindow();
@@ -187,12 +179,24 @@ protected:
     }
     int installCount() const { return installs ? installs->count() : 0; }
 
-    // The search and download requests the window's web client was handed, in order (the
-    // start-up requests of a slow run left out).
+    // Sets a fault for one method of the service.
+    void setFault(const char *method, WebServiceFault::Kind kind, int pieces = 5, int intervalMs = 40)
+    {
+        WebServiceFault fault;
+        fault.kind = kind;
+        fault.pieces = pieces;
+        fault.intervalMs = intervalMs;
+        web->service.setFault(QLatin1String(method), fault);
+    }
+
+    // The search and download requests the service received, in order (the start-up requests of
+    // a slow run left out).
     QStringList scriptRequests() const
     {
         QStringList requests;
-        for (const QString &method : window->apiInteractor.executedMethods()) {
+        if (!web)
+            return requests;
+        for (const QString &method : web->loggedMethods()) {
             if (method == QLatin1String("search_ov_scripts")
                 || method == QLatin1String("download_ov_script_xml_content"))
                 requests.append(method);
@@ -207,6 +211,7 @@ protected:
 
     std::vector<std::unique_ptr<LTDocumentEditor>> panes;
     std::unique_ptr<QSignalSpy> installs;
+    std::unique_ptr<WebServiceFixture> web;
 };
 
 // --- Renders and image layers ----------------------------------------------------------------
@@ -477,13 +482,27 @@ TEST(ScriptSearchTest, OnlyAnExactNameGivesTheUuidOfItsFirstHit)
         {"trailing space", {{"Noise ", "{A}"}}, "Noise", ""},
         {"no hits", {}, "Noise", ""},
     };
+    // Each case's hits are the reply of a search answered by the loopback service.
+    WebServiceFixture web;
+    ASSERT_TRUE(web.listening);
+    ApiInteractor dispatcher(web.apiAddress());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
-        AnsweredSearch search(c.hits);
+        QJsonArray hits;
+        for (const auto &hit : c.hits)
+            hits.append(QJsonObject {{"name", hit.first}, {"uuid", hit.second}, {"version", "1"}});
+        WebServiceFault reply;
+        reply.kind = WebServiceFault::RawReply;
+        reply.body = QJsonDocument(hits).toJson(QJsonDocument::Compact);
+        web.service.setFault(QStringLiteral("search_ov_scripts"), reply);
+        SearchOVScriptMethod search;
+        QSignalSpy finished(&search, &AbstractApiMethod::finished);
+        dispatcher.executeMethod(&search);
+        ASSERT_TRUE(WebServiceFixture::waitFor([&] { return finished.count() == 1; }));
         EXPECT_EQ(OVMainWindow::exactMatchUuid(search, QString::fromLatin1(c.name)),
             QString::fromLatin1(c.expected));
     }
-    // The stand-in search is never answered: no hits, no uuid.
+    // A search never sent has no hits: no uuid.
     SearchOVScriptMethod unanswered;
     EXPECT_EQ(OVMainWindow::exactMatchUuid(unanswered, QStringLiteral("Noise")), QString());
 }
@@ -587,36 +606,33 @@ TEST_F(WindowHooksTest, FailedWriteWarnsAndTellsNobody)
 TEST_F(WindowHooksTest, DownloadSearchesThenDownloadsAndStoresBeforeReturning)
 {
     buildOnlineWindow();
-    QString keyword;
+    // A slow download, so that the case can look at the window while it waits.
+    setFault("download_ov_script_xml_content", WebServiceFault::Trickle, 5, 60);
     bool waitingDuringDownload = false;
     int methodsAfterSecondCall = -1;
-    QTimer::singleShot(10, window.get(), [&]() {
-        auto *search = window->findChild<SearchOVScriptMethod *>();
-        ASSERT_NE(search, nullptr);
-        keyword = search->fields().value(QStringLiteral("keyword")).toString();
-        QTimer::singleShot(10, window.get(), [&]() {
+    QObject::connect(&web->service, &LoopbackWebService::requestLogged, window.get(), [&]() {
+        if (web->service.log().last().apiMethod != QLatin1String("download_ov_script_xml_content")
+            || methodsAfterSecondCall >= 0)
+            return;
+        QTimer::singleShot(0, window.get(), [&]() {
             waitingDuringDownload = window->scriptDownloadWaiting();
             // A second download while this one waits is refused at once.
             window->downloadScriptByName(QStringLiteral("Other"));
             methodsAfterSecondCall = scriptRequests().size();
-            // The service's answer arrives: the script is stored, then the request finishes.
-            window->installDownloadedScript(ValidUuid, "code of Noise");
-            emit window->scriptContentRequest.finished();
         });
-        emit search->finished();
     });
 
     window->downloadScriptByName(QStringLiteral("Noise"));
 
-    EXPECT_EQ(keyword, QStringLiteral("Noise"));
     EXPECT_EQ(scriptRequests(),
         (QStringList {QStringLiteral("search_ov_scripts"),
             QStringLiteral("download_ov_script_xml_content")}));
+    ASSERT_EQ(web->service.log().size(), 2);
+    EXPECT_EQ(web->service.log().at(0).field(QStringLiteral("keyword")), QByteArray("Noise"));
     EXPECT_TRUE(waitingDuringDownload);
     EXPECT_EQ(methodsAfterSecondCall, 2);
-    // The stand-in search has no hits: the download asks with an empty uuid.
-    EXPECT_EQ(
-        window->scriptContentRequest.fields().value(QStringLiteral("uuid")).toString(), QString());
+    // The search's exact hit names the script to download.
+    EXPECT_EQ(web->service.log().at(1).field(QStringLiteral("uuid")), ValidUuid.toLatin1());
     EXPECT_EQ(readAll(scriptPath(ValidUuid)), QByteArray("code of Noise"));
     EXPECT_EQ(installCount(), 1);
     EXPECT_FALSE(window->scriptDownloadWaiting());
@@ -630,15 +646,15 @@ TEST_F(WindowHooksTest, FailedDownloadEndsTheWaitWithoutWritingOrTelling)
     // What the first start put into the folder (the starter scripts) stays all there is.
     const QString scripts = WindowTestEnvironment::storageRoot() + QStringLiteral("/scripts");
     const QStringList before = filesBelow(scripts);
-    QTimer::singleShot(10, window.get(), [&]() {
-        QTimer::singleShot(
-            10, window.get(), [&]() { emit window->scriptContentRequest.finished(); });
-        emit window->findChild<SearchOVScriptMethod *>()->finished();
-    });
+    WebServiceFault refused;
+    refused.kind = WebServiceFault::RawReply;
+    refused.status = 500;
+    refused.body = "{\"ov_script\": null}";
+    web->service.setFault(QStringLiteral("download_ov_script_xml_content"), refused);
 
     window->downloadScriptByName(QStringLiteral("Noise"));
 
-    // The stand-in download never succeeds.
+    EXPECT_EQ(scriptRequests().size(), 2);
     EXPECT_FALSE(window->scriptContentRequest.isSuccess());
     EXPECT_EQ(filesBelow(scripts), before);
     EXPECT_EQ(installCount(), 0);
@@ -650,22 +666,27 @@ TEST_F(WindowHooksTest, OfflineOrWithoutOptInNothingIsSentAndTheCallReturnsAtOnc
     struct Case
     {
         const char *label;
-        const char *baseAddress; // null: not set
+        const char *address; // null: not set; "service": the loopback service's
         const char *optIn; // null: not set
     };
     const Case cases[] = {
         {"no web address", nullptr, "true"},
         {"empty web address", "", "true"},
-        {"opt-in not set", "http://web.invalid", nullptr},
-        {"opt-in off", "http://web.invalid", "false"},
+        {"opt-in not set", "service", nullptr},
+        {"opt-in off", "service", "false"},
     };
+    WebServiceFixture service;
+    ASSERT_TRUE(service.listening);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
         {
             QSettings settings;
             settings.clear();
-            if (c.baseAddress)
-                settings.setValue(QStringLiteral("Web::BaseAddress"), c.baseAddress);
+            settings.setValue(QStringLiteral("Web::ApplicationToken"), WebServiceFixture::testToken());
+            if (c.address)
+                settings.setValue(QStringLiteral("Web::BaseAddress"),
+                    qstrcmp(c.address, "service") == 0 ? service.service.address()
+                                                       : QString::fromLatin1(c.address));
             if (c.optIn)
                 settings.setValue(QStringLiteral("Scripts::DownloadMissingIncludes"), c.optIn);
             settings.sync();
@@ -674,8 +695,11 @@ TEST_F(WindowHooksTest, OfflineOrWithoutOptInNothingIsSentAndTheCallReturnsAtOnc
         window->scriptRequestWaitLimitMs = 2000;
 
         window->downloadScriptByName(QStringLiteral("Noise"));
+        WebServiceFixture::waitFor([] { return false; }, 100);
 
-        EXPECT_TRUE(scriptRequests().isEmpty());
+        EXPECT_FALSE(service.loggedMethods().contains(QStringLiteral("search_ov_scripts")));
+        EXPECT_FALSE(
+            service.loggedMethods().contains(QStringLiteral("download_ov_script_xml_content")));
         EXPECT_EQ(window->findChild<SearchOVScriptMethod *>(), nullptr);
         destroyWindow();
     }
@@ -684,7 +708,10 @@ TEST_F(WindowHooksTest, OfflineOrWithoutOptInNothingIsSentAndTheCallReturnsAtOnc
 TEST_F(WindowHooksTest, UnansweredSearchEndsTheWaitAtTheLimitAndALateAnswerFreesIt)
 {
     buildOnlineWindow();
+    setFault("search_ov_scripts", WebServiceFault::Stall);
     window->scriptRequestWaitLimitMs = 100;
+    // The web client gives up on the silent search a little later than the window.
+    window->apiInteractor.setTimeoutInterval(400);
     {
         WarningCapture capture;
         window->downloadScriptByName(QStringLiteral("Noise"));
@@ -694,12 +721,11 @@ TEST_F(WindowHooksTest, UnansweredSearchEndsTheWaitAtTheLimitAndALateAnswerFrees
     // No download was asked for without a search result.
     EXPECT_EQ(scriptRequests(), QStringList {QStringLiteral("search_ov_scripts")});
     EXPECT_FALSE(window->scriptDownloadWaiting());
-    // The client may still answer the search: it stays alive until it does.
-    auto *search = window->findChild<SearchOVScriptMethod *>();
-    ASSERT_NE(search, nullptr);
-    emit search->finished();
-    runPendingEvents();
-    EXPECT_EQ(window->findChild<SearchOVScriptMethod *>(), nullptr);
+    // The search is still under way: it stays alive until it finishes (here by the client's
+    // time-out) and goes then.
+    ASSERT_NE(window->findChild<SearchOVScriptMethod *>(), nullptr);
+    EXPECT_TRUE(WebServiceFixture::waitFor(
+        [&] { return window->findChild<SearchOVScriptMethod *>() == nullptr; }, 3000));
 
     // The window is free for the next download.
     {
@@ -712,9 +738,9 @@ TEST_F(WindowHooksTest, UnansweredSearchEndsTheWaitAtTheLimitAndALateAnswerFrees
 TEST_F(WindowHooksTest, UnansweredDownloadKeepsItsRequestUntilItFinishes)
 {
     buildOnlineWindow();
+    setFault("download_ov_script_xml_content", WebServiceFault::Stall);
     window->scriptRequestWaitLimitMs = 100;
-    QTimer::singleShot(
-        10, window.get(), [&]() { emit window->findChild<SearchOVScriptMethod *>()->finished(); });
+    window->apiInteractor.setTimeoutInterval(400);
     {
         WarningCapture capture;
         window->downloadScriptByName(QStringLiteral("Noise"));
@@ -727,8 +753,9 @@ TEST_F(WindowHooksTest, UnansweredDownloadKeepsItsRequestUntilItFinishes)
     window->downloadScriptByName(QStringLiteral("Other"));
     EXPECT_EQ(scriptRequests().size(), 2);
 
-    // Its late answer frees the window for the next download.
-    emit window->scriptContentRequest.finished();
+    // Its late end (the client's time-out) frees the window for the next download.
+    ASSERT_TRUE(WebServiceFixture::waitFor(
+        [&] { return !window->apiInteractor.isMethodInProgress(&window->scriptContentRequest); }, 3000));
     {
         WarningCapture capture;
         window->downloadScriptByName(QStringLiteral("Other"));
@@ -736,12 +763,14 @@ TEST_F(WindowHooksTest, UnansweredDownloadKeepsItsRequestUntilItFinishes)
     EXPECT_EQ(scriptRequests(),
         (QStringList {QStringLiteral("search_ov_scripts"),
             QStringLiteral("download_ov_script_xml_content"),
-            QStringLiteral("search_ov_scripts")}));
+            QStringLiteral("search_ov_scripts"),
+            QStringLiteral("download_ov_script_xml_content")}));
 }
 
 TEST_F(WindowHooksTest, CloseRequestDuringTheWaitIsCarriedOutAfterIt)
 {
     buildOnlineWindow();
+    setFault("search_ov_scripts", WebServiceFault::Trickle, 4, 50);
     window->show();
     runPendingEvents();
     ASSERT_TRUE(window->isVisible());
@@ -750,9 +779,6 @@ TEST_F(WindowHooksTest, CloseRequestDuringTheWaitIsCarriedOutAfterIt)
     QTimer::singleShot(10, window.get(), [&]() {
         closedDuringWait = window->close();
         visibleDuringWait = window->isVisible();
-        QTimer::singleShot(
-            10, window.get(), [&]() { emit window->scriptContentRequest.finished(); });
-        emit window->findChild<SearchOVScriptMethod *>()->finished();
     });
 
     window->downloadScriptByName(QStringLiteral("Noise"));

@@ -22,7 +22,8 @@
 #include "ovobjectbrowser.h"
 #include "ovprojectbrowser.h"
 #include "ovpseudodockwidget.h"
-#include "searchovscriptmethod.h"
+#include "scriptrequests.h"
+#include "webservicefixture.h"
 
 #include "ltf_ngobject.h"
 #include "ltsv_sceneview.h"
@@ -620,8 +621,15 @@ TEST_F(WindowShutdownTest, CloseWaitsUntilTheBackgroundRendersHaveLeftTheList)
 
 TEST_F(WindowShutdownTest, CloseDuringAScriptDownloadIsCarriedOutWhenTheWaitEnds)
 {
+    // The loopback service answers the search slowly, so the close comes during the wait.
+    WebServiceFixture web;
+    ASSERT_TRUE(web.listening);
+    WebServiceFault slow;
+    slow.kind = WebServiceFault::Trickle;
+    slow.pieces = 4;
+    slow.intervalMs = 50;
+    web.service.setFault(QStringLiteral("search_ov_scripts"), slow);
     QSettings settings;
-    settings.setValue(QStringLiteral("Web::BaseAddress"), QStringLiteral("http://web.invalid"));
     settings.setValue(QStringLiteral("Scripts::DownloadMissingIncludes"), true);
     settings.sync();
     build();
@@ -638,13 +646,12 @@ TEST_F(WindowShutdownTest, CloseDuringAScriptDownloadIsCarriedOutWhenTheWaitEnds
         panelsGoingDuringWait = !takesEdits(window->renderSettingsPanel);
         // The probe's edit is no change for the close to ask about.
         core->setModified(false);
-        QTimer::singleShot(
-            10, window.get(), [&]() { emit window->scriptContentRequest.finished(); });
-        emit window->findChild<SearchOVScriptMethod *>()->finished();
     });
 
     window->downloadScriptByName(QStringLiteral("Noise"));
 
+    EXPECT_EQ(web.loggedMethods(),
+        (QStringList {"search_ov_scripts", "download_ov_script_xml_content"}));
     // Nothing of the close happened while the caller waited for the script.
     EXPECT_FALSE(closedDuringWait);
     EXPECT_EQ(objectsDuringWait, objectsWithAB);

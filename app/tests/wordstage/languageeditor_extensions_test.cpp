@@ -1,6 +1,6 @@
 // The extension tab of the language editor: listing, filter, fields, patterns, code templates,
 // create and delete, save, upload, and compare with and revert to the database version through
-// hand-made download replies. Also the comparison dialog and the code editor set-up it uses.
+// download replies of the loopback web service (held until the case answers them). Also the comparison dialog and the code editor set-up it uses.
 
 #include "languageeditortestsupport.h"
 
@@ -8,7 +8,7 @@
 
 #include "abstractapimethod.h"
 #include "apiinteractor.h"
-#include "downloadnlpxmlcontentmethod.h"
+#include "nlpextensionrequests.h"
 #include "ovnlpextension.h"
 #include "ovnlpextensiondiffdialog.h"
 #include "ovnlpextensionengine.h"
@@ -19,10 +19,13 @@
 
 #include "ltui_styleconfig.h"
 
+#include "webservicefixture.h"
+
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QComboBox>
+#include <QJsonDocument>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -98,10 +101,16 @@ protected:
     {
         CoreTest::writeExtensionFile(storagePath(), uuid, name, name, type, patterns, code);
     }
+    // The loopback web service as the web address; it holds every extension download until the
+    // case answers it (reply).
     void useWebAddress()
     {
-        QSettings().setValue(
-            QStringLiteral("Web::BaseAddress"), QStringLiteral("https://example.invalid"));
+        web.reset();
+        web = std::make_unique<WebServiceFixture>();
+        ASSERT_TRUE(web->listening);
+        WebServiceFault hold;
+        hold.kind = WebServiceFault::Stall;
+        web->service.setFault(QStringLiteral("download_nlp_xml_content"), hold);
     }
     QString extensionPath(const QString &uuid) const
     {
@@ -151,8 +160,27 @@ protected:
             patterns.append(tools->extensionListWidget->item(i)->text());
         return patterns;
     }
-    QStringList executed() const { return editor->apiInteractor()->executedMethods(); }
-    void reply(const QVariantMap &answer) { editor->downloadRequest()->receiveReply(answer); }
+    // The methods the service received, once at least atLeast have come (or a few seconds
+    // passed) and a little more time has shown that no other follows.
+    QStringList executed(int atLeast = 0) const
+    {
+        if (!web)
+            return QStringList();
+        WebServiceFixture::waitFor([&] { return web->service.log().size() >= atLeast; }, 5000);
+        WebServiceFixture::waitFor([] { return false; }, 50);
+        return web->loggedMethods();
+    }
+    // The service answers the held download with the reply's JSON; returns once the editor has
+    // handled it.
+    void reply(const QVariantMap &answer)
+    {
+        ASSERT_TRUE(web);
+        ASSERT_TRUE(WebServiceFixture::waitFor([&] { return !web->service.log().isEmpty(); }));
+        const QByteArray body = QJsonDocument::fromVariant(answer).toJson(QJsonDocument::Compact);
+        ASSERT_EQ(web->service.answerStalled(QStringLiteral("download_nlp_xml_content"), 200, body), 1);
+        ASSERT_TRUE(WebServiceFixture::waitFor([&] { return !editor->isDownloadPending(); }));
+    }
+    std::unique_ptr<WebServiceFixture> web;
 };
 
 TEST_F(ExtensionTab, AnEmptyListLeavesTheFieldsDisabled)
@@ -694,9 +722,8 @@ TEST_F(ExtensionTab, CompareSendsOneRequestAndRevertWaitsForIt)
 
     editor->diffExtensionButton()->click();
     editor->diffExtensionButton()->click();
-    EXPECT_EQ(executed(), QStringList(QStringLiteral("download_nlp_xml_content")));
-    EXPECT_EQ(
-        editor->downloadRequest()->fields().value(QStringLiteral("uuid")).toString(), RampUuid);
+    EXPECT_EQ(executed(1), QStringList(QStringLiteral("download_nlp_xml_content")));
+    EXPECT_EQ(web->service.log().first().field(QStringLiteral("uuid")), RampUuid.toUtf8());
     EXPECT_TRUE(editor->isDownloadPending());
 
     // Refused without a question while the compare waits.
@@ -709,13 +736,16 @@ TEST_F(ExtensionTab, CompareSendsOneRequestAndRevertWaitsForIt)
     EXPECT_FALSE(editor->isDownloadPending());
     EXPECT_TRUE(prompts.asked.isEmpty());
     editor->diffExtensionButton()->click();
-    EXPECT_EQ(executed().size(), 2);
+    EXPECT_EQ(executed(2).size(), 2);
 }
 
 TEST_F(ExtensionTab, OfflineCompareAndRevertDoNothing)
 {
     store(RampUuid, QStringLiteral("ramp"), OVNLPExtension::NounNoun);
     QSettings().setValue(localChangesKey(RampUuid), QStringLiteral("Changed"));
+    // A service runs on this computer, but no web address names it.
+    useWebAddress();
+    QSettings().remove(QStringLiteral("Web::BaseAddress"));
     makeEditor();
     ASSERT_TRUE(editor->apiInteractor()->baseAddress().isEmpty());
     ASSERT_TRUE(editor->diffExtensionButton()->isEnabled());
@@ -797,7 +827,7 @@ TEST_F(ExtensionTab, ARevertReplyReplacesTheExtensionFromItsFile)
             "Really revert extension \"ramp\" ?\nAll local changes are permanently lost."));
     EXPECT_EQ(prompts.asked.first().icon, QMessageBox::Warning);
     EXPECT_EQ(prompts.asked.first().buttons, QMessageBox::Yes | QMessageBox::Cancel);
-    EXPECT_EQ(executed(), QStringList(QStringLiteral("download_nlp_xml_content")));
+    EXPECT_EQ(executed(1), QStringList(QStringLiteral("download_nlp_xml_content")));
     ASSERT_TRUE(editor->isDownloadPending());
 
     const QByteArray database = extensionFileBytes(RampUuid, QStringLiteral("ramp"),

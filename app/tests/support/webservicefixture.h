@@ -1,0 +1,67 @@
+#pragma once
+
+// The loopback web service for a test: started on 127.0.0.1 at a free port with the tests'
+// application token, and the settings that point the web client at it ("Web::BaseAddress",
+// "Web::ApplicationToken"), removed again when the fixture goes. Requests made by code built
+// after the fixture therefore reach the service and nothing else. Interface thread only.
+
+#include "webservice.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QThread>
+
+#include <functional>
+
+class WebServiceFixture
+{
+public:
+    // 128 lower-case hexadecimal digits.
+    static QString testToken() { return QStringLiteral("0123456789abcdef").repeated(8); }
+
+    WebServiceFixture()
+    {
+        service.setToken(testToken());
+        listening = service.listen(0);
+        QSettings settings;
+        settings.setValue(QStringLiteral("Web::BaseAddress"), service.address());
+        settings.setValue(QStringLiteral("Web::ApplicationToken"), testToken());
+    }
+
+    ~WebServiceFixture()
+    {
+        QSettings settings;
+        settings.remove(QStringLiteral("Web::BaseAddress"));
+        settings.remove(QStringLiteral("Web::ApplicationToken"));
+    }
+
+    // "http://127.0.0.1:<port>/api/": the base address the owners get from the settings.
+    QString apiAddress() const { return service.address() + QStringLiteral("/api/"); }
+
+    // Runs the event loop until done() holds or ms pass; done() once more at the end.
+    static bool waitFor(const std::function<bool()> &done, int ms = 10000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < ms) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            // As a running event loop would: processEvents leaves deferred deletions alone.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QThread::msleep(1);
+        }
+        return done();
+    }
+
+    // The api methods of the logged requests, in order.
+    QStringList loggedMethods() const
+    {
+        QStringList methods;
+        for (const WebServiceLogEntry &entry : service.log())
+            methods.append(entry.apiMethod);
+        return methods;
+    }
+
+    LoopbackWebService service;
+    bool listening = false;
+};

@@ -1,0 +1,181 @@
+// The loopback web service read through a raw socket on 127.0.0.1: the limits of what it reads
+// (Content-Length bodies only, heads up to 64 KiB, bodies up to 64 MiB), requests meant for a
+// proxy, the token check, keep-alive, the path after "/api/", and the fields of form and
+// multipart bodies as the log keeps them.
+
+#include "webservice.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray token = QByteArray("0123456789abcdef").repeated(8);
+
+// The socket's bytes once ms have passed or the connection closed, whatever comes first; stops
+// early when stop(bytes) holds.
+QByteArray receive(QTcpSocket &socket, int ms, const std::function<bool(const QByteArray &)> &stop)
+{
+    QByteArray bytes;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        bytes += socket.readAll();
+        if (stop(bytes) || socket.state() == QAbstractSocket::UnconnectedState)
+            break;
+        QThread::msleep(1);
+    }
+    return bytes + socket.readAll();
+}
+
+// The count of complete replies (head and Content-Length body) in bytes.
+int replyCount(const QByteArray &bytes)
+{
+    int count = 0;
+    int pos = 0;
+    while (true) {
+        const int head = bytes.indexOf("\r\n\r\n", pos);
+        if (head < 0)
+            return count;
+        const int length = bytes.indexOf("Content-Length: ", pos);
+        const int lengthEnd = bytes.indexOf("\r\n", length);
+        const int size = bytes.mid(length + 16, lengthEnd - length - 16).toInt();
+        if (bytes.size() < head + 4 + size)
+            return count;
+        ++count;
+        pos = head + 4 + size;
+    }
+}
+
+QByteArray post(const QByteArray &path, const QByteArray &body,
+    const QByteArray &type = "application/x-www-form-urlencoded")
+{
+    return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + type
+        + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+class WebService : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        service.setToken(QString::fromLatin1(token));
+        ASSERT_TRUE(service.listen(0));
+    }
+
+    // Sends bytes on a new connection and returns what came back within ms (or replies replies).
+    QByteArray exchange(const QByteArray &bytes, int replies = 1, int ms = 3000)
+    {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, service.port());
+        if (!socket.waitForConnected(3000))
+            return QByteArray();
+        socket.write(bytes);
+        return receive(socket, ms, [replies](const QByteArray &b) { return replyCount(b) >= replies; });
+    }
+
+    LoopbackWebService service;
+};
+
+TEST_F(WebService, RefusedRequestsGetTheirStatus)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray request;
+        const char *status;
+    };
+    const Case cases[] = {
+        {"no Content-Length", "POST /api/get_product_version HTTP/1.1\r\nHost: x\r\n\r\n",
+            "HTTP/1.1 411 "},
+        {"chunked", "POST /api/x HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+            "HTTP/1.1 411 "},
+        {"body over 64 MiB", "POST /api/x HTTP/1.1\r\nContent-Length: 67108865\r\n\r\n",
+            "HTTP/1.1 413 "},
+        {"head over 64 KiB",
+            "POST /api/x HTTP/1.1\r\nX-Long: " + QByteArray(65 * 1024, 'a') + "\r\n\r\n",
+            "HTTP/1.1 431 "},
+        {"not a request line", "HELLO\r\n\r\n", "HTTP/1.1 400 "},
+        {"GET", "GET /api/get_product_version HTTP/1.1\r\n\r\n", "HTTP/1.1 405 "},
+        {"no token", post("/api/get_product_version", "product=ovaldra"), "HTTP/1.1 403 "},
+        {"token of the wrong form", post("/api/get_product_version", "token=" + token.toUpper()),
+            "HTTP/1.1 403 "},
+        {"other token",
+            post("/api/get_product_version", "token=" + QByteArray("f").repeated(128)),
+            "HTTP/1.1 403 "},
+        {"unknown method", post("/api/no_such_method", "token=" + token), "HTTP/1.1 404 "},
+        {"proxy request", "GET http://service.invalid/api/x HTTP/1.1\r\nHost: service.invalid\r\n\r\n",
+            "HTTP/1.1 502 "},
+    };
+    for (const Case &c : cases) {
+        const QByteArray reply = exchange(c.request);
+        EXPECT_TRUE(reply.startsWith(c.status)) << c.what << ": " << reply.left(40).constData();
+    }
+    // Every request was logged, the proxy one as such.
+    ASSERT_EQ(service.log().size(), int(std::size(cases)));
+    EXPECT_TRUE(service.log().last().proxyRequest);
+    EXPECT_EQ(service.log().last().target, QByteArray("http://service.invalid/api/x"));
+}
+
+TEST_F(WebService, KeepAliveAndThePathAfterApi)
+{
+    const QByteArray body = "product=ovaldra&token=" + token;
+    const QByteArray reply
+        = exchange(post("/a/api/b/get_product_version", body) + post("/api/get_product_version", body), 2);
+    EXPECT_EQ(replyCount(reply), 2);
+    ASSERT_EQ(service.log().size(), 2);
+    EXPECT_EQ(service.log().at(0).apiMethod, QStringLiteral("b/get_product_version"));
+    EXPECT_EQ(service.log().at(1).apiMethod, QStringLiteral("get_product_version"));
+    EXPECT_EQ(service.log().at(0).connection, service.log().at(1).connection);
+    EXPECT_TRUE(reply.contains("{\"version\":\"1.6\"}"));
+}
+
+TEST_F(WebService, FormAndMultipartFieldsInOrder)
+{
+    exchange(post("/api/search_objects", "keyword=a%20b%26c%2Bd+e&token=" + token + "&empty="));
+    ASSERT_EQ(service.log().size(), 1);
+    const WebServiceLogEntry &form = service.log().first();
+    EXPECT_EQ(form.fieldNames(), (QStringList {"keyword", "token", "empty"}));
+    EXPECT_EQ(form.field(QStringLiteral("keyword")), QByteArray("a b&c+d e"));
+
+    const QByteArray boundary = "---------------------------0123456789abcdef0123456789abcdef";
+    const QByteArray body = "--" + boundary
+        + "\r\nContent-Disposition: form-data; name=\"icon\"; filename=\"icon\"\r\nContent-Type: "
+          "image/png\r\n\r\n"
+        + QByteArray("\x89PNG\r\n--\x00", 9) + "\r\n--" + boundary
+        + "\r\nContent-Disposition: form-data; name=\"name\"\r\n\r\nChair\r\n--" + boundary
+        + "\r\nContent-Disposition: form-data; name=\"token\"\r\n\r\n" + token + "\r\n--" + boundary
+        + "--\r\n";
+    exchange(post("/api/upload_object", body, "multipart/form-data; boundary=" + boundary));
+    ASSERT_EQ(service.log().size(), 2);
+    const WebServiceLogEntry &multipart = service.log().last();
+    EXPECT_EQ(multipart.body, body);
+    ASSERT_EQ(multipart.fields.size(), 3);
+    EXPECT_EQ(multipart.fields.at(0).name, QStringLiteral("icon"));
+    EXPECT_EQ(multipart.fields.at(0).fileName, QStringLiteral("icon"));
+    EXPECT_EQ(multipart.fields.at(0).contentType, QByteArray("image/png"));
+    EXPECT_EQ(multipart.fields.at(0).value, QByteArray("\x89PNG\r\n--\x00", 9));
+    EXPECT_EQ(multipart.fields.at(1).name, QStringLiteral("name"));
+    EXPECT_TRUE(multipart.fields.at(1).fileName.isEmpty());
+    EXPECT_TRUE(multipart.fields.at(1).contentType.isEmpty());
+    // The upload lacks most of its fields: refused with the service's reasons.
+    EXPECT_EQ(multipart.status, 422);
+
+    // A body cut inside a part is no multipart body.
+    exchange(post("/api/upload_object", body.left(body.size() - 20), "multipart/form-data; boundary=" + boundary));
+    EXPECT_EQ(service.log().last().status, 400);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    QCoreApplication application(argc, argv);
+    return RUN_ALL_TESTS();
+}

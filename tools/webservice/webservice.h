@@ -1,0 +1,150 @@
+#pragma once
+
+// The loopback web service: a small HTTP/1.1 server on 127.0.0.1 that answers the web client's
+// methods over in-memory records, for the tests and for running the program against. It takes
+// POST <prefix>/api/<method> (the path after the first "/api/"), keeps connections alive, reads
+// Content-Length bodies only (411 otherwise; heads up to 64 KiB, 431 beyond; bodies up to
+// 64 MiB, 413 beyond), decodes form and multipart bodies and checks "token" (128 lower-case hex
+// digits; the configured value when one is set). Every request is logged in memory (method,
+// path, headers, raw body, fields in order); a request meant for a proxy (an absolute-form
+// target or CONNECT) is logged as such and answered 502.
+//
+// Per method, a fault can be set: stall, trickle the reply in pieces (optionally cut by a close),
+// send given bytes with a status, or close without a reply. With a certificate set, every
+// connection is TLS.
+//
+// One object owns its server, connections and records; everything runs on the thread that made
+// it (the tests' and the program's main thread). No locks.
+
+#include "webservicehttp.h"
+
+#include <QHostAddress>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QString>
+#include <QStringList>
+
+class QTcpServer;
+class WebServiceConnection;
+
+struct WebServiceLogEntry
+{
+    QByteArray method;
+    QByteArray target;
+    // The path after the first "/api/"; empty for proxy requests and unreadable ones.
+    QString apiMethod;
+    WebServiceHttp::HeaderList headers;
+    QByteArray body;
+    QList<WebServiceHttp::Field> fields;
+    bool proxyRequest = false;
+    // The connection it came on, numbered from 1 in the order they were made.
+    int connection = 0;
+    // The status answered; 0 when none was (a stall or a close).
+    int status = 0;
+
+    QByteArray header(const QByteArray &name) const;
+    // The value of the first field of that name, empty when none.
+    QByteArray field(const QString &name) const;
+    QStringList fieldNames() const;
+};
+
+struct WebServiceFault
+{
+    enum Kind { None, Stall, Trickle, RawReply, CloseWithoutReply };
+    Kind kind = None;
+    // Trickle: the reply's body goes out in this many pieces, one per interval, the head with
+    // the first; with cutAfterPieces >= 0 the connection is closed after that many.
+    int pieces = 10;
+    int intervalMs = 100;
+    int cutAfterPieces = -1;
+    // RawReply: these bytes as the body, with this status; announcedLength >= 0 replaces the
+    // Content-Length sent (and the connection then waits for the client to go). Trickle: a
+    // non-empty body here replaces the endpoint's reply, with this status.
+    int status = 200;
+    QByteArray body;
+    qint64 announcedLength = -1;
+};
+
+class LoopbackWebService : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit LoopbackWebService(QObject *parent = nullptr);
+    ~LoopbackWebService() override;
+
+    // Listens on 127.0.0.1 (port 0: any free port). False when the port is taken.
+    bool listen(quint16 port = 0);
+    quint16 port() const;
+    // "http://127.0.0.1:<port>" ("https://" with TLS): the value for "Web::BaseAddress".
+    QString address() const;
+
+    // The token requests must carry; empty: any 128 lower-case hex digits.
+    void setToken(const QString &token) { m_token = token; }
+    // With a certificate and key every connection made afterwards is TLS.
+    void setTlsCertificate(const QSslCertificate &certificate, const QSslKey &key);
+
+    void setFault(const QString &apiMethod, const WebServiceFault &fault);
+    // Answers the requests of that method held by a Stall fault with these bytes and status, in
+    // the order they came; returns how many were answered. The connections then go on.
+    int answerStalled(const QString &apiMethod, int status, const QByteArray &body);
+    void clearFaults() { m_faults.clear(); }
+
+    // Records by family ("object", "material", "nlp_extension", "ov_script", "user", "example",
+    // "image"); an "id" is given from 1 in each family when the record has none. Returns it.
+    int addRecord(const QString &family, QJsonObject record);
+    QList<QJsonObject> records(const QString &family) const { return m_records.value(family); }
+    // A user who may log in; only a hash of the password is kept.
+    int addUser(const QString &login, const QString &password, QJsonObject record);
+    void setProductVersion(const QString &version) { m_productVersion = version; }
+
+    // Reads records from a JSON file: an object of family name to array of records, "users"
+    // with "login" and "password", and "product_version". False with a reason on a fault.
+    bool loadData(const QString &fileName, QString *error);
+    // Offers a starter library folder (templates/objects_v2, templates/materials_v2,
+    // nlpextensions_v2, scripts) as records, one per file named by its uuid.
+    bool loadLibrary(const QString &folder, QString *error);
+
+    const QList<WebServiceLogEntry> &log() const { return m_log; }
+    void clearLog() { m_log.clear(); }
+
+    // The reply to one request (status and JSON body), as the endpoint table gives it.
+    struct Reply
+    {
+        int status = 200;
+        QByteArray body;
+    };
+    Reply answer(const QString &apiMethod, const QList<WebServiceHttp::Field> &fields);
+
+signals:
+    void requestLogged();
+
+private:
+    friend class WebServiceConnection;
+    void handle(WebServiceConnection *connection, const WebServiceHttp::Request &request);
+    void logged(const WebServiceLogEntry &entry);
+    int nextId(const QString &family);
+
+    QTcpServer *m_server = nullptr;
+    QString m_token;
+    QSslCertificate m_certificate;
+    QSslKey m_key;
+    QMap<QString, WebServiceFault> m_faults;
+    QMap<QString, QList<QJsonObject>> m_records;
+    QMap<QString, int> m_lastIds;
+    QString m_productVersion = QStringLiteral("1.6");
+    QList<WebServiceLogEntry> m_log;
+    int m_connections = 0;
+    struct StalledRequest
+    {
+        QPointer<WebServiceConnection> connection;
+        QString apiMethod;
+        bool keepAlive = true;
+    };
+    QList<StalledRequest> m_stalledRequests;
+};
