@@ -178,8 +178,9 @@ TEST_F(MaterialNodesRender, ANoiseColourVariesOverTheSphere)
 
 namespace {
 
-// A cube (tilted, textured in world space) whose material colour is a Weighted Mix of a red and a blue Const, weighted by a Pulse
-// Wave along X (frequency 4), the pulse passing through a Material Trans; traced into image.
+// A cube (tilted, textured in world space) whose material colour is a Weighted Mix of a red and a
+// blue Const, weighted by a Pulse Wave along X (frequency 4) through a Material Trans (mode 0 at
+// first, so the pulse reaches the weight as it is).
 struct BandedCube
 {
     LTOVNodes::OVNode *trans = nullptr;

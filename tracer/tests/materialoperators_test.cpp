@@ -909,3 +909,20 @@ TEST_F(Fractal, AStoredOctaveCountBeyondItsRangeIsBounded)
         EXPECT_EQ(source->calls.size(), c.calls);
     }
 }
+
+TEST_F(Fractal, TheInputRefusesALoop)
+{
+    // fractal -> trans; trans's output back into the fractal's input would make a sample of the
+    // fractal ask the fractal again, as would the fractal's own output.
+    NodeFractal *fractal = addFractal();
+    auto *trans = dynamic_cast<LTOVNodes::BaseGeneratorNode *>(
+        root.addNode(QStringLiteral("material.warp.trans"), -1));
+    ASSERT_NE(trans, nullptr);
+    ASSERT_EQ(link(trans->inputTerminal(), fractal->outputTerminal()), 0);
+    EXPECT_EQ(link(fractal->inputTerminal(), trans->outputTerminal()), -1);
+    EXPECT_EQ(link(fractal->inputTerminal(), fractal->outputTerminal()), -1);
+    EXPECT_EQ(fractal->inputTerminal()->numConnections(), 0);
+    // A source that closes nothing still links (of both kinds: the linked output made the
+    // fractal's input colour only).
+    EXPECT_EQ(link(fractal->inputTerminal(), xSource(Offers::Both)->output()), 0);
+}

@@ -189,9 +189,11 @@ TEST_F(MaterialWaves, TriangleRamps)
 
 TEST_F(MaterialWaves, SawtoothEndsStayFinite)
 {
-    // A peak at either end makes one ramp's run 0; equal levels make its rise 0 too (0 / 0).
+    // A peak at either end makes one ramp's run 0; equal levels make its rise 0 too (0 / 0). A
+    // peak just above 0 (a denormal, within the range) makes the rising slope overflow, which
+    // at a fraction of 0 would be 0 x infinity.
     const VAZevir::Vector footprint[2] = {{0.3f, 0.0f, 0.0f}, {0.1f, 0.0f, 0.0f}};
-    for (float peak : {0.0f, 1.0f}) {
+    for (float peak : {0.0f, 1.0f, 1e-44f}) {
         for (float level : {1.0f, 0.0f}) {
             SCOPED_TRACE(testing::Message() << "peak " << peak << ", one level " << level);
             NodeTriangle *triangle = addTriangle();
@@ -400,18 +402,25 @@ TEST_F(MaterialWaves, TheWavesHaveOneOutputAndTheirHelp)
     {
         const char *type;
         const char *title;
-        const char *bodyStart;
+        const char *body;
         QStringList links;
     } cases[] = {
         {"material.generator.sin", "Sine Wave",
-            "The node generates a 1D or 3D sine wave along specified spatial or UV direction.",
+            "The node generates a 1D or 3D sine wave along specified spatial or UV direction.<br>"
+            "<b>Frequency</b> parameter specifies the spatial scale and <b>Phase</b> is utilized "
+            "to shift the wave.",
             {QStringLiteral("Sine wave"), QStringLiteral("UV mapping")}},
         {"material.generator.pulse", "Pulse Wave",
-            "The node generates a 1D or 3D pulse wave along specified spatial or UV direction.",
+            "The node generates a 1D or 3D pulse wave along specified spatial or UV direction. The "
+            "wave switches between <b>Zero</b> and <b>One</b> levels with pulse duration defined "
+            "by <b>Duty Cycle</b>. Pulse positions maybe adjusted using <b>Phase</b> parameter.",
             {QStringLiteral("Pulse wave"), QStringLiteral("UV mapping")}},
         {"material.generator.triangle", "Triangle Wave",
             "The node generates 1D and 3D triangle/sawtooth waves along specified spatial or UV "
-            "direction.",
+            "direction.<br><b>Frequency</b> parameter specifies the spatial scale and <b>Peak "
+            "At</b> defines the position of the wave peak within a period of oscillation. Setting "
+            "<b>Peak At</b> to 1 will yield &quot;classical&quot; sawtooth wave and 0.5 will "
+            "produce a symmetrical triangle wave.",
             {QStringLiteral("Triangle wave"), QStringLiteral("Sawtooth wave"),
                 QStringLiteral("UV mapping")}},
     };
@@ -426,7 +435,7 @@ TEST_F(MaterialWaves, TheWavesHaveOneOutputAndTheirHelp)
         EXPECT_EQ(wave->numTerminals(), 1);
         const VAZevir::HelpItem &help = wave->paramContainer()->helpItem();
         EXPECT_EQ(help.title(), QLatin1String(c.title));
-        EXPECT_TRUE(help.body().startsWith(QLatin1String(c.bodyStart))) << help.body().toStdString();
+        EXPECT_EQ(help.body(), QLatin1String(c.body));
         QStringList names;
         for (const VAZevir::HelpLink &link : help.links()) {
             names.append(link.name());

@@ -772,15 +772,18 @@ void NodeTriangle::paramChanged(VAZevir::Parameter *changed)
         m_phasePeriods = m_phase / 360.0f;
     if (!changed || changed->named(QStringLiteral("peak")) || changed == m_zeroLevelParam
         || changed == m_oneLevelParam) {
-        // A ramp of no run (peak 0 or 1) has no slope to divide out: it is kept at 0, so that
-        // no infinity or NaN reaches a sample. Peak 1 never takes the falling ramp (a fraction
-        // never exceeds 1); peak 0 takes the rising one only at a fraction of exactly 0, which
-        // then answers the one level, where the falling ramp starts.
-        const float rise = m_peak;
-        const float fall = 1.0f - m_peak;
-        m_risingSlope = rise != 0.0f ? (m_oneLevel - m_zeroLevel) / rise : 0.0f;
-        m_fallingSlope = fall != 0.0f ? (m_zeroLevel - m_oneLevel) / fall : 0.0f;
-        m_risingStart = rise != 0.0f ? m_zeroLevel : m_oneLevel;
+        // A ramp of no run (peak 0 or 1) has no slope to divide out: a slope that is no finite
+        // number (a run of 0, or one so short that the quotient overflows, as a stored peak
+        // may hold) is kept at 0, so that no infinity or NaN reaches a sample. Peak 1 never
+        // takes the falling ramp (a fraction never exceeds 1); peak 0 takes the rising one only
+        // at a fraction of exactly 0, which then answers the one level, where the falling ramp
+        // starts.
+        const float rising = (m_oneLevel - m_zeroLevel) / m_peak;
+        const float falling = (m_zeroLevel - m_oneLevel) / (1.0f - m_peak);
+        const bool rises = std::isfinite(rising);
+        m_risingSlope = rises ? rising : 0.0f;
+        m_risingStart = rises ? m_zeroLevel : m_oneLevel;
+        m_fallingSlope = std::isfinite(falling) ? falling : 0.0f;
     }
 }
 

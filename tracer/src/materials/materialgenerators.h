@@ -297,9 +297,9 @@ private:
 
 // A triangle or sawtooth wave ("material.generator.triangle"): over each period (x as for the
 // pulse) it rises from the zero level at the start to the one level at "peak" and falls back to
-// the zero level at the end. Peak 1 is a rising sawtooth, 0 a falling one: a slope whose run is
-// 0 is kept as 0, so no sample is infinite or NaN, and with peak 0 a fraction of exactly 0
-// answers the one level, where the falling ramp starts.
+// the zero level at the end. Peak 1 is a rising sawtooth, 0 a falling one: a slope that is no
+// finite number (a run of 0) is kept as 0, so no sample is infinite or NaN, and with peak 0 a
+// fraction of exactly 0 answers the one level, where the falling ramp starts.
 class NodeTriangle : public BaseWaveNode
 {
     Q_DECLARE_TR_FUNCTIONS(LTOVNodes::NodeTriangle)
@@ -329,8 +329,8 @@ private:
     VAZevir::Parameter *m_oneLevelParam;
     float m_risingSlope;
     float m_fallingSlope;
-    // Where the rising ramp starts: the zero level, or the one level when there is no rise
-    // (peak 0).
+    // Where the rising ramp starts: the zero level, or the one level when its slope is no finite
+    // number (peak 0).
     float m_risingStart;
 };
 
