@@ -812,23 +812,56 @@ void NodeMaterialTrans::paramChanged(VAZevir::Parameter *changed)
     }
 }
 
-void NodeMaterialTrans::transform(const VAZevir::Point &p, const float (&uv)[2],
+namespace {
+
+// One row of a 3 x 4 matrix applied to (x, y, z, 1), and to (x, y, z, 0) for a vector. The sums
+// are paired, so that the result waits for two additions after the products rather than three:
+// every sample of the input waits for its point.
+inline float affineRow(const float (&row)[4], float x, float y, float z)
+{
+    return (row[0] * x + row[1] * y) + (row[2] * z + row[3]);
+}
+
+inline float linearRow(const float (&row)[4], float x, float y, float z)
+{
+    return (row[0] * x + row[1] * y) + row[2] * z;
+}
+
+inline VAZevir::Point affinePoint(const float (&m)[3][4], const VAZevir::Point &p)
+{
+    return VAZevir::Point(affineRow(m[0], p.x(), p.y(), p.z()),
+        affineRow(m[1], p.x(), p.y(), p.z()), affineRow(m[2], p.x(), p.y(), p.z()));
+}
+
+inline VAZevir::Vector linearVector(const float (&m)[3][4], const VAZevir::Vector &v)
+{
+    return VAZevir::Vector(linearRow(m[0], v.x(), v.y(), v.z()),
+        linearRow(m[1], v.x(), v.y(), v.z()), linearRow(m[2], v.x(), v.y(), v.z()));
+}
+
+} // namespace
+
+// Inlined into both samples: their mapped coordinates stay in registers up to the input's call.
+Q_ALWAYS_INLINE void NodeMaterialTrans::map(const VAZevir::Point &p, const float (&uv)[2],
     const VAZevir::Vector *footprint, VAZevir::Point &outPoint, float (&outUv)[2],
     VAZevir::Vector *outFootprint) const
 {
     switch (m_xyzMode) {
-    case PositionScaleRotation:
-        outPoint = m_xyzAffine.toObject(p);
+    case PositionScaleRotation: {
+        // The inverse of the forward matrix: the input's pattern shows moved, rotated and scaled.
+        const float(&inverse)[3][4] = m_xyzAffine.inverse.values;
+        outPoint = affinePoint(inverse, p);
         if (footprint) {
-            outFootprint[0] = m_xyzAffine.toObject(footprint[0]);
-            outFootprint[1] = m_xyzAffine.toObject(footprint[1]);
+            outFootprint[0] = linearVector(inverse, footprint[0]);
+            outFootprint[1] = linearVector(inverse, footprint[1]);
         }
         break;
+    }
     case Matrix:
-        outPoint = VAZevir::applyToPoint(m_matrix, p);
+        outPoint = affinePoint(m_matrix, p);
         if (footprint) {
-            outFootprint[0] = VAZevir::applyToVector(m_matrix, footprint[0]);
-            outFootprint[1] = VAZevir::applyToVector(m_matrix, footprint[1]);
+            outFootprint[0] = linearVector(m_matrix, footprint[0]);
+            outFootprint[1] = linearVector(m_matrix, footprint[1]);
         }
         break;
     default:
@@ -848,8 +881,8 @@ void NodeMaterialTrans::transform(const VAZevir::Point &p, const float (&uv)[2],
         outUv[1] = (m_uvSin * u + m_uvCos * v) * m_uvInvScale[1] - m_uvPosition[1];
         break;
     case Matrix:
-        outUv[0] = m_uvMatrix[0][0] * u + m_uvMatrix[0][1] * v + m_uvMatrix[0][2];
-        outUv[1] = m_uvMatrix[1][0] * u + m_uvMatrix[1][1] * v + m_uvMatrix[1][2];
+        outUv[0] = (m_uvMatrix[0][0] * u + m_uvMatrix[0][1] * v) + m_uvMatrix[0][2];
+        outUv[1] = (m_uvMatrix[1][0] * u + m_uvMatrix[1][1] * v) + m_uvMatrix[1][2];
         break;
     default:
         outUv[0] = u;
@@ -858,30 +891,39 @@ void NodeMaterialTrans::transform(const VAZevir::Point &p, const float (&uv)[2],
     }
 }
 
+void NodeMaterialTrans::transform(const VAZevir::Point &p, const float (&uv)[2],
+    const VAZevir::Vector *footprint, VAZevir::Point &outPoint, float (&outUv)[2],
+    VAZevir::Vector *outFootprint) const
+{
+    map(p, uv, footprint, outPoint, outUv, outFootprint);
+}
+
 float NodeMaterialTrans::getSample(
     const VAZevir::Point &p, const float (&uv)[2], const VAZevir::Vector *footprint) const
 {
-    if (!m_inputScalar)
+    const Base1DGenerator *source = m_inputScalar;
+    if (!source)
         return 0.5f;
     VAZevir::Point point;
     float coordinates[2];
     VAZevir::Vector vectors[2];
-    transform(p, uv, footprint, point, coordinates, vectors);
-    return m_inputScalar->getSample(point, coordinates, footprint ? vectors : nullptr);
+    map(p, uv, footprint, point, coordinates, vectors);
+    return source->getSample(point, coordinates, footprint ? vectors : nullptr);
 }
 
 void NodeMaterialTrans::getSample3(const VAZevir::Point &p, const float (&uv)[2], float *colour,
     const VAZevir::Vector *footprint) const
 {
-    if (!m_inputColor) {
+    const Base3DGenerator *source = m_inputColor;
+    if (!source) {
         colour[0] = colour[1] = colour[2] = 0.5f;
         return;
     }
     VAZevir::Point point;
     float coordinates[2];
     VAZevir::Vector vectors[2];
-    transform(p, uv, footprint, point, coordinates, vectors);
-    m_inputColor->getSample3(point, coordinates, colour, footprint ? vectors : nullptr);
+    map(p, uv, footprint, point, coordinates, vectors);
+    source->getSample3(point, coordinates, colour, footprint ? vectors : nullptr);
 }
 
 // --- NodeStretch ---------------------------------------------------------------------------------

@@ -312,6 +312,10 @@ public:
     void *objectPtr() override { return this; }
 
 private:
+    // transform's body, which both samples inline.
+    void map(const VAZevir::Point &p, const float (&uv)[2], const VAZevir::Vector *footprint,
+        VAZevir::Point &outPoint, float (&outUv)[2], VAZevir::Vector *outFootprint) const;
+
     LTNodes::NodeParameterContainer m_params;
     int m_xyzMode;
     VAZevir::ComposedTransform m_spatial;
