@@ -14,9 +14,17 @@
 //   Noise node alone (each at most 1.1 x), the latter also through an opaque pointer as a warp
 //   calls it;
 // - a Sine Wave sampled with a footprint against one plain sample (at most 4.5 x).
+//
+// After the run the ratios, per grid, from the best repetition of each benchmark (five repetitions
+// interleaved at random). A warp's time over the Noise node alone is its mapping and its second
+// call through the sample interface (an adjusting thunk and a stack frame around the input's
+// call), which waits for the mapped point: the stretch's mapping is three multiplications and
+// subtractions, so what it adds is mostly that call.
 
 #include "materialgenerators.h"
 #include "materialoperators.h"
+
+#include "bench_support.h"
 
 #include "ltn_terminal.h"
 #include "ltu_params.h"
@@ -266,4 +274,67 @@ void BM_SineSampleWithFootprint(benchmark::State &state)
 }
 BENCHMARK(BM_SineSampleWithFootprint)->Apply(setGridSizes);
 
+// The best time of every benchmark by its function and grid ("BM_NoiseNodeSample/side:32").
+class GridTimeReporter : public BenchSupport::BestTimeReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.iterations == 0 || run.error_occurred)
+                continue;
+            const double seconds = run.real_accumulated_time / double(run.iterations);
+            const std::string name = run.run_name.function_name + "/" + run.run_name.args;
+            const auto known = best.find(name);
+            if (known == best.end() || seconds < known->second)
+                best[name] = seconds;
+        }
+    }
+};
+
 } // namespace
+
+int main(int argc, char **argv)
+{
+    BenchSupport::initialize(argc, argv, 5);
+    GridTimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const struct
+    {
+        const char *what;
+        const char *measured;
+        const char *base;
+        const char *goal;
+    } ratios[] = {
+        {"Noise node / perlinNoise3D", "BM_NoiseNodeSample", "BM_DirectPerlinScaled",
+            "at most 1.2"},
+        {"Noise node with a footprint / four perlinNoise3D", "BM_NoiseNodeSampleWithFootprint",
+            "BM_DirectPerlinFourCorners", "at most 1.1"},
+        {"Weighted Mix of two Noise nodes / their two samples", "BM_WeightedMixOfTwoNoise",
+            "BM_TwoNoiseSamples", "at most 1.15"},
+        {"Noise node / libnoise Perlin", "BM_NoiseNodeSample", "BM_LibnoisePerlinOneOctave",
+            "aim: at most 1.5"},
+        {"Fractal over Noise / fractalNoiseAdd3D", "BM_FractalNodeOverNoise",
+            "BM_DirectFractalPerlin3", "at most 1.25"},
+        {"Material Trans over Noise / Noise", "BM_MaterialTransOverNoise",
+            "BM_NoiseNodeThroughPointer", "at most 1.1"},
+        {"Stretch over Noise / Noise", "BM_StretchOverNoise", "BM_NoiseNodeThroughPointer",
+            "at most 1.1"},
+        {"Sine with a footprint / plain Sine", "BM_SineSampleWithFootprint", "BM_SineSample",
+            "at most 4.5"},
+    };
+    bool first = true;
+    for (const auto &ratio : ratios) {
+        for (const char *grid : {"side:32", "side:37"}) {
+            const std::string suffix = std::string("/") + grid;
+            reporter.printRatio((std::string(ratio.what) + ", " + grid).c_str(),
+                (ratio.measured + suffix).c_str(), (ratio.base + suffix).c_str(), ratio.goal,
+                first ? BenchSupport::RatioSpacing::BlankLineBefore
+                      : BenchSupport::RatioSpacing::None);
+            first = false;
+        }
+    }
+    benchmark::Shutdown();
+    return 0;
+}
