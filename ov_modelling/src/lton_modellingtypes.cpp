@@ -29,6 +29,7 @@
 #include "lton_lofter.h"
 #include "lton_lofterdrawer.h"
 #include "lton_makeeditable.h"
+#include "lton_material_tools.h"
 #include "lton_mesheditor.h"
 #include "lton_mesheditordrawer.h"
 #include "lton_meshtexturing.h"
@@ -274,6 +275,13 @@ void registerModellingTypes()
         {"6fe96e79-26fb-464b-b7f1-3667255d38ea", &PMBinExportTool::create,
             &PMBinExportTool::status},
         {"d714e76c-713f-4eb1-bc1b-9b6bde1f8d0b", &FBXExportTool::create, &FBXExportTool::status},
+        // UV mapping of the face work mode and of the object, and the texture removal.
+        {"8189724a-8b68-4ca1-b9a0-8efefe5c18e2", &UVMappingTool::create,
+            &UVMappingTool::status_face_mode},
+        {"c7a94280-f21c-482a-91ea-07d7d1c1c4e2", &UVMappingTool::create_object_mode,
+            &UVMappingTool::status_object_mode},
+        {"fcde7dca-82d2-4331-8f52-ffa7844f8973", &RemoveTextureTool::create,
+            &RemoveTextureTool::status},
     };
     for (const auto &row : rows)
         BuiltinTools::registerTool(QUuid(QLatin1String(row.uuid)), row.create, row.status);
