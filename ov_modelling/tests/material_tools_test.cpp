@@ -742,10 +742,7 @@ TEST_F(MaterialToolsTest, WithoutTheImageTypeTheUvsAndIdsAreStillWritten)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         // The image type, registered only for the case without a dispatcher.
-        LTOVNodes::BuiltinNodeTypes::unregisterNodeType(LTOVNodes::imageTextureType());
-        std::unique_ptr<UvImageTest::UvImageTypeScope> imageType;
-        if (!c.withDispatcher)
-            imageType.reset(new UvImageTest::UvImageTypeScope);
+        const UvImageTest::UvImageTypeScope imageType(!c.withDispatcher);
         const MeshPtr cube = MeshEditorTest::makeCube();
         EditorSceneTest::EditorObject object;
         if (c.withDispatcher) {

@@ -2,9 +2,12 @@
 
 // A small image texture node for the texturing tool tests: it stands in for the image node of the
 // procedural textures library under the image type's uuid, with an input "in" and the outputs
-// "rgb" (colour, several links) and "alpha" (opacity). It owns a painter (unless told not to) that counts atlas
-// notifications. UvImageTypeScope registers it for its lifetime and takes the type back after.
+// "rgb" (colour, several links) and "alpha" (opacity), sampled as a red and white checker of 4 x 4
+// squares over the unit UV square, fully opaque. It owns a painter (unless told not to) that counts atlas
+// notifications. UvImageTypeScope registers it (or no node at all) for its lifetime and gives the
+// type its former functions back after.
 
+#include "lton_generators.h"
 #include "lton_imagetexture.h"
 #include "lton_nodetypes.h"
 #include "lton_ovnode.h"
@@ -13,6 +16,8 @@
 #include "ltn_node.h"
 
 #include <QImage>
+
+#include <cmath>
 
 namespace UvImageTest {
 
@@ -32,7 +37,10 @@ public:
     int atlasUpdates = 0;
 };
 
-class UvImageNode : public LTOVNodes::OVNode, public LTOVNodes::IImageTexture
+class UvImageNode : public LTOVNodes::OVNode,
+                    public LTOVNodes::IImageTexture,
+                    public LTOVNodes::Base1DGenerator,
+                    public LTOVNodes::Base3DGenerator
 {
 public:
     static LTNodes::Node *create(int uid) { return new UvImageNode(uid); }
@@ -53,6 +61,22 @@ public:
     QImage *image() const override { return const_cast<QImage *>(&picture); }
     LTOVNodes::UvPainter *uvPainter() override { return noPainter ? nullptr : &painter; }
 
+    const LTOVNodes::Base1DGenerator *toBase1DGenerator() const override { return this; }
+    const LTOVNodes::Base3DGenerator *toBase3DGenerator() const override { return this; }
+    float getSample(
+        const VAZevir::Point &, const float (&)[2], const VAZevir::Vector *) const override
+    {
+        return 1.0f;
+    }
+    void getSample3(const VAZevir::Point &, const float (&uv)[2], float *colour,
+        const VAZevir::Vector *) const override
+    {
+        const bool red = (int(std::floor(uv[0] * 4.0f)) + int(std::floor(uv[1] * 4.0f))) % 2 != 0;
+        colour[0] = 1.0f;
+        colour[1] = red ? 0.0f : 1.0f;
+        colour[2] = red ? 0.0f : 1.0f;
+    }
+
     VAZevir::IParameterContainer *paramContainer() override { return &container; }
     const VAZevir::IParameterContainer *paramContainer() const override { return &container; }
     void *objectPtr() override { return this; }
@@ -68,20 +92,39 @@ public:
     bool noPainter = false;
 };
 
-// Graphs can make UvImageNode by the image type while the scope lives.
-struct UvImageTypeScope
+// While the scope lives graphs make UvImageNode by the image type (with registered false: they
+// make none); afterwards the type has the functions it had before.
+class UvImageTypeScope
 {
-    UvImageTypeScope()
+public:
+    explicit UvImageTypeScope(bool registered = true)
     {
-        LTOVNodes::BuiltinNodeTypes::registerNodeType(
-            LTOVNodes::imageTextureType(), &UvImageNode::create, nullptr);
+        const LTOVNodes::OVNodeDescriptor *type
+            = LTOVNodes::BuiltinNodeTypes::find(LTOVNodes::imageTextureType());
+        m_create = type ? type->create : nullptr;
+        m_drawer = type ? type->drawerFactory : nullptr;
+        if (registered) {
+            LTOVNodes::BuiltinNodeTypes::registerNodeType(
+                LTOVNodes::imageTextureType(), &UvImageNode::create, nullptr);
+        } else {
+            LTOVNodes::BuiltinNodeTypes::unregisterNodeType(LTOVNodes::imageTextureType());
+        }
     }
     ~UvImageTypeScope()
     {
-        LTOVNodes::BuiltinNodeTypes::unregisterNodeType(LTOVNodes::imageTextureType());
+        if (m_create) {
+            LTOVNodes::BuiltinNodeTypes::registerNodeType(
+                LTOVNodes::imageTextureType(), m_create, m_drawer);
+        } else {
+            LTOVNodes::BuiltinNodeTypes::unregisterNodeType(LTOVNodes::imageTextureType());
+        }
     }
     UvImageTypeScope(const UvImageTypeScope &) = delete;
     UvImageTypeScope &operator=(const UvImageTypeScope &) = delete;
+
+private:
+    LTNodes::NodeDescriptor::CreateFunction m_create;
+    LTOVNodes::OVNodeDescriptor::DrawerFactory m_drawer;
 };
 
 } // namespace UvImageTest
