@@ -173,13 +173,14 @@ ITool *UVMappingTool::create_object_mode(const QList<OVNodeGraph *> &graphs,
     return new UVMappingTool(graphs, dispatcher, callback, params, true);
 }
 
-int UVMappingTool::status(const QList<const OVNodeGraph *> &graphs,
-    VAZevir::IParameterContainer **out, bool objectMode)
+int UVMappingTool::status(
+    const QList<const OVNodeGraph *> &graphs, VAZevir::IParameterContainer **out, bool objectMode)
 {
     if (out) {
         *out = new VAZevir::ParameterContainer(QStringLiteral("uvmapping"), QString());
         generateParams(*out, nullptr, objectMode);
-        (*out)->paramCallbacks().append(VAZevir::ParameterCallback {&UVMappingParamCallback, nullptr});
+        (*out)->paramCallbacks().append(
+            VAZevir::ParameterCallback {&UVMappingParamCallback, nullptr});
     }
     return MeshEditorTool::status(graphs, nullptr);
 }
@@ -220,9 +221,9 @@ void UVMappingTool::generateParams(
     };
     list.parameters.append(new VAZevir::ListParameter(QStringLiteral("axis"), tr("Axis:"),
         container, params ? &params->axis : nullptr, axes, 3, 0, objectMode ? 0 : 1));
-    list.parameters.append(new VAZevir::NumGroupParameter<int>(
-        QStringLiteral("worldCoordinates"), tr("World Coordinates"), container,
-        params ? &params->worldCoordinates : nullptr, 1, 0, 1, 0, false, 1));
+    list.parameters.append(new VAZevir::NumGroupParameter<int>(QStringLiteral("worldCoordinates"),
+        tr("World Coordinates"), container, params ? &params->worldCoordinates : nullptr, 1, 0, 1,
+        0, false, 1));
     list.moveToContainer(container);
     container->helpItem() = VAZevir::HelpItem(tr("UV Mapping (Edit Faces)"),
         objectMode ? tr("Applies UV Mapping Coordinates to the selected object.")
@@ -336,8 +337,8 @@ QList<AtlasEditUndo::Corner> UVMappingUndo::execute()
             if (halfedge >= 0)
                 result.append(Corner(halfedge, target->halfedgeTexCoord(halfedge)));
         }
-        m_previousTextureIds.append(qMakePair(
-            target->faceDynHandle(Facetry::FaceHandle(f)), target->textureId(f)));
+        m_previousTextureIds.append(
+            qMakePair(target->faceDynHandle(Facetry::FaceHandle(f)), target->textureId(f)));
     }
 
     if (m_mapType == ABF) {
@@ -404,8 +405,7 @@ void UVMappingUndo::uvMap(Facetry::Mesh &mesh, int face, const Box &box)
     }
 }
 
-void UVMappingUndo::uvPlanar(
-    Facetry::Mesh &mesh, int face, int a, const Box &box, bool allAxes)
+void UVMappingUndo::uvPlanar(Facetry::Mesh &mesh, int face, int a, const Box &box, bool allAxes)
 {
     const int lo = a == 0 ? 1 : 0;
     const int hi = a == 2 ? 1 : 2;
@@ -479,8 +479,8 @@ void UVMappingUndo::uvAngular(Facetry::Mesh &mesh, int face, bool spherical)
     const auto latitude = [&](const Facetry::Vec3 &offset) {
         if (!spherical)
             return offset[a];
-        const float length = std::sqrt(
-            offset[0] * offset[0] + offset[1] * offset[1] + offset[2] * offset[2]);
+        const float length
+            = std::sqrt(offset[0] * offset[0] + offset[1] * offset[1] + offset[2] * offset[2]);
         // A corner at the pivot has no latitude of its own: it takes the pole.
         if (!(length > 0.0f))
             return -HalfPi;
@@ -545,9 +545,8 @@ bool UVMappingUndo::linkImage(NodeMeshEditor *node)
     if (!dispatcher->getTerminal(texName) || !dispatcher->getTerminal(alphaName))
         return refuse("the material dispatcher has no free texture input");
 
-    LTNodes::Node *image = m_holding.numNodes() > 0
-        ? m_holding.findFirstNode(imageTextureType(), true)
-        : nullptr;
+    LTNodes::Node *image
+        = m_holding.numNodes() > 0 ? m_holding.findFirstNode(imageTextureType(), true) : nullptr;
     if (image) {
         image->move(place, true);
     } else if (m_imageUid >= 0) {
@@ -665,9 +664,9 @@ void RemoveTextureTool::generateParams(VAZevir::IParameterContainer *container, 
     VAZevir::ParameterList list(QStringLiteral("Remove Texture"), true);
     list.parameters.append(new VAZevir::GroupBoxParameter(
         QStringLiteral("generalBox"), tr("General"), container, 1, false));
-    list.parameters.append(new VAZevir::NumGroupParameter<int>(QStringLiteral("textureId"),
-        tr("Texture Id:"), container, params ? &params->textureId : nullptr, 1, 0, 15, 0, false,
-        1));
+    list.parameters.append(
+        new VAZevir::NumGroupParameter<int>(QStringLiteral("textureId"), tr("Texture Id:"),
+            container, params ? &params->textureId : nullptr, 1, 0, 15, 0, false, 1));
     list.moveToContainer(container);
 }
 
@@ -806,9 +805,9 @@ void SetMaterialIdTool::generateParams(VAZevir::IParameterContainer *container, 
     VAZevir::ParameterList list(QStringLiteral("Set Material Id"), true);
     list.parameters.append(new VAZevir::GroupBoxParameter(
         QStringLiteral("generalBox"), tr("General"), container, 1, false));
-    list.parameters.append(new VAZevir::NumGroupParameter<int>(QStringLiteral("materialId"),
-        tr("Material Id:"), container, params ? &params->materialId : nullptr, 1, 0, 10, 0, false,
-        1));
+    list.parameters.append(
+        new VAZevir::NumGroupParameter<int>(QStringLiteral("materialId"), tr("Material Id:"),
+            container, params ? &params->materialId : nullptr, 1, 0, 10, 0, false, 1));
     list.moveToContainer(container);
 }
 

@@ -73,7 +73,8 @@ QMap<QPair<int, int>, Vec3> cornerUvs(const Facetry::Mesh &mesh)
     for (int f = 0; f < mesh.faceCount(); ++f) {
         const Facetry::FaceT<VertexHandle> corners = mesh.face(f);
         for (int c = 0; c < corners.vertexCount(); ++c)
-            uvs.insert(qMakePair(f, corners.v(c).idx()), mesh.vertexTexCoord(corners.v(c).idx(), f));
+            uvs.insert(
+                qMakePair(f, corners.v(c).idx()), mesh.vertexTexCoord(corners.v(c).idx(), f));
     }
     return uvs;
 }
@@ -155,9 +156,8 @@ protected:
 
     static LTTracer::NodeMaterialDispatcher *dispatcherOf(const EditorSceneTest::EditorObject &o)
     {
-        return dynamic_cast<LTTracer::NodeMaterialDispatcher *>(
-            o.graph->findFirstNode(QUuid(QStringLiteral("7b7ce68a-0f32-4178-8bb2-ed3ad4afbfd4")),
-                false));
+        return dynamic_cast<LTTracer::NodeMaterialDispatcher *>(o.graph->findFirstNode(
+            QUuid(QStringLiteral("7b7ce68a-0f32-4178-8bb2-ed3ad4afbfd4")), false));
     }
 
     // Runs the mapping tool of that mode over the object's graph.
@@ -273,7 +273,8 @@ TEST_F(MaterialToolsTest, StatusAndFactories)
     warnings().clear();
     EXPECT_EQ(UVMappingTool::create({}, nullptr, &host, nullptr), nullptr);
     EXPECT_EQ(warnings(),
-        QStringList {QStringLiteral("UVMappingTool tool creation failed: nodegraph is not specified")});
+        QStringList {
+            QStringLiteral("UVMappingTool tool creation failed: nodegraph is not specified")});
     warnings().clear();
     EXPECT_EQ(UVMappingTool::create_object_mode({}, nullptr, &host, nullptr), nullptr);
     EXPECT_TRUE(warnings().isEmpty());
@@ -339,16 +340,15 @@ TEST_F(MaterialToolsTest, ParametersOfTheRemovalAndTheMaterialId)
 
 TEST_F(MaterialToolsImageTest, APlanarQuadFillsTheSquareAlongItsLongerSide)
 {
-    const EditorSceneTest::EditorObject object = addObject(meshOf(
-        {Vec3(0, 0, 0), Vec3(2, 0, 0), Vec3(2, 1, 0), Vec3(0, 1, 0)}, {{0, 1, 2, 3}}));
+    const EditorSceneTest::EditorObject object = addObject(
+        meshOf({Vec3(0, 0, 0), Vec3(2, 0, 0), Vec3(2, 1, 0), Vec3(0, 1, 0)}, {{0, 1, 2, 3}}));
     std::unique_ptr<VAZevir::IParameterContainer> params = mappingParams(0, 2);
     map(object, params.get());
     EXPECT_EQ(host.pushed, QStringList {QStringLiteral("UV Mapping")});
 
     const MeshPtr mesh = object.editor->mesh();
-    const std::pair<int, Vec3> expected[]
-        = {{0, Vec3(0, 0.25f, 0)}, {1, Vec3(1, 0.25f, 0)}, {2, Vec3(1, 0.75f, 0)},
-            {3, Vec3(0, 0.75f, 0)}};
+    const std::pair<int, Vec3> expected[] = {{0, Vec3(0, 0.25f, 0)}, {1, Vec3(1, 0.25f, 0)},
+        {2, Vec3(1, 0.75f, 0)}, {3, Vec3(0, 0.75f, 0)}};
     for (const auto &e : expected) {
         const Vec3 uv = mesh->vertexTexCoord(e.first, 0);
         EXPECT_NEAR(uv[0], e.second[0], Tolerance) << "vertex " << e.first;
@@ -432,8 +432,7 @@ TEST_F(MaterialToolsTest, PlanarMirrorsByTheNormalAlongTheAxis)
         bool mirrored;
     } cases[] = {
         // Points: 0 origin, 1 (0, 1, 0), 2 (0, 0, 1), 3 (1, 0, 0); 0-1-2 faces +X, 0-2-1 -X.
-        {0, {0, 1, 2}, false},
-        {0, {0, 2, 1}, true},
+        {0, {0, 1, 2}, false}, {0, {0, 2, 1}, true},
         {0, {0, 3, 1}, false}, // normal along Z: parallel to X
         {1, {0, 2, 3}, true}, // +Y
         {1, {0, 3, 2}, false}, // -Y
@@ -442,8 +441,8 @@ TEST_F(MaterialToolsTest, PlanarMirrorsByTheNormalAlongTheAxis)
         {2, {0, 1, 3}, true}, // -Z
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(::testing::Message() << "axis " << c.axis << " corners " << c.corners[1]
-                                          << c.corners[2]);
+        SCOPED_TRACE(::testing::Message()
+            << "axis " << c.axis << " corners " << c.corners[1] << c.corners[2]);
         MeshPtr mesh(new Facetry::Mesh);
         for (const Vec3 &p : {Vec3(0, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1), Vec3(1, 0, 0)})
             mesh->addVertex(p);
@@ -499,13 +498,12 @@ TEST_F(MaterialToolsTest, TheCubeTable)
 TEST_F(MaterialToolsTest, CylindricalSeamAndAxisCorners)
 {
     std::unique_ptr<VAZevir::IParameterContainer> params = mappingParams(1, 2);
-    UVMappingUndo step(
-        QStringLiteral("UV Mapping"), nullptr, Vec3(0, 0, 0), nullptr, params.get());
+    UVMappingUndo step(QStringLiteral("UV Mapping"), nullptr, Vec3(0, 0, 0), nullptr, params.get());
 
     // A quad behind the Z axis across the seam (x from -0.5 to 0.5 at y = -1).
-    MeshPtr behind = meshOf(
-        {Vec3(-0.5f, -1, 0), Vec3(0.5f, -1, 0), Vec3(0.5f, -1, 1), Vec3(-0.5f, -1, 1)},
-        {{0, 1, 2, 3}});
+    MeshPtr behind
+        = meshOf({Vec3(-0.5f, -1, 0), Vec3(0.5f, -1, 0), Vec3(0.5f, -1, 1), Vec3(-0.5f, -1, 1)},
+            {{0, 1, 2, 3}});
     step.uvCylindric(*behind, 0);
     const float left = behind->vertexTexCoord(0, 0)[0];
     const float right = behind->vertexTexCoord(1, 0)[0];
@@ -565,8 +563,7 @@ TEST_F(MaterialToolsTest, AngularProjectionsTakeFacesOfAnyCornerCount)
 TEST_F(MaterialToolsTest, ASphericalCornerAtThePivotTakesThePole)
 {
     std::unique_ptr<VAZevir::IParameterContainer> params = mappingParams(3, 2);
-    UVMappingUndo step(
-        QStringLiteral("UV Mapping"), nullptr, Vec3(0, 0, 0), nullptr, params.get());
+    UVMappingUndo step(QStringLiteral("UV Mapping"), nullptr, Vec3(0, 0, 0), nullptr, params.get());
     MeshPtr mesh = meshOf({Vec3(0, 0, 0), Vec3(1, 1, 0), Vec3(0, 1, 1)}, {{0, 1, 2}});
     step.uvSpherical(*mesh, 0);
     const Vec3 pole = mesh->vertexTexCoord(0, 0);
@@ -578,8 +575,8 @@ TEST_F(MaterialToolsTest, ASphericalCornerAtThePivotTakesThePole)
 TEST_F(MaterialToolsImageTest, CoincidingUvsTakeTheCentre)
 {
     // Every corner at one place: the projected UVs coincide and give no scale.
-    const EditorSceneTest::EditorObject object = addObject(
-        meshOf({Vec3(1, 1, 1), Vec3(1, 1, 1), Vec3(1, 1, 1)}, {{0, 1, 2}}));
+    const EditorSceneTest::EditorObject object
+        = addObject(meshOf({Vec3(1, 1, 1), Vec3(1, 1, 1), Vec3(1, 1, 1)}, {{0, 1, 2}}));
     for (int type : {0, 1, 2, 3}) {
         SCOPED_TRACE(type);
         std::unique_ptr<VAZevir::IParameterContainer> params = mappingParams(type, 2);
@@ -595,12 +592,13 @@ TEST_F(MaterialToolsImageTest, WorldCoordinatesTakeThePivotAlong)
 {
     // A quad beside the z axis of its object; the object stands at x = 10.
     const auto quad = [] {
-        return meshOf({Vec3(1, -1, 0), Vec3(1, 1, 0), Vec3(1, 1, 1), Vec3(1, -1, 1)},
-            {{0, 1, 2, 3}});
+        return meshOf(
+            {Vec3(1, -1, 0), Vec3(1, 1, 0), Vec3(1, 1, 1), Vec3(1, -1, 1)}, {{0, 1, 2, 3}});
     };
     QList<QMap<QPair<int, int>, Vec3>> results;
     for (int world : {0, 1}) {
-        EditorSceneTest::EditorObject object = scene.addEditorObject(QStringLiteral("Quad"), quad());
+        EditorSceneTest::EditorObject object
+            = scene.addEditorObject(QStringLiteral("Quad"), quad());
         object.setPosition(10.0f, 0.0f, 0.0f);
         scene.renewPaths();
         std::unique_ptr<VAZevir::IParameterContainer> params = mappingParams(1, 2, false, world);
@@ -662,10 +660,10 @@ TEST_F(MaterialToolsImageTest, UndoAndRedoMoveTheSameImageNode)
     ASSERT_EQ(images.size(), 1);
     UvImageNode *image = images.first();
     const QMap<QString, QPair<LTNodes::Node *, QString>> linked = inputLinks(dispatcher);
-    EXPECT_EQ(linked.value(QStringLiteral("tex1")), qMakePair<LTNodes::Node *>(image,
-        QStringLiteral("rgb")));
-    EXPECT_EQ(linked.value(QStringLiteral("alpha1")), qMakePair<LTNodes::Node *>(image,
-        QStringLiteral("alpha")));
+    EXPECT_EQ(linked.value(QStringLiteral("tex1")),
+        qMakePair<LTNodes::Node *>(image, QStringLiteral("rgb")));
+    EXPECT_EQ(linked.value(QStringLiteral("alpha1")),
+        qMakePair<LTNodes::Node *>(image, QStringLiteral("alpha")));
     // The faces' texture 0 is served by the pair "tex1"/"alpha1": the painter paints it.
     EXPECT_EQ(image->painter.atlas().activeTextureId(), 0);
     EXPECT_GT(image->painter.atlasUpdates, 0);
@@ -716,9 +714,8 @@ TEST_F(MaterialToolsImageTest, WithoutAFreeInputNoImageNodeIsLinked)
     auto *feeder = new UvImageNode;
     object.graph->addNode(feeder, -1);
     for (int n = 1; n <= 15; ++n) {
-        ASSERT_EQ(feeder->connect(QStringLiteral("rgb"), dispatcher,
-                      QStringLiteral("tex%1").arg(n)),
-            0)
+        ASSERT_EQ(
+            feeder->connect(QStringLiteral("rgb"), dispatcher, QStringLiteral("tex%1").arg(n)), 0)
             << n;
     }
     const int nodesBefore = object.graph->numNodes();
@@ -837,8 +834,8 @@ protected:
             t.images[i]->noPainter = !painters;
             t.images[i]->setName(QStringLiteral("image%1").arg(i));
             t.object.graph->addNode(t.images[i], -1);
-            EXPECT_EQ(t.images[i]->connect(QStringLiteral("rgb"), t.dispatcher,
-                          QStringLiteral("tex%1").arg(i + 1)),
+            EXPECT_EQ(t.images[i]->connect(
+                          QStringLiteral("rgb"), t.dispatcher, QStringLiteral("tex%1").arg(i + 1)),
                 0);
             EXPECT_EQ(t.images[i]->connect(QStringLiteral("alpha"), t.dispatcher,
                           QStringLiteral("alpha%1").arg(i + 1)),
@@ -847,7 +844,8 @@ protected:
         t.privateSource = new UvImageNode;
         t.privateSource->setName(QStringLiteral("private"));
         t.object.graph->addNode(t.privateSource, -1);
-        EXPECT_EQ(t.privateSource->connect(QStringLiteral("rgb"), t.images[0], QStringLiteral("in")), 0);
+        EXPECT_EQ(
+            t.privateSource->connect(QStringLiteral("rgb"), t.images[0], QStringLiteral("in")), 0);
         if (textures > 1) {
             // In node 0's tree, but feeding node 1 as well.
             t.sharedSource = new UvImageNode;
@@ -856,8 +854,8 @@ protected:
             EXPECT_EQ(t.sharedSource->connect(
                           QStringLiteral("rgb"), t.privateSource, QStringLiteral("in")),
                 0);
-            EXPECT_EQ(t.sharedSource->connect(
-                          QStringLiteral("rgb"), t.images[1], QStringLiteral("in")),
+            EXPECT_EQ(
+                t.sharedSource->connect(QStringLiteral("rgb"), t.images[1], QStringLiteral("in")),
                 0);
         }
         EXPECT_EQ(mesh->texturesNum(), textures);
@@ -922,10 +920,10 @@ TEST_F(RemoveTextureTest, TheFirstOfThreeTexturesClosesTheGap)
         EXPECT_EQ(back.size(), nodesBefore.size());
         for (LTNodes::Node *node : nodesBefore)
             EXPECT_EQ(back.count(node), 1) << node->name().toStdString();
-        EXPECT_EQ(t.images[0]->getTerminal(QStringLiteral("in"))->connectedToHost(0),
-            t.privateSource);
-        EXPECT_EQ(t.privateSource->getTerminal(QStringLiteral("in"))->connectedToHost(0),
-            t.sharedSource);
+        EXPECT_EQ(
+            t.images[0]->getTerminal(QStringLiteral("in"))->connectedToHost(0), t.privateSource);
+        EXPECT_EQ(
+            t.privateSource->getTerminal(QStringLiteral("in"))->connectedToHost(0), t.sharedSource);
         host.stack.redo();
         EXPECT_EQ(textureIds(*mesh), (std::vector<int> {-1, -1, 0, 1, 1, -1}));
         EXPECT_EQ(inputLinks(t.dispatcher), links);

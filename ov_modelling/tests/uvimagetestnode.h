@@ -3,9 +3,9 @@
 // A small image texture node for the texturing tool tests: it stands in for the image node of the
 // procedural textures library under the image type's uuid, with an input "in" and the outputs
 // "rgb" (colour, several links) and "alpha" (opacity), sampled as a red and white checker of 4 x 4
-// squares over the unit UV square, fully opaque. It owns a painter (unless told not to) that counts atlas
-// notifications. UvImageTypeScope registers it (or no node at all) for its lifetime and gives the
-// type its former functions back after.
+// squares over the unit UV square, fully opaque. It owns a painter (unless told not to) that counts
+// atlas notifications. UvImageTypeScope registers it (or no node at all) for its lifetime and gives
+// the type its former functions back after.
 
 #include "lton_generators.h"
 #include "lton_imagetexture.h"
