@@ -78,12 +78,11 @@ NodeLaneMark::NodeLaneMark(int uid)
     VAZevir::ParameterList basic(QStringLiteral("basic"), true);
     basic.parameters.append(new VAZevir::GroupBoxParameter(
         QStringLiteral("basicsBox"), tr("Basics"), &m_params, Active, false));
-    basic.parameters.append(new VAZevir::ListParameter(QStringLiteral("dir"),
-        tr("Line Direction:"), &m_params, &m_dir, DirItems, 2, 1, Active));
+    basic.parameters.append(new VAZevir::ListParameter(
+        QStringLiteral("dir"), tr("Line Direction:"), &m_params, &m_dir, DirItems, 2, 1, Active));
     addFloat(basic, &m_params, "laneWidth", tr("Lane Width:"), &m_laneWidth, 1.0f, 10.0f, 2.0f);
     addFloat(basic, &m_params, "lineWidth", tr("Line Width:"), &m_lineWidth, 0.01f, 1.0f, 0.05f);
-    addFloat(
-        basic, &m_params, "lineLength", tr("Line Length:"), &m_lineLength, 0.4f, 5.0f, 1.5f);
+    addFloat(basic, &m_params, "lineLength", tr("Line Length:"), &m_lineLength, 0.4f, 5.0f, 1.5f);
     addFloat(basic, &m_params, "lineDist", tr("Line Distance:"), &m_lineDist, 0.5f, 6.0f, 2.0f);
     m_baseColorParam = new VAZevir::ColorParameter(
         QStringLiteral("baseColor"), tr("Base Color:"), &m_params, &m_baseColor, Active);

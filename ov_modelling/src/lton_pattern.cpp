@@ -20,16 +20,17 @@ const int Active = 1;
 // Active and listed among the object's crucial parameters.
 const int Crucial = 5;
 
-const VAZevir::ListItem PatternItems[] = {{NodePattern::RegularGrid, QStringLiteral("Regular Grid")},
-    {NodePattern::Bricks, QStringLiteral("Bricks")},
-    {NodePattern::WoodenFloor, QStringLiteral("Wooden Floor")},
-    {NodePattern::BasketWeave, QStringLiteral("Basket Weave")},
-    {NodePattern::Triangles, QStringLiteral("Triangles")}};
+const VAZevir::ListItem PatternItems[]
+    = {{NodePattern::RegularGrid, QStringLiteral("Regular Grid")},
+        {NodePattern::Bricks, QStringLiteral("Bricks")},
+        {NodePattern::WoodenFloor, QStringLiteral("Wooden Floor")},
+        {NodePattern::BasketWeave, QStringLiteral("Basket Weave")},
+        {NodePattern::Triangles, QStringLiteral("Triangles")}};
 const VAZevir::ListItem PlaneItems[] = {{0, QStringLiteral("UV")}, {1, QStringLiteral("XY")},
     {2, QStringLiteral("XZ")}, {3, QStringLiteral("YZ")}};
-const VAZevir::ListItem MatPlaneItems[] = {{0, QStringLiteral("XY")}, {1, QStringLiteral("YX")},
-    {2, QStringLiteral("XZ")}, {3, QStringLiteral("ZX")}, {4, QStringLiteral("YZ")},
-    {5, QStringLiteral("ZY")}};
+const VAZevir::ListItem MatPlaneItems[]
+    = {{0, QStringLiteral("XY")}, {1, QStringLiteral("YX")}, {2, QStringLiteral("XZ")},
+        {3, QStringLiteral("ZX")}, {4, QStringLiteral("YZ")}, {5, QStringLiteral("ZY")}};
 const VAZevir::ListItem ShapeItems[] = {{NodePattern::VShaped, QStringLiteral("V-shaped")},
     {NodePattern::UShaped, QStringLiteral("U-shaped")},
     {NodePattern::Trapezoidal, QStringLiteral("Trapezoidal")},
@@ -174,25 +175,24 @@ NodePattern::NodePattern(int uid)
         QStringLiteral("basicsBox"), tr("Basics"), &m_params, Active, false));
     basic.parameters.append(new VAZevir::ListParameter(QStringLiteral("pattern"), tr("Tiling:"),
         &m_params, &m_pattern, PatternItems, 5, RegularGrid, Crucial));
-    basic.parameters.append(new VAZevir::ListParameter(QStringLiteral("plane"),
-        tr("Tiling Plane:"), &m_params, &m_plane, PlaneItems, 4, 0, Active));
-    addFloat(basic, &m_params, "hPeriod", tr("Period (H):"), &m_hPeriod, 0.01f, 10.0f, 0.2f,
-        Crucial);
-    addFloat(basic, &m_params, "vPeriod", tr("Period (V):"), &m_vPeriod, 0.01f, 10.0f, 0.2f,
-        Crucial);
-    addFloat(basic, &m_params, "globalVar", tr("Global Variance:"), &m_globalVar, 0.0f, 1.0f,
-        0.0f, Active);
+    basic.parameters.append(new VAZevir::ListParameter(QStringLiteral("plane"), tr("Tiling Plane:"),
+        &m_params, &m_plane, PlaneItems, 4, 0, Active));
+    addFloat(
+        basic, &m_params, "hPeriod", tr("Period (H):"), &m_hPeriod, 0.01f, 10.0f, 0.2f, Crucial);
+    addFloat(
+        basic, &m_params, "vPeriod", tr("Period (V):"), &m_vPeriod, 0.01f, 10.0f, 0.2f, Crucial);
+    addFloat(basic, &m_params, "globalVar", tr("Global Variance:"), &m_globalVar, 0.0f, 1.0f, 0.0f,
+        Active);
     addFloat(basic, &m_params, "hPeriodVar", tr("Tiling Variance:"), &m_hPeriodVar, 0.0f, 1.0f,
         0.0f, Active);
     addFloat(basic, &m_params, "brightVar", tr("Brightness Variance:"), &m_brightVar, 0.0f, 1.0f,
         0.3f, Active);
     m_baseColorParam = addColor(basic, &m_params, "baseColor", tr("Base Color:"), &m_baseColor);
-    m_altColorParam
-        = addColor(basic, &m_params, "altColor", tr("Alternative Color:"), &m_altColor);
+    m_altColorParam = addColor(basic, &m_params, "altColor", tr("Alternative Color:"), &m_altColor);
     basic.parameters.append(new VAZevir::ListParameter(QStringLiteral("matPlane"),
         tr("Material Plane:"), &m_params, &m_matPlane, MatPlaneItems, 6, 5, Active));
-    addFloat(basic, &m_params, "cornerRad", tr("Corner Rounding:"), &m_cornerRad, 0.0f, 0.5f,
-        0.0f, Active);
+    addFloat(basic, &m_params, "cornerRad", tr("Corner Rounding:"), &m_cornerRad, 0.0f, 0.5f, 0.0f,
+        Active);
     m_basketPeriodParam = addInt(basic, &m_params, "basketPeriod", tr("Basket Weave Period:"),
         &m_basketPeriod, 2, 10, 2, true);
     basic.parameters.append(new VAZevir::GroupBoxParameter(
@@ -203,15 +203,15 @@ NodePattern::NodePattern(int uid)
         tr("Groove Shape:"), &m_params, &m_seamShape, ShapeItems, 5, UShaped, Active));
     addFloat(basic, &m_params, "seamIntensity", tr("Groove Intensity:"), &m_seamIntensity, 0.1f,
         50.0f, 10.0f, Active);
-    addInt(basic, &m_params, "seamConvex", tr("Swelling Out Grooves:"), &m_seamConvex, 0, 1, 0,
-        false);
-    addFloat(basic, &m_params, "seamVar", tr("Width Variance:"), &m_seamVar, 0.0f, 1.0f, 0.0f,
-        Active);
+    addInt(
+        basic, &m_params, "seamConvex", tr("Swelling Out Grooves:"), &m_seamConvex, 0, 1, 0, false);
+    addFloat(
+        basic, &m_params, "seamVar", tr("Width Variance:"), &m_seamVar, 0.0f, 1.0f, 0.0f, Active);
     basic.parameters.append(new VAZevir::GroupBoxParameter(
         QStringLiteral("transBox"), tr("Pattern Transform"), &m_params, Active, false));
     addInt(basic, &m_params, "enableTrans", tr("Enable:"), &m_enableTrans, 0, 1, 0, false);
-    m_rotationParam = addFloat(basic, &m_params, "rotation", tr("Rotation:"), &m_rotation, 0.0f,
-        359.99f, 0.0f, Active);
+    m_rotationParam = addFloat(
+        basic, &m_params, "rotation", tr("Rotation:"), &m_rotation, 0.0f, 359.99f, 0.0f, Active);
     m_hSkewParam
         = addFloat(basic, &m_params, "hskew", tr("Skew (H):"), &m_hSkew, -1.0f, 1.0f, 0.0f, Active);
     m_vSkewParam
@@ -298,12 +298,11 @@ void NodePattern::tilingCoordinates(
 
 int NodePattern::selectIdx(float &u, float &v, float *seamU, float *seamV) const
 {
-    float tileW = m_hPeriod;
     float rowH = m_vPeriod;
     const int r = indexOver(v, rowH);
     v -= float(r) * rowH;
     const float a = hash(r);
-    tileW = m_hPeriod * (1.0f + 1.8f * m_hPeriodVar * (a - 0.5f));
+    float tileW = m_hPeriod * (1.0f + 1.8f * m_hPeriodVar * (a - 0.5f));
     const bool oddRow = (r & 1) != 0;
     switch (m_pattern) {
     case RegularGrid:
@@ -368,15 +367,17 @@ int NodePattern::selectIdx(float &u, float &v, float *seamU, float *seamV) const
     }
     if (u <= h || v <= h || u >= tileW - h || v >= rowH - h)
         return 0;
-    const float lowU = h + radius;
-    const float highU = tileW - h - radius;
-    const float lowV = h + radius;
-    const float highV = rowH - h - radius;
-    if ((u < lowU || u > highU) && (v < lowV || v > highV)) {
-        const float du = u - (u < lowU ? lowU : highU);
-        const float dv = v - (v < lowV ? lowV : highV);
-        if (du * du + dv * dv > radius * radius)
-            return 0;
+    if (radius > 0.0f) {
+        const float lowU = h + radius;
+        const float highU = tileW - h - radius;
+        const float lowV = h + radius;
+        const float highV = rowH - h - radius;
+        if ((u < lowU || u > highU) && (v < lowV || v > highV)) {
+            const float du = u - (u < lowU ? lowU : highU);
+            const float dv = v - (v < lowV ? lowV : highV);
+            if (du * du + dv * dv > radius * radius)
+                return 0;
+        }
     }
     const long long n = static_cast<long long>(r) * 1024 + c;
     return static_cast<int>(n >= 0 ? n + 256 : n);

@@ -192,9 +192,9 @@ NodeRoad::NodeRoad(int uid)
     addColor(basic, &m_params, "laneMarkColor", tr("Lane Mark Color:"), &m_laneMarkColor);
     m_outsideColorParam
         = addColor(basic, &m_params, "outsideColor", tr("Outside Color:"), &m_outsideColor);
-    basic.parameters.append(new VAZevir::StringParameter(QStringLiteral("points"),
-        tr("Control Points:"), &m_params, &m_pointsText, QLatin1String(DefaultPoints), false,
-        Active));
+    basic.parameters.append(
+        new VAZevir::StringParameter(QStringLiteral("points"), tr("Control Points:"), &m_params,
+            &m_pointsText, QLatin1String(DefaultPoints), false, Active));
     basic.parameters.append(new VAZevir::StringParameter(QStringLiteral("pedCross"),
         tr("Pedestrian Crossings:"), &m_params, &m_crossText, QString(), false, Active));
     m_params.paramLists().append(basic);
@@ -257,6 +257,7 @@ void NodeRoad::segmentPoints(
 void NodeRoad::rebuildApproximation(Record &record)
 {
     record.approximation.clear();
+    record.lengthTo.clear();
     const QList<VAZevir::Point2D> &points = record.controlPoints;
     const int n = points.size();
     if (n < 2)
@@ -298,14 +299,23 @@ void NodeRoad::rebuildApproximation(Record &record)
         for (float t = step; t < 1.0f - 0.2f * step; t += step) {
             if (record.approximation.size() + reserved >= MaxApproximationPoints)
                 break;
-            record.approximation.append(
-                CurveApproxPoint(catmullRomSpline(curve[0], curve[1], curve[2], curve[3], t), i, t));
+            record.approximation.append(CurveApproxPoint(
+                catmullRomSpline(curve[0], curve[1], curve[2], curve[3], t), i, t));
             // A step below the float spacing at t would never end the segment.
             if (t + step == t)
                 break;
         }
     }
     record.approximation.append(CurveApproxPoint(points[n - 1], n - 2, 1.0f));
+    // The walk along the road, summed once per change instead of once per sample.
+    const QVector<CurveApproxPoint> &approx = record.approximation;
+    record.lengthTo.reserve(approx.size());
+    float length = 0.0f;
+    record.lengthTo.append(length);
+    for (int i = 0; i + 1 < approx.size(); ++i) {
+        length += distance(approx[i].position, approx[i + 1].position);
+        record.lengthTo.append(length);
+    }
 }
 
 void NodeRoad::snapCrossings(Record &record, const QString &text)
@@ -437,19 +447,29 @@ bool NodeRoad::insideStrip(const Record &record, const VAZevir::Point2D &p,
             return false;
     }
     if (roadPos) {
-        float along = 0.0f;
-        for (int i = 0; i + 1 < count; ++i) {
-            const float end = endT(approx, i);
-            const float length = distance(data[i].position, data[i + 1].position);
-            const bool holds = (data[i].segment == closestSegment && end > closestT)
+        // The interval holding the closest position: the first whose start lies in the closest
+        // segment and whose end lies beyond the closest t, or whose end begins a later segment.
+        // Intervals before it fail that test and those from it on pass it, so it is found by
+        // halving.
+        const auto holds = [&](int i) {
+            return (data[i].segment == closestSegment && endT(approx, i) > closestT)
                 || data[i + 1].segment > closestSegment;
-            if (holds) {
-                const float span = end - data[i].t;
-                if (span > 0.0f)
-                    along += length * (closestT - data[i].t) / span;
-                break;
-            }
-            along += length;
+        };
+        int low = 0;
+        int high = count - 1;
+        while (low < high) {
+            const int middle = low + (high - low) / 2;
+            if (holds(middle))
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        float along = record.lengthTo[low];
+        if (low < count - 1) {
+            const float span = endT(approx, low) - data[low].t;
+            if (span > 0.0f)
+                along += distance(data[low].position, data[low + 1].position)
+                    * (closestT - data[low].t) / span;
         }
         roadPos->set(along, std::sqrt(best));
     }

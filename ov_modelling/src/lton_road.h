@@ -123,8 +123,8 @@ public:
     // Whether p lies on the road; roadPos, when given, receives (distance along the road,
     // distance from the centre line); crossing, when given and p is near a crossing, receives 1
     // or 2 and is left alone otherwise.
-    bool insideStrip(const VAZevir::Point2D &p, VAZevir::Point2D *roadPos,
-        CrossingArea *crossing) const;
+    bool insideStrip(
+        const VAZevir::Point2D &p, VAZevir::Point2D *roadPos, CrossingArea *crossing) const;
 
     // A colour input takes the source's colour interface (a loop is refused with -1) and its
     // constant goes inactive while it is linked.
@@ -144,6 +144,8 @@ private:
     {
         QList<VAZevir::Point2D> controlPoints;
         QVector<CurveApproxPoint> approximation;
+        // The length of the approximation's polyline from its first point to each point.
+        QVector<float> lengthTo;
         QList<CurvePoint> crossings;
         float width = 6.0f;
         float laneWidth = 3.0f;
@@ -165,8 +167,8 @@ private:
 
     static void rebuildApproximation(Record &record);
     static void snapCrossings(Record &record, const QString &text);
-    static void segmentPoints(const QList<VAZevir::Point2D> &points, int segment,
-        VAZevir::Point2D (&out)[4]);
+    static void segmentPoints(
+        const QList<VAZevir::Point2D> &points, int segment, VAZevir::Point2D (&out)[4]);
     bool insideStrip(const Record &record, const VAZevir::Point2D &p, VAZevir::Point2D *roadPos,
         CrossingArea *crossing) const;
     void sampleColour(const Record &record, const VAZevir::Point &p, const float (&uv)[2],

@@ -137,7 +137,8 @@ TEST_F(LaneMarkTest, TheLayoutFollowsTheBoxAcrossTheLines)
         EXPECT_FLOAT_EQ(scene.lanes->effectiveLaneWidth(), c.laneWidth);
         EXPECT_EQ(scene.lanes->solidCentreLine(), c.solid);
         for (float y : {0.3f, 1.7f})
-            EXPECT_TRUE(std::isfinite(scene.lanes->getSample(Point(0.01f, y, 0.0f), Zero, nullptr)));
+            EXPECT_TRUE(
+                std::isfinite(scene.lanes->getSample(Point(0.01f, y, 0.0f), Zero, nullptr)));
     }
 }
 
@@ -182,12 +183,22 @@ TEST_F(LaneMarkTest, LinesOfTheTenWideBox)
         bool line;
     } cases[] = {
         // The solid centre line, 0.05 on each side.
-        {0.0f, 0.5f, true}, {0.04f, 1.7f, true}, {-0.04f, 1.7f, true}, {0.06f, 0.5f, false},
+        {0.0f, 0.5f, true},
+        {0.04f, 1.7f, true},
+        {-0.04f, 1.7f, true},
+        {0.06f, 0.5f, false},
         // The dashed lines at +-2.5, 0.05 on their outer side; dashes 0 .. 1.5 of each 2.
-        {2.52f, 0.5f, true}, {2.52f, 1.7f, false}, {2.52f, 2.2f, true}, {2.48f, 0.5f, false},
-        {-2.52f, 0.5f, true}, {-2.48f, 0.5f, false}, {2.52f, -0.3f, false}, {2.52f, -0.6f, true},
+        {2.52f, 0.5f, true},
+        {2.52f, 1.7f, false},
+        {2.52f, 2.2f, true},
+        {2.48f, 0.5f, false},
+        {-2.52f, 0.5f, true},
+        {-2.48f, 0.5f, false},
+        {2.52f, -0.3f, false},
+        {2.52f, -0.6f, true},
         // No edge lines inside the box.
-        {4.99f, 0.5f, false}, {-4.99f, 0.5f, false},
+        {4.99f, 0.5f, false},
+        {-4.99f, 0.5f, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.across << ", " << c.along);
@@ -212,8 +223,8 @@ TEST_F(LaneMarkTest, ARenderOfTheBoxLaysOutTheLanes)
     camera.setUp(size, size, Point(0.0f, 0.0f, 20.0f), Point(0.0f, 0.0f, 0.0f),
         Vector(0.0f, 1.0f, 0.0f), 60.0f, true, nullptr);
     std::vector<unsigned char> image(std::size_t(size * size * 4), 0);
-    EXPECT_EQ(tracer.trace(image.data(), LTTracer::Bgra32, size * 4, LTTracer::RenderQuality(-1),
-                  &camera),
+    EXPECT_EQ(tracer.trace(
+                  image.data(), LTTracer::Bgra32, size * 4, LTTracer::RenderQuality(-1), &camera),
         0);
     tracer.setGraph(nullptr);
     EXPECT_FLOAT_EQ(scene.lanes->effectiveLaneWidth(), 2.5f);
@@ -253,10 +264,9 @@ TEST_F(LaneMarkTest, WithoutAGeometricNodeTheLayoutStaysOrTakesTheLaneWidth)
         LTOVNodes::OVNode *materialNode = graph.addNode(QStringLiteral("material.material"), -1);
         ASSERT_NE(materialNode, nullptr);
         PassNode transformLike(true);
+        ASSERT_EQ(lanes.connect(QStringLiteral("color"), materialNode, QStringLiteral("color")), 0);
         ASSERT_EQ(
-            lanes.connect(QStringLiteral("color"), materialNode, QStringLiteral("color")), 0);
-        ASSERT_EQ(materialNode->connect(QStringLiteral("out"), &transformLike, QStringLiteral("in")),
-            0);
+            materialNode->connect(QStringLiteral("out"), &transformLike, QStringLiteral("in")), 0);
         EXPECT_EQ(lanes.getNearestGeoNode(), &transformLike);
         EXPECT_EQ(lanes.onTraceStart(), 1);
         EXPECT_EQ(lanes.effectiveLaneWidth(), 3.0f);
@@ -304,8 +314,8 @@ TEST_F(LaneMarkTest, ColoursAndBumps)
     const auto *bump
         = dynamic_cast<const LTOVNodes::OVTerminal *>(lanes.getTerminal(QStringLiteral("bump")));
     ASSERT_TRUE(bump && bump->toBase1DGenerator());
-    EXPECT_FLOAT_EQ(bump->toBase1DGenerator()->getSample(Point(2.02f, 0.5f, 0.0f), Zero, nullptr),
-        0.7f);
+    EXPECT_FLOAT_EQ(
+        bump->toBase1DGenerator()->getSample(Point(2.02f, 0.5f, 0.0f), Zero, nullptr), 0.7f);
     lanes.getTerminal(QStringLiteral("lineCol"))->disconnectAll(false);
     EXPECT_NE(lineColor->displayFlags() & 1, 0);
     lanes.getSample3(Point(2.02f, 0.5f, 0.0f), Zero, rgb, nullptr);

@@ -72,9 +72,16 @@ TEST_F(PatternTest, ANewNodeHasSeamBandsAroundEveryTileAndAUShapedGroove)
         float x, y;
         bool seam;
     } cases[] = {
-        {0.1f, 0.1f, false}, {0.3f, 0.1f, false}, {-0.1f, -0.3f, false}, {1.05f, 0.75f, false},
-        {0.001f, 0.1f, true}, {0.1f, 0.199f, true}, {0.399f, 0.1f, true}, {-0.2f, 0.1f, true},
-        {0.1f, -0.001f, true}, {0.0025f, 0.1f, false},
+        {0.1f, 0.1f, false},
+        {0.3f, 0.1f, false},
+        {-0.1f, -0.3f, false},
+        {1.05f, 0.75f, false},
+        {0.001f, 0.1f, true},
+        {0.1f, 0.199f, true},
+        {0.399f, 0.1f, true},
+        {-0.2f, 0.1f, true},
+        {0.1f, -0.001f, true},
+        {0.0025f, 0.1f, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
@@ -95,7 +102,8 @@ TEST_F(PatternTest, ANewNodeHasSeamBandsAroundEveryTileAndAUShapedGroove)
     const auto *grooveTerminal = dynamic_cast<const LTOVNodes::OVTerminal *>(groove);
     ASSERT_NE(grooveTerminal, nullptr);
     ASSERT_NE(grooveTerminal->toBase1DGenerator(), nullptr);
-    EXPECT_EQ(grooveTerminal->toBase1DGenerator()->getSample(Point(0.0f, 0.1f, 0.0f), Zero, nullptr),
+    EXPECT_EQ(
+        grooveTerminal->toBase1DGenerator()->getSample(Point(0.0f, 0.1f, 0.0f), Zero, nullptr),
         grooveAt(node, 0.0f, 0.1f));
     EXPECT_EQ(node.toBase1DGenerator(), nullptr);
 }
@@ -103,8 +111,8 @@ TEST_F(PatternTest, ANewNodeHasSeamBandsAroundEveryTileAndAUShapedGroove)
 TEST_F(PatternTest, TerminalsAndTheTableDefaultsOfANewNode)
 {
     NodePattern node(1);
-    const char *names[] = {"baseCol", "altCol", "seamCol", "baseBump", "altBump", "seamBump",
-        "color", "groove"};
+    const char *names[]
+        = {"baseCol", "altCol", "seamCol", "baseBump", "altBump", "seamBump", "color", "groove"};
     const unsigned in[] = {4, 4, 4, 2, 2, 2, 0, 0};
     const unsigned out[] = {0, 0, 0, 0, 0, 0, 5, 3};
     ASSERT_EQ(node.terminalList().size(), 8);

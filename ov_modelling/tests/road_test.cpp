@@ -144,8 +144,8 @@ TEST_F(RoadTest, TheDefaultRoad)
     EXPECT_GT(gaps, 2);
     EXPECT_EQ(surfaceAt(road, 0.0f, 40.0f), Outside);
     EXPECT_EQ(road.getSample(Point(0.0f, 40.0f, 0.0f), Zero, nullptr), 0.0f);
-    EXPECT_EQ(road.getSample(Point(approx[5].position[0], approx[5].position[1], 0.0f), Zero,
-                  nullptr),
+    EXPECT_EQ(
+        road.getSample(Point(approx[5].position[0], approx[5].position[1], 0.0f), Zero, nullptr),
         1.0f);
     EXPECT_EQ(road.toBase1DGenerator(), static_cast<const LTOVNodes::Base1DGenerator *>(&road));
     EXPECT_EQ(road.toBase3DGenerator(), static_cast<const LTOVNodes::Base3DGenerator *>(&road));
@@ -267,13 +267,19 @@ TEST_F(RoadTest, TheLaneMarkRule)
         bool solid;
         bool mark;
     } cases[] = {
-        {0.5f, 0.0f, false, true}, {1.2f, 0.0f, false, false}, {1.6f, 0.05f, false, true},
+        {0.5f, 0.0f, false, true},
+        {1.2f, 0.0f, false, false},
+        {1.6f, 0.05f, false, true},
         // Before the start: m = -1, s = |-0.2 + 1.5| = 1.3, a gap.
-        {-0.2f, 0.0f, false, false}, {-1.0f, 0.0f, false, true},
+        {-0.2f, 0.0f, false, false},
+        {-1.0f, 0.0f, false, true},
         // The line's width is markWidth on the outer side of each multiple of the lane width.
-        {0.5f, 0.1f, false, false}, {0.5f, 3.05f, false, true}, {0.5f, 2.95f, false, false},
+        {0.5f, 0.1f, false, false},
+        {0.5f, 3.05f, false, true},
+        {0.5f, 2.95f, false, false},
         // Solid only for the centre line.
-        {1.2f, 0.05f, true, true}, {1.2f, 3.05f, true, false},
+        {1.2f, 0.05f, true, true},
+        {1.2f, 3.05f, true, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.along << ", " << c.across);
@@ -291,8 +297,14 @@ TEST_F(RoadTest, TheEndsAreCutSquare)
         float x, y;
         float mask;
     } cases[] = {
-        {0.5f, 0.0f, 1.0f}, {0.0f, 2.9f, 1.0f}, {-1.0f, 0.0f, 0.0f}, {-0.1f, 2.0f, 0.0f},
-        {9.5f, 2.5f, 1.0f}, {11.0f, 0.0f, 0.0f}, {5.0f, 3.2f, 0.0f}, {5.0f, -2.9f, 1.0f},
+        {0.5f, 0.0f, 1.0f},
+        {0.0f, 2.9f, 1.0f},
+        {-1.0f, 0.0f, 0.0f},
+        {-0.1f, 2.0f, 0.0f},
+        {9.5f, 2.5f, 1.0f},
+        {11.0f, 0.0f, 0.0f},
+        {5.0f, 3.2f, 0.0f},
+        {5.0f, -2.9f, 1.0f},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
@@ -319,12 +331,22 @@ TEST_F(RoadTest, APedestrianCrossing)
         Surface surface;
     } cases[] = {
         // |t - 0.5| x 10 below 1.1: stripes across y in [0.25, 0.75), [1.25, 1.75) ...
-        {5.0f, 0.5f, Mark}, {5.0f, 1.0f, Road}, {5.0f, 1.5f, Mark}, {5.0f, -0.5f, Mark},
-        {5.0f, 0.02f, Road}, {5.9f, 0.5f, Mark}, {4.1f, 1.5f, Mark}, {5.0f, 2.5f, Mark},
+        {5.0f, 0.5f, Mark},
+        {5.0f, 1.0f, Road},
+        {5.0f, 1.5f, Mark},
+        {5.0f, -0.5f, Mark},
+        {5.0f, 0.02f, Road},
+        {5.9f, 0.5f, Mark},
+        {4.1f, 1.5f, Mark},
+        {5.0f, 2.5f, Mark},
         // From 1.1 to 1.75 the plain road colour, no centre line (6.3 and 3.7 lie in dashes).
-        {6.3f, 0.5f, Road}, {6.3f, 0.02f, Road}, {3.7f, 0.02f, Road},
+        {6.3f, 0.5f, Road},
+        {6.3f, 0.02f, Road},
+        {3.7f, 0.02f, Road},
         // Beyond: the dashed centre line again.
-        {7.6f, 0.02f, Mark}, {3.2f, 0.02f, Mark}, {7.6f, 0.5f, Road},
+        {7.6f, 0.02f, Mark},
+        {3.2f, 0.02f, Mark},
+        {7.6f, 0.5f, Road},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
