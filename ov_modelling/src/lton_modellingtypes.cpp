@@ -20,6 +20,7 @@
 #include "lton_extender.h"
 #include "lton_extrudeface_tool.h"
 #include "lton_flip_object_tool.h"
+#include "lton_import_tool.h"
 #include "lton_join_tool.h"
 #include "lton_json_export_tool.h"
 #include "lton_lofter.h"
@@ -229,6 +230,8 @@ void registerModellingTypes()
             &JsonGeomteryExportTool::status},
         {"6fe96e79-26fb-464b-b7f1-3667255d38ea", &PMBinExportTool::create,
             &PMBinExportTool::status},
+        // The STL export and the OBJ import of the same table.
+        {"ed93d437-676f-42c4-95d6-0a94369b4ee5", &ImportTool::create, &ImportTool::status},
     };
     for (const auto &row : rows)
         BuiltinTools::registerTool(QUuid(QLatin1String(row.uuid)), row.create, row.status);
