@@ -36,6 +36,7 @@
 #include "lton_shell_tool.h"
 #include "lton_slide_tool.h"
 #include "lton_splitpolylinetool.h"
+#include "lton_stl_export_tool.h"
 #include "lton_subdivision_modifier.h"
 #include "lton_switchsmoothflagtool.h"
 #include "lton_vertexmodifier.h"
@@ -231,6 +232,7 @@ void registerModellingTypes()
         {"6fe96e79-26fb-464b-b7f1-3667255d38ea", &PMBinExportTool::create,
             &PMBinExportTool::status},
         // The STL export and the OBJ import of the same table.
+        {"3dd74b82-7482-4cac-9cdc-8ddc78f8ee76", &StlExportTool::create, &StlExportTool::status},
         {"ed93d437-676f-42c4-95d6-0a94369b4ee5", &ImportTool::create, &ImportTool::status},
     };
     for (const auto &row : rows)
