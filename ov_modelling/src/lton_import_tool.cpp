@@ -259,6 +259,12 @@ struct ImportTool::Reader
     std::vector<Facetry::VertexHandle> vertices;
     std::vector<quint32> stamps;
     quint32 stamp = 1;
+    // The positions and vertices a face line has named so far (stamped per face), and the
+    // texture coordinate each of its vertices takes (-1 none).
+    std::vector<quint32> positionMarks;
+    std::vector<quint32> vertexMarks;
+    std::vector<long long> vertexTextures;
+    quint32 faceStamp = 0;
 
     NodeMeshEditor *editor = nullptr;
     Facetry::Mesh *mesh = nullptr;
@@ -575,7 +581,6 @@ bool ImportTool::parse(
     };
     std::vector<Corner> corners;
     std::vector<Facetry::VertexHandle> faceVertices;
-    std::vector<std::pair<int, long long>> textureOfVertex;
 
     // The material switch of a "usemtl" line (and of a new object or group's first face).
     auto switchMaterial = [&](const QString &name) {
@@ -655,17 +660,22 @@ bool ImportTool::parse(
                     corner.normal = resolveReference(reference, reader.normals.size());
                 corners.push_back(corner);
             }
-            // Repeated corners collapse; fewer than three distinct ones are no face.
+            // Repeated corners collapse; fewer than three distinct ones are no face. A mark per
+            // position and per vertex, stamped for this face, keeps the work linear in corners.
             faceVertices.clear();
-            textureOfVertex.clear();
+            bool anyTexture = false;
             size_t distinct = 0;
-            if (valid) {
-                for (size_t i = 0; i < corners.size(); ++i) {
-                    bool repeated = false;
-                    for (size_t j = 0; j < i && !repeated; ++j)
-                        repeated = corners[j].position == corners[i].position;
-                    distinct += repeated ? 0 : 1;
-                }
+            if (++reader.faceStamp == 0) {
+                std::fill(reader.positionMarks.begin(), reader.positionMarks.end(), 0u);
+                std::fill(reader.vertexMarks.begin(), reader.vertexMarks.end(), 0u);
+                reader.faceStamp = 1;
+            }
+            if (reader.positionMarks.size() < reader.positions.size())
+                reader.positionMarks.resize(reader.positions.size(), 0u);
+            for (size_t i = 0; valid && i < corners.size(); ++i) {
+                quint32 &mark = reader.positionMarks[size_t(corners[i].position)];
+                distinct += mark == reader.faceStamp ? 0 : 1;
+                mark = reader.faceStamp;
             }
             if (!valid || distinct < 3) {
                 ++reader.droppedFaces;
@@ -678,18 +688,19 @@ bool ImportTool::parse(
                     reader.stamps[p] = reader.stamp;
                 }
                 const Facetry::VertexHandle vertex = reader.vertices[p];
-                if (std::find(faceVertices.begin(), faceVertices.end(), vertex)
-                    == faceVertices.end())
+                const size_t v = size_t(vertex.idx());
+                if (reader.vertexMarks.size() <= v) {
+                    reader.vertexMarks.resize(v + 1, 0u);
+                    reader.vertexTextures.resize(v + 1, -1);
+                }
+                if (reader.vertexMarks[v] != reader.faceStamp) {
+                    reader.vertexMarks[v] = reader.faceStamp;
+                    reader.vertexTextures[v] = -1;
                     faceVertices.push_back(vertex);
+                }
                 if (corner.texture >= 0) {
-                    auto entry = std::find_if(textureOfVertex.begin(), textureOfVertex.end(),
-                        [&](const std::pair<int, long long> &e) {
-                            return e.first == vertex.idx();
-                        });
-                    if (entry == textureOfVertex.end())
-                        textureOfVertex.emplace_back(vertex.idx(), corner.texture);
-                    else
-                        entry->second = corner.texture;
+                    reader.vertexTextures[v] = corner.texture;
+                    anyTexture = true;
                 }
                 if (corner.normal >= 0)
                     reader.mesh->setVertexNormal(vertex, reader.normals[size_t(corner.normal)]);
@@ -708,18 +719,16 @@ bool ImportTool::parse(
             }
             if (reader.materialIndex >= 0)
                 reader.mesh->setMaterialId(face.idx(), reader.materialIndex);
-            if (!textureOfVertex.empty()) {
-                const Facetry::FaceT<Facetry::VertexHandle> corners2 = reader.mesh->face(face);
-                for (int k = corners2.vertexCount() - 1; k >= 0; --k) {
-                    const int vertex = corners2.v(k).idx();
-                    Facetry::Vec3 uv(0.0f, 0.0f, 0.0f);
-                    for (const auto &entry : textureOfVertex) {
-                        if (entry.first == vertex) {
-                            const size_t t = size_t(entry.second) * 2;
-                            uv = Facetry::Vec3(reader.textureCoordinates[t],
-                                reader.textureCoordinates[t + 1], 0.0f);
-                        }
-                    }
+            if (anyTexture) {
+                const Facetry::FaceT<Facetry::VertexHandle> faceCorners = reader.mesh->face(face);
+                for (int k = faceCorners.vertexCount() - 1; k >= 0; --k) {
+                    const int vertex = faceCorners.v(k).idx();
+                    const long long texture = reader.vertexTextures[size_t(vertex)];
+                    const size_t t = size_t(texture) * 2;
+                    const Facetry::Vec3 uv = texture >= 0
+                        ? Facetry::Vec3(reader.textureCoordinates[t],
+                            reader.textureCoordinates[t + 1], 0.0f)
+                        : Facetry::Vec3(0.0f, 0.0f, 0.0f);
                     reader.mesh->setVertexTexCoord(vertex, face.idx(), uv);
                 }
             }
