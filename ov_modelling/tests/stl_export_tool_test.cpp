@@ -38,8 +38,8 @@ MeshPtr boxMesh(float x, float y, float z, float w = 1.0f, float d = 2.0f, float
         const float cz = z + (i >= 4 ? h : 0.0f);
         v.push_back(mesh->addVertex(Facetry::Vec3(cx, cy, cz)));
     }
-    const int quads[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6},
-        {3, 0, 4, 7}};
+    const int quads[6][4]
+        = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
     for (const auto &q : quads)
         mesh->addFace({v[q[0]], v[q[1]], v[q[2]], v[q[3]]});
     mesh->updateNormals(true, true);
@@ -189,11 +189,12 @@ TEST_F(StlExportToolTest, ShiftIntoThePositiveOctant)
         float lowestX; // the least x written
     } cases[] = {
         {-2.0f, 0.0f}, // moved up by 2
-        {5.0f, 5.0f},  // wholly at x >= 5: kept
+        {5.0f, 5.0f}, // wholly at x >= 5: kept
     };
     for (const Case &c : cases) {
         ExportTest::ExportScene scene;
-        ExportTest::ExportObject object = scene.addObject(QStringLiteral("Box"), boxMesh(c.x, 0, 0));
+        ExportTest::ExportObject object
+            = scene.addObject(QStringLiteral("Box"), boxMesh(c.x, 0, 0));
         scene.renewPaths();
         const QString file = path(QStringLiteral("shift.stl"));
         exportTo({object.graph}, file);
