@@ -27,6 +27,7 @@
 #include "lton_makeeditable.h"
 #include "lton_mesheditor.h"
 #include "lton_mesheditordrawer.h"
+#include "lton_meshtexturing.h"
 #include "lton_mirror_tool.h"
 #include "lton_obj_export_tool.h"
 #include "lton_objimporter.h"
@@ -39,6 +40,8 @@
 #include "lton_stl_export_tool.h"
 #include "lton_subdivision_modifier.h"
 #include "lton_switchsmoothflagtool.h"
+#include "lton_text.h"
+#include "lton_text_tool.h"
 #include "lton_vertexmodifier.h"
 #include "lton_weld_tool.h"
 #include "lton_weldpolylinetool.h"
@@ -82,6 +85,8 @@ const char CutRow[] = "6a2c29f8-141e-4c54-804b-88d525b7b1ed";
 
 void registerModellingTypes()
 {
+    // The UV atlases of the scene graph reach mesh editor nodes through this access.
+    UvAtlasMeshAccess::install(&MeshEditorAtlasAccess::instance());
     BuiltinNodeTypes::registerNodeType(
         NodeMeshEditor::m_descriptor.uuid, &NodeMeshEditor::create, &MeshEditorDrawer::create);
     BuiltinNodeTypes::registerNodeType(
@@ -92,6 +97,11 @@ void registerModellingTypes()
     // Its drawer comes with the lofter's drawer; until then the type has none. The "Edit Line"
     // row of the creator's sub-tools keeps its placeholder until the line editor is there.
     BuiltinNodeTypes::registerNodeType(NodeLofter::m_descriptor.uuid, &NodeLofter::create, nullptr);
+    // The text object: its node with its drawer, and "Text Tool" of its table.
+    BuiltinNodeTypes::registerNodeType(
+        NodeText::m_descriptor.uuid, &NodeText::create, &TextDrawer::create);
+    BuiltinTools::registerTool(QUuid(QStringLiteral("8e569bf1-f695-4964-ae76-f44b8922d3f8")),
+        &TextObjectTool::create, &TextObjectTool::status);
     BuiltinTools::registerTool(QUuid(QStringLiteral("34231da1-6d07-40d1-8c51-7cbedd394614")),
         &CreateLoftingObjectTool::create, &CreateLoftingObjectTool::status);
     BuiltinTools::registerTool(QUuid(QStringLiteral("037d5c68-6a1d-49a5-99d4-14172e70fa99")),

@@ -187,6 +187,16 @@ const LTOVNodes::ToolCreateFunction SlotCreates[SlotCount] = {fakeCreate<0>, fak
 const LTOVNodes::ToolStatusFunction SlotStatuses[SlotCount] = {fakeStatus<0>, fakeStatus<1>,
     fakeStatus<2>, fakeStatus<3>, fakeStatus<4>, fakeStatus<5>, fakeStatus<6>};
 
+// The status of a real row that the bar must not list in these cases.
+int inapplicable(const QList<const OVNodeGraph *> &, VAZevir::IParameterContainer **)
+{
+    return 0;
+}
+
+// Real tools that apply to the scene's root, kept off the bar so that it lists the tests' own
+// rows only: the text tool.
+const char *const RealRootTools[] = {"8e569bf1-f695-4964-ae76-f44b8922d3f8"};
+
 const QString HelpFooter = QStringLiteral(
     "<p>For Tool Settings and Options please see the <b>Tool Browser</b> which can be accessed "
     "via the \"Tools\" button.</p>");
@@ -204,6 +214,11 @@ protected:
             rows[slot] = rowOverrides.replace(
                 QUuid(QLatin1String(SlotUuids[slot])), SlotCreates[slot], SlotStatuses[slot]);
             ASSERT_NE(rows[slot], nullptr) << SlotUuids[slot];
+        }
+        for (const char *uuid : RealRootTools) {
+            const ToolDescriptor *real = LTOVNodes::BuiltinTools::find(QUuid(QLatin1String(uuid)));
+            ASSERT_NE(real, nullptr) << uuid;
+            ASSERT_NE(rowOverrides.replace(real->uuid, real->create, &inapplicable), nullptr);
         }
         buildWindow();
         core = window->core;

@@ -1,0 +1,198 @@
+// Fuzz target of the angle-based flattening (directABF), whose input is whatever mesh and face
+// selection the user has made: the bytes build a small mesh (at most 64 vertices and faces: raw
+// faces, a grid, or a closed cube of divided sides, with moved vertices) and a face list with bad
+// and repeated indices among the good ones, and flatten it with a copy of the mesh as geometry.
+//
+// Checks: every corner UV the flattening wrote is finite and lies in [0, 1]; every other corner
+// keeps its UV (every corner starts at a UV outside [0, 1]); corners of faces that are not listed
+// never change; the geometry keeps its vertex and face counts and its positions.
+//
+// Input layout (every read past the end gives 0):
+//   byte     shape: 0 raw, 1 grid, 2 cube (modulo 3), then the shape's bytes
+//            raw: vertex count - 1 (modulo 64), three coordinate bytes per vertex, face count
+//                 (modulo 65), per face a corner count - 3 (modulo 4) and a vertex byte per corner
+//                 (faces with a repeated corner are left out)
+//            grid: width - 1 and height - 1 (modulo 7 each)
+//            cube: divisions per side - 1 (modulo 3)
+//   byte     moves: a count (modulo 9), each a vertex byte and three coordinate bytes
+//   byte     list: bit 0 every face in order first; then a count (modulo 33) of entries, each an
+//            index from -1 to the face count + 1
+// A coordinate byte is a signed byte divided by 4.
+
+#include "fuzz_bytes.h"
+#include "fuzz_mesh.h"
+#include "fuzz_support.h"
+
+#include "FacetryABF.h"
+#include "FacetryMesh.h"
+#include "FacetryMeshImpl.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
+
+using namespace Facetry;
+using FuzzSupport::ByteReader;
+using FuzzSupport::require;
+
+namespace {
+
+const int maxVertices = 64;
+// The UV every corner starts with: outside [0, 1], so that any corner the flattening writes
+// shows.
+const Vec3 unwritten(-2.0f, 3.0f, 0.0f);
+
+void buildRaw(Mesh &mesh, ByteReader &in)
+{
+    const int vertices = 1 + in.below(maxVertices);
+    for (int v = 0; v < vertices; ++v)
+        mesh.addVertex(in.vector<Vec3>());
+    const int faces = in.below(maxVertices + 1);
+    for (int f = 0; f < faces; ++f) {
+        const int count = 3 + in.below(4);
+        std::vector<VertexHandle> corners;
+        std::set<int> distinct;
+        for (int c = 0; c < count; ++c) {
+            const int vertex = in.below(vertices);
+            corners.push_back(VertexHandle(vertex));
+            distinct.insert(vertex);
+        }
+        if (int(distinct.size()) == count)
+            mesh.addFace(corners);
+    }
+}
+
+// width x height unit quads in the plane z = 0 (at most 8 x 8 vertices).
+void buildGrid(Mesh &mesh, ByteReader &in)
+{
+    const int width = 1 + in.below(7);
+    const int height = 1 + in.below(7);
+    for (int y = 0; y <= height; ++y) {
+        for (int x = 0; x <= width; ++x)
+            mesh.addVertex(Vec3(float(x), float(y), 0.0f));
+    }
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int v = y * (width + 1) + x;
+            mesh.addFace({VertexHandle(v), VertexHandle(v + 1), VertexHandle(v + width + 2),
+                VertexHandle(v + width + 1)});
+        }
+    }
+}
+
+// The closed cube (0, 0, 0) - (n, n, n) with n x n outward quads per side (at most 56 vertices).
+void buildCube(Mesh &mesh, ByteReader &in)
+{
+    const int n = 1 + in.below(3);
+    std::map<std::vector<int>, int> vertexAt;
+    const auto vertex = [&](int x, int y, int z) {
+        const std::vector<int> key = {x, y, z};
+        const auto found = vertexAt.find(key);
+        if (found != vertexAt.end())
+            return VertexHandle(found->second);
+        const VertexHandle added = mesh.addVertex(Vec3(float(x), float(y), float(z)));
+        vertexAt[key] = added.idx();
+        return added;
+    };
+    // Each side: the axis it is normal to, its place (0 or n), and two in-plane axes ordered so
+    // that the quads face outwards.
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int side = 0; side < 2; ++side) {
+            const int a = (axis + (side ? 1 : 2)) % 3;
+            const int b = (axis + (side ? 2 : 1)) % 3;
+            for (int i = 0; i < n; ++i) {
+                for (int j = 0; j < n; ++j) {
+                    std::vector<VertexHandle> corners;
+                    const int steps[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+                    for (const auto &step : steps) {
+                        int p[3];
+                        p[axis] = side * n;
+                        p[a] = i + step[0];
+                        p[b] = j + step[1];
+                        corners.push_back(vertex(p[0], p[1], p[2]));
+                    }
+                    mesh.addFace(corners);
+                }
+            }
+        }
+    }
+}
+
+bool inUnitRange(float value)
+{
+    return std::isfinite(value) && value >= 0.0f && value <= 1.0f;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzSupport::silenceMeshLog();
+    ByteReader in(data, size);
+    Mesh mesh;
+    switch (in.below(3)) {
+    case 0:
+        buildRaw(mesh, in);
+        break;
+    case 1:
+        buildGrid(mesh, in);
+        break;
+    default:
+        buildCube(mesh, in);
+        break;
+    }
+    const int moves = in.below(9);
+    for (int m = 0; m < moves && mesh.vertexCount() > 0; ++m) {
+        const VertexHandle moved(in.below(mesh.vertexCount()));
+        mesh.setVertex(moved, mesh.vertex(moved) + in.vector<Vec3>());
+    }
+    const int faceCount = mesh.faceCount();
+    for (int f = 0; f < faceCount; ++f) {
+        const FaceT<VertexHandle> corners = mesh.face(f);
+        for (int c = 0; c < corners.vertexCount(); ++c)
+            mesh.setVertexTexCoord(corners.v(c).idx(), f, unwritten);
+    }
+
+    const int mode = in.byte();
+    std::vector<int> ids;
+    if (mode & 1) {
+        for (int f = 0; f < faceCount; ++f)
+            ids.push_back(f);
+    }
+    const int entries = in.below(33);
+    for (int e = 0; e < entries; ++e)
+        ids.push_back(in.index(faceCount));
+    std::set<int> listed;
+    for (int id : ids) {
+        if (id >= 0 && id < faceCount)
+            listed.insert(id);
+    }
+
+    Mesh geometry(mesh);
+    const int geometryVertices = geometry.vertexCount();
+    std::vector<Vec3> positions;
+    for (int v = 0; v < geometryVertices; ++v)
+        positions.push_back(geometry.vertex(v));
+    directABF(nullptr, &mesh.getMeshData().data(), &geometry.getMeshData().data(), ids);
+
+    require(geometry.vertexCount() == geometryVertices && geometry.faceCount() == faceCount,
+        "the geometry keeps its vertex and face counts");
+    for (int v = 0; v < geometryVertices; ++v)
+        require(geometry.vertex(v) == positions[size_t(v)], "the geometry keeps its positions");
+    require(mesh.faceCount() == faceCount, "the target keeps its faces");
+    for (int f = 0; f < faceCount; ++f) {
+        const FaceT<VertexHandle> corners = mesh.face(f);
+        for (int c = 0; c < corners.vertexCount(); ++c) {
+            const Vec3 uv = mesh.vertexTexCoord(corners.v(c).idx(), f);
+            if (uv == unwritten)
+                continue;
+            require(listed.count(f) == 1, "only corners of listed faces are written");
+            require(inUnitRange(uv[0]) && inUnitRange(uv[1]),
+                "every written UV is finite and within [0, 1]");
+        }
+    }
+    return 0;
+}
