@@ -726,8 +726,8 @@ bool ImportTool::parse(
                     const long long texture = reader.vertexTextures[size_t(vertex)];
                     const size_t t = size_t(texture) * 2;
                     const Facetry::Vec3 uv = texture >= 0
-                        ? Facetry::Vec3(reader.textureCoordinates[t],
-                            reader.textureCoordinates[t + 1], 0.0f)
+                        ? Facetry::Vec3(
+                            reader.textureCoordinates[t], reader.textureCoordinates[t + 1], 0.0f)
                         : Facetry::Vec3(0.0f, 0.0f, 0.0f);
                     reader.mesh->setVertexTexCoord(vertex, face.idx(), uv);
                 }

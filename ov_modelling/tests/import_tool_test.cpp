@@ -4,6 +4,7 @@
 // the failures the user sees, progress and cancellation, and a round trip through the OBJ export.
 
 #include "exporttestsupport.h"
+#include "warningcollectingtest.h"
 
 #include "lton_import_tool.h"
 #include "lton_obj_export_tool.h"
@@ -122,11 +123,12 @@ struct Options
     int compatibility = 0;
 };
 
-class ImportToolTest : public ::testing::Test
+class ImportToolTest : public WarningCollectingTest
 {
 protected:
     void SetUp() override
     {
+        WarningCollectingTest::SetUp();
         MeshToolTest::registerTypes();
         root = std::make_unique<OVNodeGraph>(nullptr, nullptr);
         ASSERT_TRUE(dir.isValid());
@@ -612,6 +614,26 @@ TEST_F(ImportToolTest, FailuresAreReportedAndLeaveNothing)
         else
             EXPECT_TRUE(failure.contains(c.failureNames)) << qPrintable(failure);
     }
+    LTOVNodes::InterchangeFailure::clear();
+}
+
+TEST_F(ImportToolTest, OneWarningCountsTheDroppedFacesAndAnUnreadableFileIsNamed)
+{
+    // Two faces name nothing, one has too few corners; the last one is built.
+    run(write(QStringLiteral("d.obj"),
+        "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 4\nf 0 1 2\nf 1 2 2\nf 1 2 3\n"));
+    ASSERT_TRUE(onlyMesh());
+    EXPECT_EQ(onlyMesh()->faceCount(), 1);
+    const QStringList dropped = warnings().filter(QStringLiteral("dropped"));
+    ASSERT_EQ(dropped.size(), 1) << qPrintable(warnings().join(QLatin1Char('\n')));
+    EXPECT_TRUE(dropped.first().startsWith(QStringLiteral("OBJ Import: 3 faces")))
+        << qPrintable(dropped.first());
+
+    warnings().clear();
+    const QString missing = path(QStringLiteral("missing.obj"));
+    run(missing);
+    EXPECT_TRUE(warnings().contains(QStringLiteral("OBJ Import: cannot read ") + missing))
+        << qPrintable(warnings().join(QLatin1Char('\n')));
     LTOVNodes::InterchangeFailure::clear();
 }
 

@@ -229,6 +229,38 @@ TEST_F(StlExportToolTest, InactiveObjectIsNeitherCountedNorWrittenAndTheOldFileS
     LTOVNodes::InterchangeFailure::clear();
 }
 
+TEST_F(StlExportToolTest, ActiveShapesWithoutFacets)
+{
+    // Two corners of a unit cube and no face: a box of volume 1, nothing to write as a facet.
+    MeshPtr mesh(new Facetry::Mesh);
+    mesh->addVertex(Facetry::Vec3(0, 0, 0));
+    mesh->addVertex(Facetry::Vec3(1, 1, 1));
+    ExportTest::ExportScene scene;
+    ExportTest::ExportObject object = scene.addObject(QStringLiteral("Points"), mesh);
+    scene.renewPaths();
+    const QString file = path(QStringLiteral("points.stl"));
+    const struct Case
+    {
+        int format;
+        QByteArray written; // the file after the export
+        bool failure;
+    } cases[] = {
+        // ASCII: the block of the graph with active shapes, empty.
+        {StlExportTool::Ascii, "solid Points\nendsolid Points\n", false},
+        // Binary: no facet is no file; the old one stays.
+        {StlExportTool::Binary, "old bytes", true},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(ExportTest::writeFile(file, "old bytes"));
+        EXPECT_EQ(exportTo({object.graph}, file, c.format), 2) << c.format;
+        EXPECT_EQ(ExportTest::readFile(file), c.written) << c.format;
+        EXPECT_EQ(
+            LTOVNodes::InterchangeFailure::text().contains(QLatin1String("points.stl")), c.failure)
+            << c.format;
+    }
+    LTOVNodes::InterchangeFailure::clear();
+}
+
 TEST_F(StlExportToolTest, CountsAndFacetsOfPlacementsPolygonsAndFlatModels)
 {
     const struct Case
