@@ -13,6 +13,7 @@
 #include "ltu_transform.h"
 
 #include "FacetryMesh.h"
+#include "FacetryMeshImpl.h"
 #include "FacetryMeshTriangulator.h"
 
 #include <QtDebug>
@@ -52,13 +53,23 @@ struct Facet
     float corners[3][3];
 };
 
-// The facets of one face (none for fewer than three corners), appended to facets.
-void faceFacets(const MeshPtr &mesh, int index, const VAZevir::AffineTransform *transform,
-    const VAZevir::Vector &shift, const Facetry::MeshTriangulator &triangulator,
-    std::vector<Facet> &facets)
+// The facets of one face (none for a face marked deleted or of fewer than three corners),
+// appended to facets. Triangles and quads are read from the kernel in place; only larger faces
+// go through the triangulator.
+void faceFacets(const MeshPtr &mesh, const Facetry::MeshKernel &kernel, int index,
+    const VAZevir::AffineTransform *transform, const VAZevir::Vector &shift,
+    const Facetry::MeshTriangulator &triangulator, std::vector<Facet> &facets)
 {
-    const Facetry::FaceT<Facetry::VertexHandle> face = mesh->face(index);
-    const int count = face.vertexCount();
+    const OpenMesh::FaceHandle handle(index);
+    if (!Facetry::isLiveFace(kernel, handle))
+        return;
+    OpenMesh::VertexHandle corners[4];
+    int count = 0;
+    for (auto it = kernel.cfv_ccwiter(handle); it.is_valid(); ++it) {
+        if (count < 4)
+            corners[count] = *it;
+        ++count;
+    }
     if (count < 3)
         return;
     const Facetry::Vec3 stored = mesh->faceNormal(index);
@@ -70,8 +81,8 @@ void faceFacets(const MeshPtr &mesh, int index, const VAZevir::AffineTransform *
     // A face without a normal keeps the zero vector rather than a division by zero.
     const float scale = length2 > 0.0f ? 1.0f / std::sqrt(length2) : 0.0f;
 
-    auto corner = [&](const Facetry::VertexHandle &vertex, float *out) {
-        const Facetry::Vec3 p = mesh->vertex(vertex);
+    auto corner = [&](const OpenMesh::VertexHandle &vertex, float *out) {
+        const auto &p = kernel.point(vertex);
         VAZevir::Point point(p[0], p[1], p[2]);
         if (transform)
             transform->toWorld(point);
@@ -80,8 +91,8 @@ void faceFacets(const MeshPtr &mesh, int index, const VAZevir::AffineTransform *
             out[axis] = value < 0.0f ? 0.0f : value;
         }
     };
-    auto add = [&](const Facetry::VertexHandle &a, const Facetry::VertexHandle &b,
-                   const Facetry::VertexHandle &c) {
+    auto add = [&](const OpenMesh::VertexHandle &a, const OpenMesh::VertexHandle &b,
+                   const OpenMesh::VertexHandle &c) {
         Facet facet;
         facet.normal[0] = normal.x() * scale;
         facet.normal[1] = normal.y() * scale;
@@ -91,18 +102,20 @@ void faceFacets(const MeshPtr &mesh, int index, const VAZevir::AffineTransform *
         corner(c, facet.corners[2]);
         facets.push_back(facet);
     };
-    add(face.v(0), face.v(1), face.v(2));
-    if (count == 4) {
-        add(face.v(tri2_ids[0]), face.v(tri2_ids[1]), face.v(tri2_ids[2]));
-    } else if (count > 4) {
-        // The polygon's triangulation replaces the first facet; the mesh stays as it is.
-        facets.pop_back();
-        std::vector<Facetry::FaceT<Facetry::VertexHandle>> triangles;
-        triangulator.triangulate2(mesh, Facetry::FaceHandle(index), triangles);
-        for (const Facetry::FaceT<Facetry::VertexHandle> &triangle : triangles) {
-            if (triangle.vertexCount() == 3)
-                add(triangle.v(0), triangle.v(1), triangle.v(2));
-        }
+    if (count <= 4) {
+        add(corners[0], corners[1], corners[2]);
+        if (count == 4)
+            add(corners[tri2_ids[0]], corners[tri2_ids[1]], corners[tri2_ids[2]]);
+        return;
+    }
+    // The polygon's triangulation; the mesh stays as it is.
+    std::vector<Facetry::FaceT<Facetry::VertexHandle>> triangles;
+    triangulator.triangulate2(mesh, Facetry::FaceHandle(index), triangles);
+    for (const Facetry::FaceT<Facetry::VertexHandle> &triangle : triangles) {
+        if (triangle.vertexCount() == 3)
+            add(OpenMesh::VertexHandle(triangle.v(0).idx()),
+                OpenMesh::VertexHandle(triangle.v(1).idx()),
+                OpenMesh::VertexHandle(triangle.v(2).idx()));
     }
 }
 
@@ -129,11 +142,12 @@ void writeMeshAscii(const MeshPtr &mesh, const VAZevir::AffineTransform *transfo
     const VAZevir::Vector &shift, QByteArray &file)
 {
     const Facetry::MeshTriangulator triangulator;
+    const Facetry::MeshKernel &kernel = mesh->getMeshData().data();
     std::vector<Facet> facets;
     const int faces = mesh->faceCount();
     for (int i = 0; i < faces; ++i) {
         facets.clear();
-        faceFacets(mesh, i, transform, shift, triangulator, facets);
+        faceFacets(mesh, kernel, i, transform, shift, triangulator, facets);
         for (const Facet &facet : facets) {
             appendTriple(file, "  facet normal", facet.normal);
             file += "    outer loop\n";
@@ -145,31 +159,35 @@ void writeMeshAscii(const MeshPtr &mesh, const VAZevir::AffineTransform *transfo
     }
 }
 
-void appendFloat(QByteArray &out, float value)
+// Stores a float little-endian at out.
+void storeFloat(char *out, float value)
 {
     quint32 bits;
     std::memcpy(&bits, &value, sizeof bits);
-    const quint32 little = qToLittleEndian(bits);
-    out.append(reinterpret_cast<const char *>(&little), 4);
+    qToLittleEndian(bits, out);
 }
 
 void writeMeshBinary(const MeshPtr &mesh, const VAZevir::AffineTransform *transform,
     const VAZevir::Vector &shift, QByteArray &file)
 {
     const Facetry::MeshTriangulator triangulator;
+    const Facetry::MeshKernel &kernel = mesh->getMeshData().data();
     std::vector<Facet> facets;
     const int faces = mesh->faceCount();
+    char record[50];
+    // The attribute byte count.
+    record[48] = record[49] = '\0';
     for (int i = 0; i < faces; ++i) {
         facets.clear();
-        faceFacets(mesh, i, transform, shift, triangulator, facets);
+        faceFacets(mesh, kernel, i, transform, shift, triangulator, facets);
         for (const Facet &facet : facets) {
-            for (float value : facet.normal)
-                appendFloat(file, value);
-            for (const float *corner : facet.corners) {
+            for (int k = 0; k < 3; ++k)
+                storeFloat(record + 4 * k, facet.normal[k]);
+            for (int c = 0; c < 3; ++c) {
                 for (int axis = 0; axis < 3; ++axis)
-                    appendFloat(file, corner[axis]);
+                    storeFloat(record + 12 + 12 * c + 4 * axis, facet.corners[c][axis]);
             }
-            file.append(2, '\0');
+            file.append(record, int(sizeof record));
         }
     }
 }
@@ -252,6 +270,8 @@ void StlExportTool::writeObjects(
     box.reset();
     quint32 vertices = 0;
     quint32 edges = 0;
+    // The facets of the placed faces if every face were a triangle, to size the buffer once.
+    qint64 facetGuess = 0;
     bool any = false;
     for (const OVNodeGraph *graph : graphs) {
         for (LTTracer::BaseGeometricNode *node : activeShapes(graph)) {
@@ -263,6 +283,7 @@ void StlExportTool::writeObjects(
                 continue;
             vertices += placements * quint32(mesh->vertexCount());
             edges += placements * quint32(mesh->edgeCount());
+            facetGuess += qint64(placements) * mesh->faceCount();
         }
     }
     if (!any) {
@@ -280,8 +301,12 @@ void StlExportTool::writeObjects(
     // is the number of records whatever a polygon's triangulation gave.
     const int headerBytes = 84;
     QByteArray bytes;
-    if (format != Ascii)
+    if (format != Ascii) {
         bytes.fill('\0', headerBytes);
+        const qint64 guess = headerBytes + 50 * facetGuess;
+        if (guess < qint64(1) << 30)
+            bytes.reserve(int(guess));
+    }
     for (const OVNodeGraph *graph : graphs) {
         const QList<LTTracer::BaseGeometricNode *> shapes = activeShapes(graph);
         if (shapes.isEmpty())
