@@ -1,18 +1,23 @@
-// The OBJ export against Debian's assimp (libassimp-dev 5.2.5) writing the same mesh, in one run.
+// The OBJ and FBX exports against Debian's assimp (libassimp-dev 5.2.5) writing the same mesh,
+// in one run.
 //
 // - objExport: "OBJ Export" (ObjExportTool::create with its container, as the window runs it) of
 //   one mesh editor in an object graph placed at the origin: the OBJ text with a "vt" per corner
 //   and the default MTL library, each written whole.
 // - assimpObj: Assimp::Exporter::Export with the format "obj" of an aiScene holding the same
 //   vertices, normals, texture coordinates (zero, as the mesh's) and triangles.
+// - fbxExport: "FBX Export" (FBXExportTool::create) of the same object: binary FBX 7.4 with a
+//   normal and a UV per corner and a material index per polygon.
+// - assimpFbx: Assimp::Exporter::Export with the format "fbx" (binary FBX) of the same aiScene.
 //
 // Meshes: a sheet of 500 x 1000 quads, each split into two triangles (1,000,000 triangles,
 // 501,501 vertices), and an odd sheet of 333 x 751 quads (500,166 triangles), built once before
-// the run; every iteration writes into a temporary folder. The export should stay within 1.5
-// times assimp's. After the run a table gives each benchmark's best time per iteration and the
-// ratio per size; the benchmarks run in interleaved repetitions and the table takes the best
-// repetition, so that drift of the machine's speed hits both sides alike.
+// the run; every iteration writes into a temporary folder. The OBJ export should stay within 1.5
+// times assimp's, the FBX export within 2 times. After the run a table gives each benchmark's best
+// time per iteration and the ratio per size; the benchmarks run in interleaved repetitions and the
+// table takes the best repetition, so that drift of the machine's speed hits both sides alike.
 
+#include "lton_fbx_export_tool.h"
 #include "lton_mesheditor.h"
 #include "lton_modellingtypes.h"
 #include "lton_obj_export_tool.h"
@@ -172,35 +177,37 @@ Fixture &fixtureOf(const SheetSize &size)
     return *fixture;
 }
 
-void objExport(benchmark::State &state, const SheetSize &size)
+// An export tool run as the window runs it, onto fileName.
+template<typename ToolT>
+void toolExport(benchmark::State &state, const SheetSize &size, const char *suffix)
 {
     Fixture &fixture = fixtureOf(size);
     QTemporaryDir folder;
-    const QString fileName = folder.filePath(QStringLiteral("sheet.obj"));
+    const QString fileName = folder.filePath(QStringLiteral("sheet.") + QLatin1String(suffix));
     for (auto _ : state) {
         VAZevir::IParameterContainer *container = nullptr;
-        LTOVNodes::ObjExportTool::status({fixture.graph}, &container);
+        ToolT::status({fixture.graph}, &container);
         std::unique_ptr<VAZevir::IParameterContainer> owner(container);
         VAZevir::Parameter *parameter = container->getParamByName(QStringLiteral("fileName"));
         static_cast<VAZevir::StringParameter *>(*parameter)->setValue(fileName, false);
         const Clock::time_point start = Clock::now();
         std::unique_ptr<LTOVNodes::ITool> tool(
-            LTOVNodes::ObjExportTool::create({fixture.graph}, nullptr, nullptr, container));
+            ToolT::create({fixture.graph}, nullptr, nullptr, container));
         state.SetIterationTime(secondsSince(start));
     }
     state.counters["MB"] = double(QFile(fileName).size()) / 1e6;
 }
 
-void assimpObj(benchmark::State &state, const SheetSize &size)
+void assimpExport(benchmark::State &state, const SheetSize &size, const char *format)
 {
     Fixture &fixture = fixtureOf(size);
     QTemporaryDir folder;
-    const QString fileName = folder.filePath(QStringLiteral("sheet.obj"));
+    const QString fileName = folder.filePath(QStringLiteral("sheet.") + QLatin1String(format));
     const std::string path = QFile::encodeName(fileName).toStdString();
     for (auto _ : state) {
         Assimp::Exporter exporter;
         const Clock::time_point start = Clock::now();
-        const aiReturn result = exporter.Export(fixture.scene.get(), "obj", path);
+        const aiReturn result = exporter.Export(fixture.scene.get(), format, path);
         state.SetIterationTime(secondsSince(start));
         if (result != aiReturn_SUCCESS) {
             state.SkipWithError(exporter.GetErrorString());
@@ -215,11 +222,18 @@ class RatioReporter : public BenchSupport::BestTimeReporter
 public:
     void printRatios() const
     {
-        std::printf("\n%-16s %14s %14s %12s\n", "OBJ", "assimp ms", "export ms", "ratio (1.5)");
+        printRatios("OBJ", "objExport/", "assimpObj/", "ratio (1.5)");
+        printRatios("FBX", "fbxExport/", "assimpFbx/", "ratio (2)");
+    }
+
+    void printRatios(
+        const char *format, const char *ours, const char *theirs, const char *goal) const
+    {
+        std::printf("\n%-16s %14s %14s %12s\n", format, "assimp ms", "export ms", goal);
         for (const SheetSize &size : SheetSizes) {
             const std::string name = sheetName(size);
-            const auto b = best.find("assimpObj/" + name);
-            const auto m = best.find("objExport/" + name);
+            const auto b = best.find(theirs + name);
+            const auto m = best.find(ours + name);
             if (b == best.end() || m == best.end())
                 continue;
             std::printf("%-16s %14.3f %14.3f %12.3f\n", name.c_str(), b->second * 1e3,
@@ -236,9 +250,19 @@ int main(int argc, char **argv)
     for (const SheetSize &size : SheetSizes) {
         const std::string name = sheetName(size);
         BenchSupport::registerTimed(("objExport/" + name).c_str(),
-            [size](benchmark::State &state) { objExport(state, size); }, 1);
+            [size](benchmark::State &state) {
+                toolExport<LTOVNodes::ObjExportTool>(state, size, "obj");
+            },
+            1);
         BenchSupport::registerTimed(("assimpObj/" + name).c_str(),
-            [size](benchmark::State &state) { assimpObj(state, size); }, 1);
+            [size](benchmark::State &state) { assimpExport(state, size, "obj"); }, 1);
+        BenchSupport::registerTimed(("fbxExport/" + name).c_str(),
+            [size](benchmark::State &state) {
+                toolExport<LTOVNodes::FBXExportTool>(state, size, "fbx");
+            },
+            1);
+        BenchSupport::registerTimed(("assimpFbx/" + name).c_str(),
+            [size](benchmark::State &state) { assimpExport(state, size, "fbx"); }, 1);
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

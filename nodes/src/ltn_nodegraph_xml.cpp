@@ -343,7 +343,10 @@ int NodeGraph::storeConnections(
 {
     QDomElement connections = document.createElement(tagConnections);
     element.appendChild(connections);
-    for (const Node *node : m_nodes)
+    // A node's terminals may renew on the way (a nested graph's), which sorts the node list
+    // again: the walk goes over the list as it was.
+    const QList<Node *> order = m_nodes;
+    for (const Node *node : order)
         node->storeConnections(document, connections, nodes, bothEnds);
     return 0;
 }
@@ -351,7 +354,9 @@ int NodeGraph::storeConnections(
 int NodeGraph::storeConnections(
     QDomDocument &document, QDomElement &element, const QList<Node *> &nodes, bool bothEnds) const
 {
-    for (const Node *node : m_nodes)
+    // Over the list as it was, as above.
+    const QList<Node *> order = m_nodes;
+    for (const Node *node : order)
         node->storeConnections(document, element, nodes, bothEnds);
     return 0;
 }

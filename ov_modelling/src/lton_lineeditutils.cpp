@@ -82,6 +82,19 @@ VAZevir::Vector rotated(const VAZevir::Vector &v, const VAZevir::Vector &axis, f
         + axis * (VAZevir::dotProduct(axis, v) * (1.0f - c));
 }
 
+// Within the box along the two axes the region spans most. The third is left out: the point is
+// on the region's plane already, and along a flat box's empty axis the rounding of the projection
+// alone would put it just outside.
+bool withinSpannedBox(
+    const VAZevir::Point &p, const VAZevir::Point &min, const VAZevir::Point &max, int axes[2])
+{
+    for (int k = 0; k < 2; ++k) {
+        if (!(p[axes[k]] >= min[axes[k]] && p[axes[k]] <= max[axes[k]]))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 float dist2(const Facetry::Vec3 &a, const Facetry::Vec3 &b)
@@ -360,7 +373,7 @@ bool LineEditUtils::selectPolylines(LineEditData *data, const VAZevir::Point &ey
         const std::vector<Facetry::Vec3> &points = polylines[i].data();
         for (const Facetry::Vec3 &vertex : points) {
             const VAZevir::Point q = project(toPoint(vertex), region[0], eye, normal, orthographic);
-            if (is_inside(q, min, max) && is_inside(q, n, region, axes)) {
+            if (withinSpannedBox(q, min, max, axes) && is_inside(q, n, region, axes)) {
                 if (selectPolyline(data, int(i), deselect))
                     changed = true;
                 break;

@@ -16,14 +16,19 @@
 #include "lton_edgeglue_tool.h"
 #include "lton_edgeloop.h"
 #include "lton_editelementstool.h"
+#include "lton_editloftingpolylinetool.h"
 #include "lton_elementoperationtools.h"
 #include "lton_extender.h"
 #include "lton_extrudeface_tool.h"
+#include "lton_extruder.h"
+#include "lton_fbx_export_tool.h"
 #include "lton_flip_object_tool.h"
 #include "lton_import_tool.h"
 #include "lton_join_tool.h"
 #include "lton_json_export_tool.h"
+#include "lton_lathe.h"
 #include "lton_lofter.h"
+#include "lton_lofterdrawer.h"
 #include "lton_makeeditable.h"
 #include "lton_mesheditor.h"
 #include "lton_mesheditordrawer.h"
@@ -94,9 +99,8 @@ void registerModellingTypes()
     BuiltinNodeTypes::registerNodeType(
         VertexModifier::typeId(), &VertexModifier::create, &createVertexModifierDrawer);
     // The lofted object: not among the types a root offers (a root lists it after addNodeType).
-    // Its drawer comes with the lofter's drawer; until then the type has none. The "Edit Line"
-    // row of the creator's sub-tools keeps its placeholder until the line editor is there.
-    BuiltinNodeTypes::registerNodeType(NodeLofter::m_descriptor.uuid, &NodeLofter::create, nullptr);
+    BuiltinNodeTypes::registerNodeType(
+        NodeLofter::m_descriptor.uuid, &NodeLofter::create, &LofterDrawer::create);
     // The text object: its node with its drawer, and "Text Tool" of its table.
     BuiltinNodeTypes::registerNodeType(
         NodeText::m_descriptor.uuid, &NodeText::create, &TextDrawer::create);
@@ -104,6 +108,8 @@ void registerModellingTypes()
         &TextObjectTool::create, &TextObjectTool::status);
     BuiltinTools::registerTool(QUuid(QStringLiteral("34231da1-6d07-40d1-8c51-7cbedd394614")),
         &CreateLoftingObjectTool::create, &CreateLoftingObjectTool::status);
+    BuiltinTools::registerTool(QUuid(QStringLiteral("3be6d287-7638-4a4b-bd80-3c9a908d739b")),
+        &EditLoftingPolylineTool::create, &EditLoftingPolylineTool::status);
     BuiltinTools::registerTool(QUuid(QStringLiteral("037d5c68-6a1d-49a5-99d4-14172e70fa99")),
         &DeletePolylineTool::create, &DeletePolylineTool::status);
     BuiltinTools::registerTool(QUuid(QStringLiteral("0780a1f3-c6e1-4b45-bb44-46c2d8d381c4")),
@@ -118,6 +124,25 @@ void registerModellingTypes()
         &CreateObjectTool::create, &CreateObjectTool::status);
     BuiltinTools::registerTool(QUuid(QStringLiteral("dceb85d3-a1c0-4352-9ad1-58cc718a7bfa")),
         &SwitchSmoothFlagTool::create, &SwitchSmoothFlagTool::status);
+
+    // The extrusion (not among the types a root offers) and the lathe, each with its main tool
+    // and the sub-tools "Edit Line" and "Create Mesh".
+    BuiltinNodeTypes::registerNodeType(
+        NodeExtruder::m_descriptor.uuid, &NodeExtruder::create, &ExtruderDrawer::create);
+    BuiltinNodeTypes::registerNodeType(
+        NodeLathe::m_descriptor.uuid, &NodeLathe::create, &LatheDrawer::create);
+    BuiltinTools::registerTool(QUuid(QStringLiteral("73d6b59d-9482-4741-860f-80fc4d9c3676")),
+        &ExtrudeObjectTool::create, &ExtrudeObjectTool::status);
+    BuiltinTools::registerTool(QUuid(QStringLiteral("3f01c235-1e8b-43fb-ac74-ebefb0c085b5")),
+        &EditExtruderLineTool::create, &EditExtruderLineTool::status);
+    BuiltinTools::registerTool(QUuid(QStringLiteral("bee4be3a-f6bf-4459-8de8-0f789aecec29")),
+        &CreateExtruderObjectTool::create, &CreateExtruderObjectTool::status);
+    BuiltinTools::registerTool(QUuid(QStringLiteral("acf4ba61-9edb-4596-b666-7829f0f44622")),
+        &LatheObjectTool::create, &LatheObjectTool::status);
+    BuiltinTools::registerTool(QUuid(QStringLiteral("385ca1cd-ca7f-4931-8c6d-9a922cad1e3b")),
+        &LatheLineEditorTool::create, &LatheLineEditorTool::status);
+    BuiltinTools::registerTool(QUuid(QStringLiteral("c9c24b25-c098-459f-9428-cd5726ebde19")),
+        &LatheCreateMeshTool::create, &LatheCreateMeshTool::status);
 
     BuiltinTools::registerTool(QUuid(QLatin1String(MakeEditableRow)), &createTool<MakeEditableTool>,
         &MakeEditableTool::status);
@@ -235,12 +260,13 @@ void registerModellingTypes()
         {"2aa831b5-c1ad-4de2-ba7c-b52996090db7", &CenterObjectTool::create,
             &CenterObjectTool::status},
         {"97701141-2231-4f1f-8f42-8f37d094b9e9", &RestGroundTool::create, &RestGroundTool::status},
-        // The OBJ, JSON geometry and binary scene exports of the mesh editor's table.
+        // The OBJ, JSON geometry, binary scene and FBX exports of the mesh editor's table.
         {"9852a101-3e63-4436-b28e-274956409cd2", &ObjExportTool::create, &ObjExportTool::status},
         {"eaca415a-7284-47c6-bbf1-444910b9a6d4", &JsonGeomteryExportTool::create,
             &JsonGeomteryExportTool::status},
         {"6fe96e79-26fb-464b-b7f1-3667255d38ea", &PMBinExportTool::create,
             &PMBinExportTool::status},
+        {"d714e76c-713f-4eb1-bc1b-9b6bde1f8d0b", &FBXExportTool::create, &FBXExportTool::status},
         // The STL export and the OBJ import of the same table.
         {"3dd74b82-7482-4cac-9cdc-8ddc78f8ee76", &StlExportTool::create, &StlExportTool::status},
         {"ed93d437-676f-42c4-95d6-0a94369b4ee5", &ImportTool::create, &ImportTool::status},

@@ -313,6 +313,23 @@ TEST(LineEditUtils, RegionSelectsWholePolylinesWithAVertexInside)
     }
 }
 
+TEST(LineEditUtils, FlatRegionsOfAnyProportionSelectTheVerticesInside)
+{
+    // A line along the x axis inside rectangles 1.4 across and h high around it, on the near
+    // plane z = 5 of an orthographic view straight down. The region's normal comes out of a cross
+    // product of length 1.4 h, normalised: for h = 0.4 that rounds to just under 1, which puts the
+    // projected vertices just off the plane of the flat region.
+    for (float h : {0.4f, 0.6f, 1.0f, 0.3f, 0.2f, 2.0f}) {
+        SCOPED_TRACE(h);
+        const VAZevir::Point region[] = {{-0.2f, -h / 2, 5}, {1.2f, -h / 2, 5}, {1.2f, h / 2, 5},
+            {-0.2f, h / 2, 5}, {0, 0, 9}, EndMark};
+        Lines lines({line({{0, 0, 0}, {0.5f, 0, 0}, {1, 0, 0}}), line({{0, 3, 0}, {1, 3, 0}})});
+        LineEditUtils utils;
+        EXPECT_TRUE(utils.selectPolylines(&lines.data, {0, 0, 10}, region, true, false));
+        EXPECT_EQ(lines.selectedPolylines, (std::vector<int> {0}));
+    }
+}
+
 TEST(LineEditUtils, RegionOfTooFewPointsOrWithoutEndMarkReachSelectsNothingOutsideIt)
 {
     Lines lines({line({{0, 0, 0}, {1, 0, 0}})});

@@ -117,8 +117,6 @@ TEST_F(LofterToolsTest, LineToolStatusFollowsTheSelection)
         {SwitchSmoothness, {0, 2, 2, 0}},
         {WeldPoints, {0, 0, 0, 2}},
         {AddFace, {0, 0, 2, 0}},
-        // "Edit Line" keeps its placeholder.
-        {EditLine, {0, 0, 0, 0}},
     };
     OVNodeGraph *plain = scene.root.addSubGraph(-1);
     for (const Case &c : cases) {
@@ -136,7 +134,7 @@ TEST_F(LofterToolsTest, LineToolStatusFollowsTheSelection)
             EXPECT_EQ(row(c.uuid).status({}, nullptr), 0) << c.uuid;
         }
     }
-    EXPECT_FALSE(LTOVNodes::BuiltinTools::isRegistered(QUuid(QLatin1String(EditLine))));
+    EXPECT_TRUE(LTOVNodes::BuiltinTools::isRegistered(QUuid(QLatin1String(EditLine))));
     for (const char *uuid :
         {DeleteLine, CopyLine, WeldPoints, SplitLines, AddFace, CreateMesh, SwitchSmoothness})
         EXPECT_EQ(row(uuid).create({}, nullptr, &host, nullptr), nullptr) << uuid;

@@ -104,7 +104,7 @@ const Row topLevelRows[] = {
         "Json Geometry Export", "ObjExportIcon", "JsonGeometryExport", "", "JsonGeomteryExportTool",
         0},
     {"FBX Export", "d714e76c-713f-4eb1-bc1b-9b6bde1f8d0b", "Tool.Object.Exporter", "FBX Export",
-        "FbxExportIcon", "FbxExport", "", nullptr, 0},
+        "FbxExportIcon", "FbxExport", "", "FBXExportTool", 0},
     {"OBJ Import", "ed93d437-676f-42c4-95d6-0a94369b4ee5", "Tool.Object.Importer", "OBJ Import",
         "ObjImportIcon", "ObjImport", "", "ImportTool", 0},
     {"Flip Normals", "91d7da00-5edc-436e-98ae-d5d455f66a03", "Tool.Object.Modifier", "Flip Normals",

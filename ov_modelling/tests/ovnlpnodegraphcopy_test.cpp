@@ -4,6 +4,7 @@
 
 #include "ovnlpnodegraphcopy.h"
 
+#include "lton_extruder.h"
 #include "lton_mesheditor.h"
 #include "lton_modellingtypes.h"
 #include "tracertypes.h"
@@ -416,6 +417,46 @@ TEST_F(NodeGraphCopyTest, CopiedMeshEditorOwnsItsMeshAndKeepsItsAreas)
     EXPECT_EQ(editor->mesh()->vertex(2), Facetry::Vec3(1, 1, 0));
 }
 
+TEST_F(NodeGraphCopyTest, ExtruderCopyCarriesItsLinesAndAMeshOfItsOwn)
+{
+    // The real node, whatever an earlier case registered in its place; no root offers the type
+    // by itself.
+    ASSERT_TRUE(LTOVNodes::BuiltinNodeTypes::registerNodeType(
+        LTOVNodes::NodeExtruder::m_descriptor.uuid, &LTOVNodes::NodeExtruder::create, nullptr));
+    root->addNodeType(&LTOVNodes::NodeExtruder::m_descriptor);
+    NodeGraph *source = graph(QStringLiteral("Outline"));
+    auto *extruder = dynamic_cast<LTOVNodes::NodeExtruder *>(
+        source->addNode(LTOVNodes::NodeExtruder::m_descriptor.uuid.toString(), -1));
+    ASSERT_NE(extruder, nullptr);
+    Facetry::PolylineT<Facetry::Vec3> square;
+    for (const Facetry::Vec3 &p : {Facetry::Vec3(0, 0, 0), Facetry::Vec3(2, 0, 0),
+             Facetry::Vec3(2, 2, 0), Facetry::Vec3(0, 2, 0), Facetry::Vec3(0, 0, 0)})
+        square.pushBack(p);
+    Facetry::PolylineT<Facetry::Vec3> stroke;
+    stroke.pushBack(Facetry::Vec3(0.1f, -0.2f, 0.3f));
+    extruder->polylines = {square, stroke};
+    ASSERT_TRUE(extruder->buildMesh(0, 1.0f, 0.0f, true, true));
+    const int vertices = extruder->mesh()->vertexCount();
+
+    NodeGraph *copy = copier.copyNodeGraph(source, root.get());
+
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->numNodes(), 1);
+    auto *copied = dynamic_cast<LTOVNodes::NodeExtruder *>(copy->node(0));
+    ASSERT_NE(copied, nullptr);
+    ASSERT_EQ(copied->polylines.size(), 2u);
+    EXPECT_EQ(copied->polylines[0].getData(), square.getData());
+    EXPECT_EQ(copied->polylines[1].getData(), stroke.getData());
+    ASSERT_NE(copied->mesh(), extruder->mesh());
+    EXPECT_EQ(copied->mesh()->vertexCount(), vertices);
+    EXPECT_EQ(copied->mesh()->faceCount(), extruder->mesh()->faceCount());
+
+    copied->mesh()->addVertex(Facetry::Vec3(9, 9, 9));
+    copied->polylines.clear();
+    EXPECT_EQ(extruder->mesh()->vertexCount(), vertices);
+    EXPECT_EQ(extruder->polylines.size(), 2u);
+}
+
 // A node kind that keeps data outside its parameters and copies it itself; it poses as the type
 // the case names.
 class DataNode : public LTOVNodes::OVNode, public LTOVNodes::INodeDataCopy
@@ -456,8 +497,9 @@ LTNodes::Node *createDataNode(int uid)
 
 TEST_F(NodeGraphCopyTest, NodeKindsWithOwnDataCopyItThroughTheirInterface)
 {
-    // The extruder and the image texture have no node class in this program: the test's node
-    // stands in for each (registered once for the program; nothing else here creates them).
+    // The test's node stands in for the extruder and the image texture: it takes their types'
+    // registration for the rest of the program (the extruder's own copy is a case of its own,
+    // which registers the real node again).
     const char *const types[]
         = {"{aa1f78ae-770f-4c87-9349-c7b3a9e94634}", "{45ad671d-de92-4e7b-87a2-6d828afcee70}"};
     for (const char *type : types) {

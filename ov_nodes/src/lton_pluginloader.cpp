@@ -1,62 +1,24 @@
 #include "lton_pluginloader.h"
 
-#include <QDebug>
-#include <QDir>
-#include <QFileInfo>
-#include <QHash>
-#include <QLibrary>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QSet>
+#include "ltn_pluginloader.h"
+#include "lton_descriptors.h"
+#include "lton_ovnode.h"
+
+#include <memory>
 
 namespace LTOVNodes {
 
 namespace {
 
-using InitNodesFunction = int (*)();
-using NumOfNodesFunction = int (*)();
-using GetNodeDescriptorFunction = const OVNodeDescriptor *(*)(int);
-
-// The libraries tried so far, by canonical path: the node libraries with the descriptors they
-// gave, and the files that turned out to be no node libraries.
-struct LoadedLibraries
+// A descriptor of the 3D kind: one whose factory makes an OVNode. Only such a descriptor is an
+// OVNodeDescriptor, whose drawer factory and tool table may be read; the image-effect graph's
+// plug-ins in the same folder hand out plain descriptors.
+bool makesSceneNode(const LTNodes::NodeDescriptor *descriptor)
 {
-    QMutex mutex;
-    QHash<QString, QList<const OVNodeDescriptor *>> descriptors;
-    QSet<QString> rejected;
-};
-
-LoadedLibraries &loadedLibraries()
-{
-    static LoadedLibraries libraries;
-    return libraries;
-}
-
-// Loads and initialises the library at path; false when it is not a node library.
-bool loadLibrary(const QString &path, QList<const OVNodeDescriptor *> &descriptors)
-{
-    QLibrary library(path);
-    const auto init = reinterpret_cast<InitNodesFunction>(library.resolve("initNodes"));
-    const auto count = reinterpret_cast<NumOfNodesFunction>(library.resolve("numOfNodes"));
-    const auto get
-        = reinterpret_cast<GetNodeDescriptorFunction>(library.resolve("getNodeDescriptor"));
-    if (!library.isLoaded()) {
-        qDebug() << "Cannot load" << path << library.errorString();
+    if (!descriptor || !descriptor->create)
         return false;
-    }
-    if (!init || !count || !get) {
-        qDebug() << "Not a node library (an entry point is missing):" << path;
-        return false;
-    }
-    init();
-    // The count is asked again before every descriptor: a library may grow while it is read.
-    for (int i = 0; i < count(); ++i) {
-        if (const OVNodeDescriptor *descriptor = get(i))
-            descriptors.append(descriptor);
-    }
-    // Destroying the QLibrary object leaves the library loaded, so the descriptors and the
-    // functions they point to stay valid.
-    return true;
+    const std::unique_ptr<LTNodes::Node> node(descriptor->create(0));
+    return dynamic_cast<OVNode *>(node.get()) != nullptr;
 }
 
 } // namespace
@@ -64,37 +26,9 @@ bool loadLibrary(const QString &path, QList<const OVNodeDescriptor *> &descripto
 QList<const OVNodeDescriptor *> PluginNodeLibraries::load(const QString &folder)
 {
     QList<const OVNodeDescriptor *> result;
-    if (folder.isEmpty() || QDir::isRelativePath(folder) || !QFileInfo(folder).isDir()) {
-        if (!folder.isEmpty())
-            qDebug() << "Node libraries are only searched in an existing absolute folder, not in"
-                     << folder;
-        return result;
-    }
-
-    LoadedLibraries &libraries = loadedLibraries();
-    QMutexLocker locker(&libraries.mutex);
-    const QFileInfoList entries
-        = QDir(folder).entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Unsorted);
-    for (const QFileInfo &entry : entries) {
-        const QString path = entry.absoluteFilePath();
-        if (!QLibrary::isLibrary(path))
-            continue;
-        const QString key = entry.canonicalFilePath();
-        if (libraries.rejected.contains(key))
-            continue;
-        auto loaded = libraries.descriptors.constFind(key);
-        if (loaded == libraries.descriptors.constEnd()) {
-            QList<const OVNodeDescriptor *> descriptors;
-            if (!loadLibrary(path, descriptors)) {
-                libraries.rejected.insert(key);
-                continue;
-            }
-            qInfo() << "Loaded node library" << path << "with" << descriptors.size()
-                    << "node types";
-            loaded = libraries.descriptors.insert(key, descriptors);
-        }
-        result += loaded.value();
-    }
+    for (const LTNodes::NodeDescriptor *descriptor :
+        LTNodes::NodePluginLibraries::load(folder, makesSceneNode))
+        result.append(static_cast<const OVNodeDescriptor *>(descriptor));
     return result;
 }
 

@@ -14,8 +14,8 @@ using LTOVNodes::PluginNodeLibraries;
 
 namespace {
 
-// The folder of the test plug-ins: the full node library, a library without "initNodes" and a
-// text file.
+// The folder of the test plug-ins: the full node library, a library without "initNodes", a
+// library of plain (not 3D) nodes and a text file.
 const QString PluginFolder = QStringLiteral(OVTEST_PLUGIN_DIR);
 
 int callCounter(const char *library, const char *function)
@@ -54,6 +54,7 @@ TEST_F(PluginLibraries, TheTestFolderHoldsWhatTheTestsExpect)
     EXPECT_TRUE(folder.exists(QStringLiteral("notes.txt")));
     EXPECT_TRUE(folder.exists(QStringLiteral("libovtest_nodeplugin.so")));
     EXPECT_TRUE(folder.exists(QStringLiteral("libovtest_noinitplugin.so")));
+    EXPECT_TRUE(folder.exists(QStringLiteral("libovtest_plainnodeplugin.so")));
 }
 
 TEST_F(PluginLibraries, OnlyAnExistingAbsoluteFolderIsSearched)
@@ -111,4 +112,19 @@ TEST_F(PluginLibraries, EveryRootGetsTheTypesOfOneLoading)
     OVNodeGraph *object = first.addSubGraph(-1);
     EXPECT_EQ(object->availableNodeList()->size(), 49);
     EXPECT_EQ(object->enumerateNodes(PluginFolder), -1);
+}
+
+// A library of another graph kind in the same folder is loaded and initialised, but its
+// descriptors, which make no scene node, are not taken (nor read as 3D descriptors).
+TEST_F(PluginLibraries, TypesThatMakeNoSceneNodeAreRefused)
+{
+    OVNodeGraph root(nullptr, nullptr);
+    EXPECT_EQ(root.enumerateNodes(PluginFolder), 2);
+    OVNodeGraph second(nullptr, nullptr);
+    EXPECT_EQ(second.enumerateNodes(PluginFolder), 2);
+    for (const OVNodeDescriptor *type : *second.availableNodeList())
+        EXPECT_NE(type->path, QStringLiteral("plugin.plain"));
+    EXPECT_EQ(callCounter("libovtest_plainnodeplugin.so", "plainInitNodesCalls"), 1);
+    // Its one type was tested once, with one node made.
+    EXPECT_EQ(callCounter("libovtest_plainnodeplugin.so", "plainNodesMade"), 1);
 }

@@ -1,7 +1,8 @@
-// The File menu's model exports on a box made editable: "Wavefront OBJ" and "WDSG json" write
-// their files for the selected box through the scripted file prompt, and an export into a folder
-// that cannot be written shows "Export Error" with the file and the reason, leaving an earlier
-// file as it was. A picture of the window after the OBJ export (objexport.png) is written when
+// The File menu's model exports on a box made editable: "Wavefront OBJ", "WDSG json" and
+// "Autodesk FBX" write their files for the selected box through the scripted file prompt (the FBX
+// file read back with Debian's assimp), and an export into a folder that cannot be written shows
+// "Export Error" with the file and the reason, leaving an earlier file as it was. Pictures of the
+// window after the OBJ and FBX exports (objexport.png, fbxexport.png) are written when
 // OVALDRA_SCREENSHOT_DIR names a folder.
 
 #include "editablecubewindowtest.h"
@@ -14,13 +15,24 @@
 #include "ltf_ngobject.h"
 
 #include "lton_geometricnode.h"
+#include "lton_transformpath.h"
+
+#include "FacetryMesh.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
 
+#include <assimp/Importer.hpp>
+#include <assimp/mesh.h>
+#include <assimp/scene.h>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 #include <unistd.h>
 
@@ -112,6 +124,62 @@ TEST_F(WindowExport, ObjAndJsonEntriesWriteTheFilesOfTheSelectedBox)
         EXPECT_NE(prompt.kind, OVPrompt::Message) << prompt.text.toStdString();
 }
 
+TEST_F(WindowExport, FbxEntryWritesTheBoxThatAssimpReadsBackAtYUpCentimetres)
+{
+    const QString fbxFile = folder.filePath(QStringLiteral("box.fbx"));
+    prompts->chooseFile(fbxFile);
+    chooseExport(QStringLiteral("Autodesk FBX"));
+    ASSERT_EQ(prompts->prompts().size(), 1);
+    EXPECT_EQ(prompts->prompts().at(0).kind, OVPrompt::SaveFile);
+    EXPECT_EQ(prompts->prompts().at(0).title, QStringLiteral("FBX Export"));
+    ASSERT_TRUE(QFile::exists(fbxFile));
+
+    const QString target = qEnvironmentVariable("OVALDRA_SCREENSHOT_DIR");
+    if (!target.isEmpty())
+        storePicture(QDir(target).filePath(QStringLiteral("fbxexport.png")));
+
+    // The world positions of the box's corners, as the file's reader should place them: a world
+    // point (x, y, z) at (100x, 100z, -100y).
+    auto *shape = dynamic_cast<LTTracer::BaseGeometricNode *>(editorNode());
+    ASSERT_NE(shape, nullptr);
+    ASSERT_FALSE(shape->transPathRefs().isEmpty());
+    const VAZevir::AffineTransform *transform = shape->transPathRefs().first().ownTransform;
+    const Facetry::SharedPointer<Facetry::Mesh> mesh = shape->shape()->mesh();
+    std::vector<aiVector3D> expected;
+    for (int i = 0; i < mesh->vertexCount(); ++i) {
+        const Facetry::Vec3 v = mesh->vertex(i);
+        VAZevir::Point p(v[0], v[1], v[2]);
+        if (transform)
+            transform->toWorld(p);
+        expected.emplace_back(100.0f * p.x(), 100.0f * p.z(), -100.0f * p.y());
+    }
+
+    Assimp::Importer importer;
+    const aiScene *read = importer.ReadFile(QFile::encodeName(fbxFile).constData(), 0);
+    ASSERT_NE(read, nullptr) << importer.GetErrorString();
+    ASSERT_EQ(read->mNumMeshes, 1u);
+    const aiMesh *part = read->mMeshes[0];
+    // One vertex per polygon corner; every corner is one of the box's vertices.
+    const aiNode *node = read->mRootNode->FindNode(part->mName);
+    aiMatrix4x4 world;
+    for (; node; node = node->mParent)
+        world = node->mTransformation * world;
+    std::vector<bool> reached(expected.size(), false);
+    for (unsigned i = 0; i < part->mNumVertices; ++i) {
+        const aiVector3D p = world * part->mVertices[i];
+        std::size_t nearest = 0;
+        for (std::size_t e = 1; e < expected.size(); ++e) {
+            if ((p - expected[e]).Length() < (p - expected[nearest]).Length())
+                nearest = e;
+        }
+        EXPECT_LT((p - expected[nearest]).Length(), 1e-2f) << i;
+        reached[nearest] = true;
+    }
+    EXPECT_EQ(std::count(reached.begin(), reached.end(), true), editorVertexCount());
+    for (const OVPrompt &prompt : prompts->prompts())
+        EXPECT_NE(prompt.kind, OVPrompt::Message) << prompt.text.toStdString();
+}
+
 TEST_F(WindowExport, AFolderThatCannotBeWrittenShowsExportErrorAndKeepsTheEarlierFile)
 {
     struct Case
@@ -120,19 +188,30 @@ TEST_F(WindowExport, AFolderThatCannotBeWrittenShowsExportErrorAndKeepsTheEarlie
         QString fileName;
         bool limitFileSize;
         const char *reason;
+        const char *entry;
     };
+    const char *obj = "Wavefront OBJ";
+    const char *fbx = "Autodesk FBX";
     QList<Case> cases = {
         {"a folder that does not exist", folder.filePath(QStringLiteral("missing/box.obj")), false,
-            "No such file or directory"},
+            "No such file or directory", obj},
         // A full disk: the new file stops short and the earlier one stays.
-        {"a full disk", folder.filePath(QStringLiteral("box.obj")), true, "could be written"},
+        {"a full disk", folder.filePath(QStringLiteral("box.obj")), true, "could be written", obj},
+        {"FBX into a folder that does not exist",
+            folder.filePath(QStringLiteral("missing/box.fbx")), false, "No such file or directory",
+            fbx},
+        {"FBX on a full disk", folder.filePath(QStringLiteral("box.fbx")), true, "could be written",
+            fbx},
     };
     // A folder without write permission stops everyone but the superuser.
     const QString locked = folder.filePath(QStringLiteral("locked"));
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("locked")));
-    if (geteuid() != 0)
+    if (geteuid() != 0) {
         cases.append({"a folder without write permission", locked + QStringLiteral("/box.obj"),
-            false, "ermission denied"});
+            false, "ermission denied", obj});
+        cases.append({"FBX into a folder without write permission",
+            locked + QStringLiteral("/box.fbx"), false, "ermission denied", fbx});
+    }
 
     const QByteArray earlier = "earlier";
     for (const Case &c : cases) {
@@ -152,7 +231,7 @@ TEST_F(WindowExport, AFolderThatCannotBeWrittenShowsExportErrorAndKeepsTheEarlie
                 if (!limit->isActive())
                     GTEST_SKIP() << "the file-size limit could not be set";
             }
-            chooseExport(QStringLiteral("Wavefront OBJ"));
+            chooseExport(QLatin1String(c.entry));
         }
         QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         ASSERT_EQ(prompts->prompts().size(), before + 2);

@@ -334,7 +334,8 @@ TEST_F(WindowHelp, ScriptListCountsGoToTheStatusBar)
     QSignalSpy finished(&w->scriptListRequest, &AbstractApiMethod::finished);
     w->getScriptList();
     ASSERT_TRUE(WebServiceFixture::waitFor([&] { return finished.count() == 1; }));
-    EXPECT_EQ(web.loggedMethods(), QStringList {"get_ov_scripts"});
+    // (The window's own start-up requests may come too on a busy machine.)
+    EXPECT_TRUE(web.loggedMethods().contains(QStringLiteral("get_ov_scripts")));
 
     // No script is stored here, so both entries count.
     EXPECT_EQ(w->statusBar()->currentMessage(),

@@ -196,7 +196,7 @@ protected:
         QStringList requests;
         if (!web)
             return requests;
-        for (const QString &method : web->loggedMethods()) {
+        for (const QString &method : web->methodsOfTheCase()) {
             if (method == QLatin1String("search_ov_scripts")
                 || method == QLatin1String("download_ov_script_xml_content"))
                 requests.append(method);
@@ -627,12 +627,13 @@ TEST_F(WindowHooksTest, DownloadSearchesThenDownloadsAndStoresBeforeReturning)
     EXPECT_EQ(scriptRequests(),
         (QStringList {QStringLiteral("search_ov_scripts"),
             QStringLiteral("download_ov_script_xml_content")}));
-    ASSERT_EQ(web->service.log().size(), 2);
-    EXPECT_EQ(web->service.log().at(0).field(QStringLiteral("keyword")), QByteArray("Noise"));
+    const QList<WebServiceLogEntry> requests = web->requestsOfTheCase();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests.at(0).field(QStringLiteral("keyword")), QByteArray("Noise"));
     EXPECT_TRUE(waitingDuringDownload);
     EXPECT_EQ(methodsAfterSecondCall, 2);
     // The search's exact hit names the script to download.
-    EXPECT_EQ(web->service.log().at(1).field(QStringLiteral("uuid")), ValidUuid.toLatin1());
+    EXPECT_EQ(requests.at(1).field(QStringLiteral("uuid")), ValidUuid.toLatin1());
     EXPECT_EQ(readAll(scriptPath(ValidUuid)), QByteArray("code of Noise"));
     EXPECT_EQ(installCount(), 1);
     EXPECT_FALSE(window->scriptDownloadWaiting());

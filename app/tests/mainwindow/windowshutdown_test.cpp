@@ -650,7 +650,7 @@ TEST_F(WindowShutdownTest, CloseDuringAScriptDownloadIsCarriedOutWhenTheWaitEnds
 
     window->downloadScriptByName(QStringLiteral("Noise"));
 
-    EXPECT_EQ(web.loggedMethods(),
+    EXPECT_EQ(web.methodsOfTheCase(),
         (QStringList {"search_ov_scripts", "download_ov_script_xml_content"}));
     // Nothing of the close happened while the caller waited for the script.
     EXPECT_FALSE(closedDuringWait);

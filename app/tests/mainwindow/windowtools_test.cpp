@@ -62,6 +62,8 @@ enum Slot {
     ArrayInstancing,
     CircleInstancing,
     CameraTool,
+    // A creator of the root's own list (applicable to the scene): quiet unless a case asks.
+    LatheTool,
     SlotCount
 };
 
@@ -73,6 +75,7 @@ const char *const SlotUuids[SlotCount] = {
     "{fa2281c4-4d05-4a35-8ac8-f8b61ed51b1e}", // "Array Instancing", Tool.Object.Modifier
     "{a1c13086-57dd-4cca-9a0b-998e7c55305b}", // "Circle Instancing", Tool.Object.Modifier
     "{cbc94bac-4f70-4177-8d3f-c6db9a41e46a}", // "Camera Tool", Tool.Camera, priority 1
+    "{acf4ba61-9edb-4596-b666-7829f0f44622}", // "Lathe Tool", Tool.Object.Creator
 };
 
 // What one slot's functions answer and its tools report.
@@ -183,9 +186,9 @@ int fakeStatus(const QList<const OVNodeGraph *> &graphs, VAZevir::IParameterCont
 }
 
 const LTOVNodes::ToolCreateFunction SlotCreates[SlotCount] = {fakeCreate<0>, fakeCreate<1>,
-    fakeCreate<2>, fakeCreate<3>, fakeCreate<4>, fakeCreate<5>, fakeCreate<6>};
+    fakeCreate<2>, fakeCreate<3>, fakeCreate<4>, fakeCreate<5>, fakeCreate<6>, fakeCreate<7>};
 const LTOVNodes::ToolStatusFunction SlotStatuses[SlotCount] = {fakeStatus<0>, fakeStatus<1>,
-    fakeStatus<2>, fakeStatus<3>, fakeStatus<4>, fakeStatus<5>, fakeStatus<6>};
+    fakeStatus<2>, fakeStatus<3>, fakeStatus<4>, fakeStatus<5>, fakeStatus<6>, fakeStatus<7>};
 
 // The status of a real row that the bar must not list in these cases.
 int inapplicable(const QList<const OVNodeGraph *> &, VAZevir::IParameterContainer **)

@@ -62,6 +62,27 @@ public:
         return methods;
     }
 
+    // The logged requests without the main window's own start-up requests: the product version
+    // and the script list, sent by timers two and four seconds after a window is made, which a
+    // busy machine reaches in the middle of a case. Cases of a window look at what they asked for.
+    QList<WebServiceLogEntry> requestsOfTheCase() const
+    {
+        QList<WebServiceLogEntry> entries;
+        for (const WebServiceLogEntry &entry : service.log()) {
+            if (entry.apiMethod != QLatin1String("get_product_version")
+                && entry.apiMethod != QLatin1String("get_ov_scripts"))
+                entries.append(entry);
+        }
+        return entries;
+    }
+    QStringList methodsOfTheCase() const
+    {
+        QStringList methods;
+        for (const WebServiceLogEntry &entry : requestsOfTheCase())
+            methods.append(entry.apiMethod);
+        return methods;
+    }
+
     LoopbackWebService service;
     bool listening = false;
 };

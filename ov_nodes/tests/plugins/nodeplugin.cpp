@@ -1,7 +1,7 @@
-// A plug-in node library for the tests: two node types (the second with a tool table) and a
-// null descriptor between them. It offers one descriptor until the first is read, then three,
-// like a library that grows while it is enumerated. The 3D layer's classes come from the
-// program that loads it.
+// A plug-in node library for the tests: two node types that make 3D scene nodes (the second with
+// a tool table) and a null descriptor between them. It offers one descriptor until the first is
+// read, then three, like a library that grows while it is enumerated. The 3D layer's classes come
+// from the program that loads it.
 
 #include "lton_descriptors.h"
 #include "lton_ovnode.h"
@@ -16,11 +16,12 @@ bool firstRead = false;
 class PluginNode : public LTOVNodes::OVNode
 {
 public:
-    explicit PluginNode(int uid)
+    PluginNode(int uid, const LTOVNodes::OVNodeDescriptor *type)
         : LTNodes::NodePublisher(this)
         , LTNodes::Node(uid, QString(), nullptr)
         , OVNode(uid, QString(), nullptr)
         , m_container(this, QStringLiteral("pluginnode"), QString())
+        , m_type(type)
     {
         addTerminal(QStringLiteral("out"), 0, 9, VAZevir::HelpItem());
     }
@@ -28,15 +29,24 @@ public:
     VAZevir::IParameterContainer *paramContainer() override { return &m_container; }
     const VAZevir::IParameterContainer *paramContainer() const override { return &m_container; }
     void *objectPtr() override { return this; }
-    const LTOVNodes::OVNodeDescriptor *descriptor() const override;
+    const LTOVNodes::OVNodeDescriptor *descriptor() const override { return m_type; }
 
 private:
     LTNodes::NodeParameterContainer m_container;
+    const LTOVNodes::OVNodeDescriptor *m_type;
 };
+
+const LTOVNodes::OVNodeDescriptor &firstType();
+const LTOVNodes::OVNodeDescriptor &secondType();
 
 LTNodes::Node *createPluginNode(int uid)
 {
-    return new PluginNode(uid);
+    return new PluginNode(uid, &firstType());
+}
+
+LTNodes::Node *createSecondPluginNode(int uid)
+{
+    return new PluginNode(uid, &secondType());
 }
 
 LTOVNodes::ITool *createTool(const QList<LTOVNodes::OVNodeGraph *> &, LTOVNodes::IEventDispatcher *,
@@ -75,13 +85,8 @@ const LTOVNodes::OVNodeDescriptor &secondType()
 {
     static const LTOVNodes::OVNodeDescriptor type(QStringLiteral("plugin.second"),
         QUuid(QStringLiteral("{5f5f5f5f-2222-2222-3333-444444444444}")),
-        QStringLiteral("Plugin Second"), QString(), nullptr, nullptr, pluginTools());
+        QStringLiteral("Plugin Second"), QString(), createSecondPluginNode, nullptr, pluginTools());
     return type;
-}
-
-const LTOVNodes::OVNodeDescriptor *PluginNode::descriptor() const
-{
-    return &firstType();
 }
 
 } // namespace
@@ -99,7 +104,7 @@ Q_DECL_EXPORT int numOfNodes()
     return firstRead ? 3 : 1;
 }
 
-Q_DECL_EXPORT const LTOVNodes::OVNodeDescriptor *getNodeDescriptor(int index)
+Q_DECL_EXPORT const LTNodes::NodeDescriptor *getNodeDescriptor(int index)
 {
     switch (index) {
     case 0:

@@ -1,0 +1,133 @@
+// Fuzz target of image-effect graph documents (image-effect projects, which come from downloads):
+// the input is loaded into a root graph keeping the stored uids with every link found, set up with
+// a 12 × 9 ARGB32 picture and a mask, filtered on two threads (cancelled after 200 ms), and every
+// node at any depth draws a 16 × 16 preview. The graph is then stored and reopened twice, each
+// time from the document the graph before it stored; from the first reopening on, what a graph
+// writes it must read back unchanged. Documents of more than 64 nodes are passed over.
+
+#include "fuzz_support.h"
+
+#include "ltn_nodegraph.h"
+#include "ltu_statusobserver.h"
+#include "ltzn_nodegraph.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QVector>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+using LTZEFNodes::ZEFNodeGraph;
+
+namespace {
+
+const int MaximumNodes = 64;
+
+// The node elements of a document, at any depth.
+int countNodes(const QDomElement &element)
+{
+    int count = 0;
+    for (QDomElement nodes = element.firstChildElement(QStringLiteral("nodes")); !nodes.isNull();
+         nodes = nodes.nextSiblingElement(QStringLiteral("nodes"))) {
+        for (QDomElement node = nodes.firstChildElement(); !node.isNull();
+             node = node.nextSiblingElement())
+            count += 1 + countNodes(node);
+    }
+    return count;
+}
+
+// Asks to stop 200 ms after the pass started; takes calls from every thread.
+class TimedObserver : public VAZevir::StatusObserver
+{
+public:
+    void started() override { m_clock.start(); }
+    void statusChanged(const QString &) override { }
+    void operationStarted(double) override { }
+    void completePercentChanged(double current, double total) override
+    {
+        if (current < 0.0 || current > 1.0001 || current != total)
+            FuzzSupport::require(false, "progress is a fraction reported twice");
+    }
+    void completed() override { }
+    bool cancelationRequested() override { return m_clock.isValid() && m_clock.elapsed() > 200; }
+
+private:
+    QElapsedTimer m_clock;
+};
+
+void drawPreviews(const LTNodes::NodeGraph &graph)
+{
+    for (LTNodes::Node *node : graph.nodeList()) {
+        QImage preview(16, 16, QImage::Format_ARGB32);
+        const int result = node->getPreview(&preview);
+        FuzzSupport::require(result < 0 || (preview.width() <= 16 && preview.height() <= 16),
+            "a preview never grows");
+        if (const LTNodes::NodeGraph *inner = node->toNodeGraph())
+            drawPreviews(*inner);
+    }
+}
+
+QDomDocument storeWhole(const ZEFNodeGraph &graph)
+{
+    const std::unique_ptr<QDomDocument> stored(graph.store(true));
+    QDomDocument written;
+    FuzzSupport::require(
+        written.setContent(stored->toString()), "a stored graph is well-formed XML");
+    return written;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzSupport::silenceQtLog();
+    QDomDocument input;
+    if (!FuzzSupport::parseXml(data, size, input))
+        return 0;
+    const QDomElement root = input.documentElement();
+    if (countNodes(root) > MaximumNodes)
+        return 0;
+
+    ZEFNodeGraph graph(nullptr);
+    graph.load(root, true, LTNodes::LoadAllConnections, nullptr, nullptr);
+
+    QImage picture(12, 9, QImage::Format_ARGB32);
+    QVector<uint8_t> mask(12 * 9);
+    for (int y = 0; y < 9; ++y) {
+        for (int x = 0; x < 12; ++x) {
+            picture.setPixel(x, y, qRgba(x * 20, y * 28, (x + y) * 12, (x * y * 7) & 0xff));
+            mask[y * 12 + x] = static_cast<uint8_t>((x + 3 * y) % 5 == 0 ? 0 : 40 * (x % 7));
+        }
+    }
+    FuzzSupport::require(
+        graph.setUp(&picture, mask.data(), nullptr, false) == 0, "an ARGB32 picture is taken");
+    TimedObserver observer;
+    if (graph.filter(&observer, 2) == 0) {
+        const QImage *result = graph.filteredImage();
+        FuzzSupport::require(result && result->size() == picture.size(),
+            "a pass gives a picture of the rectangle's size");
+    }
+    drawPreviews(graph);
+
+    const QDomDocument stored = storeWhole(graph);
+    ZEFNodeGraph reopened(nullptr);
+    FuzzSupport::require(
+        reopened.load(stored.documentElement(), true, LTNodes::LoadAllConnections, nullptr, nullptr)
+            == 0,
+        "a stored graph loads");
+    const QDomDocument settled = storeWhole(reopened);
+    ZEFNodeGraph again(nullptr);
+    FuzzSupport::require(
+        again.load(settled.documentElement(), true, LTNodes::LoadAllConnections, nullptr, nullptr)
+            == 0,
+        "a stored graph loads");
+    const QStringList unordered {QStringLiteral("nodes"), QStringLiteral("connections")};
+    FuzzSupport::require(FuzzSupport::canonicalText(storeWhole(again).documentElement(), unordered)
+            == FuzzSupport::canonicalText(settled.documentElement(), unordered),
+        "a stored graph reads back unchanged");
+    return 0;
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+// What several image-effect tests share: an observer that records what it hears (from any
+// thread) and can ask to stop, and small pictures.
+
+#include "ltu_statusobserver.h"
+
+#include <QImage>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStringList>
+#include <QVector>
+
+#include <atomic>
+
+namespace ZefTest {
+
+class RecordingObserver : public VAZevir::StatusObserver
+{
+public:
+    void started() override { record(QStringLiteral("started")); }
+    void statusChanged(const QString &) override { record(QStringLiteral("status")); }
+    void operationStarted(double share) override
+    {
+        record(QStringLiteral("operationStarted %1").arg(share));
+    }
+    void completePercentChanged(double current, double total) override
+    {
+        QMutexLocker locker(&m_mutex);
+        progress.append(current);
+        if (current != total)
+            mismatchedProgress = true;
+        if (cancelAfterRows > 0 && progress.size() >= cancelAfterRows)
+            cancel = true;
+    }
+    void completed() override { record(QStringLiteral("completed")); }
+    bool cancelationRequested() override { return cancel; }
+
+    // The calls other than progress reports, in order.
+    QStringList calls() const
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_calls;
+    }
+
+    QVector<double> progress;
+    bool mismatchedProgress = false;
+    std::atomic<bool> cancel {false};
+    // Asks to stop once this many rows were reported (0: never).
+    int cancelAfterRows = 0;
+
+private:
+    void record(const QString &call)
+    {
+        QMutexLocker locker(&m_mutex);
+        m_calls.append(call);
+    }
+
+    mutable QMutex m_mutex;
+    QStringList m_calls;
+};
+
+// A w × h picture of the format whose pixel (x, y) is qRgba(x, y, x + y, alpha(x, y)) with the
+// alpha 255 for RGB32 and (x * 16 + y) & 0xff for ARGB32.
+inline QImage gradientPicture(int w, int h, QImage::Format format)
+{
+    QImage picture(w, h, format);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int a = format == QImage::Format_ARGB32 ? ((x * 16 + y) & 0xff) : 255;
+            picture.setPixel(x, y, qRgba(x & 0xff, y & 0xff, (x + y) & 0xff, a));
+        }
+    }
+    return picture;
+}
+
+} // namespace ZefTest
