@@ -279,6 +279,8 @@ struct ImportTool::Reader
     bool switchPending = false;
     bool hasFaces = false;
     bool firstObject = true;
+    // The clean-up slot of the current object's own mesh until its first group, -1 after.
+    int objectSlot = -1;
     int droppedFaces = 0;
     // Meshes with deleted duplicate faces, compacted when they are finished.
     QSet<Facetry::Mesh *> withDeletedFaces;
@@ -435,7 +437,7 @@ NodeMeshEditor *ImportTool::createObject(const QString &name, OVNode **transform
     const ObjectNodes nodes = buildObjectNodes(m_root, name);
     if (nodes.graph) {
         m_objects.append(nodes.graph);
-        m_editors.append(nodes.editor);
+        m_meshes.append(MeshSlot {nodes.editor, nodes.graph});
     }
     if (transform)
         *transform = nodes.transform;
@@ -551,7 +553,7 @@ void ImportTool::removeAll()
             m_root->removeNode(object);
     }
     m_objects.clear();
-    m_editors.clear();
+    m_meshes.clear();
     m_materialGraphs.clear();
 }
 
@@ -567,6 +569,7 @@ bool ImportTool::parse(
     reader.graph = m_objects.last();
     reader.objectTransform = transform;
     reader.defaultMaterial = defaultMaterial;
+    reader.objectSlot = m_meshes.size() - 1;
 
     const double size = double(qMax<qint64>(file.size(), 1));
     LineReader lines(file);
@@ -593,7 +596,7 @@ bool ImportTool::parse(
     };
     auto startMesh = [&](const ObjectNodes &nodes) {
         reader.resetVertices();
-        m_editors.append(nodes.editor);
+        m_meshes.append(MeshSlot {nodes.editor, nodes.graph});
         reader.useEditor(nodes.editor);
         reader.graph = nodes.graph;
         reader.defaultMaterial = nodes.defaultMaterial;
@@ -746,6 +749,7 @@ bool ImportTool::parse(
             m_objects.append(nodes.graph);
             startMesh(nodes);
             reader.objectTransform = nodes.transform;
+            reader.objectSlot = m_meshes.size() - 1;
         } else if (keyword == "g") {
             LTNodes::NodeGraph *object
                 = reader.objectTransform ? reader.objectTransform->parentGraph() : nullptr;
@@ -753,6 +757,14 @@ bool ImportTool::parse(
                 = buildObjectNodes(object, tokens.size() > 1 ? tokenText(tokens[1]) : QString());
             if (!nodes.graph)
                 continue;
+            // The object's own mesh is complete at its first group. When it holds no face, its
+            // editor, dispatcher and the materials they alone kept go now, while the object is
+            // small: removing them later, beside every group, refreshes every group again.
+            if (reader.objectSlot >= 0) {
+                if (m_meshes.at(reader.objectSlot).editor->mesh()->faceCount() == 0)
+                    pruneObjectMesh(reader.objectSlot);
+                reader.objectSlot = -1;
+            }
             nodes.transform->connect(
                 QStringLiteral("out"), reader.objectTransform, QStringLiteral("in"));
             startMesh(nodes);
@@ -782,7 +794,10 @@ bool ImportTool::parse(
 void ImportTool::finishMeshes()
 {
     const Facetry::MeshTriangulator triangulator;
-    for (NodeMeshEditor *editor : qAsConst(m_editors)) {
+    for (const MeshSlot &slot : qAsConst(m_meshes)) {
+        NodeMeshEditor *editor = slot.editor;
+        if (!editor)
+            continue;
         DrawerSharedData<MeshEditorDrawer::MeshEditorShared> shared
             = DrawerSingleton::instance().getSharedData<MeshEditorDrawer::MeshEditorShared>(editor);
         if (MeshEditorDrawer::MeshEditorShared *data = shared.data()) {
@@ -803,44 +818,64 @@ void ImportTool::finishMeshes()
     }
 }
 
+void ImportTool::removeUnfedDispatcher(LTNodes::NodeGraph *graph)
+{
+    const QUuid dispatcherType = QUuid(QLatin1String(DispatcherUuid));
+    for (LTNodes::Node *node : graph->nodeList()) {
+        const auto *ovNode = dynamic_cast<const OVNode *>(node);
+        if (ovNode && ovNode->descriptor() && ovNode->descriptor()->uuid == dispatcherType) {
+            LTNodes::Terminal *geometry = node->getTerminal(QStringLiteral("geom"));
+            if (!geometry || geometry->numConnections() == 0)
+                graph->removeNode(node);
+            return;
+        }
+    }
+}
+
+void ImportTool::removeUnlinkedMaterials(LTNodes::NodeGraph *graph, bool keepLibraryGraphs)
+{
+    QList<LTNodes::Node *> materials;
+    graph->findNode(QLatin1String(MaterialUuid), &materials, true);
+    QList<LTNodes::Node *> doomed;
+    for (LTNodes::Node *material : qAsConst(materials)) {
+        if (outConnected(material))
+            continue;
+        LTNodes::NodeGraph *holder = material->parentGraph();
+        LTNodes::Node *target = nullptr;
+        if (holder == graph)
+            target = material;
+        else if (holder && holder->parentGraph() == graph
+            && !holder->findFirstNode(NodeMeshEditor::m_descriptor.uuid, true)
+            && !(keepLibraryGraphs && m_materialGraphs.contains(holder)))
+            target = holder;
+        if (target && !doomed.contains(target))
+            doomed.append(target);
+    }
+    for (LTNodes::Node *node : qAsConst(doomed))
+        graph->removeNode(node);
+}
+
+void ImportTool::pruneObjectMesh(int slot)
+{
+    MeshSlot &mesh = m_meshes[slot];
+    mesh.graph->removeNode(mesh.editor);
+    mesh.editor = nullptr;
+    removeUnfedDispatcher(mesh.graph);
+    removeUnlinkedMaterials(mesh.graph, true);
+}
+
 void ImportTool::cleanUp()
 {
     LTNodes::NodeGraph *lastCreated = m_objects.isEmpty() ? nullptr : m_objects.last();
-    const QUuid dispatcherType = QUuid(QLatin1String(DispatcherUuid));
-    for (NodeMeshEditor *editor : qAsConst(m_editors)) {
-        LTNodes::NodeGraph *graph = editor->LTNodes::Node::parentGraph();
-        if (!graph)
-            continue;
-        Facetry::SharedPointer<Facetry::Mesh> mesh = editor->mesh();
-        if (mesh->vertexCount() == 0 || mesh->faceCount() == 0)
-            graph->removeNode(editor);
-        for (LTNodes::Node *node : graph->nodeList()) {
-            const auto *ovNode = dynamic_cast<const OVNode *>(node);
-            if (ovNode && ovNode->descriptor() && ovNode->descriptor()->uuid == dispatcherType) {
-                LTNodes::Terminal *geometry = node->getTerminal(QStringLiteral("geom"));
-                if (!geometry || geometry->numConnections() == 0)
-                    graph->removeNode(node);
-                break;
-            }
+    for (const MeshSlot &slot : qAsConst(m_meshes)) {
+        LTNodes::NodeGraph *graph = slot.graph;
+        if (slot.editor) {
+            Facetry::SharedPointer<Facetry::Mesh> mesh = slot.editor->mesh();
+            if (mesh->vertexCount() == 0 || mesh->faceCount() == 0)
+                graph->removeNode(slot.editor);
         }
-        QList<LTNodes::Node *> materials;
-        graph->findNode(QLatin1String(MaterialUuid), &materials, true);
-        QList<LTNodes::Node *> doomed;
-        for (LTNodes::Node *material : qAsConst(materials)) {
-            if (outConnected(material))
-                continue;
-            LTNodes::NodeGraph *holder = material->parentGraph();
-            LTNodes::Node *target = nullptr;
-            if (holder == graph)
-                target = material;
-            else if (holder && holder->parentGraph() == graph
-                && !holder->findFirstNode(NodeMeshEditor::m_descriptor.uuid, true))
-                target = holder;
-            if (target && !doomed.contains(target))
-                doomed.append(target);
-        }
-        for (LTNodes::Node *node : qAsConst(doomed))
-            graph->removeNode(node);
+        removeUnfedDispatcher(graph);
+        removeUnlinkedMaterials(graph, false);
         LTNodes::NodeGraph *parent = graph->parentGraph();
         if (parent && graph->nodeList().size() == 1 && isTransform(graph->nodeList().first())) {
             m_objects.removeAll(graph);
@@ -865,7 +900,7 @@ void ImportTool::cleanUp()
             }
         }
     }
-    m_editors.clear();
+    m_meshes.clear();
 }
 
 // ---- Materials ----

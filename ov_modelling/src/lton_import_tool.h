@@ -130,6 +130,14 @@ private:
     bool parse(const QString &objectName, QIODevice &file, const QString &folder, float factor);
     void finishMeshes();
     void cleanUp();
+    // The clean-up's steps for one graph: its material dispatcher when nothing feeds "geom", and
+    // the materials whose "out" is linked to nothing (directly in graph, or in a sub-graph
+    // directly in it that holds no mesh editor), the libraries' graphs aside when asked.
+    void removeUnfedDispatcher(LTNodes::NodeGraph *graph);
+    void removeUnlinkedMaterials(LTNodes::NodeGraph *graph, bool keepLibraryGraphs);
+    // Removes the faceless editor of m_meshes[slot] with what only it used (the libraries'
+    // graphs, which later switches copy, wait for the clean-up).
+    void pruneObjectMesh(int slot);
     // Removes every object graph this import made.
     void removeAll();
     // Reports the fraction done (at most every ReportIntervalMs); false when the user cancelled.
@@ -141,7 +149,14 @@ private:
     QElapsedTimer m_clock;
     qint64 m_lastReport = -1;
     QList<LTNodes::NodeGraph *> m_materialGraphs;
-    QList<NodeMeshEditor *> m_editors;
+    // Each mesh made, in creation order: its editor (null once removed early) and the graph
+    // holding it, which the clean-up visits.
+    struct MeshSlot
+    {
+        NodeMeshEditor *editor;
+        LTNodes::NodeGraph *graph;
+    };
+    QList<MeshSlot> m_meshes;
     // The object graphs made, in creation order (the groups lie inside them).
     QList<LTNodes::NodeGraph *> m_objects;
     // Libraries with texture lines while the image node type has no factory, warned once each.

@@ -482,6 +482,52 @@ TEST_F(ImportToolTest, MaterialInForceCarriesIntoTheNextObjectAndGroup)
     }
 }
 
+TEST_F(ImportToolTest, ObjectsOwnMeshBesideItsGroups)
+{
+    write(QStringLiteral("m.mtl"), "newmtl red\nKd 1 0 0\n");
+    const QByteArray head = "mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\no A\n";
+    const struct Case
+    {
+        const char *body;
+        bool ownEditor; // the object keeps a mesh editor and a dispatcher of its own
+    } cases[] = {
+        // Switched before the first group without a face of its own: the object's editor and
+        // dispatcher go; each group wires its own copy of the library's material.
+        {"usemtl red\ng a\nf 1 2 3\ng b\nf 1 2 3\n", false},
+        // A face before the first group keeps them, in the material the groups take too.
+        {"usemtl red\nf 1 2 3\ng a\nf 1 2 3\ng b\nf 1 2 3\n", true},
+    };
+    for (const Case &c : cases) {
+        root = std::make_unique<OVNodeGraph>(nullptr, nullptr);
+        run(write(QStringLiteral("own.obj"), head + c.body));
+        ASSERT_EQ(objects().size(), 1) << c.body;
+        NodeGraph *object = objects().first();
+        EXPECT_EQ(
+            object->findFirstNode(LTOVNodes::NodeMeshEditor::m_descriptor.uuid, false) != nullptr,
+            c.ownEditor)
+            << c.body;
+        EXPECT_EQ(object->findFirstNode(
+                      QUuid(QStringLiteral("7b7ce68a-0f32-4178-8bb2-ed3ad4afbfd4")), false)
+                != nullptr,
+            c.ownEditor)
+            << c.body;
+        for (const char *group : {"a", "b"})
+            EXPECT_TRUE(subGraphNamed(object, QLatin1String(group))) << c.body << group;
+        // Every material left is "red" and wired: the library's unswitched graph is gone.
+        const QList<Node *> materials = materialsIn(object);
+        EXPECT_EQ(materials.size(), c.ownEditor ? 3 : 2) << c.body;
+        for (Node *node : materials) {
+            EXPECT_EQ(node->name(), QStringLiteral("red")) << c.body;
+            EXPECT_EQ(dispatcherInputOf(node), QStringLiteral("mat1")) << c.body;
+        }
+        const QList<LTOVNodes::NodeMeshEditor *> editors
+            = LTOVNodes::exportMeshEditors(dynamic_cast<OVNodeGraph *>(object));
+        ASSERT_EQ(editors.size(), c.ownEditor ? 3 : 2) << c.body;
+        for (LTOVNodes::NodeMeshEditor *editor : editors)
+            EXPECT_EQ(editor->mesh()->materialId(0), 0) << c.body;
+    }
+}
+
 TEST_F(ImportToolTest, MtlLinesSetTheMaterial)
 {
     const struct Case
