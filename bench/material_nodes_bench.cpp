@@ -7,12 +7,27 @@
 //   1.1 x);
 // - a Weighted Mix of two Noise nodes against the two nodes' samples (at most 1.15 x);
 // - the Noise node against the peer library's one-octave Perlin module (libnoise's
-//   noise::module::Perlin) at the same scaled points (aim: at most 1.5 x).
+//   noise::module::Perlin) at the same scaled points (aim: at most 1.5 x);
+// - a Fractal node ("Sum", 3 octaves) over a Noise node (Perlin, no fractal sum) against
+//   fractalNoiseAdd3D of perlinNoise3D at the same points (at most 1.25 x);
+// - a Material Trans (mode 1 in space and in UV) and a Stretch over a Noise node against the
+//   Noise node alone (each at most 1.1 x), the latter also through an opaque pointer as a warp
+//   calls it;
+// - a Sine Wave sampled with a footprint against one plain sample (at most 4.5 x).
+//
+// After the run the ratios, per grid, from the best repetition of each benchmark (five repetitions
+// interleaved at random). A warp's time over the Noise node alone is its mapping and its second
+// call through the sample interface (an adjusting thunk and a stack frame around the input's
+// call), which waits for the mapped point: the stretch's mapping is three multiplications and
+// subtractions, so what it adds is mostly that call.
 
 #include "materialgenerators.h"
 #include "materialoperators.h"
 
+#include "bench_support.h"
+
 #include "ltn_terminal.h"
+#include "ltu_params.h"
 #include "ltu_noise.h"
 #include "ltu_vector.h"
 
@@ -163,4 +178,163 @@ void BM_LibnoisePerlinOneOctave(benchmark::State &state)
 }
 BENCHMARK(BM_LibnoisePerlinOneOctave)->Apply(setGridSizes);
 
+// --- Fractal, warps and waves --------------------------------------------------------------------
+
+void BM_DirectFractalPerlin3(benchmark::State &state)
+{
+    runOverGrid(state, [](const VAZevir::Point &p) {
+        return VAZevir::fractalNoiseAdd3D(p.x() * 10.0f, p.y() * 10.0f, p.z() * 10.0f,
+            &VAZevir::perlinNoise3D, 3.0f, 0.5f, 2.0f, 0u);
+    });
+}
+BENCHMARK(BM_DirectFractalPerlin3)->Apply(setGridSizes);
+
+// Links noise (made scalar) into the input of a node on the generator base; false when refused
+// or when the node does not then offer scalars.
+bool feedScalarNoise(LTOVNodes::BaseGeneratorNode &node, LTOVNodes::NodeNoise &noise)
+{
+    makeScalar(noise);
+    return node.inputTerminal()->connect(noise.outputTerminal()) >= 0
+        && node.toBase1DGenerator() != nullptr;
+}
+
+void setChoice(LTNodes::Node &node, const char *name, int id)
+{
+    VAZevir::Parameter *p = node.paramContainer()->getParamByName(QLatin1String(name));
+    if (p)
+        static_cast<VAZevir::ListParameter *>(*p)->setValue(id);
+}
+
+template<typename Node>
+void runNodeOverNoise(benchmark::State &state, Node &node, LTOVNodes::NodeNoise &noise)
+{
+    if (!feedScalarNoise(node, noise)) {
+        state.SkipWithError("the noise node does not link as a scalar source");
+        return;
+    }
+    const LTOVNodes::Base1DGenerator &source = node;
+    runOverGrid(state, [&source](const VAZevir::Point &p) { return source.getSample(p, Uv, nullptr); });
+    node.inputTerminal()->disconnectAll(false);
+}
+
+void BM_FractalNodeOverNoise(benchmark::State &state)
+{
+    LTOVNodes::NodeNoise noise(1);
+    LTOVNodes::NodeFractal fractal(2);
+    runNodeOverNoise(state, fractal, noise);
+}
+BENCHMARK(BM_FractalNodeOverNoise)->Apply(setGridSizes);
+
+// The Noise node as a warp reaches it: through a pointer whose target the compiler cannot see,
+// so that the call is not devirtualised and inlined as it may be for a local node.
+void BM_NoiseNodeThroughPointer(benchmark::State &state)
+{
+    const LTOVNodes::NodeNoise node(1);
+    const LTOVNodes::Base1DGenerator *source = &node;
+    benchmark::DoNotOptimize(source);
+    runOverGrid(state, [source](const VAZevir::Point &p) { return source->getSample(p, Uv, nullptr); });
+}
+BENCHMARK(BM_NoiseNodeThroughPointer)->Apply(setGridSizes);
+
+// The warps keep their start values (identity components in mode 1, unit scales and no
+// offsets), so that the noise is asked at the same points as alone and the ratio shows what the
+// warp adds: its mapping of the point, the coordinates and the call.
+void BM_MaterialTransOverNoise(benchmark::State &state)
+{
+    LTOVNodes::NodeNoise noise(1);
+    LTOVNodes::NodeMaterialTrans trans(2);
+    setChoice(trans, "xyzMode", 1);
+    setChoice(trans, "uvMode", 1);
+    runNodeOverNoise(state, trans, noise);
+}
+BENCHMARK(BM_MaterialTransOverNoise)->Apply(setGridSizes);
+
+void BM_StretchOverNoise(benchmark::State &state)
+{
+    LTOVNodes::NodeNoise noise(1);
+    LTOVNodes::NodeStretch stretch(2);
+    runNodeOverNoise(state, stretch, noise);
+}
+BENCHMARK(BM_StretchOverNoise)->Apply(setGridSizes);
+
+void BM_SineSample(benchmark::State &state)
+{
+    const LTOVNodes::NodeSin node(1);
+    const LTOVNodes::Base1DGenerator &source = node;
+    runOverGrid(state, [&source](const VAZevir::Point &p) { return source.getSample(p, Uv, nullptr); });
+}
+BENCHMARK(BM_SineSample)->Apply(setGridSizes);
+
+void BM_SineSampleWithFootprint(benchmark::State &state)
+{
+    const LTOVNodes::NodeSin node(1);
+    const LTOVNodes::Base1DGenerator &source = node;
+    runOverGrid(
+        state, [&source](const VAZevir::Point &p) { return source.getSample(p, Uv, Footprint); });
+}
+BENCHMARK(BM_SineSampleWithFootprint)->Apply(setGridSizes);
+
+// The best time of every benchmark by its function and grid ("BM_NoiseNodeSample/side:32").
+class GridTimeReporter : public BenchSupport::BestTimeReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.iterations == 0 || run.error_occurred)
+                continue;
+            const double seconds = run.real_accumulated_time / double(run.iterations);
+            const std::string name = run.run_name.function_name + "/" + run.run_name.args;
+            const auto known = best.find(name);
+            if (known == best.end() || seconds < known->second)
+                best[name] = seconds;
+        }
+    }
+};
+
 } // namespace
+
+int main(int argc, char **argv)
+{
+    BenchSupport::initialize(argc, argv, 5);
+    GridTimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const struct
+    {
+        const char *what;
+        const char *measured;
+        const char *base;
+        const char *goal;
+    } ratios[] = {
+        {"Noise node / perlinNoise3D", "BM_NoiseNodeSample", "BM_DirectPerlinScaled",
+            "at most 1.2"},
+        {"Noise node with a footprint / four perlinNoise3D", "BM_NoiseNodeSampleWithFootprint",
+            "BM_DirectPerlinFourCorners", "at most 1.1"},
+        {"Weighted Mix of two Noise nodes / their two samples", "BM_WeightedMixOfTwoNoise",
+            "BM_TwoNoiseSamples", "at most 1.15"},
+        {"Noise node / libnoise Perlin", "BM_NoiseNodeSample", "BM_LibnoisePerlinOneOctave",
+            "aim: at most 1.5"},
+        {"Fractal over Noise / fractalNoiseAdd3D", "BM_FractalNodeOverNoise",
+            "BM_DirectFractalPerlin3", "at most 1.25"},
+        {"Material Trans over Noise / Noise", "BM_MaterialTransOverNoise",
+            "BM_NoiseNodeThroughPointer", "at most 1.1"},
+        {"Stretch over Noise / Noise", "BM_StretchOverNoise", "BM_NoiseNodeThroughPointer",
+            "at most 1.1"},
+        {"Sine with a footprint / plain Sine", "BM_SineSampleWithFootprint", "BM_SineSample",
+            "at most 4.5"},
+    };
+    bool first = true;
+    for (const auto &ratio : ratios) {
+        for (const char *grid : {"side:32", "side:37"}) {
+            const std::string suffix = std::string("/") + grid;
+            reporter.printRatio((std::string(ratio.what) + ", " + grid).c_str(),
+                (ratio.measured + suffix).c_str(), (ratio.base + suffix).c_str(), ratio.goal,
+                first ? BenchSupport::RatioSpacing::BlankLineBefore
+                      : BenchSupport::RatioSpacing::None);
+            first = false;
+        }
+    }
+    benchmark::Shutdown();
+    return 0;
+}

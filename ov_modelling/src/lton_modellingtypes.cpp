@@ -41,9 +41,12 @@
 #include "lton_selection_tool.h"
 #include "lton_shell_tool.h"
 #include "lton_slide_tool.h"
+#include "lton_slope.h"
 #include "lton_splitpolylinetool.h"
+#include "lton_spot.h"
 #include "lton_stl_export_tool.h"
 #include "lton_subdivision_modifier.h"
+#include "lton_terrain.h"
 #include "lton_switchsmoothflagtool.h"
 #include "lton_text.h"
 #include "lton_text_tool.h"
@@ -63,8 +66,9 @@ namespace LTOVNodes {
 
 namespace {
 
-// The modifier's drawer: the plain drawer of geometric nodes over its own mesh.
-IDrawer *createVertexModifierDrawer(
+// The modifier's and the terrain's drawer: the plain drawer of geometric nodes over the node's own
+// mesh.
+IDrawer *createGeometricDrawer(
     const QGLContext *context, OVNode *node, NodeGraphDrawer *graphDrawer)
 {
     auto *drawer = new LTTracer::BaseGeometricDrawer(context, node, graphDrawer);
@@ -97,7 +101,12 @@ void registerModellingTypes()
     BuiltinNodeTypes::registerNodeType(
         ObjImporter::typeId(), &ObjImporter::create, &LTTracer::BaseGeometricDrawer::create);
     BuiltinNodeTypes::registerNodeType(
-        VertexModifier::typeId(), &VertexModifier::create, &createVertexModifierDrawer);
+        VertexModifier::typeId(), &VertexModifier::create, &createGeometricDrawer);
+    // The procedural terrain and its height generators.
+    BuiltinNodeTypes::registerNodeType(
+        NodeTerrain2::m_descriptor.uuid, &NodeTerrain2::create, &createGeometricDrawer);
+    BuiltinNodeTypes::registerNodeType(NodeSpot::m_descriptor.uuid, &NodeSpot::create, nullptr);
+    BuiltinNodeTypes::registerNodeType(NodeSlope::m_descriptor.uuid, &NodeSlope::create, nullptr);
     // The lofted object: not among the types a root offers (a root lists it after addNodeType).
     BuiltinNodeTypes::registerNodeType(
         NodeLofter::m_descriptor.uuid, &NodeLofter::create, &LofterDrawer::create);

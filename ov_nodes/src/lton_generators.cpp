@@ -323,6 +323,18 @@ const Base1DGenerator *Terminal1D::toBase1DGenerator() const
     return this;
 }
 
+Terminal3D::Terminal3D(OVNode *host, const QString &name, unsigned inFlags, unsigned outFlags,
+    const VAZevir::HelpItem &help)
+    : OVTerminal(host, name, inFlags, outFlags, help)
+{ }
+
+Terminal3D::~Terminal3D() = default;
+
+const Base3DGenerator *Terminal3D::toBase3DGenerator() const
+{
+    return this;
+}
+
 // --- Sample loops --------------------------------------------------------------------------------
 
 bool linkClosesSampleLoop(const LTNodes::Node *consumer, const LTNodes::Terminal *source)

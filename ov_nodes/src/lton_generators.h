@@ -156,6 +156,19 @@ public:
     const Base1DGenerator *toBase1DGenerator() const override;
 };
 
+// A terminal that is itself a colour source (the colour output of a node that also offers other
+// outputs); as Terminal1D, with the colour interface. The subclass supplies getSample3.
+class Terminal3D : public OVTerminal, public Base3DGenerator
+{
+public:
+    Terminal3D(OVNode *host, const QString &name, unsigned inFlags, unsigned outFlags,
+        const VAZevir::HelpItem &help);
+    ~Terminal3D() override;
+
+    // This terminal's own colour interface.
+    const Base3DGenerator *toBase3DGenerator() const override;
+};
+
 // Whether a link from source (the far terminal) into one of consumer's sample inputs would close
 // a loop: source's host is consumer itself, or is fed by consumer through links (followed in the
 // direction the samples flow, each node once). A sample chain that reaches itself would recurse

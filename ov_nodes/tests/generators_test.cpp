@@ -636,6 +636,22 @@ public:
     }
 };
 
+// A colour channel output: the terminal answers its own colour.
+class ColourChannelTerminal : public LTOVNodes::Terminal3D
+{
+public:
+    explicit ColourChannelTerminal(OVNode *host)
+        : Terminal3D(host, QStringLiteral("rgb"), 0, 5, VAZevir::HelpItem())
+    { }
+    void getSample3(const VAZevir::Point &, const float (&)[2], float *rgb,
+        const VAZevir::Vector *) const override
+    {
+        rgb[0] = 0.5f;
+        rgb[1] = 0.25f;
+        rgb[2] = 0.125f;
+    }
+};
+
 } // namespace
 
 TEST(GeneratorNodes, NodesOfOneKindAlwaysOfferIt)
@@ -676,6 +692,28 @@ TEST(GeneratorNodes, ASourceOnATerminalOfItsOwnIsTheTerminal)
     const VAZevir::Point p(0.0f, 0.0f, 0.0f);
     const float uv[2] = {0.0f, 0.0f};
     EXPECT_EQ(node.inputScalar()->getSample(p, uv, nullptr), 0.25f);
+}
+
+TEST(GeneratorNodes, AColourSourceOnATerminalOfItsOwnIsTheTerminal)
+{
+    TestNode host;
+    auto *channel = new ColourChannelTerminal(&host);
+    host.LTNodes::Node::addTerminal(channel);
+    EXPECT_EQ(channel->toBase3DGenerator(), static_cast<const Base3DGenerator *>(channel));
+    EXPECT_EQ(channel->toBase1DGenerator(), nullptr);
+
+    TestGenerator node;
+    ASSERT_EQ(link(node.inputTerminal(), channel), 0);
+    EXPECT_EQ(node.inputColor(), static_cast<const Base3DGenerator *>(channel));
+    EXPECT_EQ(node.inputScalar(), nullptr);
+    EXPECT_EQ(node.outMask(), 5u);
+    const VAZevir::Point p(0.0f, 0.0f, 0.0f);
+    const float uv[2] = {0.0f, 0.0f};
+    float rgb[3] = {0.0f, 0.0f, 0.0f};
+    node.inputColor()->getSample3(p, uv, rgb, nullptr);
+    EXPECT_EQ(rgb[0], 0.5f);
+    EXPECT_EQ(rgb[1], 0.25f);
+    EXPECT_EQ(rgb[2], 0.125f);
 }
 
 TEST(GeneratorNodes, AStoredNodeComesBackInTheStateItWasSavedIn)

@@ -2,7 +2,8 @@
 // with, written from the readable sources of this folder.
 //
 //   templates/objects_v2     the object templates of objecttemplates.cpp, built from the tracer's
-//                            primitive shapes, and the pavilion, built from its builder document
+//                            primitive shapes, the terrain, and the pavilion, built from its
+//                            builder document
 //   templates/materials_v2   the material templates of materialtemplates.cpp, the colour words
 //                            among the Default material's adjectives
 //   nlpextensions_v2         the language extensions, one file each in extensions/*.as
@@ -34,6 +35,7 @@
 #include "librarygraphs.h"
 #include "librarytexts.h"
 
+#include "lton_modellingtypes.h"
 #include "tracertypes.h"
 
 #include <QCoreApplication>
@@ -150,5 +152,6 @@ int main(int argc, char *argv[])
         return 2;
     }
     LTTracer::registerTracerTypes();
+    LTOVNodes::registerModellingTypes();
     return generate(arguments.at(1), arguments.value(2)) ? 0 : 1;
 }

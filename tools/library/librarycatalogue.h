@@ -100,6 +100,21 @@ struct Part
     Part &open();
 };
 
+// The ground of a landscape template, instead of parts: the terrain generator's grid (20 x 20 in
+// steps of 0.5, water at -1) over the heights of the noise node (Perlin noise over the position,
+// summed over octaves), with grass where it is level (a constant weight on the first layer) and
+// rock where it is steep (the slope of the heights on the second layer). The material ids are
+// water 0, grass 1 (the template's "main color") and rock 2.
+struct Landscape
+{
+    float amplitude = 8.0f; // of the noise
+    float scale = 0.012f; // the noise's overall scale (over its own 10 per axis)
+    float octaves = 4.0f;
+    Look water;
+    Look grass;
+    Look rock;
+};
+
 // A size adjective of an object: its name and group, the uuid of its one attribute (empty: one is
 // derived from the template's uuid and the adjective's name), and the scale it gives the object's
 // last transform (x, y, z factors), as the chair's "small", "large" and "tall".
@@ -159,6 +174,15 @@ public:
     Part &bar(const QString &name, Vec3 from, Vec3 to, float thickness,
         const QString &material = MainColour);
 
+    // Makes the template a landscape: its graph is the terrain, and parts are not used.
+    void setLandscape(const Landscape &landscape)
+    {
+        m_landscape = landscape;
+        m_isLandscape = true;
+    }
+    bool isLandscape() const { return m_isLandscape; }
+    Landscape landscape() const { return m_landscape; }
+
     void addAdjective(const ScaleAdjective &adjective) { m_adjectives.append(adjective); }
     // A builder document: objects of the template are built from it (useInstanceBuilderXML).
     void setBuilderDocument(const QString &document) { m_builderDocument = document; }
@@ -191,6 +215,8 @@ private:
     QList<Look> m_looks;
     QList<Part> m_parts;
     QList<ScaleAdjective> m_adjectives;
+    Landscape m_landscape;
+    bool m_isLandscape = false;
 };
 
 // An adjective of a material template that sets the diffuse colour of a material node: its

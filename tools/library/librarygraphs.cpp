@@ -7,7 +7,8 @@
 // takes, which parts of the same shape and settings share (named after the shape: "box",
 // "cylinder", "cylinder 2"), and last the transform "transform" that every dispatcher feeds,
 // which places the object. Shared shape nodes keep the files small: a shape node writes the
-// settings of every shape it can be, some seven kilobytes. A material template's graph
+// settings of every shape it can be, some seven kilobytes. A landscape's graph is its terrain
+// (landscapeTemplateFile) in place of parts. A material template's graph
 // holds its one material node. The graph is stored as the template store stores a template (the
 // graph's document, the template's element appended to its root), and the text is written with
 // sorted attributes so that the bytes do not depend on the order of a hash.
@@ -44,6 +45,10 @@ const QString ShapeType = QStringLiteral("geometry.shape");
 const QString TransformType = QStringLiteral("geometry.afftrans");
 const QString MaterialType = QStringLiteral("material.material");
 const QString DispatcherType = QStringLiteral("matdispatcher");
+const QString NoiseType = QStringLiteral("material.generator.noise");
+const QString ConstType = QStringLiteral("material.generator.const");
+const QString SlopeType = QStringLiteral("material.operator.slope");
+const QString TerrainType = QStringLiteral("geometry.generator.terrain");
 const QString PlacingTransformName = QStringLiteral("transform");
 // The primitive shape node's "primitiveType" ids and the polygon's "polygonType" ids.
 const int SphereId = 0;
@@ -436,6 +441,77 @@ QByteArray templateFile(LTOVNodes::OVNodeGraph &root, LTNodes::NodeGraph *graph,
     return documentText(*document);
 }
 
+// The size adjectives of a template, each scaling the placing transform.
+void addScaleAdjectives(LTTemplate &t, const ObjectTemplate &templ)
+{
+    for (const ScaleAdjective &a : templ.adjectives()) {
+        const QString uuid = a.attributeUuid.isEmpty()
+            ? QUuid::createUuidV5(QUuid(templ.uuid()), a.name).toString()
+            : a.attributeUuid;
+        auto *scale = new VAZevir::NumGroupParameter<float>(QStringLiteral("scale"),
+            QStringLiteral("Scale:"), nullptr, nullptr, 3, SmallestScale, 1000.0f, 1.0f, false, 1);
+        scale->setValue(a.factors.x, 0);
+        scale->setValue(a.factors.y, 1);
+        scale->setValue(a.factors.z, 2);
+        t.appendAdjective(nodeParameterAdjective(a.name, a.group, QString(), uuid,
+            PlacingTransformName, QStringLiteral("Scale"), scale));
+    }
+}
+
+// A landscape's graph, in the order its nodes are made: the materials "water", the grass (named
+// "main color", which colour words change) and "rock" on the dispatcher's inputs 1 to 3 (material
+// ids 0 to 2), the noise node "heights", the
+// constant "grass weight" and the slope "rock weight" of the heights, the terrain generator
+// "terrain" (heights on "height_map", grass on "mat_alpha1", rock on "mat_alpha2") into the
+// dispatcher, and the placing transform.
+QByteArray landscapeTemplateFile(Writer &writer, LTOVNodes::OVNodeGraph &root,
+    LTNodes::NodeGraph *graph, const ObjectTemplate &templ, QString *error)
+{
+    const Landscape landscape = templ.landscape();
+    LTNodes::Node *dispatcher = writer.node(graph, DispatcherType, QString());
+    const struct
+    {
+        const char *name;
+        Look look;
+        const char *input;
+    } materials[] = {{"water", landscape.water, "mat1"},
+        {ObjectTemplate::MainColour, landscape.grass, "mat2"}, {"rock", landscape.rock, "mat3"}};
+    for (const auto &m : materials) {
+        LTNodes::Node *material = writer.node(graph, MaterialType, QLatin1String(m.name));
+        applyLook(writer, material, m.look);
+        writer.link(material, QStringLiteral("out"), dispatcher, QLatin1String(m.input));
+    }
+
+    LTNodes::Node *heights = writer.node(graph, NoiseType, QStringLiteral("heights"));
+    writer.number(heights, QStringLiteral("amplitude"), landscape.amplitude);
+    writer.number(heights, QStringLiteral("offset"), 0.0f);
+    writer.number(heights, QStringLiteral("scaleGlobal"), landscape.scale);
+    writer.integer(heights, QStringLiteral("enableFrac"), 1);
+    writer.number(heights, QStringLiteral("octaves"), landscape.octaves);
+    LTNodes::Node *grass = writer.node(graph, ConstType, QStringLiteral("grass weight"));
+    writer.number(grass, QStringLiteral("value1d"), 1.0f);
+    LTNodes::Node *rock = writer.node(graph, SlopeType, QStringLiteral("rock weight"));
+    LTNodes::Node *terrain = writer.node(graph, TerrainType, QStringLiteral("terrain"));
+    writer.link(heights, QStringLiteral("out"), terrain, QStringLiteral("height_map"));
+    writer.link(heights, QStringLiteral("out"), rock, QStringLiteral("in"));
+    writer.link(grass, QStringLiteral("out"), terrain, QStringLiteral("mat_alpha1"));
+    writer.link(rock, QStringLiteral("out"), terrain, QStringLiteral("mat_alpha2"));
+    writer.link(terrain, QStringLiteral("out"), dispatcher, QStringLiteral("geom"));
+
+    LTNodes::Node *placing = writer.node(graph, TransformType, PlacingTransformName);
+    writer.link(dispatcher, QStringLiteral("out"), placing, QStringLiteral("in"));
+
+    LTTemplate t {QString()};
+    describe(t, templ.name(), templ.uuid(), templ.type(), templ.alternatives());
+    t.setDescription(templ.description());
+    addScaleAdjectives(t, templ);
+    if (!writer.error().isEmpty()) {
+        *error = writer.error();
+        return QByteArray();
+    }
+    return templateFile(root, graph, t);
+}
+
 void writeIndent(QByteArray &out, int level)
 {
     out.append(QByteArray(4 * level, ' '));
@@ -524,6 +600,9 @@ QByteArray objectTemplateFile(const ObjectTemplate &templ, QString *error)
     }
     graph->setName(templ.name());
 
+    if (templ.isLandscape())
+        return landscapeTemplateFile(writer, root, graph, templ, error);
+
     // Materials with their dispatchers, "main color" first: the text-to-scene engine and the
     // material application take the first dispatcher and colour the nodes of that name.
     QStringList materialNames {QLatin1String(ObjectTemplate::MainColour)};
@@ -577,18 +656,7 @@ QByteArray objectTemplateFile(const ObjectTemplate &templ, QString *error)
         t.setUseInstanceBuilderXML(true);
         t.setInstanceBuilderXML(templ.builderDocument());
     }
-    for (const ScaleAdjective &a : templ.adjectives()) {
-        const QString uuid = a.attributeUuid.isEmpty()
-            ? QUuid::createUuidV5(QUuid(templ.uuid()), a.name).toString()
-            : a.attributeUuid;
-        auto *scale = new VAZevir::NumGroupParameter<float>(QStringLiteral("scale"),
-            QStringLiteral("Scale:"), nullptr, nullptr, 3, SmallestScale, 1000.0f, 1.0f, false, 1);
-        scale->setValue(a.factors.x, 0);
-        scale->setValue(a.factors.y, 1);
-        scale->setValue(a.factors.z, 2);
-        t.appendAdjective(nodeParameterAdjective(a.name, a.group, QString(), uuid,
-            PlacingTransformName, QStringLiteral("Scale"), scale));
-    }
+    addScaleAdjectives(t, templ);
 
     if (!writer.error().isEmpty()) {
         *error = writer.error();

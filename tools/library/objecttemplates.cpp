@@ -51,6 +51,21 @@ void legs(ObjectTemplate &t, float width, float depth, float thickness, float he
     t.box("leg 4", at(x, y, 0), size(thickness, thickness, height), material);
 }
 
+// The terrain: a landscape of hills with grass, rock where the ground is steep and water in the
+// hollows. Its box is not that of parts on the ground: the hills rise and fall around z = 0.
+ObjectTemplate terrain()
+{
+    ObjectTemplate t("terrain", "{400ccde8-fa58-4d95-96a9-9a397c2cbd40}", "Ground", "landscape");
+    Landscape landscape;
+    landscape.water = glossy(0.08f, 0.22f, 0.35f, 0.6f);
+    landscape.grass = matte(0.25f, 0.45f, 0.14f);
+    landscape.rock = matte(0.42f, 0.4f, 0.37f);
+    t.setLandscape(landscape);
+    t.setDescription(QStringLiteral("Hills with grass, rock where they are steep and water in the "
+                                    "hollows; objects put on it stand on flattened ground."));
+    return t;
+}
+
 // --- The first objects of the library ------------------------------------------------------------
 
 // A chair of 0.5 x 0.5 x 1: seat at 0.45 to 0.5, back behind it, four legs; small, large and
@@ -850,6 +865,7 @@ QList<ObjectTemplate> objectTemplates(const QString &builderDocument)
         lamp(),
         box(),
         ground(),
+        terrain(),
         pavilion(builderDocument),
         writingDesk(),
         sofa(),

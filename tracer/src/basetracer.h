@@ -156,6 +156,12 @@ public:
     // until the render ends.
     int trace(unsigned char *buffer, ColorSpace cs, int rowStride, RenderQuality q,
         const ICamera *camera) override;
+    // Whether a trace's render threads may be reading the scene: true from the moment a trace
+    // has brought its structures up to date (its own update of the paths runs before) until its
+    // render threads, the photon shooting included, have ended. Nodes that would replace geometry
+    // under the render threads (a path update from a viewport refresh during a render) ask it
+    // and defer their rebuild. Any thread.
+    bool renderThreadsRunning() const { return m_renderThreadsRunning.load(); }
     // Asks a running trace to stop: the render threads take no further tile and tile tracing
     // stops within a row; trace then returns 0. Any thread; takes the abort lock. A flag set
     // before a trace has no effect (trace clears it).
@@ -627,6 +633,8 @@ private:
 
     // The render threads' own pool and the m_threadCount thread objects it runs (owned).
     QThreadPool m_threadPool;
+    // See renderThreadsRunning.
+    std::atomic<bool> m_renderThreadsRunning {false};
     RenderThread *m_renderThreads;
     // One photon-shooting task per render thread (owned), run on the same pool before the render
     // threads, and the photon map they build (owned; null when there is no complete map). Kept

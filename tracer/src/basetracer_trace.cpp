@@ -100,6 +100,9 @@ int BaseTracer::trace(
     updateWithLockHeld();
     if (!m_intersectorCurrent)
         updateIntersectorWithLockHeld();
+    // From here on the structures are this render's: a path update from elsewhere (a viewport
+    // refresh) must not replace geometry until the render threads have ended.
+    m_renderThreadsRunning = true;
     m_sceneLock.unlock();
     // Queries of the render threads run under this read lock; rebuilds wait for its end.
     m_sceneLock.lockForRead();
@@ -235,6 +238,7 @@ int BaseTracer::trace(
     if (m_traceParams.statistics)
         logStatistics(elapsed.nsecsElapsed());
 
+    m_renderThreadsRunning = false;
     m_sceneLock.unlock();
     m_graph->onTraceStop();
     return 0;

@@ -71,6 +71,20 @@ void registerTracerTypes()
         LTOVNodes::NodeConst::m_descriptor.uuid, &LTOVNodes::NodeConst::create, nullptr);
     LTOVNodes::BuiltinNodeTypes::registerNodeType(LTOVNodes::NodeWeightedMix::m_descriptor.uuid,
         &LTOVNodes::NodeWeightedMix::create, nullptr);
+    LTOVNodes::BuiltinNodeTypes::registerNodeType(
+        LTOVNodes::NodeSin::m_descriptor.uuid, &LTOVNodes::NodeSin::create, nullptr);
+    LTOVNodes::BuiltinNodeTypes::registerNodeType(
+        LTOVNodes::NodePulse::m_descriptor.uuid, &LTOVNodes::NodePulse::create, nullptr);
+    LTOVNodes::BuiltinNodeTypes::registerNodeType(
+        LTOVNodes::NodeTriangle::m_descriptor.uuid, &LTOVNodes::NodeTriangle::create, nullptr);
+    LTOVNodes::BuiltinNodeTypes::registerNodeType(LTOVNodes::NodeArithmeticMix::m_descriptor.uuid,
+        &LTOVNodes::NodeArithmeticMix::create, nullptr);
+    LTOVNodes::BuiltinNodeTypes::registerNodeType(
+        LTOVNodes::NodeFractal::m_descriptor.uuid, &LTOVNodes::NodeFractal::create, nullptr);
+    LTOVNodes::BuiltinNodeTypes::registerNodeType(
+        LTOVNodes::NodeStretch::m_descriptor.uuid, &LTOVNodes::NodeStretch::create, nullptr);
+    LTOVNodes::BuiltinNodeTypes::registerNodeType(LTOVNodes::NodeMaterialTrans::m_descriptor.uuid,
+        &LTOVNodes::NodeMaterialTrans::create, nullptr);
     // The material node draws nothing itself.
     LTOVNodes::BuiltinNodeTypes::registerNodeType(
         QUuid(QStringLiteral("53dc9f4f-f30d-4723-8636-bb3c99242a28")), &NodeMaterial::create,

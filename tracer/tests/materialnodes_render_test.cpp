@@ -175,3 +175,104 @@ TEST_F(MaterialNodesRender, ANoiseColourVariesOverTheSphere)
         }
     }
 }
+
+namespace {
+
+// A cube (tilted, textured in world space) whose material colour is a Weighted Mix of a red and a
+// blue Const, weighted by a Pulse Wave along X (frequency 4) through a Material Trans (mode 0 at
+// first, so the pulse reaches the weight as it is).
+struct BandedCube
+{
+    LTOVNodes::OVNode *trans = nullptr;
+};
+
+BandedCube addBandedCube(LTOVNodes::OVNodeGraph &root)
+{
+    BandedCube cube;
+    SceneObject object
+        = addObject(root, 0, 3, 0, 2, LTTracer::NodeGeometricPrimitive::CubeType);
+    EXPECT_TRUE(object.material);
+    if (!object.material)
+        return cube;
+    MaterialScene::setFloats(object.material, "specW", {0.0f});
+    // Tilted 15 degrees about X and textured in world space, so that the face in view runs
+    // slowly along world Y from the picture's top to its bottom.
+    MaterialScene::setFloats(object.transform, "rotation", {15.0f, 0.0f, 0.0f});
+    MaterialScene::setChoice(object.dispatcher, "coordMode", 4);
+    LTOVNodes::OVNodeGraph *graph = object.graph;
+    LTOVNodes::OVNode *mix = graph->addNode(QStringLiteral("material.operator.weightmix"), -1);
+    LTOVNodes::OVNode *red = graph->addNode(QStringLiteral("material.generator.const"), -1);
+    LTOVNodes::OVNode *blue = graph->addNode(QStringLiteral("material.generator.const"), -1);
+    LTOVNodes::OVNode *pulse = graph->addNode(QStringLiteral("material.generator.pulse"), -1);
+    cube.trans = graph->addNode(QStringLiteral("material.warp.trans"), -1);
+    EXPECT_TRUE(mix && red && blue && pulse && cube.trans);
+    if (!mix || !red || !blue || !pulse || !cube.trans)
+        return cube;
+    red->paramContainer()->setColorParam(QStringLiteral("value3d"), VAZevir::Color(1, 0, 0, 1));
+    blue->paramContainer()->setColorParam(QStringLiteral("value3d"), VAZevir::Color(0, 0, 1, 1));
+    pulse->paramContainer()->setFloatParam(QStringLiteral("freq"), 4.0f, 0);
+    EXPECT_EQ(mix->connect(QStringLiteral("in1"), red, QStringLiteral("out")), 0);
+    EXPECT_EQ(mix->connect(QStringLiteral("in2"), blue, QStringLiteral("out")), 0);
+    // The weight first: it makes the transform scalar, so that it takes the pulse as a scalar.
+    EXPECT_EQ(mix->connect(QStringLiteral("weight"), cube.trans, QStringLiteral("out")), 0);
+    EXPECT_EQ(cube.trans->connect(QStringLiteral("in"), pulse, QStringLiteral("out")), 0);
+    EXPECT_NE(cube.trans->toBase1DGenerator(), nullptr);
+    EXPECT_EQ(object.material->connect(QStringLiteral("color"), mix, QStringLiteral("out")), 0);
+    return cube;
+}
+
+// Whether a pixel is mostly red (1), mostly blue (-1) or neither (0).
+int hue(const std::vector<unsigned char> &image, int x, int y)
+{
+    const unsigned char *p = pixel(image, x, y);
+    if (p[2] > 2 * p[0] + 10)
+        return 1;
+    if (p[0] > 2 * p[2] + 10)
+        return -1;
+    return 0;
+}
+
+// The number of changes between red and blue along the rows (by x) or the columns (by y) of the
+// picture's middle, 12 x 12 pixels; pixels of neither colour are skipped.
+int changesAlong(const std::vector<unsigned char> &image, bool rows)
+{
+    int changes = 0;
+    for (int line = 10; line < 22; ++line) {
+        int last = 0;
+        for (int i = 10; i < 22; ++i) {
+            const int h = rows ? hue(image, i, line) : hue(image, line, i);
+            if (h != 0 && last != 0 && h != last)
+                ++changes;
+            if (h != 0)
+                last = h;
+        }
+    }
+    return changes;
+}
+
+} // namespace
+
+TEST_F(MaterialNodesRender, APulseWeightPaintsBandsThatAMaterialTransTurns)
+{
+    BandedCube cube = addBandedCube(root);
+    ASSERT_NE(cube.trans, nullptr);
+    const std::vector<unsigned char> bands = render(root);
+    keep(bands, "materialnodes_pulse_bands_x.png");
+    // Bands across X: the colour changes along the rows, hardly down the columns (only where a
+    // pixel's samples straddle a band's edge).
+    const int bandsAlongRows = changesAlong(bands, true);
+    const int bandsAlongColumns = changesAlong(bands, false);
+    EXPECT_GE(bandsAlongRows, 24); // two or more changes in each of the 12 rows
+    EXPECT_GT(bandsAlongRows, 4 * bandsAlongColumns);
+
+    MaterialScene::setChoice(cube.trans, "xyzMode", 1);
+    MaterialScene::setFloats(cube.trans, "rotation", {0, 0, 90});
+    const std::vector<unsigned char> turned = render(root);
+    keep(turned, "materialnodes_pulse_bands_turned.png");
+    // Turned by 90 degrees about Z the pulse runs along world Y, which the tilted faces show
+    // from the picture's top to its bottom: now the columns change.
+    const int turnedAlongRows = changesAlong(turned, true);
+    const int turnedAlongColumns = changesAlong(turned, false);
+    EXPECT_GE(turnedAlongColumns, 24);
+    EXPECT_GT(turnedAlongColumns, 2 * turnedAlongRows);
+}

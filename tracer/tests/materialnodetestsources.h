@@ -18,6 +18,9 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
+#include <vector>
+
 namespace MaterialNodeTest {
 
 inline const LTOVNodes::OVNodeDescriptor &testType()
@@ -115,6 +118,61 @@ public:
     float rgb[3] = {0.0f, 0.0f, 0.0f};
     ChannelOutput *channel = nullptr;
     mutable const VAZevir::Vector *lastFootprint = nullptr;
+};
+
+// Where a source was asked: the point, the texture coordinates and the footprint (its address
+// and, when not null, its two vectors).
+struct SampleCall
+{
+    VAZevir::Point point;
+    float uv[2];
+    const VAZevir::Vector *footprint;
+    VAZevir::Vector vectors[2];
+};
+
+// A source whose samples are a function of where it is asked (the same value in red, green and
+// blue, plus the channel index x colourStep), recording every call in order. For one thread.
+class RecordingSource : public TestSource
+{
+public:
+    using Field = std::function<float(const VAZevir::Point &, const float (&)[2])>;
+
+    RecordingSource(Offers what, Field f)
+        : LTNodes::NodePublisher(this)
+        , LTNodes::Node(0, QString(), nullptr)
+        , TestSource(what)
+        , field(std::move(f))
+    { }
+    float getSample(const VAZevir::Point &p, const float (&uv)[2],
+        const VAZevir::Vector *footprint) const override
+    {
+        record(p, uv, footprint);
+        return field(p, uv);
+    }
+    void getSample3(const VAZevir::Point &p, const float (&uv)[2], float *colour,
+        const VAZevir::Vector *footprint) const override
+    {
+        record(p, uv, footprint);
+        const float s = field(p, uv);
+        for (int i = 0; i < 3; ++i)
+            colour[i] = s + float(i) * colourStep;
+    }
+
+    Field field;
+    float colourStep = 0.0f;
+    mutable std::vector<SampleCall> calls;
+
+private:
+    void record(
+        const VAZevir::Point &p, const float (&uv)[2], const VAZevir::Vector *footprint) const
+    {
+        SampleCall call {p, {uv[0], uv[1]}, footprint, {}};
+        if (footprint) {
+            call.vectors[0] = footprint[0];
+            call.vectors[1] = footprint[1];
+        }
+        calls.push_back(call);
+    }
 };
 
 // A consumer with one input "in" of the given mask (2 scalar only, 4 colour only, 6 either)

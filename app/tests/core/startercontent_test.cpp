@@ -4,7 +4,7 @@
 // colour and material words reach them, every script builds, the example scripts do what they
 // describe, the shell learns the Include script's functions and macro, and the pavilion is built
 // from its builder document by the Floor and Block components. Every object template is sized as
-// in life, no part of it floats, it renders a small picture without a warning, and each of its
+// in life, no part of it floats (the terrain has no parts), it renders a small picture without a warning, and each of its
 // names makes it, no two templates sharing one. Each colour, material and size word changes what
 // it says against the plain object, and short sentences with them place the box as they say.
 
@@ -48,6 +48,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUndoStack>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -843,10 +844,18 @@ class StarterObjects : public StarterContent
 
 TEST_F(StarterObjects, EveryPartOfEveryObjectTouchesAnotherPartOrTheGround)
 {
+    // The terrain generator's type: a landscape has no parts; its hills rise and fall about z = 0.
+    const QUuid terrainType(QStringLiteral("ee0593ba-7fa7-45a3-92b9-8f68cb39bb47"));
+    int landscapes = 0;
     for (LTTemplate *t : core->templateContainer()->objectTemplates()) {
         SCOPED_TRACE(t->name().toStdString());
         LTNodes::NodeGraph *graph = t->loadNodeGraphFromFile(root(), false, false, false);
         ASSERT_NE(graph, nullptr);
+        if (graph->findFirstNode(terrainType, false)) {
+            ++landscapes;
+            root()->removeNode(graph);
+            continue;
+        }
         refreshBoxes();
         const QList<QPair<QString, VAZevir::BoundingBox>> parts = partBoxes(graph);
         EXPECT_FALSE(parts.isEmpty());
@@ -854,6 +863,7 @@ TEST_F(StarterObjects, EveryPartOfEveryObjectTouchesAnotherPartOrTheGround)
         EXPECT_TRUE(floating.isEmpty()) << "floating: " << floating.join(", ").toStdString();
         root()->removeNode(graph);
     }
+    EXPECT_EQ(landscapes, 1);
 
     // The check finds a part that floats: the chair's back lifted 0.1 off its seat.
     LTNodes::NodeGraph *chair = objectTemplate(QStringLiteral("chair"))

@@ -19,7 +19,12 @@
 #include "ltui_titlebar.h"
 #include "ltui_userprompts.h"
 
+#include "itracer.h"
+#include "ltn_nodegraph.h"
+#include "pinhole.h"
+
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QLineEdit>
@@ -27,6 +32,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -209,6 +215,43 @@ TEST_F(WordstageStarterTest, AChairFromTheTabAndATableFromALine)
         tab->show();
         EXPECT_TRUE(tab->grab().save(QDir(folder).filePath(QStringLiteral("wordstage.png"))));
     }
+}
+
+TEST_F(WordstageStarterTest, ATerrainFromTheTabIsTheLandscapeTemplatesObjectAndRenders)
+{
+    tab->form()->languageEdit->setPlainText(QStringLiteral("a terrain"));
+    tab->processButton()->click();
+    EXPECT_TRUE(messages.titles().isEmpty());
+    ASSERT_EQ(objectsOf(QStringLiteral("terrain")), 1);
+    LTNGObject *terrain = nullptr;
+    for (LTNGObject *object : core->objectList()) {
+        if (object->nodeGraph()
+            && object->nodeGraph()->findFirstNode(
+                QUuid(QStringLiteral("ee0593ba-7fa7-45a3-92b9-8f68cb39bb47")), false))
+            terrain = object;
+    }
+    ASSERT_NE(terrain, nullptr);
+
+    // A render from above and to the side of the 20 x 20 landscape: the trace's own update
+    // builds its mesh, and the landscape covers most of the picture.
+    const int width = 240;
+    const int height = 160;
+    LTTracer::PinholeCamera camera;
+    camera.setUp(width, height, VAZevir::Point(0.0f, -13.0f, 8.0f), VAZevir::Point(0, 0, -1),
+        VAZevir::Vector(0, 0, 1), 60.0f, true, nullptr);
+    QImage picture(width, height, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    ASSERT_EQ(core->tracer()->trace(picture.bits(), LTTracer::Bgra32, picture.bytesPerLine(),
+                  LTTracer::Preview, &camera),
+        0);
+    int covered = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            covered += qAlpha(picture.pixel(x, y)) > 0 ? 1 : 0;
+    EXPECT_GT(covered, width * height / 3);
+    const QString folder = qEnvironmentVariable("OVALDRA_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        EXPECT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("terrain.png"))));
 }
 
 } // namespace

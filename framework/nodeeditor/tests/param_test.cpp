@@ -11,6 +11,7 @@
 #include "ltnodedescription.h"
 #include "lton_nodegraph.h"
 #include "materialgenerators.h"
+#include "materialoperators.h"
 #include "ltparamcontrols.h"
 #include "ltu_params.h"
 #include "ltui_colorfield.h"
@@ -312,6 +313,27 @@ TEST_F(ParamPanel, TheNoiseNodesHeadersShowItsScaleAndFractalValues)
     EXPECT_EQ(panel->computeGroupBoxHeader(header("fractalBox")), QStringLiteral("Fractal (3, 0.5, 2)"));
     EXPECT_GE(noise.paramContainer()->setFloatParam(QStringLiteral("scale"), 2.5f, 1), 0);
     EXPECT_EQ(panel->computeGroupBoxHeader(header("scaleBox")), QStringLiteral("Scale (1 : 10, 2.5, 10)"));
+    panel.reset();
+}
+
+TEST_F(ParamPanel, TheStretchNodesHeadersShowItsScalesAndOffsets)
+{
+    // Spatial: globalScale, then xyzScale i and xyzOffset i per axis; UV likewise.
+    LTOVNodes::NodeStretch stretch(1);
+    build(stretch.paramContainer());
+    VAZevir::IParameterContainer *params = stretch.paramContainer();
+    const auto header = [params](const char *name) {
+        return params->getParamByName(QLatin1String(name))->text();
+    };
+    EXPECT_EQ(panel->computeGroupBoxHeader(header("xyzBox")),
+        QStringLiteral("Spatial (1x : 1x+0, 1x+0, 1x+0)"));
+    EXPECT_EQ(panel->computeGroupBoxHeader(header("uvBox")), QStringLiteral("UV (1x : 1x+0, 1x+0)"));
+    EXPECT_GE(params->setFloatParam(QStringLiteral("globalScale"), -2.5f, 0), 0);
+    EXPECT_GE(params->setFloatParam(QStringLiteral("xyzOffset"), 0.125f, 2), 0);
+    EXPECT_GE(params->setFloatParam(QStringLiteral("uvScale"), 3.0f, 1), 0);
+    EXPECT_EQ(panel->computeGroupBoxHeader(header("xyzBox")),
+        QStringLiteral("Spatial (-2.5x : 1x+0, 1x+0, 1x+0.125)"));
+    EXPECT_EQ(panel->computeGroupBoxHeader(header("uvBox")), QStringLiteral("UV (1x : 1x+0, 3x+0)"));
     panel.reset();
 }
 

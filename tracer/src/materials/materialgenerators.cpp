@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <cmath>
+
 namespace LTOVNodes {
 
 namespace {
@@ -457,6 +459,352 @@ void NodeNoise::getSample3(const VAZevir::Point &p, const float (&uv)[2], float 
         colour[1] = colour[2] = 0.0f;
         break;
     }
+}
+
+// --- Waves ---------------------------------------------------------------------------------------
+
+namespace {
+
+// pi and pi / 180 in single precision.
+const float Pi = 3.1415927f;
+const float RadiansPerDegree = 0.017453292f;
+
+// The fraction of t within its period: t minus its integer part, which is truncation toward zero
+// minus 1 below 0 (so -1 gives 1, and 1 gives 0).
+inline float periodFraction(float t)
+{
+    float whole = std::trunc(t);
+    if (t < 0.0f)
+        whole -= 1.0f;
+    return t - whole;
+}
+
+VAZevir::HelpLink encyclopaediaLink(const char *name, const char *article)
+{
+    return VAZevir::HelpLink(QLatin1String(name),
+        QUrl(QStringLiteral("https://en.wikipedia.org/wiki/") + QLatin1String(article)));
+}
+
+// Keeps zero at or below one: when changed is one of the two levels and they are out of order,
+// the other level's parameter takes the changed one's value, with notification (which runs the
+// node's paramChanged again for it, then finding them in order).
+void orderLevels(VAZevir::Parameter *changed, VAZevir::Parameter *zeroParam,
+    VAZevir::Parameter *oneParam, float zero, float one)
+{
+    if (!changed || !(zero > one))
+        return;
+    if (changed == zeroParam)
+        static_cast<VAZevir::NumGroupParameter<float> *>(*oneParam)->setValue(zero, 0);
+    else if (changed == oneParam)
+        static_cast<VAZevir::NumGroupParameter<float> *>(*zeroParam)->setValue(one, 0);
+}
+
+} // namespace
+
+BaseWaveNode::BaseWaveNode(int uid, const QString &typeId)
+    : LTNodes::NodePublisher(this)
+    , LTNodes::Node(uid, QString(), nullptr)
+    , BaseGeneratorNode(uid, QString(), QStringLiteral("out"))
+    , m_params(this, typeId, QString())
+    , m_direction(WaveX)
+    , m_frequency(1.0f)
+    , m_phase(0.0f)
+{ }
+
+BaseWaveNode::~BaseWaveNode()
+{
+    m_params.removeFromParamCallbacks(this);
+}
+
+void BaseWaveNode::appendDirection(VAZevir::ParameterList &list)
+{
+    const VAZevir::ListItem directions[] = {{WaveX, QStringLiteral("X")},
+        {WaveY, QStringLiteral("Y")}, {WaveZ, QStringLiteral("Z")}, {WaveU, QStringLiteral("U")},
+        {WaveV, QStringLiteral("V")}};
+    list.parameters.append(new VAZevir::ListParameter(QStringLiteral("dirAxis"),
+        QCoreApplication::translate("LTOVNodes::BaseWaveNode", "Direction:"), &m_params,
+        &m_direction, directions, 5, WaveX, Active));
+}
+
+void BaseWaveNode::finishConstruction(const VAZevir::ParameterList &list)
+{
+    m_params.paramLists().append(list);
+    // Registered as this base, whose paramChanged dispatches to the wave's own.
+    m_params.paramCallbacks().append(
+        VAZevir::ParameterCallback {&VAZevir::paramChangeCallback<BaseWaveNode>, this});
+    paramChanged(nullptr);
+}
+
+void BaseWaveNode::footprintOffsets(
+    const VAZevir::Vector *footprint, float spatialScale, float *g, float *e) const
+{
+    const VAZevir::Vector &a = footprint[0];
+    const VAZevir::Vector &b = footprint[1];
+    if (unsigned(m_direction) <= unsigned(WaveZ)) {
+        *g = a[m_direction] * spatialScale;
+        *e = b[m_direction] * spatialScale;
+    } else {
+        const float sum = std::fabs(a.x()) + std::fabs(a.y()) + std::fabs(a.z())
+            + std::fabs(b.x()) + std::fabs(b.y()) + std::fabs(b.z());
+        *g = *e = 0.05f * m_frequency * sum;
+    }
+}
+
+void BaseWaveNode::getSample3(const VAZevir::Point &p, const float (&uv)[2], float *colour,
+    const VAZevir::Vector *footprint) const
+{
+    const float s = getSample(p, uv, footprint);
+    colour[0] = s;
+    colour[1] = s;
+    colour[2] = s;
+}
+
+// --- Sine --
+
+const OVNodeDescriptor &NodeSin::m_descriptor
+    = *BuiltinNodeTypes::find(QUuid(QStringLiteral("bb5edfcd-90f5-4da2-8622-6be6071b41e0")));
+
+LTNodes::Node *NodeSin::create(int uid)
+{
+    return new NodeSin(uid);
+}
+
+NodeSin::NodeSin(int uid)
+    : LTNodes::NodePublisher(this)
+    , LTNodes::Node(uid, QString(), nullptr)
+    , BaseWaveNode(uid, m_descriptor.path)
+    , m_amplitude(0.5f)
+    , m_offset(0.5f)
+    , m_phaseRadians(0.0f)
+{
+    VAZevir::IParameterContainer *params = &m_params;
+    VAZevir::ParameterList list(QStringLiteral("basic"), true);
+    list.parameters.append(new VAZevir::GroupBoxParameter(
+        QStringLiteral("generalBox"), tr("General"), params, Active, false));
+    addFloat(list, params, "amplitude", tr("Amplitude:"), &m_amplitude, 1, -10.0f, 10.0f, 0.5f,
+        true, Active);
+    addFloat(list, params, "offset", tr("Offset:"), &m_offset, 1, -10.0f, 10.0f, 0.5f, true, Active);
+    appendDirection(list);
+    addFloat(
+        list, params, "freq", tr("Frequency:"), &m_frequency, 1, 0.1f, 100.0f, 1.0f, true, Active);
+    addFloat(list, params, "phase", tr("Phase:"), &m_phase, 1, -180.0f, 180.0f, 0.0f, true, Active);
+    VAZevir::HelpItem help(m_descriptor.caption,
+        tr("The node generates a 1D or 3D sine wave along specified spatial or UV direction.<br>"
+           "<b>Frequency</b> parameter specifies the spatial scale and <b>Phase</b> is utilized "
+           "to shift the wave."));
+    help.addLink(encyclopaediaLink("Sine wave", "Sine_wave"));
+    help.addLink(encyclopaediaLink("UV mapping", "UV_mapping"));
+    m_params.helpItem() = help;
+    finishConstruction(list);
+}
+
+NodeSin::~NodeSin() = default;
+
+const OVNodeDescriptor *NodeSin::descriptor() const
+{
+    return &m_descriptor;
+}
+
+void NodeSin::paramChanged(VAZevir::Parameter *changed)
+{
+    if (!changed || changed->named(QStringLiteral("phase")))
+        m_phaseRadians = m_phase * RadiansPerDegree;
+}
+
+float NodeSin::getSample(
+    const VAZevir::Point &p, const float (&uv)[2], const VAZevir::Vector *footprint) const
+{
+    const float omega = m_frequency * 2.0f * Pi;
+    const float a = coordinate(p, uv);
+    float s;
+    if (!footprint) {
+        s = std::sin(a * omega + m_phaseRadians);
+    } else {
+        float g;
+        float e;
+        footprintOffsets(footprint, 1.0f, &g, &e);
+        s = (std::sin((a - g - e) * omega + m_phaseRadians)
+                + std::sin((a - g + e) * omega + m_phaseRadians)
+                + std::sin((a + g - e) * omega + m_phaseRadians)
+                + std::sin((a + g + e) * omega + m_phaseRadians))
+            * 0.25f;
+    }
+    return s * m_amplitude + m_offset;
+}
+
+// --- Pulse --
+
+const OVNodeDescriptor &NodePulse::m_descriptor
+    = *BuiltinNodeTypes::find(QUuid(QStringLiteral("24e18908-537d-4f5f-95a2-d6ef649def8c")));
+
+LTNodes::Node *NodePulse::create(int uid)
+{
+    return new NodePulse(uid);
+}
+
+NodePulse::NodePulse(int uid)
+    : LTNodes::NodePublisher(this)
+    , LTNodes::Node(uid, QString(), nullptr)
+    , BaseWaveNode(uid, m_descriptor.path)
+    , m_duty(0.5f)
+    , m_phasePeriods(0.0f)
+    , m_zeroLevel(0.0f)
+    , m_oneLevel(1.0f)
+    , m_zeroLevelParam(nullptr)
+    , m_oneLevelParam(nullptr)
+{
+    VAZevir::IParameterContainer *params = &m_params;
+    VAZevir::ParameterList list(QStringLiteral("basic"), true);
+    list.parameters.append(new VAZevir::GroupBoxParameter(
+        QStringLiteral("generalBox"), tr("General"), params, Active, false));
+    appendDirection(list);
+    addFloat(
+        list, params, "freq", tr("Frequency:"), &m_frequency, 1, 0.1f, 100.0f, 1.0f, true, Active);
+    addFloat(list, params, "duty", tr("Duty Cycle:"), &m_duty, 1, 0.01f, 1.0f, 0.5f, true, Active);
+    addFloat(list, params, "phase", tr("Phase:"), &m_phase, 1, -180.0f, 180.0f, 0.0f, true, Active);
+    m_zeroLevelParam = addFloat(list, params, "zeroLevel", tr("Zero Level:"), &m_zeroLevel, 1,
+        -5.0f, 5.0f, 0.0f, true, Active);
+    m_oneLevelParam = addFloat(list, params, "oneLevel", tr("One Level:"), &m_oneLevel, 1, -5.0f,
+        5.0f, 1.0f, true, Active);
+    VAZevir::HelpItem help(m_descriptor.caption,
+        tr("The node generates a 1D or 3D pulse wave along specified spatial or UV direction. The "
+           "wave switches between <b>Zero</b> and <b>One</b> levels with pulse duration defined "
+           "by <b>Duty Cycle</b>. Pulse positions maybe adjusted using <b>Phase</b> parameter."));
+    help.addLink(encyclopaediaLink("Pulse wave", "Pulse_wave"));
+    help.addLink(encyclopaediaLink("UV mapping", "UV_mapping"));
+    m_params.helpItem() = help;
+    finishConstruction(list);
+}
+
+NodePulse::~NodePulse() = default;
+
+const OVNodeDescriptor *NodePulse::descriptor() const
+{
+    return &m_descriptor;
+}
+
+void NodePulse::paramChanged(VAZevir::Parameter *changed)
+{
+    orderLevels(changed, m_zeroLevelParam, m_oneLevelParam, m_zeroLevel, m_oneLevel);
+    if (!changed || changed->named(QStringLiteral("phase")))
+        m_phasePeriods = m_phase / 360.0f;
+}
+
+inline float NodePulse::level(float t) const
+{
+    return periodFraction(t) > m_duty ? m_zeroLevel : m_oneLevel;
+}
+
+float NodePulse::getSample(
+    const VAZevir::Point &p, const float (&uv)[2], const VAZevir::Vector *footprint) const
+{
+    const float x = coordinate(p, uv) * m_frequency + m_phasePeriods;
+    if (!footprint)
+        return level(x);
+    float g;
+    float e;
+    footprintOffsets(footprint, m_frequency, &g, &e);
+    return (level(x - g - e) + level(x - g + e) + level(x + g - e) + level(x + g + e)) * 0.25f;
+}
+
+// --- Triangle --
+
+const OVNodeDescriptor &NodeTriangle::m_descriptor
+    = *BuiltinNodeTypes::find(QUuid(QStringLiteral("93944473-ad13-4fbc-9ff0-26d539cdf93e")));
+
+LTNodes::Node *NodeTriangle::create(int uid)
+{
+    return new NodeTriangle(uid);
+}
+
+NodeTriangle::NodeTriangle(int uid)
+    : LTNodes::NodePublisher(this)
+    , LTNodes::Node(uid, QString(), nullptr)
+    , BaseWaveNode(uid, m_descriptor.path)
+    , m_peak(0.5f)
+    , m_phasePeriods(0.0f)
+    , m_zeroLevel(0.0f)
+    , m_oneLevel(1.0f)
+    , m_zeroLevelParam(nullptr)
+    , m_oneLevelParam(nullptr)
+    , m_risingSlope(2.0f)
+    , m_fallingSlope(-2.0f)
+    , m_risingStart(0.0f)
+{
+    VAZevir::IParameterContainer *params = &m_params;
+    VAZevir::ParameterList list(QStringLiteral("basic"), true);
+    list.parameters.append(new VAZevir::GroupBoxParameter(
+        QStringLiteral("generalBox"), tr("General"), params, Active, false));
+    appendDirection(list);
+    // The only wave whose frequency may be 0: a constant level along the direction.
+    addFloat(
+        list, params, "freq", tr("Frequency:"), &m_frequency, 1, 0.0f, 100.0f, 1.0f, true, Active);
+    addFloat(list, params, "peak", tr("Peak At:"), &m_peak, 1, 0.0f, 1.0f, 0.5f, true, Active);
+    addFloat(list, params, "phase", tr("Phase:"), &m_phase, 1, -180.0f, 180.0f, 0.0f, true, Active);
+    m_zeroLevelParam = addFloat(list, params, "zeroLevel", tr("Zero Level:"), &m_zeroLevel, 1,
+        -10.0f, 10.0f, 0.0f, true, Active);
+    m_oneLevelParam = addFloat(list, params, "oneLevel", tr("One Level:"), &m_oneLevel, 1, -10.0f,
+        10.0f, 1.0f, true, Active);
+    VAZevir::HelpItem help(m_descriptor.caption,
+        tr("The node generates 1D and 3D triangle/sawtooth waves along specified spatial or UV "
+           "direction.<br><b>Frequency</b> parameter specifies the spatial scale and <b>Peak "
+           "At</b> defines the position of the wave peak within a period of oscillation. Setting "
+           "<b>Peak At</b> to 1 will yield &quot;classical&quot; sawtooth wave and 0.5 will "
+           "produce a symmetrical triangle wave."));
+    help.addLink(encyclopaediaLink("Triangle wave", "Triangle_wave"));
+    help.addLink(encyclopaediaLink("Sawtooth wave", "Sawtooth_wave"));
+    help.addLink(encyclopaediaLink("UV mapping", "UV_mapping"));
+    m_params.helpItem() = help;
+    finishConstruction(list);
+}
+
+NodeTriangle::~NodeTriangle() = default;
+
+const OVNodeDescriptor *NodeTriangle::descriptor() const
+{
+    return &m_descriptor;
+}
+
+void NodeTriangle::paramChanged(VAZevir::Parameter *changed)
+{
+    orderLevels(changed, m_zeroLevelParam, m_oneLevelParam, m_zeroLevel, m_oneLevel);
+    if (!changed || changed->named(QStringLiteral("phase")))
+        m_phasePeriods = m_phase / 360.0f;
+    if (!changed || changed->named(QStringLiteral("peak")) || changed == m_zeroLevelParam
+        || changed == m_oneLevelParam) {
+        // A ramp of no run (peak 0 or 1) has no slope to divide out: a slope that is no finite
+        // number (a run of 0, or one so short that the quotient overflows, as a stored peak
+        // may hold) is kept at 0, so that no infinity or NaN reaches a sample. Peak 1 never
+        // takes the falling ramp (a fraction never exceeds 1); peak 0 takes the rising one only
+        // at a fraction of exactly 0, which then answers the one level, where the falling ramp
+        // starts.
+        const float rising = (m_oneLevel - m_zeroLevel) / m_peak;
+        const float falling = (m_zeroLevel - m_oneLevel) / (1.0f - m_peak);
+        const bool rises = std::isfinite(rising);
+        m_risingSlope = rises ? rising : 0.0f;
+        m_risingStart = rises ? m_zeroLevel : m_oneLevel;
+        m_fallingSlope = std::isfinite(falling) ? falling : 0.0f;
+    }
+}
+
+inline float NodeTriangle::ramp(float t) const
+{
+    const float f = periodFraction(t);
+    if (f > m_peak)
+        return m_oneLevel + (f - m_peak) * m_fallingSlope;
+    return m_risingStart + f * m_risingSlope;
+}
+
+float NodeTriangle::getSample(
+    const VAZevir::Point &p, const float (&uv)[2], const VAZevir::Vector *footprint) const
+{
+    const float x = coordinate(p, uv) * m_frequency + m_phasePeriods;
+    if (!footprint)
+        return ramp(x);
+    float g;
+    float e;
+    footprintOffsets(footprint, m_frequency, &g, &e);
+    return (ramp(x - g - e) + ramp(x - g + e) + ramp(x + g - e) + ramp(x + g + e)) * 0.25f;
 }
 
 } // namespace LTOVNodes

@@ -3,8 +3,8 @@
 // The generator nodes of material graphs: sources without inputs that answer a scalar or a colour
 // sample for a surface point. Const answers one value everywhere; Noise evaluates one of the
 // seeded noise kernels of the utility library over the point's position or its texture
-// coordinates. Both settle their kind (open, scalar, colour) with their consumers as every
-// BaseGeneratorNode does.
+// coordinates; the three waves (sine, pulse, triangle) repeat along one coordinate. All settle
+// their kind (open, scalar, colour) with their consumers as every BaseGeneratorNode does.
 //
 // Threads: sampling (getSample, getSample3, getDerivatives) is const, takes no lock, allocates
 // nothing and reads plain members, so render and preview threads call it at once; everything it
@@ -180,6 +180,158 @@ private:
     VAZevir::Parameter *m_lacunarityParam;
     VAZevir::NoiseFunction3D m_kernel3D;
     VAZevir::NoiseFunction2D m_kernel2D;
+};
+
+// The coordinate a wave runs along ("dirAxis" ids): x, y or z of the point, u or v of the
+// texture coordinates.
+enum WaveDirection : int { WaveX, WaveY, WaveZ, WaveU, WaveV };
+
+// What the three waves share: the direction, the frequency, the phase and the footprint filter.
+// A sample without a footprint is the wave at the centre c (the coordinate, in the subclass's
+// units); with one it is the mean of the wave at c - g - e, c - g + e, c + g - e and c + g + e,
+// where g and e are the footprint vectors' components along a spatial axis (scaled into the
+// subclass's units), or both 0.05 x frequency x the sum of the vectors' absolute components for
+// U and V. A colour sample is the scalar in red, green and blue.
+//
+// Ownership: the node owns its container, and through it its parameters.
+class BaseWaveNode : public BaseGeneratorNode
+{
+public:
+    ~BaseWaveNode() override;
+
+    LTNodes::NodeParameterContainer *paramContainer() override { return &m_params; }
+    const LTNodes::NodeParameterContainer *paramContainer() const override { return &m_params; }
+    // This node's getSample in red, green and blue; nothing else is written.
+    void getSample3(const VAZevir::Point &p, const float (&uv)[2], float *colour,
+        const VAZevir::Vector *footprint) const override;
+    void *objectPtr() override { return this; }
+
+protected:
+    // Output "out" only; typeId names the container.
+    BaseWaveNode(int uid, const QString &typeId);
+
+    // Appends "dirAxis" to list.
+    void appendDirection(VAZevir::ParameterList &list);
+    // The list appended to the container, the change callback registered and paramChanged(null)
+    // run: the end of every wave's construction.
+    void finishConstruction(const VAZevir::ParameterList &list);
+
+    // The coordinate of the sample along the direction.
+    float coordinate(const VAZevir::Point &p, const float (&uv)[2]) const
+    {
+        return unsigned(m_direction) <= unsigned(WaveZ) ? p[m_direction]
+                                                         : uv[m_direction == WaveU ? 0 : 1];
+    }
+    // The offsets g and e of a footprint (see the class comment); spatialScale multiplies the
+    // spatial components (1 for the sine, the frequency for the others).
+    void footprintOffsets(
+        const VAZevir::Vector *footprint, float spatialScale, float *g, float *e) const;
+
+    LTNodes::NodeParameterContainer m_params;
+    int m_direction;
+    float m_frequency;
+    float m_phase;
+};
+
+// A sine wave ("material.generator.sin"): amplitude x sin(a x 2 pi x frequency + phase) + offset
+// along the coordinate a. For U and V the footprint offsets, which already hold the frequency,
+// are multiplied by 2 pi x frequency again, so the filter there widens with the frequency
+// squared.
+class NodeSin : public BaseWaveNode
+{
+    Q_DECLARE_TR_FUNCTIONS(LTOVNodes::NodeSin)
+
+public:
+    static const OVNodeDescriptor &m_descriptor;
+    static LTNodes::Node *create(int uid);
+
+    // Amplitude 0.5, offset 0.5, along X, frequency 1, phase 0.
+    explicit NodeSin(int uid);
+    ~NodeSin() override;
+
+    const OVNodeDescriptor *descriptor() const override;
+    float getSample(const VAZevir::Point &p, const float (&uv)[2],
+        const VAZevir::Vector *footprint) const override;
+    // The phase in radians, from "phase" (degrees).
+    void paramChanged(VAZevir::Parameter *changed) override;
+
+private:
+    float m_amplitude;
+    float m_offset;
+    float m_phaseRadians;
+};
+
+// A pulse wave ("material.generator.pulse"): x = a x frequency + phase / 360 in periods; the one
+// level while the fraction of x (x minus its integer part, which is truncation minus 1 below 0)
+// is at most the duty cycle, else the zero level. The zero level is kept at or below the one
+// level: raising one past the other moves the other along.
+class NodePulse : public BaseWaveNode
+{
+    Q_DECLARE_TR_FUNCTIONS(LTOVNodes::NodePulse)
+
+public:
+    static const OVNodeDescriptor &m_descriptor;
+    static LTNodes::Node *create(int uid);
+
+    // Along X, frequency 1, duty cycle 0.5, phase 0, levels 0 and 1.
+    explicit NodePulse(int uid);
+    ~NodePulse() override;
+
+    const OVNodeDescriptor *descriptor() const override;
+    float getSample(const VAZevir::Point &p, const float (&uv)[2],
+        const VAZevir::Vector *footprint) const override;
+    // Keeps the levels in order (setting the other level, with notification), then the phase in
+    // periods.
+    void paramChanged(VAZevir::Parameter *changed) override;
+
+private:
+    float level(float t) const;
+
+    float m_duty;
+    float m_phasePeriods;
+    float m_zeroLevel;
+    float m_oneLevel;
+    VAZevir::Parameter *m_zeroLevelParam;
+    VAZevir::Parameter *m_oneLevelParam;
+};
+
+// A triangle or sawtooth wave ("material.generator.triangle"): over each period (x as for the
+// pulse) it rises from the zero level at the start to the one level at "peak" and falls back to
+// the zero level at the end. Peak 1 is a rising sawtooth, 0 a falling one: a slope that is no
+// finite number (a run of 0) is kept as 0, so no sample is infinite or NaN, and with peak 0 a
+// fraction of exactly 0 answers the one level, where the falling ramp starts.
+class NodeTriangle : public BaseWaveNode
+{
+    Q_DECLARE_TR_FUNCTIONS(LTOVNodes::NodeTriangle)
+
+public:
+    static const OVNodeDescriptor &m_descriptor;
+    static LTNodes::Node *create(int uid);
+
+    // Along X, frequency 1, peak 0.5, phase 0, levels 0 and 1.
+    explicit NodeTriangle(int uid);
+    ~NodeTriangle() override;
+
+    const OVNodeDescriptor *descriptor() const override;
+    float getSample(const VAZevir::Point &p, const float (&uv)[2],
+        const VAZevir::Vector *footprint) const override;
+    // Keeps the levels in order as the pulse does, then the phase in periods, then the slopes.
+    void paramChanged(VAZevir::Parameter *changed) override;
+
+private:
+    float ramp(float t) const;
+
+    float m_peak;
+    float m_phasePeriods;
+    float m_zeroLevel;
+    float m_oneLevel;
+    VAZevir::Parameter *m_zeroLevelParam;
+    VAZevir::Parameter *m_oneLevelParam;
+    float m_risingSlope;
+    float m_fallingSlope;
+    // Where the rising ramp starts: the zero level, or the one level when its slope is no finite
+    // number (peak 0).
+    float m_risingStart;
 };
 
 } // namespace LTOVNodes

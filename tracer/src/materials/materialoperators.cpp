@@ -8,6 +8,7 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QImage>
+#include <QUrl>
 #include <QUuid>
 
 #include <cmath>
@@ -17,6 +18,7 @@ namespace LTOVNodes {
 namespace {
 
 const int Active = 1;
+const int ActiveCrucial = 5;
 
 const unsigned EitherInput = TerminalScalar | TerminalColor;
 const unsigned OpenOutput = TerminalMultiLink | TerminalScalar | TerminalColor;
@@ -24,6 +26,31 @@ const unsigned ScalarOutput = TerminalMultiLink | TerminalScalar;
 const unsigned ColourOutput = TerminalMultiLink | TerminalColor;
 
 const char *const InputAttributes[2] = {"in1", "in2"};
+
+VAZevir::Parameter *addFloat(VAZevir::ParameterList &list, VAZevir::IParameterContainer *container,
+    const char *name, const QString &text, float *storage, int count, float min, float max,
+    float def, bool slider, int flags)
+{
+    auto *parameter = new VAZevir::NumGroupParameter<float>(
+        QLatin1String(name), text, container, storage, count, min, max, def, slider, flags);
+    list.parameters.append(parameter);
+    return parameter;
+}
+
+void setActiveState(VAZevir::Parameter *parameter, bool active)
+{
+    if (active)
+        parameter->setActive();
+    else
+        parameter->setInactive();
+}
+
+// The range of the fractal's "octaves".
+const float MinOctaves = 1.0f;
+const float MaxOctaves = 15.0f;
+
+// Degrees to radians in single precision.
+const float RadiansPerDegree = 0.017453292f;
 
 } // namespace
 
@@ -320,6 +347,713 @@ void NodeWeightedMix::getSample3(const VAZevir::Point &p, const float (&uv)[2], 
         colour[i] = m_mode == Sum ? c1[i] * w + c2[i] * (1.0f - w)
                                   : signedPower(c1[i], w) * signedPower(c2[i], 1.0f - w);
     }
+}
+
+// --- NodeArithmeticMix ---------------------------------------------------------------------------
+
+const OVNodeDescriptor &NodeArithmeticMix::m_descriptor
+    = *BuiltinNodeTypes::find(QUuid(QStringLiteral("d8935383-fb71-48e3-94e5-33277f71d160")));
+
+LTNodes::Node *NodeArithmeticMix::create(int uid)
+{
+    return new NodeArithmeticMix(uid);
+}
+
+float NodeArithmeticMix::combine(int mode, float a, float b)
+{
+    switch (mode) {
+    case Addition:
+        return a + b;
+    case Subtraction:
+        return a - b;
+    case Multiplication:
+        return a * b;
+    case Division: {
+        const float q = a / b;
+        if (q > 5.0f)
+            return 5.0f;
+        if (q < -5.0f)
+            return -5.0f;
+        return q;
+    }
+    case Difference:
+        return a > b ? a - b : b - a;
+    case Average:
+        return (a + b) * 0.5f;
+    case Min:
+        return a > b ? b : a;
+    default: // Max, and any mode outside the list
+        return a > b ? a : b;
+    }
+}
+
+NodeArithmeticMix::NodeArithmeticMix(int uid)
+    : LTNodes::NodePublisher(this)
+    , LTNodes::Node(uid, QString(), nullptr)
+    , BaseMixNode(uid, m_descriptor.path, QStringList())
+{
+    VAZevir::IParameterContainer *params = &m_params;
+    VAZevir::ParameterList list(QStringLiteral("basic"), true);
+    list.parameters.append(new VAZevir::GroupBoxParameter(
+        QStringLiteral("basicsBox"), tr("Basics"), params, Active, false));
+    const VAZevir::ListItem modes[] = {{Addition, QStringLiteral("Addition")},
+        {Subtraction, QStringLiteral("Subtraction")},
+        {Multiplication, QStringLiteral("Multiplication")}, {Division, QStringLiteral("Division")},
+        {Difference, QStringLiteral("Difference")}, {Average, QStringLiteral("Average")},
+        {Min, QStringLiteral("Min")}, {Max, QStringLiteral("Max")}};
+    list.parameters.append(new VAZevir::ListParameter(
+        QStringLiteral("mode"), tr("Mode:"), params, &m_mode, modes, 8, Addition, Active));
+    appendDefaults(list);
+    m_params.helpItem() = VAZevir::HelpItem(m_descriptor.caption,
+        tr("The node combines two 1D or 3D inputs by one of the elementary arithmetic operations, "
+           "the average, or the maximum or minimum, as the <b>Mode</b> chooses. An unconnected "
+           "input takes the corresponding <b>ValueX</b> or <b>ColorX</b> of the Defaults, "
+           "depending on whether the node is in 1D or 3D mode."));
+    m_params.paramLists().append(list);
+}
+
+NodeArithmeticMix::~NodeArithmeticMix() = default;
+
+const OVNodeDescriptor *NodeArithmeticMix::descriptor() const
+{
+    return &m_descriptor;
+}
+
+float NodeArithmeticMix::getSample(
+    const VAZevir::Point &p, const float (&uv)[2], const VAZevir::Vector *footprint) const
+{
+    return combine(m_mode, inputValue(0, p, uv, footprint), inputValue(1, p, uv, footprint));
+}
+
+void NodeArithmeticMix::getSample3(const VAZevir::Point &p, const float (&uv)[2], float *colour,
+    const VAZevir::Vector *footprint) const
+{
+    float c1[3];
+    float c2[3];
+    inputColour(0, p, uv, c1, footprint);
+    inputColour(1, p, uv, c2, footprint);
+    for (int i = 0; i < 3; ++i)
+        colour[i] = combine(m_mode, c1[i], c2[i]);
+}
+
+// --- NodeFractal ---------------------------------------------------------------------------------
+
+namespace {
+
+inline void scaleCoordinates(VAZevir::Point &p, float (&uv)[2], float factor)
+{
+    p *= factor;
+    uv[0] *= factor;
+    uv[1] *= factor;
+}
+
+} // namespace
+
+const OVNodeDescriptor &NodeFractal::m_descriptor
+    = *BuiltinNodeTypes::find(QUuid(QStringLiteral("774bb648-bd7e-4bfe-b423-1c9c8af5bfee")));
+
+LTNodes::Node *NodeFractal::create(int uid)
+{
+    return new NodeFractal(uid);
+}
+
+NodeFractal::NodeFractal(int uid)
+    : LTNodes::NodePublisher(this)
+    , LTNodes::Node(uid, QString(), nullptr)
+    , BaseGeneratorNode(uid, QStringLiteral("in"), QStringLiteral("out"))
+    , m_params(this, m_descriptor.path, QString())
+    , m_mode(Sum)
+    , m_octaves(3.0f)
+    , m_increment(0.5f)
+    , m_lacunarity(2.0f)
+    , m_offset(0.4f)
+    , m_offsetParam(nullptr)
+    , m_outScale(1.0f)
+{
+    VAZevir::IParameterContainer *params = &m_params;
+    VAZevir::ParameterList list(QStringLiteral("basic"), true);
+    list.parameters.append(new VAZevir::GroupBoxParameter(
+        QStringLiteral("basicsBox"), tr("Basics"), params, Active, false));
+    const VAZevir::ListItem modes[] = {{Sum, QStringLiteral("Sum")},
+        {SumOfAbs, QStringLiteral("Sum of Abs")}, {Multifractal, QStringLiteral("Multifractal")}};
+    list.parameters.append(new VAZevir::ListParameter(
+        QStringLiteral("mode"), tr("Mode:"), params, &m_mode, modes, 3, Sum, Active));
+    addFloat(list, params, "octaves", tr("Octaves:"), &m_octaves, 1, MinOctaves, MaxOctaves, 3.0f,
+        true, Active);
+    addFloat(list, params, "increment", tr("Increment:"), &m_increment, 1, 0.01f, 2.0f, 0.5f, true,
+        Active);
+    addFloat(list, params, "lacunarity", tr("Lacunarity:"), &m_lacunarity, 1, 0.01f, 5.0f, 2.0f,
+        true, Active);
+    m_offsetParam = addFloat(list, params, "offset", tr("Multifractal Offset:"), &m_offset, 1,
+        -2.0f, 2.0f, 0.4f, true, Active);
+    addFloat(list, params, "outScale", tr("Output Scale:"), &m_outScale, 1, 0.1f, 10.0f, 1.0f,
+        true, Active);
+    m_params.helpItem() = VAZevir::HelpItem(m_descriptor.caption,
+        tr("The node outputs a fractal composition of its 1D or 3D input. <b>Sum</b> adds input "
+           "samples taken at different scales, <b>Sum of Abs</b> does the same with their "
+           "absolute values, and <b>Multifractal</b> multiplies the samples.<br><b>Octaves</b>: "
+           "how many input scales are combined. <b>Increment</b>: the ratio of the amplitudes of "
+           "successive terms. <b>Lacunarity</b>: the ratio of their spatial scales."));
+    m_params.paramLists().append(list);
+    m_params.paramCallbacks().append(
+        VAZevir::ParameterCallback {&VAZevir::paramChangeCallback<NodeFractal>, this});
+    paramChanged(nullptr);
+}
+
+NodeFractal::~NodeFractal()
+{
+    m_params.removeFromParamCallbacks(this);
+}
+
+const OVNodeDescriptor *NodeFractal::descriptor() const
+{
+    return &m_descriptor;
+}
+
+void NodeFractal::paramChanged(VAZevir::Parameter *changed)
+{
+    if (!changed || changed->named(QStringLiteral("mode")))
+        setActiveState(m_offsetParam, m_mode == Multifractal);
+}
+
+float NodeFractal::octaveCount() const
+{
+    if (m_octaves >= MinOctaves && m_octaves <= MaxOctaves)
+        return m_octaves;
+    return m_octaves > MaxOctaves ? MaxOctaves : MinOctaves; // below the range, or NaN
+}
+
+float NodeFractal::getSample(
+    const VAZevir::Point &p, const float (&uv)[2], const VAZevir::Vector *footprint) const
+{
+    Q_UNUSED(footprint)
+    if (!m_inputScalar)
+        return 0.5f * m_outScale;
+    VAZevir::Point point = p;
+    float coordinates[2] = {uv[0], uv[1]};
+    return multiplies(m_mode) ? calcFractalMul(point, coordinates)
+                              : calcFractalSum(point, coordinates);
+}
+
+void NodeFractal::getSample3(const VAZevir::Point &p, const float (&uv)[2], float *colour,
+    const VAZevir::Vector *footprint) const
+{
+    Q_UNUSED(footprint)
+    if (!m_inputColor) {
+        colour[0] = colour[1] = colour[2] = 0.5f * m_outScale;
+        return;
+    }
+    VAZevir::Point point = p;
+    float coordinates[2] = {uv[0], uv[1]};
+    if (multiplies(m_mode))
+        calcFractalMul3D(point, coordinates, colour);
+    else
+        calcFractalSum3D(point, coordinates, colour);
+}
+
+float NodeFractal::calcFractalSum(VAZevir::Point &p, float (&uv)[2]) const
+{
+    const float octaves = octaveCount();
+    const int n = int(octaves);
+    const bool absolute = m_mode == SumOfAbs;
+    float sum = 0.0f;
+    float weight = 1.0f;
+    float total = 1.0f;
+    for (int octave = 1;; ++octave) {
+        float s = m_inputScalar->getSample(p, uv, nullptr);
+        if (absolute)
+            s = std::fabs(s);
+        sum += s * weight;
+        total += weight;
+        if (octave >= n)
+            break;
+        weight *= m_increment;
+        scaleCoordinates(p, uv, m_lacunarity);
+    }
+    const float fraction = octaves - float(n);
+    if (fraction > 0.001f) {
+        weight *= m_increment;
+        scaleCoordinates(p, uv, m_lacunarity);
+        const float w = fraction * weight;
+        float s = m_inputScalar->getSample(p, uv, nullptr);
+        if (absolute)
+            s = std::fabs(s);
+        sum += s * w;
+        total += w;
+    }
+    return sum * m_outScale / total;
+}
+
+float NodeFractal::calcFractalMul(VAZevir::Point &p, float (&uv)[2]) const
+{
+    const int n = int(octaveCount());
+    float product = 1.0f;
+    float weight = 1.0f;
+    for (int octave = 1;; ++octave) {
+        product *= (m_inputScalar->getSample(p, uv, nullptr) + m_offset) * weight;
+        if (octave >= n)
+            break;
+        weight *= m_increment;
+        scaleCoordinates(p, uv, m_lacunarity);
+    }
+    return product * m_outScale;
+}
+
+void NodeFractal::calcFractalSum3D(VAZevir::Point &p, float (&uv)[2], float *rgb) const
+{
+    const float octaves = octaveCount();
+    const int n = int(octaves);
+    const bool absolute = m_mode == SumOfAbs;
+    rgb[0] = rgb[1] = rgb[2] = 0.0f;
+    float weight = 1.0f;
+    float total = 1.0f;
+    float c[3];
+    const auto add = [&](float w) {
+        m_inputColor->getSample3(p, uv, c, nullptr);
+        for (int i = 0; i < 3; ++i)
+            rgb[i] += (absolute ? std::fabs(c[i]) : c[i]) * w;
+        total += w;
+    };
+    for (int octave = 1;; ++octave) {
+        add(weight);
+        if (octave >= n)
+            break;
+        weight *= m_increment;
+        scaleCoordinates(p, uv, m_lacunarity);
+    }
+    const float fraction = octaves - float(n);
+    if (fraction > 0.001f) {
+        weight *= m_increment;
+        scaleCoordinates(p, uv, m_lacunarity);
+        add(fraction * weight);
+    }
+    const float factor = m_outScale / total;
+    for (int i = 0; i < 3; ++i)
+        rgb[i] *= factor;
+}
+
+void NodeFractal::calcFractalMul3D(VAZevir::Point &p, float (&uv)[2], float *rgb) const
+{
+    const int n = int(octaveCount());
+    rgb[0] = rgb[1] = rgb[2] = m_outScale;
+    float weight = 1.0f;
+    float c[3];
+    for (int octave = 1;; ++octave) {
+        m_inputColor->getSample3(p, uv, c, nullptr);
+        for (int i = 0; i < 3; ++i)
+            rgb[i] *= (c[i] + m_offset) * weight;
+        if (octave >= n)
+            break;
+        weight *= m_increment;
+        scaleCoordinates(p, uv, m_lacunarity);
+    }
+}
+
+// --- NodeMaterialTrans ---------------------------------------------------------------------------
+
+namespace {
+
+// The indices of the material transform's lists in its container.
+enum TransList : int { TransBasic, TransXyzPsr, TransXyzMatrix, TransUvPsr, TransUvMatrix };
+
+// The range of the material transform's scales.
+const float MinTransScale = 0.01f;
+const float MaxTransScale = 100.0f;
+
+// A scale within its range, as the transform divides by it: a stored scene may hold any number
+// (values are read unclamped), and a scale of 0 (or NaN) would turn every sample into NaN.
+inline float boundedScale(float s)
+{
+    if (s >= MinTransScale && s <= MaxTransScale)
+        return s;
+    return s > MaxTransScale ? MaxTransScale : MinTransScale;
+}
+
+} // namespace
+
+const OVNodeDescriptor &NodeMaterialTrans::m_descriptor
+    = *BuiltinNodeTypes::find(QUuid(QStringLiteral("ce70e81d-5523-48b7-8bac-5a75c81e4d5c")));
+
+LTNodes::Node *NodeMaterialTrans::create(int uid)
+{
+    return new NodeMaterialTrans(uid);
+}
+
+NodeMaterialTrans::NodeMaterialTrans(int uid)
+    : LTNodes::NodePublisher(this)
+    , LTNodes::Node(uid, QString(), nullptr)
+    , BaseGeneratorNode(uid, QStringLiteral("in"), QStringLiteral("out"))
+    , m_params(this, m_descriptor.path, QString())
+    , m_xyzMode(Disabled)
+    , m_matrix {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}
+    , m_uvMode(Disabled)
+    , m_uvPosition {0.0f, 0.0f}
+    , m_uvScale {1.0f, 1.0f}
+    , m_uvInvScale {1.0f, 1.0f}
+    , m_uvRotation(0.0f)
+    , m_uvCos(1.0f)
+    , m_uvSin(0.0f)
+    , m_uvMatrix {{1, 0, 0}, {0, 1, 0}}
+{
+    // The spatial components start at the identity, pivot at the origin; mirror and shear stay
+    // 0 (no parameter reaches them).
+    m_xyzAffine.set(m_spatial);
+    VAZevir::IParameterContainer *params = &m_params;
+    const VAZevir::ListItem modes[] = {{Disabled, QStringLiteral("Disable")},
+        {PositionScaleRotation, QStringLiteral("Pos-Scale-Rot")}, {Matrix, QStringLiteral("Matrix")}};
+
+    VAZevir::ParameterList basic(QStringLiteral("basic"), true);
+    basic.parameters.append(new VAZevir::GroupBoxParameter(
+        QStringLiteral("transBox"), tr("Coord Transform"), params, Active, false));
+    basic.parameters.append(new VAZevir::ListParameter(QStringLiteral("xyzMode"),
+        tr("Spatial Mode:"), params, &m_xyzMode, modes, 3, Disabled, Active));
+    basic.parameters.append(new VAZevir::ListParameter(
+        QStringLiteral("uvMode"), tr("UV Mode:"), params, &m_uvMode, modes, 3, Disabled, Active));
+
+    VAZevir::ParameterList xyzPsr(QStringLiteral("xyzPsr"), false);
+    xyzPsr.parameters.append(new VAZevir::GroupBoxParameter(
+        QStringLiteral("psrBox"), tr("Spatial Transform"), params, Active, false));
+    addFloat(xyzPsr, params, "position", tr("Position:"), m_spatial.translation, 3, -1000.0f,
+        1000.0f, 0.0f, false, Active);
+    addFloat(xyzPsr, params, "scale", tr("Scale:"), m_spatial.scale, 3, 0.01f, 100.0f, 1.0f, false,
+        Active);
+    addFloat(xyzPsr, params, "rotation", tr("Rotation:"), m_spatial.rotation, 3, -180.0f, 180.0f,
+        0.0f, false, Active);
+
+    VAZevir::ParameterList xyzMatrix(QStringLiteral("xyzMatrix"), false);
+    xyzMatrix.parameters.append(new VAZevir::GroupBoxParameter(
+        QStringLiteral("matrixBox"), tr("Spatial Transform"), params, Active, false));
+    const char *const rows[] = {"x", "y", "z"};
+    const QString rowTexts[] = {tr("X:"), tr("Y:"), tr("Z:")};
+    for (int i = 0; i < 3; ++i) {
+        addFloat(xyzMatrix, params, rows[i], rowTexts[i], m_matrix[i], 4, -10.0f, 10.0f, 1.0f,
+            false, Active);
+    }
+
+    VAZevir::ParameterList uvPsr(QStringLiteral("uvPsr"), false);
+    uvPsr.parameters.append(new VAZevir::GroupBoxParameter(
+        QStringLiteral("uvPsrBox"), tr("UV Transform"), params, Active, false));
+    addFloat(uvPsr, params, "uvPosition", tr("Position:"), m_uvPosition, 2, -1.0f, 1.0f, 0.0f,
+        false, Active);
+    addFloat(
+        uvPsr, params, "uvScale", tr("Scale:"), m_uvScale, 2, 0.01f, 100.0f, 1.0f, false, Active);
+    addFloat(uvPsr, params, "uvRotation", tr("Rotation:"), &m_uvRotation, 1, -180.0f, 180.0f, 0.0f,
+        false, Active);
+
+    VAZevir::ParameterList uvMatrix(QStringLiteral("uvMatrix"), false);
+    uvMatrix.parameters.append(new VAZevir::GroupBoxParameter(
+        QStringLiteral("uvMatrixBox"), tr("UV Transform"), params, Active, false));
+    addFloat(uvMatrix, params, "u", tr("U:"), m_uvMatrix[0], 3, -10.0f, 10.0f, 1.0f, false, Active);
+    addFloat(uvMatrix, params, "v", tr("V:"), m_uvMatrix[1], 3, -10.0f, 10.0f, 1.0f, false, Active);
+
+    m_params.helpItem() = VAZevir::HelpItem(
+        m_descriptor.caption, tr("The node performs matrix transform of material coordinates."));
+    QList<VAZevir::ParameterList> &lists = m_params.paramLists();
+    lists.append(basic);
+    lists.append(xyzPsr);
+    lists.append(xyzMatrix);
+    lists.append(uvPsr);
+    lists.append(uvMatrix);
+
+    // The rows' declared defaults are rows of ones (what a reset gives); a new node starts from
+    // the identity, written straight into their storage.
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 4; ++j)
+            m_matrix[i][j] = i == j ? 1.0f : 0.0f;
+    }
+    for (int i = 0; i < 2; ++i) {
+        for (int j = 0; j < 3; ++j)
+            m_uvMatrix[i][j] = i == j ? 1.0f : 0.0f;
+    }
+
+    m_params.paramCallbacks().append(
+        VAZevir::ParameterCallback {&VAZevir::paramChangeCallback<NodeMaterialTrans>, this});
+    paramChanged(nullptr);
+}
+
+NodeMaterialTrans::~NodeMaterialTrans()
+{
+    m_params.removeFromParamCallbacks(this);
+}
+
+const OVNodeDescriptor *NodeMaterialTrans::descriptor() const
+{
+    return &m_descriptor;
+}
+
+void NodeMaterialTrans::paramChanged(VAZevir::Parameter *changed)
+{
+    const auto is = [changed](const char *name) {
+        return !changed || changed->named(QLatin1String(name));
+    };
+    if (is("scale") || is("rotation") || is("position")) {
+        VAZevir::ComposedTransform bounded = m_spatial;
+        for (float &scale : bounded.scale)
+            scale = boundedScale(scale);
+        m_xyzAffine.set(bounded);
+    }
+    QList<VAZevir::ParameterList> &lists = m_params.paramLists();
+    if (is("xyzMode") && lists.size() > TransXyzMatrix) {
+        lists[TransXyzPsr].active = m_xyzMode == PositionScaleRotation;
+        lists[TransXyzMatrix].active = m_xyzMode == Matrix;
+    }
+    if (is("uvMode") && lists.size() > TransUvMatrix) {
+        lists[TransUvPsr].active = m_uvMode == PositionScaleRotation;
+        lists[TransUvMatrix].active = m_uvMode == Matrix;
+    }
+    if (is("uvScale")) {
+        m_uvInvScale[0] = 1.0f / boundedScale(m_uvScale[0]);
+        m_uvInvScale[1] = 1.0f / boundedScale(m_uvScale[1]);
+    }
+    if (is("uvRotation")) {
+        const float angle = m_uvRotation * RadiansPerDegree;
+        m_uvCos = std::cos(angle);
+        m_uvSin = std::sin(angle);
+    }
+}
+
+namespace {
+
+// One row of a 3 x 4 matrix applied to (x, y, z, 1), and to (x, y, z, 0) for a vector. The sums
+// are paired, so that the result waits for two additions after the products rather than three:
+// every sample of the input waits for its point.
+inline float affineRow(const float (&row)[4], float x, float y, float z)
+{
+    return (row[0] * x + row[1] * y) + (row[2] * z + row[3]);
+}
+
+inline float linearRow(const float (&row)[4], float x, float y, float z)
+{
+    return (row[0] * x + row[1] * y) + row[2] * z;
+}
+
+inline VAZevir::Point affinePoint(const float (&m)[3][4], const VAZevir::Point &p)
+{
+    return VAZevir::Point(affineRow(m[0], p.x(), p.y(), p.z()),
+        affineRow(m[1], p.x(), p.y(), p.z()), affineRow(m[2], p.x(), p.y(), p.z()));
+}
+
+inline VAZevir::Vector linearVector(const float (&m)[3][4], const VAZevir::Vector &v)
+{
+    return VAZevir::Vector(linearRow(m[0], v.x(), v.y(), v.z()),
+        linearRow(m[1], v.x(), v.y(), v.z()), linearRow(m[2], v.x(), v.y(), v.z()));
+}
+
+} // namespace
+
+// Inlined into both samples: their mapped coordinates stay in registers up to the input's call.
+Q_ALWAYS_INLINE void NodeMaterialTrans::map(const VAZevir::Point &p, const float (&uv)[2],
+    const VAZevir::Vector *footprint, VAZevir::Point &outPoint, float (&outUv)[2],
+    VAZevir::Vector *outFootprint) const
+{
+    switch (m_xyzMode) {
+    case PositionScaleRotation: {
+        // The inverse of the forward matrix: the input's pattern shows moved, rotated and scaled.
+        const float(&inverse)[3][4] = m_xyzAffine.inverse.values;
+        outPoint = affinePoint(inverse, p);
+        if (footprint) {
+            outFootprint[0] = linearVector(inverse, footprint[0]);
+            outFootprint[1] = linearVector(inverse, footprint[1]);
+        }
+        break;
+    }
+    case Matrix:
+        outPoint = affinePoint(m_matrix, p);
+        if (footprint) {
+            outFootprint[0] = linearVector(m_matrix, footprint[0]);
+            outFootprint[1] = linearVector(m_matrix, footprint[1]);
+        }
+        break;
+    default:
+        outPoint = p;
+        if (footprint) {
+            outFootprint[0] = footprint[0];
+            outFootprint[1] = footprint[1];
+        }
+        break;
+    }
+
+    const float u = uv[0];
+    const float v = uv[1];
+    switch (m_uvMode) {
+    case PositionScaleRotation:
+        outUv[0] = (m_uvCos * u - m_uvSin * v) * m_uvInvScale[0] - m_uvPosition[0];
+        outUv[1] = (m_uvSin * u + m_uvCos * v) * m_uvInvScale[1] - m_uvPosition[1];
+        break;
+    case Matrix:
+        outUv[0] = (m_uvMatrix[0][0] * u + m_uvMatrix[0][1] * v) + m_uvMatrix[0][2];
+        outUv[1] = (m_uvMatrix[1][0] * u + m_uvMatrix[1][1] * v) + m_uvMatrix[1][2];
+        break;
+    default:
+        outUv[0] = u;
+        outUv[1] = v;
+        break;
+    }
+}
+
+void NodeMaterialTrans::transform(const VAZevir::Point &p, const float (&uv)[2],
+    const VAZevir::Vector *footprint, VAZevir::Point &outPoint, float (&outUv)[2],
+    VAZevir::Vector *outFootprint) const
+{
+    map(p, uv, footprint, outPoint, outUv, outFootprint);
+}
+
+float NodeMaterialTrans::getSample(
+    const VAZevir::Point &p, const float (&uv)[2], const VAZevir::Vector *footprint) const
+{
+    const Base1DGenerator *source = m_inputScalar;
+    if (!source)
+        return 0.5f;
+    VAZevir::Point point;
+    float coordinates[2];
+    VAZevir::Vector vectors[2];
+    map(p, uv, footprint, point, coordinates, vectors);
+    return source->getSample(point, coordinates, footprint ? vectors : nullptr);
+}
+
+void NodeMaterialTrans::getSample3(const VAZevir::Point &p, const float (&uv)[2], float *colour,
+    const VAZevir::Vector *footprint) const
+{
+    const Base3DGenerator *source = m_inputColor;
+    if (!source) {
+        colour[0] = colour[1] = colour[2] = 0.5f;
+        return;
+    }
+    VAZevir::Point point;
+    float coordinates[2];
+    VAZevir::Vector vectors[2];
+    map(p, uv, footprint, point, coordinates, vectors);
+    source->getSample3(point, coordinates, colour, footprint ? vectors : nullptr);
+}
+
+// --- NodeStretch ---------------------------------------------------------------------------------
+
+const OVNodeDescriptor &NodeStretch::m_descriptor
+    = *BuiltinNodeTypes::find(QUuid(QStringLiteral("fa4d2fdb-220a-414a-b326-2ffb2ba07648")));
+
+LTNodes::Node *NodeStretch::create(int uid)
+{
+    return new NodeStretch(uid);
+}
+
+float NodeStretch::factorOf(float s)
+{
+    if (std::fabs(s) > 0.001f)
+        return 1.0f / s;
+    return s >= 0.0f ? 1000.0f : -1000.0f;
+}
+
+NodeStretch::NodeStretch(int uid)
+    : LTNodes::NodePublisher(this)
+    , LTNodes::Node(uid, QString(), nullptr)
+    , BaseGeneratorNode(uid, QStringLiteral("in"), QStringLiteral("out"))
+    , m_params(this, m_descriptor.path, QString())
+    , m_globalScale(1.0f)
+    , m_xyzScale {1.0f, 1.0f, 1.0f}
+    , m_xyzFactor {1.0f, 1.0f, 1.0f}
+    , m_xyzOffset {0.0f, 0.0f, 0.0f}
+    , m_uvGlobalScale(1.0f)
+    , m_uvScale {1.0f, 1.0f}
+    , m_uvFactor {1.0f, 1.0f}
+    , m_uvOffset {0.0f, 0.0f}
+{
+    VAZevir::IParameterContainer *params = &m_params;
+    VAZevir::ParameterList list(QStringLiteral("basic"), true);
+    list.parameters.append(new VAZevir::GroupBoxParameter(QStringLiteral("xyzBox"),
+        tr("Spatial ({globalScale:0}x : {xyzScale:0}x+{xyzOffset:0}, {xyzScale:1}x+{xyzOffset:1}, "
+           "{xyzScale:2}x+{xyzOffset:2})"),
+        params, Active, false));
+    addFloat(list, params, "globalScale", tr("Scale:"), &m_globalScale, 1, -10.0f, 10.0f, 1.0f,
+        true, ActiveCrucial);
+    addFloat(list, params, "xyzScale", tr("Scale:"), m_xyzScale, 3, -10.0f, 10.0f, 1.0f, false,
+        Active);
+    addFloat(list, params, "xyzOffset", tr("Offset:"), m_xyzOffset, 3, -10.0f, 10.0f, 0.0f, false,
+        Active);
+    list.parameters.append(new VAZevir::GroupBoxParameter(QStringLiteral("uvBox"),
+        tr("UV ({uvGlobalScale:0}x : {uvScale:0}x+{uvOffset:0}, {uvScale:1}x+{uvOffset:1})"),
+        params, Active, false));
+    addFloat(list, params, "uvGlobalScale", tr("Scale:"), &m_uvGlobalScale, 1, -10.0f, 10.0f, 1.0f,
+        true, ActiveCrucial);
+    addFloat(
+        list, params, "uvScale", tr("Scale:"), m_uvScale, 2, -10.0f, 10.0f, 1.0f, false, Active);
+    addFloat(
+        list, params, "uvOffset", tr("Offset:"), m_uvOffset, 2, -10.0f, 10.0f, 0.0f, false, Active);
+    m_params.helpItem() = VAZevir::HelpItem(m_descriptor.caption,
+        tr("The node scales and shifts material coordinates which looks like "
+           "stretching/squeezing of the material on the object's surface. The node allows using "
+           "negative scale values for flipping material upside down or left to right."));
+    m_params.paramLists().append(list);
+    m_params.paramCallbacks().append(
+        VAZevir::ParameterCallback {&VAZevir::paramChangeCallback<NodeStretch>, this});
+    paramChanged(nullptr);
+}
+
+NodeStretch::~NodeStretch()
+{
+    m_params.removeFromParamCallbacks(this);
+}
+
+const OVNodeDescriptor *NodeStretch::descriptor() const
+{
+    return &m_descriptor;
+}
+
+void NodeStretch::paramChanged(VAZevir::Parameter *changed)
+{
+    if (!changed || changed->named(QStringLiteral("xyzScale"))
+        || changed->named(QStringLiteral("globalScale"))) {
+        for (int i = 0; i < 3; ++i)
+            m_xyzFactor[i] = factorOf(m_xyzScale[i] * m_globalScale);
+    }
+    if (!changed || changed->named(QStringLiteral("uvScale"))
+        || changed->named(QStringLiteral("uvGlobalScale"))) {
+        for (int i = 0; i < 2; ++i)
+            m_uvFactor[i] = factorOf(m_uvScale[i] * m_uvGlobalScale);
+    }
+}
+
+inline void NodeStretch::map(const VAZevir::Point &p, const float (&uv)[2],
+    const VAZevir::Vector *footprint, VAZevir::Point &outPoint, float (&outUv)[2],
+    VAZevir::Vector *outFootprint) const
+{
+    const float *f = m_xyzFactor;
+    // Divided by the scale first, the offset subtracted after, in the input's units.
+    outPoint.set(p.x() * f[0] - m_xyzOffset[0], p.y() * f[1] - m_xyzOffset[1],
+        p.z() * f[2] - m_xyzOffset[2]);
+    outUv[0] = uv[0] * m_uvFactor[0] - m_uvOffset[0];
+    outUv[1] = uv[1] * m_uvFactor[1] - m_uvOffset[1];
+    if (footprint) {
+        for (int i = 0; i < 2; ++i) {
+            const VAZevir::Vector &v = footprint[i];
+            outFootprint[i] = VAZevir::Vector(v.x() * f[0], v.y() * f[1], v.z() * f[2]);
+        }
+    }
+}
+
+float NodeStretch::getSample(
+    const VAZevir::Point &p, const float (&uv)[2], const VAZevir::Vector *footprint) const
+{
+    if (!m_inputScalar)
+        return 0.5f;
+    VAZevir::Point point;
+    float coordinates[2];
+    VAZevir::Vector vectors[2];
+    map(p, uv, footprint, point, coordinates, vectors);
+    return m_inputScalar->getSample(point, coordinates, footprint ? vectors : nullptr);
+}
+
+void NodeStretch::getSample3(const VAZevir::Point &p, const float (&uv)[2], float *colour,
+    const VAZevir::Vector *footprint) const
+{
+    if (!m_inputColor) {
+        colour[0] = colour[1] = colour[2] = 0.5f;
+        return;
+    }
+    VAZevir::Point point;
+    float coordinates[2];
+    VAZevir::Vector vectors[2];
+    map(p, uv, footprint, point, coordinates, vectors);
+    m_inputColor->getSample3(point, coordinates, colour, footprint ? vectors : nullptr);
 }
 
 } // namespace LTOVNodes

@@ -4,7 +4,9 @@
 // have no fixed kind: they work on scalars or on colours as their first link decides, and take
 // per-input defaults while an input is unlinked. BaseMixNode holds what every mix shares (the
 // negotiation of kinds, the defaults, the interface and preview choice and the "termflags" XML
-// state); NodeWeightedMix adds the weight.
+// state); NodeWeightedMix adds the weight, NodeArithmeticMix combines by one of eight operations.
+// NodeFractal sums or multiplies its input over octaves. The warps NodeMaterialTrans and
+// NodeStretch answer their input's samples at mapped coordinates.
 //
 // Threads: sampling is const, takes no lock, allocates nothing and reads plain members and the
 // sources resolved at link time, so render and preview threads call it at once; links,
@@ -15,6 +17,7 @@
 
 #include "ltn_node.h"
 #include "ltu_color.h"
+#include "ltu_transform.h"
 #include "ltu_vector.h"
 
 #include <QCoreApplication>
@@ -170,6 +173,212 @@ private:
     float m_weight;
     VAZevir::Parameter *m_weightParam;
     const Base1DGenerator *m_weightScalar;
+};
+
+// The arithmetic mix ("material.operator.arithmix"): a and b (in1, in2) combined by "mode", per
+// channel for colours: Addition, Subtraction, Multiplication, Division (clamped to -5..5; a NaN
+// quotient passes), Difference, Average, Min, Max. The comparisons are strict greater-than
+// tests, so with a NaN operand Min answers a and Max answers b; a mode outside 0..6 is Max.
+//
+// Ownership: as BaseMixNode.
+class NodeArithmeticMix : public BaseMixNode
+{
+    Q_DECLARE_TR_FUNCTIONS(LTOVNodes::NodeArithmeticMix)
+
+public:
+    enum Mode : int {
+        Addition,
+        Subtraction,
+        Multiplication,
+        Division,
+        Difference,
+        Average,
+        Min,
+        Max
+    };
+
+    static const OVNodeDescriptor &m_descriptor;
+    static LTNodes::Node *create(int uid);
+    // The operation of mode on a and b.
+    static float combine(int mode, float a, float b);
+
+    // Open; mode "Addition", defaults 0.5 and opaque mid-grey.
+    explicit NodeArithmeticMix(int uid);
+    ~NodeArithmeticMix() override;
+
+    const OVNodeDescriptor *descriptor() const override;
+    float getSample(const VAZevir::Point &p, const float (&uv)[2],
+        const VAZevir::Vector *footprint) const override;
+    void getSample3(const VAZevir::Point &p, const float (&uv)[2], float *colour,
+        const VAZevir::Vector *footprint) const override;
+};
+
+// The fractal operator ("material.operator.fractal"): its input sampled over octaves, each at
+// the point and texture coordinates times a further power of "lacunarity" and weighted by a
+// further power of "increment". "Sum" and "Sum of Abs" (of each sample) divide the weighted sum
+// by a total that starts at 1, and weight a partial octave by the fraction of "octaves";
+// "Multifractal" (and any mode above) multiplies (sample + offset) x weight over the whole
+// octaves. The source is always sampled without a footprint. With no source of the asked kind
+// the answer is 0.5 x "outScale".
+//
+// Ownership: as NodeConst; the source is borrowed from the upstream node.
+class NodeFractal : public BaseGeneratorNode
+{
+    Q_DECLARE_TR_FUNCTIONS(LTOVNodes::NodeFractal)
+
+public:
+    enum Mode : int { Sum, SumOfAbs, Multifractal };
+
+    static const OVNodeDescriptor &m_descriptor;
+    static LTNodes::Node *create(int uid);
+    // Whether mode multiplies: "Multifractal" and every mode above it.
+    static bool multiplies(int mode) { return mode >= Multifractal; }
+
+    // Input "in", output "out"; "Sum" of 3 octaves, increment 0.5, lacunarity 2, offset 0.4,
+    // output scale 1.
+    explicit NodeFractal(int uid);
+    ~NodeFractal() override;
+
+    LTNodes::NodeParameterContainer *paramContainer() override { return &m_params; }
+    const LTNodes::NodeParameterContainer *paramContainer() const override { return &m_params; }
+    const OVNodeDescriptor *descriptor() const override;
+    float getSample(const VAZevir::Point &p, const float (&uv)[2],
+        const VAZevir::Vector *footprint) const override;
+    void getSample3(const VAZevir::Point &p, const float (&uv)[2], float *colour,
+        const VAZevir::Vector *footprint) const override;
+    // "offset" active only while the mode is "Multifractal"; sends nothing.
+    void paramChanged(VAZevir::Parameter *changed) override;
+    void *objectPtr() override { return this; }
+
+private:
+    // The composition over the local copies p and uv, which they scale in place.
+    float calcFractalSum(VAZevir::Point &p, float (&uv)[2]) const;
+    float calcFractalMul(VAZevir::Point &p, float (&uv)[2]) const;
+    void calcFractalSum3D(VAZevir::Point &p, float (&uv)[2], float *rgb) const;
+    void calcFractalMul3D(VAZevir::Point &p, float (&uv)[2], float *rgb) const;
+    // "octaves" within its range 1..15: a stored scene may hold any number, and every octave
+    // costs each sample one sample of the source.
+    float octaveCount() const;
+
+    LTNodes::NodeParameterContainer m_params;
+    int m_mode;
+    float m_octaves;
+    float m_increment;
+    float m_lacunarity;
+    float m_offset;
+    VAZevir::Parameter *m_offsetParam;
+    float m_outScale;
+};
+
+// The material transform ("material.warp.trans"): its input sampled at transformed coordinates.
+// Space ("xyzMode"): 0 as given; 1 through the inverse of position x rotation (X, then Y, then
+// Z, degrees) x scale, so the pattern shows moved, rotated and scaled by them; 2 through the rows
+// "x", "y", "z" applied forward. Texture coordinates ("uvMode"): 0 as given; 1 rotated by
+// "uvRotation", divided by "uvScale", less "uvPosition"; 2 through the rows "u", "v" forward.
+// Footprint vectors follow the spatial part without its translation. The parameters of a mode
+// live in the lists "xyzPsr", "xyzMatrix", "uvPsr" and "uvMatrix" (indices 1 to 4), which are
+// active only while their mode is chosen. With no source of the asked kind the answer is 0.5.
+//
+// Ownership: as NodeConst; the source is borrowed from the upstream node.
+class NodeMaterialTrans : public BaseGeneratorNode
+{
+    Q_DECLARE_TR_FUNCTIONS(LTOVNodes::NodeMaterialTrans)
+
+public:
+    enum Mode : int { Disabled, PositionScaleRotation, Matrix };
+
+    static const OVNodeDescriptor &m_descriptor;
+    static LTNodes::Node *create(int uid);
+
+    // Input "in", output "out"; both modes 0, identity components and identity matrix rows.
+    explicit NodeMaterialTrans(int uid);
+    ~NodeMaterialTrans() override;
+
+    LTNodes::NodeParameterContainer *paramContainer() override { return &m_params; }
+    const LTNodes::NodeParameterContainer *paramContainer() const override { return &m_params; }
+    const OVNodeDescriptor *descriptor() const override;
+    float getSample(const VAZevir::Point &p, const float (&uv)[2],
+        const VAZevir::Vector *footprint) const override;
+    void getSample3(const VAZevir::Point &p, const float (&uv)[2], float *colour,
+        const VAZevir::Vector *footprint) const override;
+    // Maps the sample's point and texture coordinates, and its footprint into outFootprint (two
+    // vectors) when footprint is not null.
+    void transform(const VAZevir::Point &p, const float (&uv)[2], const VAZevir::Vector *footprint,
+        VAZevir::Point &outPoint, float (&outUv)[2], VAZevir::Vector *outFootprint) const;
+    // The spatial transform from the components, the lists' activity from the modes, the
+    // inverse UV scale, the UV rotation's cosine and sine. Scales are taken within their range
+    // 0.01..100, so that a stored scale of 0 cannot make the transform divide by 0.
+    void paramChanged(VAZevir::Parameter *changed) override;
+    void *objectPtr() override { return this; }
+
+private:
+    // transform's body, which both samples inline.
+    void map(const VAZevir::Point &p, const float (&uv)[2], const VAZevir::Vector *footprint,
+        VAZevir::Point &outPoint, float (&outUv)[2], VAZevir::Vector *outFootprint) const;
+
+    LTNodes::NodeParameterContainer m_params;
+    int m_xyzMode;
+    VAZevir::ComposedTransform m_spatial;
+    VAZevir::AffineTransform m_xyzAffine;
+    float m_matrix[3][4];
+    int m_uvMode;
+    float m_uvPosition[2];
+    float m_uvScale[2];
+    float m_uvInvScale[2];
+    float m_uvRotation;
+    float m_uvCos;
+    float m_uvSin;
+    float m_uvMatrix[2][3];
+};
+
+// The stretch warp ("material.warp.stretch"): its input sampled at (x / (Sx G) - Ox, y / (Sy G)
+// - Oy, z / (Sz G) - Oz) and (u / (Su H) - Ou, v / (Sv H) - Ov), footprints divided as the
+// point is. A product of scales within 0.001 of 0 divides as 0.001 would (1000 or -1000 by its
+// sign), so no factor is infinite. With no source of the asked kind the answer is 0.5.
+//
+// Ownership: as NodeConst; the source is borrowed from the upstream node.
+class NodeStretch : public BaseGeneratorNode
+{
+    Q_DECLARE_TR_FUNCTIONS(LTOVNodes::NodeStretch)
+
+public:
+    static const OVNodeDescriptor &m_descriptor;
+    static LTNodes::Node *create(int uid);
+    // The factor of a scale product s: 1 / s, or 1000 (s >= 0) or -1000 (s < 0) for |s| up to
+    // 0.001.
+    static float factorOf(float s);
+
+    // Input "in", output "out"; every scale 1, every offset 0.
+    explicit NodeStretch(int uid);
+    ~NodeStretch() override;
+
+    LTNodes::NodeParameterContainer *paramContainer() override { return &m_params; }
+    const LTNodes::NodeParameterContainer *paramContainer() const override { return &m_params; }
+    const OVNodeDescriptor *descriptor() const override;
+    float getSample(const VAZevir::Point &p, const float (&uv)[2],
+        const VAZevir::Vector *footprint) const override;
+    void getSample3(const VAZevir::Point &p, const float (&uv)[2], float *colour,
+        const VAZevir::Vector *footprint) const override;
+    // The factors from the scales.
+    void paramChanged(VAZevir::Parameter *changed) override;
+    void *objectPtr() override { return this; }
+
+    const float *xyzFactor() const { return m_xyzFactor; }
+    const float *uvFactor() const { return m_uvFactor; }
+
+private:
+    void map(const VAZevir::Point &p, const float (&uv)[2], const VAZevir::Vector *footprint,
+        VAZevir::Point &outPoint, float (&outUv)[2], VAZevir::Vector *outFootprint) const;
+
+    LTNodes::NodeParameterContainer m_params;
+    float m_globalScale;
+    float m_xyzScale[3];
+    float m_xyzFactor[3];
+    float m_xyzOffset[3];
+    float m_uvGlobalScale;
+    float m_uvScale[2];
+    float m_uvFactor[2];
+    float m_uvOffset[2];
 };
 
 } // namespace LTOVNodes
