@@ -15,7 +15,8 @@
 //
 // Files are generated once before the run into a temporary folder; every iteration imports into
 // a fresh root or writes into the folder. After the run a table gives each pair's best times per
-// iteration and their ratio; the benchmarks run in interleaved repetitions.
+// iteration and their ratio; the benchmarks run in five interleaved repetitions, so that a
+// moment of a busy machine does not decide a pair.
 
 #include "lton_import_tool.h"
 #include "lton_mesheditor.h"
@@ -296,7 +297,7 @@ public:
 
 int main(int argc, char **argv)
 {
-    BenchSupport::initialize(argc, argv, 3);
+    BenchSupport::initialize(argc, argv, 5);
     BenchSupport::registerTimed(
         "import/500k tris", [](benchmark::State &state) { import(state, sheetFile(), 0); }, 1);
     BenchSupport::registerTimed(
