@@ -302,7 +302,10 @@ int NodePattern::selectIdx(float &u, float &v, float *seamU, float *seamV) const
     const int r = indexOver(v, rowH);
     v -= float(r) * rowH;
     const float a = hash(r);
-    float tileW = m_hPeriod * (1.0f + 1.8f * m_hPeriodVar * (a - 0.5f));
+    // Without tiling variance the width does not wait for the row's hash (the same value: the
+    // factor is exactly 1).
+    float tileW
+        = m_hPeriodVar != 0.0f ? m_hPeriod * (1.0f + 1.8f * m_hPeriodVar * (a - 0.5f)) : m_hPeriod;
     const bool oddRow = (r & 1) != 0;
     switch (m_pattern) {
     case RegularGrid:
