@@ -23,7 +23,9 @@
 #include "lton_extruder.h"
 #include "lton_fbx_export_tool.h"
 #include "lton_flip_object_tool.h"
+#include "lton_import_tool.h"
 #include "lton_join_tool.h"
+#include "lton_lanemark.h"
 #include "lton_json_export_tool.h"
 #include "lton_lathe.h"
 #include "lton_lofter.h"
@@ -36,6 +38,8 @@
 #include "lton_mirror_tool.h"
 #include "lton_obj_export_tool.h"
 #include "lton_objimporter.h"
+#include "lton_pattern.h"
+#include "lton_road.h"
 #include "lton_reset_transform.h"
 #include "lton_restground_tool.h"
 #include "lton_selection_tool.h"
@@ -44,6 +48,7 @@
 #include "lton_slope.h"
 #include "lton_splitpolylinetool.h"
 #include "lton_spot.h"
+#include "lton_stl_export_tool.h"
 #include "lton_subdivision_modifier.h"
 #include "lton_terrain.h"
 #include "lton_switchsmoothflagtool.h"
@@ -106,6 +111,12 @@ void registerModellingTypes()
         NodeTerrain2::m_descriptor.uuid, &NodeTerrain2::create, &createGeometricDrawer);
     BuiltinNodeTypes::registerNodeType(NodeSpot::m_descriptor.uuid, &NodeSpot::create, nullptr);
     BuiltinNodeTypes::registerNodeType(NodeSlope::m_descriptor.uuid, &NodeSlope::create, nullptr);
+    // The pattern, road and lane-mark textures.
+    BuiltinNodeTypes::registerNodeType(
+        NodePattern::m_descriptor.uuid, &NodePattern::create, nullptr);
+    BuiltinNodeTypes::registerNodeType(NodeRoad::m_descriptor.uuid, &NodeRoad::create, nullptr);
+    BuiltinNodeTypes::registerNodeType(
+        NodeLaneMark::m_descriptor.uuid, &NodeLaneMark::create, nullptr);
     // The lofted object: not among the types a root offers (a root lists it after addNodeType).
     BuiltinNodeTypes::registerNodeType(
         NodeLofter::m_descriptor.uuid, &NodeLofter::create, &LofterDrawer::create);
@@ -275,6 +286,9 @@ void registerModellingTypes()
         {"6fe96e79-26fb-464b-b7f1-3667255d38ea", &PMBinExportTool::create,
             &PMBinExportTool::status},
         {"d714e76c-713f-4eb1-bc1b-9b6bde1f8d0b", &FBXExportTool::create, &FBXExportTool::status},
+        // The STL export and the OBJ import of the same table.
+        {"3dd74b82-7482-4cac-9cdc-8ddc78f8ee76", &StlExportTool::create, &StlExportTool::status},
+        {"ed93d437-676f-42c4-95d6-0a94369b4ee5", &ImportTool::create, &ImportTool::status},
         // UV mapping of the face work mode and of the object, and the texture removal.
         {"8189724a-8b68-4ca1-b9a0-8efefe5c18e2", &UVMappingTool::create,
             &UVMappingTool::status_face_mode},
