@@ -341,8 +341,11 @@ void NodeNoise::computeSteps()
     const int longer = std::max(size.width(), size.height());
     if (m_proportional != 0 && longer > 0)
         k = 5.0f / float(longer);
-    m_stepX = m_scale[0] * m_scaleGlobal * k;
-    m_stepY = m_scale[1] * m_scaleGlobal * k;
+    // A stored graph's values are not range-tested: the steps use the parameters' ranges, so that
+    // noise coordinates stay within what the noise functions take.
+    const float global = qBound(0.01f, m_scaleGlobal, 50.0f);
+    m_stepX = qBound(0.01f, m_scale[0], 50.0f) * global * k;
+    m_stepY = qBound(0.01f, m_scale[1], 50.0f) * global * k;
 }
 
 int NodeNoise::onFilterStart(VAZevir::StatusObserver *observer)
@@ -358,8 +361,10 @@ float NodeNoise::noiseValue(const QPoint &position, unsigned seed) const
     const float y = float(position.y()) * m_stepY;
     if (m_enableFrac == 0)
         return m_noiseFunc(x, y, seed);
-    return VAZevir::fractalNoiseAdd2D(
-        x, y, m_noiseFunc, m_octaves, m_increment, m_lacunarity, seed);
+    // Within the parameters' ranges, as the steps: a stored count of octaves could otherwise run
+    // the sum for ever.
+    return VAZevir::fractalNoiseAdd2D(x, y, m_noiseFunc, qBound(1.0f, m_octaves, 15.0f),
+        qBound(0.01f, m_increment, 2.0f), qBound(0.01f, m_lacunarity, 5.0f), seed);
 }
 
 int NodeNoise::channel(float noise) const

@@ -459,6 +459,14 @@ int clampChannel(int v)
     return qBound(0, v, 255);
 }
 
+// A float truncated toward zero. Values from a stored graph are not range-tested, so a huge,
+// infinite or undefined product is first bounded (undefined counts as the lower bound); every
+// value of a channel's range is kept as it is.
+int truncated(float v)
+{
+    return static_cast<int>(qBound(-1.0e6f, v, 1.0e6f));
+}
+
 void setActivity(VAZevir::Parameter *parameter, bool active)
 {
     if (active)
@@ -536,7 +544,8 @@ void BaseMixNode::createParameters(const VAZevir::ListItem *modes, int modeCount
 
 int BaseMixNode::greyOperand(int i, const QPoint &position) const
 {
-    return m_grayInGen[i] ? m_grayInGen[i]->getSample(position) : m_defValue[i];
+    // A stored value outside the parameter's range counts as its nearest bound.
+    return m_grayInGen[i] ? m_grayInGen[i]->getSample(position) : qBound(0, m_defValue[i], 255);
 }
 
 QRgb BaseMixNode::colourOperand(int i, const QPoint &position) const
@@ -614,11 +623,11 @@ unsigned char NodeWeightedMix::getSample(const QPoint &position) const
     const int g2 = greyOperand(1, position);
     int r;
     if (m_mode == 1) {
-        const int a = g1 - static_cast<int>(float(g1 - 128) * (1.0f - w));
-        const int b = g2 - static_cast<int>(float(g2 - 128) * w);
-        r = (a * b) / 128;
+        const int a = g1 - truncated(float(g1 - 128) * (1.0f - w));
+        const int b = g2 - truncated(float(g2 - 128) * w);
+        r = int((qint64(a) * b) / 128);
     } else {
-        r = static_cast<int>(float(g1) * w + float(g2) * (1.0f - w) + 0.5f);
+        r = truncated(float(g1) * w + float(g2) * (1.0f - w) + 0.5f);
     }
     return static_cast<unsigned char>(clampChannel(r));
 }
@@ -631,11 +640,11 @@ QRgb NodeWeightedMix::getSample3(const QPoint &position) const
     const bool multiply = m_mode == 1;
     const auto mix = [w, multiply](int x1, int x2) {
         if (multiply) {
-            const int a = static_cast<int>(float(x1) - float(x1 - 128) * (1.0f - w));
-            const int b = static_cast<int>(float(x2) - float(x2 - 128) * w);
-            return clampChannel((a * b) / 128);
+            const int a = truncated(float(x1) - float(x1 - 128) * (1.0f - w));
+            const int b = truncated(float(x2) - float(x2 - 128) * w);
+            return clampChannel(int((qint64(a) * b) / 128));
         }
-        return clampChannel(static_cast<int>(float(x1) * w + float(x2) * (1.0f - w) + 0.5f));
+        return clampChannel(truncated(float(x1) * w + float(x2) * (1.0f - w) + 0.5f));
     };
     return qRgba(mix(qRed(c1), qRed(c2)), mix(qGreen(c1), qGreen(c2)), mix(qBlue(c1), qBlue(c2)),
         0);
@@ -1052,7 +1061,7 @@ unsigned char NodeGrayscale::getSample(const QPoint &position) const
     int v;
     switch (m_conversion) {
     case 1:
-        v = static_cast<int>(float(r) * 0.2126f + float(g) * 0.7152f + float(b) * 0.0722f + 0.5f);
+        v = truncated(float(r) * 0.2126f + float(g) * 0.7152f + float(b) * 0.0722f + 0.5f);
         break;
     case 2:
         v = r;
@@ -1072,7 +1081,7 @@ unsigned char NodeGrayscale::getSample(const QPoint &position) const
     case 7: {
         const float sum = float(r) * m_channelWeight[0] + float(g) * m_channelWeight[1]
             + float(b) * m_channelWeight[2] + 0.5f;
-        v = static_cast<int>(sum);
+        v = truncated(sum);
         break;
     }
     default:

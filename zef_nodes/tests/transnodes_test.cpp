@@ -549,3 +549,72 @@ TEST_F(Operators, EveryNodeSurvivesSavingAndLoading)
     EXPECT_EQ(*copy.filteredImage(), *graph.filteredImage());
     EXPECT_TRUE(warnings().isEmpty()) << warnings().join(QLatin1Char('\n')).toStdString();
 }
+
+// A stored graph's numbers are not range-tested when read: out-of-range, huge and undefined values
+// give samples in range, without overflow and without an endless fractal sum.
+TEST_F(Operators, StoredValuesOutsideTheRangesStayHarmless)
+{
+    const char *const text = R"(<!DOCTYPE LathmereGraphNode>
+<graph uid="0" num_nodes="4">
+ <nodes>
+  <operator.weightmix uid="3" uuid="{01657420-6661-6c6c-2075-706f6e206974}" name="w">
+   <paramset active="1" name="basic">
+    <param name="mode" flags="1" value="1" def="0"/>
+    <param name="weight" flags="1" value="1e30" def="0.5" min="0" max="1" frame_num="0"/>
+    <param name="defValue1" flags="1" value="100000" def="128" min="0" max="255" frame_num="0"/>
+    <param name="defValue2" flags="1" value="-70000" def="128" min="0" max="255" frame_num="0"/>
+   </paramset>
+  </operator.weightmix>
+  <operator.arithmix uid="4" uuid="{01935383-fb71-48e3-94e5-33277f71d160}" name="a">
+   <paramset active="1" name="basic">
+    <param name="mode" flags="1" value="3" def="0"/>
+    <param name="defValue1" flags="1" value="2000000000" def="128" min="0" max="255" frame_num="0"/>
+    <param name="defValue2" flags="1" value="2000000000" def="128" min="0" max="255" frame_num="0"/>
+   </paramset>
+  </operator.arithmix>
+  <operator.grayscale uid="5" uuid="{01c0434d-8c0d-427d-b561-d5fe5c2765d1}" name="g">
+   <paramset active="1" name="basic">
+    <param name="conversion" flags="5" value="7" def="0"/>
+    <param name="r" flags="5" value="1e38" def="0.2126" min="-5" max="5" frame_num="0"/>
+   </paramset>
+  </operator.grayscale>
+  <generator.noise uid="6" uuid="{010616d2-04c6-17a6-1727-5732c20636f6}" name="n">
+   <paramset active="1" name="basic">
+    <param name="enableFrac" flags="1" value="1" def="0" min="0" max="1" frame_num="0"/>
+    <param name="octaves" flags="1" value="1e9" def="3" min="1" max="15" frame_num="0"/>
+    <param name="scaleGlobal" flags="5" value="1e30" def="1" min="0.01" max="50" frame_num="0"/>
+   </paramset>
+  </generator.noise>
+ </nodes>
+ <connections>
+  <connection node_uid1="6" terminal1="out" node_uid2="5" terminal2="rgb"/>
+ </connections>
+</graph>
+)";
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(QByteArray(text)));
+    ZEFNodeGraph graph(nullptr);
+    ASSERT_EQ(graph.load(document.documentElement(), true, LTNodes::LoadAllConnections, nullptr,
+                  nullptr),
+        0);
+    const auto sampled = [&graph](const LTNodes::NodeDescriptor &type) {
+        return dynamic_cast<const LTZEFNodes::Base1DGenerator *>(
+            graph.findFirstNode(type.uuid, false));
+    };
+    const auto *weighted = sampled(NodeWeightedMix::m_descriptor);
+    const auto *arithmetic = sampled(NodeArithmeticMix::m_descriptor);
+    const auto *grayscale = sampled(NodeGrayscale::m_descriptor);
+    const auto *noise = sampled(LTZEFNodes::NodeNoise::m_descriptor);
+    ASSERT_TRUE(weighted && arithmetic && grayscale && noise);
+    EXPECT_EQ(params(graph.findFirstNode(NodeWeightedMix::m_descriptor.uuid, false))
+                  ->getFloatParam(QStringLiteral("weight")),
+        1e30f);
+    // The operands count as 255 and 0: 255 × 255 / 128 clamped.
+    EXPECT_EQ(arithmetic->getSample(Anywhere), 255);
+    EXPECT_LE(weighted->getSample(Anywhere), 255);
+    // The noise is grey; the huge red weight saturates it.
+    EXPECT_EQ(grayscale->getSample(QPoint(3, 2)), 255);
+    const int value = noise->getSample(QPoint(7, 1));
+    EXPECT_GE(value, 0);
+    EXPECT_LE(value, 255);
+}
