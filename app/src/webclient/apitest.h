@@ -14,6 +14,10 @@
 // "../restapi/test_icon.png"; a missing icon sends nothing, which ends the sequence. Steps 19 to
 // 23 do not advance.
 //
+// QCoreApplication::exit() marks every event loop of the thread to end, and a local loop started
+// afterwards returns at once until the application's own loop has run again: a caller that runs
+// the diagnostics in a local loop and goes on with other loops runs the application's loop once.
+//
 // Owns its dispatcher and one request object per kind, reused by every step that names it.
 // Interface thread only; no locks.
 

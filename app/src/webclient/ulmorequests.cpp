@@ -644,7 +644,7 @@ QImage ULMOBaseRenderWithMethod::image()
     if (!device.open(QIODevice::ReadOnly))
         return QImage();
     QImage picture;
-    if (!VAZevir::readPicture(device, QStringLiteral("rendered picture"), picture))
+    if (!VAZevir::readPicture(device, QStringLiteral("from the render service"), picture))
         return QImage();
     return picture;
 }

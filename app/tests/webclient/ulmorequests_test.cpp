@@ -309,6 +309,13 @@ TEST_F(RenderSessions, PictureOnlyFromBase64OfAPng)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPG");
     const QByteArray png = smallPng();
+    // A PNG wider than the picture reader takes (16384 pixels on a side).
+    QImage wide(16385, 1, QImage::Format_RGB32);
+    wide.fill(Qt::blue);
+    QByteArray widePng;
+    QBuffer wideBuffer(&widePng);
+    wideBuffer.open(QIODevice::WriteOnly);
+    wide.save(&wideBuffer, "PNG");
     // Base64 with a line break, as some encoders write it: skipped by the decoder.
     QByteArray wrapped = png.toBase64();
     wrapped.insert(8, "\n");
@@ -323,6 +330,7 @@ TEST_F(RenderSessions, PictureOnlyFromBase64OfAPng)
         {jpeg.toBase64(), false, jpeg},
         {"!!!not base64 at all???", false, QByteArray::fromBase64("!!!not base64 at all???")},
         {png.left(20).toBase64(), false, png.left(20)},
+        {widePng.toBase64(), false, widePng},
         {"", false, ""},
     };
     for (const auto &c : cases) {
