@@ -85,7 +85,7 @@ ApiTest::ApiTest(QObject *parent)
 
 ApiTest::~ApiTest() = default;
 
-template <typename Request>
+template<typename Request>
 void ApiTest::connectStep(Request *request, void (ApiTest::*completion)(), bool advances)
 {
     connect(request, &AbstractApiMethod::finished, this, completion);
@@ -131,7 +131,7 @@ void ApiTest::send(AbstractApiMethod *request)
     m_dispatcher->executeMethod(request);
 }
 
-template <typename Upload>
+template<typename Upload>
 bool ApiTest::fillUpload(Upload &upload, const QString &name, const QString &creator,
     const QString &uuid, const QString &version, const QString &iconFile, const QString &userId)
 {
@@ -281,7 +281,7 @@ bool ApiTest::runStep(Test step)
 
 namespace {
 
-template <typename Download>
+template<typename Download>
 void traceDownload(const char *what, const Download &download)
 {
     qDebug() << what << "success" << download.isSuccess() << "name" << download.name() << "uuid"
@@ -289,7 +289,7 @@ void traceDownload(const char *what, const Download &download)
              << "icon bytes" << download.icon().size();
 }
 
-template <typename Download>
+template<typename Download>
 void traceRecordDetails(const char *what, const Download &download)
 {
     traceDownload(what, download);
@@ -297,7 +297,7 @@ void traceRecordDetails(const char *what, const Download &download)
              << "creator" << download.createdBy() << "user id" << download.userID();
 }
 
-template <typename Xml>
+template<typename Xml>
 void traceXml(const char *what, const Xml &xml)
 {
     qDebug() << what << "success" << xml.isSuccess() << "uuid" << xml.uuid() << "bytes"
@@ -308,15 +308,15 @@ void traceNlp(const char *what, const AbstractNLPDownloadMethod &nlp)
 {
     qDebug() << what << "success" << nlp.isSuccess() << "name" << nlp.name() << "created at"
              << nlp.createdAt() << "uuid" << nlp.uuid() << "id" << nlp.id() << "user id"
-             << nlp.userId() << "version" << nlp.version() << "language"
-             << nlp.supportedLanguage() << "type" << nlp.nlpType();
+             << nlp.userId() << "version" << nlp.version() << "language" << nlp.supportedLanguage()
+             << "type" << nlp.nlpType();
 }
 
-template <typename Upload>
+template<typename Upload>
 void traceUpload(const char *what, const Upload &upload)
 {
-    qDebug() << what << "success" << upload.isSuccess() << "message" << upload.message()
-             << "errors" << upload.errors();
+    qDebug() << what << "success" << upload.isSuccess() << "message" << upload.message() << "errors"
+             << upload.errors();
 }
 
 void walkSearch(const char *what, AbstractSearchMethod &search)
@@ -346,7 +346,10 @@ void ApiTest::GetFirstObjectFinished()
     qDebug() << "objects" << m_getFirstObject->objectCount();
 }
 
-void ApiTest::UploadMaterialFinished() { traceUpload("material upload", *m_uploadMaterial); }
+void ApiTest::UploadMaterialFinished()
+{
+    traceUpload("material upload", *m_uploadMaterial);
+}
 
 void ApiTest::DownloadMaterialFinished()
 {
@@ -363,13 +366,25 @@ void ApiTest::DownloadObjectXMLContentFinished()
     traceXml("object document", *m_downloadObjectXml);
 }
 
-void ApiTest::DownloadObjectFinished() { traceRecordDetails("object", *m_downloadObject); }
+void ApiTest::DownloadObjectFinished()
+{
+    traceRecordDetails("object", *m_downloadObject);
+}
 
-void ApiTest::SearchObjectsFinished() { walkSearch("object search", *m_searchObjects); }
+void ApiTest::SearchObjectsFinished()
+{
+    walkSearch("object search", *m_searchObjects);
+}
 
-void ApiTest::GetNextMaterialFinished() { traceDownload("next material", *m_getNextMaterial); }
+void ApiTest::GetNextMaterialFinished()
+{
+    traceDownload("next material", *m_getNextMaterial);
+}
 
-void ApiTest::GetNextObjectFinished() { traceDownload("next object", *m_getNextObject); }
+void ApiTest::GetNextObjectFinished()
+{
+    traceDownload("next object", *m_getNextObject);
+}
 
 void ApiTest::UploadNLPExtensionFinished()
 {
@@ -377,11 +392,20 @@ void ApiTest::UploadNLPExtensionFinished()
              << m_uploadNlp->message() << "errors" << m_uploadNlp->errors();
 }
 
-void ApiTest::GetFirstNlpFinished() { traceNlp("first extension", *m_getFirstNlp); }
+void ApiTest::GetFirstNlpFinished()
+{
+    traceNlp("first extension", *m_getFirstNlp);
+}
 
-void ApiTest::GetNextNlpFinished() { traceNlp("next extension", *m_getNextNlp); }
+void ApiTest::GetNextNlpFinished()
+{
+    traceNlp("next extension", *m_getNextNlp);
+}
 
-void ApiTest::DownloadNlpFinished() { traceNlp("extension", *m_downloadNlp); }
+void ApiTest::DownloadNlpFinished()
+{
+    traceNlp("extension", *m_downloadNlp);
+}
 
 void ApiTest::DownloadNlpXmlContentFinished()
 {
@@ -389,7 +413,10 @@ void ApiTest::DownloadNlpXmlContentFinished()
              << m_downloadNlpXml->uuid() << "bytes" << m_downloadNlpXml->xmlContent().size();
 }
 
-void ApiTest::NlpSearchFinished() { walkSearch("extension search", *m_searchNlp); }
+void ApiTest::NlpSearchFinished()
+{
+    walkSearch("extension search", *m_searchNlp);
+}
 
 void ApiTest::DownloadZefmediaMethodFinished()
 {
@@ -412,4 +439,7 @@ void ApiTest::GetNextZefmediaMethodFinished()
     traceDownload("next project", *m_getNextZefmedia);
 }
 
-void ApiTest::UploadZefmediaMethodFinished() { traceUpload("project upload", *m_uploadZefmedia); }
+void ApiTest::UploadZefmediaMethodFinished()
+{
+    traceUpload("project upload", *m_uploadZefmedia);
+}

@@ -128,7 +128,7 @@ public slots:
 
 private:
     // Connects the request's finished() to its completion slot and, when advancing, to the advance.
-    template <typename Request>
+    template<typename Request>
     void connectStep(Request *request, void (ApiTest::*completion)(), bool advances);
     // False, with the warning, when the base address is not on this computer.
     bool mayRun() const;
@@ -136,7 +136,7 @@ private:
     // Sends the step's request; false when it sent nothing.
     bool runStep(Test step);
     // Fills an upload of steps 3, 4 and 23 from the icon file; false when it cannot be read.
-    template <typename Upload>
+    template<typename Upload>
     static bool fillUpload(Upload &upload, const QString &name, const QString &creator,
         const QString &uuid, const QString &version, const QString &iconFile,
         const QString &userId);

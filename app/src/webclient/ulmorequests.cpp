@@ -62,7 +62,6 @@ QByteArray AbstractUlmoMethod::replyBytes(const char *key) const
     return QByteArray::fromBase64(replyText(key).toUtf8());
 }
 
-
 UploadBaseGraph::UploadBaseGraph(QObject *parent)
     : AbstractUlmoMethod(parent)
 {
@@ -81,9 +80,15 @@ void UploadBaseGraph::setGraph(const QByteArray &value)
     setBytesField(Field::graph, value);
 }
 
-QString UploadBaseGraph::id() const { return replyText(Field::id); }
+QString UploadBaseGraph::id() const
+{
+    return replyText(Field::id);
+}
 
-QString UploadBaseGraph::message() const { return replyText(Field::message); }
+QString UploadBaseGraph::message() const
+{
+    return replyText(Field::message);
+}
 
 DeleteBaseGraph::DeleteBaseGraph(QObject *parent)
     : AbstractUlmoMethod(parent)
@@ -101,7 +106,10 @@ void DeleteBaseGraph::setId(const QString &value)
     setTextField(Field::id, value);
 }
 
-QString DeleteBaseGraph::message() const { return replyText(Field::message); }
+QString DeleteBaseGraph::message() const
+{
+    return replyText(Field::message);
+}
 
 ModifyBaseGraph::ModifyBaseGraph(QObject *parent)
     : AbstractUlmoMethod(parent)
@@ -124,7 +132,10 @@ void ModifyBaseGraph::setId(const QString &value)
     setTextField(Field::id, value);
 }
 
-QString ModifyBaseGraph::message() const { return replyText(Field::message); }
+QString ModifyBaseGraph::message() const
+{
+    return replyText(Field::message);
+}
 
 SessionUpload::SessionUpload(QObject *parent)
     : AbstractUlmoMethod(parent)
@@ -149,9 +160,15 @@ void SessionUpload::setUserId(const QString &value)
     setTextField(Field::userId, value);
 }
 
-QString SessionUpload::message() const { return replyText(Field::message); }
+QString SessionUpload::message() const
+{
+    return replyText(Field::message);
+}
 
-QString SessionUpload::sessionId() const { return replyText(Field::sessionId); }
+QString SessionUpload::sessionId() const
+{
+    return replyText(Field::sessionId);
+}
 
 SessionDelete::SessionDelete(QObject *parent)
     : AbstractUlmoMethod(parent)
@@ -169,7 +186,10 @@ void SessionDelete::setsessionId(const QString &value)
     setTextField(Field::sessionId, value);
 }
 
-QString SessionDelete::message() const { return replyText(Field::message); }
+QString SessionDelete::message() const
+{
+    return replyText(Field::message);
+}
 
 SessionStatus::SessionStatus(QObject *parent)
     : AbstractUlmoMethod(parent)
@@ -187,7 +207,10 @@ void SessionStatus::setsessionId(const QString &value)
     setTextField(Field::sessionId, value);
 }
 
-QString SessionStatus::message() const { return replyText(Field::message); }
+QString SessionStatus::message() const
+{
+    return replyText(Field::message);
+}
 
 SessionGetGraph::SessionGetGraph(QObject *parent)
     : AbstractUlmoMethod(parent)
@@ -205,9 +228,15 @@ void SessionGetGraph::setSessionId(const QString &value)
     setTextField(Field::session, value);
 }
 
-QString SessionGetGraph::message() const { return replyText(Field::message); }
+QString SessionGetGraph::message() const
+{
+    return replyText(Field::message);
+}
 
-QByteArray SessionGetGraph::graph() const { return replyBytes(Field::graph); }
+QByteArray SessionGetGraph::graph() const
+{
+    return replyBytes(Field::graph);
+}
 
 SessionStartSync::SessionStartSync(QObject *parent)
     : AbstractUlmoMethod(parent)
@@ -240,9 +269,15 @@ void SessionStartSync::setUserId(const QString &value)
     setTextField(Field::userId, value);
 }
 
-QString SessionStartSync::message() const { return replyText(Field::message); }
+QString SessionStartSync::message() const
+{
+    return replyText(Field::message);
+}
 
-QString SessionStartSync::sessionId() const { return replyText(Field::sessionId); }
+QString SessionStartSync::sessionId() const
+{
+    return replyText(Field::sessionId);
+}
 
 SessionStartAsync::SessionStartAsync(QObject *parent)
     : AbstractUlmoMethod(parent)
@@ -280,9 +315,15 @@ void SessionStartAsync::setRequestToken(const QString &value)
     setTextField(Field::requestToken, value);
 }
 
-QString SessionStartAsync::message() const { return replyText(Field::message); }
+QString SessionStartAsync::message() const
+{
+    return replyText(Field::message);
+}
 
-QString SessionStartAsync::sessionId() const { return replyText(Field::sessionId); }
+QString SessionStartAsync::sessionId() const
+{
+    return replyText(Field::sessionId);
+}
 
 SessionModifySync::SessionModifySync(QObject *parent)
     : AbstractUlmoMethod(parent)
@@ -320,7 +361,10 @@ void SessionModifySync::setRequestToken(const QString &value)
     setTextField(Field::requestToken, value);
 }
 
-QString SessionModifySync::message() const { return replyText(Field::message); }
+QString SessionModifySync::message() const
+{
+    return replyText(Field::message);
+}
 
 SessionModifyAsync::SessionModifyAsync(QObject *parent)
     : AbstractUlmoMethod(parent)
@@ -358,7 +402,10 @@ void SessionModifyAsync::setRequestToken(const QString &value)
     setTextField(Field::requestToken, value);
 }
 
-QString SessionModifyAsync::message() const { return replyText(Field::message); }
+QString SessionModifyAsync::message() const
+{
+    return replyText(Field::message);
+}
 
 SessionRenderSync::SessionRenderSync(QObject *parent)
     : AbstractUlmoMethod(parent)
@@ -401,13 +448,25 @@ void SessionRenderSync::setQuality(int value)
     setNumberField(Field::quality, value);
 }
 
-QString SessionRenderSync::message() const { return replyText(Field::message); }
+QString SessionRenderSync::message() const
+{
+    return replyText(Field::message);
+}
 
-QString SessionRenderSync::log() const { return replyText(Field::log); }
+QString SessionRenderSync::log() const
+{
+    return replyText(Field::log);
+}
 
-QString SessionRenderSync::reportMessage() const { return replyText(Field::reportMessage); }
+QString SessionRenderSync::reportMessage() const
+{
+    return replyText(Field::reportMessage);
+}
 
-QByteArray SessionRenderSync::image() const { return replyBytes(Field::image); }
+QByteArray SessionRenderSync::image() const
+{
+    return replyBytes(Field::image);
+}
 
 SessionRenderAsync::SessionRenderAsync(QObject *parent)
     : AbstractUlmoMethod(parent)
@@ -450,9 +509,15 @@ void SessionRenderAsync::setQuality(int value)
     setNumberField(Field::quality, value);
 }
 
-QString SessionRenderAsync::message() const { return replyText(Field::message); }
+QString SessionRenderAsync::message() const
+{
+    return replyText(Field::message);
+}
 
-QString SessionRenderAsync::renderId() const { return replyText(Field::renderId); }
+QString SessionRenderAsync::renderId() const
+{
+    return replyText(Field::renderId);
+}
 
 NotifySessionCreated::NotifySessionCreated(QObject *parent)
     : AbstractUlmoMethod(parent)
@@ -475,7 +540,10 @@ void NotifySessionCreated::setRequestToken(const QString &value)
     setTextField(Field::requestToken, value);
 }
 
-QString NotifySessionCreated::message() const { return replyText(Field::message); }
+QString NotifySessionCreated::message() const
+{
+    return replyText(Field::message);
+}
 
 NotifySessionModified::NotifySessionModified(QObject *parent)
     : AbstractUlmoMethod(parent)
@@ -498,7 +566,10 @@ void NotifySessionModified::setRequestToken(const QString &value)
     setTextField(Field::requestToken, value);
 }
 
-QString NotifySessionModified::message() const { return replyText(Field::message); }
+QString NotifySessionModified::message() const
+{
+    return replyText(Field::message);
+}
 
 NotifyImageRendered::NotifyImageRendered(QObject *parent)
     : AbstractUlmoMethod(parent)
@@ -536,7 +607,10 @@ void NotifyImageRendered::setReportMessage(const QString &value)
     setTextField(Field::reportMessage, value);
 }
 
-QString NotifyImageRendered::message() const { return replyText(Field::message); }
+QString NotifyImageRendered::message() const
+{
+    return replyText(Field::message);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Lists, renders in one request and scenes
@@ -576,11 +650,26 @@ QStringList ULMOBaseMethod::replyTexts(const char *key) const
     return texts;
 }
 
-int ULMOBaseMethod::startuptime() const { return readInt(resultValue(QLatin1String(Field::startupTime))); }
-int ULMOBaseMethod::opentime() const { return readInt(resultValue(QLatin1String(Field::openTime))); }
-int ULMOBaseMethod::nlptime() const { return readInt(resultValue(QLatin1String(Field::nlpTime))); }
-int ULMOBaseMethod::tracetime() const { return readInt(resultValue(QLatin1String(Field::traceTime))); }
-int ULMOBaseMethod::exporttime() const { return readInt(resultValue(QLatin1String(Field::exportTime))); }
+int ULMOBaseMethod::startuptime() const
+{
+    return readInt(resultValue(QLatin1String(Field::startupTime)));
+}
+int ULMOBaseMethod::opentime() const
+{
+    return readInt(resultValue(QLatin1String(Field::openTime)));
+}
+int ULMOBaseMethod::nlptime() const
+{
+    return readInt(resultValue(QLatin1String(Field::nlpTime)));
+}
+int ULMOBaseMethod::tracetime() const
+{
+    return readInt(resultValue(QLatin1String(Field::traceTime)));
+}
+int ULMOBaseMethod::exporttime() const
+{
+    return readInt(resultValue(QLatin1String(Field::exportTime)));
+}
 
 ULMOGetBaseGraphsMethod::ULMOGetBaseGraphsMethod() = default;
 ULMOGetBaseGraphsMethod::~ULMOGetBaseGraphsMethod() = default;
@@ -590,7 +679,10 @@ QString ULMOGetBaseGraphsMethod::methodName() const
     return QLatin1String(Method::ulmoGetBaseGraphs);
 }
 
-QStringList ULMOGetBaseGraphsMethod::graphs() const { return replyTexts(Field::graphs); }
+QStringList ULMOGetBaseGraphsMethod::graphs() const
+{
+    return replyTexts(Field::graphs);
+}
 
 ULMOGetSessionGraphsMethod::ULMOGetSessionGraphsMethod() = default;
 ULMOGetSessionGraphsMethod::~ULMOGetSessionGraphsMethod() = default;
@@ -600,7 +692,10 @@ QString ULMOGetSessionGraphsMethod::methodName() const
     return QLatin1String(Method::ulmoGetExistingSessions);
 }
 
-QStringList ULMOGetSessionGraphsMethod::graphs() const { return replyTexts(Field::sessions); }
+QStringList ULMOGetSessionGraphsMethod::graphs() const
+{
+    return replyTexts(Field::sessions);
+}
 
 ULMOCreateJsonSceneMethod::ULMOCreateJsonSceneMethod() = default;
 ULMOCreateJsonSceneMethod::~ULMOCreateJsonSceneMethod() = default;
@@ -610,27 +705,54 @@ QString ULMOCreateJsonSceneMethod::methodName() const
     return QLatin1String(Method::ulmoCreateScene);
 }
 
-void ULMOCreateJsonSceneMethod::setText(const QString &text) { setTextField(Field::text, text); }
+void ULMOCreateJsonSceneMethod::setText(const QString &text)
+{
+    setTextField(Field::text, text);
+}
 
-QString ULMOCreateJsonSceneMethod::scene() const { return replyText(Field::scene); }
+QString ULMOCreateJsonSceneMethod::scene() const
+{
+    return replyText(Field::scene);
+}
 
 ULMOBaseRenderWithMethod::ULMOBaseRenderWithMethod() = default;
 ULMOBaseRenderWithMethod::~ULMOBaseRenderWithMethod() = default;
 
-void ULMOBaseRenderWithMethod::setText(const QString &text) { setTextField(Field::text, text); }
+void ULMOBaseRenderWithMethod::setText(const QString &text)
+{
+    setTextField(Field::text, text);
+}
 
 void ULMOBaseRenderWithMethod::setPriority(int priority)
 {
     setNumberField(Field::priority, priority);
 }
 
-void ULMOBaseRenderWithMethod::setWidth(int width) { setNumberField(Field::width, width); }
-void ULMOBaseRenderWithMethod::setHeight(int height) { setNumberField(Field::height, height); }
-void ULMOBaseRenderWithMethod::setQuality(int quality) { setNumberField(Field::quality, quality); }
+void ULMOBaseRenderWithMethod::setWidth(int width)
+{
+    setNumberField(Field::width, width);
+}
+void ULMOBaseRenderWithMethod::setHeight(int height)
+{
+    setNumberField(Field::height, height);
+}
+void ULMOBaseRenderWithMethod::setQuality(int quality)
+{
+    setNumberField(Field::quality, quality);
+}
 
-QString ULMOBaseRenderWithMethod::message() const { return replyText(Field::message); }
-QString ULMOBaseRenderWithMethod::log() const { return replyText(Field::log); }
-QString ULMOBaseRenderWithMethod::reportMessage() const { return replyText(Field::reportMessage); }
+QString ULMOBaseRenderWithMethod::message() const
+{
+    return replyText(Field::message);
+}
+QString ULMOBaseRenderWithMethod::log() const
+{
+    return replyText(Field::log);
+}
+QString ULMOBaseRenderWithMethod::reportMessage() const
+{
+    return replyText(Field::reportMessage);
+}
 
 QImage ULMOBaseRenderWithMethod::image()
 {

@@ -13,7 +13,10 @@ QString DownloadZefmediaListMethod::methodName() const
     return QLatin1String(Method::getAvailableZefmedia);
 }
 
-QVariantMap DownloadZefmediaListMethod::zefmedia() const { return resultMap(); }
+QVariantMap DownloadZefmediaListMethod::zefmedia() const
+{
+    return resultMap();
+}
 
 GetFirstZefmediaMethod::GetFirstZefmediaMethod(QObject *parent)
     : AbstractDownloadMethod(QLatin1String(Record::firstZefmedia), parent)
@@ -24,7 +27,10 @@ QString GetFirstZefmediaMethod::methodName() const
     return QLatin1String(Method::getFirstZefmedia);
 }
 
-int GetFirstZefmediaMethod::objectCount() const { return readInt(record(Field::zefMediaCount)); }
+int GetFirstZefmediaMethod::objectCount() const
+{
+    return readInt(record(Field::zefMediaCount));
+}
 
 GetNextZefmediaMethod::GetNextZefmediaMethod(QObject *parent)
     : AbstractDownloadMethod(QLatin1String(Record::zefmedia), parent)
@@ -35,7 +41,10 @@ QString GetNextZefmediaMethod::methodName() const
     return QLatin1String(Method::getNextZefmedia);
 }
 
-void GetNextZefmediaMethod::setID(const QString &id) { setParam(QLatin1String(Field::id), id); }
+void GetNextZefmediaMethod::setID(const QString &id)
+{
+    setParam(QLatin1String(Field::id), id);
+}
 
 DownloadZefmediaMethod::DownloadZefmediaMethod(QObject *parent)
     : AbstractDownloadMethod(QLatin1String(Record::zefmedia), parent)
@@ -46,10 +55,22 @@ QString DownloadZefmediaMethod::methodName() const
     return QLatin1String(Method::downloadZefmedia);
 }
 
-QString DownloadZefmediaMethod::createdBy() const { return readText(record(Field::createdBy)); }
-int DownloadZefmediaMethod::views() const { return readInt(record(Field::views)); }
-QDateTime DownloadZefmediaMethod::createdAt() const { return readDateTime(record(Field::createdAt)); }
-int DownloadZefmediaMethod::userID() const { return readInt(record(Field::userId)); }
+QString DownloadZefmediaMethod::createdBy() const
+{
+    return readText(record(Field::createdBy));
+}
+int DownloadZefmediaMethod::views() const
+{
+    return readInt(record(Field::views));
+}
+QDateTime DownloadZefmediaMethod::createdAt() const
+{
+    return readDateTime(record(Field::createdAt));
+}
+int DownloadZefmediaMethod::userID() const
+{
+    return readInt(record(Field::userId));
+}
 
 DownloadZefmediaXMLContentMethod::DownloadZefmediaXMLContentMethod(QObject *parent)
     : AbstractDownloadXMLContentMethod(QLatin1String(Record::liveZefmedia), parent)
@@ -87,7 +108,10 @@ QString WDSGDownloadZEFScriptNodeListMethod::methodName() const
     return QLatin1String(Method::getAvailableZefScriptNodes);
 }
 
-QVariantMap WDSGDownloadZEFScriptNodeListMethod::scriptNodes() const { return resultMap(); }
+QVariantMap WDSGDownloadZEFScriptNodeListMethod::scriptNodes() const
+{
+    return resultMap();
+}
 
 SearchZEFScriptNodeMethod::SearchZEFScriptNodeMethod(QObject *parent)
     : AbstractSearchMethod(parent)

@@ -101,10 +101,12 @@ TEST_F(Diagnostics, StepsZeroToEighteenRunInOrderOnTheirSourcesReplies)
     // Ids that no default numbering gives, so that a value read from a reply shows.
     web.service.addRecord(QStringLiteral("material"),
         QJsonObject {{"id", 41}, {"name", "Oak"}, {"uuid", "{m41}"}, {"version", "4.1"}});
-    web.service.addRecord(QStringLiteral("material"), QJsonObject {{"id", 50}, {"name", "Pine"}, {"uuid", "{m50}"}});
+    web.service.addRecord(
+        QStringLiteral("material"), QJsonObject {{"id", 50}, {"name", "Pine"}, {"uuid", "{m50}"}});
     web.service.addRecord(QStringLiteral("object"),
         QJsonObject {{"id", 23}, {"name", "qwerty chair"}, {"uuid", "{o23}"}, {"version", "2.3"}});
-    web.service.addRecord(QStringLiteral("object"), QJsonObject {{"id", 30}, {"name", "Table"}, {"uuid", "{o30}"}});
+    web.service.addRecord(
+        QStringLiteral("object"), QJsonObject {{"id", 30}, {"name", "Table"}, {"uuid", "{o30}"}});
     web.service.addRecord(QStringLiteral("nlp_extension"),
         QJsonObject {{"id", 61}, {"name", "left and right"}, {"uuid", "{n61}"}, {"version", "6.1"},
             {"xml_content", "<ext/>"}});
@@ -124,9 +126,8 @@ TEST_F(Diagnostics, StepsZeroToEighteenRunInOrderOnTheirSourcesReplies)
             "upload_nlp_extension", "get_first_nlp_extension", "get_next_nlp_extension",
             "download_nlp_extension", "download_nlp_xml_content", "search_nlp_extensions"}));
     ASSERT_EQ(log.size(), 19);
-    const auto field = [&log](int step, const char *name) {
-        return log.at(step).field(QLatin1String(name));
-    };
+    const auto field
+        = [&log](int step, const char *name) { return log.at(step).field(QLatin1String(name)); };
 
     // The diagnostics account, which the service knows.
     EXPECT_EQ(field(0, "login"), QByteArray(webDefaultTestLogin));
@@ -208,7 +209,8 @@ TEST_F(Diagnostics, NothingIsSentBeyondThisComputer)
         EXPECT_EQ(runLoop(300), idle) << address;
         ASSERT_FALSE(WarningRecorder::warnings().isEmpty()) << address;
         EXPECT_EQ(WarningRecorder::warnings().first(),
-            QStringLiteral("The request diagnostics run only against a web service on this computer."));
+            QStringLiteral(
+                "The request diagnostics run only against a web service on this computer."));
         EXPECT_EQ(test.steps().size(), 1) << address;
     }
     EXPECT_TRUE(web.service.log().isEmpty());
@@ -268,7 +270,8 @@ TEST(TestAccessManagerPassThrough, SameReplyAsAPlainManager)
     const auto throughDiagnostics = post(diagnostics);
     const auto throughPlain = post(plain);
     EXPECT_EQ(throughDiagnostics.first, 200);
-    EXPECT_TRUE(throughDiagnostics.second.contains("\"user\":{")) << throughDiagnostics.second.constData();
+    EXPECT_TRUE(throughDiagnostics.second.contains("\"user\":{"))
+        << throughDiagnostics.second.constData();
     EXPECT_EQ(throughDiagnostics, throughPlain);
     ASSERT_EQ(web.service.log().size(), 2);
     EXPECT_EQ(web.service.log().at(0).body, web.service.log().at(1).body);

@@ -106,7 +106,9 @@ TEST_F(CloudRequests, ImageUpdateReplacesTheStoredImage)
         WebServiceFixture::testCloudAppToken().toLatin1());
     EXPECT_EQ(update.message(), QStringLiteral("The image was replaced."));
     const QJsonObject stored = web.service.records(QStringLiteral("cloud_image")).first();
-    EXPECT_EQ(QByteArray::fromBase64(stored.value(QStringLiteral("cloud_image")).toString().toLatin1()), png);
+    EXPECT_EQ(
+        QByteArray::fromBase64(stored.value(QStringLiteral("cloud_image")).toString().toLatin1()),
+        png);
 
     update.setImageId(QStringLiteral("999"));
     send(update);
@@ -143,7 +145,8 @@ TEST_F(CloudRequests, MessagePairsInKeyOrderWithSignedNumbers)
     send(fresh);
     EXPECT_EQ(fresh.methodName(), QStringLiteral("api/send_message"));
     EXPECT_EQ(lastRequest().fieldNames(), (QStringList {"app_token", "token"}));
-    EXPECT_EQ(lastRequest().header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+    EXPECT_EQ(
+        lastRequest().header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
 
     SendCloudMessageMethod message;
     message.setUserId(-3);
@@ -182,9 +185,11 @@ TEST(WebConfigSecrets, WrongFormWarnsOnceNamingTheKeyNeverTheValue)
         QString good;
     };
     const Case cases[] = {
-        {"Web::CloudSecretToken", webCloudSecretToken, QStringLiteral("ABCDEFGHIJKLMNO").repeated(3)},
+        {"Web::CloudSecretToken", webCloudSecretToken,
+            QStringLiteral("ABCDEFGHIJKLMNO").repeated(3)},
         {"Web::CloudAppToken", webCloudAppToken, QStringLiteral("0123456789abcdef").repeated(8)},
-        {"Web::RenderSecret", webRenderSecret, QStringLiteral("Ab3+").repeated(20) + QStringLiteral("xyz")},
+        {"Web::RenderSecret", webRenderSecret,
+            QStringLiteral("Ab3+").repeated(20) + QStringLiteral("xyz")},
     };
     QSettings settings;
     for (const Case &c : cases) {

@@ -60,17 +60,28 @@ QByteArray smallPng()
 TEST_F(RenderSessions, FreshRequestsSendExactlySecretAndToken)
 {
     const std::function<AbstractApiMethod *()> makers[] = {
-        [] { return new UploadBaseGraph; }, [] { return new DeleteBaseGraph; },
-        [] { return new ModifyBaseGraph; }, [] { return new SessionUpload; },
-        [] { return new SessionDelete; }, [] { return new SessionStatus; },
-        [] { return new SessionGetGraph; }, [] { return new SessionStartSync; },
-        [] { return new SessionStartAsync; }, [] { return new SessionModifySync; },
-        [] { return new SessionModifyAsync; }, [] { return new SessionRenderSync; },
-        [] { return new SessionRenderAsync; }, [] { return new NotifySessionCreated; },
-        [] { return new NotifySessionModified; }, [] { return new NotifyImageRendered; },
-        [] { return new ULMOGetBaseGraphsMethod; }, [] { return new ULMOGetSessionGraphsMethod; },
-        [] { return new ULMOCreateJsonSceneMethod; }, [] { return new ULMORenderWithTextMethod; },
-        [] { return new ULMORenderWithGraphMethod; }, [] { return new ULMORenderWithSessionMethod; },
+        [] { return new UploadBaseGraph; },
+        [] { return new DeleteBaseGraph; },
+        [] { return new ModifyBaseGraph; },
+        [] { return new SessionUpload; },
+        [] { return new SessionDelete; },
+        [] { return new SessionStatus; },
+        [] { return new SessionGetGraph; },
+        [] { return new SessionStartSync; },
+        [] { return new SessionStartAsync; },
+        [] { return new SessionModifySync; },
+        [] { return new SessionModifyAsync; },
+        [] { return new SessionRenderSync; },
+        [] { return new SessionRenderAsync; },
+        [] { return new NotifySessionCreated; },
+        [] { return new NotifySessionModified; },
+        [] { return new NotifyImageRendered; },
+        [] { return new ULMOGetBaseGraphsMethod; },
+        [] { return new ULMOGetSessionGraphsMethod; },
+        [] { return new ULMOCreateJsonSceneMethod; },
+        [] { return new ULMORenderWithTextMethod; },
+        [] { return new ULMORenderWithGraphMethod; },
+        [] { return new ULMORenderWithSessionMethod; },
     };
     QStringList methods;
     for (const auto &make : makers) {
@@ -106,7 +117,8 @@ TEST_F(RenderSessions, ListAndRenderRequestsHaveNoParent)
 
 TEST_F(RenderSessions, WrongSecretIsRefusedByTheService)
 {
-    QSettings().setValue(QStringLiteral("Web::RenderSecret"), QStringLiteral("Zz9+").repeated(20) + "abc");
+    QSettings().setValue(
+        QStringLiteral("Web::RenderSecret"), QStringLiteral("Zz9+").repeated(20) + "abc");
     ULMOGetBaseGraphsMethod graphs;
     send(graphs);
     EXPECT_EQ(lastRequest().status, 403);
@@ -140,12 +152,14 @@ TEST_F(RenderSessions, BytesInFormBodiesArriveWhole)
     modify.setGraph(png);
     modify.setId(QString::number(id));
     send(modify);
-    EXPECT_EQ(lastRequest().header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+    EXPECT_EQ(
+        lastRequest().header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
     EXPECT_EQ(lastRequest().fieldNames(), (QStringList {"graph", "id", "secret", "token"}));
     EXPECT_EQ(lastRequest().field(QStringLiteral("graph")), png);
     EXPECT_EQ(modify.message(), QStringLiteral("The base graph was replaced."));
     const QJsonObject stored = web.service.records(QStringLiteral("base_graph")).first();
-    EXPECT_EQ(QByteArray::fromBase64(stored.value(QStringLiteral("graph")).toString().toLatin1()), png);
+    EXPECT_EQ(
+        QByteArray::fromBase64(stored.value(QStringLiteral("graph")).toString().toLatin1()), png);
 
     NotifyImageRendered notice;
     notice.setImage(png);
@@ -155,7 +169,8 @@ TEST_F(RenderSessions, BytesInFormBodiesArriveWhole)
     notice.setReportMessage(QStringLiteral("fine"));
     send(notice);
     EXPECT_EQ(lastRequest().fieldNames(),
-        (QStringList {"image", "log", "report_message", "request_token", "secret", "session", "token"}));
+        (QStringList {
+            "image", "log", "report_message", "request_token", "secret", "session", "token"}));
     EXPECT_EQ(lastRequest().field(QStringLiteral("image")), png);
     EXPECT_EQ(notice.message(), QStringLiteral("The notice was taken."));
 }
@@ -179,7 +194,8 @@ TEST_F(RenderSessions, KeysOfEachRequest)
     startAsync.setRequestToken(QStringLiteral("r9"));
     send(startAsync);
     EXPECT_EQ(lastRequest().fieldNames(),
-        (QStringList {"graph_id", "priority", "request_token", "secret", "text", "token", "user_id"}));
+        (QStringList {
+            "graph_id", "priority", "request_token", "secret", "text", "token", "user_id"}));
 
     SessionDelete remove;
     remove.setsessionId(QStringLiteral("3"));
@@ -270,7 +286,8 @@ TEST_F(RenderSessions, SessionFromBaseGraphToRender)
 
 TEST_F(RenderSessions, RenderWithSessionSendsItsPairsAndGetsThePictureOfTheAskedSize)
 {
-    const int session = web.service.addRecord(QStringLiteral("session"), QJsonObject {{"graph", ""}});
+    const int session
+        = web.service.addRecord(QStringLiteral("session"), QJsonObject {{"graph", ""}});
     ULMORenderWithSessionMethod render;
     render.setText(QStringLiteral("more light"));
     render.setPriority(1);
@@ -281,7 +298,8 @@ TEST_F(RenderSessions, RenderWithSessionSendsItsPairsAndGetsThePictureOfTheAsked
     send(render);
     const WebServiceLogEntry &entry = lastRequest();
     EXPECT_EQ(entry.fieldNames(),
-        (QStringList {"height", "priority", "quality", "secret", "session", "text", "token", "width"}));
+        (QStringList {
+            "height", "priority", "quality", "secret", "session", "text", "token", "width"}));
     EXPECT_EQ(entry.field(QStringLiteral("width")), QByteArray("640"));
     // The service caps a side at 512 pixels.
     const QImage picture = render.image();
@@ -360,8 +378,8 @@ TEST_F(RenderSessions, ListsAndTimingValues)
         int startup;
         int trace;
     } cases[] = {
-        {R"({"graphs": ["a", 2, {"x": 1}, [1], true], "sessions": ["s1"]})", {"a", "2", "", "", "true"},
-            {"s1"}, 0, 0},
+        {R"({"graphs": ["a", 2, {"x": 1}, [1], true], "sessions": ["s1"]})",
+            {"a", "2", "", "", "true"}, {"s1"}, 0, 0},
         // Each list reads its own member.
         {R"({"graphs": ["g"]})", {"g"}, {}, 0, 0},
         {R"({"sessions": [{"id": 1}, {"id": 2}]})", {}, {"", ""}, 0, 0},

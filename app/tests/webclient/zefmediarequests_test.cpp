@@ -115,7 +115,8 @@ TEST_F(ImageEffectRequests, EachRequestReadsItsOwnRecordName)
         {R"({"zef_media": null})", false, 0, false, false},
     };
     for (const auto &c : cases) {
-        for (const char *method : {"get_first_zefmedia", "download_zefmedia_xml_content", "get_next_zefmedia"})
+        for (const char *method :
+            {"get_first_zefmedia", "download_zefmedia_xml_content", "get_next_zefmedia"})
             answerWith(QLatin1String(method), c.body);
         GetFirstZefmediaMethod first;
         send(first);
