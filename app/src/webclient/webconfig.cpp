@@ -1,5 +1,6 @@
 #include "webconfig.h"
 
+#include <QHash>
 #include <QHostAddress>
 #include <QMutex>
 #include <QMutexLocker>
