@@ -189,6 +189,33 @@ TEST_F(Diagnostics, ProjectStepsDoNotAdvance)
     EXPECT_EQ(test.steps().size(), 1);
 }
 
+TEST_F(Diagnostics, ProjectStepsFillTheirFields)
+{
+    // Step 23 reads its icon from a folder beside the working folder.
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("restapi")));
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("work")));
+    writeFile(QStringLiteral("restapi/test_icon.png"), "\x89PNG beside");
+    ASSERT_TRUE(QDir::setCurrent(QDir(folder.path()).filePath(QStringLiteral("work"))));
+    ApiTest upload;
+    upload.steps().enqueue(ApiTest::UploadZefmedia);
+    upload.methodFinished();
+    ApiTest xml;
+    xml.steps().enqueue(ApiTest::DownloadZefmediaXmlContent);
+    xml.methodFinished();
+    EXPECT_TRUE(WebServiceFixture::waitFor([this] { return web.service.log().size() == 2; }));
+    for (const WebServiceLogEntry &entry : web.service.log()) {
+        if (entry.apiMethod == QLatin1String("upload_zefmedia")) {
+            EXPECT_EQ(entry.field(QStringLiteral("icon")), QByteArray("\x89PNG beside"));
+            EXPECT_EQ(entry.field(QStringLiteral("uuid")), QByteArray("1111-1111-11111111111"));
+            EXPECT_EQ(entry.field(QStringLiteral("user_id")), QByteArray("1"));
+            EXPECT_EQ(entry.field(QStringLiteral("xml_content")), ApiTest::sampleNote());
+        } else {
+            EXPECT_EQ(entry.apiMethod, QStringLiteral("download_zefmedia_xml_content"));
+            EXPECT_EQ(entry.fieldNames(), (QStringList {"token", "uuid"}));
+        }
+    }
+}
+
 TEST_F(Diagnostics, EmptyQueueEndsTheLoopAtOnce)
 {
     ApiTest test;
