@@ -132,8 +132,8 @@ QString encyclopediaLink(const QString &article)
     return QStringLiteral("https://en.wikipedia.org/wiki/") + article;
 }
 
-VAZevir::GroupBoxParameter *groupBox(VAZevir::IParameterContainer *container, const char *name,
-    const QString &label)
+VAZevir::GroupBoxParameter *groupBox(
+    VAZevir::IParameterContainer *container, const char *name, const QString &label)
 {
     return new VAZevir::GroupBoxParameter(QLatin1String(name), label, container, 1, false);
 }
@@ -146,9 +146,8 @@ VAZevir::NumGroupParameter<float> *floatParam(VAZevir::IParameterContainer *cont
         QLatin1String(name), label, container, storage, 1, min, max, def, slider, flags);
 }
 
-VAZevir::NumGroupParameter<int> *intParam(VAZevir::IParameterContainer *container,
-    const char *name, const QString &label, int *storage, int min, int max, int def, bool slider,
-    int flags)
+VAZevir::NumGroupParameter<int> *intParam(VAZevir::IParameterContainer *container, const char *name,
+    const QString &label, int *storage, int min, int max, int def, bool slider, int flags)
 {
     return new VAZevir::NumGroupParameter<int>(
         QLatin1String(name), label, container, storage, 1, min, max, def, slider, flags);
@@ -234,7 +233,8 @@ NodeNoise::NodeNoise(int uid)
     , m_lacunarityParam(nullptr)
     , m_noiseFunc(VAZevir::perlinNoise2D)
 {
-    const auto tr = [](const char *text) { return QCoreApplication::translate(NoiseContext, text); };
+    const auto tr
+        = [](const char *text) { return QCoreApplication::translate(NoiseContext, text); };
     VAZevir::IParameterContainer *c = &m_container;
     VAZevir::ParameterList list(QStringLiteral("basic"), true);
     list.parameters.append(groupBox(c, "basicsBox", tr("Basics")));
@@ -261,24 +261,24 @@ NodeNoise::NodeNoise(int uid)
     list.parameters.append(intParam(c, "seed", tr("Seed:"), &m_seed, 0, 100, 0, true, 1));
     list.parameters.append(
         groupBox(c, "scaleBox", tr("Scale ({scaleGlobal:0} : {scale:0}, {scale:1})")));
-    list.parameters.append(floatParam(
-        c, "scaleGlobal", tr("Scale:"), &m_scaleGlobal, 0.01f, 50.0f, 1.0f, true, 5));
+    list.parameters.append(
+        floatParam(c, "scaleGlobal", tr("Scale:"), &m_scaleGlobal, 0.01f, 50.0f, 1.0f, true, 5));
     list.parameters.append(new VAZevir::NumGroupParameter<float>(
         QStringLiteral("scale"), tr("Scale:"), c, m_scale, 2, 0.01f, 50.0f, 1.0f, false, 5));
-    list.parameters.append(intParam(c, "proportional", tr("Proportional to Image Size:"),
-        &m_proportional, 0, 1, 0, false, 1));
-    list.parameters.append(groupBox(
-        c, "fractalBox", tr("Fractal ({octaves:0}, {increment:0}, {lacunarity:0})")));
+    list.parameters.append(intParam(
+        c, "proportional", tr("Proportional to Image Size:"), &m_proportional, 0, 1, 0, false, 1));
+    list.parameters.append(
+        groupBox(c, "fractalBox", tr("Fractal ({octaves:0}, {increment:0}, {lacunarity:0})")));
     list.parameters.append(
         intParam(c, "enableFrac", tr("Enable:"), &m_enableFrac, 0, 1, 0, false, 1));
-    m_octavesParam =
-        floatParam(c, "octaves", tr("Octaves:"), &m_octaves, 1.0f, 15.0f, 3.0f, true, 1);
+    m_octavesParam
+        = floatParam(c, "octaves", tr("Octaves:"), &m_octaves, 1.0f, 15.0f, 3.0f, true, 1);
     list.parameters.append(m_octavesParam);
-    m_incrementParam =
-        floatParam(c, "increment", tr("Increment:"), &m_increment, 0.01f, 2.0f, 0.5f, true, 1);
+    m_incrementParam
+        = floatParam(c, "increment", tr("Increment:"), &m_increment, 0.01f, 2.0f, 0.5f, true, 1);
     list.parameters.append(m_incrementParam);
-    m_lacunarityParam =
-        floatParam(c, "lacunarity", tr("Lacunarity:"), &m_lacunarity, 0.01f, 5.0f, 2.0f, true, 1);
+    m_lacunarityParam
+        = floatParam(c, "lacunarity", tr("Lacunarity:"), &m_lacunarity, 0.01f, 5.0f, 2.0f, true, 1);
     list.parameters.append(m_lacunarityParam);
     m_container.paramLists().append(list);
 
@@ -451,8 +451,8 @@ NodeConst::NodeConst(int uid)
     m_value1dParam = intParam(c, "value1d", tr("Value:"), &m_value1d, 0, 255, 128, true, 1);
     list.parameters.append(m_value1dParam);
     // The colour is mid-grey already, so that it is also the parameter's default.
-    m_value3dParam = new VAZevir::ColorParameter(
-        QStringLiteral("value3d"), tr("Color:"), c, &m_color, 1);
+    m_value3dParam
+        = new VAZevir::ColorParameter(QStringLiteral("value3d"), tr("Color:"), c, &m_color, 1);
     list.parameters.append(m_value3dParam);
     m_container.paramLists().append(list);
     m_container.helpItem().setTitle(m_descriptor.caption);
@@ -568,8 +568,8 @@ void BaseWaveNode::addAxisAndFrequency(VAZevir::ParameterList &list)
     axes[0].name = waveText("X");
     axes[1].id = 1;
     axes[1].name = waveText("Y");
-    list.parameters.append(new VAZevir::ListParameter(
-        QStringLiteral("dirAxis"), waveText("Direction:"), &m_container, &m_dirAxis, axes, 2, 0, 1));
+    list.parameters.append(new VAZevir::ListParameter(QStringLiteral("dirAxis"),
+        waveText("Direction:"), &m_container, &m_dirAxis, axes, 2, 0, 1));
     list.parameters.append(floatParam(
         &m_container, "freq", waveText("Frequency:"), &m_freq, 0.1f, 100.0f, 1.0f, true, 1));
 }
@@ -582,8 +582,8 @@ void BaseWaveNode::addPhase(VAZevir::ParameterList &list)
 
 void BaseWaveNode::addLevels(VAZevir::ParameterList &list)
 {
-    m_zeroLevelParam = floatParam(&m_container, "zeroLevel", waveText("Zero Level:"),
-        &m_zeroLevel, 0.0f, 1.0f, 0.0f, true, 1);
+    m_zeroLevelParam = floatParam(&m_container, "zeroLevel", waveText("Zero Level:"), &m_zeroLevel,
+        0.0f, 1.0f, 0.0f, true, 1);
     list.parameters.append(m_zeroLevelParam);
     m_oneLevelParam = floatParam(
         &m_container, "oneLevel", waveText("One Level:"), &m_oneLevel, 0.0f, 1.0f, 1.0f, true, 1);
@@ -794,8 +794,8 @@ NodeTriangle::NodeTriangle(int uid)
     VAZevir::ParameterList list(QStringLiteral("basic"), true);
     addGeneralBox(list);
     addAxisAndFrequency(list);
-    list.parameters.append(floatParam(
-        &m_container, "peak", waveText("Peak At:"), &m_peak, 0.0f, 1.0f, 0.5f, true, 1));
+    list.parameters.append(
+        floatParam(&m_container, "peak", waveText("Peak At:"), &m_peak, 0.0f, 1.0f, 0.5f, true, 1));
     addPhase(list);
     addLevels(list);
     m_container.paramLists().append(list);

@@ -519,8 +519,8 @@ void BaseMixNode::createParameters(const VAZevir::ListItem *modes, int modeCount
 {
     VAZevir::IParameterContainer *c = &m_container;
     VAZevir::ParameterList list(QStringLiteral("basic"), true);
-    list.parameters.append(
-        new VAZevir::GroupBoxParameter(QStringLiteral("basicsBox"), mixText("Basics"), c, 1, false));
+    list.parameters.append(new VAZevir::GroupBoxParameter(
+        QStringLiteral("basicsBox"), mixText("Basics"), c, 1, false));
     list.parameters.append(new VAZevir::ListParameter(
         QStringLiteral("mode"), mixText("Mode:"), c, &m_mode, modes, modeCount, 0, 1));
     if (m_weightParam)
@@ -554,7 +554,8 @@ QRgb BaseMixNode::colourOperand(int i, const QPoint &position) const
                          : m_defColor[i].toQRgb(EncodeExponent);
 }
 
-void BaseMixNode::bindSource(const LTNodes::Terminal *own, const LTNodes::Terminal *other, bool bind)
+void BaseMixNode::bindSource(
+    const LTNodes::Terminal *own, const LTNodes::Terminal *other, bool bind)
 {
     const QString name = own->name();
     for (int i = 0; i < 2; ++i) {
@@ -646,8 +647,8 @@ QRgb NodeWeightedMix::getSample3(const QPoint &position) const
         }
         return clampChannel(truncated(float(x1) * w + float(x2) * (1.0f - w) + 0.5f));
     };
-    return qRgba(mix(qRed(c1), qRed(c2)), mix(qGreen(c1), qGreen(c2)), mix(qBlue(c1), qBlue(c2)),
-        0);
+    return qRgba(
+        mix(qRed(c1), qRed(c2)), mix(qGreen(c1), qGreen(c2)), mix(qBlue(c1), qBlue(c2)), 0);
 }
 
 namespace {
@@ -916,7 +917,8 @@ unsigned char NodeSplitTerminal1D::getSample(const QPoint &position) const
     const Base3DGenerator *source = m_split->rgbSource();
     if (!source)
         return 128;
-    return static_cast<unsigned char>((source->getSample3(position) >> (16 - 8 * m_channel)) & 0xff);
+    return static_cast<unsigned char>(
+        (source->getSample3(position) >> (16 - 8 * m_channel)) & 0xff);
 }
 
 const LTNodes::NodeDescriptor &NodeSplit::m_descriptor
@@ -1019,9 +1021,9 @@ NodeGrayscale::NodeGrayscale(int uid)
     const char *const names[] = {"r", "g", "b"};
     const char *const labels[] = {"R Weight:", "G Weight:", "B Weight:"};
     for (int i = 0; i < 3; ++i) {
-        m_channelWeightParam[i] = new VAZevir::NumGroupParameter<float>(QLatin1String(names[i]),
-            tr(labels[i]), &m_container, &m_channelWeight[i], 1, -5.0f, 5.0f,
-            m_channelWeight[i], true, 5);
+        m_channelWeightParam[i]
+            = new VAZevir::NumGroupParameter<float>(QLatin1String(names[i]), tr(labels[i]),
+                &m_container, &m_channelWeight[i], 1, -5.0f, 5.0f, m_channelWeight[i], true, 5);
         // Only the "Custom" conversion uses them.
         m_channelWeightParam[i]->setInactive();
         list.parameters.append(m_channelWeightParam[i]);
@@ -1034,8 +1036,8 @@ NodeGrayscale::NodeGrayscale(int uid)
                     "inherently converts 3D input to 1D output."));
     help.addLink(VAZevir::HelpLink(
         tr("YUV color space"), QUrl(QStringLiteral("https://en.wikipedia.org/wiki/YUV"))));
-    help.addLink(VAZevir::HelpLink(tr("HSV color space"),
-        QUrl(QStringLiteral("https://en.wikipedia.org/wiki/HSL_and_HSV"))));
+    help.addLink(VAZevir::HelpLink(
+        tr("HSV color space"), QUrl(QStringLiteral("https://en.wikipedia.org/wiki/HSL_and_HSV"))));
     m_container.paramCallbacks().append(
         VAZevir::ParameterCallback {VAZevir::paramChangeCallback<NodeGrayscale>, this});
 }

@@ -57,11 +57,11 @@ TEST(LinearCorrection, StretchesOneChannel)
 // The widths w for which w × (255.0 / w) lies just below 255, so that high maps to 254.
 TEST(LinearCorrection, HighMapsTo254ForTheThirtyTwoWidths)
 {
-    const int short254[] = {25, 29, 50, 53, 58, 91, 93, 100, 103, 105, 106, 116, 117, 121, 182,
-        185, 186, 187, 191, 200, 203, 206, 207, 210, 212, 217, 221, 232, 233, 234, 235, 242};
+    const int short254[] = {25, 29, 50, 53, 58, 91, 93, 100, 103, 105, 106, 116, 117, 121, 182, 185,
+        186, 187, 191, 200, 203, 206, 207, 210, 212, 217, 221, 232, 233, 234, 235, 242};
     for (int width = 1; width <= 255; ++width) {
-        const bool listed = std::find(std::begin(short254), std::end(short254), width)
-            != std::end(short254);
+        const bool listed
+            = std::find(std::begin(short254), std::end(short254), width) != std::end(short254);
         const int expected = listed ? 254 : 255;
         // Low 0 and low 255 − width: the same width.
         for (int low : {0, 255 - width}) {
@@ -200,14 +200,15 @@ TEST(Gradient, StopOrder)
     EXPECT_TRUE(c > 10);
     // Every 8-bit value survives the linear-light stop colour.
     for (int v = 0; v < 256; ++v)
-        ASSERT_EQ(ZEFGradientPoint(linear(v, 255 - v, v / 2), 0, 0).color(), qRgb(v, 255 - v, v / 2));
+        ASSERT_EQ(
+            ZEFGradientPoint(linear(v, 255 - v, v / 2), 0, 0).color(), qRgb(v, 255 - v, v / 2));
 }
 
 TEST(HSYColour, Matrices)
 {
     const QTransform &toRgb = HSYColor::transformToRGB();
-    const double expected[3][3] = {{1.0, 0.7875, 0.3714094282}, {1.0, -0.2125, -0.2059408410},
-        {1.0, -0.2125, 0.9487596974}};
+    const double expected[3][3] = {
+        {1.0, 0.7875, 0.3714094282}, {1.0, -0.2125, -0.2059408410}, {1.0, -0.2125, 0.9487596974}};
     const double actual[3][3] = {{toRgb.m11(), toRgb.m12(), toRgb.m13()},
         {toRgb.m21(), toRgb.m22(), toRgb.m23()}, {toRgb.m31(), toRgb.m32(), toRgb.m33()}};
     for (int i = 0; i < 3; ++i) {
@@ -244,8 +245,8 @@ TEST(HSYColour, FromAndToRgb)
         EXPECT_NEAR(hsy.saturationF(), c.saturation, 1e-9) << std::hex << c.rgb;
         // The luma of the 8-bit channels as QColor gives them.
         const QColor q(c.rgb);
-        EXPECT_NEAR(hsy.brightnessF(), 0.2125 * q.redF() + 0.7154 * q.greenF() + 0.0721 * q.blueF(),
-            1e-12);
+        EXPECT_NEAR(
+            hsy.brightnessF(), 0.2125 * q.redF() + 0.7154 * q.greenF() + 0.0721 * q.blueF(), 1e-12);
         EXPECT_NEAR(hsy.brightnessF(), c.luma, 1e-6) << std::hex << c.rgb;
         EXPECT_EQ(hsy.toRgb(), c.back) << std::hex << c.rgb;
         EXPECT_EQ(HSYColor(c.rgb), hsy);

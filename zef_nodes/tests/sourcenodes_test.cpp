@@ -87,11 +87,11 @@ TEST_F(Generators, NoiseDefaultsArePerlinThroughMidGrey)
 // Every type against its function of the core utilities, at one noise unit per 100 pixels.
 TEST_F(Generators, NoiseTypesFollowTheirFunctions)
 {
-    const VAZevir::NoiseFunction2D functions[] = {VAZevir::randomNoise2D,
-        VAZevir::randomNoiseFiltered2D, VAZevir::perlinNoise2D, VAZevir::simplexNoise2D,
-        VAZevir::musgraveNoise2D, VAZevir::worleyF1Noise2D, VAZevir::worleyF2Noise2D,
-        VAZevir::manhattanF1Noise2D, VAZevir::manhattanF2Noise2D, VAZevir::voronoiNoise2D,
-        VAZevir::voronoiF1F2Noise2D, VAZevir::voronoiCracksNoise2D};
+    const VAZevir::NoiseFunction2D functions[]
+        = {VAZevir::randomNoise2D, VAZevir::randomNoiseFiltered2D, VAZevir::perlinNoise2D,
+            VAZevir::simplexNoise2D, VAZevir::musgraveNoise2D, VAZevir::worleyF1Noise2D,
+            VAZevir::worleyF2Noise2D, VAZevir::manhattanF1Noise2D, VAZevir::manhattanF2Noise2D,
+            VAZevir::voronoiNoise2D, VAZevir::voronoiF1F2Noise2D, VAZevir::voronoiCracksNoise2D};
     const QPoint positions[] = {QPoint(0, 0), QPoint(37, 5), QPoint(250, 173), QPoint(-60, 412)};
     NodeNoise noise(1);
     ASSERT_EQ(params(&noise)->setIntParam(QStringLiteral("seed"), 7), 1);
@@ -129,10 +129,10 @@ TEST_F(Generators, NoiseFractalSums)
     // 2.5: a third octave at half its weight 0.25.
     const float n2 = VAZevir::perlinNoise2D(x * 4.0f, y * 4.0f, 0);
     ASSERT_EQ(params(&noise)->setFloatParam(QStringLiteral("octaves"), 2.5f), 1);
+    EXPECT_EQ(noise.getSample(p), noiseChannel((n0 + n1 * 0.5f + n2 * 0.125f) / (2.5f + 0.125f)));
     EXPECT_EQ(noise.getSample(p),
-        noiseChannel((n0 + n1 * 0.5f + n2 * 0.125f) / (2.5f + 0.125f)));
-    EXPECT_EQ(noise.getSample(p),
-        noiseChannel(VAZevir::fractalNoiseAdd2D(x, y, VAZevir::perlinNoise2D, 2.5f, 0.5f, 2.0f, 0)));
+        noiseChannel(
+            VAZevir::fractalNoiseAdd2D(x, y, VAZevir::perlinNoise2D, 2.5f, 0.5f, 2.0f, 0)));
 }
 
 TEST_F(Generators, NoiseColourOutputs)

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QDomDocument>
+#include <QImage>
 #include <QMap>
 #include <QStringList>
-#include <QImage>
 
 #include <memory>
 
@@ -49,8 +49,8 @@ bool isActive(LTNodes::Node *node, const char *name)
 // Sets the colour parameter from 8-bit channels, as the editor does (gamma 2.2).
 void setColour(LTNodes::Node *node, const char *name, int r, int g, int b)
 {
-    ASSERT_EQ(params(node)->setColorParam(QLatin1String(name), VAZevir::Color(r, g, b, 255, 2.2f)),
-        0);
+    ASSERT_EQ(
+        params(node)->setColorParam(QLatin1String(name), VAZevir::Color(r, g, b, 255, 2.2f)), 0);
 }
 
 // A mix whose four defaults are the grey values g1, g2 and the grey colours g1, g2.
@@ -411,7 +411,8 @@ TEST_F(Operators, GrayscaleConversions)
         {qRgba(255, 0, 0, 0), {85, 54, 255, 0, 0, 255, 170, 54}},
         {qRgba(255, 255, 255, 255), {255, 255, 255, 255, 255, 255, 0, 255}},
         {qRgba(128, 128, 128, 0), {128, 128, 128, 128, 128, 128, 127, 128}},
-        {qRgba(10, 20, 200, 9), {77, 31, 10, 20, 200, 200, 178, 31}}, // 2.126 + 14.304 + 14.44 + 0.5
+        {qRgba(10, 20, 200, 9),
+            {77, 31, 10, 20, 200, 200, 178, 31}}, // 2.126 + 14.304 + 14.44 + 0.5
     };
     for (const auto &c : cases) {
         ZEFNodeGraph graph(nullptr);
@@ -516,8 +517,8 @@ TEST_F(Operators, EveryNodeSurvivesSavingAndLoading)
 
     const std::unique_ptr<QDomDocument> stored(graph.store(false));
     ZEFNodeGraph copy(nullptr);
-    ASSERT_EQ(copy.load(stored->documentElement(), true, LTNodes::LoadAllConnections, nullptr,
-                  nullptr),
+    ASSERT_EQ(
+        copy.load(stored->documentElement(), true, LTNodes::LoadAllConnections, nullptr, nullptr),
         0);
     const std::unique_ptr<QDomDocument> again(copy.store(false));
     // Parameters, activity flags, "termflags" and links read back as they were written.
@@ -594,8 +595,8 @@ TEST_F(Operators, StoredValuesOutsideTheRangesStayHarmless)
     QDomDocument document;
     ASSERT_TRUE(document.setContent(QByteArray(text)));
     ZEFNodeGraph graph(nullptr);
-    ASSERT_EQ(graph.load(document.documentElement(), true, LTNodes::LoadAllConnections, nullptr,
-                  nullptr),
+    ASSERT_EQ(
+        graph.load(document.documentElement(), true, LTNodes::LoadAllConnections, nullptr, nullptr),
         0);
     const auto sampled = [&graph](const LTNodes::NodeDescriptor &type) {
         return dynamic_cast<const LTZEFNodes::Base1DGenerator *>(
