@@ -525,3 +525,35 @@ TEST_F(Generators, WavesNeedAPictureConstDoesNot)
     EXPECT_EQ(qGreen(out->pixel(80, 2)), 0);
     EXPECT_TRUE(warnings().isEmpty());
 }
+
+// A stored wave whose levels are out of order is read as it stands: only an edit drags a level.
+TEST_F(Generators, LoadedLevelsOutOfOrderStay)
+{
+    const char *const text = R"(<!DOCTYPE LathmereGraphNode>
+<graph uid="0" num_nodes="1">
+ <nodes>
+  <generator.pulse uid="3" uuid="{01e18908-537d-4f5f-95a2-d6ef649def8c}" name="">
+   <paramset active="1" name="basic">
+    <param name="zeroLevel" flags="1" value="0.9" def="0" min="0" max="1" frame_num="0"/>
+    <param name="oneLevel" flags="1" value="0.1" def="1" min="0" max="1" frame_num="0"/>
+   </paramset>
+  </generator.pulse>
+ </nodes>
+</graph>
+)";
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(QByteArray(text)));
+    ZEFNodeGraph graph(nullptr);
+    ASSERT_EQ(
+        graph.load(document.documentElement(), true, LTNodes::LoadAllConnections, nullptr, nullptr),
+        0);
+    auto *pulse
+        = dynamic_cast<NodePulse *>(graph.findFirstNode(NodePulse::m_descriptor.uuid, false));
+    ASSERT_NE(pulse, nullptr);
+    EXPECT_EQ(params(pulse)->getFloatParam(QStringLiteral("zeroLevel")), 0.9f);
+    EXPECT_EQ(params(pulse)->getFloatParam(QStringLiteral("oneLevel")), 0.1f);
+    // Step 0: f = 0, the One level, trunc(25.5 + 0.5).
+    EXPECT_EQ(pulse->getSample(QPoint(40, 0)), 26);
+    ASSERT_EQ(params(pulse)->setFloatParam(QStringLiteral("zeroLevel"), 0.5f), 1);
+    EXPECT_EQ(params(pulse)->getFloatParam(QStringLiteral("oneLevel")), 0.5f);
+}
