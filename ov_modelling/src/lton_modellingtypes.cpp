@@ -31,6 +31,7 @@
 #include "lton_lofter.h"
 #include "lton_lofterdrawer.h"
 #include "lton_makeeditable.h"
+#include "lton_material_tools.h"
 #include "lton_mesheditor.h"
 #include "lton_mesheditordrawer.h"
 #include "lton_meshtexturing.h"
@@ -296,6 +297,13 @@ void registerModellingTypes()
         // The STL export and the OBJ import of the same table.
         {"3dd74b82-7482-4cac-9cdc-8ddc78f8ee76", &StlExportTool::create, &StlExportTool::status},
         {"ed93d437-676f-42c4-95d6-0a94369b4ee5", &ImportTool::create, &ImportTool::status},
+        // UV mapping of the face work mode and of the object, and the texture removal.
+        {"8189724a-8b68-4ca1-b9a0-8efefe5c18e2", &UVMappingTool::create,
+            &UVMappingTool::status_face_mode},
+        {"c7a94280-f21c-482a-91ea-07d7d1c1c4e2", &UVMappingTool::create_object_mode,
+            &UVMappingTool::status_object_mode},
+        {"fcde7dca-82d2-4331-8f52-ffa7844f8973", &RemoveTextureTool::create,
+            &RemoveTextureTool::status},
     };
     for (const auto &row : rows)
         BuiltinTools::registerTool(QUuid(QLatin1String(row.uuid)), row.create, row.status);

@@ -10,7 +10,9 @@
 #include "materialdispatcher.h"
 #include "tracertypes.h"
 
+#include "lton_imagetexture.h"
 #include "lton_nodegraph.h"
+#include "lton_nodetypes.h"
 
 #include "ltn_terminal.h"
 
@@ -31,6 +33,11 @@ protected:
         LTTracer::registerTracerTypes();
         LTOVNodes::registerModellingTypes();
         DispatcherTest::registerTestImageType();
+    }
+    // The image type without a node again, as the suites after this one expect it.
+    static void TearDownTestSuite()
+    {
+        LTOVNodes::BuiltinNodeTypes::unregisterNodeType(LTOVNodes::imageTextureType());
     }
 
     MeshEditorDispatcherTest()

@@ -32,7 +32,8 @@ using LTOVNodes::BuiltinTools;
 using LTOVNodes::ToolDescriptor;
 
 // One row as the registration lists it. shortcut in portable text ("" none); tool the class the
-// create function makes, null for a row that keeps its placeholder; subRows the length of the
+// create function makes (its warning names it), "" for one whose factory refuses an empty list
+// silently, null for a row that keeps its placeholder; subRows the length of the
 // row's sub-table (0 none).
 struct Row
 {
@@ -87,9 +88,10 @@ const Row topLevelRows[] = {
     {"Shell", "46bfde44-8893-46a7-b184-a0ed541d7eb8", "Tool.Object.Modifier", "Shell tool.",
         "ShellIcon", "Shell", "Ctrl+E", "ShellTool", 0},
     {"UV Mapping", "c7a94280-f21c-482a-91ea-07d7d1c1c4e2", "Tool.Object.Modifier", "UV Mapping",
-        "UVMappingIcon", "UV Mapping Object", "", nullptr, 0},
+        "UVMappingIcon", "UV Mapping Object", "", "", 0},
     {"Remove Texture", "fcde7dca-82d2-4331-8f52-ffa7844f8973", "Tool.Object.Modifier",
-        "Remove texture tool.", "RemoveTextureIcon", "Remove Texture", "", nullptr, 0},
+        "Remove texture tool.", "RemoveTextureIcon", "Remove Texture", "", "RemoveTextureTool",
+        0},
     {"Reset Transforms", "f2814512-6fea-41e3-b702-cb5cc1fe14c8", "Tool.Object.Modifier",
         "Reset Transforms", "ResetTransformsIcon", "ResetTransform", "", "ResetTransformTool", 0},
     {"Center Object", "2aa831b5-c1ad-4de2-ba7c-b52996090db7", "Tool.Object.Modifier",
@@ -209,7 +211,7 @@ const Row faceModeRows[] = {
         "Select by Material", "SelectByMaterialIcon", "Select by Material", "",
         "SameMaterialSelectionTool", 0},
     {"UV Mapping", "8189724a-8b68-4ca1-b9a0-8efefe5c18e2", "Tool.Object.Modifier", "UV Mapping",
-        "UVMappingIcon", "UV Mapping Faces", "", nullptr, 0},
+        "UVMappingIcon", "UV Mapping Faces", "", "UVMappingTool", 0},
     {"Bridge", "55bf5b67-77d1-40f7-9168-d7985c1aee51", "Tool.Object.Modifier", "Bridge",
         "BridgeIcon", "Bridge", "B", "BridgeTool", 0},
     {"Detach", "981afa0e-1a9b-44de-bccd-834d8f2356c4", "Tool.Object.Modifier", "Detach",
@@ -273,7 +275,10 @@ protected:
             EXPECT_EQ(row.create({}, nullptr, &host, nullptr), nullptr);
             EXPECT_TRUE(host.pushed.isEmpty());
             EXPECT_EQ(BuiltinTools::isRegistered(row.uuid), e.tool != nullptr);
-            if (e.tool) {
+            if (e.tool && !*e.tool) {
+                // A registered row whose factory refuses an empty list without a word.
+                EXPECT_TRUE(warnings().isEmpty());
+            } else if (e.tool) {
                 EXPECT_EQ(warnings(),
                     QStringList {QLatin1String(e.tool)
                         + QStringLiteral(" tool creation failed: nodegraph is not specified")});

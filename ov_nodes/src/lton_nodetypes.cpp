@@ -244,4 +244,16 @@ bool BuiltinNodeTypes::registerNodeType(const QUuid &typeUuid,
     return true;
 }
 
+bool BuiltinNodeTypes::unregisterNodeType(const QUuid &typeUuid)
+{
+    OVNodeDescriptor *record = types().find(typeUuid);
+    if (!record) {
+        qWarning() << "Node type registration: no built-in node type has the uuid" << typeUuid;
+        return false;
+    }
+    record->create = nullptr;
+    record->drawerFactory = nullptr;
+    return true;
+}
+
 } // namespace LTOVNodes

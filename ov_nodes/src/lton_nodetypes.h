@@ -34,6 +34,11 @@ public:
     static bool registerNodeType(const QUuid &typeUuid,
         LTNodes::NodeDescriptor::CreateFunction create,
         OVNodeDescriptor::DrawerFactory drawerFactory);
+    // Takes the create and drawer functions of the built-in type with that uuid back, so that
+    // graphs can no longer create it (a test program that stands in a node of its own for a type
+    // of a later library puts the type back this way). False, with a warning, when no built-in
+    // type has the uuid.
+    static bool unregisterNodeType(const QUuid &typeUuid);
 };
 
 } // namespace LTOVNodes

@@ -220,6 +220,25 @@ TEST(BuiltinNodeTypes, ARegisteredTypeIsCreatedByNameOrUuidInEveryGraph)
     EXPECT_EQ(object->numNodes(), 1);
 }
 
+TEST(BuiltinNodeTypes, UnregisteringTakesTheFunctionsBack)
+{
+    const QUuid ground(QStringLiteral("731a1d43-5a15-4159-a9b3-9cc83e271c50"));
+    ASSERT_TRUE(BuiltinNodeTypes::registerNodeType(ground, createTestNode, fakeDrawer));
+    OVNodeGraph root(nullptr, nullptr);
+    ASSERT_NE(root.addNode(ground.toString(), -1), nullptr);
+
+    EXPECT_TRUE(BuiltinNodeTypes::unregisterNodeType(ground));
+    const OVNodeDescriptor *type = BuiltinNodeTypes::find(ground);
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->create, nullptr);
+    EXPECT_EQ(type->drawerFactory, nullptr);
+    EXPECT_TRUE(root.availableNodeList()->contains(type));
+    EXPECT_EQ(root.addNode(ground.toString(), -1), nullptr);
+    EXPECT_EQ(root.numNodes(), 1);
+    EXPECT_FALSE(BuiltinNodeTypes::unregisterNodeType(
+        QUuid(QStringLiteral("{0a0a0a0a-1111-2222-3333-444444444444}"))));
+}
+
 TEST(BuiltinNodeTypes, RegistrationRefusesUnknownTypesAndNullFactories)
 {
     const OVNodeDescriptor *ground
