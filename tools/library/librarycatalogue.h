@@ -234,10 +234,18 @@ struct ColourAdjective
     QString attributeUuid;
 };
 
+// A procedural pattern of a material's diffuse colour: a weighted mix between two colours whose
+// weight is Noise through Abs (Mottled), a Pulse Wave along X (Striped), or the difference of
+// Pulse Waves along X and Y (Checkered).
+enum class ColourPattern { None, Mottled, Striped, Checkered };
+
 // A material template: one material node named as the template, with its preset (the material
-// node's "materialPreset" list id, applied first), look and colour adjectives.
+// node's "materialPreset" list id, applied first), look and colour adjectives; with a pattern,
+// the nodes that feed its "color" input, mixing the first and the second colour.
 struct MaterialTemplate
 {
+    ColourPattern pattern = ColourPattern::None;
+    float patternColours[2][3] = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
     QString name;
     QString uuid;
     QString alternatives;
