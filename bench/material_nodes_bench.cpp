@@ -40,7 +40,6 @@
 
 #include <QDomDocument>
 
-#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -295,18 +294,21 @@ void makeScalar(LTOVNodes::NodeConst &node)
 // to 2 keeping the sign, and mixed half and half with 0.5.
 void BM_HandWrittenShapingChain(benchmark::State &state)
 {
-    runOverGrid(state, [](const VAZevir::Point &p) {
-        float x = VAZevir::perlinNoise3D(p.x() * 10.0f, p.y() * 10.0f, p.z() * 10.0f, 0u) * 1.0f
-            + 0.5f;
-        x = 0.2f > x ? 0.2f : x > 0.8f ? 0.8f : x;
-        const float band = x * 10.0f;
-        const int n = band != band ? 0
-            : band >= 2147483648.0f ? INT_MAX
-            : band <= -2147483648.0f ? INT_MIN
-                                      : static_cast<int>(band);
-        x = static_cast<float>(n) * 0.1f;
-        x = x < 0.0f ? -std::pow(-x, 2.0f) : std::pow(x, 2.0f);
-        return x * 0.5f + 0.5f * (1.0f - 0.5f);
+    // The settings as the nodes read them, from memory the compiler cannot see into, so that
+    // neither side gets its constants folded (pow(x, 2) into x * x).
+    float settings[] = {10.0f, 1.0f, 0.5f, 0.2f, 0.8f, 10.0f, 0.1f, 2.0f, 0.5f, 0.5f};
+    benchmark::DoNotOptimize(settings);
+    const float scale = settings[0], amplitude = settings[1], offset = settings[2];
+    const float low = settings[3], high = settings[4], inverseStep = settings[5], step = settings[6];
+    const float exponent = settings[7], weight = settings[8], constant = settings[9];
+    runOverGrid(state, [=](const VAZevir::Point &p) {
+        float x = VAZevir::perlinNoise3D(p.x() * scale, p.y() * scale, p.z() * scale, 0u)
+                * amplitude
+            + offset;
+        x = low > x ? low : x > high ? high : x;
+        x = static_cast<float>(LTOVNodes::bandNumber(x, inverseStep)) * step;
+        x = x < 0.0f ? -std::pow(-x, exponent) : std::pow(x, exponent);
+        return x * weight + constant * (1.0f - weight);
     });
 }
 BENCHMARK(BM_HandWrittenShapingChain)->Apply(setGridSizes);

@@ -803,7 +803,18 @@ private:
 
 // The band number of v for a step whose reciprocal is inverseStep: v x inverseStep truncated
 // toward zero, saturated at the ends of the int range; a NaN has band 0.
-int bandNumber(float v, float inverseStep);
+inline int bandNumber(float v, float inverseStep)
+{
+    const float n = v * inverseStep;
+    // A float outside the int range (or NaN) has no int to truncate to: such bands saturate.
+    if (n != n)
+        return 0;
+    if (n >= 2147483648.0f)
+        return 2147483647;
+    if (n <= -2147483648.0f)
+        return -2147483647 - 1;
+    return static_cast<int>(n);
+}
 
 // The poster ("material.operator.poster"): its input quantised toward zero to a multiple of
 // "step" (band number x step), per channel for colours; 0.5 without a source.

@@ -12,7 +12,6 @@
 #include <QUrl>
 #include <QUuid>
 
-#include <climits>
 
 namespace LTOVNodes {
 
@@ -793,19 +792,6 @@ void NodePower::getSample3(const VAZevir::Point &p, const float (&uv)[2], float 
 }
 
 // --- NodePoster and NodeScramble -----------------------------------------------------------------
-
-int bandNumber(float v, float inverseStep)
-{
-    const float n = v * inverseStep;
-    // A float outside the int range (or NaN) has no int to truncate to; such bands saturate.
-    if (n != n)
-        return 0;
-    if (n >= 2147483648.0f)
-        return INT_MAX;
-    if (n <= -2147483648.0f)
-        return INT_MIN;
-    return static_cast<int>(n);
-}
 
 namespace {
 
