@@ -25,6 +25,7 @@
 #include "lton_flip_object_tool.h"
 #include "lton_import_tool.h"
 #include "lton_join_tool.h"
+#include "lton_lanemark.h"
 #include "lton_json_export_tool.h"
 #include "lton_lathe.h"
 #include "lton_lofter.h"
@@ -36,6 +37,9 @@
 #include "lton_mirror_tool.h"
 #include "lton_obj_export_tool.h"
 #include "lton_objimporter.h"
+#include "lton_path.h"
+#include "lton_pattern.h"
+#include "lton_road.h"
 #include "lton_reset_transform.h"
 #include "lton_restground_tool.h"
 #include "lton_selection_tool.h"
@@ -107,6 +111,12 @@ void registerModellingTypes()
         NodeTerrain2::m_descriptor.uuid, &NodeTerrain2::create, &createGeometricDrawer);
     BuiltinNodeTypes::registerNodeType(NodeSpot::m_descriptor.uuid, &NodeSpot::create, nullptr);
     BuiltinNodeTypes::registerNodeType(NodeSlope::m_descriptor.uuid, &NodeSlope::create, nullptr);
+    // The pattern, road and lane-mark textures.
+    BuiltinNodeTypes::registerNodeType(
+        NodePattern::m_descriptor.uuid, &NodePattern::create, nullptr);
+    BuiltinNodeTypes::registerNodeType(NodeRoad::m_descriptor.uuid, &NodeRoad::create, nullptr);
+    BuiltinNodeTypes::registerNodeType(
+        NodeLaneMark::m_descriptor.uuid, &NodeLaneMark::create, nullptr);
     // The lofted object: not among the types a root offers (a root lists it after addNodeType).
     BuiltinNodeTypes::registerNodeType(
         NodeLofter::m_descriptor.uuid, &NodeLofter::create, &LofterDrawer::create);
@@ -152,6 +162,13 @@ void registerModellingTypes()
         &LatheLineEditorTool::create, &LatheLineEditorTool::status);
     BuiltinTools::registerTool(QUuid(QStringLiteral("c9c24b25-c098-459f-9428-cd5726ebde19")),
         &LatheCreateMeshTool::create, &LatheCreateMeshTool::status);
+    // The motion path, offered by every root, with "Motion Path" and "Bind Object to Path".
+    BuiltinNodeTypes::registerNodeType(
+        NodePath::m_descriptor.uuid, &NodePath::create, &PathDrawer::create);
+    BuiltinTools::registerTool(QUuid(QStringLiteral("3a93ef2b-6f11-47e6-b21a-aa00f9abb09a")),
+        &PathTool::create, &PathTool::status);
+    BuiltinTools::registerTool(QUuid(QStringLiteral("254f95bc-7a43-49b3-8b01-9ca0d110a2a7")),
+        &BindPathTool::create, &BindPathTool::status);
 
     BuiltinTools::registerTool(QUuid(QLatin1String(MakeEditableRow)), &createTool<MakeEditableTool>,
         &MakeEditableTool::status);

@@ -239,13 +239,24 @@ struct ColourAdjective
 // Pulse Waves along X and Y (Checkered).
 enum class ColourPattern { None, Mottled, Striped, Checkered };
 
+// A texture node that feeds a material template's material: its type and name, the settings
+// that differ from its defaults, and the links from its outputs to the material's inputs.
+struct MaterialFeed
+{
+    QString type;
+    QString name;
+    QList<QPair<QString, int>> lists;
+    QList<QPair<QString, float>> numbers;
+    QList<QPair<QString, Vec3>> colours;
+    // (output of the feed, input of the material)
+    QList<QPair<QString, QString>> links;
+};
+
 // A material template: one material node named as the template, with its preset (the material
 // node's "materialPreset" list id, applied first), look and colour adjectives; with a pattern,
 // the nodes that feed its "color" input, mixing the first and the second colour.
 struct MaterialTemplate
 {
-    ColourPattern pattern = ColourPattern::None;
-    float patternColours[2][3] = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
     QString name;
     QString uuid;
     QString alternatives;
@@ -257,6 +268,9 @@ struct MaterialTemplate
     // Whether the adjectives name the material node (nodeName); the neutral Default's colours
     // go to whichever node the engine hands them.
     bool adjectivesNameTheNode = false;
+    QList<MaterialFeed> feeds;
+    ColourPattern pattern = ColourPattern::None;
+    float patternColours[2][3] = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
 };
 
 // The catalogues, in the order they are written (file names are the uuids, so the order is
