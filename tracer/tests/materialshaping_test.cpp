@@ -308,6 +308,40 @@ TEST_F(Shaping, EveryNewInputRefusesALoop)
     }
 }
 
+TEST_F(Shaping, OnlyTheNodesOnTheGeneratorBaseStoreTheirMasks)
+{
+    // Join, Split and Luma have fixed kinds and store nothing of their own; the others store
+    // "termflags" with their input ("in" or "base") and "out", Threshold only "out".
+    const struct
+    {
+        const char *type;
+        bool termflags;
+        bool input;
+    } cases[] = {
+        {"material.operator.join", false, false},
+        {"material.operator.split", false, false},
+        {"material.operator.luma", false, false},
+        {"material.operator.thr", true, false},
+        {"material.operator.clip", true, true},
+        {"material.operator.power", true, true},
+        {"material.warp.deform", true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        auto *node = add<OVNode>(c.type);
+        QDomDocument document;
+        QDomElement element = document.createElement(QStringLiteral("node"));
+        EXPECT_EQ(node->storeStateSpecific(document, element, false), 0);
+        const QDomElement flags = element.firstChildElement(QStringLiteral("termflags"));
+        EXPECT_EQ(!flags.isNull(), c.termflags);
+        EXPECT_EQ(element.childNodes().count(), c.termflags ? 1 : 0);
+        if (c.termflags) {
+            EXPECT_EQ(flags.hasAttribute(QStringLiteral("in")), c.input);
+            EXPECT_EQ(flags.attribute(QStringLiteral("out")), QStringLiteral("7"));
+        }
+    }
+}
+
 // --- Luma ----------------------------------------------------------------------------------------
 
 TEST_F(Shaping, LumaWeights)

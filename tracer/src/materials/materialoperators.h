@@ -30,6 +30,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <cmath>
+
 namespace VAZevir {
 class Parameter;
 class ParameterList;
@@ -133,8 +135,12 @@ private:
     VAZevir::Parameter *m_defValueParam[2];
 };
 
-// The signed power: -((-x)^e) for x < 0, else x^e (0^0 = 1).
-float signedPower(float x, float e);
+// The signed power: -((-x)^e) for x < 0, else x^e (0^0 = 1). Inline: the mixes and the power
+// node call it on every sample.
+inline float signedPower(float x, float e)
+{
+    return x < 0.0f ? -std::pow(-x, e) : std::pow(x, e);
+}
 
 // The weighted mix ("material.operator.weightmix"): with w the "weight" input's sample (the
 // parameter "weight" while it has no scalar source; not clamped), mode "Sum" gives a·w + b·(1 - w)
