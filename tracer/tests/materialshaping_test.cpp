@@ -288,11 +288,11 @@ TEST_F(Shaping, EveryNewInputRefusesALoop)
         // Colour to scalar through a luma, scalar to colour through a join, else a polynomial
         // that keeps the kind.
         const char *converter = offersColour && !wantsColour ? "material.operator.luma"
-            : !offersColour && wantsColour                  ? "material.operator.join"
-                                                            : "material.operator.polynomial";
+            : !offersColour && wantsColour                   ? "material.operator.join"
+                                                             : "material.operator.polynomial";
         const char *converterInput = offersColour && !wantsColour ? "rgb"
-            : !offersColour && wantsColour                       ? "r"
-                                                                 : "in";
+            : !offersColour && wantsColour                        ? "r"
+                                                                  : "in";
         LTNodes::Node *x = root.addNode(QLatin1String(converter), -1);
         ASSERT_EQ(link(terminalOf(x, converterInput), out), 0);
         LTNodes::Terminal *back = nullptr;
@@ -368,7 +368,9 @@ TEST_F(Shaping, LumaWeights)
         setFloat(luma, "g", c.custom[1]);
         setFloat(luma, "b", c.custom[2]);
         setList(luma, "conversion", c.mode);
-        ASSERT_EQ(link(terminalOf(luma, "rgb"), colourSource(c.input.r, c.input.g, c.input.b)->output()), 0);
+        ASSERT_EQ(
+            link(terminalOf(luma, "rgb"), colourSource(c.input.r, c.input.g, c.input.b)->output()),
+            0);
         if (c.mode != NodeLuma::Custom)
             EXPECT_EQ(luma->getSample(P, Uv, nullptr), c.expected) << c.mode;
         else
@@ -633,7 +635,8 @@ TEST_F(Shaping, PowerKeepsTheSignOfTheBase)
         auto *power = add<NodePower>("material.operator.power");
         setFloat(power, "base", c.base);
         setFloat(power, "exp", c.exponent);
-        EXPECT_FLOAT_EQ(power->getSample(P, Uv, nullptr), c.expected) << c.base << "^" << c.exponent;
+        EXPECT_FLOAT_EQ(power->getSample(P, Uv, nullptr), c.expected)
+            << c.base << "^" << c.exponent;
     }
     // A new node: 0.5 and the grey (128/255)^2.2.
     auto *power = add<NodePower>("material.operator.power");
@@ -819,10 +822,13 @@ TEST_F(Shaping, DeformMovesWhereItsInputIsSampled)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.mode);
         auto *deform = add<NodeDeform>("material.warp.deform");
-        auto *input = adopt(root, new RecordingSource(Offers::Scalar,
-                                      [](const VAZevir::Point &q, const float (&)[2]) { return q.x(); }));
+        auto *input = adopt(root,
+            new RecordingSource(
+                Offers::Scalar, [](const VAZevir::Point &q, const float(&)[2]) { return q.x(); }));
         ASSERT_EQ(link(deform->inputTerminal(), input->output()), 0);
-        ASSERT_EQ(link(deform->deformInput(), colourSource(c.deform.r, c.deform.g, c.deform.b)->output()), 0);
+        ASSERT_EQ(
+            link(deform->deformInput(), colourSource(c.deform.r, c.deform.g, c.deform.b)->output()),
+            0);
         setList(deform, "mode", c.mode);
         deform->getSample(p, uv, footprint);
         ASSERT_EQ(input->calls.size(), 1u);
@@ -839,15 +845,17 @@ TEST_F(Shaping, DeformMovesWhereItsInputIsSampled)
 TEST_F(Shaping, DeformPassesThroughWithoutADeformSource)
 {
     auto *deform = add<NodeDeform>("material.warp.deform");
-    auto *bender = adopt(root, new RecordingSource(Offers::Colour,
-                                   [](const VAZevir::Point &, const float (&)[2]) { return 1.0f; }));
+    auto *bender = adopt(root,
+        new RecordingSource(
+            Offers::Colour, [](const VAZevir::Point &, const float(&)[2]) { return 1.0f; }));
     // No input: 0.5 and grey, and the deform source is not asked.
     ASSERT_EQ(link(deform->deformInput(), bender->output()), 0);
     EXPECT_FLOAT_EQ(deform->getSample(P, Uv, nullptr), 0.5f);
     expectRgb(sample3(deform), 0.5f, 0.5f, 0.5f);
     EXPECT_TRUE(bender->calls.empty());
-    auto *input = adopt(root, new RecordingSource(Offers::Colour,
-                                  [](const VAZevir::Point &q, const float (&)[2]) { return q.y(); }));
+    auto *input = adopt(root,
+        new RecordingSource(
+            Offers::Colour, [](const VAZevir::Point &q, const float(&)[2]) { return q.y(); }));
     ASSERT_EQ(link(deform->inputTerminal(), input->output()), 0);
     // Add with (1, 1, 1): y + 0.02; a null footprint reaches both as null.
     float c[3];

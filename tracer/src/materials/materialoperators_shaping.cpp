@@ -12,7 +12,6 @@
 #include <QUrl>
 #include <QUuid>
 
-
 namespace LTOVNodes {
 
 namespace {
@@ -35,9 +34,8 @@ VAZevir::NumGroupParameter<float> *addFloat(VAZevir::ParameterList &list,
 
 void appendBasicsBox(VAZevir::ParameterList &list, VAZevir::IParameterContainer *container)
 {
-    list.parameters.append(new VAZevir::GroupBoxParameter(
-        QStringLiteral("basicsBox"), QCoreApplication::translate("LTOVNodes", "Basics"), container,
-        Active, false));
+    list.parameters.append(new VAZevir::GroupBoxParameter(QStringLiteral("basicsBox"),
+        QCoreApplication::translate("LTOVNodes", "Basics"), container, Active, false));
 }
 
 void setActiveState(VAZevir::Parameter *parameter, bool active)
@@ -114,8 +112,8 @@ int NodeJoin::channelOf(const LTNodes::Terminal *own) const
 
 void NodeJoin::updateDefaultColour()
 {
-    const bool covered = m_channelScalar[3]
-        || (m_channelScalar[0] && m_channelScalar[1] && m_channelScalar[2]);
+    const bool covered
+        = m_channelScalar[3] || (m_channelScalar[0] && m_channelScalar[1] && m_channelScalar[2]);
     setActiveState(m_defColorParam, !covered);
 }
 
@@ -303,8 +301,9 @@ void NodeLuma::paramChanged(VAZevir::Parameter *changed)
         for (VAZevir::Parameter *weight : m_customParam)
             setActiveState(weight, custom);
     }
-    const float *weights
-        = custom ? m_custom : m_conversion == Rec601 ? Rec601Weights : Rec709Weights;
+    const float *weights = custom ? m_custom
+        : m_conversion == Rec601  ? Rec601Weights
+                                  : Rec709Weights;
     for (int i = 0; i < 3; ++i)
         m_weights[i] = weights[i];
 }
@@ -453,8 +452,8 @@ NodeThreshold::NodeThreshold(int uid)
     appendBasicsBox(list, &m_params);
     m_thresholdParam
         = addFloat(list, &m_params, "thr", tr("Threshold:"), &m_threshold, -5.0f, 5.0f, 0.5f);
-    m_levelParam[0]
-        = addFloat(list, &m_params, "zeroLevel", tr("Zero Level:"), &m_levels[0], -5.0f, 5.0f, 0.0f);
+    m_levelParam[0] = addFloat(
+        list, &m_params, "zeroLevel", tr("Zero Level:"), &m_levels[0], -5.0f, 5.0f, 0.0f);
     m_levelParam[1]
         = addFloat(list, &m_params, "oneLevel", tr("One Level:"), &m_levels[1], -5.0f, 5.0f, 1.0f);
     // Set before their parameters take them as defaults.
@@ -971,8 +970,8 @@ NodeDeform::NodeDeform(int uid)
     appendBasicsBox(list, &m_params);
     const VAZevir::ListItem modes[] = {{Add, QStringLiteral("Add")},
         {Multiply, QStringLiteral("Multiply")}, {Substitute, QStringLiteral("Substitute")}};
-    list.parameters.append(new VAZevir::ListParameter(
-        QStringLiteral("mode"), tr("Deformation Mode:"), &m_params, &m_mode, modes, 3, Add, Active));
+    list.parameters.append(new VAZevir::ListParameter(QStringLiteral("mode"),
+        tr("Deformation Mode:"), &m_params, &m_mode, modes, 3, Add, Active));
     m_params.paramLists().append(list);
     m_params.helpItem()
         = VAZevir::HelpItem(m_descriptor.caption, tr("The node adjusts material coordinates."));
