@@ -13,7 +13,11 @@
 // - a Material Trans (mode 1 in space and in UV) and a Stretch over a Noise node against the
 //   Noise node alone (each at most 1.1 x), the latter also through an opaque pointer as a warp
 //   calls it;
-// - a Sine Wave sampled with a footprint against one plain sample (at most 4.5 x).
+// - a Sine Wave sampled with a footprint against one plain sample (at most 4.5 x);
+// - the chain Noise -> Clip -> Poster -> Power -> Weighted Mix (with a Const) against a
+//   hand-written function making the same kernel call and arithmetic at the same points (at most
+//   1.3 x);
+// - a Luma over a Join of three Noise nodes against the three Noise samples (at most 1.15 x).
 //
 // After the run the ratios, per grid, from the best repetition of each benchmark (five repetitions
 // interleaved at random). A warp's time over the Noise node alone is its mapping and its second
@@ -36,6 +40,7 @@
 
 #include <QDomDocument>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -274,6 +279,117 @@ void BM_SineSampleWithFootprint(benchmark::State &state)
 }
 BENCHMARK(BM_SineSampleWithFootprint)->Apply(setGridSizes);
 
+// --- Shaping chains ------------------------------------------------------------------------------
+
+// Puts a Const node in scalar mode as a stored scene would, so that a mix takes its scalar.
+void makeScalar(LTOVNodes::NodeConst &node)
+{
+    QDomDocument document;
+    document.setContent(QStringLiteral(R"(<n><termflags out="3"/></n>)"));
+    node.loadStateSpecific(document.documentElement());
+}
+
+// What the chain below computes, written out: the Noise node's default (Perlin at 10 x the point,
+// amplitude 1, offset 0.5), clipped to 0.2..0.8, posterised at step 0.1 (saturating band), raised
+// to 2 keeping the sign, and mixed half and half with 0.5.
+void BM_HandWrittenShapingChain(benchmark::State &state)
+{
+    // The settings as the nodes read them, from memory the compiler cannot see into, so that
+    // neither side gets its constants folded (pow(x, 2) into x * x).
+    float settings[] = {10.0f, 1.0f, 0.5f, 0.2f, 0.8f, 10.0f, 0.1f, 2.0f, 0.5f, 0.5f};
+    benchmark::DoNotOptimize(settings);
+    const float scale = settings[0], amplitude = settings[1], offset = settings[2];
+    const float low = settings[3], high = settings[4], inverseStep = settings[5], step = settings[6];
+    const float exponent = settings[7], weight = settings[8], constant = settings[9];
+    runOverGrid(state, [=](const VAZevir::Point &p) {
+        float x = VAZevir::perlinNoise3D(p.x() * scale, p.y() * scale, p.z() * scale, 0u)
+                * amplitude
+            + offset;
+        x = low > x ? low : x > high ? high : x;
+        x = static_cast<float>(LTOVNodes::bandNumber(x, inverseStep)) * step;
+        x = x < 0.0f ? -std::pow(-x, exponent) : std::pow(x, exponent);
+        return x * weight + constant * (1.0f - weight);
+    });
+}
+BENCHMARK(BM_HandWrittenShapingChain)->Apply(setGridSizes);
+
+void BM_ShapingChainNodes(benchmark::State &state)
+{
+    LTOVNodes::NodeNoise noise(1);
+    LTOVNodes::NodeClip clip(2);
+    LTOVNodes::NodePoster poster(3);
+    LTOVNodes::NodePower power(4);
+    LTOVNodes::NodeConst constant(5);
+    LTOVNodes::NodeWeightedMix mix(6);
+    clip.paramContainer()->setFloatParam(QStringLiteral("clipMax"), 0.8f, 0);
+    clip.paramContainer()->setFloatParam(QStringLiteral("clipMin"), 0.2f, 0);
+    power.paramContainer()->setFloatParam(QStringLiteral("exp"), 2.0f, 0);
+    makeScalar(noise);
+    makeScalar(constant);
+    const bool linked = clip.inputTerminal()->connect(noise.outputTerminal()) >= 0
+        && poster.inputTerminal()->connect(clip.outputTerminal()) >= 0
+        && power.inputTerminal()->connect(poster.outputTerminal()) >= 0
+        && mix.input(0)->connect(power.outputTerminal()) >= 0
+        && mix.input(1)->connect(constant.outputTerminal()) >= 0;
+    if (!linked || !mix.toBase1DGenerator()) {
+        state.SkipWithError("the chain does not link in scalar mode");
+        return;
+    }
+    const LTOVNodes::Base1DGenerator &source = mix;
+    runOverGrid(state, [&source](const VAZevir::Point &p) { return source.getSample(p, Uv, nullptr); });
+    mix.input(0)->disconnectAll(false);
+    mix.input(1)->disconnectAll(false);
+    power.inputTerminal()->disconnectAll(false);
+    poster.inputTerminal()->disconnectAll(false);
+    clip.inputTerminal()->disconnectAll(false);
+}
+BENCHMARK(BM_ShapingChainNodes)->Apply(setGridSizes);
+
+void BM_ThreeNoiseSamples(benchmark::State &state)
+{
+    LTOVNodes::NodeNoise first(1);
+    LTOVNodes::NodeNoise second(2);
+    LTOVNodes::NodeNoise third(3);
+    second.paramContainer()->setIntParam(QStringLiteral("seed"), 7);
+    third.paramContainer()->setIntParam(QStringLiteral("seed"), 11);
+    const LTOVNodes::Base1DGenerator *sources[3] = {&first, &second, &third};
+    benchmark::DoNotOptimize(sources);
+    runOverGrid(state, [&sources](const VAZevir::Point &p) {
+        return sources[0]->getSample(p, Uv, nullptr) + sources[1]->getSample(p, Uv, nullptr)
+            + sources[2]->getSample(p, Uv, nullptr);
+    });
+}
+BENCHMARK(BM_ThreeNoiseSamples)->Apply(setGridSizes);
+
+void BM_LumaOfJoinedNoise(benchmark::State &state)
+{
+    LTOVNodes::NodeNoise first(1);
+    LTOVNodes::NodeNoise second(2);
+    LTOVNodes::NodeNoise third(3);
+    second.paramContainer()->setIntParam(QStringLiteral("seed"), 7);
+    third.paramContainer()->setIntParam(QStringLiteral("seed"), 11);
+    LTOVNodes::NodeNoise *channels[3] = {&first, &second, &third};
+    LTOVNodes::NodeJoin join(4);
+    LTOVNodes::NodeLuma luma(5);
+    const char *const names[3] = {"r", "g", "b"};
+    bool linked = true;
+    for (int i = 0; i < 3; ++i) {
+        makeScalar(*channels[i]);
+        linked = linked
+            && join.connect(QLatin1String(names[i]), channels[i], QStringLiteral("out")) >= 0;
+    }
+    linked = linked && luma.connect(QStringLiteral("rgb"), &join, QStringLiteral("rgb")) >= 0;
+    if (!linked) {
+        state.SkipWithError("the join or the luma does not link");
+        return;
+    }
+    const LTOVNodes::Base1DGenerator &source = luma;
+    runOverGrid(state, [&source](const VAZevir::Point &p) { return source.getSample(p, Uv, nullptr); });
+    for (LTNodes::Terminal *terminal : join.terminalList())
+        terminal->disconnectAll(false);
+}
+BENCHMARK(BM_LumaOfJoinedNoise)->Apply(setGridSizes);
+
 // The best time of every benchmark by its function and grid ("BM_NoiseNodeSample/side:32").
 class GridTimeReporter : public BenchSupport::BestTimeReporter
 {
@@ -323,6 +439,10 @@ int main(int argc, char **argv)
             "at most 1.1"},
         {"Sine with a footprint / plain Sine", "BM_SineSampleWithFootprint", "BM_SineSample",
             "at most 4.5"},
+        {"Noise-Clip-Poster-Power-Mix chain / hand-written", "BM_ShapingChainNodes",
+            "BM_HandWrittenShapingChain", "at most 1.3"},
+        {"Luma of a Join of three Noise / three Noise samples", "BM_LumaOfJoinedNoise",
+            "BM_ThreeNoiseSamples", "at most 1.15"},
     };
     bool first = true;
     for (const auto &ratio : ratios) {

@@ -3,7 +3,7 @@
 // with the stored uids and every link found. Every material generator and operator node read is
 // sampled at a few points with and without a footprint (scalar, colour, derivatives) and
 // previewed at 8 x 8: its masks must lie in their sets (inputs 2, 4, 6; outputs 3, 5, 7) and
-// every sample must end. The graph is then stored and reopened twice; the first reopening may
+// every sample must end; a join, split or luma keeps the masks it was built with. The graph is then stored and reopened twice; the first reopening may
 // still settle what the input left unsettled (a link the input held that the stored kinds no
 // longer allow), and from then on every node must come back with the same masks and the same
 // samples.
@@ -36,7 +36,9 @@ using LTOVNodes::OVNodeGraph;
 bool isMaterialNode(const LTNodes::Node *node)
 {
     return dynamic_cast<const LTOVNodes::BaseGeneratorNode *>(node)
-        || dynamic_cast<const LTOVNodes::BaseMixNode *>(node);
+        || dynamic_cast<const LTOVNodes::BaseMixNode *>(node)
+        || dynamic_cast<const LTOVNodes::Base1DGeneratorNode *>(node)
+        || dynamic_cast<const LTOVNodes::Base3DGeneratorNode *>(node);
 }
 
 std::unique_ptr<OVNodeGraph> newRoot()
@@ -101,6 +103,16 @@ NodeState examine(const LTNodes::Node *node)
         FuzzSupport::require(mix->connectedInputs() == mix->input(0)->numConnections()
                 + mix->input(1)->numConnections(),
             "a mix counts its linked inputs");
+    } else {
+        // The channel nodes' terminals have fixed kinds: inputs 2 or 4, outputs 3 or 5.
+        for (const LTNodes::Terminal *terminal : node->terminalList()) {
+            const unsigned in = terminal->inConnectFlags();
+            const unsigned out = terminal->outConnectFlags();
+            FuzzSupport::require(in == 0 || in == 2 || in == 4, "channel inputs keep 2 or 4");
+            FuzzSupport::require(out == 0 || out == 3 || out == 5, "channel outputs keep 3 or 5");
+            state.masks.append(in);
+            state.masks.append(out);
+        }
     }
 
     const auto *scalar = dynamic_cast<const LTOVNodes::Base1DGenerator *>(node);
@@ -118,6 +130,11 @@ NodeState examine(const LTNodes::Node *node)
                 for (float c : rgb)
                     state.samples.append(bitsOf(c));
             }
+        }
+        // Channel outputs (a split's "r", "g", "b") are sources of their own.
+        for (const LTNodes::Terminal *terminal : node->terminalList()) {
+            if (const auto *channel = dynamic_cast<const LTOVNodes::Terminal1D *>(terminal))
+                state.samples.append(bitsOf(channel->getSample(p, uv, footprint)));
         }
         if (scalar) {
             float derivatives[2] = {0.0f, 0.0f};

@@ -234,8 +234,11 @@ struct ColourAdjective
     QString attributeUuid;
 };
 
-// A material template: one material node named as the template, with its preset (the material
-// node's "materialPreset" list id, applied first), look and colour adjectives.
+// A procedural pattern of a material's diffuse colour: a weighted mix between two colours whose
+// weight is Noise through Abs (Mottled), a Pulse Wave along X (Striped), or the difference of
+// Pulse Waves along X and Y (Checkered).
+enum class ColourPattern { None, Mottled, Striped, Checkered };
+
 // A texture node that feeds a material template's material: its type and name, the settings
 // that differ from its defaults, and the links from its outputs to the material's inputs.
 struct MaterialFeed
@@ -249,6 +252,9 @@ struct MaterialFeed
     QList<QPair<QString, QString>> links;
 };
 
+// A material template: one material node named as the template, with its preset (the material
+// node's "materialPreset" list id, applied first), look and colour adjectives; with a pattern,
+// the nodes that feed its "color" input, mixing the first and the second colour.
 struct MaterialTemplate
 {
     QString name;
@@ -263,6 +269,8 @@ struct MaterialTemplate
     // go to whichever node the engine hands them.
     bool adjectivesNameTheNode = false;
     QList<MaterialFeed> feeds;
+    ColourPattern pattern = ColourPattern::None;
+    float patternColours[2][3] = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
 };
 
 // The catalogues, in the order they are written (file names are the uuids, so the order is

@@ -665,6 +665,65 @@ QByteArray objectTemplateFile(const ObjectTemplate &templ, QString *error)
     return templateFile(root, graph, t);
 }
 
+namespace {
+
+// The nodes of a colour pattern, beside the material in its graph. The weight's chain is linked
+// from the mix backwards, each link asked for by the consumer's input, so that the source (which
+// offers both kinds while it is open) is narrowed to the scalar its consumer takes before the
+// consumer looks it up.
+void addColourPattern(Writer &writer, LTNodes::NodeGraph *graph, LTNodes::Node *material,
+    const MaterialTemplate &templ)
+{
+    const QString out = QStringLiteral("out");
+    LTNodes::Node *mix = writer.node(graph, QStringLiteral("material.operator.weightmix"), QString());
+    for (int k = 0; k < 2; ++k) {
+        LTNodes::Node *colour
+            = writer.node(graph, QStringLiteral("material.generator.const"), QString());
+        const float *c = templ.patternColours[k];
+        writer.colour(colour, QStringLiteral("value3d"), VAZevir::Color(c[0], c[1], c[2], 1));
+        writer.link(colour, out, mix, k == 0 ? QStringLiteral("in1") : QStringLiteral("in2"));
+    }
+    const auto pulse = [&](int direction) {
+        LTNodes::Node *wave
+            = writer.node(graph, QStringLiteral("material.generator.pulse"), QString());
+        writer.list(wave, QStringLiteral("dirAxis"), direction);
+        writer.number(wave, QStringLiteral("freq"), 4.0f);
+        return wave;
+    };
+    switch (templ.pattern) {
+    case ColourPattern::Mottled: {
+        LTNodes::Node *abs = writer.node(graph, QStringLiteral("material.operator.abs"), QString());
+        writer.link(abs, out, mix, QStringLiteral("weight"));
+        LTNodes::Node *noise
+            = writer.node(graph, QStringLiteral("material.generator.noise"), QString());
+        writer.list(noise, QStringLiteral("type"), 2); // Perlin
+        writer.integer(noise, QStringLiteral("enableFrac"), 1);
+        writer.number(noise, QStringLiteral("octaves"), 4.0f);
+        writer.number(noise, QStringLiteral("offset"), 0.0f);
+        writer.number(noise, QStringLiteral("amplitude"), 1.5f);
+        writer.link(abs, QStringLiteral("in"), noise, out);
+        break;
+    }
+    case ColourPattern::Striped:
+        writer.link(pulse(0), out, mix, QStringLiteral("weight"));
+        break;
+    case ColourPattern::Checkered: {
+        LTNodes::Node *difference
+            = writer.node(graph, QStringLiteral("material.operator.arithmix"), QString());
+        writer.list(difference, QStringLiteral("mode"), 4); // Difference
+        writer.link(difference, out, mix, QStringLiteral("weight"));
+        writer.link(difference, QStringLiteral("in1"), pulse(0), out);
+        writer.link(difference, QStringLiteral("in2"), pulse(1), out);
+        break;
+    }
+    case ColourPattern::None:
+        break;
+    }
+    writer.link(mix, out, material, QStringLiteral("color"));
+}
+
+} // namespace
+
 QByteArray materialTemplateFile(const MaterialTemplate &templ, QString *error)
 {
     Writer writer(templ.name);
@@ -693,6 +752,8 @@ QByteArray materialTemplateFile(const MaterialTemplate &templ, QString *error)
         for (const auto &link : feed.links)
             writer.link(node, link.first, material, link.second);
     }
+    if (templ.pattern != ColourPattern::None)
+        addColourPattern(writer, graph, material, templ);
 
     LTTemplate t {QString()};
     describe(t, templ.name, templ.uuid, QStringLiteral("Component"), templ.alternatives);

@@ -6,6 +6,9 @@
 // materials replace an object's main material ("a wooden table"); their own adjectives change
 // that material ("dark wood").
 //
+// The patterned materials (mottled, striped, checkered) feed the material's colour from generator
+// and operator nodes (librarygraphs.cpp).
+//
 // To add a colour: one line in the table Colours. To add a material: a new MaterialTemplate in
 // materialTemplates() (a new uuid from uuidgen; preset is the material node's "materialPreset"
 // list id, applied before the look), with adjectives of its own when it has any and texture
@@ -214,12 +217,50 @@ MaterialTemplate road()
     return t;
 }
 
+// A matte material whose colour is a pattern of a light and a dark colour.
+MaterialTemplate patterned(const char *name, const char *uuid, const char *alternatives,
+    ColourPattern pattern, const float (&light)[3], const float (&dark)[3])
+{
+    MaterialTemplate t;
+    t.name = QLatin1String(name);
+    t.uuid = QLatin1String(uuid);
+    t.alternatives = QLatin1String(alternatives);
+    t.look = matte(light[0], light[1], light[2]);
+    t.pattern = pattern;
+    for (int i = 0; i < 3; ++i) {
+        t.patternColours[0][i] = light[i];
+        t.patternColours[1][i] = dark[i];
+    }
+    return t;
+}
+
+// Blotches of a light and a dark beige (fractal noise folded at zero).
+MaterialTemplate mottled()
+{
+    return patterned("mottled", "{57f51917-b5bc-471d-b490-2a677642470b}", "blotchy",
+        ColourPattern::Mottled, {0.82f, 0.74f, 0.6f}, {0.35f, 0.27f, 0.18f});
+}
+
+// White and blue stripes across X.
+MaterialTemplate striped()
+{
+    return patterned("striped", "{2ef139c2-0d5f-4db1-87f0-50bcd7194f17}", "stripes",
+        ColourPattern::Striped, {0.92f, 0.92f, 0.9f}, {0.1f, 0.2f, 0.6f});
+}
+
+// A black and white chequerboard over X and Y.
+MaterialTemplate checkered()
+{
+    return patterned("checkered", "{3b988726-00e4-433f-b81a-8d6a49484125}", "chequered",
+        ColourPattern::Checkered, {0.9f, 0.9f, 0.9f}, {0.05f, 0.05f, 0.05f});
+}
+
 } // namespace
 
 QList<MaterialTemplate> materialTemplates()
 {
     return {defaultMaterial(), wood(), metal(), glass(), oak(), pine(), walnut(), stone(), marble(),
-        plastic(), rubber(), concrete(), bricks(), road()};
+        plastic(), rubber(), concrete(), bricks(), road(), mottled(), striped(), checkered()};
 }
 
 } // namespace Library

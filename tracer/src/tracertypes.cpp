@@ -83,6 +83,28 @@ void registerTracerTypes()
         LTOVNodes::NodeFractal::m_descriptor.uuid, &LTOVNodes::NodeFractal::create, nullptr);
     LTOVNodes::BuiltinNodeTypes::registerNodeType(
         LTOVNodes::NodeStretch::m_descriptor.uuid, &LTOVNodes::NodeStretch::create, nullptr);
+    LTOVNodes::BuiltinNodeTypes::registerNodeType(
+        LTOVNodes::NodeJoin::m_descriptor.uuid, &LTOVNodes::NodeJoin::create, nullptr);
+    LTOVNodes::BuiltinNodeTypes::registerNodeType(
+        LTOVNodes::NodeSplit::m_descriptor.uuid, &LTOVNodes::NodeSplit::create, nullptr);
+    LTOVNodes::BuiltinNodeTypes::registerNodeType(
+        LTOVNodes::NodeLuma::m_descriptor.uuid, &LTOVNodes::NodeLuma::create, nullptr);
+    LTOVNodes::BuiltinNodeTypes::registerNodeType(
+        LTOVNodes::NodeClip::m_descriptor.uuid, &LTOVNodes::NodeClip::create, nullptr);
+    LTOVNodes::BuiltinNodeTypes::registerNodeType(
+        LTOVNodes::NodeThreshold::m_descriptor.uuid, &LTOVNodes::NodeThreshold::create, nullptr);
+    LTOVNodes::BuiltinNodeTypes::registerNodeType(
+        LTOVNodes::NodeAbs::m_descriptor.uuid, &LTOVNodes::NodeAbs::create, nullptr);
+    LTOVNodes::BuiltinNodeTypes::registerNodeType(
+        LTOVNodes::NodePolynomial::m_descriptor.uuid, &LTOVNodes::NodePolynomial::create, nullptr);
+    LTOVNodes::BuiltinNodeTypes::registerNodeType(
+        LTOVNodes::NodePower::m_descriptor.uuid, &LTOVNodes::NodePower::create, nullptr);
+    LTOVNodes::BuiltinNodeTypes::registerNodeType(
+        LTOVNodes::NodePoster::m_descriptor.uuid, &LTOVNodes::NodePoster::create, nullptr);
+    LTOVNodes::BuiltinNodeTypes::registerNodeType(
+        LTOVNodes::NodeScramble::m_descriptor.uuid, &LTOVNodes::NodeScramble::create, nullptr);
+    LTOVNodes::BuiltinNodeTypes::registerNodeType(
+        LTOVNodes::NodeDeform::m_descriptor.uuid, &LTOVNodes::NodeDeform::create, nullptr);
     LTOVNodes::BuiltinNodeTypes::registerNodeType(LTOVNodes::NodeMaterialTrans::m_descriptor.uuid,
         &LTOVNodes::NodeMaterialTrans::create, nullptr);
     // The material node draws nothing itself.

@@ -34,6 +34,7 @@
 
 #include "itracer.h"
 #include "ltn_nodegraph.h"
+#include "lton_generators.h"
 #include "lton_geometricnode.h"
 #include "lton_graphutils.h"
 #include "lton_nodegraph.h"
@@ -1160,6 +1161,74 @@ TEST_F(StarterObjects, EachColourAndMaterialWordChangesTheBoxsMaterial)
         EXPECT_NEAR(made.reflection, c.reflection, 1e-5);
         EXPECT_NEAR(made.transparency, c.transparency, 1e-5);
         EXPECT_NEAR(made.refraction, c.refraction, 1e-5);
+    }
+}
+
+// The patterned materials: the material named as the template takes its colour from a mix of
+// the template's two colours, whose samples over the unit square (the pulse waves' frequency 4
+// gives a quarter-unit period) hold both colours: along x for the stripes (and only one along y),
+// along x and along y for the checks, somewhere over the square for the blotches.
+TEST_F(StarterObjects, PatternedMaterialsVaryOverTheSurface)
+{
+    const struct
+    {
+        const char *text;
+        const char *material;
+        bool variesAlongX;
+        bool variesAlongY;
+    } cases[] = {
+        {"a mottled table", "mottled", true, true},
+        {"a blotchy box", "mottled", true, true},
+        {"a striped box", "striped", true, false},
+        {"a checkered box", "checkered", true, true},
+        {"a chequered box", "checkered", true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        std::unique_ptr<OVNLPInstance> instance = parse(QLatin1String(c.text));
+        const QList<LTNGObject *> objects = madeObjects(instance.get());
+        ASSERT_EQ(objects.size(), 1);
+        LTNodes::Node *material = firstMaterial(objects.first());
+        ASSERT_NE(material, nullptr);
+        EXPECT_EQ(material->name(), QLatin1String(c.material));
+        const LTOVNodes::Base3DGenerator *colour = nullptr;
+        for (LTNodes::Terminal *terminal : material->terminalList()) {
+            if (terminal->named(QStringLiteral("color")) && terminal->numConnections() == 1) {
+                const auto *source
+                    = dynamic_cast<const LTOVNodes::OVNode *>(terminal->connectedToHost(0));
+                colour = source ? source->toBase3DGenerator() : nullptr;
+            }
+        }
+        ASSERT_NE(colour, nullptr) << "the colour input is not fed by a colour source";
+        const auto redAt = [colour](float x, float y) {
+            const VAZevir::Point p(x, y, 0.5f);
+            const float uv[2] = {x, y};
+            float rgb[3];
+            colour->getSample3(p, uv, rgb, nullptr);
+            return rgb[0];
+        };
+        // The spread of red along a line of 16 samples.
+        const auto spread = [&](bool alongX, float at) {
+            float low = 10.0f;
+            float high = -10.0f;
+            for (int i = 0; i < 16; ++i) {
+                const float t = (i + 0.5f) / 16.0f;
+                const float r = alongX ? redAt(t, at) : redAt(at, t);
+                low = std::min(low, r);
+                high = std::max(high, r);
+            }
+            return high - low;
+        };
+        float alongX = 0.0f;
+        float alongY = 0.0f;
+        for (float at : {0.1f, 0.35f, 0.6f}) {
+            alongX = std::max(alongX, spread(true, at));
+            alongY = std::max(alongY, spread(false, at));
+        }
+        // The two colours differ in red by more than 0.4 in every template; the blotches use
+        // less than a quarter of that span within a unit, the stripes and checks all of it.
+        EXPECT_EQ(alongX > 0.1f, c.variesAlongX) << alongX;
+        EXPECT_EQ(alongY > 0.1f, c.variesAlongY) << alongY;
     }
 }
 

@@ -253,11 +253,6 @@ int BaseMixNode::loadStateSpecific(const QDomElement &element)
 
 // --- NodeWeightedMix -----------------------------------------------------------------------------
 
-float signedPower(float x, float e)
-{
-    return x < 0.0f ? -std::pow(-x, e) : std::pow(x, e);
-}
-
 const OVNodeDescriptor &NodeWeightedMix::m_descriptor
     = *BuiltinNodeTypes::find(QUuid(QStringLiteral("4c657420-6661-6c6c-2075-706f6e206974")));
 
