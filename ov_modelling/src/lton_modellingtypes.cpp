@@ -22,6 +22,7 @@
 #include "lton_extrudeface_tool.h"
 #include "lton_extruder.h"
 #include "lton_fbx_export_tool.h"
+#include "lton_imagenode.h"
 #include "lton_flip_object_tool.h"
 #include "lton_join_tool.h"
 #include "lton_json_export_tool.h"
@@ -43,6 +44,7 @@
 #include "lton_slope.h"
 #include "lton_splitpolylinetool.h"
 #include "lton_spot.h"
+#include "lton_stone.h"
 #include "lton_subdivision_modifier.h"
 #include "lton_terrain.h"
 #include "lton_switchsmoothflagtool.h"
@@ -51,6 +53,7 @@
 #include "lton_vertexmodifier.h"
 #include "lton_weld_tool.h"
 #include "lton_weldpolylinetool.h"
+#include "lton_wood.h"
 
 #include "basegeometricdrawer.h"
 
@@ -105,6 +108,10 @@ void registerModellingTypes()
         NodeTerrain2::m_descriptor.uuid, &NodeTerrain2::create, &createGeometricDrawer);
     BuiltinNodeTypes::registerNodeType(NodeSpot::m_descriptor.uuid, &NodeSpot::create, nullptr);
     BuiltinNodeTypes::registerNodeType(NodeSlope::m_descriptor.uuid, &NodeSlope::create, nullptr);
+    // The wood, stone and image textures.
+    BuiltinNodeTypes::registerNodeType(NodeWood::m_descriptor.uuid, &NodeWood::create, nullptr);
+    BuiltinNodeTypes::registerNodeType(NodeStone::m_descriptor.uuid, &NodeStone::create, nullptr);
+    BuiltinNodeTypes::registerNodeType(NodeImage::m_descriptor.uuid, &NodeImage::create, nullptr);
     // The lofted object: not among the types a root offers (a root lists it after addNodeType).
     BuiltinNodeTypes::registerNodeType(
         NodeLofter::m_descriptor.uuid, &NodeLofter::create, &LofterDrawer::create);

@@ -7,7 +7,7 @@ namespace LTOVNodes {
 
 // Supplies the create and drawer functions of every node type this library implements (the mesh
 // editor, the OBJ importer, the height-map vertex modifier, the lofted object, the extrusion and
-// lathe objects, the text node, the terrain generator with its spot and slope nodes) to
+// lathe objects, the text node, the terrain generator with its spot and slope nodes, the wood, stone and image textures) to
 // BuiltinNodeTypes, and the create and status functions of the tool rows it implements (the
 // lofted, extrusion and lathe objects' creator and line tools, "Make Editable", "Edit Vertices",
 // "Edit Edges", "Edit Faces", the element operations of the three work modes' tables so far and
