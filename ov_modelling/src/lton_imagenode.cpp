@@ -120,8 +120,9 @@ bool pinned(const void *picture)
 // x - floor(x) with an exact 1 folded to 0: in [0, 1).
 inline float wrap(float x)
 {
-    const int whole = saturatingTruncate(x) - (x < 0.0f ? 1 : 0);
-    const float fraction = x - static_cast<float>(whole);
+    // In floats: far coordinates have no whole part that an int holds.
+    const float whole = std::trunc(x) - (x < 0.0f ? 1.0f : 0.0f);
+    const float fraction = x - whole;
     return fraction - std::trunc(fraction);
 }
 
