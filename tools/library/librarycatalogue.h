@@ -249,6 +249,9 @@ struct MaterialTemplate
     // Whether the adjectives name the material node (nodeName); the neutral Default's colours
     // go to whichever node the engine hands them.
     bool adjectivesNameTheNode = false;
+    // The type id of a texture node whose "out" gives the material's colour ("color"); none when
+    // empty.
+    QString colourTexture;
 };
 
 // The catalogues, in the order they are written (file names are the uuids, so the order is

@@ -680,6 +680,11 @@ QByteArray materialTemplateFile(const MaterialTemplate &templ, QString *error)
     writer.list(material, QStringLiteral("materialPreset"), templ.preset);
     applyLook(writer, material, templ.look);
     writer.list(material, QStringLiteral("specModel"), templ.specularModel);
+    if (!templ.colourTexture.isEmpty()) {
+        LTNodes::Node *texture
+            = writer.node(graph, templ.colourTexture, templ.name + QStringLiteral(" texture"));
+        writer.link(texture, QStringLiteral("out"), material, QStringLiteral("color"));
+    }
 
     LTTemplate t {QString()};
     describe(t, templ.name, templ.uuid, QStringLiteral("Component"), templ.alternatives);

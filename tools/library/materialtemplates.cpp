@@ -100,11 +100,14 @@ MaterialTemplate woodKind(const char *name, const char *uuid, const char *altern
     return t;
 }
 
-// Light yellow-brown oak, pale pine and dark walnut.
+// Light yellow-brown oak (its grain from the wood texture), pale pine and dark walnut.
 MaterialTemplate oak()
 {
-    return woodKind(
+    MaterialTemplate t = woodKind(
         "oak", "{59b5efd4-c344-4a54-bc46-30c2d7aa96d3}", "oaken", matte(0.68f, 0.5f, 0.3f));
+    // The grain of the wood node's Oak look.
+    t.colourTexture = "material.texture.wood";
+    return t;
 }
 
 MaterialTemplate pine()
@@ -131,7 +134,7 @@ MaterialTemplate stone()
     return t;
 }
 
-// Polished white marble: a soft highlight and a faint mirror.
+// Polished white marble: veins of the stone texture, a soft highlight and a faint mirror.
 MaterialTemplate marble()
 {
     MaterialTemplate t;
@@ -140,6 +143,8 @@ MaterialTemplate marble()
     t.preset = 4; // Shiny Plastic
     t.look = glossy(0.92f, 0.9f, 0.88f, 0.4f);
     t.look.reflection = 0.85f;
+    // The veins of the stone node's Marble look.
+    t.colourTexture = "material.texture.stone";
     return t;
 }
 
