@@ -235,7 +235,8 @@ int NodeImageFileNameParameter::setValue(const QString &value, bool silent)
             if (!search)
                 embeddedData()->clear();
         }
-        if (search)
+        // A silent set is no query: nobody is told, so no search follows it.
+        if (search && !silent)
             m_searchRequested = true;
     }
     if (changed && !search && !value.isEmpty())

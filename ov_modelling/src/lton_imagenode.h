@@ -50,7 +50,7 @@ public:
         VAZevir::IParameterContainer *container, QString *value, bool isFileName,
         int displayFlags);
 
-    // Returns 0. A silent call notifies nobody.
+    // Returns 0. A silent call notifies nobody and asks for no search.
     int setValue(const QString &value, bool silent = false) override;
     // A "#" name embeds only the carried bytes; any other as the string parameter does.
     int embedData(QDomElement &section, QDomDocument &document) const override;
