@@ -26,6 +26,7 @@
 #include "lton_imagenode.h"
 #include "lton_import_tool.h"
 #include "lton_join_tool.h"
+#include "lton_lanemark.h"
 #include "lton_json_export_tool.h"
 #include "lton_lathe.h"
 #include "lton_lofter.h"
@@ -37,6 +38,8 @@
 #include "lton_mirror_tool.h"
 #include "lton_obj_export_tool.h"
 #include "lton_objimporter.h"
+#include "lton_pattern.h"
+#include "lton_road.h"
 #include "lton_reset_transform.h"
 #include "lton_restground_tool.h"
 #include "lton_selection_tool.h"
@@ -114,6 +117,12 @@ void registerModellingTypes()
     BuiltinNodeTypes::registerNodeType(NodeWood::m_descriptor.uuid, &NodeWood::create, nullptr);
     BuiltinNodeTypes::registerNodeType(NodeStone::m_descriptor.uuid, &NodeStone::create, nullptr);
     BuiltinNodeTypes::registerNodeType(NodeImage::m_descriptor.uuid, &NodeImage::create, nullptr);
+    // The pattern, road and lane-mark textures.
+    BuiltinNodeTypes::registerNodeType(
+        NodePattern::m_descriptor.uuid, &NodePattern::create, nullptr);
+    BuiltinNodeTypes::registerNodeType(NodeRoad::m_descriptor.uuid, &NodeRoad::create, nullptr);
+    BuiltinNodeTypes::registerNodeType(
+        NodeLaneMark::m_descriptor.uuid, &NodeLaneMark::create, nullptr);
     // The lofted object: not among the types a root offers (a root lists it after addNodeType).
     BuiltinNodeTypes::registerNodeType(
         NodeLofter::m_descriptor.uuid, &NodeLofter::create, &LofterDrawer::create);

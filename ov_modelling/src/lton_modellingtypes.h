@@ -7,8 +7,8 @@ namespace LTOVNodes {
 
 // Supplies the create and drawer functions of every node type this library implements (the mesh
 // editor, the OBJ importer, the height-map vertex modifier, the lofted object, the extrusion and
-// lathe objects, the text node, the terrain generator with its spot and slope nodes, the wood, stone and image textures) to
-// BuiltinNodeTypes, and the create and status functions of the tool rows it implements (the
+// lathe objects, the text node, the terrain generator with its spot and slope nodes, the texture
+// nodes) to BuiltinNodeTypes, and the create and status functions of the tool rows it implements (the
 // lofted, extrusion and lathe objects' creator and line tools, "Make Editable", "Edit Vertices",
 // "Edit Edges", "Edit Faces", the element operations of the three work modes' tables so far and
 // the OBJ, JSON geometry, binary scene and FBX exports) to BuiltinTools, and installs the UV
