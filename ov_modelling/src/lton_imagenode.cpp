@@ -27,6 +27,12 @@
 
 #include <cmath>
 
+#ifdef __linux__
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace LTOVNodes {
 
 namespace {
@@ -43,6 +49,37 @@ const char TextureElement[] = "texture";
 // that the picture is still the node's, reads, and clears the slot. A replaced picture is freed
 // once no slot holds it. Threads beyond the table's size count themselves in a shared number
 // instead, which holds back every freeing while it is not 0.
+//
+// The slot must be visible before the sample reads the node's picture again. Where the kernel
+// offers the process-wide expedited barrier, the (rare) freeing side issues it, which orders every
+// running thread's memory operations, and a sample needs no fence of its own: a fence per sample
+// would keep the pixel reads of successive samples from overlapping. Elsewhere samples fence.
+
+// Whether the expedited barrier is registered for this process.
+bool registerExpeditedBarrier()
+{
+#ifdef __linux__
+    const long commands = syscall(__NR_membarrier, MEMBARRIER_CMD_QUERY, 0, 0);
+    if (commands < 0 || !(commands & MEMBARRIER_CMD_PRIVATE_EXPEDITED)
+        || !(commands & MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED))
+        return false;
+    return syscall(__NR_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+#else
+    return false;
+#endif
+}
+
+const bool expeditedBarrier = registerExpeditedBarrier();
+
+// The freeing side's barrier: after it, every sample that began before has its slot visible.
+void freeingBarrier()
+{
+#ifdef __linux__
+    if (expeditedBarrier && syscall(__NR_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) == 0)
+        return;
+#endif
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+}
 
 const int PinSlotCount = 512;
 std::atomic<const void *> pinSlots[PinSlotCount];
@@ -70,16 +107,34 @@ struct ThreadPinSlot
     int index = -1;
 };
 
-thread_local ThreadPinSlot threadPinSlot;
+// The thread's slot index, -2 until the thread first samples (a plain thread-local, so that a
+// sample reads it without the guard of a constructed one).
+thread_local int threadSlotIndex = -2;
+
+int threadSlot()
+{
+    const int index = threadSlotIndex;
+    if (index != -2)
+        return index;
+    static thread_local ThreadPinSlot holder;
+    threadSlotIndex = holder.index;
+    return holder.index;
+}
 
 // The picture of a node, pinned for the lifetime of the object.
 class PicturePin
 {
 public:
     explicit PicturePin(const std::atomic<const NodeImage::Picture *> &current)
-        : m_slot(threadPinSlot.index)
+        : m_slot(threadSlot())
     {
-        if (m_slot >= 0) {
+        if (m_slot >= 0 && expeditedBarrier) {
+            do {
+                m_picture = current.load(std::memory_order_acquire);
+                pinSlots[m_slot].store(m_picture, std::memory_order_relaxed);
+                std::atomic_signal_fence(std::memory_order_seq_cst);
+            } while (current.load(std::memory_order_acquire) != m_picture);
+        } else if (m_slot >= 0) {
             do {
                 m_picture = current.load(std::memory_order_acquire);
                 pinSlots[m_slot].store(m_picture);
@@ -514,6 +569,9 @@ void NodeImage::publish(const Picture *picture)
 
 void NodeImage::reclaim()
 {
+    if (m_retired.empty())
+        return;
+    freeingBarrier();
     if (unslottedReaders.load() != 0)
         return;
     std::vector<const Picture *> kept;
