@@ -3,7 +3,6 @@
 #include "lton_imagesearch.h"
 #include "lton_mesheditor.h"
 #include "lton_meshtexturing.h"
-#include "lton_proceduralnode.h"
 
 #include "materialdispatcher.h"
 
@@ -181,9 +180,15 @@ inline float wrap(float x)
     return fraction - std::trunc(fraction);
 }
 
-inline int clampIndex(int index, int size)
+// The index of fraction (in [0, 1), or NaN from a non-finite coordinate) in size cells: NaN gives
+// 0, a product that rounds up to size gives size - 1.
+inline int cellIndex(float fraction, int size)
 {
-    return index < 0 ? 0 : (index >= size ? size - 1 : index);
+    const float cell = fraction * static_cast<float>(size);
+    if (!(cell >= 0.0f))
+        return 0;
+    const int index = static_cast<int>(cell);
+    return index < size ? index : size - 1;
 }
 
 // The 32-bit pixel that uv addresses in rows of wordsPerLine words.
@@ -193,8 +198,8 @@ inline quint32 addressedPixel(
     const float fu = wrap(uv[0]);
     const float g = 1.0f - wrap(uv[1]);
     const float fv = g - std::trunc(g);
-    const int x = clampIndex(saturatingTruncate(fu * static_cast<float>(width)), width);
-    const int y = clampIndex(saturatingTruncate(fv * static_cast<float>(height)), height);
+    const int x = cellIndex(fu, width);
+    const int y = cellIndex(fv, height);
     return reinterpret_cast<const quint32 *>(bits)[static_cast<qint64>(y) * wordsPerLine + x];
 }
 
