@@ -23,6 +23,7 @@
 #include "lton_extruder.h"
 #include "lton_fbx_export_tool.h"
 #include "lton_flip_object_tool.h"
+#include "lton_imagenode.h"
 #include "lton_import_tool.h"
 #include "lton_join_tool.h"
 #include "lton_lanemark.h"
@@ -50,6 +51,7 @@
 #include "lton_splitpolylinetool.h"
 #include "lton_spot.h"
 #include "lton_stl_export_tool.h"
+#include "lton_stone.h"
 #include "lton_subdivision_modifier.h"
 #include "lton_terrain.h"
 #include "lton_switchsmoothflagtool.h"
@@ -58,6 +60,7 @@
 #include "lton_vertexmodifier.h"
 #include "lton_weld_tool.h"
 #include "lton_weldpolylinetool.h"
+#include "lton_wood.h"
 
 #include "basegeometricdrawer.h"
 
@@ -112,6 +115,10 @@ void registerModellingTypes()
         NodeTerrain2::m_descriptor.uuid, &NodeTerrain2::create, &createGeometricDrawer);
     BuiltinNodeTypes::registerNodeType(NodeSpot::m_descriptor.uuid, &NodeSpot::create, nullptr);
     BuiltinNodeTypes::registerNodeType(NodeSlope::m_descriptor.uuid, &NodeSlope::create, nullptr);
+    // The wood, stone and image textures.
+    BuiltinNodeTypes::registerNodeType(NodeWood::m_descriptor.uuid, &NodeWood::create, nullptr);
+    BuiltinNodeTypes::registerNodeType(NodeStone::m_descriptor.uuid, &NodeStone::create, nullptr);
+    BuiltinNodeTypes::registerNodeType(NodeImage::m_descriptor.uuid, &NodeImage::create, nullptr);
     // The pattern, road and lane-mark textures.
     BuiltinNodeTypes::registerNodeType(
         NodePattern::m_descriptor.uuid, &NodePattern::create, nullptr);

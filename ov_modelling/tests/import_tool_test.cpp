@@ -6,17 +6,21 @@
 #include "exporttestsupport.h"
 #include "warningcollectingtest.h"
 
+#include "lton_imagenode.h"
 #include "lton_import_tool.h"
 #include "lton_obj_export_tool.h"
 
 #include "lton_graphutils.h"
 
+#include "ltu_color.h"
 #include "ltu_params_choice.h"
 #include "ltu_statusobserver.h"
 
 #include "FacetryMesh.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -35,42 +39,6 @@ using LTOVNodes::OVNodeGraph;
 using MeshPtr = Facetry::SharedPointer<Facetry::Mesh>;
 
 const char MaterialUuid[] = "53dc9f4f-f30d-4723-8636-bb3c99242a28";
-
-// A stand-in for the image texture node under its type id and a uuid of its own: a colour output
-// "rgb", a scalar output "luma" and the file name.
-class StandInImage : public LTOVNodes::OVNode
-{
-public:
-    static const LTOVNodes::OVNodeDescriptor descriptorRecord;
-    static Node *create(int uid) { return new StandInImage(uid); }
-
-    explicit StandInImage(int uid)
-        : LTNodes::NodePublisher(this)
-        , LTNodes::Node(uid, QString(), nullptr)
-        , LTOVNodes::OVNode(uid, QString(), nullptr)
-        , container(this, QStringLiteral("material.texture.image"), QString())
-    {
-        addTerminal(QStringLiteral("rgb"), 0, 5, VAZevir::HelpItem());
-        addTerminal(QStringLiteral("luma"), 0, 3, VAZevir::HelpItem());
-        VAZevir::ParameterList list(QStringLiteral("image"), true);
-        list.parameters.append(new VAZevir::StringParameter(
-            QStringLiteral("fileName"), QString(), &container, &fileName, true, 1));
-        list.moveToContainer(&container);
-    }
-
-    VAZevir::IParameterContainer *paramContainer() override { return &container; }
-    const VAZevir::IParameterContainer *paramContainer() const override { return &container; }
-    void *objectPtr() override { return this; }
-    const LTOVNodes::OVNodeDescriptor *descriptor() const override { return &descriptorRecord; }
-
-    QString fileName;
-    LTNodes::NodeParameterContainer container;
-};
-
-const LTOVNodes::OVNodeDescriptor StandInImage::descriptorRecord(
-    QStringLiteral("material.texture.image"),
-    QUuid(QStringLiteral("{0c2f3a56-1d4e-4b7a-9e1f-3a5b7c9d1e2f}")), QStringLiteral("Texture"),
-    QString(), &StandInImage::create, nullptr, nullptr);
 
 // What the progress receiver was told; the receiver itself belongs to the tool.
 struct ProgressLog
@@ -133,8 +101,6 @@ protected:
         root = std::make_unique<OVNodeGraph>(nullptr, nullptr);
         ASSERT_TRUE(dir.isValid());
     }
-
-    void offerImages() { ASSERT_TRUE(root->addNodeType(&StandInImage::descriptorRecord)); }
 
     QString path(const QString &name) const { return dir.filePath(name); }
 
@@ -573,13 +539,24 @@ TEST_F(ImportToolTest, MtlLinesSetTheMaterial)
     }
 }
 
+// The bytes of a w x h PNG of one colour.
+QByteArray pngBytes(int w, int h, QRgb colour)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
 TEST_F(ImportToolTest, TextureMapsStayInsideTheLibraryFolder)
 {
-    offerImages();
-    write(QStringLiteral("obj/tex/wood.png"), "png");
-    write(QStringLiteral("obj/stone.png"), "png");
-    write(QStringLiteral("obj/gloss.png"), "png");
-    const QString outside = write(QStringLiteral("secret.png"), "png");
+    write(QStringLiteral("obj/tex/wood.png"), pngBytes(3, 2, qRgb(200, 140, 32)));
+    write(QStringLiteral("obj/stone.png"), pngBytes(2, 2, qRgb(90, 90, 97)));
+    write(QStringLiteral("obj/gloss.png"), pngBytes(1, 4, qRgb(128, 128, 128)));
+    const QString outside = write(QStringLiteral("secret.png"), pngBytes(5, 5, qRgb(0, 0, 0)));
     write(QStringLiteral("obj/lib.mtl"),
         "newmtl m\n"
         "map_Kd -s 1 1 1 tex/wood.png\n" // options skipped; below the folder
@@ -598,27 +575,44 @@ TEST_F(ImportToolTest, TextureMapsStayInsideTheLibraryFolder)
         const char *input;
         const char *output;
         QString file;
+        QSize size; // of the picture the image node shows; empty for none
     } cases[] = {
-        {"color", "rgb", QFileInfo(path(QStringLiteral("obj/tex/wood.png"))).canonicalFilePath()},
-        {"specColor", "rgb", QFileInfo(path(QStringLiteral("obj/stone.png"))).canonicalFilePath()},
-        {"gloss", "luma", QFileInfo(path(QStringLiteral("obj/gloss.png"))).canonicalFilePath()},
-        {"transp", "luma", QString()},
-        {"bumps", "luma", QString()},
+        {"color", "rgb", QFileInfo(path(QStringLiteral("obj/tex/wood.png"))).canonicalFilePath(),
+            QSize(3, 2)},
+        {"specColor", "rgb", QFileInfo(path(QStringLiteral("obj/stone.png"))).canonicalFilePath(),
+            QSize(2, 2)},
+        {"gloss", "luma", QFileInfo(path(QStringLiteral("obj/gloss.png"))).canonicalFilePath(),
+            QSize(1, 4)},
+        {"transp", "luma", QString(), QSize()},
+        {"bumps", "luma", QString(), QSize()},
     };
     for (const Case &c : cases) {
         LTNodes::Terminal *input = node->getTerminal(QLatin1String(c.input));
         ASSERT_TRUE(input && input->numConnections() == 1) << c.input;
         const LTNodes::Terminal *source = input->connectedTo(0);
         EXPECT_EQ(source->name(), QLatin1String(c.output)) << c.input;
-        auto *image = dynamic_cast<StandInImage *>(source->hostNode());
+        auto *image = dynamic_cast<LTOVNodes::NodeImage *>(source->hostNode());
         ASSERT_TRUE(image) << c.input;
-        EXPECT_EQ(image->fileName, c.file) << c.input;
+        EXPECT_EQ(image->fileNameParameter()->value(), c.file) << c.input;
+        if (c.size.isEmpty()) {
+            EXPECT_TRUE(image->getImage().isNull()) << c.input;
+        } else {
+            EXPECT_EQ(image->getImage().size(), c.size) << c.input;
+        }
     }
+    // The colour map shows the wood's pixels in the material's colour input.
+    const auto *colour = dynamic_cast<LTOVNodes::NodeImage *>(
+        node->getTerminal(QStringLiteral("color"))->connectedTo(0)->hostNode());
+    const float uv[2] = {0.5f, 0.5f};
+    float rgb[3];
+    colour->getSample3(VAZevir::Point(0.0f, 0.0f, 0.0f), uv, rgb, nullptr);
+    EXPECT_EQ(rgb[0], VAZevir::pow_22_tab[200]);
+    EXPECT_EQ(rgb[2], VAZevir::pow_22_tab[32]);
 }
 
-TEST_F(ImportToolTest, TextureLinesAddNothingWithoutTheImageType)
+TEST_F(ImportToolTest, TextureLinesWithoutAFileAddNothing)
 {
-    write(QStringLiteral("lib.mtl"), "newmtl m\nmap_Kd a.png\nmap_Ks b.png\n");
+    write(QStringLiteral("lib.mtl"), "newmtl m\nmap_Kd\nmap_Ks\n");
     run(write(
         QStringLiteral("o.obj"), "mtllib lib.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl m\nf 1 2 3\n"));
     ASSERT_EQ(objects().size(), 1);

@@ -6,10 +6,13 @@
 
 #include "proceduraltestsupport.h"
 
+#include "lton_imagenode.h"
 #include "lton_proceduralnode.h"
 #include "lton_slope.h"
 #include "lton_spot.h"
+#include "lton_stone.h"
 #include "lton_terrain.h"
+#include "lton_wood.h"
 
 #include "basegeometricdrawer.h"
 
@@ -92,6 +95,46 @@ QList<TypeCase> builtTypes()
         {"material.operator.slope", "76f34942-ca8d-437a-a151-1b707f3d655a",
             "material.operator.slope", false, 26, &isA<LTOVNodes::NodeSlope>,
             [](LTNodes::Node *) {}, [](LTNodes::Node *) {}},
+        {"material.texture.wood", "d9e69129-36a7-497d-9044-a0ca17d58eca",
+            "material.texture.wood", false, 28, &isA<LTOVNodes::NodeWood>,
+            [](LTNodes::Node *node) {
+                node->setFloatParam(QStringLiteral("scale"), 12.5f);
+                node->setIntParam(QStringLiteral("seed"), 7);
+                node->paramContainer()->setColorParam(
+                    QStringLiteral("tone"), VAZevir::Color(0.25f, 0.5f, 0.75f, 1.0f));
+            },
+            [](LTNodes::Node *node) {
+                EXPECT_EQ(node->getFloatParam(QStringLiteral("scale")), 12.5f);
+                EXPECT_EQ(node->getIntParam(QStringLiteral("seed")), 7);
+                EXPECT_EQ(node->paramContainer()->getColorParam(QStringLiteral("tone")).g, 0.5f);
+            }},
+        {"material.texture.stone", "50f621b0-3bf5-4d77-87d7-412888927ba8",
+            "material.texture.stone", false, 29, &isA<LTOVNodes::NodeStone>,
+            [](LTNodes::Node *node) {
+                node->paramContainer()->setListParam(QStringLiteral("preset"), 5);
+                node->setFloatParam(QStringLiteral("scale"), 9.0f, 2);
+                node->paramContainer()->setColorParam(
+                    QStringLiteral("color2"), VAZevir::Color(0.5f, 0.25f, 0.0f, 1.0f));
+            },
+            [](LTNodes::Node *node) {
+                EXPECT_EQ(node->paramContainer()->getListParam(QStringLiteral("preset"))->id, 5);
+                EXPECT_EQ(node->getFloatParam(QStringLiteral("scale"), 2), 9.0f);
+                EXPECT_EQ(node->getFloatParam(QStringLiteral("scale"), 0), 5.0f);
+                // The stored colour, not the preset's.
+                EXPECT_EQ(node->paramContainer()->getColorParam(QStringLiteral("color2")).g,
+                    0.25f);
+            }},
+        {"material.texture.image", "45ad671d-de92-4e7b-87a2-6d828afcee70",
+            "material.texture.image", false, 30, &isA<LTOVNodes::NodeImage>,
+            [](LTNodes::Node *node) {
+                node->paramContainer()->setStringParam(
+                    QStringLiteral("fileName"), QStringLiteral("/nowhere/bark.png"));
+            },
+            [](LTNodes::Node *node) {
+                EXPECT_EQ(node->paramContainer()->getStringParam(QStringLiteral("fileName")),
+                    QStringLiteral("/nowhere/bark.png"));
+                EXPECT_TRUE(dynamic_cast<LTOVNodes::NodeImage *>(node)->getImage().isNull());
+            }},
     };
 }
 

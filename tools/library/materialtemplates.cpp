@@ -104,11 +104,18 @@ MaterialTemplate woodKind(const char *name, const char *uuid, const char *altern
     return t;
 }
 
-// Light yellow-brown oak, pale pine and dark walnut.
+// Light yellow-brown oak (its grain from the wood texture), pale pine and dark walnut.
 MaterialTemplate oak()
 {
-    return woodKind(
+    MaterialTemplate t = woodKind(
         "oak", "{59b5efd4-c344-4a54-bc46-30c2d7aa96d3}", "oaken", matte(0.68f, 0.5f, 0.3f));
+    // The grain of the wood node's Oak look on the colour.
+    MaterialFeed grain;
+    grain.type = "material.texture.wood";
+    grain.name = "Wood";
+    grain.links = {{"out", "color"}};
+    t.feeds.append(grain);
+    return t;
 }
 
 MaterialTemplate pine()
@@ -135,7 +142,7 @@ MaterialTemplate stone()
     return t;
 }
 
-// Polished white marble: a soft highlight and a faint mirror.
+// Polished white marble: veins of the stone texture, a soft highlight and a faint mirror.
 MaterialTemplate marble()
 {
     MaterialTemplate t;
@@ -144,6 +151,12 @@ MaterialTemplate marble()
     t.preset = 4; // Shiny Plastic
     t.look = glossy(0.92f, 0.9f, 0.88f, 0.4f);
     t.look.reflection = 0.85f;
+    // The veins of the stone node's Marble look on the colour.
+    MaterialFeed veins;
+    veins.type = "material.texture.stone";
+    veins.name = "Stone";
+    veins.links = {{"out", "color"}};
+    t.feeds.append(veins);
     return t;
 }
 

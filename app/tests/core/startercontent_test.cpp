@@ -34,6 +34,7 @@
 
 #include "itracer.h"
 #include "ltn_nodegraph.h"
+#include "ltn_terminal.h"
 #include "lton_generators.h"
 #include "lton_geometricnode.h"
 #include "lton_graphutils.h"
@@ -1128,24 +1129,28 @@ TEST_F(StarterObjects, EachColourAndMaterialWordChangesTheBoxsMaterial)
 
     // The material words: the template's material node with the catalogue's settings (those of
     // materialtemplates.cpp: a matte look keeps specular 0, reflection 0.7, refraction 1; glass
-    // refracts by 1.5 and reflects 0.95).
+    // refracts by 1.5 and reflects 0.95). Oak and marble take their colour from a texture node
+    // linked to "color" (red -1 below), whatever the colour parameter then shows.
     const struct
     {
         const char *text;
         const char *material;
         float red, green, blue, specular, reflection, transparency, refraction;
+        const char *texture;
     } cases[] = {
-        {"an oak box", "oak", 0.68f, 0.5f, 0.3f, 0.0f, 0.7f, 0.0f, 1.0f},
-        {"an oaken box", "oak", 0.68f, 0.5f, 0.3f, 0.0f, 0.7f, 0.0f, 1.0f},
-        {"a pine box", "pine", 0.85f, 0.7f, 0.45f, 0.0f, 0.7f, 0.0f, 1.0f},
-        {"a walnut box", "walnut", 0.36f, 0.22f, 0.13f, 0.0f, 0.7f, 0.0f, 1.0f},
-        {"a metal box", "metal", 0.75f, 0.75f, 0.78f, 1.0f, 0.9f, 0.0f, 1.0f},
-        {"a glass box", "glass", 0.9f, 0.95f, 0.95f, 1.0f, 0.95f, 0.95f, 1.5f},
-        {"a stone box", "stone", 0.52f, 0.5f, 0.47f, 0.0f, 0.6f, 0.0f, 1.0f},
-        {"a marble box", "marble", 0.92f, 0.9f, 0.88f, 0.4f, 0.85f, 0.0f, 1.0f},
-        {"a plastic box", "plastic", 0.85f, 0.85f, 0.85f, 0.3f, 0.7f, 0.0f, 1.0f},
-        {"a rubber box", "rubber", 0.12f, 0.12f, 0.12f, 0.1f, 0.5f, 0.0f, 1.0f},
-        {"a concrete box", "concrete", 0.62f, 0.61f, 0.58f, 0.0f, 0.65f, 0.0f, 1.0f},
+        {"an oak box", "oak", -1.0f, 0.0f, 0.0f, 0.0f, 0.7f, 0.0f, 1.0f, "material.texture.wood"},
+        {"an oaken box", "oak", -1.0f, 0.0f, 0.0f, 0.0f, 0.7f, 0.0f, 1.0f,
+            "material.texture.wood"},
+        {"a pine box", "pine", 0.85f, 0.7f, 0.45f, 0.0f, 0.7f, 0.0f, 1.0f, nullptr},
+        {"a walnut box", "walnut", 0.36f, 0.22f, 0.13f, 0.0f, 0.7f, 0.0f, 1.0f, nullptr},
+        {"a metal box", "metal", 0.75f, 0.75f, 0.78f, 1.0f, 0.9f, 0.0f, 1.0f, nullptr},
+        {"a glass box", "glass", 0.9f, 0.95f, 0.95f, 1.0f, 0.95f, 0.95f, 1.5f, nullptr},
+        {"a stone box", "stone", 0.52f, 0.5f, 0.47f, 0.0f, 0.6f, 0.0f, 1.0f, nullptr},
+        {"a marble box", "marble", -1.0f, 0.0f, 0.0f, 0.4f, 0.85f, 0.0f, 1.0f,
+            "material.texture.stone"},
+        {"a plastic box", "plastic", 0.85f, 0.85f, 0.85f, 0.3f, 0.7f, 0.0f, 1.0f, nullptr},
+        {"a rubber box", "rubber", 0.12f, 0.12f, 0.12f, 0.1f, 0.5f, 0.0f, 1.0f, nullptr},
+        {"a concrete box", "concrete", 0.62f, 0.61f, 0.58f, 0.0f, 0.65f, 0.0f, 1.0f, nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -1155,8 +1160,16 @@ TEST_F(StarterObjects, EachColourAndMaterialWordChangesTheBoxsMaterial)
         EXPECT_EQ(objects.first()->basedOnTemplateUuid(), objectTemplate("box")->uuid());
         const MaterialSettings made = settingsOf(firstMaterial(objects.first()));
         EXPECT_EQ(made.name, QLatin1String(c.material));
-        EXPECT_TRUE(sameColor(made.colour, VAZevir::Color(c.red, c.green, c.blue, 1.0f)))
-            << made.colour.r << " " << made.colour.g << " " << made.colour.b;
+        if (c.texture) {
+            LTNodes::Node *material = firstMaterial(objects.first());
+            const LTNodes::Terminal *colour = material->getTerminal(QStringLiteral("color"));
+            ASSERT_TRUE(colour && colour->numConnections() == 1);
+            ASSERT_NE(colour->connectedToHost(0), nullptr);
+            EXPECT_EQ(colour->connectedToHost(0)->descriptor()->path, QLatin1String(c.texture));
+        } else {
+            EXPECT_TRUE(sameColor(made.colour, VAZevir::Color(c.red, c.green, c.blue, 1.0f)))
+                << made.colour.r << " " << made.colour.g << " " << made.colour.b;
+        }
         EXPECT_NEAR(made.specular, c.specular, 1e-5);
         EXPECT_NEAR(made.reflection, c.reflection, 1e-5);
         EXPECT_NEAR(made.transparency, c.transparency, 1e-5);

@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QSet>
 #include <QSignalSpy>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -252,6 +253,62 @@ TEST_F(WordstageStarterTest, ATerrainFromTheTabIsTheLandscapeTemplatesObjectAndR
     const QString folder = qEnvironmentVariable("OVALDRA_SCREENSHOT_DIR");
     if (!folder.isEmpty())
         EXPECT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("terrain.png"))));
+}
+
+TEST_F(WordstageStarterTest, OakAndMarbleBallsShowTheirTextures)
+{
+    // Each ball alone in the scene, rendered from the front and a little above; the two pictures
+    // side by side are kept when the run names a folder for pictures.
+    const struct
+    {
+        const char *text;
+        const char *textureType;
+    } cases[] = {
+        {"an oak ball", "d9e69129-36a7-497d-9044-a0ca17d58eca"}, // wood
+        {"a marble ball", "50f621b0-3bf5-4d77-87d7-412888927ba8"}, // stone
+    };
+    const int side = 160;
+    QImage both(2 * side, side, QImage::Format_ARGB32);
+    both.fill(Qt::transparent);
+    LTNGObject *previous = nullptr;
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(cases[i].text);
+        core->queueObjectToBeRemoved(previous);
+        tab->form()->languageEdit->setPlainText(QLatin1String(cases[i].text));
+        tab->processButton()->click();
+        EXPECT_TRUE(messages.titles().isEmpty());
+        ASSERT_EQ(objectsOf(QStringLiteral("ball")), 1);
+        LTNGObject *ball = nullptr;
+        for (LTNGObject *object : core->objectList()) {
+            if (object->nodeGraph()
+                && object->nodeGraph()->findFirstNode(QUuid(QLatin1String(cases[i].textureType)),
+                    true))
+                ball = object;
+        }
+        ASSERT_NE(ball, nullptr) << "the ball's material holds the texture node";
+        previous = ball;
+
+        LTTracer::PinholeCamera camera;
+        camera.setUp(side, side, VAZevir::Point(0.0f, -1.1f, 0.55f),
+            VAZevir::Point(0.0f, 0.0f, 0.25f), VAZevir::Vector(0, 0, 1), 40.0f, true, nullptr);
+        QImage picture(side, side, QImage::Format_ARGB32);
+        picture.fill(Qt::transparent);
+        ASSERT_EQ(core->tracer()->trace(picture.bits(), LTTracer::Bgra32, picture.bytesPerLine(),
+                      LTTracer::Preview, &camera),
+            0);
+        // The ball fills the middle, and its texture gives it many colours there.
+        QSet<QRgb> colours;
+        for (int y = side / 3; y < 2 * side / 3; ++y)
+            for (int x = side / 3; x < 2 * side / 3; ++x)
+                colours.insert(picture.pixel(x, y));
+        EXPECT_GT(colours.size(), 20);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                both.setPixel(i * side + x, y, picture.pixel(x, y));
+    }
+    const QString folder = qEnvironmentVariable("OVALDRA_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        EXPECT_TRUE(both.save(QDir(folder).filePath(QStringLiteral("textures_oak_marble.png"))));
 }
 
 } // namespace
