@@ -885,6 +885,11 @@ TEST_F(ObjectBrowserTest, StoresAPictureOfTheSidePanelWithThePrimitives)
     ASSERT_FALSE(picture.isNull());
     ASSERT_TRUE(QDir().mkpath(target));
     EXPECT_TRUE(picture.save(QDir(target).filePath(QStringLiteral("objectbrowser.png"))));
+    // The cube's presets on the Tessellation page.
+    tabs->setCurrentIndex(1);
+    runPendingEvents();
+    EXPECT_TRUE(window->settingsDock->grab().toImage().save(
+        QDir(target).filePath(QStringLiteral("objectbrowser_tessellation.png"))));
 }
 
 } // namespace
