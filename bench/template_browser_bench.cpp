@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -29,14 +30,19 @@ QApplication *application()
     static QApplication *app = [] {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        // The skin is not loaded here: its notes on missing keys would fill the report.
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type != QtDebugMsg)
+                std::fprintf(stderr, "%s\n", qPrintable(text));
+        });
         return new QApplication(argc, argv);
     }();
     return app;
 }
 
 // The category texts the rows cycle through: one in three reads "Primitive".
-const char *const categories[] = {"Primitive", "Co > General", "Pl > Tree", "Primitive",
-    "Light", "Li > Primitive", "Primitive", "House", "Terrain"};
+const char *const categories[] = {"Primitive", "Co > General", "Pl > Tree", "Primitive", "Light",
+    "Li > Primitive", "Primitive", "House", "Terrain"};
 
 // A browser without core whose tree holds rows rows named "Template <number>" (every tenth also
 // "... tree"), in the order the store adds them, with the filter text "e" typed in.
@@ -47,7 +53,8 @@ std::unique_ptr<OVObjectBrowser> makeBrowser(int rows)
     QTreeWidget *tree = browser->objectBrowserTreeWidget();
     for (int i = 0; i < rows; ++i) {
         auto *item = new QTreeWidgetItem(tree);
-        QString name = QStringLiteral("Template %1").arg((i * 7919) % rows, 5, 10, QLatin1Char('0'));
+        QString name
+            = QStringLiteral("Template %1").arg((i * 7919) % rows, 5, 10, QLatin1Char('0'));
         if (i % 10 == 0)
             name += QStringLiteral(" tree");
         item->setText(0, name);

@@ -533,15 +533,15 @@ int main(int argc, char **argv)
         out, QStringLiteral("templatenotsaved.png"), StateMarkSize, StateMarkSize, notSavedMark);
 
     // The template browsers' title-bar actions, at the size of their 16 x 16 icons.
-    ok &= savePicture(out, QStringLiteral("template_add.png"), StateMarkSize, StateMarkSize,
-        [](QPainter &p) {
+    ok &= savePicture(
+        out, QStringLiteral("template_add.png"), StateMarkSize, StateMarkSize, [](QPainter &p) {
             pageShape(p, QRectF(2.5, 1.5, 9, 12), Line);
             p.setPen(pen(Accent, 2.2));
             p.drawLine(QPointF(12, 8.5), QPointF(12, 15));
             p.drawLine(QPointF(8.75, 11.75), QPointF(15.25, 11.75));
         });
-    ok &= savePicture(out, QStringLiteral("copyTemplate.png"), StateMarkSize, StateMarkSize,
-        [](QPainter &p) {
+    ok &= savePicture(
+        out, QStringLiteral("copyTemplate.png"), StateMarkSize, StateMarkSize, [](QPainter &p) {
             pageShape(p, QRectF(1.5, 1.5, 8, 10), Line);
             pageShape(p, QRectF(6.5, 4.5, 8, 10), Text);
         });

@@ -249,7 +249,8 @@ void OVObjectBrowser::on_objectBrowserTreeWidget_customContextMenuRequested(cons
     m_contextItem = nullptr;
 }
 
-// --- The info panel and the presets ----------------------------------------------------------------
+// --- The info panel and the presets
+// ----------------------------------------------------------------
 
 void OVObjectBrowser::on_objectBrowserTreeWidget_currentItemChanged(
     QTreeWidgetItem *current, QTreeWidgetItem *previous)
@@ -293,8 +294,7 @@ void OVObjectBrowser::on_objectBrowserTreeWidget_currentItemChanged(
 void OVObjectBrowser::showPresetsFor(LTTemplate *t)
 {
     LTNGObject *object = t->objectInstance();
-    auto *graph
-        = object ? dynamic_cast<LTOVNodes::OVNodeGraph *>(object->nodeGraph()) : nullptr;
+    auto *graph = object ? dynamic_cast<LTOVNodes::OVNodeGraph *>(object->nodeGraph()) : nullptr;
     const LTOVNodes::ToolDescriptor *tool
         = graph ? OVUtilities::getToolOfUuid(graph, QLatin1String(MakeEditableToolUuid)) : nullptr;
     if (!tool || !tool->status)

@@ -162,9 +162,8 @@ void Ui_OVObjectBrowser::setupUi(QWidget *browser)
 
 void Ui_OVObjectBrowser::retranslateUi(QWidget *browser)
 {
-    const auto tr = [](const char *text) {
-        return QCoreApplication::translate("OVObjectBrowser", text);
-    };
+    const auto tr
+        = [](const char *text) { return QCoreApplication::translate("OVObjectBrowser", text); };
     browser->setWindowTitle(tr("Object Template Browser"));
     actionObjectPreview->setText(tr("Object Preview"));
     actionObjectPreview->setToolTip(tr("Preview the Object"));

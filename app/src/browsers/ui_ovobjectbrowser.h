@@ -76,6 +76,5 @@ public:
 
 namespace Ui {
 class OVObjectBrowser : public Ui_OVObjectBrowser
-{
-};
+{ };
 } // namespace Ui

@@ -16,14 +16,14 @@
 #include "ltf_adjective.h"
 #include "ltf_ngobject.h"
 #include "ltf_template.h"
-#include "ltparam.h"
-#include "ltsv_dropdata.h"
-#include "ltui_titlebar.h"
-#include "ltui_userprompts.h"
 #include "ltn_nodegraph.h"
 #include "lton_descriptors.h"
 #include "lton_nodegraph.h"
+#include "ltparam.h"
+#include "ltsv_dropdata.h"
 #include "ltu_params_base.h"
+#include "ltui_titlebar.h"
+#include "ltui_userprompts.h"
 #include "ovnlpextension.h"
 #include "ovnlpextensionengine.h"
 
@@ -110,7 +110,8 @@ void writeLibraryTemplate(const char *libraryFile, const QString &name, const QS
         const QRegularExpression pattern(QStringLiteral("\\s%1=\"[^\"]*\"").arg(attribute.first));
         ASSERT_TRUE(tag.contains(pattern)) << qPrintable(attribute.first);
         tag.replace(pattern,
-            QStringLiteral(" %1=\"%2\"").arg(attribute.first, LTTemplate::toBase64(attribute.second)));
+            QStringLiteral(" %1=\"%2\"")
+                .arg(attribute.first, LTTemplate::toBase64(attribute.second)));
     }
     document.replace(start, end - start, tag);
     // A loaded graph names its template after the object's graph: that is renamed as well.
@@ -153,13 +154,13 @@ protected:
     {
         // The objects folder exists, so the window installs no starter objects beside these.
         ASSERT_TRUE(QDir().mkpath(objectsFolder()));
-        writeLibraryTemplate(boxFile, QStringLiteral("Cube"), QStringLiteral("Primitive"),
-            QString(), cubeUuid);
-        writeLibraryTemplate(ballFile, QStringLiteral("Sphere"), QStringLiteral("Primitive"),
-            QString(), sphereUuid);
+        writeLibraryTemplate(
+            boxFile, QStringLiteral("Cube"), QStringLiteral("Primitive"), QString(), cubeUuid);
+        writeLibraryTemplate(
+            ballFile, QStringLiteral("Sphere"), QStringLiteral("Primitive"), QString(), sphereUuid);
         // A plain component with a graph, which the store does not load at start.
-        writeLibraryTemplate(boxFile, QStringLiteral("Crate"), QStringLiteral("Component"),
-            QString(), crateUuid);
+        writeLibraryTemplate(
+            boxFile, QStringLiteral("Crate"), QStringLiteral("Component"), QString(), crateUuid);
         writeBareTemplate(
             QStringLiteral("Palm tree"), QStringLiteral("Plant"), QStringLiteral("Palm"), palmUuid);
         writeBareTemplate(QStringLiteral("Spot lamp"), QStringLiteral("Light"),
@@ -237,7 +238,8 @@ protected:
     QWidget *infoPanel = nullptr;
 };
 
-// --- The list, the categories and the filter ------------------------------------------------------
+// --- The list, the categories and the filter
+// ------------------------------------------------------
 
 TEST_F(ObjectBrowserTest, ListsTheCategoriesAndStartsWithThePrimitives)
 {
@@ -355,9 +357,8 @@ TEST_F(ObjectBrowserTest, ContextMenuOnlyOverARowAndItsRowIsForgottenAfterwards)
                 for (const QAction *action : prompt.menu->actions())
                     actions.append(action->text());
                 if (browser->contextItem()) {
-                    contextUuid = browser->contextItem()
-                                      ->data(0, OVObjectBrowser::UuidRole)
-                                      .toString();
+                    contextUuid
+                        = browser->contextItem()->data(0, OVObjectBrowser::UuidRole).toString();
                 }
             }
             return OVPromptAnswer();
@@ -385,7 +386,8 @@ TEST_F(ObjectBrowserTest, ContextMenuOnlyOverARowAndItsRowIsForgottenAfterwards)
     OVUserPrompts::setResponder(previous);
 }
 
-// --- Double click and drag ------------------------------------------------------------------------
+// --- Double click and drag
+// ------------------------------------------------------------------------
 
 TEST_F(ObjectBrowserTest, DoubleClickAddsAnObjectAtTheOriginUnlessFocusOutIsBlocked)
 {
@@ -407,8 +409,8 @@ TEST_F(ObjectBrowserTest, DoubleClickAddsAnObjectAtTheOriginUnlessFocusOutIsBloc
 
     // A row whose uuid names no template, and one without uuid.
     auto *stranger = new QTreeWidgetItem(tree);
-    stranger->setData(0, OVObjectBrowser::UuidRole,
-        QStringLiteral("{deadbeef-0000-4000-8000-000000000000}"));
+    stranger->setData(
+        0, OVObjectBrowser::UuidRole, QStringLiteral("{deadbeef-0000-4000-8000-000000000000}"));
     emit tree->itemDoubleClicked(stranger, 0);
     stranger->setData(0, OVObjectBrowser::UuidRole, QString());
     emit tree->itemDoubleClicked(stranger, 0);
@@ -431,7 +433,8 @@ TEST_F(ObjectBrowserTest, DragCarriesTheDropCommandAndUuidTheSceneViewReads)
     EXPECT_EQ(uuid.toString(), cubeUuid);
 }
 
-// --- Title bar, marks and actions -------------------------------------------------------------------
+// --- Title bar, marks and actions
+// -------------------------------------------------------------------
 
 TEST_F(ObjectBrowserTest, TitleBarHoldsLabelsAndButtonsInOrder)
 {
@@ -502,8 +505,8 @@ TEST_F(ObjectBrowserTest, MarksFollowTheTemplateAndSaveMarksItChangedForGood)
     EXPECT_FALSE(bar().copyButton->isEnabled());
     bar().saveButton->click();
     EXPECT_FALSE(crate->objectInstance()->nodeGraph()->nodeList().isEmpty());
-    EXPECT_EQ(QSettings().value(OVLocalChanges::key(crateUuid)).toString(),
-        QStringLiteral("Changed"));
+    EXPECT_EQ(
+        QSettings().value(OVLocalChanges::key(crateUuid)).toString(), QStringLiteral("Changed"));
     EXPECT_EQ(row->text(2), QStringLiteral("C"));
     EXPECT_EQ(row->toolTip(2), QStringLiteral("Changed"));
     EXPECT_TRUE(row->icon(2).isNull());
@@ -588,7 +591,8 @@ TEST_F(ObjectBrowserTest, AddCopyAndDeleteWorkOnTheCurrentTemplate)
     EXPECT_FALSE(QFile::exists(objectsFolder() + hillsUuid));
 }
 
-// --- The info panel ---------------------------------------------------------------------------------
+// --- The info panel
+// ---------------------------------------------------------------------------------
 
 TEST_F(ObjectBrowserTest, TimeRangesOfTheInfoPanel)
 {
@@ -625,8 +629,8 @@ TEST_F(ObjectBrowserTest, InfoPanelShowsPictureTextsAndAdjectivesWithInterfacePh
     LTTemplate *palm = templateOf(palmUuid);
     for (const char *name : {"red", "{material}", "old"})
         palm->addAdjective()->setName(QString::fromUtf8(name));
-    palm->interfaces() = QStringList {QStringLiteral("{e0000000-0000-4000-8000-00000000ffff}"),
-        extension->uuid()};
+    palm->interfaces()
+        = QStringList {QStringLiteral("{e0000000-0000-4000-8000-00000000ffff}"), extension->uuid()};
     palm->setTags(QStringLiteral("tropical, tree"));
     palm->setStyle(QStringLiteral("Modern"));
     select(palmUuid);
@@ -691,15 +695,16 @@ TEST_F(ObjectBrowserTest, TessellationPageOnlyForThePrimitivesByName)
 
     // A uuid that names no template hides the panel.
     auto *stranger = new QTreeWidgetItem(tree);
-    stranger->setData(0, OVObjectBrowser::UuidRole,
-        QStringLiteral("{deadbeef-0000-4000-8000-000000000000}"));
+    stranger->setData(
+        0, OVObjectBrowser::UuidRole, QStringLiteral("{deadbeef-0000-4000-8000-000000000000}"));
     tree->setCurrentItem(stranger);
     EXPECT_TRUE(infoPanel->isHidden());
     EXPECT_TRUE(bar().infoButton->isEnabled());
     delete stranger;
 }
 
-// --- The tessellation presets ---------------------------------------------------------------------
+// --- The tessellation presets
+// ---------------------------------------------------------------------
 
 TEST_F(ObjectBrowserTest, PresetsAreStoredAtOnceResetAndTakenByNewObjects)
 {
@@ -824,7 +829,8 @@ TEST_F(ObjectBrowserTest, PresetsPanelGoesBeforeItsTemplate)
             EXPECT_EQ(browser->presetsPanel(), nullptr);
         EXPECT_NE(browser->presetsUuid(), cubeUuid);
         EXPECT_EQ(browser->presetsPanel() == nullptr, browser->presetsUuid().isEmpty());
-        EXPECT_LE(browser->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"))->count(), 1);
+        EXPECT_LE(
+            browser->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"))->count(), 1);
         // Nothing of the old cube is touched afterwards.
         browser->findChild<QPushButton *>(QStringLiteral("tesselationResetButton"))->click();
         browser->presetsParameterChanged(nullptr);

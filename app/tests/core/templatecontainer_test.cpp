@@ -769,9 +769,8 @@ TEST_F(TemplateStoreTest, DeletionsAndReplacementsAreAnnouncedBeforehand)
         [&](bool isObject, LTTemplate *t) {
             const bool listed = isObject ? store->objectTemplates().contains(t)
                                          : store->materialTemplates().contains(t);
-            announced.append(
-                {isObject, t, listed,
-                    (isObject ? t->objectInstance() : t->materialInstance()) != nullptr});
+            announced.append({isObject, t, listed,
+                (isObject ? t->objectInstance() : t->materialInstance()) != nullptr});
         });
 
     host.messageAnswer = QMessageBox::No;
