@@ -23,6 +23,7 @@
 #include "lton_extruder.h"
 #include "lton_fbx_export_tool.h"
 #include "lton_flip_object_tool.h"
+#include "lton_import_tool.h"
 #include "lton_join_tool.h"
 #include "lton_json_export_tool.h"
 #include "lton_lathe.h"
@@ -43,6 +44,7 @@
 #include "lton_slope.h"
 #include "lton_splitpolylinetool.h"
 #include "lton_spot.h"
+#include "lton_stl_export_tool.h"
 #include "lton_subdivision_modifier.h"
 #include "lton_terrain.h"
 #include "lton_switchsmoothflagtool.h"
@@ -274,6 +276,9 @@ void registerModellingTypes()
         {"6fe96e79-26fb-464b-b7f1-3667255d38ea", &PMBinExportTool::create,
             &PMBinExportTool::status},
         {"d714e76c-713f-4eb1-bc1b-9b6bde1f8d0b", &FBXExportTool::create, &FBXExportTool::status},
+        // The STL export and the OBJ import of the same table.
+        {"3dd74b82-7482-4cac-9cdc-8ddc78f8ee76", &StlExportTool::create, &StlExportTool::status},
+        {"ed93d437-676f-42c4-95d6-0a94369b4ee5", &ImportTool::create, &ImportTool::status},
     };
     for (const auto &row : rows)
         BuiltinTools::registerTool(QUuid(QLatin1String(row.uuid)), row.create, row.status);

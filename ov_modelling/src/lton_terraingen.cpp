@@ -3,7 +3,9 @@
 #include "lton_proceduralnode.h"
 #include "lton_terrain.h"
 
+#include "FacetryGridFaces.h"
 #include "FacetryMesh.h"
+#include "FacetryParallel.h"
 
 #include <QMutexLocker>
 
@@ -205,8 +207,38 @@ void ShapeTerrain::rebuildFaces(const int *ids, int cellsX, int cellsY)
 {
     Facetry::SharedPointer<Facetry::Mesh> grid = mesh();
     const int nx = cellsX + 1;
+    const int ny = cellsY + 1;
     const float du = 1.0f / float(cellsX);
     const float dv = 1.0f / float(cellsY);
+    if (Facetry::addGridQuads(*grid, nx, ny)) {
+        // The links are written; the ids go face by face (they raise the mesh's counts), the
+        // corners' coordinates row by row on the workers, summed along each row as below.
+        const int faces = cellsX * cellsY;
+        for (int face = 0; face < faces; ++face) {
+            grid->setMaterialId(face, ids[face]);
+            grid->setTextureId(face, 0);
+        }
+        Facetry::forRanges(cellsY, [&](int begin, int end) {
+            for (int r = begin; r < end; ++r) {
+                const float v0 = float(r) * dv;
+                const float v1 = float(r + 1) * dv;
+                float u0 = 0.0f;
+                for (int c = 0; c < cellsX; ++c) {
+                    const int face = r * cellsX + c;
+                    const float u1 = u0 + du;
+                    const Facetry::Vec3 corners[4] = {Facetry::Vec3(u0, v0, 0.0f),
+                        Facetry::Vec3(u1, v0, 0.0f), Facetry::Vec3(u1, v1, 0.0f),
+                        Facetry::Vec3(u0, v1, 0.0f)};
+                    for (int k = 0; k < 4; ++k) {
+                        grid->setHalfedgeTexCoord(
+                            Facetry::gridCornerHalfedge(nx, ny, face, k), corners[k]);
+                    }
+                    u0 = u1;
+                }
+            }
+        }, 64);
+        return;
+    }
     int face = 0;
     for (int r = 0; r < cellsY; ++r) {
         const float v0 = float(r) * dv;

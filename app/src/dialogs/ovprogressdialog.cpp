@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -22,6 +23,11 @@ void Ui_OVProgressDialog::setupUi(QDialog *dialog)
     progressBar->setObjectName(QStringLiteral("progressBar"));
     progressBar->setRange(0, 100);
     layout->addWidget(progressBar);
+
+    cancelButton = new QPushButton(QCoreApplication::translate("OVProgressDialog", "Cancel"), dialog);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton->hide();
+    layout->addWidget(cancelButton, 0, Qt::AlignRight);
 }
 
 OVProgressDialog::OVProgressDialog(QWidget *parent, bool showProgressBar)
@@ -31,6 +37,7 @@ OVProgressDialog::OVProgressDialog(QWidget *parent, bool showProgressBar)
     setModal(true);
     if (!showProgressBar)
         m_ui.progressBar->hide();
+    connect(m_ui.cancelButton, &QPushButton::clicked, this, [this] { m_cancelRequested = true; });
 }
 
 OVProgressDialog::~OVProgressDialog() = default;
@@ -39,6 +46,8 @@ void OVProgressDialog::started()
 {
     m_ui.progressBar->setRange(0, 100);
     m_ui.progressBar->reset();
+    m_cancelRequested = false;
+    m_ui.cancelButton->hide();
     show();
 }
 
@@ -76,7 +85,11 @@ void OVProgressDialog::completed()
 
 bool OVProgressDialog::cancelationRequested()
 {
-    return false;
+    if (m_ui.cancelButton->isHidden()) {
+        m_ui.cancelButton->show();
+        QCoreApplication::processEvents();
+    }
+    return m_cancelRequested;
 }
 
 void OVProgressDialog::setStatusLabel(const QString &text)

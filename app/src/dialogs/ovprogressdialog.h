@@ -7,21 +7,25 @@
 QT_BEGIN_NAMESPACE
 class QLabel;
 class QProgressBar;
+class QPushButton;
 QT_END_NAMESPACE
 
 // The dialog's form: a status line above a progress bar (range 0..100), 440 x 64, titled
-// "Progress Dialog". The widgets belong to the dialog.
+// "Progress Dialog", and a hidden "Cancel" button below. The widgets belong to the dialog.
 struct Ui_OVProgressDialog
 {
     QLabel *statusLabel = nullptr;
     QProgressBar *progressBar = nullptr;
+    QPushButton *cancelButton = nullptr;
 
     void setupUi(QDialog *dialog);
 };
 
 // A small modal progress window: a status line above a progress bar, fed as a status observer by
 // long operations that run on the interface thread. It processes pending events after every
-// visible change so that it repaints while the work goes on. Owned by whoever created it.
+// visible change so that it repaints while the work goes on. The Cancel button shows once the
+// running operation has asked cancelationRequested(), so that only operations that can stop offer
+// it; after a click the answer is true until the next started(). Owned by whoever created it.
 // Interface thread only.
 class OVProgressDialog : public QDialog, public VAZevir::StatusObserver
 {
@@ -44,4 +48,5 @@ public:
 
 private:
     Ui_OVProgressDialog m_ui;
+    bool m_cancelRequested = false;
 };

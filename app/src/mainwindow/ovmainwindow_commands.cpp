@@ -12,7 +12,7 @@
 // file and nothing was written. Containers that status functions hand out belong to the window;
 // they are kept until the core no longer runs a tool with them. An export that could not write
 // one of its files leaves the reason in the interchange failure report, which the same box shows
-// once the tool has run.
+// once the tool has run; what the import could not read goes to an "Import Error" box the same way.
 
 #include "ovmainwindow.h"
 
@@ -227,10 +227,16 @@ void OVMainWindow::actionImportOBJ_triggered()
     dialog.resize(dialog.sizeHint() + QSize(200, 0));
     if (OVUserPrompts::execDialog(&dialog) != QDialog::Accepted)
         return;
+    // The report is this run's: what the import could not read is shown once it has run.
+    LTOVNodes::InterchangeFailure::clear();
     core->activateTool(tool, core->selectedObjects(), false, container, false);
     if (core->currentToolDescriptor() == tool)
         keeper->started(tool, container);
     core->updateAfterChangingGraph(nullptr);
+    const QString failure = LTOVNodes::InterchangeFailure::text();
+    if (!failure.isEmpty())
+        OVUserPrompts::message(
+            nullptr, QMessageBox::Warning, tr("Import Error"), failure, QMessageBox::Ok);
 }
 
 void OVMainWindow::actionExportOBJ_triggered()

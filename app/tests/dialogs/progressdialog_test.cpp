@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -191,4 +192,25 @@ TEST(ProgressDialog, UsableAsStatusObserver)
     EXPECT_FALSE(observer->cancelationRequested());
     observer->completed();
     EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST(ProgressDialog, CancelShowsOnceAskedAndAnswersTrueAfterAClick)
+{
+    OVProgressDialog dialog(nullptr, true);
+    auto *cancel = dialog.findChild<QPushButton *>(QStringLiteral("cancelButton"));
+    ASSERT_NE(cancel, nullptr);
+    dialog.started();
+    // An operation that never asks offers no button.
+    EXPECT_TRUE(cancel->isHidden());
+    EXPECT_FALSE(dialog.cancelationRequested());
+    EXPECT_FALSE(cancel->isHidden());
+    EXPECT_FALSE(dialog.cancelationRequested());
+    cancel->click();
+    EXPECT_TRUE(dialog.cancelationRequested());
+    EXPECT_TRUE(dialog.cancelationRequested());
+    // The next run starts without the click and without the button.
+    dialog.started();
+    EXPECT_TRUE(cancel->isHidden());
+    EXPECT_FALSE(dialog.cancelationRequested());
+    dialog.completed();
 }

@@ -515,6 +515,7 @@ TEST_F(WindowCommands, ObjImportShowsTheToolsParametersAndRunsItWhenAccepted)
 TEST_F(WindowCommands, ObjImportWithoutAWorkingToolShowsNoDialog)
 {
     // The row waits for its library: no dialog, no status asked.
+    makeMissing(ObjImport);
     window->actionImportOBJ_triggered();
     EXPECT_TRUE(prompts->prompts().isEmpty());
     EXPECT_EQ(bench.records[ObjImport].statusCalls, 0);

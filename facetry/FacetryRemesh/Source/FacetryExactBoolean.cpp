@@ -344,15 +344,6 @@ std::vector<FaceBox> faceBoxes(const TriangleSurface &surface, const std::vector
     return boxes;
 }
 
-bool boxesOverlap(const FaceBox &a, const FaceBox &b)
-{
-    for (int axis = 0; axis < 3; ++axis) {
-        if (a.min_coord(axis) > b.max_coord(axis) || b.min_coord(axis) > a.max_coord(axis))
-            return false;
-    }
-    return true;
-}
-
 // The pairs of overlapping boxes through a grid of cubes about twice the size of a box: each box
 // is entered in the cells it reaches, and a pair is met in the cell holding the lowest corner of
 // the two boxes' common part, so in one cell only. The grid suits surfaces of triangles of about
@@ -372,17 +363,26 @@ public:
     {
         if (!layOut())
             return boost::none;
-        for (std::size_t cell = 0; cell + 1 < m_starts.size(); ++cell) {
-            const std::uint32_t begin = m_starts[cell];
-            const std::uint32_t end = m_starts[cell + 1];
-            for (std::uint32_t i = begin; i < end; ++i) {
-                const FaceBox &a = m_boxes[m_entries[i]];
-                for (std::uint32_t j = i + 1; j < end; ++j) {
-                    const FaceBox &b = m_boxes[m_entries[j]];
-                    if (!boxesOverlap(a, b) || cellOfCommonCorner(a, b) != cell)
-                        continue;
-                    if (meet(a, b))
-                        return true;
+        std::size_t cell = 0;
+        for (std::uint32_t z = 0; z < m_cells[2]; ++z) {
+            for (std::uint32_t y = 0; y < m_cells[1]; ++y) {
+                for (std::uint32_t x = 0; x < m_cells[0]; ++x, ++cell) {
+                    const std::uint32_t begin = m_starts[cell];
+                    const std::uint32_t end = m_starts[cell + 1];
+                    for (std::uint32_t i = begin; i < end; ++i) {
+                        const CellBox &a = m_entries[i];
+                        // The cell's boxes go by their low x: the rest lie beyond a's box.
+                        for (std::uint32_t j = i + 1; j < end && m_entries[j].lo[0] <= a.hi[0];
+                             ++j) {
+                            const CellBox &b = m_entries[j];
+                            if (!overlap(a, b) || std::max(a.lowCell[0], b.lowCell[0]) != x
+                                || std::max(a.lowCell[1], b.lowCell[1]) != y
+                                || std::max(a.lowCell[2], b.lowCell[2]) != z)
+                                continue;
+                            if (meet(m_boxes[a.box], m_boxes[b.box]))
+                                return true;
+                        }
+                    }
                 }
             }
         }
@@ -448,15 +448,30 @@ private:
         }
         if (pairs > PairsPerEntry * entries)
             return false;
+        // Each entry is a copy of its box, so that a cell's pairs are read from one block, with
+        // the cell of its low corner: a pair's common part starts in the cell of the larger low
+        // corner coordinates, since the cell of a coordinate grows with it.
         m_entries.resize(entries);
         std::vector<std::uint32_t> next(m_starts.begin(), m_starts.end() - 1);
         for (std::size_t index = 0; index < count; ++index) {
+            const FaceBox &box = m_boxes[index];
             std::array<std::size_t, 3> lo;
             std::array<std::size_t, 3> hi;
-            range(m_boxes[index], lo, hi);
-            forEachCell(lo, hi, [this, &next, index](std::size_t cell) {
-                m_entries[next[cell]++] = std::uint32_t(index);
+            range(box, lo, hi);
+            CellBox entry;
+            for (int axis = 0; axis < 3; ++axis) {
+                entry.lo[axis] = box.min_coord(axis);
+                entry.hi[axis] = box.max_coord(axis);
+                entry.lowCell[axis] = std::uint32_t(lo[std::size_t(axis)]);
+            }
+            entry.box = std::uint32_t(index);
+            forEachCell(lo, hi, [this, &next, &entry](std::size_t cell) {
+                m_entries[next[cell]++] = entry;
             });
+        }
+        for (std::size_t cell = 0; cell + 1 < m_starts.size(); ++cell) {
+            std::sort(m_entries.begin() + m_starts[cell], m_entries.begin() + m_starts[cell + 1],
+                [](const CellBox &a, const CellBox &b) { return a.lo[0] < b.lo[0]; });
         }
         return true;
     }
@@ -488,13 +503,21 @@ private:
         }
     }
 
-    std::size_t cellOfCommonCorner(const FaceBox &a, const FaceBox &b) const
+    struct CellBox
     {
-        std::size_t at[3];
+        float lo[3];
+        float hi[3];
+        std::uint32_t lowCell[3];
+        std::uint32_t box;
+    };
+
+    static bool overlap(const CellBox &a, const CellBox &b)
+    {
         for (int axis = 0; axis < 3; ++axis) {
-            at[axis] = cellCoordinate(std::max(a.min_coord(axis), b.min_coord(axis)), axis);
+            if (a.lo[axis] > b.hi[axis] || b.lo[axis] > a.hi[axis])
+                return false;
         }
-        return at[0] + m_cells[0] * (at[1] + m_cells[1] * at[2]);
+        return true;
     }
 
     const std::vector<FaceBox> &m_boxes;
@@ -503,7 +526,7 @@ private:
     std::size_t m_cells[3] = {1, 1, 1};
     double m_cellSize = 0;
     std::vector<std::uint32_t> m_starts;
-    std::vector<std::uint32_t> m_entries;
+    std::vector<CellBox> m_entries;
 };
 
 // Whether the triangles of a closed manifold surface without degenerate triangles intersect one
