@@ -1,18 +1,23 @@
 // Fuzz target of the web client's reply reading: the input is the body of a reply, handed to
 // every request class through an in-memory reply and read through all of its accessors, so the
 // JSON reader and every record lookup meet the same hostile bytes. The walk of a search must end
-// after as many hits as the reply array holds.
+// after as many hits as the reply array holds; a rendered picture is read only from a PNG and
+// within the picture reader's bounds.
 
 #include "fuzz_support.h"
 
 #include "abstractapimethod.h"
+#include "cloudrequests.h"
 #include "loginmethod.h"
 #include "nlpextensionrequests.h"
 #include "scriptrequests.h"
 #include "templaterequests.h"
+#include "ulmorequests.h"
 #include "wdsgrequests.h"
+#include "zefmediarequests.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QNetworkReply>
 
 #include <cstddef>
@@ -112,6 +117,26 @@ void readNlp(AbstractNLPDownloadMethod &nlp)
     nlp.version().size();
     nlp.supportedLanguage().size();
     nlp.nlpType().size();
+}
+
+void readTimings(const ULMOBaseMethod &method)
+{
+    method.startuptime();
+    method.opentime();
+    method.nlptime();
+    method.tracetime();
+    method.exporttime();
+}
+
+void readRender(ULMOBaseRenderWithMethod &render)
+{
+    readTimings(render);
+    render.message().size();
+    render.log().size();
+    render.reportMessage().size();
+    const QImage picture = render.image();
+    FuzzSupport::require(picture.isNull() || qint64(picture.width()) * picture.height() <= (qint64(1) << 28),
+        "a rendered picture within the reader's bounds");
 }
 
 } // namespace
@@ -253,5 +278,132 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     WDSGProductVersion version;
     feed(version, body, owner);
     version.response().size();
+
+    DownloadZefmediaListMethod projects;
+    feed(projects, body, owner);
+    projects.zefmedia().size();
+    GetFirstZefmediaMethod firstProject;
+    feed(firstProject, body, owner);
+    readDownload(firstProject);
+    firstProject.objectCount();
+    GetNextZefmediaMethod nextProject;
+    feed(nextProject, body, owner);
+    readDownload(nextProject);
+    DownloadZefmediaMethod project;
+    feed(project, body, owner);
+    readDownload(project);
+    project.createdBy().size();
+    project.views();
+    project.createdAt().isValid();
+    project.userID();
+    DownloadZefmediaXMLContentMethod projectXml;
+    feed(projectXml, body, owner);
+    readXml(projectXml);
+    UploadZefmediaMethod uploadProject;
+    feed(uploadProject, body, owner);
+    readUpload(uploadProject);
+    SearchZefmediaMethod searchProjects;
+    feed(searchProjects, body, owner);
+    readSearch(searchProjects);
+    WDSGDownloadZEFScriptNodeListMethod scriptNodes;
+    feed(scriptNodes, body, owner);
+    scriptNodes.scriptNodes().size();
+    SearchZEFScriptNodeMethod searchScriptNodes;
+    feed(searchScriptNodes, body, owner);
+    readSearch(searchScriptNodes);
+    UploadZEFScriptNodeMethod uploadScriptNode;
+    feed(uploadScriptNode, body, owner);
+    readUpload(uploadScriptNode);
+    DownloadZEFScriptNodeXMLContentMethod scriptNodeXml;
+    feed(scriptNodeXml, body, owner);
+    readXml(scriptNodeXml);
+
+    UploadCloudImageMethod cloudUpload;
+    feed(cloudUpload, body, owner);
+    UpdateCloudImageMethod cloudUpdate;
+    feed(cloudUpdate, body, owner);
+    cloudUpdate.message().size();
+    SendCloudMessageMethod cloudMessage;
+    feed(cloudMessage, body, owner);
+
+    UploadBaseGraph uploadGraph;
+    feed(uploadGraph, body, owner);
+    uploadGraph.id().size();
+    uploadGraph.message().size();
+    DeleteBaseGraph deleteGraph;
+    feed(deleteGraph, body, owner);
+    deleteGraph.message().size();
+    ModifyBaseGraph modifyGraph;
+    feed(modifyGraph, body, owner);
+    modifyGraph.message().size();
+    SessionUpload sessionUpload;
+    feed(sessionUpload, body, owner);
+    sessionUpload.message().size();
+    sessionUpload.sessionId().size();
+    SessionDelete sessionDelete;
+    feed(sessionDelete, body, owner);
+    sessionDelete.message().size();
+    SessionStatus sessionStatus;
+    feed(sessionStatus, body, owner);
+    sessionStatus.message().size();
+    SessionGetGraph sessionGraph;
+    feed(sessionGraph, body, owner);
+    sessionGraph.message().size();
+    sessionGraph.graph().size();
+    SessionStartSync startSync;
+    feed(startSync, body, owner);
+    startSync.message().size();
+    startSync.sessionId().size();
+    SessionStartAsync startAsync;
+    feed(startAsync, body, owner);
+    startAsync.message().size();
+    startAsync.sessionId().size();
+    SessionModifySync modifySync;
+    feed(modifySync, body, owner);
+    modifySync.message().size();
+    SessionModifyAsync modifyAsync;
+    feed(modifyAsync, body, owner);
+    modifyAsync.message().size();
+    SessionRenderSync renderSync;
+    feed(renderSync, body, owner);
+    renderSync.message().size();
+    renderSync.log().size();
+    renderSync.reportMessage().size();
+    renderSync.image().size();
+    SessionRenderAsync renderAsync;
+    feed(renderAsync, body, owner);
+    renderAsync.message().size();
+    renderAsync.renderId().size();
+    NotifySessionCreated created;
+    feed(created, body, owner);
+    created.message().size();
+    NotifySessionModified modified;
+    feed(modified, body, owner);
+    modified.message().size();
+    NotifyImageRendered rendered;
+    feed(rendered, body, owner);
+    rendered.message().size();
+
+    ULMOGetBaseGraphsMethod baseGraphs;
+    feed(baseGraphs, body, owner);
+    readTimings(baseGraphs);
+    baseGraphs.graphs().size();
+    ULMOGetSessionGraphsMethod sessionGraphs;
+    feed(sessionGraphs, body, owner);
+    readTimings(sessionGraphs);
+    sessionGraphs.graphs().size();
+    ULMOCreateJsonSceneMethod scene;
+    feed(scene, body, owner);
+    readTimings(scene);
+    scene.scene().size();
+    ULMORenderWithTextMethod renderText;
+    feed(renderText, body, owner);
+    readRender(renderText);
+    ULMORenderWithGraphMethod renderGraph;
+    feed(renderGraph, body, owner);
+    readRender(renderGraph);
+    ULMORenderWithSessionMethod renderSession;
+    feed(renderSession, body, owner);
+    readRender(renderSession);
     return 0;
 }

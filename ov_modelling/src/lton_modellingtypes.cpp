@@ -25,6 +25,7 @@
 #include "lton_flip_object_tool.h"
 #include "lton_import_tool.h"
 #include "lton_join_tool.h"
+#include "lton_lanemark.h"
 #include "lton_json_export_tool.h"
 #include "lton_lathe.h"
 #include "lton_lofter.h"
@@ -36,6 +37,8 @@
 #include "lton_mirror_tool.h"
 #include "lton_obj_export_tool.h"
 #include "lton_objimporter.h"
+#include "lton_pattern.h"
+#include "lton_road.h"
 #include "lton_reset_transform.h"
 #include "lton_restground_tool.h"
 #include "lton_selection_tool.h"
@@ -107,6 +110,12 @@ void registerModellingTypes()
         NodeTerrain2::m_descriptor.uuid, &NodeTerrain2::create, &createGeometricDrawer);
     BuiltinNodeTypes::registerNodeType(NodeSpot::m_descriptor.uuid, &NodeSpot::create, nullptr);
     BuiltinNodeTypes::registerNodeType(NodeSlope::m_descriptor.uuid, &NodeSlope::create, nullptr);
+    // The pattern, road and lane-mark textures.
+    BuiltinNodeTypes::registerNodeType(
+        NodePattern::m_descriptor.uuid, &NodePattern::create, nullptr);
+    BuiltinNodeTypes::registerNodeType(NodeRoad::m_descriptor.uuid, &NodeRoad::create, nullptr);
+    BuiltinNodeTypes::registerNodeType(
+        NodeLaneMark::m_descriptor.uuid, &NodeLaneMark::create, nullptr);
     // The lofted object: not among the types a root offers (a root lists it after addNodeType).
     BuiltinNodeTypes::registerNodeType(
         NodeLofter::m_descriptor.uuid, &NodeLofter::create, &LofterDrawer::create);

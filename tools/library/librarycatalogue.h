@@ -236,6 +236,19 @@ struct ColourAdjective
 
 // A material template: one material node named as the template, with its preset (the material
 // node's "materialPreset" list id, applied first), look and colour adjectives.
+// A texture node that feeds a material template's material: its type and name, the settings
+// that differ from its defaults, and the links from its outputs to the material's inputs.
+struct MaterialFeed
+{
+    QString type;
+    QString name;
+    QList<QPair<QString, int>> lists;
+    QList<QPair<QString, float>> numbers;
+    QList<QPair<QString, Vec3>> colours;
+    // (output of the feed, input of the material)
+    QList<QPair<QString, QString>> links;
+};
+
 struct MaterialTemplate
 {
     QString name;
@@ -249,6 +262,7 @@ struct MaterialTemplate
     // Whether the adjectives name the material node (nodeName); the neutral Default's colours
     // go to whichever node the engine hands them.
     bool adjectivesNameTheNode = false;
+    QList<MaterialFeed> feeds;
 };
 
 // The catalogues, in the order they are written (file names are the uuids, so the order is

@@ -680,6 +680,19 @@ QByteArray materialTemplateFile(const MaterialTemplate &templ, QString *error)
     writer.list(material, QStringLiteral("materialPreset"), templ.preset);
     applyLook(writer, material, templ.look);
     writer.list(material, QStringLiteral("specModel"), templ.specularModel);
+    for (const MaterialFeed &feed : templ.feeds) {
+        LTNodes::Node *node = writer.node(graph, feed.type, feed.name);
+        for (const auto &setting : feed.lists)
+            writer.list(node, setting.first, setting.second);
+        for (const auto &setting : feed.numbers)
+            writer.number(node, setting.first, setting.second);
+        for (const auto &setting : feed.colours) {
+            writer.colour(node, setting.first,
+                VAZevir::Color(setting.second.x, setting.second.y, setting.second.z, 1));
+        }
+        for (const auto &link : feed.links)
+            writer.link(node, link.first, material, link.second);
+    }
 
     LTTemplate t {QString()};
     describe(t, templ.name, templ.uuid, QStringLiteral("Component"), templ.alternatives);

@@ -8,7 +8,8 @@
 //
 // To add a colour: one line in the table Colours. To add a material: a new MaterialTemplate in
 // materialTemplates() (a new uuid from uuidgen; preset is the material node's "materialPreset"
-// list id, applied before the look), with adjectives of its own when it has any. An adjective's
+// list id, applied before the look), with adjectives of its own when it has any and texture
+// nodes feeding it (feeds) where it has a pattern. An adjective's
 // attribute uuid may be left empty: it then follows from the template's uuid and the adjective's
 // name. Run the generator afterwards (gen_library.cpp).
 
@@ -179,12 +180,46 @@ MaterialTemplate concrete()
     return t;
 }
 
+// Red bricks in light mortar: the pattern node's Bricks on the colour, its groove on the bumps
+// (the Bricks preset's values, stored, since loading applies no preset).
+MaterialTemplate bricks()
+{
+    MaterialTemplate t;
+    t.name = "bricks";
+    t.uuid = "{3f1b7a52-6c0e-4d8a-9b21-5e7d2c4a8f13}";
+    MaterialFeed pattern;
+    pattern.type = "material.texture.pattern";
+    pattern.name = "Pattern";
+    pattern.lists = {{"pattern", 1}};
+    pattern.numbers = {{"hPeriod", 0.26f}, {"vPeriod", 0.075f}, {"hPeriodVar", 0.0f},
+        {"seamWidth", 50.0f}};
+    pattern.colours = {{"baseColor", Vec3 {0.45f, 0.12f, 0.06f}},
+        {"altColor", Vec3 {0.38f, 0.1f, 0.05f}}, {"seamColor", Vec3 {0.55f, 0.53f, 0.5f}}};
+    pattern.links = {{"color", "color"}, {"groove", "bumps"}};
+    t.feeds.append(pattern);
+    return t;
+}
+
+// A road with its lane marks along the road node's default curve, on the colour.
+MaterialTemplate road()
+{
+    MaterialTemplate t;
+    t.name = "road";
+    t.uuid = "{8d4e2f61-1a3b-4c7d-a5e9-0b6f3c2d1e74}";
+    MaterialFeed curve;
+    curve.type = "material.generator.road";
+    curve.name = "Road";
+    curve.links = {{"color", "color"}};
+    t.feeds.append(curve);
+    return t;
+}
+
 } // namespace
 
 QList<MaterialTemplate> materialTemplates()
 {
     return {defaultMaterial(), wood(), metal(), glass(), oak(), pine(), walnut(), stone(), marble(),
-        plastic(), rubber(), concrete()};
+        plastic(), rubber(), concrete(), bricks(), road()};
 }
 
 } // namespace Library

@@ -43,11 +43,24 @@ int main(int argc, char **argv)
     }
 
     LoopbackWebService service;
-    // A fresh application token for this run; the application is given it in its settings.
-    QString token;
-    for (int i = 0; i < 128; ++i)
-        token += QLatin1Char("0123456789abcdef"[QRandomGenerator::system()->bounded(16)]);
+    // Fresh tokens and a fresh render secret for this run; the application is given them in its
+    // settings.
+    const auto randomText = [](int length, const char *alphabet) {
+        const int size = int(qstrlen(alphabet));
+        QString text;
+        for (int i = 0; i < length; ++i)
+            text += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(size)]);
+        return text;
+    };
+    const QString token = randomText(128, "0123456789abcdef");
+    const QString cloudSecretToken = randomText(45, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    const QString cloudAppToken = randomText(128, "0123456789abcdef");
+    const QString renderSecret = randomText(
+        83, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+");
     service.setToken(token);
+    service.setCloudSecretToken(cloudSecretToken);
+    service.setCloudAppToken(cloudAppToken);
+    service.setRenderSecret(renderSecret);
 
     QString error;
     if (parser.isSet(dataOption) && !service.loadData(parser.value(dataOption), &error)) {
@@ -67,7 +80,10 @@ int main(int argc, char **argv)
         << "Point the application at it with these settings (organisation Lathmere, application "
            "Ovaldra):\n"
         << "  Web::BaseAddress = " << service.address() << '\n'
-        << "  Web::ApplicationToken = " << token << '\n';
+        << "  Web::ApplicationToken = " << token << '\n'
+        << "  Web::CloudSecretToken = " << cloudSecretToken << '\n'
+        << "  Web::CloudAppToken = " << cloudAppToken << '\n'
+        << "  Web::RenderSecret = " << renderSecret << '\n';
     out.flush();
 
     QObject::connect(&service, &LoopbackWebService::requestLogged, &service, [&service, &out]() {

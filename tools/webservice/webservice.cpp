@@ -59,7 +59,10 @@ QStringList WebServiceLogEntry::fieldNames() const
 
 LoopbackWebService::LoopbackWebService(QObject *parent)
     : QObject(parent)
-{ }
+{
+    addUser(diagnosticsLogin(), diagnosticsPassword(),
+        QJsonObject {{"user_id", diagnosticsUserId}, {"name", "Diagnostics"}});
+}
 
 LoopbackWebService::~LoopbackWebService() = default;
 

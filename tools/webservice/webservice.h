@@ -5,7 +5,10 @@
 // POST <prefix>/api/<method> (the path after the first "/api/"), keeps connections alive, reads
 // Content-Length bodies only (411 otherwise; heads up to 64 KiB, 431 beyond; bodies up to
 // 64 MiB, 413 beyond), decodes form and multipart bodies and checks "token" (128 lower-case hex
-// digits; the configured value when one is set). Every request is logged in memory (method,
+// digits; the configured value when one is set); the cloud methods check "secret_token" (45
+// upper-case letters) or "app_token" (128 lower-case hex digits), the render-session methods
+// "secret" (83 letters, digits and "+"), each against its configured value when one is set. It
+// starts with the diagnostics account (diagnosticsLogin(), diagnosticsPassword(), user id 7). Every request is logged in memory (method,
 // path, headers, raw body, fields in order); a request meant for a proxy (an absolute-form
 // target or CONNECT) is logged as such and answered 502.
 //
@@ -86,6 +89,16 @@ public:
 
     // The token requests must carry; empty: any 128 lower-case hex digits.
     void setToken(const QString &token) { m_token = token; }
+    // The cloud upload token ("secret_token"), the cloud application token ("app_token") and the
+    // render secret ("secret") requests must carry; empty: any value of the form.
+    void setCloudSecretToken(const QString &token) { m_cloudSecretToken = token; }
+    void setCloudAppToken(const QString &token) { m_cloudAppToken = token; }
+    void setRenderSecret(const QString &secret) { m_renderSecret = secret; }
+
+    // The account the request diagnostics log in with; it exists on this service only.
+    static QString diagnosticsLogin() { return QStringLiteral("diagnostics"); }
+    static QString diagnosticsPassword() { return QStringLiteral("loopback-diagnostics"); }
+    static constexpr int diagnosticsUserId = 7;
     // With a certificate and key every connection made afterwards is TLS.
     void setTlsCertificate(const QSslCertificate &certificate, const QSslKey &key);
 
@@ -96,7 +109,9 @@ public:
     void clearFaults() { m_faults.clear(); }
 
     // Records by family ("object", "material", "nlp_extension", "ov_script", "user", "example",
-    // "image"); an "id" is given from 1 in each family when the record has none. Returns it.
+    // "image", "zefmedia", "zef_script_node", "cloud_image", "cloud_message", "base_graph",
+    // "session", "notification"); an "id" is given from 1 in each family when the record has
+    // none. Returns it. Base graphs and sessions keep their graph as Base64 text in "graph".
     int addRecord(const QString &family, QJsonObject record);
     QList<QJsonObject> records(const QString &family) const { return m_records.value(family); }
     // A user who may log in; only a hash of the password is kept.
@@ -120,6 +135,8 @@ public:
         QByteArray body;
     };
     Reply answer(const QString &apiMethod, const QList<WebServiceHttp::Field> &fields);
+    // The largest side of a rendered picture; larger asked sizes are capped.
+    static constexpr int maxRenderSide = 512;
 
 signals:
     void requestLogged();
@@ -131,7 +148,16 @@ private:
     int nextId(const QString &family);
 
     QTcpServer *m_server = nullptr;
+    // The cloud and render-session methods, answered after the application token's check.
+    bool answerCloud(const QString &apiMethod, const QMap<QString, QByteArray> &fields, Reply &reply);
+    bool answerRenderSession(
+        const QString &apiMethod, const QMap<QString, QByteArray> &fields, Reply &reply);
+    QJsonObject *findRecord(const QString &family, const QString &id);
+
     QString m_token;
+    QString m_cloudSecretToken;
+    QString m_cloudAppToken;
+    QString m_renderSecret;
     QSslCertificate m_certificate;
     QSslKey m_key;
     QMap<QString, WebServiceFault> m_faults;

@@ -3,6 +3,8 @@
 
 #include "webservice.h"
 
+#include "webservicepng.h"
+
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -66,6 +68,55 @@ const Family nlpFamily {"nlp_extension", "nlp_extension",
 const Family scriptFamily {"ov_script", "ov_script",
     {"name", "created_by", "uuid", "version", "user_id", "ov_script_type", "xml_content",
         "icon"}};
+// The image-effect projects: one family under three reply names ("zef_media" for the first
+// record, "zefmedia" for the next, the metadata and the upload, "live_zefmedia" for the XML).
+const Family zefmediaFamily {"zefmedia", "zefmedia",
+    {"name", "created_by", "uuid", "version", "user_id", "xml_content", "icon"}};
+const Family firstZefmediaFamily {"zefmedia", "zef_media", zefmediaFamily.uploadFields};
+const Family liveZefmediaFamily {"zefmedia", "live_zefmedia", zefmediaFamily.uploadFields};
+const Family zefScriptNodeFamily {"zef_script_node", "zef_script_node",
+    {"name", "created_by", "uuid", "version", "user_id", "xml_content", "icon"}};
+
+bool isUpperLetters(const QByteArray &value, int size)
+{
+    if (value.size() != size)
+        return false;
+    for (const char c : value) {
+        if (!(c >= 'A' && c <= 'Z'))
+            return false;
+    }
+    return true;
+}
+
+bool isRenderSecretForm(const QByteArray &value)
+{
+    if (value.size() != 83)
+        return false;
+    for (const char c : value) {
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+'))
+            return false;
+    }
+    return true;
+}
+
+// A secret field: of its form, and the configured value when one is set.
+bool secretAccepted(const QByteArray &value, bool ofForm, const QString &configured)
+{
+    return ofForm && (configured.isEmpty() || value == configured.toLatin1());
+}
+
+LoopbackWebService::Reply message(const char *text, int status = 200)
+{
+    return {status, json(QJsonObject {{"message", QLatin1String(text)}})};
+}
+
+// A number field of the request, or the fallback when it is missing or no number.
+int number(const Fields &fields, const char *name, int fallback)
+{
+    bool ok = false;
+    const int value = text(fields, name).toInt(&ok);
+    return ok ? value : fallback;
+}
 
 } // namespace
 
@@ -79,6 +130,10 @@ LoopbackWebService::Reply LoopbackWebService::answer(
     const QByteArray token = fields.value(QStringLiteral("token"));
     if (!isTokenForm(token) || (!m_token.isEmpty() && token != m_token.toLatin1()))
         return {403, json(QJsonObject {{"message", "The application token is refused."}})};
+
+    Reply special;
+    if (answerCloud(apiMethod, fields, special) || answerRenderSession(apiMethod, fields, special))
+        return special;
 
     const auto family = [this](const Family &f) { return m_records.value(QLatin1String(f.family)); };
     const auto byUuid = [&](const Family &f, bool withVersion) {
@@ -282,6 +337,18 @@ LoopbackWebService::Reply LoopbackWebService::answer(
                 }
                 return Reply {200, json(QJsonObject {{"message", "No such image."}})};
             }},
+        {"get_available_zefmedia", [&]() { return list(zefmediaFamily); }},
+        {"get_first_zefmedia", [&]() { return first(firstZefmediaFamily, "zef_media_count"); }},
+        {"get_next_zefmedia", [&]() { return nextAfter(zefmediaFamily); }},
+        {"download_zefmedia",
+            [&]() { return recordReply(zefmediaFamily, byUuid(zefmediaFamily, true)); }},
+        {"download_zefmedia_xml_content", [&]() { return xmlContent(liveZefmediaFamily); }},
+        {"upload_zefmedia", [&]() { return upload(zefmediaFamily); }},
+        {"search_zefmedia", [&]() { return search(zefmediaFamily); }},
+        {"get_available_zef_script_nodes", [&]() { return list(zefScriptNodeFamily); }},
+        {"search_zef_script_nodes", [&]() { return search(zefScriptNodeFamily); }},
+        {"upload_zef_script_node", [&]() { return upload(zefScriptNodeFamily); }},
+        {"download_zef_script_xml_content", [&]() { return xmlContent(zefScriptNodeFamily); }},
         {"get_product_version",
             [&]() {
                 if (text(fields, "product") != QLatin1String("ovaldra"))
@@ -293,4 +360,249 @@ LoopbackWebService::Reply LoopbackWebService::answer(
     if (endpoint == endpoints.constEnd())
         return {404, json(QJsonObject {{"message", "No such method."}})};
     return endpoint.value()();
+}
+
+QJsonObject *LoopbackWebService::findRecord(const QString &family, const QString &id)
+{
+    QList<QJsonObject> &records = m_records[family];
+    for (QJsonObject &record : records) {
+        if (QString::number(record.value(QStringLiteral("id")).toInt()) == id)
+            return &record;
+    }
+    return nullptr;
+}
+
+bool LoopbackWebService::answerCloud(
+    const QString &apiMethod, const QMap<QString, QByteArray> &fields, Reply &reply)
+{
+    const bool upload = apiMethod == QLatin1String("images");
+    const bool modify = apiMethod == QLatin1String("api/modify_image");
+    const bool send = apiMethod == QLatin1String("api/send_message");
+    if (!upload && !modify && !send)
+        return false;
+
+    if (upload) {
+        const QByteArray token = fields.value(QStringLiteral("secret_token"));
+        if (!secretAccepted(token, isUpperLetters(token, 45), m_cloudSecretToken)) {
+            reply = message("The cloud upload token is refused.", 403);
+            return true;
+        }
+        const QByteArray image = fields.value(QStringLiteral("cloud_image"));
+        if (image.isEmpty()) {
+            reply = message("No image was given.", 422);
+            return true;
+        }
+        QJsonObject record {{"title", text(fields, "title")}, {"text", text(fields, "text")},
+            {"cloud_log", text(fields, "cloud_log")}, {"user_id", text(fields, "user_id")},
+            {"graph", text(fields, "graph")},
+            {"cloud_image", QString::fromLatin1(image.toBase64())}};
+        const int id = addRecord(QStringLiteral("cloud_image"), record);
+        reply = {200, json(QJsonObject {{"message", "The image was stored."}, {"id", id}})};
+        return true;
+    }
+
+    const QByteArray appToken = fields.value(QStringLiteral("app_token"));
+    if (!secretAccepted(appToken, isTokenForm(appToken), m_cloudAppToken)) {
+        reply = message("The cloud application token is refused.", 403);
+        return true;
+    }
+    if (modify) {
+        QJsonObject *record = findRecord(QStringLiteral("cloud_image"), text(fields, "image_id"));
+        if (!record) {
+            reply = message("No such image.");
+            return true;
+        }
+        record->insert(QStringLiteral("cloud_image"),
+            QString::fromLatin1(fields.value(QStringLiteral("cloud_image")).toBase64()));
+        QJsonArray revisions = record->value(QStringLiteral("revisions")).toArray();
+        revisions.append(text(fields, "revision_text"));
+        record->insert(QStringLiteral("revisions"), revisions);
+        reply = message("The image was replaced.");
+        return true;
+    }
+    addRecord(QStringLiteral("cloud_message"),
+        QJsonObject {{"user_id", text(fields, "user_id")}, {"subject", text(fields, "subject")},
+            {"message_body", text(fields, "message_body")},
+            {"priority", text(fields, "priority")}});
+    reply = message("The message was sent.");
+    return true;
+}
+
+bool LoopbackWebService::answerRenderSession(
+    const QString &apiMethod, const QMap<QString, QByteArray> &fields, Reply &reply)
+{
+    static const QStringList methods {"upload_base_graph", "delete_base_graph",
+        "modify_base_graph", "session_upload", "session_delete", "session_status",
+        "session_get_graph", "session_start_sync", "session_start", "session_modify_sync",
+        "session_modify", "session_render_sync", "session_render", "notify_session_created",
+        "notify_session_modified", "notify_image_rendered", "ulmo_get_base_graphs",
+        "ulmo_get_existing_sessions", "render_with_text", "render_with_graph",
+        "render_with_session", "ulmo_create_scene"};
+    if (!methods.contains(apiMethod))
+        return false;
+
+    const QByteArray secret = fields.value(QStringLiteral("secret"));
+    if (!secretAccepted(secret, isRenderSecretForm(secret), m_renderSecret)) {
+        reply = message("The render secret is refused.", 403);
+        return true;
+    }
+
+    const QString baseGraphs = QStringLiteral("base_graph");
+    const QString sessions = QStringLiteral("session");
+    const auto graphText = [&]() {
+        return QString::fromLatin1(fields.value(QStringLiteral("graph")).toBase64());
+    };
+    // A session's id as text, in replies and lists alike.
+    const auto idText = [](const QJsonObject &record) {
+        return QString::number(record.value(QStringLiteral("id")).toInt());
+    };
+    const auto remove = [&](const QString &family, const QString &id) {
+        QList<QJsonObject> &records = m_records[family];
+        for (int i = 0; i < records.size(); ++i) {
+            if (idText(records.at(i)) == id) {
+                records.removeAt(i);
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto newSession = [&](const QString &graph, bool async) {
+        QJsonObject session {{"graph", graph}, {"text", text(fields, "text")},
+            {"user_id", text(fields, "user_id")}, {"priority", text(fields, "priority")}};
+        if (async)
+            session.insert(QStringLiteral("request_token"), text(fields, "request_token"));
+        const int id = addRecord(sessions, session);
+        reply = {200,
+            json(QJsonObject {{"message", "The session was started."},
+                {"session_id", QString::number(id)}})};
+    };
+    // The picture of the asked size (capped), with the render's report and timing values.
+    const auto rendered = [&](bool timings) {
+        const int width = qBound(1, number(fields, "width", 64), maxRenderSide);
+        const int height = qBound(1, number(fields, "height", 48), maxRenderSide);
+        QJsonObject body {{"message", "The image was rendered."},
+            {"image", QString::fromLatin1(WebServicePng::gradient(width, height).toBase64())},
+            {"log", QStringLiteral("Rendered %1 x %2 pixels.").arg(width).arg(height)},
+            {"report_message", QStringLiteral("Quality %1.").arg(number(fields, "quality", 1))}};
+        if (timings) {
+            body.insert(QStringLiteral("startuptime"), 3);
+            body.insert(QStringLiteral("opentime"), 5);
+            body.insert(QStringLiteral("nlptime"), 7);
+            body.insert(QStringLiteral("tracetime"), 11);
+            body.insert(QStringLiteral("exporttime"), 13);
+        }
+        reply = {200, json(body)};
+    };
+    const auto notice = [&]() {
+        QJsonObject record {{"method", apiMethod}, {"session", text(fields, "session")},
+            {"request_token", text(fields, "request_token")}};
+        if (fields.contains(QStringLiteral("image")))
+            record.insert(QStringLiteral("image"),
+                QString::fromLatin1(fields.value(QStringLiteral("image")).toBase64()));
+        if (fields.contains(QStringLiteral("log")))
+            record.insert(QStringLiteral("log"), text(fields, "log"));
+        if (fields.contains(QStringLiteral("report_message")))
+            record.insert(QStringLiteral("report_message"), text(fields, "report_message"));
+        addRecord(QStringLiteral("notification"), record);
+        reply = message("The notice was taken.");
+    };
+
+    if (apiMethod == QLatin1String("upload_base_graph")) {
+        if (fields.value(QStringLiteral("graph")).isEmpty()) {
+            reply = message("No graph was given.", 422);
+            return true;
+        }
+        const int id = addRecord(baseGraphs, QJsonObject {{"graph", graphText()}});
+        reply = {200, json(QJsonObject {{"message", "The base graph was stored."}, {"id", id}})};
+    } else if (apiMethod == QLatin1String("delete_base_graph")) {
+        reply = remove(baseGraphs, text(fields, "id")) ? message("The base graph was deleted.")
+                                                       : message("No such base graph.");
+    } else if (apiMethod == QLatin1String("modify_base_graph")) {
+        QJsonObject *graph = findRecord(baseGraphs, text(fields, "id"));
+        if (graph)
+            graph->insert(QStringLiteral("graph"), graphText());
+        reply = graph ? message("The base graph was replaced.") : message("No such base graph.");
+    } else if (apiMethod == QLatin1String("session_upload")) {
+        const int id = addRecord(sessions,
+            QJsonObject {{"graph", graphText()}, {"user_id", text(fields, "user_id")}});
+        reply = {200,
+            json(QJsonObject {{"message", "The session was stored."},
+                {"session_id", QString::number(id)}})};
+    } else if (apiMethod == QLatin1String("session_delete")) {
+        reply = remove(sessions, text(fields, "session_id")) ? message("The session was deleted.")
+                                                             : message("No such session.");
+    } else if (apiMethod == QLatin1String("session_status")) {
+        reply = findRecord(sessions, text(fields, "session_id")) ? message("The session is ready.")
+                                                                 : message("No such session.");
+    } else if (apiMethod == QLatin1String("session_get_graph")) {
+        const QJsonObject *session = findRecord(sessions, text(fields, "session"));
+        reply = session ? Reply {200,
+                    json(QJsonObject {{"message", "The session's graph."},
+                        {"graph", session->value(QStringLiteral("graph"))}})}
+                        : message("No such session.");
+    } else if (apiMethod == QLatin1String("session_start_sync")
+        || apiMethod == QLatin1String("session_start")) {
+        const QJsonObject *graph = findRecord(baseGraphs, text(fields, "graph_id"));
+        if (!graph)
+            reply = message("No such base graph.");
+        else
+            newSession(graph->value(QStringLiteral("graph")).toString(),
+                apiMethod == QLatin1String("session_start"));
+    } else if (apiMethod == QLatin1String("session_modify_sync")
+        || apiMethod == QLatin1String("session_modify")) {
+        QJsonObject *session = findRecord(sessions, text(fields, "session_id"));
+        if (session) {
+            const QString before = session->value(QStringLiteral("text")).toString();
+            session->insert(QStringLiteral("text"),
+                before.isEmpty() ? text(fields, "text") : before + QLatin1Char(' ') + text(fields, "text"));
+        }
+        reply = session ? message("The session was modified.") : message("No such session.");
+    } else if (apiMethod == QLatin1String("session_render_sync")) {
+        if (findRecord(sessions, text(fields, "session")))
+            rendered(false);
+        else
+            reply = message("No such session.");
+    } else if (apiMethod == QLatin1String("session_render")) {
+        if (findRecord(sessions, text(fields, "session"))) {
+            const int id = addRecord(QStringLiteral("render"), QJsonObject {{"session", text(fields, "session")}});
+            reply = {200,
+                json(QJsonObject {{"message", "The render was queued."},
+                    {"render_id", QString::number(id)}})};
+        } else {
+            reply = message("No such session.");
+        }
+    } else if (apiMethod.startsWith(QLatin1String("notify_"))) {
+        notice();
+    } else if (apiMethod == QLatin1String("ulmo_get_base_graphs")) {
+        QJsonArray ids;
+        for (const QJsonObject &graph : m_records.value(baseGraphs))
+            ids.append(graph.value(QStringLiteral("id")).toInt());
+        reply = {200, json(QJsonObject {{"graphs", ids}})};
+    } else if (apiMethod == QLatin1String("ulmo_get_existing_sessions")) {
+        QJsonArray ids;
+        for (const QJsonObject &session : m_records.value(sessions))
+            ids.append(idText(session));
+        reply = {200, json(QJsonObject {{"sessions", ids}})};
+    } else if (apiMethod == QLatin1String("render_with_text")) {
+        rendered(true);
+    } else if (apiMethod == QLatin1String("render_with_graph")) {
+        if (findRecord(baseGraphs, text(fields, "graph")))
+            rendered(true);
+        else
+            reply = message("No such base graph.");
+    } else if (apiMethod == QLatin1String("render_with_session")) {
+        if (findRecord(sessions, text(fields, "session")))
+            rendered(true);
+        else
+            reply = message("No such session.");
+    } else if (apiMethod == QLatin1String("ulmo_create_scene")) {
+        QJsonArray words;
+        for (const QString &word : text(fields, "text").split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            words.append(word);
+        const QByteArray scene = json(QJsonObject {{"text", text(fields, "text")}, {"words", words}});
+        reply = {200,
+            json(QJsonObject {{"message", "The scene was made."},
+                {"scene", QString::fromUtf8(scene)}})};
+    }
+    return true;
 }

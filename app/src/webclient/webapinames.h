@@ -44,6 +44,47 @@ constexpr char getAvailableImages[] = "get_available_images";
 constexpr char renderImage[] = "render_image";
 constexpr char deleteImage[] = "delete_image";
 constexpr char getProductVersion[] = "get_product_version";
+
+constexpr char getAvailableZefmedia[] = "get_available_zefmedia";
+constexpr char getFirstZefmedia[] = "get_first_zefmedia";
+constexpr char getNextZefmedia[] = "get_next_zefmedia";
+constexpr char downloadZefmedia[] = "download_zefmedia";
+constexpr char downloadZefmediaXmlContent[] = "download_zefmedia_xml_content";
+constexpr char uploadZefmedia[] = "upload_zefmedia";
+constexpr char searchZefmedia[] = "search_zefmedia";
+constexpr char getAvailableZefScriptNodes[] = "get_available_zef_script_nodes";
+constexpr char searchZefScriptNodes[] = "search_zef_script_nodes";
+constexpr char uploadZefScriptNode[] = "upload_zef_script_node";
+// Without "node", unlike the other script-node methods.
+constexpr char downloadZefScriptXmlContent[] = "download_zef_script_xml_content";
+
+// Relative paths under the base address, appended unchanged.
+constexpr char cloudImages[] = "images";
+constexpr char cloudModifyImage[] = "api/modify_image";
+constexpr char cloudSendMessage[] = "api/send_message";
+
+constexpr char uploadBaseGraph[] = "upload_base_graph";
+constexpr char deleteBaseGraph[] = "delete_base_graph";
+constexpr char modifyBaseGraph[] = "modify_base_graph";
+constexpr char sessionUpload[] = "session_upload";
+constexpr char sessionDelete[] = "session_delete";
+constexpr char sessionStatus[] = "session_status";
+constexpr char sessionGetGraph[] = "session_get_graph";
+constexpr char sessionStartSync[] = "session_start_sync";
+constexpr char sessionStart[] = "session_start";
+constexpr char sessionModifySync[] = "session_modify_sync";
+constexpr char sessionModify[] = "session_modify";
+constexpr char sessionRenderSync[] = "session_render_sync";
+constexpr char sessionRender[] = "session_render";
+constexpr char notifySessionCreated[] = "notify_session_created";
+constexpr char notifySessionModified[] = "notify_session_modified";
+constexpr char notifyImageRendered[] = "notify_image_rendered";
+constexpr char ulmoGetBaseGraphs[] = "ulmo_get_base_graphs";
+constexpr char ulmoGetExistingSessions[] = "ulmo_get_existing_sessions";
+constexpr char renderWithText[] = "render_with_text";
+constexpr char renderWithGraph[] = "render_with_graph";
+constexpr char renderWithSession[] = "render_with_session";
+constexpr char ulmoCreateScene[] = "ulmo_create_scene";
 } // namespace Method
 
 // Record names: the reply member that carries a family's record.
@@ -53,6 +94,13 @@ constexpr char material[] = "material";
 constexpr char nlpExtension[] = "nlp_extension";
 constexpr char ovScript[] = "ov_script";
 constexpr char user[] = "user";
+// The image-effect projects carry their record under three names: the first record under
+// "zef_media", the next record, the metadata and the upload under "zefmedia", the XML document
+// under "live_zefmedia".
+constexpr char firstZefmedia[] = "zef_media";
+constexpr char zefmedia[] = "zefmedia";
+constexpr char liveZefmedia[] = "live_zefmedia";
+constexpr char zefScriptNode[] = "zef_script_node";
 } // namespace Record
 
 // Form fields and reply members.
@@ -93,6 +141,33 @@ constexpr char currentLoginAt[] = "current_login_at";
 constexpr char loginCount[] = "login_count";
 constexpr char lastLoginAt[] = "last_login_at";
 constexpr char email[] = "email";
+constexpr char zefMediaCount[] = "zef_media_count";
+constexpr char secretToken[] = "secret_token";
+constexpr char appToken[] = "app_token";
+constexpr char cloudLog[] = "cloud_log";
+constexpr char cloudImage[] = "cloud_image";
+constexpr char graph[] = "graph";
+constexpr char revisionText[] = "revision_text";
+constexpr char subject[] = "subject";
+constexpr char messageBody[] = "message_body";
+constexpr char priority[] = "priority";
+constexpr char secret[] = "secret";
+constexpr char session[] = "session";
+constexpr char sessionId[] = "session_id";
+constexpr char graphId[] = "graph_id";
+constexpr char requestToken[] = "request_token";
+constexpr char image[] = "image";
+constexpr char log[] = "log";
+constexpr char reportMessage[] = "report_message";
+constexpr char renderId[] = "render_id";
+constexpr char graphs[] = "graphs";
+constexpr char sessions[] = "sessions";
+constexpr char scene[] = "scene";
+constexpr char startupTime[] = "startuptime";
+constexpr char openTime[] = "opentime";
+constexpr char nlpTime[] = "nlptime";
+constexpr char traceTime[] = "tracetime";
+constexpr char exportTime[] = "exporttime";
 } // namespace Field
 
 } // namespace WebApiNames

@@ -1,8 +1,9 @@
 #pragma once
 
 // The loopback web service for a test: started on 127.0.0.1 at a free port with the tests'
-// application token, and the settings that point the web client at it ("Web::BaseAddress",
-// "Web::ApplicationToken"), removed again when the fixture goes. Requests made by code built
+// application token, cloud tokens and render secret, and the settings that point the web client
+// at it ("Web::BaseAddress", "Web::ApplicationToken", "Web::CloudSecretToken",
+// "Web::CloudAppToken", "Web::RenderSecret"), removed again when the fixture goes. Requests made by code built
 // after the fixture therefore reach the service and nothing else. Interface thread only.
 
 #include "webservice.h"
@@ -19,21 +20,37 @@ class WebServiceFixture
 public:
     // 128 lower-case hexadecimal digits.
     static QString testToken() { return QStringLiteral("0123456789abcdef").repeated(8); }
+    // 45 upper-case letters.
+    static QString testCloudSecretToken() { return QStringLiteral("ABCDEFGHIJKLMNO").repeated(3); }
+    // 128 lower-case hexadecimal digits, other than the application token.
+    static QString testCloudAppToken() { return QStringLiteral("fedcba9876543210").repeated(8); }
+    // 83 characters of letters, digits and "+".
+    static QString testRenderSecret()
+    {
+        return QStringLiteral("Ab3+").repeated(20) + QStringLiteral("xyz");
+    }
 
     WebServiceFixture()
     {
         service.setToken(testToken());
+        service.setCloudSecretToken(testCloudSecretToken());
+        service.setCloudAppToken(testCloudAppToken());
+        service.setRenderSecret(testRenderSecret());
         listening = service.listen(0);
         QSettings settings;
         settings.setValue(QStringLiteral("Web::BaseAddress"), service.address());
         settings.setValue(QStringLiteral("Web::ApplicationToken"), testToken());
+        settings.setValue(QStringLiteral("Web::CloudSecretToken"), testCloudSecretToken());
+        settings.setValue(QStringLiteral("Web::CloudAppToken"), testCloudAppToken());
+        settings.setValue(QStringLiteral("Web::RenderSecret"), testRenderSecret());
     }
 
     ~WebServiceFixture()
     {
         QSettings settings;
-        settings.remove(QStringLiteral("Web::BaseAddress"));
-        settings.remove(QStringLiteral("Web::ApplicationToken"));
+        for (const char *key : {"Web::BaseAddress", "Web::ApplicationToken",
+                 "Web::CloudSecretToken", "Web::CloudAppToken", "Web::RenderSecret"})
+            settings.remove(QLatin1String(key));
     }
 
     // "http://127.0.0.1:<port>/api/": the base address the owners get from the settings.

@@ -1,9 +1,14 @@
 // The loopback web service read through a raw socket on 127.0.0.1: the limits of what it reads
 // (Content-Length bodies only, heads up to 64 KiB, bodies up to 64 MiB), requests meant for a
 // proxy, the token check, keep-alive, the path after "/api/", and the fields of form and
-// multipart bodies as the log keeps them.
+// multipart bodies as the log keeps them; the diagnostics account, the checks of the cloud tokens
+// and the render secret, and the render service's PNG files.
 
 #include "webservice.h"
+#include "webservicepng.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -169,6 +174,87 @@ TEST_F(WebService, FormAndMultipartFieldsInOrder)
     // A body cut inside a part is no multipart body.
     exchange(post("/api/upload_object", body.left(body.size() - 20), "multipart/form-data; boundary=" + boundary));
     EXPECT_EQ(service.log().last().status, 400);
+}
+
+// The fields of a request as the endpoint table takes them.
+QList<WebServiceHttp::Field> fields(const QList<QPair<QString, QByteArray>> &pairs)
+{
+    QList<WebServiceHttp::Field> list;
+    for (const auto &pair : pairs)
+        list.append({pair.first, pair.second, QByteArray(), QString()});
+    return list;
+}
+
+TEST(WebServiceAnswers, DiagnosticsAccountIsSeeded)
+{
+    LoopbackWebService service;
+    const LoopbackWebService::Reply reply = service.answer(QStringLiteral("get_user_session"),
+        fields({{"login", LoopbackWebService::diagnosticsLogin().toUtf8()},
+            {"password", LoopbackWebService::diagnosticsPassword().toUtf8()}, {"token", token}}));
+    const QJsonObject user = QJsonDocument::fromJson(reply.body).object().value("user").toObject();
+    EXPECT_EQ(user.value("user_id").toInt(), LoopbackWebService::diagnosticsUserId);
+    // Only a hash of the password is kept, and it is never sent.
+    EXPECT_FALSE(reply.body.contains("password"));
+}
+
+TEST(WebServiceAnswers, CloudTokensAndRenderSecretAreChecked)
+{
+    const QByteArray secret = QByteArray("Ab3+").repeated(20) + "xyz";
+    const QByteArray cloudToken = QByteArray("ABCDEFGHIJKLMNO").repeated(3);
+    struct Case
+    {
+        const char *method;
+        QList<QPair<QString, QByteArray>> fields;
+        int status;
+    };
+    const Case cases[] = {
+        {"render_with_text", {{"token", token}}, 403},
+        {"render_with_text", {{"secret", secret.left(82)}, {"token", token}}, 403},
+        {"render_with_text", {{"secret", secret}, {"token", token}}, 200},
+        {"images", {{"cloud_image", "png"}, {"token", token}}, 403},
+        {"images", {{"cloud_image", "png"}, {"secret_token", cloudToken.toLower()}, {"token", token}}, 403},
+        {"images", {{"cloud_image", "png"}, {"secret_token", cloudToken}, {"token", token}}, 200},
+        {"api/send_message", {{"app_token", token.toUpper()}, {"token", token}}, 403},
+        {"api/send_message", {{"app_token", token}, {"token", token}}, 200},
+    };
+    for (const Case &c : cases) {
+        LoopbackWebService service;
+        EXPECT_EQ(service.answer(QLatin1String(c.method), fields(c.fields)).status, c.status)
+            << c.method;
+    }
+    // A configured value must be met exactly.
+    LoopbackWebService service;
+    service.setRenderSecret(QString::fromLatin1(secret));
+    QByteArray other = secret;
+    other[0] = 'B';
+    EXPECT_EQ(service.answer(QStringLiteral("ulmo_get_base_graphs"),
+                  fields({{"secret", other}, {"token", token}}))
+                  .status,
+        403);
+    EXPECT_EQ(service.answer(QStringLiteral("ulmo_get_base_graphs"),
+                  fields({{"secret", secret}, {"token", token}}))
+                  .status,
+        200);
+}
+
+TEST(WebServicePng, GradientFile)
+{
+    const QByteArray png = WebServicePng::gradient(3, 2);
+    ASSERT_TRUE(png.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8)));
+    // IHDR: length 13, width 3, height 2, 8 bits, RGB, deflate, adaptive filters, no interlace.
+    EXPECT_EQ(png.mid(8, 8), QByteArray("\0\0\0\x0dIHDR", 8));
+    EXPECT_EQ(png.mid(16, 13), QByteArray("\0\0\0\x03\0\0\0\x02\x08\x02\0\0\0", 13));
+    // The end chunk, whose checksum every PNG file shares: the CRC-32 is right.
+    EXPECT_TRUE(png.endsWith(QByteArray("\0\0\0\0IEND\xae\x42\x60\x82", 12)));
+    // The pixel rows: a filter byte, then red growing to the right, green downwards, blue 128.
+    const int idatLength = (uchar(png.at(33)) << 24) | (uchar(png.at(34)) << 16)
+        | (uchar(png.at(35)) << 8) | uchar(png.at(36));
+    ASSERT_EQ(png.mid(37, 4), QByteArray("IDAT"));
+    const QByteArray rows = qUncompress(QByteArray("\0\0\0\x14", 4) + png.mid(41, idatLength));
+    EXPECT_EQ(rows,
+        QByteArray("\0\x00\x00\x80\x7f\x00\x80\xff\x00\x80"
+                   "\0\x00\xff\x80\x7f\xff\x80\xff\xff\x80",
+            20));
 }
 
 } // namespace
