@@ -1,19 +1,22 @@
-// Fuzz target of the stored state of the line-based primitives (NodeExtruder::loadState and
-// NodeLathe::loadState: their element in scenes, templates and the clipboard, with the
-// "polylines" child whose "data" carries the mesh and the control polylines). Byte 0 picks the
-// node (even: the extrusion node, odd: the lathe); the rest is the node's element as XML. It is
-// read into a new node, stored, read into a second node and stored again, and that into a third.
+// Fuzz target of the stored state of the line-based primitives (NodeExtruder::loadState,
+// NodeLathe::loadState and NodePath::loadState: their element in scenes, templates and the
+// clipboard, with the "polylines" child whose "data" carries the mesh, for the extrusion and the
+// lathe, and the polylines). Byte 0 picks the node (modulo 3: 0 the extrusion node, 1 the lathe,
+// 2 the motion path); the rest is the node's element as XML. It is read into a new node, stored,
+// read into a second node and stored again, and that into a third.
 //
 // Whatever the input, reading returns 0 (the rest of a scene still loads); a block that does not
 // decode within the 16 MiB bound leaves the new node as new (no polylines, an empty mesh); the
-// second node gets the first's polylines bit for bit and a mesh of the same counts; from the
-// first reopening on, the stored element reads back unchanged. Inputs whose blob holds a mesh of
-// more than 20,000 faces are passed over: installing a mesh builds the shape's face tree.
+// second node gets the first's polylines bit for bit and a mesh of the same counts; a path
+// stores its "polylines" element exactly when it has polylines; from the first reopening on, the
+// stored element reads back unchanged. Inputs whose blob holds a mesh of more than 20,000 faces
+// are passed over: installing a mesh builds the shape's face tree.
 
 #include "fuzz_support.h"
 
 #include "lton_extruder.h"
 #include "lton_lathe.h"
+#include "lton_path.h"
 #include "lton_polylineselement.h"
 
 #include "trianglemesh.h"
@@ -52,18 +55,28 @@ void silenceLibraries()
     Q_UNUSED(silenced)
 }
 
-// One of the two node kinds, seen through what the target checks.
+// One of the three node kinds, seen through what the target checks.
+enum class Kind { Extrusion, Lathe, Path };
+
 struct LineNode
 {
     std::unique_ptr<LTNodes::Node> node;
     Polylines *polylines = nullptr;
+    // Null for the path, which keeps no mesh.
     LTTracer::TriangleMesh *shape = nullptr;
+
+    int vertexCount() const { return shape ? shape->mesh()->vertexCount() : 0; }
+    int faceCount() const { return shape ? shape->mesh()->faceCount() : 0; }
 };
 
-LineNode makeNode(bool lathe)
+LineNode makeNode(Kind kind)
 {
     LineNode made;
-    if (lathe) {
+    if (kind == Kind::Path) {
+        auto *node = new LTOVNodes::NodePath(1);
+        made.node.reset(node);
+        made.polylines = &node->polylines;
+    } else if (kind == Kind::Lathe) {
         auto *node = new LTOVNodes::NodeLathe(1);
         made.node.reset(node);
         made.polylines = &node->polylines;
@@ -124,7 +137,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     silenceLibraries();
     if (size < 1)
         return 0;
-    const bool lathe = (data[0] & 1) != 0;
+    const Kind kind = data[0] % 3 == 0 ? Kind::Extrusion
+        : data[0] % 3 == 1             ? Kind::Lathe
+                                       : Kind::Path;
 
     QDomDocument input;
     if (!FuzzSupport::parseXml(data + 1, size - 1, input))
@@ -135,13 +150,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (faces > maxMeshFaces)
         return 0;
 
-    LineNode first = makeNode(lathe);
+    LineNode first = makeNode(kind);
     const int status = first.node->loadState(element);
     // A parameter section the container refuses stops the load before the node's own part.
     if (status < 0)
         return 0;
     if (faces < 0) {
-        FuzzSupport::require(first.polylines->empty() && first.shape->mesh()->vertexCount() == 0,
+        FuzzSupport::require(first.polylines->empty() && first.vertexCount() == 0,
             "a refused block leaves the new node as new");
     }
     if (emptyData)
@@ -149,17 +164,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     QDomDocument firstStored;
     const QDomElement firstElement = storedElement(*first.node, firstStored);
-    LineNode second = makeNode(lathe);
+    if (kind == Kind::Path) {
+        FuzzSupport::require(
+            firstElement.firstChildElement(QStringLiteral("polylines")).isNull()
+                == first.polylines->empty(),
+            "a path stores its polylines exactly when it has some");
+    }
+    LineNode second = makeNode(kind);
     FuzzSupport::require(second.node->loadState(firstElement) == 0, "a stored node reads back");
     FuzzSupport::require(
         sameBits(*second.polylines, *first.polylines), "the polylines read back bit for bit");
-    FuzzSupport::require(second.shape->mesh()->vertexCount() == first.shape->mesh()->vertexCount()
-            && second.shape->mesh()->faceCount() == first.shape->mesh()->faceCount(),
+    FuzzSupport::require(second.vertexCount() == first.vertexCount()
+            && second.faceCount() == first.faceCount(),
         "the mesh reads back with its counts");
 
     QDomDocument secondStored;
     const QDomElement secondElement = storedElement(*second.node, secondStored);
-    LineNode third = makeNode(lathe);
+    LineNode third = makeNode(kind);
     FuzzSupport::require(
         third.node->loadState(secondElement) == 0, "a stored node reads back again");
     QDomDocument thirdStored;

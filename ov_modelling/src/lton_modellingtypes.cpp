@@ -37,6 +37,7 @@
 #include "lton_mirror_tool.h"
 #include "lton_obj_export_tool.h"
 #include "lton_objimporter.h"
+#include "lton_path.h"
 #include "lton_pattern.h"
 #include "lton_road.h"
 #include "lton_reset_transform.h"
@@ -161,6 +162,13 @@ void registerModellingTypes()
         &LatheLineEditorTool::create, &LatheLineEditorTool::status);
     BuiltinTools::registerTool(QUuid(QStringLiteral("c9c24b25-c098-459f-9428-cd5726ebde19")),
         &LatheCreateMeshTool::create, &LatheCreateMeshTool::status);
+    // The motion path, offered by every root, with "Motion Path" and "Bind Object to Path".
+    BuiltinNodeTypes::registerNodeType(
+        NodePath::m_descriptor.uuid, &NodePath::create, &PathDrawer::create);
+    BuiltinTools::registerTool(QUuid(QStringLiteral("3a93ef2b-6f11-47e6-b21a-aa00f9abb09a")),
+        &PathTool::create, &PathTool::status);
+    BuiltinTools::registerTool(QUuid(QStringLiteral("254f95bc-7a43-49b3-8b01-9ca0d110a2a7")),
+        &BindPathTool::create, &BindPathTool::status);
 
     BuiltinTools::registerTool(QUuid(QLatin1String(MakeEditableRow)), &createTool<MakeEditableTool>,
         &MakeEditableTool::status);

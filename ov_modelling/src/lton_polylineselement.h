@@ -1,10 +1,11 @@
 #pragma once
 
-// The stored form of the line-based primitives (the extrusion and the lathe node): the child
-// element "polylines" of the node's element in the node-graph XML, with the one attribute
-// "data". Its text is Base64 (standard alphabet, padded) of a qCompress block at zlib's default
-// level of one geometry blob: format version 1, the node's mesh (also when it is empty), then one
-// polyline per control polyline in list order. The node's parameters are not in it; its
+// The stored form of the line-based primitives (the extrusion, the lathe and the motion path
+// node): the child element "polylines" of the node's element in the node-graph XML, with the one
+// attribute "data". Its text is Base64 (standard alphabet, padded) of a qCompress block at zlib's
+// default level of one geometry blob: format version 1, then for the extrusion and the lathe the
+// node's mesh (also when it is empty), then one polyline per control polyline in list order. The
+// motion path's blob holds the polylines alone. The node's parameters are not in it; its
 // container stores them like every node's.
 
 #include "FacetryPolyline.h"
@@ -45,6 +46,14 @@ public:
     static bool load(const QDomElement &element,
         std::vector<Facetry::PolylineT<Facetry::Vec3>> &polylines, LTTracer::TriangleMesh &shape,
         const char *who);
+
+    // The motion path's form: appends the element holding the polylines alone (no mesh entry).
+    static void storePolylines(QDomDocument &document, QDomElement &element,
+        const std::vector<Facetry::PolylineT<Facetry::Vec3>> &polylines);
+    // Reads the first "polylines" child of element into polylines, as load does, taking no mesh
+    // (a mesh entry in the blob is passed over). True when the polylines were replaced.
+    static bool loadPolylines(const QDomElement &element,
+        std::vector<Facetry::PolylineT<Facetry::Vec3>> &polylines, const char *who);
 };
 
 } // namespace LTOVNodes

@@ -31,20 +31,25 @@ const TypeText Types[] = {
     {"filtimage", "01be3c9a-497b-4146-9198-810f0e4e0d0e", "Filtered Image",
         NodeFilteredImage::create}, // NodeFilteredImage
     {"operator.script", "c1ddf186-9bb1-4894-982d-7f137306138b", "Script", nullptr}, // NodeScript
-    {"generator.noise", "010616d2-04c6-17a6-1727-5732c20636f6", "Noise", nullptr}, // NodeNoise
-    {"generator.const", "011dbb7e-5306-409f-931e-706c1ce64824", "Const", nullptr}, // NodeConst
-    {"generator.sine", "015edfcd-90f5-4da2-8622-6be6071b41e0", "Sine Wave", nullptr}, // NodeSine
-    {"generator.pulse", "01e18908-537d-4f5f-95a2-d6ef649def8c", "Pulse Wave", nullptr}, // NodePulse
+    {"generator.noise", "010616d2-04c6-17a6-1727-5732c20636f6", "Noise",
+        NodeNoise::create}, // NodeNoise
+    {"generator.const", "011dbb7e-5306-409f-931e-706c1ce64824", "Const",
+        NodeConst::create}, // NodeConst
+    {"generator.sine", "015edfcd-90f5-4da2-8622-6be6071b41e0", "Sine Wave",
+        NodeSine::create}, // NodeSine
+    {"generator.pulse", "01e18908-537d-4f5f-95a2-d6ef649def8c", "Pulse Wave",
+        NodePulse::create}, // NodePulse
     {"generator.triangle", "01944473-ad13-4fbc-9ff0-26d539cdf93e", "Triangle Wave",
-        nullptr}, // NodeTriangle
+        NodeTriangle::create}, // NodeTriangle
     {"operator.weightmix", "01657420-6661-6c6c-2075-706f6e206974", "Weighted Mix",
-        nullptr}, // NodeWeightedMix
+        NodeWeightedMix::create}, // NodeWeightedMix
     {"operator.arithmix", "01935383-fb71-48e3-94e5-33277f71d160", "Arithmetic Mix",
-        nullptr}, // NodeArithmeticMix
-    {"operator.join", "01686572-6520-7769-6c6c-206265207469", "Join", nullptr}, // NodeJoin
-    {"operator.split", "01b8e9be-d98c-4800-a85b-c263dc5d0914", "Split", nullptr}, // NodeSplit
+        NodeArithmeticMix::create}, // NodeArithmeticMix
+    {"operator.join", "01686572-6520-7769-6c6c-206265207469", "Join", NodeJoin::create}, // NodeJoin
+    {"operator.split", "01b8e9be-d98c-4800-a85b-c263dc5d0914", "Split",
+        NodeSplit::create}, // NodeSplit
     {"operator.grayscale", "01c0434d-8c0d-427d-b561-d5fe5c2765d1", "Grayscale",
-        nullptr}, // NodeGrayscale
+        NodeGrayscale::create}, // NodeGrayscale
     {"operator.blur", "0101b22f-5696-4cc7-83b8-7980aa6c078e", "Blur", nullptr}, // NodeBlur
     {"operator.sharpen", "7c519af2-b693-467e-8c0d-81641a8c0fc5", "Sharpen", nullptr}, // NodeSharpen
     {"operator.emboss", "de658df6-3845-454c-8f00-5dfa3cf0d264", "Emboss", nullptr}, // NodeEmboss

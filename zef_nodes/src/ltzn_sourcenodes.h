@@ -1,8 +1,17 @@
 #pragma once
 
-// Source nodes of the image-effect graph: the node that reads the picture being filtered.
+// Source nodes of the image-effect graph: the node that reads the picture being filtered, and the
+// generators without inputs: noise, a constant, and sine, pulse and triangle waves. Generators
+// compute every sample when it is asked, on any filter thread, from members that paramChanged
+// and onFilterStart prepare; they take no lock.
 
 #include "ltzn_node.h"
+
+#include "ltu_color.h"
+#include "ltu_noise.h"
+#include "ltu_params.h"
+
+#include <QSize>
 
 QT_BEGIN_NAMESPACE
 class QImage;
@@ -60,6 +69,226 @@ private:
     const QImage *m_originalImage;
     const Base3DGenerator *m_rgbSource;
     const Base1DGenerator *m_alphaSource;
+};
+
+// The size of the source picture of node's image-effect graph; 0 × 0 when the node is in no such
+// graph or the graph has no picture.
+QSize sourcePictureSize(const ZEFNode *node);
+
+// Grey or colour noise from one of twelve noise kinds of the core utilities, optionally summed
+// over octaves. One noise unit spans 100 pixels at scale 1, or, "proportional", the longer side
+// of the picture spans 5 units. Channels: trunc((N × amplitude + offset) × 255 + 0.5) clamped;
+// the colour takes seeds s, s + 1, s + 2 ("RGB") or shows the one value of seed s.
+class NodeNoise : public BaseGeneratorNode
+{
+public:
+    static const LTNodes::NodeDescriptor &m_descriptor;
+    static LTNodes::Node *create(int uid);
+
+    explicit NodeNoise(int uid);
+    ~NodeNoise() override;
+
+    VAZevir::IParameterContainer *paramContainer() override { return &m_container; }
+    const VAZevir::IParameterContainer *paramContainer() const override { return &m_container; }
+    void *objectPtr() override { return this; }
+    const LTNodes::NodeDescriptor *descriptor() const override;
+
+    // The noise function of "type", "octaves", "increment" and "lacunarity" active with
+    // "enableFrac", the steps of "scale", "scaleGlobal" and "proportional"; event 6 unless p is
+    // null.
+    void paramChanged(VAZevir::Parameter *p) override;
+    // The steps for the current source picture; 0.
+    int onFilterStart(VAZevir::StatusObserver *observer) override;
+    // The value of the seed; "output" does not apply.
+    unsigned char getSample(const QPoint &position) const override;
+    QRgb getSample3(const QPoint &position) const override;
+    // The base's hook, then "output" active exactly while the output carries colour.
+    int onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
+    void onDisconnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
+
+    float stepX() const { return m_stepX; }
+    float stepY() const { return m_stepY; }
+
+private:
+    void computeSteps();
+    void updateOutputState();
+    float noiseValue(const QPoint &position, unsigned seed) const;
+    int channel(float noise) const;
+
+    LTNodes::NodeParameterContainer m_container;
+    int m_type;
+    int m_output;
+    VAZevir::ListParameter *m_outputParam;
+    float m_amplitude;
+    float m_offset;
+    int m_seed;
+    float m_scaleGlobal;
+    float m_scale[2];
+    int m_proportional;
+    float m_stepX;
+    float m_stepY;
+    int m_enableFrac;
+    float m_octaves;
+    VAZevir::NumGroupParameter<float> *m_octavesParam;
+    float m_increment;
+    VAZevir::NumGroupParameter<float> *m_incrementParam;
+    float m_lacunarity;
+    VAZevir::NumGroupParameter<float> *m_lacunarityParam;
+    VAZevir::NoiseFunction2D m_noiseFunc;
+};
+
+// One grey value ("value1d") and one colour ("value3d", linear light, answered as 8-bit channels
+// with alpha 0) everywhere; each parameter active while the output can carry its kind.
+class NodeConst : public BaseGeneratorNode
+{
+public:
+    static const LTNodes::NodeDescriptor &m_descriptor;
+    static LTNodes::Node *create(int uid);
+
+    explicit NodeConst(int uid);
+    ~NodeConst() override;
+
+    VAZevir::IParameterContainer *paramContainer() override { return &m_container; }
+    const VAZevir::IParameterContainer *paramContainer() const override { return &m_container; }
+    void *objectPtr() override { return this; }
+    const LTNodes::NodeDescriptor *descriptor() const override;
+
+    // The cached colour; event 6 unless p is null.
+    void paramChanged(VAZevir::Parameter *p) override;
+    unsigned char getSample(const QPoint &position) const override;
+    QRgb getSample3(const QPoint &position) const override;
+    int onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
+    void onDisconnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
+    // "value1d" active while the output carries grey, "value3d" while it carries colour.
+    void updateParamStates();
+
+private:
+    LTNodes::NodeParameterContainer m_container;
+    int m_value1d;
+    VAZevir::NumGroupParameter<int> *m_value1dParam;
+    VAZevir::Color m_color;
+    QRgb m_rgb;
+    VAZevir::ColorParameter *m_value3dParam;
+};
+
+// What the three waves share: the "out" terminal, the parameter container, the grey colour sample
+// and the axis. A pass fails (-1 with a warning) without a source picture; the step per pixel is 0
+// until a pass or a null paramChanged with a picture sets it.
+class BaseWaveNode : public BaseGeneratorNode
+{
+public:
+    // className begins the warnings of the node.
+    BaseWaveNode(int uid, const LTNodes::NodeDescriptor &descriptor, const char *className);
+    ~BaseWaveNode() override;
+
+    VAZevir::IParameterContainer *paramContainer() override { return &m_container; }
+    const VAZevir::IParameterContainer *paramContainer() const override { return &m_container; }
+    void *objectPtr() override { return this; }
+
+    // The step for the pass's picture; -1 with a warning when there is none.
+    int onFilterStart(VAZevir::StatusObserver *observer) override;
+    // qRgba(g, g, g, 0) of the node's own grey sample.
+    QRgb getSample3(const QPoint &position) const override;
+
+    float step() const { return m_step; }
+
+protected:
+    // The step for an axis of length L (L > 0).
+    virtual float stepFor(float length) const = 0;
+    // The step from the source picture when there is one; false when there is none.
+    bool updateStep();
+    // The position along the axis.
+    int axisPosition(const QPoint &position) const
+    {
+        return m_dirAxis == 0 ? position.x() : position.y();
+    }
+    // trunc(255 × level + 0.5) clamped.
+    static unsigned char levelChannel(float level);
+    void addGeneralBox(VAZevir::ParameterList &list);
+    void addAxisAndFrequency(VAZevir::ParameterList &list);
+    void addPhase(VAZevir::ParameterList &list);
+    // "zeroLevel" and "oneLevel", kept in order by levelOrder.
+    void addLevels(VAZevir::ParameterList &list);
+    // Drags the other level along when p raised Zero above One or lowered One below Zero.
+    void levelOrder(VAZevir::Parameter *p);
+    void setHelp(const char *body, const QStringList &links);
+
+    LTNodes::NodeParameterContainer m_container;
+    const char *m_className;
+    int m_dirAxis;
+    float m_freq;
+    float m_phase;
+    float m_step;
+    float m_zeroLevel;
+    float m_oneLevel;
+    VAZevir::NumGroupParameter<float> *m_zeroLevelParam;
+    VAZevir::NumGroupParameter<float> *m_oneLevelParam;
+};
+
+// 255 × (amplitude × cos(step × c + phase) + offset) + 0.5, truncated and clamped: a cosine of the
+// position c, "freq" whole periods across the axis.
+class NodeSine : public BaseWaveNode
+{
+public:
+    static const LTNodes::NodeDescriptor &m_descriptor;
+    static LTNodes::Node *create(int uid);
+
+    explicit NodeSine(int uid);
+    const LTNodes::NodeDescriptor *descriptor() const override;
+    void paramChanged(VAZevir::Parameter *p) override;
+    unsigned char getSample(const QPoint &position) const override;
+
+protected:
+    float stepFor(float length) const override;
+
+private:
+    float m_amplitude;
+    float m_offset;
+    float m_phaseRad;
+};
+
+// One Level for the fraction "duty" of each period (its end included), Zero Level for the rest.
+class NodePulse : public BaseWaveNode
+{
+public:
+    static const LTNodes::NodeDescriptor &m_descriptor;
+    static LTNodes::Node *create(int uid);
+
+    explicit NodePulse(int uid);
+    const LTNodes::NodeDescriptor *descriptor() const override;
+    void paramChanged(VAZevir::Parameter *p) override;
+    unsigned char getSample(const QPoint &position) const override;
+
+protected:
+    float stepFor(float length) const override;
+
+private:
+    float m_duty;
+    float m_phaseFrac;
+};
+
+// Rises linearly from Zero Level at the period start to One Level at "peak", falls back towards
+// Zero at the period end. A part of width 0 ("peak" 0 or 1) has slope 0 and is never taken: with
+// "peak" 0 every position falls from One Level, with "peak" 1 every position rises.
+class NodeTriangle : public BaseWaveNode
+{
+public:
+    static const LTNodes::NodeDescriptor &m_descriptor;
+    static LTNodes::Node *create(int uid);
+
+    explicit NodeTriangle(int uid);
+    const LTNodes::NodeDescriptor *descriptor() const override;
+    void paramChanged(VAZevir::Parameter *p) override;
+    unsigned char getSample(const QPoint &position) const override;
+
+protected:
+    float stepFor(float length) const override;
+
+private:
+    float m_peak;
+    float m_phaseFrac;
+    float m_riseSlope;
+    float m_fallSlope;
 };
 
 } // namespace LTZEFNodes

@@ -10,7 +10,9 @@
 #include <QImage>
 #include <QMutexLocker>
 #include <QThreadPool>
+#include <QUrl>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace LTZEFNodes {
@@ -425,6 +427,700 @@ const Base1DGenerator *NodeFilteredImage::grayscaleGenerator() const
 const Base1DGenerator *NodeFilteredImage::alphaGenerator() const
 {
     return m_alphaSource;
+}
+
+} // namespace LTZEFNodes
+
+// --- Mix nodes -----------------------------------------------------------------------------------
+
+namespace LTZEFNodes {
+
+namespace {
+
+// Linear-light colours are re-encoded to 8-bit channels with this exponent (1 / 2.2 in float),
+// and 8-bit values decoded with 2.2.
+constexpr float EncodeExponent = 0.45454544f;
+constexpr float DecodeExponent = 2.2f;
+
+const char *const MixContext = "LTZEFNodes::BaseMixNode";
+
+QString mixText(const char *text)
+{
+    return QCoreApplication::translate(MixContext, text);
+}
+
+const LTNodes::NodeDescriptor &builtinType(const char *uuid)
+{
+    return *BuiltinZefNodeTypes::find(QUuid(QLatin1String(uuid)));
+}
+
+int clampChannel(int v)
+{
+    return qBound(0, v, 255);
+}
+
+// A float truncated toward zero. Values from a stored graph are not range-tested, so a huge,
+// infinite or undefined product is first bounded (undefined counts as the lower bound); every
+// value of a channel's range is kept as it is.
+int truncated(float v)
+{
+    return static_cast<int>(qBound(-1.0e6f, v, 1.0e6f));
+}
+
+void setActivity(VAZevir::Parameter *parameter, bool active)
+{
+    if (active)
+        parameter->setActive();
+    else
+        parameter->setInactive();
+}
+
+} // namespace
+
+BaseMixNode::BaseMixNode(int uid, const LTNodes::NodeDescriptor &descriptor, bool withWeight)
+    : LTNodes::NodePublisher(this)
+    , LTNodes::Node(uid, QString(), nullptr)
+    , ZEFNode(uid, QString(), nullptr)
+    , m_container(this, descriptor.path, QString())
+    , m_defColor {VAZevir::Color(128, 128, 128, 255, DecodeExponent),
+          VAZevir::Color(128, 128, 128, 255, DecodeExponent)}
+    , m_defColorParam {nullptr, nullptr}
+    , m_defValue {128, 128}
+    , m_defValueParam {nullptr, nullptr}
+    , m_grayInGen {nullptr, nullptr}
+    , m_rgbInGen {nullptr, nullptr}
+    , m_weightGen(nullptr)
+    , m_mode(0)
+    , m_weight(0.5f)
+    , m_weightParam(nullptr)
+{
+    const VAZevir::HelpItem none;
+    addInTerminal(QStringLiteral("in1"), ColourBit, none);
+    addInTerminal(QStringLiteral("in2"), ColourBit, none);
+    if (withWeight)
+        addInTerminal(QStringLiteral("weight"), GreyBit, none);
+    addInTerminal(QStringLiteral("in1 1d"), GreyBit, none);
+    addInTerminal(QStringLiteral("in2 1d"), GreyBit, none);
+    addOutTerminal(QStringLiteral("out"), SeveralLinksBit | ColourBit, none);
+    addOutTerminal(QStringLiteral("out 1d"), SeveralLinksBit | GreyBit, none);
+    if (withWeight) {
+        m_weightParam = new VAZevir::NumGroupParameter<float>(QStringLiteral("weight"),
+            mixText("Weight:"), &m_container, &m_weight, 1, 0.0f, 1.0f, 0.5f, true, 1);
+    }
+    m_container.helpItem().setTitle(descriptor.caption);
+}
+
+BaseMixNode::~BaseMixNode()
+{
+    m_container.removeFromParamCallbacks(this);
+}
+
+void BaseMixNode::createParameters(const VAZevir::ListItem *modes, int modeCount)
+{
+    VAZevir::IParameterContainer *c = &m_container;
+    VAZevir::ParameterList list(QStringLiteral("basic"), true);
+    list.parameters.append(new VAZevir::GroupBoxParameter(
+        QStringLiteral("basicsBox"), mixText("Basics"), c, 1, false));
+    list.parameters.append(new VAZevir::ListParameter(
+        QStringLiteral("mode"), mixText("Mode:"), c, &m_mode, modes, modeCount, 0, 1));
+    if (m_weightParam)
+        list.parameters.append(m_weightParam);
+    list.parameters.append(new VAZevir::GroupBoxParameter(
+        QStringLiteral("defaultsBox"), mixText("Defaults"), c, 1, false));
+    // The colours are grey 128 already, so that it is also the parameters' default.
+    m_defColorParam[0] = new VAZevir::ColorParameter(
+        QStringLiteral("defColor1"), mixText("Color1:"), c, &m_defColor[0], 1);
+    m_defColorParam[1] = new VAZevir::ColorParameter(
+        QStringLiteral("defColor2"), mixText("Color2:"), c, &m_defColor[1], 1);
+    m_defValueParam[0] = new VAZevir::NumGroupParameter<int>(QStringLiteral("defValue1"),
+        mixText("Value1:"), c, &m_defValue[0], 1, 0, 255, 128, true, 1);
+    m_defValueParam[1] = new VAZevir::NumGroupParameter<int>(QStringLiteral("defValue2"),
+        mixText("Value2:"), c, &m_defValue[1], 1, 0, 255, 128, true, 1);
+    for (VAZevir::Parameter *p :
+        {m_defColorParam[0], m_defColorParam[1], m_defValueParam[0], m_defValueParam[1]})
+        list.parameters.append(p);
+    m_container.paramLists().append(list);
+}
+
+int BaseMixNode::greyOperand(int i, const QPoint &position) const
+{
+    // A stored value outside the parameter's range counts as its nearest bound.
+    return m_grayInGen[i] ? m_grayInGen[i]->getSample(position) : qBound(0, m_defValue[i], 255);
+}
+
+QRgb BaseMixNode::colourOperand(int i, const QPoint &position) const
+{
+    return m_rgbInGen[i] ? m_rgbInGen[i]->getSample3(position)
+                         : m_defColor[i].toQRgb(EncodeExponent);
+}
+
+void BaseMixNode::bindSource(
+    const LTNodes::Terminal *own, const LTNodes::Terminal *other, bool bind)
+{
+    const QString name = own->name();
+    for (int i = 0; i < 2; ++i) {
+        if (name == (i == 0 ? QLatin1String("in1") : QLatin1String("in2"))) {
+            m_rgbInGen[i] = nullptr;
+            if (bind)
+                getGeneratorInterface(&m_rgbInGen[i], other, nullptr);
+        } else if (name == (i == 0 ? QLatin1String("in1 1d") : QLatin1String("in2 1d"))) {
+            m_grayInGen[i] = nullptr;
+            if (bind)
+                getGeneratorInterface(&m_grayInGen[i], other, nullptr);
+        }
+    }
+    if (m_weightParam && name == QLatin1String("weight")) {
+        m_weightGen = nullptr;
+        if (bind)
+            getGeneratorInterface(&m_weightGen, other, nullptr);
+    }
+}
+
+// --- NodeWeightedMix -----------------------------------------------------------------------------
+
+const LTNodes::NodeDescriptor &NodeWeightedMix::m_descriptor
+    = builtinType("01657420-6661-6c6c-2075-706f6e206974");
+
+LTNodes::Node *NodeWeightedMix::create(int uid)
+{
+    return new NodeWeightedMix(uid);
+}
+
+NodeWeightedMix::NodeWeightedMix(int uid)
+    : LTNodes::NodePublisher(this)
+    , LTNodes::Node(uid, QString(), nullptr)
+    , BaseMixNode(uid, m_descriptor, true)
+{
+    VAZevir::ListItem modes[2];
+    modes[0].id = 0;
+    modes[0].name = mixText("Addition");
+    modes[1].id = 1;
+    modes[1].name = mixText("Multiplication");
+    createParameters(modes, 2);
+    m_container.helpItem().setBody(QCoreApplication::translate("LTZEFNodes::NodeWeightedMix",
+        "The node combines two 1D or 3D inputs according to mixing mode (addition or "
+        "multiplication) and weight. If an input is not connected, the corresponding <b>Value</b> "
+        "or <b>Color</b> of the <b>Defaults</b> group is taken, depending on whether the node "
+        "works in 1D or in 3D mode. <b>Weight</b> is the relative weight of in1 (or Value1 or "
+        "Color1) in the output: a weight of 0 yields in2 in either mode, a weight of 1 pure in1."));
+    m_container.paramCallbacks().append(
+        VAZevir::ParameterCallback {VAZevir::paramChangeCallback<NodeWeightedMix>, this});
+}
+
+const LTNodes::NodeDescriptor *NodeWeightedMix::descriptor() const
+{
+    return &m_descriptor;
+}
+
+float NodeWeightedMix::weight(const QPoint &position) const
+{
+    return m_weightGen ? float(m_weightGen->getSample(position)) / 255.0f : m_weight;
+}
+
+unsigned char NodeWeightedMix::getSample(const QPoint &position) const
+{
+    const float w = weight(position);
+    const int g1 = greyOperand(0, position);
+    const int g2 = greyOperand(1, position);
+    int r;
+    if (m_mode == 1) {
+        const int a = g1 - truncated(float(g1 - 128) * (1.0f - w));
+        const int b = g2 - truncated(float(g2 - 128) * w);
+        r = int((qint64(a) * b) / 128);
+    } else {
+        r = truncated(float(g1) * w + float(g2) * (1.0f - w) + 0.5f);
+    }
+    return static_cast<unsigned char>(clampChannel(r));
+}
+
+QRgb NodeWeightedMix::getSample3(const QPoint &position) const
+{
+    const float w = weight(position);
+    const QRgb c1 = colourOperand(0, position);
+    const QRgb c2 = colourOperand(1, position);
+    const bool multiply = m_mode == 1;
+    const auto mix = [w, multiply](int x1, int x2) {
+        if (multiply) {
+            const int a = truncated(float(x1) - float(x1 - 128) * (1.0f - w));
+            const int b = truncated(float(x2) - float(x2 - 128) * w);
+            return clampChannel(int((qint64(a) * b) / 128));
+        }
+        return clampChannel(truncated(float(x1) * w + float(x2) * (1.0f - w) + 0.5f));
+    };
+    return qRgba(
+        mix(qRed(c1), qRed(c2)), mix(qGreen(c1), qGreen(c2)), mix(qBlue(c1), qBlue(c2)), 0);
+}
+
+namespace {
+
+// The fallback parameter of the weighted mix's input named name; null for another terminal.
+VAZevir::Parameter *weightedFallback(const QString &name, VAZevir::Parameter *const colours[2],
+    VAZevir::Parameter *const values[2], VAZevir::Parameter *weight)
+{
+    if (name == QLatin1String("in1"))
+        return colours[0];
+    if (name == QLatin1String("in2"))
+        return colours[1];
+    if (name == QLatin1String("in1 1d"))
+        return values[0];
+    if (name == QLatin1String("in2 1d"))
+        return values[1];
+    if (name == QLatin1String("weight"))
+        return weight;
+    return nullptr;
+}
+
+} // namespace
+
+int NodeWeightedMix::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
+{
+    bindSource(own, other, true);
+    if (VAZevir::Parameter *fallback
+        = weightedFallback(own->name(), m_defColorParam, m_defValueParam, m_weightParam))
+        fallback->setInactive();
+    return LTNodes::Node::onConnect(own, other);
+}
+
+void NodeWeightedMix::onDisconnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
+{
+    bindSource(own, other, false);
+    if (VAZevir::Parameter *fallback
+        = weightedFallback(own->name(), m_defColorParam, m_defValueParam, m_weightParam))
+        fallback->setActive();
+    LTNodes::Node::onDisconnect(own, other);
+}
+
+// --- NodeArithmeticMix ---------------------------------------------------------------------------
+
+const LTNodes::NodeDescriptor &NodeArithmeticMix::m_descriptor
+    = builtinType("01935383-fb71-48e3-94e5-33277f71d160");
+
+LTNodes::Node *NodeArithmeticMix::create(int uid)
+{
+    return new NodeArithmeticMix(uid);
+}
+
+NodeArithmeticMix::NodeArithmeticMix(int uid)
+    : LTNodes::NodePublisher(this)
+    , LTNodes::Node(uid, QString(), nullptr)
+    , BaseMixNode(uid, m_descriptor, false)
+{
+    const char *const texts[] = {"Addition", "Subtraction", "Difference", "Multiplication",
+        "Division", "Average", "Min", "Max"};
+    VAZevir::ListItem modes[8];
+    for (int i = 0; i < 8; ++i) {
+        modes[i].id = i;
+        modes[i].name = mixText(texts[i]);
+    }
+    createParameters(modes, 8);
+    m_container.helpItem().setBody(QCoreApplication::translate("LTZEFNodes::NodeArithmeticMix",
+        "The node combines two 1D or 3D inputs using one of elementary arithmetic operations or "
+        "average or picking maximum or minimum values. If an input terminal is not connected, "
+        "corresponding <b>Defaults</b>' <b>ValueX</b> or <b>ColorX</b> is taken depending on "
+        "whether the node is in 1D or 3D mode."));
+    m_container.paramCallbacks().append(
+        VAZevir::ParameterCallback {VAZevir::paramChangeCallback<NodeArithmeticMix>, this});
+}
+
+const LTNodes::NodeDescriptor *NodeArithmeticMix::descriptor() const
+{
+    return &m_descriptor;
+}
+
+int NodeArithmeticMix::apply(int a, int b) const
+{
+    switch (m_mode) {
+    case 1:
+        return a - b;
+    case 2:
+        return a > b ? a - b : b - a;
+    case 3:
+        return (a * b) / 128;
+    case 4:
+        return (a * 128) / (b + 1);
+    case 5:
+        return (a + b + 1) / 2;
+    case 6:
+        return a > b ? b : a;
+    case 7:
+        return a > b ? a : b;
+    default:
+        return a + b;
+    }
+}
+
+unsigned char NodeArithmeticMix::getSample(const QPoint &position) const
+{
+    const int a = greyOperand(0, position);
+    const int b = greyOperand(1, position);
+    return static_cast<unsigned char>(clampChannel(apply(a, b)));
+}
+
+QRgb NodeArithmeticMix::getSample3(const QPoint &position) const
+{
+    const QRgb c1 = colourOperand(0, position);
+    const QRgb c2 = colourOperand(1, position);
+    return qRgba(clampChannel(apply(qRed(c1), qRed(c2))),
+        clampChannel(apply(qGreen(c1), qGreen(c2))), clampChannel(apply(qBlue(c1), qBlue(c2))), 0);
+}
+
+int NodeArithmeticMix::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
+{
+    bindSource(own, other, true);
+    // Only the operands that now have a source are switched off.
+    for (int i = 0; i < 2; ++i) {
+        if (m_rgbInGen[i])
+            m_defColorParam[i]->setInactive();
+        if (m_grayInGen[i])
+            m_defValueParam[i]->setInactive();
+    }
+    return LTNodes::Node::onConnect(own, other);
+}
+
+void NodeArithmeticMix::onDisconnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
+{
+    bindSource(own, other, false);
+    for (int i = 0; i < 2; ++i) {
+        if (!m_rgbInGen[i])
+            m_defColorParam[i]->setActive();
+        if (!m_grayInGen[i])
+            m_defValueParam[i]->setActive();
+    }
+    LTNodes::Node::onDisconnect(own, other);
+}
+
+// --- NodeJoin ------------------------------------------------------------------------------------
+
+const LTNodes::NodeDescriptor &NodeJoin::m_descriptor
+    = builtinType("01686572-6520-7769-6c6c-206265207469");
+
+LTNodes::Node *NodeJoin::create(int uid)
+{
+    return new NodeJoin(uid);
+}
+
+NodeJoin::NodeJoin(int uid)
+    : LTNodes::NodePublisher(this)
+    , LTNodes::Node(uid, QString(), nullptr)
+    , Base3DGeneratorNode(uid)
+    , m_container(this, m_descriptor.path, QString())
+    , m_channelGen {nullptr, nullptr, nullptr}
+    , m_grayGen(nullptr)
+    , m_defColor(128, 128, 128, 255, DecodeExponent)
+    , m_defColorParam(nullptr)
+    , m_defRgb {128, 128, 128}
+{
+    const auto tr = [](const char *text) {
+        return QCoreApplication::translate("LTZEFNodes::NodeJoin", text);
+    };
+    const VAZevir::HelpItem none;
+    for (const char *name : {"r", "g", "b", "gray"})
+        addInTerminal(QLatin1String(name), GreyBit, none);
+    addOutTerminal(QStringLiteral("rgb"), SeveralLinksBit | ColourBit, none);
+    VAZevir::ParameterList list(QStringLiteral("basic"), true);
+    list.parameters.append(new VAZevir::GroupBoxParameter(
+        QStringLiteral("basicsBox"), tr("Basics"), &m_container, 1, false));
+    m_defColorParam = new VAZevir::ColorParameter(
+        QStringLiteral("defColor"), tr("Default Color:"), &m_container, &m_defColor, 1);
+    list.parameters.append(m_defColorParam);
+    m_container.paramLists().append(list);
+    m_container.helpItem().setTitle(m_descriptor.caption);
+    m_container.helpItem().setBody(
+        tr("The node combines up to three 1D inputs to 3D output (RGB color)."));
+    m_container.paramCallbacks().append(
+        VAZevir::ParameterCallback {VAZevir::paramChangeCallback<NodeJoin>, this});
+    paramChanged(nullptr);
+}
+
+NodeJoin::~NodeJoin()
+{
+    m_container.removeFromParamCallbacks(this);
+}
+
+const LTNodes::NodeDescriptor *NodeJoin::descriptor() const
+{
+    return &m_descriptor;
+}
+
+QRgb NodeJoin::getSample3(const QPoint &position) const
+{
+    int channels[3];
+    const int grey = m_grayGen ? m_grayGen->getSample(position) : 0;
+    for (int i = 0; i < 3; ++i) {
+        if (m_channelGen[i])
+            channels[i] = m_channelGen[i]->getSample(position);
+        else
+            channels[i] = m_grayGen ? grey : m_defRgb[i];
+    }
+    return qRgba(channels[0], channels[1], channels[2], 0);
+}
+
+void NodeJoin::paramChanged(VAZevir::Parameter *p)
+{
+    Q_UNUSED(p)
+    const QRgb rgb = m_defColor.toQRgb(EncodeExponent);
+    m_defRgb[0] = qRed(rgb);
+    m_defRgb[1] = qGreen(rgb);
+    m_defRgb[2] = qBlue(rgb);
+    sendNotification(LTNodes::NodeSubscriber::ValuesChanged);
+}
+
+void NodeJoin::bindSource(const LTNodes::Terminal *own, const LTNodes::Terminal *other, bool bind)
+{
+    const QString name = own->name();
+    const Base1DGenerator **slot = nullptr;
+    if (name == QLatin1String("r"))
+        slot = &m_channelGen[0];
+    else if (name == QLatin1String("g"))
+        slot = &m_channelGen[1];
+    else if (name == QLatin1String("b"))
+        slot = &m_channelGen[2];
+    else if (name == QLatin1String("gray"))
+        slot = &m_grayGen;
+    if (!slot)
+        return;
+    *slot = nullptr;
+    if (bind)
+        getGeneratorInterface(slot, other, nullptr);
+    updateDefaultState();
+}
+
+void NodeJoin::updateDefaultState()
+{
+    const bool covered = m_grayGen || (m_channelGen[0] && m_channelGen[1] && m_channelGen[2]);
+    setActivity(m_defColorParam, !covered);
+}
+
+int NodeJoin::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
+{
+    bindSource(own, other, true);
+    return LTNodes::Node::onConnect(own, other);
+}
+
+void NodeJoin::onDisconnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
+{
+    bindSource(own, other, false);
+    LTNodes::Node::onDisconnect(own, other);
+}
+
+// --- NodeSplit -----------------------------------------------------------------------------------
+
+NodeSplitTerminal1D::NodeSplitTerminal1D(NodeSplit *host, const QString &name, unsigned inBits,
+    unsigned outBits, const VAZevir::HelpItem &help, int channel)
+    : Terminal1D(host, name, inBits, outBits, help)
+    , m_split(host)
+    , m_channel(channel)
+{ }
+
+unsigned char NodeSplitTerminal1D::getSample(const QPoint &position) const
+{
+    const Base3DGenerator *source = m_split->rgbSource();
+    if (!source)
+        return 128;
+    return static_cast<unsigned char>(
+        (source->getSample3(position) >> (16 - 8 * m_channel)) & 0xff);
+}
+
+const LTNodes::NodeDescriptor &NodeSplit::m_descriptor
+    = builtinType("01b8e9be-d98c-4800-a85b-c263dc5d0914");
+
+LTNodes::Node *NodeSplit::create(int uid)
+{
+    return new NodeSplit(uid);
+}
+
+NodeSplit::NodeSplit(int uid)
+    : LTNodes::NodePublisher(this)
+    , LTNodes::Node(uid, QString(), nullptr)
+    , Base1DGeneratorNode(uid)
+    , m_container(this, m_descriptor.path, QString())
+    , m_rgbGen(nullptr)
+{
+    const VAZevir::HelpItem none;
+    addInTerminal(QStringLiteral("rgb"), ColourBit, none);
+    const char *const names[] = {"r", "g", "b"};
+    for (int i = 0; i < 3; ++i) {
+        LTNodes::Node::addTerminal(new NodeSplitTerminal1D(
+            this, QLatin1String(names[i]), 0, SeveralLinksBit | GreyBit, none, i));
+    }
+    m_container.helpItem().setTitle(m_descriptor.caption);
+    m_container.helpItem().setBody(QCoreApplication::translate(
+        "LTZEFNodes::NodeSplit", "The node splits 3D input into three 1D outputs."));
+}
+
+NodeSplit::~NodeSplit() = default;
+
+const LTNodes::NodeDescriptor *NodeSplit::descriptor() const
+{
+    return &m_descriptor;
+}
+
+unsigned char NodeSplit::getSample(const QPoint &position) const
+{
+    return m_rgbGen ? static_cast<unsigned char>(qRed(m_rgbGen->getSample3(position))) : 0;
+}
+
+int NodeSplit::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
+{
+    if (own->name() == QLatin1String("rgb")) {
+        m_rgbGen = nullptr;
+        getGeneratorInterface(&m_rgbGen, other, nullptr);
+    }
+    return LTNodes::Node::onConnect(own, other);
+}
+
+void NodeSplit::onDisconnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
+{
+    if (own->name() == QLatin1String("rgb"))
+        m_rgbGen = nullptr;
+    LTNodes::Node::onDisconnect(own, other);
+}
+
+// --- NodeGrayscale -------------------------------------------------------------------------------
+
+const LTNodes::NodeDescriptor &NodeGrayscale::m_descriptor
+    = builtinType("01c0434d-8c0d-427d-b561-d5fe5c2765d1");
+
+LTNodes::Node *NodeGrayscale::create(int uid)
+{
+    return new NodeGrayscale(uid);
+}
+
+NodeGrayscale::NodeGrayscale(int uid)
+    : LTNodes::NodePublisher(this)
+    , LTNodes::Node(uid, QString(), nullptr)
+    , ZEFNode(uid, QString(), nullptr)
+    , m_container(this, m_descriptor.path, QString())
+    , m_rgbGen(nullptr)
+    , m_conversion(0)
+    , m_channelWeight {0.2126f, 0.7152f, 0.0722f}
+    , m_channelWeightParam {nullptr, nullptr, nullptr}
+    , m_conversionParam(nullptr)
+{
+    const auto tr = [](const char *text) {
+        return QCoreApplication::translate("LTZEFNodes::NodeGrayscale", text);
+    };
+    const VAZevir::HelpItem none;
+    addInTerminal(QStringLiteral("rgb"), ColourBit, none);
+    addOutTerminal(QStringLiteral("out"), SeveralLinksBit | GreyBit, none);
+    addOutTerminal(QStringLiteral("out3d"), SeveralLinksBit | ColourBit, none);
+
+    VAZevir::ParameterList list(QStringLiteral("basic"), true);
+    list.parameters.append(new VAZevir::GroupBoxParameter(
+        QStringLiteral("basicsBox"), tr("Basics"), &m_container, 1, false));
+    const char *const modes[] = {"RGB Average", "Luminance (Rec. 709)", "Red Channel",
+        "Green Channel", "Blue Channel", "Max Component (HSV)", "B/W Negative", "Custom"};
+    VAZevir::ListItem items[8];
+    for (int i = 0; i < 8; ++i) {
+        items[i].id = i;
+        items[i].name = tr(modes[i]);
+    }
+    m_conversionParam = new VAZevir::ListParameter(QStringLiteral("conversion"),
+        tr("Conversion mode:"), &m_container, &m_conversion, items, 8, 0, 5);
+    list.parameters.append(m_conversionParam);
+    const char *const names[] = {"r", "g", "b"};
+    const char *const labels[] = {"R Weight:", "G Weight:", "B Weight:"};
+    for (int i = 0; i < 3; ++i) {
+        m_channelWeightParam[i]
+            = new VAZevir::NumGroupParameter<float>(QLatin1String(names[i]), tr(labels[i]),
+                &m_container, &m_channelWeight[i], 1, -5.0f, 5.0f, m_channelWeight[i], true, 5);
+        // Only the "Custom" conversion uses them.
+        m_channelWeightParam[i]->setInactive();
+        list.parameters.append(m_channelWeightParam[i]);
+    }
+    m_container.paramLists().append(list);
+
+    VAZevir::HelpItem &help = m_container.helpItem();
+    help.setTitle(m_descriptor.caption);
+    help.setBody(tr("The node calculates luminance (brightness) of input color and also "
+                    "inherently converts 3D input to 1D output."));
+    help.addLink(VAZevir::HelpLink(
+        tr("YUV color space"), QUrl(QStringLiteral("https://en.wikipedia.org/wiki/YUV"))));
+    help.addLink(VAZevir::HelpLink(
+        tr("HSV color space"), QUrl(QStringLiteral("https://en.wikipedia.org/wiki/HSL_and_HSV"))));
+    m_container.paramCallbacks().append(
+        VAZevir::ParameterCallback {VAZevir::paramChangeCallback<NodeGrayscale>, this});
+}
+
+NodeGrayscale::~NodeGrayscale()
+{
+    m_container.removeFromParamCallbacks(this);
+}
+
+const LTNodes::NodeDescriptor *NodeGrayscale::descriptor() const
+{
+    return &m_descriptor;
+}
+
+unsigned char NodeGrayscale::getSample(const QPoint &position) const
+{
+    if (!m_rgbGen)
+        return 128;
+    const QRgb c = m_rgbGen->getSample3(position);
+    const int r = qRed(c);
+    const int g = qGreen(c);
+    const int b = qBlue(c);
+    int v;
+    switch (m_conversion) {
+    case 1:
+        v = truncated(float(r) * 0.2126f + float(g) * 0.7152f + float(b) * 0.0722f + 0.5f);
+        break;
+    case 2:
+        v = r;
+        break;
+    case 3:
+        v = g;
+        break;
+    case 4:
+        v = b;
+        break;
+    case 5:
+        v = std::max(r, std::max(g, b));
+        break;
+    case 6:
+        v = 255 - (r + g + b + 1) / 3;
+        break;
+    case 7: {
+        const float sum = float(r) * m_channelWeight[0] + float(g) * m_channelWeight[1]
+            + float(b) * m_channelWeight[2] + 0.5f;
+        v = truncated(sum);
+        break;
+    }
+    default:
+        v = (r + g + b + 1) / 3;
+        break;
+    }
+    return static_cast<unsigned char>(clampChannel(v));
+}
+
+QRgb NodeGrayscale::getSample3(const QPoint &position) const
+{
+    const int g = static_cast<const Base1DGenerator *>(this)->getSample(position);
+    return qRgba(g, g, g, 0);
+}
+
+int NodeGrayscale::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
+{
+    if (own->name() == QLatin1String("rgb")) {
+        m_rgbGen = nullptr;
+        getGeneratorInterface(&m_rgbGen, other, nullptr);
+    }
+    return LTNodes::Node::onConnect(own, other);
+}
+
+void NodeGrayscale::onDisconnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
+{
+    if (own->name() == QLatin1String("rgb"))
+        m_rgbGen = nullptr;
+    LTNodes::Node::onDisconnect(own, other);
+}
+
+void NodeGrayscale::paramChanged(VAZevir::Parameter *p)
+{
+    if (!p || p != m_conversionParam)
+        return;
+    for (VAZevir::Parameter *weight : m_channelWeightParam)
+        setActivity(weight, m_conversion == 7);
 }
 
 } // namespace LTZEFNodes

@@ -1,13 +1,18 @@
 #pragma once
 
 // Transform nodes of the image-effect graph: the result node at the end of every graph with the
-// filter threads that fill its picture, and the blend functions with which it lays its result
-// over its source.
+// filter threads that fill its picture, the blend functions with which it lays its result over
+// its source, the weighted and arithmetic mixes, and the channel join, split and grey-scale nodes.
+// The operators compute every sample when it is asked, on any filter thread, from the sources
+// their connection hooks bound (borrowed) and their bound parameter values; they take no lock.
 //
 // Lock order: a filter thread takes NodeFilteredImage's row lock and its progress lock one at a
 // time, never both; no lock is held while samples are computed.
 
 #include "ltzn_node.h"
+
+#include "ltu_color.h"
+#include "ltu_params.h"
 
 #include <QMutex>
 #include <QRunnable>
@@ -138,5 +143,201 @@ QRgb blendLinearDodge(QRgb a, QRgb b, int opacity);
 QRgb blendDifference(QRgb a, QRgb b, int opacity);
 // The blend of the graph's "blendMode" id (0, 2, 3, 4, 6, 7, 8, 14); any other id gives b.
 QRgb blendByMode(int mode, QRgb a, QRgb b, int opacity);
+
+// What the two mixes share: a grey path ("in1 1d", "in2 1d" to "out 1d") and a colour path ("in1",
+// "in2" to "out"), each unconnected operand replaced by its "Defaults" parameter, which is
+// inactive while the operand's input is linked. Colour results have alpha 0.
+class BaseMixNode : public ZEFNode, public Base1DGenerator, public Base3DGenerator
+{
+public:
+    BaseMixNode(int uid, const LTNodes::NodeDescriptor &descriptor, bool withWeight);
+    ~BaseMixNode() override;
+
+    VAZevir::IParameterContainer *paramContainer() override { return &m_container; }
+    const VAZevir::IParameterContainer *paramContainer() const override { return &m_container; }
+    void *objectPtr() override { return this; }
+    const Base1DGenerator *toBase1DGenerator() const override { return this; }
+    const Base3DGenerator *toBase3DGenerator() const override { return this; }
+
+protected:
+    // Grey operand i (0 or 1) at position.
+    int greyOperand(int i, const QPoint &position) const;
+    // Colour operand i at position (its alpha is not used).
+    QRgb colourOperand(int i, const QPoint &position) const;
+    // Binds (or, with bind false, drops) the source behind own, by own's name; "weight" only
+    // when the node has it. Other terminals change nothing.
+    void bindSource(const LTNodes::Terminal *own, const LTNodes::Terminal *other, bool bind);
+    // Appends "basicsBox", "mode" with items, ["weight"], "defaultsBox" and the four defaults.
+    void createParameters(const VAZevir::ListItem *modes, int modeCount);
+
+    LTNodes::NodeParameterContainer m_container;
+    VAZevir::Color m_defColor[2];
+    VAZevir::Parameter *m_defColorParam[2];
+    int m_defValue[2];
+    VAZevir::Parameter *m_defValueParam[2];
+    const Base1DGenerator *m_grayInGen[2];
+    const Base3DGenerator *m_rgbInGen[2];
+    const Base1DGenerator *m_weightGen;
+    int m_mode;
+    float m_weight;
+    VAZevir::Parameter *m_weightParam;
+};
+
+// Operand 1 weighted by w (the "weight" input's grey / 255, else "weight"), operand 2 by 1 − w:
+// "Addition" rounds the weighted sum half up; "Multiplication" pulls each operand toward 128 by
+// the other's share and divides the product by 128 (the grey path truncates the pull, the colour
+// path the pulled value).
+class NodeWeightedMix : public BaseMixNode
+{
+public:
+    static const LTNodes::NodeDescriptor &m_descriptor;
+    static LTNodes::Node *create(int uid);
+
+    explicit NodeWeightedMix(int uid);
+    const LTNodes::NodeDescriptor *descriptor() const override;
+
+    unsigned char getSample(const QPoint &position) const override;
+    QRgb getSample3(const QPoint &position) const override;
+    // Binds the source and makes its fallback inactive (active again on disconnection).
+    int onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
+    void onDisconnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
+
+private:
+    float weight(const QPoint &position) const;
+};
+
+// One of eight integer operations per channel: a + b, a − b, |a − b|, a × b / 128,
+// a × 128 / (b + 1), (a + b + 1) / 2, min, max; clamped to 0..255.
+class NodeArithmeticMix : public BaseMixNode
+{
+public:
+    static const LTNodes::NodeDescriptor &m_descriptor;
+    static LTNodes::Node *create(int uid);
+
+    explicit NodeArithmeticMix(int uid);
+    const LTNodes::NodeDescriptor *descriptor() const override;
+
+    unsigned char getSample(const QPoint &position) const override;
+    QRgb getSample3(const QPoint &position) const override;
+    // Binds the source; each fallback inactive while its operand has a source.
+    int onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
+    void onDisconnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
+
+private:
+    int apply(int a, int b) const;
+};
+
+// A colour from the grey inputs "r", "g", "b" and "gray": a linked channel wins, "gray" fills the
+// others, the default colour fills them when "gray" is not linked either. "defColor" is inactive
+// while "gray", or all three channels, are linked.
+class NodeJoin : public Base3DGeneratorNode
+{
+public:
+    static const LTNodes::NodeDescriptor &m_descriptor;
+    static LTNodes::Node *create(int uid);
+
+    explicit NodeJoin(int uid);
+    ~NodeJoin() override;
+
+    VAZevir::IParameterContainer *paramContainer() override { return &m_container; }
+    const VAZevir::IParameterContainer *paramContainer() const override { return &m_container; }
+    void *objectPtr() override { return this; }
+    const LTNodes::NodeDescriptor *descriptor() const override;
+
+    QRgb getSample3(const QPoint &position) const override;
+    int onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
+    void onDisconnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
+    // The 8-bit default colour, for every parameter (null too); then event 6.
+    void paramChanged(VAZevir::Parameter *p) override;
+
+private:
+    void bindSource(const LTNodes::Terminal *own, const LTNodes::Terminal *other, bool bind);
+    void updateDefaultState();
+
+    LTNodes::NodeParameterContainer m_container;
+    const Base1DGenerator *m_channelGen[3];
+    const Base1DGenerator *m_grayGen;
+    VAZevir::Color m_defColor;
+    VAZevir::Parameter *m_defColorParam;
+    int m_defRgb[3];
+};
+
+class NodeSplit;
+
+// An output of NodeSplit giving one channel of the node's colour source (128 without one).
+class NodeSplitTerminal1D : public Terminal1D
+{
+public:
+    NodeSplitTerminal1D(NodeSplit *host, const QString &name, unsigned inBits, unsigned outBits,
+        const VAZevir::HelpItem &help, int channel);
+    unsigned char getSample(const QPoint &position) const override;
+
+private:
+    NodeSplit *m_split;
+    int m_channel;
+};
+
+// The colour input "rgb" as three grey outputs "r", "g", "b" (each a terminal with samples of its
+// own). The node's own grey interface (its preview) is the red channel, 0 without a source.
+class NodeSplit : public Base1DGeneratorNode
+{
+public:
+    static const LTNodes::NodeDescriptor &m_descriptor;
+    static LTNodes::Node *create(int uid);
+
+    explicit NodeSplit(int uid);
+    ~NodeSplit() override;
+
+    VAZevir::IParameterContainer *paramContainer() override { return &m_container; }
+    const VAZevir::IParameterContainer *paramContainer() const override { return &m_container; }
+    void *objectPtr() override { return this; }
+    const LTNodes::NodeDescriptor *descriptor() const override;
+
+    unsigned char getSample(const QPoint &position) const override;
+    int onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
+    void onDisconnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
+
+    const Base3DGenerator *rgbSource() const { return m_rgbGen; }
+
+private:
+    LTNodes::NodeParameterContainer m_container;
+    const Base3DGenerator *m_rgbGen;
+};
+
+// A colour as one grey value by one of eight conversions (average, Rec. 709 luminance, one
+// channel, the largest channel, the negative average, custom weights clamped to 0..255), given
+// as grey ("out") and as a grey colour ("out3d"); 128 without a source. The weights are active
+// only in the "Custom" conversion.
+class NodeGrayscale : public ZEFNode, public Base1DGenerator, public Base3DGenerator
+{
+public:
+    static const LTNodes::NodeDescriptor &m_descriptor;
+    static LTNodes::Node *create(int uid);
+
+    explicit NodeGrayscale(int uid);
+    ~NodeGrayscale() override;
+
+    VAZevir::IParameterContainer *paramContainer() override { return &m_container; }
+    const VAZevir::IParameterContainer *paramContainer() const override { return &m_container; }
+    void *objectPtr() override { return this; }
+    const LTNodes::NodeDescriptor *descriptor() const override;
+    const Base1DGenerator *toBase1DGenerator() const override { return this; }
+    const Base3DGenerator *toBase3DGenerator() const override { return this; }
+
+    unsigned char getSample(const QPoint &position) const override;
+    QRgb getSample3(const QPoint &position) const override;
+    int onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
+    void onDisconnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
+    // "conversion": the weights active in "Custom", inactive otherwise; nothing for the others.
+    void paramChanged(VAZevir::Parameter *p) override;
+
+private:
+    LTNodes::NodeParameterContainer m_container;
+    const Base3DGenerator *m_rgbGen;
+    int m_conversion;
+    float m_channelWeight[3];
+    VAZevir::Parameter *m_channelWeightParam[3];
+    VAZevir::Parameter *m_conversionParam;
+};
 
 } // namespace LTZEFNodes

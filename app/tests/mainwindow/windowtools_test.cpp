@@ -197,8 +197,9 @@ int inapplicable(const QList<const OVNodeGraph *> &, VAZevir::IParameterContaine
 }
 
 // Real tools that apply to the scene's root, kept off the bar so that it lists the tests' own
-// rows only: the text tool.
-const char *const RealRootTools[] = {"8e569bf1-f695-4964-ae76-f44b8922d3f8"};
+// rows only: the text tool and Motion Path.
+const char *const RealRootTools[]
+    = {"8e569bf1-f695-4964-ae76-f44b8922d3f8", "3a93ef2b-6f11-47e6-b21a-aa00f9abb09a"};
 
 const QString HelpFooter = QStringLiteral(
     "<p>For Tool Settings and Options please see the <b>Tool Browser</b> which can be accessed "
