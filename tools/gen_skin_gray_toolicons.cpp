@@ -1,14 +1,15 @@
 // Generator of the grey skin's tool icons (resources/skin_gray/images/): the main window's
 // transform tools, work modes, main tool bar and form actions, the language editor's extension
-// tools and Process Language button, the saved and unsaved marks of templates, and one picture
-// for every icon id of the built-in tool tables.
+// tools and Process Language button, the saved and unsaved marks of templates, the template
+// browsers' add, copy and save actions, and one picture for every icon id of the built-in tool
+// tables.
 //
 // The actions the window shows all the time get a drawn glyph of their own. The tools of the
 // tables get a badge: a rounded tile in one of eight hues with one of ten shapes on it; the tile
 // and shape follow from the id's place in the list below, so no two ids share a picture. Drawn
 // from shapes only (no text, no font of the machine) and written as PNG, 28 x 28 like the tool
-// bars' icon size (the Process Language button and the state marks have sizes of their own);
-// the output is the same on every run with the same Qt.
+// bars' icon size (the Process Language button, the state marks and the template actions have
+// sizes of their own); the output is the same on every run with the same Qt.
 //
 // Build and run from the project root:
 //   g++ -std=c++17 -fPIC -Itools -o /tmp/gen_skin_gray_toolicons tools/gen_skin_gray_toolicons.cpp
@@ -530,5 +531,21 @@ int main(int argc, char **argv)
         out, QStringLiteral("templatesaved.png"), StateMarkSize, StateMarkSize, savedMark);
     ok &= savePicture(
         out, QStringLiteral("templatenotsaved.png"), StateMarkSize, StateMarkSize, notSavedMark);
+
+    // The template browsers' title-bar actions, at the size of their 16 x 16 icons.
+    ok &= savePicture(
+        out, QStringLiteral("template_add.png"), StateMarkSize, StateMarkSize, [](QPainter &p) {
+            pageShape(p, QRectF(2.5, 1.5, 9, 12), Line);
+            p.setPen(pen(Accent, 2.2));
+            p.drawLine(QPointF(12, 8.5), QPointF(12, 15));
+            p.drawLine(QPointF(8.75, 11.75), QPointF(15.25, 11.75));
+        });
+    ok &= savePicture(
+        out, QStringLiteral("copyTemplate.png"), StateMarkSize, StateMarkSize, [](QPainter &p) {
+            pageShape(p, QRectF(1.5, 1.5, 8, 10), Line);
+            pageShape(p, QRectF(6.5, 4.5, 8, 10), Text);
+        });
+    ok &= savePicture(out, QStringLiteral("template_save.png"), StateMarkSize, StateMarkSize,
+        [](QPainter &p) { disk(p, 16.0 / 28.0); });
     return ok ? 0 : 1;
 }

@@ -567,6 +567,8 @@ void OVTemplateContainer::deleteTemplate(LTTemplate *t, bool ask)
     }
 
     const bool isMaterial = t->materialInstance() != nullptr;
+    // The browsers drop what they show of t while it is still whole.
+    emit templateAboutToBeDeleted(!isMaterial, t);
     if (isMaterial)
         m_materialTemplates.removeAll(t);
     else
@@ -622,6 +624,7 @@ void OVTemplateContainer::addUpdatedTemplate(bool objectTemplate, QString uuid, 
 
     if (objectTemplate) {
         if (LTTemplate *old = uuid.isEmpty() ? nullptr : getObjectTemplateFromUuid(uuid)) {
+            emit templateAboutToBeDeleted(true, old);
             m_objectTemplates.removeAll(old);
             old->deleteObjectInstance();
             delete old;
@@ -633,6 +636,7 @@ void OVTemplateContainer::addUpdatedTemplate(bool objectTemplate, QString uuid, 
         }
     } else {
         if (LTTemplate *old = uuid.isEmpty() ? nullptr : getMaterialTemplateFromUuid(uuid)) {
+            emit templateAboutToBeDeleted(false, old);
             m_materialTemplates.removeAll(old);
             old->deleteMaterialInstance();
             delete old;

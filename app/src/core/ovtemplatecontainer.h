@@ -88,7 +88,9 @@ public:
     // Takes t out of its list and deletes it with its instance, its row, its file and its icon
     // file (missing files are ignored; a uuid without the braced form touches no file). With ask
     // the user confirms first; any answer but Yes leaves everything as it was.
+    // templateAboutToBeDeleted goes out before anything of t is removed.
     void deleteTemplate(LTTemplate *t, bool ask);
+    // deleteTemplate without asking, for every template of the kind.
     void deleteAllObjectTemplates();
     // Emits updateDefaultMaterialAdjectives afterwards.
     void deleteAllMaterialTemplates();
@@ -114,7 +116,8 @@ public slots:
     bool saveTemplate(LTNGObject *object, bool isObject, bool askIfFileExists);
     bool saveTemplate(LTNGObject *object, bool isObject);
     // Replaces (or adds) the template of a file just written. Only files inside the template
-    // folder of the kind are read.
+    // folder of the kind are read. The template replaced is announced with
+    // templateAboutToBeDeleted before it goes.
     void addUpdatedTemplate(bool objectTemplate, QString uuid, QString fileName);
     // Hands the object to the core's web utilities; without them nothing is sent and a warning is
     // logged.
@@ -127,6 +130,10 @@ public slots:
 
 signals:
     void templateHasBeenAddedOrUpdated(bool isObject, LTTemplate *t);
+    // t is about to be deleted (deleteTemplate, the delete-all calls) or replaced
+    // (addUpdatedTemplate); it, its instance and its row are still there. A receiver drops what
+    // it keeps of t and must not delete templates itself.
+    void templateAboutToBeDeleted(bool isObject, LTTemplate *t);
     void showPreviewForUuid(QString uuid);
     void updateDefaultMaterialAdjectives();
 

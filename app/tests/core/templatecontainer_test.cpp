@@ -747,6 +747,64 @@ TEST_F(TemplateStoreTest, DeletingATemplateForgetsItsDownloadMark)
     EXPECT_EQ(store->objectTemplates(), QList<LTTemplate *> {kept});
 }
 
+// Every template the store deletes or replaces is announced first, while it is still listed with
+// its instance; a declined deletion announces nothing.
+TEST_F(TemplateStoreTest, DeletionsAndReplacementsAreAnnouncedBeforehand)
+{
+    writeTemplateFile(objectsFolder + plantUuid, QStringLiteral("Oak"), QStringLiteral("Plant"),
+        QStringLiteral("Tree"), plantUuid);
+    store->loadObjectTemplates();
+    LTTemplate *material = store->createMaterialTemplate(nullptr);
+    LTTemplate *other = store->createObjectTemplate(nullptr);
+
+    struct Announcement
+    {
+        bool isObject;
+        LTTemplate *t;
+        bool listed;
+        bool hasInstance;
+    };
+    QList<Announcement> announced;
+    QObject::connect(store, &OVTemplateContainer::templateAboutToBeDeleted, store,
+        [&](bool isObject, LTTemplate *t) {
+            const bool listed = isObject ? store->objectTemplates().contains(t)
+                                         : store->materialTemplates().contains(t);
+            announced.append({isObject, t, listed,
+                (isObject ? t->objectInstance() : t->materialInstance()) != nullptr});
+        });
+
+    host.messageAnswer = QMessageBox::No;
+    store->deleteTemplate(other, true);
+    EXPECT_TRUE(announced.isEmpty());
+
+    LTTemplate *oak = store->getObjectTemplateFromUuid(plantUuid);
+    ASSERT_NE(oak, nullptr);
+    store->addUpdatedTemplate(true, plantUuid, objectsFolder + plantUuid);
+    ASSERT_EQ(announced.size(), 1);
+    EXPECT_TRUE(announced[0].isObject);
+    EXPECT_EQ(announced[0].t, oak);
+    EXPECT_TRUE(announced[0].listed);
+    EXPECT_TRUE(announced[0].hasInstance);
+
+    announced.clear();
+    store->deleteTemplate(material, false);
+    ASSERT_EQ(announced.size(), 1);
+    EXPECT_FALSE(announced[0].isObject);
+    EXPECT_EQ(announced[0].t, material);
+    EXPECT_TRUE(announced[0].listed);
+    EXPECT_TRUE(announced[0].hasInstance);
+
+    announced.clear();
+    const QList<LTTemplate *> objects = store->objectTemplates();
+    store->deleteAllObjectTemplates();
+    ASSERT_EQ(announced.size(), objects.size());
+    for (int i = 0; i < announced.size(); ++i) {
+        EXPECT_TRUE(announced[i].isObject);
+        EXPECT_EQ(announced[i].t, objects[i]);
+        EXPECT_TRUE(announced[i].listed);
+    }
+}
+
 // A node removed from a template graph reaches the core (and the host) and loses its editor
 // picture.
 TEST_F(TemplateStoreTest, NodeRemovalInTemplateGraphTellsTheCoreAndDropsThePicture)

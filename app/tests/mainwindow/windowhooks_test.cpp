@@ -28,13 +28,13 @@
 #include "webservicefixture.h"
 
 #include <QComboBox>
-#include <QJsonObject>
-#include <QJsonDocument>
-#include <QJsonArray>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSettings>
@@ -42,6 +42,7 @@
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -337,32 +338,34 @@ TEST_F(WindowHooksTest, StoreTemplateUpdatesRefreshTheFilterOrOnlyTheDefaultAdje
     {
         bool objects;
         const char *name;
-        QStringList objectBrowserCalls;
+        // The object browser's filter ran: it leaves no row current.
+        bool filtered;
         QStringList materialBrowserCalls;
     };
-    const QStringList filter {QStringLiteral("applyFilter")};
     const QStringList adjectives {QStringLiteral("addDefaultAdjectives")};
     const Case cases[] = {
-        {true, "Default", filter, {}},
-        {true, "Chair", filter, {}},
-        {false, "Default", {}, adjectives},
+        {true, "Default", true, {}},
+        {true, "Chair", true, {}},
+        {false, "Default", false, adjectives},
         // The name is compared exactly: case and spaces count.
-        {false, "default", {}, {}},
-        {false, "DEFAULT", {}, {}},
-        {false, "Default ", {}, {}},
-        {false, "Wood", {}, {}},
+        {false, "default", false, {}},
+        {false, "DEFAULT", false, {}},
+        {false, "Default ", false, {}},
+        {false, "Wood", false, {}},
     };
     buildWindow();
+    QTreeWidget *objectTree = window->objectBrowser->objectBrowserTreeWidget();
+    ASSERT_GT(objectTree->topLevelItemCount(), 0);
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.objects ? " (object)" : " (material)"));
         LTTemplate templ(QString {});
         templ.setName(QString::fromLatin1(c.name));
-        window->objectBrowser->clearCalls();
+        objectTree->setCurrentItem(objectTree->topLevelItem(0));
         window->materialBrowser->clearCalls();
 
         window->templateHasBeenAddedOrUpdated(c.objects, &templ);
 
-        EXPECT_EQ(window->objectBrowser->calls(), c.objectBrowserCalls);
+        EXPECT_EQ(objectTree->currentItem() == nullptr, c.filtered);
         EXPECT_EQ(window->materialBrowser->calls(), c.materialBrowserCalls);
     }
 
@@ -376,20 +379,26 @@ TEST_F(WindowHooksTest, EditedTemplateGoesToItsBrowserAndTheProjectBrowser)
     buildWindow();
     const QStringList refreshed {QStringLiteral("templateHasBeenAddedOrUpdated")};
     const QStringList followed {QStringLiteral("templateHasBeenAddedOrUpdatedSlot")};
-    LTNGObject instance(nullptr);
+    QTreeWidget *objectTree = window->objectBrowser->objectBrowserTreeWidget();
 
     for (const bool hasObjectInstance : {true, false}) {
         SCOPED_TRACE(hasObjectInstance ? "object template" : "material template");
+        // A row of the object browser's tree, owned by the instance as the store's rows are.
+        LTNGObject instance(nullptr);
+        auto *row = new QTreeWidgetItem(objectTree);
+        instance.setObjectEditorTreeWidgetItem(row);
         LTTemplate templ(QString {});
         templ.setName(QStringLiteral("Chair"));
+        templ.setHasUnsavedChanges(true);
         templ.setObjectInstance(hasObjectInstance ? &instance : nullptr);
-        window->objectBrowser->clearCalls();
         window->materialBrowser->clearCalls();
         window->projectBrowser->clearCalls();
 
         window->templateHasBeenAddedOrUpdated(&templ);
 
-        EXPECT_EQ(window->objectBrowser->calls(), hasObjectInstance ? refreshed : QStringList {});
+        // The object browser marks the row of an object template as unsaved.
+        EXPECT_EQ(row->text(OVObjectBrowser::StatusColumn),
+            hasObjectInstance ? QStringLiteral("U") : QString());
         EXPECT_EQ(window->materialBrowser->calls(), hasObjectInstance ? QStringList {} : refreshed);
         EXPECT_EQ(window->projectBrowser->calls(), followed);
         templ.setObjectInstance(nullptr);

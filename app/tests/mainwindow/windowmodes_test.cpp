@@ -287,13 +287,11 @@ TEST_F(WindowModes, TemplateModeTwiceHandlesAChoiceOnce)
 
 TEST_F(WindowModes, BrowsersGetTheirModeCallsOnEverySwitch)
 {
-    window->objectBrowser->clearCalls();
     window->projectBrowser->clearCalls();
     tButton->click();
+    EXPECT_TRUE(window->objectBrowser->templateMode());
     pButton->click();
-    EXPECT_EQ(window->objectBrowser->calls(),
-        QStringList(
-            {QStringLiteral("setTemplateMode(true)"), QStringLiteral("setTemplateMode(false)")}));
+    EXPECT_FALSE(window->objectBrowser->templateMode());
     const QStringList projectCalls = window->projectBrowser->calls();
     EXPECT_EQ(projectCalls.filter(QStringLiteral("switchToMode")),
         QStringList({QStringLiteral("switchToMode(1)"), QStringLiteral("switchToMode(0)")}));
