@@ -444,4 +444,14 @@ bool BuiltinTools::isRegistered(const QUuid &toolUuid)
     return row && row->create != unregisteredCreate;
 }
 
+ToolCreateFunction BuiltinTools::placeholderCreate()
+{
+    return unregisteredCreate;
+}
+
+ToolStatusFunction BuiltinTools::placeholderStatus()
+{
+    return unregisteredStatus;
+}
+
 } // namespace LTOVNodes

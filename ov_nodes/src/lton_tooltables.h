@@ -53,6 +53,11 @@ public:
     // that still carries its placeholders and for a uuid no row has. Callers that need a working
     // tool (not just a listed row) ask this before they use the row.
     static bool isRegistered(const QUuid &toolUuid);
+    // The functions a row carries until a library supplies its own: create makes nothing, status
+    // answers 0. A row given them again counts as not registered (how callers meet a missing
+    // tool).
+    static ToolCreateFunction placeholderCreate();
+    static ToolStatusFunction placeholderStatus();
 };
 
 } // namespace LTOVNodes

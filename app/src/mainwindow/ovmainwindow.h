@@ -457,6 +457,9 @@ private:
     // Owns the parameter containers that tool status functions made for the tools this window
     // started; a child made after the form, so it goes after every panel that may show one.
     OVToolContainerKeeper *toolContainerKeeper = nullptr;
+    // A container keeper of the window whose releases first take the container off the handle
+    // panel when it shows it.
+    OVToolContainerKeeper *newContainerKeeper();
     // Set while noToolActive starts a tool: when the core drops that tool at once and reports
     // again that no tool is active, nothing is started a second time.
     bool startingToolByItself = false;
@@ -690,6 +693,7 @@ private:
     // hand out, until the core no longer runs a tool with them; made on first use, after the
     // form, so it goes after the core and every panel.
     OVToolContainerKeeper *interchangeContainerKeeper = nullptr;
+    OVToolContainerKeeper *interchangeKeeper();
     // End of project and interchange commands
 
     // Project files and recent files

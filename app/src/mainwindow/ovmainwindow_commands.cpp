@@ -59,14 +59,6 @@ namespace {
 
 const char *const ObjImportUuid = "{ed93d437-676f-42c4-95d6-0a94369b4ee5}";
 
-// The keeper of the interchange tools' containers (see the file comment), made on first use.
-OVToolContainerKeeper *keeperOf(OVToolContainerKeeper *&member, QObject *window)
-{
-    if (!member)
-        member = new OVToolContainerKeeper(window);
-    return member;
-}
-
 // The interchange tool with that uuid in the graph's tool list, when it is there and works: a
 // row of the built-in tables counts only once its library has registered it.
 const LTOVNodes::ToolDescriptor *workingToolOfUuid(LTNodes::NodeGraph *graph, const char *uuid)
@@ -143,6 +135,13 @@ const OVMainWindow::InterchangeExport *exportRow(int index)
 
 } // namespace
 
+OVToolContainerKeeper *OVMainWindow::interchangeKeeper()
+{
+    if (!interchangeContainerKeeper)
+        interchangeContainerKeeper = newContainerKeeper();
+    return interchangeContainerKeeper;
+}
+
 bool OVMainWindow::on_actionNew_triggered()
 {
     // The reset sets the emptied scene up as the scene the program starts with.
@@ -213,7 +212,7 @@ void OVMainWindow::actionImportOBJ_triggered()
     const LTOVNodes::ToolDescriptor *tool = workingToolOfUuid(root, ObjImportUuid);
     if (!tool)
         return;
-    OVToolContainerKeeper *keeper = keeperOf(interchangeContainerKeeper, this);
+    OVToolContainerKeeper *keeper = interchangeKeeper();
     keeper->releaseUnlessRunning(core->currentToolDescriptor());
 
     VAZevir::IParameterContainer *container = nullptr;
@@ -289,7 +288,7 @@ void OVMainWindow::runExport(const InterchangeExport &row)
         return;
     }
 
-    OVToolContainerKeeper *keeper = keeperOf(interchangeContainerKeeper, this);
+    OVToolContainerKeeper *keeper = interchangeKeeper();
     keeper->releaseUnlessRunning(core->currentToolDescriptor());
     VAZevir::IParameterContainer *container = nullptr;
     const int status = tool->status(graphs, &container);

@@ -359,7 +359,7 @@ void OVMainWindow::workmode_actionTriggered(QAction *action)
             descriptor->status(statusGraphsFor(selected, root), &container);
 
         if (!workModeContainerKeeper)
-            workModeContainerKeeper = new OVToolContainerKeeper(this);
+            workModeContainerKeeper = newContainerKeeper();
         if (OVCore::handsOverToolContainer(descriptor))
             workModeContainerKeeper->keep(container);
 
@@ -461,7 +461,7 @@ void OVMainWindow::objectLockStatusChanged(bool locked, LTNGObject *object)
     if (objectMode->status && graph)
         objectMode->status({graph}, &container);
     if (!workModeContainerKeeper)
-        workModeContainerKeeper = new OVToolContainerKeeper(this);
+        workModeContainerKeeper = newContainerKeeper();
     if (OVCore::handsOverToolContainer(objectMode))
         workModeContainerKeeper->keep(container);
     core->activateTool(objectMode, {object}, false, container, false);

@@ -183,7 +183,7 @@ void OVMainWindow::actionLeftToolBarTriggered(QAction *action)
     }
 
     if (!toolContainerKeeper)
-        toolContainerKeeper = new OVToolContainerKeeper(this);
+        toolContainerKeeper = newContainerKeeper();
     if (OVCore::handsOverToolContainer(descriptor))
         toolContainerKeeper->keep(container);
 
@@ -337,6 +337,18 @@ void OVMainWindow::toolHasBeenActivated(
     }
 }
 
+OVToolContainerKeeper *OVMainWindow::newContainerKeeper()
+{
+    auto *keeper = new OVToolContainerKeeper(this);
+    // A one-shot tool's container may still be on the handle panel, which registered itself with
+    // it; the panel lets it go before it is deleted.
+    keeper->setBeforeRelease([this](VAZevir::IParameterContainer *container) {
+        if (ui.srmContainerWidget)
+            ui.srmContainerWidget->forgetContainer(container);
+    });
+    return keeper;
+}
+
 void OVMainWindow::adjustUIForTool(
     const LTOVNodes::ToolDescriptor *descriptor, LTOVNodes::ITool *tool)
 {
@@ -398,7 +410,7 @@ void OVMainWindow::noToolActive()
     VAZevir::IParameterContainer *container = nullptr;
     toolStatus(best, graphs, &container);
     if (!toolContainerKeeper)
-        toolContainerKeeper = new OVToolContainerKeeper(this);
+        toolContainerKeeper = newContainerKeeper();
     // This may run inside one of the core's event dispatches, where the tool it replaces is
     // deleted only afterwards; older containers are therefore let go at the next button press.
     if (OVCore::handsOverToolContainer(best))

@@ -25,7 +25,10 @@ void OVToolContainerKeeper::release(
         const VAZevir::IParameterContainer *container = m_containers.at(i);
         if (container == inUse1 || container == inUse2)
             continue;
-        delete m_containers.takeAt(i);
+        VAZevir::IParameterContainer *going = m_containers.takeAt(i);
+        if (m_beforeRelease)
+            m_beforeRelease(going);
+        delete going;
     }
 }
 

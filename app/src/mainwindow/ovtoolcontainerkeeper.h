@@ -14,6 +14,8 @@
 #include <QList>
 #include <QObject>
 
+#include <functional>
+
 namespace VAZevir {
 class IParameterContainer;
 }
@@ -46,6 +48,14 @@ public:
     // currentTool (the core's current tool) is no longer that tool; the record is then forgotten.
     void releaseUnlessRunning(const LTOVNodes::ToolDescriptor *currentTool);
 
+    // Called with each container just before a release deletes it, so that a panel that still
+    // shows it (the window's handle panel) lets it go first. Not called from the destructor: the
+    // panels have gone by then.
+    void setBeforeRelease(std::function<void(VAZevir::IParameterContainer *)> beforeRelease)
+    {
+        m_beforeRelease = std::move(beforeRelease);
+    }
+
     // Whether container is kept (not yet deleted); how many are.
     bool keeps(const VAZevir::IParameterContainer *container) const;
     int count() const { return m_containers.size(); }
@@ -54,4 +64,5 @@ private:
     QList<VAZevir::IParameterContainer *> m_containers;
     const LTOVNodes::ToolDescriptor *m_runningTool = nullptr;
     VAZevir::IParameterContainer *m_runningContainer = nullptr;
+    std::function<void(VAZevir::IParameterContainer *)> m_beforeRelease;
 };

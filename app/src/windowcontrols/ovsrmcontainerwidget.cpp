@@ -68,6 +68,12 @@ void OVSRMContainerWidget::deleteAtom()
     m_atomShown = false;
 }
 
+void OVSRMContainerWidget::forgetContainer(const VAZevir::IParameterContainer *container)
+{
+    if (container && container == m_container)
+        displayContainer(nullptr);
+}
+
 void OVSRMContainerWidget::displayContainer(VAZevir::IParameterContainer *container)
 {
     if (container && container->name() == QLatin1String("cameratool"))

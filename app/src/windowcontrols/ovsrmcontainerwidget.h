@@ -50,6 +50,9 @@ public:
     // Only "SRM…" containers with an active list give a parameter widget; for all others the
     // panel hides.
     void displayContainer(VAZevir::IParameterContainer *container);
+    // displayContainer(nullptr) when container is the one displayed, else nothing: for whoever is
+    // about to delete a container the panel may show.
+    void forgetContainer(const VAZevir::IParameterContainer *container);
 
     // Called for every change of the displayed container: displays it again (so that a switch of
     // the active list replaces the widget), except while the core blocks its focus-out handling.

@@ -168,3 +168,29 @@ TEST_F(ToolContainerKeeperTest, ReleaseUnlessRunningWithoutARunningToolDeletesAl
     keeper->releaseUnlessRunning(&importTool);
     EXPECT_EQ(alive(), "---");
 }
+
+// A panel that shows a kept container hears of it before a release deletes it, while it is still
+// whole (the window's handle panel unregisters itself from it then), and only of the containers
+// that go; the keeper's own end tells nobody, since the panels have gone before it.
+TEST_F(ToolContainerKeeperTest, ReleasesTellOfEachContainerBeforeItGoes)
+{
+    std::string heard;
+    keeper->setBeforeRelease([this, &heard](VAZevir::IParameterContainer *container) {
+        for (int i = 0; i < 3; ++i) {
+            if (container == living[std::size_t(i)])
+                heard += char('a' + i);
+        }
+    });
+    keeper->keep(living[0]);
+    keeper->keep(living[1]);
+    keeper->keep(living[2]);
+
+    keeper->release(living[1], nullptr);
+    // Newest first, each heard while it was still alive (its slot not yet cleared).
+    EXPECT_EQ(heard, "ca");
+    EXPECT_EQ(alive(), "-b-");
+
+    keeper.reset();
+    EXPECT_EQ(heard, "ca");
+    EXPECT_EQ(alive(), "---");
+}

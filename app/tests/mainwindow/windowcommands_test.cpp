@@ -241,28 +241,11 @@ protected:
     // is listed but missing, whether its own library registered it or not.
     void makeMissing(Slot slot)
     {
-        const LTOVNodes::ToolDescriptor *placeholder = unregisteredRow();
-        ASSERT_NE(placeholder, nullptr);
-        ASSERT_NE(rowOverrides.replace(QUuid(QLatin1String(SlotUuids[slot])), placeholder->create,
-                      placeholder->status),
+        ASSERT_NE(rowOverrides.replace(QUuid(QLatin1String(SlotUuids[slot])),
+                      LTOVNodes::BuiltinTools::placeholderCreate(),
+                      LTOVNodes::BuiltinTools::placeholderStatus()),
             nullptr);
         ASSERT_FALSE(LTOVNodes::BuiltinTools::isRegistered(QUuid(QLatin1String(SlotUuids[slot]))));
-    }
-
-    // A row of the built-in tables that still carries its placeholders; null when every row
-    // has its library.
-    static const LTOVNodes::ToolDescriptor *unregisteredRow()
-    {
-        for (int table = LTOVNodes::BuiltinTools::NodeTransform;
-             table <= LTOVNodes::BuiltinTools::ExtrudeObjectTool; ++table) {
-            for (const LTOVNodes::ToolDescriptor *row
-                 = LTOVNodes::BuiltinTools::table(LTOVNodes::BuiltinTools::Table(table));
-                 row && row->create; ++row) {
-                if (!LTOVNodes::BuiltinTools::isRegistered(row->uuid))
-                    return row;
-            }
-        }
-        return nullptr;
     }
 
     void registerSlot(Slot slot)

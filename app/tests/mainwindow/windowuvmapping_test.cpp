@@ -107,8 +107,6 @@ protected:
 
 TEST_F(WindowUvMapping, TheBoxIsMappedAndUndoGivesItsUvsBack)
 {
-    // Whatever node the image type has elsewhere: none here.
-    const UvImageTest::UvImageTypeScope noImageType(false);
     const Facetry::SharedPointer<Facetry::Mesh> mesh = editableBox();
     ASSERT_TRUE(mesh);
     QUndoStack *stack = core->undoStack();
@@ -127,12 +125,14 @@ TEST_F(WindowUvMapping, TheBoxIsMappedAndUndoGivesItsUvsBack)
     }
     EXPECT_NE(uvs(*mesh), before);
     EXPECT_EQ(textureIds(*mesh), std::vector<int>(size_t(mesh->faceCount()), 0));
-    EXPECT_TRUE(imageNodes().isEmpty());
+    // The program's own image texture node holds the new texture.
+    EXPECT_EQ(imageNodes().size(), 1);
 
     undoFromTheEditMenu();
     EXPECT_EQ(stack->index(), steps);
     EXPECT_EQ(uvs(*mesh), before);
     EXPECT_EQ(textureIds(*mesh), idsBefore);
+    EXPECT_TRUE(imageNodes().isEmpty());
 }
 
 TEST_F(WindowUvMapping, TheImageNodeComesAndGoesWithItsTexture)
