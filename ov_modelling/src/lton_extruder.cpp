@@ -226,15 +226,8 @@ void ExtruderDrawer::init()
         return;
     m_shared = DrawerSingleton::instance().getSharedData<ExtruderShared>(m_extruder);
     LTTracer::BaseGeometricDrawer::init();
-    ExtruderShared *data = m_shared.data();
-    if (!data)
-        return;
-    data->lineState.drawingMode = Normal;
-    data->lineData.polylines = &m_extruder->polylines;
-    data->lineData.selectedPolylines = &data->selectedPolylines;
-    data->lineData.selectedPoints = &data->selectedPoints;
-    data->lineData.polylineColors = nullptr;
-    *m_lineDrawer.data() = data->lineData;
+    if (ExtruderShared *data = m_shared.data())
+        m_lineDrawer.attach(*data, &m_extruder->polylines);
 }
 
 void ExtruderDrawer::draw(const TransPathRef *ref)
@@ -245,10 +238,7 @@ void ExtruderDrawer::draw(const TransPathRef *ref)
         LTTracer::BaseGeometricDrawer::draw(ref);
         return;
     }
-    const LineEditShared state = data->lineState;
-    m_lineDrawer.draw(ref, state.currentPoint, state.drawingMode);
-    if (state.drawingMode == Normal)
-        LTTracer::BaseGeometricDrawer::draw(ref);
+    m_lineDrawer.drawWith(*data, ref, [this, ref] { LTTracer::BaseGeometricDrawer::draw(ref); });
 }
 
 // "Extrusion Tool".

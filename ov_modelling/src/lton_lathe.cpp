@@ -210,28 +210,19 @@ void LatheDrawer::init()
         return;
     m_shared = DrawerSingleton::instance().getSharedData<LatheShared>(m_lathe);
     LTTracer::BaseGeometricDrawer::init();
-    LatheShared *data = m_shared.data();
-    if (!data)
-        return;
-    data->lineState.drawingMode = Normal;
-    data->lineData.polylines = &m_lathe->polylines;
-    data->lineData.selectedPolylines = &data->selectedPolylines;
-    data->lineData.selectedPoints = &data->selectedPoints;
-    data->lineData.polylineColors = nullptr;
-    *m_lineDrawer.data() = data->lineData;
+    if (LatheShared *data = m_shared.data())
+        m_lineDrawer.attach(*data, &m_lathe->polylines);
 }
 
 void LatheDrawer::draw(const TransPathRef *ref)
 {
     LatheShared *data = m_shared.data();
+    // A node destroyed under the drawer is forgotten by the base (event 0).
     if (!data || !geometricNode()) {
         LTTracer::BaseGeometricDrawer::draw(ref);
         return;
     }
-    const LineEditShared state = data->lineState;
-    m_lineDrawer.draw(ref, state.currentPoint, state.drawingMode);
-    if (state.drawingMode == Normal)
-        LTTracer::BaseGeometricDrawer::draw(ref);
+    m_lineDrawer.drawWith(*data, ref, [this, ref] { LTTracer::BaseGeometricDrawer::draw(ref); });
 }
 
 // "Lathe Tool".

@@ -56,6 +56,30 @@ public:
     void drawPolys(
         const TransPathRef *ref, const Facetry::Vec3 &currentPoint, LineDrawingMode mode) const;
 
+    // What the drawers of nodes that keep control polylines beside their mesh (extrusion, lathe,
+    // path) share. attach points the shared record's line data at the node's polylines and at the
+    // record's selection, without a palette, shows the mesh (mode Normal) and hands the data to
+    // this drawer. drawWith draws the lines in the record's mode and then, while that mode is
+    // Normal, the mesh through drawMesh.
+    template<typename Shared>
+    void attach(Shared &shared, std::vector<Facetry::PolylineT<Facetry::Vec3>> *polylines)
+    {
+        shared.lineState.drawingMode = Normal;
+        shared.lineData.polylines = polylines;
+        shared.lineData.selectedPolylines = &shared.selectedPolylines;
+        shared.lineData.selectedPoints = &shared.selectedPoints;
+        shared.lineData.polylineColors = nullptr;
+        m_data = shared.lineData;
+    }
+    template<typename Shared, typename DrawMesh>
+    void drawWith(const Shared &shared, const TransPathRef *ref, DrawMesh &&drawMesh)
+    {
+        const LineEditShared state = shared.lineState;
+        draw(ref, state.currentPoint, state.drawingMode);
+        if (state.drawingMode == Normal)
+            drawMesh();
+    }
+
 private:
     LineEditData m_data;
     std::vector<VAZevir::Color> m_colors;

@@ -240,28 +240,19 @@ void PathDrawer::init()
         return;
     m_shared = DrawerSingleton::instance().getSharedData<PathShared>(m_path);
     LTTracer::BaseGeometricDrawer::init();
-    PathShared *data = m_shared.data();
-    if (!data)
-        return;
-    data->lineState.drawingMode = Normal;
-    data->lineData.polylines = &m_path->polylines;
-    data->lineData.selectedPolylines = &data->selectedPolylines;
-    data->lineData.selectedPoints = &data->selectedPoints;
-    data->lineData.polylineColors = nullptr;
-    *m_lineDrawer.data() = data->lineData;
+    if (PathShared *data = m_shared.data())
+        m_lineDrawer.attach(*data, &m_path->polylines);
 }
 
 void PathDrawer::draw(const TransPathRef *ref)
 {
     PathShared *data = m_shared.data();
+    // A node destroyed under the drawer is forgotten by the base (event 0).
     if (!data || !geometricNode()) {
         LTTracer::BaseGeometricDrawer::draw(ref);
         return;
     }
-    const LineEditShared state = data->lineState;
-    m_lineDrawer.draw(ref, state.currentPoint, state.drawingMode);
-    if (state.drawingMode == Normal)
-        LTTracer::BaseGeometricDrawer::draw(ref);
+    m_lineDrawer.drawWith(*data, ref, [this, ref] { LTTracer::BaseGeometricDrawer::draw(ref); });
 }
 
 // "Motion Path".
