@@ -18,6 +18,8 @@ namespace LTOVNodes {
 namespace {
 
 const int Active = 1;
+// The side of the largest grid: dimension 8192.
+const size_t LargestGrid = 8193;
 
 const VAZevir::ListItem RandomItems[] = {{0, QStringLiteral("Uniform")}, {1, QStringLiteral("Normal")}};
 const VAZevir::ListItem SamplingItems[] = {
@@ -226,7 +228,9 @@ void DiamondSquare::generate(
     if (width < 1 || height < 1)
         return;
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    std::unique_ptr<float[]> heights(new (std::nothrow) float[count]);
+    // Beyond the largest grid the parameters allow (8193 x 8193) nothing is allocated.
+    std::unique_ptr<float[]> heights(
+        count <= LargestGrid * LargestGrid ? new (std::nothrow) float[count] : nullptr);
     if (!heights) {
         qWarning("Diamond-square: no memory for a grid of %d x %d heights; the former grid stays",
             width, height);

@@ -71,7 +71,8 @@ public:
     // Regenerates the whole grid from the parameters, the random generator reset to the seed.
     void generate();
     // Allocates a fresh width x height grid of zeros and runs the displacement passes on it, then
-    // publishes it. When the grid cannot be allocated the old one stays, with a warning.
+    // publishes it. When the grid cannot be allocated, or is larger than 8193 x 8193, the old one
+    // stays, with a warning that names the size.
     void generate(float squareDislocation, float diamondDislocation, int width, int height);
     // The displacement passes on the grid being built; nothing outside generate().
     void generateHeights(float squareDislocation, float diamondDislocation);

@@ -3,6 +3,7 @@
 // regenerated.
 
 #include "proceduraltestsupport.h"
+#include "warningcollectingtest.h"
 
 #include "lton_diamondsquare.h"
 
@@ -176,4 +177,32 @@ TEST_F(DiamondSquareGenerator, SamplingWhileTheGridIsRegenerated)
     for (std::thread &renderer : renderers)
         renderer.join();
     EXPECT_EQ(node.grid()->width, 17);
+}
+
+namespace {
+
+class DiamondSquareGrids : public WarningCollectingTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        LTTracer::registerTracerTypes();
+        LTOVNodes::registerModellingTypes();
+    }
+};
+
+} // namespace
+
+TEST_F(DiamondSquareGrids, AGridThatCannotBeAllocatedLeavesTheOldOneWithAWarning)
+{
+    DiamondSquare node(1);
+    const std::shared_ptr<const DiamondSquareGrid> before = node.grid();
+    warnings().clear();
+    node.generate(4.0f, 4.0f, 100000, 100000);
+    EXPECT_EQ(node.grid(), before);
+    EXPECT_EQ(node.grid()->width, 17);
+    ASSERT_EQ(warnings().size(), 1);
+    EXPECT_TRUE(warnings().first().contains(QStringLiteral("100000 x 100000"))) << warnings().first().toStdString();
+    // Samples still read the old grid.
+    EXPECT_EQ(sampleAt(node, 0.0f, 0.0f), 0.0f);
 }
