@@ -14,7 +14,7 @@ public:
     // Copies the event; realPos and imagePos are its pos(), pressure 1.0.
     explicit PaintMouseEvent(const QMouseEvent &event);
     PaintMouseEvent(const PaintMouseEvent &other);
-    PaintMouseEvent &operator=(const PaintMouseEvent &) = delete;
+    PaintMouseEvent &operator=(const PaintMouseEvent &) = default;
 
     QPointF realPos() const { return m_realPos; }
     void setRealPos(const QPointF &pos) { m_realPos = pos; }
