@@ -10,6 +10,7 @@
 #include "coretestsupport.h"
 
 #include "ovcore.h"
+#include "ovrenderview.h"
 #include "ovsceneview.h"
 #include "ovtemplatecontainer.h"
 
@@ -34,6 +35,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QPixmap>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -393,6 +395,29 @@ TEST_F(ObjectPreviewDialogTest, QuickRenderAppliesTheSettingsAndCancelsBeforeClo
     EXPECT_TRUE(dialog->form().statusProgressBar->isHidden());
     dialog->form().closeButton->click();
     EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(ObjectPreviewDialogTest, AFinishedRenderIsShownInTheRenderView)
+{
+    auto dialog = makeDialog();
+    dialog->resize(1121, 608);
+    dialog->show();
+    runPendingEvents();
+    dialog->widthBox()->setValue(160);
+    dialog->heightBox()->setValue(100);
+    dialog->qualityBox()->setCurrentIndex(0);
+    dialog->form().tabWidget->setCurrentIndex(1);
+    dialog->renderButton()->click();
+    ASSERT_TRUE(waitForRenderEnd(*dialog));
+    EXPECT_EQ(dialog->previewCore()->image()->size(), QSize(160, 100));
+    // The view shows the finished image: the last progress report hands it over.
+    EXPECT_EQ(dialog->form().renderView->image().size(), QSize(160, 100));
+    EXPECT_TRUE(dialog->form().statusLabel->isHidden());
+
+    const QString folder = qEnvironmentVariable("OVALDRA_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        EXPECT_TRUE(dialog->grab().save(folder + QStringLiteral("/object-preview-dialog.png")));
+    }
 }
 
 TEST_F(ObjectPreviewDialogTest, DestroyingTheDialogDuringARenderWaitsForTheThread)
