@@ -1,6 +1,6 @@
 // The object preview dialog's rebuild with ten visible adjective rows, against the parse it makes
 // of the same sentence. A starter-library box template (copied into a temporary storage root)
-// gets ten plain adjectives, all switched visible.
+// gets ten plain adjectives of its own, which are switched visible.
 //
 // Rebuild is the dialog's operation: the previous object deleted, the sentence built from the
 // rows, the status shown and hidden around the parse, the first noun's object selected and the
@@ -19,9 +19,12 @@
 #include "ltf_adjective.h"
 #include "ltf_ngobject.h"
 #include "ltf_template.h"
+#include "lton_modellingtypes.h"
+#include "tracertypes.h"
 
 #include "ovnlp.h"
 #include "ovnlpinstance.h"
+#include "ovnlpnoun.h"
 
 #include <QApplication>
 #include <QDir>
@@ -40,8 +43,8 @@ namespace {
 // A starter-library template whose graph holds one box.
 const char *const BoxFile = "{2208e775-a7ff-4fe3-9e49-b243ba411c81}";
 
-const char *const adjectiveNames[] = {"red", "big", "shiny", "wooden", "old", "tall", "wide",
-    "small", "blue", "rough"};
+const char *const adjectiveNames[] = {"red", "shiny", "wooden", "old", "blue", "rough", "green",
+    "dusty", "polished", "heavy"};
 
 QApplication *application()
 {
@@ -53,7 +56,11 @@ QApplication *application()
             if (type == QtCriticalMsg || type == QtFatalMsg)
                 std::fprintf(stderr, "%s\n", qPrintable(text));
         });
-        return new QApplication(argc, argv);
+        auto *made = new QApplication(argc, argv);
+        // The template's graph is read with the program's node types.
+        LTTracer::registerTracerTypes();
+        LTOVNodes::registerModellingTypes();
+        return made;
     }();
     return app;
 }
@@ -93,13 +100,19 @@ struct Setup
     }
 };
 
-// A dialog on the box with every row switched visible.
+// A dialog on the box with its ten added rows switched visible (the library template's own
+// adjectives come first and stay off).
 std::unique_ptr<OVObjectPreviewDialog> makeDialog(Setup &setup)
 {
     auto dialog = std::make_unique<OVObjectPreviewDialog>(nullptr, setup.box, setup.core.get());
     QTreeWidget *tree = dialog->form().treeWidget;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        emit tree->itemClicked(tree->topLevelItem(i), 0);
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = tree->topLevelItem(i);
+        for (const char *adjective : adjectiveNames) {
+            if (item->text(1) == QLatin1String(adjective))
+                emit tree->itemClicked(item, 0);
+        }
+    }
     QApplication::processEvents();
     return dialog;
 }
@@ -139,7 +152,7 @@ void ProcessText(benchmark::State &state)
             sentence, setup.core->nlpExtensionEngine(), false, OVNLP::TimeAndDate, nullptr, 0,
             QString()));
         state.PauseTiming();
-        built = built || !parse->nouns().isEmpty();
+        built = built || (!parse->nouns().isEmpty() && parse->nouns().first()->nounObject());
         parse.reset();
         QList<QPointer<LTNGObject>> objects;
         for (LTNGObject *object : preview.objectList())
