@@ -125,12 +125,16 @@ protected:
     // handled.
     static bool waitForRenderEnd(OVObjectPreviewDialog &dialog)
     {
+        // wait() returns once the thread has sent finished, which isRunning does not promise.
         QElapsedTimer timer;
         timer.start();
-        while (dialog.previewCore()->isRunning() && timer.elapsed() < 60000)
+        bool ended = false;
+        while (!ended && timer.elapsed() < 60000) {
+            ended = dialog.previewCore()->wait(20);
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
         runPendingEvents();
-        return !dialog.previewCore()->isRunning();
+        return ended;
     }
 
     CoreTest::SettingsSandbox settings;
@@ -450,6 +454,30 @@ TEST_F(ObjectPreviewDialogTest, TheDialogClosesWhenTheStoreDeletesItsTemplate)
     dialog->updateObject();
     emit dialog->dateField()->editingFinished();
     runPendingEvents();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ObjectPreviewDialogTest, ADeletedTemplateStopsARunningRenderAndTheDialogClosesAfterIt)
+{
+    auto dialog = makeDialog();
+    dialog->show();
+    runPendingEvents();
+    dialog->widthBox()->setValue(400);
+    dialog->heightBox()->setValue(300);
+    dialog->renderButton()->click();
+    ASSERT_TRUE(dialog->previewCore()->isRunning());
+    core->templateContainer()->deleteTemplate(stool, false);
+    stool = nullptr;
+    EXPECT_EQ(dialog->previewedTemplate(), nullptr);
+    EXPECT_EQ(dialog->tracerCallback().rc(), -1);
+    ASSERT_TRUE(waitForRenderEnd(*dialog));
+    EXPECT_FALSE(dialog->isVisible());
+    // A render is not started again for the gone template.
+    dialog->renderButton()->click();
+    EXPECT_FALSE(dialog->previewCore()->isRunning());
 }
 
 } // namespace
