@@ -11,6 +11,7 @@
 #include "lton_copypolylinetool.h"
 #include "lton_createloftingobjecttool.h"
 #include "lton_createobjecttool.h"
+#include "lton_diamondsquare.h"
 #include "lton_deletepolylinetool.h"
 #include "lton_detach_tool.h"
 #include "lton_edgeglue_tool.h"
@@ -45,9 +46,11 @@
 #include "lton_reset_transform.h"
 #include "lton_restground_tool.h"
 #include "lton_selection_tool.h"
+#include "lton_script1dgen.h"
 #include "lton_shell_tool.h"
 #include "lton_slide_tool.h"
 #include "lton_slope.h"
+#include "lton_smoke.h"
 #include "lton_splitpolylinetool.h"
 #include "lton_spot.h"
 #include "lton_stl_export_tool.h"
@@ -125,6 +128,14 @@ void registerModellingTypes()
     BuiltinNodeTypes::registerNodeType(NodeRoad::m_descriptor.uuid, &NodeRoad::create, nullptr);
     BuiltinNodeTypes::registerNodeType(
         NodeLaneMark::m_descriptor.uuid, &NodeLaneMark::create, nullptr);
+    // The smoke and fog volume, the scripted generator, and the diamond-square generator, which
+    // no root offers (code creates it with its create function).
+    BuiltinNodeTypes::registerNodeType(
+        NodeSmoke::m_descriptor.uuid, &NodeSmoke::create, &LTTracer::BaseGeometricDrawer::create);
+    BuiltinNodeTypes::registerNodeType(
+        NodeScript1DGen::m_descriptor.uuid, &NodeScript1DGen::create, nullptr);
+    BuiltinNodeTypes::registerNodeType(
+        DiamondSquare::m_descriptor.uuid, &DiamondSquare::create, nullptr);
     // The lofted object: not among the types a root offers (a root lists it after addNodeType).
     BuiltinNodeTypes::registerNodeType(
         NodeLofter::m_descriptor.uuid, &NodeLofter::create, &LofterDrawer::create);

@@ -7,8 +7,13 @@
 #include "proceduraltestsupport.h"
 
 #include "lton_imagenode.h"
+#include "lton_lanemark.h"
+#include "lton_pattern.h"
 #include "lton_proceduralnode.h"
+#include "lton_road.h"
+#include "lton_script1dgen.h"
 #include "lton_slope.h"
+#include "lton_smoke.h"
 #include "lton_spot.h"
 #include "lton_stone.h"
 #include "lton_terrain.h"
@@ -59,7 +64,7 @@ bool isA(LTNodes::Node *node)
     return dynamic_cast<T *>(node) != nullptr;
 }
 
-// The types built so far; the others of the twelve follow with their nodes.
+// The eleven types a root offers (the twelfth, the diamond-square generator, is offered by none).
 QList<TypeCase> builtTypes()
 {
     return {
@@ -134,6 +139,37 @@ QList<TypeCase> builtTypes()
                 EXPECT_EQ(node->paramContainer()->getStringParam(QStringLiteral("fileName")),
                     QStringLiteral("/nowhere/bark.png"));
                 EXPECT_TRUE(dynamic_cast<LTOVNodes::NodeImage *>(node)->getImage().isNull());
+            }},
+        {"material.texture.pattern", "3447ea46-f1a7-450f-a86a-125f6357e8de",
+            "material.texture.pattern", false, 31, &isA<LTOVNodes::NodePattern>,
+            [](LTNodes::Node *) {}, [](LTNodes::Node *) {}},
+        {"material.texture.lanemarks", "c68da4f1-bc45-49f4-8818-b5f4f8f33310",
+            "material.texture.lanemarks", false, 32, &isA<LTOVNodes::NodeLaneMark>,
+            [](LTNodes::Node *) {}, [](LTNodes::Node *) {}},
+        {"script.1dgen", "59ddb0da-4f68-4f14-b3f8-ba1c8fe87aa1", "script.1dgen", false, 45,
+            &isA<LTOVNodes::NodeScript1DGen>, [](LTNodes::Node *) {},
+            [](LTNodes::Node *node) {
+                // Nothing of a source is stored: the loaded node samples 0.5.
+                const float uv[2] = {0.25f, 0.75f};
+                EXPECT_EQ(dynamic_cast<LTOVNodes::NodeScript1DGen *>(node)->getSample(
+                              Point(1.0f, 2.0f, 3.0f), uv, nullptr),
+                    0.5f);
+            }},
+        {"material.generator.road", "eba567cf-382d-4af5-b554-c68244e0a5d0",
+            "material.generator.road", false, 46, &isA<LTOVNodes::NodeRoad>,
+            [](LTNodes::Node *) {}, [](LTNodes::Node *) {}},
+        {"volume.smoke", "b0f7f9b3-90e5-4798-aaa1-00499972af1e", "volume.smoke", true, 47,
+            &isA<LTOVNodes::NodeSmoke>,
+            [](LTNodes::Node *node) {
+                node->paramContainer()->setListParam(QStringLiteral("preset"), 0);
+                node->setFloatParam(QStringLiteral("density"), 12.5f);
+                node->setFloatParam(QStringLiteral("zRange"), 3.0f, 1);
+            },
+            [](LTNodes::Node *node) {
+                EXPECT_EQ(node->paramContainer()->getListParam(QStringLiteral("preset"))->id, 0);
+                EXPECT_EQ(node->getFloatParam(QStringLiteral("density")), 12.5f);
+                // The stored range, not the preset's.
+                EXPECT_EQ(node->getFloatParam(QStringLiteral("zRange"), 1), 3.0f);
             }},
     };
 }

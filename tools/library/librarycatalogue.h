@@ -181,6 +181,10 @@ public:
         m_isLandscape = true;
     }
     bool isLandscape() const { return m_isLandscape; }
+    // Makes the template a ground fog: its graph is a smoke volume node (its ground-fog preset)
+    // under the placing transform, and parts are not used.
+    void setFog() { m_isFog = true; }
+    bool isFog() const { return m_isFog; }
     Landscape landscape() const { return m_landscape; }
 
     void addAdjective(const ScaleAdjective &adjective) { m_adjectives.append(adjective); }
@@ -217,6 +221,7 @@ private:
     QList<ScaleAdjective> m_adjectives;
     Landscape m_landscape;
     bool m_isLandscape = false;
+    bool m_isFog = false;
 };
 
 // An adjective of a material template that sets the diffuse colour of a material node: its

@@ -8,7 +8,8 @@
 // "cylinder", "cylinder 2"), and last the transform "transform" that every dispatcher feeds,
 // which places the object. Shared shape nodes keep the files small: a shape node writes the
 // settings of every shape it can be, some seven kilobytes. A landscape's graph is its terrain
-// (landscapeTemplateFile) in place of parts. A material template's graph
+// (landscapeTemplateFile) in place of parts, a fog's its smoke volume (fogTemplateFile). A
+// material template's graph
 // holds its one material node. The graph is stored as the template store stores a template (the
 // graph's document, the template's element appended to its root), and the text is written with
 // sorted attributes so that the bytes do not depend on the order of a hash.
@@ -49,6 +50,7 @@ const QString NoiseType = QStringLiteral("material.generator.noise");
 const QString ConstType = QStringLiteral("material.generator.const");
 const QString SlopeType = QStringLiteral("material.operator.slope");
 const QString TerrainType = QStringLiteral("geometry.generator.terrain");
+const QString SmokeType = QStringLiteral("volume.smoke");
 const QString PlacingTransformName = QStringLiteral("transform");
 // The primitive shape node's "primitiveType" ids and the polygon's "polygonType" ids.
 const int SphereId = 0;
@@ -512,6 +514,25 @@ QByteArray landscapeTemplateFile(Writer &writer, LTOVNodes::OVNodeGraph &root,
     return templateFile(root, graph, t);
 }
 
+// A fog's graph: the smoke volume "fog" with its ground-fog preset (the box x and y -1000..1000,
+// z 0..2) into the placing transform.
+QByteArray fogTemplateFile(Writer &writer, LTOVNodes::OVNodeGraph &root, LTNodes::NodeGraph *graph,
+    const ObjectTemplate &templ, QString *error)
+{
+    LTNodes::Node *fog = writer.node(graph, SmokeType, QStringLiteral("fog"));
+    LTNodes::Node *placing = writer.node(graph, TransformType, PlacingTransformName);
+    writer.link(fog, QStringLiteral("out"), placing, QStringLiteral("in"));
+
+    LTTemplate t {QString()};
+    describe(t, templ.name(), templ.uuid(), templ.type(), templ.alternatives());
+    t.setDescription(templ.description());
+    if (!writer.error().isEmpty()) {
+        *error = writer.error();
+        return QByteArray();
+    }
+    return templateFile(root, graph, t);
+}
+
 void writeIndent(QByteArray &out, int level)
 {
     out.append(QByteArray(4 * level, ' '));
@@ -602,6 +623,8 @@ QByteArray objectTemplateFile(const ObjectTemplate &templ, QString *error)
 
     if (templ.isLandscape())
         return landscapeTemplateFile(writer, root, graph, templ, error);
+    if (templ.isFog())
+        return fogTemplateFile(writer, root, graph, templ, error);
 
     // Materials with their dispatchers, "main color" first: the text-to-scene engine and the
     // material application take the first dispatcher and colour the nodes of that name.

@@ -66,6 +66,17 @@ ObjectTemplate terrain()
     return t;
 }
 
+// A ground fog: a smoke volume thick at the floor and thinning to nothing at 2 m, over 2 km
+// around its origin. It has no parts and no size words.
+ObjectTemplate fog()
+{
+    ObjectTemplate t("fog", "{bd3c9b3d-d4b2-47a2-8a92-9e03986cac19}", "Ground", "mist");
+    t.setFog();
+    t.setDescription(QStringLiteral("A ground fog, thick at the floor and thinning to nothing at "
+                                    "two metres."));
+    return t;
+}
+
 // --- The first objects of the library ------------------------------------------------------------
 
 // A chair of 0.5 x 0.5 x 1: seat at 0.45 to 0.5, back behind it, four legs; small, large and
@@ -912,6 +923,7 @@ QList<ObjectTemplate> objectTemplates(const QString &builderDocument)
     };
     for (ObjectTemplate &t : templates)
         addSizeAdjectives(t);
+    templates.append(fog());
     return templates;
 }
 

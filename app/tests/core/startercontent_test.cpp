@@ -4,7 +4,7 @@
 // colour and material words reach them, every script builds, the example scripts do what they
 // describe, the shell learns the Include script's functions and macro, and the pavilion is built
 // from its builder document by the Floor and Block components. Every object template is sized as
-// in life, no part of it floats (the terrain has no parts), it renders a small picture without a warning, and each of its
+// in life, no part of it floats (the terrain and the fog have no parts), it renders a small picture without a warning, and each of its
 // names makes it, no two templates sharing one. Each colour, material and size word changes what
 // it says against the plain object, and short sentences with them place the box as they say.
 
@@ -304,6 +304,13 @@ TEST_F(StarterContent, EveryTemplateLoadsIntoAGraph)
             LTOVNodes::OVNodeGraph scratch(nullptr, nullptr);
             LTNodes::NodeGraph *graph = t->loadNodeGraphFromFile(&scratch, false, false, false);
             ASSERT_NE(graph, nullptr);
+            // The fog is a volume without surface: no material, placed by its transform.
+            const bool fog = kind.objects && t->name() == QLatin1String("fog");
+            if (fog) {
+                EXPECT_NE(CoreTest::findNamedNode(graph, QStringLiteral("fog")), nullptr);
+                EXPECT_EQ(graph->lastNode(), placingTransform(graph));
+                continue;
+            }
             EXPECT_FALSE(LTOVNodes::GraphUtils::getMaterialList(graph).isEmpty());
             if (kind.objects) {
                 // Placed by its last node, a transform; coloured through "main color".
@@ -848,13 +855,21 @@ TEST_F(StarterObjects, EveryPartOfEveryObjectTouchesAnotherPartOrTheGround)
 {
     // The terrain generator's type: a landscape has no parts; its hills rise and fall about z = 0.
     const QUuid terrainType(QStringLiteral("ee0593ba-7fa7-45a3-92b9-8f68cb39bb47"));
+    // The smoke volume's type: a fog has no parts either.
+    const QUuid smokeType(QStringLiteral("b0f7f9b3-90e5-4798-aaa1-00499972af1e"));
     int landscapes = 0;
+    int fogs = 0;
     for (LTTemplate *t : core->templateContainer()->objectTemplates()) {
         SCOPED_TRACE(t->name().toStdString());
         LTNodes::NodeGraph *graph = t->loadNodeGraphFromFile(root(), false, false, false);
         ASSERT_NE(graph, nullptr);
         if (graph->findFirstNode(terrainType, false)) {
             ++landscapes;
+            root()->removeNode(graph);
+            continue;
+        }
+        if (graph->findFirstNode(smokeType, false)) {
+            ++fogs;
             root()->removeNode(graph);
             continue;
         }
@@ -866,6 +881,7 @@ TEST_F(StarterObjects, EveryPartOfEveryObjectTouchesAnotherPartOrTheGround)
         root()->removeNode(graph);
     }
     EXPECT_EQ(landscapes, 1);
+    EXPECT_EQ(fogs, 1);
 
     // The check finds a part that floats: the chair's back lifted 0.1 off its seat.
     LTNodes::NodeGraph *chair = objectTemplate(QStringLiteral("chair"))
@@ -986,7 +1002,11 @@ TEST_F(StarterObjects, EveryObjectTemplateRendersATinyPictureWithoutAWarning)
             0);
         EXPECT_TRUE(WarningRecorder::warnings().isEmpty())
             << WarningRecorder::warnings().join('\n').toStdString();
-        // The object covers some of the picture.
+        // The object covers some of the picture; a fog has no surface to cover it with.
+        if (t->name() == QLatin1String("fog")) {
+            root()->removeNode(graph);
+            continue;
+        }
         int covered = 0;
         for (int i = 0; i < side * side; ++i)
             covered += picture[std::size_t(i * 4 + 3)] > 0 ? 1 : 0;

@@ -1,7 +1,8 @@
 // A render journey through the main window: a small scene made from text, the render window
 // opened from the Project menu, a still and a sequence of three frames rendered through the
 // window's buttons, and a render cancelled midway through the queue's "Remove from Queue" after
-// which the window is idle and renders again. The renders are tiny and of the lowest quality so
+// which the window is idle and renders again; and a ground fog made from text, rendered, its picture
+// kept as fog.png when OVALDRA_SCREENSHOT_DIR names a folder. The renders are tiny and of the lowest quality so
 // that the journey stays fast; each wait polls the window's own queue and history with a
 // deadline.
 
@@ -254,3 +255,35 @@ TEST_P(RenderJourney, StillSequenceAndACancelledRenderFromTheRenderWindow)
 }
 
 } // namespace
+
+TEST_P(RenderJourney, AFogFromTextRendersAndItsPictureIsKept)
+{
+    runJourney(
+        {
+            {QStringLiteral("process the text"), [&] { processText(QStringLiteral("a fog")); },
+                [&] {
+                    EXPECT_EQ(userObjects().size(), 1);
+                    EXPECT_NE(objectNamed(QStringLiteral("fog")), nullptr);
+                }},
+            {QStringLiteral("Project > Render..., render a still"),
+                [&] {
+                    ASSERT_TRUE(chooseFromMenu(window->ui.menuProject, window->ui.actionRender));
+                    setUpNextRender(QuickSize, PreviewQuality);
+                    historyBefore = history()->topLevelItemCount();
+                    renderWindow()->renderButton->click();
+                    ASSERT_TRUE(waitForEmptyQueue()) << "the still did not end";
+                },
+                [&] {
+                    ASSERT_EQ(history()->topLevelItemCount(), historyBefore + 1);
+                    const QImage still = lastStill();
+                    ASSERT_EQ(still.size(), QuickSize);
+                    const QString folder = qEnvironmentVariable("OVALDRA_SCREENSHOT_DIR");
+                    if (!folder.isEmpty()) {
+                        ASSERT_TRUE(QDir().mkpath(folder));
+                        EXPECT_TRUE(still.save(QDir(folder).filePath(QStringLiteral("fog.png"))));
+                    }
+                    checkIdle();
+                }},
+        },
+        interleaved());
+}
