@@ -10,6 +10,7 @@
 #include "ovimaterialpreview.h"
 #include "ovmaterialbrowser.h"
 #include "ovmaterialpreviewdialog.h"
+#include "ovpseudodockwidget.h"
 #include "ovtemplatecontainer.h"
 #include "ovutilities.h"
 
@@ -22,7 +23,10 @@
 #include "ltui_titlebar.h"
 #include "ltui_userprompts.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QButtonGroup>
+#include <QDockWidget>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -526,6 +530,32 @@ TEST_F(MaterialBrowserTest, PreviewDialogFromDoubleClickAndInfoButton)
     emit tree->itemDoubleClicked(stranger, 0);
     delete stranger;
     EXPECT_EQ(responder.dialogs, 2);
+}
+
+TEST_F(MaterialBrowserTest, StoresPicturesOfTheMaterialsAndTheAdjectivesPages)
+{
+    const QString target = qEnvironmentVariable("OVALDRA_SCREENSHOT_DIR");
+    if (target.isEmpty())
+        GTEST_SKIP() << "OVALDRA_SCREENSHOT_DIR is not set";
+    window->resize(1600, 900);
+    window->show();
+    for (QAbstractButton *button : window->settingsSelectorGroup->buttons()) {
+        if (button->text() == QStringLiteral("Materials"))
+            button->click();
+    }
+    pine->setTags(QStringLiteral("wood, plain"));
+    pine->setTimeFrom(QStringLiteral("1990"));
+    pine->setTimeTo(QStringLiteral("Now"));
+    select(pine);
+    runPendingEvents();
+    ASSERT_TRUE(QDir().mkpath(target));
+    EXPECT_TRUE(window->settingsDock->grab().toImage().save(
+        QDir(target).filePath(QStringLiteral("materialbrowser.png"))));
+    showBox->setCurrentIndex(1);
+    adjectiveTree->setCurrentItem(adjectiveTree->topLevelItem(2));
+    runPendingEvents();
+    EXPECT_TRUE(window->settingsDock->grab().toImage().save(
+        QDir(target).filePath(QStringLiteral("materialbrowser_adjectives.png"))));
 }
 
 } // namespace
