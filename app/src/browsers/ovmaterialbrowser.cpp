@@ -205,8 +205,8 @@ void OVMaterialBrowser::on_materialBrowserTreeWidget_currentItemChanged(
     QTreeWidgetItem *current, QTreeWidgetItem *previous)
 {
     Q_UNUSED(previous)
-    LTTemplate *t = admitted(current) ? templateOfUuid(current->data(0, KeyRole).toString())
-                                      : nullptr;
+    LTTemplate *t
+        = admitted(current) ? templateOfUuid(current->data(0, KeyRole).toString()) : nullptr;
     if (!t) {
         m_bar.infoButton->setEnabled(false);
         return;
@@ -398,9 +398,8 @@ void OVMaterialBrowser::renderDefaultAdjectivePreview()
         renderer.previewMaterialSimpleFor(material, m_currentDefaultAdjective));
     if (!image || image->isNull())
         return;
-    ui.infoAdjectiveImageLabel->setPixmap(QPixmap::fromImage(
-        image->scaled(ui.infoAdjectiveImageLabel->size(), Qt::IgnoreAspectRatio,
-            Qt::SmoothTransformation)));
+    ui.infoAdjectiveImageLabel->setPixmap(QPixmap::fromImage(image->scaled(
+        ui.infoAdjectiveImageLabel->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
     m_adjectivePictureShown = true;
 }
 

@@ -191,9 +191,8 @@ void Ui_OVMaterialBrowser::setupUi(QWidget *browser)
 
 void Ui_OVMaterialBrowser::retranslateUi(QWidget *browser)
 {
-    const auto tr = [](const char *text) {
-        return QCoreApplication::translate("OVMaterialBrowser", text);
-    };
+    const auto tr
+        = [](const char *text) { return QCoreApplication::translate("OVMaterialBrowser", text); };
     browser->setWindowTitle(tr("Form"));
     filterLabel->setText(tr("Filter:"));
     label_6->setText(tr("Show:"));

@@ -10,8 +10,8 @@ OVCustomBrowser::OVCustomBrowser(QWidget *parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QLabel(tr("The custom library is not there yet."), this), 0,
-        Qt::AlignCenter);
+    layout->addWidget(
+        new QLabel(tr("The custom library is not there yet."), this), 0, Qt::AlignCenter);
     layout->addWidget(m_materialTree);
 }
 

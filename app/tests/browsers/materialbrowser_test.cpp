@@ -26,10 +26,10 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QButtonGroup>
-#include <QDockWidget>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -195,10 +195,7 @@ protected:
     }
     QWidget *titleBar() const { return browser->findChild<QWidget *>(QStringLiteral("titleBar")); }
     QToolButton *infoButton() const { return browser->titleBarWidgets().infoButton; }
-    void openMenu()
-    {
-        emit tree->customContextMenuRequested(QPoint(2, 2));
-    }
+    void openMenu() { emit tree->customContextMenuRequested(QPoint(2, 2)); }
 
     OVMaterialBrowser *browser = nullptr;
     QTreeWidget *tree = nullptr;
@@ -265,7 +262,8 @@ TEST_F(MaterialBrowserTest, FilterHidesNonMatchingRowsAndLeavesNoRowCurrent)
     EXPECT_TRUE(lowerPanel->isVisibleTo(browser));
 
     filterEdit->setText(QStringLiteral("oak"));
-    EXPECT_EQ(names(tree, true), (QStringList {QStringLiteral("Dark Oak"), QStringLiteral("OAK planks")}));
+    EXPECT_EQ(names(tree, true),
+        (QStringList {QStringLiteral("Dark Oak"), QStringLiteral("OAK planks")}));
     // Hidden, not removed; sorted by name.
     EXPECT_EQ(names(tree, false).size(), 6);
     EXPECT_EQ(names(tree, false).first(), QStringLiteral("Dark Oak"));
@@ -282,8 +280,8 @@ TEST_F(MaterialBrowserTest, FilterHidesNonMatchingRowsAndLeavesNoRowCurrent)
     EXPECT_EQ(names(adjectiveTree, true).size(), 3);
     // The material rows kept what "t" left visible: the three templates named default.
     EXPECT_EQ(names(tree, true),
-        (QStringList {QStringLiteral("Default"), QStringLiteral("Default"),
-            QStringLiteral("default")}));
+        (QStringList {
+            QStringLiteral("Default"), QStringLiteral("Default"), QStringLiteral("default")}));
 
     // The custom library has no lower page: the title bar goes, the lower page stays.
     auto *lowerPages = browser->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
@@ -362,8 +360,8 @@ TEST_F(MaterialBrowserTest, DragsCarryKindAndKey)
     ASSERT_GT(adjectiveTree->topLevelItemCount(), 0);
     const Case cases[] = {
         {tree, rowOf(pine), QStringLiteral("Insert:TemplateMaterial"), pine->uuid()},
-        {adjectiveTree, adjectiveTree->topLevelItem(0), QStringLiteral("Insert:DefaultMaterialAdjective"),
-            QStringLiteral("Glossy")},
+        {adjectiveTree, adjectiveTree->topLevelItem(0),
+            QStringLiteral("Insert:DefaultMaterialAdjective"), QStringLiteral("Glossy")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kind.toStdString());
@@ -400,8 +398,8 @@ TEST_F(MaterialBrowserTest, ContextMenuChoosesShapeAndAdjectivesOfTheCurrentMate
     select(pine);
     openMenu();
     EXPECT_EQ(responder.entries.value(0),
-        (QStringList {QStringLiteral("Sphere*"), QStringLiteral("Cube"),
-            QStringLiteral("Cylinder"), QStringLiteral("Cone"), QStringLiteral("Torus")}));
+        (QStringList {QStringLiteral("Sphere*"), QStringLiteral("Cube"), QStringLiteral("Cylinder"),
+            QStringLiteral("Cone"), QStringLiteral("Torus")}));
     EXPECT_EQ(responder.entries.value(1),
         (QStringList {QStringLiteral("Glossy"), QStringLiteral("Worn")}));
 
@@ -442,7 +440,8 @@ TEST_F(MaterialBrowserTest, DefaultAdjectivesOfTheLaterDefaultWithTheirPreview)
         (QStringList {QStringLiteral("Glossy"), QStringLiteral("Matte"), QStringLiteral("Worn")}));
 
     showBox->setCurrentIndex(1);
-    QTreeWidgetItem *worn = adjectiveTree->findItems(QStringLiteral("Worn"), Qt::MatchExactly).value(0);
+    QTreeWidgetItem *worn
+        = adjectiveTree->findItems(QStringLiteral("Worn"), Qt::MatchExactly).value(0);
     ASSERT_NE(worn, nullptr);
     auto *picture = browser->findChild<QLabel *>(QStringLiteral("infoAdjectiveImageLabel"));
     ASSERT_NE(picture, nullptr);
@@ -524,7 +523,8 @@ TEST_F(MaterialBrowserTest, PreviewDialogFromDoubleClickAndInfoButton)
     emit tree->itemDoubleClicked(rowOf(pine), 0);
     window->core->setBlockFocusOutEvents(false);
     auto *stranger = new QTreeWidgetItem(tree);
-    stranger->setData(0, OVMaterialBrowser::KeyRole, QStringLiteral("{deadbeef-0000-4000-8000-000000000000}"));
+    stranger->setData(
+        0, OVMaterialBrowser::KeyRole, QStringLiteral("{deadbeef-0000-4000-8000-000000000000}"));
     emit tree->itemDoubleClicked(stranger, 0);
     stranger->setData(0, OVMaterialBrowser::KeyRole, QString());
     emit tree->itemDoubleClicked(stranger, 0);

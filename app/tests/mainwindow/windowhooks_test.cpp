@@ -181,7 +181,8 @@ protected:
     int installCount() const { return installs ? installs->count() : 0; }
 
     // Sets a fault for one method of the service.
-    void setFault(const char *method, WebServiceFault::Kind kind, int pieces = 5, int intervalMs = 40)
+    void setFault(
+        const char *method, WebServiceFault::Kind kind, int pieces = 5, int intervalMs = 40)
     {
         WebServiceFault fault;
         fault.kind = kind;
@@ -705,7 +706,8 @@ TEST_F(WindowHooksTest, OfflineOrWithoutOptInNothingIsSentAndTheCallReturnsAtOnc
         {
             QSettings settings;
             settings.clear();
-            settings.setValue(QStringLiteral("Web::ApplicationToken"), WebServiceFixture::testToken());
+            settings.setValue(
+                QStringLiteral("Web::ApplicationToken"), WebServiceFixture::testToken());
             if (c.address)
                 settings.setValue(QStringLiteral("Web::BaseAddress"),
                     qstrcmp(c.address, "service") == 0 ? service.service.address()
@@ -778,15 +780,15 @@ TEST_F(WindowHooksTest, UnansweredDownloadKeepsItsRequestUntilItFinishes)
 
     // Its late end (the client's time-out) frees the window for the next download.
     ASSERT_TRUE(WebServiceFixture::waitFor(
-        [&] { return !window->apiInteractor.isMethodInProgress(&window->scriptContentRequest); }, 3000));
+        [&] { return !window->apiInteractor.isMethodInProgress(&window->scriptContentRequest); },
+        3000));
     {
         WarningCapture capture;
         window->downloadScriptByName(QStringLiteral("Other"));
     }
     EXPECT_EQ(scriptRequests(),
         (QStringList {QStringLiteral("search_ov_scripts"),
-            QStringLiteral("download_ov_script_xml_content"),
-            QStringLiteral("search_ov_scripts"),
+            QStringLiteral("download_ov_script_xml_content"), QStringLiteral("search_ov_scripts"),
             QStringLiteral("download_ov_script_xml_content")}));
 }
 
