@@ -343,32 +343,11 @@ void OVObjectBrowser::fillTemplatePage(LTTemplate *t)
     }
     ui.infoImageLabel->setPixmap(picture);
 
-    const QString timeFrom = t->timeFrom();
-    const QString timeTo = t->timeTo();
-    if (timeFrom.isEmpty() && (timeTo.isEmpty() || timeTo == QLatin1String("Now")))
-        ui.infoTimeRangeLabel->setText(tr("Universal"));
-    else
-        ui.infoTimeRangeLabel->setText(QStringLiteral("%1 - %2").arg(timeFrom, timeTo));
+    ui.infoTimeRangeLabel->setText(OVTemplateBrowserBar::timeRangeText(t, tr("Universal")));
     ui.infoTagsEdit->setText(t->tags());
     ui.infoStyleEdit->setText(t->style());
-
-    const QString separator = QStringLiteral(", ");
-    QString adjectives;
-    for (const LTAdjective *adjective : t->adjectives()) {
-        if (adjective && adjective->name() != QLatin1String("{material}"))
-            adjectives += adjective->name() + separator;
-    }
-    const OVNLPExtensionEngine *engine = m_core ? m_core->nlpExtensionEngine() : nullptr;
-    for (const QString &uuid : t->interfaces()) {
-        const OVNLPExtension *extension = engine ? engine->getExtensionFromUuid(uuid) : nullptr;
-        if (!extension)
-            continue;
-        for (const QString &phrase : extension->supportedLanguage(true))
-            adjectives += phrase + separator;
-    }
-    if (adjectives.endsWith(separator))
-        adjectives.chop(separator.size());
-    ui.infoAdjectivesEdit->setPlainText(adjectives);
+    ui.infoAdjectivesEdit->setPlainText(
+        OVTemplateBrowserBar::adjectivesText(t, m_core ? m_core->nlpExtensionEngine() : nullptr));
 }
 
 void OVObjectBrowser::presetsParameterChanged(VAZevir::IParameterContainer *container)

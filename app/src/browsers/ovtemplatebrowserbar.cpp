@@ -2,7 +2,11 @@
 
 #include "ovlocalchanges.h"
 
+#include "ltf_adjective.h"
 #include "ltf_template.h"
+
+#include "ovnlpextension.h"
+#include "ovnlpextensionengine.h"
 
 #include "ltui_styleconfig.h"
 #include "ltui_titlebar.h"
@@ -93,4 +97,37 @@ void OVTemplateBrowserBar::showStatusMark(QTreeWidgetItem *item, int column, con
         item->setText(column, QString());
         item->setToolTip(column, QString());
     }
+}
+
+QString OVTemplateBrowserBar::timeRangeText(const LTTemplate *t, const QString &universal)
+{
+    if (!t)
+        return QString();
+    const QString timeFrom = t->timeFrom();
+    const QString timeTo = t->timeTo();
+    if (timeFrom.isEmpty() && (timeTo.isEmpty() || timeTo == QLatin1String("Now")))
+        return universal;
+    return QStringLiteral("%1 - %2").arg(timeFrom, timeTo);
+}
+
+QString OVTemplateBrowserBar::adjectivesText(LTTemplate *t, const OVNLPExtensionEngine *engine)
+{
+    if (!t)
+        return QString();
+    const QString separator = QStringLiteral(", ");
+    QString adjectives;
+    for (const LTAdjective *adjective : t->adjectives()) {
+        if (adjective && adjective->name() != QLatin1String("{material}"))
+            adjectives += adjective->name() + separator;
+    }
+    for (const QString &uuid : t->interfaces()) {
+        const OVNLPExtension *extension = engine ? engine->getExtensionFromUuid(uuid) : nullptr;
+        if (!extension)
+            continue;
+        for (const QString &phrase : extension->supportedLanguage(true))
+            adjectives += phrase + separator;
+    }
+    if (adjectives.endsWith(separator))
+        adjectives.chop(separator.size());
+    return adjectives;
 }

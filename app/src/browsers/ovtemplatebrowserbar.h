@@ -15,6 +15,7 @@ QT_END_NAMESPACE
 
 class LTTemplate;
 class LTTitleBar;
+class OVNLPExtensionEngine;
 
 // Points at widgets that belong to the title bar it filled (Qt children); owns nothing. A browser
 // connects each button's clicked signal to its own slot. Interface thread only.
@@ -35,6 +36,13 @@ public:
     // Writes t's status mark into column of item (icon, text and tool tip) and enables the save
     // button exactly while t has unsaved changes. Nothing when either is null.
     void showStatusMark(QTreeWidgetItem *item, int column, const LTTemplate *t);
+
+    // The info panels' time range of t: universal (the caller's translated word) when its
+    // time-from text is empty and its time-to text empty or "Now", else "from - to" as stored.
+    static QString timeRangeText(const LTTemplate *t, const QString &universal);
+    // The info panels' adjectives of t: its adjectives' names but "{material}", then the expanded
+    // phrases of every language extension of its interfaces that engine knows, ", "-separated.
+    static QString adjectivesText(LTTemplate *t, const OVNLPExtensionEngine *engine);
 
     QLabel *nameLabel = nullptr;
     QLabel *versionLabel = nullptr;

@@ -181,7 +181,8 @@ protected:
     int installCount() const { return installs ? installs->count() : 0; }
 
     // Sets a fault for one method of the service.
-    void setFault(const char *method, WebServiceFault::Kind kind, int pieces = 5, int intervalMs = 40)
+    void setFault(
+        const char *method, WebServiceFault::Kind kind, int pieces = 5, int intervalMs = 40)
     {
         WebServiceFault fault;
         fault.kind = kind;
@@ -340,68 +341,81 @@ TEST_F(WindowHooksTest, StoreTemplateUpdatesRefreshTheFilterOrOnlyTheDefaultAdje
         const char *name;
         // The object browser's filter ran: it leaves no row current.
         bool filtered;
-        QStringList materialBrowserCalls;
+        // The default adjectives were listed anew: the marker row is gone.
+        bool refilled;
     };
-    const QStringList adjectives {QStringLiteral("addDefaultAdjectives")};
     const Case cases[] = {
-        {true, "Default", true, {}},
-        {true, "Chair", true, {}},
-        {false, "Default", false, adjectives},
+        {true, "Default", true, false},
+        {true, "Chair", true, false},
+        {false, "Default", false, true},
         // The name is compared exactly: case and spaces count.
-        {false, "default", false, {}},
-        {false, "DEFAULT", false, {}},
-        {false, "Default ", false, {}},
-        {false, "Wood", false, {}},
+        {false, "default", false, false},
+        {false, "DEFAULT", false, false},
+        {false, "Default ", false, false},
+        {false, "Wood", false, false},
     };
     buildWindow();
     QTreeWidget *objectTree = window->objectBrowser->objectBrowserTreeWidget();
+    QTreeWidget *adjectives = window->materialBrowser->defaultAdjectivesBrowserTreeWidget();
     ASSERT_GT(objectTree->topLevelItemCount(), 0);
+    const auto markerListed = [adjectives]() {
+        return !adjectives->findItems(QStringLiteral("marker row"), Qt::MatchExactly).isEmpty();
+    };
+    const auto addMarker = [adjectives, &markerListed]() {
+        if (!markerListed())
+            new QTreeWidgetItem(adjectives, QStringList {QStringLiteral("marker row")});
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.objects ? " (object)" : " (material)"));
         LTTemplate templ(QString {});
         templ.setName(QString::fromLatin1(c.name));
         objectTree->setCurrentItem(objectTree->topLevelItem(0));
-        window->materialBrowser->clearCalls();
+        addMarker();
 
         window->templateHasBeenAddedOrUpdated(c.objects, &templ);
 
         EXPECT_EQ(objectTree->currentItem() == nullptr, c.filtered);
-        EXPECT_EQ(window->materialBrowser->calls(), c.materialBrowserCalls);
+        EXPECT_EQ(markerListed(), !c.refilled);
     }
 
-    window->materialBrowser->clearCalls();
+    addMarker();
     window->updateDefaultMaterialAdjectives();
-    EXPECT_EQ(window->materialBrowser->calls(), adjectives);
+    EXPECT_FALSE(markerListed());
 }
 
 TEST_F(WindowHooksTest, EditedTemplateGoesToItsBrowserAndTheProjectBrowser)
 {
     buildWindow();
-    const QStringList refreshed {QStringLiteral("templateHasBeenAddedOrUpdated")};
     const QStringList followed {QStringLiteral("templateHasBeenAddedOrUpdatedSlot")};
     QTreeWidget *objectTree = window->objectBrowser->objectBrowserTreeWidget();
+    QTreeWidget *materialTree = window->materialBrowser->materialBrowserTreeWidget();
 
     for (const bool hasObjectInstance : {true, false}) {
         SCOPED_TRACE(hasObjectInstance ? "object template" : "material template");
-        // A row of the object browser's tree, owned by the instance as the store's rows are.
+        // A row in each browser's tree, owned by the instances as the store's rows are.
         LTNGObject instance(nullptr);
         auto *row = new QTreeWidgetItem(objectTree);
         instance.setObjectEditorTreeWidgetItem(row);
+        LTNGObject material(nullptr);
+        auto *materialRow = new QTreeWidgetItem(materialTree);
+        material.setObjectEditorMaterialTreeWidgetItem(materialRow);
         LTTemplate templ(QString {});
         templ.setName(QStringLiteral("Chair"));
         templ.setHasUnsavedChanges(true);
         templ.setObjectInstance(hasObjectInstance ? &instance : nullptr);
-        window->materialBrowser->clearCalls();
+        templ.setMaterialInstance(&material);
         window->projectBrowser->clearCalls();
 
         window->templateHasBeenAddedOrUpdated(&templ);
 
-        // The object browser marks the row of an object template as unsaved.
+        // The browser of the template's kind marks its row as unsaved; the other leaves its own.
         EXPECT_EQ(row->text(OVObjectBrowser::StatusColumn),
             hasObjectInstance ? QStringLiteral("U") : QString());
-        EXPECT_EQ(window->materialBrowser->calls(), hasObjectInstance ? QStringList {} : refreshed);
+        EXPECT_EQ(materialRow->text(OVMaterialBrowser::StatusColumn),
+            hasObjectInstance ? QString() : QStringLiteral("U"));
         EXPECT_EQ(window->projectBrowser->calls(), followed);
         templ.setObjectInstance(nullptr);
+        templ.setMaterialInstance(nullptr);
     }
 }
 
@@ -692,7 +706,8 @@ TEST_F(WindowHooksTest, OfflineOrWithoutOptInNothingIsSentAndTheCallReturnsAtOnc
         {
             QSettings settings;
             settings.clear();
-            settings.setValue(QStringLiteral("Web::ApplicationToken"), WebServiceFixture::testToken());
+            settings.setValue(
+                QStringLiteral("Web::ApplicationToken"), WebServiceFixture::testToken());
             if (c.address)
                 settings.setValue(QStringLiteral("Web::BaseAddress"),
                     qstrcmp(c.address, "service") == 0 ? service.service.address()
@@ -765,15 +780,15 @@ TEST_F(WindowHooksTest, UnansweredDownloadKeepsItsRequestUntilItFinishes)
 
     // Its late end (the client's time-out) frees the window for the next download.
     ASSERT_TRUE(WebServiceFixture::waitFor(
-        [&] { return !window->apiInteractor.isMethodInProgress(&window->scriptContentRequest); }, 3000));
+        [&] { return !window->apiInteractor.isMethodInProgress(&window->scriptContentRequest); },
+        3000));
     {
         WarningCapture capture;
         window->downloadScriptByName(QStringLiteral("Other"));
     }
     EXPECT_EQ(scriptRequests(),
         (QStringList {QStringLiteral("search_ov_scripts"),
-            QStringLiteral("download_ov_script_xml_content"),
-            QStringLiteral("search_ov_scripts"),
+            QStringLiteral("download_ov_script_xml_content"), QStringLiteral("search_ov_scripts"),
             QStringLiteral("download_ov_script_xml_content")}));
 }
 
