@@ -1,5 +1,8 @@
 #include "ltzn_nodetypes.h"
 
+#include "ltzn_edgedetection.h"
+#include "ltzn_emboss.h"
+#include "ltzn_sharpen.h"
 #include "ltzn_sourcenodes.h"
 #include "ltzn_transnodes.h"
 
@@ -50,11 +53,13 @@ const TypeText Types[] = {
         NodeSplit::create}, // NodeSplit
     {"operator.grayscale", "01c0434d-8c0d-427d-b561-d5fe5c2765d1", "Grayscale",
         NodeGrayscale::create}, // NodeGrayscale
-    {"operator.blur", "0101b22f-5696-4cc7-83b8-7980aa6c078e", "Blur", nullptr}, // NodeBlur
-    {"operator.sharpen", "7c519af2-b693-467e-8c0d-81641a8c0fc5", "Sharpen", nullptr}, // NodeSharpen
-    {"operator.emboss", "de658df6-3845-454c-8f00-5dfa3cf0d264", "Emboss", nullptr}, // NodeEmboss
+    {"operator.blur", "0101b22f-5696-4cc7-83b8-7980aa6c078e", "Blur", NodeBlur::create}, // NodeBlur
+    {"operator.sharpen", "7c519af2-b693-467e-8c0d-81641a8c0fc5", "Sharpen",
+        NodeSharpen::create}, // NodeSharpen
+    {"operator.emboss", "de658df6-3845-454c-8f00-5dfa3cf0d264", "Emboss",
+        NodeEmboss::create}, // NodeEmboss
     {"operator.edgedetection", "b4bc225d-5bfc-4283-a815-0bada95eff01", "Edge Detection",
-        nullptr}, // NodeEdgeDetection
+        NodeEdgeDetection::create}, // NodeEdgeDetection
     {"operator.rgba", "054b2fdc-02c0-42ed-abf7-9a782d18dfd7", "RGBA", nullptr}, // NodeRGBA
     {"operator.hsv", "0439d18f-779c-4657-9434-6fc51db08b8d", "HSV", nullptr}, // NodeHSV
     {"operator.inversion", "21051af5-3c09-487b-ab7b-e4a35fdff084", "Inversion",
