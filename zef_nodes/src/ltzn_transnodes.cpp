@@ -1123,6 +1123,21 @@ void NodeGrayscale::paramChanged(VAZevir::Parameter *p)
         setActivity(weight, m_conversion == 7);
 }
 
+void NodeFilteredImage::notifyOutputNodes()
+{
+    ZEFNode::notifyOutputNodes();
+    // The terminals as they stand: asking a graph for them renews them, which reorders lists.
+    LTNodes::NodeGraph *graph = LTNodes::Node::parentGraph();
+    if (!graph || !graph->parentGraph())
+        return;
+    for (const LTNodes::Terminal *t : graph->terminalList()) {
+        if (t->inConnectFlags() != 0)
+            continue;
+        for (int j = 0; LTNodes::Node *host = t->connectedToHost(j); ++j)
+            host->notifyOutputNodes();
+    }
+}
+
 // --- NodeBlur ------------------------------------------------------------------------------------
 
 const LTNodes::NodeDescriptor &NodeBlur::m_descriptor

@@ -103,6 +103,8 @@ public:
     // For the graph: inputs whose links were cut silently (nodes removed without notice) give
     // nothing any more.
     void forgetUnlinkedInputs();
+    // Changes inside the graph reach what the graph (as a node) feeds outside.
+    void notifyOutputNodes() override;
 
 private:
     friend class FilterThread;

@@ -1,0 +1,406 @@
+// The neighbourhood operators (blur, sharpen, emboss, edge detection) and their per-pixel caches.
+
+#include "zeftestnodes.h"
+#include "zeftestsupport.h"
+
+#include "ltzn_edgedetection.h"
+#include "ltzn_emboss.h"
+#include "ltzn_maskbasedfilter.h"
+#include "ltzn_sharpen.h"
+
+#include "warningcollectingtest.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+using LTZEFNodes::NodeBlur;
+using LTZEFNodes::NodeCache;
+using LTZEFNodes::NodeEdgeDetection;
+using LTZEFNodes::NodeEmboss;
+using LTZEFNodes::NodeSharpen;
+using LTZEFNodes::ZEFNode;
+using LTZEFNodes::ZEFNodeGraph;
+using ZefTest::term;
+
+namespace {
+
+// The graph's picture as grey (its red channel) or colour samples, counting every request;
+// positions outside the picture give 0.
+class PictureGrey : public ZefTest::TestNode<LTZEFNodes::Base1DGeneratorNode>
+{
+public:
+    explicit PictureGrey(const QImage *picture)
+        : LTNodes::NodePublisher(this)
+        , LTNodes::Node(0, QStringLiteral("grey"), nullptr)
+        , TestNode(QStringLiteral("grey"), 0)
+        , m_picture(picture)
+    {
+        addOutTerminal(QStringLiteral("out"), 3, VAZevir::HelpItem());
+    }
+    unsigned char getSample(const QPoint &p) const override
+    {
+        ++calls;
+        return m_picture->rect().contains(p) ? static_cast<unsigned char>(qRed(m_picture->pixel(p)))
+                                             : 0;
+    }
+    mutable std::atomic<int> calls {0};
+
+private:
+    const QImage *m_picture;
+};
+
+class PictureColour : public ZefTest::TestNode<LTZEFNodes::Base3DGeneratorNode>
+{
+public:
+    explicit PictureColour(const QImage *picture)
+        : LTNodes::NodePublisher(this)
+        , LTNodes::Node(0, QStringLiteral("colour"), nullptr)
+        , TestNode(QStringLiteral("colour"), 0)
+        , m_picture(picture)
+    {
+        addOutTerminal(QStringLiteral("out"), 5, VAZevir::HelpItem());
+    }
+    QRgb getSample3(const QPoint &p) const override
+    {
+        ++calls;
+        return m_picture->rect().contains(p) ? m_picture->pixel(p) : 0;
+    }
+    mutable std::atomic<int> calls {0};
+
+private:
+    const QImage *m_picture;
+};
+
+QImage uniform(int w, int h, QRgb colour)
+{
+    QImage picture(w, h, QImage::Format_ARGB32);
+    picture.fill(colour);
+    return picture;
+}
+
+// A root graph on a picture with a grey and a colour source for the nodes under test.
+class Neighbourhood : public WarningCollectingTest
+{
+protected:
+    void setPicture(const QImage &picture)
+    {
+        m_picture = picture;
+        ASSERT_EQ(graph.setUp(&m_picture, nullptr, nullptr, false), 0);
+        if (!grey) {
+            grey = static_cast<PictureGrey *>(graph.addNode(new PictureGrey(&m_picture), -1));
+            colour = static_cast<PictureColour *>(graph.addNode(new PictureColour(&m_picture), -1));
+        }
+    }
+    // node added to the graph, fed by the grey or colour source, started.
+    template<typename Node>
+    Node *fed(bool colourInput, ZEFNode *from = nullptr)
+    {
+        auto *node = static_cast<Node *>(graph.addNode(new Node(-1), -1));
+        ZEFNode *source = from ? from : colourInput ? static_cast<ZEFNode *>(colour) : grey;
+        EXPECT_EQ(term(source, "out")->connect(term(node, "in")), 0);
+        EXPECT_EQ(node->onFilterStart(nullptr), 0);
+        return node;
+    }
+
+    ZEFNodeGraph graph {nullptr};
+    QImage m_picture;
+    PictureGrey *grey = nullptr;
+    PictureColour *colour = nullptr;
+};
+
+} // namespace
+
+// --- Blur ----------------------------------------------------------------------------------------
+
+// The disc includes its rim: the number of taps of one sample far from the border.
+TEST_F(Neighbourhood, BlurDiscTaps)
+{
+    setPicture(uniform(64, 64, qRgb(90, 90, 90)));
+    const struct
+    {
+        int radius;
+        int taps;
+    } cases[] = {{1, 5}, {2, 13}, {3, 29}, {4, 49}, {20, 1257}};
+    for (const auto &c : cases) {
+        auto *blur = fed<NodeBlur>(false);
+        blur->paramContainer()->setIntParam(QStringLiteral("radius"), c.radius);
+        blur->onFilterStart(nullptr);
+        grey->calls = 0;
+        EXPECT_EQ(blur->getSample(QPoint(32, 32)), 90) << c.radius;
+        EXPECT_EQ(grey->calls, c.taps) << c.radius;
+    }
+}
+
+TEST_F(Neighbourhood, BlurRoundsHalfUpAndLeavesOutsideTapsOut)
+{
+    QImage picture(3, 1, QImage::Format_ARGB32);
+    picture.setPixel(0, 0, qRgb(0, 0, 0));
+    picture.setPixel(1, 0, qRgb(0, 0, 0));
+    picture.setPixel(2, 0, qRgb(1, 1, 1));
+    setPicture(picture);
+    auto *blur = fed<NodeBlur>(false);
+    blur->paramContainer()->setIntParam(QStringLiteral("radius"), 1);
+    blur->onFilterStart(nullptr);
+    EXPECT_EQ(blur->getSample(QPoint(2, 0)), 1); // taps 0 and 1: (1 + 1) / 2
+    EXPECT_EQ(blur->getSample(QPoint(1, 0)), 0); // taps 0, 0 and 1: (1 + 1) / 3
+    // More than the radius outside: no tap at all.
+    EXPECT_EQ(blur->getSample(QPoint(-5, 0)), 0);
+    auto *colourBlur = fed<NodeBlur>(true);
+    EXPECT_EQ(colourBlur->getSample3(QPoint(10, 10)), qRgba(0, 0, 0, 0));
+}
+
+TEST_F(Neighbourhood, BlurUniformRadiusZeroAndUnconnected)
+{
+    setPicture(uniform(20, 15, qRgba(70, 80, 90, 33)));
+    auto *g = fed<NodeBlur>(false);
+    auto *c = fed<NodeBlur>(true);
+    for (const QPoint p : {QPoint(0, 0), QPoint(19, 14), QPoint(10, 7), QPoint(19, 0)}) {
+        EXPECT_EQ(g->getSample(p), 70);
+        EXPECT_EQ(c->getSample3(p), qRgba(70, 80, 90, 0));
+    }
+    c->paramContainer()->setIntParam(QStringLiteral("radius"), 0);
+    EXPECT_EQ(c->getSample3(QPoint(3, 3)), qRgba(70, 80, 90, 33));
+    auto *lone = static_cast<NodeBlur *>(graph.addNode(new NodeBlur(-1), -1));
+    lone->onFilterStart(nullptr);
+    EXPECT_EQ(lone->getSample(QPoint(1, 1)), 128);
+    EXPECT_EQ(lone->getSample3(QPoint(1, 1)), qRgba(128, 128, 128, 0));
+}
+
+TEST_F(Neighbourhood, BlurLeavesMaskedPixelsOut)
+{
+    QImage picture = uniform(9, 9, qRgb(100, 100, 100));
+    picture.setPixel(4, 4, qRgb(255, 255, 255));
+    m_picture = picture;
+    std::vector<uint8_t> mask(81, 1);
+    mask[4 * 9 + 4] = 0;
+    ASSERT_EQ(graph.setUp(&m_picture, mask.data(), nullptr, false), 0);
+    grey = static_cast<PictureGrey *>(graph.addNode(new PictureGrey(&m_picture), -1));
+    auto *blur = fed<NodeBlur>(false);
+    EXPECT_EQ(blur->getSample(QPoint(4, 4)), 100); // the masked centre gets its neighbours' mean
+    EXPECT_EQ(blur->getSample(QPoint(3, 4)), 100);
+}
+
+// Two chained radius-10 blurs cost about the sum of their windows, not the product.
+TEST_F(Neighbourhood, ChainedBlursCostTheSumOfTheirWindows)
+{
+    setPicture(ZefTest::gradientPicture(40, 40, QImage::Format_ARGB32));
+    auto *first = fed<NodeBlur>(true);
+    first->paramContainer()->setIntParam(QStringLiteral("radius"), 10);
+    auto *second = fed<NodeBlur>(true, first);
+    second->paramContainer()->setIntParam(QStringLiteral("radius"), 10);
+    first->onFilterStart(nullptr);
+    second->onFilterStart(nullptr);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            first->getSample3(QPoint(x, y));
+    const int one = colour->calls;
+    colour->calls = 0;
+    first->notifyOutputNodes();
+    first->onFilterStart(nullptr);
+    second->onFilterStart(nullptr);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            second->getSample3(QPoint(x, y));
+    EXPECT_LE(colour->calls, one * 5 / 2);
+}
+
+// --- Convolutions --------------------------------------------------------------------------------
+
+TEST_F(Neighbourhood, SharpenKeepsUniformGreyAndRaisesColourBorders)
+{
+    setPicture(uniform(6, 5, qRgb(40, 20, 60)));
+    auto *g = fed<NodeSharpen>(false);
+    auto *c = fed<NodeSharpen>(true);
+    for (const QPoint p : {QPoint(0, 0), QPoint(5, 4), QPoint(2, 2), QPoint(0, 2)})
+        EXPECT_EQ(g->getSample(p), 40);
+    const struct
+    {
+        QPoint p;
+        QRgb expected;
+    } cases[] = {{QPoint(2, 2), qRgba(40, 20, 60, 0)}, {QPoint(2, 0), qRgba(160, 80, 240, 0)},
+        {QPoint(0, 2), qRgba(160, 80, 240, 0)}, {QPoint(0, 0), qRgba(240, 120, 255, 0)},
+        {QPoint(5, 4), qRgba(240, 120, 255, 0)}};
+    for (const auto &k : cases)
+        EXPECT_EQ(c->getSample3(k.p), k.expected) << k.p.x() << "," << k.p.y();
+}
+
+TEST_F(Neighbourhood, EmbossCornersShiftByThreeValues)
+{
+    setPicture(uniform(5, 5, qRgb(20, 40, 50)));
+    auto *g = fed<NodeEmboss>(false);
+    auto *c = fed<NodeEmboss>(true);
+    EXPECT_EQ(g->getSample(QPoint(0, 0)), 128);
+    EXPECT_EQ(c->getSample3(QPoint(2, 2)), qRgba(128, 128, 128, 0));
+    EXPECT_EQ(c->getSample3(QPoint(0, 0)), qRgba(188, 248, 255, 0));
+    EXPECT_EQ(c->getSample3(QPoint(4, 4)), qRgba(68, 8, 0, 0));
+}
+
+TEST_F(Neighbourhood, EdgeDirectionsOnAVerticalStep)
+{
+    QImage picture = uniform(10, 10, qRgb(0, 0, 0));
+    for (int y = 0; y < 10; ++y)
+        for (int x = 5; x < 10; ++x)
+            picture.setPixel(x, y, qRgb(100, 100, 100));
+    setPicture(picture);
+    const struct
+    {
+        int direction;
+        bool shows;
+    } cases[] = {{0, true}, {1, false}, {2, true}, {3, true}};
+    for (const auto &k : cases) {
+        auto *edges = fed<NodeEdgeDetection>(false);
+        edges->paramContainer()->setListParam(QStringLiteral("direction"), k.direction);
+        edges->onFilterStart(nullptr);
+        int strongest = 0;
+        for (int x = 2; x < 8; ++x)
+            strongest = std::max(strongest, int(edges->getSample(QPoint(x, 5))));
+        EXPECT_EQ(strongest > 0, k.shows) << k.direction;
+        EXPECT_EQ(edges->getSample(QPoint(1, 5)), 0) << k.direction;
+    }
+}
+
+TEST_F(Neighbourhood, FactorZeroGivesTheTruncatedBias)
+{
+    setPicture(ZefTest::gradientPicture(8, 8, QImage::Format_ARGB32));
+    const std::function<ZEFNode *()> makers[] = {[this] { return fed<NodeSharpen>(false); },
+        [this] { return fed<NodeEmboss>(false); },
+        [this] { return fed<NodeEdgeDetection>(false); }};
+    for (const auto &make : makers) {
+        ZEFNode *node = make();
+        node->paramContainer()->setFloatParam(QStringLiteral("factor"), 0.0f);
+        node->paramContainer()->setFloatParam(QStringLiteral("bias"), 127.9f);
+        node->onFilterStart(nullptr);
+        EXPECT_EQ(node->toBase1DGenerator()->getSample(QPoint(3, 3)), 127);
+    }
+}
+
+TEST_F(Neighbourhood, NeutralColoursAndPassingThrough)
+{
+    setPicture(uniform(4, 4, qRgba(10, 20, 30, 40)));
+    const struct
+    {
+        ZEFNode *node;
+        QRgb neutral;
+    } cases[] = {{new NodeSharpen(-1), qRgba(0, 0, 0, 0)},
+        {new NodeEmboss(-1), qRgba(128, 128, 128, 0)},
+        {new NodeEdgeDetection(-1), qRgba(128, 128, 128, 0)}};
+    for (const auto &k : cases) {
+        // Before any pass start (no size yet) the input passes through.
+        ZEFNode *node = graph.addNode(k.node, -1);
+        EXPECT_EQ(node->toBase3DGenerator()->getSample3(QPoint(1, 1)), k.neutral);
+        EXPECT_EQ(node->toBase1DGenerator()->getSample(QPoint(1, 1)), 128);
+        ASSERT_EQ(term(colour, "out")->connect(term(node, "in")), 0);
+        EXPECT_EQ(node->toBase3DGenerator()->getSample3(QPoint(1, 1)), qRgba(10, 20, 30, 40));
+    }
+}
+
+// --- Caches --------------------------------------------------------------------------------------
+
+TEST_F(Neighbourhood, SecondRequestIsCachedNegativeOnesAreNot)
+{
+    setPicture(uniform(8, 8, qRgb(50, 50, 50)));
+    auto *sharpen = fed<NodeSharpen>(false);
+    grey->calls = 0;
+    sharpen->getSample(QPoint(2, 2));
+    EXPECT_EQ(grey->calls, 9);
+    sharpen->getSample(QPoint(2, 2));
+    EXPECT_EQ(grey->calls, 9);
+    sharpen->getSample(QPoint(-1, 2));
+    sharpen->getSample(QPoint(-1, 2));
+    EXPECT_EQ(grey->calls, 27);
+    // Only the cache of the input's kind is made.
+    EXPECT_TRUE(sharpen->greyCache().isInitCache());
+    EXPECT_FALSE(sharpen->colourCache().isInitCache());
+}
+
+TEST_F(Neighbourhood, CacheArraysAreReusedForSmallerPictures)
+{
+    NodeCache<unsigned int> cache;
+    cache.init(10, 8);
+    cache.cache(3, 3, 0xdeadbeef);
+    EXPECT_TRUE(cache.isCached(3, 3));
+    EXPECT_EQ(cache.value(3, 3), 0xdeadbeefu);
+    cache.init(6, 4);
+    EXPECT_FALSE(cache.isCached(3, 3));
+    EXPECT_EQ(cache.capacityWidth(), 10);
+    EXPECT_EQ(cache.capacityHeight(), 8);
+    cache.init(12, 4);
+    EXPECT_EQ(cache.capacityWidth(), 12);
+    EXPECT_FALSE(cache.isCached(6, 0));
+    cache.cache(-1, 0, 5);
+    cache.cache(12, 0, 5);
+    EXPECT_FALSE(cache.isCached(-1, 0));
+    EXPECT_EQ(cache.value(12, 0), 0u);
+    NodeCache<unsigned char> grey;
+    grey.init(2, 2);
+    grey.cache(1, 1, 255);
+    EXPECT_EQ(grey.value(1, 1), 255);
+    grey.invalidate();
+    EXPECT_FALSE(grey.isCached(1, 1));
+}
+
+// Previews between passes see a changed parameter, upstream parameter or picture at once.
+TEST_F(Neighbourhood, ChangesDropWhatWasDerived)
+{
+    setPicture(ZefTest::gradientPicture(12, 12, QImage::Format_ARGB32));
+    auto *blur = fed<NodeBlur>(true);
+    auto *sharpen = fed<NodeSharpen>(true, blur);
+    const QPoint p(6, 6);
+    const QRgb before = sharpen->getSample3(p);
+    EXPECT_NE(before, qRgba(0, 0, 0, 0));
+    sharpen->paramContainer()->setFloatParam(QStringLiteral("factor"), 0.0f);
+    EXPECT_EQ(sharpen->getSample3(p), qRgba(0, 0, 0, 0));
+    sharpen->paramContainer()->setFloatParam(QStringLiteral("factor"), 1.0f);
+    EXPECT_EQ(sharpen->getSample3(p), before);
+    // Upstream: the blur's radius.
+    blur->paramContainer()->setIntParam(QStringLiteral("radius"), 0);
+    colour->calls = 0;
+    sharpen->getSample3(p);
+    EXPECT_EQ(colour->calls, 9);
+}
+
+// A new picture given to the graph drops what was derived from the old one.
+TEST_F(Neighbourhood, ANewPictureDropsWhatWasDerived)
+{
+    setPicture(ZefTest::gradientPicture(12, 12, QImage::Format_ARGB32));
+    auto *source = dynamic_cast<ZEFNode *>(graph.findFirstNode(LTZEFNodes::originalImageUuid(), false));
+    ASSERT_NE(source, nullptr);
+    auto *sharpen = static_cast<NodeSharpen *>(graph.addNode(new NodeSharpen(-1), -1));
+    ASSERT_EQ(term(source, "rgb")->connect(term(sharpen, "in")), 0);
+    sharpen->onFilterStart(nullptr);
+    const QPoint p(6, 6);
+    EXPECT_EQ(sharpen->getSample3(p), qRgba(6, 6, 12, 0));
+    const QImage same = m_picture;
+    ASSERT_EQ(graph.setUp(&same, nullptr, nullptr, false), 0);
+    EXPECT_EQ(sharpen->getSample3(p), qRgba(6, 6, 12, 0));
+    setPicture(uniform(12, 12, qRgb(3, 3, 3)));
+    EXPECT_EQ(sharpen->getSample3(p), qRgba(3, 3, 3, 0));
+}
+
+// Edge Detection keeps its mask after the pass: a preview shows edges, not the input.
+TEST_F(Neighbourhood, EdgeDetectionPreviewAfterThePass)
+{
+    setPicture(uniform(6, 6, qRgb(90, 90, 90)));
+    auto *edges = fed<NodeEdgeDetection>(false);
+    edges->onFilterStop(nullptr);
+    EXPECT_EQ(edges->getSample(QPoint(1, 1)), 0);
+}
+
+// A whole pass through the result node: eight threads give the picture of one.
+TEST_F(Neighbourhood, ThreadsGiveTheSamePicture)
+{
+    setPicture(ZefTest::gradientPicture(48, 40, QImage::Format_ARGB32));
+    auto *blur = fed<NodeBlur>(true);
+    auto *sharpen = fed<NodeSharpen>(true, blur);
+    auto *result = graph.findFirstNode(LTZEFNodes::filteredImageUuid(), false);
+    ASSERT_EQ(term(sharpen, "out")->connect(term(dynamic_cast<ZEFNode *>(result), "rgb")), 0);
+    ASSERT_EQ(graph.filter(nullptr, 1), 0);
+    const QImage one = graph.filteredImage()->copy();
+    ASSERT_EQ(graph.filter(nullptr, 8), 0);
+    EXPECT_EQ(*graph.filteredImage(), one);
+}
