@@ -1,7 +1,9 @@
 #include "ltzn_nodetypes.h"
 
 #include "ltzn_edgedetection.h"
+#include "ltzn_bilateral.h"
 #include "ltzn_emboss.h"
+#include "ltzn_noisereduction.h"
 #include "ltzn_sharpen.h"
 #include "ltzn_sourcenodes.h"
 #include "ltzn_transnodes.h"
@@ -108,7 +110,7 @@ const TypeText Types[] = {
     {"operator.Maths.power", "8916f89d-d81a-4091-9eaf-de13323e5e25", "Power", nullptr}, // NodePower
     {"operator.Maths.root", "55777c31-5595-4cc4-8dd9-eea5566293b5", "Root", nullptr}, // NodeRoot
     {"operator.noiseReduction", "9fac9fc2-78b4-457a-8d1a-32d0b77c537f", "Noise Reduction",
-        nullptr}, // NodeNoiseReduction
+        NodeNoiseReduction::create}, // NodeNoiseReduction
     {"operator.logarithmicCorrection", "00ac9fc2-78dd-457a-8d1a-00d1b77c43fa",
         "Logarithmic Correction", nullptr}, // NodeLogarithmicCorrection
     {"operator.autocontrast", "cb747dc6-1914-4b2e-8d12-55a28e2d7681", "Autocontrast",
@@ -127,7 +129,7 @@ const TypeText Types[] = {
     {"operator.pointillism", "40a40fdd-b664-4e84-adc0-d46cb3c1f77c", "Pointillism Artistic Filter",
         nullptr}, // NodePointillism
     {"operator.bilateral", "f2ddfcc0-ba77-4a8f-b2ea-a50d00f6ac93", "Bilateral Filter",
-        nullptr}, // NodeBilateral
+        NodeBilateral::create}, // NodeBilateral
 };
 
 // The records; a deque keeps every record at its address while the others are added.

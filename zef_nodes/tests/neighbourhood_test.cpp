@@ -3,9 +3,11 @@
 #include "zeftestnodes.h"
 #include "zeftestsupport.h"
 
+#include "ltzn_bilateral.h"
 #include "ltzn_edgedetection.h"
 #include "ltzn_emboss.h"
 #include "ltzn_maskbasedfilter.h"
+#include "ltzn_noisereduction.h"
 #include "ltzn_sharpen.h"
 
 #include "warningcollectingtest.h"
@@ -18,10 +20,12 @@
 #include <functional>
 #include <memory>
 
+using LTZEFNodes::NodeBilateral;
 using LTZEFNodes::NodeBlur;
 using LTZEFNodes::NodeCache;
 using LTZEFNodes::NodeEdgeDetection;
 using LTZEFNodes::NodeEmboss;
+using LTZEFNodes::NodeNoiseReduction;
 using LTZEFNodes::NodeSharpen;
 using LTZEFNodes::ZEFNode;
 using LTZEFNodes::ZEFNodeGraph;
@@ -100,7 +104,7 @@ protected:
     template<typename Node>
     Node *fed(bool colourInput, ZEFNode *from = nullptr)
     {
-        auto *node = static_cast<Node *>(graph.addNode(new Node(-1), -1));
+        auto *node = static_cast<Node *>(graph.addNode(Node::create(-1), -1));
         ZEFNode *source = from ? from : colourInput ? static_cast<ZEFNode *>(colour) : grey;
         EXPECT_EQ(term(source, "out")->connect(term(node, "in")), 0);
         EXPECT_EQ(node->onFilterStart(nullptr), 0);
@@ -403,4 +407,171 @@ TEST_F(Neighbourhood, ThreadsGiveTheSamePicture)
     const QImage one = graph.filteredImage()->copy();
     ASSERT_EQ(graph.filter(nullptr, 8), 0);
     EXPECT_EQ(*graph.filteredImage(), one);
+}
+
+// --- Noise reduction -----------------------------------------------------------------------------
+
+TEST_F(Neighbourhood, NoiseReductionWindowsByStrength)
+{
+    setPicture(uniform(20, 20, qRgba(60, 60, 60, 90)));
+    const int windows[] = {1, 9, 9, 9, 25, 25, 25, 49, 49, 49, 81};
+    for (int strength = 0; strength <= 10; ++strength) {
+        auto *node = fed<NodeNoiseReduction>(true);
+        node->paramContainer()->setIntParam(QStringLiteral("strength"), strength);
+        node->onFilterStart(nullptr);
+        colour->calls = 0;
+        const QRgb v = node->getSample3(QPoint(10, 10));
+        EXPECT_EQ(colour->calls, windows[strength]) << strength;
+        EXPECT_EQ(v, strength == 0 ? qRgba(60, 60, 60, 90) : qRgba(60, 60, 60, 0)) << strength;
+    }
+    // At a corner with radius 1: the centre and three neighbours.
+    auto *node = fed<NodeNoiseReduction>(true);
+    colour->calls = 0;
+    node->getSample3(QPoint(0, 0));
+    EXPECT_EQ(colour->calls, 4);
+    node->paramContainer()->setListParam(QStringLiteral("mode"), 1);
+    EXPECT_EQ(node->getSample3(QPoint(5, 5)), qRgba(60, 60, 60, 90));
+}
+
+// At strength 3 the limit is 38: a neighbour 38 away is rejected, one 37 away accepted.
+TEST_F(Neighbourhood, NoiseReductionThreshold)
+{
+    const struct
+    {
+        int difference;
+        QRgb expected;
+    } cases[] = {{38, qRgba(100, 100, 100, 0)}, {37, qRgba(100, 100, 119, 0)}};
+    for (const auto &k : cases) {
+        QImage picture = uniform(3, 1, qRgb(100, 100, 100));
+        picture.setPixel(1, 0, qRgb(100, 100, 100 + k.difference));
+        setPicture(picture);
+        auto *node = fed<NodeNoiseReduction>(true);
+        // The centre (0, 0) and its one neighbour in the picture (1, 0), rounded half up.
+        picture.setPixel(0, 0, qRgb(100, 100, 100));
+        EXPECT_EQ(node->getSample3(QPoint(0, 0)), k.expected) << k.difference;
+    }
+}
+
+TEST_F(Neighbourhood, NoiseReductionMedians)
+{
+    // Brightness (r + g + b) × 341 / 1024 of grey g: g for these values.
+    QImage picture = uniform(3, 1, qRgb(0, 0, 0));
+    picture.setPixel(0, 0, qRgb(30, 30, 30));
+    picture.setPixel(1, 0, qRgb(20, 20, 20));
+    picture.setPixel(2, 0, qRgb(10, 10, 10));
+    setPicture(picture);
+    auto *node = fed<NodeNoiseReduction>(true);
+    node->paramContainer()->setListParam(QStringLiteral("mode"), 1);
+    EXPECT_EQ(node->getSample3(QPoint(1, 0)), qRgb(20, 20, 20));
+    // Two entries: the upper one.
+    EXPECT_EQ(node->getSample3(QPoint(2, 0)), qRgb(20, 20, 20));
+    // No accepted neighbour: the centre itself.
+    node->paramContainer()->setIntParam(QStringLiteral("strength"), 1);
+    node->onFilterStart(nullptr);
+    EXPECT_EQ(node->getSample3(QPoint(1, 0)), qRgb(20, 20, 20));
+    EXPECT_EQ(node->getSample3(QPoint(0, 0)), qRgb(30, 30, 30));
+}
+
+// --- Bilateral -----------------------------------------------------------------------------------
+
+TEST_F(Neighbourhood, BilateralKeepsColoursWithZeroIntensitySigmaAndPassesWithoutIterations)
+{
+    setPicture(ZefTest::gradientPicture(16, 12, QImage::Format_ARGB32));
+    auto *keep = fed<NodeBilateral>(true);
+    keep->paramContainer()->setFloatParam(QStringLiteral("sigma_int"), 0.0f);
+    keep->paramContainer()->setIntParam(QStringLiteral("iter"), 3);
+    ASSERT_EQ(keep->onFilterStart(nullptr), 0);
+    auto *none = fed<NodeBilateral>(true);
+    none->paramContainer()->setIntParam(QStringLiteral("iter"), 0);
+    ASSERT_EQ(none->onFilterStart(nullptr), 0);
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            EXPECT_EQ(keep->getSample3(QPoint(x, y)), m_picture.pixel(x, y) | 0xff000000u);
+            EXPECT_EQ(none->getSample3(QPoint(x, y)) & 0xffffffu, m_picture.pixel(x, y) & 0xffffffu);
+        }
+    }
+    EXPECT_EQ(keep->getSample3(QPoint(-1, 0)), 12345u);
+    EXPECT_EQ(keep->getSample3(QPoint(16, 0)), 12345u);
+    auto *lone = static_cast<NodeBilateral *>(graph.addNode(NodeBilateral::create(-1), -1));
+    EXPECT_EQ(lone->onFilterStart(nullptr), 0);
+    EXPECT_EQ(lone->getSample3(QPoint(1, 1)), qRgba(128, 128, 128, 0));
+}
+
+// A corner pixel averages a (k + 1) × (k + 1) window: 6 × 6 at the default size.
+TEST_F(Neighbourhood, BilateralCornerWindowAndGaussOnUniformGrey)
+{
+    QImage picture = uniform(20, 20, qRgb(0, 0, 0));
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x)
+            picture.setPixel(x, y, qRgb(100, 100, 100));
+    setPicture(picture);
+    auto *node = fed<NodeBilateral>(true);
+    node->paramContainer()->setFloatParam(QStringLiteral("sigma_int"), 255.0f);
+    ASSERT_EQ(node->onFilterStart(nullptr), 0);
+    EXPECT_EQ(node->getSample3(QPoint(0, 0)), qRgb(100, 100, 100));
+    EXPECT_LT(qRed(node->getSample3(QPoint(1, 0))), 100);
+
+    setPicture(uniform(20, 20, qRgb(200, 200, 200)));
+    auto *gauss = fed<NodeBilateral>(true);
+    gauss->paramContainer()->setListParam(QStringLiteral("function"), 1);
+    ASSERT_EQ(gauss->onFilterStart(nullptr), 0);
+    for (const QPoint p : {QPoint(0, 0), QPoint(10, 10), QPoint(19, 5)})
+        EXPECT_EQ(gauss->getSample3(p), qRgb(200, 200, 200));
+    // Zero sigmas: only equal neighbours at distance 0 count, the centre keeps its colour.
+    gauss->paramContainer()->setFloatParam(QStringLiteral("sigma_spat"), 0.0f);
+    gauss->paramContainer()->setFloatParam(QStringLiteral("sigma_int"), 0.0f);
+    ASSERT_EQ(gauss->onFilterStart(nullptr), 0);
+    EXPECT_EQ(gauss->getSample3(QPoint(3, 3)), qRgb(200, 200, 200));
+}
+
+TEST_F(Neighbourhood, BilateralRebuildsOnlyAfterAChange)
+{
+    setPicture(ZefTest::gradientPicture(10, 10, QImage::Format_ARGB32));
+    auto *blur = fed<NodeBlur>(true);
+    auto *node = fed<NodeBilateral>(true, blur);
+    ASSERT_EQ(node->onFilterStart(nullptr), 0);
+    colour->calls = 0;
+    ASSERT_EQ(node->onFilterStart(nullptr), 0);
+    EXPECT_EQ(colour->calls, 0);
+    const struct
+    {
+        const char *what;
+        std::function<void()> change;
+    } cases[] = {
+        {"parameter", [&] { node->paramContainer()->setIntParam(QStringLiteral("iter"), 2); }},
+        {"upstream", [&] { blur->paramContainer()->setIntParam(QStringLiteral("radius"), 2); }},
+        {"picture", [&] { setPicture(uniform(10, 10, qRgb(1, 2, 3))); }},
+    };
+    for (const auto &k : cases) {
+        k.change();
+        blur->onFilterStart(nullptr);
+        colour->calls = 0;
+        ASSERT_EQ(node->onFilterStart(nullptr), 0);
+        EXPECT_GT(colour->calls, 0) << k.what;
+    }
+    EXPECT_EQ(node->getSample3(QPoint(5, 5)), qRgb(1, 2, 3));
+}
+
+TEST_F(Neighbourhood, BilateralBuildReportsRowsAndStopsWhenAsked)
+{
+    setPicture(uniform(30, 20, qRgb(9, 9, 9)));
+    auto *node = fed<NodeBilateral>(true);
+    ZefTest::RecordingObserver observer;
+    node->paramContainer()->setIntParam(QStringLiteral("iter"), 2);
+    ASSERT_EQ(node->onFilterStart(&observer), 0);
+    ASSERT_EQ(observer.progress.size(), 40);
+    for (int i = 1; i < observer.progress.size(); ++i)
+        EXPECT_GT(observer.progress.at(i), observer.progress.at(i - 1));
+    EXPECT_DOUBLE_EQ(observer.progress.last(), 100.0);
+    EXPECT_EQ(observer.calls(), QStringList({QStringLiteral("status")}));
+
+    ZefTest::RecordingObserver stopping;
+    stopping.cancelAfterRows = 3;
+    node->paramContainer()->setIntParam(QStringLiteral("iter"), 1);
+    EXPECT_EQ(node->onFilterStart(&stopping), -1);
+    EXPECT_EQ(stopping.progress.size(), 3);
+    // The next pass builds again.
+    colour->calls = 0;
+    ASSERT_EQ(node->onFilterStart(nullptr), 0);
+    EXPECT_GT(colour->calls, 0);
 }
