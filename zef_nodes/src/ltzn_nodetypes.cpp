@@ -4,6 +4,7 @@
 #include "ltzn_bilateral.h"
 #include "ltzn_emboss.h"
 #include "ltzn_noisereduction.h"
+#include "ltzn_pointillism.h"
 #include "ltzn_sharpen.h"
 #include "ltzn_sourcenodes.h"
 #include "ltzn_transnodes.h"
@@ -127,7 +128,7 @@ const TypeText Types[] = {
     {"operator.frame", "5fbdd53a-7cd5-46fb-9214-860eabbf5c77", "Frame", nullptr}, // NodeFrame
     {"operator.checker", "f5d8218a-2622-43da-b712-674d09401130", "Checker", nullptr}, // NodeChecker
     {"operator.pointillism", "40a40fdd-b664-4e84-adc0-d46cb3c1f77c", "Pointillism Artistic Filter",
-        nullptr}, // NodePointillism
+        NodePointillism::create}, // NodePointillism
     {"operator.bilateral", "f2ddfcc0-ba77-4a8f-b2ea-a50d00f6ac93", "Bilateral Filter",
         NodeBilateral::create}, // NodeBilateral
 };

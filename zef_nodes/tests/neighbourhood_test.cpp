@@ -8,6 +8,7 @@
 #include "ltzn_emboss.h"
 #include "ltzn_maskbasedfilter.h"
 #include "ltzn_noisereduction.h"
+#include "ltzn_pointillism.h"
 #include "ltzn_sharpen.h"
 
 #include "warningcollectingtest.h"
@@ -26,6 +27,7 @@ using LTZEFNodes::NodeCache;
 using LTZEFNodes::NodeEdgeDetection;
 using LTZEFNodes::NodeEmboss;
 using LTZEFNodes::NodeNoiseReduction;
+using LTZEFNodes::NodePointillism;
 using LTZEFNodes::NodeSharpen;
 using LTZEFNodes::ZEFNode;
 using LTZEFNodes::ZEFNodeGraph;
@@ -574,4 +576,104 @@ TEST_F(Neighbourhood, BilateralBuildReportsRowsAndStopsWhenAsked)
     colour->calls = 0;
     ASSERT_EQ(node->onFilterStart(nullptr), 0);
     EXPECT_GT(colour->calls, 0);
+}
+
+// --- Pointillism ---------------------------------------------------------------------------------
+
+namespace {
+
+QImage sampled(const LTZEFNodes::Base3DGenerator *node, int w, int h)
+{
+    QImage out(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            out.setPixel(x, y, node->getSample3(QPoint(x, y)));
+    return out;
+}
+
+int blackPixels(const QImage &picture)
+{
+    int n = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            n += (picture.pixel(x, y) & 0xffffffu) == 0;
+    return n;
+}
+
+} // namespace
+
+TEST_F(Neighbourhood, PointillismRepeatsItsPictureAndLeavesGaps)
+{
+    setPicture(ZefTest::gradientPicture(40, 30, QImage::Format_ARGB32));
+    auto *node = fed<NodePointillism>(true);
+    const QImage first = sampled(node, 40, 30);
+    ASSERT_EQ(node->onFilterStart(nullptr), 0);
+    EXPECT_EQ(sampled(node, 40, 30), first);
+    // The defaults cover the picture with overlapping dots; one pass with a large step leaves gaps.
+    EXPECT_LT(blackPixels(first), 40 * 30 / 10);
+    node->paramContainer()->setIntParam(QStringLiteral("iter"), 1);
+    node->paramContainer()->setIntParam(QStringLiteral("smin"), 10);
+    node->paramContainer()->setIntParam(QStringLiteral("smax"), 20);
+    node->paramContainer()->setIntParam(QStringLiteral("rho"), 1);
+    // Changes show only after the next pass start.
+    EXPECT_EQ(sampled(node, 40, 30), first);
+    ASSERT_EQ(node->onFilterStart(nullptr), 0);
+    EXPECT_GT(blackPixels(sampled(node, 40, 30)), 40 * 30 / 2);
+    // Outside the picture: QImage's out-of-range value with alpha 0.
+    EXPECT_EQ(node->getSample3(QPoint(-1, 3)), qRgba(0, 0x30, 0x39, 0));
+}
+
+// Red 0 everywhere: modes 2 and 3 paint nothing, mode 1 paints.
+TEST_F(Neighbourhood, PointillismRedZeroPictures)
+{
+    setPicture(uniform(24, 24, qRgb(0, 200, 100)));
+    const struct
+    {
+        int mode;
+        bool painted;
+    } cases[] = {{0, true}, {1, false}, {2, false}};
+    for (const auto &k : cases) {
+        auto *node = fed<NodePointillism>(true);
+        node->paramContainer()->setListParam(QStringLiteral("mode"), k.mode);
+        ASSERT_EQ(node->onFilterStart(nullptr), 0);
+        EXPECT_EQ(blackPixels(sampled(node, 24, 24)) < 24 * 24, k.painted) << k.mode;
+    }
+}
+
+// Mode 2 on a uniform picture: with tau 0 any red difference is an edge, so the border's red-0
+// neighbours make the spots there l1 wide; with tau 1 they do not.
+TEST_F(Neighbourhood, PointillismModeTwoBorderAndTau)
+{
+    setPicture(uniform(30, 30, qRgb(100, 100, 100)));
+    auto *node = fed<NodePointillism>(true);
+    node->paramContainer()->setListParam(QStringLiteral("mode"), 1);
+    node->paramContainer()->setIntParam(QStringLiteral("iter"), 1);
+    node->paramContainer()->setIntParam(QStringLiteral("l0"), 10);
+    node->paramContainer()->setIntParam(QStringLiteral("l1"), 1);
+    node->paramContainer()->setFloatParam(QStringLiteral("tau"), 1.0f);
+    ASSERT_EQ(node->onFilterStart(nullptr), 0);
+    const int wide = 30 * 30 - blackPixels(sampled(node, 30, 30));
+    node->paramContainer()->setFloatParam(QStringLiteral("tau"), 0.0f);
+    ASSERT_EQ(node->onFilterStart(nullptr), 0);
+    const int narrow = 30 * 30 - blackPixels(sampled(node, 30, 30));
+    EXPECT_GT(wide, 0);
+    EXPECT_LT(narrow, wide);
+}
+
+TEST_F(Neighbourhood, PointillismWithoutInputAndCancelled)
+{
+    setPicture(uniform(20, 20, qRgb(50, 60, 70)));
+    auto *lone = static_cast<NodePointillism *>(graph.addNode(NodePointillism::create(-1), -1));
+    EXPECT_EQ(lone->onFilterStart(nullptr), 0);
+    EXPECT_EQ(lone->getSample3(QPoint(5, 5)), qRgba(0, 0, 0, 0));
+
+    auto *node = fed<NodePointillism>(true);
+    ZefTest::RecordingObserver observer;
+    observer.cancel = true;
+    EXPECT_EQ(node->onFilterStart(&observer), -1);
+    ZefTest::RecordingObserver watching;
+    ASSERT_EQ(node->onFilterStart(&watching), 0);
+    ASSERT_FALSE(watching.progress.isEmpty());
+    for (int i = 1; i < watching.progress.size(); ++i)
+        EXPECT_GT(watching.progress.at(i), watching.progress.at(i - 1));
 }
