@@ -174,7 +174,7 @@ int NodeBilateral::processImage(VAZevir::StatusObserver *observer)
             }
             ++done;
             if (observer)
-                observer->completePercentChanged(done * 100.0 / rows, done * 100.0 / rows);
+                observer->completePercentChanged(done / rows, done / rows);
         }
         working = next;
         m_result = next;

@@ -255,7 +255,7 @@ bool NodePointillism::walk(Rule rule) const
                 going = false;
                 break;
             }
-            const double f = 100.0 * (m_pass + double(y) / m_height) / m_iterations;
+            const double f = (m_pass + double(y) / m_height) / m_iterations;
             m_observer->completePercentChanged(f, f);
         }
         for (int x = 0; x < m_width; x += s) {

@@ -564,7 +564,7 @@ TEST_F(Neighbourhood, BilateralBuildReportsRowsAndStopsWhenAsked)
     ASSERT_EQ(observer.progress.size(), 40);
     for (int i = 1; i < observer.progress.size(); ++i)
         EXPECT_GT(observer.progress.at(i), observer.progress.at(i - 1));
-    EXPECT_DOUBLE_EQ(observer.progress.last(), 100.0);
+    EXPECT_DOUBLE_EQ(observer.progress.last(), 1.0);
     EXPECT_EQ(observer.calls(), QStringList({QStringLiteral("status")}));
 
     ZefTest::RecordingObserver stopping;
