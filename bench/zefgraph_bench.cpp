@@ -5,12 +5,23 @@
 // whose rows do not divide among the threads; and a chain of 300 sub-graphs linked through the
 // image-effect terminals (each link walks the chain for cycles and length) against the same links
 // made by the node-graph core's terminals alone. The ratios are printed after the run.
+//
+// The neighbourhood chain: source -> Blur radius 10 -> Sharpen (defaults) -> Arithmetic Mix
+// "Multiplication" (the sharpened picture and the source) -> result, on a 4096 x 4096 noise picture
+// at 1, 2, 4 and 8 threads, against libvips on the same RGB pixels (the 21 x 21 disc mask of 317
+// taps and the sharpen mask with integer precision, a multiply and a linear step back to 8 bits,
+// written to memory) at the same concurrency. Goal: at most 3 x libvips's time.
 
 #include "bench_support.h"
 
 #include "ltn_terminal.h"
 #include "ltzn_nodegraph.h"
+#include "ltzn_sharpen.h"
 #include "ltzn_transnodes.h"
+
+// Qt's "signals" keyword would break GLib's headers, which use it as a name.
+#undef signals
+#include <vips/vips.h>
 
 #include <QImage>
 #include <QThreadPool>
@@ -97,6 +108,172 @@ void copyOdd(benchmark::State &state)
     directCopy(state, 1021, 1084);
 }
 
+// --- The neighbourhood chain ---------------------------------------------------------------------
+
+const QImage &noisePicture()
+{
+    static const QImage noise = [] {
+        QImage picture(4096, 4096, QImage::Format_ARGB32);
+        unsigned int state = 12345;
+        for (int y = 0; y < picture.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x) {
+                state = state * 1664525u + 1013904223u;
+                line[x] = state | 0xff000000u;
+            }
+        }
+        return picture;
+    }();
+    return noise;
+}
+
+LTZEFNodes::ZEFNode *nodeOf(LTNodes::Node *node)
+{
+    return dynamic_cast<LTZEFNodes::ZEFNode *>(node);
+}
+
+void chainPass(benchmark::State &state, int threads)
+{
+    const QImage &source = noisePicture();
+    ZEFNodeGraph graph(nullptr);
+    graph.setUp(&source, nullptr, nullptr, false);
+    LTZEFNodes::ZEFNode *in = nodeOf(graph.findFirstNode(LTZEFNodes::originalImageUuid(), false));
+    LTZEFNodes::ZEFNode *out = nodeOf(graph.findFirstNode(LTZEFNodes::filteredImageUuid(), false));
+    LTZEFNodes::ZEFNode *blur = graph.addNode(LTZEFNodes::NodeBlur::create(-1), -1);
+    LTZEFNodes::ZEFNode *sharpen = graph.addNode(LTZEFNodes::NodeSharpen::create(-1), -1);
+    LTZEFNodes::ZEFNode *mix = graph.addNode(LTZEFNodes::NodeArithmeticMix::create(-1), -1);
+    blur->paramContainer()->setIntParam(QStringLiteral("radius"), 10);
+    mix->paramContainer()->setListParam(QStringLiteral("mode"), 3);
+    int linked = 0;
+    const auto link = [&linked](LTNodes::Node *a, const char *from, LTNodes::Node *b, const char *to) {
+        linked += a->getTerminal(QLatin1String(from))->connect(b->getTerminal(QLatin1String(to)));
+    };
+    link(in, "rgb", blur, "in");
+    link(blur, "out", sharpen, "in");
+    link(sharpen, "out", mix, "in1");
+    link(in, "rgb", mix, "in2");
+    link(mix, "out", out, "rgb");
+    if (linked != 0) {
+        state.SkipWithError("the chain could not be linked");
+        return;
+    }
+    for (auto _ : state) {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        const int result = graph.filter(nullptr, threads);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        if (result != 0)
+            state.SkipWithError("the pass failed");
+    }
+}
+
+VipsImage *discMask()
+{
+    VipsImage *mask = vips_image_new_matrix(21, 21);
+    int taps = 0;
+    for (int dy = -10; dy <= 10; ++dy) {
+        for (int dx = -10; dx <= 10; ++dx) {
+            const bool in = dx * dx + dy * dy <= 100;
+            *VIPS_MATRIX(mask, dx + 10, dy + 10) = in ? 1.0 : 0.0;
+            taps += in;
+        }
+    }
+    vips_image_set_double(mask, "scale", taps);
+    vips_image_set_double(mask, "offset", 0.0);
+    return mask;
+}
+
+VipsImage *sharpenMask()
+{
+    VipsImage *mask = vips_image_new_matrix(3, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x)
+            *VIPS_MATRIX(mask, x, y) = (x == 1 && y == 1) ? 9.0 : -1.0;
+    vips_image_set_double(mask, "scale", 1.0);
+    vips_image_set_double(mask, "offset", 0.0);
+    return mask;
+}
+
+void vipsChain(benchmark::State &state, int threads)
+{
+    const QImage &source = noisePicture();
+    static std::vector<unsigned char> rgb;
+    if (rgb.empty()) {
+        rgb.resize(size_t(source.width()) * size_t(source.height()) * 3);
+        size_t i = 0;
+        for (int y = 0; y < source.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+            for (int x = 0; x < source.width(); ++x) {
+                rgb[i++] = static_cast<unsigned char>(qRed(line[x]));
+                rgb[i++] = static_cast<unsigned char>(qGreen(line[x]));
+                rgb[i++] = static_cast<unsigned char>(qBlue(line[x]));
+            }
+        }
+    }
+    vips_concurrency_set(threads);
+    VipsImage *disc = discMask();
+    VipsImage *sharp = sharpenMask();
+    for (auto _ : state) {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        VipsImage *in = vips_image_new_from_memory(
+            rgb.data(), rgb.size(), source.width(), source.height(), 3, VIPS_FORMAT_UCHAR);
+        VipsImage *blurred = nullptr;
+        VipsImage *sharpened = nullptr;
+        VipsImage *product = nullptr;
+        VipsImage *scaled = nullptr;
+        size_t bytes = 0;
+        void *memory = nullptr;
+        if (vips_conv(in, &blurred, disc, "precision", VIPS_PRECISION_INTEGER, nullptr) == 0
+            && vips_conv(blurred, &sharpened, sharp, "precision", VIPS_PRECISION_INTEGER,
+                   nullptr) == 0
+            && vips_multiply(sharpened, in, &product, nullptr) == 0
+            && vips_linear1(product, &scaled, 1.0 / 128.0, 0.0, "uchar", TRUE, nullptr) == 0)
+            memory = vips_image_write_to_memory(scaled, &bytes);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        if (!memory)
+            state.SkipWithError(vips_error_buffer());
+        g_free(memory);
+        for (VipsImage *image : {scaled, product, sharpened, blurred, in}) {
+            if (image)
+                g_object_unref(image);
+        }
+    }
+    g_object_unref(sharp);
+    g_object_unref(disc);
+}
+
+void chain1(benchmark::State &state)
+{
+    chainPass(state, 1);
+}
+void chain2(benchmark::State &state)
+{
+    chainPass(state, 2);
+}
+void chain4(benchmark::State &state)
+{
+    chainPass(state, 4);
+}
+void chain8(benchmark::State &state)
+{
+    chainPass(state, 8);
+}
+void vips1(benchmark::State &state)
+{
+    vipsChain(state, 1);
+}
+void vips2(benchmark::State &state)
+{
+    vipsChain(state, 2);
+}
+void vips4(benchmark::State &state)
+{
+    vipsChain(state, 4);
+}
+void vips8(benchmark::State &state)
+{
+    vipsChain(state, 8);
+}
+
 // Each sub-graph is three nodes of a pull chain (itself, its result and its source node): 300 of
 // them stay below the bound of 1,000.
 const int ChainLength = 300;
@@ -140,7 +317,10 @@ void chainUnchecked(benchmark::State &state)
 int main(int argc, char **argv)
 {
     BenchSupport::initialize(argc, argv, 5);
+    if (VIPS_INIT(argv[0]) != 0)
+        return 1;
     picture(4096, 4096);
+    noisePicture();
     BenchSupport::registerTimed({
         {"pass4096One", pass4096One, 3},
         {"pass4096All", pass4096All, 3},
@@ -150,6 +330,14 @@ int main(int argc, char **argv)
         {"copyOdd", copyOdd, 10},
         {"chainChecked", chainChecked, 2},
         {"chainUnchecked", chainUnchecked, 2},
+        {"chain1", chain1, 2},
+        {"chain2", chain2, 2},
+        {"chain4", chain4, 2},
+        {"chain8", chain8, 2},
+        {"vips1", vips1, 2},
+        {"vips2", vips2, 2},
+        {"vips4", vips4, 2},
+        {"vips8", vips8, 2},
     });
     BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -165,6 +353,16 @@ int main(int argc, char **argv)
         threads, BenchSupport::RatioSpacing::None);
     reporter.printRatio("chain of 300 sub-graphs, links with the pull test / without",
         "chainChecked", "chainUnchecked", "each link walks the chain");
+    const char *const counts[] = {"1", "2", "4", "8"};
+    for (const char *n : counts) {
+        const std::string what = std::string("blur, sharpen and multiply chain, ") + n
+            + " thread(s) / libvips";
+        reporter.printRatio(what.c_str(), (std::string("chain") + n).c_str(),
+            (std::string("vips") + n).c_str(), "at most 3",
+            n[0] == '1' ? BenchSupport::RatioSpacing::BlankLineBefore
+                        : BenchSupport::RatioSpacing::None);
+    }
+    vips_shutdown();
     benchmark::Shutdown();
     return 0;
 }

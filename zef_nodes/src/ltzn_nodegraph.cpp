@@ -496,6 +496,13 @@ int ZEFNodeGraph::setUp(const QImage *picture, uint8_t *mask, QRect *rect, bool 
         LTNodes::GraphUtils::connectNodes(source, result, false);
     }
     source->setOriginalImage(m_originalImage);
+    const qint64 key = picture ? picture->cacheKey() : 0;
+    const QSize size = picture ? picture->size() : QSize();
+    if (key != m_pictureKey || size != m_pictureSize) {
+        m_pictureKey = key;
+        m_pictureSize = size;
+        source->notifyOutputNodes();
+    }
     if (!m_rgbOutput || !m_grayOutput) {
         m_outputNode = result;
         m_rgbOutput = result->toBase3DGenerator();
@@ -511,6 +518,18 @@ int ZEFNodeGraph::setUp(const QImage *picture, uint8_t *mask, QRect *rect, bool 
     if (notify)
         sendNotification(LTNodes::NodeSubscriber::ValuesChanged);
     return 0;
+}
+
+void ZEFNodeGraph::notifyOutputNodes()
+{
+    if (m_notifying)
+        return;
+    m_notifying = true;
+    if (LTNodes::Node *source = findOwnNode(originalImageUuid()))
+        source->notifyOutputNodes();
+    else
+        LTNodes::NodeGraph::notifyOutputNodes();
+    m_notifying = false;
 }
 
 int ZEFNodeGraph::filter(VAZevir::StatusObserver *observer, int threads)

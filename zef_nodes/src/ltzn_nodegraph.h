@@ -12,6 +12,7 @@
 #include <QList>
 #include <QMap>
 #include <QRect>
+#include <QSize>
 #include <QSharedPointer>
 #include <QUuid>
 
@@ -98,6 +99,9 @@ public:
     int onFilterStart(VAZevir::StatusObserver *observer) override;
     void onFilterStop(VAZevir::StatusObserver *observer) override;
     void setParentGraph(LTNodes::NodeGraph *graph) override;
+    // A change upstream of the graph (as a node) reaches what its source node feeds inside; the
+    // result node passes changes inside on to what the graph feeds outside.
+    void notifyOutputNodes() override;
     // The graph's own terminals: the four sub-graph terminals once it has a parent, none on a
     // root.
     void fillTerminals() const override;
@@ -150,6 +154,10 @@ private:
     QImage *m_filteredImage;
     uint8_t *m_alpha;
     QRect m_filterRect;
+    // The picture of the last setUp, by content key and size: another one drops derived values.
+    qint64 m_pictureKey = 0;
+    QSize m_pictureSize;
+    bool m_notifying = false;
     const Base3DGenerator *m_rgbOutput;
     const Base1DGenerator *m_grayOutput;
     int m_disable;

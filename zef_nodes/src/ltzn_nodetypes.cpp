@@ -1,5 +1,11 @@
 #include "ltzn_nodetypes.h"
 
+#include "ltzn_edgedetection.h"
+#include "ltzn_bilateral.h"
+#include "ltzn_emboss.h"
+#include "ltzn_noisereduction.h"
+#include "ltzn_pointillism.h"
+#include "ltzn_sharpen.h"
 #include "ltzn_sourcenodes.h"
 #include "ltzn_transnodes.h"
 
@@ -50,11 +56,13 @@ const TypeText Types[] = {
         NodeSplit::create}, // NodeSplit
     {"operator.grayscale", "01c0434d-8c0d-427d-b561-d5fe5c2765d1", "Grayscale",
         NodeGrayscale::create}, // NodeGrayscale
-    {"operator.blur", "0101b22f-5696-4cc7-83b8-7980aa6c078e", "Blur", nullptr}, // NodeBlur
-    {"operator.sharpen", "7c519af2-b693-467e-8c0d-81641a8c0fc5", "Sharpen", nullptr}, // NodeSharpen
-    {"operator.emboss", "de658df6-3845-454c-8f00-5dfa3cf0d264", "Emboss", nullptr}, // NodeEmboss
+    {"operator.blur", "0101b22f-5696-4cc7-83b8-7980aa6c078e", "Blur", NodeBlur::create}, // NodeBlur
+    {"operator.sharpen", "7c519af2-b693-467e-8c0d-81641a8c0fc5", "Sharpen",
+        NodeSharpen::create}, // NodeSharpen
+    {"operator.emboss", "de658df6-3845-454c-8f00-5dfa3cf0d264", "Emboss",
+        NodeEmboss::create}, // NodeEmboss
     {"operator.edgedetection", "b4bc225d-5bfc-4283-a815-0bada95eff01", "Edge Detection",
-        nullptr}, // NodeEdgeDetection
+        NodeEdgeDetection::create}, // NodeEdgeDetection
     {"operator.rgba", "054b2fdc-02c0-42ed-abf7-9a782d18dfd7", "RGBA", nullptr}, // NodeRGBA
     {"operator.hsv", "0439d18f-779c-4657-9434-6fc51db08b8d", "HSV", nullptr}, // NodeHSV
     {"operator.inversion", "21051af5-3c09-487b-ab7b-e4a35fdff084", "Inversion",
@@ -103,7 +111,7 @@ const TypeText Types[] = {
     {"operator.Maths.power", "8916f89d-d81a-4091-9eaf-de13323e5e25", "Power", nullptr}, // NodePower
     {"operator.Maths.root", "55777c31-5595-4cc4-8dd9-eea5566293b5", "Root", nullptr}, // NodeRoot
     {"operator.noiseReduction", "9fac9fc2-78b4-457a-8d1a-32d0b77c537f", "Noise Reduction",
-        nullptr}, // NodeNoiseReduction
+        NodeNoiseReduction::create}, // NodeNoiseReduction
     {"operator.logarithmicCorrection", "00ac9fc2-78dd-457a-8d1a-00d1b77c43fa",
         "Logarithmic Correction", nullptr}, // NodeLogarithmicCorrection
     {"operator.autocontrast", "cb747dc6-1914-4b2e-8d12-55a28e2d7681", "Autocontrast",
@@ -120,9 +128,9 @@ const TypeText Types[] = {
     {"operator.frame", "5fbdd53a-7cd5-46fb-9214-860eabbf5c77", "Frame", nullptr}, // NodeFrame
     {"operator.checker", "f5d8218a-2622-43da-b712-674d09401130", "Checker", nullptr}, // NodeChecker
     {"operator.pointillism", "40a40fdd-b664-4e84-adc0-d46cb3c1f77c", "Pointillism Artistic Filter",
-        nullptr}, // NodePointillism
+        NodePointillism::create}, // NodePointillism
     {"operator.bilateral", "f2ddfcc0-ba77-4a8f-b2ea-a50d00f6ac93", "Bilateral Filter",
-        nullptr}, // NodeBilateral
+        NodeBilateral::create}, // NodeBilateral
 };
 
 // The records; a deque keeps every record at its address while the others are added.

@@ -1123,4 +1123,161 @@ void NodeGrayscale::paramChanged(VAZevir::Parameter *p)
         setActivity(weight, m_conversion == 7);
 }
 
+void NodeFilteredImage::notifyOutputNodes()
+{
+    ZEFNode::notifyOutputNodes();
+    // The terminals as they stand: asking a graph for them renews them, which reorders lists.
+    LTNodes::NodeGraph *graph = LTNodes::Node::parentGraph();
+    if (!graph || !graph->parentGraph())
+        return;
+    for (const LTNodes::Terminal *t : graph->terminalList()) {
+        if (t->inConnectFlags() != 0)
+            continue;
+        for (int j = 0; LTNodes::Node *host = t->connectedToHost(j); ++j)
+            host->notifyOutputNodes();
+    }
+}
+
+// --- NodeBlur ------------------------------------------------------------------------------------
+
+const LTNodes::NodeDescriptor &NodeBlur::m_descriptor
+    = builtinType("0101b22f-5696-4cc7-83b8-7980aa6c078e");
+
+LTNodes::Node *NodeBlur::create(int uid)
+{
+    return new NodeBlur(uid);
+}
+
+NodeBlur::NodeBlur(int uid)
+    : LTNodes::NodePublisher(this)
+    , LTNodes::Node(uid, QString(), nullptr)
+    , BaseGeneratorNode(uid, QStringLiteral("in"), QStringLiteral("out"))
+    , m_container(this, m_descriptor.path, QString())
+    , m_radius(4)
+    , m_width(0)
+    , m_height(0)
+    , m_alpha(nullptr)
+{
+    const auto tr = [](const char *text) {
+        return QCoreApplication::translate("LTZEFNodes::NodeBlur", text);
+    };
+    VAZevir::ParameterList list(QStringLiteral("basic"), true);
+    list.parameters.append(new VAZevir::GroupBoxParameter(
+        QStringLiteral("basicsBox"), tr("Basics"), &m_container, 1, false));
+    list.parameters.append(new VAZevir::NumGroupParameter<int>(
+        QStringLiteral("radius"), tr("Radius:"), &m_container, &m_radius, 1, 0, 20, 4, true, 5));
+    m_container.paramLists().append(list);
+    VAZevir::HelpItem &help = m_container.helpItem();
+    help.setTitle(m_descriptor.caption);
+    help.setBody(tr("The node blurs the input image."));
+}
+
+NodeBlur::~NodeBlur() = default;
+
+const LTNodes::NodeDescriptor *NodeBlur::descriptor() const
+{
+    return &m_descriptor;
+}
+
+int NodeBlur::onFilterStart(VAZevir::StatusObserver *observer)
+{
+    Q_UNUSED(observer)
+    const auto *graph = dynamic_cast<const ZEFNodeGraph *>(LTNodes::Node::parentGraph());
+    const QImage *picture = graph ? graph->originalImage() : nullptr;
+    m_width = picture ? picture->width() : 0;
+    m_height = picture ? picture->height() : 0;
+    m_alpha = graph ? graph->alpha() : nullptr;
+    // Only the cache of the kind the input gives; the other one is dropped.
+    if (m_input1D)
+        m_greyCache.init(m_width, m_height);
+    else
+        m_greyCache.invalidate();
+    if (m_input3D)
+        m_colourCache.init(m_width, m_height);
+    else
+        m_colourCache.invalidate();
+    return 0;
+}
+
+void NodeBlur::notifyOutputNodes()
+{
+    m_greyCache.invalidate();
+    m_colourCache.invalidate();
+    BaseGeneratorNode::notifyOutputNodes();
+}
+
+bool NodeBlur::takes(int x, int y) const
+{
+    return x >= 0 && x < m_width && (!m_alpha || m_alpha[y * m_width + x] != 0);
+}
+
+unsigned char NodeBlur::getSample(const QPoint &position) const
+{
+    if (!m_input1D)
+        return 128;
+    const int r = m_radius;
+    if (r < 1)
+        return m_input1D->getSample(position);
+    unsigned char cached;
+    if (m_greyCache.lookup(position.x(), position.y(), &cached))
+        return cached;
+    int sum = 0;
+    int n = 0;
+    for (int dy = -r; dy <= r; ++dy) {
+        const int y = position.y() + dy;
+        if (y < 0 || y >= m_height)
+            continue;
+        for (int dx = -r; dx <= r; ++dx) {
+            const int x = position.x() + dx;
+            if (dx * dx + dy * dy > r * r || !takes(x, y))
+                continue;
+            sum += m_input1D->getSample(QPoint(x, y));
+            ++n;
+        }
+    }
+    const unsigned char v
+        = static_cast<unsigned char>(n == 0 ? 0 : qBound(0, (sum + n / 2) / n, 255));
+    m_greyCache.cache(position.x(), position.y(), v);
+    return v;
+}
+
+QRgb NodeBlur::getSample3(const QPoint &position) const
+{
+    if (!m_input3D)
+        return qRgba(128, 128, 128, 0);
+    const int r = m_radius;
+    if (r < 1)
+        return m_input3D->getSample3(position);
+    unsigned int cached;
+    if (m_colourCache.lookup(position.x(), position.y(), &cached))
+        return cached;
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    int n = 0;
+    for (int dy = -r; dy <= r; ++dy) {
+        const int y = position.y() + dy;
+        if (y < 0 || y >= m_height)
+            continue;
+        for (int dx = -r; dx <= r; ++dx) {
+            const int x = position.x() + dx;
+            if (dx * dx + dy * dy > r * r || !takes(x, y))
+                continue;
+            const QRgb c = m_input3D->getSample3(QPoint(x, y));
+            red += qRed(c);
+            green += qGreen(c);
+            blue += qBlue(c);
+            ++n;
+        }
+    }
+    if (n != 0) {
+        red = (red + n / 2) / n;
+        green = (green + n / 2) / n;
+        blue = (blue + n / 2) / n;
+    }
+    const QRgb v = qRgba(qBound(0, red, 255), qBound(0, green, 255), qBound(0, blue, 255), 0);
+    m_colourCache.cache(position.x(), position.y(), v);
+    return v;
+}
+
 } // namespace LTZEFNodes

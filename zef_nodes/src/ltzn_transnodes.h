@@ -9,6 +9,7 @@
 // Lock order: a filter thread takes NodeFilteredImage's row lock and its progress lock one at a
 // time, never both; no lock is held while samples are computed.
 
+#include "ltzn_maskbasedfilter.h"
 #include "ltzn_node.h"
 
 #include "ltu_color.h"
@@ -102,6 +103,8 @@ public:
     // For the graph: inputs whose links were cut silently (nodes removed without notice) give
     // nothing any more.
     void forgetUnlinkedInputs();
+    // Changes inside the graph reach what the graph (as a node) feeds outside.
+    void notifyOutputNodes() override;
 
 private:
     friend class FilterThread;
@@ -338,6 +341,44 @@ private:
     float m_channelWeight[3];
     VAZevir::Parameter *m_channelWeightParam[3];
     VAZevir::Parameter *m_conversionParam;
+};
+
+// The plain mean of the input's pixels inside a disc of "radius" (rim included) around each
+// pixel, grey or colour by the input's kind (colour results have alpha 0). Taps beyond the source
+// picture and on pixels the graph's mask leaves out are not counted; a disc with no tap gives 0.
+// Radius 0 passes the input through (alpha kept). Computed samples are kept in the cache of the
+// input's kind until the radius, the link, anything upstream or the picture change, so chained
+// neighbourhood nodes cost the sum of their windows, not the product.
+class NodeBlur : public BaseGeneratorNode
+{
+public:
+    static const LTNodes::NodeDescriptor &m_descriptor;
+    static LTNodes::Node *create(int uid);
+
+    explicit NodeBlur(int uid);
+    ~NodeBlur() override;
+
+    VAZevir::IParameterContainer *paramContainer() override { return &m_container; }
+    const VAZevir::IParameterContainer *paramContainer() const override { return &m_container; }
+    void *objectPtr() override { return this; }
+    const LTNodes::NodeDescriptor *descriptor() const override;
+
+    // The source picture's size and the graph's mask; always 0.
+    int onFilterStart(VAZevir::StatusObserver *observer) override;
+    unsigned char getSample(const QPoint &position) const override;
+    QRgb getSample3(const QPoint &position) const override;
+    void notifyOutputNodes() override;
+
+private:
+    bool takes(int x, int y) const;
+
+    LTNodes::NodeParameterContainer m_container;
+    int m_radius;
+    int m_width;
+    int m_height;
+    const unsigned char *m_alpha;
+    mutable NodeCache<unsigned char> m_greyCache;
+    mutable NodeCache<unsigned int> m_colourCache;
 };
 
 } // namespace LTZEFNodes

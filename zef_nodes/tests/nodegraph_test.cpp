@@ -97,7 +97,7 @@ TEST(ZefNodeRegistry, ARootListsTheSixtyTypesInOrder)
         {55, "operator.brightness_contrast", "5a4a7be6-7a00-4364-8786-26e2bb3b1102",
             "Brightness / Contrast", false},
         {59, "operator.bilateral", "f2ddfcc0-ba77-4a8f-b2ea-a50d00f6ac93", "Bilateral Filter",
-            false},
+            true},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.path);
