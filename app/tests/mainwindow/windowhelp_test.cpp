@@ -58,7 +58,7 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Reply rules
 
-TEST(ProductVersionReply, NewerOnlyWhenTheReportedNumberIsGreaterThanOwn)
+TEST(ProductVersionReply, NewerOnlyWhenTheReportedVersionIsAboveOwn)
 {
     struct Case
     {
@@ -70,7 +70,13 @@ TEST(ProductVersionReply, NewerOnlyWhenTheReportedNumberIsGreaterThanOwn)
         {"1.5", false}, // 1.5 < 1.6
         {"1.61", true}, // 1.61 > 1.6
         {"2", true}, // 2 > 1.6
-        {"1.60", false}, // the same number as 1.6
+        {"1.60", true}, // component 60 > 6
+        {"1.10", true}, // component 10 > 6, not the number 1.1
+        {"1.55", true},
+        {"1.7", true},
+        {"1.6.0", false}, // a missing component counts 0
+        {"0.9", false},
+        {"abc", false}, // no version: older than any
         {"", false}, // no number: 0
         {"v2", false}, // no number: 0
         {"0", false},
@@ -163,7 +169,7 @@ public:
         ++notices;
         title = notice->windowTitle();
         version = notice->version();
-        if (auto *label = notice->findChild<QLabel *>(QStringLiteral("textLabel")))
+        if (auto *label = notice->findChild<QLabel *>(QStringLiteral("label1")))
             text = label->text();
         OVPromptAnswer result;
         result.dialogResult = QDialog::Accepted;
