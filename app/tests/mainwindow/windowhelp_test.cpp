@@ -20,6 +20,7 @@
 #include "ovscriptshelldialog.h"
 #include "ovstartup.h"
 #include "ovwebreplies.h"
+#include "ovwelcomedialog.h"
 #include "webservicefixture.h"
 
 #include "lton_tooltables.h"
@@ -163,6 +164,12 @@ public:
 
     OVPromptAnswer answer(const OVPrompt &prompt) override
     {
+        // The first-start downloads come first (the fresh storage lacks the must-have items);
+        // closing them lets the start-up go on to the version check.
+        if (qobject_cast<OVWelcomeDialog *>(prompt.dialog)) {
+            ++welcomes;
+            return OVPromptAnswer();
+        }
         auto *notice = qobject_cast<OVNewVersionDialog *>(prompt.dialog);
         if (!notice)
             return m_previous->answer(prompt);
@@ -177,6 +184,7 @@ public:
     }
 
     int notices = 0;
+    int welcomes = 0;
     QString title;
     QString version;
     QString text;
@@ -302,7 +310,9 @@ TEST_F(WindowHelp, VersionRepliesShowTheNoticeOnlyForANewerVersion)
         const char *version;
         bool notice;
     };
-    const Case cases[] = {{"1.6", false}, {"1.5", false}, {"1.61", true}, {"2", true}};
+    const Case cases[] = {{"1.6", false}, {"1.5", false}, {"1.61", true}, {"2", true},
+        {"1.7", true}, {"1.10", true}, {"1.55", true}, {"1.6.0", false}, {"0.9", false},
+        {"abc", false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.version);
         web.service.setProductVersion(QString::fromLatin1(c.version));
