@@ -164,7 +164,7 @@ const QString ExtensionUuid = QStringLiteral("{4f4762ea-2917-40aa-972b-b339864b3
 QByteArray templateBytes(const QString &uuid, const QString &name)
 {
     QTemporaryDir root;
-    writeSphereTemplateFile(root.path(), uuid, name);
+    CoreTest::writeSphereTemplateFile(root.path(), uuid, name);
     QFile file(root.path() + QStringLiteral("/templates/objects_v2/") + uuid);
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
@@ -174,7 +174,7 @@ QByteArray templateBytes(const QString &uuid, const QString &name)
 QByteArray extensionBytes(const QString &uuid, const QString &name)
 {
     QTemporaryDir root;
-    writeExtensionFile(root.path(), uuid, name, QStringLiteral("Class"),
+    CoreTest::writeExtensionFile(root.path(), uuid, name, QStringLiteral("Class"),
         OVNLPExtension::ExtensionType(0), {QStringLiteral("big")}, QString(), QStringLiteral("1.0"));
     QFile file(root.path() + QStringLiteral("/nlpextensions_v2/") + uuid);
     if (!file.open(QIODevice::ReadOnly))
@@ -200,7 +200,7 @@ protected:
     int templatesOfUuid(const QString &uuid) const
     {
         int count = 0;
-        for (LTTemplate *t : window->core->templateContainer()->getObjectTemplates())
+        for (LTTemplate *t : window->core->templateContainer()->objectTemplates())
             count += t->uuid().compare(uuid, Qt::CaseInsensitive) == 0 ? 1 : 0;
         return count;
     }
@@ -348,7 +348,9 @@ TEST_F(WindowOnlineContent, DatabaseDialogListsAndInstallsTickedObjects)
     EXPECT_EQ(tree->currentItem(), first);
     EXPECT_EQ(status->text(), QStringLiteral("Click 'Install'"));
     EXPECT_TRUE(install->isEnabled());
-    EXPECT_TRUE(web.loggedMethods().contains(QStringLiteral("fetch_icon")));
+    // The first row's icon is asked for.
+    EXPECT_TRUE(WebServiceFixture::waitFor(
+        [&] { return web.loggedMethods().contains(QStringLiteral("fetch_icon")); }));
 
     // Table unticked: passed over.
     tree->topLevelItem(2)->setCheckState(3, Qt::Unchecked);
