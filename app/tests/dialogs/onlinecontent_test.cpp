@@ -18,6 +18,7 @@
 #include "webservicefixture.h"
 
 #include "ltf_template.h"
+#include "ltui_userprompts.h"
 #include "scriptconsent.h"
 
 #include <QDialogButtonBox>
@@ -190,9 +191,41 @@ QByteArray readAll(const QString &path)
     return file.readAll();
 }
 
+// Closes the window's own first-start downloads (its start-up timer may fire during a long case)
+// at once; every other prompt goes to the scripted prompts.
+class WelcomeCloser : public OVPromptResponder
+{
+public:
+    WelcomeCloser() { m_previous = OVUserPrompts::setResponder(this); }
+    ~WelcomeCloser() override { OVUserPrompts::setResponder(m_previous); }
+
+    OVPromptAnswer answer(const OVPrompt &prompt) override
+    {
+        if (qobject_cast<OVWelcomeDialog *>(prompt.dialog))
+            return OVPromptAnswer();
+        return m_previous->answer(prompt);
+    }
+
+private:
+    OVPromptResponder *m_previous = nullptr;
+};
+
 class WindowOnlineContent : public WindowTest
 {
 protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        closer = std::make_unique<WelcomeCloser>();
+    }
+    void TearDown() override
+    {
+        WindowTest::TearDown();
+        closer.reset();
+    }
+
+    std::unique_ptr<WelcomeCloser> closer;
+
     QString objectPath(const QString &uuid) const
     {
         return window->core->getStorageLocation() + QStringLiteral("/templates/objects_v2/") + uuid;
@@ -390,7 +423,8 @@ QByteArray scriptBytes()
 }
 
 // Puts the ten must-have items on the service, the templates as sphere templates.
-void serveMustHaves(WebServiceFixture &web, OVWelcomeDialog &dialog, bool withFirstMaterial = true)
+void serveMustHaves(WebServiceFixture &web, OVWelcomeDialog &dialog, bool withFirstMaterial = true,
+    const QByteArray &script = scriptBytes(), bool withExtension = true)
 {
     for (const OVMustHaveDownloads &item : dialog.objects())
         web.service.addRecord(QStringLiteral("object"),
@@ -407,7 +441,9 @@ void serveMustHaves(WebServiceFixture &web, OVWelcomeDialog &dialog, bool withFi
     }
     for (const OVMustHaveDownloads &item : dialog.scripts())
         web.service.addRecord(QStringLiteral("ov_script"),
-            record(item.name, item.uuid, QStringLiteral("1.0"), scriptBytes()));
+            record(item.name, item.uuid, QStringLiteral("1.0"), script));
+    if (!withExtension)
+        return;
     for (const OVMustHaveDownloads &item : dialog.nlpExtensions())
         web.service.addRecord(QStringLiteral("nlp_extension"),
             record(item.name, item.uuid, QStringLiteral("1.0"), extensionBytes(item.uuid, item.name)));
@@ -437,6 +473,15 @@ TEST_F(WindowOnlineContent, FirstStartFetchesAllTenInOrderAndKeepsMarkedItems)
     }));
     EXPECT_EQ(status->text(), QStringLiteral("Finished!"));
     EXPECT_TRUE(seen.contains(QStringLiteral("<b>Downloading: Primitive (Sphere)...</b>")));
+    // A picture of the finished dialog (welcomeDialog.png) when OVALDRA_SCREENSHOT_DIR names a
+    // folder.
+    const QString shots = qEnvironmentVariable("OVALDRA_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) {
+        dialog.show();
+        runPendingEvents();
+        EXPECT_TRUE(dialog.grab().save(QDir(shots).filePath(QStringLiteral("welcomeDialog.png"))));
+        dialog.hide();
+    }
     EXPECT_EQ(web.loggedMethods().count(QStringLiteral("download_object_xml_content")), 4);
     EXPECT_EQ(web.loggedMethods().count(QStringLiteral("download_material_xml_content")), 3);
     EXPECT_EQ(web.loggedMethods().count(QStringLiteral("download_ov_script_xml_content")), 1);
@@ -469,6 +514,38 @@ TEST_F(WindowOnlineContent, FirstStartStopsAtAMissingMaterial)
             << qPrintable(item.name);
     EXPECT_FALSE(web.loggedMethods().contains(QStringLiteral("download_ov_script_xml_content")));
     EXPECT_FALSE(web.loggedMethods().contains(QStringLiteral("download_nlp_xml_content")));
+}
+
+// A script that the script reader refuses is not stored (the chain goes on and names it at the
+// end); an extension reply without its record ends the chain with its error and OK enabled.
+TEST_F(WindowOnlineContent, FirstStartNamesWhatWasNotStoredAndStopsAtAMissingExtension)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray script;
+        bool extension;
+        QString status;
+    };
+    const Case cases[] = {
+        {"script refused", QByteArray("<!DOCTYPE x [<!ENTITY a \"b\">]><OVScript/>"), true,
+            QStringLiteral("Finished!<br/>Not stored: Object Align")},
+        {"extension missing", scriptBytes(), false,
+            QStringLiteral("Error During NLP Extension Download!")},
+    };
+    buildWindow();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WebServiceFixture web;
+        ASSERT_TRUE(web.listening);
+        OVWelcomeDialog dialog(window.get(), window->core);
+        serveMustHaves(web, dialog, true, c.script, c.extension);
+        auto *status = dialog.findChild<QLabel *>(QStringLiteral("statusLabel"));
+        auto *buttons = dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        dialog.startDownload();
+        ASSERT_TRUE(WebServiceFixture::waitFor([&] { return buttons->isEnabled(); }));
+        EXPECT_EQ(status->text(), c.status);
+    }
 }
 
 } // namespace
