@@ -1,7 +1,8 @@
 // Generator of the grey skin's tool icons (resources/skin_gray/images/): the main window's
 // transform tools, work modes, main tool bar and form actions, the language editor's extension
 // tools and Process Language button, the saved and unsaved marks of templates, the template
-// browsers' add, copy and save actions, and one picture for every icon id of the built-in tool
+// browsers' add, copy and save actions, the object preview's visible and invisible marks, and one
+// picture for every icon id of the built-in tool
 // tables.
 //
 // The actions the window shows all the time get a drawn glyph of their own. The tools of the
@@ -547,5 +548,34 @@ int main(int argc, char **argv)
         });
     ok &= savePicture(out, QStringLiteral("template_save.png"), StateMarkSize, StateMarkSize,
         [](QPainter &p) { disk(p, 16.0 / 28.0); });
+
+    // The visible and invisible marks of the object preview's adjective rows: an open eye, and
+    // the eye closed to a lid line.
+    ok &= savePicture(
+        out, QStringLiteral("visible.png"), StateMarkSize, StateMarkSize, [](QPainter &p) {
+            QPainterPath eye;
+            eye.moveTo(1.5, 8);
+            eye.quadTo(8, 0.5, 14.5, 8);
+            eye.quadTo(8, 15.5, 1.5, 8);
+            p.setPen(pen(Border, 1));
+            p.setBrush(Line);
+            p.drawPath(eye);
+            p.setPen(Qt::NoPen);
+            p.setBrush(Accent);
+            p.drawEllipse(QPointF(8, 8), 3, 3);
+            p.setBrush(Border);
+            p.drawEllipse(QPointF(8, 8), 1.3, 1.3);
+        });
+    ok &= savePicture(
+        out, QStringLiteral("invisible.png"), StateMarkSize, StateMarkSize, [](QPainter &p) {
+            QPainterPath lid;
+            lid.moveTo(1.5, 7);
+            lid.quadTo(8, 13.5, 14.5, 7);
+            p.setPen(pen(Text, 1.6));
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(lid);
+            for (const double x : {4.0, 8.0, 12.0})
+                p.drawLine(QPointF(x, x == 8.0 ? 10.5 : 9.6), QPointF(x, x == 8.0 ? 13 : 12));
+        });
     return ok ? 0 : 1;
 }

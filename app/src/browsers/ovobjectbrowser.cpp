@@ -1,6 +1,7 @@
 #include "ovobjectbrowser.h"
 
 #include "ovcore.h"
+#include "ovobjectpreviewdialog.h"
 #include "ovlocalchanges.h"
 #include "ovtemplatecontainer.h"
 #include "ovutilities.h"
@@ -117,6 +118,8 @@ OVObjectBrowser::OVObjectBrowser(QWidget *parent, OVCore *core)
     if (OVTemplateContainer *store = m_core ? m_core->templateContainer() : nullptr) {
         connect(store, &OVTemplateContainer::templateAboutToBeDeleted, this,
             &OVObjectBrowser::templateAboutToBeDeleted);
+        connect(store, &OVTemplateContainer::showPreviewForUuid, this,
+            &OVObjectBrowser::showPreviewForUuid);
     }
 }
 
@@ -422,7 +425,37 @@ void OVObjectBrowser::templateAboutToBeDeleted(bool isObject, LTTemplate *t)
 
 // --- The title bar's actions ---------------------------------------------------------------------
 
-void OVObjectBrowser::infoTemplateButton_clicked() { }
+void OVObjectBrowser::infoTemplateButton_clicked()
+{
+    LTNGObject *object = selectedObject();
+    if (!object)
+        return;
+    LTTemplate *t = object->getValidTemplate();
+    if (!t)
+        return;
+    // The preview builds the template's object from its graph: load it on first use.
+    OVUtilities::checkForValidTemplateNodeGraph(m_core, object);
+    showPreviewForUuid(t->uuid());
+}
+
+void OVObjectBrowser::on_actionObjectPreview_triggered()
+{
+    if (m_contextItem)
+        runPreview(templateOfUuid(m_contextItem->data(0, UuidRole).toString()));
+}
+
+void OVObjectBrowser::showPreviewForUuid(QString uuid)
+{
+    runPreview(templateOfUuid(uuid));
+}
+
+void OVObjectBrowser::runPreview(LTTemplate *t)
+{
+    if (!t || !m_core)
+        return;
+    OVObjectPreviewDialog dialog(this, t, m_core);
+    OVUserPrompts::execDialog(&dialog);
+}
 
 void OVObjectBrowser::uploadTemplateButton_clicked() { }
 

@@ -83,8 +83,9 @@ public slots:
     // and version labels show t.
     void adjustTemplateUI(LTTemplate *t);
 
-    // The title bar's actions on the current row's template; none without one. Info and upload
-    // do nothing yet.
+    // The title bar's actions on the current row's template; none without one. Info loads the
+    // template's graph when it is not loaded yet and previews the template; upload does nothing
+    // yet.
     void infoTemplateButton_clicked();
     void addTemplateButton_clicked();
     void copyTemplateButton_clicked();
@@ -96,6 +97,12 @@ public slots:
     // container is the panel's container (or owns its first parameter), then refreshes the
     // panel's controls.
     void presetsParameterChanged(VAZevir::IParameterContainer *container);
+
+    // Runs the object preview dialog modally for the object template of uuid; nothing when no
+    // object template has it.
+    void showPreviewForUuid(QString uuid);
+    // The context menu's preview of the context row's template (its graph is not loaded).
+    void on_actionObjectPreview_triggered();
 
 signals:
     void instantiateObjectTemplateAtCenter(LTTemplate *t);
@@ -114,6 +121,8 @@ private slots:
     void templateAboutToBeDeleted(bool isObject, LTTemplate *t);
 
 private:
+    // Runs the preview dialog for t (nothing for null) with this browser as parent.
+    void runPreview(LTTemplate *t);
     // The object template of uuid in the core's store, or null.
     LTTemplate *templateOfUuid(const QString &uuid) const;
     // The template an action works on: that of selectedObject(), else of its nearest enclosing

@@ -7,6 +7,7 @@
 
 #include "tool.h"
 
+#include <QPixmap>
 #include <QString>
 
 // Owned by the paint editor, listed in its tools map under UUID. Interface thread only.
@@ -21,4 +22,10 @@ public:
     explicit TextureAllocatorTool(QObject *parent = nullptr)
         : Tool(parent)
     { }
+
+    QString toolName() const override { return tr("Texture Allocator"); }
+    QPixmap toolIcon() const override { return QPixmap(); }
+    QString uuid() const override { return UUID; }
+    // Registers nothing until the allocator exists.
+    void setup(ToolHandler *handler) override { (void)handler; }
 };

@@ -7,6 +7,7 @@
 
 #include "ovcore.h"
 #include "ovlocalchanges.h"
+#include "ovobjectpreviewdialog.h"
 #include "ovobjectbrowser.h"
 #include "ovpseudodockwidget.h"
 #include "ovstartercontent.h"
@@ -383,6 +384,83 @@ TEST_F(ObjectBrowserTest, ContextMenuOnlyOverARowAndItsRowIsForgottenAfterwards)
     emit tree->customContextMenuRequested(QPoint(5, tree->viewport()->height() - 2));
     EXPECT_EQ(responder.menus, 1);
     EXPECT_EQ(browser->contextItem(), nullptr);
+    OVUserPrompts::setResponder(previous);
+}
+
+// --- The object preview
+// --------------------------------------------------------------------------
+
+// Answers the context menu with "Object Preview" and records each preview dialog run: its
+// parent and the uuid of the template it shows.
+struct PreviewResponder : OVPromptResponder
+{
+    QWidget *parent = nullptr;
+    QStringList uuids;
+    int dialogs = 0;
+    OVPromptAnswer answer(const OVPrompt &prompt) override
+    {
+        OVPromptAnswer reply;
+        if (prompt.kind == OVPrompt::Menu) {
+            reply.text = QStringLiteral("Object Preview");
+        } else if (prompt.kind == OVPrompt::Dialog) {
+            ++dialogs;
+            parent = prompt.parent;
+            if (auto *preview = qobject_cast<OVObjectPreviewDialog *>(prompt.dialog)) {
+                uuids.append(
+                    preview->previewedTemplate() ? preview->previewedTemplate()->uuid() : QString());
+            }
+        }
+        return reply;
+    }
+};
+
+TEST_F(ObjectBrowserTest, PreviewActionAndPreviewByUuidOpenTheDialogForTheirTemplate)
+{
+    PreviewResponder responder;
+    OVPromptResponder *previous = OVUserPrompts::setResponder(&responder);
+    choose("All");
+    tree->resize(400, 600);
+    tree->doItemsLayout();
+    LTTemplate *crate = templateOf(crateUuid);
+    ASSERT_NE(crate, nullptr);
+
+    // The context menu's action: the graph is not loaded for it.
+    emit tree->customContextMenuRequested(tree->visualItemRect(rowOf(crateUuid)).center());
+    EXPECT_EQ(responder.uuids, QStringList {crateUuid});
+    EXPECT_EQ(responder.parent, browser);
+    EXPECT_TRUE(crate->objectInstance()->nodeGraph()->nodeList().isEmpty());
+
+    // The store's signal, as its preview buttons send it.
+    emit store()->showPreviewForUuid(sphereUuid);
+    EXPECT_EQ(responder.uuids, QStringList({crateUuid, sphereUuid}));
+
+    // An unknown uuid, and the action without a context row, open nothing.
+    browser->showPreviewForUuid(QStringLiteral("{c0000000-0000-4000-8000-0000000000ff}"));
+    browser->on_actionObjectPreview_triggered();
+    EXPECT_EQ(responder.dialogs, 2);
+    OVUserPrompts::setResponder(previous);
+}
+
+TEST_F(ObjectBrowserTest, InfoButtonLoadsTheGraphAndPreviewsTheCurrentTemplate)
+{
+    PreviewResponder responder;
+    OVPromptResponder *previous = OVUserPrompts::setResponder(&responder);
+    choose("All");
+    LTTemplate *crate = templateOf(crateUuid);
+    ASSERT_NE(crate, nullptr);
+    ASSERT_TRUE(crate->objectInstance()->nodeGraph()->nodeList().isEmpty());
+
+    // No current row: nothing.
+    tree->setCurrentItem(nullptr);
+    browser->infoTemplateButton_clicked();
+    EXPECT_EQ(responder.dialogs, 0);
+
+    select(crateUuid);
+    ASSERT_TRUE(bar().infoButton->isEnabled());
+    bar().infoButton->click();
+    EXPECT_EQ(responder.uuids, QStringList {crateUuid});
+    EXPECT_EQ(responder.parent, browser);
+    EXPECT_FALSE(crate->objectInstance()->nodeGraph()->nodeList().isEmpty());
     OVUserPrompts::setResponder(previous);
 }
 

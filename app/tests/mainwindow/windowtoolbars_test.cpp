@@ -573,7 +573,11 @@ public:
         : allocate(QStringLiteral("Allocate Texture..."), this)
         , load(QStringLiteral("Load Texture..."), this)
     { }
-    QList<QPair<unsigned int, QAction *>> toolActions() override
+    QString toolName() const override { return QStringLiteral("Allocator"); }
+    QPixmap toolIcon() const override { return QPixmap(); }
+    QString uuid() const override { return TextureAllocatorTool::UUID; }
+    void setup(ToolHandler *) override { }
+    ActionList toolActions() override
     {
         return {qMakePair(1u, &allocate), qMakePair(2u, &load)};
     }

@@ -461,11 +461,21 @@ TEST_F(DocumentTest, PushButtonsEmitTheirSignals)
     EXPECT_EQ(zoomAll.count(), 1);
 }
 
+// A paint tool that plays no role: only its identity matters here.
+class PlainTool : public Tool
+{
+public:
+    QString toolName() const override { return QStringLiteral("Plain"); }
+    QPixmap toolIcon() const override { return QPixmap(); }
+    QString uuid() const override { return QStringLiteral("{plain}"); }
+    void setup(ToolHandler *) override { }
+};
+
 TEST_F(DocumentTest, PaintToolsAreHandedToTheQuickSettingsOnce)
 {
     Pane pane(&core);
-    Tool first;
-    Tool second;
+    PlainTool first;
+    PlainTool second;
     EXPECT_FALSE(pane.document->uvToolsSetUp());
     pane.document->setType(OVDocument::UvPaint);
     pane.document->setupUvTools({&first});

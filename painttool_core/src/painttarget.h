@@ -1,0 +1,57 @@
+#pragma once
+
+// A paint target: one stage of a paint chain. By default it reads the image of the target below
+// it and queues what it receives, handing the entries on first in, first out. Targets are owned
+// by the tools or canvases that make them; the chain holds only pointers and sets paintChain()
+// when it adds or removes a target. GUI thread only.
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QRect>
+
+class PaintChain;
+
+class PaintTarget
+{
+public:
+    PaintTarget() = default;
+    ~PaintTarget() = default;
+    PaintTarget(const PaintTarget &) = delete;
+    PaintTarget &operator=(const PaintTarget &) = delete;
+
+    // The image this target works on: the previous target's input(), or a null image outside a
+    // chain or at its root.
+    virtual QImage input();
+    // The previous target's inputRect(), or a null rectangle.
+    virtual QRect inputRect() const;
+    // Queues the image for the rectangle.
+    virtual void chain(const QImage &image, const QRect &rect);
+    // Removes and answers the oldest queued image, whatever the rectangle; a null image when
+    // nothing is queued (the chain only asks for what affectedArea() listed).
+    virtual QImage output(const QRect &rect);
+    // The queued rectangles, oldest first; removes nothing.
+    virtual QList<QRect> affectedArea();
+
+    PaintChain *paintChain() const { return m_paintChain; }
+    // Called only by chains.
+    void setPaintChain(PaintChain *chain) { m_paintChain = chain; }
+
+private:
+    PaintChain *m_paintChain = nullptr;
+    QList<QRect> m_pendingRects;
+    QList<QImage> m_pendingImages;
+};
+
+// A target that also carries the vector layer's serialised data.
+class VectorPaintTarget : public PaintTarget
+{
+public:
+    virtual QByteArray vectorInput() = 0;
+    virtual void vectorChain(const QByteArray &data, const QRect &rect) = 0;
+    virtual QList<QRect> vectorAffectedArea() = 0;
+    virtual QByteArray vectorOutput() = 0;
+
+protected:
+    ~VectorPaintTarget() = default;
+};

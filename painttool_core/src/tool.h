@@ -1,0 +1,135 @@
+#pragma once
+
+// The base of every paint-editor tool. A tool never calls the editor's machinery: in setup() it
+// registers itself and the objects playing its roles (toolroles.h) under its uuid through the
+// ToolHandler, and the editor connects them while the tool is active. The editor creates each
+// tool with itself as QObject parent. GUI thread only.
+
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPixmap>
+#include <QString>
+
+QT_BEGIN_NAMESPACE
+class QAction;
+class QWidget;
+QT_END_NAMESPACE
+
+class CursorBuilder;
+class PaintChain;
+class ToolHandler;
+
+// The actions a tool offers, each with its flags: 0x1 the tool's own selection action, 0x2000 a
+// context-menu action of the tool, 0x4000 an always-accessible action (tested first); every bit
+// from 0x1 to 0x10000 is also a placement group of the hosting window. Converts to the plain
+// list of actions in the same order.
+class ActionList : public QList<QPair<unsigned int, QAction *>>
+{
+public:
+    using QList<QPair<unsigned int, QAction *>>::QList;
+    ActionList() = default;
+    ActionList(const QList<QPair<unsigned int, QAction *>> &other)
+        : QList<QPair<unsigned int, QAction *>>(other)
+    { }
+
+    operator QList<QAction *>() const;
+};
+
+// The shared colour settings; the colour tool implements it and the editor hands it to every
+// tool created after the colour tool. Not owned by the tools.
+class GlobalSettings
+{
+public:
+    virtual ~GlobalSettings() = default;
+    virtual QColor foregroundColor() const = 0;
+    virtual QColor backgroundColor() const = 0;
+};
+
+// A widget that shows the active tool's cursor (the canvases). Not owned by the cursor subsystem.
+class CursorReceiver
+{
+public:
+    virtual void setCursorBuilder(CursorBuilder *builder) = 0;
+
+protected:
+    ~CursorReceiver() = default;
+};
+
+class Tool : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Tool(QObject *parent = nullptr);
+
+    virtual QString toolName() const = 0;
+    virtual QPixmap toolIcon() const = 0;
+    // The tool's settings widget; none by default.
+    virtual QWidget *toolSettings();
+    // The widgets to place, each with placement flags (8: the tool-settings panel, 1: a dock
+    // widget). The base ignores the mask: (8, toolSettings()) when there is a settings widget.
+    virtual QList<QPair<unsigned int, QWidget *>> toolWidgets(int mask);
+    // The tool's key in every map of the editor.
+    virtual QString uuid() const = 0;
+    // Registers the tool and its role objects; called once by the editor.
+    virtual void setup(ToolHandler *handler) = 0;
+    // The base answers (0x1, the tool's action): one action, made on the first call (text, tips
+    // toolName(), checkable, unchecked, triggering activates the tool), owned by the tool.
+    virtual ActionList toolActions();
+    // Run at the end of activate()/activateInStack() and inside deactivate(); nothing by default.
+    virtual void onActivate();
+    virtual void onDeactivate();
+
+    void setGlobalSettings(GlobalSettings *settings) { m_globalSettings = settings; }
+    GlobalSettings *globalSettings() const { return m_globalSettings; }
+    bool isActive() const { return m_active; }
+
+signals:
+    void activated(QString uuid);
+    void deactivated(QString uuid);
+    void activatedInStack(QString uuid);
+    void cursorChanged(CursorBuilder *cursor);
+
+public slots:
+    // Marks the tool active, checks its action, emits activated, then runs onActivate().
+    void activate();
+    // Clears the flag and the action's check, runs onDeactivate(), then emits deactivated.
+    void deactivate();
+    // Checks the action, emits activatedInStack, runs onActivate(); the flag stays as it was.
+    void activateInStack();
+    // The same as deactivate().
+    void deactivateInStack();
+    void changeCursor(CursorBuilder *cursor);
+
+private:
+    GlobalSettings *m_globalSettings = nullptr;
+    QAction *m_action = nullptr;
+    bool m_active = false;
+};
+
+// A tool that paints into the main paint chain. The main paint system hands it the chain while
+// it is active (null otherwise) and connects paintBegin/paintFinished to the editor meanwhile.
+class CanvasTool : public Tool
+{
+    Q_OBJECT
+
+public:
+    explicit CanvasTool(QObject *parent = nullptr);
+
+    virtual void setCanvas(PaintChain *chain) = 0;
+
+    bool isPainting() const { return m_painting; }
+    // Sets the painting flag, then emits paintBegin(); call before the first change of a stroke.
+    void beginPainting();
+    // Clears the flag, then emits paintFinished(); call after the last commit.
+    void finishPainting();
+
+signals:
+    void paintBegin();
+    void paintFinished();
+
+private:
+    bool m_painting = false;
+};
