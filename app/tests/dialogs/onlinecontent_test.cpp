@@ -401,6 +401,36 @@ TEST_F(WindowOnlineContent, DatabaseDialogListsAndInstallsTickedObjects)
     EXPECT_TRUE(prompts->prompts().isEmpty());
 }
 
+// An extension list makes no row current and asks for no icon; unticking every row ends an
+// install run at once with an empty tree and status.
+TEST_F(WindowOnlineContent, DatabaseDialogExtensionRowsHaveNoIconAndAnEmptyRunEndsAtOnce)
+{
+    WebServiceFixture web;
+    ASSERT_TRUE(web.listening);
+    buildWindow();
+    web.service.addRecord(QStringLiteral("nlp_extension"),
+        QJsonObject {{"name", "Dimensions"}, {"uuid", ExtensionUuid}, {"version", "1.0"},
+            {"xml_content", "x"}});
+    OVDatabaseDialog dialog(window.get(), window->core);
+    auto *tree = dialog.findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
+    auto *status = dialog.findChild<QLabel *>(QStringLiteral("statusLabel"));
+    auto *fetch = dialog.findChild<QPushButton *>(QStringLiteral("fetchNLPExtensionList"));
+    fetch->click();
+    ASSERT_TRUE(WebServiceFixture::waitFor([&] { return fetch->isEnabled(); }));
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->currentItem(), nullptr);
+    EXPECT_EQ(tree->topLevelItem(0)->data(0, Qt::UserRole + 1).toInt(), 2);
+    tree->setCurrentItem(tree->topLevelItem(0));
+    WebServiceFixture::waitFor([] { return false; }, 100);
+    EXPECT_FALSE(web.loggedMethods().contains(QStringLiteral("fetch_icon")));
+
+    dialog.findChild<QPushButton *>(QStringLiteral("deselectAllButton"))->click();
+    dialog.findChild<QPushButton *>(QStringLiteral("installButton"))->click();
+    EXPECT_EQ(tree->topLevelItemCount(), 0);
+    EXPECT_TRUE(status->text().isEmpty());
+    EXPECT_FALSE(web.loggedMethods().contains(QStringLiteral("download_nlp_xml_content")));
+}
+
 TEST_F(WindowOnlineContent, DatabaseDialogOfflineEndsIdleWithTheReason)
 {
     buildWindow();
