@@ -1006,5 +1006,14 @@ int main(int argc, char **argv)
     ok &= savePicture(
         folder, "logo.png", 128, 128, [](QPainter &p) { emblem(p, QPointF(64, 64), 112, 72, 15); });
 
+    // The tall picture beside the text of the first-start downloads and the new-version notice.
+    ok &= savePicture(folder, "welcomeImage.png", 163, 314, [](QPainter &p) {
+        QLinearGradient shade(QPointF(0, 0), QPointF(0, 314));
+        shade.setColorAt(0.0, QColor(0x5a, 0x5a, 0x5a));
+        shade.setColorAt(1.0, QColor(0x2e, 0x2e, 0x2e));
+        p.fillRect(QRectF(0, 0, 163, 314), shade);
+        emblem(p, QPointF(81.5, 120), 136, 82, 18);
+    });
+
     return ok ? 0 : 1;
 }

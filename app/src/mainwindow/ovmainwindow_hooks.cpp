@@ -30,6 +30,7 @@
 #include "ovprojectbrowser.h"
 #include "ovscriptengine.h"
 #include "ovscriptfile.h"
+#include "ovcontentinstall.h"
 #include "ovwordstageedit.h"
 #include "scriptrequests.h"
 
@@ -299,26 +300,10 @@ bool OVMainWindow::isScriptFileUuid(const QString &uuid)
 
 bool OVMainWindow::installDownloadedScript(const QString &uuid, const QByteArray &bytes)
 {
-    if (!isScriptFileUuid(uuid)) {
-        qWarning("A downloaded script was not stored: \"%s\" is not a script uuid.",
-            qPrintable(uuid.left(80)));
-        return false;
-    }
-    const QString folder = core->getStorageLocation() + QStringLiteral("/scripts");
-    const QString path = folder + QLatin1Char('/') + uuid;
-    if (!QDir().mkpath(folder)) {
-        qWarning("A downloaded script was not stored: no folder %s.", qPrintable(folder));
-        return false;
-    }
     QString reason;
-    if (!VAZevir::writeFileAtomically(path, bytes, &reason)) {
-        qWarning(
-            "A downloaded script was not stored in %s: %s", qPrintable(path), qPrintable(reason));
+    if (!OVContentInstall::installScript(core, uuid, bytes, &reason)) {
+        qWarning("A downloaded script was not stored: %s", qPrintable(reason));
         return false;
     }
-    // Downloaded code runs only with the user's consent: the record is marked as downloaded.
-    VEDoriro::ScriptConsent::markDownloaded(uuid);
-    if (OVScriptEngine *engine = core->scriptEngine())
-        engine->addUpdatedScript(uuid, path);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "ovwebreplies.h"
 
+#include "ovversiontext.h"
+
 const char *const ovaldraProductVersion = "1.6";
 
 QString reportedProductVersion(const QVariantMap &reply)
@@ -9,9 +11,7 @@ QString reportedProductVersion(const QVariantMap &reply)
 
 bool isNewerProductVersion(const QString &reported, const QString &own)
 {
-    // QString::toDouble gives 0 for text that is no number, which is what a reply without a
-    // usable version compares as.
-    return reported.toDouble() > own.toDouble();
+    return compareVersionTexts(reported, own) > 0;
 }
 
 int countNewOrUpdatedScripts(const QVariantMap &reply, const LocalScriptVersion &localVersion)
@@ -23,7 +23,7 @@ int countNewOrUpdatedScripts(const QVariantMap &reply, const LocalScriptVersion 
         const QString uuid = script.value(QStringLiteral("uuid")).toString();
         const std::optional<QString> local
             = localVersion ? localVersion(uuid) : std::optional<QString>();
-        if (!local || local->toDouble() < version.toDouble())
+        if (!local || compareVersionTexts(*local, version) < 0)
             ++count;
     }
     return count;

@@ -18,7 +18,8 @@ extern const char *const ovaldraProductVersion;
 // The version text of a product-version reply: its "version" entry as text, empty when absent.
 QString reportedProductVersion(const QVariantMap &reply);
 
-// True when reported, read as a double, is greater than own; text that is no number reads as 0.
+// True when reported is a newer version than own (compareVersionTexts: "1.10" is newer than
+// "1.9"; a text that is no version, an empty one among them, is older than any).
 bool isNewerProductVersion(const QString &reported, const QString &own);
 
 // The version text of the local script with that uuid, or nothing when there is none.
@@ -26,5 +27,5 @@ using LocalScriptVersion = std::function<std::optional<QString>(const QString &u
 
 // The number of entries of a script-list reply (each a map with "uuid" and "version" text) that
 // are new or updated: no local script has the uuid (an entry without "uuid" matches none), or the
-// local version, as a double, is less than the entry's. A null localVersion knows no script.
+// local version is older than the entry's (compareVersionTexts). A null localVersion knows no script.
 int countNewOrUpdatedScripts(const QVariantMap &reply, const LocalScriptVersion &localVersion);

@@ -61,6 +61,34 @@ QString webApiBaseAddress()
     return apiAddressFromSetting("Web::BaseAddress");
 }
 
+OVWebSites OVWebSites::fromSettings()
+{
+    const QSettings settings;
+    const auto text = [&settings](const char *key) {
+        return settings.value(QLatin1String(key)).toString().trimmed();
+    };
+    OVWebSites sites;
+    const QUrl base(text("Web::BaseAddress"), QUrl::TolerantMode);
+    sites.serviceSite = text("Web::SiteAddress");
+    if (sites.serviceSite.isEmpty() && base.isValid() && !base.host().isEmpty())
+        sites.serviceSite = base.adjusted(QUrl::RemovePath | QUrl::RemoveQuery
+                                | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+                                .toString();
+    while (sites.serviceSite.endsWith(QLatin1Char('/')))
+        sites.serviceSite.chop(1);
+    sites.makerSite = text("Web::MakerSiteAddress");
+    if (sites.makerSite.isEmpty())
+        sites.makerSite = sites.serviceSite;
+    sites.termsOfService = text("Web::TermsOfServiceAddress");
+    if (sites.termsOfService.isEmpty() && !sites.serviceSite.isEmpty())
+        sites.termsOfService = sites.serviceSite + QStringLiteral("/terms");
+    sites.uploadContact = text("Web::UploadContactAddress");
+    const QString host = QUrl(sites.serviceSite, QUrl::TolerantMode).host();
+    if (sites.uploadContact.isEmpty() && !host.isEmpty())
+        sites.uploadContact = QStringLiteral("uploads@") + host;
+    return sites;
+}
+
 QString webFilterBaseAddress()
 {
     return apiAddressFromSetting("Web::FilterBaseAddress");

@@ -13,6 +13,8 @@
 //   hexadecimal digits.
 // - "Web::RenderSecret": the render service's secret sent as "secret", 83 characters of letters,
 //   digits and "+".
+// - "Web::SiteAddress", "Web::MakerSiteAddress", "Web::TermsOfServiceAddress",
+//   "Web::UploadContactAddress": the addresses that user-visible texts name (OVWebSites).
 // - "Web::TestLogin", "Web::TestPassword": the account of the request diagnostics, by default the
 //   loopback web service's diagnostics account.
 //
@@ -27,6 +29,24 @@ QString webApiBaseAddress();
 
 // The image-effect filter tool's API address, from "Web::FilterBaseAddress" in the same form.
 QString webFilterBaseAddress();
+
+// The web addresses named in user-visible texts, each a setting with a default drawn from the
+// service's address. A blank setting takes the default.
+struct OVWebSites
+{
+    // "Web::SiteAddress"; by default the scheme and host (with its port) of "Web::BaseAddress",
+    // empty when that is not set.
+    QString serviceSite;
+    // "Web::MakerSiteAddress"; by default the service site.
+    QString makerSite;
+    // "Web::TermsOfServiceAddress"; by default the service site + "/terms".
+    QString termsOfService;
+    // "Web::UploadContactAddress"; by default "uploads@" + the service site's host.
+    QString uploadContact;
+
+    // The four from the application's settings.
+    static OVWebSites fromSettings();
+};
 
 // True for an http or https address whose host is this computer (localhost, 127.0.0.0/8, ::1).
 bool isLoopbackAddress(const QString &address);

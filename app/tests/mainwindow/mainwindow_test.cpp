@@ -349,9 +349,10 @@ TEST_F(WindowTest, OfflineStartUpCompletionSendsNothing)
     EXPECT_TRUE(web.service.log().isEmpty());
 }
 
-// With the loopback service as the base address: the basic content is all there (the welcome
-// dialog finds nothing missing), so no dialog is run; the version request for the product
-// "ovaldra" is sent at once; the script list follows later, by its own timer.
+// With the loopback service as the base address: the fresh storage lacks the must-have items, so
+// the first-start downloads run first (closed here before they fetch anything); once they are
+// closed the version request for the product "ovaldra" is sent; the script list follows later,
+// by its own timer.
 TEST_F(WindowTest, OnlineStartUpCompletionSendsTheVersionRequest)
 {
     WebServiceFixture web;
@@ -359,9 +360,11 @@ TEST_F(WindowTest, OnlineStartUpCompletionSendsTheVersionRequest)
     OVMainWindow *w = buildWindow(nullptr);
     EXPECT_EQ(w->apiInteractor.baseAddress(), web.apiAddress());
 
+    prompts->finishDialog(QDialog::Rejected);
     w->finishSplashScreen();
     ASSERT_TRUE(WebServiceFixture::waitFor([&] { return web.service.log().size() == 1; }));
-    EXPECT_TRUE(prompts->prompts().isEmpty());
+    ASSERT_EQ(prompts->prompts().size(), 1);
+    EXPECT_EQ(prompts->prompts().first().title, QStringLiteral("Ovaldra"));
     EXPECT_EQ(web.loggedMethods(), QStringList {"get_product_version"});
     EXPECT_EQ(web.service.log().first().field(QStringLiteral("product")), QByteArray("ovaldra"));
     EXPECT_EQ(web.service.log().first().field(QStringLiteral("token")),
@@ -370,9 +373,9 @@ TEST_F(WindowTest, OnlineStartUpCompletionSendsTheVersionRequest)
     w->getScriptList();
     ASSERT_TRUE(WebServiceFixture::waitFor([&] { return web.service.log().size() == 2; }));
     EXPECT_EQ(web.loggedMethods(), (QStringList {"get_product_version", "get_ov_scripts"}));
-    // The service reports this program's own version: no dialog.
+    // The service reports this program's own version: no further dialog.
     WebServiceFixture::waitFor([&] { return !w->apiInteractor.isMethodInProgress(&w->scriptListRequest); });
-    EXPECT_TRUE(prompts->prompts().isEmpty());
+    EXPECT_EQ(prompts->prompts().size(), 1);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "ovscriptshelldialog.h"
 #include "ovstartup.h"
 #include "ovwebreplies.h"
+#include "ovwelcomedialog.h"
 #include "webservicefixture.h"
 
 #include "lton_tooltables.h"
@@ -58,7 +59,7 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Reply rules
 
-TEST(ProductVersionReply, NewerOnlyWhenTheReportedNumberIsGreaterThanOwn)
+TEST(ProductVersionReply, NewerOnlyWhenTheReportedVersionIsAboveOwn)
 {
     struct Case
     {
@@ -70,7 +71,13 @@ TEST(ProductVersionReply, NewerOnlyWhenTheReportedNumberIsGreaterThanOwn)
         {"1.5", false}, // 1.5 < 1.6
         {"1.61", true}, // 1.61 > 1.6
         {"2", true}, // 2 > 1.6
-        {"1.60", false}, // the same number as 1.6
+        {"1.60", true}, // component 60 > 6
+        {"1.10", true}, // component 10 > 6, not the number 1.1
+        {"1.55", true},
+        {"1.7", true},
+        {"1.6.0", false}, // a missing component counts 0
+        {"0.9", false},
+        {"abc", false}, // no version: older than any
         {"", false}, // no number: 0
         {"v2", false}, // no number: 0
         {"0", false},
@@ -157,13 +164,19 @@ public:
 
     OVPromptAnswer answer(const OVPrompt &prompt) override
     {
+        // The first-start downloads come first (the fresh storage lacks the must-have items);
+        // closing them lets the start-up go on to the version check.
+        if (qobject_cast<OVWelcomeDialog *>(prompt.dialog)) {
+            ++welcomes;
+            return OVPromptAnswer();
+        }
         auto *notice = qobject_cast<OVNewVersionDialog *>(prompt.dialog);
         if (!notice)
             return m_previous->answer(prompt);
         ++notices;
         title = notice->windowTitle();
         version = notice->version();
-        if (auto *label = notice->findChild<QLabel *>(QStringLiteral("textLabel")))
+        if (auto *label = notice->findChild<QLabel *>(QStringLiteral("label1")))
             text = label->text();
         OVPromptAnswer result;
         result.dialogResult = QDialog::Accepted;
@@ -171,6 +184,7 @@ public:
     }
 
     int notices = 0;
+    int welcomes = 0;
     QString title;
     QString version;
     QString text;
@@ -296,7 +310,9 @@ TEST_F(WindowHelp, VersionRepliesShowTheNoticeOnlyForANewerVersion)
         const char *version;
         bool notice;
     };
-    const Case cases[] = {{"1.6", false}, {"1.5", false}, {"1.61", true}, {"2", true}};
+    const Case cases[] = {{"1.6", false}, {"1.5", false}, {"1.61", true}, {"2", true},
+        {"1.7", true}, {"1.10", true}, {"1.55", true}, {"1.6.0", false}, {"0.9", false},
+        {"abc", false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.version);
         web.service.setProductVersion(QString::fromLatin1(c.version));

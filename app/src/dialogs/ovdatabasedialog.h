@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+
+class ApiInteractor;
+class DownloadMaterialXMLContentMethod;
+class DownloadNLPXmlContentMethod;
+class DownloadObjectXMLContentMethod;
+class OVCore;
+class Ui_OVDatabaseDialog;
+class WDSGDownloadMaterialListMethod;
+class WDSGDownloadNLPExtensionListMethod;
+class WDSGDownloadObjectListMethod;
+class WDSGFetchIconMethod;
+
+QT_BEGIN_NAMESPACE
+class QTreeWidgetItem;
+QT_END_NAMESPACE
+
+// One entry of a list reply that is new or newer than the installed one: the texts of its row.
+struct OVDatabaseListRow
+{
+    QString name;
+    QString version; // the server's, as received
+    QString local; // the installed version (localVersionColumnText), or "-" when none
+    QString id; // the server's id of the entry
+    QString uuid;
+};
+
+// The installed version of the item with that uuid, or nothing when none is installed.
+using OVLocalVersionLookup = std::function<std::optional<QString>(const QString &uuid)>;
+
+// The rows of a list reply (a map of maps with "name", "version", "id" and "uuid", each read as
+// text), in the reply's order: every entry with no local counterpart, or whose local version is
+// older than the server's (compareVersionTexts).
+QList<OVDatabaseListRow> databaseListRows(const QVariantMap &reply, const OVLocalVersionLookup &local);
+// The local column of a version text: read as a decimal number and written with at most six
+// significant digits ("2.0" shows 2, "1.25" shows 1.25).
+QString localVersionColumnText(const QString &version);
+// The status line while downloading: status followed by the whole per cent done and "%"
+// ("Installing 'Chair'...42%"); status alone when the total is not known (-1) or 0.
+QString downloadProgressText(const QString &status, qint64 bytes, qint64 total);
+
+// The online database dialog: fetches the list of object templates, material templates or
+// language extensions that are new here or newer than the installed ones, lets the user tick
+// them and installs the ticked ones one after another (OVContentInstall). A download without its
+// record, or one that is refused, is passed over; the run ends with the names of the entries
+// not installed. Shows no message boxes. Owns its clients and requests; the core is borrowed.
+// Interface thread only.
+class OVDatabaseDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // The data roles of a row's column 0.
+    enum Role { UuidRole = Qt::UserRole, KindRole = Qt::UserRole + 1, IdRole = Qt::UserRole + 2 };
+    // The kinds of KindRole.
+    enum Kind { ObjectKind = 0, MaterialKind = 1, ExtensionKind = 2 };
+
+    OVDatabaseDialog(QWidget *parent, OVCore *core);
+    ~OVDatabaseDialog() override;
+
+    OVCore *core() const { return m_core; }
+    // The interface state: keeps text as the current status text and shows it; busy disables
+    // every button, idle enables them (Install only with rows); then pending events are processed.
+    void adjustUI(bool busy, QString text);
+    // Installs a downloaded template (removing its local-changes mark); false when refused or
+    // not written, with the old file, mark and store unchanged.
+    bool installDownloadedTemplate(bool isObject, QByteArray &xml, QString uuid);
+    // Installs a downloaded language extension; false when refused or not written.
+    bool installDownloadedNLPExtension(QByteArray &xml, QString uuid);
+
+private slots:
+    void on_fetchObjectList_clicked();
+    void on_fetchMaterialList_clicked();
+    void on_fetchNLPExtensionList_clicked();
+    void objectListReceived();
+    void materialListReceived();
+    void nlpExtensionListReceived();
+    void on_treeWidget_currentItemChanged(QTreeWidgetItem *item, QTreeWidgetItem *previous);
+    void iconReceived();
+    void on_selectAllButton_clicked();
+    void on_deselectAllButton_clicked();
+    void on_installButton_clicked();
+    void updateNextTemplate();
+    void objectXMLDownloadReceived();
+    void materialXMLDownloadReceived();
+    void nlpExtensionXMLDownloadReceived();
+    void onProgress(qint64 bytes, qint64 total);
+    void on_closeButton_clicked();
+
+private:
+    void askForList(bool extensions, const QString &status);
+    void listReceived(const QVariantMap &reply, const QString &errorString, Kind kind);
+    void setTicks(bool ticked);
+    // After a content reply: installs when it held its record, notes the row otherwise, then goes on.
+    void contentReceived(bool success, bool installed);
+
+    Ui_OVDatabaseDialog *ui;
+    OVCore *m_core;
+    int m_nextIndex = 0;
+    ApiInteractor *m_contentClient;
+    ApiInteractor *m_listClient;
+    DownloadObjectXMLContentMethod *m_objectRequest;
+    DownloadMaterialXMLContentMethod *m_materialRequest;
+    DownloadNLPXmlContentMethod *m_nlpExtensionRequest;
+    WDSGDownloadObjectListMethod *m_objectListRequest;
+    WDSGDownloadMaterialListMethod *m_materialListRequest;
+    WDSGDownloadNLPExtensionListMethod *m_nlpExtensionListRequest;
+    WDSGFetchIconMethod *m_iconRequest;
+    bool m_extensions = false;
+    QString m_statusText;
+    QStringList m_notInstalled;
+};

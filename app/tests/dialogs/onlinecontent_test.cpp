@@ -1,0 +1,581 @@
+// The online content: the version rule, the rows of a list reply and the download status text
+// as plain functions; the one install path of downloads over a window's core; the online
+// database dialog and the first-start downloads against the loopback web service.
+
+#include "windowtestsupport.h"
+
+#include "coretestsupport.h"
+#include "ovcontentinstall.h"
+#include "ovcore.h"
+#include "ovdatabasedialog.h"
+#include "ovlocalchanges.h"
+#include "ovnlpextensionengine.h"
+#include "ovscriptengine.h"
+#include "ovtemplatecontainer.h"
+#include "ovversiontext.h"
+#include "ovwelcomedialog.h"
+#include "webconfig.h"
+#include "webservicefixture.h"
+
+#include "ltf_template.h"
+#include "ltui_userprompts.h"
+#include "scriptconsent.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Plain rules
+
+int sign(int value)
+{
+    return value < 0 ? -1 : (value > 0 ? 1 : 0);
+}
+
+TEST(OnlineContentRules, VersionTextsCompareByNumericComponents)
+{
+    struct Case
+    {
+        const char *a;
+        const char *b;
+        int order;
+    };
+    const Case cases[] = {
+        {"1.10", "1.5", 1}, // 10 > 5, not the number 1.1
+        {"1.5", "1.10", -1},
+        {"1.6", "1.6", 0},
+        {"2", "2.0", 0}, // a missing component counts 0
+        {"1.6.0", "1.6", 0},
+        {"00.100", "0.1", 1}, // 100 > 1
+        {"01.000", "1", 0},
+        {"abc", "0", -1}, // no version: older than any
+        {"0", "", 1},
+        {"1..2", "abc", 0}, // two texts that are no versions are equal
+        {" 1.7 ", "1.6", 1}, // blanks around are ignored
+        {"v2", "1", -1},
+        {"1.-1", "1", -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
+        EXPECT_EQ(sign(compareVersionTexts(QString::fromLatin1(c.a), QString::fromLatin1(c.b))),
+            c.order);
+        EXPECT_EQ(sign(compareVersionTexts(QString::fromLatin1(c.b), QString::fromLatin1(c.a))),
+            -c.order);
+    }
+    EXPECT_TRUE(isValidVersionText(QStringLiteral("1.10")));
+    EXPECT_FALSE(isValidVersionText(QStringLiteral("1.")));
+}
+
+QVariantMap listEntry(const char *name, const char *version, const char *uuid, int id)
+{
+    return {{"name", QString::fromUtf8(name)}, {"version", QString::fromLatin1(version)},
+        {"uuid", QString::fromLatin1(uuid)}, {"id", id}};
+}
+
+TEST(OnlineContentRules, ListRowsHoldNewEntriesAndThoseWithAnOlderLocalVersion)
+{
+    const QMap<QString, QString> local {{"{a}", "1.5"}, {"{b}", "1.10"}, {"{c}", "1.6"},
+        {"{d}", "2.0"}, {"{e}", "1.0"}, {"{f}", "new"}};
+    const OVLocalVersionLookup lookup = [&local](const QString &uuid) -> std::optional<QString> {
+        if (!local.contains(uuid))
+            return std::nullopt;
+        return local.value(uuid);
+    };
+    const QVariantMap reply {{"1", listEntry("A", "1.10", "{a}", 1)}, // 1.10 over 1.5: listed
+        {"2", listEntry("B", "1.5", "{b}", 2)}, // 1.5 over 1.10: not
+        {"3", listEntry("C", "1.6", "{c}", 3)}, // equal: not
+        {"4", listEntry("D", "2", "{d}", 4)}, // "2" over "2.0": not
+        {"5", listEntry("E", "beta", "{e}", 5)}, // server text no version: not
+        {"6", listEntry("F", "0.1", "{f}", 6)}, // local text no version: listed
+        {"7", listEntry("G", "1.0", "{g}", 7)}, // nothing local: listed
+        {"8", QVariantMap()}}; // every field missing: listed with empty texts
+    const QList<OVDatabaseListRow> rows = databaseListRows(reply, lookup);
+    QStringList names;
+    for (const OVDatabaseListRow &row : rows)
+        names << row.name;
+    EXPECT_EQ(names, (QStringList {"A", "F", "G", ""}));
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows.at(0).version, QStringLiteral("1.10"));
+    EXPECT_EQ(rows.at(0).local, QStringLiteral("1.5"));
+    EXPECT_EQ(rows.at(0).id, QStringLiteral("1"));
+    EXPECT_EQ(rows.at(0).uuid, QStringLiteral("{a}"));
+    EXPECT_EQ(rows.at(1).local, QStringLiteral("0")); // no number reads 0
+    EXPECT_EQ(rows.at(2).local, QStringLiteral("-"));
+    EXPECT_TRUE(databaseListRows({}, lookup).isEmpty());
+
+    EXPECT_EQ(localVersionColumnText(QStringLiteral("2.0")), QStringLiteral("2"));
+    EXPECT_EQ(localVersionColumnText(QStringLiteral("1.25")), QStringLiteral("1.25"));
+}
+
+TEST(OnlineContentRules, ProgressShowsThePercentageOnlyForAKnownTotal)
+{
+    const QString status = QStringLiteral("Installing 'Chair'...");
+    EXPECT_EQ(downloadProgressText(status, 42, 100), QStringLiteral("Installing 'Chair'...42%"));
+    EXPECT_EQ(downloadProgressText(status, 999, 1000), QStringLiteral("Installing 'Chair'...99%"));
+    EXPECT_EQ(downloadProgressText(status, 10, -1), status);
+    EXPECT_EQ(downloadProgressText(status, 0, 0), status);
+    // A status holding "%2" is not read as a place holder.
+    EXPECT_EQ(downloadProgressText(QStringLiteral("a%2"), 1, 2), QStringLiteral("a%250%"));
+}
+
+TEST(OnlineContentRules, WebSitesDefaultToTheServiceAddress)
+{
+    QSettings settings;
+    for (const char *key : {"Web::SiteAddress", "Web::MakerSiteAddress",
+             "Web::TermsOfServiceAddress", "Web::UploadContactAddress"})
+        settings.remove(QLatin1String(key));
+    settings.setValue(QStringLiteral("Web::BaseAddress"), QStringLiteral("https://example.org:8443/x/"));
+    OVWebSites sites = OVWebSites::fromSettings();
+    EXPECT_EQ(sites.serviceSite, QStringLiteral("https://example.org:8443"));
+    EXPECT_EQ(sites.makerSite, sites.serviceSite);
+    EXPECT_EQ(sites.termsOfService, QStringLiteral("https://example.org:8443/terms"));
+    EXPECT_EQ(sites.uploadContact, QStringLiteral("uploads@example.org"));
+
+    settings.setValue(QStringLiteral("Web::SiteAddress"), QStringLiteral("https://site.test/"));
+    settings.setValue(QStringLiteral("Web::UploadContactAddress"), QStringLiteral("me@maker.test"));
+    sites = OVWebSites::fromSettings();
+    EXPECT_EQ(sites.serviceSite, QStringLiteral("https://site.test"));
+    EXPECT_EQ(sites.termsOfService, QStringLiteral("https://site.test/terms"));
+    EXPECT_EQ(sites.uploadContact, QStringLiteral("me@maker.test"));
+
+    settings.remove(QStringLiteral("Web::SiteAddress"));
+    settings.remove(QStringLiteral("Web::UploadContactAddress"));
+    settings.remove(QStringLiteral("Web::BaseAddress"));
+    sites = OVWebSites::fromSettings();
+    EXPECT_TRUE(sites.serviceSite.isEmpty());
+    EXPECT_TRUE(sites.uploadContact.isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window fixture
+
+const QString ChairUuid = QStringLiteral("{6f9619ff-8b86-d011-b42d-00c04fc964ff}");
+const QString ExtensionUuid = QStringLiteral("{4f4762ea-2917-40aa-972b-b339864b3d46}");
+
+// The bytes of a sphere object template of that uuid and name, as the store writes one.
+QByteArray templateBytes(const QString &uuid, const QString &name)
+{
+    QTemporaryDir root;
+    CoreTest::writeSphereTemplateFile(root.path(), uuid, name);
+    QFile file(root.path() + QStringLiteral("/templates/objects_v2/") + uuid);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+QByteArray extensionBytes(const QString &uuid, const QString &name)
+{
+    QTemporaryDir root;
+    CoreTest::writeExtensionFile(root.path(), uuid, name, QStringLiteral("Class"),
+        OVNLPExtension::ExtensionType(0), {QStringLiteral("big")}, QString(), QStringLiteral("1.0"));
+    QFile file(root.path() + QStringLiteral("/nlpextensions_v2/") + uuid);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+// Closes the window's own first-start downloads (its start-up timer may fire during a long case)
+// at once; every other prompt goes to the scripted prompts.
+class WelcomeCloser : public OVPromptResponder
+{
+public:
+    WelcomeCloser() { m_previous = OVUserPrompts::setResponder(this); }
+    ~WelcomeCloser() override { OVUserPrompts::setResponder(m_previous); }
+
+    OVPromptAnswer answer(const OVPrompt &prompt) override
+    {
+        if (qobject_cast<OVWelcomeDialog *>(prompt.dialog))
+            return OVPromptAnswer();
+        return m_previous->answer(prompt);
+    }
+
+private:
+    OVPromptResponder *m_previous = nullptr;
+};
+
+class WindowOnlineContent : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        closer = std::make_unique<WelcomeCloser>();
+    }
+    void TearDown() override
+    {
+        WindowTest::TearDown();
+        closer.reset();
+    }
+
+    std::unique_ptr<WelcomeCloser> closer;
+
+    QString objectPath(const QString &uuid) const
+    {
+        return window->core->getStorageLocation() + QStringLiteral("/templates/objects_v2/") + uuid;
+    }
+    int templatesOfUuid(const QString &uuid) const
+    {
+        int count = 0;
+        for (LTTemplate *t : window->core->templateContainer()->objectTemplates())
+            count += t->uuid().compare(uuid, Qt::CaseInsensitive) == 0 ? 1 : 0;
+        return count;
+    }
+};
+
+TEST_F(WindowOnlineContent, TemplateInstallReplacesTheFileDropsTheMarkAndTellsTheStore)
+{
+    buildWindow();
+    // A comment outside ASCII must come out as the same characters in UTF-8.
+    QByteArray chair = templateBytes(ChairUuid, QStringLiteral("Chair"));
+    ASSERT_FALSE(chair.isEmpty());
+    chair.replace("<graph", QString::fromUtf8("<!-- Stühl \u00e9 -->\n<graph").toUtf8());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(objectPath(ChairUuid)).path()));
+    OVLocalChanges::mark(ChairUuid);
+
+    QString reason;
+    ASSERT_TRUE(OVContentInstall::installTemplate(window->core, true, ChairUuid, chair, true, &reason))
+        << qPrintable(reason);
+    EXPECT_EQ(readAll(objectPath(ChairUuid)), chair);
+    EXPECT_TRUE(readAll(objectPath(ChairUuid)).contains("<!-- St\xc3\xbchl"));
+    EXPECT_FALSE(OVLocalChanges::has(ChairUuid));
+    EXPECT_TRUE(VEDoriro::ScriptConsent::isDownloaded(ChairUuid));
+    EXPECT_EQ(templatesOfUuid(ChairUuid), 1);
+
+    // Installed again under a case-different uuid: the store still holds one, the file goes
+    // under the uuid as received.
+    const QString upper = ChairUuid.toUpper();
+    ASSERT_TRUE(OVContentInstall::installTemplate(window->core, true, upper, chair, true, &reason))
+        << qPrintable(reason);
+    EXPECT_TRUE(QFileInfo::exists(objectPath(upper)));
+    EXPECT_EQ(templatesOfUuid(ChairUuid), 1);
+}
+
+TEST_F(WindowOnlineContent, RefusedOrUnwrittenTemplatesLeaveFileMarkAndStore)
+{
+    buildWindow();
+    const QByteArray chair = templateBytes(ChairUuid, QStringLiteral("Chair"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(objectPath(ChairUuid)).path()));
+    QString reason;
+    ASSERT_TRUE(OVContentInstall::installTemplate(window->core, true, ChairUuid, chair, false, &reason));
+    OVLocalChanges::mark(ChairUuid);
+
+    struct Case
+    {
+        const char *name;
+        QString uuid;
+        QByteArray content;
+    };
+    const Case cases[] = {
+        {"separator", ChairUuid + QStringLiteral("/../x"), chair},
+        {"dot dot", QStringLiteral(".."), chair},
+        {"plain uuid", ChairUuid.mid(1, 36), chair},
+        {"error page", ChairUuid, QByteArray("<html><body>Bad gateway</body></html>")},
+        {"cut transfer", ChairUuid, chair.left(chair.size() / 2)},
+        {"not xml", ChairUuid, QByteArray("{\"message\": \"no\"}")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        reason.clear();
+        EXPECT_FALSE(
+            OVContentInstall::installTemplate(window->core, true, c.uuid, c.content, true, &reason));
+        EXPECT_FALSE(reason.isEmpty());
+        EXPECT_EQ(readAll(objectPath(ChairUuid)), chair);
+        EXPECT_TRUE(OVLocalChanges::has(ChairUuid));
+        EXPECT_EQ(templatesOfUuid(ChairUuid), 1);
+    }
+
+    // The material folder does not exist: nothing is written, nothing marked, no store told.
+    const QString materialFolder
+        = window->core->getStorageLocation() + QStringLiteral("/templates/materials_v2");
+    QDir(materialFolder).removeRecursively();
+    const QString other = QStringLiteral("{11111111-2222-3333-4444-555555555555}");
+    EXPECT_FALSE(OVContentInstall::installTemplate(window->core, false, other, chair, true, &reason));
+    EXPECT_FALSE(QFileInfo::exists(materialFolder));
+    EXPECT_FALSE(VEDoriro::ScriptConsent::isDownloaded(other));
+    EXPECT_EQ(window->core->templateContainer()->getMaterialTemplateFromUuid(other), nullptr);
+}
+
+TEST_F(WindowOnlineContent, ExtensionInstallLeavesTheLocalChangesMark)
+{
+    buildWindow();
+    const QByteArray bytes = extensionBytes(ExtensionUuid, QStringLiteral("Dimensions"));
+    ASSERT_FALSE(bytes.isEmpty());
+    QDir().mkpath(window->core->getStorageLocation() + QStringLiteral("/nlpextensions_v2"));
+    OVLocalChanges::mark(ExtensionUuid);
+    QString reason;
+    ASSERT_TRUE(OVContentInstall::installExtension(window->core, ExtensionUuid, bytes, &reason))
+        << qPrintable(reason);
+    EXPECT_TRUE(OVLocalChanges::has(ExtensionUuid));
+    EXPECT_TRUE(VEDoriro::ScriptConsent::isDownloaded(ExtensionUuid));
+    EXPECT_NE(window->core->nlpExtensionEngine()->getExtensionFromUuid(ExtensionUuid), nullptr);
+    EXPECT_FALSE(OVContentInstall::installExtension(
+        window->core, ExtensionUuid, QByteArray("<html/>"), &reason));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Online database dialog
+
+QJsonObject record(const QString &name, const QString &uuid, const QString &version,
+    const QByteArray &xml)
+{
+    return QJsonObject {{"name", name}, {"uuid", uuid}, {"version", version},
+        {"xml_content", QString::fromUtf8(xml)}, {"created_by", "maker"}, {"user_id", 1}};
+}
+
+TEST_F(WindowOnlineContent, DatabaseDialogListsAndInstallsTickedObjects)
+{
+    WebServiceFixture web;
+    ASSERT_TRUE(web.listening);
+    buildWindow();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(objectPath(ChairUuid)).path()));
+    const QString tableUuid = QStringLiteral("{22222222-2222-3333-4444-555555555555}");
+    const QString lampUuid = QStringLiteral("{33333333-2222-3333-4444-555555555555}");
+    web.service.addRecord(QStringLiteral("object"),
+        record(QStringLiteral("Table"), tableUuid, QStringLiteral("1.0"),
+            templateBytes(tableUuid, QStringLiteral("Table"))));
+    web.service.addRecord(QStringLiteral("object"),
+        record(QStringLiteral("Chair"), ChairUuid, QStringLiteral("1.0"),
+            templateBytes(ChairUuid, QStringLiteral("Chair"))));
+    // An error page in place of the template: refused, reported by name.
+    web.service.addRecord(QStringLiteral("object"),
+        record(QStringLiteral("Lamp"), lampUuid, QStringLiteral("1.0"), "<html>oops</html>"));
+
+    OVDatabaseDialog dialog(window.get(), window->core);
+    auto *tree = dialog.findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
+    auto *status = dialog.findChild<QLabel *>(QStringLiteral("statusLabel"));
+    auto *install = dialog.findChild<QPushButton *>(QStringLiteral("installButton"));
+    auto *fetch = dialog.findChild<QPushButton *>(QStringLiteral("fetchObjectList"));
+    ASSERT_TRUE(tree && status && install && fetch);
+    EXPECT_FALSE(install->isEnabled());
+
+    fetch->click();
+    ASSERT_TRUE(WebServiceFixture::waitFor([&] { return fetch->isEnabled(); }));
+    ASSERT_EQ(tree->topLevelItemCount(), 3);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("Chair"));
+    EXPECT_EQ(tree->topLevelItem(1)->text(0), QStringLiteral("Lamp"));
+    EXPECT_EQ(tree->topLevelItem(2)->text(0), QStringLiteral("Table"));
+    QTreeWidgetItem *first = tree->topLevelItem(0);
+    EXPECT_EQ(first->text(1), QStringLiteral("1.0"));
+    EXPECT_EQ(first->text(2), QStringLiteral("-"));
+    EXPECT_EQ(first->checkState(3), Qt::Checked);
+    EXPECT_EQ(first->data(0, Qt::UserRole).toString(), ChairUuid);
+    EXPECT_EQ(first->data(0, Qt::UserRole + 1).toInt(), 0);
+    EXPECT_FALSE(first->data(0, Qt::UserRole + 2).toString().isEmpty());
+    EXPECT_EQ(tree->currentItem(), first);
+    EXPECT_EQ(status->text(), QStringLiteral("Click 'Install'"));
+    EXPECT_TRUE(install->isEnabled());
+    // The first row's icon is asked for.
+    EXPECT_TRUE(WebServiceFixture::waitFor(
+        [&] { return web.loggedMethods().contains(QStringLiteral("fetch_icon")); }));
+
+    // Table unticked: passed over.
+    tree->topLevelItem(2)->setCheckState(3, Qt::Unchecked);
+    install->click();
+    ASSERT_TRUE(WebServiceFixture::waitFor([&] { return tree->topLevelItemCount() == 0 && fetch->isEnabled(); }));
+    EXPECT_EQ(status->text(), QStringLiteral("Not installed: Lamp"));
+    EXPECT_TRUE(QFileInfo::exists(objectPath(ChairUuid)));
+    EXPECT_FALSE(QFileInfo::exists(objectPath(lampUuid)));
+    EXPECT_FALSE(QFileInfo::exists(objectPath(tableUuid)));
+    EXPECT_EQ(templatesOfUuid(ChairUuid), 1);
+    EXPECT_FALSE(install->isEnabled());
+
+    // Now everything listed is installed at the server's version: empty tree and status,
+    // Install disabled. (The Lamp and Table stay new; take them off the service first.)
+    EXPECT_TRUE(prompts->prompts().isEmpty());
+}
+
+// An extension list makes no row current and asks for no icon; unticking every row ends an
+// install run at once with an empty tree and status.
+TEST_F(WindowOnlineContent, DatabaseDialogExtensionRowsHaveNoIconAndAnEmptyRunEndsAtOnce)
+{
+    WebServiceFixture web;
+    ASSERT_TRUE(web.listening);
+    buildWindow();
+    web.service.addRecord(QStringLiteral("nlp_extension"),
+        QJsonObject {{"name", "Dimensions"}, {"uuid", ExtensionUuid}, {"version", "1.0"},
+            {"xml_content", "x"}});
+    OVDatabaseDialog dialog(window.get(), window->core);
+    auto *tree = dialog.findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
+    auto *status = dialog.findChild<QLabel *>(QStringLiteral("statusLabel"));
+    auto *fetch = dialog.findChild<QPushButton *>(QStringLiteral("fetchNLPExtensionList"));
+    fetch->click();
+    ASSERT_TRUE(WebServiceFixture::waitFor([&] { return fetch->isEnabled(); }));
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->currentItem(), nullptr);
+    EXPECT_EQ(tree->topLevelItem(0)->data(0, Qt::UserRole + 1).toInt(), 2);
+    tree->setCurrentItem(tree->topLevelItem(0));
+    WebServiceFixture::waitFor([] { return false; }, 100);
+    EXPECT_FALSE(web.loggedMethods().contains(QStringLiteral("fetch_icon")));
+
+    dialog.findChild<QPushButton *>(QStringLiteral("deselectAllButton"))->click();
+    dialog.findChild<QPushButton *>(QStringLiteral("installButton"))->click();
+    EXPECT_EQ(tree->topLevelItemCount(), 0);
+    EXPECT_TRUE(status->text().isEmpty());
+    EXPECT_FALSE(web.loggedMethods().contains(QStringLiteral("download_nlp_xml_content")));
+}
+
+TEST_F(WindowOnlineContent, DatabaseDialogOfflineEndsIdleWithTheReason)
+{
+    buildWindow();
+    QSettings().remove(QStringLiteral("Web::BaseAddress"));
+    OVDatabaseDialog dialog(window.get(), window->core);
+    auto *status = dialog.findChild<QLabel *>(QStringLiteral("statusLabel"));
+    auto *fetch = dialog.findChild<QPushButton *>(QStringLiteral("fetchMaterialList"));
+    fetch->click();
+    ASSERT_TRUE(WebServiceFixture::waitFor([&] { return fetch->isEnabled(); }));
+    EXPECT_FALSE(status->text().isEmpty());
+    EXPECT_FALSE(status->text().startsWith(QStringLiteral("Downloading")));
+}
+
+// ---------------------------------------------------------------------------------------------
+// First-start downloads
+
+QByteArray scriptBytes()
+{
+    return QByteArray("<!DOCTYPE OVScript>\n<OVScript/>\n");
+}
+
+// Puts the ten must-have items on the service, the templates as sphere templates.
+void serveMustHaves(WebServiceFixture &web, OVWelcomeDialog &dialog, bool withFirstMaterial = true,
+    const QByteArray &script = scriptBytes(), bool withExtension = true)
+{
+    for (const OVMustHaveDownloads &item : dialog.objects())
+        web.service.addRecord(QStringLiteral("object"),
+            record(item.name, item.uuid, QStringLiteral("1.0"), templateBytes(item.uuid, item.name)));
+    bool first = true;
+    for (const OVMustHaveDownloads &item : dialog.materials()) {
+        if (first && !withFirstMaterial) {
+            first = false;
+            continue;
+        }
+        first = false;
+        web.service.addRecord(QStringLiteral("material"),
+            record(item.name, item.uuid, QStringLiteral("1.0"), templateBytes(item.uuid, item.name)));
+    }
+    for (const OVMustHaveDownloads &item : dialog.scripts())
+        web.service.addRecord(QStringLiteral("ov_script"),
+            record(item.name, item.uuid, QStringLiteral("1.0"), script));
+    if (!withExtension)
+        return;
+    for (const OVMustHaveDownloads &item : dialog.nlpExtensions())
+        web.service.addRecord(QStringLiteral("nlp_extension"),
+            record(item.name, item.uuid, QStringLiteral("1.0"), extensionBytes(item.uuid, item.name)));
+}
+
+TEST_F(WindowOnlineContent, FirstStartFetchesAllTenInOrderAndKeepsMarkedItems)
+{
+    WebServiceFixture web;
+    ASSERT_TRUE(web.listening);
+    buildWindow();
+    OVWelcomeDialog dialog(window.get(), window->core);
+    EXPECT_FALSE(dialog.checkIfTemplatesExist());
+    serveMustHaves(web, dialog);
+    // The user's own Cube stays as it is.
+    const QString cube = dialog.objects().at(1).uuid;
+    OVLocalChanges::mark(cube);
+
+    auto *status = dialog.findChild<QLabel *>(QStringLiteral("statusLabel"));
+    auto *buttons = dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    EXPECT_FALSE(buttons->isEnabled());
+    QStringList seen;
+    dialog.startDownload();
+    ASSERT_TRUE(WebServiceFixture::waitFor([&] {
+        if (!seen.contains(status->text()))
+            seen << status->text();
+        return buttons->isEnabled();
+    }));
+    EXPECT_EQ(status->text(), QStringLiteral("Finished!"));
+    EXPECT_TRUE(seen.contains(QStringLiteral("<b>Downloading: Primitive (Sphere)...</b>")));
+    // A picture of the finished dialog (welcomeDialog.png) when OVALDRA_SCREENSHOT_DIR names a
+    // folder.
+    const QString shots = qEnvironmentVariable("OVALDRA_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) {
+        dialog.show();
+        runPendingEvents();
+        EXPECT_TRUE(dialog.grab().save(QDir(shots).filePath(QStringLiteral("welcomeDialog.png"))));
+        dialog.hide();
+    }
+    EXPECT_EQ(web.loggedMethods().count(QStringLiteral("download_object_xml_content")), 4);
+    EXPECT_EQ(web.loggedMethods().count(QStringLiteral("download_material_xml_content")), 3);
+    EXPECT_EQ(web.loggedMethods().count(QStringLiteral("download_ov_script_xml_content")), 1);
+    EXPECT_EQ(web.loggedMethods().count(QStringLiteral("download_nlp_xml_content")), 1);
+    EXPECT_TRUE(OVLocalChanges::has(cube));
+    EXPECT_EQ(window->core->templateContainer()->getObjectTemplateFromUuid(cube), nullptr);
+    // Everything else is installed now; with the Cube as well the check passes.
+    OVLocalChanges::forget(cube);
+    QString reason;
+    ASSERT_TRUE(OVContentInstall::installTemplate(window->core, true, cube,
+        templateBytes(cube, QStringLiteral("Cube")), false, &reason));
+    EXPECT_TRUE(dialog.checkIfTemplatesExist());
+    EXPECT_TRUE(VEDoriro::ScriptConsent::isDownloaded(dialog.scripts().at(0).uuid));
+}
+
+TEST_F(WindowOnlineContent, FirstStartStopsAtAMissingMaterial)
+{
+    WebServiceFixture web;
+    ASSERT_TRUE(web.listening);
+    buildWindow();
+    OVWelcomeDialog dialog(window.get(), window->core);
+    serveMustHaves(web, dialog, false);
+    auto *status = dialog.findChild<QLabel *>(QStringLiteral("statusLabel"));
+    auto *buttons = dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    dialog.startDownload();
+    ASSERT_TRUE(WebServiceFixture::waitFor([&] { return buttons->isEnabled(); }));
+    EXPECT_EQ(status->text(), QStringLiteral("Error During Material Download!"));
+    for (const OVMustHaveDownloads &item : dialog.objects())
+        EXPECT_NE(window->core->templateContainer()->getObjectTemplateFromUuid(item.uuid), nullptr)
+            << qPrintable(item.name);
+    EXPECT_FALSE(web.loggedMethods().contains(QStringLiteral("download_ov_script_xml_content")));
+    EXPECT_FALSE(web.loggedMethods().contains(QStringLiteral("download_nlp_xml_content")));
+}
+
+// A script that the script reader refuses is not stored (the chain goes on and names it at the
+// end); an extension reply without its record ends the chain with its error and OK enabled.
+TEST_F(WindowOnlineContent, FirstStartNamesWhatWasNotStoredAndStopsAtAMissingExtension)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray script;
+        bool extension;
+        QString status;
+    };
+    const Case cases[] = {
+        {"script refused", QByteArray("<!DOCTYPE x [<!ENTITY a \"b\">]><OVScript/>"), true,
+            QStringLiteral("Finished!<br/>Not stored: Object Align")},
+        {"extension missing", scriptBytes(), false,
+            QStringLiteral("Error During NLP Extension Download!")},
+    };
+    buildWindow();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WebServiceFixture web;
+        ASSERT_TRUE(web.listening);
+        OVWelcomeDialog dialog(window.get(), window->core);
+        serveMustHaves(web, dialog, true, c.script, c.extension);
+        auto *status = dialog.findChild<QLabel *>(QStringLiteral("statusLabel"));
+        auto *buttons = dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        dialog.startDownload();
+        ASSERT_TRUE(WebServiceFixture::waitFor([&] { return buttons->isEnabled(); }));
+        EXPECT_EQ(status->text(), c.status);
+    }
+}
+
+} // namespace

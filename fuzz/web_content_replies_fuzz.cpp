@@ -1,0 +1,148 @@
+// Fuzz target of what the online content dialogs take from the web service's replies. Byte 0
+// picks the reader (modulo 3), the rest is the input:
+// 0: a list reply body, read by the object list request and turned into rows: every row holds a
+//    reply entry that is new (local "-") or whose local version is older than the server's;
+// 1: an icon reply body, read by the icon request; icon bytes go through the picture reader and
+//    a picture that loads lies within its bounds;
+// 2: downloaded content, checked as a template, an extension and a script: a template that is
+//    accepted reads as XML with the document element "graph", and an accepted script passes the
+//    script reader's size cap.
+
+#include "fuzz_support.h"
+
+#include "ovcontentinstall.h"
+#include "ovdatabasedialog.h"
+#include "ovnlpextensionengine.h"
+#include "ovscriptfile.h"
+#include "ovversiontext.h"
+#include "wdsgrequests.h"
+
+#include "ltu_picture.h"
+#include "ltu_xmlcheck.h"
+
+#include <QApplication>
+#include <QDomDocument>
+#include <QImage>
+#include <QNetworkReply>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// A finished reply whose body is the input, read from memory.
+class MemoryReply : public QNetworkReply
+{
+public:
+    MemoryReply(const QByteArray &body, QObject *parent)
+        : QNetworkReply(parent)
+        , m_body(body)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        setFinished(true);
+    }
+    void abort() override { }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override
+    {
+        return m_body.size() - m_pos + QIODevice::bytesAvailable();
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 count = qMin(maxSize, qint64(m_body.size()) - m_pos);
+        if (count <= 0)
+            return -1;
+        memcpy(data, m_body.constData() + m_pos, size_t(count));
+        m_pos += count;
+        return count;
+    }
+
+private:
+    QByteArray m_body;
+    qint64 m_pos = 0;
+};
+
+void feed(AbstractApiMethod &method, const QByteArray &body, QObject &owner)
+{
+    method.setReply(new MemoryReply(body, &owner));
+    method.finish();
+}
+
+void readList(const QByteArray &body, QObject &owner)
+{
+    WDSGDownloadObjectListMethod list;
+    feed(list, body, owner);
+    const QVariantMap reply = list.objects();
+    // Every third uuid seen is "installed" at version "1.5".
+    const OVLocalVersionLookup local = [](const QString &uuid) -> std::optional<QString> {
+        if (qHash(uuid) % 3 == 0)
+            return QStringLiteral("1.5");
+        return std::nullopt;
+    };
+    const QList<OVDatabaseListRow> rows = databaseListRows(reply, local);
+    FuzzSupport::require(rows.size() <= reply.size(), "a list makes more rows than entries");
+    for (const OVDatabaseListRow &row : rows) {
+        const std::optional<QString> installed = local(row.uuid);
+        if (installed)
+            FuzzSupport::require(compareVersionTexts(*installed, row.version) < 0,
+                "a row is listed over a local version that is not older");
+        else
+            FuzzSupport::require(row.local == QStringLiteral("-"), "a new row has a local version");
+    }
+}
+
+void readIcon(const QByteArray &body, QObject &owner)
+{
+    WDSGFetchIconMethod icon;
+    feed(icon, body, owner);
+    QImage picture;
+    if (VAZevir::readPictureData(icon.icon(), picture))
+        FuzzSupport::require(!picture.isNull() && picture.width() <= 16384 && picture.height() <= 16384,
+            "an icon picture passes the reader's bounds");
+}
+
+void checkContent(const QByteArray &content)
+{
+    if (OVContentInstall::isTemplateDocument(content)) {
+        QDomDocument document;
+        FuzzSupport::require(VAZevir::readOutsideXml(document, content, QStringLiteral("fuzz"), nullptr),
+            "an accepted template does not read");
+        FuzzSupport::require(document.documentElement().tagName() == QStringLiteral("graph"),
+            "an accepted template has another document element");
+    }
+    OVNLPExtensionEngine::isExtensionDocument(content);
+    if (OVContentInstall::isScriptDocument(content))
+        FuzzSupport::require(content.size() <= OVScriptFile::MaxFileSize,
+            "an accepted script passes the size cap");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzSupport::silenceQtLog();
+    static int argc = 1;
+    static char name[] = "fuzz_web_content_replies";
+    static char *argv[] = {name, nullptr};
+    static QApplication *application = new QApplication(argc, argv);
+    Q_UNUSED(application)
+    if (size == 0)
+        return 0;
+    const QByteArray body = FuzzSupport::bytesOf(data + 1, size - 1);
+    QObject owner;
+    switch (data[0] % 3) {
+    case 0:
+        readList(body, owner);
+        break;
+    case 1:
+        readIcon(body, owner);
+        break;
+    default:
+        checkContent(body);
+        break;
+    }
+    return 0;
+}
