@@ -3,7 +3,7 @@
 // The modelling library's node types are registered by this program's cases, as the program's
 // entry registers them after the tracer's.
 
-#include "windowtestsupport.h"
+#include "sceneviewwindowtest.h"
 
 #include "coretestsupport.h"
 #include "ovcore.h"
@@ -49,12 +49,6 @@ MeshPtr makeCube()
     return mesh;
 }
 
-QWidget *contentOf(LTDocumentEditor *pane)
-{
-    auto *document = qobject_cast<OVDocument *>(pane->document());
-    return document ? document->widget() : nullptr;
-}
-
 // The mesh editor node of an object graph; null without one.
 LTOVNodes::NodeMeshEditor *editorOf(LTNodes::NodeGraph *graph)
 {
@@ -63,55 +57,9 @@ LTOVNodes::NodeMeshEditor *editorOf(LTNodes::NodeGraph *graph)
     return node ? static_cast<LTOVNodes::NodeMeshEditor *>(*node) : nullptr;
 }
 
-// The number of pixels in which two frames of one size differ.
-int differingPixels(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return -1;
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x)
-            count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-    }
-    return count;
-}
-
-class WindowMeshEditorScene : public WindowTest
+class WindowMeshEditorScene : public SceneViewWindowTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        CoreTest::registerNodeTypes();
-        LTOVNodes::registerModellingTypes();
-    }
-
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        // The viewports are what the case looks at.
-        workspacePanes = DefaultWorkspacePanes;
-    }
-
-    void TearDown() override
-    {
-        // A render that failed its check may still run: the core is waited for before it goes.
-        if (window && window->core)
-            window->core->wait();
-        WindowTest::TearDown();
-    }
-
-    // The first scene view of the workspace, drawn now.
-    QImage viewFrame()
-    {
-        for (LTDocumentEditor *pane : window->documentEditors()) {
-            if (auto *view = qobject_cast<OVSceneView *>(contentOf(pane))) {
-                view->updateGL();
-                return view->grabFrameBuffer();
-            }
-        }
-        return QImage();
-    }
-
     QTemporaryDir folder;
 };
 

@@ -6,7 +6,7 @@
 // keys spaced by the length along the path. A picture of the window with the path
 // (motionpath.png) is written when OVALDRA_SCREENSHOT_DIR names a folder.
 
-#include "windowtestsupport.h"
+#include "sceneviewwindowtest.h"
 
 #include "coretestsupport.h"
 #include "ovcore.h"
@@ -46,24 +46,6 @@
 
 namespace {
 
-QWidget *contentOf(LTDocumentEditor *pane)
-{
-    auto *document = qobject_cast<OVDocument *>(pane->document());
-    return document ? document->widget() : nullptr;
-}
-
-int differingPixels(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return -1;
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x)
-            count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-    }
-    return count;
-}
-
 // The one path node of the scene (at any depth), or null.
 LTOVNodes::NodePath *pathOf(LTOVNodes::OVNodeGraph *root)
 {
@@ -85,53 +67,9 @@ public:
     }
 };
 
-class WindowPath : public WindowTest
+class WindowPath : public SceneViewWindowTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        CoreTest::registerNodeTypes();
-        LTOVNodes::registerModellingTypes();
-    }
-
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        workspacePanes = DefaultWorkspacePanes;
-    }
-
-    void TearDown() override
-    {
-        if (window && window->core)
-            window->core->wait();
-        WindowTest::TearDown();
-    }
-
-    QAction *leftToolBarAction(const QString &name) const
-    {
-        for (QAction *action : window->leftToolBarGroup->actions()) {
-            if (action->text() == name)
-                return action;
-        }
-        return nullptr;
-    }
-
-    // A click straight down the z axis at (x, y): the path's line editor puts the point on z = 0.
-    void clickAt(float x, float y)
-    {
-        CoreTest::FakeSceneView view;
-        view.position = VAZevir::Point(x, y, 10.0f);
-        view.direction = VAZevir::Vector(0.0f, 0.0f, -1.0f);
-        view.isPerspective = false;
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(20.0, 20.0), Qt::LeftButton,
-            Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(20.0, 20.0), Qt::LeftButton,
-            Qt::NoButton, Qt::NoModifier);
-        window->core->sceneViewMousePress(&press, &view);
-        window->core->sceneViewMouseRelease(&release, &view);
-        runPendingEvents();
-    }
-
     void typeEscape()
     {
         QApplication::setActiveWindow(window.get());
@@ -140,37 +78,6 @@ protected:
         ASSERT_EQ(QApplication::focusWidget(), keyboardView) << "the view has no focus";
         QTest::keyClick(keyboardView, Qt::Key_Escape);
         runPendingEvents();
-    }
-
-    QImage viewFrame()
-    {
-        for (LTDocumentEditor *pane : window->documentEditors()) {
-            if (auto *view = qobject_cast<OVSceneView *>(contentOf(pane))) {
-                view->updateGL();
-                return view->grabFrameBuffer();
-            }
-        }
-        return QImage();
-    }
-
-    // The window with the frames of its scene views laid over it.
-    void storePicture(const QString &path)
-    {
-        QImage picture = window->grab().toImage();
-        ASSERT_FALSE(picture.isNull());
-        QPainter painter(&picture);
-        for (LTDocumentEditor *pane : window->documentEditors()) {
-            auto *view = qobject_cast<OVSceneView *>(contentOf(pane));
-            if (!view)
-                continue;
-            view->updateGL();
-            const QImage frame = view->grabFrameBuffer();
-            if (!frame.isNull())
-                painter.drawImage(view->mapTo(window.get(), QPoint(0, 0)), frame);
-        }
-        painter.end();
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-        EXPECT_TRUE(picture.save(path, "PNG"));
     }
 
     KeyboardView *keyboardView = nullptr;
