@@ -24,6 +24,7 @@
 // modulo (count + 3), so -1 and indices past the end occur.
 
 #include "fuzz_bytes.h"
+#include "fuzz_meshbuild.h"
 #include "fuzz_mesh.h"
 #include "fuzz_support.h"
 
@@ -73,45 +74,6 @@ const int maxOperations = 12;
 void addQuad(Mesh &mesh, int a, int b, int c, int d)
 {
     mesh.addFace({VertexHandle(a), VertexHandle(b), VertexHandle(c), VertexHandle(d)});
-}
-
-// Vertices with coordinate bytes, faces of 3 to 6 corners; faces through a vertex twice are not
-// made (the kernel does not check for them) and refused faces are skipped.
-void buildRaw(Mesh &mesh, ByteReader &in)
-{
-    const int vertices = 1 + in.below(maxElements);
-    for (int v = 0; v < vertices; ++v)
-        mesh.addVertex(in.vector<Vec3>());
-    const int faces = in.below(maxElements + 1);
-    for (int f = 0; f < faces; ++f) {
-        const int count = 3 + in.below(4);
-        std::vector<VertexHandle> corners;
-        std::set<int> distinct;
-        for (int c = 0; c < count; ++c) {
-            const int vertex = in.below(vertices);
-            corners.push_back(VertexHandle(vertex));
-            distinct.insert(vertex);
-        }
-        if (int(distinct.size()) == count)
-            mesh.addFace(corners);
-    }
-}
-
-// width x height unit quads in the plane z = 0, width and height 1..7.
-void buildGrid(Mesh &mesh, ByteReader &in)
-{
-    const int width = 1 + in.below(7);
-    const int height = 1 + in.below(7);
-    for (int y = 0; y <= height; ++y) {
-        for (int x = 0; x <= width; ++x)
-            mesh.addVertex(Vec3(float(x), float(y), 0.0f));
-    }
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const int v = (width + 1) * y + x;
-            addQuad(mesh, v, v + 1, v + width + 2, v + width + 1);
-        }
-    }
 }
 
 // A closed cube of side n whose sides are split into n x n unit quads, n 1..3, facing outward.
@@ -179,10 +141,10 @@ SharedPointer<Mesh> buildMesh(ByteReader &in)
     SharedPointer<Mesh> mesh(new Mesh);
     switch (in.below(4)) {
     case 0:
-        buildRaw(mesh.reference(), in);
+        FuzzSupport::buildRawMesh(mesh.reference(), in, maxElements);
         break;
     case 1:
-        buildGrid(mesh.reference(), in);
+        FuzzSupport::buildGridMesh(mesh.reference(), in);
         break;
     case 2:
         buildCube(mesh.reference(), in);

@@ -49,6 +49,7 @@
 // A coordinate byte is a signed byte divided by 4.
 
 #include "fuzz_bytes.h"
+#include "fuzz_meshbuild.h"
 #include "fuzz_mesh.h"
 #include "fuzz_support.h"
 
@@ -77,42 +78,10 @@ namespace {
 
 const int maxVertices = 64;
 
-void buildRaw(Mesh &mesh, ByteReader &in)
-{
-    const int vertices = 1 + in.below(maxVertices);
-    for (int v = 0; v < vertices; ++v)
-        mesh.addVertex(in.vector<Vec3>());
-    const int faces = in.below(maxVertices + 1);
-    for (int f = 0; f < faces; ++f) {
-        const int count = 3 + in.below(4);
-        std::vector<VertexHandle> corners;
-        std::set<int> distinct;
-        for (int c = 0; c < count; ++c) {
-            const int vertex = in.below(vertices);
-            corners.push_back(VertexHandle(vertex));
-            distinct.insert(vertex);
-        }
-        if (int(distinct.size()) == count)
-            mesh.addFace(corners);
-    }
-}
-
-// width x height unit quads in the plane z = 0 (at most 8 x 8 vertices), then moved vertices.
+// The shared grid of unit quads, then up to eight of its vertices moved.
 void buildGrid(Mesh &mesh, ByteReader &in)
 {
-    const int width = 1 + in.below(7);
-    const int height = 1 + in.below(7);
-    for (int y = 0; y <= height; ++y) {
-        for (int x = 0; x <= width; ++x)
-            mesh.addVertex(Vec3(float(x), float(y), 0.0f));
-    }
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const int v = y * (width + 1) + x;
-            mesh.addFace({VertexHandle(v), VertexHandle(v + 1), VertexHandle(v + width + 2),
-                VertexHandle(v + width + 1)});
-        }
-    }
+    FuzzSupport::buildGridMesh(mesh, in);
     const int moves = in.below(9);
     for (int m = 0; m < moves; ++m) {
         const VertexHandle vertex(in.below(mesh.vertexCount()));
@@ -423,7 +392,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ByteReader in(data, size);
     SharedPointer<Mesh> input(new Mesh);
     if (in.below(2) == 0)
-        buildRaw(input.reference(), in);
+        FuzzSupport::buildRawMesh(input.reference(), in, maxVertices);
     else
         buildGrid(input.reference(), in);
     const int creases = in.below(17);

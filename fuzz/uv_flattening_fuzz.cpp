@@ -29,6 +29,7 @@
 // A coordinate byte is a signed byte divided by 4.
 
 #include "fuzz_bytes.h"
+#include "fuzz_meshbuild.h"
 #include "fuzz_mesh.h"
 #include "fuzz_support.h"
 
@@ -72,44 +73,6 @@ const int maxVertices = 64;
 // The UV every corner starts with: outside [0, 1], so that any corner the flattening writes
 // shows.
 const Vec3 unwritten(-2.0f, 3.0f, 0.0f);
-
-void buildRaw(Mesh &mesh, ByteReader &in)
-{
-    const int vertices = 1 + in.below(maxVertices);
-    for (int v = 0; v < vertices; ++v)
-        mesh.addVertex(in.vector<Vec3>());
-    const int faces = in.below(maxVertices + 1);
-    for (int f = 0; f < faces; ++f) {
-        const int count = 3 + in.below(4);
-        std::vector<VertexHandle> corners;
-        std::set<int> distinct;
-        for (int c = 0; c < count; ++c) {
-            const int vertex = in.below(vertices);
-            corners.push_back(VertexHandle(vertex));
-            distinct.insert(vertex);
-        }
-        if (int(distinct.size()) == count)
-            mesh.addFace(corners);
-    }
-}
-
-// width x height unit quads in the plane z = 0 (at most 8 x 8 vertices).
-void buildGrid(Mesh &mesh, ByteReader &in)
-{
-    const int width = 1 + in.below(7);
-    const int height = 1 + in.below(7);
-    for (int y = 0; y <= height; ++y) {
-        for (int x = 0; x <= width; ++x)
-            mesh.addVertex(Vec3(float(x), float(y), 0.0f));
-    }
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const int v = y * (width + 1) + x;
-            mesh.addFace({VertexHandle(v), VertexHandle(v + 1), VertexHandle(v + width + 2),
-                VertexHandle(v + width + 1)});
-        }
-    }
-}
 
 // The closed cube (0, 0, 0) - (n, n, n) with n x n outward quads per side (at most 56 vertices).
 void buildCube(Mesh &mesh, ByteReader &in)
@@ -302,10 +265,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Mesh mesh;
     switch (in.below(3)) {
     case 0:
-        buildRaw(mesh, in);
+        FuzzSupport::buildRawMesh(mesh, in, maxVertices);
         break;
     case 1:
-        buildGrid(mesh, in);
+        FuzzSupport::buildGridMesh(mesh, in);
         break;
     default:
         buildCube(mesh, in);
