@@ -450,8 +450,10 @@ void InnerPaintCanvas::paintEvent(QPaintEvent *event)
     const QRectF r(exposed);
     QPainter painter(this);
 
+    // A skin without the picture leaves the area unfilled, without a note on every paint.
     LTStyleConfig *skin = LTStyleConfig::instance();
-    if (skin->containsValue(QLatin1String(BackgroundKey))) {
+    if (skin->containsValue(QLatin1String(BackgroundKey))
+        && skin->value<QVariant>(QLatin1String(BackgroundKey)).isValid()) {
         const QImage background = skin->value<QImage>(QLatin1String(BackgroundKey));
         if (!background.isNull())
             painter.fillRect(r, QBrush(background));
