@@ -28,6 +28,8 @@ const double PressureStep = 0.02;
 
 // The skin picture tiled under the document.
 const char *const BackgroundKey = "background";
+// The side of the repeated skin picture that the background is filled from.
+const int BackgroundTileSide = 256;
 
 } // namespace
 
@@ -89,10 +91,12 @@ void InnerPaintCanvas::chain(const QImage &image, const QRect &rect)
                 qDebug() << "Image is null" << rect;
             QPainter painter(&m_image);
             painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.setClipRect(rect);
+            // Images travel with their rectangle's size; only a larger one needs the clip.
+            if (image.width() > rect.width() || image.height() > rect.height())
+                painter.setClipRect(rect);
             painter.drawImage(rect.topLeft(), image);
         }
-        update((rect * m_scaleFactor).toAlignedRect());
+        repaintPart((rect * m_scaleFactor).toAlignedRect());
     }
     PaintTarget::chain(image, rect);
 }
@@ -105,7 +109,7 @@ QByteArray InnerPaintCanvas::vectorInput()
 void InnerPaintCanvas::vectorChain(const QByteArray &data, const QRect &rect)
 {
     m_vectorScene.deserealize(data);
-    update((rect * m_scaleFactor).toAlignedRect());
+    repaintPart((rect * m_scaleFactor).toAlignedRect());
     m_vectorRects.append(rect);
 }
 
@@ -376,6 +380,7 @@ void InnerPaintCanvas::showEvent(QShowEvent *event)
 void InnerPaintCanvas::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    m_composedValid = false;
     emit geometryChanged(geometry());
     m_visibleSizeLayer->setCurrentVisibleSize(size());
 }
@@ -436,12 +441,72 @@ void InnerPaintCanvas::onVisualisationLayerUpdate(QRect rect)
 {
     if (!rect.isValid() || rect.width() < 2 || rect.height() < 2)
         return;
-    update((rect * m_scaleFactor).toAlignedRect());
+    repaintPart((rect * m_scaleFactor).toAlignedRect());
 }
 
 void InnerPaintCanvas::onVisibleLayerUpdate(QRect rect)
 {
+    m_composedValid = false;
     update(rect);
+}
+
+void InnerPaintCanvas::repaintPart(const QRect &rect)
+{
+    // Within a scroll area only the part inside the viewport can show; asking for the rest
+    // would only grow the pending region.
+    QRect shown = rect;
+    if (const QWidget *parent = parentWidget())
+        shown &= QRect(mapFromParent(QPoint(0, 0)), parent->size());
+    if (!shown.isEmpty())
+        update(shown);
+}
+
+const QImage &InnerPaintCanvas::backgroundTile(const QImage &picture)
+{
+    if (picture.isNull()) {
+        m_backgroundTile = QImage();
+        m_backgroundKey = 0;
+        return m_backgroundTile;
+    }
+    if (picture.cacheKey() == m_backgroundKey && !m_backgroundTile.isNull())
+        return m_backgroundTile;
+    // The picture repeated to about BackgroundTileSide pixels each way: the same pattern from the
+    // same origin, filled in long runs instead of one short run per copy of a small picture.
+    const int across = qMax(1, BackgroundTileSide / picture.width());
+    const int down = qMax(1, BackgroundTileSide / picture.height());
+    QImage tile(picture.width() * across, picture.height() * down,
+        QImage::Format_ARGB32_Premultiplied);
+    if (!tile.isNull()) {
+        QPainter painter(&tile);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(tile.rect(), QBrush(picture));
+    }
+    m_backgroundTile = tile;
+    m_backgroundKey = picture.cacheKey();
+    return m_backgroundTile;
+}
+
+const QImage &InnerPaintCanvas::composedVisiblePicture(const QImage &tile)
+{
+    const QImage picture = m_visibleSizeLayer->input();
+    if (m_composedValid && m_composed.size() == size() && m_composedPictureKey == picture.cacheKey()
+        && m_composedTileKey == tile.cacheKey())
+        return m_composed;
+    m_composed = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    if (!m_composed.isNull()) {
+        QPainter painter(&m_composed);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        if (tile.isNull())
+            painter.fillRect(m_composed.rect(), Qt::transparent);
+        else
+            painter.fillRect(m_composed.rect(), QBrush(tile));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.drawImage(QPoint(0, 0), picture);
+    }
+    m_composedValid = true;
+    m_composedPictureKey = picture.cacheKey();
+    m_composedTileKey = tile.cacheKey();
+    return m_composed;
 }
 
 void InnerPaintCanvas::paintEvent(QPaintEvent *event)
@@ -452,17 +517,34 @@ void InnerPaintCanvas::paintEvent(QPaintEvent *event)
 
     // A skin without the picture leaves the area unfilled, without a note on every paint.
     LTStyleConfig *skin = LTStyleConfig::instance();
-    if (skin->containsValue(QLatin1String(BackgroundKey))
-        && skin->value<QVariant>(QLatin1String(BackgroundKey)).isValid()) {
-        const QImage background = skin->value<QImage>(QLatin1String(BackgroundKey));
-        if (!background.isNull())
-            painter.fillRect(r, QBrush(background));
+    const bool hasBackground = skin->containsValue(QLatin1String(BackgroundKey))
+        && skin->value<QVariant>(QLatin1String(BackgroundKey)).isValid();
+    const QImage &tile = backgroundTile(
+        hasBackground ? skin->value<QImage>(QLatin1String(BackgroundKey)) : QImage());
+    // Zoomed out with a visible-size picture and no material preview, the background and the
+    // picture come composed in one piece.
+    const bool composedPicture
+        = m_scaleFactor < 1.0 && m_visibleSizeLayer->isValid() && !m_materialTouched;
+    if (!composedPicture) {
+        if (!tile.isNull()) {
+            // Nothing lies under the first layer (the widget paints all its pixels), so the
+            // pattern is copied rather than blended.
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(r, QBrush(tile));
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
     }
 
     if (m_materialTouched)
         painter.drawImage(r, m_materialLayer->input(), r / m_scaleFactor);
 
-    if (m_scaleFactor >= 1.0) {
+    if (composedPicture) {
+        // The background and the visible-size picture over it, composed once per picture.
+        const QImage &composed = composedVisiblePicture(tile);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(exposed.topLeft(), composed, exposed);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    } else if (m_scaleFactor >= 1.0) {
         painter.drawImage(r, m_image, r / m_scaleFactor);
     } else if (m_visibleSizeLayer->isValid()) {
         painter.drawImage(exposed.topLeft(), m_visibleSizeLayer->input(), exposed);

@@ -163,6 +163,13 @@ private:
     void handleMouse(QMouseEvent *event, MouseCall call);
     double filterPressure(double pressure);
     void sendStatusTip(const QString &text);
+    // The skin's background picture repeated to a larger tile (kept while the picture stays).
+    const QImage &backgroundTile(const QImage &picture);
+    // The background with the visible-size picture drawn over it, at the widget's size; made
+    // again when the picture, the background or the widget size changes.
+    const QImage &composedVisiblePicture(const QImage &tile);
+    // Repaints the part of rect that lies inside the parent.
+    void repaintPart(const QRect &rect);
 
     AbstractEventListener *m_listener = nullptr;
     QImage m_image;
@@ -185,4 +192,10 @@ private:
     // cleared them: an untouched layer is not drawn, which the result does not show.
     bool m_materialTouched = false;
     bool m_visualisationTouched = false;
+    QImage m_backgroundTile;
+    qint64 m_backgroundKey = 0;
+    QImage m_composed;
+    bool m_composedValid = false;
+    qint64 m_composedPictureKey = 0;
+    qint64 m_composedTileKey = 0;
 };

@@ -147,6 +147,16 @@ TEST_F(CanvasPictureTest, AtHalfZoomTheValidVisibleSizePictureIsShownAsItIs)
             const QRgb expected = x < 20 ? qRgb(10, 130, 60) : checkerAt(x, y);
             ASSERT_EQ(shown.pixel(x, y), expected) << x << "," << y;
         }
+
+    // A change of the picture shows at once, in the painted part and over the checker.
+    QImage patch(4, 4, QImage::Format_ARGB32_Premultiplied);
+    patch.fill(qRgb(200, 20, 20));
+    canvas->visibleSizeLayer()->chain(patch, QRect(18, 2, 4, 4));
+    const QImage changed = picture();
+    EXPECT_EQ(changed.pixel(18, 2), qRgb(200, 20, 20));
+    EXPECT_EQ(changed.pixel(21, 5), qRgb(200, 20, 20));
+    EXPECT_EQ(changed.pixel(22, 5), checkerAt(22, 5));
+    EXPECT_EQ(changed.pixel(17, 2), qRgb(10, 130, 60));
 }
 
 TEST_F(CanvasPictureTest, AtHalfZoomWithoutAVisibleSizePictureTheDocumentIsScaledSmoothly)
