@@ -709,6 +709,24 @@ TEST_F(Neighbourhood, BilateralBuildReportsRowsAndStopsWhenAsked)
     EXPECT_GT(colour->calls, 0);
 }
 
+// One pixel of a large window visits up to 160,801 neighbours: the build looks for a stop request
+// at every pixel, so one asked within the first row stops it there.
+TEST_F(Neighbourhood, BilateralBuildStopsWithinARow)
+{
+    setPicture(uniform(30, 20, qRgb(9, 9, 9)));
+    auto *node = fed<NodeBilateral>(true);
+    node->paramContainer()->setIntParam(QStringLiteral("size"), 200);
+    struct StopAtThirdQuestion : ZefTest::RecordingObserver
+    {
+        bool cancelationRequested() override { return ++questions >= 3; }
+        int questions = 0;
+    } observer;
+    node->notifyOutputNodes();
+    EXPECT_EQ(node->onFilterStart(&observer), -1);
+    EXPECT_EQ(observer.questions, 3);
+    EXPECT_TRUE(observer.progress.isEmpty());
+}
+
 // --- Pointillism ---------------------------------------------------------------------------------
 
 namespace {
