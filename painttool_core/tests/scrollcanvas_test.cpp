@@ -9,7 +9,11 @@
 #include "placeholders/rulerbar.h"
 #include "scrollcanvas.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
+#include <QUrl>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -208,6 +212,51 @@ TEST_F(ScrollCanvasTest, HiddenRulersStartNoDrag)
     sendMouse(&scrollCanvas, QEvent::MouseButtonRelease, QPointF(100, 100));
     EXPECT_EQ(adding.count(), 0);
     EXPECT_EQ(scrollCanvas.canvas()->zeroOffset(), QPoint(0, 0));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScrollCanvasTest, ViewportInputOutsideTheCanvasReachesItOnceAndDropsAskTheCanvasSuffixes)
+{
+    // A 100 x 80 document is centred in the 384 x 284 viewport.
+    showWithDocument(QSize(100, 80));
+    InnerPaintCanvas *canvas = scrollCanvas.canvas();
+    RecordingListener listener;
+    canvas->setMouseEventListener(&listener);
+    QWidget *viewport = scrollCanvas.paintableScrollArea()->viewport();
+    ASSERT_FALSE(canvas->geometry().contains(QPoint(5, 5)));
+
+    sendMouse(viewport, QEvent::MouseButtonPress, QPointF(5, 5));
+    ASSERT_EQ(listener.calls.size(), 1);
+    EXPECT_EQ(listener.calls[0].call, RecordingListener::Press);
+    // The canvas receives the position in its own coordinates.
+    EXPECT_EQ(listener.calls[0].realPos.toPoint(), canvas->mapFromParent(QPoint(5, 5)));
+    // Over the canvas the event is the canvas's own: left ignored, it travels up through the
+    // viewport, which does not send it back.
+    sendMouse(canvas, QEvent::MouseButtonPress, QPointF(10, 10));
+    EXPECT_EQ(listener.calls.size(), 2);
+
+    canvas->setSupportSufixes({QStringLiteral("png"), QStringLiteral("ora")});
+    QSignalSpy dropped(canvas, &InnerPaintCanvas::dropFile);
+    struct Case
+    {
+        const char *file;
+        bool accepted;
+    };
+    const Case cases[] = {{"/tmp/sketch.PNG", true}, {"/tmp/notes.txt", false}};
+    for (const Case &c : cases) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromLatin1(c.file))});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(scrollCanvas.paintableScrollArea()->viewport(), &enter);
+        EXPECT_EQ(enter.isAccepted(), c.accepted) << c.file;
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(scrollCanvas.paintableScrollArea()->viewport(), &drop);
+    }
+    ASSERT_EQ(dropped.count(), 1);
+    EXPECT_EQ(dropped[0][0].toString(), QStringLiteral("/tmp/sketch.PNG"));
 }
 
 } // namespace
