@@ -89,8 +89,8 @@ void NodeChromaticAberration::paramChanged(VAZevir::Parameter *parameter)
         takePictureSize();
     if (!parameter || parameter->named(QStringLiteral("strength"))) {
         m_strengthScaled = float(m_strength) * 0.05f;
-        // A stored strength far outside its range still gives a defined pixel offset.
-        m_strengthPixels = int(qBound(-1.0e6f, m_strengthScaled + 0.5f, 1.0e6f));
+        // Fraction dropped; any int strength gives at most about 1.1e8 pixels, in range.
+        m_strengthPixels = int(m_strengthScaled + 0.5f);
     }
     if (parameter)
         sendNotification(LTNodes::NodeSubscriber::ValuesChanged);

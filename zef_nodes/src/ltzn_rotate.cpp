@@ -31,10 +31,12 @@ qint64 nearest(double value)
     return qint64(std::floor(qBound(-limit, value, limit) + 0.5));
 }
 
-// The rotation point along one side: percent of (size − 1), to nearest.
+// The rotation point along one side: percent of (size − 1), to nearest (fraction dropped). A
+// stored percentage far outside its range is bounded first, so the conversion stays defined.
 float rotationPoint(int size, int percent)
 {
-    return float(int(float(qint64(size - 1) * percent) * 0.01f + 0.5f));
+    const float point = float(qint64(size - 1) * percent) * 0.01f + 0.5f;
+    return float(int(qBound(-1.0e9f, point, 1.0e9f)));
 }
 
 } // namespace

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDomDocument>
 #include <QImage>
 
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -259,6 +261,35 @@ TEST_F(GeometryNodes, RotatingAOnePixelWideOrHighPictureEnds)
         ASSERT_NE(setup.graph.filteredImage(), nullptr);
         EXPECT_EQ(setup.graph.filteredImage()->size(), size);
     }
+}
+
+TEST_F(GeometryNodes, StoredValuesFarOutsideTheirRangesStayDefined)
+{
+    // Stored values are not range-tested when read: a rotation point of two billion percent of a
+    // 2000-pixel side, and the most negative shift.
+    GeometrySetup rotate(new NodeRotate(-1), 2000, 2);
+    QDomDocument document;
+    QDomElement section = document.createElement(QStringLiteral("node"));
+    QDomElement paramset = document.createElement(QStringLiteral("paramset"));
+    paramset.setAttribute(QStringLiteral("name"), QStringLiteral("basic"));
+    for (const char *name : {"x", "shiftHor", "shiftVer"}) {
+        QDomElement param = document.createElement(QStringLiteral("param"));
+        param.setAttribute(QStringLiteral("name"), QLatin1String(name));
+        param.setAttribute(QStringLiteral("value"), name[0] == 'x' ? 2000000000 : INT_MIN);
+        paramset.appendChild(param);
+    }
+    section.appendChild(paramset);
+    ASSERT_EQ(rotate.node->paramContainer()->loadState(section), 0);
+    rotate.start();
+    const QPoint read = rotate.readAt(10, 1);
+    EXPECT_TRUE(read.x() >= 0 && read.x() < 2000);
+    // The shifts count as 100 %: W − 1 and H − 1.
+    GeometrySetup flip(new NodeFlip(-1), 10, 10);
+    flip.setInt("flipHor", 0);
+    flip.setInt("flipVert", 0);
+    ASSERT_EQ(flip.node->paramContainer()->loadState(section), 0);
+    flip.start();
+    EXPECT_EQ(flip.readAt(0, 0), QPoint(9, 9));
 }
 
 TEST_F(GeometryNodes, UnlinkedOrNotYetStartedNodesAnswerTheNeutralColour)
