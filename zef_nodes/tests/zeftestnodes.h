@@ -9,8 +9,8 @@
 #include "ltzn_transnodes.h"
 
 #include <QRgb>
-#include <QVector>
 #include <QUuid>
+#include <QVector>
 
 namespace ZefTest {
 
