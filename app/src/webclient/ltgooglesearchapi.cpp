@@ -171,7 +171,8 @@ void LTGoogleSearchApi::onSearchRequestFinished()
     // The error text names the address, key included: only the code is logged.
     if (reply->error() != QNetworkReply::NoError)
         qWarning("Image search: the search failed (network error %d)", int(reply->error()));
-    const QByteArray body = failed ? QByteArray() : reply->read(m_maximumBodySize + 1);
+    // The size watch has aborted any reply that grew past the bound, so what is left is small.
+    const QByteArray body = failed ? QByteArray() : reply->readAll();
     reply->deleteLater();
 
     const QList<QUrl> links = body.size() > m_maximumBodySize
@@ -197,7 +198,7 @@ void LTGoogleSearchApi::onImageDownloaded()
         return;
     const bool failed = reply->error() != QNetworkReply::NoError
         || reply->property(FailedProperty).toBool();
-    QByteArray body = failed ? QByteArray() : reply->read(m_maximumBodySize + 1);
+    QByteArray body = failed ? QByteArray() : reply->readAll();
     if (body.size() > m_maximumBodySize)
         body.clear();
     if (m_storeAsByteArray) {
