@@ -2,7 +2,9 @@
 // query items in order, downloads in finishing order with and without a wait, raw bytes, replies
 // that give nothing, the links never fetched (local files, data, other hosts, past the count),
 // redirects, the size and time limits, the offline and refused endpoints, the secrets kept out of
-// the log, and the image texture node's "#" names through the installed search.
+// the log, and the image texture node's "#" names through the installed search. The application
+// proxy points at the service during every case, so a request meant for another computer shows in
+// its log as a proxy request and fails the case.
 
 #include "ltgooglesearchapi.h"
 #include "ovstartup.h"
@@ -17,6 +19,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkProxy>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -86,9 +89,19 @@ protected:
         service = std::make_unique<LoopbackWebService>();
         ASSERT_TRUE(service->listen(0));
         setConfiguration(service->imageSearchAddress());
+        // Qt never proxies loopback hosts: whatever would go to another computer reaches the
+        // service as a proxy request instead, and shows in its log.
+        QNetworkProxy::setApplicationProxy(
+            QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), service->port()));
     }
     void TearDown() override
     {
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+        if (service) {
+            for (const WebServiceLogEntry &entry : service->log())
+                EXPECT_FALSE(entry.proxyRequest) << "sent to another computer: "
+                                                 << entry.target.constData();
+        }
         QSettings settings;
         for (const char *key : {"ImageSearch::Endpoint", "ImageSearch::ApiKey",
                  "ImageSearch::EngineId", "ImageSearch::Referer"})
@@ -293,8 +306,7 @@ TEST_F(ImageSearch, OnlyHttpsAndLoopbackLinksUpToTheCountAreFetched)
         QUrl::fromLocalFile(file.fileName()).toString(),
         QStringLiteral("data:image/png;base64,") + QString::fromLatin1(secret.toBase64()),
         QStringLiteral("qrc:/skins/grey/splash.png"),
-        // TEST-NET-1: never a host of this computer.
-        QStringLiteral("http://192.0.2.1/picture.png"),
+        QStringLiteral("http://images.invalid/picture.png"),
         serve("a.png", a, "image/png"),
         serve("b.png", b, "image/png"),
         // Past the count of two.
@@ -336,7 +348,8 @@ TEST_F(ImageSearch, RedirectsGoOnlyWhereALinkCould)
     const Case cases[] = {
         {"to a loopback picture", target.toUtf8(), true},
         {"to a local file", "file:///etc/hostname", false},
-        {"to another http host", "http://192.0.2.1/picture.png", false},
+        {"to a data address", "data:image/png;base64," + png.toBase64(), false},
+        {"to another http host", "http://images.invalid/picture.png", false},
     };
     for (const Case &c : cases) {
         WebServiceResource redirect;
@@ -424,7 +437,7 @@ TEST_F(ImageSearch, OfflineAndRefusedEndpointsSendNothing)
         {"no endpoint", QString(), QString::fromLatin1(TestKey)},
         {"no key", service->imageSearchAddress(), QString()},
         // Plain http to another computer would carry the key in the clear.
-        {"http to another host", QStringLiteral("http://192.0.2.1/customsearch/v1"),
+        {"http to another host", QStringLiteral("http://search.invalid/customsearch/v1"),
             QString::fromLatin1(TestKey)},
         {"no web address", QStringLiteral("file:///tmp/search.json"), QString::fromLatin1(TestKey)},
     };
@@ -451,7 +464,7 @@ TEST_F(ImageSearch, TheKeyEngineRefererAndQueryStayOutOfTheLog)
     MessageCapture capture;
     const QString query = QStringLiteral("my private query");
     // A refused endpoint, an error reply and a search that cannot connect.
-    setConfiguration(QStringLiteral("http://192.0.2.1/customsearch/v1"));
+    setConfiguration(QStringLiteral("http://search.invalid/customsearch/v1"));
     LTGoogleSearchApi(nullptr).searchImage(query, 0);
     setConfiguration(service->imageSearchAddress());
     WebServiceResource error;
