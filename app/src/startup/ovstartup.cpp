@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QSettings>
 
 #include <atomic>
 #include <iostream>
@@ -140,4 +141,11 @@ QString loadProgramSkin(
         return fallback;
     qWarning().noquote() << error;
     return QString();
+}
+
+QString skinNameFromSettings()
+{
+    return QSettings()
+        .value(QStringLiteral("General::CurrentTheme"), QString::fromLatin1(defaultSkinName))
+        .toString();
 }
