@@ -80,8 +80,8 @@ void OVPreferencesDialog::showStoredSettings()
 
     // 1. General: the image format and project compression.
     ui->listWidget->addItem(tr("General"));
-    m_formats = imageFormatsForTesting ? *imageFormatsForTesting
-                                       : QImageWriter::supportedImageFormats();
+    m_formats
+        = imageFormatsForTesting ? *imageFormatsForTesting : QImageWriter::supportedImageFormats();
     for (const QByteArray &format : qAsConst(m_formats))
         ui->imageFormatComboBox->addItem(QString::fromLatin1(format).toUpper());
     selectImageFormat(storedValue(settings, imageFormatKey, QStringLiteral("PNG")).toString());
@@ -187,11 +187,11 @@ void OVPreferencesDialog::on_listWidget_currentItemChanged(
     if (!current)
         return;
     const QString text = current->text();
-    const QPair<QString, QWidget *> pages[] = {{tr("General"), ui->generalWidget},
-        {tr("Scene View"), ui->sceneViewWidget}, {tr("Other Views"), ui->otherViewsWidget},
-        {tr("OpenGL"), ui->openGLWidget}, {tr("Wordstage"), ui->wdSGWidget},
-        {tr("Templates"), ui->templatesPage}, {tr("Tools"), ui->toolsWidget},
-        {tr("Network"), ui->NetworkSettings}};
+    const QPair<QString, QWidget *> pages[]
+        = {{tr("General"), ui->generalWidget}, {tr("Scene View"), ui->sceneViewWidget},
+            {tr("Other Views"), ui->otherViewsWidget}, {tr("OpenGL"), ui->openGLWidget},
+            {tr("Wordstage"), ui->wdSGWidget}, {tr("Templates"), ui->templatesPage},
+            {tr("Tools"), ui->toolsWidget}, {tr("Network"), ui->NetworkSettings}};
     for (const auto &page : pages) {
         if (text == page.first)
             ui->stackedWidget->setCurrentWidget(page.second);
@@ -220,8 +220,7 @@ void OVPreferencesDialog::on_openGLView_EnableAACheckbox_toggled(bool checked)
 void OVPreferencesDialog::on_deleteAllObjectTemplatesButton_clicked()
 {
     if (OVUserPrompts::message(this, QMessageBox::Warning, tr("Ovaldra 3D"),
-            tr("Really delete all local Object Templates ?"),
-            QMessageBox::Ok | QMessageBox::Cancel)
+            tr("Really delete all local Object Templates ?"), QMessageBox::Ok | QMessageBox::Cancel)
         != QMessageBox::Ok)
         return;
     if (OVTemplateContainer *store = m_core ? m_core->templateContainer() : nullptr)
@@ -273,12 +272,12 @@ void OVPreferencesDialog::reset()
     ui->openGLView_EnableTexFilterCheckbox->setChecked(true);
     ui->openGLView_AAComboBox->setCurrentIndex(ui->openGLView_AAComboBox->findText(
         QStringLiteral("16"), Qt::MatchFixedString | Qt::MatchCaseSensitive));
-    const std::pair<QComboBox *, int> views[] = {{ui->modelView_view1ComboBox, 2},
-        {ui->modelView_view2ComboBox, 0}, {ui->modelView_view3ComboBox, 7},
-        {ui->modelView_view4ComboBox, 5}, {ui->objectView_view1ComboBox, 7},
-        {ui->objectView_view2ComboBox, 2}, {ui->materialView_view1ComboBox, 7},
-        {ui->materialView_view2ComboBox, 2}, {ui->languageView_view1ComboBox, 7},
-        {ui->languageView_view2ComboBox, 11}};
+    const std::pair<QComboBox *, int> views[]
+        = {{ui->modelView_view1ComboBox, 2}, {ui->modelView_view2ComboBox, 0},
+            {ui->modelView_view3ComboBox, 7}, {ui->modelView_view4ComboBox, 5},
+            {ui->objectView_view1ComboBox, 7}, {ui->objectView_view2ComboBox, 2},
+            {ui->materialView_view1ComboBox, 7}, {ui->materialView_view2ComboBox, 2},
+            {ui->languageView_view1ComboBox, 7}, {ui->languageView_view2ComboBox, 11}};
     for (const auto &view : views)
         view.first->setCurrentIndex(view.second);
 }
@@ -297,7 +296,8 @@ void OVPreferencesDialog::apply()
 
         // 4. The skin takes effect at the next start, which the user is told when it changed.
         const QString theme = ui->currentThemeComboBox->currentData().toString();
-        const bool themeChanged = settings.value(currentThemeKey, grayThemeName).toString() != theme;
+        const bool themeChanged
+            = settings.value(currentThemeKey, grayThemeName).toString() != theme;
         settings.setValue(currentThemeKey, theme);
         if (themeChanged) {
             OVUserPrompts::message(this, QMessageBox::Warning, tr("The skin has been changed"),
@@ -310,8 +310,8 @@ void OVPreferencesDialog::apply()
             ui->selectionClearByClickCheckbox->isChecked());
         settings.setValue(
             QStringLiteral("OpenGL::AntiAliasing"), ui->openGLView_EnableAACheckbox->isChecked());
-        settings.setValue(
-            QStringLiteral("OpenGL::TexFilter"), ui->openGLView_EnableTexFilterCheckbox->isChecked());
+        settings.setValue(QStringLiteral("OpenGL::TexFilter"),
+            ui->openGLView_EnableTexFilterCheckbox->isChecked());
         settings.setValue(
             QStringLiteral("OpenGL::AliasingSamples"), ui->openGLView_AAComboBox->currentText());
 
@@ -328,17 +328,17 @@ void OVPreferencesDialog::apply()
             ui->defaultOnPlacementComboBox->currentIndex());
 
         // 8. The views as their list indexes.
-        const std::pair<QComboBox *, const char *> views[] = {
-            {ui->modelView_view1ComboBox, "SceneView::View1"},
-            {ui->modelView_view2ComboBox, "SceneView::View2"},
-            {ui->modelView_view3ComboBox, "SceneView::View3"},
-            {ui->modelView_view4ComboBox, "SceneView::View4"},
-            {ui->objectView_view1ComboBox, "ObjectView::View1"},
-            {ui->objectView_view2ComboBox, "ObjectView::View2"},
-            {ui->materialView_view1ComboBox, "MaterialView::View1"},
-            {ui->materialView_view2ComboBox, "MaterialView::View2"},
-            {ui->languageView_view1ComboBox, "LanguageView::View1"},
-            {ui->languageView_view2ComboBox, "LanguageView::View2"}};
+        const std::pair<QComboBox *, const char *> views[]
+            = {{ui->modelView_view1ComboBox, "SceneView::View1"},
+                {ui->modelView_view2ComboBox, "SceneView::View2"},
+                {ui->modelView_view3ComboBox, "SceneView::View3"},
+                {ui->modelView_view4ComboBox, "SceneView::View4"},
+                {ui->objectView_view1ComboBox, "ObjectView::View1"},
+                {ui->objectView_view2ComboBox, "ObjectView::View2"},
+                {ui->materialView_view1ComboBox, "MaterialView::View1"},
+                {ui->materialView_view2ComboBox, "MaterialView::View2"},
+                {ui->languageView_view1ComboBox, "LanguageView::View1"},
+                {ui->languageView_view2ComboBox, "LanguageView::View2"}};
         for (const auto &view : views)
             settings.setValue(QString::fromLatin1(view.second), view.first->currentIndex());
 

@@ -23,7 +23,8 @@ QString translated(const char *text)
     return QCoreApplication::translate("OVPreferencesDialog", text);
 }
 
-template <class Widget> Widget *named(QWidget *parent, const char *objectName)
+template<class Widget>
+Widget *named(QWidget *parent, const char *objectName)
 {
     auto *widget = new Widget(parent);
     widget->setObjectName(QString::fromLatin1(objectName));
@@ -145,7 +146,8 @@ void Ui_OVPreferencesDialog::setupUi(QDialog *dialog)
     templatesPage = page(stackedWidget, "templatesPage");
     auto *templatesLayout = new QFormLayout(templatesPage);
     objectTemplatesLabel = named<QLabel>(templatesPage, "objectTemplatesLabel");
-    deleteAllObjectTemplatesButton = named<QPushButton>(templatesPage, "deleteAllObjectTemplatesButton");
+    deleteAllObjectTemplatesButton
+        = named<QPushButton>(templatesPage, "deleteAllObjectTemplatesButton");
     templatesLayout->addRow(objectTemplatesLabel, deleteAllObjectTemplatesButton);
     materialTemplatesLabel = named<QLabel>(templatesPage, "materialTemplatesLabel");
     deleteAllMaterialTemplatesButton
@@ -161,8 +163,8 @@ void Ui_OVPreferencesDialog::setupUi(QDialog *dialog)
     openGLLayout->addRow(openGLView_EnableAACheckbox);
     openGLView_AALabel = named<QLabel>(openGLGroupBox, "openGLView_AALabel");
     openGLView_AAComboBox = named<QComboBox>(openGLGroupBox, "openGLView_AAComboBox");
-    openGLView_AAComboBox->addItems({QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("8"),
-        QStringLiteral("16")});
+    openGLView_AAComboBox->addItems(
+        {QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("8"), QStringLiteral("16")});
     openGLLayout->addRow(openGLView_AALabel, openGLView_AAComboBox);
     openGLView_EnableTexFilterCheckbox
         = named<QCheckBox>(openGLGroupBox, "openGLView_EnableTexFilterCheckbox");

@@ -160,15 +160,17 @@ TEST_F(PreferencesTest, AnEmptyStoreShowsTheDefaults)
     EXPECT_EQ(ui->wdSGPasswordEdit->echoMode(), QLineEdit::Password);
     EXPECT_EQ(ui->wdSGCheckAccountIntervalEdit->value(), 5);
     EXPECT_EQ(ui->defaultOnPlacementComboBox->currentText(), QStringLiteral("Centered"));
-    const QStringList views = {ui->modelView_view1ComboBox->currentText(),
-        ui->modelView_view2ComboBox->currentText(), ui->modelView_view3ComboBox->currentText(),
-        ui->modelView_view4ComboBox->currentText()};
+    const QStringList views
+        = {ui->modelView_view1ComboBox->currentText(), ui->modelView_view2ComboBox->currentText(),
+            ui->modelView_view3ComboBox->currentText(), ui->modelView_view4ComboBox->currentText()};
     EXPECT_EQ(views,
         QStringList({QStringLiteral("View: Top"), QStringLiteral("View: Front"),
             QStringLiteral("View: Camera"), QStringLiteral("View: Right")}));
     const QList<int> otherViews = {ui->objectView_view1ComboBox->currentIndex(),
-        ui->objectView_view2ComboBox->currentIndex(), ui->materialView_view1ComboBox->currentIndex(),
-        ui->materialView_view2ComboBox->currentIndex(), ui->languageView_view1ComboBox->currentIndex(),
+        ui->objectView_view2ComboBox->currentIndex(),
+        ui->materialView_view1ComboBox->currentIndex(),
+        ui->materialView_view2ComboBox->currentIndex(),
+        ui->languageView_view1ComboBox->currentIndex(),
         ui->languageView_view2ComboBox->currentIndex()};
     EXPECT_EQ(otherViews, QList<int>({7, 2, 7, 2, 7, 11}));
     EXPECT_FALSE(ui->cbUseProxy->isChecked());
@@ -239,7 +241,8 @@ TEST_F(PreferencesTest, StoredValuesAreShownAndUnknownOnesLeaveTheirListAtItsFir
     EXPECT_EQ(stored("ProxyType").toString(), QString());
     // The clear-text proxy password moved into the protected store.
     EXPECT_FALSE(QSettings().contains(QStringLiteral("ProxyPassword")));
-    EXPECT_EQ(passwords.stored.value(QStringLiteral("ProxyPassword")), QStringLiteral("clear proxy"));
+    EXPECT_EQ(
+        passwords.stored.value(QStringLiteral("ProxyPassword")), QStringLiteral("clear proxy"));
 }
 
 TEST_F(PreferencesTest, ThePageListSwitchesTheStackedPagesByName)
@@ -252,7 +255,8 @@ TEST_F(PreferencesTest, ThePageListSwitchesTheStackedPagesByName)
     EXPECT_EQ(entries,
         QStringList({QStringLiteral("General"), QStringLiteral("Tools"), QStringLiteral("OpenGL"),
             QStringLiteral("Wordstage"), QStringLiteral("Scene View"),
-            QStringLiteral("Other Views"), QStringLiteral("Templates"), QStringLiteral("Network")}));
+            QStringLiteral("Other Views"), QStringLiteral("Templates"),
+            QStringLiteral("Network")}));
     QStringList stack;
     for (int i = 0; i < ui->stackedWidget->count(); ++i)
         stack << ui->stackedWidget->widget(i)->objectName();
@@ -267,8 +271,7 @@ TEST_F(PreferencesTest, ThePageListSwitchesTheStackedPagesByName)
         "sceneViewWidget", "otherViewsWidget", "templatesPage", "NetworkSettings"};
     for (int i = ui->listWidget->count() - 1; i >= 0; --i) {
         ui->listWidget->setCurrentRow(i);
-        EXPECT_EQ(ui->stackedWidget->currentWidget()->objectName(),
-            QLatin1String(pageOfEntry[i]))
+        EXPECT_EQ(ui->stackedWidget->currentWidget()->objectName(), QLatin1String(pageOfEntry[i]))
             << i;
     }
     // No current entry leaves the page shown.
@@ -317,16 +320,16 @@ TEST_F(PreferencesTest, OkWritesEveryKeyAndThePasswordsOnlyIntoTheProtectedStore
         {"Tools::Subdivision", 3}, {"Tools::ClearSelectionByClick", true},
         {"OpenGL::AntiAliasing", false}, {"OpenGL::TexFilter", false},
         {"OpenGL::AliasingSamples", "4"}, {"UserAccount::Login", "bob"},
-        {"UserAccount::CheckInterval", 0}, {"WDSG::DefaultOnPlacement", 1},
-        {"SceneView::View1", 8}, {"SceneView::View2", 0}, {"SceneView::View3", 7},
-        {"SceneView::View4", 5}, {"ObjectView::View1", 7}, {"ObjectView::View2", 2},
-        {"MaterialView::View1", 7}, {"MaterialView::View2", 2}, {"LanguageView::View1", 7},
-        {"LanguageView::View2", 9}, {"UseProxy", true}, {"ProxyType", 1},
-        {"ProxyHostName", "127.0.0.1"}, {"ProxyPort", "1080"}, {"ProxyUser", "carol"}};
+        {"UserAccount::CheckInterval", 0}, {"WDSG::DefaultOnPlacement", 1}, {"SceneView::View1", 8},
+        {"SceneView::View2", 0}, {"SceneView::View3", 7}, {"SceneView::View4", 5},
+        {"ObjectView::View1", 7}, {"ObjectView::View2", 2}, {"MaterialView::View1", 7},
+        {"MaterialView::View2", 2}, {"LanguageView::View1", 7}, {"LanguageView::View2", 9},
+        {"UseProxy", true}, {"ProxyType", 1}, {"ProxyHostName", "127.0.0.1"}, {"ProxyPort", "1080"},
+        {"ProxyUser", "carol"}};
     for (const Expected &e : expected)
         EXPECT_EQ(stored(e.key).toString(), e.value.toString()) << e.key;
-    EXPECT_EQ(passwords.stored.value(QStringLiteral("UserAccount::Password")),
-        QStringLiteral("s3cret"));
+    EXPECT_EQ(
+        passwords.stored.value(QStringLiteral("UserAccount::Password")), QStringLiteral("s3cret"));
     // An empty password counts as stored.
     EXPECT_TRUE(passwords.stored.contains(QStringLiteral("ProxyPassword")));
     EXPECT_FALSE(QSettings().contains(QStringLiteral("UserAccount::Password")));
@@ -447,7 +450,8 @@ TEST_F(PreferencesTest, DeletingAllObjectTemplatesAsksFirstAndTakesTheirFiles)
         ASSERT_NE(t, nullptr);
         ASSERT_TRUE(store()->saveTemplate(t->objectInstance(), true, false));
     }
-    const QString folder = LTTemplate::getStorageLocation() + QStringLiteral("/templates/objects_v2");
+    const QString folder
+        = LTTemplate::getStorageLocation() + QStringLiteral("/templates/objects_v2");
     const int templates = store()->objectTemplates().size();
     const int files = QDir(folder).entryList(QDir::Files).size();
     ASSERT_GE(templates, 2);
@@ -553,8 +557,8 @@ TEST_F(PreferencesTest, PicturesOfTheGeneralAndNetworkPages)
     auto dialog = open();
     ASSERT_TRUE(QDir().mkpath(target));
     dialog->show();
-    const std::pair<int, const char *> pages[] = {
-        {0, "preferencesGeneral.png"}, {7, "preferencesNetwork.png"}};
+    const std::pair<int, const char *> pages[]
+        = {{0, "preferencesGeneral.png"}, {7, "preferencesNetwork.png"}};
     for (const auto &page : pages) {
         dialog->form()->listWidget->setCurrentRow(page.first);
         runPendingEvents();

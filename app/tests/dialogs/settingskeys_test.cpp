@@ -126,12 +126,13 @@ TEST_F(SettingsKeysTest, ValuesThatDoNotConvertFallBackAsTheirKeysSay)
 
 TEST_F(SettingsKeysTest, RecentProjectsKeepFiveMostRecentFirst)
 {
-    const QStringList six = {QStringLiteral("/p/1.ovg"), QStringLiteral("/p/2.ovg"),
-        QStringLiteral("/p/3.ovg"), QStringLiteral("/p/4.ovg"), QStringLiteral("/p/5.ovg"),
-        QStringLiteral("/p/6.ovg")};
+    const QStringList six
+        = {QStringLiteral("/p/1.ovg"), QStringLiteral("/p/2.ovg"), QStringLiteral("/p/3.ovg"),
+            QStringLiteral("/p/4.ovg"), QStringLiteral("/p/5.ovg"), QStringLiteral("/p/6.ovg")};
     for (const QString &file : six)
         window->addFileToRecentFileList(file);
-    const auto recent = [] { return QSettings().value(QStringLiteral("recentFileList")).toStringList(); };
+    const auto recent
+        = [] { return QSettings().value(QStringLiteral("recentFileList")).toStringList(); };
     EXPECT_EQ(recent(), QStringList({six[5], six[4], six[3], six[2], six[1]}));
     window->addFileToRecentFileList(six[3]);
     EXPECT_EQ(recent(), QStringList({six[3], six[5], six[4], six[2], six[1]}));
@@ -179,8 +180,8 @@ TEST_F(SettingsKeysTest, TheProxySetUpFollowsTheProxyKeys)
         SCOPED_TRACE(c.name);
         QSettings().clear();
         passwords.stored.clear();
-        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy,
-            QStringLiteral("left.over"), 1));
+        QNetworkProxy::setApplicationProxy(
+            QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("left.over"), 1));
         if (c.useProxy.isValid()) {
             QSettings settings;
             settings.setValue(QStringLiteral("UseProxy"), c.useProxy);
