@@ -636,6 +636,26 @@ TEST_F(WindowHelp, TheScriptShellDialogRunsLinesAndGoesOnClose)
     EXPECT_TRUE(prompts->prompts().isEmpty());
 }
 
+TEST_F(WindowHelp, PictureOfTheScriptShellDialogAfterThreeLines)
+{
+    const QString target = qEnvironmentVariable("OVALDRA_SCREENSHOT_DIR");
+    if (target.isEmpty())
+        GTEST_SKIP() << "OVALDRA_SCREENSHOT_DIR is not set";
+    OVMainWindow *w = buildWindow();
+    w->ui.actionShowScriptShellDialog->trigger();
+    auto *dialog = qobject_cast<OVScriptShellDialog *>(w->core->scriptShellDialog());
+    ASSERT_NE(dialog, nullptr);
+    dialog->resize(820, 420);
+    QLineEdit *line = dialog->form()->shellWidget->form()->lineEdit;
+    for (const char *text : {"g_ctx.rootGraph().loadObjectTemplate( \"box\" );", "listObjects();",
+             "foo("}) {
+        line->setText(QString::fromLatin1(text));
+        QTest::keyClick(line, Qt::Key_Return);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialog->grab().save(QDir(target).filePath(QStringLiteral("scriptShellDialog.png"))));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Help
 

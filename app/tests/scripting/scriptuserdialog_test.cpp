@@ -15,6 +15,7 @@
 #include "ovcore.h"
 #include "ovscript.h"
 #include "ovscriptengine.h"
+#include "ovsceneview.h"
 
 #include "ovcomponent.h"
 
@@ -34,6 +35,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -309,8 +312,16 @@ TEST_F(ScriptUserDialogComponent, PictureOfTheDialogWithTheBlockPreview)
     dialog.executeButton()->click();
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
-    EXPECT_TRUE(dialog.grab().save(
-        QDir(target).filePath(QStringLiteral("scriptUserDialogComponent.png"))));
+    // A widget grab leaves the GL view empty: its frame buffer is painted in where it stands.
+    QPixmap picture = dialog.grab();
+    OVSceneView *view = dialog.preview()->sceneView();
+    view->updateGL();
+    const QImage frame = view->grabFrameBuffer();
+    QPainter painter(&picture);
+    painter.drawImage(view->mapTo(&dialog, QPoint(0, 0)), frame);
+    painter.end();
+    EXPECT_TRUE(
+        picture.save(QDir(target).filePath(QStringLiteral("scriptUserDialogComponent.png"))));
 }
 
 } // namespace
