@@ -16,6 +16,8 @@
 #include "ui_ovscriptshellwidget.h"
 
 #include "ltf_ngobject.h"
+#include "lton_modellingtypes.h"
+#include "tracertypes.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -97,7 +99,9 @@ Host &host()
 bool sceneReady(benchmark::State &state, Host &h)
 {
     if (h.objectCount < SceneObjects) {
-        state.SkipWithError("the scene does not hold its objects");
+        state.SkipWithError(qPrintable(QStringLiteral("the scene holds %1 objects: %2")
+                                           .arg(h.objectCount)
+                                           .arg(h.core->scriptEngine()->errorLog())));
         return false;
     }
     if (h.shell->expandMacro(QString::fromLatin1(Line)) != QLatin1String(Expanded)) {
@@ -155,6 +159,9 @@ int main(int argc, char **argv)
     static int applicationArgc = 1;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(applicationArgc, argv);
+    // The scene's graphs are made with the program's node types.
+    LTTracer::registerTracerTypes();
+    LTOVNodes::registerModellingTypes();
     BenchSupport::initialize(argc, argv, 5);
     BenchSupport::registerTimed({
         {"shellLine", shellLine, 50},
