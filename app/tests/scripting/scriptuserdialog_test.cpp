@@ -21,6 +21,7 @@
 
 #include "itracer.h"
 #include "ltf_ngobject.h"
+#include "ltn_node.h"
 #include "ltnodedescription.h"
 #include "ltui_toolbox.h"
 #include "ltparam.h"
@@ -286,6 +287,12 @@ TEST_F(ScriptUserDialogComponent, BlockIsBuiltIntoThePreviewInPlaceOfTheLastBuil
     EXPECT_TRUE(privateCore->selectedObjects().contains(objects.first()));
     EXPECT_EQ(dialog->preview()->graph()->nodeList().size(), sceneNodes);
     EXPECT_EQ(dialog->component()->graph(), objects.first()->nodeGraph());
+    // The build took the attribute values: 0.4 by 4 by the new 2 meters.
+    LTNodes::Node *size = CoreTest::findNamedNode(objects.first()->nodeGraph(), QStringLiteral("size"));
+    ASSERT_NE(size, nullptr);
+    EXPECT_NEAR(size->paramContainer()->getFloatParam(QStringLiteral("scale"), 0), 0.4f, 1e-5);
+    EXPECT_NEAR(size->paramContainer()->getFloatParam(QStringLiteral("scale"), 1), 4.0f, 1e-5);
+    EXPECT_NEAR(size->paramContainer()->getFloatParam(QStringLiteral("scale"), 2), 2.0f, 1e-5);
     // The main scene is not touched.
     core->updateAfterChangingGraph(nullptr);
     EXPECT_EQ(userObjects().size(), mainObjects);

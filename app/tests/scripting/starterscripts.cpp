@@ -18,8 +18,9 @@ void StarterScriptsTest::SetUp()
     ASSERT_TRUE(storage.isValid());
     core = std::make_unique<OVCore>(&host);
     core->setExternalSceneView(&view);
-    for (OVStarterContent::Kind kind : {OVStarterContent::ObjectTemplates,
-             OVStarterContent::MaterialTemplates, OVStarterContent::Scripts}) {
+    for (OVStarterContent::Kind kind :
+        {OVStarterContent::ObjectTemplates, OVStarterContent::MaterialTemplates,
+            OVStarterContent::Extensions, OVStarterContent::Scripts}) {
         const QString folder
             = storage.path() + QLatin1Char('/') + OVStarterContent::subFolder(kind);
         ASSERT_TRUE(QDir().mkpath(folder));

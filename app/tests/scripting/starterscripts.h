@@ -1,9 +1,10 @@
 #pragma once
 
-// A window-less core over a fresh storage folder that holds the starter library's templates and
-// scripts, as a new storage folder gets them, for the tests of the script windows: the Generic
-// "Stack of Boxes", the Component "Block" and "Floor", the Include "Shell Basics" with its
-// functions and macro, and the "box" template they load.
+// A window-less core over a fresh storage folder that holds the starter library's templates,
+// language extensions and scripts, as a new storage folder gets them, for the tests of the script
+// windows: the Generic "Stack of Boxes", the Component "Block" and "Floor" (whose lengths the unit
+// extensions convert), the Include "Shell Basics" with its functions and macro, and the "box"
+// template they load.
 
 #include "coretestsupport.h"
 
