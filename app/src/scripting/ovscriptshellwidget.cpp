@@ -35,8 +35,8 @@ OVScriptShellWidget::~OVScriptShellWidget()
 
 QString OVScriptShellWidget::documentationPath()
 {
-    return QFileInfo(QDir(resourcesPath() + QStringLiteral("/scriptapi_html")),
-        QStringLiteral("index.html"))
+    return QFileInfo(
+        QDir(resourcesPath() + QStringLiteral("/scriptapi_html")), QStringLiteral("index.html"))
         .absoluteFilePath();
 }
 
@@ -59,13 +59,13 @@ void OVScriptShellWidget::setCore(OVCore *core)
 
     OVScriptEngine *engine = m_core->scriptEngine();
     // Only the registration of this start reaches this shell: what it prints is not shown.
-    const QMetaObject::Connection connections[] = {
-        connect(engine, &OVScriptEngine::regFunctionDesc, this,
-            &OVScriptShellWidget::regFunctionDesc, Qt::DirectConnection),
-        connect(engine, &OVScriptEngine::errorMessageAdded, this,
-            &OVScriptShellWidget::errorMessagedAdded, Qt::DirectConnection),
-        connect(engine, &OVScriptEngine::regMacro, this, &OVScriptShellWidget::regMacro,
-            Qt::DirectConnection)};
+    const QMetaObject::Connection connections[]
+        = {connect(engine, &OVScriptEngine::regFunctionDesc, this,
+               &OVScriptShellWidget::regFunctionDesc, Qt::DirectConnection),
+            connect(engine, &OVScriptEngine::errorMessageAdded, this,
+                &OVScriptShellWidget::errorMessagedAdded, Qt::DirectConnection),
+            connect(engine, &OVScriptEngine::regMacro, this, &OVScriptShellWidget::regMacro,
+                Qt::DirectConnection)};
     engine->registerShellMode();
     if (ui->functionsTreeWidget->topLevelItemCount() > 0)
         ui->functionsTreeWidget->setCurrentItem(ui->functionsTreeWidget->topLevelItem(0));
@@ -93,15 +93,16 @@ void OVScriptShellWidget::on_lineEdit_returnPressed()
     if (!m_core)
         return;
     OVScriptEngine *engine = m_core->scriptEngine();
-    const QMetaObject::Connection connections[] = {
-        connect(engine, &OVScriptEngine::textMessageAdded, this,
-            &OVScriptShellWidget::textMessagedAdded, Qt::DirectConnection),
-        connect(engine, &OVScriptEngine::errorMessageAdded, this,
-            &OVScriptShellWidget::errorMessagedAdded, Qt::DirectConnection)};
+    const QMetaObject::Connection connections[]
+        = {connect(engine, &OVScriptEngine::textMessageAdded, this,
+               &OVScriptShellWidget::textMessagedAdded, Qt::DirectConnection),
+            connect(engine, &OVScriptEngine::errorMessageAdded, this,
+                &OVScriptShellWidget::errorMessagedAdded, Qt::DirectConnection)};
 
     const QString line = ui->lineEdit->text();
     // The echo is rich text: the line is escaped so that "<", ">" and "&" show as typed.
-    ui->textEdit->append(QStringLiteral("<font color='#00ffff'>%1</font>").arg(line.toHtmlEscaped()));
+    ui->textEdit->append(
+        QStringLiteral("<font color='#00ffff'>%1</font>").arg(line.toHtmlEscaped()));
     // A shell line is not undoable, and the history before it no longer matches the scene.
     m_core->undoStack()->clear();
     m_core->setToolMode(LTOVNodes::SelectMode);
@@ -173,8 +174,8 @@ void OVScriptShellWidget::on_textEdit_anchorClicked(const QUrl &url)
     const QString folder
         = QFileInfo(resourcesPath() + QStringLiteral("/scriptapi_html")).canonicalFilePath();
     const QString file = QFileInfo(url.toString()).canonicalFilePath();
-    if (folder.isEmpty() || file.isEmpty()
-        || !file.startsWith(folder + QLatin1Char('/')) || !QFileInfo(file).isFile())
+    if (folder.isEmpty() || file.isEmpty() || !file.startsWith(folder + QLatin1Char('/'))
+        || !QFileInfo(file).isFile())
         return;
     QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }

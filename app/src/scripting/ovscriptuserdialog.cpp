@@ -84,7 +84,8 @@ void OVScriptUserDialog::setCore(OVCore *core, OVScript *script)
         m_engine->onParameterContainer(script, m_ownContainer);
     } else if (type == OVScript::Component) {
         m_builder = new OVBuilder(core, core->nlpExtensionEngine(), QStringLiteral("meter"));
-        m_component = m_builder->createComponent(script->className(), script->code(), script->uuid());
+        m_component
+            = m_builder->createComponent(script->className(), script->code(), script->uuid());
         m_container = m_component ? m_component->paramContainer() : nullptr;
     } else {
         // Tool and Include scripts have no parameters to run with: nothing is built for them.

@@ -36,7 +36,8 @@ void Ui_OVScriptShellDialog::setupUi(QDialog *dialog)
     verticalLayout->addWidget(widget_2, 1);
 
     buttonLayout = new QHBoxLayout();
-    buttonLayout->addSpacerItem(new QSpacerItem(10, 10, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    buttonLayout->addSpacerItem(
+        new QSpacerItem(10, 10, QSizePolicy::Expanding, QSizePolicy::Minimum));
     okButton = new QPushButton(dialog);
     okButton->setObjectName(QStringLiteral("okButton"));
     buttonLayout->addWidget(okButton);

@@ -15,9 +15,9 @@
 #include "itracer.h"
 #include "ltf_ngobject.h"
 #include "ltn_nodegraph.h"
-#include "ltui_paths.h"
 #include "lton_nodegraph.h"
 #include "ltu_params.h"
+#include "ltui_paths.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -131,8 +131,8 @@ TEST(ScriptShellMacros, TheFirstRuleThatAppliesWins)
         EXPECT_EQ(OVScriptShellWidget::expandMacro(QString::fromUtf8(c.line), macros),
             QString::fromUtf8(c.expected));
     }
-    EXPECT_EQ(OVScriptShellWidget::expandMacro(QStringLiteral("sel 7"), {}),
-        QStringLiteral("sel 7"));
+    EXPECT_EQ(
+        OVScriptShellWidget::expandMacro(QStringLiteral("sel 7"), {}), QStringLiteral("sel 7"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -202,8 +202,8 @@ TEST_F(ScriptShell, StartWritesItsParagraphsAndListsWhatShellBasicsRegisters)
     EXPECT_EQ(shell.macros().value(QStringLiteral("Raise Selection")),
         QStringLiteral("moveSelected( 0, 0, 1 );"));
     macros->setCurrentItem(macros->topLevelItem(0));
-    EXPECT_EQ(shell.form()->plainTextEdit->toPlainText(),
-        QStringLiteral("moveSelected( 0, 0, 1 );"));
+    EXPECT_EQ(
+        shell.form()->plainTextEdit->toPlainText(), QStringLiteral("moveSelected( 0, 0, 1 );"));
     // The side panel of a pane's shell is hidden until asked for.
     EXPECT_FALSE(shell.shellInfoVisible());
 }
@@ -373,8 +373,7 @@ TEST_F(ScriptShell, OnlyLinksIntoTheDocumentationAreOpened)
     ASSERT_TRUE(QFileInfo(page).isFile()) << page.toStdString();
     const QString outside = QDir(resourcesPath()).filePath(QStringLiteral("quickstart.html"));
     ASSERT_TRUE(QFileInfo(outside).isFile());
-    const QString escaping
-        = resourcesPath() + QStringLiteral("/scriptapi_html/../quickstart.html");
+    const QString escaping = resourcesPath() + QStringLiteral("/scriptapi_html/../quickstart.html");
     for (const QString &target : {outside, escaping, QStringLiteral("/bin/sh"),
              QStringLiteral("index.html"), resourcesPath() + QStringLiteral("/scriptapi_html"),
              resourcesPath() + QStringLiteral("/scriptapi_html_other/index.html")}) {

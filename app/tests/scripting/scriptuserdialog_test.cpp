@@ -13,9 +13,9 @@
 
 #include "ovcomponentpreview.h"
 #include "ovcore.h"
+#include "ovsceneview.h"
 #include "ovscript.h"
 #include "ovscriptengine.h"
-#include "ovsceneview.h"
 
 #include "ovcomponent.h"
 
@@ -23,12 +23,12 @@
 #include "ltf_ngobject.h"
 #include "ltn_node.h"
 #include "ltnodedescription.h"
-#include "ltui_toolbox.h"
-#include "ltparam.h"
 #include "lton_nodegraph.h"
+#include "ltparam.h"
 #include "ltu_params_container.h"
 #include "ltui_paths.h"
 #include "ltui_style.h"
+#include "ltui_toolbox.h"
 #include "scriptconsent.h"
 
 #include <QApplication>
@@ -167,8 +167,9 @@ TEST_F(ScriptUserDialog, AGenericScriptsPanelAndOutputFollowItsCode)
     const Case cases[] = {
         // No onParameterContainer: an empty "customContainer", and onExecute still runs.
         {"No Parameters", QString::fromLatin1(run), false, QString(), QStringLiteral("ran")},
-        {"Broken", QStringLiteral("void onExecute( ScriptContext &ctx, ParameterContainer &pc ) "
-                                  "{ foo( }"),
+        {"Broken",
+            QStringLiteral("void onExecute( ScriptContext &ctx, ParameterContainer &pc ) "
+                           "{ foo( }"),
             false, QStringLiteral("Script Error"), QStringLiteral("Script Error")},
         {"Downloaded", QString::fromLatin1(run), true,
             VEDoriro::ScriptConsent::refusal(QStringLiteral("Downloaded")), QString()},
@@ -288,7 +289,8 @@ TEST_F(ScriptUserDialogComponent, BlockIsBuiltIntoThePreviewInPlaceOfTheLastBuil
     EXPECT_EQ(dialog->preview()->graph()->nodeList().size(), sceneNodes);
     EXPECT_EQ(dialog->component()->graph(), objects.first()->nodeGraph());
     // The build took the attribute values: 0.4 by 4 by the new 2 meters.
-    LTNodes::Node *size = CoreTest::findNamedNode(objects.first()->nodeGraph(), QStringLiteral("size"));
+    LTNodes::Node *size
+        = CoreTest::findNamedNode(objects.first()->nodeGraph(), QStringLiteral("size"));
     ASSERT_NE(size, nullptr);
     EXPECT_NEAR(size->paramContainer()->getFloatParam(QStringLiteral("scale"), 0), 0.4f, 1e-5);
     EXPECT_NEAR(size->paramContainer()->getFloatParam(QStringLiteral("scale"), 1), 4.0f, 1e-5);
