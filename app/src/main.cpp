@@ -77,6 +77,8 @@ int main(int argc, char **argv)
     // Templates that carry a builder document are built by the component builder whenever the
     // parser makes their objects.
     OVBuilderTextToScene::install();
+    // Image texture nodes named "#..." fetch their picture through the web image search.
+    const ImageSearchInstallation imageSearch;
 
     OVMainWindow window(showSplash ? &splash : nullptr, &application);
     application.setMainWindowRef(&window);

@@ -141,3 +141,14 @@ QString loadProgramSkin(
     qWarning().noquote() << error;
     return QString();
 }
+
+ImageSearchInstallation::ImageSearchInstallation()
+{
+    LTOVNodes::setImageSearch(&m_search);
+}
+
+ImageSearchInstallation::~ImageSearchInstallation()
+{
+    if (LTOVNodes::imageSearch() == &m_search)
+        LTOVNodes::setImageSearch(nullptr);
+}
