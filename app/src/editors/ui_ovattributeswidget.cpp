@@ -59,8 +59,8 @@ void Ui_OVAttributesWidget::setupUi(QWidget *form)
     actionCopy = named(new QAction(form), "actionCopy");
     actionPaste = named(new QAction(form), "actionPaste");
 
-    verticalLayout = named(new QVBoxLayout(form), "verticalLayout");
-    verticalLayout->setContentsMargins(2, 2, 2, 2);
+    editorLayout = named(new QVBoxLayout(form), "editorLayout");
+    editorLayout->setContentsMargins(2, 2, 2, 2);
     upperLayout = named(new QHBoxLayout(), "upperLayout");
 
     // Left: the adjective list panel.
@@ -355,7 +355,7 @@ void Ui_OVAttributesWidget::setupUi(QWidget *form)
     scrollArea->setWidget(scrollAreaWidgetContents);
     attributeLayout->addWidget(scrollArea);
     upperLayout->addWidget(attributeWidget, 2);
-    verticalLayout->addLayout(upperLayout, 1);
+    editorLayout->addLayout(upperLayout, 1);
 
     // The supported interfaces across the full width.
     interfacesBox = named(new QGroupBox(form), "interfacesBox");
@@ -367,7 +367,7 @@ void Ui_OVAttributesWidget::setupUi(QWidget *form)
     interface_treeWidget->setSelectionBehavior(QAbstractItemView::SelectRows);
     interface_treeWidget->setRootIsDecorated(false);
     interfacesLayout->addWidget(interface_treeWidget);
-    verticalLayout->addWidget(interfacesBox);
+    editorLayout->addWidget(interfacesBox);
 
     QWidget::setTabOrder(addAdjectiveButton, removeAdjectiveButton);
     QWidget *const focusOrder[] = {removeAdjectiveButton, addAttributeButton,

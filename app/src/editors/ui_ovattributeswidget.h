@@ -39,7 +39,7 @@ class Ui_OVAttributesWidget
 public:
     QAction *actionCopy;
     QAction *actionPaste;
-    QVBoxLayout *verticalLayout;
+    QVBoxLayout *editorLayout;
     QHBoxLayout *upperLayout;
     // Adjective list panel.
     QWidget *widget;
