@@ -56,6 +56,20 @@ QList<LTAttribute> orderedAttributes(const LTAdjective *adjective)
     return attributes;
 }
 
+// The attribute without the "atom" key: a value editor belongs to the page of the attribute it
+// was made for, and dies with that attribute's adjective.
+LTAttribute withoutValueEditor(const LTAttribute &attribute)
+{
+    if (!attribute.contains(QStringLiteral("atom")))
+        return attribute;
+    QMap<QString, QVariant> values = attribute.attributes();
+    values.remove(QStringLiteral("atom"));
+    LTAttribute stripped(LTAttribute::NodeParameter);
+    for (auto value = values.constBegin(); value != values.constEnd(); ++value)
+        stripped.setValue(value.key(), value.value());
+    return stripped;
+}
+
 } // namespace
 
 OVAttributesWidget::OVAttributesWidget(QWidget *parent)
@@ -463,6 +477,8 @@ void OVAttributesWidget::on_actionCopy_triggered()
     const QString uuid = item->data(0, AttributeUuidRole).toString();
     if (uuid.isEmpty()) {
         m_copiedAdjective = new LTAdjective(*adjective);
+        for (const LTAttribute &attribute : m_copiedAdjective->attributesMap().values())
+            m_copiedAdjective->setAttribute(withoutValueEditor(attribute));
         m_adjectiveInBuffer = true;
         return;
     }
@@ -471,13 +487,7 @@ void OVAttributesWidget::on_actionCopy_triggered()
         m_copiedAttribute = LTAttribute(LTAttribute::NodeParameter);
     } else {
         // Its own parameter, and no value editor of the source's page.
-        LTAttribute copy = adjective->cloneAttribute(*found);
-        QMap<QString, QVariant> values = copy.attributes();
-        values.remove(QStringLiteral("atom"));
-        LTAttribute stored(LTAttribute::NodeParameter);
-        for (auto value = values.constBegin(); value != values.constEnd(); ++value)
-            stored.setValue(value.key(), value.value());
-        m_copiedAttribute = stored;
+        m_copiedAttribute = withoutValueEditor(adjective->cloneAttribute(*found));
     }
     m_attributeInBuffer = true;
 }

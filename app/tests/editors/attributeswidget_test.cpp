@@ -492,6 +492,9 @@ TEST_F(AttributesWidgetTest, ContextMenuOffersCopyAndPasteByWhatTheBufferHolds)
 
 TEST_F(AttributesWidgetTest, PastedAdjectivesAreNewCopiesAtTheEnd)
 {
+    QWidget valueEditor;
+    red->setAttributeValue(
+        redColourUuid, QStringLiteral("atom"), QVariant::fromValue(static_cast<void *>(&valueEditor)));
     editor->adjustUI(instance);
     list()->setCurrentItem(adjectiveRow(QStringLiteral("red")));
     contextMenu(QStringLiteral("Copy"));
@@ -516,6 +519,7 @@ TEST_F(AttributesWidgetTest, PastedAdjectivesAreNewCopiesAtTheEnd)
     QSet<VAZevir::Parameter *> parameters;
     for (const LTAdjective *adjective : {first, second}) {
         for (const LTAttribute &attribute : adjective->attributesMap()) {
+            EXPECT_FALSE(attribute.contains(QStringLiteral("atom")));
             uuids.insert(attribute.uuid());
             if (attribute.parameter()) {
                 parameters.insert(attribute.parameter());
@@ -530,6 +534,10 @@ TEST_F(AttributesWidgetTest, PastedAdjectivesAreNewCopiesAtTheEnd)
 
 TEST_F(AttributesWidgetTest, PastedAttributeGetsANewUuidAndTheNextIndex)
 {
+    // The source's page made a value editor for it (any widget stands in for one).
+    QWidget valueEditor;
+    red->setAttributeValue(
+        redColourUuid, QStringLiteral("atom"), QVariant::fromValue(static_cast<void *>(&valueEditor)));
     editor->adjustUI(instance);
     list()->setCurrentItem(adjectiveRow(QStringLiteral("red"))->child(0));
     contextMenu(QStringLiteral("Copy"));
