@@ -7,9 +7,11 @@
 #include "toolsettingswidgets.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 

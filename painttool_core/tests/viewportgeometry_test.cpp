@@ -9,6 +9,7 @@
 #include "scrollcanvas.h"
 #include "viewportgeometrysubsystem.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QStringList>
 #include <QTest>
