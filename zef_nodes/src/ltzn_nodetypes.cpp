@@ -1,10 +1,14 @@
 #include "ltzn_nodetypes.h"
 
-#include "ltzn_edgedetection.h"
 #include "ltzn_bilateral.h"
+#include "ltzn_blend.h"
+#include "ltzn_edgedetection.h"
 #include "ltzn_emboss.h"
+#include "ltzn_gradient3color.h"
+#include "ltzn_gradient5color.h"
 #include "ltzn_noisereduction.h"
 #include "ltzn_pointillism.h"
+#include "ltzn_script.h"
 #include "ltzn_sharpen.h"
 #include "ltzn_sourcenodes.h"
 #include "ltzn_transnodes.h"
@@ -36,7 +40,8 @@ const TypeText Types[] = {
         NodeOriginalImage::create}, // NodeOriginalImage
     {"filtimage", "01be3c9a-497b-4146-9198-810f0e4e0d0e", "Filtered Image",
         NodeFilteredImage::create}, // NodeFilteredImage
-    {"operator.script", "c1ddf186-9bb1-4894-982d-7f137306138b", "Script", nullptr}, // NodeScript
+    {"operator.script", "c1ddf186-9bb1-4894-982d-7f137306138b", "Script",
+        NodeScript::create}, // NodeScript
     {"generator.noise", "010616d2-04c6-17a6-1727-5732c20636f6", "Noise",
         NodeNoise::create}, // NodeNoise
     {"generator.const", "011dbb7e-5306-409f-931e-706c1ce64824", "Const",
@@ -83,8 +88,9 @@ const TypeText Types[] = {
     {"operator.threshold", "5b766fd3-d3e0-4fa2-87f9-5a07989c1756", "Threshold",
         nullptr}, // NodeThreshold
     {"operator.gradient3color", "86c10fcd-620c-4b99-9f53-24176c915569", "Gradient3Color",
-        nullptr}, // NodeGradient3Color
-    {"operator.blend", "2111d67d-216c-4efa-9c25-481184bec8cf", "Blend", nullptr}, // NodeBlend
+        NodeGradient3Color::create}, // NodeGradient3Color
+    {"operator.blend", "2111d67d-216c-4efa-9c25-481184bec8cf", "Blend",
+        NodeBlend::create}, // NodeBlend
     {"operator.hsy", "4fec0da3-06f4-428f-96ca-60c0dc9620eb", "HSY", nullptr}, // NodeHSY
     {"operator.joinHSYtoRGB", "e642e7d2-0185-4c06-b29f-bac0d7e9852e", "Join HSY",
         nullptr}, // NodeJoinHSY
@@ -92,7 +98,7 @@ const TypeText Types[] = {
         nullptr}, // NodeSplitHSY
     {"operator.flip", "9fdc9bc2-78b4-487a-8d1a-32d0b55c539f", "Flip", nullptr}, // NodeFlip
     {"operator.gradient5color", "04dbb59f-2862-427c-b9de-4c76c298c84b", "Gradient5Color",
-        nullptr}, // NodeGradient5Color
+        NodeGradient5Color::create}, // NodeGradient5Color
     {"operator.deform", "aef97532-8980-41db-bc88-e5710b12768e", "Deform", nullptr}, // NodeLookup
     {"operator.chromaaber", "05f97532-8980-41db-bc88-e5710b12768e", "Chromatic Aberration",
         nullptr}, // NodeChromaticAberration
