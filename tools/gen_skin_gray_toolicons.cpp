@@ -1,9 +1,8 @@
 // Generator of the grey skin's tool icons (resources/skin_gray/images/): the main window's
 // transform tools, work modes, main tool bar and form actions, the language editor's extension
 // tools and Process Language button, the saved and unsaved marks of templates, the tool browser's
-// mark of inapplicable sub-tools, the template
-// browsers' add, copy and save actions, the object preview's visible and invisible marks, and one
-// picture for every icon id of the built-in tool
+// mark of inapplicable sub-tools, the template browsers' add, copy and save actions, the object
+// preview's visible and invisible marks, and one picture for every icon id of the built-in tool
 // tables.
 //
 // The actions the window shows all the time get a drawn glyph of their own. The tools of the
@@ -542,7 +541,8 @@ int main(int argc, char **argv)
         out, QStringLiteral("templatesaved.png"), StateMarkSize, StateMarkSize, savedMark);
     ok &= savePicture(
         out, QStringLiteral("templatenotsaved.png"), StateMarkSize, StateMarkSize, notSavedMark);
-    ok &= savePicture(out, QStringLiteral("noaccess.png"), StateMarkSize, StateMarkSize, noAccessMark);
+    ok &= savePicture(
+        out, QStringLiteral("noaccess.png"), StateMarkSize, StateMarkSize, noAccessMark);
 
     // The template browsers' title-bar actions, at the size of their 16 x 16 icons.
     ok &= savePicture(

@@ -401,7 +401,8 @@ void OVToolBrowser::on_treeWidget_currentItemChanged(
 
 void OVToolBrowser::showScriptContainer(OVScript *script)
 {
-    auto *container = new VAZevir::ParameterContainer(QStringLiteral("Script Container"), QString());
+    auto *container
+        = new VAZevir::ParameterContainer(QStringLiteral("Script Container"), QString());
     container->paramLists().append(VAZevir::ParameterList(QStringLiteral("customContainer"), true));
     container->helpItem().setTitle(script->name());
     container->helpItem().setBody(script->description());
@@ -445,9 +446,9 @@ void OVToolBrowser::releaseUnusedContainers()
     const VAZevir::IParameterContainer *running
         = m_core->currentTool() ? m_core->currentToolParameterContainer() : nullptr;
     QList<const VAZevir::IParameterContainer *> spared;
-    for (const VAZevir::IParameterContainer *container : {shown, running,
-             static_cast<const VAZevir::IParameterContainer *>(m_startedToolContainer),
-             static_cast<const VAZevir::IParameterContainer *>(m_startedSubToolContainer)}) {
+    for (const VAZevir::IParameterContainer *container :
+        {shown, running, static_cast<const VAZevir::IParameterContainer *>(m_startedToolContainer),
+            static_cast<const VAZevir::IParameterContainer *>(m_startedSubToolContainer)}) {
         if (container && !spared.contains(container))
             spared.append(container);
     }

@@ -10,9 +10,9 @@
 
 #include "ui_ovtoolbrowser.h"
 
+#include <QMap>
 #include <QString>
 #include <QWidget>
-#include <QMap>
 
 QT_BEGIN_NAMESPACE
 class QBuffer;

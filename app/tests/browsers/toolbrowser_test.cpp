@@ -271,8 +271,7 @@ TEST_F(ToolBrowserTest, TheFormStartsWithNoToolAndTheTitleKeepsItsQuotes)
     LTNGObject *ball = addObject(QStringLiteral("Ball"));
     ASSERT_NE(ball, nullptr);
     browser->displayToolsForObject(ball);
-    EXPECT_EQ(
-        browser->ui.availableToolsLabel->text(), QStringLiteral("Tools for Object \"Ball\""));
+    EXPECT_EQ(browser->ui.availableToolsLabel->text(), QStringLiteral("Tools for Object \"Ball\""));
 }
 
 TEST_F(ToolBrowserTest, StatusFunctionsGetTheRootOrTheSelectedGraphsInSelectionOrder)
@@ -308,8 +307,8 @@ TEST_F(ToolBrowserTest, ListsEveryApplicableToolButThoseTreatedApartSortedWithPo
         const bool exchange = category.endsWith(QLatin1String("exporter"))
             || category.endsWith(QLatin1String("importer"));
         exporters += exchange ? 1 : 0;
-        const bool apart = descriptor->uuid
-                == QUuid(QStringLiteral("fcde7dca-82d2-4331-8f52-ffa7844f8973"))
+        const bool apart
+            = descriptor->uuid == QUuid(QStringLiteral("fcde7dca-82d2-4331-8f52-ffa7844f8973"))
             || descriptor->uuid == QUuid(QStringLiteral("{cbc94bac-4f70-4177-8d3f-c6db9a41e46a}"))
             || exchange || descriptor->name == QLatin1String("Paste")
             || descriptor->name == QLatin1String("Cut") || descriptor->name == QLatin1String("Copy")
@@ -338,8 +337,8 @@ TEST_F(ToolBrowserTest, ListsEveryApplicableToolButThoseTreatedApartSortedWithPo
     EXPECT_EQ(lift->text(1), QStringLiteral("Available"));
     EXPECT_EQ(lift->data(0, Qt::UserRole + 5).toInt(), 1);
     QStringList sorted = topNames();
-    std::sort(sorted.begin(), sorted.end(),
-        [](const QString &a, const QString &b) { return a < b; });
+    std::sort(
+        sorted.begin(), sorted.end(), [](const QString &a, const QString &b) { return a < b; });
     EXPECT_EQ(topNames(), sorted);
 }
 
@@ -436,7 +435,8 @@ TEST_F(ToolBrowserTest, SelectedRowsShowTheirContainers)
     // The running tool's row shows the core's container, the one it runs with.
     select(topRow(QStringLiteral("UnGroup")));
     select(topRow(QStringLiteral("Group")));
-    EXPECT_EQ(browser->parameterPanel()->parameterContainer(), core->currentToolParameterContainer());
+    EXPECT_EQ(
+        browser->parameterPanel()->parameterContainer(), core->currentToolParameterContainer());
     EXPECT_EQ(bench.createContainers[Group].first(), core->currentToolParameterContainer());
 
     // A script row: a "Script Container" titled with the script, filled by the script.

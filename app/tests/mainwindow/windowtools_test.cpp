@@ -586,8 +586,8 @@ TEST_F(WindowTools, TheToolBrowsersPageFollowsOnlyAToolThatIsStillActive)
         if (c.pageForTheTool) {
             EXPECT_EQ(browser->selectedToolUuid(), rows[c.slot]->uuid.toString());
             ASSERT_NE(browser->parameterPanel(), nullptr);
-            EXPECT_EQ(
-                browser->parameterPanel()->parameterContainer(), core->currentToolParameterContainer());
+            EXPECT_EQ(browser->parameterPanel()->parameterContainer(),
+                core->currentToolParameterContainer());
         } else {
             EXPECT_TRUE(browser->selectedToolUuid().isEmpty());
             EXPECT_EQ(browser->parameterPanel(), nullptr);
