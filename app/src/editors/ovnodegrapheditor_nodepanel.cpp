@@ -15,8 +15,10 @@
 #include "ltngnodegraphview.h"
 #include "ltui_colorfield.h"
 #include "ltui_styleconfig.h"
+#include "ltu_params.h"
 
 #include <QLineEdit>
+#include <QMap>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QUndoStack>
@@ -131,8 +133,18 @@ void OVNodeGraphEditor::nodeNameEditingFinished()
 
 void OVNodeGraphEditor::nodeColorWasChanged()
 {
-    if (m_currentNode)
-        m_currentNode->updatePixmap(ui->nodeGraphView->scene());
+    if (!m_currentNode)
+        return;
+    m_currentNode->updatePixmap(ui->nodeGraphView->scene());
+    // The picture hands its colour to the node's aux data, which the scene file stores, only when
+    // a view rebuilds; a save right after the change would otherwise write the old colour.
+    if (LTNodes::Node *node = m_currentNode->node()) {
+        if (VAZevir::IParameterContainer *container = node->paramContainer()) {
+            QMap<QString, QVariant> &aux = container->auxData();
+            aux.insert(QStringLiteral("hasCustomNodeColor"), m_currentNode->hasCustomNodeColor());
+            aux.insert(QStringLiteral("customNodeColor"), m_currentNode->customNodeColor().name());
+        }
+    }
     // The colour is stored with the scene; without the mark a close would lose it unasked.
     if (m_core)
         m_core->setModified(true);
