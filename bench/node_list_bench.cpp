@@ -5,7 +5,8 @@
 // RefreshNodeList is the editor's rebuild (the rows with their uid, kind and connection boxes,
 // the filter, the current row and the goto buttons). BareTreeRows is the comparison point, the
 // step the list stands on: the same number of rows with the same texts and two combo boxes with
-// the same entries as item widgets, made on a bare tree widget of four columns.
+// the same entries as item widgets, made on a bare tree widget of four columns. Both deliver the
+// events they posted between runs, untimed.
 
 #include "ovcore.h"
 #include "ovnodegrapheditor.h"
@@ -51,6 +52,15 @@ QApplication *application()
     return app;
 }
 
+// Delivers what the last run posted, as the event loop does between two refreshes in the
+// program: the views delete the row widgets of a cleared tree later, and without the loop the
+// queue grows from run to run while every widget that goes searches it.
+void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // A window-less core whose root graph holds one object graph of nodes chained transforms, with
 // its scene object.
 struct ChainScene
@@ -84,8 +94,12 @@ void RefreshNodeList(benchmark::State &state)
     OVNodeGraphEditor editor;
     editor.setCore(&scene.core);
     editor.graphView()->setObject(scene.graph);
-    for (auto _ : state)
+    for (auto _ : state) {
         editor.refreshNodeList();
+        state.PauseTiming();
+        settle();
+        state.ResumeTiming();
+    }
     if (editor.form()->treeWidget->topLevelItemCount() != state.range(0))
         state.SkipWithError("the list does not hold one row per node");
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -119,6 +133,9 @@ void BareTreeRows(benchmark::State &state)
             tree.setItemWidget(row, 2, input);
             tree.setItemWidget(row, 3, output);
         }
+        state.PauseTiming();
+        settle();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * rows);
 }

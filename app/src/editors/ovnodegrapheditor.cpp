@@ -129,6 +129,45 @@ LTNGNodeGraphView *OVNodeGraphEditor::graphView() const
     return ui->nodeGraphView;
 }
 
+namespace {
+
+// Whether graph is inside (or is) top; compares addresses only, so a deleted graph is safe to ask
+// about.
+bool holdsGraph(const LTNodes::NodeGraph *top, const LTNodes::NodeGraph *graph)
+{
+    if (top == graph)
+        return true;
+    for (LTNodes::Node *node : top->nodeList()) {
+        if (const LTNodes::NodeGraph *inner = node->toNodeGraph()) {
+            if (holdsGraph(inner, graph))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void OVNodeGraphEditor::dropGoneGraph()
+{
+    LTNodes::NodeGraph *shown = ui->nodeGraphView->nodeGraph();
+    LTTracer::ITracer *tracer = m_core ? m_core->tracer() : nullptr;
+    LTNodes::NodeGraph *root = tracer ? tracer->graph() : nullptr;
+    if (!shown || !root)
+        return;
+    LTNGObject *selected = m_core->selectedObject();
+    LTNodes::NodeGraph *selectedGraph = selected ? selected->nodeGraph() : nullptr;
+    if (shown == selectedGraph || holdsGraph(root, shown))
+        return;
+    ui->nodeGraphView->setObject(selectedGraph ? selectedGraph : root);
+}
+
+void OVNodeGraphEditor::updateGraphView()
+{
+    dropGoneGraph();
+    ui->nodeGraphView->updateGraph();
+}
+
 void OVNodeGraphEditor::setSelectedObject(LTNGObject *object)
 {
     if (object) {
@@ -171,6 +210,7 @@ void OVNodeGraphEditor::refreshNodeList()
         const QSignalBlocker blocker(tree);
         OVUtilities::clearTreeWithRowWidgets(tree, this);
     }
+    dropGoneGraph();
     LTNodes::NodeGraph *graph = ui->nodeGraphView->nodeGraph();
     LTNGObject *object = LTNGObject::objectOf(graph);
     if (!object)
@@ -413,7 +453,9 @@ void OVNodeGraphEditor::filterItem(QTreeWidgetItem *row)
 {
     const QString text = m_filterEdit->text();
     if (text.isEmpty()) {
-        row->setHidden(false);
+        // Asking a shown row to show costs the view a pass over its rows.
+        if (row->isHidden())
+            row->setHidden(false);
         return;
     }
     QString key;

@@ -79,6 +79,8 @@ public:
     void refreshNodeList();
     // The node-graph view (never null).
     LTNGNodeGraphView *graphView() const;
+    // Rebuilds the view from its graph (after the core changed the scene).
+    void updateGraphView();
 
     // The picture the node panel and the goto buttons refer to; null for none.
     LTNGNode *currentNode() const { return m_currentNode; }
@@ -153,6 +155,10 @@ private:
     LTNodes::Node *nodeOfRow(QTreeWidgetItem *row) const;
     // Selects the scene object of the graph with uid in the root scene graph.
     void gotoGraph(int uid);
+    // The view keeps a plain pointer to its graph, which a command may have deleted since (an
+    // expanded or removed object graph): when the graph is neither in the root scene graph nor
+    // the core's selected object's, the view shows the selected object's graph, else the root.
+    void dropGoneGraph();
     // A new row for node with the texts given, its connection boxes, filtered; current when its
     // picture is selected (selectable false for the parent row).
     QTreeWidgetItem *addRow(

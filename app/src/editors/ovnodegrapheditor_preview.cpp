@@ -20,6 +20,7 @@
 
 void OVNodeGraphEditor::renderMaterialPreview()
 {
+    dropGoneGraph();
     LTNGObject *object = nullptr;
     LTNodes::NodeGraph *graph = ui->nodeGraphView->nodeGraph();
     if (graph && LTNGNodeGraphView::isMaterial(graph)) {

@@ -49,7 +49,7 @@ void OVMainWindow::setPasteActionsEnabled(bool enabled)
 void OVMainWindow::updateNodeGraphView()
 {
     if (ui.nodeGraphEditor)
-        ui.nodeGraphEditor->graphView()->updateGraph();
+        ui.nodeGraphEditor->updateGraphView();
 }
 
 void OVMainWindow::setNodeGraphEditorObject(LTNGObject *object)

@@ -42,6 +42,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -450,6 +451,35 @@ TEST_F(NodeGraphEditorTest, AGraphWithoutObjectClearsTheSelectionAndAGoneNodeDoe
     editor->filterBox()->setCurrentIndex(1);
     editor->filterEdit()->setText(QStringLiteral("Noise"));
     EXPECT_TRUE(linkerRow->isHidden());
+}
+
+TEST_F(NodeGraphEditorTest, AShownGraphDeletedBehindTheEditorsBackIsLeftAlone)
+{
+    // The view shows Inner while the core's selection is Parent; a command then deletes Inner
+    // (as an expansion dissolves a sub-graph) without the selection changing.
+    core.setSelectedObject(parentObject);
+    editor->setSelectedObject(innerObject);
+    ASSERT_EQ(view()->nodeGraph(), inner);
+    delete innerObject;
+    innerObject = nullptr;
+    inner = nullptr;
+    struct Step
+    {
+        const char *name;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"list", [this] { editor->refreshNodeList(); }},
+        {"view", [this] { editor->updateGraphView(); }},
+        {"preview", [this] { editor->renderMaterialPreview(); }},
+    };
+    for (const Step &step : steps) {
+        step.run();
+        EXPECT_EQ(view()->nodeGraph(), parent) << step.name;
+    }
+    editor->refreshNodeList();
+    EXPECT_EQ(rowNamed(QStringLiteral("Inner")), nullptr);
+    EXPECT_NE(rowNamed(QStringLiteral("Paint")), nullptr);
 }
 
 TEST_F(NodeGraphEditorTest, TheFilterComparesNamesOrTypesCaseSensitively)
