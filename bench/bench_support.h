@@ -120,6 +120,21 @@ public:
         std::printf("\n");
     }
 
+    // Prints "what: <measured> ms (goal)" from the best time of the benchmark measured, after a
+    // blank line when spacing asks for one; nothing unless it ran.
+    void printTime(const char *what, const char *measured, const std::string &goal,
+        RatioSpacing spacing = RatioSpacing::BlankLineBefore) const
+    {
+        const auto a = best.find(measured);
+        if (a == best.end())
+            return;
+        std::printf("%s%s: %.3f ms", spacing == RatioSpacing::None ? "" : "\n", what,
+            a->second * 1e3);
+        if (!goal.empty())
+            std::printf(" (%s)", goal.c_str());
+        std::printf("\n");
+    }
+
 protected:
     std::map<std::string, double> best;
 };

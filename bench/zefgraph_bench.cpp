@@ -10,11 +10,14 @@
 // "Multiplication" (the sharpened picture and the source) -> result, on a 4096 x 4096 noise picture
 // at 1, 2, 4 and 8 threads, against libvips on the same RGB pixels (the 21 x 21 disc mask of 317
 // taps and the sharpen mask with integer precision, a multiply and a linear step back to 8 bits,
-// written to memory) at the same concurrency. Goal: at most 3 x libvips's time.
+// written to memory) at the same concurrency. Goal: at most 3 x libvips's time. And the time from
+// a stop request half a second into the chain's pass (1 and 8 threads), or into the build of a
+// size-200 bilateral filter, until it returns: at most 100 ms.
 
 #include "bench_support.h"
 
 #include "ltn_terminal.h"
+#include "ltzn_bilateral.h"
 #include "ltzn_nodegraph.h"
 #include "ltzn_sharpen.h"
 #include "ltzn_transnodes.h"
@@ -26,7 +29,10 @@
 #include <QImage>
 #include <QThreadPool>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using LTZEFNodes::ZEFNodeGraph;
@@ -132,11 +138,11 @@ LTZEFNodes::ZEFNode *nodeOf(LTNodes::Node *node)
     return dynamic_cast<LTZEFNodes::ZEFNode *>(node);
 }
 
-void chainPass(benchmark::State &state, int threads)
+// source -> Blur radius 10 -> Sharpen -> Arithmetic Mix "Multiplication" (with the source) ->
+// result, on the noise picture; false when a link was refused.
+bool buildChain(ZEFNodeGraph &graph)
 {
-    const QImage &source = noisePicture();
-    ZEFNodeGraph graph(nullptr);
-    graph.setUp(&source, nullptr, nullptr, false);
+    graph.setUp(&noisePicture(), nullptr, nullptr, false);
     LTZEFNodes::ZEFNode *in = nodeOf(graph.findFirstNode(LTZEFNodes::originalImageUuid(), false));
     LTZEFNodes::ZEFNode *out = nodeOf(graph.findFirstNode(LTZEFNodes::filteredImageUuid(), false));
     LTZEFNodes::ZEFNode *blur = graph.addNode(LTZEFNodes::NodeBlur::create(-1), -1);
@@ -145,7 +151,8 @@ void chainPass(benchmark::State &state, int threads)
     blur->paramContainer()->setIntParam(QStringLiteral("radius"), 10);
     mix->paramContainer()->setListParam(QStringLiteral("mode"), 3);
     int linked = 0;
-    const auto link = [&linked](LTNodes::Node *a, const char *from, LTNodes::Node *b, const char *to) {
+    const auto link = [&linked](
+                          LTNodes::Node *a, const char *from, LTNodes::Node *b, const char *to) {
         linked += a->getTerminal(QLatin1String(from))->connect(b->getTerminal(QLatin1String(to)));
     };
     link(in, "rgb", blur, "in");
@@ -153,7 +160,13 @@ void chainPass(benchmark::State &state, int threads)
     link(sharpen, "out", mix, "in1");
     link(in, "rgb", mix, "in2");
     link(mix, "out", out, "rgb");
-    if (linked != 0) {
+    return linked == 0;
+}
+
+void chainPass(benchmark::State &state, int threads)
+{
+    ZEFNodeGraph graph(nullptr);
+    if (!buildChain(graph)) {
         state.SkipWithError("the chain could not be linked");
         return;
     }
@@ -163,6 +176,80 @@ void chainPass(benchmark::State &state, int threads)
         state.SetIterationTime(BenchSupport::secondsSince(start));
         if (result != 0)
             state.SkipWithError("the pass failed");
+    }
+}
+
+// An observer that asks to stop half a second after start(), noting when it asked.
+class StoppingObserver : public VAZevir::StatusObserver
+{
+public:
+    void start()
+    {
+        m_thread = std::thread([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            m_asked = BenchSupport::Clock::now();
+            m_stop.store(true, std::memory_order_release);
+        });
+    }
+    // Waits for the request and answers the time from it until now.
+    double secondsSinceTheRequest()
+    {
+        const BenchSupport::Clock::time_point returned = BenchSupport::Clock::now();
+        m_thread.join();
+        return std::max(0.0, std::chrono::duration<double>(returned - m_asked).count());
+    }
+    void started() override { }
+    void statusChanged(const QString &) override { }
+    void operationStarted(double) override { }
+    void completePercentChanged(double, double) override { }
+    void completed() override { }
+    bool cancelationRequested() override { return m_stop.load(std::memory_order_acquire); }
+
+private:
+    std::thread m_thread;
+    std::atomic<bool> m_stop {false};
+    BenchSupport::Clock::time_point m_asked;
+};
+
+// The time from a stop request half a second into the chain's pass until the pass returns.
+void chainCancel(benchmark::State &state, int threads)
+{
+    ZEFNodeGraph graph(nullptr);
+    if (!buildChain(graph)) {
+        state.SkipWithError("the chain could not be linked");
+        return;
+    }
+    for (auto _ : state) {
+        StoppingObserver observer;
+        observer.start();
+        graph.filter(&observer, threads);
+        state.SetIterationTime(observer.secondsSinceTheRequest());
+    }
+}
+
+// The same for the build of a bilateral filter of size 200 on a 1024 x 1024 part of the noise.
+void bilateralCancel(benchmark::State &state)
+{
+    static const QImage part = noisePicture().copy(0, 0, 1024, 1024);
+    ZEFNodeGraph graph(nullptr);
+    graph.setUp(&part, nullptr, nullptr, false);
+    LTZEFNodes::ZEFNode *in = nodeOf(graph.findFirstNode(LTZEFNodes::originalImageUuid(), false));
+    LTZEFNodes::ZEFNode *bilateral = graph.addNode(LTZEFNodes::NodeBilateral::create(-1), -1);
+    bilateral->paramContainer()->setIntParam(QStringLiteral("size"), 200);
+    if (in->getTerminal(QStringLiteral("rgb"))
+            ->connect(bilateral->getTerminal(QStringLiteral("in")))
+        != 0) {
+        state.SkipWithError("the bilateral filter could not be linked");
+        return;
+    }
+    for (auto _ : state) {
+        bilateral->notifyOutputNodes();
+        StoppingObserver observer;
+        observer.start();
+        const int result = bilateral->onFilterStart(&observer);
+        state.SetIterationTime(observer.secondsSinceTheRequest());
+        if (result != -1)
+            state.SkipWithError("the build was not stopped");
     }
 }
 
@@ -223,8 +310,8 @@ void vipsChain(benchmark::State &state, int threads)
         size_t bytes = 0;
         void *memory = nullptr;
         if (vips_conv(in, &blurred, disc, "precision", VIPS_PRECISION_INTEGER, nullptr) == 0
-            && vips_conv(blurred, &sharpened, sharp, "precision", VIPS_PRECISION_INTEGER,
-                   nullptr) == 0
+            && vips_conv(blurred, &sharpened, sharp, "precision", VIPS_PRECISION_INTEGER, nullptr)
+                == 0
             && vips_multiply(sharpened, in, &product, nullptr) == 0
             && vips_linear1(product, &scaled, 1.0 / 128.0, 0.0, "uchar", TRUE, nullptr) == 0)
             memory = vips_image_write_to_memory(scaled, &bytes);
@@ -256,6 +343,14 @@ void chain4(benchmark::State &state)
 void chain8(benchmark::State &state)
 {
     chainPass(state, 8);
+}
+void cancel1(benchmark::State &state)
+{
+    chainCancel(state, 1);
+}
+void cancel8(benchmark::State &state)
+{
+    chainCancel(state, 8);
 }
 void vips1(benchmark::State &state)
 {
@@ -338,6 +433,9 @@ int main(int argc, char **argv)
         {"vips2", vips2, 2},
         {"vips4", vips4, 2},
         {"vips8", vips8, 2},
+        {"cancel1", cancel1, 2},
+        {"cancel8", cancel8, 2},
+        {"bilateralCancel", bilateralCancel, 2},
     });
     BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -355,13 +453,22 @@ int main(int argc, char **argv)
         "chainChecked", "chainUnchecked", "each link walks the chain");
     const char *const counts[] = {"1", "2", "4", "8"};
     for (const char *n : counts) {
-        const std::string what = std::string("blur, sharpen and multiply chain, ") + n
-            + " thread(s) / libvips";
+        const std::string what
+            = std::string("blur, sharpen and multiply chain, ") + n + " thread(s) / libvips";
         reporter.printRatio(what.c_str(), (std::string("chain") + n).c_str(),
             (std::string("vips") + n).c_str(), "at most 3",
             n[0] == '1' ? BenchSupport::RatioSpacing::BlankLineBefore
                         : BenchSupport::RatioSpacing::None);
     }
+    reporter.printTime(
+        "stop request half a second into the chain, 1 thread, until the pass returns", "cancel1",
+        "at most 100 ms");
+    reporter.printTime(
+        "stop request half a second into the chain, 8 threads, until the pass returns", "cancel8",
+        "at most 100 ms", BenchSupport::RatioSpacing::None);
+    reporter.printTime(
+        "stop request half a second into a size-200 bilateral build, until it returns",
+        "bilateralCancel", "at most 100 ms", BenchSupport::RatioSpacing::None);
     vips_shutdown();
     benchmark::Shutdown();
     return 0;

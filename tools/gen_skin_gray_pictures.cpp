@@ -979,6 +979,14 @@ int main(int argc, char **argv)
     ok &= timelinePictures(folder);
     ok &= nodePictures(folder);
 
+    // The paint editor's canvas under a document's transparent pixels: a grey checker of 8 x 8
+    // cells, tiled from the canvas's corner.
+    ok &= savePicture(folder, "paintCanvasBackground.png", 16, 16, [](QPainter &p) {
+        p.fillRect(QRect(0, 0, 16, 16), QColor(0xcc, 0xcc, 0xcc));
+        p.fillRect(QRect(8, 0, 8, 8), QColor(0x99, 0x99, 0x99));
+        p.fillRect(QRect(0, 8, 8, 8), QColor(0x99, 0x99, 0x99));
+    }, false);
+
     ok &= savePicture(folder, "ovaldraMenubar.png", 22, 22,
         [](QPainter &p) { emblem(p, QPointF(11, 11), 19, 13, 3.5); });
 

@@ -17,7 +17,6 @@
 
 #include <QCoreApplication>
 #include <QPixmap>
-#include <QSettings>
 #include <QSplashScreen>
 #include <QStringList>
 
@@ -40,11 +39,7 @@ int main(int argc, char **argv)
         QCoreApplication::applicationDirPath(), QCoreApplication::libraryPaths()));
 
     LTStyleParser parser;
-    QSettings settings;
-    const QString skinName
-        = settings
-              .value(QStringLiteral("General::CurrentTheme"), QString::fromLatin1(defaultSkinName))
-              .toString();
+    const QString skinName = skinNameFromSettings();
     // Without a skin nothing can be painted: the reason is in the message log and the program
     // ends with a failure status.
     if (loadProgramSkin(resourcesPath(), skinName, parser).isEmpty())
@@ -77,6 +72,8 @@ int main(int argc, char **argv)
     // Templates that carry a builder document are built by the component builder whenever the
     // parser makes their objects.
     OVBuilderTextToScene::install();
+    // Image texture nodes named "#..." fetch their picture through the web image search.
+    const ImageSearchInstallation imageSearch;
 
     OVMainWindow window(showSplash ? &splash : nullptr, &application);
     application.setMainWindowRef(&window);

@@ -155,6 +155,15 @@ public:
     // base ignores both flags; subclasses add attributes and children.
     virtual QDomElement createXmlSection(QDomDocument &document, bool firstFlag, bool embed) const;
 
+protected:
+    // For subclasses that load parameter state of their own the way loadState does: the
+    // container's lock (not recursive: listeners are called after it is released), the reset of
+    // the current frame that a load begins with (under the write lock), and the listeners
+    // themselves, also while blocked (paramCallbacks() then answers the recording list).
+    QReadWriteLock &stateLock() const { return m_lock; }
+    void resetCurrentFrameLocked() { m_currentFrame.store(0); }
+    const QList<ParameterCallback> &ownParamCallbacks() const { return m_callbacks; }
+
 private:
     // The parameters that the keyframe walks visit, in walk order.
     QList<Parameter *> keyframeParameters() const;

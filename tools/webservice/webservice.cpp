@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QSslSocket>
 #include <QTcpServer>
+#include <QTimer>
 
 namespace {
 
@@ -283,6 +284,11 @@ void LoopbackWebService::handle(
         return;
     }
 
+    if (request.method == "GET") {
+        handleGet(connection, request, entry);
+        return;
+    }
+
     bool wellFormed = true;
     entry.fields = WebServiceHttp::decodeFields(request, &wellFormed);
     const QString path = QString::fromUtf8(request.target);
@@ -332,3 +338,65 @@ void LoopbackWebService::handle(
     connection->sendReply(reply.status, reply.body, -1, keepAlive);
 }
 
+
+void LoopbackWebService::setResource(const QString &path, const WebServiceResource &resource)
+{
+    m_resources.insert(path, resource);
+}
+
+void LoopbackWebService::handleGet(WebServiceConnection *connection,
+    const WebServiceHttp::Request &request, WebServiceLogEntry &entry)
+{
+    const int queryStart = request.target.indexOf('?');
+    const QString path = QString::fromUtf8(
+        queryStart < 0 ? request.target : request.target.left(queryStart));
+    if (queryStart >= 0)
+        entry.fields = WebServiceHttp::decodeFormBody(request.target.mid(queryStart + 1));
+    const bool keepAlive = request.keepAlive();
+
+    WebServiceResource resource;
+    if (m_resources.contains(path)) {
+        resource = m_resources.value(path);
+    } else if (path == imageSearchPath()) {
+        QJsonArray items;
+        for (const QString &link : m_imageSearchLinks)
+            items.append(QJsonObject {{QStringLiteral("link"), link}});
+        resource.contentType = "application/json; charset=UTF-8";
+        resource.body = QJsonDocument(QJsonObject {{QStringLiteral("kind"),
+                                                       QStringLiteral("customsearch#search")},
+                                          {QStringLiteral("items"), items}})
+                            .toJson(QJsonDocument::Compact);
+    } else if (path.contains(QLatin1String("/api/"))) {
+        // The web-service methods take POST alone.
+        resource.status = 405;
+        resource.contentType = "application/json";
+        resource.body = "{\"message\":\"Only POST is served.\"}";
+    } else {
+        resource.status = 404;
+        resource.contentType = "application/json";
+        resource.body = "{\"message\":\"No such path.\"}";
+    }
+
+    if (resource.stall) {
+        logged(entry);
+        connection->stall();
+        return;
+    }
+    entry.status = resource.status;
+    logged(entry);
+    WebServiceHttp::HeaderList headers;
+    if (!resource.location.isEmpty())
+        headers.append({QByteArray("Location"), resource.location});
+    if (resource.delayMs <= 0) {
+        connection->sendResource(
+            resource.status, resource.contentType, headers, resource.body, keepAlive);
+        return;
+    }
+    const QPointer<WebServiceConnection> guarded(connection);
+    QTimer::singleShot(resource.delayMs, this, [guarded, resource, headers, keepAlive]() {
+        if (guarded) {
+            guarded->sendResource(
+                resource.status, resource.contentType, headers, resource.body, keepAlive);
+        }
+    });
+}

@@ -12,6 +12,11 @@
 // path, headers, raw body, fields in order); a request meant for a proxy (an absolute-form
 // target or CONNECT) is logged as such and answered 502.
 //
+// GET requests are no web-service methods: they are answered from a table of routes by path (a
+// picture with a chosen Content-Type, a redirect, a stall), and the image search path
+// (imageSearchPath()) answers {"items":[{"link":...},...]} with the links set, as the web image
+// search's JSON API does; the search's query items are logged as the entry's fields.
+//
 // Per method, a fault can be set: stall, trickle the reply in pieces (optionally cut by a close),
 // send given bytes with a status, or close without a reply. With a certificate set, every
 // connection is TLS.
@@ -73,6 +78,20 @@ struct WebServiceFault
     qint64 announcedLength = -1;
 };
 
+// The answer of one GET route.
+struct WebServiceResource
+{
+    int status = 200;
+    QByteArray contentType = "application/octet-stream";
+    QByteArray body;
+    // Sent as "Location" when not empty (a redirect with status 301, 302 or 307).
+    QByteArray location;
+    // Answers nothing: the connection waits until the client goes.
+    bool stall = false;
+    // Answers after this many milliseconds.
+    int delayMs = 0;
+};
+
 class LoopbackWebService : public QObject
 {
     Q_OBJECT
@@ -125,6 +144,17 @@ public:
     // nlpextensions_v2, scripts) as records, one per file named by its uuid.
     bool loadLibrary(const QString &folder, QString *error);
 
+    // The route of a GET path (without its query); a path without one is answered 404. A route
+    // set for imageSearchPath() answers in place of the links.
+    void setResource(const QString &path, const WebServiceResource &resource);
+    void clearResources() { m_resources.clear(); }
+    // The path of the image search: "/customsearch/v1".
+    static QString imageSearchPath() { return QStringLiteral("/customsearch/v1"); }
+    // address() + imageSearchPath(): the value for "ImageSearch::Endpoint".
+    QString imageSearchAddress() const { return address() + imageSearchPath(); }
+    // The links the image search answers, in order (none at first: an empty "items" array).
+    void setImageSearchLinks(const QStringList &links) { m_imageSearchLinks = links; }
+
     const QList<WebServiceLogEntry> &log() const { return m_log; }
     void clearLog() { m_log.clear(); }
 
@@ -145,6 +175,8 @@ private:
     friend class WebServiceConnection;
     void handle(WebServiceConnection *connection, const WebServiceHttp::Request &request);
     void logged(const WebServiceLogEntry &entry);
+    void handleGet(WebServiceConnection *connection, const WebServiceHttp::Request &request,
+        WebServiceLogEntry &entry);
     int nextId(const QString &family);
 
     QTcpServer *m_server = nullptr;
@@ -165,6 +197,8 @@ private:
     QMap<QString, int> m_lastIds;
     QString m_productVersion = QStringLiteral("1.6");
     QList<WebServiceLogEntry> m_log;
+    QMap<QString, WebServiceResource> m_resources;
+    QStringList m_imageSearchLinks;
     int m_connections = 0;
     struct StalledRequest
     {

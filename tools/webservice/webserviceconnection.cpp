@@ -11,6 +11,9 @@ QByteArray reasonPhrase(int status)
 {
     switch (status) {
     case 200: return "OK";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 307: return "Temporary Redirect";
     case 400: return "Bad Request";
     case 403: return "Forbidden";
     case 404: return "Not Found";
@@ -80,12 +83,15 @@ void WebServiceConnection::processRequests()
     }
 }
 
-QByteArray WebServiceConnection::replyBytes(
-    int status, const QByteArray &body, qint64 announcedLength, bool keepAlive)
+QByteArray WebServiceConnection::replyBytes(int status, const QByteArray &body,
+    qint64 announcedLength, bool keepAlive, const QByteArray &contentType,
+    const WebServiceHttp::HeaderList &headers)
 {
     QByteArray bytes = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status)
-        + "\r\nContent-Type: application/json\r\nContent-Length: "
+        + "\r\nContent-Type: " + contentType + "\r\nContent-Length: "
         + QByteArray::number(announcedLength >= 0 ? announcedLength : body.size()) + "\r\n";
+    for (const auto &header : headers)
+        bytes += header.first + ": " + header.second + "\r\n";
     bytes += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
     bytes += "\r\n" + body;
     return bytes;
@@ -98,6 +104,16 @@ void WebServiceConnection::sendReply(
     // A body that differs from its announced length leaves the connection unreadable.
     if (announcedLength >= 0)
         m_stalled = true;
+    if (!keepAlive) {
+        m_socket->disconnectFromHost();
+        m_stalled = true;
+    }
+}
+
+void WebServiceConnection::sendResource(int status, const QByteArray &contentType,
+    const WebServiceHttp::HeaderList &headers, const QByteArray &body, bool keepAlive)
+{
+    m_socket->write(replyBytes(status, body, -1, keepAlive, contentType, headers));
     if (!keepAlive) {
         m_socket->disconnectFromHost();
         m_stalled = true;

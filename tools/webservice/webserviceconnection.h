@@ -22,6 +22,9 @@ public:
 
     // Writes a reply; announcedLength >= 0 replaces the Content-Length sent.
     void sendReply(int status, const QByteArray &body, qint64 announcedLength, bool keepAlive);
+    // Writes a reply with this Content-Type and these further headers (a GET route's).
+    void sendResource(int status, const QByteArray &contentType,
+        const WebServiceHttp::HeaderList &headers, const QByteArray &body, bool keepAlive);
     // Writes the reply in pieces, one per interval, closing after the fault's cut.
     void trickleReply(
         int status, const QByteArray &body, const WebServiceFault &fault, bool keepAlive);
@@ -34,7 +37,9 @@ public:
 private:
     void readAvailable();
     void processRequests();
-    static QByteArray replyBytes(int status, const QByteArray &body, qint64 announcedLength, bool keepAlive);
+    static QByteArray replyBytes(int status, const QByteArray &body, qint64 announcedLength,
+        bool keepAlive, const QByteArray &contentType = "application/json",
+        const WebServiceHttp::HeaderList &headers = {});
 
     LoopbackWebService *m_service;
     QSslSocket *m_socket;

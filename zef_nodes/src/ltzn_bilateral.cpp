@@ -166,7 +166,8 @@ int NodeBilateral::processImage(VAZevir::StatusObserver *observer)
         for (int y = 0; y < m_height; ++y) {
             auto *line = reinterpret_cast<QRgb *>(next.scanLine(y));
             for (int x = 0; x < m_width; ++x) {
-                if (x % 64 == 0 && observer && observer->cancelationRequested()) {
+                // Every pixel: one of a large window visits up to 160,801 neighbours.
+                if (observer && observer->cancelationRequested()) {
                     m_result = QImage();
                     return -1;
                 }

@@ -1,10 +1,20 @@
 #include "ltzn_nodetypes.h"
 
-#include "ltzn_edgedetection.h"
 #include "ltzn_bilateral.h"
+#include "ltzn_blend.h"
+#include "ltzn_checker.h"
+#include "ltzn_chromaticaberration.h"
+#include "ltzn_edgedetection.h"
 #include "ltzn_emboss.h"
+#include "ltzn_flip.h"
+#include "ltzn_frame.h"
+#include "ltzn_gradient3color.h"
+#include "ltzn_gradient5color.h"
+#include "ltzn_lookup.h"
 #include "ltzn_noisereduction.h"
 #include "ltzn_pointillism.h"
+#include "ltzn_rotate.h"
+#include "ltzn_script.h"
 #include "ltzn_sharpen.h"
 #include "ltzn_sourcenodes.h"
 #include "ltzn_transnodes.h"
@@ -36,7 +46,8 @@ const TypeText Types[] = {
         NodeOriginalImage::create}, // NodeOriginalImage
     {"filtimage", "01be3c9a-497b-4146-9198-810f0e4e0d0e", "Filtered Image",
         NodeFilteredImage::create}, // NodeFilteredImage
-    {"operator.script", "c1ddf186-9bb1-4894-982d-7f137306138b", "Script", nullptr}, // NodeScript
+    {"operator.script", "c1ddf186-9bb1-4894-982d-7f137306138b", "Script",
+        NodeScript::create}, // NodeScript
     {"generator.noise", "010616d2-04c6-17a6-1727-5732c20636f6", "Noise",
         NodeNoise::create}, // NodeNoise
     {"generator.const", "011dbb7e-5306-409f-931e-706c1ce64824", "Const",
@@ -83,19 +94,21 @@ const TypeText Types[] = {
     {"operator.threshold", "5b766fd3-d3e0-4fa2-87f9-5a07989c1756", "Threshold",
         nullptr}, // NodeThreshold
     {"operator.gradient3color", "86c10fcd-620c-4b99-9f53-24176c915569", "Gradient3Color",
-        nullptr}, // NodeGradient3Color
-    {"operator.blend", "2111d67d-216c-4efa-9c25-481184bec8cf", "Blend", nullptr}, // NodeBlend
+        NodeGradient3Color::create}, // NodeGradient3Color
+    {"operator.blend", "2111d67d-216c-4efa-9c25-481184bec8cf", "Blend",
+        NodeBlend::create}, // NodeBlend
     {"operator.hsy", "4fec0da3-06f4-428f-96ca-60c0dc9620eb", "HSY", nullptr}, // NodeHSY
     {"operator.joinHSYtoRGB", "e642e7d2-0185-4c06-b29f-bac0d7e9852e", "Join HSY",
         nullptr}, // NodeJoinHSY
     {"operator.splitHSV", "47261635-6bb2-4cc1-a8d6-596826e73ff6", "Split HSY",
         nullptr}, // NodeSplitHSY
-    {"operator.flip", "9fdc9bc2-78b4-487a-8d1a-32d0b55c539f", "Flip", nullptr}, // NodeFlip
+    {"operator.flip", "9fdc9bc2-78b4-487a-8d1a-32d0b55c539f", "Flip", NodeFlip::create}, // NodeFlip
     {"operator.gradient5color", "04dbb59f-2862-427c-b9de-4c76c298c84b", "Gradient5Color",
-        nullptr}, // NodeGradient5Color
-    {"operator.deform", "aef97532-8980-41db-bc88-e5710b12768e", "Deform", nullptr}, // NodeLookup
+        NodeGradient5Color::create}, // NodeGradient5Color
+    {"operator.deform", "aef97532-8980-41db-bc88-e5710b12768e", "Deform",
+        NodeLookup::create}, // NodeLookup
     {"operator.chromaaber", "05f97532-8980-41db-bc88-e5710b12768e", "Chromatic Aberration",
-        nullptr}, // NodeChromaticAberration
+        NodeChromaticAberration::create}, // NodeChromaticAberration
     {"operator.gammacurve", "e8cd6000-5ae1-4588-bef5-b5be009a6db8", "GammaCurve",
         nullptr}, // NodeGammaCurve
     {"operator.Maths.trigonometric", "3ac3bfe4-4102-460e-842d-cd0de4ae1a66", "Trigonometric Curve",
@@ -116,7 +129,8 @@ const TypeText Types[] = {
         "Logarithmic Correction", nullptr}, // NodeLogarithmicCorrection
     {"operator.autocontrast", "cb747dc6-1914-4b2e-8d12-55a28e2d7681", "Autocontrast",
         nullptr}, // NodeAutocontrast
-    {"operator.rotate", "df0ed41c-9890-4b95-a5e1-0f35e19999ec", "Rotate", nullptr}, // NodeRotate
+    {"operator.rotate", "df0ed41c-9890-4b95-a5e1-0f35e19999ec", "Rotate",
+        NodeRotate::create}, // NodeRotate
     {"operator.autolevels", "677625e0-5099-4905-9d22-ae4b48db9c4a", "Autolevels",
         nullptr}, // NodeAutolevels
     {"operator.normalize", "d806d9e3-e4f0-433e-a3a4-133351a103c4", "Normalize",
@@ -125,8 +139,10 @@ const TypeText Types[] = {
         nullptr}, // NodeEqualize
     {"operator.brightness_contrast", "5a4a7be6-7a00-4364-8786-26e2bb3b1102",
         "Brightness / Contrast", nullptr}, // NodeBrightnessContrast
-    {"operator.frame", "5fbdd53a-7cd5-46fb-9214-860eabbf5c77", "Frame", nullptr}, // NodeFrame
-    {"operator.checker", "f5d8218a-2622-43da-b712-674d09401130", "Checker", nullptr}, // NodeChecker
+    {"operator.frame", "5fbdd53a-7cd5-46fb-9214-860eabbf5c77", "Frame",
+        NodeFrame::create}, // NodeFrame
+    {"operator.checker", "f5d8218a-2622-43da-b712-674d09401130", "Checker",
+        NodeChecker::create}, // NodeChecker
     {"operator.pointillism", "40a40fdd-b664-4e84-adc0-d46cb3c1f77c", "Pointillism Artistic Filter",
         NodePointillism::create}, // NodePointillism
     {"operator.bilateral", "f2ddfcc0-ba77-4a8f-b2ea-a50d00f6ac93", "Bilateral Filter",

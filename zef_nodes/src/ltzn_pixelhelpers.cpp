@@ -33,6 +33,17 @@ int transformFromRealOne(double x, int min, int max)
     return qBound(min, n, max);
 }
 
+int truncateIntoSide(float value, int size)
+{
+    // Comparing before converting keeps the conversion defined; inside the range it is the plain
+    // truncation toward zero.
+    if (size <= 0 || !(value > -1.0f))
+        return 0;
+    if (value >= float(size))
+        return size - 1;
+    return qBound(0, int(value), size - 1);
+}
+
 int transformToNewBounds(int value, int min, int max, int newMin, int newMax)
 {
     const int v = qBound(min, value, max);

@@ -30,6 +30,9 @@ int transformFromRealOne(double x, int min, int max);
 int transformToNewBounds(int value, int min, int max, int newMin, int newMax);
 // The same without rounding.
 double transformToNewBounds(double value, double min, double max, double newMin, double newMax);
+// A displaced coordinate brought to a pixel of a side of size pixels: value truncated toward zero,
+// then clamped to 0..size − 1; 0 for an empty side, and for NaN (infinities clamp).
+int truncateIntoSide(float value, int size);
 
 // --- Angles (degrees) and logarithm --------------------------------------------------------------
 

@@ -13,6 +13,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 
 namespace LTZEFNodes {
@@ -1157,6 +1159,7 @@ NodeBlur::NodeBlur(int uid)
     , m_width(0)
     , m_height(0)
     , m_alpha(nullptr)
+    , m_epoch(0)
 {
     const auto tr = [](const char *text) {
         return QCoreApplication::translate("LTZEFNodes::NodeBlur", text);
@@ -1164,8 +1167,8 @@ NodeBlur::NodeBlur(int uid)
     VAZevir::ParameterList list(QStringLiteral("basic"), true);
     list.parameters.append(new VAZevir::GroupBoxParameter(
         QStringLiteral("basicsBox"), tr("Basics"), &m_container, 1, false));
-    list.parameters.append(new VAZevir::NumGroupParameter<int>(
-        QStringLiteral("radius"), tr("Radius:"), &m_container, &m_radius, 1, 0, 20, 4, true, 5));
+    list.parameters.append(new VAZevir::NumGroupParameter<int>(QStringLiteral("radius"),
+        tr("Radius:"), &m_container, &m_radius, 1, 0, MaxRadius, 4, true, 5));
     m_container.paramLists().append(list);
     VAZevir::HelpItem &help = m_container.helpItem();
     help.setTitle(m_descriptor.caption);
@@ -1179,6 +1182,48 @@ const LTNodes::NodeDescriptor *NodeBlur::descriptor() const
     return &m_descriptor;
 }
 
+namespace {
+
+// Each blur node gets a new epoch whenever what it derived goes stale (a pass starts, a parameter,
+// a link or anything upstream changes): a run below counts only for the node and epoch it was
+// made in, and epochs are never reused, so a node deleted and another made at its address cannot
+// meet an old run.
+std::atomic<uint64_t> s_blurEpochs {1};
+
+// The sums of the disc at the last position a thread computed on one row, so that the next
+// position to its right costs the disc's two rims (at most 2 (2r + 1) taps) instead of its area.
+// Positions asked in another order (or computed by another thread meanwhile) are summed afresh.
+// Integer sums: the result is the same whichever way it was reached.
+struct BlurRun
+{
+    const void *node = nullptr;
+    uint64_t epoch = 0;
+    int radius = -1;
+    int y = 0;
+    int x = 0;
+    int channels = 0;
+    int count = 0;
+    int sum[3] = {0, 0, 0};
+    // The disc's half widths by row, dy + radius.
+    int halfWidth[2 * NodeBlur::MaxRadius + 1] = {};
+};
+
+// Direct-mapped by node and row: enough rows for a chained neighbourhood node above the blur.
+const int BlurRunSlots = 64;
+thread_local BlurRun t_blurRuns[BlurRunSlots];
+
+BlurRun &blurRunSlot(const void *node, int y)
+{
+    const auto key = reinterpret_cast<uintptr_t>(node) >> 4;
+    return t_blurRuns[(key * 31u + unsigned(y)) & (BlurRunSlots - 1)];
+}
+
+// How far a run is carried to the right through positions not asked for: each step costs the two
+// rims, so a few steps are still cheaper than one disc.
+const int BlurMaxAdvance = 6;
+
+} // namespace
+
 int NodeBlur::onFilterStart(VAZevir::StatusObserver *observer)
 {
     Q_UNUSED(observer)
@@ -1187,6 +1232,7 @@ int NodeBlur::onFilterStart(VAZevir::StatusObserver *observer)
     m_width = picture ? picture->width() : 0;
     m_height = picture ? picture->height() : 0;
     m_alpha = graph ? graph->alpha() : nullptr;
+    m_epoch.store(s_blurEpochs.fetch_add(1, std::memory_order_relaxed), std::memory_order_relaxed);
     // Only the cache of the kind the input gives; the other one is dropped.
     if (m_input1D)
         m_greyCache.init(m_width, m_height);
@@ -1201,6 +1247,7 @@ int NodeBlur::onFilterStart(VAZevir::StatusObserver *observer)
 
 void NodeBlur::notifyOutputNodes()
 {
+    m_epoch.store(s_blurEpochs.fetch_add(1, std::memory_order_relaxed), std::memory_order_relaxed);
     m_greyCache.invalidate();
     m_colourCache.invalidate();
     BaseGeneratorNode::notifyOutputNodes();
@@ -1211,73 +1258,130 @@ bool NodeBlur::takes(int x, int y) const
     return x >= 0 && x < m_width && (!m_alpha || m_alpha[y * m_width + x] != 0);
 }
 
+void NodeBlur::addTap(int x, int y, int sign, int channels, int *sum, int *count) const
+{
+    if (!takes(x, y))
+        return;
+    const QPoint p(x, y);
+    if (channels == 1) {
+        sum[0] += sign * int(m_input1D->getSample(p));
+    } else {
+        const QRgb c = m_input3D->getSample3(p);
+        sum[0] += sign * qRed(c);
+        sum[1] += sign * qGreen(c);
+        sum[2] += sign * qBlue(c);
+    }
+    *count += sign;
+}
+
+void NodeBlur::discSums(
+    int x, int y, int r, const int *halfWidths, int channels, int *sum, int *count) const
+{
+    sum[0] = sum[1] = sum[2] = 0;
+    *count = 0;
+    for (int dy = -r; dy <= r; ++dy) {
+        const int yy = y + dy;
+        if (yy < 0 || yy >= m_height)
+            continue;
+        const int w = halfWidths[dy + r];
+        for (int dx = -w; dx <= w; ++dx)
+            addTap(x + dx, yy, 1, channels, sum, count);
+    }
+}
+
+void NodeBlur::stepRight(
+    int x, int y, int r, const int *halfWidths, int channels, int *sum, int *count) const
+{
+    // From the disc around (x - 1, y) to the one around (x, y): each row loses its left end and
+    // gains a new right end.
+    for (int dy = -r; dy <= r; ++dy) {
+        const int yy = y + dy;
+        if (yy < 0 || yy >= m_height)
+            continue;
+        const int w = halfWidths[dy + r];
+        addTap(x - 1 - w, yy, -1, channels, sum, count);
+        addTap(x + w, yy, 1, channels, sum, count);
+    }
+}
+
+int NodeBlur::halfWidth(int r, int dy)
+{
+    // The widest dx with dx * dx + dy * dy <= r * r.
+    int w = 0;
+    while ((w + 1) * (w + 1) + dy * dy <= r * r)
+        ++w;
+    return w;
+}
+
+const int *NodeBlur::blurredSums(int x, int y, int channels, int *count) const
+{
+    const uint64_t epoch = m_epoch.load(std::memory_order_relaxed);
+    const int r = qBound(0, m_radius, MaxRadius);
+    BlurRun &run = blurRunSlot(this, y);
+    if (run.node == this && run.epoch == epoch && run.radius == r && run.y == y
+        && run.channels == channels && run.x < x && x - run.x <= BlurMaxAdvance) {
+        while (run.x < x) {
+            ++run.x;
+            stepRight(run.x, y, r, run.halfWidth, channels, run.sum, &run.count);
+            if (run.x < x)
+                storeMean(run.x, y, channels, run.sum, run.count);
+        }
+    } else {
+        if (run.radius != r) {
+            for (int dy = -r; dy <= r; ++dy)
+                run.halfWidth[dy + r] = halfWidth(r, dy);
+        }
+        run.node = this;
+        run.epoch = epoch;
+        run.radius = r;
+        run.y = y;
+        run.x = x;
+        run.channels = channels;
+        discSums(x, y, r, run.halfWidth, channels, run.sum, &run.count);
+    }
+    *count = run.count;
+    return run.sum;
+}
+
+unsigned int NodeBlur::storeMean(int x, int y, int channels, const int *sum, int n) const
+{
+    const auto mean = [n](int total) { return n == 0 ? 0 : qBound(0, (total + n / 2) / n, 255); };
+    if (channels == 1) {
+        const auto v = static_cast<unsigned char>(mean(sum[0]));
+        m_greyCache.cache(x, y, v);
+        return v;
+    }
+    const QRgb v = qRgba(mean(sum[0]), mean(sum[1]), mean(sum[2]), 0);
+    m_colourCache.cache(x, y, v);
+    return v;
+}
+
 unsigned char NodeBlur::getSample(const QPoint &position) const
 {
     if (!m_input1D)
         return 128;
-    const int r = m_radius;
-    if (r < 1)
+    if (m_radius < 1)
         return m_input1D->getSample(position);
     unsigned char cached;
     if (m_greyCache.lookup(position.x(), position.y(), &cached))
         return cached;
-    int sum = 0;
     int n = 0;
-    for (int dy = -r; dy <= r; ++dy) {
-        const int y = position.y() + dy;
-        if (y < 0 || y >= m_height)
-            continue;
-        for (int dx = -r; dx <= r; ++dx) {
-            const int x = position.x() + dx;
-            if (dx * dx + dy * dy > r * r || !takes(x, y))
-                continue;
-            sum += m_input1D->getSample(QPoint(x, y));
-            ++n;
-        }
-    }
-    const unsigned char v
-        = static_cast<unsigned char>(n == 0 ? 0 : qBound(0, (sum + n / 2) / n, 255));
-    m_greyCache.cache(position.x(), position.y(), v);
-    return v;
+    const int *sum = blurredSums(position.x(), position.y(), 1, &n);
+    return static_cast<unsigned char>(storeMean(position.x(), position.y(), 1, sum, n));
 }
 
 QRgb NodeBlur::getSample3(const QPoint &position) const
 {
     if (!m_input3D)
         return qRgba(128, 128, 128, 0);
-    const int r = m_radius;
-    if (r < 1)
+    if (m_radius < 1)
         return m_input3D->getSample3(position);
     unsigned int cached;
     if (m_colourCache.lookup(position.x(), position.y(), &cached))
         return cached;
-    int red = 0;
-    int green = 0;
-    int blue = 0;
     int n = 0;
-    for (int dy = -r; dy <= r; ++dy) {
-        const int y = position.y() + dy;
-        if (y < 0 || y >= m_height)
-            continue;
-        for (int dx = -r; dx <= r; ++dx) {
-            const int x = position.x() + dx;
-            if (dx * dx + dy * dy > r * r || !takes(x, y))
-                continue;
-            const QRgb c = m_input3D->getSample3(QPoint(x, y));
-            red += qRed(c);
-            green += qGreen(c);
-            blue += qBlue(c);
-            ++n;
-        }
-    }
-    if (n != 0) {
-        red = (red + n / 2) / n;
-        green = (green + n / 2) / n;
-        blue = (blue + n / 2) / n;
-    }
-    const QRgb v = qRgba(qBound(0, red, 255), qBound(0, green, 255), qBound(0, blue, 255), 0);
-    m_colourCache.cache(position.x(), position.y(), v);
-    return v;
+    const int *sum = blurredSums(position.x(), position.y(), 3, &n);
+    return storeMean(position.x(), position.y(), 3, sum, n);
 }
 
 } // namespace LTZEFNodes

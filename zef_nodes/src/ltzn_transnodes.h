@@ -19,6 +19,8 @@
 #include <QRunnable>
 #include <QSemaphore>
 
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -354,6 +356,8 @@ class NodeBlur : public BaseGeneratorNode
 public:
     static const LTNodes::NodeDescriptor &m_descriptor;
     static LTNodes::Node *create(int uid);
+    // The largest "radius".
+    static constexpr int MaxRadius = 20;
 
     explicit NodeBlur(int uid);
     ~NodeBlur() override;
@@ -371,12 +375,29 @@ public:
 
 private:
     bool takes(int x, int y) const;
+    // Adds (sign 1) or removes (sign -1) the tap at (x, y) when it counts.
+    void addTap(int x, int y, int sign, int channels, int *sum, int *count) const;
+    // The sums and tap count of the disc of radius r around (x, y), every tap asked; halfWidths
+    // holds the disc's half width for each row dy + r.
+    void discSums(
+        int x, int y, int r, const int *halfWidths, int channels, int *sum, int *count) const;
+    // Moves sums made around (x - 1, y) to (x, y).
+    void stepRight(
+        int x, int y, int r, const int *halfWidths, int channels, int *sum, int *count) const;
+    static int halfWidth(int r, int dy);
+    // The sums around (x, y), carried on from this thread's last position on row y when that is
+    // just to the left, else summed afresh; the array lives until the thread's next call.
+    const int *blurredSums(int x, int y, int channels, int *count) const;
+    // The mean of the sums, kept in the cache of its kind; the value as stored.
+    unsigned int storeMean(int x, int y, int channels, const int *sum, int n) const;
 
     LTNodes::NodeParameterContainer m_container;
     int m_radius;
     int m_width;
     int m_height;
     const unsigned char *m_alpha;
+    // Renewed whenever the derived values go stale; ties this thread's running sums to them.
+    std::atomic<uint64_t> m_epoch;
     mutable NodeCache<unsigned char> m_greyCache;
     mutable NodeCache<unsigned int> m_colourCache;
 };

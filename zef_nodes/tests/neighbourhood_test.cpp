@@ -20,6 +20,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 using LTZEFNodes::NodeBilateral;
 using LTZEFNodes::NodeBlur;
@@ -191,6 +192,115 @@ TEST_F(Neighbourhood, BlurLeavesMaskedPixelsOut)
     EXPECT_EQ(blur->getSample(QPoint(3, 4)), 100);
 }
 
+namespace {
+
+// The disc mean as the blur defines it, tap by tap: taps outside the picture or masked out left
+// out, half rounded up, 0 without taps.
+QRgb referenceBlur(const QImage &picture, const std::vector<uint8_t> &mask, int r, int x, int y)
+{
+    int sum[3] = {0, 0, 0};
+    int n = 0;
+    for (int dy = -r; dy <= r; ++dy)
+        for (int dx = -r; dx <= r; ++dx) {
+            const QPoint p(x + dx, y + dy);
+            if (dx * dx + dy * dy > r * r || !picture.rect().contains(p)
+                || !mask[size_t(p.y() * picture.width() + p.x())])
+                continue;
+            const QRgb c = picture.pixel(p);
+            sum[0] += qRed(c);
+            sum[1] += qGreen(c);
+            sum[2] += qBlue(c);
+            ++n;
+        }
+    const auto mean = [n](int total) { return n == 0 ? 0 : (total + n / 2) / n; };
+    return qRgba(mean(sum[0]), mean(sum[1]), mean(sum[2]), 0);
+}
+
+QImage scatteredPicture(int w, int h, unsigned seed)
+{
+    QImage picture(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            picture.setPixel(
+                x, y, qRgb(int(seed >> 24), int(seed >> 16) & 0xff, int(seed >> 8) & 0xff));
+        }
+    return picture;
+}
+
+} // namespace
+
+// Positions asked along a row carry their sums on from the left neighbour; in any order, on a
+// masked picture with borders, the value is the disc mean, grey and colour alike.
+TEST_F(Neighbourhood, BlurRowSweepsGiveTheDiscMean)
+{
+    m_picture = scatteredPicture(31, 23, 7);
+    std::vector<uint8_t> mask(31 * 23, 1);
+    for (size_t i = 0; i < mask.size(); i += 5)
+        mask[i] = 0;
+    ASSERT_EQ(graph.setUp(&m_picture, mask.data(), nullptr, false), 0);
+    grey = static_cast<PictureGrey *>(graph.addNode(new PictureGrey(&m_picture), -1));
+    colour = static_cast<PictureColour *>(graph.addNode(new PictureColour(&m_picture), -1));
+    const struct
+    {
+        int radius;
+        bool reverse; // right to left: every position summed afresh
+        int stride; // 2: every other position, carried across the gap
+    } cases[] = {
+        {1, false, 1}, {3, false, 1}, {10, false, 1}, {10, true, 1}, {4, false, 2}, {20, false, 3}};
+    for (const auto &c : cases) {
+        auto *g = fed<NodeBlur>(false);
+        auto *rgb = fed<NodeBlur>(true);
+        for (NodeBlur *b : {g, rgb}) {
+            b->paramContainer()->setIntParam(QStringLiteral("radius"), c.radius);
+            b->onFilterStart(nullptr);
+        }
+        for (int y = -1; y <= 23; ++y)
+            for (int i = 0; i < 33; i += c.stride) {
+                const int x = c.reverse ? 31 - i : i - 1;
+                const QRgb want = referenceBlur(m_picture, mask, c.radius, x, y);
+                ASSERT_EQ(rgb->getSample3(QPoint(x, y)), want)
+                    << "radius " << c.radius << " at " << x << "," << y;
+                ASSERT_EQ(g->getSample(QPoint(x, y)), qRed(want))
+                    << "radius " << c.radius << " at " << x << "," << y;
+            }
+    }
+}
+
+// A sweep in row order asks the input for the disc's rims, not its area.
+TEST_F(Neighbourhood, BlurRowSweepAsksForTheRims)
+{
+    setPicture(ZefTest::gradientPicture(64, 32, QImage::Format_ARGB32));
+    auto *blur = fed<NodeBlur>(true);
+    blur->paramContainer()->setIntParam(QStringLiteral("radius"), 10);
+    blur->onFilterStart(nullptr);
+    colour->calls = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x)
+            blur->getSample3(QPoint(x, y));
+    // Rims of 2 x 21 taps per position, one whole disc (317) per row.
+    EXPECT_LE(colour->calls, 32 * (317 + 63 * 42));
+    EXPECT_LT(colour->calls, 32 * 64 * 317 / 4);
+}
+
+// Sums carried along a row do not outlive a change: after the input changed, the next position to
+// the right is the disc mean of the new picture.
+TEST_F(Neighbourhood, BlurRowSumsGoStaleWithTheInput)
+{
+    setPicture(uniform(20, 5, qRgb(10, 10, 10)));
+    auto *blur = fed<NodeBlur>(true);
+    blur->paramContainer()->setIntParam(QStringLiteral("radius"), 2);
+    blur->onFilterStart(nullptr);
+    for (int x = 0; x < 10; ++x)
+        EXPECT_EQ(blur->getSample3(QPoint(x, 2)), qRgba(10, 10, 10, 0));
+    m_picture.fill(qRgb(200, 200, 200));
+    colour->notifyOutputNodes();
+    EXPECT_EQ(blur->getSample3(QPoint(10, 2)), qRgba(200, 200, 200, 0));
+    // A new radius alone, asked without a new pass.
+    blur->paramContainer()->setIntParam(QStringLiteral("radius"), 1);
+    EXPECT_EQ(blur->getSample3(QPoint(11, 2)), qRgba(200, 200, 200, 0));
+}
+
 // Two chained radius-10 blurs cost about the sum of their windows, not the product.
 TEST_F(Neighbourhood, ChainedBlursCostTheSumOfTheirWindows)
 {
@@ -273,9 +383,9 @@ TEST_F(Neighbourhood, EdgeDirectionsOnAVerticalStep)
 TEST_F(Neighbourhood, FactorZeroGivesTheTruncatedBias)
 {
     setPicture(ZefTest::gradientPicture(8, 8, QImage::Format_ARGB32));
-    const std::function<ZEFNode *()> makers[] = {[this] { return fed<NodeSharpen>(false); },
-        [this] { return fed<NodeEmboss>(false); },
-        [this] { return fed<NodeEdgeDetection>(false); }};
+    const std::function<ZEFNode *()> makers[]
+        = {[this] { return fed<NodeSharpen>(false); }, [this] { return fed<NodeEmboss>(false); },
+            [this] { return fed<NodeEdgeDetection>(false); }};
     for (const auto &make : makers) {
         ZEFNode *node = make();
         node->paramContainer()->setFloatParam(QStringLiteral("factor"), 0.0f);
@@ -292,9 +402,9 @@ TEST_F(Neighbourhood, NeutralColoursAndPassingThrough)
     {
         ZEFNode *node;
         QRgb neutral;
-    } cases[] = {{new NodeSharpen(-1), qRgba(0, 0, 0, 0)},
-        {new NodeEmboss(-1), qRgba(128, 128, 128, 0)},
-        {new NodeEdgeDetection(-1), qRgba(128, 128, 128, 0)}};
+    } cases[]
+        = {{new NodeSharpen(-1), qRgba(0, 0, 0, 0)}, {new NodeEmboss(-1), qRgba(128, 128, 128, 0)},
+            {new NodeEdgeDetection(-1), qRgba(128, 128, 128, 0)}};
     for (const auto &k : cases) {
         // Before any pass start (no size yet) the input passes through.
         ZEFNode *node = graph.addNode(k.node, -1);
@@ -374,7 +484,8 @@ TEST_F(Neighbourhood, ChangesDropWhatWasDerived)
 TEST_F(Neighbourhood, ANewPictureDropsWhatWasDerived)
 {
     setPicture(ZefTest::gradientPicture(12, 12, QImage::Format_ARGB32));
-    auto *source = dynamic_cast<ZEFNode *>(graph.findFirstNode(LTZEFNodes::originalImageUuid(), false));
+    auto *source
+        = dynamic_cast<ZEFNode *>(graph.findFirstNode(LTZEFNodes::originalImageUuid(), false));
     ASSERT_NE(source, nullptr);
     auto *sharpen = static_cast<NodeSharpen *>(graph.addNode(new NodeSharpen(-1), -1));
     ASSERT_EQ(term(source, "rgb")->connect(term(sharpen, "in")), 0);
@@ -386,6 +497,25 @@ TEST_F(Neighbourhood, ANewPictureDropsWhatWasDerived)
     EXPECT_EQ(sharpen->getSample3(p), qRgba(6, 6, 12, 0));
     setPicture(uniform(12, 12, qRgb(3, 3, 3)));
     EXPECT_EQ(sharpen->getSample3(p), qRgba(3, 3, 3, 0));
+}
+
+// A change upstream of a sub-graph reaches the caches of the nodes inside it.
+TEST_F(Neighbourhood, ChangesCrossASubGraphBorder)
+{
+    ZEFNodeGraph *sub = graph.addSubGraph(-1);
+    setPicture(uniform(12, 12, qRgb(10, 10, 10)));
+    ASSERT_EQ(term(colour, "out")->connect(term(sub, "rgbIn")), 0);
+    auto *source
+        = dynamic_cast<ZEFNode *>(sub->findFirstNode(LTZEFNodes::originalImageUuid(), false));
+    ASSERT_NE(source, nullptr);
+    auto *blur = static_cast<NodeBlur *>(sub->addNode(NodeBlur::create(-1), -1));
+    ASSERT_EQ(term(source, "rgb")->connect(term(blur, "in")), 0);
+    ASSERT_EQ(blur->onFilterStart(nullptr), 0);
+    const QPoint p(6, 6);
+    EXPECT_EQ(blur->getSample3(p), qRgba(10, 10, 10, 0));
+    m_picture.fill(qRgb(90, 90, 90));
+    colour->notifyOutputNodes();
+    EXPECT_EQ(blur->getSample3(p), qRgba(90, 90, 90, 0));
 }
 
 // Edge Detection keeps its mask after the pass: a preview shows edges, not the input.
@@ -489,7 +619,8 @@ TEST_F(Neighbourhood, BilateralKeepsColoursWithZeroIntensitySigmaAndPassesWithou
     for (int y = 0; y < 12; ++y) {
         for (int x = 0; x < 16; ++x) {
             EXPECT_EQ(keep->getSample3(QPoint(x, y)), m_picture.pixel(x, y) | 0xff000000u);
-            EXPECT_EQ(none->getSample3(QPoint(x, y)) & 0xffffffu, m_picture.pixel(x, y) & 0xffffffu);
+            EXPECT_EQ(
+                none->getSample3(QPoint(x, y)) & 0xffffffu, m_picture.pixel(x, y) & 0xffffffu);
         }
     }
     EXPECT_EQ(keep->getSample3(QPoint(-1, 0)), 12345u);
@@ -576,6 +707,24 @@ TEST_F(Neighbourhood, BilateralBuildReportsRowsAndStopsWhenAsked)
     colour->calls = 0;
     ASSERT_EQ(node->onFilterStart(nullptr), 0);
     EXPECT_GT(colour->calls, 0);
+}
+
+// One pixel of a large window visits up to 160,801 neighbours: the build looks for a stop request
+// at every pixel, so one asked within the first row stops it there.
+TEST_F(Neighbourhood, BilateralBuildStopsWithinARow)
+{
+    setPicture(uniform(30, 20, qRgb(9, 9, 9)));
+    auto *node = fed<NodeBilateral>(true);
+    node->paramContainer()->setIntParam(QStringLiteral("size"), 200);
+    struct StopAtThirdQuestion : ZefTest::RecordingObserver
+    {
+        bool cancelationRequested() override { return ++questions >= 3; }
+        int questions = 0;
+    } observer;
+    node->notifyOutputNodes();
+    EXPECT_EQ(node->onFilterStart(&observer), -1);
+    EXPECT_EQ(observer.questions, 3);
+    EXPECT_TRUE(observer.progress.isEmpty());
 }
 
 // --- Pointillism ---------------------------------------------------------------------------------

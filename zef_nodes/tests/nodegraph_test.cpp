@@ -88,14 +88,23 @@ TEST(ZefNodeRegistry, ARootListsTheSixtyTypesInOrder)
     } rows[] = {
         {0, "orgimage", "015c44e2-0c3a-46fa-9e92-c472d43bc65b", "Original Image", true},
         {1, "filtimage", "01be3c9a-497b-4146-9198-810f0e4e0d0e", "Filtered Image", true},
-        {2, "operator.script", "c1ddf186-9bb1-4894-982d-7f137306138b", "Script", false},
+        {2, "operator.script", "c1ddf186-9bb1-4894-982d-7f137306138b", "Script", true},
         {17, "operator.rgba", "054b2fdc-02c0-42ed-abf7-9a782d18dfd7", "RGBA", false},
+        {28, "operator.gradient3color", "86c10fcd-620c-4b99-9f53-24176c915569", "Gradient3Color",
+            true},
+        {29, "operator.blend", "2111d67d-216c-4efa-9c25-481184bec8cf", "Blend", true},
         {32, "operator.splitHSV", "47261635-6bb2-4cc1-a8d6-596826e73ff6", "Split HSY", false},
-        {35, "operator.deform", "aef97532-8980-41db-bc88-e5710b12768e", "Deform", false},
+        {34, "operator.gradient5color", "04dbb59f-2862-427c-b9de-4c76c298c84b", "Gradient5Color",
+            true},
+        {33, "operator.flip", "9fdc9bc2-78b4-487a-8d1a-32d0b55c539f", "Flip", true},
+        {35, "operator.deform", "aef97532-8980-41db-bc88-e5710b12768e", "Deform", true},
         {36, "operator.chromaaber", "05f97532-8980-41db-bc88-e5710b12768e", "Chromatic Aberration",
-            false},
+            true},
+        {51, "operator.rotate", "df0ed41c-9890-4b95-a5e1-0f35e19999ec", "Rotate", true},
         {55, "operator.brightness_contrast", "5a4a7be6-7a00-4364-8786-26e2bb3b1102",
             "Brightness / Contrast", false},
+        {56, "operator.frame", "5fbdd53a-7cd5-46fb-9214-860eabbf5c77", "Frame", true},
+        {57, "operator.checker", "f5d8218a-2622-43da-b712-674d09401130", "Checker", true},
         {59, "operator.bilateral", "f2ddfcc0-ba77-4a8f-b2ea-a50d00f6ac93", "Bilateral Filter",
             true},
     };
@@ -119,7 +128,7 @@ TEST(ZefNodeRegistry, ARootListsTheSixtyTypesInOrder)
     // The end nodes use their records as descriptors.
     EXPECT_EQ(&LTZEFNodes::NodeOriginalImage::m_descriptor, types.at(0));
     EXPECT_EQ(&LTZEFNodes::NodeFilteredImage::m_descriptor, types.at(1));
-    EXPECT_EQ(root.addNode(QStringLiteral("operator.script"), -1), nullptr);
+    EXPECT_EQ(root.addNode(QStringLiteral("operator.rgba"), -1), nullptr);
 }
 
 TEST_F(WithPlugins, ARootAddsTheImageEffectPlugInsOnce)

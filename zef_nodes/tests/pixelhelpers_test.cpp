@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace LTZEFNodes;
 
@@ -324,4 +325,31 @@ TEST(GammaLUT, LevelsAndExponent)
     EXPECT_TRUE(std::isinf(lut.exponent));
     EXPECT_EQ(lut.table[254], 0);
     EXPECT_EQ(lut.table[255], 255);
+}
+
+TEST(RangeMaps, DisplacedCoordinatesTruncateTowardZeroThenClamp)
+{
+    struct Case
+    {
+        float value;
+        int size;
+        int expected;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {2.9f, 10, 2},
+        // −0.9 truncates to 0 (toward zero, not down to −1).
+        {-0.9f, 10, 0},
+        {-1.5f, 10, 0},
+        {9.99f, 10, 9},
+        {10.0f, 10, 9},
+        {1.0e30f, 5, 4},
+        {inf, 10, 9},
+        {-inf, 10, 0},
+        {std::numeric_limits<float>::quiet_NaN(), 10, 0},
+        {3.0f, 0, 0},
+        {0.7f, 1, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(truncateIntoSide(c.value, c.size), c.expected) << c.value << " in " << c.size;
 }

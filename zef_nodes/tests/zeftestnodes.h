@@ -10,6 +10,7 @@
 
 #include <QRgb>
 #include <QUuid>
+#include <QVector>
 
 namespace ZefTest {
 
@@ -99,6 +100,34 @@ public:
 
 private:
     QRgb m_colour;
+};
+
+// Colour only, output "out" (bits 5): records every position it is asked for and answers
+// positionColour of it, so a test sees where a node reads its input. Not for filter threads.
+class ProbeNode : public TestNode<LTZEFNodes::Base3DGeneratorNode>
+{
+public:
+    explicit ProbeNode(const QString &name)
+        : LTNodes::NodePublisher(this)
+        , LTNodes::Node(0, name, nullptr)
+        , TestNode(name, 0)
+    {
+        addOutTerminal(QStringLiteral("out"), 5, VAZevir::HelpItem());
+    }
+    // Red from x, green from y (each modulo 256), blue 7 and alpha 255.
+    static QRgb positionColour(const QPoint &p)
+    {
+        return qRgba(p.x() & 0xff, p.y() & 0xff, 7, 255);
+    }
+    QRgb getSample3(const QPoint &p) const override
+    {
+        asked.append(p);
+        return positionColour(p);
+    }
+    // The last position asked (a null point before any request).
+    QPoint last() const { return asked.isEmpty() ? QPoint() : asked.last(); }
+
+    mutable QVector<QPoint> asked;
 };
 
 // Both: input "in", output "out"; passes its input on (colour, or grey as a grey colour); the

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QSettings>
 
 #include <atomic>
 #include <iostream>
@@ -140,4 +141,22 @@ QString loadProgramSkin(
         return fallback;
     qWarning().noquote() << error;
     return QString();
+}
+
+ImageSearchInstallation::ImageSearchInstallation()
+{
+    LTOVNodes::setImageSearch(&m_search);
+}
+
+ImageSearchInstallation::~ImageSearchInstallation()
+{
+    if (LTOVNodes::imageSearch() == &m_search)
+        LTOVNodes::setImageSearch(nullptr);
+}
+
+QString skinNameFromSettings()
+{
+    return QSettings()
+        .value(QStringLiteral("General::CurrentTheme"), QString::fromLatin1(defaultSkinName))
+        .toString();
 }

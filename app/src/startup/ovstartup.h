@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ltgooglesearchapi.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -14,6 +16,10 @@ class LTStyleParser;
 
 // The skin used when the settings name none, and the one tried once when the named skin fails.
 extern const char *const defaultSkinName;
+
+// The skin the settings name for this start ("General::CurrentTheme"), defaultSkinName when the
+// key is absent.
+QString skinNameFromSettings();
 
 // The organisation domain of the program's settings scope (the maker's web domain), fixed when
 // the program is built.
@@ -63,3 +69,17 @@ bool loadSkin(const QString &resourcesFolder, const QString &skinName, LTStylePa
 // Returns the name of the skin that loaded, empty when none did (the program then ends).
 QString loadProgramSkin(
     const QString &resourcesFolder, const QString &skinName, LTStyleParser &parser);
+
+// The web image search of the image texture nodes (names beginning with "#"), installed while
+// this lives. main makes it after the application object, so it is removed before that goes.
+class ImageSearchInstallation
+{
+public:
+    ImageSearchInstallation();
+    ~ImageSearchInstallation();
+    ImageSearchInstallation(const ImageSearchInstallation &) = delete;
+    ImageSearchInstallation &operator=(const ImageSearchInstallation &) = delete;
+
+private:
+    OVWebImageSearch m_search;
+};

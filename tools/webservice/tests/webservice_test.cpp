@@ -7,6 +7,7 @@
 #include "webservice.h"
 #include "webservicepng.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -264,4 +265,40 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     QCoreApplication application(argc, argv);
     return RUN_ALL_TESTS();
+}
+
+// GET routes: the image search answers its links as "items" and logs the query items as fields,
+// pictures go out with their own Content-Type, a redirect with its Location, an unknown path is
+// 404, and a method path still takes POST alone.
+TEST_F(WebService, GetRoutesAnswerTheImageSearchAndPictures)
+{
+    service.setImageSearchLinks({QStringLiteral("http://127.0.0.1:1/a.png")});
+    WebServiceResource picture;
+    picture.contentType = "image/png; charset=x";
+    picture.body = "not really a png";
+    service.setResource(QStringLiteral("/pictures/a.png"), picture);
+    WebServiceResource redirect;
+    redirect.status = 302;
+    redirect.location = "http://127.0.0.1:1/pictures/a.png";
+    service.setResource(QStringLiteral("/redirect"), redirect);
+
+    const QByteArray search
+        = exchange("GET /customsearch/v1?key=k&q=wood+grain HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_TRUE(search.startsWith("HTTP/1.1 200 "));
+    const QByteArray body = search.mid(search.indexOf("\r\n\r\n") + 4);
+    const QJsonObject reply = QJsonDocument::fromJson(body).object();
+    EXPECT_EQ(reply.value("items").toArray().at(0).toObject().value("link").toString(),
+        QStringLiteral("http://127.0.0.1:1/a.png"));
+    ASSERT_EQ(service.log().size(), 1);
+    EXPECT_EQ(service.log().at(0).fieldNames(), QStringList({"key", "q"}));
+    EXPECT_EQ(service.log().at(0).field("q"), QByteArray("wood grain"));
+
+    const QByteArray pictureReply = exchange("GET /pictures/a.png HTTP/1.1\r\n\r\n");
+    EXPECT_TRUE(pictureReply.contains("\r\nContent-Type: image/png; charset=x\r\n"));
+    EXPECT_TRUE(pictureReply.endsWith("\r\n\r\nnot really a png"));
+    const QByteArray redirectReply = exchange("GET /redirect HTTP/1.1\r\n\r\n");
+    EXPECT_TRUE(redirectReply.startsWith("HTTP/1.1 302 "));
+    EXPECT_TRUE(redirectReply.contains("\r\nLocation: http://127.0.0.1:1/pictures/a.png\r\n"));
+    EXPECT_TRUE(exchange("GET /nothing HTTP/1.1\r\n\r\n").startsWith("HTTP/1.1 404 "));
+    EXPECT_TRUE(exchange("GET /api/get_product_version HTTP/1.1\r\n\r\n").startsWith("HTTP/1.1 405 "));
 }

@@ -1,0 +1,31 @@
+#include "canvasmateriallayer.h"
+
+#include <QPainter>
+
+CanvasMaterialLayer::CanvasMaterialLayer(QObject *parent)
+    : QObject(parent)
+{ }
+
+QImage CanvasMaterialLayer::input()
+{
+    return m_image;
+}
+
+void CanvasMaterialLayer::chain(const QImage &image, const QRect &rect)
+{
+    if (!m_image.isNull() && !image.isNull() && rect.isValid()) {
+        QPainter painter(&m_image);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setClipRect(rect);
+        painter.drawImage(rect.topLeft(), image);
+    }
+    emit updated(rect);
+    PaintTarget::chain(image, rect);
+}
+
+void CanvasMaterialLayer::resize(QSize size)
+{
+    m_image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    if (!m_image.isNull())
+        m_image.fill(0);
+}

@@ -1,0 +1,159 @@
+// The canvas overlays and the rectangle scaling they use: the visualisation layer's updates from
+// chains and scene changes, its vector rectangles and rendering at a zoom, the visible-size
+// layer's copy and the material layer's Source copy.
+
+#include "canvasmateriallayer.h"
+#include "canvasvisualisationlayer.h"
+#include "placeholders/vectorlayer.h"
+#include "recthelpers.h"
+#include "visiblesizelayer.h"
+
+#include <QPainter>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage filledImage(QSize size, QRgb colour)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(colour);
+    return image;
+}
+
+TEST(RectScalingTest, EachOperatorScalesCornerAndSize)
+{
+    // (3, 5, 7, 9) times 1.5: left 4.5, top 7.5, width 10.5, height 13.5.
+    EXPECT_EQ(QRect(3, 5, 7, 9) * 1.5, QRectF(4.5, 7.5, 10.5, 13.5));
+    // Over 2: 1.5, 2.5, 3.5, 4.5.
+    EXPECT_EQ(QRect(3, 5, 7, 9) / 2.0, QRectF(1.5, 2.5, 3.5, 4.5));
+    EXPECT_EQ(QRectF(1.0, 2.0, 3.0, 4.0) / 0.5, QRectF(2.0, 4.0, 6.0, 8.0));
+    // A negative corner scales too: (-4, -2) * 0.25.
+    EXPECT_EQ(QRect(-4, -2, 8, 4) * 0.25, QRectF(-1.0, -0.5, 2.0, 1.0));
+}
+
+TEST(CanvasVisualisationLayerTest, SceneChangesReportedTogetherGiveOneBoundingUpdate)
+{
+    CanvasVisualisationLayer layer;
+    QSignalSpy updated(&layer, &CanvasVisualisationLayer::updated);
+    emit layer.scene()->changed({QRectF(0, 0, 10, 10), QRectF(100, 100, 10, 10)});
+    ASSERT_EQ(updated.count(), 1);
+    EXPECT_EQ(updated[0][0].toRect(), QRect(0, 0, 110, 110));
+
+    // An empty report gives an empty rectangle.
+    emit layer.scene()->changed({});
+    ASSERT_EQ(updated.count(), 2);
+    EXPECT_TRUE(updated[1][0].toRect().isEmpty());
+}
+
+TEST(CanvasVisualisationLayerTest, ChainReplacesUnderTheRectangleAndClearKeepsTheSize)
+{
+    CanvasVisualisationLayer layer;
+    QSignalSpy updated(&layer, &CanvasVisualisationLayer::updated);
+    // Before the first resize nothing is painted, but the update still goes out.
+    layer.chain(filledImage(QSize(4, 4), qRgba(255, 0, 0, 255)), QRect(0, 0, 4, 4));
+    ASSERT_EQ(updated.count(), 1);
+    EXPECT_TRUE(layer.input().isNull());
+
+    layer.resize(QSize(30, 20));
+    EXPECT_EQ(layer.inputRect(), QRect(0, 0, 30, 20));
+    layer.chain(filledImage(QSize(30, 20), qRgba(0, 0, 255, 255)), QRect(0, 0, 30, 20));
+    const QRgb shade = qRgba(0, 40, 0, 64);
+    layer.chain(filledImage(QSize(10, 10), shade), QRect(2, 3, 4, 5));
+    EXPECT_EQ(layer.input().pixel(2, 3), shade);
+    EXPECT_EQ(layer.input().pixel(5, 7), shade);
+    EXPECT_EQ(layer.input().pixel(6, 7), qRgba(0, 0, 255, 255));
+    EXPECT_EQ(updated.count(), 3);
+    EXPECT_EQ(updated[2][0].toRect(), QRect(2, 3, 4, 5));
+    EXPECT_EQ(layer.affectedArea().size(), 3);
+
+    layer.clear();
+    const QImage cleared = layer.input();
+    EXPECT_EQ(cleared.size(), QSize(30, 20));
+    for (int y = 0; y < cleared.height(); ++y)
+        for (int x = 0; x < cleared.width(); ++x)
+            ASSERT_EQ(cleared.pixel(x, y), 0u) << x << "," << y;
+}
+
+TEST(CanvasVisualisationLayerTest, VectorRectanglesStayUntilTheOutputIsTaken)
+{
+    CanvasVisualisationLayer layer;
+    QSignalSpy updated(&layer, &CanvasVisualisationLayer::updated);
+    layer.vectorChain(layer.vectorInput(), QRect(1, 1, 5, 5));
+    layer.vectorChain(layer.vectorInput(), QRect(8, 8, 2, 2));
+    const QList<QRect> both{QRect(1, 1, 5, 5), QRect(8, 8, 2, 2)};
+    EXPECT_EQ(layer.vectorAffectedArea(), both);
+    EXPECT_EQ(layer.vectorAffectedArea(), both);
+    EXPECT_EQ(updated.count(), 2);
+    EXPECT_EQ(layer.vectorOutput(), layer.vectorInput());
+    EXPECT_TRUE(layer.vectorAffectedArea().isEmpty());
+}
+
+TEST(CanvasVisualisationLayerTest, RenderDrawsTheOverlayInBlocksAtTheZoom)
+{
+    CanvasVisualisationLayer layer;
+    layer.resize(QSize(4, 4));
+    layer.chain(filledImage(QSize(1, 1), qRgba(255, 0, 0, 255)), QRect(1, 2, 1, 1));
+    QImage target(8, 8, QImage::Format_ARGB32_Premultiplied);
+    target.fill(qRgba(0, 0, 0, 255));
+    QPainter painter(&target);
+    layer.render(&painter, QRectF(0, 0, 8, 8), 2.0);
+    painter.end();
+    // Overlay pixel (1, 2) becomes the block (2..3, 4..5); the transparent rest leaves black.
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool inBlock = x >= 2 && x <= 3 && y >= 4 && y <= 5;
+            ASSERT_EQ(target.pixel(x, y), inBlock ? qRgba(255, 0, 0, 255) : qRgba(0, 0, 0, 255))
+                << x << "," << y;
+        }
+}
+
+TEST(VisibleSizeLayerTest, CopyIsReplacedPaintedIntoOrDropped)
+{
+    QImage full(8, 8, QImage::Format_ARGB32_Premultiplied);
+    VisibleSizeLayer layer;
+    layer.setRealSizeLayer(&full);
+    EXPECT_EQ(layer.realSizeLayer(), &full);
+    QSignalSpy updated(&layer, &VisibleSizeLayer::realSizeDataUpdated);
+    EXPECT_FALSE(layer.isValid());
+
+    layer.chain(filledImage(QSize(6, 4), qRgba(0, 0, 90, 255)), QRect(0, 0, 6, 4));
+    ASSERT_TRUE(layer.isValid());
+    // A part is painted into the copy.
+    layer.chain(filledImage(QSize(2, 2), qRgba(90, 0, 0, 255)), QRect(1, 1, 2, 2));
+    EXPECT_EQ(layer.input().size(), QSize(6, 4));
+    EXPECT_EQ(layer.input().pixel(2, 2), qRgba(90, 0, 0, 255));
+    EXPECT_EQ(layer.input().pixel(3, 2), qRgba(0, 0, 90, 255));
+    // The whole rectangle replaces it.
+    layer.chain(filledImage(QSize(6, 4), qRgba(0, 70, 0, 255)), QRect(0, 0, 6, 4));
+    EXPECT_EQ(layer.input().pixel(2, 2), qRgba(0, 70, 0, 255));
+    // A null image drops it, and so does a new widget size.
+    layer.chain(QImage(), QRect());
+    EXPECT_FALSE(layer.isValid());
+    layer.chain(filledImage(QSize(6, 4), qRgba(0, 70, 0, 255)), QRect(0, 0, 6, 4));
+    layer.setCurrentVisibleSize(QSize(12, 8));
+    EXPECT_FALSE(layer.isValid());
+    EXPECT_EQ(layer.currentVisibleSize(), QSize(12, 8));
+    EXPECT_EQ(updated.count(), 5);
+    EXPECT_EQ(updated[1][0].toRect(), QRect(1, 1, 2, 2));
+}
+
+TEST(CanvasMaterialLayerTest, ResizeClearsAndChainCopiesWithSource)
+{
+    CanvasMaterialLayer layer;
+    QSignalSpy updated(&layer, &CanvasMaterialLayer::updated);
+    layer.resize(QSize(10, 10));
+    EXPECT_EQ(layer.input().format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(layer.input().pixel(9, 9), 0u);
+    layer.chain(filledImage(QSize(10, 10), qRgba(0, 0, 100, 255)), QRect(0, 0, 10, 10));
+    const QRgb glaze = qRgba(20, 0, 0, 40);
+    layer.chain(filledImage(QSize(3, 3), glaze), QRect(4, 4, 3, 3));
+    EXPECT_EQ(layer.input().pixel(4, 4), glaze);
+    EXPECT_EQ(layer.input().pixel(7, 4), qRgba(0, 0, 100, 255));
+    ASSERT_EQ(updated.count(), 2);
+    EXPECT_EQ(updated[1][0].toRect(), QRect(4, 4, 3, 3));
+    EXPECT_EQ(layer.affectedArea().size(), 2);
+}
+
+} // namespace
