@@ -1,9 +1,9 @@
 // Generator of the grey skin's tool icons (resources/skin_gray/images/): the main window's
 // transform tools, work modes, main tool bar and form actions, the language editor's extension
-// tools and Process Language button, the saved and unsaved marks of templates, the template
-// browsers' add, copy and save actions, the object preview's visible and invisible marks, the node
-// panel's preset colour swatches and colour removal, and one
-// picture for every icon id of the built-in tool
+// tools and Process Language button, the saved and unsaved marks of templates, the tool browser's
+// mark of inapplicable sub-tools, the template browsers' add, copy and save actions, the object
+// preview's visible and invisible marks, the node panel's preset colour swatches and colour
+// removal, and one picture for every icon id of the built-in tool
 // tables.
 //
 // The actions the window shows all the time get a drawn glyph of their own. The tools of the
@@ -299,6 +299,15 @@ void savedMark(QPainter &p)
     p.drawPolyline(QPolygonF({QPointF(4.8, 8.2), QPointF(7, 10.5), QPointF(11.2, 5.6)}));
 }
 
+// The tool browser's mark of a sub-tool that cannot work on the selection: a barred circle.
+void noAccessMark(QPainter &p)
+{
+    p.setPen(pen(Warning, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(8, 8), 5.5, 5.5);
+    p.drawLine(QPointF(4.1, 11.9), QPointF(11.9, 4.1));
+}
+
 void notSavedMark(QPainter &p)
 {
     const QPointF centre(8, 8);
@@ -533,6 +542,8 @@ int main(int argc, char **argv)
         out, QStringLiteral("templatesaved.png"), StateMarkSize, StateMarkSize, savedMark);
     ok &= savePicture(
         out, QStringLiteral("templatenotsaved.png"), StateMarkSize, StateMarkSize, notSavedMark);
+    ok &= savePicture(
+        out, QStringLiteral("noaccess.png"), StateMarkSize, StateMarkSize, noAccessMark);
 
     // The template browsers' title-bar actions, at the size of their 16 x 16 icons.
     ok &= savePicture(
