@@ -211,6 +211,9 @@ public:
         VAZevir::IParameterContainer *container) override;
     void templateHasBeenAddedOrUpdated(LTTemplate *templ) override;
     void templateHasBeenAddedOrUpdated(bool objects, LTTemplate *templ) override;
+    // The node-graph editor's view rebuilds from its graph; the editor shows object's graph.
+    void updateNodeGraphView() override;
+    void setNodeGraphEditorObject(LTNGObject *object) override;
     IMaterialPreview *materialPreview() override;
     QGLWidget *sharedGlWidget() override;
     QMessageBox::StandardButton question(const QString &title, const QString &text,
