@@ -703,6 +703,9 @@ void OVAttributesWidget::valueEditorEdited()
     m_inValueEdit = true;
     markTemplateChanged();
     m_inValueEdit = false;
+    // An unbound editor is refreshed by its owner: the value shows in the parameter's format.
+    if (m_valueEditor)
+        m_valueEditor->applyParamStateToUI();
 }
 
 // --- Field handlers -----------------------------------------------------------------------------
