@@ -4,8 +4,8 @@
 // LTTemplate::loadContent. The template is given to an object over a graph holding two nodes
 // ("transform" and "cube", with parameters of several kinds), and an editor on the offscreen
 // platform makes every adjective and attribute row current, twice. Showing must write none of
-// the stored keys and mark nothing; a value editor, when one is shown, edits the attribute's own
-// parameter. The editor, the object and the graph then go.
+// the stored keys and mark nothing; at most one value editor lives, and when one is shown it
+// edits the attribute's own parameter. The editor, the object and the graph then go.
 
 #include "fuzz_nodes.h"
 #include "fuzz_support.h"
@@ -20,6 +20,7 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QDomNodeList>
+#include <QStackedWidget>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
@@ -69,6 +70,8 @@ void showEveryRow(OVAttributesWidget &editor)
     }
     for (QTreeWidgetItem *row : rows) {
         list->setCurrentItem(row);
+        FuzzSupport::require(editor.ui.attributeNodeParam_atomStack->count() <= 1,
+            "the editor keeps one value editor at most");
         if (LTParamAtom *valueEditor = editor.valueEditor()) {
             LTAdjective *adjective = editor.currentAdjective();
             FuzzSupport::require(adjective

@@ -222,6 +222,8 @@ void OVAttributesWidget::adjustUI(LTNGObject *object)
 
     if (!object) {
         followObject(nullptr);
+        // No attribute is shown without an object: the value editor goes.
+        dropValueEditor();
         ui.adjectiveTreeWidget->blockSignals(false);
         return;
     }

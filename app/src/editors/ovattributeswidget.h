@@ -168,7 +168,8 @@ private:
     // Attribute side (ovattributeswidget_attributes.cpp).
     // The rows of the add-node tree from the root graph's node types.
     void fillAddNodeTree();
-    // Whether the current adjective holds an attribute with the current attribute uuid.
+    // Whether there is a current object and its current adjective holds an attribute with the
+    // current attribute uuid.
     bool hasCurrentAttribute() const;
     // The current attribute's value of key; invalid without one.
     QVariant currentValue(const QString &key) const;

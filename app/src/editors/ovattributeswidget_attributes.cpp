@@ -160,7 +160,8 @@ int OVAttributesWidget::attributeToComboBoxIndex(LTAttribute::Type type)
 
 bool OVAttributesWidget::hasCurrentAttribute() const
 {
-    return m_currentAdjective && !m_currentAttributeUuid.isEmpty()
+    // Without an object there is no template to mark: nothing is edited.
+    return m_currentObject && m_currentAdjective && !m_currentAttributeUuid.isEmpty()
         && m_currentAdjective->attributesMap().contains(m_currentAttributeUuid);
 }
 

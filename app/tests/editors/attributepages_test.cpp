@@ -847,6 +847,16 @@ TEST_F(AttributePagesTest, TheValueEditorGoesBeforeItsParameter)
         {"the adjective retypes it", [this](const QString &uuid) {
              big->setAttributeType(uuid, LTAttribute::ConnectNodes);
          }},
+        {"no object shown", [this](const QString &uuid) {
+             editor->adjustUI(nullptr);
+             // The page edits nothing while no object is shown.
+             const QMap<QString, QVariant> before = storedKeys(big, uuid);
+             changes->clear();
+             typeInto(ui().attributeNodeParam_nodeNameEdit, QStringLiteral("ball"));
+             ui().attributeNodeParam_dynamicValueCheckBox->click();
+             EXPECT_EQ(storedKeys(big, uuid), before);
+             EXPECT_EQ(changes->count(), 0);
+         }},
         {"template deleted", [this](const QString &) {
              instance->setTemplate(nullptr);
              delete tmpl;
