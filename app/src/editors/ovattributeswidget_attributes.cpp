@@ -360,7 +360,8 @@ void OVAttributesWidget::applyAttributeToUI(const QString &uuid)
         type = LTAttribute::NodeParameter;
     {
         const QSignalBlocker blocker(ui.attributeTypeComboBox);
-        ui.attributeTypeComboBox->setCurrentIndex(attributeToComboBoxIndex(LTAttribute::Type(type)));
+        ui.attributeTypeComboBox->setCurrentIndex(
+            attributeToComboBoxIndex(LTAttribute::Type(type)));
     }
 
     const LTAttribute attribute = *found;
@@ -664,8 +665,8 @@ void OVAttributesWidget::showValueEditor()
             if (m_valueEditor && m_valueEditor->parameter() == gone)
                 dropValueEditor(false);
         });
-    m_valueEditorAdjectiveGone = connect(m_currentAdjective.data(), &QObject::destroyed, this,
-        [this] { dropValueEditor(false); });
+    m_valueEditorAdjectiveGone = connect(
+        m_currentAdjective.data(), &QObject::destroyed, this, [this] { dropValueEditor(false); });
     m_currentAdjective->setAttributeValue(m_currentAttributeUuid, keyAtom, pointerValue(editor));
 }
 

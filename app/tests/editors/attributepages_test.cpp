@@ -15,10 +15,10 @@
 #include "ltf_adjective.h"
 #include "ltf_ngobject.h"
 #include "ltf_template.h"
-#include "ltparamatom.h"
 #include "lton_descriptors.h"
 #include "lton_nodegraph.h"
 #include "lton_ovnode.h"
+#include "ltparamatom.h"
 #include "ltu_params.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -50,16 +50,16 @@ using VAZevir::ParameterList;
 const LTOVNodes::OVNodeDescriptor &fourPartType()
 {
     static const LTOVNodes::OVNodeDescriptor type(QStringLiteral("material.generator.noise.fine"),
-        QUuid(QStringLiteral("{7d0c2b1e-5a4f-4e3d-9c8b-1a2b3c4d5e6f}")), QStringLiteral("Fine Noise"),
-        QString(), nullptr, nullptr, nullptr);
+        QUuid(QStringLiteral("{7d0c2b1e-5a4f-4e3d-9c8b-1a2b3c4d5e6f}")),
+        QStringLiteral("Fine Noise"), QString(), nullptr, nullptr, nullptr);
     return type;
 }
 
 const LTOVNodes::OVNodeDescriptor &uncategorisedType()
 {
     static const LTOVNodes::OVNodeDescriptor type(QStringLiteral("loosenode"),
-        QUuid(QStringLiteral("{2e9f8d7c-6b5a-4f3e-8d2c-1b0a9f8e7d6c}")), QStringLiteral("Loose Node"),
-        QString(), nullptr, nullptr, nullptr);
+        QUuid(QStringLiteral("{2e9f8d7c-6b5a-4f3e-8d2c-1b0a9f8e7d6c}")),
+        QStringLiteral("Loose Node"), QString(), nullptr, nullptr, nullptr);
     return type;
 }
 
@@ -144,8 +144,8 @@ protected:
             QStringLiteral("Radius:"), container, nullptr, 1, 0.0f, 10.0f, 1.0f, false, 1);
         radius->setValue(2.5f, 0, true);
         test.parameters.append(radius);
-        offset = new NumGroupParameter<float>(QStringLiteral("testOffset"), QStringLiteral("Offset:"),
-            container, nullptr, 3, -10.0f, 10.0f, 0.5f, false, 1);
+        offset = new NumGroupParameter<float>(QStringLiteral("testOffset"),
+            QStringLiteral("Offset:"), container, nullptr, 3, -10.0f, 10.0f, 0.5f, false, 1);
         test.parameters.append(offset);
         test.parameters.append(new VAZevir::CheckParameter(
             QStringLiteral("testVisible"), QStringLiteral("Visible:"), container, nullptr, 1, 1));
@@ -259,8 +259,8 @@ TEST_F(AttributePagesTest, TypeItemsAndTypesConvertByTheTable)
     const int itemType[] = {0, 5, 1, 6, 2, 4, 7, 3};
     for (int item = 0; item < 8; ++item) {
         EXPECT_EQ(OVAttributesWidget::comboBoxIndexToAttribute(item), itemType[item]) << item;
-        EXPECT_EQ(OVAttributesWidget::attributeToComboBoxIndex(LTAttribute::Type(itemType[item])),
-            item);
+        EXPECT_EQ(
+            OVAttributesWidget::attributeToComboBoxIndex(LTAttribute::Type(itemType[item])), item);
     }
     EXPECT_EQ(OVAttributesWidget::comboBoxIndexToAttribute(-1), 0);
     EXPECT_EQ(OVAttributesWidget::comboBoxIndexToAttribute(8), 0);
@@ -278,10 +278,11 @@ TEST_F(AttributePagesTest, ANewAttributeShowsAnEmptyNodeParameterPageAndTakesThe
     ASSERT_EQ(big->attributesMap().size(), 3);
     EXPECT_EQ(value(added, QStringLiteral("index")), QVariant(5));
     EXPECT_EQ(storedKeys(big, added).keys(),
-        (QStringList{QStringLiteral("index"), QStringLiteral("name"), QStringLiteral("type"),
+        (QStringList {QStringLiteral("index"), QStringLiteral("name"), QStringLiteral("type"),
             QStringLiteral("uuid")}));
     ASSERT_NE(ui().adjectiveTreeWidget->currentItem(), nullptr);
-    EXPECT_EQ(ui().adjectiveTreeWidget->currentItem()->text(0), QStringLiteral("3. Node Parameter"));
+    EXPECT_EQ(
+        ui().adjectiveTreeWidget->currentItem()->text(0), QStringLiteral("3. Node Parameter"));
     EXPECT_EQ(ui().attributeStackWidget->currentWidget(), ui().attributeNodeParameter);
     EXPECT_TRUE(ui().attributeNodeParam_nodeNameEdit->text().isEmpty());
     EXPECT_EQ(ui().attributeNodeParam_paramComboBox->count(), 0);
@@ -308,7 +309,8 @@ TEST_F(AttributePagesTest, TypedNodeNamesAreStoredOnlyWhenTheyNameANodeExactly)
         // The field keeps what was typed either way.
         EXPECT_EQ(ui().attributeNodeParam_nodeNameEdit->text(), QString::fromLatin1(c.typed));
         if (!c.stored) {
-            EXPECT_FALSE(big->attributesMap().constFind(uuid)->contains(QStringLiteral("nodeName")));
+            EXPECT_FALSE(
+                big->attributesMap().constFind(uuid)->contains(QStringLiteral("nodeName")));
             EXPECT_EQ(ui().attributeNodeParam_paramComboBox->count(), 0);
             EXPECT_EQ(editor->valueEditor(), nullptr);
             EXPECT_EQ(changes->count(), 0);
@@ -317,7 +319,7 @@ TEST_F(AttributePagesTest, TypedNodeNamesAreStoredOnlyWhenTheyNameANodeExactly)
         EXPECT_EQ(value(uuid, QStringLiteral("nodeName")), QVariant(QStringLiteral("cube")));
         // Active lists only, without ":" and without the group box; the first is chosen.
         EXPECT_EQ(parameterItems(),
-            (QStringList{QStringLiteral("Radius"), QStringLiteral("Offset"),
+            (QStringList {QStringLiteral("Radius"), QStringLiteral("Offset"),
                 QStringLiteral("Visible"), QStringLiteral("Label"), QStringLiteral("Tint")}));
         EXPECT_EQ(ui().attributeNodeParam_paramComboBox->currentText(), QStringLiteral("Radius"));
         EXPECT_EQ(value(uuid, QStringLiteral("parameterName")), QVariant(QStringLiteral("Radius")));
@@ -568,11 +570,13 @@ TEST_F(AttributePagesTest, EveryFieldHandlerWritesItsKeyAndMarksOnce)
             [this] { typeInto(ui().attributeNodeParam_nodeNameEdit, QStringLiteral("cube")); },
             k("nodeName"), QStringLiteral("cube"), false, {k("parameterName")}},
         {"parameter", LTAttribute::NodeParameter, onCube,
-            [this] { activateText(ui().attributeNodeParam_paramComboBox, QStringLiteral("Label")); },
+            [this] {
+                activateText(ui().attributeNodeParam_paramComboBox, QStringLiteral("Label"));
+            },
             k("parameterName"), QStringLiteral("Label"), false, {}},
         {"dynamic value", LTAttribute::NodeParameter, onCube,
-            [this] { ui().attributeNodeParam_dynamicValueCheckBox->click(); }, k("isDynamic"),
-            true, false, {}},
+            [this] { ui().attributeNodeParam_dynamicValueCheckBox->click(); }, k("isDynamic"), true,
+            false, {}},
         {"offset", LTAttribute::NodeParameter, onCube,
             [this] { activate(ui().attributeNodeParam_dynamicValueOffsetComboBox, 3); },
             k("dynamicOffset"), 3, false, {}},
@@ -580,14 +584,21 @@ TEST_F(AttributePagesTest, EveryFieldHandlerWritesItsKeyAndMarksOnce)
             [this] { finishSpin(ui().attributeNodeParam_dynamicDefaultValueSpinBox, 4.25); },
             k("dynamicDefaultValue"), 4.25, true, {}},
         {"default text", LTAttribute::NodeParameter,
-            {{k("nodeName"), QStringLiteral("cube")}, {k("parameterName"), QStringLiteral("Label")}},
-            [this] { typeInto(ui().attributeNodeParam_dynamicDefaultValueEdit, QStringLiteral("x")); },
+            {{k("nodeName"), QStringLiteral("cube")},
+                {k("parameterName"), QStringLiteral("Label")}},
+            [this] {
+                typeInto(ui().attributeNodeParam_dynamicDefaultValueEdit, QStringLiteral("x"));
+            },
             k("dynamicDefaultText"), QStringLiteral("x"), true, {}},
         {"disconnect first", LTAttribute::DisconnectNodes, {},
-            [this] { typeInto(ui().attributeNodeDisconnect_node1NameEdit, QStringLiteral("ball")); },
+            [this] {
+                typeInto(ui().attributeNodeDisconnect_node1NameEdit, QStringLiteral("ball"));
+            },
             k("node1Name"), QStringLiteral("ball"), false, {}},
         {"disconnect second", LTAttribute::DisconnectNodes, {},
-            [this] { typeInto(ui().attributeNodeDisconnect_node2NameEdit, QStringLiteral("cube")); },
+            [this] {
+                typeInto(ui().attributeNodeDisconnect_node2NameEdit, QStringLiteral("cube"));
+            },
             k("node2Name"), QStringLiteral("cube"), false, {}},
         {"delete", LTAttribute::DeleteNode, {},
             [this] { typeInto(ui().attributeNodeDelete_nodeNameEdit, QStringLiteral("ball")); },
@@ -596,10 +607,14 @@ TEST_F(AttributePagesTest, EveryFieldHandlerWritesItsKeyAndMarksOnce)
             [this] { typeInto(ui().attributeNodeConnect_node1NameEdit, QStringLiteral("Any")); },
             k("node1Name"), QStringLiteral("Any"), false, {}},
         {"connect terminal 1", LTAttribute::ConnectNodes, {},
-            [this] { typeInto(ui().attributeNodeConnect_terminal1NameEdit, QStringLiteral("out")); },
+            [this] {
+                typeInto(ui().attributeNodeConnect_terminal1NameEdit, QStringLiteral("out"));
+            },
             k("terminal1Name"), QStringLiteral("out"), false, {}},
         {"connect node 2", LTAttribute::ConnectNodes, {},
-            [this] { typeInto(ui().attributeNodeConnect_node2NameEdit, QStringLiteral("nowhere")); },
+            [this] {
+                typeInto(ui().attributeNodeConnect_node2NameEdit, QStringLiteral("nowhere"));
+            },
             k("node2Name"), QStringLiteral("nowhere"), false, {}},
         {"connect terminal 2", LTAttribute::ConnectNodes, {},
             [this] { typeInto(ui().attributeNodeConnect_terminal2NameEdit, QStringLiteral("in")); },
@@ -620,8 +635,8 @@ TEST_F(AttributePagesTest, EveryFieldHandlerWritesItsKeyAndMarksOnce)
             [this] { activate(ui().attributeVariable_typeComboBox, 4); }, k("variableType"), 4,
             false, {}},
         {"boolean", LTAttribute::Variable, {},
-            [this] { activate(ui().attributeVariable_booleanCB, 1); }, k("variableBooleanValue"),
-            1, false, {}},
+            [this] { activate(ui().attributeVariable_booleanCB, 1); }, k("variableBooleanValue"), 1,
+            false, {}},
         {"int minimum", LTAttribute::Variable, {},
             [this] { finishSpin(ui().attributeVariable_intMinimumValueSP, 9); },
             k("variableIntMinimumValue"), 9, true, {}},
@@ -713,7 +728,7 @@ TEST_F(AttributePagesTest, VariableToNodeParameterDropsEveryVariableKey)
     resetMarks();
     ui().attributeTypeComboBox->setCurrentIndex(0);
     EXPECT_EQ(storedKeys(big, uuid).keys(),
-        (QStringList{QStringLiteral("index"), QStringLiteral("name"), QStringLiteral("type"),
+        (QStringList {QStringLiteral("index"), QStringLiteral("name"), QStringLiteral("type"),
             QStringLiteral("uuid")}));
     EXPECT_EQ(value(uuid, QStringLiteral("type")), QVariant(0));
     ASSERT_NE(ui().adjectiveTreeWidget->currentItem(), nullptr);
@@ -774,7 +789,8 @@ TEST_F(AttributePagesTest, AddNodeTreeListsTypesByCategoryWithoutAuxAndFourParts
     }
     ASSERT_NE(noise, nullptr);
     EXPECT_EQ(noise->data(0, Qt::UserRole).toString(), QStringLiteral("Insert:NodePath"));
-    EXPECT_EQ(noise->data(0, Qt::UserRole + 1).toString(), QStringLiteral("material.generator.noise"));
+    EXPECT_EQ(
+        noise->data(0, Qt::UserRole + 1).toString(), QStringLiteral("material.generator.noise"));
     EXPECT_TRUE(noise->flags() & Qt::ItemIsDragEnabled);
 
     // No row of an "aux" type, none of four parts, anywhere.
@@ -795,15 +811,16 @@ TEST_F(AttributePagesTest, AddNodeTreeListsTypesByCategoryWithoutAuxAndFourParts
     tree->setCurrentItem(material);
     EXPECT_EQ(changes->count(), 0);
     tree->setCurrentItem(noise);
-    EXPECT_EQ(value(uuid, QStringLiteral("nodePath")), QVariant(QStringLiteral("material.generator.noise")));
+    EXPECT_EQ(value(uuid, QStringLiteral("nodePath")),
+        QVariant(QStringLiteral("material.generator.noise")));
     EXPECT_EQ(value(uuid, QStringLiteral("nodeName")), QVariant(QStringLiteral("Noise")));
     EXPECT_EQ(value(uuid, QStringLiteral("nodeRename")), QVariant(QStringLiteral("Noise")));
     EXPECT_EQ(ui().attributeNodeAdd_nodeNameEdit->text(), QStringLiteral("Noise"));
     EXPECT_EQ(ui().attributeNodeAdd_nodeRenameEdit->text(), QStringLiteral("Noise"));
     EXPECT_EQ(changes->count(), 1);
     // The tree keeps its row for the next attribute, whose fields show its own keys.
-    const QString other = addShown(
-        LTAttribute::AddNode, {{QStringLiteral("nodeName"), QStringLiteral("Const")}});
+    const QString other
+        = addShown(LTAttribute::AddNode, {{QStringLiteral("nodeName"), QStringLiteral("Const")}});
     EXPECT_EQ(tree->currentItem(), noise);
     EXPECT_EQ(ui().attributeNodeAdd_nodeNameEdit->text(), QStringLiteral("Const"));
     EXPECT_EQ(ui().attributeNodeAdd_nodeRenameEdit->text(), QStringLiteral("Const"));
@@ -838,30 +855,34 @@ TEST_F(AttributePagesTest, TheValueEditorGoesBeforeItsParameter)
         std::function<void(const QString &uuid)> act;
     };
     const QList<Case> cases = {
-        {"type change", [this](const QString &) { ui().attributeTypeComboBox->setCurrentIndex(2); }},
+        {"type change",
+            [this](const QString &) { ui().attributeTypeComboBox->setCurrentIndex(2); }},
         {"attribute removed", [this](const QString &) { ui().removeAttributeButton->click(); }},
         {"adjective removed", [this](const QString &) { ui().removeAdjectiveButton->click(); }},
-        {"another node's parameter", [this](const QString &) {
-             typeInto(ui().attributeNodeParam_nodeNameEdit, QStringLiteral("ball"));
-         }},
-        {"the adjective retypes it", [this](const QString &uuid) {
-             big->setAttributeType(uuid, LTAttribute::ConnectNodes);
-         }},
-        {"no object shown", [this](const QString &uuid) {
-             editor->adjustUI(nullptr);
-             // The page edits nothing while no object is shown.
-             const QMap<QString, QVariant> before = storedKeys(big, uuid);
-             changes->clear();
-             typeInto(ui().attributeNodeParam_nodeNameEdit, QStringLiteral("ball"));
-             ui().attributeNodeParam_dynamicValueCheckBox->click();
-             EXPECT_EQ(storedKeys(big, uuid), before);
-             EXPECT_EQ(changes->count(), 0);
-         }},
-        {"template deleted", [this](const QString &) {
-             instance->setTemplate(nullptr);
-             delete tmpl;
-             tmpl = nullptr;
-         }},
+        {"another node's parameter",
+            [this](const QString &) {
+                typeInto(ui().attributeNodeParam_nodeNameEdit, QStringLiteral("ball"));
+            }},
+        {"the adjective retypes it",
+            [this](
+                const QString &uuid) { big->setAttributeType(uuid, LTAttribute::ConnectNodes); }},
+        {"no object shown",
+            [this](const QString &uuid) {
+                editor->adjustUI(nullptr);
+                // The page edits nothing while no object is shown.
+                const QMap<QString, QVariant> before = storedKeys(big, uuid);
+                changes->clear();
+                typeInto(ui().attributeNodeParam_nodeNameEdit, QStringLiteral("ball"));
+                ui().attributeNodeParam_dynamicValueCheckBox->click();
+                EXPECT_EQ(storedKeys(big, uuid), before);
+                EXPECT_EQ(changes->count(), 0);
+            }},
+        {"template deleted",
+            [this](const QString &) {
+                instance->setTemplate(nullptr);
+                delete tmpl;
+                tmpl = nullptr;
+            }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

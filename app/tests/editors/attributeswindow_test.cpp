@@ -21,9 +21,9 @@
 #include "ltn_node.h"
 #include "ltparamatom.h"
 #include "ltu_params.h"
+#include "ltui_scripteditor.h"
 #include "ovwordstageedit.h"
 #include "ui_ovwordstageedit.h"
-#include "ltui_scripteditor.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -145,7 +145,7 @@ protected:
         const float *scale = transform && transform->paramContainer()
             ? transform->paramContainer()->getFloatGroupParam(QStringLiteral("scale"))
             : nullptr;
-        return scale ? QList<float>{scale[0], scale[1], scale[2]} : QList<float>();
+        return scale ? QList<float> {scale[0], scale[1], scale[2]} : QList<float>();
     }
 
     LTTemplate *chair = nullptr;
@@ -248,7 +248,7 @@ TEST_F(AdjectivesTab, AValueEditedInTheValueEditorIsSavedAndAppliedByASentence)
     EXPECT_EQ(editor->ui.attributeNodeParam_nodeNameEdit->text(), QStringLiteral("transform"));
     EXPECT_EQ(editor->ui.attributeNodeParam_paramComboBox->currentText(), QStringLiteral("Scale"));
     EXPECT_EQ(valueTexts(),
-        (QStringList{QStringLiteral("1.300"), QStringLiteral("1.300"), QStringLiteral("1.300")}));
+        (QStringList {QStringLiteral("1.300"), QStringLiteral("1.300"), QStringLiteral("1.300")}));
     EXPECT_FALSE(chair->hasUnsavedChanges());
 
     const QList<QLineEdit *> edits = valueEdits();
@@ -348,7 +348,8 @@ TEST_F(AdjectivesTab, AttributesOfEveryTypeAreSavedAndShownAgainAfterAReload)
     for (int i = 0; i < ui.attributeNodeAdd_treeWidget->topLevelItemCount(); ++i)
         treeRows << ui.attributeNodeAdd_treeWidget->topLevelItem(i);
     for (int i = 0; i < treeRows.size(); ++i) {
-        if (treeRows.at(i)->data(0, Qt::UserRole + 1).toString() == QLatin1String("material.generator.noise"))
+        if (treeRows.at(i)->data(0, Qt::UserRole + 1).toString()
+            == QLatin1String("material.generator.noise"))
             noise = treeRows.at(i);
         for (int j = 0; j < treeRows.at(i)->childCount(); ++j)
             treeRows << treeRows.at(i)->child(j);
@@ -370,11 +371,11 @@ TEST_F(AdjectivesTab, AttributesOfEveryTypeAreSavedAndShownAgainAfterAReload)
     Ui::OVAttributesWidget &shown = editor->ui;
     const QList<QTreeWidgetItem *> rows = attributeRows(name);
     ASSERT_EQ(rows.size(), 8);
-    const QStringList labels = {QStringLiteral("1. Node Parameter"),
-        QStringLiteral("2. Disconnect Nodes"), QStringLiteral("3. Delete Node"),
-        QStringLiteral("4. Transform Script"), QStringLiteral("5. Variable"),
-        QStringLiteral("6. Connect Nodes"), QStringLiteral("7. Add Node"),
-        QStringLiteral("8. NodeGraph Script")};
+    const QStringList labels
+        = {QStringLiteral("1. Node Parameter"), QStringLiteral("2. Disconnect Nodes"),
+            QStringLiteral("3. Delete Node"), QStringLiteral("4. Transform Script"),
+            QStringLiteral("5. Variable"), QStringLiteral("6. Connect Nodes"),
+            QStringLiteral("7. Add Node"), QStringLiteral("8. NodeGraph Script")};
     for (int i = 0; i < rows.size(); ++i)
         EXPECT_EQ(rows.at(i)->text(0), labels.at(i));
     ASSERT_NE(browserRow(chair), nullptr);
@@ -388,19 +389,24 @@ TEST_F(AdjectivesTab, AttributesOfEveryTypeAreSavedAndShownAgainAfterAReload)
     const QList<Check> checks = {
         {"Node Parameter", shown.attributeNodeParameter,
             [&] {
-                EXPECT_EQ(shown.attributeNodeParam_nodeNameEdit->text(), QStringLiteral("transform"));
-                EXPECT_EQ(shown.attributeNodeParam_paramComboBox->currentText(), QStringLiteral("Scale"));
+                EXPECT_EQ(
+                    shown.attributeNodeParam_nodeNameEdit->text(), QStringLiteral("transform"));
+                EXPECT_EQ(
+                    shown.attributeNodeParam_paramComboBox->currentText(), QStringLiteral("Scale"));
                 // The file's value; the node's own scale is not it.
-                EXPECT_EQ(valueTexts(), (QStringList{QStringLiteral("4.000"),
-                                            QStringLiteral("5.000"), QStringLiteral("6.000")}));
+                EXPECT_EQ(valueTexts(),
+                    (QStringList {QStringLiteral("4.000"), QStringLiteral("5.000"),
+                        QStringLiteral("6.000")}));
                 EXPECT_NE(chairScale(chair->objectInstance()).value(0), 4.0f);
                 EXPECT_TRUE(shown.attributeNodeParam_dynamicValueCheckBox->isChecked());
                 EXPECT_EQ(shown.attributeNodeParam_dynamicValueOffsetComboBox->currentIndex(), 2);
             }},
         {"Disconnect Nodes", shown.attributeDisconnectNodes,
             [&] {
-                EXPECT_EQ(shown.attributeNodeDisconnect_node1NameEdit->text(), QStringLiteral("transform"));
-                EXPECT_EQ(shown.attributeNodeDisconnect_node2NameEdit->text(), QStringLiteral("main color"));
+                EXPECT_EQ(shown.attributeNodeDisconnect_node1NameEdit->text(),
+                    QStringLiteral("transform"));
+                EXPECT_EQ(shown.attributeNodeDisconnect_node2NameEdit->text(),
+                    QStringLiteral("main color"));
             }},
         {"Delete Node", shown.attributeDeleteNode,
             [&] {
@@ -423,11 +429,14 @@ TEST_F(AdjectivesTab, AttributesOfEveryTypeAreSavedAndShownAgainAfterAReload)
             }},
         {"Connect Nodes", shown.attributeConnectNodes,
             [&] {
-                EXPECT_EQ(shown.attributeNodeConnect_node1NameEdit->text(), QStringLiteral("main color"));
-                EXPECT_EQ(shown.attributeNodeConnect_terminal1NameEdit->text(), QStringLiteral("out"));
+                EXPECT_EQ(
+                    shown.attributeNodeConnect_node1NameEdit->text(), QStringLiteral("main color"));
+                EXPECT_EQ(
+                    shown.attributeNodeConnect_terminal1NameEdit->text(), QStringLiteral("out"));
                 EXPECT_EQ(shown.attributeNodeConnect_node2NameEdit->text(),
                     QStringLiteral("Material Dispatcher"));
-                EXPECT_EQ(shown.attributeNodeConnect_terminal2NameEdit->text(), QStringLiteral("mat2"));
+                EXPECT_EQ(
+                    shown.attributeNodeConnect_terminal2NameEdit->text(), QStringLiteral("mat2"));
             }},
         {"Add Node", shown.attributeAddNode,
             [&] {

@@ -271,8 +271,8 @@ TEST(Adjective, CloneAttributeGivesANewUuidAndAParameterOfItsOwn)
     AdjectiveWithParameter fixture;
     // A value editor shown for the source (any address stands in for one) stays with it.
     int valueEditor = 0;
-    fixture.adjective->setAttributeValue(
-        fixture.uuid, QStringLiteral("atom"), QVariant::fromValue(static_cast<void *>(&valueEditor)));
+    fixture.adjective->setAttributeValue(fixture.uuid, QStringLiteral("atom"),
+        QVariant::fromValue(static_cast<void *>(&valueEditor)));
     const LTAttribute source = storedAttribute(*fixture.adjective, fixture.uuid);
     const LTAttribute clone = fixture.adjective->cloneAttribute(source);
     EXPECT_FALSE(clone.contains(QStringLiteral("atom")));

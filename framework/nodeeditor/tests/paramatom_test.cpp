@@ -192,8 +192,8 @@ class EditRecorder
 public:
     explicit EditRecorder(LTParamAtom *atom, const UndoRecorder *undo = nullptr)
     {
-        QObject::connect(atom, &LTParamAtom::parameterEdited, &m_context,
-            [this, undo](LTParamAtom *from) {
+        QObject::connect(
+            atom, &LTParamAtom::parameterEdited, &m_context, [this, undo](LTParamAtom *from) {
                 atoms.append(from);
                 undoStepsBefore.append(undo ? undo->count() : -1);
             });
@@ -594,8 +594,7 @@ TEST(ParamAtomUnbound, EveryWriteOfAControlIsReportedOnce)
         {"slider", 0, [&] { one<QSlider>(*atoms[0])->setValue(250); }, 1},
         {"check box", 1, [&] { one<QCheckBox>(*atoms[1])->click(); }, 1},
         {"list", 2, [&] { one<QComboBox>(*atoms[2])->setCurrentIndex(1); }, 1},
-        {"colour field", 3, [&] { one<LTColorField>(*atoms[3])->setColor(QColor(0, 255, 0)); },
-            1},
+        {"colour field", 3, [&] { one<LTColorField>(*atoms[3])->setColor(QColor(0, 255, 0)); }, 1},
         {"text", 4, [&] { finishEditing(one<QLineEdit>(*atoms[4]), QStringLiteral("new")); }, 1},
     };
     for (const Case &c : cases) {
