@@ -34,9 +34,11 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -153,6 +155,9 @@ protected:
             QStringLiteral("Label:"), container, nullptr, QStringLiteral("tag"), false, 1));
         test.parameters.append(new VAZevir::ColorParameter(
             QStringLiteral("testTint"), QStringLiteral("Tint:"), container, nullptr, 1));
+        test.parameters.append(new VAZevir::ButtonGroupParameter(QStringLiteral("testButtons"),
+            QStringLiteral("Buttons:"), container, &pressedButtons, &enabledButtons, {},
+            VAZevir::ButtonGroupParameter::Momentary, 1));
         container->paramLists().append(test);
         ParameterList hidden(QStringLiteral("Hidden"), false);
         hidden.parameters.append(new NumGroupParameter<float>(QStringLiteral("testSecret"),
@@ -237,6 +242,9 @@ protected:
         changes->clear();
     }
 
+    // The button group's words, which outlive the core that deletes the group.
+    unsigned int pressedButtons = 0;
+    unsigned int enabledButtons = ~0u;
     CoreTest::FakeCoreHost host;
     std::unique_ptr<OVCore> core;
     LTNGObject *instance = nullptr;
@@ -320,7 +328,8 @@ TEST_F(AttributePagesTest, TypedNodeNamesAreStoredOnlyWhenTheyNameANodeExactly)
         // Active lists only, without ":" and without the group box; the first is chosen.
         EXPECT_EQ(parameterItems(),
             (QStringList {QStringLiteral("Radius"), QStringLiteral("Offset"),
-                QStringLiteral("Visible"), QStringLiteral("Label"), QStringLiteral("Tint")}));
+                QStringLiteral("Visible"), QStringLiteral("Label"), QStringLiteral("Tint"),
+                QStringLiteral("Buttons")}));
         EXPECT_EQ(ui().attributeNodeParam_paramComboBox->currentText(), QStringLiteral("Radius"));
         EXPECT_EQ(value(uuid, QStringLiteral("parameterName")), QVariant(QStringLiteral("Radius")));
         // A copy of the node's parameter, with its value, belongs to the adjective; the editor
@@ -444,6 +453,27 @@ TEST_F(AttributePagesTest, AnotherParameterReplacesTheValueEditorAndTheSameKeeps
     EXPECT_EQ(editor->valueEditor()->parameter(), stored);
 }
 
+// A kind that makes no copy stores its name, drops the value of the parameter chosen before and
+// gets no value editor.
+TEST_F(AttributePagesTest, AKindWithoutACopyStoresItsNameOnly)
+{
+    const QString uuid = addShown(LTAttribute::NodeParameter);
+    typeInto(ui().attributeNodeParam_nodeNameEdit, QStringLiteral("cube"));
+    ASSERT_NE(big->attributeParameter(uuid), nullptr);
+    resetMarks();
+    activateText(ui().attributeNodeParam_paramComboBox, QStringLiteral("Buttons"));
+    EXPECT_EQ(value(uuid, QStringLiteral("parameterName")), QVariant(QStringLiteral("Buttons")));
+    EXPECT_EQ(big->attributeParameter(uuid), nullptr);
+    EXPECT_EQ(editor->valueEditor(), nullptr);
+    EXPECT_EQ(ui().attributeNodeParam_atomStack->count(), 0);
+    EXPECT_TRUE(ui().attributeNodeParam_atomStack->isHidden());
+    EXPECT_TRUE(ui().attributeNodeParam_dynamicParamWidget->isHidden());
+    EXPECT_EQ(changes->count(), 1);
+    // Choosing it again changes nothing.
+    activateText(ui().attributeNodeParam_paramComboBox, QStringLiteral("Buttons"));
+    EXPECT_EQ(changes->count(), 1);
+}
+
 // Showing writes nothing, whatever the stored values: they come from files.
 TEST_F(AttributePagesTest, ShowingLeavesTheStoredKeysAsTheyAre)
 {
@@ -467,7 +497,7 @@ TEST_F(AttributePagesTest, ShowingLeavesTheStoredKeysAsTheyAre)
                 {QStringLiteral("parameterName"), QStringLiteral("Missing")}},
             [this] {
                 EXPECT_EQ(ui().attributeNodeParam_nodeNameEdit->text(), QStringLiteral("cube"));
-                EXPECT_EQ(ui().attributeNodeParam_paramComboBox->count(), 5);
+                EXPECT_EQ(ui().attributeNodeParam_paramComboBox->count(), 6);
                 EXPECT_EQ(ui().attributeNodeParam_paramComboBox->currentIndex(), -1);
                 EXPECT_TRUE(ui().attributeNodeParam_atomStack->isHidden());
                 EXPECT_TRUE(ui().attributeNodeParam_dynamicParamWidget->isHidden());
