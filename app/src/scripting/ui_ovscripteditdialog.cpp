@@ -78,7 +78,7 @@ void Ui_OVScriptEditDialog::setupUi(QDialog *dialog)
     infoTextEdit->setReadOnly(true);
     splitter->addWidget(infoTextEdit);
     leftLayout->addWidget(splitter, 1);
-    halvesLayout->addWidget(leftWidget, 3);
+    halvesLayout->addWidget(leftWidget, 1);
 
     // Right half: filter row, list, command bar, metadata.
     rightWidget = named(new QWidget(dialog), "rightWidget");
@@ -123,7 +123,7 @@ void Ui_OVScriptEditDialog::setupUi(QDialog *dialog)
     scriptDescriptionEdit->setMaximumHeight(120);
     formLayout->addRow(scriptDescriptionLabel, scriptDescriptionEdit);
     rightLayout->addWidget(widget_2);
-    halvesLayout->addWidget(rightWidget, 2);
+    halvesLayout->addWidget(rightWidget, 1);
 
     // Bottom row.
     widget_3 = named(new QWidget(dialog), "widget_3");
