@@ -263,6 +263,11 @@ private:
 class WindowHelp : public WindowTest
 {
 protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        closeFirstStartDownloads();
+    }
     // The help windows of the main window, oldest first.
     QList<LTHelp *> helpWindows() const
     {
