@@ -40,6 +40,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QJsonObject>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>

@@ -47,6 +47,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -804,6 +805,18 @@ TEST_F(ScriptEditDialogTest, ExportThenImportIntoAnEmptiedEngineKeepsEveryField)
     EXPECT_EQ(back->uuid(), before.uuid);
     EXPECT_EQ(back->type(), before.type);
     EXPECT_EQ(dialog->rowOfScript(back), back->treeWidgetItem());
+
+    // A name with separators proposes a file of the folder all the same; nothing chosen, nothing
+    // written.
+    select(back);
+    ui->scriptNameEdit->setText(QStringLiteral("../Up\\Stack"));
+    emit ui->scriptNameEdit->editingFinished();
+    prompts.chooseFile(QString());
+    ui->exportButton->click();
+    EXPECT_EQ(prompts.prompts().last().folder,
+        QDir(outside.path()).absoluteFilePath(QStringLiteral(".._Up_Stack.ovscript")));
+    EXPECT_EQ(QDir(outside.path()).entryList(QDir::Files),
+        QStringList {QStringLiteral("stack.ovscript")});
 }
 
 // A directory where the script's file belongs: no write can replace it, whoever runs the test.
