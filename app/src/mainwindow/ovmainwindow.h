@@ -205,8 +205,15 @@ public:
     // browser turns back to the tool's page and the status bar names the tool that runs.
     void adjustUIForTool(
         const LTOVNodes::ToolDescriptor *descriptor, LTOVNodes::ITool *tool) override;
+    // The core's shortcut starts show the status container in the tool browser and start the
+    // tool with the container of the browser's new panel (null without a panel).
+    VAZevir::IParameterContainer *showParameterContainer(
+        VAZevir::IParameterContainer *container) override;
     void templateHasBeenAddedOrUpdated(LTTemplate *templ) override;
     void templateHasBeenAddedOrUpdated(bool objects, LTTemplate *templ) override;
+    // The node-graph editor's view rebuilds from its graph; the editor shows object's graph.
+    void updateNodeGraphView() override;
+    void setNodeGraphEditorObject(LTNGObject *object) override;
     IMaterialPreview *materialPreview() override;
     QGLWidget *sharedGlWidget() override;
     QMessageBox::StandardButton question(const QString &title, const QString &text,

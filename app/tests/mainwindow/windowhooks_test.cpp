@@ -118,6 +118,12 @@ const QString ValidUuid = QStringLiteral("{6f9619ff-8b86-d011-b42d-00c04fc964ff}
 class WindowHooksTest : public WindowTest
 {
 protected:
+    // Some cases run with the loopback service as the base address and live long.
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        closeFirstStartDownloads();
+    }
     void TearDown() override
     {
         if (window)
