@@ -152,9 +152,13 @@ ApiInteractor *OVWebUtilities::runner(int index) const
 
 ApiInteractor *OVWebUtilities::ensureRunner(int index)
 {
-    // A changed address takes effect at the next request; none is awaited between the steps.
+    // A changed address takes effect at the next request. The old runner may be the one whose
+    // reply is being handed out right now (the steps run in its requests' finished slots), so
+    // it goes once control is back in the event loop; no request of it is awaited any more.
     const QString address = webApiBaseAddress();
-    if (!m_runners[index] || m_runners[index]->baseAddress() != address)
+    if (m_runners[index] && m_runners[index]->baseAddress() != address)
+        m_runners[index].release()->deleteLater();
+    if (!m_runners[index])
         m_runners[index] = std::make_unique<ApiInteractor>(address);
     return m_runners[index].get();
 }

@@ -668,6 +668,28 @@ TEST_F(UploadsTest, RememberedAccountIsStoredBeforeTheLogin)
     EXPECT_EQ(passwords.stored.value(QStringLiteral("UserAccount::Password")), QStringLiteral("mistyped"));
 }
 
+// The address may change while a reply is awaited (the preferences): the next step goes to the
+// new address through a new runner, and the old one goes only after it has handed out its reply.
+TEST_F(UploadsTest, ANewAddressTakesEffectAtTheNextStep)
+{
+    LoopbackWebService moved;
+    moved.setToken(WebServiceFixture::testToken());
+    ASSERT_TRUE(moved.listen(0));
+    moved.addUser(QStringLiteral("anna"), QStringLiteral("secret"), QJsonObject {{"user_id", 17}});
+    LTTemplate *t = validTemplate(true, QStringLiteral("Lamp"), QStringLiteral("1.0"));
+    ASSERT_NE(t, nullptr);
+    uploads->uploadTemplateToDatabase(objectOf(t), true);
+    QSettings().setValue(QStringLiteral("Web::BaseAddress"), moved.address());
+    ASSERT_TRUE(waitForTheEnd());
+    EXPECT_EQ(web.methodsOfTheCase(), QStringList {"get_user_session"});
+    QStringList movedMethods;
+    for (const WebServiceLogEntry &entry : moved.log())
+        movedMethods << entry.apiMethod;
+    EXPECT_EQ(movedMethods, (QStringList {"search_objects", "upload_object"}));
+    EXPECT_EQ(lastMessageTitle(), QStringLiteral("Upload Successful"));
+    EXPECT_EQ(uploads->runner(0)->baseAddress(), webApiBaseAddress());
+}
+
 TEST_F(UploadsTest, AnUploadAskedForWhileAFlowRunsIsRefused)
 {
     LTTemplate *t = validTemplate(true, QStringLiteral("Lamp"), QStringLiteral("1.0"));
