@@ -101,7 +101,8 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("1,000,000 reports into the progress dialog / into a comparing observer",
         "dialog1M", "comparison1M", "goal: at most 3", BenchSupport::RatioSpacing::None);
-    reporter.printRatio("1,000,000 reports into the progress dialog without its bar / into a comparing observer",
+    reporter.printRatio(
+        "1,000,000 reports into the progress dialog without its bar / into a comparing observer",
         "labelOnly1M", "comparison1M", "goal: at most 3", BenchSupport::RatioSpacing::None);
     benchmark::Shutdown();
     return 0;

@@ -131,7 +131,8 @@ void readLogin(const QByteArray &body, QObject &owner)
     LoginMethod login;
     feed(login, body, owner);
     const std::optional<int> userId = OVUploadSteps::loginUserId(login.result());
-    FuzzSupport::require(userId.has_value() == login.hasUser(), "the login decision differs from hasUser");
+    FuzzSupport::require(
+        userId.has_value() == login.hasUser(), "the login decision differs from hasUser");
     if (userId)
         FuzzSupport::require(*userId == login.userId(), "the login decision's user id differs");
 }
@@ -140,7 +141,8 @@ void readSearch(const QByteArray &body, QObject &owner)
 {
     SearchObjectsMethod search;
     feed(search, body, owner);
-    const int count = search.result().type() == QVariant::List ? search.result().toList().size() : 0;
+    const int count
+        = search.result().type() == QVariant::List ? search.result().toList().size() : 0;
     int walked = 0;
     QString name;
     QString version;
@@ -150,13 +152,15 @@ void readSearch(const QByteArray &body, QObject &owner)
         ++walked;
     }
     FuzzSupport::require(walked == count, "the search walk does not end after its records");
-    const std::optional<OVUploadSteps::SearchRecord> record = OVUploadSteps::lastSearchRecord(search.result());
+    const std::optional<OVUploadSteps::SearchRecord> record
+        = OVUploadSteps::lastSearchRecord(search.result());
     FuzzSupport::require(record.has_value() == (count > 0), "a deciding record without records");
     if (!record)
         return;
     FuzzSupport::require(record->name == name && record->version == version,
         "the deciding record is not the last one walked");
-    for (const QString &local : {QStringLiteral("1.10"), QStringLiteral("2"), QStringLiteral("beta"), version}) {
+    for (const QString &local :
+        {QStringLiteral("1.10"), QStringLiteral("2"), QStringLiteral("beta"), version}) {
         const bool refused = OVUploadSteps::versionRefused(local, version);
         FuzzSupport::require(refused == (compareVersionTexts(local, version) <= 0),
             "the refusal is not the version rule's");
@@ -172,14 +176,18 @@ void readUpload(const QByteArray &body, QObject &owner)
     UploadNLPExtensionMethod extension;
     feed(extension, body, owner);
     const QStringList lines = OVUploadSteps::uploadErrorLines(upload.result());
-    FuzzSupport::require(lines == upload.errors(), "the error lines differ from the template upload's");
-    FuzzSupport::require(lines == extension.errors(), "the error lines differ from the extension upload's");
+    FuzzSupport::require(
+        lines == upload.errors(), "the error lines differ from the template upload's");
+    FuzzSupport::require(
+        lines == extension.errors(), "the error lines differ from the extension upload's");
     using Outcome = OVUploadSteps::UploadOutcome;
     const Outcome answered = OVUploadSteps::uploadOutcome(upload.result(), QString());
-    const Outcome cut = OVUploadSteps::uploadOutcome(upload.result(), QStringLiteral("Connection closed"));
+    const Outcome cut
+        = OVUploadSteps::uploadOutcome(upload.result(), QStringLiteral("Connection closed"));
     if (lines.isEmpty()) {
         FuzzSupport::require(answered.kind == Outcome::Stored, "no error lines, yet not stored");
-        FuzzSupport::require(cut.kind == Outcome::NoAnswer && cut.detail == QStringLiteral("Connection closed"),
+        FuzzSupport::require(
+            cut.kind == Outcome::NoAnswer && cut.detail == QStringLiteral("Connection closed"),
             "a transfer error without lines is not reported");
     } else {
         FuzzSupport::require(answered.kind == Outcome::Refused && answered.detail == lines.first()

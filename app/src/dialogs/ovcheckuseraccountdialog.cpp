@@ -38,8 +38,9 @@ void Ui_OVCheckUserAccountDialog::setupUi(QDialog *dialog)
     noticeLabel->setObjectName(QStringLiteral("noticeLabel"));
     noticeLabel->setWordWrap(true);
     noticeLabel->setTextFormat(Qt::PlainText);
-    noticeLabel->setText(translated("A valid user account at ") + sites.makerSite + translated(" or ")
-        + sites.serviceSite + translated(" is required to be able to upload to the Database."));
+    noticeLabel->setText(translated("A valid user account at ") + sites.makerSite
+        + translated(" or ") + sites.serviceSite
+        + translated(" is required to be able to upload to the Database."));
     layout->addWidget(noticeLabel);
 
     enterLabel = new QLabel(translated("Please enter your account details:"), dialog);
@@ -75,12 +76,14 @@ void Ui_OVCheckUserAccountDialog::setupUi(QDialog *dialog)
     tosLabel->setTextFormat(Qt::RichText);
     tosLabel->setOpenExternalLinks(true);
     const QString address = sites.termsOfService.toHtmlEscaped();
-    tosLabel->setText(translated("By uploading to the Database, you agree to our Terms of Service: ")
+    tosLabel->setText(
+        translated("By uploading to the Database, you agree to our Terms of Service: ")
             .toHtmlEscaped()
         + QStringLiteral("<a href=\"%1\">%1</a>").arg(address));
     layout->addWidget(tosLabel);
 
-    buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, dialog);
+    buttonBox = new QDialogButtonBox(
+        QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, dialog);
     buttonBox->setObjectName(QStringLiteral("buttonBox"));
     layout->addWidget(buttonBox);
     QObject::connect(buttonBox, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
@@ -142,7 +145,8 @@ void OVCheckUserAccountDialog::on_rememberAccountCheckBox_toggled(bool checked)
     OVCredentials::removePassword(QLatin1String(OVCredentials::AccountPasswordKey));
 }
 
-std::optional<OVCheckUserAccountDialog::Account> OVCheckUserAccountDialog::askForAccount(QWidget *parent)
+std::optional<OVCheckUserAccountDialog::Account> OVCheckUserAccountDialog::askForAccount(
+    QWidget *parent)
 {
     OVCheckUserAccountDialog dialog(parent);
     {

@@ -116,24 +116,31 @@ UploadOutcome uploadOutcome(const QVariant &reply, const QString &transferError)
 
 } // namespace OVUploadSteps
 
-// --- The flows -------------------------------------------------------------------------------------
+// --- The flows -----------------------------------------------------------------------------------
 
 OVWebUtilities::OVWebUtilities(OVCore *core)
     : QObject(nullptr)
     , m_core(core)
 {
-    connect(&m_templateLogin, &AbstractApiMethod::finished, this, &OVWebUtilities::loginMethodFinished);
+    connect(
+        &m_templateLogin, &AbstractApiMethod::finished, this, &OVWebUtilities::loginMethodFinished);
     connect(&m_searchObjects, &AbstractApiMethod::finished, this, &OVWebUtilities::searchFinished);
-    connect(&m_searchMaterials, &AbstractApiMethod::finished, this, &OVWebUtilities::searchFinished);
+    connect(
+        &m_searchMaterials, &AbstractApiMethod::finished, this, &OVWebUtilities::searchFinished);
     connect(&m_uploadObject, &AbstractApiMethod::finished, this, &OVWebUtilities::uploadFinished);
     connect(&m_uploadMaterial, &AbstractApiMethod::finished, this, &OVWebUtilities::uploadFinished);
-    connect(&m_nlpLogin, &AbstractApiMethod::finished, this, &OVWebUtilities::nlp_loginMethodFinished);
-    connect(&m_searchExtensions, &AbstractApiMethod::finished, this, &OVWebUtilities::nlp_searchFinished);
-    connect(&m_uploadExtension, &AbstractApiMethod::finished, this, &OVWebUtilities::nlp_uploadFinished);
+    connect(
+        &m_nlpLogin, &AbstractApiMethod::finished, this, &OVWebUtilities::nlp_loginMethodFinished);
+    connect(&m_searchExtensions, &AbstractApiMethod::finished, this,
+        &OVWebUtilities::nlp_searchFinished);
+    connect(&m_uploadExtension, &AbstractApiMethod::finished, this,
+        &OVWebUtilities::nlp_uploadFinished);
     connect(&m_scriptLogin, &AbstractApiMethod::finished, this,
         &OVWebUtilities::script_loginMethodFinished);
-    connect(&m_searchScripts, &AbstractApiMethod::finished, this, &OVWebUtilities::script_searchFinished);
-    connect(&m_uploadScript, &AbstractApiMethod::finished, this, &OVWebUtilities::script_uploadFinished);
+    connect(&m_searchScripts, &AbstractApiMethod::finished, this,
+        &OVWebUtilities::script_searchFinished);
+    connect(&m_uploadScript, &AbstractApiMethod::finished, this,
+        &OVWebUtilities::script_uploadFinished);
 }
 
 OVWebUtilities::~OVWebUtilities()
@@ -185,14 +192,15 @@ bool OVWebUtilities::startFlow(Flow flow, LoginMethod &login)
         return false;
     }
     if (webApiBaseAddress().isEmpty()) {
-        OVUserPrompts::message(
-            nullptr, QMessageBox::Warning, errorTitle, ApiInteractor::offlineText(), QMessageBox::Ok);
+        OVUserPrompts::message(nullptr, QMessageBox::Warning, errorTitle,
+            ApiInteractor::offlineText(), QMessageBox::Ok);
         return false;
     }
     // The flow counts as running from here, so that an upload asked for while the account dialog
     // is open is refused too.
     m_flow = flow;
-    QWidget *parent = m_core && m_core->mainWindow() ? m_core->mainWindow()->dialogParent() : nullptr;
+    QWidget *parent
+        = m_core && m_core->mainWindow() ? m_core->mainWindow()->dialogParent() : nullptr;
     const std::optional<OVCheckUserAccountDialog::Account> account
         = OVCheckUserAccountDialog::askForAccount(parent);
     if (!account) {
@@ -255,7 +263,8 @@ bool OVWebUtilities::passesVersionCheck(const AbstractSearchMethod &search,
     if (!record || !OVUploadSteps::versionRefused(localVersion, record->version))
         return true;
     // One pass over both placeholders: a name holding "%2" stays as it is.
-    endFlow(localName + QStringLiteral(" ") + kindTitle, refusalText.arg(record->name, record->version));
+    endFlow(localName + QStringLiteral(" ") + kindTitle,
+        refusalText.arg(record->name, record->version));
     return false;
 }
 
@@ -360,8 +369,9 @@ void OVWebUtilities::loginMethodFinished()
         endAsRemoved();
         return;
     }
-    AbstractSearchMethod &search = m_isObject ? static_cast<AbstractSearchMethod &>(m_searchObjects)
-                                              : static_cast<AbstractSearchMethod &>(m_searchMaterials);
+    AbstractSearchMethod &search = m_isObject
+        ? static_cast<AbstractSearchMethod &>(m_searchObjects)
+        : static_cast<AbstractSearchMethod &>(m_searchMaterials);
     search.setKeyWord(templ->uuid());
     ensureRunner(0)->executeMethod(&search);
 }
@@ -379,7 +389,8 @@ void OVWebUtilities::searchFinished()
         ? static_cast<const AbstractSearchMethod &>(m_searchObjects)
         : static_cast<const AbstractSearchMethod &>(m_searchMaterials);
     if (!passesVersionCheck(search, templ->version(), templ->name(), tr("Template"),
-            tr("A template (\"%1\") with the same UUID already exists in the database with the same "
+            tr("A template (\"%1\") with the same UUID already exists in the database with the "
+               "same "
                "or higher version number (%2).\n\nPlease increase the version of the template "
                "before uploading.")))
         return;
@@ -409,8 +420,7 @@ void OVWebUtilities::searchFinished()
             icon.save(&buffer, "PNG");
     }
     const FlowTexts texts = textsOf(Flow::Template);
-    setStatus(
-        tr("Uploading ") + texts.kind + tr(" to ") + texts.site + QStringLiteral("..."));
+    setStatus(tr("Uploading ") + texts.kind + tr(" to ") + texts.site + QStringLiteral("..."));
     // The status text processes events as well.
     templ = currentTemplate();
     if (!templ) {
@@ -418,8 +428,9 @@ void OVWebUtilities::searchFinished()
         return;
     }
 
-    AbstractUploadMethod &upload = m_isObject ? static_cast<AbstractUploadMethod &>(m_uploadObject)
-                                              : static_cast<AbstractUploadMethod &>(m_uploadMaterial);
+    AbstractUploadMethod &upload = m_isObject
+        ? static_cast<AbstractUploadMethod &>(m_uploadObject)
+        : static_cast<AbstractUploadMethod &>(m_uploadMaterial);
     upload.setName(templ->name());
     upload.setCreator(templ->createdBy());
     upload.setUUID(templ->uuid());
@@ -454,7 +465,8 @@ OVNLPExtension *OVWebUtilities::currentExtension() const
     return m_nlpEngine ? m_nlpEngine->getExtensionFromUuid(m_extensionUuid) : nullptr;
 }
 
-void OVWebUtilities::uploadNLPExtensionToDatabase(OVNLPExtensionEngine *engine, OVNLPExtension *extension)
+void OVWebUtilities::uploadNLPExtensionToDatabase(
+    OVNLPExtensionEngine *engine, OVNLPExtension *extension)
 {
     if (!engine || !extension) {
         qWarning("OVWebUtilities: no extension to upload");
@@ -512,8 +524,7 @@ void OVWebUtilities::nlp_searchFinished()
     if (!content)
         return;
     const FlowTexts texts = textsOf(Flow::Extension);
-    setStatus(
-        tr("Uploading ") + texts.kind + tr(" to ") + texts.site + QStringLiteral("..."));
+    setStatus(tr("Uploading ") + texts.kind + tr(" to ") + texts.site + QStringLiteral("..."));
     extension = currentExtension();
     if (!extension) {
         endAsRemoved();
@@ -521,7 +532,8 @@ void OVWebUtilities::nlp_searchFinished()
     }
     m_uploadExtension.setName(extension->name());
     m_uploadExtension.setUUID(extension->uuid());
-    m_uploadExtension.setSupportedLanguage(extension->supportedLanguage(false).join(QLatin1Char(',')));
+    m_uploadExtension.setSupportedLanguage(
+        extension->supportedLanguage(false).join(QLatin1Char(',')));
     m_uploadExtension.setNLPType(QString::number(int(extension->type())));
     m_uploadExtension.setVersion(extension->version());
     m_uploadExtension.setXMLContent(*content);
@@ -605,8 +617,7 @@ void OVWebUtilities::script_searchFinished()
     if (!content)
         return;
     const FlowTexts texts = textsOf(Flow::Script);
-    setStatus(
-        tr("Uploading ") + texts.kind + tr(" to ") + texts.site + QStringLiteral("..."));
+    setStatus(tr("Uploading ") + texts.kind + tr(" to ") + texts.site + QStringLiteral("..."));
     script = currentScript();
     if (!script) {
         endAsRemoved();

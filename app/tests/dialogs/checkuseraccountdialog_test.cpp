@@ -35,9 +35,10 @@ protected:
         OVCredentials::setBackendForTesting(&passwords);
         QSettings settings;
         settings.setValue(QStringLiteral("Web::SiteAddress"), QStringLiteral("https://db.example"));
-        settings.setValue(QStringLiteral("Web::MakerSiteAddress"), QStringLiteral("https://maker.example"));
         settings.setValue(
-            QStringLiteral("Web::TermsOfServiceAddress"), QStringLiteral("https://db.example/tos?a=1&b=2"));
+            QStringLiteral("Web::MakerSiteAddress"), QStringLiteral("https://maker.example"));
+        settings.setValue(QStringLiteral("Web::TermsOfServiceAddress"),
+            QStringLiteral("https://db.example/tos?a=1&b=2"));
     }
     void TearDown() override { OVCredentials::setBackendForTesting(nullptr); }
 
@@ -213,7 +214,8 @@ TEST_F(AccountDialogTest, AccountStepFillsRunsAndStores)
         if (c.storedLogin)
             QSettings().setValue(QLatin1String(loginKey), QString::fromUtf8(c.storedLogin));
         if (c.storedPassword)
-            passwords.stored.insert(QLatin1String(passwordKey), QString::fromUtf8(c.storedPassword));
+            passwords.stored.insert(
+                QLatin1String(passwordKey), QString::fromUtf8(c.storedPassword));
 
         const std::optional<OVCheckUserAccountDialog::Account> account = runStep(c.play);
         EXPECT_EQ(shownParent, &window);
@@ -227,10 +229,13 @@ TEST_F(AccountDialogTest, AccountStepFillsRunsAndStores)
         const QSettings after;
         EXPECT_EQ(after.contains(QLatin1String(loginKey)), c.afterLogin != nullptr);
         if (c.afterLogin)
-            EXPECT_EQ(after.value(QLatin1String(loginKey)).toString(), QString::fromUtf8(c.afterLogin));
-        EXPECT_EQ(passwords.stored.contains(QLatin1String(passwordKey)), c.afterPassword != nullptr);
+            EXPECT_EQ(
+                after.value(QLatin1String(loginKey)).toString(), QString::fromUtf8(c.afterLogin));
+        EXPECT_EQ(
+            passwords.stored.contains(QLatin1String(passwordKey)), c.afterPassword != nullptr);
         if (c.afterPassword)
-            EXPECT_EQ(passwords.stored.value(QLatin1String(passwordKey)), QString::fromUtf8(c.afterPassword));
+            EXPECT_EQ(passwords.stored.value(QLatin1String(passwordKey)),
+                QString::fromUtf8(c.afterPassword));
         // The password never goes to the settings in clear text.
         EXPECT_FALSE(after.contains(QLatin1String(passwordKey)));
     }

@@ -78,7 +78,8 @@ TEST(UploadSteps, LoginUserIdNeedsAUserRecord)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.reply);
-        const std::optional<int> id = OVUploadSteps::loginUserId(readApiJson(QString::fromUtf8(c.reply)));
+        const std::optional<int> id
+            = OVUploadSteps::loginUserId(readApiJson(QString::fromUtf8(c.reply)));
         ASSERT_EQ(id.has_value(), c.hasUser);
         if (id)
             EXPECT_EQ(*id, c.userId);
@@ -105,7 +106,8 @@ TEST(UploadSteps, TheLastSearchRecordDecides)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.reply);
-        const auto record = OVUploadSteps::lastSearchRecord(readApiJson(QString::fromUtf8(c.reply)));
+        const auto record
+            = OVUploadSteps::lastSearchRecord(readApiJson(QString::fromUtf8(c.reply)));
         ASSERT_EQ(record.has_value(), c.found);
         if (record) {
             EXPECT_EQ(record->name, QString::fromUtf8(c.name));
@@ -134,7 +136,8 @@ TEST(UploadSteps, VersionsCompareByTheirNumericComponents)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.local) + " against " + c.database);
-        EXPECT_EQ(OVUploadSteps::versionRefused(QString::fromUtf8(c.local), QString::fromUtf8(c.database)),
+        EXPECT_EQ(OVUploadSteps::versionRefused(
+                      QString::fromUtf8(c.local), QString::fromUtf8(c.database)),
             c.refused);
     }
 }
@@ -155,7 +158,8 @@ TEST(UploadSteps, UploadOutcomes)
         {R"({"errors":{"version":["is old"],"name":["can't be blank","is short"]}})", "",
             Outcome::Refused, "name: can't be blank"},
         // An HTTP error status carries a transfer text too; the service's lines come first.
-        {R"({"errors":{"uuid":["is taken"]}})", "Unprocessable Entity", Outcome::Refused, "uuid: is taken"},
+        {R"({"errors":{"uuid":["is taken"]}})", "Unprocessable Entity", Outcome::Refused,
+            "uuid: is taken"},
         // A field that holds no list adds no line; numbers read as their text.
         {R"({"errors":{"a":"not a list","b":[7]}})", "", Outcome::Refused, "b: 7"},
         {R"({"errors":{}})", "", Outcome::Stored, ""},
@@ -169,7 +173,8 @@ TEST(UploadSteps, UploadOutcomes)
         EXPECT_EQ(outcome.kind, c.kind);
         EXPECT_EQ(outcome.detail, QString::fromUtf8(c.detail));
     }
-    EXPECT_EQ(OVUploadSteps::uploadErrorLines(readApiJson(QStringLiteral(R"({"errors":{"b":["2"],"a":["1","3"]}})"))),
+    EXPECT_EQ(OVUploadSteps::uploadErrorLines(
+                  readApiJson(QStringLiteral(R"({"errors":{"b":["2"],"a":["1","3"]}})"))),
         (QStringList {"a: 1", "a: 3", "b: 2"}));
 }
 
@@ -184,7 +189,8 @@ QString thanks(const QString &kind, const QString &where)
 {
     return QStringLiteral("Thanks for uploading your ") + kind
         + QStringLiteral(". We will review your upload and make it available at ") + where
-        + QStringLiteral(" if it satisfies our requirements.\n\nYou can always send us an eMail at ")
+        + QStringLiteral(
+            " if it satisfies our requirements.\n\nYou can always send us an eMail at ")
         + QLatin1String(contact) + QStringLiteral(" should you have any questions.");
 }
 
@@ -207,7 +213,8 @@ public:
         settings.setValue(QStringLiteral("Web::SiteAddress"), QLatin1String(site));
         settings.setValue(QStringLiteral("Web::MakerSiteAddress"), QLatin1String(makerSite));
         settings.setValue(QStringLiteral("Web::UploadContactAddress"), QLatin1String(contact));
-        web.service.addUser(QStringLiteral("anna"), QStringLiteral("secret"), QJsonObject {{"user_id", 17}});
+        web.service.addUser(
+            QStringLiteral("anna"), QStringLiteral("secret"), QJsonObject {{"user_id", 17}});
         CoreTest::registerNodeTypes();
         host.parentWidget = &window;
         prompts.answerFor = [this](const OVPrompt &prompt) { return answer(prompt); };
@@ -215,17 +222,20 @@ public:
         uploads = core->webUtilities();
         ASSERT_NE(uploads, nullptr);
         store = core->templateContainer();
-        QObject::connect(uploads, qOverload<LTNGObject *>(&OVWebUtilities::templateUploadedSuccessfully),
+        QObject::connect(uploads,
+            qOverload<LTNGObject *>(&OVWebUtilities::templateUploadedSuccessfully),
             [this](LTNGObject *object) {
                 events << QStringLiteral("signal");
                 announcedObject = object;
             });
-        QObject::connect(uploads, qOverload<OVNLPExtension *>(&OVWebUtilities::templateUploadedSuccessfully),
+        QObject::connect(uploads,
+            qOverload<OVNLPExtension *>(&OVWebUtilities::templateUploadedSuccessfully),
             [this](OVNLPExtension *extension) {
                 events << QStringLiteral("signal");
                 announcedExtension = extension;
             });
-        QObject::connect(uploads, qOverload<OVScript *>(&OVWebUtilities::templateUploadedSuccessfully),
+        QObject::connect(uploads,
+            qOverload<OVScript *>(&OVWebUtilities::templateUploadedSuccessfully),
             [this](OVScript *script) {
                 events << QStringLiteral("signal");
                 announcedScript = script;
@@ -234,7 +244,8 @@ public:
         // processing that follows each change.
         QObject::connect(&statusPoll, &QTimer::timeout, [this] {
             OVProgressDialog *dialog = uploads->progressDialog();
-            QLabel *label = dialog ? dialog->findChild<QLabel *>(QStringLiteral("statusLabel")) : nullptr;
+            QLabel *label
+                = dialog ? dialog->findChild<QLabel *>(QStringLiteral("statusLabel")) : nullptr;
             if (label && (statuses.isEmpty() || statuses.last() != label->text()))
                 statuses << label->text();
         });
@@ -274,13 +285,17 @@ public:
     }
 
     // Runs the event loop until the running flow has ended.
-    bool waitForTheEnd() { return WebServiceFixture::waitFor([this] { return !uploads->isUploadRunning(); }); }
+    bool waitForTheEnd()
+    {
+        return WebServiceFixture::waitFor([this] { return !uploads->isUploadRunning(); });
+    }
 
     // A template of the kind, read from its saved file (only the reader marks it valid), with an
     // icon of its kind; its object is the one the browsers hand on.
     LTTemplate *validTemplate(bool isObject, const QString &name, const QString &version)
     {
-        LTTemplate *made = isObject ? store->createObjectTemplate(nullptr) : store->createMaterialTemplate(nullptr);
+        LTTemplate *made = isObject ? store->createObjectTemplate(nullptr)
+                                    : store->createMaterialTemplate(nullptr);
         made->setName(name);
         made->setVersion(version);
         made->setCreatedBy(QStringLiteral("Anna Maker"));
@@ -289,7 +304,8 @@ public:
         if (!store->saveTemplate(object, isObject, false))
             return nullptr;
         store->addUpdatedTemplate(isObject, uuid, made->fileName());
-        LTTemplate *read = isObject ? store->getObjectTemplateFromUuid(uuid) : store->getMaterialTemplateFromUuid(uuid);
+        LTTemplate *read = isObject ? store->getObjectTemplateFromUuid(uuid)
+                                    : store->getMaterialTemplateFromUuid(uuid);
         if (!read || !read->isValid())
             return nullptr;
         if (isObject)
@@ -298,7 +314,10 @@ public:
             read->setMaterialIcon(filledPixmap(Qt::blue));
         return read;
     }
-    static LTNGObject *objectOf(LTTemplate *t) { return t->objectInstance() ? t->objectInstance() : t->materialInstance(); }
+    static LTNGObject *objectOf(LTTemplate *t)
+    {
+        return t->objectInstance() ? t->objectInstance() : t->materialInstance();
+    }
 
     // The extension uploaded in the extension cases, in the core's engine.
     OVNLPExtension *addExtension(const QStringList &patterns, const QString &uuid = QString())
@@ -342,8 +361,14 @@ public:
         }
         return nullptr;
     }
-    QString lastMessageText() const { return prompts.asked.isEmpty() ? QString() : prompts.asked.last().text; }
-    QString lastMessageTitle() const { return prompts.asked.isEmpty() ? QString() : prompts.asked.last().title; }
+    QString lastMessageText() const
+    {
+        return prompts.asked.isEmpty() ? QString() : prompts.asked.last().text;
+    }
+    QString lastMessageTitle() const
+    {
+        return prompts.asked.isEmpty() ? QString() : prompts.asked.last().title;
+    }
 
     CoreTest::SettingsSandbox settings;
     CoreTest::StorageSandbox storage;
@@ -388,9 +413,12 @@ TEST_F(UploadsTest, ObjectTemplateUploadSendsItsFieldsAndThanks)
     EXPECT_EQ(accountParent, &window);
     ASSERT_TRUE(waitForTheEnd());
 
-    EXPECT_EQ(web.methodsOfTheCase(), (QStringList {"get_user_session", "search_objects", "upload_object"}));
-    EXPECT_EQ(request(QStringLiteral("get_user_session")).field(QStringLiteral("login")), QByteArray("anna"));
-    EXPECT_EQ(request(QStringLiteral("search_objects")).field(QStringLiteral("keyword")), t->uuid().toUtf8());
+    EXPECT_EQ(web.methodsOfTheCase(),
+        (QStringList {"get_user_session", "search_objects", "upload_object"}));
+    EXPECT_EQ(request(QStringLiteral("get_user_session")).field(QStringLiteral("login")),
+        QByteArray("anna"));
+    EXPECT_EQ(request(QStringLiteral("search_objects")).field(QStringLiteral("keyword")),
+        t->uuid().toUtf8());
     const WebServiceLogEntry upload = request(QStringLiteral("upload_object"));
     EXPECT_EQ(upload.field(QStringLiteral("name")), QByteArray("Lamp"));
     EXPECT_EQ(upload.field(QStringLiteral("created_by")), QByteArray("Anna Maker"));
@@ -410,8 +438,9 @@ TEST_F(UploadsTest, ObjectTemplateUploadSendsItsFieldsAndThanks)
     EXPECT_EQ(sent.size(), QSize(8, 6));
     EXPECT_EQ(sent.pixel(3, 3), QColor(Qt::red).rgb());
 
-    EXPECT_EQ(statuses, (QStringList {"Verifying Account...", "Generating icon...",
-                            QStringLiteral("Uploading template to ") + site + QStringLiteral("...")}));
+    EXPECT_EQ(statuses,
+        (QStringList {"Verifying Account...", "Generating icon...",
+            QStringLiteral("Uploading template to ") + site + QStringLiteral("...")}));
     // The signal goes out before the box, and the progress dialog is gone by then.
     EXPECT_EQ(events, (QStringList {"account", "signal", "message:Upload Successful"}));
     EXPECT_EQ(announcedObject, object);
@@ -432,8 +461,10 @@ TEST_F(UploadsTest, MaterialTemplateGoesThroughTheMaterialRequestsWithItsIcon)
     ASSERT_NE(t, nullptr);
     uploads->uploadTemplateToDatabase(objectOf(t), false);
     ASSERT_TRUE(waitForTheEnd());
-    EXPECT_EQ(web.methodsOfTheCase(), (QStringList {"get_user_session", "search_materials", "upload_material"}));
-    const WebServiceHttp::Field *icon = part(request(QStringLiteral("upload_material")), QStringLiteral("icon"));
+    EXPECT_EQ(web.methodsOfTheCase(),
+        (QStringList {"get_user_session", "search_materials", "upload_material"}));
+    const WebServiceHttp::Field *icon
+        = part(request(QStringLiteral("upload_material")), QStringLiteral("icon"));
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(QImage::fromData(icon->value, "PNG").pixel(0, 0), QColor(Qt::blue).rgb());
     EXPECT_EQ(lastMessageTitle(), QStringLiteral("Upload Successful"));
@@ -450,7 +481,8 @@ TEST_F(UploadsTest, TemplateWithoutValidFlagSendsAnEmptyIcon)
     ASSERT_FALSE(t->isValid());
     uploads->uploadTemplateToDatabase(t->objectInstance(), true);
     ASSERT_TRUE(waitForTheEnd());
-    const WebServiceHttp::Field *icon = part(request(QStringLiteral("upload_object")), QStringLiteral("icon"));
+    const WebServiceHttp::Field *icon
+        = part(request(QStringLiteral("upload_object")), QStringLiteral("icon"));
     ASSERT_NE(icon, nullptr);
     EXPECT_TRUE(icon->value.isEmpty());
     EXPECT_EQ(events, (QStringList {"account", "message:Error During upload"}));
@@ -491,7 +523,8 @@ TEST_F(UploadsTest, DatabaseVersionsDecide)
         web.service.clearLog();
         prompts.asked.clear();
         events.clear();
-        LTTemplate *t = validTemplate(true, QStringLiteral("Lamp"), QString::fromUtf8(c.localVersion));
+        LTTemplate *t
+            = validTemplate(true, QStringLiteral("Lamp"), QString::fromUtf8(c.localVersion));
         ASSERT_NE(t, nullptr);
         for (const Record &record : c.records)
             web.service.addRecord(QStringLiteral("object"),
@@ -508,9 +541,10 @@ TEST_F(UploadsTest, DatabaseVersionsDecide)
         EXPECT_EQ(web.methodsOfTheCase(), (QStringList {"get_user_session", "search_objects"}));
         EXPECT_EQ(events, (QStringList {"account", "message:Lamp Template"}));
         EXPECT_EQ(lastMessageText(),
-            QStringLiteral("A template (\"%1\") with the same UUID already exists in the database with "
-                           "the same or higher version number (%2).\n\nPlease increase the version of "
-                           "the template before uploading.")
+            QStringLiteral(
+                "A template (\"%1\") with the same UUID already exists in the database with "
+                "the same or higher version number (%2).\n\nPlease increase the version of "
+                "the template before uploading.")
                 .arg(QString::fromUtf8(c.shownName), QString::fromUtf8(c.shownVersion)));
         EXPECT_EQ(prompts.asked.last().icon, QMessageBox::Warning);
         EXPECT_FALSE(messageHadProgressDialog);
@@ -529,8 +563,7 @@ TEST_F(UploadsTest, EndsWithoutUploadingAndSaysWhy)
     };
     const QStringList loginOnly {"get_user_session"};
     const Case cases[] = {
-        {"wrong password",
-            [](UploadsTest &test) { test.password = QStringLiteral("wrong"); },
+        {"wrong password", [](UploadsTest &test) { test.password = QStringLiteral("wrong"); },
             "Wrong user name or password.",
             "The user, password combination does not exist at https://db.example or your internet "
             "connection is not working.",
@@ -547,10 +580,12 @@ TEST_F(UploadsTest, EndsWithoutUploadingAndSaysWhy)
                 WebServiceFault fault;
                 fault.kind = WebServiceFault::RawReply;
                 fault.status = 422;
-                fault.body = R"({"object":null,"errors":{"version":["is taken"],"name":["is rude","is long"]}})";
+                fault.body
+                    = R"({"object":null,"errors":{"version":["is taken"],"name":["is rude","is long"]}})";
                 test.web.service.setFault(QStringLiteral("upload_object"), fault);
             },
-            "Error During upload", "An error has occured during the upload process:\n\nname: is rude",
+            "Error During upload",
+            "An error has occured during the upload process:\n\nname: is rude",
             {"get_user_session", "search_objects", "upload_object"}},
         {"upload without answer",
             [](UploadsTest &test) {
@@ -601,7 +636,8 @@ TEST_F(UploadsTest, EndsWithoutUploadingAndSaysWhy)
         QStringList methods = web.methodsOfTheCase();
         methods.removeDuplicates();
         EXPECT_EQ(methods, c.methods);
-        EXPECT_EQ(events, (QStringList {"account", QStringLiteral("message:") + QLatin1String(c.title)}));
+        EXPECT_EQ(
+            events, (QStringList {"account", QStringLiteral("message:") + QLatin1String(c.title)}));
         EXPECT_EQ(prompts.asked.last().icon, QMessageBox::Warning);
         EXPECT_FALSE(messageHadProgressDialog);
         EXPECT_EQ(uploads->progressDialog(), nullptr);
@@ -609,12 +645,14 @@ TEST_F(UploadsTest, EndsWithoutUploadingAndSaysWhy)
             EXPECT_EQ(lastMessageText(), QString::fromUtf8(c.text));
         if (QLatin1String(c.name) == QLatin1String("upload without answer")) {
             // The transfer's own text follows the introduction.
-            const QString intro = QStringLiteral("An error has occured during the upload process:\n\n");
+            const QString intro
+                = QStringLiteral("An error has occured during the upload process:\n\n");
             EXPECT_TRUE(lastMessageText().startsWith(intro));
             EXPECT_GT(lastMessageText().size(), intro.size());
         }
         if (QLatin1String(c.name) == QLatin1String("saved file unreadable"))
-            EXPECT_EQ(lastMessageText(), QStringLiteral("The saved file could not be read:\n") + savedPath);
+            EXPECT_EQ(lastMessageText(),
+                QStringLiteral("The saved file could not be read:\n") + savedPath);
     }
 }
 
@@ -664,8 +702,10 @@ TEST_F(UploadsTest, RememberedAccountIsStoredBeforeTheLogin)
     uploads->uploadTemplateToDatabase(objectOf(t), true);
     ASSERT_TRUE(waitForTheEnd());
     EXPECT_EQ(lastMessageTitle(), QStringLiteral("Wrong user name or password."));
-    EXPECT_EQ(QSettings().value(QStringLiteral("UserAccount::Login")).toString(), QStringLiteral("anna"));
-    EXPECT_EQ(passwords.stored.value(QStringLiteral("UserAccount::Password")), QStringLiteral("mistyped"));
+    EXPECT_EQ(
+        QSettings().value(QStringLiteral("UserAccount::Login")).toString(), QStringLiteral("anna"));
+    EXPECT_EQ(passwords.stored.value(QStringLiteral("UserAccount::Password")),
+        QStringLiteral("mistyped"));
 }
 
 // The address may change while a reply is awaited (the preferences): the next step goes to the
@@ -702,7 +742,8 @@ TEST_F(UploadsTest, AnUploadAskedForWhileAFlowRunsIsRefused)
     EXPECT_EQ(lastMessageText(), QStringLiteral("Another upload is still in progress."));
     // The running flow goes on undisturbed.
     ASSERT_TRUE(waitForTheEnd());
-    EXPECT_EQ(web.methodsOfTheCase(), (QStringList {"get_user_session", "search_objects", "upload_object"}));
+    EXPECT_EQ(web.methodsOfTheCase(),
+        (QStringList {"get_user_session", "search_objects", "upload_object"}));
     EXPECT_EQ(announcedObject, objectOf(t));
     EXPECT_EQ(announcedExtension, nullptr);
     EXPECT_EQ(lastMessageTitle(), QStringLiteral("Upload Successful"));
@@ -727,14 +768,16 @@ TEST_F(UploadsTest, ExtensionFlowSendsItsTypeAndUnexpandedPatterns)
         OVNLPExtension *extension = addExtension(c.patterns);
         uploads->uploadNLPExtensionToDatabase(core->nlpExtensionEngine(), extension);
         ASSERT_NE(uploads->progressDialog(), nullptr);
-        EXPECT_EQ(uploads->progressDialog()->windowTitle(), QStringLiteral("Natural Language Extension Upload"));
+        EXPECT_EQ(uploads->progressDialog()->windowTitle(),
+            QStringLiteral("Natural Language Extension Upload"));
         ASSERT_TRUE(waitForTheEnd());
         EXPECT_EQ(web.methodsOfTheCase(),
             (QStringList {"get_user_session", "search_nlp_extensions", "upload_nlp_extension"}));
         const WebServiceLogEntry upload = request(QStringLiteral("upload_nlp_extension"));
         EXPECT_TRUE(upload.header("Content-Type").startsWith("application/x-www-form-urlencoded"));
         EXPECT_EQ(upload.field(QStringLiteral("nlp_type")), QByteArray("3"));
-        EXPECT_EQ(upload.field(QStringLiteral("supported_language")), QByteArray(c.supportedLanguage));
+        EXPECT_EQ(
+            upload.field(QStringLiteral("supported_language")), QByteArray(c.supportedLanguage));
         EXPECT_EQ(upload.field(QStringLiteral("name")), QByteArray("Ramp"));
         EXPECT_EQ(upload.field(QStringLiteral("version")), QByteArray("1.2"));
         EXPECT_EQ(upload.field(QStringLiteral("uuid")), extension->uuid().toUtf8());
@@ -742,8 +785,9 @@ TEST_F(UploadsTest, ExtensionFlowSendsItsTypeAndUnexpandedPatterns)
         QFile saved(core->nlpExtensionEngine()->extensionFolder() + extension->uuid());
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
         EXPECT_EQ(upload.field(QStringLiteral("xml_content")), saved.readAll());
-        EXPECT_EQ(statuses, (QStringList {"Verifying Account...",
-                                QStringLiteral("Uploading extension to ") + site + QStringLiteral("...")}));
+        EXPECT_EQ(statuses,
+            (QStringList {"Verifying Account...",
+                QStringLiteral("Uploading extension to ") + site + QStringLiteral("...")}));
         EXPECT_EQ(events, (QStringList {"account", "signal", "message:Upload Successful"}));
         EXPECT_EQ(announcedExtension, extension);
         EXPECT_EQ(lastMessageText(), thanks(QStringLiteral("extension"), QLatin1String(site)));
@@ -757,7 +801,8 @@ TEST_F(UploadsTest, ScriptFlowNamesTheMakersSiteAndUsesTheSecondRunner)
     ASSERT_NE(uploads->progressDialog(), nullptr);
     EXPECT_EQ(uploads->progressDialog()->windowTitle(), QStringLiteral("Script Upload"));
     ASSERT_TRUE(waitForTheEnd());
-    EXPECT_EQ(web.methodsOfTheCase(), (QStringList {"get_user_session", "search_ov_scripts", "upload_ov_script"}));
+    EXPECT_EQ(web.methodsOfTheCase(),
+        (QStringList {"get_user_session", "search_ov_scripts", "upload_ov_script"}));
     const WebServiceLogEntry login = request(QStringLiteral("get_user_session"));
     const WebServiceLogEntry search = request(QStringLiteral("search_ov_scripts"));
     const WebServiceLogEntry upload = request(QStringLiteral("upload_ov_script"));
@@ -773,8 +818,9 @@ TEST_F(UploadsTest, ScriptFlowNamesTheMakersSiteAndUsesTheSecondRunner)
     QFile saved(OVScriptFile::defaultPath(*script));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(upload.field(QStringLiteral("xml_content")), saved.readAll());
-    EXPECT_EQ(statuses, (QStringList {"Verifying Account...",
-                            QStringLiteral("Uploading script to ") + makerSite + QStringLiteral("...")}));
+    EXPECT_EQ(statuses,
+        (QStringList {"Verifying Account...",
+            QStringLiteral("Uploading script to ") + makerSite + QStringLiteral("...")}));
     EXPECT_EQ(events, (QStringList {"account", "signal", "message:Upload Successful"}));
     EXPECT_EQ(announcedScript, script);
     EXPECT_EQ(lastMessageText(), thanks(QStringLiteral("script"), QLatin1String(makerSite)));
@@ -784,8 +830,9 @@ TEST_F(UploadsTest, ScriptFlowNamesTheMakersSiteAndUsesTheSecondRunner)
     uploads->uploadScriptToDatabase(core->scriptEngine(), script);
     ASSERT_TRUE(waitForTheEnd());
     EXPECT_EQ(lastMessageText(),
-        QStringLiteral("The user, password combination does not exist at https://maker.example or your "
-                       "internet connection is not working."));
+        QStringLiteral(
+            "The user, password combination does not exist at https://maker.example or your "
+            "internet connection is not working."));
 
     // The same version again is refused under the script's words.
     password = QStringLiteral("secret");
@@ -793,9 +840,10 @@ TEST_F(UploadsTest, ScriptFlowNamesTheMakersSiteAndUsesTheSecondRunner)
     ASSERT_TRUE(waitForTheEnd());
     EXPECT_EQ(lastMessageTitle(), QStringLiteral("Lift Script"));
     EXPECT_EQ(lastMessageText(),
-        QStringLiteral("A script (\"Lift\") with the same UUID already exists in the database with the same "
-                       "or higher version number (2.0).\n\nPlease increase the version of the script "
-                       "before uploading."));
+        QStringLiteral(
+            "A script (\"Lift\") with the same UUID already exists in the database with the same "
+            "or higher version number (2.0).\n\nPlease increase the version of the script "
+            "before uploading."));
 }
 
 TEST_F(UploadsTest, ExtensionAndScriptFlowsEndWhenTheItemCannotBeSavedOrIsGone)
@@ -811,10 +859,12 @@ TEST_F(UploadsTest, ExtensionAndScriptFlowsEndWhenTheItemCannotBeSavedOrIsGone)
         // An extension uuid that is no file name: the engine writes nothing.
         {"extension not saved",
             [](UploadsTest &test) {
-                OVNLPExtension *e = test.addExtension({QStringLiteral("ramp")}, QStringLiteral("no/uuid"));
+                OVNLPExtension *e
+                    = test.addExtension({QStringLiteral("ramp")}, QStringLiteral("no/uuid"));
                 test.uploads->uploadNLPExtensionToDatabase(test.core->nlpExtensionEngine(), e);
             },
-            "The extension could not be saved locally.", {"get_user_session", "search_nlp_extensions"}},
+            "The extension could not be saved locally.",
+            {"get_user_session", "search_nlp_extensions"}},
         {"script not saved",
             [](UploadsTest &test) {
                 OVScript *s = test.addScript(QStringLiteral("../no uuid"));
@@ -824,7 +874,8 @@ TEST_F(UploadsTest, ExtensionAndScriptFlowsEndWhenTheItemCannotBeSavedOrIsGone)
         {"extension removed",
             [](UploadsTest &test) {
                 OVNLPExtension *e = test.addExtension({QStringLiteral("ramp")});
-                test.onAccountDialog = [&test, e] { test.core->nlpExtensionEngine()->deleteExtension(e); };
+                test.onAccountDialog
+                    = [&test, e] { test.core->nlpExtensionEngine()->deleteExtension(e); };
                 test.uploads->uploadNLPExtensionToDatabase(test.core->nlpExtensionEngine(), e);
             },
             "The extension was removed during the upload.", {"get_user_session"}},
