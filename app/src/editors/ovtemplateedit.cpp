@@ -119,8 +119,8 @@ void OVTemplateEdit::setSelectedObject(LTNGObject *object)
         setEnabled(false);
         return;
     }
-    m_destroyedConnection = connect(object, &QObject::destroyed, this,
-        [this](QObject *gone) { shownObjectDestroyed(gone); });
+    m_destroyedConnection = connect(
+        object, &QObject::destroyed, this, [this](QObject *gone) { shownObjectDestroyed(gone); });
     setEnabled(true);
 
     {
@@ -128,8 +128,8 @@ void OVTemplateEdit::setSelectedObject(LTNGObject *object)
         m_nameEdit->setText(t->name());
     }
 
-    m_ui->descriptionCategoryComboBox->setCurrentIndex(
-        m_ui->descriptionCategoryComboBox->findText(t->type(), Qt::MatchExactly | Qt::MatchCaseSensitive));
+    m_ui->descriptionCategoryComboBox->setCurrentIndex(m_ui->descriptionCategoryComboBox->findText(
+        t->type(), Qt::MatchExactly | Qt::MatchCaseSensitive));
     showSubCategoriesForCategory(t->type());
     const int subIndex = m_ui->descriptionSubCategoryComboBox->findText(
         t->subType(), Qt::MatchExactly | Qt::MatchCaseSensitive);

@@ -22,8 +22,8 @@ OVProjectBrowser::OVProjectBrowser(QWidget *parent, OVCore *core)
     auto *projectPage = new QWidget(m_tabWidget);
     projectPage->setObjectName(QStringLiteral("projectTabPage"));
     auto *projectLayout = new QVBoxLayout(projectPage);
-    projectLayout->addWidget(new QLabel(tr("The project browser is not there yet."), projectPage),
-        0, Qt::AlignCenter);
+    projectLayout->addWidget(
+        new QLabel(tr("The project browser is not there yet."), projectPage), 0, Qt::AlignCenter);
     m_tabWidget->addTab(projectPage, tr("Project"));
 
     // Added as a tab only in template mode; until then a hidden child of the browser.
