@@ -339,8 +339,7 @@ TEST(ObjectBuffers, SeveralObjectsIntoAnObjectGraphMakeOneObject)
 {
     for (const ReadOperation &operation : readOperations) {
         SCOPED_TRACE(operation.name);
-        FakeCoreHost host;
-        OVCore core(&host);
+        OVCore core(nullptr);
         const SceneObjectGraph first = makeSmallScene(core);
         const SceneObjectGraph second = addSphereGraph(core, QStringLiteral("Second"), 2.0f);
         const SceneObjectGraph holder = addSphereGraph(core, QStringLiteral("Holder"), 4.0f);
