@@ -1,7 +1,8 @@
 // The project browser's "Template" page in template mode over the starter library of a fresh
 // storage root: the description editor shows the chosen template, a rename reaches the object
 // browser's row with the unsaved mark through the main window, and a save writes the file and
-// turns the mark into "C". A picture of the page (templateDescription.png) is written when
+// turns the mark into "C", while a save the store refuses shows its message through the window's
+// prompts and keeps the mark. A picture of the page (templateDescription.png) is written when
 // OVALDRA_SCREENSHOT_DIR names a folder.
 
 #include "windowtestsupport.h"
@@ -18,7 +19,9 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
@@ -32,6 +35,12 @@
 namespace {
 
 const QString chairUuid = QStringLiteral("{ab4318ed-236e-43c4-ab44-4ed961166802}");
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 class TemplatePage : public WindowTest
 {
@@ -105,7 +114,10 @@ TEST_F(TemplatePage, ShowsTheChosenTemplateAndItsSavesReachTheObjectBrowser)
     runPendingEvents();
     const QString file = WindowTestEnvironment::storageRoot()
         + QStringLiteral("/templates/objects_v2/") + chairUuid;
-    EXPECT_TRUE(QFileInfo(file).isFile()) << qPrintable(file);
+    // The starter file now holds the new name (texts are stored as Base64).
+    EXPECT_TRUE(
+        contentOf(file).contains(LTTemplate::toBase64(QStringLiteral("Garden Chair")).toLatin1()))
+        << qPrintable(file);
     EXPECT_TRUE(OVLocalChanges::has(chairUuid));
     EXPECT_FALSE(chair->hasUnsavedChanges());
     EXPECT_EQ(row->text(OVObjectBrowser::StatusColumn), QStringLiteral("C"));
@@ -118,6 +130,40 @@ TEST_F(TemplatePage, ShowsTheChosenTemplateAndItsSavesReachTheObjectBrowser)
     }
     runPendingEvents();
     EXPECT_LT(browser->tabWidget()->indexOf(browser->templateTabPage()), 0);
+}
+
+// The store's refusal reaches the user through the window's prompts; the template stays marked
+// in the browser and in the editor.
+TEST_F(TemplatePage, RefusedSaveShowsTheStoresMessageAndKeepsTheMark)
+{
+    showChair();
+    ASSERT_FALSE(HasFatalFailure());
+    QTreeWidgetItem *row = browserRow();
+    ASSERT_NE(row, nullptr);
+    const QString file = WindowTestEnvironment::storageRoot()
+        + QStringLiteral("/templates/objects_v2/") + chairUuid;
+    const QByteArray before = contentOf(file);
+    ASSERT_FALSE(before.isEmpty());
+    editor->nameEdit()->setText(QString());
+    emit editor->nameEdit()->editingFinished();
+    ASSERT_TRUE(editor->saveButton()->isEnabled());
+
+    prompts->pressButton(QMessageBox::Ok);
+    editor->saveButton()->click();
+    runPendingEvents();
+    ASSERT_EQ(prompts->prompts().size(), 1);
+    const OVPrompt &shown = prompts->prompts().first();
+    EXPECT_EQ(shown.kind, OVPrompt::Message);
+    EXPECT_EQ(shown.icon, QMessageBox::Critical);
+    EXPECT_EQ(shown.text,
+        QStringLiteral("The template has an empty name.\n\nPlease assign a name to the template "
+                       "first."));
+    // The starter file stays as it was installed.
+    EXPECT_EQ(contentOf(file), before);
+    EXPECT_FALSE(OVLocalChanges::has(chairUuid));
+    EXPECT_TRUE(chair->hasUnsavedChanges());
+    EXPECT_EQ(row->text(OVObjectBrowser::StatusColumn), QStringLiteral("U"));
+    EXPECT_TRUE(editor->saveButton()->isEnabled());
 }
 
 TEST_F(TemplatePage, StoresAPictureOfThePage)
