@@ -138,6 +138,8 @@ public:
 
     float getSample(const VAZevir::Point &p, const float (&uv)[2],
         const VAZevir::Vector *footprint) const override;
+    float getSampleAt(float x, float y, float z, float u, float v,
+        const VAZevir::Vector *footprint) const override;
     void getSample3(const VAZevir::Point &p, const float (&uv)[2], float *colour,
         const VAZevir::Vector *footprint) const override;
     // Renews what derives from the parameter (null: from all of them): the kernels for "type",
@@ -151,8 +153,9 @@ public:
     const float *effectiveScale() const { return m_effectiveScale; }
 
 private:
-    // The sample of one seed, amplitude and offset applied.
-    float sampleWithSeed(const VAZevir::Point &p, const float (&uv)[2],
+    // The sample of one seed at the point (x, y, z) and the coordinates (u, v), amplitude and
+    // offset applied.
+    float sampleWithSeed(float x, float y, float z, float u, float v,
         const VAZevir::Vector *footprint, unsigned seed) const;
     void updateOutputState();
 
