@@ -402,17 +402,17 @@ float NodeNoise::sampleWithSeed(float x, float y, float z, float u, float v,
     const float *e = m_effectiveScale;
     float n;
     if (m_domain != 0) {
-        n = m_fractalEnabled ? VAZevir::fractalNoiseAdd2D(u * e[0], v * e[1], m_kernel2D,
-                m_octaveCount, m_increment, m_lacunarity, seed)
+        n = m_fractalEnabled ? VAZevir::fractalNoiseAdd2D(
+                u * e[0], v * e[1], m_kernel2D, m_octaveCount, m_increment, m_lacunarity, seed)
                              : m_kernel2D(u * e[0], v * e[1], seed);
     } else if (footprint) {
         const VAZevir::Point p(x, y, z);
-        n = m_fractalEnabled ? calcFractalNoiseAntialised(m_kernel3D, p, footprint, e,
-                m_octaveCount, m_increment, m_lacunarity, seed)
+        n = m_fractalEnabled ? calcFractalNoiseAntialised(
+                m_kernel3D, p, footprint, e, m_octaveCount, m_increment, m_lacunarity, seed)
                              : calcNoiseAntialised(m_kernel3D, p, footprint, e, seed);
     } else {
-        n = m_fractalEnabled ? VAZevir::fractalNoiseAdd3D(x * e[0], y * e[1], z * e[2],
-                m_kernel3D, m_octaveCount, m_increment, m_lacunarity, seed)
+        n = m_fractalEnabled ? VAZevir::fractalNoiseAdd3D(x * e[0], y * e[1], z * e[2], m_kernel3D,
+                m_octaveCount, m_increment, m_lacunarity, seed)
                              : m_kernel3D(x * e[0], y * e[1], z * e[2], seed);
     }
     return n * m_amplitude + m_offset;

@@ -339,8 +339,8 @@ private:
     Mapped map(float x, float y, float z, float u, float v) const;
     void mapFootprint(const VAZevir::Vector *footprint, VAZevir::Vector *out) const;
     // The scalar source's sample at the mapped point (0.5 without a source).
-    float sampleMapped(float x, float y, float z, float u, float v,
-        const VAZevir::Vector *footprint) const;
+    float sampleMapped(
+        float x, float y, float z, float u, float v, const VAZevir::Vector *footprint) const;
 
     LTNodes::NodeParameterContainer m_params;
     int m_xyzMode;
@@ -398,8 +398,8 @@ private:
     // The footprint vectors divided as the point is, into out.
     void mapFootprint(const VAZevir::Vector *footprint, VAZevir::Vector *out) const;
     // The scalar source's sample at the stretched point (0.5 without a source).
-    float sampleMapped(float x, float y, float z, float u, float v,
-        const VAZevir::Vector *footprint) const;
+    float sampleMapped(
+        float x, float y, float z, float u, float v, const VAZevir::Vector *footprint) const;
 
     LTNodes::NodeParameterContainer m_params;
     float m_globalScale;
