@@ -616,11 +616,10 @@ void NodeSin::paramChanged(VAZevir::Parameter *changed)
         m_phaseRadians = m_phase * RadiansPerDegree;
 }
 
-float NodeSin::getSample(
-    const VAZevir::Point &p, const float (&uv)[2], const VAZevir::Vector *footprint) const
+// Inlined into both samples.
+Q_ALWAYS_INLINE float NodeSin::sampleAlong(float a, const VAZevir::Vector *footprint) const
 {
     const float omega = m_frequency * 2.0f * Pi;
-    const float a = coordinate(p, uv);
     float s;
     if (!footprint) {
         s = std::sin(a * omega + m_phaseRadians);
@@ -635,6 +634,18 @@ float NodeSin::getSample(
             * 0.25f;
     }
     return s * m_amplitude + m_offset;
+}
+
+float NodeSin::getSample(
+    const VAZevir::Point &p, const float (&uv)[2], const VAZevir::Vector *footprint) const
+{
+    return sampleAlong(coordinate(p, uv), footprint);
+}
+
+float NodeSin::getSampleAt(
+    float x, float y, float z, float u, float v, const VAZevir::Vector *footprint) const
+{
+    return sampleAlong(coordinate(x, y, z, u, v), footprint);
 }
 
 // --- Pulse --
@@ -700,16 +711,28 @@ inline float NodePulse::level(float t) const
     return periodFraction(t) > m_duty ? m_zeroLevel : m_oneLevel;
 }
 
-float NodePulse::getSample(
-    const VAZevir::Point &p, const float (&uv)[2], const VAZevir::Vector *footprint) const
+// Inlined into both samples.
+Q_ALWAYS_INLINE float NodePulse::sampleAlong(float a, const VAZevir::Vector *footprint) const
 {
-    const float x = coordinate(p, uv) * m_frequency + m_phasePeriods;
+    const float x = a * m_frequency + m_phasePeriods;
     if (!footprint)
         return level(x);
     float g;
     float e;
     footprintOffsets(footprint, m_frequency, &g, &e);
     return (level(x - g - e) + level(x - g + e) + level(x + g - e) + level(x + g + e)) * 0.25f;
+}
+
+float NodePulse::getSample(
+    const VAZevir::Point &p, const float (&uv)[2], const VAZevir::Vector *footprint) const
+{
+    return sampleAlong(coordinate(p, uv), footprint);
+}
+
+float NodePulse::getSampleAt(
+    float x, float y, float z, float u, float v, const VAZevir::Vector *footprint) const
+{
+    return sampleAlong(coordinate(x, y, z, u, v), footprint);
 }
 
 // --- Triangle --
@@ -800,16 +823,28 @@ inline float NodeTriangle::ramp(float t) const
     return m_risingStart + f * m_risingSlope;
 }
 
-float NodeTriangle::getSample(
-    const VAZevir::Point &p, const float (&uv)[2], const VAZevir::Vector *footprint) const
+// Inlined into both samples.
+Q_ALWAYS_INLINE float NodeTriangle::sampleAlong(float a, const VAZevir::Vector *footprint) const
 {
-    const float x = coordinate(p, uv) * m_frequency + m_phasePeriods;
+    const float x = a * m_frequency + m_phasePeriods;
     if (!footprint)
         return ramp(x);
     float g;
     float e;
     footprintOffsets(footprint, m_frequency, &g, &e);
     return (ramp(x - g - e) + ramp(x - g + e) + ramp(x + g - e) + ramp(x + g + e)) * 0.25f;
+}
+
+float NodeTriangle::getSample(
+    const VAZevir::Point &p, const float (&uv)[2], const VAZevir::Vector *footprint) const
+{
+    return sampleAlong(coordinate(p, uv), footprint);
+}
+
+float NodeTriangle::getSampleAt(
+    float x, float y, float z, float u, float v, const VAZevir::Vector *footprint) const
+{
+    return sampleAlong(coordinate(x, y, z, u, v), footprint);
 }
 
 } // namespace LTOVNodes
