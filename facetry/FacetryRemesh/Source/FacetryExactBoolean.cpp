@@ -130,26 +130,30 @@ std::string pairedEdgeUses(const TriangleSurface &surface, std::vector<EdgeUse> 
 
 // The halfedge mesh of triangles whose edge uses pair up (pairedEdgeUses found nothing), built
 // directly: the halfedge of slot 3 t + c runs from corner c of triangle t to the next one, and
-// its opposite is the other use of the edge. Vertex i is point i; a point of no triangle stays
-// an isolated vertex.
+// its opposite is the other use of the edge. Vertex i is point i, edge e the e-th pair of uses,
+// face t triangle t; a point of no triangle stays an isolated vertex. The mesh must be empty: it
+// is sized once, which spares a growth of every property per element.
 void buildClosedMesh(const TriangleSurface &surface, const std::vector<Point> &points,
     const std::vector<EdgeUse> &uses, SurfaceMesh &mesh)
 {
     using HalfedgeIndex = SurfaceMesh::Halfedge_index;
-    mesh.reserve(SurfaceMesh::size_type(points.size()), SurfaceMesh::size_type(uses.size() / 2),
+    using EdgeIndex = SurfaceMesh::Edge_index;
+    mesh.resize(SurfaceMesh::size_type(points.size()), SurfaceMesh::size_type(uses.size() / 2),
         SurfaceMesh::size_type(surface.triangles.size()));
     std::vector<VertexIndex> vertices;
     vertices.reserve(points.size());
-    for (const Point &p : points)
-        vertices.push_back(mesh.add_vertex(p));
+    for (std::size_t p = 0; p < points.size(); ++p) {
+        vertices.push_back(VertexIndex(SurfaceMesh::size_type(p)));
+        mesh.point(vertices.back()) = points[p];
+    }
     std::vector<HalfedgeIndex> halfedges(uses.size());
     for (std::size_t use = 0; use + 1 < uses.size(); use += 2) {
-        const HalfedgeIndex halfedge = mesh.add_edge();
+        const HalfedgeIndex halfedge = mesh.halfedge(EdgeIndex(SurfaceMesh::size_type(use / 2)));
         halfedges[uses[use].slot] = halfedge;
         halfedges[uses[use + 1].slot] = mesh.opposite(halfedge);
     }
     for (std::size_t t = 0; t < surface.triangles.size(); ++t) {
-        const FaceIndex face = mesh.add_face();
+        const FaceIndex face = FaceIndex(SurfaceMesh::size_type(t));
         for (std::size_t corner = 0; corner < 3; ++corner) {
             const HalfedgeIndex halfedge = halfedges[3 * t + corner];
             const VertexIndex to = vertices[std::size_t(surface.triangles[t][(corner + 1) % 3])];
