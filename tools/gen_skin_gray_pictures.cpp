@@ -987,6 +987,37 @@ int main(int argc, char **argv)
         p.fillRect(QRect(0, 8, 8, 8), QColor(0x99, 0x99, 0x99));
     }, false);
 
+    // The paint editor's tool settings: the settings button's icon (three sliders) and the
+    // popup's dock action, undock (an arrow leaving a frame) and dock back (an arrow into it).
+    ok &= savePicture(folder, "paintSettingsIcon.png", 24, 24, [](QPainter &p) {
+        p.setPen(roundPen(Text, 1.6));
+        for (int row = 0; row < 3; ++row) {
+            const double y = 6.5 + row * 5.5;
+            p.drawLine(QPointF(4, y), QPointF(20, y));
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(Text);
+        p.drawEllipse(QPointF(8, 6.5), 2.2, 2.2);
+        p.drawEllipse(QPointF(15, 12), 2.2, 2.2);
+        p.drawEllipse(QPointF(10, 17.5), 2.2, 2.2);
+    });
+    const auto dockPicture = [](bool out) {
+        return [out](QPainter &p) {
+            p.setPen(roundPen(Text, 1.4));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRectF(3.5, 7.5, 10, 10));
+            const QPointF inner(9, 12);
+            const QPointF outer(17, 4);
+            p.drawLine(inner, outer);
+            const QPointF tip = out ? outer : inner;
+            const double sign = out ? -1.0 : 1.0;
+            p.drawLine(tip, tip + QPointF(sign * 5, 0));
+            p.drawLine(tip, tip + QPointF(0, -sign * 5));
+        };
+    };
+    ok &= savePicture(folder, "paintSettingsDockOut.png", 21, 21, dockPicture(true));
+    ok &= savePicture(folder, "paintSettingsDockIn.png", 21, 21, dockPicture(false));
+
     ok &= savePicture(folder, "ovaldraMenubar.png", 22, 22,
         [](QPainter &p) { emblem(p, QPointF(11, 11), 19, 13, 3.5); });
 

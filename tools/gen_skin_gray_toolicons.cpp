@@ -1,8 +1,9 @@
 // Generator of the grey skin's tool icons (resources/skin_gray/images/): the main window's
 // transform tools, work modes, main tool bar and form actions, the language editor's extension
-// tools and Process Language button, the saved and unsaved marks of templates, the template
-// browsers' add, copy and save actions, the object preview's visible and invisible marks, and one
-// picture for every icon id of the built-in tool
+// tools and Process Language button, the saved and unsaved marks of templates, the tool browser's
+// mark of inapplicable sub-tools, the template browsers' add, copy and save actions, the object
+// preview's visible and invisible marks, the node panel's preset colour swatches and colour
+// removal, and one picture for every icon id of the built-in tool
 // tables.
 //
 // The actions the window shows all the time get a drawn glyph of their own. The tools of the
@@ -298,6 +299,15 @@ void savedMark(QPainter &p)
     p.drawPolyline(QPolygonF({QPointF(4.8, 8.2), QPointF(7, 10.5), QPointF(11.2, 5.6)}));
 }
 
+// The tool browser's mark of a sub-tool that cannot work on the selection: a barred circle.
+void noAccessMark(QPainter &p)
+{
+    p.setPen(pen(Warning, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(8, 8), 5.5, 5.5);
+    p.drawLine(QPointF(4.1, 11.9), QPointF(11.9, 4.1));
+}
+
 void notSavedMark(QPainter &p)
 {
     const QPointF centre(8, 8);
@@ -532,6 +542,8 @@ int main(int argc, char **argv)
         out, QStringLiteral("templatesaved.png"), StateMarkSize, StateMarkSize, savedMark);
     ok &= savePicture(
         out, QStringLiteral("templatenotsaved.png"), StateMarkSize, StateMarkSize, notSavedMark);
+    ok &= savePicture(
+        out, QStringLiteral("noaccess.png"), StateMarkSize, StateMarkSize, noAccessMark);
 
     // The template browsers' title-bar actions, at the size of their 16 x 16 icons.
     ok &= savePicture(
@@ -576,6 +588,29 @@ int main(int argc, char **argv)
             p.drawPath(lid);
             for (const double x : {4.0, 8.0, 12.0})
                 p.drawLine(QPointF(x, x == 8.0 ? 10.5 : 9.6), QPointF(x, x == 8.0 ? 13 : 12));
+        });
+
+    // The node panel's colour buttons: a swatch of each of the five preset node colours, and the
+    // removal of a custom colour (an empty swatch crossed out).
+    const QColor nodeColors[] = {QColor(164, 4, 13), QColor(0, 87, 168), QColor(171, 155, 0),
+        QColor(84, 41, 133), QColor(34, 144, 25)};
+    for (int i = 0; i < 5; ++i) {
+        const QColor fill = nodeColors[i];
+        ok &= savePicture(out, QStringLiteral("nodeColor%1.png").arg(i + 1), StateMarkSize,
+            StateMarkSize, [fill](QPainter &p) {
+                p.setPen(pen(Border, 1));
+                p.setBrush(fill);
+                p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 2.5, 2.5);
+            });
+    }
+    ok &= savePicture(
+        out, QStringLiteral("nodeColorClose.png"), StateMarkSize, StateMarkSize, [](QPainter &p) {
+            p.setPen(pen(Border, 1));
+            p.setBrush(Line);
+            p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 2.5, 2.5);
+            p.setPen(pen(Text, 1.8));
+            p.drawLine(QPointF(4.5, 4.5), QPointF(11.5, 11.5));
+            p.drawLine(QPointF(11.5, 4.5), QPointF(4.5, 11.5));
         });
     return ok ? 0 : 1;
 }

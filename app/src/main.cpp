@@ -17,7 +17,6 @@
 
 #include <QCoreApplication>
 #include <QPixmap>
-#include <QSettings>
 #include <QSplashScreen>
 #include <QStringList>
 
@@ -40,11 +39,7 @@ int main(int argc, char **argv)
         QCoreApplication::applicationDirPath(), QCoreApplication::libraryPaths()));
 
     LTStyleParser parser;
-    QSettings settings;
-    const QString skinName
-        = settings
-              .value(QStringLiteral("General::CurrentTheme"), QString::fromLatin1(defaultSkinName))
-              .toString();
+    const QString skinName = skinNameFromSettings();
     // Without a skin nothing can be painted: the reason is in the message log and the program
     // ends with a failure status.
     if (loadProgramSkin(resourcesPath(), skinName, parser).isEmpty())

@@ -82,6 +82,7 @@ const Expected expectedSet[] = {
     {"Around", OVNLPExtension::NounNoun, {"around"}},
     {"Next To Each Other", OVNLPExtension::Distribution, {"next to each other", "in a row"}},
     {"Randomly Distributed", OVNLPExtension::Distribution, {"randomly distributed"}},
+    {"Height", OVNLPExtension::Interface, {"{lu} high", "{lu} tall"}},
 };
 
 const Expected *expectedOf(const QString &name)

@@ -191,6 +191,8 @@ public:
     // A builder document: objects of the template are built from it (useInstanceBuilderXML).
     void setBuilderDocument(const QString &document) { m_builderDocument = document; }
     void setDescription(const QString &text) { m_description = text; }
+    // A language interface (the uuid of an extension of the interface kind) the template supports.
+    void addInterface(const QString &uuid) { m_interfaces.append(uuid); }
 
     QString name() const { return m_name; }
     QString uuid() const { return m_uuid; }
@@ -204,6 +206,7 @@ public:
     Look look(const QString &material) const;
     const QList<Part> &parts() const { return m_parts; }
     const QList<ScaleAdjective> &adjectives() const { return m_adjectives; }
+    QStringList interfaces() const { return m_interfaces; }
 
 private:
     Part &add(const QString &name, Shape shape, Vec3 at, Vec3 size, const QString &material);
@@ -213,6 +216,7 @@ private:
     QString m_type;
     QString m_alternatives;
     QString m_description;
+    QStringList m_interfaces;
     QString m_builderDocument;
     Look m_mainLook;
     QStringList m_materialNames;

@@ -507,6 +507,8 @@ QByteArray landscapeTemplateFile(Writer &writer, LTOVNodes::OVNodeGraph &root,
     describe(t, templ.name(), templ.uuid(), templ.type(), templ.alternatives());
     t.setDescription(templ.description());
     addScaleAdjectives(t, templ);
+    for (const QString &uuid : templ.interfaces())
+        t.addInterface(uuid);
     if (!writer.error().isEmpty()) {
         *error = writer.error();
         return QByteArray();
@@ -680,6 +682,8 @@ QByteArray objectTemplateFile(const ObjectTemplate &templ, QString *error)
         t.setInstanceBuilderXML(templ.builderDocument());
     }
     addScaleAdjectives(t, templ);
+    for (const QString &uuid : templ.interfaces())
+        t.addInterface(uuid);
 
     if (!writer.error().isEmpty()) {
         *error = writer.error();

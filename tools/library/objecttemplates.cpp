@@ -115,11 +115,12 @@ ObjectTemplate lamp()
     return t;
 }
 
-// A box of 0.5 on every side.
+// A box of 0.5 on every side; its height can be given ("a box 2 m high", extensions/height.as).
 ObjectTemplate box()
 {
     ObjectTemplate t("box", QLatin1String(BoxTemplateUuid), "Objects", "crate, cube, boxe");
     t.box("box", at(0, 0, 0), size(0.5f, 0.5f, 0.5f));
+    t.addInterface(QStringLiteral("{6a8e2f1c-3b7d-4c59-9e41-d2f05a7b8c63}"));
     return t;
 }
 

@@ -73,6 +73,22 @@ QByteArray graphSnapshot(LTNGObject *object)
     return text;
 }
 
+// A copy of adjective for another thread: same texts and attributes under the same uuids (so that
+// attributes of one index apply in the same order), each with its own copy of its parameter.
+std::shared_ptr<LTAdjective> copyAdjective(const LTAdjective &adjective)
+{
+    auto copy = std::make_shared<LTAdjective>();
+    copy->setName(adjective.name());
+    copy->setGroupName(adjective.groupName());
+    copy->setAlternativeNames(adjective.alternativeNames());
+    for (const LTAttribute &attribute : adjective.attributesMap()) {
+        LTAttribute clone = adjective.cloneAttribute(attribute);
+        clone.setValue(QStringLiteral("uuid"), attribute.uuid());
+        copy->setAttribute(clone);
+    }
+    return copy;
+}
+
 // Reads a snapshot into graph as new nodes, with the links among them; the nodes it made go to
 // loaded. False when the snapshot is no node-graph document or a node cannot be read.
 bool loadSnapshot(
@@ -457,6 +473,35 @@ void OVMaterialPreview::renderInto(QImage *image, bool alpha)
 
 QImage *OVMaterialPreview::previewMaterialSimpleFor(LTNGObject *object, LTAdjective *adjective)
 {
+    return renderSimplePreview(prepareSimplePreview(object, adjective));
+}
+
+OVMaterialPreview::SimplePreviewInput OVMaterialPreview::prepareSimplePreview(
+    LTNGObject *object, LTAdjective *adjective)
+{
+    SimplePreviewInput input;
+    input.graphXml = graphSnapshot(object);
+    LTNodes::NodeGraph *objectGraph = object ? object->nodeGraph() : nullptr;
+    if (objectGraph && objectGraph->graphAuxData().contains(QStringLiteral("Primitive"))) {
+        input.hasPrimitive = true;
+        input.primitive
+            = objectGraph->graphAuxData().value(QStringLiteral("Primitive")).toString();
+    }
+    if (adjective)
+        input.adjective = copyAdjective(*adjective);
+    LTTemplate *objectTemplate = object ? object->getValidTemplate() : nullptr;
+    if (objectTemplate && objectGraph) {
+        const QStringList defaults = OVUtilities::getMaterialAdjectives(objectGraph);
+        for (LTAdjective *objectAdjective : objectTemplate->adjectives()) {
+            if (objectAdjective && defaults.contains(objectAdjective->name()))
+                input.defaultAdjectives.append(copyAdjective(*objectAdjective));
+        }
+    }
+    return input;
+}
+
+QImage *OVMaterialPreview::renderSimplePreview(const SimplePreviewInput &input)
+{
     auto *image = new QImage(m_imageSize, QImage::Format_ARGB32);
     image->fill(0);
     m_tracer->setGraph(m_sceneGraph);
@@ -466,10 +511,7 @@ QImage *OVMaterialPreview::previewMaterialSimpleFor(LTNGObject *object, LTAdject
     LTOVNodes::OVNode *shapeTransform = scene->addNode(transformType, -1);
     LTOVNodes::OVNode *shape = scene->addNode(primitiveType, -1);
 
-    LTNodes::NodeGraph *objectGraph = object ? object->nodeGraph() : nullptr;
-    QString shapeName = tr("Sphere");
-    if (objectGraph && objectGraph->graphAuxData().contains(QStringLiteral("Primitive")))
-        shapeName = objectGraph->graphAuxData().value(QStringLiteral("Primitive")).toString();
+    const QString shapeName = input.hasPrimitive ? input.primitive : tr("Sphere");
 
     struct ShapeRow
     {
@@ -527,9 +569,8 @@ QImage *OVMaterialPreview::previewMaterialSimpleFor(LTNGObject *object, LTAdject
 
     // The object's graph, through its XML form, so that the scene holds a copy of its own.
     QList<LTNodes::Node *> loaded;
-    const QByteArray snapshot = graphSnapshot(object);
-    if (!snapshot.isEmpty())
-        loadSnapshot(scene, snapshot, &loaded);
+    if (!input.graphXml.isEmpty())
+        loadSnapshot(scene, input.graphXml, &loaded);
 
     LTOVNodes::OVNode *candidate = nullptr;
     const QList<LTOVNodes::OVNode *> materials = LTOVNodes::GraphUtils::getMaterialList(scene);
@@ -545,8 +586,9 @@ QImage *OVMaterialPreview::previewMaterialSimpleFor(LTNGObject *object, LTAdject
     if (candidate && shapeDispatcher) {
         candidate->connect(materialOutput, shapeDispatcher, firstMaterialInput);
         LTNodes::NodeGraph *materialGraph = candidate->parentGraph();
-        if (adjective)
-            OVNLPUtilities::applyAdjectiveToObject(nullptr, materialGraph, adjective, candidate);
+        if (input.adjective)
+            OVNLPUtilities::applyAdjectiveToObject(
+                nullptr, materialGraph, input.adjective.get(), candidate);
         m_previewCamera = LTOVNodes::GraphUtils::findCamera(m_tracer->graph());
         if (m_previewCamera) {
             const float position[3] = {0.0f, -1.0f, 0.0f};
@@ -555,15 +597,9 @@ QImage *OVMaterialPreview::previewMaterialSimpleFor(LTNGObject *object, LTAdject
             camera->setIntParam(QStringLiteral("pixWidth"), m_imageSize.width());
             camera->setIntParam(QStringLiteral("pixHeight"), m_imageSize.height());
         }
-        LTTemplate *objectTemplate = object ? object->getValidTemplate() : nullptr;
-        if (objectTemplate && objectGraph) {
-            const QStringList defaults = OVUtilities::getMaterialAdjectives(objectGraph);
-            for (LTAdjective *objectAdjective : objectTemplate->adjectives()) {
-                if (objectAdjective && defaults.contains(objectAdjective->name()))
-                    OVNLPUtilities::applyAdjectiveToObject(
-                        nullptr, materialGraph, objectAdjective, nullptr);
-            }
-        }
+        for (const std::shared_ptr<LTAdjective> &objectAdjective : input.defaultAdjectives)
+            OVNLPUtilities::applyAdjectiveToObject(
+                nullptr, materialGraph, objectAdjective.get(), nullptr);
         renderInto(image, true);
     }
 

@@ -17,6 +17,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 
 QT_BEGIN_NAMESPACE
 class QImage;
@@ -112,11 +113,34 @@ public:
     // test scene (adjective is not used). From the preview thread, or from the interface thread
     // while the thread is not running.
     QImage *previewMaterialFor(LTNGObject *object, LTAdjective *adjective);
-    // A new ARGB32 image of the current size, owned by the caller, of object's material on the
-    // shape named by the graph's aux entry "Primitive" (a sphere without it), lit by one light,
-    // with adjective (may be null) and the object's own default adjectives applied. Synchronous,
-    // on the calling thread; not while the thread runs. Without a material the image is not
-    // rendered and its pixels are unspecified.
+    // What a simple preview reads of a material object, taken on the thread that owns the
+    // object: its graph's node-graph XML, the graph's aux entry "Primitive" and copies of the
+    // adjectives to apply. A value: copies share the adjective copies, which nothing changes.
+    struct SimplePreviewInput
+    {
+        // The object's graph as the only node of a node-graph document; empty without a graph.
+        QByteArray graphXml;
+        // The shape named by "Primitive"; empty without the entry (a sphere).
+        QString primitive;
+        bool hasPrimitive = false;
+        // A copy of the adjective given to prepareSimplePreview, applied to the material node;
+        // null for none.
+        std::shared_ptr<LTAdjective> adjective;
+        // Copies of the adjectives of the object's valid template that the graph names among its
+        // default adjectives, in template order, applied to the material's graph.
+        QList<std::shared_ptr<LTAdjective>> defaultAdjectives;
+    };
+
+    // Reads object (null allowed) and adjective (null allowed) for a later renderSimplePreview;
+    // on the thread that owns the object's graph. Neither is kept.
+    static SimplePreviewInput prepareSimplePreview(LTNGObject *object, LTAdjective *adjective);
+    // A new ARGB32 image of the current size, owned by the caller, of the prepared material on
+    // the shape named by the input's "Primitive" (a sphere without it), lit by one light, with
+    // the input's adjective and default adjectives applied. Reads no scene object: any thread
+    // that owns this previewer (one render at a time; not while the queue thread runs). Without
+    // a material the image is not rendered and stays transparent.
+    QImage *renderSimplePreview(const SimplePreviewInput &input);
+    // renderSimplePreview(prepareSimplePreview(object, adjective)), on the calling thread.
     QImage *previewMaterialSimpleFor(LTNGObject *object, LTAdjective *adjective);
 
 public slots:

@@ -205,8 +205,15 @@ public:
     // browser turns back to the tool's page and the status bar names the tool that runs.
     void adjustUIForTool(
         const LTOVNodes::ToolDescriptor *descriptor, LTOVNodes::ITool *tool) override;
+    // The core's shortcut starts show the status container in the tool browser and start the
+    // tool with the container of the browser's new panel (null without a panel).
+    VAZevir::IParameterContainer *showParameterContainer(
+        VAZevir::IParameterContainer *container) override;
     void templateHasBeenAddedOrUpdated(LTTemplate *templ) override;
     void templateHasBeenAddedOrUpdated(bool objects, LTTemplate *templ) override;
+    // The node-graph editor's view rebuilds from its graph; the editor shows object's graph.
+    void updateNodeGraphView() override;
+    void setNodeGraphEditorObject(LTNGObject *object) override;
     IMaterialPreview *materialPreview() override;
     QGLWidget *sharedGlWidget() override;
     QMessageBox::StandardButton question(const QString &title, const QString &text,
@@ -715,6 +722,20 @@ public slots:
     // Puts fileName at the head of the setting "recentFileList" (no duplicates, at most five)
     // and renews the recent-file actions.
     void addFileToRecentFileList(const QString &fileName);
+
+public:
+    // True while a project file is read or written: its progress dialog processes events, and
+    // another Open, Save (any kind), New or Close reaching the window meanwhile would take the
+    // scene apart under the running load or store. Those are refused with one status-bar
+    // message (projectBusyText) while it is set.
+    bool projectFileBusy() const { return projectFileBusyFlag; }
+    static QString projectBusyText();
+
+private:
+    // Whether to refuse a project command now: true, with the status-bar message, while a
+    // project file is read or written.
+    bool refuseWhileProjectFileBusy();
+    bool projectFileBusyFlag = false;
     // End of project files and recent files
 
     // Scene reset and shutdown

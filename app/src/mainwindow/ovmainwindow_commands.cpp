@@ -37,6 +37,7 @@
 #include "ltu_params_base.h"
 #include "ltu_params_choice.h"
 
+#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QSettings>
 #include <QUuid>
@@ -144,6 +145,8 @@ OVToolContainerKeeper *OVMainWindow::interchangeKeeper()
 
 bool OVMainWindow::on_actionNew_triggered()
 {
+    if (refuseWhileProjectFileBusy())
+        return false;
     // The reset sets the emptied scene up as the scene the program starts with.
     if (!clear(false))
         return false;
@@ -200,9 +203,10 @@ void OVMainWindow::on_actionScriptDownload_triggered()
 void OVMainWindow::on_actionPreferences_triggered()
 {
     OVPreferencesDialog dialog(this, core);
-    // OK is the dialog's one button of the accept role; it may have changed the interval of the
-    // account check, which then starts again.
-    if (OVUserPrompts::execDialog(&dialog) == QDialog::Accepted && wordstageBrowser)
+    OVUserPrompts::execDialog(&dialog);
+    // Ok may have changed the account or the interval of its check, which then starts again;
+    // Reset applies too but leaves the check as it runs.
+    if (dialog.lastButtonRole == QDialogButtonBox::AcceptRole && wordstageBrowser)
         wordstageBrowser->setupAccountUpdates();
 }
 

@@ -5,6 +5,9 @@
 
 #include "ovdebugwindow.h"
 #include "ovmaterialpreview.h"
+#include "ovnodegrapheditor.h"
+
+#include "ltngnodegraphview.h"
 
 #include "ltui_userprompts.h"
 
@@ -41,6 +44,18 @@ void OVMainWindow::setPasteActionsEnabled(bool enabled)
 {
     ui.actionPaste->setEnabled(enabled);
     ui.actionPasteAsNew->setEnabled(enabled);
+}
+
+void OVMainWindow::updateNodeGraphView()
+{
+    if (ui.nodeGraphEditor)
+        ui.nodeGraphEditor->updateGraphView();
+}
+
+void OVMainWindow::setNodeGraphEditorObject(LTNGObject *object)
+{
+    if (ui.nodeGraphEditor)
+        ui.nodeGraphEditor->setSelectedObject(object);
 }
 
 IMaterialPreview *OVMainWindow::materialPreview()

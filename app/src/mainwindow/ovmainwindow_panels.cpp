@@ -24,6 +24,7 @@
 #include "ovsrmcontainerwidget.h"
 #include "ovstartercontent.h"
 #include "ovtoolbrowser.h"
+#include "ovtoolcontainerkeeper.h"
 #include "ovuvpaintdock.h"
 
 #include "itracer.h"
@@ -102,6 +103,12 @@ void OVMainWindow::setupToolBrowser()
     toolBrowser->hide();
     connect(toolBrowser, &OVToolBrowser::activateHelpTag, this, &OVMainWindow::activateHelpTag);
     connect(toolBrowser, &OVToolBrowser::disableUndoRedo, this, &OVMainWindow::disableUndoRedo);
+    // A tool started from the browser may show its container on the handle panel, which lets it
+    // go before the browser deletes it.
+    toolBrowser->containerKeeper()->setBeforeRelease([this](VAZevir::IParameterContainer *gone) {
+        if (ui.srmContainerWidget)
+            ui.srmContainerWidget->forgetContainer(gone);
+    });
 }
 
 void OVMainWindow::setupWidgets()

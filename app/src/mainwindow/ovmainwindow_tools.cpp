@@ -367,6 +367,13 @@ void OVMainWindow::adjustUIForTool(
     }
 }
 
+VAZevir::IParameterContainer *OVMainWindow::showParameterContainer(
+    VAZevir::IParameterContainer *container)
+{
+    LTParam *panel = toolBrowser ? toolBrowser->showParameterContainer(container) : nullptr;
+    return panel ? panel->parameterContainer() : nullptr;
+}
+
 void OVMainWindow::noToolActive()
 {
     // The label names the running tool only: a finished one-shot tool leaves none.

@@ -30,3 +30,15 @@ void OVNodeGraphEditorDock::selectedNodeChanged(LTNGNode *node)
     m_calls.append(QStringLiteral("selectedNodeChanged"));
     m_selectedNode = node;
 }
+
+void OVNodeGraphEditorDock::setNodeGraphEditor(OVNodeGraphEditor *editor)
+{
+    m_calls.append(QStringLiteral("setNodeGraphEditor"));
+    m_editor = editor;
+}
+
+void OVNodeGraphEditorDock::setSelectedObject(LTNGObject *object)
+{
+    m_calls.append(QStringLiteral("setSelectedObject"));
+    m_selectedObject = object;
+}

@@ -8,14 +8,16 @@
 #include <QWidget>
 
 class LTNGNode;
+class LTNGObject;
 class OVCore;
+class OVNodeGraphEditor;
 
 namespace LTNodes {
 class Node;
 } // namespace LTNodes
 
-// The panel of one window, bound to a core it borrows. The nodes it is handed are borrowed and
-// only remembered by address. Interface thread only.
+// The panel of one window, bound to a core it borrows. The editor, objects and nodes it is handed
+// are borrowed and only remembered by address. Interface thread only.
 class OVNodeGraphEditorDock : public QWidget
 {
     Q_OBJECT
@@ -24,6 +26,12 @@ public:
     OVNodeGraphEditorDock(QWidget *parent, OVCore *core);
 
     OVCore *core() const { return m_core; }
+    // Would build the node tabs for the editor; the stand-in remembers it.
+    void setNodeGraphEditor(OVNodeGraphEditor *editor);
+    OVNodeGraphEditor *nodeGraphEditor() const { return m_editor; }
+    // Would show the object's parameters in the node tab (null: none); the stand-in remembers it.
+    void setSelectedObject(LTNGObject *object);
+    LTNGObject *selectedObject() const { return m_selectedObject; }
     // Would remove the object-parameter widgets of the node tab.
     void deleteCrucialWidgets();
     void nodeAboutToBeDeleted(LTNodes::Node *node);
@@ -38,5 +46,7 @@ public:
 private:
     OVCore *m_core;
     LTNGNode *m_selectedNode = nullptr;
+    OVNodeGraphEditor *m_editor = nullptr;
+    LTNGObject *m_selectedObject = nullptr;
     QStringList m_calls;
 };

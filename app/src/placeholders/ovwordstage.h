@@ -59,12 +59,17 @@ public:
     void uploadToWordstage(const QString &title, const QString &text);
 
 public slots:
-    // Would (re)start the periodic account check; there is no account check here.
-    void setupAccountUpdates() { }
+    // Would (re)start the periodic account check; there is no account check here, the stand-in
+    // only counts the requests.
+    void setupAccountUpdates() { ++m_accountUpdateRequests; }
     // Would delete the context entry's image on the service; there are no entries here.
     void on_actionDeleteImage_triggered() { }
 
+public:
+    int accountUpdateRequests() const { return m_accountUpdateRequests; }
+
 private:
     OVCore *m_core;
+    int m_accountUpdateRequests = 0;
     QPointer<QLabel> m_statusLabel;
 };

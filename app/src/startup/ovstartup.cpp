@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QSettings>
 
 #include <atomic>
 #include <iostream>
@@ -151,4 +152,11 @@ ImageSearchInstallation::~ImageSearchInstallation()
 {
     if (LTOVNodes::imageSearch() == &m_search)
         LTOVNodes::setImageSearch(nullptr);
+}
+
+QString skinNameFromSettings()
+{
+    return QSettings()
+        .value(QStringLiteral("General::CurrentTheme"), QString::fromLatin1(defaultSkinName))
+        .toString();
 }

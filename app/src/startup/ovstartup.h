@@ -17,6 +17,10 @@ class LTStyleParser;
 // The skin used when the settings name none, and the one tried once when the named skin fails.
 extern const char *const defaultSkinName;
 
+// The skin the settings name for this start ("General::CurrentTheme"), defaultSkinName when the
+// key is absent.
+QString skinNameFromSettings();
+
 // The organisation domain of the program's settings scope (the maker's web domain), fixed when
 // the program is built.
 QString organisationDomain();

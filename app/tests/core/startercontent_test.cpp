@@ -388,6 +388,36 @@ TEST_F(StarterContent, ChairSizeAdjectivesScaleIt)
     }
 }
 
+// The box supports the height interface: a length before "high" or "tall" sets its height and
+// leaves its width and depth.
+TEST_F(StarterContent, BoxHeightFollowsTheLengthOfItsHeightPhrase)
+{
+    LTTemplate *box = objectTemplate(QStringLiteral("box"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->interfaces(), QStringList{QStringLiteral("{6a8e2f1c-3b7d-4c59-9e41-d2f05a7b8c63}")});
+    struct Case
+    {
+        const char *text;
+        float z;
+    };
+    const Case cases[] = {
+        {"a box 2 m high", 2.0f},
+        {"a box 150 cm tall", 1.5f},
+        {"a box", 0.5f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        std::unique_ptr<OVNLPInstance> instance = parse(QLatin1String(c.text));
+        const QList<LTNGObject *> objects = madeObjects(instance.get());
+        ASSERT_EQ(objects.size(), 1);
+        refreshBoxes();
+        const VAZevir::BoundingBox bounds = OVNLPUtilities::getObjectBBox(objects.first());
+        EXPECT_NEAR(bounds[1][0] - bounds[0][0], 0.5f, 1e-4);
+        EXPECT_NEAR(bounds[1][1] - bounds[0][1], 0.5f, 1e-4);
+        EXPECT_NEAR(bounds[1][2] - bounds[0][2], c.z, 1e-4);
+    }
+}
+
 TEST_F(StarterContent, ColourWordsColourTheMainColourOfTheObject)
 {
     LTTemplate *defaults = materialTemplate(QStringLiteral("Default"));

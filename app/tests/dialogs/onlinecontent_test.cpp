@@ -191,40 +191,14 @@ QByteArray readAll(const QString &path)
     return file.readAll();
 }
 
-// Closes the window's own first-start downloads (its start-up timer may fire during a long case)
-// at once; every other prompt goes to the scripted prompts.
-class WelcomeCloser : public OVPromptResponder
-{
-public:
-    WelcomeCloser() { m_previous = OVUserPrompts::setResponder(this); }
-    ~WelcomeCloser() override { OVUserPrompts::setResponder(m_previous); }
-
-    OVPromptAnswer answer(const OVPrompt &prompt) override
-    {
-        if (qobject_cast<OVWelcomeDialog *>(prompt.dialog))
-            return OVPromptAnswer();
-        return m_previous->answer(prompt);
-    }
-
-private:
-    OVPromptResponder *m_previous = nullptr;
-};
-
 class WindowOnlineContent : public WindowTest
 {
 protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        closer = std::make_unique<WelcomeCloser>();
+        closeFirstStartDownloads();
     }
-    void TearDown() override
-    {
-        WindowTest::TearDown();
-        closer.reset();
-    }
-
-    std::unique_ptr<WelcomeCloser> closer;
 
     QString objectPath(const QString &uuid) const
     {

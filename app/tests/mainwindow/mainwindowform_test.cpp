@@ -403,12 +403,14 @@ TEST(MainWindowForm, CentralTreeHasItsParentsAndPages)
     // Every member is found by its object name, for the window's bindings by name. The timeline
     // panel's own form uses some of the same names inside the panel (its layouts, its ruler
     // "timeline"), and so do the house builder tab's form (its layouts, "tabWidget",
-    // "widget") and the text-to-scene tab's form (its layouts, "layoutWidget"); those are the
-    // panel's and the tabs', not the window's.
+    // "widget"), the adjectives tab's form ("widget", "emptyPage"), the text-to-scene tab's form
+    // (its layouts, "layoutWidget") and the node-graph editor's forms (its layouts,
+    // "layoutWidget"); those are the panel's and the tabs', not the window's.
     const auto outsideTimeline = [&ui](const QObject *object) {
         for (const QObject *parent = object->parent(); parent; parent = parent->parent()) {
             if (parent == ui.timeline || parent == ui.templateBuilderEditor
-                || parent == ui.wordstageEditor)
+                || parent == ui.wordstageEditor || parent == ui.templateAdjectiveEditor
+                || parent == ui.nodeGraphEditor)
                 return false;
         }
         return true;
@@ -581,7 +583,7 @@ TEST(MainWindowForm, NodeGraphEditorHoldsItsView)
     Ui_OVMainWindow ui;
     auto window = formWindow(ui);
     ASSERT_NE(ui.nodeGraphEditor->graphView(), nullptr);
-    EXPECT_EQ(ui.nodeGraphEditor->graphView()->parentWidget(), ui.nodeGraphEditor);
+    EXPECT_TRUE(ui.nodeGraphEditor->isAncestorOf(ui.nodeGraphEditor->graphView()));
 }
 
 #include "mainwindowform_test.moc"

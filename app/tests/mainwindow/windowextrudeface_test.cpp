@@ -31,6 +31,9 @@
 #include <QUndoStack>
 #include <QUuid>
 
+#include <QPushButton>
+#include <QTreeWidget>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -187,8 +190,12 @@ TEST_F(WindowExtrudeFace, TheStatusBarNamesTheFaceModeAgainWhenASubToolEnds)
             ASSERT_NE(core->currentSubToolDescriptor(), nullptr);
             EXPECT_EQ(
                 window->activeToolLabel->text().toStdString(), std::string("Active: ") + c.subTool);
-            EXPECT_EQ(window->toolBrowser->currentSubToolUuid(),
+            // The sub-tool's row under the work mode is current; it waits for Accept or Cancel.
+            QTreeWidgetItem *row = window->toolBrowser->ui.treeWidget->currentItem();
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(row->data(0, Qt::UserRole + 1).toString(),
                 core->currentSubToolDescriptor()->uuid.toString());
+            EXPECT_FALSE(window->toolBrowser->ui.acceptButton->isHidden());
             core->deactivateCurrentTool(c.terminate, true);
             runPendingEvents();
         }
@@ -196,7 +203,9 @@ TEST_F(WindowExtrudeFace, TheStatusBarNamesTheFaceModeAgainWhenASubToolEnds)
         ASSERT_NE(core->currentToolDescriptor(), nullptr);
         EXPECT_EQ(core->currentToolDescriptor()->uuid, EditFacesRow);
         EXPECT_EQ(window->activeToolLabel->text().toStdString(), faceMode);
-        EXPECT_TRUE(window->toolBrowser->currentSubToolUuid().isEmpty());
+        // Back to the apply controls.
+        EXPECT_TRUE(window->toolBrowser->ui.acceptButton->isHidden());
+        EXPECT_FALSE(window->toolBrowser->ui.applyToolButton->isHidden());
     }
 }
 

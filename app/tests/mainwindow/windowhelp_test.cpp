@@ -18,6 +18,10 @@
 #include "ovscripteditdialog.h"
 #include "ovscriptengine.h"
 #include "ovscriptshelldialog.h"
+#include "ovscriptshellwidget.h"
+#include "ui_ovscripteditdialog.h"
+#include "ui_ovscriptshelldialog.h"
+#include "ui_ovscriptshellwidget.h"
 #include "ovstartup.h"
 #include "ovwebreplies.h"
 #include "ovwelcomedialog.h"
@@ -34,14 +38,21 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QFrame>
 #include <QJsonObject>
+#include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QUrl>
 #include <QUuid>
 #include <QWindow>
@@ -253,6 +264,11 @@ private:
 class WindowHelp : public WindowTest
 {
 protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        closeFirstStartDownloads();
+    }
     // The help windows of the main window, oldest first.
     QList<LTHelp *> helpWindows() const
     {
@@ -498,7 +514,7 @@ TEST_F(WindowHelp, AScriptRunsThroughItsDialog)
     ASSERT_EQ(prompts->prompts().size(), 1);
     EXPECT_EQ(prompts->prompts().constFirst().kind, OVPrompt::Dialog);
     EXPECT_EQ(prompts->prompts().constFirst().parent, w);
-    EXPECT_EQ(prompts->prompts().constFirst().title, QStringLiteral("Script"));
+    EXPECT_EQ(prompts->prompts().constFirst().title, QStringLiteral("Script Execution Dialog"));
     EXPECT_EQ(prompts->pendingAnswers(), 0);
 }
 
@@ -524,6 +540,171 @@ TEST_F(WindowHelp, ScriptEditorAndShellAreOneWindowEachPerCore)
     EXPECT_TRUE(shell->isVisible());
     EXPECT_EQ(w->findChildren<OVScriptShellDialog *>().size(), 1);
     EXPECT_TRUE(prompts->prompts().isEmpty());
+}
+
+// The Script Editor of the Script menu (Ctrl+P) lists the core's scripts, ends on Ok on the next
+// pass of the event loop, and shows an edit left unsaved when it comes back; nothing is asked.
+TEST_F(WindowHelp, TheScriptEditorListsTheScriptsAndKeepsUnsavedEditsOverAClose)
+{
+    OVMainWindow *w = buildWindow();
+    EXPECT_EQ(
+        w->ui.actionShowScriptEditDialog->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+    auto *record = new OVScript;
+    record->setName(QStringLiteral("Window Script"));
+    record->setClassName(record->name());
+    record->setCode(QStringLiteral("void main() { }\n"));
+    record->setIsChanged(false);
+    w->core->scriptEngine()->addScript(record);
+
+    w->ui.actionShowScriptEditDialog->trigger();
+    QPointer<OVScriptEditDialog> editor
+        = qobject_cast<OVScriptEditDialog *>(w->core->scriptEditDialog());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Script Editor"));
+    QTreeWidgetItem *row = editor->rowOfScript(record);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text(0), QStringLiteral("Window Script"));
+    EXPECT_EQ(row->data(2, Qt::UserRole).toString(), QStringLiteral("templatesaved"));
+    editor->form()->scriptTreeWidget->setCurrentItem(row);
+    editor->form()->scriptDescriptionEdit->setPlainText(QStringLiteral("Unsaved."));
+    EXPECT_TRUE(record->isChanged());
+
+    editor->form()->okButton->click();
+    EXPECT_NE(editor, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor, nullptr);
+    EXPECT_EQ(w->core->scriptEditDialog(), nullptr);
+    EXPECT_EQ(record->treeWidgetItem(), nullptr);
+
+    w->ui.actionShowScriptEditDialog->trigger();
+    editor = qobject_cast<OVScriptEditDialog *>(w->core->scriptEditDialog());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->rowOfScript(record)->data(2, Qt::UserRole).toString(),
+        QStringLiteral("templatenotsaved"));
+    EXPECT_EQ(record->description(), QStringLiteral("Unsaved."));
+    EXPECT_TRUE(prompts->prompts().isEmpty());
+}
+
+// The Script Shell dialog of the Script menu: its title bar, its shell over the core (lists of
+// the Include scripts, Reset Shell, the current graph after a line) and its end on Ok or the
+// close box, deleted on the next pass of the event loop.
+TEST_F(WindowHelp, TheScriptShellDialogRunsLinesAndGoesOnClose)
+{
+    OVMainWindow *w = buildWindow();
+    auto *include = new OVScript;
+    include->setType(OVScript::Include);
+    include->setName(QStringLiteral("Helpers"));
+    include->setCode(QStringLiteral(
+        "void registerFunctions() { g_ctx.registerFunctionDesc( \"helper()\", \"Helps.\" ); "
+        "g_ctx.registerMacro( \"Help Me\", \"helper();\" ); }\nvoid helper() { }\n"));
+    w->core->scriptEngine()->addScript(include);
+
+    for (bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "Ok");
+        w->ui.actionShowScriptShellDialog->trigger();
+        QPointer<OVScriptShellDialog> dialog
+            = qobject_cast<OVScriptShellDialog *>(w->core->scriptShellDialog());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Script Shell"));
+        Ui_OVScriptShellDialog *form = dialog->form();
+
+        // Left to right: a spacer, Reset Shell, a line, the label and the current graph, a line,
+        // the info button, the expanding spacer.
+        QLayout *bar = form->titleBar->layout();
+        ASSERT_EQ(bar->count(), 8);
+        EXPECT_NE(bar->itemAt(0)->spacerItem(), nullptr);
+        EXPECT_EQ(bar->itemAt(1)->widget(), dialog->resetButton());
+        EXPECT_EQ(dialog->resetButton()->text(), QStringLiteral("Reset Shell"));
+        EXPECT_NE(qobject_cast<QFrame *>(bar->itemAt(2)->widget()), nullptr);
+        auto *label = qobject_cast<QLabel *>(bar->itemAt(3)->widget());
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), QStringLiteral("Current NodeGraph:"));
+        EXPECT_EQ(bar->itemAt(4)->widget(), dialog->currentGraphField());
+        EXPECT_TRUE(dialog->currentGraphField()->isReadOnly());
+        EXPECT_NE(qobject_cast<QFrame *>(bar->itemAt(5)->widget()), nullptr);
+        EXPECT_EQ(bar->itemAt(6)->widget(), dialog->infoButton());
+        EXPECT_EQ(dialog->infoButton()->toolTip(), QStringLiteral("Show Info"));
+        EXPECT_NE(bar->itemAt(7)->spacerItem(), nullptr);
+        // In the dialog the side panel shows from the start; Return belongs to the line.
+        EXPECT_TRUE(dialog->infoButton()->isChecked());
+        EXPECT_TRUE(form->shellWidget->shellInfoVisible());
+        EXPECT_FALSE(form->okButton->isDefault());
+        EXPECT_FALSE(form->okButton->autoDefault());
+        dialog->infoButton()->click();
+        EXPECT_FALSE(form->shellWidget->shellInfoVisible());
+
+        OVScriptShellWidget *shell = form->shellWidget;
+        QLineEdit *line = shell->form()->lineEdit;
+        QTreeWidget *functions = shell->form()->functionsTreeWidget;
+        // The starter library's Include script and the test's own both register.
+        const auto names = [functions] {
+            QStringList texts;
+            for (int i = 0; i < functions->topLevelItemCount(); ++i)
+                texts << functions->topLevelItem(i)->text(0);
+            return texts;
+        };
+        const QStringList registered = names();
+        EXPECT_TRUE(registered.contains(QStringLiteral("helper()")))
+            << registered.join('|').toStdString();
+        EXPECT_EQ(shell->macros().value(QStringLiteral("Help Me")), QStringLiteral("helper();"));
+        const QMap<QString, QString> macros = shell->macros();
+
+        // The current-graph field follows a line that chooses another graph.
+        // (The second dialog opens on the graph the first one's line chose.)
+        const QString graphName = closeBox ? QStringLiteral("Second") : QStringLiteral("First");
+        EXPECT_FALSE(dialog->currentGraphField()->text().isEmpty());
+        EXPECT_NE(dialog->currentGraphField()->text(), graphName);
+        line->setText(QStringLiteral("NodeGraph@ inner = g_ctx.rootGraph().addSubGraph(); "
+                                     "inner.setName( \"%1\" ); g_ctx.setCurrent( inner );")
+                          .arg(graphName));
+        QTest::keyClick(line, Qt::Key_Return);
+        EXPECT_EQ(dialog->currentGraphField()->text(), graphName);
+        line->setText(QStringLiteral("Help Me"));
+        QTest::keyClick(line, Qt::Key_Return);
+        EXPECT_EQ(shell->history().size(), 2);
+        EXPECT_TRUE(dialog->isVisible());
+
+        // Reset Shell: the same lists, the first function current again, the history kept.
+        dialog->resetButton()->click();
+        EXPECT_EQ(names(), registered);
+        EXPECT_EQ(functions->currentItem(), functions->topLevelItem(0));
+        EXPECT_EQ(shell->macros(), macros);
+        EXPECT_EQ(shell->history().size(), 2);
+        QTest::keyClick(line, Qt::Key_Up);
+        EXPECT_EQ(line->text(), QStringLiteral("Help Me"));
+
+        if (closeBox)
+            dialog->close();
+        else
+            form->okButton->click();
+        // Gone on the next pass of the event loop, and the core forgets it.
+        EXPECT_FALSE(dialog.isNull());
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dialog.isNull());
+        EXPECT_EQ(w->core->scriptShellDialog(), nullptr);
+    }
+    EXPECT_TRUE(prompts->prompts().isEmpty());
+}
+
+TEST_F(WindowHelp, PictureOfTheScriptShellDialogAfterThreeLines)
+{
+    const QString target = qEnvironmentVariable("OVALDRA_SCREENSHOT_DIR");
+    if (target.isEmpty())
+        GTEST_SKIP() << "OVALDRA_SCREENSHOT_DIR is not set";
+    OVMainWindow *w = buildWindow();
+    w->ui.actionShowScriptShellDialog->trigger();
+    auto *dialog = qobject_cast<OVScriptShellDialog *>(w->core->scriptShellDialog());
+    ASSERT_NE(dialog, nullptr);
+    dialog->resize(820, 420);
+    QLineEdit *line = dialog->form()->shellWidget->form()->lineEdit;
+    for (const char *text : {"g_ctx.rootGraph().loadObjectTemplate( \"box\" );", "listObjects();",
+             "foo("}) {
+        line->setText(QString::fromLatin1(text));
+        QTest::keyClick(line, Qt::Key_Return);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialog->grab().save(QDir(target).filePath(QStringLiteral("scriptShellDialog.png"))));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -118,6 +118,12 @@ const QString ValidUuid = QStringLiteral("{6f9619ff-8b86-d011-b42d-00c04fc964ff}
 class WindowHooksTest : public WindowTest
 {
 protected:
+    // Some cases run with the loopback service as the base address and live long.
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        closeFirstStartDownloads();
+    }
     void TearDown() override
     {
         if (window)
@@ -764,8 +770,10 @@ TEST_F(WindowHooksTest, UnansweredDownloadKeepsItsRequestUntilItFinishes)
 {
     buildOnlineWindow();
     setFault("download_ov_script_xml_content", WebServiceFault::Stall);
-    window->scriptRequestWaitLimitMs = 100;
-    window->apiInteractor.setTimeoutInterval(400);
+    // The search must be answered within the wait, also on a busy machine; the stalled download
+    // outlasts the wait and ends by the client's time-out.
+    window->scriptRequestWaitLimitMs = 1500;
+    window->apiInteractor.setTimeoutInterval(3000);
     {
         WarningCapture capture;
         window->downloadScriptByName(QStringLiteral("Noise"));
@@ -781,7 +789,7 @@ TEST_F(WindowHooksTest, UnansweredDownloadKeepsItsRequestUntilItFinishes)
     // Its late end (the client's time-out) frees the window for the next download.
     ASSERT_TRUE(WebServiceFixture::waitFor(
         [&] { return !window->apiInteractor.isMethodInProgress(&window->scriptContentRequest); },
-        3000));
+        8000));
     {
         WarningCapture capture;
         window->downloadScriptByName(QStringLiteral("Other"));

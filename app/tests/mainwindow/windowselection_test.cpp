@@ -639,6 +639,10 @@ TEST_F(WindowSelection, ActiveUndoStackIsTheSelectedGraphsOwnElseTheScenes)
 
     window->ui.timeline->setMasterContainer(nullptr);
     window->ui.timeline->selectedContainerChanged(nullptr);
+    // The window's own step: the node-graph editor's view, which announces the last node of the
+    // graph it is given (and so moves the timeline to that node), is kept quiet here.
+    std::unique_ptr<QSignalBlocker> quietView(
+        new QSignalBlocker(window->ui.nodeGraphEditor->graphView()));
     window->selectedObjectChanged(instance);
     EXPECT_EQ(window->undoGroup.activeStack(), templateStack);
     // A template instance leaves the timeline alone.
@@ -649,6 +653,7 @@ TEST_F(WindowSelection, ActiveUndoStackIsTheSelectedGraphsOwnElseTheScenes)
     EXPECT_EQ(window->undoGroup.activeStack(), core->undoStack());
     EXPECT_EQ(window->ui.timeline->masterContainer(), root->paramContainer());
     EXPECT_EQ(window->ui.timeline->currentContainer(), ball->nodeGraph()->paramContainer());
+    quietView.reset();
 
     // A graph's stack that goes while it is the active one leaves no stack behind in the group.
     window->selectedObjectChanged(instance);
@@ -704,6 +709,8 @@ TEST_F(WindowSelection, NodeSelectionAndDeletionReachDockAndTimeline)
     VAZevir::IParameterContainer *shapeContainer = added.shape->paramContainer();
     auto picked = std::make_unique<LTNGNode>(added.shape);
 
+    // The editor announced the new object's last node to the dock: start from none.
+    window->nodeGraphEditorDock->selectedNodeChanged(nullptr);
     // A node picked while focus-out events are blocked (a tool at work) changes nothing.
     window->ui.timeline->setMasterContainer(nullptr);
     window->ui.timeline->selectedContainerChanged(nullptr);

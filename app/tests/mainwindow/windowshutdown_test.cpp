@@ -632,6 +632,7 @@ TEST_F(WindowShutdownTest, CloseDuringAScriptDownloadIsCarriedOutWhenTheWaitEnds
     QSettings settings;
     settings.setValue(QStringLiteral("Scripts::DownloadMissingIncludes"), true);
     settings.sync();
+    closeFirstStartDownloads();
     build();
     window->scriptRequestWaitLimitMs = 3000;
     addTwoObjects();

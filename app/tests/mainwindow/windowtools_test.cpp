@@ -36,8 +36,10 @@
 #include <QAction>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -447,20 +449,16 @@ TEST_F(WindowTools, PressingAButtonStartsItsToolAndPressingItAgainEndsIt)
     QAction *group = buttonOf(Group);
     ASSERT_NE(group, nullptr);
 
-    window->toolBrowser->clearCalls();
+    // The browser lists only once the window has reset its work mode after construction.
+    core->setBlockFocusOutEvents(false);
     group->trigger();
-    // The tool browser shows the container, then follows the activation: the tool, the tools
-    // of the root graph (nothing is selected), the page of the tool, an empty undo stack.
-    const QStringList expectedCalls = {QStringLiteral("showParameterContainer"),
-        QStringLiteral("setCurrentToolUuid"), QStringLiteral("displayToolsForNodeGraph"),
-        QStringLiteral("adjustUIForTool"), QStringLiteral("clearUndoStack")};
-    int next = 0;
-    for (const QString &call : window->toolBrowser->calls()) {
-        if (next < expectedCalls.size() && call == expectedCalls.at(next))
-            ++next;
-    }
-    EXPECT_EQ(next, expectedCalls.size())
-        << window->toolBrowser->calls().join(QLatin1Char(' ')).toStdString();
+    // The tool browser follows the activation: the tools of the root graph (nothing is
+    // selected) with the running tool's row current, over the core's container.
+    QTreeWidgetItem *current = window->toolBrowser->ui.treeWidget->currentItem();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->text(0), QStringLiteral("Group"));
+    EXPECT_EQ(current->text(1), QStringLiteral("Available"));
+    EXPECT_EQ(window->toolBrowser->openToolUuid(), QLatin1String(SlotUuids[Group]));
     EXPECT_EQ(core->currentToolDescriptor(), rows[Group]);
     ASSERT_EQ(bench.createCalls[Group], 1);
     // Started with the container of the tool browser's panel, which shows the status's one.
@@ -471,7 +469,7 @@ TEST_F(WindowTools, PressingAButtonStartsItsToolAndPressingItAgainEndsIt)
     // The window followed the activation.
     EXPECT_TRUE(group->isChecked());
     EXPECT_EQ(window->activeToolLabel->text(), QStringLiteral("Active: Group"));
-    EXPECT_EQ(window->toolBrowser->currentToolUuid(), QLatin1String(SlotUuids[Group]));
+    EXPECT_EQ(window->toolBrowser->selectedToolUuid(), QLatin1String(SlotUuids[Group]));
 
     // Another button replaces the tool; its button alone is checked.
     buttonOf(UnGroup)->trigger();
@@ -483,7 +481,6 @@ TEST_F(WindowTools, PressingAButtonStartsItsToolAndPressingItAgainEndsIt)
     EXPECT_EQ(CountedContainer::alive, 0);
 
     // The pressed button again: the tool ends; the label says that none runs.
-    window->toolBrowser->clearCalls();
     buttonOf(UnGroup)->trigger();
     EXPECT_EQ(core->currentToolDescriptor(), nullptr);
     EXPECT_EQ(bench.createCalls[UnGroup], 1);
@@ -492,10 +489,11 @@ TEST_F(WindowTools, PressingAButtonStartsItsToolAndPressingItAgainEndsIt)
     // Its button came up although the group is exclusive.
     EXPECT_FALSE(buttonOf(UnGroup)->isChecked());
     EXPECT_EQ(window->leftToolBarGroup->checkedAction(), nullptr);
-    // No tool: the tool browser shows none.
-    EXPECT_TRUE(window->toolBrowser->currentToolUuid().isEmpty());
+    // No tool: the tool browser shows none and offers the apply controls.
+    EXPECT_TRUE(window->toolBrowser->selectedToolUuid().isEmpty());
     EXPECT_EQ(window->toolBrowser->parameterPanel(), nullptr);
-    EXPECT_TRUE(window->toolBrowser->calls().contains(QStringLiteral("adjustUIForTool")));
+    EXPECT_FALSE(window->toolBrowser->ui.applyToolButton->isHidden());
+    EXPECT_TRUE(window->toolBrowser->ui.acceptButton->isHidden());
 }
 
 TEST_F(WindowTools, WithControlHeldAButtonDoesNotStartItsTool)
@@ -531,8 +529,9 @@ TEST_F(WindowTools, ASubToolChangesNeitherTheButtonsNorTheBrowsersCurrentTool)
     ASSERT_EQ(core->currentSubToolDescriptor(), rows[RestOnGround]);
     EXPECT_TRUE(buttonOf(Group)->isChecked());
     EXPECT_FALSE(buttonOf(RestOnGround)->isChecked());
-    EXPECT_EQ(window->toolBrowser->currentToolUuid(), QLatin1String(SlotUuids[Group]));
-    EXPECT_EQ(window->toolBrowser->currentSubToolUuid(), QLatin1String(SlotUuids[RestOnGround]));
+    // The browser still lists for the open tool; a sub-tool outside its table has no row.
+    EXPECT_EQ(window->toolBrowser->openToolUuid(), QLatin1String(SlotUuids[Group]));
+    EXPECT_EQ(window->toolBrowser->selectedToolUuid(), QLatin1String(SlotUuids[Group]));
     EXPECT_EQ(window->activeToolLabel->text(), QStringLiteral("Active: Rest On Ground"));
 }
 
@@ -560,46 +559,44 @@ TEST_F(WindowTools, TheToolBrowsersPageFollowsOnlyAToolThatIsStillActive)
 {
     // A tool that ends as soon as it is made is dropped by the core while the window reports
     // its start; the browser must keep the no-tool page that the end gave it rather than be
-    // switched to the ended tool. A tool that stays gets its page.
+    // switched to the ended tool. A tool that stays gets its page, with Cancel and Accept when
+    // it waits for them.
     struct Case
     {
         Slot slot;
         int active;
         bool pageForTheTool;
+        bool acceptAndCancel;
     };
     const Case cases[] = {
-        {Group, 0, false},
-        {UnGroup, 1, true},
+        {Group, 0, false, false},
+        {UnGroup, 1, true, false},
+        {RestOnGround, 2, true, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(SlotUuids[c.slot]);
         bench.specs[c.slot].status = 2;
         bench.specs[c.slot].active = c.active;
+        bench.specs[c.slot].helpTitle = QStringLiteral("Help");
         window->displayLeftToolBarTools(root);
-        window->toolBrowser->clearCalls();
         buttonOf(c.slot)->trigger();
         ASSERT_EQ(bench.createCalls[c.slot], 1);
 
-        const QStringList calls = window->toolBrowser->calls();
-        // The start names the tool in the browser; everything after that name is counted.
-        const int named = calls.indexOf(QStringLiteral("setCurrentToolUuid"));
-        ASSERT_GE(named, 0);
-        const QStringList after = calls.mid(named + 1);
-        // One page switch after the start: the tool's page, or the no-tool page of its end.
-        EXPECT_EQ(after.count(QStringLiteral("adjustUIForTool")), 1);
-        const QStringList tail = calls.mid(calls.size() - 4);
+        OVToolBrowser *browser = window->toolBrowser;
         if (c.pageForTheTool) {
-            EXPECT_EQ(window->toolBrowser->currentToolUuid(), rows[c.slot]->uuid.toString());
-            EXPECT_EQ(calls.mid(calls.size() - 2).join(QLatin1Char(',')),
-                QStringLiteral("adjustUIForTool,clearUndoStack"));
+            EXPECT_EQ(browser->selectedToolUuid(), rows[c.slot]->uuid.toString());
+            ASSERT_NE(browser->parameterPanel(), nullptr);
+            EXPECT_EQ(browser->parameterPanel()->parameterContainer(),
+                core->currentToolParameterContainer());
         } else {
-            EXPECT_TRUE(window->toolBrowser->currentToolUuid().isEmpty());
-            // The last page switch is the one of the end: the container went just before it.
-            EXPECT_EQ(tail.join(QLatin1Char(',')),
-                QStringLiteral(
-                    "setCurrentToolUuid,showParameterContainer,adjustUIForTool,clearUndoStack"));
+            EXPECT_TRUE(browser->selectedToolUuid().isEmpty());
+            EXPECT_EQ(browser->parameterPanel(), nullptr);
         }
+        EXPECT_EQ(browser->ui.acceptButton->isHidden(), !c.acceptAndCancel);
+        EXPECT_EQ(browser->ui.cancelButton->isHidden(), !c.acceptAndCancel);
+        EXPECT_EQ(browser->ui.applyToolButton->isHidden(), c.acceptAndCancel);
     }
+    core->deactivateCurrentTool(false, false);
 }
 
 TEST_F(WindowTools, ARefusedToolLeavesTheButtonOfTheRunningToolPressed)
@@ -814,7 +811,7 @@ TEST_F(WindowTools, NoToolActiveStartsNothingWithoutSelectionOrWhileFocusOutIsBl
     window->noToolActive();
     EXPECT_EQ(core->currentToolDescriptor(), nullptr);
     // The tool browser is reset all the same.
-    EXPECT_TRUE(window->toolBrowser->currentToolUuid().isEmpty());
+    EXPECT_TRUE(window->toolBrowser->selectedToolUuid().isEmpty());
 
     core->setBlockFocusOutEvents(false);
     window->noToolActive();

@@ -6,9 +6,9 @@
 //
 // Everything the window reads or writes outside the process goes to temporary folders that live
 // as long as the program: the template storage root ($OVALDRA_STORAGE_DIR) and the settings of
-// the program's scope ("Lathmere"/"Ovaldra"). The window paints from the grey skin of the copied
-// resources folder under the program's own style, and the tracer's and the modelling library's
-// node types and tools are registered, as at start-up.
+// the program's scope ("Lathmere"/"Ovaldra"); no session bus is reached. The window paints from
+// the grey skin of the copied resources folder under the program's own style, and the tracer's
+// and the modelling library's node types and tools are registered, as at start-up.
 #include "greyskin.h"
 #include "lton_modellingtypes.h"
 #include "ltui_style.h"
@@ -36,6 +36,9 @@ int main(int argc, char **argv)
         return 1;
     }
     qputenv("OVALDRA_STORAGE_DIR", storageRoot.path().toLocal8Bit());
+    // The passwords the window stores never reach the user's keyring: with no session bus to
+    // reach, no Secret Service answers and they stay in the process.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/ovaldra-test-bus");
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());

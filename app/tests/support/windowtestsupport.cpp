@@ -6,6 +6,7 @@
 #include "ovapplication.h"
 #include "ovcore.h"
 #include "ovmainwindow.h"
+#include "ovwelcomedialog.h"
 
 #include "ltf_ngobject.h"
 
@@ -61,7 +62,32 @@ void WindowTest::SetUp()
 void WindowTest::TearDown()
 {
     destroyWindow();
+    // Responders go in the reverse order of their installation.
+    welcomeCloser.reset();
     prompts.reset();
+}
+
+void WindowTest::closeFirstStartDownloads()
+{
+    if (!welcomeCloser)
+        welcomeCloser = std::make_unique<WelcomeCloser>();
+}
+
+WelcomeCloser::WelcomeCloser()
+{
+    m_previous = OVUserPrompts::setResponder(this);
+}
+
+WelcomeCloser::~WelcomeCloser()
+{
+    OVUserPrompts::setResponder(m_previous);
+}
+
+OVPromptAnswer WelcomeCloser::answer(const OVPrompt &prompt)
+{
+    if (qobject_cast<OVWelcomeDialog *>(prompt.dialog))
+        return OVPromptAnswer();
+    return m_previous->answer(prompt);
 }
 
 OVMainWindow *WindowTest::buildWindow(QSplashScreen *splash)

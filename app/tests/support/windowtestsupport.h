@@ -38,6 +38,23 @@ public:
     void undo() override { }
 };
 
+// Closes the window's own first-start downloads at once (its start-up timer fires two seconds
+// after the window is made, which a busy machine reaches in the middle of a long case); every
+// other prompt goes to the responder installed before it.
+class WelcomeCloser : public OVPromptResponder
+{
+public:
+    WelcomeCloser();
+    ~WelcomeCloser() override;
+    WelcomeCloser(const WelcomeCloser &) = delete;
+    WelcomeCloser &operator=(const WelcomeCloser &) = delete;
+
+    OVPromptAnswer answer(const OVPrompt &prompt) override;
+
+private:
+    OVPromptResponder *m_previous = nullptr;
+};
+
 class WindowTest : public ::testing::Test
 {
 protected:
@@ -52,6 +69,9 @@ protected:
     OVMainWindow *buildWindow(QSplashScreen *splash = nullptr);
     // Destroys the window now and runs the deferred deletions it left.
     void destroyWindow();
+    // From now on until the end of the case the window's first-start downloads are closed at once
+    // (WelcomeCloser), for cases with a web service whose window lives long.
+    void closeFirstStartDownloads();
     // Runs the events that are due now, a few rounds, without waiting for timers.
     static void runPendingEvents();
 
@@ -74,5 +94,6 @@ protected:
 
     // Answers every prompt; a prompt with no answer queued fails the case.
     std::unique_ptr<ScriptedPrompts> prompts;
+    std::unique_ptr<WelcomeCloser> welcomeCloser;
     std::unique_ptr<OVMainWindow> window;
 };

@@ -38,13 +38,15 @@ FacadeDouble::FacadeDouble()
 
     m_subsystems = {vectorSystem, mainSystem, visualisationSystem, onTopSystem,
         visibleSizeSystem, materialSystem, eventSubsystem, layerSubsystem, cursorsSubsystem,
-        modifySubsystem, textSubsystem, &transformInteractor};
+        modifySubsystem, textSubsystem, &transformInteractor, &pasteSubsystem,
+        &contextMenuSubsystem, &shortcutSubsystem, &viewportSubsystem};
 }
 
 void FacadeDouble::setLayerManager(LayerMgr *manager, MutableCanvas *canvas)
 {
     layerSubsystem->setLayerManager(manager);
     modifySubsystem->setMutableCanvas(canvas);
+    viewportSubsystem.setLayerManager(manager);
 }
 
 void FacadeDouble::registerTool(const QString &uuid, Tool *tool, bool listed)
@@ -55,6 +57,14 @@ void FacadeDouble::registerTool(const QString &uuid, Tool *tool, bool listed)
     connect(tool, &Tool::deactivated, this, &FacadeDouble::onToolDeactivated);
     if (listed)
         listedTools.append(tool);
+    const ActionList actions = tool->toolActions();
+    for (const auto &entry : actions) {
+        shortcutSubsystem.addActionToBlock(entry.second);
+        if (entry.first & 0x4000)
+            contextMenuSubsystem.addAlwaysAcessibleAction(entry.second);
+        else if (entry.first & 0x2000)
+            contextMenuSubsystem.addContextAction(uuid, entry.second);
+    }
 }
 
 void FacadeDouble::registerPaintTarget(const QString &uuid, PaintTarget *target, bool permanent)
@@ -163,6 +173,38 @@ void FacadeDouble::registerTextSource(TextSource *source)
 void FacadeDouble::registerTextReciver(const QString &uuid, TextReciver *receiver)
 {
     textSubsystem->registerTextReciver(uuid, receiver);
+}
+
+void FacadeDouble::registerPasteResolver(PasteResolver *resolver)
+{
+    pasteSubsystem.setPasteResolver(resolver);
+}
+
+void FacadeDouble::registerPasteReceiver(
+    const QString &uuid, const QString &mime, PasteReceiver *receiver)
+{
+    pasteSubsystem.addPasteReceiver(uuid, mime, receiver);
+}
+
+void FacadeDouble::requireShortcutsBlocked(const QString &uuid)
+{
+    shortcutSubsystem.registerTool(uuid);
+}
+
+void FacadeDouble::registerViewportModifier(
+    const QString &uuid, ViewportGeometryModifier *modifier, bool permanent)
+{
+    viewportSubsystem.registerModifier(uuid, modifier, permanent);
+}
+
+void FacadeDouble::registerViewportListener(ViewportGeometryListener *listener)
+{
+    viewportSubsystem.registerListener(listener);
+}
+
+void FacadeDouble::addActionToBlock(QAction *action)
+{
+    shortcutSubsystem.addActionToBlock(action);
 }
 
 void FacadeDouble::registerVisibleSizeTarget(const QString &uuid, PaintTarget *target)

@@ -1,17 +1,19 @@
 #pragma once
 
 // A stand-in for the paint editor's facade in tests: a tool handler that owns the five chains,
-// the six paint systems and the wiring subsystems, forwards each registration as the editor
-// does and switches tools over the subsystems in the editor's fixed order. Registrations of
-// subsystems that do not exist yet (pastes, context menu, shortcuts, viewports, options) are
-// dropped. GUI thread only.
+// the six paint systems and the sixteen subsystems, forwards each registration as the editor
+// does (a tool's actions to the shortcut blocker and the context menu by their flags) and
+// switches tools over the subsystems in the editor's fixed order. It has no canvases: a test
+// adds its own to the context-menu and viewport subsystems. Options are dropped. GUI thread only.
 
 #include "painttestsupport.h"
 
+#include "interfacesubsystems.h"
 #include "paintsystems.h"
 #include "toolsubsystems.h"
 #include "transforminteractor.h"
 #include "vectorinteractor.h"
+#include "viewportgeometrysubsystem.h"
 
 #include <QList>
 #include <QMap>
@@ -40,6 +42,8 @@ public:
     // Appends a further subsystem to the switched list (tests record the calls with one).
     void addSubsystem(GenericSubsystem *subsystem) { m_subsystems.append(subsystem); }
     QString currentUuid() const { return m_current; }
+    // The switched subsystems in the editor's order.
+    QList<GenericSubsystem *> subsystems() const { return m_subsystems; }
 
     void registerTool(const QString &uuid, Tool *tool, bool listed) override;
     void registerPaintTarget(const QString &uuid, PaintTarget *target, bool permanent) override;
@@ -70,11 +74,16 @@ public:
     void registerCanvasImageListener(QObject *receiver, const char *slot) override;
     void registerTextSource(TextSource *source) override;
     void registerTextReciver(const QString &uuid, TextReciver *receiver) override;
-    void registerPasteResolver(PasteResolver *) override { }
-    void registerPasteReceiver(const QString &, const QString &, PasteReceiver *) override { }
-    void requireShortcutsBlocked(const QString &) override { }
-    void registerViewportModifier(const QString &, ViewportGeometryModifier *, bool) override { }
-    void registerViewportListener(ViewportGeometryListener *) override { }
+    void registerPasteResolver(PasteResolver *resolver) override;
+    void registerPasteReceiver(
+        const QString &uuid, const QString &mime, PasteReceiver *receiver) override;
+    void requireShortcutsBlocked(const QString &uuid) override;
+    void registerViewportModifier(
+        const QString &uuid, ViewportGeometryModifier *modifier, bool permanent) override;
+    void registerViewportListener(ViewportGeometryListener *listener) override;
+    // What the editor offers the rest of the application: an action whose single-key shortcuts
+    // go while a blocking tool is active.
+    void addActionToBlock(QAction *action);
     void registerVisibleSizeTarget(const QString &uuid, PaintTarget *target) override;
     void registerVisibleSizeVisualiser(
         const QString &uuid, VisibleSizeVisualiser *visualiser) override;
@@ -106,6 +115,10 @@ public:
     CanvasModifySubsystem *modifySubsystem;
     TextSubsystem *textSubsystem;
     TransformInteractor transformInteractor;
+    PasteResolveSubsystem pasteSubsystem;
+    ContextMenuSubsystem contextMenuSubsystem;
+    ShortcutBlockSubsystem shortcutSubsystem;
+    ViewportGeometrySubsystem viewportSubsystem;
     VectorInteractorSystem vectorInteractor;
 
     QMap<QString, Tool *> tools;
