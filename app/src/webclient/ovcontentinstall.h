@@ -29,8 +29,9 @@ public:
     // Whether bytes are a template document: within MaxTemplateBytes, readable by the outside XML
     // reader (no entities, not nested too deeply) and with the document element "graph".
     static bool isTemplateDocument(const QByteArray &bytes, QString *reason = nullptr);
-    // Whether bytes pass the script reader's refusals: within OVScriptFile::MaxFileSize and
-    // without entity declarations. Scripts are stored byte for byte.
+    // Whether bytes are a script document the script reader reads: within
+    // OVScriptFile::MaxFileSize, without entity declarations, well-formed XML whose document
+    // element is "OVScript". Scripts are stored byte for byte.
     static bool isScriptDocument(const QByteArray &bytes, QString *reason = nullptr);
 
     // Installs an object (isObject) or material template. removeLocalChanges drops the uuid's
