@@ -207,11 +207,15 @@ LoopbackWebService::Reply LoopbackWebService::answer(
         }
         return Reply {200, json(items)};
     };
-    // The script list is keyed by the scripts' names, as the script download reads it.
+    // The script list is keyed by the scripts' names, as the script download reads it (a record
+    // without a name by its id).
     const auto scriptList = [&]() {
         QJsonObject items;
         for (const QJsonObject &record : family(scriptFamily)) {
-            items.insert(record.value(QStringLiteral("name")).toString(),
+            const QString name = record.value(QStringLiteral("name")).toString();
+            items.insert(name.isEmpty()
+                    ? QString::number(record.value(QStringLiteral("id")).toInt())
+                    : name,
                 QJsonObject {{"id", record.value(QStringLiteral("id"))},
                     {"uuid", record.value(QStringLiteral("uuid"))},
                     {"version", record.value(QStringLiteral("version"))}});

@@ -160,7 +160,8 @@ bool OVScriptDownloadDialog::installDownloadedScript(const QByteArray &xml, cons
 {
     QString reason;
     // The install tells the engine only about a file that is in place.
-    if (m_core && OVContentInstall::installScript(m_core, uuid, xml, &reason))
+    if (m_core && OVContentInstall::isReadableScriptDocument(xml, &reason)
+        && OVContentInstall::installScript(m_core, uuid, xml, &reason))
         return true;
     qWarning().noquote() << "The downloaded script" << uuid << "was not installed:" << reason;
     return false;

@@ -153,7 +153,8 @@ void OVScriptEditDialog::installDatabaseVersion(const QString &uuid, const QByte
     // The install unit refuses what is no script document and keeps the old file when the new
     // one cannot be written; the key, the script and its edits then stay.
     QString reason;
-    if (!OVContentInstall::installScript(m_core, uuid, xml, &reason)) {
+    if (!OVContentInstall::isReadableScriptDocument(xml, &reason)
+        || !OVContentInstall::installScript(m_core, uuid, xml, &reason)) {
         qWarning().noquote() << "The database version of script" << name
                              << "was not installed:" << reason;
         OVUserPrompts::message(nullptr, QMessageBox::Warning, tr("Revert Script"),

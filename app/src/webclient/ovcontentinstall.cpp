@@ -81,6 +81,13 @@ bool OVContentInstall::isScriptDocument(const QByteArray &bytes, QString *reason
         setReason(reason, QStringLiteral("a downloaded script declares entities"));
         return false;
     }
+    return true;
+}
+
+bool OVContentInstall::isReadableScriptDocument(const QByteArray &bytes, QString *reason)
+{
+    if (!isScriptDocument(bytes, reason))
+        return false;
     // What the reader would not read (an error page, a cut transfer) would leave an empty script
     // in place of a working one: the document must be whole, with the element "OVScript".
     QXmlStreamReader reader(bytes);

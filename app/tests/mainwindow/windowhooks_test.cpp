@@ -114,8 +114,6 @@ QByteArray readAll(const QString &path)
 }
 
 const QString ValidUuid = QStringLiteral("{6f9619ff-8b86-d011-b42d-00c04fc964ff}");
-// The stored document of the service's script "Noise".
-const QByteArray NoiseDocument("<!DOCTYPE OVScript>\n<OVScript/>\n");
 
 class WindowHooksTest : public WindowTest
 {
@@ -170,7 +168,7 @@ protected:
         ASSERT_TRUE(web->listening);
         web->service.addRecord(QStringLiteral("ov_script"),
             QJsonObject {{"name", "Noise"}, {"uuid", ValidUuid}, {"version", "01.000"},
-                {"xml_content", QString::fromLatin1(NoiseDocument)}});
+                {"xml_content", "code of Noise"}});
         QSettings settings;
         settings.setValue(QStringLiteral("Scripts::DownloadMissingIncludes"), true);
         settings.sync();
@@ -665,7 +663,7 @@ TEST_F(WindowHooksTest, DownloadSearchesThenDownloadsAndStoresBeforeReturning)
     EXPECT_EQ(methodsAfterSecondCall, 2);
     // The search's exact hit names the script to download.
     EXPECT_EQ(requests.at(1).field(QStringLiteral("uuid")), ValidUuid.toLatin1());
-    EXPECT_EQ(readAll(scriptPath(ValidUuid)), NoiseDocument);
+    EXPECT_EQ(readAll(scriptPath(ValidUuid)), QByteArray("code of Noise"));
     EXPECT_EQ(installCount(), 1);
     EXPECT_FALSE(window->scriptDownloadWaiting());
     // The search request went once it had finished.
