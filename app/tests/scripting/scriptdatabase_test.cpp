@@ -147,9 +147,8 @@ protected:
     // The download requests the service has seen, after the event loop ran a while.
     int downloadsSent(int atLeast = 0) const
     {
-        const auto count = [this] {
-            return int(web->loggedMethods().count(QLatin1String(DownloadMethod)));
-        };
+        const auto count
+            = [this] { return int(web->loggedMethods().count(QLatin1String(DownloadMethod))); };
         WebServiceFixture::waitFor([&] { return count() >= atLeast; }, 5000);
         WebServiceFixture::waitFor([] { return false; }, 50);
         return count();
@@ -344,7 +343,8 @@ TEST_F(ScriptDatabaseTest, ARevertThatCannotBeInstalledKeepsTheScriptItsEditsAnd
         EXPECT_EQ(box.icon, QMessageBox::Warning);
         EXPECT_EQ(box.title, QStringLiteral("Revert Script"));
         EXPECT_EQ(box.text,
-            QStringLiteral("The database version of script \"Stack of Boxes\" could not be installed."));
+            QStringLiteral(
+                "The database version of script \"Stack of Boxes\" could not be installed."));
         EXPECT_EQ(engine()->getScriptFromUuid(uuid), stack);
         EXPECT_EQ(dialog->currentScript(), stack);
         EXPECT_EQ(stack->code(), QStringLiteral("void main() { /* unsaved */ }"));

@@ -115,13 +115,14 @@ TEST(ScriptDownloadRows, OffersNewAndNewerScriptsWithTheirTexts)
         const QVariantMap reply {{QStringLiteral("Script"), entry(c.service, NewUuid)}};
         WarningLog warnings;
         WarningLog::lines().clear();
-        const QList<OVScriptDownloadRow> rows = scriptDownloadRows(
-            reply, [&](const QString &uuid) -> std::optional<QString> {
-                EXPECT_EQ(uuid, NewUuid);
-                return c.installed;
-            });
+        const QList<OVScriptDownloadRow> rows
+            = scriptDownloadRows(reply, [&](const QString &uuid) -> std::optional<QString> {
+                  EXPECT_EQ(uuid, NewUuid);
+                  return c.installed;
+              });
         ASSERT_EQ(rows.size(), c.offered ? 1 : 0);
-        EXPECT_EQ(!WarningLog::lines().isEmpty(), c.warned) << WarningLog::lines().join('\n').toStdString();
+        EXPECT_EQ(!WarningLog::lines().isEmpty(), c.warned)
+            << WarningLog::lines().join('\n').toStdString();
         if (!c.offered)
             continue;
         EXPECT_EQ(rows.first().name, QStringLiteral("Script"));
