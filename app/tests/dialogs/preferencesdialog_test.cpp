@@ -4,6 +4,7 @@
 // command's account-check restart. Every box goes through the scripted prompts; the dialog's own
 // modal run is played by a responder that clicks in the dialog and then ends the run.
 
+#include "memorycredentials.h"
 #include "ovcore.h"
 #include "ovcredentials.h"
 #include "ovpreferencesdialog.h"
@@ -35,30 +36,6 @@
 #include <functional>
 
 namespace {
-
-class MemoryBackend : public OVCredentialBackend
-{
-public:
-    Outcome read(const QString &key, QString *text) override
-    {
-        const auto found = stored.constFind(key);
-        if (found == stored.constEnd())
-            return Outcome::NotFound;
-        *text = found.value();
-        return Outcome::Found;
-    }
-    bool write(const QString &key, const QString &text) override
-    {
-        stored.insert(key, text);
-        return true;
-    }
-    bool remove(const QString &key) override
-    {
-        stored.remove(key);
-        return true;
-    }
-    QHash<QString, QString> stored;
-};
 
 // Plays the modal run of the preferences dialog: act clicks in it, and the run ends with the
 // dialog's own result. Every other prompt goes to the scripted prompts.
@@ -119,7 +96,7 @@ protected:
     static QVariant stored(const char *key) { return QSettings().value(QLatin1String(key)); }
     OVTemplateContainer *store() const { return window->core->templateContainer(); }
 
-    MemoryBackend passwords;
+    MemoryCredentials passwords;
     std::unique_ptr<DialogPlayer> player;
     OVPromptResponder *previousResponder = nullptr;
 };
