@@ -13,6 +13,9 @@
 
 #include "apiinteractor.h"
 #include "greyskin.h"
+#include "memorycredentials.h"
+#include "ovcheckuseraccountdialog.h"
+#include "ovcredentials.h"
 #include "ovcore.h"
 #include "ovlocalchanges.h"
 #include "ovnlpextensiondiffdialog.h"
@@ -65,6 +68,7 @@ protected:
             if (prompt.kind == OVPrompt::Dialog) {
                 if (onDialog)
                     onDialog(prompt.dialog);
+                reply.dialogResult = dialogResult;
                 return reply;
             }
             reply.button = answers.isEmpty() ? QMessageBox::Ok : answers.takeFirst();
@@ -116,6 +120,7 @@ protected:
     RecordingPrompts prompts;
     QList<QMessageBox::StandardButton> answers;
     std::function<void(QDialog *)> onDialog;
+    int dialogResult = QDialog::Rejected;
     std::unique_ptr<OVScriptBrowser> browser;
     Ui_OVScriptBrowser *ui = nullptr;
 };
@@ -700,9 +705,10 @@ class ScriptBrowserWebTest : public ScriptBrowserTest
 protected:
     void SetUp() override
     {
-        ScriptBrowserTest::SetUp();
+        // The settings that point at the service come before the core and its web utilities.
         web = std::make_unique<WebServiceFixture>();
         ASSERT_TRUE(web->listening);
+        ScriptBrowserTest::SetUp();
     }
     void TearDown() override
     {
@@ -952,7 +958,40 @@ TEST_F(ScriptBrowserWebTest, TheClientFollowsTheServiceAddress)
     EXPECT_EQ(other.methodsOfTheCase(), QStringList {QStringLiteral("download_ov_script_xml_content")});
 }
 
-// The upload's own flow is the web utilities' (their tests); here their success signal.
+TEST_F(ScriptBrowserWebTest, AnUploadThroughTheWebUtilitiesResetsTheMarks)
+{
+    MemoryCredentials passwords;
+    OVCredentials::setBackendForTesting(&passwords);
+    web->service.addUser(
+        QStringLiteral("anna"), QStringLiteral("secret"), QJsonObject {{"user_id", 17}});
+    open();
+    OVScript *stack = localWithKey();
+    const QString uuid = stack->uuid();
+    onDialog = [](QDialog *dialog) {
+        if (auto *account = qobject_cast<OVCheckUserAccountDialog *>(dialog)) {
+            account->setUserAccountName(QStringLiteral("anna"));
+            account->setPassword(QStringLiteral("secret"));
+            account->setRememberAccountChecked(false);
+        }
+    };
+    dialogResult = QDialog::Accepted;
+    browser->uploadButton()->click();
+    OVWebUtilities *uploads = core->webUtilities();
+    const bool ended = WebServiceFixture::waitFor([uploads] { return !uploads->isUploadRunning(); });
+    OVCredentials::setBackendForTesting(nullptr);
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(web->methodsOfTheCase().contains(QStringLiteral("upload_ov_script")));
+    EXPECT_FALSE(OVLocalChanges::has(uuid));
+    EXPECT_FALSE(stack->isChanged());
+    EXPECT_EQ(markOf(browser->rowOfScript(stack)), QStringLiteral("templatesaved"));
+    EXPECT_EQ(browser->rowOfScript(stack)->text(2), QString());
+    EXPECT_FALSE(browser->saveButton()->isEnabled());
+    // Compare and Revert stay until the script is shown again.
+    EXPECT_TRUE(browser->compareButton()->isEnabled());
+    EXPECT_TRUE(browser->revertButton()->isEnabled());
+}
+
+// The success signal of the web utilities for the current script and for another one.
 TEST_F(ScriptBrowserWebTest, AfterAnUploadTheUploadedScriptsMarksAreReset)
 {
     open();
