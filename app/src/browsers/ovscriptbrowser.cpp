@@ -55,16 +55,14 @@ OVScriptBrowser::~OVScriptBrowser()
     // The request goes before its client, which then has nothing in flight to answer.
     m_scriptDownload.reset();
     m_scriptClient.reset();
-    // The rows go with the lists; no listed script may keep a link to one.
+    // The rows go with the lists; no listed script may keep a link to one. (Every key is a live
+    // script: a script leaves the map when the engine announces it as going.) A link to another
+    // list's row stays.
     for (auto it = m_scriptRows.cbegin(); it != m_scriptRows.cend(); ++it) {
         if (it.key()->treeWidgetItem() == it.value())
             it.key()->setTreeWidgetItem(nullptr);
     }
     m_scriptRows.clear();
-    if (m_engine) {
-        for (int i = 0; i < m_engine->scriptCount(); ++i)
-            m_engine->scriptAt(i)->setTreeWidgetItem(nullptr);
-    }
     delete ui;
     ui = nullptr;
 }
