@@ -17,6 +17,8 @@
 
 #include "ltui_userprompts.h"
 
+#include <QDebug>
+#include <QMessageBox>
 #include <QTemporaryFile>
 #include <QTextStream>
 #include <QTreeWidgetItem>
@@ -32,11 +34,9 @@ void OVScriptBrowser::showStatus(const QString &text) const
 bool OVScriptBrowser::requestDatabaseVersion(OVScript *script)
 {
     const QString address = webApiBaseAddress();
-    if (address.isEmpty()) {
-        // Offline: nothing is sent.
-        showStatus(ApiInteractor::offlineText());
+    // Offline there is no database version to ask for: nothing is sent.
+    if (address.isEmpty())
         return false;
-    }
     if (!m_scriptClient || m_scriptClient->baseAddress() != address)
         m_scriptClient = std::make_unique<ApiInteractor>(address);
     m_scriptDownload->setUuid(script->uuid());
@@ -85,11 +85,9 @@ void OVScriptBrowser::revertCurrentScript()
     OVScript *script = m_currentScript;
     if (!script || !m_awaitingComparisonUuid.isEmpty() || !m_awaitingRevertUuid.isEmpty())
         return;
-    if (webApiBaseAddress().isEmpty()) {
-        // Offline: nothing to revert to, so nothing is asked.
-        showStatus(ApiInteractor::offlineText());
+    // Offline: nothing to revert to, so nothing is asked.
+    if (webApiBaseAddress().isEmpty())
         return;
-    }
     const QMessageBox::StandardButton answer
         = OVUserPrompts::message(nullptr, QMessageBox::Warning, tr("Revert Script"),
             tr("Really revert script \"%1\" ?\nAll local changes are permanently lost.")
@@ -158,13 +156,16 @@ void OVScriptBrowser::revertToDatabaseVersion(OVScript *local, const QByteArray 
     const bool hadKey = OVLocalChanges::has(uuid);
     OVLocalChanges::forget(uuid);
     QString reason;
-    // Checks the uuid and the document, writes the file whole or not at all, marks the code as
-    // downloaded and lets the engine replace the script.
-    if (!OVContentInstall::installScript(m_core, uuid, content, &reason)) {
+    // A whole script document only; the install checks the uuid, writes the file whole or not at
+    // all, marks the code as downloaded and lets the engine replace the script.
+    if (!OVContentInstall::isReadableScriptDocument(content, &reason)
+        || !OVContentInstall::installScript(m_core, uuid, content, &reason)) {
         if (hadKey)
             OVLocalChanges::mark(uuid);
+        qWarning().noquote() << "The database version of script" << name
+                             << "was not installed:" << reason;
         OVUserPrompts::message(nullptr, QMessageBox::Warning, tr("Revert Script"),
-            tr("The script \"%1\" could not be reverted to its database version: %2")
-                .arg(name, reason));
+            tr("The database version of script \"%1\" could not be installed.").arg(name),
+            QMessageBox::Ok);
     }
 }

@@ -37,6 +37,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -842,30 +843,47 @@ TEST_F(ScriptBrowserWebTest, RevertReplacesTheScriptWithDownloadedCode)
 
 TEST_F(ScriptBrowserWebTest, ARevertWhoseReplyIsNoScriptDocumentChangesNothing)
 {
-    open();
-    OVScript *stack = localWithKey();
-    const QString uuid = stack->uuid();
-    const QString path = OVScriptFile::defaultPath(*stack);
-    QFile before(path);
-    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
-    const QByteArray stored = before.readAll();
-    before.close();
-    publishContent(stack, QStringLiteral("1.2"),
-        QByteArrayLiteral("<!DOCTYPE s [<!ENTITY e \"x\">]><ovscript>&e;</ovscript>"));
-    answers = {QMessageBox::Yes, QMessageBox::Ok};
-    browser->revertButton()->click();
-    ASSERT_TRUE(WebServiceFixture::waitFor([this] { return idle(); }));
-    ASSERT_EQ(prompts.asked.size(), 2);
-    EXPECT_EQ(prompts.asked.at(1).title, QStringLiteral("Revert Script"));
-    EXPECT_EQ(prompts.asked.at(1).icon, QMessageBox::Warning);
-    EXPECT_EQ(engine()->getScriptFromUuid(uuid), stack);
-    EXPECT_EQ(stack->code(), QStringLiteral("// local edit"));
-    EXPECT_TRUE(OVLocalChanges::has(uuid));
-    EXPECT_FALSE(VEDoriro::ScriptConsent::isDownloaded(uuid));
-    QFile after(path);
-    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
-    EXPECT_EQ(after.readAll(), stored);
-    EXPECT_EQ(browser->currentScript(), stack);
+    const QByteArray contents[] = {
+        QByteArrayLiteral("<!DOCTYPE s [<!ENTITY e \"x\">]><OVScript>&e;</OVScript>"),
+        QByteArrayLiteral("<html><body>Service unavailable</body></html>"),
+    };
+    for (const QByteArray &content : contents) {
+        SCOPED_TRACE(content.toStdString());
+        prompts.asked.clear();
+        open();
+        OVScript *stack = localWithKey();
+        const QString uuid = stack->uuid();
+        const QString path = OVScriptFile::defaultPath(*stack);
+        QFile before(path);
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray stored = before.readAll();
+        before.close();
+        // The service answers the record with that content.
+        WebServiceFault reply;
+        reply.kind = WebServiceFault::RawReply;
+        reply.body = QJsonDocument(QJsonObject {{"ov_script",
+                                       QJsonObject {{"id", 1},
+                                           {"xml_content", QString::fromUtf8(content)}}}})
+                         .toJson();
+        web->service.setFault(QStringLiteral("download_ov_script_xml_content"), reply);
+        answers = {QMessageBox::Yes, QMessageBox::Ok};
+        browser->revertButton()->click();
+        ASSERT_TRUE(WebServiceFixture::waitFor([this] { return idle(); }));
+        ASSERT_EQ(prompts.asked.size(), 2);
+        EXPECT_EQ(prompts.asked.at(1).title, QStringLiteral("Revert Script"));
+        EXPECT_EQ(prompts.asked.at(1).text,
+            QStringLiteral(
+                "The database version of script \"Stack of Boxes\" could not be installed."));
+        EXPECT_EQ(prompts.asked.at(1).icon, QMessageBox::Warning);
+        EXPECT_EQ(engine()->getScriptFromUuid(uuid), stack);
+        EXPECT_EQ(stack->code(), QStringLiteral("// local edit"));
+        EXPECT_TRUE(OVLocalChanges::has(uuid));
+        EXPECT_FALSE(VEDoriro::ScriptConsent::isDownloaded(uuid));
+        QFile after(path);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), stored);
+        EXPECT_EQ(browser->currentScript(), stack);
+    }
 }
 
 TEST_F(ScriptBrowserWebTest, FailuresGoToTheStatusBarWithoutABox)
@@ -937,7 +955,7 @@ TEST_F(ScriptBrowserWebTest, OfflineNothingIsSentAndNothingAsked)
     EXPECT_TRUE(idle());
     EXPECT_TRUE(prompts.asked.isEmpty());
     EXPECT_EQ(browser->scriptDownloadClient(), nullptr);
-    EXPECT_EQ(host.statusMessages.size(), 2);
+    EXPECT_TRUE(host.statusMessages.isEmpty());
 }
 
 TEST_F(ScriptBrowserWebTest, TheClientFollowsTheServiceAddress)
