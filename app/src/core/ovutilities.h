@@ -3,9 +3,9 @@
 // Static operations shared by the interface, the core and its undo commands. The implementation
 // is split by concern: ovutilities_buffers.cpp (objects kept as node-graph XML in byte buffers,
 // moving nodes between object graphs), ovutilities_material.cpp (applying materials to objects,
-// material adjectives), ovutilities_editor.cpp (script code editors, trees of row widgets) and
-// ovutilities.cpp (template categories, tools by uuid, loading a template instance's graph on
-// first use).
+// material adjectives, textures on a material's colour input), ovutilities_editor.cpp (script
+// code editors and their lexers, trees of row widgets) and ovutilities.cpp (template categories,
+// tools by uuid, loading a template instance's graph on first use, centred pictures).
 
 #include <QList>
 #include <QString>
@@ -16,6 +16,8 @@ class QBuffer;
 class QByteArray;
 class QImage;
 class QObject;
+class QPixmap;
+class QSize;
 class QTreeWidget;
 QT_END_NAMESPACE
 
@@ -145,6 +147,11 @@ public:
     static void setupQsciScintilla(QsciScintilla *editor, bool script);
 
     // --- Images ----------------------------------------------------------------------------------
+
+    // A new picture of size, fully transparent, with picture drawn at its centre: at
+    // ((width - picture width) / 2, (height - picture height) / 2), divided as integers
+    // (truncated toward zero); a larger picture lands at a negative offset and is clipped.
+    static QPixmap createPixmapWithCenteredImage(const QSize &size, const QPixmap &picture);
 
     // The alpha channel of image as an 8-bit grey picture (alpha 255 white, 0 black); an image
     // without alpha gives white, a null image a null one.
