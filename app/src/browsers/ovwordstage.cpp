@@ -137,6 +137,11 @@ QString modificationText(int hoursLeft)
     return OVWordstage::tr("Modification Time Left:") + QStringLiteral(" ") + left;
 }
 
+QString replyMessage(const QVariantMap &reply)
+{
+    return replyText(reply.value(QStringLiteral("message")));
+}
+
 int numericId(const QString &id)
 {
     bool ok = false;
@@ -589,7 +594,7 @@ void OVWordstage::deleteMyImageFinished()
             break;
         }
     }
-    showTemporaryMessage(replyText(m_deleteImage.response().value(QStringLiteral("message"))));
+    showTemporaryMessage(OVWordstageLists::replyMessage(m_deleteImage.response()));
     setStatus(QString());
 }
 

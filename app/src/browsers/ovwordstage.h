@@ -104,6 +104,9 @@ QString newImageNotice(int added, bool announce, const QString &site);
 // "Modification Time Left: <n>h" for 1 hour or more, "Modification Time Left: Expired" else.
 QString modificationText(int hoursLeft);
 
+// The "message" of a delete or render reply as shown; empty when missing or not text.
+QString replyMessage(const QVariantMap &reply);
+
 // An id read as a decimal integer; text that is no number gives 0.
 int numericId(const QString &id);
 

@@ -178,8 +178,7 @@ void OVWordstageRenderDialog::afterLogin(bool ok, int userId)
 
 void OVWordstageRenderDialog::renderMethodFinished()
 {
-    const QVariant message = m_render.response().value(QStringLiteral("message"));
-    m_ui.statusLabel->setText(message.type() == QVariant::String ? message.toString() : QString());
+    m_ui.statusLabel->setText(OVWordstageLists::replyMessage(m_render.response()));
 }
 
 void OVWordstageRenderDialog::on_cancelButton_clicked()

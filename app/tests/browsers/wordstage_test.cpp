@@ -40,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -271,17 +272,20 @@ protected:
         return web.service.addRecord(QStringLiteral("example"), record);
     }
     // Reloads the list the combo shows and waits until the status is empty again.
-    // When the service holds examples and the panel none, the login asks for them too, and the
-    // wait includes their reply (which clears the status as well).
+    // With My Images shown, the service's examples are fetched first while the panel has none:
+    // the login then asks for My Images alone, whose reply is the one that clears the status.
     bool reload()
     {
-        const bool examplesToCome = panel->examples().isEmpty()
-            && !web.service.records(QStringLiteral("example")).isEmpty();
+        if (ui->comboBox->currentIndex() == 0 && panel->examples().isEmpty()
+            && !web.service.records(QStringLiteral("example")).isEmpty()) {
+            panel->downloadItems(OVWordstage::Examples);
+            if (!WebServiceFixture::waitFor([this] {
+                    return !panel->examples().isEmpty() && ui->statusLabel->text().isEmpty();
+                }))
+                return false;
+        }
         ui->reloadImagesButton->click();
-        if (!waitForQuiet())
-            return false;
-        return !examplesToCome
-            || WebServiceFixture::waitFor([this] { return !panel->examples().isEmpty(); });
+        return waitForQuiet();
     }
     // Waits until no request of the panel is awaited (the status ends empty) and the
     // service has answered everything it was sent.
@@ -426,14 +430,21 @@ TEST_F(WordstagePanelTest, MyImagesReloadLogsInListsAndFillsBothBrowsers)
     addImage(QStringLiteral("Table"), 2);
     addExample(QStringLiteral("Forest"));
 
-    ASSERT_TRUE(reload());
+    // Both lists clear the status when their reply is handled, in whichever order they come.
+    ui->reloadImagesButton->click();
+    ASSERT_TRUE(WebServiceFixture::waitFor([this] {
+        return panel->myImages().size() == 2 && panel->examples().size() == 1
+            && ui->statusLabel->text().isEmpty();
+    }));
+    ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(accountDialogs, 1);
     const QStringList expected {"", "Verifying Account...", "Downloading My Images...", ""};
     EXPECT_EQ(statuses, expected);
     EXPECT_EQ(editorStatuses, expected);
-    ASSERT_TRUE(WebServiceFixture::waitFor([this] { return panel->examples().size() == 1; }));
-    EXPECT_EQ(web.methodsOfTheCase(),
-        QStringList({"get_user_session", "get_available_images", "get_available_examples"}));
+    QStringList methods = web.methodsOfTheCase();
+    std::sort(methods.begin() + 1, methods.end());
+    EXPECT_EQ(methods,
+        QStringList({"get_user_session", "get_available_examples", "get_available_images"}));
     const WebServiceLogEntry *list = last(QStringLiteral("get_available_images"));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->field(QStringLiteral("user_id")), QByteArray("17"));
@@ -1249,7 +1260,11 @@ TEST_F(WordstagePanelTest, PictureOfThePanel)
         GTEST_SKIP() << "OVALDRA_SCREENSHOT_DIR is not set";
     ASSERT_TRUE(QDir().mkpath(target));
     storeAccount();
-    addImage(QStringLiteral("A wooden chair"), 12, pngOf(QSize(320, 200), QColor(70, 120, 200)));
+    QByteArray render;
+    QBuffer buffer(&render);
+    buffer.open(QIODevice::WriteOnly);
+    renderLikePicture(QSize(320, 200), QColor(180, 90, 40)).save(&buffer, "PNG");
+    addImage(QStringLiteral("A wooden chair"), 12, render);
     addImage(QStringLiteral("A red ball on a table"), 0);
     addExample(QStringLiteral("Forest"));
     ASSERT_TRUE(reload());
@@ -1258,7 +1273,13 @@ TEST_F(WordstagePanelTest, PictureOfThePanel)
     ui->treeWidget->setCurrentItem(chair->sceneTreeWidgetItem());
     ui->getImageButton->click();
     ASSERT_TRUE(WebServiceFixture::waitFor([chair] { return !chair->pixmap().isNull(); }));
+    // The other row is current, so the downloaded picture shows unselected.
+    ui->treeWidget->setCurrentItem(
+        entryTitled(QStringLiteral("A red ball on a table"))->sceneTreeWidgetItem());
+    panel->resize(514, 720);
     panel->show();
+    QCoreApplication::processEvents();
+    ui->treeWidget->scrollToTop();
     QCoreApplication::processEvents();
     EXPECT_TRUE(panel->grab().save(target + QStringLiteral("/wordstagePanel.png")));
 }
