@@ -236,8 +236,10 @@ void readWordstageList(const QByteArray &body, QObject &owner, bool myImages)
         if (myImages) {
             const QVariant hours = fields.toMap().value(QStringLiteral("hours_left"));
             bool ok = false;
-            const int expected = hours.type() == QVariant::String ? hours.toString().trimmed().toInt(&ok) : 0;
-            FuzzSupport::require(record.hoursLeft == (ok ? expected : 0), "the hours differ from the reply");
+            const int expected
+                = hours.type() == QVariant::String ? hours.toString().trimmed().toInt(&ok) : 0;
+            FuzzSupport::require(
+                record.hoursLeft == (ok ? expected : 0), "the hours differ from the reply");
             const QString line = OVWordstageLists::modificationText(record.hoursLeft);
             FuzzSupport::require(line.startsWith(QStringLiteral("Modification Time Left: "))
                     && (record.hoursLeft >= 1 ? line.endsWith(QStringLiteral("h"))

@@ -87,8 +87,7 @@ QIcon placeholderIcon()
 
 OVWordstageItem::OVWordstageItem(const QString &id)
     : m_id(id)
-{
-}
+{ }
 
 OVWordstageItem::~OVWordstageItem()
 {
@@ -132,8 +131,8 @@ QString modificationText(int hoursLeft)
 {
     if (hoursLeft == -1)
         return QString();
-    const QString left = hoursLeft >= 1 ? OVWordstage::tr("%1h").arg(hoursLeft)
-                                        : OVWordstage::tr("Expired");
+    const QString left
+        = hoursLeft >= 1 ? OVWordstage::tr("%1h").arg(hoursLeft) : OVWordstage::tr("Expired");
     return OVWordstage::tr("Modification Time Left:") + QStringLiteral(" ") + left;
 }
 
@@ -526,8 +525,8 @@ void OVWordstage::iconReceived()
             if (QTreeWidgetItem *row = entry->sceneTreeWidgetItem()) {
                 row->setIcon(0,
                     picture.isNull() ? QIcon()
-                                     : QIcon(picture.scaled(IconSize, Qt::KeepAspectRatio,
-                                           Qt::SmoothTransformation)));
+                                     : QIcon(picture.scaled(
+                                         IconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
             }
             // A picture that did not decode opens no viewer; a later View asks for it again.
             view = m_viewAfterDownload && !picture.isNull();
@@ -565,11 +564,11 @@ void OVWordstage::on_actionDeleteImage_triggered()
         setStatus(ApiInteractor::offlineText());
         return;
     }
-    const QMessageBox::StandardButton answer = OVUserPrompts::message(nullptr,
-        QMessageBox::Warning, tr("Image Deletion"),
-        tr("Really delete image \"%1\" from ").arg(m_contextItem->title()) + serviceSite()
-            + tr(" ?\nThe image will be permanently deleted."),
-        QMessageBox::Yes | QMessageBox::Cancel);
+    const QMessageBox::StandardButton answer
+        = OVUserPrompts::message(nullptr, QMessageBox::Warning, tr("Image Deletion"),
+            tr("Really delete image \"%1\" from ").arg(m_contextItem->title()) + serviceSite()
+                + tr(" ?\nThe image will be permanently deleted."),
+            QMessageBox::Yes | QMessageBox::Cancel);
     if (answer == QMessageBox::Cancel)
         return;
     // The id is kept now: the context entry may change or go before the login reply comes.

@@ -150,7 +150,10 @@ public:
     void uploadToWordstage(const QString &title, const QString &text);
 
     void setContextWDSGItem(OVWordstageItem *entry) { m_contextItem = entry; }
-    void setAfterVerificationAction(AfterVerificationAction action) { m_afterVerification = action; }
+    void setAfterVerificationAction(AfterVerificationAction action)
+    {
+        m_afterVerification = action;
+    }
 
     // Deletes every entry (My Images, then Examples) with its rows.
     void clear();

@@ -53,6 +53,5 @@ public:
 
 namespace Ui {
 class OVWordstage : public Ui_OVWordstage
-{
-};
+{ };
 } // namespace Ui

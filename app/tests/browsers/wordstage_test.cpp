@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QBuffer>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QImage>
 #include <QJsonObject>
@@ -77,10 +78,8 @@ TEST(WordstageLists, ModificationLineByHoursLeft)
         const char *text;
     };
     const Case cases[] = {
-        {5, "Modification Time Left: 5h"},
-        {1, "Modification Time Left: 1h"},
-        {0, "Modification Time Left: Expired"},
-        {-3, "Modification Time Left: Expired"},
+        {5, "Modification Time Left: 5h"}, {1, "Modification Time Left: 1h"},
+        {0, "Modification Time Left: Expired"}, {-3, "Modification Time Left: Expired"},
         {-1, ""}, // an example has no modification time
     };
     for (const Case &c : cases) {
@@ -136,8 +135,7 @@ TEST(WordstageLists, NewRecordsSkipKnownIdsAndReadMissingFieldsAsEmpty)
     EXPECT_EQ(images[3].hoursLeft, 0);
     EXPECT_TRUE(images[3].title.isEmpty());
 
-    const QList<OVWordstageLists::Record> examples
-        = OVWordstageLists::newRecords(reply, {}, false);
+    const QList<OVWordstageLists::Record> examples = OVWordstageLists::newRecords(reply, {}, false);
     ASSERT_EQ(examples.size(), 5);
     for (const OVWordstageLists::Record &record : examples)
         EXPECT_EQ(record.hoursLeft, -1);
@@ -170,6 +168,26 @@ TEST(WordstageLists, AnEntryDeletesBothOfItsRows)
     delete entry;
     EXPECT_EQ(tree.topLevelItemCount(), 1);
     EXPECT_EQ(category->childCount(), 0);
+}
+
+TEST(ImageViewer, ShowsACopyOfThePictureAboveASingleOk)
+{
+    QPixmap picture(300, 120);
+    picture.fill(Qt::darkCyan);
+    OVImageViewer viewer(nullptr, picture);
+    EXPECT_EQ(viewer.size(), QSize(983, 618));
+    EXPECT_EQ(viewer.windowTitle(), QStringLiteral("Dialog"));
+    EXPECT_EQ(viewer.picture().size(), QSize(300, 120));
+    EXPECT_EQ(viewer.form()->label->pixmap(Qt::ReturnByValue).size(), QSize(300, 120));
+    EXPECT_EQ(viewer.form()->label->alignment(), Qt::AlignCenter);
+    EXPECT_EQ(viewer.form()->buttonBox->standardButtons(), QDialogButtonBox::Ok);
+    // The picture is the viewer's own: filling the caller's leaves it as it was.
+    picture.fill(Qt::red);
+    EXPECT_EQ(QColor(viewer.picture().toImage().pixel(5, 5)), QColor(Qt::darkCyan));
+    viewer.show();
+    viewer.form()->buttonBox->button(QDialogButtonBox::Ok)->click();
+    EXPECT_FALSE(viewer.isVisible());
+    EXPECT_EQ(viewer.result(), QDialog::Accepted);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -256,8 +274,8 @@ protected:
     }
     int addImage(const QString &title, std::optional<int> hours, const QByteArray &icon = {})
     {
-        QJsonObject record {{"title", title}, {"input_text", title.toLower() + " text"},
-            {"user_id", 17}};
+        QJsonObject record {
+            {"title", title}, {"input_text", title.toLower() + " text"}, {"user_id", 17}};
         if (hours)
             record.insert(QStringLiteral("hours_left"), *hours);
         if (!icon.isEmpty())
@@ -292,8 +310,8 @@ protected:
     bool waitForQuiet()
     {
         return WebServiceFixture::waitFor([this] {
-            return ui->statusLabel->text().isEmpty()
-                && statuses.size() >= 1 && statuses.last().isEmpty();
+            return ui->statusLabel->text().isEmpty() && statuses.size() >= 1
+                && statuses.last().isEmpty();
         });
     }
     QStringList rowTitles() const
@@ -467,8 +485,8 @@ TEST_F(WordstagePanelTest, MyImagesReloadLogsInListsAndFillsBothBrowsers)
     EXPECT_EQ(entryTitled(QStringLiteral("Forest"))->imageType(), QStringLiteral("Example"));
 
     // Each row shows "previewpic" centred on 240 x 150 until its picture is downloaded.
-    const QImage expectedIcon = OVUtilities::createPixmapWithCenteredImage(QSize(240, 150),
-        LTStyleValue<QPixmap>(QStringLiteral("previewpic")))
+    const QImage expectedIcon = OVUtilities::createPixmapWithCenteredImage(
+        QSize(240, 150), LTStyleValue<QPixmap>(QStringLiteral("previewpic")))
                                     .toImage()
                                     .convertToFormat(QImage::Format_ARGB32);
     const QImage icon = chair->sceneTreeWidgetItem()
@@ -735,8 +753,8 @@ TEST_F(WordstagePanelTest, PictureDownloadScalesTheIconAndSendsOnlyOneRequestAtA
     web.service.setFault(QStringLiteral("fetch_icon"), stall());
     ui->getImageButton->click();
     EXPECT_EQ(panel->requestedImageId(), wide->id().toInt());
-    ASSERT_TRUE(WebServiceFixture::waitFor(
-        [this] { return count(QStringLiteral("fetch_icon")) == 1; }));
+    ASSERT_TRUE(
+        WebServiceFixture::waitFor([this] { return count(QStringLiteral("fetch_icon")) == 1; }));
     // Pressed again while the picture is on its way: nothing is sent.
     ui->getImageButton->click();
     WebServiceFixture::waitFor([] { return false; }, 100);
@@ -796,16 +814,14 @@ TEST_F(WordstagePanelTest, ViewImageDownloadsFirstAndARefusedPictureOpensNoViewe
         const int before = count(QStringLiteral("fetch_icon"));
         panel->setContextWDSGItem(bad);
         panel->on_actionViewImage_triggered();
-        ASSERT_TRUE(WebServiceFixture::waitFor(
-            [this] { return panel->requestedImageId() == -1; }));
+        ASSERT_TRUE(WebServiceFixture::waitFor([this] { return panel->requestedImageId() == -1; }));
         EXPECT_EQ(count(QStringLiteral("fetch_icon")), before + 1);
         EXPECT_TRUE(bad->pixmap().isNull());
         EXPECT_TRUE(bad->sceneTreeWidgetItem()->icon(0).isNull());
         EXPECT_EQ(viewerTitles.size(), 2);
         // A later View asks for the picture again.
         panel->on_actionViewImage_triggered();
-        ASSERT_TRUE(WebServiceFixture::waitFor(
-            [this] { return panel->requestedImageId() == -1; }));
+        ASSERT_TRUE(WebServiceFixture::waitFor([this] { return panel->requestedImageId() == -1; }));
         EXPECT_EQ(count(QStringLiteral("fetch_icon")), before + 2);
         EXPECT_EQ(viewerTitles.size(), 2);
     }
@@ -835,8 +851,8 @@ TEST_F(WordstagePanelTest, ContextMenuOffersDeletionOnlyForImages)
         ASSERT_NE(row, nullptr);
         const int prompted = prompts.asked.size();
         const QPoint pos = ui->treeWidget->visualItemRect(row).center();
-        QMetaObject::invokeMethod(panel.get(), "on_treeWidget_customContextMenuRequested",
-            Q_ARG(QPoint, pos));
+        QMetaObject::invokeMethod(
+            panel.get(), "on_treeWidget_customContextMenuRequested", Q_ARG(QPoint, pos));
         ASSERT_EQ(prompts.asked.size(), prompted + 1);
         const OVPrompt &menu = prompts.asked.last();
         EXPECT_EQ(menu.kind, OVPrompt::Menu);
@@ -849,8 +865,8 @@ TEST_F(WordstagePanelTest, ContextMenuOffersDeletionOnlyForImages)
     const int prompted = prompts.asked.size();
     const QPoint below(5, ui->treeWidget->viewport()->height() - 2);
     ASSERT_EQ(ui->treeWidget->itemAt(below), nullptr);
-    QMetaObject::invokeMethod(panel.get(), "on_treeWidget_customContextMenuRequested",
-        Q_ARG(QPoint, below));
+    QMetaObject::invokeMethod(
+        panel.get(), "on_treeWidget_customContextMenuRequested", Q_ARG(QPoint, below));
     EXPECT_EQ(prompts.asked.size(), prompted);
 }
 
@@ -871,7 +887,8 @@ TEST_F(WordstagePanelTest, DeletionAsksFirstAndRemovesTheAnsweredEntry)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].parent, nullptr);
     EXPECT_EQ(messages[0].title, QStringLiteral("Image Deletion"));
-    EXPECT_EQ(messages[0].text, QStringLiteral("Really delete image \"T\" from ") + site
+    EXPECT_EQ(messages[0].text,
+        QStringLiteral("Really delete image \"T\" from ") + site
             + " ?\nThe image will be permanently deleted.");
     EXPECT_EQ(messages[0].buttons, QMessageBox::Yes | QMessageBox::Cancel);
     WebServiceFixture::waitFor([] { return false; }, 50);
@@ -884,8 +901,9 @@ TEST_F(WordstagePanelTest, DeletionAsksFirstAndRemovesTheAnsweredEntry)
     panel->on_actionDeleteImage_triggered();
     ASSERT_TRUE(WebServiceFixture::waitFor([this] { return panel->myImages().size() == 1; }));
     ASSERT_TRUE(waitForQuiet());
-    EXPECT_EQ(statuses, QStringList({"Modification Time Left: 4h", "Verifying Account...",
-                            "Deleting Image...", ""}));
+    EXPECT_EQ(statuses,
+        QStringList(
+            {"Modification Time Left: 4h", "Verifying Account...", "Deleting Image...", ""}));
     const WebServiceLogEntry *request = last(QStringLiteral("delete_image"));
     ASSERT_NE(request, nullptr);
     EXPECT_EQ(request->field(QStringLiteral("user_id")), QByteArray("17"));
@@ -912,7 +930,8 @@ TEST_F(WordstagePanelTest, ADeleteWithATransferErrorKeepsTheEntry)
     EXPECT_EQ(titlesOf(panel->myImages()), QStringList {"Kept"});
     EXPECT_EQ(rowTitles(), QStringList {"Kept"});
     const QString text = temporaryMessages().first();
-    EXPECT_TRUE(text.startsWith(QStringLiteral("The image could not be deleted: "))) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The image could not be deleted: ")))
+        << text.toStdString();
     EXPECT_GT(text.size(), QStringLiteral("The image could not be deleted: ").size());
     EXPECT_TRUE(ui->statusLabel->text().isEmpty());
 
@@ -936,8 +955,8 @@ TEST_F(WordstagePanelTest, TheDeleteReplyIsMatchedByTheIdSent)
         bool clearMeanwhile;
         QStringList left;
     };
-    const Case cases[] = {{"another context entry meanwhile", false, {"Second"}},
-        {"cleared meanwhile", true, {}}};
+    const Case cases[]
+        = {{"another context entry meanwhile", false, {"Second"}}, {"cleared meanwhile", true, {}}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         // The service deletes a held request's picture all the same: "First" comes back.
@@ -994,8 +1013,8 @@ TEST_F(WordstagePanelTest, ListsAndPicturesFollowTheCombo)
     ui->treeWidget->setCurrentItem(imageRow);
     web.service.setFault(QStringLiteral("fetch_icon"), stall());
     ui->getImageButton->click();
-    ASSERT_TRUE(WebServiceFixture::waitFor(
-        [this] { return count(QStringLiteral("fetch_icon")) == 1; }));
+    ASSERT_TRUE(
+        WebServiceFixture::waitFor([this] { return count(QStringLiteral("fetch_icon")) == 1; }));
     ui->comboBox->setCurrentIndex(1);
     EXPECT_EQ(web.service.answerStalled(QStringLiteral("fetch_icon"), 200,
                   R"({"icon":")" + pngOf(QSize(30, 20), Qt::red).toBase64() + R"("})"),
@@ -1008,10 +1027,11 @@ TEST_F(WordstagePanelTest, ListsAndPicturesFollowTheCombo)
 
     // With no entry of that id in the list shown, the reply is dropped.
     ui->comboBox->setCurrentIndex(0);
-    ui->treeWidget->setCurrentItem(entryTitled(QStringLiteral("Other image"))->sceneTreeWidgetItem());
+    ui->treeWidget->setCurrentItem(
+        entryTitled(QStringLiteral("Other image"))->sceneTreeWidgetItem());
     ui->getImageButton->click();
-    ASSERT_TRUE(WebServiceFixture::waitFor(
-        [this] { return count(QStringLiteral("fetch_icon")) == 2; }));
+    ASSERT_TRUE(
+        WebServiceFixture::waitFor([this] { return count(QStringLiteral("fetch_icon")) == 2; }));
     ui->comboBox->setCurrentIndex(1);
     web.service.clearFaults();
     EXPECT_EQ(web.service.answerStalled(QStringLiteral("fetch_icon"), 200,
@@ -1164,8 +1184,9 @@ TEST_F(WordstagePanelTest, RenderDialogShowsFailureAndTheServicesMessage)
         WebServiceFault fault;
         const char *status;
     };
-    const Case cases[] = {{"the service's words", raw(R"({"message":"Queued as 12."})"), "Queued as 12."},
-        {"no answer", cut(), ""}};
+    const Case cases[]
+        = {{"the service's words", raw(R"({"message":"Queued as 12."})"), "Queued as 12."},
+            {"no answer", cut(), ""}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         web.service.clearFaults();
@@ -1174,8 +1195,10 @@ TEST_F(WordstagePanelTest, RenderDialogShowsFailureAndTheServicesMessage)
         dialog->form()->sendButton->click();
         ASSERT_TRUE(WebServiceFixture::waitFor(
             // A connection closed without a reply may be tried once more by the client.
-            [&] { return count(QStringLiteral("render_image")) > renders
-                         && status->text() == QLatin1String(c.status); }));
+            [&] {
+                return count(QStringLiteral("render_image")) > renders
+                    && status->text() == QLatin1String(c.status);
+            }));
     }
 }
 
@@ -1192,11 +1215,11 @@ TEST_F(WordstagePanelTest, EachRenderDialogGetsItsOwnLoginResultAndCloseDeletesO
 
     // The earlier dialog's Send: its own status moves on, the later one's stays empty.
     first->form()->sendButton->click();
-    ASSERT_TRUE(WebServiceFixture::waitFor([first] {
-        return first->form()->statusLabel->text() == "The image is being rendered.";
-    }));
+    ASSERT_TRUE(WebServiceFixture::waitFor(
+        [first] { return first->form()->statusLabel->text() == "The image is being rendered."; }));
     EXPECT_TRUE(second->form()->statusLabel->text().isEmpty());
-    EXPECT_EQ(last(QStringLiteral("render_image"))->field(QStringLiteral("title")), QByteArray("first"));
+    EXPECT_EQ(
+        last(QStringLiteral("render_image"))->field(QStringLiteral("title")), QByteArray("first"));
 
     // Close of the earlier one, pressed twice: it alone goes, once; the later one stays the
     // one the panel opened last.

@@ -611,7 +611,8 @@ TEST_F(BrowserTest, UploadHandsTitleAndTextToTheDock)
     // The dock opens a render dialog with the title and the text.
     ASSERT_NE(wordstage->renderDialog(), nullptr);
     EXPECT_EQ(wordstage->renderDialog()->form()->titleEdit->text(), QString());
-    EXPECT_EQ(wordstage->renderDialog()->form()->textEdit->toPlainText(), QStringLiteral("a chair"));
+    EXPECT_EQ(
+        wordstage->renderDialog()->form()->textEdit->toPlainText(), QStringLiteral("a chair"));
     EXPECT_TRUE(prompts.asked.isEmpty());
     // Reloading my images reaches the dock too, which reports in the status label (offline here).
     tree()->setCurrentItem(editor->myImagesItem());
