@@ -19,8 +19,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QImageWriter>
@@ -31,6 +33,7 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <functional>
@@ -399,10 +402,19 @@ TEST_F(PreferencesTest, ThePreferencesCommandRestartsTheAccountCheckOnlyAfterOk)
         {"Cancel", {QDialogButtonBox::Cancel}, false, 1, 0},
         {"Reset then close", {QDialogButtonBox::Reset}, true, 7, 0},
         {"Reset then Cancel", {QDialogButtonBox::Reset, QDialogButtonBox::Cancel}, false, 1, 0}};
+    // The window's own restart, 200 ms after its work mode was set, comes first (offline, it
+    // starts nothing). Then a service address (never reached: no account is stored, so no
+    // check logs in), without which the account check stays off.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 400)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QSettings().setValue(QStringLiteral("Web::BaseAddress"), QStringLiteral("http://127.0.0.1:9"));
+    QTimer *timer = window->wordstageBrowser->accountTimer();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QSettings().setValue(QStringLiteral("UserAccount::CheckInterval"), 40);
-        const int before = window->wordstageBrowser->accountUpdateRequests();
+        timer->stop();
         int role = -2;
         player->act = [&](OVPreferencesDialog *dialog) {
             for (QDialogButtonBox::StandardButton which : c.clicks)
@@ -413,11 +425,16 @@ TEST_F(PreferencesTest, ThePreferencesCommandRestartsTheAccountCheckOnlyAfterOk)
         };
         window->on_actionPreferences_triggered();
         EXPECT_EQ(role, c.role);
-        EXPECT_EQ(window->wordstageBrowser->accountUpdateRequests() - before, c.restarts);
+        // A restart runs the timer at the interval shown (40 minutes = 2400000 ms).
+        EXPECT_EQ(timer->isActive(), c.restarts == 1);
+        if (c.restarts == 1)
+            EXPECT_EQ(timer->interval(), 2400000);
         // Reset wrote the defaults for good, whatever ended the run; Ok wrote what was shown.
         const bool reset = c.clicks.front() == QDialogButtonBox::Reset;
         EXPECT_EQ(stored("UserAccount::CheckInterval").toInt(), reset ? 5 : 40);
     }
+    timer->stop();
+    QSettings().remove(QStringLiteral("Web::BaseAddress"));
 }
 
 TEST_F(PreferencesTest, DeletingAllObjectTemplatesAsksFirstAndTakesTheirFiles)
