@@ -17,7 +17,11 @@
 #include "ovscript.h"
 #include "ovscriptengine.h"
 #include "ovscriptfile.h"
+#include "ovtemplatecontainer.h"
 #include "recordingprompts.h"
+
+#include "ltf_adjective.h"
+#include "ltf_template.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -311,6 +315,166 @@ TEST_F(ScriptEditTest, UnreadableImportsAndFailedExportsAreRefusedAndChangeNothi
         QStringLiteral("The script could not be written to \"%1\".")
             .arg(QDir::toNativeSeparators(unwritable)));
     EXPECT_EQ(QSettings().value(QStringLiteral("lastScriptLocation")).toString(), folder.path());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Templates and compiling
+
+class ScriptEditTemplatesTest : public ScriptEditTest
+{
+protected:
+    LTTemplate *makeTemplate(const QString &name, LTTemplate::LTInstanceScriptMode script,
+        LTTemplate::LTInstanceTextMode text)
+    {
+        LTTemplate *t = core->templateContainer()->createObjectTemplate(nullptr);
+        t->setName(name);
+        t->setInstanceScriptMode(script);
+        t->setInstanceTextMode(text);
+        t->setHasUnsavedChanges(false);
+        return t;
+    }
+    QTreeWidgetItem *templateRow(const QString &name) const
+    {
+        QTreeWidget *tree = browser->form()->templatesTreeWidget;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            if (tree->topLevelItem(i)->text(0) == name)
+                return tree->topLevelItem(i);
+        }
+        return nullptr;
+    }
+    void choose(QTreeWidgetItem *row)
+    {
+        ASSERT_NE(row, nullptr);
+        browser->activateTab(1);
+        browser->form()->templatesTreeWidget->setCurrentItem(row);
+    }
+    // A listed script of that type and code, shown and its list refilled.
+    OVScript *showCode(OVScript::ScriptType type, const QString &code)
+    {
+        auto *record = new OVScript;
+        record->setType(type);
+        record->setName(QStringLiteral("compiled"));
+        record->setClassName(QStringLiteral("compiled"));
+        record->setCode(code);
+        engine()->addScript(record);
+        browser->scriptUpdated(record);
+        EXPECT_EQ(browser->currentScript(), record);
+        waitForRefill();
+        return record;
+    }
+    int errorsShown() const
+    {
+        return ui->infoTextEdit->toPlainText().count(QStringLiteral("Script Error"));
+    }
+};
+
+TEST_F(ScriptEditTemplatesTest, AnEmptyInstanceScriptShowsTheDefaultUntilTheFirstKeystroke)
+{
+    LTTemplate *t = makeTemplate(
+        QStringLiteral("Scripted"), LTTemplate::ScriptModeCreate, LTTemplate::TextModeNone);
+    browser->updateTemplateList();
+    choose(templateRow(QStringLiteral("Scripted")));
+    ASSERT_EQ(browser->currentTemplate(), t);
+    EXPECT_EQ(panel->mode(), OVScriptEdit::TemplateInstanceMode);
+    EXPECT_EQ(ui->scriptEdit->text(),
+        QStringLiteral("void instanceScript( Instance &instance, InstanceContext &context, "
+                       "NodeGraph &graph )\n{\n\n}"));
+    EXPECT_TRUE(t->instanceScript().isEmpty());
+    EXPECT_FALSE(t->hasUnsavedChanges());
+    EXPECT_FALSE(ui->exportButton->isEnabled());
+    // The last line is "}": typing after it.
+    ui->scriptEdit->insertAt(QStringLiteral("x"), 3, 1);
+    EXPECT_EQ(t->instanceScript(), OVScriptEdit::defaultInstanceScript() + QStringLiteral("x"));
+    EXPECT_TRUE(t->hasUnsavedChanges());
+    // Meta+R does nothing while a template is shown.
+    EXPECT_FALSE(press(Qt::Key_R, Qt::MetaModifier));
+    EXPECT_TRUE(prompts.asked.isEmpty());
+
+    // A text-mode template: its text, and a list without even "<Select Symbol>".
+    LTTemplate *texted = makeTemplate(
+        QStringLiteral("Texted"), LTTemplate::ScriptModeNone, LTTemplate::TextModeCreate);
+    texted->setInstanceText(QStringLiteral("a red box"));
+    browser->updateTemplateList();
+    choose(templateRow(QStringLiteral("Texted")));
+    ASSERT_EQ(browser->currentTemplate(), texted);
+    EXPECT_EQ(ui->scriptEdit->text(), QStringLiteral("a red box"));
+    waitForRefill();
+    EXPECT_TRUE(functions().isEmpty());
+}
+
+TEST_F(ScriptEditTemplatesTest, ANodeGraphEditChangesOnlyTheBrowsersAttribute)
+{
+    LTTemplate *t = makeTemplate(
+        QStringLiteral("Wobbler"), LTTemplate::ScriptModeModify, LTTemplate::TextModeNone);
+    LTAdjective *adjective = t->addAdjective();
+    adjective->setName(QStringLiteral("wobbly"));
+    QStringList uuids;
+    for (int i = 0; i < 2; ++i) {
+        LTAttribute attribute(LTAttribute::NodeGraphScript);
+        adjective->setAttribute(attribute);
+        uuids << attribute.uuid();
+    }
+    adjective->setAttributeValue(uuids[0], QStringLiteral("nodeGraphScript"), QStringLiteral("kept"));
+    browser->updateTemplateList();
+    QTreeWidgetItem *row = templateRow(QStringLiteral("Wobbler"));
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->childCount(), 2);
+    QTreeWidgetItem *second = row->child(0)->data(0, Qt::UserRole + 1).toString() == uuids[1]
+        ? row->child(0)
+        : row->child(1);
+    choose(second);
+    ASSERT_EQ(browser->currentAttributeUuid(), uuids[1]);
+    EXPECT_EQ(panel->mode(), OVScriptEdit::NodeGraphScriptMode);
+    EXPECT_EQ(ui->scriptEdit->text(), OVScriptEdit::defaultNodeGraphScript());
+    ui->scriptEdit->setText(QStringLiteral("void nodeGraphScript() {}"));
+    EXPECT_EQ(adjective->attributeValue(uuids[1], QStringLiteral("nodeGraphScript")).toString(),
+        QStringLiteral("void nodeGraphScript() {}"));
+    EXPECT_EQ(adjective->attributeValue(uuids[0], QStringLiteral("nodeGraphScript")).toString(),
+        QStringLiteral("kept"));
+    EXPECT_TRUE(t->hasUnsavedChanges());
+}
+
+TEST_F(ScriptEditTemplatesTest, IncludeErrorsAndImportedDeclarations)
+{
+    // One error in an Include script is not shown; two are. A Generic script keeps one.
+    const QString oneError = QStringLiteral("void f()\n{\n    nothingLikeThis();\n}\n");
+    const QString twoErrors = QStringLiteral(
+        "void f()\n{\n    nothingLikeThis();\n}\nvoid g()\n{\n    norThis();\n}\n");
+    showCode(OVScript::Generic, oneError);
+    ASSERT_EQ(errorsShown(), 1) << ui->infoTextEdit->toPlainText().toStdString();
+    showCode(OVScript::Include, oneError);
+    EXPECT_EQ(errorsShown(), 0);
+    EXPECT_EQ(ui->infoTextEdit->toPlainText(), QString());
+    showCode(OVScript::Include, twoErrors);
+    EXPECT_EQ(errorsShown(), 2) << ui->infoTextEdit->toPlainText().toStdString();
+
+    // With "#import", what the imports declare is not listed.
+    OVScript *helpers = showCode(
+        OVScript::Include, QStringLiteral("void helper() { }\nvoid otherHelper() { }\n"));
+    helpers->setName(QStringLiteral("Helpers"));
+    showCode(OVScript::Generic,
+        QStringLiteral("#import Helpers;\nvoid mine()\n{\n    helper();\n}\nvoid main()\n{\n}\n"));
+    QStringList imported = functions();
+    EXPECT_FALSE(imported.contains(QStringLiteral("void otherHelper()")));
+    EXPECT_TRUE(imported.contains(QStringLiteral("void main()")));
+    EXPECT_TRUE(imported.contains(QStringLiteral("void mine()")))
+        << imported.join(QLatin1Char('|')).toStdString();
+    for (const QString &entry : imported.mid(1)) {
+        EXPECT_NE(panel->getLineNumberOfFunctionDeclaration(entry), -1)
+            << entry.toStdString();
+    }
+    // Without it every declaration is listed, also one that cannot be jumped to.
+    showCode(OVScript::Generic, QStringLiteral("\tvoid tabbed()\n\t{\n\t}\nvoid main()\n{\n}\n"));
+    ASSERT_TRUE(functions().contains(QStringLiteral("void tabbed()")))
+        << functions().join(QLatin1Char('|')).toStdString();
+    ui->scriptEdit->setCursorPosition(4, 0);
+    ui->functionsComboBox->setCurrentText(QStringLiteral("void tabbed()"));
+    int line = 0, index = 0;
+    ui->scriptEdit->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 4);
+    ui->functionsComboBox->setCurrentText(QStringLiteral("void main()"));
+    ui->scriptEdit->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 3);
 }
 
 } // namespace
