@@ -18,13 +18,17 @@
 #include "ovscriptengine.h"
 #include "ovscriptfile.h"
 #include "ovtemplatecontainer.h"
+#include "greyskin.h"
 #include "recordingprompts.h"
+
+#include "ltui_style.h"
 
 #include "ltf_adjective.h"
 #include "ltf_template.h"
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -475,6 +479,46 @@ TEST_F(ScriptEditTemplatesTest, IncludeErrorsAndImportedDeclarations)
     ui->functionsComboBox->setCurrentText(QStringLiteral("void main()"));
     ui->scriptEdit->getCursorPosition(&line, &index);
     EXPECT_EQ(line, 3);
+}
+
+// With OVALDRA_SCREENSHOT_DIR set: the Scripts dock on its "WDSG Extensions" page
+// (scriptBrowserExtensions.png) and the panel with a function list and its errors pane open
+// (scriptEditor.png).
+TEST_F(ScriptEditTemplatesTest, PicturesOfTheExtensionsPageAndThePanel)
+{
+    const QByteArray folder = qgetenv("OVALDRA_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "OVALDRA_SCREENSHOT_DIR is not set";
+    if (!useGreySkin())
+        GTEST_SKIP() << "no grey skin";
+    QApplication::setStyle(new LTStyle(QStringLiteral("ovaldraMenubar")));
+    const QDir shots(QString::fromLocal8Bit(folder));
+    // Made again under the skin, which gives the buttons their pictures.
+    panel.reset();
+    browser = std::make_unique<OVScriptBrowser>();
+    browser->setCore(core.get());
+    panel = std::make_unique<OVScriptEdit>();
+    panel->setCore(core.get(), browser.get());
+    ui = panel->form();
+    browser->activateTab(2);
+    browser->resize(640, 545);
+    browser->show();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(browser->grab().save(shots.filePath(QStringLiteral("scriptBrowserExtensions.png"))));
+
+    browser->activateTab(0);
+    showCode(OVScript::Generic,
+        QStringLiteral("void helper( int n )\n{\n    nothingLikeThis();\n}\n\nvoid main()\n{\n"
+                       "    helper( 3 );\n}\n"));
+    ui->infoButton->click();
+    ui->functionsComboBox->showPopup();
+    panel->resize(800, 500);
+    panel->show();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(panel->grab().save(shots.filePath(QStringLiteral("scriptEditor.png"))));
+    ui->functionsComboBox->hidePopup();
 }
 
 } // namespace
