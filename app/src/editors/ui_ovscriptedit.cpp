@@ -39,7 +39,7 @@ void Ui_OVScriptEdit::setupUi(QWidget *form)
         form->setObjectName(QStringLiteral("OVScriptEdit"));
     form->resize(800, 600);
 
-    verticalLayout = named(new QVBoxLayout(form), "verticalLayout");
+    verticalLayout = named(new QVBoxLayout(form), "scriptEditLayout");
     verticalLayout->setContentsMargins(12, 6, 12, 6);
 
     scriptTitleBar = named(new QWidget(form), "scriptTitleBar");
