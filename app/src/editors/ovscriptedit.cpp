@@ -125,6 +125,11 @@ OVScriptEdit::~OVScriptEdit()
     ui = nullptr;
 }
 
+OVScriptBrowser *OVScriptEdit::scriptBrowser() const
+{
+    return m_browser;
+}
+
 QString OVScriptEdit::defaultInstanceScript()
 {
     return QStringLiteral(

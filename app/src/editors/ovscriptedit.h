@@ -6,6 +6,7 @@
 // into it and reports it back to the browser, lists the code's functions for jumping to them,
 // shows the compiler's errors and warnings, finds text, and imports and exports ".ovscript" files.
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -20,7 +21,8 @@ QT_BEGIN_NAMESPACE
 class QTimer;
 QT_END_NAMESPACE
 
-// Owns its form; the core, the browser and the objects it edits are borrowed.
+// Owns its form; the core, the browser and the objects it edits are borrowed. A browser that goes
+// first leaves the panel showing what it showed, with nothing to write to.
 //
 // The function list is refilled by one restartable single-shot timer, 500 ms after the last
 // change, so a burst of keystrokes compiles the code once. Showing an extension empties the list:
@@ -42,7 +44,7 @@ public:
     // Keeps both, follows the browser's three announcements and shows its current script.
     void setCore(OVCore *core, OVScriptBrowser *scriptBrowser);
     OVCore *core() const { return m_core; }
-    OVScriptBrowser *scriptBrowser() const { return m_browser; }
+    OVScriptBrowser *scriptBrowser() const;
     Ui_OVScriptEdit *form() const { return ui; }
     Mode mode() const { return m_mode; }
     // The timer that refills the function list.
@@ -77,7 +79,8 @@ private:
 
     Ui_OVScriptEdit *ui;
     OVCore *m_core = nullptr;
-    OVScriptBrowser *m_browser = nullptr;
+    // The browser may go first (the main window's docks go before its tabs).
+    QPointer<OVScriptBrowser> m_browser;
     Mode m_mode = ScriptMode;
     QTimer *m_functionTimer = nullptr;
 };

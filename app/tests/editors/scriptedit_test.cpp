@@ -131,6 +131,19 @@ TEST_F(ScriptEditTest, TheFormAndTheFirstScript)
     EXPECT_FALSE(ui->infoTextEdit->isHidden());
 }
 
+// The main window's docks, the browser among them, go before its tabs.
+TEST_F(ScriptEditTest, ABrowserThatGoesFirstLeavesNothingToWriteTo)
+{
+    OVScript *shown = browser->currentScript();
+    const QString code = shown->code();
+    browser.reset();
+    EXPECT_EQ(panel->scriptBrowser(), nullptr);
+    ui->scriptEdit->insertAt(QStringLiteral("x"), 0, 0);
+    EXPECT_EQ(shown->code(), code);
+    EXPECT_FALSE(press(Qt::Key_Tab, Qt::AltModifier));
+    panel.reset();
+}
+
 TEST_F(ScriptEditTest, EditsGoToTheScriptAndABurstRefillsTheListOnce)
 {
     OVScript *stack = script(QStringLiteral("Stack of Boxes"));
