@@ -2,7 +2,7 @@
 // storage folder, with temporary settings and recorded prompts: listing, fields and marks,
 // renaming, the filter, language patterns, adding, saving (also a save that fails), deleting
 // (also elsewhere, while awaited, and after the browser went), and the database versions against
-// the loopback web service (compare, revert, a reply that is no extension, failures).
+// the loopback web service (compare, revert, a reply that is no extension, failures, offline).
 
 #include "../scripting/starterscripts.h"
 #include "webservicefixture.h"
@@ -530,7 +530,23 @@ TEST_F(ExtensionsTabWebTest, AnExtensionDeletedWhileAwaitedIsNeverTouched)
     ASSERT_TRUE(WebServiceFixture::waitFor([this] { return idle(); }));
     EXPECT_EQ(dialogs, 0);
     EXPECT_TRUE(prompts.asked.isEmpty());
+    ASSERT_FALSE(host.statusMessages.isEmpty());
+    EXPECT_EQ(host.statusMessages.last().first,
+        QStringLiteral("The online database holds no version of extension \"unpublished\"."));
     OVLocalChanges::forget(missing->uuid());
+}
+
+TEST_F(ExtensionsTabWebTest, OfflineNothingIsSentAndNothingAsked)
+{
+    web.reset();
+    open();
+    savedWithKey();
+    ASSERT_TRUE(browser->compareExtensionButton()->isEnabled());
+    browser->compareExtensionButton()->click();
+    browser->revertExtensionButton()->click();
+    EXPECT_TRUE(idle());
+    EXPECT_TRUE(prompts.asked.isEmpty());
+    EXPECT_TRUE(host.statusMessages.isEmpty());
 }
 
 } // namespace
