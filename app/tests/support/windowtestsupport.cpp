@@ -54,9 +54,10 @@ void WindowTest::SetUp()
         application->pendingOpenFile.clear();
 
     prompts = std::make_unique<ScriptedPrompts>();
-    // Pictures for people to look at show the window as the program builds it.
-    workspacePanes
-        = qEnvironmentVariableIsEmpty("OVALDRA_SCREENSHOT_DIR") ? 0 : DefaultWorkspacePanes;
+    // Pictures for people to look at show the window as the program builds it; a fixture that set
+    // the panes before this keeps them.
+    if (!qEnvironmentVariableIsEmpty("OVALDRA_SCREENSHOT_DIR"))
+        workspacePanes = DefaultWorkspacePanes;
 }
 
 void WindowTest::TearDown()
