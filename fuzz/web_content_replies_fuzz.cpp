@@ -1,12 +1,18 @@
-// Fuzz target of what the online content dialogs take from the web service's replies. Byte 0
-// picks the reader (modulo 3), the rest is the input:
+// Fuzz target of what the online content dialogs and the uploads take from the web service's
+// replies. Byte 0 picks the reader (modulo 6), the rest is the input:
 // 0: a list reply body, read by the object list request and turned into rows: every row holds a
 //    reply entry that is new (local "-") or whose local version is older than the server's;
 // 1: an icon reply body, read by the icon request; icon bytes go through the picture reader and
 //    a picture that loads lies within its bounds;
 // 2: downloaded content, checked as a template, an extension and a script: a template that is
 //    accepted reads as XML with the document element "graph", and an accepted script passes the
-//    script reader's size cap.
+//    script reader's size cap;
+// 3: a login reply: the uploads' user id decision agrees with the login request's accessors;
+// 4: a search reply: the deciding record is the one a walk of the search request ends on (the
+//    walk ends after as many records as the reply holds), and the version refusal is the version
+//    rule's, never refusing both ways;
+// 5: an upload reply: the error lines are those of the template and extension upload requests,
+//    and the outcome shows the first of them, else the transfer error, else success.
 
 #include "fuzz_support.h"
 
@@ -15,6 +21,7 @@
 #include "ovnlpextensionengine.h"
 #include "ovscriptfile.h"
 #include "ovversiontext.h"
+#include "ovwebutilities.h"
 #include "wdsgrequests.h"
 
 #include "ltu_picture.h"
@@ -119,6 +126,76 @@ void checkContent(const QByteArray &content)
             "an accepted script passes the size cap");
 }
 
+void readLogin(const QByteArray &body, QObject &owner)
+{
+    LoginMethod login;
+    feed(login, body, owner);
+    const std::optional<int> userId = OVUploadSteps::loginUserId(login.result());
+    FuzzSupport::require(
+        userId.has_value() == login.hasUser(), "the login decision differs from hasUser");
+    if (userId)
+        FuzzSupport::require(*userId == login.userId(), "the login decision's user id differs");
+}
+
+void readSearch(const QByteArray &body, QObject &owner)
+{
+    SearchObjectsMethod search;
+    feed(search, body, owner);
+    const int count
+        = search.result().type() == QVariant::List ? search.result().toList().size() : 0;
+    int walked = 0;
+    QString name;
+    QString version;
+    for (search.first(); !search.atEnd() && walked <= count; search.next()) {
+        name = search.name();
+        version = search.version();
+        ++walked;
+    }
+    FuzzSupport::require(walked == count, "the search walk does not end after its records");
+    const std::optional<OVUploadSteps::SearchRecord> record
+        = OVUploadSteps::lastSearchRecord(search.result());
+    FuzzSupport::require(record.has_value() == (count > 0), "a deciding record without records");
+    if (!record)
+        return;
+    FuzzSupport::require(record->name == name && record->version == version,
+        "the deciding record is not the last one walked");
+    for (const QString &local :
+        {QStringLiteral("1.10"), QStringLiteral("2"), QStringLiteral("beta"), version}) {
+        const bool refused = OVUploadSteps::versionRefused(local, version);
+        FuzzSupport::require(refused == (compareVersionTexts(local, version) <= 0),
+            "the refusal is not the version rule's");
+        FuzzSupport::require(refused || OVUploadSteps::versionRefused(version, local),
+            "two versions refuse each other's upload");
+    }
+}
+
+void readUpload(const QByteArray &body, QObject &owner)
+{
+    UploadObjectMethod upload;
+    feed(upload, body, owner);
+    UploadNLPExtensionMethod extension;
+    feed(extension, body, owner);
+    const QStringList lines = OVUploadSteps::uploadErrorLines(upload.result());
+    FuzzSupport::require(
+        lines == upload.errors(), "the error lines differ from the template upload's");
+    FuzzSupport::require(
+        lines == extension.errors(), "the error lines differ from the extension upload's");
+    using Outcome = OVUploadSteps::UploadOutcome;
+    const Outcome answered = OVUploadSteps::uploadOutcome(upload.result(), QString());
+    const Outcome cut
+        = OVUploadSteps::uploadOutcome(upload.result(), QStringLiteral("Connection closed"));
+    if (lines.isEmpty()) {
+        FuzzSupport::require(answered.kind == Outcome::Stored, "no error lines, yet not stored");
+        FuzzSupport::require(
+            cut.kind == Outcome::NoAnswer && cut.detail == QStringLiteral("Connection closed"),
+            "a transfer error without lines is not reported");
+    } else {
+        FuzzSupport::require(answered.kind == Outcome::Refused && answered.detail == lines.first()
+                && cut.kind == Outcome::Refused && cut.detail == lines.first(),
+            "the first error line is not the one shown");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -133,15 +210,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const QByteArray body = FuzzSupport::bytesOf(data + 1, size - 1);
     QObject owner;
-    switch (data[0] % 3) {
+    switch (data[0] % 6) {
     case 0:
         readList(body, owner);
         break;
     case 1:
         readIcon(body, owner);
         break;
-    default:
+    case 2:
         checkContent(body);
+        break;
+    case 3:
+        readLogin(body, owner);
+        break;
+    case 4:
+        readSearch(body, owner);
+        break;
+    default:
+        readUpload(body, owner);
         break;
     }
     return 0;

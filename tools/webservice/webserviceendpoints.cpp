@@ -57,17 +57,21 @@ struct Family
     const char *record;
     // The upload's required fields, beyond the token.
     QStringList uploadFields;
+    // Fields an upload may leave out, kept when it sends them.
+    QStringList optionalFields = {};
 };
 
 const Family objectFamily {"object", "object",
     {"name", "created_by", "uuid", "version", "user_id", "xml_content", "icon"}};
 const Family materialFamily {"material", "material",
     {"name", "created_by", "uuid", "version", "user_id", "xml_content", "icon"}};
+// An extension without patterns sends an empty "supported_language".
 const Family nlpFamily {"nlp_extension", "nlp_extension",
-    {"name", "uuid", "supported_language", "nlp_type", "version", "user_id", "xml_content"}};
+    {"name", "uuid", "nlp_type", "version", "user_id", "xml_content"}, {"supported_language"}};
+// The program's script upload sends no creator and no icon.
 const Family scriptFamily {"ov_script", "ov_script",
-    {"name", "created_by", "uuid", "version", "user_id", "ov_script_type", "xml_content",
-        "icon"}};
+    {"name", "uuid", "version", "user_id", "ov_script_type", "xml_content"},
+    {"created_by", "icon"}};
 // The image-effect projects: one family under three reply names ("zef_media" for the first
 // record, "zefmedia" for the next, the metadata and the upload, "live_zefmedia" for the XML).
 const Family zefmediaFamily {"zefmedia", "zefmedia",
@@ -183,7 +187,9 @@ LoopbackWebService::Reply LoopbackWebService::answer(
         const QString keyword = text(fields, "keyword");
         QJsonArray hits;
         for (const QJsonObject &record : family(f)) {
-            if (record.value(QStringLiteral("name")).toString().contains(keyword, Qt::CaseInsensitive))
+            // The uploads look for their item by its uuid.
+            if (record.value(QStringLiteral("name")).toString().contains(keyword, Qt::CaseInsensitive)
+                || (!keyword.isEmpty() && record.value(QStringLiteral("uuid")).toString() == keyword))
                 hits.append(QJsonObject {{"name", record.value(QStringLiteral("name"))},
                     {"uuid", record.value(QStringLiteral("uuid"))},
                     {"version", record.value(QStringLiteral("version"))}});
@@ -228,7 +234,12 @@ LoopbackWebService::Reply LoopbackWebService::answer(
                 json(QJsonObject {{QLatin1String(f.record), QJsonValue(QJsonValue::Null)},
                     {"message", "The upload was refused."}, {"errors", errors}})};
         QJsonObject record;
-        for (const QString &name : f.uploadFields) {
+        QStringList kept = f.uploadFields;
+        for (const QString &name : f.optionalFields) {
+            if (fields.contains(name))
+                kept.append(name);
+        }
+        for (const QString &name : kept) {
             if (name == QLatin1String("icon"))
                 record.insert(name, QString::fromLatin1(fields.value(name).toBase64()));
             else if (name == QLatin1String("user_id"))

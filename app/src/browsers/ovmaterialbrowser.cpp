@@ -7,6 +7,7 @@
 #include "ovmaterialpreviewdialog.h"
 #include "ovtemplatecontainer.h"
 #include "ovutilities.h"
+#include "ovwebutilities.h"
 
 #include "ltf_adjective.h"
 #include "ltf_ngobject.h"
@@ -445,7 +446,13 @@ void OVMaterialBrowser::infoTemplateButton_clicked()
         openPreviewDialog(t);
 }
 
-void OVMaterialBrowser::uploadTemplateButton_clicked() { }
+void OVMaterialBrowser::uploadTemplateButton_clicked()
+{
+    LTNGObject *object = selectedObject();
+    if (!object || !m_core)
+        return;
+    m_core->webUtilities()->uploadTemplateToDatabase(object, false);
+}
 
 void OVMaterialBrowser::addTemplateButton_clicked()
 {

@@ -88,7 +88,7 @@ public slots:
     void copyTemplateButton_clicked();
     void saveTemplateButton_clicked();
     void deleteTemplateButton_clicked();
-    // The upload comes with the online database; it does nothing yet.
+    // Hands the selected object to the core's uploads as a material template.
     void uploadTemplateButton_clicked();
 
 private slots:

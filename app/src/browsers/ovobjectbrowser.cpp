@@ -5,6 +5,7 @@
 #include "ovlocalchanges.h"
 #include "ovtemplatecontainer.h"
 #include "ovutilities.h"
+#include "ovwebutilities.h"
 
 #include "ltf_adjective.h"
 #include "ltf_ngobject.h"
@@ -436,7 +437,15 @@ void OVObjectBrowser::runPreview(LTTemplate *t)
     OVUserPrompts::execDialog(&dialog);
 }
 
-void OVObjectBrowser::uploadTemplateButton_clicked() { }
+void OVObjectBrowser::uploadTemplateButton_clicked()
+{
+    LTNGObject *object = selectedObject();
+    if (!object || !m_core)
+        return;
+    // The upload sends the template's file, which a save writes from its graph: load it first.
+    OVUtilities::checkForValidTemplateNodeGraph(m_core, object);
+    m_core->webUtilities()->uploadTemplateToDatabase(object, true);
+}
 
 void OVObjectBrowser::addTemplateButton_clicked()
 {

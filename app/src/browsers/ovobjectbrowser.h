@@ -84,8 +84,8 @@ public slots:
     void adjustTemplateUI(LTTemplate *t);
 
     // The title bar's actions on the current row's template; none without one. Info loads the
-    // template's graph when it is not loaded yet and previews the template; upload does nothing
-    // yet.
+    // template's graph when it is not loaded yet and previews the template; upload loads it too
+    // and hands the selected object to the core's uploads.
     void infoTemplateButton_clicked();
     void addTemplateButton_clicked();
     void copyTemplateButton_clicked();

@@ -81,6 +81,9 @@ OVCore::OVCore(ICoreHost *mainWindow)
         m_nlpExtensionEngine = new OVNLPExtensionEngine(QString());
     }
 
+    // Every core has its uploads; their request runners are made only at the first upload.
+    m_webUtilities = new OVWebUtilities(this);
+
     initCamera(true);
 
     m_image = new QImage(m_width, m_height, QImage::Format_ARGB32);
@@ -103,6 +106,11 @@ OVCore::~OVCore()
     // A core is destroyed with its thread at rest; a render still running is cancelled and
     // waited for, since a running QThread must not be destroyed.
     abortRenderAndWait();
+
+    // The uploads go first: with their runners any reply still awaited, so no upload step runs
+    // on a core that is being taken apart.
+    delete m_webUtilities;
+    m_webUtilities = nullptr;
 
     // The undo stack goes first; the commands on it hold no node pointers.
     if (m_rootGraph->ngUndoStackPtr() == static_cast<void *>(m_undoStack))
@@ -172,8 +180,6 @@ OVCore::~OVCore()
     m_scriptEngine = nullptr;
     delete m_nlpExtensionEngine;
     m_nlpExtensionEngine = nullptr;
-    delete m_webUtilities;
-    m_webUtilities = nullptr;
 
     releaseBackgroundTextures();
 

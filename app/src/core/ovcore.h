@@ -223,6 +223,7 @@ public:
     bool hasScriptEngine() const { return m_scriptEngine != nullptr; }
     OVNLPExtensionEngine *nlpExtensionEngine() const { return m_nlpExtensionEngine; }
     PaintTool *paintTool() const { return m_paintTool; }
+    // The uploads to the online database; never null, made in the constructor for every core.
     OVWebUtilities *webUtilities() const { return m_webUtilities; }
     QMap<const LTOVNodes::ToolDescriptor *, QAction *> &getToolActions() { return m_toolActions; }
     QList<QImage> &renderHistory() { return m_renderHistory; }

@@ -653,12 +653,8 @@ void OVTemplateContainer::addUpdatedTemplate(bool objectTemplate, QString uuid, 
 
 void OVTemplateContainer::uploadTemplateToDatabase(LTNGObject *object, bool isObject)
 {
-    OVWebUtilities *web = m_core ? m_core->webUtilities() : nullptr;
-    if (!web) {
-        qWarning("OVTemplateContainer: no web service available, the template was not uploaded");
-        return;
-    }
-    web->uploadTemplateToDatabase(object, isObject);
+    if (m_core)
+        m_core->webUtilities()->uploadTemplateToDatabase(object, isObject);
 }
 
 void OVTemplateContainer::checkForTemplateUpdatesInDatabase(bool quietMode)

@@ -119,8 +119,7 @@ public slots:
     // folder of the kind are read. The template replaced is announced with
     // templateAboutToBeDeleted before it goes.
     void addUpdatedTemplate(bool objectTemplate, QString uuid, QString fileName);
-    // Hands the object to the core's web utilities; without them nothing is sent and a warning is
-    // logged.
+    // Hands the object and the flag on to the core's uploads (OVWebUtilities).
     void uploadTemplateToDatabase(LTNGObject *object, bool isObject);
     // Opens the online template database (through the main window; nothing without one). The
     // flag is accepted and changes nothing.

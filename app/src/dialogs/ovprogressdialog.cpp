@@ -34,6 +34,7 @@ OVProgressDialog::OVProgressDialog(QWidget *parent, bool showProgressBar)
     : QDialog(parent)
 {
     m_ui.setupUi(this);
+    m_shownPercent = m_ui.progressBar->value();
     setModal(true);
     if (!showProgressBar)
         m_ui.progressBar->hide();
@@ -46,6 +47,7 @@ void OVProgressDialog::started()
 {
     m_ui.progressBar->setRange(0, 100);
     m_ui.progressBar->reset();
+    m_shownPercent = m_ui.progressBar->value();
     m_cancelRequested = false;
     m_ui.cancelButton->hide();
     show();
@@ -65,21 +67,29 @@ void OVProgressDialog::operationStarted(double operationPercentShare)
 void OVProgressDialog::completePercentChanged(double currentOperationPercent, double totalPercent)
 {
     Q_UNUSED(currentOperationPercent)
-    const double scaled = std::trunc(totalPercent * 100.0);
-    // Converting a value outside int's range is undefined; such a value is outside the bar's
-    // range anyway, so any out-of-range stand-in behaves the same.
-    if (std::isnan(scaled))
+    // The conversion truncates toward zero. Converting a value outside int's range is undefined;
+    // such a value is outside the bar's range anyway, so any out-of-range stand-in behaves the
+    // same. A report that does not move the percentage costs this comparison and no more.
+    const double scaled = totalPercent * 100.0;
+    int percent;
+    if (scaled >= -1.0e6 && scaled <= 1.0e6)
+        percent = int(scaled);
+    else if (std::isnan(scaled))
         return;
-    const int percent = scaled > 1.0e6 ? 1000000 : (scaled < -1.0e6 ? -1000000 : int(scaled));
-    if (percent == m_ui.progressBar->value())
+    else
+        percent = scaled > 0.0 ? 1000000 : -1000000;
+    if (percent == m_shownPercent)
         return;
     m_ui.progressBar->setValue(percent);
+    // The bar refuses values outside its range and keeps the one it had.
+    m_shownPercent = m_ui.progressBar->value();
     QCoreApplication::processEvents();
 }
 
 void OVProgressDialog::completed()
 {
     m_ui.progressBar->setValue(100);
+    m_shownPercent = m_ui.progressBar->value();
     hide();
 }
 

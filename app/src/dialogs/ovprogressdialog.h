@@ -49,4 +49,7 @@ public:
 private:
     Ui_OVProgressDialog m_ui;
     bool m_cancelRequested = false;
+    // The bar's value, kept beside it so that a report that does not move it costs one
+    // comparison.
+    int m_shownPercent = -1;
 };

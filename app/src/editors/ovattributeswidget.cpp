@@ -34,10 +34,6 @@ namespace {
 const int AdjectiveRole = Qt::UserRole;
 const int AttributeUuidRole = Qt::UserRole + 1;
 
-// Item of the attribute type box for each type value 0..7 (the box lists the types in its own
-// order; the page of type t is t + 1).
-const int typeItemOfType[] = {0, 2, 4, 7, 5, 1, 3, 6};
-
 QVariant rowValue(LTAdjective *adjective)
 {
     return QVariant::fromValue(static_cast<void *>(adjective));
@@ -108,12 +104,14 @@ OVAttributesWidget::~OVAttributesWidget()
     disconnect(m_objectGone);
     disconnect(m_templateGone);
     disconnect(m_adjectiveGone);
+    dropValueEditor();
     clearCopyBuffer();
 }
 
 void OVAttributesWidget::setCore(OVCore *core)
 {
     m_core = core;
+    fillAddNodeTree();
 }
 
 OVCore *OVAttributesWidget::core() const
@@ -224,12 +222,17 @@ void OVAttributesWidget::adjustUI(LTNGObject *object)
 
     if (!object) {
         followObject(nullptr);
+        // No attribute is shown without an object: the value editor goes.
+        dropValueEditor();
         ui.adjectiveTreeWidget->blockSignals(false);
         return;
     }
 
     followObject(object);
     LTTemplate *tmpl = m_currentTemplate;
+    // A rebuild for another template, or without the adjective of the value editor, ends it.
+    if (m_valueEditor && (!tmpl || !tmpl->adjectives().contains(m_valueEditorAdjective.data())))
+        dropValueEditor();
     if (!tmpl) {
         ui.adjectiveTreeWidget->blockSignals(false);
         return;
@@ -331,32 +334,15 @@ void OVAttributesWidget::on_adjectiveTreeWidget_currentItemChanged(
         return;
     }
     m_currentAttributeUuid = uuid;
-    applyAttributeToUI();
+    applyAttributeToUI(uuid);
     ui.removeAttributeButton->setEnabled(adjective->attributesMap().size() > 1);
     ui.attributeTypeComboBox->setEnabled(true);
 }
 
-void OVAttributesWidget::applyAttributeToUI()
-{
-    if (!m_currentAdjective)
-        return;
-    const auto found = m_currentAdjective->attributesMap().constFind(m_currentAttributeUuid);
-    if (found == m_currentAdjective->attributesMap().constEnd())
-        return;
-    const int type = found->type();
-    if (type < 0 || type > 7) {
-        ui.attributeStackWidget->setCurrentIndex(0);
-        return;
-    }
-    const bool blocked = ui.attributeTypeComboBox->blockSignals(true);
-    ui.attributeTypeComboBox->setCurrentIndex(typeItemOfType[type]);
-    ui.attributeTypeComboBox->blockSignals(blocked);
-    ui.attributeStackWidget->setCurrentIndex(type + 1);
-    ui.attributeTypeLabel->setEnabled(true);
-}
-
 void OVAttributesWidget::clearAttributeUI()
 {
+    // No attribute is shown: its value editor goes.
+    dropValueEditor();
     if (!m_currentAdjective) {
         ui.removeAdjectiveButton->setEnabled(false);
         ui.addAttributeButton->setEnabled(false);
@@ -422,6 +408,9 @@ void OVAttributesWidget::on_removeAdjectiveButton_clicked(bool /*checked*/)
     LTTemplate *tmpl = currentTemplate();
     if (!adjective || !tmpl || !tmpl->adjectives().contains(adjective))
         return;
+    // The value editor of one of its attributes goes before the adjective can.
+    if (m_valueEditorAdjective == adjective)
+        dropValueEditor();
 
     if (m_currentObject->templateInstance() || !m_core || !m_core->undoStack()) {
         tmpl->removeAdjective(adjective);

@@ -83,17 +83,18 @@ public:
     // The store takes the record.
     void addScript(OVScript *script);
     // Takes the record out of the store, removes its file (only under a script file uuid) and
-    // forgets its downloaded mark; deletes the record.
+    // forgets its downloaded mark; announces (scriptAboutToBeDeleted) and deletes the record.
     void deleteScript(OVScript *script);
-    // Deletes every record.
+    // Announces and deletes every record.
     void clear();
     int scriptCount() const { return m_scripts.size(); }
     OVScript *scriptAt(int i) const { return m_scripts.value(i); }
     QList<OVScript *> getScriptListOfType(OVScript::ScriptType type) const;
     // The first record with exactly that uuid (letter case significant); null if none.
     OVScript *getScriptFromUuid(const QString &uuid) const;
-    // Replaces the record of that uuid (if any) by a new one read from path, at the end of the
-    // store, and emits scriptUpdated. A uuid that may not be a script file name installs nothing.
+    // Replaces the record of that uuid (if any; announced before it is deleted) by a new one read
+    // from path, at the end of the store, and emits scriptUpdated. A uuid that may not be a script
+    // file name installs nothing.
     void addUpdatedScript(const QString &uuid, const QString &path);
     void loadScriptFromFile(OVScript *script, const QString &path);
     // Writes the record to path (empty: its default path, only under a script file uuid); false
@@ -196,6 +197,10 @@ public:
 
 signals:
     void scriptUpdated(OVScript *script);
+    // The record is out of the store and is deleted as soon as the receivers return: every list
+    // of scripts drops its row of it here. Emitted by deleteScript, by addUpdatedScript for the
+    // record it replaces and by clear (and so by the engine's destructor).
+    void scriptAboutToBeDeleted(OVScript *script);
     void errorMessageAdded(QString message);
     void textMessageAdded(QString message);
     void regFunctionDesc(QString description, QString text);

@@ -63,6 +63,7 @@ void OVScriptEngine::deleteScript(OVScript *script)
         qWarning("The file of the script \"%s\" was left alone: its uuid is no script file name.",
             qPrintable(script->name().left(80)));
     VEDoriro::ScriptConsent::forget(uuid);
+    emit scriptAboutToBeDeleted(script);
     delete script;
 }
 
@@ -70,7 +71,10 @@ void OVScriptEngine::clear()
 {
     const QList<OVScript *> scripts = m_scripts;
     m_scripts.clear();
-    qDeleteAll(scripts);
+    for (OVScript *script : scripts) {
+        emit scriptAboutToBeDeleted(script);
+        delete script;
+    }
 }
 
 QList<OVScript *> OVScriptEngine::getScriptListOfType(OVScript::ScriptType type) const
@@ -101,6 +105,7 @@ void OVScriptEngine::addUpdatedScript(const QString &uuid, const QString &path)
     }
     if (OVScript *old = getScriptFromUuid(uuid)) {
         m_scripts.removeAll(old);
+        emit scriptAboutToBeDeleted(old);
         delete old;
     }
     auto *script = new OVScript(uuid);

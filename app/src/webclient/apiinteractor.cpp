@@ -26,12 +26,17 @@ ApiInteractor::~ApiInteractor()
         entry.key()->disconnect(this);
 }
 
+QString ApiInteractor::offlineText()
+{
+    return tr("The web service is offline (no address is set).");
+}
+
 void ApiInteractor::checkAddress()
 {
     const QString shown = m_givenAddress.trimmed();
     if (shown.isEmpty()) {
         m_problem = AddressProblem::Offline;
-        m_problemText = tr("The web service is offline (no address is set).");
+        m_problemText = offlineText();
         return;
     }
     const QUrl url(m_baseAddress, QUrl::TolerantMode);

@@ -42,6 +42,9 @@ public:
     ApiInteractor(const QString &baseAddress, QObject *parent = nullptr);
     ~ApiInteractor() override;
 
+    // Why a request to an empty base address is refused, as errorString() then says.
+    static QString offlineText();
+
     // The base address as given (without the appended "/" when it was empty).
     QString baseAddress() const { return m_givenAddress; }
 

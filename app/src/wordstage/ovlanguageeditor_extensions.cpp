@@ -179,8 +179,8 @@ void OVLanguageEditor::setupExtensions()
     }
 
     if (OVWebUtilities *web = m_core ? m_core->webUtilities() : nullptr)
-        connect(web, &OVWebUtilities::templateUploadedSuccessfully, this,
-            &OVLanguageEditor::templateUploadedSuccessfully);
+        connect(web, qOverload<OVNLPExtension *>(&OVWebUtilities::templateUploadedSuccessfully),
+            this, &OVLanguageEditor::templateUploadedSuccessfully);
     connect(m_downloadRequest.get(), &AbstractApiMethod::finished, this,
         &OVLanguageEditor::nlpExtensionXMLDownloadReceived);
 }

@@ -5,6 +5,8 @@
 
 #include "windowtestsupport.h"
 
+#include "recordingprompts.h"
+
 #include "ovcore.h"
 #include "ovcustombrowser.h"
 #include "ovimaterialpreview.h"
@@ -533,6 +535,19 @@ TEST_F(MaterialBrowserTest, PreviewDialogFromDoubleClickAndInfoButton)
     emit tree->itemDoubleClicked(stranger, 0);
     delete stranger;
     EXPECT_EQ(responder.dialogs, 2);
+}
+
+// The upload hands the current material's object to the core's uploads, which, offline, say so.
+TEST_F(MaterialBrowserTest, UploadButtonHandsTheObjectToTheUploads)
+{
+    RecordingPrompts recorded;
+    tree->setCurrentItem(nullptr);
+    browser->uploadTemplateButton_clicked();
+    EXPECT_TRUE(recorded.asked.isEmpty());
+
+    select(pine);
+    browser->titleBarWidgets().uploadButton->click();
+    EXPECT_EQ(recorded.titles(), QStringList {QStringLiteral("Error During upload")});
 }
 
 TEST_F(MaterialBrowserTest, StoresPicturesOfTheMaterialsAndTheAdjectivesPages)

@@ -5,6 +5,8 @@
 
 #include "windowtestsupport.h"
 
+#include "recordingprompts.h"
+
 #include "ovcore.h"
 #include "ovlocalchanges.h"
 #include "ovobjectpreviewdialog.h"
@@ -462,6 +464,28 @@ TEST_F(ObjectBrowserTest, InfoButtonLoadsTheGraphAndPreviewsTheCurrentTemplate)
     EXPECT_EQ(responder.parent, browser);
     EXPECT_FALSE(crate->objectInstance()->nodeGraph()->nodeList().isEmpty());
     OVUserPrompts::setResponder(previous);
+}
+
+// The upload loads the template's graph too and hands the object to the core's uploads, which,
+// offline, say so.
+TEST_F(ObjectBrowserTest, UploadButtonLoadsTheGraphAndHandsTheObjectToTheUploads)
+{
+    RecordingPrompts recorded;
+    choose("All");
+    LTTemplate *crate = templateOf(crateUuid);
+    ASSERT_NE(crate, nullptr);
+    ASSERT_TRUE(crate->objectInstance()->nodeGraph()->nodeList().isEmpty());
+
+    // No current row: nothing.
+    tree->setCurrentItem(nullptr);
+    browser->uploadTemplateButton_clicked();
+    EXPECT_TRUE(recorded.asked.isEmpty());
+
+    select(crateUuid);
+    ASSERT_TRUE(bar().uploadButton->isEnabled());
+    bar().uploadButton->click();
+    EXPECT_FALSE(crate->objectInstance()->nodeGraph()->nodeList().isEmpty());
+    EXPECT_EQ(recorded.titles(), QStringList {QStringLiteral("Error During upload")});
 }
 
 // --- Double click and drag

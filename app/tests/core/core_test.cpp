@@ -12,6 +12,7 @@
 #include "ovnlpextensionengine.h"
 #include "ovprogressdialog.h"
 #include "ovscriptengine.h"
+#include "ovwebutilities.h"
 
 #include "ltf_ngobject.h"
 #include "ltf_template.h"
@@ -135,7 +136,11 @@ TEST(CoreConstruction, UiLessCoreOwnsTheSceneButNoInterfaceServices)
     EXPECT_EQ(core.nlpExtensionEngine(), nullptr);
     // No script engine until something asks for one (UiLessCoreMakesItsScriptEngineAtFirstUse).
     EXPECT_FALSE(core.hasScriptEngine());
-    EXPECT_EQ(core.webUtilities(), nullptr);
+    // Every core has its uploads; their request runners wait for the first upload.
+    ASSERT_NE(core.webUtilities(), nullptr);
+    EXPECT_EQ(core.webUtilities()->runner(0), nullptr);
+    EXPECT_EQ(core.webUtilities()->runner(1), nullptr);
+    EXPECT_FALSE(core.webUtilities()->isUploadRunning());
     EXPECT_EQ(core.painterCreator(), nullptr);
     EXPECT_EQ(core.materialPreview(), nullptr);
     EXPECT_EQ(core.getSharedGlWidget(), nullptr);

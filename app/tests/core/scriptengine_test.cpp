@@ -25,6 +25,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,60 @@ TEST_F(ScriptEngineTest, UuidLookupKeepsLetterCaseAndAnUpdateMovesTheRecordToThe
     engine().addUpdatedScript(QStringLiteral("../escape"), path);
     EXPECT_EQ(updated.count(), 1);
     EXPECT_EQ(engine().scriptCount(), 2);
+}
+
+// Every way a record leaves the store announces it while it can still be read, out of the
+// store already, and its row link still set (the lists drop their rows there).
+TEST_F(ScriptEngineTest, EveryRecordThatGoesIsAnnouncedBeforeItIsDeleted)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(OVScript *)> act;
+        QStringList announced;
+    };
+    const Case cases[] = {
+        {"deleteScript", [this](OVScript *a) { engine().deleteScript(a); }, {QStringLiteral("A")}},
+        {"addUpdatedScript",
+            [this](OVScript *a) {
+                OVScript update(a->uuid());
+                update.setName(QStringLiteral("A v2"));
+                const QString path = scriptsFolder() + a->uuid();
+                ASSERT_TRUE(engine().saveScriptToFile(&update, path));
+                engine().addUpdatedScript(update.uuid(), path);
+            },
+            {QStringLiteral("A")}},
+        // In store order.
+        {"clear", [this](OVScript *) { engine().clear(); },
+            {QStringLiteral("A"), QStringLiteral("B")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        engine().clear();
+        OVScript *a = add(QStringLiteral("A"), QString());
+        add(QStringLiteral("B"), QString());
+        QTreeWidgetItem *row = new QTreeWidgetItem;
+        a->setTreeWidgetItem(row);
+        QStringList announced;
+        bool linked = false;
+        bool inStore = false;
+        const QMetaObject::Connection connection = QObject::connect(
+            &engine(), &OVScriptEngine::scriptAboutToBeDeleted, [&](OVScript *script) {
+                announced << script->name();
+                if (script == a) {
+                    linked = script->treeWidgetItem() == row;
+                    inStore = engine().getScriptFromUuid(script->uuid()) == script;
+                    // What a list does: it drops its row and the link with it.
+                    script->setTreeWidgetItem(nullptr);
+                    delete row;
+                }
+            });
+        c.act(a);
+        QObject::disconnect(connection);
+        EXPECT_EQ(announced, c.announced);
+        EXPECT_TRUE(linked);
+        EXPECT_FALSE(inStore);
+    }
 }
 
 TEST_F(ScriptEngineTest, AStoredScriptIsKnownByItsFileNameWhateverUuidItsFileNames)

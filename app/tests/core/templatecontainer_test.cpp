@@ -5,9 +5,11 @@
 
 #include "coretestsupport.h"
 #include "filesizelimit.h"
+#include "recordingprompts.h"
 
 #include "ovcore.h"
 #include "ovtemplatecontainer.h"
+#include "ovwebutilities.h"
 
 #include "ltf_ngobject.h"
 #include "ltf_template.h"
@@ -822,11 +824,16 @@ TEST_F(TemplateStoreTest, NodeRemovalInTemplateGraphTellsTheCoreAndDropsThePictu
     EXPECT_TRUE(picture.isNull());
 }
 
+// The store's upload slot passes its object on to the core's uploads, which, offline, say so and
+// save and send nothing.
 TEST_F(TemplateStoreTest, UploadWithoutWebServiceSendsNothing)
 {
+    RecordingPrompts prompts;
     LTTemplate *t = store->createObjectTemplate(nullptr);
-    ASSERT_EQ(core->webUtilities(), nullptr);
+    ASSERT_NE(core->webUtilities(), nullptr);
     store->uploadTemplateToDatabase(t->objectInstance(), true);
+    EXPECT_EQ(prompts.titles(), QStringList {QStringLiteral("Error During upload")});
+    EXPECT_FALSE(core->webUtilities()->isUploadRunning());
     EXPECT_EQ(store->objectTemplates().size(), 1);
     EXPECT_TRUE(filesBelow(storage.path()).isEmpty());
 }

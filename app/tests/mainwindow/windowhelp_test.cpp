@@ -19,6 +19,7 @@
 #include "ovscriptengine.h"
 #include "ovscriptshelldialog.h"
 #include "ovscriptshellwidget.h"
+#include "ui_ovscripteditdialog.h"
 #include "ui_ovscriptshelldialog.h"
 #include "ui_ovscriptshellwidget.h"
 #include "ovstartup.h"
@@ -39,10 +40,12 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QJsonObject>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -536,6 +539,49 @@ TEST_F(WindowHelp, ScriptEditorAndShellAreOneWindowEachPerCore)
     ASSERT_NE(qobject_cast<OVScriptShellDialog *>(shell), nullptr);
     EXPECT_TRUE(shell->isVisible());
     EXPECT_EQ(w->findChildren<OVScriptShellDialog *>().size(), 1);
+    EXPECT_TRUE(prompts->prompts().isEmpty());
+}
+
+// The Script Editor of the Script menu (Ctrl+P) lists the core's scripts, ends on Ok on the next
+// pass of the event loop, and shows an edit left unsaved when it comes back; nothing is asked.
+TEST_F(WindowHelp, TheScriptEditorListsTheScriptsAndKeepsUnsavedEditsOverAClose)
+{
+    OVMainWindow *w = buildWindow();
+    EXPECT_EQ(
+        w->ui.actionShowScriptEditDialog->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+    auto *record = new OVScript;
+    record->setName(QStringLiteral("Window Script"));
+    record->setClassName(record->name());
+    record->setCode(QStringLiteral("void main() { }\n"));
+    record->setIsChanged(false);
+    w->core->scriptEngine()->addScript(record);
+
+    w->ui.actionShowScriptEditDialog->trigger();
+    QPointer<OVScriptEditDialog> editor
+        = qobject_cast<OVScriptEditDialog *>(w->core->scriptEditDialog());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Script Editor"));
+    QTreeWidgetItem *row = editor->rowOfScript(record);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text(0), QStringLiteral("Window Script"));
+    EXPECT_EQ(row->data(2, Qt::UserRole).toString(), QStringLiteral("templatesaved"));
+    editor->form()->scriptTreeWidget->setCurrentItem(row);
+    editor->form()->scriptDescriptionEdit->setPlainText(QStringLiteral("Unsaved."));
+    EXPECT_TRUE(record->isChanged());
+
+    editor->form()->okButton->click();
+    EXPECT_NE(editor, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor, nullptr);
+    EXPECT_EQ(w->core->scriptEditDialog(), nullptr);
+    EXPECT_EQ(record->treeWidgetItem(), nullptr);
+
+    w->ui.actionShowScriptEditDialog->trigger();
+    editor = qobject_cast<OVScriptEditDialog *>(w->core->scriptEditDialog());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->rowOfScript(record)->data(2, Qt::UserRole).toString(),
+        QStringLiteral("templatenotsaved"));
+    EXPECT_EQ(record->description(), QStringLiteral("Unsaved."));
     EXPECT_TRUE(prompts->prompts().isEmpty());
 }
 

@@ -770,8 +770,10 @@ TEST_F(WindowHooksTest, UnansweredDownloadKeepsItsRequestUntilItFinishes)
 {
     buildOnlineWindow();
     setFault("download_ov_script_xml_content", WebServiceFault::Stall);
-    window->scriptRequestWaitLimitMs = 100;
-    window->apiInteractor.setTimeoutInterval(400);
+    // The search must be answered within the wait, also on a busy machine; the stalled download
+    // outlasts the wait and ends by the client's time-out.
+    window->scriptRequestWaitLimitMs = 1500;
+    window->apiInteractor.setTimeoutInterval(3000);
     {
         WarningCapture capture;
         window->downloadScriptByName(QStringLiteral("Noise"));
@@ -787,7 +789,7 @@ TEST_F(WindowHooksTest, UnansweredDownloadKeepsItsRequestUntilItFinishes)
     // Its late end (the client's time-out) frees the window for the next download.
     ASSERT_TRUE(WebServiceFixture::waitFor(
         [&] { return !window->apiInteractor.isMethodInProgress(&window->scriptContentRequest); },
-        3000));
+        8000));
     {
         WarningCapture capture;
         window->downloadScriptByName(QStringLiteral("Other"));

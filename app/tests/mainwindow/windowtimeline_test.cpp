@@ -1,6 +1,7 @@
 // The animation timeline in the program's main window: the strip holds the timeline panel over
-// the scene's root container and the selected object's container; a keyframe set on the selected
-// object and Play Forward move the core's current frame and redraw the scene views; closing or
+// the container of the node the node-graph editor picks for the selected object (its graph's last
+// node); a keyframe set there and Play Forward move the current frame and redraw the scene views;
+// closing or
 // destroying the window while it plays stops the player thread first (the sanitizers watch the
 // rest). A picture of the timeline strip (timeline.png) is written when OVALDRA_SCREENSHOT_DIR
 // names a folder. Every case runs the real window, shown with the program's default workspace,
@@ -12,7 +13,6 @@
 #include "ovcore.h"
 #include "ovsceneview.h"
 
-#include "itracer.h"
 #include "ltf_ngobject.h"
 #include "lton_nodegraph.h"
 
@@ -70,12 +70,8 @@ protected:
         return timeline()->findChild<T *>(QString::fromLatin1(name));
     }
 
-    // The container of the scene's frames: the root graph's.
-    VAZevir::IParameterContainer *sceneFrames() const
-    {
-        LTTracer::ITracer *tracer = window->core->tracer();
-        return tracer && tracer->graph() ? tracer->graph()->paramContainer() : nullptr;
-    }
+    // The container whose frames the panel plays.
+    VAZevir::IParameterContainer *playedFrames() const { return timeline()->masterContainer(); }
 
     // Whether playback has ended and the panel's controls are back, within the limit.
     bool waitUntilIdle() const
@@ -92,16 +88,21 @@ protected:
         ASSERT_NE(object, nullptr);
         runPendingEvents();
         ASSERT_NE(object->nodeGraph(), nullptr);
-        ASSERT_EQ(timeline()->currentContainer(), object->nodeGraph()->paramContainer());
-        ASSERT_NE(sceneFrames(), nullptr);
-        ASSERT_EQ(timeline()->masterContainer(), sceneFrames());
+        // The panel shows the object's last node, which the node-graph editor picks and
+        // announces when it is given the selected object's graph: the node's frames are the ones
+        // played and keyed.
+        LTNodes::Node *last = object->nodeGraph()->lastNode();
+        ASSERT_NE(last, nullptr);
+        ASSERT_EQ(timeline()->currentContainer(), last->paramContainer());
+        ASSERT_EQ(timeline()->masterContainer(), last->paramContainer());
+        VAZevir::IParameterContainer *keyed = timeline()->currentContainer();
 
         timeline()->setCurrentFrame(0);
         control<QToolButton>("addKeyframeTB")->click();
-        ASSERT_EQ(object->nodeGraph()->paramContainer()->keyframes(), QList<int>({0}));
+        ASSERT_EQ(keyed->keyframes(), QList<int>({0}));
 
         control<QToolButton>("playForwardTB")->click();
-        VAZevir::IParameterContainer *frames = sceneFrames();
+        VAZevir::IParameterContainer *frames = playedFrames();
         ASSERT_TRUE(QTest::qWaitFor(
             [frames] { return frames->currentFrame() >= 3; }, WaitLimitMilliseconds));
     }
@@ -130,7 +131,7 @@ TEST_F(WindowTimelineTest, PlayForwardAdvancesTheSceneAndRedrawsTheViews)
     playWithAKeyframedObject();
     // The core redraws the views for the frames as they come.
     const int paintsAtFrame3 = counter.paints;
-    VAZevir::IParameterContainer *frames = sceneFrames();
+    VAZevir::IParameterContainer *frames = playedFrames();
     ASSERT_TRUE(
         QTest::qWaitFor([frames] { return frames->currentFrame() >= 6; }, WaitLimitMilliseconds));
     EXPECT_TRUE(
@@ -159,7 +160,7 @@ TEST_F(WindowTimelineTest, ClosingDuringPlaybackStopsThePlayerFirst)
     // Nothing plays any more: the controls are back once the last frames have arrived, and the
     // scene's frame stays where they left it.
     ASSERT_TRUE(waitUntilIdle());
-    VAZevir::IParameterContainer *frames = sceneFrames();
+    VAZevir::IParameterContainer *frames = playedFrames();
     ASSERT_NE(frames, nullptr);
     const int frame = frames->currentFrame();
     QTest::qWait(200);

@@ -14,6 +14,7 @@
 #include "ovnlpextensionengine.h"
 #include "ovscript.h"
 #include "ovutilities.h"
+#include "ovwebutilities.h"
 #include "scriptconsent.h"
 #include "ui_ovnlpextensiondiffdialog.h"
 
@@ -661,23 +662,25 @@ TEST_F(ExtensionTab, AFailedSaveKeepsTheMarkAndWarns)
     EXPECT_TRUE(showsPicture(list()->currentItem()->icon(2), "templatenotsaved"));
 }
 
-TEST_F(ExtensionTab, UploadNeedsTheWebUtilitiesAndSuccessClearsTheKey)
+TEST_F(ExtensionTab, UploadGoesToTheWebUtilitiesAndSuccessClearsTheKey)
 {
     store(RampUuid, QStringLiteral("ramp"), OVNLPExtension::NounNoun);
     QSettings().setValue(localChangesKey(RampUuid), QStringLiteral("Changed"));
     makeEditor();
-    ASSERT_EQ(core->webUtilities(), nullptr);
+    ASSERT_NE(core->webUtilities(), nullptr);
     OVNLPExtension *ramp = editor->currentExtension();
     ASSERT_NE(ramp, nullptr);
     editor->form()->extensionEdit->setText(QStringLiteral("edited"));
 
+    // Offline, the uploads say so and change nothing.
     editor->uploadExtensionButton()->click();
+    EXPECT_EQ(prompts.titles(), QStringList {QStringLiteral("Error During upload")});
     EXPECT_TRUE(QSettings().contains(localChangesKey(RampUuid)));
     EXPECT_TRUE(ramp->isChanged());
 
-    // A successful upload clears the key and the mark; Compare and Revert stay as they were.
-    ASSERT_TRUE(QMetaObject::invokeMethod(
-        editor.get(), "templateUploadedSuccessfully", Q_ARG(OVNLPExtension *, ramp)));
+    // A successful upload, announced by the uploads, clears the key and the mark; Compare and
+    // Revert stay as they were.
+    emit core->webUtilities()->templateUploadedSuccessfully(ramp);
     EXPECT_FALSE(QSettings().contains(localChangesKey(RampUuid)));
     EXPECT_FALSE(ramp->isChanged());
     EXPECT_FALSE(editor->saveExtensionButton()->isEnabled());

@@ -128,13 +128,17 @@ LTAdjective::~LTAdjective()
             parameters.insert(parameter);
     }
     m_attributes.clear();
-    qDeleteAll(parameters);
+    for (VAZevir::Parameter *parameter : qAsConst(parameters)) {
+        emit parameterAboutToBeDeleted(parameter);
+        delete parameter;
+    }
 }
 
 LTAttribute LTAdjective::cloneAttribute(const LTAttribute &attribute) const
 {
     LTAttribute copy(attribute);
     copy.setValue(uuidKey, QUuid::createUuid().toString());
+    copy.removeValue(QStringLiteral("atom"));
     if (const VAZevir::Parameter *parameter = attribute.parameter())
         copy.setValue(parameterKey, parameterValue(parameter->clone(nullptr, nullptr, false)));
     return copy;
@@ -193,6 +197,7 @@ bool LTAdjective::setAttributeParameter(const QString &uuid, VAZevir::Parameter 
 {
     const auto found = m_attributes.constFind(uuid);
     if (found == m_attributes.constEnd()) {
+        emit parameterAboutToBeDeleted(parameter);
         delete parameter;
         return false;
     }
@@ -210,5 +215,6 @@ void LTAdjective::releaseParameter(VAZevir::Parameter *parameter)
         if (attribute.parameter() == parameter)
             return;
     }
+    emit parameterAboutToBeDeleted(parameter);
     delete parameter;
 }

@@ -53,6 +53,8 @@ public:
     bool contains(const QString &key) const { return m_values.contains(key); }
     QVariant value(const QString &key, const QVariant &defaultValue = QVariant()) const;
     void setValue(const QString &key, const QVariant &value) { m_values.insert(key, value); }
+    // Drops key; an absent key changes nothing.
+    void removeValue(const QString &key) { m_values.remove(key); }
     QMap<QString, QVariant> attributes() const { return m_values; }
 
     QString uuid() const;
@@ -93,8 +95,9 @@ public:
     LTAdjective &operator=(const LTAdjective &) = delete;
     ~LTAdjective() override;
 
-    // A copy of attribute with a fresh uuid and, when it holds a parameter, a clone of that
-    // parameter (no container, no data) that the caller must store in an adjective or delete.
+    // A copy of attribute with a fresh uuid, without the "atom" key (a value editor belongs to
+    // the attribute it was built for) and, when it holds a parameter, a clone of that parameter
+    // (no container, no data) that the caller must store in an adjective or delete.
     LTAttribute cloneAttribute(const LTAttribute &attribute) const;
 
     // Stores a copy under attribute.uuid(), replacing an attribute with that uuid; see the class
@@ -125,6 +128,11 @@ public:
     void setAlternativeNames(const QString &names) { m_alternativeNames = names; }
 
     const QMap<QString, LTAttribute> &attributesMap() const { return m_attributes; }
+
+signals:
+    // Emitted just before the adjective deletes a parameter it owns (a released one, or each one
+    // in its destructor), so that a widget editing it can go first.
+    void parameterAboutToBeDeleted(VAZevir::Parameter *parameter);
 
 private:
     // Deletes parameter unless an attribute of this adjective still holds it.

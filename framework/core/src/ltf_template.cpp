@@ -164,8 +164,9 @@ LTAdjective *LTTemplate::cloneAdjective(const LTAdjective *adjective)
 {
     auto *clone = new LTAdjective();
     for (const LTAttribute &attribute : adjective->attributesMap()) {
-        // Same uuid; a parameter of its own, owned by the new adjective.
+        // Same uuid; a parameter of its own, owned by the new adjective, and no value editor.
         LTAttribute copy(attribute);
+        copy.removeValue(QStringLiteral("atom"));
         if (const VAZevir::Parameter *parameter = attribute.parameter()) {
             copy.setValue(QStringLiteral("atom_parameter"),
                 QVariant::fromValue(static_cast<void *>(parameter->clone(nullptr, nullptr, false))));

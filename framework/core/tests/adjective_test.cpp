@@ -269,8 +269,14 @@ TEST(Adjective, SetAttributeReplacesTheAttributeWithTheSameUuid)
 TEST(Adjective, CloneAttributeGivesANewUuidAndAParameterOfItsOwn)
 {
     AdjectiveWithParameter fixture;
+    // A value editor shown for the source (any address stands in for one) stays with it.
+    int valueEditor = 0;
+    fixture.adjective->setAttributeValue(fixture.uuid, QStringLiteral("atom"),
+        QVariant::fromValue(static_cast<void *>(&valueEditor)));
     const LTAttribute source = storedAttribute(*fixture.adjective, fixture.uuid);
     const LTAttribute clone = fixture.adjective->cloneAttribute(source);
+    EXPECT_FALSE(clone.contains(QStringLiteral("atom")));
+    EXPECT_TRUE(source.contains(QStringLiteral("atom")));
     EXPECT_NE(clone.uuid(), source.uuid());
     EXPECT_TRUE(isBracedUuid(clone.uuid()));
     EXPECT_EQ(clone.value(QStringLiteral("nodeName")), QVariant(QStringLiteral("Sphere")));
@@ -394,12 +400,24 @@ TEST(Adjective, AParameterIsDeletedWhenItsAttributeLosesIt)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         AdjectiveWithParameter fixture;
+        // Each deletion is announced first, while the parameter still lives.
+        QList<int> deletionsWhenAnnounced;
+        QObject::connect(fixture.adjective.get(), &LTAdjective::parameterAboutToBeDeleted,
+            [&fixture, &deletionsWhenAnnounced](VAZevir::Parameter *parameter) {
+                deletionsWhenAnnounced << fixture.deletions;
+                EXPECT_FALSE(textOf(parameter).isEmpty());
+            });
         c.change(fixture);
         EXPECT_EQ(fixture.deletions, c.deletedAtOnce);
+        EXPECT_EQ(deletionsWhenAnnounced.size(), c.deletedAtOnce);
         EXPECT_EQ(fixture.adjective->attributeParameter(fixture.uuid) != nullptr, c.stillHeld);
         const int parametersLeft = c.stillHeld ? 1 : 0;
         fixture.adjective.reset();
         EXPECT_EQ(fixture.deletions, c.deletedAtOnce + parametersLeft);
+        QList<int> expected;
+        for (int i = 0; i < c.deletedAtOnce + parametersLeft; ++i)
+            expected << i;
+        EXPECT_EQ(deletionsWhenAnnounced, expected);
     }
 }
 

@@ -451,8 +451,15 @@ TEST(TemplateCopy, CloneAdjectiveKeepsUuidsAndOwnsItsParameters)
 {
     LTTemplate templ {QString()};
     LTAdjective *source = adjectiveWithParameter(templ, QStringLiteral("red"), QStringLiteral("#ff0000"));
+    // A value editor shown for a source attribute (any address stands in for one) stays with it.
+    int valueEditor = 0;
+    const QString shownUuid = source->attributesMap().firstKey();
+    source->setAttributeValue(
+        shownUuid, QStringLiteral("atom"), QVariant::fromValue(static_cast<void *>(&valueEditor)));
     std::unique_ptr<LTAdjective> clone(templ.cloneAdjective(source));
     expectClonedAdjective(clone.get(), source);
+    for (const LTAttribute &attribute : clone->attributesMap())
+        EXPECT_FALSE(attribute.contains(QStringLiteral("atom")));
     EXPECT_EQ(templ.adjectives().size(), 1);
 
     // The adjective copy constructor, unlike the clone, gives new uuids.

@@ -252,6 +252,9 @@ bool LTParamAtom::commitValue(
     if (result.snapshot)
         emitParamUndo(result.snapshot.release());
     // A receiver of the undo step may have deleted the atom.
+    if (!guard)
+        return false;
+    emit parameterEdited(this);
     return !guard.isNull();
 }
 

@@ -124,6 +124,10 @@ signals:
     // A bound list row was refreshed: a list choice may switch parameter lists of the node on or
     // off, so the other atoms of the node should test their visibility.
     void updateStatusForDependencies(LTNodes::Node *node, int listOffset);
+    // An edit of the controls wrote the parameter, bound or not; emitted after addParamUndo, once
+    // per write. Its owner may mark what holds the parameter as changed; a receiver may delete the
+    // atom (the edit then ends without touching it).
+    void parameterEdited(LTParamAtom *atom);
 
 private slots:
     void floatLineEdit_editingFinished();

@@ -24,6 +24,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegExpValidator>
 #include <QSettings>
@@ -34,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -178,6 +180,29 @@ public:
 
     QList<LTParamAtom *> atoms;
     std::vector<std::unique_ptr<QBuffer>> snapshots;
+
+private:
+    QObject m_context;
+};
+
+// Records the edits an atom reports with parameterEdited, and what the undo recorder beside it
+// had seen by then (the report follows the undo step).
+class EditRecorder
+{
+public:
+    explicit EditRecorder(LTParamAtom *atom, const UndoRecorder *undo = nullptr)
+    {
+        QObject::connect(
+            atom, &LTParamAtom::parameterEdited, &m_context, [this, undo](LTParamAtom *from) {
+                atoms.append(from);
+                undoStepsBefore.append(undo ? undo->count() : -1);
+            });
+    }
+
+    int count() const { return atoms.size(); }
+
+    QList<LTParamAtom *> atoms;
+    QList<int> undoStepsBefore;
 
 private:
     QObject m_context;
@@ -538,6 +563,52 @@ TEST(ParamAtomUnbound, EveryControlWritesItsParameterAndEmitsNothing)
         EXPECT_EQ(recorder->count(), 0);
 }
 
+// Every control's write is reported once, unbound as bound; an edit that writes nothing (the
+// same float value, a refused value, a locked object) reports nothing.
+TEST(ParamAtomUnbound, EveryWriteOfAControlIsReportedOnce)
+{
+    auto *size = floatGroup(1, 0.0f, 10.0f, 1.5f, true);
+    auto *shadows = checkBox(0);
+    auto *quality = listParameter();
+    auto *tint = colorParameter(Color(1.0f, 1.0f, 1.0f, 1.0f));
+    auto *text = stringParameter(QStringLiteral("old"), false);
+    std::vector<std::unique_ptr<LTParamAtom>> atoms;
+    for (Parameter *parameter : std::vector<Parameter *> {size, shadows, quality, tint, text})
+        atoms.push_back(built(parameter));
+    std::vector<std::unique_ptr<EditRecorder>> edits;
+    for (auto &atom : atoms)
+        edits.push_back(std::make_unique<EditRecorder>(atom.get()));
+
+    struct Case
+    {
+        const char *what;
+        int atom;
+        std::function<void()> act;
+        int reports;
+    };
+    const Case cases[] = {
+        {"float edit", 0, [&] { finishEditing(one<QLineEdit>(*atoms[0]), QStringLiteral("4")); },
+            1},
+        {"the same float again", 0,
+            [&] { finishEditing(one<QLineEdit>(*atoms[0]), QStringLiteral("4.000")); }, 0},
+        {"slider", 0, [&] { one<QSlider>(*atoms[0])->setValue(250); }, 1},
+        {"check box", 1, [&] { one<QCheckBox>(*atoms[1])->click(); }, 1},
+        {"list", 2, [&] { one<QComboBox>(*atoms[2])->setCurrentIndex(1); }, 1},
+        {"colour field", 3, [&] { one<LTColorField>(*atoms[3])->setColor(QColor(0, 255, 0)); }, 1},
+        {"text", 4, [&] { finishEditing(one<QLineEdit>(*atoms[4]), QStringLiteral("new")); }, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = edits[c.atom]->count();
+        c.act();
+        EXPECT_EQ(edits[c.atom]->count() - before, c.reports);
+        if (c.reports)
+            EXPECT_EQ(edits[c.atom]->atoms.last(), atoms[c.atom].get());
+    }
+    EXPECT_FLOAT_EQ(size->value(0), 2.5f);
+    EXPECT_EQ(text->value(), QStringLiteral("new"));
+}
+
 TEST(ParamAtomUnbound, FloatSliderMapsItsRangeOntoAThousandSteps)
 {
     auto *parameter = floatGroup(1, 2.0f, 4.0f, 3.0f, true);
@@ -817,6 +888,40 @@ TEST_F(ParamAtomBound, RefusedValuePutsTheControlBackAndRecordsNothing)
 
     EXPECT_EQ(listUndo.count(), 0);
     EXPECT_EQ(textUndo.count(), 0);
+}
+
+// A bound atom reports its write after the undo step; refused and locked edits report nothing,
+// and a receiver may delete the atom.
+TEST_F(ParamAtomBound, WritesAreReportedAfterTheUndoStepAndOnlyWhenWritten)
+{
+    auto *steps = add(intGroup(1, 0, 100, 7, false));
+    auto *refusing = add(new RefusingString());
+    LTParamAtom *atom = bind(steps);
+    LTParamAtom *refusingAtom = bind(refusing);
+    UndoRecorder undo(atom);
+    EditRecorder edits(atom, &undo);
+    EditRecorder refusedEdits(refusingAtom);
+
+    finishEditing(one<QLineEdit>(*atom), QStringLiteral("20"));
+    ASSERT_EQ(edits.count(), 1);
+    EXPECT_EQ(edits.undoStepsBefore.at(0), 1);
+    finishEditing(one<QLineEdit>(*refusingAtom), QStringLiteral("refused"));
+    EXPECT_EQ(refusedEdits.count(), 0);
+    setLocked(true);
+    finishEditing(one<QLineEdit>(*atom), QStringLiteral("30"));
+    EXPECT_EQ(edits.count(), 1);
+    setLocked(false);
+
+    // The receiver deletes the atom; the edit ends without it.
+    for (auto &owned : atoms) {
+        if (owned.get() == atom)
+            static_cast<void>(owned.release());
+    }
+    QObject::connect(atom, &LTParamAtom::parameterEdited, [](LTParamAtom *from) { delete from; });
+    QPointer<LTParamAtom> watched(atom);
+    finishEditing(one<QLineEdit>(*atom), QStringLiteral("40"));
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_EQ(steps->value(0), 40);
 }
 
 TEST_F(ParamAtomBound, RowHidesWhileItsListIsSwitchedOff)
