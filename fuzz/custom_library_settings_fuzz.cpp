@@ -25,6 +25,7 @@
 #include <QSettings>
 #include <QStringList>
 #include <QTreeWidget>
+#include <QUuid>
 #include <QVariant>
 
 #include <cstddef>
@@ -80,6 +81,14 @@ QMap<QString, QVariant> foreignSettings(const QStringList &keys)
     return values;
 }
 
+// Whether key is the braced text of a uuid (38 characters, any letter case), judged by QUuid
+// rather than by the browser's own test.
+bool isBracedUuid(const QString &key)
+{
+    return key.size() == 38 && key.startsWith(QLatin1Char('{'))
+        && QUuid(key).toString().compare(key, Qt::CaseInsensitive) == 0;
+}
+
 QStringList listedKeys()
 {
     const QSettings settings;
@@ -91,7 +100,7 @@ QStringList shownKeys(const QStringList &listed)
 {
     QStringList keys;
     for (const QString &key : listed) {
-        if (OVCustomBrowser::isEntryKey(key) && !keys.contains(key))
+        if (isBracedUuid(key) && !keys.contains(key))
             keys.append(key);
     }
     return keys;
@@ -112,7 +121,7 @@ void checkRows(const OVCustomBrowser &browser, const QStringList &expectedKeys)
         const bool materialPage = tree == browser.materialTreeWidget();
         for (QTreeWidgetItem *row : rowsOf(tree)) {
             const QString key = row->data(0, OVCustomBrowser::KeyRole).toString();
-            FuzzSupport::require(OVCustomBrowser::isEntryKey(key), "a row's key is a braced uuid");
+            FuzzSupport::require(isBracedUuid(key), "a row's key is a braced uuid");
             FuzzSupport::require(!seen.contains(key), "a key gives one row");
             seen.append(key);
             FuzzSupport::require(row->childCount() == 0, "rows stand at the top level only");
