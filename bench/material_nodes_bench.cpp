@@ -20,10 +20,11 @@
 // - a Luma over a Join of three Noise nodes against the three Noise samples (at most 1.15 x).
 //
 // After the run the ratios, per grid, from the best repetition of each benchmark (five repetitions
-// interleaved at random). A warp's time over the Noise node alone is its mapping and its second
-// call through the sample interface (an adjusting thunk and a stack frame around the input's
-// call), which waits for the mapped point: the stretch's mapping is three multiplications and
-// subtractions, so what it adds is mostly that call.
+// interleaved at random). A warp's time over the Noise node alone is its mapping and its call
+// into the input's value entry (getSampleAt: the mapped values in registers, and without a
+// footprint no frame of the warp's own), and the input waits for the mapped point: a
+// multiplication and a subtraction per coordinate for the stretch, a product and two additions
+// in sequence for the transform's matrix rows.
 
 #include "materialgenerators.h"
 #include "materialoperators.h"

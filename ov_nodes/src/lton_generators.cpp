@@ -63,6 +63,13 @@ void drawPreview(QImage *image, const Draw &draw)
 
 // --- Sample interfaces ---------------------------------------------------------------------------
 
+float Base1DGenerator::getSampleAt(
+    float x, float y, float z, float u, float v, const VAZevir::Vector *footprint) const
+{
+    const float uv[2] = {u, v};
+    return getSample(VAZevir::Point(x, y, z), uv, footprint);
+}
+
 void Base1DGenerator::getDerivatives(const VAZevir::Point &p, const float (&uv)[2], float *out,
     const VAZevir::Vector *footprint) const
 {

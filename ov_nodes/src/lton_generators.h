@@ -28,6 +28,14 @@ public:
 
     virtual float getSample(
         const VAZevir::Point &p, const float (&uv)[2], const VAZevir::Vector *footprint) const = 0;
+    // The sample at the point (x, y, z) with the texture coordinates (u, v): exactly what
+    // getSample answers for them. A node that maps the point for its input (a transform, a
+    // stretch, the octaves of a fractal) calls this entry, so that the mapped values reach the
+    // input in registers instead of through memory the input has to read back while the sample
+    // waits for them. The default forwards to getSample; a source that overrides it computes
+    // the same thing from the values.
+    virtual float getSampleAt(
+        float x, float y, float z, float u, float v, const VAZevir::Vector *footprint) const;
     // Derivatives along the two footprint vectors by central differences of point samples:
     // out[0] along u, out[1] along v. Without a footprint, or with a footprint vector of zero
     // length, there is no direction to differentiate along and both are 0.

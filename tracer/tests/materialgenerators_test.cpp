@@ -710,3 +710,35 @@ TEST_F(MaterialGenerators, SamplesRunWhileParametersChange)
         thread.join();
     EXPECT_EQ(nonFinite.load(), 0);
 }
+
+TEST_F(MaterialGenerators, NoiseAnswersValuesAsItAnswersAPoint)
+{
+    // getSampleAt (what warps and fractals call) against getSample, in each domain, with and
+    // without the fractal sum and a footprint, for a lattice and a cellular kernel.
+    const VAZevir::Vector footprint[2] = {{0.05f, 0.0f, 0.01f}, {0.0f, 0.03f, 0.02f}};
+    for (int type : {int(NodeNoise::Perlin), int(NodeNoise::CellularF1)}) {
+        for (int domain : {0, 1}) {
+            for (int fractal : {0, 1}) {
+                SCOPED_TRACE(QStringLiteral("type %1, domain %2, fractal %3")
+                                 .arg(type)
+                                 .arg(domain)
+                                 .arg(fractal)
+                                 .toStdString());
+                NodeNoise *node = addNoise();
+                ASSERT_GE(parameter<VAZevir::ListParameter>(node, "type")->setValue(type), 0);
+                ASSERT_GE(parameter<VAZevir::ListParameter>(node, "domain")->setValue(domain), 0);
+                ASSERT_GE(
+                    node->paramContainer()->setIntParam(QStringLiteral("enableFrac"), fractal), 0);
+                ASSERT_GE(node->paramContainer()->setIntParam(QStringLiteral("seed"), 5), 0);
+                for (const VAZevir::Point &p : Points) {
+                    for (const VAZevir::Vector *f : {static_cast<const VAZevir::Vector *>(nullptr),
+                             static_cast<const VAZevir::Vector *>(footprint)}) {
+                        const LTOVNodes::Base1DGenerator *source = node;
+                        EXPECT_FLOAT_EQ(source->getSampleAt(p.x(), p.y(), p.z(), Uv[0], Uv[1], f),
+                            source->getSample(p, Uv, f));
+                    }
+                }
+            }
+        }
+    }
+}

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDomDocument>
+
 #include <cmath>
 
 using namespace MaterialNodeTest;
@@ -433,5 +435,82 @@ TEST_F(MaterialWarps, StoredScalesOutsideTheirRangeAreBounded)
         EXPECT_FLOAT_EQ(source->calls[0].point.x(), 1.0f / c.divisor);
         EXPECT_FLOAT_EQ(source->calls[0].uv[0], 0.5f / c.divisor);
         EXPECT_FLOAT_EQ(source->calls[0].vectors[0].x(), 0.2f / c.divisor);
+    }
+}
+
+// --- Warps over real sources ---------------------------------------------------------------------
+
+namespace {
+
+// Puts a generator node in scalar mode as a stored scene does, before it is linked.
+void makeScalar(LTOVNodes::BaseGeneratorNode *node)
+{
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(QStringLiteral(R"(<n><termflags in="2" out="3"/></n>)")));
+    ASSERT_EQ(node->loadStateSpecific(document.documentElement()), 0);
+}
+
+} // namespace
+
+TEST_F(MaterialWarps, ChainedWarpsAnswerTheNoiseAtTheMappedPoints)
+{
+    // Trans -> Stretch -> Noise: each warp hands its mapped values to the next by value; the
+    // answer is the noise at the point, coordinates and footprint both mappings give.
+    NodeMaterialTrans *trans = addTrans();
+    NodeStretch *stretch = addStretch();
+    auto *noise = add<LTOVNodes::NodeNoise>("material.generator.noise");
+    auto *fractal = add<LTOVNodes::NodeFractal>("material.operator.fractal");
+    for (LTOVNodes::BaseGeneratorNode *node :
+        std::initializer_list<LTOVNodes::BaseGeneratorNode *> {trans, stretch, noise, fractal})
+        makeScalar(node);
+    setMode(trans, "xyzMode", NodeMaterialTrans::PositionScaleRotation);
+    setMode(trans, "uvMode", NodeMaterialTrans::PositionScaleRotation);
+    setFloats(trans, "position", {0.5f, 1.0f, -2.0f});
+    setFloats(trans, "scale", {2.0f, 0.5f, 1.5f});
+    setFloats(trans, "rotation", {10.0f, 20.0f, 30.0f});
+    setFloats(trans, "uvPosition", {0.1f, -0.2f});
+    setFloats(trans, "uvScale", {2.0f, 0.5f});
+    setFloats(trans, "uvRotation", {30.0f});
+    setFloats(stretch, "globalScale", {2.0f});
+    setFloats(stretch, "xyzOffset", {0.5f, -0.25f, 1.0f});
+    setFloats(stretch, "uvOffset", {0.3f, 0.7f});
+    ASSERT_EQ(trans->inputTerminal()->connect(stretch->outputTerminal()), 0);
+    ASSERT_EQ(stretch->inputTerminal()->connect(noise->outputTerminal()), 0);
+    ASSERT_EQ(fractal->inputTerminal()->connect(trans->outputTerminal()), 0);
+    ASSERT_NE(trans->toBase1DGenerator(), nullptr);
+
+    const float offsets[3] = {0.5f, -0.25f, 1.0f};
+    const float uvOffsets[2] = {0.3f, 0.7f};
+    const auto expected = [&](const VAZevir::Point &p, const float (&uv)[2],
+                              const VAZevir::Vector *footprint) {
+        VAZevir::Point tp;
+        float tuv[2];
+        VAZevir::Vector tf[2];
+        trans->transform(p, uv, footprint, tp, tuv, tf);
+        const float *f = stretch->xyzFactor();
+        const float *g = stretch->uvFactor();
+        const VAZevir::Point sp(tp.x() * f[0] - offsets[0], tp.y() * f[1] - offsets[1],
+            tp.z() * f[2] - offsets[2]);
+        const float suv[2] = {tuv[0] * g[0] - uvOffsets[0], tuv[1] * g[1] - uvOffsets[1]};
+        VAZevir::Vector sf[2];
+        for (int i = 0; i < 2; ++i)
+            sf[i] = VAZevir::Vector(tf[i].x() * f[0], tf[i].y() * f[1], tf[i].z() * f[2]);
+        return noise->getSample(sp, suv, footprint ? sf : nullptr);
+    };
+    const VAZevir::Point points[] = {P, {-0.3f, 0.05f, 0.7f}, {0.0f, 0.0f, 0.0f}};
+    // Over the position and over the texture coordinates.
+    for (int domain : {0, 1}) {
+        SCOPED_TRACE(domain);
+        setMode(noise, "domain", domain);
+        for (const VAZevir::Point &p : points) {
+            EXPECT_FLOAT_EQ(trans->getSample(p, Uv, nullptr), expected(p, Uv, nullptr));
+            EXPECT_FLOAT_EQ(trans->getSample(p, Uv, Footprint), expected(p, Uv, Footprint));
+            // The fractal reaches the chain through its value entry: octaves at 1 and 2 x the
+            // point and coordinates, weights 1 and 0.5 over a total of 2.5.
+            setFloats(fractal, "octaves", {2.0f});
+            const float doubled[2] = {2 * Uv[0], 2 * Uv[1]};
+            EXPECT_FLOAT_EQ(fractal->getSample(p, Uv, Footprint),
+                (expected(p, Uv, nullptr) + 0.5f * expected(p * 2.0f, doubled, nullptr)) / 2.5f);
+        }
     }
 }

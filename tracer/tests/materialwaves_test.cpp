@@ -451,3 +451,26 @@ TEST_F(MaterialWaves, TheWavesHaveOneOutputAndTheirHelp)
         EXPECT_EQ(lists[0].parameters.first()->name(), QStringLiteral("generalBox"));
     }
 }
+
+TEST_F(MaterialWaves, WavesAnswerValuesAsTheyAnswerAPoint)
+{
+    // getSampleAt (what warps and fractals call) against getSample along every direction, with
+    // and without a footprint; the five coordinates differ, so a wrong pick shows.
+    LTOVNodes::BaseWaveNode *waves[] = {addSin(), addPulse(), addTriangle()};
+    const VAZevir::Vector footprint[2] = {{0.02f, 0.01f, 0.0f}, {0.0f, 0.03f, 0.01f}};
+    const float uv[2] = {0.61f, -0.37f};
+    const VAZevir::Point points[] = {{0.13f, 0.42f, -0.77f}, {-1.2f, 2.3f, 0.05f}};
+    for (LTOVNodes::BaseWaveNode *wave : waves) {
+        for (int direction = LTOVNodes::WaveX; direction <= LTOVNodes::WaveV; ++direction) {
+            SCOPED_TRACE(direction);
+            setDirection(wave, direction);
+            const LTOVNodes::Base1DGenerator *source = wave;
+            for (const VAZevir::Point &p : points) {
+                EXPECT_FLOAT_EQ(source->getSampleAt(p.x(), p.y(), p.z(), uv[0], uv[1], nullptr),
+                    source->getSample(p, uv, nullptr));
+                EXPECT_FLOAT_EQ(source->getSampleAt(p.x(), p.y(), p.z(), uv[0], uv[1], footprint),
+                    source->getSample(p, uv, footprint));
+            }
+        }
+    }
+}

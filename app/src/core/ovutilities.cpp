@@ -1,4 +1,5 @@
-// Template categories, tools by uuid and the first-use load of a template instance's graph.
+// Template categories, tools by uuid, the first-use load of a template instance's graph, and the
+// pictures made here (centred pictures, alpha channels).
 
 #include "ovutilities.h"
 
@@ -20,6 +21,9 @@
 #include <QDomElement>
 #include <QDomNodeList>
 #include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QSize>
 #include <QUuid>
 
 namespace {
@@ -210,4 +214,22 @@ QImage OVUtilities::alphaChannelImage(const QImage &image)
     return QImage(alpha.constBits(), alpha.width(), alpha.height(), alpha.bytesPerLine(),
         QImage::Format_Grayscale8)
         .copy();
+}
+
+QPixmap OVUtilities::createPixmapWithCenteredImage(const QSize &size, const QPixmap &picture)
+{
+    QPixmap canvas(size);
+    if (canvas.isNull())
+        return canvas;
+    canvas.fill(Qt::transparent);
+    if (picture.isNull())
+        return canvas;
+    // Integer halves, truncated toward zero: a picture larger than the canvas starts left of and
+    // above it, and the painter clips what lies outside.
+    const int x = (size.width() - picture.width()) / 2;
+    const int y = (size.height() - picture.height()) / 2;
+    QPainter painter(&canvas);
+    painter.drawPixmap(x, y, picture);
+    painter.end();
+    return canvas;
 }

@@ -3,9 +3,9 @@
 // Static operations shared by the interface, the core and its undo commands. The implementation
 // is split by concern: ovutilities_buffers.cpp (objects kept as node-graph XML in byte buffers,
 // moving nodes between object graphs), ovutilities_material.cpp (applying materials to objects,
-// material adjectives), ovutilities_editor.cpp (script code editors, trees of row widgets) and
-// ovutilities.cpp (template categories, tools by uuid, loading a template instance's graph on
-// first use).
+// material adjectives, textures on a material's colour input), ovutilities_editor.cpp (script
+// code editors and their lexers, trees of row widgets) and ovutilities.cpp (template categories,
+// tools by uuid, loading a template instance's graph on first use, centred pictures).
 
 #include <QList>
 #include <QString>
@@ -16,6 +16,8 @@ class QBuffer;
 class QByteArray;
 class QImage;
 class QObject;
+class QPixmap;
+class QSize;
 class QTreeWidget;
 QT_END_NAMESPACE
 
@@ -83,8 +85,29 @@ public:
     static void applyMaterialTemplateToObject(
         OVCore *core, const QString &key, LTNGObject *object, bool noRefresh);
     // Connects the already loaded material graph of materialObject (inside object's graph) to
-    // object's material dispatcher; false when a face selection finds no free material id.
+    // object's material dispatcher. While "Edit Faces" is the core's tool and has faces selected
+    // (on the mesh editor that supplies the dispatcher's atlas), those faces take the first free
+    // material id and the material goes to that id's input; otherwise every face takes id 0 and
+    // the material replaces what the dispatcher shows, alone on "mat1". False, with no face
+    // changed and nothing connected, when a face selection finds no free material id.
     static bool applyMaterialToObject(OVCore *core, LTNGObject *object, LTNGObject *materialObject);
+    // Loads the material template of templateUuid into the graph of object's first material
+    // dispatcher (sub-graphs searched) and connects it to the input of materialIndex ("mat1" for
+    // 0), wrapped in a new scene object, when that input exists and is free. image is not used.
+    static void applyMaterialTemplateToDispatcher(OVCore *core, const QString &templateUuid,
+        LTNGObject *object, int materialIndex, const QImage &image);
+    // About the "color" input of object's material node (the nearest node upstream of its last
+    // node with a material output): whether it exists with nothing linked to it, and whether an
+    // image texture node is linked to it. Both false without a material node or such an input.
+    static bool colorTerminalIsUnconnected(OVCore *core, LTNGObject *object);
+    static bool colorTerminalIsConnectedToImageNode(OVCore *core, LTNGObject *object);
+    // Links a new image texture node reading fileName to the material's "color" input when
+    // nothing is linked there, and refreshes the object.
+    static void attachTexture(OVCore *core, LTNGObject *object, const QString &fileName);
+    // The file name of the first image texture node linked to the material's "color" input
+    // (empty when there is none); the object is refreshed and the node stays linked, for the
+    // caller to take away.
+    static QString removeTexture(OVCore *core, LTNGObject *object);
     // Reads a material of the user's custom library as the settings keep it (data: the node-graph
     // document of its key + "_data", name: its key + "_name") into a new sub-graph of
     // objectGraph, named name, with the links among its own nodes. Returns the sub-graph; null,
@@ -145,6 +168,11 @@ public:
     static void setupQsciScintilla(QsciScintilla *editor, bool script);
 
     // --- Images ----------------------------------------------------------------------------------
+
+    // A new picture of size, fully transparent, with picture drawn at its centre: at
+    // ((width - picture width) / 2, (height - picture height) / 2), divided as integers
+    // (truncated toward zero); a larger picture lands at a negative offset and is clipped.
+    static QPixmap createPixmapWithCenteredImage(const QSize &size, const QPixmap &picture);
 
     // The alpha channel of image as an 8-bit grey picture (alpha 255 white, 0 black); an image
     // without alpha gives white, a null image a null one.

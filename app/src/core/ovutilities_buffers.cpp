@@ -16,8 +16,10 @@
 #include "lton_uvpainter.h"
 
 #include <QBuffer>
+#include <QDebug>
 #include <QDomDocument>
 #include <QDomElement>
+#include <QSet>
 
 #include <memory>
 
@@ -70,6 +72,76 @@ void renewPainters(LTNodes::NodeGraph *graph)
         painters.first()->activate();
 }
 
+// Every uid of the nodes of graph and of the graphs nested in it, the graph's own included.
+void collectUids(const LTNodes::NodeGraph *graph, QSet<int> &uids)
+{
+    uids.insert(graph->graphUid());
+    for (const LTNodes::Node *node : graph->nodeList()) {
+        if (const LTNodes::NodeGraph *nested = node->toNodeGraph())
+            collectUids(nested, uids);
+        else
+            uids.insert(node->graphUid());
+    }
+}
+
+// The node of parentGraph's own list that holds node (node itself when it lies there directly);
+// null when node lies elsewhere.
+const LTNodes::Node *loadedTopNodeOf(
+    const LTNodes::Node *node, const LTNodes::NodeGraph *parentGraph)
+{
+    for (const LTNodes::Node *up = node; up; up = up->parentGraph()) {
+        if (up->parentGraph() == parentGraph)
+            return up;
+    }
+    return nullptr;
+}
+
+// The graph load leaves out a stored link one of whose ends is not there (a neighbour deleted
+// since the object was stored) and goes on: what was loaded stays, as undo expects. Each link
+// left out is named here with the object graph it belongs to and its two uids, so that a
+// restore that comes back with fewer links does not pass unnoticed.
+void warnAboutLinksLeftOut(const QDomElement &root, const LTNodes::NodeGraph *parentGraph,
+    const LTNodes::Node *lastLoaded, const QMap<int, int> &uidMap)
+{
+    const QDomElement connections = root.firstChildElement(QStringLiteral("connections"));
+    if (connections.isNull())
+        return;
+    const LTNodes::NodeGraph *topGraph = parentGraph->topLevelGraph();
+    if (!topGraph)
+        topGraph = parentGraph;
+    QSet<int> present;
+    collectUids(topGraph, present);
+
+    for (QDomElement link = connections.firstChildElement(QStringLiteral("connection"));
+         !link.isNull(); link = link.nextSiblingElement(QStringLiteral("connection"))) {
+        bool firstRead = false;
+        bool secondRead = false;
+        int first = link.attribute(QStringLiteral("node_uid1")).toInt(&firstRead, 10);
+        int second = link.attribute(QStringLiteral("node_uid2")).toInt(&secondRead, 10);
+        if (!firstRead || !secondRead)
+            continue;
+        first = uidMap.value(first, first);
+        second = uidMap.value(second, second);
+        const bool firstThere = present.contains(first);
+        const bool secondThere = present.contains(second);
+        if (firstThere && secondThere)
+            continue;
+        const LTNodes::Node *end = nullptr;
+        if (firstThere || secondThere)
+            end = topGraph->findNode(firstThere ? first : second, true);
+        const LTNodes::Node *objectNode = end ? loadedTopNodeOf(end, parentGraph) : nullptr;
+        if (!objectNode)
+            objectNode = lastLoaded;
+        qWarning().noquote() << QStringLiteral(
+            "OVUtilities: a stored link of the object graph \"%1\" between nodes %2 and %3 was "
+            "not restored: node %4 is not there")
+                                    .arg(objectNode ? objectNode->name() : QString())
+                                    .arg(first)
+                                    .arg(second)
+                                    .arg(firstThere ? second : first);
+    }
+}
+
 // The paint editor's loading mode for the lifetime of the guard, when the core has an editor.
 class LoadingModeGuard
 {
@@ -115,11 +187,12 @@ LTNodes::NodeGraph *readBuffer(OVCore *core, LTNodes::NodeGraph *parentGraph, QB
 
         QList<LTNodes::Node *> loaded;
         QMap<int, int> uidMap;
-        // A link whose ends cannot both be found stops the links there; what was loaded stays
-        // and the operation goes on as after a full load.
+        // A link whose ends cannot both be found is left out with a warning; what was loaded
+        // stays and the operation goes on as after a full load.
         parentGraph->load(root, keepUids, LTNodes::LoadConnectionsFound, &loaded, &uidMap);
         if (loaded.isEmpty())
             return nullptr;
+        warnAboutLinksLeftOut(root, parentGraph, loaded.last(), uidMap);
         result = loaded.last()->toNodeGraph();
 
         if (!topLevel && result) {

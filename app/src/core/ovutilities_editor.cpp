@@ -1,4 +1,5 @@
 #include "angelscriptlex.h"
+#include "nlplex.h"
 #include "ovutilities.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -18,6 +19,17 @@ const char *AngelScriptLex::keywords(int set) const
                "int32 int64 is not null or out override private return set shared super switch "
                "this true typedef uint uint8 uint16 uint32 uint64 void while xor";
     return "";
+}
+
+NLPLex::NLPLex(QObject *parent)
+    : QsciLexerSQL(parent)
+{ }
+
+const char *NLPLex::keywords(int set) const
+{
+    if (set == 1)
+        return "";
+    return nullptr;
 }
 
 void OVUtilities::setupQsciScintilla(QsciScintilla *editor, bool script)

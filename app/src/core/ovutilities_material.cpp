@@ -1,7 +1,8 @@
 // Putting a material into a scene object: a material template (or a custom-library material kept
 // in the settings) is loaded as a sub-graph of the object's graph, wrapped in a scene object of
-// its own and connected to the object's material dispatcher. Also the list of default adjectives
-// that a material graph keeps in its aux data.
+// its own and connected to the object's material dispatcher, for the whole object or for the
+// faces selected with "Edit Faces". Also image textures on the colour input of an object's
+// material, and the list of default adjectives that a material graph keeps in its aux data.
 
 #include "ovutilities.h"
 
@@ -17,12 +18,21 @@
 #include "ltn_terminal.h"
 #include "lton_graphutils.h"
 #include "lton_materialdispatcher.h"
+#include "lton_mesheditor.h"
+#include "lton_meshelementselection.h"
 #include "lton_ovnode.h"
+#include "lton_tool.h"
+#include "materialdispatcher.h"
 
+#include "FacetryMesh.h"
+
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDomDocument>
+#include <QImage>
 #include <QSet>
 #include <QSettings>
+#include <QUuid>
 
 namespace {
 
@@ -31,6 +41,94 @@ const QString adjectiveSeparator = QStringLiteral("::");
 const QString materialOutput = QStringLiteral("out");
 const QString firstMaterialInput = QStringLiteral("mat1");
 const QString graphTag = QStringLiteral("graph");
+const QString colorInput = QStringLiteral("color");
+const QString imageOutput = QStringLiteral("rgb");
+const QString fileNameParameter = QStringLiteral("fileName");
+// The node types looked up by their braced uuid.
+const QString dispatcherTypeUuid = QStringLiteral("{7b7ce68a-0f32-4178-8bb2-ed3ad4afbfd4}");
+const QString imageTypeUuid = QStringLiteral("{45ad671d-de92-4e7b-87a2-6d828afcee70}");
+// The tool whose face selection picks the faces that get a material: "Edit Faces".
+const QUuid editFacesToolUuid(QStringLiteral("b5b9f32d-6680-4917-a0ee-607c9f9d383b"));
+// The connection flag of a material output.
+constexpr int materialConnectionFlag = 16;
+
+// The dispatcher input of material id id: "mat1" for id 0.
+QString materialInput(int id)
+{
+    return QStringLiteral("mat%1").arg(id + 1);
+}
+
+// The faces selected with "Edit Faces" when it is the core's running tool; empty otherwise.
+QVector<int> facesOfTheFaceTool(const OVCore *core)
+{
+    const LTOVNodes::ToolDescriptor *descriptor = core->currentToolDescriptor();
+    if (!descriptor || descriptor->uuid != editFacesToolUuid)
+        return QVector<int>();
+    const auto *selection
+        = dynamic_cast<const LTOVNodes::IMeshElementSelection *>(core->currentTool());
+    return selection ? selection->facesSelected() : QVector<int>();
+}
+
+// The terminal of node named name, found by walking its terminals in order; null when none.
+LTNodes::Terminal *terminalNamed(const LTNodes::Node *node, const QString &name)
+{
+    if (!node)
+        return nullptr;
+    for (int index = 0;; ++index) {
+        LTNodes::Terminal *terminal = node->terminal(index);
+        if (!terminal)
+            return nullptr;
+        if (terminal->name() == name)
+            return terminal;
+    }
+}
+
+// The object's material node: the nearest node upstream of its last node whose output carries
+// the material flag. Null when there is none.
+LTNodes::Node *materialNodeOf(LTNGObject *object)
+{
+    LTNodes::Node *last = object ? object->lastNode() : nullptr;
+    if (!last)
+        return nullptr;
+    const QList<LTNodes::Node *> nearest = last->getNearestNode(materialConnectionFlag);
+    return nearest.isEmpty() ? nullptr : nearest.first();
+}
+
+LTNodes::Terminal *colorInputOf(const LTNodes::Node *material)
+{
+    return terminalNamed(material, colorInput);
+}
+
+// The first image texture node linked to the terminal, in link order; null when none.
+LTNodes::Node *imageNodeOn(const LTNodes::Terminal *terminal)
+{
+    if (!terminal)
+        return nullptr;
+    const QUuid imageType(imageTypeUuid);
+    for (int link = 0; link < terminal->numConnections(); ++link) {
+        LTNodes::Node *host = terminal->connectedToHost(link);
+        if (host && host->descriptor() && host->descriptor()->uuid == imageType)
+            return host;
+    }
+    return nullptr;
+}
+
+// The object's root object is rebuilt in the browsers, and the scene and views are refreshed.
+void refreshObject(OVCore *core, LTNGObject *object)
+{
+    if (LTNGObject *rootObject = object->getRootObject())
+        rootObject->setNeedsUpdate(true);
+    core->updateAfterChangingGraph(nullptr);
+    core->update();
+}
+
+// Whether key can name an entry of the custom library: those keys are braced uuids. Anything else
+// (a drop may come from another application) must never address the settings.
+bool isLibraryKey(const QString &key)
+{
+    const QUuid uuid(key);
+    return !uuid.isNull() && uuid.toString() == key.toLower();
+}
 
 // The material dispatcher among the graph's own nodes, as a node; null when there is none.
 LTNodes::Node *materialDispatcherOf(const LTNodes::NodeGraph *graph)
@@ -127,6 +225,8 @@ void OVUtilities::applyMaterialTemplateToObject(
         }
     } else {
         // A material of the user's custom library, kept in the settings.
+        if (!isLibraryKey(key))
+            return;
         QSettings settings;
         const QString dataKey = key + QStringLiteral("_data");
         if (!settings.contains(dataKey))
@@ -144,7 +244,12 @@ void OVUtilities::applyMaterialTemplateToObject(
 
     auto *materialObject = new LTNGObject(materialGraph);
     materialObject->setTemplate(materialTemplate);
-    applyMaterialToObject(core, object, materialObject);
+    // Refused for a face selection when every material id is taken: the material stays loaded
+    // and unconnected (the caller's undo takes it out again); the user learns why.
+    if (!applyMaterialToObject(core, object, materialObject)) {
+        core->showTemporaryMessage(QCoreApplication::translate(
+            "OVUtilities", "No free material id: an object can hold at most 16 materials."));
+    }
 
     if (LTNGObject *rootObject = object->getRootObject())
         rootObject->setNeedsUpdate(true);
@@ -195,39 +300,161 @@ bool OVUtilities::applyMaterialToObject(
     LTNodes::NodeGraph *objectGraph = object->nodeGraph();
     LTNodes::NodeGraph *materialGraph = materialObject->nodeGraph();
 
-    // Faces are selected only by the mesh editor's "Edit Faces" tool, which this build does not
-    // have yet: the face selection is empty, so every material goes to the whole object on
-    // "mat1", and no free material id is ever needed. (Nor does any dispatcher have a mesh editor
-    // as atlas provider whose face ids would be reset to 0 here.)
-    LTNodes::Node *dispatcher = materialDispatcherOf(objectGraph);
-    if (!dispatcher)
-        return true; // Loaded and wrapped, but there is nothing to connect to.
-    LTNodes::Terminal *firstInput = dispatcher->getTerminal(firstMaterialInput);
+    // The faces picked with "Edit Faces" get the material; any other tool leaves the selection
+    // empty, and the material then goes to the whole object.
+    const QVector<int> faces = facesOfTheFaceTool(core);
+    bool wholeObject = true;
+    LTNodes::Node *dispatcherNode = materialDispatcherOf(objectGraph);
+    auto *dispatcher = dynamic_cast<LTTracer::NodeMaterialDispatcher *>(dispatcherNode);
+    LTOVNodes::NodeMeshEditor *provider = dispatcher ? dispatcher->atlasProvider() : nullptr;
+    if (provider) {
+        if (!faces.isEmpty())
+            wholeObject = false;
+        const Facetry::SharedPointer<Facetry::Mesh> mesh = provider->mesh();
+        if (mesh) {
+            if (wholeObject) {
+                for (int face = 0; face < mesh->faceCount(); ++face)
+                    mesh->setMaterialId(face, 0);
+            } else {
+                const int id = dispatcher->getFreeMaterialId();
+                if (id < 0)
+                    return false;
+                // A selection may name faces the mesh no longer has: those are skipped.
+                for (int face : faces) {
+                    if (face >= 0 && face < mesh->faceCount())
+                        mesh->setMaterialId(face, id);
+                }
+            }
+            // The views draw the faces in the colours of their ids.
+            provider->meshUpdated();
+        }
+    }
+
     const bool hasMaterials = !LTOVNodes::GraphUtils::getMaterialList(objectGraph).isEmpty();
+    if (hasMaterials && !wholeObject) {
+        // Nothing was connected since the faces took the id: it is still the first free one.
+        const int id = dispatcher->getFreeMaterialId();
+        if (id < 0)
+            return false;
+        materialGraph->connect(materialOutput, dispatcherNode, materialInput(id));
+        return true;
+    }
+
+    if (!dispatcherNode)
+        return true; // Loaded and wrapped, but there is nothing to connect to.
+    LTNodes::Terminal *firstInput = dispatcherNode->getTerminal(firstMaterialInput);
 
     if (hasMaterials && firstInput && firstInput->numConnections() > 0) {
         // Replace the material on "mat1".
         releaseMaterialAt(core, objectGraph, firstInput, false);
-        materialGraph->connect(materialOutput, dispatcher, firstMaterialInput);
+        materialGraph->connect(materialOutput, dispatcherNode, firstMaterialInput);
     } else {
         // The object's first material.
         const QList<LTOVNodes::OVNode *> own
             = LTOVNodes::GraphUtils::getMaterialList(materialGraph);
         if (!own.isEmpty()) {
             LTNodes::Node *first = own.first();
-            first->connect(materialOutput, dispatcher, firstMaterialInput);
+            first->connect(materialOutput, dispatcherNode, firstMaterialInput);
         }
     }
 
+    if (!wholeObject)
+        return true;
     // Only "mat1" stays in use: the materials on the other inputs go.
     for (int n = 2;; ++n) {
-        LTNodes::Terminal *input = dispatcher->getTerminal(QStringLiteral("mat%1").arg(n));
+        LTNodes::Terminal *input = dispatcherNode->getTerminal(QStringLiteral("mat%1").arg(n));
         if (!input)
             break;
         if (input->numConnections() > 0)
             releaseMaterialAt(core, objectGraph, input, true);
     }
     return true;
+}
+
+void OVUtilities::applyMaterialTemplateToDispatcher(OVCore *core, const QString &templateUuid,
+    LTNGObject *object, int materialIndex, const QImage &image)
+{
+    Q_UNUSED(image)
+    if (!core || !object || !object->nodeGraph())
+        return;
+    QList<LTNodes::Node *> dispatchers;
+    if (object->nodeGraph()->findNode(dispatcherTypeUuid, &dispatchers, true) == 0
+        || dispatchers.isEmpty())
+        return;
+    LTNodes::Node *dispatcher = dispatchers.first();
+    LTNodes::NodeGraph *dispatcherGraph = dispatcher->parentGraph();
+    if (!dispatcherGraph)
+        return;
+
+    const QString inputName = materialInput(materialIndex);
+    LTNodes::Terminal *input = terminalNamed(dispatcher, inputName);
+    if (!input || input->numConnections() > 0)
+        return;
+
+    LTTemplateContainer *store = core->baseTemplateContainer();
+    LTTemplate *found = store ? store->getMaterialTemplateFromUuid(templateUuid) : nullptr;
+    if (!found)
+        return;
+    // The copy serves this load only.
+    LTTemplate copy(*found);
+    const QList<LTNodes::Node *> before = dispatcherGraph->nodeList();
+    LTNodes::NodeGraph *materialGraph
+        = copy.loadNodeGraphFromFile(dispatcherGraph, false, false, false);
+    if (!materialGraph || materialGraph->parentGraph() != dispatcherGraph) {
+        // An unreadable file, or one whose last node is no graph: nothing stays behind.
+        removeNodesAddedSince(dispatcherGraph, before);
+        return;
+    }
+    materialGraph->connect(materialOutput, dispatcher, inputName);
+    new LTNGObject(materialGraph);
+
+    if (LTNGObject *rootObject = object->getRootObject())
+        rootObject->setNeedsUpdate(true);
+    core->updateAfterChangingGraph(nullptr);
+    core->update();
+}
+
+bool OVUtilities::colorTerminalIsUnconnected(OVCore *core, LTNGObject *object)
+{
+    Q_UNUSED(core)
+    const LTNodes::Terminal *color = colorInputOf(materialNodeOf(object));
+    return color && color->numConnections() == 0;
+}
+
+bool OVUtilities::colorTerminalIsConnectedToImageNode(OVCore *core, LTNGObject *object)
+{
+    Q_UNUSED(core)
+    return imageNodeOn(colorInputOf(materialNodeOf(object))) != nullptr;
+}
+
+void OVUtilities::attachTexture(OVCore *core, LTNGObject *object, const QString &fileName)
+{
+    if (!core)
+        return;
+    LTNodes::Node *material = materialNodeOf(object);
+    const LTNodes::Terminal *color = colorInputOf(material);
+    LTNodes::NodeGraph *graph = material ? material->parentGraph() : nullptr;
+    if (!color || color->numConnections() > 0 || !graph)
+        return;
+    LTNodes::Node *image = graph->addNode(imageTypeUuid, -1);
+    if (!image)
+        return;
+    image->connect(imageOutput, material, colorInput);
+    image->paramContainer()->setStringParam(fileNameParameter, fileName);
+    refreshObject(core, object);
+}
+
+QString OVUtilities::removeTexture(OVCore *core, LTNGObject *object)
+{
+    if (!core)
+        return QString();
+    LTNodes::Node *image = imageNodeOn(colorInputOf(materialNodeOf(object)));
+    if (!image)
+        return QString();
+    // The caller takes the file name; the node stays where it is.
+    const QString fileName = image->paramContainer()->getStringParam(fileNameParameter);
+    refreshObject(core, object);
+    return fileName;
 }
 
 QStringList OVUtilities::getMaterialAdjectives(LTNodes::NodeGraph *graph)

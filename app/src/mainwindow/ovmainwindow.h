@@ -724,6 +724,20 @@ public slots:
     // Puts fileName at the head of the setting "recentFileList" (no duplicates, at most five)
     // and renews the recent-file actions.
     void addFileToRecentFileList(const QString &fileName);
+
+public:
+    // True while a project file is read or written: its progress dialog processes events, and
+    // another Open, Save (any kind), New or Close reaching the window meanwhile would take the
+    // scene apart under the running load or store. Those are refused with one status-bar
+    // message (projectBusyText) while it is set.
+    bool projectFileBusy() const { return projectFileBusyFlag; }
+    static QString projectBusyText();
+
+private:
+    // Whether to refuse a project command now: true, with the status-bar message, while a
+    // project file is read or written.
+    bool refuseWhileProjectFileBusy();
+    bool projectFileBusyFlag = false;
     // End of project files and recent files
 
     // Scene reset and shutdown

@@ -145,6 +145,8 @@ OVToolContainerKeeper *OVMainWindow::interchangeKeeper()
 
 bool OVMainWindow::on_actionNew_triggered()
 {
+    if (refuseWhileProjectFileBusy())
+        return false;
     // The reset sets the emptied scene up as the scene the program starts with.
     if (!clear(false))
         return false;

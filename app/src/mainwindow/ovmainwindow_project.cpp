@@ -50,11 +50,48 @@ int rangeValue(const QDomElement &root, const QString &name)
     return ok ? value : 0;
 }
 
+// Sets a flag for its lifetime and gives it back its value at the end, also on an early return.
+class FlagGuard
+{
+public:
+    explicit FlagGuard(bool &flag)
+        : m_flag(flag)
+        , m_previous(flag)
+    {
+        m_flag = true;
+    }
+    ~FlagGuard() { m_flag = m_previous; }
+    FlagGuard(const FlagGuard &) = delete;
+    FlagGuard &operator=(const FlagGuard &) = delete;
+
+private:
+    bool &m_flag;
+    bool m_previous;
+};
+
+// How long the refusal stays in the status bar.
+constexpr int busyMessageMs = 5000;
+
 } // namespace
+
+QString OVMainWindow::projectBusyText()
+{
+    return tr("A project file is being read or written; please wait until it is done.");
+}
+
+bool OVMainWindow::refuseWhileProjectFileBusy()
+{
+    if (!projectFileBusyFlag)
+        return false;
+    showStatusMessage(projectBusyText(), busyMessageMs);
+    return true;
+}
 
 bool OVMainWindow::saveNodeGraph(LTOVNodes::OVNodeGraph *graph, QString fileName)
 {
     if (!graph || !core)
+        return false;
+    if (refuseWhileProjectFileBusy())
         return false;
 
     if (fileName.isEmpty()) {
@@ -78,6 +115,8 @@ bool OVMainWindow::saveNodeGraph(LTOVNodes::OVNodeGraph *graph, QString fileName
     if (!fileName.endsWith(QStringLiteral(".ovg"), Qt::CaseInsensitive))
         fileName += QStringLiteral(".ovg");
 
+    // From here on the store's progress dialog processes events.
+    FlagGuard busy(projectFileBusyFlag);
     std::unique_ptr<OVProgressDialog> progress(new OVProgressDialog(this, true));
     progress->setWindowTitle(tr("Saving Project File"));
     progress->started();
@@ -138,6 +177,8 @@ void OVMainWindow::openNodeGraph(LTOVNodes::OVNodeGraph *graph, QString fileName
 {
     if (!graph || !core)
         return;
+    if (refuseWhileProjectFileBusy())
+        return;
 
     if (fileName.isEmpty()) {
         QSettings settings;
@@ -154,6 +195,8 @@ void OVMainWindow::openNodeGraph(LTOVNodes::OVNodeGraph *graph, QString fileName
     // read leaves the open scene as it is, modified or not.
     QDomDocument document;
     {
+        // The read's progress dialog processes events too.
+        FlagGuard busy(projectFileBusyFlag);
         std::unique_ptr<OVProgressDialog> progress(new OVProgressDialog(this, true));
         progress->setWindowTitle(tr("Opening Project File"));
         progress->started();
@@ -174,9 +217,11 @@ void OVMainWindow::openNodeGraph(LTOVNodes::OVNodeGraph *graph, QString fileName
         }
     }
 
+    // Not busy while the reset may ask to save the scene first: that save is the user's.
     if (!clear(true))
         return;
 
+    FlagGuard busy(projectFileBusyFlag);
     std::unique_ptr<OVProgressDialog> progress(new OVProgressDialog(this, true));
     progress->setWindowTitle(tr("Opening Project File"));
     progress->started();

@@ -171,6 +171,11 @@ bool OVMainWindow::clear(bool closeOV)
 
 void OVMainWindow::closeEvent(QCloseEvent *event)
 {
+    // A project file being read or written keeps the window open; the user can close it after.
+    if (refuseWhileProjectFileBusy()) {
+        event->ignore();
+        return;
+    }
     if (materialPreviewThread)
         materialPreviewThread->removeAllAndStop();
 

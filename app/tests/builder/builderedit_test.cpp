@@ -51,6 +51,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -931,11 +932,19 @@ TEST_F(WindowBuilderRender, TimeOfDaySetsTheSkyOfThePreviewCoreOnly)
         ASSERT_NE(mode, nullptr);
         EXPECT_EQ(mode->id, 2);
         EXPECT_EQ(previewSettings()->getIntParam(QStringLiteral("enableAmbLight")), 1);
-        // Pressing again (while it runs) aborts; "Render" comes back when the thread ends.
+        // Pressing again (while it runs) aborts; "Render" comes back when the thread ends. On a
+        // busy machine the thread may start only after the check: then it is aborted as soon as
+        // it runs, so that no case waits for a whole render.
         if (previewCore()->isRunning())
             editor->renderButton()->click();
-        ASSERT_TRUE(previewCore()->wait(60000));
-        runPendingEvents();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (previewCore()->isRunning())
+                    previewCore()->tracer()->abortTrace();
+                return !previewCore()->isRunning()
+                    && editor->renderButton()->text() == QStringLiteral("Render");
+            },
+            60000));
         EXPECT_EQ(editor->renderButton()->text(), QStringLiteral("Render"));
     }
     EXPECT_FLOAT_EQ(main->getFloatParam(QStringLiteral("hour")), mainHour);

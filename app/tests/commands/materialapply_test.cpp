@@ -45,6 +45,9 @@ using namespace CoreTest;
 namespace {
 
 const QString brickUuid = QStringLiteral("{0c8d9a62-5b1e-4f3a-9e27-6d41b8c0f7a5}");
+// Keys of custom-library entries: braced uuids, as the library makes them.
+const QString libraryKey3 = QStringLiteral("{3a9e5c10-2b7d-4f41-8c66-0d1e2f3a4b5c}");
+const QString libraryKey7 = QStringLiteral("{7c1d9e20-4a6b-4c83-9f15-6e7d8c9b0a1f}");
 
 // The template lookup of the core: a template list filled by the test (the templates are owned
 // and deleted with their material instances, as in the store).
@@ -404,10 +407,12 @@ TEST_F(MaterialApply, UnusableKeyChangesNothing)
         // A library entry whose data is not XML.
         {"library entry not XML",
             [](MaterialApply &) {
-                QSettings().setValue(QStringLiteral("lib-3_data"), QByteArray("<graph><nodes>"));
-                QSettings().setValue(QStringLiteral("lib-3_name"), QStringLiteral("Broken"));
+                QSettings().setValue(
+                    libraryKey3 + QStringLiteral("_data"), QByteArray("<graph><nodes>"));
+                QSettings().setValue(
+                    libraryKey3 + QStringLiteral("_name"), QStringLiteral("Broken"));
             },
-            QStringLiteral("lib-3")},
+            libraryKey3},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -431,13 +436,13 @@ TEST_F(MaterialApply, CustomLibraryMaterialFromSettings)
 {
     addBrickTemplate({}, QString());
     QSettings().setValue(
-        QStringLiteral("lib-7_data"), scratchDocument([](LTNodes::NodeGraph *scratch) {
+        libraryKey7 + QStringLiteral("_data"), scratchDocument([](LTNodes::NodeGraph *scratch) {
             return QList<LTNodes::Node *> {
                 addNamed(scratch, QStringLiteral("material.material"), QStringLiteral("Veins"))};
         }));
-    QSettings().setValue(QStringLiteral("lib-7_name"), QStringLiteral("Marble"));
+    QSettings().setValue(libraryKey7 + QStringLiteral("_name"), QStringLiteral("Marble"));
 
-    OVUtilities::applyMaterialTemplateToObject(core.get(), QStringLiteral("lib-7"), ball, false);
+    OVUtilities::applyMaterialTemplateToObject(core.get(), libraryKey7, ball, false);
 
     LTNodes::Node *onMat1 = linkedTo(ballDispatcher(), QStringLiteral("mat1"));
     ASSERT_NE(onMat1, nullptr);

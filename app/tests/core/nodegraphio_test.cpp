@@ -21,6 +21,7 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QLabel>
+#include <QMetaType>
 #include <QProgressBar>
 
 #include <gtest/gtest.h>
@@ -138,6 +139,73 @@ TEST(NodeGraphViewState, StoreWritesTheAuxEntriesInTheirForms)
         // The store only reads the aux data.
         EXPECT_EQ(aux.size(), c.aux.size());
     }
+}
+
+// An aux value that records which entry is read in which order: each conversion the store makes
+// of it (to text, to a number, to a flag) appends the entry's key.
+struct OrderProbe
+{
+    QString key;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(OrderProbe)
+
+namespace {
+
+QStringList &probeReads()
+{
+    static QStringList reads;
+    return reads;
+}
+
+void registerOrderProbe()
+{
+    static const bool registered = [] {
+        QMetaType::registerConverter<OrderProbe, QString>([](const OrderProbe &probe) {
+            probeReads().append(probe.key);
+            return QStringLiteral("text");
+        });
+        QMetaType::registerConverter<OrderProbe, double>([](const OrderProbe &probe) {
+            probeReads().append(probe.key);
+            return 1.0;
+        });
+        QMetaType::registerConverter<OrderProbe, bool>([](const OrderProbe &probe) {
+            probeReads().append(probe.key);
+            return true;
+        });
+        return true;
+    }();
+    Q_UNUSED(registered)
+}
+
+// The seven entries are written in their fixed order, each read once, whatever order the aux map
+// keeps them in.
+TEST(NodeGraphViewState, EntriesAreWrittenInTheirFixedOrder)
+{
+    registerOrderProbe();
+    OVCore core(nullptr);
+    const SceneObjectGraph sphere = makeSmallScene(core);
+    ASSERT_NE(sphere.shape, nullptr);
+    QMap<QString, QVariant> &aux = sphere.shape->paramContainer()->auxData();
+    aux.clear();
+    for (const char *key : viewStateKeys)
+        aux.insert(QLatin1String(key), QVariant::fromValue(OrderProbe {QLatin1String(key)}));
+    probeReads().clear();
+
+    OVNodeGraphIOCallbacks callbacks(&core, false, true);
+    const auto document = storeWithHooks(core, sphere.graph, callbacks);
+    ASSERT_TRUE(document);
+
+    EXPECT_EQ(probeReads(),
+        (QStringList {"hasCustomNodeColor", "customNodeColor", "posX", "posY",
+            "basedOnTemplateUuid", "previewIsExpanded", "terminalsAreExpanded"}));
+    const QDomElement element = elementOfUid(*document, sphere.shape->graphUid());
+    EXPECT_EQ(element.attribute(QStringLiteral("hasCustomNodeColor")), QStringLiteral("1"));
+    EXPECT_EQ(element.attribute(QStringLiteral("posX")), QStringLiteral("1"));
+    EXPECT_EQ(element.attribute(QStringLiteral("customNodeColor")), QStringLiteral("text"));
+    aux.clear();
 }
 
 TEST(NodeGraphViewState, ReloadedNodeReadsBackAsBefore)
@@ -331,6 +399,78 @@ TEST(NodeGraphProgress, LoadReportsAgainstTheStoredNodeCount)
             xmlLoadCallback(graph, sphere.shape, nodeElement, &callbacks);
         EXPECT_EQ(callbacks.count(), 125.0);
         EXPECT_EQ(dialogPercent(dialog), c.percent == -1 ? initial : c.percent);
+    }
+}
+
+// A progress dialog that records every fraction it is given.
+class RecordingProgressDialog : public OVProgressDialog
+{
+public:
+    RecordingProgressDialog()
+        : OVProgressDialog(nullptr, true)
+    { }
+
+    void completePercentChanged(double current, double total) override
+    {
+        EXPECT_EQ(current, total);
+        fractions.append(total);
+        OVProgressDialog::completePercentChanged(current, total);
+    }
+
+    QList<double> fractions;
+};
+
+// A project read through the root graph with the hook: the stored total names the status text,
+// and every hook call (the graph calls included) raises the count by one against that total.
+TEST(NodeGraphProgress, ProjectLoadReportsEveryHookCall)
+{
+    struct Case
+    {
+        const char *name;
+        const char *numNodes; // null: no attribute
+        const char *status;
+        QList<double> fractions;
+    };
+    // Hook calls of the sphere project: the root graph (1), the sphere graph (2), its shape (3)
+    // and its transform (4).
+    const QList<Case> cases = {
+        {"250 nodes", "250", "Loading Graph of 250 Nodes...",
+            {1.0 / 250, 2.0 / 250, 3.0 / 250, 4.0 / 250}},
+        {"no total", nullptr, "", {}},
+        {"total 0", "0", "Loading Graph of 0 Nodes...", {}},
+    };
+
+    OVCore source(nullptr);
+    const SceneObjectGraph sphere = makeSmallScene(source);
+    ASSERT_NE(sphere.graph, nullptr);
+    LTOVNodes::OVNodeGraph *sourceRoot = rootOf(source);
+    const std::unique_ptr<QDomDocument> stored(
+        sourceRoot->store({sphere.graph}, false, false, false));
+    ASSERT_TRUE(stored);
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDomDocument document = stored->cloneNode(true).toDocument();
+        QDomElement root = document.documentElement();
+        root.removeAttribute(QStringLiteral("num_nodes"));
+        if (c.numNodes)
+            root.setAttribute(QStringLiteral("num_nodes"), QLatin1String(c.numNodes));
+
+        OVCore target(nullptr);
+        LTOVNodes::OVNodeGraph *graph = rootOf(target);
+        RecordingProgressDialog dialog;
+        dialog.setStatusLabel(QString());
+        {
+            OVNodeGraphIOCallbacks callbacks(&target, false, true);
+            callbacks.setProgressDialog(&dialog, 0);
+            LTNodes::NodeGraphLoadCallback registration(graph, &xmlLoadCallback, &callbacks);
+            ASSERT_EQ(graph->load(root, false, LTNodes::LoadConnectionsFound, nullptr, nullptr), 0);
+            EXPECT_EQ(callbacks.count(), 4.0);
+        }
+        EXPECT_EQ(dialogStatus(dialog), QLatin1String(c.status));
+        ASSERT_EQ(dialog.fractions.size(), c.fractions.size());
+        for (int i = 0; i < c.fractions.size(); ++i)
+            EXPECT_DOUBLE_EQ(dialog.fractions.at(i), c.fractions.at(i)) << i;
     }
 }
 

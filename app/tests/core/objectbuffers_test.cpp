@@ -1,5 +1,6 @@
 // Objects kept as node-graph XML in byte buffers: storing, loading and restoring with uids kept
-// or renewed, links to nodes outside the object, hostile buffers, and moving a node into another
+// or renewed, links to nodes outside the object (and the warning when one cannot come back), the
+// paint documents of the objects' UV painters, hostile buffers, and moving a node into another
 // object's graph.
 
 #include "coretestsupport.h"
@@ -9,16 +10,23 @@
 
 #include "ltf_ngobject.h"
 
+#include "warningrecorder.h"
+
 #include "itracer.h"
 #include "ltn_nodegraph.h"
 #include "ltn_terminal.h"
 #include "lton_nodegraph.h"
 #include "lton_ovnode.h"
+#include "lton_uvpainter.h"
 
 #include <QBuffer>
 #include <QDomDocument>
+#include <QDomElement>
 
 #include <gtest/gtest.h>
+
+#include <QImage>
+#include <QSet>
 
 #include <memory>
 
@@ -322,6 +330,314 @@ TEST(ObjectBuffers, SeveralObjectsAreStoredInListOrder)
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->name(), QStringLiteral("Sphere"));
     EXPECT_EQ(core.objectList().size(), objectsBefore + 2);
+}
+
+// Top-level off with several objects in the buffer: the read makes a scene object over the last
+// loaded graph only (directly, without a template); the core's list keeps its top-level objects
+// only.
+TEST(ObjectBuffers, SeveralObjectsIntoAnObjectGraphMakeOneObject)
+{
+    for (const ReadOperation &operation : readOperations) {
+        SCOPED_TRACE(operation.name);
+        OVCore core(nullptr);
+        const SceneObjectGraph first = makeSmallScene(core);
+        const SceneObjectGraph second = addSphereGraph(core, QStringLiteral("Second"), 2.0f);
+        const SceneObjectGraph holder = addSphereGraph(core, QStringLiteral("Holder"), 4.0f);
+        core.updateAfterChangingGraph(nullptr);
+        LTNGObject *holderObject = LTNGObject::objectOf(holder.graph);
+        ASSERT_NE(holderObject, nullptr);
+        std::unique_ptr<QBuffer> buffer(OVUtilities::storeObjectsToXML(
+            &core, {LTNGObject::objectOf(first.graph), LTNGObject::objectOf(second.graph)}));
+        ASSERT_TRUE(buffer);
+        const QList<LTNGObject *> objectsBefore = core.objectList();
+        const int holderNodesBefore = holder.graph->numNodes();
+
+        LTNodes::NodeGraph *result
+            = operation.read(&core, holder.graph, buffer.get(), -1, false, false);
+
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(result->name(), QStringLiteral("Second"));
+        EXPECT_EQ(result->parentGraph(), static_cast<LTNodes::NodeGraph *>(holder.graph));
+        ASSERT_EQ(holder.graph->numNodes(), holderNodesBefore + 2);
+        LTNodes::NodeGraph *firstLoaded = nullptr;
+        for (LTNodes::Node *node : holder.graph->nodeList()) {
+            if (node->toNodeGraph() && node->name() == QStringLiteral("Sphere"))
+                firstLoaded = node->toNodeGraph();
+        }
+        ASSERT_NE(firstLoaded, nullptr);
+        LTNGObject *made = LTNGObject::objectOf(result);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->getTemplate(), nullptr);
+        EXPECT_EQ(made->getRootObject(), holderObject);
+        // Whatever object the first graph gets later comes from the holder's refresh, under it.
+        if (LTNGObject *other = LTNGObject::objectOf(firstLoaded))
+            EXPECT_EQ(other->getRootObject(), holderObject);
+        EXPECT_EQ(core.objectList(), objectsBefore);
+    }
+}
+
+// Undo of a deletion whose outside neighbour has gone meanwhile: the object comes back with its
+// inner links, the link to the missing node is left out, and a warning names the object graph
+// and the link's two uids.
+TEST(ObjectBuffers, LinkToAMissingNodeIsLeftOutWithAWarning)
+{
+    OVCore core(nullptr);
+    const LinkedScene scene = makeLinkedScene(core);
+    ASSERT_NE(scene.object, nullptr);
+    const int transformUid = scene.sphere.transform->graphUid();
+    const int outsideUid = scene.outside->graphUid();
+    std::unique_ptr<QBuffer> buffer(OVUtilities::storeObjectToXML(&core, scene.object));
+    ASSERT_TRUE(buffer);
+    core.removeAndDeleteObject(scene.object);
+    LTOVNodes::OVNodeGraph *root = rootOf(core);
+    ASSERT_EQ(root->removeNode(scene.outside), 0);
+
+    WarningRecorder recorder;
+    LTNodes::NodeGraph *result
+        = OVUtilities::restoreObjectFromBuffer(&core, root, buffer.get(), 0, true, true);
+
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->name(), QStringLiteral("Sphere"));
+    LTNodes::Node *transform = root->findNode(transformUid, true);
+    ASSERT_NE(transform, nullptr);
+    LTNodes::Terminal *in = transform->getTerminal(QStringLiteral("in"));
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(in->numConnections(), 1);
+    EXPECT_NE(LTNGObject::objectOf(result), nullptr);
+
+    QStringList named;
+    for (const QString &warning : WarningRecorder::warnings()) {
+        if (warning.startsWith(QLatin1String("OVUtilities:")))
+            named.append(warning);
+    }
+    ASSERT_EQ(named.size(), 1) << WarningRecorder::warnings().join('\n').toStdString();
+    EXPECT_TRUE(named.first().contains(QLatin1String("\"Sphere\""))) << named.first().toStdString();
+    // The stored link runs from the transform's "posX" to the outside node's "in".
+    EXPECT_TRUE(named.first().contains(
+        QStringLiteral("between nodes %1 and %2").arg(transformUid).arg(outsideUid)))
+        << named.first().toStdString();
+}
+
+// --- Paint documents of the UV painters ---------------------------------------------------------
+
+// A painter whose paint state is its document id and a colour; what the load does to it is
+// recorded: the documents it moved to (assignNewId) and its activations.
+class RecordingPainter : public LTOVNodes::UvPainter
+{
+public:
+    RecordingPainter(int id, int *nextId, QList<const RecordingPainter *> *activations)
+        : id(id)
+        , m_nextId(nextId)
+        , m_activations(activations)
+    { }
+
+    void storePaintState(QDomElement &element, QDomDocument &) const override
+    {
+        element.setAttribute(QStringLiteral("document"), id);
+        element.setAttribute(QStringLiteral("rgba"), QString::number(colour, 16));
+    }
+    void loadPaintState(const QDomElement &element) override
+    {
+        // The paint state names the document it paints.
+        id = element.attribute(QStringLiteral("document")).toInt();
+        colour = element.attribute(QStringLiteral("rgba")).toUInt(nullptr, 16);
+        painted = true;
+    }
+    QImage texture() const override
+    {
+        if (!painted)
+            return QImage();
+        QImage image(2, 2, QImage::Format_ARGB32);
+        image.fill(colour);
+        return image;
+    }
+    void activate() override { m_activations->append(this); }
+    int documentId() const override { return id; }
+    // A document of its own, with the paint state copied into it.
+    void assignNewId() override
+    {
+        id = (*m_nextId)++;
+        ++moves;
+    }
+    bool neverActivated() const override { return true; }
+    bool isActive() const override { return false; }
+    void deactivate() override { }
+
+    int id;
+    QRgb colour = 0;
+    bool painted = false;
+    int moves = 0;
+
+private:
+    int *m_nextId;
+    QList<const RecordingPainter *> *m_activations;
+};
+
+// Makes RecordingPainters: a fresh document id for -1, from 100 on.
+class RecordingPainterFactory : public LTOVNodes::UvPainterFactory
+{
+public:
+    ~RecordingPainterFactory() override { qDeleteAll(m_live); }
+
+    LTOVNodes::UvPainter *newInstance(int documentId) const override
+    {
+        auto *painter
+            = new RecordingPainter(documentId < 0 ? nextId++ : documentId, &nextId, &activations);
+        m_live.insert(painter);
+        return painter;
+    }
+    LTOVNodes::UvPainter *clone(LTOVNodes::UvPainter *painter) const override
+    {
+        auto *source = dynamic_cast<RecordingPainter *>(painter);
+        if (!source)
+            return nullptr;
+        auto *copy = static_cast<RecordingPainter *>(newInstance(-1));
+        copy->colour = source->colour;
+        copy->painted = source->painted;
+        return copy;
+    }
+    void deleteInstance(LTOVNodes::UvPainter *painter) const override
+    {
+        if (m_live.remove(painter))
+            delete painter;
+    }
+    void setHaveToKeepId(bool) override { }
+
+    mutable int nextId = 100;
+    mutable QList<const RecordingPainter *> activations;
+
+private:
+    mutable QSet<LTOVNodes::UvPainter *> m_live;
+};
+
+// A window-less core whose scene graph makes its image nodes' painters through a recording
+// factory: the tracer renders a root graph built with that factory (the core's own root has
+// none). The root and the factory outlive the core.
+struct PaintedScene
+{
+    PaintedScene()
+    {
+        root->setNGUndoStackPtr(core.undoStack());
+        core.tracer()->setGraph(root.get());
+        core.subscribe(root.get());
+        core.initCamera(true);
+    }
+
+    // "Canvas": a sphere through a material dispatcher with a material on "mat1" and two image
+    // textures, the first on the material's colour, each painter painted in its own colour; the
+    // core made its object. (A link to a dispatcher's texture input would activate the painter
+    // itself, which would hide what the read activates.)
+    LTNGObject *addCanvas()
+    {
+        LTOVNodes::OVNodeGraph *graph = root->addSubGraph(-1);
+        graph->setName(QStringLiteral("Canvas"));
+        LTNodes::Node *shape = graph->addNode(QStringLiteral("geometry.shape"), -1);
+        LTNodes::Node *dispatcher = graph->addNode(QStringLiteral("matdispatcher"), -1);
+        LTNodes::Node *material = graph->addNode(QStringLiteral("material.material"), -1);
+        LTNodes::Node *first = graph->addNode(QStringLiteral("material.texture.image"), -1);
+        LTNodes::Node *second = graph->addNode(QStringLiteral("material.texture.image"), -1);
+        LTNodes::Node *transform = graph->addNode(QStringLiteral("geometry.afftrans"), -1);
+        EXPECT_TRUE(shape && dispatcher && material && first && second && transform);
+        if (!(shape && dispatcher && material && first && second && transform))
+            return nullptr;
+        EXPECT_EQ(shape->connect(QStringLiteral("out"), dispatcher, QStringLiteral("geom")), 0);
+        EXPECT_EQ(dispatcher->connect(QStringLiteral("out"), transform, QStringLiteral("in")), 0);
+        EXPECT_EQ(material->connect(QStringLiteral("out"), dispatcher, QStringLiteral("mat1")), 0);
+        EXPECT_EQ(first->connect(QStringLiteral("rgb"), material, QStringLiteral("color")), 0);
+        const QList<RecordingPainter *> made = painters(graph);
+        EXPECT_EQ(made.size(), 2);
+        QRgb colour = 0xff102030;
+        for (RecordingPainter *painter : made) {
+            painter->painted = true;
+            painter->colour = colour;
+            colour += 0x10;
+        }
+        core.updateAfterChangingGraph(nullptr);
+        return LTNGObject::objectOf(graph);
+    }
+
+    static QList<RecordingPainter *> painters(LTNodes::NodeGraph *graph)
+    {
+        QList<RecordingPainter *> found;
+        auto *sceneGraph = dynamic_cast<LTOVNodes::OVNodeGraph *>(graph);
+        for (LTOVNodes::UvPainter *painter :
+            sceneGraph ? sceneGraph->uvPainters() : QList<LTOVNodes::UvPainter *>())
+            found.append(dynamic_cast<RecordingPainter *>(painter));
+        return found;
+    }
+
+    RecordingPainterFactory factory;
+    std::unique_ptr<LTOVNodes::OVNodeGraph> root {new LTOVNodes::OVNodeGraph(nullptr, &factory)};
+    OVCore core {nullptr};
+};
+
+struct PainterCase
+{
+    const char *name;
+    ReadFunction read;
+    bool topLevel;
+    // Load: every painter moves to a new document and the first is activated; restore: the
+    // painters keep the documents of the buffer and none is activated.
+    bool renews;
+};
+
+TEST(ObjectBuffers, PaintersGetDocumentsOfTheirOwnOnPasteAndKeepThemOnRestore)
+{
+    const PainterCase cases[] = {
+        {"paste at top level", &OVUtilities::loadObjectFromBuffer, true, true},
+        {"paste into an object", &OVUtilities::loadObjectFromBuffer, false, true},
+        {"restore at top level", &OVUtilities::restoreObjectFromBuffer, true, false},
+        {"restore into an object", &OVUtilities::restoreObjectFromBuffer, false, false},
+    };
+    for (const PainterCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        PaintedScene scene;
+        LTNGObject *canvas = scene.addCanvas();
+        ASSERT_NE(canvas, nullptr);
+        const QList<RecordingPainter *> originals = PaintedScene::painters(canvas->nodeGraph());
+        ASSERT_EQ(originals.size(), 2);
+        const QList<int> storedIds = {originals[0]->id, originals[1]->id};
+        const QList<QRgb> colours = {originals[0]->colour, originals[1]->colour};
+        LTNodes::NodeGraph *parent = scene.root.get();
+        if (!c.topLevel) {
+            const SceneObjectGraph holder = addSphereGraph(scene.core, QStringLiteral("Holder"));
+            parent = holder.graph;
+            scene.core.updateAfterChangingGraph(nullptr);
+        }
+        std::unique_ptr<QBuffer> buffer(OVUtilities::storeObjectToXML(&scene.core, canvas));
+        ASSERT_TRUE(buffer);
+        scene.factory.activations.clear();
+
+        LTNodes::NodeGraph *copy = c.read(&scene.core, parent, buffer.get(), -1, c.topLevel, false);
+
+        ASSERT_NE(copy, nullptr);
+        const QList<RecordingPainter *> copied = PaintedScene::painters(copy);
+        ASSERT_EQ(copied.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NE(copied[i], originals[i]);
+            // The paint state travelled with the buffer.
+            EXPECT_EQ(copied[i]->colour, colours[i]);
+            EXPECT_EQ(copied[i]->moves, c.renews ? 1 : 0);
+            if (c.renews) {
+                EXPECT_FALSE(storedIds.contains(copied[i]->id)) << copied[i]->id;
+            } else {
+                EXPECT_EQ(copied[i]->id, storedIds[i]);
+            }
+            // The copied object's painters are untouched.
+            EXPECT_EQ(originals[i]->id, storedIds[i]);
+            EXPECT_EQ(originals[i]->moves, 0);
+        }
+        if (c.renews) {
+            EXPECT_NE(copied[0]->id, copied[1]->id);
+            EXPECT_EQ(scene.factory.activations, QList<const RecordingPainter *> {copied[0]});
+        } else {
+            EXPECT_TRUE(scene.factory.activations.isEmpty());
+        }
+        // Painting on the copy leaves the copied object's texture as it was.
+        copied[0]->colour = 0xff00ff00;
+        EXPECT_EQ(originals[0]->texture().pixel(0, 0), colours[0]);
+    }
 }
 
 // --- Moving nodes between object graphs -----------------------------------------------------

@@ -1,9 +1,11 @@
 // The shared utilities: template categories and their short texts, tools looked up by uuid and
-// their availability, the first-use load of a template instance's graph, and the tessellation
-// presets kept in the settings.
+// their availability, the first-use load of a template instance's graph, the tessellation
+// presets kept in the settings, centred pictures and the lexers of the code editors.
 
 #include "coretestsupport.h"
 
+#include "angelscriptlex.h"
+#include "nlplex.h"
 #include "ovcore.h"
 #include "ovutilities.h"
 
@@ -18,10 +20,15 @@
 #include "ltu_statusobserver.h"
 
 #include <QBuffer>
+#include <QColor>
 #include <QDomDocument>
 #include <QFile>
+#include <QImage>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <QUuid>
+
+#include <Qsci/qsciscintilla.h>
 
 #include <gtest/gtest.h>
 
@@ -511,6 +518,114 @@ TEST(Utilities, UnreadableTessellationPresetKeepsTheContainer)
         OVUtilities::tessellationPresetText(&written.container), nullptr, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(OVUtilities::tessellationPresetText(nullptr).isEmpty());
+}
+
+// --- Centred pictures ---------------------------------------------------------------------------
+
+struct CentredCase
+{
+    const char *name;
+    QSize canvas;
+    QSize picture;
+    // The picture's top-left corner on the canvas: integer halves truncated toward zero.
+    QPoint corner;
+};
+
+TEST(Utilities, PictureCentredOnATransparentCanvas)
+{
+    const CentredCase cases[] = {
+        // (100 - 64) / 2 = 18, (80 - 64) / 2 = 8.
+        {"smaller", {100, 80}, {64, 64}, {18, 8}},
+        // (100 - 101) / 2 = -0.5 -> 0: drawn at (0, 0), its last column and row clipped.
+        {"one larger", {100, 100}, {101, 101}, {0, 0}},
+        // (10 - 15) / 2 = -2.5 -> -2, (10 - 3) / 2 = 3.5 -> 3.
+        {"wider than the canvas", {10, 10}, {15, 3}, {-2, 3}},
+        {"same size", {20, 12}, {20, 12}, {0, 0}},
+    };
+    for (const CentredCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each pixel of the picture shows its own position, so the corner can be read back.
+        QImage source(c.picture, QImage::Format_ARGB32);
+        for (int y = 0; y < source.height(); ++y) {
+            for (int x = 0; x < source.width(); ++x)
+                source.setPixel(x, y, qRgba(x, y, 200, 255));
+        }
+        const QPixmap result
+            = OVUtilities::createPixmapWithCenteredImage(c.canvas, QPixmap::fromImage(source));
+        ASSERT_EQ(result.size(), c.canvas);
+        const QImage image = result.toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const int sx = x - c.corner.x();
+                const int sy = y - c.corner.y();
+                const bool inside
+                    = sx >= 0 && sy >= 0 && sx < c.picture.width() && sy < c.picture.height();
+                const QRgb expected = inside ? qRgba(sx, sy, 200, 255) : qRgba(0, 0, 0, 0);
+                if (image.pixel(x, y) != expected) {
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex
+                                  << image.pixel(x, y) << ", expected " << expected;
+                    return;
+                }
+            }
+        }
+    }
+    // A null picture leaves the canvas transparent.
+    const QImage empty
+        = OVUtilities::createPixmapWithCenteredImage(QSize(4, 3), QPixmap()).toImage();
+    ASSERT_EQ(empty.size(), QSize(4, 3));
+    EXPECT_EQ(QColor::fromRgba(empty.pixel(2, 1)).alpha(), 0);
+}
+
+// --- Lexers of the code editors -----------------------------------------------------------------
+
+TEST(Utilities, ScriptLexerKnowsTheScriptKeywordsOnly)
+{
+    AngelScriptLex lexer;
+    const QStringList words = QString::fromLatin1(lexer.keywords(1)).split(QLatin1Char(' '));
+    const QStringList expected = {"and", "bool", "break", "case", "cast", "class", "const",
+        "continue", "default", "do", "double", "else", "enum", "false", "final", "float", "for",
+        "from", "funcdef", "get", "if", "import", "in", "inout", "int", "interface", "int8",
+        "int16", "int32", "int64", "is", "not", "null", "or", "out", "override", "private",
+        "return", "set", "shared", "super", "switch", "this", "true", "typedef", "uint", "uint8",
+        "uint16", "uint32", "uint64", "void", "while", "xor"};
+    EXPECT_EQ(expected.size(), 53);
+    EXPECT_EQ(words, expected);
+    // Single blanks only.
+    EXPECT_EQ(QString::fromLatin1(lexer.keywords(1)), expected.join(QLatin1Char(' ')));
+    for (int set = 2; set <= 9; ++set)
+        EXPECT_STREQ(lexer.keywords(set), "") << set;
+    EXPECT_TRUE(lexer.caseSensitive());
+
+    NLPLex text;
+    ASSERT_NE(text.keywords(1), nullptr);
+    EXPECT_STREQ(text.keywords(1), "");
+    for (int set = 2; set <= 9; ++set)
+        EXPECT_EQ(text.keywords(set), nullptr) << set;
+}
+
+// What the language editor's test of the set-up leaves out: the lexer's font and paper, and the
+// editor's completion, wrapping and brace settings; the flag changes nothing.
+TEST(Utilities, CodeEditorSetUp)
+{
+    QsciScintilla editor;
+    OVUtilities::setupQsciScintilla(&editor, true);
+    auto *lexer = dynamic_cast<AngelScriptLex *>(editor.lexer());
+    ASSERT_NE(lexer, nullptr);
+    EXPECT_EQ(lexer->font(0).family(), QStringLiteral("Monaco"));
+    EXPECT_EQ(lexer->font(0).pointSize(), 12);
+    EXPECT_FALSE(lexer->font(0).italic());
+    EXPECT_EQ(lexer->paper(0), QColor(Qt::gray));
+    EXPECT_EQ(lexer->QsciLexer::defaultPaper(), QColor(Qt::gray));
+    EXPECT_EQ(editor.autoCompletionSource(), QsciScintilla::AcsAll);
+    EXPECT_TRUE(editor.tabIndents());
+    EXPECT_EQ(editor.wrapMode(), QsciScintilla::WrapWord);
+    EXPECT_EQ(editor.braceMatching(), QsciScintilla::StrictBraceMatch);
+    EXPECT_TRUE(editor.backspaceUnindents());
+
+    QsciScintilla other;
+    OVUtilities::setupQsciScintilla(&other, false);
+    EXPECT_NE(dynamic_cast<AngelScriptLex *>(other.lexer()), nullptr);
+    EXPECT_EQ(other.marginWidth(1), 40);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // The main window's project files: the names files get, both encodings on disk, a scene saved
 // and opened again (nested objects, keyframes, tracer and snap settings, the render range), the
 // file dialogs and where they start, hostile files that must leave the open scene untouched, a
-// save that fails, the save question, the recent-file list with its five menu entries, and the
-// window's title (window title and the menu bar's title) after the commands that name the scene.
+// save that fails, the save question, the recent-file list with its five menu entries, the
+// window's title (window title and the menu bar's title) after the commands that name the scene,
+// and the project commands refused while a file is read or written.
 
 #include "windowtestsupport.h"
 
@@ -10,6 +11,7 @@
 #include "filesizelimit.h"
 
 #include "ovcore.h"
+#include "ovprogressdialog.h"
 #include "ovprojectfile.h"
 
 #include "ltf_ngobject.h"
@@ -24,11 +26,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUndoCommand>
 #include <QUndoStack>
 #include <QWindow>
@@ -824,4 +829,97 @@ TEST_F(WindowProject, OpenSaveAsNewAndOpenRecentRenameTheTitleBar)
         EXPECT_FALSE(shown == before) << "the title bar shows the title of before";
     }
     EXPECT_EQ(prompts->pendingAnswers(), 0);
+}
+
+// --- Commands while a file is read or written --------------------------------------------------
+
+// The progress dialogs of a project load or store process events, so Open, Save, Save As,
+// Save Inc., New and Close can reach the window meanwhile: each is refused with the one status-bar
+// message, and the load or store ends as it would have without them.
+TEST_F(WindowProject, ProjectCommandsAreRefusedWhileAFileIsReadOrWritten)
+{
+    ASSERT_NE(addObject(QStringLiteral("First")), nullptr);
+    ASSERT_NE(addObject(QStringLiteral("Second"), 3.0f), nullptr);
+    QSettings().setValue(compressKey, true);
+    const QString stored = path(QStringLiteral("stored.ovg"));
+    ASSERT_TRUE(window->saveNodeGraph(root, stored));
+    const QByteArray storedText = projectText(stored);
+
+    // Fires on every pass of the event loop; once the hooked load or store shows its status
+    // line, every project command is tried once.
+    struct Attempt
+    {
+        QString status;
+        bool closed = true;
+        QString message;
+        int prompts = -1;
+    };
+    QList<Attempt> attempts;
+    QString awaited;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!attempts.isEmpty() || !window->projectFileBusy())
+            return;
+        QString status;
+        for (OVProgressDialog *dialog : window->findChildren<OVProgressDialog *>()) {
+            if (!dialog->isVisible())
+                continue;
+            if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("statusLabel")))
+                status = label->text();
+        }
+        if (!status.startsWith(awaited))
+            return;
+        Attempt attempt;
+        attempt.status = status;
+        window->statusBar()->clearMessage();
+        window->ui.actionNew->trigger();
+        window->ui.actionOpen->trigger();
+        window->ui.actionSave->trigger();
+        window->ui.actionSaveAs->trigger();
+        window->ui.actionSaveInc->trigger();
+        attempt.closed = window->close();
+        attempt.message = window->statusBar()->currentMessage();
+        attempt.prompts = prompts->prompts().size();
+        attempts.append(attempt);
+    });
+
+    struct Case
+    {
+        const char *name;
+        // The status line of the hooked part.
+        QString awaited;
+        std::function<void()> run;
+    };
+    const QString again = path(QStringLiteral("again.ovg"));
+    const Case cases[] = {
+        {"open", QStringLiteral("Loading Graph of"), [&] { window->openNodeGraph(root, stored); }},
+        {"save", QStringLiteral("Saving Graph of"),
+            [&] { EXPECT_TRUE(window->saveNodeGraph(root, again)); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        attempts.clear();
+        awaited = c.awaited;
+        core->setModified(false);
+        poll.start();
+        c.run();
+        poll.stop();
+
+        ASSERT_EQ(attempts.size(), 1);
+        EXPECT_FALSE(attempts.first().closed);
+        EXPECT_EQ(attempts.first().message, OVMainWindow::projectBusyText());
+        EXPECT_EQ(attempts.first().prompts, 0);
+        EXPECT_FALSE(window->projectFileBusy());
+        // The load or store ended as usual.
+        EXPECT_TRUE(objectNames().contains(QStringLiteral("First")));
+        EXPECT_TRUE(objectNames().contains(QStringLiteral("Second")));
+        EXPECT_FALSE(core->isModified());
+    }
+    EXPECT_EQ(projectText(again), storedText);
+    EXPECT_TRUE(prompts->prompts().isEmpty());
+
+    // Afterwards the commands work again: New empties the scene.
+    EXPECT_TRUE(window->on_actionNew_triggered());
+    EXPECT_FALSE(objectNames().contains(QStringLiteral("First")));
 }

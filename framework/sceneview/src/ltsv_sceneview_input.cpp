@@ -29,6 +29,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QSettings>
+#include <QUuid>
 #include <QWheelEvent>
 
 #include <GL/gl.h>
@@ -764,7 +765,11 @@ void LTSceneView::dropEvent(QDropEvent *event)
         } else if (m_dropCommand == QLatin1String("Insert:CustomLibraryItem")) {
             const QString key = m_dropData.toString();
             QSettings settings;
-            if (settings.contains(key + QLatin1String("_data"))
+            // Library keys are braced uuids; a key from another application's drop ("a/b",
+            // "General") must never address the settings.
+            const QUuid uuid(key);
+            const bool libraryKey = !uuid.isNull() && uuid.toString() == key.toLower();
+            if (libraryKey && settings.contains(key + QLatin1String("_data"))
                 && settings.value(key + QLatin1String("_isMaterial")).toBool()) {
                 if (LTNGObject *object = m_core->hitObject(getViewRay(position), nullptr, pickable))
                     m_core->applyMaterialTemplateToObject(key, object, true);

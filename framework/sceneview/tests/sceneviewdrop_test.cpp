@@ -63,6 +63,10 @@ bool dragAndDrop(
     return accepted;
 }
 
+// The key of a custom-library entry: a braced uuid, as the library makes them.
+const char LibraryKeyText[] = "{5b8e1c2d-7f30-4a96-b4e1-0c2d3e4f5a6b}";
+const QString LibraryKey = QLatin1String(LibraryKeyText);
+
 class SceneViewDrop : public ::testing::Test
 {
 protected:
@@ -88,9 +92,12 @@ TEST_P(Drops, reachTheCore)
 {
     const DropCase &c = GetParam();
     QSettings settings;
-    if (c.libraryData)
-        settings.setValue(QStringLiteral("lib-7_data"), QByteArray("<graph/>"));
-    settings.setValue(QStringLiteral("lib-7_isMaterial"), c.libraryIsMaterial);
+    // The library entry, and the same entry under a key that is no braced uuid.
+    for (const QString &key : {LibraryKey, QStringLiteral("a/b")}) {
+        if (c.libraryData)
+            settings.setValue(key + QStringLiteral("_data"), QByteArray("<graph/>"));
+        settings.setValue(key + QStringLiteral("_isMaterial"), c.libraryIsMaterial);
+    }
     settings.sync();
 
     FakeCore core;
@@ -151,18 +158,18 @@ INSTANTIATE_TEST_SUITE_P(SceneViewDrop, Drops,
         DropCase {"DefaultAdjectiveOnEmptySpace",
             {{QStringLiteral("Insert:DefaultMaterialAdjective"), QStringLiteral("glossy")}}, false,
             false, false, "", ""},
-        DropCase {"LibraryMaterial",
-            {{QStringLiteral("Insert:CustomLibraryItem"), QStringLiteral("lib-7")}}, true, true,
-            true, "applyMaterialTemplateToObject", "lib-7"},
+        DropCase {"LibraryMaterial", {{QStringLiteral("Insert:CustomLibraryItem"), LibraryKey}},
+            true, true, true, "applyMaterialTemplateToObject", LibraryKeyText},
+        // A key from another application's drop never addresses the settings.
+        DropCase {"LibraryItemWithAKeyThatIsNoUuid",
+            {{QStringLiteral("Insert:CustomLibraryItem"), QStringLiteral("a/b")}}, true, true, true,
+            "", ""},
         DropCase {"LibraryMaterialWithoutData",
-            {{QStringLiteral("Insert:CustomLibraryItem"), QStringLiteral("lib-7")}}, true, false,
-            true, "", ""},
-        DropCase {"LibraryObject",
-            {{QStringLiteral("Insert:CustomLibraryItem"), QStringLiteral("lib-7")}}, true, true,
-            false, "", ""},
+            {{QStringLiteral("Insert:CustomLibraryItem"), LibraryKey}}, true, false, true, "", ""},
+        DropCase {"LibraryObject", {{QStringLiteral("Insert:CustomLibraryItem"), LibraryKey}}, true,
+            true, false, "", ""},
         DropCase {"LibraryMaterialOnEmptySpace",
-            {{QStringLiteral("Insert:CustomLibraryItem"), QStringLiteral("lib-7")}}, false, true,
-            true, "", ""},
+            {{QStringLiteral("Insert:CustomLibraryItem"), LibraryKey}}, false, true, true, "", ""},
         DropCase {"OtherCommand", {{QStringLiteral("Insert:NodePath"), QStringLiteral("a/b")}},
             true, false, false, "", ""},
         // The last item wins.

@@ -396,26 +396,24 @@ void NodeNoise::paramChanged(VAZevir::Parameter *changed)
     sendNotification(LTNodes::NodeSubscriber::ValuesChanged, this);
 }
 
-float NodeNoise::sampleWithSeed(const VAZevir::Point &p, const float (&uv)[2],
+float NodeNoise::sampleWithSeed(float x, float y, float z, float u, float v,
     const VAZevir::Vector *footprint, unsigned seed) const
 {
     const float *e = m_effectiveScale;
     float n;
     if (m_domain != 0) {
-        const float x = uv[0] * e[0];
-        const float y = uv[1] * e[1];
-        n = m_fractalEnabled
-            ? VAZevir::fractalNoiseAdd2D(
-                x, y, m_kernel2D, m_octaveCount, m_increment, m_lacunarity, seed)
-            : m_kernel2D(x, y, seed);
-    } else if (!m_fractalEnabled) {
-        n = footprint ? calcNoiseAntialised(m_kernel3D, p, footprint, e, seed)
-                      : m_kernel3D(p[0] * e[0], p[1] * e[1], p[2] * e[2], seed);
-    } else {
-        n = footprint ? calcFractalNoiseAntialised(
+        n = m_fractalEnabled ? VAZevir::fractalNoiseAdd2D(
+                u * e[0], v * e[1], m_kernel2D, m_octaveCount, m_increment, m_lacunarity, seed)
+                             : m_kernel2D(u * e[0], v * e[1], seed);
+    } else if (footprint) {
+        const VAZevir::Point p(x, y, z);
+        n = m_fractalEnabled ? calcFractalNoiseAntialised(
                 m_kernel3D, p, footprint, e, m_octaveCount, m_increment, m_lacunarity, seed)
-                      : VAZevir::fractalNoiseAdd3D(p[0] * e[0], p[1] * e[1], p[2] * e[2],
-                          m_kernel3D, m_octaveCount, m_increment, m_lacunarity, seed);
+                             : calcNoiseAntialised(m_kernel3D, p, footprint, e, seed);
+    } else {
+        n = m_fractalEnabled ? VAZevir::fractalNoiseAdd3D(x * e[0], y * e[1], z * e[2], m_kernel3D,
+                m_octaveCount, m_increment, m_lacunarity, seed)
+                             : m_kernel3D(x * e[0], y * e[1], z * e[2], seed);
     }
     return n * m_amplitude + m_offset;
 }
@@ -423,19 +421,26 @@ float NodeNoise::sampleWithSeed(const VAZevir::Point &p, const float (&uv)[2],
 float NodeNoise::getSample(const VAZevir::Point &p, const float (&uv)[2],
     const VAZevir::Vector *footprint) const
 {
-    return sampleWithSeed(p, uv, footprint, unsigned(m_seed));
+    return sampleWithSeed(p.x(), p.y(), p.z(), uv[0], uv[1], footprint, unsigned(m_seed));
+}
+
+float NodeNoise::getSampleAt(
+    float x, float y, float z, float u, float v, const VAZevir::Vector *footprint) const
+{
+    return sampleWithSeed(x, y, z, u, v, footprint, unsigned(m_seed));
 }
 
 void NodeNoise::getSample3(const VAZevir::Point &p, const float (&uv)[2], float *colour,
     const VAZevir::Vector *footprint) const
 {
     const unsigned seed = unsigned(m_seed);
-    const float r = sampleWithSeed(p, uv, footprint, seed);
+    const float x = p.x(), y = p.y(), z = p.z(), u = uv[0], v = uv[1];
+    const float r = sampleWithSeed(x, y, z, u, v, footprint, seed);
     switch (m_output) {
     case OutputRgb:
         colour[0] = r;
-        colour[1] = sampleWithSeed(p, uv, footprint, seed + 1);
-        colour[2] = sampleWithSeed(p, uv, footprint, seed + 2);
+        colour[1] = sampleWithSeed(x, y, z, u, v, footprint, seed + 1);
+        colour[2] = sampleWithSeed(x, y, z, u, v, footprint, seed + 2);
         break;
     case OutputGrayscale:
         colour[0] = colour[1] = colour[2] = r;
@@ -611,11 +616,10 @@ void NodeSin::paramChanged(VAZevir::Parameter *changed)
         m_phaseRadians = m_phase * RadiansPerDegree;
 }
 
-float NodeSin::getSample(
-    const VAZevir::Point &p, const float (&uv)[2], const VAZevir::Vector *footprint) const
+// Inlined into both samples.
+Q_ALWAYS_INLINE float NodeSin::sampleAlong(float a, const VAZevir::Vector *footprint) const
 {
     const float omega = m_frequency * 2.0f * Pi;
-    const float a = coordinate(p, uv);
     float s;
     if (!footprint) {
         s = std::sin(a * omega + m_phaseRadians);
@@ -630,6 +634,18 @@ float NodeSin::getSample(
             * 0.25f;
     }
     return s * m_amplitude + m_offset;
+}
+
+float NodeSin::getSample(
+    const VAZevir::Point &p, const float (&uv)[2], const VAZevir::Vector *footprint) const
+{
+    return sampleAlong(coordinate(p, uv), footprint);
+}
+
+float NodeSin::getSampleAt(
+    float x, float y, float z, float u, float v, const VAZevir::Vector *footprint) const
+{
+    return sampleAlong(coordinate(x, y, z, u, v), footprint);
 }
 
 // --- Pulse --
@@ -695,16 +711,28 @@ inline float NodePulse::level(float t) const
     return periodFraction(t) > m_duty ? m_zeroLevel : m_oneLevel;
 }
 
-float NodePulse::getSample(
-    const VAZevir::Point &p, const float (&uv)[2], const VAZevir::Vector *footprint) const
+// Inlined into both samples.
+Q_ALWAYS_INLINE float NodePulse::sampleAlong(float a, const VAZevir::Vector *footprint) const
 {
-    const float x = coordinate(p, uv) * m_frequency + m_phasePeriods;
+    const float x = a * m_frequency + m_phasePeriods;
     if (!footprint)
         return level(x);
     float g;
     float e;
     footprintOffsets(footprint, m_frequency, &g, &e);
     return (level(x - g - e) + level(x - g + e) + level(x + g - e) + level(x + g + e)) * 0.25f;
+}
+
+float NodePulse::getSample(
+    const VAZevir::Point &p, const float (&uv)[2], const VAZevir::Vector *footprint) const
+{
+    return sampleAlong(coordinate(p, uv), footprint);
+}
+
+float NodePulse::getSampleAt(
+    float x, float y, float z, float u, float v, const VAZevir::Vector *footprint) const
+{
+    return sampleAlong(coordinate(x, y, z, u, v), footprint);
 }
 
 // --- Triangle --
@@ -795,16 +823,28 @@ inline float NodeTriangle::ramp(float t) const
     return m_risingStart + f * m_risingSlope;
 }
 
-float NodeTriangle::getSample(
-    const VAZevir::Point &p, const float (&uv)[2], const VAZevir::Vector *footprint) const
+// Inlined into both samples.
+Q_ALWAYS_INLINE float NodeTriangle::sampleAlong(float a, const VAZevir::Vector *footprint) const
 {
-    const float x = coordinate(p, uv) * m_frequency + m_phasePeriods;
+    const float x = a * m_frequency + m_phasePeriods;
     if (!footprint)
         return ramp(x);
     float g;
     float e;
     footprintOffsets(footprint, m_frequency, &g, &e);
     return (ramp(x - g - e) + ramp(x - g + e) + ramp(x + g - e) + ramp(x + g + e)) * 0.25f;
+}
+
+float NodeTriangle::getSample(
+    const VAZevir::Point &p, const float (&uv)[2], const VAZevir::Vector *footprint) const
+{
+    return sampleAlong(coordinate(p, uv), footprint);
+}
+
+float NodeTriangle::getSampleAt(
+    float x, float y, float z, float u, float v, const VAZevir::Vector *footprint) const
+{
+    return sampleAlong(coordinate(x, y, z, u, v), footprint);
 }
 
 } // namespace LTOVNodes

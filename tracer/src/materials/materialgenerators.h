@@ -138,6 +138,8 @@ public:
 
     float getSample(const VAZevir::Point &p, const float (&uv)[2],
         const VAZevir::Vector *footprint) const override;
+    float getSampleAt(float x, float y, float z, float u, float v,
+        const VAZevir::Vector *footprint) const override;
     void getSample3(const VAZevir::Point &p, const float (&uv)[2], float *colour,
         const VAZevir::Vector *footprint) const override;
     // Renews what derives from the parameter (null: from all of them): the kernels for "type",
@@ -151,8 +153,9 @@ public:
     const float *effectiveScale() const { return m_effectiveScale; }
 
 private:
-    // The sample of one seed, amplitude and offset applied.
-    float sampleWithSeed(const VAZevir::Point &p, const float (&uv)[2],
+    // The sample of one seed at the point (x, y, z) and the coordinates (u, v), amplitude and
+    // offset applied.
+    float sampleWithSeed(float x, float y, float z, float u, float v,
         const VAZevir::Vector *footprint, unsigned seed) const;
     void updateOutputState();
 
@@ -222,6 +225,22 @@ protected:
         return unsigned(m_direction) <= unsigned(WaveZ) ? p[m_direction]
                                                          : uv[m_direction == WaveU ? 0 : 1];
     }
+    // The same from the values of getSampleAt.
+    float coordinate(float x, float y, float z, float u, float v) const
+    {
+        switch (m_direction) {
+        case WaveX:
+            return x;
+        case WaveY:
+            return y;
+        case WaveZ:
+            return z;
+        case WaveU:
+            return u;
+        default:
+            return v;
+        }
+    }
     // The offsets g and e of a footprint (see the class comment); spatialScale multiplies the
     // spatial components (1 for the sine, the frequency for the others).
     void footprintOffsets(
@@ -252,10 +271,14 @@ public:
     const OVNodeDescriptor *descriptor() const override;
     float getSample(const VAZevir::Point &p, const float (&uv)[2],
         const VAZevir::Vector *footprint) const override;
+    float getSampleAt(float x, float y, float z, float u, float v,
+        const VAZevir::Vector *footprint) const override;
     // The phase in radians, from "phase" (degrees).
     void paramChanged(VAZevir::Parameter *changed) override;
 
 private:
+    // The sample at the coordinate a along the direction.
+    float sampleAlong(float a, const VAZevir::Vector *footprint) const;
     float m_amplitude;
     float m_offset;
     float m_phaseRadians;
@@ -280,11 +303,15 @@ public:
     const OVNodeDescriptor *descriptor() const override;
     float getSample(const VAZevir::Point &p, const float (&uv)[2],
         const VAZevir::Vector *footprint) const override;
+    float getSampleAt(float x, float y, float z, float u, float v,
+        const VAZevir::Vector *footprint) const override;
     // Keeps the levels in order (setting the other level, with notification), then the phase in
     // periods.
     void paramChanged(VAZevir::Parameter *changed) override;
 
 private:
+    // The sample at the coordinate a along the direction.
+    float sampleAlong(float a, const VAZevir::Vector *footprint) const;
     float level(float t) const;
 
     float m_duty;
@@ -315,10 +342,14 @@ public:
     const OVNodeDescriptor *descriptor() const override;
     float getSample(const VAZevir::Point &p, const float (&uv)[2],
         const VAZevir::Vector *footprint) const override;
+    float getSampleAt(float x, float y, float z, float u, float v,
+        const VAZevir::Vector *footprint) const override;
     // Keeps the levels in order as the pulse does, then the phase in periods, then the slopes.
     void paramChanged(VAZevir::Parameter *changed) override;
 
 private:
+    // The sample at the coordinate a along the direction.
+    float sampleAlong(float a, const VAZevir::Vector *footprint) const;
     float ramp(float t) const;
 
     float m_peak;

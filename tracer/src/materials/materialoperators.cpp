@@ -46,8 +46,8 @@ void setActiveState(VAZevir::Parameter *parameter, bool active)
 }
 
 // The range of the fractal's "octaves".
-const float MinOctaves = 1.0f;
-const float MaxOctaves = 15.0f;
+constexpr float MinOctaves = 1.0f;
+constexpr float MaxOctaves = 15.0f;
 
 // Degrees to radians in single precision.
 const float RadiansPerDegree = 0.017453292f;
@@ -524,10 +524,17 @@ float NodeFractal::getSample(
     Q_UNUSED(footprint)
     if (!m_inputScalar)
         return 0.5f * m_outScale;
-    VAZevir::Point point = p;
-    float coordinates[2] = {uv[0], uv[1]};
-    return multiplies(m_mode) ? calcFractalMul(point, coordinates)
-                              : calcFractalSum(point, coordinates);
+    return multiplies(m_mode) ? calcFractalMul(p.x(), p.y(), p.z(), uv[0], uv[1])
+                              : calcFractalSum(p.x(), p.y(), p.z(), uv[0], uv[1]);
+}
+
+float NodeFractal::getSampleAt(
+    float x, float y, float z, float u, float v, const VAZevir::Vector *footprint) const
+{
+    Q_UNUSED(footprint)
+    if (!m_inputScalar)
+        return 0.5f * m_outScale;
+    return multiplies(m_mode) ? calcFractalMul(x, y, z, u, v) : calcFractalSum(x, y, z, u, v);
 }
 
 void NodeFractal::getSample3(const VAZevir::Point &p, const float (&uv)[2], float *colour,
@@ -546,50 +553,69 @@ void NodeFractal::getSample3(const VAZevir::Point &p, const float (&uv)[2], floa
         calcFractalSum3D(point, coordinates, colour);
 }
 
-float NodeFractal::calcFractalSum(VAZevir::Point &p, float (&uv)[2]) const
+float NodeFractal::calcFractalSum(float x, float y, float z, float u, float v) const
 {
+    const Base1DGenerator *source = m_inputScalar;
     const float octaves = octaveCount();
     const int n = int(octaves);
+    const float fraction = octaves - float(n);
+    const bool partial = fraction > 0.001f;
+    // The samples first, then their weighted sum: across each call to the source only the
+    // coordinates have to be kept, which go to it by value.
+    float samples[int(MaxOctaves) + 1];
+    const int count = n + (partial ? 1 : 0);
+    for (int octave = 0;;) {
+        samples[octave] = source->getSampleAt(x, y, z, u, v, nullptr);
+        if (++octave >= count)
+            break;
+        x *= m_lacunarity;
+        y *= m_lacunarity;
+        z *= m_lacunarity;
+        u *= m_lacunarity;
+        v *= m_lacunarity;
+    }
     const bool absolute = m_mode == SumOfAbs;
+    const float increment = m_increment;
     float sum = 0.0f;
     float weight = 1.0f;
     float total = 1.0f;
-    for (int octave = 1;; ++octave) {
-        float s = m_inputScalar->getSample(p, uv, nullptr);
-        if (absolute)
-            s = std::fabs(s);
+    for (int octave = 0;; ++octave) {
+        const float s = absolute ? std::fabs(samples[octave]) : samples[octave];
         sum += s * weight;
         total += weight;
-        if (octave >= n)
+        if (octave + 1 >= n)
             break;
-        weight *= m_increment;
-        scaleCoordinates(p, uv, m_lacunarity);
+        weight *= increment;
     }
-    const float fraction = octaves - float(n);
-    if (fraction > 0.001f) {
-        weight *= m_increment;
-        scaleCoordinates(p, uv, m_lacunarity);
+    if (partial) {
+        weight *= increment;
         const float w = fraction * weight;
-        float s = m_inputScalar->getSample(p, uv, nullptr);
-        if (absolute)
-            s = std::fabs(s);
+        const float s = absolute ? std::fabs(samples[n]) : samples[n];
         sum += s * w;
         total += w;
     }
     return sum * m_outScale / total;
 }
 
-float NodeFractal::calcFractalMul(VAZevir::Point &p, float (&uv)[2]) const
+float NodeFractal::calcFractalMul(float x, float y, float z, float u, float v) const
 {
+    const Base1DGenerator *source = m_inputScalar;
     const int n = int(octaveCount());
+    const float increment = m_increment;
+    const float lacunarity = m_lacunarity;
+    const float offset = m_offset;
     float product = 1.0f;
     float weight = 1.0f;
     for (int octave = 1;; ++octave) {
-        product *= (m_inputScalar->getSample(p, uv, nullptr) + m_offset) * weight;
+        product *= (source->getSampleAt(x, y, z, u, v, nullptr) + offset) * weight;
         if (octave >= n)
             break;
-        weight *= m_increment;
-        scaleCoordinates(p, uv, m_lacunarity);
+        weight *= increment;
+        x *= lacunarity;
+        y *= lacunarity;
+        z *= lacunarity;
+        u *= lacunarity;
+        v *= lacunarity;
     }
     return product * m_outScale;
 }
@@ -822,12 +848,6 @@ inline float linearRow(const float (&row)[4], float x, float y, float z)
     return (row[0] * x + row[1] * y) + row[2] * z;
 }
 
-inline VAZevir::Point affinePoint(const float (&m)[3][4], const VAZevir::Point &p)
-{
-    return VAZevir::Point(affineRow(m[0], p.x(), p.y(), p.z()),
-        affineRow(m[1], p.x(), p.y(), p.z()), affineRow(m[2], p.x(), p.y(), p.z()));
-}
-
 inline VAZevir::Vector linearVector(const float (&m)[3][4], const VAZevir::Vector &v)
 {
     return VAZevir::Vector(linearRow(m[0], v.x(), v.y(), v.z()),
@@ -836,52 +856,55 @@ inline VAZevir::Vector linearVector(const float (&m)[3][4], const VAZevir::Vecto
 
 } // namespace
 
-// Inlined into both samples: their mapped coordinates stay in registers up to the input's call.
-Q_ALWAYS_INLINE void NodeMaterialTrans::map(const VAZevir::Point &p, const float (&uv)[2],
-    const VAZevir::Vector *footprint, VAZevir::Point &outPoint, float (&outUv)[2],
-    VAZevir::Vector *outFootprint) const
+// Inlined into the samples: the mapped values stay in registers up to the input's call.
+Q_ALWAYS_INLINE NodeMaterialTrans::Mapped NodeMaterialTrans::map(
+    float x, float y, float z, float u, float v) const
 {
-    switch (m_xyzMode) {
-    case PositionScaleRotation: {
+    Mapped out;
+    const float(*m)[4] = m_xyzMode == PositionScaleRotation
         // The inverse of the forward matrix: the input's pattern shows moved, rotated and scaled.
-        const float(&inverse)[3][4] = m_xyzAffine.inverse.values;
-        outPoint = affinePoint(inverse, p);
-        if (footprint) {
-            outFootprint[0] = linearVector(inverse, footprint[0]);
-            outFootprint[1] = linearVector(inverse, footprint[1]);
-        }
-        break;
+        ? m_xyzAffine.inverse.values
+        : m_xyzMode == Matrix ? m_matrix : nullptr;
+    if (m) {
+        out.x = affineRow(m[0], x, y, z);
+        out.y = affineRow(m[1], x, y, z);
+        out.z = affineRow(m[2], x, y, z);
+    } else {
+        out.x = x;
+        out.y = y;
+        out.z = z;
     }
-    case Matrix:
-        outPoint = affinePoint(m_matrix, p);
-        if (footprint) {
-            outFootprint[0] = linearVector(m_matrix, footprint[0]);
-            outFootprint[1] = linearVector(m_matrix, footprint[1]);
-        }
-        break;
-    default:
-        outPoint = p;
-        if (footprint) {
-            outFootprint[0] = footprint[0];
-            outFootprint[1] = footprint[1];
-        }
-        break;
-    }
-
-    const float u = uv[0];
-    const float v = uv[1];
     switch (m_uvMode) {
     case PositionScaleRotation:
-        outUv[0] = (m_uvCos * u - m_uvSin * v) * m_uvInvScale[0] - m_uvPosition[0];
-        outUv[1] = (m_uvSin * u + m_uvCos * v) * m_uvInvScale[1] - m_uvPosition[1];
+        out.u = (m_uvCos * u - m_uvSin * v) * m_uvInvScale[0] - m_uvPosition[0];
+        out.v = (m_uvSin * u + m_uvCos * v) * m_uvInvScale[1] - m_uvPosition[1];
         break;
     case Matrix:
-        outUv[0] = (m_uvMatrix[0][0] * u + m_uvMatrix[0][1] * v) + m_uvMatrix[0][2];
-        outUv[1] = (m_uvMatrix[1][0] * u + m_uvMatrix[1][1] * v) + m_uvMatrix[1][2];
+        out.u = (m_uvMatrix[0][0] * u + m_uvMatrix[0][1] * v) + m_uvMatrix[0][2];
+        out.v = (m_uvMatrix[1][0] * u + m_uvMatrix[1][1] * v) + m_uvMatrix[1][2];
         break;
     default:
-        outUv[0] = u;
-        outUv[1] = v;
+        out.u = u;
+        out.v = v;
+        break;
+    }
+    return out;
+}
+
+void NodeMaterialTrans::mapFootprint(const VAZevir::Vector *footprint, VAZevir::Vector *out) const
+{
+    switch (m_xyzMode) {
+    case PositionScaleRotation:
+        out[0] = linearVector(m_xyzAffine.inverse.values, footprint[0]);
+        out[1] = linearVector(m_xyzAffine.inverse.values, footprint[1]);
+        break;
+    case Matrix:
+        out[0] = linearVector(m_matrix, footprint[0]);
+        out[1] = linearVector(m_matrix, footprint[1]);
+        break;
+    default:
+        out[0] = footprint[0];
+        out[1] = footprint[1];
         break;
     }
 }
@@ -890,20 +913,38 @@ void NodeMaterialTrans::transform(const VAZevir::Point &p, const float (&uv)[2],
     const VAZevir::Vector *footprint, VAZevir::Point &outPoint, float (&outUv)[2],
     VAZevir::Vector *outFootprint) const
 {
-    map(p, uv, footprint, outPoint, outUv, outFootprint);
+    const Mapped m = map(p.x(), p.y(), p.z(), uv[0], uv[1]);
+    outPoint.set(m.x, m.y, m.z);
+    outUv[0] = m.u;
+    outUv[1] = m.v;
+    if (footprint)
+        mapFootprint(footprint, outFootprint);
+}
+
+Q_ALWAYS_INLINE float NodeMaterialTrans::sampleMapped(
+    float x, float y, float z, float u, float v, const VAZevir::Vector *footprint) const
+{
+    const Base1DGenerator *source = m_inputScalar;
+    if (!source)
+        return 0.5f;
+    const Mapped m = map(x, y, z, u, v);
+    if (!footprint) // the common case: a call the compiler can make in place of this frame
+        return source->getSampleAt(m.x, m.y, m.z, m.u, m.v, nullptr);
+    VAZevir::Vector vectors[2];
+    mapFootprint(footprint, vectors);
+    return source->getSampleAt(m.x, m.y, m.z, m.u, m.v, vectors);
 }
 
 float NodeMaterialTrans::getSample(
     const VAZevir::Point &p, const float (&uv)[2], const VAZevir::Vector *footprint) const
 {
-    const Base1DGenerator *source = m_inputScalar;
-    if (!source)
-        return 0.5f;
-    VAZevir::Point point;
-    float coordinates[2];
-    VAZevir::Vector vectors[2];
-    map(p, uv, footprint, point, coordinates, vectors);
-    return source->getSample(point, coordinates, footprint ? vectors : nullptr);
+    return sampleMapped(p.x(), p.y(), p.z(), uv[0], uv[1], footprint);
+}
+
+float NodeMaterialTrans::getSampleAt(
+    float x, float y, float z, float u, float v, const VAZevir::Vector *footprint) const
+{
+    return sampleMapped(x, y, z, u, v, footprint);
 }
 
 void NodeMaterialTrans::getSample3(const VAZevir::Point &p, const float (&uv)[2], float *colour,
@@ -914,11 +955,13 @@ void NodeMaterialTrans::getSample3(const VAZevir::Point &p, const float (&uv)[2]
         colour[0] = colour[1] = colour[2] = 0.5f;
         return;
     }
-    VAZevir::Point point;
-    float coordinates[2];
+    const Mapped m = map(p.x(), p.y(), p.z(), uv[0], uv[1]);
+    const float coordinates[2] = {m.u, m.v};
     VAZevir::Vector vectors[2];
-    map(p, uv, footprint, point, coordinates, vectors);
-    source->getSample3(point, coordinates, colour, footprint ? vectors : nullptr);
+    if (footprint)
+        mapFootprint(footprint, vectors);
+    source->getSample3(
+        VAZevir::Point(m.x, m.y, m.z), coordinates, colour, footprint ? vectors : nullptr);
 }
 
 // --- NodeStretch ---------------------------------------------------------------------------------
@@ -1007,34 +1050,46 @@ void NodeStretch::paramChanged(VAZevir::Parameter *changed)
     }
 }
 
-inline void NodeStretch::map(const VAZevir::Point &p, const float (&uv)[2],
-    const VAZevir::Vector *footprint, VAZevir::Point &outPoint, float (&outUv)[2],
-    VAZevir::Vector *outFootprint) const
+void NodeStretch::mapFootprint(const VAZevir::Vector *footprint, VAZevir::Vector *out) const
 {
     const float *f = m_xyzFactor;
-    // Divided by the scale first, the offset subtracted after, in the input's units.
-    outPoint.set(p.x() * f[0] - m_xyzOffset[0], p.y() * f[1] - m_xyzOffset[1],
-        p.z() * f[2] - m_xyzOffset[2]);
-    outUv[0] = uv[0] * m_uvFactor[0] - m_uvOffset[0];
-    outUv[1] = uv[1] * m_uvFactor[1] - m_uvOffset[1];
-    if (footprint) {
-        for (int i = 0; i < 2; ++i) {
-            const VAZevir::Vector &v = footprint[i];
-            outFootprint[i] = VAZevir::Vector(v.x() * f[0], v.y() * f[1], v.z() * f[2]);
-        }
+    for (int i = 0; i < 2; ++i) {
+        const VAZevir::Vector &v = footprint[i];
+        out[i] = VAZevir::Vector(v.x() * f[0], v.y() * f[1], v.z() * f[2]);
     }
+}
+
+// Inlined into the samples: the stretched values stay in registers up to the input's call.
+Q_ALWAYS_INLINE float NodeStretch::sampleMapped(
+    float x, float y, float z, float u, float v, const VAZevir::Vector *footprint) const
+{
+    const Base1DGenerator *source = m_inputScalar;
+    if (!source)
+        return 0.5f;
+    const float *f = m_xyzFactor;
+    // Divided by the scale first, the offset subtracted after, in the input's units.
+    const float sx = x * f[0] - m_xyzOffset[0];
+    const float sy = y * f[1] - m_xyzOffset[1];
+    const float sz = z * f[2] - m_xyzOffset[2];
+    const float su = u * m_uvFactor[0] - m_uvOffset[0];
+    const float sv = v * m_uvFactor[1] - m_uvOffset[1];
+    if (!footprint) // the common case: a call the compiler can make in place of this frame
+        return source->getSampleAt(sx, sy, sz, su, sv, nullptr);
+    VAZevir::Vector vectors[2];
+    mapFootprint(footprint, vectors);
+    return source->getSampleAt(sx, sy, sz, su, sv, vectors);
 }
 
 float NodeStretch::getSample(
     const VAZevir::Point &p, const float (&uv)[2], const VAZevir::Vector *footprint) const
 {
-    if (!m_inputScalar)
-        return 0.5f;
-    VAZevir::Point point;
-    float coordinates[2];
-    VAZevir::Vector vectors[2];
-    map(p, uv, footprint, point, coordinates, vectors);
-    return m_inputScalar->getSample(point, coordinates, footprint ? vectors : nullptr);
+    return sampleMapped(p.x(), p.y(), p.z(), uv[0], uv[1], footprint);
+}
+
+float NodeStretch::getSampleAt(
+    float x, float y, float z, float u, float v, const VAZevir::Vector *footprint) const
+{
+    return sampleMapped(x, y, z, u, v, footprint);
 }
 
 void NodeStretch::getSample3(const VAZevir::Point &p, const float (&uv)[2], float *colour,
@@ -1044,10 +1099,14 @@ void NodeStretch::getSample3(const VAZevir::Point &p, const float (&uv)[2], floa
         colour[0] = colour[1] = colour[2] = 0.5f;
         return;
     }
-    VAZevir::Point point;
-    float coordinates[2];
+    const float *f = m_xyzFactor;
+    const VAZevir::Point point(p.x() * f[0] - m_xyzOffset[0], p.y() * f[1] - m_xyzOffset[1],
+        p.z() * f[2] - m_xyzOffset[2]);
+    const float coordinates[2]
+        = {uv[0] * m_uvFactor[0] - m_uvOffset[0], uv[1] * m_uvFactor[1] - m_uvOffset[1]};
     VAZevir::Vector vectors[2];
-    map(p, uv, footprint, point, coordinates, vectors);
+    if (footprint)
+        mapFootprint(footprint, vectors);
     m_inputColor->getSample3(point, coordinates, colour, footprint ? vectors : nullptr);
 }
 

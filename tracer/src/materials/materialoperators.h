@@ -256,6 +256,8 @@ public:
     const OVNodeDescriptor *descriptor() const override;
     float getSample(const VAZevir::Point &p, const float (&uv)[2],
         const VAZevir::Vector *footprint) const override;
+    float getSampleAt(float x, float y, float z, float u, float v,
+        const VAZevir::Vector *footprint) const override;
     void getSample3(const VAZevir::Point &p, const float (&uv)[2], float *colour,
         const VAZevir::Vector *footprint) const override;
     // "offset" active only while the mode is "Multifractal"; sends nothing.
@@ -263,9 +265,10 @@ public:
     void *objectPtr() override { return this; }
 
 private:
-    // The composition over the local copies p and uv, which they scale in place.
-    float calcFractalSum(VAZevir::Point &p, float (&uv)[2]) const;
-    float calcFractalMul(VAZevir::Point &p, float (&uv)[2]) const;
+    // The composition over local copies of the point and coordinates, which they scale in
+    // place.
+    float calcFractalSum(float x, float y, float z, float u, float v) const;
+    float calcFractalMul(float x, float y, float z, float u, float v) const;
     void calcFractalSum3D(VAZevir::Point &p, float (&uv)[2], float *rgb) const;
     void calcFractalMul3D(VAZevir::Point &p, float (&uv)[2], float *rgb) const;
     // "octaves" within its range 1..15: a stored scene may hold any number, and every octave
@@ -311,6 +314,8 @@ public:
     const OVNodeDescriptor *descriptor() const override;
     float getSample(const VAZevir::Point &p, const float (&uv)[2],
         const VAZevir::Vector *footprint) const override;
+    float getSampleAt(float x, float y, float z, float u, float v,
+        const VAZevir::Vector *footprint) const override;
     void getSample3(const VAZevir::Point &p, const float (&uv)[2], float *colour,
         const VAZevir::Vector *footprint) const override;
     // Maps the sample's point and texture coordinates, and its footprint into outFootprint (two
@@ -324,9 +329,18 @@ public:
     void *objectPtr() override { return this; }
 
 private:
-    // transform's body, which both samples inline.
-    void map(const VAZevir::Point &p, const float (&uv)[2], const VAZevir::Vector *footprint,
-        VAZevir::Point &outPoint, float (&outUv)[2], VAZevir::Vector *outFootprint) const;
+    // A mapped point and its mapped texture coordinates.
+    struct Mapped
+    {
+        float x, y, z, u, v;
+    };
+    // transform's body, which the samples inline: the point and coordinates, then the two
+    // footprint vectors into out.
+    Mapped map(float x, float y, float z, float u, float v) const;
+    void mapFootprint(const VAZevir::Vector *footprint, VAZevir::Vector *out) const;
+    // The scalar source's sample at the mapped point (0.5 without a source).
+    float sampleMapped(
+        float x, float y, float z, float u, float v, const VAZevir::Vector *footprint) const;
 
     LTNodes::NodeParameterContainer m_params;
     int m_xyzMode;
@@ -369,6 +383,8 @@ public:
     const OVNodeDescriptor *descriptor() const override;
     float getSample(const VAZevir::Point &p, const float (&uv)[2],
         const VAZevir::Vector *footprint) const override;
+    float getSampleAt(float x, float y, float z, float u, float v,
+        const VAZevir::Vector *footprint) const override;
     void getSample3(const VAZevir::Point &p, const float (&uv)[2], float *colour,
         const VAZevir::Vector *footprint) const override;
     // The factors from the scales.
@@ -379,8 +395,11 @@ public:
     const float *uvFactor() const { return m_uvFactor; }
 
 private:
-    void map(const VAZevir::Point &p, const float (&uv)[2], const VAZevir::Vector *footprint,
-        VAZevir::Point &outPoint, float (&outUv)[2], VAZevir::Vector *outFootprint) const;
+    // The footprint vectors divided as the point is, into out.
+    void mapFootprint(const VAZevir::Vector *footprint, VAZevir::Vector *out) const;
+    // The scalar source's sample at the stretched point (0.5 without a source).
+    float sampleMapped(
+        float x, float y, float z, float u, float v, const VAZevir::Vector *footprint) const;
 
     LTNodes::NodeParameterContainer m_params;
     float m_globalScale;
