@@ -1,5 +1,5 @@
 // Fuzz target of what the online content dialogs and the uploads take from the web service's
-// replies. Byte 0 picks the reader (modulo 6), the rest is the input:
+// replies. Byte 0 picks the reader (modulo 8), the rest is the input:
 // 0: a list reply body, read by the object list request and turned into rows: every row holds a
 //    reply entry that is new (local "-") or whose local version is older than the server's;
 // 1: an icon reply body, read by the icon request; icon bytes go through the picture reader and
@@ -12,16 +12,23 @@
 //    walk ends after as many records as the reply holds), and the version refusal is the version
 //    rule's, never refusing both ways;
 // 5: an upload reply: the error lines are those of the template and extension upload requests,
-//    and the outcome shows the first of them, else the transfer error, else success.
+//    and the outcome shows the first of them, else the transfer error, else success;
+// 6: a script list reply, read by the script list request and turned into the script download's
+//    rows: every row is an entry of the reply under its name, with a script file uuid, new
+//    (local "-") or with an older installed version (its local text the general format of it);
+// 7: a script editor's revert content: a document that the install accepts reads whole as XML
+//    without entity declarations and with the document element "OVScript".
 
 #include "fuzz_support.h"
 
 #include "ovcontentinstall.h"
 #include "ovdatabasedialog.h"
 #include "ovnlpextensionengine.h"
+#include "ovscriptdownloaddialog.h"
 #include "ovscriptfile.h"
 #include "ovversiontext.h"
 #include "ovwebutilities.h"
+#include "scriptrequests.h"
 #include "wdsgrequests.h"
 
 #include "ltu_picture.h"
@@ -31,6 +38,7 @@
 #include <QDomDocument>
 #include <QImage>
 #include <QNetworkReply>
+#include <QXmlStreamReader>
 
 #include <cstddef>
 #include <cstdint>
@@ -196,6 +204,58 @@ void readUpload(const QByteArray &body, QObject &owner)
     }
 }
 
+void readScriptList(const QByteArray &body, QObject &owner)
+{
+    DownloadOVScriptListMethod list;
+    feed(list, body, owner);
+    const QVariantMap reply = list.scripts();
+    // Every third uuid seen is installed at version "1.5".
+    const OVInstalledScriptVersion installed = [](const QString &uuid) -> std::optional<QString> {
+        if (qHash(uuid) % 3 == 0)
+            return QStringLiteral("1.5");
+        return std::nullopt;
+    };
+    const QList<OVScriptDownloadRow> rows = scriptDownloadRows(reply, installed);
+    FuzzSupport::require(rows.size() <= reply.size(), "a list makes more rows than entries");
+    for (const OVScriptDownloadRow &row : rows) {
+        FuzzSupport::require(
+            OVScriptFile::isScriptFileUuid(row.uuid), "a row's uuid is no script file name");
+        FuzzSupport::require(reply.contains(row.name), "a row's name is no entry of the reply");
+        const QVariantMap fields = reply.value(row.name).toMap();
+        FuzzSupport::require(fields.value(QStringLiteral("uuid")).toString() == row.uuid
+                && fields.value(QStringLiteral("version")).toString() == row.version,
+            "a row holds another entry's texts");
+        if (installed(row.uuid)) {
+            FuzzSupport::require(compareVersionTexts(QStringLiteral("1.5"), row.version) < 0,
+                "a row is offered over an installed version that is not older");
+            FuzzSupport::require(row.local == QStringLiteral("1.5"), "the local text is not 1.5");
+        } else {
+            FuzzSupport::require(row.local == QStringLiteral("-"), "a new row has a local version");
+        }
+    }
+}
+
+void checkRevertContent(const QByteArray &content)
+{
+    if (!OVContentInstall::isReadableScriptDocument(content))
+        return;
+    FuzzSupport::require(OVContentInstall::isScriptDocument(content)
+            && content.size() <= OVScriptFile::MaxFileSize
+            && !content.contains("<!ENTITY"),
+        "an accepted script passes the reader's refusals");
+    QXmlStreamReader reader(content);
+    QString root;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && root.isEmpty())
+            root = reader.name().toString();
+        if (reader.tokenType() == QXmlStreamReader::DTD)
+            FuzzSupport::require(reader.entityDeclarations().isEmpty(),
+                "an accepted script declares entities");
+    }
+    FuzzSupport::require(!reader.hasError(), "an accepted script is not well-formed");
+    FuzzSupport::require(root == QStringLiteral("OVScript"), "an accepted script has another root");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -210,7 +270,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const QByteArray body = FuzzSupport::bytesOf(data + 1, size - 1);
     QObject owner;
-    switch (data[0] % 6) {
+    switch (data[0] % 8) {
     case 0:
         readList(body, owner);
         break;
@@ -226,8 +286,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     case 4:
         readSearch(body, owner);
         break;
-    default:
+    case 5:
         readUpload(body, owner);
+        break;
+    case 6:
+        readScriptList(body, owner);
+        break;
+    default:
+        checkRevertContent(body);
         break;
     }
     return 0;

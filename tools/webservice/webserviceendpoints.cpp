@@ -207,6 +207,21 @@ LoopbackWebService::Reply LoopbackWebService::answer(
         }
         return Reply {200, json(items)};
     };
+    // The script list is keyed by the scripts' names, as the script download reads it (a record
+    // without a name by its id).
+    const auto scriptList = [&]() {
+        QJsonObject items;
+        for (const QJsonObject &record : family(scriptFamily)) {
+            const QString name = record.value(QStringLiteral("name")).toString();
+            items.insert(name.isEmpty()
+                    ? QString::number(record.value(QStringLiteral("id")).toInt())
+                    : name,
+                QJsonObject {{"id", record.value(QStringLiteral("id"))},
+                    {"uuid", record.value(QStringLiteral("uuid"))},
+                    {"version", record.value(QStringLiteral("version"))}});
+        }
+        return Reply {200, json(items)};
+    };
     const auto upload = [&](const Family &f) {
         QJsonObject errors;
         for (const QString &name : f.uploadFields) {
@@ -305,7 +320,7 @@ LoopbackWebService::Reply LoopbackWebService::answer(
         {"download_nlp_xml_content", [&]() { return xmlContent(nlpFamily); }},
         {"upload_nlp_extension", [&]() { return upload(nlpFamily); }},
         {"search_nlp_extensions", [&]() { return search(nlpFamily); }},
-        {"get_ov_scripts", [&]() { return list(scriptFamily); }},
+        {"get_ov_scripts", [&]() { return scriptList(); }},
         {"search_ov_scripts", [&]() { return search(scriptFamily); }},
         {"upload_ov_script", [&]() { return upload(scriptFamily); }},
         {"download_ov_script_xml_content", [&]() { return xmlContent(scriptFamily); }},

@@ -2,6 +2,7 @@
 
 #include "ui_ovscripteditdialog.h"
 
+#include "apiinteractor.h"
 #include "ovcore.h"
 #include "ovlocalchanges.h"
 #include "ovscript.h"
@@ -9,6 +10,9 @@
 #include "ovscriptfile.h"
 #include "ovscriptuserdialog.h"
 #include "ovutilities.h"
+#include "ovwebutilities.h"
+#include "scriptrequests.h"
+#include "webconfig.h"
 
 #include "ltui_styleconfig.h"
 #include "ltui_titlebar.h"
@@ -68,6 +72,8 @@ OVScriptEditDialog::OVScriptEditDialog(QWidget *parent, OVCore *core)
     , ui(new Ui_OVScriptEditDialog)
     , m_core(core)
     , m_engine(core ? core->scriptEngine() : nullptr)
+    , m_apiInteractor(std::make_unique<ApiInteractor>(webApiBaseAddress()))
+    , m_downloadRequest(std::make_unique<DownloadOVScriptXMLContentMethod>())
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowMinMaxButtonsHint
         | Qt::WindowCloseButtonHint);
@@ -129,7 +135,6 @@ OVScriptEditDialog::OVScriptEditDialog(QWidget *parent, OVCore *core)
     m_removeButton
         = makeButton(tr("Remove Script"), tr("Remove Script"), "delete", "removeScriptButton");
     m_saveButton = makeButton(tr("Save"), tr("Save Script (Meta + S)"), "save", "saveButton");
-    // The database commands: their buttons and enabling are here, they send nothing yet.
     m_uploadButton = makeButton(tr("Upload"), tr("Upload Extension"), "upload", "uploadButton");
     m_compareButton
         = makeButton(tr("Compare"), tr("Compare with Database Version"), "info", "compareButton");
@@ -154,6 +159,15 @@ OVScriptEditDialog::OVScriptEditDialog(QWidget *parent, OVCore *core)
     connect(m_removeButton, &QToolButton::clicked, this,
         &OVScriptEditDialog::removeScriptButton_clicked);
     connect(m_saveButton, &QToolButton::clicked, this, &OVScriptEditDialog::saveCurrentScript);
+    connect(m_uploadButton, &QToolButton::clicked, this, &OVScriptEditDialog::uploadCurrentScript);
+    connect(m_compareButton, &QToolButton::clicked, this, &OVScriptEditDialog::diffCurrentScript);
+    connect(m_revertButton, &QToolButton::clicked, this, &OVScriptEditDialog::revertCurrentScript);
+    connect(m_downloadRequest.get(), &AbstractApiMethod::finished, this,
+        &OVScriptEditDialog::scriptXMLDownloadReceived);
+    if (OVWebUtilities *web = m_core ? m_core->webUtilities() : nullptr) {
+        connect(web, qOverload<OVScript *>(&OVWebUtilities::templateUploadedSuccessfully), this,
+            &OVScriptEditDialog::templateUploadedSuccessfully);
+    }
 
     // Return in a field commits the field and presses nothing.
     ui->okButton->setDefault(false);
@@ -174,6 +188,10 @@ OVScriptEditDialog::OVScriptEditDialog(QWidget *parent, OVCore *core)
 
 OVScriptEditDialog::~OVScriptEditDialog()
 {
+    // A reply awaited ends with the dialog: the client goes before its request.
+    QObject::disconnect(m_downloadRequest.get(), nullptr, this, nullptr);
+    m_apiInteractor.reset();
+    m_downloadRequest.reset();
     // The widgets go after this body: nothing they emit on the way may reach this object.
     for (QObject *child : findChildren<QObject *>())
         QObject::disconnect(child, nullptr, this, nullptr);

@@ -4,14 +4,16 @@
 // type filter, the current script's code in an editor with a find field, a symbol list and the
 // compiler's messages, its metadata (name, class name, type, version, shortcut slot,
 // description), and the commands Execute, Add, Remove, Save and the import and export of
-// ".ovscript" files. Upload, Compare and Revert have their buttons and enabling; they send
-// nothing yet.
+// ".ovscript" files, and the database commands: Upload (the saved file, through the core's web
+// utilities), Compare (the web service's version beside the local one) and Revert (the web
+// service's version installed in place of the local one, after a question).
 //
 // Edits change the engine's records at once; Save writes the current record to its file in the
 // scripts folder, and the settings key "LocalChanges_" + uuid ("C" in the list) records that the
 // script was saved here since its last download or upload. Closing asks nothing and keeps unsaved
 // edits in the records (which stay marked changed).
 
+#include <QByteArray>
 #include <QDialog>
 #include <QHash>
 #include <QPointer>
@@ -19,9 +21,14 @@
 #include <QStringList>
 #include <QVector>
 
+#include <memory>
+
 class OVCore;
 class OVScript;
 class OVScriptEngine;
+
+class ApiInteractor;
+class DownloadOVScriptXMLContentMethod;
 
 class QCloseEvent;
 class QEvent;
@@ -62,6 +69,16 @@ public:
     QToolButton *uploadButton() const { return m_uploadButton; }
     QToolButton *compareButton() const { return m_compareButton; }
     QToolButton *revertButton() const { return m_revertButton; }
+
+    // The web client of Compare and Revert, on the web service's API address, and their one
+    // download request.
+    ApiInteractor *apiInteractor() const { return m_apiInteractor.get(); }
+    DownloadOVScriptXMLContentMethod *downloadRequest() const { return m_downloadRequest.get(); }
+    // Whether a comparison or a revert awaits its reply.
+    bool isDownloadPending() const
+    {
+        return !m_pendingCompareUuid.isEmpty() || !m_pendingRevertUuid.isEmpty();
+    }
 
     // The 0-based line of text on which the declaration's name follows, after leading blanks
     // (not tabs), a beginning of the declaration itself; -1 when no line qualifies. lineStarts
@@ -113,6 +130,18 @@ protected slots:
     // the list's new current row is shown, or none.
     void scriptAboutToBeDeleted(OVScript *script);
 
+    // The database commands (ovscripteditdialog_database.cpp). Compare and Revert do nothing
+    // without a current script, while a reply is awaited, or offline.
+    void uploadCurrentScript();
+    void diffCurrentScript();
+    void revertCurrentScript();
+    // The download's reply: shows the comparison or installs the revert of the script awaited,
+    // looked up by uuid (a script gone meanwhile drops the reply); every reply ends the wait.
+    void scriptXMLDownloadReceived();
+    // An upload from any window succeeded: the script's local-changes key goes and its row's
+    // mark follows; its changed mark stays as it is (unsaved edits were not uploaded).
+    void templateUploadedSuccessfully(OVScript *script);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
@@ -128,6 +157,10 @@ private:
     void forgetRows(int first, int last);
     void warnNotSaved(OVScript *script, const QString &path);
     void sortList();
+    void showDatabaseComparison(const QString &uuid, const QByteArray &xml);
+    void installDatabaseVersion(const QString &uuid, const QByteArray &xml);
+    bool requestDatabaseVersion(const QString &uuid);
+    bool holdsScript(OVScript *script) const;
 
     Ui_OVScriptEditDialog *ui;
     OVCore *m_core;
@@ -142,4 +175,9 @@ private:
     QToolButton *m_revertButton = nullptr;
     QTimer *m_symbolTimer = nullptr;
     QHash<OVScript *, QTreeWidgetItem *> m_rows;
+    std::unique_ptr<ApiInteractor> m_apiInteractor;
+    std::unique_ptr<DownloadOVScriptXMLContentMethod> m_downloadRequest;
+    // The uuid of the script awaiting comparison or revert; at most one is set.
+    QString m_pendingCompareUuid;
+    QString m_pendingRevertUuid;
 };

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QSettings>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -78,6 +79,30 @@ bool OVContentInstall::isScriptDocument(const QByteArray &bytes, QString *reason
     }
     if (bytes.contains("<!ENTITY")) {
         setReason(reason, QStringLiteral("a downloaded script declares entities"));
+        return false;
+    }
+    return true;
+}
+
+bool OVContentInstall::isReadableScriptDocument(const QByteArray &bytes, QString *reason)
+{
+    if (!isScriptDocument(bytes, reason))
+        return false;
+    // What the reader would not read (an error page, a cut transfer) would leave an empty script
+    // in place of a working one: the document must be whole, with the element "OVScript".
+    QXmlStreamReader reader(bytes);
+    QString root;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && root.isEmpty())
+            root = reader.name().toString();
+    }
+    if (reader.hasError()) {
+        setReason(reason,
+            QStringLiteral("a downloaded script is not well-formed XML: %1").arg(reader.errorString()));
+        return false;
+    }
+    if (root != QLatin1String("OVScript")) {
+        setReason(reason, QStringLiteral("a downloaded script has no \"OVScript\" element"));
         return false;
     }
     return true;

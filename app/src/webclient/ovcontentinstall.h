@@ -32,6 +32,11 @@ public:
     // Whether bytes pass the script reader's refusals: within OVScriptFile::MaxFileSize and
     // without entity declarations. Scripts are stored byte for byte.
     static bool isScriptDocument(const QByteArray &bytes, QString *reason = nullptr);
+    // isScriptDocument, and also a whole XML document whose document element is "OVScript", so
+    // that the reader reads a script from it: what replaces a script the user has (the script
+    // download, a revert) must be one, or an error page or a cut transfer would leave an empty
+    // script in its place.
+    static bool isReadableScriptDocument(const QByteArray &bytes, QString *reason = nullptr);
 
     // Installs an object (isObject) or material template. removeLocalChanges drops the uuid's
     // "LocalChanges_" mark (written out at once) after the file is in place. False with the

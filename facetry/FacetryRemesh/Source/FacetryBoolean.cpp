@@ -342,6 +342,66 @@ struct Sources
     std::array<const Operand *, 2> operands;
 };
 
+// Adds the triangles to a kernel that holds their points (vertex i at point i) and nothing else,
+// as halfedges linked directly, when the surface is closed, manifold and consistently wound and
+// its triangles form one fan around each point: face t is triangle t. False, with the kernel
+// unchanged, otherwise. It spares the kernel's add_face its search for each edge.
+bool addClosedFaces(const Remesh::TriangleSurface &surface, MeshKernel &kernel)
+{
+    std::vector<std::uint32_t> opposites;
+    if (!Remesh::pairedEdges(surface, opposites))
+        return false;
+    auto cornerAt = [&surface](std::size_t slot) { return surface.triangles[slot / 3][slot % 3]; };
+    // Slot 3 t + c leaves corner c of triangle t; the opposite of the slot that enters that
+    // corner leaves it in the next triangle around it. One walk must meet every corner there.
+    const std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint32_t> firstOut(surface.points.size(), none);
+    std::vector<std::uint32_t> cornerCounts(surface.points.size(), 0);
+    for (std::size_t slot = 0; slot < opposites.size(); ++slot) {
+        const std::size_t point = std::size_t(cornerAt(slot));
+        ++cornerCounts[point];
+        if (firstOut[point] == none)
+            firstOut[point] = std::uint32_t(slot);
+    }
+    for (std::size_t point = 0; point < firstOut.size(); ++point) {
+        if (firstOut[point] == none)
+            continue;
+        std::uint32_t out = firstOut[point];
+        std::uint32_t walked = 0;
+        do {
+            const std::uint32_t in = out - out % 3 + (out % 3 + 2) % 3;
+            out = opposites[in];
+            ++walked;
+        } while (out != firstOut[point] && walked <= cornerCounts[point]);
+        if (walked != cornerCounts[point])
+            return false;
+    }
+
+    std::vector<OpenMesh::HalfedgeHandle> halfedges(opposites.size());
+    for (std::size_t slot = 0; slot < opposites.size(); ++slot) {
+        if (opposites[slot] < slot)
+            continue;
+        const std::size_t triangle = slot / 3;
+        const OpenMesh::HalfedgeHandle halfedge
+            = kernel.new_edge(OpenMesh::VertexHandle(cornerAt(slot)),
+                OpenMesh::VertexHandle(surface.triangles[triangle][(slot % 3 + 1) % 3]));
+        halfedges[slot] = halfedge;
+        halfedges[opposites[slot]] = kernel.opposite_halfedge_handle(halfedge);
+    }
+    for (std::size_t t = 0; t < surface.triangles.size(); ++t) {
+        const OpenMesh::FaceHandle face = kernel.new_face();
+        for (std::size_t corner = 0; corner < 3; ++corner) {
+            const OpenMesh::HalfedgeHandle halfedge = halfedges[3 * t + corner];
+            kernel.set_face_handle(halfedge, face);
+            kernel.set_next_halfedge_handle(halfedge, halfedges[3 * t + (corner + 1) % 3]);
+            kernel.set_halfedge_handle(
+                OpenMesh::VertexHandle(surface.triangles[t][corner]), halfedge);
+        }
+        kernel.set_halfedge_handle(face, halfedges[3 * t]);
+    }
+    return true;
+}
+
 // The result surface as a new mesh. Each face takes the material and texture id of the operand
 // face its triangle lies in, and each corner the UV that the operand triangle's corner UVs give
 // at its position. With turnSecond the faces from the second operand are turned and lie on copies
@@ -372,8 +432,15 @@ SharedPointer<Mesh> buildResult(const Remesh::TriangleSurface &surface,
         }
     }
     std::vector<OpenMesh::FaceHandle> faces(surface.triangles.size());
+    // A result that turns no faces is usually closed and built directly; the kernel's add_face
+    // takes what is not.
+    const bool linked = !turnSecond && addClosedFaces(surface, kernel);
+    if (linked) {
+        for (std::size_t t = 0; t < faces.size(); ++t)
+            faces[t] = OpenMesh::FaceHandle(int(t));
+    }
     std::vector<OpenMesh::VertexHandle> corners(3);
-    for (std::size_t t = 0; t < surface.triangles.size(); ++t) {
+    for (std::size_t t = 0; !linked && t < surface.triangles.size(); ++t) {
         const bool second = origins[t] >= firstTriangles;
         for (std::size_t corner = 0; corner < 3; ++corner) {
             int vertex = surface.triangles[t][corner];

@@ -130,26 +130,30 @@ std::string pairedEdgeUses(const TriangleSurface &surface, std::vector<EdgeUse> 
 
 // The halfedge mesh of triangles whose edge uses pair up (pairedEdgeUses found nothing), built
 // directly: the halfedge of slot 3 t + c runs from corner c of triangle t to the next one, and
-// its opposite is the other use of the edge. Vertex i is point i; a point of no triangle stays
-// an isolated vertex.
+// its opposite is the other use of the edge. Vertex i is point i, edge e the e-th pair of uses,
+// face t triangle t; a point of no triangle stays an isolated vertex. The mesh must be empty: it
+// is sized once, which spares a growth of every property per element.
 void buildClosedMesh(const TriangleSurface &surface, const std::vector<Point> &points,
     const std::vector<EdgeUse> &uses, SurfaceMesh &mesh)
 {
     using HalfedgeIndex = SurfaceMesh::Halfedge_index;
-    mesh.reserve(SurfaceMesh::size_type(points.size()), SurfaceMesh::size_type(uses.size() / 2),
+    using EdgeIndex = SurfaceMesh::Edge_index;
+    mesh.resize(SurfaceMesh::size_type(points.size()), SurfaceMesh::size_type(uses.size() / 2),
         SurfaceMesh::size_type(surface.triangles.size()));
     std::vector<VertexIndex> vertices;
     vertices.reserve(points.size());
-    for (const Point &p : points)
-        vertices.push_back(mesh.add_vertex(p));
+    for (std::size_t p = 0; p < points.size(); ++p) {
+        vertices.push_back(VertexIndex(SurfaceMesh::size_type(p)));
+        mesh.point(vertices.back()) = points[p];
+    }
     std::vector<HalfedgeIndex> halfedges(uses.size());
     for (std::size_t use = 0; use + 1 < uses.size(); use += 2) {
-        const HalfedgeIndex halfedge = mesh.add_edge();
+        const HalfedgeIndex halfedge = mesh.halfedge(EdgeIndex(SurfaceMesh::size_type(use / 2)));
         halfedges[uses[use].slot] = halfedge;
         halfedges[uses[use + 1].slot] = mesh.opposite(halfedge);
     }
     for (std::size_t t = 0; t < surface.triangles.size(); ++t) {
-        const FaceIndex face = mesh.add_face();
+        const FaceIndex face = FaceIndex(SurfaceMesh::size_type(t));
         for (std::size_t corner = 0; corner < 3; ++corner) {
             const HalfedgeIndex halfedge = halfedges[3 * t + corner];
             const VertexIndex to = vertices[std::size_t(surface.triangles[t][(corner + 1) % 3])];
@@ -168,6 +172,20 @@ std::string surfaceEdgeFault(const TriangleSurface &surface)
 {
     std::vector<EdgeUse> uses;
     return pairedEdgeUses(surface, uses);
+}
+
+bool pairedEdges(const TriangleSurface &surface, std::vector<std::uint32_t> &opposites)
+{
+    opposites.clear();
+    std::vector<EdgeUse> uses;
+    if (!pairedEdgeUses(surface, uses).empty())
+        return false;
+    opposites.resize(uses.size());
+    for (std::size_t use = 0; use + 1 < uses.size(); use += 2) {
+        opposites[uses[use].slot] = uses[use + 1].slot;
+        opposites[uses[use + 1].slot] = uses[use].slot;
+    }
+    return true;
 }
 
 namespace {
@@ -225,6 +243,12 @@ public:
     }
 
     const Point &at(int vertex) const { return m_points[std::size_t(vertex)]; }
+    // The normal (b - a) x (c - a) of a triangle, rounded: good for choosing among directions,
+    // not for deciding signs.
+    const std::array<double, 3> &normal(int triangle) const
+    {
+        return m_planes[std::size_t(triangle)].normal;
+    }
     const std::array<int, 3> &triangle(int index) const
     {
         return m_surface.triangles[std::size_t(index)];
@@ -249,32 +273,125 @@ private:
     std::vector<Plane> m_planes;
 };
 
+// The exact turn (-1, 0, 1) of a triangle seen along an axis: the orientation of its corners
+// projected onto the plane of the two coordinates after the axis (y and z along x, z and x along
+// y, x and y along z), which has the sign of the axis' component of the triangle's normal.
+int projectedTurn(const std::vector<Point> &points, const std::array<int, 3> &corners, int axis)
+{
+    const int p = (axis + 1) % 3;
+    const int q = (axis + 2) % 3;
+    auto flat = [&points, p, q](int vertex) {
+        const Point &point = points[std::size_t(vertex)];
+        return Kernel::Point_2(point[p], point[q]);
+    };
+    return int(CGAL::orientation(flat(corners[0]), flat(corners[1]), flat(corners[2])));
+}
+
+// For each point of a surface whose edges pair up (pairedEdgeUses) and whose triangles form one
+// fan around every point: whether that fan is plain, so that no two of its triangles meet beyond
+// the edges and the point they share. A fan is plain when its triangles, seen along one axis (the
+// largest component of their summed normals), all turn the same way about the point and their
+// sectors wind around it once: then the projection is one to one on the fan, and two of its
+// triangles can only meet where their projections do, at the point or along a shared edge. Each
+// triangle of the fan turns from its corner after the point to the one before; the sectors wind
+// once when exactly one holds the direction of the first projected coordinate from the point,
+// each taken with its first side and without its second, which comparisons of the second
+// projected coordinate decide. Both tests are exact. A point of no triangle is not plain.
+std::vector<std::uint8_t> plainFanPoints(const TriangleSurface &surface,
+    const std::vector<Point> &points, const PlaneSides &sides)
+{
+    const std::size_t pointCount = points.size();
+    std::vector<std::array<double, 3>> sums(pointCount, {{0.0, 0.0, 0.0}});
+    for (std::size_t t = 0; t < surface.triangles.size(); ++t) {
+        const std::array<double, 3> &normal = sides.normal(int(t));
+        for (const int corner : surface.triangles[t]) {
+            std::array<double, 3> &sum = sums[std::size_t(corner)];
+            sum[0] += normal[0];
+            sum[1] += normal[1];
+            sum[2] += normal[2];
+        }
+    }
+    std::vector<std::uint8_t> axes(pointCount, 0);
+    std::vector<std::int8_t> turns(pointCount, 0);
+    for (std::size_t point = 0; point < pointCount; ++point) {
+        const std::array<double, 3> &sum = sums[point];
+        int axis = 0;
+        for (int k = 1; k < 3; ++k) {
+            if (std::fabs(sum[std::size_t(k)]) > std::fabs(sum[std::size_t(axis)]))
+                axis = k;
+        }
+        axes[point] = std::uint8_t(axis);
+        const double along = sum[std::size_t(axis)];
+        turns[point] = std::int8_t(along > 0 ? 1 : along < 0 ? -1 : 0);
+    }
+
+    // Per point: still plain so far, and the sectors that hold the direction (at most 2 counted).
+    std::vector<std::uint8_t> plain(pointCount, 1);
+    std::vector<std::uint8_t> holding(pointCount, 0);
+    // Each triangle's turn along each axis, computed when first asked for (2: not yet).
+    std::vector<std::int8_t> projected(3 * surface.triangles.size(), 2);
+    for (std::size_t t = 0; t < surface.triangles.size(); ++t) {
+        const std::array<int, 3> &corners = surface.triangles[t];
+        for (std::size_t corner = 0; corner < 3; ++corner) {
+            const std::size_t s = std::size_t(corners[corner]);
+            if (!plain[s])
+                continue;
+            const int axis = axes[s];
+            const int turn = turns[s];
+            std::int8_t &seen = projected[3 * t + std::size_t(axis)];
+            if (seen == 2)
+                seen = std::int8_t(projectedTurn(points, corners, axis));
+            if (turn == 0 || seen != turn) {
+                plain[s] = 0;
+                continue;
+            }
+            const int q = (axis + 2) % 3;
+            const double at = points[s][q];
+            const double from = points[std::size_t(corners[(corner + 1) % 3])][q];
+            const double to = points[std::size_t(corners[(corner + 2) % 3])][q];
+            const bool holds = turn > 0 ? (from <= at && at < to) : (from >= at && at > to);
+            if (holds && holding[s] < 2)
+                ++holding[s];
+        }
+    }
+    for (std::size_t point = 0; point < pointCount; ++point)
+        plain[point] = plain[point] && holding[point] == 1;
+    return plain;
+}
+
 // Whether two triangles of a closed manifold surface, whose boxes overlap, meet anywhere but in
-// what they share. Triangles that share an edge meet beyond it only when they fold onto each
-// other (the far corners coplanar and on one side of the edge). Triangles that share a corner s
+// what they share. Triangles that share a point of a plain fan (plainFanPoints) meet in no more
+// than that point or the edge they share. Other triangles that share an edge meet beyond it only
+// when they fold onto each other (the far corners coplanar and on one side of the edge).
+// Triangles that share a corner s
 // meet beyond it only when the far edge of one reaches the plane of the other: while both far
 // corners of the second lie strictly on one side of the first's plane, the second meets that plane
 // in s alone. Triangles that share nothing are apart when the corners of one lie strictly on one
 // side of the other's plane. Exact predicates decide every test.
-bool trianglesMeet(int firstIndex, int secondIndex, const PlaneSides &sides)
+bool trianglesMeet(int firstIndex, int secondIndex, const PlaneSides &sides,
+    const std::vector<std::uint8_t> &plain)
 {
     const std::array<int, 3> &first = sides.triangle(firstIndex);
     const std::array<int, 3> &second = sides.triangle(secondIndex);
     int shared = 0;
     int firstShared = -1;
     int secondShared = -1;
+    bool sharesPlain = false;
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
             if (first[std::size_t(i)] == second[std::size_t(j)]) {
                 ++shared;
                 firstShared = i;
                 secondShared = j;
+                sharesPlain = sharesPlain || plain[std::size_t(first[std::size_t(i)])];
             }
         }
     }
     auto at = [&sides](int vertex) -> const Point & { return sides.at(vertex); };
     if (shared == 3)
         return true;
+    if (sharesPlain)
+        return false;
     if (shared == 2) {
         auto lone = [](const std::array<int, 3> &triangle, const std::array<int, 3> &other) {
             for (const int corner : triangle) {
@@ -352,12 +469,15 @@ std::vector<FaceBox> faceBoxes(const TriangleSurface &surface, const std::vector
 class FaceGrid
 {
 public:
-    explicit FaceGrid(const std::vector<FaceBox> &boxes)
+    // keys holds three numbers per box: two boxes that have one number in common are known to
+    // be apart and never met.
+    FaceGrid(const std::vector<FaceBox> &boxes, const std::vector<std::array<int, 3>> &keys)
         : m_boxes(boxes)
+        , m_keys(keys)
     { }
 
-    // Calls meet(a, b) for each pair of overlapping boxes until it answers true; whether one did,
-    // or nothing when the grid does not suit the boxes.
+    // Calls meet(a, b) with the indices of each pair of overlapping boxes without a key in common
+    // until it answers true; whether one did, or nothing when the grid does not suit the boxes.
     template<typename Meet>
     boost::optional<bool> search(Meet &&meet)
     {
@@ -375,11 +495,12 @@ public:
                         for (std::uint32_t j = i + 1; j < end && m_entries[j].lo[0] <= a.hi[0];
                              ++j) {
                             const CellBox &b = m_entries[j];
-                            if (!overlap(a, b) || std::max(a.lowCell[0], b.lowCell[0]) != x
-                                || std::max(a.lowCell[1], b.lowCell[1]) != y
-                                || std::max(a.lowCell[2], b.lowCell[2]) != z)
+                            if (!overlap(a, b) || shareKey(a, b)
+                                || cellCoordinate(std::max(a.lo[0], b.lo[0]), 0) != x
+                                || cellCoordinate(std::max(a.lo[1], b.lo[1]), 1) != y
+                                || cellCoordinate(std::max(a.lo[2], b.lo[2]), 2) != z)
                                 continue;
-                            if (meet(m_boxes[a.box], m_boxes[b.box]))
+                            if (meet(int(a.box), int(b.box)))
                                 return true;
                         }
                     }
@@ -416,7 +537,8 @@ private:
             extent += largest;
         }
         m_cellSize = 2 * extent / double(count);
-        if (!(m_cellSize > 0) || !std::isfinite(m_cellSize))
+        m_cellsPerUnit = 1 / m_cellSize;
+        if (!(m_cellSize > 0) || !std::isfinite(m_cellSize) || !std::isfinite(m_cellsPerUnit))
             return false;
         double cells = 1;
         for (int axis = 0; axis < 3; ++axis) {
@@ -448,9 +570,9 @@ private:
         }
         if (pairs > PairsPerEntry * entries)
             return false;
-        // Each entry is a copy of its box, so that a cell's pairs are read from one block, with
-        // the cell of its low corner: a pair's common part starts in the cell of the larger low
-        // corner coordinates, since the cell of a coordinate grows with it.
+        // Each entry is a copy of its box and keys, so that a cell's pairs are read from one
+        // block. A pair's common part starts in the cell of the larger low corner coordinates
+        // (the cell of a coordinate grows with it), where the pair is met.
         m_entries.resize(entries);
         std::vector<std::uint32_t> next(m_starts.begin(), m_starts.end() - 1);
         for (std::size_t index = 0; index < count; ++index) {
@@ -462,7 +584,7 @@ private:
             for (int axis = 0; axis < 3; ++axis) {
                 entry.lo[axis] = box.min_coord(axis);
                 entry.hi[axis] = box.max_coord(axis);
-                entry.lowCell[axis] = std::uint32_t(lo[std::size_t(axis)]);
+                entry.keys[axis] = m_keys[index][std::size_t(axis)];
             }
             entry.box = std::uint32_t(index);
             forEachCell(lo, hi, [this, &next, &entry](std::size_t cell) {
@@ -478,7 +600,7 @@ private:
 
     std::size_t cellCoordinate(double value, int axis) const
     {
-        const double at = (value - m_low[axis]) / m_cellSize;
+        const double at = (value - m_low[axis]) * m_cellsPerUnit;
         return std::size_t(std::min(double(m_cells[axis] - 1), std::max(0.0, at)));
     }
 
@@ -507,9 +629,18 @@ private:
     {
         float lo[3];
         float hi[3];
-        std::uint32_t lowCell[3];
+        int keys[3];
         std::uint32_t box;
     };
+
+    static bool shareKey(const CellBox &a, const CellBox &b)
+    {
+        bool shared = false;
+        for (int i = 0; i < 3; ++i)
+            shared = shared | (a.keys[i] == b.keys[0]) | (a.keys[i] == b.keys[1])
+                | (a.keys[i] == b.keys[2]);
+        return shared;
+    }
 
     static bool overlap(const CellBox &a, const CellBox &b)
     {
@@ -521,26 +652,40 @@ private:
     }
 
     const std::vector<FaceBox> &m_boxes;
+    const std::vector<std::array<int, 3>> &m_keys;
     double m_low[3] = {0, 0, 0};
     double m_span[3] = {0, 0, 0};
     std::size_t m_cells[3] = {1, 1, 1};
     double m_cellSize = 0;
+    double m_cellsPerUnit = 0;
     std::vector<std::uint32_t> m_starts;
     std::vector<CellBox> m_entries;
 };
 
 // Whether the triangles of a closed manifold surface without degenerate triangles intersect one
 // another (beyond the edges and corners they share): every pair of triangles whose boxes overlap
-// is tested, and the first pair that meets ends the search.
+// is tested, but for those that share a point of a plain fan, and the first pair that meets ends
+// the search.
 bool intersectsItself(const TriangleSurface &surface, const std::vector<Point> &points)
 {
     const PlaneSides sides(surface, points);
+    const std::vector<std::uint8_t> plain = plainFanPoints(surface, points, sides);
     const std::vector<FaceBox> boxes = faceBoxes(surface, points);
-    auto meet = [&sides](const FaceBox &a, const FaceBox &b) {
-        return trianglesMeet(a.info(), b.info(), sides);
-    };
-    if (const boost::optional<bool> found = FaceGrid(boxes).search(meet))
-        return *found;
+    auto meet = [&sides, &plain](int a, int b) { return trianglesMeet(a, b, sides, plain); };
+    // The keys of a triangle are its corners of plain fans, and numbers of no corner for the
+    // others: triangles with a key in common share a corner of a plain fan and are apart.
+    // (The grid takes no more than a few hundred million triangles, whose keys fit an int.)
+    if (surface.triangles.size() < std::size_t(std::numeric_limits<int>::max() / 4)) {
+        std::vector<std::array<int, 3>> keys(surface.triangles.size());
+        for (std::size_t t = 0; t < keys.size(); ++t) {
+            for (std::size_t c = 0; c < 3; ++c) {
+                const int corner = surface.triangles[t][c];
+                keys[t][c] = plain[std::size_t(corner)] ? corner : -1 - int(3 * t + c);
+            }
+        }
+        if (const boost::optional<bool> found = FaceGrid(boxes, keys).search(meet))
+            return *found;
+    }
 
     std::vector<const FaceBox *> handles;
     handles.reserve(boxes.size());
@@ -552,7 +697,7 @@ bool intersectsItself(const TriangleSurface &surface, const std::vector<Point> &
     try {
         CGAL::box_self_intersection_d<CGAL::Sequential_tag>(handles.begin(), handles.end(),
             [&meet](const FaceBox *a, const FaceBox *b) {
-                if (meet(*a, *b))
+                if (meet(a->info(), b->info()))
                     throw Found();
             },
             std::ptrdiff_t(100));
@@ -561,6 +706,21 @@ bool intersectsItself(const TriangleSurface &surface, const std::vector<Point> &
     }
     return false;
 }
+
+} // namespace
+
+std::vector<bool> plainFans(const TriangleSurface &surface)
+{
+    std::vector<Point> points;
+    points.reserve(surface.points.size());
+    for (const std::array<double, 3> &p : surface.points)
+        points.emplace_back(p[0], p[1], p[2]);
+    const PlaneSides sides(surface, points);
+    const std::vector<std::uint8_t> plain = plainFanPoints(surface, points, sides);
+    return std::vector<bool>(plain.begin(), plain.end());
+}
+
+namespace {
 
 // The number of connected pieces of the triangles, joined through their corners.
 int shellCount(const TriangleSurface &surface)
@@ -793,10 +953,12 @@ bool ExactBoolean::compute(int operation, const std::array<double, 3> &reference
         secondOrigins[face] = int(d->triangleCounts[0]) + index++;
 
     const std::size_t asked = std::size_t(std::max(0, std::min(2, operation)));
-    // The intersection's volume is checked against the difference's (d + i = a), the others'
-    // against the intersection's.
+    // The intersection's volume is checked against the union's (u + i = a + b), the others'
+    // against the intersection's. In place, the union keeps the first operand's part outside the
+    // second and adds the second's part outside the first as it is, which costs less than the
+    // difference's turned copy of the second's part inside.
     const std::size_t partner = asked == ExactBooleanResult::Intersection
-        ? std::size_t(ExactBooleanResult::Difference)
+        ? std::size_t(ExactBooleanResult::Union)
         : std::size_t(ExactBooleanResult::Intersection);
     // The results go into the operands themselves, where corefinement moves patches instead of
     // copying them: the intersection into the second, the union or the difference into the first.

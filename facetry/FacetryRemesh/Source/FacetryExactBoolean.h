@@ -5,6 +5,7 @@
 // which is slow to compile, and nothing of CGAL is seen here. Boolean is the only caller.
 
 #include <array>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -25,6 +26,20 @@ struct TriangleSurface
 // its edges (one sentence without the surface's name, such as "has open edges"); empty when every
 // edge has exactly two triangles, one on each side, and every corner index names a point.
 std::string surfaceEdgeFault(const TriangleSurface &surface);
+
+// The other use of each edge of a closed, manifold and consistently wound surface: for corner c
+// of triangle t (slot 3 t + c, the edge from that corner to the next one), the slot of the other
+// triangle's use of that edge, which runs the other way. False, with opposites empty, where
+// surfaceEdgeFault finds a fault.
+bool pairedEdges(const TriangleSurface &surface, std::vector<std::uint32_t> &opposites);
+
+// For each point of a surface whose edges pair up (surfaceEdgeFault finds nothing) and whose
+// triangles form one fan around every point: whether that fan is plain, so that no two of its
+// triangles meet beyond the edges and the point they share. The operands' search for
+// self-intersections takes the pairs of triangles that share a point of a plain fan as apart
+// without testing them. A fan is plain when its triangles, seen along one axis, all turn the same
+// way about the point and wind around it once; a point of no triangle is not plain.
+std::vector<bool> plainFans(const TriangleSurface &surface);
 
 // A boolean of two solids and what is known of the others from the same corefinement: the union
 // (0), intersection (1) and difference (2, first minus second).
@@ -70,7 +85,7 @@ public:
     bool setOperand(int operand, const TriangleSurface &surface, std::string &reason);
 
     // The operation (a value of ExactBooleanResult::Operation) on the kept operands, with the
-    // intersection beside a union or a difference and the difference beside an intersection, from
+    // intersection beside a union or a difference and the union beside an intersection, from
     // one corefinement; volumes are summed about the point reference (near the operands, for their
     // rounding errors). False, with reason, when an operand is missing or the corefinement fails
     // (throws); the operands are spent either way (corefinement splits them), so a second compute

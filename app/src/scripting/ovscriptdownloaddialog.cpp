@@ -1,0 +1,173 @@
+#include "ovscriptdownloaddialog.h"
+
+#include "ui_ovscriptdownloaddialog.h"
+
+#include "apiinteractor.h"
+#include "ovcontentinstall.h"
+#include "ovcore.h"
+#include "ovdatabasedialog.h"
+#include "ovscript.h"
+#include "ovscriptengine.h"
+#include "ovscriptfile.h"
+#include "ovversiontext.h"
+#include "scriptrequests.h"
+#include "webconfig.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+QList<OVScriptDownloadRow> scriptDownloadRows(
+    const QVariantMap &reply, const OVInstalledScriptVersion &installed)
+{
+    QList<OVScriptDownloadRow> rows;
+    for (auto entry = reply.constBegin(); entry != reply.constEnd(); ++entry) {
+        const QVariantMap fields = entry.value().toMap();
+        OVScriptDownloadRow row;
+        row.uuid = fields.value(QStringLiteral("uuid")).toString();
+        // The uuid becomes a file name in the scripts folder: only a plain script uuid may.
+        if (!OVScriptFile::isScriptFileUuid(row.uuid))
+            continue;
+        row.name = entry.key();
+        row.version = fields.value(QStringLiteral("version")).toString();
+        const std::optional<QString> local = installed ? installed(row.uuid) : std::nullopt;
+        if (local && compareVersionTexts(*local, row.version) >= 0)
+            continue;
+        row.local = local ? localVersionColumnText(*local) : QStringLiteral("-");
+        rows << row;
+    }
+    return rows;
+}
+
+OVScriptDownloadDialog::OVScriptDownloadDialog(QWidget *parent, OVCore *core)
+    : QDialog(parent)
+    , ui(new Ui_OVScriptDownloadDialog)
+    , m_core(core)
+    , m_apiInteractor(std::make_unique<ApiInteractor>(webApiBaseAddress()))
+    , m_scriptRequest(std::make_unique<DownloadOVScriptXMLContentMethod>())
+    , m_listRequest(std::make_unique<DownloadOVScriptListMethod>())
+{
+    ui->setupUi(this);
+    connect(m_listRequest.get(), &AbstractApiMethod::finished, this,
+        &OVScriptDownloadDialog::scriptListReceived);
+    connect(m_scriptRequest.get(), &AbstractApiMethod::finished, this,
+        &OVScriptDownloadDialog::scriptXMLDownloadReceived);
+    adjustUI(true, tr("Downloading list of updated or new scripts..."));
+    m_apiInteractor->executeMethod(m_listRequest.get());
+}
+
+OVScriptDownloadDialog::~OVScriptDownloadDialog()
+{
+    // The client goes first, so that no reply reaches a request that is gone.
+    QObject::disconnect(m_listRequest.get(), nullptr, this, nullptr);
+    QObject::disconnect(m_scriptRequest.get(), nullptr, this, nullptr);
+    m_apiInteractor.reset();
+    m_scriptRequest.reset();
+    m_listRequest.reset();
+    delete ui;
+}
+
+void OVScriptDownloadDialog::adjustUI(bool busy, QString text)
+{
+    m_busy = busy;
+    ui->statusLabel->setText(text);
+    ui->closeButton->setEnabled(!busy);
+    ui->installButton->setEnabled(!busy && ui->treeWidget->topLevelItemCount() > 0);
+    QCoreApplication::processEvents();
+}
+
+void OVScriptDownloadDialog::scriptListReceived()
+{
+    OVScriptEngine *engine = m_core ? m_core->scriptEngine() : nullptr;
+    const OVInstalledScriptVersion installed
+        = [engine](const QString &uuid) -> std::optional<QString> {
+        if (OVScript *script = engine ? engine->getScriptFromUuid(uuid) : nullptr)
+            return script->version();
+        return std::nullopt;
+    };
+    ui->treeWidget->clear();
+    for (const OVScriptDownloadRow &row : scriptDownloadRows(m_listRequest->scripts(), installed)) {
+        auto *item = new QTreeWidgetItem(ui->treeWidget);
+        item->setText(0, row.name);
+        item->setData(0, UuidRole, row.uuid);
+        item->setText(1, row.version);
+        item->setText(2, row.local);
+        item->setCheckState(3, Qt::Checked);
+    }
+    if (ui->treeWidget->topLevelItemCount() == 0) {
+        // Offline the list was never asked for: the reason is the status. Other failures leave
+        // it empty.
+        adjustUI(false,
+            m_apiInteractor->baseAddress().isEmpty() ? m_listRequest->errorString() : QString());
+        return;
+    }
+    ui->treeWidget->sortItems(0, Qt::AscendingOrder);
+    adjustUI(false, tr("Click 'Install'"));
+}
+
+void OVScriptDownloadDialog::on_installButton_clicked()
+{
+    m_notInstalled.clear();
+    adjustUI(true, tr("Installing scripts..."));
+    m_nextIndex = 0;
+    updateNextTemplate();
+}
+
+void OVScriptDownloadDialog::updateNextTemplate()
+{
+    QTreeWidget *tree = ui->treeWidget;
+    while (m_nextIndex < tree->topLevelItemCount()
+        && tree->topLevelItem(m_nextIndex)->checkState(3) != Qt::Checked)
+        ++m_nextIndex;
+    if (m_nextIndex >= tree->topLevelItemCount()) {
+        tree->clear();
+        adjustUI(false,
+            m_notInstalled.isEmpty()
+                ? QString()
+                : tr("Not installed: ") + m_notInstalled.join(QStringLiteral(", ")));
+        return;
+    }
+    QTreeWidgetItem *row = tree->topLevelItem(m_nextIndex);
+    adjustUI(true, QStringLiteral("Installing '%1'...").arg(row->text(0)));
+    m_scriptRequest->setUuid(row->data(0, UuidRole).toString());
+    m_apiInteractor->executeMethod(m_scriptRequest.get());
+}
+
+void OVScriptDownloadDialog::scriptXMLDownloadReceived()
+{
+    QTreeWidgetItem *row = ui->treeWidget->topLevelItem(m_nextIndex);
+    if (!row)
+        return;
+    // A failed download or a refused install is noted, and the run goes on.
+    if (!m_scriptRequest->isSuccess()) {
+        const QString error = m_scriptRequest->errorString();
+        qWarning().noquote() << "The script" << row->text(0) << "was not downloaded:"
+                             << (error.isEmpty() ? QStringLiteral("the reply holds no script")
+                                                 : error);
+        m_notInstalled << row->text(0);
+    } else {
+        const QByteArray xml = m_scriptRequest->xmlContent();
+        if (!installDownloadedScript(xml, row->data(0, UuidRole).toString()))
+            m_notInstalled << row->text(0);
+    }
+    ++m_nextIndex;
+    updateNextTemplate();
+}
+
+bool OVScriptDownloadDialog::installDownloadedScript(const QByteArray &xml, const QString &uuid)
+{
+    QString reason;
+    // The install tells the engine only about a file that is in place.
+    if (m_core && OVContentInstall::isReadableScriptDocument(xml, &reason)
+        && OVContentInstall::installScript(m_core, uuid, xml, &reason))
+        return true;
+    qWarning().noquote() << "The downloaded script" << uuid << "was not installed:" << reason;
+    return false;
+}
+
+void OVScriptDownloadDialog::on_closeButton_clicked()
+{
+    accept();
+}

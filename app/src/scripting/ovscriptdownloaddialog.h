@@ -1,0 +1,88 @@
+#pragma once
+
+// The script download dialog: asks the web service for its list of scripts, offers those that
+// are new here or newer than the installed copy (one row each, ticked), and on Install downloads
+// the ticked ones one after another and installs each through the one install path of downloads
+// (OVContentInstall::installScript), which replaces an installed script of the same uuid. A
+// download without its record, or one the install refuses, is passed over and named at the end.
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ApiInteractor;
+class DownloadOVScriptListMethod;
+class DownloadOVScriptXMLContentMethod;
+class OVCore;
+
+class Ui_OVScriptDownloadDialog;
+
+// One entry of a script list reply that is offered: the texts of its row.
+struct OVScriptDownloadRow
+{
+    QString name; // the entry's key in the reply
+    QString version; // the service's, as received
+    QString local; // the installed version in general format, or "-" when none is installed
+    QString uuid;
+};
+
+// The installed version of the script with that uuid, or nothing when none is installed.
+using OVInstalledScriptVersion = std::function<std::optional<QString>(const QString &uuid)>;
+
+// The offered rows of a list reply (a map from script name to a map with "version", "id" and
+// "uuid", read as text), in the reply's key order: every entry whose uuid is a script file uuid
+// and that is either not installed or installed with an older version (compareVersionTexts).
+QList<OVScriptDownloadRow> scriptDownloadRows(
+    const QVariantMap &reply, const OVInstalledScriptVersion &installed);
+
+// Modal; run by the main window's "Script Download..." and deleted by its opener. Owns its form,
+// its web client and its two requests; the core is borrowed. Interface thread only.
+class OVScriptDownloadDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Column 0's data role of a row's uuid.
+    static constexpr int UuidRole = Qt::UserRole;
+
+    // Sends the list request at once.
+    OVScriptDownloadDialog(QWidget *parent, OVCore *core);
+    ~OVScriptDownloadDialog() override;
+
+    OVCore *core() const { return m_core; }
+    Ui_OVScriptDownloadDialog *form() const { return ui; }
+    // The names of the rows not installed in the last run.
+    QStringList notInstalled() const { return m_notInstalled; }
+    // Whether a list or a script download awaits its reply.
+    bool isBusy() const { return m_busy; }
+
+    // The status text; while busy Install and Close are disabled, otherwise Close is enabled and
+    // Install only when the list has rows. Lets the event loop run once, so the label repaints.
+    void adjustUI(bool busy, QString text);
+
+protected slots:
+    void scriptListReceived();
+    void on_installButton_clicked();
+    void updateNextTemplate();
+    void scriptXMLDownloadReceived();
+    void on_closeButton_clicked();
+
+private:
+    // Installs one downloaded script; false (with the reason noted) when refused or not written.
+    bool installDownloadedScript(const QByteArray &xml, const QString &uuid);
+
+    Ui_OVScriptDownloadDialog *ui;
+    OVCore *m_core;
+    int m_nextIndex = 0;
+    bool m_busy = false;
+    QStringList m_notInstalled;
+    std::unique_ptr<ApiInteractor> m_apiInteractor;
+    std::unique_ptr<DownloadOVScriptXMLContentMethod> m_scriptRequest;
+    std::unique_ptr<DownloadOVScriptListMethod> m_listRequest;
+};

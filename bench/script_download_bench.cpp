@@ -1,0 +1,113 @@
+// Cost of making the script download dialog's rows from a script list reply
+// (scriptDownloadRows: every entry's uuid checked as a script file name, its installed version
+// looked up and the versions compared, the local column written) against the step it stands on,
+// reading the reply itself (readApiJson into the variant map), on list replies of a round 2,000
+// and an odd 2,003 entries keyed by name, half of them installed (a quarter older, a quarter
+// current). Goal: the rows take at most twice the reading.
+
+#include "bench_support.h"
+
+#include "apijsonreader.h"
+#include "ovscriptdownloaddialog.h"
+
+#include <QApplication>
+#include <QHash>
+
+namespace {
+
+QByteArray uuidOf(int i)
+{
+    return "{" + QByteArray::number(0x10000000 + i, 16) + "-8b86-d011-b42d-00c04fc964ff}";
+}
+
+// A list reply of count entries keyed by the script's name, as the service writes it (compact
+// JSON).
+QByteArray listReply(int count)
+{
+    QByteArray text = "{";
+    for (int i = 0; i < count; ++i) {
+        if (i)
+            text += ',';
+        text += "\"Stairs Builder " + QByteArray::number(i) + " \\u00fcber\":{\"id\":"
+            + QByteArray::number(i + 1) + ",\"uuid\":\"" + uuidOf(i) + "\",\"version\":\"1."
+            + QByteArray::number(i % 20) + "\"}";
+    }
+    return text + "}";
+}
+
+// Every second entry is installed: at "1.0" (older unless the service's is 1.0) or at the
+// service's own version.
+QHash<QString, QString> installedVersions(int count)
+{
+    QHash<QString, QString> installed;
+    for (int i = 0; i < count; i += 2)
+        installed.insert(QString::fromLatin1(uuidOf(i)),
+            i % 4 == 0 ? QStringLiteral("1.0") : QStringLiteral("1.%1").arg(i % 20));
+    return installed;
+}
+
+QVariantMap readReply(const QByteArray &bytes)
+{
+    return readApiJson(QString::fromUtf8(bytes)).toMap();
+}
+
+void parse(benchmark::State &state, int count)
+{
+    const QByteArray bytes = listReply(count);
+    for (auto _ : state) {
+        const auto start = BenchSupport::Clock::now();
+        const QVariantMap reply = readReply(bytes);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        if (reply.size() != count)
+            state.SkipWithError("the reply did not read whole");
+        benchmark::DoNotOptimize(reply);
+    }
+}
+
+void rows(benchmark::State &state, int count)
+{
+    const QVariantMap reply = readReply(listReply(count));
+    const QHash<QString, QString> installed = installedVersions(count);
+    const OVInstalledScriptVersion lookup
+        = [&installed](const QString &uuid) -> std::optional<QString> {
+        const auto found = installed.constFind(uuid);
+        if (found == installed.constEnd())
+            return std::nullopt;
+        return *found;
+    };
+    for (auto _ : state) {
+        const auto start = BenchSupport::Clock::now();
+        const QList<OVScriptDownloadRow> made = scriptDownloadRows(reply, lookup);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        if (made.size() <= count / 2 || made.size() >= count)
+            state.SkipWithError("the rows are not the new and updated entries");
+        benchmark::DoNotOptimize(made);
+    }
+}
+
+void parse2000(benchmark::State &state) { parse(state, 2000); }
+void rows2000(benchmark::State &state) { rows(state, 2000); }
+void parse2003(benchmark::State &state) { parse(state, 2003); }
+void rows2003(benchmark::State &state) { rows(state, 2003); }
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    BenchSupport::initialize(argc, argv, 5);
+    BenchSupport::registerTimed({
+        {"rows2000", rows2000, 0},
+        {"parse2000", parse2000, 0},
+        {"rows2003", rows2003, 0},
+        {"parse2003", parse2003, 0},
+    });
+    BenchSupport::BestTimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("rows of a 2000-entry script list reply / reading the reply", "rows2000",
+        "parse2000", "goal: at most 2");
+    reporter.printRatio("rows of a 2003-entry script list reply / reading the reply", "rows2003",
+        "parse2003", "goal: at most 2", BenchSupport::RatioSpacing::None);
+    benchmark::Shutdown();
+    return 0;
+}
