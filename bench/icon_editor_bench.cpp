@@ -4,12 +4,13 @@
 // Preview: the editor's preview request of the box at 180 x 120, "Normal", timed until the
 // editor has handled the render's finish (store button enabled), against DirectRender, the same
 // render started directly on the icon core (quality set, startRender) and timed until its
-// thread's finish reached the event loop. Goal: at most 1.1x.
+// thread's finish reached the interface thread's event loop. Goal: at most 1.1x.
 //
 // CancelAndWait: the editor's cancel-and-wait of a running "High" render (abort, return code -1,
 // the wait that lets events through), against BareStop, the tracer's own stop measured bare:
-// abortTrace to the end of the render thread, waited for without events. Both start the same
-// render and time from the moment it has been running for 20 ms. Goal: at most 2x.
+// the core's abort (abortTrace and return code -1, which a trace that has not begun yet also
+// heeds) to the end of the render thread, waited for without events. Both start the same
+// render and time from the moment it has been running for 2 ms. Goal: at most 2x.
 //
 // The editor's camera view is an OpenGL widget: run under an X display (xvfb-run -a).
 
@@ -133,8 +134,10 @@ void directRender(benchmark::State &state)
     }
     OVCore *icon = g_setup->iconCore();
     bool ended = false;
+    // Queued to the interface thread, as the finish reaches the editor.
+    QObject receiver;
     const QMetaObject::Connection connection
-        = QObject::connect(icon, &QThread::finished, [&ended] { ended = true; });
+        = QObject::connect(icon, &QThread::finished, &receiver, [&ended] { ended = true; });
     for (auto _ : state) {
         ended = false;
         const auto start = BenchSupport::Clock::now();
@@ -151,14 +154,20 @@ void directRender(benchmark::State &state)
     QCoreApplication::processEvents();
 }
 
-// Starts a High render and lets it run for 20 ms; false when it ended before.
+// Starts a High render and lets it get into its trace (2 ms); a render that ended by then is
+// started again, up to ten times. False when none was still running.
 bool startHighRender()
 {
     OVCore *icon = g_setup->iconCore();
     icon->tracer()->paramContainer()->setListParam(QStringLiteral("rendQuality"), HighQuality);
-    icon->startRender();
-    QThread::msleep(20);
-    return icon->isRunning();
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        icon->wait();
+        icon->startRender();
+        QThread::msleep(2);
+        if (icon->isRunning())
+            return true;
+    }
+    return false;
 }
 
 void cancelAndWait(benchmark::State &state)
@@ -169,7 +178,7 @@ void cancelAndWait(benchmark::State &state)
     }
     for (auto _ : state) {
         if (!startHighRender()) {
-            state.SkipWithError("the High render ended within 20 ms");
+            state.SkipWithError("no High render was still running after 2 ms");
             return;
         }
         const auto start = BenchSupport::Clock::now();
@@ -187,16 +196,13 @@ void bareStop(benchmark::State &state)
     OVCore *icon = g_setup->iconCore();
     for (auto _ : state) {
         if (!startHighRender()) {
-            state.SkipWithError("the High render ended within 20 ms");
+            state.SkipWithError("no High render was still running after 2 ms");
             return;
         }
         const auto start = BenchSupport::Clock::now();
-        icon->tracer()->abortTrace();
-        icon->wait();
+        icon->abortRenderAndWait();
         state.SetIterationTime(BenchSupport::secondsSince(start));
-        // The finish (dropped by the editor, return code 0 of an aborted trace aside) is
-        // delivered untimed.
-        icon->callback()->setRC(-1);
+        // The queued finish (dropped by the editor: return code -1) is delivered untimed.
         QCoreApplication::processEvents();
     }
 }
@@ -215,6 +221,13 @@ int main(int argc, char **argv)
     LTTracer::registerTracerTypes();
     LTOVNodes::registerModellingTypes();
     g_setup = std::make_unique<Setup>();
+    if (!g_setup->ready()) {
+        std::fprintf(stderr, "box template %s, instance %s, editor enabled %s, parsed \"%s\"\n",
+            g_setup->box ? "found" : "missing",
+            g_setup->box && g_setup->box->objectInstance() ? "present" : "missing",
+            g_setup->editor->isEnabled() ? "yes" : "no",
+            qPrintable(g_setup->editor->iconScene()->lastParsedText()));
+    }
     BenchSupport::initialize(argc, argv, 5);
     BenchSupport::registerTimed({
         {"Preview", preview, 10},

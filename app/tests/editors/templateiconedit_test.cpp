@@ -229,7 +229,7 @@ protected:
         }
         return false;
     }
-    // Starts a render that takes a while: a High preview of a bigger image.
+    // Starts a render that takes a while: a "Highest" preview of t (the thread runs on return).
     void startLongRender(LTTemplate *t)
     {
         t->setIconQuality(4);
