@@ -12,7 +12,9 @@
 // heeds) to the end of the render thread, waited for without events. Both start the same
 // render and time from the moment it has been running for 2 ms. Goal: at most 2x.
 //
-// The editor's camera view is an OpenGL widget: run under an X display (xvfb-run -a).
+// The editor's camera view is an OpenGL widget: run under an X display (xvfb-run -a). The starter
+// library is read from the program's resources (OVALDRA_RESOURCES_DIR=<test build>/Resources when
+// the benchmark build has none).
 
 #include "bench_support.h"
 
