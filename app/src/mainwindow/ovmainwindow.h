@@ -42,6 +42,7 @@
 
 #include <QBuffer>
 #include <QList>
+#include <QPointer>
 #include <QMainWindow>
 #include <QMap>
 #include <QMenu>
@@ -425,10 +426,11 @@ public slots:
     void objectGraphChanged();
     void materialGraphChanged();
     // Appends one entry to the custom library in the settings ("customList" and the entry's
-    // five keys) and flushes them.
+    // five keys), flushes them and adds the entry's row to every custom library browser.
     void addToCustomLibrary(
         QString name, QString path, int nodeCount, QByteArray data, bool isMaterial);
-    // Nothing to do: the custom library browsers read the settings themselves.
+    // A browser stored a name or deleted an entry: every other custom library browser reads the
+    // library again.
     void customLibraryNeedsSync(OVCustomBrowser *origin);
     // End of graph-view edits as undo commands and custom library
 
@@ -847,6 +849,8 @@ public:
     LTParam *animationSettingsPanel = nullptr;
     LTParam *worldSettingsPanel = nullptr;
     OVNodeGraphEditorDock *nodeGraphEditorDock = nullptr;
+    // The custom library browsers: the node dock's "Custom" tab and the material browser's page.
+    QList<QPointer<OVCustomBrowser>> customBrowsers;
     QLabel *activeToolLabel = nullptr;
     QLabel *selectionLabel = nullptr;
     // The selector bar (the content of rightDock) and its mode row's "P" and "T" buttons.
