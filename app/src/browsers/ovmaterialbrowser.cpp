@@ -146,6 +146,9 @@ void OVMaterialBrowser::templateHasBeenAddedOrUpdated(LTTemplate *t)
     QTreeWidgetItem *item = material ? material->objectEditorMaterialTreeWidgetItem() : nullptr;
     if (!item || item->treeWidget() != ui.materialBrowserTreeWidget)
         return;
+    // The entry follows the template's name, which the editors change in place.
+    if (item->text(0) != t->name())
+        item->setText(0, t->name());
     if (item == ui.materialBrowserTreeWidget->currentItem() && !t->materialIcon().isNull())
         ui.infoImageLabel->setPixmap(t->materialIcon());
     m_bar.showStatusMark(item, StatusColumn, t);

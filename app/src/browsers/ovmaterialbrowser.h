@@ -57,8 +57,8 @@ public:
     // Lists the adjectives of the last material template named exactly "Default", sorted by name;
     // the list stays empty without one.
     void addDefaultAdjectives();
-    // Refreshes the status mark of t's row (nothing for a template without a row here), sets the
-    // save button by t's unsaved changes and shows t's icon when its row is current.
+    // Refreshes the name and status mark of t's row (nothing for a template without a row here),
+    // sets the save button by t's unsaved changes and shows t's icon when its row is current.
     void templateHasBeenAddedOrUpdated(LTTemplate *t);
     // The material object of the current row's template; null without one.
     LTNGObject *selectedObject() const;

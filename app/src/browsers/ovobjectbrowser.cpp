@@ -1,8 +1,8 @@
 #include "ovobjectbrowser.h"
 
 #include "ovcore.h"
-#include "ovobjectpreviewdialog.h"
 #include "ovlocalchanges.h"
+#include "ovobjectpreviewdialog.h"
 #include "ovtemplatecontainer.h"
 #include "ovutilities.h"
 #include "ovwebutilities.h"
@@ -207,6 +207,12 @@ void OVObjectBrowser::templateHasBeenAddedOrUpdated(LTTemplate *t)
     QTreeWidgetItem *item = object ? object->objectEditorTreeWidgetItem() : nullptr;
     if (!item || item->treeWidget() != ui.objectBrowserTreeWidget)
         return;
+    // The entry follows the template's name and category, which the editors change in place.
+    if (item->text(0) != t->name())
+        item->setText(0, t->name());
+    const QString category = OVUtilities::createCategoryText(t);
+    if (item->text(1) != category)
+        item->setText(1, category);
     m_bar.showStatusMark(item, StatusColumn, t);
 }
 

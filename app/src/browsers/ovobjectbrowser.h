@@ -66,8 +66,9 @@ public:
     // The instance object of the current row's template; null without a current row or when no
     // object template has the row's uuid.
     LTNGObject *selectedObject() const;
-    // Refreshes the status mark of t's row (nothing for a template without a row in this tree)
-    // and sets the save button by t's unsaved changes, also when t is not current.
+    // Refreshes the name, category text and status mark of t's row (nothing for a template
+    // without a row in this tree) and sets the save button by t's unsaved changes, also when t
+    // is not current.
     void templateHasBeenAddedOrUpdated(LTTemplate *t);
 
     // The row of the last context-menu request while its menu runs; null otherwise.

@@ -507,8 +507,10 @@ public:
     bool scriptDownloadWaiting() const { return scriptDownloadInProgress; }
     // Writes bytes unchanged to the storage location + "/scripts/" + uuid (replacing an older
     // file) and then tells the script engine. Refused, with a warning and nothing written or
-    // told, unless uuid is a braced uuid (isScriptFileUuid); a failed write warns and tells
-    // nobody. True when the script was stored and the engine (if any) told.
+    // told, unless uuid is a braced uuid (isScriptFileUuid) and bytes a script document the
+    // reader reads a script from (so that an error page or a cut transfer never replaces an
+    // installed include); a failed write warns and tells nobody. True when the script was stored
+    // and the engine (if any) told.
     bool installDownloadedScript(const QString &uuid, const QByteArray &bytes);
     // True for a non-null uuid in the braced 38-character form ("{8-4-4-4-12}", hex digits of
     // either case): the only server values that become script file names. The script file
