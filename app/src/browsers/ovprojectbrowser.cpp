@@ -452,6 +452,7 @@ void OVProjectBrowser::deselectChildItems(QTreeWidgetItem *row)
 void OVProjectBrowser::setTemplateObject(LTNGObject *object)
 {
     if (object && object->templateInstance() && mode == TemplateMode) {
+        const QSignalBlocker blocker(ui->templateTreeWidget);
         while (templateRootItem->childCount() > 0) {
             QTreeWidgetItem *row = templateRootItem->child(0);
             auto *old = static_cast<LTNGObject *>(row->data(0, ObjectPointerRole).value<void *>());
@@ -480,6 +481,7 @@ void OVProjectBrowser::deleteTemplateItem(LTNGObject *object)
     QTreeWidgetItem *row = object->projectBrowserTreeWidgetItem();
     // Cleared before the row goes, so that the object never holds a freed row.
     object->setProjectBrowserTreeWidgetItem(nullptr);
+    const QSignalBlocker blocker(row ? row->treeWidget() : nullptr);
     delete row;
 }
 
