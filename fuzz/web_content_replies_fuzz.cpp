@@ -1,5 +1,5 @@
 // Fuzz target of what the online content dialogs and the uploads take from the web service's
-// replies. Byte 0 picks the reader (modulo 8), the rest is the input:
+// replies. Byte 0 picks the reader (modulo 11), the rest is the input:
 // 0: a list reply body, read by the object list request and turned into rows: every row holds a
 //    reply entry that is new (local "-") or whose local version is older than the server's;
 // 1: an icon reply body, read by the icon request; icon bytes go through the picture reader and
@@ -17,7 +17,14 @@
 //    rows: every row is an entry of the reply under its name, with a script file uuid, new
 //    (local "-") or with an older installed version (its local text the general format of it);
 // 7: a script editor's revert content: a document that the install accepts reads whole as XML
-//    without entity declarations and with the document element "OVScript".
+//    without entity declarations and with the document element "OVScript";
+// 8: an example list and 9: a My Images list, read by their requests and turned into the
+//    Wordstage panel's new records: each is a key of the reply, none is known already, the same
+//    list again brings nothing, examples carry no hours and images those of the reply; the
+//    lookup by numeric id finds an entry of that number, the notice follows the count and the
+//    modification line reads as one;
+// 10: a delete or render reply: the message shown is the reply's "message" text, the same for
+//    both requests, or empty.
 
 #include "fuzz_support.h"
 
@@ -28,6 +35,7 @@
 #include "ovscriptfile.h"
 #include "ovversiontext.h"
 #include "ovwebutilities.h"
+#include "ovwordstage.h"
 #include "scriptrequests.h"
 #include "wdsgrequests.h"
 
@@ -43,6 +51,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -204,6 +214,81 @@ void readUpload(const QByteArray &body, QObject &owner)
     }
 }
 
+void readWordstageList(const QByteArray &body, QObject &owner, bool myImages)
+{
+    WDSGDownloadExampleListMethod examples;
+    WDSGDownloadMyImagesListMethod images;
+    AbstractApiMethod &method = myImages ? static_cast<AbstractApiMethod &>(images) : examples;
+    feed(method, body, owner);
+    const QVariantMap reply = myImages ? images.images() : examples.examples();
+    // Every second key of the reply is known already.
+    QStringList known;
+    int index = 0;
+    for (auto at = reply.constBegin(); at != reply.constEnd(); ++at, ++index) {
+        if (index % 2 == 1)
+            known.append(at.key());
+    }
+    const QList<OVWordstageLists::Record> records
+        = OVWordstageLists::newRecords(reply, known, myImages);
+    FuzzSupport::require(records.size() == reply.size() - known.size(),
+        "the new records are not the unknown keys");
+    QStringList ids;
+    std::vector<std::unique_ptr<OVWordstageItem>> entries;
+    QList<OVWordstageItem *> list;
+    for (const OVWordstageLists::Record &record : records) {
+        FuzzSupport::require(reply.contains(record.id) && !known.contains(record.id)
+                && !ids.contains(record.id),
+            "a record is no new key of the reply");
+        ids.append(record.id);
+        const QVariant fields = reply.value(record.id);
+        if (myImages) {
+            const QVariant hours = fields.toMap().value(QStringLiteral("hours_left"));
+            bool ok = false;
+            const int expected
+                = hours.type() == QVariant::String ? hours.toString().trimmed().toInt(&ok) : 0;
+            FuzzSupport::require(
+                record.hoursLeft == (ok ? expected : 0), "the hours differ from the reply");
+            const QString line = OVWordstageLists::modificationText(record.hoursLeft);
+            FuzzSupport::require(line.startsWith(QStringLiteral("Modification Time Left: "))
+                    && (record.hoursLeft >= 1 ? line.endsWith(QStringLiteral("h"))
+                                              : line.endsWith(QStringLiteral("Expired"))),
+                "the modification line does not read as one");
+        } else {
+            FuzzSupport::require(record.hoursLeft == -1, "an example carries hours");
+        }
+        entries.push_back(std::make_unique<OVWordstageItem>(record.id));
+        list.append(entries.back().get());
+    }
+    FuzzSupport::require(OVWordstageLists::newRecords(reply, known + ids, myImages).isEmpty(),
+        "the same list again brings new records");
+    for (const OVWordstageItem *entry : list) {
+        const int number = OVWordstageLists::numericId(entry->id());
+        const OVWordstageItem *found = OVWordstageLists::itemFromId(list, number);
+        FuzzSupport::require(found && OVWordstageLists::numericId(found->id()) == number,
+            "the lookup by numeric id misses an entry of that number");
+    }
+    const QString site = QStringLiteral("https://wordstage.example");
+    const QString notice = OVWordstageLists::newImageNotice(records.size(), true, site);
+    FuzzSupport::require(notice.isEmpty() == records.isEmpty()
+            && OVWordstageLists::newImageNotice(records.size(), false, site).isEmpty(),
+        "the notice does not follow the count");
+}
+
+void readMessage(const QByteArray &body, QObject &owner)
+{
+    WDSGDeleteMyImageMethod deletion;
+    feed(deletion, body, owner);
+    WDSGRenderImageMethod render;
+    feed(render, body, owner);
+    const QString shown = OVWordstageLists::replyMessage(deletion.response());
+    FuzzSupport::require(shown == OVWordstageLists::replyMessage(render.response()),
+        "the delete and render requests show different messages");
+    const QVariant message = deletion.response().value(QStringLiteral("message"));
+    FuzzSupport::require(
+        shown == (message.type() == QVariant::String ? message.toString() : QString()),
+        "the message shown is not the reply's text");
+}
+
 void readScriptList(const QByteArray &body, QObject &owner)
 {
     DownloadOVScriptListMethod list;
@@ -270,7 +355,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const QByteArray body = FuzzSupport::bytesOf(data + 1, size - 1);
     QObject owner;
-    switch (data[0] % 8) {
+    switch (data[0] % 11) {
     case 0:
         readList(body, owner);
         break;
@@ -292,8 +377,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     case 6:
         readScriptList(body, owner);
         break;
-    default:
+    case 7:
         checkRevertContent(body);
+        break;
+    case 8:
+        readWordstageList(body, owner, false);
+        break;
+    case 9:
+        readWordstageList(body, owner, true);
+        break;
+    default:
+        readMessage(body, owner);
         break;
     }
     return 0;

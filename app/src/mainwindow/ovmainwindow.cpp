@@ -98,7 +98,7 @@ OVMainWindow::OVMainWindow(
     addDockWidget(Qt::RightDockWidgetArea, rightDock, Qt::Horizontal);
 
     wordstageBrowser = new OVWordstage(this, core);
-    wordstageBrowser->setWindowTitle(tr("Wordstage.com Browser"));
+    wordstageBrowser->setWindowTitle(OVWebSites::fromSettings().serviceSite + tr(" Browser"));
     wordstageBrowser->hide();
 
     debugDock = new OVPseudoDockWidget(nullptr, QString());

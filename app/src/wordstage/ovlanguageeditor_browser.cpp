@@ -232,9 +232,9 @@ void OVLanguageEditor::reloadImagesButton_clicked()
         return;
     QTreeWidgetItem *current = m_tools->browserTreeWidget->currentItem();
     if (current && current == m_myImagesItem)
-        m_wordstage->downloadItems(0);
+        m_wordstage->downloadItems(OVWordstage::MyImages);
     else if (current && current == m_webExamplesItem)
-        m_wordstage->downloadItems(1);
+        m_wordstage->downloadItems(OVWordstage::Examples);
 }
 
 void OVLanguageEditor::addCategoryToBrowser()

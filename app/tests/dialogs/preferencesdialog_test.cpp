@@ -4,6 +4,7 @@
 // command's account-check restart. Every box goes through the scripted prompts; the dialog's own
 // modal run is played by a responder that clicks in the dialog and then ends the run.
 
+#include "memorycredentials.h"
 #include "ovcore.h"
 #include "ovcredentials.h"
 #include "ovpreferencesdialog.h"
@@ -18,8 +19,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QImageWriter>
@@ -30,35 +33,12 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <functional>
 
 namespace {
-
-class MemoryBackend : public OVCredentialBackend
-{
-public:
-    Outcome read(const QString &key, QString *text) override
-    {
-        const auto found = stored.constFind(key);
-        if (found == stored.constEnd())
-            return Outcome::NotFound;
-        *text = found.value();
-        return Outcome::Found;
-    }
-    bool write(const QString &key, const QString &text) override
-    {
-        stored.insert(key, text);
-        return true;
-    }
-    bool remove(const QString &key) override
-    {
-        stored.remove(key);
-        return true;
-    }
-    QHash<QString, QString> stored;
-};
 
 // Plays the modal run of the preferences dialog: act clicks in it, and the run ends with the
 // dialog's own result. Every other prompt goes to the scripted prompts.
@@ -119,7 +99,7 @@ protected:
     static QVariant stored(const char *key) { return QSettings().value(QLatin1String(key)); }
     OVTemplateContainer *store() const { return window->core->templateContainer(); }
 
-    MemoryBackend passwords;
+    MemoryCredentials passwords;
     std::unique_ptr<DialogPlayer> player;
     OVPromptResponder *previousResponder = nullptr;
 };
@@ -422,10 +402,19 @@ TEST_F(PreferencesTest, ThePreferencesCommandRestartsTheAccountCheckOnlyAfterOk)
         {"Cancel", {QDialogButtonBox::Cancel}, false, 1, 0},
         {"Reset then close", {QDialogButtonBox::Reset}, true, 7, 0},
         {"Reset then Cancel", {QDialogButtonBox::Reset, QDialogButtonBox::Cancel}, false, 1, 0}};
+    // The window's own restart, 200 ms after its work mode was set, comes first (offline, it
+    // starts nothing). Then a service address (never reached: no account is stored, so no
+    // check logs in), without which the account check stays off.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 400)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QSettings().setValue(QStringLiteral("Web::BaseAddress"), QStringLiteral("http://127.0.0.1:9"));
+    QTimer *timer = window->wordstageBrowser->accountTimer();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QSettings().setValue(QStringLiteral("UserAccount::CheckInterval"), 40);
-        const int before = window->wordstageBrowser->accountUpdateRequests();
+        timer->stop();
         int role = -2;
         player->act = [&](OVPreferencesDialog *dialog) {
             for (QDialogButtonBox::StandardButton which : c.clicks)
@@ -436,11 +425,16 @@ TEST_F(PreferencesTest, ThePreferencesCommandRestartsTheAccountCheckOnlyAfterOk)
         };
         window->on_actionPreferences_triggered();
         EXPECT_EQ(role, c.role);
-        EXPECT_EQ(window->wordstageBrowser->accountUpdateRequests() - before, c.restarts);
+        // A restart runs the timer at the interval shown (40 minutes = 2400000 ms).
+        EXPECT_EQ(timer->isActive(), c.restarts == 1);
+        if (c.restarts == 1)
+            EXPECT_EQ(timer->interval(), 2400000);
         // Reset wrote the defaults for good, whatever ended the run; Ok wrote what was shown.
         const bool reset = c.clicks.front() == QDialogButtonBox::Reset;
         EXPECT_EQ(stored("UserAccount::CheckInterval").toInt(), reset ? 5 : 40);
     }
+    timer->stop();
+    QSettings().remove(QStringLiteral("Web::BaseAddress"));
 }
 
 TEST_F(PreferencesTest, DeletingAllObjectTemplatesAsksFirstAndTakesTheirFiles)

@@ -5,6 +5,7 @@
 // then carries a web-client request to the loopback web service. Each case starts from the empty
 // store of the window fixture.
 
+#include "memorycredentials.h"
 #include "ovcore.h"
 #include "ovcredentials.h"
 #include "ovpreferencesdialog.h"
@@ -39,29 +40,6 @@
 
 namespace {
 
-class MemoryBackend : public OVCredentialBackend
-{
-public:
-    Outcome read(const QString &key, QString *text) override
-    {
-        if (!stored.contains(key))
-            return Outcome::NotFound;
-        *text = stored.value(key);
-        return Outcome::Found;
-    }
-    bool write(const QString &key, const QString &text) override
-    {
-        stored.insert(key, text);
-        return true;
-    }
-    bool remove(const QString &key) override
-    {
-        stored.remove(key);
-        return true;
-    }
-    QHash<QString, QString> stored;
-};
-
 class SettingsKeysTest : public WindowTest
 {
 protected:
@@ -78,7 +56,7 @@ protected:
         QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
         WindowTest::TearDown();
     }
-    MemoryBackend passwords;
+    MemoryCredentials passwords;
 };
 
 TEST_F(SettingsKeysTest, AnEmptyStoreGivesEveryReaderTheDefaultOfItsKey)

@@ -148,6 +148,8 @@ TEST_F(WindowTest, ConstructionBuildsDocksPanelsAndTheHiddenSharedGlWidget)
 
     ASSERT_NE(w->wordstageBrowser, nullptr);
     EXPECT_TRUE(w->wordstageBrowser->isHidden());
+    EXPECT_EQ(w->wordstageBrowser->windowTitle(),
+        OVWebSites::fromSettings().serviceSite + QStringLiteral(" Browser"));
 
     ASSERT_NE(w->sharedGLWidget, nullptr);
     EXPECT_FALSE(w->sharedGLWidget->isVisible());

@@ -2,11 +2,14 @@
 // the "Available Language" tab, the help window, the page switches and the event filter.
 #include "languageeditortestsupport.h"
 
+#include "apiinteractor.h"
+
 #include "filesizelimit.h"
 
 #include "ovnlpbrowserfile.h"
 #include "ovnlpinstancegraph.h"
 #include "ovnlpprocessing.h"
+#include "ovwordstagerenderdialog.h"
 #include "ui_ovlanguageeditor.h"
 
 #include "ovbuildertexttoscene.h"
@@ -121,7 +124,7 @@ protected:
     // A web entry under group, as the dock makes them.
     QTreeWidgetItem *addWebEntry(QTreeWidgetItem *group)
     {
-        entries.push_back(std::make_unique<OVWordstageItem>());
+        entries.push_back(std::make_unique<OVWordstageItem>(QString::number(entries.size() + 1)));
         auto *item = new QTreeWidgetItem(group);
         item->setText(0, QStringLiteral("web entry"));
         item->setData(0, Qt::UserRole, QVariant::fromValue(entries.back().get()));
@@ -605,12 +608,16 @@ TEST_F(BrowserTest, UploadHandsTitleAndTextToTheDock)
     editor->titleEdit()->clear();
     editor->form()->languageEdit->setPlainText(QStringLiteral("a chair"));
     editor->uploadToWordstageButton()->click();
-    // The stand-in dock answers that the service is not there yet.
-    EXPECT_EQ(prompts.titles(), QStringList({QStringLiteral("Upload to Wordstage")}));
-    // Reloading my images reaches the dock too, which reports in the status label.
+    // The dock opens a render dialog with the title and the text.
+    ASSERT_NE(wordstage->renderDialog(), nullptr);
+    EXPECT_EQ(wordstage->renderDialog()->form()->titleEdit->text(), QString());
+    EXPECT_EQ(
+        wordstage->renderDialog()->form()->textEdit->toPlainText(), QStringLiteral("a chair"));
+    EXPECT_TRUE(prompts.asked.isEmpty());
+    // Reloading my images reaches the dock too, which reports in the status label (offline here).
     tree()->setCurrentItem(editor->myImagesItem());
     tools->reloadImagesButton->click();
-    EXPECT_FALSE(tools->statusLabel->text().isEmpty());
+    EXPECT_EQ(tools->statusLabel->text(), ApiInteractor::offlineText());
 }
 
 TEST_F(BrowserTest, EveryHelpTagOpensANewGuideAtItsIntroduction)
