@@ -466,8 +466,8 @@ void OVProjectBrowser::setTemplateObject(LTNGObject *object)
         if (QTreeWidgetItem *row = object->projectBrowserTreeWidgetItem())
             ui->templateTreeWidget->setCurrentItem(row);
         LTTemplate *templ = object->getTemplate();
-        templateRootItem->setText(0,
-            templ && templ->objectInstance() ? tr("Object Template") : tr("Material Template"));
+        templateRootItem->setText(
+            0, templ && templ->objectInstance() ? tr("Object Template") : tr("Material Template"));
     }
     ui->templateTreeWidget->expandAll();
 }

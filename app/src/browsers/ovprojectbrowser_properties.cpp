@@ -45,8 +45,7 @@ struct PropertyButton
 
 // Left to right; a separator follows the fourth, the sixth and the eleventh.
 const PropertyButton propertyButtons[] = {
-    {"V", 0x2, QT_TRANSLATE_NOOP("OVProjectBrowser", "Visible in Scene View"),
-        "VisibleToSceneView",
+    {"V", 0x2, QT_TRANSLATE_NOOP("OVProjectBrowser", "Visible in Scene View"), "VisibleToSceneView",
         QT_TRANSLATE_NOOP("OVProjectBrowser", "If disabled, hides selected Object in Viewports.")},
     {"V", 0x4, QT_TRANSLATE_NOOP("OVProjectBrowser", "Visible to Camera"), "VisibleToCamera",
         QT_TRANSLATE_NOOP("OVProjectBrowser",
@@ -69,12 +68,10 @@ const PropertyButton propertyButtons[] = {
         QT_TRANSLATE_NOOP("OVProjectBrowser",
             "If disabled, selected Object will not receive Shadows from other Objects in the "
             "Scene.")},
-    {"R", 0x80, QT_TRANSLATE_NOOP("OVProjectBrowser", "Receives Ambient Light"),
-        "ReceivesAmbient",
+    {"R", 0x80, QT_TRANSLATE_NOOP("OVProjectBrowser", "Receives Ambient Light"), "ReceivesAmbient",
         QT_TRANSLATE_NOOP("OVProjectBrowser",
             "If disabled, excludes Ambient Light contribution to shading of selected Object.")},
-    {"R", 0x100, QT_TRANSLATE_NOOP("OVProjectBrowser", "Receives Direct Light"),
-        "ReceivesDirect",
+    {"R", 0x100, QT_TRANSLATE_NOOP("OVProjectBrowser", "Receives Direct Light"), "ReceivesDirect",
         QT_TRANSLATE_NOOP("OVProjectBrowser",
             "If disabled, excludes Direct Light (Light directly from Sun / Lamps / etc. without "
             "any Inter-Reflections or Refractions) contribution to shading of selected Object.")},
@@ -83,8 +80,7 @@ const PropertyButton propertyButtons[] = {
         QT_TRANSLATE_NOOP("OVProjectBrowser",
             "If disabled, excludes Indirect Light (Diffusely reflected from other Objects) "
             "contribution to shading of selected Object.")},
-    {"R", 0x400, QT_TRANSLATE_NOOP("OVProjectBrowser", "Receives Caustic Light"),
-        "ReceivesCaustic",
+    {"R", 0x400, QT_TRANSLATE_NOOP("OVProjectBrowser", "Receives Caustic Light"), "ReceivesCaustic",
         QT_TRANSLATE_NOOP("OVProjectBrowser",
             "If disabled, excludes Caustic Light (Specularly reflected or refracted by other "
             "Shiny / Transparent Objects) contribution to shading of selected Object.")},

@@ -208,7 +208,8 @@ protected:
     QTreeWidgetItem *rowOf(LTNGObject *object) { return object->projectBrowserTreeWidgetItem(); }
     unsigned flagsOf(LTNGObject *object)
     {
-        return unsigned(static_cast<LTOVNodes::OVNodeGraph *>(object->nodeGraph())->visibilityFlags());
+        return unsigned(
+            static_cast<LTOVNodes::OVNodeGraph *>(object->nodeGraph())->visibilityFlags());
     }
     void setFlags(LTNGObject *object, unsigned flags)
     {
@@ -246,7 +247,8 @@ protected:
     LTNGObject *camera = nullptr;
 };
 
-// --- Rows -----------------------------------------------------------------------------------------
+// --- Rows
+// -----------------------------------------------------------------------------------------
 
 TEST(ProjectBrowserNewScene, ShowsOnlyTheProjectRowWithItsFourRootsAndNoTemplateTab)
 {
@@ -357,8 +359,8 @@ TEST_F(ProjectBrowserTest, TheScenesRowsHangUnderTheirRootsWithFlagsRolesMarksAn
     setFlags(box, flagsOf(box) & ~0x1u & ~0x1000u);
     browser->updateObject(box);
     EXPECT_TRUE(fullyTransparent20(rowOf(box)->icon(1)));
-    EXPECT_TRUE(
-        sameImage(rowOf(box)->icon(2), LTStyleConfig::instance()->value<QPixmap>(QStringLiteral("lock"))));
+    EXPECT_TRUE(sameImage(
+        rowOf(box)->icon(2), LTStyleConfig::instance()->value<QPixmap>(QStringLiteral("lock"))));
 }
 
 TEST_F(ProjectBrowserTest, ACameraGraphThatIsALightGoesUnderLight)
@@ -456,7 +458,8 @@ TEST_F(ProjectBrowserTest, NamesAndChildRowsFollowTheObjects)
     EXPECT_FALSE(fullyTransparent20(rowOf(lid)->icon(2)));
 }
 
-// --- Selection ------------------------------------------------------------------------------------
+// --- Selection
+// ------------------------------------------------------------------------------------
 
 TEST_F(ProjectBrowserTest, SelectionFollowsTheCoreAndLeavesLockedObjectsAndTheCameraUneditable)
 {
@@ -509,14 +512,15 @@ TEST_F(ProjectBrowserTest, ADeletedObjectReadsNullAndItsRowsGo)
     EXPECT_FALSE(form()->deleteButton->isEnabled());
 }
 
-// --- Modes and the template tree ------------------------------------------------------------------
+// --- Modes and the template tree
+// ------------------------------------------------------------------
 
 TEST_F(ProjectBrowserTest, TheTemplateTabComesWithTemplateModeAndGoesOnce)
 {
     browser->switchToMode(OVProjectBrowser::TemplateMode);
     EXPECT_EQ(tabTitles(),
-        (QStringList {QStringLiteral("Properties"), QStringLiteral("Nodes"),
-            QStringLiteral("Template")}));
+        (QStringList {
+            QStringLiteral("Properties"), QStringLiteral("Nodes"), QStringLiteral("Template")}));
     EXPECT_EQ(browser->treeWidget(), form()->templateTreeWidget);
     EXPECT_EQ(form()->schematicStackedWidget->currentIndex(), 1);
     browser->switchToMode(OVProjectBrowser::TemplateMode);
@@ -594,7 +598,8 @@ TEST_F(ProjectBrowserTest, TheBrowserGoingBeforeTheSceneLeavesNoRowPointers)
     }
 }
 
-// --- Property buttons -----------------------------------------------------------------------------
+// --- Property buttons
+// -----------------------------------------------------------------------------
 
 TEST_F(ProjectBrowserTest, TwelvePropertyButtonsInFourGroups)
 {
@@ -673,8 +678,8 @@ TEST_F(ProjectBrowserTest, ButtonsFollowTheEditableObjectAndAClickChangesEverySe
     EXPECT_EQ(flagsOf(camera), cameraFlags);
     EXPECT_TRUE(form()->deleteButton->isEnabled());
     EXPECT_TRUE(form()->saveAsNewTemplateButton->isEnabled());
-    EXPECT_EQ(form()->saveAsNewTemplateButton->toolTip(),
-        QStringLiteral("Save as New Object Template"));
+    EXPECT_EQ(
+        form()->saveAsNewTemplateButton->toolTip(), QStringLiteral("Save as New Object Template"));
 
     // Deactivated: all disabled, the checks as they were.
     QList<bool> checks;
@@ -716,7 +721,8 @@ TEST_F(ProjectBrowserTest, NestedObjectsSaveAsTemplateOnlyWhenMaterials)
         QStringLiteral("Save as New Material Template"));
 }
 
-// --- Settings pages -------------------------------------------------------------------------------
+// --- Settings pages
+// -------------------------------------------------------------------------------
 
 TEST_F(ProjectBrowserTest, PagesOfObjectsMaterialsAndNodes)
 {
@@ -732,9 +738,14 @@ TEST_F(ProjectBrowserTest, PagesOfObjectsMaterialsAndNodes)
     EXPECT_EQ(tabs->tabText(0), QStringLiteral("Preview"));
     EXPECT_EQ(form()->stackedWidget->currentWidget(), form()->materialPropertiesPage);
     EXPECT_EQ(Access::previewMaterialObject(*browser), paint);
+    // The scene's material has an empty template; one with a uuid is replaced on save.
+    ASSERT_TRUE(paint->getValidTemplate()->uuid().isEmpty());
     EXPECT_EQ(form()->saveAsNewTemplateButton->toolTip(),
-        paint->getValidTemplate()->uuid().isEmpty() ? QStringLiteral("Save as New Material Template")
-                                                    : QStringLiteral("Replace Existing Material Template"));
+        QStringLiteral("Save as New Material Template"));
+    paint->getValidTemplate()->setUuid(QStringLiteral("{6f1d3b0a-5a43-4c55-9d53-2a4f3f6a9e01}"));
+    browser->dynamicObjectSettingsFor(paint);
+    EXPECT_EQ(form()->saveAsNewTemplateButton->toolTip(),
+        QStringLiteral("Replace Existing Material Template"));
 
     // A plain node of another object: its own panel; the title stays "Preview".
     LTNodes::Node *boxShape = boxGraph->nodeList().first();

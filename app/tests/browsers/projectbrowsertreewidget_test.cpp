@@ -111,8 +111,7 @@ protected:
     // Sends a drag enter of mime (owned by the caller) at the row; true when the tree accepted it.
     bool enter(QMimeData *mime, QTreeWidgetItem *row)
     {
-        QDragEnterEvent event(
-            centreOf(row), Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent event(centreOf(row), Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
         event.ignore();
         QCoreApplication::sendEvent(tree->viewport(), &event);
         return event.isAccepted();
