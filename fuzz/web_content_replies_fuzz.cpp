@@ -16,8 +16,10 @@
 // 6: a script list reply, read by the script list request and turned into the script download's
 //    rows: every row is an entry of the reply under its name, with a script file uuid, new
 //    (local "-") or with an older installed version (its local text the general format of it);
-// 7: a script editor's revert content: a document that the install accepts reads whole as XML
-//    without entity declarations and with the document element "OVScript";
+// 7: downloaded script content (what every script install takes: the script download, the
+//    script editor's revert, the first-start downloads and the window's download of an include):
+//    a document that is accepted reads whole as XML without entity declarations and with the
+//    document element "OVScript";
 // 8: an example list and 9: a My Images list, read by their requests and turned into the
 //    Wordstage panel's new records: each is a key of the reply, none is known already, the same
 //    list again brings nothing, examples carry no hours and images those of the reply; the

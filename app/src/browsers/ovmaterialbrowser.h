@@ -23,6 +23,7 @@ class LTAdjective;
 class LTNGObject;
 class LTTemplate;
 class OVCore;
+class OVCustomBrowser;
 
 // A panel of one window, bound by setCore to a core it borrows; before that, selections, menus
 // and actions do nothing. Every handler finds a row's template by the row's uuid (role 257) in
@@ -50,6 +51,8 @@ public:
     {
         return ui.adjectivesBrowserTreeWidget;
     }
+    // The page of the custom library's materials (a browser in material mode).
+    OVCustomBrowser *customLibraryBrowser() const { return ui.customLibraryBrowser; }
 
     // Shows the top-level rows of the current page's tree whose name contains the filter text
     // (any case), hides the others, sorts by name and leaves no row current.

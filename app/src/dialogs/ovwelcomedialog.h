@@ -32,7 +32,9 @@ public:
 // installed and, when it is not, fetches every item of it from the web service, one after the
 // other, and installs it (OVContentInstall). An item that carries the user's local-changes mark
 // is neither fetched nor replaced. The first object, material, script or extension reply without
-// its record stops the chain with an error text and OK enabled. Owns its clients and requests;
+// its record stops the chain with an error text and OK enabled; content the install refuses (an
+// error page, a cut transfer) is not stored, the chain goes on and "Finished!" names it. Owns
+// its clients and requests;
 // the core is borrowed. Interface thread only.
 class OVWelcomeDialog : public QDialog
 {

@@ -42,6 +42,7 @@
 
 #include <QBuffer>
 #include <QList>
+#include <QPointer>
 #include <QMainWindow>
 #include <QMap>
 #include <QMenu>
@@ -429,10 +430,11 @@ public slots:
     void objectGraphChanged();
     void materialGraphChanged();
     // Appends one entry to the custom library in the settings ("customList" and the entry's
-    // five keys) and flushes them.
+    // five keys), flushes them and adds the entry's row to every custom library browser.
     void addToCustomLibrary(
         QString name, QString path, int nodeCount, QByteArray data, bool isMaterial);
-    // Nothing to do: the custom library browsers read the settings themselves.
+    // A browser stored a name or deleted an entry: every other custom library browser reads the
+    // library again.
     void customLibraryNeedsSync(OVCustomBrowser *origin);
     // End of graph-view edits as undo commands and custom library
 
@@ -511,8 +513,10 @@ public:
     bool scriptDownloadWaiting() const { return scriptDownloadInProgress; }
     // Writes bytes unchanged to the storage location + "/scripts/" + uuid (replacing an older
     // file) and then tells the script engine. Refused, with a warning and nothing written or
-    // told, unless uuid is a braced uuid (isScriptFileUuid); a failed write warns and tells
-    // nobody. True when the script was stored and the engine (if any) told.
+    // told, unless uuid is a braced uuid (isScriptFileUuid) and bytes a script document the
+    // reader reads a script from (so that an error page or a cut transfer never replaces an
+    // installed include); a failed write warns and tells nobody. True when the script was stored
+    // and the engine (if any) told.
     bool installDownloadedScript(const QString &uuid, const QByteArray &bytes);
     // True for a non-null uuid in the braced 38-character form ("{8-4-4-4-12}", hex digits of
     // either case): the only server values that become script file names. The script file
@@ -849,6 +853,8 @@ public:
     LTParam *animationSettingsPanel = nullptr;
     LTParam *worldSettingsPanel = nullptr;
     OVNodeGraphEditorDock *nodeGraphEditorDock = nullptr;
+    // The custom library browsers: the node dock's "Custom" tab and the material browser's page.
+    QList<QPointer<OVCustomBrowser>> customBrowsers;
     QLabel *activeToolLabel = nullptr;
     QLabel *selectionLabel = nullptr;
     // The selector bar (the content of rightDock) and its mode row's "P" and "T" buttons.

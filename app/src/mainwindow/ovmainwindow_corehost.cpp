@@ -12,6 +12,7 @@
 #include "ltui_userprompts.h"
 
 #include <QStatusBar>
+#include <QTextEdit>
 #include <QToolButton>
 
 QWidget *OVMainWindow::dialogParent()
@@ -32,7 +33,7 @@ void OVMainWindow::showStatusMessage(const QString &text, int ms)
 void OVMainWindow::addDebugText(const QString &text)
 {
     if (debugWindow)
-        debugWindow->addDebugText(text);
+        debugWindow->debugEdit()->append(text);
 }
 
 QAbstractButton *OVMainWindow::toolsSettingsSelector()

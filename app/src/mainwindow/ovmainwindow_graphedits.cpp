@@ -16,6 +16,7 @@
 #include "ovcmdexpand.h"
 #include "ovcmdnodedraganddrop.h"
 #include "ovcore.h"
+#include "ovcustombrowser.h"
 #include "ovdocument.h"
 #include "ovimaterialpreview.h"
 
@@ -264,9 +265,16 @@ void OVMainWindow::addToCustomLibrary(
     settings.setValue(key + QStringLiteral("_data"), data);
     settings.setValue(key + QStringLiteral("_isMaterial"), isMaterial);
     settings.sync();
+    for (OVCustomBrowser *browser : qAsConst(customBrowsers)) {
+        if (browser)
+            browser->addToBrowser(key);
+    }
 }
 
 void OVMainWindow::customLibraryNeedsSync(OVCustomBrowser *origin)
 {
-    Q_UNUSED(origin)
+    for (OVCustomBrowser *browser : qAsConst(customBrowsers)) {
+        if (browser && browser != origin)
+            browser->syncronize();
+    }
 }

@@ -12,6 +12,7 @@
 #include "ltngnodegraphview.h"
 #include "ltparam.h"
 #include "ovcore.h"
+#include "ovcustombrowser.h"
 #include "ovdebugwindow.h"
 #include "ovmaterialbrowser.h"
 #include "ovnodegrapheditor.h"
@@ -161,6 +162,13 @@ void OVMainWindow::setupWidgets()
     nodeGraphEditorDock = new OVNodeGraphEditorDock(this, core);
     nodeGraphEditorDock->hide();
     ui.nodeGraphEditor->setDock(nodeGraphEditorDock);
+
+    // Both custom library browsers follow what the window and the other browser change.
+    customBrowsers = {nodeGraphEditorDock->customBrowser(), materialBrowser->customLibraryBrowser()};
+    for (OVCustomBrowser *browser : qAsConst(customBrowsers)) {
+        connect(browser, &OVCustomBrowser::customLibraryModified, this,
+            &OVMainWindow::customLibraryNeedsSync);
+    }
 
     debugWindow = new OVDebugWindow(debugDock, core);
     debugDock->setWidget(debugWindow);

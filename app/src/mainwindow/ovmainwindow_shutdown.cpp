@@ -284,10 +284,16 @@ OVMainWindow::~OVMainWindow()
     deleteAndForget(ownMaterialPreview);
     deleteAndForget(scriptBrowser);
     deleteAndForget(componentBrowser);
+    // The node dock's panels are bound to the scene's nodes: the dock goes while they exist.
+    if (ui.nodeGraphEditor)
+        ui.nodeGraphEditor->setDock(nullptr);
+    deleteAndForget(nodeGraphEditorDock);
     // The side panels are owned here whether or not an area holds them at the moment.
     deleteAndForget(settingsDock);
     deleteAndForget(rightDock);
+    // The debug window goes with its panel; the core's last reports find none.
     deleteAndForget(debugDock);
+    debugWindow = nullptr;
 
     // Every panel of the form that borrows the core (the editors of the tabs, the transform-tool
     // panel, the timeline) goes before the core, so none outlives it; the core's last reports

@@ -159,9 +159,9 @@ void OVScriptDownloadDialog::scriptXMLDownloadReceived()
 bool OVScriptDownloadDialog::installDownloadedScript(const QByteArray &xml, const QString &uuid)
 {
     QString reason;
-    // The install tells the engine only about a file that is in place.
-    if (m_core && OVContentInstall::isReadableScriptDocument(xml, &reason)
-        && OVContentInstall::installScript(m_core, uuid, xml, &reason))
+    // The install takes only a readable script document and tells the engine only about a file
+    // that is in place.
+    if (m_core && OVContentInstall::installScript(m_core, uuid, xml, &reason))
         return true;
     qWarning().noquote() << "The downloaded script" << uuid << "was not installed:" << reason;
     return false;

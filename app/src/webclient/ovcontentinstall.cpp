@@ -89,11 +89,20 @@ bool OVContentInstall::isReadableScriptDocument(const QByteArray &bytes, QString
     if (!isScriptDocument(bytes, reason))
         return false;
     // What the reader would not read (an error page, a cut transfer) would leave an empty script
-    // in place of a working one: the document must be whole, with the element "OVScript".
+    // in place of a working one: the document must be whole, with the element "OVScript". A
+    // document type that declares entities in another encoding (no "<!ENTITY" among the bytes)
+    // is refused by the reader as well.
     QXmlStreamReader reader(bytes);
     QString root;
     while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement && root.isEmpty())
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::DTD
+            && (!reader.entityDeclarations().isEmpty()
+                || reader.text().contains(QLatin1String("<!ENTITY")))) {
+            setReason(reason, QStringLiteral("a downloaded script declares entities"));
+            return false;
+        }
+        if (token == QXmlStreamReader::StartElement && root.isEmpty())
             root = reader.name().toString();
     }
     if (reader.hasError()) {
@@ -162,7 +171,9 @@ bool OVContentInstall::installScript(
         setReason(reason, QStringLiteral("\"%1\" is not a script uuid").arg(uuid.left(80)));
         return false;
     }
-    if (!isScriptDocument(content, reason))
+    // Every install replaces a script the user may have: an error page or a cut transfer would
+    // leave an empty script in its place.
+    if (!isReadableScriptDocument(content, reason))
         return false;
     const QString folder = core->getStorageLocation() + QStringLiteral("/scripts");
     if (!QDir().mkpath(folder)) {

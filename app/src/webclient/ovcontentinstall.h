@@ -32,10 +32,10 @@ public:
     // Whether bytes pass the script reader's refusals: within OVScriptFile::MaxFileSize and
     // without entity declarations. Scripts are stored byte for byte.
     static bool isScriptDocument(const QByteArray &bytes, QString *reason = nullptr);
-    // isScriptDocument, and also a whole XML document whose document element is "OVScript", so
-    // that the reader reads a script from it: what replaces a script the user has (the script
-    // download, a revert) must be one, or an error page or a cut transfer would leave an empty
-    // script in its place.
+    // isScriptDocument, and also a whole XML document whose document element is "OVScript" and
+    // whose document type declares no entities (in whatever encoding), so that the reader reads
+    // a script from it. What installScript takes: an error page or a cut transfer would leave an
+    // empty script in place of one the user has.
     static bool isReadableScriptDocument(const QByteArray &bytes, QString *reason = nullptr);
 
     // Installs an object (isObject) or material template. removeLocalChanges drops the uuid's
@@ -46,7 +46,7 @@ public:
     // Installs a language extension; the settings' local-changes marks are left alone.
     static bool installExtension(
         OVCore *core, const QString &uuid, const QByteArray &content, QString *reason = nullptr);
-    // Installs a script (the folder is made when missing).
+    // Installs a script, when isReadableScriptDocument (the folder is made when missing).
     static bool installScript(
         OVCore *core, const QString &uuid, const QByteArray &content, QString *reason = nullptr);
 };

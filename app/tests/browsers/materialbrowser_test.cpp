@@ -242,8 +242,11 @@ TEST_F(MaterialBrowserTest, FormAndStateAfterConstruction)
         QSize(162, 108));
     const auto *custom = fresh.findChild<OVCustomBrowser *>(QStringLiteral("customLibraryBrowser"));
     ASSERT_NE(custom, nullptr);
-    EXPECT_TRUE(custom->materialMode());
-    ASSERT_NE(custom->materialTreeWidget(), nullptr);
+    // The page's browser is in material mode: materials page, no page buttons.
+    EXPECT_EQ(fresh.customLibraryBrowser(), custom);
+    EXPECT_TRUE(custom->form().titleBar->isHidden());
+    EXPECT_EQ(custom->form().stackedWidget->currentIndex(), 1);
+    EXPECT_EQ(custom->materialTreeWidget(), custom->form().materialsTreeWidget);
 
     // Before a core is set selections, menus and actions do nothing.
     auto *row = new QTreeWidgetItem(fresh.materialBrowserTreeWidget());

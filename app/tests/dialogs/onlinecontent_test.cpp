@@ -10,7 +10,9 @@
 #include "ovdatabasedialog.h"
 #include "ovlocalchanges.h"
 #include "ovnlpextensionengine.h"
+#include "ovscript.h"
 #include "ovscriptengine.h"
+#include "ovscriptfile.h"
 #include "ovtemplatecontainer.h"
 #include "ovversiontext.h"
 #include "ovwelcomedialog.h"
@@ -24,12 +26,17 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+
+#include <functional>
 
 namespace {
 
@@ -191,6 +198,32 @@ QByteArray readAll(const QString &path)
     return file.readAll();
 }
 
+// The bytes of a generic script of that uuid and name, as the script writer stores one.
+QByteArray namedScriptBytes(const QString &uuid, const QString &name)
+{
+    OVScript script(uuid);
+    script.setName(name);
+    script.setClassName(name);
+    script.setType(OVScript::Generic);
+    script.setVersion(QStringLiteral("1.0"));
+    script.setCode(QStringLiteral("void main() { }"));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("script"));
+    return OVScriptFile::save(script, path) ? readAll(path) : QByteArray();
+}
+
+// The same text in UTF-16 (little endian) after a byte-order mark.
+QByteArray utf16Bytes(const QByteArray &utf8)
+{
+    const QString text = QString::fromUtf8(utf8);
+    QByteArray bytes("\xff\xfe", 2);
+    for (const QChar c : text) {
+        bytes.append(char(c.unicode() & 0xff));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
 class WindowOnlineContent : public WindowTest
 {
 protected:
@@ -284,6 +317,70 @@ TEST_F(WindowOnlineContent, RefusedOrUnwrittenTemplatesLeaveFileMarkAndStore)
     EXPECT_FALSE(QFileInfo::exists(materialFolder));
     EXPECT_FALSE(VEDoriro::ScriptConsent::isDownloaded(other));
     EXPECT_EQ(window->core->templateContainer()->getMaterialTemplateFromUuid(other), nullptr);
+}
+
+// Whatever installs a script, only a document the script reader reads a script from replaces the
+// file: anything else keeps the installed file and record, and nothing is marked or told.
+TEST_F(WindowOnlineContent, ScriptInstallTakesOnlyADocumentTheReaderReadsAScriptFrom)
+{
+    buildWindow();
+    OVScriptEngine *engine = window->core->scriptEngine();
+    const QString uuid = QStringLiteral("{22222222-3333-4444-5555-666666666666}");
+    const QString path = window->core->getStorageLocation() + QStringLiteral("/scripts/") + uuid;
+    const QByteArray script = namedScriptBytes(uuid, QStringLiteral("Align"));
+    ASSERT_FALSE(script.isEmpty());
+
+    struct Accepted
+    {
+        const char *name;
+        QByteArray content;
+    };
+    QByteArray latin1 = namedScriptBytes(uuid, QStringLiteral("Latin"));
+    latin1.prepend("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<!-- \xe9 -->\n");
+    const Accepted accepted[] = {
+        {"Latin", latin1},
+        {"Wide", utf16Bytes(namedScriptBytes(uuid, QStringLiteral("Wide")))},
+        {"Align", script},
+    };
+    for (const Accepted &c : accepted) {
+        SCOPED_TRACE(c.name);
+        QString reason;
+        ASSERT_TRUE(OVContentInstall::installScript(window->core, uuid, c.content, &reason))
+            << qPrintable(reason);
+        EXPECT_EQ(readAll(path), c.content);
+        ASSERT_NE(engine->getScriptFromUuid(uuid), nullptr);
+        EXPECT_EQ(engine->getScriptFromUuid(uuid)->name(), QString::fromLatin1(c.name));
+    }
+
+    VEDoriro::ScriptConsent::forget(uuid);
+    qRegisterMetaType<OVScript *>();
+    QSignalSpy told(engine, &OVScriptEngine::scriptUpdated);
+    struct Refused
+    {
+        const char *name;
+        QByteArray content;
+    };
+    const Refused refused[] = {
+        {"error page", QByteArray("<html><body>Bad gateway</body></html>")},
+        {"cut transfer", script.left(script.size() / 2)},
+        {"empty", QByteArray()},
+        {"not xml", QByteArray("{\"message\": \"no\"}")},
+        {"other document", templateBytes(ChairUuid, QStringLiteral("Chair"))},
+        {"entities", QByteArray("<!DOCTYPE OVScript [<!ENTITY a \"b\">]><OVScript name=\"&a;\"/>")},
+        {"wide entities",
+            utf16Bytes("<!DOCTYPE OVScript [<!ENTITY a \"b\">]><OVScript name=\"&a;\"/>")},
+    };
+    for (const Refused &c : refused) {
+        SCOPED_TRACE(c.name);
+        QString reason;
+        EXPECT_FALSE(OVContentInstall::installScript(window->core, uuid, c.content, &reason));
+        EXPECT_FALSE(reason.isEmpty());
+        EXPECT_EQ(readAll(path), script);
+        ASSERT_NE(engine->getScriptFromUuid(uuid), nullptr);
+        EXPECT_EQ(engine->getScriptFromUuid(uuid)->name(), QStringLiteral("Align"));
+    }
+    EXPECT_FALSE(VEDoriro::ScriptConsent::isDownloaded(uuid));
+    EXPECT_EQ(told.count(), 0);
 }
 
 TEST_F(WindowOnlineContent, ExtensionInstallLeavesTheLocalChangesMark)
@@ -426,13 +523,18 @@ QByteArray scriptBytes()
     return QByteArray("<!DOCTYPE OVScript>\n<OVScript/>\n");
 }
 
-// Puts the ten must-have items on the service, the templates as sphere templates.
+// Puts the ten must-have items on the service, the templates as sphere templates; an item whose
+// uuid is in served gets those bytes instead.
 void serveMustHaves(WebServiceFixture &web, OVWelcomeDialog &dialog, bool withFirstMaterial = true,
-    const QByteArray &script = scriptBytes(), bool withExtension = true)
+    const QByteArray &script = scriptBytes(), bool withExtension = true,
+    const QHash<QString, QByteArray> &served = {})
 {
+    const auto content = [&](const OVMustHaveDownloads &item, const QByteArray &bytes) {
+        return record(item.name, item.uuid, QStringLiteral("1.0"), served.value(item.uuid, bytes));
+    };
     for (const OVMustHaveDownloads &item : dialog.objects())
-        web.service.addRecord(QStringLiteral("object"),
-            record(item.name, item.uuid, QStringLiteral("1.0"), templateBytes(item.uuid, item.name)));
+        web.service.addRecord(
+            QStringLiteral("object"), content(item, templateBytes(item.uuid, item.name)));
     bool first = true;
     for (const OVMustHaveDownloads &item : dialog.materials()) {
         if (first && !withFirstMaterial) {
@@ -440,17 +542,16 @@ void serveMustHaves(WebServiceFixture &web, OVWelcomeDialog &dialog, bool withFi
             continue;
         }
         first = false;
-        web.service.addRecord(QStringLiteral("material"),
-            record(item.name, item.uuid, QStringLiteral("1.0"), templateBytes(item.uuid, item.name)));
+        web.service.addRecord(
+            QStringLiteral("material"), content(item, templateBytes(item.uuid, item.name)));
     }
     for (const OVMustHaveDownloads &item : dialog.scripts())
-        web.service.addRecord(QStringLiteral("ov_script"),
-            record(item.name, item.uuid, QStringLiteral("1.0"), script));
+        web.service.addRecord(QStringLiteral("ov_script"), content(item, script));
     if (!withExtension)
         return;
     for (const OVMustHaveDownloads &item : dialog.nlpExtensions())
-        web.service.addRecord(QStringLiteral("nlp_extension"),
-            record(item.name, item.uuid, QStringLiteral("1.0"), extensionBytes(item.uuid, item.name)));
+        web.service.addRecord(
+            QStringLiteral("nlp_extension"), content(item, extensionBytes(item.uuid, item.name)));
 }
 
 TEST_F(WindowOnlineContent, FirstStartFetchesAllTenInOrderAndKeepsMarkedItems)
@@ -549,6 +650,91 @@ TEST_F(WindowOnlineContent, FirstStartNamesWhatWasNotStoredAndStopsAtAMissingExt
         dialog.startDownload();
         ASSERT_TRUE(WebServiceFixture::waitFor([&] { return buttons->isEnabled(); }));
         EXPECT_EQ(status->text(), c.status);
+    }
+}
+
+// A reply that is no document of its kind (an error page, a cut transfer) is not stored: the
+// installed item stays as it was, still read by its store, the chain goes on and names it.
+TEST_F(WindowOnlineContent, FirstStartKeepsInstalledItemsOverErrorPagesAndCutTransfers)
+{
+    buildWindow();
+    OVWelcomeDialog probe(window.get(), window->core);
+    const OVMustHaveDownloads object = probe.objects().at(0);
+    const OVMustHaveDownloads material = probe.materials().at(0);
+    const OVMustHaveDownloads script = probe.scripts().at(0);
+    const OVMustHaveDownloads extension = probe.nlpExtensions().at(0);
+    const QString storage = window->core->getStorageLocation();
+    struct Kind
+    {
+        OVMustHaveDownloads item;
+        QString path;
+        QByteArray bytes;
+        std::function<bool(const QByteArray &, QString *)> install;
+        std::function<bool()> stillRead;
+    };
+    OVCore *core = window->core;
+    OVTemplateContainer *store = window->core->templateContainer();
+    OVScriptEngine *scripts = window->core->scriptEngine();
+    OVNLPExtensionEngine *extensions = window->core->nlpExtensionEngine();
+    const Kind kinds[] = {
+        {object, storage + QStringLiteral("/templates/objects_v2/") + object.uuid,
+            templateBytes(object.uuid, object.name),
+            [&](const QByteArray &bytes, QString *reason) {
+                return OVContentInstall::installTemplate(
+                    core, true, object.uuid, bytes, false, reason);
+            },
+            [&] { return store->getObjectTemplateFromUuid(object.uuid) != nullptr; }},
+        {material, storage + QStringLiteral("/templates/materials_v2/") + material.uuid,
+            templateBytes(material.uuid, material.name),
+            [&](const QByteArray &bytes, QString *reason) {
+                return OVContentInstall::installTemplate(
+                    core, false, material.uuid, bytes, false, reason);
+            },
+            [&] { return store->getMaterialTemplateFromUuid(material.uuid) != nullptr; }},
+        {script, storage + QStringLiteral("/scripts/") + script.uuid,
+            namedScriptBytes(script.uuid, script.name),
+            [&](const QByteArray &bytes, QString *reason) {
+                return OVContentInstall::installScript(core, script.uuid, bytes, reason);
+            },
+            [&] {
+                const OVScript *record = scripts->getScriptFromUuid(script.uuid);
+                return record && record->name() == script.name;
+            }},
+        {extension, storage + QStringLiteral("/nlpextensions_v2/") + extension.uuid,
+            extensionBytes(extension.uuid, extension.name),
+            [&](const QByteArray &bytes, QString *reason) {
+                return OVContentInstall::installExtension(core, extension.uuid, bytes, reason);
+            },
+            [&] { return extensions->getExtensionFromUuid(extension.uuid) != nullptr; }},
+    };
+    // Each item installed as the service serves it when the reply is sound.
+    for (const Kind &kind : kinds) {
+        ASSERT_FALSE(kind.bytes.isEmpty()) << qPrintable(kind.item.name);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(kind.path).path()));
+        QString reason;
+        ASSERT_TRUE(kind.install(kind.bytes, &reason))
+            << qPrintable(kind.item.name) << ": " << qPrintable(reason);
+    }
+
+    const QByteArray errorPage("<html><body><h1>502 Bad Gateway</h1></body></html>");
+    for (const Kind &kind : kinds) {
+        for (const bool cut : {false, true}) {
+            SCOPED_TRACE(qPrintable(kind.item.name + (cut ? QStringLiteral(", cut transfer")
+                                                          : QStringLiteral(", error page"))));
+            WebServiceFixture web;
+            ASSERT_TRUE(web.listening);
+            OVWelcomeDialog dialog(window.get(), window->core);
+            const QByteArray bad = cut ? kind.bytes.left(kind.bytes.size() / 2) : errorPage;
+            serveMustHaves(web, dialog, true, namedScriptBytes(script.uuid, script.name), true,
+                {{kind.item.uuid, bad}});
+            auto *status = dialog.findChild<QLabel *>(QStringLiteral("statusLabel"));
+            auto *buttons = dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+            dialog.startDownload();
+            ASSERT_TRUE(WebServiceFixture::waitFor([&] { return buttons->isEnabled(); }));
+            EXPECT_EQ(status->text(), QStringLiteral("Finished!<br/>Not stored: ") + kind.item.name);
+            EXPECT_EQ(readAll(kind.path), kind.bytes);
+            EXPECT_TRUE(kind.stillRead());
+        }
     }
 }
 

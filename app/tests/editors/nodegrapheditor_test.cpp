@@ -9,6 +9,7 @@
 #include "ovcore.h"
 #include "ovfastmaterialpreview.h"
 #include "ovnodegrapheditor.h"
+#include "ovnodedocktabwidget.h"
 #include "ovnodegrapheditordock.h"
 #include "ovnodegraphiocallbacks.h"
 #include "ui_ovnodegrapheditor.h"
@@ -232,10 +233,10 @@ protected:
 
 TEST_F(NodeGraphEditorTest, TheListShowsChildGraphsAndPlainNodesWithTheirConnections)
 {
-    EXPECT_EQ(dock->nodeGraphEditor(), editor.get());
+    EXPECT_EQ(dock->nodeDockTabWidget()->nodeGraphEditor(), editor.get());
     editor->setSelectedObject(parentObject);
     EXPECT_EQ(view()->nodeGraph(), parent);
-    EXPECT_EQ(dock->selectedObject(), parentObject);
+    EXPECT_EQ(dock->nodeDockTabWidget()->object(), parentObject);
 
     EXPECT_FALSE(tree()->rootIsDecorated());
     const int widths[] = {260, 200, 200, 200};
@@ -352,7 +353,7 @@ TEST_F(NodeGraphEditorTest, ANestedObjectHasItsEnclosingObjectAsParentRow)
     editor->setSelectedObject(nullptr);
     EXPECT_EQ(view()->nodeGraph(), root);
     EXPECT_EQ(tree()->topLevelItemCount(), 0);
-    EXPECT_EQ(dock->selectedObject(), nullptr);
+    EXPECT_EQ(dock->nodeDockTabWidget()->object(), nullptr);
 }
 
 TEST_F(NodeGraphEditorTest, GotoButtonsFollowTheEntriesOfTheConnectionBoxes)
@@ -444,6 +445,8 @@ TEST_F(NodeGraphEditorTest, AGraphWithoutObjectClearsTheSelectionAndAGoneNodeDoe
     QTreeWidgetItem *linkerRow = rowNamed(QStringLiteral("Linker"));
     ASSERT_NE(linkerRow, nullptr);
     LTNGNode *before = editor->currentNode();
+    // As the window does before a node goes: the dock drops the widgets bound to it.
+    dock->nodeAboutToBeDeleted(linker);
     ASSERT_EQ(parent->removeNode(linker), 0);
     linker = nullptr;
     tree()->setCurrentItem(linkerRow);
@@ -460,6 +463,8 @@ TEST_F(NodeGraphEditorTest, AShownGraphDeletedBehindTheEditorsBackIsLeftAlone)
     core.setSelectedObject(parentObject);
     editor->setSelectedObject(innerObject);
     ASSERT_EQ(view()->nodeGraph(), inner);
+    // As the window does before it removes an object: the dock drops its parameter widgets.
+    dock->deleteCrucialWidgets();
     delete innerObject;
     innerObject = nullptr;
     inner = nullptr;
@@ -561,6 +566,7 @@ TEST_F(NodeGraphEditorTest, ARenameIsOneUndoableStepOnTheScenesStack)
     EXPECT_EQ(stack->count(), before + 1);
     EXPECT_EQ(target->name(), QStringLiteral("Material"));
     // A command whose node has gone does nothing.
+    dock->nodeAboutToBeDeleted(target);
     ASSERT_EQ(parent->removeNode(target), 0);
     target = nullptr;
     stack->undo();
@@ -753,6 +759,7 @@ TEST_F(NodeGraphEditorTest, TheMaterialMayBeEditedOrDeletedDuringARender)
     editor->setSelectedObject(paintObject);
     editor->setSelectedObject(parentObject);
     core.removeMaterial(paintObject);
+    dock->deleteCrucialWidgets();
     delete paintObject;
     paintObject = nullptr;
     paint = nullptr;

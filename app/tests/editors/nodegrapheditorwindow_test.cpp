@@ -12,6 +12,7 @@
 #include "ovcore.h"
 #include "ovfastmaterialpreview.h"
 #include "ovnodegrapheditor.h"
+#include "ovnodedocktabwidget.h"
 #include "ovnodegrapheditordock.h"
 #include "ui_ovnodegrapheditor.h"
 
@@ -44,14 +45,14 @@ TEST_F(WindowNodeGraphEditor, TheWindowDrivesTheEditorAndItsDock)
 {
     buildWindow();
     OVNodeGraphEditorDock *dock = window->nodeGraphEditorDock;
-    EXPECT_EQ(dock->nodeGraphEditor(), editor());
+    EXPECT_EQ(dock->nodeDockTabWidget()->nodeGraphEditor(), editor());
 
     LTNGObject *ball = addObject(QStringLiteral("Ball"));
     ASSERT_NE(ball, nullptr);
     window->core->setSelectedObject(ball);
     runPendingEvents();
     EXPECT_EQ(editor()->graphView()->nodeGraph(), ball->nodeGraph());
-    EXPECT_EQ(dock->selectedObject(), ball);
+    EXPECT_EQ(dock->nodeDockTabWidget()->object(), ball);
     EXPECT_EQ(editor()->form()->treeWidget->topLevelItemCount(), 2);
 
     // The core asks the window to show an object, and to rebuild the editor's view.

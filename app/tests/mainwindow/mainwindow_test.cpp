@@ -166,7 +166,7 @@ TEST_F(WindowTest, ConstructionEndsWithStartupCompletedInTheDebugWindow)
 {
     OVMainWindow *w = buildWindow();
     ASSERT_NE(w->debugWindow, nullptr);
-    const QStringList texts = w->debugWindow->texts();
+    const QStringList texts = debugLines();
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_EQ(texts.last(), QStringLiteral("Startup Completed."));
     EXPECT_EQ(texts.count(QStringLiteral("Startup Completed.")), 1);

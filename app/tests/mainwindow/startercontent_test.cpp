@@ -163,7 +163,7 @@ TEST_F(StarterContentTest, FileThatCannotBeWrittenIsWarnedAboutAndTheOthersInsta
     const QString blocked = scripts.at(1);
     ASSERT_TRUE(QDir().mkpath(folder + '/' + blocked));
 
-    const int before = window->debugWindow->texts().size();
+    const int before = debugLines().size();
     WarningRecorder recorder;
     const QStringList installed = OVStarterContent::install(
         window->core, OVStarterContent::Scripts, OVStarterContent::libraryRoot(), folder);
@@ -175,7 +175,7 @@ TEST_F(StarterContentTest, FileThatCannotBeWrittenIsWarnedAboutAndTheOthersInsta
     ASSERT_EQ(WarningRecorder::warnings().size(), 1)
         << WarningRecorder::warnings().join('\n').toStdString();
     EXPECT_TRUE(WarningRecorder::warnings().first().contains(blocked));
-    const QStringList lines = window->debugWindow->texts().mid(before);
+    const QStringList lines = debugLines().mid(before);
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString &line) {
         return line.contains(blocked);
     })) << lines.join('\n').toStdString();

@@ -22,7 +22,9 @@
 #include "ovmaterialbrowser.h"
 #include "ovobjectbrowser.h"
 #include "ovprojectbrowser.h"
+#include "ovscript.h"
 #include "ovscriptengine.h"
+#include "ovscriptfile.h"
 #include "scriptconsent.h"
 #include "scriptrequests.h"
 #include "webservicefixture.h"
@@ -40,6 +42,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
@@ -115,6 +118,27 @@ QByteArray readAll(const QString &path)
 
 const QString ValidUuid = QStringLiteral("{6f9619ff-8b86-d011-b42d-00c04fc964ff}");
 
+// The bytes of an include script under ValidUuid, as the script writer stores one.
+QByteArray scriptDocument(const QString &name, const QString &version, const QString &code)
+{
+    OVScript script(ValidUuid);
+    script.setName(name);
+    script.setClassName(name);
+    script.setType(OVScript::Include);
+    script.setVersion(version);
+    script.setCode(code);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("script"));
+    return OVScriptFile::save(script, path) ? readAll(path) : QByteArray();
+}
+
+// The script "Noise" the loopback service holds in the download cases.
+QByteArray noiseDocument()
+{
+    return scriptDocument(QStringLiteral("Noise"), QStringLiteral("01.000"),
+        QStringLiteral("float noise(float x) { return x; }"));
+}
+
 class WindowHooksTest : public WindowTest
 {
 protected:
@@ -161,14 +185,14 @@ protected:
 
     // Settings that let a script download run, then the window.
     // The window over the loopback service, with script includes downloaded; the service holds
-    // the script "Noise" under ValidUuid.
-    void buildOnlineWindow()
+    // the script "Noise" under ValidUuid, with content as its downloaded bytes.
+    void buildOnlineWindow(const QByteArray &content = noiseDocument())
     {
         web = std::make_unique<WebServiceFixture>();
         ASSERT_TRUE(web->listening);
         web->service.addRecord(QStringLiteral("ov_script"),
             QJsonObject {{"name", "Noise"}, {"uuid", ValidUuid}, {"version", "01.000"},
-                {"xml_content", "code of Noise"}});
+                {"xml_content", QString::fromUtf8(content)}});
         QSettings settings;
         settings.setValue(QStringLiteral("Scripts::DownloadMissingIncludes"), true);
         settings.sync();
@@ -559,28 +583,37 @@ TEST_F(WindowHooksTest, DownloadedScriptIsStoredByteForByteAndThenTheEngineIsTol
 {
     buildWindow();
     watchEngine();
-    // Line ends, a zero byte and a byte that is no UTF-8 must come through unchanged.
-    const QByteArray bytes("<script>\r\nnoise();\n\0\xff</script>", 31);
-    ASSERT_EQ(bytes.size(), 31);
+    // Line ends and bytes that are no UTF-8 (the document is in Latin-1) must come through
+    // unchanged.
+    QByteArray bytes = noiseDocument();
+    ASSERT_FALSE(bytes.isEmpty());
+    bytes.replace("\n", "\r\n");
+    bytes.prepend("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<!-- caf\xe9 \xff -->\r\n");
 
     EXPECT_TRUE(window->installDownloadedScript(ValidUuid, bytes));
 
     EXPECT_EQ(readAll(scriptPath(ValidUuid)), bytes);
     ASSERT_EQ(installCount(), 1);
-    // The engine read the file (no script document: an empty record under that uuid), and the
-    // record is marked as downloaded code.
+    // The engine read the file, and the record is marked as downloaded code.
     OVScript *installed = window->core->scriptEngine()->getScriptFromUuid(ValidUuid);
     ASSERT_NE(installed, nullptr);
     EXPECT_EQ(qvariant_cast<OVScript *>(installs->at(0).at(0)), installed);
+    EXPECT_EQ(installed->name(), QStringLiteral("Noise"));
+    EXPECT_EQ(installed->version(), QStringLiteral("01.000"));
     EXPECT_TRUE(VEDoriro::ScriptConsent::isDownloaded(ValidUuid));
 
     // A newer version replaces the older, longer one completely.
-    EXPECT_TRUE(window->installDownloadedScript(ValidUuid, QByteArray("v2")));
-    EXPECT_EQ(readAll(scriptPath(ValidUuid)), QByteArray("v2"));
+    const QByteArray newer
+        = scriptDocument(QStringLiteral("Noise"), QStringLiteral("2"), QStringLiteral("x"));
+    ASSERT_LT(newer.size(), bytes.size());
+    EXPECT_TRUE(window->installDownloadedScript(ValidUuid, newer));
+    EXPECT_EQ(readAll(scriptPath(ValidUuid)), newer);
     EXPECT_EQ(installCount(), 2);
+    EXPECT_EQ(window->core->scriptEngine()->getScriptFromUuid(ValidUuid)->version(),
+        QStringLiteral("2"));
     // One record under that uuid (the store also holds the starter scripts of the first start).
     int records = 0;
-    for (OVScript *script : window->core->scriptEngine()->getScriptListOfType(OVScript::Generic))
+    for (OVScript *script : window->core->scriptEngine()->getScriptListOfType(OVScript::Include))
         records += script->uuid() == ValidUuid ? 1 : 0;
     EXPECT_EQ(records, 1);
 }
@@ -600,7 +633,7 @@ TEST_F(WindowHooksTest, HostileUuidsWriteNothingAndTellNobody)
     for (const char *uuid : hostile) {
         SCOPED_TRACE(uuid);
         WarningCapture capture;
-        EXPECT_FALSE(window->installDownloadedScript(QString::fromLatin1(uuid), "code"));
+        EXPECT_FALSE(window->installDownloadedScript(QString::fromLatin1(uuid), noiseDocument()));
         EXPECT_EQ(WarningCapture::scriptWarnings().size(), 1);
     }
     EXPECT_EQ(filesBelow(root), before);
@@ -616,7 +649,7 @@ TEST_F(WindowHooksTest, FailedWriteWarnsAndTellsNobody)
     ASSERT_TRUE(QDir().mkpath(scriptPath(ValidUuid)));
     WarningCapture capture;
 
-    EXPECT_FALSE(window->installDownloadedScript(ValidUuid, "code"));
+    EXPECT_FALSE(window->installDownloadedScript(ValidUuid, noiseDocument()));
 
     EXPECT_EQ(WarningCapture::scriptWarnings().size(), 1);
     EXPECT_TRUE(QFileInfo(scriptPath(ValidUuid)).isDir());
@@ -656,7 +689,7 @@ TEST_F(WindowHooksTest, DownloadSearchesThenDownloadsAndStoresBeforeReturning)
     EXPECT_EQ(methodsAfterSecondCall, 2);
     // The search's exact hit names the script to download.
     EXPECT_EQ(requests.at(1).field(QStringLiteral("uuid")), ValidUuid.toLatin1());
-    EXPECT_EQ(readAll(scriptPath(ValidUuid)), QByteArray("code of Noise"));
+    EXPECT_EQ(readAll(scriptPath(ValidUuid)), noiseDocument());
     EXPECT_EQ(installCount(), 1);
     EXPECT_FALSE(window->scriptDownloadWaiting());
     // The search request went once it had finished.
@@ -682,6 +715,49 @@ TEST_F(WindowHooksTest, FailedDownloadEndsTheWaitWithoutWritingOrTelling)
     EXPECT_EQ(filesBelow(scripts), before);
     EXPECT_EQ(installCount(), 0);
     EXPECT_FALSE(window->scriptDownloadWaiting());
+}
+
+// A reply that is no script document would replace the installed include by an empty script:
+// it is refused with a warning, the installed file stays as it was and the engine is not told.
+TEST_F(WindowHooksTest, DownloadThatIsNoScriptDocumentKeepsTheInstalledScript)
+{
+    const QByteArray noise = noiseDocument();
+    ASSERT_FALSE(noise.isEmpty());
+    struct Case
+    {
+        const char *label;
+        QByteArray content;
+    };
+    const Case cases[] = {
+        {"error page", QByteArray("<html><body><h1>502 Bad Gateway</h1></body></html>")},
+        {"cut transfer", noise.left(noise.size() / 2)},
+        {"other document", QByteArray("<!DOCTYPE graph>\n<graph/>\n")},
+        {"not xml", QByteArray("float noise(float x) { return x; }")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        buildOnlineWindow(c.content);
+        // The installed version the download would replace.
+        const QByteArray installedBytes
+            = scriptDocument(QStringLiteral("Noise"), QStringLiteral("00.900"), QStringLiteral("y"));
+        ASSERT_TRUE(window->installDownloadedScript(ValidUuid, installedBytes));
+        watchEngine();
+        WarningCapture capture;
+
+        window->downloadScriptByName(QStringLiteral("Noise"));
+
+        EXPECT_EQ(scriptRequests().size(), 2);
+        EXPECT_TRUE(window->scriptContentRequest.isSuccess());
+        EXPECT_EQ(WarningCapture::warnings().filter(QStringLiteral("not stored")).size(), 1);
+        EXPECT_EQ(readAll(scriptPath(ValidUuid)), installedBytes);
+        EXPECT_EQ(installCount(), 0);
+        OVScript *installed = window->core->scriptEngine()->getScriptFromUuid(ValidUuid);
+        ASSERT_NE(installed, nullptr);
+        EXPECT_EQ(installed->version(), QStringLiteral("00.900"));
+        EXPECT_FALSE(window->scriptDownloadWaiting());
+        destroyWindow();
+        web.reset();
+    }
 }
 
 TEST_F(WindowHooksTest, OfflineOrWithoutOptInNothingIsSentAndTheCallReturnsAtOnce)

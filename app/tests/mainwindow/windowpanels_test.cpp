@@ -95,7 +95,7 @@ class WindowPanelsTest : public WindowTest
 {
 protected:
     // The debug window's lines added since `from` lines were there.
-    QStringList debugLinesFrom(int from) const { return window->debugWindow->texts().mid(from); }
+    QStringList debugLinesFrom(int from) const { return debugLines().mid(from); }
 
     QAbstractButton *selector(const QString &text) const
     {
@@ -124,7 +124,7 @@ TEST_F(WindowPanelsTest, ConstructionReportsTheStorageFoldersInOrder)
     // The fixture makes the root and leaves it empty: the root exists, the other four are made.
     buildWindow();
     const QString root = QDir::cleanPath(WindowTestEnvironment::storageRoot());
-    const QStringList lines = window->debugWindow->texts();
+    const QStringList lines = debugLines();
     const QStringList expected = {root + " exists", root + "/templates/objects_v2 created",
         root + "/templates/materials_v2 created", root + "/nlpextensions_v2 created",
         root + "/scripts created"};
@@ -184,7 +184,7 @@ TEST_F(WindowPanelsTest, StorageFoldersAreMadeReportedAndFailuresWarned)
             kept.write("x");
         }
 
-        const int before = window->debugWindow->texts().size();
+        const int before = debugLines().size();
         WarningCollector collector;
         {
             StorageRootOverride override(root);

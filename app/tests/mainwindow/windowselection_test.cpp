@@ -17,6 +17,7 @@
 #include "ltngnodegraphview.h"
 #include "lttimeline.h"
 #include "ovnodegrapheditor.h"
+#include "ovnodedocktabwidget.h"
 #include "ovnodegrapheditordock.h"
 #include "ovprojectbrowser.h"
 #include "projectbrowsertestaccess.h"
@@ -710,19 +711,22 @@ TEST_F(WindowSelection, NodeSelectionAndDeletionReachDockAndTimeline)
     VAZevir::IParameterContainer *shapeContainer = added.shape->paramContainer();
     auto picked = std::make_unique<LTNGNode>(added.shape);
 
-    // The editor announced the new object's last node to the dock: start from none.
+    // The editor announced the new object's last node to the dock; a null picture changes nothing.
+    OVNodeDockTabWidget *tabs = window->nodeGraphEditorDock->nodeDockTabWidget();
     window->nodeGraphEditorDock->selectedNodeChanged(nullptr);
+    LTNGNode *announced = tabs->shownNodePicture();
+    ASSERT_NE(announced, picked.get());
     // A node picked while focus-out events are blocked (a tool at work) changes nothing.
     window->ui.timeline->setMasterContainer(nullptr);
     window->ui.timeline->selectedContainerChanged(nullptr);
     core->setBlockFocusOutEvents(true);
     window->selectedNodeChanged(picked.get());
     core->setBlockFocusOutEvents(false);
-    EXPECT_EQ(window->nodeGraphEditorDock->selectedNode(), nullptr);
+    EXPECT_EQ(tabs->shownNodePicture(), announced);
     EXPECT_EQ(window->ui.timeline->currentContainer(), nullptr);
 
     window->selectedNodeChanged(picked.get());
-    EXPECT_EQ(window->nodeGraphEditorDock->selectedNode(), picked.get());
+    EXPECT_EQ(tabs->shownNodePicture(), picked.get());
     EXPECT_EQ(window->ui.timeline->masterContainer(), shapeContainer);
     EXPECT_EQ(window->ui.timeline->currentContainer(), shapeContainer);
 
@@ -758,7 +762,7 @@ TEST_F(WindowSelection, CentralGraphViewsNodeSignalsReachTheWindow)
     core->updateAfterChangingGraph(nullptr);
     auto picked = std::make_unique<LTNGNode>(added.shape);
     emit view->selectedNodeChanged(picked.get());
-    EXPECT_EQ(window->nodeGraphEditorDock->selectedNode(), picked.get());
+    EXPECT_EQ(window->nodeGraphEditorDock->nodeDockTabWidget()->shownNodePicture(), picked.get());
     EXPECT_EQ(window->ui.timeline->currentContainer(), added.shape->paramContainer());
 }
 

@@ -18,6 +18,7 @@
 #include "ltparam.h"
 #include "lttimeline.h"
 #include "ovnodegrapheditor.h"
+#include "ovnodedocktabwidget.h"
 #include "ovnodegrapheditordock.h"
 #include "ovobjectbrowser.h"
 #include "ovprojectbrowser.h"
@@ -46,6 +47,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QToolButton>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -301,7 +303,11 @@ TEST_F(WindowShutdownTest, ClearEmptiesTheSceneWithThePreviewsStoppedAroundIt)
     LTNGObject *objectA = LTNGObject::objectOf(a.graph);
     core->setSelectedObject(objectA);
     window->ui.nodeGraphEditor->graphView()->setObject(a.graph);
-    window->nodeGraphEditorDock->clearCalls();
+    // The dock shows the selected object's parameters, on another page than theirs.
+    OVNodeDockTabWidget *tabs = window->nodeGraphEditorDock->nodeDockTabWidget();
+    ASSERT_NE(tabs->crucialPanel(), nullptr);
+    tabs->currentNodeButton()->click();
+    ASSERT_EQ(tabs->currentMode(), 0);
     window->ui.timeline->setMasterContainer(nullptr);
     // A material object outside the scene's graphs: only the material list names it.
     LTNGObject loneMaterial(nullptr);
@@ -327,8 +333,10 @@ TEST_F(WindowShutdownTest, ClearEmptiesTheSceneWithThePreviewsStoppedAroundIt)
     EXPECT_FLOAT_EQ(core->snapSettings().getFloatParam(QStringLiteral("backRefAlpha")), 0.3f);
     // Null shows the top-level graph of the graph shown: the root, which the reset keeps.
     EXPECT_EQ(window->ui.nodeGraphEditor->graphView()->nodeGraph(), root);
-    EXPECT_TRUE(
-        window->nodeGraphEditorDock->calls().contains(QStringLiteral("deleteCrucialWidgets")));
+    // The object-parameter widgets went before the objects: the empty page is shown.
+    EXPECT_EQ(tabs->crucialPanel(), nullptr);
+    EXPECT_EQ(tabs->currentMode(), 1);
+    EXPECT_TRUE(tabs->importantNodesButton()->isChecked());
     EXPECT_EQ(window->ui.timeline->masterContainer(), root->paramContainer());
     // The sphere graphs went with their objects; the root keeps only what cannot be removed.
     for (LTNodes::Node *node : root->nodeList())

@@ -5,6 +5,7 @@
 #include "ltui_document.h"
 #include "ovapplication.h"
 #include "ovcore.h"
+#include "ovdebugwindow.h"
 #include "ovmainwindow.h"
 #include "ovwelcomedialog.h"
 
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QSettings>
+#include <QTextEdit>
 
 namespace {
 
@@ -54,9 +56,10 @@ void WindowTest::SetUp()
         application->pendingOpenFile.clear();
 
     prompts = std::make_unique<ScriptedPrompts>();
-    // Pictures for people to look at show the window as the program builds it.
-    workspacePanes
-        = qEnvironmentVariableIsEmpty("OVALDRA_SCREENSHOT_DIR") ? 0 : DefaultWorkspacePanes;
+    // Pictures for people to look at show the window as the program builds it; a fixture that set
+    // the panes before this keeps them.
+    if (!qEnvironmentVariableIsEmpty("OVALDRA_SCREENSHOT_DIR"))
+        workspacePanes = DefaultWorkspacePanes;
 }
 
 void WindowTest::TearDown()
@@ -110,6 +113,16 @@ void WindowTest::runPendingEvents()
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+QStringList WindowTest::debugLines() const
+{
+    if (!window || !window->debugWindow)
+        return {};
+    const QString all = window->debugWindow->debugEdit()->toPlainText();
+    if (all.isEmpty())
+        return {};
+    return all.split(QLatin1Char('\n'));
 }
 
 LTNGObject *WindowTest::addObject(const QString &name, float x)

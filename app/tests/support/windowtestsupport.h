@@ -10,6 +10,7 @@
 #include "scriptedprompts.h"
 
 #include <QString>
+#include <QStringList>
 #include <QUndoCommand>
 
 #include <gtest/gtest.h>
@@ -79,6 +80,8 @@ protected:
     // (x, 0, 0) and lets the core make its scene object (the core selects it, and the window
     // follows). Null, failing the current test, when the graph or its object is not made.
     LTNGObject *addObject(const QString &name, float x = 0.0f);
+    // The paragraphs of the window's debug output, oldest first; empty when there is none.
+    QStringList debugLines() const;
     // A pane as the workspace makes it, for the window's core: the document in its editor, the
     // title bar's type list filled and showing type (set without signals), content as the
     // document's widget (none when null), then the type. The caller owns the pane, lists it among
