@@ -2,8 +2,8 @@
 // transform tools, work modes, main tool bar and form actions, the language editor's extension
 // tools and Process Language button, the saved and unsaved marks of templates, the tool browser's
 // mark of inapplicable sub-tools, the template browsers' add, copy and save actions, the object
-// preview's visible and invisible marks, the node panel's preset colour swatches and colour
-// removal, and one picture for every icon id of the built-in tool
+// preview's visible and invisible marks, the project tree's lock mark and the project browser's
+// property buttons, the node panel's preset colour swatches and colour removal, and one picture for every icon id of the built-in tool
 // tables.
 //
 // The actions the window shows all the time get a drawn glyph of their own. The tools of the
@@ -589,6 +589,91 @@ int main(int argc, char **argv)
             for (const double x : {4.0, 8.0, 12.0})
                 p.drawLine(QPointF(x, x == 8.0 ? 10.5 : 9.6), QPointF(x, x == 8.0 ? 13 : 12));
         });
+
+    // The project tree's lock mark: a padlock.
+    ok &= savePicture(out, QStringLiteral("lock.png"), StateMarkSize, StateMarkSize,
+        [](QPainter &p) {
+            p.setPen(pen(Text, 1.6));
+            p.setBrush(Qt::NoBrush);
+            p.drawArc(QRectF(4.5, 1.5, 7, 9), 0, 180 * 16);
+            p.drawLine(QPointF(4.5, 6), QPointF(4.5, 7.5));
+            p.drawLine(QPointF(11.5, 6), QPointF(11.5, 7.5));
+            p.setPen(pen(Border, 1));
+            p.setBrush(Accent);
+            p.drawRoundedRect(QRectF(2.5, 7.5, 11, 7), 1.5, 1.5);
+            p.setBrush(Border);
+            p.drawEllipse(QPointF(8, 11), 1.2, 1.2);
+        });
+
+    // The project browser's property buttons: a glyph per group (an eye for the visibilities, a
+    // disc with its shadow for the shadows, a sun for the received lights, a burst for the
+    // emission) with one to five dots along the bottom telling the buttons of a group apart.
+    struct PropertyIcon
+    {
+        const char *id;
+        int group;
+        int dots;
+    };
+    const PropertyIcon propertyIcons[] = {{"VisibleToSceneView", 0, 1}, {"VisibleToCamera", 0, 2},
+        {"VisibleToReflection", 0, 3}, {"VisibleToRefraction", 0, 4}, {"CastsShadow", 1, 1},
+        {"ReceivesShadow", 1, 2}, {"ReceivesAmbient", 2, 1}, {"ReceivesDirect", 2, 2},
+        {"ReceivesIndirect", 2, 3}, {"ReceivesCaustic", 2, 4}, {"ReceivesEnvironment", 2, 5},
+        {"LightEmitter", 3, 1}};
+    for (const PropertyIcon &icon : propertyIcons) {
+        ok &= savePicture(out, QStringLiteral("%1.png").arg(QLatin1String(icon.id)), StateMarkSize,
+            StateMarkSize, [icon](QPainter &p) {
+                switch (icon.group) {
+                case 0: {
+                    QPainterPath eye;
+                    eye.moveTo(1.5, 6.5);
+                    eye.quadTo(8, 0.5, 14.5, 6.5);
+                    eye.quadTo(8, 12.5, 1.5, 6.5);
+                    p.setPen(pen(Border, 1));
+                    p.setBrush(Line);
+                    p.drawPath(eye);
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(Accent);
+                    p.drawEllipse(QPointF(8, 6.5), 2.5, 2.5);
+                    break;
+                }
+                case 1:
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(Border);
+                    p.drawEllipse(QRectF(5, 8.5, 10, 3.5));
+                    p.setPen(pen(Border, 1));
+                    p.setBrush(Accent);
+                    p.drawEllipse(QPointF(6.5, 5.5), 4, 4);
+                    break;
+                case 2:
+                    p.setPen(pen(Accent, 1.4));
+                    for (int ray = 0; ray < 8; ++ray) {
+                        const double angle = ray * M_PI / 4;
+                        p.drawLine(QPointF(8 + 4.2 * qCos(angle), 6.5 + 4.2 * qSin(angle)),
+                            QPointF(8 + 6 * qCos(angle), 6.5 + 6 * qSin(angle)));
+                    }
+                    p.setPen(pen(Border, 1));
+                    p.setBrush(Accent);
+                    p.drawEllipse(QPointF(8, 6.5), 3, 3);
+                    break;
+                default:
+                    p.setPen(pen(Accent, 1.6));
+                    for (int ray = 0; ray < 4; ++ray) {
+                        const double angle = ray * M_PI / 4;
+                        p.drawLine(QPointF(8 - 6 * qCos(angle), 6.5 - 6 * qSin(angle)),
+                            QPointF(8 + 6 * qCos(angle), 6.5 + 6 * qSin(angle)));
+                    }
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(Text);
+                    p.drawEllipse(QPointF(8, 6.5), 2, 2);
+                    break;
+                }
+                p.setPen(Qt::NoPen);
+                p.setBrush(Text);
+                const double first = 8 - (icon.dots - 1) * 1.5;
+                for (int dot = 0; dot < icon.dots; ++dot)
+                    p.drawEllipse(QPointF(first + dot * 3, 14), 1, 1);
+            });
+    }
 
     // The node panel's colour buttons: a swatch of each of the five preset node colours, and the
     // removal of a custom colour (an empty swatch crossed out).

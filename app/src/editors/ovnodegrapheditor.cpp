@@ -16,7 +16,9 @@
 #include "ltngnodegraphview.h"
 #include "ltui_titlebar.h"
 
+#include <QByteArray>
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -24,12 +26,28 @@
 #include <QSplitter>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QVector>
 
 namespace {
 
 const char *const connectionIndexProperty = "connectionIndex";
 const QString inConnectionIndex = QStringLiteral("inConnectionIndex");
 const QString outConnectionIndex = QStringLiteral("outConnectionIndex");
+
+// The names of the per-entry properties of the connection boxes, "inConnectionIndex_<i>" or
+// "outConnectionIndex_<i>", made once per index for all rebuilds of the list (interface thread
+// only, as the editor).
+const char *entryPropertyName(bool input, int index)
+{
+    static QVector<QByteArray> names[2];
+    QVector<QByteArray> &list = names[input ? 0 : 1];
+    while (list.size() <= index) {
+        list.append((input ? QByteArrayLiteral("inConnectionIndex_")
+                           : QByteArrayLiteral("outConnectionIndex_"))
+            + QByteArray::number(list.size()));
+    }
+    return list.at(index).constData();
+}
 
 QComboBox *boxOfRow(const QTreeWidgetItem *row, int role)
 {
@@ -228,12 +246,19 @@ void OVNodeGraphEditor::refreshNodeList()
                 true);
     }
 
+    // One kind text per node type, shared by the rows of that type.
+    QHash<const LTNodes::NodeDescriptor *, QString> kinds;
     for (LTNodes::Node *node : graph->nodeList()) {
         if (node->toNodeGraph())
             continue;
         const LTNodes::NodeDescriptor *descriptor = node->descriptor();
-        const QString typeName = descriptor ? descriptor->caption : QString();
-        addRow(node, node->name(), QStringLiteral("Node (") + typeName + QStringLiteral(")"), true);
+        auto kind = kinds.find(descriptor);
+        if (kind == kinds.end()) {
+            const QString typeName = descriptor ? descriptor->caption : QString();
+            kind = kinds.insert(
+                descriptor, QStringLiteral("Node (") + typeName + QStringLiteral(")"));
+        }
+        addRow(node, node->name(), *kind, true);
     }
 
     setupGotoButtons(m_currentNode ? m_currentNode->node() : nullptr);
@@ -245,36 +270,41 @@ void OVNodeGraphEditor::addConnectionsToItem(QTreeWidgetItem *row, LTNodes::Node
     const LTNodes::NodeGraph *shown = ui->nodeGraphView->nodeGraph();
     struct Side
     {
-        const QString &prefix;
+        bool input;
         unsigned inFilter;
         unsigned outFilter;
         int role;
         int column;
     };
     const Side sides[] = {
-        {inConnectionIndex, ~0u, 0u, InputBoxRole, 2},
-        {outConnectionIndex, 0u, ~0u, OutputBoxRole, 3},
+        {true, ~0u, 0u, InputBoxRole, 2},
+        {false, 0u, ~0u, OutputBoxRole, 3},
     };
     for (const Side &side : sides) {
         auto *box = new QComboBox;
-        box->setProperty(connectionIndexProperty, side.prefix);
+        box->setProperty(
+            connectionIndexProperty, side.input ? inConnectionIndex : outConnectionIndex);
         const QList<LTNodes::Node *> linked = node->connectedNodes(side.inFilter, side.outFilter);
         for (int i = 0; i < linked.size(); ++i) {
             LTNodes::Node *other = linked.at(i);
             LTNodes::NodeGraph *holder = other ? other->parentGraph() : nullptr;
-            QString text = other ? other->name() : QString();
             int uid = -1;
             if (holder && holder != shown) {
-                text = holder->name() + QStringLiteral("->") + text;
+                box->addItem(holder->name() + QStringLiteral("->") + other->name());
                 uid = holder->graphUid();
+            } else {
+                box->addItem(other ? other->name() : QString());
             }
-            box->addItem(text);
-            box->setProperty(
-                (side.prefix + QLatin1Char('_') + QString::number(i)).toLatin1().constData(), uid);
+            box->setProperty(entryPropertyName(side.input, i), uid);
         }
         connect(box, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &OVNodeGraphEditor::connectionComboBoxIndexChanged);
         row->setData(0, side.role, QVariant::fromValue(static_cast<void *>(box)));
+        // The view places and sizes its row widgets itself when it lays its rows out (asking a
+        // box for its size hint when it needs the row's height). A box that already has a size
+        // is spared, when the view shows it, the measuring of its entries for a size of its own
+        // that the view replaces anyway.
+        box->resize(tree->columnWidth(side.column), box->height());
         tree->setItemWidget(row, side.column, box);
     }
 }

@@ -212,6 +212,10 @@ public:
         VAZevir::IParameterContainer *container) override;
     void templateHasBeenAddedOrUpdated(LTTemplate *templ) override;
     void templateHasBeenAddedOrUpdated(bool objects, LTTemplate *templ) override;
+    // The core's scene changes and settings requests go on to the project browser.
+    void updateObject(LTNGObject *object) override;
+    void addMaterial(LTNGObject *object) override;
+    void dynamicObjectSettingsFor(LTNGObject *object) override;
     // The node-graph editor's view rebuilds from its graph; the editor shows object's graph.
     void updateNodeGraphView() override;
     void setNodeGraphEditorObject(LTNGObject *object) override;

@@ -151,6 +151,24 @@ void OVMainWindow::materialPreviewRendered(LTNGObject *material, QImage *image)
     delete image;
 }
 
+void OVMainWindow::updateObject(LTNGObject *object)
+{
+    if (projectBrowser)
+        projectBrowser->updateObject(object);
+}
+
+void OVMainWindow::addMaterial(LTNGObject *object)
+{
+    if (projectBrowser)
+        projectBrowser->addMaterial(object);
+}
+
+void OVMainWindow::dynamicObjectSettingsFor(LTNGObject *object)
+{
+    if (projectBrowser)
+        projectBrowser->dynamicObjectSettingsFor(object);
+}
+
 void OVMainWindow::templateHasBeenAddedOrUpdated(LTTemplate *templ)
 {
     if (!templ)

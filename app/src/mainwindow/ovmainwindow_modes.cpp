@@ -107,7 +107,7 @@ void OVMainWindow::projectMode()
     setupViewMenu();
 
     if (projectBrowser)
-        projectBrowser->switchToMode(0);
+        projectBrowser->switchToMode(OVProjectBrowser::ProjectMode);
 
     core->setAccessor(core);
     core->redrawScene();
@@ -154,7 +154,7 @@ void OVMainWindow::templateMode()
     setupViewMenu();
 
     if (projectBrowser)
-        projectBrowser->switchToMode(1);
+        projectBrowser->switchToMode(OVProjectBrowser::TemplateMode);
 
     if (remembered) {
         if (LTTemplate *chosen = remembered->getValidTemplate())

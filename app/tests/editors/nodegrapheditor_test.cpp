@@ -45,6 +45,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -319,6 +320,50 @@ TEST_F(NodeGraphEditorTest, TheListShowsChildGraphsAndPlainNodesWithTheirConnect
     ASSERT_EQ(parent->nodeList().last(), transform);
     EXPECT_EQ(tree()->currentItem(), rowNamed(transform->name()));
     EXPECT_EQ(editor->currentNode(), LTNGNode::of(transform));
+}
+
+// The boxes are made before the view lays the rows out; once shown, the view puts each box in
+// its cell, as tall as the box asks to be, also after a rebuild of the shown list.
+TEST_F(NodeGraphEditorTest, AShownListPlacesEachConnectionBoxInItsCell)
+{
+    editor->resize(1373, 736);
+    editor->show();
+    editor->setSelectedObject(parentObject);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        if (pass == 1)
+            editor->refreshNodeList();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_GT(tree()->topLevelItemCount(), 2);
+        int placed = 0;
+        for (int i = 0; i < tree()->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *row = tree()->topLevelItem(i);
+            const QRect rowRect = tree()->visualItemRect(row);
+            // Rows in view from top to bottom (the view keeps the current row in view).
+            if (!rowRect.isValid() || rowRect.top() < 0
+                || rowRect.bottom() >= tree()->viewport()->height())
+                continue;
+            const struct
+            {
+                int role;
+                int column;
+            } cells[] = {{257, 2}, {258, 3}};
+            for (const auto &cell : cells) {
+                SCOPED_TRACE(row->text(0).toStdString() + " column "
+                    + std::to_string(cell.column));
+                QComboBox *box = boxOf(row, cell.role);
+                ASSERT_TRUE(box);
+                EXPECT_TRUE(box->isVisible());
+                EXPECT_EQ(box->geometry(),
+                    tree()->visualRect(tree()->model()->index(i, cell.column)));
+                EXPECT_GE(box->height(), box->sizeHint().height());
+                ++placed;
+            }
+        }
+        // At least the first rows are in view.
+        EXPECT_GE(placed, 4);
+    }
 }
 
 TEST_F(NodeGraphEditorTest, ANestedObjectHasItsEnclosingObjectAsParentRow)

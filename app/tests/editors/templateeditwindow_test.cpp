@@ -11,6 +11,7 @@
 #include "ovlocalchanges.h"
 #include "ovobjectbrowser.h"
 #include "ovprojectbrowser.h"
+#include "projectbrowsertestaccess.h"
 #include "ovtemplatecontainer.h"
 #include "ovtemplateedit.h"
 
@@ -69,7 +70,7 @@ protected:
         runPendingEvents();
         browser = window->projectBrowser;
         ASSERT_NE(browser, nullptr);
-        editor = browser->templateEditor();
+        editor = OVProjectBrowserTestAccess::templateEdit(*browser);
         ASSERT_NE(editor, nullptr);
     }
 
@@ -92,9 +93,14 @@ TEST_F(TemplatePage, ShowsTheChosenTemplateAndItsSavesReachTheObjectBrowser)
 {
     showChair();
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(browser->tabWidget()->currentWidget(), browser->templateTabPage());
-    EXPECT_EQ(browser->tabWidget()->tabText(browser->tabWidget()->currentIndex()),
-        QStringLiteral("Template"));
+    Ui::OVProjectBrowser *form = OVProjectBrowserTestAccess::form(*browser);
+    const int templateTab = form->tabWidget->indexOf(form->templateTabPage);
+    ASSERT_GE(templateTab, 0);
+    EXPECT_EQ(form->tabWidget->tabText(templateTab), QStringLiteral("Template"));
+    // The template tree shows the chosen template's object.
+    ASSERT_NE(chair->objectInstance()->projectBrowserTreeWidgetItem(), nullptr);
+    EXPECT_EQ(chair->objectInstance()->projectBrowserTreeWidgetItem()->treeWidget(),
+        form->templateTreeWidget);
     EXPECT_EQ(editor->selectedObject(), chair->objectInstance());
     EXPECT_TRUE(editor->isEnabled());
     EXPECT_EQ(editor->nameEdit()->text(), chair->name());
@@ -129,7 +135,7 @@ TEST_F(TemplatePage, ShowsTheChosenTemplateAndItsSavesReachTheObjectBrowser)
             button->click();
     }
     runPendingEvents();
-    EXPECT_LT(browser->tabWidget()->indexOf(browser->templateTabPage()), 0);
+    EXPECT_LT(form->tabWidget->indexOf(form->templateTabPage), 0);
 }
 
 // The store's refusal reaches the user through the window's prompts; the template stays marked

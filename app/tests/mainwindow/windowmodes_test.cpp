@@ -14,6 +14,7 @@
 #include "ovmaterialbrowser.h"
 #include "ovobjectbrowser.h"
 #include "ovprojectbrowser.h"
+#include "projectbrowsertestaccess.h"
 #include "ovscriptbrowser.h"
 #include "ovscriptedit.h"
 #include "ovtemplateiconedit.h"
@@ -233,7 +234,8 @@ TEST_F(WindowModes, EveryStepLeavesTheStateOfItsRow)
         EXPECT_EQ(window->settingsDock->windowTitle(), QString::fromLatin1(row.panelTitle));
         EXPECT_EQ(window->templateModeActive, row.objectBrowserInTemplateMode);
         EXPECT_EQ(window->objectBrowser->templateMode(), row.objectBrowserInTemplateMode);
-        EXPECT_EQ(window->projectBrowser->mode(), row.projectBrowserMode);
+        EXPECT_EQ(int(OVProjectBrowserTestAccess::mode(*window->projectBrowser)),
+            row.projectBrowserMode);
 
         OVCore *core = window->core;
         switch (row.objects) {
@@ -287,14 +289,18 @@ TEST_F(WindowModes, TemplateModeTwiceHandlesAChoiceOnce)
 
 TEST_F(WindowModes, BrowsersGetTheirModeCallsOnEverySwitch)
 {
-    window->projectBrowser->clearCalls();
+    OVProjectBrowser &browser = *window->projectBrowser;
+    Ui::OVProjectBrowser *form = OVProjectBrowserTestAccess::form(browser);
     tButton->click();
     EXPECT_TRUE(window->objectBrowser->templateMode());
+    EXPECT_EQ(OVProjectBrowserTestAccess::mode(browser), OVProjectBrowser::TemplateMode);
+    EXPECT_GE(form->tabWidget->indexOf(form->templateTabPage), 0);
+    EXPECT_EQ(browser.treeWidget(), form->templateTreeWidget);
     pButton->click();
     EXPECT_FALSE(window->objectBrowser->templateMode());
-    const QStringList projectCalls = window->projectBrowser->calls();
-    EXPECT_EQ(projectCalls.filter(QStringLiteral("switchToMode")),
-        QStringList({QStringLiteral("switchToMode(1)"), QStringLiteral("switchToMode(0)")}));
+    EXPECT_EQ(OVProjectBrowserTestAccess::mode(browser), OVProjectBrowser::ProjectMode);
+    EXPECT_LT(form->tabWidget->indexOf(form->templateTabPage), 0);
+    EXPECT_EQ(browser.treeWidget(), form->treeWidget);
 }
 
 TEST_F(WindowModes, ProjectModeSelectsTheProjectBrowsersCurrentObject)

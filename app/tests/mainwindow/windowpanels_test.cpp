@@ -15,6 +15,7 @@
 #include "ovobjectbrowser.h"
 #include "ovprogressdialog.h"
 #include "ovprojectbrowser.h"
+#include "projectbrowsertestaccess.h"
 #include "ovpseudodockwidget.h"
 #include "ovscriptbrowser.h"
 #include "ovsrmcontainerwidget.h"
@@ -577,7 +578,7 @@ TEST_F(WindowPanelsTest, StoresAPictureOfTheRenderSettingsPanel)
 TEST_F(WindowPanelsTest, BrowsersAreBoundToTheCore)
 {
     buildWindow();
-    EXPECT_EQ(window->projectBrowser->core(), window->core);
+    EXPECT_EQ(OVProjectBrowserTestAccess::core(*window->projectBrowser), window->core);
     EXPECT_EQ(window->objectBrowser->core(), window->core);
     EXPECT_EQ(window->materialBrowser->core(), window->core);
     EXPECT_EQ(window->toolBrowser->core(), window->core);

@@ -20,6 +20,7 @@
 #include "ovnodedocktabwidget.h"
 #include "ovnodegrapheditordock.h"
 #include "ovprojectbrowser.h"
+#include "projectbrowsertestaccess.h"
 
 #include "ltf_ngobject.h"
 #include "ltf_template.h"
@@ -669,14 +670,14 @@ TEST_F(WindowSelection, AnAddedObjectIsListedAndSelectedUnlessTheSceneWindowsAre
 {
     LTNGObject *ball = addObject(QStringLiteral("Ball"));
     ASSERT_NE(ball, nullptr);
-    EXPECT_TRUE(window->projectBrowser->objects().contains(ball));
+    EXPECT_NE(ball->projectBrowserTreeWidgetItem(), nullptr);
     EXPECT_EQ(core->selectedObjects(), QList<LTNGObject *>({ball}));
 
     core->setBlockSceneWindowsUpdate(true);
     LTNGObject *cube = addObject(QStringLiteral("Cube"));
     core->setBlockSceneWindowsUpdate(false);
     ASSERT_NE(cube, nullptr);
-    EXPECT_TRUE(window->projectBrowser->objects().contains(cube));
+    EXPECT_NE(cube->projectBrowserTreeWidgetItem(), nullptr);
     EXPECT_EQ(core->selectedObjects(), QList<LTNGObject *>({ball}));
 }
 
@@ -782,18 +783,20 @@ TEST_F(WindowSelection, OnlyAFocusedNodeGraphPaneShowsThePickedNodesSettings)
     auto picked = std::make_unique<LTNGNode>(added.shape);
 
     // The pane is not in the active window: the project browser is not asked.
-    window->projectBrowser->clearCalls();
+    OVProjectBrowser &browser = *window->projectBrowser;
+    browser.clearObjectSettings();
     window->selectedNodeChanged(picked.get());
-    EXPECT_FALSE(window->projectBrowser->calls().contains(QStringLiteral("displayNodeSettings")));
+    EXPECT_EQ(OVProjectBrowserTestAccess::nodePanel(browser), nullptr);
 
     editor->show();
     QApplication::setActiveWindow(editor);
     view->setFocus();
     runPendingEvents();
     ASSERT_EQ(QApplication::focusWidget(), view);
-    window->projectBrowser->clearCalls();
     window->selectedNodeChanged(picked.get());
-    EXPECT_EQ(window->projectBrowser->calls().count(QStringLiteral("displayNodeSettings")), 1);
+    ASSERT_NE(OVProjectBrowserTestAccess::nodePanel(browser), nullptr);
+    EXPECT_EQ(OVProjectBrowserTestAccess::nodePanel(browser)->parameterContainer(),
+        added.shape->paramContainer());
 }
 
 // --- Viewport toggles ----------------------------------------------------------------------------

@@ -1,0 +1,183 @@
+#pragma once
+
+// The project browser: the dock that shows the scene as a tree ("Project" over the roots
+// "Object", "Material", "Light" and "Camera", each object's nested objects under its row, every
+// material a second time under "Material"), the template being edited in a second tree in
+// template mode, and below them the property buttons, the settings panels and the template
+// description editor. It mirrors the core's selection and scene and changes neither itself; the
+// user's edits go out through its signals.
+//
+// Sources by concern: ovprojectbrowser.cpp (construction, rows, selection mirroring, the template
+// tree and the camera row), ovprojectbrowser_properties.cpp (the property buttons and the
+// settings pages).
+
+#include "ltf_ngobject.h"
+
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class LTParam;
+class LTParamCrucial;
+class LTTemplate;
+class OVCore;
+class OVTemplateEdit;
+struct OVProjectBrowserTestAccess;
+
+QT_BEGIN_NAMESPACE
+class QAbstractButton;
+class QBuffer;
+class QButtonGroup;
+class QImage;
+class QScrollArea;
+class QTreeWidget;
+class QTreeWidgetItem;
+QT_END_NAMESPACE
+
+namespace LTNodes {
+class Node;
+} // namespace LTNodes
+
+namespace VAZevir {
+class IParameterContainer;
+class Parameter;
+} // namespace VAZevir
+
+namespace Ui {
+class OVProjectBrowser;
+} // namespace Ui
+
+// Called by the scene camera's camera-tool parameters when one of them changes; userData is the
+// browser that registered it.
+void cameraToolParamChange(
+    VAZevir::IParameterContainer *container, VAZevir::Parameter *parameter, void *userData);
+
+// The dock of one main window, over a core it borrows. It owns its form, the rows of both trees
+// (the objects point at their rows; the browser clears those pointers before its trees go) and
+// the settings panels. Objects are borrowed: the ones it keeps across events are guarded pointers
+// that read null once the object is deleted. Interface thread only.
+class OVProjectBrowser : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum Modes { ProjectMode = 0, TemplateMode = 1 };
+    // The data roles of column 0 of object and material rows.
+    enum Roles { UuidRole = 256, RowKindRole = 257, ObjectPointerRole = 258 };
+    // The values of RowKindRole.
+    enum RowKinds { ObjectRow = 1, MaterialRow = 2 };
+
+    OVProjectBrowser(QWidget *parent, OVCore *core);
+    ~OVProjectBrowser() override;
+
+    // Shows the project tree (ProjectMode) or the template tree with the "Template" tab.
+    void switchToMode(Modes mode);
+    // The tree of the current mode.
+    QTreeWidget *treeWidget() const;
+
+    // The object's row: made when missing (under its root, or the template root in template
+    // mode), then its marks, name and node count refreshed, then its nested objects' rows.
+    void addObject(LTNGObject *object);
+    void updateObject(LTNGObject *object);
+    void updateChildObjects(LTNGObject *object);
+    // The object's row under "Material", made when missing, with its name and node count.
+    void addMaterial(LTNGObject *object);
+    void updateMaterial(LTNGObject *object);
+
+    // Only a template instance in template mode; the template tree is expanded in every case.
+    void setTemplateObject(LTNGObject *object);
+    // Deletes the rows of the object and of its nested objects, clearing their row pointers.
+    void deleteTemplateItem(LTNGObject *object);
+
+    // The object of the project tree's current row, or null.
+    LTNGObject *currentObject();
+    // Follows the core's selected object (null: none); emits nothing.
+    void setSelectedObject(LTNGObject *object);
+    void deselectChildItems(QTreeWidgetItem *row);
+    // Fills the camera row's combo box with the camera tool's adjustment modes; null takes the
+    // object of the scene camera.
+    void applyCameraPCToComboBox(LTNGObject *object);
+
+    // The settings pages.
+    void clearObjectSettings();
+    void dynamicObjectSettingsFor(LTNGObject *object);
+    void displayNodeSettings(LTNodes::Node *node);
+    void displayMaterialNodeSettings(LTNGObject *object);
+    void checkUpdateNodeParameters(LTNodes::Node *node);
+    void nodeAboutToBeDeleted(LTNodes::Node *node);
+
+    // A finished material preview; the caller keeps the image. The preview page comes later: for
+    // now nothing is shown.
+    void materialPreviewRendered(LTNGObject *object, QImage *image);
+    // Forwarded to the template description editor, which sets its save button.
+    void templateHasBeenAddedOrUpdatedSlot(LTTemplate *templ);
+
+public slots:
+    void setObjectName(LTNGObject *object);
+    void setMaterialName(LTNGObject *object);
+    void cloneCoreSelection();
+    void propertyClicked(QAbstractButton *button);
+    void objectVisibilityFlagsChanged(LTNGObject *object);
+    void applyPropertyStates();
+
+    // Taken by name from the form. The current-row slot is empty; the press, click, rename,
+    // context-menu and button handlers, the node panel's undo and the camera combo box do
+    // nothing yet.
+    void on_treeWidget_currentItemChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous);
+    void on_treeWidget_itemPressed(QTreeWidgetItem *row, int column);
+    void on_treeWidget_itemClicked(QTreeWidgetItem *row, int column);
+    void on_treeWidget_itemDoubleClicked(QTreeWidgetItem *row, int column);
+    void on_treeWidget_itemChanged(QTreeWidgetItem *row, int column);
+    void on_treeWidget_customContextMenuRequested(const QPoint &position);
+    void on_templateTreeWidget_itemPressed(QTreeWidgetItem *row, int column);
+    void on_deleteButton_clicked();
+    void on_saveAsNewTemplateButton_clicked();
+    // Takes the panel's buffer (deleted: the edit is not recorded yet).
+    void addParamUndo(LTParam *panel, QBuffer *before);
+    void cameraComboBoxIndexChanged(int index);
+
+signals:
+    void selectedObjectChanged(LTNGObject *object);
+    void objectNameChanged(LTNGObject *object);
+    void materialNameChanged(LTNGObject *object);
+    void moveObject(LTNGObject *dragged, LTNGObject *target);
+    void addToSelectedObjects(LTNGObject *object);
+    void removeFromSelectedObjects(LTNGObject *object);
+    void objectLockStatusChanged(bool locked, LTNGObject *object);
+    void showContextMenu(QPoint globalPos);
+    void templateHasBeenAddedOrUpdated(LTTemplate *templ);
+
+private:
+    friend struct OVProjectBrowserTestAccess;
+
+    // The object of a row: by ObjectPointerRole when set, else by UuidRole through the core.
+    LTNGObject *objectOfRow(QTreeWidgetItem *row);
+    QTreeWidgetItem *newObjectRow(LTNGObject *object, bool topLevel);
+    void setMarks(QTreeWidgetItem *row, LTNGObject *object);
+    void createPropertyButtons();
+    // Clears the row pointers of every object whose rows the trees hold.
+    void releaseRows();
+
+    std::unique_ptr<Ui::OVProjectBrowser> ui;
+    OVCore *core;
+    QTreeWidgetItem *projectRootItem = nullptr;
+    QTreeWidgetItem *objectRootItem = nullptr;
+    QTreeWidgetItem *materialRootItem = nullptr;
+    QTreeWidgetItem *lightRootItem = nullptr;
+    QTreeWidgetItem *cameraRootItem = nullptr;
+    QTreeWidgetItem *templateRootItem = nullptr;
+    QScrollArea *settingsScrollArea = nullptr;
+    LTParamCrucial *crucialPanel = nullptr;
+    LTParam *nodePanel = nullptr;
+    QPointer<LTNGObject> settingsObject;
+    QPointer<LTNGObject> editableObject;
+    QButtonGroup *propertyButtonGroup = nullptr;
+    int materialRowPressed = 0;
+    OVTemplateEdit *templateEdit = nullptr;
+    Modes mode = ProjectMode;
+    QPointer<LTNGObject> previewMaterialObject;
+    QString previewMaterialName;
+};
