@@ -245,6 +245,7 @@ void OVNLPExtensionEngine::deleteExtension(OVNLPExtension *extension)
 {
     if (!extension)
         return;
+    emit extensionAboutToBeRemoved(extension);
     m_extensions.removeAll(extension);
     const QString uuid = extension->uuid();
     if (isExtensionUuid(uuid)) {
@@ -284,6 +285,7 @@ void OVNLPExtensionEngine::addUpdatedExtension(const QString &uuid, const QStrin
         return;
     }
     if (OVNLPExtension *old = getExtensionFromUuid(uuid)) {
+        emit extensionAboutToBeRemoved(old);
         m_extensions.removeAll(old);
         retire(old);
     }
@@ -299,6 +301,8 @@ void OVNLPExtensionEngine::clear()
         if (!extensions.contains(extension))
             extensions.append(extension);
     }
+    for (OVNLPExtension *extension : qAsConst(extensions))
+        emit extensionAboutToBeRemoved(extension);
     m_extensions.clear();
     for (OVNLPExtension *extension : qAsConst(extensions))
         retire(extension);
@@ -319,6 +323,9 @@ void OVNLPExtensionEngine::endParse()
         return;
     const QList<OVNLPExtension *> retired = m_retired;
     m_retired.clear();
+    // Whoever took up a retired pointer meanwhile hears of it once more before it is freed.
+    for (OVNLPExtension *extension : retired)
+        emit extensionAboutToBeRemoved(extension);
     qDeleteAll(retired);
     const QStringList marks = m_marksToForget;
     m_marksToForget.clear();

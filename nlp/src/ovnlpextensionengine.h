@@ -210,6 +210,11 @@ signals:
     // A downloaded extension has replaced or joined the list; whoever kept a pointer to the
     // replaced one drops it.
     void extensionUpdated(OVNLPExtension *extension);
+    // The extension is leaving the list (deleteExtension, the one addUpdatedExtension replaces,
+    // clear), still whole: whoever shows it drops its row and every pointer to it now. When a
+    // parse runs the object itself is freed later, at the end of the outermost parse, and this
+    // is emitted once more just before it is.
+    void extensionAboutToBeRemoved(OVNLPExtension *extension);
 
 private:
     // Lists the store's folder (regular, visible files, names compared without regard to case)

@@ -808,3 +808,64 @@ TEST_F(ExtensionStore, ExtensionsTakenOutDuringAParseLiveUntilTheOutermostParseE
     store.reset();
     EXPECT_TRUE(destroyed);
 }
+
+// Every road out of the list announces the extension while it is still whole, before its row
+// goes with it; during a parse the announcement comes again just before the object is freed.
+TEST_F(ExtensionStore, LeavingTheListIsAnnouncedBeforeTheExtensionGoes)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(OVNLPExtensionEngine &, OVNLPExtension *)> takeOut;
+    };
+    const QString download = root() + QStringLiteral("/download");
+    ASSERT_TRUE(writeAll(download, "<NLPExtension/>"));
+    const Case cases[] = {
+        {"delete", [](OVNLPExtensionEngine &e, OVNLPExtension *x) { e.deleteExtension(x); }},
+        {"install",
+            [&download](OVNLPExtensionEngine &e, OVNLPExtension *x) {
+                e.addUpdatedExtension(x->uuid(), download);
+            }},
+        {"clear", [](OVNLPExtensionEngine &e, OVNLPExtension *) { e.clear(); }},
+    };
+    for (const bool parsing : {false, true}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (parsing ? " during a parse" : ""));
+            auto store = engine();
+            auto *extension = new OVNLPExtension(uuidA);
+            extension->setName(QStringLiteral("going"));
+            auto *other = new OVNLPExtension(uuidB);
+            store->addExtension(other);
+            store->addExtension(extension);
+            bool destroyed = false;
+            extension->setTreeWidgetItem(new TrackedItem(&destroyed));
+
+            QStringList heard;
+            bool listedWhenHeard = false;
+            bool destroyedWhenHeard = false;
+            QObject::connect(store.get(), &OVNLPExtensionEngine::extensionAboutToBeRemoved,
+                [&](OVNLPExtension *going) {
+                    if (going != extension)
+                        return;
+                    heard.append(going->name());
+                    listedWhenHeard = store->extensionList().contains(going);
+                    destroyedWhenHeard = destroyed;
+                });
+            if (parsing)
+                store->beginParse();
+            c.takeOut(*store, extension);
+            ASSERT_EQ(heard, QStringList {QStringLiteral("going")});
+            EXPECT_FALSE(destroyedWhenHeard);
+            if (!parsing) {
+                EXPECT_TRUE(listedWhenHeard);
+                EXPECT_TRUE(destroyed);
+                continue;
+            }
+            EXPECT_FALSE(destroyed);
+            store->endParse();
+            EXPECT_EQ(heard.size(), 2) << "announced again before it is freed";
+            EXPECT_FALSE(destroyedWhenHeard);
+            EXPECT_TRUE(destroyed);
+        }
+    }
+}

@@ -3,7 +3,10 @@
 #include "ui_ovscriptbrowser.h"
 
 #include "apiinteractor.h"
+#include "nlpextensionrequests.h"
 #include "ovcore.h"
+#include "ovnlpextension.h"
+#include "ovnlpextensionengine.h"
 #include "ovscript.h"
 #include "ovscriptengine.h"
 #include "ovtemplatecontainer.h"
@@ -25,6 +28,7 @@ OVScriptBrowser::OVScriptBrowser(QWidget *parent)
     : QWidget(parent)
     , ui(new Ui_OVScriptBrowser)
     , m_scriptDownload(std::make_unique<DownloadOVScriptXMLContentMethod>())
+    , m_extensionDownload(std::make_unique<DownloadNLPXmlContentMethod>())
 {
     ui->setupUi(this);
     // A row leaving the script list by any road leaves the map with it.
@@ -35,6 +39,8 @@ OVScriptBrowser::OVScriptBrowser(QWidget *parent)
         });
     connect(m_scriptDownload.get(), &AbstractApiMethod::finished, this,
         &OVScriptBrowser::scriptXMLDownloadReceived);
+    connect(m_extensionDownload.get(), &AbstractApiMethod::finished, this,
+        &OVScriptBrowser::nlpExtensionXMLDownloadReceived);
 }
 
 OVScriptBrowser::~OVScriptBrowser()
@@ -44,8 +50,11 @@ OVScriptBrowser::~OVScriptBrowser()
         QObject::disconnect(child, nullptr, this, nullptr);
     QObject::disconnect(ui->scriptTreeWidget->model(), nullptr, this, nullptr);
     QObject::disconnect(m_scriptDownload.get(), nullptr, this, nullptr);
+    QObject::disconnect(m_extensionDownload.get(), nullptr, this, nullptr);
     if (m_engine)
         QObject::disconnect(m_engine, nullptr, this, nullptr);
+    if (m_extensionEngine)
+        QObject::disconnect(m_extensionEngine, nullptr, this, nullptr);
     if (m_core) {
         if (OVTemplateContainer *store = m_core->templateContainer())
             QObject::disconnect(store, nullptr, this, nullptr);
@@ -55,6 +64,8 @@ OVScriptBrowser::~OVScriptBrowser()
     // The request goes before its client, which then has nothing in flight to answer.
     m_scriptDownload.reset();
     m_scriptClient.reset();
+    m_extensionDownload.reset();
+    m_extensionClient.reset();
     // The rows go with the lists; no listed script may keep a link to one. (Every key is a live
     // script: a script leaves the map when the engine announces it as going.) A link to another
     // list's row stays.
@@ -63,6 +74,8 @@ OVScriptBrowser::~OVScriptBrowser()
             it.key()->setTreeWidgetItem(nullptr);
     }
     m_scriptRows.clear();
+    // The same for the extensions: each deletes its linked row when it goes, and the rows go now.
+    unlinkExtensionRows();
     delete ui;
     ui = nullptr;
 }
@@ -106,7 +119,8 @@ void OVScriptBrowser::setCore(OVCore *core)
     if (core) {
         if (OVWebUtilities *web = core->webUtilities()) {
             connect(web, qOverload<OVScript *>(&OVWebUtilities::templateUploadedSuccessfully),
-                this, &OVScriptBrowser::templateUploadedSuccessfully, Qt::UniqueConnection);
+                this, qOverload<OVScript *>(&OVScriptBrowser::templateUploadedSuccessfully),
+                Qt::UniqueConnection);
         }
     }
 
@@ -121,6 +135,7 @@ void OVScriptBrowser::setCore(OVCore *core)
     }
 
     setUpTemplatesTab();
+    setUpExtensionsTab();
     activateTab(ScriptsTab);
 }
 
@@ -135,9 +150,10 @@ void OVScriptBrowser::on_tabWidget_currentChanged(int)
 
 void OVScriptBrowser::cycle()
 {
-    if (ui->tabWidget->currentIndex() != ScriptsTab)
+    const int tab = ui->tabWidget->currentIndex();
+    if (tab != ScriptsTab && tab != ExtensionsTab)
         return;
-    QTreeWidget *tree = ui->scriptTreeWidget;
+    QTreeWidget *tree = tab == ScriptsTab ? ui->scriptTreeWidget : ui->extensionTreeWidget;
     const int count = tree->topLevelItemCount();
     if (count == 0)
         return;

@@ -2,18 +2,20 @@
 
 // The script browser dock: a tab widget whose pages list the user scripts of the core's script
 // engine, the object templates driven by a script or a text with their node-graph script
-// attributes, and the language extensions. The browser owns the current script and template and
-// announces each (currentScriptChanged, currentTemplateChanged) to the script editor panel,
-// which writes code edits straight into them and reports back (setCurrentScriptIsChanged,
-// setCurrentTemplateIsChanged).
+// attributes, and the language extensions. The browser owns the current script, template and
+// extension and announces each (currentScriptChanged, currentTemplateChanged,
+// currentWDSGExtensionChanged) to the script editor panel, which writes code edits straight into
+// them and reports back (setCurrentScriptIsChanged, setCurrentTemplateIsChanged,
+// setCurrentExtensionIsChanged).
 //
 // Files by concern:
 // - ovscriptbrowser.cpp: the frame (construction, setCore, tabs, cycling, destruction);
 // - ovscriptbrowser_scripts.cpp: the scripts tab (list, filter, fields, add, remove, execute,
 //   save, installed and imported scripts);
 // - ovscriptbrowser_database.cpp: upload, comparison with and revert to the database version;
-// - ovscriptbrowser_templates.cpp: the templates tab.
-// The "WDSG Extensions" page holds its widgets only; cycling does nothing there yet.
+// - ovscriptbrowser_templates.cpp: the templates tab;
+// - ovscriptbrowser_extensions.cpp: the language extensions tab with the database versions of
+//   extensions.
 //
 // Marks of listed items: column 2 shows "templatenotsaved" while the item has edits not yet
 // written and "templatesaved" otherwise, and "C" while the settings key "LocalChanges_" + uuid
@@ -27,14 +29,18 @@
 #include <memory>
 
 class ApiInteractor;
+class DownloadNLPXmlContentMethod;
 class DownloadOVScriptXMLContentMethod;
 class LTTemplate;
 class OVCore;
+class OVNLPExtension;
+class OVNLPExtensionEngine;
 class OVScript;
 class OVScriptEngine;
 class Ui_OVScriptBrowser;
 
 QT_BEGIN_NAMESPACE
+class QListWidgetItem;
 class QToolButton;
 class QTreeWidgetItem;
 QT_END_NAMESPACE
@@ -51,10 +57,17 @@ QT_END_NAMESPACE
 // Template rows are found by uuid: a rebuild of the list, or a template the store announces as
 // going (OVTemplateContainer::templateAboutToBeDeleted), never leaves a current row that is gone.
 //
+// Extension rows: like script rows, found through the browser's own map and trusted only while
+// the engine lists the extension (the language editor links the same field of an extension to
+// its own rows). An extension the engine announces as leaving
+// (OVNLPExtensionEngine::extensionAboutToBeRemoved) loses its row here at once (its link first,
+// when the link names that row) and stops being current or awaited.
+//
 // Database versions: the web client is built with webApiBaseAddress() and built again when that
 // changed; a comparison or revert in flight is kept by the script's uuid and looked up in the
 // engine when the reply comes, so a script that went meanwhile is never touched. Every box, the
-// comparison and the script user dialog go through OVUserPrompts. Interface thread only.
+// comparison and the script user dialog go through OVUserPrompts. Extensions' database versions
+// work the same way, kept by uuid, with a client of their own. Interface thread only.
 class OVScriptBrowser : public QWidget
 {
     Q_OBJECT
@@ -70,7 +83,7 @@ public:
 
     void activateTab(int index);
     // The visible tab's list moves to its next row (after the last, the first; hidden rows
-    // count); nothing on the Templates page, nor yet on the extensions page.
+    // count); nothing on the Templates page.
     void cycle();
 
     // --- Scripts -------------------------------------------------------------------------------
@@ -114,6 +127,26 @@ public:
     QToolButton *saveTemplateButton() const { return m_saveTemplateButton; }
     QToolButton *revertTemplatesButton() const { return m_revertTemplatesButton; }
 
+    // --- Language extensions -------------------------------------------------------------------
+
+    OVNLPExtension *currentExtension() const { return m_currentExtension; }
+    // This list's row of the extension; null when it has none.
+    QTreeWidgetItem *rowOfExtension(OVNLPExtension *extension) const
+    {
+        return m_extensionRows.value(extension);
+    }
+    // Sets the current extension's changed flag and row marks; Save follows changed.
+    void setCurrentExtensionIsChanged(bool changed);
+    // The uuid of the extension whose database version is awaited; empty when none is.
+    QString extensionAwaitingComparison() const { return m_extensionComparisonUuid; }
+    QString extensionAwaitingRevert() const { return m_extensionRevertUuid; }
+    QToolButton *addExtensionButton() const { return m_addExtensionButton; }
+    QToolButton *removeExtensionButton() const { return m_removeExtensionButton; }
+    QToolButton *saveExtensionButton() const { return m_saveExtensionButton; }
+    QToolButton *uploadExtensionButton() const { return m_uploadExtensionButton; }
+    QToolButton *compareExtensionButton() const { return m_compareExtensionButton; }
+    QToolButton *revertExtensionButton() const { return m_revertExtensionButton; }
+
 public slots:
     void setCurrentScript(OVScript *script, bool setCode = true);
     void on_tabWidget_currentChanged(int index);
@@ -152,10 +185,38 @@ public slots:
     // A template about to go: when it is current, it stops being so and none is announced.
     void templateAboutToBeDeleted(bool isObject, LTTemplate *t);
 
+    void setCurrentExtension(OVNLPExtension *extension);
+    void on_extensionTreeWidget_currentItemChanged(
+        QTreeWidgetItem *item, QTreeWidgetItem *previous);
+    void on_extensionFilterEdit_textChanged(QString text);
+    void on_extensionFilterComboBox_currentIndexChanged(int index);
+    void on_extensionNameEdit_editingFinished();
+    void on_extensionVersionEdit_editingFinished();
+    void on_extensionDescriptionEdit_textChanged();
+    void on_extensionTypeComboBox_currentIndexChanged(int type);
+    void on_extensionListWidget_currentItemChanged(
+        QListWidgetItem *current, QListWidgetItem *previous);
+    void on_extensionListWidget_itemChanged(QListWidgetItem *item);
+    void on_extensionAddLanguageButton_clicked();
+    void on_extensionRemoveLanguageButton_clicked();
+    void addExtensionButton_clicked();
+    void removeExtensionButton_clicked();
+    void saveCurrentExtension();
+    void uploadCurrentExtension();
+    void diffCurrentExtension();
+    void revertCurrentExtension();
+    void nlpExtensionXMLDownloadReceived();
+    // An installed or replaced extension: listed, filtered and made current.
+    void extensionUpdated(OVNLPExtension *extension);
+    void templateUploadedSuccessfully(OVNLPExtension *extension);
+    // An extension leaving the engine: its row goes, and it stops being current and awaited.
+    void extensionAboutToBeRemoved(OVNLPExtension *extension);
+
 signals:
     void currentScriptChanged(OVScript *script);
     void currentTemplateChanged(LTTemplate *t, QString attributeUuid);
     void templateHasBeenAddedOrUpdated(LTTemplate *t);
+    void currentWDSGExtensionChanged(OVNLPExtension *extension);
 
 private:
     // frame
@@ -183,6 +244,18 @@ private:
     QTreeWidgetItem *attributeRowOfUuid(QTreeWidgetItem *templateRow, const QString &uuid) const;
     void dropCurrentTemplate();
 
+    // extensions
+    void setUpExtensionsTab();
+    QTreeWidgetItem *appendExtensionRow(OVNLPExtension *extension);
+    void setExtensionRowMark(OVNLPExtension *extension, bool changed) const;
+    OVNLPExtension *extensionOfRow(QTreeWidgetItem *row) const;
+    bool isListed(OVNLPExtension *extension) const;
+    void removeExtensionRow(OVNLPExtension *extension);
+    void unlinkExtensionRows();
+    bool requestExtensionDatabaseVersion(OVNLPExtension *extension);
+    void compareExtensionWithDatabaseVersion(OVNLPExtension *local, const QByteArray &content);
+    void revertExtensionToDatabaseVersion(OVNLPExtension *local, const QByteArray &content);
+
     Ui_OVScriptBrowser *ui;
     OVCore *m_core = nullptr;
     QPointer<OVScriptEngine> m_engine;
@@ -208,4 +281,20 @@ private:
     QTreeWidgetItem *m_currentAttributeRow = nullptr;
     QToolButton *m_saveTemplateButton = nullptr;
     QToolButton *m_revertTemplatesButton = nullptr;
+
+    QPointer<OVNLPExtensionEngine> m_extensionEngine;
+    OVNLPExtension *m_currentExtension = nullptr;
+    QHash<OVNLPExtension *, QTreeWidgetItem *> m_extensionRows;
+    QListWidgetItem *m_currentLanguageRow = nullptr;
+    QString m_currentLanguageText;
+    QToolButton *m_addExtensionButton = nullptr;
+    QToolButton *m_removeExtensionButton = nullptr;
+    QToolButton *m_saveExtensionButton = nullptr;
+    QToolButton *m_uploadExtensionButton = nullptr;
+    QToolButton *m_compareExtensionButton = nullptr;
+    QToolButton *m_revertExtensionButton = nullptr;
+    std::unique_ptr<ApiInteractor> m_extensionClient;
+    std::unique_ptr<DownloadNLPXmlContentMethod> m_extensionDownload;
+    QString m_extensionComparisonUuid;
+    QString m_extensionRevertUuid;
 };

@@ -127,6 +127,10 @@ void OVLanguageEditor::setupExtensions()
     if (m_engine) {
         connect(m_engine, &OVNLPExtensionEngine::extensionUpdated, this,
             &OVLanguageEditor::extensionUpdated);
+        // An extension leaving the engine by any road (also through another editor) loses its
+        // item here first, and stops being current.
+        connect(m_engine, &OVNLPExtensionEngine::extensionAboutToBeRemoved, this,
+            [this](OVNLPExtension *ext) { dropExtensionItem(ext); });
         for (int i = 0; i < m_engine->extensionCount(); ++i) {
             if (OVNLPExtension *ext = m_engine->extensionAt(i))
                 makeExtensionItem(ext);
@@ -218,8 +222,20 @@ OVNLPExtension *OVLanguageEditor::extensionOfItem(QTreeWidgetItem *item) const
 
 QTreeWidgetItem *OVLanguageEditor::itemOfExtension(OVNLPExtension *ext) const
 {
-    QTreeWidgetItem *item = ext ? ext->treeWidgetItem() : nullptr;
-    return item && item->treeWidget() == m_tools->extensionTreeWidget ? item : nullptr;
+    if (!ext)
+        return nullptr;
+    QTreeWidget *tree = m_tools->extensionTreeWidget;
+    QTreeWidgetItem *item = ext->treeWidgetItem();
+    if (item && item->treeWidget() == tree)
+        return item;
+    // The script browser links the same field to its own row: the item is then found by the
+    // extension it carries.
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *row = tree->topLevelItem(i);
+        if (row->data(0, Qt::UserRole).value<void *>() == static_cast<void *>(ext))
+            return row;
+    }
+    return nullptr;
 }
 
 void OVLanguageEditor::dropExtensionItem(OVNLPExtension *ext)
@@ -227,7 +243,8 @@ void OVLanguageEditor::dropExtensionItem(OVNLPExtension *ext)
     // The list's next item becomes current as the item goes; should ext still be current after
     // that, nothing is.
     if (QTreeWidgetItem *item = itemOfExtension(ext)) {
-        ext->setTreeWidgetItem(nullptr);
+        if (ext->treeWidgetItem() == item)
+            ext->setTreeWidgetItem(nullptr);
         delete item;
     }
     if (m_currentExtension == ext)

@@ -12,11 +12,13 @@
 #include "ovnlpextension.h"
 #include "ovnlpextensiondiffdialog.h"
 #include "ovnlpextensionengine.h"
+#include "ovscriptbrowser.h"
 #include "ovscript.h"
 #include "ovutilities.h"
 #include "ovwebutilities.h"
 #include "scriptconsent.h"
 #include "ui_ovnlpextensiondiffdialog.h"
+#include "ui_ovscriptbrowser.h"
 
 #include "ltui_styleconfig.h"
 
@@ -1058,6 +1060,44 @@ TEST(ScriptCodeEditor, SetUpForTheScriptLanguage)
     EXPECT_TRUE(edit.marginLineNumbers(1));
     // Nothing without an editor.
     OVUtilities::setupQsciScintilla(nullptr, true);
+}
+
+// The script browser lists the same extensions: an extension deleted in either goes from both
+// lists, whichever linked its row last, and neither keeps a row or a pointer to it.
+TEST_F(ExtensionTab, AnExtensionDeletedInTheScriptBrowserLeavesBothLists)
+{
+    const QString uuid = QStringLiteral("{5a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d}");
+    store(uuid, QStringLiteral("shared"), OVNLPExtension::NounNoun);
+    store(QStringLiteral("{6a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d}"), QStringLiteral("stays"),
+        OVNLPExtension::NounNoun);
+    makeEditor();
+    for (const bool browserLinkedLast : {false, true}) {
+        SCOPED_TRACE(browserLinkedLast ? "browser linked last" : "editor linked last");
+        auto browser = std::make_unique<OVScriptBrowser>();
+        if (browserLinkedLast)
+            browser->setCore(core.get());
+        OVNLPExtension *shared = select(QStringLiteral("shared"));
+        ASSERT_NE(shared, nullptr);
+        if (!browserLinkedLast)
+            browser->setCore(core.get());
+        QTreeWidget *browserList = browser->form()->extensionTreeWidget;
+        browserList->setCurrentItem(browser->rowOfExtension(shared));
+        ASSERT_EQ(browser->currentExtension(), shared);
+        ASSERT_EQ(editor->currentExtension(), shared);
+
+        prompts.button = QMessageBox::Yes;
+        browser->removeExtensionButton()->click();
+        EXPECT_EQ(engine()->getExtensionFromUuid(uuid), nullptr);
+        EXPECT_EQ(listedNames(), QStringList {QStringLiteral("stays")});
+        EXPECT_EQ(browserList->topLevelItemCount(), 1);
+        EXPECT_EQ(browserList->topLevelItem(0)->text(0), QStringLiteral("stays"));
+        EXPECT_NE(editor->currentExtension(), shared);
+        EXPECT_NE(browser->currentExtension(), shared);
+        browser.reset();
+        // Put back for the next round.
+        store(uuid, QStringLiteral("shared"), OVNLPExtension::NounNoun);
+        engine()->addUpdatedExtension(uuid, extensionPath(uuid));
+    }
 }
 
 } // namespace
