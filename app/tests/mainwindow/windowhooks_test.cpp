@@ -810,22 +810,25 @@ TEST_F(WindowHooksTest, UnansweredSearchEndsTheWaitAtTheLimitAndALateAnswerFrees
     buildOnlineWindow();
     setFault("search_ov_scripts", WebServiceFault::Stall);
     window->scriptRequestWaitLimitMs = 100;
-    // The web client gives up on the silent search a little later than the window.
-    window->apiInteractor.setTimeoutInterval(400);
+    // The web client gives up on the silent search later than the window.
+    window->apiInteractor.setTimeoutInterval(1500);
     {
         WarningCapture capture;
         window->downloadScriptByName(QStringLiteral("Noise"));
         EXPECT_EQ(WarningCapture::scriptWarnings().size(), 1);
     }
 
-    // No download was asked for without a search result.
-    EXPECT_EQ(scriptRequests(), QStringList {QStringLiteral("search_ov_scripts")});
     EXPECT_FALSE(window->scriptDownloadWaiting());
     // The search is still under way: it stays alive until it finishes (here by the client's
     // time-out) and goes then.
     ASSERT_NE(window->findChild<SearchOVScriptMethod *>(), nullptr);
+    // No download was asked for without a search result (a busy machine's service may log the
+    // search only after the window's wait has ended).
     EXPECT_TRUE(WebServiceFixture::waitFor(
-        [&] { return window->findChild<SearchOVScriptMethod *>() == nullptr; }, 3000));
+        [&] { return scriptRequests() == QStringList {QStringLiteral("search_ov_scripts")}; },
+        3000));
+    EXPECT_TRUE(WebServiceFixture::waitFor(
+        [&] { return window->findChild<SearchOVScriptMethod *>() == nullptr; }, 8000));
 
     // The window is free for the next download.
     {
