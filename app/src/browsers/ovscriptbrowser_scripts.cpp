@@ -8,6 +8,7 @@
 #include "ovcore.h"
 #include "ovlocalchanges.h"
 #include "ovscript.h"
+#include "ovscriptcommandbar.h"
 #include "ovscriptengine.h"
 #include "ovscriptfile.h"
 #include "ovscriptuserdialog.h"
@@ -34,53 +35,21 @@ namespace {
 const char *const SavedKey = "templatesaved";
 const char *const NotSavedKey = "templatenotsaved";
 
-void setSkinIcon(QToolButton *button, const char *key)
-{
-    const QPixmap pixmap = LTStyleConfig::instance()->value<QPixmap>(QLatin1String(key));
-    if (!pixmap.isNull())
-        button->setIcon(QIcon(pixmap));
-}
-
 } // namespace
 
 void OVScriptBrowser::setUpScriptButtons()
 {
     if (m_executeButton)
         return;
-    auto makeButton
-        = [this](const QString &text, const QString &tip, const char *icon, const char *name) {
-              auto *button = new QToolButton(ui->scriptEditTitleBar);
-              button->setObjectName(QLatin1String(name));
-              button->setText(text);
-              button->setToolTip(tip);
-              button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-              setSkinIcon(button, icon);
-              return button;
-          };
-    m_executeButton = makeButton(tr("Execute Script"), tr("Execute Script (Meta + R)"),
-        "timelinePlayForward", "executeScriptButton");
-    m_addButton = makeButton(tr("Add Script"), tr("Add Script"), "add", "addScriptButton");
-    m_removeButton
-        = makeButton(tr("Remove Script"), tr("Remove Script"), "delete", "removeScriptButton");
-    m_saveButton = makeButton(tr("Save"), tr("Save Script (Meta + S)"), "save", "saveButton");
-    m_uploadButton = makeButton(tr("Upload"), tr("Upload"), "upload", "uploadButton");
-    m_compareButton
-        = makeButton(tr("Compare"), tr("Compare with Database Version"), "info", "compareButton");
-    m_revertButton = makeButton(
-        tr("Revert"), tr("Revert to Database Version"), "ResetTransformsIcon", "revertButton");
-    LTTitleBar *bar = ui->scriptEditTitleBar;
-    bar->addSpacerItem(new QSpacerItem(10, 10, QSizePolicy::Fixed, QSizePolicy::Minimum));
-    bar->addToolButton(m_executeButton);
-    bar->addSeparator();
-    bar->addToolButton(m_addButton);
-    bar->addToolButton(m_removeButton);
-    bar->addSeparator();
-    bar->addToolButton(m_saveButton);
-    bar->addToolButton(m_uploadButton);
-    bar->addSeparator();
-    bar->addToolButton(m_compareButton);
-    bar->addToolButton(m_revertButton);
-    bar->addSpacerItem(new QSpacerItem(10, 10, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    const OVScriptCommandButtons buttons
+        = addScriptCommandButtons(ui->scriptEditTitleBar, tr("Upload"));
+    m_executeButton = buttons.execute;
+    m_addButton = buttons.add;
+    m_removeButton = buttons.remove;
+    m_saveButton = buttons.save;
+    m_uploadButton = buttons.upload;
+    m_compareButton = buttons.compare;
+    m_revertButton = buttons.revert;
     connect(m_executeButton, &QToolButton::clicked, this,
         &OVScriptBrowser::executeScriptButton_clicked);
     connect(m_addButton, &QToolButton::clicked, this, &OVScriptBrowser::addScriptButton_clicked);

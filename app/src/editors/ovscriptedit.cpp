@@ -6,6 +6,7 @@
 #include "ovnlpextension.h"
 #include "ovscript.h"
 #include "ovscriptbrowser.h"
+#include "ovscriptcommandbar.h"
 #include "ovscriptengine.h"
 #include "ovutilities.h"
 
@@ -43,13 +44,6 @@ const char *const NodeGraphScriptKey = "nodeGraphScript";
 QString fileFilter()
 {
     return QCoreApplication::translate("OVScriptEdit", "Ovaldra Script (*.ovscript)");
-}
-
-void setSkinIcon(QToolButton *button, const char *key)
-{
-    const QPixmap pixmap = LTStyleConfig::instance()->value<QPixmap>(QLatin1String(key));
-    if (!pixmap.isNull())
-        button->setIcon(QIcon(pixmap));
 }
 
 QVector<int> lineStarts(const QString &text)

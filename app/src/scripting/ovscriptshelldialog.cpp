@@ -3,6 +3,7 @@
 #include "ui_ovscriptshelldialog.h"
 
 #include "ovcore.h"
+#include "ovscriptcommandbar.h"
 #include "ovscriptengine.h"
 #include "ovscriptshellwidget.h"
 
@@ -20,17 +21,6 @@
 #include <QSpacerItem>
 #include <QTimer>
 #include <QToolButton>
-
-namespace {
-
-void setSkinIcon(QToolButton *button, const char *key)
-{
-    const QPixmap pixmap = LTStyleConfig::instance()->value<QPixmap>(QLatin1String(key));
-    if (!pixmap.isNull())
-        button->setIcon(QIcon(pixmap));
-}
-
-} // namespace
 
 OVScriptShellDialog::OVScriptShellDialog(QWidget *parent, OVCore *core)
     : QDialog(parent)
