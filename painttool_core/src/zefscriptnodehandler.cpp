@@ -44,6 +44,23 @@ QString stoppedText(int row, double seconds)
         .arg(seconds);
 }
 
+// The engine's per-thread data of a filter thread that ran scripts, freed when the thread ends.
+struct ThreadScriptData
+{
+    ~ThreadScriptData()
+    {
+        if (used)
+            asThreadCleanup();
+    }
+    bool used = false;
+};
+
+void markThreadUsed()
+{
+    static thread_local ThreadScriptData data;
+    data.used = true;
+}
+
 LTZEFNodes::NodeScript *scriptNodeOf(LTNodes::Node *node)
 {
     return dynamic_cast<LTZEFNodes::NodeScript *>(node);
@@ -556,6 +573,8 @@ QRgb ZEFScriptNodeHandler::getSample3(
     if (!instance) {
         if (!first)
             return neutralGrey;
+        if (thread != first->thread())
+            markThreadUsed();
         instance = makeInstance(first);
         bool aborting = false;
         {
