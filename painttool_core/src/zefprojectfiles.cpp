@@ -162,3 +162,18 @@ bool loadZefProjectFile(const QString &path, LTZEFNodes::ZEFNodeGraph *graph, QS
         return false;
     return loadZefProjectBytes(bytes, graph, reason);
 }
+
+LTTemplate *readInstalledProject(const QString &path, LTZEFNodes::ZEFNodeGraph *graph)
+{
+    QByteArray bytes;
+    if (!VAZevir::readFileBounded(path, ZefProjectFileMaxBytes, &bytes, nullptr,
+            QStringLiteral("an image-effect project"))
+        || !VAZevir::xmlNestingWithin(bytes, ZefProjectFileMaxDepth))
+        return nullptr;
+    auto *project = new LTTemplate(path);
+    if (!project->loadNodeGraphFromFile(graph, true, false, true)) {
+        delete project;
+        return nullptr;
+    }
+    return project;
+}

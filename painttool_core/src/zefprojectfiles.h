@@ -11,6 +11,7 @@
 
 class QByteArray;
 class QDomElement;
+class LTTemplate;
 class ZEFScriptNode;
 
 namespace LTNodes {
@@ -60,3 +61,9 @@ bool loadZefProjectBytes(
 // The same for the file at path, read bounded before any parser sees it.
 bool loadZefProjectFile(
     const QString &path, LTZEFNodes::ZEFNodeGraph *graph, QString *reason = nullptr);
+
+// Reads the installed project (template) file at path into graph, a graph made with the tool's
+// root graph as parent, with the template's own elements: bounded and nesting-checked as a
+// project file before the template store parses it. The template (caller-owned) when the file
+// was read, valid when it defined a graph object; null when it was refused or did not load.
+LTTemplate *readInstalledProject(const QString &path, LTZEFNodes::ZEFNodeGraph *graph);

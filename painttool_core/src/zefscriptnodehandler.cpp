@@ -521,6 +521,8 @@ void ZEFScriptNodeHandler::deleteInstances()
 ZEFScriptInstance *ZEFScriptNodeHandler::makeInstance(ZEFScriptInstance *parent)
 {
     auto *instance = new ZEFScriptInstance(m_record, parent, m_builder);
+    // Made on a filter thread, deleted on the handler's: it lives where the handler does.
+    instance->moveToThread(thread());
     connect(instance, &ZEFScriptInstance::scriptErrorText, this,
         &ZEFScriptNodeHandler::scriptErrorText);
     connect(instance, &ZEFScriptInstance::scriptDebugText, this,
