@@ -55,6 +55,20 @@ struct ThreadScriptData
     bool used = false;
 };
 
+// Numbers every filter run of every handler, so that a thread's cached instance of an ended run
+// (or of a destroyed handler) is never taken for a current one.
+std::atomic<quint64> g_runNumber {0};
+
+// The instance this thread used last, with the run it belongs to: the per-pixel look-up without
+// the handler's lock.
+struct CachedInstance
+{
+    quint64 run = 0;
+    ZEFScriptInstance *instance = nullptr;
+};
+// (Initial-exec: the library is loaded with the program, and every pixel asks.)
+thread_local CachedInstance t_cachedInstance __attribute__((tls_model("initial-exec")));
+
 void markThreadUsed()
 {
     static thread_local ThreadScriptData data;
@@ -135,14 +149,27 @@ bool ZEFScriptInstance::buildModule()
 
 bool ZEFScriptInstance::run(asIScriptContext *context, const VEDoriro::ScriptRunGuard &guard)
 {
-    {
+    // The sample context lives as long as the instance, so abort() may reach it at any time; it
+    // is announced without the lock (abort() sets its flag before it looks, this side the other
+    // way round, so one of them sees the other). Other contexts are released after their run and
+    // are announced under the lock.
+    const bool sampling = context == m_sampleContext;
+    if (sampling) {
+        m_runningSample.store(true);
+        if (m_abortAsked.load()) {
+            m_runningSample.store(false);
+            return false;
+        }
+    } else {
         QMutexLocker locker(&m_runningMutex);
         if (m_abortAsked)
             return false;
         m_running = context;
     }
     const VEDoriro::ScriptRunGuard::Result result = guard.execute(context);
-    {
+    if (sampling) {
+        m_runningSample.store(false);
+    } else {
         QMutexLocker locker(&m_runningMutex);
         m_running = nullptr;
     }
@@ -156,9 +183,11 @@ bool ZEFScriptInstance::run(asIScriptContext *context, const VEDoriro::ScriptRun
 
 void ZEFScriptInstance::abort()
 {
-    QMutexLocker locker(&m_runningMutex);
-    m_abortAsked = true;
+    m_abortAsked.store(true);
     m_stopped = true;
+    if (m_runningSample.load() && m_sampleContext)
+        m_sampleContext->Abort();
+    QMutexLocker locker(&m_runningMutex);
     if (m_running)
         m_running->Abort();
 }
@@ -512,6 +541,8 @@ ZEFScriptNodeHandler::~ZEFScriptNodeHandler()
 
 void ZEFScriptNodeHandler::deleteInstances()
 {
+    // No thread's cache may lead to the instances deleted here.
+    m_run = 0;
     QMutexLocker locker(&m_mutex);
     qDeleteAll(m_instances);
     m_instances.clear();
@@ -545,6 +576,7 @@ int ZEFScriptNodeHandler::onFilterStart(const LTZEFNodes::Base1DGenerator *grey,
     deleteInstances();
     emit clearLogs();
     m_runStopped = false;
+    m_run = ++g_runNumber;
     {
         QMutexLocker locker(&m_mutex);
         m_aborting = false;
@@ -564,30 +596,37 @@ int ZEFScriptNodeHandler::onFilterStart(const LTZEFNodes::Base1DGenerator *grey,
 QRgb ZEFScriptNodeHandler::getSample3(
     const QPoint &point, const LTZEFNodes::Base3DGenerator *colour, int width, int height)
 {
-    QThread *thread = QThread::currentThread();
-    ZEFScriptInstance *instance = nullptr;
-    ZEFScriptInstance *first = nullptr;
-    {
-        QMutexLocker locker(&m_mutex);
-        instance = m_instances.value(thread);
-        first = m_firstInstance;
-    }
+    const quint64 run = m_run.load(std::memory_order_acquire);
+    ZEFScriptInstance *instance
+        = t_cachedInstance.run == run && run != 0 ? t_cachedInstance.instance : nullptr;
     if (!instance) {
-        if (!first)
-            return neutralGrey;
-        if (thread != first->thread())
-            markThreadUsed();
-        instance = makeInstance(first);
-        bool aborting = false;
+        QThread *thread = QThread::currentThread();
+        ZEFScriptInstance *first = nullptr;
         {
             QMutexLocker locker(&m_mutex);
-            m_instances.insert(thread, instance);
-            aborting = m_aborting;
+            instance = m_instances.value(thread);
+            first = m_firstInstance;
         }
-        if (aborting)
-            instance->abort();
-        LTZEFNodes::NodeScript *script = scriptNodeOf(m_node);
-        instance->onFilterStart(script ? script->alphaInput() : nullptr, colour, width, height);
+        if (!instance) {
+            if (!first)
+                return neutralGrey;
+            if (thread != first->thread())
+                markThreadUsed();
+            instance = makeInstance(first);
+            bool aborting = false;
+            {
+                QMutexLocker locker(&m_mutex);
+                m_instances.insert(thread, instance);
+                aborting = m_aborting;
+            }
+            if (aborting)
+                instance->abort();
+            LTZEFNodes::NodeScript *script = scriptNodeOf(m_node);
+            instance->onFilterStart(
+                script ? script->alphaInput() : nullptr, colour, width, height);
+        }
+        t_cachedInstance.run = run;
+        t_cachedInstance.instance = instance;
     }
     const QRgb pixel = instance->getSample3(point, colour, width, height);
     if (instance->stopped())

@@ -7,8 +7,10 @@
 // threads). Every script run is held to a time limit (ZEFScriptLimits); a stopped run is reported
 // and the stopped instance answers neutral grey from then on.
 //
-// Locks: the handler's mutex guards its instance map and is a leaf (scripts run without it); an
-// instance's own mutex guards only the context it may be asked to abort.
+// Locks: the handler's mutex guards its instance map and is a leaf (scripts run without it); a
+// filter thread takes it only for its first pixel of a run, then finds its instance in a cache of
+// its own that names the run. An instance's own mutex guards only the context it may be asked to
+// abort, other than the one it reuses for every pixel.
 
 #include "angelscriptfwd.h"
 #include "scriptrunguard.h"
@@ -149,8 +151,11 @@ private:
     VEDoriro::ScriptRunGuard m_sampleGuard;
     std::atomic<bool> m_stopped {false};
     std::atomic<bool> m_abortAsked {false};
+    // The context of a start run that abort() may stop (under the mutex), and whether a sample
+    // run is on.
     QMutex m_runningMutex;
     AngelScript::asIScriptContext *m_running = nullptr;
+    std::atomic<bool> m_runningSample {false};
 };
 
 // Binds a graph's script node to an installed script node and owns the script instances of its
@@ -199,6 +204,9 @@ private:
     QMap<QThread *, ZEFScriptInstance *> m_instances;
     bool m_bound = false;
     std::atomic<bool> m_runStopped {false};
+    // The number of the current filter run (0: none); the filter threads' cached instances are
+    // valid for it only.
+    std::atomic<quint64> m_run {0};
     // abortRuns was called in this run: instances made later start stopped. Under the mutex.
     bool m_aborting = false;
 };
