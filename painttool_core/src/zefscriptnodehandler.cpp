@@ -486,6 +486,7 @@ ZEFScriptNodeHandler::ZEFScriptNodeHandler(
     LTZEFNodes::NodeScript *script = scriptNodeOf(node);
     if (!script)
         return;
+    m_watch.subscribe(node);
     if (!record) {
         const QString uuid = script->paramContainer()
             ? script->paramContainer()->auxData().value(QStringLiteral("ZEFScriptNodeUuid")).toString()
@@ -641,6 +642,12 @@ void ZEFScriptNodeHandler::paramChanged(VAZevir::Parameter *parameter)
         return;
     if (auto *panel = qobject_cast<LTParam *>(static_cast<QObject *>(m_node->ngNodePtr())))
         panel->applyParamStateToUI();
+}
+
+void ZEFScriptNodeHandler::NodeWatch::notify(LTNodes::Node *node, Event event)
+{
+    if (event == NodeDestroyed && node == m_handler->m_node)
+        m_handler->m_node = nullptr;
 }
 
 // --- Trampolines ---------------------------------------------------------------------------------

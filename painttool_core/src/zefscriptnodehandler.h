@@ -15,6 +15,8 @@
 #include "angelscriptfwd.h"
 #include "scriptrunguard.h"
 
+#include "ltn_nodepublisher.h"
+
 #include <QMap>
 #include <QMutex>
 #include <QObject>
@@ -193,9 +195,24 @@ signals:
     void clearLogs();
 
 private:
+    // Forgets the node when it is destroyed first (the tool may delete its graphs before its
+    // handlers).
+    class NodeWatch : public LTNodes::NodeSubscriber
+    {
+    public:
+        explicit NodeWatch(ZEFScriptNodeHandler *handler)
+            : m_handler(handler)
+        { }
+        void notify(LTNodes::Node *node, Event event) override;
+
+    private:
+        ZEFScriptNodeHandler *m_handler;
+    };
+
     void deleteInstances();
     ZEFScriptInstance *makeInstance(ZEFScriptInstance *parent);
 
+    NodeWatch m_watch {this};
     LTNodes::Node *m_node;
     ZEFScriptNode *m_record;
     ZEFScriptParamContainer *m_builder = nullptr;

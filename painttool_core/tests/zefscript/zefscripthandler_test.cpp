@@ -384,3 +384,21 @@ TEST_F(ZefScriptHandler, DownloadedScriptsRunOnlyWithConsentAndMissingOnesPassTh
                              .arg(uuid)});
     }
 }
+
+TEST_F(ZefScriptHandler, AHandlerOutlivesTheGraphOfItsNode)
+{
+    const QImage image = ZefScriptTest::picture(2, 2);
+    ZEFScriptNode record(QStringLiteral("r"));
+    record.setCode(sampleScript(QStringLiteral("    return Rgb();")));
+    TextSink sink;
+    std::unique_ptr<ZEFScriptNodeHandler> handler;
+    {
+        ScriptGraph setup(image);
+        handler.reset(new ZEFScriptNodeHandler(&sink, setup.script, &record));
+        ASSERT_EQ(setup.graph.filter(nullptr, 2), 0);
+    }
+    // The tool may delete its graphs first: the handler then leaves the node alone.
+    paramChangedFunc(nullptr, handler.get());
+    handler.reset();
+    EXPECT_EQ(record.scriptParamContainer(), nullptr);
+}
