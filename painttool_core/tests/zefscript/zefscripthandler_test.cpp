@@ -126,10 +126,11 @@ TEST_F(ZefScriptHandler, TheFirstInstancesNamedDataReachesEveryThreadAndAThreads
     ScriptGraph setup(image);
     ZEFScriptNode record(QStringLiteral("r"));
     // A later instance starts with the first one's "seed"; what a thread stores while sampling
-    // ("own") is seen by that thread's instance alone, so each instance sees it missing once.
+    // ("own") is seen by that thread's instance alone, so each instance sees it missing once. Every
+    // pixel takes a while, so that the pass lasts long enough for the filter threads to join in.
     record.setCode(sampleScript(
         QStringLiteral("    bool seen = instance.containsNamed(\"own\");\n"
-                       "    if (!seen) { int w = 0; for (int i = 0; i < 2000000; i++) w += i; }\n"
+                       "    int w = 0; for (int i = 0; i < (seen ? 20000 : 200000); i++) w += i;\n"
                        "    instance.setNamedInt(\"own\", 1);\n"
                        "    Rgb@ c = Rgb(); c.red = instance.getNamedInt(\"seed\");\n"
                        "    c.green = instance.containsNamed(\"copies\") ? 100 : 0;\n"
