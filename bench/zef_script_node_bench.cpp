@@ -36,14 +36,13 @@ namespace {
 
 constexpr int Size = 1024;
 
-const QString swapScript = QStringLiteral(
-    "class ZEFScript {\n"
-    "  Rgb@ getSample( Instance &instance, int x, int y ) {\n"
-    "    Rgb@ c = instance.getSourcePixel(x, y);\n"
-    "    int red = c.red; c.red = c.blue; c.blue = red;\n"
-    "    return c;\n"
-    "  }\n"
-    "}\n");
+const QString swapScript = QStringLiteral("class ZEFScript {\n"
+                                          "  Rgb@ getSample( Instance &instance, int x, int y ) {\n"
+                                          "    Rgb@ c = instance.getSourcePixel(x, y);\n"
+                                          "    int red = c.red; c.red = c.blue; c.blue = red;\n"
+                                          "    return c;\n"
+                                          "  }\n"
+                                          "}\n");
 
 const QImage &picture()
 {
@@ -89,8 +88,8 @@ void scriptPass(benchmark::State &state, int threads)
         const int result = graph.filter(nullptr, threads);
         state.SetIterationTime(BenchSupport::secondsSince(start));
         if (result != 0 || handler.runStopped()
-            || !swapped(graph.filteredImage()->pixel(Size - 1, Size - 2),
-                source.pixel(Size - 1, Size - 2)))
+            || !swapped(
+                graph.filteredImage()->pixel(Size - 1, Size - 2), source.pixel(Size - 1, Size - 2)))
             state.SkipWithError("the pass did not swap red and blue");
     }
     state.SetItemsProcessed(state.iterations() * Size * Size);

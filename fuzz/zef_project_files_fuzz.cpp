@@ -88,8 +88,8 @@ struct Records
 void fuzzProject(const QByteArray &bytes)
 {
     QDomDocument input;
-    if (!VAZevir::readOutsideXml(input, bytes, QStringLiteral("the input"), nullptr,
-            ZefProjectFileMaxDepth)
+    if (!VAZevir::readOutsideXml(
+            input, bytes, QStringLiteral("the input"), nullptr, ZefProjectFileMaxDepth)
         || countNodes(input.documentElement()) > MaximumNodes)
         return;
     static Records records;
@@ -121,10 +121,12 @@ void fuzzProject(const QByteArray &bytes)
     const QDomDocument stored = storeWhole(graph);
     handlers.clear();
     ZEFNodeGraph reopened(nullptr);
-    FuzzSupport::require(loadZefProjectBytes(stored.toByteArray(), &reopened), "a stored project loads");
+    FuzzSupport::require(
+        loadZefProjectBytes(stored.toByteArray(), &reopened), "a stored project loads");
     const QDomDocument settled = storeWhole(reopened);
     ZEFNodeGraph again(nullptr);
-    FuzzSupport::require(loadZefProjectBytes(settled.toByteArray(), &again), "a stored project loads");
+    FuzzSupport::require(
+        loadZefProjectBytes(settled.toByteArray(), &again), "a stored project loads");
     const QStringList unordered {QStringLiteral("nodes"), QStringLiteral("connections")};
     FuzzSupport::require(FuzzSupport::canonicalText(storeWhole(again).documentElement(), unordered)
             == FuzzSupport::canonicalText(settled.documentElement(), unordered),
@@ -162,7 +164,8 @@ void fuzzScriptNode(const QByteArray &bytes)
         readScriptNodeBytes(bytes, QStringLiteral("6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4B")));
     if (!record)
         return;
-    FuzzSupport::require(zefUuidsMatch(record->uuid(), QStringLiteral("{6f1c2a3b-4d5e-4f60-8a7b-9c0d1e2f3a4b}")),
+    FuzzSupport::require(
+        zefUuidsMatch(record->uuid(), QStringLiteral("{6f1c2a3b-4d5e-4f60-8a7b-9c0d1e2f3a4b}")),
         "the file's name is the record's uuid");
     const QString texts = record->name() + record->version() + record->createdBy()
         + record->description() + record->code();

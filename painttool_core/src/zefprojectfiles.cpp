@@ -83,9 +83,8 @@ QStringList zefInstalledFiles(const QString &folder)
     const QDir dir(folder);
     if (folder.isEmpty() || !dir.exists())
         return files;
-    const QFileInfoList entries
-        = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot,
-            QDir::Unsorted);
+    const QFileInfoList entries = dir.entryInfoList(
+        QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot, QDir::Unsorted);
     for (const QFileInfo &entry : entries) {
         if (entry.isFile() && !entry.isSymLink())
             files.append(entry.absoluteFilePath());
@@ -119,8 +118,8 @@ ZEFScriptNode *readScriptNodeBytes(const QByteArray &bytes, const QString &uuid)
 ZEFScriptNode *readInstalledScriptNode(const QString &path)
 {
     QByteArray bytes;
-    if (!VAZevir::readFileBounded(path, ZefScriptFileMaxBytes, &bytes, nullptr,
-            QStringLiteral("a script node")))
+    if (!VAZevir::readFileBounded(
+            path, ZefScriptFileMaxBytes, &bytes, nullptr, QStringLiteral("a script node")))
         return nullptr;
     return readScriptNodeBytes(bytes, QFileInfo(path).fileName());
 }
@@ -144,8 +143,8 @@ bool loadZefProjectBytes(const QByteArray &bytes, LTZEFNodes::ZEFNodeGraph *grap
         return false;
     }
     const LTNodes::NodeGraphLoadCallback callback(graph, &xmlLoadCallback, nullptr);
-    if (graph->load(document.documentElement(), true, LTNodes::LoadConnectionsFound, nullptr,
-            nullptr)
+    if (graph->load(
+            document.documentElement(), true, LTNodes::LoadConnectionsFound, nullptr, nullptr)
         < 0) {
         if (reason)
             *reason = QStringLiteral("The project's graph could not be read.");

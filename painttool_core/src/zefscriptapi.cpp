@@ -152,7 +152,8 @@ void ZEFScriptInstance::registerScriptFunctions(asIScriptEngine *engine)
         asMETHOD(ZEFScriptParamContainer, addRef), asCALL_THISCALL);
     engine->RegisterObjectBehaviour("ParameterContainer", asBEHAVE_RELEASE, "void f()",
         asMETHOD(ZEFScriptParamContainer, release), asCALL_THISCALL);
-    engine->RegisterObjectMethod("ParameterContainer", "void addGroupBox( string id, string title )",
+    engine->RegisterObjectMethod("ParameterContainer",
+        "void addGroupBox( string id, string title )",
         asMETHOD(ZEFScriptParamContainer, addGroupBox), asCALL_THISCALL);
     engine->RegisterObjectMethod("ParameterContainer",
         "void addIntParameter( string id, string title, int value, int min, int max )",
@@ -216,8 +217,7 @@ void ZEFScriptInstance::registerScriptFunctions(asIScriptEngine *engine)
         {"float getNamedFloat( const string &in )", asMETHOD(ZEFScriptInstance, getNamedFloat)},
         {"void setNamedFloat( const string &in, float )",
             asMETHOD(ZEFScriptInstance, setNamedFloat)},
-        {"double getNamedDouble( const string &in )",
-            asMETHOD(ZEFScriptInstance, getNamedDouble)},
+        {"double getNamedDouble( const string &in )", asMETHOD(ZEFScriptInstance, getNamedDouble)},
         {"void setNamedDouble( const string &in, double )",
             asMETHOD(ZEFScriptInstance, setNamedDouble)},
         {"int[] &getNamedIntArray( const string &in )",
@@ -235,6 +235,6 @@ void ZEFScriptInstance::registerScriptFunctions(asIScriptEngine *engine)
         {"void debug( string )", asMETHOD(ZEFScriptInstance, debug)},
     };
     for (const Method &method : methods)
-        engine->RegisterObjectMethod("Instance", method.declaration, method.function,
-            asCALL_THISCALL);
+        engine->RegisterObjectMethod(
+            "Instance", method.declaration, method.function, asCALL_THISCALL);
 }

@@ -275,8 +275,8 @@ void ZEFScriptInstance::scriptCallback(const asSMessageInfo *message, void *data
     if (!message || message->type != asMSGTYPE_ERROR)
         return;
     m_compileFailed = true;
-    emit scriptErrorText(QCoreApplication::translate("ZEFScriptInstance",
-        "<font color='#ff0000'>Script Error</font>: Line %1, %2")
+    emit scriptErrorText(QCoreApplication::translate(
+        "ZEFScriptInstance", "<font color='#ff0000'>Script Error</font>: Line %1, %2")
                              .arg(message->row)
                              .arg(QString::fromUtf8(message->message)));
 }
@@ -405,8 +405,7 @@ void ZEFScriptInstance::storeArray(const std::string &name, CScriptArray *array)
         return;
     const int count = static_cast<int>(array->GetSize());
     m_namedArrays.insert(fromScript(name),
-        QSharedPointer<ZEFScriptArray>::create(
-            count > 0 ? array->At(0) : nullptr, count, typeId));
+        QSharedPointer<ZEFScriptArray>::create(count > 0 ? array->At(0) : nullptr, count, typeId));
 }
 
 CScriptArray *ZEFScriptInstance::readArray(
@@ -489,7 +488,10 @@ ZEFScriptNodeHandler::ZEFScriptNodeHandler(
     m_watch.subscribe(node);
     if (!record) {
         const QString uuid = script->paramContainer()
-            ? script->paramContainer()->auxData().value(QStringLiteral("ZEFScriptNodeUuid")).toString()
+            ? script->paramContainer()
+                  ->auxData()
+                  .value(QStringLiteral("ZEFScriptNodeUuid"))
+                  .toString()
             : QString();
         emit scriptErrorText(QCoreApplication::translate("ZEFScriptNodeHandler",
             "<font color='#ffff00'>Script Warning</font>: The script node %1 is not installed; "
@@ -623,8 +625,7 @@ QRgb ZEFScriptNodeHandler::getSample3(
             if (aborting)
                 instance->abort();
             LTZEFNodes::NodeScript *script = scriptNodeOf(m_node);
-            instance->onFilterStart(
-                script ? script->alphaInput() : nullptr, colour, width, height);
+            instance->onFilterStart(script ? script->alphaInput() : nullptr, colour, width, height);
         }
         t_cachedInstance.run = run;
         t_cachedInstance.instance = instance;

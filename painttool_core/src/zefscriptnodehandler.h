@@ -125,7 +125,8 @@ private:
     // null when none.
     const VAZevir::IParameterContainer *parameters(const QString &name, bool *found);
     void storeArray(const std::string &name, AngelScript::CScriptArray *array);
-    AngelScript::CScriptArray *readArray(const std::string &name, int elementTypeId, const char *declaration);
+    AngelScript::CScriptArray *readArray(
+        const std::string &name, int elementTypeId, const char *declaration);
 
     bool m_ready = false;
     AngelScript::asIScriptObject *m_scriptObject = nullptr;

@@ -69,18 +69,18 @@ void ZEFScriptParamContainer::createUIFromScript(QString code)
         const VEDoriro::ScriptRunGuard::StoppedEngineRuns stopped
             = VEDoriro::ScriptRunGuard::stoppedEngineRuns();
         if (stopped.count != stoppedBefore)
-            emit scriptErrorText(
-                QCoreApplication::translate("ZEFScriptParamContainer",
-                    "<font color='#ff0000'>Script Error</font>: Line %1, The script was stopped "
-                    "after running longer than %2 seconds.")
-                    .arg(stopped.row)
-                    .arg(stopped.limitSeconds));
+            emit scriptErrorText(QCoreApplication::translate("ZEFScriptParamContainer",
+                "<font color='#ff0000'>Script Error</font>: Line %1, The script was stopped "
+                "after running longer than %2 seconds.")
+                                     .arg(stopped.row)
+                                     .arg(stopped.limitSeconds));
         engine->ShutDownAndRelease();
         return;
     }
     asITypeInfo *type = module->GetTypeInfoByName("ZEFScript");
     asIScriptFunction *factory = type
-        ? type->GetFactoryByDecl(QStringLiteral("%1 @%1()").arg(QStringLiteral("ZEFScript")).toUtf8())
+        ? type->GetFactoryByDecl(
+            QStringLiteral("%1 @%1()").arg(QStringLiteral("ZEFScript")).toUtf8())
         : nullptr;
     if (factory) {
         asIScriptContext *context = engine->CreateContext();
@@ -128,8 +128,8 @@ void ZEFScriptParamContainer::scriptCallback(const asSMessageInfo *message, void
     Q_UNUSED(data)
     if (!message || message->type != asMSGTYPE_ERROR)
         return;
-    emit scriptErrorText(QCoreApplication::translate("ZEFScriptParamContainer",
-        "<font color='#ff0000'>Script Error</font>: Line %1, %2")
+    emit scriptErrorText(QCoreApplication::translate(
+        "ZEFScriptParamContainer", "<font color='#ff0000'>Script Error</font>: Line %1, %2")
                              .arg(message->row)
                              .arg(QString::fromUtf8(message->message)));
 }

@@ -85,11 +85,11 @@ asPWORD engineRunKey()
 //
 // The registry is split into shards by the thread that starts a run, so that threads running short
 // scripts (a filter pass runs one per pixel on every thread) do not meet on one mutex; a run
-// nested on a context runs on the thread of its outer run, so every nesting lives in one shard. The watchdog's own mutex only
-// guards its sleep: it holds it while it scans (taking each shard's mutex in turn, always in that
-// order) and a new run wakes it, through the same mutex, only when its deadline comes before the
-// watchdog's next wake. While runs come and go the watchdog looks again every repeat interval,
-// so that runs with longer limits need no wake at all.
+// nested on a context runs on the thread of its outer run, so every nesting lives in one shard. The
+// watchdog's own mutex only guards its sleep: it holds it while it scans (taking each shard's mutex
+// in turn, always in that order) and a new run wakes it, through the same mutex, only when its
+// deadline comes before the watchdog's next wake. While runs come and go the watchdog looks again
+// every repeat interval, so that runs with longer limits need no wake at all.
 class Watchdog
 {
 public:

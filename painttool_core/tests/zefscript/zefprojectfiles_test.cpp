@@ -45,13 +45,14 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-QByteArray scriptNodeFile(bool bigEndian, const QString &code = QStringLiteral("class ZEFScript {}"))
+QByteArray scriptNodeFile(
+    bool bigEndian, const QString &code = QStringLiteral("class ZEFScript {}"))
 {
     return QStringLiteral("<zefscript name=\"%1\" version=\"%2\" createdBy=\"%3\" "
                           "description=\"%4\" code=\"%5\"/>")
-        .arg(encoded(QStringLiteral("Sépia"), bigEndian), encoded(QStringLiteral("01.250"), bigEndian),
-            encoded(QStringLiteral("Ana"), bigEndian), encoded(QStringLiteral("Warm tones"), bigEndian),
-            encoded(code, bigEndian))
+        .arg(encoded(QStringLiteral("Sépia"), bigEndian),
+            encoded(QStringLiteral("01.250"), bigEndian), encoded(QStringLiteral("Ana"), bigEndian),
+            encoded(QStringLiteral("Warm tones"), bigEndian), encoded(code, bigEndian))
         .toUtf8();
 }
 
@@ -113,7 +114,8 @@ TEST_F(ZefProjectFiles, AScriptNodeFileGivesItsFiveTextsInEitherByteOrder)
         EXPECT_EQ(record->description(), QStringLiteral("Warm tones"));
         EXPECT_EQ(record->code(), QStringLiteral("class ZEFScript {}"));
         // The node-graph editor stores the uuid braced and in lower case.
-        EXPECT_TRUE(zefUuidsMatch(record->uuid(), QStringLiteral("{6f1c2a3b-4d5e-4f60-8a7b-9c0d1e2f3a4b}")));
+        EXPECT_TRUE(zefUuidsMatch(
+            record->uuid(), QStringLiteral("{6f1c2a3b-4d5e-4f60-8a7b-9c0d1e2f3a4b}")));
     }
 }
 
@@ -217,7 +219,8 @@ TEST_F(ZefProjectFiles, ProjectFilesLoadWithAuxDataAndAreSetUpOnlyWithBothEndNod
         int marked = 0;
         const QDomElement nodes = root.firstChildElement(QStringLiteral("nodes"));
         for (QDomElement e = nodes.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-            if (QUuid(e.attribute(QStringLiteral("uuid"))) == LTZEFNodes::NodeScript::m_descriptor.uuid) {
+            if (QUuid(e.attribute(QStringLiteral("uuid")))
+                == LTZEFNodes::NodeScript::m_descriptor.uuid) {
                 e.setAttribute(QStringLiteral("ZEFScriptNodeUuid"), QStringLiteral("{ab}"));
                 ++marked;
             }
@@ -236,8 +239,8 @@ TEST_F(ZefProjectFiles, ProjectFilesLoadWithAuxDataAndAreSetUpOnlyWithBothEndNod
         EXPECT_EQ(loaded.paramContainer()->auxData().value(QStringLiteral("posX")),
             QVariant(QStringLiteral("55")));
         // Nothing during the load adds end nodes; the set-up after it does.
-        EXPECT_EQ(loaded.findFirstNode(LTZEFNodes::originalImageUuid(), false) != nullptr,
-            c.endNodes);
+        EXPECT_EQ(
+            loaded.findFirstNode(LTZEFNodes::originalImageUuid(), false) != nullptr, c.endNodes);
         EXPECT_EQ(loaded.setUp(&image, nullptr, nullptr, false), 0);
         EXPECT_NE(loaded.findFirstNode(LTZEFNodes::originalImageUuid(), false), nullptr);
         EXPECT_NE(loaded.findFirstNode(LTZEFNodes::filteredImageUuid(), false), nullptr);

@@ -82,7 +82,8 @@ TEST_F(ZefScriptApi, NamedValuesArraysAndParameterReads)
     };
     const Case cases[] = {
         {"an int reads back as float and double",
-            "instance.setNamedInt(\"n\", 3); instance.debug(\"\" + instance.getNamedFloat(\"n\") + \" \""
+            "instance.setNamedInt(\"n\", 3); instance.debug(\"\" + instance.getNamedFloat(\"n\") + "
+            "\" \""
             " + instance.getNamedDouble(\"n\") + \" \" + instance.getNamedInt(\"n\"));",
             "3 3 3", 0},
         {"a float stored over an int replaces it",
@@ -90,7 +91,8 @@ TEST_F(ZefScriptApi, NamedValuesArraysAndParameterReads)
             " instance.debug(\"\" + instance.getNamedDouble(\"n\"));",
             "2.5", 0},
         {"an absent name reads as 0 and is not contained",
-            "instance.debug(\"\" + instance.getNamedFloat(\"x\") + \" \" + instance.containsNamed(\"x\"));",
+            "instance.debug(\"\" + instance.getNamedFloat(\"x\") + \" \" + "
+            "instance.containsNamed(\"x\"));",
             "0 false", 0},
         {"a name stored only as an array is contained",
             "int[] a = {1, 2}; instance.setNamedIntArray(\"a\", a);"
@@ -122,17 +124,20 @@ TEST_F(ZefScriptApi, NamedValuesArraysAndParameterReads)
             " instance.debug(\"\" + instance.getIntParameterValue(\"strength\") + \" \""
             " + instance.getFloatParameterValue(\"amount\") + \" \""
             " + instance.getCheckBoxParameterValue(\"invert\") + \" \""
-            " + instance.getListParameterValue(\"mode\") + \" \" + c.red + \",\" + c.green + \",\" + c.blue);",
+            " + instance.getListParameterValue(\"mode\") + \" \" + c.red + \",\" + c.green + \",\" "
+            "+ c.blue);",
             "42 0.5 1 0 255,128,0", 0},
         {"a prefix of a parameter's name reads it without a message",
             "instance.debug(\"\" + instance.getIntParameterValue(\"stren\"));", "42", 0},
         {"another kind under the name reads 0 and black",
             "Rgb@ c = instance.getColorParameterValue(\"strength\");"
-            " instance.debug(\"\" + instance.getFloatParameterValue(\"strength\") + \" \" + c.red + c.green + c.blue);",
+            " instance.debug(\"\" + instance.getFloatParameterValue(\"strength\") + \" \" + c.red "
+            "+ c.green + c.blue);",
             "0 000", 0},
         {"an unknown parameter is reported and reads 0",
             "Rgb@ c = instance.getColorParameterValue(\"nothing\");"
-            " instance.debug(\"\" + instance.getIntParameterValue(\"nothing\") + \" \" + c.red + c.green + c.blue);",
+            " instance.debug(\"\" + instance.getIntParameterValue(\"nothing\") + \" \" + c.red + "
+            "c.green + c.blue);",
             "0 000", 2},
         {"a script-made Rgb starts at 0 and min and max read its components",
             "Rgb@ z = Rgb(); Rgb@ c = Rgb(); c.red = 10; c.green = 200; c.blue = 30;"
@@ -180,10 +185,11 @@ TEST_F(ZefScriptApi, SourcePixelsComeFromTheInputOnlyInsideThePicture)
     };
     for (const Case &c : cases) {
         CountingInput input;
-        const StartRun run = runStart(QStringLiteral("Rgb@ p = instance.getSourcePixel(%1, %2);"
-                                                " instance.debug(\"\" + p.red + \",\" + p.green + \",\" + p.blue);")
-                                     .arg(c.x)
-                                     .arg(c.y),
+        const StartRun run = runStart(
+            QStringLiteral("Rgb@ p = instance.getSourcePixel(%1, %2);"
+                           " instance.debug(\"\" + p.red + \",\" + p.green + \",\" + p.blue);")
+                .arg(c.x)
+                .arg(c.y),
             &input);
         ASSERT_EQ(run.printed.size(), 1) << c.x << "," << c.y;
         EXPECT_EQ(run.printed.first(), QString::fromLatin1(c.printed)) << c.x << "," << c.y;

@@ -17,10 +17,10 @@
 #include <chrono>
 #include <thread>
 
+using ZefScriptTest::sampleScript;
 using ZefScriptTest::ScriptGraph;
 using ZefScriptTest::ScriptTest;
 using ZefScriptTest::TextSink;
-using ZefScriptTest::sampleScript;
 
 namespace {
 
@@ -95,8 +95,9 @@ TEST_F(ZefScriptHandler, ScriptsWithoutAPixelAnswerNeutralGreyAndCompileErrorsFa
         {"a null handle", sampleScript(QStringLiteral("    return null;")), 0, true, QString()},
         {"an exception", sampleScript(QStringLiteral("    int[] a; a[x] = 1; return Rgb();")), 0,
             true, QString()},
-        {"a compile error", QStringLiteral("class ZEFScript {\n  void f() {\n\n    int a = ;\n  }\n}\n"),
-            -1, false, QStringLiteral("<font color='#ff0000'>Script Error</font>: Line 4, ")},
+        {"a compile error",
+            QStringLiteral("class ZEFScript {\n  void f() {\n\n    int a = ;\n  }\n}\n"), -1, false,
+            QStringLiteral("<font color='#ff0000'>Script Error</font>: Line 4, ")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -135,11 +136,12 @@ TEST_F(ZefScriptHandler, TheFirstInstancesNamedDataReachesEveryThreadAndAThreads
                        "    Rgb@ c = Rgb(); c.red = instance.getNamedInt(\"seed\");\n"
                        "    c.green = instance.containsNamed(\"copies\") ? 100 : 0;\n"
                        "    c.blue = seen ? 1 : 2; return c;"),
-        QStringLiteral("  void onFilterStart( Instance &instance ) {\n"
-                       "    instance.debug(\"start\");\n"
-                       "    if (instance.containsNamed(\"seed\")) instance.setNamedInt(\"copies\", 1);\n"
-                       "    else instance.setNamedInt(\"seed\", 77);\n"
-                       "  }")));
+        QStringLiteral(
+            "  void onFilterStart( Instance &instance ) {\n"
+            "    instance.debug(\"start\");\n"
+            "    if (instance.containsNamed(\"seed\")) instance.setNamedInt(\"copies\", 1);\n"
+            "    else instance.setNamedInt(\"seed\", 77);\n"
+            "  }")));
     TextSink sink;
     ZEFScriptNodeHandler handler(&sink, setup.script, &record);
     ASSERT_EQ(setup.graph.filter(nullptr, 4), 0);
@@ -168,9 +170,10 @@ TEST_F(ZefScriptHandler, EveryRunStartsWithClearedLogsAndEmptyNamedData)
     ScriptGraph setup(image);
     ZEFScriptNode record(QStringLiteral("r"));
     record.setCode(sampleScript(QStringLiteral("    return Rgb();"),
-        QStringLiteral("  void onFilterStart( Instance &instance ) {\n"
-                       "    instance.debug(instance.containsNamed(\"run\") ? \"again\" : \"fresh\");\n"
-                       "    instance.setNamedInt(\"run\", 1);\n  }")));
+        QStringLiteral(
+            "  void onFilterStart( Instance &instance ) {\n"
+            "    instance.debug(instance.containsNamed(\"run\") ? \"again\" : \"fresh\");\n"
+            "    instance.setNamedInt(\"run\", 1);\n  }")));
     TextSink sink;
     ZEFScriptNodeHandler handler(&sink, setup.script, &record);
     for (int run = 0; run < 2; ++run) {
@@ -256,12 +259,11 @@ TEST_F(ZefScriptHandler, AnEndlessPixelIsStoppedAfterItsLimitAndLaterPixelsAreGr
     const QImage image = ZefScriptTest::picture(12, 9);
     ScriptGraph setup(image);
     ZEFScriptNode record(QStringLiteral("r"));
-    record.setCode(sampleScript(QStringLiteral(
-        "    if (x == 3 && y == 2) {\n"
-        "      int i = 0;\n"
-        "      while (true) { i++; }\n"
-        "    }\n"
-        "    return instance.getSourcePixel(x, y);")));
+    record.setCode(sampleScript(QStringLiteral("    if (x == 3 && y == 2) {\n"
+                                               "      int i = 0;\n"
+                                               "      while (true) { i++; }\n"
+                                               "    }\n"
+                                               "    return instance.getSourcePixel(x, y);")));
     TextSink sink;
     ZEFScriptNodeHandler handler(&sink, setup.script, &record);
     QElapsedTimer timer;
@@ -342,7 +344,8 @@ TEST_F(ZefScriptHandler, DownloadedScriptsRunOnlyWithConsentAndMissingOnesPassTh
         {true, true, true},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(QStringLiteral("marked %1, allowed %2").arg(c.marked).arg(c.allowed).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("marked %1, allowed %2").arg(c.marked).arg(c.allowed).toStdString());
         QSettings().clear();
         if (c.marked)
             VEDoriro::ScriptConsent::markDownloaded(uuid);
@@ -366,7 +369,8 @@ TEST_F(ZefScriptHandler, DownloadedScriptsRunOnlyWithConsentAndMissingOnesPassTh
         } else {
             EXPECT_TRUE(passesThrough(setup, image));
             EXPECT_EQ(sink.errors(),
-                QStringList {VEDoriro::ScriptConsent::refusal(QStringLiteral("Warm <b>tones</b>"))});
+                QStringList {
+                    VEDoriro::ScriptConsent::refusal(QStringLiteral("Warm <b>tones</b>"))});
             EXPECT_EQ(setup.script->paramContainer()->paramLists().size(), 1);
         }
     }
@@ -380,9 +384,10 @@ TEST_F(ZefScriptHandler, DownloadedScriptsRunOnlyWithConsentAndMissingOnesPassTh
         ASSERT_EQ(setup.graph.filter(nullptr, 1), 0);
         EXPECT_TRUE(passesThrough(setup, image));
         EXPECT_EQ(sink.errors(),
-            QStringList {QStringLiteral("<font color='#ffff00'>Script Warning</font>: The script node "
-                                        "%1 is not installed; the node passes its input through.")
-                             .arg(uuid)});
+            QStringList {
+                QStringLiteral("<font color='#ffff00'>Script Warning</font>: The script node "
+                               "%1 is not installed; the node passes its input through.")
+                    .arg(uuid)});
     }
 }
 

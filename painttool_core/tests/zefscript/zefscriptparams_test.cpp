@@ -6,8 +6,8 @@
 
 #include <QElapsedTimer>
 
-#include <cmath>
 #include <QSignalSpy>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,8 @@ TEST_F(ZefScriptParams, OneParameterOfEachKindWithItsNamesRangesDefaultsAndFlags
         "    container.addIntParameter(\"radius\", \"Radius\", 300, 1, 200);\n"
         "    container.addFloatParameter(\"amount\", \"Amount\", 0.25f, 0.0f, 1.0f);\n"
         "    ListParameter@ modes = ListParameter();\n"
-        "    modes.addListItem(\"Soft\"); modes.addListItem(\"Hard\"); modes.addListItem(\"Mix\");\n"
+        "    modes.addListItem(\"Soft\"); modes.addListItem(\"Hard\"); "
+        "modes.addListItem(\"Mix\");\n"
         "    container.addListParameter(\"mode\", \"Mode\", modes);\n"
         "    container.addListParameter(\"none\", \"None\", ListParameter());\n"
         "    container.addCheckBoxParameter(\"invert\", \"Invert\", 1);\n"
@@ -121,9 +122,10 @@ TEST_F(ZefScriptParams, ScriptsThatDefineNoParametersGiveNoneAndOnlyErrorsBecome
         int row; // of the first text; 0 when there is none
     };
     const Case cases[] = {
-        {"another signature", QStringLiteral("class ZEFScript {\n"
-                                             "  void onParameterContainer( ParameterContainer@ c ) {\n"
-                                             "    c.addGroupBox(\"a\", \"b\"); } }\n"),
+        {"another signature",
+            QStringLiteral("class ZEFScript {\n"
+                           "  void onParameterContainer( ParameterContainer@ c ) {\n"
+                           "    c.addGroupBox(\"a\", \"b\"); } }\n"),
             0, 0},
         {"no class", QStringLiteral("int f() { return 1; }\n"), 0, 0},
         {"no default factory",
@@ -131,8 +133,9 @@ TEST_F(ZefScriptParams, ScriptsThatDefineNoParametersGiveNoneAndOnlyErrorsBecome
                            "  void onParameterContainer( ParameterContainer &container ) {\n"
                            "    container.addGroupBox(\"a\", \"b\"); } }\n"),
             0, 0},
-        {"two compile errors", QStringLiteral("class ZEFScript {\n  void f() {\n    int a = ;\n"
-                                              "    undefinedCall();\n  }\n}\n"),
+        {"two compile errors",
+            QStringLiteral("class ZEFScript {\n  void f() {\n    int a = ;\n"
+                           "    undefinedCall();\n  }\n}\n"),
             2, 3},
         {"a warning alone", withParameters(QStringLiteral("    int unused = 3.7;\n")), 0, 0},
     };
@@ -158,10 +161,10 @@ TEST_F(ZefScriptParams, AnExceptionOrAStopKeepsTheParametersAddedBefore)
     {
         ZEFScriptParamContainer builder;
         QSignalSpy errors(&builder, &ZEFScriptParamContainer::scriptErrorText);
-        builder.createUIFromScript(withParameters(QStringLiteral(
-            "    container.addIntParameter(\"a\", \"A\", 1, 0, 9);\n"
-            "    int[] empty; empty[3] = 1;\n"
-            "    container.addIntParameter(\"b\", \"B\", 1, 0, 9);\n")));
+        builder.createUIFromScript(withParameters(
+            QStringLiteral("    container.addIntParameter(\"a\", \"A\", 1, 0, 9);\n"
+                           "    int[] empty; empty[3] = 1;\n"
+                           "    container.addIntParameter(\"b\", \"B\", 1, 0, 9);\n")));
         const QList<VAZevir::Parameter *> params = built(builder);
         ASSERT_EQ(params.size(), 1);
         EXPECT_EQ(params.first()->name(), QStringLiteral("a"));
@@ -169,15 +172,16 @@ TEST_F(ZefScriptParams, AnExceptionOrAStopKeepsTheParametersAddedBefore)
     }
     {
         // An endless loop is stopped once the limit has passed, with the row it stopped on.
-        ZEFScriptLimits::set(200, ZEFScriptLimits::defaultFilterStart, ZEFScriptLimits::defaultSample);
+        ZEFScriptLimits::set(
+            200, ZEFScriptLimits::defaultFilterStart, ZEFScriptLimits::defaultSample);
         ZEFScriptParamContainer builder;
         QSignalSpy errors(&builder, &ZEFScriptParamContainer::scriptErrorText);
         QElapsedTimer timer;
         timer.start();
-        builder.createUIFromScript(withParameters(QStringLiteral(
-            "    container.addGroupBox(\"g\", \"G\");\n"
-            "    int i = 0;\n"
-            "    while (true) { i++; }\n")));
+        builder.createUIFromScript(
+            withParameters(QStringLiteral("    container.addGroupBox(\"g\", \"G\");\n"
+                                          "    int i = 0;\n"
+                                          "    while (true) { i++; }\n")));
         EXPECT_LT(timer.elapsed(), 5000);
         EXPECT_EQ(built(builder).size(), 1);
         ASSERT_EQ(errors.count(), 1);
