@@ -35,6 +35,8 @@
 
 using LTZEFNodes::ZEFNodeGraph;
 
+using namespace ZefProjectFiles;
+
 namespace {
 
 const int MaximumNodes = 64;

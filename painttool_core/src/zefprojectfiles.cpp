@@ -49,6 +49,8 @@ QUuid uuidOf(const QString &text)
 
 } // namespace
 
+namespace ZefProjectFiles {
+
 void xmlLoadCallback(
     LTNodes::NodeGraph *graph, LTNodes::Node *node, const QDomElement &element, void *data)
 {
@@ -176,3 +178,5 @@ LTTemplate *readInstalledProject(const QString &path, LTZEFNodes::ZEFNodeGraph *
     }
     return project;
 }
+
+} // namespace ZefProjectFiles

@@ -30,6 +30,10 @@ constexpr int ZefScriptFileMaxDepth = 64;
 constexpr qint64 ZefProjectFileMaxBytes = 64 * 1024 * 1024;
 constexpr int ZefProjectFileMaxDepth = 256;
 
+// In a namespace of their own: the application has a load callback of the same name and type for
+// its scene graphs.
+namespace ZefProjectFiles {
+
 // The load callback of a project's graph: copies the node editor's attributes of element ("posX",
 // "objectEditor_posX" winning over it, "posY", "objectEditor_posY", "hasCustomNodeColor",
 // "customNodeColor", "basedOnTemplateUuid", "previewIsExpanded", "terminalsAreExpanded",
@@ -67,3 +71,5 @@ bool loadZefProjectFile(
 // project file before the template store parses it. The template (caller-owned) when the file
 // was read, valid when it defined a graph object; null when it was refused or did not load.
 LTTemplate *readInstalledProject(const QString &path, LTZEFNodes::ZEFNodeGraph *graph);
+
+} // namespace ZefProjectFiles

@@ -15,6 +15,8 @@
 
 using ZefScriptTest::ScriptTest;
 
+using namespace ZefProjectFiles;
+
 namespace {
 
 class ZefProjectFiles : public ScriptTest
