@@ -119,6 +119,25 @@ TEST(ShapeDrawing, DisplayFlagsChooseMarkersAndHandles)
     }
 }
 
+TEST(ShapeDrawing, VisualisationModeStillDrawsSolidLinesAndNothingSignalsChange)
+{
+    Shape shape;
+    int changes = 0;
+    QObject::connect(&shape, &Shape::changed, [&changes] { ++changes; });
+    Mouse mouse(shape);
+    mouse.click(QPointF(20, 20));
+    mouse.drag(QPointF(80, 20), QPointF(90, 40));
+    shape.impl()->curves[0].setDisplayFlags(3);
+    const QImage solid = render(shape, 2.0);
+    shape.setVisualisationMode(true);
+    shape.setShowControlPoints(false);
+    EXPECT_EQ(render(shape, 2.0), solid);
+    EXPECT_EQ(shape.impl()->curves[0].displayFlags(), 3);
+    shape.setShowBasePoints(false);
+    EXPECT_EQ(shape.impl()->curves[0].displayFlags(), 2);
+    EXPECT_EQ(changes, 0);
+}
+
 TEST(ShapeDrawing, SelectionInSelectModesCurrentPointInEditMode)
 {
     for (kh_vector::ModeType type :

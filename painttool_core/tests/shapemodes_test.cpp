@@ -318,7 +318,7 @@ TEST(ShapeEditMode, RemovalsAndJoin)
     {
         const char *what;
         int operation; // 0 removePoints({b}), 1 removePoints({untouched}), 2 removeCurve(-1),
-                       // 3 removeCurve(0), 4 joinPoints(c, d)
+                       // 3 removeCurve(0), 4 joinPoints(c, d), 5 removePoints({twin of b})
         int curves;
         PointRef current;
     };
@@ -328,6 +328,8 @@ TEST(ShapeEditMode, RemovalsAndJoin)
         {"index -1 removes nothing", 2, 3, e},
         {"first curve", 3, 2, e},
         {"join adds a straight curve", 4, 4, QSharedPointer<kh_vector::Point>()},
+        // Positions compare fuzzily (within 1e-12), not by point identity.
+        {"another point at b's position", 5, 1, e},
     };
     for (const Case &test : cases) {
         Shape shape;
@@ -341,6 +343,7 @@ TEST(ShapeEditMode, RemovalsAndJoin)
         case 2: edit->removeCurve(-1); break;
         case 3: edit->removeCurve(0); break;
         case 4: edit->joinPoints(c, d); break;
+        case 5: edit->removePoints({point(10, 1e-13)}); break;
         }
         EXPECT_EQ(shape.impl()->curves.size(), test.curves) << test.what;
         EXPECT_EQ(shape.impl()->currentPoint, test.current) << test.what;
