@@ -338,7 +338,7 @@ bool Path::deserialize(QDataStream &s, const QList<QSharedPointer<Point>> &table
             return false;
         }
         if (startIndex < 1 || startIndex >= table.size() || endIndex < 1
-            || endIndex >= table.size()) {
+            || endIndex >= table.size() || !table.at(startIndex) || !table.at(endIndex)) {
             in.fail();
             return false;
         }
