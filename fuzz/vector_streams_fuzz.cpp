@@ -48,7 +48,8 @@ void checkCurvesInTable(const Graph &graph, const QList<QSharedPointer<Point>> &
         for (const Curve &curve : curves) {
             require(curve.start() && known.contains(curve.start().data()),
                 "curve start is a table point");
-            require(curve.end() && known.contains(curve.end().data()), "curve end is a table point");
+            require(
+                curve.end() && known.contains(curve.end().data()), "curve end is a table point");
         }
     }
 }
@@ -80,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int i = 0; i < graph.pathes().size(); ++i) {
         require(reread.pathes().at(i).path().size() == graph.pathes().at(i).path().size(),
             "same curve count");
-        require(reread.pathes().at(i).faceIdx() == graph.pathes().at(i).faceIdx(),
-            "same face index");
+        require(
+            reread.pathes().at(i).faceIdx() == graph.pathes().at(i).faceIdx(), "same face index");
     }
     // Sharing: the table of the graph read first, in its first-appearance order, lines up with
     // the table read back.
@@ -92,8 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int i = 1; i < firstTable.size(); ++i) {
         firstIndex.insert(firstTable.at(i).data(), i);
         secondIndex.insert(secondTable.at(i).data(), i);
-        require(firstTable.at(i)->vertexIdx() == secondTable.at(i)->vertexIdx(),
-            "same vertex index");
+        require(
+            firstTable.at(i)->vertexIdx() == secondTable.at(i)->vertexIdx(), "same vertex index");
     }
     for (int i = 0; i < graph.pathes().size(); ++i) {
         const QList<Curve> before = graph.pathes().at(i).path();

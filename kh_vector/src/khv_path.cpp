@@ -265,9 +265,8 @@ QPainterPath Path::toPainterPath() const
     QPainterPath polyline;
     if (m_curves.isEmpty())
         return polyline;
-    auto at = [](const QSharedPointer<Point> &point) {
-        return point ? point->position() : QPointF();
-    };
+    auto at
+        = [](const QSharedPointer<Point> &point) { return point ? point->position() : QPointF(); };
     polyline.moveTo(at(m_curves.first().start()));
     for (int i = 0; i + 1 < m_curves.size(); ++i) {
         polyline.lineTo(at(m_curves.at(i).end()));
@@ -337,8 +336,8 @@ bool Path::deserialize(QDataStream &s, const QList<QSharedPointer<Point>> &table
             in.fail();
             return false;
         }
-        if (startIndex < 1 || startIndex >= table.size() || endIndex < 1
-            || endIndex >= table.size() || !table.at(startIndex) || !table.at(endIndex)) {
+        if (startIndex < 1 || startIndex >= table.size() || endIndex < 1 || endIndex >= table.size()
+            || !table.at(startIndex) || !table.at(endIndex)) {
             in.fail();
             return false;
         }

@@ -166,8 +166,8 @@ TEST(VectorCurveGeometry, NearestPathParameterSamplesByLength)
 
 TEST(VectorCurveGeometry, DeCasteljauSplitAtHalf)
 {
-    const auto halves = kh_vector::getPoints(
-        QPointF(0, 0), QPointF(0, 10), QPointF(10, 10), QPointF(10, 0), 0.5);
+    const auto halves
+        = kh_vector::getPoints(QPointF(0, 0), QPointF(0, 10), QPointF(10, 10), QPointF(10, 0), 0.5);
     // p01 (0, 5), p12 (5, 10), p23 (10, 5); p012 (2.5, 7.5), p123 (7.5, 7.5); joint (5, 7.5).
     EXPECT_EQ(halves.first.start, QPointF(0, 0));
     EXPECT_EQ(halves.first.control1, QPointF(0, 5));

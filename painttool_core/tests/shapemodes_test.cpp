@@ -18,8 +18,8 @@ using VectorTestSupport::Mouse;
 using VectorTestSupport::point;
 using VectorTestSupport::PointRef;
 
-Curve curveOf(const PointRef &a, const PointRef &b, QVector2D startVector = {},
-    QVector2D endVector = {})
+Curve curveOf(
+    const PointRef &a, const PointRef &b, QVector2D startVector = {}, QVector2D endVector = {})
 {
     return Curve(a, b, startVector, endVector);
 }
@@ -69,8 +69,8 @@ TEST(ShapeHitTest, TargetsByWhatLiesInTheSquare)
         {"the first curve's body beats a later end point", 1, QPointF(50, 5),
             kh_vector::CurveTarget, 0, 0},
         {"base point beats control point", 3, QPointF(0, 0), kh_vector::PointTarget, 0, 0},
-        {"both control points: the start one", 2, QPointF(51, 30),
-            kh_vector::ControlPointTarget, 0, 0},
+        {"both control points: the start one", 2, QPointF(51, 30), kh_vector::ControlPointTarget, 0,
+            0},
         {"end control point on the square's edge", 2, QPointF(62, 30),
             kh_vector::ControlPointTarget, 0, 1},
         {"point exactly 10 away in x and y", 0, QPointF(-10, -10), kh_vector::PointTarget, 0, 0},
@@ -83,8 +83,8 @@ TEST(ShapeHitTest, TargetsByWhatLiesInTheSquare)
         if (c.curves == 1)
             state->curves << curveOf(point(50, 5), point(50, 50));
         if (c.curves == 2) {
-            state->curves << curveOf(point(0, 0), point(100, 0), QVector2D(-50, -30),
-                QVector2D(48, -30));
+            state->curves << curveOf(
+                point(0, 0), point(100, 0), QVector2D(-50, -30), QVector2D(48, -30));
         }
         if (c.curves == 3)
             state->curves << curveOf(point(0, 0), point(100, 0), QVector2D(-5, -5));
@@ -143,8 +143,8 @@ TEST(ShapeHitTest, CurrentCurveIndexOutsideTheListCountsAsNone)
         EXPECT_EQ(shape.selectedPoints().size(), 2);
         // Every processor of every mode, with the bad index left in place by a hit test that
         // finds nothing. (The select processors may move the selected points; that is theirs.)
-        for (kh_vector::Target target : {kh_vector::PointTarget, kh_vector::ControlPointTarget,
-                 kh_vector::CurveTarget}) {
+        for (kh_vector::Target target :
+            {kh_vector::PointTarget, kh_vector::ControlPointTarget, kh_vector::CurveTarget}) {
             for (kh_vector::ModeType type :
                 {kh_vector::EditModeType, kh_vector::SelectModeType, kh_vector::UVPointModeType}) {
                 kh_vector::Mode *mode = shape.mode(type);
@@ -271,7 +271,8 @@ TEST(ShapeEditMode, ControlPointDropAndSplit)
         QPointF control;
     };
     // Dropped within 10 of the start point the control goes onto it; elsewhere it stays.
-    for (const Drop &drop : {Drop {QPointF(5, 5), QPointF(0, 0)}, Drop {QPointF(40, 60), QPointF(40, 60)}}) {
+    for (const Drop &drop :
+        {Drop {QPointF(5, 5), QPointF(0, 0)}, Drop {QPointF(40, 60), QPointF(40, 60)}}) {
         Shape shape;
         shape.impl()->curves << curveOf(point(0, 0), point(100, 0), QVector2D(-30, -30));
         Mouse(shape).drag(QPointF(30, 30), drop.to);
@@ -338,12 +339,24 @@ TEST(ShapeEditMode, RemovalsAndJoin)
         shape.setSelectedPoints(selection);
         auto *edit = static_cast<kh_vector::EditMode *>(shape.mode(kh_vector::EditModeType));
         switch (test.operation) {
-        case 0: edit->removePoints({b}); break;
-        case 1: edit->removePoints({untouched}); break;
-        case 2: edit->removeCurve(-1); break;
-        case 3: edit->removeCurve(0); break;
-        case 4: edit->joinPoints(c, d); break;
-        case 5: edit->removePoints({point(10, 1e-13)}); break;
+        case 0:
+            edit->removePoints({b});
+            break;
+        case 1:
+            edit->removePoints({untouched});
+            break;
+        case 2:
+            edit->removeCurve(-1);
+            break;
+        case 3:
+            edit->removeCurve(0);
+            break;
+        case 4:
+            edit->joinPoints(c, d);
+            break;
+        case 5:
+            edit->removePoints({point(10, 1e-13)});
+            break;
         }
         EXPECT_EQ(shape.impl()->curves.size(), test.curves) << test.what;
         EXPECT_EQ(shape.impl()->currentPoint, test.current) << test.what;
@@ -387,15 +400,15 @@ TEST(ShapeEditMode, ContextMenuEnablesWhatCanAct)
         shape.setSelectedPoints(selection);
         shape.mode(kh_vector::EditModeType)->showContextMenu(QPoint(100, 100));
         ASSERT_EQ(script.menus.size(), 1);
-        EXPECT_EQ(script.menus[0].texts,
-            (QStringList {"Join points", "Remove points", "Remove curve"}));
+        EXPECT_EQ(
+            script.menus[0].texts, (QStringList {"Join points", "Remove points", "Remove curve"}));
         EXPECT_EQ(script.menus[0].enabled, test.enabled) << test.selected;
         EXPECT_EQ(shape.impl()->curves.size(), 2); // nothing chosen
     }
 
     // Answered by text.
-    for (const QString &choice : {QString("Join points"), QString("Remove points"),
-             QString("Remove curve")}) {
+    for (const QString &choice :
+        {QString("Join points"), QString("Remove points"), QString("Remove curve")}) {
         MenuScript script({choice});
         Shape shape;
         shape.impl()->curves << curveOf(a, b) << curveOf(b, c);
@@ -553,8 +566,8 @@ TEST(ShapeUVPointMode, GesturesOnPoints)
             false},
         {"drag moves the selection without joining", {b, d}, QPointF(50, 0), QPointF(55, -3),
             Qt::NoModifier, {b, d}, QSharedPointer<kh_vector::Point>(), true},
-        {"Ctrl click then selects it alone", {d}, QPointF(0, 0), QPointF(0, 0),
-            Qt::ControlModifier, {a}, a, false},
+        {"Ctrl click then selects it alone", {d}, QPointF(0, 0), QPointF(0, 0), Qt::ControlModifier,
+            {a}, a, false},
     };
     for (const Case &test : cases) {
         MenuScript script({"Join"});

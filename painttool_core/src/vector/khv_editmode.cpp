@@ -80,12 +80,13 @@ void EditMode::showContextMenu(const QPoint &globalPos)
 {
     Impl &state = *impl();
     QMenu menu;
-    QAction *join = menu.addAction(QCoreApplication::translate("kh_vector::EditMode", "Join points"));
+    QAction *join
+        = menu.addAction(QCoreApplication::translate("kh_vector::EditMode", "Join points"));
     menu.addSeparator();
-    QAction *removePointsAction =
-        menu.addAction(QCoreApplication::translate("kh_vector::EditMode", "Remove points"));
-    QAction *removeCurveAction =
-        menu.addAction(QCoreApplication::translate("kh_vector::EditMode", "Remove curve"));
+    QAction *removePointsAction
+        = menu.addAction(QCoreApplication::translate("kh_vector::EditMode", "Remove points"));
+    QAction *removeCurveAction
+        = menu.addAction(QCoreApplication::translate("kh_vector::EditMode", "Remove curve"));
     join->setEnabled(state.selectedPoints.size() == 2);
     removePointsAction->setEnabled(!state.selectedPoints.isEmpty());
     removeCurveAction->setEnabled(state.hasCurCurve());
@@ -217,8 +218,8 @@ QRectF EditCurveTarget::mouseRelease(const QPointF &pos, Qt::MouseButton, Qt::Ke
     QSharedPointer<Point> joint(new Point(path.pointAtPercent(t)));
     if (!state.currentPoint)
         return QRectF();
-    const QPair<Crv, Crv> halves = getPoints(curve->start()->position(),
-        curve->startControlPoint(), curve->endControlPoint(), curve->end()->position(), t);
+    const QPair<Crv, Crv> halves = getPoints(curve->start()->position(), curve->startControlPoint(),
+        curve->endControlPoint(), curve->end()->position(), t);
     const QSharedPointer<Point> oldEnd = curve->end();
     curve->setEnd(joint);
     curve->setStartControlFromPoint(halves.first.control1);

@@ -151,7 +151,8 @@ bool askAndJoinPoints(Impl &impl, QSharedPointer<Point> a, QSharedPointer<Point>
     if (!a || !b)
         return false;
     QMenu menu;
-    QAction *join = menu.addAction(QCoreApplication::translate("kh_vector::EditPointTarget", "Join"));
+    QAction *join
+        = menu.addAction(QCoreApplication::translate("kh_vector::EditPointTarget", "Join"));
     menu.addAction(QCoreApplication::translate("kh_vector::EditPointTarget", "Cancel"));
     if (OVUserPrompts::execMenu(&menu, QCursor::pos()) != join)
         return false;

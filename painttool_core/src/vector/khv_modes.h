@@ -30,11 +30,7 @@ namespace kh_vector {
 class Shape;
 
 // The shape's modes; a new shape starts in edit mode.
-enum ModeType {
-    EditModeType = 0,
-    SelectModeType = 1,
-    UVPointModeType = 2
-};
+enum ModeType { EditModeType = 0, SelectModeType = 1, UVPointModeType = 2 };
 
 // What a press found inside the hit rectangle (the numbering skips 3).
 enum Target {
@@ -134,11 +130,14 @@ public:
     virtual ~ITargetProcessing();
 
     virtual QRectF mousePress(
-        const QPointF &pos, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) = 0;
+        const QPointF &pos, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+        = 0;
     virtual QRectF mouseMove(
-        const QPointF &pos, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) = 0;
+        const QPointF &pos, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+        = 0;
     virtual QRectF mouseRelease(
-        const QPointF &pos, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) = 0;
+        const QPointF &pos, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+        = 0;
     // Whether the gesture just ended moved points; false unless a processor says otherwise.
     virtual bool wasMoved() const;
 

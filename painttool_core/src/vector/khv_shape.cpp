@@ -333,8 +333,8 @@ QPainterPath Shape::toPath() const
         for (const Curve &curve : chainCurves) {
             if (!curve.end())
                 continue;
-            path.cubicTo(curve.startControlPoint(), curve.endControlPoint(),
-                curve.end()->position());
+            path.cubicTo(
+                curve.startControlPoint(), curve.endControlPoint(), curve.end()->position());
         }
     }
     return path;
@@ -393,9 +393,8 @@ void Shape::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *
     }
 }
 
-void Shape::drawPoint(
-    QPainter *painter, const QPointF &p, const QColor &outer, const QColor &middle,
-    const QColor &inner)
+void Shape::drawPoint(QPainter *painter, const QPointF &p, const QColor &outer,
+    const QColor &middle, const QColor &inner)
 {
     painter->save();
     const QPoint q = p.toPoint();

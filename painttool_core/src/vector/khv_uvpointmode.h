@@ -24,8 +24,8 @@ class UVPointTarget : public SelectPointTarget
 public:
     explicit UVPointTarget(QSharedPointer<Impl> impl);
     ~UVPointTarget() override;
-    QRectF mouseMove(const QPointF &pos, Qt::MouseButton button,
-        Qt::KeyboardModifiers modifiers) override;
+    QRectF mouseMove(
+        const QPointF &pos, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) override;
     QRectF mouseRelease(const QPointF &pos, Qt::MouseButton, Qt::KeyboardModifiers) override;
     bool wasMoved() const override;
 

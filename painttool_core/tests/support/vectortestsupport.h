@@ -98,8 +98,8 @@ public:
         press(at, modifiers);
         release(at, modifiers);
     }
-    void drag(const QPointF &from, const QPointF &to, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-        Qt::MouseButton button = Qt::LeftButton)
+    void drag(const QPointF &from, const QPointF &to,
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier, Qt::MouseButton button = Qt::LeftButton)
     {
         press(from, modifiers, button);
         move(to, modifiers);
