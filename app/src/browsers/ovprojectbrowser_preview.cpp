@@ -98,6 +98,7 @@ void OVProjectBrowser::createPreviewTitleBar()
     image->setMinimumSize(100, 100);
     image->setTextFormat(Qt::PlainText);
     image->setScaledContents(true);
+    ui->materialWidgetLayout->setAlignment(image, Qt::AlignHCenter | Qt::AlignTop);
 
     // Filled above before these connections, so that construction sends nothing to the thread.
     connect(previewSizeCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,

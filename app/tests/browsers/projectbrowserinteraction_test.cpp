@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QHeaderView>
@@ -542,8 +543,11 @@ TEST_F(ProjectTreeInteraction, TheWindowsPreviewThreadRendersTheShownMaterial)
     ASSERT_EQ(Access::previewMaterialObject(*browser), paint);
     auto *preview = dynamic_cast<OVMaterialPreview *>(core->materialPreview());
     ASSERT_TRUE(preview);
-    // A small, quick image.
-    preview->setPrimaryRays(1);
+    // A small, quick image; a larger one for the picture.
+    const QString target = qEnvironmentVariable("OVALDRA_SCREENSHOT_DIR");
+    preview->setPrimaryRays(target.isEmpty() ? 1 : 9);
+    if (!target.isEmpty())
+        browser->findChild<QComboBox *>(QStringLiteral("previewSizeCombo"))->setCurrentIndex(1);
     auto *render = browser->findChild<QToolButton *>(QStringLiteral("renderPreviewButton"));
     auto *save = browser->findChild<QToolButton *>(QStringLiteral("savePreviewButton"));
     QLabel *image = Access::form(*browser)->materialImageLabel;
@@ -557,7 +561,6 @@ TEST_F(ProjectTreeInteraction, TheWindowsPreviewThreadRendersTheShownMaterial)
     EXPECT_FALSE(image->pixmap(Qt::ReturnByValue).isNull());
     EXPECT_EQ(image->size(), preview->size());
 
-    const QString target = qEnvironmentVariable("OVALDRA_SCREENSHOT_DIR");
     if (!target.isEmpty()) {
         browser->grab().save(QDir(target).filePath(QStringLiteral("projectbrowser_preview.png")));
     }
