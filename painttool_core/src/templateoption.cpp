@@ -96,6 +96,13 @@ void SliderEx::setCustomValue(int v)
     blockSignals(wasBlocked);
 }
 
+void SliderEx::setModeFor(int v)
+{
+    const bool wasBlocked = blockSignals(true);
+    setValuePrivate(v);
+    blockSignals(wasBlocked);
+}
+
 void SliderEx::setValuePrivate(int v)
 {
     if (!m_upperHalf && v > m_middle)
@@ -150,6 +157,9 @@ void connectDoublePanel(SliderEx *slider, QDoubleSpinBox *spinBox, Adapter *adap
     const auto sliderValueChanged
         = static_cast<void (Adapter::*)(double)>(&Adapter::sliderValueChanged);
     QObject::connect(spinBox, spinBoxValueChanged, adapter, spinBoxValue);
+    // The half first: a position beyond the current half's range would otherwise be clamped
+    // to its end, and the clamped position reported and shown in the spin box instead.
+    QObject::connect(adapter, &Adapter::spinBoxValueChanged, slider, &SliderEx::setModeFor);
     QObject::connect(adapter, &Adapter::spinBoxValueChanged, slider,
         static_cast<void (QSlider::*)(int)>(&QSlider::setValue));
     QObject::connect(slider, &QSlider::valueChanged, adapter, sliderValue);

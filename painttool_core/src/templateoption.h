@@ -83,6 +83,9 @@ public:
 public slots:
     // Moves the thumb to v without any signal.
     void setCustomValue(int v);
+    // Takes the half and range that v lies in, without any signal, so that a plain setValue(v)
+    // that follows is not clamped by the range of the other half.
+    void setModeFor(int v);
 
 signals:
     void beginChange();

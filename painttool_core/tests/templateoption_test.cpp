@@ -261,6 +261,35 @@ TEST(SliderPanel, TheRealValuedPanelReportsOnlyWholeSliderPositions)
     delete panel.widget();
 }
 
+TEST(SliderPanel, TheRealValuedPanelTakesAValueBeyondTheRangeOfTheCurrentHalf)
+{
+    // Positions 0 to 100 with the middle at 10: below it the slider spans 0 to 20, above it
+    // -80 to 100. Typing 8.0 from 0.5 crosses into the upper half; 0.5 from 8.0 back.
+    DoubleOptionTemplate<ToolWidget> panel(nullptr);
+    panel.setMaximum(10.0);
+    panel.setMiddle(1.0);
+    panel.setSingleStep(0.1);
+    panel.setValue(0.5);
+    ASSERT_EQ(panel.slider()->value(), 5);
+    QList<double> reports;
+    QObject::connect(panel.adapter(),
+        static_cast<void (Adapter::*)(double)>(&Adapter::sliderValueChanged),
+        [&reports](double value) { reports << value; });
+
+    panel.spinBox()->setValue(8.0);
+    EXPECT_DOUBLE_EQ(panel.spinBox()->value(), 8.0);
+    EXPECT_EQ(panel.slider()->value(), 80);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_NEAR(reports.at(0), 8.0, 1e-9);
+
+    panel.spinBox()->setValue(0.5);
+    EXPECT_DOUBLE_EQ(panel.spinBox()->value(), 0.5);
+    EXPECT_EQ(panel.slider()->value(), 5);
+    ASSERT_EQ(reports.size(), 2);
+    EXPECT_NEAR(reports.at(1), 0.5, 1e-9);
+    delete panel.widget();
+}
+
 TEST(SliderPanel, APanelDestroyedFirstIsSkippedBySetters)
 {
     IntPanel panel(nullptr);
