@@ -93,7 +93,8 @@ QLabel *Option::labelOf(QWidget *panel, QWidget *widget) const
     if (auto *form = qobject_cast<QFormLayout *>(layout))
         return qobject_cast<QLabel *>(form->labelForField(widget));
     if (qobject_cast<QBoxLayout *>(layout)) {
-        const QList<QLabel *> labels = panel->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+        const QList<QLabel *> labels
+            = panel->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
         for (QLabel *label : labels) {
             if (label->buddy() == widget)
                 return label;

@@ -22,12 +22,12 @@ class QDataStream;
 class QLabel;
 class QWidget;
 
-template <typename T>
+template<typename T>
 class Model;
 
 // An observer of a Model<T>. Binding is done by the model's addItem, unbinding by its
 // removeItem; setModel only records the model.
-template <typename T>
+template<typename T>
 class ModelItem
 {
 public:
@@ -62,7 +62,7 @@ private:
 // A value shared by its bound items. Not a QObject. Setting a value pushes it to every item but
 // the sender, even when it equals the stored one; the order in which items are told is not
 // defined (they sit in a set).
-template <typename T>
+template<typename T>
 class Model
 {
 public:

@@ -16,8 +16,8 @@ SizeOptionConfig::SizeOptionConfig()
     , policy(SyncNone)
 { }
 
-SizeOptionConfig::SizeOptionConfig(const QSize &minimum, const QSize &maximum, const QSize &value,
-    SizeOptionSyncPolicy policy)
+SizeOptionConfig::SizeOptionConfig(
+    const QSize &minimum, const QSize &maximum, const QSize &value, SizeOptionSyncPolicy policy)
     : value(value)
     , minimum(minimum)
     , maximum(maximum)

@@ -112,14 +112,11 @@ private:
 };
 
 // One panel of a numeric option. T is the value type, Spin the spin box, Container the panel.
-template <typename T, typename Spin, typename Container>
+template<typename T, typename Spin, typename Container>
 class TemplateOption
 {
 public:
-    explicit TemplateOption(QWidget *parent)
-    {
-        makeObjects(1.0, parent);
-    }
+    explicit TemplateOption(QWidget *parent) { makeObjects(1.0, parent); }
     TemplateOption(const TemplateOption &) = delete;
     TemplateOption &operator=(const TemplateOption &) = delete;
     virtual ~TemplateOption() = default;
@@ -241,7 +238,7 @@ protected:
 void connectIntegerPanel(SliderEx *slider, SpinBoxEx *spinBox, Adapter *adapter);
 
 // The integer panel of IntOption.
-template <typename Container>
+template<typename Container>
 class IntOptionTemplate : public TemplateOption<int, SpinBoxEx, Container>
 {
 public:
@@ -266,7 +263,7 @@ private:
 };
 
 // The zoom panel of ScaleIntOption: its spin box steps along the zoom ladder.
-template <typename Container>
+template<typename Container>
 class ScaleOptionTemplate : public TemplateOption<int, SpinBoxMutableStep, Container>
 {
 public:
@@ -293,7 +290,7 @@ private:
 void connectDoublePanel(SliderEx *slider, QDoubleSpinBox *spinBox, Adapter *adapter);
 
 // The real-valued panel of DoubleOption: it reports only when the slider position changes.
-template <typename Container>
+template<typename Container>
 class DoubleOptionTemplate : public TemplateOption<double, QDoubleSpinBox, Container>
 {
 public:
@@ -306,8 +303,8 @@ public:
     // The report is the adapter's sliderValueChanged(double).
     bool connectToValueChangedPrivate(const QObject *receiver, const char *member) override
     {
-        return bool(
-            QObject::connect(this->m_adapter, SIGNAL(sliderValueChanged(double)), receiver, member));
+        return bool(QObject::connect(
+            this->m_adapter, SIGNAL(sliderValueChanged(double)), receiver, member));
     }
     bool connectToAdapter(QObject *receiver, const char *signal, const char *member) override
     {

@@ -10,7 +10,7 @@
 namespace {
 
 // Calls apply on every panel whose widget still exists.
-template <typename Panel, typename Apply>
+template<typename Panel, typename Apply>
 void forEachPanel(const QList<Panel *> &panels, Apply apply)
 {
     for (Panel *panel : panels) {
@@ -69,7 +69,8 @@ QWidget *BoolOption::makeWidget()
     // Once per option, however many boxes it makes: a second pair would only repeat the
     // same write-back and the same display.
     connect(this, &BoolOption::changed, this, &BoolOption::modelItemChanged, Qt::UniqueConnection);
-    connect(this, &BoolOption::changed, this, &BoolOption::synchronizeWidgets, Qt::UniqueConnection);
+    connect(
+        this, &BoolOption::changed, this, &BoolOption::synchronizeWidgets, Qt::UniqueConnection);
     m_checkBoxes.append(box);
     registerCreatedWidget(box);
     return box;
@@ -110,15 +111,15 @@ void IntOption::setValue(int value)
 void IntOption::setMinimum(int minimum)
 {
     m_minimum = minimum;
-    forEachPanel(
-        m_templates, [minimum](IntOptionTemplate<ToolWidget> *panel) { panel->setMinimum(minimum); });
+    forEachPanel(m_templates,
+        [minimum](IntOptionTemplate<ToolWidget> *panel) { panel->setMinimum(minimum); });
 }
 
 void IntOption::setMaximum(int maximum)
 {
     m_maximum = maximum;
-    forEachPanel(
-        m_templates, [maximum](IntOptionTemplate<ToolWidget> *panel) { panel->setMaximum(maximum); });
+    forEachPanel(m_templates,
+        [maximum](IntOptionTemplate<ToolWidget> *panel) { panel->setMaximum(maximum); });
 }
 
 void IntOption::setMiddle(int middle)
@@ -193,8 +194,8 @@ QWidget *IntOption::makeWidget()
 
 void IntOption::setEnabled(bool enabled)
 {
-    forEachPanel(
-        m_templates, [enabled](IntOptionTemplate<ToolWidget> *panel) { panel->setEnabled(enabled); });
+    forEachPanel(m_templates,
+        [enabled](IntOptionTemplate<ToolWidget> *panel) { panel->setEnabled(enabled); });
 }
 
 void IntOption::setDisabled(bool disabled)
@@ -244,7 +245,8 @@ void ScaleIntOption::setValue(int value)
         return;
     m_value = value;
     const auto panels = m_templates;
-    forEachPanel(panels, [value](ScaleOptionTemplate<ToolWidget> *panel) { panel->setValue(value); });
+    forEachPanel(
+        panels, [value](ScaleOptionTemplate<ToolWidget> *panel) { panel->setValue(value); });
     emit changed(value);
 }
 
@@ -275,15 +277,15 @@ void ScaleIntOption::setMaximum(int maximum)
 void ScaleIntOption::setMiddle(int middle)
 {
     m_middle = middle;
-    forEachPanel(
-        m_templates, [middle](ScaleOptionTemplate<ToolWidget> *panel) { panel->setMiddle(middle); });
+    forEachPanel(m_templates,
+        [middle](ScaleOptionTemplate<ToolWidget> *panel) { panel->setMiddle(middle); });
 }
 
 void ScaleIntOption::setSingleStep(int step)
 {
     m_singleStep = step;
-    forEachPanel(
-        m_templates, [step](ScaleOptionTemplate<ToolWidget> *panel) { panel->setSingleStep(step); });
+    forEachPanel(m_templates,
+        [step](ScaleOptionTemplate<ToolWidget> *panel) { panel->setSingleStep(step); });
 }
 
 void ScaleIntOption::setSpinBoxSuffix(const QString &suffix)
@@ -411,15 +413,15 @@ void DoubleOption::setMaximum(double maximum)
 void DoubleOption::setMiddle(double middle)
 {
     m_middle = middle;
-    forEachPanel(
-        m_templates, [middle](DoubleOptionTemplate<ToolWidget> *panel) { panel->setMiddle(middle); });
+    forEachPanel(m_templates,
+        [middle](DoubleOptionTemplate<ToolWidget> *panel) { panel->setMiddle(middle); });
 }
 
 void DoubleOption::setSingleStep(double step)
 {
     m_singleStep = step;
-    forEachPanel(
-        m_templates, [step](DoubleOptionTemplate<ToolWidget> *panel) { panel->setSingleStep(step); });
+    forEachPanel(m_templates,
+        [step](DoubleOptionTemplate<ToolWidget> *panel) { panel->setSingleStep(step); });
 }
 
 void DoubleOption::setFlags(int flags)
@@ -490,8 +492,9 @@ void DoubleOption::setDisabled(bool disabled)
 
 void DoubleOption::setVisible(bool visible)
 {
-    forEachPanel(m_templates,
-        [visible](DoubleOptionTemplate<ToolWidget> *panel) { panel->widget()->setVisible(visible); });
+    forEachPanel(m_templates, [visible](DoubleOptionTemplate<ToolWidget> *panel) {
+        panel->widget()->setVisible(visible);
+    });
 }
 
 void DoubleOption::serialize(QDataStream *stream) const

@@ -44,22 +44,22 @@ TEST(Model, SetValueReachesEveryItemButTheSenderAndPushesEqualValuesAgain)
     model.addItem(&b);
     model.addItem(&c);
     for (Recorder *item : {&a, &b, &c}) {
-        EXPECT_EQ(item->seen, QList<int>{0});
+        EXPECT_EQ(item->seen, QList<int> {0});
         EXPECT_EQ(item->model(), &model);
         item->seen.clear();
     }
 
     model.setValue(5, nullptr);
     for (Recorder *item : {&a, &b, &c})
-        EXPECT_EQ(item->seen, QList<int>{5});
+        EXPECT_EQ(item->seen, QList<int> {5});
 
     // From b: everyone else hears it; an equal value is pushed once more.
     b.setModelValue(7);
     b.setModelValue(7);
     EXPECT_EQ(model.value(), 7);
-    EXPECT_EQ(a.seen, (QList<int>{5, 7, 7}));
-    EXPECT_EQ(b.seen, QList<int>{5});
-    EXPECT_EQ(c.seen, (QList<int>{5, 7, 7}));
+    EXPECT_EQ(a.seen, (QList<int> {5, 7, 7}));
+    EXPECT_EQ(b.seen, QList<int> {5});
+    EXPECT_EQ(c.seen, (QList<int> {5, 7, 7}));
 
     // Binding twice keeps one entry; a null item is ignored.
     model.addItem(&a);
@@ -77,14 +77,14 @@ TEST(Model, BindingPushesOnceAndASetValueDuringThatPushChangesNothing)
     other.seen.clear();
 
     model.addItem(&echo);
-    EXPECT_EQ(echo.seen, QList<int>{3});
+    EXPECT_EQ(echo.seen, QList<int> {3});
     EXPECT_EQ(model.value(), 3);
     EXPECT_TRUE(other.seen.isEmpty());
 
     // Once bound, the same answer is an ordinary write that reaches the others.
     echo.answer = nullptr;
     echo.setModelValue(4);
-    EXPECT_EQ(other.seen, QList<int>{4});
+    EXPECT_EQ(other.seen, QList<int> {4});
 }
 
 TEST(Model, DestroyingEitherSideUnbinds)
@@ -100,7 +100,7 @@ TEST(Model, DestroyingEitherSideUnbinds)
     EXPECT_EQ(model.items().size(), 1);
     stays.seen.clear();
     model.setValue(2, nullptr);
-    EXPECT_EQ(stays.seen, QList<int>{2});
+    EXPECT_EQ(stays.seen, QList<int> {2});
 
     // Removing an item that is not bound does nothing.
     Recorder stranger;
@@ -113,7 +113,7 @@ TEST(Model, DestroyingEitherSideUnbinds)
     shortLived.reset();
     EXPECT_EQ(item.model(), nullptr);
     item.setModelValue(6);
-    EXPECT_EQ(item.seen, QList<int>{1});
+    EXPECT_EQ(item.seen, QList<int> {1});
 }
 
 TEST(Model, AnItemDestroyedByAnotherItemsAnswerIsNotTold)
@@ -139,10 +139,8 @@ public:
     MessageCapture()
     {
         messages().clear();
-        m_previous = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext &, const QString &text) {
-                messages().append(text);
-            });
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &,
+                                                const QString &text) { messages().append(text); });
     }
     ~MessageCapture() { qInstallMessageHandler(m_previous); }
 
@@ -159,7 +157,7 @@ private:
 TEST(Option, ALeafIsAppendedAndAGroupContributesItsSubOptions)
 {
     Option parent(QStringLiteral("Parent"));
-    EXPECT_EQ(parent.suboptions(), QList<Option *>{&parent});
+    EXPECT_EQ(parent.suboptions(), QList<Option *> {&parent});
 
     Option leaf(QStringLiteral("Leaf"));
     parent.addSuboption(&leaf, nullptr, true);
@@ -170,7 +168,7 @@ TEST(Option, ALeafIsAppendedAndAGroupContributesItsSubOptions)
     group.addSuboption(&z);
     parent.addSuboption(&group);
 
-    EXPECT_EQ(parent.suboptions(), (QList<Option *>{&leaf, &x, &y, &z}));
+    EXPECT_EQ(parent.suboptions(), (QList<Option *> {&leaf, &x, &y, &z}));
 }
 
 TEST(Option, ACircleOneLevelDeepAndTheOptionItselfAreRefusedWithTheDebugText)
@@ -182,10 +180,10 @@ TEST(Option, ACircleOneLevelDeepAndTheOptionItselfAreRefusedWithTheDebugText)
 
     a.addSuboption(&b);
     a.addSuboption(&a);
-    EXPECT_EQ(a.suboptions(), QList<Option *>{&a});
+    EXPECT_EQ(a.suboptions(), QList<Option *> {&a});
     EXPECT_EQ(MessageCapture::messages(),
-        (QStringList{QStringLiteral("Detected circular dependencies: Option `B` already contains "
-                                    "option `A`"),
+        (QStringList {QStringLiteral("Detected circular dependencies: Option `B` already contains "
+                                     "option `A`"),
             QStringLiteral("Detected circular dependencies: Option `A` already contains option "
                            "`A`")}));
 
@@ -197,14 +195,15 @@ TEST(Option, ACircleOneLevelDeepAndTheOptionItselfAreRefusedWithTheDebugText)
 
 TEST(Option, AnEnablerTiesTheSubOptionsStateToItsBox)
 {
-    struct Case {
+    struct Case
+    {
         bool direct;
         bool checked;
         bool enabled;
     };
     // Direct: enabled while checked; inverted: disabled while checked.
-    const Case cases[] = {{true, true, true}, {true, false, false}, {false, true, false},
-        {false, false, true}};
+    const Case cases[]
+        = {{true, true, true}, {true, false, false}, {false, true, false}, {false, false, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "direct " << c.direct << " checked " << c.checked);
         Option parent(QStringLiteral("Parent"));
@@ -316,7 +315,7 @@ TEST(Option, HidingASubOptionHidesItsWidgetAndLabelInEveryPanelOfBothLayouts)
         parent.setSuboptionVisible(&group, false);
         for (QWidget *panel : {first.get(), second.get()}) {
             const int index = panel == first.get() ? 0 : 1;
-            for (Option *hidden : std::initializer_list<Option *>{&a, &x, &y}) {
+            for (Option *hidden : std::initializer_list<Option *> {&a, &x, &y}) {
                 QWidget *widget = hidden->makedWidgets().at(index);
                 EXPECT_TRUE(widget->isHidden()) << qPrintable(hidden->name());
                 ASSERT_NE(labelIn(panel, widget), nullptr);

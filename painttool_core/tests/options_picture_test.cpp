@@ -75,7 +75,7 @@ TEST(OptionsPicture, ACheckBoxAnIntegerAZoomAndARealValuedOptionInOnePanel)
     auto *form = qobject_cast<QFormLayout *>(panel->layout());
     ASSERT_NE(form, nullptr);
     ASSERT_EQ(form->rowCount(), 4);
-    const QStringList labels{"Antialiasing", "Size", "Zoom", "Opacity"};
+    const QStringList labels {"Antialiasing", "Size", "Zoom", "Opacity"};
     for (int row = 0; row < 4; ++row) {
         auto *label = qobject_cast<QLabel *>(form->itemAt(row, QFormLayout::LabelRole)->widget());
         ASSERT_NE(label, nullptr);

@@ -47,7 +47,8 @@ TEST(SizeOption, AnEqualConfigurationEmitsNothingAndAPolicyChangeEmitsOnce)
 
 TEST(SizeOption, EditingOneSideMovesTheOtherByTheSameShareOfItsLimitRange)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         QSize minimum;
         QSize maximum;
@@ -60,8 +61,7 @@ TEST(SizeOption, EditingOneSideMovesTheOtherByTheSameShareOfItsLimitRange)
     const Case cases[] = {
         // Equal ranges: the other side moves by the same amount.
         {"square", {1, 1}, {10000, 10000}, {100, 100}, SyncProportional, true, 150, {150, 150}},
-        {"not a ratio", {1, 1}, {10000, 10000}, {100, 50}, SyncProportional, true, 150,
-            {150, 100}},
+        {"not a ratio", {1, 1}, {10000, 10000}, {100, 50}, SyncProportional, true, 150, {150, 100}},
         // Ranges 1000 and 500: +100 in width is +50 in height, and the mirror.
         {"half range", {1, 1}, {1001, 501}, {200, 100}, SyncProportional, true, 300, {300, 150}},
         {"half range, height", {1, 1}, {1001, 501}, {200, 100}, SyncProportional, false, 150,
@@ -79,7 +79,7 @@ TEST(SizeOption, EditingOneSideMovesTheOtherByTheSameShareOfItsLimitRange)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Model<SizeOptionConfig> model(SizeOptionConfig{});
+        Model<SizeOptionConfig> model(SizeOptionConfig {});
         SizeOption option(QStringLiteral("Size"));
         model.addItem(&option);
         option.setConfig(SizeOptionConfig(c.minimum, c.maximum, c.value, c.policy));
@@ -121,7 +121,12 @@ TEST(SizeOption, TheStreamHoldsMinimumMaximumAndValueAndLoadingKeepsThePolicy)
         option.serialize(&out);
     }
     EXPECT_EQ(bytes.toHex(),
-        QByteArray("00000001" "00000002" "000003e8" "000007d0" "0000012c" "00000190"));
+        QByteArray("00000001"
+                   "00000002"
+                   "000003e8"
+                   "000007d0"
+                   "0000012c"
+                   "00000190"));
 
     option.setConfig(SizeOptionConfig(QSize(0, 0), QSize(10, 10), QSize(5, 5), SyncProportional));
     QSignalSpy changed(&option, &SizeOption::changed);
@@ -150,13 +155,14 @@ TEST(SizeOption, AnEmptyLabelIsHiddenAndAGivenOneShown)
     std::unique_ptr<SizeOption> copy(option.duplicate());
     EXPECT_EQ(copy->parent(), nullptr);
     std::unique_ptr<QWidget> copied(copy->makeWidget());
-    EXPECT_EQ(static_cast<SizeOptionWidget *>(copied.get())->heightLabel()->text(),
-        QStringLiteral("H:"));
+    EXPECT_EQ(
+        static_cast<SizeOptionWidget *>(copied.get())->heightLabel()->text(), QStringLiteral("H:"));
 }
 
 TEST(SpinBoxMutableStep, StepsFollowTheZoomLadder)
 {
-    struct Case {
+    struct Case
+    {
         int value;
         int up;
         int down;
@@ -172,7 +178,8 @@ TEST(SpinBoxMutableStep, StepsFollowTheZoomLadder)
             SpinBoxMutableStep spin;
             spin.setRange(1, 10000);
             spin.setValue(c.value);
-            QSignalSpy changed(&spin, static_cast<void (QSpinBox::*)(int)>(&QSpinBox::valueChanged));
+            QSignalSpy changed(
+                &spin, static_cast<void (QSpinBox::*)(int)>(&QSpinBox::valueChanged));
             spin.stepBy(steps);
             const int expected = steps > 0 ? c.up : c.down;
             EXPECT_EQ(spin.value(), expected) << steps;

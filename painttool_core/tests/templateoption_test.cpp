@@ -62,8 +62,8 @@ QPoint handleCentre(SliderEx *slider)
 
 void sendMouse(QWidget *widget, QEvent::Type type, const QPoint &position, Qt::MouseButtons buttons)
 {
-    QMouseEvent event(type, position, widget->mapToGlobal(position), Qt::LeftButton, buttons,
-        Qt::NoModifier);
+    QMouseEvent event(
+        type, position, widget->mapToGlobal(position), Qt::LeftButton, buttons, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
 }
 
@@ -101,17 +101,18 @@ TEST(SliderPanel, TheEndsAndTheCentreOfTheTrackAreMinimumMiddleAndMaximum)
     SliderEx *slider = panel.slider();
     EXPECT_EQ(derivedRange(slider), qMakePair(0, 100));
 
-    struct Case {
+    struct Case
+    {
         QAbstractSlider::SliderAction action;
         int expected;
     };
-    for (const Case &c : {Case{QAbstractSlider::SliderToMaximum, 100},
-             Case{QAbstractSlider::SliderToMinimum, 0}}) {
+    for (const Case &c : {Case {QAbstractSlider::SliderToMaximum, 100},
+             Case {QAbstractSlider::SliderToMinimum, 0}}) {
         slider->triggerAction(c.action);
         EXPECT_EQ(panel.spinBox()->value(), c.expected);
         ASSERT_GE(log.entries.size(), 3);
         EXPECT_EQ(log.entries.mid(log.entries.size() - 3),
-            (QStringList{"begin", QString::number(c.expected), "end"}));
+            (QStringList {"begin", QString::number(c.expected), "end"}));
     }
     slider->setValue((derivedRange(slider).first + derivedRange(slider).second) / 2);
     EXPECT_EQ(panel.spinBox()->value(), 50);
@@ -120,13 +121,14 @@ TEST(SliderPanel, TheEndsAndTheCentreOfTheTrackAreMinimumMiddleAndMaximum)
 
 TEST(SliderPanel, TypingReportsTheValueRoundedToTheStep)
 {
-    struct Case {
+    struct Case
+    {
         const char *typed;
         int reported;
         int position;
     };
     // 13 / 5 = 2.6 rounds to position 3, reported 15; 12 / 5 = 2.4 rounds to 2, reported 10.
-    for (const Case &c : {Case{"13", 15, 3}, Case{"12", 10, 2}}) {
+    for (const Case &c : {Case {"13", 15, 3}, Case {"12", 10, 2}}) {
         SCOPED_TRACE(c.typed);
         IntPanel panel(nullptr);
         panel.setSingleStep(5);
@@ -139,7 +141,7 @@ TEST(SliderPanel, TypingReportsTheValueRoundedToTheStep)
         ASSERT_GE(log.entries.size(), 3);
         // Each report is bracketed by its own begin and end.
         EXPECT_EQ(log.entries.mid(log.entries.size() - 3),
-            (QStringList{"begin", QString::number(c.reported), "end"}));
+            (QStringList {"begin", QString::number(c.reported), "end"}));
         EXPECT_EQ(panel.slider()->value(), c.position);
         delete panel.widget();
     }
@@ -152,7 +154,7 @@ TEST(SliderPanel, SteppingTheSpinBoxReportsTheNewValue)
     panel.setValue(40);
     PanelLog log(panel.adapter());
     QTest::keyClick(panel.spinBox(), Qt::Key_Up);
-    EXPECT_EQ(log.entries, (QStringList{"begin", "41", "end"}));
+    EXPECT_EQ(log.entries, (QStringList {"begin", "41", "end"}));
     EXPECT_EQ(panel.slider()->value(), 41);
     delete panel.widget();
 }
@@ -170,7 +172,7 @@ TEST(SliderPanel, ADragReportsOnceAtTheRelease)
 
     const QPoint start = handleCentre(slider);
     sendMouse(slider, QEvent::MouseButtonPress, start, Qt::LeftButton);
-    EXPECT_EQ(log.entries, QStringList{"begin"});
+    EXPECT_EQ(log.entries, QStringList {"begin"});
     ASSERT_TRUE(slider->isSliderDown());
     QPoint position = start;
     while (slider->sliderPosition() < 80 && position.x() < slider->width()) {
@@ -180,17 +182,17 @@ TEST(SliderPanel, ADragReportsOnceAtTheRelease)
     ASSERT_EQ(slider->sliderPosition(), 80);
     // The spin box follows while muted: nothing is reported during the drag.
     EXPECT_EQ(panel.spinBox()->value(), 80);
-    EXPECT_EQ(log.entries, QStringList{"begin"});
+    EXPECT_EQ(log.entries, QStringList {"begin"});
 
     sendMouse(slider, QEvent::MouseButtonRelease, position, Qt::NoButton);
-    EXPECT_EQ(log.entries, (QStringList{"begin", "begin", "80", "end", "end"}));
+    EXPECT_EQ(log.entries, (QStringList {"begin", "begin", "80", "end", "end"}));
 
     // A press and release without movement reports the current value once.
     log.entries.clear();
     const QPoint here = handleCentre(slider);
     sendMouse(slider, QEvent::MouseButtonPress, here, Qt::LeftButton);
     sendMouse(slider, QEvent::MouseButtonRelease, here, Qt::NoButton);
-    EXPECT_EQ(log.entries, (QStringList{"begin", "begin", "80", "end", "end"}));
+    EXPECT_EQ(log.entries, (QStringList {"begin", "begin", "80", "end", "end"}));
     delete panel.widget();
 }
 
@@ -209,7 +211,7 @@ TEST(SliderPanel, TheWheelMovesTheSliderAndTheSpinBoxReportsThenTheChangeEnds)
     const int moved = slider->value();
     ASSERT_GT(moved, 40);
     EXPECT_EQ(panel.spinBox()->value(), moved);
-    EXPECT_EQ(log.entries, (QStringList{"begin", QString::number(moved), "end", "end"}));
+    EXPECT_EQ(log.entries, (QStringList {"begin", QString::number(moved), "end", "end"}));
     delete panel.widget();
 }
 
@@ -219,7 +221,8 @@ TEST(SliderPanel, CrossingTheMiddleSwitchesTheSliderRange)
     panel.setMinimum(1);
     panel.setMaximum(500);
     panel.setMiddle(100);
-    struct Step {
+    struct Step
+    {
         int value;
         bool upper;
         int low;
@@ -318,11 +321,11 @@ TEST(Adapter, ConvertsPositionsAndValuesWithItsFactor)
 
     // Position 7 is 3.5: as double, then truncated.
     adapter.setSliderValue(7);
-    EXPECT_EQ(sliderDoubles, QList<double>{3.5});
-    EXPECT_EQ(sliderInts, QList<int>{3});
+    EXPECT_EQ(sliderDoubles, QList<double> {3.5});
+    EXPECT_EQ(sliderInts, QList<int> {3});
     // 3.3 / 0.5 = 6.6, the nearest position 7.
     adapter.setSpinBoxValue(3.3);
-    EXPECT_EQ(positions, QList<int>{7});
+    EXPECT_EQ(positions, QList<int> {7});
 }
 
 } // namespace

@@ -84,7 +84,8 @@ TEST(IntOption, TheReportOfAPanelRoundsToTheStepAndBecomesTheValue)
 
 TEST(IntOption, FlagsHideTheSliderOrTheSpinBoxOfEveryPanelMadeBeforeAndAfter)
 {
-    struct Case {
+    struct Case
+    {
         int flags;
         bool sliderShown;
         bool spinBoxShown;
@@ -142,7 +143,8 @@ TEST(IntOption, TwoPanelsFollowEachOtherAndTheOptionsState)
 // The value option classes' stream bytes (big-endian stream, no tag).
 TEST(ValueOptions, SerializeWritesTheBareValue)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         std::function<Option *()> make;
         QByteArray bytes;
@@ -197,12 +199,13 @@ TEST(ScaleIntOption, OnePressOfAButtonStepsByTenAndTheButtonsCarryTheSkinsPictur
     skin.set(QStringLiteral("scale_plus"), plus);
     skin.set(QStringLiteral("scale_minus"), plus);
 
-    struct Case {
+    struct Case
+    {
         int button;
         int expected;
     };
     // From 100: the increase button (first) gives 110, the reduce button 90.
-    for (const Case &c : {Case{0, 110}, Case{1, 90}}) {
+    for (const Case &c : {Case {0, 110}, Case {1, 90}}) {
         SCOPED_TRACE(c.button);
         Model<int> model(100);
         ScaleIntOption zoom(0, QStringLiteral("Zoom"));
@@ -311,7 +314,8 @@ TEST(BoolOption, TwoCheckBoxOptionsOnOneModelFollowEachOtherWithoutEndlessAnswer
 
 TEST(DoubleOption, ANewPanelShowsAFractionalValueWithAFineStepAndAnOffCentreMiddle)
 {
-    struct Case {
+    struct Case
+    {
         double minimum;
         double maximum;
         double middle;
@@ -320,8 +324,8 @@ TEST(DoubleOption, ANewPanelShowsAFractionalValueWithAFineStepAndAnOffCentreMidd
     };
     // Handed over at the panel's initial step of 1, 0.8 would be rounded to 1 and then clamped
     // to 0 by the range the middle gives; an integer 13 at step 5 would show as 10.
-    const Case cases[] = {{0.0, 1.0, 0.5, 0.01, 0.8}, {0.0, 10.0, 1.0, 0.1, 7.5},
-        {0.0, 100.0, 50.0, 0.1, 12.3}};
+    const Case cases[]
+        = {{0.0, 1.0, 0.5, 0.01, 0.8}, {0.0, 10.0, 1.0, 0.1, 7.5}, {0.0, 100.0, 50.0, 0.1, 12.3}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.value);
         DoubleOption option(c.value, QStringLiteral("Opacity"));
