@@ -1,19 +1,24 @@
-// What a settings panel of value options looks like with the grey skin's zoom pictures: a check
+// What a settings panel of value options looks like with the grey skin and its style: a check
 // box, an integer, a zoom and a real-valued option in one form panel (kept as
 // paint_options_numeric.png when OVALDRA_SCREENSHOT_DIR is set).
 
 #include "skintestsupport.h"
 #include "valueoptions.h"
 
+#include "ltui_style.h"
 #include "ltui_styleparser.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QFormLayout>
 #include <QImage>
 #include <QLabel>
 #include <QSpinBox>
+#include <QStringList>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -23,8 +28,9 @@ namespace {
 
 TEST(OptionsPicture, ACheckBoxAnIntegerAZoomAndARealValuedOptionInOnePanel)
 {
-    // The grey skin read into a store of its own; its zoom pictures are lent to the program's
-    // store for the test.
+    // The grey skin read into a store of its own; every key the shipped skins must have is
+    // lent to the program's store for the test, and the skin's application style draws the
+    // panel (the previous style comes back at the end).
     LTStyleConfig greySkin;
     const QString previous = QDir::currentPath();
     QDir::setCurrent(QStringLiteral(PAINTTOOL_TEST_SKIN_DIR));
@@ -33,11 +39,28 @@ TEST(OptionsPicture, ACheckBoxAnIntegerAZoomAndARealValuedOptionInOnePanel)
     QDir::setCurrent(previous);
     ASSERT_TRUE(loaded);
     ScopedSkinValues skin;
+    QFile requiredKeys(QStringLiteral(PAINTTOOL_TEST_SKIN_DIR "/../skin-required-keys.txt"));
+    ASSERT_TRUE(requiredKeys.open(QIODevice::ReadOnly | QIODevice::Text));
+    while (!requiredKeys.atEnd()) {
+        const QString line = QString::fromUtf8(requiredKeys.readLine()).trimmed();
+        const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (line.startsWith(QLatin1Char('#')) || parts.size() != 2)
+            continue;
+        if (greySkin.containsValue(parts.at(1)))
+            skin.set(parts.at(1), greySkin.value<QVariant>(parts.at(1)));
+    }
     for (const QString &key : {QStringLiteral("scale_plus"), QStringLiteral("scale_minus")}) {
         ASSERT_TRUE(greySkin.containsValue(key)) << qPrintable(key);
         ASSERT_FALSE(greySkin.value<QPixmap>(key).isNull()) << qPrintable(key);
-        skin.set(key, greySkin.value<QVariant>(key));
     }
+    const QString previousStyle = QApplication::style()->objectName();
+    // The application owns the style and deletes it when the previous one comes back.
+    QApplication::setStyle(new LTStyle(QStringLiteral("ovaldraMenubar")));
+    struct StyleBack
+    {
+        QString name;
+        ~StyleBack() { QApplication::setStyle(name); }
+    } styleBack {previousStyle};
 
     Option settings(QStringLiteral("Brush"));
     BoolOption antialiasing(true, QStringLiteral("Antialiasing"));
