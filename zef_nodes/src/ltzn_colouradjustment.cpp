@@ -28,6 +28,13 @@ int clampChannel(int value)
     return qBound(0, value, 255);
 }
 
+// A stored graph's values are not range-tested when loaded: an offset outside its range counts as
+// its nearest bound, so the sums cannot overflow.
+int offset(int value, int bound)
+{
+    return qBound(-bound, value, bound);
+}
+
 // The gamma setting as an exponent of the unit scale: g below 0 darkens, above 0 brightens; −100
 // gives an infinite exponent (every level below the top goes to 0).
 double gammaExponent(int gamma)
@@ -195,14 +202,16 @@ unsigned char NodeRGBA::getSample(const QPoint &position) const
 {
     if (!m_alphaGen)
         return 255;
-    return static_cast<unsigned char>(clampChannel(m_alphaGen->getSample(position) + m_alpha));
+    return static_cast<unsigned char>(
+        clampChannel(m_alphaGen->getSample(position) + offset(m_alpha, 255)));
 }
 
 QRgb NodeRGBA::getSample3(const QPoint &position) const
 {
     const QRgb c = m_rgbGen ? m_rgbGen->getSample3(position) : 0;
-    return qRgba(clampChannel(qRed(c) + m_red), clampChannel(qGreen(c) + m_green),
-        clampChannel(qBlue(c) + m_blue), 0);
+    return qRgba(clampChannel(qRed(c) + offset(m_red, 255)),
+        clampChannel(qGreen(c) + offset(m_green, 255)),
+        clampChannel(qBlue(c) + offset(m_blue, 255)), 0);
 }
 
 int NodeRGBA::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
@@ -274,7 +283,8 @@ unsigned char NodeHSV::getSample(const QPoint &position) const
 {
     if (!m_alphaGen)
         return 128;
-    return static_cast<unsigned char>(clampChannel(m_alphaGen->getSample(position) + m_alpha));
+    return static_cast<unsigned char>(
+        clampChannel(m_alphaGen->getSample(position) + offset(m_alpha, 255)));
 }
 
 QRgb NodeHSV::getSample3(const QPoint &position) const
@@ -283,9 +293,9 @@ QRgb NodeHSV::getSample3(const QPoint &position) const
         return NeutralColour;
     // QColor(QRgb) ignores the alpha byte; an achromatic colour reads hue −1.
     QColor colour(m_rgbGen->getSample3(position));
-    const int h = qBound(0, colour.hue() + m_hue, 359);
-    const int s = clampChannel(colour.saturation() + m_saturation);
-    const int v = clampChannel(colour.value() + m_value);
+    const int h = qBound(0, colour.hue() + offset(m_hue, 359), 359);
+    const int s = clampChannel(colour.saturation() + offset(m_saturation, 255));
+    const int v = clampChannel(colour.value() + offset(m_value, 255));
     colour.setHsv(h, s, v, 0);
     return colour.rgba();
 }
@@ -368,7 +378,9 @@ const LTNodes::NodeDescriptor *NodeLevels::descriptor() const
 
 void NodeLevels::rebuildTable()
 {
-    initGammaLUT(qMax(m_white, m_black), qMin(m_white, m_black), m_gamma, m_table);
+    const int white = clampChannel(m_white);
+    const int black = clampChannel(m_black);
+    initGammaLUT(qMax(white, black), qMin(white, black), m_gamma, m_table);
 }
 
 int NodeLevels::onFilterStart(VAZevir::StatusObserver *)
@@ -386,8 +398,9 @@ QRgb NodeLevels::getSample3(const QPoint &position) const
     if (!m_blackGen && !m_whiteGen && !m_gammaGen) {
         r = correctionLUT(c, m_table);
     } else {
-        const int white = m_whiteGen ? m_whiteGen->getSample(position) : m_white;
-        const int black = m_blackGen ? m_blackGen->getSample(position) : m_black;
+        // Stored levels outside 0..255 count as their nearest bound.
+        const int white = m_whiteGen ? m_whiteGen->getSample(position) : clampChannel(m_white);
+        const int black = m_blackGen ? m_blackGen->getSample(position) : clampChannel(m_black);
         // A linked gamma sample (0..255) is the setting itself, so it can only brighten.
         const int gamma = m_gammaGen ? m_gammaGen->getSample(position) : m_gamma;
         r = gammaCorrection(linearCorrection(c, static_cast<unsigned>(qMax(white, black)),

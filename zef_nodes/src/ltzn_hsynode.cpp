@@ -74,7 +74,8 @@ unsigned char NodeHSY::getSample(const QPoint &position) const
 {
     if (!m_alphaGen)
         return 128;
-    return static_cast<unsigned char>(qBound(0, m_alphaGen->getSample(position) + m_alpha, 255));
+    return static_cast<unsigned char>(
+        qBound(0, m_alphaGen->getSample(position) + qBound(-255, m_alpha, 255), 255));
 }
 
 QRgb NodeHSY::getSample3(const QPoint &position) const
@@ -82,7 +83,8 @@ QRgb NodeHSY::getSample3(const QPoint &position) const
     if (!m_rgbGen)
         return NeutralColour;
     const HSYColor hsy(m_rgbGen->getSample3(position));
-    const int shift = m_hue;
+    // A stored shift outside its range counts as its nearest bound.
+    const int shift = qBound(-360, m_hue, 360);
     const double d = (shift < 0 ? -1.0 : 1.0) * transformToRealOne(std::abs(shift), 0, 360);
     const double h = qBound(0.0, hsy.hueF() + d, 1.0);
     const double s = qBound(0.0, hsy.saturationF() + double(m_saturation), 1.0);

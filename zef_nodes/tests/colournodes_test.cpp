@@ -647,3 +647,85 @@ TEST_F(ColourNodes, ALinkClosingACycleIsRefusedAndDroppedOnLoading)
                   }),
         0);
 }
+
+// Stored values are not range-tested when a graph is loaded: one outside its range counts as its
+// nearest bound, and no sum overflows.
+TEST_F(ColourNodes, StoredValuesOutsideTheirRangesCountAsTheirNearestBounds)
+{
+    const char *const document = R"(<!DOCTYPE LathmereGraphNode>
+<graph uid="0" num_nodes="4">
+ <nodes>
+  <operator.rgba uid="3" uuid="{054b2fdc-02c0-42ed-abf7-9a782d18dfd7}" name="">
+   <paramset active="1" name="basic">
+    <param name="Red" flags="5" value="2147483647"/>
+    <param name="Blue" flags="5" value="-2147483648"/>
+    <param name="Alpha" flags="5" value="-2147483648"/>
+   </paramset>
+  </operator.rgba>
+  <operator.hsv uid="4" uuid="{0439d18f-779c-4657-9434-6fc51db08b8d}" name="">
+   <paramset active="1" name="basic">
+    <param name="Hue" flags="5" value="2147483647"/>
+    <param name="Value" flags="5" value="-2147483648"/>
+    <param name="Alpha" flags="5" value="2147483647"/>
+   </paramset>
+  </operator.hsv>
+  <operator.levels uid="5" uuid="{262aed10-f3a4-4e4a-b535-de2ed9d10c3d}" name="">
+   <paramset active="1" name="basic">
+    <param name="Black point" flags="5" value="1000"/>
+    <param name="White point" flags="5" value="-5"/>
+   </paramset>
+  </operator.levels>
+  <operator.hsy uid="6" uuid="{4fec0da3-06f4-428f-96ca-60c0dc9620eb}" name="">
+   <paramset active="1" name="basic">
+    <param name="Hue" flags="5" value="-2147483648"/>
+    <param name="Alpha" flags="5" value="2147483647"/>
+   </paramset>
+  </operator.hsy>
+ </nodes>
+</graph>
+)";
+    QDomDocument xml;
+    ASSERT_TRUE(xml.setContent(QByteArray(document)));
+    ZEFNodeGraph graph(nullptr);
+    graph.load(xml.documentElement(), true, LTNodes::LoadAllConnections, nullptr, nullptr);
+    ColourNode colour(QStringLiteral("c"), qRgba(100, 150, 200, 0));
+    GreyNode alpha(QStringLiteral("a"), 100);
+    const struct
+    {
+        const LTNodes::NodeDescriptor *type;
+        const char *colourInput;
+        const char *alphaInput;
+        QRgb colour;
+        int alpha;
+    } cases[] = {
+        // Red + 255, blue − 255; alpha 100 − 255.
+        {&NodeRGBA::m_descriptor, "rgb", "alpha", qRgba(255, 150, 0, 0), 0},
+        // Hue 210 + 359 clamped to 359, value 200 − 255 clamped to 0: black.
+        {&NodeHSV::m_descriptor, "rgb", "alpha", qRgba(0, 0, 0, 0), 255},
+        // Levels 255 and 0: the identity.
+        {&NodeLevels::m_descriptor, "source", nullptr, qRgba(100, 150, 200, 0), -1},
+        {&NodeHSY::m_descriptor, "rgb", "alpha", 0, 255},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type->path.toStdString());
+        LTNodes::Node *node = graph.findFirstNode(c.type->uuid, false);
+        ASSERT_NE(node, nullptr);
+        auto *zef = dynamic_cast<ZEFNode *>(node);
+        ASSERT_EQ(term(&colour, "out")->connect(term(node, c.colourInput)), 0);
+        if (c.alphaInput)
+            ASSERT_EQ(term(&alpha, "out")->connect(term(node, c.alphaInput)), 0);
+        ASSERT_EQ(zef->onFilterStart(nullptr), 0);
+        const QRgb sample = zef->toBase3DGenerator()->getSample3(QPoint(0, 0));
+        if (c.type == &NodeHSY::m_descriptor) {
+            // A shift of −360 takes every colour to hue 0: red only.
+            EXPECT_GT(qRed(sample), 0);
+            EXPECT_EQ(qGreen(sample), qBlue(sample));
+            EXPECT_LT(qGreen(sample), qRed(sample));
+            EXPECT_EQ(qAlpha(sample), 0);
+        } else {
+            EXPECT_EQ(sample, c.colour);
+        }
+        if (c.alpha >= 0)
+            EXPECT_EQ(zef->toBase1DGenerator()->getSample(QPoint(0, 0)), c.alpha);
+    }
+}
