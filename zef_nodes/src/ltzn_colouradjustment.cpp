@@ -291,8 +291,9 @@ QRgb NodeHSV::getSample3(const QPoint &position) const
 {
     if (!m_rgbGen)
         return NeutralColour;
-    // QColor(QRgb) ignores the alpha byte; an achromatic colour reads hue −1.
-    QColor colour(m_rgbGen->getSample3(position));
+    // QColor(QRgb) ignores the alpha byte; an achromatic colour reads hue −1. One conversion
+    // gives all three (hue(), saturation() and value() of an RGB colour convert each time).
+    QColor colour = QColor(m_rgbGen->getSample3(position)).toHsv();
     const int h = qBound(0, colour.hue() + offset(m_hue, 359), 359);
     const int s = clampChannel(colour.saturation() + offset(m_saturation, 255));
     const int v = clampChannel(colour.value() + offset(m_value, 255));
