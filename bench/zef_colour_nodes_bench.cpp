@@ -4,7 +4,8 @@
 //   source -> result pass, on one thread and on min(4, cores): goal at most 1.5 x;
 // - the same two passes on one thread against libvips' vips_invert and vips_maplut with the
 //   node's own table on the picture's packed RGB bytes (one vips thread, written to memory), whose
-//   RGB outputs must equal the passes': goal at most 8 x;
+//   RGB outputs must equal the passes': goal at most 8 x (the bare pass's own ratio is printed
+//   beside them);
 // - source -> HSV (+30, +20, -10) -> result on one thread against OpenCV's cvtColor to HSV, the
 //   three additions (saturating; hue in OpenCV's half degrees, clamped to 179) and cvtColor back,
 //   on one OpenCV thread: goal at most 10 x.
@@ -312,6 +313,8 @@ int main(int argc, char **argv)
         "at most 1.5", BenchSupport::RatioSpacing::None);
     reporter.printRatio(
         "Inversion pass, 1 thread / vips_invert", "inversionOne", "vipsInvert", "at most 8");
+    reporter.printRatio("bare pass, 1 thread / vips_invert", "bareOne", "vipsInvert",
+        "the pass the nodes stand on", BenchSupport::RatioSpacing::None);
     reporter.printRatio("Levels pass, 1 thread / vips_maplut", "levelsOne", "vipsMaplut",
         "at most 8", BenchSupport::RatioSpacing::None);
     reporter.printRatio(
