@@ -105,24 +105,41 @@ void LayerManagerRealSizeVisialisation::chain(const QImage &image, const QRect &
         return;
     }
 
+    // Drawn over transparent pixels, the layers below are a plain copy: when they cover the
+    // rectangle the copy replaces the clearing and the first blend.
+    const bool beforeCovers = !m_beforeCache.isNull() && m_beforeCache.rect().contains(rect);
     QImage composed(rect.size(), QImage::Format_ARGB32_Premultiplied);
     if (composed.isNull())
         return;
-    composed.fill(0);
+    if (!beforeCovers)
+        composed.fill(0);
     {
         QPainter painter(&composed);
-        if (!m_beforeCache.isNull())
+        if (beforeCovers) {
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
             drawPart(painter, m_beforeCache, rect);
+        } else if (!m_beforeCache.isNull()) {
+            drawPart(painter, m_beforeCache, rect);
+        }
         painter.setCompositionMode(v.beforeCM());
         painter.setOpacity(v.currentLayerOpacity());
         if (m_materialCache.isNull()) {
             painter.drawImage(QPoint(0, 0), image);
         } else {
-            // The material pattern kept only where the new paint is.
-            QImage painted(image.size(), QImage::Format_ARGB32_Premultiplied);
-            painted.fill(0);
+            // The material pattern kept only where the new paint is. Its part under rect, drawn
+            // over transparent pixels, is its copy of rect.
+            QImage painted;
+            if (image.size() == rect.size()) {
+                painted = m_materialCache.copy(rect);
+                if (painted.format() != QImage::Format_ARGB32_Premultiplied)
+                    painted = painted.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            } else {
+                painted = QImage(image.size(), QImage::Format_ARGB32_Premultiplied);
+                painted.fill(0);
+                QPainter material(&painted);
+                material.drawImage(QPoint(0, 0), m_materialCache.copy(rect));
+            }
             QPainter material(&painted);
-            drawPart(material, m_materialCache, rect);
             material.setCompositionMode(QPainter::CompositionMode_DestinationIn);
             material.drawImage(QPoint(0, 0), image);
             material.end();

@@ -2,6 +2,8 @@
 
 #include "painttarget.h"
 
+#include <QVarLengthArray>
+
 QImage PaintTarget::input()
 {
     if (m_paintChain) {
@@ -39,6 +41,23 @@ QList<QRect> PaintTarget::affectedArea()
 {
     return m_pendingRects;
 }
+
+namespace {
+
+using Rects = QVarLengthArray<QRect, 8>;
+
+// The target's pending rectangles, oldest first, held apart from the target's own list: a copy of
+// that list kept alive while output() shortens it would make every output() copy the whole list.
+Rects pendingRects(PaintTarget *target)
+{
+    Rects rects;
+    const QList<QRect> listed = target->affectedArea();
+    for (const QRect &rect : listed)
+        rects.append(rect);
+    return rects;
+}
+
+} // namespace
 
 PaintChain::PaintChain(QObject *parent)
     : QObject(parent)
@@ -96,11 +115,9 @@ void PaintChain::removeTarget(PaintTarget *target)
 
 void PaintChain::chainChanges(PaintTarget *upper, PaintTarget *lower)
 {
-    QList<QRect> rects = upper->affectedArea();
-    while (!rects.isEmpty()) {
-        const QRect rect = rects.takeFirst();
+    const Rects rects = pendingRects(upper);
+    for (const QRect &rect : rects)
         lower->chain(upper->output(rect), rect);
-    }
 }
 
 void PaintChain::passRasterDown(int from)
@@ -114,7 +131,7 @@ void PaintChain::drainBottom()
     if (m_targets.isEmpty())
         return;
     PaintTarget *bottom = m_targets.first();
-    const QList<QRect> rects = bottom->affectedArea();
+    const Rects rects = pendingRects(bottom);
     for (const QRect &rect : rects)
         bottom->output(rect);
 }

@@ -303,6 +303,20 @@ TEST_F(RealSizeTest, AMaterialShowsOnlyWhereTheNewPaintIs)
     EXPECT_EQ(qAlpha(composed.pixel(1, 0)), 0);
 }
 
+TEST_F(RealSizeTest, WhatLiesPastTheLayersBelowCountsAsTransparent)
+{
+    visualization.setLayer(filled(QSize(4, 4), 0), QPainter::CompositionMode_SourceOver);
+    visualization.setBefore(filled(QSize(4, 4), qRgb(0, 0, 255)), QPainter::CompositionMode_SourceOver);
+    const QRect rect(2, 2, 4, 4);
+    realSize.chain(filled(rect.size(), 0), rect);
+    const QImage composed = realSize.output(rect);
+    ASSERT_EQ(composed.size(), QSize(4, 4));
+    EXPECT_EQ(composed.pixel(0, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(composed.pixel(1, 1), qRgb(0, 0, 255));
+    EXPECT_EQ(composed.pixel(2, 1), 0u);
+    EXPECT_EQ(composed.pixel(3, 3), 0u);
+}
+
 // A tool that is a visible-size target.
 class SizeFilter : public VisibleAreaVisualisationFilter
 {
