@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -197,6 +198,12 @@ struct ChainShape
     int commits;
     bool vectorChain;
 };
+
+// Failures name the shape.
+void PrintTo(const ChainShape &shape, std::ostream *out)
+{
+    *out << shape.name;
+}
 
 const int MaxAbove = 4;
 
