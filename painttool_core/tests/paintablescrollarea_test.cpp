@@ -3,12 +3,14 @@
 // Also the fixed-cursor builder.
 
 #include "canvastestsupport.h"
+#include "chaintestsupport.h"
 #include "cursorbuilder.h"
 #include "innerpaintcanvas.h"
 #include "paintablescrollarea.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGraphicsRectItem>
@@ -132,6 +134,28 @@ TEST_F(ScrollAreaTest, OnlyShiftPressedOnTheAreaReachesTheSurface)
     QCoreApplication::sendEvent(area.viewport(), &release);
     EXPECT_EQ(listener.callKinds(),
         QList<RecordingListener::Call>({RecordingListener::KeyPress, RecordingListener::KeyRelease}));
+}
+
+TEST_F(ScrollAreaTest, AKeyTheFocusedSurfaceLeftIgnoredIsNotSentToItAgain)
+{
+    area.show();
+    QApplication::setActiveWindow(&area);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    canvas->setFocus();
+    ASSERT_TRUE(canvas->hasFocus());
+    // A listener that ignores keys: Qt carries them on to the viewport and the area.
+    EventRecorder ignoring;
+    canvas->setMouseEventListener(&ignoring);
+    for (Qt::Key key : {Qt::Key_Shift, Qt::Key_C}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &release);
+    }
+    canvas->setMouseEventListener(&listener);
+    EXPECT_EQ(ignoring.kinds(),
+        QList<EventRecorder::Kind>({EventRecorder::KeyPress, EventRecorder::KeyRelease,
+            EventRecorder::KeyPress, EventRecorder::KeyRelease}));
 }
 
 TEST_F(ScrollAreaTest, TheOverlayOfASmallDocumentLandsAtTheCentringMargins)

@@ -4,6 +4,7 @@
 #include "chaintestsupport.h"
 #include "innerpaintcanvas.h"
 #include "painttestsupport.h"
+#include "visiblesizelayer.h"
 
 #include <gtest/gtest.h>
 
@@ -472,6 +473,8 @@ TEST(PaintChain, TheDrawingSurfaceAtTheBottomKeepsNoPreview)
     }
     EXPECT_TRUE(canvas.affectedArea().isEmpty());
     EXPECT_EQ(canvas.input().pixelColor(16, 2), QColor(Qt::cyan));
+    // Dropping its visible-size picture on each change leaves nothing queued there either.
+    EXPECT_TRUE(canvas.visibleSizeLayer()->affectedArea().isEmpty());
 }
 
 } // namespace
