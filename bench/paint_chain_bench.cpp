@@ -8,9 +8,9 @@
 // one bare QPainter Source draw of the patch into an 8192 x 8192 image. Goal: at most 1.5.
 //
 // The live compositing at visible size of a 128 x 128 change with before, after, mask and material
-// prepared, against pixman compositing the same images over that rectangle (the material IN the
-// change, that OVER the layers below at the opacity, the layers above OVER it, the result IN the
-// mask). Goal: at most 1.5. And a change of a 512 x 512 document area composed at 25 % against the
+// prepared (and of an odd 127 x 131 one), against pixman compositing the same images over that
+// rectangle (the material IN the change, that OVER the layers below at the opacity, the layers
+// above OVER it, the result IN the mask). Goal: at most 1.5. And a change of a 512 x 512 document area composed at 25 % against the
 // same change at 100 %. Goal: at most 0.125.
 
 #include "bench_support.h"
@@ -226,8 +226,8 @@ struct Compositing
     LayerManagerVisualization visualization;
 };
 
-// One change of side (visible-size pixels) composed at percent; the images prepared beforehand.
-void composeAtScale(benchmark::State &state, int percent, int side)
+// One change of size (visible-size pixels) composed at percent; the images prepared beforehand.
+void composeAtScale(benchmark::State &state, int percent, QSize size)
 {
     const QSize document(2048, 2048);
     static Compositing images(document);
@@ -235,8 +235,8 @@ void composeAtScale(benchmark::State &state, int percent, int side)
     realSize.scaleChanged(percent);
     realSize.sizeChanged(document);
     realSize.prepareLayers();
-    const QImage change = pattern(QSize(side, side), 6, 0);
-    const QRect rect(QPoint(side / 2, side / 3), change.size());
+    const QImage change = pattern(size, 6, 0);
+    const QRect rect(QPoint(size.width() / 2, size.height() / 3), change.size());
     for (auto _ : state) {
         const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
         realSize.chain(change, rect);
@@ -247,9 +247,10 @@ void composeAtScale(benchmark::State &state, int percent, int side)
     }
 }
 
-void compose128(benchmark::State &state) { composeAtScale(state, 100, 128); }
-void composeQuarter(benchmark::State &state) { composeAtScale(state, 25, 128); }
-void composeFull(benchmark::State &state) { composeAtScale(state, 100, 512); }
+void compose128(benchmark::State &state) { composeAtScale(state, 100, QSize(128, 128)); }
+void composeOdd(benchmark::State &state) { composeAtScale(state, 100, QSize(127, 131)); }
+void composeQuarter(benchmark::State &state) { composeAtScale(state, 25, QSize(128, 128)); }
+void composeFull(benchmark::State &state) { composeAtScale(state, 100, QSize(512, 512)); }
 
 pixman_image_t *wrap(const QImage &image)
 {
@@ -258,12 +259,12 @@ pixman_image_t *wrap(const QImage &image)
         int(image.bytesPerLine()));
 }
 
-void pixmanCompose128(benchmark::State &state)
+void pixmanCompose(benchmark::State &state, QSize size)
 {
     const QSize document(2048, 2048);
     static Compositing images(document);
-    const QImage change = pattern(QSize(128, 128), 6, 0);
-    const QRect rect(QPoint(64, 42), change.size());
+    const QImage change = pattern(size, 6, 0);
+    const QRect rect(QPoint(size.width() / 2, size.height() / 3), change.size());
     pixman_image_t *before = wrap(images.before);
     pixman_image_t *after = wrap(images.after);
     pixman_image_t *mask = wrap(images.mask);
@@ -299,6 +300,9 @@ void pixmanCompose128(benchmark::State &state)
         pixman_image_unref(image);
 }
 
+void pixmanCompose128(benchmark::State &state) { pixmanCompose(state, QSize(128, 128)); }
+void pixmanComposeOdd(benchmark::State &state) { pixmanCompose(state, QSize(127, 131)); }
+
 void chain64(benchmark::State &state) { throughChain(state, 64, 64); }
 void bare64(benchmark::State &state) { bareDraws(state, 64, 64); }
 void chainOdd(benchmark::State &state) { throughChain(state, 61, 67); }
@@ -318,6 +322,8 @@ int main(int argc, char **argv)
         {"singleBareDraw", singleBareDraw, 2000},
         {"compose128", compose128, 2000},
         {"pixmanCompose128", pixmanCompose128, 2000},
+        {"composeOdd", composeOdd, 2000},
+        {"pixmanComposeOdd", pixmanComposeOdd, 2000},
         {"composeQuarter", composeQuarter, 2000},
         {"composeFull", composeFull, 500},
     });
@@ -331,6 +337,8 @@ int main(int argc, char **argv)
         "singleThroughChain", "singleBareDraw", "goal: at most 1.5", BenchSupport::RatioSpacing::None);
     reporter.printRatio("visible-size compositing of a 128 x 128 change / pixman", "compose128",
         "pixmanCompose128", "goal: at most 1.5", BenchSupport::RatioSpacing::None);
+    reporter.printRatio("visible-size compositing of a 127 x 131 change / pixman", "composeOdd",
+        "pixmanComposeOdd", "goal: at most 1.5", BenchSupport::RatioSpacing::None);
     reporter.printRatio("a 512 x 512 document change composed at 25 % / at 100 %", "composeQuarter",
         "composeFull", "goal: at most 0.125", BenchSupport::RatioSpacing::None);
     benchmark::Shutdown();

@@ -6,10 +6,12 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGraphicsScene>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTransform>
 #include <QUrl>
 
 PaintableScrollArea::PaintableScrollArea(QWidget *parent)
