@@ -19,7 +19,7 @@ using namespace ZefProjectFiles;
 
 namespace {
 
-class ZefProjectFiles : public ScriptTest
+class ZefProjectFileTest : public ScriptTest
 { };
 
 // UTF-16 with a byte-order mark in the given order, then Base64.
@@ -60,7 +60,7 @@ QByteArray scriptNodeFile(
 
 } // namespace
 
-TEST_F(ZefProjectFiles, TheDefaultRecordHasTheStartVersionAndAFreshBracedUuid)
+TEST_F(ZefProjectFileTest, TheDefaultRecordHasTheStartVersionAndAFreshBracedUuid)
 {
     QSet<QString> seen;
     for (int i = 0; i < 3; ++i) {
@@ -78,7 +78,7 @@ TEST_F(ZefProjectFiles, TheDefaultRecordHasTheStartVersionAndAFreshBracedUuid)
     EXPECT_TRUE(installed.version().isEmpty());
 }
 
-TEST_F(ZefProjectFiles, UuidsCompareAsValuesOrAsTextIgnoringCase)
+TEST_F(ZefProjectFileTest, UuidsCompareAsValuesOrAsTextIgnoringCase)
 {
     struct Case
     {
@@ -101,7 +101,7 @@ TEST_F(ZefProjectFiles, UuidsCompareAsValuesOrAsTextIgnoringCase)
     }
 }
 
-TEST_F(ZefProjectFiles, AScriptNodeFileGivesItsFiveTextsInEitherByteOrder)
+TEST_F(ZefProjectFileTest, AScriptNodeFileGivesItsFiveTextsInEitherByteOrder)
 {
     for (const bool bigEndian : {false, true}) {
         const QString name = QStringLiteral("6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4B");
@@ -121,7 +121,7 @@ TEST_F(ZefProjectFiles, AScriptNodeFileGivesItsFiveTextsInEitherByteOrder)
     }
 }
 
-TEST_F(ZefProjectFiles, TheFolderListingReadsRegularFilesAndSkipsWhatIsNoScriptNode)
+TEST_F(ZefProjectFileTest, TheFolderListingReadsRegularFilesAndSkipsWhatIsNoScriptNode)
 {
     const QString folder = m_folder.filePath(QStringLiteral("scripts"));
     ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/sub")));
@@ -154,7 +154,7 @@ TEST_F(ZefProjectFiles, TheFolderListingReadsRegularFilesAndSkipsWhatIsNoScriptN
     EXPECT_TRUE(zefInstalledFiles(m_folder.filePath(QStringLiteral("missing"))).isEmpty());
 }
 
-TEST_F(ZefProjectFiles, TheLoadCallbackCopiesTheEditorAttributes)
+TEST_F(ZefProjectFileTest, TheLoadCallbackCopiesTheEditorAttributes)
 {
     struct Case
     {
@@ -200,7 +200,7 @@ TEST_F(ZefProjectFiles, TheLoadCallbackCopiesTheEditorAttributes)
     }
 }
 
-TEST_F(ZefProjectFiles, ProjectFilesLoadWithAuxDataAndAreSetUpOnlyWithBothEndNodes)
+TEST_F(ZefProjectFileTest, ProjectFilesLoadWithAuxDataAndAreSetUpOnlyWithBothEndNodes)
 {
     const QImage image = ZefScriptTest::picture(4, 3);
     struct Case
