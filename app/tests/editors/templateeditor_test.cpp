@@ -20,6 +20,7 @@
 #include "ovattributeswidget.h"
 #include "ovcore.h"
 #include "ovlocalchanges.h"
+#include "ovsceneview.h"
 #include "ovtemplatecontainer.h"
 #include "ovwebutilities.h"
 
@@ -42,6 +43,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -104,15 +106,24 @@ void call(QObject *editor, const char *slot)
     ASSERT_TRUE(QMetaObject::invokeMethod(editor, slot, Qt::DirectConnection)) << slot;
 }
 
-void saveShot(QWidget *widget, const QString &name)
+// A grab leaves OpenGL widgets empty: the camera view's frame buffer, when given, is painted over
+// its place.
+void saveShot(QWidget *widget, const QString &name, OVSceneView *view = nullptr)
 {
     const QString target = qEnvironmentVariable("OVALDRA_SCREENSHOT_DIR");
     if (target.isEmpty())
         return;
     QDir().mkpath(target);
     QCoreApplication::processEvents();
-    widget->grab().save(QDir(target).filePath(name));
+    QPixmap picture = widget->grab();
+    if (view) {
+        view->updateGL();
+        QPainter painter(&picture);
+        painter.drawImage(view->mapTo(widget, QPoint(0, 0)), view->grabFrameBuffer());
+    }
+    EXPECT_TRUE(picture.save(QDir(target).filePath(name)));
 }
+
 
 } // namespace
 
@@ -808,7 +819,9 @@ TEST_F(TemplateEditor, MaterialModeHidesTheObjectPagesAndFlagsEverySignalFalse)
     finish(description.descriptionStyleEdit, QStringLiteral("polished"));
     description.descriptionUUIDButton->click();
     emit core->webUtilities()->templateUploadedSuccessfully(object);
-    ASSERT_EQ(announced.size(), 3);
+    // The adjective page's edits reach the host through this editor's signal, flagged too.
+    ui().adjectivesWidget->ui.addAdjectiveButton->click();
+    ASSERT_EQ(announced.size(), 4);
     for (const auto &a : announced) {
         EXPECT_FALSE(a.first);
         EXPECT_EQ(a.second, marble.data());
@@ -844,9 +857,12 @@ TEST_F(TemplateEditor, IconPageStoresTheIconAndTheCameraIntoTheTemplate)
     EXPECT_FLOAT_EQ(chair->iconViewAngle(), 65.0f);
     EXPECT_EQ(chair->iconCreationText(), QStringLiteral("a chair. "));
     EXPECT_TRUE(chair->hasUnsavedChanges());
-    EXPECT_FALSE(ui().iconPreviewLabel->pixmap(Qt::ReturnByValue).isNull());
+    const QPixmap preview = ui().iconPreviewLabel->pixmap(Qt::ReturnByValue);
+    EXPECT_EQ(preview.size(), QSize(180, 120));
+    EXPECT_EQ(chair->objectIcon().size(), QSize(180, 120));
     EXPECT_FALSE(chairRow->icon(0).isNull());
-    saveShot(hostWidget.get(), QStringLiteral("templateEditorIcon.png"));
+    saveShot(
+        hostWidget.get(), QStringLiteral("templateEditorIcon.png"), editor->iconScene()->view());
 }
 
 TEST_F(TemplateEditor, AShownObjectDeletedDuringARenderLeavesNothingShown)
