@@ -1018,6 +1018,24 @@ int main(int argc, char **argv)
     ok &= savePicture(folder, "paintSettingsDockOut.png", 21, 21, dockPicture(true));
     ok &= savePicture(folder, "paintSettingsDockIn.png", 21, 21, dockPicture(false));
 
+    // The zoom option's buttons: a magnifying glass with a plus (increase) or a minus (reduce)
+    // in its lens, the size of the tool bar icons.
+    const auto zoomPicture = [](bool plus) {
+        return [plus](QPainter &p) {
+            p.setPen(roundPen(Text, 1.6));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(QPointF(9.5, 9.5), 6, 6);
+            p.setPen(roundPen(Text, 2.6));
+            p.drawLine(QPointF(14, 14), QPointF(19.5, 19.5));
+            p.setPen(roundPen(Text, 1.6));
+            p.drawLine(QPointF(6.5, 9.5), QPointF(12.5, 9.5));
+            if (plus)
+                p.drawLine(QPointF(9.5, 6.5), QPointF(9.5, 12.5));
+        };
+    };
+    ok &= savePicture(folder, "scale_plus.png", 22, 22, zoomPicture(true));
+    ok &= savePicture(folder, "scale_minus.png", 22, 22, zoomPicture(false));
+
     ok &= savePicture(folder, "ovaldraMenubar.png", 22, 22,
         [](QPainter &p) { emblem(p, QPointF(11, 11), 19, 13, 3.5); });
 
