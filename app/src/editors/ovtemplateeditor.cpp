@@ -64,8 +64,8 @@ OVTemplateEditor::OVTemplateEditor(QWidget *parent)
 
     // The adjective editor's own interface list bears the same object name as this editor's
     // page: the connection by name may have reached it. Only the page's list is this editor's.
-    const char *itemChanged = SIGNAL(itemChanged(QTreeWidgetItem*,int));
-    const char *interfaceSlot = SLOT(on_interface_treeWidget_itemChanged(QTreeWidgetItem*,int));
+    const char *itemChanged = SIGNAL(itemChanged(QTreeWidgetItem *, int));
+    const char *interfaceSlot = SLOT(on_interface_treeWidget_itemChanged(QTreeWidgetItem *, int));
     disconnect(ui.adjectivesWidget->ui.interface_treeWidget, itemChanged, this, interfaceSlot);
     disconnect(ui.interface_treeWidget, itemChanged, this, interfaceSlot);
     connect(ui.interface_treeWidget, &QTreeWidget::itemChanged, this,
@@ -136,8 +136,8 @@ OVTemplateEditor::~OVTemplateEditor()
         disconnect(renderer, nullptr, this, nullptr);
     if (OVSceneView *view = m_iconScene->view())
         disconnect(view, nullptr, this, nullptr);
-    if (m_core && m_core->templateContainer())
-        disconnect(m_core->templateContainer(), nullptr, this, nullptr);
+    if (m_store)
+        disconnect(m_store.data(), nullptr, this, nullptr);
     makeSureIconRenderingIsFinished();
     m_iconScene.reset();
     delete m_progressDialog;
@@ -187,7 +187,8 @@ void OVTemplateEditor::setCore(OVCore *core, bool materialMode)
         connect(web, QOverload<LTNGObject *>::of(&OVWebUtilities::templateUploadedSuccessfully),
             this, &OVTemplateEditor::templateUploadedSuccessfully);
     }
-    if (OVTemplateContainer *store = core->templateContainer()) {
+    m_store = core->templateContainer();
+    if (OVTemplateContainer *store = m_store.data()) {
         connect(store, &OVTemplateContainer::templateAboutToBeDeleted, this,
             &OVTemplateEditor::templateAboutToBeDeleted);
     }
@@ -205,10 +206,9 @@ void OVTemplateEditor::setCore(OVCore *core, bool materialMode)
 
     m_iconScene->setup(core, ui.iconCameraWidget);
     if (OVSceneView *view = m_iconScene->view()) {
-        connect(view, &LTSceneView::cameraAdjustStart, this,
-            &OVTemplateEditor::iconCameraAdjustStart);
         connect(
-            view, &LTSceneView::cameraAdjustEnd, this, &OVTemplateEditor::iconCameraAdjustEnd);
+            view, &LTSceneView::cameraAdjustStart, this, &OVTemplateEditor::iconCameraAdjustStart);
+        connect(view, &LTSceneView::cameraAdjustEnd, this, &OVTemplateEditor::iconCameraAdjustEnd);
     }
     if (OVTemplateRender *renderer = m_iconScene->renderer()) {
         connect(renderer, &OVTemplateRender::rendererFinished, this,
@@ -234,8 +234,7 @@ void OVTemplateEditor::setTemplateDescription(Ui::OVTemplateDescription *form)
             &OVTemplateEditor::descriptionAlternativeNamesEdit_editingFinished},
         {form->descriptionStyleEdit, &OVTemplateEditor::descriptionStyleEdit_editingFinished},
         {form->descriptionTagsEdit, &OVTemplateEditor::descriptionTagsEdit_editingFinished},
-        {form->descriptionTimeFromEdit,
-            &OVTemplateEditor::descriptionTimeFromEdit_editingFinished},
+        {form->descriptionTimeFromEdit, &OVTemplateEditor::descriptionTimeFromEdit_editingFinished},
         {form->descriptionTimeToEdit, &OVTemplateEditor::descriptionTimeToEdit_editingFinished},
         {form->descriptionVersionEdit, &OVTemplateEditor::descriptionVersionEdit_editingFinished},
         {form->descriptionCreatedByEdit,
@@ -248,11 +247,9 @@ void OVTemplateEditor::setTemplateDescription(Ui::OVTemplateDescription *form)
         &OVTemplateEditor::descriptionUUIDButton_pressed);
     connect(form->descriptionEdit, &QPlainTextEdit::textChanged, this,
         &OVTemplateEditor::descriptionEdit_textChanged);
-    connect(form->descriptionCategoryComboBox,
-        &QComboBox::textActivated, this,
+    connect(form->descriptionCategoryComboBox, &QComboBox::textActivated, this,
         &OVTemplateEditor::descriptionCategoryComboBox_activated);
-    connect(form->descriptionSubCategoryComboBox,
-        &QComboBox::textActivated, this,
+    connect(form->descriptionSubCategoryComboBox, &QComboBox::textActivated, this,
         &OVTemplateEditor::descriptionSubCategoryComboBox_activated);
 
     form->descriptionNameEdit->setToolTip(
@@ -309,8 +306,8 @@ void OVTemplateEditor::adjustUI(LTNGObject *object)
             const QSignalBlocker blocker(d->descriptionNameEdit);
             d->descriptionNameEdit->setText(t->name());
         }
-        d->descriptionCategoryComboBox->setCurrentIndex(
-            d->descriptionCategoryComboBox->findText(t->type(), Qt::MatchExactly | Qt::MatchCaseSensitive));
+        d->descriptionCategoryComboBox->setCurrentIndex(d->descriptionCategoryComboBox->findText(
+            t->type(), Qt::MatchExactly | Qt::MatchCaseSensitive));
         showSubCategoriesForCategory(t->type());
         const int subIndex = d->descriptionSubCategoryComboBox->findText(
             t->subType(), Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -481,8 +478,8 @@ void OVTemplateEditor::descriptionAlternativeNamesEdit_editingFinished()
 void OVTemplateEditor::descriptionStyleEdit_editingFinished()
 {
     if (m_description)
-        commitText(m_description->descriptionStyleEdit->text(), &LTTemplate::style,
-            &LTTemplate::setStyle);
+        commitText(
+            m_description->descriptionStyleEdit->text(), &LTTemplate::style, &LTTemplate::setStyle);
 }
 
 void OVTemplateEditor::descriptionTagsEdit_editingFinished()
@@ -675,8 +672,7 @@ void OVTemplateEditor::fillInterfaces(LTTemplate *t)
         item->setText(0, OVAttributesWidget::firstCharToUpper(extension->name()));
         item->setData(0, Qt::UserRole, extension->uuid());
         item->setText(1, QStringLiteral(" "));
-        item->setCheckState(
-            1, supported.contains(extension->uuid()) ? Qt::Checked : Qt::Unchecked);
+        item->setCheckState(1, supported.contains(extension->uuid()) ? Qt::Checked : Qt::Unchecked);
         const QString language = extension->supportedLanguage(true).join(QStringLiteral(", "));
         item->setText(2, language);
         item->setToolTip(2, language);
@@ -767,8 +763,10 @@ void OVTemplateEditor::adjustHouseUI(LTTemplate *object)
         const QSignalBlocker blocker(edit);
         edit->setText(value.toString());
     };
-    showDouble(ui.houseGroundLevelHeightEdit, ensure(QStringLiteral("houseGroundLevelHeight"), 3.0));
-    showDouble(ui.houseOtherLevelsHeightEdit, ensure(QStringLiteral("houseOtherLevelsHeight"), 2.8));
+    showDouble(
+        ui.houseGroundLevelHeightEdit, ensure(QStringLiteral("houseGroundLevelHeight"), 3.0));
+    showDouble(
+        ui.houseOtherLevelsHeightEdit, ensure(QStringLiteral("houseOtherLevelsHeight"), 2.8));
     showIndex(ui.houseGroundLevelMaterialModeComboBox,
         ensure(QStringLiteral("houseGroundLevelMaterialMode"), 0));
     showText(ui.houseGroundLevelMaterialEdit,

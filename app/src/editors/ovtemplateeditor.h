@@ -32,6 +32,7 @@ QT_END_NAMESPACE
 class LTNGObject;
 class LTTemplate;
 class OVCore;
+class OVTemplateContainer;
 class OVTemplateIconScene;
 
 namespace Ui {
@@ -181,6 +182,9 @@ private:
     Ui_OVTemplateEditor ui;
     Ui::OVTemplateDescription *m_description = nullptr;
     OVCore *m_core = nullptr;
+    // The core's store, followed so that the destructor can cut its announcements even when the
+    // host has let the core go first.
+    QPointer<OVTemplateContainer> m_store;
     bool m_materialMode = false;
     QPointer<LTNGObject> m_object;
     QMetaObject::Connection m_objectDestroyed;

@@ -46,8 +46,8 @@ void Ui::OVTemplateDescription::setupUi(QWidget *form)
     addRow(descriptionCategoryLabel, "descriptionCategoryLabel", descriptionCategoryComboBox);
     descriptionSubCategoryComboBox
         = named(new QComboBox(descriptionPage), "descriptionSubCategoryComboBox");
-    addRow(descriptionSubCategoryLabel, "descriptionSubCategoryLabel",
-        descriptionSubCategoryComboBox);
+    addRow(
+        descriptionSubCategoryLabel, "descriptionSubCategoryLabel", descriptionSubCategoryComboBox);
     descriptionAlternativeNamesEdit
         = named(new QLineEdit(descriptionPage), "descriptionAlternativeNamesEdit");
     addRow(descriptionAlternativeNamesLabel, "descriptionAlternativeNamesLabel",

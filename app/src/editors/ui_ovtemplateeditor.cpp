@@ -215,19 +215,18 @@ void Ui_OVTemplateEditor::setupUi(QWidget *form)
     houseFrontFloorSpacer = new QSpacerItem(10, 10, QSizePolicy::Expanding, QSizePolicy::Minimum);
     houseFrontFloorRow->addItem(houseFrontFloorSpacer);
     houseFrontLayout->addLayout(houseFrontFloorRow);
-    const auto editorGroup = [&](const char *groupName, QVBoxLayout *&layout,
-                                 const char *layoutName, const char *editorName,
-                                 LTScriptEditor *&editor) {
-        QGroupBox *group = flatGroup(houseFrontTab, groupName);
-        layout = named(new QVBoxLayout(group), layoutName);
-        editor = named(new LTScriptEditor(group), editorName);
-        layout->addWidget(editor);
-        houseFrontLayout->addWidget(group, 1);
-        return group;
-    };
-    groupBox = editorGroup(
-        "groupBox", decorationLayout, "decorationLayout", "houseFrontDecorationEdit",
-        houseFrontDecorationEdit);
+    const auto editorGroup
+        = [&](const char *groupName, QVBoxLayout *&layout, const char *layoutName,
+              const char *editorName, LTScriptEditor *&editor) {
+              QGroupBox *group = flatGroup(houseFrontTab, groupName);
+              layout = named(new QVBoxLayout(group), layoutName);
+              editor = named(new LTScriptEditor(group), editorName);
+              layout->addWidget(editor);
+              houseFrontLayout->addWidget(group, 1);
+              return group;
+          };
+    groupBox = editorGroup("groupBox", decorationLayout, "decorationLayout",
+        "houseFrontDecorationEdit", houseFrontDecorationEdit);
     groupBox_2 = editorGroup(
         "groupBox_2", doorLayout, "doorLayout", "houseFrontDoorEdit", houseFrontDoorEdit);
     groupBox_4 = editorGroup("groupBox_4", windowsLayout, "windowsLayout", "houseFrontWindowsEdit",
@@ -308,8 +307,8 @@ void Ui_OVTemplateEditor::retranslateUi(QWidget *form)
     label_10->setText(tr("Looks At:"));
     label_13->setText(tr("Up Direction:"));
     label_27->setText(tr(" Quality:"));
-    refill(iconQualityComboBox,
-        {tr("Preview"), tr("Fast"), tr("Normal"), tr("High"), tr("Highest")});
+    refill(
+        iconQualityComboBox, {tr("Preview"), tr("Fast"), tr("Normal"), tr("High"), tr("Highest")});
     iconPreviewLabel->setText(QString());
     storeIconSettingsButton->setText(tr("Store Icon Settings"));
     storeIconSettingsButton->setToolTip(tr("Store Icon Settings"));
@@ -327,15 +326,13 @@ void Ui_OVTemplateEditor::retranslateUi(QWidget *form)
             tr("Other Levels Material Tag")});
     groupBox_3->setTitle(tr("Other Materials"));
     label->setText(tr("House Sides Material Name:"));
-    houseTabWidget->setTabText(
-        houseTabWidget->indexOf(houseGeneralTab), tr("Height && Materials"));
+    houseTabWidget->setTabText(houseTabWidget->indexOf(houseGeneralTab), tr("Height && Materials"));
     label_12->setText(tr("Edit:"));
     refill(houseFrontFloorComboBox, {tr("Ground Floor"), tr("All Other Floors")});
     groupBox->setTitle(tr("Decoration for the Front Wall ($frontWallName) for this Level. "
                           "$houseWidth is the width in meter."));
     groupBox_2->setTitle(tr("Door and Door Decorations for the Front Wall for this Level."));
-    groupBox_4->setTitle(
-        tr("Windows and Window Decorations for the Front Wall for this Level."));
+    groupBox_4->setTitle(tr("Windows and Window Decorations for the Front Wall for this Level."));
     houseTabWidget->setTabText(houseTabWidget->indexOf(houseFrontTab), tr("Front Wall Deco"));
 
     positionModifierLabel->setText(tr("Position:"));

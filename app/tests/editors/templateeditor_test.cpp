@@ -124,7 +124,6 @@ void saveShot(QWidget *widget, const QString &name, OVSceneView *view = nullptr)
     EXPECT_TRUE(picture.save(QDir(target).filePath(name)));
 }
 
-
 } // namespace
 
 // Records every handler call that the connection by name brings; none may come while the form is
@@ -239,8 +238,8 @@ TEST(TemplateEditorForm, PagesTabsItemsAndRanges)
     ui.houseFrontFloorComboBox->setCurrentIndex(1);
     ui.positionModifierComboBox->setCurrentIndex(2);
     ui.instanceTextEdit->setPlainText(QStringLiteral("x"));
-    EXPECT_EQ(form.calls, (QStringList{"angle", "angle", "height", "groundMode", "otherMode",
-                              "floor", "text"}));
+    EXPECT_EQ(form.calls,
+        (QStringList {"angle", "angle", "height", "groundMode", "otherMode", "floor", "text"}));
 }
 
 class TemplateEditor : public ::testing::Test
@@ -309,7 +308,9 @@ protected:
         made->setCore(core.get(), materialMode);
         made->setTemplateDescription(&description);
         QObject::connect(made, &OVTemplateEditor::templateHasBeenAddedOrUpdated,
-            [this](bool isObject, LTTemplate *t) { announced.append({isObject, t}); });
+            [this](bool isObject, LTTemplate *t) {
+                announced.append({isObject, t});
+            });
         QObject::connect(made, &OVTemplateEditor::changeObjectNameTo,
             [this](const QString &name) { renames.append(name); });
         hostWidget->show();
@@ -493,14 +494,14 @@ TEST_F(TemplateEditor, VersionFieldTakesTwoDigitsAnyCharacterAndThreeDigits)
         const char *typed;
         bool accepted;
     };
-    const Case cases[] = {{"01.034", true}, {"01x034", true}, {"1.034", false}, {"01.34", false},
-        {"01.0345", false}};
+    const Case cases[] = {
+        {"01.034", true}, {"01x034", true}, {"1.034", false}, {"01.34", false}, {"01.0345", false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
         chair->setVersion(QStringLiteral("00.000"));
         typeAndReturn(description.descriptionVersionEdit, QString::fromLatin1(c.typed));
-        EXPECT_EQ(chair->version(),
-            c.accepted ? QString::fromLatin1(c.typed) : QStringLiteral("00.000"));
+        EXPECT_EQ(
+            chair->version(), c.accepted ? QString::fromLatin1(c.typed) : QStringLiteral("00.000"));
     }
 }
 
@@ -508,7 +509,8 @@ TEST_F(TemplateEditor, DescriptionFieldsWriteOnlyChangesAndKeepTheFocusGuard)
 {
     editor->adjustUI(chairObject());
     EXPECT_EQ(description.descriptionCategoryComboBox->currentText(), QStringLiteral("Component"));
-    EXPECT_EQ(description.descriptionSubCategoryComboBox->currentText(), QStringLiteral("Furniture"));
+    EXPECT_EQ(
+        description.descriptionSubCategoryComboBox->currentText(), QStringLiteral("Furniture"));
     EXPECT_EQ(description.descriptionStyleEdit->toolTip(),
         QStringLiteral("Optional Template Style, like \"Plain\", \"Modern\", \"Victorian\" ..."));
 
@@ -561,7 +563,7 @@ TEST_F(TemplateEditor, CategoryDrivesTheHouseButtonAndTheSceneRule)
     chair->setInstanceTextMode(LTTemplate::TextModeNone);
     activateText(category, QStringLiteral("Plant"));
     EXPECT_EQ(itemsOf(description.descriptionSubCategoryComboBox),
-        (QStringList{"Bush", "Flower", "General", "Palm", "Tree"}));
+        (QStringList {"Bush", "Flower", "General", "Palm", "Tree"}));
     EXPECT_EQ(announced.size(), 2);
     EXPECT_EQ(chair->instanceTextMode(), LTTemplate::TextModeNone);
 
@@ -595,7 +597,7 @@ TEST_F(TemplateEditor, InterfacesListCheckAppendsUncheckRemovesEveryEntry)
     row->setCheckState(1, Qt::Unchecked);
     EXPECT_TRUE(chair->interfaces().isEmpty());
     row->setCheckState(1, Qt::Checked);
-    EXPECT_EQ(chair->interfaces(), QStringList{heightUuid});
+    EXPECT_EQ(chair->interfaces(), QStringList {heightUuid});
     EXPECT_EQ(announced.size(), 2);
 
     // The adjective page's own list is handled by that page alone: one entry, not two.
@@ -604,12 +606,12 @@ TEST_F(TemplateEditor, InterfacesListCheckAppendsUncheckRemovesEveryEntry)
     ASSERT_EQ(adjectiveList->topLevelItemCount(), 1);
     adjectiveList->topLevelItem(0)->setCheckState(1, Qt::Unchecked);
     adjectiveList->topLevelItem(0)->setCheckState(1, Qt::Checked);
-    EXPECT_EQ(chair->interfaces(), QStringList{heightUuid});
+    EXPECT_EQ(chair->interfaces(), QStringList {heightUuid});
 
     core->setBlockFocusOutEvents(true);
     row->setCheckState(1, Qt::Unchecked);
     core->setBlockFocusOutEvents(false);
-    EXPECT_EQ(chair->interfaces(), QStringList{heightUuid});
+    EXPECT_EQ(chair->interfaces(), QStringList {heightUuid});
 }
 
 TEST_F(TemplateEditor, HouseDefaultsFloorsMaterialsAndModes)
@@ -670,7 +672,7 @@ TEST_F(TemplateEditor, HouseDefaultsFloorsMaterialsAndModes)
         int index;
         bool fieldEnabled;
     };
-    for (const Mode &m : {Mode{1, true}, Mode{0, false}, Mode{2, true}}) {
+    for (const Mode &m : {Mode {1, true}, Mode {0, false}, Mode {2, true}}) {
         ui().houseOtherLevelsMaterialModeComboBox->setCurrentIndex(m.index);
         EXPECT_EQ(ui().houseOtherLevelsMaterialEdit->isEnabled(), m.fieldEnabled) << m.index;
         EXPECT_EQ(house->getVariableValue(QStringLiteral("houseOtherLevelsMaterialMode")).toInt(),
@@ -695,8 +697,9 @@ TEST_F(TemplateEditor, NaturalLanguageAndScriptPages)
     ASSERT_TRUE(chair->instanceScript().isEmpty());
     editor->adjustUI(chairObject());
     EXPECT_EQ(ui().instanceScriptEdit->text(), OVTemplateEditor::instanceScriptSkeleton());
-    EXPECT_TRUE(ui().instanceScriptEdit->text().startsWith(QStringLiteral(
-        "void instanceScript( Instance &instance, InstanceContext &context, NodeGraph &graph )\n{")));
+    EXPECT_TRUE(ui().instanceScriptEdit->text().startsWith(
+        QStringLiteral("void instanceScript( Instance &instance, InstanceContext &context, "
+                       "NodeGraph &graph )\n{")));
     EXPECT_TRUE(chair->instanceScript().isEmpty());
     EXPECT_TRUE(announced.isEmpty());
 
@@ -721,7 +724,7 @@ TEST_F(TemplateEditor, NameCommitAsksTheHostToRenameAndUuidButtonUpdatesTheRows)
 {
     editor->adjustUI(chairObject());
     finish(description.descriptionNameEdit, QStringLiteral("Armchair"));
-    EXPECT_EQ(renames, QStringList{QStringLiteral("Armchair")});
+    EXPECT_EQ(renames, QStringList {QStringLiteral("Armchair")});
     EXPECT_EQ(chair->name(), QStringLiteral("Chair"));
     EXPECT_TRUE(chair->hasUnsavedChanges());
     EXPECT_EQ(announced.size(), 1);
@@ -746,9 +749,9 @@ TEST_F(TemplateEditor, SaveAsksPerObjectKindAndOnlyAWrittenFileClearsTheMark)
     call(editor, "saveTemplateButton");
     EXPECT_EQ(host.callCount(QStringLiteral("message:")), 0);
     EXPECT_FALSE(chair->hasUnsavedChanges());
-    EXPECT_EQ(QSettings().value(OVLocalChanges::key(chairUuid)).toString(),
-        QStringLiteral("Changed"));
-    EXPECT_EQ(announced, (QList<QPair<bool, LTTemplate *>>{{true, chair.data()}}));
+    EXPECT_EQ(
+        QSettings().value(OVLocalChanges::key(chairUuid)).toString(), QStringLiteral("Changed"));
+    EXPECT_EQ(announced, (QList<QPair<bool, LTTemplate *>> {{true, chair.data()}}));
 
     // Another object of its own template: the store asks before it replaces the file; declined,
     // the mark stays and the update still goes out.
@@ -768,7 +771,7 @@ TEST_F(TemplateEditor, SaveAsksPerObjectKindAndOnlyAWrittenFileClearsTheMark)
     call(editor, "saveTemplateButton");
     EXPECT_EQ(host.callCount(QStringLiteral("message:")), 1);
     EXPECT_TRUE(sofaTemplate->hasUnsavedChanges());
-    EXPECT_EQ(announced, (QList<QPair<bool, LTTemplate *>>{{true, sofaTemplate}}));
+    EXPECT_EQ(announced, (QList<QPair<bool, LTTemplate *>> {{true, sofaTemplate}}));
 
     // A save the store refuses with its message (an empty name): no key, the mark stays.
     editor->adjustUI(houseObject());
@@ -782,7 +785,7 @@ TEST_F(TemplateEditor, SaveAsksPerObjectKindAndOnlyAWrittenFileClearsTheMark)
         << qPrintable(messages().first());
     EXPECT_TRUE(house->hasUnsavedChanges());
     EXPECT_FALSE(QSettings().contains(OVLocalChanges::key(houseUuid)));
-    EXPECT_EQ(announced, (QList<QPair<bool, LTTemplate *>>{{true, house.data()}}));
+    EXPECT_EQ(announced, (QList<QPair<bool, LTTemplate *>> {{true, house.data()}}));
 }
 
 TEST_F(TemplateEditor, UploadConfirmationOfAnotherTemplateClearsItsMark)
@@ -795,7 +798,7 @@ TEST_F(TemplateEditor, UploadConfirmationOfAnotherTemplateClearsItsMark)
     EXPECT_FALSE(house->hasUnsavedChanges());
     EXPECT_FALSE(OVLocalChanges::has(houseUuid));
     EXPECT_TRUE(chair->hasUnsavedChanges());
-    EXPECT_EQ(announced, (QList<QPair<bool, LTTemplate *>>{{true, house.data()}}));
+    EXPECT_EQ(announced, (QList<QPair<bool, LTTemplate *>> {{true, house.data()}}));
 }
 
 TEST_F(TemplateEditor, MaterialModeHidesTheObjectPagesAndFlagsEverySignalFalse)
