@@ -866,6 +866,19 @@ TEST_F(TemplateEditor, IconPageStoresTheIconAndTheCameraIntoTheTemplate)
     EXPECT_FALSE(chairRow->icon(0).isNull());
     saveShot(
         hostWidget.get(), QStringLiteral("templateEditorIcon.png"), editor->iconScene()->view());
+
+    // With the page current, another template is rebuilt at once; a fixed object is not.
+    editor->adjustUI(houseObject());
+    LTNGObject *houseIcon = editor->iconScene()->iconObject();
+    ASSERT_NE(houseIcon, nullptr);
+    ASSERT_NE(houseIcon->getValidTemplate(), nullptr);
+    EXPECT_EQ(houseIcon->getValidTemplate()->uuid(), houseUuid);
+    chairObject()->setCanBeDeleted(false);
+    editor->adjustUI(chairObject());
+    EXPECT_EQ(editor->iconScene()->iconObject(), houseIcon);
+    EXPECT_FALSE(ui().iconWidget->isEnabled());
+    EXPECT_TRUE(ui().iconQualityComboBox->isEnabledTo(ui().iconWidget));
+    chairObject()->setCanBeDeleted(true);
 }
 
 TEST_F(TemplateEditor, AShownObjectDeletedDuringARenderLeavesNothingShown)
