@@ -2,14 +2,28 @@
 // 61 x 67) patch through a three-target chain, whose root paints what reaches it with Source into
 // an 8192 x 8192 ARGB32 premultiplied image, then one update of the chain; against the same 100
 // patches drawn with Source by bare QPainters into an image of the same size. Goal: at most 1.3.
+//
+// A single 64 x 64 commit and update through three targets onto a surface target that paints
+// with Source and queues like the drawing surface (so the update also empties its queue), against
+// one bare QPainter Source draw of the patch into an 8192 x 8192 image. Goal: at most 1.5.
+//
+// The live compositing at visible size of a 128 x 128 change with before, after, mask and material
+// prepared (and of an odd 127 x 131 one), against pixman compositing the same images over that
+// rectangle (the material IN the change, that OVER the layers below at the opacity, the layers
+// above OVER it, the result IN the mask). Goal: at most 1.5. And a change of a 512 x 512 document area composed at 25 % against the
+// same change at 100 %. Goal: at most 0.125.
 
 #include "bench_support.h"
 
+#include "layermanagerrealsizevisialisation.h"
+#include "layermanagervisualization.h"
 #include "paintchain.h"
 #include "painttarget.h"
 
 #include <QImage>
 #include <QPainter>
+
+#include <pixman.h>
 
 namespace {
 
@@ -110,6 +124,185 @@ void bareDraws(benchmark::State &state, int width, int height)
     }
 }
 
+// The drawing surface's behaviour at the bottom: paints with Source and queues the pair.
+class SurfaceTarget : public PaintTarget
+{
+public:
+    explicit SurfaceTarget(QImage *image)
+        : m_image(image)
+    { }
+    QImage input() override { return *m_image; }
+    QRect inputRect() const override { return m_image->rect(); }
+    void chain(const QImage &patch, const QRect &rect) override
+    {
+        QPainter painter(m_image);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(rect.topLeft(), patch);
+        painter.end();
+        PaintTarget::chain(patch, rect);
+    }
+
+private:
+    QImage *m_image;
+};
+
+void singleThroughChain(benchmark::State &state)
+{
+    QImage &image = canvas();
+    const QImage source = patch(64, 64);
+    SurfaceTarget bottom(&image);
+    PaintTarget middle;
+    PaintTarget top;
+    PaintChain chain;
+    chain.addTarget(&bottom);
+    chain.addTarget(&middle);
+    chain.addTarget(&top);
+    for (auto _ : state) {
+        const QRect rect(place(Commits - 1, source.size()), source.size());
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        chain.commit(source, rect);
+        chain.updateChain();
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        if (image.pixel(rect.topLeft()) != source.pixel(0, 0) || !bottom.affectedArea().isEmpty())
+            state.SkipWithError("the chain did not reach the surface or left its queue full");
+        clearPlaces(image, source.size());
+    }
+}
+
+void singleBareDraw(benchmark::State &state)
+{
+    QImage &image = canvas();
+    const QImage source = patch(64, 64);
+    for (auto _ : state) {
+        const QPoint at = place(Commits - 1, source.size());
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(at, source);
+        painter.end();
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        if (image.pixel(at) != source.pixel(0, 0))
+            state.SkipWithError("the draw did not reach the image");
+        clearPlaces(image, source.size());
+    }
+}
+
+// The images of live compositing for a document: a noisy pattern per role, so that no step can
+// take a shortcut over flat colour.
+QImage pattern(QSize size, int seed, int alphaFloor)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int v = (x * 131 + y * 71 + seed * 37) & 255;
+            const int alpha = alphaFloor + (v * (255 - alphaFloor)) / 255;
+            line[x] = qPremultiply(qRgba(v, 255 - v, (v * 3) & 255, alpha));
+        }
+    }
+    return image;
+}
+
+struct Compositing
+{
+    explicit Compositing(QSize document)
+        : before(pattern(document, 1, 255))
+        , after(pattern(document, 2, 0))
+        , mask(pattern(document, 3, 0))
+        , material(pattern(document, 4, 255))
+    {
+        visualization.setBefore(before, QPainter::CompositionMode_SourceOver);
+        visualization.setLayer(pattern(document, 5, 0), QPainter::CompositionMode_SourceOver);
+        visualization.setAfter(after);
+        visualization.setMask(mask);
+        visualization.setMaterialPattern(material);
+        visualization.setCurrentLayerOpacity(0.5);
+    }
+
+    QImage before;
+    QImage after;
+    QImage mask;
+    QImage material;
+    LayerManagerVisualization visualization;
+};
+
+// One change of size (visible-size pixels) composed at percent; the images prepared beforehand.
+void composeAtScale(benchmark::State &state, int percent, QSize size)
+{
+    const QSize document(2048, 2048);
+    static Compositing images(document);
+    LayerManagerRealSizeVisialisation realSize(&images.visualization);
+    realSize.scaleChanged(percent);
+    realSize.sizeChanged(document);
+    realSize.prepareLayers();
+    const QImage change = pattern(size, 6, 0);
+    const QRect rect(QPoint(size.width() / 2, size.height() / 3), change.size());
+    for (auto _ : state) {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        realSize.chain(change, rect);
+        const QImage composed = realSize.output(rect);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        if (composed.size() != change.size())
+            state.SkipWithError("nothing was composed");
+    }
+}
+
+void compose128(benchmark::State &state) { composeAtScale(state, 100, QSize(128, 128)); }
+void composeOdd(benchmark::State &state) { composeAtScale(state, 100, QSize(127, 131)); }
+void composeQuarter(benchmark::State &state) { composeAtScale(state, 25, QSize(128, 128)); }
+void composeFull(benchmark::State &state) { composeAtScale(state, 100, QSize(512, 512)); }
+
+pixman_image_t *wrap(const QImage &image)
+{
+    return pixman_image_create_bits(PIXMAN_a8r8g8b8, image.width(), image.height(),
+        reinterpret_cast<uint32_t *>(const_cast<uchar *>(image.constBits())),
+        int(image.bytesPerLine()));
+}
+
+void pixmanCompose(benchmark::State &state, QSize size)
+{
+    const QSize document(2048, 2048);
+    static Compositing images(document);
+    const QImage change = pattern(size, 6, 0);
+    const QRect rect(QPoint(size.width() / 2, size.height() / 3), change.size());
+    pixman_image_t *before = wrap(images.before);
+    pixman_image_t *after = wrap(images.after);
+    pixman_image_t *mask = wrap(images.mask);
+    pixman_image_t *material = wrap(images.material);
+    pixman_image_t *paint = wrap(change);
+    const pixman_color_t half = {0x8000, 0x8000, 0x8000, 0x8000};
+    pixman_image_t *opacity = pixman_image_create_solid_fill(&half);
+    const int w = rect.width();
+    const int h = rect.height();
+    for (auto _ : state) {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        pixman_image_t *composed = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, nullptr, 0);
+        pixman_image_t *painted = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, nullptr, 0);
+        pixman_image_composite32(PIXMAN_OP_SRC, before, nullptr, composed, rect.x(), rect.y(), 0,
+            0, 0, 0, w, h);
+        pixman_image_composite32(PIXMAN_OP_SRC, material, nullptr, painted, rect.x(), rect.y(), 0,
+            0, 0, 0, w, h);
+        pixman_image_composite32(PIXMAN_OP_IN_REVERSE, paint, nullptr, painted, 0, 0, 0, 0, 0, 0,
+            w, h);
+        pixman_image_composite32(PIXMAN_OP_OVER, painted, opacity, composed, 0, 0, 0, 0, 0, 0, w,
+            h);
+        pixman_image_composite32(PIXMAN_OP_OVER, after, nullptr, composed, rect.x(), rect.y(), 0,
+            0, 0, 0, w, h);
+        pixman_image_composite32(PIXMAN_OP_IN_REVERSE, mask, nullptr, composed, rect.x(),
+            rect.y(), 0, 0, 0, 0, w, h);
+        const uint32_t corner = pixman_image_get_data(composed)[0];
+        pixman_image_unref(painted);
+        pixman_image_unref(composed);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        benchmark::DoNotOptimize(corner);
+    }
+    for (pixman_image_t *image : {before, after, mask, material, paint, opacity})
+        pixman_image_unref(image);
+}
+
+void pixmanCompose128(benchmark::State &state) { pixmanCompose(state, QSize(128, 128)); }
+void pixmanComposeOdd(benchmark::State &state) { pixmanCompose(state, QSize(127, 131)); }
+
 void chain64(benchmark::State &state) { throughChain(state, 64, 64); }
 void bare64(benchmark::State &state) { bareDraws(state, 64, 64); }
 void chainOdd(benchmark::State &state) { throughChain(state, 61, 67); }
@@ -125,6 +318,14 @@ int main(int argc, char **argv)
         {"bare64", bare64, 50},
         {"chainOdd", chainOdd, 50},
         {"bareOdd", bareOdd, 50},
+        {"singleThroughChain", singleThroughChain, 2000},
+        {"singleBareDraw", singleBareDraw, 2000},
+        {"compose128", compose128, 2000},
+        {"pixmanCompose128", pixmanCompose128, 2000},
+        {"composeOdd", composeOdd, 2000},
+        {"pixmanComposeOdd", pixmanComposeOdd, 2000},
+        {"composeQuarter", composeQuarter, 2000},
+        {"composeFull", composeFull, 500},
     });
     BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -132,6 +333,14 @@ int main(int argc, char **argv)
         "chain64", "bare64", "goal: at most 1.3");
     reporter.printRatio("100 commits of 61 x 67 through a three-target chain / bare QPainter draws",
         "chainOdd", "bareOdd", "goal: at most 1.3", BenchSupport::RatioSpacing::None);
+    reporter.printRatio("one 64 x 64 commit and update through three targets / one QPainter draw",
+        "singleThroughChain", "singleBareDraw", "goal: at most 1.5", BenchSupport::RatioSpacing::None);
+    reporter.printRatio("visible-size compositing of a 128 x 128 change / pixman", "compose128",
+        "pixmanCompose128", "goal: at most 1.5", BenchSupport::RatioSpacing::None);
+    reporter.printRatio("visible-size compositing of a 127 x 131 change / pixman", "composeOdd",
+        "pixmanComposeOdd", "goal: at most 1.5", BenchSupport::RatioSpacing::None);
+    reporter.printRatio("a 512 x 512 document change composed at 25 % / at 100 %", "composeQuarter",
+        "composeFull", "goal: at most 0.125", BenchSupport::RatioSpacing::None);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,14 +1,17 @@
 // Fuzz target of image-effect graph documents (image-effect projects, which come from downloads):
 // the input is loaded into a root graph keeping the stored uids with every link found, set up with
 // a 12 × 9 ARGB32 picture and a mask, filtered on two threads (cancelled after 200 ms), and every
-// node at any depth draws a 16 × 16 preview. The graph is then stored and reopened twice, each
-// time from the document the graph before it stored; from the first reopening on, what a graph
-// writes it must read back unchanged. Documents of more than 64 nodes are passed over.
+// node at any depth draws a 16 × 16 and an 8 × 8 preview and is sampled at three pixels through
+// each of its interfaces and those of its terminals (the colour nodes' colour samples carry alpha
+// 0). The graph is then stored and reopened twice, each time from the document the graph before it
+// stored; from the first reopening on, what a graph writes it must read back unchanged. Documents
+// of more than 64 nodes are passed over.
 
 #include "fuzz_support.h"
 
 #include "ltn_nodegraph.h"
 #include "ltu_statusobserver.h"
+#include "ltzn_node.h"
 #include "ltzn_nodegraph.h"
 
 #include <QDomDocument>
@@ -59,13 +62,53 @@ private:
     QElapsedTimer m_clock;
 };
 
+// The node types whose colour samples are held to alpha 0 here: the colour adjustment, channel
+// and HSY nodes.
+bool keepsAlphaZero(const LTNodes::Node *node)
+{
+    static const QStringList types {QStringLiteral("operator.rgba"), QStringLiteral("operator.hsv"),
+        QStringLiteral("operator.inversion"), QStringLiteral("operator.levels"),
+        QStringLiteral("operator.splitRGBtoHSV"), QStringLiteral("operator.joinHSVtoRGB"),
+        QStringLiteral("operator.splitRGBtoCMYK"), QStringLiteral("operator.joinCMYKtoRGB"),
+        QStringLiteral("operator.hsy"), QStringLiteral("operator.joinHSYtoRGB"),
+        QStringLiteral("operator.splitHSV")};
+    return types.contains(node->descriptor()->path);
+}
+
+void sample(const LTZEFNodes::Base1DGenerator *grey, const LTZEFNodes::Base3DGenerator *colour,
+    bool alphaZero)
+{
+    for (const QPoint &p : {QPoint(0, 0), QPoint(5, 4), QPoint(11, 8)}) {
+        if (grey)
+            grey->getSample(p);
+        if (colour) {
+            const QRgb c = colour->getSample3(p);
+            FuzzSupport::require(!alphaZero || qAlpha(c) == 0, "colour samples carry alpha 0");
+        }
+    }
+}
+
 void drawPreviews(const LTNodes::NodeGraph &graph)
 {
-    for (LTNodes::Node *node : graph.nodeList()) {
-        QImage preview(16, 16, QImage::Format_ARGB32);
-        const int result = node->getPreview(&preview);
-        FuzzSupport::require(result < 0 || (preview.width() <= 16 && preview.height() <= 16),
-            "a preview never grows");
+    // A copy: asking a node may sort the graph's own list again.
+    const QList<LTNodes::Node *> nodes = graph.nodeList();
+    for (LTNodes::Node *node : nodes) {
+        for (const int side : {16, 8}) {
+            QImage preview(side, side, QImage::Format_ARGB32);
+            const int result = node->getPreview(&preview);
+            FuzzSupport::require(
+                result < 0 || (preview.width() <= side && preview.height() <= side),
+                "a preview never grows");
+        }
+        if (const auto *zef = dynamic_cast<const LTZEFNodes::ZEFNode *>(node)) {
+            const bool alphaZero = keepsAlphaZero(node);
+            sample(zef->toBase1DGenerator(), zef->toBase3DGenerator(), alphaZero);
+            for (int i = 0; i < node->numTerminals(); ++i) {
+                if (const auto *t
+                    = dynamic_cast<const LTZEFNodes::ZEFTerminal *>(node->terminal(i)))
+                    sample(t->toBase1DGenerator(), t->toBase3DGenerator(), alphaZero);
+            }
+        }
         if (const LTNodes::NodeGraph *inner = node->toNodeGraph())
             drawPreviews(*inner);
     }

@@ -54,59 +54,108 @@ FORWARD_EVENT(generatedEvent, QEvent)
 
 #undef FORWARD_EVENT
 
-EventChain::EventChain(QObject *parent)
+AbstractMouseEventFilter::AbstractMouseEventFilter(QObject *parent)
     : QObject(parent)
 { }
 
-AbstractEventListener *EventChain::firstListener() const
+PaintMouseEvent AbstractMouseEventFilter::passedOn(const PaintMouseEvent &event)
 {
-    return m_links.isEmpty() ? m_endPoint : m_links.first();
+    return m_state ? filteredEvent(event) : PaintMouseEvent(event);
+}
+
+#define FILTER_EVENT(Handler)                                         \
+    void AbstractMouseEventFilter::Handler(PaintMouseEvent &event)    \
+    {                                                                 \
+        PaintMouseEvent passed = passedOn(event);                     \
+        AbstractMouseEventLink::Handler(passed);                      \
+        event.setAccepted(passed.isAccepted());                       \
+    }
+
+FILTER_EVENT(mouseMoveEvent)
+FILTER_EVENT(mouseMovedEvent)
+FILTER_EVENT(mousePressEvent)
+FILTER_EVENT(mouseReleaseEvent)
+FILTER_EVENT(mouseDoubleClickEvent)
+
+#undef FILTER_EVENT
+
+EventChain::EventChain(QObject *parent)
+    : QObject(parent)
+{
+    m_sources.append(static_cast<AbstractEventSource *>(this));
+}
+
+void EventChain::wireSources(AbstractEventListener *listener)
+{
+    if (m_eventSource)
+        m_eventSource->setMouseEventListener(listener);
+    for (AbstractEventSource *source : qAsConst(m_sources))
+        source->setMouseEventListener(listener);
 }
 
 void EventChain::setEventSource(AbstractEventSource *source)
 {
-    m_source = source;
-    if (m_source)
-        m_source->setMouseEventListener(firstListener());
+    m_eventSource = source;
+    if (!m_eventSource)
+        return;
+    if (!m_links.isEmpty())
+        m_eventSource->setMouseEventListener(m_links.first());
+    else if (m_endPoint)
+        m_eventSource->setMouseEventListener(m_endPoint);
 }
 
 void EventChain::addEventSource(AbstractEventSource *source)
 {
-    if (!source || m_furtherSources.contains(source))
+    if (!source)
         return;
-    m_furtherSources.append(source);
-    source->setMouseEventListener(firstListener());
+    m_sources.append(source);
+    if (!m_links.isEmpty())
+        source->setMouseEventListener(m_links.first());
+    else if (m_endPoint)
+        source->setMouseEventListener(m_endPoint);
 }
 
 void EventChain::removeEventSource(AbstractEventSource *source)
 {
-    m_furtherSources.removeAll(source);
-}
-
-void EventChain::addEventLink(AbstractMouseEventLink *link)
-{
-    if (m_links.isEmpty()) {
-        if (m_source)
-            m_source->setMouseEventListener(link);
-        for (AbstractEventSource *source : qAsConst(m_furtherSources))
-            source->setMouseEventListener(link);
-    } else {
-        m_links.last()->setMouseEventListener(link);
-    }
-    m_links.append(link);
-    if (m_endPoint)
-        link->setMouseEventListener(m_endPoint);
+    m_sources.removeOne(source);
 }
 
 void EventChain::setEventEndPoint(AbstractEventListener *listener)
 {
     m_endPoint = listener;
-    if (!m_links.isEmpty()) {
+    if (!m_links.isEmpty())
         m_links.last()->setMouseEventListener(listener);
+    else if (m_eventSource)
+        wireSources(listener);
+}
+
+void EventChain::addEventLink(AbstractMouseEventLink *link)
+{
+    if (!link)
+        return;
+    if (m_links.isEmpty()) {
+        if (m_eventSource)
+            wireSources(link);
+    } else {
+        m_links.last()->setMouseEventListener(link);
+    }
+    if (m_endPoint)
+        link->setMouseEventListener(m_endPoint);
+    m_links.append(link);
+}
+
+void EventChain::removeEventLink(AbstractMouseEventLink *link)
+{
+    m_links.removeOne(link);
+    if (m_links.isEmpty()) {
+        if (m_eventSource)
+            wireSources(m_endPoint);
         return;
     }
-    if (m_source)
-        m_source->setMouseEventListener(listener);
-    for (AbstractEventSource *source : qAsConst(m_furtherSources))
-        source->setMouseEventListener(listener);
+    if (m_eventSource)
+        wireSources(m_links.first());
+    if (m_endPoint)
+        m_links.last()->setMouseEventListener(m_endPoint);
+    for (int index = 0; index + 1 < m_links.size(); ++index)
+        m_links.at(index)->setMouseEventListener(m_links.at(index + 1));
 }

@@ -79,30 +79,74 @@ private:
     AbstractEventListener *m_listener = nullptr;
 };
 
-class EventChain : public QObject
+// A link that may rewrite mouse events on their way: while it is on, the five mouse handlers pass
+// on filteredEvent() of the incoming event, while off a copy of it; the incoming event's accepted
+// flag follows the one passed on. A filter never swallows an event. Off at construction.
+class AbstractMouseEventFilter : public QObject, public AbstractMouseEventLink
+{
+    Q_OBJECT
+
+public:
+    explicit AbstractMouseEventFilter(QObject *parent = nullptr);
+
+    void mouseMoveEvent(PaintMouseEvent &event) override;
+    void mouseMovedEvent(PaintMouseEvent &event) override;
+    void mousePressEvent(PaintMouseEvent &event) override;
+    void mouseReleaseEvent(PaintMouseEvent &event) override;
+    void mouseDoubleClickEvent(PaintMouseEvent &event) override;
+    // The event as this filter rewrites it.
+    virtual PaintMouseEvent filteredEvent(const PaintMouseEvent &event) = 0;
+
+    void filterOn() { m_state = true; }
+    void filterOff() { m_state = false; }
+    bool isOn() const { return m_state; }
+    bool isOff() const { return !m_state; }
+    bool state() const { return m_state; }
+
+public slots:
+    void setState(bool state) { m_state = state; }
+
+private:
+    // The event to pass on: rewritten while on, a copy while off.
+    PaintMouseEvent passedOn(const PaintMouseEvent &event);
+
+    bool m_state = false;
+};
+
+// Wires sources, links and the end point together: every source feeds the first link (the end
+// point while there are none), each link the next, the last link the end point. The chain is a link
+// itself: its own source side is listed among the sources from construction, so events handed to
+// the chain travel the same way. The listed sources are rewired only while a main source is set.
+class EventChain : public QObject, public AbstractMouseEventLink
 {
     Q_OBJECT
 
 public:
     explicit EventChain(QObject *parent = nullptr);
 
-    // The main source; it gets the first link, or the end point without links.
+    // The main source; wired at once to the first link, else to the end point if there is one.
     void setEventSource(AbstractEventSource *source);
-    // A further source (an extra viewport's canvas), attached the same way.
+    AbstractEventSource *eventSource() const { return m_eventSource; }
+    // A further source (an extra viewport's canvas), wired the same way.
     void addEventSource(AbstractEventSource *source);
+    // Forgets the source; its listener stays as it is.
     void removeEventSource(AbstractEventSource *source);
-    // Appends the link: the first link is attached to every source, a later one to the previous
-    // last link; the link gets the end point, if any, as its own listener.
+    QList<AbstractEventSource *> eventSources() const { return m_sources; }
+    // Appends the link after the last one, before the end point.
     void addEventLink(AbstractMouseEventLink *link);
-    // The listener (or null) of the last link or, without links, of every source.
+    // Takes the link out and closes the chain again.
+    void removeEventLink(AbstractMouseEventLink *link);
+    QList<AbstractMouseEventLink *> eventLinks() const { return m_links; }
+    // The listener (or null) after the last link or, without links, of every source.
     void setEventEndPoint(AbstractEventListener *listener);
     AbstractEventListener *eventEndPoint() const { return m_endPoint; }
 
 private:
-    AbstractEventListener *firstListener() const;
+    // Gives the main source and every listed source the listener.
+    void wireSources(AbstractEventListener *listener);
 
-    AbstractEventSource *m_source = nullptr;
-    QList<AbstractEventSource *> m_furtherSources;
+    QList<AbstractEventSource *> m_sources;
+    AbstractEventSource *m_eventSource = nullptr;
     QList<AbstractMouseEventLink *> m_links;
     AbstractEventListener *m_endPoint = nullptr;
 };

@@ -83,7 +83,7 @@ QRect InnerPaintCanvas::inputRect() const
 void InnerPaintCanvas::chain(const QImage &image, const QRect &rect)
 {
     if (!rect.isEmpty()) {
-        m_visibleSizeLayer->chain(QImage(), QRect());
+        dropVisiblePicture();
         if (!m_image.size().isEmpty()) {
             if (!rect.isValid())
                 qDebug() << "Aff area not valid";
@@ -186,10 +186,18 @@ void InnerPaintCanvas::resize(QSize size)
     m_materialLayer->resize(size);
     m_visualisationTouched = false;
     m_materialTouched = false;
-    m_visibleSizeLayer->chain(QImage(), QRect());
+    dropVisiblePicture();
     applyFixedSize();
     drawCursor();
     update();
+}
+
+void InnerPaintCanvas::dropVisiblePicture()
+{
+    // Dropped without a change of its own: a change would stay queued in the layer, which only
+    // the visible-size chain empties.
+    m_visibleSizeLayer->setCurrentVisibleSize(m_visibleSizeLayer->currentVisibleSize());
+    m_composedValid = false;
 }
 
 void InnerPaintCanvas::setScale(int scale)

@@ -52,6 +52,8 @@ class InnerPaintCanvas : public QWidget,
                          public CursorReceiver
 {
     Q_OBJECT
+    // The scroll area hands the surface the input that lands beside it.
+    friend class PaintableScrollArea;
 
 public:
     // scrollCanvas: the creating scroll canvas (not owned; may be none in tests).
@@ -158,6 +160,8 @@ private:
     enum class MouseCall { Press, Move, Release, DoubleClick };
 
     bool acceptsInput() const;
+    // Drops the visible-size picture: the document changed under it.
+    void dropVisiblePicture();
     void applyFixedSize();
     void deliverMouse(QMouseEvent *event, MouseCall call, double pressure);
     void handleMouse(QMouseEvent *event, MouseCall call);

@@ -6,10 +6,12 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGraphicsScene>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTransform>
 #include <QUrl>
 
 PaintableScrollArea::PaintableScrollArea(QWidget *parent)
@@ -41,116 +43,169 @@ void PaintableScrollArea::visualize(QRect rect)
 
 void PaintableScrollArea::setScale(int scale)
 {
-    m_scale = scale;
+    m_scale = scale / 100.0;
     viewport()->update();
 }
 
 void PaintableScrollArea::paintEvent(QPaintEvent *event)
 {
-    QScrollArea::paintEvent(event);
-    if (!m_scene || m_scene->items().isEmpty())
+    QWidget *port = viewport();
+    // An empty scene draws nothing; it is left out rather than rendered transparent.
+    if (!m_scene || !port || !widget() || m_scene->items().isEmpty() || m_scale <= 0.0)
         return;
-    QPainter painter(viewport());
-    const QRectF whole(viewport()->rect());
-    m_scene->render(&painter, whole, whole, Qt::KeepAspectRatio);
-}
+    QImage image(port->size(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return;
+    image.fill(qRgba(0, 0, 0, 0));
 
-void PaintableScrollArea::forwardMouse(QMouseEvent *event)
-{
-    event->ignore();
-    if (m_forwarding || !m_canvas || m_canvas->geometry().contains(event->pos()))
-        return;
-    m_forwarding = true;
-    QMouseEvent forwarded(event->type(), QPointF(m_canvas->mapFromParent(event->pos())),
-        event->windowPos(), event->screenPos(), event->button(), event->buttons(),
-        event->modifiers());
-    QCoreApplication::sendEvent(m_canvas, &forwarded);
-    m_forwarding = false;
-    // The surface leaves the copy ignored, so Qt has already carried it on to the scroll canvas;
-    // the original stops here so that the scroll canvas sees the input once.
-    event->accept();
-}
+    const QPoint origin = widget()->pos();
+    QTransform transform;
+    transform.translate(origin.x(), origin.y());
+    transform.scale(m_scale, m_scale);
 
-void PaintableScrollArea::forwardKey(QKeyEvent *event)
-{
-    if (m_forwarding || !m_canvas) {
-        event->ignore();
-        return;
+    const QRectF sceneRect = m_scene->sceneRect();
+    const QRectF scaledScene(sceneRect.x() * m_scale, sceneRect.y() * m_scale,
+        sceneRect.width() * m_scale, sceneRect.height() * m_scale);
+    const QRectF portRect(port->rect());
+    const QRectF view(portRect.x() / m_scale, portRect.y() / m_scale, portRect.width() / m_scale,
+        portRect.height() / m_scale);
+    // The margins that centre a document smaller than the view.
+    const int dx = int((view.width() - scaledScene.width()) / 2);
+    const int dy = int((view.height() - scaledScene.height()) / 2);
+    const QRectF area(QPointF(scaledScene.x() - dx, scaledScene.y() - dy),
+        QPointF(view.right(), view.bottom()));
+
+    {
+        QPainter painter(&image);
+        painter.setTransform(transform);
+        const QRectF exposed(event->rect());
+        const QRectF clip(exposed.x() / m_scale - dx, exposed.y() / m_scale - dy,
+            exposed.width() / m_scale + dx, exposed.height() / m_scale + dy);
+        painter.setClipRect(clip, Qt::ReplaceClip);
+        m_scene->render(&painter, area, area, Qt::KeepAspectRatio);
     }
-    m_forwarding = true;
-    QKeyEvent forwarded(event->type(), event->key(), event->modifiers(), event->text(),
-        event->isAutoRepeat(), event->count());
-    QCoreApplication::sendEvent(m_canvas, &forwarded);
-    m_forwarding = false;
-    event->setAccepted(forwarded.isAccepted());
+    QPainter painter(port);
+    painter.setClipRect(event->rect());
+    painter.drawImage(QPoint(0, 0), image);
 }
 
-void PaintableScrollArea::mousePressEvent(QMouseEvent *event)
+bool PaintableScrollArea::surfaceHadMouse(const QMouseEvent *event) const
 {
-    forwardMouse(event);
+    return QWidget::mouseGrabber() == m_canvas.data() || m_canvas->geometry().contains(event->pos());
 }
 
-void PaintableScrollArea::mouseMoveEvent(QMouseEvent *event)
+bool PaintableScrollArea::viewportEvent(QEvent *event)
 {
-    forwardMouse(event);
-}
-
-void PaintableScrollArea::mouseReleaseEvent(QMouseEvent *event)
-{
-    forwardMouse(event);
+    if (!m_canvas)
+        return QScrollArea::viewportEvent(event);
+    m_canvas->releaseKeyboard();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (event->type() == QEvent::MouseButtonRelease) {
+            // The release itself is not passed on.
+            if (QWidget::mouseGrabber() == m_canvas.data())
+                m_canvas->releaseMouse();
+            return false;
+        }
+        // What the surface has seen already, before Qt carried it here, is not sent again.
+        if (surfaceHadMouse(mouse))
+            return QScrollArea::viewportEvent(event);
+        // The viewport is the surface's parent: its position maps the same way as the global one.
+        const QPointF local
+            = mouse->localPos() + QPointF(m_canvas->mapFrom(viewport(), QPoint(0, 0)));
+        QMouseEvent copy(event->type(), local, mouse->windowPos(), mouse->screenPos(),
+            mouse->button(), mouse->buttons(), mouse->modifiers());
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_canvas->mousePressEvent(&copy);
+            if (m_canvas->isVisible())
+                m_canvas->grabMouse();
+        } else {
+            m_canvas->mouseMoveEvent(&copy);
+        }
+        return false;
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        // A key the focused surface left ignored has been there already.
+        if (!m_canvas->hasFocus()) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (event->type() == QEvent::KeyPress)
+                m_canvas->keyPressEvent(key);
+            else
+                m_canvas->keyReleaseEvent(key);
+        }
+        return false;
+    }
+    default:
+        return QScrollArea::viewportEvent(event);
+    }
 }
 
 void PaintableScrollArea::keyPressEvent(QKeyEvent *event)
 {
-    forwardKey(event);
-}
-
-void PaintableScrollArea::keyReleaseEvent(QKeyEvent *event)
-{
-    forwardKey(event);
-}
-
-QStringList PaintableScrollArea::supportedFiles(const QMimeData *data) const
-{
-    QStringList files;
-    if (!m_canvas || !data || !data->hasUrls())
-        return files;
-    const QStringList suffixes = m_canvas->supportSufixes();
-    const QList<QUrl> urls = data->urls();
-    for (const QUrl &url : urls) {
-        if (!url.isLocalFile())
-            continue;
-        const QString file = url.toLocalFile();
-        if (suffixes.contains(QFileInfo(file).suffix(), Qt::CaseInsensitive))
-            files.append(file);
+    // Only Shift reaches the surface; other keys are dropped, so the area does not scroll by
+    // keyboard.
+    if (m_canvas && event->key() == Qt::Key_Shift) {
+        if (!m_canvas->hasFocus())
+            m_canvas->keyPressEvent(event);
+        return;
     }
-    return files;
+    event->ignore();
+}
+
+bool PaintableScrollArea::acceptable(const QMimeData *data) const
+{
+    if (!data)
+        return false;
+    if (data->hasFormat(FilterPackItemMime))
+        return true;
+    if (!m_canvas || !data->hasUrls())
+        return false;
+    const QList<QUrl> urls = data->urls();
+    if (urls.isEmpty())
+        return false;
+    // Only the first URL counts.
+    const QUrl &url = urls.first();
+    if (!url.isLocalFile())
+        return false;
+    const QFileInfo file(url.toLocalFile());
+    return !file.isDir()
+        && m_canvas->supportSufixes().contains(file.suffix(), Qt::CaseInsensitive);
 }
 
 void PaintableScrollArea::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (supportedFiles(event->mimeData()).isEmpty())
-        event->ignore();
-    else
+    if (acceptable(event->mimeData()))
         event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 void PaintableScrollArea::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (supportedFiles(event->mimeData()).isEmpty())
-        event->ignore();
-    else
+    if (acceptable(event->mimeData()))
         event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 void PaintableScrollArea::dropEvent(QDropEvent *event)
 {
-    const QStringList files = supportedFiles(event->mimeData());
-    if (files.isEmpty()) {
-        event->ignore();
+    const QMimeData *data = event->mimeData();
+    if (!data)
+        return;
+    if (data->hasFormat(FilterPackItemMime)) {
+        event->acceptProposedAction();
         return;
     }
+    if (!data->hasUrls())
+        return;
+    const QList<QUrl> urls = data->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile())
+        return;
     event->acceptProposedAction();
-    for (const QString &file : files)
-        emit dropFile(file);
+    emit dropFile(urls.first().toLocalFile());
 }

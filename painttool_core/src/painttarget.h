@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QList>
 #include <QRect>
+#include <QVector>
 
 class PaintChain;
 
@@ -40,7 +41,8 @@ public:
 private:
     PaintChain *m_paintChain = nullptr;
     QList<QRect> m_pendingRects;
-    QList<QImage> m_pendingImages;
+    // Held in place rather than one allocation per queued image.
+    QVector<QImage> m_pendingImages;
 };
 
 // A target that also carries the vector layer's serialised data.

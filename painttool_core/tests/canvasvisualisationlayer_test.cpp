@@ -112,8 +112,11 @@ TEST(CanvasVisualisationLayerTest, RenderDrawsTheOverlayInBlocksAtTheZoom)
 TEST(VisibleSizeLayerTest, CopyIsReplacedPaintedIntoOrDropped)
 {
     QImage full(8, 8, QImage::Format_ARGB32_Premultiplied);
+    full.fill(0);
     VisibleSizeLayer layer;
     layer.setRealSizeLayer(&full);
+    // The canvas gives its widget size before anything is painted at it.
+    layer.setCurrentVisibleSize(QSize(6, 4));
     EXPECT_EQ(layer.realSizeLayer(), &full);
     QSignalSpy updated(&layer, &VisibleSizeLayer::realSizeDataUpdated);
     EXPECT_FALSE(layer.isValid());

@@ -335,6 +335,8 @@ TEST_F(InnerPaintCanvasTest, ChainReplacesPixelsAndAlphaUnderTheRectangleOnly)
 TEST_F(InnerPaintCanvasTest, ChainDropsTheVisibleSizeCopyAndVectorRectanglesEmptyWhenRead)
 {
     canvas.setScale(50);
+    // The size the shown canvas's resize would give the layer.
+    canvas.visibleSizeLayer()->setCurrentVisibleSize(QSize(20, 15));
     canvas.visibleSizeLayer()->chain(filledImage(QSize(20, 15), qRgba(1, 2, 3, 255)),
         QRect(0, 0, 20, 15));
     ASSERT_TRUE(canvas.visibleSizeLayer()->isValid());

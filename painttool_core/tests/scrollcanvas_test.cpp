@@ -76,7 +76,7 @@ TEST_F(ScrollCanvasTest, TheCurrentZoomEmitsNothingAndANewOneEmitsAndTurnsTheOpt
     EXPECT_DOUBLE_EQ(scrollCanvas.canvas()->scaleFactor(), 1.5);
     EXPECT_DOUBLE_EQ(horizontal->scaleFactor(), 1.5);
     EXPECT_DOUBLE_EQ(vertical->scaleFactor(), 1.5);
-    EXPECT_EQ(scrollCanvas.paintableScrollArea()->scale(), 150);
+    EXPECT_DOUBLE_EQ(scrollCanvas.paintableScrollArea()->scale(), 1.5);
     EXPECT_EQ(scrollCanvas.scale(), 150);
 }
 

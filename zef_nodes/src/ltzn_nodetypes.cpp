@@ -2,14 +2,17 @@
 
 #include "ltzn_bilateral.h"
 #include "ltzn_blend.h"
+#include "ltzn_channelnodes.h"
 #include "ltzn_checker.h"
 #include "ltzn_chromaticaberration.h"
+#include "ltzn_colouradjustment.h"
 #include "ltzn_edgedetection.h"
 #include "ltzn_emboss.h"
 #include "ltzn_flip.h"
 #include "ltzn_frame.h"
 #include "ltzn_gradient3color.h"
 #include "ltzn_gradient5color.h"
+#include "ltzn_hsynode.h"
 #include "ltzn_lookup.h"
 #include "ltzn_noisereduction.h"
 #include "ltzn_pointillism.h"
@@ -74,19 +77,20 @@ const TypeText Types[] = {
         NodeEmboss::create}, // NodeEmboss
     {"operator.edgedetection", "b4bc225d-5bfc-4283-a815-0bada95eff01", "Edge Detection",
         NodeEdgeDetection::create}, // NodeEdgeDetection
-    {"operator.rgba", "054b2fdc-02c0-42ed-abf7-9a782d18dfd7", "RGBA", nullptr}, // NodeRGBA
-    {"operator.hsv", "0439d18f-779c-4657-9434-6fc51db08b8d", "HSV", nullptr}, // NodeHSV
+    {"operator.rgba", "054b2fdc-02c0-42ed-abf7-9a782d18dfd7", "RGBA", NodeRGBA::create}, // NodeRGBA
+    {"operator.hsv", "0439d18f-779c-4657-9434-6fc51db08b8d", "HSV", NodeHSV::create}, // NodeHSV
     {"operator.inversion", "21051af5-3c09-487b-ab7b-e4a35fdff084", "Inversion",
-        nullptr}, // NodeInversion
-    {"operator.levels", "262aed10-f3a4-4e4a-b535-de2ed9d10c3d", "Levels", nullptr}, // NodeLevels
+        NodeInversion::create}, // NodeInversion
+    {"operator.levels", "262aed10-f3a4-4e4a-b535-de2ed9d10c3d", "Levels",
+        NodeLevels::create}, // NodeLevels
     {"operator.splitRGBtoHSV", "c72eab13-df9e-4ce2-b6ef-590db646136d", "Split RGB to HSV",
-        nullptr}, // NodeSplitRGBtoHSV
+        NodeSplitRGBtoHSV::create}, // NodeSplitRGBtoHSV
     {"operator.joinHSVtoRGB", "283b1005-6df0-45eb-ba94-b31a525a3efc", "Join HSV to RGB",
-        nullptr}, // NodeJoinHSVtoRGB
+        NodeJoinHSVtoRGB::create}, // NodeJoinHSVtoRGB
     {"operator.splitRGBtoCMYK", "1f13f82c-92c1-4ede-9082-1295b52a09f1", "Split RGB to CMYK",
-        nullptr}, // NodeSplitRGBtoCMYK
+        NodeSplitRGBtoCMYK::create}, // NodeSplitRGBtoCMYK
     {"operator.joinCMYKtoRGB", "eb98f359-9b00-4f32-a3f1-bbbfd9bdd9db", "Join CMYK to RGB",
-        nullptr}, // NodeJoinCMYKtoRGB
+        NodeJoinCMYKtoRGB::create}, // NodeJoinCMYKtoRGB
     {"operator.convert1dto3d", "0ff6a076-ea8e-4c74-a51c-2e3a5ec43f8b", "Convert 1D to 3D",
         nullptr}, // NodeConvert1Dto3D
     {"operator.convert3dto1d", "8f73ad54-adad-4d8d-bd5c-50e381f05796", "Convert 3D to 1D",
@@ -97,11 +101,11 @@ const TypeText Types[] = {
         NodeGradient3Color::create}, // NodeGradient3Color
     {"operator.blend", "2111d67d-216c-4efa-9c25-481184bec8cf", "Blend",
         NodeBlend::create}, // NodeBlend
-    {"operator.hsy", "4fec0da3-06f4-428f-96ca-60c0dc9620eb", "HSY", nullptr}, // NodeHSY
+    {"operator.hsy", "4fec0da3-06f4-428f-96ca-60c0dc9620eb", "HSY", NodeHSY::create}, // NodeHSY
     {"operator.joinHSYtoRGB", "e642e7d2-0185-4c06-b29f-bac0d7e9852e", "Join HSY",
-        nullptr}, // NodeJoinHSY
+        NodeJoinHSY::create}, // NodeJoinHSY
     {"operator.splitHSV", "47261635-6bb2-4cc1-a8d6-596826e73ff6", "Split HSY",
-        nullptr}, // NodeSplitHSY
+        NodeSplitHSY::create}, // NodeSplitHSY
     {"operator.flip", "9fdc9bc2-78b4-487a-8d1a-32d0b55c539f", "Flip", NodeFlip::create}, // NodeFlip
     {"operator.gradient5color", "04dbb59f-2862-427c-b9de-4c76c298c84b", "Gradient5Color",
         NodeGradient5Color::create}, // NodeGradient5Color

@@ -89,11 +89,11 @@ TEST(ZefNodeRegistry, ARootListsTheSixtyTypesInOrder)
         {0, "orgimage", "015c44e2-0c3a-46fa-9e92-c472d43bc65b", "Original Image", true},
         {1, "filtimage", "01be3c9a-497b-4146-9198-810f0e4e0d0e", "Filtered Image", true},
         {2, "operator.script", "c1ddf186-9bb1-4894-982d-7f137306138b", "Script", true},
-        {17, "operator.rgba", "054b2fdc-02c0-42ed-abf7-9a782d18dfd7", "RGBA", false},
+        {17, "operator.rgba", "054b2fdc-02c0-42ed-abf7-9a782d18dfd7", "RGBA", true},
         {28, "operator.gradient3color", "86c10fcd-620c-4b99-9f53-24176c915569", "Gradient3Color",
             true},
         {29, "operator.blend", "2111d67d-216c-4efa-9c25-481184bec8cf", "Blend", true},
-        {32, "operator.splitHSV", "47261635-6bb2-4cc1-a8d6-596826e73ff6", "Split HSY", false},
+        {32, "operator.splitHSV", "47261635-6bb2-4cc1-a8d6-596826e73ff6", "Split HSY", true},
         {34, "operator.gradient5color", "04dbb59f-2862-427c-b9de-4c76c298c84b", "Gradient5Color",
             true},
         {33, "operator.flip", "9fdc9bc2-78b4-487a-8d1a-32d0b55c539f", "Flip", true},
@@ -128,7 +128,7 @@ TEST(ZefNodeRegistry, ARootListsTheSixtyTypesInOrder)
     // The end nodes use their records as descriptors.
     EXPECT_EQ(&LTZEFNodes::NodeOriginalImage::m_descriptor, types.at(0));
     EXPECT_EQ(&LTZEFNodes::NodeFilteredImage::m_descriptor, types.at(1));
-    EXPECT_EQ(root.addNode(QStringLiteral("operator.rgba"), -1), nullptr);
+    EXPECT_EQ(root.addNode(QStringLiteral("operator.threshold"), -1), nullptr);
 }
 
 TEST_F(WithPlugins, ARootAddsTheImageEffectPlugInsOnce)

@@ -101,15 +101,6 @@ QTreeWidgetItem *rootRow(QTreeWidgetItem *parent, const QString &text)
 
 } // namespace
 
-void cameraToolParamChange(
-    VAZevir::IParameterContainer *container, VAZevir::Parameter *parameter, void *userData)
-{
-    // The camera combo box follows the adjustment mode with the tree interaction; nothing yet.
-    (void)container;
-    (void)parameter;
-    (void)userData;
-}
-
 OVProjectBrowser::OVProjectBrowser(QWidget *parent, OVCore *core)
     : QWidget(parent)
     , ui(std::make_unique<Ui::OVProjectBrowser>())
@@ -139,6 +130,8 @@ OVProjectBrowser::OVProjectBrowser(QWidget *parent, OVCore *core)
     setColumnWidths(ui->templateTreeWidget);
     templateRootItem = new QTreeWidgetItem(ui->templateTreeWidget, {tr("Template")});
     templateRootItem->setFlags(Qt::ItemIsEnabled);
+
+    createPreviewTitleBar();
 
     ui->deleteButton->setToolTip(tr("Delete"));
     ui->deleteButton->setIcon(QIcon(skinPixmap(QStringLiteral("delete"))));
@@ -532,12 +525,6 @@ void OVProjectBrowser::applyCameraPCToComboBox(LTNGObject *object)
     box->setCurrentIndex(currentIndex);
 }
 
-void OVProjectBrowser::materialPreviewRendered(LTNGObject *object, QImage *image)
-{
-    (void)object;
-    (void)image;
-}
-
 void OVProjectBrowser::templateHasBeenAddedOrUpdatedSlot(LTTemplate *templ)
 {
     templateEdit->templateHasBeenAddedOrUpdatedSlot(templ);
@@ -548,54 +535,4 @@ void OVProjectBrowser::on_treeWidget_currentItemChanged(
 {
     (void)current;
     (void)previous;
-}
-
-void OVProjectBrowser::on_treeWidget_itemPressed(QTreeWidgetItem *row, int column)
-{
-    (void)row;
-    (void)column;
-}
-
-void OVProjectBrowser::on_treeWidget_itemClicked(QTreeWidgetItem *row, int column)
-{
-    (void)row;
-    (void)column;
-}
-
-void OVProjectBrowser::on_treeWidget_itemDoubleClicked(QTreeWidgetItem *row, int column)
-{
-    (void)row;
-    (void)column;
-}
-
-void OVProjectBrowser::on_treeWidget_itemChanged(QTreeWidgetItem *row, int column)
-{
-    (void)row;
-    (void)column;
-}
-
-void OVProjectBrowser::on_treeWidget_customContextMenuRequested(const QPoint &position)
-{
-    (void)position;
-}
-
-void OVProjectBrowser::on_templateTreeWidget_itemPressed(QTreeWidgetItem *row, int column)
-{
-    (void)row;
-    (void)column;
-}
-
-void OVProjectBrowser::on_deleteButton_clicked() { }
-
-void OVProjectBrowser::on_saveAsNewTemplateButton_clicked() { }
-
-void OVProjectBrowser::addParamUndo(LTParam *panel, QBuffer *before)
-{
-    (void)panel;
-    delete before;
-}
-
-void OVProjectBrowser::cameraComboBoxIndexChanged(int index)
-{
-    (void)index;
 }

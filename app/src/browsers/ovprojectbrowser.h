@@ -9,7 +9,10 @@
 //
 // Sources by concern: ovprojectbrowser.cpp (construction, rows, selection mirroring, the template
 // tree and the camera row), ovprojectbrowser_properties.cpp (the property buttons and the
-// settings pages).
+// settings pages), ovprojectbrowser_interaction.cpp (presses, the active and lock columns,
+// renaming, the context menu, the delete keys and button, the panels' undo),
+// ovprojectbrowser_templates.cpp (saving as a new template, the camera row's mode choice) and
+// ovprojectbrowser_preview.cpp (the material preview page).
 
 #include "ltf_ngobject.h"
 
@@ -24,6 +27,7 @@ class LTParam;
 class LTParamCrucial;
 class LTTemplate;
 class OVCore;
+class OVMaterialPreview;
 class OVTemplateEdit;
 struct OVProjectBrowserTestAccess;
 
@@ -31,8 +35,13 @@ QT_BEGIN_NAMESPACE
 class QAbstractButton;
 class QBuffer;
 class QButtonGroup;
+class QComboBox;
 class QImage;
+class QKeyEvent;
+class QLabel;
+class QPixmap;
 class QScrollArea;
+class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 QT_END_NAMESPACE
@@ -109,9 +118,14 @@ public:
     void checkUpdateNodeParameters(LTNodes::Node *node);
     void nodeAboutToBeDeleted(LTNodes::Node *node);
 
-    // A finished material preview; the caller keeps the image. The preview page comes later: for
-    // now nothing is shown.
+    // The preview thread of the window (null: none); the browser hands it the size and the test
+    // scene, queues the shown material on it and shows its progress. Borrowed.
+    void setMaterialPreview(OVMaterialPreview *preview);
+    // A finished material preview; the caller keeps the image. Only an image of the shown
+    // material changes the page.
     void materialPreviewRendered(LTNGObject *object, QImage *image);
+    // Queues a new preview when object is the shown material.
+    void checkIfCurrentMaterial(LTNGObject *object);
     // Forwarded to the template description editor, which sets its save button.
     void templateHasBeenAddedOrUpdatedSlot(LTTemplate *templ);
 
@@ -123,9 +137,7 @@ public slots:
     void objectVisibilityFlagsChanged(LTNGObject *object);
     void applyPropertyStates();
 
-    // Taken by name from the form. The current-row slot is empty; the press, click, rename,
-    // context-menu and button handlers, the node panel's undo and the camera combo box do
-    // nothing yet.
+    // Taken by name from the form; the current-row slot is empty.
     void on_treeWidget_currentItemChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous);
     void on_treeWidget_itemPressed(QTreeWidgetItem *row, int column);
     void on_treeWidget_itemClicked(QTreeWidgetItem *row, int column);
@@ -133,11 +145,27 @@ public slots:
     void on_treeWidget_itemChanged(QTreeWidgetItem *row, int column);
     void on_treeWidget_customContextMenuRequested(const QPoint &position);
     void on_templateTreeWidget_itemPressed(QTreeWidgetItem *row, int column);
+    void on_templateTreeWidget_itemClicked(QTreeWidgetItem *row, int column);
     void on_deleteButton_clicked();
     void on_saveAsNewTemplateButton_clicked();
-    // Takes the panel's buffer (deleted: the edit is not recorded yet).
+
+    // A press asks the core to change its selection and schedules the mirror of the answer; a
+    // click in column 1 or 2 switches the active or the editable flag of the row's object, its
+    // descendants and the other deletable selected rows beside it.
+    void treeWidget_itemPressed(QTreeWidgetItem *row, int column);
+    void treeWidget_itemClicked(QTreeWidgetItem *row, int column);
+    // Pushes the panel's edit onto the core's undo stack, which takes the command and the buffer.
     void addParamUndo(LTParam *panel, QBuffer *before);
+    // The camera row's mode choice: selects the camera and sets the camera tool's list
+    // parameters to the entry.
     void cameraComboBoxIndexChanged(int index);
+
+    // The material preview page.
+    void materialRenderProgress(int percent);
+    void materialImageSizeCB_currentIndexChanged(int index);
+    void materialTestSceneCB_currentIndexChanged(QString text);
+    void renderMaterialPreview();
+    void saveMaterialPreview();
 
 signals:
     void selectedObjectChanged(LTNGObject *object);
@@ -150,11 +178,26 @@ signals:
     void showContextMenu(QPoint globalPos);
     void templateHasBeenAddedOrUpdated(LTTemplate *templ);
 
+protected:
+    // Delete and Backspace ask the core to delete the selection and travel on to the parent;
+    // every other key stays here unhandled.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     friend struct OVProjectBrowserTestAccess;
 
     // The object of a row: by ObjectPointerRole when set, else by UuidRole through the core.
     LTNGObject *objectOfRow(QTreeWidgetItem *row);
+    // The object of a row as the tree handlers see it: in template mode the stored pointer,
+    // otherwise the object of the row's uuid; null for root rows and rows of deleted objects.
+    LTNGObject *objectForTreeWidgetItem(QTreeWidgetItem *row);
+    // Column-1 icons of every descendant row, depth first.
+    void setChildrenVisibleStateIcon(QTreeWidgetItem *row, const QPixmap &pixmap);
+    // Column-2 icons of every descendant row, and the editable flag of each one's own graph.
+    void setChildrenLockState(QTreeWidgetItem *row, const QPixmap &pixmap, bool lock);
+    // Queues cloneCoreSelection behind the selection requests already sent to the core.
+    void scheduleSelectionMirror();
+    void createPreviewTitleBar();
     QTreeWidgetItem *newObjectRow(LTNGObject *object, bool topLevel);
     void setMarks(QTreeWidgetItem *row, LTNGObject *object);
     void createPropertyButtons();
@@ -180,4 +223,10 @@ private:
     Modes mode = ProjectMode;
     QPointer<LTNGObject> previewMaterialObject;
     QString previewMaterialName;
+    QToolButton *renderPreviewButton = nullptr;
+    QToolButton *savePreviewButton = nullptr;
+    QComboBox *previewSizeCombo = nullptr;
+    QComboBox *testSceneCombo = nullptr;
+    QLabel *previewProgressLabel = nullptr;
+    QPointer<OVMaterialPreview> materialPreview;
 };

@@ -243,6 +243,10 @@ void OVProjectBrowser::dynamicObjectSettingsFor(LTNGObject *object)
             }
             ui->tabWidget->setTabText(firstTab, tr("Preview"));
             previewMaterialObject = object;
+            // A render asked for earlier may have been dropped by the preview thread (every pause
+            // empties its queue): showing the page again lets the user ask once more.
+            if (renderPreviewButton)
+                renderPreviewButton->setEnabled(true);
             settingsScrollArea->setUpdatesEnabled(true);
             settingsScrollArea->show();
             return;

@@ -85,6 +85,8 @@ public:
     // The test scene of the next batch (and of the next previewMaterialFor): "Default" or
     // "Centimeter"; a name without a file keeps the scene loaded last.
     void setTestScene(QString name);
+    // The test scene name given last (at first "Default").
+    QString testScene() const { return m_requestedTestScene; }
     // The name of the test scene now in the scene graph; empty before the first load.
     QString loadedTestScene() const { return m_loadedTestScene; }
     // The preview's own tracer, for its settings; change them only while the thread is not

@@ -64,6 +64,9 @@ void OVMainWindow::setupProjectBrowser()
     // Shown only through the side panel; until then a hidden child of the window.
     projectBrowser = new OVProjectBrowser(this, core);
     projectBrowser->hide();
+    // The preview page sets the size and test scene of the window's own preview thread, queues
+    // its material there and shows the thread's progress.
+    projectBrowser->setMaterialPreview(ownMaterialPreview);
 
     connect(projectBrowser, &OVProjectBrowser::selectedObjectChanged, core,
         &OVCore::setSelectedObject, Qt::QueuedConnection);

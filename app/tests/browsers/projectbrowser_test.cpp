@@ -5,10 +5,13 @@
 
 #include "coretestsupport.h"
 #include "projectbrowsertestaccess.h"
+#include "recordingprompts.h"
 
 #include "ovcore.h"
+#include "ovmaterialpreview.h"
 #include "ovprojectbrowser.h"
 #include "ovprojectbrowsertreewidget.h"
+#include "ovtemplatecontainer.h"
 #include "ovtemplateedit.h"
 
 #include "ltf_ngobject.h"
@@ -22,21 +25,32 @@
 #include "lton_graphutils.h"
 #include "lton_nodegraph.h"
 #include "ltu_params.h"
+#include "ltu_params_choice.h"
 #include "nodecamera.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QLabel>
 #include <QScrollArea>
+#include <QSettings>
 #include <QSignalBlocker>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -794,6 +808,453 @@ TEST_F(ProjectBrowserTest, DeletingANodeShownInTheObjectPanelEmptiesThePages)
     browser->nodeAboutToBeDeleted(shown);
     EXPECT_EQ(Access::crucialPanel(*browser), nullptr);
     EXPECT_EQ(form()->tabWidget->tabText(0), QStringLiteral("Properties"));
+}
+
+
+// --- Saving as a new template
+// ---------------------------------------------------------------------
+
+// The settings keys of local changes, without their prefix.
+QStringList localChangeUuids()
+{
+    QStringList uuids;
+    for (const QString &key : QSettings().allKeys()) {
+        if (key.startsWith(QStringLiteral("LocalChanges_")))
+            uuids << key.mid(int(qstrlen("LocalChanges_")));
+    }
+    return uuids;
+}
+
+TEST_F(ProjectBrowserTest, SavingARootObjectWritesANewObjectTemplateEachTime)
+{
+    CoreTest::SettingsSandbox settings;
+    OVTemplateContainer *store = core.templateContainer();
+    ASSERT_TRUE(store && box->getTemplate());
+    QStringList saved;
+    for (int round = 0; round < 2; ++round) {
+        // A new press makes the object editable again and enables the button.
+        browser->setSelectedObject(box);
+        ASSERT_TRUE(form()->saveAsNewTemplateButton->isEnabled());
+        form()->saveAsNewTemplateButton->click();
+        LTTemplate *templ = box->getTemplate();
+        EXPECT_TRUE(QUuid(templ->uuid()).toString() == templ->uuid() && !QUuid(templ->uuid()).isNull())
+            << templ->uuid().toStdString();
+        EXPECT_EQ(templ->version(), QStringLiteral("00.001"));
+        EXPECT_EQ(templ->name(), QStringLiteral("Box"));
+        EXPECT_TRUE(QFile::exists(store->templateFilePath(true, templ->uuid())));
+        EXPECT_FALSE(QFile::exists(store->templateFilePath(false, templ->uuid())));
+        EXPECT_EQ(QSettings().value(QStringLiteral("LocalChanges_") + templ->uuid()).toString(),
+            QStringLiteral("Changed"));
+        EXPECT_FALSE(form()->saveAsNewTemplateButton->isEnabled());
+        saved << templ->uuid();
+    }
+    ASSERT_EQ(saved.size(), 2);
+    EXPECT_NE(saved.at(0), saved.at(1));
+    EXPECT_TRUE(QFile::exists(store->templateFilePath(true, saved.at(0))));
+    saved.sort();
+    QStringList marked = localChangeUuids();
+    marked.sort();
+    EXPECT_EQ(marked, saved);
+}
+
+TEST_F(ProjectBrowserTest, SavingAMaterialObjectWritesAMaterialTemplate)
+{
+    CoreTest::SettingsSandbox settings;
+    ASSERT_TRUE(paint->getTemplate());
+    browser->setSelectedObject(paint);
+    ASSERT_TRUE(form()->saveAsNewTemplateButton->isEnabled());
+    form()->saveAsNewTemplateButton->click();
+    const QString uuid = paint->getTemplate()->uuid();
+    EXPECT_TRUE(QFile::exists(core.templateContainer()->templateFilePath(false, uuid)));
+    EXPECT_FALSE(QFile::exists(core.templateContainer()->templateFilePath(true, uuid)));
+    EXPECT_EQ(localChangeUuids(), QStringList {uuid});
+}
+
+TEST_F(ProjectBrowserTest, ARefusedSaveLeavesTheButtonEnabledAndNoMarkButKeepsTheRenewedFields)
+{
+    CoreTest::SettingsSandbox settings;
+    box->setName(QString());
+    browser->setSelectedObject(box);
+    const int callsBefore = host.calls.size();
+    form()->saveAsNewTemplateButton->click();
+    const QStringList calls = host.calls.mid(callsBefore);
+    ASSERT_EQ(calls.size(), 1) << calls.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(calls.first().startsWith(QStringLiteral("message:The template has an empty name")));
+    EXPECT_TRUE(form()->saveAsNewTemplateButton->isEnabled());
+    EXPECT_TRUE(localChangeUuids().isEmpty());
+    EXPECT_EQ(box->getTemplate()->version(), QStringLiteral("00.001"));
+    EXPECT_FALSE(QFile::exists(core.templateContainer()->templateFilePath(true, box->getTemplate()->uuid())));
+}
+
+TEST_F(ProjectBrowserTest, AnObjectWithoutATemplateOfItsOwnSavesNothingOfTheEnclosingObject)
+{
+    CoreTest::SettingsSandbox settings;
+    ASSERT_EQ(lid->getTemplate(), nullptr);
+    ASSERT_EQ(lid->getValidTemplateObject(), box);
+    LTTemplate *boxTemplate = box->getTemplate();
+    boxTemplate->setUuid(QUuid::createUuid().toString());
+    boxTemplate->setVersion(QStringLiteral("02.004"));
+    const QString boxUuid = boxTemplate->uuid();
+    browser->setSelectedObject(lid);
+    ASSERT_EQ(Access::editableObject(*browser), lid);
+    browser->on_saveAsNewTemplateButton_clicked();
+    EXPECT_EQ(boxTemplate->uuid(), boxUuid);
+    EXPECT_EQ(boxTemplate->version(), QStringLiteral("02.004"));
+    EXPECT_FALSE(QFile::exists(core.templateContainer()->templateFilePath(true, boxUuid)));
+    EXPECT_TRUE(localChangeUuids().isEmpty());
+}
+
+// --- The camera row's mode choice
+// -----------------------------------------------------------------
+
+TEST_F(ProjectBrowserTest, ChoosingACameraModeSelectsTheCameraSetsTheModeAndRefillsQuietly)
+{
+    QComboBox *modes = cameraBox();
+    ASSERT_TRUE(modes && modes->count() == 3);
+    auto *node = dynamic_cast<LTTracer::NodeCamera *>(core.camera());
+    ASSERT_TRUE(node);
+    auto *mode = dynamic_cast<VAZevir::ListParameter *>(
+        node->cameraToolParams()->getParamByName(QStringLiteral("adjustmentMode")));
+    ASSERT_TRUE(mode && mode->items().size() == 3);
+    ASSERT_NE(mode->value(), mode->items().at(1));
+    // A stale entry shows whether the box is filled again from the parameter.
+    {
+        const QSignalBlocker blocker(modes);
+        modes->addItem(QStringLiteral("Stale"));
+    }
+    QSignalSpy selected(browser.get(), &OVProjectBrowser::selectedObjectChanged);
+    QSignalSpy indexChanges(modes, QOverload<int>::of(&QComboBox::currentIndexChanged));
+    modes->setCurrentIndex(1);
+    EXPECT_EQ(indexChanges.count(), 1);
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_EQ(selected.first().first().value<LTNGObject *>(), camera);
+    EXPECT_EQ(mode->value(), mode->items().at(1));
+    EXPECT_EQ(mode->value()->name, QStringLiteral("Camera Target"));
+    EXPECT_EQ(modes->count(), 3);
+    EXPECT_EQ(modes->currentText(), QStringLiteral("Camera Target"));
+
+    // A box that names no object still asks for the selection, of nothing.
+    QComboBox stray;
+    stray.setProperty("ObjectUUID", QUuid::createUuid().toString());
+    stray.addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    QObject::connect(&stray, QOverload<int>::of(&QComboBox::currentIndexChanged), browser.get(),
+        &OVProjectBrowser::cameraComboBoxIndexChanged);
+    stray.setCurrentIndex(2);
+    ASSERT_EQ(selected.count(), 2);
+    EXPECT_EQ(selected.last().first().value<LTNGObject *>(), nullptr);
+    EXPECT_EQ(mode->value(), mode->items().at(1));
+}
+
+// --- The material preview page
+// --------------------------------------------------------------------
+
+// A preview thread that records what it is asked to render instead of rendering.
+class RecordingPreview : public OVMaterialPreview
+{
+public:
+    void materialNeedsUpdate(LTNGObject *object) override { queued.append(object); }
+    QList<LTNGObject *> queued;
+};
+
+QImage filledImage(int size, QColor colour)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+}
+
+class ProjectBrowserPreviewTest : public ProjectBrowserTest
+{
+protected:
+    void SetUp() override
+    {
+        ProjectBrowserTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        browser->setMaterialPreview(&preview);
+        browser->dynamicObjectSettingsFor(paint);
+        ASSERT_EQ(Access::previewMaterialObject(*browser), paint);
+        renderButton = browser->findChild<QToolButton *>(QStringLiteral("renderPreviewButton"));
+        saveButton = browser->findChild<QToolButton *>(QStringLiteral("savePreviewButton"));
+        sizeCombo = browser->findChild<QComboBox *>(QStringLiteral("previewSizeCombo"));
+        sceneCombo = browser->findChild<QComboBox *>(QStringLiteral("testSceneCombo"));
+        progress = browser->findChild<QLabel *>(QStringLiteral("previewProgressLabel"));
+        ASSERT_TRUE(renderButton && saveButton && sizeCombo && sceneCombo && progress);
+    }
+    void TearDown() override
+    {
+        browser->setMaterialPreview(nullptr);
+        ProjectBrowserTest::TearDown();
+    }
+    QLabel *imageLabel() { return form()->materialImageLabel; }
+    bool imageShown() { return !imageLabel()->pixmap(Qt::ReturnByValue).isNull(); }
+    void deliver(LTNGObject *object, int size, QColor colour = Qt::blue)
+    {
+        QImage image = filledImage(size, colour);
+        browser->materialPreviewRendered(object, &image);
+    }
+
+    RecordingPreview preview;
+    QToolButton *renderButton = nullptr;
+    QToolButton *saveButton = nullptr;
+    QComboBox *sizeCombo = nullptr;
+    QComboBox *sceneCombo = nullptr;
+    QLabel *progress = nullptr;
+};
+
+TEST_F(ProjectBrowserPreviewTest, TheTitleBarStartsQuietAndHandsSizesAndScenesOverWithoutARender)
+{
+    EXPECT_TRUE(renderButton->isEnabled());
+    EXPECT_FALSE(saveButton->isEnabled());
+    EXPECT_TRUE(progress->text().isEmpty());
+    EXPECT_EQ(sizeCombo->currentText(), QStringLiteral("Small"));
+    // Construction sent nothing: the thread keeps its own starting size.
+    EXPECT_EQ(preview.size(), QSize(100, 100));
+    const struct
+    {
+        int index;
+        int size;
+    } sizes[] = {{1, 250}, {2, 400}, {0, 150}};
+    for (const auto &c : sizes) {
+        sizeCombo->setCurrentIndex(c.index);
+        EXPECT_EQ(preview.size(), QSize(c.size, c.size)) << c.index;
+    }
+    for (const QString &scene : {QStringLiteral("Centimeter"), QStringLiteral("Default")}) {
+        sceneCombo->setCurrentText(scene);
+        EXPECT_EQ(preview.testScene(), scene);
+    }
+    EXPECT_TRUE(preview.queued.isEmpty());
+}
+
+TEST_F(ProjectBrowserPreviewTest, RenderWaitsForTheShownMaterialsImageAndIgnoresOthers)
+{
+    deliver(paint, 150);
+    ASSERT_TRUE(imageShown() && saveButton->isEnabled());
+
+    renderButton->click();
+    EXPECT_EQ(preview.queued, QList<LTNGObject *> {paint});
+    EXPECT_FALSE(imageShown());
+    EXPECT_FALSE(renderButton->isEnabled());
+    EXPECT_FALSE(saveButton->isEnabled());
+
+    // Progress of any preview shows; an image of another material changes nothing.
+    emit preview.renderProgress(37);
+    EXPECT_EQ(progress->text(), QStringLiteral("37%"));
+    deliver(varnish, 250);
+    EXPECT_EQ(progress->text(), QStringLiteral("37%"));
+    EXPECT_FALSE(imageShown());
+    EXPECT_FALSE(renderButton->isEnabled());
+
+    deliver(paint, 250, Qt::red);
+    EXPECT_TRUE(progress->text().isEmpty());
+    EXPECT_TRUE(renderButton->isEnabled());
+    EXPECT_TRUE(saveButton->isEnabled());
+    EXPECT_EQ(imageLabel()->size(), QSize(250, 250));
+    EXPECT_EQ(imageLabel()->pixmap(Qt::ReturnByValue).toImage().pixelColor(5, 5), QColor(Qt::red));
+}
+
+TEST_F(ProjectBrowserPreviewTest, OnlyALargeImageOfATemplateInstanceBecomesItsMaterialIcon)
+{
+    LTTemplate *templ = paint->getValidTemplate();
+    ASSERT_TRUE(templ);
+    paint->setTemplateInstance(true);
+    const struct
+    {
+        int size;
+        QColor colour;
+        bool becomesIcon;
+    } cases[] = {{150, Qt::red, false}, {250, Qt::green, false}, {400, Qt::blue, true}};
+    for (const auto &c : cases) {
+        deliver(paint, c.size, c.colour);
+        const QImage icon = templ->materialIcon().toImage();
+        const bool isThisImage = icon.width() == c.size && icon.pixelColor(3, 3) == c.colour;
+        EXPECT_EQ(isThisImage, c.becomesIcon) << c.size;
+    }
+    // The object is no instance: its 400-pixel image leaves the icon as it is.
+    paint->setTemplateInstance(false);
+    deliver(paint, 400, Qt::yellow);
+    EXPECT_EQ(templ->materialIcon().toImage().pixelColor(3, 3), QColor(Qt::blue));
+}
+
+TEST_F(ProjectBrowserPreviewTest, ShowingTheMaterialAgainLetsARenderThatWasDroppedBeAskedAgain)
+{
+    renderButton->click();
+    ASSERT_FALSE(renderButton->isEnabled());
+    // The thread emptied its queue in a pause: no image will come.
+    preview.queued.clear();
+    browser->dynamicObjectSettingsFor(paint);
+    EXPECT_TRUE(renderButton->isEnabled());
+    EXPECT_FALSE(saveButton->isEnabled());
+    renderButton->click();
+    EXPECT_EQ(preview.queued, QList<LTNGObject *> {paint});
+}
+
+TEST_F(ProjectBrowserPreviewTest, ADeletedMaterialIsNotQueued)
+{
+    browser->dynamicObjectSettingsFor(varnish);
+    ASSERT_EQ(Access::previewMaterialObject(*browser), varnish);
+    // As the window does when it lets go of an object: its panel goes first, the page stays.
+    browser->dynamicObjectSettingsFor(nullptr);
+    ASSERT_EQ(Access::previewMaterialObject(*browser), varnish);
+    delete varnish;
+    varnish = nullptr;
+    EXPECT_EQ(Access::previewMaterialObject(*browser), nullptr);
+    browser->renderMaterialPreview();
+    EXPECT_TRUE(preview.queued.isEmpty());
+}
+
+// Answers the save dialog with a file in folder and records the dialogs and boxes.
+struct SaveAnswers
+{
+    explicit SaveAnswers(const QString &folder)
+        : folder(folder)
+    {
+        prompts.answerFor = [this](const OVPrompt &prompt) {
+            OVPromptAnswer reply;
+            reply.button = QMessageBox::Ok;
+            if (prompt.kind == OVPrompt::SaveFile)
+                reply.text = this->folder + QLatin1Char('/') + fileName;
+            return reply;
+        };
+    }
+    QList<OVPrompt> ofKind(OVPrompt::Kind kind) const
+    {
+        QList<OVPrompt> found;
+        for (const OVPrompt &prompt : prompts.asked) {
+            if (prompt.kind == kind)
+                found << prompt;
+        }
+        return found;
+    }
+    QString folder;
+    QString fileName;
+    RecordingPrompts prompts;
+};
+
+QString formatOfFile(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    return QString::fromLatin1(reader.format());
+}
+
+TEST_F(ProjectBrowserPreviewTest, SavedNamesGetTheFormatsExtensionOnceAndTheNextSaveStartsInTheLastFolder)
+{
+    CoreTest::SettingsSandbox settings;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    deliver(paint, 150);
+    SaveAnswers answers(folder.path());
+    const struct
+    {
+        const char *answer;
+        const char *written;
+    } cases[] = {{"wood", "wood.png"}, {"wood.PNG", "wood.PNG"}, {"woodpng", "woodpng"}};
+    QString previous;
+    for (const auto &c : cases) {
+        answers.fileName = QLatin1String(c.answer);
+        saveButton->click();
+        const QList<OVPrompt> dialogs = answers.ofKind(OVPrompt::SaveFile);
+        ASSERT_FALSE(dialogs.isEmpty());
+        const OVPrompt &dialog = dialogs.last();
+        EXPECT_EQ(dialog.title, QStringLiteral("Save Material Preview"));
+        EXPECT_EQ(dialog.filter, QStringLiteral("PNG Image (*.png)"));
+        // The first save starts in the current folder; every later one in the last file's.
+        EXPECT_EQ(dialog.folder,
+            previous.isEmpty() ? QStringLiteral("Paint.png")
+                               : QFileInfo(previous).absolutePath() + QStringLiteral("/Paint.png"));
+        const QString written = folder.filePath(QLatin1String(c.written));
+        EXPECT_EQ(formatOfFile(written), QStringLiteral("png")) << c.answer;
+        EXPECT_EQ(QSettings().value(QStringLiteral("LastSavedMaterialPreviewLocation")).toString(),
+            written);
+        previous = written;
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 3);
+    EXPECT_TRUE(answers.ofKind(OVPrompt::Message).isEmpty());
+}
+
+TEST_F(ProjectBrowserPreviewTest, TheConfiguredFormatNamesTheFilterAndAnUnknownOneGivesWayToTheWrittenOne)
+{
+    CoreTest::SettingsSandbox settings;
+    const QList<QByteArray> formats = QImageWriter::supportedImageFormats();
+    ASSERT_TRUE(formats.contains("jpeg")) << "the JPEG image plugin is missing";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    deliver(paint, 150);
+    SaveAnswers answers(folder.path());
+    answers.fileName = QStringLiteral("wood");
+
+    QSettings().setValue(QStringLiteral("General::DefaultImageFormat"), QStringLiteral("jpeg"));
+    saveButton->click();
+    ASSERT_EQ(answers.ofKind(OVPrompt::SaveFile).size(), 1);
+    EXPECT_EQ(answers.ofKind(OVPrompt::SaveFile).last().filter, QStringLiteral("JPEG Image (*.jpeg)"));
+    EXPECT_TRUE(answers.ofKind(OVPrompt::SaveFile).last().folder.endsWith(QStringLiteral(".jpeg")));
+    EXPECT_EQ(formatOfFile(folder.filePath(QStringLiteral("wood.jpeg"))), QStringLiteral("jpeg"));
+
+    // No writer knows the name: the first writer format is used, and named, throughout.
+    const QString first = QString::fromLatin1(formats.first());
+    QSettings().setValue(QStringLiteral("General::DefaultImageFormat"), QStringLiteral("nosuch"));
+    saveButton->click();
+    ASSERT_EQ(answers.ofKind(OVPrompt::SaveFile).size(), 2);
+    const OVPrompt &dialog = answers.ofKind(OVPrompt::SaveFile).last();
+    EXPECT_EQ(dialog.filter,
+        QStringLiteral("%1 Image (*.%2)").arg(first.toUpper(), first.toLower()));
+    EXPECT_TRUE(dialog.folder.endsWith(QStringLiteral("/Paint.") + first.toLower()))
+        << dialog.folder.toStdString();
+    const QString written = folder.filePath(QStringLiteral("wood.") + first.toLower());
+    EXPECT_EQ(QSettings().value(QStringLiteral("LastSavedMaterialPreviewLocation")).toString(),
+        written);
+    QImageReader reader(written, formats.first());
+    EXPECT_FALSE(reader.read().isNull()) << written.toStdString();
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("wood.nosuch"))));
+}
+
+TEST_F(ProjectBrowserPreviewTest, AFailedSaveIsReportedAndRecordsNoPathAndKeepsTheOldFile)
+{
+    CoreTest::SettingsSandbox settings;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    deliver(paint, 150);
+    SaveAnswers answers(folder.path());
+    answers.fileName = QStringLiteral("first.png");
+    saveButton->click();
+    const QString first = folder.filePath(QStringLiteral("first.png"));
+    ASSERT_TRUE(QFile::exists(first));
+    QFile file(first);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    const struct
+    {
+        const char *name;
+        bool showImage;
+    } failures[] = {
+        // A folder stands where the file would go.
+        {"taken.png", true},
+        // Nothing is shown (a render is pending): nothing can be written over the old file.
+        {"first.png", false},
+    };
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("taken.png")));
+    for (const auto &c : failures) {
+        if (!c.showImage)
+            renderButton->click();
+        answers.fileName = QLatin1String(c.name);
+        const int boxesBefore = answers.ofKind(OVPrompt::Message).size();
+        browser->saveMaterialPreview();
+        const QList<OVPrompt> boxes = answers.ofKind(OVPrompt::Message);
+        ASSERT_EQ(boxes.size(), boxesBefore + 1) << c.name;
+        EXPECT_EQ(boxes.last().icon, QMessageBox::Warning);
+        EXPECT_EQ(boxes.last().title, QStringLiteral("Save Material Preview"));
+        EXPECT_EQ(boxes.last().text,
+            QStringLiteral("The image could not be saved to \"%1\".")
+                .arg(folder.filePath(QLatin1String(c.name))));
+        EXPECT_EQ(boxes.last().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        EXPECT_EQ(QSettings().value(QStringLiteral("LastSavedMaterialPreviewLocation")).toString(),
+            first);
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
 }
 
 } // namespace

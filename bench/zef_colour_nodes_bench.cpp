@@ -1,0 +1,324 @@
+// The image-effect colour nodes on a seeded 2048 x 2048 RGB32 picture, each against the step it
+// stands on and against a peer library on the same pixels:
+// - source -> Inversion -> result and source -> Levels (20, 230, 30) -> result against the bare
+//   source -> result pass, on one thread and on min(4, cores): goal at most 1.5 x;
+// - the same two passes on one thread against libvips' vips_invert and vips_maplut with the
+//   node's own table on the picture's packed RGB bytes (one vips thread, written to memory), whose
+//   RGB outputs must equal the passes': goal at most 8 x (the bare pass's own ratio is printed
+//   beside them);
+// - source -> HSV (+30, +20, -10) -> result on one thread against OpenCV's cvtColor to HSV, the
+//   three additions (saturating; hue in OpenCV's half degrees, clamped to 179) and cvtColor back,
+//   on one OpenCV thread: goal at most 10 x.
+// The ratios and the machine's cores are printed after the run.
+
+#include "bench_support.h"
+
+#include "ltn_terminal.h"
+#include "ltzn_colouradjustment.h"
+#include "ltzn_nodegraph.h"
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+// Qt's "signals" keyword would break GLib's headers, which use it as a name.
+#undef signals
+#include <vips/vips.h>
+
+#include <QImage>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+using LTZEFNodes::ZEFNodeGraph;
+
+namespace {
+
+const int Side = 2048;
+
+const QImage &picture()
+{
+    static const QImage seeded = [] {
+        QImage image(Side, Side, QImage::Format_RGB32);
+        QRandomGenerator random(2048);
+        for (int y = 0; y < Side; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < Side; ++x)
+                line[x] = 0xff000000u | (random.generate() & 0x00ffffffu);
+        }
+        return image;
+    }();
+    return seeded;
+}
+
+// The picture's pixels as packed R, G, B bytes.
+const std::vector<unsigned char> &packedRgb()
+{
+    static const std::vector<unsigned char> rgb = [] {
+        std::vector<unsigned char> bytes(size_t(Side) * Side * 3);
+        size_t i = 0;
+        for (int y = 0; y < Side; ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(picture().constScanLine(y));
+            for (int x = 0; x < Side; ++x) {
+                bytes[i++] = static_cast<unsigned char>(qRed(line[x]));
+                bytes[i++] = static_cast<unsigned char>(qGreen(line[x]));
+                bytes[i++] = static_cast<unsigned char>(qBlue(line[x]));
+            }
+        }
+        return bytes;
+    }();
+    return rgb;
+}
+
+int passThreads()
+{
+    return int(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
+}
+
+enum class Chain { Bare, Inversion, Levels, HSV };
+
+// A graph over the picture: source -> node -> result, or source -> result for Bare.
+class ChainGraph
+{
+public:
+    explicit ChainGraph(Chain chain)
+        : m_graph(nullptr)
+    {
+        m_graph.setUp(&picture(), nullptr, nullptr, false);
+        if (chain == Chain::Bare)
+            return;
+        LTNodes::Node *source = m_graph.findFirstNode(LTZEFNodes::originalImageUuid(), false);
+        LTNodes::Node *result = m_graph.findFirstNode(LTZEFNodes::filteredImageUuid(), false);
+        result->getTerminal(QStringLiteral("rgb"))->disconnectAll(false);
+        const char *in = "inRgb";
+        const char *out = "outRgb";
+        LTZEFNodes::ZEFNode *node = nullptr;
+        if (chain == Chain::Inversion) {
+            node = m_graph.addNode(new LTZEFNodes::NodeInversion(-1), -1);
+        } else if (chain == Chain::Levels) {
+            node = m_graph.addNode(new LTZEFNodes::NodeLevels(-1), -1);
+            node->paramContainer()->setIntParam(QStringLiteral("Black point"), 20);
+            node->paramContainer()->setIntParam(QStringLiteral("White point"), 230);
+            node->paramContainer()->setIntParam(QStringLiteral("Gamma"), 30);
+            in = "source";
+            out = "out";
+        } else {
+            node = m_graph.addNode(new LTZEFNodes::NodeHSV(-1), -1);
+            node->paramContainer()->setIntParam(QStringLiteral("Hue"), 30);
+            node->paramContainer()->setIntParam(QStringLiteral("Saturation"), 20);
+            node->paramContainer()->setIntParam(QStringLiteral("Value"), -10);
+            in = "rgb";
+            out = "out rgb";
+        }
+        m_node = node;
+        source->getTerminal(QStringLiteral("rgb"))->connect(node->getTerminal(QLatin1String(in)));
+        node->getTerminal(QLatin1String(out))->connect(result->getTerminal(QStringLiteral("rgb")));
+    }
+
+    int filter(int threads) { return m_graph.filter(nullptr, threads); }
+    const QImage &result() const { return *m_graph.filteredImage(); }
+    LTZEFNodes::ZEFNode *node() const { return m_node; }
+
+private:
+    ZEFNodeGraph m_graph;
+    LTZEFNodes::ZEFNode *m_node = nullptr;
+};
+
+void pass(benchmark::State &state, Chain chain, int threads)
+{
+    ChainGraph graph(chain);
+    for (auto _ : state) {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        const int result = graph.filter(threads);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        if (result != 0)
+            state.SkipWithError("the pass failed");
+    }
+    state.counters["threads"] = threads;
+}
+
+void bareOne(benchmark::State &state)
+{
+    pass(state, Chain::Bare, 1);
+}
+void bareMany(benchmark::State &state)
+{
+    pass(state, Chain::Bare, passThreads());
+}
+void inversionOne(benchmark::State &state)
+{
+    pass(state, Chain::Inversion, 1);
+}
+void inversionMany(benchmark::State &state)
+{
+    pass(state, Chain::Inversion, passThreads());
+}
+void levelsOne(benchmark::State &state)
+{
+    pass(state, Chain::Levels, 1);
+}
+void levelsMany(benchmark::State &state)
+{
+    pass(state, Chain::Levels, passThreads());
+}
+void hsvOne(benchmark::State &state)
+{
+    pass(state, Chain::HSV, 1);
+}
+
+// --- libvips -------------------------------------------------------------------------------------
+
+// Whether the packed RGB bytes equal the RGB of the pass's picture.
+bool sameRgb(const unsigned char *bytes, const QImage &image)
+{
+    size_t i = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x, i += 3) {
+            if (bytes[i] != qRed(line[x]) || bytes[i + 1] != qGreen(line[x])
+                || bytes[i + 2] != qBlue(line[x]))
+                return false;
+        }
+    }
+    return true;
+}
+
+// vips_invert, or vips_maplut with the Levels node's table, on the packed picture.
+void vips(benchmark::State &state, Chain chain)
+{
+    vips_concurrency_set(1);
+    const std::vector<unsigned char> &rgb = packedRgb();
+    ChainGraph graph(chain);
+    if (graph.filter(1) != 0) {
+        state.SkipWithError("the pass failed");
+        return;
+    }
+    unsigned char table[256];
+    if (chain == Chain::Levels) {
+        const auto *levels = dynamic_cast<const LTZEFNodes::NodeLevels *>(graph.node());
+        std::memcpy(table, levels->table().table, sizeof table);
+    }
+    VipsImage *lut = vips_image_new_from_memory(table, sizeof table, 256, 1, 1, VIPS_FORMAT_UCHAR);
+    bool checked = false;
+    for (auto _ : state) {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        VipsImage *in
+            = vips_image_new_from_memory(rgb.data(), rgb.size(), Side, Side, 3, VIPS_FORMAT_UCHAR);
+        VipsImage *out = nullptr;
+        size_t bytes = 0;
+        void *memory = nullptr;
+        const int made = chain == Chain::Inversion ? vips_invert(in, &out, nullptr)
+                                                   : vips_maplut(in, &out, lut, nullptr);
+        if (made == 0)
+            memory = vips_image_write_to_memory(out, &bytes);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        if (!memory) {
+            state.SkipWithError(vips_error_buffer());
+        } else if (!checked) {
+            checked = true;
+            if (bytes != rgb.size()
+                || !sameRgb(static_cast<const unsigned char *>(memory), graph.result()))
+                state.SkipWithError("libvips and the pass give different pixels");
+        }
+        g_free(memory);
+        if (out)
+            g_object_unref(out);
+        g_object_unref(in);
+    }
+    g_object_unref(lut);
+}
+
+void vipsInvert(benchmark::State &state)
+{
+    vips(state, Chain::Inversion);
+}
+void vipsMaplut(benchmark::State &state)
+{
+    vips(state, Chain::Levels);
+}
+
+// --- OpenCV --------------------------------------------------------------------------------------
+
+void openCvHsv(benchmark::State &state)
+{
+    cv::setNumThreads(1);
+    cv::Mat bgr(Side, Side, CV_8UC3);
+    const std::vector<unsigned char> &rgb = packedRgb();
+    for (int y = 0; y < Side; ++y) {
+        auto *row = bgr.ptr<unsigned char>(y);
+        const unsigned char *in = rgb.data() + size_t(y) * Side * 3;
+        for (int x = 0; x < Side; ++x) {
+            row[3 * x] = in[3 * x + 2];
+            row[3 * x + 1] = in[3 * x + 1];
+            row[3 * x + 2] = in[3 * x];
+        }
+    }
+    cv::Mat hsv;
+    cv::Mat back;
+    for (auto _ : state) {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        cv::cvtColor(bgr, hsv, cv::COLOR_BGR2HSV);
+        for (int y = 0; y < Side; ++y) {
+            auto *row = hsv.ptr<unsigned char>(y);
+            for (int x = 0; x < Side; ++x) {
+                row[3 * x] = static_cast<unsigned char>(std::min(row[3 * x] + 15, 179));
+                row[3 * x + 1] = static_cast<unsigned char>(std::min(row[3 * x + 1] + 20, 255));
+                row[3 * x + 2] = static_cast<unsigned char>(std::max(row[3 * x + 2] - 10, 0));
+            }
+        }
+        cv::cvtColor(hsv, back, cv::COLOR_HSV2BGR);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        benchmark::DoNotOptimize(back.data);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    BenchSupport::initialize(argc, argv, 5);
+    if (VIPS_INIT(argv[0]) != 0)
+        return 1;
+    vips_cache_set_max(0);
+    picture();
+    packedRgb();
+    BenchSupport::registerTimed({
+        {"bareOne", bareOne, 5},
+        {"bareMany", bareMany, 5},
+        {"inversionOne", inversionOne, 5},
+        {"inversionMany", inversionMany, 5},
+        {"levelsOne", levelsOne, 5},
+        {"levelsMany", levelsMany, 5},
+        {"hsvOne", hsvOne, 3},
+        {"vipsInvert", vipsInvert, 5},
+        {"vipsMaplut", vipsMaplut, 5},
+        {"openCvHsv", openCvHsv, 5},
+    });
+    BenchSupport::BestTimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const std::string many = std::to_string(passThreads()) + " threads";
+    std::printf(
+        "\ncores: %u; passes on 1 and %s\n", std::thread::hardware_concurrency(), many.c_str());
+    reporter.printRatio("Inversion pass, 1 thread / bare pass", "inversionOne", "bareOne",
+        "at most 1.5", BenchSupport::RatioSpacing::None);
+    reporter.printRatio(("Inversion pass, " + many + " / bare pass").c_str(), "inversionMany",
+        "bareMany", "at most 1.5", BenchSupport::RatioSpacing::None);
+    reporter.printRatio("Levels pass, 1 thread / bare pass", "levelsOne", "bareOne", "at most 1.5",
+        BenchSupport::RatioSpacing::None);
+    reporter.printRatio(("Levels pass, " + many + " / bare pass").c_str(), "levelsMany", "bareMany",
+        "at most 1.5", BenchSupport::RatioSpacing::None);
+    reporter.printRatio(
+        "Inversion pass, 1 thread / vips_invert", "inversionOne", "vipsInvert", "at most 8");
+    reporter.printRatio("bare pass, 1 thread / vips_invert", "bareOne", "vipsInvert",
+        "the pass the nodes stand on", BenchSupport::RatioSpacing::None);
+    reporter.printRatio("Levels pass, 1 thread / vips_maplut", "levelsOne", "vipsMaplut",
+        "at most 8", BenchSupport::RatioSpacing::None);
+    reporter.printRatio(
+        "HSV pass, 1 thread / OpenCV cvtColor there and back", "hsvOne", "openCvHsv", "at most 10");
+    vips_shutdown();
+    return 0;
+}

@@ -1,0 +1,228 @@
+// The scroll area around a drawing surface: its scale, the overlay scene drawn over the viewport
+// with the centring margins, keys handed to the surface, and which drags and drops it takes.
+// Also the fixed-cursor builder.
+
+#include "canvastestsupport.h"
+#include "chaintestsupport.h"
+#include "cursorbuilder.h"
+#include "innerpaintcanvas.h"
+#include "paintablescrollarea.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPixmap>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+class ScrollAreaTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        canvas = new InnerPaintCanvas(nullptr);
+        area.setFrameShape(QFrame::NoFrame);
+        area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area.setAlignment(Qt::AlignCenter);
+        area.setWidget(canvas);
+        area.setInnerPaintCanvas(canvas);
+        canvas->resize(QSize(40, 30));
+        canvas->setMouseEventListener(&listener);
+        canvas->setSupportSufixes({QStringLiteral("png"), QStringLiteral("khd")});
+        area.resize(200, 150);
+    }
+
+    // Sends a drag entering and then a drop of data to the viewport; answers whether the drag
+    // was accepted.
+    bool dragAndDrop(QMimeData &data)
+    {
+        QWidget *viewport = area.viewport();
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &drop);
+        dropAccepted = drop.isAccepted();
+        return enter.isAccepted();
+    }
+
+    // Made before the area, so that it outlives the surface's last focus event.
+    RecordingListener listener;
+    PaintableScrollArea area;
+    InnerPaintCanvas *canvas = nullptr;
+    bool dropAccepted = false;
+};
+
+TEST_F(ScrollAreaTest, TheScaleIsAPercentage)
+{
+    EXPECT_DOUBLE_EQ(area.scale(), 1.0);
+    area.setScale(50);
+    EXPECT_DOUBLE_EQ(area.scale(), 0.5);
+    area.setScale(250);
+    EXPECT_DOUBLE_EQ(area.scale(), 2.5);
+}
+
+TEST_F(ScrollAreaTest, DragsAreJudgedByTheFirstUrlsSuffixWhateverItsCase)
+{
+    struct Case
+    {
+        const char *name;
+        QList<QUrl> urls;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"supported", {QUrl::fromLocalFile("/tmp/a.png")}, true},
+        {"other case", {QUrl::fromLocalFile("/tmp/b.KhD")}, true},
+        {"unsupported", {QUrl::fromLocalFile("/tmp/c.txt")}, false},
+        {"no suffix", {QUrl::fromLocalFile("/tmp/png")}, false},
+        {"first unsupported", {QUrl::fromLocalFile("/tmp/d.txt"), QUrl::fromLocalFile("/tmp/e.png")},
+            false},
+        {"first supported", {QUrl::fromLocalFile("/tmp/f.PNG"), QUrl::fromLocalFile("/tmp/g.txt")},
+            true},
+        {"not a local file", {QUrl("https://example.invalid/h.png")}, false},
+        {"no url", {}, false},
+    };
+    QSignalSpy dropped(canvas, &InnerPaintCanvas::dropFile);
+    for (const Case &c : cases) {
+        dropped.clear();
+        QMimeData data;
+        if (!c.urls.isEmpty())
+            data.setUrls(c.urls);
+        else
+            data.setText(QStringLiteral("text only"));
+        EXPECT_EQ(dragAndDrop(data), c.accepted) << c.name;
+        // Only the first URL is handed on, and only one.
+        if (c.accepted) {
+            ASSERT_EQ(dropped.count(), 1) << c.name;
+            EXPECT_EQ(dropped[0][0].toString(), c.urls.first().toLocalFile()) << c.name;
+            EXPECT_TRUE(dropAccepted) << c.name;
+        }
+    }
+}
+
+TEST_F(ScrollAreaTest, AFilterPackItemIsAcceptedAndItsDropSendsNoFile)
+{
+    QSignalSpy dropped(canvas, &InnerPaintCanvas::dropFile);
+    QMimeData data;
+    data.setData(QStringLiteral("khorvane/filterpackitem"), QByteArray("blur"));
+    EXPECT_TRUE(dragAndDrop(data));
+    EXPECT_TRUE(dropAccepted);
+    EXPECT_EQ(dropped.count(), 0);
+}
+
+TEST_F(ScrollAreaTest, OnlyShiftPressedOnTheAreaReachesTheSurface)
+{
+    for (Qt::Key key : {Qt::Key_A, Qt::Key_Down, Qt::Key_Shift}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(&area, &press);
+    }
+    EXPECT_EQ(listener.callKinds(), QList<RecordingListener::Call>({RecordingListener::KeyPress}));
+    // Keys on the viewport reach the surface, pressed and released.
+    listener.calls.clear();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier);
+    QCoreApplication::sendEvent(area.viewport(), &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_B, Qt::NoModifier);
+    QCoreApplication::sendEvent(area.viewport(), &release);
+    EXPECT_EQ(listener.callKinds(),
+        QList<RecordingListener::Call>({RecordingListener::KeyPress, RecordingListener::KeyRelease}));
+}
+
+TEST_F(ScrollAreaTest, AKeyTheFocusedSurfaceLeftIgnoredIsNotSentToItAgain)
+{
+    area.show();
+    QApplication::setActiveWindow(&area);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    canvas->setFocus();
+    ASSERT_TRUE(canvas->hasFocus());
+    // A listener that ignores keys: Qt carries them on to the viewport and the area.
+    EventRecorder ignoring;
+    canvas->setMouseEventListener(&ignoring);
+    for (Qt::Key key : {Qt::Key_Shift, Qt::Key_C}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &release);
+    }
+    canvas->setMouseEventListener(&listener);
+    EXPECT_EQ(ignoring.kinds(),
+        QList<EventRecorder::Kind>({EventRecorder::KeyPress, EventRecorder::KeyRelease,
+            EventRecorder::KeyPress, EventRecorder::KeyRelease}));
+}
+
+TEST_F(ScrollAreaTest, TheOverlayOfASmallDocumentLandsAtTheCentringMargins)
+{
+    QGraphicsScene scene;
+    scene.setSceneRect(0, 0, 40, 30);
+    auto *item = scene.addRect(QRectF(-10, -10, 5, 5), Qt::NoPen, QBrush(QColor(255, 0, 0)));
+    area.setScene(&scene);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    ASSERT_EQ(area.viewport()->size(), QSize(200, 150));
+    ASSERT_EQ(canvas->pos(), QPoint(80, 60));
+
+    struct Case
+    {
+        int percent;
+        QRectF itemRect;
+        QRect shown;
+    };
+    // At 100 %: margins 80 and 60, the item 10 pixels up and left of the document corner. At
+    // 200 %: the document 80 x 60 at (60, 45), the item twice as large from (-5, -5).
+    const Case cases[] = {
+        {100, QRectF(-10, -10, 5, 5), QRect(70, 50, 5, 5)},
+        {200, QRectF(-5, -5, 4, 4), QRect(50, 35, 8, 8)},
+    };
+    for (const Case &c : cases) {
+        canvas->setScale(c.percent);
+        area.setScale(c.percent);
+        item->setRect(c.itemRect);
+        QCoreApplication::processEvents();
+        const QImage shown = area.viewport()->grab().toImage();
+        const QRect outside = c.shown.adjusted(-2, -2, 2, 2);
+        for (int y = outside.top(); y <= outside.bottom(); ++y)
+            for (int x = outside.left(); x <= outside.right(); ++x) {
+                const bool red = shown.pixelColor(x, y) == QColor(255, 0, 0);
+                ASSERT_EQ(red, c.shown.contains(x, y)) << c.percent << "%: " << x << "," << y;
+            }
+    }
+    area.setScene(nullptr);
+}
+
+TEST(DefaultCursor, GivesOneCursorAtEveryScaleAndAnnouncesChanges)
+{
+    QPixmap picture(9, 7);
+    picture.fill(Qt::black);
+    DefaultCursor arrow(nullptr);
+    DefaultCursor cross(Qt::CrossCursor);
+    DefaultCursor pictured(picture);
+    struct Case
+    {
+        DefaultCursor *builder;
+        Qt::CursorShape shape;
+    };
+    for (const Case &c : {Case{&arrow, Qt::ArrowCursor}, Case{&cross, Qt::CrossCursor},
+             Case{&pictured, Qt::BitmapCursor}}) {
+        for (double scale : {0.01, 0.5, 1.0, 8.0})
+            EXPECT_EQ(c.builder->makeCursor(scale).shape(), c.shape) << scale;
+    }
+    EXPECT_EQ(pictured.makeCursor(3.0).hotSpot(), QPoint(4, 3));
+
+    QSignalSpy updated(&cross, &CursorBuilder::updated);
+    cross.setShape(Qt::SizeAllCursor);
+    EXPECT_EQ(cross.makeCursor(1.0).shape(), Qt::SizeAllCursor);
+    cross.setPixmap(picture);
+    EXPECT_EQ(cross.makeCursor(0.25).shape(), Qt::BitmapCursor);
+    EXPECT_EQ(cross.makeCursor(0.25).pixmap().size(), QSize(9, 7));
+    EXPECT_EQ(updated.count(), 2);
+}
+
+} // namespace

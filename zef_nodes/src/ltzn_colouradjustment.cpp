@@ -1,0 +1,458 @@
+#include "ltzn_colouradjustment.h"
+
+#include "ltzn_nodetypes.h"
+
+#include <QColor>
+#include <QCoreApplication>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace LTZEFNodes {
+
+namespace {
+
+const LTNodes::NodeDescriptor &builtinType(const char *uuid)
+{
+    return *BuiltinZefNodeTypes::find(QUuid(QLatin1String(uuid)));
+}
+
+QString adjustmentText(const char *text)
+{
+    return QCoreApplication::translate("LTZEFNodes::ColourAdjustment", text);
+}
+
+int clampChannel(int value)
+{
+    return qBound(0, value, 255);
+}
+
+// A stored graph's values are not range-tested when loaded: an offset outside its range counts as
+// its nearest bound, so the sums cannot overflow.
+int offset(int value, int bound)
+{
+    return qBound(-bound, value, bound);
+}
+
+// The gamma setting as an exponent of the unit scale: g below 0 darkens, above 0 brightens; −100
+// gives an infinite exponent (every level below the top goes to 0).
+double gammaExponent(int gamma)
+{
+    const int g = qBound(-100, gamma, 100);
+    if (g == -100)
+        return std::numeric_limits<double>::infinity();
+    if (g < 0)
+        return 100.0 / (100 - std::abs(g));
+    if (g > 0)
+        return 5.0 / (g + 5);
+    return 1.0;
+}
+
+// The "basic" list opened by its group box, to which a node appends its parameters.
+VAZevir::ParameterList basicList(VAZevir::IParameterContainer *container)
+{
+    VAZevir::ParameterList list(QStringLiteral("basic"), true);
+    list.parameters.append(new VAZevir::GroupBoxParameter(
+        QStringLiteral("basicsBox"), adjustmentText("Basics"), container, 1, false));
+    return list;
+}
+
+// An int slider of one value bound to value, its current value as default, display flags 5.
+VAZevir::NumGroupParameter<int> *intSlider(VAZevir::IParameterContainer *container,
+    const char *name, const char *text, int *value, int min, int max)
+{
+    return new VAZevir::NumGroupParameter<int>(
+        QLatin1String(name), adjustmentText(text), container, value, 1, min, max, *value, true, 5);
+}
+
+} // namespace
+
+QRgb correctionLUT(QRgb colour, const GammaLUT &lut)
+{
+    return qRgb(lut.table[qRed(colour)], lut.table[qGreen(colour)], lut.table[qBlue(colour)]);
+}
+
+QRgb gammaCorrection(QRgb colour, int gamma)
+{
+    const double e = gammaExponent(gamma);
+    const QColor in(colour);
+    QColor out;
+    out.setRedF(std::pow(in.redF(), e));
+    out.setGreenF(std::pow(in.greenF(), e));
+    out.setBlueF(std::pow(in.blueF(), e));
+    return out.rgb();
+}
+
+// --- Inversion -----------------------------------------------------------------------------------
+
+const LTNodes::NodeDescriptor &NodeInversion::m_descriptor
+    = builtinType("21051af5-3c09-487b-ab7b-e4a35fdff084");
+
+LTNodes::Node *NodeInversion::create(int uid)
+{
+    return new NodeInversion(uid);
+}
+
+NodeInversion::NodeInversion(int uid)
+    : LTNodes::NodePublisher(this)
+    , LTNodes::Node(uid, QString(), nullptr)
+    , ZEFNode(uid, QString(), nullptr)
+    , m_container(this, m_descriptor.path, QString())
+    , m_rgbGen(nullptr)
+    , m_grayGen(nullptr)
+{
+    const VAZevir::HelpItem none;
+    addInTerminal(QStringLiteral("inRgb"), ColourBit, none);
+    addInTerminal(QStringLiteral("in"), GreyBit, none);
+    addOutTerminal(QStringLiteral("outRgb"), SeveralLinksBit | ColourBit, none);
+    addOutTerminal(QStringLiteral("out"), SeveralLinksBit | GreyBit, none);
+    m_container.helpItem().setTitle(m_descriptor.caption);
+    m_container.helpItem().setBody(adjustmentText("The node inverts image colors."));
+}
+
+NodeInversion::~NodeInversion() = default;
+
+const LTNodes::NodeDescriptor *NodeInversion::descriptor() const
+{
+    return &m_descriptor;
+}
+
+unsigned char NodeInversion::getSample(const QPoint &position) const
+{
+    return m_grayGen ? static_cast<unsigned char>(255 - m_grayGen->getSample(position)) : 128;
+}
+
+QRgb NodeInversion::getSample3(const QPoint &position) const
+{
+    if (m_rgbGen) {
+        const QRgb c = m_rgbGen->getSample3(position);
+        return qRgba(255 - qRed(c), 255 - qGreen(c), 255 - qBlue(c), 0);
+    }
+    const int v = getSample(position);
+    return qRgba(v, v, v, 0);
+}
+
+int NodeInversion::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
+{
+    if (own->named(QStringLiteral("inRgb")))
+        getGeneratorInterface(&m_rgbGen, other, nullptr);
+    else if (own->named(QStringLiteral("in")))
+        getGeneratorInterface(&m_grayGen, other, nullptr);
+    return LTNodes::Node::onConnect(own, other);
+}
+
+void NodeInversion::onDisconnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
+{
+    if (own->named(QStringLiteral("inRgb")))
+        m_rgbGen = nullptr;
+    else if (own->named(QStringLiteral("in")))
+        m_grayGen = nullptr;
+    LTNodes::Node::onDisconnect(own, other);
+}
+
+// --- RGBA ----------------------------------------------------------------------------------------
+
+const LTNodes::NodeDescriptor &NodeRGBA::m_descriptor
+    = builtinType("054b2fdc-02c0-42ed-abf7-9a782d18dfd7");
+
+LTNodes::Node *NodeRGBA::create(int uid)
+{
+    return new NodeRGBA(uid);
+}
+
+NodeRGBA::NodeRGBA(int uid)
+    : LTNodes::NodePublisher(this)
+    , LTNodes::Node(uid, QString(), nullptr)
+    , ZEFNode(uid, QString(), nullptr)
+    , m_container(this, m_descriptor.path, QString())
+    , m_rgbGen(nullptr)
+    , m_alphaGen(nullptr)
+    , m_red(0)
+    , m_green(0)
+    , m_blue(0)
+    , m_alpha(255)
+{
+    const VAZevir::HelpItem none;
+    addInTerminal(QStringLiteral("rgb"), ColourBit, none);
+    addInTerminal(QStringLiteral("alpha"), GreyBit, none);
+    addOutTerminal(QStringLiteral("out rgb"), ColourBit, none);
+    addOutTerminal(QStringLiteral("out alpha"), GreyBit, none);
+
+    VAZevir::IParameterContainer *c = &m_container;
+    VAZevir::ParameterList list = basicList(c);
+    list.parameters.append(intSlider(c, "Red", "Red:", &m_red, -255, 255));
+    list.parameters.append(intSlider(c, "Green", "Green:", &m_green, -255, 255));
+    list.parameters.append(intSlider(c, "Blue", "Blue:", &m_blue, -255, 255));
+    list.parameters.append(intSlider(c, "Alpha", "Alpha:", &m_alpha, -255, 255));
+    m_container.paramLists().append(list);
+    m_container.helpItem().setTitle(m_descriptor.caption);
+    m_container.helpItem().setBody(
+        adjustmentText("Allows to adjust each channel in RGB color model"));
+}
+
+NodeRGBA::~NodeRGBA() = default;
+
+const LTNodes::NodeDescriptor *NodeRGBA::descriptor() const
+{
+    return &m_descriptor;
+}
+
+unsigned char NodeRGBA::getSample(const QPoint &position) const
+{
+    if (!m_alphaGen)
+        return 255;
+    return static_cast<unsigned char>(
+        clampChannel(m_alphaGen->getSample(position) + offset(m_alpha, 255)));
+}
+
+QRgb NodeRGBA::getSample3(const QPoint &position) const
+{
+    const QRgb c = m_rgbGen ? m_rgbGen->getSample3(position) : 0;
+    return qRgba(clampChannel(qRed(c) + offset(m_red, 255)),
+        clampChannel(qGreen(c) + offset(m_green, 255)),
+        clampChannel(qBlue(c) + offset(m_blue, 255)), 0);
+}
+
+int NodeRGBA::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
+{
+    if (own->named(QStringLiteral("rgb")))
+        getGeneratorInterface(&m_rgbGen, other, nullptr);
+    else if (own->named(QStringLiteral("alpha")))
+        getGeneratorInterface(&m_alphaGen, other, nullptr);
+    return LTNodes::Node::onConnect(own, other);
+}
+
+void NodeRGBA::onDisconnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
+{
+    if (own->named(QStringLiteral("rgb")))
+        m_rgbGen = nullptr;
+    else if (own->named(QStringLiteral("alpha")))
+        m_alphaGen = nullptr;
+    LTNodes::Node::onDisconnect(own, other);
+}
+
+// --- HSV -----------------------------------------------------------------------------------------
+
+const LTNodes::NodeDescriptor &NodeHSV::m_descriptor
+    = builtinType("0439d18f-779c-4657-9434-6fc51db08b8d");
+
+LTNodes::Node *NodeHSV::create(int uid)
+{
+    return new NodeHSV(uid);
+}
+
+NodeHSV::NodeHSV(int uid)
+    : LTNodes::NodePublisher(this)
+    , LTNodes::Node(uid, QString(), nullptr)
+    , ZEFNode(uid, QString(), nullptr)
+    , m_container(this, m_descriptor.path, QString())
+    , m_rgbGen(nullptr)
+    , m_alphaGen(nullptr)
+    , m_hue(0)
+    , m_saturation(0)
+    , m_value(0)
+    , m_alpha(255)
+{
+    const VAZevir::HelpItem none;
+    addInTerminal(QStringLiteral("rgb"), ColourBit, none);
+    addInTerminal(QStringLiteral("alpha"), GreyBit, none);
+    addOutTerminal(QStringLiteral("out rgb"), SeveralLinksBit | ColourBit, none);
+    addOutTerminal(QStringLiteral("out alpha"), SeveralLinksBit | GreyBit, none);
+
+    VAZevir::IParameterContainer *c = &m_container;
+    VAZevir::ParameterList list = basicList(c);
+    list.parameters.append(intSlider(c, "Hue", "Hue:", &m_hue, -359, 359));
+    list.parameters.append(intSlider(c, "Saturation", "Saturation:", &m_saturation, -255, 255));
+    list.parameters.append(intSlider(c, "Value", "Value:", &m_value, -255, 255));
+    list.parameters.append(intSlider(c, "Alpha", "Alpha:", &m_alpha, -255, 255));
+    m_container.paramLists().append(list);
+    m_container.helpItem().setTitle(m_descriptor.caption);
+    m_container.helpItem().setBody(
+        adjustmentText("The node adjusts image colors in terms of HSV color space."));
+}
+
+NodeHSV::~NodeHSV() = default;
+
+const LTNodes::NodeDescriptor *NodeHSV::descriptor() const
+{
+    return &m_descriptor;
+}
+
+unsigned char NodeHSV::getSample(const QPoint &position) const
+{
+    if (!m_alphaGen)
+        return 128;
+    return static_cast<unsigned char>(
+        clampChannel(m_alphaGen->getSample(position) + offset(m_alpha, 255)));
+}
+
+QRgb NodeHSV::getSample3(const QPoint &position) const
+{
+    if (!m_rgbGen)
+        return NeutralColour;
+    // QColor(QRgb) ignores the alpha byte; an achromatic colour reads hue −1. One conversion
+    // gives all three (hue(), saturation() and value() of an RGB colour convert each time).
+    QColor colour = QColor(m_rgbGen->getSample3(position)).toHsv();
+    const int h = qBound(0, colour.hue() + offset(m_hue, 359), 359);
+    const int s = clampChannel(colour.saturation() + offset(m_saturation, 255));
+    const int v = clampChannel(colour.value() + offset(m_value, 255));
+    colour.setHsv(h, s, v, 0);
+    return colour.rgba();
+}
+
+int NodeHSV::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
+{
+    if (own->named(QStringLiteral("rgb")))
+        getGeneratorInterface(&m_rgbGen, other, nullptr);
+    else if (own->named(QStringLiteral("alpha")))
+        getGeneratorInterface(&m_alphaGen, other, nullptr);
+    return LTNodes::Node::onConnect(own, other);
+}
+
+void NodeHSV::onDisconnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
+{
+    if (own->named(QStringLiteral("rgb")))
+        m_rgbGen = nullptr;
+    else if (own->named(QStringLiteral("alpha")))
+        m_alphaGen = nullptr;
+    LTNodes::Node::onDisconnect(own, other);
+}
+
+// --- Levels --------------------------------------------------------------------------------------
+
+const LTNodes::NodeDescriptor &NodeLevels::m_descriptor
+    = builtinType("262aed10-f3a4-4e4a-b535-de2ed9d10c3d");
+
+LTNodes::Node *NodeLevels::create(int uid)
+{
+    return new NodeLevels(uid);
+}
+
+NodeLevels::NodeLevels(int uid)
+    : LTNodes::NodePublisher(this)
+    , LTNodes::Node(uid, QString(), nullptr)
+    , Base3DGeneratorNode(uid)
+    , m_container(this, m_descriptor.path, QString())
+    , m_sourceGen(nullptr)
+    , m_blackGen(nullptr)
+    , m_whiteGen(nullptr)
+    , m_gammaGen(nullptr)
+    , m_black(0)
+    , m_white(255)
+    , m_gamma(0)
+{
+    const VAZevir::HelpItem none;
+    addInTerminal(QStringLiteral("source"), GreyBit | ColourBit, none);
+    addInTerminal(QStringLiteral("black point"), GreyBit, none);
+    addInTerminal(QStringLiteral("white point"), GreyBit, none);
+    addInTerminal(QStringLiteral("gamma"), GreyBit, none);
+    addOutTerminal(QStringLiteral("out"), SeveralLinksBit | GreyBit | ColourBit, none);
+
+    VAZevir::IParameterContainer *c = &m_container;
+    VAZevir::ParameterList list = basicList(c);
+    m_blackParam = intSlider(c, "Black point", "Black Level:", &m_black, 0, 254);
+    m_whiteParam = intSlider(c, "White point", "White Level:", &m_white, 1, 255);
+    m_gammaParam = intSlider(c, "Gamma", "Gamma:", &m_gamma, -100, 100);
+    list.parameters.append(m_blackParam);
+    list.parameters.append(m_whiteParam);
+    list.parameters.append(m_gammaParam);
+    m_container.paramLists().append(list);
+    m_container.helpItem().setTitle(m_descriptor.caption);
+    m_container.helpItem().setBody(adjustmentText(
+        "The node performs image color curve correction by means of dynamic range compression "
+        "and gamma adjustment.<br>Pixels darker than <b>Black Level</b> become black, and pixels "
+        "brighter than <b>White Level</b> become white. Pixels having brightness between those "
+        "two are scaled to fit the new range and then gamma corrected."));
+    // A sample taken before the first pass (a preview) reads the starting parameters' table.
+    rebuildTable();
+    m_container.paramCallbacks().append(
+        VAZevir::ParameterCallback {VAZevir::paramChangeCallback<NodeLevels>, this});
+}
+
+NodeLevels::~NodeLevels() = default;
+
+const LTNodes::NodeDescriptor *NodeLevels::descriptor() const
+{
+    return &m_descriptor;
+}
+
+void NodeLevels::rebuildTable()
+{
+    const int white = clampChannel(m_white);
+    const int black = clampChannel(m_black);
+    initGammaLUT(qMax(white, black), qMin(white, black), m_gamma, m_table);
+}
+
+int NodeLevels::onFilterStart(VAZevir::StatusObserver *)
+{
+    rebuildTable();
+    return 0;
+}
+
+QRgb NodeLevels::getSample3(const QPoint &position) const
+{
+    if (!m_sourceGen)
+        return NeutralColour;
+    const QRgb c = m_sourceGen->getSample3(position);
+    QRgb r;
+    if (!m_blackGen && !m_whiteGen && !m_gammaGen) {
+        r = correctionLUT(c, m_table);
+    } else {
+        // Stored levels outside 0..255 count as their nearest bound.
+        const int white = m_whiteGen ? m_whiteGen->getSample(position) : clampChannel(m_white);
+        const int black = m_blackGen ? m_blackGen->getSample(position) : clampChannel(m_black);
+        // A linked gamma sample (0..255) is the setting itself, so it can only brighten.
+        const int gamma = m_gammaGen ? m_gammaGen->getSample(position) : m_gamma;
+        r = gammaCorrection(linearCorrection(c, static_cast<unsigned>(qMax(white, black)),
+                                static_cast<unsigned>(qMin(white, black))),
+            gamma);
+    }
+    return qRgba(qRed(r), qGreen(r), qBlue(r), 0);
+}
+
+int NodeLevels::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
+{
+    if (own->named(QStringLiteral("source"))) {
+        getGeneratorInterface(&m_sourceGen, other, nullptr);
+    } else if (own->named(QStringLiteral("black point"))) {
+        getGeneratorInterface(&m_blackGen, other, nullptr);
+        m_blackParam->setInactive();
+    } else if (own->named(QStringLiteral("gamma"))) {
+        getGeneratorInterface(&m_gammaGen, other, nullptr);
+        m_gammaParam->setInactive();
+    } else if (own->named(QStringLiteral("white point"))) {
+        getGeneratorInterface(&m_whiteGen, other, nullptr);
+        m_whiteParam->setInactive();
+    }
+    return LTNodes::Node::onConnect(own, other);
+}
+
+void NodeLevels::onDisconnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
+{
+    if (own->named(QStringLiteral("source"))) {
+        m_sourceGen = nullptr;
+    } else if (own->named(QStringLiteral("black point"))) {
+        m_blackGen = nullptr;
+        m_blackParam->setActive();
+    } else if (own->named(QStringLiteral("gamma"))) {
+        m_gammaGen = nullptr;
+        m_gammaParam->setActive();
+    } else if (own->named(QStringLiteral("white point"))) {
+        m_whiteGen = nullptr;
+        m_whiteParam->setActive();
+    }
+    LTNodes::Node::onDisconnect(own, other);
+}
+
+void NodeLevels::paramChanged(VAZevir::Parameter *parameter)
+{
+    if (!parameter)
+        return;
+    if (parameter == m_blackParam && m_black >= m_white)
+        m_whiteParam->setValue(m_black + 1, 0, false);
+    else if (parameter == m_whiteParam && m_white <= m_black)
+        m_blackParam->setValue(m_white - 1, 0, false);
+}
+
+} // namespace LTZEFNodes

@@ -1,0 +1,175 @@
+#pragma once
+
+// The colour adjustment nodes: inversion, RGBA and HSV offsets, and levels (black point, white
+// point and gamma). Each is a pure pull node: a sample asks the linked sources for the same pixel
+// and keeps its intermediates in locals. Levels alone prepares something, a 256-entry table built
+// from its parameters at every filter start.
+
+#include "ltzn_node.h"
+#include "ltzn_pixelhelpers.h"
+
+#include "ltn_node.h"
+#include "ltu_params.h"
+
+#include <QRgb>
+
+namespace LTZEFNodes {
+
+// The three channels of colour through the table (alpha 255).
+QRgb correctionLUT(QRgb colour, const GammaLUT &lut);
+// Each channel of colour raised to the exponent of gamma (clamped to −100..100: 100 / (100 − |g|)
+// below 0, 5 / (g + 5) above, 1 at 0) in the unit scale, through QColor (alpha 255).
+QRgb gammaCorrection(QRgb colour, int gamma);
+
+// The negative: colour input "inRgb" and grey input "in", colour output "outRgb" and grey output
+// "out" (several links each). Grey: 255 − the grey input, 128 without one. Colour: the inverted
+// colour input; without one the grey answer in all three channels. No parameters. The sources
+// are borrowed from nodes of the same graph; samplers are lock-free, on every filter thread.
+class NodeInversion : public ZEFNode, public Base1DGenerator, public Base3DGenerator
+{
+public:
+    static const LTNodes::NodeDescriptor &m_descriptor;
+    static LTNodes::Node *create(int uid);
+
+    explicit NodeInversion(int uid);
+    ~NodeInversion() override;
+
+    unsigned char getSample(const QPoint &position) const override;
+    QRgb getSample3(const QPoint &position) const override;
+    int onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
+    void onDisconnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
+
+    const Base1DGenerator *toBase1DGenerator() const override { return this; }
+    const Base3DGenerator *toBase3DGenerator() const override { return this; }
+    const LTNodes::NodeDescriptor *descriptor() const override;
+    VAZevir::IParameterContainer *paramContainer() override { return &m_container; }
+    const VAZevir::IParameterContainer *paramContainer() const override { return &m_container; }
+    void *objectPtr() override { return this; }
+
+private:
+    LTNodes::NodeParameterContainer m_container;
+    const Base3DGenerator *m_rgbGen;
+    const Base1DGenerator *m_grayGen;
+};
+
+// Offsets per channel: colour input "rgb" (black without one), grey input "alpha", colour output
+// "out rgb" and grey output "out alpha", each output keeping one link. Colour: each channel plus
+// its offset, clamped to 0..255. Grey: the alpha sample plus the alpha offset, clamped; 255
+// without an alpha source (the offset is not applied). Threading as NodeInversion.
+class NodeRGBA : public ZEFNode, public Base1DGenerator, public Base3DGenerator
+{
+public:
+    static const LTNodes::NodeDescriptor &m_descriptor;
+    static LTNodes::Node *create(int uid);
+
+    explicit NodeRGBA(int uid);
+    ~NodeRGBA() override;
+
+    unsigned char getSample(const QPoint &position) const override;
+    QRgb getSample3(const QPoint &position) const override;
+    int onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
+    void onDisconnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
+
+    const Base1DGenerator *toBase1DGenerator() const override { return this; }
+    const Base3DGenerator *toBase3DGenerator() const override { return this; }
+    const LTNodes::NodeDescriptor *descriptor() const override;
+    VAZevir::IParameterContainer *paramContainer() override { return &m_container; }
+    const VAZevir::IParameterContainer *paramContainer() const override { return &m_container; }
+    void *objectPtr() override { return this; }
+
+private:
+    LTNodes::NodeParameterContainer m_container;
+    const Base3DGenerator *m_rgbGen;
+    const Base1DGenerator *m_alphaGen;
+    int m_red;
+    int m_green;
+    int m_blue;
+    int m_alpha;
+};
+
+// Shifts in QColor's HSV model: colour input "rgb" (mid grey without one), grey input "alpha",
+// colour output "out rgb" and grey output "out alpha" (several links each). Hue, saturation and
+// value plus their offsets, each clamped (the hue to 0..359, never wrapped; a grey reads hue −1).
+// Grey: the alpha sample plus the alpha offset, clamped; 128 without an alpha source. Threading as
+// NodeInversion.
+class NodeHSV : public ZEFNode, public Base1DGenerator, public Base3DGenerator
+{
+public:
+    static const LTNodes::NodeDescriptor &m_descriptor;
+    static LTNodes::Node *create(int uid);
+
+    explicit NodeHSV(int uid);
+    ~NodeHSV() override;
+
+    unsigned char getSample(const QPoint &position) const override;
+    QRgb getSample3(const QPoint &position) const override;
+    int onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
+    void onDisconnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
+
+    const Base1DGenerator *toBase1DGenerator() const override { return this; }
+    const Base3DGenerator *toBase3DGenerator() const override { return this; }
+    const LTNodes::NodeDescriptor *descriptor() const override;
+    VAZevir::IParameterContainer *paramContainer() override { return &m_container; }
+    const VAZevir::IParameterContainer *paramContainer() const override { return &m_container; }
+    void *objectPtr() override { return this; }
+
+private:
+    LTNodes::NodeParameterContainer m_container;
+    const Base3DGenerator *m_rgbGen;
+    const Base1DGenerator *m_alphaGen;
+    int m_hue;
+    int m_saturation;
+    int m_value;
+    int m_alpha;
+};
+
+// Levels: the colour input "source" (mid grey without one) stretched from the black level to the
+// white level onto 0..255, then gamma corrected. The grey inputs "black point", "white point" and
+// "gamma" replace their parameters while linked (which are then inactive). Without any of them the
+// node reads the table of the last filter start (built from the starting parameters at
+// construction, so a sample before any pass is the identity); with one it computes every pixel
+// from the live values. Editing one level past the other moves the other one step beyond it.
+// Colour samples only. Threading as NodeInversion; the table is written only on the pass's
+// thread before the rows are sampled.
+class NodeLevels : public Base3DGeneratorNode
+{
+public:
+    static const LTNodes::NodeDescriptor &m_descriptor;
+    static LTNodes::Node *create(int uid);
+
+    explicit NodeLevels(int uid);
+    ~NodeLevels() override;
+
+    QRgb getSample3(const QPoint &position) const override;
+    int onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
+    void onDisconnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
+    // Rebuilds the table from the current levels and gamma; 0.
+    int onFilterStart(VAZevir::StatusObserver *observer) override;
+    // Keeps black below white after an edit of either; null (after loading) changes nothing.
+    void paramChanged(VAZevir::Parameter *parameter) override;
+
+    const LTNodes::NodeDescriptor *descriptor() const override;
+    VAZevir::IParameterContainer *paramContainer() override { return &m_container; }
+    const VAZevir::IParameterContainer *paramContainer() const override { return &m_container; }
+    void *objectPtr() override { return this; }
+
+    const GammaLUT &table() const { return m_table; }
+
+private:
+    void rebuildTable();
+
+    LTNodes::NodeParameterContainer m_container;
+    const Base3DGenerator *m_sourceGen;
+    const Base1DGenerator *m_blackGen;
+    const Base1DGenerator *m_whiteGen;
+    const Base1DGenerator *m_gammaGen;
+    int m_black;
+    int m_white;
+    int m_gamma;
+    VAZevir::NumGroupParameter<int> *m_blackParam;
+    VAZevir::NumGroupParameter<int> *m_whiteParam;
+    VAZevir::NumGroupParameter<int> *m_gammaParam;
+    GammaLUT m_table;
+};
+
+} // namespace LTZEFNodes
