@@ -216,6 +216,13 @@ TEST(ScaleOption, FrameSwitchPictureAndSizeReachEveryThumbnail)
     }
     EXPECT_EQ(option.thumbnailSize(), QSize(64, 48));
 
+    // A thumbnail made afterwards shows its own defaults until the next setter.
+    std::unique_ptr<QWidget> third(option.makeWidget());
+    NavigatorWidget *fresh = option.navigators().at(2);
+    EXPECT_EQ(fresh->size(), QSize(70, 70));
+    EXPECT_TRUE(fresh->image().isNull());
+    EXPECT_EQ(fresh->navigationRect(), QRectF(0, 0, 2, 2));
+
     // A panel destroyed elsewhere is skipped from then on.
     first.reset();
     option.resize(QSize(32, 24));
