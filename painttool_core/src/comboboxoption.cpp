@@ -180,8 +180,8 @@ void ComboBoxOption::connectSignalsTo(QComboBox *box)
     connect(box, &QComboBox::textActivated, this,
         qOverload<QString>(&ComboBoxOption::valueChangedByUser));
     connect(box, indexChanged, this, qOverload<int>(&ComboBoxOption::valueChanged));
-    connect(box, indexChanged, this,
-        [this, box](int row) { emit valueChanged(box->itemText(row)); });
+    connect(
+        box, indexChanged, this, [this, box](int row) { emit valueChanged(box->itemText(row)); });
     connect(box, indexChanged, this, &ComboBoxOption::modelItemChanged);
     connect(box, indexChanged, this, &ComboBoxOption::slotCurrentIndexChanged);
 }

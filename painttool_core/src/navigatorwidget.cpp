@@ -57,7 +57,8 @@ void NavigatorWidget::resize(const QSize &size)
 void NavigatorWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QImage background = LTStyleConfig::instance()->value<QImage>(QStringLiteral("background"));
+    const QImage background
+        = LTStyleConfig::instance()->value<QImage>(QStringLiteral("background"));
     if (!background.isNull())
         painter.fillRect(rect(), QBrush(background));
     if (!m_image.isNull())
@@ -98,10 +99,10 @@ void NavigatorWidget::mouseMoveEvent(QMouseEvent *event)
     m_lastPosition = event->localPos();
     QRectF moved = m_navigationRect.translated(offset);
     // Kept inside the thumbnail; a frame larger than the thumbnail keeps its top left corner.
-    moved.moveLeft(qMax(m_thumbnailRect.left(),
-        qMin(moved.left(), m_thumbnailRect.right() - moved.width())));
-    moved.moveTop(qMax(m_thumbnailRect.top(),
-        qMin(moved.top(), m_thumbnailRect.bottom() - moved.height())));
+    moved.moveLeft(
+        qMax(m_thumbnailRect.left(), qMin(moved.left(), m_thumbnailRect.right() - moved.width())));
+    moved.moveTop(
+        qMax(m_thumbnailRect.top(), qMin(moved.top(), m_thumbnailRect.bottom() - moved.height())));
     m_navigationRect = moved;
     update();
     emit navigationRectUpdated(m_navigationRect);

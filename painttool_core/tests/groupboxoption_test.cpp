@@ -63,12 +63,13 @@ TEST(GroupBoxOption, WrapsTheOptionsPanelUnderItsTitleAndWritesExactlyItsState)
     auto *form = qobject_cast<QFormLayout *>(parentPanel->layout());
     ASSERT_NE(form, nullptr);
     ASSERT_EQ(form->rowCount(), 1);
-    EXPECT_NE(qobject_cast<QGroupBox *>(form->itemAt(0, QFormLayout::SpanningRole)->widget()),
-        nullptr);
+    EXPECT_NE(
+        qobject_cast<QGroupBox *>(form->itemAt(0, QFormLayout::SpanningRole)->widget()), nullptr);
 
     EXPECT_EQ(stateOf(group), stateOf(grid));
-    EXPECT_EQ(stateOf(group), QByteArray::fromHex("01" "00000010"));
-    QDataStream in(QByteArray::fromHex("00" "00000020"));
+    // The check box's byte, then the spacing's four.
+    EXPECT_EQ(stateOf(group), QByteArray::fromHex("0100000010"));
+    QDataStream in(QByteArray::fromHex("0000000020"));
     group.deserialize(&in);
     EXPECT_FALSE(show.value());
     EXPECT_EQ(spacing.value(), 32);

@@ -174,7 +174,8 @@ TEST(LineStyleOption, TheStateIsTheSubOptionsInTheOrderAdded)
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
     option.serialize(&stream);
-    EXPECT_EQ(bytes, QByteArray::fromHex("fffffffb" "00000002" "00000001"));
+    // Width -5, style row 2, cap row 1, four bytes each.
+    EXPECT_EQ(bytes, QByteArray::fromHex("fffffffb0000000200000001"));
 }
 
 TEST(LineJoinOption, StartsRoundAndFollowsThePickedAndTheLoadedRow)

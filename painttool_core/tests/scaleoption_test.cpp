@@ -141,9 +141,8 @@ TEST(ScaleOption, LoadingAppliesTheDifferencesAndAlwaysAnnouncesTheFrame)
 {
     ScaleOption option(QStringLiteral("Navigator"));
     QList<QString> order;
-    QObject::connect(&option, &ScaleOption::changedScale, [&order](int zoom) {
-        order.append(QStringLiteral("zoom %1").arg(zoom));
-    });
+    QObject::connect(&option, &ScaleOption::changedScale,
+        [&order](int zoom) { order.append(QStringLiteral("zoom %1").arg(zoom)); });
     QObject::connect(&option, &ScaleOption::visibleRectChanged, [&order](QRectF rect) {
         order.append(QStringLiteral("frame %1 %2 %3 %4")
                          .arg(rect.x())

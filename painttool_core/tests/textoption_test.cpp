@@ -98,15 +98,18 @@ TEST_F(TextOptionTest, OffersThreeAlignmentsAndAPanelOfButtonAlignmentAndColour)
     auto *form = qobject_cast<QFormLayout *>(panel->layout());
     ASSERT_NE(form, nullptr);
     ASSERT_EQ(form->rowCount(), 3);
-    auto *button = qobject_cast<QPushButton *>(form->itemAt(0, QFormLayout::SpanningRole)->widget());
+    auto *button
+        = qobject_cast<QPushButton *>(form->itemAt(0, QFormLayout::SpanningRole)->widget());
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text(), QStringLiteral("Select Font"));
-    auto *alignmentLabel = qobject_cast<QLabel *>(form->itemAt(1, QFormLayout::LabelRole)->widget());
+    auto *alignmentLabel
+        = qobject_cast<QLabel *>(form->itemAt(1, QFormLayout::LabelRole)->widget());
     auto *colorLabel = qobject_cast<QLabel *>(form->itemAt(2, QFormLayout::LabelRole)->widget());
     ASSERT_TRUE(alignmentLabel && colorLabel);
     EXPECT_EQ(alignmentLabel->text(), QStringLiteral("Alignment"));
     EXPECT_EQ(colorLabel->text(), QStringLiteral("Text Color"));
-    EXPECT_NE(qobject_cast<QComboBox *>(form->itemAt(1, QFormLayout::FieldRole)->widget()), nullptr);
+    EXPECT_NE(
+        qobject_cast<QComboBox *>(form->itemAt(1, QFormLayout::FieldRole)->widget()), nullptr);
     auto *field = qobject_cast<LTColorField *>(form->itemAt(2, QFormLayout::FieldRole)->widget());
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->color(), QColor(Qt::black));
