@@ -117,9 +117,9 @@ TEST(ScaleOption, AZoomEditedInAPanelIsAnnouncedOnceAndAModelPushOnlyWhenItDiffe
     changed.clear();
     model.setValue(250, nullptr);
     EXPECT_EQ(changed.count(), 0);
+    // A different one runs as setValueScale does with a panel: echo, editor, option.
     model.setValue(400, nullptr);
-    ASSERT_GE(changed.count(), 1);
-    EXPECT_EQ(changed.last().at(0).toInt(), 400);
+    EXPECT_EQ(zooms(changed), QList<int>({400, 400, 400}));
     EXPECT_EQ(option.valueScale(), 400);
     EXPECT_EQ(spinBox->value(), 400);
     EXPECT_EQ(model.value(), 400);
