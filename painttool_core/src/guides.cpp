@@ -39,6 +39,9 @@ Guides::Guides(VectorPaintTargetPrivate *target)
 
 Guides::~Guides()
 {
+    // Taking the guides out of the scene announces a change; nothing is to be written now.
+    if (m_target)
+        disconnect(m_target, nullptr, this, nullptr);
     for (GuideItem *guide : qAsConst(m_guides)) {
         if (m_target)
             m_target->removeGenericItem(guide);
@@ -282,8 +285,10 @@ Grid::Grid(VectorPaintTargetPrivate *target)
 
 Grid::~Grid()
 {
-    if (m_target)
+    if (m_target) {
+        disconnect(m_target, nullptr, this, nullptr);
         m_target->removeGenericItem(m_gridItem);
+    }
     delete m_gridItem;
 }
 
