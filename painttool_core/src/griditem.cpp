@@ -110,7 +110,8 @@ void GridItem::clear()
 
 QRectF GridItem::boundingRect() const
 {
-    return QRectF(QRect(QPoint(0, 0), m_size));
+    // In doubles: a size read from a record may be near the int limits.
+    return QRectF(0, 0, m_size.width(), m_size.height());
 }
 
 void GridItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
@@ -186,7 +187,7 @@ bool GridItem::readRecord(kh_vector::CheckedStream &in, Record &record)
 {
     Record read;
     if (!in.read(read.countSubdivisions) || !in.read(read.distanceBetween) || !in.read(read.step)
-        || !in.read(read.size) || !in.read(read.color))
+        || !in.read(read.size) || !GuideItem::readColor(in, read.color))
         return false;
     record = read;
     return true;

@@ -91,12 +91,39 @@ bool GuideItem::isUsableLine(const QLineF &line)
     return true;
 }
 
+bool GuideItem::readColor(kh_vector::CheckedStream &in, QColor &color)
+{
+    const int size = 1 + 5 * 2;
+    char raw[size];
+    if (!in.ok())
+        return false;
+    if (in.stream().readRawData(raw, size) != size) {
+        in.fail();
+        return false;
+    }
+    const qint8 spec = qint8(raw[0]);
+    if (spec < QColor::Invalid || spec > QColor::ExtendedRgb) {
+        in.fail();
+        return false;
+    }
+    QDataStream parse(QByteArray(raw, size));
+    parse.setVersion(in.stream().version());
+    QColor read;
+    parse >> read;
+    if (parse.status() != QDataStream::Ok) {
+        in.fail();
+        return false;
+    }
+    color = read;
+    return true;
+}
+
 bool GuideItem::readRecord(kh_vector::CheckedStream &in, Record &record)
 {
     QLineF line;
     quint32 orientation = 0;
     QColor color;
-    if (!in.read(line) || !in.read(orientation) || !in.read(color))
+    if (!in.read(line) || !in.read(orientation) || !readColor(in, color))
         return false;
     record.line = line;
     record.orientation = orientation == quint32(Qt::Horizontal) ? Qt::Horizontal : Qt::Vertical;

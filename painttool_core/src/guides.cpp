@@ -223,7 +223,8 @@ void Guides::deserialize(QByteArray arr)
     bool visibility = false;
     bool snapping = false;
     QColor color;
-    if (!in.read(offset) || !in.read(visibility) || !in.read(snapping) || !in.read(color))
+    if (!in.read(offset) || !in.read(visibility) || !in.read(snapping)
+        || !GuideItem::readColor(in, color))
         return;
     if (!std::isfinite(offset))
         return;

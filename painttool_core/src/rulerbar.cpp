@@ -30,6 +30,18 @@ bool isFinite(const QTransform &t)
     return true;
 }
 
+// A stored transform with no entry beyond a billion: the ruler's composition of five of them
+// (and the divisor's scaling) then stays finite.
+bool isUsable(const QTransform &t)
+{
+    const double values[] = {t.m11(), t.m12(), t.m13(), t.m21(), t.m22(), t.m23(), t.m31(),
+        t.m32(), t.m33()};
+    for (double v : values)
+        if (!std::isfinite(v) || std::fabs(v) > 1e9)
+            return false;
+    return true;
+}
+
 // Reads a painter path as QDataStream writes it (element count, then per element its type and
 // two doubles, then the start of the current subpath and the fill rule) without building it: the
 // ruler rebuilds its ticks for its own size, and Qt's own reader trusts the count.
@@ -137,11 +149,11 @@ void RulerBar::deserialize(QByteArray data)
             return;
     if (!in.read(documentSize))
         return;
-    if (!std::isfinite(position)
+    if (!std::isfinite(position) || std::fabs(position) > 1e9
         || (orientation != quint32(Qt::Horizontal) && orientation != quint32(Qt::Vertical)))
         return;
     for (const QTransform &t : transforms)
-        if (!isFinite(t))
+        if (!isUsable(t))
             return;
 
     m_currentPosition = position;

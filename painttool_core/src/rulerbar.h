@@ -86,7 +86,8 @@ public slots:
     // Ignores a resolution of 0 or less.
     void setDPI(int DPI);
     void setDocumentSize(QSize size);
-    // Reads a state written by serialize(); one that does not read whole changes nothing.
+    // Reads a state written by serialize(); one that does not read whole, or holds a value that
+    // is not finite or beyond a billion, changes nothing.
     void deserialize(QByteArray data);
 
 signals:

@@ -3,6 +3,22 @@
 #include "genericvectoritem.h"
 #include "paintchain.h"
 
+namespace {
+
+// An item read from a stored state may reach near the int limits: its rectangle is cut to a
+// billion pixels around the origin before it is rounded to ints.
+QRect toIntRect(const QRectF &rect)
+{
+    const double limit = 1e9;
+    const QRectF bounds(-limit, -limit, 2 * limit, 2 * limit);
+    const QRectF normal = rect.normalized();
+    if (bounds.contains(normal))
+        return rect.toRect();
+    return (normal & bounds).toRect();
+}
+
+} // namespace
+
 VectorPaintTargetPrivate::VectorPaintTargetPrivate(QObject *parent)
     : QObject(parent)
 {
@@ -49,7 +65,7 @@ void VectorPaintTargetPrivate::updateChain(QList<QRectF> region)
 {
     m_affectedArea.clear();
     for (const QRectF &r : region)
-        m_affectedArea.append(r.toRect());
+        m_affectedArea.append(toIntRect(r));
     if (PaintChain *chain = paintChain())
         chain->updateChain();
     emit changed();
