@@ -109,7 +109,10 @@ const LTNodes::NodeDescriptor *NodeTrigonometric::descriptor() const
 
 void NodeTrigonometric::buildTable()
 {
-    const float step = (6.2831855f * m_frequency) / 256;
+    // A stored frequency is not range-tested when loaded: outside its range (or not a number) it
+    // counts as its nearest bound, so every angle stays finite.
+    const float frequency = qBound(0.01f, m_frequency, 10.0f);
+    const float step = (6.2831855f * frequency) / 256;
     const float offset = 0.0001f;
     for (int i = 0; i < 256; ++i) {
         const float x = step * float(i);
