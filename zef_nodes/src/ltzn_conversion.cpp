@@ -272,6 +272,8 @@ NodeThreshold::NodeThreshold(int uid)
     , m_smooth(0)
     , m_low(NodeParams::colour8(0, 0, 0))
     , m_high(NodeParams::colour8(255, 255, 255))
+    , m_lowRgb(0)
+    , m_highRgb(0)
 {
     const VAZevir::HelpItem none;
     addInTerminal(QStringLiteral("source"), ColourBit, none);
@@ -296,6 +298,32 @@ NodeThreshold::NodeThreshold(int uid)
         "original image. Pixels with brightness below <b>Threshold</b> yield <b>Low Color</b>, "
         "and others yield <b>High Color</b>. Borders between those two can be softened with "
         "<b>Smooth</b>."));
+    paramChanged(nullptr);
+    buildWeights();
+    m_container.paramCallbacks().append(
+        VAZevir::ParameterCallback {VAZevir::paramChangeCallback<NodeThreshold>, this});
+}
+
+void NodeThreshold::paramChanged(VAZevir::Parameter *)
+{
+    // Also after loading (no parameter): the colours may all have changed.
+    m_lowRgb.store(m_low.toQRgb(NodeParams::Encode), std::memory_order_relaxed);
+    m_highRgb.store(m_high.toQRgb(NodeParams::Encode), std::memory_order_relaxed);
+}
+
+int NodeThreshold::onFilterStart(VAZevir::StatusObserver *)
+{
+    paramChanged(nullptr);
+    buildWeights();
+    return 0;
+}
+
+void NodeThreshold::buildWeights()
+{
+    m_weightsThreshold = m_threshold;
+    m_weightsSmooth = m_smooth;
+    for (int b = 0; b < 256; ++b)
+        m_weights[b] = smoothWeight(b, m_smooth, m_threshold);
 }
 
 NodeThreshold::~NodeThreshold() = default;
@@ -305,28 +333,33 @@ const LTNodes::NodeDescriptor *NodeThreshold::descriptor() const
     return &m_descriptor;
 }
 
-QRgb NodeThreshold::applySmooth(
-    const QPoint &point, int smooth, int threshold, QRgb low, QRgb high) const
+double NodeThreshold::smoothWeight(int brightness, int smooth, int threshold)
 {
     const double t = transformToRealOne(threshold, 0, 100);
-    const QRgb c = m_source->getSample3(point);
-    const int brightness = (qRed(c) + qGreen(c) + qBlue(c)) / 3;
     const double v = transformToRealOne(brightness, 0, 255);
     double s = transformToRealOne(smooth, 0, 100) / 2;
     s = qMin(s, t);
     s = qMin(s, 1 - t);
-    double w;
     if (v < t) {
         const double x = 0.5 * v / t;
         const double r = qMin(s / t, 0.5);
-        w = x > 0.5 - r ? (x + r - 0.5) * 0.5 / r : 0.0;
-    } else if (t == 1.0) {
-        w = 1.0;
-    } else {
-        const double x = 0.5 * (v - t) / (1 - t) + 0.5;
-        const double r = qMin(s / (1 - t), 0.5);
-        w = x < 0.5 + r ? 0.5 + (x - 0.5) * 0.5 / r : 1.0;
+        return x > 0.5 - r ? (x + r - 0.5) * 0.5 / r : 0.0;
     }
+    if (t == 1.0)
+        return 1.0;
+    const double x = 0.5 * (v - t) / (1 - t) + 0.5;
+    const double r = qMin(s / (1 - t), 0.5);
+    return x < 0.5 + r ? 0.5 + (x - 0.5) * 0.5 / r : 1.0;
+}
+
+QRgb NodeThreshold::applySmooth(
+    const QPoint &point, int smooth, int threshold, QRgb low, QRgb high) const
+{
+    const QRgb c = m_source->getSample3(point);
+    const int brightness = (qRed(c) + qGreen(c) + qBlue(c)) / 3;
+    const double w = threshold == m_weightsThreshold && smooth == m_weightsSmooth
+        ? m_weights[brightness]
+        : smoothWeight(brightness, smooth, threshold);
     const auto mix = [w](int l, int h) { return int((h - l) * w + l) & 0xff; };
     return qRgb(mix(qRed(low), qRed(high)), mix(qGreen(low), qGreen(high)),
         mix(qBlue(low), qBlue(high)));
@@ -342,9 +375,10 @@ QRgb NodeThreshold::getSample3(const QPoint &position) const
     const int s = m_smoothGen
         ? transformToNewBounds(int(m_smoothGen->getSample(position)), 0, 255, 0, 100)
         : m_smooth;
-    const QRgb low = m_lowGen ? m_lowGen->getSample3(position) : m_low.toQRgb(NodeParams::Encode);
+    const QRgb low
+        = m_lowGen ? m_lowGen->getSample3(position) : m_lowRgb.load(std::memory_order_relaxed);
     const QRgb high
-        = m_highGen ? m_highGen->getSample3(position) : m_high.toQRgb(NodeParams::Encode);
+        = m_highGen ? m_highGen->getSample3(position) : m_highRgb.load(std::memory_order_relaxed);
     return applySmooth(position, s, t, low, high) & 0x00ffffffu;
 }
 

@@ -11,6 +11,8 @@
 
 #include <QRgb>
 
+#include <atomic>
+
 namespace LTZEFNodes {
 
 // The channels both converters offer, by list id.
@@ -109,6 +111,12 @@ public:
     // The blend between low and high for the source's brightness at point, smooth and threshold
     // in percent; opaque.
     QRgb applySmooth(const QPoint &point, int smooth, int threshold, QRgb low, QRgb high) const;
+    // Keep the 8-bit forms of the two colours that the samplers read (a pass start renews them
+    // too, after changes made without notice). 0.
+    void paramChanged(VAZevir::Parameter *parameter) override;
+    int onFilterStart(VAZevir::StatusObserver *observer) override;
+    // The blend weight of high (0..1) for a brightness, smooth and threshold in percent.
+    static double smoothWeight(int brightness, int smooth, int threshold);
 
     const LTNodes::NodeDescriptor *descriptor() const override;
     VAZevir::IParameterContainer *paramContainer() override { return &m_container; }
@@ -116,6 +124,8 @@ public:
     void *objectPtr() override { return this; }
 
 private:
+    void buildWeights();
+
     LTNodes::NodeParameterContainer m_container;
     const Base3DGenerator *m_source;
     const Base1DGenerator *m_thresholdGen;
@@ -126,6 +136,16 @@ private:
     int m_smooth;
     VAZevir::Color m_low;
     VAZevir::Color m_high;
+    // The two colours encoded to 8 bits, renewed at every parameter change (the encoding is three
+    // powers a colour, too slow to repeat at every pixel).
+    std::atomic<QRgb> m_lowRgb;
+    std::atomic<QRgb> m_highRgb;
+    // The weights of every brightness for the threshold and smoothness of the last pass start
+    // (or construction): a pixel with those two values looks its weight up. Written only before
+    // the samplers run.
+    int m_weightsThreshold;
+    int m_weightsSmooth;
+    double m_weights[256];
 };
 
 } // namespace LTZEFNodes

@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QDomDocument>
+
+#include <memory>
 
 using namespace LTZEFNodes;
 using ZefTest::ColourNode;
@@ -262,6 +265,52 @@ TEST_F(Conversion, ThresholdPass)
                           w = x < 0.5 + r ? 0.5 + (x - 0.5) * 0.5 / r : 1;
                       }
                       return qRgba(int((0 - 255) * w + 255), 0, int(255 * w), 255);
+                  }),
+        0);
+}
+
+// The colours survive storing and loading, and a silent change reaches the next pass.
+TEST_F(Conversion, ThresholdColoursAfterLoadingAndSilentChanges)
+{
+    ColourPass pass(ZefTest::seededPicture(6, 4, 9));
+    auto *node = pass.add(new NodeThreshold(-1));
+    ASSERT_EQ(term(pass.source, "rgb")->connect(term(node, "source")), 0);
+    VAZevir::IParameterContainer *c = node->paramContainer();
+    ASSERT_GE(c->setColorParam(QStringLiteral("Low"), VAZevir::Color(10, 20, 30, 255, 2.2f)), 0);
+    ASSERT_GE(c->setColorParam(QStringLiteral("High"), VAZevir::Color(250, 240, 230, 255, 2.2f)), 0);
+    pass.toResult(node, "out");
+    const QImage before = pass.run();
+    EXPECT_EQ(countMismatches(before,
+                  [&](int x, int y) {
+                      const QRgb p = pass.picture().pixel(x, y);
+                      return (qRed(p) + qGreen(p) + qBlue(p)) / 3 < 128 ? qRgb(10, 20, 30)
+                                                                         : qRgb(250, 240, 230);
+                  }),
+        0);
+
+    const std::unique_ptr<QDomDocument> stored(pass.graph.store(false));
+    ZEFNodeGraph copy(nullptr);
+    ASSERT_EQ(
+        copy.load(stored->documentElement(), true, LTNodes::LoadAllConnections, nullptr, nullptr),
+        0);
+    ASSERT_EQ(copy.setUp(&pass.picture(), nullptr, nullptr, false), 0);
+    auto *again = dynamic_cast<NodeThreshold *>(
+        copy.findFirstNode(NodeThreshold::m_descriptor.uuid, false));
+    ASSERT_NE(again, nullptr);
+    // Before any pass: the loaded colours.
+    EXPECT_EQ(again->getSample3(QPoint(0, 0)) | 0xff000000u, before.pixel(0, 0));
+    ASSERT_EQ(copy.filter(nullptr, 2), 0);
+    EXPECT_EQ(*copy.filteredImage(), before);
+
+    auto *high = static_cast<VAZevir::ColorParameter *>(
+        *c->getParamByName(QStringLiteral("High")));
+    ASSERT_EQ(high->setValue(VAZevir::Color(0, 255, 0, 255, 2.2f), true), 0);
+    const QImage after = pass.run();
+    EXPECT_EQ(countMismatches(after,
+                  [&](int x, int y) {
+                      const QRgb p = pass.picture().pixel(x, y);
+                      return (qRed(p) + qGreen(p) + qBlue(p)) / 3 < 128 ? qRgb(10, 20, 30)
+                                                                         : qRgb(0, 255, 0);
                   }),
         0);
 }
