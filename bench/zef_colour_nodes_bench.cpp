@@ -285,7 +285,6 @@ void openCvHsv(benchmark::State &state)
     }
 }
 
-
 // --- Conversion and maths nodes ------------------------------------------------------------------
 
 namespace maths {
@@ -434,8 +433,8 @@ void registerRows()
 
 void printRatios(BenchSupport::BestTimeReporter &reporter)
 {
-    reporter.printRatio("Trigonometric pass, 1 thread / bare pass", "trigonometricOne", "bareOne",
-        "at most 1.5");
+    reporter.printRatio(
+        "Trigonometric pass, 1 thread / bare pass", "trigonometricOne", "bareOne", "at most 1.5");
     reporter.printRatio("Threshold (smooth 20) pass, 1 thread / bare pass", "thresholdOne",
         "bareOne", "at most 2", BenchSupport::RatioSpacing::None);
     reporter.printRatio("Max pass, 1 thread / OpenCV cv::max", "maxOne", "openCvMax", "at most 6",

@@ -82,7 +82,8 @@ bool keepsAlphaZero(const LTNodes::Node *node)
         QStringLiteral("operator.Maths.floor"), QStringLiteral("operator.Maths.round"),
         QStringLiteral("operator.Maths.logarithm"), QStringLiteral("operator.Maths.if"),
         QStringLiteral("operator.Maths.power"), QStringLiteral("operator.Maths.root")};
-    return types.contains(node->descriptor()->path) || mathsTypes.contains(node->descriptor()->path);
+    return types.contains(node->descriptor()->path)
+        || mathsTypes.contains(node->descriptor()->path);
 }
 
 // A curve node's values lie in 0..1 wherever it is asked.

@@ -25,11 +25,11 @@ const LTNodes::NodeDescriptor &builtinType(const char *uuid)
 }
 
 // The ten channels as the two converters list them (plain names, not translated).
-VAZevir::ListParameter *channelList(VAZevir::IParameterContainer *container, const char *name,
-    const char *text, int *value)
+VAZevir::ListParameter *channelList(
+    VAZevir::IParameterContainer *container, const char *name, const char *text, int *value)
 {
-    static const char *const names[] = {"Red", "Green", "Blue", "Hue", "Saturation", "Value", "Cyan",
-        "Magenta", "Yellow", "Black"};
+    static const char *const names[] = {
+        "Red", "Green", "Blue", "Hue", "Saturation", "Value", "Cyan", "Magenta", "Yellow", "Black"};
     VAZevir::ListItem items[10];
     for (int i = 0; i < 10; ++i) {
         items[i].id = i;
@@ -361,8 +361,8 @@ QRgb NodeThreshold::applySmooth(
         ? m_weights[brightness]
         : smoothWeight(brightness, smooth, threshold);
     const auto mix = [w](int l, int h) { return int((h - l) * w + l) & 0xff; };
-    return qRgb(mix(qRed(low), qRed(high)), mix(qGreen(low), qGreen(high)),
-        mix(qBlue(low), qBlue(high)));
+    return qRgb(
+        mix(qRed(low), qRed(high)), mix(qGreen(low), qGreen(high)), mix(qBlue(low), qBlue(high)));
 }
 
 QRgb NodeThreshold::getSample3(const QPoint &position) const

@@ -144,8 +144,10 @@ NodeGammaCurve::NodeGammaCurve(int uid)
 
     VAZevir::IParameterContainer *c = &m_container;
     VAZevir::ParameterList list = NodeParams::basicList(c, Context);
-    m_parameters[0] = NodeParams::intParameter(c, Context, "Gamma", "Gamma:", &m_gamma, -100, 100, true);
-    m_parameters[1] = NodeParams::intParameter(c, Context, "Start", "Start:", &m_start, 0, 100, true);
+    m_parameters[0]
+        = NodeParams::intParameter(c, Context, "Gamma", "Gamma:", &m_gamma, -100, 100, true);
+    m_parameters[1]
+        = NodeParams::intParameter(c, Context, "Start", "Start:", &m_start, 0, 100, true);
     m_parameters[2] = NodeParams::intParameter(c, Context, "End", "End:", &m_end, 0, 100, true);
     m_parameters[3]
         = NodeParams::intParameter(c, Context, "Minimum", "Minimum:", &m_minimum, 0, 100, true);

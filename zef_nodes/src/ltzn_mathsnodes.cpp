@@ -80,8 +80,8 @@ NodeTrigonometric::NodeTrigonometric(int uid)
         mathsText("Curve Function:"), c, &m_function, items, 6, Sine, 5));
     list.parameters.append(new VAZevir::NumGroupParameter<float>(QStringLiteral("frequency"),
         mathsText("Frequency:"), c, &m_frequency, 1, 0.01f, 10.0f, m_frequency, true, 5));
-    list.parameters.append(NodeParams::intParameter(
-        c, Context, "applyRed", "Red Channel:", &m_applyRed, 0, 1, false));
+    list.parameters.append(
+        NodeParams::intParameter(c, Context, "applyRed", "Red Channel:", &m_applyRed, 0, 1, false));
     list.parameters.append(NodeParams::intParameter(
         c, Context, "applyGreen", "Green Channel:", &m_applyGreen, 0, 1, false));
     list.parameters.append(NodeParams::intParameter(
@@ -125,16 +125,15 @@ void NodeTrigonometric::buildTable()
             entry = static_cast<unsigned char>((std::cos(double(x)) + 1) * 127.5 + 0.5);
             break;
         case Tangent:
-            entry = renormalised(
-                float(std::tan(double(x + offset))), TAN_HALF_RANGE, TAN_RENORM);
+            entry = renormalised(float(std::tan(double(x + offset))), TAN_HALF_RANGE, TAN_RENORM);
             break;
         case Cotangent:
             entry = renormalised(
                 float(1 / std::tan(double(x + offset))), COTAN_HALF_RANGE, COTAN_RENORM);
             break;
         case Secant:
-            entry = renormalised(towardsZero(float(1 / std::cos(double(x + offset)))),
-                SEC_HALF_RANGE, SEC_RENORM);
+            entry = renormalised(
+                towardsZero(float(1 / std::cos(double(x + offset)))), SEC_HALF_RANGE, SEC_RENORM);
             break;
         case Cosecant:
             entry = renormalised(towardsZero(float(1 / std::sin(double(x + offset)))),
@@ -306,8 +305,8 @@ RoundingNode::RoundingNode(
     VAZevir::HelpItem &helpItem = m_container.helpItem();
     helpItem.setTitle(type.caption);
     helpItem.setBody(help);
-    helpItem.addLink(VAZevir::HelpLink(
-        mathsText("Posterization"), QUrl(QStringLiteral("https://en.wikipedia.org/wiki/Posterization"))));
+    helpItem.addLink(VAZevir::HelpLink(mathsText("Posterization"),
+        QUrl(QStringLiteral("https://en.wikipedia.org/wiki/Posterization"))));
     helpItem.addLink(VAZevir::HelpLink(mathsText("Rounding"),
         QUrl(QStringLiteral("https://en.wikipedia.org/wiki/Rounding#Rounding_to_integer"))));
 }
@@ -361,7 +360,6 @@ void RoundingNode::onDisconnect(const LTNodes::Terminal *own, const LTNodes::Ter
         m_granularity = nullptr;
     LTNodes::Node::onDisconnect(own, other);
 }
-
 
 const LTNodes::NodeDescriptor &NodeCeil::m_descriptor
     = builtinType("938d038c-a0d1-45d4-8871-8cdb9380a530");

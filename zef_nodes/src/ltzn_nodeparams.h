@@ -18,7 +18,8 @@ namespace NodeParams {
 constexpr float Decode = 2.2f;
 constexpr float Encode = 1.0f / 2.2f;
 
-inline VAZevir::ParameterList basicList(VAZevir::IParameterContainer *container, const char *context)
+inline VAZevir::ParameterList basicList(
+    VAZevir::IParameterContainer *container, const char *context)
 {
     VAZevir::ParameterList list(QStringLiteral("basic"), true);
     list.parameters.append(new VAZevir::GroupBoxParameter(QStringLiteral("basicsBox"),
@@ -53,7 +54,8 @@ inline VAZevir::Color colour8(int red, int green, int blue)
 
 // The parameter at position of the container's "basic" list (its first list); null when there is
 // none there.
-inline VAZevir::Parameter *basicParameter(const VAZevir::IParameterContainer &container, int position)
+inline VAZevir::Parameter *basicParameter(
+    const VAZevir::IParameterContainer &container, int position)
 {
     const QList<VAZevir::ParameterList> &lists = container.paramLists();
     if (lists.isEmpty() || position < 0 || position >= lists.first().parameters.size())

@@ -123,16 +123,23 @@ const TypeText Types[] = {
         NodeGammaCurve::create}, // NodeGammaCurve
     {"operator.Maths.trigonometric", "3ac3bfe4-4102-460e-842d-cd0de4ae1a66", "Trigonometric Curve",
         NodeTrigonometric::create}, // NodeTrigonometric
-    {"operator.Maths.max", "0c2fd228-501e-4ac1-bf73-8c65efa7e3bc", "Max", NodeMax::create}, // NodeMax
-    {"operator.Maths.min", "ffee4e43-3908-4312-8820-bdec1513b14a", "Min", NodeMin::create}, // NodeMin
-    {"operator.Maths.ceil", "938d038c-a0d1-45d4-8871-8cdb9380a530", "Ceil", NodeCeil::create}, // NodeCeil
-    {"operator.Maths.floor", "c335508b-6f5b-43dd-ae03-dd0e37017e0a", "Floor", NodeFloor::create}, // NodeFloor
-    {"operator.Maths.round", "46ca812e-8fe7-422c-a6a0-81a00d24749c", "Round", NodeRound::create}, // NodeRound
+    {"operator.Maths.max", "0c2fd228-501e-4ac1-bf73-8c65efa7e3bc", "Max",
+        NodeMax::create}, // NodeMax
+    {"operator.Maths.min", "ffee4e43-3908-4312-8820-bdec1513b14a", "Min",
+        NodeMin::create}, // NodeMin
+    {"operator.Maths.ceil", "938d038c-a0d1-45d4-8871-8cdb9380a530", "Ceil",
+        NodeCeil::create}, // NodeCeil
+    {"operator.Maths.floor", "c335508b-6f5b-43dd-ae03-dd0e37017e0a", "Floor",
+        NodeFloor::create}, // NodeFloor
+    {"operator.Maths.round", "46ca812e-8fe7-422c-a6a0-81a00d24749c", "Round",
+        NodeRound::create}, // NodeRound
     {"operator.Maths.logarithm", "14903361-8a1a-4f73-9840-725916cc81ff", "Logarithm",
         NodeLogarithm::create}, // NodeLogarithm
     {"operator.Maths.if", "8648fa19-68af-4fc3-a679-547907cfce52", "If", NodeIf::create}, // NodeIf
-    {"operator.Maths.power", "8916f89d-d81a-4091-9eaf-de13323e5e25", "Power", NodePower::create}, // NodePower
-    {"operator.Maths.root", "55777c31-5595-4cc4-8dd9-eea5566293b5", "Root", NodeRoot::create}, // NodeRoot
+    {"operator.Maths.power", "8916f89d-d81a-4091-9eaf-de13323e5e25", "Power",
+        NodePower::create}, // NodePower
+    {"operator.Maths.root", "55777c31-5595-4cc4-8dd9-eea5566293b5", "Root",
+        NodeRoot::create}, // NodeRoot
     {"operator.noiseReduction", "9fac9fc2-78b4-457a-8d1a-32d0b77c537f", "Noise Reduction",
         NodeNoiseReduction::create}, // NodeNoiseReduction
     {"operator.logarithmicCorrection", "00ac9fc2-78dd-457a-8d1a-00d1b77c43fa",

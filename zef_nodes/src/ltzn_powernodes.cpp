@@ -120,9 +120,9 @@ QRgb NodeLogarithm::getSample3(const QPoint &position) const
     const QRgb s = operand(m_sourceGen, m_source, position);
     const QRgb b = operand(m_baseGen, m_base, position);
     const QRgb e = operand(m_errorGen, m_error, position);
-    if (qRed(b) == 0 || (qGreen(b) == 0 && qBlue(b) == 0)
-        || qRed(b) == 255 || (qGreen(s) == 255 && qBlue(s) == 255)
-        || qRed(s) == 0 || (qGreen(s) == 0 && qBlue(s) == 0))
+    if (qRed(b) == 0 || (qGreen(b) == 0 && qBlue(b) == 0) || qRed(b) == 255
+        || (qGreen(s) == 255 && qBlue(s) == 255) || qRed(s) == 0
+        || (qGreen(s) == 0 && qBlue(s) == 0))
         return e & 0x00ffffffu;
     const QColor source(s);
     const QColor base(b);
@@ -391,8 +391,8 @@ QRgb NodeRoot::getSample3(const QPoint &position) const
     const auto channel = [](int source, int degree) {
         return qBound(0.0, qPow(source / 255.0, 1 / (degree / 255.0)), 1.0);
     };
-    return fromUnit(channel(qRed(s), qRed(d)), channel(qGreen(s), qGreen(d)),
-        channel(qBlue(s), qBlue(d)));
+    return fromUnit(
+        channel(qRed(s), qRed(d)), channel(qGreen(s), qGreen(d)), channel(qBlue(s), qBlue(d)));
 }
 
 int NodeRoot::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)

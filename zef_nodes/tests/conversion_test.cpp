@@ -107,13 +107,14 @@ TEST_F(Conversion, ExtractThenPlaceKeepsAnRgbChannel)
         ASSERT_GE(extract->paramContainer()->setListParam(QStringLiteral("output"), channel), 0);
         ASSERT_GE(place->paramContainer()->setListParam(QStringLiteral("input"), channel), 0);
         const QImage result = pass.run();
-        EXPECT_EQ(countMismatches(result,
-                      [&](int x, int y) {
-                          const QRgb c = picture.pixel(x, y);
-                          const int v = channel == 0 ? qRed(c) : channel == 1 ? qGreen(c) : qBlue(c);
-                          return qRgba(channel == 0 ? v : 0, channel == 1 ? v : 0,
-                              channel == 2 ? v : 0, qAlpha(c));
-                      }),
+        EXPECT_EQ(
+            countMismatches(result,
+                [&](int x, int y) {
+                    const QRgb c = picture.pixel(x, y);
+                    const int v = channel == 0 ? qRed(c) : channel == 1 ? qGreen(c) : qBlue(c);
+                    return qRgba(channel == 0 ? v : 0, channel == 1 ? v : 0, channel == 2 ? v : 0,
+                        qAlpha(c));
+                }),
             0)
             << "channel " << channel;
     }
@@ -154,8 +155,8 @@ TEST_F(Conversion, ThresholdSteps)
         {20, 100, 153, 255},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << "T " << c.threshold << " S " << c.smooth << " B "
-                                        << c.brightness);
+        SCOPED_TRACE(testing::Message()
+            << "T " << c.threshold << " S " << c.smooth << " B " << c.brightness);
         EXPECT_EQ(thresholded(c.brightness, c.threshold, c.smooth),
             qRgba(c.expected, c.expected, c.expected, 0));
     }
@@ -172,10 +173,10 @@ TEST_F(Conversion, ThresholdBrightnessIsThePlainMean)
     ASSERT_EQ(term(&yellow, "out")->connect(term(&node, "source")), 0);
     EXPECT_EQ(node.getSample3(QPoint()), qRgba(255, 255, 255, 0));
     // applySmooth itself: opaque, the caller clears the alpha.
-    EXPECT_EQ(node.applySmooth(QPoint(), 0, 50, qRgb(10, 20, 30), qRgb(200, 100, 0)),
-        qRgb(200, 100, 0));
-    EXPECT_EQ(node.applySmooth(QPoint(), 0, 100, qRgb(10, 20, 30), qRgb(200, 100, 0)),
-        qRgb(10, 20, 30));
+    EXPECT_EQ(
+        node.applySmooth(QPoint(), 0, 50, qRgb(10, 20, 30), qRgb(200, 100, 0)), qRgb(200, 100, 0));
+    EXPECT_EQ(
+        node.applySmooth(QPoint(), 0, 100, qRgb(10, 20, 30), qRgb(200, 100, 0)), qRgb(10, 20, 30));
 }
 
 // Linked inputs replace their parameters, which grey out; unlinking brings the parameters back.
@@ -277,14 +278,15 @@ TEST_F(Conversion, ThresholdColoursAfterLoadingAndSilentChanges)
     ASSERT_EQ(term(pass.source, "rgb")->connect(term(node, "source")), 0);
     VAZevir::IParameterContainer *c = node->paramContainer();
     ASSERT_GE(c->setColorParam(QStringLiteral("Low"), VAZevir::Color(10, 20, 30, 255, 2.2f)), 0);
-    ASSERT_GE(c->setColorParam(QStringLiteral("High"), VAZevir::Color(250, 240, 230, 255, 2.2f)), 0);
+    ASSERT_GE(
+        c->setColorParam(QStringLiteral("High"), VAZevir::Color(250, 240, 230, 255, 2.2f)), 0);
     pass.toResult(node, "out");
     const QImage before = pass.run();
     EXPECT_EQ(countMismatches(before,
                   [&](int x, int y) {
                       const QRgb p = pass.picture().pixel(x, y);
                       return (qRed(p) + qGreen(p) + qBlue(p)) / 3 < 128 ? qRgb(10, 20, 30)
-                                                                         : qRgb(250, 240, 230);
+                                                                        : qRgb(250, 240, 230);
                   }),
         0);
 
@@ -302,15 +304,14 @@ TEST_F(Conversion, ThresholdColoursAfterLoadingAndSilentChanges)
     ASSERT_EQ(copy.filter(nullptr, 2), 0);
     EXPECT_EQ(*copy.filteredImage(), before);
 
-    auto *high = static_cast<VAZevir::ColorParameter *>(
-        *c->getParamByName(QStringLiteral("High")));
+    auto *high = static_cast<VAZevir::ColorParameter *>(*c->getParamByName(QStringLiteral("High")));
     ASSERT_EQ(high->setValue(VAZevir::Color(0, 255, 0, 255, 2.2f), true), 0);
     const QImage after = pass.run();
     EXPECT_EQ(countMismatches(after,
                   [&](int x, int y) {
                       const QRgb p = pass.picture().pixel(x, y);
                       return (qRed(p) + qGreen(p) + qBlue(p)) / 3 < 128 ? qRgb(10, 20, 30)
-                                                                         : qRgb(0, 255, 0);
+                                                                        : qRgb(0, 255, 0);
                   }),
         0);
 }

@@ -55,10 +55,12 @@ QRgb answer(LTNodes::Node *node, const std::vector<std::pair<const char *, QRgb>
 {
     std::vector<std::unique_ptr<ColourNode>> sources;
     for (const auto &input : inputs) {
-        sources.emplace_back(new ColourNode(QLatin1String(input.first), input.second | 0xff000000u));
+        sources.emplace_back(
+            new ColourNode(QLatin1String(input.first), input.second | 0xff000000u));
         EXPECT_EQ(term(sources.back().get(), "out")->connect(term(node, input.first)), 0);
     }
-    const QRgb result = dynamic_cast<ZEFNode *>(node)->toBase3DGenerator()->getSample3(QPoint(2, 3));
+    const QRgb result
+        = dynamic_cast<ZEFNode *>(node)->toBase3DGenerator()->getSample3(QPoint(2, 3));
     for (size_t i = 0; i < sources.size(); ++i)
         term(sources[i].get(), "out")->disconnect(term(node, inputs[i].first), false);
     return result;
@@ -86,7 +88,8 @@ TEST_F(MathsNodes, TrigonometricTables)
         SCOPED_TRACE(testing::Message() << "function " << c.function << " f " << c.frequency);
         NodeTrigonometric node(1);
         ASSERT_GE(node.paramContainer()->setListParam(QStringLiteral("function"), c.function), 0);
-        ASSERT_GE(node.paramContainer()->setFloatParam(QStringLiteral("frequency"), c.frequency), 0);
+        ASSERT_GE(
+            node.paramContainer()->setFloatParam(QStringLiteral("frequency"), c.frequency), 0);
         ASSERT_EQ(node.onFilterStart(nullptr), 0);
         for (const auto &e : c.entries)
             EXPECT_EQ(node.table()[e.first], e.second) << "entry " << e.first;
@@ -187,8 +190,7 @@ TEST_F(MathsNodes, RoundingToTheGranularity)
         std::vector<std::pair<int, int>> values; // source channel, result
     } cases[] = {
         {NodeFloor::create, 64,
-            {{0, 0}, {63, 0}, {64, 64}, {127, 64}, {128, 128}, {191, 128}, {192, 192},
-                {255, 192}}},
+            {{0, 0}, {63, 0}, {64, 64}, {127, 64}, {128, 128}, {191, 128}, {192, 192}, {255, 192}}},
         // Ceil: 193..255 would give 256, which is clamped to 255.
         {NodeCeil::create, 64,
             {{0, 0}, {1, 64}, {64, 64}, {65, 128}, {128, 128}, {129, 192}, {192, 192}, {193, 255},
@@ -213,9 +215,9 @@ TEST_F(MathsNodes, RoundingToTheGranularity)
             SCOPED_TRACE(testing::Message() << node->descriptor()->path.toStdString() << " step "
                                             << c.step << " value " << v.first);
             // The step in one channel, the other two keep the default 64.
-            EXPECT_EQ(answer(node.get(),
-                          {{"source", qRgb(v.first, 128, 192)},
-                              {"granularity", qRgb(c.step, 64, 64)}}),
+            EXPECT_EQ(
+                answer(node.get(),
+                    {{"source", qRgb(v.first, 128, 192)}, {"granularity", qRgb(c.step, 64, 64)}}),
                 qRgba(v.second, 128, 192, 0));
         }
     }
@@ -259,8 +261,8 @@ TEST_F(MathsNodes, Logarithm)
         EXPECT_EQ(answer(&node, {{"source", c.source}, {"base", c.base}}), c.expected);
     }
     // The error colour from its input, alpha dropped; the parameters stay editable.
-    EXPECT_EQ(answer(&node, {{"source", grey(255)}, {"error", qRgba(1, 2, 3, 200)}}),
-        qRgba(1, 2, 3, 0));
+    EXPECT_EQ(
+        answer(&node, {{"source", grey(255)}, {"error", qRgba(1, 2, 3, 200)}}), qRgba(1, 2, 3, 0));
     ColourNode b(QStringLiteral("b"), grey(64));
     ASSERT_EQ(term(&b, "out")->connect(term(&node, "base")), 0);
     EXPECT_TRUE(isActive(&node, "Base"));
@@ -306,7 +308,8 @@ TEST_F(MathsNodes, Power)
     for (int base : {0, 1, 77, 255})
         EXPECT_EQ(node.powChannel(base, 0), 255) << base;
     EXPECT_EQ(node.powChannel(0, 1), 0);
-    EXPECT_EQ(answer(&node, {{"rgbInBase", qRgb(128, 64, 0)}, {"rgbInExponent", qRgb(128, 255, 0)}}),
+    EXPECT_EQ(
+        answer(&node, {{"rgbInBase", qRgb(128, 64, 0)}, {"rgbInExponent", qRgb(128, 255, 0)}}),
         qRgba(180, 64, 255, 0));
 
     // Greying: "base" at 1, "exponent" at 2 of the list.
@@ -367,9 +370,8 @@ TEST_F(MathsNodes, MaxOfPowerPass)
     pass.toResult(max, "rgbOut");
     const QImage result = pass.run();
     const QImage &picture = pass.picture();
-    const auto channel = [](int b, int e) {
-        return qBound(0, qRound(qPow(b / 255.0, e / 255.0) * 255), 255);
-    };
+    const auto channel
+        = [](int b, int e) { return qBound(0, qRound(qPow(b / 255.0, e / 255.0) * 255), 255); };
     EXPECT_EQ(countMismatches(result,
                   [&](int x, int y) {
                       const QRgb c = picture.pixel(x, y);

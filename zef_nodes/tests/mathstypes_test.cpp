@@ -87,8 +87,8 @@ struct TypeRow
 
 const std::vector<const char *> &channelItems()
 {
-    static const std::vector<const char *> items = {"Red", "Green", "Blue", "Hue", "Saturation",
-        "Value", "Cyan", "Magenta", "Yellow", "Black"};
+    static const std::vector<const char *> items = {
+        "Red", "Green", "Blue", "Hue", "Saturation", "Value", "Cyan", "Magenta", "Yellow", "Black"};
     return items;
 }
 
@@ -114,19 +114,20 @@ const std::vector<TypeRow> &typeRows()
     const std::vector<TerminalRow> roundingTerminals
         = {{"source", 4, 0}, {"granularity", 4, 0}, {"rgb", 0, 5}};
     const std::vector<const char *> roundingLinks = {"Posterization", "Rounding"};
-    const std::vector<ParameterRow> pairParameters = {colourRow("color1", "Color 1:", 128, 128, 128),
-        colourRow("color2", "Color 2:", 128, 128, 128)};
+    const std::vector<ParameterRow> pairParameters
+        = {colourRow("color1", "Color 1:", 128, 128, 128),
+            colourRow("color2", "Color 2:", 128, 128, 128)};
     const std::vector<TerminalRow> pairTerminals
         = {{"rgbIn1", 4, 0}, {"rgbIn2", 4, 0}, {"rgbOut", 0, 5}};
     static const std::vector<TypeRow> rows = {
-        {&NodeConvert1Dto3D::m_descriptor, NodeConvert1Dto3D::create, 25,
-            "operator.convert1dto3d", "0ff6a076-ea8e-4c74-a51c-2e3a5ec43f8b", "Convert 1D to 3D",
+        {&NodeConvert1Dto3D::m_descriptor, NodeConvert1Dto3D::create, 25, "operator.convert1dto3d",
+            "0ff6a076-ea8e-4c74-a51c-2e3a5ec43f8b", "Convert 1D to 3D",
             "The node converts 1D input, which is interpreted as one channel of RGB, HSV or CMYK "
             "color model, to 3D output (RGB color).",
             {}, {listRow("input", "Input value:", channelItems())}, {{"in", 2, 0}, {"rgb", 0, 5}},
             false, true},
-        {&NodeConvert3Dto1D::m_descriptor, NodeConvert3Dto1D::create, 26,
-            "operator.convert3dto1d", "8f73ad54-adad-4d8d-bd5c-50e381f05796", "Convert 3D to 1D",
+        {&NodeConvert3Dto1D::m_descriptor, NodeConvert3Dto1D::create, 26, "operator.convert3dto1d",
+            "8f73ad54-adad-4d8d-bd5c-50e381f05796", "Convert 3D to 1D",
             "The node converts 3D input to 1D output by means of extracting of the color channel "
             "specified.",
             {}, {listRow("output", "Output value:", channelItems())},
@@ -142,18 +143,19 @@ const std::vector<TypeRow> &typeRows()
                 intRow("Smooth", "Smooth:", 0, 100, 0, true),
                 colourRow("Low", "Low Color:", 0, 0, 0),
                 colourRow("High", "High Color:", 255, 255, 255)},
-            {{"source", 4, 0}, {"threshold", 2, 0}, {"smooth", 2, 0}, {"low", 4, 0},
-                {"high", 4, 0}, {"out", 0, 7}},
+            {{"source", 4, 0}, {"threshold", 2, 0}, {"smooth", 2, 0}, {"low", 4, 0}, {"high", 4, 0},
+                {"out", 0, 7}},
             false, true},
         {&NodeGammaCurve::m_descriptor, NodeGammaCurve::create, 37, "operator.gammacurve",
             "e8cd6000-5ae1-4588-bef5-b5be009a6db8", "GammaCurve",
             "The node generates a curve for gamma correction.", {"Gamma Correction"},
             {intRow("Gamma", "Gamma:", -100, 100, 0, true),
-                intRow("Start", "Start:", 0, 100, 0, true), intRow("End", "End:", 0, 100, 100, true),
+                intRow("Start", "Start:", 0, 100, 0, true),
+                intRow("End", "End:", 0, 100, 100, true),
                 intRow("Minimum", "Minimum:", 0, 100, 0, true),
                 intRow("Maximum", "Maximum:", 0, 100, 100, true)},
-            {{"Gamma", 2, 0}, {"Start", 2, 0}, {"End", 2, 0}, {"Minimum", 2, 0},
-                {"Maximum", 2, 0}, {"rgb", 0, 9}},
+            {{"Gamma", 2, 0}, {"Start", 2, 0}, {"End", 2, 0}, {"Minimum", 2, 0}, {"Maximum", 2, 0},
+                {"rgb", 0, 9}},
             false, false},
         {&NodeTrigonometric::m_descriptor, NodeTrigonometric::create, 38,
             "operator.Maths.trigonometric", "3ac3bfe4-4102-460e-842d-cd0de4ae1a66",
@@ -213,7 +215,8 @@ const std::vector<TypeRow> &typeRows()
             "8916f89d-d81a-4091-9eaf-de13323e5e25", "Power",
             "The node raises the color from <b>rgbInBase</b> input to the power from "
             "<b>rgbInExponent</b> input.",
-            {}, {colourRow("base", "Base:", 0, 0, 255), colourRow("exponent", "Exponent:", 0, 255, 0)},
+            {},
+            {colourRow("base", "Base:", 0, 0, 255), colourRow("exponent", "Exponent:", 0, 255, 0)},
             {{"rgbInBase", 4, 0}, {"rgbInExponent", 4, 0}, {"rgbOut", 0, 5}}, false, true},
         {&NodeRoot::m_descriptor, NodeRoot::create, 47, "operator.Maths.root",
             "55777c31-5595-4cc4-8dd9-eea5566293b5", "Root",
@@ -505,7 +508,8 @@ TEST_F(MathsTypes, TrigonometricTerminalsNarrowAndKeepTheirBitsThroughStoring)
         SCOPED_TRACE(testing::Message() << f.in << " / " << f.out);
         NodeTrigonometric node(1);
         QDomDocument document;
-        QDomElement element = document.createElement(QStringLiteral("operator.Maths.trigonometric"));
+        QDomElement element
+            = document.createElement(QStringLiteral("operator.Maths.trigonometric"));
         QDomElement termflags = document.createElement(QStringLiteral("termflags"));
         termflags.setAttribute(QStringLiteral("in"), QLatin1String(f.in));
         termflags.setAttribute(QStringLiteral("out"), QLatin1String(f.out));
