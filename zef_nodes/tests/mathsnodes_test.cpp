@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDomDocument>
 #include <QtMath>
 
+#include <algorithm>
 #include <memory>
 
 using namespace LTZEFNodes;
@@ -380,4 +382,37 @@ TEST_F(MathsNodes, MaxOfPowerPass)
                           qMax(qBlue(c), channel(qBlue(c), 255)), 255);
                   }),
         0);
+}
+
+// Stored values are not range-tested when loaded: a frequency out of its range counts as its
+// nearest bound, so the table is built from angles of that range.
+TEST_F(MathsNodes, LoadedFrequencyOutsideItsRange)
+{
+    const struct
+    {
+        const char *stored;
+        float counted;
+    } cases[] = {{"1e30", 10.0f}, {"-4", 0.01f}, {"0", 0.01f}, {"25", 10.0f}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        const QString text = QStringLiteral(
+            "<graph num_nodes=\"1\"><nodes><operator.Maths.trigonometric uid=\"3\" name=\"\" "
+            "uuid=\"{3ac3bfe4-4102-460e-842d-cd0de4ae1a66}\"><paramset name=\"basic\" "
+            "active=\"1\"><param name=\"frequency\" value=\"%1\" flags=\"5\"/></paramset>"
+            "</operator.Maths.trigonometric></nodes><connections/></graph>")
+                                 .arg(QLatin1String(c.stored));
+        QDomDocument document;
+        ASSERT_TRUE(document.setContent(text));
+        ZEFNodeGraph graph(nullptr);
+        graph.load(document.documentElement(), true, LTNodes::LoadAllConnections, nullptr, nullptr);
+        auto *node = dynamic_cast<NodeTrigonometric *>(
+            graph.findFirstNode(NodeTrigonometric::m_descriptor.uuid, false));
+        ASSERT_NE(node, nullptr);
+        ASSERT_EQ(node->onFilterStart(nullptr), 0);
+        NodeTrigonometric reference(1);
+        ASSERT_GE(
+            reference.paramContainer()->setFloatParam(QStringLiteral("frequency"), c.counted), 0);
+        ASSERT_EQ(reference.onFilterStart(nullptr), 0);
+        EXPECT_TRUE(std::equal(node->table(), node->table() + 256, reference.table()));
+    }
 }
