@@ -439,6 +439,8 @@ void printRatios(BenchSupport::BestTimeReporter &reporter)
         "bareOne", "at most 2", BenchSupport::RatioSpacing::None);
     reporter.printRatio("Max pass, 1 thread / OpenCV cv::max", "maxOne", "openCvMax", "at most 6",
         BenchSupport::RatioSpacing::None);
+    reporter.printRatio("bare pass, 1 thread / OpenCV cv::max", "bareOne", "openCvMax",
+        "the pass the nodes stand on", BenchSupport::RatioSpacing::None);
     reporter.printRatio("Power pass, 1 thread / vips_math2_const pow", "powerOne", "vipsPower",
         "at most 3", BenchSupport::RatioSpacing::None);
 }
