@@ -14,6 +14,7 @@
 #include <QDomDocument>
 
 #include <memory>
+#include <string>
 
 using namespace LTZEFNodes;
 using ZefTest::ColourNode;
@@ -314,4 +315,33 @@ TEST_F(Conversion, ThresholdColoursAfterLoadingAndSilentChanges)
                                                                         : qRgb(0, 255, 0);
                   }),
         0);
+}
+
+// Each of the four inputs greys out the parameter at its place in the list and no other.
+TEST_F(Conversion, ThresholdGreysOutTheParameterOfTheLinkedInput)
+{
+    NodeThreshold node(1);
+    GreyNode grey(QStringLiteral("g"), 200);
+    ColourNode colour(QStringLiteral("c"), qRgb(1, 2, 3));
+    const struct
+    {
+        const char *input;
+        LTNodes::Node *from;
+        const char *parameter;
+    } cases[] = {{"threshold", &grey, "Threshold"}, {"smooth", &grey, "Smooth"},
+        {"low", &colour, "Low"}, {"high", &colour, "High"}};
+    const char *parameters[] = {"Threshold", "Smooth", "Low", "High"};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.input);
+        ASSERT_EQ(term(c.from, "out")->connect(term(&node, c.input)), 0);
+        for (const char *p : parameters)
+            EXPECT_EQ(isActive(&node, p), std::string(p) != c.parameter) << p;
+        term(c.from, "out")->disconnect(term(&node, c.input), false);
+        for (const char *p : parameters)
+            EXPECT_TRUE(isActive(&node, p)) << p;
+    }
+    // The source has no parameter: linking it greys nothing.
+    ASSERT_EQ(term(&colour, "out")->connect(term(&node, "source")), 0);
+    for (const char *p : parameters)
+        EXPECT_TRUE(isActive(&node, p)) << p;
 }
