@@ -9,13 +9,22 @@
 // - source -> HSV (+30, +20, -10) -> result on one thread against OpenCV's cvtColor to HSV, the
 //   three additions (saturating; hue in OpenCV's half degrees, clamped to 179) and cvtColor back,
 //   on one OpenCV thread: goal at most 10 x.
+// - the conversion and maths nodes (section below): source -> Trigonometric (the table path) ->
+//   result and source -> Threshold (smooth 20) -> result against the bare pass on one thread
+//   (goals at most 1.5 x and 2 x); Max of the source and an Inversion of it against OpenCV's
+//   cv::max of the same two pictures, and Power with the base linked to the source and the
+//   exponent a parameter against libvips' vips_math2_const power with that exponent, each on one
+//   thread (goals at most 6 x and 3 x).
 // The ratios and the machine's cores are printed after the run.
 
 #include "bench_support.h"
 
 #include "ltn_terminal.h"
 #include "ltzn_colouradjustment.h"
+#include "ltzn_conversion.h"
+#include "ltzn_mathsnodes.h"
 #include "ltzn_nodegraph.h"
+#include "ltzn_powernodes.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -276,6 +285,168 @@ void openCvHsv(benchmark::State &state)
     }
 }
 
+// --- Conversion and maths nodes ------------------------------------------------------------------
+
+namespace maths {
+
+// The exponent of the Power rows, as the node reads it (an 8-bit colour channel over 255) and as
+// libvips is given it.
+const int PowerExponent = 128;
+
+enum class Chain { Trigonometric, Threshold, Max, Power };
+
+// source -> node -> result; Max takes the source and an Inversion of it.
+class MathsGraph
+{
+public:
+    explicit MathsGraph(Chain chain)
+        : m_graph(nullptr)
+    {
+        m_graph.setUp(&picture(), nullptr, nullptr, false);
+        LTNodes::Node *source = m_graph.findFirstNode(LTZEFNodes::originalImageUuid(), false);
+        LTNodes::Node *result = m_graph.findFirstNode(LTZEFNodes::filteredImageUuid(), false);
+        result->getTerminal(QStringLiteral("rgb"))->disconnectAll(false);
+        LTNodes::Terminal *rgb = source->getTerminal(QStringLiteral("rgb"));
+        LTZEFNodes::ZEFNode *node = nullptr;
+        const char *out = "rgbOut";
+        switch (chain) {
+        case Chain::Trigonometric:
+            node = m_graph.addNode(new LTZEFNodes::NodeTrigonometric(-1), -1);
+            node->paramContainer()->setFloatParam(QStringLiteral("frequency"), 2.5f);
+            rgb->connect(node->getTerminal(QStringLiteral("in")));
+            out = "out";
+            break;
+        case Chain::Threshold:
+            node = m_graph.addNode(new LTZEFNodes::NodeThreshold(-1), -1);
+            node->paramContainer()->setIntParam(QStringLiteral("Smooth"), 20);
+            rgb->connect(node->getTerminal(QStringLiteral("source")));
+            out = "out";
+            break;
+        case Chain::Max: {
+            node = m_graph.addNode(new LTZEFNodes::NodeMax(-1), -1);
+            LTZEFNodes::ZEFNode *inversion = m_graph.addNode(new LTZEFNodes::NodeInversion(-1), -1);
+            rgb->connect(inversion->getTerminal(QStringLiteral("inRgb")));
+            rgb->connect(node->getTerminal(QStringLiteral("rgbIn1")));
+            inversion->getTerminal(QStringLiteral("outRgb"))
+                ->connect(node->getTerminal(QStringLiteral("rgbIn2")));
+            break;
+        }
+        case Chain::Power:
+            node = m_graph.addNode(new LTZEFNodes::NodePower(-1), -1);
+            node->paramContainer()->setColorParam(QStringLiteral("exponent"),
+                VAZevir::Color(PowerExponent, PowerExponent, PowerExponent, 255, 2.2f));
+            rgb->connect(node->getTerminal(QStringLiteral("rgbInBase")));
+            break;
+        }
+        node->getTerminal(QLatin1String(out))->connect(result->getTerminal(QStringLiteral("rgb")));
+    }
+
+    int filter(int threads) { return m_graph.filter(nullptr, threads); }
+    const QImage &result() const { return *m_graph.filteredImage(); }
+
+private:
+    ZEFNodeGraph m_graph;
+};
+
+void mathsPass(benchmark::State &state, Chain chain)
+{
+    MathsGraph graph(chain);
+    for (auto _ : state) {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        const int result = graph.filter(1);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        if (result != 0)
+            state.SkipWithError("the pass failed");
+    }
+}
+
+void trigonometricOne(benchmark::State &state)
+{
+    mathsPass(state, Chain::Trigonometric);
+}
+void thresholdOne(benchmark::State &state)
+{
+    mathsPass(state, Chain::Threshold);
+}
+void maxOne(benchmark::State &state)
+{
+    mathsPass(state, Chain::Max);
+}
+void powerOne(benchmark::State &state)
+{
+    mathsPass(state, Chain::Power);
+}
+
+// cv::max of the picture and its inverse (packed BGR bytes, as OpenCV keeps them).
+void openCvMax(benchmark::State &state)
+{
+    cv::setNumThreads(1);
+    const std::vector<unsigned char> &rgb = packedRgb();
+    cv::Mat picture(Side, Side, CV_8UC3, const_cast<unsigned char *>(rgb.data()));
+    cv::Mat inverse = cv::Scalar::all(255) - picture;
+    cv::Mat out;
+    for (auto _ : state) {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        cv::max(picture, inverse, out);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        benchmark::DoNotOptimize(out.data);
+    }
+}
+
+// vips_math2_const power of the packed picture with the exponent of the Power rows (in the unit
+// scale, as the node takes it), one vips thread, written to memory.
+void vipsPower(benchmark::State &state)
+{
+    vips_concurrency_set(1);
+    const std::vector<unsigned char> &rgb = packedRgb();
+    const double exponent = PowerExponent / 255.0;
+    for (auto _ : state) {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        VipsImage *in
+            = vips_image_new_from_memory(rgb.data(), rgb.size(), Side, Side, 3, VIPS_FORMAT_UCHAR);
+        VipsImage *out = nullptr;
+        size_t bytes = 0;
+        void *memory = nullptr;
+        if (vips_math2_const(in, &out, VIPS_OPERATION_MATH2_POW, &exponent, 1, nullptr) == 0)
+            memory = vips_image_write_to_memory(out, &bytes);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        if (!memory)
+            state.SkipWithError(vips_error_buffer());
+        g_free(memory);
+        if (out)
+            g_object_unref(out);
+        g_object_unref(in);
+    }
+}
+
+void registerRows()
+{
+    BenchSupport::registerTimed({
+        {"trigonometricOne", trigonometricOne, 5},
+        {"thresholdOne", thresholdOne, 5},
+        {"maxOne", maxOne, 5},
+        {"powerOne", powerOne, 3},
+        {"openCvMax", openCvMax, 5},
+        {"vipsPower", vipsPower, 5},
+    });
+}
+
+void printRatios(BenchSupport::BestTimeReporter &reporter)
+{
+    reporter.printRatio(
+        "Trigonometric pass, 1 thread / bare pass", "trigonometricOne", "bareOne", "at most 1.5");
+    reporter.printRatio("Threshold (smooth 20) pass, 1 thread / bare pass", "thresholdOne",
+        "bareOne", "at most 2", BenchSupport::RatioSpacing::None);
+    reporter.printRatio("Max pass, 1 thread / OpenCV cv::max", "maxOne", "openCvMax", "at most 6",
+        BenchSupport::RatioSpacing::None);
+    reporter.printRatio("bare pass, 1 thread / OpenCV cv::max", "bareOne", "openCvMax",
+        "the pass the nodes stand on", BenchSupport::RatioSpacing::None);
+    reporter.printRatio("Power pass, 1 thread / vips_math2_const pow", "powerOne", "vipsPower",
+        "at most 3", BenchSupport::RatioSpacing::None);
+}
+
+} // namespace maths
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -298,6 +469,7 @@ int main(int argc, char **argv)
         {"vipsMaplut", vipsMaplut, 5},
         {"openCvHsv", openCvHsv, 5},
     });
+    maths::registerRows();
     BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const std::string many = std::to_string(passThreads()) + " threads";
@@ -319,6 +491,7 @@ int main(int argc, char **argv)
         "at most 8", BenchSupport::RatioSpacing::None);
     reporter.printRatio(
         "HSV pass, 1 thread / OpenCV cvtColor there and back", "hsvOne", "openCvHsv", "at most 10");
+    maths::printRatios(reporter);
     vips_shutdown();
     return 0;
 }

@@ -128,7 +128,11 @@ TEST(ZefNodeRegistry, ARootListsTheSixtyTypesInOrder)
     // The end nodes use their records as descriptors.
     EXPECT_EQ(&LTZEFNodes::NodeOriginalImage::m_descriptor, types.at(0));
     EXPECT_EQ(&LTZEFNodes::NodeFilteredImage::m_descriptor, types.at(1));
-    EXPECT_EQ(root.addNode(QStringLiteral("operator.threshold"), -1), nullptr);
+    // A type whose class is not part of the program is not created by name.
+    for (const LTNodes::NodeDescriptor *type : types) {
+        if (!type->create)
+            EXPECT_EQ(root.addNode(type->path, -1), nullptr) << type->path.toStdString();
+    }
 }
 
 TEST_F(WithPlugins, ARootAddsTheImageEffectPlugInsOnce)
