@@ -162,8 +162,56 @@ void autocontrastPreparation(benchmark::State &state)
     }
 }
 
-void vipsHistEqual(benchmark::State &state);
-void openCvNormalize(benchmark::State &state);
+// The peers: libvips and OpenCV on the packed picture.
+void vipsHistEqual(benchmark::State &state)
+{
+    vips_concurrency_set(1);
+    const std::vector<unsigned char> &rgb = packedRgb();
+    for (auto _ : state) {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        VipsImage *in
+            = vips_image_new_from_memory(rgb.data(), rgb.size(), Side, Side, 3, VIPS_FORMAT_UCHAR);
+        VipsImage *out = nullptr;
+        size_t bytes = 0;
+        void *memory = nullptr;
+        if (vips_hist_equal(in, &out, nullptr) == 0)
+            memory = vips_image_write_to_memory(out, &bytes);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        if (!memory || bytes != rgb.size())
+            state.SkipWithError(memory ? "vips_hist_equal gave another size" : vips_error_buffer());
+        g_free(memory);
+        if (out)
+            g_object_unref(out);
+        g_object_unref(in);
+    }
+}
+
+void openCvNormalize(benchmark::State &state)
+{
+    cv::setNumThreads(1);
+    cv::Mat bgr(Side, Side, CV_8UC3);
+    const std::vector<unsigned char> &rgb = packedRgb();
+    for (int y = 0; y < Side; ++y) {
+        auto *row = bgr.ptr<unsigned char>(y);
+        const unsigned char *in = rgb.data() + size_t(y) * Side * 3;
+        for (int x = 0; x < Side; ++x) {
+            row[3 * x] = in[3 * x + 2];
+            row[3 * x + 1] = in[3 * x + 1];
+            row[3 * x + 2] = in[3 * x];
+        }
+    }
+    std::vector<cv::Mat> channels;
+    cv::Mat merged;
+    for (auto _ : state) {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        cv::split(bgr, channels);
+        for (cv::Mat &channel : channels)
+            cv::normalize(channel, channel, 0, 255, cv::NORM_MINMAX);
+        cv::merge(channels, merged);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        benchmark::DoNotOptimize(merged.data);
+    }
+}
 
 void registerAdjustments()
 {
@@ -387,58 +435,6 @@ void openCvHsv(benchmark::State &state)
         cv::cvtColor(hsv, back, cv::COLOR_HSV2BGR);
         state.SetIterationTime(BenchSupport::secondsSince(start));
         benchmark::DoNotOptimize(back.data);
-    }
-}
-
-// --- Peers of the automatic adjustment nodes -----------------------------------------------------
-
-void vipsHistEqual(benchmark::State &state)
-{
-    vips_concurrency_set(1);
-    const std::vector<unsigned char> &rgb = packedRgb();
-    for (auto _ : state) {
-        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
-        VipsImage *in
-            = vips_image_new_from_memory(rgb.data(), rgb.size(), Side, Side, 3, VIPS_FORMAT_UCHAR);
-        VipsImage *out = nullptr;
-        size_t bytes = 0;
-        void *memory = nullptr;
-        if (vips_hist_equal(in, &out, nullptr) == 0)
-            memory = vips_image_write_to_memory(out, &bytes);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
-        if (!memory || bytes != rgb.size())
-            state.SkipWithError(memory ? "vips_hist_equal gave another size" : vips_error_buffer());
-        g_free(memory);
-        if (out)
-            g_object_unref(out);
-        g_object_unref(in);
-    }
-}
-
-void openCvNormalize(benchmark::State &state)
-{
-    cv::setNumThreads(1);
-    cv::Mat bgr(Side, Side, CV_8UC3);
-    const std::vector<unsigned char> &rgb = packedRgb();
-    for (int y = 0; y < Side; ++y) {
-        auto *row = bgr.ptr<unsigned char>(y);
-        const unsigned char *in = rgb.data() + size_t(y) * Side * 3;
-        for (int x = 0; x < Side; ++x) {
-            row[3 * x] = in[3 * x + 2];
-            row[3 * x + 1] = in[3 * x + 1];
-            row[3 * x + 2] = in[3 * x];
-        }
-    }
-    std::vector<cv::Mat> channels;
-    cv::Mat merged;
-    for (auto _ : state) {
-        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
-        cv::split(bgr, channels);
-        for (cv::Mat &channel : channels)
-            cv::normalize(channel, channel, 0, 255, cv::NORM_MINMAX);
-        cv::merge(channels, merged);
-        state.SetIterationTime(BenchSupport::secondsSince(start));
-        benchmark::DoNotOptimize(merged.data);
     }
 }
 
