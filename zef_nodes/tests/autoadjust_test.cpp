@@ -39,8 +39,10 @@ class AutoAdjust : public WarningCollectingTest
 class CountingObserver : public VAZevir::StatusObserver
 {
 public:
-    explicit CountingObserver(int cancelAt)
+    // once: true at the cancelAt-th question alone, false again afterwards.
+    explicit CountingObserver(int cancelAt, bool once = false)
         : m_cancelAt(cancelAt)
+        , m_once(once)
     { }
     void started() override { }
     void statusChanged(const QString &) override { ++reports; }
@@ -50,7 +52,7 @@ public:
     bool cancelationRequested() override
     {
         ++questions;
-        return m_cancelAt > 0 && questions >= m_cancelAt;
+        return m_cancelAt > 0 && (m_once ? questions == m_cancelAt : questions >= m_cancelAt);
     }
 
     int questions = 0;
@@ -58,6 +60,7 @@ public:
 
 private:
     int m_cancelAt;
+    bool m_once;
 };
 
 // Colour only, output "out" (bits 5): the colour of its own picture at a position (alpha
@@ -937,6 +940,25 @@ TEST_F(AutoAdjust, AStopAfterTheScanKeepsAutolevelsNewLevels)
         } else {
             EXPECT_EQ(p.samplesOn(a), first);
         }
+    }
+}
+
+// A scan that stopped is no result, also when the observer answers no to the question after it:
+// the preparation fails and the statistics of the last pass stay.
+TEST_F(AutoAdjust, AStoppedScanFailsWhateverTheNextAnswer)
+{
+    for (const auto create :
+        {NodeAutocontrast::create, NodeAutolevels::create, NodeEqualize::create}) {
+        const QImage a = rampPicture(60, 120);
+        Prepared p(create, a);
+        SCOPED_TRACE(p.node->descriptor()->path.toStdString());
+        ASSERT_EQ(p.node->onFilterStart(nullptr), 0);
+        const QVector<QRgb> first = p.samples();
+        p.input->picture = rampPicture(0, 255);
+        CountingObserver once(3, true);
+        EXPECT_EQ(p.node->onFilterStart(&once), -1);
+        EXPECT_EQ(once.questions, 4);
+        EXPECT_EQ(p.samplesOn(a), first);
     }
 }
 
