@@ -20,6 +20,8 @@
 #include "bench_support.h"
 
 #include "ltn_terminal.h"
+#include "ltzn_autoadjust.h"
+#include "ltzn_brightnesscontrast.h"
 #include "ltzn_colouradjustment.h"
 #include "ltzn_conversion.h"
 #include "ltzn_mathsnodes.h"
@@ -86,6 +88,166 @@ const std::vector<unsigned char> &packedRgb()
 int passThreads()
 {
     return int(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
+}
+
+// --- Automatic adjustment and brightness nodes ---------------------------------------------------
+//
+// On one thread, on the same picture:
+// - source -> Equalize -> result (its preparation and the pass) against libvips' vips_hist_equal
+//   of every band of the packed RGB bytes (written to memory): goal at most 8 x;
+// - source -> Normalize -> result (its grid preparation and the pass) against OpenCV's
+//   cv::normalize with NORM_MINMAX on each channel, the split and the merge included: goal at
+//   most 6 x (the bare pass's own ratio to it is printed beside it);
+// - the Autocontrast preparation alone (its column-by-column scan in onFilterStart) against one
+//   bare row-major pass source -> result: goal at most 4 x;
+// - source -> Brightness / Contrast (contrast 20, brightness -10) -> result against the bare pass:
+//   goal at most 15 x.
+
+// A graph over the picture: source -> the node made by create -> result.
+class AdjustGraph
+{
+public:
+    AdjustGraph(LTNodes::Node *(*create)(int), const char *in, const char *out)
+        : m_graph(nullptr)
+    {
+        m_graph.setUp(&picture(), nullptr, nullptr, false);
+        LTNodes::Node *source = m_graph.findFirstNode(LTZEFNodes::originalImageUuid(), false);
+        LTNodes::Node *result = m_graph.findFirstNode(LTZEFNodes::filteredImageUuid(), false);
+        result->getTerminal(QStringLiteral("rgb"))->disconnectAll(false);
+        m_node = m_graph.addNode(create(-1), -1);
+        source->getTerminal(QStringLiteral("rgb"))->connect(m_node->getTerminal(QLatin1String(in)));
+        m_node->getTerminal(QLatin1String(out))
+            ->connect(result->getTerminal(QStringLiteral("rgb")));
+    }
+
+    int filter() { return m_graph.filter(nullptr, 1); }
+    LTZEFNodes::ZEFNode *node() const { return m_node; }
+
+private:
+    ZEFNodeGraph m_graph;
+    LTZEFNodes::ZEFNode *m_node = nullptr;
+};
+
+void adjustPass(benchmark::State &state, AdjustGraph &graph)
+{
+    for (auto _ : state) {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        const int result = graph.filter();
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        if (result != 0)
+            state.SkipWithError("the pass failed");
+    }
+}
+
+void equalizeOne(benchmark::State &state)
+{
+    AdjustGraph graph(LTZEFNodes::NodeEqualize::create, "in", "rgb");
+    adjustPass(state, graph);
+}
+
+void normalizeOne(benchmark::State &state)
+{
+    AdjustGraph graph(LTZEFNodes::NodeNormalize::create, "rgbIn", "rgbOut");
+    adjustPass(state, graph);
+}
+
+void brightnessContrastOne(benchmark::State &state)
+{
+    AdjustGraph graph(LTZEFNodes::NodeBrightnessContrast::create, "in", "rgb");
+    graph.node()->paramContainer()->setIntParam(QStringLiteral("Contrast Factor"), 20);
+    graph.node()->paramContainer()->setIntParam(QStringLiteral("Brightness Factor"), -10);
+    adjustPass(state, graph);
+}
+
+void autocontrastPreparation(benchmark::State &state)
+{
+    AdjustGraph graph(LTZEFNodes::NodeAutocontrast::create, "in", "rgb");
+    for (auto _ : state) {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        const int result = graph.node()->onFilterStart(nullptr);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        if (result != 0)
+            state.SkipWithError("the preparation failed");
+    }
+}
+
+// The peers: libvips and OpenCV on the packed picture.
+void vipsHistEqual(benchmark::State &state)
+{
+    vips_concurrency_set(1);
+    const std::vector<unsigned char> &rgb = packedRgb();
+    for (auto _ : state) {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        VipsImage *in
+            = vips_image_new_from_memory(rgb.data(), rgb.size(), Side, Side, 3, VIPS_FORMAT_UCHAR);
+        VipsImage *out = nullptr;
+        size_t bytes = 0;
+        void *memory = nullptr;
+        if (vips_hist_equal(in, &out, nullptr) == 0)
+            memory = vips_image_write_to_memory(out, &bytes);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        if (!memory || bytes != rgb.size())
+            state.SkipWithError(memory ? "vips_hist_equal gave another size" : vips_error_buffer());
+        g_free(memory);
+        if (out)
+            g_object_unref(out);
+        g_object_unref(in);
+    }
+}
+
+void openCvNormalize(benchmark::State &state)
+{
+    cv::setNumThreads(1);
+    cv::Mat bgr(Side, Side, CV_8UC3);
+    const std::vector<unsigned char> &rgb = packedRgb();
+    for (int y = 0; y < Side; ++y) {
+        auto *row = bgr.ptr<unsigned char>(y);
+        const unsigned char *in = rgb.data() + size_t(y) * Side * 3;
+        for (int x = 0; x < Side; ++x) {
+            row[3 * x] = in[3 * x + 2];
+            row[3 * x + 1] = in[3 * x + 1];
+            row[3 * x + 2] = in[3 * x];
+        }
+    }
+    std::vector<cv::Mat> channels;
+    cv::Mat merged;
+    for (auto _ : state) {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        cv::split(bgr, channels);
+        for (cv::Mat &channel : channels)
+            cv::normalize(channel, channel, 0, 255, cv::NORM_MINMAX);
+        cv::merge(channels, merged);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        benchmark::DoNotOptimize(merged.data);
+    }
+}
+
+void registerAdjustments()
+{
+    BenchSupport::registerTimed({
+        {"equalizeOne", equalizeOne, 3},
+        {"vipsHistEqual", vipsHistEqual, 5},
+        {"normalizeOne", normalizeOne, 5},
+        {"openCvNormalize", openCvNormalize, 5},
+        {"autocontrastPreparation", autocontrastPreparation, 5},
+        {"brightnessContrastOne", brightnessContrastOne, 3},
+    });
+}
+
+void printAdjustmentRatios(const BenchSupport::BestTimeReporter &reporter)
+{
+    reporter.printRatio("Equalize pass with its preparation, 1 thread / vips_hist_equal",
+        "equalizeOne", "vipsHistEqual", "at most 8");
+    reporter.printRatio("Normalize pass with its preparation, 1 thread / OpenCV normalize per "
+                        "channel with split and merge",
+        "normalizeOne", "openCvNormalize", "at most 6", BenchSupport::RatioSpacing::None);
+    reporter.printRatio("bare pass, 1 thread / OpenCV normalize per channel with split and merge",
+        "bareOne", "openCvNormalize", "the pass the nodes stand on",
+        BenchSupport::RatioSpacing::None);
+    reporter.printRatio("Autocontrast preparation, column by column / bare pass, 1 thread",
+        "autocontrastPreparation", "bareOne", "at most 4", BenchSupport::RatioSpacing::None);
+    reporter.printRatio("Brightness / Contrast pass, 1 thread / bare pass", "brightnessContrastOne",
+        "bareOne", "at most 15", BenchSupport::RatioSpacing::None);
 }
 
 enum class Chain { Bare, Inversion, Levels, HSV };
@@ -457,6 +619,7 @@ int main(int argc, char **argv)
     vips_cache_set_max(0);
     picture();
     packedRgb();
+    registerAdjustments();
     BenchSupport::registerTimed({
         {"bareOne", bareOne, 5},
         {"bareMany", bareMany, 5},
@@ -475,6 +638,7 @@ int main(int argc, char **argv)
     const std::string many = std::to_string(passThreads()) + " threads";
     std::printf(
         "\ncores: %u; passes on 1 and %s\n", std::thread::hardware_concurrency(), many.c_str());
+    printAdjustmentRatios(reporter);
     reporter.printRatio("Inversion pass, 1 thread / bare pass", "inversionOne", "bareOne",
         "at most 1.5", BenchSupport::RatioSpacing::None);
     reporter.printRatio(("Inversion pass, " + many + " / bare pass").c_str(), "inversionMany",

@@ -111,6 +111,17 @@ void sample(const LTZEFNodes::Base1DGenerator *grey, const LTZEFNodes::Base3DGen
     }
 }
 
+// The automatic adjustment, brightness and contrast and logarithmic correction nodes, whose colour
+// samples are held to alpha 0 as well.
+bool correctsWithAlphaZero(const LTNodes::Node *node)
+{
+    static const QStringList types {QStringLiteral("operator.autocontrast"),
+        QStringLiteral("operator.autolevels"), QStringLiteral("operator.normalize"),
+        QStringLiteral("operator.equalize"), QStringLiteral("operator.brightness_contrast"),
+        QStringLiteral("operator.logarithmicCorrection")};
+    return types.contains(node->descriptor()->path);
+}
+
 void drawPreviews(const LTNodes::NodeGraph &graph)
 {
     // A copy: asking a node may sort the graph's own list again.
@@ -124,7 +135,7 @@ void drawPreviews(const LTNodes::NodeGraph &graph)
                 "a preview never grows");
         }
         if (const auto *zef = dynamic_cast<const LTZEFNodes::ZEFNode *>(node)) {
-            const bool alphaZero = keepsAlphaZero(node);
+            const bool alphaZero = keepsAlphaZero(node) || correctsWithAlphaZero(node);
             sample(zef->toBase1DGenerator(), zef->toBase3DGenerator(), alphaZero);
             for (int i = 0; i < node->numTerminals(); ++i) {
                 if (const auto *t

@@ -1,7 +1,9 @@
 #include "ltzn_nodetypes.h"
 
+#include "ltzn_autoadjust.h"
 #include "ltzn_bilateral.h"
 #include "ltzn_blend.h"
+#include "ltzn_brightnesscontrast.h"
 #include "ltzn_channelnodes.h"
 #include "ltzn_checker.h"
 #include "ltzn_chromaticaberration.h"
@@ -143,19 +145,19 @@ const TypeText Types[] = {
     {"operator.noiseReduction", "9fac9fc2-78b4-457a-8d1a-32d0b77c537f", "Noise Reduction",
         NodeNoiseReduction::create}, // NodeNoiseReduction
     {"operator.logarithmicCorrection", "00ac9fc2-78dd-457a-8d1a-00d1b77c43fa",
-        "Logarithmic Correction", nullptr}, // NodeLogarithmicCorrection
+        "Logarithmic Correction", NodeLogarithmicCorrection::create}, // NodeLogarithmicCorrection
     {"operator.autocontrast", "cb747dc6-1914-4b2e-8d12-55a28e2d7681", "Autocontrast",
-        nullptr}, // NodeAutocontrast
+        NodeAutocontrast::create}, // NodeAutocontrast
     {"operator.rotate", "df0ed41c-9890-4b95-a5e1-0f35e19999ec", "Rotate",
         NodeRotate::create}, // NodeRotate
     {"operator.autolevels", "677625e0-5099-4905-9d22-ae4b48db9c4a", "Autolevels",
-        nullptr}, // NodeAutolevels
+        NodeAutolevels::create}, // NodeAutolevels
     {"operator.normalize", "d806d9e3-e4f0-433e-a3a4-133351a103c4", "Normalize",
-        nullptr}, // NodeNormalize
+        NodeNormalize::create}, // NodeNormalize
     {"operator.equalize", "b3f83011-fe9a-410f-835b-301928dd0b8f", "Equalize",
-        nullptr}, // NodeEqualize
+        NodeEqualize::create}, // NodeEqualize
     {"operator.brightness_contrast", "5a4a7be6-7a00-4364-8786-26e2bb3b1102",
-        "Brightness / Contrast", nullptr}, // NodeBrightnessContrast
+        "Brightness / Contrast", NodeBrightnessContrast::create}, // NodeBrightnessContrast
     {"operator.frame", "5fbdd53a-7cd5-46fb-9214-860eabbf5c77", "Frame",
         NodeFrame::create}, // NodeFrame
     {"operator.checker", "f5d8218a-2622-43da-b712-674d09401130", "Checker",
