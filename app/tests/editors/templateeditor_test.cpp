@@ -1,15 +1,15 @@
 // The all-in-one template editor and its form. The form alone, offscreen: pages, tabs, combo items
 // after a second translation, ranges, the interface columns, the page after set-up and that
 // filling it reaches no handler. The editor over a small test host (a description form of its
-// own) on a hosted core whose store holds an object template "Chair", a "House" template and a
-// material template "Marble": showing nothing, a fixed object, the time and version rules,
-// categories with the House button and the "Scene" rule, the interfaces, the house variables,
-// the instance script, renames, saves per object kind and failed saves, upload confirmations,
-// material mode, the icon page's store and the ends of a shown object and of the editor during a
-// render. The icon camera view is a GL widget on the test command's X display (the editor cases
-// are skipped without one); every wait is bounded. With OVALDRA_SCREENSHOT_DIR set, pictures of
-// the host on the House page (templateEditorHouse.png) and the icon page (templateEditorIcon.png)
-// are written there.
+// own) on a hosted core whose store holds an object template "Chair", a "House" template (both
+// shaded spheres, so that their icons show them) and a material template "Marble": showing
+// nothing, a fixed object, the time and version rules, categories with the House button and the
+// "Scene" rule, the interfaces, the house variables, the instance script, renames, saves per
+// object kind and failed saves, upload confirmations, material mode, the icon page's picture and
+// store and the ends of a shown object and of the editor during a render. The icon camera view is
+// a GL widget on the test command's X display (the editor cases are skipped without one); every
+// wait is bounded. With OVALDRA_SCREENSHOT_DIR set, pictures of the host on the House page
+// (templateEditorHouse.png) and the icon page (templateEditorIcon.png) are written there.
 
 #include "ovtemplateeditor.h"
 #include "ovtemplateiconscene.h"
@@ -41,6 +41,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -252,8 +253,9 @@ protected:
         qRegisterMetaType<LTTemplate *>();
         CoreTest::registerNodeTypes();
         ASSERT_TRUE(storage.isValid());
-        CoreTest::writeSphereTemplateFile(storage.path(), chairUuid, QStringLiteral("Chair"));
-        CoreTest::writeSphereTemplateFile(storage.path(), houseUuid, QStringLiteral("Cottage"));
+        CoreTest::writeShadedSphereTemplateFile(storage.path(), chairUuid, QStringLiteral("Chair"));
+        CoreTest::writeShadedSphereTemplateFile(
+            storage.path(), houseUuid, QStringLiteral("Cottage"));
         core = std::make_unique<OVCore>(&host);
         store = core->templateContainer();
         ASSERT_NE(store, nullptr);
@@ -850,6 +852,10 @@ TEST_F(TemplateEditor, IconPageStoresTheIconAndTheCameraIntoTheTemplate)
     EXPECT_EQ(editor->iconScene()->iconObject(), built);
 
     ASSERT_TRUE(waitForPreview());
+    // The sphere covers the middle of the picture; the rest stays transparent.
+    const QImage rendered = ui().iconPreviewLabel->pixmap(Qt::ReturnByValue).toImage();
+    EXPECT_GT(CoreTest::opaqueShareAroundCentre(rendered, 12), 0.9);
+    EXPECT_LT(CoreTest::opaqueShareAroundCentre(rendered, 180), 0.2);
     finish(ui().iconPosZBox, QStringLiteral("3.5"));
     announced.clear();
     ui().storeIconSettingsButton->click();
