@@ -28,11 +28,11 @@
 
 namespace {
 
-// Ten 8 x 8 pictures, picture i filled with the grey 20 * i.
-QList<QImage> tenImages()
+// count 8 x 8 pictures (ten unless said), picture i filled with the grey 20 * i.
+QList<QImage> tenImages(int count = 10)
 {
     QList<QImage> images;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < count; ++i) {
         QImage image(8, 8, QImage::Format_ARGB32);
         image.fill(QColor(20 * i, 20 * i, 20 * i));
         images << image;
@@ -169,9 +169,10 @@ TEST(ImagesOption, TheModelsValueSelectsItsCell)
 
 TEST(ImagesOption, TheCurrentCellIsItsStreamState)
 {
+    // Twelve pictures fill three rows of four.
     ImagesOption option(4, QStringLiteral("Shapes"));
-    option.setImages(tenImages());
-    option.setCurrentCell(2, 1);
+    option.setImages(tenImages(12));
+    option.setCurrentCell(2, 3);
     QByteArray bytes;
     {
         QDataStream out(&bytes, QIODevice::WriteOnly);
@@ -182,10 +183,10 @@ TEST(ImagesOption, TheCurrentCellIsItsStreamState)
     qint32 column = 0;
     check >> row >> column;
     EXPECT_EQ(row, 2);
-    EXPECT_EQ(column, 1);
+    EXPECT_EQ(column, 3);
 
     ImagesOption fresh(4, QStringLiteral("Shapes"));
-    fresh.setImages(tenImages());
+    fresh.setImages(tenImages(12));
     PanelHost host;
     QWidget *panel = fresh.makeWidget();
     host.add(panel);
@@ -195,9 +196,10 @@ TEST(ImagesOption, TheCurrentCellIsItsStreamState)
         QDataStream in(bytes);
         fresh.deserialize(&in);
     }
-    EXPECT_EQ(viewOf(panel)->currentIndex(), fresh.imagesModel()->index(2, 1));
+    EXPECT_EQ(viewOf(panel)->currentIndex(), fresh.imagesModel()->index(2, 3));
     ASSERT_EQ(images.count(), 1);
-    EXPECT_EQ(images.at(0).at(0).value<QImage>().pixelColor(0, 0), QColor(180, 180, 180));
+    // Picture 11: grey 220.
+    EXPECT_EQ(images.at(0).at(0).value<QImage>().pixelColor(0, 0), QColor(220, 220, 220));
 
     // Outside the table nothing is current, and that is stored as -1, -1; a stream too short
     // for both values changes nothing.
