@@ -428,3 +428,24 @@ TEST(ResourceManager, ImagesAreCachedByPathAndPreviewsKeepTheirFirstSize)
 }
 
 } // namespace
+
+namespace {
+
+// The whole image cache goes 3000 ms after the latest request; a request in between restarts
+// that time.
+TEST(ResourceManager, TheImageCacheEmptiesAfterTheLatestRequest)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("picture.png"));
+    writePicture(path, QSize(6, 6), Qt::green);
+    ResourceManager *manager = ResourceManager::instance();
+    manager->image(path);
+    QTest::qWait(2000);
+    manager->image(path);
+    QTest::qWait(1500); // 3500 ms after the first request, 1500 ms after the latest
+    EXPECT_GT(manager->cachedImageCount(), 0);
+    QTest::qWait(1800);
+    EXPECT_EQ(manager->cachedImageCount(), 0);
+}
+
+} // namespace
