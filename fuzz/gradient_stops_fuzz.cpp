@@ -63,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QList<ColorPoint> stops = option.storedPoints();
     if (bytes.size() < 4) {
         // Not even the count: the option keeps its two default stops.
-        FuzzSupport::require(samePositions(stops,
-                                 GradientOption(kind, QStringLiteral("Default")).storedPoints()),
+        FuzzSupport::require(
+            samePositions(stops, GradientOption(kind, QStringLiteral("Default")).storedPoints()),
             "a stream without a count changed the stops");
     } else {
         FuzzSupport::require(
@@ -72,8 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             "more stops than the bytes hold");
     }
     for (const ColorPoint &stop : stops) {
-        FuzzSupport::require(stop.pos.x() >= 0 && stop.pos.x() <= 1 && stop.pos.y() >= 0
-                && stop.pos.y() <= 1,
+        FuzzSupport::require(
+            stop.pos.x() >= 0 && stop.pos.x() <= 1 && stop.pos.y() >= 0 && stop.pos.y() <= 1,
             "a stop outside 0..1");
     }
     if (withStrip)

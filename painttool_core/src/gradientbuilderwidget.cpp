@@ -24,8 +24,7 @@ const double MinimumStopDistance = 0.015;
 
 QPen handlePen(const QColor &color)
 {
-    QPen pen(QBrush(color), GradientPoint::LINE_WIDTH, Qt::SolidLine, Qt::SquareCap,
-        Qt::BevelJoin);
+    QPen pen(QBrush(color), GradientPoint::LINE_WIDTH, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
     return pen;
 }
 
@@ -524,9 +523,8 @@ void GradientBuilderWidget::paintEvent(QPaintEvent *)
     if (m_handles.size() < 2)
         return;
     on_DrawGradientPreview(painter);
-    painter.setPen(
-        QPen(QBrush(Qt::black), GradientPoint::LINE_WIDTH, Qt::SolidLine, Qt::SquareCap,
-            Qt::BevelJoin));
+    painter.setPen(QPen(
+        QBrush(Qt::black), GradientPoint::LINE_WIDTH, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter.setBrush(Qt::NoBrush);
     const qreal margin = GradientPoint::SIZE / 2;
     painter.drawPath(m_scale.map(m_curve.path).translated(margin, margin));

@@ -17,8 +17,8 @@
 #include <QGradient>
 #include <QList>
 #include <QMap>
-#include <QPointer>
 #include <QPointF>
+#include <QPointer>
 #include <QString>
 
 class GradientOption : public Option, public ModelItem<QList<ColorPoint>>

@@ -131,10 +131,10 @@ ImagesModel::ImagesModel(int rowLength, QObject *parent)
 
 QString ImagesModel::skinFolder(const QString &folder)
 {
-    const QString theme = QSettings()
-                              .value(QStringLiteral("General::CurrentTheme"),
-                                  QStringLiteral("skin_gray"))
-                              .toString();
+    const QString theme
+        = QSettings()
+              .value(QStringLiteral("General::CurrentTheme"), QStringLiteral("skin_gray"))
+              .toString();
     return QFileInfo(resourcesPath() + QLatin1Char('/') + theme + QLatin1Char('/') + folder)
         .absoluteFilePath();
 }
@@ -363,8 +363,8 @@ TexturesOption::TexturesOption(const QString &name, QObject *parent)
     addSuboption(m_size, m_enable);
     addSuboption(m_textures, m_enable);
 
-    m_textures->loadImages(LTStyleConfig::instance()->value<QString>(
-                               QStringLiteral("brushes_images_folder")),
+    m_textures->loadImages(
+        LTStyleConfig::instance()->value<QString>(QStringLiteral("brushes_images_folder")),
         QStringList());
     m_textures->setCurrentCell(0, 0);
 
@@ -433,8 +433,7 @@ void TexturesOption::makeBrush(int side, double opacity)
         m_brush = QBrush(QImage());
         return;
     }
-    const QImage scaled
-        = m_image.scaled(side, side, Qt::KeepAspectRatio, Qt::FastTransformation);
+    const QImage scaled = m_image.scaled(side, side, Qt::KeepAspectRatio, Qt::FastTransformation);
     QImage texture(scaled.size(), QImage::Format_ARGB32_Premultiplied);
     texture.fill(QColor(0, 0, 0, 0));
     {

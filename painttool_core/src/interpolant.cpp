@@ -112,8 +112,8 @@ QMap<double, Polynome> Interpolant::polynoms(
         // Row-major: the values at both ends, then the slopes at both ends.
         const QMatrix4x4 matrix(float(std::pow(x0, 3)), float(std::pow(x0, 2)), float(x0), 1.0f,
             float(std::pow(x1, 3)), float(std::pow(x1, 2)), float(x1), 1.0f,
-            float(3 * std::pow(s0x, 2)), float(2 * s0x), 1.0f, 0.0f,
-            float(3 * std::pow(s1x, 2)), float(2 * s1x), 1.0f, 0.0f);
+            float(3 * std::pow(s0x, 2)), float(2 * s0x), 1.0f, 0.0f, float(3 * std::pow(s1x, 2)),
+            float(2 * s1x), 1.0f, 0.0f);
         const QVector4D rightHandSide(float(sortedPoints.at(i).y()),
             float(sortedPoints.at(i + 1).y()), float(slopes.at(i).y()),
             float(slopes.at(i + 1).y()));

@@ -39,7 +39,8 @@ GridTable::StyledDelegate::StyledDelegate(QObject *parent)
     : QStyledItemDelegate(parent)
 { }
 
-void GridTable::StyledDelegate::paint(QPainter *, const QStyleOptionViewItem &, const QModelIndex &) const
+void GridTable::StyledDelegate::paint(
+    QPainter *, const QStyleOptionViewItem &, const QModelIndex &) const
 { }
 
 GridTable::GridTable(int columns, QWidget *parent)

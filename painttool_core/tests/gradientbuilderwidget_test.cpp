@@ -26,7 +26,8 @@ const QSize StripSize(218, 80);
 class MenuResponder : public OVPromptResponder
 {
 public:
-    explicit MenuResponder(const QString &choice) : m_choice(choice)
+    explicit MenuResponder(const QString &choice)
+        : m_choice(choice)
     {
         m_previous = OVUserPrompts::setResponder(this);
     }
@@ -59,14 +60,15 @@ class ColorDialogAnswer
 public:
     explicit ColorDialogAnswer(const QColor &answer)
     {
-        setColorFieldDialogFunction([this, answer](const QColor &initial, QWidget *, QColor *chosen) {
-            ++asked;
-            offered = initial;
-            if (!answer.isValid())
-                return false;
-            *chosen = answer;
-            return true;
-        });
+        setColorFieldDialogFunction(
+            [this, answer](const QColor &initial, QWidget *, QColor *chosen) {
+                ++asked;
+                offered = initial;
+                if (!answer.isValid())
+                    return false;
+                *chosen = answer;
+                return true;
+            });
     }
     ~ColorDialogAnswer() { setColorFieldDialogFunction(LTColorFieldDialogFunction()); }
 
@@ -123,8 +125,8 @@ protected:
 
     static void doubleClick(QWidget *widget, const QPoint &at)
     {
-        QMouseEvent click(QEvent::MouseButtonDblClick, at, widget->mapToGlobal(at),
-            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent click(QEvent::MouseButtonDblClick, at, widget->mapToGlobal(at), Qt::LeftButton,
+            Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(widget, &click);
     }
 
@@ -348,7 +350,7 @@ TEST_F(GradientStrip, TheColourDialogAnswersOrChangesNothing)
     const QColor before = handle->color();
     QSignalSpy recoloured(&strip, &GradientBuilderWidget::itemColorChanged);
     {
-        ColorDialogAnswer cancel{QColor()};
+        ColorDialogAnswer cancel {QColor()};
         doubleClick(handle, QPoint(9, 9));
         EXPECT_EQ(cancel.asked, 1);
         EXPECT_EQ(cancel.offered, before);
@@ -356,7 +358,7 @@ TEST_F(GradientStrip, TheColourDialogAnswersOrChangesNothing)
     EXPECT_EQ(handle->color(), before);
     EXPECT_EQ(recoloured.count(), 0);
     {
-        ColorDialogAnswer red{QColor(255, 0, 0)};
+        ColorDialogAnswer red {QColor(255, 0, 0)};
         MenuResponder responder(QStringLiteral("Choose color"));
         rightClick(handle);
         EXPECT_EQ(red.asked, 1);
@@ -377,7 +379,7 @@ TEST_F(GradientStrip, AnAlphaOnlyStripOffersNoColour)
     EXPECT_EQ(responder.offered,
         QStringList({QStringLiteral("Delete"), QStringLiteral("fixed to horizontal"),
             QStringLiteral("fixed to vertical")}));
-    ColorDialogAnswer dialog{QColor(Qt::red)};
+    ColorDialogAnswer dialog {QColor(Qt::red)};
     doubleClick(handle, QPoint(9, 9));
     EXPECT_EQ(dialog.asked, 0);
     EXPECT_EQ(handles(strip).size(), 2);
@@ -389,7 +391,8 @@ TEST_F(GradientStrip, FixedToVerticalKeepsTheHeight)
     showStrip(strip);
     GradientPoint *handle = handles(strip).at(0);
     menuEntry(handle, QStringLiteral("fixed to vertical"))->setChecked(true);
-    EXPECT_EQ(handle->moveOption(), unsigned(GradientPoint::MoveFree | GradientPoint::FixedVertical));
+    EXPECT_EQ(
+        handle->moveOption(), unsigned(GradientPoint::MoveFree | GradientPoint::FixedVertical));
     dragTo(handle, 0.25, 0.75);
     EXPECT_EQ(handle->posF(), QPointF(0.25, 0.0));
 }

@@ -122,7 +122,8 @@ TEST(GradientOption, ThreeStopsReadGiveThreeHandles)
     QSignalSpy changed(&option, &GradientOption::changed);
     readInto(option,
         stopList(3,
-            {{QPointF(0, 0), QColor(255, 0, 0, 255), 1}, {QPointF(0.5, 0.5), QColor(0, 255, 0, 128), 1},
+            {{QPointF(0, 0), QColor(255, 0, 0, 255), 1},
+                {QPointF(0.5, 0.5), QColor(0, 255, 0, 128), 1},
                 {QPointF(1, 0), QColor(0, 0, 255, 255), 1}}));
     // Per stop and strip: itemAdded and itemColorChanged.
     EXPECT_EQ(changed.count(), 6);
@@ -202,7 +203,8 @@ TEST(GradientOption, HostileStopListsAreReadWithinBounds)
     const double infinity = std::numeric_limits<double>::infinity();
     const RawStop white {QPointF(0, 0), QColor(255, 255, 255, 255), 1};
     const RawStop black {QPointF(1, 0), QColor(0, 0, 0, 255), 1};
-    struct Case {
+    struct Case
+    {
         const char *what;
         QByteArray bytes;
         int stops; // -1: the option keeps what it had
@@ -214,11 +216,14 @@ TEST(GradientOption, HostileStopListsAreReadWithinBounds)
         {"a count far above the bytes", stopList(0xffffffffu, {white, black}), 2,
             {QPointF(0, 0), QPointF(1, 0)}},
         {"a stop cut off", truncated, 1, {QPointF(0, 0)}},
-        {"not finite", stopList(3, {{QPointF(nan, 0), QColor(Qt::red), 1}, white,
-                                       {QPointF(0.5, infinity), QColor(Qt::red), 1}}),
+        {"not finite",
+            stopList(3,
+                {{QPointF(nan, 0), QColor(Qt::red), 1}, white,
+                    {QPointF(0.5, infinity), QColor(Qt::red), 1}}),
             1, {QPointF(0, 0)}},
-        {"outside 0..1", stopList(2, {{QPointF(-2, 7), QColor(Qt::red), 1},
-                                         {QPointF(5, -1), QColor(Qt::red), 1}}),
+        {"outside 0..1",
+            stopList(
+                2, {{QPointF(-2, 7), QColor(Qt::red), 1}, {QPointF(5, -1), QColor(Qt::red), 1}}),
             2, {QPointF(0, 1), QPointF(1, 0)}},
         {"an empty list", stopList(0, {}), 0, {}},
         {"no count at all", QByteArray("\x01", 1), -1, {}},

@@ -26,7 +26,8 @@ void expectCoefficients(const Polynome &piece, const QList<double> &expected)
     const QList<double> coefficients = piece.coefs();
     ASSERT_EQ(coefficients.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i)
-        EXPECT_NEAR(coefficients.at(i), expected.at(i), CoefficientTolerance) << "coefficient " << i;
+        EXPECT_NEAR(coefficients.at(i), expected.at(i), CoefficientTolerance)
+            << "coefficient " << i;
 }
 
 TEST(Polynome, EvaluatesHighestPowerFirst)
@@ -53,14 +54,13 @@ TEST(Interpolant, TwoPointsGiveTheStraightLineExtrapolatedToTheLeftOnly)
     ASSERT_TRUE(curve.pieces.contains(1.0));
     expectCoefficients(curve.pieces.value(1.0), {0, 0, 1, 0});
 
-    const struct {
+    const struct
+    {
         double x;
         double value;
     } cases[] = {
-        {0.5, 0.5},
-        {-0.5, -0.5}, // left of the first point the first piece goes on
-        {1.0, 1.0},
-        {1.5, 0.0}, // right of the last point nothing answers
+        {0.5, 0.5}, {-0.5, -0.5}, // left of the first point the first piece goes on
+        {1.0, 1.0}, {1.5, 0.0}, // right of the last point nothing answers
     };
     for (const auto &c : cases)
         EXPECT_NEAR(curve.valuePointAt(c.x), c.value, 1e-6) << "x = " << c.x;
@@ -94,8 +94,8 @@ TEST(Interpolant, TheOrderOfThePointsChangesNothingButThePointList)
     const Interpolant reference(points);
     std::sort(points.begin(), points.end(), lesstThan);
     do {
-        SCOPED_TRACE(testing::Message() << points.at(0).x() << ", " << points.at(1).x() << ", "
-                                        << points.at(2).x());
+        SCOPED_TRACE(testing::Message()
+            << points.at(0).x() << ", " << points.at(1).x() << ", " << points.at(2).x());
         const Interpolant curve(points);
         EXPECT_EQ(curve.points, points);
         ASSERT_EQ(curve.pieces.keys(), reference.pieces.keys());
@@ -145,7 +145,8 @@ TEST(Interpolant, PointsOfOneXGiveTheRightHandSideAsCoefficients)
 
 TEST(Interpolant, ThePathStepsByAHundredthUpToARangeOfAThousand)
 {
-    struct Case {
+    struct Case
+    {
         QList<QPointF> points;
         int minimumSegments;
         int maximumSegments;

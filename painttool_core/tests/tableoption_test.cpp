@@ -84,7 +84,8 @@ TEST(TableOption, ColumnsFillTheViewportButKeepTheHint)
     panel->show();
     QApplication::processEvents();
     const int frame = table->width() - table->viewport()->width();
-    struct Case {
+    struct Case
+    {
         int viewportWidth;
         int columnWidth;
     };
