@@ -245,6 +245,12 @@ void GradientPoint::mouseMoveEvent(QMouseEvent *event)
         QWidget::mouseMoveEvent(event);
         return;
     }
+    // A strip no wider (or higher) than a handle leaves no room to move in: dividing by its
+    // zero or negative scale would give positions that are not numbers.
+    if (m_matrix.m11() <= 0 || m_matrix.m22() <= 0) {
+        event->accept();
+        return;
+    }
     const QPoint cursor = limitedPoint(pos() + event->pos());
     QRect handle(0, 0, SIZE, SIZE);
     handle.moveCenter(cursor);

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 // Strip size 218 x 80: handle corners move over 200 x 62 pixels.
@@ -249,6 +251,22 @@ TEST_F(GradientStrip, AHandleDraggedIntoACornerStaysInside)
     dragToPixel(all.at(1), QPoint(StripSize.width() + 40, StripSize.height() + 40));
     EXPECT_EQ(all.at(1)->posF(), QPointF(1, 1));
     EXPECT_TRUE(strip.rect().contains(all.at(1)->geometry()));
+}
+
+TEST_F(GradientStrip, AStripWithoutRoomKeepsItsHandlesWhereTheyAre)
+{
+    // 18 pixels wide: the handles' horizontal scale is 0.
+    GradientBuilderWidget strip(GradientPoint::ColorAndAlpha);
+    strip.resize(GradientPoint::SIZE, StripSize.height());
+    strip.show();
+    QApplication::processEvents();
+    GradientPoint *handle = handles(strip).at(0);
+    dragToPixel(handle, QPoint(5, 40));
+    EXPECT_EQ(handle->posF(), QPointF(0, 0));
+    for (const ColorPoint &stop : strip.points()) {
+        EXPECT_TRUE(std::isfinite(stop.pos.x()));
+        EXPECT_TRUE(std::isfinite(stop.pos.y()));
+    }
 }
 
 TEST_F(GradientStrip, ADragEndsHoveredWhileThePointerStaysOver)
