@@ -527,6 +527,7 @@ const QImage &InnerPaintCanvas::composedVisiblePicture(const QImage &tile)
     if (picture.size() == size() && isOpaque(picture)) {
         m_composed = picture;
         m_composedIsPicture = true;
+        m_composedOpaque = true;
         return m_composed;
     }
     // The earlier composition's pixels are all replaced: its memory is used again unless it is
@@ -544,6 +545,8 @@ const QImage &InnerPaintCanvas::composedVisiblePicture(const QImage &tile)
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter.drawImage(QPoint(0, 0), picture);
     }
+    // Over an opaque skin picture every pixel is; without one the holes stay.
+    m_composedOpaque = isOpaque(m_composed);
     return m_composed;
 }
 
@@ -578,8 +581,12 @@ void InnerPaintCanvas::paintEvent(QPaintEvent *event)
 
     if (composedPicture) {
         // The background and the visible-size picture over it, composed once per picture.
+        // An opaque one hides what lies under it whether copied or blended, and Qt's blend
+        // of opaque pixels is no slower than its row copy (on some processors clearly faster);
+        // holes must replace what lies under them, so the rest is copied.
         const QImage &composed = composedVisiblePicture(tile);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        if (!m_composedOpaque)
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(exposed.topLeft(), composed, exposed);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     } else if (m_scaleFactor >= 1.0) {

@@ -203,6 +203,8 @@ private:
     bool m_composedValid = false;
     // Whether m_composed is the visible-size picture itself (an opaque one).
     bool m_composedIsPicture = false;
+    // Whether every pixel of m_composed is opaque.
+    bool m_composedOpaque = false;
     qint64 m_composedPictureKey = 0;
     qint64 m_composedTileKey = 0;
 };

@@ -190,6 +190,28 @@ TEST_F(CanvasPictureTest, AtHalfZoomAnOpaquePictureHidesTheCheckerUntilItGainsAH
     EXPECT_EQ(opaque.pixel(5, 6), qRgb(35, 54, 90));
 }
 
+TEST_F(CanvasPictureTest, WithoutASkinPictureTheHolesOfTheVisibleSizePictureStayTransparent)
+{
+    LTStyleConfig::instance()->add(QStringLiteral("background"), QVariant());
+    canvas->setScale(50);
+    QCoreApplication::processEvents();
+    QImage half(DocumentWidth / 2, DocumentHeight / 2, QImage::Format_ARGB32_Premultiplied);
+    half.fill(0);
+    QPainter painter(&half);
+    painter.fillRect(QRect(0, 0, 20, half.height()), QColor(10, 130, 60));
+    painter.end();
+    canvas->visibleSizeLayer()->chain(half, half.rect());
+
+    // Painted over red, the holes replace it: nothing of what lay under shows through.
+    QImage target(half.size(), QImage::Format_ARGB32_Premultiplied);
+    target.fill(qRgb(255, 0, 0));
+    canvas->render(&target, QPoint(), QRegion(target.rect()), QWidget::RenderFlags());
+    EXPECT_EQ(target.pixel(0, 0), qRgb(10, 130, 60));
+    EXPECT_EQ(target.pixel(19, 23), qRgb(10, 130, 60));
+    EXPECT_EQ(target.pixel(20, 0), 0u);
+    EXPECT_EQ(target.pixel(31, 23), 0u);
+}
+
 TEST_F(CanvasPictureTest, AtHalfZoomWithoutAVisibleSizePictureTheDocumentIsScaledSmoothly)
 {
     canvas->setScale(50);
