@@ -17,6 +17,7 @@
 #include "ltf_ngobject.h"
 #include "ltf_template.h"
 #include "ltparam.h"
+#include "ltparamatom.h"
 #include "ltparamcrucial.h"
 #include "ltui_styleconfig.h"
 
@@ -41,6 +42,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSignalBlocker>
@@ -810,6 +812,40 @@ TEST_F(ProjectBrowserTest, DeletingANodeShownInTheObjectPanelEmptiesThePages)
     EXPECT_EQ(form()->tabWidget->tabText(0), QStringLiteral("Properties"));
 }
 
+// A material deleted while its page is shown, before anything tells the browser (a script, an
+// undo step or a removed template does it in that order): the panel's rows let go of the freed
+// nodes as they go, so that neither the next page nor the closing browser reaches them.
+TEST_F(ProjectBrowserTest, MaterialDeletedWhileItsPageIsShownLeavesThePanelNothingFreedToTouch)
+{
+    const auto deleteWhileShown = [this](LTNGObject *material) {
+        browser->dynamicObjectSettingsFor(material);
+        LTParamCrucial *panel = Access::crucialPanel(*browser);
+        ASSERT_TRUE(panel);
+        ASSERT_FALSE(panel->atoms().isEmpty());
+        const QPointer<LTNGObject> guard(material);
+        core.queueObjectToBeRemoved(material);
+        ASSERT_TRUE(guard.isNull());
+        EXPECT_EQ(Access::crucialPanel(*browser), panel);
+        for (LTParamAtom *atom : panel->atoms()) {
+            EXPECT_EQ(atom->node(), nullptr);
+            EXPECT_TRUE(atom->inDestruction());
+        }
+    };
+
+    // Another page replaces the panel.
+    deleteWhileShown(paint);
+    paint = nullptr;
+    browser->dynamicObjectSettingsFor(box);
+    ASSERT_TRUE(Access::crucialPanel(*browser));
+    for (LTParamAtom *atom : Access::crucialPanel(*browser)->atoms())
+        EXPECT_TRUE(atom->node() && !atom->inDestruction());
+
+    // The browser closes over the panel.
+    deleteWhileShown(varnish);
+    varnish = nullptr;
+    host.browser = nullptr;
+    browser.reset();
+}
 
 // --- Saving as a new template
 // ---------------------------------------------------------------------
