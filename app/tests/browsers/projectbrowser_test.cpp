@@ -846,6 +846,28 @@ TEST_F(ProjectBrowserTest, MaterialDeletedWhileItsPageIsShownLeavesThePanelNothi
     host.browser = nullptr;
     browser.reset();
 }
+// The same for the panel of a material's node: the browser drops it as the node goes, without
+// the panel touching the freed container.
+TEST_F(ProjectBrowserTest, MaterialDeletedWhileItsNodePanelIsShownDropsThePanel)
+{
+    browser->displayMaterialNodeSettings(paint);
+    ASSERT_TRUE(Access::nodePanel(*browser));
+    form()->stackedWidget->setCurrentWidget(form()->materialPropertiesPage);
+    core.queueObjectToBeRemoved(paint);
+    paint = nullptr;
+    EXPECT_EQ(Access::nodePanel(*browser), nullptr);
+    EXPECT_EQ(form()->stackedWidget->currentWidget(), form()->objectPropertiesPage);
+
+    // The panel that replaces another one is heard for its own node: freeing that node drops it.
+    browser->displayMaterialNodeSettings(varnish);
+    ASSERT_TRUE(Access::nodePanel(*browser));
+    browser->displayNodeSettings(boxGraph->nodeList().first());
+    ASSERT_TRUE(Access::nodePanel(*browser));
+    ASSERT_EQ(boxGraph->removeNode(boxGraph->nodeList().first()), 0);
+    EXPECT_EQ(Access::nodePanel(*browser), nullptr);
+    browser->dynamicObjectSettingsFor(box);
+    EXPECT_TRUE(Access::crucialPanel(*browser));
+}
 
 // --- Saving as a new template
 // ---------------------------------------------------------------------
