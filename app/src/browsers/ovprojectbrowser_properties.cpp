@@ -258,6 +258,13 @@ void OVProjectBrowser::dynamicObjectSettingsFor(LTNGObject *object)
     if (object) {
         crucialPanel = new LTParamCrucial(object, nullptr, true);
         settingsScrollArea->widget()->layout()->addWidget(crucialPanel);
+        // An object deleted before the browser heard that its nodes were about to go (a script,
+        // an undo step): its rows have let go of the freed nodes already, the page goes now.
+        LTParamCrucial *panel = crucialPanel;
+        connect(object, &QObject::destroyed, panel, [this, panel]() {
+            if (crucialPanel == panel)
+                dynamicObjectSettingsFor(nullptr);
+        });
         if (isMaterialObject(object)) {
             ui->materialWidget->show();
             ui->stackedWidget->setCurrentWidget(ui->materialPropertiesPage);

@@ -814,35 +814,52 @@ TEST_F(ProjectBrowserTest, DeletingANodeShownInTheObjectPanelEmptiesThePages)
 
 // A material deleted while its page is shown, before anything tells the browser (a script, an
 // undo step or a removed template does it in that order): the panel's rows let go of the freed
-// nodes as they go, so that neither the next page nor the closing browser reaches them.
-TEST_F(ProjectBrowserTest, MaterialDeletedWhileItsPageIsShownLeavesThePanelNothingFreedToTouch)
+// nodes as they go, and the page of the gone object is then dropped without touching them.
+TEST_F(ProjectBrowserTest, MaterialDeletedWhileItsPageIsShownDropsThePageWithoutTouchingIt)
 {
-    const auto deleteWhileShown = [this](LTNGObject *material) {
-        browser->dynamicObjectSettingsFor(material);
-        LTParamCrucial *panel = Access::crucialPanel(*browser);
-        ASSERT_TRUE(panel);
-        ASSERT_FALSE(panel->atoms().isEmpty());
-        const QPointer<LTNGObject> guard(material);
-        core.queueObjectToBeRemoved(material);
+    for (LTNGObject **material : {&paint, &varnish}) {
+        browser->dynamicObjectSettingsFor(*material);
+        ASSERT_TRUE(Access::crucialPanel(*browser));
+        ASSERT_FALSE(Access::crucialPanel(*browser)->atoms().isEmpty());
+        ASSERT_EQ(form()->tabWidget->tabText(0), QStringLiteral("Preview"));
+        const QPointer<LTNGObject> guard(*material);
+        core.queueObjectToBeRemoved(*material);
+        *material = nullptr;
         ASSERT_TRUE(guard.isNull());
-        EXPECT_EQ(Access::crucialPanel(*browser), panel);
-        for (LTParamAtom *atom : panel->atoms()) {
-            EXPECT_EQ(atom->node(), nullptr);
-            EXPECT_TRUE(atom->inDestruction());
-        }
-    };
-
-    // Another page replaces the panel.
-    deleteWhileShown(paint);
-    paint = nullptr;
+        EXPECT_EQ(Access::crucialPanel(*browser), nullptr);
+        EXPECT_EQ(form()->tabWidget->tabText(0), QStringLiteral("Properties"));
+        EXPECT_EQ(form()->stackedWidget->currentWidget(), form()->objectPropertiesPage);
+    }
+    // The next page is bound to live nodes.
     browser->dynamicObjectSettingsFor(box);
     ASSERT_TRUE(Access::crucialPanel(*browser));
     for (LTParamAtom *atom : Access::crucialPanel(*browser)->atoms())
         EXPECT_TRUE(atom->node() && !atom->inDestruction());
+}
 
-    // The browser closes over the panel.
-    deleteWhileShown(varnish);
-    varnish = nullptr;
+// A material nested in the object whose page is shown: its rows on that page go silent while the
+// object's own stay bound, and the browser closing over the page reaches none of the freed nodes.
+TEST_F(ProjectBrowserTest, NestedMaterialDeletedUnderItsObjectsPageLeavesThePageSafeToClose)
+{
+    browser->dynamicObjectSettingsFor(box);
+    LTParamCrucial *panel = Access::crucialPanel(*browser);
+    ASSERT_TRUE(panel);
+    QList<LTParamAtom *> ofPaint;
+    QList<LTParamAtom *> ofBox;
+    for (LTParamAtom *atom : panel->atoms())
+        (paintGraph->nodeList().contains(atom->node()) ? ofPaint : ofBox).append(atom);
+    ASSERT_FALSE(ofPaint.isEmpty());
+    ASSERT_FALSE(ofBox.isEmpty());
+
+    core.queueObjectToBeRemoved(paint);
+    paint = nullptr;
+    paintGraph = nullptr;
+    ASSERT_EQ(Access::crucialPanel(*browser), panel);
+    for (LTParamAtom *atom : ofPaint)
+        EXPECT_TRUE(!atom->node() && atom->inDestruction());
+    for (LTParamAtom *atom : ofBox)
+        EXPECT_TRUE(atom->node() && !atom->inDestruction());
+
     host.browser = nullptr;
     browser.reset();
 }
