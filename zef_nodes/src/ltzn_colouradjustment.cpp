@@ -394,21 +394,24 @@ QRgb NodeLevels::getSample3(const QPoint &position) const
 {
     if (!m_sourceGen)
         return NeutralColour;
+    // The per-pixel path is a call of its own, so that the table path keeps few registers.
+    if (m_blackGen || m_whiteGen || m_gammaGen)
+        return correctedSample(position);
+    return correctionLUT(m_sourceGen->getSample3(position), m_table) & 0x00ffffffu;
+}
+
+QRgb NodeLevels::correctedSample(const QPoint &position) const
+{
     const QRgb c = m_sourceGen->getSample3(position);
-    QRgb r;
-    if (!m_blackGen && !m_whiteGen && !m_gammaGen) {
-        r = correctionLUT(c, m_table);
-    } else {
-        // Stored levels outside 0..255 count as their nearest bound.
-        const int white = m_whiteGen ? m_whiteGen->getSample(position) : clampChannel(m_white);
-        const int black = m_blackGen ? m_blackGen->getSample(position) : clampChannel(m_black);
-        // A linked gamma sample (0..255) is the setting itself, so it can only brighten.
-        const int gamma = m_gammaGen ? m_gammaGen->getSample(position) : m_gamma;
-        r = gammaCorrection(linearCorrection(c, static_cast<unsigned>(qMax(white, black)),
-                                static_cast<unsigned>(qMin(white, black))),
-            gamma);
-    }
-    return qRgba(qRed(r), qGreen(r), qBlue(r), 0);
+    // Stored levels outside 0..255 count as their nearest bound.
+    const int white = m_whiteGen ? m_whiteGen->getSample(position) : clampChannel(m_white);
+    const int black = m_blackGen ? m_blackGen->getSample(position) : clampChannel(m_black);
+    // A linked gamma sample (0..255) is the setting itself, so it can only brighten.
+    const int gamma = m_gammaGen ? m_gammaGen->getSample(position) : m_gamma;
+    const QRgb r = gammaCorrection(linearCorrection(c, static_cast<unsigned>(qMax(white, black)),
+                                       static_cast<unsigned>(qMin(white, black))),
+        gamma);
+    return r & 0x00ffffffu;
 }
 
 int NodeLevels::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)

@@ -157,6 +157,9 @@ public:
 
 private:
     void rebuildTable();
+    // The per-pixel path: the source's colour at position through the levels and gamma of the
+    // linked inputs.
+    QRgb correctedSample(const QPoint &position) const;
 
     LTNodes::NodeParameterContainer m_container;
     const Base3DGenerator *m_sourceGen;
