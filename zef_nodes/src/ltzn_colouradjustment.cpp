@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -66,7 +68,129 @@ VAZevir::NumGroupParameter<int> *intSlider(VAZevir::IParameterContainer *contain
         QLatin1String(name), adjustmentText(text), container, value, 1, min, max, *value, true, 5);
 }
 
+// QColor's double-precision unit value of an 8-bit channel: the channel widened to 16 bits
+// (times 0x101) over 0xffff.
+const std::array<double, 256> UnitOfChannel = [] {
+    std::array<double, 256> units {};
+    for (int k = 0; k < 256; ++k)
+        units[size_t(k)] = double(k * 0x101) / double(0xffff);
+    return units;
+}();
+
+// A whole-degree hue as QColor splits it into its sector (hue in hundredths of a degree over 6000)
+// and the fraction within it.
+struct HueSector
+{
+    int sector;
+    double fraction;
+};
+const std::array<HueSector, 360> SectorOfHue = [] {
+    std::array<HueSector, 360> sectors {};
+    for (int h = 0; h < 360; ++h) {
+        const double position = double(h * 100) / 6000.0;
+        const int sector = int(position);
+        sectors[size_t(h)] = HueSector {sector, position - sector};
+    }
+    return sectors;
+}();
+
+// QColor's rounding of a non-negative double to an int.
+inline int roundUp(double value)
+{
+    return int(value + 0.5);
+}
+
+// QColor's 16-bit channel as an 8-bit one.
+inline int channelOf16(int value)
+{
+    return (value + 128) / 257;
+}
+
+// A unit value as QColor stores it (16 bits), then read as 8 bits.
+inline int channelOfUnit(double value)
+{
+    return channelOf16(roundUp(value * 65535.0));
+}
+
 } // namespace
+
+HsvColour hsvOfRgb(QRgb colour)
+{
+    const int red = qRed(colour);
+    const int green = qGreen(colour);
+    const int blue = qBlue(colour);
+    const int high = std::max(red, std::max(green, blue));
+    const int low = std::min(red, std::min(green, blue));
+    const double max = UnitOfChannel[size_t(high)];
+    HsvColour hsv;
+    hsv.value = channelOfUnit(max);
+    // Distinct channels differ by at least 1/255, so QColor's fuzzy tests are exact ones here.
+    if (high == low) {
+        hsv.hue = -1;
+        hsv.saturation = 0;
+        return hsv;
+    }
+    const double r = UnitOfChannel[size_t(red)];
+    const double g = UnitOfChannel[size_t(green)];
+    const double b = UnitOfChannel[size_t(blue)];
+    const double delta = max - UnitOfChannel[size_t(low)];
+    hsv.saturation = channelOfUnit(delta / max);
+    double hue;
+    if (red == high)
+        hue = (g - b) / delta;
+    else if (green == high)
+        hue = 2.0 + (b - r) / delta;
+    else
+        hue = 4.0 + (r - g) / delta;
+    hue *= 60.0;
+    if (hue < 0.0)
+        hue += 360.0;
+    // QColor keeps hundredths of a degree and answers whole degrees.
+    hsv.hue = roundUp(hue * 100.0) / 100;
+    return hsv;
+}
+
+QRgb rgbOfHsv(int hue, int saturation, int value)
+{
+    if (saturation == 0)
+        return qRgba(value, value, value, 0);
+    const double s = UnitOfChannel[size_t(saturation)];
+    const double v = UnitOfChannel[size_t(value)];
+    const HueSector &sector = SectorOfHue[size_t(hue)];
+    const double f = sector.fraction;
+    const double p = v * (1.0 - s);
+    double r;
+    double g;
+    double b;
+    if (sector.sector & 1) {
+        const double q = v * (1.0 - (s * f));
+        switch (sector.sector) {
+        case 1:
+            r = q, g = v, b = p;
+            break;
+        case 3:
+            r = p, g = q, b = v;
+            break;
+        default:
+            r = v, g = p, b = q;
+            break;
+        }
+    } else {
+        const double t = v * (1.0 - (s * (1.0 - f)));
+        switch (sector.sector) {
+        case 0:
+            r = v, g = t, b = p;
+            break;
+        case 2:
+            r = p, g = v, b = t;
+            break;
+        default:
+            r = t, g = p, b = v;
+            break;
+        }
+    }
+    return qRgba(channelOfUnit(r), channelOfUnit(g), channelOfUnit(b), 0);
+}
 
 QRgb correctionLUT(QRgb colour, const GammaLUT &lut)
 {
@@ -291,14 +415,12 @@ QRgb NodeHSV::getSample3(const QPoint &position) const
 {
     if (!m_rgbGen)
         return NeutralColour;
-    // QColor(QRgb) ignores the alpha byte; an achromatic colour reads hue −1. One conversion
-    // gives all three (hue(), saturation() and value() of an RGB colour convert each time).
-    QColor colour = QColor(m_rgbGen->getSample3(position)).toHsv();
-    const int h = qBound(0, colour.hue() + offset(m_hue, 359), 359);
-    const int s = clampChannel(colour.saturation() + offset(m_saturation, 255));
-    const int v = clampChannel(colour.value() + offset(m_value, 255));
-    colour.setHsv(h, s, v, 0);
-    return colour.rgba();
+    // QColor's conversions, step for step: an achromatic colour reads hue −1.
+    const HsvColour colour = hsvOfRgb(m_rgbGen->getSample3(position));
+    const int h = qBound(0, colour.hue + offset(m_hue, 359), 359);
+    const int s = clampChannel(colour.saturation + offset(m_saturation, 255));
+    const int v = clampChannel(colour.value + offset(m_value, 255));
+    return rgbOfHsv(h, s, v);
 }
 
 int NodeHSV::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
