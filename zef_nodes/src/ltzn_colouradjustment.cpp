@@ -463,6 +463,8 @@ NodeLevels::NodeLevels(int uid)
     , m_black(0)
     , m_white(255)
     , m_gamma(0)
+    , m_channelTables {}
+    , m_tableSource(nullptr)
 {
     const VAZevir::HelpItem none;
     addInTerminal(QStringLiteral("source"), GreyBit | ColourBit, none);
@@ -504,6 +506,17 @@ void NodeLevels::rebuildTable()
     const int white = clampChannel(m_white);
     const int black = clampChannel(m_black);
     initGammaLUT(qMax(white, black), qMin(white, black), m_gamma, m_table);
+    for (int i = 0; i < 256; ++i) {
+        const QRgb entry = m_table.table[i];
+        m_channelTables[i] = entry << 16;
+        m_channelTables[256 + i] = entry << 8;
+        m_channelTables[512 + i] = entry;
+    }
+}
+
+void NodeLevels::updatePath()
+{
+    m_tableSource = m_blackGen || m_whiteGen || m_gammaGen ? nullptr : m_sourceGen;
 }
 
 int NodeLevels::onFilterStart(VAZevir::StatusObserver *)
@@ -514,16 +527,18 @@ int NodeLevels::onFilterStart(VAZevir::StatusObserver *)
 
 QRgb NodeLevels::getSample3(const QPoint &position) const
 {
-    if (!m_sourceGen)
-        return NeutralColour;
     // The per-pixel path is a call of its own, so that the table path keeps few registers.
-    if (m_blackGen || m_whiteGen || m_gammaGen)
+    if (!m_tableSource)
         return correctedSample(position);
-    return correctionLUT(m_sourceGen->getSample3(position), m_table) & 0x00ffffffu;
+    const QRgb c = m_tableSource->getSample3(position);
+    return m_channelTables[qRed(c)] | m_channelTables[256 + qGreen(c)]
+        | m_channelTables[512 + qBlue(c)];
 }
 
 QRgb NodeLevels::correctedSample(const QPoint &position) const
 {
+    if (!m_sourceGen)
+        return NeutralColour;
     const QRgb c = m_sourceGen->getSample3(position);
     // Stored levels outside 0..255 count as their nearest bound.
     const int white = m_whiteGen ? m_whiteGen->getSample(position) : clampChannel(m_white);
@@ -550,6 +565,7 @@ int NodeLevels::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal 
         getGeneratorInterface(&m_whiteGen, other, nullptr);
         m_whiteParam->setInactive();
     }
+    updatePath();
     return LTNodes::Node::onConnect(own, other);
 }
 
@@ -567,6 +583,7 @@ void NodeLevels::onDisconnect(const LTNodes::Terminal *own, const LTNodes::Termi
         m_whiteGen = nullptr;
         m_whiteParam->setActive();
     }
+    updatePath();
     LTNodes::Node::onDisconnect(own, other);
 }
 

@@ -175,6 +175,9 @@ private:
     // The per-pixel path: the source's colour at position through the levels and gamma of the
     // linked inputs.
     QRgb correctedSample(const QPoint &position) const;
+    // After a link change: the source the table path reads, null when there is no source or a
+    // level or the gamma is linked (the per-pixel path).
+    void updatePath();
 
     LTNodes::NodeParameterContainer m_container;
     const Base3DGenerator *m_sourceGen;
@@ -188,6 +191,10 @@ private:
     VAZevir::NumGroupParameter<int> *m_whiteParam;
     VAZevir::NumGroupParameter<int> *m_gammaParam;
     GammaLUT m_table;
+    // m_table's entries in place as red, green and blue channels (256 each), so that the table
+    // path ORs three words.
+    QRgb m_channelTables[3 * 256];
+    const Base3DGenerator *m_tableSource;
 };
 
 } // namespace LTZEFNodes

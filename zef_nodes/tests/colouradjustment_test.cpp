@@ -401,6 +401,16 @@ TEST_F(ColourAdjustment, LevelsTableFollowsFilterStartsAndPerPixelPathLiveValues
                       return brightened(pass.picture().pixel(x, y), 0, 180) | 0xff000000u;
                   }),
         0);
+
+    // Unlinked again: the table of the last start (white 180, gamma −100); without a source, the
+    // neutral colour.
+    term(levels, "gamma")->disconnectAll(false);
+    const auto cut = [](int v) { return v >= 180 ? 255 : 0; };
+    EXPECT_EQ(levels->getSample3(p), qRgba(cut(qRed(c)), cut(qGreen(c)), cut(qBlue(c)), 0));
+    term(levels, "source")->disconnectAll(false);
+    EXPECT_EQ(levels->getSample3(p), 0x00808080u);
+    ASSERT_EQ(term(&gamma, "out")->connect(term(levels, "gamma")), 0);
+    EXPECT_EQ(levels->getSample3(p), 0x00808080u);
 }
 
 TEST_F(ColourAdjustment, LevelsKeepsBlackBelowWhite)
