@@ -78,18 +78,20 @@ const std::array<double, 256> UnitOfChannel = [] {
 }();
 
 // A whole-degree hue as QColor splits it into its sector (hue in hundredths of a degree over 6000)
-// and the fraction within it.
+// and the fraction f within it; the middle level of the sector falls with f in odd sectors and
+// rises in even ones, so the table keeps f for odd sectors and 1 − f for even ones.
 struct HueSector
 {
     int sector;
-    double fraction;
+    double share;
 };
 const std::array<HueSector, 360> SectorOfHue = [] {
     std::array<HueSector, 360> sectors {};
     for (int h = 0; h < 360; ++h) {
         const double position = double(h * 100) / 6000.0;
         const int sector = int(position);
-        sectors[size_t(h)] = HueSector {sector, position - sector};
+        const double fraction = position - sector;
+        sectors[size_t(h)] = HueSector {sector, sector & 1 ? fraction : 1.0 - fraction};
     }
     return sectors;
 }();
@@ -130,21 +132,20 @@ HsvColour hsvOfRgb(QRgb colour)
         hsv.saturation = 0;
         return hsv;
     }
-    const double r = UnitOfChannel[size_t(red)];
-    const double g = UnitOfChannel[size_t(green)];
-    const double b = UnitOfChannel[size_t(blue)];
     const double delta = max - UnitOfChannel[size_t(low)];
     hsv.saturation = channelOfUnit(delta / max);
-    double hue;
-    if (red == high)
-        hue = (g - b) / delta;
-    else if (green == high)
-        hue = 2.0 + (b - r) / delta;
-    else
-        hue = 4.0 + (r - g) / delta;
+    // The sector of the largest channel (red first, then green, then blue) and the two others in
+    // its order, chosen by index rather than by branches, as the largest channel varies from pixel
+    // to pixel. Sector 0 adds 0.0, which leaves the quotient as it is (the difference of equal
+    // channels is +0).
+    static constexpr double SectorStart[3] = {0.0, 2.0, 4.0};
+    const int sector = red == high ? 0 : green == high ? 1 : 2;
+    const int from = sector == 0 ? green : sector == 1 ? blue : red;
+    const int minus = sector == 0 ? blue : sector == 1 ? red : green;
+    double hue = SectorStart[sector]
+        + (UnitOfChannel[size_t(from)] - UnitOfChannel[size_t(minus)]) / delta;
     hue *= 60.0;
-    if (hue < 0.0)
-        hue += 360.0;
+    hue += hue < 0.0 ? 360.0 : 0.0;
     // QColor keeps hundredths of a degree and answers whole degrees.
     hsv.hue = roundUp(hue * 100.0) / 100;
     return hsv;
@@ -157,39 +158,15 @@ QRgb rgbOfHsv(int hue, int saturation, int value)
     const double s = UnitOfChannel[size_t(saturation)];
     const double v = UnitOfChannel[size_t(value)];
     const HueSector &sector = SectorOfHue[size_t(hue)];
-    const double f = sector.fraction;
-    const double p = v * (1.0 - s);
-    double r;
-    double g;
-    double b;
-    if (sector.sector & 1) {
-        const double q = v * (1.0 - (s * f));
-        switch (sector.sector) {
-        case 1:
-            r = q, g = v, b = p;
-            break;
-        case 3:
-            r = p, g = q, b = v;
-            break;
-        default:
-            r = v, g = p, b = q;
-            break;
-        }
-    } else {
-        const double t = v * (1.0 - (s * (1.0 - f)));
-        switch (sector.sector) {
-        case 0:
-            r = v, g = t, b = p;
-            break;
-        case 2:
-            r = p, g = v, b = t;
-            break;
-        default:
-            r = t, g = p, b = v;
-            break;
-        }
-    }
-    return qRgba(channelOfUnit(r), channelOfUnit(g), channelOfUnit(b), 0);
+    // The three levels of the sector: the value, the middle level and the bottom; each sector
+    // puts them into red, green and blue in its order. Indexed rather than branched on, as the
+    // sector varies from pixel to pixel.
+    const int levels[3] = {channelOfUnit(v), channelOfUnit(v * (1.0 - (s * sector.share))),
+        channelOfUnit(v * (1.0 - s))};
+    static constexpr unsigned char Order[6][3] = {
+        {0, 1, 2}, {1, 0, 2}, {2, 0, 1}, {2, 1, 0}, {1, 2, 0}, {0, 2, 1}};
+    const unsigned char *order = Order[sector.sector];
+    return qRgba(levels[order[0]], levels[order[1]], levels[order[2]], 0);
 }
 
 QRgb correctionLUT(QRgb colour, const GammaLUT &lut)
