@@ -62,11 +62,21 @@ void NodeOriginalImage::readLayout()
 {
     // The constant access never detaches the picture.
     const QImage *picture = m_originalImage;
-    m_pixels = picture ? picture->constBits() : nullptr;
-    m_stride = picture ? picture->bytesPerLine() : 0;
-    m_lastX = picture ? picture->width() - 1 : 0;
-    m_lastY = picture ? picture->height() - 1 : 0;
-    m_hasAlpha = picture && picture->hasAlphaChannel();
+    const unsigned char *pixels = picture ? picture->constBits() : nullptr;
+    const qsizetype stride = picture ? picture->bytesPerLine() : 0;
+    const int lastX = picture ? picture->width() - 1 : 0;
+    const int lastY = picture ? picture->height() - 1 : 0;
+    const bool hasAlpha = picture && picture->hasAlphaChannel();
+    // Written only when it changed, so that a pass start leaves an unchanged layout untouched for
+    // a preview drawn on another thread meanwhile.
+    if (pixels == m_pixels && stride == m_stride && lastX == m_lastX && lastY == m_lastY
+        && hasAlpha == m_hasAlpha)
+        return;
+    m_pixels = pixels;
+    m_stride = stride;
+    m_lastX = lastX;
+    m_lastY = lastY;
+    m_hasAlpha = hasAlpha;
 }
 
 inline QRgb NodeOriginalImage::pixel(const QPoint &position) const
