@@ -163,8 +163,8 @@ QRgb rgbOfHsv(int hue, int saturation, int value)
     // sector varies from pixel to pixel.
     const int levels[3] = {channelOfUnit(v), channelOfUnit(v * (1.0 - (s * sector.share))),
         channelOfUnit(v * (1.0 - s))};
-    static constexpr unsigned char Order[6][3] = {
-        {0, 1, 2}, {1, 0, 2}, {2, 0, 1}, {2, 1, 0}, {1, 2, 0}, {0, 2, 1}};
+    static constexpr unsigned char Order[6][3]
+        = {{0, 1, 2}, {1, 0, 2}, {2, 0, 1}, {2, 1, 0}, {1, 2, 0}, {0, 2, 1}};
     const unsigned char *order = Order[sector.sector];
     return qRgba(levels[order[0]], levels[order[1]], levels[order[2]], 0);
 }

@@ -225,8 +225,8 @@ TEST_F(ColourAdjustment, HSVConversionsEqualQColors)
         }
     }
     for (int k = 0; k < 256; ++k) {
-        const int orders[6][3] = {{255, k, 0}, {k, 255, 0}, {0, 255, k}, {0, k, 255},
-            {k, 0, 255}, {255, 0, k}};
+        const int orders[6][3]
+            = {{255, k, 0}, {k, 255, 0}, {0, 255, k}, {0, k, 255}, {k, 0, 255}, {255, 0, k}};
         for (const auto &o : orders) {
             colours.push_back(qRgb(o[0], o[1], o[2]));
             // The same sector edges below full value.
@@ -244,9 +244,8 @@ TEST_F(ColourAdjustment, HSVConversionsEqualQColors)
             || hsv.value != expected.value()) {
             if (++mismatches <= 5)
                 ADD_FAILURE() << std::hex << c << std::dec << ": " << hsv.hue << " "
-                              << hsv.saturation << " " << hsv.value << ", QColor "
-                              << expected.hue() << " " << expected.saturation() << " "
-                              << expected.value();
+                              << hsv.saturation << " " << hsv.value << ", QColor " << expected.hue()
+                              << " " << expected.saturation() << " " << expected.value();
         }
     }
     EXPECT_EQ(mismatches, 0);
