@@ -202,6 +202,16 @@ TEST(GuidesTest, ANewGuideSurvivesOnlyWhenReleasedInsideTheDocument)
     EXPECT_EQ(guides.guides().size(), 1);
     guides.removeGuide(QPoint(60, 45));
     EXPECT_TRUE(guides.guides().isEmpty());
+
+    // Guides dragged off the document go after a release; those inside stay.
+    guides.addGuide(QPoint(0, 20), Qt::Horizontal);
+    guides.addGuide(QPoint(0, 70), Qt::Horizontal);
+    guides.guides().first()->setPos(0, -15);
+    EXPECT_TRUE(guides.isPosOfGuide(QPointF(0, -15)));
+    guides.removeGuidesOffScene();
+    ASSERT_EQ(guides.guides().size(), 1);
+    EXPECT_EQ(guides.guides().first()->line().y1(), 70);
+    EXPECT_FALSE(guides.isPosOfGuide(QPointF(0, -15)));
 }
 
 TEST(GuidesTest, TheBlobRoundTripsAndItsVisibilityDecidesTheScene)
