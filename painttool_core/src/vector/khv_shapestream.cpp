@@ -7,6 +7,8 @@
 
 #include "khv_checkedstream.h"
 
+#include <limits>
+
 namespace kh_vector {
 
 namespace {
@@ -85,6 +87,7 @@ bool Shape::readState(QDataStream &s, const QList<QSharedPointer<Point>> &table)
     qint32 curveCount = 0;
     if (!in.readCount(curveCount, CurveRecordBytes))
         return false;
+    impl.curves.reserve(curveCount);
     for (qint32 i = 0; i < curveCount; ++i) {
         quint32 start = 0;
         quint32 end = 0;
@@ -161,6 +164,8 @@ QByteArray Shape::serialize() const
 {
     QList<QSharedPointer<Point>> table {QSharedPointer<Point>()};
     PointIndex index;
+    index.reserve(m_impl->curves.size() * 2);
+    table.reserve(m_impl->curves.size() * 2 + 1);
     for (const Curve &curve : qAsConst(m_impl->curves)) {
         for (const QSharedPointer<Point> &p : {curve.start(), curve.end()}) {
             if (p && !index.contains(p.data())) {
@@ -171,6 +176,9 @@ QByteArray Shape::serialize() const
     }
 
     QByteArray bytes;
+    // Every curve record is 45 bytes and every point 16: one allocation for the whole form.
+    bytes.reserve(int(qMin<qint64>(64 + 16 * qint64(table.size()) + 45 * qint64(m_impl->curves.size())
+            + 4 * qint64(m_impl->selectedPoints.size()) + 128, std::numeric_limits<int>::max() / 2)));
     QDataStream s(&bytes, QIODevice::WriteOnly);
     s.setVersion(QDataStream::Qt_5_15);
     s << m_darkColor << m_lightColor << m_drawOnlyContour << m_visualisationMode;
