@@ -154,9 +154,18 @@ void bareRoundTrip(benchmark::State &state, int n)
     }
 }
 
-void shape10k(benchmark::State &state) { shapeRoundTrip(state, 10000); }
-void bare10k(benchmark::State &state) { bareRoundTrip(state, 10000); }
-void shape100k(benchmark::State &state) { shapeRoundTrip(state, 100000); }
+void shape10k(benchmark::State &state)
+{
+    shapeRoundTrip(state, 10000);
+}
+void bare10k(benchmark::State &state)
+{
+    bareRoundTrip(state, 10000);
+}
+void shape100k(benchmark::State &state)
+{
+    shapeRoundTrip(state, 100000);
+}
 
 } // namespace
 

@@ -190,8 +190,8 @@ void NormalLayer::update(const QImage &image, const QRect &r)
         return;
     if (r.isEmpty()) {
         qCDebug(lcLayers) << "AbstractLayer"
-                 << "Updating failed!"
-                 << "Img is Null:" << image.isNull() << "Rect is Empty:" << r.isEmpty();
+                          << "Updating failed!"
+                          << "Img is Null:" << image.isNull() << "Rect is Empty:" << r.isEmpty();
         return;
     }
     m_rasterData = true;
@@ -231,8 +231,8 @@ void NormalLayer::initPreview()
         m_preview = QImage();
         return;
     }
-    const double s = m_size.height() < m_size.width() ? 64.0 / m_size.width()
-                                                      : 64.0 / m_size.height();
+    const double s
+        = m_size.height() < m_size.width() ? 64.0 / m_size.width() : 64.0 / m_size.height();
     m_previewMatrix = QTransform::fromScale(s, s);
     m_preview = transparentImage(m_previewMatrix.mapRect(rect()).size());
     if (m_realLayerData.isNull() || m_realLayerRect.isNull())
@@ -253,8 +253,8 @@ void NormalLayer::updatePreview(const QImage &image, const QRect &r)
     if (m_mask.isNull()) {
         painter.drawImage(target, image);
     } else {
-        const QImage mask = m_mask.copy(r).scaled(target.size(), Qt::IgnoreAspectRatio,
-            Qt::FastTransformation);
+        const QImage mask
+            = m_mask.copy(r).scaled(target.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
         painter.drawImage(target.topLeft(), mask);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter.drawImage(target, image);

@@ -25,8 +25,8 @@ QCursor VectorCursor::makeCursor(double scale)
     Q_UNUSED(scale)
     switch (m_state) {
     case 1:
-        return QCursor(m_selectionPixmap, m_selectionPixmap.width() / 2,
-            m_selectionPixmap.height() / 2);
+        return QCursor(
+            m_selectionPixmap, m_selectionPixmap.width() / 2, m_selectionPixmap.height() / 2);
     case 2:
         return QCursor(m_selectionAddPixmap, m_selectionAddPixmap.width() / 2,
             m_selectionAddPixmap.height() / 2);

@@ -208,17 +208,17 @@ TEST(AbstractLayerTest, LayerBehaviours)
             [] {
                 MaterialLayer layer(QSize(20, 20), QStringLiteral("m"));
                 EXPECT_EQ(layer.type(), 1);
-                layer.setMaterial(Material(QStringLiteral("{a}"), QStringLiteral("A"),
-                    filled(QSize(4, 4), Qt::green)));
+                layer.setMaterial(Material(
+                    QStringLiteral("{a}"), QStringLiteral("A"), filled(QSize(4, 4), Qt::green)));
                 layer.update(filled(QSize(10, 10), Qt::white), QRect(0, 0, 10, 10));
                 EXPECT_EQ(layer.realLayerData().pixel(5, 5), QColor(Qt::green).rgba());
                 QSignalSpy changed(&layer, &MaterialLayer::materialChanged);
-                layer.setMaterial(Material(QStringLiteral("{a}"), QStringLiteral("A"),
-                    filled(QSize(4, 4), Qt::red)));
+                layer.setMaterial(Material(
+                    QStringLiteral("{a}"), QStringLiteral("A"), filled(QSize(4, 4), Qt::red)));
                 EXPECT_EQ(changed.count(), 0);
                 EXPECT_EQ(layer.realLayerData().pixel(5, 5), QColor(Qt::green).rgba());
-                layer.setMaterial(Material(QStringLiteral("{b}"), QStringLiteral("B"),
-                    filled(QSize(4, 4), Qt::blue)));
+                layer.setMaterial(Material(
+                    QStringLiteral("{b}"), QStringLiteral("B"), filled(QSize(4, 4), Qt::blue)));
                 EXPECT_EQ(changed.count(), 1);
                 EXPECT_EQ(layer.materialUuid(), QStringLiteral("{b}"));
                 EXPECT_EQ(layer.realLayerData().pixel(5, 5), QColor(Qt::blue).rgba());

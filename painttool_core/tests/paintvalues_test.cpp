@@ -18,8 +18,8 @@ TEST(RefinedCurveOptionTest, ConfigMapsTheSliderOntoTheUnitInterval)
     Option parent;
     RefinedCurveOption option(Option::FormLayout, &parent);
     EXPECT_EQ(option.parent(), &parent);
-    EXPECT_EQ(option.suboptions(),
-        QList<Option *>({option.smoothingOption(), option.levelOption()}));
+    EXPECT_EQ(
+        option.suboptions(), QList<Option *>({option.smoothingOption(), option.levelOption()}));
     EXPECT_EQ(option.levelOption()->minimum(), 10);
     EXPECT_EQ(option.levelOption()->maximum(), 90);
     EXPECT_EQ(option.levelOption()->middle(), 50);
@@ -77,19 +77,19 @@ TEST(BrushViewTest, TilesLoadTheirFileAndHandOutTheBrush)
     EXPECT_EQ(preview->pixmap(Qt::ReturnByValue).size(), QSize(32, 8));
 
     QSignalSpy activated(&imageTile, &BrushView::brushActivate);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(3, 3), Qt::LeftButton, Qt::NoButton,
-        Qt::NoModifier);
+    QMouseEvent release(
+        QEvent::MouseButtonRelease, QPointF(3, 3), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&imageTile, &release);
     QCoreApplication::sendEvent(&imageTile, &release);
     ASSERT_EQ(activated.count(), 2);
-    EXPECT_EQ(activated.at(0).at(0).value<QBrush>().textureImage().pixel(0, 0),
-        QColor(Qt::green).rgba());
+    EXPECT_EQ(
+        activated.at(0).at(0).value<QBrush>().textureImage().pixel(0, 0), QColor(Qt::green).rgba());
     EXPECT_FALSE(imageTile.isActivate());
     imageTile.setActivate(true);
     EXPECT_TRUE(imageTile.isActivate());
 
-    BrushView missing(QFileInfo(dir.filePath(QStringLiteral("none.png"))), BrushView::AlphaMask,
-        nullptr);
+    BrushView missing(
+        QFileInfo(dir.filePath(QStringLiteral("none.png"))), BrushView::AlphaMask, nullptr);
     EXPECT_TRUE(missing.image().isNull());
 }
 

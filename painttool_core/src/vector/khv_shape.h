@@ -15,8 +15,8 @@
 #include <QByteArray>
 #include <QColor>
 #include <QDataStream>
-#include <QHash>
 #include <QGraphicsObject>
+#include <QHash>
 #include <QLineF>
 #include <QMap>
 #include <QPainterPath>

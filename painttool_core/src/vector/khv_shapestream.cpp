@@ -177,8 +177,9 @@ QByteArray Shape::serialize() const
 
     QByteArray bytes;
     // Every curve record is 45 bytes and every point 16: one allocation for the whole form.
-    bytes.reserve(int(qMin<qint64>(64 + 16 * qint64(table.size()) + 45 * qint64(m_impl->curves.size())
-            + 4 * qint64(m_impl->selectedPoints.size()) + 128, std::numeric_limits<int>::max() / 2)));
+    bytes.reserve(int(qMin<qint64>(64 + 16 * qint64(table.size())
+            + 45 * qint64(m_impl->curves.size()) + 4 * qint64(m_impl->selectedPoints.size()) + 128,
+        std::numeric_limits<int>::max() / 2)));
     QDataStream s(&bytes, QIODevice::WriteOnly);
     s.setVersion(QDataStream::Qt_5_15);
     s << m_darkColor << m_lightColor << m_drawOnlyContour << m_visualisationMode;
