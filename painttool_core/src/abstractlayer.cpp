@@ -454,12 +454,13 @@ void MaterialLayer::update(const QImage &image, const QRect &r)
         NormalLayer::update(image, r);
         return;
     }
-    QImage pattern = transparentImage(image.size());
+    // The pattern covers r: an image of another size is scaled into it, as the base does.
+    QImage pattern = transparentImage(r.size());
     if (!pattern.isNull()) {
         QPainter painter(&pattern);
         painter.drawImage(0, 0, m_materialCanvas.copy(r));
         painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        painter.drawImage(0, 0, image);
+        painter.drawImage(pattern.rect(), image);
     }
     if (!m_materialMask.mask.isNull()) {
         QPainter painter(&m_materialMask.mask);

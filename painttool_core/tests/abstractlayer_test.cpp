@@ -72,6 +72,18 @@ TEST(AbstractLayerTest, LayerBehaviours)
                 EXPECT_EQ(layer.realLayerData().pixel(25, 25), QColor(Qt::green).rgba());
                 EXPECT_EQ(qAlpha(layer.realLayerData().pixel(10, 10)), 0);
             }},
+        {"an image of another size is scaled into the rectangle",
+            [] {
+                NormalLayer layer(QSize(30, 30), QStringLiteral("a"));
+                layer.update(filled(QSize(2, 2), Qt::red), QRect(5, 5, 10, 10));
+                EXPECT_EQ(layer.realLayerRect(), QRect(5, 5, 10, 10));
+                EXPECT_EQ(layer.realLayerData().pixel(9, 9), QColor(Qt::red).rgba());
+                MaterialLayer material(QSize(30, 30), QStringLiteral("m"));
+                material.setMaterial(Material(QStringLiteral("{a}"), QStringLiteral("A"),
+                    filled(QSize(4, 4), Qt::green)));
+                material.update(filled(QSize(2, 2), Qt::white), QRect(5, 5, 10, 10));
+                EXPECT_EQ(material.realLayerData().pixel(9, 9), QColor(Qt::green).rgba());
+            }},
         {"an update of an empty rectangle emits nothing",
             [] {
                 NormalLayer layer(QSize(30, 30), QStringLiteral("a"));
