@@ -389,6 +389,25 @@ bool BaseBrushOption::loadState(const QByteArray &bytes)
     return true;
 }
 
+void BaseBrushOption::deserialize(QDataStream *stream)
+{
+    Option::deserialize(stream);
+    synchronizeCursor();
+}
+
+void BaseBrushOption::synchronizeCursor()
+{
+    // The sub-options' readers set their values without announcing them, so the cursor is told
+    // here; the outline is traced again only for another shape.
+    m_cursor->setSize(m_size.value());
+    m_cursor->setFalloff(m_falloff.value() / 100.0);
+    const QImage shape = m_falloffShapes.currentImage();
+    if (!shape.isNull() && shape != m_cursor->falloffImage())
+        m_cursor->setFallofImage(shape);
+    else
+        m_cursor->update();
+}
+
 void BaseBrushOption::loadTemplate(QString name)
 {
     loadState(BrushTemplatesLoader::instance()->presetAt(name));

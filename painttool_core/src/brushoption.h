@@ -81,6 +81,7 @@ public:
     double falloff() const { return m_falloff; }
     bool showOnlyCursor() const { return m_showOnlyCursor; }
     bool isVisible() const { return m_visible; }
+    QImage falloffImage() const { return m_falloffImage; }
     QPainterPath outline() const { return m_outline; }
     QPainterPath innerOutline() const { return m_innerOutline; }
 
@@ -141,6 +142,10 @@ public:
 
     QByteArray defaultState() const { return m_defaultState; }
 
+    // The sub-options' states in order (Option's layout), then the cursor follows the size,
+    // falloff and falloff shape read, and is rebuilt.
+    void deserialize(QDataStream *stream) override;
+
     // The sub-options, for tools and panels that read them.
     GradientOption *falloffProfile() { return &m_falloffProfile; }
     IntOption *falloffOption() { return &m_falloff; }
@@ -195,6 +200,7 @@ private slots:
 private:
     void initOptions(bool withSubOptions);
     void connectSignals();
+    void synchronizeCursor();
 
     bool m_withSubOptions;
 };
