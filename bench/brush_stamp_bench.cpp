@@ -6,14 +6,15 @@
 // Cases: the skin's round falloff shape at size 500 (falloff 50: a band of 125 pixels, sigma
 // 31.25) and at the odd size 317 (band 79.25, sigma 19.8).
 
+// libvips first: the GLib headers it pulls in use "signals" as a name, which Qt defines.
+#include <vips/vips.h>
+
 #include "bench_support.h"
 #include "brushoption.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QWidget>
-
-#include <vips/vips.h>
 
 #include <cstdio>
 #include <memory>
