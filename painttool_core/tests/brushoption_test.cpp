@@ -409,10 +409,7 @@ TEST(BrushCursorTest, OutlineAtSizeTenAndScaleTwo)
     BrushSkin skin;
     QImage style(8, 8, QImage::Format_ARGB32);
     style.fill(QColor(255, 0, 0));
-    QImage wideStyle(24, 24, QImage::Format_ARGB32);
-    wideStyle.fill(QColor(255, 0, 0));
     skin.set(QStringLiteral("brush_cursor"), style);
-    skin.set(QStringLiteral("wide_style"), wideStyle);
 
     BrushCursor cursor(10, 0.5);
     cursor.setFallofImage(discShape(40));
@@ -432,9 +429,15 @@ TEST(BrushCursorTest, OutlineAtSizeTenAndScaleTwo)
     EXPECT_GT(image.pixelColor(middle, middle).red(), 200);
     EXPECT_LT(image.pixelColor(middle, middle).green(), 50);
 
-    // A style image of 24 (not narrower than 20) is not drawn.
-    cursor.setCursorStyleName(QStringLiteral("wide_style"));
-    EXPECT_EQ(cursor.renderCursor(2.0).pixelColor(middle, middle).alpha(), 0);
+    // The style image is drawn only when narrower than the 20 pixels of the brush on screen.
+    for (int width : {19, 20, 24}) {
+        QImage other(width, width, QImage::Format_ARGB32);
+        other.fill(QColor(255, 0, 0));
+        skin.set(QStringLiteral("wide_style"), other);
+        cursor.setCursorStyleName(QStringLiteral("wide_style"));
+        EXPECT_EQ(cursor.renderCursor(2.0).pixelColor(middle, middle).alpha() > 0, width < 20)
+            << width;
+    }
 }
 
 TEST(BrushCursorTest, FullFalloffCollapsesTheInnerOutlineAndTinyBrushesHaveNoHalo)
