@@ -115,7 +115,11 @@ QImage BrushCursor::renderCursor(double scale)
 {
     if (m_falloffImage.isNull() || m_size == 0 || m_falloff == 0.0)
         return QImage();
-    const int s = int(m_size * scale);
+    // Truncated towards zero; a scale that is no number or beyond any zoom draws nothing.
+    const double onScreen = m_size * scale;
+    if (!(onScreen >= 0 && onScreen < 1e7))
+        return QImage();
+    const int s = int(onScreen);
     const QSize canvasSize = limitedSizeByScreen(QSize(s + 5, s + 5));
     if (canvasSize.isEmpty())
         return QImage();

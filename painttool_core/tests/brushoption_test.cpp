@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -462,7 +463,9 @@ TEST(BrushCursorTest, FullFalloffCollapsesTheInnerOutlineAndTinyBrushesHaveNoHal
             }
         }
     }
-    // Nothing to draw: no falloff image, size 0, falloff 0.
+    // Nothing to draw: a scale beyond any zoom or no number, no falloff image, size 0, falloff 0.
+    EXPECT_TRUE(cursor.renderCursor(1e300).isNull());
+    EXPECT_TRUE(cursor.renderCursor(std::numeric_limits<double>::quiet_NaN()).isNull());
     BrushCursor empty(10, 0.5);
     EXPECT_TRUE(empty.renderCursor(1.0).isNull());
     cursor.setFalloff(0.0);
