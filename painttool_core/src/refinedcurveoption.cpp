@@ -32,8 +32,8 @@ void RefinedCurveOption::setConfig(const RefinedCurveOptionConfig &c)
     const double length = m_levelOption->maximum() - lower;
     const QSignalBlocker levelBlocker(m_levelOption);
     const QSignalBlocker smoothingBlocker(m_smoothingOption);
-    m_levelOption->setValue(int(c.level * length + lower));
-    m_smoothingOption->setValue(c.smoothing);
+    m_levelOption->setValue(int(c.level() * length + lower));
+    m_smoothingOption->setValue(c.smoothing());
     emit changed(c);
 }
 

@@ -4,23 +4,11 @@
 // 90, handed out as one value to whoever simplifies a stroke (the pen, the free-hand curve tool).
 // GUI thread only.
 
+#include "filters/refinedcurve.h"
 #include "option.h"
 
 class BoolOption;
 class IntOption;
-
-// The simplification level (0 at the slider's minimum, 1 at its maximum) and whether the
-// simplified stroke is smoothed into curves.
-struct RefinedCurveOptionConfig
-{
-    RefinedCurveOptionConfig(double level = 0, bool smoothing = false)
-        : level(level)
-        , smoothing(smoothing)
-    { }
-
-    double level;
-    bool smoothing;
-};
 
 class RefinedCurveOption : public Option
 {
@@ -31,7 +19,8 @@ public:
     // at 10). parent is the QObject parent.
     RefinedCurveOption(Option::Layout layout, Option *parent);
 
-    // The slider mapped linearly from 10..90 onto 0..1, and the switch.
+    // The settings (RefinedCurveOptionConfig, with the stroke refinement): the slider mapped
+    // linearly from 10..90 onto 0..1, and the switch.
     RefinedCurveOptionConfig config() const;
     // The slider at level * 80 + 10 (truncated), the switch as given; then emits changed with c.
     void setConfig(const RefinedCurveOptionConfig &c);

@@ -32,18 +32,18 @@ TEST(RefinedCurveOptionTest, ConfigMapsTheSliderOntoTheUnitInterval)
     } cases[] = {{10, 0.0}, {50, 0.5}, {55, 0.5625}, {90, 1.0}};
     for (const auto &c : cases) {
         option.levelOption()->setValue(c.slider);
-        EXPECT_DOUBLE_EQ(option.config().level, c.level) << c.slider;
+        EXPECT_DOUBLE_EQ(option.config().level(), c.level) << c.slider;
     }
     QSignalSpy changed(&option, &RefinedCurveOption::changed);
     option.smoothingOption()->setValue(true);
     ASSERT_EQ(changed.count(), 1);
-    EXPECT_TRUE(changed.at(0).at(0).value<RefinedCurveOptionConfig>().smoothing);
-    EXPECT_DOUBLE_EQ(changed.at(0).at(0).value<RefinedCurveOptionConfig>().level, 1.0);
+    EXPECT_TRUE(changed.at(0).at(0).value<RefinedCurveOptionConfig>().smoothing());
+    EXPECT_DOUBLE_EQ(changed.at(0).at(0).value<RefinedCurveOptionConfig>().level(), 1.0);
 
     option.setConfig(RefinedCurveOptionConfig(0.5, false));
     EXPECT_EQ(option.levelOption()->value(), 50);
-    EXPECT_DOUBLE_EQ(option.config().level, 0.5);
-    EXPECT_FALSE(option.config().smoothing);
+    EXPECT_DOUBLE_EQ(option.config().level(), 0.5);
+    EXPECT_FALSE(option.config().smoothing());
 }
 
 TEST(BrushViewTest, TilesLoadTheirFileAndHandOutTheBrush)
