@@ -65,9 +65,8 @@ ShapeGradientMask::ShapeGradientMask(const QImage &shape, double factor)
     if (!std::isfinite(count) || count < 1)
         return;
     // Bounded by int: a larger count could never be held anyway.
-    m_count = count >= double(std::numeric_limits<int>::max())
-        ? std::numeric_limits<int>::max()
-        : int(count);
+    m_count = count >= double(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
+                                                               : int(count);
     QImage transparent;
     for (int i = 0; i < m_count; ++i) {
         const int copyWidth = width - 2 * i;
@@ -289,8 +288,8 @@ void FalloffPreview::paintEvent(QPaintEvent *event)
     painter.drawEllipse(outer);
 
     const QRect whole = outer.toRect();
-    const QPolygon corners({whole.topLeft(), whole.topRight(), whole.bottomRight(),
-        whole.bottomLeft()});
+    const QPolygon corners(
+        {whole.topLeft(), whole.topRight(), whole.bottomRight(), whole.bottomLeft()});
     const QTransform scale = QTransform::fromScale(m_innerScale, m_innerScale);
     QRectF inner = QRectF(scale.map(corners).boundingRect());
     inner.moveCenter(outer.center());

@@ -37,8 +37,8 @@ BrushView::BrushView(const QFileInfo &file, BrushView::Type type, QWidget *paren
     showPreview(QPixmap::fromImage(readPicture(path)));
 }
 
-BrushView::BrushView(QImage image, const QString &name, const QString &uuid,
-    BrushView::Type type, QWidget *parent)
+BrushView::BrushView(
+    QImage image, const QString &name, const QString &uuid, BrushView::Type type, QWidget *parent)
     : QWidget(parent)
     , m_preview(new QLabel(this))
     , m_label(new QLabel(this))

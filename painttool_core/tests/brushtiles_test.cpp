@@ -78,8 +78,8 @@ TEST(BrushTile, AMaskFileGivesWhiteWhereItIsLightAndTransparencyWhereItIsDark)
         {"black_with_white.png", Qt::black, Qt::white, 0, 255},
     };
     for (const auto &c : cases) {
-        const QString path =
-            savePicture(dir, QString::fromLatin1(c.name), discPicture(32, c.background, c.disc));
+        const QString path
+            = savePicture(dir, QString::fromLatin1(c.name), discPicture(32, c.background, c.disc));
         BrushView tile(QFileInfo(path), BrushView::AlphaMask, nullptr);
         const QImage texture = tile.image();
         ASSERT_EQ(texture.size(), QSize(32, 32)) << c.name;
@@ -123,8 +123,8 @@ TEST(BrushTile, PreviewsAreScaledToThirtyTwoOnTheirLongerSide)
 TEST(BrushTile, TheFormAndTheLabelOfAFileTile)
 {
     QTemporaryDir dir;
-    const QString path = savePicture(
-        dir, QStringLiteral("name.part.png"), discPicture(8, Qt::white, Qt::black));
+    const QString path
+        = savePicture(dir, QStringLiteral("name.part.png"), discPicture(8, Qt::white, Qt::black));
     BrushView tile(QFileInfo(path), BrushView::Image, nullptr);
     EXPECT_EQ(tile.objectName(), QStringLiteral("BrushView"));
     EXPECT_EQ(tile.size(), QSize(313, 50));
@@ -145,12 +145,13 @@ TEST(BrushTile, TheFormAndTheLabelOfAFileTile)
 
     QImage picture(10, 40, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::blue);
-    BrushView memory(picture, QStringLiteral("Blue"), QStringLiteral("{1}"), BrushView::Image,
-        nullptr);
+    BrushView memory(
+        picture, QStringLiteral("Blue"), QStringLiteral("{1}"), BrushView::Image, nullptr);
     EXPECT_EQ(memory.name(), QStringLiteral("Blue"));
     EXPECT_EQ(memory.uuid(), QStringLiteral("{1}"));
     EXPECT_EQ(memory.findChild<QLabel *>(QStringLiteral("label"))->text(), QStringLiteral("Blue"));
-    EXPECT_EQ(memory.findChild<QLabel *>(QStringLiteral("widget"))->pixmap(Qt::ReturnByValue).size(),
+    EXPECT_EQ(
+        memory.findChild<QLabel *>(QStringLiteral("widget"))->pixmap(Qt::ReturnByValue).size(),
         QSize(8, 32));
     EXPECT_EQ(memory.image(), picture);
 }
@@ -216,7 +217,8 @@ void flush(ResourceManager *manager)
 TEST(BrushCache, ImagesOutliveTheirFileOnlyUntilTheFlush)
 {
     QTemporaryDir dir;
-    const QString path = savePicture(dir, QStringLiteral("a.png"), discPicture(12, Qt::red, Qt::blue));
+    const QString path
+        = savePicture(dir, QStringLiteral("a.png"), discPicture(12, Qt::red, Qt::blue));
     ResourceManager *manager = ResourceManager::instance();
     EXPECT_EQ(manager->image(path).size(), QSize(12, 12));
     EXPECT_TRUE(manager->isTimerRunning());
@@ -235,15 +237,17 @@ TEST(BrushCache, ImagesOutliveTheirFileOnlyUntilTheFlush)
 TEST(BrushCache, PreviewsKeepTheFirstSizeAndAnInvalidSizeLeavesTheImageUnscaled)
 {
     QTemporaryDir dir;
-    const QString first = savePicture(dir, QStringLiteral("f.png"), discPicture(100, Qt::red, Qt::blue));
-    const QString whole = savePicture(dir, QStringLiteral("w.png"), discPicture(40, Qt::red, Qt::blue));
+    const QString first
+        = savePicture(dir, QStringLiteral("f.png"), discPicture(100, Qt::red, Qt::blue));
+    const QString whole
+        = savePicture(dir, QStringLiteral("w.png"), discPicture(40, Qt::red, Qt::blue));
     ResourceManager *manager = ResourceManager::instance();
     EXPECT_EQ(manager->preview(first, QSize(64, 64), Qt::KeepAspectRatio).size(), QSize(64, 64));
     EXPECT_EQ(manager->preview(first, QSize(32, 32), Qt::KeepAspectRatio).size(), QSize(64, 64));
     EXPECT_EQ(manager->preview(whole, QSize(), Qt::KeepAspectRatio).size(), QSize(40, 40));
-    EXPECT_TRUE(manager->preview(dir.filePath(QStringLiteral("none.png")), QSize(8, 8),
-                           Qt::KeepAspectRatio)
-                    .isNull());
+    EXPECT_TRUE(
+        manager->preview(dir.filePath(QStringLiteral("none.png")), QSize(8, 8), Qt::KeepAspectRatio)
+            .isNull());
     flush(manager);
 }
 
@@ -263,8 +267,8 @@ TEST(BrushCache, AfterTheFlushKnownPreviewsAndFalloffsReadNothing)
     ASSERT_TRUE(QFile::remove(path));
     flush(manager);
     EXPECT_EQ(manager->cachedImageCount(), 0);
-    EXPECT_EQ(manager->preview(path, QSize(12, 12), Qt::IgnoreAspectRatio).toImage(),
-        preview.toImage());
+    EXPECT_EQ(
+        manager->preview(path, QSize(12, 12), Qt::IgnoreAspectRatio).toImage(), preview.toImage());
     EXPECT_EQ(manager->falloff(path).buildGradient(1.0, 0.5, nullptr), expected);
     // Neither went back to the image cache.
     EXPECT_EQ(manager->cachedImageCount(), 0);
@@ -326,8 +330,7 @@ TEST(BrushBezier, PointsAlongTheParabola)
         double t;
         QPointF point;
     } cases[] = {
-        {0.0, QPointF(0, 0)},
-        {1.0, QPointF(8, 0)},
+        {0.0, QPointF(0, 0)}, {1.0, QPointF(8, 0)},
         {0.5, QPointF(4, 4)}, // a quarter of start + half of control + a quarter of end
         {2.0, QPointF(16, -32)}, // beyond the end, unclamped
     };
@@ -586,7 +589,8 @@ TEST(BrushOutline, ADiscGivesABlackOuterBandAndAWhiteInnerOne)
     for (int py = 0; py < 40; ++py) {
         for (int px = 0; px < 40; ++px) {
             const QRgb p = outline.pixel(px, py);
-            EXPECT_TRUE(qAlpha(p) == 0 || p == qRgba(0, 0, 0, 255) || p == qRgba(255, 255, 255, 255))
+            EXPECT_TRUE(
+                qAlpha(p) == 0 || p == qRgba(0, 0, 0, 255) || p == qRgba(255, 255, 255, 255))
                 << px << "," << py;
         }
     }
@@ -673,10 +677,10 @@ TEST(BrushFalloffPreview, AColumnOfTilesBesideAPreviewIsKept)
     // The grey skin's highlight.
     skin.set(HighlightKey, QColor(QStringLiteral("#5a6885")));
     QTemporaryDir dir;
-    const QString whiteMask = savePicture(
-        dir, QStringLiteral("round_hole.png"), discPicture(48, Qt::white, Qt::black));
-    const QString blackMask = savePicture(
-        dir, QStringLiteral("round_dot.png"), discPicture(48, Qt::black, Qt::white));
+    const QString whiteMask
+        = savePicture(dir, QStringLiteral("round_hole.png"), discPicture(48, Qt::white, Qt::black));
+    const QString blackMask
+        = savePicture(dir, QStringLiteral("round_dot.png"), discPicture(48, Qt::black, Qt::white));
     const QString wide = savePicture(dir, QStringLiteral("stripes.wide.png"), [] {
         QImage picture(64, 16, QImage::Format_RGB32);
         picture.fill(QColor(200, 120, 40));
