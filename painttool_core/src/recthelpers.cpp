@@ -17,3 +17,22 @@ QRectF operator/(const QRectF &rect, const double &scale)
     return QRectF(rect.left() / scale, rect.top() / scale, rect.width() / scale,
         rect.height() / scale);
 }
+
+QList<QRect> diff(const QRect &a, const QRect &b)
+{
+    if (a.isEmpty())
+        return {};
+    const QRect inside = a.intersected(b);
+    if (inside.isEmpty())
+        return {a};
+    QList<QRect> pieces;
+    auto keep = [&pieces](const QRect &piece) {
+        if (!piece.isEmpty())
+            pieces.append(piece);
+    };
+    keep(QRect(QPoint(a.left(), a.top()), QPoint(a.right(), inside.top() - 1)));
+    keep(QRect(QPoint(a.left(), inside.bottom() + 1), QPoint(a.right(), a.bottom())));
+    keep(QRect(QPoint(a.left(), inside.top()), QPoint(inside.left() - 1, inside.bottom())));
+    keep(QRect(QPoint(inside.right() + 1, inside.top()), QPoint(a.right(), inside.bottom())));
+    return pieces;
+}

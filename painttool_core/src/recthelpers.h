@@ -4,9 +4,15 @@
 // left, top, width and height by the factor and answers a rectangle with real coordinates, which
 // the caller converts to integers as its use needs (a repaint takes the aligned rectangle).
 
+#include <QList>
 #include <QRect>
 #include <QRectF>
 
 QRectF operator*(const QRect &rect, const double &scale);
 QRectF operator/(const QRect &rect, const double &scale);
 QRectF operator/(const QRectF &rect, const double &scale);
+
+// Rectangles that together cover the part of a not covered by b, without overlapping: the bands
+// of a above and below b, then those left and right of b between them. Empty when b covers a or
+// a is empty; a alone when the two do not meet.
+QList<QRect> diff(const QRect &a, const QRect &b);

@@ -1,10 +1,10 @@
 #include "scrollcanvas.h"
 
 #include "canvasvisualisationlayer.h"
+#include "comboboxoption.h"
 #include "cursorbuilder.h"
 #include "innerpaintcanvas.h"
 #include "paintablescrollarea.h"
-#include "placeholders/discretvaluecomboboxoption.h"
 #include "placeholders/rulerbar.h"
 #include "placeholders/vectorlayer.h"
 
@@ -159,13 +159,13 @@ void ScrollCanvas::setRulers(
 
 void ScrollCanvas::setScaleOption(DiscretValueComboBoxOption *option)
 {
+    // The option announces a picked zoom step by its text.
+    const auto textChanged = qOverload<QString>(&DiscretValueComboBoxOption::valueChanged);
     if (m_scaleOption)
-        disconnect(m_scaleOption, &DiscretValueComboBoxOption::valueChanged, this,
-            &ScrollCanvas::scaleChangedFromComboBox);
+        disconnect(m_scaleOption, textChanged, this, &ScrollCanvas::scaleChangedFromComboBox);
     m_scaleOption = option;
     if (m_scaleOption)
-        connect(m_scaleOption, &DiscretValueComboBoxOption::valueChanged, this,
-            &ScrollCanvas::scaleChangedFromComboBox);
+        connect(m_scaleOption, textChanged, this, &ScrollCanvas::scaleChangedFromComboBox);
 }
 
 void ScrollCanvas::setVisibleRulers(bool visible)

@@ -1,9 +1,15 @@
-// What a settings panel of value options looks like with the grey skin and its style: a check
-// box, an integer, a zoom and a real-valued option in one form panel (kept as
-// paint_options_numeric.png when OVALDRA_SCREENSHOT_DIR is set).
+// What settings panels of options look like with the grey skin and its style: a check box, an
+// integer, a zoom and a real-valued option in one form panel (kept as paint_options_numeric.png
+// when OVALDRA_SCREENSHOT_DIR is set), and the navigator panel beside a text option panel (kept
+// as paint_options_navigator_text.png).
 
+#include "navigatorwidget.h"
+#include "scaleoption.h"
 #include "skintestsupport.h"
+#include "textoption.h"
 #include "valueoptions.h"
+
+#include "ltui_colorfield.h"
 
 #include "ltui_style.h"
 #include "ltui_styleparser.h"
@@ -14,8 +20,12 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStringList>
 #include <QStyle>
@@ -26,41 +36,62 @@
 
 namespace {
 
-TEST(OptionsPicture, ACheckBoxAnIntegerAZoomAndARealValuedOptionInOnePanel)
+// The grey skin read into a store of its own; every key the shipped skins must have is lent to
+// the program's store for the test, and the skin's application style draws the panels (the
+// previous style comes back at the end).
+class OptionsPicture : public ::testing::Test
 {
-    // The grey skin read into a store of its own; every key the shipped skins must have is
-    // lent to the program's store for the test, and the skin's application style draws the
-    // panel (the previous style comes back at the end).
-    LTStyleConfig greySkin;
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(QStringLiteral(PAINTTOOL_TEST_SKIN_DIR));
-    LTStyleParser parser;
-    const bool loaded = parser.load(QStringLiteral("styles.xml"), greySkin, false);
-    QDir::setCurrent(previous);
-    ASSERT_TRUE(loaded);
-    ScopedSkinValues skin;
-    QFile requiredKeys(QStringLiteral(PAINTTOOL_TEST_SKIN_DIR "/../skin-required-keys.txt"));
-    ASSERT_TRUE(requiredKeys.open(QIODevice::ReadOnly | QIODevice::Text));
-    while (!requiredKeys.atEnd()) {
-        const QString line = QString::fromUtf8(requiredKeys.readLine()).trimmed();
-        const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (line.startsWith(QLatin1Char('#')) || parts.size() != 2)
-            continue;
-        if (greySkin.containsValue(parts.at(1)))
-            skin.set(parts.at(1), greySkin.value<QVariant>(parts.at(1)));
+protected:
+    void SetUp() override
+    {
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(QStringLiteral(PAINTTOOL_TEST_SKIN_DIR));
+        LTStyleParser parser;
+        const bool loaded = parser.load(QStringLiteral("styles.xml"), greySkin, false);
+        QDir::setCurrent(previous);
+        ASSERT_TRUE(loaded);
+        QFile requiredKeys(QStringLiteral(PAINTTOOL_TEST_SKIN_DIR "/../skin-required-keys.txt"));
+        ASSERT_TRUE(requiredKeys.open(QIODevice::ReadOnly | QIODevice::Text));
+        while (!requiredKeys.atEnd()) {
+            const QString line = QString::fromUtf8(requiredKeys.readLine()).trimmed();
+            const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (line.startsWith(QLatin1Char('#')) || parts.size() != 2)
+                continue;
+            if (greySkin.containsValue(parts.at(1)))
+                skin.set(parts.at(1), greySkin.value<QVariant>(parts.at(1)));
+        }
+        previousStyle = QApplication::style()->objectName();
+        // The application owns the style and deletes it when the previous one comes back.
+        QApplication::setStyle(new LTStyle(QStringLiteral("ovaldraMenubar")));
     }
+
+    void TearDown() override
+    {
+        if (!previousStyle.isEmpty())
+            QApplication::setStyle(previousStyle);
+    }
+
+    // Keeps the picture under name when OVALDRA_SCREENSHOT_DIR names a folder.
+    static void keep(const QImage &picture, const QString &name)
+    {
+        const QByteArray folder = qgetenv("OVALDRA_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(QString::fromLocal8Bit(folder));
+        picture.save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name);
+    }
+
+    LTStyleConfig greySkin;
+    ScopedSkinValues skin;
+    QString previousStyle;
+};
+
+TEST_F(OptionsPicture, ACheckBoxAnIntegerAZoomAndARealValuedOptionInOnePanel)
+{
     for (const QString &key : {QStringLiteral("scale_plus"), QStringLiteral("scale_minus")}) {
         ASSERT_TRUE(greySkin.containsValue(key)) << qPrintable(key);
         ASSERT_FALSE(greySkin.value<QPixmap>(key).isNull()) << qPrintable(key);
     }
-    const QString previousStyle = QApplication::style()->objectName();
-    // The application owns the style and deletes it when the previous one comes back.
-    QApplication::setStyle(new LTStyle(QStringLiteral("ovaldraMenubar")));
-    struct StyleBack
-    {
-        QString name;
-        ~StyleBack() { QApplication::setStyle(name); }
-    } styleBack {previousStyle};
 
     Option settings(QStringLiteral("Brush"));
     BoolOption antialiasing(true, QStringLiteral("Antialiasing"));
@@ -120,11 +151,63 @@ TEST(OptionsPicture, ACheckBoxAnIntegerAZoomAndARealValuedOptionInOnePanel)
 
     const QImage picture = host.grab().toImage();
     ASSERT_FALSE(picture.isNull());
-    const QByteArray folder = qgetenv("OVALDRA_SCREENSHOT_DIR");
-    if (!folder.isEmpty()) {
-        QDir().mkpath(QString::fromLocal8Bit(folder));
-        picture.save(QString::fromLocal8Bit(folder) + QStringLiteral("/paint_options_numeric.png"));
+    keep(picture, QStringLiteral("paint_options_numeric.png"));
+}
+
+TEST_F(OptionsPicture, TheNavigatorPanelBesideATextOptionPanel)
+{
+    // The navigator's backdrop is the skin's own picture.
+    ASSERT_FALSE(greySkin.value<QImage>(QStringLiteral("background")).isNull());
+    skin.set(QStringLiteral("background"), greySkin.value<QVariant>(QStringLiteral("background")));
+
+    ScaleOption navigator(QStringLiteral("Navigator"));
+    TextOption text(QFont(QStringLiteral("DejaVu Sans"), 12), QStringLiteral("Text"));
+    QWidget host;
+    host.setAutoFillBackground(true);
+    auto *hostLayout = new QHBoxLayout(&host);
+    QWidget *navigatorPanel = navigator.makeWidget();
+    QWidget *textPanel = text.makeWidget();
+    hostLayout->addWidget(navigatorPanel, 0, Qt::AlignTop);
+    hostLayout->addWidget(textPanel, 0, Qt::AlignTop);
+
+    // A document thumbnail of 64 x 48 (a sky over a field) with the visible area framed, as the
+    // zoom tool feeds it; the text colour is a blue.
+    navigator.resize(QSize(64, 48));
+    QImage thumbnail(64, 48, QImage::Format_ARGB32);
+    thumbnail.fill(Qt::transparent);
+    {
+        QPainter painter(&thumbnail);
+        QLinearGradient sky(0, 0, 0, 30);
+        sky.setColorAt(0, QColor(70, 130, 200));
+        sky.setColorAt(1, QColor(190, 220, 250));
+        painter.fillRect(0, 0, 64, 30, sky);
+        painter.fillRect(0, 30, 40, 18, QColor(80, 150, 60));
     }
+    navigator.setImage(thumbnail);
+    navigator.setNavigationRect(QRectF(12, 8, 30, 22));
+    text.setColor(QColor(40, 80, 200));
+    host.resize(host.sizeHint());
+    host.show();
+    QCoreApplication::processEvents();
+
+    NavigatorWidget *thumbnailWidget = navigator.navigators().value(0);
+    ASSERT_NE(thumbnailWidget, nullptr);
+    EXPECT_TRUE(thumbnailWidget->isVisible());
+    EXPECT_EQ(thumbnailWidget->size(), QSize(64, 48));
+    EXPECT_EQ(thumbnailWidget->navigationRect(), QRectF(12, 8, 30, 22));
+    // The frame's black outline, and the backdrop where the picture is transparent.
+    const QImage shown = thumbnailWidget->grab().toImage();
+    EXPECT_EQ(QColor(shown.pixel(12, 20)), QColor(Qt::black));
+    EXPECT_EQ(QColor(shown.pixel(13, 20)), QColor(Qt::white));
+    EXPECT_NE(qAlpha(shown.pixel(55, 40)), 0);
+    EXPECT_NE(navigatorPanel->findChild<QSpinBox *>(), nullptr);
+    EXPECT_EQ(navigatorPanel->findChild<QSpinBox *>()->value(), 100);
+    EXPECT_TRUE(textPanel->findChild<QPushButton *>()->isVisible());
+    EXPECT_EQ(textPanel->findChild<LTColorField *>()->color(), QColor(40, 80, 200));
+
+    const QImage picture = host.grab().toImage();
+    ASSERT_FALSE(picture.isNull());
+    keep(picture, QStringLiteral("paint_options_navigator_text.png"));
 }
 
 } // namespace

@@ -3,9 +3,9 @@
 
 #include "canvastestsupport.h"
 
+#include "comboboxoption.h"
 #include "innerpaintcanvas.h"
 #include "paintablescrollarea.h"
-#include "placeholders/discretvaluecomboboxoption.h"
 #include "placeholders/rulerbar.h"
 #include "scrollcanvas.h"
 
@@ -34,6 +34,7 @@ protected:
         corner = new QLabel;
         corner->setFixedSize(RulerBar::SIZE, RulerBar::SIZE);
         scrollCanvas.setRulers(horizontal, vertical, corner);
+        option.setDiscretValues({25, 50, 100, 200}, 100);
         scrollCanvas.setScaleOption(&option);
         scrollCanvas.resize(400, 300);
     }
@@ -51,7 +52,7 @@ protected:
     QScrollBar *verticalBar() { return scrollCanvas.paintableScrollArea()->verticalScrollBar(); }
 
     ScrollCanvas scrollCanvas;
-    DiscretValueComboBoxOption option;
+    DiscretValueComboBoxOption option {QStringLiteral("Zoom")};
     HorizontalRulerBar *horizontal = nullptr;
     VerticalRulerBar *vertical = nullptr;
     QLabel *corner = nullptr;
@@ -64,13 +65,14 @@ TEST_F(ScrollCanvasTest, TheCurrentZoomEmitsNothingAndANewOneEmitsAndTurnsTheOpt
     scrollCanvas.setScale(100);
     EXPECT_EQ(scaled.count(), 0);
     EXPECT_EQ(visible.count(), 0);
-    EXPECT_EQ(option.updateCount(), 0);
+    EXPECT_EQ(option.currentValue(), QStringLiteral("100"));
 
     scrollCanvas.setScale(150);
     ASSERT_EQ(scaled.count(), 1);
     EXPECT_EQ(scaled[0][0].toInt(), 150);
     EXPECT_GE(visible.count(), 1);
-    EXPECT_EQ(option.lastUpdatedItem(), 150);
+    // 150 is no zoom step of the box.
+    EXPECT_EQ(option.currentValue(), QStringLiteral("Custom"));
     EXPECT_DOUBLE_EQ(scrollCanvas.canvas()->scaleFactor(), 1.5);
     EXPECT_DOUBLE_EQ(horizontal->scaleFactor(), 1.5);
     EXPECT_DOUBLE_EQ(vertical->scaleFactor(), 1.5);

@@ -55,6 +55,8 @@ struct Run
     bool engineRequested = false;
     // Set while the run is in the watchdog's registry.
     bool registered = false;
+    // The registry shard it is in: that of the thread that started it.
+    int shard = 0;
 };
 
 // Set once the watchdog has ended at program exit: runs started later (by the static objects
@@ -76,9 +78,18 @@ asPWORD engineRunKey()
 // deadline of the registered runs and asks the innermost run of each context that is past its
 // deadline to stop (asIScriptContext::Abort, which only sets the context's flags; the script's
 // thread acts on them at its next line cue or on return from a host call). It calls Abort only
-// while holding the mutex and only for a run that is registered, innermost on its context and not
-// ending; register and unregister take the same mutex, so no request can reach a context once its
-// run has been unregistered. The thread ends with the static object at program exit.
+// while holding the mutex of the run's registry shard and only for a run that is registered,
+// innermost on its context and not ending; register and unregister take the same mutex, so no
+// request can reach a context once its run has been unregistered. The thread ends with the static
+// object at program exit.
+//
+// The registry is split into shards by the thread that starts a run, so that threads running short
+// scripts (a filter pass runs one per pixel on every thread) do not meet on one mutex; a run
+// nested on a context runs on the thread of its outer run, so every nesting lives in one shard. The
+// watchdog's own mutex only guards its sleep: it holds it while it scans (taking each shard's mutex
+// in turn, always in that order) and a new run wakes it, through the same mutex, only when its
+// deadline comes before the watchdog's next wake. While runs come and go the watchdog looks again
+// every repeat interval, so that runs with longer limits need no wake at all.
 class Watchdog
 {
 public:
@@ -101,66 +112,106 @@ public:
 
     void add(Run *run)
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        for (Run *other : m_runs) {
-            if (other->context == run->context && !other->innerOnContext) {
-                other->innerOnContext = run;
-                run->outerOnContext = other;
-                // The nested run's Prepare has cleared whatever request the outer one had on the
-                // context's flags: it is asked again once it is innermost again.
-                other->pending = false;
-                break;
+        {
+            run->shard = threadShard();
+            Shard &shard = m_shards[run->shard];
+            std::lock_guard<std::mutex> lock(shard.mutex);
+            for (Run *other : shard.runs) {
+                if (other->context == run->context && !other->innerOnContext) {
+                    other->innerOnContext = run;
+                    run->outerOnContext = other;
+                    // The nested run's Prepare has cleared whatever request the outer one had on
+                    // the context's flags: it is asked again once it is innermost again.
+                    other->pending = false;
+                    break;
+                }
             }
+            shard.runs.push_back(run);
         }
-        m_runs.push_back(run);
-        if (run->deadline < m_nextWake)
-            m_wake.notify_all();
+        if (run->deadline.time_since_epoch().count() < m_nextWake.load())
+            wake();
     }
 
-    // Marks the run as ending (no more requests for its context) and tells whether a stop was
-    // asked for it.
     // Ends a run in one step when no stop was asked for it (true). Otherwise (false) the run
     // stays registered, marked as ending so that no further request reaches its context, for
     // its thread to clear the request and then remove it.
     bool endUnlessStopped(Run *run)
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        run->ending = true;
-        if (run->stopRequested)
-            return false;
-        removeLocked(run);
+        bool outerBack = false;
+        {
+            Shard &shard = m_shards[run->shard];
+            std::lock_guard<std::mutex> lock(shard.mutex);
+            run->ending = true;
+            if (run->stopRequested)
+                return false;
+            outerBack = removeLocked(shard, run);
+        }
+        if (outerBack)
+            wake();
         return true;
     }
 
     void remove(Run *run)
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        removeLocked(run);
+        bool outerBack = false;
+        {
+            Shard &shard = m_shards[run->shard];
+            std::lock_guard<std::mutex> lock(shard.mutex);
+            outerBack = removeLocked(shard, run);
+        }
+        if (outerBack)
+            wake();
     }
 
 private:
+    static constexpr int shardCount = 16;
+
+    struct alignas(64) Shard
+    {
+        std::mutex mutex;
+        std::vector<Run *> runs;
+    };
+
     Watchdog()
         : m_thread([this] { watch(); })
     { }
 
-    // Under the mutex.
-    void removeLocked(Run *run)
+    // The shard of the calling thread, given out in turn as threads first start a run.
+    // (Initial-exec: the library is loaded with the program, and every run asks.)
+    static int threadShard()
     {
-        m_runs.erase(std::find(m_runs.begin(), m_runs.end(), run));
-        if (Run *outer = run->outerOnContext) {
-            outer->innerOnContext = nullptr;
-            outer->lastInnerEnd = Clock::now();
-            // An outer run past its deadline is asked to stop here, on its own thread: the
-            // request lands on the ended inner state, whose flags PopState hands back to the
-            // outer state, and not on a state the host code may push and prepare next.
-            if (outer->lastInnerEnd >= outer->deadline)
-                request(outer, outer->lastInnerEnd);
-            // Its deadline, or its next request, is the watchdog's again.
-            m_wake.notify_all();
-        }
+        static std::atomic<unsigned> next {0};
+        static thread_local int shard __attribute__((tls_model("initial-exec"))) = -1;
+        if (shard < 0)
+            shard = static_cast<int>(next++ % shardCount);
+        return shard;
     }
 
-    // Under the mutex.
+    void wake()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_wake.notify_all();
+    }
+
+    // Under the shard's mutex. True when an outer run became innermost again: its deadline, or
+    // its next request, is the watchdog's again (the caller wakes it once the shard is free).
+    bool removeLocked(Shard &shard, Run *run)
+    {
+        shard.runs.erase(std::find(shard.runs.begin(), shard.runs.end(), run));
+        Run *outer = run->outerOnContext;
+        if (!outer)
+            return false;
+        outer->innerOnContext = nullptr;
+        outer->lastInnerEnd = Clock::now();
+        // An outer run past its deadline is asked to stop here, on its own thread: the request
+        // lands on the ended inner state, whose flags PopState hands back to the outer state, and
+        // not on a state the host code may push and prepare next.
+        if (outer->lastInnerEnd >= outer->deadline)
+            request(outer, outer->lastInnerEnd);
+        return true;
+    }
+
+    // Under the mutex of the run's shard.
     static void request(Run *run, Clock::time_point now)
     {
         run->context->Abort();
@@ -172,40 +223,60 @@ private:
     void watch()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
+        Clock::time_point lastSeen;
+        bool woken = false;
         while (!m_quit) {
+            // From here to the wait, a new run with any deadline wakes the watchdog (it waits for
+            // the mutex this thread holds, and finds the watchdog waiting).
+            m_nextWake = Clock::time_point::max().time_since_epoch().count();
             const Clock::time_point now = Clock::now();
             Clock::time_point next = Clock::time_point::max();
-            for (Run *run : m_runs) {
-                if (run->innerOnContext || run->ending)
-                    continue;
-                if (now < run->deadline) {
-                    next = std::min(next, run->deadline);
-                    continue;
+            bool seen = false;
+            for (Shard &shard : m_shards) {
+                std::lock_guard<std::mutex> shardLock(shard.mutex);
+                for (Run *run : shard.runs) {
+                    seen = true;
+                    if (run->innerOnContext || run->ending)
+                        continue;
+                    if (now < run->deadline) {
+                        next = std::min(next, run->deadline);
+                        continue;
+                    }
+                    // A run whose host code has just run nested runs on its context is left to
+                    // the end of those (see removeLocked) until it has been quiet for a repeat
+                    // interval: a request from here could land on a state the host code has just
+                    // prepared.
+                    const Clock::time_point quietFrom = run->lastInnerEnd + repeatInterval;
+                    if (now < quietFrom) {
+                        next = std::min(next, quietFrom);
+                        continue;
+                    }
+                    if (!run->pending || now - run->lastRequest >= repeatInterval)
+                        request(run, now);
+                    next = std::min(next, run->lastRequest + repeatInterval);
                 }
-                // A run whose host code has just run nested runs on its context is left to the
-                // end of those (see remove) until it has been quiet for a repeat interval: a
-                // request from here could land on a state the host code has just prepared.
-                const Clock::time_point quietFrom = run->lastInnerEnd + repeatInterval;
-                if (now < quietFrom) {
-                    next = std::min(next, quietFrom);
-                    continue;
-                }
-                if (!run->pending || now - run->lastRequest >= repeatInterval)
-                    request(run, now);
-                next = std::min(next, run->lastRequest + repeatInterval);
             }
-            m_nextWake = next;
-            if (next == Clock::time_point::max())
+            // Runs came lately (or a new one woke the watchdog): look again soon rather than be
+            // woken for each new one.
+            if (seen || woken)
+                lastSeen = now;
+            if (now - lastSeen < std::chrono::seconds(1))
+                next = std::min(next, now + repeatInterval);
+            m_nextWake = next.time_since_epoch().count();
+            if (next == Clock::time_point::max()) {
                 m_wake.wait(lock);
-            else
-                m_wake.wait_until(lock, next);
+                woken = true;
+            } else {
+                woken = m_wake.wait_until(lock, next) == std::cv_status::no_timeout;
+            }
         }
     }
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::vector<Run *> m_runs;
-    Clock::time_point m_nextWake = Clock::time_point::max();
+    Shard m_shards[shardCount];
+    // When the watchdog looks next (the clock's count); the largest count while it scans.
+    std::atomic<Clock::rep> m_nextWake {Clock::time_point::max().time_since_epoch().count()};
     bool m_quit = false;
     std::thread m_thread;
 };

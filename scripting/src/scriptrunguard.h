@@ -14,10 +14,13 @@ namespace VEDoriro {
 // (see configureEngine) and ends as an exception. Hosts word the outcome; a run that did not
 // finish is never success.
 //
-// Lock order: one mutex, the watchdog's registry of runs, taken by execute() and the engine's
-// context callbacks (to register and unregister a run) and by the watchdog. It is a leaf: while
-// holding it nothing is called but asIScriptContext::Abort, which only sets the context's flags.
-// Script code, host functions and context clean-up always run without it.
+// Lock order: the watchdog's registry of runs is split into shards by thread, each with its
+// mutex, taken by execute() and the engine's context callbacks (to register and unregister a run)
+// and by the watchdog; the watchdog's own mutex guards only its sleep, and is taken before a
+// shard's (by the watchdog while it scans) or alone (to wake it). Both are leaves: while holding
+// them nothing is called but asIScriptContext::Abort, which only sets the context's flags. Script
+// code, host functions and context clean-up always run without them, and runs of different
+// threads seldom meet on a mutex.
 //
 // The guard owns nothing: the context stays the caller's and keeps its own line callback, if any.
 // Each run has its own deadline and is registered with the watchdog from its start to its end, so

@@ -199,18 +199,7 @@ void OVTemplateIconScene::build(LTTemplate *t)
 {
     if (!t || !m_iconCore || !m_parser)
         return;
-    cancelAndWait();
-    if (m_fields.storeButton)
-        m_fields.storeButton->setEnabled(false);
-
-    // Deleting an object deletes the objects nested in it, which may come later in the list.
-    QList<QPointer<LTNGObject>> objects;
-    for (LTNGObject *object : m_iconCore->objectList())
-        objects.append(object);
-    for (const QPointer<LTNGObject> &object : qAsConst(objects)) {
-        if (object && object->canBeDeleted())
-            m_iconCore->removeAndDeleteObject(object.data());
-    }
+    clear();
 
     const QString text = iconText(t);
     if (m_fields.text) {
@@ -228,8 +217,10 @@ void OVTemplateIconScene::build(LTTemplate *t)
     OVNLPDebug::close();
 
     if (parse && !parse->nouns().isEmpty() && parse->nouns().first()) {
-        if (LTNGObject *object = parse->nouns().first()->nounObject())
+        if (LTNGObject *object = parse->nouns().first()->nounObject()) {
             m_iconCore->setSelectedObject(object);
+            m_iconObject = object;
+        }
     }
 
     if (m_iconTemplateUuid != t->uuid())
@@ -241,6 +232,25 @@ void OVTemplateIconScene::build(LTTemplate *t)
     m_previewTimer.start();
     if (m_view)
         m_view->setFocus();
+}
+
+void OVTemplateIconScene::clear()
+{
+    m_iconObject = nullptr;
+    if (!m_iconCore)
+        return;
+    cancelAndWait();
+    if (m_fields.storeButton)
+        m_fields.storeButton->setEnabled(false);
+
+    // Deleting an object deletes the objects nested in it, which may come later in the list.
+    QList<QPointer<LTNGObject>> objects;
+    for (LTNGObject *object : m_iconCore->objectList())
+        objects.append(object);
+    for (const QPointer<LTNGObject> &object : qAsConst(objects)) {
+        if (object && object->canBeDeleted())
+            m_iconCore->removeAndDeleteObject(object.data());
+    }
 }
 
 void OVTemplateIconScene::cameraToFields()

@@ -18,6 +18,7 @@
 // nested: a preview asked for during a wait only re-arms the preview timer.
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -30,6 +31,7 @@ class QPushButton;
 class QWidget;
 QT_END_NAMESPACE
 
+class LTNGObject;
 class LTTemplate;
 class OVCore;
 class OVNLP;
@@ -85,6 +87,9 @@ public:
     // The single-shot timer of the preview after a rebuild; its timeout emits previewDue.
     QTimer *previewTimer() { return &m_previewTimer; }
     bool isWaiting() const { return m_waiting; }
+    // The object of the first noun of the last rebuild; null before one, after clear() and when
+    // the parse named nothing.
+    LTNGObject *iconObject() const { return m_iconObject.data(); }
 
     // The icon text of t: its icon creation text, or "a <name in lower case>. " when it has none.
     static QString iconText(const LTTemplate *t);
@@ -102,6 +107,9 @@ public:
     // first noun's object, loads the camera when t is another template than last time, copies
     // the camera into the fields and arms the preview timer.
     void build(LTTemplate *t);
+    // Cancels a running render and deletes the scene's deletable objects; the camera, the
+    // camera's template uuid and the fields stay.
+    void clear();
     // Copies the icon camera into the fields, each with its signals blocked.
     void cameraToFields();
     // The field's text as a plain number (0 when it is none) becomes its camera value; the view
@@ -147,6 +155,7 @@ private:
     OVTemplateRender *m_renderer = nullptr;
     QString m_iconTemplateUuid;
     QString m_lastParsedText;
+    QPointer<LTNGObject> m_iconObject;
     QTimer m_previewTimer;
     bool m_waiting = false;
 };

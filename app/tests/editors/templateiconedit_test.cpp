@@ -1,7 +1,8 @@
-// The template icon editor over a hosted core whose store holds two sphere templates, "Chair"
-// (no icon camera yet) and "Stool" (with a stored icon camera), each with a project-browser row:
-// the icon text and its uuid rewrite, the default and the stored camera per template, field
-// edits that move only the camera, the quality, the store with and during a render, a drag start
+// The template icon editor over a hosted core whose store holds two shaded sphere templates,
+// "Chair" (no icon camera yet) and "Stool" (with a stored icon camera), each with a
+// project-browser row: the icon text and its uuid rewrite, the default and the stored camera per
+// template, field edits that move only the camera, the quality, the sphere in the preview and in
+// the stored icon, the store with and during a render, a drag start
 // that cancels a render, the wait that takes no user input and nests no second wait, a hidden
 // editor, a deleted object, destruction during a render and a save read back by a new core. The
 // camera view is a GL widget on the test command's X display (skipped without one); renders are
@@ -30,6 +31,7 @@
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -151,8 +153,8 @@ protected:
             GTEST_SKIP() << "no display to open an OpenGL context on";
         CoreTest::registerNodeTypes();
         ASSERT_TRUE(storage.isValid());
-        CoreTest::writeSphereTemplateFile(storage.path(), chairUuid, QStringLiteral("Chair"));
-        CoreTest::writeSphereTemplateFile(storage.path(), stoolUuid, QStringLiteral("Stool"));
+        CoreTest::writeShadedSphereTemplateFile(storage.path(), chairUuid, QStringLiteral("Chair"));
+        CoreTest::writeShadedSphereTemplateFile(storage.path(), stoolUuid, QStringLiteral("Stool"));
         core = std::make_unique<OVCore>(&host);
         store = core->templateContainer();
         ASSERT_NE(store, nullptr);
@@ -409,6 +411,29 @@ TEST_F(TemplateIconEdit, AFieldEditMovesOnlyTheCameraAndStoreTakesItWithTheLastI
     EXPECT_TRUE(chair->hasUnsavedChanges());
     EXPECT_EQ(announced, QList<LTTemplate *>({chair}));
     EXPECT_TRUE(ui().storeIconSettingsButton->isEnabled());
+}
+
+TEST_F(TemplateIconEdit, ThePreviewShowsTheSphereAndStoreKeepsThatPicture)
+{
+    // The default camera looks at the unit sphere from about 5.4 away: a disc of some 20 pixels
+    // across in the middle of the picture, lit by the white ambient light, on a transparent
+    // ground.
+    editor->adjustUI(chair->objectInstance());
+    ASSERT_TRUE(waitForPreview());
+    const QImage preview = ui().iconPreviewLabel->pixmap(Qt::ReturnByValue).toImage();
+    ASSERT_EQ(preview.size(), QSize(180, 120));
+    EXPECT_GT(CoreTest::opaqueShareAroundCentre(preview, 12), 0.9);
+    EXPECT_LT(CoreTest::opaqueShareAroundCentre(preview, 180), 0.2);
+    const QRgb middle = preview.pixel(90, 60);
+    EXPECT_GT(qRed(middle) + qGreen(middle) + qBlue(middle), 0);
+    EXPECT_EQ(qAlpha(preview.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(preview.pixel(179, 119)), 0);
+
+    emit ui().storeIconSettingsButton->pressed();
+    const QImage icon = chair->objectIcon().toImage();
+    ASSERT_EQ(icon.size(), QSize(180, 120));
+    EXPECT_GT(CoreTest::opaqueShareAroundCentre(icon, 12), 0.9);
+    EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
 }
 
 TEST_F(TemplateIconEdit, AQualityChoiceIsWrittenMarkedAndRenderedAtOnce)

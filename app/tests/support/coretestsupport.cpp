@@ -25,6 +25,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -489,12 +490,16 @@ void setConsentCase(DownloadedCode setting, const QString &mainUuid, bool mainMa
         VEDoriro::ScriptConsent::markDownloaded(importUuid);
 }
 
-void writeSphereTemplateFile(const QString &storageRoot, const QString &uuid, const QString &name,
-    const QString &alternativeNames)
+namespace {
+
+void writeSphereTemplate(const QString &storageRoot, const QString &uuid, const QString &name,
+    const QString &alternativeNames, bool shaded)
 {
     OVCore author(nullptr);
     SceneObjectGraph object = addSphereGraph(author, name);
     ASSERT_NE(object.graph, nullptr);
+    if (shaded)
+        addPlainMaterial(object);
     std::unique_ptr<QDomDocument> document(
         author.tracer()->graph()->store({object.graph}, false, false, false));
     LTTemplate templ {QString()};
@@ -508,6 +513,39 @@ void writeSphereTemplateFile(const QString &storageRoot, const QString &uuid, co
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(document->toByteArray(4));
+}
+
+} // namespace
+
+void writeSphereTemplateFile(const QString &storageRoot, const QString &uuid, const QString &name,
+    const QString &alternativeNames)
+{
+    writeSphereTemplate(storageRoot, uuid, name, alternativeNames, false);
+}
+
+void writeShadedSphereTemplateFile(
+    const QString &storageRoot, const QString &uuid, const QString &name)
+{
+    writeSphereTemplate(storageRoot, uuid, name, QString(), true);
+}
+
+double opaqueShareAroundCentre(const QImage &image, int side)
+{
+    if (image.isNull() || side <= 0)
+        return 0.0;
+    const QRect square
+        = QRect(image.width() / 2 - side / 2, image.height() / 2 - side / 2, side, side)
+              .intersected(image.rect());
+    if (square.isEmpty())
+        return 0.0;
+    int opaque = 0;
+    for (int y = square.top(); y <= square.bottom(); ++y) {
+        for (int x = square.left(); x <= square.right(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 0)
+                ++opaque;
+        }
+    }
+    return double(opaque) / double(square.width() * square.height());
 }
 
 void writeExtensionFile(const QString &storageRoot, const QString &uuid, const QString &name,

@@ -458,6 +458,16 @@ SceneObjectGraph addSphereGraph(OVCore &core, const QString &name, float x = 0.0
 void writeSphereTemplateFile(const QString &storageRoot, const QString &uuid, const QString &name,
     const QString &alternativeNames = QString());
 
+// Writes an object template file like writeSphereTemplateFile whose sphere is shaded as in the
+// templates of the library: through a material dispatcher with a plain material on "mat1". Only
+// this one renders: the tracer leaves a shape without a material provider out of its pictures.
+void writeShadedSphereTemplateFile(
+    const QString &storageRoot, const QString &uuid, const QString &name);
+
+// The share (0 to 1) of the pixels with an alpha above 0 in the square of side pixels around the
+// centre of image (clipped to the image); 0 for a null image.
+double opaqueShareAroundCentre(const QImage &image, int side);
+
 // Writes a language extension file into the "nlpextensions_v2" folder below storageRoot, as the
 // script browser saves one (through an extension store of its own): uuid, name, class name,
 // type, patterns, code and version.

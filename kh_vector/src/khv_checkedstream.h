@@ -1,0 +1,62 @@
+#pragma once
+
+// Checked reading of counted records from outside bytes. Every reader of a stored vector stream
+// (graph streams, shape streams, ruler and guide records) reads through this wrapper, so that a
+// short or hostile stream ends the read at the first fault and nothing is allocated for a count
+// the bytes cannot hold:
+//
+//     CheckedStream in(stream);
+//     qint32 count = 0;
+//     if (!in.readCount(count, 20)) // each record is 20 bytes: two doubles and an int
+//         return;                   // the stream is ReadCorruptData now
+//     for (qint32 i = 0; i < count; ++i) {
+//         double x = 0;
+//         if (!in.read(x)) ...      // status checked after each value
+//     }
+//
+// Never reserve from a count that readCount has not accepted. The wrapper holds no state of its
+// own besides the stream: its verdicts live in the stream's status, so a reader behind it (the
+// caller's next record) sees the fault too. Interface thread only, like the stream it wraps.
+
+#include <QDataStream>
+#include <QtGlobal>
+
+namespace kh_vector {
+
+class CheckedStream
+{
+public:
+    // Wraps stream, not owned; the stream's settings (byte order, precision) are the caller's.
+    explicit CheckedStream(QDataStream &stream);
+
+    QDataStream &stream() { return m_stream; }
+    // Whether every read so far succeeded (status QDataStream::Ok).
+    bool ok() const;
+    // The bytes the stream's device still holds; 0 without a device.
+    qint64 bytesLeft() const;
+
+    // Reads one value when the stream is still good; answers whether the stream is good after
+    // it (a short read leaves QDataStream::ReadPastEnd).
+    template<typename T>
+    bool read(T &value)
+    {
+        if (!ok())
+            return false;
+        m_stream >> value;
+        return ok();
+    }
+
+    // Reads a 32-bit count of records of recordBytes bytes each. False, with the status
+    // QDataStream::ReadCorruptData and count 0, when the read fails, the count is negative or
+    // count * recordBytes exceeds bytesLeft(). recordBytes is the least a record takes.
+    bool readCount(qint32 &count, qint64 recordBytes);
+
+    // Marks the stream corrupt (QDataStream::ReadCorruptData, whatever fault came first), so that
+    // the caller and every reader behind it stop.
+    void fail();
+
+private:
+    QDataStream &m_stream;
+};
+
+} // namespace kh_vector
