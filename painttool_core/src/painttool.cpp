@@ -8,7 +8,6 @@
 #include "placeholders/layermgr.h"
 #include "scrollcanvas.h"
 #include "visiblesizelayer.h"
-#include "canvasmateriallayer.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -559,7 +558,7 @@ void PaintTool::onToolActivated(QString uuid)
     if (layerManager && textTool)
         layerManager->setWorkWithText(uuid == textTool->uuid());
 
-    // Selectors and the magic wand take Shift for themselves.
+    // The magic wand takes Shift for itself; every other tool leaves it to the core filter.
     if (m_coreMouseEventFilter)
         m_coreMouseEventFilter->setFilrerEnabled(uuid != PaintToolUuid::MagicWand);
 }
