@@ -9,13 +9,24 @@
 // - source -> HSV (+30, +20, -10) -> result on one thread against OpenCV's cvtColor to HSV, the
 //   three additions (saturating; hue in OpenCV's half degrees, clamped to 179) and cvtColor back,
 //   on one OpenCV thread: goal at most 10 x.
+// - the conversion and maths nodes (section below): source -> Trigonometric (the table path) ->
+//   result and source -> Threshold (smooth 20) -> result against the bare pass on one thread
+//   (goals at most 1.5 x and 2 x); Max of the source and an Inversion of it against OpenCV's
+//   cv::max of the same two pictures, and Power with the base linked to the source and the
+//   exponent a parameter against libvips' vips_math2_const power with that exponent, each on one
+//   thread (goals at most 6 x and 3 x).
 // The ratios and the machine's cores are printed after the run.
 
 #include "bench_support.h"
 
 #include "ltn_terminal.h"
+#include "ltzn_autoadjust.h"
+#include "ltzn_brightnesscontrast.h"
 #include "ltzn_colouradjustment.h"
+#include "ltzn_conversion.h"
+#include "ltzn_mathsnodes.h"
 #include "ltzn_nodegraph.h"
+#include "ltzn_powernodes.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -77,6 +88,166 @@ const std::vector<unsigned char> &packedRgb()
 int passThreads()
 {
     return int(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
+}
+
+// --- Automatic adjustment and brightness nodes ---------------------------------------------------
+//
+// On one thread, on the same picture:
+// - source -> Equalize -> result (its preparation and the pass) against libvips' vips_hist_equal
+//   of every band of the packed RGB bytes (written to memory): goal at most 8 x;
+// - source -> Normalize -> result (its grid preparation and the pass) against OpenCV's
+//   cv::normalize with NORM_MINMAX on each channel, the split and the merge included: goal at
+//   most 6 x (the bare pass's own ratio to it is printed beside it);
+// - the Autocontrast preparation alone (its column-by-column scan in onFilterStart) against one
+//   bare row-major pass source -> result: goal at most 4 x;
+// - source -> Brightness / Contrast (contrast 20, brightness -10) -> result against the bare pass:
+//   goal at most 15 x.
+
+// A graph over the picture: source -> the node made by create -> result.
+class AdjustGraph
+{
+public:
+    AdjustGraph(LTNodes::Node *(*create)(int), const char *in, const char *out)
+        : m_graph(nullptr)
+    {
+        m_graph.setUp(&picture(), nullptr, nullptr, false);
+        LTNodes::Node *source = m_graph.findFirstNode(LTZEFNodes::originalImageUuid(), false);
+        LTNodes::Node *result = m_graph.findFirstNode(LTZEFNodes::filteredImageUuid(), false);
+        result->getTerminal(QStringLiteral("rgb"))->disconnectAll(false);
+        m_node = m_graph.addNode(create(-1), -1);
+        source->getTerminal(QStringLiteral("rgb"))->connect(m_node->getTerminal(QLatin1String(in)));
+        m_node->getTerminal(QLatin1String(out))
+            ->connect(result->getTerminal(QStringLiteral("rgb")));
+    }
+
+    int filter() { return m_graph.filter(nullptr, 1); }
+    LTZEFNodes::ZEFNode *node() const { return m_node; }
+
+private:
+    ZEFNodeGraph m_graph;
+    LTZEFNodes::ZEFNode *m_node = nullptr;
+};
+
+void adjustPass(benchmark::State &state, AdjustGraph &graph)
+{
+    for (auto _ : state) {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        const int result = graph.filter();
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        if (result != 0)
+            state.SkipWithError("the pass failed");
+    }
+}
+
+void equalizeOne(benchmark::State &state)
+{
+    AdjustGraph graph(LTZEFNodes::NodeEqualize::create, "in", "rgb");
+    adjustPass(state, graph);
+}
+
+void normalizeOne(benchmark::State &state)
+{
+    AdjustGraph graph(LTZEFNodes::NodeNormalize::create, "rgbIn", "rgbOut");
+    adjustPass(state, graph);
+}
+
+void brightnessContrastOne(benchmark::State &state)
+{
+    AdjustGraph graph(LTZEFNodes::NodeBrightnessContrast::create, "in", "rgb");
+    graph.node()->paramContainer()->setIntParam(QStringLiteral("Contrast Factor"), 20);
+    graph.node()->paramContainer()->setIntParam(QStringLiteral("Brightness Factor"), -10);
+    adjustPass(state, graph);
+}
+
+void autocontrastPreparation(benchmark::State &state)
+{
+    AdjustGraph graph(LTZEFNodes::NodeAutocontrast::create, "in", "rgb");
+    for (auto _ : state) {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        const int result = graph.node()->onFilterStart(nullptr);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        if (result != 0)
+            state.SkipWithError("the preparation failed");
+    }
+}
+
+// The peers: libvips and OpenCV on the packed picture.
+void vipsHistEqual(benchmark::State &state)
+{
+    vips_concurrency_set(1);
+    const std::vector<unsigned char> &rgb = packedRgb();
+    for (auto _ : state) {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        VipsImage *in
+            = vips_image_new_from_memory(rgb.data(), rgb.size(), Side, Side, 3, VIPS_FORMAT_UCHAR);
+        VipsImage *out = nullptr;
+        size_t bytes = 0;
+        void *memory = nullptr;
+        if (vips_hist_equal(in, &out, nullptr) == 0)
+            memory = vips_image_write_to_memory(out, &bytes);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        if (!memory || bytes != rgb.size())
+            state.SkipWithError(memory ? "vips_hist_equal gave another size" : vips_error_buffer());
+        g_free(memory);
+        if (out)
+            g_object_unref(out);
+        g_object_unref(in);
+    }
+}
+
+void openCvNormalize(benchmark::State &state)
+{
+    cv::setNumThreads(1);
+    cv::Mat bgr(Side, Side, CV_8UC3);
+    const std::vector<unsigned char> &rgb = packedRgb();
+    for (int y = 0; y < Side; ++y) {
+        auto *row = bgr.ptr<unsigned char>(y);
+        const unsigned char *in = rgb.data() + size_t(y) * Side * 3;
+        for (int x = 0; x < Side; ++x) {
+            row[3 * x] = in[3 * x + 2];
+            row[3 * x + 1] = in[3 * x + 1];
+            row[3 * x + 2] = in[3 * x];
+        }
+    }
+    std::vector<cv::Mat> channels;
+    cv::Mat merged;
+    for (auto _ : state) {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        cv::split(bgr, channels);
+        for (cv::Mat &channel : channels)
+            cv::normalize(channel, channel, 0, 255, cv::NORM_MINMAX);
+        cv::merge(channels, merged);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        benchmark::DoNotOptimize(merged.data);
+    }
+}
+
+void registerAdjustments()
+{
+    BenchSupport::registerTimed({
+        {"equalizeOne", equalizeOne, 3},
+        {"vipsHistEqual", vipsHistEqual, 5},
+        {"normalizeOne", normalizeOne, 5},
+        {"openCvNormalize", openCvNormalize, 5},
+        {"autocontrastPreparation", autocontrastPreparation, 5},
+        {"brightnessContrastOne", brightnessContrastOne, 3},
+    });
+}
+
+void printAdjustmentRatios(const BenchSupport::BestTimeReporter &reporter)
+{
+    reporter.printRatio("Equalize pass with its preparation, 1 thread / vips_hist_equal",
+        "equalizeOne", "vipsHistEqual", "at most 8");
+    reporter.printRatio("Normalize pass with its preparation, 1 thread / OpenCV normalize per "
+                        "channel with split and merge",
+        "normalizeOne", "openCvNormalize", "at most 6", BenchSupport::RatioSpacing::None);
+    reporter.printRatio("bare pass, 1 thread / OpenCV normalize per channel with split and merge",
+        "bareOne", "openCvNormalize", "the pass the nodes stand on",
+        BenchSupport::RatioSpacing::None);
+    reporter.printRatio("Autocontrast preparation, column by column / bare pass, 1 thread",
+        "autocontrastPreparation", "bareOne", "at most 4", BenchSupport::RatioSpacing::None);
+    reporter.printRatio("Brightness / Contrast pass, 1 thread / bare pass", "brightnessContrastOne",
+        "bareOne", "at most 15", BenchSupport::RatioSpacing::None);
 }
 
 enum class Chain { Bare, Inversion, Levels, HSV };
@@ -276,6 +447,168 @@ void openCvHsv(benchmark::State &state)
     }
 }
 
+// --- Conversion and maths nodes ------------------------------------------------------------------
+
+namespace maths {
+
+// The exponent of the Power rows, as the node reads it (an 8-bit colour channel over 255) and as
+// libvips is given it.
+const int PowerExponent = 128;
+
+enum class Chain { Trigonometric, Threshold, Max, Power };
+
+// source -> node -> result; Max takes the source and an Inversion of it.
+class MathsGraph
+{
+public:
+    explicit MathsGraph(Chain chain)
+        : m_graph(nullptr)
+    {
+        m_graph.setUp(&picture(), nullptr, nullptr, false);
+        LTNodes::Node *source = m_graph.findFirstNode(LTZEFNodes::originalImageUuid(), false);
+        LTNodes::Node *result = m_graph.findFirstNode(LTZEFNodes::filteredImageUuid(), false);
+        result->getTerminal(QStringLiteral("rgb"))->disconnectAll(false);
+        LTNodes::Terminal *rgb = source->getTerminal(QStringLiteral("rgb"));
+        LTZEFNodes::ZEFNode *node = nullptr;
+        const char *out = "rgbOut";
+        switch (chain) {
+        case Chain::Trigonometric:
+            node = m_graph.addNode(new LTZEFNodes::NodeTrigonometric(-1), -1);
+            node->paramContainer()->setFloatParam(QStringLiteral("frequency"), 2.5f);
+            rgb->connect(node->getTerminal(QStringLiteral("in")));
+            out = "out";
+            break;
+        case Chain::Threshold:
+            node = m_graph.addNode(new LTZEFNodes::NodeThreshold(-1), -1);
+            node->paramContainer()->setIntParam(QStringLiteral("Smooth"), 20);
+            rgb->connect(node->getTerminal(QStringLiteral("source")));
+            out = "out";
+            break;
+        case Chain::Max: {
+            node = m_graph.addNode(new LTZEFNodes::NodeMax(-1), -1);
+            LTZEFNodes::ZEFNode *inversion = m_graph.addNode(new LTZEFNodes::NodeInversion(-1), -1);
+            rgb->connect(inversion->getTerminal(QStringLiteral("inRgb")));
+            rgb->connect(node->getTerminal(QStringLiteral("rgbIn1")));
+            inversion->getTerminal(QStringLiteral("outRgb"))
+                ->connect(node->getTerminal(QStringLiteral("rgbIn2")));
+            break;
+        }
+        case Chain::Power:
+            node = m_graph.addNode(new LTZEFNodes::NodePower(-1), -1);
+            node->paramContainer()->setColorParam(QStringLiteral("exponent"),
+                VAZevir::Color(PowerExponent, PowerExponent, PowerExponent, 255, 2.2f));
+            rgb->connect(node->getTerminal(QStringLiteral("rgbInBase")));
+            break;
+        }
+        node->getTerminal(QLatin1String(out))->connect(result->getTerminal(QStringLiteral("rgb")));
+    }
+
+    int filter(int threads) { return m_graph.filter(nullptr, threads); }
+    const QImage &result() const { return *m_graph.filteredImage(); }
+
+private:
+    ZEFNodeGraph m_graph;
+};
+
+void mathsPass(benchmark::State &state, Chain chain)
+{
+    MathsGraph graph(chain);
+    for (auto _ : state) {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        const int result = graph.filter(1);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        if (result != 0)
+            state.SkipWithError("the pass failed");
+    }
+}
+
+void trigonometricOne(benchmark::State &state)
+{
+    mathsPass(state, Chain::Trigonometric);
+}
+void thresholdOne(benchmark::State &state)
+{
+    mathsPass(state, Chain::Threshold);
+}
+void maxOne(benchmark::State &state)
+{
+    mathsPass(state, Chain::Max);
+}
+void powerOne(benchmark::State &state)
+{
+    mathsPass(state, Chain::Power);
+}
+
+// cv::max of the picture and its inverse (packed BGR bytes, as OpenCV keeps them).
+void openCvMax(benchmark::State &state)
+{
+    cv::setNumThreads(1);
+    const std::vector<unsigned char> &rgb = packedRgb();
+    cv::Mat picture(Side, Side, CV_8UC3, const_cast<unsigned char *>(rgb.data()));
+    cv::Mat inverse = cv::Scalar::all(255) - picture;
+    cv::Mat out;
+    for (auto _ : state) {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        cv::max(picture, inverse, out);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        benchmark::DoNotOptimize(out.data);
+    }
+}
+
+// vips_math2_const power of the packed picture with the exponent of the Power rows (in the unit
+// scale, as the node takes it), one vips thread, written to memory.
+void vipsPower(benchmark::State &state)
+{
+    vips_concurrency_set(1);
+    const std::vector<unsigned char> &rgb = packedRgb();
+    const double exponent = PowerExponent / 255.0;
+    for (auto _ : state) {
+        const BenchSupport::Clock::time_point start = BenchSupport::Clock::now();
+        VipsImage *in
+            = vips_image_new_from_memory(rgb.data(), rgb.size(), Side, Side, 3, VIPS_FORMAT_UCHAR);
+        VipsImage *out = nullptr;
+        size_t bytes = 0;
+        void *memory = nullptr;
+        if (vips_math2_const(in, &out, VIPS_OPERATION_MATH2_POW, &exponent, 1, nullptr) == 0)
+            memory = vips_image_write_to_memory(out, &bytes);
+        state.SetIterationTime(BenchSupport::secondsSince(start));
+        if (!memory)
+            state.SkipWithError(vips_error_buffer());
+        g_free(memory);
+        if (out)
+            g_object_unref(out);
+        g_object_unref(in);
+    }
+}
+
+void registerRows()
+{
+    BenchSupport::registerTimed({
+        {"trigonometricOne", trigonometricOne, 5},
+        {"thresholdOne", thresholdOne, 5},
+        {"maxOne", maxOne, 5},
+        {"powerOne", powerOne, 3},
+        {"openCvMax", openCvMax, 5},
+        {"vipsPower", vipsPower, 5},
+    });
+}
+
+void printRatios(BenchSupport::BestTimeReporter &reporter)
+{
+    reporter.printRatio(
+        "Trigonometric pass, 1 thread / bare pass", "trigonometricOne", "bareOne", "at most 1.5");
+    reporter.printRatio("Threshold (smooth 20) pass, 1 thread / bare pass", "thresholdOne",
+        "bareOne", "at most 2", BenchSupport::RatioSpacing::None);
+    reporter.printRatio("Max pass, 1 thread / OpenCV cv::max", "maxOne", "openCvMax", "at most 6",
+        BenchSupport::RatioSpacing::None);
+    reporter.printRatio("bare pass, 1 thread / OpenCV cv::max", "bareOne", "openCvMax",
+        "the pass the nodes stand on", BenchSupport::RatioSpacing::None);
+    reporter.printRatio("Power pass, 1 thread / vips_math2_const pow", "powerOne", "vipsPower",
+        "at most 3", BenchSupport::RatioSpacing::None);
+}
+
+} // namespace maths
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -286,6 +619,7 @@ int main(int argc, char **argv)
     vips_cache_set_max(0);
     picture();
     packedRgb();
+    registerAdjustments();
     BenchSupport::registerTimed({
         {"bareOne", bareOne, 5},
         {"bareMany", bareMany, 5},
@@ -298,11 +632,13 @@ int main(int argc, char **argv)
         {"vipsMaplut", vipsMaplut, 5},
         {"openCvHsv", openCvHsv, 5},
     });
+    maths::registerRows();
     BenchSupport::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const std::string many = std::to_string(passThreads()) + " threads";
     std::printf(
         "\ncores: %u; passes on 1 and %s\n", std::thread::hardware_concurrency(), many.c_str());
+    printAdjustmentRatios(reporter);
     reporter.printRatio("Inversion pass, 1 thread / bare pass", "inversionOne", "bareOne",
         "at most 1.5", BenchSupport::RatioSpacing::None);
     reporter.printRatio(("Inversion pass, " + many + " / bare pass").c_str(), "inversionMany",
@@ -319,6 +655,7 @@ int main(int argc, char **argv)
         "at most 8", BenchSupport::RatioSpacing::None);
     reporter.printRatio(
         "HSV pass, 1 thread / OpenCV cvtColor there and back", "hsvOne", "openCvHsv", "at most 10");
+    maths::printRatios(reporter);
     vips_shutdown();
     return 0;
 }

@@ -2,15 +2,17 @@
 // the input is loaded into a root graph keeping the stored uids with every link found, set up with
 // a 12 × 9 ARGB32 picture and a mask, filtered on two threads (cancelled after 200 ms), and every
 // node at any depth draws a 16 × 16 and an 8 × 8 preview and is sampled at three pixels through
-// each of its interfaces and those of its terminals (the colour nodes' colour samples carry alpha
-// 0). The graph is then stored and reopened twice, each time from the document the graph before it
-// stored; from the first reopening on, what a graph writes it must read back unchanged. Documents
-// of more than 64 nodes are passed over.
+// each of its interfaces and those of its terminals (the colour, conversion and maths nodes'
+// colour samples carry alpha 0; curve values lie in 0..1). The graph is then stored and reopened
+// twice, each time from the document the graph before it stored; from the first reopening on,
+// what a graph writes it must read back unchanged. Documents of more than 64 nodes are passed
+// over.
 
 #include "fuzz_support.h"
 
 #include "ltn_nodegraph.h"
 #include "ltu_statusobserver.h"
+#include "ltzn_gammacurve.h"
 #include "ltzn_node.h"
 #include "ltzn_nodegraph.h"
 
@@ -72,7 +74,28 @@ bool keepsAlphaZero(const LTNodes::Node *node)
         QStringLiteral("operator.splitRGBtoCMYK"), QStringLiteral("operator.joinCMYKtoRGB"),
         QStringLiteral("operator.hsy"), QStringLiteral("operator.joinHSYtoRGB"),
         QStringLiteral("operator.splitHSV")};
-    return types.contains(node->descriptor()->path);
+    // The conversion, threshold and maths nodes.
+    static const QStringList mathsTypes {QStringLiteral("operator.convert1dto3d"),
+        QStringLiteral("operator.convert3dto1d"), QStringLiteral("operator.threshold"),
+        QStringLiteral("operator.Maths.trigonometric"), QStringLiteral("operator.Maths.max"),
+        QStringLiteral("operator.Maths.min"), QStringLiteral("operator.Maths.ceil"),
+        QStringLiteral("operator.Maths.floor"), QStringLiteral("operator.Maths.round"),
+        QStringLiteral("operator.Maths.logarithm"), QStringLiteral("operator.Maths.if"),
+        QStringLiteral("operator.Maths.power"), QStringLiteral("operator.Maths.root")};
+    return types.contains(node->descriptor()->path)
+        || mathsTypes.contains(node->descriptor()->path);
+}
+
+// A curve node's values lie in 0..1 wherever it is asked.
+void sampleCurve(const LTNodes::Node *node)
+{
+    const auto *curve = dynamic_cast<const LTZEFNodes::BaseCurveGenerator *>(node);
+    if (!curve || !curve->toBaseCurveGenerator())
+        return;
+    for (const double x : {-1.0, 0.0, 0.3, 1.0, 7.0}) {
+        const double v = curve->toBaseCurveGenerator()->valueAt(x);
+        FuzzSupport::require(v >= 0.0 && v <= 1.0, "curve values lie in 0..1");
+    }
 }
 
 void sample(const LTZEFNodes::Base1DGenerator *grey, const LTZEFNodes::Base3DGenerator *colour,
@@ -88,6 +111,17 @@ void sample(const LTZEFNodes::Base1DGenerator *grey, const LTZEFNodes::Base3DGen
     }
 }
 
+// The automatic adjustment, brightness and contrast and logarithmic correction nodes, whose colour
+// samples are held to alpha 0 as well.
+bool correctsWithAlphaZero(const LTNodes::Node *node)
+{
+    static const QStringList types {QStringLiteral("operator.autocontrast"),
+        QStringLiteral("operator.autolevels"), QStringLiteral("operator.normalize"),
+        QStringLiteral("operator.equalize"), QStringLiteral("operator.brightness_contrast"),
+        QStringLiteral("operator.logarithmicCorrection")};
+    return types.contains(node->descriptor()->path);
+}
+
 void drawPreviews(const LTNodes::NodeGraph &graph)
 {
     // A copy: asking a node may sort the graph's own list again.
@@ -101,7 +135,7 @@ void drawPreviews(const LTNodes::NodeGraph &graph)
                 "a preview never grows");
         }
         if (const auto *zef = dynamic_cast<const LTZEFNodes::ZEFNode *>(node)) {
-            const bool alphaZero = keepsAlphaZero(node);
+            const bool alphaZero = keepsAlphaZero(node) || correctsWithAlphaZero(node);
             sample(zef->toBase1DGenerator(), zef->toBase3DGenerator(), alphaZero);
             for (int i = 0; i < node->numTerminals(); ++i) {
                 if (const auto *t
@@ -109,6 +143,7 @@ void drawPreviews(const LTNodes::NodeGraph &graph)
                     sample(t->toBase1DGenerator(), t->toBase3DGenerator(), alphaZero);
             }
         }
+        sampleCurve(node);
         if (const LTNodes::NodeGraph *inner = node->toNodeGraph())
             drawPreviews(*inner);
     }

@@ -31,6 +31,7 @@ void CanvasVisualisationLayer::chain(const QImage &image, const QRect &rect)
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.setClipRect(rect);
         painter.drawImage(rect.topLeft(), image);
+        m_blank = false;
     }
     emit updated(rect);
     PaintTarget::chain(image, rect);
@@ -69,6 +70,7 @@ void CanvasVisualisationLayer::clear()
 {
     if (!m_image.isNull())
         m_image.fill(0);
+    m_blank = true;
 }
 
 void CanvasVisualisationLayer::render(QPainter *painter, const QRectF &rect, double scale)
@@ -78,7 +80,11 @@ void CanvasVisualisationLayer::render(QPainter *painter, const QRectF &rect, dou
 
 void CanvasVisualisationLayer::render(QPainter *painter, const QRectF &target, const QRectF &source)
 {
-    if (!m_image.isNull())
+    // Transparent pixels blended over change nothing: a blank overlay is left out, which spares
+    // scaling the whole document-size overlay on every paint.
+    const bool noEffect
+        = m_blank && painter->compositionMode() == QPainter::CompositionMode_SourceOver;
+    if (!m_image.isNull() && !noEffect)
         painter->drawImage(target, m_image, source);
     m_scene->render(painter, target, source, Qt::KeepAspectRatio);
 }

@@ -73,4 +73,7 @@ private:
     QImage m_image;
     VectorLayer *m_scene;
     QList<QRect> m_vectorRects;
+    // Whether the overlay holds only the transparent pixels of its last resize or clear (no
+    // chain has painted on it since).
+    bool m_blank = true;
 };

@@ -31,6 +31,25 @@ const char *const BackgroundKey = "background";
 // The side of the repeated skin picture that the background is filled from.
 const int BackgroundTileSide = 256;
 
+// Whether every pixel of image is fully opaque; only the premultiplied format the canvas works in
+// is looked at, any other answers false.
+bool isOpaque(const QImage &image)
+{
+    if (image.isNull() || image.format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    const int width = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const quint32 *>(image.constScanLine(y));
+        // One pass over the line without branches; the first line with a gap ends the search.
+        quint32 all = 0xffffffffu;
+        for (int x = 0; x < width; ++x)
+            all &= line[x];
+        if ((all >> 24) != 0xffu)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 InnerPaintCanvas::InnerPaintCanvas(ScrollCanvas *scrollCanvas, QWidget *parent)
@@ -500,7 +519,22 @@ const QImage &InnerPaintCanvas::composedVisiblePicture(const QImage &tile)
     if (m_composedValid && m_composed.size() == size() && m_composedPictureKey == picture.cacheKey()
         && m_composedTileKey == tile.cacheKey())
         return m_composed;
-    m_composed = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    m_composedValid = true;
+    m_composedPictureKey = picture.cacheKey();
+    m_composedTileKey = tile.cacheKey();
+    // An opaque picture covering the widget hides the background wholly: it is the composition
+    // itself, shared rather than copied.
+    if (picture.size() == size() && isOpaque(picture)) {
+        m_composed = picture;
+        m_composedIsPicture = true;
+        m_composedOpaque = true;
+        return m_composed;
+    }
+    // The earlier composition's pixels are all replaced: its memory is used again unless it is
+    // shared with a picture.
+    if (m_composedIsPicture || m_composed.size() != size())
+        m_composed = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    m_composedIsPicture = false;
     if (!m_composed.isNull()) {
         QPainter painter(&m_composed);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -511,9 +545,8 @@ const QImage &InnerPaintCanvas::composedVisiblePicture(const QImage &tile)
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter.drawImage(QPoint(0, 0), picture);
     }
-    m_composedValid = true;
-    m_composedPictureKey = picture.cacheKey();
-    m_composedTileKey = tile.cacheKey();
+    // Over an opaque skin picture every pixel is; without one the holes stay.
+    m_composedOpaque = isOpaque(m_composed);
     return m_composed;
 }
 
@@ -548,8 +581,12 @@ void InnerPaintCanvas::paintEvent(QPaintEvent *event)
 
     if (composedPicture) {
         // The background and the visible-size picture over it, composed once per picture.
+        // An opaque one hides what lies under it whether copied or blended, and Qt's blend
+        // of opaque pixels is no slower than its row copy (on some processors clearly faster);
+        // holes must replace what lies under them, so the rest is copied.
         const QImage &composed = composedVisiblePicture(tile);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        if (!m_composedOpaque)
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(exposed.topLeft(), composed, exposed);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     } else if (m_scaleFactor >= 1.0) {

@@ -169,8 +169,9 @@ private:
     void sendStatusTip(const QString &text);
     // The skin's background picture repeated to a larger tile (kept while the picture stays).
     const QImage &backgroundTile(const QImage &picture);
-    // The background with the visible-size picture drawn over it, at the widget's size; made
-    // again when the picture, the background or the widget size changes.
+    // The background with the visible-size picture drawn over it, at the widget's size (the
+    // picture itself when it is opaque and of that size); made again when the picture, the
+    // background or the widget size changes.
     const QImage &composedVisiblePicture(const QImage &tile);
     // Repaints the part of rect that lies inside the parent.
     void repaintPart(const QRect &rect);
@@ -200,6 +201,10 @@ private:
     qint64 m_backgroundKey = 0;
     QImage m_composed;
     bool m_composedValid = false;
+    // Whether m_composed is the visible-size picture itself (an opaque one).
+    bool m_composedIsPicture = false;
+    // Whether every pixel of m_composed is opaque.
+    bool m_composedOpaque = false;
     qint64 m_composedPictureKey = 0;
     qint64 m_composedTileKey = 0;
 };

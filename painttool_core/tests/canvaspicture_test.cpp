@@ -159,6 +159,59 @@ TEST_F(CanvasPictureTest, AtHalfZoomTheValidVisibleSizePictureIsShownAsItIs)
     EXPECT_EQ(changed.pixel(17, 2), qRgb(10, 130, 60));
 }
 
+TEST_F(CanvasPictureTest, AtHalfZoomAnOpaquePictureHidesTheCheckerUntilItGainsAHole)
+{
+    canvas->setScale(50);
+    QCoreApplication::processEvents();
+    QImage opaque(DocumentWidth / 2, DocumentHeight / 2, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < opaque.height(); ++y)
+        for (int x = 0; x < opaque.width(); ++x)
+            opaque.setPixel(x, y, qRgb(7 * x, 9 * y, 90));
+    canvas->visibleSizeLayer()->chain(opaque, opaque.rect());
+
+    const QImage shown = picture();
+    ASSERT_EQ(shown.size(), opaque.size());
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            ASSERT_EQ(shown.pixel(x, y), opaque.pixel(x, y)) << x << "," << y;
+
+    // Transparent pixels copied into the picture let the checker through there, and only there;
+    // the picture handed in stays as it was.
+    QImage hole(3, 2, QImage::Format_ARGB32_Premultiplied);
+    hole.fill(0);
+    canvas->visibleSizeLayer()->chain(hole, QRect(5, 6, 3, 2));
+    const QImage changed = picture();
+    for (int y = 0; y < changed.height(); ++y)
+        for (int x = 0; x < changed.width(); ++x) {
+            const bool inHole = QRect(5, 6, 3, 2).contains(x, y);
+            ASSERT_EQ(changed.pixel(x, y), inHole ? checkerAt(x, y) : opaque.pixel(x, y))
+                << x << "," << y;
+        }
+    EXPECT_EQ(opaque.pixel(5, 6), qRgb(35, 54, 90));
+}
+
+TEST_F(CanvasPictureTest, WithoutASkinPictureTheHolesOfTheVisibleSizePictureStayTransparent)
+{
+    LTStyleConfig::instance()->add(QStringLiteral("background"), QVariant());
+    canvas->setScale(50);
+    QCoreApplication::processEvents();
+    QImage half(DocumentWidth / 2, DocumentHeight / 2, QImage::Format_ARGB32_Premultiplied);
+    half.fill(0);
+    QPainter painter(&half);
+    painter.fillRect(QRect(0, 0, 20, half.height()), QColor(10, 130, 60));
+    painter.end();
+    canvas->visibleSizeLayer()->chain(half, half.rect());
+
+    // Painted over red, the holes replace it: nothing of what lay under shows through.
+    QImage target(half.size(), QImage::Format_ARGB32_Premultiplied);
+    target.fill(qRgb(255, 0, 0));
+    canvas->render(&target, QPoint(), QRegion(target.rect()), QWidget::RenderFlags());
+    EXPECT_EQ(target.pixel(0, 0), qRgb(10, 130, 60));
+    EXPECT_EQ(target.pixel(19, 23), qRgb(10, 130, 60));
+    EXPECT_EQ(target.pixel(20, 0), 0u);
+    EXPECT_EQ(target.pixel(31, 23), 0u);
+}
+
 TEST_F(CanvasPictureTest, AtHalfZoomWithoutAVisibleSizePictureTheDocumentIsScaledSmoothly)
 {
     canvas->setScale(50);

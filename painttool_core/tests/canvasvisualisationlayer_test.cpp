@@ -109,6 +109,48 @@ TEST(CanvasVisualisationLayerTest, RenderDrawsTheOverlayInBlocksAtTheZoom)
         }
 }
 
+TEST(CanvasVisualisationLayerTest, RenderOfABlankOverlayChangesOnlyWhatTheModeReplaces)
+{
+    // What a render leaves at a target pixel that the overlay left transparent, after the
+    // overlay's history: blended over, transparent pixels change nothing; copied with Source,
+    // they replace the target's, whether or not the overlay was ever drawn on.
+    struct Case
+    {
+        const char *history;
+        bool chained;
+        bool cleared;
+        QPainter::CompositionMode mode;
+        QRgb expected;
+    };
+    const QRgb black = qRgba(0, 0, 0, 255);
+    const Case cases[] = {
+        {"new, blended", false, false, QPainter::CompositionMode_SourceOver, black},
+        {"new, copied", false, false, QPainter::CompositionMode_Source, 0u},
+        {"chained and cleared, blended", true, true, QPainter::CompositionMode_SourceOver, black},
+        {"chained and cleared, copied", true, true, QPainter::CompositionMode_Source, 0u},
+        {"chained, blended", true, false, QPainter::CompositionMode_SourceOver, black},
+    };
+    for (const Case &c : cases) {
+        CanvasVisualisationLayer layer;
+        layer.resize(QSize(4, 4));
+        // A scene change marks nothing in the overlay's pixels.
+        emit layer.scene()->changed({QRectF(0, 0, 4, 4)});
+        if (c.chained)
+            layer.chain(filledImage(QSize(1, 1), qRgba(255, 0, 0, 255)), QRect(1, 2, 1, 1));
+        if (c.cleared)
+            layer.clear();
+        QImage target(8, 8, QImage::Format_ARGB32_Premultiplied);
+        target.fill(black);
+        QPainter painter(&target);
+        painter.setCompositionMode(c.mode);
+        layer.render(&painter, QRectF(0, 0, 8, 8), 2.0);
+        painter.end();
+        EXPECT_EQ(target.pixel(0, 0), c.expected) << c.history;
+        const QRgb block = c.chained && !c.cleared ? qRgba(255, 0, 0, 255) : c.expected;
+        EXPECT_EQ(target.pixel(2, 4), block) << c.history;
+    }
+}
+
 TEST(VisibleSizeLayerTest, CopyIsReplacedPaintedIntoOrDropped)
 {
     QImage full(8, 8, QImage::Format_ARGB32_Premultiplied);

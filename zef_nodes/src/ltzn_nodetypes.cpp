@@ -1,7 +1,9 @@
 #include "ltzn_nodetypes.h"
 
+#include "ltzn_autoadjust.h"
 #include "ltzn_bilateral.h"
 #include "ltzn_blend.h"
+#include "ltzn_brightnesscontrast.h"
 #include "ltzn_channelnodes.h"
 #include "ltzn_checker.h"
 #include "ltzn_chromaticaberration.h"
@@ -21,6 +23,12 @@
 #include "ltzn_sharpen.h"
 #include "ltzn_sourcenodes.h"
 #include "ltzn_transnodes.h"
+
+// Conversion, curve and maths nodes.
+#include "ltzn_conversion.h"
+#include "ltzn_gammacurve.h"
+#include "ltzn_mathsnodes.h"
+#include "ltzn_powernodes.h"
 
 #include <QCoreApplication>
 
@@ -92,11 +100,11 @@ const TypeText Types[] = {
     {"operator.joinCMYKtoRGB", "eb98f359-9b00-4f32-a3f1-bbbfd9bdd9db", "Join CMYK to RGB",
         NodeJoinCMYKtoRGB::create}, // NodeJoinCMYKtoRGB
     {"operator.convert1dto3d", "0ff6a076-ea8e-4c74-a51c-2e3a5ec43f8b", "Convert 1D to 3D",
-        nullptr}, // NodeConvert1Dto3D
+        NodeConvert1Dto3D::create}, // NodeConvert1Dto3D
     {"operator.convert3dto1d", "8f73ad54-adad-4d8d-bd5c-50e381f05796", "Convert 3D to 1D",
-        nullptr}, // NodeConvert3Dto1D
+        NodeConvert3Dto1D::create}, // NodeConvert3Dto1D
     {"operator.threshold", "5b766fd3-d3e0-4fa2-87f9-5a07989c1756", "Threshold",
-        nullptr}, // NodeThreshold
+        NodeThreshold::create}, // NodeThreshold
     {"operator.gradient3color", "86c10fcd-620c-4b99-9f53-24176c915569", "Gradient3Color",
         NodeGradient3Color::create}, // NodeGradient3Color
     {"operator.blend", "2111d67d-216c-4efa-9c25-481184bec8cf", "Blend",
@@ -114,35 +122,42 @@ const TypeText Types[] = {
     {"operator.chromaaber", "05f97532-8980-41db-bc88-e5710b12768e", "Chromatic Aberration",
         NodeChromaticAberration::create}, // NodeChromaticAberration
     {"operator.gammacurve", "e8cd6000-5ae1-4588-bef5-b5be009a6db8", "GammaCurve",
-        nullptr}, // NodeGammaCurve
+        NodeGammaCurve::create}, // NodeGammaCurve
     {"operator.Maths.trigonometric", "3ac3bfe4-4102-460e-842d-cd0de4ae1a66", "Trigonometric Curve",
-        nullptr}, // NodeTrigonometric
-    {"operator.Maths.max", "0c2fd228-501e-4ac1-bf73-8c65efa7e3bc", "Max", nullptr}, // NodeMax
-    {"operator.Maths.min", "ffee4e43-3908-4312-8820-bdec1513b14a", "Min", nullptr}, // NodeMin
-    {"operator.Maths.ceil", "938d038c-a0d1-45d4-8871-8cdb9380a530", "Ceil", nullptr}, // NodeCeil
-    {"operator.Maths.floor", "c335508b-6f5b-43dd-ae03-dd0e37017e0a", "Floor", nullptr}, // NodeFloor
-    {"operator.Maths.round", "46ca812e-8fe7-422c-a6a0-81a00d24749c", "Round", nullptr}, // NodeRound
+        NodeTrigonometric::create}, // NodeTrigonometric
+    {"operator.Maths.max", "0c2fd228-501e-4ac1-bf73-8c65efa7e3bc", "Max",
+        NodeMax::create}, // NodeMax
+    {"operator.Maths.min", "ffee4e43-3908-4312-8820-bdec1513b14a", "Min",
+        NodeMin::create}, // NodeMin
+    {"operator.Maths.ceil", "938d038c-a0d1-45d4-8871-8cdb9380a530", "Ceil",
+        NodeCeil::create}, // NodeCeil
+    {"operator.Maths.floor", "c335508b-6f5b-43dd-ae03-dd0e37017e0a", "Floor",
+        NodeFloor::create}, // NodeFloor
+    {"operator.Maths.round", "46ca812e-8fe7-422c-a6a0-81a00d24749c", "Round",
+        NodeRound::create}, // NodeRound
     {"operator.Maths.logarithm", "14903361-8a1a-4f73-9840-725916cc81ff", "Logarithm",
-        nullptr}, // NodeLogarithm
-    {"operator.Maths.if", "8648fa19-68af-4fc3-a679-547907cfce52", "If", nullptr}, // NodeIf
-    {"operator.Maths.power", "8916f89d-d81a-4091-9eaf-de13323e5e25", "Power", nullptr}, // NodePower
-    {"operator.Maths.root", "55777c31-5595-4cc4-8dd9-eea5566293b5", "Root", nullptr}, // NodeRoot
+        NodeLogarithm::create}, // NodeLogarithm
+    {"operator.Maths.if", "8648fa19-68af-4fc3-a679-547907cfce52", "If", NodeIf::create}, // NodeIf
+    {"operator.Maths.power", "8916f89d-d81a-4091-9eaf-de13323e5e25", "Power",
+        NodePower::create}, // NodePower
+    {"operator.Maths.root", "55777c31-5595-4cc4-8dd9-eea5566293b5", "Root",
+        NodeRoot::create}, // NodeRoot
     {"operator.noiseReduction", "9fac9fc2-78b4-457a-8d1a-32d0b77c537f", "Noise Reduction",
         NodeNoiseReduction::create}, // NodeNoiseReduction
     {"operator.logarithmicCorrection", "00ac9fc2-78dd-457a-8d1a-00d1b77c43fa",
-        "Logarithmic Correction", nullptr}, // NodeLogarithmicCorrection
+        "Logarithmic Correction", NodeLogarithmicCorrection::create}, // NodeLogarithmicCorrection
     {"operator.autocontrast", "cb747dc6-1914-4b2e-8d12-55a28e2d7681", "Autocontrast",
-        nullptr}, // NodeAutocontrast
+        NodeAutocontrast::create}, // NodeAutocontrast
     {"operator.rotate", "df0ed41c-9890-4b95-a5e1-0f35e19999ec", "Rotate",
         NodeRotate::create}, // NodeRotate
     {"operator.autolevels", "677625e0-5099-4905-9d22-ae4b48db9c4a", "Autolevels",
-        nullptr}, // NodeAutolevels
+        NodeAutolevels::create}, // NodeAutolevels
     {"operator.normalize", "d806d9e3-e4f0-433e-a3a4-133351a103c4", "Normalize",
-        nullptr}, // NodeNormalize
+        NodeNormalize::create}, // NodeNormalize
     {"operator.equalize", "b3f83011-fe9a-410f-835b-301928dd0b8f", "Equalize",
-        nullptr}, // NodeEqualize
+        NodeEqualize::create}, // NodeEqualize
     {"operator.brightness_contrast", "5a4a7be6-7a00-4364-8786-26e2bb3b1102",
-        "Brightness / Contrast", nullptr}, // NodeBrightnessContrast
+        "Brightness / Contrast", NodeBrightnessContrast::create}, // NodeBrightnessContrast
     {"operator.frame", "5fbdd53a-7cd5-46fb-9214-860eabbf5c77", "Frame",
         NodeFrame::create}, // NodeFrame
     {"operator.checker", "f5d8218a-2622-43da-b712-674d09401130", "Checker",

@@ -102,7 +102,7 @@ TEST(ZefNodeRegistry, ARootListsTheSixtyTypesInOrder)
             true},
         {51, "operator.rotate", "df0ed41c-9890-4b95-a5e1-0f35e19999ec", "Rotate", true},
         {55, "operator.brightness_contrast", "5a4a7be6-7a00-4364-8786-26e2bb3b1102",
-            "Brightness / Contrast", false},
+            "Brightness / Contrast", true},
         {56, "operator.frame", "5fbdd53a-7cd5-46fb-9214-860eabbf5c77", "Frame", true},
         {57, "operator.checker", "f5d8218a-2622-43da-b712-674d09401130", "Checker", true},
         {59, "operator.bilateral", "f2ddfcc0-ba77-4a8f-b2ea-a50d00f6ac93", "Bilateral Filter",
@@ -128,7 +128,11 @@ TEST(ZefNodeRegistry, ARootListsTheSixtyTypesInOrder)
     // The end nodes use their records as descriptors.
     EXPECT_EQ(&LTZEFNodes::NodeOriginalImage::m_descriptor, types.at(0));
     EXPECT_EQ(&LTZEFNodes::NodeFilteredImage::m_descriptor, types.at(1));
-    EXPECT_EQ(root.addNode(QStringLiteral("operator.threshold"), -1), nullptr);
+    // A type whose class is not part of the program is not created by name.
+    for (const LTNodes::NodeDescriptor *type : types) {
+        if (!type->create)
+            EXPECT_EQ(root.addNode(type->path, -1), nullptr) << type->path.toStdString();
+    }
 }
 
 TEST_F(WithPlugins, ARootAddsTheImageEffectPlugInsOnce)

@@ -16,6 +16,8 @@
 
 #include "ltf_ngobject.h"
 
+#include "ltn_nodepublisher.h"
+
 #include <QPoint>
 #include <QPointer>
 #include <QString>
@@ -204,6 +206,24 @@ private:
     // Clears the row pointers of every object whose rows the trees hold.
     void releaseRows();
 
+    // Listens to the node whose parameters the node panel shows. A node can be destroyed before
+    // the browser hears that it is about to go (its material deleted by a script or an undo
+    // step): the panel then leaves the freed container alone and the settings are cleared.
+    class NodePanelWatch : public LTNodes::NodeSubscriber
+    {
+    public:
+        explicit NodePanelWatch(OVProjectBrowser *browser)
+            : m_browser(browser)
+        { }
+        // Listens to node alone from now on (null: to none).
+        void watch(LTNodes::Node *node);
+        void notify(LTNodes::Node *node, LTNodes::NodeSubscriber::Event event) override;
+
+    private:
+        OVProjectBrowser *const m_browser;
+        LTNodes::Node *m_watched = nullptr;
+    };
+
     std::unique_ptr<Ui::OVProjectBrowser> ui;
     OVCore *core;
     QTreeWidgetItem *projectRootItem = nullptr;
@@ -229,4 +249,5 @@ private:
     QComboBox *testSceneCombo = nullptr;
     QLabel *previewProgressLabel = nullptr;
     QPointer<OVMaterialPreview> materialPreview;
+    NodePanelWatch nodePanelWatch {this};
 };

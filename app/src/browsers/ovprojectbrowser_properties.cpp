@@ -216,11 +216,36 @@ void OVProjectBrowser::clearObjectSettings()
         crucialPanel = nullptr;
     }
     if (nodePanel) {
+        nodePanelWatch.watch(nullptr);
         layout->removeWidget(nodePanel);
         delete nodePanel;
         nodePanel = nullptr;
     }
     ui->stackedWidget->setCurrentWidget(ui->objectPropertiesPage);
+}
+
+void OVProjectBrowser::NodePanelWatch::watch(LTNodes::Node *node)
+{
+    if (m_watched)
+        unsubscribe(m_watched);
+    m_watched = node;
+    subscribe(m_watched);
+}
+
+void OVProjectBrowser::NodePanelWatch::notify(
+    LTNodes::Node *node, LTNodes::NodeSubscriber::Event event)
+{
+    // A graph passes on the events of the nodes inside it: only the watched node's own end counts.
+    if (event != LTNodes::NodeSubscriber::NodeDestroyed || !node || node != m_watched)
+        return;
+    // The publisher of the half-destroyed node drops this listener itself.
+    m_watched = nullptr;
+    if (LTParam *panel = m_browser->nodePanel) {
+        // The node's container is gone with it: the panel must not unregister from it.
+        panel->setIsReference(true);
+        panel->setInDestruction(true);
+        m_browser->clearObjectSettings();
+    }
 }
 
 void OVProjectBrowser::dynamicObjectSettingsFor(LTNGObject *object)
@@ -233,6 +258,13 @@ void OVProjectBrowser::dynamicObjectSettingsFor(LTNGObject *object)
     if (object) {
         crucialPanel = new LTParamCrucial(object, nullptr, true);
         settingsScrollArea->widget()->layout()->addWidget(crucialPanel);
+        // An object deleted before the browser heard that its nodes were about to go (a script,
+        // an undo step): its rows have let go of the freed nodes already, the page goes now.
+        LTParamCrucial *panel = crucialPanel;
+        connect(object, &QObject::destroyed, panel, [this, panel]() {
+            if (crucialPanel == panel)
+                dynamicObjectSettingsFor(nullptr);
+        });
         if (isMaterialObject(object)) {
             ui->materialWidget->show();
             ui->stackedWidget->setCurrentWidget(ui->materialPropertiesPage);
@@ -272,6 +304,7 @@ void OVProjectBrowser::displayNodeSettings(LTNodes::Node *node)
     if (!shown)
         return;
     nodePanel = new LTParam(shown->paramContainer(), 0, -1, false);
+    nodePanelWatch.watch(shown);
     connect(nodePanel, &LTParam::addParamUndo, this, &OVProjectBrowser::addParamUndo);
     settingsScrollArea->widget()->layout()->addWidget(nodePanel);
     nodePanel->show();

@@ -17,6 +17,7 @@
 #include "ltf_ngobject.h"
 #include "ltf_template.h"
 #include "ltparam.h"
+#include "ltparamatom.h"
 #include "ltparamcrucial.h"
 #include "ltui_styleconfig.h"
 
@@ -41,6 +42,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSignalBlocker>
@@ -810,6 +812,79 @@ TEST_F(ProjectBrowserTest, DeletingANodeShownInTheObjectPanelEmptiesThePages)
     EXPECT_EQ(form()->tabWidget->tabText(0), QStringLiteral("Properties"));
 }
 
+// A material deleted while its page is shown, before anything tells the browser (a script, an
+// undo step or a removed template does it in that order): the panel's rows let go of the freed
+// nodes as they go, and the page of the gone object is then dropped without touching them.
+TEST_F(ProjectBrowserTest, MaterialDeletedWhileItsPageIsShownDropsThePageWithoutTouchingIt)
+{
+    for (LTNGObject **material : {&paint, &varnish}) {
+        browser->dynamicObjectSettingsFor(*material);
+        ASSERT_TRUE(Access::crucialPanel(*browser));
+        ASSERT_FALSE(Access::crucialPanel(*browser)->atoms().isEmpty());
+        ASSERT_EQ(form()->tabWidget->tabText(0), QStringLiteral("Preview"));
+        const QPointer<LTNGObject> guard(*material);
+        core.queueObjectToBeRemoved(*material);
+        *material = nullptr;
+        ASSERT_TRUE(guard.isNull());
+        EXPECT_EQ(Access::crucialPanel(*browser), nullptr);
+        EXPECT_EQ(form()->tabWidget->tabText(0), QStringLiteral("Properties"));
+        EXPECT_EQ(form()->stackedWidget->currentWidget(), form()->objectPropertiesPage);
+    }
+    // The next page is bound to live nodes.
+    browser->dynamicObjectSettingsFor(box);
+    ASSERT_TRUE(Access::crucialPanel(*browser));
+    for (LTParamAtom *atom : Access::crucialPanel(*browser)->atoms())
+        EXPECT_TRUE(atom->node() && !atom->inDestruction());
+}
+
+// A material nested in the object whose page is shown: its rows on that page go silent while the
+// object's own stay bound, and the browser closing over the page reaches none of the freed nodes.
+TEST_F(ProjectBrowserTest, NestedMaterialDeletedUnderItsObjectsPageLeavesThePageSafeToClose)
+{
+    browser->dynamicObjectSettingsFor(box);
+    LTParamCrucial *panel = Access::crucialPanel(*browser);
+    ASSERT_TRUE(panel);
+    QList<LTParamAtom *> ofPaint;
+    QList<LTParamAtom *> ofBox;
+    for (LTParamAtom *atom : panel->atoms())
+        (paintGraph->nodeList().contains(atom->node()) ? ofPaint : ofBox).append(atom);
+    ASSERT_FALSE(ofPaint.isEmpty());
+    ASSERT_FALSE(ofBox.isEmpty());
+
+    core.queueObjectToBeRemoved(paint);
+    paint = nullptr;
+    paintGraph = nullptr;
+    ASSERT_EQ(Access::crucialPanel(*browser), panel);
+    for (LTParamAtom *atom : ofPaint)
+        EXPECT_TRUE(!atom->node() && atom->inDestruction());
+    for (LTParamAtom *atom : ofBox)
+        EXPECT_TRUE(atom->node() && !atom->inDestruction());
+
+    host.browser = nullptr;
+    browser.reset();
+}
+// The same for the panel of a material's node: the browser drops it as the node goes, without
+// the panel touching the freed container.
+TEST_F(ProjectBrowserTest, MaterialDeletedWhileItsNodePanelIsShownDropsThePanel)
+{
+    browser->displayMaterialNodeSettings(paint);
+    ASSERT_TRUE(Access::nodePanel(*browser));
+    form()->stackedWidget->setCurrentWidget(form()->materialPropertiesPage);
+    core.queueObjectToBeRemoved(paint);
+    paint = nullptr;
+    EXPECT_EQ(Access::nodePanel(*browser), nullptr);
+    EXPECT_EQ(form()->stackedWidget->currentWidget(), form()->objectPropertiesPage);
+
+    // The panel that replaces another one is heard for its own node: freeing that node drops it.
+    browser->displayMaterialNodeSettings(varnish);
+    ASSERT_TRUE(Access::nodePanel(*browser));
+    browser->displayNodeSettings(boxGraph->nodeList().first());
+    ASSERT_TRUE(Access::nodePanel(*browser));
+    ASSERT_EQ(boxGraph->removeNode(boxGraph->nodeList().first()), 0);
+    EXPECT_EQ(Access::nodePanel(*browser), nullptr);
+    browser->dynamicObjectSettingsFor(box);
+    EXPECT_TRUE(Access::crucialPanel(*browser));
+}
 
 // --- Saving as a new template
 // ---------------------------------------------------------------------

@@ -39,6 +39,7 @@ LTParamAtom::LTParamAtom(VAZevir::Parameter *parameter, QWidget *parent)
 
 LTParamAtom::LTParamAtom(const LTParamAtom &other)
     : QWidget(other.parentWidget())
+    , LTNodes::NodeSubscriber()
     , m_parameter(other.m_parameter ? other.m_parameter->clone(nullptr, nullptr, false) : nullptr)
 {
     // A kind without clone leaves the copy with the other's label and nothing to edit.
@@ -124,6 +125,7 @@ void LTParamAtom::setNode(LTNodes::Node *node)
     m_node = node;
     if (!m_node)
         return;
+    subscribe(m_node);
     if (VAZevir::IParameterContainer *container = m_node->paramContainer())
         container->paramCallbacks().append(
             {&VAZevir::paramChangeCallback<LTParamAtom>, static_cast<void *>(this)});
@@ -133,6 +135,7 @@ void LTParamAtom::unregister()
 {
     if (!m_node)
         return;
+    unsubscribe(m_node);
     // Taken out of the container's own list even while the container is blocked (when
     // paramCallbacks() answers its recording list).
     if (VAZevir::IParameterContainer *container = m_node->paramContainer())
@@ -194,6 +197,19 @@ void LTParamAtom::setInDestruction(bool inDestruction)
     m_inDestruction = inDestruction;
     unregister();
     m_node = nullptr;
+}
+
+void LTParamAtom::notify(LTNodes::Node *node, LTNodes::NodeSubscriber::Event event)
+{
+    // A graph passes on the events of the nodes inside it: only the bound node's own end counts.
+    if (event != LTNodes::NodeSubscriber::NodeDestroyed || !node || node != m_node)
+        return;
+    // The node is half destroyed and its container with the parameters may be gone already: the
+    // callback record goes with the container, and the publisher drops this listener itself.
+    m_node = nullptr;
+    if (!m_ownsParameter)
+        m_parameter = nullptr;
+    m_inDestruction = true;
 }
 
 QString LTParamAtom::floatToString(float value)

@@ -4,6 +4,8 @@
 // time inside other layouts (the crucial-parameter panel, template attributes, the tool strip of
 // the move, rotate and scale tools, the attribute editor).
 
+#include "ltn_nodepublisher.h"
+
 #include <QColor>
 #include <QList>
 #include <QMap>
@@ -25,10 +27,6 @@ namespace VAZevir {
 class Parameter;
 } // namespace VAZevir
 
-namespace LTNodes {
-class Node;
-} // namespace LTNodes
-
 // Edits one VAZevir::Parameter with the controls of the parameter panel (LTParam), as a single
 // form row without the panel's frame: no folding pages, no range text in tool tips, no settings
 // button and no help area. The row goes into a KDSynchronizedFormLayout of the atom's own, or into
@@ -46,11 +44,14 @@ class Node;
 // default) and is deleted with it. The node and the external layout are never owned. The snapshot
 // handed on by addParamUndo belongs to the receiver. A bound atom stays in its node's callback
 // list until setInDestruction(true) or its destructor, whichever comes first; the owner calls
-// setInDestruction(true) before the node goes. Interface thread only.
+// setInDestruction(true) before the node goes. A bound atom also listens to its node: when the
+// node is destroyed under it all the same (an object deleted while its panel is shown), the atom
+// forgets the node, and the parameter unless it owns it, and stays silent from then on, so that
+// nothing it does later reaches the freed node or its parameters. Interface thread only.
 //
 // Order of creation: construct, set the options (setOwnsParameter, setParameterListOffset,
 // setExternalLayout), optionally setNode, then createUI() once.
-class LTParamAtom : public QWidget
+class LTParamAtom : public QWidget, public LTNodes::NodeSubscriber
 {
     Q_OBJECT
 
@@ -84,7 +85,8 @@ public:
     // atom as user data) to the node's container, after removing the one of an earlier node.
     void setNode(LTNodes::Node *node);
     LTNodes::Node *node() const { return m_node; }
-    // The edited parameter; null for a copy over a kind that cannot be cloned.
+    // The edited parameter; null for a copy over a kind that cannot be cloned, and for an atom
+    // that did not own it once its node was destroyed.
     VAZevir::Parameter *parameter() const { return m_parameter; }
 
     // From the container's change callback (or the owner of an unbound atom): for this atom's
@@ -109,6 +111,11 @@ public:
     // updateVisibilityStatus return at once.
     void setInDestruction(bool inDestruction);
     bool inDestruction() const { return m_inDestruction; }
+
+    // The destruction of the bound node (the only event heard): the atom lets go of the node and
+    // of a parameter it does not own, and goes silent as after setInDestruction(true). The
+    // node's container, which takes the change callback with it, is not touched.
+    void notify(LTNodes::Node *node, LTNodes::NodeSubscriber::Event event) override;
 
     // Fixed notation with 3 decimals.
     static QString floatToString(float value);

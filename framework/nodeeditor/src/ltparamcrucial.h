@@ -39,7 +39,10 @@ class Node;
 // and must not outlive those nodes: before a node is deleted, its owner tests
 // containsNodeParameter and drops the panel first. Before deleting the panel the owner calls
 // setInDestruction(), which takes every atom off its node; an atom still bound when the panel goes
-// takes itself off. Interface thread only.
+// takes itself off. A node destroyed under the panel all the same (its object deleted by a script,
+// an undo step or a template's removal before the owner dropped the panel) is let go by its atoms
+// as it goes: their rows stay, silent, until the owner replaces the panel, and neither
+// setInDestruction() nor the destructor reaches the freed node. Interface thread only.
 class LTParamCrucial : public QWidget
 {
     Q_OBJECT

@@ -536,4 +536,62 @@ TEST_F(CrucialPanel, PanelDeletedWithoutSetInDestructionLeavesNoCallbackBehind)
     EXPECT_FLOAT_EQ(size->value(0), 2.0f);
 }
 
+// The scene often drops nodes before the owner of a panel hears of it (a script, an undo step, a
+// template removed): the atoms of a freed node let go of it as it goes, so that nothing of the
+// panel, its teardown included, reaches the freed node or its parameters; the atoms of the nodes
+// that remain keep working.
+TEST_F(CrucialPanel, NodesFreedUnderThePanelAreLetGoAndTheirRowsGoSilent)
+{
+    struct Case
+    {
+        const char *name;
+        bool wholeObject;
+    };
+    for (const Case &c : {Case {"one node removed", false}, Case {"object deleted", true}}) {
+        SCOPED_TRACE(c.name);
+        TestNode *kept = addNode(&root, TestTypes::node(), QStringLiteral("Kept"));
+        NumGroupParameter<float> *width = addFloat(kept, QStringLiteral("Width"), true);
+        TestNode *dropped = addNode(&root, TestTypes::other(), QStringLiteral("Dropped"));
+        addFloat(dropped, QStringLiteral("Size"), true);
+        build();
+        ASSERT_EQ(panel->atoms().size(), 2);
+        LTParamAtom *sizeAtom = panel->atoms().at(0);
+        LTParamAtom *widthAtom = panel->atoms().at(1);
+        ASSERT_EQ(sizeAtom->node(), dropped);
+        QLineEdit *sizeEdit = edit(QStringLiteral("Size"));
+        QLineEdit *widthEdit = edit(QStringLiteral("Width"));
+
+        if (c.wholeObject)
+            object.reset();
+        else
+            ASSERT_EQ(root.removeNode(dropped), 0);
+
+        EXPECT_EQ(sizeAtom->node(), nullptr);
+        EXPECT_EQ(sizeAtom->parameter(), nullptr);
+        EXPECT_TRUE(sizeAtom->inDestruction());
+        finishEditing(sizeEdit, QStringLiteral("4"));
+        EXPECT_EQ(sizeEdit->text(), QStringLiteral("4"));
+        EXPECT_TRUE(undoAtoms.isEmpty());
+
+        if (!c.wholeObject) {
+            // The node that stays is still followed and edited through its row.
+            EXPECT_TRUE(panel->containsNodeParameter(kept));
+            width->setValue(3.0f, 0);
+            EXPECT_EQ(widthEdit->text(), QStringLiteral("3.000"));
+            finishEditing(widthEdit, QStringLiteral("5"));
+            EXPECT_FLOAT_EQ(width->value(0), 5.0f);
+            EXPECT_EQ(undoAtoms, QList<LTParamAtom *> {widthAtom});
+        } else {
+            EXPECT_EQ(widthAtom->node(), nullptr);
+        }
+
+        panel->setInDestruction();
+        panel.reset();
+        object.reset();
+        root.removeNodes(true);
+        undoAtoms.clear();
+        undoSnapshots.clear();
+    }
+}
+
 } // namespace
