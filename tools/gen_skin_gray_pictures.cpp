@@ -1036,6 +1036,58 @@ int main(int argc, char **argv)
     ok &= savePicture(folder, "scale_plus.png", 22, 22, zoomPicture(true));
     ok &= savePicture(folder, "scale_minus.png", 22, 22, zoomPicture(false));
 
+    // The paint bucket's fill textures (the skin folder "brushes_images", beside images/): four
+    // tileable 64 x 64 patterns, each repeating seamlessly across its edges.
+    const QString textures = QDir(folder).absoluteFilePath(QStringLiteral("../brushes_images"));
+    ok &= QDir().mkpath(textures);
+    // Red bricks in running bond over light mortar: rows of 16 pixels, bricks of 32.
+    ok &= savePicture(textures, "bricks.png", 64, 64, [](QPainter &p) {
+        p.fillRect(QRect(0, 0, 64, 64), QColor(0xd8, 0xd0, 0xc4));
+        p.setPen(Qt::NoPen);
+        for (int row = 0; row < 4; ++row) {
+            const int shift = (row % 2) * 16;
+            for (int column = -1; column < 2; ++column) {
+                const QColor brick = ((row + column) % 2 == 0) ? QColor(0xa4, 0x4a, 0x32)
+                                                               : QColor(0x8e, 0x3e, 0x2a);
+                p.fillRect(QRect(column * 32 + shift + 1, row * 16 + 1, 30, 14), brick);
+            }
+        }
+    }, false);
+    // Square floor tiles of two blues with a thin joint.
+    ok &= savePicture(textures, "tiles.png", 64, 64, [](QPainter &p) {
+        p.fillRect(QRect(0, 0, 64, 64), QColor(0xe8, 0xec, 0xf0));
+        for (int row = 0; row < 4; ++row) {
+            for (int column = 0; column < 4; ++column) {
+                const QColor tile = ((row + column) % 2 == 0) ? QColor(0x3c, 0x6e, 0xa8)
+                                                              : QColor(0x9c, 0xc0, 0xe4);
+                p.fillRect(QRect(column * 16 + 1, row * 16 + 1, 15, 15), tile);
+            }
+        }
+    }, false);
+    // Diagonal stripes of green and yellow, 16 pixels apart, meeting across the edges.
+    ok &= savePicture(textures, "stripes.png", 64, 64, [](QPainter &p) {
+        p.fillRect(QRect(0, 0, 64, 64), QColor(0xf0, 0xd8, 0x48));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x3e, 0x8a, 0x4c));
+        for (int start = -64; start < 128; start += 16) {
+            const QPolygonF band({QPointF(start, 0), QPointF(start + 8, 0),
+                QPointF(start + 8 - 64, 64), QPointF(start - 64, 64)});
+            p.drawPolygon(band);
+        }
+    });
+    // Orange dots on cream in a staggered grid.
+    ok &= savePicture(textures, "dots.png", 64, 64, [](QPainter &p) {
+        p.fillRect(QRect(0, 0, 64, 64), QColor(0xfa, 0xf2, 0xe0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xe0, 0x70, 0x28));
+        for (int row = 0; row < 5; ++row) {
+            for (int column = 0; column < 5; ++column) {
+                const double x = column * 16 + ((row % 2) ? 8 : 0);
+                p.drawEllipse(QPointF(x, row * 16), 5, 5);
+            }
+        }
+    });
+
     ok &= savePicture(folder, "ovaldraMenubar.png", 22, 22,
         [](QPainter &p) { emblem(p, QPointF(11, 11), 19, 13, 3.5); });
 

@@ -1,9 +1,13 @@
 // What settings panels of options look like with the grey skin and its style: a check box, an
 // integer, a zoom and a real-valued option in one form panel (kept as paint_options_numeric.png
 // when OVALDRA_SCREENSHOT_DIR is set), and the navigator panel beside a text option panel (kept
-// as paint_options_navigator_text.png).
+// as paint_options_navigator_text.png), and a colour-and-alpha gradient strip with three stops
+// above the paint bucket's texture settings (kept as paint_gradient_textures.png).
 
+#include "gradientoption.h"
+#include "imagesoption.h"
 #include "navigatorwidget.h"
+#include "resourcestestsupport.h"
 #include "scaleoption.h"
 #include "skintestsupport.h"
 #include "textoption.h"
@@ -208,6 +212,56 @@ TEST_F(OptionsPicture, TheNavigatorPanelBesideATextOptionPanel)
     const QImage picture = host.grab().toImage();
     ASSERT_FALSE(picture.isNull());
     keep(picture, QStringLiteral("paint_options_navigator_text.png"));
+}
+
+TEST_F(OptionsPicture, AGradientStripAboveTheTextureSettings)
+{
+    // The textures come from the grey skin's own folder of the source tree.
+    ScopedResources resources(QStringLiteral(PAINTTOOL_TEST_SKIN_DIR "/.."));
+    ASSERT_EQ(greySkin.value<QString>(QStringLiteral("brushes_images_folder")),
+        QStringLiteral("brushes_images"));
+
+    GradientOption colours(GradientPoint::ColorAndAlpha, QStringLiteral("Gradient"));
+    TexturesOption textures(QStringLiteral("Textures"));
+    QWidget host;
+    host.setAutoFillBackground(true);
+    auto *hostLayout = new QVBoxLayout(&host);
+    QWidget *strip = colours.makeWidget();
+    hostLayout->addWidget(strip);
+    QWidget *texturePanel = textures.makeWidget();
+    hostLayout->addWidget(texturePanel);
+    // Red at the left, a half-transparent yellow in the middle, an opaque blue at the right.
+    colours.setPoints({ColorPoint(QPointF(0, 0), QColor(220, 40, 40, 255), 1),
+        ColorPoint(QPointF(0.45, 0), QColor(240, 220, 60, 128), 1),
+        ColorPoint(QPointF(1, 0), QColor(40, 80, 220, 255), 1)});
+    textures.enableOption()->setValue(true);
+    host.resize(320, host.sizeHint().height());
+    host.show();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(colours.points().size(), 3);
+    EXPECT_EQ(strip->height(), GradientBuilderWidget::DEFAULT_FIXED_SIZE);
+    // Four textures in one row of four, the first one current.
+    ImagesOption *table = textures.texturesOption();
+    EXPECT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(table->imagesModel()->paths().size(), 4);
+    EXPECT_FALSE(table->currentImage().isNull());
+    EXPECT_FALSE(textures.brush().textureImage().isNull());
+    auto *view = texturePanel->findChild<QTableView *>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isEnabled());
+    // The strip shows the gradient: red on the left edge, blue on the right, both opaque.
+    const QImage shownStrip = strip->grab().toImage();
+    const QColor left = shownStrip.pixelColor(2, 70);
+    const QColor right = shownStrip.pixelColor(shownStrip.width() - 3, 40);
+    EXPECT_GT(left.red(), 150);
+    EXPECT_LT(left.blue(), 100);
+    EXPECT_GT(right.blue(), 150);
+    EXPECT_LT(right.red(), 100);
+
+    const QImage picture = host.grab().toImage();
+    ASSERT_FALSE(picture.isNull());
+    keep(picture, QStringLiteral("paint_gradient_textures.png"));
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -66,7 +68,106 @@ VAZevir::NumGroupParameter<int> *intSlider(VAZevir::IParameterContainer *contain
         QLatin1String(name), adjustmentText(text), container, value, 1, min, max, *value, true, 5);
 }
 
+// QColor's double-precision unit value of an 8-bit channel: the channel widened to 16 bits
+// (times 0x101) over 0xffff.
+const std::array<double, 256> UnitOfChannel = [] {
+    std::array<double, 256> units {};
+    for (int k = 0; k < 256; ++k)
+        units[size_t(k)] = double(k * 0x101) / double(0xffff);
+    return units;
+}();
+
+// A whole-degree hue as QColor splits it into its sector (hue in hundredths of a degree over 6000)
+// and the fraction f within it; the middle level of the sector falls with f in odd sectors and
+// rises in even ones, so the table keeps f for odd sectors and 1 − f for even ones.
+struct HueSector
+{
+    int sector;
+    double share;
+};
+const std::array<HueSector, 360> SectorOfHue = [] {
+    std::array<HueSector, 360> sectors {};
+    for (int h = 0; h < 360; ++h) {
+        const double position = double(h * 100) / 6000.0;
+        const int sector = int(position);
+        const double fraction = position - sector;
+        sectors[size_t(h)] = HueSector {sector, sector & 1 ? fraction : 1.0 - fraction};
+    }
+    return sectors;
+}();
+
+// QColor's rounding of a non-negative double to an int.
+inline int roundUp(double value)
+{
+    return int(value + 0.5);
+}
+
+// QColor's 16-bit channel as an 8-bit one.
+inline int channelOf16(int value)
+{
+    return (value + 128) / 257;
+}
+
+// A unit value as QColor stores it (16 bits), then read as 8 bits.
+inline int channelOfUnit(double value)
+{
+    return channelOf16(roundUp(value * 65535.0));
+}
+
 } // namespace
+
+HsvColour hsvOfRgb(QRgb colour)
+{
+    const int red = qRed(colour);
+    const int green = qGreen(colour);
+    const int blue = qBlue(colour);
+    const int high = std::max(red, std::max(green, blue));
+    const int low = std::min(red, std::min(green, blue));
+    const double max = UnitOfChannel[size_t(high)];
+    HsvColour hsv;
+    hsv.value = channelOfUnit(max);
+    // Distinct channels differ by at least 1/255, so QColor's fuzzy tests are exact ones here.
+    if (high == low) {
+        hsv.hue = -1;
+        hsv.saturation = 0;
+        return hsv;
+    }
+    const double delta = max - UnitOfChannel[size_t(low)];
+    hsv.saturation = channelOfUnit(delta / max);
+    // The sector of the largest channel (red first, then green, then blue) and the two others in
+    // its order, chosen by index rather than by branches, as the largest channel varies from pixel
+    // to pixel. Sector 0 adds 0.0, which leaves the quotient as it is (the difference of equal
+    // channels is +0).
+    static constexpr double SectorStart[3] = {0.0, 2.0, 4.0};
+    const int sector = red == high ? 0 : green == high ? 1 : 2;
+    const int from = sector == 0 ? green : sector == 1 ? blue : red;
+    const int minus = sector == 0 ? blue : sector == 1 ? red : green;
+    double hue = SectorStart[sector]
+        + (UnitOfChannel[size_t(from)] - UnitOfChannel[size_t(minus)]) / delta;
+    hue *= 60.0;
+    hue += hue < 0.0 ? 360.0 : 0.0;
+    // QColor keeps hundredths of a degree and answers whole degrees.
+    hsv.hue = roundUp(hue * 100.0) / 100;
+    return hsv;
+}
+
+QRgb rgbOfHsv(int hue, int saturation, int value)
+{
+    if (saturation == 0)
+        return qRgba(value, value, value, 0);
+    const double s = UnitOfChannel[size_t(saturation)];
+    const double v = UnitOfChannel[size_t(value)];
+    const HueSector &sector = SectorOfHue[size_t(hue)];
+    // The three levels of the sector: the value, the middle level and the bottom; each sector
+    // puts them into red, green and blue in its order. Indexed rather than branched on, as the
+    // sector varies from pixel to pixel.
+    const int levels[3] = {channelOfUnit(v), channelOfUnit(v * (1.0 - (s * sector.share))),
+        channelOfUnit(v * (1.0 - s))};
+    static constexpr unsigned char Order[6][3]
+        = {{0, 1, 2}, {1, 0, 2}, {2, 0, 1}, {2, 1, 0}, {1, 2, 0}, {0, 2, 1}};
+    const unsigned char *order = Order[sector.sector];
+    return qRgba(levels[order[0]], levels[order[1]], levels[order[2]], 0);
+}
 
 QRgb correctionLUT(QRgb colour, const GammaLUT &lut)
 {
@@ -291,14 +392,12 @@ QRgb NodeHSV::getSample3(const QPoint &position) const
 {
     if (!m_rgbGen)
         return NeutralColour;
-    // QColor(QRgb) ignores the alpha byte; an achromatic colour reads hue −1. One conversion
-    // gives all three (hue(), saturation() and value() of an RGB colour convert each time).
-    QColor colour = QColor(m_rgbGen->getSample3(position)).toHsv();
-    const int h = qBound(0, colour.hue() + offset(m_hue, 359), 359);
-    const int s = clampChannel(colour.saturation() + offset(m_saturation, 255));
-    const int v = clampChannel(colour.value() + offset(m_value, 255));
-    colour.setHsv(h, s, v, 0);
-    return colour.rgba();
+    // QColor's conversions, step for step: an achromatic colour reads hue −1.
+    const HsvColour colour = hsvOfRgb(m_rgbGen->getSample3(position));
+    const int h = qBound(0, colour.hue + offset(m_hue, 359), 359);
+    const int s = clampChannel(colour.saturation + offset(m_saturation, 255));
+    const int v = clampChannel(colour.value + offset(m_value, 255));
+    return rgbOfHsv(h, s, v);
 }
 
 int NodeHSV::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
@@ -341,6 +440,8 @@ NodeLevels::NodeLevels(int uid)
     , m_black(0)
     , m_white(255)
     , m_gamma(0)
+    , m_channelTables {}
+    , m_tableSource(nullptr)
 {
     const VAZevir::HelpItem none;
     addInTerminal(QStringLiteral("source"), GreyBit | ColourBit, none);
@@ -382,6 +483,17 @@ void NodeLevels::rebuildTable()
     const int white = clampChannel(m_white);
     const int black = clampChannel(m_black);
     initGammaLUT(qMax(white, black), qMin(white, black), m_gamma, m_table);
+    for (int i = 0; i < 256; ++i) {
+        const QRgb entry = m_table.table[i];
+        m_channelTables[i] = entry << 16;
+        m_channelTables[256 + i] = entry << 8;
+        m_channelTables[512 + i] = entry;
+    }
+}
+
+void NodeLevels::updatePath()
+{
+    m_tableSource = m_blackGen || m_whiteGen || m_gammaGen ? nullptr : m_sourceGen;
 }
 
 int NodeLevels::onFilterStart(VAZevir::StatusObserver *)
@@ -392,23 +504,28 @@ int NodeLevels::onFilterStart(VAZevir::StatusObserver *)
 
 QRgb NodeLevels::getSample3(const QPoint &position) const
 {
+    // The per-pixel path is a call of its own, so that the table path keeps few registers.
+    if (!m_tableSource)
+        return correctedSample(position);
+    const QRgb c = m_tableSource->getSample3(position);
+    return m_channelTables[qRed(c)] | m_channelTables[256 + qGreen(c)]
+        | m_channelTables[512 + qBlue(c)];
+}
+
+QRgb NodeLevels::correctedSample(const QPoint &position) const
+{
     if (!m_sourceGen)
         return NeutralColour;
     const QRgb c = m_sourceGen->getSample3(position);
-    QRgb r;
-    if (!m_blackGen && !m_whiteGen && !m_gammaGen) {
-        r = correctionLUT(c, m_table);
-    } else {
-        // Stored levels outside 0..255 count as their nearest bound.
-        const int white = m_whiteGen ? m_whiteGen->getSample(position) : clampChannel(m_white);
-        const int black = m_blackGen ? m_blackGen->getSample(position) : clampChannel(m_black);
-        // A linked gamma sample (0..255) is the setting itself, so it can only brighten.
-        const int gamma = m_gammaGen ? m_gammaGen->getSample(position) : m_gamma;
-        r = gammaCorrection(linearCorrection(c, static_cast<unsigned>(qMax(white, black)),
-                                static_cast<unsigned>(qMin(white, black))),
-            gamma);
-    }
-    return qRgba(qRed(r), qGreen(r), qBlue(r), 0);
+    // Stored levels outside 0..255 count as their nearest bound.
+    const int white = m_whiteGen ? m_whiteGen->getSample(position) : clampChannel(m_white);
+    const int black = m_blackGen ? m_blackGen->getSample(position) : clampChannel(m_black);
+    // A linked gamma sample (0..255) is the setting itself, so it can only brighten.
+    const int gamma = m_gammaGen ? m_gammaGen->getSample(position) : m_gamma;
+    const QRgb r = gammaCorrection(linearCorrection(c, static_cast<unsigned>(qMax(white, black)),
+                                       static_cast<unsigned>(qMin(white, black))),
+        gamma);
+    return r & 0x00ffffffu;
 }
 
 int NodeLevels::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)
@@ -425,6 +542,7 @@ int NodeLevels::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal 
         getGeneratorInterface(&m_whiteGen, other, nullptr);
         m_whiteParam->setInactive();
     }
+    updatePath();
     return LTNodes::Node::onConnect(own, other);
 }
 
@@ -442,6 +560,7 @@ void NodeLevels::onDisconnect(const LTNodes::Terminal *own, const LTNodes::Termi
         m_whiteGen = nullptr;
         m_whiteParam->setActive();
     }
+    updatePath();
     LTNodes::Node::onDisconnect(own, other);
 }
 

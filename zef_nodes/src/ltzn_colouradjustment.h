@@ -21,6 +21,21 @@ QRgb correctionLUT(QRgb colour, const GammaLUT &lut);
 // below 0, 5 / (g + 5) above, 1 at 0) in the unit scale, through QColor (alpha 255).
 QRgb gammaCorrection(QRgb colour, int gamma);
 
+// A colour in HSV as whole numbers: hue 0..359 (−1 for a grey), saturation and value 0..255.
+struct HsvColour
+{
+    int hue;
+    int saturation;
+    int value;
+};
+// The HSV of colour (its alpha byte ignored), equal to QColor(colour).toHsv()'s hue(),
+// saturation() and value() for every colour: the same double-precision steps from the 16-bit
+// channels, without QColor's per-call overhead.
+HsvColour hsvOfRgb(QRgb colour);
+// The colour of hue (0..359), saturation and value (0..255) with alpha 0, equal to QColor's
+// setHsv(hue, saturation, value, 0) followed by rgba() for every such triple.
+QRgb rgbOfHsv(int hue, int saturation, int value);
+
 // The negative: colour input "inRgb" and grey input "in", colour output "outRgb" and grey output
 // "out" (several links each). Grey: 255 − the grey input, 128 without one. Colour: the inverted
 // colour input; without one the grey answer in all three channels. No parameters. The sources
@@ -157,6 +172,12 @@ public:
 
 private:
     void rebuildTable();
+    // The per-pixel path: the source's colour at position through the levels and gamma of the
+    // linked inputs.
+    QRgb correctedSample(const QPoint &position) const;
+    // After a link change: the source the table path reads, null when there is no source or a
+    // level or the gamma is linked (the per-pixel path).
+    void updatePath();
 
     LTNodes::NodeParameterContainer m_container;
     const Base3DGenerator *m_sourceGen;
@@ -170,6 +191,10 @@ private:
     VAZevir::NumGroupParameter<int> *m_whiteParam;
     VAZevir::NumGroupParameter<int> *m_gammaParam;
     GammaLUT m_table;
+    // m_table's entries in place as red, green and blue channels (256 each), so that the table
+    // path ORs three words.
+    QRgb m_channelTables[3 * 256];
+    const Base3DGenerator *m_tableSource;
 };
 
 } // namespace LTZEFNodes

@@ -31,6 +31,11 @@ NodeOriginalImage::NodeOriginalImage(int uid)
     , m_originalImage(nullptr)
     , m_rgbSource(nullptr)
     , m_alphaSource(nullptr)
+    , m_pixels(nullptr)
+    , m_stride(0)
+    , m_lastX(0)
+    , m_lastY(0)
+    , m_hasAlpha(false)
 {
     addOutTerminal(QStringLiteral("rgb"), SeveralLinksBit | ColourBit, VAZevir::HelpItem());
     addOutTerminal(QStringLiteral("alpha"), SeveralLinksBit | GreyBit, VAZevir::HelpItem());
@@ -50,21 +55,43 @@ const LTNodes::NodeDescriptor *NodeOriginalImage::descriptor() const
 void NodeOriginalImage::setOriginalImage(const QImage *picture)
 {
     m_originalImage = picture && !picture->isNull() && picture->depth() == 32 ? picture : nullptr;
+    readLayout();
 }
 
-QRgb NodeOriginalImage::pixel(const QPoint &position) const
+void NodeOriginalImage::readLayout()
+{
+    // The constant access never detaches the picture.
+    const QImage *picture = m_originalImage;
+    const unsigned char *pixels = picture ? picture->constBits() : nullptr;
+    const qsizetype stride = picture ? picture->bytesPerLine() : 0;
+    const int lastX = picture ? picture->width() - 1 : 0;
+    const int lastY = picture ? picture->height() - 1 : 0;
+    const bool hasAlpha = picture && picture->hasAlphaChannel();
+    // Written only when it changed, so that a pass start leaves an unchanged layout untouched for
+    // a preview drawn on another thread meanwhile.
+    if (pixels == m_pixels && stride == m_stride && lastX == m_lastX && lastY == m_lastY
+        && hasAlpha == m_hasAlpha)
+        return;
+    m_pixels = pixels;
+    m_stride = stride;
+    m_lastX = lastX;
+    m_lastY = lastY;
+    m_hasAlpha = hasAlpha;
+}
+
+inline QRgb NodeOriginalImage::pixel(const QPoint &position) const
 {
     // Positions outside the picture read its nearest edge pixel.
-    const int x = qBound(0, position.x(), m_originalImage->width() - 1);
-    const int y = qBound(0, position.y(), m_originalImage->height() - 1);
-    return reinterpret_cast<const QRgb *>(m_originalImage->constScanLine(y))[x];
+    const int x = qBound(0, position.x(), m_lastX);
+    const int y = qBound(0, position.y(), m_lastY);
+    return reinterpret_cast<const QRgb *>(m_pixels + y * m_stride)[x];
 }
 
 QRgb NodeOriginalImage::getSample3(const QPoint &position) const
 {
     if (m_rgbSource)
         return m_rgbSource->getSample3(position);
-    if (!m_originalImage)
+    if (!m_pixels)
         return NeutralColour;
     return pixel(position) & 0x00ffffffu;
 }
@@ -73,7 +100,7 @@ unsigned char NodeOriginalImage::getSample(const QPoint &position) const
 {
     if (m_alphaSource)
         return m_alphaSource->getSample(position);
-    if (!m_originalImage || !m_originalImage->hasAlphaChannel())
+    if (!m_hasAlpha)
         return 255;
     return static_cast<unsigned char>(qAlpha(pixel(position)));
 }
@@ -81,6 +108,7 @@ unsigned char NodeOriginalImage::getSample(const QPoint &position) const
 int NodeOriginalImage::onFilterStart(VAZevir::StatusObserver *observer)
 {
     Q_UNUSED(observer)
+    readLayout();
     if (m_originalImage || m_rgbSource)
         return 0;
     qWarning() << "NodeOriginalImage error: neither original image was set nor external "

@@ -22,8 +22,11 @@ namespace LTZEFNodes {
 // The source node "orgimage": the picture given to the graph's setUp (borrowed), or, inside a
 // sub-graph, what is linked to the sub-graph's "rgbIn" and "alphaIn" (borrowed interfaces). Outputs
 // "rgb" (bits 5) and "alpha" (bits 3). Static: it survives clearing the graph without force.
-// Samples are read through the picture's constant scan lines, so concurrent readers never detach
-// it; positions outside the picture read its nearest edge pixel.
+// Samples are read through the picture's constant pixel data, so concurrent readers never detach
+// it; positions outside the picture read its nearest edge pixel. The picture's layout (first
+// pixel, row stride, size, alpha channel) is taken when the picture is set and again at every pass
+// start, so that a sample costs no call into the picture: a client that replaces the picture's
+// pixel buffer sets the picture again (setUp) or starts a pass before asking for samples.
 class NodeOriginalImage : public ZEFNode, public Base1DGenerator, public Base3DGenerator
 {
 public:
@@ -53,7 +56,8 @@ public:
     // The alpha source's sample; else 255 without a picture or for one without alpha; else the
     // pixel's alpha.
     unsigned char getSample(const QPoint &position) const override;
-    // -1 with a warning when there is neither a picture nor a colour source.
+    // -1 with a warning when there is neither a picture nor a colour source. Takes the picture's
+    // layout afresh.
     int onFilterStart(VAZevir::StatusObserver *observer) override;
 
     const Base1DGenerator *toBase1DGenerator() const override;
@@ -64,11 +68,19 @@ public:
 
 private:
     QRgb pixel(const QPoint &position) const;
+    // Takes m_originalImage's layout into the members below (all zero without a picture).
+    void readLayout();
 
     LTNodes::NodeParameterContainer m_container;
     const QImage *m_originalImage;
     const Base3DGenerator *m_rgbSource;
     const Base1DGenerator *m_alphaSource;
+    // The picture's first pixel, bytes a row, last column and row, and whether it has alpha.
+    const unsigned char *m_pixels;
+    qsizetype m_stride;
+    int m_lastX;
+    int m_lastY;
+    bool m_hasAlpha;
 };
 
 // The size of the source picture of node's image-effect graph; 0 × 0 when the node is in no such

@@ -139,19 +139,32 @@ void FilterThread::run()
         const Base3DGenerator *rgb = node->m_rgbSource;
         const Base1DGenerator *alpha = node->m_alphaSource;
         const QRgb masked = NeutralColour;
+        const int left = rect.left();
+        const int width = rect.width();
         int row = 0;
         while (QRgb *line = node->getNextLine(&row)) {
             const int y = rect.top() + row;
-            for (int i = 0; i < rect.width(); ++i) {
-                const int x = rect.left() + i;
-                if (mask && mask[y * pictureWidth + x] == 0) {
-                    line[i] = masked;
-                    continue;
+            // What stays the same along a row is tested once a row, not once a pixel.
+            const uint8_t *maskRow = mask ? mask + y * pictureWidth + left : nullptr;
+            QPoint p(left, y);
+            if (maskRow) {
+                for (int i = 0; i < width; ++i, ++p.rx()) {
+                    if (maskRow[i] == 0) {
+                        line[i] = masked;
+                        continue;
+                    }
+                    const QRgb c = rgb->getSample3(p);
+                    const QRgb a = alpha ? alpha->getSample(p) : 255;
+                    line[i] = c | (a << 24);
                 }
-                const QPoint p(x, y);
-                const QRgb c = rgb->getSample3(p);
-                const QRgb a = alpha ? alpha->getSample(p) : 255;
-                line[i] = c | (a << 24);
+            } else if (alpha) {
+                for (int i = 0; i < width; ++i, ++p.rx()) {
+                    const QRgb c = rgb->getSample3(p);
+                    line[i] = c | (QRgb(alpha->getSample(p)) << 24);
+                }
+            } else {
+                for (int i = 0; i < width; ++i, ++p.rx())
+                    line[i] = rgb->getSample3(p) | 0xff000000u;
             }
             node->lineReady();
         }

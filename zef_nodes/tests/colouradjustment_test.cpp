@@ -11,8 +11,10 @@
 
 #include <QColor>
 #include <QDomDocument>
+#include <QRandomGenerator>
 
 #include <cmath>
+#include <vector>
 
 using namespace LTZEFNodes;
 using ZefTest::ChannelNode;
@@ -206,6 +208,76 @@ TEST_F(ColourAdjustment, HSVShiftsClampAndNeverWrap)
     EXPECT_EQ(node.getSample(QPoint(0, 0)), 70);
 }
 
+// The HSV node's own conversions give QColor's numbers: every grey, every colour made of the
+// edge channel values, every colour on the edges of the six hue sectors (one channel 255, one 0,
+// the third any value, in all six orders) and a large seeded sample; back, every hue with the
+// edge saturations and values, and a large seeded sample of triples.
+TEST_F(ColourAdjustment, HSVConversionsEqualQColors)
+{
+    std::vector<QRgb> colours;
+    for (int k = 0; k < 256; ++k)
+        colours.push_back(qRgb(k, k, k));
+    const int edges[] = {0, 1, 2, 127, 128, 129, 253, 254, 255};
+    for (int r : edges) {
+        for (int g : edges) {
+            for (int b : edges)
+                colours.push_back(qRgb(r, g, b));
+        }
+    }
+    for (int k = 0; k < 256; ++k) {
+        const int orders[6][3]
+            = {{255, k, 0}, {k, 255, 0}, {0, 255, k}, {0, k, 255}, {k, 0, 255}, {255, 0, k}};
+        for (const auto &o : orders) {
+            colours.push_back(qRgb(o[0], o[1], o[2]));
+            // The same sector edges below full value.
+            colours.push_back(qRgb(o[0] / 2, o[1] / 2, o[2] / 2));
+        }
+    }
+    QRandomGenerator random(197);
+    for (int i = 0; i < 300000; ++i)
+        colours.push_back(random.generate());
+    int mismatches = 0;
+    for (QRgb c : colours) {
+        const QColor expected = QColor(c).toHsv();
+        const HsvColour hsv = hsvOfRgb(c);
+        if (hsv.hue != expected.hue() || hsv.saturation != expected.saturation()
+            || hsv.value != expected.value()) {
+            if (++mismatches <= 5)
+                ADD_FAILURE() << std::hex << c << std::dec << ": " << hsv.hue << " "
+                              << hsv.saturation << " " << hsv.value << ", QColor " << expected.hue()
+                              << " " << expected.saturation() << " " << expected.value();
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+
+    struct Triple
+    {
+        int h;
+        int s;
+        int v;
+    };
+    std::vector<Triple> triples;
+    for (int h = 0; h < 360; ++h) {
+        for (int s : edges) {
+            for (int v : edges)
+                triples.push_back({h, s, v});
+        }
+    }
+    for (int i = 0; i < 300000; ++i)
+        triples.push_back({random.bounded(360), random.bounded(256), random.bounded(256)});
+    mismatches = 0;
+    for (const Triple &t : triples) {
+        QColor colour;
+        colour.setHsv(t.h, t.s, t.v, 0);
+        const QRgb expected = colour.rgba();
+        const QRgb own = rgbOfHsv(t.h, t.s, t.v);
+        if (own != expected && ++mismatches <= 5)
+            ADD_FAILURE() << t.h << " " << t.s << " " << t.v << ": " << std::hex << own
+                          << ", QColor " << expected;
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
 TEST_F(ColourAdjustment, LevelsTableInAPass)
 {
     ColourPass pass(ZefTest::seededPicture(19, 10, 4));
@@ -328,6 +400,16 @@ TEST_F(ColourAdjustment, LevelsTableFollowsFilterStartsAndPerPixelPathLiveValues
                       return brightened(pass.picture().pixel(x, y), 0, 180) | 0xff000000u;
                   }),
         0);
+
+    // Unlinked again: the table of the last start (white 180, gamma −100); without a source, the
+    // neutral colour.
+    term(levels, "gamma")->disconnectAll(false);
+    const auto cut = [](int v) { return v >= 180 ? 255 : 0; };
+    EXPECT_EQ(levels->getSample3(p), qRgba(cut(qRed(c)), cut(qGreen(c)), cut(qBlue(c)), 0));
+    term(levels, "source")->disconnectAll(false);
+    EXPECT_EQ(levels->getSample3(p), 0x00808080u);
+    ASSERT_EQ(term(&gamma, "out")->connect(term(levels, "gamma")), 0);
+    EXPECT_EQ(levels->getSample3(p), 0x00808080u);
 }
 
 TEST_F(ColourAdjustment, LevelsKeepsBlackBelowWhite)

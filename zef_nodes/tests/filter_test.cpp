@@ -405,6 +405,32 @@ TEST_F(FilterPass, TheSourceReadsTheNearestEdgeOutsideThePicture)
     }
 }
 
+// The source node reads the picture's pixels where they are at the pass: a picture given new
+// pixels of another size and kind between passes is read anew by the next pass, and by samples
+// once it is set up again.
+TEST_F(FilterPass, APictureGivenNewPixelsIsReadAnewByThePass)
+{
+    QImage picture = gradientPicture(5, 4, QImage::Format_ARGB32);
+    ZEFNodeGraph graph(nullptr);
+    ASSERT_EQ(graph.setUp(&picture, nullptr, nullptr, false), 0);
+    ASSERT_EQ(graph.filter(nullptr, 1), 0);
+    EXPECT_TRUE(isCopyOf(*graph.filteredImage(), picture, picture.rect()));
+
+    picture = gradientPicture(7, 6, QImage::Format_RGB32).mirrored(true, false);
+    QRect rect(0, 0, 5, 4);
+    ASSERT_EQ(graph.setUp(&picture, nullptr, &rect, false), 0);
+    const NodeOriginalImage *source = sourceOf(graph);
+    EXPECT_EQ(source->getSample3(QPoint(6, 5)), picture.pixel(6, 5) & 0x00ffffffu);
+    EXPECT_EQ(source->getSample(QPoint(6, 5)), 255);
+    QImage copy = picture;
+    picture = QImage();
+    picture = copy.copy();
+    copy = QImage();
+    ASSERT_EQ(graph.filter(nullptr, 2), 0);
+    EXPECT_TRUE(isCopyOf(*graph.filteredImage(), picture, rect));
+    EXPECT_EQ(source->getSample3(QPoint(10, 10)), picture.pixel(6, 5) & 0x00ffffffu);
+}
+
 // A sub-graph's result as a node: its colour blended over the source by the blend mode, its grey
 // mixed by opacity only, both as the settings were at the last pass's start.
 TEST_F(FilterPass, ASubGraphGivesItsResultBlended)
