@@ -1,6 +1,6 @@
 #include "canvasvisualisationlayer.h"
 
-#include "placeholders/vectorlayer.h"
+#include "vectorlayer.h"
 #include "recthelpers.h"
 
 #include <QPainter>

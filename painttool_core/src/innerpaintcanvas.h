@@ -23,7 +23,7 @@
 
 #include "eventchain.h"
 #include "painttarget.h"
-#include "placeholders/vectorlayer.h"
+#include "vectorlayer.h"
 #include "tool.h"
 
 #include <QImage>

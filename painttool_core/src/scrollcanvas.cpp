@@ -5,8 +5,8 @@
 #include "cursorbuilder.h"
 #include "innerpaintcanvas.h"
 #include "paintablescrollarea.h"
-#include "placeholders/rulerbar.h"
-#include "placeholders/vectorlayer.h"
+#include "rulerbar.h"
+#include "vectorlayer.h"
 
 #include <QGridLayout>
 #include <QMouseEvent>

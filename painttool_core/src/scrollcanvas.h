@@ -11,7 +11,7 @@
 // the rulers and the corner widget become children in setRulers(); the cursor builder and the
 // zoom option are only pointed to. GUI thread only.
 
-#include "placeholders/rulerbar.h"
+#include "rulerbar.h"
 #include "tool.h"
 
 #include <QPoint>

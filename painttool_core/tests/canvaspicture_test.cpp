@@ -7,7 +7,7 @@
 #include "innerpaintcanvas.h"
 #include "ltui_styleconfig.h"
 #include "paintcanvas.h"
-#include "placeholders/rulerbar.h"
+#include "rulerbar.h"
 #include "scrollcanvas.h"
 #include "visiblesizelayer.h"
 

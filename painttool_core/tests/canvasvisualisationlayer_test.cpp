@@ -4,7 +4,7 @@
 
 #include "canvasmateriallayer.h"
 #include "canvasvisualisationlayer.h"
-#include "placeholders/vectorlayer.h"
+#include "vectorlayer.h"
 #include "recthelpers.h"
 #include "visiblesizelayer.h"
 

@@ -6,7 +6,7 @@
 #include "comboboxoption.h"
 #include "innerpaintcanvas.h"
 #include "paintablescrollarea.h"
-#include "placeholders/rulerbar.h"
+#include "rulerbar.h"
 #include "scrollcanvas.h"
 
 #include <QDragEnterEvent>
@@ -139,20 +139,22 @@ TEST_F(ScrollCanvasTest, TheOriginDroppedFromTheCornerSetsTheZeroOffsetAndADoubl
     // The crosshair follows the pointer in the canvas: (60, 40) less the scroll area's (16, 16).
     EXPECT_TRUE(scrollCanvas.canvas()->isAxisShown());
     EXPECT_EQ(scrollCanvas.canvas()->axisPoint(), QPoint(44, 24));
-    EXPECT_DOUBLE_EQ(horizontal->currentPos(), 44.0);
-    EXPECT_DOUBLE_EQ(vertical->currentPos(), 24.0);
+    // The rulers read 44 and 24 under their indicators (no zoom, no scroll, no zero point).
+    EXPECT_EQ(horizontal->currentPos(), 44);
+    EXPECT_EQ(vertical->currentPos(), 24);
 
     sendMouse(&scrollCanvas, QEvent::MouseButtonRelease, QPointF(116, 66));
     // (116, 66) less the canvas's (0, 0) less the rulers' 16.
     EXPECT_EQ(scrollCanvas.canvas()->zeroOffset(), QPoint(100, 50));
-    EXPECT_DOUBLE_EQ(horizontal->pos0(), 100.0);
-    EXPECT_DOUBLE_EQ(vertical->pos0(), 50.0);
+    // The rulers' zero points moved there: ruler value 0 stands at 100 and 50.
+    EXPECT_DOUBLE_EQ(horizontal->transformValue(0), 100.0);
+    EXPECT_DOUBLE_EQ(vertical->transformValue(0), 50.0);
     EXPECT_FALSE(scrollCanvas.canvas()->isAxisShown());
 
     sendMouse(&scrollCanvas, QEvent::MouseButtonDblClick, QPointF(8, 8));
     EXPECT_EQ(scrollCanvas.canvas()->zeroOffset(), QPoint(0, 0));
-    EXPECT_EQ(horizontal->resetCount(), 1);
-    EXPECT_EQ(vertical->resetCount(), 1);
+    EXPECT_DOUBLE_EQ(horizontal->transformValue(0), 0.0);
+    EXPECT_DOUBLE_EQ(vertical->transformValue(0), 0.0);
 }
 
 TEST_F(ScrollCanvasTest, GuidesDraggedFromTheRulersGiveRoundedImagePositions)

@@ -349,6 +349,7 @@ NodeNormalize::NodeNormalize(int uid)
     m_container.helpItem().setBody(
         autoText("The node normalizes every color channel by means of increasing its dynamic "
                  "range. This usually results in more contrast image."));
+    buildLevels();
 }
 
 NodeNormalize::~NodeNormalize() = default;
@@ -377,8 +378,11 @@ int NodeNormalize::onFilterStart(VAZevir::StatusObserver *observer)
     const int stepX = gridStep(width);
     const int stepY = gridStep(height);
     for (int y = 0; y < height; y += stepY) {
-        if (stopRequested(observer))
+        if (stopRequested(observer)) {
+            // The samples keep the last pass's scales with the extremes found so far.
+            buildLevels();
             return -1;
+        }
         for (int x = y % stepX; x < width; x += stepX) {
             const QRgb c = m_inputGen->getSample3(QPoint(x, y));
             const int values[3] = {qRed(c), qGreen(c), qBlue(c)};
@@ -393,7 +397,24 @@ int NodeNormalize::onFilterStart(VAZevir::StatusObserver *observer)
             ? 255.0f / float(m_largest[channel] - m_smallest[channel])
             : 0.0f;
     }
+    buildLevels();
     return 0;
+}
+
+void NodeNormalize::buildLevels()
+{
+    for (int channel = 0; channel < 3; ++channel) {
+        const float s = m_scale[channel];
+        for (int level = 0; level < 256; ++level) {
+            int value = level;
+            if (s > 0.0f) {
+                const float v = float(level - m_smallest[channel]) * s + 0.5f;
+                // Limited before the conversion, so that no value is out of an int's range.
+                value = static_cast<int>(qBound(0.0f, v, 255.0f));
+            }
+            m_levels[channel][level] = static_cast<unsigned char>(value);
+        }
+    }
 }
 
 QRgb NodeNormalize::getSample3(const QPoint &position) const
@@ -401,16 +422,7 @@ QRgb NodeNormalize::getSample3(const QPoint &position) const
     if (!m_inputGen)
         return NeutralColour;
     const QRgb c = m_inputGen->getSample3(position);
-    int values[3] = {qRed(c), qGreen(c), qBlue(c)};
-    for (int channel = 0; channel < 3; ++channel) {
-        const float s = m_scale[channel];
-        if (s > 0.0f) {
-            const float v = float(values[channel] - m_smallest[channel]) * s + 0.5f;
-            // Limited before the conversion, so that no value is out of an int's range.
-            values[channel] = static_cast<int>(qBound(0.0f, v, 255.0f));
-        }
-    }
-    return qRgba(values[0], values[1], values[2], 0);
+    return qRgba(m_levels[0][qRed(c)], m_levels[1][qGreen(c)], m_levels[2][qBlue(c)], 0);
 }
 
 int NodeNormalize::onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other)

@@ -166,11 +166,17 @@ public:
     static int gridStep(int size);
 
 private:
+    // Renews the levels from the smallest values and the scales.
+    void buildLevels();
+
     LTNodes::NodeParameterContainer m_container;
     const Base3DGenerator *m_inputGen;
     int m_smallest[3];
     int m_largest[3];
     float m_scale[3];
+    // The stretch of every level of each channel at the smallest values and scales above, which
+    // a sample looks up; renewed whenever either changes, before the samplers run.
+    unsigned char m_levels[3][256];
 };
 
 // Histogram equalisation per channel through three 256-entry tables: a level maps to 255 times the

@@ -1,5 +1,7 @@
 #include "ltzn_brightnesscontrast.h"
 
+#include "ltzn_colouradjustment.h"
+
 #include "ltzn_nodegraph.h"
 #include "ltzn_nodetypes.h"
 #include "ltzn_pixelhelpers.h"
@@ -67,11 +69,8 @@ QRgb contrast(QRgb colour, double factorRed, double factorGreen, double factorBl
 
 QRgb brightness(QRgb colour, double factor)
 {
-    // One conversion to HSV gives all three components.
-    QColor hsv = QColor(colour).toHsv();
-    const double v = qBound(0.0, hsv.valueF() * factor, 1.0);
-    hsv.setHsvF(hsv.hueF(), hsv.saturationF(), v, 1.0);
-    return hsv.rgba();
+    // QColor's float HSV round trip, without its per-call cost.
+    return scaledHsvValue(colour, factor);
 }
 
 // --- Brightness / Contrast -----------------------------------------------------------------------
@@ -110,6 +109,21 @@ NodeBrightnessContrast::NodeBrightnessContrast(int uid)
     m_container.paramLists().append(list);
     m_container.helpItem().setTitle(m_descriptor.caption);
     m_container.helpItem().setBody(correctionText("Adjusts brightness and contrast of the image."));
+    buildContrastTable();
+}
+
+int NodeBrightnessContrast::onFilterStart(VAZevir::StatusObserver *)
+{
+    buildContrastTable();
+    return 0;
+}
+
+void NodeBrightnessContrast::buildContrastTable()
+{
+    m_tableContrast = m_contrast;
+    const double factor = factorOf(m_contrast);
+    for (int level = 0; level < 256; ++level)
+        m_contrastTable[level] = static_cast<unsigned char>(contrastChannel(level, factor));
 }
 
 NodeBrightnessContrast::~NodeBrightnessContrast() = default;
@@ -124,6 +138,11 @@ QRgb NodeBrightnessContrast::getSample3(const QPoint &position) const
     if (!m_inputGen)
         return NeutralColour;
     const QRgb s = m_inputGen->getSample3(position);
+    if (!m_contrastGen && !m_brightnessGen && m_contrast == m_tableContrast) {
+        const QRgb contrasted = qRgb(m_contrastTable[qRed(s)], m_contrastTable[qGreen(s)],
+            m_contrastTable[qBlue(s)]);
+        return brightness(contrasted, factorOf(m_brightness)) & 0x00ffffffu;
+    }
     double red;
     double green;
     double blue;

@@ -1,8 +1,9 @@
 #pragma once
 
-// Two per-pixel colour corrections that keep nothing between pixels and prepare nothing:
-// brightness and contrast (contrast around mid grey, then a scale of the HSV value), and a
-// logarithmic correction of the HSL lightness that keeps hue and saturation.
+// Two per-pixel colour corrections that keep nothing between pixels: brightness and contrast
+// (contrast around mid grey, then a scale of the HSV value; a filter start only tabulates the
+// contrast parameter's channel mapping), and a logarithmic correction of the HSL lightness that
+// keeps hue and saturation.
 
 #include "ltzn_node.h"
 
@@ -41,6 +42,8 @@ public:
     QRgb getSample3(const QPoint &position) const override;
     int onConnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
     void onDisconnect(const LTNodes::Terminal *own, const LTNodes::Terminal *other) override;
+    // Renews the contrast table for the current "Contrast Factor"; 0.
+    int onFilterStart(VAZevir::StatusObserver *observer) override;
 
     const LTNodes::NodeDescriptor *descriptor() const override;
     VAZevir::IParameterContainer *paramContainer() override { return &m_container; }
@@ -48,6 +51,8 @@ public:
     void *objectPtr() override { return this; }
 
 private:
+    void buildContrastTable();
+
     LTNodes::NodeParameterContainer m_container;
     const Base3DGenerator *m_inputGen;
     const Base3DGenerator *m_brightnessGen;
@@ -56,6 +61,11 @@ private:
     int m_brightness;
     VAZevir::NumGroupParameter<int> *m_contrastParam;
     VAZevir::NumGroupParameter<int> *m_brightnessParam;
+    // contrastChannel of every level at the factor of the contrast value the table was made for
+    // (at construction and every filter start): a sample with that value looks its channels up.
+    // Written only before the samplers run.
+    int m_tableContrast;
+    unsigned char m_contrastTable[256];
 };
 
 // Logarithmic correction: the HSL lightness L of the "rgbIn" sample (mid grey without one) becomes

@@ -169,6 +169,50 @@ QRgb rgbOfHsv(int hue, int saturation, int value)
     return qRgba(levels[order[0]], levels[order[1]], levels[order[2]], 0);
 }
 
+QRgb scaledHsvValue(QRgb colour, double factor)
+{
+    const int red = qRed(colour);
+    const int green = qGreen(colour);
+    const int blue = qBlue(colour);
+    const int high = std::max(red, std::max(green, blue));
+    const int low = std::min(red, std::min(green, blue));
+    // QColor's 16-bit value of an 8-bit colour is its largest channel widened, and valueF that
+    // over 0xffff; the new value is stored back in 16 bits.
+    const double max = UnitOfChannel[size_t(high)];
+    const double v = qBound(0.0, max * factor, 1.0);
+    const int value = roundUp(v * 65535.0);
+    if (high == low) {
+        // A grey keeps no hue and comes back as its value in every channel.
+        const int grey = channelOf16(value);
+        return qRgb(grey, grey, grey);
+    }
+    // Hue (hundredths of a degree) and 16-bit saturation as hsvOfRgb finds them; hueF() and
+    // saturationF() given back to setHsvF store the same whole numbers again.
+    const double delta = max - UnitOfChannel[size_t(low)];
+    const double s = double(roundUp(delta / max * 65535.0)) / 65535.0;
+    static constexpr double SectorStart[3] = {0.0, 2.0, 4.0};
+    const int sector = red == high ? 0 : green == high ? 1 : 2;
+    const int from = sector == 0 ? green : sector == 1 ? blue : red;
+    const int minus = sector == 0 ? blue : sector == 1 ? red : green;
+    double hue = SectorStart[sector]
+        + (UnitOfChannel[size_t(from)] - UnitOfChannel[size_t(minus)]) / delta;
+    hue *= 60.0;
+    hue += hue < 0.0 ? 360.0 : 0.0;
+    const int hundredths = roundUp(hue * 100.0);
+    // Back to RGB as QColor does from its 16-bit HSV form.
+    const double h = hundredths == 36000 ? 0.0 : double(hundredths) / 6000.0;
+    const double unitValue = double(value) / 65535.0;
+    const int i = int(h);
+    const double f = h - i;
+    const double share = i & 1 ? f : 1.0 - f;
+    const int levels[3] = {channelOfUnit(unitValue),
+        channelOfUnit(unitValue * (1.0 - (s * share))), channelOfUnit(unitValue * (1.0 - s))};
+    static constexpr unsigned char Order[6][3]
+        = {{0, 1, 2}, {1, 0, 2}, {2, 0, 1}, {2, 1, 0}, {1, 2, 0}, {0, 2, 1}};
+    const unsigned char *order = Order[i];
+    return qRgb(levels[order[0]], levels[order[1]], levels[order[2]]);
+}
+
 QRgb correctionLUT(QRgb colour, const GammaLUT &lut)
 {
     return qRgb(lut.table[qRed(colour)], lut.table[qGreen(colour)], lut.table[qBlue(colour)]);

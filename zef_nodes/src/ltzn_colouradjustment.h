@@ -35,6 +35,11 @@ HsvColour hsvOfRgb(QRgb colour);
 // The colour of hue (0..359), saturation and value (0..255) with alpha 0, equal to QColor's
 // setHsv(hue, saturation, value, 0) followed by rgba() for every such triple.
 QRgb rgbOfHsv(int hue, int saturation, int value);
+// The colour (its alpha byte ignored) with its HSV value times factor, limited to 0..1, opaque:
+// equal to QColor(colour).toHsv(), setHsvF(hueF(), saturationF(), v, 1.0) with v the limited
+// product of valueF() and factor, then rgba(), for every colour and factor. QColor's hue in
+// hundredths of a degree and its 16-bit saturation and value are kept throughout.
+QRgb scaledHsvValue(QRgb colour, double factor);
 
 // The negative: colour input "inRgb" and grey input "in", colour output "outRgb" and grey output
 // "out" (several links each). Grey: 255 − the grey input, 128 without one. Colour: the inverted

@@ -324,6 +324,10 @@ void NodeThreshold::buildWeights()
     m_weightsSmooth = m_smooth;
     for (int b = 0; b < 256; ++b)
         m_weights[b] = smoothWeight(b, m_smooth, m_threshold);
+    m_blendLow = m_lowRgb.load(std::memory_order_relaxed);
+    m_blendHigh = m_highRgb.load(std::memory_order_relaxed);
+    for (int sum = 0; sum < 766; ++sum)
+        m_blends[sum] = blend(m_weights[sum / 3], m_blendLow, m_blendHigh);
 }
 
 NodeThreshold::~NodeThreshold() = default;
@@ -331,6 +335,13 @@ NodeThreshold::~NodeThreshold() = default;
 const LTNodes::NodeDescriptor *NodeThreshold::descriptor() const
 {
     return &m_descriptor;
+}
+
+QRgb NodeThreshold::blend(double weight, QRgb low, QRgb high)
+{
+    const auto mix = [weight](int l, int h) { return int((h - l) * weight + l) & 0xff; };
+    return qRgb(
+        mix(qRed(low), qRed(high)), mix(qGreen(low), qGreen(high)), mix(qBlue(low), qBlue(high)));
 }
 
 double NodeThreshold::smoothWeight(int brightness, int smooth, int threshold)
@@ -356,19 +367,29 @@ QRgb NodeThreshold::applySmooth(
     const QPoint &point, int smooth, int threshold, QRgb low, QRgb high) const
 {
     const QRgb c = m_source->getSample3(point);
-    const int brightness = (qRed(c) + qGreen(c) + qBlue(c)) / 3;
-    const double w = threshold == m_weightsThreshold && smooth == m_weightsSmooth
-        ? m_weights[brightness]
-        : smoothWeight(brightness, smooth, threshold);
-    const auto mix = [w](int l, int h) { return int((h - l) * w + l) & 0xff; };
-    return qRgb(
-        mix(qRed(low), qRed(high)), mix(qGreen(low), qGreen(high)), mix(qBlue(low), qBlue(high)));
+    const int sum = qRed(c) + qGreen(c) + qBlue(c);
+    if (threshold == m_weightsThreshold && smooth == m_weightsSmooth) {
+        // The colours of the parameters (or inputs that happen to give them) at the prepared
+        // threshold and smoothness: one look-up, the same blend.
+        if (low == m_blendLow && high == m_blendHigh)
+            return m_blends[sum];
+        return blend(m_weights[sum / 3], low, high);
+    }
+    return blend(smoothWeight(sum / 3, smooth, threshold), low, high);
 }
 
 QRgb NodeThreshold::getSample3(const QPoint &position) const
 {
     if (!m_source)
         return NeutralColour;
+    if (!(m_thresholdGen || m_smoothGen || m_lowGen || m_highGen)
+        && m_threshold == m_weightsThreshold && m_smooth == m_weightsSmooth
+        && m_lowRgb.load(std::memory_order_relaxed) == m_blendLow
+        && m_highRgb.load(std::memory_order_relaxed) == m_blendHigh) {
+        // Everything from the parameters as prepared: the blend of the source's sum.
+        const QRgb c = m_source->getSample3(position);
+        return m_blends[qRed(c) + qGreen(c) + qBlue(c)] & 0x00ffffffu;
+    }
     const int t = m_thresholdGen
         ? transformToNewBounds(int(m_thresholdGen->getSample(position)), 0, 255, 0, 100)
         : m_threshold;

@@ -117,6 +117,9 @@ public:
     int onFilterStart(VAZevir::StatusObserver *observer) override;
     // The blend weight of high (0..1) for a brightness, smooth and threshold in percent.
     static double smoothWeight(int brightness, int smooth, int threshold);
+    // Each channel of low and high mixed as (high − low) × weight + low, truncated, as its low
+    // byte; opaque.
+    static QRgb blend(double weight, QRgb low, QRgb high);
 
     const LTNodes::NodeDescriptor *descriptor() const override;
     VAZevir::IParameterContainer *paramContainer() override { return &m_container; }
@@ -146,6 +149,12 @@ private:
     int m_weightsThreshold;
     int m_weightsSmooth;
     double m_weights[256];
+    // The blends of the two colours of the last pass start (or construction) for every sum of a
+    // source sample's three channels (0..765), at the weights above: a pixel with those colours
+    // looks its result up. Written only before the samplers run.
+    QRgb m_blendLow;
+    QRgb m_blendHigh;
+    QRgb m_blends[766];
 };
 
 } // namespace LTZEFNodes

@@ -9,6 +9,10 @@
 
 #include <cmath>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace LTZEFNodes {
 
 namespace {
@@ -247,11 +251,39 @@ NodeMax::NodeMax(int uid)
                     "<b>rgbIn2</b> inputs."))
 { }
 
+namespace {
+
+// The larger (or smaller) of each pair of red, green and blue channels, alpha 0: one byte-wise
+// operation on the packed pixels where the processor has one.
+inline QRgb channelMax(QRgb a, QRgb b)
+{
+#ifdef __SSE2__
+    const __m128i larger = _mm_max_epu8(
+        _mm_cvtsi32_si128(static_cast<int>(a)), _mm_cvtsi32_si128(static_cast<int>(b)));
+    return static_cast<QRgb>(_mm_cvtsi128_si32(larger)) & 0x00ffffffu;
+#else
+    return qRgba(qMax(qRed(a), qRed(b)), qMax(qGreen(a), qGreen(b)), qMax(qBlue(a), qBlue(b)), 0);
+#endif
+}
+
+inline QRgb channelMin(QRgb a, QRgb b)
+{
+#ifdef __SSE2__
+    const __m128i smaller = _mm_min_epu8(
+        _mm_cvtsi32_si128(static_cast<int>(a)), _mm_cvtsi32_si128(static_cast<int>(b)));
+    return static_cast<QRgb>(_mm_cvtsi128_si32(smaller)) & 0x00ffffffu;
+#else
+    return qRgba(qMin(qRed(a), qRed(b)), qMin(qGreen(a), qGreen(b)), qMin(qBlue(a), qBlue(b)), 0);
+#endif
+}
+
+} // namespace
+
 QRgb NodeMax::getSample3(const QPoint &position) const
 {
     QRgb a, b;
     operands(position, &a, &b);
-    return qRgba(qMax(qRed(a), qRed(b)), qMax(qGreen(a), qGreen(b)), qMax(qBlue(a), qBlue(b)), 0);
+    return channelMax(a, b);
 }
 
 const LTNodes::NodeDescriptor &NodeMin::m_descriptor
@@ -274,7 +306,7 @@ QRgb NodeMin::getSample3(const QPoint &position) const
 {
     QRgb a, b;
     operands(position, &a, &b);
-    return qRgba(qMin(qRed(a), qRed(b)), qMin(qGreen(a), qGreen(b)), qMin(qBlue(a), qBlue(b)), 0);
+    return channelMin(a, b);
 }
 
 // --- Rounding ------------------------------------------------------------------------------------

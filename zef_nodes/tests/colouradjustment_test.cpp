@@ -278,6 +278,64 @@ TEST_F(ColourAdjustment, HSVConversionsEqualQColors)
     EXPECT_EQ(mismatches, 0);
 }
 
+// The value scaling of the brightness correction gives QColor's float HSV round trip: every grey,
+// every colour of edge channel values and every colour on the edges of the six hue sectors (at
+// full and at half value) under every factor the parameters give (0 to 2 by hundredths) and
+// every factor a brightness input gives (the value of each level), and a large seeded sample of
+// colours, alpha bytes included, under factors drawn from both sets and from the whole range.
+TEST_F(ColourAdjustment, ScaledHsvValueEqualsQColorsRoundTrip)
+{
+    const auto viaQColor = [](QRgb colour, double factor) {
+        QColor hsv = QColor(colour).toHsv();
+        const double v = qBound(0.0, hsv.valueF() * factor, 1.0);
+        hsv.setHsvF(hsv.hueF(), hsv.saturationF(), v, 1.0);
+        return hsv.rgba();
+    };
+    std::vector<double> factors;
+    // (100 + parameter) / 100 for the parameters -100..100.
+    for (int k = 0; k <= 200; ++k)
+        factors.push_back(k / 100.0);
+    for (int k = 0; k < 256; ++k)
+        factors.push_back(QColor(qRgb(k, 0, 0)).valueF());
+    std::vector<QRgb> colours;
+    for (int k = 0; k < 256; ++k)
+        colours.push_back(qRgb(k, k, k));
+    const int edges[] = {0, 1, 2, 127, 128, 129, 253, 254, 255};
+    for (int r : edges) {
+        for (int g : edges) {
+            for (int b : edges)
+                colours.push_back(qRgb(r, g, b));
+        }
+    }
+    for (int k = 0; k < 256; ++k) {
+        const int orders[6][3]
+            = {{255, k, 0}, {k, 255, 0}, {0, 255, k}, {0, k, 255}, {k, 0, 255}, {255, 0, k}};
+        for (const auto &o : orders) {
+            colours.push_back(qRgb(o[0], o[1], o[2]));
+            colours.push_back(qRgb(o[0] / 2, o[1] / 2, o[2] / 2));
+        }
+    }
+    int mismatches = 0;
+    const auto check = [&](QRgb c, double factor) {
+        const QRgb expected = viaQColor(c, factor);
+        const QRgb own = scaledHsvValue(c, factor);
+        if (own != expected && ++mismatches <= 5)
+            ADD_FAILURE() << std::hex << c << std::dec << " x " << factor << ": " << std::hex
+                          << own << ", QColor " << expected;
+    };
+    for (QRgb c : colours) {
+        for (double factor : factors)
+            check(c, factor);
+    }
+    QRandomGenerator random(110);
+    for (int i = 0; i < 300000; ++i) {
+        const QRgb c = random.generate();
+        check(c, factors[size_t(random.bounded(int(factors.size())))]);
+        check(c, random.generateDouble() * 2.0);
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
 TEST_F(ColourAdjustment, LevelsTableInAPass)
 {
     ColourPass pass(ZefTest::seededPicture(19, 10, 4));

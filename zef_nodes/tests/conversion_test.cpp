@@ -271,6 +271,43 @@ TEST_F(Conversion, ThresholdPass)
         0);
 }
 
+// Settings changed after a pass start, before the next one, take effect at once in samples: the
+// blends prepared at the start are not used for other settings.
+TEST_F(Conversion, ThresholdSamplesFollowChangesSinceThePassStart)
+{
+    ColourPass pass(ZefTest::seededPicture(16, 16, 71));
+    auto *node = pass.add(new NodeThreshold(-1));
+    ASSERT_EQ(term(pass.source, "rgb")->connect(term(node, "source")), 0);
+    VAZevir::IParameterContainer *c = node->paramContainer();
+    ASSERT_GE(c->setIntParam(QStringLiteral("Smooth"), 20), 0);
+    pass.toResult(node, "out");
+    pass.run();
+    const auto expected = [&](int x, int y, int smooth, int threshold, QRgb low, QRgb high) {
+        const QRgb p = pass.picture().pixel(x, y);
+        const int brightness = (qRed(p) + qGreen(p) + qBlue(p)) / 3;
+        return NodeThreshold::blend(NodeThreshold::smoothWeight(brightness, smooth, threshold),
+                   low, high)
+            & 0x00ffffffu;
+    };
+    const auto mismatches = [&](int smooth, int threshold, QRgb low, QRgb high) {
+        int count = 0;
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                if (node->getSample3(QPoint(x, y))
+                    != expected(x, y, smooth, threshold, low, high))
+                    ++count;
+            }
+        }
+        return count;
+    };
+    EXPECT_EQ(mismatches(20, 50, qRgb(0, 0, 0), qRgb(255, 255, 255)), 0);
+    ASSERT_GE(c->setIntParam(QStringLiteral("Threshold"), 70), 0);
+    EXPECT_EQ(mismatches(20, 70, qRgb(0, 0, 0), qRgb(255, 255, 255)), 0);
+    ASSERT_GE(c->setIntParam(QStringLiteral("Threshold"), 50), 0);
+    ASSERT_GE(c->setColorParam(QStringLiteral("Low"), VAZevir::Color(40, 80, 120, 255, 2.2f)), 0);
+    EXPECT_EQ(mismatches(20, 50, qRgb(40, 80, 120), qRgb(255, 255, 255)), 0);
+}
+
 // The colours survive storing and loading, and a silent change reaches the next pass.
 TEST_F(Conversion, ThresholdColoursAfterLoadingAndSilentChanges)
 {

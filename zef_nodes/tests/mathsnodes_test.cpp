@@ -183,6 +183,43 @@ TEST_F(MathsNodes, MaxAndMin)
     EXPECT_FALSE(isActive(&max, "color2"));
 }
 
+// Every pair of edge levels in each channel, the inputs' alpha bytes any value: each channel is
+// compared as an unsigned 8-bit number on its own, and the result's alpha is 0.
+TEST_F(MathsNodes, MaxAndMinTakeEachChannelOnItsOwn)
+{
+    NodeMax max(1);
+    NodeMin min(1);
+    const int levels[] = {0, 1, 2, 126, 127, 128, 129, 254, 255};
+    const int alphas[] = {0, 1, 127, 128, 255};
+    int mismatches = 0;
+    int k = 0;
+    for (int x : levels) {
+        for (int y : levels) {
+            // Each channel sees the pair in another order and against other neighbours.
+            const QRgb a = qRgba(x, y, 255 - x, alphas[k % 5]);
+            const QRgb b = qRgba(y, x, 255 - y, alphas[(k / 5) % 5]);
+            ++k;
+            ColourNode first(QStringLiteral("a"), a);
+            ColourNode second(QStringLiteral("b"), b);
+            for (ZEFNode *node : {static_cast<ZEFNode *>(&max), static_cast<ZEFNode *>(&min)}) {
+                ASSERT_EQ(term(&first, "out")->connect(term(node, "rgbIn1")), 0);
+                ASSERT_EQ(term(&second, "out")->connect(term(node, "rgbIn2")), 0);
+            }
+            const QRgb high = qRgba(qMax(x, y), qMax(x, y), qMax(255 - x, 255 - y), 0);
+            const QRgb low = qRgba(qMin(x, y), qMin(x, y), qMin(255 - x, 255 - y), 0);
+            if (max.getSample3(QPoint()) != high || min.getSample3(QPoint()) != low) {
+                if (++mismatches <= 5)
+                    ADD_FAILURE() << x << " " << y;
+            }
+            for (ZEFNode *node : {static_cast<ZEFNode *>(&max), static_cast<ZEFNode *>(&min)}) {
+                term(&first, "out")->disconnect(term(node, "rgbIn1"), false);
+                term(&second, "out")->disconnect(term(node, "rgbIn2"), false);
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
 TEST_F(MathsNodes, RoundingToTheGranularity)
 {
     const struct

@@ -1,0 +1,48 @@
+#include "genericvectoritem.h"
+
+#include "griditem.h"
+#include "guideitem.h"
+
+GenericVectorItem::GenericVectorItem(QGraphicsItem *parent)
+    : QAbstractGraphicsShapeItem(parent)
+{ }
+
+QDataStream &operator<<(QDataStream &stream, GenericVectorItem *item)
+{
+    item->serialize(stream);
+    return stream;
+}
+
+QDataStream &operator>>(QDataStream &stream, GenericVectorItem *item)
+{
+    item->deserialize(stream);
+    return stream;
+}
+
+QMap<QString, GenericVectorItemFactory::Creator> &GenericVectorItemFactory::creators()
+{
+    static QMap<QString, Creator> map = [] {
+        QMap<QString, Creator> items;
+        items.insert(QStringLiteral("GuideItem"),
+            [] { return new GuideItem(QPoint(), 0, Qt::Horizontal, nullptr); });
+        items.insert(QStringLiteral("GridItem"), [] { return new GridItem(nullptr); });
+        return items;
+    }();
+    return map;
+}
+
+GenericVectorItem *GenericVectorItemFactory::createObject(const QString &name)
+{
+    const Creator creator = creators().value(name);
+    return creator ? creator() : nullptr;
+}
+
+void GenericVectorItemFactory::registerClass(const QString &classId, const Creator &creator)
+{
+    creators().insert(classId, creator);
+}
+
+bool GenericVectorItemFactory::hasClass(const QString &classId)
+{
+    return creators().contains(classId);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+// The base of every vector item that is not a shape (guides, the grid, frames of the crop,
+// selection and transform tools) and the factory that re-creates such items by class id while a
+// vector-layer blob is read. An item writes its own record after its class id; its deserialize
+// reads that record through the stream and, when the stream does not hold it whole, leaves the
+// item as it was and the stream's status failed, so that the reader behind it stops too.
+// GUI thread only.
+
+#include <QAbstractGraphicsShapeItem>
+#include <QDataStream>
+#include <QMap>
+#include <QString>
+
+#include <functional>
+
+class GenericVectorItem : public QAbstractGraphicsShapeItem
+{
+public:
+    explicit GenericVectorItem(QGraphicsItem *parent = nullptr);
+
+    // The id written ahead of the item's record.
+    virtual QString classId() const = 0;
+    virtual void serialize(QDataStream &stream) = 0;
+    virtual void deserialize(QDataStream &stream) = 0;
+};
+
+QDataStream &operator<<(QDataStream &stream, GenericVectorItem *item);
+QDataStream &operator>>(QDataStream &stream, GenericVectorItem *item);
+
+// Item classes join the factory under their class id; the paint editor core's own items
+// ("GuideItem", "GridItem") are there from the first use.
+class GenericVectorItemFactory
+{
+public:
+    using Creator = std::function<GenericVectorItem *()>;
+
+    // A new item without parent, owned by the caller; null for an id no class joined under.
+    static GenericVectorItem *createObject(const QString &name);
+    // Joins (or replaces) the class made by creator under classId.
+    static void registerClass(const QString &classId, const Creator &creator);
+    static bool hasClass(const QString &classId);
+
+private:
+    static QMap<QString, Creator> &creators();
+};

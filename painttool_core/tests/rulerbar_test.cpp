@@ -1,0 +1,236 @@
+// The rulers: numbered ticks in each unit and at each zoom, the divisor's adaptation, the zero
+// point, the stored state, and the inputs that would leave a ruler without a scale.
+
+#include "rulerbar.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// The numbers a ruler draws, by position, each once (both walks draw the number at 0).
+QVector<RulerBar::Caption> numbers(const RulerBar &ruler)
+{
+    QVector<RulerBar::Caption> result;
+    for (const RulerBar::Caption &c : ruler.captions()) {
+        bool seen = false;
+        for (const RulerBar::Caption &r : result)
+            seen = seen || std::fabs(r.pos - c.pos) < 1e-9;
+        if (!seen)
+            result.append(c);
+    }
+    std::sort(result.begin(), result.end(),
+        [](const RulerBar::Caption &a, const RulerBar::Caption &b) { return a.pos < b.pos; });
+    return result;
+}
+
+struct Expected
+{
+    double pos;
+    double value;
+};
+
+void expectNumbers(const RulerBar &ruler, std::initializer_list<Expected> expected,
+    const char *what)
+{
+    const QVector<RulerBar::Caption> got = numbers(ruler);
+    ASSERT_GE(got.size(), int(expected.size())) << what;
+    int i = 0;
+    for (const Expected &e : expected) {
+        EXPECT_NEAR(got[i].pos, e.pos, 1e-6) << what << " #" << i;
+        EXPECT_NEAR(got[i].value, e.value, 1e-9) << what << " #" << i;
+        ++i;
+    }
+}
+
+TEST(RulerBarTest, NumbersFollowTheUnitAndTheZoom)
+{
+    struct Case
+    {
+        const char *what;
+        double zoom;
+        const char *unit;
+        double valueStep;
+        std::initializer_list<Expected> numbers;
+    };
+    const Case cases[] = {
+        {"pixels at 100 %", 100, "Pixels", 100, {{0, 0}, {100, 100}, {200, 200}}},
+        // 25 px apart: divisor 0.5 (50 px), 0.1 (250 px), back to 0.5 (50 px), 200 a tick.
+        {"pixels at 25 %", 25, "Pixels", 200, {{0, 0}, {50, 200}, {100, 400}}},
+        // 1600 px apart: divisor 2, 4, then 8 would give 12.5, so 100 / 12: 192 px, 12 a tick.
+        {"pixels at 1600 %", 1600, "Pixels", 12, {{0, 0}, {192, 12}, {384, 24}}},
+        // 100 ruler units span one inch: 96 px.
+        {"inches at 96 dpi", 100, "Inches", 1, {{0, 0}, {96, 1}, {192, 2}, {288, 3}}},
+        // 2 cm = 96 / 2.54 x 2 = 75.59 px.
+        {"centimeters at 96 dpi", 100, "Centimeters", 2,
+            {{0, 0}, {75.590551, 2}, {151.181102, 4}, {226.771654, 6}}},
+    };
+    for (const Case &c : cases) {
+        HorizontalRulerBar ruler;
+        ruler.resize(1000, RulerBar::SIZE);
+        ruler.scale(c.zoom);
+        ruler.setUnits(QString::fromLatin1(c.unit));
+        EXPECT_NEAR(ruler.valueStep(), c.valueStep, 1e-9) << c.what;
+        EXPECT_DOUBLE_EQ(ruler.scaleFactor(), c.zoom / 100) << c.what;
+        expectNumbers(ruler, c.numbers, c.what);
+    }
+}
+
+TEST(RulerBarTest, TheDivisorClimbsTo8AndThenKeepsPixelNumbersWhole)
+{
+    HorizontalRulerBar ruler;
+    ruler.scale(1600);
+    EXPECT_NEAR(ruler.divisor(), 100.0 / 12, 1e-12);
+    ruler.scale(25);
+    EXPECT_DOUBLE_EQ(ruler.divisor(), 0.5);
+    EXPECT_DOUBLE_EQ(ruler.lowerDivisor(1), 0.5);
+    EXPECT_DOUBLE_EQ(ruler.lowerDivisor(0.005), 0.005);
+    EXPECT_DOUBLE_EQ(ruler.upperDivisor(8), 8);
+    EXPECT_DOUBLE_EQ(ruler.upperDivisor(2.5), 4);
+}
+
+TEST(RulerBarTest, PercentsNumberTenthsOfTheDocument)
+{
+    HorizontalRulerBar ruler;
+    ruler.resize(1000, RulerBar::SIZE);
+    ruler.setDocumentSize(QSize(1000, 400));
+    ruler.setUnits(QStringLiteral("Percents"));
+    EXPECT_EQ(ruler.unit().toString(), QStringLiteral("Percents"));
+    const QVector<RulerBar::Caption> got = numbers(ruler);
+    ASSERT_EQ(got.size(), 11);
+    for (int i = 0; i <= 10; ++i) {
+        EXPECT_NEAR(got[i].pos, 100.0 * i, 1e-9);
+        EXPECT_NEAR(got[i].value, 10.0 * i, 1e-9);
+    }
+
+    // The vertical ruler takes the height: a tenth of 400 px is 40 px, closer than 50, so the
+    // divisor halves it to 20 % a tick, 80 px apart.
+    VerticalRulerBar vertical;
+    vertical.resize(RulerBar::SIZE, 400);
+    vertical.setDocumentSize(QSize(1000, 400));
+    vertical.setUnits(QStringLiteral("Percents"));
+    expectNumbers(vertical, {{0, 0}, {80, 20}, {160, 40}}, "vertical percents");
+}
+
+TEST(RulerBarTest, ZeroPointScrollAndPointer)
+{
+    HorizontalRulerBar ruler;
+    ruler.resize(500, RulerBar::SIZE);
+    ruler.translate(10);
+    // 37.6 - 10 truncates to 27: zero stands at 10 + 27.
+    ruler.setPos0(37.6);
+    EXPECT_DOUBLE_EQ(ruler.transformValue(0), 37);
+    expectNumbers(ruler, {{37, 0}, {137, 100}}, "moved zero point");
+    // Left of zero the numbers run negative.
+    ruler.setPos0(250);
+    expectNumbers(ruler, {{50, -200}, {150, -100}, {250, 0}}, "negative numbers");
+    ruler.setCurrentPos(300);
+    EXPECT_EQ(ruler.currentPos(), 50);
+    ruler.resetPos0();
+    EXPECT_DOUBLE_EQ(ruler.transformValue(0), 10);
+}
+
+TEST(RulerBarTest, AStateReadByAnotherRulerReproducesItAndIsAnnouncedAgain)
+{
+    VerticalRulerBar first;
+    first.resize(RulerBar::SIZE, 600);
+    first.setDPI(300);
+    first.translate(-40);
+    first.setPos0(120);
+    first.scale(200);
+    first.setUnits(QStringLiteral("Inches"));
+    const QByteArray state = first.serialize();
+
+    VerticalRulerBar second;
+    second.resize(RulerBar::SIZE, 600);
+    second.setDPI(300);
+    QSignalSpy announced(&second, &RulerBar::serialized);
+    second.deserialize(state);
+    ASSERT_GE(announced.count(), 1);
+    EXPECT_EQ(announced.last().at(0).toByteArray(), second.serialize());
+    EXPECT_EQ(second.unit().toString(), QStringLiteral("Inches"));
+    EXPECT_DOUBLE_EQ(second.scaleFactor(), 2);
+    EXPECT_DOUBLE_EQ(second.transformValue(0), 120);
+    EXPECT_EQ(second.transform(), first.transform());
+}
+
+TEST(RulerBarTest, InputsWithoutAUsableScaleEndAtOnceAndLeaveTheRulerUsable)
+{
+    HorizontalRulerBar reference;
+    reference.resize(1000, RulerBar::SIZE);
+    reference.setUnits(QStringLiteral("Inches"));
+    const QByteArray good = reference.serialize();
+    QByteArray hugePath = good;
+    // The path's element count follows the position (8 bytes) and the orientation (4).
+    hugePath[12] = char(0x7f);
+
+    struct Case
+    {
+        const char *what;
+        std::function<void(RulerBar &)> act;
+    };
+    const Case cases[] = {
+        {"percents without a document size",
+            [](RulerBar &r) { r.setUnits(QStringLiteral("Percents")); }},
+        {"percents on an empty document",
+            [](RulerBar &r) {
+                r.setDocumentSize(QSize(0, 0));
+                r.setUnits(QStringLiteral("Percents"));
+            }},
+        {"a resolution of 0", [](RulerBar &r) { r.setDPI(0); }},
+        {"a negative resolution", [](RulerBar &r) { r.setDPI(-72); }},
+        {"an empty state", [](RulerBar &r) { r.deserialize(QByteArray()); }},
+        {"a state cut short", [good](RulerBar &r) { r.deserialize(good.left(good.size() - 3)); }},
+        {"a state with a huge path count", [hugePath](RulerBar &r) { r.deserialize(hugePath); }},
+    };
+    for (const Case &c : cases) {
+        HorizontalRulerBar ruler;
+        ruler.resize(1000, RulerBar::SIZE);
+        ruler.setUnits(QStringLiteral("Inches"));
+        const QTransform before = ruler.transform();
+        c.act(ruler);
+        EXPECT_EQ(ruler.unit().toString(), QStringLiteral("Inches")) << c.what;
+        EXPECT_EQ(ruler.transform(), before) << c.what;
+        EXPECT_DOUBLE_EQ(ruler.valueStep(), 1) << c.what;
+        EXPECT_EQ(ruler.dpi(), 96) << c.what;
+        expectNumbers(ruler, {{0, 0}, {96, 1}}, c.what);
+    }
+}
+
+TEST(RulerBarTest, AZeroZoomDrawsNoNumbersAndTheNextZoomDoes)
+{
+    HorizontalRulerBar ruler;
+    ruler.resize(300, RulerBar::SIZE);
+    ruler.scale(0);
+    EXPECT_TRUE(ruler.captions().isEmpty());
+    ruler.scale(100);
+    expectNumbers(ruler, {{0, 0}, {100, 100}}, "back at 100 %");
+}
+
+TEST(RulerBarTest, AnUnknownUnitNameMakesPixelsAndKeepsTheScale)
+{
+    HorizontalRulerBar ruler;
+    ruler.resize(300, RulerBar::SIZE);
+    ruler.setUnits(QStringLiteral("Inches"));
+    ruler.setUnits(QStringLiteral("inches"));
+    EXPECT_EQ(ruler.unit().toString(), QStringLiteral("Pixels"));
+    EXPECT_DOUBLE_EQ(ruler.valueStep(), 1);
+    expectNumbers(ruler, {{0, 0}, {96, 1}}, "scale kept");
+}
+
+TEST(RulerBarTest, PaintsWithoutHangingAtAnyState)
+{
+    // The buffer is drawn on the first paint: ticks, numbers and the indicator.
+    HorizontalRulerBar ruler;
+    ruler.resize(200, RulerBar::SIZE);
+    ruler.setCurrentPos(50);
+    const QImage shown = ruler.grab().toImage();
+    EXPECT_EQ(shown.size(), QSize(200, RulerBar::SIZE));
+    ruler.scale(0);
+    EXPECT_FALSE(ruler.grab().isNull());
+}
+
+} // namespace
