@@ -23,6 +23,7 @@
 #include <QString>
 #include <QTransform>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
@@ -1087,6 +1088,108 @@ int main(int argc, char **argv)
             }
         }
     });
+
+    // The brush tools' pointers during a stroke (16 x 16, drawn in the middle of the pointer):
+    // a cross with a gap for the brush and the eraser, the clone stamp's source mark (a cross in a
+    // ring) while its modifier key is held, and its painting mark (a ring with a dot) after it.
+    const auto crossPicture = [](QPainter &p) {
+        const auto cross = [&p](const QColor &colour, double width) {
+            p.setPen(QPen(colour, width, Qt::SolidLine, Qt::FlatCap));
+            p.drawLine(QPointF(8, 1), QPointF(8, 6));
+            p.drawLine(QPointF(8, 10), QPointF(8, 15));
+            p.drawLine(QPointF(1, 8), QPointF(6, 8));
+            p.drawLine(QPointF(10, 8), QPointF(15, 8));
+        };
+        cross(QColor(0xff, 0xff, 0xff), 3);
+        cross(QColor(0x10, 0x10, 0x10), 1);
+    };
+    ok &= savePicture(folder, "brush_cursor.png", 16, 16, crossPicture);
+    ok &= savePicture(folder, "clone_stamp_set.png", 16, 16, [crossPicture](QPainter &p) {
+        crossPicture(p);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(0xff, 0xff, 0xff), 3));
+        p.drawEllipse(QPointF(8, 8), 5.5, 5.5);
+        p.setPen(QPen(QColor(0x10, 0x10, 0x10), 1));
+        p.drawEllipse(QPointF(8, 8), 5.5, 5.5);
+    });
+    ok &= savePicture(folder, "clone_stamp_drag.png", 16, 16, [](QPainter &p) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(0xff, 0xff, 0xff), 3));
+        p.drawEllipse(QPointF(8, 8), 5.5, 5.5);
+        p.setPen(QPen(QColor(0x10, 0x10, 0x10), 1));
+        p.drawEllipse(QPointF(8, 8), 5.5, 5.5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x10, 0x10, 0x10));
+        p.drawEllipse(QPointF(8, 8), 1.5, 1.5);
+    });
+
+    // The brushes' falloff shapes (the skin folder "brushes_shapemask", beside images/): 64 x 64,
+    // an opaque black background that reaches the top-left pixel around one white shape, drawn
+    // without antialiasing so that the outline tracer and the soft-edge builder see two colours
+    // only. The names sort in the order the table shows them.
+    const QString masks = QDir(folder).absoluteFilePath(QStringLiteral("../brushes_shapemask"));
+    ok &= QDir().mkpath(masks);
+    const auto falloffShape = [](const std::function<void(QPainter &)> &shape) {
+        return [shape](QPainter &p) {
+            p.fillRect(QRect(0, 0, 64, 64), Qt::black);
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::white);
+            shape(p);
+        };
+    };
+    const QPolygonF diamond({QPointF(32, 2), QPointF(62, 32), QPointF(32, 62), QPointF(2, 32)});
+    QPolygonF star;
+    for (int corner = 0; corner < 10; ++corner) {
+        const double angle = -M_PI / 2 + corner * M_PI / 5;
+        const double radius = (corner % 2 == 0) ? 30 : 13;
+        star << QPointF(32 + radius * std::cos(angle), 33 + radius * std::sin(angle));
+    }
+    ok &= savePicture(masks, "1_round.png", 64, 64,
+        falloffShape([](QPainter &p) { p.drawEllipse(QRectF(2, 2, 60, 60)); }), false);
+    ok &= savePicture(masks, "2_square.png", 64, 64,
+        falloffShape([](QPainter &p) { p.drawRect(QRectF(4, 4, 56, 56)); }), false);
+    ok &= savePicture(masks, "3_diamond.png", 64, 64,
+        falloffShape([diamond](QPainter &p) { p.drawPolygon(diamond); }), false);
+    ok &= savePicture(masks, "4_star.png", 64, 64,
+        falloffShape([star](QPainter &p) { p.drawPolygon(star); }), false);
+    ok &= savePicture(masks, "5_soft_square.png", 64, 64,
+        falloffShape([](QPainter &p) { p.drawRoundedRect(QRectF(4, 4, 56, 56), 14, 14); }),
+        false);
+
+    // The brush tool's brush shapes (the skin folder "brushes_shapes"): 64 x 64 alpha masks on a
+    // transparent background, which the stamp takes its alpha from: a round, an upright ellipse,
+    // a flat bar, a spray of dots and a leaf.
+    const QString shapes = QDir(folder).absoluteFilePath(QStringLiteral("../brushes_shapes"));
+    ok &= QDir().mkpath(shapes);
+    const auto alphaShape = [](const std::function<void(QPainter &)> &shape) {
+        return [shape](QPainter &p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::black);
+            shape(p);
+        };
+    };
+    ok &= savePicture(shapes, "1_round.png", 64, 64,
+        alphaShape([](QPainter &p) { p.drawEllipse(QRectF(1, 1, 62, 62)); }));
+    ok &= savePicture(shapes, "2_ellipse.png", 64, 64,
+        alphaShape([](QPainter &p) { p.drawEllipse(QRectF(16, 1, 32, 62)); }));
+    ok &= savePicture(shapes, "3_bar.png", 64, 64,
+        alphaShape([](QPainter &p) { p.drawRoundedRect(QRectF(1, 24, 62, 16), 4, 4); }));
+    ok &= savePicture(shapes, "4_spray.png", 64, 64, alphaShape([](QPainter &p) {
+        for (int dot = 0; dot < 24; ++dot) {
+            const double angle = dot * 2.39996;
+            const double radius = 4 + 26 * std::sqrt((dot + 0.5) / 24.0);
+            p.drawEllipse(QPointF(32 + radius * std::cos(angle) * 0.95,
+                              32 + radius * std::sin(angle) * 0.95),
+                2.5, 2.5);
+        }
+    }));
+    ok &= savePicture(shapes, "5_leaf.png", 64, 64, alphaShape([](QPainter &p) {
+        QPainterPath leaf;
+        leaf.moveTo(6, 58);
+        leaf.cubicTo(6, 20, 30, 6, 58, 6);
+        leaf.cubicTo(58, 40, 36, 58, 6, 58);
+        p.drawPath(leaf);
+    }));
 
     ok &= savePicture(folder, "ovaldraMenubar.png", 22, 22,
         [](QPainter &p) { emblem(p, QPointF(11, 11), 19, 13, 3.5); });

@@ -49,7 +49,26 @@ QDataStream &operator<<(QDataStream &stream, const ColorPoint &point)
 QDataStream &operator>>(QDataStream &stream, ColorPoint &point)
 {
     quint32 bits = 0;
-    stream >> point.pos >> point.color >> bits;
+    stream >> point.pos;
+    // Qt takes a colour's first byte as its spec unchecked, and a colour of no spec is not even
+    // safe to copy. Stored stops come from settings files: a byte that names no spec (Invalid,
+    // Rgb, Hsv, Cmyk, Hsl, ExtendedRgb) makes the stream corrupt, its colour bytes skipped.
+    char spec = 0;
+    QIODevice *device = stream.device();
+    if (device && device->peek(&spec, 1) == 1 && quint8(spec) > quint8(QColor::ExtendedRgb)) {
+        qint8 specByte = 0;
+        quint16 channels[5] = {};
+        stream >> specByte;
+        for (quint16 &channel : channels)
+            stream >> channel;
+        stream >> bits;
+        point.color = QColor();
+        point.moveOption = bits;
+        if (stream.status() == QDataStream::Ok)
+            stream.setStatus(QDataStream::ReadCorruptData);
+        return stream;
+    }
+    stream >> point.color >> bits;
     point.moveOption = bits;
     return stream;
 }
