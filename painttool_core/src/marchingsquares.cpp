@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 MarchingSquares::MarchingSquares() = default;
 
@@ -132,17 +134,17 @@ QPainterPath probeOutline(const TypeAt &typeAt, const QSize &size, const QPoint 
 }
 
 // Writes value into the pixels of a width x height grid whose centres lie inside the closed
-// polygons of path (odd-even rule; the path runs along pixel edges). Answers the number of
-// pixels written.
-template <typename T>
-long long fillInside(const QPainterPath &path, int width, int height, std::vector<T> &grid,
-    T value)
+// polygons of path (odd-even rule; the path runs along pixel edges), handing each value it
+// replaces to replaced.
+template <typename T, typename Replaced>
+void fillInside(const QPainterPath &path, int width, int height, std::vector<T> &grid, T value,
+    const Replaced &replaced)
 {
     const QRectF bounds = path.boundingRect();
     const int top = std::max(0, int(std::floor(bounds.top())));
     const int bottom = std::min(height, int(std::ceil(bounds.bottom())));
     if (top >= bottom)
-        return 0;
+        return;
     std::vector<std::vector<int>> crossings(size_t(bottom - top));
     auto addEdge = [&](const QPointF &a, const QPointF &b) {
         if (a.x() != b.x() || a.y() == b.y())
@@ -163,7 +165,6 @@ long long fillInside(const QPainterPath &path, int width, int height, std::vecto
         if (i > first)
             addEdge(QPointF(path.elementAt(i - 1)), QPointF(path.elementAt(i)));
     }
-    long long written = 0;
     for (int row = top; row < bottom; ++row) {
         std::vector<int> &xs = crossings[size_t(row - top)];
         std::sort(xs.begin(), xs.end());
@@ -171,12 +172,12 @@ long long fillInside(const QPainterPath &path, int width, int height, std::vecto
         for (size_t k = 0; k + 1 < xs.size(); k += 2) {
             const int from = std::max(0, xs[k]);
             const int to = std::min(width, xs[k + 1]);
-            for (int x = from; x < to; ++x)
+            for (int x = from; x < to; ++x) {
+                replaced(line[x]);
                 line[x] = value;
-            written += std::max(0, to - from);
+            }
         }
     }
-    return written;
 }
 
 } // namespace
@@ -206,14 +207,21 @@ QPainterPath MarchingSquares::buildPath(
         || image.format() == QImage::Format_RGB32;
     for (int y = 0; y < height; ++y) {
         unsigned char *out = matched.data() + size_t(y) * size_t(width);
-        if (rowAccess) {
-            const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-            const QRgb opaque = image.format() == QImage::Format_RGB32 ? 0xff000000u : 0u;
-            for (int x = 0; x < width; ++x)
-                out[x] = tracer.isMatched(line[x] | opaque) ? 1 : 0;
-        } else {
-            for (int x = 0; x < width; ++x)
-                out[x] = tracer.isMatched(image.pixel(x, y)) ? 1 : 0;
+        // Runs of one colour are common: each run is compared once.
+        QRgb last = 0;
+        bool lastMatched = false;
+        bool known = false;
+        const QRgb *line = rowAccess ? reinterpret_cast<const QRgb *>(image.constScanLine(y))
+                                     : nullptr;
+        const QRgb opaque = image.format() == QImage::Format_RGB32 ? 0xff000000u : 0u;
+        for (int x = 0; x < width; ++x) {
+            const QRgb colour = line ? (line[x] | opaque) : image.pixel(x, y);
+            if (!known || colour != last) {
+                last = colour;
+                lastMatched = tracer.isMatched(colour);
+                known = true;
+            }
+            out[x] = lastMatched ? 1 : 0;
         }
     }
     auto at = [&](int x, int y) -> int {
@@ -229,13 +237,12 @@ QPainterPath MarchingSquares::buildPath(
     if (width <= 0 || height <= 0)
         return outer;
 
-    // Pixels inside the outer outline; then the holes: every outline met inside it that does not
-    // contain the seed, found row by row from the top so that an enclosing hole comes before what
-    // lies in it. A hole is written into the pixel grid by number as it is found; a later hole
-    // that encloses earlier ones overwrites them, and only holes left with pixels are kept.
-    std::vector<unsigned char> inside(size_t(width) * size_t(height), 0);
-    fillInside<unsigned char>(outer, width, height, inside, 1);
-    std::vector<int> holeOf(size_t(width) * size_t(height), 0);
+    // The pixel grid holds 0 outside the outer outline, -1 inside it and the number of a hole in
+    // the hole's pixels. The holes: every outline met inside the outer one that does not contain
+    // the seed, found row by row from the top so that an enclosing hole comes before what lies in
+    // it; a hole found later that encloses earlier ones overwrites them, and they are dropped.
+    std::vector<int> regionOf(size_t(width) * size_t(height), 0);
+    fillInside<int>(outer, width, height, regionOf, -1, [](int) { });
     // Cells already walked (saddle cells, which two outlines share, are never starts).
     std::vector<unsigned char> walked(size_t(width + 1) * size_t(height + 1), 0);
     auto walkedAt = [&](int x, int y) -> unsigned char & {
@@ -243,10 +250,29 @@ QPainterPath MarchingSquares::buildPath(
     };
     const QPointF seedPoint(seed);
     std::vector<QPainterPath> holes;
+    std::vector<bool> enclosed(1, false);
+    const std::uint64_t allOnes = 0x0101010101010101ull;
     for (int y = 0; y < height; ++y) {
+        const unsigned char *above = y > 0 ? matched.data() + size_t(y - 1) * size_t(width) : nullptr;
+        const unsigned char *here = matched.data() + size_t(y) * size_t(width);
         for (int x = 0; x < width; ++x) {
+            // Cells whose four pixels are alike are interior: most of them, skipped 7 at a time
+            // where eight pixels above and below are alike.
+            if (x > 0 && above) {
+                if (x + 7 <= width) {
+                    std::uint64_t a = 0, h = 0;
+                    std::memcpy(&a, above + x - 1, 8);
+                    std::memcpy(&h, here + x - 1, 8);
+                    if (a == h && (a == 0 || a == allOnes)) {
+                        x += 6;
+                        continue;
+                    }
+                }
+                if (above[x - 1] == above[x] && here[x - 1] == here[x] && above[x] == here[x])
+                    continue;
+            }
             const size_t pixel = size_t(y) * size_t(width) + size_t(x);
-            if (!inside[pixel] || holeOf[pixel] != 0 || walkedAt(x, y))
+            if (regionOf[pixel] != -1 || walkedAt(x, y))
                 continue;
             const int type = typeAt(x, y);
             if (type == 0 || type == 15 || type == 6 || type == 9)
@@ -263,17 +289,19 @@ QPainterPath MarchingSquares::buildPath(
             if (again || outline.contains(seedPoint))
                 continue;
             holes.push_back(outline);
-            fillInside<int>(outline, width, height, holeOf, int(holes.size()));
+            enclosed.push_back(false);
+            fillInside<int>(outline, width, height, regionOf, int(holes.size()),
+                [&enclosed](int previous) {
+                    if (previous > 0)
+                        enclosed[size_t(previous)] = true;
+                });
         }
     }
     if (holes.empty())
         return outer;
-    std::vector<bool> kept(holes.size() + 1, false);
-    for (const int hole : holeOf)
-        kept[size_t(hole)] = true;
     QPainterPath region = outer;
     for (size_t i = 0; i < holes.size(); ++i) {
-        if (kept[i + 1])
+        if (!enclosed[i + 1])
             region.addPath(holes[i]);
     }
     return region;

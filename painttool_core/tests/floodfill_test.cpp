@@ -210,6 +210,25 @@ TEST(FloodFillTest, RedFill)
     };
     for (const Case &c : cases)
         EXPECT_EQ(FloodFillRed::testRed(c.colour, c.threshold), c.red) << c.colour;
+    // The shares as divisions, over a grid of colours that holds shares equal to the bounds
+    // (40, 30, 30 has a red share of 2 / 5; 64, 0, 36 a blue share of 9 / 25).
+    for (const double threshold : {0.0, 0.5, 1.0}) {
+        int differences = 0;
+        for (int r = 0; r < 256; ++r) {
+            for (int g = 0; g < 256; g += 2) {
+                for (int b = 0; b < 256; b += 2) {
+                    const double s = r + g + b;
+                    const bool divided = r > 100 * threshold && r / s > 0.4
+                        && g / s < 0.3 - threshold / 10 && b / s < 0.36;
+                    differences += FloodFillRed::testRed(qRgb(r, g, b), threshold) != divided;
+                }
+            }
+        }
+        EXPECT_EQ(differences, 0) << threshold;
+    }
+    EXPECT_FALSE(FloodFillRed::testRed(qRgb(40, 30, 30), 0.0));
+    EXPECT_FALSE(FloodFillRed::testRed(qRgb(64, 0, 36), 0.0));
+    EXPECT_TRUE(FloodFillRed::testRed(qRgb(64, 0, 35), 0.0));
 
     // A grey seed between a red run on its right and grey on its left: the seed is taken, then
     // only red spreads.

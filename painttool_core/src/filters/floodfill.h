@@ -70,14 +70,18 @@ protected:
     int m_maxY = 0;
 
 private:
-    enum State : unsigned char { Original = 0, Queued = 1, Filled = 2 };
+    // Rejected: an untouched pixel whose test has failed already (each pixel is tested at most
+    // once).
+    enum State : unsigned char { Original = 0, Queued = 1, Filled = 2, Rejected = 3 };
 
-    bool passes(int x, int y) const { return checkColor(QPoint(x, y)); }
     State stateAt(const QPoint &point) const;
-    void fillSpan(int left, int right, int y);
+    template <typename Test>
+    void spanFill(const QPoint &seed, const Test &test);
 
-    // Colours read from this copy of m_image, in 32-bit ARGB, one row at a time.
+    // Colours read from this copy of m_image, in 32-bit ARGB.
     QImage m_pixels;
+    const uchar *m_bits = nullptr;
+    qsizetype m_bytesPerLine = 0;
     std::vector<unsigned char> m_state;
 };
 
@@ -88,6 +92,7 @@ public:
     FloodFillRed(const QImage &image, double threshold);
 
     bool checkColor(const QPoint &point) const override;
+    double redThreshold() const { return m_redThreshold; }
 
     // Strongly red: red above 100 t, red above 0.4 of the sum, green below 0.3 - t / 10 of it
     // and blue below 0.36 of it. Black fails. A larger threshold is stricter.
