@@ -43,6 +43,16 @@ enum ModelRole {
     AngleRole = 7,
 };
 
+// A table of falloff pictures: a picture table under its own name, for places that offer
+// falloff shapes on their own; it adds no behaviour.
+class FalloffOption : public ImagesOption
+{
+    Q_OBJECT
+
+public:
+    using ImagesOption::ImagesOption;
+};
+
 // The brush outline: the traced outline of the falloff shape and, inside it, the outline shrunk
 // by the falloff, drawn at the brush size and view scale with a white halo. During a stroke the
 // pointer is the skin's small style pixmap instead, or nothing when the cursor is hidden.

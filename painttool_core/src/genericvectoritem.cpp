@@ -3,6 +3,8 @@
 #include "griditem.h"
 #include "guideitem.h"
 
+#include <QStringList>
+
 GenericVectorItem::GenericVectorItem(QGraphicsItem *parent)
     : QAbstractGraphicsShapeItem(parent)
 { }
@@ -37,9 +39,15 @@ GenericVectorItem *GenericVectorItemFactory::createObject(const QString &name)
     return creator ? creator() : nullptr;
 }
 
-void GenericVectorItemFactory::registerClass(const QString &classId, const Creator &creator)
+bool GenericVectorItemFactory::registerClass(const QString &classId, const Creator &creator)
 {
+    static const QStringList known {QStringLiteral("GuideItem"), QStringLiteral("TransformItem"),
+        QStringLiteral("SelectionItem"), QStringLiteral("CropItem"), QStringLiteral("GridItem"),
+        QStringLiteral("RectItem")};
+    if (!known.contains(classId) || !creator)
+        return false;
     creators().insert(classId, creator);
+    return true;
 }
 
 bool GenericVectorItemFactory::hasClass(const QString &classId)

@@ -28,17 +28,22 @@ public:
 QDataStream &operator<<(QDataStream &stream, GenericVectorItem *item);
 QDataStream &operator>>(QDataStream &stream, GenericVectorItem *item);
 
-// Item classes join the factory under their class id; the paint editor core's own items
-// ("GuideItem", "GridItem") are there from the first use.
+// Re-creates items by class id. It answers exactly the ids of the vector items: "GuideItem",
+// "TransformItem", "SelectionItem", "CropItem", "GridItem" and "RectItem". The paint editor
+// core's own items ("GuideItem", "GridItem") are there from the first use; the others make
+// nothing until their class joins under its id.
 class GenericVectorItemFactory
 {
 public:
     using Creator = std::function<GenericVectorItem *()>;
 
-    // A new item without parent, owned by the caller; null for an id no class joined under.
+    // A new item without parent, owned by the caller; null for any other id and for an id no
+    // class joined under yet.
     static GenericVectorItem *createObject(const QString &name);
-    // Joins (or replaces) the class made by creator under classId.
-    static void registerClass(const QString &classId, const Creator &creator);
+    // Joins (or replaces) the class made by creator under classId, one of the ids above; false,
+    // and nothing joined, for any other id.
+    static bool registerClass(const QString &classId, const Creator &creator);
+    // Whether createObject makes something for classId now.
     static bool hasClass(const QString &classId);
 
 private:

@@ -6,7 +6,7 @@
 // registered as permanent). Nothing owns or deletes a role object through these interfaces, so
 // none has a virtual destructor (they are protected). GUI thread only.
 
-#include "placeholders/text.h"
+#include "text.h"
 
 #include <QList>
 #include <QPair>

@@ -3,21 +3,50 @@
 #include "genericvectoritem.h"
 #include "khv_checkedstream.h"
 #include "ltu_params_xml.h"
+#include "vector/khv_shape.h"
+#include "vectorcursor.h"
 
 #include <QBuffer>
 #include <QDataStream>
 #include <QGraphicsSceneMouseEvent>
 #include <QMouseEvent>
 
+namespace {
+
+// The no-shape flag, then a stream length the smallest shape byte form needs.
+constexpr qint64 ShapeRecordBytes = 4;
+// The length of an item's class id.
+constexpr qint64 ItemRecordBytes = 4;
+
+bool hasCurves(const kh_vector::Shape *shape)
+{
+    return shape && !shape->isNull() && !shape->isEmpty();
+}
+
+} // namespace
+
 VectorLayer::VectorLayer(QObject *parent)
     : QGraphicsScene(parent)
+    , m_vectorEditing(false)
+    , m_cursor(new VectorCursor(this))
 { }
+
+VectorLayer::~VectorLayer()
+{
+    // The scene deletes its items; the lists must not outlive them.
+    m_uvAtlasShapes.clear();
+    m_genericItems.clear();
+}
 
 QDataStream &operator<<(QDataStream &stream, const VectorLayer &layer)
 {
-    // No shape and no UV-island shapes yet.
-    stream << true;
-    stream << qint32(0);
+    const bool noShape = !hasCurves(layer.m_shape.data());
+    stream << noShape;
+    if (!noShape)
+        stream << layer.m_shape->serialize();
+    stream << qint32(layer.m_uvAtlasShapes.size());
+    for (kh_vector::Shape *shape : layer.m_uvAtlasShapes)
+        stream << shape->serialize();
     stream << qint32(layer.m_genericItems.size());
     for (GenericVectorItem *item : layer.m_genericItems) {
         stream << item->classId();
@@ -29,26 +58,46 @@ QDataStream &operator<<(QDataStream &stream, const VectorLayer &layer)
 QDataStream &operator>>(QDataStream &stream, VectorLayer &layer)
 {
     kh_vector::CheckedStream in(stream);
+    layer.m_vectorEditing = false;
+    QList<kh_vector::Shape *> uvShapes;
+    QList<GenericVectorItem *> items;
+    // Whatever ends the read, the layer keeps what was read before it.
+    const auto finish = [&]() -> QDataStream & {
+        layer.setUvAtlasShapes(uvShapes);
+        layer.setGenericItems(items);
+        return stream;
+    };
+
     bool noShape = true;
     if (!in.read(noShape))
-        return stream;
-    QByteArray shapeBytes;
-    if (!noShape && !in.read(shapeBytes))
-        return stream;
-    qint32 uvCount = 0;
-    // Each UV-island shape is at least its 4-byte length.
-    if (!in.readCount(uvCount, 4))
-        return stream;
-    for (qint32 i = 0; i < uvCount; ++i)
+        return finish();
+    if (noShape) {
+        layer.dropShape();
+    } else {
+        QByteArray shapeBytes;
         if (!in.read(shapeBytes))
-            return stream;
+            return finish();
+        layer.createShape();
+        // A damaged shape form keeps what of it was whole; the layer's stream goes on.
+        layer.m_shape->deserialize(shapeBytes);
+    }
+
+    qint32 uvCount = 0;
+    if (!in.readCount(uvCount, ShapeRecordBytes))
+        return finish();
+    for (qint32 i = 0; i < uvCount; ++i) {
+        QByteArray shapeBytes;
+        if (!in.read(shapeBytes))
+            return finish();
+        auto *shape = new kh_vector::Shape();
+        shape->deserialize(shapeBytes);
+        uvShapes.append(shape);
+    }
 
     qint32 itemCount = 0;
-    // Each item is at least the 4-byte length of its class id.
-    if (!in.readCount(itemCount, 4))
-        return stream;
-    QList<GenericVectorItem *> items;
-    for (qint32 i = 0; i < itemCount && in.ok(); ++i) {
+    if (!in.readCount(itemCount, ItemRecordBytes))
+        return finish();
+    for (qint32 i = 0; i < itemCount; ++i) {
         QString classId;
         if (!in.read(classId))
             break;
@@ -58,15 +107,14 @@ QDataStream &operator>>(QDataStream &stream, VectorLayer &layer)
             in.fail();
             break;
         }
-        items.append(item);
         item->deserialize(stream);
+        if (!in.ok()) {
+            delete item;
+            break;
+        }
+        items.append(item);
     }
-    if (!in.ok()) {
-        qDeleteAll(items);
-        return stream;
-    }
-    layer.setGenericItems(items);
-    return stream;
+    return finish();
 }
 
 QByteArray VectorLayer::serealize() const
@@ -76,6 +124,7 @@ QByteArray VectorLayer::serealize() const
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QDataStream out(&buffer);
+        out.setVersion(QDataStream::Qt_5_15);
         out << *this;
     }
     return qCompress(bytes, -1);
@@ -91,11 +140,186 @@ bool VectorLayer::deserealize(const QByteArray &blob)
     if (!buffer.open(QIODevice::ReadOnly))
         return false;
     QDataStream in(&buffer);
+    in.setVersion(QDataStream::Qt_5_15);
     in >> *this;
-    if (in.status() != QDataStream::Ok)
-        return false;
+    buffer.close();
     update(sceneRect());
-    return true;
+    return in.status() == QDataStream::Ok;
+}
+
+void VectorLayer::createShape()
+{
+    if (m_shape)
+        return;
+    m_shape = new kh_vector::Shape();
+    addItem(m_shape);
+    connect(m_shape.data(), &kh_vector::Shape::changed, this, &VectorLayer::shapeUpdated);
+}
+
+kh_vector::Shape *VectorLayer::shape() const
+{
+    return m_shape.data();
+}
+
+void VectorLayer::dropShape()
+{
+    if (!m_shape)
+        return;
+    kh_vector::Shape *shape = m_shape.data();
+    if (shape->scene() == this)
+        removeItem(shape);
+    delete shape;
+}
+
+void VectorLayer::addNewPath(const QPainterPath &path)
+{
+    createShape();
+    m_shape->addPath(path);
+}
+
+QPainterPath VectorLayer::currentShapePath() const
+{
+    return m_shape ? m_shape->toPath() : QPainterPath();
+}
+
+QRect VectorLayer::shapeBoundingRect() const
+{
+    return m_shape ? m_shape->boundingRect().toRect() : QRect();
+}
+
+bool VectorLayer::hasItemInside(const QRectF &rect) const
+{
+    return m_shape && m_shape->hasItemInside(rect);
+}
+
+void VectorLayer::setShowBasePoints(bool on)
+{
+    if (m_shape)
+        m_shape->setShowBasePoints(on);
+}
+
+void VectorLayer::setVisualisationMode(bool on)
+{
+    if (m_shape)
+        m_shape->setVisualisationMode(on);
+}
+
+void VectorLayer::showPoints()
+{
+    if (!m_shape)
+        return;
+    m_shape->showCtrlPoints();
+    update(QRectF());
+}
+
+void VectorLayer::hidePoints()
+{
+    if (!m_shape)
+        return;
+    m_shape->hideCtrlPoints();
+    update(QRectF());
+}
+
+void VectorLayer::removeSelectedPoints()
+{
+    if (!m_shape)
+        return;
+    m_shape->removeSelectedPoints();
+    update(QRectF());
+}
+
+void VectorLayer::joinPoints()
+{
+    if (!m_shape)
+        return;
+    m_shape->joinPoints();
+    update(QRectF());
+}
+
+void VectorLayer::removeSelectedCurve()
+{
+    if (!m_shape)
+        return;
+    m_shape->removeSelectedCurve();
+    update(QRectF());
+}
+
+void VectorLayer::setSelectMode(bool value)
+{
+    if (!m_shape)
+        return;
+    m_shape->setModeType(value ? kh_vector::SelectModeType : kh_vector::EditModeType);
+    update(QRectF());
+}
+
+void VectorLayer::addUvAtlasShape(kh_vector::Shape *shape)
+{
+    if (!shape || m_uvAtlasShapes.contains(shape) || shape == m_shape.data())
+        return;
+    addItem(shape);
+    m_uvAtlasShapes.append(shape);
+}
+
+void VectorLayer::takeUvAtlasShape(kh_vector::Shape *shape)
+{
+    if (!shape || !m_uvAtlasShapes.contains(shape))
+        return;
+    if (shape->scene() == this)
+        removeItem(shape);
+    m_uvAtlasShapes.removeAll(shape);
+}
+
+void VectorLayer::setUvAtlasShapes(const QList<kh_vector::Shape *> &shapes)
+{
+    const QList<kh_vector::Shape *> old = m_uvAtlasShapes;
+    m_uvAtlasShapes.clear();
+    for (kh_vector::Shape *shape : old) {
+        if (shape->scene() == this)
+            removeItem(shape);
+        delete shape;
+    }
+    for (kh_vector::Shape *shape : shapes)
+        addUvAtlasShape(shape);
+}
+
+void VectorLayer::keyPressEvent(QKeyEvent *event)
+{
+    QGraphicsScene::keyPressEvent(event);
+}
+
+void VectorLayer::keyReleaseEvent(QKeyEvent *event)
+{
+    QGraphicsScene::keyReleaseEvent(event);
+}
+
+void VectorLayer::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (m_shape && m_vectorEditing) {
+        m_shape->mousePress(event);
+        update(QRectF());
+        return;
+    }
+    QGraphicsScene::mousePressEvent(event);
+}
+
+void VectorLayer::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (m_shape && m_vectorEditing) {
+        m_shape->mouseMove(event);
+        update(QRectF());
+        return;
+    }
+    QGraphicsScene::mouseMoveEvent(event);
+}
+
+void VectorLayer::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (m_shape && m_vectorEditing) {
+        m_shape->mouseRelease(event);
+        update(QRectF());
+        return;
+    }
+    QGraphicsScene::mouseReleaseEvent(event);
 }
 
 void VectorLayer::addGenericItem(GenericVectorItem *item)

@@ -5,13 +5,20 @@
 #include "genericvectoritem.h"
 #include "griditem.h"
 #include "guideitem.h"
+#include "vector/khv_shape.h"
+#include "vectorcursor.h"
 #include "vectorlayer.h"
+
+#include "skintestsupport.h"
 
 #include <QBuffer>
 #include <QDataStream>
 #include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPolygonF>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -36,6 +43,14 @@ QByteArray blobOf(Writer write)
         write(out);
     }
     return qCompress(bytes);
+}
+
+// A closed triangle: three curves.
+QPainterPath trianglePath()
+{
+    QPainterPath path;
+    path.addPolygon(QPolygonF({{0, 0}, {40, 0}, {0, 30}, {0, 0}}));
+    return path;
 }
 
 TEST(VectorLayerTest, AnEmptyLayerStreamsNineBytes)
@@ -97,16 +112,11 @@ TEST(VectorLayerTest, ReadingReplacesItemsButNotOnesTakenOutBefore)
     delete kept;
 }
 
-TEST(VectorLayerTest, BlobsThatDoNotReadWholeAreRefused)
+TEST(VectorLayerTest, BlobsThatDoNotInflateLeaveTheLayerUntouched)
 {
     VectorLayer source;
     source.addGenericItem(new GuideItem(QPoint(0, 10), 100, Qt::Horizontal));
-    QByteArray stream;
-    {
-        QDataStream out(&stream, QIODevice::WriteOnly);
-        out << source;
-    }
-    QByteArray forgedHeader = qCompress(stream);
+    QByteArray forgedHeader = source.serealize();
     // Claims 2 GB uncompressed.
     forgedHeader[0] = char(0x7f);
 
@@ -117,35 +127,103 @@ TEST(VectorLayerTest, BlobsThatDoNotReadWholeAreRefused)
     } cases[] = {
         {"empty", QByteArray()},
         {"not compressed", QByteArray("not a blob at all")},
-        {"an item cut short", qCompress(stream.left(stream.size() - 5))},
         {"a header beyond the cap", forgedHeader},
-        {"an unknown class id", blobOf([](QDataStream &out) {
-             out << true << qint32(0) << qint32(1) << QStringLiteral("Teapot") << 1.0;
-         })},
-        {"an item count the bytes cannot hold", blobOf([](QDataStream &out) {
-             out << true << qint32(0) << qint32(100000000);
-         })},
-        {"a UV shape count the bytes cannot hold", blobOf([](QDataStream &out) {
-             out << true << qint32(50000000) << qint32(0);
-         })},
-        {"shape bytes cut short", blobOf([](QDataStream &out) {
-             out << false << quint32(1000) << qint32(0);
-         })},
+        {"a header claiming 4 GB", QByteArray::fromHex("ffffffff") + forgedHeader.mid(4)},
     };
     for (const auto &c : cases) {
         VectorLayer layer;
+        layer.createShape();
+        kh_vector::Shape *shape = layer.shape();
         auto *item = new GuideItem(QPoint(0, 33), 100, Qt::Horizontal);
         layer.addGenericItem(item);
+        layer.setVectorEditing(true);
         QSignalSpy rects(&layer, &VectorLayer::rectsUpdated);
         EXPECT_FALSE(layer.deserealize(c.blob)) << c.what;
         ASSERT_EQ(layer.genericItems().size(), 1) << c.what;
         EXPECT_EQ(layer.genericItems().first(), item) << c.what;
         EXPECT_EQ(item->line().y1(), 33) << c.what;
+        EXPECT_EQ(layer.shape(), shape) << c.what;
+        EXPECT_TRUE(layer.vectorEditing()) << c.what;
         EXPECT_EQ(rects.count(), 0) << c.what;
     }
 }
 
-TEST(VectorLayerTest, ShapeBytesAreReadPastAndTheItemsStillRead)
+TEST(VectorLayerTest, DamagedStreamsKeepWhatWasReadBeforeTheFault)
+{
+    VectorLayer source;
+    source.addGenericItem(new GuideItem(QPoint(0, 10), 100, Qt::Horizontal));
+    source.addGenericItem(new GuideItem(QPoint(0, 20), 100, Qt::Horizontal));
+    const QByteArray stream = streamOf(source);
+    kh_vector::Shape triangle;
+    triangle.addPath(trianglePath());
+    const QByteArray shapeBytes = triangle.serialize();
+
+    const struct
+    {
+        const char *what;
+        QByteArray blob;
+        bool shape;
+        int uvShapes;
+        int items;
+    } cases[] = {
+        {"the second item cut short", qCompress(stream.left(stream.size() - 5)), false, 0, 1},
+        {"an unknown class id after one item", blobOf([](QDataStream &out) {
+             out << true << qint32(0) << qint32(2) << QStringLiteral("GridItem");
+             GridItem(30, 3).serialize(out);
+             out << QStringLiteral("Teapot") << 1.0;
+         }),
+            false, 0, 1},
+        {"a class id of an item not built yet", blobOf([](QDataStream &out) {
+             out << true << qint32(0) << qint32(1) << QStringLiteral("CropItem") << 1.0;
+         }),
+            false, 0, 0},
+        {"an item count the bytes cannot hold", blobOf([](QDataStream &out) {
+             out << true << qint32(0) << qint32(100000000);
+         }),
+            false, 0, 0},
+        {"an item count of 2^31 - 1 after a shape and a UV shape",
+            blobOf([&](QDataStream &out) {
+                out << false << shapeBytes << qint32(1) << shapeBytes << qint32(0x7fffffff);
+            }),
+            true, 1, 0},
+        {"a UV shape count the bytes cannot hold", blobOf([&](QDataStream &out) {
+             out << false << shapeBytes << qint32(50000000) << qint32(0);
+         }),
+            true, 0, 0},
+        {"the second UV shape cut short", blobOf([&](QDataStream &out) {
+             out << true << qint32(2) << shapeBytes << quint32(900);
+         }),
+            false, 1, 0},
+        {"shape bytes cut short", blobOf([](QDataStream &out) {
+             out << false << quint32(1000) << qint32(0);
+         }),
+            false, 0, 0},
+    };
+    for (const auto &c : cases) {
+        VectorLayer layer;
+        auto *item = new GuideItem(QPoint(0, 33), 100, Qt::Horizontal);
+        layer.addGenericItem(item);
+        layer.addUvAtlasShape(new kh_vector::Shape());
+        QSignalSpy rects(&layer, &VectorLayer::rectsUpdated);
+        EXPECT_FALSE(layer.deserealize(c.blob)) << c.what;
+        EXPECT_EQ(layer.hasShape(), c.shape) << c.what;
+        if (c.shape)
+            EXPECT_EQ(layer.shape()->impl()->curves.size(), 3) << c.what;
+        ASSERT_EQ(layer.uvAtlasShapes().size(), c.uvShapes) << c.what;
+        for (kh_vector::Shape *uv : layer.uvAtlasShapes())
+            EXPECT_EQ(uv->impl()->curves.size(), 3) << c.what;
+        ASSERT_EQ(layer.genericItems().size(), c.items) << c.what;
+        for (GenericVectorItem *read : layer.genericItems())
+            EXPECT_NE(read, item) << c.what;
+        EXPECT_EQ(rects.count(), 1) << c.what;
+        // What was kept writes a stream that reads whole.
+        VectorLayer again;
+        EXPECT_TRUE(again.deserealize(layer.serealize())) << c.what;
+        EXPECT_EQ(again.genericItems().size(), c.items) << c.what;
+    }
+}
+
+TEST(VectorLayerTest, DamagedShapeBytesEndOnlyThatShapesRead)
 {
     const QByteArray blob = blobOf([](QDataStream &out) {
         out << false << QByteArray("shape") << qint32(1) << QByteArray("uv island") << qint32(1)
@@ -156,8 +234,13 @@ TEST(VectorLayerTest, ShapeBytesAreReadPastAndTheItemsStillRead)
     ASSERT_TRUE(layer.deserealize(blob));
     ASSERT_EQ(layer.genericItems().size(), 1);
     EXPECT_EQ(static_cast<GuideItem *>(layer.genericItems().first())->line(), QLineF(0, 7, 50, 7));
-    // Written back without shapes.
-    EXPECT_EQ(streamOf(layer).left(9), QByteArray::fromHex("010000000000000001"));
+    ASSERT_TRUE(layer.hasShape());
+    EXPECT_TRUE(layer.shape()->isEmpty());
+    ASSERT_EQ(layer.uvAtlasShapes().size(), 1);
+    EXPECT_TRUE(layer.uvAtlasShapes().first()->isEmpty());
+    // Written back: no main shape (it has no curves), the UV shape and the guide.
+    const QByteArray written = streamOf(layer);
+    EXPECT_EQ(written.left(5), QByteArray::fromHex("0100000001"));
 }
 
 TEST(GenericVectorItemFactoryTest, MakesTheClassesJoinedByClassId)
@@ -170,11 +253,12 @@ TEST(GenericVectorItemFactoryTest, MakesTheClassesJoinedByClassId)
     ASSERT_NE(dynamic_cast<GridItem *>(grid.get()), nullptr);
     EXPECT_EQ(GenericVectorItemFactory::createObject(QStringLiteral("guideitem")), nullptr);
 
-    GenericVectorItemFactory::registerClass(
-        QStringLiteral("TestRuleItem"), [] { return new GridItem(nullptr); });
-    std::unique_ptr<GenericVectorItem> joined(
-        GenericVectorItemFactory::createObject(QStringLiteral("TestRuleItem")));
-    EXPECT_NE(joined, nullptr);
+    // Only the ids of the vector items join; those whose class is not built yet make nothing.
+    EXPECT_FALSE(GenericVectorItemFactory::registerClass(
+        QStringLiteral("TestRuleItem"), [] { return new GridItem(nullptr); }));
+    EXPECT_EQ(GenericVectorItemFactory::createObject(QStringLiteral("TestRuleItem")), nullptr);
+    for (const char *id : {"TransformItem", "SelectionItem", "CropItem", "RectItem", ""})
+        EXPECT_EQ(GenericVectorItemFactory::createObject(QString::fromLatin1(id)), nullptr) << id;
 }
 
 TEST(VectorLayerTest, MouseEventsReachTheSceneAsSceneEvents)
@@ -211,6 +295,176 @@ TEST(VectorLayerTest, MouseEventsReachTheSceneAsSceneEvents)
         Qt::NoModifier);
     layer.event(&up);
     EXPECT_GT(guide->line().y1(), 40);
+}
+
+TEST(VectorLayerTest, BlobsCarryTheMainShapeIntoTheReadersOwnShape)
+{
+    VectorLayer source;
+    source.addNewPath(trianglePath());
+    source.addUvAtlasShape(new kh_vector::Shape());
+    source.uvAtlasShapes().first()->addPath(trianglePath());
+    const QByteArray blob = source.serealize();
+    EXPECT_EQ(streamOf(source).left(1), QByteArray::fromHex("00"));
+
+    // A reader with a shape keeps that object (and its connections); its old UV shapes and
+    // items are deleted.
+    VectorLayer reader;
+    reader.createShape();
+    QPointer<kh_vector::Shape> own = reader.shape();
+    QPointer<kh_vector::Shape> oldUv = new kh_vector::Shape();
+    reader.addUvAtlasShape(oldUv);
+    reader.addGenericItem(new GridItem(10, 2));
+    reader.setVectorEditing(true);
+    ASSERT_TRUE(reader.deserealize(blob));
+    EXPECT_EQ(reader.shape(), own.data());
+    EXPECT_EQ(reader.shape()->impl()->curves.size(), 3);
+    EXPECT_FALSE(reader.vectorEditing());
+    EXPECT_TRUE(oldUv.isNull());
+    ASSERT_EQ(reader.uvAtlasShapes().size(), 1);
+    EXPECT_EQ(reader.uvAtlasShapes().first()->scene(), &reader);
+    EXPECT_TRUE(reader.genericItems().isEmpty());
+    EXPECT_EQ(reader.currentShapePath().boundingRect(), QRectF(0, 0, 40, 30));
+
+    // A reader without one gets a new shape, connected to shapeUpdated.
+    VectorLayer fresh;
+    ASSERT_TRUE(fresh.deserealize(blob));
+    ASSERT_TRUE(fresh.hasShape());
+    EXPECT_EQ(fresh.shape()->scene(), &fresh);
+    QSignalSpy shapeUpdated(&fresh, &VectorLayer::shapeUpdated);
+    emit fresh.shape()->changed();
+    EXPECT_EQ(shapeUpdated.count(), 1);
+
+    // A shape without curves streams as none and deletes the reader's shape.
+    VectorLayer emptied;
+    emptied.createShape();
+    EXPECT_EQ(streamOf(emptied), QByteArray::fromHex("010000000000000000"));
+    QPointer<kh_vector::Shape> gone = fresh.shape();
+    ASSERT_TRUE(fresh.deserealize(emptied.serealize()));
+    EXPECT_FALSE(fresh.hasShape());
+    EXPECT_TRUE(gone.isNull());
+}
+
+TEST(VectorLayerTest, UpdateReportsTheSceneOrTheGivenRectangle)
+{
+    VectorLayer layer;
+    layer.setSceneRect(0, 0, 300, 200);
+    QSignalSpy rects(&layer, &VectorLayer::rectsUpdated);
+    QSignalSpy updated(&layer, &VectorLayer::updated);
+    layer.update();
+    layer.update(QRectF(5, 6, 7, 8));
+    ASSERT_TRUE(layer.deserealize(VectorLayer().serealize()));
+    ASSERT_EQ(rects.count(), 3);
+    EXPECT_EQ(rects.at(0).at(0).value<QList<QRectF>>(), QList<QRectF>({QRectF(0, 0, 300, 200)}));
+    EXPECT_EQ(rects.at(1).at(0).value<QList<QRectF>>(), QList<QRectF>({QRectF(5, 6, 7, 8)}));
+    EXPECT_EQ(rects.at(2).at(0).value<QList<QRectF>>(), QList<QRectF>({QRectF(0, 0, 300, 200)}));
+    EXPECT_EQ(updated.count(), 3);
+}
+
+TEST(VectorLayerTest, WithoutShapeTheForwardersChangeNothing)
+{
+    VectorLayer layer;
+    QSignalSpy rects(&layer, &VectorLayer::rectsUpdated);
+    layer.setShowBasePoints(true);
+    layer.setVisualisationMode(true);
+    layer.showPoints();
+    layer.hidePoints();
+    layer.removeSelectedPoints();
+    layer.joinPoints();
+    layer.removeSelectedCurve();
+    layer.setSelectMode(true);
+    EXPECT_EQ(rects.count(), 0);
+    EXPECT_FALSE(layer.hasShape());
+    EXPECT_TRUE(layer.items().isEmpty());
+    EXPECT_TRUE(layer.currentShapePath().isEmpty());
+    EXPECT_TRUE(layer.shapeBoundingRect().isNull());
+    EXPECT_FALSE(layer.hasItemInside(QRectF(-1e6, -1e6, 2e6, 2e6)));
+
+    // With a shape they reach it and repaint.
+    layer.addNewPath(trianglePath());
+    layer.setSelectMode(true);
+    EXPECT_EQ(layer.shape()->modeType(), kh_vector::SelectModeType);
+    layer.setSelectMode(false);
+    EXPECT_EQ(layer.shape()->modeType(), kh_vector::EditModeType);
+    EXPECT_EQ(rects.count(), 2);
+    EXPECT_TRUE(layer.hasItemInside(QRectF(38, -2, 4, 4)));
+    EXPECT_EQ(layer.shapeBoundingRect(), layer.shape()->boundingRect().toRect());
+}
+
+TEST(VectorLayerTest, VectorEditingFeedsTheShapeInsteadOfTheItems)
+{
+    VectorLayer layer;
+    layer.setSceneRect(0, 0, 100, 100);
+    layer.addNewPath(trianglePath());
+    auto *guide = new GuideItem(QPoint(0, 40), 100, Qt::Horizontal);
+    layer.addGenericItem(guide);
+    layer.setVectorEditing(true);
+    QSignalSpy rects(&layer, &VectorLayer::rectsUpdated);
+    QMouseEvent down(QEvent::MouseButtonPress, QPointF(50, 41), Qt::LeftButton, Qt::LeftButton,
+        Qt::NoModifier);
+    layer.event(&down);
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(50, 41), Qt::LeftButton, Qt::NoButton,
+        Qt::NoModifier);
+    layer.event(&up);
+    EXPECT_EQ(layer.mouseGrabberItem(), nullptr);
+    EXPECT_EQ(guide->line().y1(), 40);
+    EXPECT_EQ(rects.count(), 2);
+}
+
+TEST(VectorCursorTest, SelectionStatesShowTheSkinPixmapsAroundTheirCentre)
+{
+    ScopedSkinValues skin;
+    QPixmap selection(16, 12);
+    selection.fill(Qt::red);
+    QPixmap add(20, 10);
+    add.fill(Qt::blue);
+    skin.set(QStringLiteral("cursor_selection"), selection);
+    skin.set(QStringLiteral("cursor_selection_add"), add);
+    VectorCursor cursor;
+    QSignalSpy updated(&cursor, &CursorBuilder::updated);
+
+    const struct
+    {
+        int state;
+        QSize pixmap;
+        QPoint hotSpot;
+    } cases[] = {
+        {0, QSize(), QPoint()},
+        {1, QSize(16, 12), QPoint(8, 6)},
+        {2, QSize(20, 10), QPoint(10, 5)},
+        {3, QSize(), QPoint()},
+    };
+    for (const auto &c : cases) {
+        cursor.setState(c.state);
+        EXPECT_EQ(cursor.state(), c.state);
+        const QCursor shown = cursor.makeCursor(0.25);
+        if (c.pixmap.isEmpty()) {
+            EXPECT_EQ(shown.shape(), Qt::ArrowCursor) << c.state;
+            continue;
+        }
+        EXPECT_EQ(shown.shape(), Qt::BitmapCursor) << c.state;
+        EXPECT_EQ(shown.pixmap().size(), c.pixmap) << c.state;
+        EXPECT_EQ(shown.hotSpot(), c.hotSpot) << c.state;
+    }
+    EXPECT_EQ(updated.count(), 4);
+    // Every layer carries one, in state 0.
+    VectorLayer layer;
+    ASSERT_NE(layer.cursor(), nullptr);
+    EXPECT_EQ(layer.cursor()->state(), 0);
+}
+
+TEST(GenericVectorItemFactoryTest, TheStreamOperatorsWriteAndReadTheItemsRecord)
+{
+    GuideItem guide(QPoint(0, 17), 200, Qt::Horizontal);
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << static_cast<GenericVectorItem *>(&guide);
+    }
+    GuideItem read(QPoint(), 0, Qt::Vertical);
+    QDataStream in(bytes);
+    in >> static_cast<GenericVectorItem *>(&read);
+    EXPECT_EQ(in.status(), QDataStream::Ok);
+    EXPECT_EQ(read.line(), guide.line());
 }
 
 } // namespace

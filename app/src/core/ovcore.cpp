@@ -6,7 +6,6 @@
 #include "ovirenderwindow.h"
 #include "oviworkspacepane.h"
 #include "ovnlpextensionengine.h"
-#include "ovpainttool.h"
 #include "ovprogressdialog.h"
 #include "ovscriptengine.h"
 #include "ovwebutilities.h"
@@ -19,6 +18,8 @@
 #include "lton_graphutils.h"
 #include "lton_nodegraph.h"
 #include "ltu_params_numgroup.h"
+
+#include "painttool.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -72,12 +73,15 @@ OVCore::OVCore(ICoreHost *mainWindow)
     if (m_mainWindow)
         scriptEngine();
 
-    // A hosted core keeps the template store and the language extensions of the storage
-    // folder; a UI-less core may be given another core's store and has no extensions.
+    // A hosted core keeps the template store, the paint editor and the language extensions of
+    // the storage folder; a UI-less core may be given another core's store and has neither paint
+    // editor nor extensions. The paint editor is parented to the window's dialog parent and
+    // deleted by the core.
     if (m_mainWindow) {
         m_ownTemplateContainer = new OVTemplateContainer(m_mainWindow->dialogParent(), this);
         m_templateContainer = m_ownTemplateContainer;
         m_templateStore = m_ownTemplateContainer;
+        m_paintTool = new PaintTool(m_mainWindow->dialogParent());
         m_nlpExtensionEngine = new OVNLPExtensionEngine(QString());
     }
 

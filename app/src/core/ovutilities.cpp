@@ -6,7 +6,6 @@
 #include "ltu_xmlcheck.h"
 #include "ovcore.h"
 #include "ovnodegraphiocallbacks.h"
-#include "ovpainttool.h"
 
 #include "ltf_ngobject.h"
 #include "ltf_template.h"
@@ -16,6 +15,8 @@
 #include "lton_nodegraph.h"
 #include "ltu_params_base.h"
 #include "ltu_statusobserver.h"
+
+#include "painttool.h"
 
 #include <QDomDocument>
 #include <QDomElement>

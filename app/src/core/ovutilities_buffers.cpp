@@ -6,7 +6,6 @@
 #include "ltu_xmlcheck.h"
 #include "ovcore.h"
 #include "ovnodegraphiocallbacks.h"
-#include "ovpainttool.h"
 
 #include "ltf_ngobject.h"
 
@@ -14,6 +13,8 @@
 #include "ltn_nodegraph.h"
 #include "lton_nodegraph.h"
 #include "lton_uvpainter.h"
+
+#include "painttool.h"
 
 #include <QBuffer>
 #include <QDebug>

@@ -11,7 +11,6 @@
 #include "ovmaterialbrowser.h"
 #include "ovmaterialpreview.h"
 #include "ovobjectbrowser.h"
-#include "ovpainttool.h"
 #include "ovpreferencesdialog.h"
 #include "ovprogressdialog.h"
 #include "ovpseudodockwidget.h"
@@ -22,6 +21,8 @@
 #include "ovwordstage.h"
 #include "ovwordstageedit.h"
 #include "qactiongroupex.h"
+
+#include "painttool.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

@@ -15,7 +15,6 @@
 #include "ovprojectfile.h"
 
 #include "ltparam.h"
-#include "ovpainttool.h"
 
 #include "ltf_ngobject.h"
 
@@ -23,6 +22,8 @@
 #include "ltn_nodegraph.h"
 #include "ltn_nodepublisher.h"
 #include "lton_nodegraph.h"
+
+#include "painttool.h"
 
 #include <QAction>
 #include <QDir>

@@ -11,9 +11,10 @@
 #include "lton_nodegraph.h"
 #include "ltui_styleconfig.h"
 #include "ovcore.h"
-#include "ovpainttool.h"
 #include "qactiongroupex.h"
 #include "textureallocatortool.h"
+
+#include "painttool.h"
 
 #include <QAction>
 #include <QActionGroup>

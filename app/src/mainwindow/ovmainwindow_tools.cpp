@@ -14,7 +14,6 @@
 #include "ltf_ngobject.h"
 #include "ltparam.h"
 #include "ovcore.h"
-#include "ovpainttool.h"
 #include "ovsrmcontainerwidget.h"
 #include "ovtoolbrowser.h"
 #include "ovtoolcontainerkeeper.h"
@@ -29,6 +28,8 @@
 #include "lton_tool.h"
 #include "lton_uvpainter.h"
 #include "ltu_params_base.h"
+
+#include "painttool.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -10,7 +10,6 @@
 #include "ltparamcontrols.h"
 #include "ovcore.h"
 #include "ovdocument.h"
-#include "ovpainttool.h"
 #include "ovscenerender.h"
 #include "ovsceneview.h"
 #include "ovscriptshellwidget.h"
@@ -19,6 +18,8 @@
 #include "ltf_ngobject.h"
 #include "ltui_document.h"
 #include "ltui_splittersynchronizer.h"
+
+#include "painttool.h"
 
 #include <QBuffer>
 #include <QComboBox>

@@ -17,7 +17,7 @@ class TextureAllocatorTool : public Tool
 
 public:
     // The key of the allocator in the paint editor's tools map.
-    static inline const QString UUID = QStringLiteral("{5c1e7a52-93d4-4f0b-a6e8-2b7f0d3c9e41}");
+    static inline const QString UUID = QStringLiteral("{ae3c5b9e-94a9-487f-bb50-16366779e074}");
 
     explicit TextureAllocatorTool(QObject *parent = nullptr)
         : Tool(parent)

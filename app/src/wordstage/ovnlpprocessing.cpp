@@ -9,13 +9,14 @@
 #include "ovnlpinstancegraph.h"
 #include "ovnlpnoun.h"
 #include "ovnlpstatusdialog.h"
-#include "ovpainttool.h"
 #include "ovscenecreationdialog.h"
 #include "ovscenerender.h"
 
 #include "ltf_ngobject.h"
 #include "ltui_userprompts.h"
 #include "ltf_template.h"
+
+#include "painttool.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>

@@ -22,6 +22,8 @@
 #include "lton_ovnode.h"
 #include "ltu_params.h"
 
+#include "painttool.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QGLFormat>
@@ -501,7 +503,11 @@ TEST(CoreHosted, HostedCoreUsesItsWindow)
     ASSERT_NE(core.tracer(), nullptr);
     ASSERT_NE(core.camera(), nullptr);
     EXPECT_EQ(core.image()->size(), QSize(600, 400));
-    EXPECT_EQ(core.paintTool(), nullptr);
+    // The paint editor, parented to the window's dialog parent, with its empty primary canvas.
+    ASSERT_NE(core.paintTool(), nullptr);
+    EXPECT_EQ(core.paintTool()->parent(), host.dialogParent());
+    EXPECT_NE(core.paintTool()->viewport(), nullptr);
+    EXPECT_TRUE(core.paintTool()->currentToolUuid().isEmpty());
     // The script engine is there from the start, for the window's script menus, shortcut slots
     // and tools.
     EXPECT_TRUE(core.hasScriptEngine());

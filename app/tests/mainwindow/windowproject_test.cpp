@@ -20,6 +20,9 @@
 #include "ltn_nodegraph.h"
 #include "lton_nodegraph.h"
 
+#include "coremouseeventfilter.h"
+#include "painttool.h"
+
 #include <QAction>
 #include <QDir>
 #include <QDomDocument>
@@ -596,6 +599,28 @@ TEST_F(WindowProject, OpenAndSetupProjectRecordsAndOpensTheFile)
     EXPECT_EQ(window->projectOpenRequests(), QStringList({file}));
     EXPECT_FALSE(objectNames().contains(QStringLiteral("Later")));
     EXPECT_EQ(objectNames().count(QStringLiteral("Stored")), 1);
+}
+
+TEST_F(WindowProject, ThePaintEditorFollowsTheLoadingOfAProject)
+{
+    PaintTool *paint = core->paintTool();
+    ASSERT_NE(paint, nullptr);
+    EXPECT_EQ(paint->parent(), static_cast<QObject *>(window.get()));
+    ASSERT_NE(addObject(QStringLiteral("Painted")), nullptr);
+    const QString file = path(QStringLiteral("painted.ovg"));
+    ASSERT_TRUE(window->saveNodeGraph(root, file));
+    core->setModified(false);
+
+    window->openAndSetupProject(file);
+    EXPECT_EQ(objectNames().count(QStringLiteral("Painted")), 1);
+    // The load is over: the editor is out of loading mode, with its tools and no texture.
+    EXPECT_FALSE(paint->loadingMode());
+    EXPECT_TRUE(paint->toolsMap().contains(CoreMouseEventFilter::UUID));
+    EXPECT_TRUE(paint->toolPlainList().isEmpty());
+    EXPECT_FALSE(paint->isAllocated(-2));
+    paint->enableAllocation(true);
+    paint->deactivate();
+    EXPECT_TRUE(paint->currentToolUuid().isEmpty());
 }
 
 // --- Loading rules ------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "lton_tooltables.h"
 #include "ltui_styleconfig.h"
 #include "ovcore.h"
+#include "painttool.h"
 #include "qactiongroupex.h"
 #include "textureallocatortool.h"
 
@@ -585,10 +586,11 @@ public:
     QAction load;
 };
 
-TEST_F(WindowToolBars, NoPaintEditorAddsNoTextureActions)
+TEST_F(WindowToolBars, APaintEditorWithoutTextureAllocatorAddsNoTextureActions)
 {
-    // This window's core has no paint editor.
-    ASSERT_EQ(window->core->paintTool(), nullptr);
+    // This window's core has a paint editor, whose tools hold no texture allocator yet.
+    ASSERT_NE(window->core->paintTool(), nullptr);
+    ASSERT_FALSE(window->core->paintTool()->toolsMap().contains(TextureAllocatorTool::UUID));
     for (QAction *action : window->ui.menuObject->actions())
         EXPECT_FALSE(action->statusTip().contains(QStringLiteral("UV maps it on the Selection")))
             << action->text().toStdString();

@@ -11,7 +11,6 @@
 #include "ltngnodegraphview.h"
 #include "ovcore.h"
 #include "ovdocument.h"
-#include "ovpainttool.h"
 #include "ovrenderview.h"
 #include "ovscenerender.h"
 #include "ovsceneview.h"
@@ -24,6 +23,8 @@
 #include "lton_nodegraph.h"
 #include "lton_tool.h"
 #include "ltui_document.h"
+
+#include "painttool.h"
 
 #include <QAction>
 #include <QApplication>

@@ -14,7 +14,7 @@
 class RefinedCurveOptionConfig
 {
 public:
-    RefinedCurveOptionConfig(double level, bool smoothing)
+    RefinedCurveOptionConfig(double level = 0, bool smoothing = false)
         : m_level(level)
         , m_smoothing(smoothing)
     { }

@@ -1,20 +1,39 @@
 #pragma once
 
 // NOT THERE YET: the paint editor's layer manager. Only what the tool wiring needs of it exists:
-// a QObject that announces the size of the current document. It holds no documents or layers.
+// a tool under the layer manager's uuid that announces the size of the current document. It
+// holds no documents or layers; the editor's document calls reach the real one through
+// LayerManagerInterface, which this one does not implement.
 
-#include <QObject>
+#include "layermanagerinterface.h"
+#include "tool.h"
+#include "toolhandler.h"
+
+#include <QPixmap>
 #include <QSize>
 
 // The layer manager tool. Owned by the paint editor facade. GUI thread only.
-class LayerMgr : public QObject
+class LayerMgr : public Tool
 {
     Q_OBJECT
 
 public:
+    static inline const QString UUID = LayerManagerInterface::UUID;
+
     explicit LayerMgr(QObject *parent = nullptr)
-        : QObject(parent)
+        : Tool(parent)
     { }
+
+    QString toolName() const override { return tr("Layers"); }
+    QPixmap toolIcon() const override { return QPixmap(); }
+    QString uuid() const override { return UUID; }
+    // Listed; never the current tool and never deactivated by another tool's activation.
+    void setup(ToolHandler *handler) override
+    {
+        handler->registerTool(UUID, this, true);
+        handler->notAutoDeactivate(UUID);
+        handler->noActivation(UUID);
+    }
 
 signals:
     // The current document's size changed.

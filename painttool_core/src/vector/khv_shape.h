@@ -12,8 +12,11 @@
 
 #include "vector/khv_modes.h"
 
+#include <QByteArray>
 #include <QColor>
+#include <QDataStream>
 #include <QGraphicsObject>
+#include <QHash>
 #include <QLineF>
 #include <QMap>
 #include <QPainterPath>
@@ -121,6 +124,24 @@ public:
     // becomes the exact box of its points.
     void setGraph(const Graph &g);
 
+    // The self-contained byte form: colours, both flags, its own point table (distinct curve
+    // ends) and the editing state, written with QDataStream::Qt_5_15. Reading replaces the
+    // curves, current point and curve, selection, rubber band, colours, flags, mode type and
+    // affected area; the bounding rectangle becomes the exact box of the points. Damaged bytes
+    // end the read at the first fault and keep what was whole before it: a curve naming no
+    // table point ends the curves, a selected index outside the table is skipped, a current
+    // curve index outside the curves reads as -1, a control index other than 0 or 1 as 0.
+    // Answers whether everything read.
+    QByteArray serialize() const;
+    bool deserialize(const QByteArray &bytes);
+    // The form written behind a graph stream into the same stream: the curves and editing state,
+    // every point as its index in the caller's table (entry 0 null; 4294967295 for a point not
+    // in it). The reader takes the points from table, leaves colours, flags and bounding
+    // rectangle alone and, on damaged bytes, behaves as the byte-form reader and leaves the
+    // stream's status QDataStream::ReadCorruptData (or ReadPastEnd).
+    void serialize(QDataStream &s, const QList<QSharedPointer<Point>> &table) const;
+    bool deserialize(QDataStream &s, const QList<QSharedPointer<Point>> &table);
+
     // The editing state and modes, for the vector layer and the tests.
     QSharedPointer<Impl> impl() const { return m_impl; }
     Mode *mode(ModeType t) const { return m_modes.value(t, nullptr); }
@@ -139,6 +160,9 @@ signals:
 
 private:
     EditMode *editMode() const;
+    void writeState(QDataStream &s, const QHash<const Point *, quint32> &index) const;
+    bool readState(QDataStream &s, const QList<QSharedPointer<Point>> &table);
+    void resetState();
     QPointF itemPosition(QGraphicsSceneMouseEvent *e) const;
     void finishMouseStep();
 

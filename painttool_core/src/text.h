@@ -1,0 +1,45 @@
+#pragma once
+
+// The value of a text layer: a string with its font, alignment, colour and position, which knows
+// its bounding rectangle in document pixels and renders itself into a transparent image of
+// exactly that size. A plain copyable value; the alignment is kept in memory only.
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+class Text
+{
+public:
+    // Empty string, the application's default font, left alignment, position (-1, -1), opaque
+    // black.
+    Text();
+
+    QString text() const { return m_text; }
+    void setText(const QString &text) { m_text = text; }
+    QFont font() const { return m_font; }
+    void setFont(const QFont &font) { m_font = font; }
+    Qt::Alignment alignment() const { return m_alignment; }
+    void setAlignment(Qt::Alignment alignment) { m_alignment = alignment; }
+    QPoint position() const { return m_position; }
+    void setPosition(const QPoint &position) { m_position = position; }
+    QColor color() const { return m_color; }
+    void setColor(const QColor &color) { m_color = color; }
+
+    // The font's bounding rectangle of the string under the alignment ("\n" separates lines; an
+    // empty string is measured as "_"), with its top-left corner moved to the position.
+    QRect rect() const;
+    // The string drawn in the font and colour into a transparent ARGB32 premultiplied image of
+    // rect()'s size; a null image for an empty string.
+    QImage toImage() const;
+
+private:
+    QString m_text;
+    QFont m_font;
+    Qt::Alignment m_alignment;
+    QPoint m_position;
+    QColor m_color;
+};

@@ -1,0 +1,305 @@
+// The raster and material layers: the real rectangle and how updates grow it, the refusals of
+// out-of-range and locked changes, text layers, masks, previews, resizing, rasterizing, the
+// material pattern and windowed reads of the data.
+
+#include "abstractlayer.h"
+
+#include "text.h"
+#include "vectorlayer.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace {
+
+QImage filled(const QSize &size, const QColor &color)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(color);
+    return image;
+}
+
+QImage transparent(const QSize &size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(0);
+    return image;
+}
+
+// Whether any pixel of the image inside r differs from colour.
+bool anyPixelDiffers(const QImage &image, const QRect &r, QRgb colour)
+{
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (image.pixel(x, y) != colour)
+                return true;
+    return false;
+}
+
+Text sampleText()
+{
+    Text text;
+    text.setText(QStringLiteral("Hi"));
+    QFont font = text.font();
+    font.setPixelSize(16);
+    text.setFont(font);
+    text.setColor(Qt::red);
+    text.setPosition(QPoint(5, 5));
+    return text;
+}
+
+TEST(AbstractLayerTest, LayerBehaviours)
+{
+    const struct
+    {
+        const char *what;
+        std::function<void()> check;
+    } cases[] = {
+        {"a transparent image marks no data; the first update replaces that rectangle",
+            [] {
+                NormalLayer layer(transparent(QSize(50, 40)), QStringLiteral("a"));
+                EXPECT_EQ(layer.realLayerRect(), QRect(0, 0, 1, 1));
+                layer.update(filled(QSize(10, 8), Qt::green), QRect(20, 20, 10, 8));
+                EXPECT_EQ(layer.realLayerRect(), QRect(20, 20, 10, 8));
+                // A later update unites.
+                layer.update(filled(QSize(2, 2), Qt::green), QRect(0, 0, 2, 2));
+                EXPECT_EQ(layer.realLayerRect(), QRect(QPoint(0, 0), QPoint(29, 27)));
+                EXPECT_EQ(layer.realLayerData().pixel(25, 25), QColor(Qt::green).rgba());
+                EXPECT_EQ(qAlpha(layer.realLayerData().pixel(10, 10)), 0);
+            }},
+        {"an image of another size is scaled into the rectangle",
+            [] {
+                NormalLayer layer(QSize(30, 30), QStringLiteral("a"));
+                layer.update(filled(QSize(2, 2), Qt::red), QRect(5, 5, 10, 10));
+                EXPECT_EQ(layer.realLayerRect(), QRect(5, 5, 10, 10));
+                EXPECT_EQ(layer.realLayerData().pixel(9, 9), QColor(Qt::red).rgba());
+                MaterialLayer material(QSize(30, 30), QStringLiteral("m"));
+                material.setMaterial(Material(QStringLiteral("{a}"), QStringLiteral("A"),
+                    filled(QSize(4, 4), Qt::green)));
+                material.update(filled(QSize(2, 2), Qt::white), QRect(5, 5, 10, 10));
+                EXPECT_EQ(material.realLayerData().pixel(9, 9), QColor(Qt::green).rgba());
+            }},
+        {"an update of an empty rectangle emits nothing",
+            [] {
+                NormalLayer layer(QSize(30, 30), QStringLiteral("a"));
+                QSignalSpy updated(&layer, qOverload<>(&NormalLayer::updated));
+                layer.update(filled(QSize(4, 4), Qt::red), QRect(3, 3, 0, 4));
+                EXPECT_EQ(updated.count(), 0);
+                EXPECT_TRUE(layer.updatedRects().isEmpty());
+                EXPECT_FALSE(layer.hasRasterData());
+            }},
+        {"opacity outside 0..1, NaN and the current value emit nothing",
+            [] {
+                NormalLayer layer(QSize(30, 30), QStringLiteral("a"));
+                QSignalSpy percent(&layer, &NormalLayer::opacityChanged);
+                QSignalSpy updated(&layer, qOverload<>(&NormalLayer::updated));
+                for (double o : {1.5, -0.1, std::numeric_limits<double>::quiet_NaN(), 1.0})
+                    layer.setOpacity(o);
+                EXPECT_EQ(percent.count(), 0);
+                EXPECT_EQ(updated.count(), 0);
+                EXPECT_EQ(layer.opacity(), 1.0);
+                layer.setOpacity(0.555);
+                ASSERT_EQ(percent.count(), 1);
+                EXPECT_EQ(percent.at(0).at(0).toInt(), 55);
+            }},
+        {"a locked layer ignores changes but checks and locks",
+            [] {
+                NormalLayer layer(filled(QSize(40, 40), Qt::blue), QStringLiteral("a"));
+                layer.setLocked(true);
+                QSignalSpy updated(&layer, qOverload<>(&NormalLayer::updated));
+                QSignalSpy locks(&layer, &NormalLayer::lockChange);
+                const QImage data = layer.realLayerData();
+                const QRect real = layer.realLayerRect();
+                layer.setName(QStringLiteral("b"));
+                layer.setOpacity(0.5);
+                layer.setVisible(false);
+                layer.update(filled(QSize(5, 5), Qt::red), QRect(0, 0, 5, 5));
+                layer.resize(QSize(10, 10));
+                layer.clear();
+                layer.setMask(filled(QSize(40, 40), Qt::black));
+                layer.setText(sampleText());
+                layer.setCompositionMode(QPainter::CompositionMode_Multiply);
+                layer.shrinkToRect(QRect(0, 0, 4, 4));
+                EXPECT_EQ(updated.count(), 0);
+                EXPECT_EQ(layer.name(), QStringLiteral("a"));
+                EXPECT_EQ(layer.opacity(), 1.0);
+                EXPECT_TRUE(layer.isVisible());
+                EXPECT_EQ(layer.size(), QSize(40, 40));
+                EXPECT_EQ(layer.realLayerRect(), real);
+                EXPECT_EQ(layer.realLayerData(), data);
+                EXPECT_TRUE(layer.mask().isNull());
+                EXPECT_FALSE(layer.isTextLayer());
+                EXPECT_EQ(layer.compositionMode(), QPainter::CompositionMode_SourceOver);
+                layer.setChecked(true);
+                EXPECT_TRUE(layer.isChecked());
+                layer.setLocked(true);
+                layer.setLocked(false);
+                EXPECT_EQ(locks.count(), 2);
+                EXPECT_FALSE(layer.isLocked());
+            }},
+        {"painting a text layer keeps its pixels but records the rectangle",
+            [] {
+                NormalLayer layer(filled(QSize(100, 40), Qt::white), QStringLiteral("a"));
+                layer.setText(sampleText());
+                ASSERT_TRUE(layer.isTextLayer());
+                const QImage before = layer.realLayerData();
+                QSignalSpy painted(&layer, qOverload<QImage, QRect>(&NormalLayer::updated));
+                layer.update(filled(QSize(20, 20), Qt::blue), QRect(50, 10, 20, 20));
+                EXPECT_EQ(layer.realLayerData(), before);
+                EXPECT_EQ(painted.count(), 1);
+                EXPECT_TRUE(layer.updatedRects().contains(QRect(50, 10, 20, 20)));
+            }},
+        {"a mask keeps only its alpha",
+            [] {
+                NormalLayer layer(QSize(20, 20), QStringLiteral("a"));
+                layer.setMask(filled(QSize(20, 20), QColor(0, 0, 0, 128)));
+                layer.update(filled(QSize(10, 10), Qt::red), QRect(0, 0, 10, 10));
+                const QRgb pixel = layer.realLayerData().pixel(5, 5);
+                EXPECT_NEAR(qAlpha(pixel), 128, 1);
+                EXPECT_GT(qRed(pixel), 100);
+            }},
+        {"previews are 64 pixels on the longer side",
+            [] {
+                EXPECT_EQ(NormalLayer(QSize(300, 200), QStringLiteral("a")).preview().size(),
+                    QSize(64, 43));
+                EXPECT_EQ(NormalLayer(QSize(10, 10), QStringLiteral("a")).preview().size(),
+                    QSize(64, 64));
+            }},
+        {"resizing keeps the top-left part of the data, to the edge coordinate",
+            [] {
+                NormalLayer layer(QSize(100, 100), QStringLiteral("a"));
+                QImage paint = filled(QSize(71, 71), Qt::green);
+                paint.setPixel(0, 0, QColor(Qt::red).rgba());
+                layer.update(paint, QRect(10, 10, 71, 71));
+                ASSERT_EQ(layer.realLayerRect(), QRect(QPoint(10, 10), QPoint(80, 80)));
+                QSignalSpy sized(&layer, &NormalLayer::sizeChanged);
+                layer.resize(QSize(50, 50));
+                EXPECT_EQ(layer.realLayerRect(), QRect(QPoint(10, 10), QPoint(50, 50)));
+                EXPECT_EQ(layer.realLayerData().size(), QSize(41, 41));
+                EXPECT_EQ(layer.realLayerData().pixel(0, 0), QColor(Qt::red).rgba());
+                EXPECT_EQ(layer.vectorLayer()->sceneRect(), QRectF(0, 0, 50, 50));
+                EXPECT_EQ(sized.count(), 1);
+                // Growing the document leaves the data alone.
+                layer.resize(QSize(200, 200));
+                EXPECT_EQ(layer.realLayerRect(), QRect(QPoint(10, 10), QPoint(50, 50)));
+            }},
+        {"rasterize on a plain layer does nothing",
+            [] {
+                NormalLayer layer(filled(QSize(20, 20), Qt::white), QStringLiteral("a"));
+                QSignalSpy updated(&layer, qOverload<>(&NormalLayer::updated));
+                const QImage before = layer.realLayerData();
+                layer.rasterize();
+                EXPECT_EQ(updated.count(), 0);
+                EXPECT_EQ(layer.realLayerData(), before);
+                EXPECT_FALSE(layer.isTextLayer());
+            }},
+        {"a rasterized text stays as pixels over its background",
+            [] {
+                NormalLayer layer(filled(QSize(100, 40), Qt::white), QStringLiteral("a"));
+                const Text text = sampleText();
+                layer.setText(text);
+                EXPECT_FALSE(layer.hasRasterData());
+                const QRect local = text.rect().translated(-layer.realLayerRect().topLeft());
+                const QImage shown = layer.realLayerData();
+                ASSERT_TRUE(anyPixelDiffers(shown, local, QColor(Qt::white).rgba()));
+                layer.rasterize();
+                EXPECT_FALSE(layer.isTextLayer());
+                EXPECT_TRUE(layer.hasRasterData());
+                EXPECT_EQ(layer.realLayerData(), shown);
+                // Now ordinary pixels: painting changes them, and a new text keeps them.
+                layer.update(filled(QSize(2, 2), Qt::blue), QRect(90, 30, 2, 2));
+                EXPECT_EQ(layer.realLayerData().pixel(90, 30), QColor(Qt::blue).rgba());
+                EXPECT_EQ(layer.realLayerData().copy(local), shown.copy(local));
+            }},
+        {"a material recolours the paint; the bound uuid does nothing",
+            [] {
+                MaterialLayer layer(QSize(20, 20), QStringLiteral("m"));
+                EXPECT_EQ(layer.type(), 1);
+                layer.setMaterial(Material(
+                    QStringLiteral("{a}"), QStringLiteral("A"), filled(QSize(4, 4), Qt::green)));
+                layer.update(filled(QSize(10, 10), Qt::white), QRect(0, 0, 10, 10));
+                EXPECT_EQ(layer.realLayerData().pixel(5, 5), QColor(Qt::green).rgba());
+                QSignalSpy changed(&layer, &MaterialLayer::materialChanged);
+                layer.setMaterial(Material(
+                    QStringLiteral("{a}"), QStringLiteral("A"), filled(QSize(4, 4), Qt::red)));
+                EXPECT_EQ(changed.count(), 0);
+                EXPECT_EQ(layer.realLayerData().pixel(5, 5), QColor(Qt::green).rgba());
+                layer.setMaterial(Material(
+                    QStringLiteral("{b}"), QStringLiteral("B"), filled(QSize(4, 4), Qt::blue)));
+                EXPECT_EQ(changed.count(), 1);
+                EXPECT_EQ(layer.materialUuid(), QStringLiteral("{b}"));
+                EXPECT_EQ(layer.realLayerData().pixel(5, 5), QColor(Qt::blue).rgba());
+                EXPECT_EQ(layer.materialMask().materialUuid, QStringLiteral("{b}"));
+                // Clearing unbinds the material.
+                layer.clear();
+                EXPECT_TRUE(layer.materialUuid().isEmpty());
+                EXPECT_EQ(qAlpha(layer.materialCanvas().pixel(1, 1)), 0);
+            }},
+        {"windows outside the data are transparent",
+            [] {
+                NormalLayer layer(QSize(100, 100), QStringLiteral("a"));
+                layer.update(filled(QSize(10, 10), Qt::red), QRect(10, 10, 10, 10));
+                const QImage outside = layer.dataForRect(QRect(50, 50, 8, 6));
+                EXPECT_EQ(outside.size(), QSize(8, 6));
+                EXPECT_FALSE(anyPixelDiffers(outside, outside.rect(), 0));
+                const QImage across = layer.dataForRect(QRect(15, 15, 10, 10));
+                EXPECT_EQ(across.pixel(0, 0), QColor(Qt::red).rgba());
+                EXPECT_EQ(qAlpha(across.pixel(9, 9)), 0);
+                EXPECT_TRUE(layer.dataForRect(QRect()).isNull());
+                EXPECT_TRUE(NormalLayer(QSize(9, 9), QStringLiteral("b"))
+                                .dataForRect(QRect(0, 0, 3, 3))
+                                .pixel(1, 1)
+                    == 0);
+            }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.check();
+    }
+}
+
+TEST(AbstractLayerTest, VectorChangesReachTheLayersSignals)
+{
+    NormalLayer layer(QSize(64, 32), QStringLiteral("a"));
+    EXPECT_EQ(layer.vectorLayer()->sceneRect(), QRectF(0, 0, 64, 32));
+    EXPECT_FALSE(layer.hasVector());
+    QSignalSpy painted(&layer, qOverload<QImage, QRect>(&NormalLayer::updated));
+    QSignalSpy vector(&layer, &NormalLayer::vectorUpdate);
+    layer.vectorLayer()->update(QRectF(1.2, 2.6, 10, 5));
+    ASSERT_EQ(painted.count(), 1);
+    EXPECT_TRUE(painted.at(0).at(0).value<QImage>().isNull());
+    EXPECT_EQ(painted.at(0).at(1).toRect(), QRectF(1.2, 2.6, 10, 5).toRect());
+    EXPECT_EQ(vector.count(), 1);
+    layer.vectorLayer()->createShape();
+    EXPECT_TRUE(layer.hasVector());
+}
+
+TEST(TextTest, RectangleAndImage)
+{
+    Text empty;
+    EXPECT_EQ(empty.position(), QPoint(-1, -1));
+    EXPECT_EQ(empty.alignment(), Qt::AlignLeft);
+    EXPECT_EQ(empty.color(), QColor(0, 0, 0, 255));
+    QRect underscore = QFontMetrics(empty.font()).boundingRect(QRect(), Qt::AlignLeft, "_");
+    underscore.moveTopLeft(QPoint(-1, -1));
+    EXPECT_EQ(empty.rect(), underscore);
+    EXPECT_TRUE(empty.toImage().isNull());
+
+    Text text = sampleText();
+    const QImage image = text.toImage();
+    EXPECT_EQ(image.size(), text.rect().size());
+    EXPECT_EQ(text.rect().topLeft(), QPoint(5, 5));
+    EXPECT_TRUE(anyPixelDiffers(image, image.rect(), 0));
+    Text moved = text;
+    moved.setPosition(QPoint(30, 40));
+    EXPECT_EQ(moved.rect().size(), text.rect().size());
+    EXPECT_EQ(moved.toImage(), image);
+    EXPECT_EQ(text.position(), QPoint(5, 5));
+}
+
+} // namespace

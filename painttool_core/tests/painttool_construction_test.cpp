@@ -1,0 +1,228 @@
+// The editor facade as it stands after construction: where the primary canvas's surfaces sit in
+// the five chains, that its input goes through the core filter to the active tool, which tools it
+// holds, how the layer manager's signals reach the canvas, and that a primary canvas deleted from
+// outside is let go of everywhere, so that later tool switches and chain updates touch nothing of
+// it and the facade's destructor deletes nothing twice.
+
+#include "facadestandins.h"
+
+#include "coremouseeventfilter.h"
+#include "innerpaintcanvas.h"
+#include "paintcanvas.h"
+#include "painttool.h"
+#include "scrollcanvas.h"
+#include "visiblesizelayer.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTabBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+template<class T>
+Tool *make(PaintTool &facade)
+{
+    return facade.createTool<T>();
+}
+
+// The program's row of the core filter.
+PaintTool::ToolRow coreFilterRow()
+{
+    for (const PaintTool::ToolRow &row : PaintTool::toolRows()) {
+        if (row.number == 2)
+            return row;
+    }
+    return {};
+}
+
+void pressAt(QWidget *widget, const QPoint &pos)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, pos, widget->mapToGlobal(pos), Qt::LeftButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+}
+
+} // namespace
+
+TEST(PaintToolConstruction, ThePrimaryCanvasIsTheBottomOfItsChains)
+{
+    PaintTool facade(nullptr);
+    PaintCanvas *canvas = facade.viewport();
+    ASSERT_NE(canvas, nullptr);
+    InnerPaintCanvas *inner = canvas->canvas();
+    ScrollCanvas *scroll = canvas->scrollArea();
+    EXPECT_EQ(canvas->parent(), nullptr);
+
+    EXPECT_EQ(facade.mainChain()->targets(), QList<PaintTarget *>({inner}));
+    EXPECT_EQ(facade.visualisationChain()->targets(), QList<PaintTarget *>({inner}));
+    // The scroll area's overlay first, then the surface's own.
+    EXPECT_EQ(facade.onTopChain()->targets(),
+        QList<PaintTarget *>({scroll->scrollCanvasVisualisation(), inner->visualisation()}));
+    EXPECT_EQ(facade.visibleSizeChain()->targets(),
+        QList<PaintTarget *>({inner->visibleSizeLayer()}));
+    EXPECT_TRUE(facade.materialChain()->targets().isEmpty());
+    EXPECT_EQ(facade.subsystems().size(), 16);
+    // The chains are the facade's.
+    for (QObject *chain : {static_cast<QObject *>(facade.mainChain()),
+             static_cast<QObject *>(facade.visualisationChain()),
+             static_cast<QObject *>(facade.onTopChain()),
+             static_cast<QObject *>(facade.visibleSizeChain()),
+             static_cast<QObject *>(facade.materialChain())})
+        EXPECT_EQ(chain->parent(), &facade);
+}
+
+TEST(PaintToolConstruction, HoldsTheCoreFilterUnlistedAndNoCurrentTool)
+{
+    PaintTool facade(nullptr);
+    CoreMouseEventFilter *filter = facade.coreMouseEventFilter();
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->parent(), &facade);
+    EXPECT_EQ(facade.toolsMap(), (QMap<QString, Tool *>{{CoreMouseEventFilter::UUID, filter}}));
+    EXPECT_TRUE(facade.toolPlainList().isEmpty());
+    EXPECT_TRUE(facade.tools().isEmpty());
+    EXPECT_TRUE(facade.currentToolUuid().isEmpty());
+    EXPECT_FALSE(facade.loadingMode());
+    // The core filter is the first link: the canvas hands its input to it.
+    ASSERT_EQ(facade.eventSubsystem()->chain()->eventLinks().size(), 1);
+    EXPECT_EQ(facade.viewport()->canvas()->mouseEventListener(),
+        static_cast<AbstractEventListener *>(static_cast<AbstractMouseEventLink *>(filter)));
+}
+
+TEST(PaintToolConstruction, CanvasInputPassesTheCoreFilterToTheActiveTool)
+{
+    PaintTool facade(nullptr, {coreFilterRow(), {11, &make<BrushStandIn>}});
+    auto *brush = qobject_cast<BrushStandIn *>(facade.toolsMap().value(PaintToolUuid::Brush));
+    ASSERT_NE(brush, nullptr);
+    InnerPaintCanvas *inner = facade.viewport()->canvas();
+    inner->resize(QSize(16, 16));
+    brush->activate();
+
+    pressAt(inner, QPoint(3, 3));
+    EXPECT_EQ(brush->listener.presses, 1);
+    EXPECT_EQ(facade.eventSubsystem()->chain()->eventLinks().first(),
+        static_cast<AbstractMouseEventLink *>(facade.coreMouseEventFilter()));
+}
+
+TEST(PaintToolConstruction, BothCanvasWidgetsShowTheActiveToolsCursor)
+{
+    PaintTool facade(nullptr, {{11, &make<BrushStandIn>}});
+    Tool *brush = facade.toolsMap().value(PaintToolUuid::Brush);
+    ASSERT_NE(brush, nullptr);
+    PaintCanvas *canvas = facade.viewport();
+    brush->activate();
+    EXPECT_EQ(canvas->canvas()->cursor().shape(), Qt::CrossCursor);
+    EXPECT_EQ(canvas->scrollArea()->cursor().shape(), Qt::CrossCursor);
+    brush->deactivate();
+    EXPECT_EQ(canvas->canvas()->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(canvas->scrollArea()->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST(PaintToolConstruction, TheLayerManagersSignalsReachTheCanvasAndTheHost)
+{
+    PaintTool facade(nullptr, {{5, &make<LayerManagerStandIn>}, {7, &make<SelectionStandIn>}});
+    auto *manager = qobject_cast<LayerManagerStandIn *>(facade.toolsMap().value(LayerMgr::UUID));
+    ASSERT_NE(manager, nullptr);
+    PaintCanvas *canvas = facade.viewport();
+
+    // The new document size gives the surface a picture of that size.
+    emit manager->sizeChanged(QSize(20, 10));
+    EXPECT_EQ(canvas->canvas()->documentSize(), QSize(20, 10));
+    auto *selection = qobject_cast<SelectionStandIn *>(facade.toolsMap().value(PaintToolUuid::Selection));
+    ASSERT_NE(selection, nullptr);
+    EXPECT_EQ(selection->resizes, QList<QSize>({QSize(20, 10)}));
+
+    // Documents become tabs; a tab closed asks the host through the facade's signal.
+    emit manager->documentAdded(4, QStringLiteral("Wood"));
+    ASSERT_EQ(canvas->tabBar()->count(), 1);
+    EXPECT_EQ(canvas->tabBar()->tabText(0), QStringLiteral("Wood"));
+    QSignalSpy removeRequests(&facade, &PaintTool::documentRemoveRequest);
+    QSignalSpy managerRequests(manager, &LayerManagerStandIn::documentRemovRequest);
+    emit canvas->closeDocument(4);
+    EXPECT_EQ(managerRequests.count(), 1);
+    ASSERT_EQ(removeRequests.count(), 1);
+    EXPECT_EQ(removeRequests.first().first().toInt(), 4);
+    emit manager->documentRemoved(4);
+    EXPECT_EQ(canvas->tabBar()->count(), 0);
+
+    // The picture change goes to the host; a new image list refreshes the main chain.
+    QSignalSpy imageChanges(&facade, &PaintTool::imageChanged);
+    emit manager->imageChanged(4);
+    ASSERT_EQ(imageChanges.count(), 1);
+    EXPECT_EQ(imageChanges.first().first().toInt(), 4);
+    QSignalSpy chainImages(facade.mainChain(), &PaintChain::imageChanged);
+    emit manager->imageListChanged();
+    EXPECT_EQ(chainImages.count(), 1);
+}
+
+TEST(PaintToolConstruction, AStrokeLocksTheLayerAndItsEndRefreshesTheChain)
+{
+    PaintTool facade(nullptr, {{5, &make<LayerManagerStandIn>}, {11, &make<BrushStandIn>}});
+    auto *manager = qobject_cast<LayerManagerStandIn *>(facade.toolsMap().value(LayerMgr::UUID));
+    auto *brush = qobject_cast<BrushStandIn *>(facade.toolsMap().value(PaintToolUuid::Brush));
+    ASSERT_TRUE(manager && brush);
+    brush->activate();
+    QSignalSpy chainImages(facade.mainChain(), &PaintChain::imageChanged);
+    brush->beginPainting();
+    EXPECT_EQ(manager->paintingsBegun, 1);
+    EXPECT_EQ(manager->paintingsEnded, 0);
+    brush->finishPainting();
+    EXPECT_EQ(manager->paintingsEnded, 1);
+    EXPECT_EQ(chainImages.count(), 1);
+    // An inactive brush is no longer connected.
+    brush->deactivate();
+    brush->beginPainting();
+    brush->finishPainting();
+    EXPECT_EQ(manager->paintingsBegun, 1);
+    EXPECT_EQ(manager->paintingsEnded, 1);
+}
+
+TEST(PaintToolConstruction, APrimaryCanvasDeletedFromOutsideIsLetGoOfEverywhere)
+{
+    auto *facade = new PaintTool(nullptr,
+        {coreFilterRow(), {5, &make<LayerManagerStandIn>}, {11, &make<BrushStandIn>}});
+    auto *manager = qobject_cast<LayerManagerStandIn *>(facade->toolsMap().value(LayerMgr::UUID));
+    auto *brush = qobject_cast<BrushStandIn *>(facade->toolsMap().value(PaintToolUuid::Brush));
+    ASSERT_TRUE(manager && brush);
+    brush->activate();
+
+    delete facade->viewport();
+    EXPECT_EQ(facade->viewport(), nullptr);
+    // Only what the tools registered stays in the chains.
+    EXPECT_EQ(facade->mainChain()->targets(), QList<PaintTarget *>({&brush->paintTarget}));
+    EXPECT_EQ(facade->visualisationChain()->targets(),
+        QList<PaintTarget *>({&manager->alwaysOnPreview, &brush->previewTarget}));
+    EXPECT_TRUE(facade->onTopChain()->targets().isEmpty());
+    EXPECT_TRUE(facade->visibleSizeChain()->targets().isEmpty());
+    EXPECT_EQ(facade->eventSubsystem()->chain()->eventSource(), nullptr);
+    EXPECT_TRUE(facade->contextMenuSubsystem().canvases().isEmpty());
+
+    // Switching tools, painting and the manager's signals reach no canvas (AddressSanitizer
+    // reports any use of the deleted widgets).
+    brush->deactivate();
+    brush->activate();
+    brush->beginPainting();
+    facade->mainChain()->commit(QImage(4, 4, QImage::Format_ARGB32_Premultiplied), QRect(0, 0, 4, 4));
+    brush->finishPainting();
+    facade->mainChain()->updateChain();
+    facade->visualisationChain()->updateChain();
+    facade->onTopChain()->updateChain();
+    facade->visibleSizeChain()->updateChain();
+    emit manager->sizeChanged(QSize(8, 8));
+    emit manager->documentAdded(1, QStringLiteral("Stone"));
+    facade->deactivateCurrentTool();
+    delete facade;
+}
+
+TEST(PaintToolConstruction, TheDestructorDeletesThePrimaryCanvas)
+{
+    auto *facade = new PaintTool(nullptr);
+    QPointer<PaintCanvas> canvas = facade->viewport();
+    QPointer<ScrollCanvas> scroll = canvas->scrollArea();
+    delete facade;
+    EXPECT_TRUE(canvas.isNull());
+    EXPECT_TRUE(scroll.isNull());
+}

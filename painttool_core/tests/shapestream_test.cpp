@@ -1,0 +1,375 @@
+// The editable shape's two stream forms: the self-contained byte form (its fields read back one by
+// one, the round trip of the whole editing state) and the form behind a graph stream, and how
+// both readers end on damaged bytes without making curves that lack a table point.
+
+#include "vector/khv_shape.h"
+
+#include "khv_path.h"
+#include "vectortestsupport.h"
+
+#include <QDataStream>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using kh_vector::Curve;
+using kh_vector::Point;
+using kh_vector::Shape;
+using VectorTestSupport::point;
+using VectorTestSupport::PointRef;
+
+constexpr quint32 NotInTable = 0xffffffffu;
+
+// The byte form's fields as a reader independent of the shape sees them.
+struct ByteForm
+{
+    quint32 pointCount = 0;
+    QList<QPointF> points;
+    quint32 curveCount = 0;
+    QList<QPair<quint32, quint32>> curveEnds;
+    quint32 current = 0;
+    quint32 selectedCount = 0;
+    QList<quint32> selected;
+    bool atEnd = false;
+};
+
+ByteForm parse(const QByteArray &bytes)
+{
+    ByteForm form;
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_5_15);
+    QColor dark;
+    QColor light;
+    bool contour = false;
+    bool visualisation = false;
+    in >> dark >> light >> contour >> visualisation >> form.pointCount;
+    for (quint32 i = 0; i < form.pointCount; ++i) {
+        double x = 0;
+        double y = 0;
+        in >> x >> y;
+        form.points.append(QPointF(x, y));
+    }
+    in >> form.curveCount;
+    for (quint32 i = 0; i < form.curveCount; ++i) {
+        quint32 start = 0;
+        quint32 end = 0;
+        QVector2D startVector;
+        QVector2D endVector;
+        qint32 flags = 0;
+        bool changed = false;
+        in >> start >> end >> startVector >> endVector >> flags >> changed;
+        form.curveEnds.append({start, end});
+    }
+    qint32 curCurve = 0;
+    qint32 control = 0;
+    QVector2D pending;
+    in >> form.current >> curCurve >> control >> pending >> form.selectedCount;
+    for (quint32 i = 0; i < form.selectedCount; ++i) {
+        quint32 index = 0;
+        in >> index;
+        form.selected.append(index);
+    }
+    QRectF selectionRect;
+    qint32 mode = 0;
+    QRectF affected;
+    in >> selectionRect >> mode >> affected;
+    form.atEnd = in.status() == QDataStream::Ok && in.atEnd();
+    return form;
+}
+
+// A closed triangle (a, b, c) with one open curve from c to d; every field off its default.
+struct Triangle
+{
+    PointRef a = point(10, 20);
+    PointRef b = point(110, 20);
+    PointRef c = point(60, 95.5);
+    PointRef d = point(-5, 140);
+    Shape shape;
+
+    Triangle()
+    {
+        QList<Curve> &curves = shape.impl()->curves;
+        curves.append(Curve(a, b, QVector2D(1, 2), QVector2D(-3, 4)));
+        curves.append(Curve(b, c, QVector2D(0.5f, 0), QVector2D(0, -0.25f)));
+        curves.append(Curve(c, a, QVector2D(), QVector2D(7, 7)));
+        curves.append(Curve(c, d, QVector2D(2, 2), QVector2D(1, 1)));
+        curves[0].setDisplayFlags(Curve::ShowBasePoints | Curve::ShowControlPoints);
+        curves[1].setDisplayFlags(Curve::ShowControlPoints);
+        curves[2].setChanged(true);
+        kh_vector::Impl &impl = *shape.impl();
+        impl.currentPoint = c;
+        impl.curCurveIdx = 2;
+        impl.controlIdx = 1;
+        impl.pendingControl = QVector2D(3.5f, -1.5f);
+        impl.selectedPoints = {c, a, d};
+        impl.selectionRect = QRectF(5, 6, 70, 80);
+        shape.setModeType(kh_vector::SelectModeType);
+        shape.setDarkColor(QColor(10, 20, 30, 40));
+        shape.setLightColor(QColor(200, 210, 220));
+        shape.setDrawOnlyContour(true);
+        shape.setVisualisationMode(true);
+    }
+};
+
+// The position index of each curve end in the read shape, by the points' positions.
+QList<QPointF> endPositions(const Shape &shape)
+{
+    QList<QPointF> positions;
+    for (const Curve &curve : shape.impl()->curves)
+        positions << curve.start()->position() << curve.end()->position();
+    return positions;
+}
+
+TEST(ShapeStreamTest, TheByteFormKeepsTheWholeEditingState)
+{
+    Triangle source;
+    const QByteArray bytes = source.shape.serialize();
+    const ByteForm form = parse(bytes);
+    EXPECT_TRUE(form.atEnd);
+    EXPECT_EQ(form.pointCount, 4u);
+    EXPECT_EQ(form.curveCount, 4u);
+
+    Shape read;
+    ASSERT_TRUE(read.deserialize(bytes));
+    const kh_vector::Impl &impl = *read.impl();
+    const kh_vector::Impl &was = *source.shape.impl();
+    ASSERT_EQ(impl.curves.size(), 4);
+    EXPECT_EQ(endPositions(read), endPositions(source.shape));
+    // Sharing: the triangle closes on one point object, and the open curve starts on c.
+    EXPECT_EQ(impl.curves[0].end(), impl.curves[1].start());
+    EXPECT_EQ(impl.curves[2].end(), impl.curves[0].start());
+    EXPECT_EQ(impl.curves[1].end(), impl.curves[3].start());
+    EXPECT_NE(impl.curves[0].start(), source.a);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(impl.curves[i].startVector(), was.curves[i].startVector()) << i;
+        EXPECT_EQ(impl.curves[i].endVector(), was.curves[i].endVector()) << i;
+        EXPECT_EQ(impl.curves[i].displayFlags(), was.curves[i].displayFlags()) << i;
+        EXPECT_EQ(impl.curves[i].changed(), was.curves[i].changed()) << i;
+    }
+    EXPECT_EQ(impl.currentPoint, impl.curves[1].end());
+    EXPECT_EQ(impl.curCurveIdx, 2);
+    EXPECT_EQ(impl.controlIdx, 1);
+    EXPECT_EQ(impl.pendingControl, QVector2D(3.5f, -1.5f));
+    ASSERT_EQ(impl.selectedPoints.size(), 3);
+    EXPECT_EQ(impl.selectedPoints[0], impl.curves[1].end());
+    EXPECT_EQ(impl.selectedPoints[1], impl.curves[0].start());
+    EXPECT_EQ(impl.selectedPoints[2], impl.curves[3].end());
+    EXPECT_EQ(impl.selectionRect, QRectF(5, 6, 70, 80));
+    EXPECT_EQ(read.modeType(), kh_vector::SelectModeType);
+    EXPECT_EQ(read.affectedArea(), source.shape.affectedArea());
+    EXPECT_EQ(read.darkColor(), QColor(10, 20, 30, 40));
+    EXPECT_EQ(read.lightColor(), QColor(200, 210, 220));
+    EXPECT_TRUE(read.drawOnlyContour());
+    EXPECT_TRUE(read.visualisationMode());
+    EXPECT_EQ(read.boundingRect(), QRectF(QPointF(-5, 20), QPointF(110, 140)));
+    // What was read writes the same bytes again.
+    EXPECT_EQ(read.serialize(), bytes);
+}
+
+TEST(ShapeStreamTest, CurrentPointAndSelectionOnlyNameTablePoints)
+{
+    // No current point writes 0; an empty shape writes no points and no curves.
+    Shape empty;
+    ByteForm form = parse(empty.serialize());
+    EXPECT_TRUE(form.atEnd);
+    EXPECT_EQ(form.pointCount, 0u);
+    EXPECT_EQ(form.curveCount, 0u);
+    EXPECT_EQ(form.current, 0u);
+
+    // A current point on no curve writes all ones and reads back as none.
+    Triangle off;
+    off.shape.impl()->currentPoint = point(1, 1);
+    form = parse(off.shape.serialize());
+    EXPECT_EQ(form.current, NotInTable);
+    Shape read;
+    ASSERT_TRUE(read.deserialize(off.shape.serialize()));
+    EXPECT_TRUE(read.impl()->currentPoint.isNull());
+
+    // The open curve goes while its end d is selected: d is neither written nor counted.
+    Triangle removed;
+    removed.shape.impl()->curCurveIdx = 3;
+    removed.shape.impl()->selectedPoints = {removed.d, removed.b};
+    removed.shape.removeSelectedCurve();
+    ASSERT_EQ(removed.shape.impl()->curves.size(), 3);
+    ASSERT_TRUE(removed.shape.impl()->selectedPoints.contains(removed.d));
+    form = parse(removed.shape.serialize());
+    EXPECT_TRUE(form.atEnd);
+    EXPECT_EQ(form.pointCount, 3u);
+    EXPECT_EQ(form.selectedCount, 1u);
+    ASSERT_EQ(form.selected.size(), 1);
+    EXPECT_EQ(form.points.value(int(form.selected[0]) - 1), QPointF(110, 20));
+}
+
+TEST(ShapeStreamTest, TheFormBehindAGraphSharesTheGraphsPoints)
+{
+    Triangle source;
+    kh_vector::Graph graph;
+    graph.makePathes(source.shape.impl()->curves);
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_5_15);
+        const QList<PointRef> table = graph.serialize(out);
+        source.shape.serialize(out, table);
+    }
+
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_5_15);
+    kh_vector::Graph readGraph;
+    const QList<PointRef> table = readGraph.deserialize(in);
+    Shape read;
+    read.setDarkColor(Qt::red);
+    read.recalcBoundingRect({point(1, 2), point(3, 4)});
+    ASSERT_TRUE(read.deserialize(in, table));
+    EXPECT_TRUE(in.atEnd());
+
+    const kh_vector::Impl &impl = *read.impl();
+    ASSERT_EQ(impl.curves.size(), 4);
+    EXPECT_EQ(endPositions(read), endPositions(source.shape));
+    for (const Curve &curve : impl.curves) {
+        EXPECT_TRUE(table.contains(curve.start()));
+        EXPECT_TRUE(table.contains(curve.end()));
+    }
+    EXPECT_EQ(readGraph.points(), table);
+    EXPECT_EQ(impl.currentPoint, impl.curves[2].start());
+    EXPECT_EQ(impl.selectedPoints.size(), 3);
+    EXPECT_EQ(impl.curCurveIdx, 2);
+    // Colours, flags and bounds are the reader's own.
+    EXPECT_EQ(read.darkColor(), QColor(Qt::red));
+    EXPECT_FALSE(read.drawOnlyContour());
+    EXPECT_EQ(read.boundingRect(), QRectF(1, 2, 2, 2));
+}
+
+// A byte form of two points (0, 0) and (10, 0) with the given curve ends, then the tail.
+struct Forged
+{
+    QList<QPair<quint32, quint32>> curves;
+    quint32 current = 1;
+    qint32 curCurve = 0;
+    qint32 control = 1;
+    QList<quint32> selected;
+    qint32 mode = 0;
+    int cut = 0; // bytes dropped from the end
+    quint32 pointCount = 2;
+
+    QByteArray bytes() const
+    {
+        QByteArray out;
+        QDataStream s(&out, QIODevice::WriteOnly);
+        s.setVersion(QDataStream::Qt_5_15);
+        s << QColor(Qt::blue) << QColor(Qt::white) << false << false << pointCount;
+        s << 0.0 << 0.0 << 10.0 << 0.0;
+        s << quint32(curves.size());
+        for (const auto &c : curves)
+            s << c.first << c.second << QVector2D() << QVector2D() << qint32(1) << false;
+        s << current << curCurve << control << QVector2D(1, 1) << quint32(selected.size());
+        for (quint32 i : selected)
+            s << i;
+        s << QRectF(1, 1, 2, 2) << mode << QRectF();
+        return out.left(out.size() - cut);
+    }
+};
+
+TEST(ShapeStreamTest, DamagedBytesEndTheReadAndKeepWhatWasWhole)
+{
+    const auto withCurves = [](QList<QPair<quint32, quint32>> curves) {
+        Forged f;
+        f.curves = std::move(curves);
+        return f;
+    };
+    const struct
+    {
+        const char *what;
+        Forged forged;
+        bool whole;
+        int curves;
+        int curCurve;
+        int control;
+        int selected;
+        bool current;
+    } cases[] = {
+        {"sound", withCurves({{1, 2}, {2, 1}}), true, 2, 0, 1, 0, true},
+        {"index 0 ends the curves", withCurves({{1, 2}, {0, 1}, {2, 1}}), false, 1, -1, 0, 0,
+            false},
+        {"index n + 1 ends the curves", withCurves({{1, 2}, {2, 3}}), false, 1, -1, 0, 0, false},
+        {"a count the bytes cannot hold",
+            [] {
+                Forged f;
+                f.pointCount = 0x7fffffff;
+                return f;
+            }(),
+            false, 0, -1, 0, 0, false},
+        {"selected indices outside the table are skipped",
+            [] {
+                Forged f;
+                f.curves = {{1, 2}};
+                f.selected = {3, 2, 0, NotInTable, 1};
+                return f;
+            }(),
+            true, 1, 0, 1, 2, true},
+        {"a current curve past the curves and a wild control index",
+            [] {
+                Forged f;
+                f.curves = {{1, 2}};
+                f.curCurve = 1;
+                f.control = 5;
+                f.mode = 9;
+                return f;
+            }(),
+            true, 1, -1, 0, 0, true},
+        {"a current curve below -1",
+            [] {
+                Forged f;
+                f.curves = {{1, 2}};
+                f.curCurve = -2;
+                return f;
+            }(),
+            true, 1, -1, 1, 0, true},
+        {"a short stream keeps the reset values",
+            [] {
+                Forged f;
+                f.curves = {{1, 2}, {2, 1}};
+                // Only the first two bytes of the tail are left.
+                f.cut = 4 + 4 + 4 + 16 + 4 + 32 + 4 + 32 - 2;
+                return f;
+            }(),
+            false, 2, -1, 0, 0, false},
+    };
+    for (const auto &c : cases) {
+        Triangle target;
+        EXPECT_EQ(target.shape.deserialize(c.forged.bytes()), c.whole) << c.what;
+        const kh_vector::Impl &impl = *target.shape.impl();
+        EXPECT_EQ(impl.curves.size(), c.curves) << c.what;
+        for (const Curve &curve : impl.curves) {
+            EXPECT_FALSE(curve.start().isNull()) << c.what;
+            EXPECT_FALSE(curve.end().isNull()) << c.what;
+        }
+        EXPECT_EQ(impl.curCurveIdx, c.curCurve) << c.what;
+        if (c.whole)
+            EXPECT_EQ(impl.controlIdx, c.control) << c.what;
+        EXPECT_EQ(impl.selectedPoints.size(), c.selected) << c.what;
+        EXPECT_EQ(!impl.currentPoint.isNull(), c.current) << c.what;
+        EXPECT_LE(int(target.shape.modeType()), 2) << c.what;
+    }
+}
+
+TEST(ShapeStreamTest, TheGraphFormRefusesCurveEndsOutsideTheCallersTable)
+{
+    const QList<PointRef> table {PointRef(), point(0, 0), point(5, 5)};
+    Triangle source; // its points are in no table: every end is written as all ones
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        source.shape.serialize(out, table);
+    }
+    QDataStream in(bytes);
+    Shape read;
+    EXPECT_FALSE(read.deserialize(in, table));
+    EXPECT_TRUE(read.impl()->curves.isEmpty());
+    EXPECT_NE(in.status(), QDataStream::Ok);
+}
+
+} // namespace
