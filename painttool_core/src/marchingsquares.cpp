@@ -233,76 +233,111 @@ QPainterPath MarchingSquares::buildPath(
         return at(x - 1, y - 1) | (at(x, y - 1) << 1) | (at(x - 1, y) << 2) | (at(x, y) << 3);
     };
 
-    const QPainterPath outer = probeOutline(typeAt, image.size(), seed, [](const QPainterPath &) { });
+    std::vector<QPainterPath> misses;
+    const QPainterPath outer = probeOutline(typeAt, image.size(), seed,
+        [&misses](const QPainterPath &outline) { misses.push_back(outline); });
     if (width <= 0 || height <= 0)
         return outer;
 
-    // The pixel grid holds 0 outside the outer outline, -1 inside it and the number of a hole in
-    // the hole's pixels. The holes: every outline met inside the outer one that does not contain
-    // the seed, found row by row from the top so that an enclosing hole comes before what lies in
-    // it; a hole found later that encloses earlier ones overwrites them, and they are dropped.
-    std::vector<int> regionOf(size_t(width) * size_t(height), 0);
-    fillInside<int>(outer, width, height, regionOf, -1, [](int) { });
+    // The region as pixels: inside the outer outline and inside no hole. The holes: the outlines
+    // the probes met, and every outline met inside the outer one that does not contain the seed,
+    // found row by row from the top so that an enclosing hole comes before what lies in it.
+    // Holes are cleared from the grid as they are found.
+    std::vector<unsigned char> region(size_t(width) * size_t(height), 0);
+    fillInside<unsigned char>(outer, width, height, region, 1, [](unsigned char) { });
+    bool holed = false;
+    auto clearHole = [&](const QPainterPath &outline) {
+        fillInside<unsigned char>(outline, width, height, region, 0,
+            [&holed](unsigned char was) { holed = holed || was; });
+    };
+    for (const QPainterPath &miss : misses)
+        clearHole(miss);
     // Cells already walked (saddle cells, which two outlines share, are never starts).
     std::vector<unsigned char> walked(size_t(width + 1) * size_t(height + 1), 0);
     auto walkedAt = [&](int x, int y) -> unsigned char & {
         return walked[size_t(y) * size_t(width + 1) + size_t(x)];
     };
-    const QPointF seedPoint(seed);
-    std::vector<QPainterPath> holes;
-    std::vector<bool> enclosed(1, false);
     const std::uint64_t allOnes = 0x0101010101010101ull;
-    for (int y = 0; y < height; ++y) {
-        const unsigned char *above = y > 0 ? matched.data() + size_t(y - 1) * size_t(width) : nullptr;
-        const unsigned char *here = matched.data() + size_t(y) * size_t(width);
-        for (int x = 0; x < width; ++x) {
-            // Cells whose four pixels are alike are interior: most of them, skipped 7 at a time
-            // where eight pixels above and below are alike.
-            if (x > 0 && above) {
-                if (x + 7 <= width) {
-                    std::uint64_t a = 0, h = 0;
-                    std::memcpy(&a, above + x - 1, 8);
-                    std::memcpy(&h, here + x - 1, 8);
-                    if (a == h && (a == 0 || a == allOnes)) {
-                        x += 6;
-                        continue;
+    // Calls found (x, y) at every cell of the grid whose four pixels are not alike; the others
+    // are interior, most of them, skipped 7 at a time where eight pixels above and below are
+    // alike.
+    auto scanCells = [&](const std::vector<unsigned char> &grid, const auto &found) {
+        for (int y = 0; y < height; ++y) {
+            const unsigned char *above = y > 0 ? grid.data() + size_t(y - 1) * size_t(width) : nullptr;
+            const unsigned char *here = grid.data() + size_t(y) * size_t(width);
+            for (int x = 0; x < width; ++x) {
+                if (x > 0 && above) {
+                    if (x + 7 <= width) {
+                        std::uint64_t a = 0, h = 0;
+                        std::memcpy(&a, above + x - 1, 8);
+                        std::memcpy(&h, here + x - 1, 8);
+                        if (a == h && (a == 0 || a == allOnes)) {
+                            x += 6;
+                            continue;
+                        }
                     }
+                    if (above[x - 1] == above[x] && here[x - 1] == here[x] && above[x] == here[x])
+                        continue;
                 }
-                if (above[x - 1] == above[x] && here[x - 1] == here[x] && above[x] == here[x])
-                    continue;
+                found(x, y);
             }
-            const size_t pixel = size_t(y) * size_t(width) + size_t(x);
-            if (regionOf[pixel] != -1 || walkedAt(x, y))
-                continue;
-            const int type = typeAt(x, y);
-            if (type == 0 || type == 15 || type == 6 || type == 9)
-                continue;
-            bool again = false;
-            const QPainterPath outline = walkOutline(typeAt, QPoint(x, y),
-                [&](int cx, int cy, int cellType) {
-                    if (cellType == 6 || cellType == 9)
-                        return;
-                    unsigned char &mark = walkedAt(cx, cy);
-                    again = again || mark;
-                    mark = 1;
-                });
-            if (again || outline.contains(seedPoint))
-                continue;
-            holes.push_back(outline);
-            enclosed.push_back(false);
-            fillInside<int>(outline, width, height, regionOf, int(holes.size()),
-                [&enclosed](int previous) {
-                    if (previous > 0)
-                        enclosed[size_t(previous)] = true;
-                });
         }
-    }
-    if (holes.empty())
+    };
+    const QPointF seedPoint(seed);
+    auto markWalked = [&](bool &again) {
+        return [&](int cx, int cy, int cellType) {
+            if (cellType == 6 || cellType == 9)
+                return;
+            unsigned char &mark = walkedAt(cx, cy);
+            again = again || mark;
+            mark = 1;
+        };
+    };
+    scanCells(matched, [&](int x, int y) {
+        const size_t pixel = size_t(y) * size_t(width) + size_t(x);
+        if (!region[pixel] || walkedAt(x, y))
+            return;
+        const int type = typeAt(x, y);
+        if (type == 0 || type == 15 || type == 6 || type == 9)
+            return;
+        bool again = false;
+        const QPainterPath outline = walkOutline(typeAt, QPoint(x, y), markWalked(again));
+        if (again || outline.contains(seedPoint))
+            return;
+        clearHole(outline);
+    });
+
+    // Without a hole pixel inside it the region is the outer outline as traced; otherwise the
+    // outlines of the region's pixels, each boundary edge once (odd-even fill).
+    if (!holed)
         return outer;
-    QPainterPath region = outer;
-    for (size_t i = 0; i < holes.size(); ++i) {
-        if (!enclosed[i + 1])
-            region.addPath(holes[i]);
-    }
-    return region;
+    auto inRegion = [&](int x, int y) -> int {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return 0;
+        return region[size_t(y) * size_t(width) + size_t(x)];
+    };
+    auto regionType = [&](int x, int y) {
+        return inRegion(x - 1, y - 1) | (inRegion(x, y - 1) << 1) | (inRegion(x - 1, y) << 2)
+            | (inRegion(x, y) << 3);
+    };
+    std::fill(walked.begin(), walked.end(), 0);
+    QPainterPath outlines;
+    auto traceFrom = [&](int x, int y) {
+        if (walkedAt(x, y))
+            return;
+        const int type = regionType(x, y);
+        if (type == 0 || type == 15 || type == 6 || type == 9)
+            return;
+        bool again = false;
+        const QPainterPath outline = walkOutline(regionType, QPoint(x, y), markWalked(again));
+        if (!again)
+            outlines.addPath(outline);
+    };
+    scanCells(region, traceFrom);
+    // The cells of the right and bottom border, which the scan of pixels does not reach.
+    for (int y = 0; y <= height; ++y)
+        traceFrom(width, y);
+    for (int x = 0; x < width; ++x)
+        traceFrom(x, height);
+    return outlines;
 }

@@ -48,8 +48,9 @@ public:
     // minus every outline inside it that does not (outer ones only: an island inside a hole
     // stays out). The whole image rectangle minus those outlines when none contains the seed.
     // Pixels outside the image never match, so a region along the border is closed there. A
-    // region without holes is its traced outline as it is; otherwise the outline followed by one
-    // subpath per hole (odd-even fill). Linear in the image's size plus the outlines' lengths.
+    // region without holes is its traced outline as it is; otherwise the outlines of its pixels,
+    // every boundary edge once (odd-even fill). Linear in the image's size plus the outlines'
+    // lengths.
     static QPainterPath buildPath(const QImage &image, const QPoint &seed, MarchingSquares &tracer);
 
     // The first outline found around seed that contains it; the outlines met on the way that do

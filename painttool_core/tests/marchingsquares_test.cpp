@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 
@@ -260,7 +261,10 @@ TEST(MarchingSquaresTest, RegionCases)
 TEST(MarchingSquaresTest, MatchesTheLiteralRegionOnSeededPictures)
 {
     std::mt19937 random(46102);
-    for (int picture = 0; picture < 60; ++picture) {
+    // The magic wand's six modes at tolerances 0, 1, 10 and 255, six pictures each.
+    const int modes[] = {15, 33, 1, 2, 4, 32};
+    const int tolerances[] = {0, 1, 10, 255};
+    for (int picture = 0; picture < 144; ++picture) {
         const int width = 20 + int(random() % 30);
         const int height = 16 + int(random() % 24);
         QImage image = filledImage(width, height, Blue);
@@ -285,16 +289,19 @@ TEST(MarchingSquaresTest, MatchesTheLiteralRegionOnSeededPictures)
         for (int n = 0; n < width * height / 8; ++n) {
             const int x = int(random() % width), y = int(random() % height);
             const QRgb c = image.pixel(x, y);
-            image.setPixel(x, y, qRgba(qRed(c) ^ 3, qGreen(c) + 2, qBlue(c) ^ 1, qAlpha(c)));
+            const int step = 1 + int(random() % 12);
+            image.setPixel(x, y, qRgba(std::max(0, qRed(c) - step),
+                std::min(255, qGreen(c) + step), qBlue(c) ^ (step & 1), qAlpha(c)));
         }
         const QPoint seed(int(random() % width), int(random() % height));
-        const int modes[] = {15, 7, 1, 32, 33};
-        const int mode = modes[picture % 5];
-        const double sensitivity = (picture % 3) * 0.02;
-        MarchingSquares tracer(Red, MarchingSquares::ColorMatching(mode), sensitivity);
+        const int mode = modes[picture % 6];
+        const int tolerance = tolerances[(picture / 6) % 4];
+        MarchingSquares tracer(Red, MarchingSquares::ColorMatching(mode), (tolerance + 0.5) / 255);
+        ASSERT_EQ(tracer.tolerance(), tolerance);
         const QPainterPath region = MarchingSquares::buildPath(image, seed, tracer);
         const QPainterPath expected = literalRegion(image, seed, tracer);
         EXPECT_EQ(firstDifference(region, expected, image.size()), QString())
-            << picture << " mode " << mode << " seed " << seed.x() << "," << seed.y();
+            << picture << " mode " << mode << " tolerance " << tolerance << " seed " << seed.x()
+            << "," << seed.y();
     }
 }
