@@ -1,5 +1,6 @@
 #include "brushview.h"
 
+#include "ltu_picture.h"
 #include "ltui_styleconfig.h"
 
 #include <QBitmap>
@@ -12,6 +13,14 @@ namespace {
 
 constexpr int PreviewSide = 32;
 
+QImage readPicture(const QString &path)
+{
+    QImage picture;
+    if (!VAZevir::readPictureFile(path, picture))
+        return QImage();
+    return picture;
+}
+
 } // namespace
 
 BrushView::BrushView(const QFileInfo &file, BrushView::Type type, QWidget *parent)
@@ -22,8 +31,29 @@ BrushView::BrushView(const QFileInfo &file, BrushView::Type type, QWidget *paren
     , m_type(type)
 {
     const QString path = file.absoluteFilePath();
-    m_image = type == Image ? QImage(path) : createShapeFromAlphaMask(path);
+    m_image = type == Image ? readPicture(path) : createShapeFromAlphaMask(path);
+    buildForm(file.baseName());
+    // Read again: a mask's preview shows the file itself, not the white texture.
+    showPreview(QPixmap::fromImage(readPicture(path)));
+}
 
+BrushView::BrushView(
+    QImage image, const QString &name, const QString &uuid, BrushView::Type type, QWidget *parent)
+    : QWidget(parent)
+    , m_preview(new QLabel(this))
+    , m_label(new QLabel(this))
+    , m_image(std::move(image))
+    , m_active(false)
+    , m_type(type)
+    , m_uuid(uuid)
+    , m_name(name)
+{
+    buildForm(name);
+    showPreview(QPixmap::fromImage(m_image));
+}
+
+void BrushView::buildForm(const QString &label)
+{
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("BrushView"));
     resize(313, 50);
@@ -36,23 +66,27 @@ BrushView::BrushView(const QFileInfo &file, BrushView::Type type, QWidget *paren
     m_preview->setMaximumSize(PreviewSide, PreviewSide);
     m_preview->setFrameShape(QFrame::StyledPanel);
     m_label->setObjectName(QStringLiteral("label"));
-    m_label->setText(file.baseName());
+    m_label->setText(label);
     layout->addWidget(m_preview);
     layout->addWidget(m_label);
+}
 
-    const QPixmap pixmap(path);
-    if (!pixmap.isNull()) {
-        m_preview->setPixmap(pixmap.width() > pixmap.height()
-                ? pixmap.scaledToWidth(PreviewSide, Qt::FastTransformation)
-                : pixmap.scaledToHeight(PreviewSide, Qt::FastTransformation));
-    }
+void BrushView::showPreview(const QPixmap &pixmap)
+{
+    if (pixmap.isNull())
+        return;
+    m_preview->setPixmap(pixmap.width() > pixmap.height()
+            ? pixmap.scaledToWidth(m_preview->width(), Qt::FastTransformation)
+            : pixmap.scaledToHeight(m_preview->height(), Qt::FastTransformation));
 }
 
 QImage BrushView::createShapeFromAlphaMask(const QString &path) const
 {
-    const QBitmap bitmap(path);
-    if (bitmap.isNull())
+    const QImage file = readPicture(path);
+    if (file.isNull())
         return QImage();
+    // The conversion QBitmap's file constructor makes: set bits are the dark pixels.
+    const QBitmap bitmap = QBitmap::fromImage(file, Qt::MonoOnly);
     QPixmap masked(bitmap.size());
     masked.fill(Qt::red);
     masked.setMask(bitmap);
@@ -62,11 +96,6 @@ QImage BrushView::createShapeFromAlphaMask(const QString &path) const
     painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
     painter.drawPixmap(0, 0, masked);
     return result;
-}
-
-QString BrushView::name() const
-{
-    return m_label->text();
 }
 
 void BrushView::setActivate(bool active)

@@ -2,30 +2,22 @@
 
 #include "ltu_picture.h"
 
-#include <QCoreApplication>
-#include <QPointer>
-#include <QTimer>
+ResourceManager *ResourceManager::m_instance = nullptr;
 
 ResourceManager *ResourceManager::instance()
 {
-    static QPointer<ResourceManager> manager;
-    if (!manager)
-        manager = new ResourceManager(QCoreApplication::instance());
-    return manager;
-}
-
-ResourceManager::ResourceManager(QObject *parent)
-    : QObject(parent)
-    , m_expiry(new QTimer(this))
-{
-    m_expiry->setSingleShot(true);
-    m_expiry->setInterval(CacheLifetimeMs);
-    connect(m_expiry, &QTimer::timeout, this, [this] { m_images.clear(); });
+    if (!m_instance)
+        m_instance = new ResourceManager;
+    return m_instance;
 }
 
 QImage ResourceManager::image(const QString &path)
 {
-    m_expiry->start();
+    if (m_timerRunning)
+        killTimer(m_timerId);
+    m_timerRunning = true;
+    m_timerId = startTimer(CacheLifetimeMs, Qt::CoarseTimer);
+
     const auto cached = m_images.constFind(path);
     if (cached != m_images.constEnd())
         return cached.value();
@@ -41,10 +33,29 @@ QPixmap ResourceManager::preview(const QString &path, const QSize &size, Qt::Asp
     const auto cached = m_previews.constFind(path);
     if (cached != m_previews.constEnd())
         return cached.value();
-    QImage picture = image(path);
-    if (size.isValid() && !picture.isNull())
-        picture = picture.scaled(size, mode);
-    const QPixmap pixmap = QPixmap::fromImage(picture);
+    QPixmap pixmap = QPixmap::fromImage(image(path));
+    if (size.isValid() && !pixmap.isNull())
+        pixmap = pixmap.scaled(size, mode, Qt::FastTransformation);
     m_previews.insert(path, pixmap);
     return pixmap;
+}
+
+GradientBuilder ResourceManager::falloff(const QString &path)
+{
+    auto cached = m_falloffs.find(path);
+    if (cached == m_falloffs.end()) {
+        GradientBuilder builder;
+        builder.buildFactors(image(path));
+        cached = m_falloffs.insert(path, builder);
+    }
+    return cached.value();
+}
+
+void ResourceManager::timerEvent(QTimerEvent *)
+{
+    m_images.clear();
+    m_timerRunning = false;
+    if (m_timerId != -1)
+        killTimer(m_timerId);
+    m_timerId = -1;
 }

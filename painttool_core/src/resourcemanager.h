@@ -1,19 +1,19 @@
 #pragma once
 
-// The process-wide cache of the pictures that brush and texture tables show: full images by
-// path, emptied 3000 ms after the latest request, and one preview per path, kept for good.
-// Pictures are read through the guarded picture reader, so a broken or oversized file gives a
-// null image. Made on first use as a child of the application object (it goes with it). GUI
-// thread only.
+// The process-wide cache of the pictures that brush and texture tables show, by file path: full
+// images, emptied 3000 ms after the latest image request; one preview per path and the measured
+// falloff shape per path, both kept for the life of the program. Pictures are read through the
+// guarded picture reader, so a broken or oversized file gives a null image, cached like a good
+// one. Made on first use without a parent and never destroyed. GUI thread only.
 
-#include <QHash>
+#include "gradientbuilder.h"
+
 #include <QImage>
+#include <QMap>
 #include <QObject>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
-
-class QTimer;
 
 class ResourceManager : public QObject
 {
@@ -29,16 +29,27 @@ public:
     // The picture in the file at path (null when it cannot be read), cached by path; every call
     // restarts the timer that empties the whole image cache.
     QImage image(const QString &path);
-    // The picture scaled to size with mode (when size is valid). The first preview made for a
-    // path is kept and returned for every later call, whatever size is asked.
+    // The picture scaled fast to size with mode (when size is valid). The first preview made
+    // for a path is kept and returned for every later call, whatever size is asked.
     QPixmap preview(const QString &path, const QSize &size, Qt::AspectRatioMode mode);
+    // The falloff shape measured from the picture at path, measured once per path.
+    GradientBuilder falloff(const QString &path);
 
     int cachedImageCount() const { return m_images.size(); }
+    bool isTimerRunning() const { return m_timerRunning; }
+
+protected:
+    // The flush: only the full images go.
+    void timerEvent(QTimerEvent *event) override;
 
 private:
-    explicit ResourceManager(QObject *parent);
+    ResourceManager() = default;
 
-    QHash<QString, QImage> m_images;
-    QHash<QString, QPixmap> m_previews;
-    QTimer *m_expiry;
+    static ResourceManager *m_instance;
+
+    QMap<QString, QImage> m_images;
+    QMap<QString, QPixmap> m_previews;
+    QMap<QString, GradientBuilder> m_falloffs;
+    bool m_timerRunning = false;
+    int m_timerId = -1;
 };

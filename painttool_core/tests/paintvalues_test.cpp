@@ -65,7 +65,8 @@ TEST(BrushViewTest, TilesLoadTheirFileAndHandOutTheBrush)
 
     BrushView shapeTile(QFileInfo(maskPath), BrushView::AlphaMask, nullptr);
     EXPECT_EQ(shapeTile.type(), BrushView::AlphaMask);
-    EXPECT_EQ(shapeTile.name(), QStringLiteral("disc"));
+    EXPECT_EQ(
+        shapeTile.findChild<QLabel *>(QStringLiteral("label"))->text(), QStringLiteral("disc"));
     EXPECT_EQ(shapeTile.image().pixel(0, 0), qRgba(255, 255, 255, 255));
     EXPECT_EQ(qAlpha(shapeTile.image().pixel(8, 8)), 0);
 
