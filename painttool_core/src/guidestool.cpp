@@ -229,3 +229,354 @@ void DialogContainer::setInnerWidget(QWidget *w)
 {
     ui->verticalLayout->addWidget(w);
 }
+
+// --- GuidesTool ---
+
+#include "guideitem.h"
+#include "rulerbar.h"
+#include "toolhandler.h"
+#include "ltui_userprompts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopWidget>
+#include <QLabel>
+
+const QString GuidesTool::UUID = QStringLiteral("{a45cfd79-f666-7c45-3742-456229226cfd}");
+const QString GuidesTool::NAME = QObject::tr("Edit Guides");
+const int GuidesTool::DEFAULT_OFFSET_SNAPPING = 10;
+const bool GuidesTool::STATE_SHOW_RULERS = true;
+
+GuidesTool::GuidesTool(QObject *parent)
+    : Tool(parent)
+    , option(new PositioningOption(QString(), this))
+    , m_offsetSnapping(DEFAULT_OFFSET_SNAPPING)
+    , guides(nullptr)
+    , grid(nullptr)
+    , settingsDialog(new DialogContainer)
+{
+    settingsDialog->setWindowTitle(tr("Rulers/Grid/Guides Settings"));
+
+    editAction = new QAction(QIcon(toolIcon()), toolName(), this);
+    editAction->setCheckable(true);
+    editAction->setToolTip(tr("Edit Guides"));
+    editAction->setStatusTip(editAction->toolTip());
+    connect(editAction, &QAction::triggered, this, &GuidesTool::setToolState);
+    actions.append(qMakePair(0x10000u, editAction));
+
+    guides.setOffsetSnapping(DEFAULT_OFFSET_SNAPPING);
+    grid.setOffsetSnapping(DEFAULT_OFFSET_SNAPPING);
+    grid.setCountSubdivisions(3);
+    grid.setDistanceBetweenDivisions(50);
+    guides.setSceneTarget(&sceneTarget);
+    grid.setSceneTarget(&sceneTarget);
+    snapBoundaries.setOffsetSnapping(DEFAULT_OFFSET_SNAPPING);
+    guides.setState(true);
+    grid.setState(false);
+
+    option->saveGrid(grid.serialize());
+    option->saveGuides(guides.serialize());
+
+    mode = 2;
+    connectSignals(option);
+    guides.setVisible(true);
+    grid.setVisible(false);
+
+    auto *rulersAction = new QAction(
+        QIcon(LTStyleConfig::instance()->value<QPixmap>(QStringLiteral("rulers_on"))),
+        QStringLiteral("Show Rulers"), this);
+    rulersAction->setToolTip(tr("Show/Hide Rulers"));
+    rulersAction->setStatusTip(tr("Show/Hide Rulers"));
+    rulersAction->setCheckable(true);
+    actions.append(qMakePair(0x10004u, rulersAction));
+    rulersAction->setChecked(STATE_SHOW_RULERS);
+    connect(rulersAction, &QAction::toggled, this, &GuidesTool::showRulers);
+
+    const QList<QAction *> optionActions = option->actions();
+    for (QAction *action : optionActions) {
+        if (action->text() == QLatin1String("Show/Hide Guides"))
+            actions.append(qMakePair(0x10004u, action));
+    }
+    for (QAction *action : optionActions) {
+        if (action->text() != QLatin1String("Show/Hide Guides"))
+            actions.append(qMakePair(0x10000u, action));
+    }
+
+    optionWidget = option->makeWidget();
+}
+
+GuidesTool::~GuidesTool()
+{
+    delete settingsDialog;
+}
+
+QString GuidesTool::toolName() const { return NAME; }
+QPixmap GuidesTool::toolIcon() const { return QPixmap(); }
+QString GuidesTool::category() const { return QStringLiteral("Transform tools"); }
+
+void GuidesTool::setup(ToolHandler *h)
+{
+    const QString id = uuid();
+    h->registerTool(id, this, true);
+    // The edge filter comes first, so that grid and then guides have the last word.
+    h->registerEventLink(id, &snapBoundaries);
+    h->registerEventLink(id, &grid);
+    h->registerEventLink(id, &guides);
+    h->registerEventEndPoint(id, this);
+    h->registerTopVisualisationTarget(&sceneTarget);
+    h->registerOption(option);
+    h->registerCursor(id, &cursor);
+    h->registerCanvasModificationListener(id, this);
+    handler = h;
+}
+
+void GuidesTool::onActivate()
+{
+    active = true;
+    mode = 1;
+    editAction->setChecked(true);
+    dragging = false;
+}
+
+void GuidesTool::onDeactivate()
+{
+    active = false;
+    mode = 2;
+    editAction->setChecked(false);
+}
+
+void GuidesTool::setToolState(bool b)
+{
+    if (b)
+        Tool::activate();
+    else
+        Tool::deactivate();
+}
+
+void GuidesTool::connectSignals(PositioningOption *opt)
+{
+    connect(opt, &PositioningOption::gridColorChanged, &grid, &Grid::setColor);
+    connect(opt, &PositioningOption::guidesColorChanged, &guides, &Guides::setColor);
+    connect(opt, &PositioningOption::gridGeometryChanged, this, &GuidesTool::updateGrid);
+    connect(opt, &PositioningOption::snapToGrid, &grid, &Grid::setState);
+    connect(opt, &PositioningOption::snapToGuides, &guides, &Guides::setState);
+    connect(opt, &PositioningOption::snapToBoundaries, &snapBoundaries,
+        &SnapBoundariesFilter::setState);
+    connect(opt, &PositioningOption::gridOffsetSnappingChanged, &grid, &Grid::setOffsetSnapping);
+    connect(opt, &PositioningOption::guidesOffsetSnappingChanged, &guides,
+        &Guides::setOffsetSnapping);
+    connect(opt, &PositioningOption::clearGuides, &guides, &Guides::clear);
+    connect(opt, &PositioningOption::showDialogNewGuide, this, &GuidesTool::showDialogNewGuide);
+    connect(opt, &PositioningOption::showGrid, &grid, &Grid::setVisible);
+    connect(opt, &PositioningOption::showGuides, &guides, &Guides::setVisible);
+    connect(opt, &PositioningOption::showSettings, this, &GuidesTool::showSettings);
+    connect(opt, &PositioningOption::deserializeGuides, &guides, &Guides::deserialize);
+    connect(&guides, &Guides::serialized, opt, &PositioningOption::saveGuides);
+    connect(opt, &PositioningOption::deserializeGrid, &grid, &Grid::deserialize);
+    connect(&grid, &Grid::serialized, opt, &PositioningOption::saveGrid);
+}
+
+QPair<HorizontalRulerBar *, VerticalRulerBar *> GuidesTool::createRulers()
+{
+    auto *horizontal = new HorizontalRulerBar;
+    auto *vertical = new VerticalRulerBar;
+    horizontalRulers.append(horizontal);
+    verticalRulers.append(vertical);
+
+    auto *opt = new PositioningOption(QStringLiteral("rulers"), this);
+    opt->saveRulerH(horizontal->serialize());
+    opt->saveRulerV(vertical->serialize());
+    opt->saveGrid(grid.serialize());
+    opt->saveGuides(guides.serialize());
+    connectSignals(opt);
+    if (handler)
+        handler->registerOption(opt);
+
+    connect(opt, &PositioningOption::deserializeRulerH, horizontal, &RulerBar::deserialize);
+    connect(horizontal, &RulerBar::serialized, opt, &PositioningOption::saveRulerH);
+    connect(opt, &PositioningOption::deserializeRulerV, vertical, &RulerBar::deserialize);
+    connect(vertical, &RulerBar::serialized, opt, &PositioningOption::saveRulerV);
+    connect(opt, &PositioningOption::rulersUnitsChanged, horizontal, &RulerBar::setUnits);
+    connect(opt, &PositioningOption::rulersUnitsChanged, vertical, &RulerBar::setUnits);
+    connect(horizontal, &RulerBar::rightMouseClicked, opt, &PositioningOption::showMenu);
+    connect(vertical, &RulerBar::rightMouseClicked, opt, &PositioningOption::showMenu);
+    connect(horizontal, &QObject::destroyed, this, &GuidesTool::onHorizontalRulerDestroy);
+    connect(vertical, &QObject::destroyed, this, &GuidesTool::onVerticalRulerDestroy);
+    return qMakePair(horizontal, vertical);
+}
+
+QLabel *GuidesTool::createPos0Changer()
+{
+    auto *label = new QLabel;
+    pos0Changers.append(label);
+    connect(label, &QObject::destroyed, this, &GuidesTool::onPos0ChangerDestroy);
+    label->setFixedSize(16, 16);
+    label->setPixmap(LTStyleConfig::instance()->value<QPixmap>(QStringLiteral("rulers_point")));
+    return label;
+}
+
+namespace {
+
+// A destroyed widget is only a QObject by now: compare through the QObject side, never cast down.
+template<typename W>
+void dropDestroyed(QList<W *> &list, QObject *gone)
+{
+    for (int i = list.size() - 1; i >= 0; --i) {
+        if (static_cast<QObject *>(list.at(i)) == gone)
+            list.removeAt(i);
+    }
+}
+
+} // namespace
+
+void GuidesTool::onHorizontalRulerDestroy(QObject *bar)
+{
+    dropDestroyed(horizontalRulers, bar);
+}
+
+void GuidesTool::onVerticalRulerDestroy(QObject *bar)
+{
+    dropDestroyed(verticalRulers, bar);
+}
+
+void GuidesTool::onPos0ChangerDestroy(QObject *label)
+{
+    dropDestroyed(pos0Changers, label);
+}
+
+void GuidesTool::showRulers(bool b)
+{
+    for (QLabel *label : qAsConst(pos0Changers))
+        label->setVisible(b);
+    for (HorizontalRulerBar *bar : qAsConst(horizontalRulers))
+        bar->setVisible(b);
+    for (VerticalRulerBar *bar : qAsConst(verticalRulers))
+        bar->setVisible(b);
+}
+
+void GuidesTool::resize(QSize size)
+{
+    const QRect r(QPoint(0, 0), size);
+    sceneTarget.setSceneRect(r);
+    grid.resize(size);
+    snapBoundaries.setRectDocument(r);
+    for (HorizontalRulerBar *bar : qAsConst(horizontalRulers))
+        bar->setDocumentSize(size);
+    for (VerticalRulerBar *bar : qAsConst(verticalRulers))
+        bar->setDocumentSize(size);
+}
+
+void GuidesTool::setDPI(int value)
+{
+    dpi = value;
+    for (HorizontalRulerBar *bar : qAsConst(horizontalRulers))
+        bar->setDPI(value);
+    for (VerticalRulerBar *bar : qAsConst(verticalRulers))
+        bar->setDPI(value);
+}
+
+void GuidesTool::onCanvasModified(MutableCanvas *canvas)
+{
+    setDPI(canvas->dpi());
+}
+
+void GuidesTool::updateGrid()
+{
+    grid.setCountSubdivisions(option->gridSubdivisions());
+    grid.setDistanceBetweenDivisions(option->gridDistance());
+}
+
+void GuidesTool::showSettings()
+{
+    settingsDialog->setInnerWidget(optionWidget);
+    const QPoint centre = QApplication::desktop()->rect().center();
+    settingsDialog->move(centre - settingsDialog->rect().center());
+    settingsDialog->show();
+}
+
+void GuidesTool::showMenu(QPoint) { }
+
+void GuidesTool::showDialogNewGuide()
+{
+    GuideDialog dialog;
+    dialog.setWindowTitle(tr("New Guide"));
+    dialog.setDpi(dpi);
+    const QSize size = sceneTarget.sceneRect().size().toSize();
+    dialog.setMaxSpinBoxValues(size.width(), size.height());
+    if (OVUserPrompts::execDialog(&dialog) == QDialog::Accepted) {
+        const Qt::Orientation o = dialog.guideOrientation();
+        const int p = int(std::lround(dialog.positionInPixels()));
+        guides.addGuide(o == Qt::Horizontal ? QPoint(0, p) : QPoint(p, 0), o);
+    }
+    Tool::activate();
+}
+
+void GuidesTool::setRulersCursor(const QCursor &c)
+{
+    for (HorizontalRulerBar *bar : qAsConst(horizontalRulers))
+        bar->setCursor(c);
+    for (VerticalRulerBar *bar : qAsConst(verticalRulers))
+        bar->setCursor(c);
+}
+
+void GuidesTool::processAddingGuide(QPoint pos, Qt::Orientation orient)
+{
+    if (!isActive())
+        Tool::activate();
+    dragging = true;
+    cursor.setMode(GuidesCursor::MovingGuide);
+    setRulersCursor(cursor.makeCursor(1.0));
+    guides.processCreating(pos, orient);
+}
+
+void GuidesTool::endCreatingGuide(QPoint pos)
+{
+    guides.endCreating(pos);
+    dragging = false;
+    cursor.setMode(GuidesCursor::OverGuide);
+    setRulersCursor(QCursor(Qt::ArrowCursor));
+}
+
+bool GuidesTool::guideUnder(const QPointF &pos) const
+{
+    QGraphicsItem *item = sceneTarget.itemAt(pos, QTransform());
+    return item && dynamic_cast<GuideItem *>(item);
+}
+
+void GuidesTool::mousePressEvent(PaintMouseEvent &event)
+{
+    if (mode != 1)
+        return;
+    sceneTarget.event(&event);
+    if (guideUnder(event.localPos())) {
+        dragging = true;
+        cursor.setMode(GuidesCursor::MovingGuide);
+    }
+    event.accept();
+}
+
+void GuidesTool::mouseMoveEvent(PaintMouseEvent &event)
+{
+    if (mode != 1)
+        return;
+    if (!dragging)
+        cursor.setMode(guideUnder(event.localPos()) ? GuidesCursor::OverGuide : GuidesCursor::Plain);
+    sceneTarget.event(&event);
+    event.accept();
+}
+
+void GuidesTool::mouseMovedEvent(PaintMouseEvent &event)
+{
+    mouseMoveEvent(event);
+}
+
+void GuidesTool::mouseReleaseEvent(PaintMouseEvent &event)
+{
+    if (mode != 1)
+        return;
+    sceneTarget.event(&event);
+    event.accept();
+    guides.removeGuidesOffScene();
+    dragging = false;
+    cursor.setMode(guideUnder(event.localPos()) ? GuidesCursor::OverGuide : GuidesCursor::Plain);
+}

@@ -151,3 +151,120 @@ public:
 private:
     Ui_DialogContainer *ui;
 };
+
+// ---------------------------------------------------------------------------------------------
+
+#include "guides.h"
+#include "positioningoption.h"
+#include "tool.h"
+#include "toolroles.h"
+#include "vectorpainttargetprivate.h"
+
+#include <QList>
+#include <QPair>
+#include <QPointer>
+
+class HorizontalRulerBar;
+class QLabel;
+class ToolHandler;
+class VerticalRulerBar;
+
+// The tool behind rulers, guides and grid: owns the guides, the grid and their overlay scene,
+// the document-edge filter, the rulers and corner widget of every view and the positioning
+// settings. While active ("Edit Guides") the pointer grabs and moves guides; a guide released
+// outside the document is removed. Whatever tool is active, a drag out of a ruler makes a guide.
+class GuidesTool : public Tool, public AbstractEventListener, public CanvasModificationListener
+{
+    Q_OBJECT
+
+public:
+    static const QString UUID;
+    static const QString NAME;
+    static const int DEFAULT_OFFSET_SNAPPING;
+    static const bool STATE_SHOW_RULERS;
+
+    explicit GuidesTool(QObject *parent = nullptr);
+    ~GuidesTool() override;
+
+    QString toolName() const override;
+    QPixmap toolIcon() const override;
+    QWidget *toolSettings() override { return nullptr; }
+    QString uuid() const override { return UUID; }
+    QString category() const;
+    void setup(ToolHandler *handler) override;
+    ActionList toolActions() override { return actions; }
+    void onActivate() override;
+    void onDeactivate() override;
+
+    void mouseMoveEvent(PaintMouseEvent &event) override;
+    void mousePressEvent(PaintMouseEvent &event) override;
+    void mouseReleaseEvent(PaintMouseEvent &event) override;
+    void mouseMovedEvent(PaintMouseEvent &event) override;
+    void onCanvasModified(MutableCanvas *canvas) override;
+
+    int offsetSnapping() const { return m_offsetSnapping; }
+    void setOffsetSnapping(int offset) { m_offsetSnapping = offset; }
+
+    // A ruler pair for one more view, with its own positioning settings.
+    QPair<HorizontalRulerBar *, VerticalRulerBar *> createRulers();
+    // The corner widget where the rulers of one more view meet.
+    QLabel *createPos0Changer();
+    void updateRulersVisibility() { showRulers(true); }
+
+    PositioningOption *positioningOption() const { return option; }
+    Guides *guidesFilter() { return &guides; }
+    Grid *gridFilter() { return &grid; }
+    SnapBoundariesFilter *boundariesFilter() { return &snapBoundaries; }
+    VectorPaintTargetPrivate *overlayScene() { return &sceneTarget; }
+    GuidesCursor *guidesCursor() { return &cursor; }
+    DialogContainer *settings() const { return settingsDialog; }
+    QList<HorizontalRulerBar *> horizontalRulerBars() const { return horizontalRulers; }
+    QList<VerticalRulerBar *> verticalRulerBars() const { return verticalRulers; }
+    QList<QLabel *> cornerWidgets() const { return pos0Changers; }
+    bool isDragging() const { return dragging; }
+    int editMode() const { return mode; }
+    int resolution() const { return dpi; }
+
+public slots:
+    void resize(QSize size);
+    void showRulers(bool b);
+    void showMenu(QPoint pos);
+    void showDialogNewGuide();
+    void setDPI(int dpi);
+    void showSettings();
+    void updateGrid();
+    void setToolState(bool b);
+    void processAddingGuide(QPoint pos, Qt::Orientation orient);
+    void endCreatingGuide(QPoint pos);
+    void onHorizontalRulerDestroy(QObject *bar);
+    void onVerticalRulerDestroy(QObject *bar);
+    void onPos0ChangerDestroy(QObject *label);
+
+signals:
+    void setVisibleRulers(bool b);
+
+private:
+    void connectSignals(PositioningOption *opt);
+    bool guideUnder(const QPointF &pos) const;
+    void setRulersCursor(const QCursor &c);
+
+    PositioningOption *option;
+    bool active = false;
+    int m_offsetSnapping;
+    int mode = 2;
+    SnapBoundariesFilter snapBoundaries;
+    Guides guides;
+    Grid grid;
+    VectorPaintTargetPrivate sceneTarget;
+    QList<HorizontalRulerBar *> horizontalRulers;
+    QList<VerticalRulerBar *> verticalRulers;
+    QList<QLabel *> pos0Changers;
+    ActionList actions;
+    int dpi = 0;
+    QAction *editAction = nullptr;
+    DialogContainer *settingsDialog = nullptr;
+    GuidesCursor cursor;
+    bool dragging = false;
+    ToolHandler *handler = nullptr;
+    QWidget *optionWidget = nullptr;
+};
