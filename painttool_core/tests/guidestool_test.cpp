@@ -349,3 +349,46 @@ TEST(GuidesToolTest, NewGuideDialogBoundsAddsOnAcceptAndActivatesEitherWay)
         }
     }
 }
+
+namespace {
+
+PaintMouseEvent buttonEvent(QEvent::Type type, QPoint doc)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    PaintMouseEvent event(QMouseEvent(type, QPointF(doc), Qt::LeftButton, held, Qt::NoModifier));
+    return event;
+}
+
+} // namespace
+
+TEST(GuidesToolTest, EditingGrabsAGuideNearThePointerAndDropsOneReleasedOutside)
+{
+    GuidesTool tool;
+    tool.resize(QSize(200, 100));
+    tool.guidesFilter()->clear();
+    tool.guidesFilter()->addGuide(QPoint(0, 40), Qt::Horizontal);
+    ASSERT_EQ(tool.guidesFilter()->guides().size(), 1);
+
+    // Not editing: the handlers leave everything alone.
+    PaintMouseEvent idle = buttonEvent(QEvent::MouseButtonPress, QPoint(50, 43));
+    tool.mousePressEvent(idle);
+    EXPECT_FALSE(tool.isDragging());
+
+    tool.activate();
+    PaintMouseEvent far = buttonEvent(QEvent::MouseButtonPress, QPoint(50, 60));
+    tool.mousePressEvent(far);
+    EXPECT_FALSE(tool.isDragging());
+    PaintMouseEvent farUp = buttonEvent(QEvent::MouseButtonRelease, QPoint(50, 60));
+    tool.mouseReleaseEvent(farUp);
+
+    PaintMouseEvent press = buttonEvent(QEvent::MouseButtonPress, QPoint(50, 43));
+    tool.mousePressEvent(press);
+    EXPECT_TRUE(tool.isDragging());
+    EXPECT_EQ(tool.guidesCursor()->mode(), GuidesCursor::MovingGuide);
+    PaintMouseEvent move = buttonEvent(QEvent::MouseMove, QPoint(50, 183));
+    tool.mouseMoveEvent(move);
+    PaintMouseEvent release = buttonEvent(QEvent::MouseButtonRelease, QPoint(50, 183));
+    tool.mouseReleaseEvent(release);
+    EXPECT_FALSE(tool.isDragging());
+    EXPECT_TRUE(tool.guidesFilter()->guides().isEmpty());
+}
