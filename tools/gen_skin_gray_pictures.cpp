@@ -1037,6 +1037,64 @@ int main(int argc, char **argv)
     ok &= savePicture(folder, "scale_plus.png", 22, 22, zoomPicture(true));
     ok &= savePicture(folder, "scale_minus.png", 22, 22, zoomPicture(false));
 
+    // The positioning aids. "guides_on": a horizontal and a vertical guide crossing, in the
+    // guides' cyan, the size of the tool bar icons.
+    ok &= savePicture(folder, "guides_on.png", 22, 22, [](QPainter &p) {
+        p.setPen(QPen(QColor(1, 210, 247), 1.6));
+        p.drawLine(QPointF(2, 8.5), QPointF(20, 8.5));
+        p.drawLine(QPointF(13.5, 2), QPointF(13.5, 20));
+        p.setPen(roundPen(Text, 1.2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(3.5, 3.5, 15, 15));
+    });
+    // "rulers_on": two rulers meeting in a corner, with ticks.
+    ok &= savePicture(folder, "rulers_on.png", 22, 22, [](QPainter &p) {
+        p.setPen(roundPen(Text, 1.2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(2.5, 2.5, 17, 5));
+        p.drawRect(QRectF(2.5, 2.5, 5, 17));
+        for (int tick = 0; tick < 4; ++tick) {
+            const double at = 10.5 + tick * 3;
+            p.drawLine(QPointF(at, 2.5), QPointF(at, tick % 2 ? 5 : 6.5));
+            p.drawLine(QPointF(2.5, at), QPointF(tick % 2 ? 5 : 6.5, at));
+        }
+    });
+    // "rulers_point": the corner where the rulers meet, a cross hair on the zero point.
+    ok &= savePicture(folder, "rulers_point.png", 16, 16, [](QPainter &p) {
+        p.setPen(roundPen(Text, 1.2));
+        p.drawLine(QPointF(8, 2), QPointF(8, 14));
+        p.drawLine(QPointF(2, 8), QPointF(14, 8));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(8, 8), 3.5, 3.5);
+    });
+    // The guide cursors, hot spot at the centre: "over_pivot" (a guide under the pointer) shows
+    // outlined arrows both ways, "move_pivot" (a guide held) the same arrows filled.
+    const auto pivotPicture = [](bool filled) {
+        return [filled](QPainter &p) {
+            const QPointF c(12, 12);
+            QPainterPath arrows;
+            for (int quarter = 0; quarter < 4; ++quarter) {
+                QTransform turn;
+                turn.translate(c.x(), c.y());
+                turn.rotate(quarter * 90);
+                arrows.addPolygon(turn.map(QPolygonF(
+                    {QPointF(-3, -5), QPointF(0, -10), QPointF(3, -5), QPointF(-3, -5)})));
+            }
+            p.setPen(roundPen(Qt::black, 2.4));
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(arrows);
+            p.drawLine(c - QPointF(0, 6), c + QPointF(0, 6));
+            p.drawLine(c - QPointF(6, 0), c + QPointF(6, 0));
+            p.setPen(roundPen(Qt::white, 1.0));
+            p.setBrush(filled ? QBrush(Qt::white) : QBrush(Qt::NoBrush));
+            p.drawPath(arrows);
+            p.drawLine(c - QPointF(0, 6), c + QPointF(0, 6));
+            p.drawLine(c - QPointF(6, 0), c + QPointF(6, 0));
+        };
+    };
+    ok &= savePicture(folder, "over_pivot.png", 24, 24, pivotPicture(false));
+    ok &= savePicture(folder, "move_pivot.png", 24, 24, pivotPicture(true));
+
     // The paint bucket's fill textures (the skin folder "brushes_images", beside images/): four
     // tileable 64 x 64 patterns, each repeating seamlessly across its edges.
     const QString textures = QDir(folder).absoluteFilePath(QStringLiteral("../brushes_images"));

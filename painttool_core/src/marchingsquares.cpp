@@ -1,20 +1,12 @@
 #include "marchingsquares.h"
 
 #include <QColor>
-#include <QPainter>
-#include <QPen>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
-
-namespace {
-
-// The mask colours of the region build: cells painted with MARK_IGNORE are not visited again. The
-// mask is a grey image (Qt's painter draws on those; two levels are all it holds).
-const QColor MARK_IGNORE(0, 0, 0);
-const QColor MARK_ACTIVE(255, 255, 255);
-
-} // namespace
+#include <cstring>
 
 MarchingSquares::MarchingSquares() = default;
 
@@ -76,7 +68,12 @@ int MarchingSquares::pixelType(const QImage &image, const QPoint &cell) const
     return type;
 }
 
-QPainterPath MarchingSquares::buildPath(const QImage &image, const QPoint &start) const
+namespace {
+
+// The one-outline walk from a cell, over any source of cell types. Cells passed are reported to
+// visit (their x and y) when it is set.
+template <typename TypeAt, typename Visit>
+QPainterPath walkOutline(const TypeAt &typeAt, const QPoint &start, const Visit &visit)
 {
     QPainterPath path;
     path.moveTo(start);
@@ -85,7 +82,8 @@ QPainterPath MarchingSquares::buildPath(const QImage &image, const QPoint &start
     const QPoint up(0, -1), down(0, 1), left(-1, 0), right(1, 0);
     do {
         QPoint step;
-        switch (pixelType(image, position)) {
+        const int type = typeAt(position.x(), position.y());
+        switch (type) {
         case 1: case 5: case 13: step = up; break;
         case 2: case 3: case 7: step = right; break;
         case 4: case 12: case 14: step = left; break;
@@ -94,6 +92,7 @@ QPainterPath MarchingSquares::buildPath(const QImage &image, const QPoint &start
         case 9: step = (previous == right) ? up : down; break;
         default: return path; // an interior cell: no outline passes here
         }
+        visit(position.x(), position.y(), type);
         position += step;
         if (step != previous || path.elementCount() < 2)
             path.lineTo(position);
@@ -104,25 +103,29 @@ QPainterPath MarchingSquares::buildPath(const QImage &image, const QPoint &start
     return path;
 }
 
-QPainterPath MarchingSquares::findFirstPath(
-    const QImage &image, const QPoint &seed, QPainterPath &misses) const
+// The probes around the seed: the first outline that contains it, each other outline met handed
+// to miss; the image rectangle when none does.
+template <typename TypeAt, typename Miss>
+QPainterPath probeOutline(const TypeAt &typeAt, const QSize &size, const QPoint &seed,
+    const Miss &miss)
 {
-    const int reach = std::max({seed.x(), image.width() - seed.x(), seed.y(),
-        image.height() - seed.y()});
-    const QRect pixels = image.rect();
+    const int reach = std::max({seed.x(), size.width() - seed.x(), seed.y(),
+        size.height() - seed.y()});
+    const QRect pixels(QPoint(0, 0), size);
+    const QPointF seedPoint(seed);
     for (int i = 0; i < reach; ++i) {
         const QPoint probes[4] = {seed + QPoint(i, 0), seed - QPoint(i, 0), seed - QPoint(0, i),
             seed + QPoint(0, i)};
         for (const QPoint &probe : probes) {
             if (!pixels.contains(probe))
                 continue;
-            const int type = pixelType(image, probe);
+            const int type = typeAt(probe.x(), probe.y());
             if (type == 0 || type == 15)
                 continue;
-            const QPainterPath outline = buildPath(image, probe);
-            if (outline.contains(QPointF(seed)))
+            const QPainterPath outline = walkOutline(typeAt, probe, [](int, int, int) { });
+            if (outline.contains(seedPoint))
                 return outline;
-            misses += outline;
+            miss(outline);
         }
     }
     QPainterPath whole;
@@ -130,57 +133,211 @@ QPainterPath MarchingSquares::findFirstPath(
     return whole;
 }
 
+// Writes value into the pixels of a width x height grid whose centres lie inside the closed
+// polygons of path (odd-even rule; the path runs along pixel edges), handing each value it
+// replaces to replaced.
+template <typename T, typename Replaced>
+void fillInside(const QPainterPath &path, int width, int height, std::vector<T> &grid, T value,
+    const Replaced &replaced)
+{
+    const QRectF bounds = path.boundingRect();
+    const int top = std::max(0, int(std::floor(bounds.top())));
+    const int bottom = std::min(height, int(std::ceil(bounds.bottom())));
+    if (top >= bottom)
+        return;
+    std::vector<std::vector<int>> crossings(size_t(bottom - top));
+    auto addEdge = [&](const QPointF &a, const QPointF &b) {
+        if (a.x() != b.x() || a.y() == b.y())
+            return;
+        const int from = std::max(top, int(std::min(a.y(), b.y())));
+        const int to = std::min(bottom, int(std::max(a.y(), b.y())));
+        for (int row = from; row < to; ++row)
+            crossings[size_t(row - top)].push_back(int(a.x()));
+    };
+    const int count = path.elementCount();
+    int first = 0;
+    for (int i = 0; i <= count; ++i) {
+        if (i == count || (i > first && path.elementAt(i).isMoveTo())) {
+            addEdge(QPointF(path.elementAt(i - 1)), QPointF(path.elementAt(first)));
+            first = i;
+            continue;
+        }
+        if (i > first)
+            addEdge(QPointF(path.elementAt(i - 1)), QPointF(path.elementAt(i)));
+    }
+    for (int row = top; row < bottom; ++row) {
+        std::vector<int> &xs = crossings[size_t(row - top)];
+        std::sort(xs.begin(), xs.end());
+        T *line = grid.data() + size_t(row) * size_t(width);
+        for (size_t k = 0; k + 1 < xs.size(); k += 2) {
+            const int from = std::max(0, xs[k]);
+            const int to = std::min(width, xs[k + 1]);
+            for (int x = from; x < to; ++x) {
+                replaced(line[x]);
+                line[x] = value;
+            }
+        }
+    }
+}
+
+} // namespace
+
+QPainterPath MarchingSquares::buildPath(const QImage &image, const QPoint &start) const
+{
+    return walkOutline([this, &image](int x, int y) { return pixelType(image, QPoint(x, y)); },
+        start, [](int, int, int) { });
+}
+
+QPainterPath MarchingSquares::findFirstPath(
+    const QImage &image, const QPoint &seed, QPainterPath &misses) const
+{
+    return probeOutline(
+        [this, &image](int x, int y) { return pixelType(image, QPoint(x, y)); }, image.size(),
+        seed, [&misses](const QPainterPath &outline) { misses += outline; });
+}
+
 QPainterPath MarchingSquares::buildPath(
     const QImage &image, const QPoint &seed, MarchingSquares &tracer)
 {
-    QPainterPath misses;
-    const QPainterPath outer = tracer.findFirstPath(image, seed, misses);
-    QPainterPath imageRect;
-    imageRect.addRect(QRectF(image.rect()));
-    QPainterPath holes = imageRect - outer;
-    holes.addPath(misses);
-    if (image.isNull())
-        return outer - holes;
-
-    QImage mask(image.size(), QImage::Format_Grayscale8);
-    mask.fill(MARK_IGNORE);
-    QPainter painter(&mask);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(MARK_ACTIVE));
-    painter.setBrush(QBrush(MARK_ACTIVE));
-    painter.drawPath(outer);
-    painter.setPen(QPen(QBrush(MARK_IGNORE), 1.0, Qt::SolidLine, Qt::SquareCap,
-        Qt::BevelJoin));
-    painter.setBrush(QBrush(MARK_IGNORE));
-    painter.drawPath(holes);
-
-    const QRectF bounds = outer.boundingRect();
-    const QPoint topLeft = bounds.topLeft().toPoint();
-    int x = topLeft.x();
-    int y = topLeft.y();
-    const QPointF seedPoint(seed);
-    const QRect maskRect = mask.rect();
-    while (true) {
-        const QPoint cell(x, y);
-        if (maskRect.contains(cell) && mask.constScanLine(y)[x] != 0) {
-            const int type = tracer.pixelType(image, cell);
-            if (type >= 1 && type <= 14) {
-                const QPainterPath outline = tracer.buildPath(image, cell);
-                if (!outline.contains(seedPoint)) {
-                    holes.addPath(outline);
-                    painter.drawPath(outline);
-                }
+    const int width = image.width();
+    const int height = image.height();
+    // Which pixels match, computed once: every cell type below is read from it.
+    std::vector<unsigned char> matched(size_t(width) * size_t(height));
+    const bool rowAccess = image.format() == QImage::Format_ARGB32
+        || image.format() == QImage::Format_RGB32;
+    for (int y = 0; y < height; ++y) {
+        unsigned char *out = matched.data() + size_t(y) * size_t(width);
+        // Runs of one colour are common: each run is compared once.
+        QRgb last = 0;
+        bool lastMatched = false;
+        bool known = false;
+        const QRgb *line = rowAccess ? reinterpret_cast<const QRgb *>(image.constScanLine(y))
+                                     : nullptr;
+        const QRgb opaque = image.format() == QImage::Format_RGB32 ? 0xff000000u : 0u;
+        for (int x = 0; x < width; ++x) {
+            const QRgb colour = line ? (line[x] | opaque) : image.pixel(x, y);
+            if (!known || colour != last) {
+                last = colour;
+                lastMatched = tracer.isMatched(colour);
+                known = true;
             }
-        }
-        if (y >= bounds.bottom())
-            break;
-        if (x + 1 >= bounds.right()) {
-            x = int(bounds.left());
-            ++y;
-        } else {
-            ++x;
+            out[x] = lastMatched ? 1 : 0;
         }
     }
-    painter.end();
-    return outer - holes;
+    auto at = [&](int x, int y) -> int {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return 0;
+        return matched[size_t(y) * size_t(width) + size_t(x)];
+    };
+    auto typeAt = [&](int x, int y) {
+        return at(x - 1, y - 1) | (at(x, y - 1) << 1) | (at(x - 1, y) << 2) | (at(x, y) << 3);
+    };
+
+    std::vector<QPainterPath> misses;
+    const QPainterPath outer = probeOutline(typeAt, image.size(), seed,
+        [&misses](const QPainterPath &outline) { misses.push_back(outline); });
+    if (width <= 0 || height <= 0)
+        return outer;
+
+    // The region as pixels: inside the outer outline and inside no hole. The holes: the outlines
+    // the probes met, and every outline met inside the outer one that does not contain the seed,
+    // found row by row from the top so that an enclosing hole comes before what lies in it.
+    // Holes are cleared from the grid as they are found.
+    std::vector<unsigned char> region(size_t(width) * size_t(height), 0);
+    fillInside<unsigned char>(outer, width, height, region, 1, [](unsigned char) { });
+    bool holed = false;
+    auto clearHole = [&](const QPainterPath &outline) {
+        fillInside<unsigned char>(outline, width, height, region, 0,
+            [&holed](unsigned char was) { holed = holed || was; });
+    };
+    for (const QPainterPath &miss : misses)
+        clearHole(miss);
+    // Cells already walked (saddle cells, which two outlines share, are never starts).
+    std::vector<unsigned char> walked(size_t(width + 1) * size_t(height + 1), 0);
+    auto walkedAt = [&](int x, int y) -> unsigned char & {
+        return walked[size_t(y) * size_t(width + 1) + size_t(x)];
+    };
+    const std::uint64_t allOnes = 0x0101010101010101ull;
+    // Calls found (x, y) at every cell of the grid whose four pixels are not alike; the others
+    // are interior, most of them, skipped 7 at a time where eight pixels above and below are
+    // alike.
+    auto scanCells = [&](const std::vector<unsigned char> &grid, const auto &found) {
+        for (int y = 0; y < height; ++y) {
+            const unsigned char *above = y > 0 ? grid.data() + size_t(y - 1) * size_t(width) : nullptr;
+            const unsigned char *here = grid.data() + size_t(y) * size_t(width);
+            for (int x = 0; x < width; ++x) {
+                if (x > 0 && above) {
+                    if (x + 7 <= width) {
+                        std::uint64_t a = 0, h = 0;
+                        std::memcpy(&a, above + x - 1, 8);
+                        std::memcpy(&h, here + x - 1, 8);
+                        if (a == h && (a == 0 || a == allOnes)) {
+                            x += 6;
+                            continue;
+                        }
+                    }
+                    if (above[x - 1] == above[x] && here[x - 1] == here[x] && above[x] == here[x])
+                        continue;
+                }
+                found(x, y);
+            }
+        }
+    };
+    const QPointF seedPoint(seed);
+    auto markWalked = [&](bool &again) {
+        return [&](int cx, int cy, int cellType) {
+            if (cellType == 6 || cellType == 9)
+                return;
+            unsigned char &mark = walkedAt(cx, cy);
+            again = again || mark;
+            mark = 1;
+        };
+    };
+    scanCells(matched, [&](int x, int y) {
+        const size_t pixel = size_t(y) * size_t(width) + size_t(x);
+        if (!region[pixel] || walkedAt(x, y))
+            return;
+        const int type = typeAt(x, y);
+        if (type == 0 || type == 15 || type == 6 || type == 9)
+            return;
+        bool again = false;
+        const QPainterPath outline = walkOutline(typeAt, QPoint(x, y), markWalked(again));
+        if (again || outline.contains(seedPoint))
+            return;
+        clearHole(outline);
+    });
+
+    // Without a hole pixel inside it the region is the outer outline as traced; otherwise the
+    // outlines of the region's pixels, each boundary edge once (odd-even fill).
+    if (!holed)
+        return outer;
+    auto inRegion = [&](int x, int y) -> int {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return 0;
+        return region[size_t(y) * size_t(width) + size_t(x)];
+    };
+    auto regionType = [&](int x, int y) {
+        return inRegion(x - 1, y - 1) | (inRegion(x, y - 1) << 1) | (inRegion(x - 1, y) << 2)
+            | (inRegion(x, y) << 3);
+    };
+    std::fill(walked.begin(), walked.end(), 0);
+    QPainterPath outlines;
+    auto traceFrom = [&](int x, int y) {
+        if (walkedAt(x, y))
+            return;
+        const int type = regionType(x, y);
+        if (type == 0 || type == 15 || type == 6 || type == 9)
+            return;
+        bool again = false;
+        const QPainterPath outline = walkOutline(regionType, QPoint(x, y), markWalked(again));
+        if (!again)
+            outlines.addPath(outline);
+    };
+    scanCells(region, traceFrom);
+    // The cells of the right and bottom border, which the scan of pixels does not reach.
+    for (int y = 0; y <= height; ++y)
+        traceFrom(width, y);
+    for (int x = 0; x < width; ++x)
+        traceFrom(x, height);
+    return outlines;
 }

@@ -11,6 +11,8 @@
 #include <QPoint>
 #include <QRgb>
 
+#include <vector>
+
 class MarchingSquares
 {
 public:
@@ -23,6 +25,10 @@ public:
         MatchGray = 32,
         MatchHSV = 33,
     };
+
+    // The states of the cells of a working mask: not visited again, and to visit.
+    static const Qt::GlobalColor MARK_IGNORE = Qt::color0;
+    static const Qt::GlobalColor MARK_ACTIVE = Qt::color1;
 
     // Tolerance 0, red, green and blue compared; set the base colour before tracing.
     MarchingSquares();
@@ -38,9 +44,13 @@ public:
     int tolerance() const { return m_tolerance; }
     ColorMatching colorMatchingMode() const { return m_colorMatchingMode; }
 
-    // The region of matching pixels that encloses seed, minus the non-matching islands inside
-    // it; the whole image rectangle when no outline encloses the seed. Pixels outside the image
-    // never match.
+    // The region inside the first outline around seed that contains it (see findFirstPath),
+    // minus every outline inside it that does not (outer ones only: an island inside a hole
+    // stays out). The whole image rectangle minus those outlines when none contains the seed.
+    // Pixels outside the image never match, so a region along the border is closed there. A
+    // region without holes is its traced outline as it is; otherwise the outlines of its pixels,
+    // every boundary edge once (odd-even fill). Linear in the image's size plus the outlines'
+    // lengths.
     static QPainterPath buildPath(const QImage &image, const QPoint &seed, MarchingSquares &tracer);
 
     // The first outline found around seed that contains it; the outlines met on the way that do

@@ -12,6 +12,33 @@ QRectF operator/(const QRect &rect, const double &scale)
         rect.height() / scale);
 }
 
+QRectF operator*(const double &scale, const QRect &rect)
+{
+    return rect * scale;
+}
+
+QRectF operator*(const QRectF &rect, const double &scale)
+{
+    return QRectF(rect.left() * scale, rect.top() * scale, rect.width() * scale,
+        rect.height() * scale);
+}
+
+QRectF operator*(const double &scale, const QRectF &rect)
+{
+    return rect * scale;
+}
+
+QPointF operator|(const QRect &rect, int corner)
+{
+    switch (corner) {
+    case 0: return QPointF(rect.left(), rect.top());
+    case 1: return QPointF(rect.right(), rect.top());
+    case 2: return QPointF(rect.right(), rect.bottom());
+    case 3: return QPointF(rect.left(), rect.bottom());
+    default: return QPointF(0, 0);
+    }
+}
+
 QRectF operator/(const QRectF &rect, const double &scale)
 {
     return QRectF(rect.left() / scale, rect.top() / scale, rect.width() / scale,

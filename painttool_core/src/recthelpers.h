@@ -9,8 +9,15 @@
 #include <QRectF>
 
 QRectF operator*(const QRect &rect, const double &scale);
+QRectF operator*(const double &scale, const QRect &rect);
 QRectF operator/(const QRect &rect, const double &scale);
+QRectF operator*(const QRectF &rect, const double &scale);
+QRectF operator*(const double &scale, const QRectF &rect);
 QRectF operator/(const QRectF &rect, const double &scale);
+
+// A corner of the rectangle's pixels: 0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left
+// (right and bottom are the last pixel column and row); any other number gives (0, 0).
+QPointF operator|(const QRect &rect, int corner);
 
 // Rectangles that together cover the part of a not covered by b, without overlapping: the bands
 // of a above and below b, then those left and right of b between them. Empty when b covers a or

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -22,6 +24,72 @@ QImage filledImage(int width, int height, QRgb colour)
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(colour);
     return image;
+}
+
+// The region as first described: outlines united and subtracted as paths, the holes found by a
+// row scan over a painted mask. The real build must give the same region without path booleans.
+QPainterPath literalRegion(const QImage &image, const QPoint &seed, const MarchingSquares &tracer)
+{
+    const QColor ignore(0, 0, 0);
+    const QColor active(255, 255, 255);
+    QPainterPath misses;
+    const QPainterPath outer = tracer.findFirstPath(image, seed, misses);
+    QPainterPath imageRect;
+    imageRect.addRect(QRectF(image.rect()));
+    QPainterPath holes = imageRect - outer;
+    holes.addPath(misses);
+    QImage mask(image.size(), QImage::Format_Grayscale8);
+    mask.fill(ignore);
+    QPainter painter(&mask);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(active));
+    painter.setBrush(QBrush(active));
+    painter.drawPath(outer);
+    painter.setPen(QPen(QBrush(ignore), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.setBrush(QBrush(ignore));
+    painter.drawPath(holes);
+    const QRectF bounds = outer.boundingRect();
+    const QPoint topLeft = bounds.topLeft().toPoint();
+    int x = topLeft.x();
+    int y = topLeft.y();
+    while (true) {
+        const QPoint cell(x, y);
+        if (mask.rect().contains(cell) && mask.constScanLine(y)[x] != 0) {
+            const int type = tracer.pixelType(image, cell);
+            if (type >= 1 && type <= 14) {
+                const QPainterPath outline = tracer.buildPath(image, cell);
+                if (!outline.contains(QPointF(seed))) {
+                    holes.addPath(outline);
+                    painter.drawPath(outline);
+                }
+            }
+        }
+        if (y >= bounds.bottom())
+            break;
+        if (x + 1 >= bounds.right()) {
+            x = int(bounds.left());
+            ++y;
+        } else {
+            ++x;
+        }
+    }
+    painter.end();
+    return outer - holes;
+}
+
+// Where two regions differ: the first pixel centre or corner one contains and the other not.
+QString firstDifference(const QPainterPath &a, const QPainterPath &b, const QSize &size)
+{
+    for (int y = 0; y <= size.height(); ++y) {
+        for (int x = 0; x <= size.width(); ++x) {
+            const QPointF points[2] = {QPointF(x, y), QPointF(x + 0.5, y + 0.5)};
+            for (const QPointF &p : points) {
+                if (a.contains(p) != b.contains(p))
+                    return QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y());
+            }
+        }
+    }
+    return QString();
 }
 
 } // namespace
@@ -139,4 +207,101 @@ TEST(GradientBuilderTest, SoftEdgeFollowsTheProfileInsideTheContour)
     }
     EXPECT_GT(mask.pixelColor(40 + 16, 40).alpha(), 200);
     EXPECT_LT(mask.pixelColor(40 + 28, 40).alpha(), 60);
+}
+
+TEST(MarchingSquaresTest, RegionCases)
+{
+    // One matching pixel: the traced square itself, one line per side.
+    QImage dot = filledImage(11, 11, Blue);
+    dot.setPixel(5, 5, Red);
+    MarchingSquares exact(Red, MarchingSquares::ColorMatching(15), 0.0);
+    const QPainterPath square = MarchingSquares::buildPath(dot, QPoint(5, 5), exact);
+    ASSERT_EQ(square.elementCount(), 5);
+    const QPointF corners[] = {{5, 5}, {5, 6}, {6, 6}, {6, 5}, {5, 5}};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(QPointF(square.elementAt(i)), corners[i]) << i;
+
+    // Colours one step apart: mode 15 at tolerance 0 takes the exact ones, mode 0 everything.
+    QImage near = filledImage(6, 4, Red);
+    near.setPixel(2, 1, qRgba(255, 0, 1, 255));
+    near.setPixel(3, 1, qRgba(255, 0, 0, 254));
+    const QPainterPath exactRegion = MarchingSquares::buildPath(near, QPoint(0, 0), exact);
+    EXPECT_TRUE(exactRegion.contains(QPointF(0.5, 0.5)));
+    EXPECT_FALSE(exactRegion.contains(QPointF(2.5, 1.5)));
+    EXPECT_FALSE(exactRegion.contains(QPointF(3.5, 1.5)));
+    MarchingSquares any(Blue, MarchingSquares::ColorMatching(0), 0.0);
+    const QPainterPath all = MarchingSquares::buildPath(near, QPoint(2, 1), any);
+    EXPECT_EQ(all.boundingRect(), QRectF(0, 0, 6, 4));
+    EXPECT_TRUE(all.contains(QPointF(2.5, 1.5)));
+
+    // An island inside a hole stays out; a region along the border is closed along it.
+    QImage island = filledImage(12, 12, Red);
+    {
+        QPainter painter(&island);
+        painter.fillRect(QRect(3, 3, 6, 6), QColor(Blue));
+        painter.fillRect(QRect(5, 5, 2, 2), QColor(Red));
+    }
+    const QPainterPath withIsland = MarchingSquares::buildPath(island, QPoint(1, 1), exact);
+    EXPECT_EQ(withIsland.boundingRect(), QRectF(0, 0, 12, 12));
+    EXPECT_TRUE(withIsland.contains(QPointF(0.5, 0.5)));
+    EXPECT_TRUE(withIsland.contains(QPointF(11.5, 11.5)));
+    EXPECT_FALSE(withIsland.contains(QPointF(3.5, 3.5)));
+    EXPECT_FALSE(withIsland.contains(QPointF(5.5, 5.5)));
+    EXPECT_EQ(firstDifference(withIsland, literalRegion(island, QPoint(1, 1), exact),
+                  island.size()), QString());
+    // From the island, the island alone.
+    EXPECT_EQ(MarchingSquares::buildPath(island, QPoint(5, 6), exact).boundingRect(),
+        QRectF(5, 5, 2, 2));
+
+    MarchingSquares half;
+    half.setSensetivity(0.5);
+    EXPECT_EQ(half.tolerance(), 127);
+}
+
+TEST(MarchingSquaresTest, MatchesTheLiteralRegionOnSeededPictures)
+{
+    std::mt19937 random(46102);
+    // The magic wand's six modes at tolerances 0, 1, 10 and 255, six pictures each.
+    const int modes[] = {15, 33, 1, 2, 4, 32};
+    const int tolerances[] = {0, 1, 10, 255};
+    for (int picture = 0; picture < 144; ++picture) {
+        const int width = 20 + int(random() % 30);
+        const int height = 16 + int(random() % 24);
+        QImage image = filledImage(width, height, Blue);
+        QPainter painter(&image);
+        // A body, with up to 40 holes, some touching, some with islands in them.
+        const QRect body(int(random() % 4), int(random() % 4), width - int(random() % 6),
+            height - int(random() % 6));
+        if (picture % 2)
+            painter.fillRect(body, QColor(Red));
+        else
+            painter.setBrush(QColor(Red)), painter.setPen(Qt::NoPen), painter.drawEllipse(body);
+        const int holes = int(random() % 41);
+        for (int h = 0; h < holes; ++h) {
+            const QRect hole(int(random() % width), int(random() % height), 1 + int(random() % 5),
+                1 + int(random() % 5));
+            painter.fillRect(hole, QColor(Blue));
+            if (hole.width() >= 3 && hole.height() >= 3 && random() % 2)
+                painter.fillRect(hole.adjusted(1, 1, -1, -1), QColor(Red));
+        }
+        painter.end();
+        // Some noise for the tolerant modes.
+        for (int n = 0; n < width * height / 8; ++n) {
+            const int x = int(random() % width), y = int(random() % height);
+            const QRgb c = image.pixel(x, y);
+            const int step = 1 + int(random() % 12);
+            image.setPixel(x, y, qRgba(std::max(0, qRed(c) - step),
+                std::min(255, qGreen(c) + step), qBlue(c) ^ (step & 1), qAlpha(c)));
+        }
+        const QPoint seed(int(random() % width), int(random() % height));
+        const int mode = modes[picture % 6];
+        const int tolerance = tolerances[(picture / 6) % 4];
+        MarchingSquares tracer(Red, MarchingSquares::ColorMatching(mode), (tolerance + 0.5) / 255);
+        ASSERT_EQ(tracer.tolerance(), tolerance);
+        const QPainterPath region = MarchingSquares::buildPath(image, seed, tracer);
+        const QPainterPath expected = literalRegion(image, seed, tracer);
+        EXPECT_EQ(firstDifference(region, expected, image.size()), QString())
+            << picture << " mode " << mode << " tolerance " << tolerance << " seed " << seed.x()
+            << "," << seed.y();
+    }
 }

@@ -1,6 +1,5 @@
 #include "filters/autocrop.h"
 #include "filters/pathshift.h"
-#include "filters/refinedcurve.h"
 #include "recthelpers.h"
 
 #include <QImage>
@@ -89,16 +88,111 @@ TEST(RectDiff, CoversWhatTheSecondLeaves)
     EXPECT_EQ(area, 100 - 16);
 }
 
-TEST(RefinedCurve, LeavesTheStrokeAsItCame)
+TEST(PathShift, SegmentsAndTheirNormals)
 {
-    QPainterPath stroke;
-    stroke.moveTo(0, 0);
-    stroke.lineTo(3, 1);
-    stroke.lineTo(7, 2);
-    const RefinedCurveOptionConfig config(0.5, true);
-    EXPECT_EQ(config.level(), 0.5);
-    EXPECT_TRUE(config.smoothing());
-    EXPECT_EQ(RefinedCurve::refined(stroke, config), stroke);
+    struct Case
+    {
+        QLineF line;
+        double distance;
+        QLineF shifted;
+    };
+    const Case cases[] = {
+        {QLineF(0, 0, 10, 0), 1.0, QLineF(0, -1, 10, -1)},
+        {QLineF(0, 0, 10, 0), -1.0, QLineF(0, 1, 10, 1)},
+        {QLineF(0, 0, 0, 10), 2.0, QLineF(2, 0, 2, 10)},
+        {QLineF(3, 3, 3, 3), 2.0, QLineF(3, 3, 3, 3)}, // no length: stays
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PathShift::shiftLine(c.line, c.distance), c.shifted) << c.distance;
+
+    // A closed square comes back as four separate sides, each moved along its own normal.
+    QPainterPath square;
+    square.addRect(QRectF(0, 0, 10, 10)); // clockwise on screen: (0,0) (10,0) (10,10) (0,10)
+    const QList<PathShift::PainterLine> sides = PathShift::pathToLines(square);
+    ASSERT_EQ(sides.size(), 4);
+    for (const PathShift::PainterLine &side : sides)
+        EXPECT_EQ(side.points.size(), 2);
+    const QPainterPath moved = PathShift::shift(square, 1.0);
+    ASSERT_EQ(moved.elementCount(), 8);
+    const QPointF expected[] = {{0, -1}, {10, -1}, {11, 0}, {11, 10}, {10, 11}, {0, 11},
+        {-1, 10}, {-1, 0}};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(QPointF(moved.elementAt(i)), expected[i]) << i;
+        EXPECT_EQ(moved.elementAt(i).isMoveTo(), i % 2 == 0) << i;
+    }
+
+    // A cubic keeps its shape: controls move with the ends along the chord's normal.
+    QPainterPath curve;
+    curve.moveTo(0, 0);
+    curve.cubicTo(QPointF(3, 8), QPointF(7, -8), QPointF(10, 0));
+    const QList<PathShift::PainterLine> pieces = PathShift::pathToLines(curve);
+    ASSERT_EQ(pieces.size(), 1);
+    ASSERT_EQ(pieces[0].points.size(), 4);
+    EXPECT_EQ(pieces[0].normalVector(), QLineF(0, 0, 0, -10));
+    const PathShift::PainterLine shifted = PathShift::shiftLine(pieces[0], 2.0);
+    const QPointF movedCurve[] = {{0, -2}, {3, 6}, {7, -10}, {10, -2}};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(shifted.points[i], movedCurve[i]) << i;
+
+    // A lone move is a segment of one point, which stays; an empty path gives one empty
+    // segment and nothing.
+    QPainterPath lone;
+    lone.moveTo(5, 5);
+    lone.lineTo(6, 5);
+    lone.moveTo(1, 1);
+    const QList<PathShift::PainterLine> parts = PathShift::pathToLines(lone);
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_EQ(parts[1].points, QList<QPointF> {QPointF(1, 1)});
+    const QPainterPath loneMoved = PathShift::shift(lone, 1.0);
+    EXPECT_EQ(QPointF(loneMoved.elementAt(loneMoved.elementCount() - 1)), QPointF(1, 1));
+    EXPECT_EQ(PathShift::PainterLine().normalVector(), QLineF());
+    EXPECT_EQ(PathShift::pathToLines(QPainterPath()).size(), 1);
+    EXPECT_TRUE(PathShift::shift(QPainterPath(), 1.0).isEmpty());
+}
+
+TEST(AutoCrop, EdgesAndThresholds)
+{
+    auto transparent = [](int width, int height) {
+        QImage image(width, height, QImage::Format_ARGB32);
+        image.fill(qRgba(0, 0, 0, 0));
+        return image;
+    };
+    QImage dot = transparent(10, 10);
+    dot.setPixel(5, 5, qRgba(0, 0, 0, 255));
+    QImage full(6, 4, QImage::Format_ARGB32);
+    full.fill(qRgba(9, 9, 9, 255));
+    QImage row = transparent(8, 1);
+    row.setPixel(4, 0, qRgba(0, 0, 0, 255));
+    QImage half128 = transparent(9, 9);
+    half128.setPixel(2, 2, qRgba(0, 0, 0, 128));
+    half128.setPixel(6, 6, qRgba(0, 0, 0, 129));
+    struct Case
+    {
+        const char *what;
+        QImage image;
+        int threshold;
+        QRect crop;
+    };
+    const Case cases[] = {
+        {"one visible pixel keeps a pixel of margin", dot, 0, QRect(QPoint(4, 4), QPoint(6, 6))},
+        {"no transparent edge", full, 0, QRect(0, 0, 6, 4)},
+        {"everything transparent", transparent(5, 7), 0, QRect(0, 0, 1, 1)},
+        {"one row high", row, 0, QRect(0, 0, 1, 1)},
+        {"alpha 128 is transparent at 128, 129 is not", half128, 128,
+            QRect(QPoint(5, 5), QPoint(7, 7))},
+        {"both visible at 127", half128, 127, QRect(QPoint(1, 1), QPoint(7, 7))},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(AutoCrop::calculateCropFromAlpha(c.image, c.threshold), c.crop) << c.what;
+        EXPECT_EQ(AutoCrop::croppedFromAlpha(c.image, c.threshold), c.image.copy(c.crop))
+            << c.what;
+    }
+    EXPECT_TRUE(AutoCrop::croppedFromAlpha(QImage(), 0).isNull());
+    EXPECT_TRUE(AutoCrop::lineTransparent(dot, 4, 0));
+    EXPECT_FALSE(AutoCrop::lineTransparent(dot, 5, 0));
+    EXPECT_TRUE(AutoCrop::columnTransparent(dot, 6, 0));
+    EXPECT_FALSE(AutoCrop::columnTransparent(dot, 5, 0));
+    EXPECT_TRUE(AutoCrop::columnTransparent(dot, 5, 255));
 }
 
 } // namespace

@@ -2,43 +2,50 @@
 
 #include <QColor>
 
+bool AutoCrop::lineTransparent(const QImage &image, int y, int threshold)
+{
+    for (int x = 0; x < image.width(); ++x) {
+        if (qAlpha(image.pixel(x, y)) > threshold)
+            return false;
+    }
+    return true;
+}
+
+bool AutoCrop::columnTransparent(const QImage &image, int x, int threshold)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        if (qAlpha(image.pixel(x, y)) > threshold)
+            return false;
+    }
+    return true;
+}
+
 QRect AutoCrop::calculateCropFromAlpha(const QImage &image, int threshold)
 {
     if (image.isNull())
         return QRect();
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    const int width = argb.width();
-    const int height = argb.height();
-    auto opaqueRow = [&argb, width, threshold](int y) {
-        const QRgb *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
-        for (int x = 0; x < width; ++x) {
-            if (qAlpha(line[x]) > threshold)
-                return true;
-        }
-        return false;
-    };
-    auto opaqueColumn = [&argb, height, threshold](int x) {
-        for (int y = 0; y < height; ++y) {
-            if (qAlpha(reinterpret_cast<const QRgb *>(argb.constScanLine(y))[x]) > threshold)
-                return true;
-        }
-        return false;
-    };
+    const int width = image.width();
+    const int height = image.height();
     int top = 0;
-    while (top < height && !opaqueRow(top))
-        ++top;
-    if (top == height)
-        return QRect(QPoint(0, 0), QPoint(0, 0));
     int bottom = height - 1;
-    while (bottom > top && !opaqueRow(bottom))
-        --bottom;
     int left = 0;
-    while (left < width && !opaqueColumn(left))
-        ++left;
     int right = width - 1;
-    while (right > left && !opaqueColumn(right))
-        --right;
-    // One transparent line of margin on each side that has any.
-    return QRect(QPoint(qMax(left - 1, 0), qMax(top - 1, 0)),
-        QPoint(qMin(right + 1, width - 1), qMin(bottom + 1, height - 1)));
+    for (int y = 0; y < height && lineTransparent(image, y, threshold); ++y)
+        top = y;
+    if (top == height - 1)
+        return QRect(0, 0, 1, 1);
+    for (int y = height - 1; y > top && lineTransparent(image, y, threshold); --y)
+        bottom = y;
+    for (int x = 0; x < width && columnTransparent(image, x, threshold); ++x)
+        left = x;
+    for (int x = width - 1; x > left && columnTransparent(image, x, threshold); --x)
+        right = x;
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+QImage AutoCrop::croppedFromAlpha(const QImage &image, int threshold)
+{
+    if (image.isNull())
+        return image;
+    return image.copy(calculateCropFromAlpha(image, threshold));
 }

@@ -1,6 +1,8 @@
 #pragma once
 
-// The alpha bounds of a layer image: what a raster layer built from an image keeps.
+// The alpha bounds of an image: the rectangle left when the fully transparent rows and columns
+// along its edges are removed, keeping one transparent line of margin on each side that has
+// any. A raster layer built from an image keeps what it answers.
 
 #include <QImage>
 #include <QRect>
@@ -8,10 +10,13 @@
 class AutoCrop
 {
 public:
-    // A line of pixels is transparent when none of its pixels has an alpha above threshold.
-    // From each side the scan moves inward over transparent lines and keeps the last one it
-    // met, so each side that has any keeps one transparent line of margin; the answer is the
-    // rectangle between those lines. A fully transparent image gives the 1 x 1 rectangle at the
-    // origin, a null image a null rectangle.
+    // A pixel is transparent when its alpha is at most threshold. Each edge of the answer lies
+    // on the innermost fully transparent row or column of its side (columns are tested over the
+    // full height); a side without one stays. A fully transparent image, or one a pixel high,
+    // gives the 1 x 1 rectangle at the origin; a null image the null rectangle.
     static QRect calculateCropFromAlpha(const QImage &image, int threshold);
+    // The image's copy of that rectangle; a null image comes back unchanged.
+    static QImage croppedFromAlpha(const QImage &image, int threshold);
+    static bool lineTransparent(const QImage &image, int y, int threshold);
+    static bool columnTransparent(const QImage &image, int x, int threshold);
 };

@@ -1,62 +1,83 @@
 #include "filters/pathshift.h"
 
-#include <QVector>
+#include <QTransform>
 
-namespace {
-
-// The offset of a piece from its first to its last point; none for a chord of no length.
-QPointF offsetOf(const QPointF &first, const QPointF &last, double distance)
+QLineF PathShift::PainterLine::normalVector() const
 {
-    const QLineF chord(first, last);
-    if (chord.length() <= 0)
-        return QPointF();
-    const QLineF normal = chord.normalVector().unitVector();
-    return QPointF(normal.dx(), normal.dy()) * distance;
+    if (points.isEmpty())
+        return QLineF();
+    return QLineF(points.first(), points.last()).normalVector();
 }
 
-} // namespace
-
-QPainterPath PathShift::shift(const QPainterPath &path, double distance)
+QList<PathShift::PainterLine> PathShift::pathToLines(const QPainterPath &path)
 {
-    QPainterPath shifted;
-    const int count = path.elementCount();
-    QPointF current;
-    bool lone = false;
-    for (int i = 0; i < count; ++i) {
+    QList<PainterLine> lines;
+    PainterLine current;
+    for (int i = 0; i < path.elementCount(); ++i) {
         const QPainterPath::Element element = path.elementAt(i);
-        const QPointF at(element.x, element.y);
-        if (element.isMoveTo()) {
-            if (lone)
-                shifted.moveTo(current);
-            current = at;
-            lone = true;
-        } else if (element.isLineTo()) {
-            const QPointF offset = offsetOf(current, at, distance);
-            shifted.moveTo(current + offset);
-            shifted.lineTo(at + offset);
-            current = at;
-            lone = false;
-        } else if (element.isCurveTo() && i + 2 < count) {
-            const QPainterPath::Element second = path.elementAt(i + 1);
-            const QPainterPath::Element end = path.elementAt(i + 2);
-            const QPointF c1 = at;
-            const QPointF c2(second.x, second.y);
-            const QPointF last(end.x, end.y);
-            const QPointF offset = offsetOf(current, last, distance);
-            shifted.moveTo(current + offset);
-            shifted.cubicTo(c1 + offset, c2 + offset, last + offset);
-            current = last;
-            lone = false;
-            i += 2;
+        const QPointF point(element.x, element.y);
+        switch (element.type) {
+        case QPainterPath::MoveToElement:
+            if (!current.points.isEmpty()) {
+                lines.append(current);
+                current = PainterLine();
+            }
+            current.points.append(point);
+            break;
+        case QPainterPath::LineToElement:
+        case QPainterPath::CurveToElement:
+            if (current.points.size() > 1) {
+                const QPointF last = current.points.last();
+                lines.append(current);
+                current = PainterLine();
+                current.points.append(last);
+            }
+            current.points.append(point);
+            break;
+        case QPainterPath::CurveToDataElement:
+            current.points.append(point);
+            break;
         }
     }
-    if (lone)
-        shifted.moveTo(current);
-    return shifted;
+    lines.append(current);
+    return lines;
+}
+
+PathShift::PainterLine PathShift::shiftLine(const PainterLine &line, double distance)
+{
+    QLineF normal = line.normalVector();
+    normal.setLength(distance); // leaves a null line as it is
+    const QPointF offset = normal.p2() - normal.p1();
+    const QTransform move = QTransform::fromTranslate(offset.x(), offset.y());
+    PainterLine moved;
+    for (const QPointF &point : line.points)
+        moved.points.append(move.map(point));
+    return moved;
 }
 
 QLineF PathShift::shiftLine(const QLineF &line, double distance)
 {
-    const QPointF offset = offsetOf(line.p1(), line.p2(), distance);
-    return line.translated(offset);
+    PainterLine segment;
+    segment.points = {line.p1(), line.p2()};
+    const PainterLine moved = shiftLine(segment, distance);
+    return QLineF(moved.points.first(), moved.points.last());
+}
+
+QPainterPath PathShift::shift(const QPainterPath &path, double distance)
+{
+    QPainterPath shifted;
+    for (const PainterLine &line : pathToLines(path)) {
+        const PainterLine moved = shiftLine(line, distance);
+        const QList<QPointF> &p = moved.points;
+        if (p.isEmpty())
+            continue;
+        shifted.moveTo(p[0]);
+        if (p.size() == 1)
+            shifted.lineTo(p[0]);
+        else if (p.size() == 2)
+            shifted.lineTo(p[1]);
+        else if (p.size() == 4)
+            shifted.cubicTo(p[1], p[2], p[3]);
+    }
+    return shifted;
 }

@@ -1,0 +1,103 @@
+#pragma once
+
+// The flood fill: the 4-connected area of pixels around a seed pixel whose colour passes a colour
+// test, written into a mask image of the source's size. The plain test compares the red, green
+// and blue channels with the seed's colour against a tolerance; FloodFillRed takes only red
+// pixels, whatever the seed's colour. The paint bucket paints the mask onto its layer; the
+// red-eye correction groups marked pixels into regions and takes pupils with it. One object
+// serves one fill. No locks; runs on the thread that owns the image copy.
+
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QRgb>
+
+#include <vector>
+
+class FloodFill
+{
+public:
+    // The two states of a mask pixel besides the mark value: untouched and queued. The fill keeps
+    // its queue apart from the mask, so any mark value works, these two included; the finished
+    // mask holds the mark at the filled pixels and ORIGINAL_VALUE elsewhere.
+    static const QRgb ORIGINAL_VALUE; // qRgba(0, 0, 0, 0)
+    static const QRgb EDGE_VALUE; // qRgba(255, 0, 0, 0)
+
+    // Copies the image (implicitly shared) and stores the tolerance; the bounds start empty.
+    FloodFill(const QImage &image, int tolerance);
+    virtual ~FloodFill() = default;
+
+    // Fills from seed with the mark value: the seed is always taken when it lies in the image,
+    // then every 4-neighbour that passes checkColor, and so on. A seed outside the image or a
+    // null image fills nothing (a null image gives a null mask).
+    void buildMask(const QPoint &seed, QRgb value);
+    QImage mask() const { return m_fillMask; }
+    int countPoints() const { return m_pointCount; }
+    // The bounding rectangle of the filled pixels, edges included; empty before a fill that took
+    // anything.
+    QRect rectRegion() const;
+
+    static QImage buildMask(const QImage &image, const QPoint &seed, QRgb value, int tolerance);
+
+    // The plain test: each of red, green and blue differs from the seed's by less than the
+    // tolerance (alpha is not compared), so a tolerance of 0 takes the seed alone.
+    virtual bool checkColor(const QPoint &point) const;
+
+    // The per-pixel state of the running fill.
+    void edge(const QPoint &point);
+    bool isEdge(const QPoint &point) const;
+    void analysed(const QPoint &point);
+    bool isAnalysed(const QPoint &point) const;
+    bool isOriginal(const QPoint &point) const;
+    void recalcRect(const QPoint &point);
+    // The four edge neighbours: left, right, up, down.
+    static QList<QPoint> growPoint(const QPoint &point);
+
+protected:
+    // The colour of a pixel of the source, which must lie in the image.
+    QRgb colorAt(const QPoint &point) const;
+
+    QImage m_fillMask;
+    QImage m_image;
+    int m_tolerance = 0;
+    QRgb m_seedColor = 0;
+    QRgb m_markValue = 0;
+    int m_pointCount = 0;
+    int m_minX = 2147483647;
+    int m_maxX = 0;
+    int m_minY = 2147483647;
+    int m_maxY = 0;
+
+private:
+    // Rejected: an untouched pixel whose test has failed already (each pixel is tested at most
+    // once).
+    enum State : unsigned char { Original = 0, Queued = 1, Filled = 2, Rejected = 3 };
+
+    State stateAt(const QPoint &point) const;
+    template <typename Test>
+    void spanFill(const QPoint &seed, const Test &test);
+
+    // Colours read from this copy of m_image, in 32-bit ARGB.
+    QImage m_pixels;
+    const uchar *m_bits = nullptr;
+    qsizetype m_bytesPerLine = 0;
+    std::vector<unsigned char> m_state;
+};
+
+// The fill through red pixels: a pixel passes when testRed holds for it at the threshold.
+class FloodFillRed : public FloodFill
+{
+public:
+    FloodFillRed(const QImage &image, double threshold);
+
+    bool checkColor(const QPoint &point) const override;
+    double redThreshold() const { return m_redThreshold; }
+
+    // Strongly red: red above 100 t, red above 0.4 of the sum, green below 0.3 - t / 10 of it
+    // and blue below 0.36 of it. Black fails. A larger threshold is stricter.
+    static bool testRed(QRgb color, double threshold);
+
+private:
+    double m_redThreshold = 0.0;
+};
