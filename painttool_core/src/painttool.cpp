@@ -1,6 +1,7 @@
 #include "painttool.h"
 
 #include "coremouseeventfilter.h"
+#include "guidestool.h"
 #include "innerpaintcanvas.h"
 #include "layermanagerinterface.h"
 #include "option.h"
@@ -24,12 +25,18 @@ Tool *createCoreMouseEventFilter(PaintTool &facade)
     return facade.createTool<CoreMouseEventFilter>();
 }
 
+Tool *createGuidesTool(PaintTool &facade)
+{
+    return facade.createTool<GuidesTool>();
+}
+
 } // namespace
 
 QList<PaintTool::ToolRow> PaintTool::toolRows()
 {
     return {
         {2, &createCoreMouseEventFilter},
+        {30, &createGuidesTool},
     };
 }
 
@@ -166,6 +173,15 @@ void PaintTool::afterTool(int number, Tool *tool)
         break;
     case 26:
         connectEnds(tool, SIGNAL(importRequest(QString)), this, SLOT(processDrops(QString)));
+        break;
+    case 30:
+        // The primary view gets its rulers and the zero-point corner from the guides tool.
+        if (auto *guides = qobject_cast<GuidesTool *>(tool)) {
+            const auto rulers = guides->createRulers();
+            m_primaryCanvas->scrollArea()->setRulers(
+                rulers.first, rulers.second, guides->createPos0Changer());
+            guides->updateRulersVisibility();
+        }
         break;
     case 36:
         connectEnds(tool, SIGNAL(filtersListChanged()), keptTool(PaintToolUuid::FiltersPack),

@@ -7,6 +7,7 @@
 #include "facadestandins.h"
 
 #include "coremouseeventfilter.h"
+#include "guidestool.h"
 #include "innerpaintcanvas.h"
 #include "paintcanvas.h"
 #include "painttool.h"
@@ -50,7 +51,7 @@ void pressAt(QWidget *widget, const QPoint &pos)
 
 TEST(PaintToolConstruction, ThePrimaryCanvasIsTheBottomOfItsChains)
 {
-    PaintTool facade(nullptr);
+    PaintTool facade(nullptr, {coreFilterRow()});
     PaintCanvas *canvas = facade.viewport();
     ASSERT_NE(canvas, nullptr);
     InnerPaintCanvas *inner = canvas->canvas();
@@ -77,7 +78,7 @@ TEST(PaintToolConstruction, ThePrimaryCanvasIsTheBottomOfItsChains)
 
 TEST(PaintToolConstruction, HoldsTheCoreFilterUnlistedAndNoCurrentTool)
 {
-    PaintTool facade(nullptr);
+    PaintTool facade(nullptr, {coreFilterRow()});
     CoreMouseEventFilter *filter = facade.coreMouseEventFilter();
     ASSERT_NE(filter, nullptr);
     EXPECT_EQ(filter->parent(), &facade);
@@ -90,6 +91,26 @@ TEST(PaintToolConstruction, HoldsTheCoreFilterUnlistedAndNoCurrentTool)
     ASSERT_EQ(facade.eventSubsystem()->chain()->eventLinks().size(), 1);
     EXPECT_EQ(facade.viewport()->canvas()->mouseEventListener(),
         static_cast<AbstractEventListener *>(static_cast<AbstractMouseEventLink *>(filter)));
+}
+
+TEST(PaintToolConstruction, TheProgramsTableGivesThePrimaryViewTheGuidesToolsRulers)
+{
+    PaintTool facade(nullptr);
+    auto *guides = qobject_cast<GuidesTool *>(facade.toolsMap().value(PaintToolUuid::Guides));
+    ASSERT_NE(guides, nullptr);
+    EXPECT_EQ(facade.toolPlainList(), QList<Tool *>({guides}));
+    ScrollCanvas *scroll = facade.viewport()->scrollArea();
+    ASSERT_NE(scroll->horizontalRuler(), nullptr);
+    ASSERT_NE(scroll->verticalRuler(), nullptr);
+    ASSERT_NE(scroll->pos0Changer(), nullptr);
+    EXPECT_TRUE(scroll->isAncestorOf(scroll->horizontalRuler()));
+    EXPECT_TRUE(scroll->isAncestorOf(scroll->verticalRuler()));
+    EXPECT_TRUE(scroll->isAncestorOf(scroll->pos0Changer()));
+    // The core filter first, then the guides tool's boundary, grid and guide links.
+    const auto links = facade.eventSubsystem()->chain()->eventLinks();
+    ASSERT_EQ(links.size(), 4);
+    EXPECT_EQ(links.first(),
+        static_cast<AbstractMouseEventLink *>(facade.coreMouseEventFilter()));
 }
 
 TEST(PaintToolConstruction, CanvasInputPassesTheCoreFilterToTheActiveTool)
